@@ -1,0 +1,168 @@
+# Dorod build helpers: one function per kind of target and the one list of
+# flags. Every target of the tree is declared through these functions, so the
+# flags, the precompiled header and the source-list check stay in one place.
+
+include_guard(GLOBAL)
+
+option(DOROD_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(DOROD_TSAN "Build with ThreadSanitizer" OFF)
+
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+
+# The normal build is optimised with assertions and debug info.
+if(NOT CMAKE_BUILD_TYPE)
+  set(CMAKE_BUILD_TYPE RelWithAsserts CACHE STRING "Build type" FORCE)
+endif()
+set(CMAKE_CXX_FLAGS_RELWITHASSERTS "-O2 -g" CACHE STRING "" FORCE)
+set(CMAKE_C_FLAGS_RELWITHASSERTS "-O2 -g" CACHE STRING "" FORCE)
+set(CMAKE_EXE_LINKER_FLAGS_RELWITHASSERTS "" CACHE STRING "" FORCE)
+
+# ccache, when present, with a fixed cache folder outside the checkout and the
+# checkout as base_dir, so that a fresh clone on the same machine hits the cache.
+find_program(DOROD_CCACHE ccache)
+if(DOROD_CCACHE)
+  if(NOT DEFINED DOROD_CCACHE_DIR)
+    if(DEFINED ENV{DOROD_CCACHE_DIR})
+      set(DOROD_CCACHE_DIR "$ENV{DOROD_CCACHE_DIR}")
+    else()
+      set(DOROD_CCACHE_DIR "$ENV{HOME}/.cache/dorod-ccache")
+    endif()
+  endif()
+  set(_dorod_launcher env
+      "CCACHE_DIR=${DOROD_CCACHE_DIR}"
+      "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}"
+      "CCACHE_NOHASHDIR=1"
+      "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+      "CCACHE_MAXSIZE=10G"
+      ${DOROD_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${_dorod_launcher})
+  set(CMAKE_C_COMPILER_LAUNCHER ${_dorod_launcher})
+endif()
+
+enable_testing()
+find_package(Threads REQUIRED)
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+
+# Flags of our own code. -mcx16 gives the 128-bit compare-and-swap of the
+# lock-free containers.
+set(DOROD_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter -Wno-missing-field-initializers)
+set(DOROD_CXX_FLAGS -mcx16 -fno-strict-aliasing ${DOROD_WARNINGS})
+set(DOROD_LINK_FLAGS -fuse-ld=lld)
+if(DOROD_SANITIZE)
+  list(APPEND DOROD_CXX_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  list(APPEND DOROD_LINK_FLAGS -fsanitize=address,undefined)
+  add_compile_definitions(DOROD_SANITIZE=1)
+endif()
+if(DOROD_TSAN)
+  list(APPEND DOROD_CXX_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+  list(APPEND DOROD_LINK_FLAGS -fsanitize=thread)
+  add_compile_definitions(DOROD_TSAN=1)
+endif()
+
+set_property(GLOBAL PROPERTY DOROD_ALL_SOURCES "")
+
+# The one precompiled header of standard headers, built once and reused.
+add_library(DorodPch OBJECT "${CMAKE_SOURCE_DIR}/CMake/DorodPch.cpp")
+target_compile_options(DorodPch PRIVATE ${DOROD_CXX_FLAGS})
+target_precompile_headers(DorodPch PRIVATE "${CMAKE_SOURCE_DIR}/CMake/DorodPch.h")
+target_include_directories(DorodPch PRIVATE ${CMAKE_SOURCE_DIR})
+
+function(_dorod_common target)
+  target_compile_options(${target} PRIVATE ${DOROD_CXX_FLAGS})
+  target_link_options(${target} PRIVATE ${DOROD_LINK_FLAGS})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_precompile_headers(${target} REUSE_FROM DorodPch)
+endfunction()
+
+function(_dorod_register_sources)
+  foreach(src IN LISTS ARGN)
+    get_filename_component(abs "${src}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    set_property(GLOBAL APPEND PROPERTY DOROD_ALL_SOURCES "${abs}")
+  endforeach()
+endfunction()
+
+# dorod_library(Name SOURCES a.cpp ... [DEPS lib ...] [SYSTEM_DEPS lib ...])
+function(dorod_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SYSTEM_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  _dorod_common(${name})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_SYSTEM_DEPS} Threads::Threads)
+  _dorod_register_sources(${ARG_SOURCES})
+endfunction()
+
+# Every executable gets the global operator new and delete of the memory manager.
+function(_dorod_executable name)
+  _dorod_common(${name})
+  target_link_libraries(${name} PRIVATE DorodOperatorNew)
+endfunction()
+
+# dorod_test(Name SOURCES ... DEPS ... [RUNS "args;..." ...])
+# One test executable per library, run through ctest. Each RUNS entry adds one
+# more ctest run of the same executable with those arguments.
+function(dorod_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;SYSTEM_DEPS;RUNS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  _dorod_executable(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${ARG_SYSTEM_DEPS} DorodTestMain GTest::gtest GTest::gmock)
+  _dorod_register_sources(${ARG_SOURCES})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  set(index 0)
+  foreach(run IN LISTS ARG_RUNS)
+    math(EXPR index "${index} + 1")
+    string(REPLACE " " ";" run_args "${run}")
+    add_test(NAME ${name}.run${index} COMMAND ${name} ${run_args})
+    set_tests_properties(${name}.run${index} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  endforeach()
+endfunction()
+
+# dorod_benchmark(Name SOURCES ... DEPS ...): Google Benchmark programs, built
+# with the rest and run by Tools/bench.sh, never by ctest.
+function(dorod_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SYSTEM_DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  _dorod_executable(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${ARG_SYSTEM_DEPS} benchmark::benchmark)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/Benchmarks")
+  _dorod_register_sources(${ARG_SOURCES})
+endfunction()
+
+# dorod_tool(Name SOURCES ... DEPS ...): developer programs under Tools/.
+function(dorod_tool name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SYSTEM_DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  _dorod_executable(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${ARG_SYSTEM_DEPS})
+  _dorod_register_sources(${ARG_SOURCES})
+endfunction()
+
+# Fails the configuration (and so the build, which re-runs it when files
+# appear) when a .cpp under the source folders belongs to no target.
+function(dorod_check_sources)
+  set(roots Runtime Modules Managed Classes Plugins Platform Tools Benchmarks)
+  set(found "")
+  foreach(root IN LISTS roots)
+    if(EXISTS "${CMAKE_SOURCE_DIR}/${root}")
+      file(GLOB_RECURSE more CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${root}/*.cpp")
+      list(APPEND found ${more})
+    endif()
+  endforeach()
+  get_property(listed GLOBAL PROPERTY DOROD_ALL_SOURCES)
+  set(orphans "")
+  foreach(src IN LISTS found)
+    if(NOT src IN_LIST listed)
+      list(APPEND orphans "${src}")
+    endif()
+  endforeach()
+  if(orphans)
+    string(REPLACE ";" "\n  " text "${orphans}")
+    message(FATAL_ERROR "These sources belong to no target:\n  ${text}")
+  endif()
+endfunction()

@@ -1,0 +1,49 @@
+// The global operators new and delete, served by the memory manager under
+// label 9 (NewDelete). Linked into every executable as an object file so that
+// they replace the C++ library's own.
+#include "Runtime/Allocator/MemoryManager.h"
+
+#include <new>
+
+void* operator new(size_t size)
+{
+    return MemoryAllocate(size == 0 ? 4 : size, 16, kMemNewDelete, kAllocateOptionNone, "Overloaded New", 0);
+}
+
+void* operator new[](size_t size)
+{
+    return MemoryAllocate(size == 0 ? 4 : size, 16, kMemNewDelete, kAllocateOptionNone, "Overloaded New[]", 0);
+}
+
+// The non-throwing forms pass the size unchanged: 0 stays 0.
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    return MemoryAllocate(size, 16, kMemNewDelete, kAllocateOptionNone, "Overloaded New", 0);
+}
+
+void* operator new[](size_t size, const std::nothrow_t&) noexcept
+{
+    return MemoryAllocate(size, 16, kMemNewDelete, kAllocateOptionNone, "Overloaded New", 0);
+}
+
+// Over-aligned requests keep their alignment.
+void* operator new(size_t size, std::align_val_t align)
+{
+    return MemoryAllocate(size == 0 ? 4 : size, static_cast<size_t>(align), kMemNewDelete, kAllocateOptionNone, "Overloaded New", 0);
+}
+
+void* operator new[](size_t size, std::align_val_t align)
+{
+    return MemoryAllocate(size == 0 ? 4 : size, static_cast<size_t>(align), kMemNewDelete, kAllocateOptionNone, "Overloaded New[]", 0);
+}
+
+void operator delete(void* ptr) noexcept { MemoryFreeNoThrow(ptr, kMemNewDelete); }
+void operator delete[](void* ptr) noexcept { MemoryFreeNoThrow(ptr, kMemNewDelete); }
+void operator delete(void* ptr, size_t) noexcept { MemoryFreeNoThrow(ptr, kMemNewDelete); }
+void operator delete[](void* ptr, size_t) noexcept { MemoryFreeNoThrow(ptr, kMemNewDelete); }
+void operator delete(void* ptr, const std::nothrow_t&) noexcept { MemoryFreeNoThrow(ptr, kMemNewDelete); }
+void operator delete[](void* ptr, const std::nothrow_t&) noexcept { MemoryFreeNoThrow(ptr, kMemNewDelete); }
+void operator delete(void* ptr, std::align_val_t) noexcept { MemoryFreeNoThrow(ptr, kMemNewDelete); }
+void operator delete[](void* ptr, std::align_val_t) noexcept { MemoryFreeNoThrow(ptr, kMemNewDelete); }
+void operator delete(void* ptr, size_t, std::align_val_t) noexcept { MemoryFreeNoThrow(ptr, kMemNewDelete); }
+void operator delete[](void* ptr, size_t, std::align_val_t) noexcept { MemoryFreeNoThrow(ptr, kMemNewDelete); }

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs (only the missing ones),
+# then configures and builds the given configurations.
+#
+#   Tools/setup.sh [release|asan|tsan ...]     (default: release)
+#
+# Build folders: build/<configuration>. ccache keeps its objects in
+# $DOROD_CCACHE_DIR (default ~/.cache/dorod-ccache), outside the checkout.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+
+install_missing() {
+  local missing=()
+  while read -r pkg; do
+    [[ -z "$pkg" || "$pkg" == \#* ]] && continue
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$pkg")
+    fi
+  done < "$root/Tools/packages.txt"
+  if (( ${#missing[@]} )); then
+    echo "setup: installing ${missing[*]}"
+    local sudo=""
+    [[ $(id -u) -ne 0 ]] && sudo="sudo"
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+
+slowest_units() {
+  local log="$1/.ninja_log"
+  [[ -f "$log" ]] || return 0
+  echo "setup: slowest translation units of $(basename "$1") (ms):"
+  awk -F'\t' 'NR > 1 && $4 ~ /\.o$/ { t[$4] = $2 - $1 } END { for (f in t) printf "%8d  %s\n", t[f], f }' "$log" \
+    | sort -rn | head -10
+}
+
+configure_and_build() {
+  local config="$1" dir="build/$1" flags=()
+  case "$config" in
+    release) ;;
+    asan) flags+=(-DDOROD_SANITIZE=ON) ;;
+    tsan) flags+=(-DDOROD_TSAN=ON) ;;
+    *) echo "setup: unknown configuration '$config' (release, asan, tsan)" >&2; exit 2 ;;
+  esac
+  export DOROD_CCACHE_DIR="${DOROD_CCACHE_DIR:-$HOME/.cache/dorod-ccache}"
+  if [[ ! -f "$dir/build.ninja" ]]; then
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ "${flags[@]}" >/dev/null
+  fi
+  cmake --build "$dir" -j "$(nproc)"
+  slowest_units "$dir"
+}
+
+install_missing
+configs=("$@")
+(( ${#configs[@]} )) || configs=(release)
+for config in "${configs[@]}"; do
+  configure_and_build "$config"
+done
