@@ -100,11 +100,12 @@ function(_dorod_executable name)
   target_link_libraries(${name} PRIVATE DorodOperatorNew)
 endfunction()
 
-# dorod_test(Name SOURCES ... DEPS ... [RUNS "args;..." ...])
-# One test executable per library, run through ctest. Each RUNS entry adds one
-# more ctest run of the same executable with those arguments.
+# dorod_test(Name SOURCES ... DEPS ... [SHARDS n] [TIMEOUT s] [RUNS "args" ...])
+# One test executable per library, run through ctest. SHARDS splits it into n
+# ctest entries (GoogleTest sharding) that ctest -j runs side by side. Each RUNS
+# entry adds one more ctest run of the whole executable with those arguments.
 function(dorod_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;SYSTEM_DEPS;RUNS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;SHARDS" "SOURCES;DEPS;SYSTEM_DEPS;RUNS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   _dorod_executable(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${ARG_SYSTEM_DEPS} DorodTestMain GTest::gtest GTest::gmock)
@@ -112,8 +113,17 @@ function(dorod_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  if(ARG_SHARDS AND ARG_SHARDS GREATER 1)
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+      add_test(NAME ${name}.shard${shard} COMMAND ${name})
+      set_tests_properties(${name}.shard${shard} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  endif()
   set(index 0)
   foreach(run IN LISTS ARG_RUNS)
     math(EXPR index "${index} + 1")
