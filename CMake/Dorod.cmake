@@ -173,6 +173,13 @@ function(dorod_check_sources)
   endforeach()
   if(orphans)
     string(REPLACE ";" "\n  " text "${orphans}")
-    message(FATAL_ERROR "These sources belong to no target:\n  ${text}")
+    # Developers working side by side in one tree may set
+    # DOROD_ALLOW_UNLISTED_SOURCES=1 while a colleague's files are half added;
+    # CI never does.
+    if(DEFINED ENV{DOROD_ALLOW_UNLISTED_SOURCES})
+      message(WARNING "These sources belong to no target:\n  ${text}")
+    else()
+      message(FATAL_ERROR "These sources belong to no target:\n  ${text}")
+    endif()
   endif()
 endfunction()

@@ -5,17 +5,30 @@
 
 #include <new>
 
+namespace
+{
+// The throwing forms may never return null (the compiler relies on it): the
+// manager has already printed its out-of-memory report when this throws.
+inline void* CheckedResult(void* ptr)
+{
+    if (ptr == nullptr)
+        throw std::bad_alloc();
+    return ptr;
+}
+}
+
 void* operator new(size_t size)
 {
-    return MemoryAllocate(size == 0 ? 4 : size, 16, kMemNewDelete, kAllocateOptionNone, "Overloaded New", 0);
+    return CheckedResult(MemoryAllocate(size == 0 ? 4 : size, 16, kMemNewDelete, kAllocateOptionNone, "Overloaded New", 0));
 }
 
 void* operator new[](size_t size)
 {
-    return MemoryAllocate(size == 0 ? 4 : size, 16, kMemNewDelete, kAllocateOptionNone, "Overloaded New[]", 0);
+    return CheckedResult(MemoryAllocate(size == 0 ? 4 : size, 16, kMemNewDelete, kAllocateOptionNone, "Overloaded New[]", 0));
 }
 
-// The non-throwing forms pass the size unchanged: 0 stays 0.
+// The non-throwing forms pass the size unchanged (0 stays 0) and return null
+// on failure.
 void* operator new(size_t size, const std::nothrow_t&) noexcept
 {
     return MemoryAllocate(size, 16, kMemNewDelete, kAllocateOptionNone, "Overloaded New", 0);
@@ -29,12 +42,24 @@ void* operator new[](size_t size, const std::nothrow_t&) noexcept
 // Over-aligned requests keep their alignment.
 void* operator new(size_t size, std::align_val_t align)
 {
-    return MemoryAllocate(size == 0 ? 4 : size, static_cast<size_t>(align), kMemNewDelete, kAllocateOptionNone, "Overloaded New", 0);
+    return CheckedResult(MemoryAllocate(size == 0 ? 4 : size, static_cast<size_t>(align), kMemNewDelete, kAllocateOptionNone,
+                                        "Overloaded New", 0));
 }
 
 void* operator new[](size_t size, std::align_val_t align)
 {
-    return MemoryAllocate(size == 0 ? 4 : size, static_cast<size_t>(align), kMemNewDelete, kAllocateOptionNone, "Overloaded New[]", 0);
+    return CheckedResult(MemoryAllocate(size == 0 ? 4 : size, static_cast<size_t>(align), kMemNewDelete, kAllocateOptionNone,
+                                        "Overloaded New[]", 0));
+}
+
+void* operator new(size_t size, std::align_val_t align, const std::nothrow_t&) noexcept
+{
+    return MemoryAllocate(size, static_cast<size_t>(align), kMemNewDelete, kAllocateOptionNone, "Overloaded New", 0);
+}
+
+void* operator new[](size_t size, std::align_val_t align, const std::nothrow_t&) noexcept
+{
+    return MemoryAllocate(size, static_cast<size_t>(align), kMemNewDelete, kAllocateOptionNone, "Overloaded New", 0);
 }
 
 void operator delete(void* ptr) noexcept { MemoryFreeNoThrow(ptr, kMemNewDelete); }
@@ -47,3 +72,5 @@ void operator delete(void* ptr, std::align_val_t) noexcept { MemoryFreeNoThrow(p
 void operator delete[](void* ptr, std::align_val_t) noexcept { MemoryFreeNoThrow(ptr, kMemNewDelete); }
 void operator delete(void* ptr, size_t, std::align_val_t) noexcept { MemoryFreeNoThrow(ptr, kMemNewDelete); }
 void operator delete[](void* ptr, size_t, std::align_val_t) noexcept { MemoryFreeNoThrow(ptr, kMemNewDelete); }
+void operator delete(void* ptr, std::align_val_t, const std::nothrow_t&) noexcept { MemoryFreeNoThrow(ptr, kMemNewDelete); }
+void operator delete[](void* ptr, std::align_val_t, const std::nothrow_t&) noexcept { MemoryFreeNoThrow(ptr, kMemNewDelete); }

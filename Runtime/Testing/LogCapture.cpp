@@ -1,11 +1,31 @@
 #include "Runtime/Testing/LogCapture.h"
 
+#include "Runtime/Camera/GlobalCallbacks.h"
+
 #include <algorithm>
+
+void CaptureLogEntry(const LogEntry& entry, LogType type);
+
+// Test programs print the engine console on standard error: death tests look
+// for a dying program's last words there, and standard output stays
+// GoogleTest's. Every test program links this file for it (the test main's
+// library asks the linker for this symbol), and a re-executed death-test child
+// sets it again during its own static initialisation.
+extern "C" void DorodTestConsoleOnStandardError()
+{
+}
 
 namespace
 {
 std::mutex s_CapturesMutex;
 std::vector<LogCapture*> s_Captures;
+std::once_flag s_RegisterOnce;
+[[maybe_unused]] const bool s_ConsoleOnStandardError = (SetConsoleStream(stderr), true);
+
+void OnLogEntry(const LogEntry& entry, LogType type, bool)
+{
+    CaptureLogEntry(entry, type);
+}
 }
 
 void CaptureLogEntry(const LogEntry& entry, LogType type)
@@ -20,9 +40,12 @@ void CaptureLogEntry(const LogEntry& entry, LogType type)
 
 LogCapture::LogCapture()
 {
+    // One entry in the engine's log list serves every capture: the list has no
+    // lock, so it is written once (on the first capture, normally before any
+    // test starts threads) and never again.
+    std::call_once(s_RegisterOnce, [] { GlobalCallbacks::Get().log.Register(&OnLogEntry); });
     std::lock_guard<std::mutex> lock(s_CapturesMutex);
     s_Captures.push_back(this);
-    SetLogEntryObserver(&CaptureLogEntry);
 }
 
 LogCapture::~LogCapture()

@@ -1,13 +1,47 @@
 // The main of every test executable: it starts the engine's memory the way the
-// player does (main thread recorded, then its allocators), runs the tests and
-// tears the memory down on the main thread again.
+// player does (command line, main thread recorded, then its allocators), runs
+// the tests and tears the memory down on the main thread again.
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/CommandLine.h"
 
 #include <gtest/gtest.h>
 
+#if defined(DOROD_SANITIZE)
+#include <sanitizer/lsan_interface.h>
+
+// Tests ask for impossible sizes on purpose: the sanitizer's allocator must
+// answer them with null, as the system heap does, instead of stopping.
+extern "C" const char* __asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+#endif
+
+#if defined(DOROD_TSAN)
+extern "C" const char* __tsan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+#endif
+
 int main(int argc, char** argv)
 {
-    Thread::SetCurrentThreadAsMainThread();
+    // GoogleTest takes its own flags out first; the engine sees the rest
+    // ("-debugallocator" among them).
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    SetupArgv(argc, argv);
+    Thread::SetCurrentThreadAsMainThread();
+    GetMemoryManager().InitializeMainThreadAllocators();
+
+    int result = RUN_ALL_TESTS();
+
+#if defined(DOROD_SANITIZE)
+    // Leaks are looked for while the allocators still stand: after the
+    // teardown below, frees of their blocks are dropped on purpose, which the
+    // check at exit would take for leaks.
+    __lsan_do_leak_check();
+#endif
+    GetMemoryManager().ThreadCleanup();
+    return result;
 }

@@ -11,9 +11,12 @@ public:
     Mutex(const Mutex&) = delete;
     Mutex& operator=(const Mutex&) = delete;
 
+    // Blocks until the caller holds the lock; the holder may lock again and
+    // must unlock as often as it locked. Any thread.
     void Lock();
+    // Releases one level of the caller's hold. Only the holder.
     void Unlock();
-    // True when the lock was acquired.
+    // True when the lock was acquired (or the caller already held it).
     bool TryLock();
     // Waits until no other thread holds the lock (locks and unlocks at once).
     void BlockUntilUnlocked();

@@ -1,0 +1,6 @@
+#include "Classes/Dorod/DorodSetLogEntryHandler.h"
+
+void DorodSetLogEntryHandler(ConsoleHandler handler)
+{
+    SetConsoleHandler(handler);
+}

@@ -1,0 +1,153 @@
+#include "Runtime/Allocator/AddressBitmap.h"
+
+#include "Runtime/Testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <set>
+#include <vector>
+
+namespace
+{
+// The bitmap only records addresses; it never touches the memory behind
+// them, so made-up addresses serve as well as real ones.
+const void* At(uintptr_t address)
+{
+    return reinterpret_cast<const void*>(address);
+}
+
+const size_t kWindowTable = sizeof(void*) * AddressBitmap::kWindowCount;
+const size_t kFullPath = 1032 + 1032 + 264 + 136;
+}
+
+TEST(AddressBitmap, RecordsExactlyTheRegisteredGranules)
+{
+    AddressBitmap bitmap;
+    EXPECT_EQ(kWindowTable, bitmap.GetOverheadSize());
+    const uintptr_t base = 0x7f12345670;
+    ASSERT_TRUE(bitmap.Register(At(base)));
+    EXPECT_TRUE(bitmap.Contains(At(base)));
+    // The neighbouring granules, the same offset in the next 4 GiB window,
+    // and the same low 32 bits in window 0 are all other addresses.
+    for (uintptr_t other : {base - 16, base + 16, base + (uintptr_t(1) << 32), base & 0xFFFFFFFFu})
+        EXPECT_FALSE(bitmap.Contains(At(other))) << std::hex << other;
+    EXPECT_EQ(kWindowTable + kFullPath, bitmap.GetOverheadSize());
+
+    // A second registration of the same pointer changes nothing.
+    ASSERT_TRUE(bitmap.Register(At(base)));
+    EXPECT_EQ(1u, bitmap.GetCount());
+    ASSERT_TRUE(bitmap.Unregister(At(base)));
+    EXPECT_FALSE(bitmap.Unregister(At(base)));
+    EXPECT_FALSE(bitmap.Contains(At(base)));
+    EXPECT_EQ(0u, bitmap.GetCount());
+    EXPECT_EQ(kWindowTable, bitmap.GetOverheadSize());
+}
+
+TEST(AddressBitmap, ChargesEachNodeOnceAndFreesItWhenEmpty)
+{
+    // Addresses chosen to share ever shorter paths: same leaf, same third
+    // level, same second level, same root, then another window.
+    struct Case
+    {
+        uintptr_t address;
+        size_t addedOverhead;
+    };
+    const uintptr_t base = 0x5000000000;
+    const Case cases[] = {
+        {base, kFullPath},
+        {base + 0x10, 0},                             // same leaf
+        {base + 0x2000, 136},                         // next leaf (bit 13)
+        {base + 0x40000, 264 + 136},                  // next third level (bit 18)
+        {base + 0x2000000, 1032 + 264 + 136},         // next second level (bit 25)
+        {base + (uintptr_t(7) << 32), kFullPath},      // another window
+        {0x1000, kFullPath},                          // window 0
+    };
+    AddressBitmap bitmap;
+    size_t expected = bitmap.GetOverheadSize();
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(bitmap.Register(At(c.address)));
+        expected += c.addedOverhead;
+        EXPECT_EQ(expected, bitmap.GetOverheadSize()) << std::hex << c.address;
+    }
+    for (auto it = std::rbegin(cases); it != std::rend(cases); ++it)
+    {
+        ASSERT_TRUE(bitmap.Unregister(At(it->address)));
+        expected -= it->addedOverhead;
+        EXPECT_EQ(expected, bitmap.GetOverheadSize()) << std::hex << it->address;
+    }
+    EXPECT_EQ(kWindowTable, bitmap.GetOverheadSize());
+}
+
+TEST(AddressBitmap, CoversEveryWindowOfTheUserAddressSpace)
+{
+    // Far more than a handful of 4 GiB windows, up to the last one.
+    AddressBitmap bitmap;
+    std::vector<uintptr_t> addresses;
+    for (uintptr_t window = 0; window < AddressBitmap::kWindowCount; window += 997)
+        addresses.push_back((window << 32) | 0x12340);
+    addresses.push_back((uintptr_t(AddressBitmap::kWindowCount - 1) << 32) | 0xFFFFFFF0u);
+    for (uintptr_t address : addresses)
+        ASSERT_TRUE(bitmap.Register(At(address))) << std::hex << address;
+    for (uintptr_t address : addresses)
+        EXPECT_TRUE(bitmap.Contains(At(address))) << std::hex << address;
+    for (uintptr_t address : addresses)
+        EXPECT_TRUE(bitmap.Unregister(At(address)));
+    EXPECT_EQ(kWindowTable, bitmap.GetOverheadSize());
+}
+
+TEST(AddressBitmap, RefusesAddressesBeyondTheUserAddressSpace)
+{
+    LogCapture capture;
+    AddressBitmap bitmap;
+    const uintptr_t last = (uintptr_t(1) << 47) - 16;
+    const uintptr_t beyond = uintptr_t(1) << 47;
+    EXPECT_TRUE(AddressBitmap::IsTrackable(At(last)));
+    for (uintptr_t address : {beyond, ~uintptr_t(15)})
+    {
+        EXPECT_FALSE(AddressBitmap::IsTrackable(At(address)));
+        EXPECT_FALSE(bitmap.Register(At(address)));
+        EXPECT_FALSE(bitmap.Contains(At(address)));
+        EXPECT_FALSE(bitmap.Unregister(At(address)));
+    }
+    EXPECT_EQ(0u, bitmap.GetCount());
+    EXPECT_EQ(kWindowTable, bitmap.GetOverheadSize());
+    EXPECT_EQ(0u, capture.Count()) << "the callers log, outside their locks";
+    AddressBitmap::LogUntrackable(At(beyond));
+    ASSERT_EQ(1u, capture.Count());
+    EXPECT_TRUE(capture.Contains(LogType_Error, "outside the address range that the allocator can track; the block is refused."));
+}
+
+TEST(AddressBitmap, RandomSequenceAgreesWithASet)
+{
+    // Addresses packed into a few windows, so that nodes are shared, split
+    // and emptied over and over.
+    std::mt19937_64 random(7);
+    std::set<uintptr_t> oracle;
+    AddressBitmap bitmap;
+    for (int step = 0; step < 20000; ++step)
+    {
+        uintptr_t window = random() % 3 + 0x50;
+        uintptr_t address = (window << 32) | ((random() % 0x40000) << 4);
+        if (random() % 2 == 0)
+        {
+            ASSERT_TRUE(bitmap.Register(At(address)));
+            oracle.insert(address);
+        }
+        else
+        {
+            EXPECT_EQ(oracle.erase(address) == 1, bitmap.Unregister(At(address)));
+        }
+        if (step % 1000 == 0)
+        {
+            for (uintptr_t live : oracle)
+                ASSERT_TRUE(bitmap.Contains(At(live)));
+        }
+    }
+    EXPECT_EQ(oracle.size(), bitmap.GetCount());
+    for (uintptr_t live : oracle)
+        ASSERT_TRUE(bitmap.Unregister(At(live)));
+    EXPECT_EQ(kWindowTable, bitmap.GetOverheadSize());
+}

@@ -1,0 +1,148 @@
+#include "Runtime/Allocator/IphoneNewLabelAllocator.h"
+
+#include "Runtime/Utilities/Log.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
+
+namespace
+{
+void* SystemAllocate(size_t size, int align)
+{
+    if (align > 8)
+    {
+        void* ptr = nullptr;
+        if (posix_memalign(&ptr, static_cast<size_t>(align), size) != 0)
+            return nullptr;
+        return ptr;
+    }
+    return malloc(size);
+}
+
+void LogForeignPointer(const void* ptr, const char* operation, const char* name)
+{
+    char message[200];
+    snprintf(message, sizeof(message), "%s: pointer %p was not allocated by allocator %s; it is left untouched.", operation, ptr,
+             name);
+    LogStringToConsole(message, 0, __FILE__, __LINE__, kLogModeErrorWithPlace, 0, 0, nullptr);
+}
+}
+
+IphoneNewLabelAllocator::IphoneNewLabelAllocator(const char* name)
+    : BaseAllocator(name)
+{
+}
+
+IphoneNewLabelAllocator::~IphoneNewLabelAllocator()
+{
+}
+
+bool IphoneNewLabelAllocator::Record(void* ptr)
+{
+    ScopedMutexLock lock(m_Mutex);
+    return m_Bitmap.Register(ptr);
+}
+
+bool IphoneNewLabelAllocator::Forget(void* ptr)
+{
+    ScopedMutexLock lock(m_Mutex);
+    return m_Bitmap.Unregister(ptr);
+}
+
+void* IphoneNewLabelAllocator::Allocate(size_t size, int align)
+{
+    void* ptr = SystemAllocate(size, align);
+    if (ptr != nullptr && !Record(ptr))
+    {
+        // An untracked block could never be freed correctly: refuse it.
+        if (!AddressBitmap::IsTrackable(ptr))
+            AddressBitmap::LogUntrackable(ptr);
+        free(ptr);
+        return nullptr;
+    }
+    return ptr;
+}
+
+void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, int align)
+{
+    if (ptr == nullptr)
+        return Allocate(size, align);
+    if (!Contains(ptr))
+    {
+        LogForeignPointer(ptr, "Reallocate", m_Name);
+        return nullptr;
+    }
+    if (size == 0)
+    {
+        Deallocate(ptr);
+        return nullptr;
+    }
+    if (align > 8)
+    {
+        void* result = Allocate(size, align);
+        if (result == nullptr)
+            return nullptr;
+        size_t oldSize = malloc_usable_size(ptr);
+        memcpy(result, ptr, oldSize < size ? oldSize : size);
+        Deallocate(ptr);
+        return result;
+    }
+
+    // The lock is held across realloc: another thread's new block at the
+    // freed old address must not be recorded before the old record is gone.
+    ScopedMutexLock lock(m_Mutex);
+    if (!m_Bitmap.Reserve())
+        return nullptr;
+    // With every spare node in reserve, neither recording below can fail
+    // for want of memory.
+    m_Bitmap.Unregister(ptr);
+    void* result = realloc(ptr, size);
+    if (result == nullptr)
+    {
+        m_Bitmap.Register(ptr);
+        return nullptr;
+    }
+    if (!m_Bitmap.Register(result))
+    {
+        // Only an address outside the user address space gets here, which
+        // this platform's heap never returns.
+        free(result);
+        return nullptr;
+    }
+    return result;
+}
+
+void IphoneNewLabelAllocator::Deallocate(void* ptr)
+{
+    if (ptr == nullptr)
+        return;
+    if (!TryDeallocate(ptr))
+        LogForeignPointer(ptr, "Deallocate", m_Name);
+}
+
+bool IphoneNewLabelAllocator::TryDeallocate(void* ptr)
+{
+    if (ptr == nullptr)
+        return true;
+    if (!Forget(ptr))
+        return false;
+    free(ptr);
+    return true;
+}
+
+bool IphoneNewLabelAllocator::Contains(const void* ptr) const
+{
+    if (ptr == nullptr)
+        return false;
+    ScopedMutexLock lock(m_Mutex);
+    return m_Bitmap.Contains(ptr);
+}
+
+size_t IphoneNewLabelAllocator::GetPtrSize(const void* ptr) const
+{
+    if (!Contains(ptr))
+        return 0;
+    return malloc_usable_size(const_cast<void*>(ptr));
+}

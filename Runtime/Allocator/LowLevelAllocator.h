@@ -1,0 +1,20 @@
+// The low-level allocator under the engine's heap allocators: the C library's
+// heap, without labels or statistics.
+#pragma once
+
+#include <cstddef>
+
+struct LowLevelAllocator
+{
+    // malloc: null when the system has no memory. Any thread.
+    static void* Malloc(size_t size);
+    // realloc: null on failure, the old block then stays valid. oldSize is not
+    // needed by the C library and is ignored. Any thread.
+    static void* Realloc(void* p, size_t newSize, size_t oldSize);
+    // free; null does nothing. oldSize is ignored. Any thread.
+    static void Free(void* p, size_t oldSize);
+    // count * size bytes cleared to zero. When the product overflows 64 bits
+    // it logs "Overflow in memory allocator." as an error and returns null.
+    // Any thread.
+    static void* Calloc(size_t count, size_t size);
+};

@@ -1,0 +1,98 @@
+// Job temporaries (labels 2 and 4): a lock-free bump allocator over a fixed
+// number of blocks. Every allocation must be freed within four frames; a block
+// is reused as a whole once its last allocation is freed.
+#pragma once
+
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/Internal/PointerSet.h"
+#include "Runtime/Threads/Mutex.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+class ThreadsafeLinearAllocator final : public BaseAllocator
+{
+public:
+    // Blocks of blockSize bytes, at most maxBlocks of them (the tag records
+    // up to 256; a larger or negative count, or a negative size, is logged as
+    // an error and leaves no blocks); the first block is taken at once.
+    // Requests that do not fit in a block, or arrive while every block is
+    // full, go to label 3. name must outlive the allocator. Any thread.
+    ThreadsafeLinearAllocator(int blockSize, int maxBlocks, const char* name);
+    ~ThreadsafeLinearAllocator() override;
+
+    // size bytes aligned to align from the current block (two atomic adds),
+    // else from label 3; null when label 3 has no memory, or after an error
+    // for an alignment beyond what the tag can record (about 8 MiB).
+    void* Allocate(size_t size, int align) override;
+    // The same pointer when the stored size suffices, else a new block with
+    // the contents copied; null keeps the old block.
+    void* Reallocate(void* ptr, size_t size, int align) override;
+    // A pointer that is not a live allocation of this allocator (freed twice,
+    // foreign) is refused with an error; nothing changes.
+    void Deallocate(void* ptr) override;
+    // Deallocate; always true.
+    bool TryDeallocate(void* ptr) override;
+    // Inside one of the blocks, or one of the live overflow allocations.
+    bool Contains(const void* ptr) const override;
+    // The requested size of a live allocation; 0 for a pointer that is not ours.
+    size_t GetPtrSize(const void* ptr) const override;
+
+    // The used bytes of the blocks that hold allocations; blocks * block size.
+    size_t GetAllocatedMemorySize() const override;
+    size_t GetReservedMemorySize() const override;
+
+    // Advances the frame and warns about allocations still alive at the
+    // fourth maintenance after they were made; with cleanup, warns once more
+    // when any block still holds allocations. Called once per frame by the
+    // memory manager, on the main thread.
+    void FrameMaintenance(bool cleanup) override;
+
+    // State for the memory overview and the tests.
+    int GetBlockSize() const { return m_BlockSize; }
+    int GetMaxBlocks() const { return m_MaxBlocks; }
+    int GetNumBlocks() const { return m_NumBlocks.load(); }
+    // The block that serves requests, or -1 while every block is full.
+    int GetCurrentBlockIndex() const { return m_CurrentBlockIndex.load(); }
+    int GetOverflowAllocationCount() const { return m_OverflowAllocationCount.load(); }
+    int GetFrameIndex() const { return m_FrameIndex.load(); }
+
+private:
+    struct Block
+    {
+        char* memory;
+        std::atomic<uint32_t> usedSize;
+        std::atomic<int32_t> allocationCount;
+    };
+
+    // Both words before every returned pointer.
+    struct Header
+    {
+        uint64_t size;
+        uint64_t tag;
+    };
+
+    bool AcquireFreeBlock();
+    void RecycleIdleBlock(int index);
+    void* AllocateOverflow(size_t size, size_t need, int align);
+    void Finish(char* result, size_t size, uint64_t blockBits, uint64_t distance);
+    int FindBlock(const void* ptr) const;
+    bool IsOverflowAllocation(const void* ptr) const;
+    bool LocateAllocation(const void* ptr, int& blockIndex) const;
+
+    int32_t m_BlockSize;
+    int32_t m_MaxBlocks;
+    Block* m_Blocks = nullptr;
+    std::atomic<int32_t> m_CurrentBlockIndex{-1};
+    std::atomic<int32_t> m_NumBlocks{0};
+    std::atomic<int32_t> m_OverflowAllocationCount{0};
+    Mutex m_Mutex;
+    std::atomic<int32_t> m_FrameIndex{0};
+    std::atomic<int32_t> m_FrameAllocationCount[4];
+
+    // The live overflow allocations, so that a free or an ownership test never
+    // has to read in front of a pointer that is not ours.
+    mutable Mutex m_OverflowMutex;
+    PointerSet m_OverflowAllocations;
+};

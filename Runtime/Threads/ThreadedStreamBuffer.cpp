@@ -1,0 +1,712 @@
+#include "Runtime/Threads/ThreadedStreamBuffer.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Threads/Semaphore.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+
+namespace
+{
+// The source line that the buffer's allocations report.
+const int kBufferAllocationLine = 215;
+
+// Growth never starts below one page.
+const uint32_t kMinGrowSize = 4096;
+
+void LogBufferError(const char* message, int line)
+{
+    LogString(message, __FILE__, line, kLogModeError);
+}
+
+bool IsValidAlignment(uint32_t alignment)
+{
+    return alignment != 0 && alignment <= 64 && (alignment & (alignment - 1)) == 0;
+}
+
+bool CheckAlignment(uint32_t alignment)
+{
+    if (IsValidAlignment(alignment))
+        return true;
+    char message[128];
+    snprintf(message, sizeof(message), "ThreadedStreamBuffer: alignment %u is not a power of two up to 64.", alignment);
+    LogBufferError(message, __LINE__);
+    return false;
+}
+
+uint64_t AlignUp(uint64_t value, uint32_t alignment)
+{
+    return (value + alignment - 1) & ~static_cast<uint64_t>(alignment - 1);
+}
+
+inline void CpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+Semaphore* NewSemaphore()
+{
+    void* memory = MemoryAllocate(sizeof(Semaphore), alignof(Semaphore), kMemThread, kAllocateOptionNone, __FILE__, __LINE__);
+    return memory != nullptr ? new (memory) Semaphore() : nullptr;
+}
+
+void DeleteSemaphore(Semaphore* semaphore)
+{
+    if (semaphore == nullptr)
+        return;
+    semaphore->~Semaphore();
+    MemoryFree(semaphore, kMemThread);
+}
+}
+
+ThreadedStreamBuffer::ThreadedStreamBuffer(BufferMode mode, uint32_t size, MemLabel label)
+{
+    ClearFields();
+    m_Label = label;
+    Create(mode, size);
+}
+
+ThreadedStreamBuffer::ThreadedStreamBuffer(MemLabel label)
+{
+    ClearFields();
+    m_Label = label;
+}
+
+ThreadedStreamBuffer::ThreadedStreamBuffer(const void* memory, uint32_t size)
+{
+    ClearFields();
+    if (memory == nullptr)
+        size = 0;
+    if (size > kMaxBufferSize)
+    {
+        char message[160];
+        snprintf(message, sizeof(message), "ThreadedStreamBuffer: a view of %u bytes is larger than the largest buffer (%u bytes).", size,
+                 kMaxBufferSize);
+        LogBufferError(message, __LINE__);
+        size = 0;
+    }
+    // The view is read only: the writer side keeps no buffer, so every write fails.
+    m_Buffer = const_cast<char*>(static_cast<const char*>(memory));
+    m_BufferSize = size;
+    m_OwnsBuffer = false;
+    m_Reader.buffer = m_Buffer;
+    m_Reader.size = size;
+    m_WrittenTotal.store(size);
+}
+
+ThreadedStreamBuffer::~ThreadedStreamBuffer()
+{
+    if (m_OwnsBuffer && m_Buffer != nullptr)
+        MemoryFree(m_Buffer, m_Label);
+    DeleteSemaphore(m_ReadSemaphore);
+    DeleteSemaphore(m_WriteSemaphore);
+}
+
+void ThreadedStreamBuffer::ClearFields()
+{
+    m_Mode = kModeReadOnly;
+    m_Buffer = nullptr;
+    m_Label = kMemDefault;
+    m_BufferSize = 0;
+    m_OwnsBuffer = false;
+    m_ReadSemaphore = nullptr;
+    m_WriteSemaphore = nullptr;
+    m_Hooks = Hooks();
+    m_WrittenTotal.store(0);
+    m_ReadTotal.store(0);
+    m_Reader = SideState();
+    m_Writer = SideState();
+    m_WriterSleeping.store(0);
+    m_ReaderSleeping.store(0);
+}
+
+void ThreadedStreamBuffer::ResetWithoutFreeing()
+{
+    const MemLabel label = m_Label;
+    ClearFields();
+    m_Label = label;
+}
+
+bool ThreadedStreamBuffer::Create(BufferMode mode, uint32_t size)
+{
+    char message[160];
+    if (mode != kModeThreaded && mode != kModeReadOnly && mode != kModeGrowable)
+    {
+        snprintf(message, sizeof(message), "ThreadedStreamBuffer: unknown mode %d.", static_cast<int>(mode));
+        LogBufferError(message, __LINE__);
+        return false;
+    }
+    if (size > kMaxBufferSize)
+    {
+        snprintf(message, sizeof(message), "ThreadedStreamBuffer: a buffer of %u bytes is larger than the largest buffer (%u bytes).", size,
+                 kMaxBufferSize);
+        LogBufferError(message, __LINE__);
+        return false;
+    }
+
+    m_Mode = mode;
+    m_WrittenTotal.store(0);
+    m_ReadTotal.store(0);
+    m_Reader = SideState();
+    m_Writer = SideState();
+    m_WriterSleeping.store(0);
+    m_ReaderSleeping.store(0);
+
+    bool ok = true;
+    if (size != 0)
+    {
+        // A view's memory is not ours to reallocate: the new buffer starts fresh.
+        void* buffer = m_OwnsBuffer
+                           ? MemoryReallocate(m_Buffer, size, 64, m_Label, kAllocateOptionNone, __FILE__, kBufferAllocationLine)
+                           : MemoryAllocate(size, 64, m_Label, kAllocateOptionNone, __FILE__, kBufferAllocationLine);
+        if (buffer != nullptr)
+        {
+            m_Buffer = static_cast<char*>(buffer);
+            m_BufferSize = size;
+            m_OwnsBuffer = true;
+        }
+        else
+        {
+            snprintf(message, sizeof(message), "ThreadedStreamBuffer: could not allocate a buffer of %u bytes.", size);
+            LogBufferError(message, __LINE__);
+            ok = false;
+        }
+    }
+    else if (!m_OwnsBuffer)
+    {
+        m_Buffer = nullptr;
+        m_BufferSize = 0;
+    }
+    else
+    {
+        m_BufferSize = 0;
+    }
+    // After a failed allocation neither side has room: every item fails cleanly.
+    m_Reader.buffer = m_Writer.buffer = m_Buffer;
+    m_Reader.size = m_Writer.size = ok ? m_BufferSize : 0;
+
+    if (mode == kModeThreaded)
+    {
+        if (m_ReadSemaphore == nullptr)
+            m_ReadSemaphore = NewSemaphore();
+        if (m_WriteSemaphore == nullptr)
+            m_WriteSemaphore = NewSemaphore();
+        if (m_ReadSemaphore == nullptr || m_WriteSemaphore == nullptr)
+        {
+            LogBufferError("ThreadedStreamBuffer: could not create the semaphores; neither side will wait.", __LINE__);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+void ThreadedStreamBuffer::ResetGrowable()
+{
+    m_Writer.position = 0;
+    m_Writer.base = 0;
+    m_WrittenTotal.store(0);
+}
+
+void ThreadedStreamBuffer::StartTotalsAt(uint64_t total)
+{
+    m_WrittenTotal.store(total);
+    m_ReadTotal.store(total);
+    m_Reader.base = m_Writer.base = total;
+    m_Reader.position = m_Writer.position = 0;
+    m_Reader.limit = m_Writer.limit = 0;
+}
+
+uint32_t ThreadedStreamBuffer::GetWrittenSize() const
+{
+    return m_Mode == kModeGrowable ? m_Writer.position : m_BufferSize;
+}
+
+bool ThreadedStreamBuffer::CanWait() const
+{
+    return m_Mode == kModeThreaded && m_ReadSemaphore != nullptr && m_WriteSemaphore != nullptr;
+}
+
+void ThreadedStreamBuffer::SendWriteSignal()
+{
+    if (m_ReadSemaphore != nullptr)
+        m_ReadSemaphore->Signal();
+}
+
+// The totals are 64-bit, so the differences below never wrap; a total behind
+// the base (the other side has not reached this pass yet) leaves no room.
+uint32_t ThreadedStreamBuffer::ReadLimit(uint64_t writtenTotal, uint64_t base) const
+{
+    if (writtenTotal <= base)
+        return 0;
+    return static_cast<uint32_t>(std::min<uint64_t>(m_Reader.size, writtenTotal - base));
+}
+
+uint32_t ThreadedStreamBuffer::WriteLimit(uint64_t readTotal, uint64_t base) const
+{
+    const uint64_t free = readTotal + m_Writer.size;
+    if (free <= base)
+        return 0;
+    return static_cast<uint32_t>(std::min<uint64_t>(m_Writer.size, free - base));
+}
+
+void ThreadedStreamBuffer::WakeReader()
+{
+    // The load keeps the common case (nobody sleeps) free of a locked exchange.
+    if (m_ReaderSleeping.load() != 0 && m_ReaderSleeping.exchange(0) != 0)
+        SendWriteSignal();
+}
+
+void ThreadedStreamBuffer::WakeWriter()
+{
+    if (m_WriterSleeping.load() != 0 && m_WriterSleeping.exchange(0) != 0 && m_WriteSemaphore != nullptr)
+        m_WriteSemaphore->Signal();
+}
+
+void ThreadedStreamBuffer::PublishWrittenTotal(uint64_t total)
+{
+    if (m_Mode != kModeThreaded)
+    {
+        m_WrittenTotal.store(total, std::memory_order_relaxed);
+        return;
+    }
+    // A sequentially consistent store: the data before it is visible first, and
+    // the sleeping counter read after it cannot miss a reader that announced
+    // itself before reading this total.
+    m_WrittenTotal.store(total);
+    WakeReader();
+}
+
+void ThreadedStreamBuffer::PublishReadTotal(uint64_t total)
+{
+    if (m_Mode != kModeThreaded)
+    {
+        m_ReadTotal.store(total, std::memory_order_relaxed);
+        return;
+    }
+    m_ReadTotal.store(total);
+    WakeWriter();
+}
+
+void ThreadedStreamBuffer::PublishWrites()
+{
+    PublishWrittenTotal(m_Writer.base + m_Writer.position);
+}
+
+void ThreadedStreamBuffer::PublishReads()
+{
+    PublishReadTotal(m_Reader.base + m_Reader.position);
+}
+
+bool ThreadedStreamBuffer::Grow(uint32_t end)
+{
+    char message[160];
+    if (end > kMaxBufferSize)
+    {
+        snprintf(message, sizeof(message), "ThreadedStreamBuffer: growing to %u bytes passes the largest buffer (%u bytes).", end,
+                 kMaxBufferSize);
+        LogBufferError(message, __LINE__);
+        return false;
+    }
+    uint64_t newSize = std::max(end, kMinGrowSize);
+    newSize = std::min<uint64_t>(std::max<uint64_t>(newSize, 2ull * m_BufferSize), kMaxBufferSize);
+    void* buffer;
+    if (m_OwnsBuffer)
+    {
+        buffer = MemoryReallocate(m_Buffer, newSize, 64, m_Label, kAllocateOptionNone, __FILE__, kBufferAllocationLine);
+    }
+    else
+    {
+        buffer = MemoryAllocate(newSize, 64, m_Label, kAllocateOptionNone, __FILE__, kBufferAllocationLine);
+        if (buffer != nullptr && m_Buffer != nullptr)
+            memcpy(buffer, m_Buffer, m_BufferSize);
+    }
+    if (buffer == nullptr)
+    {
+        snprintf(message, sizeof(message), "ThreadedStreamBuffer: could not grow the buffer to %u bytes.", static_cast<uint32_t>(newSize));
+        LogBufferError(message, __LINE__);
+        return false;
+    }
+    m_Buffer = static_cast<char*>(buffer);
+    m_BufferSize = static_cast<uint32_t>(newSize);
+    m_OwnsBuffer = true;
+    m_Reader.buffer = m_Writer.buffer = m_Buffer;
+    m_Reader.size = m_Writer.size = m_BufferSize;
+    m_Writer.limit = m_BufferSize;
+    return true;
+}
+
+bool ThreadedStreamBuffer::HandleWriteOverflow(uint32_t& position, uint32_t& end)
+{
+    char message[160];
+    if (m_Mode == kModeGrowable)
+    {
+        // The limit of a growable buffer starts at 0; room it already has needs no growth.
+        if (end <= m_Writer.size)
+        {
+            m_Writer.limit = m_Writer.size;
+            return true;
+        }
+        return Grow(end);
+    }
+
+    const uint32_t size = m_Writer.size;
+    const uint32_t itemSize = end - position;
+    if (itemSize > size)
+    {
+        snprintf(message, sizeof(message), "ThreadedStreamBuffer: an item of %u bytes does not fit the %u-byte buffer.", itemSize, size);
+        LogBufferError(message, __LINE__);
+        return false;
+    }
+
+    uint32_t start = position;
+    uint32_t finish = end;
+    uint64_t base = m_Writer.base;
+    const bool wrap = finish > size;
+    if (wrap)
+    {
+        finish -= start;
+        start = 0;
+        base += size;
+    }
+    uint32_t limit = WriteLimit(m_ReadTotal.load(std::memory_order_acquire), base);
+    if (finish > limit)
+    {
+        if (!CanWait())
+        {
+            snprintf(message, sizeof(message), "ThreadedStreamBuffer: no room for an item of %u bytes, and no reader thread to make room.",
+                     itemSize);
+            LogBufferError(message, __LINE__);
+            return false;
+        }
+        // The items before this one are complete: the reader may take them,
+        // which is what makes room.
+        PublishWrittenTotal(m_Writer.base + m_Writer.position);
+    }
+    if (wrap)
+    {
+        m_Writer.position = 0;
+        m_Writer.base = base;
+    }
+    if (finish > limit)
+    {
+        WaitForRoom(finish, base);
+        limit = WriteLimit(m_ReadTotal.load(std::memory_order_acquire), base);
+    }
+    m_Writer.limit = limit;
+    position = start;
+    end = finish;
+    return true;
+}
+
+void ThreadedStreamBuffer::WaitForRoom(uint32_t end, uint64_t base)
+{
+    uint64_t seenRead = m_ReadTotal.load(std::memory_order_acquire);
+    int spins = 0;
+    while (end > WriteLimit(seenRead, base))
+    {
+        if (spins < kSpinCount)
+        {
+            ++spins;
+            CpuRelax();
+        }
+        else
+        {
+            // Announce the sleep first, then look again: a reader that
+            // publishes after this sees the counter and signals; one that
+            // published before is seen here, and the counter is taken back.
+            m_WriterSleeping.fetch_add(1);
+            if (m_ReadTotal.load() != seenRead && m_WriterSleeping.exchange(0) != 0)
+                m_WriteSemaphore->Signal();
+            WakeReader();
+            if (m_Hooks.writerSleepNotice != nullptr)
+                m_Hooks.writerSleepNotice(m_Hooks.userData, true);
+            m_WriteSemaphore->WaitForSignal();
+            if (m_Hooks.writerSleepNotice != nullptr)
+                m_Hooks.writerSleepNotice(m_Hooks.userData, false);
+        }
+        seenRead = m_ReadTotal.load(std::memory_order_acquire);
+    }
+}
+
+bool ThreadedStreamBuffer::HandleReadOverflow(uint32_t& position, uint32_t& end)
+{
+    char message[160];
+    const uint32_t size = m_Reader.size;
+    const uint32_t itemSize = end - position;
+    if (itemSize > size)
+    {
+        snprintf(message, sizeof(message), "ThreadedStreamBuffer: an item of %u bytes does not fit the %u-byte buffer.", itemSize, size);
+        LogBufferError(message, __LINE__);
+        return false;
+    }
+
+    uint32_t start = position;
+    uint32_t finish = end;
+    uint64_t base = m_Reader.base;
+    // A growable buffer never wraps: past its end there is nothing written.
+    const bool wrap = finish > size && m_Mode != kModeGrowable;
+    if (wrap)
+    {
+        finish -= start;
+        start = 0;
+        base += size;
+    }
+    uint32_t limit = ReadLimit(m_WrittenTotal.load(std::memory_order_acquire), base);
+    if (finish > limit && !CanWait())
+    {
+        snprintf(message, sizeof(message), "ThreadedStreamBuffer: an item of %u bytes lies beyond the data written.", itemSize);
+        LogBufferError(message, __LINE__);
+        return false;
+    }
+    if (wrap)
+    {
+        // The skipped end of the ring holds nothing to read: when everything
+        // before it has been given back, give it back too. A writer that
+        // wrapped with an item larger than the room at the start waits for
+        // exactly this.
+        const bool allReleased = m_ReadTotal.load(std::memory_order_relaxed) == m_Reader.base + m_Reader.position;
+        m_Reader.position = 0;
+        m_Reader.base = base;
+        if (allReleased)
+            PublishReadTotal(base);
+    }
+    if (finish > limit)
+    {
+        WaitForData(finish, base);
+        limit = ReadLimit(m_WrittenTotal.load(std::memory_order_acquire), base);
+    }
+    m_Reader.limit = limit;
+    position = start;
+    end = finish;
+    return true;
+}
+
+void ThreadedStreamBuffer::WaitForData(uint32_t end, uint64_t base)
+{
+    uint64_t seenWritten = m_WrittenTotal.load(std::memory_order_acquire);
+    int spins = 0;
+    while (end > ReadLimit(seenWritten, base))
+    {
+        if (m_Hooks.readerTick != nullptr)
+            m_Hooks.readerTick(m_Hooks.userData, *this);
+        bool sleep = false;
+        if (m_Hooks.readerPoll != nullptr && m_Hooks.readerPoll(m_Hooks.userData))
+        {
+            spins = 0;
+        }
+        else
+        {
+            if (m_Hooks.readerPoll != nullptr)
+                sched_yield();
+            if (spins < kSpinCount)
+            {
+                ++spins;
+                CpuRelax();
+            }
+            else
+            {
+                sleep = true;
+            }
+        }
+        if (sleep)
+        {
+            // The mirror of the writer's sleep: announce, look again, and make
+            // sure a writer that may be sleeping too gets going.
+            m_ReaderSleeping.fetch_add(1);
+            if (m_WrittenTotal.load() != seenWritten && m_ReaderSleeping.exchange(0) != 0)
+                m_ReadSemaphore->Signal();
+            WakeWriter();
+            if (m_Hooks.readerSleepNotice != nullptr)
+                m_Hooks.readerSleepNotice(m_Hooks.userData, true);
+            if (m_Hooks.readerTick != nullptr)
+                m_Hooks.readerTick(m_Hooks.userData, *this);
+            m_ReadSemaphore->WaitForSignal();
+            if (m_Hooks.readerTick != nullptr)
+                m_Hooks.readerTick(m_Hooks.userData, *this);
+            if (m_Hooks.readerSleepNotice != nullptr)
+                m_Hooks.readerSleepNotice(m_Hooks.userData, false);
+        }
+        seenWritten = m_WrittenTotal.load(std::memory_order_acquire);
+    }
+}
+
+void* ThreadedStreamBuffer::GetWriteDataPointer(uint32_t size, uint32_t alignment)
+{
+    if (!CheckAlignment(alignment))
+        return nullptr;
+    const uint64_t start = AlignUp(m_Writer.position, alignment);
+    const uint64_t end = start + size;
+    if (end > m_Writer.limit)
+    {
+        if (size > kMaxBufferSize)
+        {
+            char message[128];
+            snprintf(message, sizeof(message), "ThreadedStreamBuffer: an item of %u bytes is larger than the largest buffer.", size);
+            LogBufferError(message, __LINE__);
+            return nullptr;
+        }
+        uint32_t itemStart = static_cast<uint32_t>(start);
+        uint32_t itemEnd = static_cast<uint32_t>(end);
+        if (!HandleWriteOverflow(itemStart, itemEnd))
+            return nullptr;
+        m_Writer.position = itemEnd;
+        return m_Writer.buffer + itemStart;
+    }
+    m_Writer.position = static_cast<uint32_t>(end);
+    return m_Writer.buffer + start;
+}
+
+bool ThreadedStreamBuffer::WriteData(const void* data, uint32_t size, uint32_t alignment)
+{
+    if (size == 0)
+        return CheckAlignment(alignment);
+    void* destination = GetWriteDataPointer(size, alignment);
+    if (destination == nullptr)
+        return false;
+    memcpy(destination, data, size);
+    PublishWrites();
+    return true;
+}
+
+const void* ThreadedStreamBuffer::GetReadDataPointer(uint32_t size, uint32_t alignment)
+{
+    if (!CheckAlignment(alignment))
+        return nullptr;
+    const uint64_t start = AlignUp(m_Reader.position, alignment);
+    const uint64_t end = start + size;
+    if (end > m_Reader.limit)
+    {
+        if (size > kMaxBufferSize)
+        {
+            char message[128];
+            snprintf(message, sizeof(message), "ThreadedStreamBuffer: an item of %u bytes is larger than the largest buffer.", size);
+            LogBufferError(message, __LINE__);
+            return nullptr;
+        }
+        uint32_t itemStart = static_cast<uint32_t>(start);
+        uint32_t itemEnd = static_cast<uint32_t>(end);
+        if (!HandleReadOverflow(itemStart, itemEnd))
+            return nullptr;
+        m_Reader.position = itemEnd;
+        return m_Reader.buffer + itemStart;
+    }
+    m_Reader.position = static_cast<uint32_t>(end);
+    return m_Reader.buffer + start;
+}
+
+bool ThreadedStreamBuffer::ReadData(void* data, uint32_t size, uint32_t alignment)
+{
+    if (size == 0)
+        return CheckAlignment(alignment);
+    const void* source = GetReadDataPointer(size, alignment);
+    if (source == nullptr)
+        return false;
+    memcpy(data, source, size);
+    PublishReads();
+    return true;
+}
+
+bool ThreadedStreamBuffer::WriteStreamingData(const void* data, uint32_t length, uint32_t alignment, uint32_t chunkSize)
+{
+    char message[160];
+    if (chunkSize == 0 || (data == nullptr && length != 0))
+    {
+        LogBufferError("ThreadedStreamBuffer: streaming needs data and a chunk size above 0.", __LINE__);
+        return false;
+    }
+    if (!CheckAlignment(alignment))
+        return false;
+    const uint32_t chunkAlignment = std::max(alignment, 4u);
+    const uint64_t largestChunk = AlignUp(std::min(chunkSize, length), chunkAlignment);
+    if (m_Mode != kModeGrowable && largestChunk > m_Writer.size)
+    {
+        // Checked before anything is written, so that the stream never holds
+        // half a block.
+        snprintf(message, sizeof(message), "ThreadedStreamBuffer: streaming chunks of %u bytes do not fit the %u-byte buffer.",
+                 static_cast<uint32_t>(largestChunk), m_Writer.size);
+        LogBufferError(message, __LINE__);
+        return false;
+    }
+
+    void* lengthSlot = GetWriteDataPointer(sizeof(uint32_t), 4);
+    if (lengthSlot == nullptr)
+        return false;
+    memcpy(lengthSlot, &length, sizeof(uint32_t));
+
+    const char* source = static_cast<const char*>(data);
+    uint32_t remaining = length;
+    while (remaining > 0)
+    {
+        const uint32_t chunk = std::min(chunkSize, remaining);
+        void* destination = GetWriteDataPointer(static_cast<uint32_t>(AlignUp(chunk, chunkAlignment)), chunkAlignment);
+        if (destination == nullptr)
+            return false;
+        memcpy(destination, source, chunk);
+        PublishWrites();
+        source += chunk;
+        remaining -= chunk;
+    }
+    PublishWrites();
+    return true;
+}
+
+bool ThreadedStreamBuffer::ReadStreamingData(void* data, uint32_t length, uint32_t alignment, uint32_t chunkSize)
+{
+    char message[160];
+    if (chunkSize == 0)
+    {
+        LogBufferError("ThreadedStreamBuffer: streaming needs a chunk size above 0.", __LINE__);
+        return false;
+    }
+    if (!CheckAlignment(alignment))
+        return false;
+    const uint32_t chunkAlignment = std::max(alignment, 4u);
+
+    const void* lengthSlot = GetReadDataPointer(sizeof(uint32_t), 4);
+    if (lengthSlot == nullptr)
+        return false;
+    uint32_t stored;
+    memcpy(&stored, lengthSlot, sizeof(uint32_t));
+    // Give the length's room back at once: a chunk as large as the ring can
+    // only be placed once everything before it has been read.
+    PublishReads();
+    bool ok = true;
+    if (stored != length)
+    {
+        snprintf(message, sizeof(message), "ThreadedStreamBuffer: a streamed block of %u bytes was read as %u bytes.", stored, length);
+        LogBufferError(message, __LINE__);
+        ok = false;
+    }
+
+    // Follow the writer's layout (the stored length) to stay in step with it.
+    char* destination = static_cast<char*>(data);
+    uint32_t room = data != nullptr ? length : 0;
+    uint32_t remaining = stored;
+    while (remaining > 0)
+    {
+        const uint32_t chunk = std::min(chunkSize, remaining);
+        const void* source = GetReadDataPointer(static_cast<uint32_t>(AlignUp(chunk, chunkAlignment)), chunkAlignment);
+        if (source == nullptr)
+        {
+            PublishReads();
+            return false;
+        }
+        const uint32_t copy = std::min(chunk, room);
+        if (copy != 0)
+        {
+            memcpy(destination, source, copy);
+            destination += copy;
+            room -= copy;
+        }
+        PublishReads();
+        remaining -= chunk;
+    }
+    PublishReads();
+    return ok;
+}

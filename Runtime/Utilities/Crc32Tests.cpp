@@ -1,0 +1,57 @@
+#include "Runtime/Utilities/Crc32.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+#include <zlib.h>
+
+namespace
+{
+uint32_t ZlibCrc(const void* data, size_t length)
+{
+    return static_cast<uint32_t>(crc32(0L, static_cast<const Bytef*>(data), static_cast<uInt>(length)));
+}
+}
+
+TEST(Crc32, CheckValueAndEmpty)
+{
+    EXPECT_EQ(0xCBF43926u, ComputeCRC32("123456789", 9));
+    EXPECT_EQ(0u, ComputeCRC32(nullptr, 0));
+    EXPECT_EQ(0xFFFFFFFFu, CRC32Begin());
+}
+
+TEST(Crc32, MatchesZlibInOneGoAndInPieces)
+{
+    std::vector<uint8_t> data(70000);
+    uint32_t state = 12345;
+    for (uint8_t& b : data)
+    {
+        state = state * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(state >> 24);
+    }
+    for (size_t length : {size_t(1), size_t(3), size_t(255), size_t(256), size_t(4097), data.size()})
+    {
+        EXPECT_EQ(ZlibCrc(data.data(), length), ComputeCRC32(data.data(), length)) << length;
+        uint32_t crc = CRC32Begin();
+        size_t half = length / 3;
+        crc = CRC32Update(crc, data.data(), half);
+        crc = CRC32Update(crc, data.data() + half, length - half);
+        EXPECT_EQ(ZlibCrc(data.data(), length), CRC32End(crc)) << length;
+    }
+}
+
+TEST(Crc32, TextOfUtf16Units)
+{
+    // ASCII units: the low bytes.
+    const uint16_t ascii[] = {'H', 'e', 'l', 'l', 'o'};
+    EXPECT_EQ(ZlibCrc("Hello", 5), ComputeCRC32OfUTF16Text(ascii, 5));
+    // Otherwise the UTF-8 form: "é€😀" = C3 A9, E2 82 AC, F0 9F 98 80.
+    const uint16_t wide[] = {'a', 0x00E9, 0x20AC, 0xD83D, 0xDE00};
+    const char utf8[] = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
+    EXPECT_EQ(ZlibCrc(utf8, sizeof(utf8) - 1), ComputeCRC32OfUTF16Text(wide, 5));
+    // A lone surrogate becomes U+FFFD (EF BF BD).
+    const uint16_t lone[] = {0xD800, 'x'};
+    EXPECT_EQ(ZlibCrc("\xEF\xBF\xBDx", 4), ComputeCRC32OfUTF16Text(lone, 2));
+    EXPECT_EQ(0u, ComputeCRC32OfUTF16Text(nullptr, 0));
+}

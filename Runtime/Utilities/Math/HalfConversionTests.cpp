@@ -1,0 +1,232 @@
+#include "Runtime/Utilities/Math/HalfConversion.h"
+
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <thread>
+#include <vector>
+
+namespace
+{
+float FromBits(uint32_t bits)
+{
+    float f;
+    memcpy(&f, &bits, sizeof(f));
+    return f;
+}
+
+uint16_t CompilerHalfBits(float f)
+{
+    _Float16 h = static_cast<_Float16>(f);
+    uint16_t bits;
+    memcpy(&bits, &h, sizeof(bits));
+    return bits;
+}
+
+// The magnitude a half pattern stands for, with the pattern above the largest
+// finite half standing for 65536 (where rounding up from 65504 lands).
+double HalfMagnitude(uint16_t bits)
+{
+    uint16_t magnitude = bits & 0x7FFF;
+    if (magnitude >= 0x7C00)
+        return 65536.0;
+    _Float16 h;
+    memcpy(&h, &magnitude, sizeof(h));
+    return static_cast<double>(h);
+}
+
+class HalfConversion : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { InitHalfConversionTable(); }
+};
+}
+
+TEST_F(HalfConversion, TableIsRegisteredForRuntimeInitialisationAtOrderZero)
+{
+    RuntimeInitializeTable& table = RegisterRuntimeInitializeAndCleanup::GetTable();
+    int found = 0;
+    for (int i = 0; i < table.GetCount(); ++i)
+    {
+        const RuntimeInitializeTable::Entry& entry = table.GetEntry(i);
+        if (entry.initialize == &InitHalfConversionTable)
+        {
+            ++found;
+            EXPECT_EQ(entry.order, 0);
+            EXPECT_EQ(entry.cleanup, nullptr);
+        }
+    }
+    EXPECT_EQ(found, 1);
+}
+
+TEST_F(HalfConversion, TableEntriesAtTheRangeBoundaries)
+{
+    struct Case
+    {
+        int e;
+        uint32_t base;
+        uint32_t shift;
+    };
+    const Case cases[] = {
+        {-127, 0, 24},    {-26, 0, 24},     {-25, 1, 23},     {-20, 0x20, 18}, {-15, 0x400, 13},
+        {-14, 0x800, 12}, {0, 0x7800, 12},  {15, 0xF000, 12}, {16, 0xF800, 24}, {127, 0xF800, 24},
+        {128, 0xF800, 12},
+    };
+    for (const Case& c : cases)
+    {
+        uint32_t entry = HalfConversionTable[c.e + 127];
+        EXPECT_EQ(entry & 0xFFFF, c.base) << "e = " << c.e;
+        EXPECT_EQ((entry >> 16) & 0x1F, c.shift) << "e = " << c.e;
+    }
+}
+
+TEST_F(HalfConversion, ValuesWorkedOutByHand)
+{
+    struct Case
+    {
+        float value;
+        uint16_t half;
+    };
+    const Case cases[] = {
+        {1.0f, 0x3C00},
+        {-2.0f, 0xC000},
+        {65504.0f, 0x7BFF},
+        {65519.996f, 0x7BFF},
+        {65520.0f, 0x7C00},
+        {1.0e10f, 0x7C00},
+        {-0.0f, 0x8000},
+        {0.0f, 0x0000},
+        {std::ldexp(1.0f, -25), 0x0001},           // ties with zero: away
+        {std::ldexp(1.0f, -26), 0x0000},
+        {std::ldexp(1.0f, -24), 0x0001},           // smallest subnormal
+        {std::ldexp(1.0f, -14), 0x0400},           // smallest normal
+        {1.0f + std::ldexp(1.0f, -11), 0x3C01},    // tie: away from zero (even would give 0x3C00)
+        {-(1.0f + std::ldexp(1.0f, -11)), 0xBC01},
+        {std::numeric_limits<float>::infinity(), 0x7C00},
+        {-std::numeric_limits<float>::infinity(), 0xFC00},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FloatToHalf(c.value), c.half) << "value " << c.value;
+
+    for (uint32_t nanBits : {0x7FC00000u, 0x7F800001u, 0xFFFFFFFFu})
+    {
+        uint16_t h = FloatToHalf(FromBits(nanBits));
+        EXPECT_EQ(h & 0x7C00, 0x7C00);
+        EXPECT_NE(h & 0x03FF, 0) << std::hex << nanBits;
+        EXPECT_EQ(h & 0x8000, (nanBits >> 16) & 0x8000);
+    }
+}
+
+// Every 32-bit pattern, split into 16 slices (spread over the test shards)
+// and each slice over threads. The compiler's _Float16 conversion rounds to
+// nearest even, so the two must agree everywhere except on exact ties, where
+// ours rounds away from zero; NaNs must stay NaNs of the same sign.
+namespace
+{
+struct RangeResult
+{
+    uint64_t mismatches = 0;
+    uint64_t ties = 0;
+    uint64_t firstBad = UINT64_MAX;
+};
+
+// One input against the reference pattern; false for a disagreement that is
+// not an exact tie settled away from zero.
+inline bool CheckOne(uint32_t bits, uint16_t ours, uint16_t reference, RangeResult& result)
+{
+    if ((bits & 0x7FFFFFFF) > 0x7F800000)
+        return (ours & 0x7C00) == 0x7C00 && (ours & 0x03FF) != 0 && (ours & 0x8000) == ((bits >> 16) & 0x8000);
+    if (ours == reference)
+        return true;
+    double magnitude = std::fabs(static_cast<double>(FromBits(bits)));
+    bool tie = (ours & 0x8000) == (reference & 0x8000) && (ours & 0x7FFF) == (reference & 0x7FFF) + 1 &&
+               magnitude * 2.0 == HalfMagnitude(ours) + HalfMagnitude(reference);
+    result.ties += tie ? 1 : 0;
+    return tie;
+}
+
+template <class Reference>
+inline void CheckRangeWith(uint64_t begin, uint64_t end, RangeResult& result, Reference reference)
+{
+    for (uint64_t i = begin; i < end; ++i)
+    {
+        uint32_t bits = static_cast<uint32_t>(i);
+        float f = FromBits(bits);
+        if (!CheckOne(bits, FloatToHalf(f), reference(f), result))
+        {
+            ++result.mismatches;
+            result.firstBad = std::min(result.firstBad, i);
+        }
+    }
+}
+
+// The same loop compiled for processors with the F16C conversion
+// instructions, which the compiler then uses for _Float16; much faster than
+// its software conversion, which the other version keeps for processors
+// without them.
+__attribute__((target("f16c"))) void CheckRangeF16C(uint64_t begin, uint64_t end, RangeResult& result)
+{
+    CheckRangeWith(begin, end, result, [](float f) {
+        _Float16 h = static_cast<_Float16>(f);
+        uint16_t bits;
+        memcpy(&bits, &h, sizeof(bits));
+        return bits;
+    });
+}
+
+void CheckRangeSoftware(uint64_t begin, uint64_t end, RangeResult& result)
+{
+    CheckRangeWith(begin, end, result, CompilerHalfBits);
+}
+}
+
+class HalfConversionExhaustive : public HalfConversion, public testing::WithParamInterface<uint32_t>
+{
+};
+
+TEST_P(HalfConversionExhaustive, AgreesWithTheCompilerExceptOnTies)
+{
+    const uint64_t kSliceSize = uint64_t(1) << 28;
+    const uint64_t sliceBegin = uint64_t(GetParam()) * kSliceSize;
+    const unsigned threadCount = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    const bool f16c = __builtin_cpu_supports("f16c");
+
+    std::vector<RangeResult> results(threadCount);
+    std::vector<std::thread> threads;
+    for (unsigned w = 0; w < threadCount; ++w)
+    {
+        threads.emplace_back([&, w] {
+            uint64_t begin = sliceBegin + kSliceSize * w / threadCount;
+            uint64_t end = sliceBegin + kSliceSize * (w + 1) / threadCount;
+            if (f16c)
+                CheckRangeF16C(begin, end, results[w]);
+            else
+                CheckRangeSoftware(begin, end, results[w]);
+        });
+    }
+    RangeResult total;
+    for (unsigned w = 0; w < threadCount; ++w)
+    {
+        threads[w].join();
+        total.mismatches += results[w].mismatches;
+        total.ties += results[w].ties;
+        total.firstBad = std::min(total.firstBad, results[w].firstBad);
+    }
+
+    EXPECT_EQ(total.mismatches, 0u) << "first bad input 0x" << std::hex << total.firstBad;
+    // Ties that rounding to even settles differently lie only where a half
+    // has a mantissa: biased float exponents 102 to 142, in slices 3 and 4 of
+    // each sign. The other slices convert to zero or infinity throughout.
+    uint32_t sliceOfSign = GetParam() & 7;
+    if (sliceOfSign == 3 || sliceOfSign == 4)
+        EXPECT_GT(total.ties, 0u);
+    else
+        EXPECT_EQ(total.ties, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slices, HalfConversionExhaustive, testing::Range(0u, 16u));

@@ -1,0 +1,5 @@
+#include "Runtime/Utilities/RegisterEngineModules.h"
+
+void RegisterEngineModules()
+{
+}
