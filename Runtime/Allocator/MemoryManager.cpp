@@ -242,6 +242,9 @@ void MemoryManager::ThreadInitialize(size_t tempSize)
     // bind to: the thread's label-1 requests go to label 3.
     if (m_InitialTempAllocator == nullptr)
         return;
+    // A thread binds once; a second stack would orphan the first one's blocks.
+    if (m_InitialTempAllocator->IsAssigned())
+        return;
     void* memory = Allocate(sizeof(StackAllocator), 16, kMemManager, kAllocateOptionNone, "", __LINE__);
     if (memory == nullptr)
         return;

@@ -57,8 +57,9 @@ public:
     // Gives the calling thread its own stack allocator of tempSize bytes
     // (allocated under label 13). On the main thread the first call creates
     // the allocators. Nothing in debug-allocator mode, nor while no label-1
-    // allocator exists (before the routing or after its teardown). Each
-    // thread calls it first.
+    // allocator exists (before the routing or after its teardown), nor for a
+    // thread that has its stack allocator already. Each thread calls it
+    // first.
     void ThreadInitialize(size_t tempSize);
     // Releases the calling thread's per-thread allocators; on the main
     // thread it also tears the allocators down and routes every label to the

@@ -377,6 +377,7 @@ TEST(MemoryManager, LabelOneOnThreadsWithAndWithoutAStackAllocator)
     const size_t reservedBefore = perThread->GetReservedMemorySize();
     std::thread engineThread([&] {
         Manager().ThreadInitialize(64 * 1024);
+        Manager().ThreadInitialize(128 * 1024); // binds once: changes nothing
         void* ptr = MemoryAllocate(100, 16, kMemTempAlloc, kAllocateOptionNone, "", 0);
         ASSERT_NE(nullptr, ptr);
         EXPECT_EQ(DebugMode() ? "ALLOC_DEBUG" : "ALLOC_TEMP_THREAD", OwnerName(ptr));
