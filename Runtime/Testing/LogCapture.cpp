@@ -6,21 +6,11 @@
 
 void CaptureLogEntry(const LogEntry& entry, LogType type);
 
-// Test programs print the engine console on standard error: death tests look
-// for a dying program's last words there, and standard output stays
-// GoogleTest's. Every test program links this file for it (the test main's
-// library asks the linker for this symbol), and a re-executed death-test child
-// sets it again during its own static initialisation.
-extern "C" void DorodTestConsoleOnStandardError()
-{
-}
-
 namespace
 {
 std::mutex s_CapturesMutex;
 std::vector<LogCapture*> s_Captures;
 std::once_flag s_RegisterOnce;
-[[maybe_unused]] const bool s_ConsoleOnStandardError = (SetConsoleStream(stderr), true);
 
 void OnLogEntry(const LogEntry& entry, LogType type, bool)
 {

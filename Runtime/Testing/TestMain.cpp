@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/CommandLine.h"
+#include "Runtime/Utilities/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,11 @@ extern "C" const char* __tsan_default_options()
 
 int main(int argc, char** argv)
 {
+    // The engine console goes to standard error in tests: death tests look for
+    // a dying program's last words there, and standard output stays
+    // GoogleTest's. A death-test child that re-executes the program comes
+    // through here again.
+    SetConsoleStream(stderr);
     // GoogleTest takes its own flags out first; the engine sees the rest
     // ("-debugallocator" among them).
     testing::InitGoogleTest(&argc, argv);
