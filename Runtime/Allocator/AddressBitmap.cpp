@@ -5,10 +5,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sched.h>
 
-namespace
-{
-struct Path
+struct AddressBitmap::Path
 {
     uintptr_t window;
     unsigned root;   // bits 25-31
@@ -18,10 +17,89 @@ struct Path
     uint32_t mask;   // bit 4-8
 };
 
-inline Path PathOf(const void* ptr)
+namespace
+{
+template <class Node>
+Node* NewNode()
+{
+    // An empty node is all zero.
+    return static_cast<Node*>(LowLevelAllocator::Calloc(1, sizeof(Node)));
+}
+
+template <class Node>
+void FreeNode(Node* node)
+{
+    LowLevelAllocator::Free(node, sizeof(Node));
+}
+
+// Takes a node from the first source that has one, else from the system.
+template <class Node>
+Node* Take(Node*& first, Node*& second)
+{
+    Node* node = first;
+    if (node != nullptr)
+    {
+        first = nullptr;
+        return node;
+    }
+    node = second;
+    if (node != nullptr)
+    {
+        second = nullptr;
+        return node;
+    }
+    return NewNode<Node>();
+}
+
+// Keeps an empty node idle in slot when that is free, else gives it back.
+template <class Node>
+void Keep(Node* node, Node*& slot)
+{
+    if (node == nullptr)
+        return;
+    if (slot == nullptr)
+        slot = node;
+    else
+        FreeNode(node);
+}
+
+inline void LockWord(std::atomic<uint32_t>& word)
+{
+    // Held for a few dozen instructions at most: spin, then let the holder run.
+    for (int spins = 0;; ++spins)
+    {
+        if (word.load(std::memory_order_relaxed) == 0 && word.exchange(1, std::memory_order_acquire) == 0)
+            return;
+        if (spins < 64)
+            __builtin_ia32_pause();
+        else
+            sched_yield();
+    }
+}
+
+inline void UnlockWord(std::atomic<uint32_t>& word)
+{
+    word.store(0, std::memory_order_release);
+}
+
+// Only a stripe's lock holder writes these; others read them.
+inline void Add(std::atomic<size_t>& value, size_t amount)
+{
+    value.store(value.load(std::memory_order_relaxed) + amount, std::memory_order_relaxed);
+}
+
+inline void Subtract(std::atomic<size_t>& value, size_t amount)
+{
+    value.store(value.load(std::memory_order_relaxed) - amount, std::memory_order_relaxed);
+}
+}
+
+namespace
+{
+inline AddressBitmap::Path PathOf(const void* ptr)
 {
     uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
-    Path path;
+    AddressBitmap::Path path;
     path.window = address >> 32;
     path.root = (address >> 25) & 127;
     path.second = (address >> 18) & 127;
@@ -39,15 +117,17 @@ AddressBitmap::AddressBitmap()
 
 AddressBitmap::~AddressBitmap()
 {
-    if (m_Windows != nullptr)
+    std::atomic<Root*>* table = m_Windows.load(std::memory_order_acquire);
+    if (table != nullptr)
     {
         for (int w = 0; w < kWindowCount; ++w)
         {
-            Root* root = m_Windows[w];
+            Root* root = table[w].load(std::memory_order_relaxed);
             if (root == nullptr)
                 continue;
-            for (SecondLevel* second : root->children)
+            for (std::atomic<SecondLevel*>& slot : root->children)
             {
+                SecondLevel* second = slot.load(std::memory_order_relaxed);
                 if (second == nullptr)
                     continue;
                 for (ThirdLevel* third : second->children)
@@ -56,66 +136,285 @@ AddressBitmap::~AddressBitmap()
                         continue;
                     for (Leaf* leaf : third->children)
                         LowLevelAllocator::Free(leaf, sizeof(Leaf));
-                    LowLevelAllocator::Free(third, sizeof(ThirdLevel));
+                    FreeNode(third);
                 }
-                LowLevelAllocator::Free(second, sizeof(SecondLevel));
+                FreeNode(second);
             }
-            LowLevelAllocator::Free(root, sizeof(Root));
+            FreeNode(root);
         }
-        LowLevelAllocator::Free(m_Windows, sizeof(Root*) * kWindowCount);
+        LowLevelAllocator::Free(table, sizeof(std::atomic<Root*>) * kWindowCount);
     }
-    LowLevelAllocator::Free(m_SpareRoot, sizeof(Root));
-    LowLevelAllocator::Free(m_SpareSecond, sizeof(SecondLevel));
-    LowLevelAllocator::Free(m_SpareThird, sizeof(ThirdLevel));
-    LowLevelAllocator::Free(m_SpareLeaf, sizeof(Leaf));
+    for (Stripe& stripe : m_Stripes)
+    {
+        FreeNode(stripe.spare.second);
+        FreeNode(stripe.spare.third);
+        FreeNode(stripe.spare.leaf);
+    }
+    FreeNode(m_SpareRoot);
 }
 
-bool AddressBitmap::EnsureWindowTable()
+std::atomic<AddressBitmap::Root*>* AddressBitmap::EnsureWindowTable()
 {
-    if (m_Windows != nullptr)
-        return true;
-    m_Windows = static_cast<Root**>(LowLevelAllocator::Calloc(kWindowCount, sizeof(Root*)));
-    if (m_Windows == nullptr)
+    std::atomic<Root*>* table = m_Windows.load(std::memory_order_acquire);
+    if (table != nullptr)
+        return table;
+    // All-zero bytes are a table of null roots.
+    std::atomic<Root*>* fresh =
+        static_cast<std::atomic<Root*>*>(LowLevelAllocator::Calloc(kWindowCount, sizeof(std::atomic<Root*>)));
+    if (fresh == nullptr)
+        return nullptr;
+    if (m_Windows.compare_exchange_strong(table, fresh, std::memory_order_acq_rel, std::memory_order_acquire))
+    {
+        m_TableOverhead.store(sizeof(Root*) * kWindowCount, std::memory_order_relaxed);
+        return fresh;
+    }
+    // Another thread's table won.
+    LowLevelAllocator::Free(fresh, sizeof(std::atomic<Root*>) * kWindowCount);
+    return table;
+}
+
+AddressBitmap::Stripe& AddressBitmap::StripeOf(const void* ptr) const
+{
+    // A function of address bits 26-30 only, so that every node beneath one
+    // root slot (a 32 MiB region) belongs to one stripe.
+    uintptr_t index = (reinterpret_cast<uintptr_t>(ptr) >> 26) & (kStripeCount - 1);
+    return const_cast<Stripe&>(m_Stripes[index]);
+}
+
+void AddressBitmap::Lock(const Stripe& stripe)
+{
+    LockWord(stripe.lock);
+}
+
+void AddressBitmap::Unlock(const Stripe& stripe)
+{
+    UnlockWord(stripe.lock);
+}
+
+size_t AddressBitmap::GetOverheadSize() const
+{
+    size_t total = m_TableOverhead.load(std::memory_order_relaxed);
+    for (const Stripe& stripe : m_Stripes)
+        total += stripe.nodeOverhead.load(std::memory_order_relaxed);
+    // Installed roots are only given back under this lock and every stripe
+    // lock, so the list can be walked under it alone.
+    LockWord(m_RootLock);
+    for (const Root* root = m_InstalledList; root != nullptr; root = root->nextInstalled)
+        if (InUse(root))
+            total += kRootNodeOverhead;
+    UnlockWord(m_RootLock);
+    return total;
+}
+
+size_t AddressBitmap::GetCount() const
+{
+    size_t total = 0;
+    for (const Stripe& stripe : m_Stripes)
+        total += stripe.count.load(std::memory_order_relaxed);
+    return total;
+}
+
+bool AddressBitmap::InUse(const Root* root)
+{
+    for (const std::atomic<SecondLevel*>& slot : root->children)
+        if (slot.load(std::memory_order_relaxed) != nullptr)
+            return true;
+    return false;
+}
+
+AddressBitmap::Root* AddressBitmap::InstallRoot(std::atomic<Root*>* table, uintptr_t window, Nodes& reserve, bool& installed)
+{
+    LockWord(m_RootLock);
+    Root* root = table[window].load(std::memory_order_acquire);
+    if (root == nullptr)
+    {
+        root = Take(reserve.root, m_SpareRoot);
+        if (root != nullptr)
+        {
+            root->window = window;
+            root->nextInstalled = m_InstalledList;
+            m_InstalledList = root;
+            ++m_InstalledRoots;
+            table[window].store(root, std::memory_order_release);
+            installed = true;
+        }
+    }
+    UnlockWord(m_RootLock);
+    return root;
+}
+
+bool AddressBitmap::ContainsLocked(std::atomic<Root*>* table, const Path& path) const
+{
+    const Root* root = table[path.window].load(std::memory_order_acquire);
+    if (root == nullptr)
         return false;
-    m_OverheadSize += sizeof(Root*) * kWindowCount;
+    const SecondLevel* second = root->children[SlotOf(path.root)].load(std::memory_order_relaxed);
+    if (second == nullptr)
+        return false;
+    const ThirdLevel* third = second->children[path.second];
+    if (third == nullptr)
+        return false;
+    const Leaf* leaf = third->children[path.third];
+    return leaf != nullptr && (leaf->bits[path.word] & path.mask) != 0;
+}
+
+bool AddressBitmap::RegisterLocked(std::atomic<Root*>* table, Stripe& stripe, const Path& path, Nodes& reserve,
+                                   bool& installed)
+{
+    Root* root = table[path.window].load(std::memory_order_acquire);
+    SecondLevel* second = root != nullptr ? root->children[SlotOf(path.root)].load(std::memory_order_relaxed) : nullptr;
+    ThirdLevel* third = second != nullptr ? second->children[path.second] : nullptr;
+    Leaf* leaf = third != nullptr ? third->children[path.third] : nullptr;
+    if (leaf != nullptr && (leaf->bits[path.word] & path.mask) != 0)
+        return true;
+
+    // Every missing node is had first, so that a refusal leaves the record as
+    // it was (an idle root left installed is not part of it).
+    if (root == nullptr)
+    {
+        root = InstallRoot(table, path.window, reserve, installed);
+        if (root == nullptr)
+            return false;
+    }
+    SecondLevel* newSecond = second == nullptr ? Take(reserve.second, stripe.spare.second) : nullptr;
+    ThirdLevel* newThird = third == nullptr ? Take(reserve.third, stripe.spare.third) : nullptr;
+    Leaf* newLeaf = leaf == nullptr ? Take(reserve.leaf, stripe.spare.leaf) : nullptr;
+    if ((second == nullptr && newSecond == nullptr) || (third == nullptr && newThird == nullptr) ||
+        (leaf == nullptr && newLeaf == nullptr))
+    {
+        Keep(newSecond, stripe.spare.second);
+        Keep(newThird, stripe.spare.third);
+        Keep(newLeaf, stripe.spare.leaf);
+        return false;
+    }
+
+    if (newSecond != nullptr)
+    {
+        second = newSecond;
+        root->children[SlotOf(path.root)].store(newSecond, std::memory_order_relaxed);
+        Add(stripe.nodeOverhead, kSecondLevelNodeOverhead);
+    }
+    if (newThird != nullptr)
+    {
+        third = second->children[path.second] = newThird;
+        Add(stripe.nodeOverhead, kThirdLevelNodeOverhead);
+    }
+    if (newLeaf != nullptr)
+    {
+        leaf = third->children[path.third] = newLeaf;
+        Add(stripe.nodeOverhead, kLeafNodeOverhead);
+    }
+    leaf->bits[path.word] |= path.mask;
+    ++leaf->count;
+    ++third->count;
+    ++second->count;
+    Add(stripe.count, 1);
     return true;
 }
 
-// An empty node is all zero, so a spare can be handed out as it is.
-template <class Node>
-Node* AddressBitmap::TakeNode(Node*& spare)
+bool AddressBitmap::UnregisterLocked(std::atomic<Root*>* table, Stripe& stripe, const Path& path)
 {
-    if (spare != nullptr)
-    {
-        Node* node = spare;
-        spare = nullptr;
-        return node;
-    }
-    return static_cast<Node*>(LowLevelAllocator::Calloc(1, sizeof(Node)));
-}
-
-template <class Node>
-void AddressBitmap::ReleaseNode(Node* node, Node*& spare)
-{
-    if (spare == nullptr)
-        spare = node;
-    else
-        LowLevelAllocator::Free(node, sizeof(Node));
-}
-
-bool AddressBitmap::Reserve()
-{
-    if (!EnsureWindowTable())
+    Root* root = table[path.window].load(std::memory_order_acquire);
+    SecondLevel* second = root != nullptr ? root->children[SlotOf(path.root)].load(std::memory_order_relaxed) : nullptr;
+    ThirdLevel* third = second != nullptr ? second->children[path.second] : nullptr;
+    Leaf* leaf = third != nullptr ? third->children[path.third] : nullptr;
+    if (leaf == nullptr || (leaf->bits[path.word] & path.mask) == 0)
         return false;
-    if (m_SpareRoot == nullptr)
-        m_SpareRoot = static_cast<Root*>(LowLevelAllocator::Calloc(1, sizeof(Root)));
-    if (m_SpareSecond == nullptr)
-        m_SpareSecond = static_cast<SecondLevel*>(LowLevelAllocator::Calloc(1, sizeof(SecondLevel)));
-    if (m_SpareThird == nullptr)
-        m_SpareThird = static_cast<ThirdLevel*>(LowLevelAllocator::Calloc(1, sizeof(ThirdLevel)));
-    if (m_SpareLeaf == nullptr)
-        m_SpareLeaf = static_cast<Leaf*>(LowLevelAllocator::Calloc(1, sizeof(Leaf)));
-    return m_SpareRoot != nullptr && m_SpareSecond != nullptr && m_SpareThird != nullptr && m_SpareLeaf != nullptr;
+
+    leaf->bits[path.word] &= ~path.mask;
+    Subtract(stripe.count, 1);
+    if (--leaf->count == 0)
+    {
+        third->children[path.third] = nullptr;
+        Keep(leaf, stripe.spare.leaf);
+        Subtract(stripe.nodeOverhead, kLeafNodeOverhead);
+    }
+    if (--third->count == 0)
+    {
+        second->children[path.second] = nullptr;
+        Keep(third, stripe.spare.third);
+        Subtract(stripe.nodeOverhead, kThirdLevelNodeOverhead);
+    }
+    if (--second->count == 0)
+    {
+        root->children[SlotOf(path.root)].store(nullptr, std::memory_order_relaxed);
+        Keep(second, stripe.spare.second);
+        Subtract(stripe.nodeOverhead, kSecondLevelNodeOverhead);
+    }
+    return true;
+}
+
+bool AddressBitmap::ReserveNodes(Stripe& stripe, Nodes& reserve)
+{
+    reserve.second = Take(stripe.spare.second, reserve.second);
+    reserve.third = Take(stripe.spare.third, reserve.third);
+    reserve.leaf = Take(stripe.spare.leaf, reserve.leaf);
+    LockWord(m_RootLock);
+    reserve.root = m_SpareRoot;
+    m_SpareRoot = nullptr;
+    UnlockWord(m_RootLock);
+    if (reserve.root == nullptr)
+        reserve.root = NewNode<Root>();
+    return reserve.root != nullptr && reserve.second != nullptr && reserve.third != nullptr && reserve.leaf != nullptr;
+}
+
+void AddressBitmap::KeepOrFree(Stripe& stripe, Nodes& nodes)
+{
+    Keep(nodes.second, stripe.spare.second);
+    Keep(nodes.third, stripe.spare.third);
+    Keep(nodes.leaf, stripe.spare.leaf);
+    nodes.second = nullptr;
+    nodes.third = nullptr;
+    nodes.leaf = nullptr;
+    if (nodes.root != nullptr)
+    {
+        LockWord(m_RootLock);
+        Keep(nodes.root, m_SpareRoot);
+        UnlockWord(m_RootLock);
+        nodes.root = nullptr;
+    }
+}
+
+void AddressBitmap::ReleaseIdleRootsIfMany(bool installed)
+{
+    if (!installed)
+        return;
+    LockWord(m_RootLock);
+    bool many = m_InstalledRoots > kMaxInstalledRoots;
+    UnlockWord(m_RootLock);
+    if (many)
+        ReleaseIdleRoots();
+}
+
+void AddressBitmap::ReleaseIdleRoots()
+{
+    std::atomic<Root*>* table = m_Windows.load(std::memory_order_acquire);
+    if (table == nullptr)
+        return;
+    // With every stripe lock held no thread is between reading a window's
+    // root and being done with it, so an idle root can go.
+    for (Stripe& stripe : m_Stripes)
+        Lock(stripe);
+    LockWord(m_RootLock);
+    for (Root** link = &m_InstalledList; *link != nullptr;)
+    {
+        Root* root = *link;
+        if (InUse(root))
+        {
+            link = &root->nextInstalled;
+            continue;
+        }
+        *link = root->nextInstalled;
+        --m_InstalledRoots;
+        table[root->window].store(nullptr, std::memory_order_relaxed);
+        // A kept spare must be all zero again; its slots already are.
+        root->window = 0;
+        root->nextInstalled = nullptr;
+        Keep(root, m_SpareRoot);
+    }
+    UnlockWord(m_RootLock);
+    for (int i = kStripeCount; i-- > 0;)
+        Unlock(m_Stripes[i]);
 }
 
 bool AddressBitmap::Register(const void* ptr)
@@ -123,103 +422,104 @@ bool AddressBitmap::Register(const void* ptr)
     Path path = PathOf(ptr);
     if (path.window >= static_cast<uintptr_t>(kWindowCount))
         return false;
-    if (!EnsureWindowTable())
+    std::atomic<Root*>* table = EnsureWindowTable();
+    if (table == nullptr)
         return false;
-
-    // Every missing node is had first, so that a refusal leaves the tree as it was.
-    Root* root = m_Windows[path.window];
-    SecondLevel* second = root != nullptr ? root->children[path.root] : nullptr;
-    ThirdLevel* third = second != nullptr ? second->children[path.second] : nullptr;
-    Leaf* leaf = third != nullptr ? third->children[path.third] : nullptr;
-    if (leaf != nullptr && (leaf->bits[path.word] & path.mask) != 0)
-        return true;
-
-    Root* newRoot = root == nullptr ? TakeNode(m_SpareRoot) : nullptr;
-    SecondLevel* newSecond = second == nullptr ? TakeNode(m_SpareSecond) : nullptr;
-    ThirdLevel* newThird = third == nullptr ? TakeNode(m_SpareThird) : nullptr;
-    Leaf* newLeaf = leaf == nullptr ? TakeNode(m_SpareLeaf) : nullptr;
-    if ((root == nullptr && newRoot == nullptr) || (second == nullptr && newSecond == nullptr) ||
-        (third == nullptr && newThird == nullptr) || (leaf == nullptr && newLeaf == nullptr))
-    {
-        if (newRoot != nullptr)
-            ReleaseNode(newRoot, m_SpareRoot);
-        if (newSecond != nullptr)
-            ReleaseNode(newSecond, m_SpareSecond);
-        if (newThird != nullptr)
-            ReleaseNode(newThird, m_SpareThird);
-        if (newLeaf != nullptr)
-            ReleaseNode(newLeaf, m_SpareLeaf);
-        return false;
-    }
-
-    if (newRoot != nullptr)
-    {
-        root = m_Windows[path.window] = newRoot;
-        m_OverheadSize += kRootNodeOverhead;
-    }
-    if (newSecond != nullptr)
-    {
-        second = root->children[path.root] = newSecond;
-        m_OverheadSize += kSecondLevelNodeOverhead;
-    }
-    if (newThird != nullptr)
-    {
-        third = second->children[path.second] = newThird;
-        m_OverheadSize += kThirdLevelNodeOverhead;
-    }
-    if (newLeaf != nullptr)
-    {
-        leaf = third->children[path.third] = newLeaf;
-        m_OverheadSize += kLeafNodeOverhead;
-    }
-    leaf->bits[path.word] |= path.mask;
-    ++leaf->count;
-    ++third->count;
-    ++second->count;
-    ++root->count;
-    ++m_Count;
-    return true;
+    Stripe& stripe = StripeOf(ptr);
+    Nodes none;
+    bool installed = false;
+    Lock(stripe);
+    bool recorded = RegisterLocked(table, stripe, path, none, installed);
+    Unlock(stripe);
+    ReleaseIdleRootsIfMany(installed);
+    return recorded;
 }
 
 bool AddressBitmap::Unregister(const void* ptr)
 {
     Path path = PathOf(ptr);
-    if (path.window >= static_cast<uintptr_t>(kWindowCount) || m_Windows == nullptr)
+    if (path.window >= static_cast<uintptr_t>(kWindowCount))
         return false;
-    Root* root = m_Windows[path.window];
-    SecondLevel* second = root != nullptr ? root->children[path.root] : nullptr;
-    ThirdLevel* third = second != nullptr ? second->children[path.second] : nullptr;
-    Leaf* leaf = third != nullptr ? third->children[path.third] : nullptr;
-    if (leaf == nullptr || (leaf->bits[path.word] & path.mask) == 0)
+    std::atomic<Root*>* table = m_Windows.load(std::memory_order_acquire);
+    if (table == nullptr)
         return false;
+    Stripe& stripe = StripeOf(ptr);
+    Lock(stripe);
+    bool forgotten = UnregisterLocked(table, stripe, path);
+    Unlock(stripe);
+    return forgotten;
+}
 
-    leaf->bits[path.word] &= ~path.mask;
-    --m_Count;
-    if (--leaf->count == 0)
+bool AddressBitmap::Contains(const void* ptr) const
+{
+    Path path = PathOf(ptr);
+    if (path.window >= static_cast<uintptr_t>(kWindowCount))
+        return false;
+    std::atomic<Root*>* table = m_Windows.load(std::memory_order_acquire);
+    if (table == nullptr)
+        return false;
+    const Stripe& stripe = StripeOf(ptr);
+    Lock(stripe);
+    bool found = ContainsLocked(table, path);
+    Unlock(stripe);
+    return found;
+}
+
+AddressBitmap::RelocateResult AddressBitmap::Relocate(const void* ptr, MoveFunction move, void* context, void*& moved)
+{
+    moved = nullptr;
+    Path path = PathOf(ptr);
+    if (path.window >= static_cast<uintptr_t>(kWindowCount))
+        return kNotRecorded;
+    std::atomic<Root*>* table = m_Windows.load(std::memory_order_acquire);
+    if (table == nullptr)
+        return kNotRecorded;
+
+    Stripe* stripe = &StripeOf(ptr);
+    Lock(*stripe);
+    if (!ContainsLocked(table, path))
     {
-        third->children[path.third] = nullptr;
-        ReleaseNode(leaf, m_SpareLeaf);
-        m_OverheadSize -= kLeafNodeOverhead;
+        Unlock(*stripe);
+        return kNotRecorded;
     }
-    if (--third->count == 0)
+    Nodes reserve;
+    if (!ReserveNodes(*stripe, reserve))
     {
-        second->children[path.second] = nullptr;
-        ReleaseNode(third, m_SpareThird);
-        m_OverheadSize -= kThirdLevelNodeOverhead;
+        KeepOrFree(*stripe, reserve);
+        Unlock(*stripe);
+        return kNoNodes;
     }
-    if (--second->count == 0)
+    void* result = move(context);
+    if (result == nullptr)
     {
-        root->children[path.root] = nullptr;
-        ReleaseNode(second, m_SpareSecond);
-        m_OverheadSize -= kSecondLevelNodeOverhead;
+        KeepOrFree(*stripe, reserve);
+        Unlock(*stripe);
+        return kMoveRefused;
     }
-    if (--root->count == 0)
+
+    moved = result;
+    bool installed = false;
+    UnregisterLocked(table, *stripe, path);
+    RelocateResult outcome = kNewUntrackable;
+    if (IsTrackable(result))
     {
-        m_Windows[path.window] = nullptr;
-        ReleaseNode(root, m_SpareRoot);
-        m_OverheadSize -= kRootNodeOverhead;
+        Stripe* newStripe = &StripeOf(result);
+        if (newStripe != stripe)
+        {
+            // One stripe lock at a time, so that no two threads can wait
+            // for each other's; the reserve goes along.
+            Unlock(*stripe);
+            stripe = newStripe;
+            Lock(*stripe);
+        }
+        // The reserve covers every node of the new path, so this cannot fail.
+        if (RegisterLocked(table, *stripe, PathOf(result), reserve, installed))
+            outcome = kRelocated;
     }
-    return true;
+    KeepOrFree(*stripe, reserve);
+    Unlock(*stripe);
+    ReleaseIdleRootsIfMany(installed);
+    return outcome;
 }
 
 bool AddressBitmap::IsTrackable(const void* ptr)
@@ -233,22 +533,4 @@ void AddressBitmap::LogUntrackable(const void* ptr)
     snprintf(message, sizeof(message),
              "Memory block at %p lies outside the address range that the allocator can track; the block is refused.", ptr);
     LogStringToConsole(message, 0, __FILE__, __LINE__, kLogModeErrorWithPlace, 0, 0, nullptr);
-}
-
-bool AddressBitmap::Contains(const void* ptr) const
-{
-    Path path = PathOf(ptr);
-    if (path.window >= static_cast<uintptr_t>(kWindowCount) || m_Windows == nullptr)
-        return false;
-    const Root* root = m_Windows[path.window];
-    if (root == nullptr)
-        return false;
-    const SecondLevel* second = root->children[path.root];
-    if (second == nullptr)
-        return false;
-    const ThirdLevel* third = second->children[path.second];
-    if (third == nullptr)
-        return false;
-    const Leaf* leaf = third->children[path.third];
-    return leaf != nullptr && (leaf->bits[path.word] & path.mask) != 0;
 }

@@ -1,8 +1,16 @@
 // The exact ownership record of a heap allocator: one bit per 16 bytes of the
 // user address space, set for every block that the allocator handed out.
 // Nodes are created on demand, so only the address ranges in use cost memory.
+//
+// Any thread may call every operation at once. The address space is split
+// into stripes by its 64 MiB regions; each stripe has its own small lock
+// that guards the second-level, third-level and leaf nodes beneath it, so
+// threads whose heaps lie in different regions (every system-heap arena has
+// its own) never wait for each other. A root node is shared by the stripes of
+// its 4 GiB window; see Root for the rule that makes freeing it safe.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -14,24 +22,44 @@ public:
     // system only backs where it is written). When the system refuses it,
     // the first Register tries again.
     AddressBitmap();
+    // No other thread may use the bitmap any more.
     ~AddressBitmap();
     AddressBitmap(const AddressBitmap&) = delete;
     AddressBitmap& operator=(const AddressBitmap&) = delete;
 
     // Records ptr (16-byte aligned). False when a node could not be had or
     // the address is not trackable; nothing changes then. Registering a
-    // recorded pointer again changes nothing and answers true. The caller
-    // serialises every call. Nothing is logged here, because callers hold
-    // their lock: see LogUntrackable.
+    // recorded pointer again changes nothing and answers true. Any thread.
+    // Nothing is logged here: see LogUntrackable.
     bool Register(const void* ptr);
     // Forgets ptr and frees the nodes that became empty. False, with nothing
-    // changed, when ptr was not recorded.
+    // changed, when ptr was not recorded. Any thread.
     bool Unregister(const void* ptr);
-    // Whether ptr is recorded: five indexed steps, no allocation.
+    // Whether ptr is recorded: five indexed steps under ptr's stripe lock,
+    // no allocation. Any thread.
     bool Contains(const void* ptr) const;
-    // Makes sure that the next Register of any address needs no memory from
-    // the system; false when the system refused a node.
-    bool Reserve();
+
+    enum RelocateResult
+    {
+        kRelocated,       // the old record is gone, the new one is there
+        kNotRecorded,     // ptr was not recorded; move was not called
+        kNoNodes,         // the system refused a node; move was not called
+        kMoveRefused,     // move answered null; the old record stays
+        kNewUntrackable,  // the old record is gone, the new address (in moved) cannot be recorded
+    };
+    typedef void* (*MoveFunction)(void* context);
+    // Moves the record of a block that the caller resizes: while ptr's
+    // record is held (no other thread can record a block at ptr's address,
+    // which the system may hand out again once move frees it), calls
+    // move(context) and records the address that it answers in place of
+    // ptr. Every node that recording it may need is had before move is
+    // called, so that once the system has moved the block its record cannot
+    // be lost for want of memory. move runs under a lock: it must not use
+    // this bitmap. Any thread.
+    RelocateResult Relocate(const void* ptr, MoveFunction move, void* context, void*& moved);
+
+    // An address split into the indices of its nodes (defined with the code).
+    struct Path;
 
     // Whether ptr lies in the user address space that the bitmap covers.
     static bool IsTrackable(const void* ptr);
@@ -41,16 +69,23 @@ public:
 
     // Bookkeeping bytes: the window table and the nodes in use, charged at
     // 1,032 bytes for a root or second-level node, 264 for a third-level
-    // node and 136 for a leaf.
-    size_t GetOverheadSize() const { return m_OverheadSize; }
-    // Recorded pointers.
-    size_t GetCount() const { return m_Count; }
+    // node and 136 for a leaf. Exact whenever no other thread is changing
+    // the bitmap.
+    size_t GetOverheadSize() const;
+    // Recorded pointers; exact whenever no other thread is changing the bitmap.
+    size_t GetCount() const;
 
     static const int kWindowCount = 1 << 15; // 47-bit user addresses / 4 GiB
     static const size_t kRootNodeOverhead = 1032;
     static const size_t kSecondLevelNodeOverhead = 1032;
     static const size_t kThirdLevelNodeOverhead = 264;
     static const size_t kLeafNodeOverhead = 136;
+    // A power of two; a stripe covers every 64 MiB region whose index is the
+    // stripe's index modulo the count.
+    static const int kStripeCount = 32;
+    // Installed roots (in use or idle) beyond which a pass gives the idle
+    // ones back.
+    static const int kMaxInstalledRoots = 16;
 
 private:
     // Each count is the number of recorded pointers beneath the node.
@@ -69,24 +104,62 @@ private:
         uint32_t count;
         ThirdLevel* children[128]; // address bits 18-24
     };
+    // A root has no count: it is charged in the overhead while any of its
+    // slots holds a second-level node. A slot is written only under the
+    // lock of the stripe that its 32 MiB region belongs to; the slots of
+    // neighbouring regions lie on different cache lines (SlotOf), so that
+    // threads whose heaps are neighbours do not share them. An empty root
+    // stays in its window, idle, because a thread of another stripe may be
+    // reading it; idle roots are given back by a pass that holds every
+    // stripe lock (ReleaseIdleRoots) once more than kMaxInstalledRoots are
+    // installed, and at destruction.
     struct Root
     {
-        uint32_t count;
-        SecondLevel* children[128]; // address bits 25-31
+        std::atomic<SecondLevel*> children[128]; // address bits 25-31, at SlotOf
+        uintptr_t window;
+        Root* nextInstalled;
     };
+    static unsigned SlotOf(unsigned index) { return (index & 15) * 8 + (index >> 4); }
+    // Nodes taken ahead of need, or kept idle.
+    struct Nodes
+    {
+        Root* root = nullptr;
+        SecondLevel* second = nullptr;
+        ThirdLevel* third = nullptr;
+        Leaf* leaf = nullptr;
+    };
+    struct alignas(64) Stripe
+    {
+        mutable std::atomic<uint32_t> lock{0};
+        // One idle node of each kind beneath the stripe, kept so that a
+        // thread freeing and taking blocks at the edge of a node does not go
+        // to the system each time.
+        Nodes spare;
+        // Written under the lock, read by the statistics at any time.
+        std::atomic<size_t> nodeOverhead{0};
+        std::atomic<size_t> count{0};
+    };
+    std::atomic<Root*>* EnsureWindowTable();
+    Stripe& StripeOf(const void* ptr) const;
+    static void Lock(const Stripe& stripe);
+    static void Unlock(const Stripe& stripe);
+    Root* InstallRoot(std::atomic<Root*>* table, uintptr_t window, Nodes& reserve, bool& installed);
+    bool ContainsLocked(std::atomic<Root*>* table, const Path& path) const;
+    bool RegisterLocked(std::atomic<Root*>* table, Stripe& stripe, const Path& path, Nodes& reserve, bool& installed);
+    bool UnregisterLocked(std::atomic<Root*>* table, Stripe& stripe, const Path& path);
+    static bool InUse(const Root* root);
+    bool ReserveNodes(Stripe& stripe, Nodes& reserve);
+    void KeepOrFree(Stripe& stripe, Nodes& nodes);
+    void ReleaseIdleRootsIfMany(bool installed);
+    void ReleaseIdleRoots();
 
-    bool EnsureWindowTable();
-    template <class Node> Node* TakeNode(Node*& spare);
-    template <class Node> void ReleaseNode(Node* node, Node*& spare);
-
-    Root** m_Windows = nullptr; // indexed by address bits 32-46
-    // One idle node of each kind, kept so that an allocator freeing and
-    // taking blocks at the edge of a node does not go to the system each
-    // time, and so that Reserve can promise a Register without memory.
+    std::atomic<std::atomic<Root*>*> m_Windows{nullptr}; // indexed by address bits 32-46
+    Stripe m_Stripes[kStripeCount];
+    // Guards installing a root into its window, the list of installed
+    // roots and the spare root; taken after a stripe lock, never before.
+    alignas(64) mutable std::atomic<uint32_t> m_RootLock{0};
+    Root* m_InstalledList = nullptr;
+    int m_InstalledRoots = 0;
     Root* m_SpareRoot = nullptr;
-    SecondLevel* m_SpareSecond = nullptr;
-    ThirdLevel* m_SpareThird = nullptr;
-    Leaf* m_SpareLeaf = nullptr;
-    size_t m_OverheadSize = 0;
-    size_t m_Count = 0;
+    std::atomic<size_t> m_TableOverhead{0};
 };

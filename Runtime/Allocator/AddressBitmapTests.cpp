@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <random>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace
@@ -149,5 +151,69 @@ TEST(AddressBitmap, RandomSequenceAgreesWithASet)
     EXPECT_EQ(oracle.size(), bitmap.GetCount());
     for (uintptr_t live : oracle)
         ASSERT_TRUE(bitmap.Unregister(At(live)));
+    EXPECT_EQ(kWindowTable, bitmap.GetOverheadSize());
+}
+
+TEST(AddressBitmap, ConcurrentThreadsKeepExactRecords)
+{
+    // Each thread owns every eighth granule of a range that spans leaves,
+    // stripes and (from thread 4 on) more windows than roots are kept
+    // installed, so that nodes are shared, created and emptied by several
+    // threads at once and idle roots are given back while others work.
+    // A reader thread asks about every address meanwhile.
+    const int kThreads = 8;
+    const int kSteps = 20000;
+    AddressBitmap bitmap;
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrongAnswers{0};
+    auto addressOf = [](int thread, uint64_t n) {
+        uintptr_t window = 0x60 + (thread >= 4 ? n % 24 : 0);
+        uintptr_t offset = (n * 0x9E3779B1u) % 0x10000000u; // spread over 256 MiB
+        return (window << 32) | ((offset & ~uintptr_t(0x7F)) + uintptr_t(thread) * 16);
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            std::mt19937_64 random(t + 1);
+            std::set<uintptr_t> mine;
+            for (int step = 0; step < kSteps; ++step)
+            {
+                uintptr_t address = addressOf(t, random() % 4096);
+                bool registered = mine.count(address) != 0;
+                if (bitmap.Contains(At(address)) != registered)
+                    wrongAnswers.fetch_add(1);
+                if (registered)
+                {
+                    if (!bitmap.Unregister(At(address)))
+                        wrongAnswers.fetch_add(1);
+                    mine.erase(address);
+                }
+                else
+                {
+                    if (!bitmap.Register(At(address)))
+                        wrongAnswers.fetch_add(1);
+                    mine.insert(address);
+                }
+            }
+            for (uintptr_t address : mine)
+                if (!bitmap.Unregister(At(address)))
+                    wrongAnswers.fetch_add(1);
+        });
+    }
+    std::thread reader([&] {
+        std::mt19937_64 random(99);
+        while (!stop.load())
+        {
+            bitmap.Contains(At(addressOf(static_cast<int>(random() % kThreads), random() % 4096)));
+            bitmap.GetOverheadSize();
+        }
+    });
+    for (std::thread& thread : threads)
+        thread.join();
+    stop.store(true);
+    reader.join();
+    EXPECT_EQ(0, wrongAnswers.load());
+    EXPECT_EQ(0u, bitmap.GetCount());
     EXPECT_EQ(kWindowTable, bitmap.GetOverheadSize());
 }

@@ -5,8 +5,8 @@
 
 #include "Runtime/Allocator/AddressBitmap.h"
 #include "Runtime/Allocator/BaseAllocator.h"
-#include "Runtime/Threads/Mutex.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -15,8 +15,9 @@ class DorodDefaultAllocator : public BaseAllocator
 {
 public:
     // name must outlive the allocator (the memory manager passes literals).
-    // Any thread may use the allocator; its statistics and bitmap are
-    // guarded by its own mutex.
+    // Any thread may use the allocator at once: the bitmap guards itself by
+    // address stripes, and the statistics are atomic counters, exact
+    // whenever no other thread is allocating or freeing.
     explicit DorodDefaultAllocator(const char* name);
     ~DorodDefaultAllocator() override;
 
@@ -42,15 +43,29 @@ public:
     // The requested size of a block of this allocator, else 0.
     size_t GetPtrSize(const void* ptr) const override;
 
+    // Requested bytes of the live blocks; reserved adds kBlockOverhead per
+    // block; overhead is the bitmap's nodes plus kBlockOverhead per block.
+    size_t GetAllocatedMemorySize() const override;
+    size_t GetReservedMemorySize() const override;
+    size_t GetPeakAllocatedMemorySize() const override;
+    size_t GetOverheadSize() const override;
+    uint32_t GetNumberOfAllocations() const override;
+
     // Every block carries this much bookkeeping in the statistics.
     static const size_t kBlockOverhead = 23;
 
 private:
-    bool Owns(const void* ptr) const;
+    struct ReallocateContext;
+    static void* MoveBlock(void* context);
+    void CountAllocation(size_t size);
+    void CountDeallocation(size_t size);
     void LogForeignPointer(const void* ptr, const char* operation) const;
 
-    mutable Mutex m_Mutex;
     AddressBitmap m_Bitmap;
+    // The number of blocks is the bitmap's count, and the reserved and
+    // overhead bytes follow from it, so a block costs one atomic update here.
+    alignas(64) std::atomic<uint64_t> m_Allocated{0};
+    std::atomic<uint64_t> m_Peak{0};
 };
 
 struct LowLevelAllocator;

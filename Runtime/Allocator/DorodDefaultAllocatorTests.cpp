@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <random>
 #include <set>
 #include <sys/mman.h>
+#include <thread>
 #include <vector>
 
 namespace
@@ -450,4 +452,76 @@ TEST(DorodDefaultAllocator, RandomSequenceKeepsStatisticsAndPayloads)
     for (auto& [ptr, block] : live)
         allocator.Deallocate(ptr);
     EXPECT_EQ(empty, Read(allocator));
+}
+
+TEST(DorodDefaultAllocator, ConcurrentThreadsKeepStatisticsOwnershipAndPayloads)
+{
+    // Threads allocate, resize and free, half of their blocks being freed by
+    // the next thread (the owner test and the free then race with that
+    // thread's own work). Afterwards every statistic is back where it began
+    // and the peak lies between what was certainly live at once and
+    // everything ever allocated.
+    const int kThreads = 8;
+    const int kBlocks = 3000;
+    DefaultAllocator allocator("test");
+    const Statistics baseline = Read(allocator);
+    std::vector<std::vector<void*>> handedOver(kThreads);
+    std::atomic<int> faults{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            std::mt19937 random(t);
+            std::vector<void*>& out = handedOver[t];
+            for (int i = 0; i < kBlocks; ++i)
+            {
+                size_t size = 16 + random() % 2000;
+                uint8_t seed = static_cast<uint8_t>(t * 31 + i);
+                void* p = allocator.Allocate(size, 16 << (random() % 3));
+                if (p == nullptr)
+                {
+                    faults.fetch_add(1);
+                    continue;
+                }
+                Fill(p, size, seed);
+                if (i % 3 == 0)
+                {
+                    size_t grown = size + 500;
+                    void* q = allocator.Reallocate(p, grown, 16);
+                    if (q == nullptr || !Holds(q, size, seed))
+                        faults.fetch_add(1);
+                    if (q != nullptr)
+                    {
+                        p = q;
+                        Fill(p, grown, seed);
+                        size = grown;
+                    }
+                }
+                if (!allocator.Contains(p) || allocator.GetPtrSize(p) != size)
+                    faults.fetch_add(1);
+                if (i % 2 == 0)
+                    out.push_back(p);
+                else if (!allocator.TryDeallocate(p))
+                    faults.fetch_add(1);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    threads.clear();
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            for (void* p : handedOver[(t + 1) % kThreads])
+                if (!allocator.TryDeallocate(p) || allocator.Contains(p))
+                    faults.fetch_add(1);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(0, faults.load());
+    EXPECT_EQ(baseline, Read(allocator));
+    // Half the blocks of every thread were live at once when the first phase ended.
+    EXPECT_GE(allocator.GetPeakAllocatedMemorySize(), size_t(kThreads) * (kBlocks / 2) * 16);
+    EXPECT_LE(allocator.GetPeakAllocatedMemorySize(), size_t(kThreads) * kBlocks * 2516);
 }

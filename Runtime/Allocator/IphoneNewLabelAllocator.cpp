@@ -41,14 +41,29 @@ IphoneNewLabelAllocator::~IphoneNewLabelAllocator()
 
 bool IphoneNewLabelAllocator::Record(void* ptr)
 {
-    ScopedMutexLock lock(m_Mutex);
     return m_Bitmap.Register(ptr);
 }
 
 bool IphoneNewLabelAllocator::Forget(void* ptr)
 {
-    ScopedMutexLock lock(m_Mutex);
     return m_Bitmap.Unregister(ptr);
+}
+
+namespace
+{
+struct ReallocContext
+{
+    void* ptr;
+    size_t size;
+};
+
+// Runs while the bitmap holds the old record: another thread's new block at
+// the freed old address cannot be recorded before the old record is gone.
+void* MoveBySystem(void* context)
+{
+    ReallocContext& c = *static_cast<ReallocContext*>(context);
+    return realloc(c.ptr, c.size);
+}
 }
 
 void* IphoneNewLabelAllocator::Allocate(size_t size, int align)
@@ -90,28 +105,26 @@ void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, int align)
         return result;
     }
 
-    // The lock is held across realloc: another thread's new block at the
-    // freed old address must not be recorded before the old record is gone.
-    ScopedMutexLock lock(m_Mutex);
-    if (!m_Bitmap.Reserve())
-        return nullptr;
-    // With every spare node in reserve, neither recording below can fail
-    // for want of memory.
-    m_Bitmap.Unregister(ptr);
-    void* result = realloc(ptr, size);
-    if (result == nullptr)
+    ReallocContext context = {ptr, size};
+    void* result = nullptr;
+    switch (m_Bitmap.Relocate(ptr, &MoveBySystem, &context, result))
     {
-        m_Bitmap.Register(ptr);
+    case AddressBitmap::kRelocated:
+        return result;
+    case AddressBitmap::kNotRecorded:
+        // Freed by another thread since the test above.
+        LogForeignPointer(ptr, "Reallocate", m_Name);
         return nullptr;
-    }
-    if (!m_Bitmap.Register(result))
-    {
+    case AddressBitmap::kNewUntrackable:
         // Only an address outside the user address space gets here, which
-        // this platform's heap never returns.
+        // this platform's heap never returns: the block is refused.
         free(result);
         return nullptr;
+    case AddressBitmap::kNoNodes:
+    case AddressBitmap::kMoveRefused:
+        break;
     }
-    return result;
+    return nullptr;
 }
 
 void IphoneNewLabelAllocator::Deallocate(void* ptr)
@@ -136,7 +149,6 @@ bool IphoneNewLabelAllocator::Contains(const void* ptr) const
 {
     if (ptr == nullptr)
         return false;
-    ScopedMutexLock lock(m_Mutex);
     return m_Bitmap.Contains(ptr);
 }
 

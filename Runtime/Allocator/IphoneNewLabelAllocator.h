@@ -5,7 +5,6 @@
 
 #include "Runtime/Allocator/AddressBitmap.h"
 #include "Runtime/Allocator/BaseAllocator.h"
-#include "Runtime/Threads/Mutex.h"
 
 #include <cstddef>
 
@@ -13,7 +12,7 @@ class IphoneNewLabelAllocator : public BaseAllocator
 {
 public:
     // name must outlive the allocator. Keeps no statistics. Any thread; the
-    // bitmap is guarded by the allocator's mutex, the heap by the system.
+    // bitmap guards itself, the heap is the system's.
     explicit IphoneNewLabelAllocator(const char* name);
     ~IphoneNewLabelAllocator() override;
 
@@ -40,6 +39,5 @@ private:
     bool Record(void* ptr);
     bool Forget(void* ptr);
 
-    mutable Mutex m_Mutex;
     AddressBitmap m_Bitmap;
 };

@@ -365,6 +365,16 @@ __attribute__((always_inline)) inline void* MemoryManager::AllocateInline(size_t
         if (void* ptr = m_LabelInfo[label].alloc->Allocate(size, static_cast<int>(align)))
             return ptr;
     }
+    else if (label == kMemTempAlloc)
+    {
+        // The thread's own stack, reached without a call or a virtual
+        // dispatch; a refusal goes on under label 3 in the cold path.
+        if (StackAllocator* stack = m_InitialTempAllocator->GetCurrentAllocator())
+        {
+            if (void* ptr = stack->StackAllocator::Allocate(size, static_cast<int>(align)))
+                return ptr;
+        }
+    }
     return AllocateSlow(size, align, label, options, file, line);
 }
 
@@ -380,8 +390,8 @@ void* MemoryManager::AllocateSlow(size_t size, size_t align, MemLabel label, int
 
     if (label == kMemTempAlloc)
     {
-        if (void* ptr = m_InitialTempAllocator->Allocate(size, static_cast<int>(align)))
-            return ptr;
+        // The fast path asked the thread's stack allocator already (or the
+        // thread has none): the request goes on under label 3.
         label = kMemTempOverflow;
     }
     else if (static_cast<uint32_t>(label) < static_cast<uint32_t>(kMemLabelCount))
@@ -425,6 +435,14 @@ __attribute__((always_inline)) inline void MemoryManager::DeallocateInline(void*
         FreeThroughOwner(ptr);
         return;
     }
+    if (__builtin_expect(m_IsInitialized && label == kMemTempAlloc, 1))
+    {
+        StackAllocator* stack = m_InitialTempAllocator->GetCurrentAllocator();
+        if (stack != nullptr && stack->StackAllocator::TryDeallocate(ptr))
+            return;
+        DeallocateSlow(ptr, kMemTempOverflow);
+        return;
+    }
     DeallocateSlow(ptr, label);
 }
 
@@ -437,7 +455,8 @@ void MemoryManager::DeallocateSlow(void* ptr, MemLabel label)
     }
     if (label == kMemTempAlloc)
     {
-        if (m_InitialTempAllocator->TryDeallocate(ptr))
+        StackAllocator* stack = m_InitialTempAllocator->GetCurrentAllocator();
+        if (stack != nullptr && stack->StackAllocator::TryDeallocate(ptr))
             return;
         label = kMemTempOverflow;
     }

@@ -98,7 +98,9 @@ public:
     BaseAllocator* GetFallbackAllocator() const;
 
     static const int kMaxAllocators = 16;
-    static const size_t kStaticRegionSize = 15600;
+    // Room for the manager and its allocators, whose address bitmaps carry
+    // one cache line per lock stripe.
+    static const size_t kStaticRegionSize = 32768;
 
 private:
     // The free functions take the manager's fast paths directly.

@@ -10,6 +10,12 @@
 #include <new>
 #include <pthread.h>
 
+namespace TLSAllocatorBinding
+{
+constinit std::atomic<bool> s_KeyValid{false};
+constinit thread_local void* t_ThreadAllocator = nullptr;
+}
+
 namespace
 {
 // The thread-local key is process-wide: there is one label-1 allocator. It is
@@ -18,7 +24,7 @@ namespace
 // deleted at process exit; after that every lookup answers "no allocator".
 pthread_key_t s_ThreadAllocatorKey;
 pthread_once_t s_ThreadAllocatorKeyOnce = PTHREAD_ONCE_INIT;
-std::atomic<bool> s_ThreadAllocatorKeyValid{false};
+std::atomic<bool>& s_ThreadAllocatorKeyValid = TLSAllocatorBinding::s_KeyValid; // constant-initialised alias
 
 void CreateThreadAllocatorKey()
 {
@@ -37,12 +43,9 @@ struct ThreadAllocatorKeyLifetime
 };
 ThreadAllocatorKeyLifetime s_ThreadAllocatorKeyLifetime;
 
-void* GetThreadAllocatorValue()
-{
-    if (!s_ThreadAllocatorKeyValid.load(std::memory_order_acquire))
-        return nullptr;
-    return pthread_getspecific(s_ThreadAllocatorKey);
-}
+// The key stays the record that the binding exists; the key and the
+// thread-local copy are set and cleared together.
+using TLSAllocatorBinding::t_ThreadAllocator;
 
 // The table lock is built on first use and never destroyed, so that threads
 // that end during process exit can still unregister.
@@ -71,12 +74,6 @@ template <class T>
 TLSAllocator<T>::~TLSAllocator()
 {
     s_NumberOfTLSAllocatorInstances.fetch_sub(1, std::memory_order_acq_rel);
-}
-
-template <class T>
-T* TLSAllocator<T>::GetCurrentAllocator() const
-{
-    return static_cast<T*>(GetThreadAllocatorValue());
 }
 
 template <class T>
@@ -176,6 +173,7 @@ void TLSAllocator<T>::ThreadInitialize(BaseAllocator* allocator)
         MemoryFree(threadAllocator, kMemManager);
         return;
     }
+    t_ThreadAllocator = threadAllocator;
     ScopedMutexLock lock(GetThreadTableMutex());
     for (int i = 0; i < kMaxThreadTempAllocators; i++)
     {
@@ -194,6 +192,7 @@ void TLSAllocator<T>::ThreadCleanup()
     if (allocator == nullptr)
         return;
     pthread_setspecific(s_ThreadAllocatorKey, nullptr);
+    t_ThreadAllocator = nullptr;
     {
         ScopedMutexLock lock(GetThreadTableMutex());
         for (int i = 0; i < kMaxThreadTempAllocators; i++)

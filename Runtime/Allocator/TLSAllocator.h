@@ -1,13 +1,24 @@
 // The label-1 allocator: routes every request to the calling thread's own
-// allocator (one per engine thread), found through a process-wide thread-local
-// key. Only one instance may exist.
+// allocator (one per engine thread), bound under a process-wide thread-local
+// key and found through a C++ thread-local copy of it. Only one instance may
+// exist.
 #pragma once
 
 #include "Runtime/Allocator/BaseAllocator.h"
 
+#include <atomic>
 #include <cstddef>
 
 class StackAllocator;
+
+namespace TLSAllocatorBinding
+{
+// Whether the process-wide key exists, and the calling thread's allocator as
+// bound under it, mirrored in a C++ thread-local so that the lookup is one
+// load instead of a library call. Written only by TLSAllocator.
+extern std::atomic<bool> s_KeyValid;
+extern constinit thread_local void* t_ThreadAllocator __attribute__((tls_model("initial-exec")));
+}
 
 template <class T>
 class TLSAllocator : public BaseAllocator
@@ -43,8 +54,14 @@ public:
     // The calling thread's allocator's upkeep.
     void FrameMaintenance(bool cleanup) override;
 
-    // The calling thread's allocator, or null.
-    T* GetCurrentAllocator() const;
+    // The calling thread's allocator, or null (always null once the key is
+    // gone at process exit). Inline: the memory manager's scratch path.
+    T* GetCurrentAllocator() const
+    {
+        if (!TLSAllocatorBinding::s_KeyValid.load(std::memory_order_acquire))
+            return nullptr;
+        return static_cast<T*>(TLSAllocatorBinding::t_ThreadAllocator);
+    }
 
     static constexpr int kMaxThreadTempAllocators = 128;
 

@@ -45,7 +45,17 @@ inline void* WriteHeader(void* block, size_t gap, size_t size)
     char* ptr = static_cast<char*>(block) + gap + 8;
     if (gap != 0)
     {
-        memset(block, 0xAA, gap);
+        // A system heap with 16-byte blocks makes every 16-aligned request
+        // take this 8-byte gap: one store instead of a call.
+        if (gap == 8)
+        {
+            const uint64_t fill = 0xAAAAAAAAAAAAAAAAull;
+            memcpy(block, &fill, 8);
+        }
+        else
+        {
+            memset(block, 0xAA, gap);
+        }
         *reinterpret_cast<uint32_t*>(ptr - 12) = static_cast<uint32_t>(gap);
     }
     HeaderWord(ptr) = static_cast<uint64_t>(size) * 2 + (gap != 0 ? 1 : 0);
@@ -64,7 +74,6 @@ template <class LLAllocator>
 DorodDefaultAllocator<LLAllocator>::DorodDefaultAllocator(const char* name)
     : BaseAllocator(name)
 {
-    m_BookKeepingMemoryUsage = m_Bitmap.GetOverheadSize();
 }
 
 template <class LLAllocator>
@@ -73,10 +82,50 @@ DorodDefaultAllocator<LLAllocator>::~DorodDefaultAllocator()
 }
 
 template <class LLAllocator>
-bool DorodDefaultAllocator<LLAllocator>::Owns(const void* ptr) const
+void DorodDefaultAllocator<LLAllocator>::CountAllocation(size_t size)
 {
-    ScopedMutexLock lock(m_Mutex);
-    return m_Bitmap.Contains(ptr);
+    uint64_t allocated = m_Allocated.fetch_add(size, std::memory_order_relaxed) + size;
+    uint64_t peak = m_Peak.load(std::memory_order_relaxed);
+    while (allocated > peak && !m_Peak.compare_exchange_weak(peak, allocated, std::memory_order_relaxed))
+    {
+    }
+}
+
+template <class LLAllocator>
+void DorodDefaultAllocator<LLAllocator>::CountDeallocation(size_t size)
+{
+    m_Allocated.fetch_sub(size, std::memory_order_relaxed);
+}
+
+template <class LLAllocator>
+size_t DorodDefaultAllocator<LLAllocator>::GetAllocatedMemorySize() const
+{
+    return m_Allocated.load(std::memory_order_relaxed);
+}
+
+template <class LLAllocator>
+size_t DorodDefaultAllocator<LLAllocator>::GetReservedMemorySize() const
+{
+    return m_Allocated.load(std::memory_order_relaxed) + m_Bitmap.GetCount() * kBlockOverhead;
+}
+
+template <class LLAllocator>
+size_t DorodDefaultAllocator<LLAllocator>::GetPeakAllocatedMemorySize() const
+{
+    return m_Peak.load(std::memory_order_relaxed);
+}
+
+template <class LLAllocator>
+size_t DorodDefaultAllocator<LLAllocator>::GetOverheadSize() const
+{
+    return m_Bitmap.GetOverheadSize() + m_Bitmap.GetCount() * kBlockOverhead;
+}
+
+template <class LLAllocator>
+uint32_t DorodDefaultAllocator<LLAllocator>::GetNumberOfAllocations() const
+{
+    // Every live block is recorded exactly once.
+    return static_cast<uint32_t>(m_Bitmap.GetCount());
 }
 
 template <class LLAllocator>
@@ -98,21 +147,11 @@ void* DorodDefaultAllocator<LLAllocator>::Allocate(size_t size, int align)
     if (block == nullptr)
         return nullptr;
     void* ptr = DorodDefaultAllocatorDetail::WriteHeader(block, DorodDefaultAllocatorDetail::GapFor(block, align), size);
-
-    bool recorded;
+    if (__builtin_expect(m_Bitmap.Register(ptr), 1))
     {
-        ScopedMutexLock lock(m_Mutex);
-        size_t overheadBefore = m_Bitmap.GetOverheadSize();
-        recorded = m_Bitmap.Register(ptr);
-        if (recorded)
-        {
-            m_BookKeepingMemoryUsage += m_Bitmap.GetOverheadSize() - overheadBefore;
-            m_TotalReservedBytes += size + kBlockOverhead;
-            RegisterAllocationData(size, kBlockOverhead);
-        }
-    }
-    if (recorded)
+        CountAllocation(size);
         return ptr;
+    }
     // An untracked block could never be freed correctly: refuse it.
     if (!AddressBitmap::IsTrackable(ptr))
         AddressBitmap::LogUntrackable(ptr);
@@ -134,21 +173,55 @@ bool DorodDefaultAllocator<LLAllocator>::TryDeallocate(void* ptr)
 {
     if (ptr == nullptr)
         return true;
-    size_t size;
-    size_t gap;
-    {
-        ScopedMutexLock lock(m_Mutex);
-        size_t overheadBefore = m_Bitmap.GetOverheadSize();
-        if (!m_Bitmap.Unregister(ptr))
-            return false;
-        m_BookKeepingMemoryUsage -= overheadBefore - m_Bitmap.GetOverheadSize();
-        size = DorodDefaultAllocatorDetail::HeaderSize(ptr);
-        gap = DorodDefaultAllocatorDetail::HeaderGap(ptr);
-        m_TotalReservedBytes -= size + kBlockOverhead;
-        RegisterDeallocationData(size, kBlockOverhead);
-    }
+    // Once the record is gone the block is this thread's alone: no other
+    // free of the same pointer can get past this line.
+    if (!m_Bitmap.Unregister(ptr))
+        return false;
+    size_t size = DorodDefaultAllocatorDetail::HeaderSize(ptr);
+    size_t gap = DorodDefaultAllocatorDetail::HeaderGap(ptr);
+    CountDeallocation(size);
     LLAllocator::Free(static_cast<char*>(ptr) - 8 - gap, size + gap + 8);
     return true;
+}
+
+template <class LLAllocator>
+struct DorodDefaultAllocator<LLAllocator>::ReallocateContext
+{
+    void* ptr;
+    size_t size;
+    int align;
+    size_t total;
+    size_t oldSize;
+    void* block;
+};
+
+// Runs while the bitmap holds the old block's record, so that another
+// thread's new block at the old address cannot be recorded before it is gone.
+template <class LLAllocator>
+void* DorodDefaultAllocator<LLAllocator>::MoveBlock(void* context)
+{
+    ReallocateContext& c = *static_cast<ReallocateContext*>(context);
+    size_t oldSize = DorodDefaultAllocatorDetail::HeaderSize(c.ptr);
+    size_t oldGap = DorodDefaultAllocatorDetail::HeaderGap(c.ptr);
+    void* oldBlock = static_cast<char*>(c.ptr) - 8 - oldGap;
+    // The system keeps the block's first bytes only: they must still hold
+    // the payload at its old place, which a larger old alignment put
+    // further in than the new one needs.
+    size_t kept = oldGap + 8 + (oldSize < c.size ? oldSize : c.size);
+    if (kept > c.total)
+        c.total = kept;
+    void* block = LLAllocator::Realloc(oldBlock, c.total, oldSize + oldGap + 8);
+    if (block == nullptr)
+        return nullptr;
+    size_t gap = DorodDefaultAllocatorDetail::GapFor(block, c.align);
+    if (gap != oldGap)
+    {
+        char* base = static_cast<char*>(block);
+        memmove(base + gap + 8, base + oldGap + 8, oldSize < c.size ? oldSize : c.size);
+    }
+    c.oldSize = oldSize;
+    c.block = block;
+    return DorodDefaultAllocatorDetail::WriteHeader(block, gap, c.size);
 }
 
 template <class LLAllocator>
@@ -160,72 +233,40 @@ void* DorodDefaultAllocator<LLAllocator>::Reallocate(void* ptr, size_t size, int
     if (!DorodDefaultAllocatorDetail::SystemSizeFor(size, align, total))
         return nullptr;
 
-    if (!Owns(ptr))
+    ReallocateContext context = {ptr, size, align, total, 0, nullptr};
+    void* result = nullptr;
+    switch (m_Bitmap.Relocate(ptr, &MoveBlock, &context, result))
     {
+    case AddressBitmap::kRelocated:
+        CountDeallocation(context.oldSize);
+        CountAllocation(size);
+        return result;
+    case AddressBitmap::kNotRecorded:
         LogForeignPointer(ptr, "Reallocate");
         return nullptr;
-    }
-    // The lock is held across the system call: the old address becomes free
-    // inside realloc, and another thread's new block there must not be
-    // recorded before this block's old record is gone.
-    ScopedMutexLock lock(m_Mutex);
-    if (!m_Bitmap.Contains(ptr))
-        return nullptr; // freed by another thread meanwhile
-    // With a node of each level in reserve, recording the moved block
-    // cannot fail for want of memory once the system has moved it.
-    if (!m_Bitmap.Reserve())
-        return nullptr;
-
-    size_t oldSize = DorodDefaultAllocatorDetail::HeaderSize(ptr);
-    size_t oldGap = DorodDefaultAllocatorDetail::HeaderGap(ptr);
-    void* oldBlock = static_cast<char*>(ptr) - 8 - oldGap;
-    // The system keeps the block's first bytes only: they must still hold
-    // the payload at its old place, which a larger old alignment put
-    // further in than the new one needs.
-    size_t kept = oldGap + 8 + (oldSize < size ? oldSize : size);
-    if (kept > total)
-        total = kept;
-    void* block = LLAllocator::Realloc(oldBlock, total, oldSize + oldGap + 8);
-    if (block == nullptr)
-        return nullptr;
-
-    size_t overheadBefore = m_Bitmap.GetOverheadSize();
-    m_Bitmap.Unregister(ptr);
-    m_TotalReservedBytes -= oldSize + kBlockOverhead;
-    RegisterDeallocationData(oldSize, kBlockOverhead);
-
-    size_t gap = DorodDefaultAllocatorDetail::GapFor(block, align);
-    if (gap != oldGap)
-    {
-        char* base = static_cast<char*>(block);
-        memmove(base + gap + 8, base + oldGap + 8, oldSize < size ? oldSize : size);
-    }
-    void* result = DorodDefaultAllocatorDetail::WriteHeader(block, gap, size);
-    if (!m_Bitmap.Register(result))
-    {
+    case AddressBitmap::kNewUntrackable:
         // Only an address outside the user address space gets here, which
-        // this platform's heap never returns.
-        m_BookKeepingMemoryUsage -= overheadBefore - m_Bitmap.GetOverheadSize();
-        LLAllocator::Free(block, total);
+        // this platform's heap never returns: the block is refused.
+        CountDeallocation(context.oldSize);
+        LLAllocator::Free(context.block, context.total);
         return nullptr;
+    case AddressBitmap::kNoNodes:
+    case AddressBitmap::kMoveRefused:
+        break;
     }
-    m_BookKeepingMemoryUsage += m_Bitmap.GetOverheadSize();
-    m_BookKeepingMemoryUsage -= overheadBefore;
-    m_TotalReservedBytes += size + kBlockOverhead;
-    RegisterAllocationData(size, kBlockOverhead);
-    return result;
+    return nullptr;
 }
 
 template <class LLAllocator>
 bool DorodDefaultAllocator<LLAllocator>::Contains(const void* ptr) const
 {
-    return Owns(ptr);
+    return m_Bitmap.Contains(ptr);
 }
 
 template <class LLAllocator>
 size_t DorodDefaultAllocator<LLAllocator>::GetPtrSize(const void* ptr) const
 {
-    if (!Owns(ptr))
+    if (!m_Bitmap.Contains(ptr))
         return 0;
     return DorodDefaultAllocatorDetail::HeaderSize(ptr);
 }
