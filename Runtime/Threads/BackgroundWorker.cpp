@@ -37,7 +37,8 @@ BackgroundWorker::BackgroundWorker(int32_t workerCount)
     if (memory != nullptr)
     {
         m_Scheduler = new (memory)
-            JobScheduler(workerCount, kTempAllocatorSize, -1, 0, "BackgroundWorker", "BackgroundWorker");
+            JobScheduler(workerCount, kTempAllocatorSize, -1, kJobSchedulerFlagBackground, "BackgroundWorker",
+                         "BackgroundWorker");
         m_Scheduler->SetThreadPriority(kThreadPriorityBackground);
     }
 }

@@ -35,11 +35,13 @@ enum JobSchedulerQuitState : int32_t
     kJobSchedulerQuitWhenIdle = 2
 };
 
-// Scheduler flags. Bit 0 marks the engine's main scheduler; nothing depends
-// on it.
+// Scheduler flags: bit 0 marks the engine's main scheduler, bit 1 the
+// background worker's. They are kept for diagnostics; no behaviour depends on
+// them.
 enum JobSchedulerFlags : int32_t
 {
-    kJobSchedulerFlagMain = 1
+    kJobSchedulerFlagMain = 1,
+    kJobSchedulerFlagBackground = 2
 };
 
 // The bit mask of processors a worker may run on: -1 (any) when processor is

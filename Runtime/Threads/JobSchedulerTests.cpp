@@ -693,10 +693,22 @@ TEST(JobScheduler, WarmPoolsDoNotAllocate)
         JobScheduler::WaitForJobGroup(sleeper);
         opener.join();
     }
+    // Both workers must have started (a thread's start allocates its
+    // temporary allocator): two jobs that wait for each other prove it.
+    {
+        std::atomic<int> running{0};
+        JobGroupHandle pair;
+        scheduler.ScheduleParallelJob(pair, [](void* data, uint32_t) {
+            std::atomic<int>& count = *static_cast<std::atomic<int>*>(data);
+            count.fetch_add(1);
+            WaitUntil([&count]() { return count.load() == 2; });
+        }, &running, 2, nullptr, kJobScheduleReleaseNow);
+        ASSERT_TRUE(WaitUntil([&running]() { return running.load() == 2; }));
+        JobScheduler::WaitForJobGroup(pair);
+    }
     BaseAllocator* allocator = GetMemoryManager().GetAllocator(kMemThread);
     ASSERT_NE(nullptr, allocator);
     const uint32_t before = allocator->GetNumberOfAllocations();
-    fprintf(stderr, "MEASURE\n");
     for (int round = 0; round < 200; ++round)
     {
         JobGroupHandle first, second;

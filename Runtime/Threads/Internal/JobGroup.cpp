@@ -1,4 +1,3 @@
-#include <cstdio>
 #include "Runtime/Threads/Internal/JobGroup.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
@@ -129,7 +128,6 @@ JobGroup* AcquireGroup()
         MemoryFree(nodeMemory, kMemThread);
         return nullptr;
     }
-    fprintf(stderr,"ALLOC group\n");
     JobGroup* group = new (groupMemory) JobGroup();
     group->stateTag = 0;
     group->stateNode = nullptr;
@@ -168,7 +166,6 @@ JobNode* AcquireJobNode()
     void* memory = MemoryAllocate(sizeof(JobNode), 16, kMemThread, kAllocateOptionNone, __FILE__, __LINE__);
     if (memory == nullptr)
         return nullptr;
-    fprintf(stderr,"ALLOC node\n");
     JobNode* node = new (memory) JobNode();
     node->SetNext(nullptr);
     PushToAllList(s_AllJobNodes, node);
@@ -189,7 +186,6 @@ Semaphore* GetThreadWaitSemaphore()
     void* memory = MemoryAllocate(sizeof(WaitRecord), 16, kMemThread, kAllocateOptionNone, __FILE__, __LINE__);
     if (memory == nullptr)
         return nullptr;
-    fprintf(stderr,"ALLOC wait\n");
     WaitRecord* record = new (memory) WaitRecord();
     PushToAllList(s_AllWaitRecords, record);
     t_WaitRecord = record;
