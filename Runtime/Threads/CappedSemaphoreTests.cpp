@@ -1,6 +1,7 @@
 #include "Runtime/Threads/CappedSemaphore.h"
 
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +11,6 @@
 
 namespace
 {
-template <class Condition>
-bool WaitUntil(Condition condition, double seconds = 10.0)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        Thread::Sleep(0.0005);
-    }
-    return true;
-}
-
 TEST(CappedSemaphore, SignalsBeyondTheMaximumAreDroppedAndWakeNobody)
 {
     CappedSemaphore semaphore(4);

@@ -2,6 +2,7 @@
 
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Threads/Internal/ThreadSleepTime.h"
+#include "Runtime/Testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -17,21 +18,6 @@
 
 namespace
 {
-// Polls until the condition holds; false after the deadline, so that a fault
-// fails the test instead of hanging it.
-template <class Condition>
-bool WaitUntil(Condition condition, double seconds = 10.0)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        Thread::Sleep(0.0005);
-    }
-    return true;
-}
-
 int CurrentThreadNice()
 {
     errno = 0;

@@ -2,6 +2,7 @@
 
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +15,6 @@
 namespace
 {
 typedef ThreadedStreamBuffer TSB;
-
-template <class Condition>
-bool WaitUntil(Condition condition, double seconds = 10.0)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        Thread::Sleep(0.0005);
-    }
-    return true;
-}
 
 uint64_t SplitMix(uint64_t& state)
 {

@@ -2,6 +2,7 @@
 // of blocking the run, waits with a deadline, and sequence stamps.
 #pragma once
 
+#include "Runtime/Testing/WaitUntil.h"
 #include "Runtime/Threads/JobGroupHandle.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Threads/Thread.h"
@@ -65,20 +66,6 @@ inline bool WaitWithDeadline(JobScheduler& scheduler, JobGroupHandle& handle, do
             Thread::Sleep(0);
     }
     JobScheduler::WaitForJobGroup(handle);
-    return true;
-}
-
-// Polls a condition; false after the deadline.
-template <class Condition>
-bool WaitUntil(Condition condition, double seconds = 30.0)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        Thread::Sleep(0.0002);
-    }
     return true;
 }
 
