@@ -4,16 +4,72 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
 
+#include <chrono>
 #include <new>
+#include <sched.h>
 
 namespace
 {
 AsyncReadManager* s_AsyncReadManager = nullptr;
 const size_t kReservedCommands = 16;
+
+// How long each side polls before it sleeps on its semaphore. A wake-up
+// through the semaphore costs some ten microseconds on each side, as much as
+// reading 64 KiB from the page cache; a waiter that polls through the length
+// of a typical read (up to about 1 MiB) and a worker that polls for the next
+// request of a caller who reads one range after another save both. The
+// bounds keep an idle worker or a waiter on a slow disk from burning a core.
+const std::chrono::nanoseconds kWaiterSpin = std::chrono::microseconds(100);
+const std::chrono::nanoseconds kWorkerSpin = std::chrono::microseconds(50);
+
+inline void CpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+// Polls done() for at most limit; true once it answered true.
+template <typename Done>
+bool SpinUntil(Done done, std::chrono::nanoseconds limit)
+{
+    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    for (;;)
+    {
+        // The clock is read once per round of polls, not on every one.
+        for (int i = 0; i < 64; ++i)
+        {
+            if (done())
+                return true;
+            CpuRelax();
+        }
+        if (std::chrono::steady_clock::now() - start >= limit)
+            return done();
+        // The thread polled for may be waiting for this very processor (the
+        // scheduler likes to wake a thread where its waker runs); yielding
+        // lets it run instead of leaving it stuck behind the whole poll.
+        sched_yield();
+    }
+}
+
+// Polling only pays when the other side can run meanwhile: with a single
+// processor to run on, the poller would only hold back the thread it waits
+// for.
+bool SeveralProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) != 0)
+        return false;
+    return CPU_COUNT(&set) > 1;
+}
 }
 
 AsyncReadManager::AsyncReadManager()
-    : m_Pending(kMemFile), m_UseCounter(0), m_ShuttingDown(false)
+    : m_Pending(kMemFile), m_UseCounter(0), m_ShuttingDown(false), m_WorkerSleeping(false), m_HasPending(false),
+      m_SpinBeforeSleep(SeveralProcessors())
 {
     m_Pending.reserve(kReservedCommands);
     for (CachedFile& slot : m_Cache)
@@ -30,8 +86,8 @@ AsyncReadManager::~AsyncReadManager()
         ScopedMutexLock lock(m_QueueMutex);
         m_ShuttingDown = true;
         m_Thread.SignalQuit();
+        WakeWorker();
     }
-    m_WakeSemaphore.Signal();
     m_Thread.WaitForExit();
 
     // Commands the worker never took would otherwise stay in progress for
@@ -66,7 +122,8 @@ void AsyncReadManager::Request(AsyncReadCommand* command)
         {
             command->status.store(kAsyncReadInProgress, std::memory_order_release);
             m_Pending.push_back(command);
-            m_WakeSemaphore.Signal();
+            m_HasPending.store(true, std::memory_order_release);
+            WakeWorker();
             return;
         }
         command->status.store(kAsyncReadFailed, std::memory_order_release);
@@ -79,6 +136,12 @@ void AsyncReadManager::Request(AsyncReadCommand* command)
 void AsyncReadManager::WaitForCompletion(AsyncReadCommand* command)
 {
     if (command == nullptr || command->status.load(std::memory_order_acquire) != kAsyncReadInProgress)
+        return;
+    // The status is the last thing the worker touches of a command nobody
+    // sleeps on, so seeing it change here is as good as being woken.
+    if (m_SpinBeforeSleep &&
+        SpinUntil([command] { return command->status.load(std::memory_order_acquire) != kAsyncReadInProgress; },
+                  kWaiterSpin))
         return;
     m_QueueMutex.Lock();
     if (command->status.load(std::memory_order_acquire) != kAsyncReadInProgress)
@@ -133,11 +196,24 @@ void AsyncReadManager::WorkerLoop()
     taken.reserve(kReservedCommands);
     while (!m_Thread.IsQuitSignaled())
     {
-        m_WakeSemaphore.WaitForSignal();
+        if (m_SpinBeforeSleep)
+            SpinUntil(
+                [this] { return m_HasPending.load(std::memory_order_acquire) || m_Thread.IsQuitSignaled(); },
+                kWorkerSpin);
+        m_QueueMutex.Lock();
+        // The sleeping flag is set and cleared under the queue mutex, so a
+        // request either finds the worker asleep and wakes it, or is seen
+        // here before the worker sleeps: one signal per sleep, none lost.
+        if (m_Pending.empty() && !m_ShuttingDown)
         {
-            ScopedMutexLock lock(m_QueueMutex);
-            taken.swap(m_Pending);
+            m_WorkerSleeping = true;
+            m_QueueMutex.Unlock();
+            m_WakeSemaphore.WaitForSignal();
+            m_QueueMutex.Lock();
         }
+        taken.swap(m_Pending);
+        m_HasPending.store(false, std::memory_order_relaxed);
+        m_QueueMutex.Unlock();
         for (AsyncReadCommand* command : taken)
         {
             if (command->cancel.load(std::memory_order_acquire) != 0)
@@ -156,7 +232,11 @@ uint32_t AsyncReadManager::ReadThroughCache(AsyncReadCommand& command)
     if (file == nullptr)
         return kAsyncReadFailed;
     if (command.size != 0 && command.buffer == nullptr)
+    {
+        LogString(Format("Could not read %s: the read command has no buffer", command.path.c_str()).c_str(), __FILE__,
+                  __LINE__, kLogModeError);
         return kAsyncReadFailed;
+    }
     uint64_t read = command.size != 0 ? file->Read(command.offset, command.buffer, command.size) : 0;
     return read == command.size ? kAsyncReadDone : kAsyncReadFailed;
 }
@@ -191,6 +271,14 @@ File* AsyncReadManager::GetCachedFile(const core::string& path)
     oldest->stamp = 0;
     oldest->path.clear();
     return nullptr;
+}
+
+void AsyncReadManager::WakeWorker()
+{
+    if (!m_WorkerSleeping)
+        return;
+    m_WorkerSleeping = false;
+    m_WakeSemaphore.Signal();
 }
 
 void AsyncReadManager::Complete(AsyncReadCommand& command, uint32_t status)

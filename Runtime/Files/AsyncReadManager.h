@@ -9,6 +9,10 @@
 // whole open-and-read of one command, so the worker, SyncRequest and
 // CloseCachedFile never use one cached file at the same time. The cache mutex
 // is never taken while the queue mutex is held.
+//
+// Hand-off: the worker and a waiter each poll for a short bounded time before
+// they sleep on their semaphore, since a sleep and a wake-up cost about as
+// much as a 64 KiB read; the worker is only signalled while it sleeps.
 #pragma once
 
 #include "Runtime/Files/File.h"
@@ -97,6 +101,9 @@ private:
     // Reads the command through the cache; status 0 or 2.
     uint32_t ReadThroughCache(AsyncReadCommand& command);
     void Complete(AsyncReadCommand& command, uint32_t status);
+    // Under the queue mutex: signals the wake semaphore when the worker
+    // sleeps on it.
+    void WakeWorker();
 
     dynamic_array<AsyncReadCommand*> m_Pending;
     Mutex m_QueueMutex;
@@ -107,6 +114,14 @@ private:
     Mutex m_CacheMutex;
     // Set under the queue mutex once shutdown began; later requests fail.
     bool m_ShuttingDown;
+    // Under the queue mutex: the worker sleeps (or is about to sleep) on the
+    // wake semaphore and needs a signal.
+    bool m_WorkerSleeping;
+    // Set with every request, cleared when the worker takes the list; read
+    // without the lock only by the polling worker.
+    std::atomic<bool> m_HasPending;
+    // Whether both sides poll briefly before sleeping (several processors).
+    bool m_SpinBeforeSleep;
 };
 
 // Creates the process-wide manager (label 55, alignment 16) and starts its

@@ -150,6 +150,11 @@ TEST(AsyncReadManager, ReadsRangesAndReportsFailures)
     EXPECT_EQ(kAsyncReadDone, sync.status.load());
     EXPECT_EQ("01", std::string(buffer, 2));
     EXPECT_EQ(opens, handler.m_OpenCount);
+
+    // A command without a buffer fails with a message instead of a write
+    // through a null pointer.
+    EXPECT_EQ(kAsyncReadFailed, ReadOnce(manager, "count:/file", nullptr, 4));
+    EXPECT_EQ(1u, log.Count(LogType_Error, "Could not read count:/file: the read command has no buffer"));
 }
 
 TEST(AsyncReadManager, KeepsTenFilesOpenAndClosesTheLeastRecentlyUsed)
@@ -310,4 +315,52 @@ TEST(AsyncReadManager, GlobalManagerIsCreatedOnce)
     DestroyAsyncReadManager();
     EXPECT_EQ(nullptr, GetAsyncReadManager());
     DestroyAsyncReadManager();
+}
+
+// The worker polls for a short while after each batch and then sleeps; a
+// request must wake it whether it comes at once, while it polls, or after it
+// fell asleep, and a waiter must return whether the read ends while it polls
+// or only after it sleeps.
+TEST(AsyncReadManager, RequestsAfterAnyPauseAreServed)
+{
+    TemporaryDirectory temp;
+    std::string path = temp / "data";
+    std::string bytes = RandomBytes(4096, 5);
+    ASSERT_TRUE(WriteTestFile(path, bytes));
+    // Outlives the manager, which keeps the gate's file open in its cache.
+    GateFileSystemHandler gate;
+    MountedTestHandler mounted(gate);
+    gate.AddFile("gate:/slow", "slow bytes");
+    AsyncReadManager manager;
+    const std::chrono::microseconds pauses[] = {std::chrono::microseconds(0), std::chrono::microseconds(20),
+                                                std::chrono::microseconds(2000)};
+    for (int round = 0; round < 3; ++round)
+    {
+        for (std::chrono::microseconds pause : pauses)
+        {
+            std::this_thread::sleep_for(pause);
+            std::vector<char> buffer(bytes.size());
+            ASSERT_EQ(kAsyncReadDone, ReadOnce(manager, path, buffer.data(), buffer.size()))
+                << "after " << pause.count() << " us";
+            EXPECT_EQ(0, memcmp(bytes.data(), buffer.data(), buffer.size()));
+        }
+    }
+
+    // A read that outlasts the waiter's polling: the worker is held in the
+    // open for longer than that, and the waiter has to be woken.
+    char buffer[4] = {};
+    AsyncReadCommand command;
+    command.path = "gate:/slow";
+    command.buffer = buffer;
+    command.size = 4;
+    manager.Request(&command);
+    std::thread releaser([&gate] {
+        gate.WaitUntilEntered();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        gate.Release();
+    });
+    manager.WaitForCompletion(&command);
+    releaser.join();
+    EXPECT_EQ(kAsyncReadDone, command.status.load());
+    EXPECT_EQ("slow", std::string(buffer, 4));
 }

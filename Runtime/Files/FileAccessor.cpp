@@ -27,6 +27,22 @@ bool FileAccessor::Open(const FileEntryData& entry, FilePermission permission, u
     return m_Entry.m_FileHandler->Open(m_Entry, permission, behaviour);
 }
 
+bool FileAccessor::Adopt(FileEntryData& entry)
+{
+    if (&entry == &m_Entry)
+        return m_IsOpen && m_Entry.m_Handle != nullptr;
+    if (m_IsOpen)
+        Close();
+    m_Entry = entry;
+    if (entry.m_Handle == nullptr || entry.m_FileHandler == nullptr)
+        return false;
+    m_Entry.m_Handle = entry.m_Handle;
+    m_Entry.m_ErrorCode = entry.m_ErrorCode;
+    entry.m_Handle = nullptr;
+    m_IsOpen = true;
+    return true;
+}
+
 bool FileAccessor::Read(uint64_t size, void* buffer, uint64_t& bytesRead)
 {
     bytesRead = 0;

@@ -22,6 +22,14 @@ public:
     // that is still open is closed first.
     bool Open(const FileEntryData& entry, FilePermission permission, uint32_t behaviour = 0);
 
+    // Takes over a file that entry already holds open: the accessor's entry
+    // becomes a copy of entry, the open handle moves into it (entry's is
+    // cleared, so that only the accessor closes the file) and the accessor
+    // counts as open. A file that the accessor still holds open is closed
+    // first. An entry without a handle or without a file handler gives an
+    // accessor that is not open, and false. Caller's thread.
+    bool Adopt(FileEntryData& entry);
+
     // Forwarded to the file handler with the accessor's entry; false or 0
     // without a file handler.
     bool Read(uint64_t size, void* buffer, uint64_t& bytesRead);

@@ -333,7 +333,11 @@ bool MoveFileOrDirectory(FileEntryData& from, FileEntryData& to, uint32_t flags)
     return false;
 }
 
-bool LockFileEntry(FileEntryData& entry, FileLockMode mode)
+bool LockFileEntry(FileEntryData& entry, FileLockMode mode, FileAccessor* accessor)
 {
-    return entry.IsBound() && entry.m_OwningHandler->Lock(entry, mode);
+    if (!entry.IsBound() || !entry.m_OwningHandler->Lock(entry, mode))
+        return false;
+    if (accessor != nullptr)
+        accessor->Adopt(entry);
+    return true;
 }

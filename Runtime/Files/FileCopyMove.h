@@ -13,6 +13,8 @@
 
 #include "Runtime/Files/FileSystemHandler.h"
 
+class FileAccessor;
+
 #include <cstdint>
 
 enum FileCopyMoveFlags : uint32_t
@@ -39,5 +41,9 @@ bool CopyFileOrDirectory(FileEntryData& from, FileEntryData& to, uint32_t flags)
 // when the two lie on different file systems.
 bool MoveFileOrDirectory(FileEntryData& from, FileEntryData& to, uint32_t flags);
 
-// The owner's Lock (entry, mode); false for an unbound entry.
-bool LockFileEntry(FileEntryData& entry, FileLockMode mode);
+// The owner's Lock (entry, mode); false for an unbound entry. When the lock
+// is placed and an accessor is given, the accessor takes over the entry's
+// open file (FileAccessor::Adopt), so that the locked file stays open
+// through it: closing or destroying the accessor closes the file and with it
+// drops the lock, and entry no longer holds the handle. Caller's thread.
+bool LockFileEntry(FileEntryData& entry, FileLockMode mode, FileAccessor* accessor = nullptr);

@@ -1,5 +1,6 @@
 #include "Runtime/Files/FileCopyMove.h"
 
+#include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/Testing/TemporaryDirectory.h"
 #include "Runtime/Files/Testing/WritableTestFileSystem.h"
@@ -285,4 +286,57 @@ TEST(FileCopyMove, DirectoryMoveRestoresTheSourceWhenItCannotBeDeleted)
     // The copy arrived, and the source is still whole.
     EXPECT_EQ((std::set<std::string>{"f /x=x", "d /y", "f /y/z=z"}), ReadTree(temp / "dir"));
     EXPECT_EQ("z", mounted.fs.Contents("wfs:/dir/y/z"));
+}
+
+TEST(FileCopyMove, LockFileEntryHandsTheLockedFileToTheAccessor)
+{
+    TemporaryDirectory temp;
+    std::string path = temp / "locked";
+    ASSERT_TRUE(WriteTestFile(path, "payload"));
+    FileEntryData other(path.c_str());
+    {
+        FileEntryData entry(path.c_str());
+        FileAccessor accessor;
+        ASSERT_TRUE(LockFileEntry(entry, kFileLockExclusive, &accessor));
+        // The accessor holds the open file now, the entry does not.
+        EXPECT_EQ(nullptr, entry.m_Handle);
+        EXPECT_TRUE(accessor.IsOpen());
+        EXPECT_STREQ(path.c_str(), accessor.GetEntry().m_Path);
+        EXPECT_TRUE(other.m_OwningHandler->IsLocked(other));
+        char buffer[8] = {};
+        uint64_t read = 0;
+        EXPECT_TRUE(accessor.ReadAt(0, 7, buffer, read));
+        EXPECT_EQ("payload", std::string(buffer, read));
+
+        // A second lock is refused and leaves its accessor alone.
+        FileEntryData second(path.c_str());
+        FileAccessor refused;
+        EXPECT_FALSE(LockFileEntry(second, kFileLockShared, &refused));
+        EXPECT_FALSE(refused.IsOpen());
+        EXPECT_EQ(nullptr, second.m_Handle);
+
+        // Destroying the entry closes nothing.
+    }
+    // Destroying the accessor closed the file and dropped the lock.
+    EXPECT_FALSE(other.m_OwningHandler->IsLocked(other));
+
+    // Without an accessor the entry keeps the file, and unlocking closes it.
+    FileEntryData entry(path.c_str());
+    ASSERT_TRUE(LockFileEntry(entry, kFileLockShared));
+    EXPECT_NE(nullptr, entry.m_Handle);
+    EXPECT_TRUE(other.m_OwningHandler->IsLocked(other));
+    EXPECT_TRUE(LockFileEntry(entry, kFileLockUnlock));
+    EXPECT_EQ(nullptr, entry.m_Handle);
+    EXPECT_FALSE(other.m_OwningHandler->IsLocked(other));
+
+    // An accessor given to an unlock, or to a lock that an unbound entry
+    // cannot take, stays closed.
+    FileAccessor accessor;
+    ASSERT_TRUE(LockFileEntry(entry, kFileLockExclusive, &accessor));
+    EXPECT_TRUE(LockFileEntry(accessor.GetEntry(), kFileLockUnlock));
+    EXPECT_FALSE(other.m_OwningHandler->IsLocked(other));
+    EXPECT_TRUE(accessor.Close());
+    FileEntryData unbound;
+    EXPECT_FALSE(LockFileEntry(unbound, kFileLockExclusive, &accessor));
+    EXPECT_FALSE(accessor.IsOpen());
 }

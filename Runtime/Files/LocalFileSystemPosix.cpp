@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <stdio_ext.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -26,6 +27,8 @@ namespace
 {
 const uint64_t kCopyBufferSize = 65536;
 const uint64_t kLargestOffset = static_cast<uint64_t>(INT64_MAX);
+// One pread asks for at most this much; a larger request loops.
+const uint64_t kLargestReadChunk = uint64_t(1) << 30;
 
 FILE* Stream(const FileEntryData& entry)
 {
@@ -108,12 +111,44 @@ bool LocalFileSystemPosix::ReadAt(FileEntryData& entry, uint64_t position, uint6
         entry.m_ErrorCode = kFileSystemErrorFailure;
         return false;
     }
-    if (fseeko(stream, static_cast<off_t>(position), SEEK_SET) != 0)
+    // A positioned read goes straight to the descriptor: reading through the
+    // stream would copy every byte twice, once into its buffer and once out.
+    // Bytes the stream still holds for writing are not in the file yet, so
+    // they go out first.
+    if (__fpending(stream) != 0 && fflush(stream) != 0)
     {
         entry.m_ErrorCode = FileSystemErrorFromErrno(errno);
         return false;
     }
-    return Read(entry, size, buffer, bytesRead) || entry.m_ErrorCode == kFileSystemErrorNone;
+    int descriptor = fileno(stream);
+    uint64_t done = 0;
+    while (done < size)
+    {
+        uint64_t chunk = size - done < kLargestReadChunk ? size - done : kLargestReadChunk;
+        ssize_t got = pread(descriptor, static_cast<char*>(buffer) + done, static_cast<size_t>(chunk),
+                            static_cast<off_t>(position + done));
+        if (got < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            entry.m_ErrorCode = FileSystemErrorFromErrno(errno);
+            bytesRead = done;
+            return false;
+        }
+        if (got == 0)
+            break;
+        done += static_cast<uint64_t>(got);
+    }
+    bytesRead = done;
+    // The stream ends up where a seek and a read through it would have left
+    // it, so that a later Read continues after these bytes.
+    if (fseeko(stream, static_cast<off_t>(position + done), SEEK_SET) != 0)
+    {
+        entry.m_ErrorCode = FileSystemErrorFromErrno(errno);
+        return false;
+    }
+    entry.m_ErrorCode = kFileSystemErrorNone;
+    return true;
 }
 
 bool LocalFileSystemPosix::Read(FileEntryData& entry, uint64_t size, void* buffer, uint64_t& bytesRead)

@@ -178,6 +178,54 @@ TEST_F(LocalFileSystemTest, EndOfFileIsNoError)
     EXPECT_EQ(0u, m_Local.Position(entry));
 }
 
+// Positioned reads bypass the stream's buffer, so they must see what the
+// stream still holds for writing and leave the stream where a seek and a read
+// through it would have.
+TEST_F(LocalFileSystemTest, ReadAtAgreesWithTheStream)
+{
+    std::string path = m_Temp / "mixed";
+    ASSERT_TRUE(WriteTestFile(path, "0123456789"));
+    char buffer[16] = {};
+    uint64_t count = 0;
+
+    FileEntryData entry = Entry(path);
+    ASSERT_TRUE(m_Local.Open(entry, kFilePermissionReadWrite, 0));
+    // Buffered, not yet in the file.
+    ASSERT_TRUE(m_Local.WriteAt(entry, 2, 3, "abc", count));
+    EXPECT_TRUE(m_Local.ReadAt(entry, 0, 6, buffer, count));
+    EXPECT_EQ("01abc5", std::string(buffer, count));
+    EXPECT_EQ(6u, m_Local.Position(entry));
+    // Read and Write go on after the positioned read.
+    EXPECT_TRUE(m_Local.Read(entry, 2, buffer, count));
+    EXPECT_EQ("67", std::string(buffer, count));
+    EXPECT_TRUE(m_Local.ReadAt(entry, 1, 2, buffer, count));
+    EXPECT_TRUE(m_Local.Write(entry, 1, "X", count));
+    EXPECT_TRUE(m_Local.Close(entry));
+    EXPECT_EQ("01aXc56789", ReadTestFile(path));
+
+    // A stream that has buffered ahead: the positioned read neither sees nor
+    // disturbs that buffer.
+    ASSERT_TRUE(m_Local.Open(entry, kFilePermissionRead, 0));
+    EXPECT_TRUE(m_Local.Read(entry, 1, buffer, count));
+    EXPECT_TRUE(m_Local.ReadAt(entry, 7, 2, buffer, count));
+    EXPECT_EQ("78", std::string(buffer, count));
+    EXPECT_TRUE(m_Local.Read(entry, 4, buffer, count));
+    EXPECT_EQ("9", std::string(buffer, count));
+    EXPECT_TRUE(m_Local.ReadAt(entry, 0, 0, buffer, count));
+    EXPECT_EQ(0u, count);
+    EXPECT_EQ(0u, m_Local.Position(entry));
+    EXPECT_FALSE(m_Local.ReadAt(entry, uint64_t(INT64_MAX) + 1, 1, buffer, count));
+    EXPECT_EQ(kFileSystemErrorFailure, entry.m_ErrorCode);
+    EXPECT_TRUE(m_Local.Close(entry));
+
+    // A stream opened only for writing cannot be read: an error, no bytes.
+    ASSERT_TRUE(m_Local.Open(entry, kFilePermissionAppend, 0));
+    EXPECT_FALSE(m_Local.ReadAt(entry, 0, 4, buffer, count));
+    EXPECT_EQ(0u, count);
+    EXPECT_EQ(kFileSystemErrorFailure, entry.m_ErrorCode);
+    EXPECT_TRUE(m_Local.Close(entry));
+}
+
 TEST_F(LocalFileSystemTest, SizeAndTruncateSeeBufferedBytes)
 {
     FileEntryData entry = Entry(m_Temp / "grow");

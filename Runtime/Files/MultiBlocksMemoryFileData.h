@@ -1,0 +1,55 @@
+// Memory-file data in fixed-size blocks: growing never moves bytes, and a
+// file written from the middle allocates only the blocks written. Blocks
+// never written read as zeros. Every operation holds the data's lock, so
+// several files over the same data may be used from several threads.
+#pragma once
+
+#include "Runtime/Files/MemoryFileData.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/DynamicArray.h"
+
+class MultiBlocksMemoryFileData : public MemoryFileData
+{
+public:
+    static constexpr uint64_t kDefaultBlockSize = 8192;
+
+    // Blocks of blockSize bytes (0 counts as the default) under label, which
+    // is also the data's own label. Make it with NewSharedObject.
+    MultiBlocksMemoryFileData(MemLabel label, uint64_t blockSize = kDefaultBlockSize);
+    ~MultiBlocksMemoryFileData() override;
+
+    // Empty data gives null. Data that fits in one block gives that block
+    // (allocated, zeroed, when it was never written); larger data gives a
+    // contiguous copy (16-byte aligned, block label) that UnlockData frees.
+    // Always true.
+    bool LockData(void*& data) override;
+    void UnlockData(void* data) override;
+    uint64_t Read(uint64_t position, uint64_t size, void* destination) override;
+    // A write whose end would pass 2^64 takes nothing.
+    uint64_t Write(uint64_t position, uint64_t size, const void* source) override;
+    // Frees the blocks past the new end and zeroes the rest of the last kept
+    // block, so that growing again later shows zeros, not old bytes.
+    void SetLength(uint64_t length) override;
+    uint64_t Size() override;
+    // A copy under label 55 (File) with the same block size.
+    MemoryFileData* Clone() override;
+
+    uint64_t GetBlockSize() const { return m_BlockSize; }
+    // How many blocks are allocated (for tests and statistics). Any thread.
+    size_t GetAllocatedBlockCount();
+
+private:
+    uint8_t* AllocateBlock();
+    void FreeBlock(uint8_t* block);
+    // Resizes the block list to count entries; new entries are null, dropped
+    // blocks are freed. Lock held.
+    void ResizeBlockList(size_t count);
+
+    MemLabel m_BlockLabel;
+    uint64_t m_BlockSize;
+    dynamic_array<uint8_t*> m_Blocks;
+    uint64_t m_Size;
+    Mutex m_Mutex;
+    // The contiguous copy that LockData made, freed by UnlockData.
+    uint8_t* m_LockedCopy;
+};
