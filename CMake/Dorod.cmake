@@ -6,6 +6,10 @@ include_guard(GLOBAL)
 
 option(DOROD_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(DOROD_TSAN "Build with ThreadSanitizer" OFF)
+# The fuzz configuration (clang only): every library is instrumented for
+# libFuzzer's coverage and built with AddressSanitizer and
+# UndefinedBehaviorSanitizer; dorod_fuzz targets link libFuzzer itself.
+option(DOROD_FUZZ "Build libFuzzer programs (clang) instead of corpus replays" OFF)
 
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
@@ -16,8 +20,16 @@ set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE RelWithAsserts CACHE STRING "Build type" FORCE)
 endif()
-set(CMAKE_CXX_FLAGS_RELWITHASSERTS "-O2 -g" CACHE STRING "" FORCE)
-set(CMAKE_C_FLAGS_RELWITHASSERTS "-O2 -g" CACHE STRING "" FORCE)
+# The sanitizer build is optimised at -O1: instrumented code at -O2 took two to
+# three times as long to compile (test sources with many GoogleTest cases past
+# 30 s) for little gain in run time.
+if(DOROD_SANITIZE OR DOROD_TSAN)
+  set(_dorod_opt "-O1 -g")
+else()
+  set(_dorod_opt "-O2 -g")
+endif()
+set(CMAKE_CXX_FLAGS_RELWITHASSERTS "${_dorod_opt}" CACHE STRING "" FORCE)
+set(CMAKE_C_FLAGS_RELWITHASSERTS "${_dorod_opt}" CACHE STRING "" FORCE)
 set(CMAKE_EXE_LINKER_FLAGS_RELWITHASSERTS "" CACHE STRING "" FORCE)
 
 # ccache, when present, with a fixed cache folder outside the checkout and the
@@ -57,6 +69,24 @@ if(DOROD_SANITIZE)
   list(APPEND DOROD_LINK_FLAGS -fsanitize=address,undefined)
   add_compile_definitions(DOROD_SANITIZE=1)
 endif()
+if(DOROD_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "DOROD_FUZZ needs clang (libFuzzer); configure with -DCMAKE_CXX_COMPILER=clang++")
+  endif()
+  list(APPEND DOROD_CXX_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+       -fno-omit-frame-pointer)
+  list(APPEND DOROD_LINK_FLAGS -fsanitize=address,undefined)
+  # clang's half-float conversions (__fp16) call helpers that live in its own
+  # builtins library, not in libgcc; linked last, it only fills those gaps.
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} --rtlib=compiler-rt -print-libgcc-file-name
+                  OUTPUT_VARIABLE DOROD_CLANG_BUILTINS OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(EXISTS "${DOROD_CLANG_BUILTINS}")
+    link_libraries("${DOROD_CLANG_BUILTINS}")
+  endif()
+  # The same sanitizer code paths as the sanitizer build (allocator options,
+  # leak checks of the test main).
+  add_compile_definitions(DOROD_SANITIZE=1 DOROD_FUZZ=1)
+endif()
 if(DOROD_TSAN)
   list(APPEND DOROD_CXX_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
   list(APPEND DOROD_LINK_FLAGS -fsanitize=thread)
@@ -71,11 +101,25 @@ target_compile_options(DorodPch PRIVATE ${DOROD_CXX_FLAGS})
 target_precompile_headers(DorodPch PRIVATE "${CMAKE_SOURCE_DIR}/CMake/DorodPch.h")
 target_include_directories(DorodPch PRIVATE ${CMAKE_SOURCE_DIR})
 
+# Test sources share a second precompiled header that adds GoogleTest, whose
+# header is a large part of every test source's compile time.
+add_library(DorodTestPch OBJECT "${CMAKE_SOURCE_DIR}/CMake/DorodPch.cpp")
+target_compile_options(DorodTestPch PRIVATE ${DOROD_CXX_FLAGS})
+target_precompile_headers(DorodTestPch PRIVATE "${CMAKE_SOURCE_DIR}/CMake/DorodTestPch.h")
+target_include_directories(DorodTestPch PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(DorodTestPch PRIVATE GTest::gtest GTest::gmock)
+
+# _dorod_common(target [pch]): flags, include root and the precompiled header
+# (DorodPch unless another is named).
 function(_dorod_common target)
+  set(pch DorodPch)
+  if(ARGC GREATER 1)
+    set(pch ${ARGV1})
+  endif()
   target_compile_options(${target} PRIVATE ${DOROD_CXX_FLAGS})
   target_link_options(${target} PRIVATE ${DOROD_LINK_FLAGS})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_precompile_headers(${target} REUSE_FROM DorodPch)
+  target_precompile_headers(${target} REUSE_FROM ${pch})
 endfunction()
 
 function(_dorod_register_sources)
@@ -96,7 +140,7 @@ endfunction()
 
 # Every executable gets the global operator new and delete of the memory manager.
 function(_dorod_executable name)
-  _dorod_common(${name})
+  _dorod_common(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE DorodOperatorNew)
 endfunction()
 
@@ -107,7 +151,7 @@ endfunction()
 function(dorod_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT;SHARDS" "SOURCES;DEPS;SYSTEM_DEPS;RUNS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  _dorod_executable(${name})
+  _dorod_executable(${name} DorodTestPch)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${ARG_SYSTEM_DEPS} DorodTestMain GTest::gtest GTest::gmock)
   _dorod_register_sources(${ARG_SOURCES})
   if(NOT ARG_TIMEOUT)
@@ -151,6 +195,35 @@ function(dorod_tool name)
   _dorod_executable(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${ARG_SYSTEM_DEPS})
   _dorod_register_sources(${ARG_SOURCES})
+endfunction()
+
+# dorod_fuzz(Name SOURCES ... DEPS ... CORPUS dir): a reader's fuzz target,
+# whose sources define LLVMFuzzerTestOneInput (and may define
+# LLVMFuzzerInitialize). In the fuzz configuration it is a libFuzzer program
+# under build/fuzz/Fuzz/, which Tools/fuzz.sh runs from its corpus. In
+# every other configuration it is a replay program that feeds each file of the
+# corpus folder to the same entry once, registered with ctest as
+# "<Name>.replay", so the normal and sanitizer suites run the corpus.
+function(dorod_fuzz name)
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS;SYSTEM_DEPS" ${ARGN})
+  if(NOT ARG_CORPUS)
+    message(FATAL_ERROR "dorod_fuzz(${name}): CORPUS is required")
+  endif()
+  get_filename_component(corpus "${ARG_CORPUS}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  add_executable(${name} ${ARG_SOURCES})
+  _dorod_executable(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${ARG_SYSTEM_DEPS} DorodFuzzSupport)
+  _dorod_register_sources(${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/Fuzz")
+  if(DOROD_FUZZ)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    # Tools/fuzz.sh finds each program's seed corpus here.
+    file(WRITE "${CMAKE_BINARY_DIR}/Fuzz/${name}.corpus" "${corpus}\n")
+  else()
+    target_link_libraries(${name} PRIVATE DorodFuzzReplayMain)
+    add_test(NAME ${name}.replay COMMAND ${name} "${corpus}")
+    set_tests_properties(${name}.replay PROPERTIES TIMEOUT 120)
+  endif()
 endfunction()
 
 # Fails the configuration (and so the build, which re-runs it when files

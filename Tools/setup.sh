@@ -2,7 +2,11 @@
 # Installs the Debian packages the project needs (only the missing ones),
 # then configures and builds the given configurations.
 #
-#   Tools/setup.sh [release|asan|tsan ...]     (default: release)
+#   Tools/setup.sh [release|asan|tsan|fuzz ...]     (default: release)
+#
+# fuzz builds the whole tree with clang, libFuzzer's coverage and the address
+# and undefined-behaviour sanitizers; its fuzz targets are libFuzzer programs
+# under build/fuzz/Fuzz (Tools/fuzz.sh runs them).
 #
 # Build folders: build/<configuration>. ccache keeps its objects in
 # $DOROD_CCACHE_DIR (default ~/.cache/dorod-ccache), outside the checkout.
@@ -36,16 +40,17 @@ slowest_units() {
 }
 
 configure_and_build() {
-  local config="$1" dir="build/$1" flags=()
+  local config="$1" dir="build/$1" flags=() cc=gcc cxx=g++
   case "$config" in
     release) ;;
     asan) flags+=(-DDOROD_SANITIZE=ON) ;;
     tsan) flags+=(-DDOROD_TSAN=ON) ;;
-    *) echo "setup: unknown configuration '$config' (release, asan, tsan)" >&2; exit 2 ;;
+    fuzz) flags+=(-DDOROD_FUZZ=ON); cc=clang; cxx=clang++ ;;
+    *) echo "setup: unknown configuration '$config' (release, asan, tsan, fuzz)" >&2; exit 2 ;;
   esac
   export DOROD_CCACHE_DIR="${DOROD_CCACHE_DIR:-$HOME/.cache/dorod-ccache}"
   if [[ ! -f "$dir/build.ninja" ]]; then
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ "${flags[@]}" >/dev/null
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" "${flags[@]}" >/dev/null
   fi
   cmake --build "$dir" -j "$(nproc)"
   slowest_units "$dir"

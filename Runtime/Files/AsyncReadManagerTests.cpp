@@ -41,6 +41,8 @@ class GateFileSystemHandler : public TestFileSystemHandler
 {
 public:
     GateFileSystemHandler() : TestFileSystemHandler("gate:/") {}
+    // The handler's own Release (of an entry) stays callable beside the gate's.
+    using TestFileSystemHandler::Release;
 
     bool Open(FileEntryData& entry, FilePermission permission, uint32_t behaviour) override
     {

@@ -42,7 +42,7 @@ public:
 private:
     MemoryFileData* m_Data;
     FilePermission m_Permission;
-    MemLabel m_Label;
+    [[maybe_unused]] MemLabel m_Label;
     uint64_t m_Position;
 };
 

@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-class alignas(16) AtomicQueue
+class alignas(64) AtomicQueue
 {
 public:
     // Allocates the first dummy node under label. When that fails (the memory

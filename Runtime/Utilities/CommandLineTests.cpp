@@ -31,7 +31,7 @@ protected:
         for (int type = 0; type < kStackTraceLogTypeCount; ++type)
             SetStackTraceLogType(type, m_StackTrace[type]);
     }
-    void Setup(std::vector<const char*> arguments)
+    void UseArguments(std::vector<const char*> arguments)
     {
         m_Arguments = std::move(arguments);
         SetupArgv(static_cast<int>(m_Arguments.size()), m_Arguments.data());
@@ -57,7 +57,7 @@ typedef std::vector<std::string> Texts;
 
 TEST_F(CommandLineTest, OptionNamesCompareAsciiCaseInsensitively)
 {
-    Setup({"player", "-BATCHMODE", "-force-gfx-ST", "value", "--automated", "-runtest", "runEditorTests"});
+    UseArguments({"player", "-BATCHMODE", "-force-gfx-ST", "value", "--automated", "-runtest", "runEditorTests"});
     EXPECT_TRUE(HasCommandLineArgument("batchmode"));
     EXPECT_TRUE(HasCommandLineArgument("BatchMode"));
     EXPECT_TRUE(HasCommandLineArgument("force-gfx-st"));
@@ -71,7 +71,7 @@ TEST_F(CommandLineTest, OptionNamesCompareAsciiCaseInsensitively)
     EXPECT_FALSE(HasCommandLineArgument(nullptr));
 
     // The program name counts as an argument too.
-    Setup({"-automated"});
+    UseArguments({"-automated"});
     EXPECT_TRUE(HasCommandLineArgument("automated"));
 }
 
@@ -97,7 +97,7 @@ TEST_F(CommandLineTest, ValuesFollowTheFirstOccurrence)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Setup(c.arguments);
+        UseArguments(c.arguments);
         EXPECT_EQ(c.values, Values("opt"));
         core::string first = GetFirstValueForArgument("opt");
         EXPECT_EQ(c.values.empty() ? std::string() : c.values[0], std::string(first.c_str()));
@@ -124,12 +124,12 @@ TEST_F(CommandLineTest, FlagsAndInteractiveSession)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.arguments.back());
-        Setup(c.arguments);
+        UseArguments(c.arguments);
         EXPECT_EQ(c.batchmode, IsBatchmode());
         EXPECT_EQ(c.interactive, IsInteractiveSession());
     }
 
-    Setup({"player"});
+    UseArguments({"player"});
     SetIsBatchmode(true);
     EXPECT_TRUE(IsBatchmode());
     EXPECT_FALSE(IsInteractiveSession());
@@ -150,9 +150,9 @@ TEST_F(CommandLineTest, StackTraceLogTypeTakesExactValuesOnly)
         SetStackTraceLogType(LogType_Error, 1);
         SetStackTraceLogType(LogType_Log, 0);
         if (c.value != nullptr)
-            Setup({"player", "-stackTraceLogType", c.value});
+            UseArguments({"player", "-stackTraceLogType", c.value});
         else
-            Setup({"player", "-stackTraceLogType"});
+            UseArguments({"player", "-stackTraceLogType"});
         if (c.expected >= 0)
         {
             for (int type = 0; type < kStackTraceLogTypeCount; ++type)
@@ -177,11 +177,11 @@ TEST_F(CommandLineTest, BrokenArgumentVectorsAreLoggedAndSafe)
     EXPECT_EQ(2u, log.Count(LogType_Error, "SetupArgv: invalid argument vector; the command line is left empty"));
 
     // Null entries never match and end a value list.
-    Setup({"player", nullptr, "-opt", "1", nullptr, "2"});
+    UseArguments({"player", nullptr, "-opt", "1", nullptr, "2"});
     EXPECT_TRUE(HasCommandLineArgument("opt"));
     EXPECT_EQ(Texts{"1"}, Values("opt"));
 
-    Setup({});
+    UseArguments({});
     EXPECT_FALSE(HasCommandLineArgument("opt"));
     EXPECT_TRUE(GetFirstValueForArgument("opt").empty());
 }

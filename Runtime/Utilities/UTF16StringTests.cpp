@@ -30,7 +30,9 @@ TEST(UTF16String, ConvertsOwnsAndCopies)
     target = text;
     EXPECT_EQ(expected, Units(target));
     EXPECT_EQ(kMemUTF16String, target.GetLabel());
-    target = target;
+    // Through a reference, so that the compiler does not flag the self-assignment under test.
+    const UTF16String& self = target;
+    target = self;
     EXPECT_EQ(expected, Units(target));
 }
 

@@ -4,12 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cpuid.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <thread>
 #include <vector>
+
+// clang before 15 has no _Float16 on x86; its __fp16 storage type converts
+// with the same rounding.
+#if defined(__clang__) && __clang_major__ < 15
+typedef __fp16 CompilerHalf;
+#else
+typedef _Float16 CompilerHalf;
+#endif
 
 namespace
 {
@@ -22,7 +32,7 @@ float FromBits(uint32_t bits)
 
 uint16_t CompilerHalfBits(float f)
 {
-    _Float16 h = static_cast<_Float16>(f);
+    CompilerHalf h = static_cast<CompilerHalf>(f);
     uint16_t bits;
     memcpy(&bits, &h, sizeof(bits));
     return bits;
@@ -35,7 +45,7 @@ double HalfMagnitude(uint16_t bits)
     uint16_t magnitude = bits & 0x7FFF;
     if (magnitude >= 0x7C00)
         return 65536.0;
-    _Float16 h;
+    CompilerHalf h;
     memcpy(&h, &magnitude, sizeof(h));
     return static_cast<double>(h);
 }
@@ -172,7 +182,7 @@ inline void CheckRangeWith(uint64_t begin, uint64_t end, RangeResult& result, Re
 __attribute__((target("f16c"))) void CheckRangeF16C(uint64_t begin, uint64_t end, RangeResult& result)
 {
     CheckRangeWith(begin, end, result, [](float f) {
-        _Float16 h = static_cast<_Float16>(f);
+        CompilerHalf h = static_cast<CompilerHalf>(f);
         uint16_t bits;
         memcpy(&bits, &h, sizeof(bits));
         return bits;
@@ -194,7 +204,10 @@ TEST_P(HalfConversionExhaustive, AgreesWithTheCompilerExceptOnTies)
     const uint64_t kSliceSize = uint64_t(1) << 28;
     const uint64_t sliceBegin = uint64_t(GetParam()) * kSliceSize;
     const unsigned threadCount = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-    const bool f16c = __builtin_cpu_supports("f16c");
+    // CPUID leaf 1, ECX bit 29 (clang 14 does not know "f16c" as a
+    // __builtin_cpu_supports feature).
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    const bool f16c = __get_cpuid(1, &eax, &ebx, &ecx, &edx) && (ecx & (1u << 29)) != 0;
 
     std::vector<RangeResult> results(threadCount);
     std::vector<std::thread> threads;

@@ -33,9 +33,14 @@ inline Matrix LoadMatrix(const float* m)
     return Matrix{_mm_loadu_ps(m), _mm_loadu_ps(m + 4), _mm_loadu_ps(m + 8), _mm_loadu_ps(m + 12)};
 }
 
+// Records need not be four-byte aligned: the value is read through memcpy
+// (a plain unaligned load the compiler folds into the broadcast) rather than
+// through a float pointer that would be misaligned.
 inline __m128 Broadcast(const uint8_t* p)
 {
-    return _mm_broadcast_ss(reinterpret_cast<const float*>(p));
+    float value;
+    memcpy(&value, p, sizeof(value));
+    return _mm_set1_ps(value);
 }
 
 // The broadcasts read exactly the 12 bytes of the vector, so the last record

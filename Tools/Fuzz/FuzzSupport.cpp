@@ -1,0 +1,74 @@
+#include "Tools/Fuzz/FuzzSupport.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(DOROD_SANITIZE)
+// Readers are handed hostile sizes on purpose: the sanitizer's allocator must
+// answer an impossible request with null, as the system heap does.
+extern "C" const char* __asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+#endif
+
+namespace
+{
+bool SwallowConsole(int32_t, const char*, va_list)
+{
+    return false;
+}
+}
+
+void EnsureFuzzEnvironment()
+{
+    static bool s_Started = false;
+    if (s_Started)
+        return;
+    s_Started = true;
+    // Every rejected input logs an error; printing millions of them would be
+    // most of the fuzzer's time.
+    if (std::getenv("DOROD_FUZZ_LOG") == nullptr)
+        SetConsoleHandler(SwallowConsole);
+    else
+        SetConsoleStream(stderr);
+    Thread::SetCurrentThreadAsMainThread();
+    GetMemoryManager().InitializeMainThreadAllocators();
+}
+
+void FuzzCheckFailed(const char* condition, const char* file, int line)
+{
+    std::fprintf(stderr, "%s:%d: fuzz check failed: %s\n", file, line, condition);
+    std::fflush(stderr);
+    std::abort();
+}
+
+FuzzPieces::FuzzPieces(const uint8_t* data, size_t size)
+{
+    size_t start = 0;
+    for (size_t i = 0; i <= size; ++i)
+    {
+        if (i < size && data[i] != 0)
+            continue;
+        size_t length = i - start;
+        char* piece = static_cast<char*>(std::malloc(length + 1));
+        if (length != 0)
+            std::memcpy(piece, data + start, length);
+        piece[length] = '\0';
+        m_Pieces.push_back(piece);
+        m_Lengths.push_back(length);
+        start = i + 1;
+    }
+}
+
+FuzzPieces::~FuzzPieces()
+{
+    for (char* piece : m_Pieces)
+        std::free(piece);
+}

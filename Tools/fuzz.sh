@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Builds the fuzz configuration (clang, libFuzzer, address and
+# undefined-behaviour sanitizers) and fuzzes every target for a while.
+#
+#   Tools/fuzz.sh [seconds] [target ...]     (default: 60 seconds, every target)
+#
+# DOROD_FUZZ_JOBS=n runs n targets side by side (default 1). libFuzzer's leak
+# check is off unless DOROD_FUZZ_LEAKS=1: the memory manager keeps bookkeeping
+# blocks across inputs, and the check that each of those sets off makes a run
+# about a hundred times slower; the replay tests of the sanitizer build check
+# the corpus for leaks instead. Each target starts
+# from its seed corpus (Tools/Fuzz/Corpus/<target>, never written) and keeps
+# what it finds in build/fuzz/FuzzCorpus/<target>; an input that crashes lands
+# in build/fuzz/FuzzArtifacts/<target>/ and makes the command fail. Keep such an
+# input in the seed corpus once the reader is mended: every build replays the
+# seed corpus as a test.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+
+seconds="${1:-60}"
+[[ $# -gt 0 ]] && shift
+if ! [[ "$seconds" =~ ^[0-9]+$ ]] || (( seconds == 0 )); then
+  echo "fuzz: the run time must be a positive number of seconds, got '$seconds'" >&2
+  exit 2
+fi
+jobs="${DOROD_FUZZ_JOBS:-1}"
+leaks="${DOROD_FUZZ_LEAKS:-0}"
+
+bash Tools/setup.sh fuzz
+dir="build/fuzz"
+targets=("$@")
+if (( ${#targets[@]} == 0 )); then
+  for corpus in "$dir"/Fuzz/*.corpus; do
+    targets+=("$(basename "$corpus" .corpus)")
+  done
+fi
+
+run_target() {
+  local name="$1" program="$dir/Fuzz/$1" seeds work artifacts
+  if [[ ! -x "$program" || ! -f "$dir/Fuzz/$name.corpus" ]]; then
+    echo "fuzz: no fuzz target named '$name'" >&2
+    return 1
+  fi
+  seeds="$(cat "$dir/Fuzz/$name.corpus")"
+  work="$dir/FuzzCorpus/$name"
+  artifacts="$dir/FuzzArtifacts/$name"
+  mkdir -p "$work" "$artifacts"
+  # The work folder comes first: libFuzzer adds new inputs to the first folder only.
+  if "$program" "$work" "$seeds" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -detect_leaks="$leaks" \
+      -artifact_prefix="$artifacts/" -print_final_stats=1 >"$dir/FuzzArtifacts/$name.log" 2>&1; then
+    echo "fuzz: $name: $(grep -E '^stat::number_of_executed_units' "$dir/FuzzArtifacts/$name.log" | awk '{print $2}') runs, no crash"
+  else
+    echo "fuzz: $name FAILED; the input is in $artifacts/, the log in $dir/FuzzArtifacts/$name.log" >&2
+    tail -30 "$dir/FuzzArtifacts/$name.log" >&2
+    return 1
+  fi
+}
+
+status=0
+pids=()
+for name in "${targets[@]}"; do
+  run_target "$name" &
+  pids+=($!)
+  if (( ${#pids[@]} >= jobs )); then
+    wait "${pids[0]}" || status=1
+    pids=("${pids[@]:1}")
+  fi
+done
+for pid in "${pids[@]}"; do
+  wait "$pid" || status=1
+done
+exit $status
