@@ -27,7 +27,10 @@ fi
 jobs="${DOROD_FUZZ_JOBS:-1}"
 leaks="${DOROD_FUZZ_LEAKS:-0}"
 
-bash Tools/setup.sh fuzz
+if ! bash Tools/setup.sh fuzz; then
+  echo "fuzz: the fuzz configuration did not build" >&2
+  exit 1
+fi
 dir="build/fuzz"
 targets=("$@")
 if (( ${#targets[@]} == 0 )); then

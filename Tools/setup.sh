@@ -36,7 +36,7 @@ slowest_units() {
   [[ -f "$log" ]] || return 0
   echo "setup: slowest translation units of $(basename "$1") (ms):"
   awk -F'\t' 'NR > 1 && $4 ~ /\.o$/ { t[$4] = $2 - $1 } END { for (f in t) printf "%8d  %s\n", t[f], f }' "$log" \
-    | sort -rn | head -10
+    | sort -rn | head -10 || true  # head may close the pipe early; the listing is only a report
 }
 
 configure_and_build() {
