@@ -2,6 +2,7 @@
 
 #include "Runtime/Files/ArchiveStorageReader.h"
 #include "Runtime/Files/FileAccessor.h"
+#include "Runtime/Files/FileCopyMove.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/MemoryFileSystem.h"
 #include "Runtime/Files/Testing/TemporaryDirectory.h"
@@ -406,4 +407,49 @@ TEST_F(DataArchiveChain, ABadDataArchiveLeavesTheLooseFiles)
     EXPECT_FALSE(GetFileSystem()->MountPlayerDataArchive(data.c_str(), (data + "/data.dorod3d").c_str()));
     EXPECT_TRUE(log.Contains(LogType_Error, data + "/data.dorod3d"));
     EXPECT_EQ("loose managers", ReadPath(data + "/globalgamemanagers"));
+}
+
+// Packed and loose paths both belong to the chain, so a copy between them is
+// the chain's own CopyFile: the archive refuses it, and the local file
+// system's copy opens both entries through the chain, which reads the packed
+// node and writes the loose file.
+TEST_F(DataArchiveChain, CopiesAndMovesPackedFilesOutToLooseFiles)
+{
+    ASSERT_TRUE(GetFileSystem()->MountPlayerDataArchive(data.c_str(), (data + "/data.dorod3d").c_str()));
+    const std::string stream = StreamText(10);
+
+    FileEntryData packed((data + "/a/y/z").c_str());
+    FileEntryData copy((data + "/copied").c_str());
+    ASSERT_TRUE(packed.IsBound());
+    EXPECT_EQ(packed.m_OwningHandler, copy.m_OwningHandler);
+    EXPECT_EQ(packed.m_FileHandler, copy.m_FileHandler);
+    ASSERT_TRUE(CopyFileOrDirectory(packed, copy, 0));
+    EXPECT_EQ(stream.substr(20, 20), ReadTestFile(data + "/copied"));
+
+    // A packed node shadowing a loose file still copies the packed bytes.
+    FileEntryData shadowing((data + "/globalgamemanagers").c_str());
+    FileEntryData replaced((data + "/looseonly").c_str());
+    ASSERT_TRUE(CopyFileOrDirectory(shadowing, replaced, kCopyMoveReplace));
+    EXPECT_EQ(stream.substr(60, 40), ReadTestFile(data + "/looseonly"));
+
+    // Loose to loose still goes through the local file system's own copy.
+    FileEntryData loose((data + "/copied").c_str());
+    FileEntryData again((data + "/copied2").c_str());
+    ASSERT_TRUE(CopyFileOrDirectory(loose, again, 0));
+    EXPECT_EQ(stream.substr(20, 20), ReadTestFile(data + "/copied2"));
+
+    // The packed source is read only, so a move of it fails and leaves no
+    // copy behind and the node in place.
+    FileEntryData moved((data + "/moved").c_str());
+    LogCapture log;
+    EXPECT_FALSE(MoveFileOrDirectory(packed, moved, 0));
+    FileEntryData movedCheck((data + "/moved").c_str());
+    EXPECT_FALSE(movedCheck.m_OwningHandler->Exists(movedCheck));
+    EXPECT_EQ(stream.substr(20, 20), ReadPath(data + "/a/y/z"));
+
+    // A packed path missing from the archive and from disk copies nothing.
+    FileEntryData missing((data + "/a/nothing").c_str());
+    FileEntryData nowhere((data + "/nowhere").c_str());
+    EXPECT_FALSE(CopyFileOrDirectory(missing, nowhere, 0));
+    EXPECT_EQ("", ReadTestFile(data + "/nowhere"));
 }
