@@ -536,13 +536,17 @@ void ThreadedStreamBuffer::WaitForData(uint32_t end, uint64_t base)
     }
 }
 
-void* ThreadedStreamBuffer::GetWriteDataPointer(uint32_t size, uint32_t alignment)
+// The one path of both sides: align the side's position, take the item when
+// it fits below the side's limit, else let the side's overflow handler make
+// room (wrap, wait or grow) and take it where the handler says.
+char* ThreadedStreamBuffer::GetDataPointer(SideState& side, uint32_t size, uint32_t alignment,
+                                              bool (ThreadedStreamBuffer::*handleOverflow)(uint32_t&, uint32_t&))
 {
     if (!CheckAlignment(alignment))
         return nullptr;
-    const uint64_t start = AlignUp(m_Writer.position, alignment);
+    const uint64_t start = AlignUp(side.position, alignment);
     const uint64_t end = start + size;
-    if (end > m_Writer.limit)
+    if (end > side.limit)
     {
         if (size > kMaxBufferSize)
         {
@@ -553,13 +557,18 @@ void* ThreadedStreamBuffer::GetWriteDataPointer(uint32_t size, uint32_t alignmen
         }
         uint32_t itemStart = static_cast<uint32_t>(start);
         uint32_t itemEnd = static_cast<uint32_t>(end);
-        if (!HandleWriteOverflow(itemStart, itemEnd))
+        if (!(this->*handleOverflow)(itemStart, itemEnd))
             return nullptr;
-        m_Writer.position = itemEnd;
-        return m_Writer.buffer + itemStart;
+        side.position = itemEnd;
+        return side.buffer + itemStart;
     }
-    m_Writer.position = static_cast<uint32_t>(end);
-    return m_Writer.buffer + start;
+    side.position = static_cast<uint32_t>(end);
+    return side.buffer + start;
+}
+
+void* ThreadedStreamBuffer::GetWriteDataPointer(uint32_t size, uint32_t alignment)
+{
+    return GetDataPointer(m_Writer, size, alignment, &ThreadedStreamBuffer::HandleWriteOverflow);
 }
 
 bool ThreadedStreamBuffer::WriteData(const void* data, uint32_t size, uint32_t alignment)
@@ -576,28 +585,7 @@ bool ThreadedStreamBuffer::WriteData(const void* data, uint32_t size, uint32_t a
 
 const void* ThreadedStreamBuffer::GetReadDataPointer(uint32_t size, uint32_t alignment)
 {
-    if (!CheckAlignment(alignment))
-        return nullptr;
-    const uint64_t start = AlignUp(m_Reader.position, alignment);
-    const uint64_t end = start + size;
-    if (end > m_Reader.limit)
-    {
-        if (size > kMaxBufferSize)
-        {
-            char message[128];
-            snprintf(message, sizeof(message), "ThreadedStreamBuffer: an item of %u bytes is larger than the largest buffer.", size);
-            LogBufferError(message, __LINE__);
-            return nullptr;
-        }
-        uint32_t itemStart = static_cast<uint32_t>(start);
-        uint32_t itemEnd = static_cast<uint32_t>(end);
-        if (!HandleReadOverflow(itemStart, itemEnd))
-            return nullptr;
-        m_Reader.position = itemEnd;
-        return m_Reader.buffer + itemStart;
-    }
-    m_Reader.position = static_cast<uint32_t>(end);
-    return m_Reader.buffer + start;
+    return GetDataPointer(m_Reader, size, alignment, &ThreadedStreamBuffer::HandleReadOverflow);
 }
 
 bool ThreadedStreamBuffer::ReadData(void* data, uint32_t size, uint32_t alignment)

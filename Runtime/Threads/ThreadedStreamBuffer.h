@@ -181,6 +181,8 @@ private:
     };
 
     void ClearFields();
+    char* GetDataPointer(SideState& side, uint32_t size, uint32_t alignment,
+                         bool (ThreadedStreamBuffer::*handleOverflow)(uint32_t&, uint32_t&));
     bool CanWait() const;
     bool Grow(uint32_t end);
     void PublishWrittenTotal(uint64_t total);
