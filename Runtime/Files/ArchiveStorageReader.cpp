@@ -299,6 +299,13 @@ ArchiveHeader::ArchiveHeader()
 {
 }
 
+uint64_t GetArchiveHeaderSize(const ArchiveHeader& header)
+{
+    if ((header.flags & kArchiveOldWebPluginCompatibility) != 0)
+        return 36 + header.engineVersion.size() + header.revision.size();
+    return header.signature.size() + header.engineVersion.size() + header.revision.size() + 27;
+}
+
 ArchiveBlocksInfo::ArchiveBlocksInfo() : blocks(kMemFile)
 {
     std::memset(hash, 0, sizeof(hash));
@@ -522,9 +529,7 @@ int32_t ArchiveStorageReader::ReadDorodFSHeader(ArchiveByteSource& file, uint64_
     if (header.compressedInfoSize > header.uncompressedInfoSize)
         return kInvalid;
 
-    uint64_t headerSize = (header.flags & kArchiveOldWebPluginCompatibility) != 0
-                              ? 36 + header.engineVersion.size() + header.revision.size()
-                              : header.signature.size() + header.engineVersion.size() + header.revision.size() + 27;
+    uint64_t headerSize = GetArchiveHeaderSize(header);
     uint64_t infoOffset = headerSize;
     if ((header.flags & kArchiveBlocksInfoAtTheEnd) != 0)
     {

@@ -63,6 +63,11 @@ struct ArchiveHeader
     uint32_t flags;
 };
 
+// The bytes of a "DorodFS" header: 36 plus the two version lengths with the
+// old web-plugin flag, else the three string lengths plus 27 (three NULs, four
+// u32 and one u64). The writer reserves exactly this much.
+uint64_t GetArchiveHeaderSize(const ArchiveHeader& header);
+
 struct ArchiveBlock
 {
     uint32_t uncompressedSize;
@@ -149,6 +154,9 @@ public:
     bool IsDirectoryRead() const { return m_DirectoryRead.load(); }
     uint32_t GetSuggestedBufferSize() const { return m_SuggestedBufferSize; }
     uint64_t GetDataStart() const { return m_DataStart; }
+    // True for a "DorodWeb" stream whose 8 bytes after the LZMA properties
+    // are skipped: the file holds 8 bytes more than the first block says.
+    bool IsSkippingLzmaSizeField() const { return m_SkipLzmaSizeField; }
     // The total length of the uncompressed data stream.
     uint64_t GetUncompressedSize() const;
     const FileEntryData& GetFileEntry() const { return m_Entry; }

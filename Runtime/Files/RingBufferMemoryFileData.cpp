@@ -73,6 +73,20 @@ void RingBufferMemoryFileData::RaiseBlockLimit(uint32_t count)
         m_BlockLimit = count;
 }
 
+void RingBufferMemoryFileData::SetBlockLimit(uint32_t count)
+{
+    bool raised;
+    {
+        ScopedMutexLock lock(m_FreeMutex);
+        uint32_t limit = count != 0 ? count : 1;
+        raised = limit > m_BlockLimit;
+        m_BlockLimit = limit;
+    }
+    // A writer may be waiting for a block that the new limit now allows.
+    if (raised && !m_FreeWaitDisabled.load(std::memory_order_acquire))
+        m_FreeSemaphore.Signal();
+}
+
 uint8_t* RingBufferMemoryFileData::GetFreeBlock()
 {
     for (;;)
@@ -183,6 +197,21 @@ uint64_t RingBufferMemoryFileData::Read(uint64_t position, uint64_t size, void* 
         m_DataSemaphore.WaitForSignal();
     }
     return done;
+}
+
+void RingBufferMemoryFileData::WaitForMoreData(uint64_t knownSize)
+{
+    for (;;)
+    {
+        {
+            ScopedMutexLock lock(m_FilledMutex);
+            if (m_ReleasedBytes + m_CommittedBytes > knownSize || m_InputEnded.load(std::memory_order_acquire))
+                return;
+        }
+        if (m_DataWaitDisabled.load(std::memory_order_acquire))
+            return;
+        m_DataSemaphore.WaitForSignal();
+    }
 }
 
 void RingBufferMemoryFileData::ReleaseUpTo(uint64_t position)

@@ -51,6 +51,10 @@ public:
     void SetUnbounded(bool unbounded);
     // The limit becomes count when that is larger. Any thread.
     void RaiseBlockLimit(uint32_t count);
+    // The limit becomes exactly count (at least 1). Blocks allocated beyond a
+    // lowered limit stay in use, but no further block is allocated until the
+    // count falls below it. A raised limit wakes a waiting writer. Any thread.
+    void SetBlockLimit(uint32_t count);
     // Hands every filled block that ends at or before position back to the
     // spare list (waking a waiting writer). Consumer thread.
     void ReleaseUpTo(uint64_t position);
@@ -61,6 +65,11 @@ public:
     // enables them again (unless the data is being destroyed). No thread may
     // be waiting when they are enabled again.
     void SetWaitsEnabled(bool enabled);
+
+    // Waits until the stream holds more than knownSize bytes, the input has
+    // ended or the waits are disabled, so that a consumer with nothing to do
+    // sleeps instead of polling. Consumer thread.
+    void WaitForMoreData(uint64_t knownSize);
 
     bool IsInputEnded() const { return m_InputEnded.load(std::memory_order_acquire); }
     uint32_t GetAllocatedBlockCount();

@@ -1,4 +1,4 @@
-#include "Runtime/Files/FileSystemLock.h"
+#include "Runtime/Threads/ReadWriteLock.h"
 
 namespace
 {
@@ -23,7 +23,7 @@ uint64_t Writers(uint64_t word)
 }
 }
 
-void FileSystemLock::ReadLock()
+void ReadWriteLock::ReadLock()
 {
     uint64_t old = m_Word.load(std::memory_order_relaxed);
     uint64_t next;
@@ -37,7 +37,7 @@ void FileSystemLock::ReadLock()
         m_ReadersSemaphore.WaitForSignal();
 }
 
-void FileSystemLock::ReadUnlock()
+void ReadWriteLock::ReadUnlock()
 {
     // Acquire too: the last reader hands every earlier reader's work to the
     // waiting writer through the semaphore, and the writer never reads the
@@ -47,14 +47,14 @@ void FileSystemLock::ReadUnlock()
         m_WritersSemaphore.Signal();
 }
 
-void FileSystemLock::WriteLock()
+void ReadWriteLock::WriteLock()
 {
     uint64_t old = m_Word.fetch_add(kOneWriter, std::memory_order_acquire);
     if (ActiveReaders(old) != 0 || Writers(old) != 0)
         m_WritersSemaphore.WaitForSignal();
 }
 
-void FileSystemLock::WriteUnlock()
+void ReadWriteLock::WriteUnlock()
 {
     uint64_t old = m_Word.load(std::memory_order_relaxed);
     uint64_t next;

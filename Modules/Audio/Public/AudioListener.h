@@ -1,0 +1,22 @@
+// AudioListener (ClassID 81): its registration and its place in the class
+// tree; its data and behaviour live with its subsystem.
+#pragma once
+
+#include "Modules/Audio/Public/AudioBehaviour.h"
+
+class AudioListener : public AudioBehaviour
+{
+    DOROD_DECLARE_OBJECT(AudioListener, AudioBehaviour)
+public:
+    // Constructed by the class factory (or a subclass) under label; not
+    // registered. Main thread, or the loading thread for mode 1.
+    AudioListener(MemLabel label, ObjectCreationMode mode);
+
+    // Class callbacks, run by the type registry at engine start-up and
+    // shutdown on the main thread.
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void AddToManager() override;
+    void RemoveFromManager() override;
+};

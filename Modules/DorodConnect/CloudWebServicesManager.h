@@ -1,0 +1,14 @@
+// CloudWebServicesManager (ClassID 301): its registration and its place in the
+// class tree; its data and behaviour live with its subsystem.
+#pragma once
+
+#include "Runtime/BaseClasses/GlobalGameManager.h"
+
+class CloudWebServicesManager : public GlobalGameManager
+{
+    DOROD_DECLARE_OBJECT(CloudWebServicesManager, GlobalGameManager)
+public:
+    // Constructed by the class factory (or a subclass) under label; not
+    // registered. Main thread, or the loading thread for mode 1.
+    CloudWebServicesManager(MemLabel label, ObjectCreationMode mode);
+};

@@ -1,0 +1,19 @@
+// Dorod::HingeJoint (ClassID 59, final): its registration and its place in the
+// class tree; its data and behaviour live with its subsystem.
+#pragma once
+
+#include "Modules/Physics/Joint.h"
+
+namespace Dorod
+{
+
+class HingeJoint final : public Dorod::Joint
+{
+    DOROD_DECLARE_OBJECT(HingeJoint, Dorod::Joint)
+public:
+    // Constructed by the class factory (or a subclass) under label; not
+    // registered. Main thread, or the loading thread for mode 1.
+    HingeJoint(MemLabel label, ObjectCreationMode mode);
+};
+
+} // namespace Dorod

@@ -1,0 +1,14 @@
+// SphereCollider (ClassID 135, final): its registration and its place in the
+// class tree; its data and behaviour live with its subsystem.
+#pragma once
+
+#include "Modules/Physics/Collider.h"
+
+class SphereCollider final : public Collider
+{
+    DOROD_DECLARE_OBJECT(SphereCollider, Collider)
+public:
+    // Constructed by the class factory (or a subclass) under label; not
+    // registered. Main thread, or the loading thread for mode 1.
+    SphereCollider(MemLabel label, ObjectCreationMode mode);
+};

@@ -1,0 +1,19 @@
+// Collider2D (ClassID 53, abstract): its registration and its place in the
+// class tree; its data and behaviour live with its subsystem.
+#pragma once
+
+#include "Runtime/BaseClasses/Behaviour.h"
+
+class Collider2D : public Behaviour
+{
+    DOROD_DECLARE_OBJECT(Collider2D, Behaviour)
+public:
+    // Constructed by the class factory (or a subclass) under label; not
+    // registered. Main thread, or the loading thread for mode 1.
+    Collider2D(MemLabel label, ObjectCreationMode mode);
+
+    // Class callbacks, run by the type registry at engine start-up and
+    // shutdown on the main thread.
+    static void InitializeClass();
+    static void CleanupClass();
+};

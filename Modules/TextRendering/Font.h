@@ -1,0 +1,24 @@
+// TextRendering::Font (ClassID 128): its registration and its place in the
+// class tree; its data and behaviour live with its subsystem.
+#pragma once
+
+#include "Runtime/BaseClasses/NamedObject.h"
+
+namespace TextRendering
+{
+
+class Font : public NamedObject
+{
+    DOROD_DECLARE_OBJECT(Font, NamedObject)
+public:
+    // Constructed by the class factory (or a subclass) under label; not
+    // registered. Main thread, or the loading thread for mode 1.
+    Font(MemLabel label, ObjectCreationMode mode);
+
+    // Class callbacks, run by the type registry at engine start-up and
+    // shutdown on the main thread.
+    static void InitializeClass();
+    static void CleanupClass();
+};
+
+} // namespace TextRendering

@@ -1,0 +1,27 @@
+// UI::CanvasGroup (ClassID 225, final): its registration and its place in the
+// class tree; its data and behaviour live with its subsystem.
+#pragma once
+
+#include "Runtime/BaseClasses/Behaviour.h"
+
+namespace UI
+{
+
+class CanvasGroup final : public Behaviour
+{
+    DOROD_DECLARE_OBJECT(CanvasGroup, Behaviour)
+public:
+    // Constructed by the class factory (or a subclass) under label; not
+    // registered. Main thread, or the loading thread for mode 1.
+    CanvasGroup(MemLabel label, ObjectCreationMode mode);
+
+    // Class callbacks, run by the type registry at engine start-up and
+    // shutdown on the main thread.
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void AddToManager() override;
+    void RemoveFromManager() override;
+};
+
+} // namespace UI

@@ -1,0 +1,19 @@
+// AnimationClip (ClassID 74): its registration and its place in the class
+// tree; its data and behaviour live with its subsystem.
+#pragma once
+
+#include "Runtime/Animation/Motion.h"
+
+class AnimationClip : public Motion
+{
+    DOROD_DECLARE_OBJECT(AnimationClip, Motion)
+public:
+    // Constructed by the class factory (or a subclass) under label; not
+    // registered. Main thread, or the loading thread for mode 1.
+    AnimationClip(MemLabel label, ObjectCreationMode mode);
+
+    // Class callbacks, run by the type registry at engine start-up and
+    // shutdown on the main thread.
+    static void InitializeClass();
+    static void CleanupClass();
+};

@@ -1,0 +1,19 @@
+// Avatar (ClassID 90): its registration and its place in the class tree; its
+// data and behaviour live with its subsystem.
+#pragma once
+
+#include "Runtime/BaseClasses/NamedObject.h"
+
+class Avatar : public NamedObject
+{
+    DOROD_DECLARE_OBJECT(Avatar, NamedObject)
+public:
+    // Constructed by the class factory (or a subclass) under label; not
+    // registered. Main thread, or the loading thread for mode 1.
+    Avatar(MemLabel label, ObjectCreationMode mode);
+
+    // Class callbacks, run by the type registry at engine start-up and
+    // shutdown on the main thread.
+    static void InitializeClass();
+    static void CleanupClass();
+};

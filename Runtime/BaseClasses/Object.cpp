@@ -1,0 +1,524 @@
+#include "Runtime/BaseClasses/Object.h"
+
+#include "Runtime/Allocator/LabelAllocator.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/EventManager.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/Utilities/HashFunctions.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+
+#include <sparsehash/dense_hash_map>
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstdio>
+#include <functional>
+#include <new>
+
+namespace
+{
+typedef google::dense_hash_map<InstanceID, Object*, InstanceIDHashFunctor, std::equal_to<InstanceID>,
+                               LabelAllocator<std::pair<const InstanceID, Object*>, kMemBaseObject>>
+    ObjectRegistryMap;
+
+const InstanceID kRegistryEmptyKey = -1;
+const InstanceID kRegistryDeletedKey = -2;
+// Room for 65,536 objects before the first growth: the map keeps at most
+// half of its 131,072 buckets in use, and sizes itself for one object fewer
+// than the threshold at which it would double.
+const size_t kRegistryExpectedObjects = 65535;
+const int kInstanceIDOffset = 8;
+
+ObjectRegistryMap* s_Registry = nullptr;
+Mutex s_RegistryLock;
+
+// The run-time ID counter. Each ID is the value after the subtraction, so
+// the first one handed out is -12.
+std::atomic<int64_t> s_InstanceIDCounter{-10};
+
+ObjectRegistryMap& GetOrCreateRegistry()
+{
+    if (s_Registry == nullptr)
+    {
+        void* memory = MemoryAllocate(sizeof(ObjectRegistryMap), 16, kMemBaseObject, kAllocateOptionNone, __FILE__,
+                                      __LINE__);
+        s_Registry = new (memory) ObjectRegistryMap(kRegistryExpectedObjects);
+        s_Registry->set_empty_key(kRegistryEmptyKey);
+        s_Registry->set_deleted_key(kRegistryDeletedKey);
+    }
+    return *s_Registry;
+}
+
+void DestroyRegistry()
+{
+    if (s_Registry == nullptr)
+        return;
+    ObjectRegistryMap* registry = s_Registry;
+    s_Registry = nullptr;
+    registry->~ObjectRegistryMap();
+    MemoryFree(registry, kMemBaseObject);
+}
+
+void LogRegistryError(const char* format, InstanceID id)
+{
+    char message[160];
+    snprintf(message, sizeof(message), format, static_cast<int>(id));
+    LogString(message, __FILE__, __LINE__, kLogModeError, id);
+}
+
+// Inserts the object under its ID (the caller holds the lock or is the main
+// thread in a lock-free phase). An ID that is no object's (0, or one of the
+// map's markers) or that already names another object is refused: the
+// existing entry stays and the new object is not registered.
+bool InsertIntoRegistry(Object* object)
+{
+    InstanceID id = object->GetInstanceID();
+    if (id == kInstanceIDNone || id == kRegistryEmptyKey || id == kRegistryDeletedKey)
+    {
+        LogRegistryError("Can't register an object with the invalid instance ID %d.", id);
+        return false;
+    }
+    std::pair<ObjectRegistryMap::iterator, bool> result =
+        GetOrCreateRegistry().insert(ObjectRegistryMap::value_type(id, object));
+    if (!result.second && result.first->second != object)
+    {
+        LogRegistryError("An object with instance ID %d is already registered; the new object was not registered.",
+                         id);
+        return false;
+    }
+    return true;
+}
+
+// Erases the object's entry, but only when the entry is this object: an
+// object that was refused registration must not take another's entry with it.
+void EraseFromRegistry(Object* object)
+{
+    if (s_Registry == nullptr)
+        return;
+    ObjectRegistryMap::iterator it = s_Registry->find(object->GetInstanceID());
+    if (it != s_Registry->end() && it->second == object)
+        s_Registry->erase(it);
+}
+
+void InitializeObjectSystem(void*)
+{
+    Object::StaticInitialize();
+}
+
+void CleanupObjectSystem(void*)
+{
+    Object::StaticDestroy();
+}
+
+RegisterRuntimeInitializeAndCleanup s_ObjectSystemRegistrar(&InitializeObjectSystem, &CleanupObjectSystem, 0);
+
+enum DestroyLocking
+{
+    kDestroyTakesLock,
+    kDestroyCallerHoldsLock,
+};
+
+// Events, erase, clean-up, ID 0, wrapper; then destruct and free. The lock
+// is held only around the erase: events and clean-ups may create or destroy
+// other objects and reach the persistent manager, whose locks come first.
+void DestroyRegisteredObject(Object* object, DestroyLocking locking)
+{
+    if (object->GetEventListHead() != nullptr)
+    {
+        EventManager& events = GetEventManager();
+        events.InvokeEvent(*object, kEventWillDestroy);
+        events.RemoveAllEvents(*object);
+    }
+    if (locking == kDestroyTakesLock)
+    {
+        ScopedMutexLock lock(s_RegistryLock);
+        EraseFromRegistry(object);
+    }
+    else
+    {
+        EraseFromRegistry(object);
+    }
+    object->CleanupBeforeDestroy();
+    object->SetInstanceID(kInstanceIDNone);
+    if (object->GetScriptingHandle().HasTarget())
+        object->SetCachedScriptingObject(nullptr);
+    DeleteObjectMemory(object);
+}
+}
+
+TypeRecord Object::s_TypeRecord;
+
+Object::Object(MemLabel label, ObjectCreationMode mode)
+    : m_InstanceID(kInstanceIDNone)
+    , m_ObjectBits((static_cast<uint32_t>(label) & kLabelMask) | (kObjectTypeIndexUnset << kTypeIndexShift))
+    , m_EventList(nullptr)
+{
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    static_assert(offsetof(Object, m_InstanceID) == kInstanceIDOffset,
+                  "managed code reads the instance ID at byte offset 8 of every object");
+#pragma GCC diagnostic pop
+    (void)mode;
+}
+
+Object::~Object() = default;
+
+const TypeRecord* Object::GetType() const
+{
+    return &s_TypeRecord;
+}
+
+void Object::SetHideFlags(int flags)
+{
+    m_ObjectBits = (m_ObjectBits & ~(kHideFlagsMask << kHideFlagsShift)) |
+                   ((static_cast<uint32_t>(flags) & kHideFlagsMask) << kHideFlagsShift);
+}
+
+void Object::SetPersistentFlag(bool persistent)
+{
+    if (persistent)
+        m_ObjectBits |= kPersistentBit;
+    else
+        m_ObjectBits &= ~static_cast<uint32_t>(kPersistentBit);
+}
+
+void Object::SetRuntimeTypeIndexFromType()
+{
+    const TypeRecord* type = GetType();
+    RuntimeTypeIndex index = type != nullptr ? type->runtimeTypeIndex : kObjectTypeIndexUnset;
+    // A class that was never numbered keeps the unset index, which fails
+    // every class test, rather than a truncated index that might pass one.
+    if (index >= kObjectTypeIndexUnset)
+        index = kObjectTypeIndexUnset;
+    m_ObjectBits = (m_ObjectBits & ~(kObjectTypeIndexUnset << kTypeIndexShift)) | (index << kTypeIndexShift);
+}
+
+void Object::SetCachedScriptingObject(ScriptingObjectPtr object)
+{
+    if (object != nullptr)
+    {
+        m_ScriptingHandle.Acquire(object, kGCHandleStrong);
+        return;
+    }
+    if (m_ScriptingHandle.HasTarget())
+    {
+        ScriptingObjectClearCachedPtr(m_ScriptingHandle.GetCachedObject());
+        m_ScriptingHandle.ReleaseAndClear();
+    }
+}
+
+void Object::VirtualRedirectTransfer(StreamedBinaryWriter&) {}
+void Object::VirtualRedirectTransfer(StreamedBinaryReader&) {}
+void Object::VirtualRedirectTransfer(PPtrRemapper&) {}
+void Object::VirtualRedirectTransfer(TypeTreeGenerator&) {}
+void Object::VirtualRedirectTransfer(SafeBinaryReader&) {}
+
+InstanceID Object::AllocateNextInstanceID()
+{
+    // fetch_sub is a full-barrier read-modify-write; the ID is the new value.
+    int64_t value = s_InstanceIDCounter.fetch_sub(2, std::memory_order_seq_cst) - 2;
+    return static_cast<InstanceID>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+}
+
+void Object::AllocateInstanceIDAndRegister(Object* object)
+{
+    ScopedMutexLock lock(s_RegistryLock);
+    AllocateInstanceIDAndRegisterWithoutLock(object);
+}
+
+void Object::AllocateInstanceIDAndRegisterWithoutLock(Object* object)
+{
+    if (object == nullptr)
+        return;
+    object->SetInstanceID(AllocateNextInstanceID());
+    object->SetRuntimeTypeIndexFromType();
+    InsertIntoRegistry(object);
+}
+
+Object* Object::Produce(const TypeRecord* targetClass, const TypeRecord* classToCreate, InstanceID id,
+                        MemLabel label, ObjectCreationMode mode)
+{
+    if (classToCreate == nullptr || classToCreate->factory == nullptr)
+        return nullptr;
+    Object* object = classToCreate->factory(label, mode);
+    if (object == nullptr)
+        return nullptr;
+
+    if (id != kInstanceIDNone)
+    {
+        object->SetInstanceID(id);
+        object->SetRuntimeTypeIndexFromType();
+        bool registered = true;
+        if (mode == kCreateObjectDefault)
+        {
+            ScopedMutexLock lock(s_RegistryLock);
+            registered = InsertIntoRegistry(object);
+        }
+        else if (mode == kCreateObjectDefaultNoLock)
+        {
+            registered = InsertIntoRegistry(object);
+        }
+        // A caller handed an object it believes registered under an ID that
+        // names another object would destroy the wrong one later; the refused
+        // object goes away at once instead.
+        if (!registered)
+        {
+            object->SetInstanceID(kInstanceIDNone);
+            DeleteObjectMemory(object);
+            return nullptr;
+        }
+    }
+    else if (mode == kCreateObjectDefaultNoLock)
+    {
+        AllocateInstanceIDAndRegisterWithoutLock(object);
+    }
+    else
+    {
+        AllocateInstanceIDAndRegister(object);
+    }
+
+    if (targetClass != nullptr && !object->IsDerivedFrom(targetClass))
+    {
+        object->Reset();
+        DestroySingleObject(object);
+        return nullptr;
+    }
+    return object;
+}
+
+void Object::StaticInitialize()
+{
+    TypeRegistry::Create();
+    TypeRegistrationDesc desc;
+    desc.init.className = "Object";
+    desc.init.classNamespace = "";
+    desc.init.classID = 0;
+    desc.init.size = static_cast<int32_t>(sizeof(Object));
+    desc.init.isAbstract = 1;
+    desc.type = &Object::s_TypeRecord;
+    GetTypeRegistry().RegisterType(desc);
+    ScopedMutexLock lock(s_RegistryLock);
+    GetOrCreateRegistry();
+}
+
+void Object::StaticDestroy()
+{
+    {
+        ScopedMutexLock lock(s_RegistryLock);
+        DestroyRegistry();
+    }
+    TypeRegistry::Destroy();
+}
+
+int GetOffsetOfInstanceIDInCPlusPlusObject()
+{
+    return kInstanceIDOffset;
+}
+
+void LockObjectRegistry()
+{
+    s_RegistryLock.Lock();
+}
+
+void UnlockObjectRegistry()
+{
+    s_RegistryLock.Unlock();
+}
+
+void RegisterObjectLocking(Object* object)
+{
+    if (object == nullptr)
+        return;
+    ScopedMutexLock lock(s_RegistryLock);
+    InsertIntoRegistry(object);
+}
+
+void RegisterObjectWithoutLock(Object* object)
+{
+    if (object == nullptr)
+        return;
+    object->SetRuntimeTypeIndexFromType();
+    InsertIntoRegistry(object);
+}
+
+Object* FindObjectInRegistry(InstanceID id)
+{
+    if (s_Registry == nullptr || id == kInstanceIDNone || id == kRegistryEmptyKey || id == kRegistryDeletedKey)
+        return nullptr;
+    ObjectRegistryMap::const_iterator it = s_Registry->find(id);
+    return it != s_Registry->end() ? it->second : nullptr;
+}
+
+Object* ResolveInstanceID(InstanceID id)
+{
+    if (id == kInstanceIDNone)
+        return nullptr;
+    if (Object* object = FindObjectInRegistry(id))
+        return object;
+    return ReadObjectByInstanceID(id);
+}
+
+Object* ReadObjectByInstanceID(InstanceID id)
+{
+    // Run-time objects live only in memory; there is no file to read them from.
+    if (id <= kInstanceIDNone)
+        return nullptr;
+    PersistentManager* manager = GetPersistentManagerPtr();
+    return manager != nullptr ? manager->LoadObject(id) : nullptr;
+}
+
+Object* ResolveInstanceIDForLoading(InstanceID id, bool loadingThread)
+{
+    if (!loadingThread)
+        return ResolveInstanceID(id);
+    if (id == kInstanceIDNone)
+        return nullptr;
+    PersistentManager* manager = GetPersistentManagerPtr();
+    if (manager != nullptr)
+        return manager->LoadObjectThreaded(id);
+    ScopedMutexLock lock(s_RegistryLock);
+    return FindObjectInRegistry(id);
+}
+
+Object* FindObjectIncludingPendingLoads(InstanceID id, int flags)
+{
+    if ((flags & 1) == 0)
+        return ResolveInstanceID(id);
+    Object* object;
+    {
+        ScopedMutexLock lock(s_RegistryLock);
+        object = FindObjectInRegistry(id);
+    }
+    if (object != nullptr)
+        return object;
+    PersistentManager* manager = GetPersistentManagerPtr();
+    return manager != nullptr && id != kInstanceIDNone ? manager->FindInLoadingQueue(id) : nullptr;
+}
+
+bool IsObjectAvailable(InstanceID id)
+{
+    if (FindObjectInRegistry(id) != nullptr)
+        return true;
+    PersistentManager* manager = GetPersistentManagerPtr();
+    return manager != nullptr && manager->IsInstanceIDAvailableInFile(id);
+}
+
+void ClearRegisteredInstanceIDs(InstanceID* ids, int count)
+{
+    if (ids == nullptr)
+        return;
+    for (int i = 0; i < count; ++i)
+    {
+        if (FindObjectInRegistry(ids[i]) != nullptr)
+            ids[i] = kInstanceIDNone;
+    }
+}
+
+void FindObjectsOfTypeInRegistry(const TypeRecord* type, dynamic_array<Object*>& output, bool sort)
+{
+    if (type == nullptr || s_Registry == nullptr)
+        return;
+    size_t first = output.size();
+    for (ObjectRegistryMap::const_iterator it = s_Registry->begin(); it != s_Registry->end(); ++it)
+    {
+        Object* object = it->second;
+        if (object != nullptr && type->IsBaseOf(object->GetRuntimeTypeIndex()))
+            output.push_back(object);
+    }
+    if (sort)
+        std::sort(output.begin() + first, output.end(),
+                  [](const Object* a, const Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+}
+
+void FindInstanceIDsOfTypeInRegistry(const TypeRecord* type, dynamic_array<InstanceID>& output, bool sort)
+{
+    if (type == nullptr || s_Registry == nullptr)
+        return;
+    size_t first = output.size();
+    for (ObjectRegistryMap::const_iterator it = s_Registry->begin(); it != s_Registry->end(); ++it)
+    {
+        Object* object = it->second;
+        if (object != nullptr && type->IsBaseOf(object->GetRuntimeTypeIndex()))
+            output.push_back(it->first);
+    }
+    if (sort)
+        std::sort(output.begin() + first, output.end());
+}
+
+size_t GetRegisteredObjectCount()
+{
+    return s_Registry != nullptr ? s_Registry->size() : 0;
+}
+
+void InstanceIDToLocalIdentifier(InstanceID id, LocalSerializedObjectIdentifier& identifier)
+{
+    PersistentManager* manager = GetPersistentManagerPtr();
+    if (manager != nullptr)
+    {
+        manager->InstanceIDToLocalIdentifier(id, identifier);
+        return;
+    }
+    identifier = LocalSerializedObjectIdentifier();
+}
+
+void LocalIdentifierToInstanceID(const LocalSerializedObjectIdentifier& identifier, InstanceID& id)
+{
+    PersistentManager* manager = GetPersistentManagerPtr();
+    if (manager != nullptr)
+    {
+        manager->LocalIdentifierToInstanceID(identifier, id);
+        return;
+    }
+    id = kInstanceIDNone;
+}
+
+void DestroySingleObject(Object* object)
+{
+    if (object == nullptr)
+        return;
+    if (object->IsPersistent())
+    {
+        if (PersistentManager* manager = GetPersistentManagerPtr())
+            manager->DetachObjectFromFile(object->GetInstanceID(), kPersistentManagerDetachBeingDestroyed);
+    }
+    DestroyRegisteredObject(object, kDestroyTakesLock);
+}
+
+void DestroyObjectByInstanceID(InstanceID id)
+{
+    if (id == kInstanceIDNone)
+        return;
+    if (PersistentManager* manager = GetPersistentManagerPtr())
+        manager->DetachObjectFromFile(id, kPersistentManagerDetachNormal);
+    if (Object* object = FindObjectInRegistry(id))
+        DestroyRegisteredObject(object, kDestroyTakesLock);
+}
+
+void DestroyObjectKeepFileMapping(Object* object)
+{
+    if (object == nullptr)
+        return;
+    DestroyRegisteredObject(object, kDestroyTakesLock);
+}
+
+void DestroyObjectKeepFileMappingNoLock(Object* object)
+{
+    if (object == nullptr)
+        return;
+    DestroyRegisteredObject(object, kDestroyCallerHoldsLock);
+}
+
+void DeleteObjectMemory(Object* object)
+{
+    if (object == nullptr)
+        return;
+    MemLabel label = object->GetMemoryLabel();
+    object->~Object();
+    MemoryFree(object, label);
+}

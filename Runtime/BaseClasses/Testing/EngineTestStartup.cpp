@@ -1,0 +1,21 @@
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+
+void StartEngineClassesForTests()
+{
+    static const bool started = [] {
+        RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+        RegisterEngineClasses();
+        GetTypeRegistry().InitializeAllTypes();
+        GetMessageHandler().Initialize(GetTypeRegistry(), TypeOf<Object>());
+        GetTypeRegistry().RunInitializeClassCallbacks();
+        GetMessageHandler().ResolveCallbacks();
+        return true;
+    }();
+    (void)started;
+}

@@ -1,0 +1,22 @@
+// GUILayer (ClassID 92): its registration and its place in the class tree; its
+// data and behaviour live with its subsystem.
+#pragma once
+
+#include "Runtime/BaseClasses/Behaviour.h"
+
+class GUILayer : public Behaviour
+{
+    DOROD_DECLARE_OBJECT(GUILayer, Behaviour)
+public:
+    // Constructed by the class factory (or a subclass) under label; not
+    // registered. Main thread, or the loading thread for mode 1.
+    GUILayer(MemLabel label, ObjectCreationMode mode);
+
+    // Class callbacks, run by the type registry at engine start-up and
+    // shutdown on the main thread.
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void AddToManager() override;
+    void RemoveFromManager() override;
+};

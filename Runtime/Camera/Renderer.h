@@ -1,0 +1,20 @@
+// Renderer (ClassID 25, abstract): its registration and its place in the class
+// tree; its data and behaviour live with its subsystem.
+#pragma once
+
+#include "Runtime/BaseClasses/Component.h"
+
+class Renderer : public Dorod::Component
+{
+    DOROD_DECLARE_OBJECT(Renderer, Dorod::Component)
+public:
+    // Constructed by the class factory (or a subclass) under label; not
+    // registered. Main thread, or the loading thread for mode 1.
+    Renderer(MemLabel label, ObjectCreationMode mode);
+
+    // Class callbacks, run by the type registry at engine start-up and
+    // shutdown on the main thread.
+    static void InitializeClass();
+    static void PostInitializeClass();
+    static void CleanupClass();
+};

@@ -1,0 +1,32 @@
+#include "Runtime/GI/RenderSettings.h"
+
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/RegisterEngineClasses.h"
+
+DOROD_IMPLEMENT_OBJECT(RenderSettings)
+
+RenderSettings::RenderSettings(MemLabel label, ObjectCreationMode mode)
+    : Super(label, mode)
+{
+}
+
+void RenderSettings::InitializeClass()
+{
+}
+
+void RenderSettings::PostInitializeClass()
+{
+}
+
+void RenderSettings::CleanupClass()
+{
+}
+
+void RegisterClass_RenderSettings()
+{
+    TypeRegistrationDesc desc = MakeTypeRegistration<RenderSettings>(104, "RenderSettings", "");
+    desc.initializeClass = &RenderSettings::InitializeClass;
+    desc.postInitializeClass = &RenderSettings::PostInitializeClass;
+    desc.cleanupClass = &RenderSettings::CleanupClass;
+    RegisterEngineClass(desc);
+}

@@ -1,0 +1,20 @@
+#include "Runtime/Graphics/LowerResBlitTexture.h"
+
+#include "Runtime/BaseClasses/ClassAttributes.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/RegisterEngineClasses.h"
+
+DOROD_IMPLEMENT_OBJECT(LowerResBlitTexture)
+
+LowerResBlitTexture::LowerResBlitTexture(MemLabel label, ObjectCreationMode mode)
+    : Super(label, mode)
+{
+}
+
+void RegisterClass_LowerResBlitTexture()
+{
+    TypeRegistrationDesc desc = MakeTypeRegistration<LowerResBlitTexture>(1480428607, "LowerResBlitTexture", "");
+    desc.init.attributes = GetUntraversedClassAttributes();
+    desc.init.attributeCount = 1;
+    RegisterEngineClass(desc);
+}

@@ -1,0 +1,14 @@
+// Mesh (ClassID 43): its registration and its place in the class tree; its
+// data and behaviour live with its subsystem.
+#pragma once
+
+#include "Runtime/BaseClasses/NamedObject.h"
+
+class Mesh : public NamedObject
+{
+    DOROD_DECLARE_OBJECT(Mesh, NamedObject)
+public:
+    // Constructed by the class factory (or a subclass) under label; not
+    // registered. Main thread, or the loading thread for mode 1.
+    Mesh(MemLabel label, ObjectCreationMode mode);
+};

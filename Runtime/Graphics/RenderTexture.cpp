@@ -1,0 +1,20 @@
+#include "Runtime/Graphics/RenderTexture.h"
+
+#include "Runtime/BaseClasses/ClassAttributes.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/RegisterEngineClasses.h"
+
+DOROD_IMPLEMENT_OBJECT(RenderTexture)
+
+RenderTexture::RenderTexture(MemLabel label, ObjectCreationMode mode)
+    : Super(label, mode)
+{
+}
+
+void RegisterClass_RenderTexture()
+{
+    TypeRegistrationDesc desc = MakeTypeRegistration<RenderTexture>(84, "RenderTexture", "");
+    desc.init.attributes = GetUntraversedClassAttributes();
+    desc.init.attributeCount = 1;
+    RegisterEngineClass(desc);
+}

@@ -1,0 +1,27 @@
+#include "Runtime/Graphics/SpriteRenderer.h"
+
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/RegisterEngineClasses.h"
+
+DOROD_IMPLEMENT_OBJECT(SpriteRenderer)
+
+SpriteRenderer::SpriteRenderer(MemLabel label, ObjectCreationMode mode)
+    : Super(label, mode)
+{
+}
+
+void SpriteRenderer::InitializeClass()
+{
+}
+
+void SpriteRenderer::CleanupClass()
+{
+}
+
+void RegisterClass_SpriteRenderer()
+{
+    TypeRegistrationDesc desc = MakeTypeRegistration<SpriteRenderer>(212, "SpriteRenderer", "", false, true);
+    desc.initializeClass = &SpriteRenderer::InitializeClass;
+    desc.cleanupClass = &SpriteRenderer::CleanupClass;
+    RegisterEngineClass(desc);
+}

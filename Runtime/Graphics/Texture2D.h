@@ -1,0 +1,19 @@
+// Texture2D (ClassID 28): its registration and its place in the class tree;
+// its data and behaviour live with its subsystem.
+#pragma once
+
+#include "Runtime/Graphics/Texture.h"
+
+class Texture2D : public Texture
+{
+    DOROD_DECLARE_OBJECT(Texture2D, Texture)
+public:
+    // Constructed by the class factory (or a subclass) under label; not
+    // registered. Main thread, or the loading thread for mode 1.
+    Texture2D(MemLabel label, ObjectCreationMode mode);
+
+    // Class callbacks, run by the type registry at engine start-up and
+    // shutdown on the main thread.
+    static void InitializeClass();
+    static void CleanupClass();
+};

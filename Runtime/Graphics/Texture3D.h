@@ -1,0 +1,14 @@
+// Texture3D (ClassID 117): its registration and its place in the class tree;
+// its data and behaviour live with its subsystem.
+#pragma once
+
+#include "Runtime/Graphics/Texture.h"
+
+class Texture3D : public Texture
+{
+    DOROD_DECLARE_OBJECT(Texture3D, Texture)
+public:
+    // Constructed by the class factory (or a subclass) under label; not
+    // registered. Main thread, or the loading thread for mode 1.
+    Texture3D(MemLabel label, ObjectCreationMode mode);
+};

@@ -1,0 +1,14 @@
+// ResourceManager (ClassID 147): its registration and its place in the class
+// tree; its data and behaviour live with its subsystem.
+#pragma once
+
+#include "Runtime/BaseClasses/GlobalGameManager.h"
+
+class ResourceManager : public GlobalGameManager
+{
+    DOROD_DECLARE_OBJECT(ResourceManager, GlobalGameManager)
+public:
+    // Constructed by the class factory (or a subclass) under label; not
+    // registered. Main thread, or the loading thread for mode 1.
+    ResourceManager(MemLabel label, ObjectCreationMode mode);
+};

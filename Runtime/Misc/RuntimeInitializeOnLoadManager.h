@@ -1,0 +1,19 @@
+// RuntimeInitializeOnLoadManager (ClassID 300): its registration and its place
+// in the class tree; its data and behaviour live with its subsystem.
+#pragma once
+
+#include "Runtime/BaseClasses/GlobalGameManager.h"
+
+class RuntimeInitializeOnLoadManager : public GlobalGameManager
+{
+    DOROD_DECLARE_OBJECT(RuntimeInitializeOnLoadManager, GlobalGameManager)
+public:
+    // Constructed by the class factory (or a subclass) under label; not
+    // registered. Main thread, or the loading thread for mode 1.
+    RuntimeInitializeOnLoadManager(MemLabel label, ObjectCreationMode mode);
+
+    // Class callbacks, run by the type registry at engine start-up and
+    // shutdown on the main thread.
+    static void InitializeClass();
+    static void CleanupClass();
+};

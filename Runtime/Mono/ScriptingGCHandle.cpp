@@ -1,0 +1,65 @@
+#include "Runtime/Mono/ScriptingGCHandle.h"
+
+#include <atomic>
+
+namespace
+{
+// Installed at start-up and removed at shutdown by the scripting bridge; the
+// main thread reads it, the atomic keeps a late reader from a torn pointer.
+std::atomic<const ScriptingGCHandleBackend*> s_Backend{nullptr};
+}
+
+void SetScriptingGCHandleBackend(const ScriptingGCHandleBackend* backend)
+{
+    s_Backend.store(backend, std::memory_order_release);
+}
+
+const ScriptingGCHandleBackend* GetScriptingGCHandleBackend()
+{
+    return s_Backend.load(std::memory_order_acquire);
+}
+
+void ScriptingObjectClearCachedPtr(ScriptingObjectPtr wrapper)
+{
+    const ScriptingGCHandleBackend* backend = GetScriptingGCHandleBackend();
+    if (backend != nullptr && backend->clearCachedPtr != nullptr && wrapper != nullptr)
+        backend->clearCachedPtr(wrapper);
+}
+
+void ScriptingGCHandle::Acquire(ScriptingObjectPtr object, ScriptingGCHandleWeakness weakness)
+{
+    ReleaseAndClear();
+    const ScriptingGCHandleBackend* backend = GetScriptingGCHandleBackend();
+    if (object == nullptr || backend == nullptr || backend->newHandle == nullptr)
+        return;
+    m_Handle = backend->newHandle(object, weakness);
+    m_Weakness = weakness;
+    m_Object = m_Handle != kNoHandle ? object : nullptr;
+}
+
+void ScriptingGCHandle::ReleaseAndClear()
+{
+    if (m_Handle != kNoHandle)
+    {
+        const ScriptingGCHandleBackend* backend = GetScriptingGCHandleBackend();
+        if (backend != nullptr && backend->freeHandle != nullptr)
+            backend->freeHandle(m_Handle);
+    }
+    m_Handle = kNoHandle;
+    m_Weakness = kGCHandleWeak;
+    m_Object = nullptr;
+}
+
+ScriptingObjectPtr ScriptingGCHandle::Resolve() const
+{
+    if (m_Handle == kNoHandle)
+        return nullptr;
+    // A strong handle keeps its object, so the cached pointer is the target;
+    // a weak one must ask whether the collector has taken it.
+    if (m_Weakness == kGCHandleStrong)
+        return m_Object;
+    const ScriptingGCHandleBackend* backend = GetScriptingGCHandleBackend();
+    if (backend == nullptr || backend->getTarget == nullptr)
+        return nullptr;
+    return backend->getTarget(m_Handle);
+}

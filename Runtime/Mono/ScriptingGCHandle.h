@@ -1,0 +1,69 @@
+// A handle that keeps a managed object alive (strong) or follows it until it
+// is collected (weak), with the object it was taken on cached beside it.
+//
+// The engine holds one per object for the object's managed wrapper. The
+// handles themselves belong to the scripting runtime: the scripting bridge
+// installs its back end with SetScriptingGCHandleBackend at start-up. Until
+// it does (and in a player without scripting), no managed object exists,
+// acquiring stores nothing and every handle stays empty.
+#pragma once
+
+#include <cstdint>
+
+struct ScriptingObject;
+typedef ScriptingObject* ScriptingObjectPtr;
+
+enum ScriptingGCHandleWeakness
+{
+    kGCHandleWeak = 1,
+    kGCHandleStrong = 2,
+};
+
+// What the scripting runtime offers for handles and wrappers. All calls on
+// the main thread.
+struct ScriptingGCHandleBackend
+{
+    // A new handle of the given kind on object (never null).
+    uint32_t (*newHandle)(ScriptingObjectPtr object, ScriptingGCHandleWeakness weakness);
+    void (*freeHandle)(uint32_t handle);
+    // The object behind a handle; null once a weak handle's target is gone.
+    ScriptingObjectPtr (*getTarget)(uint32_t handle);
+    // Clears the native-object field of a managed wrapper, so managed code
+    // sees its engine object as destroyed.
+    void (*clearCachedPtr)(ScriptingObjectPtr wrapper);
+};
+
+// Installs (or, with null, removes) the back end. Main thread, at start-up
+// and shutdown only.
+void SetScriptingGCHandleBackend(const ScriptingGCHandleBackend* backend);
+const ScriptingGCHandleBackend* GetScriptingGCHandleBackend();
+
+// Clears the native pointer of a wrapper through the back end; nothing
+// without one.
+void ScriptingObjectClearCachedPtr(ScriptingObjectPtr wrapper);
+
+class ScriptingGCHandle
+{
+public:
+    static const uint32_t kNoHandle = 0xffffffffu;
+
+    ScriptingGCHandle() = default;
+
+    // Takes a handle of the given kind on object, releasing any handle held
+    // before. A null object (or no back end) leaves the handle empty.
+    void Acquire(ScriptingObjectPtr object, ScriptingGCHandleWeakness weakness);
+    // Frees the handle and resets to none; nothing when empty.
+    void ReleaseAndClear();
+    // The managed object, or null when empty or collected.
+    ScriptingObjectPtr Resolve() const;
+
+    bool HasTarget() const { return m_Handle != kNoHandle; }
+    uint32_t GetHandle() const { return m_Handle; }
+    ScriptingGCHandleWeakness GetWeakness() const { return m_Weakness; }
+    ScriptingObjectPtr GetCachedObject() const { return m_Object; }
+
+private:
+    uint32_t m_Handle = kNoHandle;
+    ScriptingGCHandleWeakness m_Weakness = kGCHandleWeak;
+    ScriptingObjectPtr m_Object = nullptr;
+};

@@ -1,0 +1,19 @@
+// EllipsoidParticleEmitter (ClassID 15): its registration and its place in the
+// class tree; its data and behaviour live with its subsystem.
+#pragma once
+
+#include "Runtime/ParticleSystem/ParticleEmitter.h"
+
+class EllipsoidParticleEmitter : public ParticleEmitter
+{
+    DOROD_DECLARE_OBJECT(EllipsoidParticleEmitter, ParticleEmitter)
+public:
+    // Constructed by the class factory (or a subclass) under label; not
+    // registered. Main thread, or the loading thread for mode 1.
+    EllipsoidParticleEmitter(MemLabel label, ObjectCreationMode mode);
+
+    // Class callbacks, run by the type registry at engine start-up and
+    // shutdown on the main thread.
+    static void InitializeClass();
+    static void CleanupClass();
+};

@@ -1,0 +1,120 @@
+// The reading cursor over the blocks of a CacheReaderBase, embedded in every
+// reading transfer.
+//
+// Reads that stay inside the locked block are inline copies; the rest goes
+// out of line through ReadSlow, which also checks the reader's range. A read
+// outside [range start, range end) or past the stream's length logs
+//   "The file '<path>' is corrupted! Remove it and launch dorod again!\n[Position out of bounds!]"
+// once per violated bound, sets the error state for good, and fills the
+// destination with zeros; from then on every out-of-block read only fills
+// zeros, so a Transfer function runs to its end on corrupt data and leaves
+// zeros in what it could not read.
+//
+// A cursor belongs to one thread; its source is not owned.
+#pragma once
+
+#include "Runtime/Serialize/CacheReaderBase.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+class ResourceImage;
+
+class CachedReader
+{
+public:
+    CachedReader();
+
+    // Reads [rangeStart, rangeStart + rangeSize) of source, cursor at the
+    // start. The first block's end is lowered to the range end when the
+    // range ends inside it.
+    void InitRead(CacheReaderBase& source, uint64_t rangeStart, uint64_t rangeSize);
+    // Checks the final position, unlocks the block and answers the position.
+    uint64_t End();
+
+    // Copies count bytes at the cursor and advances (see the class comment
+    // for reads out of range). Large reads bypass the blocks.
+    void Read(void* destination, size_t count)
+    {
+        if (m_CacheEnd - m_CachePosition >= static_cast<ptrdiff_t>(count))
+        {
+            std::memcpy(destination, m_CachePosition, count);
+            m_CachePosition += count;
+            return;
+        }
+        ReadLarge(destination, count);
+    }
+    // A basic value at the cursor.
+    template<class T>
+    void Read(T& value)
+    {
+        if (m_CacheEnd - m_CachePosition >= static_cast<ptrdiff_t>(sizeof(T)))
+        {
+            std::memcpy(&value, m_CachePosition, sizeof(T));
+            m_CachePosition += sizeof(T);
+            return;
+        }
+        ReadSlow(&value, sizeof(T));
+    }
+    // The out-of-line read at the cursor, across a block boundary if needed.
+    void ReadSlow(void* destination, size_t count);
+    // A basic value at an absolute position; the cursor is left behind it.
+    template<class T>
+    void ReadAt(T& value, uint64_t position)
+    {
+        SetAbsolutePosition(position);
+        if (GetAbsolutePosition() != position)
+        {
+            // The position was refused (logged): zeros, as for any read out
+            // of range, rather than the bytes at the old cursor.
+            std::memset(&value, 0, sizeof(T));
+            return;
+        }
+        Read(value);
+    }
+
+    // Moves the cursor by count bytes forward.
+    void Skip(uint64_t count);
+    // Moves the cursor to the next multiple of 4 of the stream position.
+    void Align();
+
+    uint64_t GetAbsolutePosition() const
+    {
+        return static_cast<uint64_t>(m_Block) * m_BlockSize + static_cast<uint64_t>(m_CachePosition - m_CacheStart);
+    }
+    // Locks the block of position when it differs and points the cursor
+    // there; nothing but the bounds message when position is out of range.
+    void SetAbsolutePosition(uint64_t position);
+
+    // Bytes left before the range end (0 at or beyond it): the bound for
+    // allocations sized by counts read from the stream.
+    uint64_t GetRemainingBytes() const;
+    // Checks [position, position + count) against the stream and the range;
+    // logs each violated bound once and sets the error state.
+    void CheckBounds(uint64_t position, uint64_t count);
+    bool HasOutOfBoundsError() const { return m_OutOfBoundsError; }
+
+    CacheReaderBase* GetCacher() const { return m_Cacher; }
+    uint64_t GetRangeStart() const { return m_MinimumPosition; }
+    uint64_t GetRangeEnd() const { return m_MaximumPosition; }
+
+    // Set by the serialized-file reader for the objects it streams.
+    ResourceImage* m_ResourceImages[3];
+
+private:
+    void LockBlock(int32_t block, bool bounded);
+    void UnlockBlock();
+    void ReadLarge(void* destination, size_t count);
+    void CopyAcrossBlocks(uint8_t* destination, size_t count);
+
+    uint8_t* m_CachePosition;
+    uint8_t* m_CacheStart;
+    uint8_t* m_CacheEnd;
+    CacheReaderBase* m_Cacher;
+    int32_t m_Block;
+    uint64_t m_BlockSize;
+    uint64_t m_MinimumPosition;
+    uint64_t m_MaximumPosition;
+    bool m_OutOfBoundsError;
+};

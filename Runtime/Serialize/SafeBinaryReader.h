@@ -1,0 +1,250 @@
+// The tolerant reader: reads an object whose data was written with a stored
+// type tree that may differ from the class's current one. Each field is
+// found by name in the stored tree, its position is worked out by walking
+// the stored layout, and it is read with a positioned read; a field the
+// stored data lacks keeps its value, and DidReadLastProperty tells the
+// caller so.
+//
+// Stored types that differ from the expected one are converted through a
+// ConversionFunction where one exists; the conversion table is not filled
+// yet, so such fields are logged as not supported and keep their value.
+//
+// One thread for its whole life; the tree and the source are the caller's
+// and must outlive the reader.
+#pragma once
+
+#include "Runtime/Allocator/MemLabel.h"
+#include "Runtime/Serialize/CachedReader.h"
+#include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/TransferBase.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Utilities/CoreString.h"
+#include "Runtime/Utilities/DynamicArray.h"
+
+template<class T>
+class PPtr;
+template<class T, class TransferFunction>
+void TransferPPtr(PPtr<T>& pptr, TransferFunction& transfer);
+
+class SafeBinaryReader;
+// Reads the stored value at the current node, converts it into destination
+// and answers true.
+typedef bool (*ConversionFunction)(void* destination, SafeBinaryReader& reader);
+
+class SafeBinaryReader : public TransferBase
+{
+public:
+    static constexpr bool IsReading() { return true; }
+    static constexpr bool IsWriting() { return false; }
+    static constexpr bool IsRemapPPtrTransfer() { return false; }
+    static constexpr bool IsTypeTreeGenerator() { return false; }
+    static constexpr bool IsSafeBinaryRead() { return true; }
+
+    struct StackEntry
+    {
+        TypeTreeIterator type;
+        const char* currentTypeName;
+        int64_t bytePosition;
+        int32_t version;
+        TypeTreeIterator cachedIterator;
+        int64_t cachedBytePosition;
+    };
+    struct ArrayEntry
+    {
+        int32_t size;
+        int32_t cachedIndex;
+        int64_t cachedBytePosition;
+    };
+
+    SafeBinaryReader(uint32_t flags, MemLabel label);
+
+    // Reads the object stored at [position, position + size) of source,
+    // described by the root of tree.
+    CachedReader& Init(const TypeTree& tree, CacheReaderBase& source, uint64_t position, uint64_t size);
+    // Ends the reading; answers the cursor's final position.
+    uint64_t End() { return m_Cache.End(); }
+    CachedReader& GetCachedReader() { return m_Cache; }
+    MemLabel GetMemLabel() const { return m_MemLabel; }
+
+    // The object's root node "Base" (any stored type name), around its
+    // fields.
+    template<class T>
+    void TransferRoot(T& object)
+    {
+        ConversionFunction conversion = nullptr;
+        int result = BeginTransfer("Base", object.GetType()->className, &conversion, true);
+        if (result > 0)
+            object.Transfer(*this);
+        else if (result < 0 && conversion != nullptr)
+            conversion(&object, *this);
+        if (result != 0)
+            EndTransfer();
+    }
+
+    template<class T>
+    void Transfer(T& data, const char* name, uint32_t = kNoTransferFlags)
+    {
+        TransferField(data, name);
+    }
+
+    // Opens the stored node of a field: 0 absent (nothing opened, no
+    // EndTransfer), 2 same type and fixed size without alignment, 1 same (or
+    // any accepted) type otherwise, -1 another stored type (conversion is
+    // set to the registered function or null). For 1, 2 and -1 the caller
+    // closes the node with EndTransfer.
+    int BeginTransfer(const char* name, const char* typeName, ConversionFunction* conversion, bool acceptAnyType);
+    void EndTransfer();
+    // Opens the stored array node by name and reads its "size"; false when
+    // absent (size unchanged).
+    bool BeginArrayTransfer(const char* name, const char* typeName, int32_t& size);
+    void EndArrayTransfer();
+
+    void SetVersion(int version);
+    bool IsCurrentVersion() const;
+    bool IsVersion(int version) const;
+    bool IsVersionAtMost(int version) const;
+    void SetCurrentTypeName(const char* typeName);
+    bool DidReadLastProperty() const { return m_DidReadLastProperty; }
+
+    // A string stored as "Array" of "data" "char" under the current node.
+    void TransferString(core::string& data);
+    template<class T>
+    void TransferBasicData(T& data)
+    {
+        ReadValue(data, CurrentEntry().bytePosition);
+    }
+    template<class T, size_t A>
+    void TransferSTLStyleArray(dynamic_array<T, A>& data);
+
+    void Align() {}
+
+    // The stored node and position of the current field.
+    const StackEntry& CurrentEntry() const { return m_PositionStack.back(); }
+    // A basic value at an absolute position, byte-swapped when the data's
+    // byte order differs.
+    template<class T>
+    void ReadValue(T& value, int64_t position)
+    {
+        if constexpr (std::is_same_v<T, bool>)
+        {
+            uint8_t byte = 0;
+            m_Cache.ReadAt(byte, static_cast<uint64_t>(position));
+            value = byte != 0;
+        }
+        else
+        {
+            m_Cache.ReadAt(value, static_cast<uint64_t>(position));
+            if ((m_Flags & kSwapEndianess) != 0)
+                SwapBytes(value);
+        }
+    }
+
+private:
+    template<class T>
+    static void SwapBytes(T& value)
+    {
+        if constexpr (sizeof(T) > 1)
+        {
+            uint8_t bytes[sizeof(T)];
+            std::memcpy(bytes, &value, sizeof(T));
+            for (size_t i = 0; i < sizeof(T) / 2; ++i)
+            {
+                uint8_t swap = bytes[i];
+                bytes[i] = bytes[sizeof(T) - 1 - i];
+                bytes[sizeof(T) - 1 - i] = swap;
+            }
+            std::memcpy(&value, bytes, sizeof(T));
+        }
+    }
+    // The position behind the stored field at position.
+    int64_t SkipField(const TypeTreeIterator& type, int64_t position);
+    void ReportUnsupportedConversion(const char* name, const char* expectedType);
+    // False (logged as corruption) when count elements cannot fit in what is
+    // left of the object after position.
+    bool CheckArraySize(int32_t size, int64_t position);
+
+    template<class T>
+    void TransferField(T& data, const char* name)
+    {
+        ConversionFunction conversion = nullptr;
+        const char* typeName;
+        if constexpr (kIsSerializeBasicType<T>)
+            typeName = SerializeBasicType<T>::GetTypeString();
+        else
+            typeName = SerializeTraits<T>::GetTypeString();
+        int result = BeginTransfer(name, typeName, &conversion, false);
+        if (result == 0)
+            return;
+        if (result > 0)
+        {
+            if constexpr (kIsSerializeBasicType<T>)
+                TransferBasicData(data);
+            else
+                SerializeTraits<T>::Transfer(data, *this);
+        }
+        else if (conversion != nullptr)
+            conversion(&data, *this);
+        else
+            ReportUnsupportedConversion(name, typeName);
+        EndTransfer();
+    }
+    void TransferField(core::string& data, const char* name)
+    {
+        if (BeginTransfer(name, "string", nullptr, true) == 0)
+            return;
+        TransferString(data);
+        EndTransfer();
+    }
+    template<class T, size_t A>
+    void TransferField(dynamic_array<T, A>& data, const char* name)
+    {
+        if (BeginTransfer(name, "vector", nullptr, true) == 0)
+            return;
+        TransferSTLStyleArray(data);
+        EndTransfer();
+    }
+    template<class T>
+    void TransferField(PPtr<T>& data, const char* name)
+    {
+        if (BeginTransfer(name, "PPtr", nullptr, true) == 0)
+            return;
+        TransferPPtr(data, *this);
+        EndTransfer();
+    }
+    // One element of the open array, found through the array entry.
+    template<class T>
+    void TransferElement(T& element)
+    {
+        TransferField(element, "data");
+    }
+
+    MemLabel m_MemLabel;
+    CachedReader m_Cache;
+    int64_t m_BaseBytePosition;
+    int64_t m_BaseByteSize;
+    TypeTreeIterator m_OldBaseType;
+    dynamic_array<StackEntry> m_PositionStack;
+    dynamic_array<ArrayEntry> m_ArrayPositionStack;
+    bool m_DidReadLastProperty;
+};
+
+template<class T, size_t A>
+void SafeBinaryReader::TransferSTLStyleArray(dynamic_array<T, A>& data)
+{
+    int32_t size = static_cast<int32_t>(data.size());
+    if (!BeginArrayTransfer("Array", "Array", size))
+        return;
+    if (!CheckArraySize(size, CurrentEntry().bytePosition))
+    {
+        EndArrayTransfer();
+        return;
+    }
+    // Elements the stored data lacks stay default (zero for numbers).
+    data.resize_initialized(static_cast<size_t>(size));
+    if (data.size() == static_cast<size_t>(size) && size != 0)
+    {
+        for (T& element : data)
+            TransferElement(element);
+    }
+    EndArrayTransfer();
+}

@@ -1,0 +1,184 @@
+#include "Runtime/Serialize/SafeBinaryReader.h"
+
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
+#include "Runtime/Serialize/TypeTreeGenerator.h"
+#include "Runtime/Testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct Entry
+{
+    static const char* GetTypeString() { return "SortingLayerEntry"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(name);
+        TRANSFER(uniqueID);
+    }
+    core::string name;
+    uint32_t uniqueID = 0;
+};
+
+// The class as it was stored.
+struct StoredVersion
+{
+    const TypeRecord* GetType() const { return &s_Record; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        TRANSFER(m_Enabled);
+        transfer.Align();
+        TRANSFER(removed);
+        TRANSFER(entries);
+        TRANSFER(numbers);
+        TRANSFER(tail);
+    }
+    bool m_Enabled = false;
+    core::string removed;
+    dynamic_array<Entry> entries;
+    dynamic_array<int16_t> numbers;
+    double tail = 0;
+    static TypeRecord s_Record;
+};
+TypeRecord StoredVersion::s_Record;
+
+// The class as it is now: a field removed, one added, the order changed,
+// and "tail" now a float.
+struct CurrentVersion
+{
+    const TypeRecord* GetType() const { return &s_Record; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        if constexpr (TransferFunction::IsSafeBinaryRead())
+            storedVersion2 = transfer.IsVersion(2);
+        TRANSFER(numbers);
+        TRANSFER(m_Enabled);
+        TRANSFER(added);
+        if constexpr (TransferFunction::IsSafeBinaryRead())
+            addedWasRead = transfer.DidReadLastProperty();
+        TRANSFER(entries);
+        if constexpr (TransferFunction::IsSafeBinaryRead())
+            entriesWereRead = transfer.DidReadLastProperty();
+        TRANSFER(tail);
+    }
+    bool m_Enabled = false;
+    int32_t added = 77;
+    dynamic_array<Entry> entries;
+    dynamic_array<int16_t> numbers;
+    float tail = 1.5f;
+    bool storedVersion2 = false;
+    bool addedWasRead = true;
+    bool entriesWereRead = false;
+    static TypeRecord s_Record;
+};
+TypeRecord CurrentVersion::s_Record;
+
+StoredVersion MakeStored()
+{
+    StoredVersion stored;
+    stored.m_Enabled = true;
+    stored.removed = "gone";
+    Entry a;
+    a.name = "Default";
+    a.uniqueID = 0;
+    Entry b;
+    b.name = "Foreground layer";
+    b.uniqueID = 0xDEADBEEF;
+    stored.entries.push_back(a);
+    stored.entries.push_back(b);
+    for (int16_t i = 0; i < 5; ++i)
+        stored.numbers.push_back(static_cast<int16_t>(i * -3));
+    stored.tail = 3.25;
+    return stored;
+}
+
+template<class T>
+void ReadSafe(T& object, const TypeTree& tree, const std::vector<uint8_t>& data, uint32_t flags = 0)
+{
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    bytes.assign(data.data(), data.data() + data.size());
+    MemoryCacheReader source(bytes);
+    SafeBinaryReader reader(flags, kMemDefault);
+    reader.Init(tree, source, 0, bytes.size());
+    reader.TransferRoot(object);
+    reader.End();
+}
+} // namespace
+
+TEST(SafeBinaryReader, ReadsWhatTheWriterWroteWithTheGeneratedTree)
+{
+    StoredVersion::s_Record.className = "Layers";
+    StoredVersion stored = MakeStored();
+    TypeTree tree;
+    TypeTreeGenerator generator(0, tree);
+    generator.TransferRoot(stored);
+    std::vector<uint8_t> data = WriteStreamed(stored);
+
+    LogCapture log;
+    StoredVersion copy;
+    ReadSafe(copy, tree, data);
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_TRUE(copy.m_Enabled);
+    EXPECT_TRUE(copy.removed == "gone");
+    ASSERT_EQ(copy.entries.size(), 2u);
+    EXPECT_TRUE(copy.entries[1].name == "Foreground layer");
+    EXPECT_EQ(copy.entries[1].uniqueID, 0xDEADBEEFu);
+    ASSERT_EQ(copy.numbers.size(), 5u);
+    EXPECT_EQ(copy.numbers[4], -12);
+    EXPECT_EQ(copy.tail, 3.25);
+}
+
+TEST(SafeBinaryReader, FindsFieldsByNameAndKeepsAbsentOnes)
+{
+    StoredVersion::s_Record.className = "Layers";
+    CurrentVersion::s_Record.className = "Layers";
+    StoredVersion stored = MakeStored();
+    TypeTree tree;
+    TypeTreeGenerator generator(0, tree);
+    generator.TransferRoot(stored);
+
+    LogCapture log;
+    CurrentVersion current;
+    ReadSafe(current, tree, WriteStreamed(stored));
+    EXPECT_TRUE(current.storedVersion2);
+    EXPECT_TRUE(current.m_Enabled);
+    EXPECT_EQ(current.added, 77);
+    EXPECT_FALSE(current.addedWasRead);
+    EXPECT_TRUE(current.entriesWereRead);
+    ASSERT_EQ(current.entries.size(), 2u);
+    EXPECT_TRUE(current.entries[0].name == "Default");
+    EXPECT_EQ(current.entries[1].uniqueID, 0xDEADBEEFu);
+    ASSERT_EQ(current.numbers.size(), 5u);
+    EXPECT_EQ(current.numbers[1], -3);
+    // double to float is not converted yet: the field keeps its value.
+    EXPECT_EQ(current.tail, 1.5f);
+    EXPECT_TRUE(log.Contains(LogType_Warning, "not supported yet"));
+}
+
+TEST(SafeBinaryReader, CorruptCountsInTheDataAreBounded)
+{
+    StoredVersion::s_Record.className = "Layers";
+    StoredVersion stored = MakeStored();
+    TypeTree tree;
+    TypeTreeGenerator generator(0, tree);
+    generator.TransferRoot(stored);
+    std::vector<uint8_t> data = WriteStreamed(stored);
+    // The count of "removed" (after the aligned bool) and of the entries.
+    data[4] = 0xFF;
+    data[5] = 0xFF;
+    data[6] = 0xFF;
+    data[7] = 0x7F;
+
+    LogCapture log;
+    StoredVersion copy;
+    copy.tail = 9;
+    ReadSafe(copy, tree, data);
+    EXPECT_TRUE(copy.removed.empty());
+    EXPECT_GE(log.Count(), 1u);
+    EXPECT_TRUE(log.Contains(LogType_Error, "[Position out of bounds!]"));
+}

@@ -1,0 +1,68 @@
+// How the transfer kinds see a field's C++ type.
+//
+// Basic values (the fixed-size numbers and bool) are stored as their bytes;
+// core::string and dynamic_array have their own layout in every kind; every
+// other field type is a structure: its node's type name comes from the
+// static GetTypeString() of the type and its fields from its own Transfer
+// template:
+//
+//     struct SortingLayerEntry
+//     {
+//         static const char* GetTypeString() { return "SortingLayerEntry"; }
+//         template<class TransferFunction> void Transfer(TransferFunction& transfer)
+//         {
+//             TRANSFER(name);
+//             TRANSFER(uniqueID);
+//         }
+//         core::string name;
+//         uint32_t uniqueID;
+//     };
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+template<class T>
+struct SerializeBasicType
+{
+    static constexpr bool kIsBasic = false;
+};
+
+#define DOROD_SERIALIZE_BASIC_TYPE(TYPE, NAME)                 \
+    template<>                                                 \
+    struct SerializeBasicType<TYPE>                            \
+    {                                                          \
+        static constexpr bool kIsBasic = true;                 \
+        static const char* GetTypeString() { return NAME; }    \
+    };
+
+DOROD_SERIALIZE_BASIC_TYPE(bool, "bool")
+DOROD_SERIALIZE_BASIC_TYPE(char, "char")
+DOROD_SERIALIZE_BASIC_TYPE(int8_t, "SInt8")
+DOROD_SERIALIZE_BASIC_TYPE(uint8_t, "UInt8")
+DOROD_SERIALIZE_BASIC_TYPE(int16_t, "SInt16")
+DOROD_SERIALIZE_BASIC_TYPE(uint16_t, "UInt16")
+DOROD_SERIALIZE_BASIC_TYPE(int32_t, "int")
+DOROD_SERIALIZE_BASIC_TYPE(uint32_t, "unsigned int")
+DOROD_SERIALIZE_BASIC_TYPE(int64_t, "SInt64")
+DOROD_SERIALIZE_BASIC_TYPE(uint64_t, "UInt64")
+DOROD_SERIALIZE_BASIC_TYPE(float, "float")
+DOROD_SERIALIZE_BASIC_TYPE(double, "double")
+
+#undef DOROD_SERIALIZE_BASIC_TYPE
+
+template<class T>
+constexpr bool kIsSerializeBasicType = SerializeBasicType<T>::kIsBasic;
+
+// The structure path: the type name and the fields of a nested structure.
+template<class T>
+struct SerializeTraits
+{
+    static const char* GetTypeString() { return T::GetTypeString(); }
+
+    template<class TransferFunction>
+    static void Transfer(T& data, TransferFunction& transfer)
+    {
+        data.Transfer(transfer);
+    }
+};

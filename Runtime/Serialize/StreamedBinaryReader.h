@@ -1,0 +1,147 @@
+// The transfer that reads an object's fields back from the streamed binary
+// layout (see StreamedBinaryWriter.h for the bytes).
+//
+// The reader trusts the layout but not the numbers in it: a count that asks
+// for more bytes than the object has left is reported through the cursor's
+// corruption message and yields an empty string or array instead of an
+// allocation of that size; reads past the data yield zeros (CachedReader).
+//
+// One thread for its whole life; the CachedReader's source is the caller's.
+#pragma once
+
+#include "Runtime/Allocator/MemLabel.h"
+#include "Runtime/Serialize/CachedReader.h"
+#include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/TransferBase.h"
+#include "Runtime/Utilities/CoreString.h"
+#include "Runtime/Utilities/DynamicArray.h"
+
+template<class T>
+class PPtr;
+template<class T, class TransferFunction>
+void TransferPPtr(PPtr<T>& pptr, TransferFunction& transfer);
+
+class StreamedBinaryReader : public TransferBase
+{
+public:
+    static constexpr bool IsReading() { return true; }
+    static constexpr bool IsWriting() { return false; }
+    static constexpr bool IsRemapPPtrTransfer() { return false; }
+    static constexpr bool IsTypeTreeGenerator() { return false; }
+    static constexpr bool IsSafeBinaryRead() { return false; }
+
+    // flags: TransferInstructionFlags; label: the object's own label.
+    StreamedBinaryReader(uint32_t flags, MemLabel label) : TransferBase(flags), m_MemLabel(label) {}
+
+    CachedReader& GetCachedReader() { return m_Cache; }
+    MemLabel GetMemLabel() const { return m_MemLabel; }
+
+    template<class T>
+    void Transfer(T& data, const char*, uint32_t metaFlags = kNoTransferFlags)
+    {
+        TransferField(data);
+        if ((metaFlags & kAlignBytesFlag) != 0)
+            Align();
+    }
+    template<class T>
+    void Transfer(PPtr<T>& data, const char*, uint32_t metaFlags = kNoTransferFlags)
+    {
+        TransferPPtr(data, *this);
+        if ((metaFlags & kAlignBytesFlag) != 0)
+            Align();
+    }
+
+    template<class T>
+    void TransferBasicData(T& data)
+    {
+        static_assert(kIsSerializeBasicType<T>, "a basic value");
+        if constexpr (std::is_same_v<T, bool>)
+        {
+            // Any nonzero byte is true; a stored 2 must not become a bool
+            // that holds 2.
+            uint8_t byte = 0;
+            m_Cache.Read(byte);
+            data = byte != 0;
+        }
+        else
+            m_Cache.Read(data);
+    }
+    // The count, then the bytes; the caller aligns. A negative count or one
+    // beyond the remaining data is reported and leaves the string empty.
+    void TransferString(core::string& data);
+    template<class T, size_t A>
+    void TransferSTLStyleArray(dynamic_array<T, A>& data)
+    {
+        uint32_t count = 0;
+        m_Cache.Read(count);
+        constexpr size_t kMinimumElementSize = kIsSerializeBasicType<T> ? sizeof(T) : 1;
+        if (!CheckCount(count, kMinimumElementSize))
+        {
+            data.clear();
+            return;
+        }
+        if constexpr (kIsSerializeBasicType<T> && !std::is_same_v<T, bool>)
+        {
+            data.resize_uninitialized(count);
+            if (data.size() != count)
+            {
+                data.clear();
+                return;
+            }
+            if (count != 0)
+                ReadDirect(data.data(), static_cast<size_t>(count) * sizeof(T));
+        }
+        else
+        {
+            data.resize_initialized(count);
+            if (data.size() != count)
+            {
+                data.clear();
+                return;
+            }
+            for (T& element : data)
+                TransferField(element);
+        }
+    }
+    // Raw data blocks: the count, then the bytes (skipped without a
+    // destination) and the alignment, which happens for a count of 0 too.
+    void TransferTypelessDataSize(int32_t& count);
+    void TransferTypelessData(int32_t count, void* destination);
+
+    void ReadDirect(void* destination, size_t count) { m_Cache.Read(destination, count); }
+    void Align() { m_Cache.Align(); }
+    void SetVersion(int) {}
+    bool IsCurrentVersion() const { return true; }
+
+private:
+    // True when count elements of at least elementSize bytes fit in what is
+    // left; otherwise reports the corruption through the cursor.
+    bool CheckCount(uint64_t count, size_t elementSize);
+
+    template<class T>
+    void TransferField(T& data)
+    {
+        if constexpr (kIsSerializeBasicType<T>)
+            TransferBasicData(data);
+        else
+            SerializeTraits<T>::Transfer(data, *this);
+    }
+    void TransferField(core::string& data)
+    {
+        TransferString(data);
+        Align();
+    }
+    template<class T, size_t A>
+    void TransferField(dynamic_array<T, A>& data)
+    {
+        TransferSTLStyleArray(data);
+    }
+    template<class T>
+    void TransferField(PPtr<T>& data)
+    {
+        TransferPPtr(data, *this);
+    }
+
+    MemLabel m_MemLabel;
+    CachedReader m_Cache;
+};

@@ -1,0 +1,93 @@
+// The stored form of an object reference under every transfer kind.
+//
+// In memory a PPtr is one InstanceID. Stored, it is "m_FileID" ("int") and
+// "m_PathID" ("SInt64"), 12 bytes with nothing between them. With
+// kReadWriteFromSerializedFile the pair is the file-relative identifier that
+// the persistent manager maps to and from the ID; otherwise "m_FileID" holds
+// the ID itself and "m_PathID" is written as 0 and ignored when read. Without
+// an installed persistent manager file-relative references map to null.
+#pragma once
+
+#include "Runtime/BaseClasses/InstanceID.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Serialize/PPtrRemapper.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SafeBinaryReader.h"
+#include "Runtime/Serialize/StreamedBinaryReader.h"
+#include "Runtime/Serialize/StreamedBinaryWriter.h"
+#include "Runtime/Serialize/TypeTreeGenerator.h"
+
+#include <type_traits>
+
+// The ID side of TransferPPtr, shared by every referenced class.
+template<class TransferFunction>
+void TransferInstanceIDAsPPtr(InstanceID& id, TransferFunction& transfer)
+{
+    if constexpr (std::is_same_v<TransferFunction, TypeTreeGenerator>)
+    {
+        transfer.BeginTransfer("m_FileID", "int", nullptr, kHideInEditorMask);
+        transfer.SetCurrentByteSize(4);
+        transfer.EndTransfer();
+        transfer.BeginTransfer("m_PathID", "SInt64", nullptr, kHideInEditorMask);
+        transfer.SetCurrentByteSize(8);
+        transfer.EndTransfer();
+    }
+    else if constexpr (std::is_same_v<TransferFunction, PPtrRemapper>)
+    {
+        transfer.RemapInstanceID(id);
+    }
+    else if constexpr (std::is_same_v<TransferFunction, StreamedBinaryWriter>)
+    {
+        LocalSerializedObjectIdentifier identifier;
+        if (transfer.IsSerializingForFile())
+        {
+            if (PersistentManager* manager = GetPersistentManagerPtr())
+                manager->InstanceIDToLocalIdentifier(id, identifier);
+        }
+        else
+            identifier.localSerializedFileIndex = id;
+        transfer.TransferBasicData(identifier.localSerializedFileIndex);
+        transfer.TransferBasicData(identifier.localIdentifierInFile);
+    }
+    else if constexpr (std::is_same_v<TransferFunction, StreamedBinaryReader>)
+    {
+        LocalSerializedObjectIdentifier identifier;
+        transfer.TransferBasicData(identifier.localSerializedFileIndex);
+        transfer.TransferBasicData(identifier.localIdentifierInFile);
+        if (transfer.IsSerializingForFile())
+        {
+            id = kInstanceIDNone;
+            if (PersistentManager* manager = GetPersistentManagerPtr())
+                manager->LocalIdentifierToInstanceID(identifier, id);
+        }
+        else
+            id = identifier.localSerializedFileIndex;
+    }
+    else if constexpr (std::is_same_v<TransferFunction, SafeBinaryReader>)
+    {
+        LocalSerializedObjectIdentifier identifier;
+        transfer.Transfer(identifier.localSerializedFileIndex, "m_FileID");
+        transfer.Transfer(identifier.localIdentifierInFile, "m_PathID");
+        if (transfer.IsSerializingForFile())
+        {
+            id = kInstanceIDNone;
+            if (PersistentManager* manager = GetPersistentManagerPtr())
+                manager->LocalIdentifierToInstanceID(identifier, id);
+        }
+        else
+            id = identifier.localSerializedFileIndex;
+    }
+    else
+    {
+        static_assert(!sizeof(TransferFunction), "an unknown transfer kind");
+    }
+}
+
+template<class T, class TransferFunction>
+void TransferPPtr(PPtr<T>& pptr, TransferFunction& transfer)
+{
+    InstanceID id = pptr.GetInstanceID();
+    TransferInstanceIDAsPPtr(id, transfer);
+    if constexpr (TransferFunction::IsReading() || TransferFunction::IsRemapPPtrTransfer())
+        pptr.SetInstanceID(id);
+}

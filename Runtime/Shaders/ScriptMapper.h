@@ -1,0 +1,14 @@
+// ScriptMapper (ClassID 94): its registration and its place in the class tree;
+// its data and behaviour live with its subsystem.
+#pragma once
+
+#include "Runtime/BaseClasses/GlobalGameManager.h"
+
+class ScriptMapper : public GlobalGameManager
+{
+    DOROD_DECLARE_OBJECT(ScriptMapper, GlobalGameManager)
+public:
+    // Constructed by the class factory (or a subclass) under label; not
+    // registered. Main thread, or the loading thread for mode 1.
+    ScriptMapper(MemLabel label, ObjectCreationMode mode);
+};
