@@ -86,7 +86,8 @@ TEST(InternedStringTest, AssigningItsOwnTextKeepsIt)
     EXPECT_STREQ("Boss Turret", name.c_str());
     EXPECT_EQ(1, name.GetReferenceCount());
 
-    name = name;
+    const InternedString& same = name;
+    name = same;
     EXPECT_STREQ("Boss Turret", name.c_str());
     EXPECT_EQ(1, name.GetReferenceCount());
 }

@@ -245,7 +245,7 @@ struct ReferencedThing
 {
     static TypeRecord s_TypeRecord;
 };
-TypeRecord ReferencedThing::s_TypeRecord;
+[[maybe_unused]] TypeRecord ReferencedThing::s_TypeRecord;
 
 struct Holder
 {

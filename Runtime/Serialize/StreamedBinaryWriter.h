@@ -37,6 +37,10 @@ public:
     }
 
     CachedWriter& GetCachedWriter() { return m_Cache; }
+    // The platform the data is written for (-2: none in particular).
+    int32_t GetTargetPlatform() const { return m_TargetPlatform; }
+    // A further word of the writer; 0 in every use.
+    int32_t GetReservedWord() const { return m_Reserved; }
 
     // One field; name and type names are for the other kinds.
     template<class T>
