@@ -1,0 +1,56 @@
+// The interface of one custom animation binding: how the animation system
+// reads and writes an animated property that is not a plain serialized field
+// (a rect transform's anchored position, for instance). A class registers one
+// binding object per custom binding number with IAnimation::RegisterBinding;
+// the animation system calls it while it binds and samples clips.
+#pragma once
+
+#include "Runtime/BaseClasses/InstanceID.h"
+#include "Runtime/Utilities/CoreString.h"
+
+#include <cstdint>
+
+class Object;
+struct TypeRecord;
+
+// A curve's binding as stored in a clip: the bound property is named by the
+// hash of its attribute path. The animation system owns the rest of the
+// record.
+struct GenericBinding
+{
+    uint32_t attribute = 0;
+};
+
+// A binding resolved against an object: the object whose value the curve
+// reads or writes.
+struct BoundCurve
+{
+    Object* targetObject = nullptr;
+};
+
+class IAnimationBinding
+{
+public:
+    IAnimationBinding() = default;
+    virtual ~IAnimationBinding() {}
+    IAnimationBinding(const IAnimationBinding&) = delete;
+    IAnimationBinding& operator=(const IAnimationBinding&) = delete;
+
+    // The animated value of bound's target, and its replacement. Main
+    // thread, while the animation system samples.
+    virtual float GetFloatValue(const BoundCurve& bound) const = 0;
+    virtual void SetFloatValue(const BoundCurve& bound, float value) const = 0;
+    // The same for object-reference curves (by instance ID, 0 for none).
+    virtual void SetPPtrValue(const BoundCurve& bound, InstanceID value) const = 0;
+    virtual InstanceID GetPPtrValue(const BoundCurve& bound) const = 0;
+    // Fills binding for the property named attribute (a path inside the
+    // class); false when the class has no such animatable property.
+    virtual bool GenerateBinding(const core::string& attribute, bool pptrCurve, GenericBinding& binding) const = 0;
+    // Resolves binding against target into bound; the answer is the type of
+    // the bound value, or null when binding names nothing on target.
+    virtual const TypeRecord* BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const = 0;
+    // Readable names of the bound attribute and of the target, for tools
+    // and error messages.
+    virtual core::string DescribeAttribute(const GenericBinding& binding) const = 0;
+    virtual core::string DescribeTarget(const BoundCurve& bound) const = 0;
+};

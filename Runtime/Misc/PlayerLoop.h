@@ -1,0 +1,20 @@
+// The player loop's script steps and the world-is-playing flag they read.
+// The player runs these steps at fixed points of every frame; the rest of the
+// loop lives with the player.
+#pragma once
+
+// The world-is-playing flag: the player captures it at the start of each
+// frame with SetIsWorldPlaying; false until it does. Main thread.
+bool IsWorldPlaying();
+void SetIsWorldPlaying(bool playing);
+
+// Calls BehaviourManager's Update once per frame. Main thread.
+void PlayerLoopUpdateScripts();
+// Run once for each due fixed time step: calls FixedBehaviourManager's
+// Update, only while IsWorldPlaying is true. Main thread.
+void PlayerLoopFixedUpdateScripts();
+// Calls LateBehaviourManager's Update once per frame, after the Update step.
+// Main thread.
+void PlayerLoopLateUpdateScripts();
+// Each step does nothing while its manager does not exist (before the
+// engine's classes are initialised or after their clean-up).
