@@ -10,4 +10,8 @@ public:
     // Constructed by the class factory (or a subclass) under label; not
     // registered. Main thread, or the loading thread for mode 1.
     LevelGameManager(MemLabel label, ObjectCreationMode mode);
+
+    // The name of the object's own class ("BuildSettings"), from the runtime
+    // type array; "" before the object is registered. Any thread.
+    const char* GetName() const override;
 };

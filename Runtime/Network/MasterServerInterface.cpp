@@ -7,7 +7,18 @@ DOROD_IMPLEMENT_OBJECT(MasterServerInterface)
 
 MasterServerInterface::MasterServerInterface(MemLabel label, ObjectCreationMode mode)
     : Super(label, mode)
+    , m_Registered(false)
 {
+}
+
+void MasterServerInterface::OnQuit()
+{
+    m_Registered = false;
+}
+
+void MasterServerInterface::FrameUpdate()
+{
+    // Without a registration there is nothing to poll.
 }
 
 void RegisterClass_MasterServerInterface()

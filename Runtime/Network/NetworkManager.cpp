@@ -6,9 +6,31 @@
 
 DOROD_IMPLEMENT_OBJECT(NetworkManager)
 
+namespace
+{
+const int kDefaultSendRate = 15;
+}
+
 NetworkManager::NetworkManager(MemLabel label, ObjectCreationMode mode)
     : Super(label, mode)
+    , m_Connected(false)
+    , m_Sendrate(kDefaultSendRate)
+    , m_DebugLevel(0)
+    , m_ConnectedFrames(0)
 {
+}
+
+void NetworkManager::OnQuit()
+{
+    m_Connected = false;
+    m_Sendrate = kDefaultSendRate;
+    m_DebugLevel = 0;
+}
+
+void NetworkManager::FrameUpdate()
+{
+    if (m_Connected)
+        ++m_ConnectedFrames;
 }
 
 void NetworkManager::InitializeClass()

@@ -10,6 +10,7 @@
 
 #include "Runtime/BaseClasses/InstanceID.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class Object;
@@ -52,6 +53,30 @@ public:
     // written or read; 0 maps to 0.
     virtual void InstanceIDToLocalIdentifier(InstanceID id, LocalSerializedObjectIdentifier& identifier) = 0;
     virtual void LocalIdentifierToInstanceID(const LocalSerializedObjectIdentifier& identifier, InstanceID& id) = 0;
+
+    // The instance ID that stands for the object with that local identifier
+    // in the file at path, created when the object has none yet; the object
+    // is not loaded. The base knows no files and answers 0. Main thread.
+    virtual InstanceID GetInstanceIDFromPath(const char* path, int64_t localIdentifierInFile)
+    {
+        (void)path;
+        (void)localIdentifierInFile;
+        return kInstanceIDNone;
+    }
+    // Loads the count objects of ids as one batch; IDs no file holds are
+    // passed over. The base loads them one by one. Main thread.
+    virtual void LoadObjects(const InstanceID* ids, size_t count)
+    {
+        for (size_t i = 0; ids != nullptr && i < count; ++i)
+            LoadObject(ids[i]);
+    }
+    // Loads every object of the file at path; false when the file cannot be
+    // read. The base knows no files and fails. Main thread.
+    virtual bool LoadFileCompletely(const char* path)
+    {
+        (void)path;
+        return false;
+    }
 };
 
 // The installed manager, or null. Main thread (installed at start-up).

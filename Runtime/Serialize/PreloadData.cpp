@@ -8,6 +8,7 @@ DOROD_IMPLEMENT_OBJECT(PreloadData)
 
 PreloadData::PreloadData(MemLabel label, ObjectCreationMode mode)
     : Super(label, mode)
+    , m_Assets(label)
 {
 }
 

@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
@@ -12,6 +13,7 @@ void StartEngineClassesForTests()
         RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
         RegisterEngineClasses();
         GetTypeRegistry().InitializeAllTypes();
+        FillManagerClassTable();
         GetMessageHandler().Initialize(GetTypeRegistry(), TypeOf<Object>());
         GetTypeRegistry().RunInitializeClassCallbacks();
         GetMessageHandler().ResolveCallbacks();

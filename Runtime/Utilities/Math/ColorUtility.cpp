@@ -59,11 +59,19 @@ float Clamp01Channel(float value)
 }
 }
 
+namespace
+{
+ActiveColorSpaceQuery s_ActiveColorSpaceQuery = nullptr;
+}
+
+void SetActiveColorSpaceQuery(ActiveColorSpaceQuery query)
+{
+    s_ActiveColorSpaceQuery = query;
+}
+
 int GetActiveColorSpace()
 {
-    // The player settings are global game manager 0. The game-manager table
-    // is not part of the engine yet, so no player settings can exist.
-    return kUninitializedColorSpace;
+    return s_ActiveColorSpaceQuery != nullptr ? s_ActiveColorSpaceQuery() : kUninitializedColorSpace;
 }
 
 ColorRGBAf CorrelatedColorTemperatureToRGB(float kelvin)

@@ -18,6 +18,12 @@ enum ColorSpace
 // managers are loaded). Read afresh on every call. Main thread.
 int GetActiveColorSpace();
 
+// Where GetActiveColorSpace reads from: the player settings install their
+// query at class initialisation and remove it (null) at clean-up. Without a
+// query the answer is -1. Main thread.
+typedef int (*ActiveColorSpaceQuery)();
+void SetActiveColorSpaceQuery(ActiveColorSpaceQuery query);
+
 // The colour of a black body at kelvin: temperatures below 1000 K count as
 // 1000 K, above 40000 K as 40000 K; each channel is clamped to [0, 1], a = 1.
 // NaN counts as 40000 K. Pure function, any thread.
