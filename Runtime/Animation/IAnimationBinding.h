@@ -19,6 +19,8 @@ struct TypeRecord;
 struct GenericBinding
 {
     uint32_t attribute = 0;
+    // Set for object-reference curves.
+    bool isPPtrCurve = false;
 };
 
 // A binding resolved against an object: the object whose value the curve
@@ -26,6 +28,9 @@ struct GenericBinding
 struct BoundCurve
 {
     Object* targetObject = nullptr;
+    // The binding's own index of the bound property, set by BindValue; -1
+    // until then.
+    int32_t propertyIndex = -1;
 };
 
 class IAnimationBinding

@@ -1,11 +1,18 @@
 #include "Runtime/Misc/PlayerLoop.h"
 
 #include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
 
 namespace
 {
 bool g_IsWorldPlaying = false;
+
+void RunDelayedCalls(int mask)
+{
+    if (DelayedCallManager* manager = GetDelayedCallManager())
+        manager->Update(mask);
 }
+} // namespace
 
 bool IsWorldPlaying()
 {
@@ -35,4 +42,26 @@ void PlayerLoopLateUpdateScripts()
 {
     if (LateBehaviourManager* manager = GetLateBehaviourManagerPtr())
         manager->Update();
+}
+
+void PlayerLoopDelayedCallsA()
+{
+    RunDelayedCalls(DelayedCallEarlyPass);
+}
+
+void PlayerLoopDelayedCallsFixed()
+{
+    if (!IsWorldPlaying())
+        return;
+    RunDelayedCalls(DelayedCallFixedPass);
+}
+
+void PlayerLoopDelayedCallsB()
+{
+    RunDelayedCalls(DelayedCallFramePass);
+}
+
+void PlayerLoopDelayedCallsC()
+{
+    RunDelayedCalls(DelayedCallFramePass);
 }

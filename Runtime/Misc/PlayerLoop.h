@@ -16,5 +16,15 @@ void PlayerLoopFixedUpdateScripts();
 // Calls LateBehaviourManager's Update once per frame, after the Update step.
 // Main thread.
 void PlayerLoopLateUpdateScripts();
+
+// The delayed-call passes (DelayedCallManager::Update with a mode mask):
+// A early in the frame after input (mask 4); Fixed after the fixed-update
+// scripts of each fixed step, only while IsWorldPlaying is true (mask 1); B
+// after the Update scripts and C later in the frame (mask 2 both). Main
+// thread.
+void PlayerLoopDelayedCallsA();
+void PlayerLoopDelayedCallsFixed();
+void PlayerLoopDelayedCallsB();
+void PlayerLoopDelayedCallsC();
 // Each step does nothing while its manager does not exist (before the
 // engine's classes are initialised or after their clean-up).

@@ -10,6 +10,11 @@ TimeManager::TimeManager(MemLabel label, ObjectCreationMode mode)
 {
 }
 
+TimeManager* GetTimeManager()
+{
+    return static_cast<TimeManager*>(GetGameManager(kTimeManager));
+}
+
 void RegisterClass_TimeManager()
 {
     TypeRegistrationDesc desc = MakeTypeRegistration<TimeManager>(5, "TimeManager", "");

@@ -5,6 +5,7 @@
 #include "Runtime/Utilities/Math/Vector4f.h"
 
 #include <cstddef>
+#include <cstdint>
 
 class Matrix3x3f;
 struct Quaternionf;
@@ -107,12 +108,17 @@ public:
 
 static_assert(sizeof(Matrix4x4f) == 64, "Matrix4x4f is sixteen packed floats");
 
-enum MatrixScaleClass
+// The scale classes of ClassifyScale. The same values are the transform type
+// flags of a transform hierarchy node, which add the odd-negative bit; one
+// enumeration serves both so that the transform code can include this header.
+enum TransformType : uint32_t
 {
     kNoScaleTransform = 0,
     kUniformScaleTransform = 1,
-    kNonUniformScaleTransform = 2
+    kNonUniformScaleTransform = 2,
+    kOddNegativeScaleTransform = 4,
 };
+using MatrixScaleClass = TransformType;
 
 // a * b: b applied first.
 Matrix4x4f operator*(const Matrix4x4f& a, const Matrix4x4f& b);
