@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/BaseClasses/Scene.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/CoreString.h"
@@ -304,6 +305,14 @@ void GameObject::AppendComponentQuietly(Dorod::Component* component)
     if (component == nullptr)
         return;
     m_Component.push_back(ComponentPair::FromComponent(component));
+    component->m_GameObject = this;
+}
+
+void GameObject::AddComponentAtFrontQuietly(Dorod::Component* component)
+{
+    if (component == nullptr)
+        return;
+    m_Component.insert(m_Component.begin(), ComponentPair::FromComponent(component));
     component->m_GameObject = this;
 }
 
@@ -716,13 +725,13 @@ bool GameObject::CheckTransformConsistency()
         bool sameClass = m_Component[static_cast<size_t>(keeperIndex)].typeIndex == m_Component[i].typeIndex;
         if (sameClass || merged || rectTransformType->IsBaseOf(m_Component[static_cast<size_t>(keeperIndex)].typeIndex))
         {
-            MergeTransformInto(other, keeper);
+            MergeTransformInto(other, keeper, !sameClass && !merged);
             EraseComponentEntry(static_cast<int>(i));
             DestroySingleObject(other);
         }
         else
         {
-            MergeTransformInto(keeper, other);
+            MergeTransformInto(keeper, other, true);
             EraseComponentEntry(keeperIndex);
             DestroySingleObject(keeper);
             // The entries moved down by one; the new keeper is at i - 1.
@@ -753,23 +762,93 @@ bool GameObject::CheckTransformConsistency()
     return multiple;
 }
 
-void GameObject::MergeTransformInto(Transform* source, Transform* destination)
+void GameObject::MergeTransformInto(Transform* source, Transform* destination, bool copyPose)
 {
     bool wasActive = IsActive();
     if (wasActive)
         Deactivate(0);
 
+    // The keeper takes the other's place in the tree; local values are kept
+    // so that the merged pose is the stored one.
+    const uint32_t keepLocal = Transform::kLocalPositionStays;
     if (Transform* parent = source->GetParent())
     {
-        source->SetParentLink(nullptr);
-        destination->SetParentLink(parent);
+        source->SetParent(nullptr, keepLocal);
+        destination->SetParent(parent, keepLocal);
     }
-    while (source->GetChildrenCount() > 0)
-        source->GetChild(0)->SetParentLink(destination);
+    else if (source->IsSceneRoot())
+    {
+        Scene* scene = source->GetScene();
+        Scene::RemoveRootTransform(source);
+        if (destination->GetParent() != nullptr)
+            destination->SetParent(nullptr, keepLocal);
+        Scene::RemoveRootTransform(destination);
+        Scene::AddRootTransform(scene, destination);
+    }
+    dynamic_array<Transform*> children(kMemTempAlloc);
+    for (int i = 0; i < source->GetChildrenCount(); ++i)
+        children.push_back(source->GetChild(i));
+    for (Transform* child : children)
+    {
+        if (child != destination && child->GetParent() == source)
+            child->SetParent(destination, keepLocal);
+    }
+    if (copyPose)
+        destination->SetLocalPositionRotationScale(source->GetLocalPosition(), source->GetLocalRotation(),
+                                                   source->GetLocalScale());
     source->m_GameObject = nullptr;
 
     if (wasActive)
         Activate();
+}
+
+void GameObject::ReplaceTransformComponent(Transform* transform)
+{
+    Transform* old = m_Component.empty() ? nullptr : ObjectCast<Transform>(m_Component[0].component);
+    if (transform == nullptr || old == nullptr || transform == old || transform->m_Father != nullptr ||
+        !transform->m_Children.empty() || transform->IsSceneRoot() ||
+        (transform->GetGameObjectPtr() != nullptr && transform->GetGameObjectPtr() != this))
+    {
+        LogRepair("GameObject::ReplaceTransformComponent: the replacement must be a free transform and the game "
+                  "object must have a Transform; nothing was replaced.");
+        return;
+    }
+    // A replacement that built a block of its own as a lone root gives it up.
+    if (transform->hierarchy != nullptr && transform->nodeIndex == 0)
+        TransformHierarchy::Destroy(transform->hierarchy);
+    transform->hierarchy = nullptr;
+    transform->nodeIndex = Transform::kNoNode;
+
+    old->EnsureHierarchy();
+    if (Transform* parent = old->m_Father)
+    {
+        const size_t slot = parent->FindChildSlot(old);
+        if (slot < parent->m_Children.size())
+            parent->m_Children[slot] = transform;
+        transform->m_Father = parent;
+        old->m_Father = nullptr;
+    }
+    else if (old->IsSceneRoot())
+    {
+        Scene* scene = old->GetScene();
+        Scene::RemoveRootTransform(old);
+        Scene::AddRootTransform(scene, transform);
+    }
+    transform->m_Children.swap(old->m_Children);
+    for (Transform* child : transform->m_Children)
+        child->m_Father = transform;
+    transform->hierarchy = old->hierarchy;
+    transform->nodeIndex = old->nodeIndex;
+    if (transform->hierarchy != nullptr)
+        transform->hierarchy->owners[transform->nodeIndex] = transform;
+
+    m_Component[0] = ComponentPair::FromComponent(transform);
+    old->m_GameObject = nullptr;
+    old->hierarchy = nullptr;
+    old->nodeIndex = Transform::kNoNode;
+    transform->StoreLocalPoseToFields();
+    AttachComponent(transform);
+    DestroySingleObject(old);
 }
 
 template<class TransferFunction>

@@ -129,10 +129,20 @@ public:
     // Appends and sets the component's game object, nothing else (objects
     // whose awakening comes later).
     void AppendComponentQuietly(Dorod::Component* component);
+    // Inserts as entry 0 and sets the component's game object, nothing else
+    // (a new transform whose one awake its creator runs).
+    void AddComponentAtFrontQuietly(Dorod::Component* component);
     // Takes the entry out (later entries move down), clears the component's
     // game object, sends "OnDidRemoveComponent" with the component, then
     // updates the message mask.
     void RemoveComponentAtIndex(int index);
+    // Puts transform in the place of the Transform at entry 0: it takes over
+    // the parent link or scene root place, the children, the block node and
+    // the pose; then it is attached and the old one destroyed. Refused with
+    // an error for null, a non-transform, a transform that has a parent,
+    // children or another game object, or when entry 0 holds no transform.
+    // Main thread.
+    void ReplaceTransformComponent(Transform* transform);
     // Copies layer, tag, active flag and name (sharing the name); the active
     // state will be computed again. Used by cloning.
     void CopyNameLayerTagActive(const GameObject& source);
@@ -207,7 +217,7 @@ private:
     // The transform check of CheckConsistency: true when more than one
     // transform was found.
     bool CheckTransformConsistency();
-    void MergeTransformInto(Transform* source, Transform* destination);
+    void MergeTransformInto(Transform* source, Transform* destination, bool copyPose);
     void EraseComponentEntry(int index);
     void LogRepair(const char* message) const;
 

@@ -124,10 +124,10 @@ enum DestroyLocking
     kDestroyCallerHoldsLock,
 };
 
-// Events, erase, clean-up, ID 0, wrapper; then destruct and free. The lock
-// is held only around the erase: events and clean-ups may create or destroy
-// other objects and reach the persistent manager, whose locks come first.
-void DestroyRegisteredObject(Object* object, DestroyLocking locking)
+// Events, erase, clean-up, ID 0, wrapper. The lock is held only around the
+// erase: events and clean-ups may create or destroy other objects and reach
+// the persistent manager, whose locks come first.
+void PrepareRegisteredObject(Object* object, DestroyLocking locking)
 {
     if (object->GetEventListHead() != nullptr)
     {
@@ -148,6 +148,11 @@ void DestroyRegisteredObject(Object* object, DestroyLocking locking)
     object->SetInstanceID(kInstanceIDNone);
     if (object->GetScriptingHandle().HasTarget())
         object->SetCachedScriptingObject(nullptr);
+}
+
+void DestroyRegisteredObject(Object* object, DestroyLocking locking)
+{
+    PrepareRegisteredObject(object, locking);
     DeleteObjectMemory(object);
 }
 }
@@ -512,6 +517,13 @@ void DestroyObjectKeepFileMappingNoLock(Object* object)
     if (object == nullptr)
         return;
     DestroyRegisteredObject(object, kDestroyCallerHoldsLock);
+}
+
+void PrepareObjectForDestruction(Object* object)
+{
+    if (object == nullptr)
+        return;
+    PrepareRegisteredObject(object, kDestroyTakesLock);
 }
 
 void DeleteObjectMemory(Object* object)

@@ -214,6 +214,11 @@ void DestroyObjectByInstanceID(InstanceID id);
 // caller holds the registry lock).
 void DestroyObjectKeepFileMapping(Object* object);
 void DestroyObjectKeepFileMappingNoLock(Object* object);
+// The main-thread half of DestroySingleObject without the file detach and
+// without freeing: destroy events, erase (under the registry lock),
+// CleanupBeforeDestroy, ID 0, wrapper released. The object is left for
+// DeleteObjectMemory (the batched deletion). Null does nothing. Main thread.
+void PrepareObjectForDestruction(Object* object);
 // Destructor and free only, for an object already out of the registry.
 // Any thread (the batch-delete thread).
 void DeleteObjectMemory(Object* object);

@@ -9,12 +9,34 @@
 // Log entries: (entry, its LogType, whether the caller is the main thread).
 typedef CallbackArray<const LogEntry&, LogType, bool> LogCallbackArray;
 
+// Roots of the unused-asset collection: each callback marks, through the
+// collector, the objects its subsystem keeps alive.
+class GenericSlowGarbageCollector;
+typedef CallbackArray<GenericSlowGarbageCollector&> GarbageCollectorRootCallbackArray;
+// Player pause changes: true when the player has become paused.
+typedef CallbackArray<bool> PlayerPauseCallbackArray;
+// Memory warnings from the platform; no arguments.
+typedef CallbackArray<> LowMemoryCallbackArray;
+
 class GlobalCallbacks
 {
 public:
     // Invoked by the log's output step for every entry that is not dropped by
     // the nesting guard, on the thread that logs.
     LogCallbackArray log;
+
+    // Invoked once per unused-asset collection, in registration order, on the
+    // main thread (InvokeCollectorRootCallbacks). Register at construction of
+    // the keeping subsystem and unregister with the same function and user
+    // data when it goes away.
+    GarbageCollectorRootCallbackArray garbageCollectorRootCallbacks;
+
+    // Invoked on the main thread when the player's pause state changes and the
+    // change is announced (SetPlayerPause with notify).
+    PlayerPauseCallbackArray playerPause;
+    // Invoked on the main thread when the platform warns of low memory
+    // (NotifyLowMemory), before the managed low-memory callback.
+    LowMemoryCallbackArray lowMemory;
 
     // The one record. It lives in static storage with constant initialisation,
     // so it exists before any static initialiser registers into it. Any thread;

@@ -1,8 +1,12 @@
 // SpriteRenderer (ClassID 212, final): its registration and its place in the
-// class tree; its data and behaviour live with its subsystem.
+// class tree, and the sprite it draws; the rest of its data and behaviour
+// lives with its subsystem.
 #pragma once
 
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Renderer.h"
+
+class Sprite;
 
 class SpriteRenderer final : public Renderer
 {
@@ -16,4 +20,12 @@ public:
     // shutdown on the main thread.
     static void InitializeClass();
     static void CleanupClass();
+
+    // The sprite drawn; a null reference draws nothing. Resolving it may
+    // load it (PPtr::Resolve), so main thread.
+    PPtr<Sprite> GetSprite() const { return m_Sprite; }
+    void SetSprite(PPtr<Sprite> sprite) { m_Sprite = sprite; }
+
+private:
+    PPtr<Sprite> m_Sprite;
 };

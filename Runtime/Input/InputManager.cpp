@@ -18,6 +18,11 @@ void InputManager::CleanupClass()
 {
 }
 
+InputManager* GetInputManagerPtr()
+{
+    return static_cast<InputManager*>(GetGameManager(kInputManager));
+}
+
 void RegisterClass_InputManager()
 {
     TypeRegistrationDesc desc = MakeTypeRegistration<InputManager>(13, "InputManager", "");

@@ -12,8 +12,25 @@ public:
     // registered. Main thread, or the loading thread for mode 1.
     InputManager(MemLabel label, ObjectCreationMode mode);
 
+    // The two quit flags: false until the application prepares its quit
+    // (PreparePlayerQuit sets both), and never cleared afterwards. The
+    // network manager's quit handling and the shell's frame function read
+    // them. Main thread.
+    bool GetQuitRequested() const { return m_QuitRequested; }
+    void SetQuitRequested(bool requested) { m_QuitRequested = requested; }
+    bool GetExitRequested() const { return m_ExitRequested; }
+    void SetExitRequested(bool requested) { m_ExitRequested = requested; }
+
     // Class callbacks, run by the type registry at engine start-up and
     // shutdown on the main thread.
     static void InitializeClass();
     static void CleanupClass();
+
+private:
+    bool m_QuitRequested = false;
+    bool m_ExitRequested = false;
 };
+
+// The input manager of the game-manager table (entry 1), or null while the
+// table holds none. Main thread.
+InputManager* GetInputManagerPtr();

@@ -10,6 +10,11 @@ TimeManager::TimeManager(MemLabel label, ObjectCreationMode mode)
 {
 }
 
+void TimeManager::NotifyPause(bool)
+{
+    m_FirstFrameAfterPause = true;
+}
+
 TimeManager* GetTimeManager()
 {
     return static_cast<TimeManager*>(GetGameManager(kTimeManager));

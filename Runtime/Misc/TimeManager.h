@@ -31,11 +31,25 @@ public:
     void SetCurTime(double time) { m_CurTime = time; }
     void SetFrameCount(int32_t count) { m_FrameCount = count; }
 
+    // Marks that the next frame follows a change of the player's pause state
+    // (either direction; the argument is not used). The time update then
+    // steps game time by kPauseResumeStep times the time scale instead of by
+    // the wall-clock gap, and restarts its smoothed delta time; a capture
+    // frame rate keeps its own step. The update clears the mark with
+    // ClearPauseMark. Main thread.
+    void NotifyPause(bool paused);
+    bool IsFirstFrameAfterPause() const { return m_FirstFrameAfterPause; }
+    void ClearPauseMark() { m_FirstFrameAfterPause = false; }
+
+    // The step of the first frame after a pause change, in seconds.
+    static constexpr double kPauseResumeStep = 0.02;
+
 private:
     double m_FixedTime = 0.0;
     double m_FrameTime = 0.0;
     double m_CurTime = 0.0;
     int32_t m_FrameCount = 0;
+    bool m_FirstFrameAfterPause = false;
 };
 
 // The time manager of the game-manager table (entry 7), or null while the

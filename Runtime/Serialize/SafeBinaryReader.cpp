@@ -1,5 +1,6 @@
 #include "Runtime/Serialize/SafeBinaryReader.h"
 
+#include "Runtime/Serialize/FieldRename.h"
 #include "Runtime/Utilities/Log.h"
 
 namespace
@@ -126,6 +127,24 @@ int SafeBinaryReader::BeginTransfer(const char* name, const char* typeName, Conv
         for (TypeTreeIterator child = current.type.FirstChild(); !child.IsNull(); child = child.NextSibling())
         {
             if (TypeTreeNameEquals(child.Name(), name))
+            {
+                found = child;
+                foundPosition = position;
+                break;
+            }
+            position = SkipField(child, position);
+        }
+    }
+    if (found.IsNull())
+    {
+        // Data written before the field was renamed stores it under its old
+        // name.
+        const char* oldName = FindFieldRenameOldName(current.currentTypeName, name);
+        position = current.bytePosition;
+        for (TypeTreeIterator child = current.type.FirstChild(); oldName != nullptr && !child.IsNull();
+             child = child.NextSibling())
+        {
+            if (TypeTreeNameEquals(child.Name(), oldName))
             {
                 found = child;
                 foundPosition = position;

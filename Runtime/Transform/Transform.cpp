@@ -143,27 +143,6 @@ void Transform::SetParentLink(Transform* parent)
         TransformHierarchy::Destroy(parentBlock);
 }
 
-void Transform::CleanupBeforeDestroy()
-{
-    SetParentLink(nullptr);
-    // The children become roots; their trees get blocks of their own from
-    // this one before it is freed.
-    TransformHierarchy* block = hierarchy;
-    StoreLocalPoseToFields();
-    hierarchy = nullptr;
-    nodeIndex = kNoNode;
-    for (Transform* child : m_Children)
-        child->m_Father = nullptr;
-    if (block != nullptr)
-    {
-        for (Transform* child : m_Children)
-            BuildTreeBlock(child);
-        TransformHierarchy::Destroy(block);
-    }
-    m_Children.clear();
-    Super::CleanupBeforeDestroy();
-}
-
 bool Transform::HandlesTransformChanged() const
 {
     GameObject* gameObject = GetGameObjectPtr();

@@ -9,6 +9,7 @@
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Transform/TransformHierarchy.h"
+#include "Runtime/Utilities/CoreString.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/Math/Quaternionf.h"
 #include "Runtime/Utilities/Math/Vector3f.h"
@@ -47,9 +48,12 @@ public:
     static void InitializeClass();
     static void CleanupClass();
 
-    // Leaves the parent's child list and detaches the children (which become
-    // roots with blocks of their own), so that no transform or block keeps a
-    // link to a destroyed one. Main thread.
+    // A root leaves its scene's root list and, at node 0, frees its block;
+    // the transform's block link is cleared. A transform destroyed while
+    // still attached is first taken out of its parent quietly, and children
+    // that are not being destroyed with it become roots with blocks of their
+    // own, so that no transform or block keeps a link to a destroyed one.
+    // Main thread.
     void CleanupBeforeDestroy() override;
 
     // The bit of "OnTransformChanged" when the game object handles it, else
@@ -145,6 +149,72 @@ public:
     // block stays. Main thread.
     void ReallocateHierarchy(uint32_t capacity);
 
+    // ---- parenting block (TransformParenting.cpp) ----
+    // Options of SetParent, a bit set.
+    enum SetParentOption : uint32_t
+    {
+        // Keep the world position, rotation and scale.
+        kWorldPositionStays = 1,
+        // Keep the local values; the world placement follows the new parent.
+        kLocalPositionStays = 2,
+        // Only m_Father, the child lists and the scene root lists change: no
+        // block update and no messages. The caller rebuilds the blocks.
+        kLinksOnly = 8,
+    };
+
+    // Moves this transform with its subtree under newParent (null: it becomes
+    // a root of its own block, joining a scene's root list), as the last
+    // child. Refused (false) when this or the new parent's game object is
+    // being destroyed, when the new parent is this transform or below it,
+    // when a receiver of "OnBeforeTransformParentChanged" destroyed or moved
+    // either of them, or when a block could not be had; refusals while a
+    // parent's game object is activating log "Cannot change GameObject
+    // hierarchy while activating or deactivating the parent.". Blocks grow
+    // to twice the need. Sends the hierarchy changes and the transform
+    // messages; receivers may destroy this transform. Main thread.
+    bool SetParent(Transform* newParent, uint32_t options = kWorldPositionStays);
+    // Moves this transform to position index among its parent's children;
+    // an index past the end or negative means last. Nothing for a root.
+    // Main thread.
+    void MoveToSiblingIndex(int index);
+    void SetSiblingIndex(int index) { MoveToSiblingIndex(index); }
+    void SetAsFirstSibling() { MoveToSiblingIndex(0); }
+    void SetAsLastSibling() { MoveToSiblingIndex(0x7FFFFFFF); }
+    // The position among the parent's children; for a root its position in
+    // its scene's root list, 0 when it is in none.
+    int GetSiblingIndex() const;
+    // For the transform of a game object being destroyed, before its objects
+    // are: tells the hierarchy-change systems (kind 8), and takes the
+    // subtree out of its parent (nodes freed, parent link cleared,
+    // "OnTransformChildrenChanged" to the parent's game object). The
+    // detached transforms keep their poses in their stored copies and no
+    // link to the freed nodes. A root keeps its block until its clean-up.
+    // Main thread.
+    void RemoveFromParentForDestroy();
+    // The topmost ancestor (this transform for a root).
+    Transform* GetRoot();
+    // The scene of this transform when it is linked as a root, else that of
+    // its root; null when there is none.
+    Scene* GetRootScene();
+    // The scene of a linked root; null otherwise.
+    Scene* GetScene() const { return scene; }
+    bool IsSceneRoot() const { return sceneRootLink.next != nullptr; }
+    // True when other is this transform or one of its ancestors.
+    bool IsChildOf(const Transform* other) const;
+    // The number of ancestors.
+    int GetDepth() const;
+    // The position of child in m_Children, or the number of children when
+    // it is not there.
+    size_t FindChildSlot(const Transform* child) const;
+    // Resolves a "/"-separated path of names below this transform ("" this
+    // transform, ".." the parent, a leading "/" from the active game
+    // objects); among children of one name the first with a match wins.
+    // With activeOnly, transforms of inactive game objects are passed over
+    // at every level. Null when nothing matches, for a null path, and beyond
+    // 2,000 nested lookups. Main thread.
+    Transform* Find(const char* path, bool activeOnly = false);
+    // ---- end of parenting block ----
+
     // World-space operations of TransformWorld.cpp: declarations below.
     // ---- world-space block ----
     // World values are composed from the local poses along the parent chain
@@ -189,8 +259,61 @@ public:
     void SetRotationQuiet(const Quaternionf& rotation);
     // ---- end of world-space block ----
 
+    // Persistence and load-time lifecycle of TransformPersistence.cpp.
+    // ---- persistence block ----
+    // The stored form: the base fields, "m_LocalRotation", "m_LocalPosition",
+    // "m_LocalScale" (each marked as a transform quaternion or vector), then,
+    // unless the transfer leaves owner references out, "m_Children" (aligned)
+    // and "m_Father". Writing stores the current pose first; reading fills
+    // only the stored copy and the links (a reference to anything but a
+    // transform reads as null) and leaves the block to AwakeAfterLoad.
+    // Reading may run on the loading thread; the other kinds on the main
+    // thread.
+    DOROD_DECLARE_SERIALIZE(Transform)
+public:
+    // Builds the block of a loaded tree when this transform has none, after
+    // repairing the links it would be built from (loops in the father chain
+    // are cut, child entries that are null, claim a child of another parent
+    // or repeat one are dropped, a transform missing from its father's child
+    // list is added, each with an error). Sets the node's receiver bit; for
+    // mode 0 the stored copy becomes the node's pose and the loaded change
+    // (0x10B) is delivered. Main thread.
+    void AwakeAfterLoad(int awakeMode) override;
+    // Repairs loaded data: non-finite pose floats become 0, the rotation is
+    // normalised (the identity when too short), a father chain that loops is
+    // cut at the transform where it closes (an error with that transform's
+    // ID), this transform joins its father's child list when missing there,
+    // and the child list loses null entries, children of other parents and
+    // repeated entries, each with its error. Main thread.
+    void CheckConsistency() override;
+    // The stored copy becomes the identity pose; the block is not touched.
+    void Reset() override;
+    // Hands every node of transform's block back to its owner (pose into the
+    // stored copy, no block) and destroys the block. Nothing for null or a
+    // transform without a block. Main thread.
+    static void ReleaseHierarchy(Transform* transform);
+
+private:
+    // Cuts a loop of the father chain above start (see CheckConsistency) and
+    // remembers the transforms checked. Main thread.
+    static void BreakFatherLoop(Transform* start);
+    // Makes this transform's tree sound for building a block and answers its
+    // root. Main thread.
+    Transform* RepairTreeForBuild();
+    // The check generation in which this transform was last found to reach
+    // a root through a sound father chain (0: never).
+    uint64_t m_LinkCheckStamp = 0;
+
+public:
+    // ---- end of persistence block ----
+
 private:
     friend struct TransformHierarchy;
+    // The root lists and the component replacement relink these fields.
+    friend class Scene;
+    friend class GameObject;
+    // Parenting helpers of TransformParenting.cpp.
+    friend struct TransformParenting;
 
     void BuildHierarchy();
     // Gives root's tree a new full block, each node's state copied from the
@@ -216,3 +339,17 @@ private:
     TransformSceneRootLink sceneRootLink;
     Scene* scene;
 };
+
+// ---- parenting block: lookups ----
+// The transform of an active game object (tagged ones first, then the
+// others, each in activation order) whose name is the path's first segment,
+// followed by the rest of the path below it (active transforms only); a
+// leading "/" asks for a root. A name must be followed by "/" or the end of
+// the path. Null when nothing matches or for a null or empty path. Main
+// thread.
+Transform* FindActiveTransformByPath(const char* path);
+// The names from the topmost ancestor below stop (the root when stop is
+// null or not an ancestor) down to transform, joined with "/"; empty when
+// transform is stop or null. Main thread.
+core::string BuildTransformPath(const Transform* transform, const Transform* stop);
+// ---- end of parenting block: lookups ----

@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 
+#include "Runtime/BaseClasses/BatchDelete.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -11,6 +12,7 @@ void StartEngineClassesForTests()
 {
     static const bool started = [] {
         RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+        StartBatchDeleteThread();
         RegisterEngineClasses();
         GetTypeRegistry().InitializeAllTypes();
         FillManagerClassTable();

@@ -1,6 +1,7 @@
 // The engine's object-system start-up for test executables, done once per
 // process the way the player's start without graphics does it: runtime
-// initialisation (type and object registries, Object), the engine classes
+// initialisation (type and object registries, Object), the batch-delete
+// thread (left running until the process ends), the engine classes
 // and their numbering, the game-manager name table, the message numbering, the classes' initialise
 // callbacks and the resolution of their message callbacks.
 #pragma once

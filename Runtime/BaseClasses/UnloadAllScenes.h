@@ -1,0 +1,16 @@
+// The unloading of every loaded scene when the application quits. The scene
+// loading code installs the operation that walks the runtime scene manager's
+// list (making another scene active, destroying each scene's roots and
+// per-scene managers, announcing the unload, releasing the scene, and
+// emptying the list); until it does, no scene can be loaded and there is
+// nothing to unload.
+#pragma once
+
+typedef void (*UnloadAllScenesFunction)();
+
+// Installs (or, with null, removes) the operation. Main thread, at start-up
+// and shutdown.
+void SetUnloadAllScenesFunction(UnloadAllScenesFunction function);
+
+// Runs the installed operation; nothing without one. Main thread.
+void UnloadAllScenes();

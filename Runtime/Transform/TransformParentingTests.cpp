@@ -1,0 +1,687 @@
+// Reparenting, sibling moves, destruction and path lookup of transforms: a
+// random sequence checked against a plain tree model, the refusals, block
+// growth, world placement, message order and the path table.
+#include "Runtime/Transform/Transform.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/BaseClasses/RuntimeSceneManager.h"
+#include "Runtime/BaseClasses/Scene.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/ParticleSystem/ParticleAnimator.h"
+#include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
+#include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Transform/TransformMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A component whose class (ParticleAnimator's index) the suite gives
+// callbacks for the transform messages, recording "name:message".
+class Recorder : public ParticleAnimator
+{
+public:
+    Recorder(MemLabel label, ObjectCreationMode mode) : ParticleAnimator(label, mode) {}
+    void AwakeAfterLoad(int) override {}
+    std::string name;
+};
+
+std::vector<std::string> g_Log;
+std::function<void(Recorder*)> g_OnBefore;
+
+void Record(Object* receiver, const char* what)
+{
+    g_Log.push_back(static_cast<Recorder*>(receiver)->name + ":" + what);
+}
+void OnChanged(Object* r, int, MessageData* data)
+{
+    Record(r, ("changed" + std::to_string(data->GetData<int>())).c_str());
+}
+void OnBefore(Object* r, int, MessageData*)
+{
+    Record(r, "before");
+    if (g_OnBefore)
+        g_OnBefore(static_cast<Recorder*>(r));
+}
+void OnParent(Object* r, int, MessageData*) { Record(r, "parent"); }
+void OnChildren(Object* r, int, MessageData*) { Record(r, "children"); }
+
+std::vector<std::string> g_Structure;
+void OnStructure(const TransformNodeRef* nodes, uint32_t count)
+{
+    g_Structure.push_back(std::to_string(count));
+    (void)nodes;
+}
+
+class TransformParentingTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        StartEngineClassesForTests();
+        SetCallbacks(true);
+    }
+    static void TearDownTestSuite() { SetCallbacks(false); }
+
+    static void SetCallbacks(bool on)
+    {
+        MessageHandler& handler = GetMessageHandler();
+        const TypeRecord* type = TypeOf<ParticleAnimator>();
+        handler.SetMessageCallback(type, kOnTransformChanged, on ? &OnChanged : nullptr,
+                                   on ? &NonObjectTypes::s_Int : nullptr);
+        handler.SetMessageCallback(type, kOnBeforeTransformParentChanged, on ? &OnBefore : nullptr, nullptr);
+        handler.SetMessageCallback(type, kOnTransformParentChanged, on ? &OnParent : nullptr, nullptr);
+        handler.SetMessageCallback(type, kOnTransformChildrenChanged, on ? &OnChildren : nullptr, nullptr);
+        handler.ResolveCallbacks();
+    }
+
+    void SetUp() override
+    {
+        g_Log.clear();
+        g_Structure.clear();
+        g_OnBefore = nullptr;
+    }
+
+    void TearDown() override
+    {
+        g_OnBefore = nullptr;
+        for (auto it = m_Created.rbegin(); it != m_Created.rend(); ++it)
+        {
+            if (Object* object = FindObjectInRegistry(*it))
+                DestroySingleObject(object);
+        }
+        for (TransformHierarchyChangeSystemHandle& h : m_Structure)
+            GetTransformHierarchyChangeDispatch().UnregisterSystem(h);
+        for (Scene* scene : m_Scenes)
+        {
+            GetRuntimeSceneManager().RemoveScene(scene);
+            delete scene;
+        }
+    }
+
+    template<class T>
+    T* Produce()
+    {
+        Object* o = Object::Produce(TypeOf<T>(), TypeOf<T>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault);
+        m_Created.push_back(o->GetInstanceID());
+        return static_cast<T*>(o);
+    }
+
+    // A transform on an active game object named name, under parent (null: a
+    // root); with record, the game object gets a recorder of that name.
+    Transform* Node(const char* name, Transform* parent, bool record = false, bool active = true)
+    {
+        Transform* t = Produce<Transform>();
+        GameObject* go = Produce<GameObject>();
+        go->SetName(name);
+        go->AddComponentInternal(t);
+        if (record)
+        {
+            void* memory = MemoryAllocate(sizeof(Recorder), 16, kMemBaseObject, 0, __FILE__, __LINE__);
+            Recorder* r = new (memory) Recorder(kMemBaseObject, kCreateObjectDefault);
+            Object::AllocateInstanceIDAndRegister(r);
+            m_Created.push_back(r->GetInstanceID());
+            r->name = name;
+            go->AddComponentInternal(r);
+        }
+        if (parent != nullptr)
+        {
+            EXPECT_TRUE(t->SetParent(parent, Transform::kLocalPositionStays));
+        }
+        if (active)
+            go->Activate();
+        return t;
+    }
+
+    Scene* NewScene()
+    {
+        Scene* scene = new Scene();
+        m_Scenes.push_back(scene);
+        GetRuntimeSceneManager().AddScene(scene);
+        return scene;
+    }
+
+    std::vector<InstanceID> m_Created;
+    std::vector<TransformHierarchyChangeSystemHandle> m_Structure;
+    std::vector<Scene*> m_Scenes;
+};
+
+void PreOrder(Transform* t, std::vector<Transform*>& out)
+{
+    out.push_back(t);
+    for (int i = 0; i < t->GetChildrenCount(); ++i)
+        PreOrder(t->GetChild(i), out);
+}
+
+// Every invariant of root's block, against the child lists.
+void ExpectConsistentTree(Transform* root)
+{
+    TransformHierarchy* h = root->GetHierarchy();
+    ASSERT_NE(h, nullptr);
+    std::vector<Transform*> order;
+    PreOrder(root, order);
+    ASSERT_EQ(root->GetNodeIndex(), 0u);
+    ASSERT_EQ(h->subtreeSize[0], order.size());
+    ASSERT_LE(order.size(), h->capacity);
+    std::set<int32_t> used;
+    int32_t n = 0, previous = -1;
+    for (Transform* t : order)
+    {
+        ASSERT_GE(n, 0) << "chain ends early";
+        ASSERT_EQ(h->prevNode[n], previous);
+        ASSERT_EQ(h->owners[n], t);
+        ASSERT_EQ(t->GetHierarchy(), h);
+        ASSERT_EQ(t->GetNodeIndex(), static_cast<uint32_t>(n));
+        std::vector<Transform*> sub;
+        PreOrder(t, sub);
+        ASSERT_EQ(h->subtreeSize[n], sub.size());
+        ASSERT_EQ(h->parentIndex[n], t->GetParent() != nullptr ? static_cast<int32_t>(t->GetParent()->GetNodeIndex()) : -1);
+        for (int i = 0; i < t->GetChildrenCount(); ++i)
+            ASSERT_EQ(t->GetChild(i)->GetParent(), t);
+        used.insert(n);
+        previous = n;
+        n = h->nextNode[n];
+    }
+    ASSERT_EQ(n, -1) << "chain longer than the tree";
+    uint32_t freeCount = 0;
+    previous = -1;
+    for (int32_t f = h->freeHead; f >= 0 && freeCount <= h->capacity; f = h->nextNode[f], ++freeCount)
+    {
+        ASSERT_EQ(h->prevNode[f], previous);
+        ASSERT_EQ(used.count(f), 0u);
+        ASSERT_EQ(h->owners[f], nullptr);
+        previous = f;
+    }
+    ASSERT_EQ(used.size() + freeCount, h->capacity);
+}
+
+// The plain model: parent per node (-1 root), children in order.
+struct Model
+{
+    std::vector<int> parent;
+    std::vector<std::vector<int>> children;
+    std::vector<bool> alive;
+
+    bool InSubtree(int node, int top) const
+    {
+        for (int x = node; x >= 0; x = parent[x])
+            if (x == top)
+                return true;
+        return false;
+    }
+    void Detach(int x)
+    {
+        if (parent[x] >= 0)
+        {
+            auto& c = children[parent[x]];
+            c.erase(std::find(c.begin(), c.end(), x));
+        }
+        parent[x] = -1;
+    }
+    void Collect(int x, std::vector<int>& out) const
+    {
+        out.push_back(x);
+        for (int c : children[x])
+            Collect(c, out);
+    }
+};
+
+TEST_F(TransformParentingTest, RandomRestructuringsAgreeWithATreeModel)
+{
+    const int kNodes = 40;
+    for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u})
+    {
+        std::mt19937 random(seed);
+        Model model;
+        std::vector<Transform*> t;
+        for (int i = 0; i < kNodes; ++i)
+        {
+            t.push_back(Node(("n" + std::to_string(i)).c_str(), nullptr));
+            model.parent.push_back(-1);
+            model.children.emplace_back();
+            model.alive.push_back(true);
+            if (i % 3 == 0)
+                t.back()->EnsureHierarchy();
+        }
+        auto pickAlive = [&]() {
+            int x;
+            do
+                x = static_cast<int>(random() % kNodes);
+            while (!model.alive[x]);
+            return x;
+        };
+        for (int step = 0; step < 300; ++step)
+        {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step));
+            if (std::count(model.alive.begin(), model.alive.end(), true) < 4)
+                break;
+            const unsigned op = random() % 20;
+            const int x = pickAlive();
+            if (op < 12)
+            {
+                const int y = random() % 5 == 0 ? -1 : pickAlive();
+                const uint32_t options = random() % 2 ? Transform::kWorldPositionStays : Transform::kLocalPositionStays;
+                const bool refused = y >= 0 && model.InSubtree(y, x);
+                EXPECT_EQ(t[x]->SetParent(y >= 0 ? t[y] : nullptr, options), !refused);
+                if (!refused && model.parent[x] != y)
+                {
+                    model.Detach(x);
+                    model.parent[x] = y;
+                    if (y >= 0)
+                        model.children[y].push_back(x);
+                }
+            }
+            else if (op < 18)
+            {
+                const int index = static_cast<int>(random() % 7) - 2;
+                t[x]->MoveToSiblingIndex(index);
+                if (model.parent[x] >= 0)
+                {
+                    auto& c = model.children[model.parent[x]];
+                    c.erase(std::find(c.begin(), c.end(), x));
+                    const size_t slot = static_cast<uint32_t>(index) < c.size() + 1 ? static_cast<size_t>(index) : c.size();
+                    c.insert(c.begin() + static_cast<long>(slot), x);
+                }
+            }
+            else if (op < 19)
+            {
+                // A game object's destruction: the subtree is marked, taken
+                // out, then destroyed parent first.
+                std::vector<int> doomed;
+                model.Collect(x, doomed);
+                if (doomed.size() > 6)
+                    continue;
+                for (int d : doomed)
+                    t[d]->GetGameObjectPtr()->MarkBeingDestroyed();
+                t[x]->RemoveFromParentForDestroy();
+                for (int d : doomed)
+                {
+                    GameObject* go = t[d]->GetGameObjectPtr();
+                    DestroySingleObject(t[d]);
+                    DestroySingleObject(go);
+                    model.alive[d] = false;
+                }
+                model.Detach(x);
+            }
+            else
+            {
+                // A lone transform destroyed in the middle of a tree: its
+                // children become roots.
+                std::vector<int> kids = model.children[x];
+                GameObject* go = t[x]->GetGameObjectPtr();
+                DestroySingleObject(t[x]);
+                DestroySingleObject(go);
+                model.alive[x] = false;
+                model.Detach(x);
+                for (int k : kids)
+                    model.parent[k] = -1;
+                model.children[x].clear();
+            }
+
+            for (int i = 0; i < kNodes; ++i)
+            {
+                if (!model.alive[i])
+                    continue;
+                ASSERT_EQ(t[i]->GetParent(), model.parent[i] >= 0 ? t[model.parent[i]] : nullptr) << "node " << i;
+                ASSERT_EQ(static_cast<size_t>(t[i]->GetChildrenCount()), model.children[i].size());
+                for (size_t c = 0; c < model.children[i].size(); ++c)
+                    ASSERT_EQ(t[i]->GetChild(static_cast<int>(c)), t[model.children[i][c]]);
+                if (model.parent[i] < 0 && t[i]->GetHierarchy() != nullptr)
+                    ExpectConsistentTree(t[i]);
+            }
+        }
+        for (int i = 0; i < kNodes; ++i)
+        {
+            if (model.alive[i] && model.parent[i] < 0)
+                ExpectConsistentTree(t[i]);
+        }
+    }
+}
+
+TEST_F(TransformParentingTest, RefusalsChangeNothing)
+{
+    Transform* a = Node("a", nullptr);
+    Transform* b = Node("b", a);
+    Transform* c = Node("c", b);
+    Transform* other = Node("other", nullptr);
+    LogCapture log;
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> call;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"under itself", [&] { return a->SetParent(a); }, ""},
+        {"under its grandchild", [&] { return a->SetParent(c); }, ""},
+        {"being destroyed", [&] {
+             other->GetGameObjectPtr()->MarkBeingDestroyed();
+             return c->SetParent(other);
+         }, ""},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.what);
+        log.Clear();
+        EXPECT_FALSE(k.call());
+        EXPECT_EQ(log.Count(), 0u);
+        EXPECT_EQ(a->GetParent(), nullptr);
+        EXPECT_EQ(c->GetParent(), b);
+    }
+    // The current parent again: true, nothing sent.
+    g_Log.clear();
+    EXPECT_TRUE(c->SetParent(b));
+    EXPECT_TRUE(g_Log.empty());
+    ExpectConsistentTree(a);
+}
+
+TEST_F(TransformParentingTest, AReceiverThatMovesOrDestroysDuringBeforeChangeStopsTheMove)
+{
+    Transform* root = Node("root", nullptr);
+    Transform* t = Node("t", root, true);
+    Transform* n = Node("n", root);
+    Transform* elsewhere = Node("elsewhere", nullptr);
+
+    g_OnBefore = [&](Recorder*) {
+        g_OnBefore = nullptr;
+        EXPECT_TRUE(t->SetParent(elsewhere));
+    };
+    EXPECT_FALSE(t->SetParent(n));
+    EXPECT_EQ(t->GetParent(), elsewhere);
+    ExpectConsistentTree(root);
+    ExpectConsistentTree(elsewhere);
+
+    GameObject* ngo = n->GetGameObjectPtr();
+    g_OnBefore = [&](Recorder*) {
+        g_OnBefore = nullptr;
+        DestroySingleObject(n);
+        DestroySingleObject(ngo);
+    };
+    EXPECT_FALSE(t->SetParent(n));
+    EXPECT_EQ(t->GetParent(), elsewhere);
+    ExpectConsistentTree(root);
+    ExpectConsistentTree(elsewhere);
+}
+
+TEST_F(TransformParentingTest, BlocksGrowToTwiceTheNeed)
+{
+    Transform* p = Node("p", nullptr);
+    Transform* c = Node("c", p);
+    EXPECT_TRUE(c->SetParent(nullptr));
+    TransformHierarchy* own = c->GetHierarchy();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->capacity, 1u);
+    EXPECT_EQ(own->freeHead, -1);
+    Transform* other = Node("other", nullptr);
+    other->EnsureHierarchy();
+    EXPECT_TRUE(other->SetParent(c));
+    EXPECT_EQ(c->GetHierarchy()->capacity, 4u);
+    ExpectConsistentTree(c);
+    // The next two fit without growing.
+    Transform* x = Node("x", nullptr);
+    Transform* y = Node("y", nullptr);
+    TransformHierarchy* grown = c->GetHierarchy();
+    EXPECT_TRUE(x->SetParent(c));
+    EXPECT_TRUE(y->SetParent(other));
+    EXPECT_EQ(c->GetHierarchy(), grown);
+    ExpectConsistentTree(c);
+}
+
+TEST_F(TransformParentingTest, WithinOneBlockNodesKeepTheirIndices)
+{
+    Transform* r = Node("r", nullptr);
+    Transform* a = Node("a", r);
+    Node("a1", a);
+    Node("a2", a);
+    Transform* b = Node("b", r);
+    Transform* b1 = Node("b1", b);
+    TransformHierarchy* h = r->GetTransformAccess().hierarchy;
+    std::vector<Transform*> before;
+    PreOrder(a, before);
+    std::vector<uint32_t> indices;
+    for (Transform* x : before)
+        indices.push_back(x->GetNodeIndex());
+
+    TransformHierarchyChangeSystemHandle kind4 =
+        GetTransformHierarchyChangeDispatch().RegisterSystem(kHierarchyChangeReparented, &OnStructure);
+    m_Structure.push_back(kind4);
+    for (Transform* x : before)
+        GetTransformHierarchyChangeDispatch().SetSystemInterested(*h, x->GetNodeIndex(), kind4, true);
+    const uint32_t rootSize = h->subtreeSize[0];
+
+    EXPECT_TRUE(a->SetParent(b1, Transform::kLocalPositionStays));
+    EXPECT_EQ(r->GetHierarchy(), h);
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(before[i]->GetNodeIndex(), indices[i]);
+    EXPECT_EQ(h->nextNode[b1->GetNodeIndex()], static_cast<int32_t>(a->GetNodeIndex()));
+    EXPECT_EQ(h->subtreeSize[b->GetNodeIndex()], 5u);
+    EXPECT_EQ(h->subtreeSize[0], rootSize);
+    EXPECT_EQ(g_Structure, std::vector<std::string>{"3"});
+    ExpectConsistentTree(r);
+}
+
+void ExpectNear(const Vector3f& a, const Vector3f& b)
+{
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+TEST_F(TransformParentingTest, KeepingTheWorldPlacement)
+{
+    Transform* scaled = Node("scaled", nullptr);
+    scaled->SetLocalScaleNotify(Vector3f(2, 2, 2));
+    scaled->SetLocalPositionNotify(Vector3f(1, 0, 0));
+    Transform* plain = Node("plain", nullptr);
+    Transform* child = Node("child", scaled);
+    child->SetLocalPositionNotify(Vector3f(0, 1, 0));
+
+    // Worked by hand: world position (1, 2, 0), scale 2.
+    EXPECT_TRUE(child->SetParent(plain, Transform::kWorldPositionStays));
+    ExpectNear(child->GetPosition(), Vector3f(1, 2, 0));
+    ExpectNear(child->GetLocalScale(), Vector3f(2, 2, 2));
+
+    EXPECT_TRUE(child->SetParent(scaled, Transform::kLocalPositionStays));
+    ExpectNear(child->GetLocalScale(), Vector3f(2, 2, 2));
+    ExpectNear(child->GetPosition(), Vector3f(1 + 2 * 1, 2 * 2, 0));
+
+    // Under a rotated, uniformly scaled parent into another rotated one.
+    Transform* turned = Node("turned", nullptr);
+    turned->SetLocalRotationNotify(AxisAngleToQuaternion(Vector3f(0, 0, 1), 0.7f));
+    turned->SetLocalPositionNotify(Vector3f(-3, 1, 2));
+    turned->SetLocalScaleNotify(Vector3f(0.5f, 0.5f, 0.5f));
+    child->SetLocalRotationNotify(AxisAngleToQuaternion(Vector3f(1, 0, 0), 0.3f));
+    const Vector3f position = child->GetPosition();
+    const Quaternionf rotation = child->GetRotation();
+    const Vector3f lossy = child->GetLossyScale();
+    EXPECT_TRUE(child->SetParent(turned, Transform::kWorldPositionStays));
+    ExpectNear(child->GetPosition(), position);
+    ExpectNear(child->GetLossyScale(), lossy);
+    const Quaternionf now = child->GetRotation();
+    EXPECT_NEAR(std::fabs(Dot(now, rotation)), 1.0f, 1e-5f);
+    // And out to a root.
+    EXPECT_TRUE(child->SetParent(nullptr, Transform::kWorldPositionStays));
+    ExpectNear(child->GetLocalPosition(), position);
+    ExpectNear(child->GetLocalScale(), lossy);
+}
+
+TEST_F(TransformParentingTest, MessageAndDispatchOrder)
+{
+    Transform* oldParent = Node("old", nullptr, true);
+    Transform* t = Node("t", oldParent, true);
+    Node("tc", t, true);
+    Transform* newParent = Node("new", nullptr, true);
+    newParent->EnsureHierarchy();
+    g_Log.clear();
+    EXPECT_TRUE(t->SetParent(newParent, Transform::kLocalPositionStays));
+    const std::vector<std::string> expected = {
+        "t:before", "tc:before", "t:changed139", "tc:changed155", "t:parent", "tc:parent", "old:children",
+        "new:children"};
+    EXPECT_EQ(g_Log, expected);
+
+    // Sibling moves: a move to the last place when already last still tells.
+    Transform* s = Node("s", newParent, true);
+    g_Log.clear();
+    s->SetAsLastSibling();
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"s:changed512", "new:children"}));
+    g_Log.clear();
+    s->SetSiblingIndex(1);
+    EXPECT_TRUE(g_Log.empty());
+    s->SetAsFirstSibling();
+    EXPECT_EQ(newParent->GetChild(0), s);
+    EXPECT_EQ(s->GetSiblingIndex(), 0);
+    EXPECT_EQ(t->GetSiblingIndex(), 1);
+    ExpectConsistentTree(newParent);
+}
+
+TEST_F(TransformParentingTest, SceneRootLists)
+{
+    Scene* first = NewScene();
+    Scene* active = NewScene();
+    Transform* r = Node("r", nullptr);
+    // An awakened root joins the last scene; this one is moved to the first.
+    Scene::RemoveRootTransform(r);
+    Scene::AddRootTransform(first, r);
+    Transform* c = Node("c", r);
+    EXPECT_EQ(c->GetRootScene(), first);
+    EXPECT_TRUE(c->SetParent(nullptr));
+    EXPECT_EQ(c->GetScene(), first);
+    EXPECT_EQ(first->GetRootCount(), 2u);
+    EXPECT_EQ(c->GetSiblingIndex(), 1);
+    EXPECT_TRUE(c->SetParent(r));
+    EXPECT_FALSE(c->IsSceneRoot());
+    EXPECT_EQ(first->GetRootCount(), 1u);
+    // A root outside any list: children leaving it go to the active scene.
+    Transform* loose = Node("loose", nullptr);
+    Scene::RemoveRootTransform(loose);
+    Transform* lc = Node("lc", loose);
+    EXPECT_TRUE(lc->SetParent(nullptr));
+    EXPECT_EQ(lc->GetScene(), active);
+    GameObject* rgo = r->GetGameObjectPtr();
+    DestroySingleObject(r);
+    DestroySingleObject(rgo);
+    EXPECT_EQ(first->GetRootCount(), 1u);
+    EXPECT_EQ(first->GetFirstRoot(), c);
+}
+
+TEST_F(TransformParentingTest, FindByPath)
+{
+    Transform* root = Node("Root", nullptr);
+    Transform* a1 = Node("a", root);
+    Transform* a2 = Node("a", root);
+    Transform* b = Node("b", a2);
+    Transform* hidden = Node("hidden", root, false, false);
+    Node("deep", hidden);
+    Transform* player = Node("Player", nullptr);
+    Node("Ship", player);
+    Transform* dot = Node(".x", root);
+    struct Case
+    {
+        Transform* from;
+        const char* path;
+        bool activeOnly;
+        Transform* expected;
+    };
+    const Case cases[] = {
+        {root, "", false, root},
+        {root, "a/b", false, b},
+        {root, "a", false, a1},
+        {b, "..", false, a2},
+        {b, "../../a", false, a1},
+        {root, "..", false, nullptr},
+        {root, ".x", false, dot},
+        {root, "hidden/deep", false, hidden->GetChild(0)},
+        {root, "hidden", true, nullptr},
+        {root, "/Root/a/b", false, b},
+        {root, "a/", false, a1},
+        {b, "/b", false, nullptr},
+        {root, "/PlayerShip/Gun", false, nullptr},
+        {root, "/Player/Ship", false, player->GetChild(0)},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.path);
+        EXPECT_EQ(k.from->Find(k.path, k.activeOnly), k.expected);
+    }
+    EXPECT_EQ(FindActiveTransformByPath("Root/a/b"), b);
+    EXPECT_EQ(FindActiveTransformByPath("Root/hidden/deep"), nullptr);
+    EXPECT_EQ(FindActiveTransformByPath("PlayerShip"), nullptr);
+    EXPECT_EQ(FindActiveTransformByPath("/"), nullptr);
+    EXPECT_EQ(std::string(BuildTransformPath(b, nullptr).c_str()), "Root/a/b");
+    EXPECT_EQ(std::string(BuildTransformPath(b, root).c_str()), "a/b");
+    EXPECT_EQ(std::string(BuildTransformPath(b, b).c_str()), "");
+    EXPECT_EQ(std::string(BuildTransformPath(b, player).c_str()), "Root/a/b");
+    EXPECT_EQ(b->GetDepth(), 2);
+    EXPECT_TRUE(b->IsChildOf(root));
+    EXPECT_FALSE(root->IsChildOf(b));
+}
+
+TEST_F(TransformParentingTest, FindStopsBeyondTheNestingLimit)
+{
+    Transform* root = Node("r", nullptr);
+    std::string path;
+    for (int i = 0; i < 2100; ++i)
+        path += "../";
+    Transform* leaf = Node("leaf", root);
+    // Each segment is one nested call: 1,801 fit under the limit, 2,201 do
+    // not.
+    std::string deep = "..";
+    for (int i = 0; i < 900; ++i)
+        deep += "/leaf/..";
+    EXPECT_EQ(leaf->Find(deep.c_str()), root);
+    std::string tooDeep = "..";
+    for (int i = 0; i < 1100; ++i)
+        tooDeep += "/leaf/..";
+    EXPECT_EQ(leaf->Find(tooDeep.c_str()), nullptr);
+    EXPECT_EQ(root->Find(path.c_str()), nullptr);
+}
+
+TEST_F(TransformParentingTest, ReplacingTheTransformComponent)
+{
+    Scene* scene = NewScene();
+    Transform* p = Node("p", nullptr);
+    Scene::RemoveRootTransform(p);
+    Scene::AddRootTransform(scene, p);
+    Transform* t = Node("t", p);
+    Transform* c = Node("c", t);
+    t->SetLocalPositionNotify(Vector3f(4, 5, 6));
+    GameObject* go = t->GetGameObjectPtr();
+    const uint32_t node = t->GetNodeIndex();
+    Transform* n = Produce<Transform>();
+    go->ReplaceTransformComponent(n);
+    EXPECT_EQ(go->QueryTransform(), n);
+    EXPECT_EQ(n->GetParent(), p);
+    EXPECT_EQ(p->GetChild(0), n);
+    EXPECT_EQ(c->GetParent(), n);
+    EXPECT_EQ(n->GetNodeIndex(), node);
+    EXPECT_EQ(n->GetLocalPosition(), Vector3f(4, 5, 6));
+    ExpectConsistentTree(p);
+
+    // The root's place in its scene moves too.
+    GameObject* pgo = p->GetGameObjectPtr();
+    Transform* m = Produce<Transform>();
+    pgo->ReplaceTransformComponent(m);
+    EXPECT_EQ(scene->GetFirstRoot(), m);
+    EXPECT_EQ(scene->GetRootCount(), 1u);
+    ExpectConsistentTree(m);
+
+    LogCapture log;
+    pgo->ReplaceTransformComponent(n);
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_EQ(pgo->QueryTransform(), m);
+}
+} // namespace
