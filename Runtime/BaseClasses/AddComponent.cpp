@@ -696,11 +696,13 @@ Dorod::Component* AddComponentByName(GameObject& gameObject, const char* classNa
     return nullptr;
 }
 
-void AddComponents(GameObject& gameObject, ...)
+void AddComponents(GameObject* gameObject, ...)
 {
+    if (gameObject == nullptr)
+        return;
     va_list names;
     va_start(names, gameObject);
-    AddComponentsFromList(gameObject, names);
+    AddComponentsFromList(*gameObject, names);
     va_end(names);
 }
 

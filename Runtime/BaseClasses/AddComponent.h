@@ -121,7 +121,8 @@ Dorod::Component* AddComponentByName(GameObject& gameObject, const char* classNa
 
 // AddComponentByName for each name up to a null; each refusal is logged as
 // an error with the game object's instance ID.
-void AddComponents(GameObject& gameObject, ...);
+// (A pointer, since a reference cannot start a variable argument list.)
+void AddComponents(GameObject* gameObject, ...);
 
 // A new registered game object (BaseObject): reset, named, awoken with mode
 // 4, activated, then given the components named up to a null. The caller
