@@ -847,6 +847,13 @@ void GameObject::ReplaceTransformComponent(Transform* transform)
     old->hierarchy = nullptr;
     old->nodeIndex = Transform::kNoNode;
     transform->StoreLocalPoseToFields();
+    // A rect transform keeps the old transform's place through its anchored
+    // position, which otherwise would move it back to its anchors.
+    if (UI::RectTransform* rectTransform = ObjectCast<UI::RectTransform>(transform))
+    {
+        const Vector3f local = transform->GetLocalPosition();
+        rectTransform->StoreAnchoredPosition(Vector2f(local.x, local.y));
+    }
     AttachComponent(transform);
     DestroySingleObject(old);
 }

@@ -167,6 +167,12 @@ public:
     void MarkBeingDestroyed();
     bool IsBeingDestroyed() const { return (m_ActivationState & kBeingDestroyed) != 0; }
     bool IsActivating() const { return (m_ActivationState & kActivationInProgressMask) != 0; }
+    // In the first phase of an activation change (its children are being
+    // visited), as opposed to the second (its own components are).
+    bool IsInFirstActivationPhase() const
+    {
+        return (m_ActivationState & (kActivatingFirstPhase | kDeactivatingFirstPhase)) != 0;
+    }
 
     // Layer, tag, mask.
     uint32_t GetLayer() const { return m_Layer; }

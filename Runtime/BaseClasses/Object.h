@@ -115,6 +115,12 @@ public:
     static void StaticInitialize();
     static void StaticDestroy();
 
+    // The guarded immediate destroy (DestroyObject.h): destroys object now,
+    // a game object with its whole hierarchy, or logs why it may not and
+    // destroys nothing. skipDependencyCheck skips the check that other
+    // components require this one. Null does nothing. Main thread.
+    static void DestroyImmediateChecked(Object* object, bool skipDependencyCheck = false);
+
     // Sets the object's type index from GetType() (registration does this).
     void SetRuntimeTypeIndexFromType();
     // Sets the ID of an object that is about to be registered.

@@ -25,7 +25,16 @@ public:
     bool NeedsScriptForWrapper() const override { return true; }
     bool HasPerObjectLayout() const override { return true; }
 
+    // Set while this behaviour's own destruction runs (its OnDisable and
+    // OnDestroy included), so that a second immediate destruction from those
+    // handlers is refused instead of destroying it twice. Main thread.
+    bool IsDestroying() const { return m_IsDestroying; }
+    void SetIsDestroying(bool destroying) { m_IsDestroying = destroying; }
+
     // The kind of the class attribute that marks this class for the
     // scripting bridge (never registered, so it keeps the placeholder value).
     static const TypeRecord* GetClassAttributeType();
+
+private:
+    bool m_IsDestroying = false;
 };

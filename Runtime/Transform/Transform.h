@@ -215,6 +215,13 @@ public:
     Transform* Find(const char* path, bool activeOnly = false);
     // ---- end of parenting block ----
 
+    // ---- cloning block ----
+    // Appends child to the child list, links only: for a cloned subtree
+    // whose nodes and father link TransformHierarchy::RelinkClones already
+    // set up under this transform. Main thread.
+    void AppendClonedChild(Transform* child) { m_Children.push_back(child); }
+    // ---- end of cloning block ----
+
     // World-space operations of TransformWorld.cpp: declarations below.
     // ---- world-space block ----
     // World values are composed from the local poses along the parent chain

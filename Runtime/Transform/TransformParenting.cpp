@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/RuntimeSceneManager.h"
 #include "Runtime/BaseClasses/Scene.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Transform/TransformMessages.h"
@@ -251,6 +252,14 @@ bool Transform::SetParent(Transform* newParent, uint32_t options)
         TransformWorldMath::GetPositionAndRotation(*hierarchy, nodeIndex, worldPosition, worldRotation);
         worldRotationAndScale = TransformWorldMath::GetWorldRotationAndScale(*hierarchy, nodeIndex);
     }
+    // A rect transform also keeps its rectangle's size and its pivot's world
+    // position, read before the parent rectangle changes under it.
+    UI::RectTransform* rectTransform =
+        !linksOnly && GetType() == TypeOf<UI::RectTransform>() ? static_cast<UI::RectTransform*>(this) : nullptr;
+    Vector2f rectSize = Vector2f::zero;
+    Vector3f rectWorldPosition = Vector3f::zero;
+    if (rectTransform != nullptr)
+        rectTransform->GetSizeAndWorldPosition(rectSize, rectWorldPosition);
 
     if (oldParent != nullptr)
         TransformParenting::EraseChild(oldParent, this);
@@ -303,6 +312,8 @@ bool Transform::SetParent(Transform* newParent, uint32_t options)
                 TransformHierarchy::Destroy(old);
         }
 
+        const InstanceID oldParentID = oldParent != nullptr ? oldParent->GetInstanceID() : kInstanceIDNone;
+        Transform* newParentAlive = newParent;
         TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
         const uint64_t kinds = (1u << kTransformChangePosition) | (1u << kTransformChangeRotation) |
                                (1u << kTransformChangeScale) | (1u << kTransformChangeParent);
@@ -312,19 +323,32 @@ bool Transform::SetParent(Transform* newParent, uint32_t options)
         {
             TransformWorldMath::SetWorldPositionRotationAndScale(*hierarchy, nodeIndex, worldPosition, worldRotation,
                                                                  worldRotationAndScale);
-            dispatch.QueueHierarchy(*hierarchy);
+            if (rectTransform != nullptr)
+            {
+                rectTransform->RestoreWorldRect(rectWorldPosition, rectSize, true);
+                // The restore notifies, and its receivers may destroy any of
+                // the three: the rest goes on with those still alive.
+                if (!StillAlive(selfID, this))
+                    return true;
+                if (oldParent != nullptr && !StillAlive(oldParentID, oldParent))
+                    oldParent = nullptr;
+                if (newParent != nullptr && !StillAlive(newParentID, newParent))
+                    newParentAlive = nullptr;
+            }
+            if (hierarchy != nullptr)
+                dispatch.QueueHierarchy(*hierarchy);
         }
 
         TransformHierarchyChangeDispatch& structure = GetTransformHierarchyChangeDispatch();
-        structure.DispatchToSubtree(*hierarchy, static_cast<int32_t>(nodeIndex), kind);
+        if (hierarchy != nullptr)
+            structure.DispatchToSubtree(*hierarchy, static_cast<int32_t>(nodeIndex), kind);
         if (oldParent != nullptr && oldParent->hierarchy != nullptr)
             structure.DispatchToAncestors(*oldParent->hierarchy, static_cast<int32_t>(oldParent->nodeIndex),
                                           kHierarchyChangeChildren);
-        if (newParent != nullptr)
-            structure.DispatchToAncestors(*newParent->hierarchy, static_cast<int32_t>(newParent->nodeIndex),
-                                          kHierarchyChangeChildren);
+        if (newParentAlive != nullptr && newParentAlive->hierarchy != nullptr)
+            structure.DispatchToAncestors(*newParentAlive->hierarchy,
+                                          static_cast<int32_t>(newParentAlive->nodeIndex), kHierarchyChangeChildren);
 
-        const InstanceID oldParentID = oldParent != nullptr ? oldParent->GetInstanceID() : kInstanceIDNone;
         DeliverHierarchyMessages(kPositionChanged | kRotationChanged | kScaleChanged | kParentingChanged);
         // Receivers may destroy any of the three; each is looked up again.
         if (oldParent != nullptr && !StillAlive(oldParentID, oldParent))

@@ -4,6 +4,7 @@
 #include "Runtime/Transform/Transform.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -14,6 +15,7 @@
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/ParticleSystem/ParticleAnimator.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Transform/TransformMessages.h"
@@ -42,6 +44,20 @@ public:
 
 std::vector<std::string> g_Log;
 std::function<void(Recorder*)> g_OnBefore;
+std::function<void()> g_OnDeactivate;
+
+// A recorder whose deactivation hook runs g_OnDeactivate, in the middle of
+// its game object's activation pass.
+class DeactivationHook : public Recorder
+{
+public:
+    DeactivationHook(MemLabel label, ObjectCreationMode mode) : Recorder(label, mode) {}
+    void Deactivate(int) override
+    {
+        if (g_OnDeactivate)
+            g_OnDeactivate();
+    }
+};
 
 void Record(Object* receiver, const char* what)
 {
@@ -94,11 +110,13 @@ protected:
         g_Log.clear();
         g_Structure.clear();
         g_OnBefore = nullptr;
+        g_OnDeactivate = nullptr;
     }
 
     void TearDown() override
     {
         g_OnBefore = nullptr;
+        g_OnDeactivate = nullptr;
         for (auto it = m_Created.rbegin(); it != m_Created.rend(); ++it)
         {
             if (Object* object = FindObjectInRegistry(*it))
@@ -144,6 +162,22 @@ protected:
         }
         if (active)
             go->Activate();
+        return t;
+    }
+
+    // A rect transform on an active game object named name, under parent
+    // (null: a root).
+    UI::RectTransform* RectNode(const char* name, Transform* parent)
+    {
+        UI::RectTransform* t = Produce<UI::RectTransform>();
+        GameObject* go = Produce<GameObject>();
+        go->SetName(name);
+        go->AddComponentInternal(t);
+        if (parent != nullptr)
+        {
+            EXPECT_TRUE(t->SetParent(parent, Transform::kLocalPositionStays));
+        }
+        go->Activate();
         return t;
     }
 
@@ -519,6 +553,70 @@ TEST_F(TransformParentingTest, KeepingTheWorldPlacement)
     ExpectNear(child->GetLocalScale(), lossy);
 }
 
+void ExpectRectState(UI::RectTransform* t, Vector2f sizeDelta, Vector2f anchored, Vector3f local, Vector3f world)
+{
+    ExpectNear(Vector3f(t->GetSizeDelta().x, t->GetSizeDelta().y, 0), Vector3f(sizeDelta.x, sizeDelta.y, 0));
+    ExpectNear(Vector3f(t->GetAnchoredPosition().x, t->GetAnchoredPosition().y, 0), Vector3f(anchored.x, anchored.y, 0));
+    ExpectNear(t->GetLocalPosition(), local);
+    ExpectNear(t->GetPosition(), world);
+}
+
+TEST_F(TransformParentingTest, RectTransformKeepsItsSizeAndWorldPosition)
+{
+    // from: a plain root at (10, 20); its parent rect is empty, so a child
+    // stretched over it is exactly its size delta (40, 30) with the pivot at
+    // its anchored position (5, 6): world (15, 26), rect (-20, -15, 40, 30).
+    Transform* from = Node("from", nullptr);
+    from->SetLocalPositionNotify(Vector3f(10, 20, 0));
+    // to: a rect root at (100, 200), rect (-100, -50, 200, 100), scale 2.
+    UI::RectTransform* to = RectNode("to", nullptr);
+    to->SetSizeDelta(Vector2f(200, 100));
+    to->SetAnchoredPosition(Vector2f(100, 200));
+    to->SetLocalScaleNotify(Vector3f(2, 2, 2));
+    ExpectNear(to->GetPosition(), Vector3f(100, 200, 0));
+
+    auto stretched = [&](const char* name) {
+        UI::RectTransform* t = RectNode(name, from);
+        t->SetAnchorMin(Vector2f(0, 0));
+        t->SetAnchorMax(Vector2f(1, 1));
+        t->SetSizeDelta(Vector2f(40, 30));
+        t->SetAnchoredPosition(Vector2f(5, 6));
+        ExpectRectState(t, Vector2f(40, 30), Vector2f(5, 6), Vector3f(5, 6, 0), Vector3f(15, 26, 0));
+        return t;
+    };
+
+    // Keeping the world placement. The anchors now span (200, 100), so the
+    // size delta drops by that to keep the size (40, 30); the pivot stays at
+    // world (15, 26), which under the parent's scale 2 is local
+    // ((15 - 100) / 2, (26 - 200) / 2) = (-42.5, -87), and with the pivot
+    // offset of the new size delta (-80, -35) cancelling the anchor centre
+    // (0, 0) that is also the anchored position.
+    UI::RectTransform* kept = stretched("kept");
+    EXPECT_TRUE(kept->SetParent(to, Transform::kWorldPositionStays));
+    ExpectRectState(kept, Vector2f(-160, -70), Vector2f(-42.5f, -87), Vector3f(-42.5f, -87, 0), Vector3f(15, 26, 0));
+    const Rectf rect = kept->GetRect();
+    EXPECT_FLOAT_EQ(rect.x, -20);
+    EXPECT_FLOAT_EQ(rect.y, -15);
+    EXPECT_FLOAT_EQ(rect.width, 40);
+    EXPECT_FLOAT_EQ(rect.height, 30);
+    ExpectNear(kept->GetLocalScale(), Vector3f(0.5f, 0.5f, 0.5f));
+
+    // Out to a root: the anchors span nothing again, so the size delta is the
+    // size, and the anchored position is the world position.
+    EXPECT_TRUE(kept->SetParent(nullptr, Transform::kWorldPositionStays));
+    ExpectRectState(kept, Vector2f(40, 30), Vector2f(15, 26), Vector3f(15, 26, 0), Vector3f(15, 26, 0));
+
+    // Keeping the local values instead: the fields stay, so the rect grows by
+    // the anchor span to (240, 130) and the pivot lands at x = -100 + 5 - 20
+    // + 120 = 5, y = -50 + 6 - 15 + 65 = 6, world (100 + 2 * 5, 200 + 2 * 6).
+    UI::RectTransform* local = stretched("local");
+    EXPECT_TRUE(local->SetParent(to, Transform::kLocalPositionStays));
+    ExpectRectState(local, Vector2f(40, 30), Vector2f(5, 6), Vector3f(5, 6, 0), Vector3f(110, 212, 0));
+    EXPECT_FLOAT_EQ(local->GetRect().width, 240);
+    EXPECT_FLOAT_EQ(local->GetRect().height, 130);
+    ExpectConsistentTree(to);
+}
+
 TEST_F(TransformParentingTest, MessageAndDispatchOrder)
 {
     Transform* oldParent = Node("old", nullptr, true);
@@ -683,5 +781,82 @@ TEST_F(TransformParentingTest, ReplacingTheTransformComponent)
     pgo->ReplaceTransformComponent(n);
     EXPECT_EQ(log.Count(), 1u);
     EXPECT_EQ(pgo->QueryTransform(), m);
+}
+
+TEST_F(TransformParentingTest, ARectTransformTakesOverTheLocalPlacement)
+{
+    // Under a plain parent the parent rect is empty, so the pivot sits at the
+    // anchored position: only when that is taken from the old local x and y
+    // does the object stay at (3, 4, 5) once its rect is computed.
+    Transform* p = Node("p", nullptr);
+    Transform* direct = Node("direct", p);
+    direct->SetLocalPositionNotify(Vector3f(3, 4, 5));
+    UI::RectTransform* replacement = Produce<UI::RectTransform>();
+    direct->GetGameObjectPtr()->ReplaceTransformComponent(replacement);
+    EXPECT_EQ(replacement->GetAnchoredPosition(), Vector2f(3, 4));
+    replacement->GetRect();
+    ExpectNear(replacement->GetLocalPosition(), Vector3f(3, 4, 5));
+
+    // The same through adding the component, whose reset after the
+    // replacement keeps the anchored position.
+    Transform* added = Node("added", p);
+    added->SetLocalPositionNotify(Vector3f(-7, 8, 1));
+    GameObject* go = added->GetGameObjectPtr();
+    UI::RectTransform* rect = AddComponent<UI::RectTransform>(*go);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(go->QueryTransform(), rect);
+    EXPECT_EQ(rect->GetParent(), p);
+    EXPECT_EQ(rect->GetAnchoredPosition(), Vector2f(-7, 8));
+    EXPECT_EQ(rect->GetSizeDelta(), Vector2f(100, 100));
+    rect->GetRect();
+    ExpectNear(rect->GetLocalPosition(), Vector3f(-7, 8, 1));
+    ExpectConsistentTree(p);
+}
+
+TEST_F(TransformParentingTest, ReparentingDuringAnActivationPassIsRefused)
+{
+    const std::string refusal = "Cannot change GameObject hierarchy while activating or deactivating the parent.";
+    Transform* parent = Node("parent", nullptr);
+    Transform* child = Node("child", parent);
+    Transform* elsewhere = Node("elsewhere", nullptr);
+    Transform* stray = Node("stray", nullptr);
+    void* memory = MemoryAllocate(sizeof(DeactivationHook), 16, kMemBaseObject, 0, __FILE__, __LINE__);
+    DeactivationHook* hook = new (memory) DeactivationHook(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateInstanceIDAndRegister(hook);
+    m_Created.push_back(hook->GetInstanceID());
+    hook->name = "hook";
+    child->GetGameObjectPtr()->AddComponentInternal(hook);
+
+    // The child's hook runs while the parent's pass is under way: the child
+    // may not leave the parent, nor may another transform join it.
+    bool leftParent = true, joinedParent = true;
+    g_OnDeactivate = [&] {
+        leftParent = child->SetParent(elsewhere, Transform::kWorldPositionStays);
+        joinedParent = stray->SetParent(parent, Transform::kWorldPositionStays);
+    };
+    LogCapture log;
+    parent->GetGameObjectPtr()->Deactivate(0);
+    g_OnDeactivate = nullptr;
+    EXPECT_FALSE(leftParent);
+    EXPECT_FALSE(joinedParent);
+    const std::vector<CapturedLogEntry> entries = log.Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    const InstanceID expectedIDs[] = {child->GetInstanceID(), stray->GetInstanceID()};
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        EXPECT_EQ(entries[i].type, LogType_Error);
+        EXPECT_EQ(entries[i].message, refusal);
+        EXPECT_EQ(entries[i].instanceID, expectedIDs[i]);
+    }
+    EXPECT_EQ(child->GetParent(), parent);
+    EXPECT_EQ(stray->GetParent(), nullptr);
+    EXPECT_EQ(parent->GetChildrenCount(), 1);
+    ExpectConsistentTree(parent);
+    ExpectConsistentTree(stray);
+
+    // Once the pass is over the same moves go through.
+    EXPECT_TRUE(child->SetParent(elsewhere, Transform::kWorldPositionStays));
+    EXPECT_TRUE(stray->SetParent(parent, Transform::kWorldPositionStays));
+    EXPECT_EQ(log.Count(), 2u);
 }
 } // namespace
