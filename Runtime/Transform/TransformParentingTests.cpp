@@ -556,7 +556,8 @@ TEST_F(TransformParentingTest, KeepingTheWorldPlacement)
 void ExpectRectState(UI::RectTransform* t, Vector2f sizeDelta, Vector2f anchored, Vector3f local, Vector3f world)
 {
     ExpectNear(Vector3f(t->GetSizeDelta().x, t->GetSizeDelta().y, 0), Vector3f(sizeDelta.x, sizeDelta.y, 0));
-    ExpectNear(Vector3f(t->GetAnchoredPosition().x, t->GetAnchoredPosition().y, 0), Vector3f(anchored.x, anchored.y, 0));
+    ExpectNear(Vector3f(t->GetAnchoredPosition().x, t->GetAnchoredPosition().y, 0),
+               Vector3f(anchored.x, anchored.y, 0));
     ExpectNear(t->GetLocalPosition(), local);
     ExpectNear(t->GetPosition(), world);
 }
