@@ -215,6 +215,12 @@ function(dorod_fuzz name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${ARG_SYSTEM_DEPS} DorodFuzzSupport)
   _dorod_register_sources(${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/Fuzz")
+  # Tools/setup.sh builds only these (and what they link) in the fuzz
+  # configuration: the tests and benchmarks are the sanitizer build's.
+  if(NOT TARGET DorodFuzzTargets)
+    add_custom_target(DorodFuzzTargets)
+  endif()
+  add_dependencies(DorodFuzzTargets ${name})
   if(DOROD_FUZZ)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     # Tools/fuzz.sh finds each program's seed corpus here.

@@ -4,9 +4,9 @@
 #
 #   Tools/setup.sh [release|asan|tsan|fuzz ...]     (default: release)
 #
-# fuzz builds the whole tree with clang, libFuzzer's coverage and the address
-# and undefined-behaviour sanitizers; its fuzz targets are libFuzzer programs
-# under build/fuzz/Fuzz (Tools/fuzz.sh runs them).
+# fuzz builds only the fuzz programs (and the libraries they link) with clang,
+# libFuzzer's coverage and the address and undefined-behaviour sanitizers;
+# they land under build/fuzz/Fuzz (Tools/fuzz.sh runs them).
 #
 # Build folders: build/<configuration>. ccache keeps its objects in
 # $DOROD_CCACHE_DIR (default ~/.cache/dorod-ccache), outside the checkout.
@@ -52,7 +52,11 @@ configure_and_build() {
   if [[ ! -f "$dir/build.ninja" ]]; then
     cmake -S . -B "$dir" -G Ninja -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" "${flags[@]}" >/dev/null
   fi
-  cmake --build "$dir" -j "$(nproc)"
+  # The fuzz configuration serves the fuzz programs only; building the tests
+  # and benchmarks a second time with clang would double a CI run.
+  local targets=()
+  [[ "$config" == fuzz ]] && targets=(--target DorodFuzzTargets)
+  cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
   slowest_units "$dir"
 }
 
