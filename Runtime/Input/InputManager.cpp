@@ -18,11 +18,6 @@ void InputManager::CleanupClass()
 {
 }
 
-InputManager* GetInputManagerPtr()
-{
-    return static_cast<InputManager*>(GetGameManager(kInputManager));
-}
-
 void RegisterClass_InputManager()
 {
     TypeRegistrationDesc desc = MakeTypeRegistration<InputManager>(13, "InputManager", "");

@@ -32,5 +32,9 @@ private:
 };
 
 // The input manager of the game-manager table (entry 1), or null while the
-// table holds none. Main thread.
-InputManager* GetInputManagerPtr();
+// table holds none. Main thread. Inline, so that the object model's quit
+// preparation reaches it through the table without linking upward.
+inline InputManager* GetInputManagerPtr()
+{
+    return static_cast<InputManager*>(GetGameManager(kInputManager));
+}

@@ -10,16 +10,6 @@ TimeManager::TimeManager(MemLabel label, ObjectCreationMode mode)
 {
 }
 
-void TimeManager::NotifyPause(bool)
-{
-    m_FirstFrameAfterPause = true;
-}
-
-TimeManager* GetTimeManager()
-{
-    return static_cast<TimeManager*>(GetGameManager(kTimeManager));
-}
-
 void RegisterClass_TimeManager()
 {
     TypeRegistrationDesc desc = MakeTypeRegistration<TimeManager>(5, "TimeManager", "");

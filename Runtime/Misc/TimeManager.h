@@ -37,7 +37,7 @@ public:
     // the wall-clock gap, and restarts its smoothed delta time; a capture
     // frame rate keeps its own step. The update clears the mark with
     // ClearPauseMark. Main thread.
-    void NotifyPause(bool paused);
+    void NotifyPause(bool) { m_FirstFrameAfterPause = true; }
     bool IsFirstFrameAfterPause() const { return m_FirstFrameAfterPause; }
     void ClearPauseMark() { m_FirstFrameAfterPause = false; }
 
@@ -53,5 +53,9 @@ private:
 };
 
 // The time manager of the game-manager table (entry 7), or null while the
-// table holds none. Main thread.
-TimeManager* GetTimeManager();
+// table holds none. Main thread. Inline, so that the object model's callers
+// (delayed calls, pause) reach it through the table without linking upward.
+inline TimeManager* GetTimeManager()
+{
+    return static_cast<TimeManager*>(GetGameManager(kTimeManager));
+}
