@@ -125,6 +125,32 @@ TEST(TypeTreeGenerator, RecordsOneNodePerField)
     EXPECT_EQ(TypeTreeIterator(&tree, 3).ByteOffset(), -1);
 }
 
+TEST(TypeTreeGenerator, ManagedFieldOffsetsCarryBit31)
+{
+    // A script object: the native part and its managed instance apart.
+    Named native;
+    struct Managed
+    {
+        int32_t first;
+        float second;
+    } managed{};
+    TypeTree tree;
+    TypeTreeGenerator generator(0, tree);
+    generator.SetObject(&native, sizeof(native));
+    generator.SetScriptingObject(&managed, sizeof(managed));
+    generator.BeginTransfer("Base", "MonoBehaviour", &native, 0);
+    generator.Transfer(native.count, "count");
+    generator.Transfer(managed.second, "second");
+    float outside = 0;
+    generator.Transfer(outside, "outside");
+    generator.EndTransfer();
+    EXPECT_EQ(TypeTreeIterator(&tree, 0).ByteOffset(), 0);
+    EXPECT_EQ(TypeTreeIterator(&tree, 1).ByteOffset(),
+              static_cast<int32_t>(reinterpret_cast<uint8_t*>(&native.count) - reinterpret_cast<uint8_t*>(&native)));
+    EXPECT_EQ(static_cast<uint32_t>(TypeTreeIterator(&tree, 2).ByteOffset()), 0x80000004u);
+    EXPECT_EQ(TypeTreeIterator(&tree, 3).ByteOffset(), -1);
+}
+
 TEST(TypeTreeGenerator, IteratorWalksTheFlatTree)
 {
     Named object;
