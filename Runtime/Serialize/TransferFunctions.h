@@ -9,5 +9,6 @@
 #include "Runtime/Serialize/StreamedBinaryReader.h"
 #include "Runtime/Serialize/StreamedBinaryWriter.h"
 #include "Runtime/Serialize/TransferBase.h"
+#include "Runtime/Serialize/TransferFunctions/TransferGUIDAndHash128.h"
 #include "Runtime/Serialize/TransferPPtr.h"
 #include "Runtime/Serialize/TypeTreeGenerator.h"
