@@ -226,7 +226,10 @@ private:
             typeName = SerializeBasicType<T>::GetTypeString();
         else
             typeName = SerializeTraits<T>::GetTypeString();
-        int result = BeginTransfer(name, typeName, &conversion, false);
+        bool acceptAnyType = false;
+        if constexpr (requires { T::kAcceptAnyStoredType; })
+            acceptAnyType = T::kAcceptAnyStoredType;
+        int result = BeginTransfer(name, typeName, &conversion, acceptAnyType);
         if (result == 0)
             return;
         if (result > 0)
