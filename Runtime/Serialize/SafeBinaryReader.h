@@ -145,6 +145,12 @@ public:
     }
     template<class T, size_t A>
     void TransferSTLStyleArray(dynamic_array<T, A>& data);
+    // An array of "string" elements, each located by walking the ones before.
+    template<size_t A>
+    void TransferStringVector(dynamic_array<core::string, A>& data)
+    {
+        TransferSTLStyleArray(data);
+    }
     // A standard container (SerializeTraitsContainers.h): its "Array" under
     // the current node.
     template<class C>
@@ -305,8 +311,12 @@ void SafeBinaryReader::TransferSTLStyleArray(dynamic_array<T, A>& data)
         EndArrayTransfer();
         return;
     }
-    // Elements the stored data lacks stay default (zero for numbers).
-    data.resize_initialized(static_cast<size_t>(size));
+    // Elements the stored data lacks stay default (zero for numbers); new
+    // strings are empty under the array's own label.
+    if constexpr (std::is_same_v<T, core::string>)
+        data.resize_initialized(static_cast<size_t>(size), core::string(data.get_memory_label()));
+    else
+        data.resize_initialized(static_cast<size_t>(size));
     if (data.size() == static_cast<size_t>(size) && size != 0)
     {
         for (T& element : data)

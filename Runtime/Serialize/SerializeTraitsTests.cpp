@@ -633,3 +633,41 @@ TEST_F(SerializeTraitsTest, AGUIDKeyIsReadWhateverItsStoredTypeName)
     EXPECT_TRUE(read.entries.begin()->first == GUID(1, 2, 3, 4));
     EXPECT_EQ(read.entries.begin()->second, -5);
 }
+
+namespace
+{
+struct Strings
+{
+    const TypeRecord* GetType() const { return &Sample::s_Record; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(names);
+        TRANSFER(after);
+    }
+    dynamic_array<core::string> names{kMemSerialization};
+    int32_t after = 0;
+};
+} // namespace
+
+TEST_F(SerializeTraitsTest, AStoredArrayOfStringsIsWalkedElementByElement)
+{
+    Strings stored;
+    for (const char* name : {"", "second", "x"})
+        stored.names.push_back(core::string(name));
+    stored.after = 3;
+    TypeTree tree;
+    TypeTreeGenerator generator(0, tree);
+    generator.TransferRoot(stored);
+    std::vector<uint8_t> data = WriteStreamed(stored);
+    // 4 + (4) + (4 + 6 + 2) + (4 + 1 + 3) + 4.
+    EXPECT_EQ(data.size(), 32u);
+
+    Strings read;
+    ReadSafe(read, tree, data, data.size());
+    ASSERT_EQ(read.names.size(), 3u);
+    EXPECT_TRUE(read.names[0].empty());
+    EXPECT_TRUE(read.names[1] == "second");
+    EXPECT_TRUE(read.names[2] == "x");
+    EXPECT_EQ(read.after, 3);
+}
