@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/SafeBinaryReader.h"
 #include "Runtime/Serialize/StreamingInfo.h"
 #include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TransferFunctions/TransferGUIDAndHash128.h"
 #include "Runtime/Serialize/TransferFunctions/TransferTypelessData.h"
 #include "Runtime/Serialize/TypeTreeGenerator.h"
@@ -670,4 +671,63 @@ TEST_F(SerializeTraitsTest, AStoredArrayOfStringsIsWalkedElementByElement)
     EXPECT_TRUE(read.names[1] == "second");
     EXPECT_TRUE(read.names[2] == "x");
     EXPECT_EQ(read.after, 3);
+}
+
+namespace
+{
+struct References
+{
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(byKey);
+        TRANSFER(list);
+        TRANSFER(names);
+    }
+    std::map<int32_t, PPtr<Object>> byKey;
+    std::vector<PPtr<Object>> list;
+    std::set<core::string> names;
+};
+
+// Adds 1000 to every ID it is shown.
+struct Offset : GenerateIDFunctor
+{
+    int seen = 0;
+    InstanceID GenerateInstanceID(InstanceID id, uint32_t) override
+    {
+        ++seen;
+        return id + 1000;
+    }
+};
+} // namespace
+
+TEST_F(SerializeTraitsTest, TheRemapperVisitsReferencesInsideContainers)
+{
+    References references;
+    references.byKey[2] = PPtr<Object>(4);
+    references.byKey[1] = PPtr<Object>(6);
+    references.list = {PPtr<Object>(8)};
+    references.names = {core::string("a")};
+
+    Offset look;
+    PPtrRemapper visitor(look, 0, false);
+    references.Transfer(visitor);
+    EXPECT_EQ(look.seen, 3);
+    EXPECT_EQ(references.byKey[2].GetInstanceID(), 4);
+
+    Offset offset;
+    PPtrRemapper remapper(offset, 0, true);
+    references.Transfer(remapper);
+    EXPECT_EQ(references.byKey.size(), 2u);
+    EXPECT_EQ(references.byKey[1].GetInstanceID(), 1006);
+    EXPECT_EQ(references.byKey[2].GetInstanceID(), 1004);
+    EXPECT_EQ(references.list[0].GetInstanceID(), 1008);
+    EXPECT_EQ(references.names.size(), 1u);
+
+    // Without the file flag a reference is its ID and 8 zero bytes.
+    std::vector<uint8_t> data = WriteStreamed(references);
+    References copy;
+    ReadStreamed(copy, data);
+    EXPECT_EQ(copy.byKey[1].GetInstanceID(), 1006);
+    EXPECT_EQ(copy.list[0].GetInstanceID(), 1008);
 }
