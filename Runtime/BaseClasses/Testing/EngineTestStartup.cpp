@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Engine/RegisterEngineClasses.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Serialize/Renames.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 void StartEngineClassesForTests()
@@ -18,6 +19,7 @@ void StartEngineClassesForTests()
         GetTypeRegistry().InitializeAllTypes();
         FillManagerClassTable();
         GetMessageHandler().Initialize(GetTypeRegistry(), TypeOf<Object>());
+        RegisterAllFieldRenames();
         GetTypeRegistry().RunInitializeClassCallbacks();
         GetMessageHandler().ResolveCallbacks();
         return true;
