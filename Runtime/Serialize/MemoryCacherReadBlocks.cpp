@@ -10,14 +10,21 @@ MemoryCacherReadBlocks::MemoryCacherReadBlocks(uint8_t* const* blocks, size_t bl
     m_Length = std::min<uint64_t>(length, static_cast<uint64_t>(m_BlockCount) * m_BlockSize);
 }
 
-void MemoryCacherReadBlocks::DirectRead(void* destination, uint64_t position, size_t count)
+bool MemoryCacherReadBlocks::DirectRead(void* destination, uint64_t position, size_t count)
 {
     // The cursor checks its range first; clamp anyway so that a caller's
-    // mistake cannot leave the blocks.
-    if (position >= m_Length || count == 0)
-        return;
-    uint64_t remaining = std::min<uint64_t>(count, m_Length - position);
+    // mistake cannot leave the blocks (the rest is zeros).
+    if (count == 0)
+        return true;
     uint8_t* out = static_cast<uint8_t*>(destination);
+    if (position >= m_Length)
+    {
+        std::memset(out, 0, count);
+        return false;
+    }
+    uint64_t remaining = std::min<uint64_t>(count, m_Length - position);
+    const size_t missing = count - static_cast<size_t>(remaining);
+    std::memset(out + remaining, 0, missing);
     while (remaining != 0)
     {
         const size_t block = static_cast<size_t>(position / m_BlockSize);
@@ -28,6 +35,7 @@ void MemoryCacherReadBlocks::DirectRead(void* destination, uint64_t position, si
         position += chunk;
         remaining -= chunk;
     }
+    return missing == 0;
 }
 
 void MemoryCacherReadBlocks::LockBlock(size_t index, uint8_t** start, uint8_t** end)
