@@ -37,7 +37,10 @@ public:
         EXPECT_NE(file, nullptr);
         if (file != nullptr)
         {
-            EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+            if (!bytes.empty())
+            {
+                EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+            }
             std::fclose(file);
         }
     }
