@@ -14,10 +14,9 @@ public:
 
     // Copies count bytes at the absolute position straight into destination,
     // without the blocks. The caller has checked the range against the
-    // stream's length. True when every byte arrived; false when the source
-    // could not deliver them (a failed file read), which the cursor reports
-    // as corruption.
-    virtual bool DirectRead(void* destination, uint64_t position, size_t count) = 0;
+    // stream's length. Bytes the source cannot deliver are zeros, and
+    // LastDirectReadSucceeded then answers false.
+    virtual void DirectRead(void* destination, uint64_t position, size_t count) = 0;
     // Makes block index resident; start is its first byte, end is past its
     // last valid byte. Both are null for a block beyond the stream, and for
     // a block inside it that could not be read (the cursor then reports the
@@ -31,6 +30,10 @@ public:
     virtual uint64_t GetFileLength() const = 0;
     // The whole stream in memory, or null (logged) when it has no such form.
     virtual void* GetAddressOfMemory();
+    // Whether the latest DirectRead delivered every byte: false after a
+    // failed file read, which the cursor reports as corruption. Sources in
+    // memory cannot fail once the range is checked.
+    virtual bool LastDirectReadSucceeded() const { return true; }
 };
 
 // Copies [position, position + count) block by block through source's own

@@ -238,7 +238,8 @@ void CachedReader::ReadLarge(void* destination, size_t count)
     uint64_t whole = limit > position ? (limit - position) / m_BlockSize * m_BlockSize : 0;
     if (whole > 0)
     {
-        if (!m_Cacher->DirectRead(out, position, static_cast<size_t>(whole)))
+        m_Cacher->DirectRead(out, position, static_cast<size_t>(whole));
+        if (!m_Cacher->LastDirectReadSucceeded())
         {
             // The source could not deliver bytes inside the stream: the
             // stream is corrupt, and the whole rest of the read is zeros.

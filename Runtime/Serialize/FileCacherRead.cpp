@@ -19,6 +19,7 @@ FileCacherRead::FileCacherRead(MemLabel label, const core::string& path, size_t 
     , m_FileSize(0)
     , m_Path(ToAbsolutePath(path))
     , m_ReadAhead(readAhead)
+    , m_DirectReadSucceeded(true)
 {
     m_FileSize = ::GetFileLength(m_Path);
     for (Slot& slot : m_Slots)
@@ -197,10 +198,11 @@ void FileCacherRead::UnlockBlock(size_t index)
     }
 }
 
-bool FileCacherRead::DirectRead(void* destination, uint64_t position, size_t count)
+void FileCacherRead::DirectRead(void* destination, uint64_t position, size_t count)
 {
+    m_DirectReadSucceeded = true;
     if (count == 0)
-        return true;
+        return;
     uint8_t* out = static_cast<uint8_t*>(destination);
     uint64_t readable = count;
     if (position > m_FileSize || m_FileSize - position < count)
@@ -222,5 +224,5 @@ bool FileCacherRead::DirectRead(void* destination, uint64_t position, size_t cou
     }
     if (readable < count)
         std::memset(out + readable, 0, static_cast<size_t>(count - readable));
-    return complete;
+    m_DirectReadSucceeded = complete;
 }

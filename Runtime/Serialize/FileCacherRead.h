@@ -49,9 +49,10 @@ public:
 
     // Reads synchronously with the third command. Logs
     // "m_FileSize - position < size" when fewer than count bytes remain and
-    // still reads what is there; false (the rest zeros) unless every byte
-    // arrived.
-    bool DirectRead(void* destination, uint64_t position, size_t count) override;
+    // still reads what is there; bytes that did not arrive are zeros, and
+    // LastDirectReadSucceeded answers false.
+    void DirectRead(void* destination, uint64_t position, size_t count) override;
+    bool LastDirectReadSucceeded() const override { return m_DirectReadSucceeded; }
     // Finds or loads block index, waits for its read and marks its slot
     // locked; start/end null for a block beyond the file or one whose read
     // failed.
@@ -94,4 +95,5 @@ private:
     bool m_ReadAhead;
     Slot m_Slots[kSlotCount];
     FileReadCommand m_DirectCommand;
+    bool m_DirectReadSucceeded;
 };

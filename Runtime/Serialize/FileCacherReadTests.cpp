@@ -219,10 +219,14 @@ TEST(FileCacherRead, DirectReadPastTheEndLogsAndZeroFills)
     FileCacherRead cacher(kMemSerialization, fixture.Path().c_str(), kBlock, false);
     LogCapture log;
     std::vector<uint8_t> bytes(100, 0xAA);
-    EXPECT_FALSE(cacher.DirectRead(bytes.data(), 950, bytes.size()));
+    cacher.DirectRead(bytes.data(), 950, bytes.size());
+    EXPECT_FALSE(cacher.LastDirectReadSucceeded());
     EXPECT_EQ(log.Count(LogType_Error, "m_FileSize - position < size"), 1u);
     EXPECT_TRUE(MatchesPattern(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 50), 950));
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 50, bytes.end()), std::vector<uint8_t>(50, 0));
+    cacher.DirectRead(bytes.data(), 0, 10);
+    EXPECT_TRUE(cacher.LastDirectReadSucceeded());
+    EXPECT_TRUE(MatchesPattern(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 10), 0));
 }
 
 TEST(FileCacherRead, MissingFileHasNoBytesAndNoAddress)

@@ -14,7 +14,7 @@ public:
     // lives. Any thread, one at a time.
     explicit MemoryCacheReader(dynamic_array<uint8_t>& data) : m_Data(data) {}
 
-    bool DirectRead(void* destination, uint64_t position, size_t count) override;
+    void DirectRead(void* destination, uint64_t position, size_t count) override;
     void LockBlock(size_t index, uint8_t** start, uint8_t** end) override;
     void UnlockBlock(size_t) override {}
     uint64_t GetBlockSize() const override { return kBlockSize; }

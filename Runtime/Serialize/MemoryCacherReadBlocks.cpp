@@ -10,17 +10,17 @@ MemoryCacherReadBlocks::MemoryCacherReadBlocks(uint8_t* const* blocks, size_t bl
     m_Length = std::min<uint64_t>(length, static_cast<uint64_t>(m_BlockCount) * m_BlockSize);
 }
 
-bool MemoryCacherReadBlocks::DirectRead(void* destination, uint64_t position, size_t count)
+void MemoryCacherReadBlocks::DirectRead(void* destination, uint64_t position, size_t count)
 {
     // The cursor checks its range first; clamp anyway so that a caller's
     // mistake cannot leave the blocks (the rest is zeros).
     if (count == 0)
-        return true;
+        return;
     uint8_t* out = static_cast<uint8_t*>(destination);
     if (position >= m_Length)
     {
         std::memset(out, 0, count);
-        return false;
+        return;
     }
     uint64_t remaining = std::min<uint64_t>(count, m_Length - position);
     const size_t missing = count - static_cast<size_t>(remaining);
@@ -35,7 +35,6 @@ bool MemoryCacherReadBlocks::DirectRead(void* destination, uint64_t position, si
         position += chunk;
         remaining -= chunk;
     }
-    return missing == 0;
 }
 
 void MemoryCacherReadBlocks::LockBlock(size_t index, uint8_t** start, uint8_t** end)

@@ -16,7 +16,7 @@ public:
     // thread.
     MemoryCacherReadBlocks(uint8_t* const* blocks, size_t blockCount, size_t blockSize, uint64_t length);
 
-    bool DirectRead(void* destination, uint64_t position, size_t count) override;
+    void DirectRead(void* destination, uint64_t position, size_t count) override;
     void LockBlock(size_t index, uint8_t** start, uint8_t** end) override;
     void UnlockBlock(size_t) override {}
     uint64_t GetBlockSize() const override { return m_BlockSize; }
