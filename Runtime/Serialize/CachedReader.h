@@ -39,7 +39,9 @@ public:
     // for reads out of range). Large reads bypass the blocks.
     void Read(void* destination, size_t count)
     {
-        if (m_CacheEnd - m_CachePosition >= static_cast<ptrdiff_t>(count))
+        // A count too large for a pointer difference always takes the
+        // checked path.
+        if (static_cast<ptrdiff_t>(count) >= 0 && m_CacheEnd - m_CachePosition >= static_cast<ptrdiff_t>(count))
         {
             std::memcpy(destination, m_CachePosition, count);
             m_CachePosition += count;
