@@ -155,9 +155,9 @@ TEST(SafeBinaryReader, FindsFieldsByNameAndKeepsAbsentOnes)
     EXPECT_EQ(current.entries[1].uniqueID, 0xDEADBEEFu);
     ASSERT_EQ(current.numbers.size(), 5u);
     EXPECT_EQ(current.numbers[1], -3);
-    // double to float is not converted yet: the field keeps its value.
-    EXPECT_EQ(current.tail, 1.5f);
-    EXPECT_TRUE(log.Contains(LogType_Warning, "not supported yet"));
+    // The stored double is converted to the float the class holds now.
+    EXPECT_EQ(current.tail, 3.25f);
+    EXPECT_EQ(log.Count(), 0u);
 }
 
 TEST(SafeBinaryReader, CorruptCountsInTheDataAreBounded)

@@ -9,6 +9,7 @@
 
 #include "Runtime/BaseClasses/TypeRecord.h"
 #include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/SerializeTraitsContainers.h"
 #include "Runtime/Serialize/TransferBase.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/CoreString.h"
@@ -94,6 +95,15 @@ private:
         {
             BeginTransfer(name, SerializeBasicType<T>::GetTypeString(), &data, metaFlags);
             TransferBasicData(data);
+            EndTransfer();
+        }
+        else if constexpr (kIsSerializeContainer<T>)
+        {
+            BeginTransfer(name, SerializeContainerTraits<T>::GetTypeString(), &data, metaFlags);
+            BeginArrayTransfer("Array", "Array", nullptr, kNoTransferFlags);
+            typename SerializeContainerTraits<T>::element_type element{};
+            Transfer(element, "data");
+            EndArrayTransfer();
             EndTransfer();
         }
         else

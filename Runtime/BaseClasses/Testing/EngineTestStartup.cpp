@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Serialize/Renames.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 void StartEngineClassesForTests()
@@ -17,6 +18,7 @@ void StartEngineClassesForTests()
         GetTypeRegistry().InitializeAllTypes();
         FillManagerClassTable();
         GetMessageHandler().Initialize(GetTypeRegistry(), TypeOf<Object>());
+        RegisterAllFieldRenames();
         GetTypeRegistry().RunInitializeClassCallbacks();
         GetMessageHandler().ResolveCallbacks();
         return true;
