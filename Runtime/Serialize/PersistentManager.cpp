@@ -25,6 +25,7 @@ void SetPersistentManager(PersistentManager* manager)
 #include "Runtime/BaseClasses/TypeRecord.h"
 #include "Runtime/Files/DataPaths.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -271,8 +272,17 @@ bool PathNamePersistentManager::OpenStream(int fileIndex, StreamEntry& stream)
     }
     const uint32_t flags = IsBuiltinResourcePath(path) ? kSerializedFileBuiltinResourcesFlag : 0;
     SerializedFile* file = new SerializedFile(kMemSerialization);
-    // Resource images beside the file arrive with the resource-image reader.
-    stream.loadResult = file->OpenForReading(physical, nullptr, kCacheBlockSize, false, flags, 0, -1);
+    // The resource files beside it are read whole now; "resS" is read later
+    // by path.
+    ResourceImage* images[3] = {nullptr, nullptr, nullptr};
+    const char* const extensions[2] = {".resG", ".res"};
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        const core::string imagePath = physical + extensions[slot];
+        if (FileExists(imagePath))
+            images[slot] = new ResourceImage(imagePath, kMemResource);
+    }
+    stream.loadResult = file->OpenForReading(physical, images, kCacheBlockSize, false, flags, 0, -1);
     if (stream.loadResult != 0)
     {
         file->Release();

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/Testing/SerializedFileWriter.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -370,6 +371,19 @@ TEST_F(PersistentManagerTest, ExternalStreamsStayUntilUnloaded)
     EXPECT_TRUE(m_Manager->IsStreamLoaded("archive:/CAB-1/CAB-1"));
     m_Manager->UnloadStream("archive:/CAB-1/CAB-1");
     EXPECT_FALSE(m_Manager->IsExternalStream("archive:/CAB-1/CAB-1"));
+}
+
+TEST_F(PersistentManagerTest, ResourceFilesBesideTheFileAreReadWhole)
+{
+    const std::string path = Write("sharedassets0.assets", GameObjects({1}));
+    ASSERT_TRUE(WriteBytesToFile(path + ".resG", Bytes(100, 7)));
+    ASSERT_TRUE(WriteBytesToFile(path + ".resS", Bytes(10, 1)));
+    SerializedFile* file = m_Manager->GetSerializedFile(path.c_str());
+    ASSERT_NE(file, nullptr);
+    ASSERT_NE(file->GetResourceImage(0), nullptr);
+    EXPECT_TRUE(file->GetResourceImage(0)->IsLoaded());
+    EXPECT_EQ(file->GetResourceImage(1), nullptr);
+    EXPECT_EQ(file->GetResourceImage(2), nullptr);
 }
 
 TEST_F(PersistentManagerTest, ReloadAndDetach)

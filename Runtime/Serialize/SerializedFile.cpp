@@ -3,11 +3,14 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
-#include "Runtime/Files/File.h"
 #include "Runtime/Serialize/CacheReaderBase.h"
 #include "Runtime/Serialize/CachedReader.h"
+#include "Runtime/Serialize/FileCacherRead.h"
+#include "Runtime/Serialize/ResourceImage.h"
+#include "Runtime/Serialize/SafeBinaryReader.h"
 #include "Runtime/Serialize/StreamedBinaryReader.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeGenerator.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -28,66 +31,6 @@ void LogError(const core::string& message)
 {
     LogString(message.c_str(), __FILE__, __LINE__, kLogModeError);
 }
-
-// The block cache over a file on disk: two resident blocks, read through
-// positioned reads.
-class SerializedFileCacher : public CacheReaderBase
-{
-public:
-    SerializedFileCacher(const core::string& path, uint32_t blockSize)
-        : m_Path(path), m_BlockSize(blockSize < 16 ? 16 : (blockSize + 3) & ~3u)
-    {
-        m_Valid = m_File.Open(path, kFilePermissionRead);
-        m_Length = m_Valid ? m_File.GetFileLength() : 0;
-    }
-    bool IsValid() const { return m_Valid; }
-
-    void DirectRead(void* destination, uint64_t position, size_t count) override
-    {
-        const uint64_t got = m_File.Read(position, destination, count);
-        if (got < count)
-            std::memset(static_cast<uint8_t*>(destination) + got, 0, count - got);
-    }
-    void LockBlock(size_t index, uint8_t** start, uint8_t** end) override
-    {
-        const uint64_t position = static_cast<uint64_t>(index) * m_BlockSize;
-        if (position >= m_Length)
-        {
-            *start = *end = nullptr;
-            return;
-        }
-        Slot& slot = m_Slots[m_Slots[0].index == index ? 0 : m_Slots[1].index == index ? 1 : m_Next];
-        if (slot.index != index || slot.bytes.empty())
-        {
-            slot.bytes.resize(m_BlockSize);
-            const uint64_t count = std::min<uint64_t>(m_BlockSize, m_Length - position);
-            slot.valid = static_cast<size_t>(m_File.Read(position, slot.bytes.data(), count));
-            slot.index = index;
-            m_Next = &slot == &m_Slots[0] ? 1 : 0;
-        }
-        *start = slot.bytes.data();
-        *end = slot.bytes.data() + slot.valid;
-    }
-    void UnlockBlock(size_t) override {}
-    uint64_t GetBlockSize() const override { return m_BlockSize; }
-    core::string GetPathName() const override { return m_Path; }
-    uint64_t GetFileLength() const override { return m_Length; }
-
-private:
-    struct Slot
-    {
-        size_t index = ~size_t(0);
-        std::vector<uint8_t> bytes;
-        size_t valid = 0;
-    };
-    core::string m_Path;
-    uint32_t m_BlockSize;
-    File m_File;
-    bool m_Valid = false;
-    uint64_t m_Length = 0;
-    Slot m_Slots[2];
-    int m_Next = 0;
-};
 
 template<class T>
 T ByteSwap(T value)
@@ -187,6 +130,11 @@ SerializedFile::SerializedFile(MemLabel label) : m_MemLabel(label)
 
 SerializedFile::~SerializedFile()
 {
+    for (ResourceImage*& image : m_ResourceImages)
+    {
+        delete image;
+        image = nullptr;
+    }
     for (SerializedFileTypeRecord& record : m_Types)
     {
         if (record.tree != nullptr)
@@ -217,13 +165,7 @@ int SerializedFile::OpenForReading(const core::string& path, ResourceImage** res
                                    uint32_t cacheBlockSize, bool readAhead, uint32_t openFlags,
                                    uint64_t startOffset, int64_t size)
 {
-    (void)readAhead;
-    std::unique_ptr<SerializedFileCacher> cacher(new SerializedFileCacher(path, cacheBlockSize));
-    if (!cacher->IsValid())
-    {
-        LogError(Format("Could not open the serialized file '%s'.", path.c_str()));
-        return kSerializedFileInvalid;
-    }
+    std::unique_ptr<FileCacherRead> cacher(new FileCacherRead(m_MemLabel, path, cacheBlockSize, readAhead));
     CacheReaderBase& source = *cacher;
     m_OwnedCacher = std::move(cacher);
     return OpenForReading(source, resourceImages, openFlags, startOffset, size);
@@ -232,6 +174,12 @@ int SerializedFile::OpenForReading(const core::string& path, ResourceImage** res
 int SerializedFile::OpenForReading(CacheReaderBase& source, ResourceImage** resourceImages, uint32_t openFlags,
                                    uint64_t startOffset, int64_t size)
 {
+    // The images belong to this file from here on, also when opening fails.
+    if (resourceImages != nullptr)
+    {
+        for (int i = 0; i < 3; ++i)
+            m_ResourceImages[i] = resourceImages[i];
+    }
     m_Cacher = &source;
     const uint64_t length = source.GetFileLength();
     if (length > kMaximumFileSize)
@@ -256,11 +204,6 @@ int SerializedFile::OpenForReading(CacheReaderBase& source, ResourceImage** reso
     m_AvailableSize = length - startOffset;
     if (size >= 0 && static_cast<uint64_t>(size) < m_AvailableSize)
         m_AvailableSize = static_cast<uint64_t>(size);
-    if (resourceImages != nullptr)
-    {
-        for (int i = 0; i < 3; ++i)
-            m_ResourceImages[i] = resourceImages[i];
-    }
     m_ReadFlags = openFlags | kSerializedFileReadFlag;
     m_Endianness = (openFlags & kSerializedFileBigEndianFlag) != 0 ? 1 : 0;
     return ReadHeader();
@@ -441,9 +384,12 @@ bool SerializedFile::DecodeMetadata(const uint8_t* data, size_t size, uint64_t o
         }
         if (m_EnableTypeTree != 0)
         {
-            // Stored type trees are read by the type-tree reader; until it is
-            // linked in, files that carry trees are refused.
-            return fail("stored type trees are not supported by this reader");
+            void* memory = MemoryAllocate(sizeof(TypeTree), alignof(TypeTree), kMemTypeTree, 0, __FILE__, __LINE__);
+            record.tree = new (memory) TypeTree();
+            const uint8_t* cursor = in.data + in.position;
+            if (!record.tree->ReadStored(cursor, in.data + in.size, version, in.swap))
+                return fail("a stored type tree cannot be read");
+            in.position = static_cast<size_t>(cursor - in.data);
         }
     }
 
@@ -523,12 +469,15 @@ bool SerializedFile::DecodeMetadata(const uint8_t* data, size_t size, uint64_t o
                 if (record.type != nullptr && record.type->classID == kMonoBehaviourClassID)
                 {
                     LocalFileObjectIdentifier script;
+                    int32_t scriptFile = 0;
                     if (record.tree == nullptr || dataOffset + uint64_t(byteStart) + byteSize > objectEndLimit ||
-                        !ExtractScriptReference(record, objectStart, byteSize, script))
+                        !record.tree->ReadOldScriptReference(*m_Cacher, objectStart, byteSize, m_Endianness != 0,
+                                                             scriptFile, script.pathID))
                     {
                         LogError("Script extraction failure");
                         return false;
                     }
+                    script.fileID = scriptFile;
                     size_t s = 0;
                     while (s < m_ScriptTypes.size() &&
                            !(m_ScriptTypes[s].fileID == script.fileID && m_ScriptTypes[s].pathID == script.pathID))
@@ -653,40 +602,6 @@ bool SerializedFile::DecodeMetadata(const uint8_t* data, size_t size, uint64_t o
     return true;
 }
 
-bool SerializedFile::ExtractScriptReference(const SerializedFileTypeRecord& record, uint64_t objectStart,
-                                            uint32_t byteSize, LocalFileObjectIdentifier& script)
-{
-    uint64_t offset = 0;
-    for (TypeTreeIterator child = record.tree->Root().FirstChild(); !child.IsNull(); child = child.NextSibling())
-    {
-        if (std::strcmp(child.Name(), "m_Script") == 0)
-        {
-            // The two words must lie inside the object's bytes.
-            if (offset + 8 > byteSize)
-                return false;
-            int32_t words[2];
-            m_Cacher->DirectRead(words, objectStart + offset, sizeof(words));
-            if (m_Endianness != 0)
-            {
-                words[0] = ByteSwap(words[0]);
-                words[1] = ByteSwap(words[1]);
-            }
-            script.fileID = words[0];
-            script.pathID = words[1];
-            return true;
-        }
-        const TypeTreeNode& node = child.GetNode();
-        if (node.m_ByteSize == -1)
-            return false;
-        offset += static_cast<uint32_t>(node.m_ByteSize);
-        if ((node.m_MetaFlag & kAlignBytesMetaFlag) != 0)
-            offset = (offset + 3) & ~uint64_t(3);
-        if (offset > byteSize)
-            return false;
-    }
-    return false;
-}
-
 bool SerializedFile::ReplaceObsoleteClasses()
 {
     for (SerializedObjectInfo& info : m_Objects)
@@ -801,7 +716,7 @@ bool SerializedFile::IsObsoleteClassType(const TypeRecord* type) const
 }
 
 void SerializedFile::ReportLayoutMismatch(Object& object, const SerializedFileTypeRecord& record, int64_t read,
-                                          int64_t expected) const
+                                          int64_t expected, int64_t pathID) const
 {
     const TypeRecord* type = record.type;
     core::string message;
@@ -821,6 +736,15 @@ void SerializedFile::ReportLayoutMismatch(Object& object, const SerializedFileTy
                          "expected %d bytes)",
                          type->classID, static_cast<int>(read), static_cast<int>(expected));
     LogString(message.c_str(), __FILE__, __LINE__, kLogModeError, object.GetInstanceID());
+    LogError(Format("The object with path ID %lld of class %d in '%s' was not read as stored.",
+                    static_cast<long long>(pathID), type != nullptr ? type->classID : -1, GetPathName().c_str()));
+}
+
+void GenerateObjectTypeTree(Object& object, TypeTree& tree, uint32_t flags)
+{
+    tree = TypeTree();
+    TypeTreeGenerator generator(flags, tree);
+    object.VirtualRedirectTransfer(generator);
 }
 
 const TypeTree* SerializedFile::ReadObject(int64_t pathID, int mode, bool persistent, Object& object,
@@ -832,18 +756,33 @@ const TypeTree* SerializedFile::ReadObject(int64_t pathID, int mode, bool persis
     if (info == nullptr)
         return nullptr;
     SerializedFileTypeRecord& record = m_Types[info->typeIndex];
-    if (record.treeState == -1)
-        record.treeState = 1; // without a stored tree there is nothing to compare
+    if (m_EnableTypeTree != 0 && record.compare != 0)
+    {
+        ResolveTypeTreeState(record.treeState, record.tree, [&](TypeTree& current) {
+            GenerateObjectTypeTree(object, current, m_ReadFlags | 0x2000u);
+        });
+    }
+    else if (record.treeState == kTypeTreeNotCompared)
+        record.treeState = kTypeTreeDiffersFromCurrent;
     uint32_t flags = m_ReadFlags | 0x1u | (m_Endianness != 0 ? uint32_t(kSerializedFileBigEndianFlag) : 0u);
     if (mode == kSerializedFileLoadingMode)
         flags |= 0x800000u;
     object.SetPersistentFlag(persistent);
     const uint64_t start = m_StartOffset + info->byteStart;
 
-    if (record.tree != nullptr && record.treeState != 0)
+    if (record.tree != nullptr && record.treeState != kTypeTreeMatchesCurrent)
     {
-        // Tolerant reading through the stored tree arrives with the tree
-        // reader; such files do not open yet.
+        SafeBinaryReader reader(flags, object.GetMemoryLabel());
+        reader.Init(*record.tree, *m_Cacher, start, info->byteSize);
+        object.Reset();
+        object.VirtualRedirectTransfer(reader);
+        const uint64_t end = reader.End();
+        // Reading fewer bytes than stored is normal here (fields the class
+        // dropped); more is not.
+        if (end - start > info->byteSize)
+            ReportLayoutMismatch(object, record, static_cast<int64_t>(end - start), info->byteSize, pathID);
+        if (didTolerantRead != nullptr)
+            *didTolerantRead = true;
     }
     else if (m_Endianness == 0)
     {
@@ -854,12 +793,7 @@ const TypeTree* SerializedFile::ReadObject(int64_t pathID, int mode, bool persis
         const uint64_t consumed = cache.GetAbsolutePosition() - start;
         cache.End();
         if (consumed != info->byteSize)
-        {
-            ReportLayoutMismatch(object, record, static_cast<int64_t>(consumed), info->byteSize);
-            LogError(Format("The object with path ID %lld of class %d in '%s' was not read as stored.",
-                            static_cast<long long>(pathID), record.type != nullptr ? record.type->classID : -1,
-                            GetPathName().c_str()));
-        }
+            ReportLayoutMismatch(object, record, static_cast<int64_t>(consumed), info->byteSize, pathID);
     }
     else
     {

@@ -8,7 +8,8 @@
 //   metadata: at offset 20 from version 9 on, else at fileSize - metadataSize
 //           (preceded there by its endianness byte);
 //   object data: at dataOffset (0 below version 9).
-// Versions 2 to 17 are read. Every size, count, offset and index in a file
+// Versions 2 to 17 are read; the stored type trees in the form of the
+// file's version. Every size, count, offset and index in a file
 // is treated as untrusted: it is checked in 64-bit arithmetic before anything
 // is allocated or indexed, and a file that fails a check does not open (the
 // reason is logged).
@@ -142,6 +143,7 @@ public:
     const SerializedObjectInfo* FindObject(int64_t pathID) const;
     core::string GetPathName() const;
     MemLabel GetMemoryLabel() const { return m_MemLabel; }
+    ResourceImage* GetResourceImage(int slot) const { return m_ResourceImages[slot]; }
 
     // Set by the persistent manager for files it opened as external streams.
     bool IsExternalStream() const { return m_IsExternalStream; }
@@ -153,11 +155,9 @@ private:
     int ReadHeader();
     bool DecodeMetadata(const uint8_t* data, size_t size, uint64_t objectEndLimit, uint64_t dataOffset);
     bool ReplaceObsoleteClasses();
-    bool ExtractScriptReference(const SerializedFileTypeRecord& record, uint64_t objectStart, uint32_t byteSize,
-                                LocalFileObjectIdentifier& script);
     int FindOrAddTypeRecord(const TypeRecord* type, uint8_t stripped, int16_t scriptTypeIndex, int sourceIndex);
     void ReportLayoutMismatch(Object& object, const SerializedFileTypeRecord& record, int64_t read,
-                              int64_t expected) const;
+                              int64_t expected, int64_t pathID) const;
     void Fail(const char* reason) const;
 
     std::vector<SerializedFileTypeRecord> m_Types;
@@ -183,3 +183,5 @@ private:
 
 // The engine class of a stored class ID (-1 and unknown IDs give null).
 const TypeRecord* ClassIDToType(int32_t classID);
+// Replaces tree with the layout that object's class writes now.
+void GenerateObjectTypeTree(Object& object, TypeTree& tree, uint32_t flags);

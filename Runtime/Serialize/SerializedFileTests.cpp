@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/Testing/SerializedFileWriter.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -450,6 +451,91 @@ TEST_F(SerializedFileTest, WrittenFilesRoundTripInEveryVersionWithoutTrees)
     }
 }
 
+Bytes GameObjectTree(uint32_t version, bool big)
+{
+    Object* object = Object::Produce(TypeOf<GameObject>(), TypeOf<GameObject>(), 999992, kMemSerialization,
+                                     kCreateObjectFromNonMainThread);
+    Bytes tree = StoredTypeTree(*object, version, big);
+    DeleteObjectMemory(object);
+    return tree;
+}
+
+// Files with stored trees in every version that has objects and the tree
+// forms: a tree equal to the class's layout reads through the streamed
+// reader, and the comparison's answer stays in the type record.
+TEST_F(SerializedFileTest, WrittenFilesWithTreesRoundTripInEveryVersion)
+{
+    for (uint32_t version = 5; version <= 17; ++version)
+    {
+        SCOPED_TRACE(testing::Message() << "version " << version);
+        LogCapture log;
+        SerializedFileDescription d;
+        d.version = version;
+        d.enableTypeTree = true;
+        TypeEntry type = GameObjectType();
+        type.tree = GameObjectTree(version, false);
+        ASSERT_FALSE(type.tree.empty());
+        d.types.push_back(type);
+        for (int i = 0; i < 4; ++i)
+        {
+            ObjectEntry o = GameObjectEntry(1 + 3 * i, version >= 16 ? 0 : 1, "");
+            o.payload = GameObjectPayload(("tree object " + std::to_string(i)).c_str(), 3 * i);
+            d.objects.push_back(o);
+        }
+        if (version >= 6)
+        {
+            ExternalEntry e;
+            e.pathName = "sharedassets0.assets";
+            d.externals.push_back(e);
+        }
+        MemoryFile f(WriteSerializedFile(d));
+        ASSERT_EQ(f.result, 0);
+        ASSERT_NE(f.file->GetTypes()[0].tree, nullptr);
+        EXPECT_EQ(f.file->GetTypes()[0].treeState, -1);
+        std::vector<Bytes> rewritten;
+        ReadAllObjects(*f.file, &rewritten);
+        ASSERT_EQ(rewritten.size(), 4u);
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(rewritten[i], d.objects[i].payload);
+        EXPECT_EQ(f.file->GetTypes()[0].treeState, 0);
+        EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+    }
+}
+
+// A stored tree that differs from the class's layout drives the tolerant
+// reader; reading fewer bytes than stored is not a mismatch, more is.
+TEST_F(SerializedFileTest, DifferingTreeReadsThroughTheTolerantReader)
+{
+    Object* probe = Object::Produce(TypeOf<GameObject>(), TypeOf<GameObject>(), 999990, kMemSerialization,
+                                    kCreateObjectFromNonMainThread);
+    TypeTree tree;
+    GenerateObjectTypeTree(*probe, tree, 0);
+    DeleteObjectMemory(probe);
+    tree.GetNode(tree.Root()).m_Version = 42; // same fields, another version
+    dynamic_array<uint8_t> stored(kMemSerialization);
+    ASSERT_TRUE(tree.WriteStored(stored, 17, false));
+
+    SerializedFileDescription d = Golden16Description();
+    d.version = 17;
+    d.enableTypeTree = true;
+    d.types[0].tree.assign(stored.begin(), stored.end());
+    d.objects[0].payload = GameObjectPayload("tolerant", 5);
+    d.objects[0].payload.insert(d.objects[0].payload.end(), {9, 9, 9});
+    MemoryFile f(WriteSerializedFile(d));
+    ASSERT_EQ(f.result, 0);
+    LogCapture log;
+    GameObject* object = static_cast<GameObject*>(Object::Produce(
+        TypeOf<GameObject>(), TypeOf<GameObject>(), 999988, kMemSerialization, kCreateObjectFromNonMainThread));
+    bool tolerant = false;
+    EXPECT_EQ(f.file->ReadObject(1, 1, false, *object, &tolerant), f.file->GetTypes()[0].tree);
+    EXPECT_TRUE(tolerant);
+    EXPECT_EQ(f.file->GetTypes()[0].treeState, 1);
+    EXPECT_STREQ(object->GetName(), "tolerant");
+    EXPECT_EQ(object->GetLayer(), 5u);
+    EXPECT_EQ(log.Count(), 0u);
+    DeleteObjectMemory(object);
+}
+
 // A file embedded at an offset inside a larger one (a multiple of 16, as
 // archives place them: the streamed reader aligns by absolute position).
 TEST_F(SerializedFileTest, OpensAtAStartOffsetWithinTheAvailableBytes)
@@ -545,8 +631,10 @@ const Fault kFaults[] = {
      "Invalid serialized file version. File: \"MemoryStream\". Expected version: 2017.2.3z3. Actual version: 5.6.1f1."},
     {"version string after a line feed", [](SerializedFileDescription& d) { d.versionString = "x\n3"; }, -1,
      "Invalid serialized file version. File: \"MemoryStream\". Expected version: 2017.2.3z3. Actual version: x\n3."},
-    {"trees", [](SerializedFileDescription& d) { d.enableTypeTree = true; }, -1,
-     "stored type trees are not supported by this reader"},
+    {"unreadable tree", [](SerializedFileDescription& d) {
+         d.enableTypeTree = true;
+         d.types[0].tree = Bytes(8, 0xff);
+     }, -1, "a stored type tree cannot be read"},
 };
 
 TEST_F(SerializedFileTest, EveryPlantedFaultIsRefusedWithItsMessage)

@@ -3,6 +3,8 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/StreamedBinaryWriter.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeGenerator.h"
 
 #include <cstdio>
 #include <cstring>
@@ -226,6 +228,17 @@ std::vector<uint8_t> StreamedPayload(Object& object, uint32_t flags)
     writer.GetCachedWriter().InitWrite(sink);
     object.VirtualRedirectTransfer(writer);
     writer.GetCachedWriter().CompleteWriting();
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+std::vector<uint8_t> StoredTypeTree(Object& object, uint32_t version, bool bigEndian, uint32_t flags)
+{
+    TypeTree tree;
+    TypeTreeGenerator generator(flags, tree);
+    object.VirtualRedirectTransfer(generator);
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    if (!tree.WriteStored(bytes, version, bigEndian))
+        return std::vector<uint8_t>();
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 

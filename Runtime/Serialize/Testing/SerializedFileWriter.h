@@ -103,6 +103,11 @@ std::vector<uint8_t> WriteSerializedFile(const SerializedFileDescription& descri
 // The streamed bytes of an engine object (its StreamedBinaryWriter transfer).
 std::vector<uint8_t> StreamedPayload(Object& object, uint32_t flags = 0);
 
+// The stored type tree of an engine object's current layout (its
+// TypeTreeGenerator transfer) in the form of the given file version and byte
+// order; empty when the tree cannot be stored.
+std::vector<uint8_t> StoredTypeTree(Object& object, uint32_t version, bool bigEndian, uint32_t flags = 0);
+
 // Writes bytes to path; false when the file cannot be written.
 bool WriteBytesToFile(const std::string& path, const std::vector<uint8_t>& bytes);
 } // namespace serializedfiletesting
