@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <random>
 
@@ -322,6 +323,36 @@ TEST_F(SerializedFileTest, TheWriterReproducesEveryGoldenFileByteForByte)
     }
 }
 
+Bytes GameObjectTree(uint32_t version, bool big)
+{
+    Object* object = Object::Produce(TypeOf<GameObject>(), TypeOf<GameObject>(), 999992, kMemSerialization,
+                                     kCreateObjectFromNonMainThread);
+    Bytes tree = StoredTypeTree(*object, version, big);
+    DeleteObjectMemory(object);
+    return tree;
+}
+
+// With DOROD_WRITE_GOLDEN_CORPUS set to a folder, writes the golden files
+// there (the seed corpus of the serialized-file fuzz target).
+TEST_F(SerializedFileTest, GoldenCorpus)
+{
+    const char* folder = std::getenv("DOROD_WRITE_GOLDEN_CORPUS");
+    if (folder == nullptr)
+        return;
+    for (const Golden& golden : kGoldens)
+        EXPECT_TRUE(WriteBytesToFile(std::string(folder) + "/golden-" + golden.name, *golden.bytes));
+    for (uint32_t version : {9u, 17u})
+    {
+        SerializedFileDescription d = Golden15Description();
+        d.version = version;
+        d.enableTypeTree = true;
+        d.types[0].tree = GameObjectTree(version, false);
+        for (ObjectEntry& o : d.objects)
+            o.typeID = version >= 16 ? 0 : 1;
+        EXPECT_TRUE(WriteBytesToFile(std::string(folder) + "/tree-" + std::to_string(version), WriteSerializedFile(d)));
+    }
+}
+
 TEST_F(SerializedFileTest, GoldenFilesParse)
 {
     LogCapture log;
@@ -449,15 +480,6 @@ TEST_F(SerializedFileTest, WrittenFilesRoundTripInEveryVersionWithoutTrees)
             }
         }
     }
-}
-
-Bytes GameObjectTree(uint32_t version, bool big)
-{
-    Object* object = Object::Produce(TypeOf<GameObject>(), TypeOf<GameObject>(), 999992, kMemSerialization,
-                                     kCreateObjectFromNonMainThread);
-    Bytes tree = StoredTypeTree(*object, version, big);
-    DeleteObjectMemory(object);
-    return tree;
 }
 
 // Files with stored trees in every version that has objects and the tree
