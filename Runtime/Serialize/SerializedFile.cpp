@@ -101,6 +101,11 @@ struct SerializedFile::Decoder
     // there.
     void ReadString(core::string& text)
     {
+        if (Remaining() == 0)
+        {
+            text.clear();
+            return;
+        }
         const uint8_t* start = data + position;
         const void* nul = std::memchr(start, 0, Remaining());
         const size_t length = nul != nullptr ? static_cast<const uint8_t*>(nul) - start : Remaining();
