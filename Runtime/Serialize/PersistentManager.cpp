@@ -568,6 +568,38 @@ std::vector<int64_t> PathNamePersistentManager::GetLoadableObjectIDs(const char*
     return ids;
 }
 
+void PathNamePersistentManager::GetSerializedTypes(const InstanceID* ids, size_t count,
+                                                   std::vector<const TypeRecord*>& types)
+{
+    ScopedMutexLock lock(m_FileMutex);
+    for (size_t i = 0; i < count; ++i)
+        types.push_back(GetSerializedType(ids[i]));
+}
+
+void PathNamePersistentManager::GetSerializedTypesAndLocations(const InstanceID* ids, size_t count,
+                                                               std::vector<const TypeRecord*>& types,
+                                                               std::vector<FileObjectIdentifier>& locations)
+{
+    ScopedMutexLock lock(m_FileMutex);
+    for (size_t i = 0; i < count; ++i)
+    {
+        types.push_back(GetSerializedType(ids[i]));
+        FileObjectIdentifier fileObject;
+        m_Remapper.InstanceIDToFileObject(ids[i], fileObject);
+        locations.push_back(fileObject);
+    }
+}
+
+void PathNamePersistentManager::GetLoadableObjectIDsAndTypes(const char* path, std::vector<int64_t>& ids,
+                                                             std::vector<const TypeRecord*>& types)
+{
+    ScopedMutexLock lock(m_FileMutex);
+    ids = GetLoadableObjectIDs(path);
+    SerializedFile* file = ids.empty() ? nullptr : GetStream(InsertPathName(path, true)).file;
+    for (int64_t id : ids)
+        types.push_back(file != nullptr ? file->GetObjectType(id) : nullptr);
+}
+
 bool PathNamePersistentManager::IsObjectAvailable(InstanceID id)
 {
     const TypeRecord* type = GetSerializedType(id);
@@ -831,6 +863,21 @@ void PathNamePersistentManager::ExtractThreadedObjectsByID(const InstanceID* ids
             continue;
         queue.Add(found->second.object);
         m_LoadingQueue.erase(found);
+    }
+}
+
+void PathNamePersistentManager::CopyThreadedObjectIDs(std::vector<InstanceID>& ids)
+{
+    IntegrationQueue queue;
+    {
+        ScopedMutexLock lock(m_LoadingQueueMutex);
+        for (auto& pair : m_LoadingQueue)
+            queue.Add(pair.second.object);
+    }
+    for (int list = 0; list < IntegrationQueue::kListCount; ++list)
+    {
+        for (const IntegrationQueue::Item& item : queue.List(list))
+            ids.push_back(item.instanceID);
     }
 }
 

@@ -184,7 +184,12 @@ public:
     bool InstanceIDToFileObject(InstanceID id, FileObjectIdentifier& fileObject);
     const TypeRecord* GetSerializedType(InstanceID id);
     const TypeRecord* GetSerializedTypeAtPath(const char* path, int64_t pathID);
+    void GetSerializedTypes(const InstanceID* ids, size_t count, std::vector<const TypeRecord*>& types);
+    void GetSerializedTypesAndLocations(const InstanceID* ids, size_t count, std::vector<const TypeRecord*>& types,
+                                        std::vector<FileObjectIdentifier>& locations);
     std::vector<int64_t> GetLoadableObjectIDs(const char* path);
+    void GetLoadableObjectIDsAndTypes(const char* path, std::vector<int64_t>& ids,
+                                      std::vector<const TypeRecord*>& types);
     bool IsObjectAvailable(InstanceID id);
 
     // ---- Loading -----------------------------------------------------
@@ -199,6 +204,9 @@ public:
     void IntegratePendingObjects();
     void IntegrateAllThreadedObjects();
     void ExtractThreadedObjectsByID(const InstanceID* ids, size_t count, IntegrationQueue& queue);
+    // Appends the IDs of every queued object, list by list of their class
+    // groups, without taking them out of the queue.
+    void CopyThreadedObjectIDs(std::vector<InstanceID>& ids);
     void LoadObjectsThreaded(const InstanceID* ids, size_t count, LoadProgress* progress, bool sort);
     // True on failure. count -1 loads every loadable object of the file
     // (pathIDs and ids are then filled in).

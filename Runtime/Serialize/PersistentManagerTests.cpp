@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <unistd.h>
@@ -237,6 +238,15 @@ TEST_F(PersistentManagerTest, LoadingThreadReadsThenMainThreadIntegrates)
     loader.join();
     EXPECT_FLOAT_EQ(reported, 0.9f);
     EXPECT_EQ(seen, ids);
+    std::vector<InstanceID> queued;
+    m_Manager->CopyThreadedObjectIDs(queued);
+    std::sort(queued.begin(), queued.end());
+    EXPECT_EQ(queued, ids);
+    std::vector<const TypeRecord*> types;
+    std::vector<FileObjectIdentifier> locations;
+    m_Manager->GetSerializedTypesAndLocations(ids.data(), 2, types, locations);
+    EXPECT_EQ(types, (std::vector<const TypeRecord*>{TypeOf<GameObject>(), TypeOf<GameObject>()}));
+    EXPECT_EQ(locations[1].pathID, 2);
     for (InstanceID id : ids)
     {
         EXPECT_EQ(FindObjectInRegistry(id), nullptr);
