@@ -274,10 +274,13 @@ TEST_F(PersistentManagerTest, LoadingThreadReadsThenMainThreadIntegrates)
 TEST_F(PersistentManagerTest, LoadingThreadAndMainThreadAtOnce)
 {
     std::vector<std::string> paths;
+    std::vector<int64_t> pathIDs;
+    for (int p = 1; p <= 64; ++p)
+        pathIDs.push_back(p);
     for (int f = 0; f < 4; ++f)
-        paths.push_back(Write(("file" + std::to_string(f)).c_str(), GameObjects({1, 2, 3, 4, 5, 6, 7, 8})));
+        paths.push_back(Write(("file" + std::to_string(f)).c_str(), GameObjects(pathIDs)));
     std::vector<InstanceID> mainIDs;
-    for (int p = 1; p <= 8; ++p)
+    for (int p = 1; p <= 64; ++p)
         mainIDs.push_back(m_Manager->GetInstanceIDFromPath(paths[0].c_str(), p));
     std::atomic<bool> done{false};
     std::thread loader([&] {
@@ -295,7 +298,7 @@ TEST_F(PersistentManagerTest, LoadingThreadAndMainThreadAtOnce)
     m_Manager->IntegratePendingObjects();
     for (int f = 1; f < 4; ++f)
     {
-        for (int p = 1; p <= 8; ++p)
+        for (int p = 1; p <= 64; ++p)
         {
             const InstanceID id = m_Manager->GetInstanceIDFromPath(paths[static_cast<size_t>(f)].c_str(), p);
             ASSERT_NE(FindObjectInRegistry(id), nullptr);
@@ -381,6 +384,19 @@ TEST_F(PersistentManagerTest, ExternalStreamsStayUntilUnloaded)
     EXPECT_TRUE(m_Manager->IsStreamLoaded("archive:/CAB-1/CAB-1"));
     m_Manager->UnloadStream("archive:/CAB-1/CAB-1");
     EXPECT_FALSE(m_Manager->IsExternalStream("archive:/CAB-1/CAB-1"));
+}
+
+// The built-in resource file, named in any mixture of case, opens without the
+// version test and its objects get hide flags 63.
+TEST_F(PersistentManagerTest, BuiltinResourcesOpenWithTheirFlag)
+{
+    SerializedFileDescription d = GameObjects({5});
+    d.versionString = "a build of its own";
+    const std::string path = Write("dorod default resources", d);
+    m_Manager->SetPathRemap("library/dorod default resources", path.c_str());
+    GameObject* object = Load(m_Manager->GetInstanceIDFromPath("Library/Dorod DEFAULT Resources", 5));
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetHideFlags(), 63);
 }
 
 TEST_F(PersistentManagerTest, ResourceFilesBesideTheFileAreReadWhole)

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Serialize/CacheReaderBase.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/Testing/SerializedFileWriter.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
 
@@ -556,6 +558,40 @@ TEST_F(SerializedFileTest, DifferingTreeReadsThroughTheTolerantReader)
     EXPECT_EQ(object->GetLayer(), 5u);
     EXPECT_EQ(log.Count(), 0u);
     DeleteObjectMemory(object);
+}
+
+// A source of a given length whose bytes are all zero.
+class ZeroSource : public CacheReaderBase
+{
+public:
+    explicit ZeroSource(uint64_t length) : m_Length(length) {}
+    void DirectRead(void* destination, uint64_t, size_t count) override { std::memset(destination, 0, count); }
+    void LockBlock(size_t, uint8_t** start, uint8_t** end) override { *start = *end = nullptr; }
+    void UnlockBlock(size_t) override {}
+    uint64_t GetBlockSize() const override { return 4096; }
+    core::string GetPathName() const override { return core::string("huge"); }
+    uint64_t GetFileLength() const override { return m_Length; }
+
+private:
+    uint64_t m_Length;
+};
+
+TEST_F(SerializedFileTest, FilesOf4GiBOrMoreAreTooLarge)
+{
+    LogCapture log;
+    ZeroSource huge(4294967296ull);
+    SerializedFile* file = new SerializedFile();
+    EXPECT_EQ(file->OpenForReading(huge, nullptr, 0), 2);
+    file->Release();
+    EXPECT_TRUE(log.Contains(LogType_Error,
+                             "Serialized file size of 4.00 GB (4294967296 bytes) exceeds maximum. File name: huge.  "
+                             "Serialized files over 4.00 GB (4294967295 bytes) cannot be loaded by the player."));
+    // One byte less is not refused for its size (these zeros are refused
+    // for their header).
+    ZeroSource largest(4294967295ull);
+    file = new SerializedFile();
+    EXPECT_EQ(file->OpenForReading(largest, nullptr, 0), -1);
+    file->Release();
 }
 
 // A file embedded at an offset inside a larger one (a multiple of 16, as
