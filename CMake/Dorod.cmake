@@ -141,7 +141,7 @@ set(DOROD_LAYER_platform DorodTLSF)
 # The test main and the fuzz helpers build on the core only.
 set(DOROD_LAYER_core DorodCore DorodMath DorodFiles DorodTestMain DorodFuzzSupport DorodFuzzReplayMain)
 # The scripting hooks the object model calls sit below it.
-set(DOROD_LAYER_objectmodel DorodScriptingHooks DorodObjectModel)
+set(DOROD_LAYER_objectmodel DorodScriptingHooks DorodObjectModel DorodSerializeTesting)
 set(DOROD_LAYER_subsystems
     DorodGraphics DorodCamera DorodMono DorodMisc DorodInput DorodShaders DorodAnimation DorodParticleSystem
     DorodGI DorodAssetBundles DorodNetwork DorodPhysics2D DorodPhysics DorodAudio DorodTextRendering DorodUI
