@@ -55,6 +55,23 @@ struct Named
 };
 TypeRecord Named::s_Record;
 
+// Only common names: the class name, the fields and their types.
+struct Behaviourish
+{
+    const TypeRecord* GetType() const { return &s_Record; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Name);
+        TRANSFER(m_Enabled);
+        transfer.Align();
+    }
+    core::string m_Name;
+    uint8_t m_Enabled = 0;
+    static TypeRecord s_Record;
+};
+TypeRecord Behaviourish::s_Record;
+
 struct Expected
 {
     int level;
@@ -123,6 +140,22 @@ TEST(TypeTreeGenerator, RecordsOneNodePerField)
     EXPECT_EQ(TypeTreeIterator(&tree, 6).ByteOffset(),
               static_cast<int32_t>(reinterpret_cast<uint8_t*>(&object.count) - reinterpret_cast<uint8_t*>(&object)));
     EXPECT_EQ(TypeTreeIterator(&tree, 3).ByteOffset(), -1);
+}
+
+TEST(TypeTreeGenerator, CommonNamesUseNoBufferBytes)
+{
+    Behaviourish::s_Record.className = "GameObject";
+    Behaviourish object;
+    TypeTree tree;
+    TypeTreeGenerator generator(0, tree);
+    generator.TransferRoot(object);
+    EXPECT_EQ(tree.Nodes()[0].m_ByteSize, -1);
+    EXPECT_EQ(tree.Nodes()[0].m_MetaFlag, 0x8000u);
+    TypeTreeIterator enabled = tree.Root().LastChild();
+    EXPECT_STREQ(enabled.Name(), "m_Enabled");
+    EXPECT_EQ(enabled.GetNode().m_ByteSize, 1);
+    EXPECT_EQ(enabled.GetNode().m_MetaFlag, 0x4000u);
+    EXPECT_TRUE(tree.StringBuffer().empty());
 }
 
 TEST(TypeTreeGenerator, ManagedFieldOffsetsCarryBit31)
