@@ -6,6 +6,7 @@
 #include "Runtime/Input/InputPlatform.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Utilities/RuntimeLifetimeStatic.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <algorithm>
@@ -674,6 +675,33 @@ void InputManager::InitializeClass()
 void InputManager::CleanupClass()
 {
     FreeKeyTable();
+}
+
+namespace
+{
+struct JoystickNameList
+{
+    JoystickNameList() : names(kMemInput) {}
+    dynamic_array<core::string> names;
+};
+RuntimeLifetimeStatic<JoystickNameList> s_JoystickNames("", "JoystickNames", kRuntimeLifetimeCreateAtInitialize, 0,
+                                                        kMemInput);
+} // namespace
+
+dynamic_array<core::string>* GetJoystickNameList()
+{
+    JoystickNameList* list = s_JoystickNames.Get();
+    return list != nullptr ? &list->names : nullptr;
+}
+
+const char* CheckKeyCodeArgument(int keyCode)
+{
+    return keyCode < 0 || keyCode >= kKeyCodeCount ? "Invalid KeyCode enum." : nullptr;
+}
+
+const char* CheckMouseButtonArgument(int button)
+{
+    return button < 0 || button >= kMouseButtonCount ? "Invalid mouse button index." : nullptr;
 }
 
 InputManager* GetInputManager()

@@ -227,6 +227,24 @@ private:
     bool m_LastSimulatedButtonDown[2];
 };
 
+// The argument checks of the DorodEngine.Input internal calls: null when the
+// argument is valid, else the text of the managed error the binding raises
+// ("Invalid KeyCode enum." for a code below 0 or above 669, "Invalid mouse
+// button index." for a button outside 0..6); the state is not touched. Pure.
+const char* CheckKeyCodeArgument(int keyCode);
+const char* CheckMouseButtonArgument(int button);
+// "DorodEngine.Input::GetMouseButton": held or pressed this frame, for a
+// checked button.
+inline bool GetMouseButtonState(const InputManager& input, int button)
+{
+    return input.GetKeyOrPressedThisFrame(kKeyCodeMouse0 + button);
+}
+
+// The joystick names that "DorodEngine.Input::GetJoystickNames" copies out
+// (an entry without a name is the empty text): a runtime static, null outside
+// the runtime's lifetime. Main thread.
+dynamic_array<core::string>* GetJoystickNameList();
+
 // The input manager of the game-manager table (entry 1), or null while the
 // table holds none. Main thread.
 InputManager* GetInputManager();

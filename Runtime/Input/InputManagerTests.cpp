@@ -381,6 +381,23 @@ TEST_F(InputManagerTest, KeyStatesWithinAndAcrossFrames)
     m_Input->SetKeyState(space, true);
     m_Input->ResetInput();
     EXPECT_FALSE(m_Input->GetKey(space));
+
+    // The internal calls' argument checks.
+    EXPECT_STREQ(CheckKeyCodeArgument(670), "Invalid KeyCode enum.");
+    EXPECT_STREQ(CheckKeyCodeArgument(-1), "Invalid KeyCode enum.");
+    EXPECT_EQ(CheckKeyCodeArgument(0), nullptr);
+    EXPECT_FALSE(m_Input->GetKeyDown(0));
+    EXPECT_EQ(CheckKeyCodeArgument(669), nullptr);
+    EXPECT_STREQ(CheckMouseButtonArgument(7), "Invalid mouse button index.");
+    EXPECT_STREQ(CheckMouseButtonArgument(-1), "Invalid mouse button index.");
+    EXPECT_EQ(CheckMouseButtonArgument(6), nullptr);
+    // A click inside one frame reads as held for that frame.
+    m_Input->SetKeyState(kKeyCodeMouse0 + 2, true);
+    m_Input->SetKeyState(kKeyCodeMouse0 + 2, false);
+    EXPECT_TRUE(GetMouseButtonState(*m_Input, 2));
+    m_Input->InputEndFrame();
+    EXPECT_FALSE(GetMouseButtonState(*m_Input, 2));
+    ASSERT_NE(GetJoystickNameList(), nullptr);
 }
 
 TEST_F(InputManagerTest, KeyAxisFollowsAScriptedSequence)
