@@ -1,6 +1,8 @@
 #include "Runtime/Misc/TimeManager.h"
 
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/SafeBinaryReader.h"
 #include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeGenerator.h"
@@ -390,6 +392,68 @@ TEST_F(TimeManagerTest, SetTimeScaleRefusesValuesOutOfRange)
         EXPECT_EQ(m_Time->GetTimeScale(), 3.0f) << refused;
         EXPECT_EQ(log.Count(LogType_Error, kMessage), 1u) << refused;
     }
+}
+
+// An older layout of the class: three of the four rows, without the scale.
+struct OlderTimeManager
+{
+    const TypeRecord* GetType() const { return &s_Record; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(fixedStep, "Fixed Timestep");
+        transfer.Transfer(maximum, "Maximum Allowed Timestep");
+        transfer.Transfer(particle, "Maximum Particle Timestep");
+    }
+    float fixedStep = 0.04f;
+    float maximum = 0.5f;
+    float particle = 0.06f;
+    static TypeRecord s_Record;
+};
+TypeRecord OlderTimeManager::s_Record;
+
+void ReadTolerant(TimeManager& time, const TypeTree& tree, const std::vector<uint8_t>& data, uint32_t flags)
+{
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    bytes.assign(data.data(), data.data() + data.size());
+    MemoryCacheReader source(bytes);
+    SafeBinaryReader reader(flags, kMemDefault);
+    reader.Init(tree, source, 0, bytes.size());
+    time.VirtualRedirectTransfer(reader);
+    reader.End();
+}
+
+TEST_F(TimeManagerTest, TolerantReadByNameSwappedAndWithAFieldMissing)
+{
+    // The four rows in the opposite byte order.
+    TypeTree tree;
+    TypeTreeGenerator generator(0, tree);
+    m_Time->VirtualRedirectTransfer(generator);
+    std::vector<uint8_t> swapped;
+    for (float value : {0.05f, 0.5f, 2.0f, 0.1f})
+    {
+        const uint32_t bits = FloatBits(value);
+        for (int i = 3; i >= 0; --i)
+            swapped.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+    }
+    ReadTolerant(*m_Time, tree, swapped, kSwapEndianess);
+    EXPECT_EQ(m_Time->GetFixedDeltaTime(), 0.05f);
+    EXPECT_EQ(m_Time->GetMaximumTimestep(), 0.5f);
+    EXPECT_EQ(m_Time->GetTimeScale(), 2.0f);
+    EXPECT_EQ(m_Time->GetMaximumParticleTimestep(), 0.1f);
+
+    // Stored without the scale: the scale keeps its value.
+    OlderTimeManager::s_Record.className = "TimeManager";
+    OlderTimeManager older;
+    TypeTree olderTree;
+    TypeTreeGenerator olderGenerator(0, olderTree);
+    olderGenerator.TransferRoot(older);
+    m_Time->SetTimeScale(3.0f);
+    ReadTolerant(*m_Time, olderTree, WriteStreamed(older), 0);
+    EXPECT_EQ(m_Time->GetFixedDeltaTime(), 0.04f);
+    EXPECT_EQ(m_Time->GetMaximumTimestep(), 0.5f);
+    EXPECT_EQ(m_Time->GetTimeScale(), 3.0f);
+    EXPECT_EQ(m_Time->GetMaximumParticleTimestep(), 0.06f);
 }
 
 TEST_F(TimeManagerTest, ResetRestoresTheSerializedDefaults)
