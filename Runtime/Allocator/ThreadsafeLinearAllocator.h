@@ -59,11 +59,13 @@ public:
     int GetFrameIndex() const { return m_FrameIndex.load(); }
 
 private:
+    // A block's used bytes (low 32 bits) and its live allocations (high 32
+    // bits, signed) share one word, so that the fast path of an allocation
+    // changes both with a single atomic add.
     struct Block
     {
         char* memory;
-        std::atomic<uint32_t> usedSize;
-        std::atomic<int32_t> allocationCount;
+        std::atomic<uint64_t> state;
     };
 
     // Both words before every returned pointer.

@@ -87,40 +87,6 @@ const EngineVersion& MinimumBuildSettingsVersion()
 // one. Each is transferred through a temporary so that every transfer kind
 // sees the stored layout.
 
-// 16 bytes, one UInt8 node each in the type tree.
-struct SerializedHash128
-{
-    Hash128 value;
-
-    static const char* GetTypeString() { return "Hash128"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        static const char* const kNames[16] = {"bytes[0]",  "bytes[1]",  "bytes[2]",  "bytes[3]",
-                                               "bytes[4]",  "bytes[5]",  "bytes[6]",  "bytes[7]",
-                                               "bytes[8]",  "bytes[9]",  "bytes[10]", "bytes[11]",
-                                               "bytes[12]", "bytes[13]", "bytes[14]", "bytes[15]"};
-        for (int i = 0; i < 16; ++i)
-            transfer.Transfer(value.hashData.bytes[i], kNames[i]);
-    }
-};
-
-// Four unsigned 32-bit words.
-struct SerializedGUID
-{
-    GUID value;
-
-    static const char* GetTypeString() { return "GUID"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(value.data[0], "data[0]");
-        transfer.Transfer(value.data[1], "data[1]");
-        transfer.Transfer(value.data[2], "data[2]");
-        transfer.Transfer(value.data[3], "data[3]");
-    }
-};
-
 // A class stored by its ClassID (-1 for none): a 4-byte "Type*" node.
 struct SerializedClassID
 {
@@ -137,7 +103,7 @@ struct SerializedClassID
 struct SerializedClassHashPair
 {
     SerializedClassID first;
-    SerializedHash128 second;
+    Hash128 second;
 
     static const char* GetTypeString() { return "pair"; }
     template<class TransferFunction>
@@ -150,8 +116,8 @@ struct SerializedClassHashPair
 
 struct SerializedScriptHashPair
 {
-    SerializedHash128 first;
-    SerializedHash128 second;
+    Hash128 first;
+    Hash128 second;
 
     static const char* GetTypeString() { return "pair"; }
     template<class TransferFunction>
@@ -227,11 +193,7 @@ void BuildSettings::Transfer(TransferFunction& transfer)
     TRANSFER(enabledVRDevices);
     TRANSFER(buildTags);
 
-    SerializedGUID guid;
-    guid.value = buildGUID;
-    transfer.Transfer(guid, "buildGUID");
-    if constexpr (TransferFunction::IsReading())
-        buildGUID = guid.value;
+    transfer.Transfer(buildGUID, "buildGUID");
 
     TRANSFER(hasShadows);
     TRANSFER(hasSoftShadows);
@@ -254,15 +216,15 @@ void BuildSettings::Transfer(TransferFunction& transfer)
     {
         SerializedClassHashPair pair;
         pair.first.classID = entry.type != nullptr ? entry.type->classID : -1;
-        pair.second.value = entry.hash;
+        pair.second = entry.hash;
         classHashes.pairs.push_back(pair);
     }
     scriptHashPairs.pairs.reserve(scriptHashes.size());
     for (const ScriptHashEntry& entry : scriptHashes)
     {
         SerializedScriptHashPair pair;
-        pair.first.value = entry.key;
-        pair.second.value = entry.hash;
+        pair.first = entry.key;
+        pair.second = entry.hash;
         scriptHashPairs.pairs.push_back(pair);
     }
     transfer.Transfer(classHashes, "runtimeClassHashes");
@@ -275,7 +237,7 @@ void BuildSettings::Transfer(TransferFunction& transfer)
         {
             ClassHashEntry entry;
             entry.type = FindTypeByClassID(pair.first.classID);
-            entry.hash = pair.second.value;
+            entry.hash = pair.second;
             runtimeClassHashes.push_back(entry);
         }
         std::stable_sort(runtimeClassHashes.begin(), runtimeClassHashes.end(), ClassHashLess);
@@ -285,8 +247,8 @@ void BuildSettings::Transfer(TransferFunction& transfer)
         for (const SerializedScriptHashPair& pair : scriptHashPairs.pairs)
         {
             ScriptHashEntry entry;
-            entry.key = pair.first.value;
-            entry.hash = pair.second.value;
+            entry.key = pair.first;
+            entry.hash = pair.second;
             scriptHashes.push_back(entry);
         }
         // The lookups are halving searches, so the table must be sorted by

@@ -71,7 +71,7 @@ void SetPlayerFocus(bool focus)
 void NotifyLowMemory()
 {
     GlobalCallbacks::Get().lowMemory.Invoke();
-    if (GetMonoManagerPtr() == nullptr)
+    if (GetGameManager(kMonoManager) == nullptr)
         return;
     if (ScriptingStaticMethodCall callLowMemory = GetCoreScriptingClasses().applicationCallLowMemory)
         callLowMemory();

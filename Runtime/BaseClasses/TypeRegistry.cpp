@@ -4,6 +4,7 @@
 
 #include "Runtime/Allocator/MemLabel.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Serialize/Renames.h"
 #include "Runtime/Threads/ReadWriteLock.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/HashFunctions.h"
@@ -402,6 +403,10 @@ uint32_t TypeRegistry::GetRuntimeTypeCount() const
 
 void TypeRegistry::RunInitializeClassCallbacks()
 {
+    // The engine's field renames go in before the classes' own start-up;
+    // the joint renames need the numbered types for the derived classes.
+    if (this == s_TypeRegistry)
+        RegisterAllFieldRenames();
     for (const ClassCallbacks& entry : m_Impl->classCallbacks)
     {
         if (entry.initializeClass != nullptr)

@@ -58,6 +58,11 @@ bool MemoryFile::WriteAt(uint64_t position, uint64_t size, const void* data, uin
 {
     if (m_Data == nullptr || m_Permission == kFilePermissionRead)
         return false;
+    if (!m_Data->AcceptsWrite(position, size))
+    {
+        bytesWritten = 0;
+        return false;
+    }
     const uint64_t count = m_Data->Write(position, size, data);
     m_Position = position + count;
     bytesWritten = count;

@@ -25,7 +25,8 @@ public:
     // and succeeds. The file position ends after the bytes read.
     bool ReadAt(uint64_t position, uint64_t size, void* buffer, uint64_t& bytesRead) override;
     bool Read(uint64_t size, void* buffer, uint64_t& bytesRead) override;
-    // Refused with permission 0. The file position ends after the bytes taken.
+    // Refused with permission 0, and when the data refuses the write outright
+    // (AcceptsWrite). The file position ends after the bytes taken.
     bool WriteAt(uint64_t position, uint64_t size, const void* data, uint64_t& bytesWritten) override;
     bool Write(uint64_t size, const void* data, uint64_t& bytesWritten) override;
     // Origin 3 counts back from the end (size - offset), 2 from the position,

@@ -28,6 +28,10 @@ public:
     virtual uint64_t Read(uint64_t position, uint64_t size, void* destination) = 0;
     // Takes up to size bytes from source at position; the bytes taken.
     virtual uint64_t Write(uint64_t position, uint64_t size, const void* source) = 0;
+    // False (logged) when this data refuses a write of size bytes at position
+    // outright, as opposed to taking fewer bytes than offered; a file over it
+    // then reports the write as failed. Any thread.
+    virtual bool AcceptsWrite(uint64_t, uint64_t) { return true; }
     virtual void SetLength(uint64_t length) = 0;
     virtual uint64_t Size() = 0;
     // New data holding a copy of the bytes (one reference, the caller's), or

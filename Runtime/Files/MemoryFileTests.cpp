@@ -5,6 +5,7 @@
 #include "Runtime/Files/MultiBlocksMemoryFileData.h"
 #include "Runtime/Files/RingBufferMemoryFileData.h"
 #include "Runtime/Files/SingleBlockMemoryFileData.h"
+#include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -482,4 +483,35 @@ TEST(RingBufferMemoryFileData, DisabledWaitsReturnWhatIsThere)
     EXPECT_FALSE(ring->LockData(view));
     EXPECT_EQ(nullptr, view);
     EXPECT_EQ(nullptr, ring->Clone());
+}
+
+// A write at a huge position would size the block list from the position:
+// it is refused with a message, takes nothing, allocates nothing, and the
+// file reports the write as failed.
+TEST(MultiBlocksMemoryFileData, WriteAtAHugePositionIsRefused)
+{
+    DataRef<MultiBlocksMemoryFileData> data(uint64_t(8192));
+    const uint64_t limit = MultiBlocksMemoryFileData::kMaxBlockCount * 8192;
+    LogCapture log;
+    for (uint64_t position : {limit, uint64_t(1) << 62, UINT64_MAX - 1})
+    {
+        EXPECT_EQ(data->Write(position, 2, "ab"), 0u) << position;
+        EXPECT_EQ(data->Size(), 0u);
+        EXPECT_EQ(data->GetAllocatedBlockCount(), 0u);
+    }
+    EXPECT_EQ(log.Count(LogType_Error, "Memory file write refused: it would end at byte " + std::to_string(limit + 2) +
+                                           ", past the largest memory file of " + std::to_string(limit) + " bytes"),
+              1u);
+    EXPECT_EQ(log.Count(), 3u);
+
+    MemoryFile file(kMemFile, data.data, kFilePermissionReadWrite);
+    uint64_t written = 99;
+    EXPECT_FALSE(file.WriteAt(uint64_t(1) << 62, 2, "ab", written));
+    EXPECT_EQ(written, 0u);
+    EXPECT_EQ(log.Count(), 4u);
+    // Ordinary writes go on as before.
+    EXPECT_TRUE(file.WriteAt(20000, 1, "z", written));
+    EXPECT_EQ(written, 1u);
+    EXPECT_EQ(data->Size(), 20001u);
+    EXPECT_EQ(data->GetAllocatedBlockCount(), 1u);
 }

@@ -1,6 +1,8 @@
 #include "Runtime/Files/MultiBlocksMemoryFileData.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 #include <algorithm>
 #include <cstring>
@@ -72,11 +74,30 @@ uint64_t MultiBlocksMemoryFileData::Read(uint64_t position, uint64_t size, void*
     return count;
 }
 
+bool MultiBlocksMemoryFileData::CheckWrite(uint64_t position, uint64_t size) const
+{
+    // The block size never changes, so no lock is needed.
+    const uint64_t limit = m_BlockSize > UINT64_MAX / kMaxBlockCount ? UINT64_MAX : kMaxBlockCount * m_BlockSize;
+    if (size <= limit && position <= limit - size)
+        return true;
+    const uint64_t end = size > UINT64_MAX - position ? UINT64_MAX : position + size;
+    LogString(Format("Memory file write refused: it would end at byte %llu, past the largest memory file of %llu bytes",
+                     static_cast<unsigned long long>(end), static_cast<unsigned long long>(limit))
+                  .c_str(),
+              __FILE__, __LINE__, kLogModeError);
+    return false;
+}
+
+bool MultiBlocksMemoryFileData::AcceptsWrite(uint64_t position, uint64_t size)
+{
+    return size == 0 || CheckWrite(position, size);
+}
+
 uint64_t MultiBlocksMemoryFileData::Write(uint64_t position, uint64_t size, const void* source)
 {
-    ScopedMutexLock lock(m_Mutex);
-    if (size == 0 || source == nullptr || size > UINT64_MAX - position)
+    if (size == 0 || source == nullptr || !CheckWrite(position, size))
         return 0;
+    ScopedMutexLock lock(m_Mutex);
     const uint64_t end = position + size;
     const uint64_t needed = end / m_BlockSize + 1;
     if (needed > m_Blocks.size())

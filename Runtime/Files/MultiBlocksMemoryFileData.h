@@ -12,6 +12,10 @@ class MultiBlocksMemoryFileData : public MemoryFileData
 {
 public:
     static constexpr uint64_t kDefaultBlockSize = 8192;
+    // The most blocks a file may have. The block list is sized from the end
+    // of a write, so a write at a huge position would otherwise ask for a
+    // list far larger than memory.
+    static constexpr uint64_t kMaxBlockCount = uint64_t(1) << 24;
 
     // Blocks of blockSize bytes (0 counts as the default) under label, which
     // is also the data's own label. Make it with NewSharedObject.
@@ -25,8 +29,13 @@ public:
     bool LockData(void*& data) override;
     void UnlockData(void* data) override;
     uint64_t Read(uint64_t position, uint64_t size, void* destination) override;
-    // A write whose end would pass 2^64 takes nothing.
+    // A write whose end would pass the largest memory file (kMaxBlockCount
+    // blocks) is refused: it takes nothing and logs why (AcceptsWrite).
     uint64_t Write(uint64_t position, uint64_t size, const void* source) override;
+    // False, after logging "Memory file write refused: it would end at byte
+    // <end>, past the largest memory file of <max> bytes", for a write that
+    // Write refuses.
+    bool AcceptsWrite(uint64_t position, uint64_t size) override;
     // Frees the blocks past the new end and zeroes the rest of the last kept
     // block, so that growing again later shows zeros, not old bytes.
     void SetLength(uint64_t length) override;
@@ -39,6 +48,7 @@ public:
     size_t GetAllocatedBlockCount();
 
 private:
+    bool CheckWrite(uint64_t position, uint64_t size) const;
     uint8_t* AllocateBlock();
     void FreeBlock(uint8_t* block);
     // Resizes the block list to count entries; new entries are null, dropped

@@ -704,11 +704,6 @@ const char* CheckMouseButtonArgument(int button)
     return button < 0 || button >= kMouseButtonCount ? "Invalid mouse button index." : nullptr;
 }
 
-InputManager* GetInputManager()
-{
-    return static_cast<InputManager*>(GetGameManager(kInputManager));
-}
-
 void RegisterClass_InputManager()
 {
     TypeRegistrationDesc desc = MakeTypeRegistration<InputManager>(13, "InputManager", "");

@@ -246,8 +246,12 @@ inline bool GetMouseButtonState(const InputManager& input, int button)
 dynamic_array<core::string>* GetJoystickNameList();
 
 // The input manager of the game-manager table (entry 1), or null while the
-// table holds none. Main thread.
-InputManager* GetInputManager();
+// table holds none. Main thread. Inline, so that the object model's quit
+// preparation reaches it through the table without linking upward.
+inline InputManager* GetInputManager()
+{
+    return static_cast<InputManager*>(GetGameManager(kInputManager));
+}
 // The same; the name the object model's callers use.
 inline InputManager* GetInputManagerPtr()
 {

@@ -238,11 +238,6 @@ void TimeManager::DidFinishLoadingScene()
     m_FirstDeltaPending = true;
 }
 
-void TimeManager::NotifyPauseStateChanged()
-{
-    m_FirstDeltaPending = true;
-}
-
 void TimeManager::SetTimeScale(float scale)
 {
     if (scale >= 0.0f && scale <= kMaximumTimeScale)
@@ -257,11 +252,6 @@ void TimeManager::SetTimeScale(float scale)
 double TimeManager::GetRealtimeSinceStartup() const
 {
     return ::GetTimeSinceStartup() - m_RealZeroTime;
-}
-
-TimeManager* GetTimeManager()
-{
-    return static_cast<TimeManager*>(GetGameManager(kTimeManager));
 }
 
 void RegisterClass_TimeManager()

@@ -81,7 +81,9 @@ public:
     // The player's pause state changed (either way): the next advancing frame
     // steps by 0.02 times the time scale instead of by the pause's length.
     // Main thread.
-    void NotifyPauseStateChanged();
+    // Inline: the object model's pause handling calls it without linking
+    // upward.
+    void NotifyPauseStateChanged() { m_FirstDeltaPending = true; }
 
     // Stores scale when it lies in [0, 100]; otherwise logs "Time.timeScale is
     // out of range. Needs to be between 0 and 100." and keeps the old value
@@ -154,5 +156,9 @@ private:
 };
 
 // The time manager of the game-manager table (entry 7), or null while the
-// table holds none. Main thread.
-TimeManager* GetTimeManager();
+// table holds none. Main thread. Inline, so that the object model's callers
+// (delayed calls, pause) reach it through the table without linking upward.
+inline TimeManager* GetTimeManager()
+{
+    return static_cast<TimeManager*>(GetGameManager(kTimeManager));
+}

@@ -12,10 +12,11 @@ void* CacheReaderBase::GetAddressOfMemory()
     return nullptr;
 }
 
-void ReadThroughBlocks(CacheReaderBase& source, void* destination, uint64_t position, size_t count)
+bool ReadThroughBlocks(CacheReaderBase& source, void* destination, uint64_t position, size_t count)
 {
     if (count == 0)
-        return;
+        return true;
+    bool complete = true;
     uint64_t blockSize = source.GetBlockSize();
     uint8_t* out = static_cast<uint8_t*>(destination);
     uint64_t end = position + count;
@@ -27,8 +28,20 @@ void ReadThroughBlocks(CacheReaderBase& source, void* destination, uint64_t posi
         uint64_t blockBegin = block * blockSize;
         uint64_t from = std::max(position, blockBegin);
         uint64_t to = std::min(end, blockBegin + static_cast<uint64_t>(blockEnd - start));
-        if (start != nullptr && to > from)
+        uint64_t wantTo = std::min(end, blockBegin + blockSize);
+        if (start == nullptr || blockEnd == nullptr || blockEnd < start)
+            to = from;
+        if (to > from)
             std::memcpy(out + (from - position), start + (from - blockBegin), static_cast<size_t>(to - from));
+        if (to < wantTo)
+        {
+            // The block could not be read or ends early: zeros, not whatever
+            // the destination held.
+            uint64_t gapFrom = std::max(from, to);
+            std::memset(out + (gapFrom - position), 0, static_cast<size_t>(wantTo - gapFrom));
+            complete = false;
+        }
         source.UnlockBlock(static_cast<size_t>(block));
     }
+    return complete;
 }

@@ -34,10 +34,27 @@ void CachedReader::InitRead(CacheReaderBase& source, uint64_t rangeStart, uint64
     m_Cacher = &source;
     m_BlockSize = source.GetBlockSize();
     m_MinimumPosition = rangeStart;
-    m_MaximumPosition = rangeStart + rangeSize;
+    // A size that would wrap reads up to the end of the stream at most.
+    m_MaximumPosition = rangeSize > UINT64_MAX - rangeStart ? UINT64_MAX : rangeStart + rangeSize;
     m_OutOfBoundsError = false;
     m_Block = -1;
-    LockBlock(static_cast<int32_t>(rangeStart / m_BlockSize), true);
+    m_CacheStart = m_CacheEnd = m_CachePosition = s_NoBlock;
+    if (m_BlockSize == 0)
+    {
+        ReportCorruption();
+        return;
+    }
+    // Check the start before asking the source for its block: a start past
+    // the stream must not make a file source read (or a block index wrap).
+    CheckBounds(rangeStart, 0);
+    if (m_OutOfBoundsError)
+        return;
+    if (rangeStart / m_BlockSize > static_cast<uint64_t>(INT32_MAX))
+    {
+        ReportCorruption();
+        return;
+    }
+    LockBlock(static_cast<int32_t>(rangeStart / m_BlockSize));
     SetAbsolutePosition(rangeStart);
 }
 
@@ -49,27 +66,45 @@ uint64_t CachedReader::End()
     return position;
 }
 
-void CachedReader::LockBlock(int32_t block, bool bounded)
+void CachedReader::ReportCorruption()
+{
+    if (m_OutOfBoundsError)
+        return;
+    core::string message("The file '");
+    if (m_Cacher != nullptr)
+        message += m_Cacher->GetPathName();
+    message += "' is corrupted! Remove it and launch dorod again!\n[Position out of bounds!]";
+    LogString(message.c_str(), __FILE__, __LINE__, kCorruptionLogMode);
+    m_OutOfBoundsError = true;
+}
+
+void CachedReader::LockBlock(int32_t block)
 {
     uint8_t* start = nullptr;
     uint8_t* end = nullptr;
     m_Cacher->LockBlock(static_cast<size_t>(block), &start, &end);
     m_Block = block;
+    const uint64_t blockBegin = static_cast<uint64_t>(block) * m_BlockSize;
     if (start == nullptr || end == nullptr || end < start)
     {
         m_CacheStart = m_CacheEnd = m_CachePosition = s_NoBlock;
+        // Beyond the stream a missing block is expected (reads there fail
+        // their bounds check); inside it the source failed to read it, and
+        // the bytes it should have held are not there.
+        if (blockBegin < m_Cacher->GetFileLength())
+            ReportCorruption();
         return;
     }
     m_CacheStart = start;
     m_CacheEnd = end;
     m_CachePosition = start;
-    if (bounded)
-    {
-        uint64_t blockBegin = static_cast<uint64_t>(block) * m_BlockSize;
-        uint64_t blockLength = static_cast<uint64_t>(end - start);
-        if (m_MaximumPosition >= blockBegin && m_MaximumPosition - blockBegin < blockLength)
-            m_CacheEnd = start + (m_MaximumPosition - blockBegin);
-    }
+    // Every block ends at the range end at the latest, so that no inline
+    // read leaves the range.
+    const uint64_t blockLength = static_cast<uint64_t>(end - start);
+    if (m_MaximumPosition < blockBegin)
+        m_CacheEnd = start;
+    else if (m_MaximumPosition - blockBegin < blockLength)
+        m_CacheEnd = start + (m_MaximumPosition - blockBegin);
 }
 
 void CachedReader::UnlockBlock()
@@ -112,14 +147,19 @@ void CachedReader::SetAbsolutePosition(uint64_t position)
     CheckBounds(position, 0);
     if (m_OutOfBoundsError || m_Cacher == nullptr)
         return;
+    if (position / m_BlockSize > static_cast<uint64_t>(INT32_MAX))
+    {
+        ReportCorruption();
+        return;
+    }
     int32_t block = static_cast<int32_t>(position / m_BlockSize);
     if (block != m_Block)
     {
         if (m_Block >= 0)
             m_Cacher->UnlockBlock(static_cast<size_t>(m_Block));
-        LockBlock(block, false);
+        LockBlock(block);
     }
-    if (m_CacheStart == s_NoBlock)
+    if (m_CacheStart == s_NoBlock || m_OutOfBoundsError)
         return;
     m_CachePosition = m_CacheStart + (position - static_cast<uint64_t>(block) * m_BlockSize);
 }
@@ -135,6 +175,7 @@ void CachedReader::CopyAcrossBlocks(uint8_t* destination, size_t count)
         if (m_OutOfBoundsError || available <= 0)
         {
             // A source whose blocks are shorter than its length claims.
+            ReportCorruption();
             std::memset(destination, 0, count);
             return;
         }
@@ -157,6 +198,19 @@ void CachedReader::ReadSlow(void* destination, size_t count)
         return;
     }
     CopyAcrossBlocks(static_cast<uint8_t*>(destination), count);
+}
+
+void CachedReader::ReadAtSlow(void* destination, size_t count, uint64_t position)
+{
+    SetAbsolutePosition(position);
+    if (m_OutOfBoundsError)
+    {
+        // Refused (logged) or already corrupt: zeros, as for any read out of
+        // range, rather than the bytes at the old cursor.
+        std::memset(destination, 0, count);
+        return;
+    }
+    ReadSlow(destination, count);
 }
 
 void CachedReader::ReadLarge(void* destination, size_t count)
@@ -185,6 +239,14 @@ void CachedReader::ReadLarge(void* destination, size_t count)
     if (whole > 0)
     {
         m_Cacher->DirectRead(out, position, static_cast<size_t>(whole));
+        if (!m_Cacher->LastDirectReadSucceeded())
+        {
+            // The source could not deliver bytes inside the stream: the
+            // stream is corrupt, and the whole rest of the read is zeros.
+            ReportCorruption();
+            std::memset(out, 0, count);
+            return;
+        }
         out += whole;
         position += whole;
         count -= static_cast<size_t>(whole);
@@ -196,18 +258,25 @@ void CachedReader::ReadLarge(void* destination, size_t count)
 
 void CachedReader::Skip(uint64_t count)
 {
-    uint64_t position = GetAbsolutePosition() + count;
-    if (m_CacheEnd - m_CachePosition >= static_cast<ptrdiff_t>(count))
+    const uint64_t from = GetAbsolutePosition();
+    if (count <= static_cast<uint64_t>(PTRDIFF_MAX) && m_CacheEnd - m_CachePosition >= static_cast<ptrdiff_t>(count))
+    {
         m_CachePosition += count;
-    else
-        SetAbsolutePosition(position);
+        return;
+    }
+    // A count that wraps the stream position would move the cursor back.
+    if (count > UINT64_MAX - from)
+    {
+        ReportCorruption();
+        return;
+    }
+    SetAbsolutePosition(from + count);
 }
 
 void CachedReader::Align()
 {
-    // Block sizes are multiples of 4, so the block offset aligns the stream.
-    uint64_t offset = static_cast<uint64_t>(m_CachePosition - m_CacheStart);
-    uint64_t padding = (4 - (offset & 3)) & 3;
+    // On the absolute position, whatever the source's block size.
+    uint64_t padding = (4 - (GetAbsolutePosition() & 3)) & 3;
     if (m_CacheStart == s_NoBlock)
     {
         SetAbsolutePosition(GetAbsolutePosition() + padding);

@@ -27,8 +27,10 @@ public:
     CachedReader();
 
     // Reads [rangeStart, rangeStart + rangeSize) of source, cursor at the
-    // start. The first block's end is lowered to the range end when the
-    // range ends inside it.
+    // start. Every block the cursor locks ends at the range end at the
+    // latest, so that inline reads can never take the bytes that follow the
+    // range (the next object's). A range start past the stream is reported
+    // before anything is locked; the reader then yields only zeros.
     void InitRead(CacheReaderBase& source, uint64_t rangeStart, uint64_t rangeSize);
     // Checks the final position, unlocks the block and answers the position.
     uint64_t End();
@@ -37,7 +39,9 @@ public:
     // for reads out of range). Large reads bypass the blocks.
     void Read(void* destination, size_t count)
     {
-        if (m_CacheEnd - m_CachePosition >= static_cast<ptrdiff_t>(count))
+        // A count too large for a pointer difference always takes the
+        // checked path.
+        if (static_cast<ptrdiff_t>(count) >= 0 && m_CacheEnd - m_CachePosition >= static_cast<ptrdiff_t>(count))
         {
             std::memcpy(destination, m_CachePosition, count);
             m_CachePosition += count;
@@ -59,24 +63,35 @@ public:
     }
     // The out-of-line read at the cursor, across a block boundary if needed.
     void ReadSlow(void* destination, size_t count);
-    // A basic value at an absolute position; the cursor is left behind it.
+    // A basic value (1, 2, 4 or 8 bytes) at an absolute position, as it lies
+    // (no byte-order change); the cursor is left right behind it. The value
+    // is copied straight from the locked block when it lies wholly inside
+    // it (and inside the range); otherwise the cursor is moved there and the
+    // value read out of line, which reports a position out of range as
+    // corruption and yields zeros.
     template<class T>
     void ReadAt(T& value, uint64_t position)
     {
-        SetAbsolutePosition(position);
-        if (GetAbsolutePosition() != position)
+        static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8, "basic values only");
+        // Unsigned differences: a position before the locked block wraps to
+        // a huge offset, and no block (index -1) has length 0, so one
+        // comparison each keeps the copy inside the block.
+        const uint64_t length = static_cast<uint64_t>(m_CacheEnd - m_CacheStart);
+        const uint64_t offset = position - static_cast<uint64_t>(m_Block) * m_BlockSize;
+        if (length >= sizeof(T) && offset <= length - sizeof(T) && position >= m_MinimumPosition)
         {
-            // The position was refused (logged): zeros, as for any read out
-            // of range, rather than the bytes at the old cursor.
-            std::memset(&value, 0, sizeof(T));
+            std::memcpy(&value, m_CacheStart + offset, sizeof(T));
+            m_CachePosition = m_CacheStart + offset + sizeof(T);
             return;
         }
-        Read(value);
+        ReadAtSlow(&value, sizeof(T), position);
     }
 
     // Moves the cursor by count bytes forward.
     void Skip(uint64_t count);
-    // Moves the cursor to the next multiple of 4 of the stream position.
+    // Moves the cursor to the next multiple of 4 of the absolute stream
+    // position (not of the offset in the range: objects in serialized files
+    // start at multiples of 4, so both agree there).
     void Align();
 
     uint64_t GetAbsolutePosition() const
@@ -103,7 +118,13 @@ public:
     ResourceImage* m_ResourceImages[3];
 
 private:
-    void LockBlock(int32_t block, bool bounded);
+    // Locks block and clips its end to the range end. A block inside the
+    // stream that the source could not deliver is reported as corruption.
+    void LockBlock(int32_t block);
+    // Logs the corruption message (unless the error state is already set)
+    // and sets the error state.
+    void ReportCorruption();
+    void ReadAtSlow(void* destination, size_t count, uint64_t position);
     void UnlockBlock();
     void ReadLarge(void* destination, size_t count);
     void CopyAcrossBlocks(uint8_t* destination, size_t count);

@@ -2,6 +2,7 @@
 
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/CachedWriter.h"
 #include "Runtime/Testing/LogCapture.h"
 
@@ -136,4 +137,210 @@ TEST(CacheWriterBase, GetAddressOfMemoryIsNotSupported)
     LogCapture log;
     EXPECT_EQ(sink.GetAddressOfMemory(), nullptr);
     EXPECT_EQ(log.Count(LogType_Error, "GetAddressOfMemory called on CacheWriterBase which does not support it"), 1u);
+}
+
+namespace
+{
+// Counts the blocks asked for, so that a test can see what was locked.
+class CountingSource : public MemoryCacheReader
+{
+public:
+    explicit CountingSource(dynamic_array<uint8_t>& data) : MemoryCacheReader(data) {}
+    void LockBlock(size_t index, uint8_t** start, uint8_t** end) override
+    {
+        ++locks;
+        MemoryCacheReader::LockBlock(index, start, end);
+    }
+    int locks = 0;
+};
+} // namespace
+
+// Two objects side by side in one stream: a reader of the first never takes
+// the second's bytes, whether the first object's end lies in its first block
+// or in a later one, and whatever the read (inline, positioned, skipped to).
+TEST(CachedReader, EveryBlockIsClippedToTheObjectsRange)
+{
+    Stream stream(1024);
+    struct Case
+    {
+        uint64_t start;
+        uint64_t size;
+    };
+    // Ends in the first block; ends in the next block; ends two blocks on.
+    for (Case c : {Case{16, 100}, Case{200, 100}, Case{200, 400}})
+    {
+        const uint64_t end = c.start + c.size;
+        {
+            // Read up to the end across any boundary, then 4 bytes more.
+            LogCapture log;
+            CachedReader reader;
+            reader.InitRead(stream.source, c.start, c.size);
+            std::vector<uint8_t> all(static_cast<size_t>(c.size));
+            for (uint8_t& byte : all)
+                reader.Read(byte);
+            EXPECT_TRUE(MatchesPattern(all, static_cast<size_t>(c.start)));
+            uint32_t next = 0xFFFFFFFF;
+            reader.Read(next);
+            EXPECT_EQ(next, 0u) << c.start << "+" << c.size;
+            EXPECT_EQ(log.Count(LogType_Error, kCorrupt), 1u);
+        }
+        {
+            LogCapture log;
+            CachedReader reader;
+            reader.InitRead(stream.source, c.start, c.size);
+            uint16_t value = 0xFFFF;
+            reader.ReadAt(value, end - 1);
+            EXPECT_EQ(value, 0u);
+            EXPECT_EQ(log.Count(LogType_Error, kCorrupt), 1u);
+        }
+        {
+            LogCapture log;
+            CachedReader reader;
+            reader.InitRead(stream.source, c.start, c.size);
+            reader.Skip(c.size);
+            EXPECT_EQ(reader.GetAbsolutePosition(), end);
+            uint8_t byte = 0xFF;
+            reader.Read(byte);
+            EXPECT_EQ(byte, 0u);
+            EXPECT_EQ(log.Count(LogType_Error, kCorrupt), 1u);
+        }
+    }
+}
+
+// Counts from hostile data: a skip past the range, or one so large that the
+// position would wrap, is refused and leaves the cursor where it was.
+TEST(CachedReader, HugeSkipsAndReadsAreRefused)
+{
+    Stream stream(600);
+    // Past the range; a wild pointer difference; wrapping back to 200,
+    // inside the range.
+    for (uint64_t count : {uint64_t(201), uint64_t(1) << 63, UINT64_MAX - 99})
+    {
+        LogCapture log;
+        CachedReader reader;
+        reader.InitRead(stream.source, 100, 400);
+        reader.Skip(200);
+        reader.Skip(count);
+        EXPECT_EQ(reader.GetAbsolutePosition(), 300u) << count;
+        EXPECT_TRUE(reader.HasOutOfBoundsError());
+        EXPECT_GE(log.Count(LogType_Error, kCorrupt), 1u);
+    }
+}
+
+TEST(CachedReader, InitReadChecksTheStartBeforeItLocks)
+{
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    bytes.resize_initialized(1000, 3);
+    // Past the stream, and so far past it that the block index would wrap.
+    for (uint64_t start : {uint64_t(1001), uint64_t(1) << 45})
+    {
+        CountingSource source(bytes);
+        LogCapture log;
+        CachedReader reader;
+        reader.InitRead(source, start, 8);
+        EXPECT_EQ(source.locks, 0) << start;
+        EXPECT_TRUE(reader.HasOutOfBoundsError());
+        EXPECT_EQ(log.Count(LogType_Error, kCorrupt), 1u);
+        uint64_t value = 9;
+        reader.Read(value);
+        EXPECT_EQ(value, 0u);
+        reader.End();
+    }
+    // A start exactly at the end is an empty object, not an error.
+    CountingSource source(bytes);
+    LogCapture log;
+    CachedReader reader;
+    reader.InitRead(source, 1000, 0);
+    EXPECT_FALSE(reader.HasOutOfBoundsError());
+    EXPECT_EQ(reader.End(), 1000u);
+    EXPECT_EQ(log.Count(), 0u);
+}
+
+// Positioned reads of 2 and 8 bytes: inside the locked block, straddling
+// its end, in an earlier block, and each followed by a plain read that
+// continues right behind the value.
+TEST(CachedReader, PositionedReadsLandWholeAndLeaveTheCursorBehindTheValue)
+{
+    Stream stream(1024);
+    auto expected = [](uint64_t position, size_t width) {
+        uint64_t value = 0;
+        for (size_t i = 0; i < width; ++i)
+            value |= uint64_t((position + i) % 251) << (8 * i);
+        return value;
+    };
+    for (uint64_t position : {uint64_t(8), uint64_t(255), uint64_t(250), uint64_t(520), uint64_t(20)})
+    {
+        LogCapture log;
+        CachedReader reader;
+        reader.InitRead(stream.source, 0, 1024);
+        // Start two blocks on, so that some positions lie in earlier blocks.
+        reader.SetAbsolutePosition(600);
+        uint16_t small = 0;
+        reader.ReadAt(small, position);
+        EXPECT_EQ(small, expected(position, 2)) << position;
+        uint8_t after = 0;
+        reader.Read(after);
+        EXPECT_EQ(after, (position + 2) % 251);
+
+        uint64_t big = 0;
+        reader.ReadAt(big, position);
+        EXPECT_EQ(big, expected(position, 8)) << position;
+        EXPECT_EQ(reader.GetAbsolutePosition(), position + 8);
+        EXPECT_EQ(log.Count(), 0u);
+    }
+    // Past the stream's end (and so the range's): zeros and the corruption
+    // message once for each bound passed.
+    LogCapture log;
+    CachedReader reader;
+    reader.InitRead(stream.source, 0, 1024);
+    uint64_t big = 1;
+    reader.ReadAt(big, 1020);
+    EXPECT_EQ(big, 0u);
+    EXPECT_TRUE(reader.HasOutOfBoundsError());
+    EXPECT_EQ(log.Count(LogType_Error, kCorrupt), 2u);
+}
+
+// Alignment is on the absolute position. Objects in serialized files start
+// at multiples of 4, where this equals aligning inside the object; an object
+// that started elsewhere would align on the stream, not on itself.
+TEST(CachedReader, AlignsOnTheAbsolutePosition)
+{
+    Stream stream(1024);
+    struct Case
+    {
+        uint64_t start;
+        uint64_t afterOneByteAndAlign;
+    };
+    for (Case c : {Case{0, 4}, Case{8, 12}, Case{252, 256}, Case{6, 8}, Case{255, 256}})
+    {
+        CachedReader reader;
+        reader.InitRead(stream.source, c.start, 100);
+        uint8_t byte = 0;
+        reader.Read(byte);
+        reader.Align();
+        EXPECT_EQ(reader.GetAbsolutePosition(), c.afterOneByteAndAlign) << c.start;
+        EXPECT_EQ(c.afterOneByteAndAlign % 4, 0u);
+        reader.End();
+    }
+}
+
+TEST(MemoryCacherReadBlocks, LastBlockHoldsTheRestOfTheLength)
+{
+    std::vector<uint8_t> storage(3 * 1024);
+    for (size_t i = 0; i < storage.size(); ++i)
+        storage[i] = static_cast<uint8_t>(i % 251);
+    uint8_t* blocks[3] = {storage.data(), storage.data() + 1024, storage.data() + 2048};
+    MemoryCacherReadBlocks source(blocks, 3, 1024, 2500);
+    uint8_t* start = nullptr;
+    uint8_t* end = nullptr;
+    source.LockBlock(2, &start, &end);
+    EXPECT_EQ(end - start, 452);
+    // A read across all three blocks, and one that runs past the length.
+    std::vector<uint8_t> bytes(2000);
+    EXPECT_TRUE(ReadThroughBlocks(source, bytes.data(), 400, bytes.size()));
+    EXPECT_TRUE(MatchesPattern(bytes, 400));
+    std::vector<uint8_t> tail(200, 0xAA);
+    source.DirectRead(tail.data(), 2400, tail.size());
+    EXPECT_TRUE(MatchesPattern(std::vector<uint8_t>(tail.begin(), tail.begin() + 100), 2400));
+    EXPECT_EQ(std::vector<uint8_t>(tail.begin() + 100, tail.end()), std::vector<uint8_t>(100, 0));
 }

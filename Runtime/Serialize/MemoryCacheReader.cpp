@@ -8,10 +8,13 @@ void MemoryCacheReader::DirectRead(void* destination, uint64_t position, size_t 
     // The cursor checks its range against the length first; clamp anyway so
     // that a caller's mistake cannot read past the array.
     uint64_t size = m_Data.size();
-    if (position >= size || count == 0)
+    if (count == 0)
         return;
-    size_t available = static_cast<size_t>(std::min<uint64_t>(count, size - position));
-    std::memcpy(destination, m_Data.data() + position, available);
+    size_t available = position >= size ? 0 : static_cast<size_t>(std::min<uint64_t>(count, size - position));
+    if (available > 0)
+        std::memcpy(destination, m_Data.data() + position, available);
+    if (available < count)
+        std::memset(static_cast<uint8_t*>(destination) + available, 0, count - available);
 }
 
 void MemoryCacheReader::LockBlock(size_t index, uint8_t** start, uint8_t** end)

@@ -13,11 +13,18 @@ MemoryCacherReadBlocks::MemoryCacherReadBlocks(uint8_t* const* blocks, size_t bl
 void MemoryCacherReadBlocks::DirectRead(void* destination, uint64_t position, size_t count)
 {
     // The cursor checks its range first; clamp anyway so that a caller's
-    // mistake cannot leave the blocks.
-    if (position >= m_Length || count == 0)
+    // mistake cannot leave the blocks (the rest is zeros).
+    if (count == 0)
         return;
-    uint64_t remaining = std::min<uint64_t>(count, m_Length - position);
     uint8_t* out = static_cast<uint8_t*>(destination);
+    if (position >= m_Length)
+    {
+        std::memset(out, 0, count);
+        return;
+    }
+    uint64_t remaining = std::min<uint64_t>(count, m_Length - position);
+    const size_t missing = count - static_cast<size_t>(remaining);
+    std::memset(out + remaining, 0, missing);
     while (remaining != 0)
     {
         const size_t block = static_cast<size_t>(position / m_BlockSize);

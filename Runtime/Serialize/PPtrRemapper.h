@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/InstanceID.h"
 #include "Runtime/Serialize/GenerateIDFunctor.h"
 #include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/SerializeTraitsContainers.h"
 #include "Runtime/Serialize/TransferBase.h"
 #include "Runtime/Utilities/CoreString.h"
 #include "Runtime/Utilities/DynamicArray.h"
@@ -75,6 +76,37 @@ public:
                 TransferField(element);
         }
     }
+    // Sequences are visited in place; the elements of an associative
+    // container are visited on copies, and with write-back the container is
+    // rebuilt from them (a remapped key may change the order).
+    template<class C>
+    void TransferSTLStyleContainer(C& data)
+    {
+        typedef SerializeContainerTraits<C> Traits;
+        typedef typename Traits::element_type Element;
+        if constexpr (!SerializeMayHoldReferences<Element>::value)
+            return;
+        else if constexpr (Traits::kIsSequence)
+        {
+            for (Element& element : data)
+                TransferField(element);
+        }
+        else
+        {
+            dynamic_array<Element> elements(kMemTempAlloc);
+            elements.reserve(data.size());
+            for (const auto& element : data)
+                elements.push_back(Element(element));
+            for (Element& element : elements)
+                TransferField(element);
+            if (m_WriteBack)
+            {
+                data.clear();
+                for (Element& element : elements)
+                    Traits::Insert(data, std::move(element));
+            }
+        }
+    }
     void TransferTypelessDataSize(int32_t&) {}
     void TransferTypelessData(int32_t, void*) {}
     void Align() {}
@@ -85,7 +117,9 @@ private:
     template<class T>
     void TransferField(T& data)
     {
-        if constexpr (!kIsSerializeBasicType<T>)
+        if constexpr (kIsSerializeContainer<T>)
+            TransferSTLStyleContainer(data);
+        else if constexpr (!kIsSerializeBasicType<T>)
             SerializeTraits<T>::Transfer(data, *this);
     }
     void TransferField(core::string&) {}

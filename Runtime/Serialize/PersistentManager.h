@@ -82,3 +82,207 @@ public:
 // The installed manager, or null. Main thread (installed at start-up).
 PersistentManager* GetPersistentManagerPtr();
 void SetPersistentManager(PersistentManager* manager);
+
+#include "Runtime/Serialize/InstanceIDRemapper.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/CoreString.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+class SerializedFile;
+class TypeTree;
+struct ExternalFileReference;
+struct TypeRecord;
+
+// The objects of one integration: 18 lists by class group, each awoken in
+// ascending instance-ID order, lists in order 0 to 17 (scripts last, in 17).
+class IntegrationQueue
+{
+public:
+    enum { kListCount = 18 };
+    struct Item
+    {
+        Object* object;
+        InstanceID instanceID;
+        const TypeRecord* type;
+    };
+    void Add(Object* object);
+    // Enters every object in the object registry under one registry lock.
+    void RegisterObjects();
+    // Awakes every list in order with awakeMode (AwakeAfterLoad).
+    void AwakeAll(int awakeMode);
+    size_t Size() const;
+    const std::vector<Item>& List(int index) const { return m_Lists[index]; }
+    static int ListOf(const Object& object);
+
+private:
+    std::vector<Item> m_Lists[kListCount];
+};
+
+// Progress of a batch of loads, and callbacks per loaded object.
+struct LoadProgress
+{
+    float* output = nullptr;
+    float scale = 1.0f;
+    float total = 0.0f;
+    float current = 0.0f;
+    struct Callback
+    {
+        void (*function)(Object* object, void* userData);
+        void* userData;
+    };
+    std::vector<Callback> callbacks;
+
+    void Step();
+    void Loaded(Object* object) const;
+};
+
+// The process's manager of serialized files: a file index for every path for
+// the life of the process, the streams (opened files) behind them with their
+// file maps, the instance-ID remapper, the loading queue of objects read but
+// not yet integrated. Locks: the file mutex, then the loading-queue mutex,
+// then the external-set mutex, always in that order (all three recursive).
+class PathNamePersistentManager : public PersistentManager
+{
+public:
+    PathNamePersistentManager();
+    ~PathNamePersistentManager() override;
+
+    // ---- Paths -------------------------------------------------------
+    // The file index of path (ASCII case ignored), added when create is set;
+    // -1 when absent and not created.
+    int InsertPathName(const char* path, bool create);
+    int InsertFileReference(const ExternalFileReference& reference, bool create);
+    core::string GetPathName(int fileIndex);
+    // An empty target removes the path's remap; an existing remap stays.
+    void SetPathRemap(const core::string& path, const core::string& target);
+
+    void Lock() { m_FileMutex.Lock(); }
+    void Unlock() { m_FileMutex.Unlock(); }
+
+    // ---- Streams -----------------------------------------------------
+    SerializedFile* GetSerializedFile(const char* path);
+    bool IsStreamLoaded(const char* path);
+    bool LoadExternalStream(const core::string& path, const core::string& physicalPath, uint32_t openFlags,
+                            uint64_t startOffset = 0, int64_t size = -1);
+    bool IsExternalStream(const core::string& path);
+    void UnloadStream(const char* path, bool releaseDestroyedList = true);
+    // Releases every stream that is neither external nor holds destroyed
+    // objects; returns the number released.
+    int UnloadUnusedStreams();
+    core::string GetLoadErrorMessage(const char* path);
+
+    // ---- File objects and IDs ----------------------------------------
+    InstanceID GetInstanceIDFromPath(const char* path, int64_t localIdentifierInFile) override;
+    bool ForgetFileInstanceIDs(const char* path);
+    void GetLoadedInstanceIDsAtPath(const char* path, std::set<InstanceID>& ids);
+    InstanceID LocalIdentifierToInstanceID(int fileIndex, const LocalFileObjectIdentifier& identifier);
+    bool InstanceIDToFileObject(InstanceID id, FileObjectIdentifier& fileObject);
+    const TypeRecord* GetSerializedType(InstanceID id);
+    const TypeRecord* GetSerializedTypeAtPath(const char* path, int64_t pathID);
+    void GetSerializedTypes(const InstanceID* ids, size_t count, std::vector<const TypeRecord*>& types);
+    void GetSerializedTypesAndLocations(const InstanceID* ids, size_t count, std::vector<const TypeRecord*>& types,
+                                        std::vector<FileObjectIdentifier>& locations);
+    std::vector<int64_t> GetLoadableObjectIDs(const char* path);
+    void GetLoadableObjectIDsAndTypes(const char* path, std::vector<int64_t>& ids,
+                                      std::vector<const TypeRecord*>& types);
+    bool IsObjectAvailable(InstanceID id);
+
+    // ---- Loading -----------------------------------------------------
+    Object* LoadObject(InstanceID id) override;
+    Object* LoadObjectThreaded(InstanceID id) override;
+    Object* FindInLoadingQueue(InstanceID id) override;
+    Object* FindInLoadingQueueAny(InstanceID id);
+    Object* ReadObjectFromFile(InstanceID id);
+    Object* PreallocateObject(InstanceID id);
+    // Entered with the loading-queue mutex held; releases it in every case.
+    Object* FindLoadedObject(InstanceID id);
+    void IntegratePendingObjects();
+    void IntegrateAllThreadedObjects();
+    void ExtractThreadedObjectsByID(const InstanceID* ids, size_t count, IntegrationQueue& queue);
+    // Appends the IDs of every queued object, list by list of their class
+    // groups, without taking them out of the queue.
+    void CopyThreadedObjectIDs(std::vector<InstanceID>& ids);
+    void LoadObjectsThreaded(const InstanceID* ids, size_t count, LoadProgress* progress, bool sort);
+    // True on failure. count -1 loads every loadable object of the file
+    // (pathIDs and ids are then filled in).
+    bool LoadFileCompletely(const char* path, std::vector<int64_t>& pathIDs, std::vector<InstanceID>& ids,
+                            int count, bool sceneFlag, LoadProgress* progress);
+    bool LoadFileCompletelyAndIntegrate(const char* path);
+    bool LoadFileCompletely(const char* path) override { return !LoadFileCompletelyAndIntegrate(path); }
+    void LoadObjects(const InstanceID* ids, size_t count) override;
+    bool ReloadFromDisk(Object* object);
+    bool IsInstanceIDAvailableInFile(InstanceID id) override { return IsObjectAvailable(id); }
+    void DetachObjectFromFile(InstanceID id, PersistentManagerDetachMode mode) override;
+    void MarkObjectUnloaded(InstanceID id) override;
+    void InstanceIDToLocalIdentifier(InstanceID id, LocalSerializedObjectIdentifier& identifier) override;
+    void LocalIdentifierToInstanceID(const LocalSerializedObjectIdentifier& identifier, InstanceID& id) override;
+
+    size_t GetLoadingQueueSize();
+    InstanceIDRemapper& GetRemapper() { return m_Remapper; }
+    int GetActiveReadingFileIndex() const { return m_ActiveReadingFileIndex; }
+
+private:
+    struct StreamEntry
+    {
+        SerializedFile* file = nullptr;
+        std::unique_ptr<std::vector<int64_t>> destroyed;
+        int loadResult = 0;
+        // The path came from a file's external table, not from the engine.
+        bool namedByFile = false;
+    };
+    struct LoadingEntry
+    {
+        InstanceID instanceID = 0;
+        const TypeTree* tree = nullptr;
+        Object* object = nullptr;
+        uint8_t tolerantRead = 0;
+        uint8_t ready = 0;
+        uint8_t readStarted = 0;
+    };
+    struct JenkinsHash
+    {
+        size_t operator()(InstanceID id) const;
+    };
+
+    StreamEntry& GetStream(int fileIndex);
+    bool OpenStream(int fileIndex, StreamEntry& stream);
+    void RegisterExternals(int fileIndex, SerializedFile& file);
+    void ReleaseStream(int fileIndex, bool releaseDestroyedList);
+    bool IsPathAllowedFromFile(const core::string& path, const core::string& physicalPath) const;
+    SerializedFile* GetFileIfObjectAvailable(int fileIndex, int64_t pathID);
+    Object* ProduceObject(SerializedFile& file, int fileIndex, int64_t pathID, InstanceID id);
+    LoadingEntry* FindOrCreateLoadingEntry(SerializedFile& file, int fileIndex, int64_t pathID, InstanceID id,
+                                           bool readStarted);
+    Object* LoadObjectFromFile(InstanceID id, const FileObjectIdentifier& fileObject, SerializedFile* file,
+                               bool persistent);
+    void LoadRemainingPreallocatedObjects();
+    void FilterLoadedIDs(InstanceID* ids, size_t count);
+    core::string PhysicalPath(const core::string& path) const;
+
+    std::vector<StreamEntry> m_Streams;
+    std::vector<std::map<int32_t, int32_t>> m_GlobalToLocal;
+    std::vector<std::map<int32_t, int32_t>> m_LocalToGlobal;
+    InstanceIDRemapper m_Remapper;
+    // Ordered by the lower-cased path.
+    std::map<core::string, core::string> m_PathRemaps;
+    int m_ActiveReadingFileIndex = -1;
+    int m_ActiveWritingFileIndex = -1;
+    std::set<core::string> m_ExternalStreams;
+    Mutex m_FileMutex;
+    Mutex m_LoadingQueueMutex;
+    Mutex m_ExternalSetMutex;
+    std::unordered_map<InstanceID, LoadingEntry, JenkinsHash> m_LoadingQueue;
+    std::map<core::string, int> m_PathIndices;
+    std::vector<core::string> m_Paths;
+};
+
+// The process's one manager: created during start-up and installed as the
+// object model's persistent manager; destroyed at shutdown.
+void CreatePersistentManager();
+PathNamePersistentManager* GetPersistentManager();
+void CleanupPersistentManager();

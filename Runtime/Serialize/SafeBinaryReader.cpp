@@ -7,12 +7,28 @@ namespace
 {
 bool HasFixedSize(const TypeTreeNode& node)
 {
-    return node.m_ByteSize != -1 && (node.m_MetaFlag & (kAlignBytesFlag | kAnyChildUsesAlignBytesFlag)) == 0;
+    return node.m_ByteSize >= 0 && (node.m_MetaFlag & (kAlignBytesFlag | kAnyChildUsesAlignBytesFlag)) == 0;
 }
 
+// Alignment is on the absolute position (its low 32 bits), the same rule as
+// the cursor's; objects start at multiples of 4, so this is also the
+// alignment within the object.
 int64_t AlignPosition(int64_t position)
 {
-    return (position + 3) & ~int64_t(3);
+    uint32_t low = static_cast<uint32_t>(position);
+    uint32_t aligned = (low + 3u) & ~3u;
+    return position + static_cast<int64_t>(aligned - low);
+}
+
+uint32_t HashName(const char* name)
+{
+    uint32_t hash = 0x811C9DC5u;
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(name); *c != 0; ++c)
+    {
+        hash ^= *c;
+        hash *= 16777619u;
+    }
+    return hash;
 }
 } // namespace
 
@@ -23,6 +39,7 @@ SafeBinaryReader::SafeBinaryReader(uint32_t flags, MemLabel label)
     , m_BaseByteSize(0)
     , m_PositionStack(kMemSerialization)
     , m_ArrayPositionStack(kMemSerialization)
+    , m_NameIndexPool(kMemSerialization)
     , m_DidReadLastProperty(false)
 {
     m_PositionStack.reserve(64);
@@ -36,6 +53,7 @@ CachedReader& SafeBinaryReader::Init(const TypeTree& tree, CacheReaderBase& sour
     m_BaseByteSize = static_cast<int64_t>(size);
     m_PositionStack.clear();
     m_ArrayPositionStack.clear();
+    m_NameIndexPool.clear();
     m_Cache.InitRead(source, position, size);
     return m_Cache;
 }
@@ -43,8 +61,10 @@ CachedReader& SafeBinaryReader::Init(const TypeTree& tree, CacheReaderBase& sour
 int64_t SafeBinaryReader::SkipField(const TypeTreeIterator& type, int64_t position)
 {
     const TypeTreeNode& node = type.GetNode();
-    int64_t end = m_BaseBytePosition + m_BaseByteSize;
-    if (node.m_ByteSize != -1 && (node.m_MetaFlag & kAnyChildUsesAlignBytesFlag) == 0)
+    const int64_t end = m_BaseBytePosition + m_BaseByteSize;
+    if (position >= end)
+        return end;
+    if (node.m_ByteSize >= 0 && (node.m_MetaFlag & kAnyChildUsesAlignBytesFlag) == 0)
     {
         position += node.m_ByteSize;
     }
@@ -59,12 +79,16 @@ int64_t SafeBinaryReader::SkipField(const TypeTreeIterator& type, int64_t positi
         if (count > 0 && !element.IsNull())
         {
             if (HasFixedSize(element.GetNode()))
-                position += static_cast<int64_t>(count) * element.GetNode().m_ByteSize;
+            {
+                // A hostile count cannot carry the walk past the object.
+                int64_t bytes = static_cast<int64_t>(count) * element.GetNode().m_ByteSize;
+                position = bytes > end - position ? end : position + bytes;
+            }
             else
             {
-                // Element by element, but never past the object: a corrupt
-                // count over elements of no size would otherwise spin.
-                for (int32_t i = 0; i < count && position <= end; ++i)
+                // Element by element, but never past the object: a count of
+                // 2^31 stops at the end of the range.
+                for (int32_t i = 0; i < count && position < end; ++i)
                 {
                     int64_t next = SkipField(element, position);
                     if (next == position)
@@ -76,13 +100,108 @@ int64_t SafeBinaryReader::SkipField(const TypeTreeIterator& type, int64_t positi
     }
     else
     {
-        for (TypeTreeIterator child = type.FirstChild(); !child.IsNull() && position <= end;
+        for (TypeTreeIterator child = type.FirstChild(); !child.IsNull() && position < end;
              child = child.NextSibling())
             position = SkipField(child, position);
     }
     if ((node.m_MetaFlag & kAlignBytesFlag) != 0)
         position = AlignPosition(position);
-    return position;
+    return position < end ? position : end;
+}
+
+void SafeBinaryReader::BuildNameIndex(StackEntry& entry)
+{
+    size_t childCount = 0;
+    for (TypeTreeIterator child = entry.type.FirstChild(); !child.IsNull(); child = child.NextSibling())
+        ++childCount;
+    size_t size = 4;
+    while (size < childCount * 2)
+        size *= 2;
+    size_t start = m_NameIndexPool.size();
+    m_NameIndexPool.resize_initialized(start + size, NameIndexSlot{0, 0, 0});
+    if (m_NameIndexPool.size() != start + size)
+    {
+        m_NameIndexPool.resize_uninitialized(start);
+        return;
+    }
+    entry.nameIndexStart = static_cast<int32_t>(start);
+    entry.nameIndexSize = static_cast<int32_t>(size);
+
+    // One walk over the children records where each one's data lies; a name
+    // stored twice keeps its first position.
+    NameIndexSlot* slots = m_NameIndexPool.data() + start;
+    int64_t position = entry.bytePosition;
+    for (TypeTreeIterator child = entry.type.FirstChild(); !child.IsNull(); child = child.NextSibling())
+    {
+        const char* name = child.Name();
+        uint32_t hash = HashName(name);
+        size_t slot = hash & (size - 1);
+        bool duplicate = false;
+        while (slots[slot].node != 0)
+        {
+            if (slots[slot].hash == hash &&
+                TypeTreeNameEquals(TypeTreeIterator(child.GetTree(), slots[slot].node - 1).Name(), name))
+            {
+                duplicate = true;
+                break;
+            }
+            slot = (slot + 1) & (size - 1);
+        }
+        if (!duplicate)
+            slots[slot] = NameIndexSlot{hash, static_cast<uint32_t>(child.GetNodeIndex() + 1), position};
+        position = SkipField(child, position);
+    }
+}
+
+bool SafeBinaryReader::LookupNameIndex(const StackEntry& entry, const char* name, size_t& node,
+                                       int64_t& position) const
+{
+    if (entry.nameIndexStart < 0)
+        return false;
+    const NameIndexSlot* slots = m_NameIndexPool.data() + entry.nameIndexStart;
+    size_t mask = static_cast<size_t>(entry.nameIndexSize) - 1;
+    uint32_t hash = HashName(name);
+    for (size_t slot = hash & mask; slots[slot].node != 0; slot = (slot + 1) & mask)
+    {
+        if (slots[slot].hash == hash &&
+            TypeTreeNameEquals(TypeTreeIterator(entry.type.GetTree(), slots[slot].node - 1).Name(), name))
+        {
+            node = slots[slot].node - 1;
+            position = slots[slot].position;
+            return true;
+        }
+    }
+    return false;
+}
+
+TypeTreeIterator SafeBinaryReader::FindChildByIndex(StackEntry& entry, const char* name, int64_t& position)
+{
+    if (entry.nameIndexStart < 0)
+        BuildNameIndex(entry);
+    if (entry.nameIndexStart < 0)
+        return TypeTreeIterator();
+    size_t bestNode = 0;
+    int64_t bestPosition = 0;
+    bool found = LookupNameIndex(entry, name, bestNode, bestPosition);
+    // Data written before a rename stores the field under a former name; the
+    // child stored first wins when several are present.
+    size_t formerCount = 0;
+    const char* const* formerNames = FindFieldRenames(entry.currentTypeName, name, formerCount);
+    for (size_t i = 0; i < formerCount; ++i)
+    {
+        size_t node = 0;
+        int64_t nodePosition = 0;
+        if (LookupNameIndex(entry, formerNames[i], node, nodePosition) && (!found || node < bestNode))
+        {
+            found = true;
+            bestNode = node;
+            bestPosition = nodePosition;
+        }
+    }
+    if (!found)
+        return TypeTreeIterator();
+    position = bestPosition;
+    return TypeTreeIterator(entry.type.GetTree(), bestNode);
 }
 
 int SafeBinaryReader::BeginTransfer(const char* name, const char* typeName, ConversionFunction* conversion,
@@ -98,8 +217,8 @@ int SafeBinaryReader::BeginTransfer(const char* name, const char* typeName, Conv
             return 0;
         if (!TypeTreeNameEquals(m_OldBaseType.Name(), name))
             LogString("name != m_OldBaseType.Name()", __FILE__, __LINE__, kLogModeError);
-        StackEntry entry = {m_OldBaseType, typeName, m_BaseBytePosition, 1, m_OldBaseType.FirstChild(),
-                            m_BaseBytePosition};
+        StackEntry entry = {m_OldBaseType,         typeName, m_BaseBytePosition, 1, m_OldBaseType.FirstChild(),
+                            m_BaseBytePosition, -1,       0};
         m_PositionStack.push_back(entry);
         return 1;
     }
@@ -108,10 +227,11 @@ int SafeBinaryReader::BeginTransfer(const char* name, const char* typeName, Conv
     TypeTreeIterator found;
     int64_t foundPosition = 0;
 
-    // Fields are usually asked for in stored order: go on from where the
-    // last search stopped.
+    // Fields are usually asked for in stored order: the child found last and
+    // the one after it answer most lookups.
     int64_t position = current.cachedBytePosition;
-    for (TypeTreeIterator child = current.cachedIterator; !child.IsNull(); child = child.NextSibling())
+    TypeTreeIterator child = current.cachedIterator;
+    for (int step = 0; step < 2 && !child.IsNull(); ++step)
     {
         if (TypeTreeNameEquals(child.Name(), name))
         {
@@ -120,46 +240,18 @@ int SafeBinaryReader::BeginTransfer(const char* name, const char* typeName, Conv
             break;
         }
         position = SkipField(child, position);
+        child = child.NextSibling();
     }
     if (found.IsNull())
-    {
-        position = current.bytePosition;
-        for (TypeTreeIterator child = current.type.FirstChild(); !child.IsNull(); child = child.NextSibling())
-        {
-            if (TypeTreeNameEquals(child.Name(), name))
-            {
-                found = child;
-                foundPosition = position;
-                break;
-            }
-            position = SkipField(child, position);
-        }
-    }
-    if (found.IsNull())
-    {
-        // Data written before the field was renamed stores it under its old
-        // name.
-        const char* oldName = FindFieldRenameOldName(current.currentTypeName, name);
-        position = current.bytePosition;
-        for (TypeTreeIterator child = current.type.FirstChild(); oldName != nullptr && !child.IsNull();
-             child = child.NextSibling())
-        {
-            if (TypeTreeNameEquals(child.Name(), oldName))
-            {
-                found = child;
-                foundPosition = position;
-                break;
-            }
-            position = SkipField(child, position);
-        }
-    }
+        found = FindChildByIndex(current, name, foundPosition);
     if (found.IsNull())
         return 0;
     current.cachedIterator = found;
     current.cachedBytePosition = foundPosition;
 
     // An element of the open array: its position comes from its index.
-    if (current.type.GetNode().m_TypeFlags != 0 && found != current.type.FirstChild() && !m_ArrayPositionStack.empty())
+    if (current.type.GetNode().m_TypeFlags != 0 && found != current.type.FirstChild() &&
+        !m_ArrayPositionStack.empty())
     {
         ArrayEntry& array = m_ArrayPositionStack.back();
         int32_t index = array.size;
@@ -184,18 +276,31 @@ int SafeBinaryReader::BeginTransfer(const char* name, const char* typeName, Conv
         array.size++;
     }
 
-    StackEntry entry = {found, typeName, foundPosition, 1, found.FirstChild(), foundPosition};
+    StackEntry entry = {found, typeName, foundPosition, 1, found.FirstChild(), foundPosition, -1, 0};
     m_PositionStack.push_back(entry);
 
     if (acceptAnyType || TypeTreeNameEquals(found.Type(), typeName))
         return HasFixedSize(found.GetNode()) ? 2 : 1;
+    if (conversion != nullptr)
+        *conversion = FindConversion(found.Type(), typeName);
     return -1;
+}
+
+void SafeBinaryReader::PopEntry()
+{
+    if (m_PositionStack.empty())
+        return;
+    // Name indexes are built for the innermost open node only, so the pool
+    // shrinks like a stack.
+    const StackEntry& entry = m_PositionStack.back();
+    if (entry.nameIndexStart >= 0)
+        m_NameIndexPool.resize_uninitialized(static_cast<size_t>(entry.nameIndexStart));
+    m_PositionStack.pop_back();
 }
 
 void SafeBinaryReader::EndTransfer()
 {
-    if (!m_PositionStack.empty())
-        m_PositionStack.pop_back();
+    PopEntry();
     m_DidReadLastProperty = true;
 }
 
@@ -225,9 +330,22 @@ void SafeBinaryReader::EndArrayTransfer()
 
 bool SafeBinaryReader::CheckArraySize(int32_t size, int64_t position)
 {
-    int64_t end = m_BaseBytePosition + m_BaseByteSize;
-    // Every element takes at least a byte; the size itself was 4 bytes.
-    if (size >= 0 && static_cast<int64_t>(size) <= end - position)
+    const int64_t end = m_BaseBytePosition + m_BaseByteSize;
+    // The elements start behind the 4-byte count; each one takes its fixed
+    // stored size, and at least a byte.
+    int64_t elementSize = 1;
+    if (!m_PositionStack.empty())
+    {
+        TypeTreeIterator element = CurrentEntry().type.FirstChild();
+        if (!element.IsNull())
+            element = element.NextSibling();
+        if (!element.IsNull() && HasFixedSize(element.GetNode()) && element.GetNode().m_ByteSize > 1)
+            elementSize = element.GetNode().m_ByteSize;
+    }
+    int64_t remaining = end - (position + 4);
+    if (size >= 0 && remaining >= 0 && static_cast<int64_t>(size) <= remaining / elementSize)
+        return true;
+    if (size == 0)
         return true;
     m_Cache.CheckBounds(static_cast<uint64_t>(end), 1);
     return false;
@@ -267,6 +385,7 @@ void SafeBinaryReader::TransferString(core::string& data)
         return;
     if (!CheckArraySize(size, CurrentEntry().bytePosition))
     {
+        data.clear();
         EndArrayTransfer();
         return;
     }
@@ -284,6 +403,8 @@ void SafeBinaryReader::TransferString(core::string& data)
             m_Cache.SetAbsolutePosition(static_cast<uint64_t>(start));
             if (m_Cache.GetAbsolutePosition() == static_cast<uint64_t>(start))
                 m_Cache.Read(characters, static_cast<size_t>(size));
+            else
+                std::memset(characters, 0, static_cast<size_t>(size));
         }
         else
         {
@@ -298,14 +419,22 @@ void SafeBinaryReader::TransferString(core::string& data)
     EndArrayTransfer();
 }
 
-void SafeBinaryReader::ReportUnsupportedConversion(const char* name, const char* expectedType)
+void SafeBinaryReader::TransferTypelessDataSize(int32_t& count, const char* name)
 {
-    core::string message("Reading field '");
-    message += name;
-    message += "' stored as '";
-    message += CurrentEntry().type.Type();
-    message += "' into '";
-    message += expectedType;
-    message += "' is not supported yet; the field keeps its value.";
-    LogString(message.c_str(), __FILE__, __LINE__, kLogModeWarning);
+    int32_t size = 0;
+    if (!BeginArrayTransfer(name, "TypelessData", size))
+    {
+        count = 0;
+        return;
+    }
+    if (!CheckArraySize(size, CurrentEntry().bytePosition))
+        size = 0;
+    EndArrayTransfer();
+    count = size;
+}
+
+void SafeBinaryReader::TransferTypelessData(int32_t count, void* destination)
+{
+    if (count > 0 && destination != nullptr)
+        m_Cache.Read(destination, static_cast<size_t>(count));
 }

@@ -5,9 +5,15 @@
 // stored data lacks keeps its value, and DidReadLastProperty tells the
 // caller so.
 //
-// Stored types that differ from the expected one are converted through a
-// ConversionFunction where one exists; the conversion table is not filled
-// yet, so such fields are logged as not supported and keep their value.
+// Stored types that differ from the expected one are converted through the
+// conversion table (SafeBinaryReadConversions.cpp) where a function exists for
+// the pair of type names; otherwise the field keeps its value. Fields stored
+// under a former name are found through the rename table (FieldRename.h).
+//
+// Lookups stay linear in the number of fields whatever order the code asks
+// for them in: the child after the one found last is tried first, and the
+// first miss in a node builds a name index of that node's children (with
+// their positions), through which every later miss is answered.
 //
 // One thread for its whole life; the tree and the source are the caller's
 // and must outlive the reader.
@@ -16,6 +22,7 @@
 #include "Runtime/Allocator/MemLabel.h"
 #include "Runtime/Serialize/CachedReader.h"
 #include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/SerializeTraitsContainers.h"
 #include "Runtime/Serialize/TransferBase.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/CoreString.h"
@@ -48,6 +55,10 @@ public:
         int32_t version;
         TypeTreeIterator cachedIterator;
         int64_t cachedBytePosition;
+        // The node's name index in the reader's pool (-1 until a lookup
+        // misses the cache).
+        int32_t nameIndexStart;
+        int32_t nameIndexSize;
     };
     struct ArrayEntry
     {
@@ -57,6 +68,16 @@ public:
     };
 
     SafeBinaryReader(uint32_t flags, MemLabel label);
+
+    // Sets the conversion from the stored type name to the expected one (the
+    // names are not copied: pass literals). The engine's own conversions are
+    // present before the first lookup. Main thread, during start-up.
+    static void RegisterConversion(const char* storedType, const char* expectedType, ConversionFunction function);
+    // The function registered for the pair, or null.
+    static ConversionFunction FindConversion(const char* storedType, const char* expectedType);
+    // Releases the conversion table (engine clean-up); the next lookup fills
+    // it again with the engine's conversions.
+    static void CleanupConversions();
 
     // Reads the object stored at [position, position + size) of source,
     // described by the root of tree.
@@ -85,6 +106,15 @@ public:
     void Transfer(T& data, const char* name, uint32_t = kNoTransferFlags)
     {
         TransferField(data, name);
+    }
+    // A structure field taken whatever its stored type name (a GUID key).
+    template<class T>
+    void TransferWithAnyType(T& data, const char* name)
+    {
+        if (BeginTransfer(name, SerializeTraits<T>::GetTypeString(), nullptr, true) == 0)
+            return;
+        SerializeTraits<T>::Transfer(data, *this);
+        EndTransfer();
     }
 
     // Opens the stored node of a field: 0 absent (nothing opened, no
@@ -115,6 +145,21 @@ public:
     }
     template<class T, size_t A>
     void TransferSTLStyleArray(dynamic_array<T, A>& data);
+    // An array of "string" elements, each located by walking the ones before.
+    template<size_t A>
+    void TransferStringVector(dynamic_array<core::string, A>& data)
+    {
+        TransferSTLStyleArray(data);
+    }
+    // A standard container (SerializeTraitsContainers.h): its "Array" under
+    // the current node.
+    template<class C>
+    void TransferSTLStyleContainer(C& data);
+    // Raw data blocks: the stored size of the array name (closed again at
+    // once, the cursor left on the first data byte; 0 when absent), then the
+    // bytes from the cursor.
+    void TransferTypelessDataSize(int32_t& count, const char* name = "Array");
+    void TransferTypelessData(int32_t count, void* destination);
 
     void Align() {}
 
@@ -156,12 +201,27 @@ private:
             std::memcpy(&value, bytes, sizeof(T));
         }
     }
-    // The position behind the stored field at position.
+    struct NameIndexSlot
+    {
+        uint32_t hash;
+        // The child's node index + 1; 0 for an empty slot.
+        uint32_t node;
+        int64_t position;
+    };
+
+    // The position behind the stored field at position; never beyond the
+    // end of the object's range, whatever counts the data holds.
     int64_t SkipField(const TypeTreeIterator& type, int64_t position);
-    void ReportUnsupportedConversion(const char* name, const char* expectedType);
-    // False (logged as corruption) when count elements cannot fit in what is
-    // left of the object after position.
+    // False (logged as corruption) when size elements of the open array's
+    // stored element cannot fit in what is left of the object after
+    // position.
     bool CheckArraySize(int32_t size, int64_t position);
+    // The child of the current entry named name, or one of its former names
+    // (the earliest stored of them), through the entry's name index.
+    TypeTreeIterator FindChildByIndex(StackEntry& entry, const char* name, int64_t& position);
+    void BuildNameIndex(StackEntry& entry);
+    bool LookupNameIndex(const StackEntry& entry, const char* name, size_t& node, int64_t& position) const;
+    void PopEntry();
 
     template<class T>
     void TransferField(T& data, const char* name)
@@ -172,7 +232,10 @@ private:
             typeName = SerializeBasicType<T>::GetTypeString();
         else
             typeName = SerializeTraits<T>::GetTypeString();
-        int result = BeginTransfer(name, typeName, &conversion, false);
+        bool acceptAnyType = false;
+        if constexpr (requires { T::kAcceptAnyStoredType; })
+            acceptAnyType = T::kAcceptAnyStoredType;
+        int result = BeginTransfer(name, typeName, &conversion, acceptAnyType);
         if (result == 0)
             return;
         if (result > 0)
@@ -184,8 +247,6 @@ private:
         }
         else if (conversion != nullptr)
             conversion(&data, *this);
-        else
-            ReportUnsupportedConversion(name, typeName);
         EndTransfer();
     }
     void TransferField(core::string& data, const char* name)
@@ -201,6 +262,15 @@ private:
         if (BeginTransfer(name, "vector", nullptr, true) == 0)
             return;
         TransferSTLStyleArray(data);
+        EndTransfer();
+    }
+    template<class C>
+        requires kIsSerializeContainer<C>
+    void TransferField(C& data, const char* name)
+    {
+        if (BeginTransfer(name, SerializeContainerTraits<C>::GetTypeString(), nullptr, true) == 0)
+            return;
+        TransferSTLStyleContainer(data);
         EndTransfer();
     }
     template<class T>
@@ -225,6 +295,7 @@ private:
     TypeTreeIterator m_OldBaseType;
     dynamic_array<StackEntry> m_PositionStack;
     dynamic_array<ArrayEntry> m_ArrayPositionStack;
+    dynamic_array<NameIndexSlot> m_NameIndexPool;
     bool m_DidReadLastProperty;
 };
 
@@ -236,15 +307,54 @@ void SafeBinaryReader::TransferSTLStyleArray(dynamic_array<T, A>& data)
         return;
     if (!CheckArraySize(size, CurrentEntry().bytePosition))
     {
+        data.clear();
         EndArrayTransfer();
         return;
     }
-    // Elements the stored data lacks stay default (zero for numbers).
-    data.resize_initialized(static_cast<size_t>(size));
+    // Elements the stored data lacks stay default (zero for numbers); new
+    // strings are empty under the array's own label.
+    if constexpr (std::is_same_v<T, core::string>)
+        data.resize_initialized(static_cast<size_t>(size), core::string(data.get_memory_label()));
+    else
+        data.resize_initialized(static_cast<size_t>(size));
     if (data.size() == static_cast<size_t>(size) && size != 0)
     {
         for (T& element : data)
             TransferElement(element);
+    }
+    EndArrayTransfer();
+}
+
+template<class C>
+void SafeBinaryReader::TransferSTLStyleContainer(C& data)
+{
+    typedef SerializeContainerTraits<C> Traits;
+    typedef typename Traits::element_type Element;
+    int32_t size = static_cast<int32_t>(data.size());
+    if (!BeginArrayTransfer("Array", "Array", size))
+        return;
+    if (!CheckArraySize(size, CurrentEntry().bytePosition))
+    {
+        data.clear();
+        EndArrayTransfer();
+        return;
+    }
+    if constexpr (Traits::kIsSequence)
+    {
+        data.clear();
+        data.resize(static_cast<size_t>(size));
+        for (Element& element : data)
+            TransferElement(element);
+    }
+    else
+    {
+        data.clear();
+        for (int32_t i = 0; i < size; ++i)
+        {
+            Element element{};
+            TransferElement(element);
+            Traits::Insert(data, std::move(element));
+        }
     }
     EndArrayTransfer();
 }

@@ -12,6 +12,7 @@
 #include "Runtime/Allocator/MemLabel.h"
 #include "Runtime/Serialize/CachedReader.h"
 #include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/SerializeTraitsContainers.h"
 #include "Runtime/Serialize/TransferBase.h"
 #include "Runtime/Utilities/CoreString.h"
 #include "Runtime/Utilities/DynamicArray.h"
@@ -103,6 +104,44 @@ public:
                 TransferField(element);
         }
     }
+    // A standard container: the count (checked against the bytes left; a bad
+    // one is reported and leaves the container empty), then the elements,
+    // read in place for sequences and inserted one by one otherwise.
+    template<class C>
+    void TransferSTLStyleContainer(C& data)
+    {
+        typedef SerializeContainerTraits<C> Traits;
+        typedef typename Traits::element_type Element;
+        uint32_t count = 0;
+        m_Cache.Read(count);
+        data.clear();
+        constexpr size_t kMinimumElementSize = kIsSerializeBasicType<Element> ? sizeof(Element) : 1;
+        if (!CheckCount(count, kMinimumElementSize))
+            return;
+        if constexpr (Traits::kIsSequence)
+        {
+            data.resize(count);
+            if constexpr (IsContiguousBasicContainer<C>())
+            {
+                if (count != 0)
+                    ReadDirect(data.data(), static_cast<size_t>(count) * sizeof(Element));
+            }
+            else
+            {
+                for (Element& element : data)
+                    TransferField(element);
+            }
+        }
+        else
+        {
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                Element element{};
+                TransferField(element);
+                Traits::Insert(data, std::move(element));
+            }
+        }
+    }
     // Raw data blocks: the count, then the bytes (skipped without a
     // destination) and the alignment, which happens for a count of 0 too.
     void TransferTypelessDataSize(int32_t& count);
@@ -123,6 +162,8 @@ private:
     {
         if constexpr (kIsSerializeBasicType<T>)
             TransferBasicData(data);
+        else if constexpr (kIsSerializeContainer<T>)
+            TransferSTLStyleContainer(data);
         else
             SerializeTraits<T>::Transfer(data, *this);
     }

@@ -11,6 +11,7 @@
 
 #include "Runtime/Serialize/CachedWriter.h"
 #include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/SerializeTraitsContainers.h"
 #include "Runtime/Serialize/TransferBase.h"
 #include "Runtime/Utilities/CoreString.h"
 #include "Runtime/Utilities/DynamicArray.h"
@@ -94,6 +95,25 @@ public:
                 TransferField(element);
         }
     }
+    // A standard container: the count, then each element in the container's
+    // order (basic elements of a vector as one block).
+    template<class C>
+    void TransferSTLStyleContainer(C& data)
+    {
+        typedef typename SerializeContainerTraits<C>::element_type Element;
+        int32_t count = static_cast<int32_t>(data.size());
+        m_Cache.Write(count);
+        if constexpr (IsContiguousBasicContainer<C>())
+        {
+            if (count != 0)
+                m_Cache.Write(data.data(), data.size() * sizeof(Element));
+        }
+        else
+        {
+            for (auto& element : data)
+                TransferField(const_cast<std::remove_const_t<std::remove_reference_t<decltype(element)>>&>(element));
+        }
+    }
     // The two steps of a raw data block: the signed 32-bit count, then the
     // bytes and the padding.
     void TransferTypelessDataSize(int32_t& count) { m_Cache.Write(count); }
@@ -116,6 +136,8 @@ private:
     {
         if constexpr (kIsSerializeBasicType<T>)
             TransferBasicData(data);
+        else if constexpr (kIsSerializeContainer<T>)
+            TransferSTLStyleContainer(data);
         else
             SerializeTraits<T>::Transfer(data, *this);
     }

@@ -8,6 +8,8 @@
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/StreamedBinaryReader.h"
 #include "Runtime/Serialize/StreamedBinaryWriter.h"
+#include "Runtime/Serialize/StreamingInfo.h"
 #include "Runtime/Serialize/TransferBase.h"
+#include "Runtime/Serialize/TransferFunctions/TransferGUIDAndHash128.h"
 #include "Runtime/Serialize/TransferPPtr.h"
 #include "Runtime/Serialize/TypeTreeGenerator.h"

@@ -9,6 +9,7 @@
 
 #include "Runtime/BaseClasses/TypeRecord.h"
 #include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/SerializeTraitsContainers.h"
 #include "Runtime/Serialize/TransferBase.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/CoreString.h"
@@ -36,6 +37,14 @@ public:
     {
         m_ObjectPtr = static_cast<const uint8_t*>(object);
         m_ObjectSize = size;
+    }
+
+    // The managed instance of a script object, whose field addresses become
+    // byte offsets with bit 31 set (checked after the native object's).
+    void SetScriptingObject(const void* instance, size_t size)
+    {
+        m_ScriptingObjectPtr = static_cast<const uint8_t*>(instance);
+        m_ScriptingObjectSize = size;
     }
 
     // The object's root node "Base" of its class, around its fields.
@@ -94,6 +103,15 @@ private:
         {
             BeginTransfer(name, SerializeBasicType<T>::GetTypeString(), &data, metaFlags);
             TransferBasicData(data);
+            EndTransfer();
+        }
+        else if constexpr (kIsSerializeContainer<T>)
+        {
+            BeginTransfer(name, SerializeContainerTraits<T>::GetTypeString(), &data, metaFlags);
+            BeginArrayTransfer("Array", "Array", nullptr, kNoTransferFlags);
+            typename SerializeContainerTraits<T>::element_type element{};
+            Transfer(element, "data");
+            EndArrayTransfer();
             EndTransfer();
         }
         else

@@ -5,7 +5,9 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/Engine/RegisterEngineClasses.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Serialize/Renames.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 void StartEngineClassesForTests()
@@ -17,6 +19,7 @@ void StartEngineClassesForTests()
         GetTypeRegistry().InitializeAllTypes();
         FillManagerClassTable();
         GetMessageHandler().Initialize(GetTypeRegistry(), TypeOf<Object>());
+        RegisterAllFieldRenames();
         GetTypeRegistry().RunInitializeClassCallbacks();
         GetMessageHandler().ResolveCallbacks();
         return true;

@@ -1,0 +1,434 @@
+#include "Runtime/Serialize/PersistentManager.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Serialize/ResourceImage.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/Testing/SerializedFileWriter.h"
+#include "Runtime/Testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <unistd.h>
+
+using namespace serializedfiletesting;
+using Bytes = std::vector<uint8_t>;
+
+namespace
+{
+Bytes GameObjectPayload(const char* name, uint32_t layer = 0)
+{
+    GameObject* object = static_cast<GameObject*>(Object::Produce(
+        TypeOf<GameObject>(), TypeOf<GameObject>(), 999994, kMemSerialization, kCreateObjectFromNonMainThread));
+    object->SetName(name);
+    if (layer != 0)
+        object->SetLayer(layer);
+    Bytes bytes = StreamedPayload(*object);
+    DeleteObjectMemory(object);
+    return bytes;
+}
+
+// A version 17 file of game objects, one per path ID, named "object <p>".
+SerializedFileDescription GameObjects(const std::vector<int64_t>& pathIDs)
+{
+    SerializedFileDescription d;
+    TypeEntry type;
+    type.classID = 1;
+    d.types.push_back(type);
+    for (int64_t pathID : pathIDs)
+    {
+        ObjectEntry o;
+        o.pathID = pathID;
+        o.typeID = 0;
+        o.payload = GameObjectPayload(("object " + std::to_string(pathID)).c_str(), static_cast<uint32_t>(pathID & 31));
+        d.objects.push_back(o);
+    }
+    return d;
+}
+
+class PersistentManagerTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        StartEngineClassesForTests();
+        if (GetFileSystem() == nullptr)
+            CreateFileSystem();
+    }
+
+    void SetUp() override
+    {
+        m_Previous = GetPersistentManagerPtr();
+        CreatePersistentManager();
+        m_Manager = GetPersistentManager();
+        m_Folder = testing::TempDir() + "pm_" + std::to_string(getpid()) + "_" +
+                   testing::UnitTest::GetInstance()->current_test_info()->name();
+        ASSERT_EQ(system(("mkdir -p '" + m_Folder + "'").c_str()), 0);
+    }
+
+    void TearDown() override
+    {
+        for (InstanceID id : m_Destroy)
+            DestroyObjectByInstanceID(id);
+        CleanupPersistentManager();
+        SetPersistentManager(m_Previous);
+        system(("rm -rf '" + m_Folder + "'").c_str());
+    }
+
+    std::string Write(const char* name, const SerializedFileDescription& d)
+    {
+        const std::string path = m_Folder + "/" + name;
+        EXPECT_TRUE(WriteBytesToFile(path, WriteSerializedFile(d)));
+        return path;
+    }
+
+    GameObject* Load(InstanceID id)
+    {
+        Object* object = ResolveInstanceID(id);
+        if (object != nullptr)
+            m_Destroy.push_back(id);
+        return ObjectCast<GameObject>(object);
+    }
+
+    PersistentManager* m_Previous = nullptr;
+    PathNamePersistentManager* m_Manager = nullptr;
+    std::string m_Folder;
+    std::vector<InstanceID> m_Destroy;
+};
+} // namespace
+
+TEST_F(PersistentManagerTest, PathsKeepTheirIndexIgnoringASCIICase)
+{
+    EXPECT_EQ(m_Manager->InsertPathName("Assets/Level", false), -1);
+    const int index = m_Manager->InsertPathName("Assets/Level", true);
+    EXPECT_EQ(m_Manager->InsertPathName("aSSETS/lEVEL", true), index);
+    EXPECT_STREQ(m_Manager->GetPathName(index).c_str(), "Assets/Level");
+    EXPECT_EQ(m_Manager->InsertPathName("other", true), index + 1);
+
+    const std::string target = Write("real", GameObjects({1}));
+    m_Manager->SetPathRemap("Remapped/Name", target.c_str());
+    m_Manager->SetPathRemap("remapped/name", (m_Folder + "/nothing").c_str());
+    EXPECT_NE(m_Manager->GetSerializedFile("REMAPPED/NAME"), nullptr);
+    m_Manager->SetPathRemap("Remapped/Name", "");
+    m_Manager->UnloadStream("Remapped/Name");
+    LogCapture log;
+    EXPECT_EQ(m_Manager->GetSerializedFile("Remapped/Name"), nullptr);
+}
+
+TEST_F(PersistentManagerTest, MissingAndTooNewFilesAreReported)
+{
+    LogCapture log;
+    const std::string missing = m_Folder + "/missing";
+    EXPECT_EQ(m_Manager->GetSerializedFile(missing.c_str()), nullptr);
+    EXPECT_TRUE(log.Contains(LogType_Error, "missing' does not exist"));
+    EXPECT_STREQ(m_Manager->GetLoadErrorMessage(missing.c_str()).c_str(), "");
+
+    SerializedFileDescription d = GameObjects({1});
+    d.faults.headerVersion = 18;
+    const std::string newer = Write("newer", d);
+    EXPECT_EQ(m_Manager->GetSerializedFile(newer.c_str()), nullptr);
+    EXPECT_EQ(std::string(m_Manager->GetLoadErrorMessage(newer.c_str()).c_str()),
+              "Failed to load '" + newer + "' because its serialized file version is higher than what this version of Dorod supports.");
+    d.faults.headerVersion = 1;
+    const std::string broken = Write("broken", d);
+    EXPECT_EQ(std::string(m_Manager->GetLoadErrorMessage(broken.c_str()).c_str()), "Unknown error occurred while loading '" + broken + "'.");
+}
+
+// Dereferencing a persistent ID on the main thread reads, registers and
+// awakes the object; the ID stays bound to its file object across an
+// unload of the stream.
+TEST_F(PersistentManagerTest, MainThreadDereferenceLoadsAndIntegrates)
+{
+    const std::string path = Write("assets", GameObjects({1, 2, 7}));
+    const InstanceID id7 = m_Manager->GetInstanceIDFromPath(path.c_str(), 7);
+    const InstanceID id1 = m_Manager->GetInstanceIDFromPath(path.c_str(), 1);
+    EXPECT_EQ(id7, 2);
+    EXPECT_EQ(id1, 4);
+    EXPECT_EQ(FindObjectInRegistry(id7), nullptr);
+    EXPECT_TRUE(IsObjectAvailable(id7));
+
+    GameObject* object = Load(id7);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(FindObjectInRegistry(id7), object);
+    EXPECT_EQ(object->GetInstanceID(), id7);
+    EXPECT_STREQ(object->GetName(), "object 7");
+    EXPECT_EQ(object->GetLayer(), 7u);
+    EXPECT_TRUE(object->IsPersistent());
+    EXPECT_EQ(m_Manager->GetLoadingQueueSize(), 0u);
+    EXPECT_EQ(ResolveInstanceID(id7), object);
+
+    m_Manager->UnloadStream(path.c_str());
+    EXPECT_FALSE(m_Manager->IsStreamLoaded(path.c_str()));
+    EXPECT_EQ(m_Manager->GetInstanceIDFromPath(path.c_str(), 7), id7);
+    GameObject* first = Load(id1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_STREQ(first->GetName(), "object 1");
+    EXPECT_TRUE(m_Manager->IsStreamLoaded(path.c_str()));
+    EXPECT_EQ(m_Manager->GetSerializedType(id1), TypeOf<GameObject>());
+
+    // Absent path IDs load as nothing.
+    EXPECT_EQ(ResolveInstanceID(m_Manager->GetInstanceIDFromPath(path.c_str(), 3)), nullptr);
+}
+
+TEST_F(PersistentManagerTest, SceneLoadTakesAContiguousRangeThatLeavesTheRemapper)
+{
+    const std::string path = Write("level0", GameObjects({1, 2, 3}));
+    m_Manager->GetInstanceIDFromPath("elsewhere", 1); // counter 2
+    std::vector<int64_t> pathIDs;
+    std::vector<InstanceID> ids;
+    ASSERT_FALSE(m_Manager->LoadFileCompletely(path.c_str(), pathIDs, ids, -1, true, nullptr));
+    ASSERT_EQ(ids, (std::vector<InstanceID>{6, 8, 10}));
+    EXPECT_EQ(m_Manager->GetLoadingQueueSize(), 3u);
+    Object* queued = m_Manager->FindInLoadingQueue(8);
+    ASSERT_NE(queued, nullptr);
+    EXPECT_FALSE(queued->IsPersistent());
+    EXPECT_EQ(FindObjectInRegistry(8), nullptr);
+    m_Manager->IntegrateAllThreadedObjects();
+    for (InstanceID id : ids)
+    {
+        ASSERT_NE(FindObjectInRegistry(id), nullptr);
+        m_Destroy.push_back(id);
+    }
+    FileObjectIdentifier fileObject;
+    EXPECT_FALSE(m_Manager->InstanceIDToFileObject(8, fileObject));
+    EXPECT_EQ(m_Manager->GetInstanceIDFromPath("another", 1), 12);
+}
+
+// Negative path IDs (or a range past the positive IDs) fall back to one
+// remapped ID per object instead of computing IDs that overflow.
+TEST_F(PersistentManagerTest, SceneLoadWithPathIDsOutsideTheRangeFallsBackToRemappedIDs)
+{
+    const std::string path = Write("level1", GameObjects({-4, 1, int64_t(1) << 40}));
+    std::vector<int64_t> pathIDs;
+    std::vector<InstanceID> ids;
+    ASSERT_FALSE(m_Manager->LoadFileCompletely(path.c_str(), pathIDs, ids, -1, true, nullptr));
+    EXPECT_EQ(ids, (std::vector<InstanceID>{2, 4, 6}));
+    m_Manager->IntegrateAllThreadedObjects();
+    for (InstanceID id : ids)
+    {
+        ASSERT_GT(id, 0);
+        ASSERT_NE(FindObjectInRegistry(id), nullptr);
+        m_Destroy.push_back(id);
+    }
+    EXPECT_STREQ(FindObjectInRegistry(6)->GetName(), "object 1099511627776");
+}
+
+// The loading thread reads; the objects stay out of the registry until the
+// main thread integrates them.
+TEST_F(PersistentManagerTest, LoadingThreadReadsThenMainThreadIntegrates)
+{
+    const std::string path = Write("shared", GameObjects({1, 2, 3, 4}));
+    LoadProgress progress;
+    float reported = -1.0f;
+    progress.output = &reported;
+    progress.scale = 0.9f;
+    std::vector<InstanceID> seen;
+    progress.callbacks.push_back({[](Object* object, void* user) {
+                                      static_cast<std::vector<InstanceID>*>(user)->push_back(object->GetInstanceID());
+                                  },
+                                  &seen});
+    std::vector<int64_t> pathIDs;
+    std::vector<InstanceID> ids;
+    std::thread loader([&] { m_Manager->LoadFileCompletely(path.c_str(), pathIDs, ids, -1, false, &progress); });
+    loader.join();
+    EXPECT_FLOAT_EQ(reported, 0.9f);
+    EXPECT_EQ(seen, ids);
+    std::vector<InstanceID> queued;
+    m_Manager->CopyThreadedObjectIDs(queued);
+    std::sort(queued.begin(), queued.end());
+    EXPECT_EQ(queued, ids);
+    std::vector<const TypeRecord*> types;
+    std::vector<FileObjectIdentifier> locations;
+    m_Manager->GetSerializedTypesAndLocations(ids.data(), 2, types, locations);
+    EXPECT_EQ(types, (std::vector<const TypeRecord*>{TypeOf<GameObject>(), TypeOf<GameObject>()}));
+    EXPECT_EQ(locations[1].pathID, 2);
+    for (InstanceID id : ids)
+    {
+        EXPECT_EQ(FindObjectInRegistry(id), nullptr);
+        EXPECT_NE(FindObjectIncludingPendingLoads(id, 1), nullptr);
+    }
+    // A main-thread dereference of a ready entry integrates that object alone,
+    // without reading the file again; the rest waits for integration.
+    GameObject* object = Load(ids[2]);
+    ASSERT_NE(object, nullptr);
+    EXPECT_STREQ(object->GetName(), "object 3");
+    EXPECT_EQ(m_Manager->GetLoadingQueueSize(), 3u);
+    EXPECT_EQ(FindObjectInRegistry(ids[0]), nullptr);
+    m_Manager->IntegrateAllThreadedObjects();
+    for (InstanceID id : ids)
+    {
+        EXPECT_NE(FindObjectInRegistry(id), nullptr);
+        if (id != ids[2])
+            m_Destroy.push_back(id);
+    }
+    EXPECT_EQ(m_Manager->GetLoadingQueueSize(), 0u);
+}
+
+// A loading thread loading files while the main thread dereferences IDs of
+// the same files: both take the locks in the same order (run under TSan).
+TEST_F(PersistentManagerTest, LoadingThreadAndMainThreadAtOnce)
+{
+    std::vector<std::string> paths;
+    std::vector<int64_t> pathIDs;
+    for (int p = 1; p <= 64; ++p)
+        pathIDs.push_back(p);
+    for (int f = 0; f < 4; ++f)
+        paths.push_back(Write(("file" + std::to_string(f)).c_str(), GameObjects(pathIDs)));
+    std::vector<InstanceID> mainIDs;
+    for (int p = 1; p <= 64; ++p)
+        mainIDs.push_back(m_Manager->GetInstanceIDFromPath(paths[0].c_str(), p));
+    std::atomic<bool> done{false};
+    std::thread loader([&] {
+        for (int f = 1; f < 4; ++f)
+        {
+            std::vector<int64_t> pathIDs;
+            std::vector<InstanceID> ids;
+            m_Manager->LoadFileCompletely(paths[static_cast<size_t>(f)].c_str(), pathIDs, ids, -1, false, nullptr);
+        }
+        done = true;
+    });
+    for (InstanceID id : mainIDs)
+        EXPECT_NE(Load(id), nullptr);
+    loader.join();
+    m_Manager->IntegratePendingObjects();
+    for (int f = 1; f < 4; ++f)
+    {
+        for (int p = 1; p <= 64; ++p)
+        {
+            const InstanceID id = m_Manager->GetInstanceIDFromPath(paths[static_cast<size_t>(f)].c_str(), p);
+            ASSERT_NE(FindObjectInRegistry(id), nullptr);
+            m_Destroy.push_back(id);
+        }
+    }
+    EXPECT_TRUE(done);
+}
+
+TEST_F(PersistentManagerTest, DestroyedObjectIsNotLoadedFromItsFileAgain)
+{
+    const std::string path = Write("assets", GameObjects({1, 2}));
+    const InstanceID id = m_Manager->GetInstanceIDFromPath(path.c_str(), 2);
+    Object* object = ResolveInstanceID(id);
+    ASSERT_NE(object, nullptr);
+    DestroySingleObject(object);
+    EXPECT_EQ(m_Manager->GetLoadableObjectIDs(path.c_str()), (std::vector<int64_t>{1}));
+    const InstanceID again = m_Manager->GetInstanceIDFromPath(path.c_str(), 2);
+    EXPECT_NE(again, id);
+    EXPECT_EQ(ResolveInstanceID(again), nullptr);
+    // The stream with a destroyed object stays loaded.
+    EXPECT_EQ(m_Manager->UnloadUnusedStreams(), 0);
+    EXPECT_TRUE(m_Manager->IsStreamLoaded(path.c_str()));
+}
+
+// A game object's component reference is dereferenced while it is read: the
+// nested load is refused with the recursion message and the read goes on.
+TEST_F(PersistentManagerTest, DereferenceDuringAReadIsRefused)
+{
+    SerializedFileDescription d = GameObjects({1});
+    // One component, {file 0, path ID 5}: count 1, fileID, pathID (i64).
+    Bytes& payload = d.objects[0].payload;
+    payload[0] = 1;
+    Bytes reference = {0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0};
+    payload.insert(payload.begin() + 4, reference.begin(), reference.end());
+    const std::string path = Write("recursive", d);
+    LogCapture log;
+    GameObject* object = Load(m_Manager->GetInstanceIDFromPath(path.c_str(), 1));
+    ASSERT_NE(object, nullptr);
+    EXPECT_TRUE(log.Contains(LogType_Error, "Recursive Serialization is not supported."));
+    EXPECT_STREQ(object->GetName(), "object 1");
+}
+
+TEST_F(PersistentManagerTest, ExternalsMapLocalFileIDsAndOutsidePathsAreNotOpened)
+{
+    const std::string target = Write("target", GameObjects({3}));
+    SerializedFileDescription d = GameObjects({1});
+    ExternalEntry inside;
+    inside.pathName = target;
+    ExternalEntry outside;
+    outside.pathName = "../../etc/passwd";
+    d.externals = {inside, outside};
+    const std::string path = Write("source", d);
+    const int source = m_Manager->InsertPathName(path.c_str(), true);
+    ASSERT_NE(m_Manager->GetSerializedFile(path.c_str()), nullptr);
+    LocalFileObjectIdentifier local;
+    local.fileID = 1;
+    local.pathID = 3;
+    const InstanceID id = m_Manager->LocalIdentifierToInstanceID(source, local);
+    EXPECT_EQ(id, m_Manager->GetInstanceIDFromPath(target.c_str(), 3));
+    local.fileID = 3;
+    EXPECT_EQ(m_Manager->LocalIdentifierToInstanceID(source, local), 0);
+    local.fileID = 0;
+    local.pathID = 0;
+    EXPECT_EQ(m_Manager->LocalIdentifierToInstanceID(source, local), 0);
+
+    LogCapture log;
+    local.fileID = 2;
+    local.pathID = 1;
+    EXPECT_EQ(ResolveInstanceID(m_Manager->LocalIdentifierToInstanceID(source, local)), nullptr);
+    EXPECT_TRUE(log.Contains(LogType_Error, "The serialized file '../../etc/passwd' lies outside the data folder and is not opened."));
+}
+
+TEST_F(PersistentManagerTest, ExternalStreamsStayUntilUnloaded)
+{
+    const std::string physical = Write("bundle", GameObjects({1}));
+    ASSERT_TRUE(m_Manager->LoadExternalStream("archive:/CAB-1/CAB-1", physical.c_str(), 0x100));
+    LogCapture log;
+    EXPECT_FALSE(m_Manager->LoadExternalStream("archive:/CAB-1/CAB-1", physical.c_str(), 0x100));
+    EXPECT_TRUE(log.Contains(LogType_Error, "Tryng to load a stream which is already loaded."));
+    EXPECT_TRUE(m_Manager->IsExternalStream("archive:/CAB-1/CAB-1"));
+    EXPECT_EQ(m_Manager->UnloadUnusedStreams(), 0);
+    EXPECT_TRUE(m_Manager->IsStreamLoaded("archive:/CAB-1/CAB-1"));
+    m_Manager->UnloadStream("archive:/CAB-1/CAB-1");
+    EXPECT_FALSE(m_Manager->IsExternalStream("archive:/CAB-1/CAB-1"));
+}
+
+// The built-in resource file, named in any mixture of case, opens without the
+// version test and its objects get hide flags 63.
+TEST_F(PersistentManagerTest, BuiltinResourcesOpenWithTheirFlag)
+{
+    SerializedFileDescription d = GameObjects({5});
+    d.versionString = "a build of its own";
+    const std::string path = Write("dorod default resources", d);
+    m_Manager->SetPathRemap("library/dorod default resources", path.c_str());
+    GameObject* object = Load(m_Manager->GetInstanceIDFromPath("Library/Dorod DEFAULT Resources", 5));
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetHideFlags(), 63);
+}
+
+TEST_F(PersistentManagerTest, ResourceFilesBesideTheFileAreReadWhole)
+{
+    const std::string path = Write("sharedassets0.assets", GameObjects({1}));
+    ASSERT_TRUE(WriteBytesToFile(path + ".resG", Bytes(100, 7)));
+    ASSERT_TRUE(WriteBytesToFile(path + ".resS", Bytes(10, 1)));
+    SerializedFile* file = m_Manager->GetSerializedFile(path.c_str());
+    ASSERT_NE(file, nullptr);
+    ASSERT_NE(file->GetResourceImage(0), nullptr);
+    EXPECT_TRUE(file->GetResourceImage(0)->IsLoaded());
+    EXPECT_EQ(file->GetResourceImage(1), nullptr);
+    EXPECT_EQ(file->GetResourceImage(2), nullptr);
+}
+
+TEST_F(PersistentManagerTest, ReloadAndDetach)
+{
+    LogCapture log;
+    Object* runtime = Object::Produce(TypeOf<GameObject>(), TypeOf<GameObject>(), 0, kMemSerialization, kCreateObjectDefault);
+    EXPECT_FALSE(m_Manager->ReloadFromDisk(runtime));
+    EXPECT_TRUE(log.Contains(LogType_Error, "Trying to reload asset from disk that is not stored on disk"));
+    m_Manager->DetachObjectFromFile(runtime->GetInstanceID(), kPersistentManagerDetachBeingDestroyed);
+    DestroySingleObject(runtime);
+
+    const std::string path = Write("assets", GameObjects({4}));
+    GameObject* object = Load(m_Manager->GetInstanceIDFromPath(path.c_str(), 4));
+    ASSERT_NE(object, nullptr);
+    object->SetName("changed");
+    EXPECT_TRUE(m_Manager->ReloadFromDisk(object));
+    EXPECT_STREQ(object->GetName(), "object 4");
+    m_Manager->DetachObjectFromFile(object->GetInstanceID(), kPersistentManagerDetachNormal);
+    EXPECT_FALSE(object->IsPersistent());
+    FileObjectIdentifier fileObject;
+    EXPECT_FALSE(m_Manager->InstanceIDToFileObject(object->GetInstanceID(), fileObject));
+}
