@@ -7,6 +7,7 @@
 // - the time manager's frame (update and the fixed-step loop, about one step
 //   a frame at 60 frames per second) beside a flat loop of the same clock
 //   arithmetic.
+#include "Benchmarks/BenchmarkRatio.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
@@ -71,6 +72,16 @@ void ConfigureAxes(InputManager& input)
     }
 }
 
+struct FlatAxis
+{
+    float value, raw, gravity, sensitivity, dead;
+    int type, axis;
+    bool snap, invert;
+};
+
+// Frames per timed round, so that the clock is read rarely.
+const int kFramesPerRound = 64;
+
 void BM_InputManagerFrame(benchmark::State& state)
 {
     StartEngineClassesForTests();
@@ -84,78 +95,74 @@ void BM_InputManagerFrame(benchmark::State& state)
     input->SetKeyState(InputManager::KeyNameToCode("right"), true);
     input->SetJoystickAxis(1, 1, 0.6f);
     int frame = 0;
-    for (auto _ : state)
-    {
-        MoveTouches(touches, ++frame);
-        platform.SetTouches(touches.data(), kTouchCount);
-        input->SimulateMouseWithTouches();
-        input->ProcessInput(kFrameDelta);
-        benchmark::DoNotOptimize(input->GetAxis("Keys"));
-        input->InputEndFrame();
-        if (queue != nullptr)
-            queue->Clear();
-    }
-    SetInputPlatform(nullptr);
-    DestroySingleObject(input);
-}
-BENCHMARK(BM_InputManagerFrame);
 
-struct FlatAxis
-{
-    float value, raw, gravity, sensitivity, dead;
-    int type, axis;
-    bool snap, invert;
-};
-
-void BM_Baseline_InputFlatLoop(benchmark::State& state)
-{
-    std::vector<Touch> touches(kTouchCount);
-    std::memset(touches.data(), 0, touches.size() * sizeof(Touch));
+    std::vector<Touch> flatTouches(kTouchCount);
+    std::memset(flatTouches.data(), 0, flatTouches.size() * sizeof(Touch));
     std::vector<FlatAxis> axes(kAxisCount);
     for (int i = 0; i < kAxisCount; ++i)
         axes[static_cast<size_t>(i)] = FlatAxis{0, 0, 3.0f, 3.0f, 0.19f, i % 3, i % 4, true, (i & 4) != 0};
     const float joystick = 0.6f;
     Vector2f last(0, 0), delta(0, 0);
-    int frame = 0;
-    for (auto _ : state)
-    {
-        MoveTouches(touches, ++frame);
-        Vector2f sum(0, 0);
-        for (const Touch& touch : touches)
-            sum += touch.position;
-        Vector2f mouse(sum.x / kTouchCount, sum.y / kTouchCount);
-        delta = Vector2f(mouse.x - last.x, mouse.y - last.y);
-        last = mouse;
-        for (FlatAxis& a : axes)
-        {
-            if (a.invert)
-                a.value = -a.value;
-            if (a.type == 0)
+    int flatFrame = 0;
+
+    BenchmarkRatio::Run(
+        state, kFramesPerRound,
+        [&]() {
+            for (int f = 0; f < kFramesPerRound; ++f)
             {
-                a.value = std::min(a.value + kFrameDelta * a.sensitivity, 1.0f);
-                a.raw = 1.0f;
+                MoveTouches(touches, ++frame);
+                platform.SetTouches(touches.data(), kTouchCount);
+                input->SimulateMouseWithTouches();
+                input->ProcessInput(kFrameDelta);
+                benchmark::DoNotOptimize(input->GetAxis("Keys"));
+                input->InputEndFrame();
+                if (queue != nullptr)
+                    queue->Clear();
             }
-            else if (a.type == 1)
+        },
+        [&]() {
+            for (int f = 0; f < kFramesPerRound; ++f)
             {
-                a.raw = a.axis == 0 ? delta.x : delta.y;
-                a.value = a.raw * a.sensitivity;
+                MoveTouches(flatTouches, ++flatFrame);
+                Vector2f sum(0, 0);
+                for (const Touch& touch : flatTouches)
+                    sum += touch.position;
+                Vector2f mouse(sum.x / kTouchCount, sum.y / kTouchCount);
+                delta = Vector2f(mouse.x - last.x, mouse.y - last.y);
+                last = mouse;
+                for (FlatAxis& a : axes)
+                {
+                    if (a.invert)
+                        a.value = -a.value;
+                    if (a.type == 0)
+                    {
+                        a.value = std::min(a.value + kFrameDelta * a.sensitivity, 1.0f);
+                        a.raw = 1.0f;
+                    }
+                    else if (a.type == 1)
+                    {
+                        a.raw = a.axis == 0 ? delta.x : delta.y;
+                        a.value = a.raw * a.sensitivity;
+                    }
+                    else
+                    {
+                        const float d = joystick * a.sensitivity;
+                        a.raw = joystick;
+                        a.value = d > 1.0f ? 1.0f : (d - a.dead) / (1.0f - a.dead);
+                    }
+                    if (a.invert)
+                    {
+                        a.value = -a.value;
+                        a.raw = -a.raw;
+                    }
+                }
+                benchmark::DoNotOptimize(axes.data());
             }
-            else
-            {
-                const float d = joystick * a.sensitivity;
-                a.raw = joystick;
-                a.value = d > 1.0f ? 1.0f : (d - a.dead) / (1.0f - a.dead);
-            }
-            if (a.invert)
-            {
-                a.value = -a.value;
-                a.raw = -a.raw;
-            }
-        }
-        benchmark::DoNotOptimize(axes.data());
-    }
+        });
+    SetInputPlatform(nullptr);
+    DestroySingleObject(input);
 }
-BENCHMARK(BM_Baseline_InputFlatLoop);
+BENCHMARK(BM_InputManagerFrame);
 
 double g_Now = 0.0;
 double SteppedClock(void*)
@@ -170,43 +177,46 @@ void BM_TimeManagerFrame(benchmark::State& state)
     g_Now = 0.0;
     TimeManager* time = Produce<TimeManager>();
     int64_t passes = 0;
-    for (auto _ : state)
-    {
-        g_Now += 1.0 / 60.0;
-        time->Update();
-        while (time->StepFixedTime())
-            ++passes;
-        benchmark::DoNotOptimize(time->GetDeltaTime());
-    }
-    state.counters["fixed steps/frame"] =
-        benchmark::Counter(static_cast<double>(passes) / static_cast<double>(state.iterations()));
+
+    double now = 0.0, zero = 0.0, current = 0.0, fixed = 0.0;
+    float smoothed = 0.0f, weight = 0.0f;
+    const float step = 0.02f;
+
+    BenchmarkRatio::Run(
+        state, kFramesPerRound,
+        [&]() {
+            for (int f = 0; f < kFramesPerRound; ++f)
+            {
+                g_Now += 1.0 / 60.0;
+                time->Update();
+                while (time->StepFixedTime())
+                    ++passes;
+                benchmark::DoNotOptimize(time->GetDeltaTime());
+            }
+        },
+        [&]() {
+            for (int f = 0; f < kFramesPerRound; ++f)
+            {
+                now += 1.0 / 60.0;
+                const double next = now - zero;
+                const float delta = static_cast<float>(next - current);
+                weight = weight * 0.8f + 0.2f;
+                const float k = 0.2f / weight;
+                smoothed = delta * k + smoothed * (1.0f - k);
+                current = next;
+                zero = now - next;
+                while (fixed + static_cast<double>(step) <= current)
+                    fixed += static_cast<double>(step);
+                benchmark::DoNotOptimize(smoothed);
+                benchmark::DoNotOptimize(fixed);
+            }
+        });
+    state.counters["fixed_steps_per_frame"] =
+        static_cast<double>(passes) / static_cast<double>(state.iterations() * kFramesPerRound);
     DestroySingleObject(time);
     SetTimeSinceStartupSource(nullptr, nullptr);
 }
 BENCHMARK(BM_TimeManagerFrame);
-
-void BM_Baseline_TimeFlatLoop(benchmark::State& state)
-{
-    double now = 0.0, zero = 0.0, current = 0.0, fixed = 0.0;
-    float smoothed = 0.0f, weight = 0.0f;
-    const float step = 0.02f;
-    for (auto _ : state)
-    {
-        now += 1.0 / 60.0;
-        const double next = now - zero;
-        const float delta = static_cast<float>(next - current);
-        weight = weight * 0.8f + 0.2f;
-        const float k = 0.2f / weight;
-        smoothed = delta * k + smoothed * (1.0f - k);
-        current = next;
-        zero = now - next;
-        while (fixed + static_cast<double>(step) <= current)
-            fixed += static_cast<double>(step);
-        benchmark::DoNotOptimize(smoothed);
-        benchmark::DoNotOptimize(fixed);
-    }
-}
-BENCHMARK(BM_Baseline_TimeFlatLoop);
 } // namespace
 
 int main(int argc, char** argv)
