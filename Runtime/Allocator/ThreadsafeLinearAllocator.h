@@ -22,7 +22,8 @@ public:
     ThreadsafeLinearAllocator(int blockSize, int maxBlocks, const char* name);
     ~ThreadsafeLinearAllocator() override;
 
-    // size bytes aligned to align from the current block (two atomic adds),
+    // size bytes aligned to align from the current block (one atomic add on
+    // the block's word, and the calling thread's own frame count),
     // else from label 3; null when label 3 has no memory, or after an error
     // for an alignment beyond what the tag can record (about 8 MiB).
     void* Allocate(size_t size, int align) override;
