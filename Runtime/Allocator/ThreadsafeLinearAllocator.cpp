@@ -44,6 +44,18 @@ inline uint64_t* SizeWord(const void* ptr)
     return reinterpret_cast<uint64_t*>(const_cast<char*>(static_cast<const char*>(ptr))) - 2;
 }
 
+// The calling thread's frame-count records of the last few allocators it
+// used, by allocator identifier (unique for the process's lifetime, so an
+// entry of a destroyed allocator never matches a later one; 0 = empty).
+struct CountsCacheEntry
+{
+    int32_t allocator;
+    void* counts;
+};
+const int kCountsCacheSize = 4;
+thread_local CountsCacheEntry t_CountsCache[kCountsCacheSize] = {};
+thread_local unsigned t_CountsCacheNext = 0;
+
 void LogInvalidPointer(const char* text, int line)
 {
     LogStringToConsole(text, 0, __FILE__, line, kLogModeError, 0, 0, nullptr);
@@ -83,6 +95,17 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlock
 
 ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
 {
+    {
+        ScopedMutexLock countsLock(m_CountsMutex);
+        ThreadFrameCounts* counts = m_ThreadCounts.exchange(nullptr, std::memory_order_acq_rel);
+        while (counts != nullptr)
+        {
+            ThreadFrameCounts* next = counts->next;
+            counts->~ThreadFrameCounts();
+            LowLevelAllocator::Free(counts, sizeof(ThreadFrameCounts));
+            counts = next;
+        }
+    }
     ScopedMutexLock lock(m_Mutex);
     const int numBlocks = m_NumBlocks.load(std::memory_order_acquire);
     for (int i = 0; i < numBlocks; i++)
@@ -180,7 +203,95 @@ void ThreadsafeLinearAllocator::Finish(char* result, size_t size, uint64_t block
     const int frame = m_FrameIndex.load(std::memory_order_acquire);
     *SizeWord(result) = size;
     *TagWord(result) = blockBits | (distance << 9) | (kLiveMagic << 32) | (static_cast<uint64_t>(frame) << 60);
-    m_FrameAllocationCount[frame].fetch_add(1, std::memory_order_acq_rel);
+    CountFrame(frame, 1);
+}
+
+ThreadsafeLinearAllocator::ThreadFrameCounts* ThreadsafeLinearAllocator::CountsOfThisThread()
+{
+    const int32_t identifier = GetAllocatorIdentifier();
+    for (const CountsCacheEntry& entry : t_CountsCache)
+        if (entry.allocator == identifier)
+            return static_cast<ThreadFrameCounts*>(entry.counts);
+    return TakeCountsForThisThread();
+}
+
+ThreadsafeLinearAllocator::ThreadFrameCounts* ThreadsafeLinearAllocator::TakeCountsForThisThread()
+{
+    ThreadFrameCounts* counts = nullptr;
+    {
+        ScopedMutexLock lock(m_CountsMutex);
+        for (ThreadFrameCounts* record = m_ThreadCounts.load(std::memory_order_relaxed); record != nullptr;
+             record = record->next)
+        {
+            if (!record->inUse)
+            {
+                counts = record;
+                break;
+            }
+        }
+        if (counts == nullptr)
+        {
+            void* memory = LowLevelAllocator::Malloc(sizeof(ThreadFrameCounts));
+            if (memory == nullptr)
+                return nullptr;
+            counts = new (memory) ThreadFrameCounts();
+            for (std::atomic<int64_t>& count : counts->count)
+                count.store(0, std::memory_order_relaxed);
+            counts->next = m_ThreadCounts.load(std::memory_order_relaxed);
+            m_ThreadCounts.store(counts, std::memory_order_release);
+        }
+        counts->inUse = true;
+    }
+    // An evicted entry's record stays in use, and counted, for good.
+    CountsCacheEntry& entry = t_CountsCache[t_CountsCacheNext++ % kCountsCacheSize];
+    entry.allocator = GetAllocatorIdentifier();
+    entry.counts = counts;
+    return counts;
+}
+
+void ThreadsafeLinearAllocator::CountFrame(int frame, int64_t delta)
+{
+    if (ThreadFrameCounts* counts = CountsOfThisThread())
+    {
+        // This thread alone writes its record.
+        std::atomic<int64_t>& count = counts->count[frame];
+        count.store(count.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
+        return;
+    }
+    m_FrameAllocationCount[frame].fetch_add(delta, std::memory_order_acq_rel);
+}
+
+int64_t ThreadsafeLinearAllocator::FrameCount(int frame) const
+{
+    ScopedMutexLock lock(m_CountsMutex);
+    int64_t total = m_FrameAllocationCount[frame].load(std::memory_order_acquire);
+    for (const ThreadFrameCounts* record = m_ThreadCounts.load(std::memory_order_acquire); record != nullptr;
+         record = record->next)
+        total += record->count[frame].load(std::memory_order_relaxed);
+    return total;
+}
+
+void ThreadsafeLinearAllocator::ThreadCleanup()
+{
+    const int32_t identifier = GetAllocatorIdentifier();
+    for (CountsCacheEntry& entry : t_CountsCache)
+    {
+        if (entry.allocator != identifier)
+            continue;
+        ThreadFrameCounts* counts = static_cast<ThreadFrameCounts*>(entry.counts);
+        entry.allocator = 0;
+        entry.counts = nullptr;
+        // Under the lock of the sum, so that the maintenance never sees the
+        // numbers twice or not at all.
+        ScopedMutexLock lock(m_CountsMutex);
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            m_FrameAllocationCount[frame].fetch_add(counts->count[frame].load(std::memory_order_relaxed),
+                                                    std::memory_order_acq_rel);
+            counts->count[frame].store(0, std::memory_order_relaxed);
+        }
+        counts->inUse = false;
+    }
 }
 
 void* ThreadsafeLinearAllocator::Allocate(size_t size, int align)
@@ -297,7 +408,7 @@ void ThreadsafeLinearAllocator::Deallocate(void* ptr)
         return;
     }
     *tagWord = (tag & ~kMagicMask) | (kFreedMagic << 32);
-    m_FrameAllocationCount[TagFrame(tag)].fetch_sub(1, std::memory_order_acq_rel);
+    CountFrame(TagFrame(tag), -1);
 
     if (blockIndex < 0)
     {
@@ -392,7 +503,7 @@ void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
     // cleared: their frees still decrement it, so clearing would make it
     // wrong for every allocation that is freed late. A leak is therefore
     // reported again every fourth frame while it lives.
-    if (m_FrameAllocationCount[next].load(std::memory_order_acquire) > 0)
+    if (FrameCount(next) > 0)
         LogStringToConsole("Internal: JobTempAlloc has allocations that are more than 4 frames old - this is not allowed and likely a leak",
                            0, __FILE__, 371, kLogModeWarning, 0, 0, nullptr);
     m_FrameIndex.store(next, std::memory_order_release);

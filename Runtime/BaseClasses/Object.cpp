@@ -355,7 +355,10 @@ void RegisterObjectWithoutLock(Object* object)
     InsertIntoRegistry(object);
 }
 
-Object* FindObjectInRegistry(InstanceID id)
+namespace
+{
+// The registry lookup itself, inlined into both lookups below.
+__attribute__((always_inline)) inline Object* LookUpRegistry(InstanceID id)
 {
     // 0 and the table's two markers (-1, -2) in one unsigned test.
     static_assert(kInstanceIDNone == 0 && kRegistryEmptyKey == -1 && kRegistryDeletedKey == -2, "the excluded IDs");
@@ -363,12 +366,18 @@ Object* FindObjectInRegistry(InstanceID id)
         return nullptr;
     return s_Registry->Find(id);
 }
+}
+
+Object* FindObjectInRegistry(InstanceID id)
+{
+    return LookUpRegistry(id);
+}
 
 Object* ResolveInstanceID(InstanceID id)
 {
     if (id == kInstanceIDNone)
         return nullptr;
-    if (Object* object = FindObjectInRegistry(id))
+    if (Object* object = LookUpRegistry(id))
         return object;
     return ReadObjectByInstanceID(id);
 }

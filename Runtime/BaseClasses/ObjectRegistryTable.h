@@ -47,7 +47,7 @@ public:
     ObjectRegistryTable& operator=(const ObjectRegistryTable&) = delete;
 
     // The object registered under id, else null. id must not be a marker.
-    Object* Find(InstanceID id) const
+    __attribute__((always_inline)) Object* Find(InstanceID id) const
     {
         if (m_Keys == nullptr)
             return nullptr;
