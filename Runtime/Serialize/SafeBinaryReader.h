@@ -11,8 +11,8 @@
 // under a former name are found through the rename table (FieldRename.h).
 //
 // Lookups stay linear in the number of fields whatever order the code asks
-// for them in: the child after the one found last is tried first, and the
-// first miss in a node builds a name index of that node's children (with
+// for them in: the child found last and the one after it are tried first,
+// and the first miss in a node builds a name index of its children (with
 // their positions), through which every later miss is answered.
 //
 // One thread for its whole life; the tree and the source are the caller's
