@@ -170,15 +170,23 @@ public:
     template<class T>
     void ReadValue(T& value, int64_t position)
     {
+        // Fields read in stored order start where the last one ended: the
+        // cursor is already there and the read stays inline.
         if constexpr (std::is_same_v<T, bool>)
         {
             uint8_t byte = 0;
-            m_Cache.ReadAt(byte, static_cast<uint64_t>(position));
+            if (m_Cache.GetAbsolutePosition() == static_cast<uint64_t>(position))
+                m_Cache.Read(byte);
+            else
+                m_Cache.ReadAt(byte, static_cast<uint64_t>(position));
             value = byte != 0;
         }
         else
         {
-            m_Cache.ReadAt(value, static_cast<uint64_t>(position));
+            if (m_Cache.GetAbsolutePosition() == static_cast<uint64_t>(position))
+                m_Cache.Read(value);
+            else
+                m_Cache.ReadAt(value, static_cast<uint64_t>(position));
             if ((m_Flags & kSwapEndianess) != 0)
                 SwapBytes(value);
         }
