@@ -25,7 +25,6 @@ namespace
 const int32_t kMonoBehaviourClassID = 114;
 const uint64_t kMaximumFileSize = 4294967295ull;
 const uint32_t kHeaderSize = 20;
-const uint32_t kAlignBytesMetaFlag = 0x4000;
 
 void LogError(const core::string& message)
 {
