@@ -774,7 +774,9 @@ const TypeTree* SerializedFile::ReadObject(int64_t pathID, int mode, bool persis
     object.SetPersistentFlag(persistent);
     const uint64_t start = m_StartOffset + info->byteStart;
 
-    if (record.tree != nullptr && record.treeState != kTypeTreeMatchesCurrent)
+    // A big-endian object goes through its stored tree even when the tree
+    // matches: the streamed reader has no byte-swapping form.
+    if (record.tree != nullptr && (record.treeState != kTypeTreeMatchesCurrent || m_Endianness != 0))
     {
         SafeBinaryReader reader(flags, object.GetMemoryLabel());
         reader.Init(*record.tree, *m_Cacher, start, info->byteSize);

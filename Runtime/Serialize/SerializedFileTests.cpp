@@ -594,6 +594,30 @@ TEST_F(SerializedFileTest, FilesOf4GiBOrMoreAreTooLarge)
     file->Release();
 }
 
+// A big-endian object with a stored tree equal to the class's layout is read,
+// byte-swapped, through its tree.
+TEST_F(SerializedFileTest, BigEndianObjectWithATreeReadsSwapped)
+{
+    SerializedFileDescription d = Golden17Description();
+    d.enableTypeTree = true;
+    d.types[0].tree = GameObjectTree(17, true);
+    // Component count, layer 5, name "A" with padding, tag 0x0102, active.
+    d.objects[0].payload = {0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 1, 'A', 0, 0, 0, 0x01, 0x02, 1};
+    MemoryFile f(WriteSerializedFile(d));
+    ASSERT_EQ(f.result, 0);
+    LogCapture log;
+    GameObject* object = static_cast<GameObject*>(Object::Produce(
+        TypeOf<GameObject>(), TypeOf<GameObject>(), 999986, kMemSerialization, kCreateObjectFromNonMainThread));
+    bool tolerant = false;
+    f.file->ReadObject(2, 1, true, *object, &tolerant);
+    EXPECT_TRUE(tolerant);
+    EXPECT_STREQ(object->GetName(), "A");
+    EXPECT_EQ(object->GetLayer(), 5u);
+    EXPECT_EQ(object->GetTag(), 0x0102);
+    EXPECT_EQ(log.Count(), 0u);
+    DeleteObjectMemory(object);
+}
+
 // A file embedded at an offset inside a larger one (a multiple of 16, as
 // archives place them: the streamed reader aligns by absolute position).
 TEST_F(SerializedFileTest, OpensAtAStartOffsetWithinTheAvailableBytes)
