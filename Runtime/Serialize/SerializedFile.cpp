@@ -227,7 +227,7 @@ int SerializedFile::ReadHeader()
     const uint32_t version = ReadBigEndian32(header + 8);
     uint64_t dataOffset = ReadBigEndian32(header + 12);
     m_Version = version;
-    if (metadataSize == 0xffffffffull || version == 1 || version == 0)
+    if (metadataSize == 0xffffffffull || version == 1)
     {
         Fail("the header is inconsistent");
         return kSerializedFileInvalid;
