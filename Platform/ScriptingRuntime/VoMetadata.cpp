@@ -219,7 +219,18 @@ ClassInfo* BuildClass(ClassInfo* k, const ClassDesc& desc)
         k->staticFieldsSize = desc.staticFieldsSize;
     }
 
-    // Step 2: methods without their types, the hook, the vtable.
+    // Step 2: fields and methods without their types, the hook, the vtable.
+    k->fieldCount = desc.fieldCount;
+    k->fields = new FieldInfo[desc.fieldCount + 1]();
+    for (uint16_t i = 0; i < desc.fieldCount; ++i)
+    {
+        const FieldDesc& d = desc.fields[i];
+        FieldInfo& f = k->fields[i];
+        f.name = d.name;
+        f.parent = k;
+        f.offset = d.offset;
+        f.flags = d.flags;
+    }
     k->methodCount = desc.methodCount;
     k->methods = new MethodInfo[desc.methodCount + 1]();
     for (uint16_t i = 0; i < desc.methodCount; ++i)
@@ -250,17 +261,6 @@ ClassInfo* BuildClass(ClassInfo* k, const ClassDesc& desc)
 
     // Step 3: field and method types (these may build further classes,
     // which find this one's layout and vtable complete).
-    k->fieldCount = desc.fieldCount;
-    k->fields = new FieldInfo[desc.fieldCount + 1]();
-    for (uint16_t i = 0; i < desc.fieldCount; ++i)
-    {
-        const FieldDesc& d = desc.fields[i];
-        FieldInfo& f = k->fields[i];
-        f.name = d.name;
-        f.parent = k;
-        f.offset = d.offset;
-        f.flags = d.flags;
-    }
     for (uint16_t i = 0; i < desc.fieldCount; ++i)
         k->fields[i].type = desc.fields[i].type();
     for (uint16_t i = 0; i < desc.methodCount; ++i)

@@ -286,10 +286,15 @@ struct ClassInfo
     std::atomic<Vo2ZozReflectionType*> systemType;
 };
 
+// The layouts are plain (no virtual functions), so offsetof is exact even
+// where the derived structs are not standard-layout.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
 static_assert(sizeof(Vo2ZozObject) == 16, "object header");
 static_assert(offsetof(Vo2ZozString, length) == 16, "string length");
 static_assert(offsetof(Vo2ZozString, chars) == kStringCharsOffset, "string characters");
 static_assert(sizeof(Vo2ZozArray) == kArrayElementsOffset, "array elements");
 static_assert(offsetof(Vo2ZozArray, maxLength) == 24, "array length");
 static_assert(offsetof(Vo2ZozException, message) == 16, "exception message");
+#pragma GCC diagnostic pop
 } // namespace vo

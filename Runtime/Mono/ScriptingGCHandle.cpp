@@ -1,5 +1,7 @@
 #include "Runtime/Mono/ScriptingGCHandle.h"
 
+#include "Platform/ScriptingRuntime/VoApi.h"
+
 #include <atomic>
 
 namespace
@@ -17,6 +19,36 @@ void SetScriptingGCHandleBackend(const ScriptingGCHandleBackend* backend)
 const ScriptingGCHandleBackend* GetScriptingGCHandleBackend()
 {
     return s_Backend.load(std::memory_order_acquire);
+}
+
+ScriptingObjectPtr ScriptingGCHandleGetTarget(uint32_t handle)
+{
+    const ScriptingGCHandleBackend* backend = GetScriptingGCHandleBackend();
+    if (handle == ScriptingGCHandle::kNoHandle || backend == nullptr || backend->getTarget == nullptr)
+        return nullptr;
+    return backend->getTarget(handle);
+}
+
+namespace
+{
+uint32_t RuntimeNewHandle(ScriptingObjectPtr object, ScriptingGCHandleWeakness weakness)
+{
+    return vo::GCHandleNew(object, weakness == kGCHandleWeak ? vo::kGCHandleKindWeak : vo::kGCHandleKindStrong);
+}
+
+void RuntimeClearCachedPtr(ScriptingObjectPtr wrapper)
+{
+    // The native pointer is the first instance field of DorodEngine.Object.
+    *reinterpret_cast<void**>(reinterpret_cast<char*>(wrapper) + vo::kObjectHeaderSize) = nullptr;
+}
+
+const ScriptingGCHandleBackend s_RuntimeBackend = {&RuntimeNewHandle, &vo::GCHandleFree, &vo::GCHandleGetTarget,
+                                                   &RuntimeClearCachedPtr};
+} // namespace
+
+const ScriptingGCHandleBackend* GetRuntimeScriptingGCHandleBackend()
+{
+    return &s_RuntimeBackend;
 }
 
 void ScriptingObjectClearCachedPtr(ScriptingObjectPtr wrapper)

@@ -1,5 +1,7 @@
 #include "Runtime/Utilities/Crc32.h"
 
+#include "Platform/ScriptingRuntime/VoTypes.h"
+
 namespace
 {
 struct Crc32Table
@@ -96,4 +98,12 @@ uint32_t ComputeCRC32OfUTF16Text(const uint16_t* units, size_t length)
         crc = CRC32Update(crc, encoded, count);
     }
     return CRC32End(crc);
+}
+
+uint32_t ComputeCRC32OfScriptingString(const vo::Vo2ZozString* string)
+{
+    if (string == nullptr || string->length <= 0)
+        return ComputeCRC32(nullptr, 0);
+    return ComputeCRC32OfUTF16Text(reinterpret_cast<const uint16_t*>(string->chars),
+                                   static_cast<size_t>(string->length));
 }
