@@ -55,6 +55,17 @@ VO_DEFINE_CLASS(MonoBehaviour_o, vo::NoStatics, kCoreModule, "DorodEngine", "Mon
 VO_DEFINE_CLASS(SerializeField_o, vo::NoStatics, kCoreModule, "DorodEngine", "SerializeField", AttributeParent,
                 vo::kClassPublic | vo::kClassSealed, VO_NO_FIELDS, VO_NO_METHODS, nullptr)
 
+struct DorodException_o : vo::Vo2ZozException
+{
+    VO_CLASS();
+};
+struct ExceptionParent
+{
+    static vo::ClassInfo* vo_Class() { return vo::corlib::Exception(); }
+};
+VO_DEFINE_CLASS(DorodException_o, vo::NoStatics, kCoreModule, "DorodEngine", "DorodException", ExceptionParent,
+                vo::kClassPublic, VO_NO_FIELDS, VO_NO_METHODS, nullptr)
+
 // Native code reads these: the wrapper's native pointer comes first.
 static_assert(offsetof(Object_o, m_CachedPtr) == 16, "native pointer of a wrapper");
 static_assert(sizeof(MonoBehaviour_o) == 24, "no fields of their own");
@@ -165,7 +176,7 @@ protected:
         SetScriptingExceptionsFatal(false);
         vo::ClassInfo* classes[] = {Object_o::vo_Class(), Component_o::vo_Class(), Behaviour_o::vo_Class(),
                                     MonoBehaviour_o::vo_Class(), SerializeField_o::vo_Class(),
-                                    PlayerShip_o::vo_Class()};
+                                    PlayerShip_o::vo_Class(), DorodException_o::vo_Class()};
         for (vo::ClassInfo* k : classes)
             vo::RegisterClass(k);
         ScriptingRegisterInternalCall("DorodEngine.Transform::INTERNAL_get_position",
@@ -260,6 +271,20 @@ TEST_P(ScriptingSlice, AComponentScriptRunsThroughTheBridge)
     weakToKept.Release();
     instanceHandle.Release();
     EXPECT_EQ(nullptr, instanceHandle.Resolve());
+
+    // Misuse the engine forbids reaches the script as the core module's
+    // DorodException.
+    try
+    {
+        RaiseDorodException("Invoke repeat rate has to be larger than 0.00001F)");
+        ADD_FAILURE() << "nothing raised";
+    }
+    catch (const vo::ManagedException& e)
+    {
+        EXPECT_EQ(DorodException_o::vo_Class(), e.GetException()->klass);
+        EXPECT_EQ("Invoke repeat rate has to be larger than 0.00001F)",
+                  std::string(ScriptingStringToCppString(e.GetException()->message).c_str()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Collector, ScriptingSlice, testing::Values(false, true),
