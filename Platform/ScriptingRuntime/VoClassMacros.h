@@ -48,8 +48,11 @@
 #define VO_STATIC_FIELDS(LIST) LIST(VO_NOTHING_, VO_MEMBER_)
 // Inside the struct: the class accessor (built on first call).
 #define VO_CLASS() static vo::ClassInfo* vo_Class()
-// The static storage of a class (after the statics struct is declared).
-#define VO_STATICS_OF(Type, Statics) static_cast<Statics*>(Type::vo_Class()->staticFields)
+// The static storage of a class (after the statics struct is declared),
+// after its static constructor ran (once; inside the static constructor
+// itself the storage is reached as it stands).
+#define VO_STATICS_OF(Type, Statics) \
+    (vo::RunClassConstructor(Type::vo_Class()), static_cast<Statics*>(Type::vo_Class()->staticFields))
 
 #define VO_NO_FIELDS(FIELD, STATIC)
 #define VO_NO_METHODS(METHOD)

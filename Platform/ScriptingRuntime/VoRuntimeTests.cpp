@@ -60,7 +60,7 @@ int32_t Shape_Add(int32_t a, int32_t b)
 }
 void Shape_Cctor()
 {
-    static_cast<Shape_Statics*>(Shape_o::vo_Class()->staticFields)->s_Constructed += 1;
+    VO_STATICS_OF(Shape_o, Shape_Statics)->s_Constructed += 1;
 }
 void Shape_Hook(vo::ClassInfo* k)
 {
@@ -208,7 +208,7 @@ TEST_F(VoRuntime, StrongHandlesKeepAndWeakHandlesLoseTheirTargetsAcrossCollectio
 TEST_F(VoRuntime, StaticConstructorRunsOnce)
 {
     vo::ClassInfo* k = Shape_o::vo_Class();
-    vo::RunClassConstructor(k);
+    EXPECT_EQ(1, VO_STATICS_OF(Shape_o, Shape_Statics)->s_Constructed);
     vo::RunClassConstructor(k);
     std::thread other([k]() { vo::RunClassConstructor(k); });
     other.join();
@@ -315,9 +315,21 @@ TEST_F(VoRuntime, FinalizersRunOnDemandOnTheMainThreadOnly)
     EXPECT_EQ(nullptr, Shape_o::vo_Class()->finalizer);
     s_FinalizedShapes = 0;
     MakeGarbage(k, 16);
+    uint32_t weak[4];
+    for (uint32_t& w : weak)
+        w = MakeUnreachableWeak(k);
     ScrubStack();
     vo::Collect();
     EXPECT_EQ(0, s_FinalizedShapes);
+    // Weak handles do not track resurrection: they are cleared before the
+    // finalisers run.
+    int cleared = 0;
+    for (uint32_t w : weak)
+    {
+        cleared += vo::GCHandleGetTarget(w) == nullptr ? 1 : 0;
+        vo::GCHandleFree(w);
+    }
+    EXPECT_GE(cleared, 3);
     int ranElsewhere = -1;
     std::thread other([&]() {
         vo::ThreadAttach(vo::GetDomain());
