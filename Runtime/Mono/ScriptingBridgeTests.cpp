@@ -1,4 +1,5 @@
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingGCHandle.h"
@@ -488,5 +489,114 @@ TEST_F(ScriptingBridge, ManagedStringsForChecksumsAndUTF16Text)
     text = static_cast<ScriptingStringPtr>(nullptr);
     EXPECT_EQ(0u, text.GetLength());
     EXPECT_EQ(nullptr, text.GetText());
+}
+} // namespace
+
+namespace
+{
+// DorodEngine.StackTraceUtility, as far as the bridge calls it.
+bool s_ExtractThrows = false;
+core::string s_ProjectFolder;
+vo::Vo2ZozString* StackTrace_ExtractStackTrace()
+{
+    return ScriptingStringNew("Ship.Update ()");
+}
+void StackTrace_ExtractStringFromExceptionInternal(vo::Vo2ZozObject* exception, vo::Vo2ZozObject** message,
+                                                   vo::Vo2ZozObject** stackTrace)
+{
+    if (s_ExtractThrows)
+        RaiseInvalidOperationException("broken");
+    *message = ScriptingStringNew(("Managed: " + ScriptingStringToCppString(
+                                                     static_cast<vo::Vo2ZozException*>(exception)->message))
+                                      .c_str());
+    *stackTrace = ScriptingStringNew("Ship.Update () [0x00000]");
+}
+void StackTrace_SetProjectFolder(vo::Vo2ZozString* folder)
+{
+    s_ProjectFolder = ScriptingStringToCppString(folder);
+}
+vo::Vo2ZozString* StackTrace_PostprocessStacktrace(vo::Vo2ZozString* trace, bool strip)
+{
+    return ScriptingStringNew(("stripped " + ScriptingStringToCppString(trace) + (strip ? " 1" : " 0")).c_str());
+}
+struct StackTraceUtility_o : vo::Vo2ZozObject
+{
+    VO_CLASS();
+};
+#define STACKTRACE_METHODS(METHOD)                                                                          \
+    METHOD(ExtractStackTrace, StackTrace_ExtractStackTrace, vo::kMethodPublic | vo::kMethodStatic)          \
+    METHOD(ExtractStringFromExceptionInternal, StackTrace_ExtractStringFromExceptionInternal,               \
+           vo::kMethodPrivate | vo::kMethodStatic)                                                          \
+    METHOD(SetProjectFolder, StackTrace_SetProjectFolder, vo::kMethodPrivate | vo::kMethodStatic)           \
+    METHOD(PostprocessStacktrace, StackTrace_PostprocessStacktrace, vo::kMethodPrivate | vo::kMethodStatic)
+VO_DEFINE_CLASS(StackTraceUtility_o, vo::NoStatics, "DorodEngine.dll", "DorodEngine", "StackTraceUtility",
+                vo::ObjectParent, vo::kClassPublic, VO_NO_FIELDS, STACKTRACE_METHODS, nullptr)
+
+class ScriptingStackTraces : public ScriptingBridge
+{
+protected:
+    void SetUp() override
+    {
+        ScriptingBridge::SetUp();
+        vo::ClassInfo* k = StackTraceUtility_o::vo_Class();
+        vo::RegisterClass(k);
+        CoreScriptingClasses& classes = GetCoreScriptingClasses();
+        classes.stackTraceUtilityExtractStringFromExceptionInternal = ScriptingClassFindMethod(k, "ExtractStringFromExceptionInternal");
+        classes.stackTraceUtilitySetProjectFolder = ScriptingClassFindMethod(k, "SetProjectFolder");
+        classes.stackTraceUtilityPostprocessStacktrace = ScriptingClassFindMethod(k, "PostprocessStacktrace");
+        s_ExtractThrows = false;
+    }
+    void TearDown() override
+    {
+        CoreScriptingClasses& classes = GetCoreScriptingClasses();
+        classes.stackTraceUtilityExtractStringFromExceptionInternal = nullptr;
+        classes.stackTraceUtilitySetProjectFolder = nullptr;
+        classes.stackTraceUtilityPostprocessStacktrace = nullptr;
+        ScriptingBridge::TearDown();
+    }
+};
+
+TEST_F(ScriptingStackTraces, ExceptionsAreTurnedIntoTextByTheManagedHelper)
+{
+    ScriptingExceptionInfo info;
+    GetExceptionMessageAndStackTrace(vo::CreateException(vo::corlib::Exception(), "boom"), info);
+    EXPECT_EQ("Managed: boom", std::string(info.message.c_str()));
+    EXPECT_EQ("Ship.Update () [0x00000]", std::string(info.stackTrace.c_str()));
+    EXPECT_EQ("stripped Ship.Update () [0x00000] 1", std::string(info.strippedStackTrace.c_str()));
+    EXPECT_EQ("currently not available on vo2zoz", std::string(info.file.c_str()));
+    EXPECT_EQ(-1, info.line);
+    EXPECT_EQ("VO2ZOZTOBEIMPLEMENTED", std::string(s_ProjectFolder.c_str()));
+
+    LogCapture log;
+    s_ExtractThrows = true;
+    ScriptingExceptionInfo empty;
+    GetExceptionMessageAndStackTrace(vo::CreateException(vo::corlib::Exception(), "boom"), empty);
+    EXPECT_TRUE(empty.message.empty());
+    EXPECT_EQ(0, empty.line);
+    EXPECT_EQ(1u, log.Count(LogType_Error, "Couldn't extract exception string from exception (another exception of "
+                                           "class 'InvalidOperationException' was thrown while processing the stack "
+                                           "trace)"));
+}
+
+TEST_F(ScriptingStackTraces, LogMessagesGetTheManagedStackTrace)
+{
+    core::string stripped;
+    core::string trace;
+    core::string file("Ship.cs");
+    int32_t line = 12;
+    ExtractScriptingStacktraceForLog("hello", stripped, trace, 0, file, line, kLogModeDontExtractStacktrace, 0);
+    EXPECT_TRUE(trace.empty());
+    ExtractScriptingStacktraceForLog("hello", stripped, trace, 0, file, line, 0x4000, 0);
+    EXPECT_EQ("Ship.Update ()", std::string(trace.c_str()));
+    ExtractScriptingStacktraceForLog("hello", stripped, trace, 0, file, line, 0, 0);
+    EXPECT_EQ("Ship.Update ()\n[Ship.cs line 12]", std::string(trace.c_str()));
+    EXPECT_EQ("stripped Ship.Update ()\n[Ship.cs line 12] 1", std::string(stripped.c_str()));
+    std::thread unattached([]() {
+        core::string s, t, f;
+        int32_t l = 0;
+        ExtractScriptingStacktraceForLog("x", s, t, 0, f, l, 0, 0);
+        EXPECT_TRUE(t.empty());
+    });
+    unattached.join();
 }
 } // namespace
