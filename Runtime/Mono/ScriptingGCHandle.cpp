@@ -66,7 +66,9 @@ void ScriptingGCHandle::Acquire(ScriptingObjectPtr object, ScriptingGCHandleWeak
         return;
     m_Handle = backend->newHandle(object, weakness);
     m_Weakness = weakness;
-    m_Object = m_Handle != kNoHandle ? object : nullptr;
+    // Only a strong handle may cache its target: a weak one's target can be
+    // collected, and the cached pointer would then dangle.
+    m_Object = m_Handle != kNoHandle && weakness == kGCHandleStrong ? object : nullptr;
 }
 
 void ScriptingGCHandle::ReleaseAndClear()

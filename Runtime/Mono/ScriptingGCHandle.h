@@ -71,6 +71,7 @@ public:
     bool HasTarget() const { return m_Handle != kNoHandle; }
     uint32_t GetHandle() const { return m_Handle; }
     ScriptingGCHandleWeakness GetWeakness() const { return m_Weakness; }
+    // The target of a strong handle; null for a weak one.
     ScriptingObjectPtr GetCachedObject() const { return m_Object; }
 
 private:
