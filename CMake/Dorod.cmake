@@ -152,7 +152,7 @@ endfunction()
 # Where a lower layer must call a higher one, it offers a hook or a slot that
 # the higher layer fills at start-up (ARCHITECTURE.md lists them).
 set(DOROD_LAYERS platform core objectmodel subsystems managed player)
-set(DOROD_LAYER_platform DorodTLSF)
+set(DOROD_LAYER_platform DorodTLSF DorodScriptingRuntime)
 # Allocator, threads and utilities need each other: one library, DorodCore.
 # The test main and the fuzz helpers build on the core only.
 set(DOROD_LAYER_core DorodCore DorodMath DorodFiles DorodTestMain DorodFuzzSupport DorodFuzzReplayMain)
