@@ -4,7 +4,9 @@
 #include "Runtime/Graphics/Texture2D.h"
 
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Serialize/GenerateIDFunctor.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/PPtrRemapper.h"
 #include "Runtime/Serialize/SafeBinaryReader.h"
 #include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -487,7 +489,9 @@ struct OlderPlayerSettings
         transfer.Transfer(iPhoneBundleVersion, "iPhoneBundleVersion");
         transfer.Transfer(logos, "m_SplashScreenLogos", kAlignBytesFlag);
         transfer.Transfer(opacity, "m_SplashScreenOverlayOpacity");
+        transfer.Transfer(baked, "mobileMTRenderingBaked");
     }
+    uint8_t baked = 0;
     int version = 12;
     int32_t defaultWebScreenWidth = 800;
     uint8_t overrideIPodMusic = 1;
@@ -520,6 +524,7 @@ TEST_F(PlayerSettingsTest, OlderLayoutsReadThroughTheTolerantReader)
     {
         OlderPlayerSettings older;
         older.version = c.version;
+        older.baked = c.version == 13 ? 1 : 0;
         older.background = c.stored;
         older.logos.resize_initialized(3);
         for (int i = 0; i < 3; ++i)
@@ -538,7 +543,7 @@ TEST_F(PlayerSettingsTest, OlderLayoutsReadThroughTheTolerantReader)
         EXPECT_EQ(m_Settings->muteOtherAudioSources, 1);
         EXPECT_EQ(m_Settings->bundleVersion, "2.5");
         EXPECT_EQ(m_Settings->defaultScreenWidth, 1024); // absent: its default
-        EXPECT_FALSE(m_Settings->GetMobileMTRenderingBaked());
+        EXPECT_EQ(m_Settings->GetMobileMTRenderingBaked(), c.version == 13);
         const SplashScreenSettings& splash = m_Settings->GetSplashScreenSettings();
         EXPECT_EQ(std::memcmp(&splash.m_SplashScreenBackgroundColor, &c.expected, sizeof(ColorRGBAf)), 0)
             << c.version;
@@ -548,5 +553,37 @@ TEST_F(PlayerSettingsTest, OlderLayoutsReadThroughTheTolerantReader)
         EXPECT_EQ(splash.m_SplashScreenLogos[0].GetShownDuration(), 2.0f);
         EXPECT_EQ(splash.GetOverlayOpacity(), 0.0f);
     }
+}
+// Hands out the visited references in order and gives each a new ID.
+class RecordingIDs : public GenerateIDFunctor
+{
+public:
+    InstanceID GenerateInstanceID(InstanceID id, uint32_t) override
+    {
+        visited.push_back(id);
+        return id + 1000;
+    }
+    std::vector<InstanceID> visited;
+};
+
+TEST_F(PlayerSettingsTest, ReferencesAreRemappedInListOrder)
+{
+    SplashScreenSettings& splash = m_Settings->GetSplashScreenSettings();
+    m_Settings->defaultCursor.SetInstanceID(2);
+    splash.m_SplashScreenLogos.resize_initialized(2);
+    splash.m_SplashScreenLogos[0].logo.SetInstanceID(4);
+    splash.m_SplashScreenLogos[1].logo.SetInstanceID(6);
+    splash.m_SplashScreenBackgroundLandscape.SetInstanceID(8);
+    splash.m_SplashScreenBackgroundPortrait.SetInstanceID(10);
+    splash.m_VirtualRealitySplashScreen.SetInstanceID(12);
+    m_Settings->m_HolographicTrackingLossScreen.SetInstanceID(14);
+    m_Settings->preloadedAssets.push_back(PPtr<Object>(16));
+    m_Settings->preloadedAssets.push_back(PPtr<Object>(18));
+    RecordingIDs ids;
+    PPtrRemapper remapper(ids, 0, true);
+    m_Settings->VirtualRedirectTransfer(remapper);
+    EXPECT_EQ(ids.visited, (std::vector<InstanceID>{2, 4, 6, 8, 10, 12, 14, 16, 18}));
+    EXPECT_EQ(splash.m_SplashScreenLogos[1].logo.GetInstanceID(), 1006);
+    EXPECT_EQ(m_Settings->preloadedAssets[1].GetInstanceID(), 1018);
 }
 } // namespace
