@@ -20,6 +20,11 @@ typedef CallbackArray<> LowMemoryCallbackArray;
 // Graphics-device events: 0 the device was initialised, 1 it is shutting down.
 typedef CallbackArray<int32_t> GraphicsDeviceEventCallbackArray;
 
+// The integration of a loaded scene: (scene, awake queue, load mode).
+class Scene;
+class AwakeQueue;
+typedef CallbackArray<Scene*, AwakeQueue&, int32_t> BeforeLoadedSceneAwakeCallbackArray;
+
 class GlobalCallbacks
 {
 public:
@@ -44,6 +49,10 @@ public:
     // on the graphics device's thread; the graphics plug-in interface
     // registers and unregisters native code's callbacks here.
     GraphicsDeviceEventCallbackArray graphicsDeviceEvent;
+
+    // Invoked by the scene integration on the main thread once a scene's
+    // objects are loaded and queued for awakening, before they are awoken.
+    BeforeLoadedSceneAwakeCallbackArray beforeLoadedSceneAwake;
 
     // The one record. It lives in static storage with constant initialisation,
     // so it exists before any static initialiser registers into it. Any thread;

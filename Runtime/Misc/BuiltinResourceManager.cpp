@@ -1,0 +1,231 @@
+#include "Runtime/Misc/BuiltinResourceManager.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace
+{
+BuiltinResourceManager* g_BuiltinResourceManager = nullptr;
+
+RegisterRuntimeInitializeAndCleanup s_RegisterBuiltinResourceManager(&CreateBuiltinResourceManager,
+                                                                     &DestroyBuiltinResourceManager, 0);
+
+const char kResourcePath[] = "Library/dorod default resources";
+// The one resource that may be asked for before the table is built.
+const char kAlwaysAllowedResource[] = "Soft.psd";
+
+struct TableRow
+{
+    int64_t localIdentifier;
+    const char* name;
+    const char* className;
+};
+
+const TableRow kTable[] = {
+    {17, "Internal-ErrorShader.shader", "Shader"},
+    {68, "Internal-Clear.shader", "Shader"},
+    {69, "Internal-Colored.shader", "Shader"},
+    {10001, "Soft.psd", "Texture2D"},
+    {10100, "Arial.ttf", "Material"},
+    {10101, "Font.shader", "Shader"},
+    {10102, "Arial.ttf", "Font"},
+    {10103, "Arial.ttf", "Texture2D"},
+    {10200, "Sphere.fbx", "Mesh"},
+    {10202, "Cube.fbx", "Mesh"},
+    {10203, "Cylinder.fbx", "Mesh"},
+    {10204, "Plane.fbx", "Mesh"},
+    {10205, "Capsule.fbx", "Mesh"},
+    {10206, "New-Cylinder.fbx", "Mesh"},
+    {10207, "New-Sphere.fbx", "Mesh"},
+    {10208, "New-Capsule.fbx", "Mesh"},
+    {10209, "New-Plane.fbx", "Mesh"},
+    {10210, "Quad.fbx", "Mesh"},
+    {10211, "icosphere.fbx", "Mesh"},
+    {10212, "icosahedron.fbx", "Mesh"},
+    {10213, "pyramid.fbx", "Mesh"},
+    {10401, "EscToExit_back.png", "Texture2D"},
+    {10402, "EscToExit_text.png", "Texture2D"},
+    {10403, "DorodSplash-cube.png", "Texture2D"},
+    {10404, "DorodSplash-cube.png", "Sprite"},
+    {10411, "WarningSign.psd", "Texture2D"},
+    {11000, "GameSkin/GameSkin.guiskin", "MonoBehaviour"},
+    {11001, "GameSkin/box.png", "Texture2D"},
+    {11002, "GameSkin/button active.png", "Texture2D"},
+    {11003, "GameSkin/button hover.png", "Texture2D"},
+    {11004, "GameSkin/button on hover.png", "Texture2D"},
+    {11005, "GameSkin/button on.png", "Texture2D"},
+    {11006, "GameSkin/button.png", "Texture2D"},
+    {11007, "GameSkin/horizontal scrollbar thumb.png", "Texture2D"},
+    {11008, "GameSkin/horizontal scrollbar.png", "Texture2D"},
+    {11009, "GameSkin/horizontalslider.png", "Texture2D"},
+    {11010, "GameSkin/slider thumb active.png", "Texture2D"},
+    {11011, "GameSkin/slider thumb.png", "Texture2D"},
+    {11012, "GameSkin/slidert humb hover.png", "Texture2D"},
+    {11013, "GameSkin/toggle active.png", "Texture2D"},
+    {11014, "GameSkin/toggle hover.png", "Texture2D"},
+    {11015, "GameSkin/toggle on hover.png", "Texture2D"},
+    {11016, "GameSkin/toggle on.png", "Texture2D"},
+    {11017, "GameSkin/toggle on active.png", "Texture2D"},
+    {11018, "GameSkin/toggle.png", "Texture2D"},
+    {11019, "GameSkin/vertical scrollbar thumb.png", "Texture2D"},
+    {11020, "GameSkin/vertical scrollbar.png", "Texture2D"},
+    {11021, "GameSkin/verticalslider.png", "Texture2D"},
+    {11022, "GameSkin/window on.png", "Texture2D"},
+    {11023, "GameSkin/window.png", "Texture2D"},
+    {11024, "GameSkin/textfield.png", "Texture2D"},
+    {11025, "GameSkin/textfield on.png", "Texture2D"},
+    {11026, "GameSkin/textfield hover.png", "Texture2D"},
+    {11981, "VisualContainerAsset", "MonoScript"},
+    {11982, "IMGUIContainerAsset", "MonoScript"},
+    {11983, "ButtonAsset", "MonoScript"},
+    {11984, "ImageAsset", "MonoScript"},
+    {11985, "LabelAsset", "MonoScript"},
+    {11986, "PanelAsset", "MonoScript"},
+    {11987, "RepeatButtonAsset", "MonoScript"},
+    {11988, "ScrollerAsset", "MonoScript"},
+    {11989, "ScrollerButtonAsset", "MonoScript"},
+    {11990, "ScrollViewAsset", "MonoScript"},
+    {11991, "SliderAsset", "MonoScript"},
+    {11992, "TextFieldAsset", "MonoScript"},
+    {11993, "ToggleAsset", "MonoScript"},
+    {11996, "VisualTreeAsset", "MonoScript"},
+    {11997, "StyleSheet", "MonoScript"},
+    {11998, "DeveloperConsole", "MonoScript"},
+    {12001, "GUISkin", "MonoScript"},
+    {13312, "Tile", "MonoScript"},
+    {13313, "TileBase", "MonoScript"},
+    {15000, "VR/DorodSplash-HolographicTrackingLoss.png", "Texture2D"},
+    {17000, "internalskinning.compute", "ComputeShader"},
+};
+
+// Name by strcmp, then class: no class first, then ClassID ascending.
+int CompareEntry(const char* nameA, const TypeRecord* typeA, const char* nameB, const TypeRecord* typeB)
+{
+    const int byName = std::strcmp(nameA, nameB);
+    if (byName != 0)
+        return byName;
+    if (typeA == typeB)
+        return 0;
+    if (typeA == nullptr)
+        return -1;
+    if (typeB == nullptr)
+        return 1;
+    return typeA->classID < typeB->classID ? -1 : (typeA->classID > typeB->classID ? 1 : 0);
+}
+
+void LogNotLoaded(const char* name)
+{
+    const std::string message = std::string("The resource ") + name + " could not be loaded from the resource file!";
+    LogString(message.c_str(), __FILE__, __LINE__, kLogModeError);
+}
+} // namespace
+
+BuiltinResourceManager::BuiltinResourceManager()
+    : m_Resources(kMemResource)
+    , m_ResourcePath(kMemString)
+    , m_AllowResourceManagerAccess(false)
+{
+}
+
+void BuiltinResourceManager::InitializeResources()
+{
+    m_ResourcePath = kResourcePath;
+    m_AllowResourceManagerAccess = true;
+    for (const TableRow& row : kTable)
+        RegisterResource(row.localIdentifier, row.name, FindTypeByName(row.className));
+    std::sort(m_Resources.begin(), m_Resources.end(), [](const BuiltinResourceEntry& a, const BuiltinResourceEntry& b) {
+        return CompareEntry(a.name, a.type, b.name, b.type) < 0;
+    });
+}
+
+InstanceID BuiltinResourceManager::RegisterResource(int64_t localIdentifier, const char* name, const TypeRecord* type)
+{
+    InstanceID id = kInstanceIDNone;
+    if (PersistentManager* manager = GetPersistentManagerPtr())
+        id = manager->GetInstanceIDFromPath(m_ResourcePath.c_str(), localIdentifier);
+    m_Resources.push_back(BuiltinResourceEntry{name, type, localIdentifier, id});
+    return id;
+}
+
+InstanceID BuiltinResourceManager::GetResourceInstanceID(const TypeRecord* type, const char* name) const
+{
+    if (name == nullptr)
+        return kInstanceIDNone;
+    const BuiltinResourceEntry* found = std::lower_bound(
+        m_Resources.begin(), m_Resources.end(), 0, [&](const BuiltinResourceEntry& entry, int) {
+            return CompareEntry(entry.name, entry.type, name, type) < 0;
+        });
+    if (found == m_Resources.end() || std::strcmp(found->name, name) != 0)
+        return kInstanceIDNone;
+    // Classes are compared exactly: a base class finds nothing.
+    if (found->type == nullptr || type == nullptr || found->type->classID != type->classID)
+        return kInstanceIDNone;
+    return found->instanceID;
+}
+
+Object* BuiltinResourceManager::GetResource(const TypeRecord* type, const char* name)
+{
+    if (name == nullptr)
+        return nullptr;
+    if (!m_AllowResourceManagerAccess && std::strcmp(name, kAlwaysAllowedResource) != 0)
+        return nullptr;
+    const InstanceID id = GetResourceInstanceID(type, name);
+    Object* object = nullptr;
+    if (id != kInstanceIDNone)
+    {
+        object = FindObjectInRegistry(id);
+        if (object == nullptr)
+            object = ReadObjectByInstanceID(id);
+    }
+    if (object != nullptr && type != nullptr && object->GetType()->IsDerivedFrom(type))
+        return object;
+    LogNotLoaded(name);
+    return nullptr;
+}
+
+void BuiltinResourceManager::UnloadAllResources()
+{
+    for (const BuiltinResourceEntry& entry : m_Resources)
+    {
+        if (Object* object = FindObjectInRegistry(entry.instanceID))
+            DestroySingleObject(object);
+    }
+    m_Resources.clear();
+}
+
+BuiltinResourceManager* GetBuiltinResourceManagerPtr()
+{
+    return g_BuiltinResourceManager;
+}
+
+BuiltinResourceManager& GetBuiltinResourceManager()
+{
+    return *g_BuiltinResourceManager;
+}
+
+void CreateBuiltinResourceManager(void*)
+{
+    if (g_BuiltinResourceManager != nullptr)
+        return;
+    void* memory = MemoryAllocate(sizeof(BuiltinResourceManager), alignof(BuiltinResourceManager), kMemResource,
+                                  kAllocateOptionNone, __FILE__, __LINE__);
+    g_BuiltinResourceManager = new (memory) BuiltinResourceManager();
+}
+
+void DestroyBuiltinResourceManager(void*)
+{
+    if (g_BuiltinResourceManager == nullptr)
+        return;
+    g_BuiltinResourceManager->~BuiltinResourceManager();
+    MemoryFree(g_BuiltinResourceManager, kMemResource);
+    g_BuiltinResourceManager = nullptr;
+}

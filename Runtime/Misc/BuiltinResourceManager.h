@@ -1,0 +1,75 @@
+// The engine's own assets (error and clear shaders, the default font, the
+// primitive meshes, the GUI skin and its images, the splash logo, the
+// skinning compute shader), kept in one serialized file that ships with the
+// player and found by name and class. Building the table reserves an ID for
+// each entry without reading the file; an object is loaded when first asked
+// for. One process-wide instance, main thread only.
+#pragma once
+
+#include "Runtime/BaseClasses/InstanceID.h"
+#include "Runtime/BaseClasses/TypeRecord.h"
+#include "Runtime/Utilities/CoreString.h"
+#include "Runtime/Utilities/DynamicArray.h"
+
+#include <cstdint>
+
+class Object;
+
+struct BuiltinResourceEntry
+{
+    // The resource's name in the file (static text).
+    const char* name;
+    // The object's class; null when the class is not registered.
+    const TypeRecord* type;
+    int64_t localIdentifier;
+    InstanceID instanceID;
+};
+
+class BuiltinResourceManager
+{
+public:
+    BuiltinResourceManager();
+
+    // Sets the file path, allows access, registers the table's entries and
+    // sorts them by name, then class. Objects stay unloaded. Called once by
+    // the graphics start-up.
+    void InitializeResources();
+    // Reserves the ID of the object with localIdentifier in the manager's
+    // file (nothing is read) and appends the entry. Answers the ID.
+    InstanceID RegisterResource(int64_t localIdentifier, const char* name, const TypeRecord* type);
+    // The ID of (name, exactly type), 0 when the table has no such entry.
+    // No access rule applies.
+    InstanceID GetResourceInstanceID(const TypeRecord* type, const char* name) const;
+    // The object of (name, type), loaded on first use. Before the table is
+    // built every name but "Soft.psd" answers null without a message; a
+    // missing entry, an object the file cannot give or one of another class
+    // logs "The resource <name> could not be loaded from the resource file!"
+    // and answers null.
+    Object* GetResource(const TypeRecord* type, const char* name);
+    template<class T>
+    T* GetResource(const char* name)
+    {
+        return static_cast<T*>(GetResource(TypeOf<T>(), name));
+    }
+    // Destroys every loaded entry's object and empties the table (the
+    // storage stays). Engine clean-up.
+    void UnloadAllResources();
+
+    bool IsAccessAllowed() const { return m_AllowResourceManagerAccess; }
+    const core::string& GetResourcePath() const { return m_ResourcePath; }
+    const dynamic_array<BuiltinResourceEntry>& GetEntries() const { return m_Resources; }
+
+private:
+    dynamic_array<BuiltinResourceEntry> m_Resources;
+    core::string m_ResourcePath;
+    bool m_AllowResourceManagerAccess;
+};
+
+// The one manager: created by the runtime initialisation of the player and
+// destroyed by its clean-up. Null outside that span.
+BuiltinResourceManager* GetBuiltinResourceManagerPtr();
+BuiltinResourceManager& GetBuiltinResourceManager();
+// The runtime initialise-and-cleanup pair (order 0), registered during
+// static initialisation.
+void CreateBuiltinResourceManager(void* userData);
+void DestroyBuiltinResourceManager(void* userData);

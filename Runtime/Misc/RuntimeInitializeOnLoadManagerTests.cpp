@@ -1,0 +1,294 @@
+#include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Camera/GlobalCallbacks.h"
+#include "Runtime/Serialize/AwakeQueue.h"
+#include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeGenerator.h"
+#include "Runtime/Testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The scripting side as the tests see it: methods by full name, with their
+// parameter counts; calls are recorded.
+struct FakeMethod
+{
+    std::string name;
+    int32_t parameters;
+};
+std::map<std::string, FakeMethod> g_Methods;
+std::vector<std::string> g_Calls;
+
+void* FindMethod(const char* assembly, const char* nameSpace, const char* className, const char* method,
+                 int32_t* parameterCount)
+{
+    auto found = g_Methods.find(std::string(assembly) + "|" + nameSpace + "|" + className + "|" + method);
+    if (found == g_Methods.end())
+        return nullptr;
+    *parameterCount = found->second.parameters;
+    return &found->second;
+}
+void InvokeStatic(void* method)
+{
+    g_Calls.push_back(static_cast<FakeMethod*>(method)->name);
+}
+const RuntimeInitializeMethodHooks kHooks = {&FindMethod, &InvokeStatic};
+
+// The stored layout (depth, name, type, aligned after), written by hand.
+struct Node
+{
+    int depth;
+    const char* name;
+    const char* type;
+    bool align;
+};
+const Node kLayout[] = {
+    {0, "Base", "RuntimeInitializeOnLoadManager", false},
+    {1, "m_AssemblyNames", "vector", true},
+    {2, "Array", "Array", false},
+    {3, "size", "int", false},
+    {3, "data", "string", false},
+    {4, "Array", "Array", true},
+    {5, "size", "int", false},
+    {5, "data", "char", false},
+    {1, "m_NamespaceNames", "vector", true},
+    {2, "Array", "Array", false},
+    {3, "size", "int", false},
+    {3, "data", "string", false},
+    {4, "Array", "Array", true},
+    {5, "size", "int", false},
+    {5, "data", "char", false},
+    {1, "m_ClassInfos", "vector", true},
+    {2, "Array", "Array", false},
+    {3, "size", "int", false},
+    {3, "data", "ClassInfo", false},
+    {4, "m_AssemblyNameIndex", "int", false},
+    {4, "m_NamespaceIndex", "int", true},
+    {4, "m_ClassName", "string", true},
+    {5, "Array", "Array", true},
+    {6, "size", "int", false},
+    {6, "data", "char", false},
+    {4, "m_NumOfMethods", "int", false},
+    {4, "m_MethodIndex", "int", true},
+    {4, "m_IsDorodClass", "bool", true},
+    {1, "m_ClassMethodInfos", "vector", true},
+    {2, "Array", "Array", false},
+    {3, "size", "int", false},
+    {3, "data", "ClassMethodInfo", false},
+    {4, "m_ClassIndex", "int", false},
+    {4, "m_MethodName", "string", true},
+    {5, "Array", "Array", true},
+    {6, "size", "int", false},
+    {6, "data", "char", false},
+    {4, "m_OrderNumber", "int", true},
+    {1, "m_BeforeDorodMethodExecutionOrders", "vector", false},
+    {2, "Array", "Array", false},
+    {3, "size", "int", false},
+    {3, "data", "int", false},
+    {1, "m_AfterDorodMethodExecutionOrders", "vector", false},
+    {2, "Array", "Array", false},
+    {3, "size", "int", false},
+    {3, "data", "int", false},
+    {1, "m_BeforeMethodExecutionOrders", "vector", false},
+    {2, "Array", "Array", false},
+    {3, "size", "int", false},
+    {3, "data", "int", false},
+    {1, "m_AfterMethodExecutionOrders", "vector", true},
+    {2, "Array", "Array", false},
+    {3, "size", "int", false},
+    {3, "data", "int", false},
+};
+
+void Flatten(TypeTreeIterator node, int depth, std::vector<std::string>& out)
+{
+    out.push_back(std::to_string(depth) + " " + node.Name() + " " + node.Type() +
+                  ((node.GetNode().m_MetaFlag & kAlignBytesFlag) != 0 ? " align" : ""));
+    for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.NextSibling())
+        Flatten(child, depth + 1, out);
+}
+
+struct Bytes
+{
+    std::vector<uint8_t> data;
+    void U32(uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            data.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    }
+    void U8(uint8_t v) { data.push_back(v); }
+    void Str(const std::string& s)
+    {
+        U32(static_cast<uint32_t>(s.size()));
+        data.insert(data.end(), s.begin(), s.end());
+        Align();
+    }
+    void Align()
+    {
+        while (data.size() % 4 != 0)
+            data.push_back(0);
+    }
+    void Ints(const std::vector<int32_t>& values)
+    {
+        U32(static_cast<uint32_t>(values.size()));
+        for (int32_t v : values)
+            U32(static_cast<uint32_t>(v));
+    }
+};
+
+// Two assemblies, classes Boot (engine) and Game.Start, methods as listed.
+std::vector<uint8_t> StoredManager(const std::vector<std::string>& methods, const std::vector<int32_t>& methodClasses,
+                                   const std::vector<int32_t>& beforeEngine, const std::vector<int32_t>& afterEngine,
+                                   const std::vector<int32_t>& beforeGame, const std::vector<int32_t>& afterGame)
+{
+    Bytes b;
+    b.U32(2);
+    b.Str("DorodEngine.dll");
+    b.Str("Assembly-CSharp.dll");
+    b.U32(2);
+    b.Str("");
+    b.Str("Game");
+    b.U32(2);
+    // Boot: assembly 0, global namespace; Start: assembly 1, "Game".
+    b.U32(0); b.U32(0); b.Str("Boot"); b.U32(1); b.U32(0); b.U8(1); b.Align();
+    b.U32(1); b.U32(1); b.Str("Start"); b.U32(3); b.U32(1); b.U8(0); b.Align();
+    b.U32(static_cast<uint32_t>(methods.size()));
+    for (size_t i = 0; i < methods.size(); ++i)
+    {
+        b.U32(static_cast<uint32_t>(methodClasses[i]));
+        b.Str(methods[i]);
+        b.U32(static_cast<uint32_t>(i * 10));
+    }
+    b.Ints(beforeEngine);
+    b.Ints(afterEngine);
+    b.Ints(beforeGame);
+    b.Ints(afterGame);
+    return b.data;
+}
+
+class RuntimeInitializeOnLoadManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartEngineClassesForTests();
+        m_Manager = static_cast<RuntimeInitializeOnLoadManager*>(
+            Object::Produce(TypeOf<RuntimeInitializeOnLoadManager>(), TypeOf<RuntimeInitializeOnLoadManager>(),
+                            kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        ASSERT_NE(m_Manager, nullptr);
+        g_Methods.clear();
+        g_Calls.clear();
+        SetRuntimeInitializeMethodHooks(&kHooks);
+    }
+    void TearDown() override
+    {
+        SetRuntimeInitializeMethodHooks(nullptr);
+        DestroySingleObject(m_Manager);
+    }
+    void Define(const std::string& fullName, int32_t parameters = 0)
+    {
+        g_Methods[fullName] = FakeMethod{fullName.substr(fullName.rfind('|') + 1), parameters};
+    }
+
+    RuntimeInitializeOnLoadManager* m_Manager = nullptr;
+};
+
+TEST_F(RuntimeInitializeOnLoadManagerTest, LayoutAndStreamedBytes)
+{
+    TypeTree tree;
+    TypeTreeGenerator generator(0, tree);
+    m_Manager->VirtualRedirectTransfer(generator);
+    EXPECT_EQ(tree.Root().GetNode().m_Version, 1);
+    std::vector<std::string> nodes, expected;
+    Flatten(tree.Root(), 0, nodes);
+    for (const Node& node : kLayout)
+        expected.push_back(std::to_string(node.depth) + " " + node.name + " " + node.type + (node.align ? " align" : ""));
+    EXPECT_EQ(nodes, expected);
+
+    const std::vector<uint8_t> data = StoredManager({"Init", "First", "Second"}, {0, 1, 1}, {0}, {}, {1, 2}, {2});
+    EXPECT_EQ(ReadStreamed(*m_Manager, data), data.size());
+    EXPECT_EQ(WriteStreamed(*m_Manager), data);
+    ASSERT_EQ(m_Manager->m_ClassInfos.size(), 2u);
+    EXPECT_EQ(m_Manager->m_ClassInfos[1].m_ClassName, "Start");
+    EXPECT_EQ(m_Manager->m_ClassInfos[0].m_IsDorodClass, true);
+    EXPECT_EQ(m_Manager->m_ClassMethodInfos[2].m_OrderNumber, 20);
+}
+
+TEST_F(RuntimeInitializeOnLoadManagerTest, PhasesRunEngineMethodsFirst)
+{
+    // Method 3 names a class whose method does not exist: skipped silently.
+    ReadStreamed(*m_Manager, StoredManager({"Init", "First", "Second", "Gone", "Late"}, {0, 1, 1, 1, 0},
+                                           {0}, {4}, {2, 3, 1}, {1}));
+    Define("DorodEngine.dll||Boot|Init");
+    Define("DorodEngine.dll||Boot|Late");
+    Define("Assembly-CSharp.dll|Game|Start|First");
+    Define("Assembly-CSharp.dll|Game|Start|Second");
+    LogCapture log;
+    m_Manager->ExecuteInitializeOnLoad(true);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"Init", "Second", "First"}));
+    g_Calls.clear();
+    m_Manager->ExecuteInitializeOnLoad(false);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"Late", "First"}));
+    EXPECT_EQ(log.Count(), 0u);
+
+    // Without the scripting bridge every lookup answers "no method".
+    SetRuntimeInitializeMethodHooks(nullptr);
+    g_Calls.clear();
+    m_Manager->ExecuteInitializeOnLoad(true);
+    EXPECT_TRUE(g_Calls.empty());
+    EXPECT_EQ(log.Count(), 0u);
+}
+
+TEST_F(RuntimeInitializeOnLoadManagerTest, BadIndicesAndMethodsWithParametersAreSkipped)
+{
+    // Method 1 points at class 7; the lists hold -1 and 9.
+    ReadStreamed(*m_Manager, StoredManager({"Init", "Broken", "Takes"}, {0, 7, 1}, {}, {}, {-1, 0, 9, 1, 2, 0}, {}));
+    Define("DorodEngine.dll||Boot|Init");
+    Define("Assembly-CSharp.dll|Game|Start|Takes", 2);
+    LogCapture log;
+    m_Manager->ExecuteInitializeOnLoad(true);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"Init", "Init"}));
+    EXPECT_EQ(log.Count(LogType_Warning, "Skipping a start-up method: method index -1 is out of range"), 1u);
+    EXPECT_EQ(log.Count(LogType_Warning, "Skipping a start-up method: method index 9 is out of range"), 1u);
+    EXPECT_EQ(log.Count(LogType_Warning, "Skipping start-up method 'Broken': class index 7 is out of range"), 1u);
+    EXPECT_EQ(log.Count(LogType_Warning, "Skipping start-up method 'Start.Takes': it takes parameters"), 1u);
+    EXPECT_EQ(log.Count(), 4u);
+
+    // A class whose assembly index is outside the names.
+    m_Manager->m_ClassInfos[0].m_AssemblyNameIndex = 5;
+    log.Clear();
+    g_Calls.clear();
+    m_Manager->ExecuteInitializeOnLoad(true);
+    EXPECT_EQ(log.Count(LogType_Warning, "Skipping start-up method 'Boot.Init': its assembly or namespace index is out of range"),
+              2u);
+    EXPECT_TRUE(g_Calls.empty());
+}
+
+TEST_F(RuntimeInitializeOnLoadManagerTest, OnlyTheFirstSceneLoadRunsTheBeforePhase)
+{
+    ReadStreamed(*m_Manager, StoredManager({"Init", "First"}, {0, 1}, {0}, {}, {1}, {}));
+    Define("DorodEngine.dll||Boot|Init");
+    Define("Assembly-CSharp.dll|Game|Start|First");
+    ASSERT_TRUE(SetGameManager(kRuntimeInitializeOnLoadManager, m_Manager));
+    AwakeQueue queue(kMemTempAlloc);
+    for (int32_t mode : {0, 1, 3})
+        GlobalCallbacks::Get().beforeLoadedSceneAwake.Invoke(nullptr, queue, mode);
+    EXPECT_TRUE(g_Calls.empty());
+    GlobalCallbacks::Get().beforeLoadedSceneAwake.Invoke(nullptr, queue, kFirstSceneLoadMode);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"Init", "First"}));
+    SetGameManager(kRuntimeInitializeOnLoadManager, nullptr);
+
+    // With no manager in the table the phase does nothing.
+    g_Calls.clear();
+    GlobalCallbacks::Get().beforeLoadedSceneAwake.Invoke(nullptr, queue, kFirstSceneLoadMode);
+    EXPECT_TRUE(g_Calls.empty());
+}
+} // namespace
