@@ -10,7 +10,11 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/CommandLine.h"
 
+#include "Benchmarks/BenchmarkRatio.h"
+
 #include <benchmark/benchmark.h>
+
+#include <barrier>
 
 #include <chrono>
 #include <cstdlib>
@@ -169,12 +173,47 @@ void Routing_ManagerOverDirect(benchmark::State& state)
     state.SetItemsProcessed(pairs * 2);
 }
 
+std::barrier<>& BarrierFor(int threads)
+{
+    static std::barrier<> one(1);
+    static std::barrier<> eight(8);
+    return threads == 1 ? one : eight;
+}
+
+// The labelled pair against glibc's malloc/free side by side, every thread
+// in the same rounds; ratio = manager time / malloc time per pair (the
+// throughput share at 8 threads is its inverse).
+void ManagerOverMalloc_Pair(benchmark::State& state)
+{
+    const size_t size = static_cast<size_t>(state.range(0));
+    const int kRound = 512;
+    BenchmarkRatio::RunThreaded(
+        state, BarrierFor(state.threads()), kRound,
+        [&] {
+            for (int i = 0; i < kRound; ++i)
+            {
+                void* p = MemoryAllocate(size, 16, kMemDefault, kAllocateOptionNone, "", 0);
+                benchmark::DoNotOptimize(p);
+                MemoryFree(p, kMemDefault);
+            }
+        },
+        [&] {
+            for (int i = 0; i < kRound; ++i)
+            {
+                void* p = malloc(size);
+                benchmark::DoNotOptimize(p);
+                free(p);
+            }
+        });
+}
+
 void Sizes(benchmark::internal::Benchmark* benchmark)
 {
     benchmark->RangeMultiplier(4)->Range(16, 4096);
 }
 }
 
+BENCHMARK(ManagerOverMalloc_Pair)->Arg(16)->Arg(256)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(Manager_Pair)->Apply(Sizes)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(Malloc_Pair)->Apply(Sizes)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(Mimalloc_Pair)->Apply(Sizes)->Threads(1)->Threads(8)->UseRealTime();

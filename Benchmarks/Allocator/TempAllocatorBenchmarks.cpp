@@ -10,6 +10,8 @@
 #include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
 #include "Runtime/Threads/Thread.h"
 
+#include "Benchmarks/BenchmarkRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -137,8 +139,35 @@ void Label_Batch(benchmark::State& state, MemLabel label)
     }
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
+
+// Job temporaries (label 2) against the frame temporaries (label 1), both
+// through the memory manager, side by side; ratio = label 2 / label 1.
+void JobTempOverFrameTemp_Pair(benchmark::State& state)
+{
+    const size_t size = static_cast<size_t>(state.range(0));
+    const int kRound = 256;
+    BenchmarkRatio::Run(
+        state, kRound,
+        [&] {
+            for (int i = 0; i < kRound; ++i)
+            {
+                void* p = MemoryAllocate(size, 16, kMemTempJobAlloc, kAllocateOptionNone, "", 0);
+                benchmark::DoNotOptimize(p);
+                MemoryFree(p, kMemTempJobAlloc);
+            }
+        },
+        [&] {
+            for (int i = 0; i < kRound; ++i)
+            {
+                void* p = MemoryAllocate(size, 16, kMemTempAlloc, kAllocateOptionNone, "", 0);
+                benchmark::DoNotOptimize(p);
+                MemoryFree(p, kMemTempAlloc);
+            }
+        });
+}
 }
 
+BENCHMARK(JobTempOverFrameTemp_Pair)->RangeMultiplier(4)->Range(16, 1024);
 BENCHMARK_CAPTURE(Label_Pair, TempAlloc, kMemTempAlloc)->RangeMultiplier(4)->Range(16, 1024);
 BENCHMARK_CAPTURE(Label_Pair, TempJobAlloc, kMemTempJobAlloc)->RangeMultiplier(4)->Range(16, 1024);
 BENCHMARK_CAPTURE(Label_Batch, TempAlloc, kMemTempAlloc)->RangeMultiplier(4)->Range(16, 1024);

@@ -6,6 +6,8 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Threads/Thread.h"
 
+#include "Benchmarks/BenchmarkRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -115,6 +117,38 @@ void BM_UnorderedMap_FindMiss(benchmark::State& state)
     }
 }
 BENCHMARK(BM_UnorderedMap_FindMiss);
+
+// The registry and the baseline map side by side over the same keys; the
+// ratio counter is registry / unordered_map.
+void ResolveOverUnorderedMap(benchmark::State& state, bool hits)
+{
+    Population& population = GetPopulation();
+    const std::vector<InstanceID>& keys = hits ? population.hits : population.misses;
+    const size_t kRound = 4096;
+    size_t engineAt = 0;
+    size_t baselineAt = 0;
+    BenchmarkRatio::Run(
+        state, kRound,
+        [&] {
+            for (size_t i = 0; i < kRound; ++i)
+            {
+                benchmark::DoNotOptimize(ResolveInstanceID(keys[engineAt]));
+                if (++engineAt == keys.size())
+                    engineAt = 0;
+            }
+        },
+        [&] {
+            for (size_t i = 0; i < kRound; ++i)
+            {
+                auto it = population.baseline.find(keys[baselineAt]);
+                benchmark::DoNotOptimize(it != population.baseline.end() ? it->second : nullptr);
+                if (++baselineAt == keys.size())
+                    baselineAt = 0;
+            }
+        });
+}
+BENCHMARK_CAPTURE(ResolveOverUnorderedMap, Hit, true);
+BENCHMARK_CAPTURE(ResolveOverUnorderedMap, Miss, false);
 
 // Create, register, destroy: one object in, one out, on top of the 100,000.
 void BM_Registry_Churn(benchmark::State& state)

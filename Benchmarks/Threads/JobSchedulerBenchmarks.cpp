@@ -10,6 +10,8 @@
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Threads/Thread.h"
 
+#include "Benchmarks/BenchmarkRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -250,6 +252,26 @@ void Loop_PlainPool(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kLoopItems);
 }
 BENCHMARK(Loop_PlainPool)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
+
+// The parallel loop at n workers against 1 worker, side by side in one run;
+// speedup = the 1-worker time / the n-worker time (ratio is its inverse).
+void Loop_JobsSpeedupOverOneWorker(benchmark::State& state)
+{
+    LoopData& loop = GetLoopData();
+    JobScheduler many(static_cast<int32_t>(state.range(0)), 65536, -1, 0, "Bench", "Bench Worker");
+    JobScheduler one(1, 65536, -1, 0, "Bench1", "Bench1 Worker");
+    auto run = [&](JobScheduler& scheduler) {
+        JobGroupHandle handle;
+        scheduler.ScheduleParallelJob(handle, LoopRange, &loop, kLoopRanges, nullptr, kJobScheduleReleaseNow);
+        JobScheduler::WaitForJobGroup(handle);
+        benchmark::DoNotOptimize(loop.partial[0]);
+    };
+    BenchmarkRatio::Run(
+        state, 1, [&] { run(many); }, [&] { run(one); });
+    const double ratio = state.counters["ratio"];
+    state.counters["speedup"] = ratio > 0 ? 1.0 / ratio : 0;
+}
+BENCHMARK(Loop_JobsSpeedupOverOneWorker)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
 }
 
 int main(int argc, char** argv)

@@ -231,9 +231,20 @@ void MemoryManager::InitializeDefaultAllocators()
     m_LabelInfo[kMemBootstrap].alloc = m_FallbackAllocator;
 }
 
+namespace
+{
+// Whether the calling thread is in the manager's count of running threads.
+thread_local bool t_CountedAsRunning = false;
+}
+
 void MemoryManager::ThreadInitialize(size_t tempSize)
 {
     bool isMainThread = Thread::CurrentThreadIsMainThread();
+    if (!isMainThread && !t_CountedAsRunning)
+    {
+        t_CountedAsRunning = true;
+        m_RunningThreads.fetch_add(1, std::memory_order_acq_rel);
+    }
     if (isMainThread && !m_ThreadAllocatorsCreated)
         InitializeAllocators();
     if (m_IsDebugAllocatorMode)
@@ -258,7 +269,29 @@ void MemoryManager::ThreadCleanup()
     for (int i = 0; i < m_NumAllocators; ++i)
         m_Allocators[i]->ThreadCleanup();
     if (!Thread::CurrentThreadIsMainThread())
+    {
+        // Release: this thread's last use of the allocators comes before a
+        // teardown that sees the count drop.
+        if (t_CountedAsRunning)
+        {
+            t_CountedAsRunning = false;
+            m_RunningThreads.fetch_sub(1, std::memory_order_acq_rel);
+        }
         return;
+    }
+    for (int i = m_NumThreadStoppers - 1; i >= 0; --i)
+        m_ThreadStoppers[i]();
+    int running = m_RunningThreads.load(std::memory_order_acquire);
+    if (running > 0)
+    {
+        char message[200];
+        snprintf(message, sizeof(message),
+                 "MemoryManager::ThreadCleanup: %d thread(s) still use the memory manager; the allocators are not torn "
+                 "down. Stop and join every thread before the main thread's clean-up.",
+                 running);
+        LogStringToConsole(message, 0, __FILE__, __LINE__, kLogModeError, 0, 0, nullptr);
+        return;
+    }
 
     m_InitialTempAllocator = nullptr;
     m_IsInitialized = false;
@@ -274,6 +307,17 @@ void MemoryManager::ThreadCleanup()
     RouteAllLabels(m_FallbackAllocator);
     for (int i = count - 1; i >= 0; --i)
         allocators[i]->~BaseAllocator();
+}
+
+bool MemoryManager::RegisterThreadStopper(ThreadStopFunction stop)
+{
+    for (int i = 0; i < m_NumThreadStoppers; ++i)
+        if (m_ThreadStoppers[i] == stop)
+            return true;
+    if (stop == nullptr || m_NumThreadStoppers == kMaxThreadStoppers)
+        return false;
+    m_ThreadStoppers[m_NumThreadStoppers++] = stop;
+    return true;
 }
 
 void MemoryManager::FrameMaintenance(bool cleanup)

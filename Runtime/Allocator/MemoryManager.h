@@ -4,6 +4,8 @@
 // system runs out of memory.
 #pragma once
 
+#include <atomic>
+
 #include "Runtime/Allocator/MemLabel.h"
 
 #include <cstddef>
@@ -63,8 +65,23 @@ public:
     void ThreadInitialize(size_t tempSize);
     // Releases the calling thread's per-thread allocators; on the main
     // thread it also tears the allocators down and routes every label to the
-    // fallback allocator again. Each thread calls it last.
+    // fallback allocator again. Each thread calls it last. The teardown is
+    // refused, with an error in the log, while any other thread that called
+    // ThreadInitialize has not yet called ThreadCleanup: its allocations and
+    // frees would meet allocators being destroyed. The main thread's own
+    // per-thread allocators are released either way.
     void ThreadCleanup();
+    // A function that stops and joins one of the engine's long-lived threads
+    // (and does nothing when it is not running). The main thread's
+    // ThreadCleanup calls every registered one, newest first, before it
+    // decides on the teardown. Registering the same function again does
+    // nothing; false when all kMaxThreadStoppers slots are taken. Main thread.
+    typedef void (*ThreadStopFunction)();
+    bool RegisterThreadStopper(ThreadStopFunction stop);
+    static const int kMaxThreadStoppers = 8;
+    // Threads other than the main thread between their ThreadInitialize and
+    // their ThreadCleanup. Any thread.
+    int GetRunningThreadCount() const { return m_RunningThreads.load(std::memory_order_acquire); }
     // Per-frame upkeep of every allocator (cleanup: once at shutdown).
     // Main thread.
     void FrameMaintenance(bool cleanup);
@@ -126,6 +143,10 @@ private:
     BaseAllocator* CustomAllocator(MemLabel label) const;
 
     int m_NumAllocators = 0;
+    // See GetRunningThreadCount.
+    std::atomic<int> m_RunningThreads{0};
+    ThreadStopFunction m_ThreadStoppers[kMaxThreadStoppers] = {};
+    int m_NumThreadStoppers = 0;
     BaseAllocator* m_Allocators[kMaxAllocators] = {};
     bool m_ThreadAllocatorsCreated = false;
     bool m_IsInitialized = false;

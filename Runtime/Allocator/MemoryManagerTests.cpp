@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -833,4 +835,68 @@ TEST(MemoryManagerDeathTest, TeardownRoutesEverythingToTheFallbackAgain)
     // The teardown cannot be undone, so it runs in a child process.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(TearDownAndUseTheFallback(), testing::ExitedWithCode(0), "");
+}
+
+namespace
+{
+std::atomic<bool> g_ReleaseWorker{false};
+std::thread* g_Worker = nullptr;
+
+// An engine thread: bound to the manager, freeing on its way out.
+void RunWorker(void* block)
+{
+    Manager().ThreadInitialize(64 * 1024);
+    while (!g_ReleaseWorker.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    MemoryFree(block, kMemDefault);
+    Manager().ThreadCleanup();
+}
+
+void StopWorker()
+{
+    if (g_Worker == nullptr)
+        return;
+    g_ReleaseWorker = true;
+    g_Worker->join();
+    delete g_Worker;
+    g_Worker = nullptr;
+}
+
+void RefuseTeardownWhileAThreadRuns()
+{
+    MemoryManager& manager = Manager();
+    void* block = MemoryAllocate(100, 16, kMemDefault, kAllocateOptionNone, "", 0);
+    std::thread worker(RunWorker, block);
+    while (manager.GetRunningThreadCount() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    {
+        LogCapture capture;
+        manager.ThreadCleanup();
+        DOROD_CHILD_CHECK(manager.IsInitialized());
+        DOROD_CHILD_CHECK(manager.GetNumAllocators() > 0);
+        DOROD_CHILD_CHECK(capture.Count(LogType_Error,
+                                        "MemoryManager::ThreadCleanup: 1 thread(s) still use the memory manager; the "
+                                        "allocators are not torn down. Stop and join every thread before the main "
+                                        "thread's clean-up.") == 1);
+    }
+    // The main thread's own stack allocator went; it binds again.
+    manager.ThreadInitialize(1024 * 1024);
+
+    // A registered stopper joins the thread first, and the teardown goes on.
+    g_Worker = new std::thread(std::move(worker));
+    DOROD_CHILD_CHECK(manager.RegisterThreadStopper(&StopWorker));
+    DOROD_CHILD_CHECK(manager.RegisterThreadStopper(&StopWorker));
+    manager.ThreadCleanup();
+    DOROD_CHILD_CHECK(g_Worker == nullptr);
+    DOROD_CHILD_CHECK(manager.GetRunningThreadCount() == 0);
+    DOROD_CHILD_CHECK(!manager.IsInitialized());
+    DOROD_CHILD_CHECK(manager.GetNumAllocators() == 0);
+    _exit(g_ChildFailed ? 1 : 0);
+}
+}
+
+TEST(MemoryManagerDeathTest, TeardownWaitsForTheEngineThreads)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RefuseTeardownWhileAThreadRuns(), testing::ExitedWithCode(0), "");
 }

@@ -22,6 +22,12 @@ const uint64_t kMagicMask = 0x0FFFFFFFull << 32;
 const int kMaxBlockIndexCount = 256;
 const uint64_t kMaxDistance = (1ull << 23) - 1;
 
+// The block word: used bytes in the low half, live allocations in the high.
+const uint64_t kOneLive = 1ull << 32;
+const uint64_t kUsedMask = 0xFFFFFFFFull;
+inline uint32_t StateUsed(uint64_t state) { return static_cast<uint32_t>(state & kUsedMask); }
+inline int32_t StateLive(uint64_t state) { return static_cast<int32_t>(static_cast<uint32_t>(state >> 32)); }
+
 inline uint64_t TagMagic(uint64_t tag) { return (tag >> 32) & 0x0FFFFFFF; }
 inline int TagBlock(uint64_t tag) { return static_cast<int>(tag & 0xFF); }
 inline bool TagOverflow(uint64_t tag) { return (tag & kOverflowBit) != 0; }
@@ -37,6 +43,18 @@ inline uint64_t* SizeWord(const void* ptr)
 {
     return reinterpret_cast<uint64_t*>(const_cast<char*>(static_cast<const char*>(ptr))) - 2;
 }
+
+// The calling thread's frame-count records of the last few allocators it
+// used, by allocator identifier (unique for the process's lifetime, so an
+// entry of a destroyed allocator never matches a later one; 0 = empty).
+struct CountsCacheEntry
+{
+    int32_t allocator;
+    void* counts;
+};
+const int kCountsCacheSize = 4;
+thread_local CountsCacheEntry t_CountsCache[kCountsCacheSize] = {};
+thread_local unsigned t_CountsCacheNext = 0;
 
 void LogInvalidPointer(const char* text, int line)
 {
@@ -68,8 +86,7 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlock
         for (int i = 0; i < m_MaxBlocks; i++)
         {
             m_Blocks[i].memory = nullptr;
-            new (&m_Blocks[i].usedSize) std::atomic<uint32_t>(0);
-            new (&m_Blocks[i].allocationCount) std::atomic<int32_t>(0);
+            new (&m_Blocks[i].state) std::atomic<uint64_t>(0);
         }
     }
     ScopedMutexLock lock(m_Mutex);
@@ -78,6 +95,17 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlock
 
 ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
 {
+    {
+        ScopedMutexLock countsLock(m_CountsMutex);
+        ThreadFrameCounts* counts = m_ThreadCounts.exchange(nullptr, std::memory_order_acq_rel);
+        while (counts != nullptr)
+        {
+            ThreadFrameCounts* next = counts->next;
+            counts->~ThreadFrameCounts();
+            LowLevelAllocator::Free(counts, sizeof(ThreadFrameCounts));
+            counts = next;
+        }
+    }
     ScopedMutexLock lock(m_Mutex);
     const int numBlocks = m_NumBlocks.load(std::memory_order_acquire);
     for (int i = 0; i < numBlocks; i++)
@@ -93,9 +121,11 @@ bool ThreadsafeLinearAllocator::AcquireFreeBlock()
     const int current = m_CurrentBlockIndex.load(std::memory_order_acquire);
     for (int i = 0; i < numBlocks; i++)
     {
-        if (i == current || m_Blocks[i].allocationCount.load(std::memory_order_acquire) != 0)
+        if (i == current || StateLive(m_Blocks[i].state.load(std::memory_order_acquire)) != 0)
             continue;
-        m_Blocks[i].usedSize.store(0, std::memory_order_release);
+        // The used bytes go back to 0; a request counting itself in
+        // meanwhile keeps its live count.
+        m_Blocks[i].state.fetch_and(~kUsedMask, std::memory_order_acq_rel);
         int expected = current;
         while (!m_CurrentBlockIndex.compare_exchange_weak(expected, i, std::memory_order_acq_rel))
         {
@@ -109,8 +139,7 @@ bool ThreadsafeLinearAllocator::AcquireFreeBlock()
         return false;
     Block& block = m_Blocks[numBlocks];
     block.memory = memory;
-    block.usedSize.store(0, std::memory_order_relaxed);
-    block.allocationCount.store(0, std::memory_order_relaxed);
+    block.state.store(0, std::memory_order_relaxed);
     // Publishing the count makes the block's memory visible to the lock-free
     // readers that walk the table.
     m_NumBlocks.fetch_add(1, std::memory_order_acq_rel);
@@ -174,7 +203,95 @@ void ThreadsafeLinearAllocator::Finish(char* result, size_t size, uint64_t block
     const int frame = m_FrameIndex.load(std::memory_order_acquire);
     *SizeWord(result) = size;
     *TagWord(result) = blockBits | (distance << 9) | (kLiveMagic << 32) | (static_cast<uint64_t>(frame) << 60);
-    m_FrameAllocationCount[frame].fetch_add(1, std::memory_order_acq_rel);
+    CountFrame(frame, 1);
+}
+
+ThreadsafeLinearAllocator::ThreadFrameCounts* ThreadsafeLinearAllocator::CountsOfThisThread()
+{
+    const int32_t identifier = GetAllocatorIdentifier();
+    for (const CountsCacheEntry& entry : t_CountsCache)
+        if (entry.allocator == identifier)
+            return static_cast<ThreadFrameCounts*>(entry.counts);
+    return TakeCountsForThisThread();
+}
+
+ThreadsafeLinearAllocator::ThreadFrameCounts* ThreadsafeLinearAllocator::TakeCountsForThisThread()
+{
+    ThreadFrameCounts* counts = nullptr;
+    {
+        ScopedMutexLock lock(m_CountsMutex);
+        for (ThreadFrameCounts* record = m_ThreadCounts.load(std::memory_order_relaxed); record != nullptr;
+             record = record->next)
+        {
+            if (!record->inUse)
+            {
+                counts = record;
+                break;
+            }
+        }
+        if (counts == nullptr)
+        {
+            void* memory = LowLevelAllocator::Malloc(sizeof(ThreadFrameCounts));
+            if (memory == nullptr)
+                return nullptr;
+            counts = new (memory) ThreadFrameCounts();
+            for (std::atomic<int64_t>& count : counts->count)
+                count.store(0, std::memory_order_relaxed);
+            counts->next = m_ThreadCounts.load(std::memory_order_relaxed);
+            m_ThreadCounts.store(counts, std::memory_order_release);
+        }
+        counts->inUse = true;
+    }
+    // An evicted entry's record stays in use, and counted, for good.
+    CountsCacheEntry& entry = t_CountsCache[t_CountsCacheNext++ % kCountsCacheSize];
+    entry.allocator = GetAllocatorIdentifier();
+    entry.counts = counts;
+    return counts;
+}
+
+void ThreadsafeLinearAllocator::CountFrame(int frame, int64_t delta)
+{
+    if (ThreadFrameCounts* counts = CountsOfThisThread())
+    {
+        // This thread alone writes its record.
+        std::atomic<int64_t>& count = counts->count[frame];
+        count.store(count.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
+        return;
+    }
+    m_FrameAllocationCount[frame].fetch_add(delta, std::memory_order_acq_rel);
+}
+
+int64_t ThreadsafeLinearAllocator::FrameCount(int frame) const
+{
+    ScopedMutexLock lock(m_CountsMutex);
+    int64_t total = m_FrameAllocationCount[frame].load(std::memory_order_acquire);
+    for (const ThreadFrameCounts* record = m_ThreadCounts.load(std::memory_order_acquire); record != nullptr;
+         record = record->next)
+        total += record->count[frame].load(std::memory_order_relaxed);
+    return total;
+}
+
+void ThreadsafeLinearAllocator::ThreadCleanup()
+{
+    const int32_t identifier = GetAllocatorIdentifier();
+    for (CountsCacheEntry& entry : t_CountsCache)
+    {
+        if (entry.allocator != identifier)
+            continue;
+        ThreadFrameCounts* counts = static_cast<ThreadFrameCounts*>(entry.counts);
+        entry.allocator = 0;
+        entry.counts = nullptr;
+        // Under the lock of the sum, so that the maintenance never sees the
+        // numbers twice or not at all.
+        ScopedMutexLock lock(m_CountsMutex);
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            m_FrameAllocationCount[frame].fetch_add(counts->count[frame].load(std::memory_order_relaxed),
+                                                    std::memory_order_acq_rel);
+            counts->count[frame].store(0, std::memory_order_relaxed);
+        }
+        counts->inUse = false;
+    }
 }
 
 void* ThreadsafeLinearAllocator::Allocate(size_t size, int align)
@@ -198,19 +315,31 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, int align)
         if (index < 0)
             return AllocateOverflow(size, need, align);
         Block& block = m_Blocks[index];
-        block.allocationCount.fetch_add(1, std::memory_order_acq_rel);
-        const uint32_t used = block.usedSize.fetch_add(static_cast<uint32_t>(need), std::memory_order_acq_rel) + static_cast<uint32_t>(need);
-        if (used <= static_cast<uint32_t>(m_BlockSize))
+        // The live count and the used bytes in one step: the live count is
+        // in before the bytes are, exactly as two adds in that order. A
+        // block already seen full takes no add at all, which keeps the
+        // oversized used bytes of a full block far below a carry into the
+        // live count.
+        bool idle = false;
+        if (StateUsed(block.state.load(std::memory_order_relaxed)) <= static_cast<uint32_t>(m_BlockSize))
         {
-            char* area = block.memory + used - need;
-            char* result = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(area) + align + 15) & -static_cast<uintptr_t>(align));
-            Finish(result, size, static_cast<uint64_t>(index), static_cast<uint64_t>(result - area));
-            return result;
+            const uint64_t before = block.state.fetch_add(kOneLive + need, std::memory_order_acq_rel);
+            const uint32_t used = StateUsed(before) + static_cast<uint32_t>(need);
+            if (used <= static_cast<uint32_t>(m_BlockSize))
+            {
+                char* area = block.memory + used - need;
+                char* result = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(area) + align + 15) & -static_cast<uintptr_t>(align));
+                Finish(result, size, static_cast<uint64_t>(index), static_cast<uint64_t>(result - area));
+                return result;
+            }
+            // The block is full. It keeps its oversized used count until it
+            // is recycled; one thread switches to another block meanwhile.
+            idle = StateLive(block.state.fetch_sub(kOneLive, std::memory_order_acq_rel)) == 1;
         }
-
-        // The block is full. It keeps its oversized used count until it is
-        // recycled; one thread switches to another block meanwhile.
-        const bool idle = block.allocationCount.fetch_sub(1, std::memory_order_acq_rel) == 1;
+        else
+        {
+            idle = StateLive(block.state.load(std::memory_order_acquire)) == 0;
+        }
         bool allFull = false;
         {
             ScopedMutexLock lock(m_Mutex);
@@ -241,9 +370,9 @@ void ThreadsafeLinearAllocator::RecycleIdleBlock(int index)
     ScopedMutexLock lock(m_Mutex);
     if (m_CurrentBlockIndex.load(std::memory_order_acquire) != -1)
         return;
-    if (m_Blocks[index].allocationCount.load(std::memory_order_acquire) != 0)
+    if (StateLive(m_Blocks[index].state.load(std::memory_order_acquire)) != 0)
         return;
-    m_Blocks[index].usedSize.store(0, std::memory_order_release);
+    m_Blocks[index].state.fetch_and(~kUsedMask, std::memory_order_acq_rel);
     m_CurrentBlockIndex.store(index, std::memory_order_release);
 }
 
@@ -279,7 +408,7 @@ void ThreadsafeLinearAllocator::Deallocate(void* ptr)
         return;
     }
     *tagWord = (tag & ~kMagicMask) | (kFreedMagic << 32);
-    m_FrameAllocationCount[TagFrame(tag)].fetch_sub(1, std::memory_order_acq_rel);
+    CountFrame(TagFrame(tag), -1);
 
     if (blockIndex < 0)
     {
@@ -293,7 +422,7 @@ void ThreadsafeLinearAllocator::Deallocate(void* ptr)
         return;
     }
 
-    if (m_Blocks[blockIndex].allocationCount.fetch_sub(1, std::memory_order_acq_rel) == 1 &&
+    if (StateLive(m_Blocks[blockIndex].state.fetch_sub(kOneLive, std::memory_order_acq_rel)) == 1 &&
         m_CurrentBlockIndex.load(std::memory_order_acquire) == -1)
         RecycleIdleBlock(blockIndex);
 }
@@ -351,10 +480,11 @@ size_t ThreadsafeLinearAllocator::GetAllocatedMemorySize() const
     const int numBlocks = m_NumBlocks.load(std::memory_order_acquire);
     for (int i = 0; i < numBlocks; i++)
     {
-        if (m_Blocks[i].allocationCount.load(std::memory_order_acquire) <= 0)
+        const uint64_t state = m_Blocks[i].state.load(std::memory_order_acquire);
+        if (StateLive(state) <= 0)
             continue;
         // A full block carries the failed requests in its count as well.
-        const uint32_t used = m_Blocks[i].usedSize.load(std::memory_order_acquire);
+        const uint32_t used = StateUsed(state);
         total += used < static_cast<uint32_t>(m_BlockSize) ? used : static_cast<uint32_t>(m_BlockSize);
     }
     return total;
@@ -373,7 +503,7 @@ void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
     // cleared: their frees still decrement it, so clearing would make it
     // wrong for every allocation that is freed late. A leak is therefore
     // reported again every fourth frame while it lives.
-    if (m_FrameAllocationCount[next].load(std::memory_order_acquire) > 0)
+    if (FrameCount(next) > 0)
         LogStringToConsole("Internal: JobTempAlloc has allocations that are more than 4 frames old - this is not allowed and likely a leak",
                            0, __FILE__, 371, kLogModeWarning, 0, 0, nullptr);
     m_FrameIndex.store(next, std::memory_order_release);
@@ -383,7 +513,7 @@ void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
     const int numBlocks = m_NumBlocks.load(std::memory_order_acquire);
     for (int i = 0; i < numBlocks; i++)
     {
-        if (m_Blocks[i].allocationCount.load(std::memory_order_acquire) > 0)
+        if (StateLive(m_Blocks[i].state.load(std::memory_order_acquire)) > 0)
         {
             LogStringToConsole("Internal: There are remaining Allocations on the JobTempAlloc. This is a leak, and will impact performance",
                                0, __FILE__, 383, kLogModeWarning, 0, 0, nullptr);

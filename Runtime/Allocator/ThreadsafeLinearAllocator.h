@@ -22,7 +22,8 @@ public:
     ThreadsafeLinearAllocator(int blockSize, int maxBlocks, const char* name);
     ~ThreadsafeLinearAllocator() override;
 
-    // size bytes aligned to align from the current block (two atomic adds),
+    // size bytes aligned to align from the current block (one atomic add on
+    // the block's word, and the calling thread's own frame count),
     // else from label 3; null when label 3 has no memory, or after an error
     // for an alignment beyond what the tag can record (about 8 MiB).
     void* Allocate(size_t size, int align) override;
@@ -48,6 +49,10 @@ public:
     // when any block still holds allocations. Called once per frame by the
     // memory manager, on the main thread.
     void FrameMaintenance(bool cleanup) override;
+    // Gives the calling thread's frame counts back (folded into the shared
+    // ones), so that a later thread can take them over. The memory manager
+    // calls it on every thread's way out.
+    void ThreadCleanup() override;
 
     // State for the memory overview and the tests.
     int GetBlockSize() const { return m_BlockSize; }
@@ -57,13 +62,18 @@ public:
     int GetCurrentBlockIndex() const { return m_CurrentBlockIndex.load(); }
     int GetOverflowAllocationCount() const { return m_OverflowAllocationCount.load(); }
     int GetFrameIndex() const { return m_FrameIndex.load(); }
+    // Live allocations made in frame (0 to 3): exact whenever no other thread
+    // is allocating or freeing.
+    int64_t GetFrameAllocationCount(int frame) const { return FrameCount(frame & 3); }
 
 private:
+    // A block's used bytes (low 32 bits) and its live allocations (high 32
+    // bits, signed) share one word, so that the fast path of an allocation
+    // changes both with a single atomic add.
     struct Block
     {
         char* memory;
-        std::atomic<uint32_t> usedSize;
-        std::atomic<int32_t> allocationCount;
+        std::atomic<uint64_t> state;
     };
 
     // Both words before every returned pointer.
@@ -81,6 +91,25 @@ private:
     bool IsOverflowAllocation(const void* ptr) const;
     bool LocateAllocation(const void* ptr, int& blockIndex) const;
 
+    // The live allocations of each frame as one thread changed them: its
+    // allocations minus its frees, so a thread's own numbers may be
+    // negative. Only that thread writes them (no atomic add on the fast
+    // path); the maintenance reads the sum of every record and the shared
+    // counters under m_CountsMutex. Records live as long as the allocator:
+    // a thread that ends without ThreadCleanup leaves its numbers counted.
+    struct ThreadFrameCounts
+    {
+        std::atomic<int64_t> count[4];
+        ThreadFrameCounts* next;
+        bool inUse; // under m_CountsMutex
+        // Keeps the counts of two records off each other's cache lines.
+        char padding[64];
+    };
+    ThreadFrameCounts* CountsOfThisThread();
+    ThreadFrameCounts* TakeCountsForThisThread();
+    void CountFrame(int frame, int64_t delta);
+    int64_t FrameCount(int frame) const;
+
     int32_t m_BlockSize;
     int32_t m_MaxBlocks;
     Block* m_Blocks = nullptr;
@@ -89,7 +118,10 @@ private:
     std::atomic<int32_t> m_OverflowAllocationCount{0};
     Mutex m_Mutex;
     std::atomic<int32_t> m_FrameIndex{0};
-    std::atomic<int32_t> m_FrameAllocationCount[4];
+    // What ended threads left (and what was counted without a record).
+    std::atomic<int64_t> m_FrameAllocationCount[4];
+    mutable Mutex m_CountsMutex;
+    std::atomic<ThreadFrameCounts*> m_ThreadCounts{nullptr};
 
     // The live overflow allocations, so that a free or an ownership test never
     // has to read in front of a pointer that is not ours.

@@ -401,3 +401,105 @@ TEST(ThreadsafeLinearAllocator, ConcurrentRandomLifetimesKeepDataAndCounters)
     allocator.FrameMaintenance(true);
     EXPECT_EQ(capture.Count(), 0u) << "a frame counter or a block count went wrong";
 }
+
+// The frame counts are kept per thread and summed by the maintenance: blocks
+// allocated on one thread and freed on another, threads that end (with and
+// without their clean-up) while their blocks live on, and later threads that
+// take over the records of ended ones must all leave the sum exact.
+TEST(ThreadsafeLinearAllocator, PerThreadFrameCountsStayExactAcrossThreadsAndTheirEnds)
+{
+    ThreadsafeLinearAllocator allocator(16 * 1024, 64, "TestLinear");
+    std::mutex sharedMutex;
+    std::vector<void*> shared;
+    const int kThreads = 8;
+    const int kPerThread = 300;
+
+    auto round = [&](int roundIndex) {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; t++)
+        {
+            threads.emplace_back([&, t] {
+                std::mt19937 random(t * 31 + roundIndex);
+                std::vector<void*> own;
+                for (int i = 0; i < kPerThread; i++)
+                {
+                    void* p = allocator.Allocate(16 + random() % 200, 16);
+                    ASSERT_NE(p, nullptr);
+                    if (random() % 2 == 0)
+                    {
+                        std::lock_guard<std::mutex> lock(sharedMutex);
+                        shared.push_back(p);
+                    }
+                    else
+                    {
+                        own.push_back(p);
+                    }
+                    // Free someone else's block now and then.
+                    if (random() % 3 == 0)
+                    {
+                        void* other = nullptr;
+                        {
+                            std::lock_guard<std::mutex> lock(sharedMutex);
+                            if (shared.size() > 64)
+                            {
+                                other = shared.front();
+                                shared.erase(shared.begin());
+                            }
+                        }
+                        if (other != nullptr)
+                            allocator.Deallocate(other);
+                    }
+                }
+                for (size_t i = 0; i < own.size(); i += 2)
+                    allocator.Deallocate(own[i]);
+                // The rest stays alive after the thread is gone.
+                {
+                    std::lock_guard<std::mutex> lock(sharedMutex);
+                    for (size_t i = 1; i < own.size(); i += 2)
+                        shared.push_back(own[i]);
+                }
+                if (t % 2 == 0)
+                    allocator.ThreadCleanup();
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+    };
+
+    LogCapture capture;
+    for (int roundIndex = 0; roundIndex < 2; roundIndex++)
+    {
+        round(roundIndex);
+        ASSERT_FALSE(shared.empty());
+        EXPECT_GT(allocator.GetAllocatedMemorySize(), 0u);
+        // Everything alive was made in this frame: the fourth maintenance
+        // reports it, once.
+        const int frame = allocator.GetFrameIndex();
+        EXPECT_EQ(allocator.GetFrameAllocationCount(frame), static_cast<int64_t>(shared.size()));
+        for (int other = 1; other < 4; other++)
+            EXPECT_EQ(allocator.GetFrameAllocationCount(frame + other), 0);
+        for (int i = 1; i <= 3; i++)
+            allocator.FrameMaintenance(false);
+        EXPECT_EQ(capture.Count(), 0u);
+        allocator.FrameMaintenance(false);
+        EXPECT_EQ(allocator.GetFrameIndex(), frame);
+        EXPECT_EQ(capture.Count(LogType_Warning, kFourFrames), 1u);
+        // Freed on the main thread: the sum comes back to exactly 0.
+        for (void* p : shared)
+            allocator.Deallocate(p);
+        shared.clear();
+        capture.Clear();
+        for (int i = 0; i < 8; i++)
+            allocator.FrameMaintenance(false);
+        EXPECT_EQ(capture.Count(), 0u);
+        EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+        for (int f = 0; f < 4; f++)
+            EXPECT_EQ(allocator.GetFrameAllocationCount(f), 0);
+    }
+    // One live block is still seen after all of that.
+    void* last = allocator.Allocate(32, 16);
+    for (int i = 0; i < 4; i++)
+        allocator.FrameMaintenance(false);
+    EXPECT_EQ(capture.Count(LogType_Warning, kFourFrames), 1u);
+    allocator.Deallocate(last);
+}

@@ -1,10 +1,12 @@
 #include "Runtime/AssetBundles/AssetBundle.h"
 
+#include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/BaseClasses/ClassAttributes.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/BaseClasses/UnloadUnusedAssets.h"
 
-DOROD_IMPLEMENT_OBJECT(AssetBundle)
+DOROD_IMPLEMENT_OBJECT_FACTORY(AssetBundle)
 
 AssetBundle::AssetBundle(MemLabel label, ObjectCreationMode mode)
     : Super(label, mode)
@@ -17,4 +19,6 @@ void RegisterClass_AssetBundle()
     desc.init.attributes = GetUntraversedClassAttributes();
     desc.init.attributeCount = 1;
     RegisterEngineClass(desc);
+    SetKeptByAssetBundlesCallback(
+        [](dynamic_array<InstanceID>& output) { GetAssetBundleManager().CollectKeptInstanceIDs(output); });
 }

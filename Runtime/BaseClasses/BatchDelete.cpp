@@ -181,6 +181,9 @@ bool StartBatchDeleteThread(uint32_t ringSize, BatchDeleteRecordObserver observe
     }
     deleter->started.WaitForSignal();
     s_BatchDeleteThread = deleter;
+    // The memory manager's teardown at shutdown joins the thread first, so
+    // that its last frees never meet allocators being destroyed.
+    GetMemoryManager().RegisterThreadStopper(&StopBatchDeleteThread);
     return true;
 }
 

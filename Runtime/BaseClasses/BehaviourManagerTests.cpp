@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/Engine/RegisterEngineClasses.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Serialize/Testing/SerializeTestHelpers.h"

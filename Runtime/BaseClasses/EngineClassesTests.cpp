@@ -3,6 +3,7 @@
 // attributes; the depth-first numbering over it; producing objects by class;
 // and the module interface slots.
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/Engine/RegisterEngineClasses.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 
 #include "Modules/Audio/Public/IAudio.h"

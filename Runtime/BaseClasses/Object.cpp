@@ -4,6 +4,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/EventManager.h"
+#include "Runtime/BaseClasses/ObjectRegistryTable.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/Mutex.h"
@@ -12,7 +13,6 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
-#include <sparsehash/dense_hash_map>
 
 #include <algorithm>
 #include <atomic>
@@ -23,16 +23,13 @@
 
 namespace
 {
-typedef google::dense_hash_map<InstanceID, Object*, InstanceIDHashFunctor, std::equal_to<InstanceID>,
-                               LabelAllocator<std::pair<const InstanceID, Object*>, kMemBaseObject>>
-    ObjectRegistryMap;
+typedef ObjectRegistryTable ObjectRegistryMap;
 
-const InstanceID kRegistryEmptyKey = -1;
-const InstanceID kRegistryDeletedKey = -2;
-// Room for 65,536 objects before the first growth: the map keeps at most
-// half of its 131,072 buckets in use, and sizes itself for one object fewer
-// than the threshold at which it would double.
-const size_t kRegistryExpectedObjects = 65535;
+const InstanceID kRegistryEmptyKey = ObjectRegistryTable::kEmptyKey;
+const InstanceID kRegistryDeletedKey = ObjectRegistryTable::kDeletedKey;
+// Room for 65,536 objects before the first growth: the table keeps at most
+// half of its buckets in use.
+const size_t kRegistryBuckets = 131072;
 const int kInstanceIDOffset = 8;
 
 ObjectRegistryMap* s_Registry = nullptr;
@@ -48,9 +45,7 @@ ObjectRegistryMap& GetOrCreateRegistry()
     {
         void* memory = MemoryAllocate(sizeof(ObjectRegistryMap), 16, kMemBaseObject, kAllocateOptionNone, __FILE__,
                                       __LINE__);
-        s_Registry = new (memory) ObjectRegistryMap(kRegistryExpectedObjects);
-        s_Registry->set_empty_key(kRegistryEmptyKey);
-        s_Registry->set_deleted_key(kRegistryDeletedKey);
+        s_Registry = new (memory) ObjectRegistryMap(kRegistryBuckets, kMemBaseObject);
     }
     return *s_Registry;
 }
@@ -84,15 +79,22 @@ bool InsertIntoRegistry(Object* object)
         LogRegistryError("Can't register an object with the invalid instance ID %d.", id);
         return false;
     }
-    std::pair<ObjectRegistryMap::iterator, bool> result =
-        GetOrCreateRegistry().insert(ObjectRegistryMap::value_type(id, object));
-    if (!result.second && result.first->second != object)
+    Object* existing = nullptr;
+    switch (GetOrCreateRegistry().Insert(id, object, existing))
     {
+    case ObjectRegistryTable::kInserted:
+        return true;
+    case ObjectRegistryTable::kPresent:
+        if (existing == object)
+            return true;
         LogRegistryError("An object with instance ID %d is already registered; the new object was not registered.",
                          id);
         return false;
+    case ObjectRegistryTable::kNoMemory:
+        break;
     }
-    return true;
+    LogRegistryError("The object registry could not grow; the object with instance ID %d was not registered.", id);
+    return false;
 }
 
 // Erases the object's entry, but only when the entry is this object: an
@@ -101,9 +103,10 @@ void EraseFromRegistry(Object* object)
 {
     if (s_Registry == nullptr)
         return;
-    ObjectRegistryMap::iterator it = s_Registry->find(object->GetInstanceID());
-    if (it != s_Registry->end() && it->second == object)
-        s_Registry->erase(it);
+    InstanceID id = object->GetInstanceID();
+    if (id == kRegistryEmptyKey || id == kRegistryDeletedKey)
+        return;
+    s_Registry->Erase(id, object);
 }
 
 void InitializeObjectSystem(void*)
@@ -352,19 +355,29 @@ void RegisterObjectWithoutLock(Object* object)
     InsertIntoRegistry(object);
 }
 
+namespace
+{
+// The registry lookup itself, inlined into both lookups below.
+__attribute__((always_inline)) inline Object* LookUpRegistry(InstanceID id)
+{
+    // 0 and the table's two markers (-1, -2) in one unsigned test.
+    static_assert(kInstanceIDNone == 0 && kRegistryEmptyKey == -1 && kRegistryDeletedKey == -2, "the excluded IDs");
+    if (static_cast<uint32_t>(id) + 2u <= 2u || s_Registry == nullptr)
+        return nullptr;
+    return s_Registry->Find(id);
+}
+}
+
 Object* FindObjectInRegistry(InstanceID id)
 {
-    if (s_Registry == nullptr || id == kInstanceIDNone || id == kRegistryEmptyKey || id == kRegistryDeletedKey)
-        return nullptr;
-    ObjectRegistryMap::const_iterator it = s_Registry->find(id);
-    return it != s_Registry->end() ? it->second : nullptr;
+    return LookUpRegistry(id);
 }
 
 Object* ResolveInstanceID(InstanceID id)
 {
     if (id == kInstanceIDNone)
         return nullptr;
-    if (Object* object = FindObjectInRegistry(id))
+    if (Object* object = LookUpRegistry(id))
         return object;
     return ReadObjectByInstanceID(id);
 }
@@ -430,12 +443,10 @@ void FindObjectsOfTypeInRegistry(const TypeRecord* type, dynamic_array<Object*>&
     if (type == nullptr || s_Registry == nullptr)
         return;
     size_t first = output.size();
-    for (ObjectRegistryMap::const_iterator it = s_Registry->begin(); it != s_Registry->end(); ++it)
-    {
-        Object* object = it->second;
+    s_Registry->ForEach([&](InstanceID, Object* object) {
         if (object != nullptr && type->IsBaseOf(object->GetRuntimeTypeIndex()))
             output.push_back(object);
-    }
+    });
     if (sort)
         std::sort(output.begin() + first, output.end(),
                   [](const Object* a, const Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
@@ -446,19 +457,17 @@ void FindInstanceIDsOfTypeInRegistry(const TypeRecord* type, dynamic_array<Insta
     if (type == nullptr || s_Registry == nullptr)
         return;
     size_t first = output.size();
-    for (ObjectRegistryMap::const_iterator it = s_Registry->begin(); it != s_Registry->end(); ++it)
-    {
-        Object* object = it->second;
+    s_Registry->ForEach([&](InstanceID id, Object* object) {
         if (object != nullptr && type->IsBaseOf(object->GetRuntimeTypeIndex()))
-            output.push_back(it->first);
-    }
+            output.push_back(id);
+    });
     if (sort)
         std::sort(output.begin() + first, output.end());
 }
 
 size_t GetRegisteredObjectCount()
 {
-    return s_Registry != nullptr ? s_Registry->size() : 0;
+    return s_Registry != nullptr ? s_Registry->Size() : 0;
 }
 
 void InstanceIDToLocalIdentifier(InstanceID id, LocalSerializedObjectIdentifier& identifier)

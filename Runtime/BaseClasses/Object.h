@@ -5,7 +5,7 @@
 // Writing a class: declare it with DOROD_DECLARE_OBJECT in its header, define
 // it with DOROD_IMPLEMENT_OBJECT (or DOROD_IMPLEMENT_ABSTRACT_OBJECT) and a
 // RegisterClass_<Name> function in its source, and add that function to the
-// list in Runtime/BaseClasses/EngineClassList.h. A serialized class also adds
+// list in Runtime/Engine/EngineClassList.h. A serialized class also adds
 // DOROD_DECLARE_SERIALIZE / DOROD_IMPLEMENT_SERIALIZE and writes one Transfer
 // template that transfers Super first. See ObjectDefines.h.
 //

@@ -30,7 +30,7 @@
 //         GetTypeRegistry().RegisterType(desc);
 //     }
 //
-// and the registration function goes into EngineClassList.h.
+// and the registration function goes into Runtime/Engine/EngineClassList.h.
 #pragma once
 
 #include "Runtime/Allocator/MemLabel.h"
@@ -52,6 +52,17 @@ private:
 // that allocates the object under the label (alignment 16) and constructs it.
 #define DOROD_IMPLEMENT_OBJECT(TYPE)                                          \
     TypeRecord TYPE::s_TypeRecord;                                            \
+    Object* TYPE::CreateInstance(MemLabel label, ObjectCreationMode mode)     \
+    {                                                                         \
+        return ObjectFactoryHelper<TYPE>::Create(label, mode);                \
+    }
+
+// The factory alone, for the few classes of higher subsystems that the object
+// model tests by type (MonoBehaviour, Camera, AssetBundle, Sprite,
+// SpriteRenderer): their records are defined in the object model
+// (Runtime/BaseClasses/KnownTypeRecords.cpp), so that those tests link without
+// the subsystem; the subsystem's registration fills the record as for any class.
+#define DOROD_IMPLEMENT_OBJECT_FACTORY(TYPE)                                  \
     Object* TYPE::CreateInstance(MemLabel label, ObjectCreationMode mode)     \
     {                                                                         \
         return ObjectFactoryHelper<TYPE>::Create(label, mode);                \

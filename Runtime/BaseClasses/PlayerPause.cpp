@@ -48,7 +48,7 @@ void SetPlayerPause(PlayerPause pause, bool notify)
     // The build settings arrive with the early managers, the time manager only
     // with the full set: a pause in between has no clock to mark yet.
     if (TimeManager* timeManager = GetTimeManager())
-        timeManager->NotifyPause(paused);
+        timeManager->NotifyPauseStateChanged();
     s_PlayerPause = pause;
     if (notify)
         GlobalCallbacks::Get().playerPause.Invoke(paused);
@@ -71,7 +71,7 @@ void SetPlayerFocus(bool focus)
 void NotifyLowMemory()
 {
     GlobalCallbacks::Get().lowMemory.Invoke();
-    if (GetMonoManagerPtr() == nullptr)
+    if (GetGameManager(kMonoManager) == nullptr)
         return;
     if (ScriptingStaticMethodCall callLowMemory = GetCoreScriptingClasses().applicationCallLowMemory)
         callLowMemory();

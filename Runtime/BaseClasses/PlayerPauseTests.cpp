@@ -58,7 +58,7 @@ std::string YesNo(bool value)
 std::string Observed()
 {
     TimeManager* time = GetTimeManager();
-    std::string mark = time == nullptr ? "none" : YesNo(time->IsFirstFrameAfterPause());
+    std::string mark = time == nullptr ? "none" : YesNo(time->GetFirstDeltaPending());
     return " mark=" + mark + " state=" + std::to_string(static_cast<int>(GetPlayerPause()));
 }
 
@@ -230,7 +230,9 @@ protected:
         LoadManager<PlayerSettings>(kPlayerSettingsManager);
         LoadManager<InputManager>(kInputManager);
         LoadManager<BuildSettings>(kBuildSettingsManager);
-        LoadManager<TimeManager>(kTimeManager);
+        // A new time manager has reset its clocks, which arms the mark the
+        // pause tests watch: start from a clear one.
+        LoadManager<TimeManager>(kTimeManager)->ClearFirstDeltaPending();
     }
 
     GameObject* NewActiveReceiver(const char* name, bool active = true)
@@ -263,7 +265,7 @@ TEST_F(PlayerPauseTest, PauseReachesAudioThenTimeThenStateThenCallbacksInRegistr
                                                   "pause callback B true"}));
 
     // The time update consumes the mark; the resume sets it again.
-    GetTimeManager()->ClearPauseMark();
+    GetTimeManager()->ClearFirstDeltaPending();
     g_Events.clear();
     SetPlayerPause(kPlayerRunning, true);
     EXPECT_EQ(GetPlayerPause(), kPlayerRunning);
@@ -292,11 +294,11 @@ TEST_F(PlayerPauseTest, PauseWithoutNotifyAndWithoutAudioModule)
         SCOPED_TRACE(c.name);
         RecordingAudio audio;
         SetAudioModule(c.withAudio ? &audio : nullptr);
-        GetTimeManager()->ClearPauseMark();
+        GetTimeManager()->ClearFirstDeltaPending();
         g_Events.clear();
         SetPlayerPause(kPlayerPaused, c.notify);
         EXPECT_EQ(GetPlayerPause(), kPlayerPaused);
-        EXPECT_TRUE(GetTimeManager()->IsFirstFrameAfterPause());
+        EXPECT_TRUE(GetTimeManager()->GetFirstDeltaPending());
         EXPECT_EQ(g_Events, c.expected);
         SetAudioModule(nullptr);
         SetPlayerPause(kPlayerRunning, false);
@@ -342,7 +344,7 @@ TEST_F(PlayerPauseTest, UnknownPauseStateIsLoggedAndIgnored)
     LogCapture log;
     SetPlayerPause(static_cast<PlayerPause>(1), true);
     EXPECT_EQ(GetPlayerPause(), kPlayerRunning);
-    EXPECT_FALSE(GetTimeManager()->IsFirstFrameAfterPause());
+    EXPECT_FALSE(GetTimeManager()->GetFirstDeltaPending());
     EXPECT_EQ(log.Count(LogType_Error, "SetPlayerPause: unknown pause state 1."), 1u);
 }
 

@@ -1,7 +1,6 @@
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 
 #include "Runtime/BaseClasses/TypeRegistry.h"
-#include "Runtime/Utilities/Log.h"
 
 namespace NonObjectTypes
 {
@@ -23,7 +22,6 @@ namespace
 {
 EngineClassCapture s_Capture = nullptr;
 void* s_CaptureUserData = nullptr;
-bool s_Registered = false;
 }
 
 void SetEngineClassCapture(EngineClassCapture capture, void* userData)
@@ -40,16 +38,8 @@ void RegisterEngineClass(const TypeRegistrationDesc& desc)
         GetTypeRegistry().RegisterType(desc);
 }
 
-void RegisterEngineClasses()
+void RegisterNonObjectTypes()
 {
-    if (s_Registered)
-    {
-        LogString("RegisterEngineClasses was called twice; the engine classes are already registered.", __FILE__,
-                  __LINE__, kLogModeError);
-        return;
-    }
-    s_Registered = true;
-
     // The ClassIDs are the numbers serialized files and messages use: frozen.
     RegisterNonObjectType(100000, &NonObjectTypes::s_Int, "int", "");
     RegisterNonObjectType(100001, &NonObjectTypes::s_Bool, "bool", "");
@@ -63,8 +53,4 @@ void RegisterEngineClasses()
     RegisterNonObjectType(100007, &NonObjectTypes::s_Collision2D, "Collision2D", "");
     RegisterNonObjectType(100003, &NonObjectTypes::s_MonoObject, "MonoObject", "");
     RegisterNonObjectType(100006, &NonObjectTypes::s_RootMotionData, "RootMotionData", "");
-
-#define DOROD_CALL_REGISTER_CLASS(NAME) RegisterClass_##NAME();
-    DOROD_ENGINE_CLASS_LIST(DOROD_CALL_REGISTER_CLASS)
-#undef DOROD_CALL_REGISTER_CLASS
 }

@@ -1,18 +1,15 @@
-// Registration of the engine's classes with the global type registry: the
-// message parameter types first, then every class of EngineClassList.h through
-// its own RegisterClass_<BareName>() function.
+// The object model's side of registering the engine's classes: where each
+// class's RegisterClass_<BareName>() function hands its image, and the records
+// of the message parameter types. The list of every engine class and the call
+// of all their registration functions (RegisterEngineClasses) sit at the top,
+// with the player: Runtime/Engine/RegisterEngineClasses.h.
 #pragma once
 
-#include "Runtime/BaseClasses/EngineClassList.h"
 #include "Runtime/BaseClasses/TypeRecord.h"
 
 // Registers the twelve non-object types (ClassIDs 100000-100011, in their
-// fixed order) and then every engine class except Object. Called once by the
-// player's start-up (and by tests), after Object::StaticInitialize and before
-// TypeRegistry::InitializeAllTypes. Main thread. A second call would register
-// every ClassID twice, which the registry treats as a conflict, so it is
-// refused with an error and registers nothing.
-void RegisterEngineClasses();
+// fixed order). Called once, by RegisterEngineClasses, before the classes.
+void RegisterNonObjectTypes();
 
 // Where every RegisterClass_ function hands its image: the global registry,
 // unless a capture is installed. Main thread.
@@ -41,7 +38,3 @@ extern TypeRecord s_Collision2D;
 extern TypeRecord s_MonoObject;
 extern TypeRecord s_RootMotionData;
 } // namespace NonObjectTypes
-
-#define DOROD_DECLARE_REGISTER_CLASS(NAME) void RegisterClass_##NAME();
-DOROD_ENGINE_CLASS_LIST(DOROD_DECLARE_REGISTER_CLASS)
-#undef DOROD_DECLARE_REGISTER_CLASS

@@ -2,7 +2,6 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
-#include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/BaseClasses/BatchDelete.h"
 #include "Runtime/BaseClasses/ClassAttributes.h"
 #include "Runtime/BaseClasses/Component.h"
@@ -26,6 +25,7 @@ namespace
 const size_t kMaxUntraversedClasses = 1024;
 std::bitset<kMaxUntraversedClasses> s_UntraversedClasses;
 bool s_CollectionRunning = false;
+KeptByAssetBundlesCallback s_KeptByAssetBundles = nullptr;
 
 uint64_t NowNanoseconds()
 {
@@ -129,7 +129,8 @@ void MarkObjects(GarbageCollectorSharedState& state)
     }
 
     dynamic_array<InstanceID> bundleKept(kMemGarbageCollector);
-    GetAssetBundleManager().CollectKeptInstanceIDs(bundleKept);
+    if (s_KeptByAssetBundles != nullptr)
+        s_KeptByAssetBundles(bundleKept);
     for (InstanceID id : bundleKept)
         MarkInstanceIDAsRoot(id, state);
 
@@ -301,4 +302,9 @@ void UnloadUnusedAssets(bool includeManagedReferences)
                   ToMilliseconds(end - afterMark));
 
     s_CollectionRunning = false;
+}
+
+void SetKeptByAssetBundlesCallback(KeptByAssetBundlesCallback callback)
+{
+    s_KeptByAssetBundles = callback;
 }

@@ -26,6 +26,13 @@ const int kHideFlagDontUnloadUnusedAsset = 32;
 // not reentrant (a nested call is logged and does nothing).
 void UnloadUnusedAssets(bool includeManagedReferences);
 
+// The asset bundles' share of the roots: appends to output (which keeps its
+// own label) the instance IDs that the loaded bundles keep alive. The
+// asset-bundle subsystem installs it when it registers its classes; while it
+// is null no bundle keeps anything. Main thread.
+typedef void (*KeptByAssetBundlesCallback)(dynamic_array<InstanceID>& output);
+void SetKeptByAssetBundlesCallback(KeptByAssetBundlesCallback callback);
+
 // Fills the set of classes whose objects are marked but never walked: every
 // numbered class registered with the untraversed-class attribute
 // (ClassAttributes.h). Called once at engine start, after the classes have

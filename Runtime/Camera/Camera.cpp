@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 
-DOROD_IMPLEMENT_OBJECT(Camera)
+DOROD_IMPLEMENT_OBJECT_FACTORY(Camera)
 
 Camera::Camera(MemLabel label, ObjectCreationMode mode)
     : Super(label, mode)

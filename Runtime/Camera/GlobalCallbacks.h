@@ -17,6 +17,8 @@ typedef CallbackArray<GenericSlowGarbageCollector&> GarbageCollectorRootCallback
 typedef CallbackArray<bool> PlayerPauseCallbackArray;
 // Memory warnings from the platform; no arguments.
 typedef CallbackArray<> LowMemoryCallbackArray;
+// Graphics-device events: 0 the device was initialised, 1 it is shutting down.
+typedef CallbackArray<int32_t> GraphicsDeviceEventCallbackArray;
 
 class GlobalCallbacks
 {
@@ -37,6 +39,11 @@ public:
     // Invoked on the main thread when the platform warns of low memory
     // (NotifyLowMemory), before the managed low-memory callback.
     LowMemoryCallbackArray lowMemory;
+
+    // Invoked by BroadcastGraphicsDeviceEvent (Runtime/Misc/PluginRegistry.h)
+    // on the graphics device's thread; the graphics plug-in interface
+    // registers and unregisters native code's callbacks here.
+    GraphicsDeviceEventCallbackArray graphicsDeviceEvent;
 
     // The one record. It lives in static storage with constant initialisation,
     // so it exists before any static initialiser registers into it. Any thread;

@@ -30,8 +30,19 @@ public:
     // The corners of the sprite's bounds in its local space (units), the
     // pivot at the origin, shifted by extraOffset (units), without flipping.
     // False, with nothing written, when the pixels-to-units scale is 0 (the
-    // bounds would be infinite). Any thread that owns the sprite.
-    bool GetBounds(const Vector2f& extraOffset, Vector2f& min, Vector2f& max) const;
+    // bounds would be infinite). Any thread that owns the sprite. Inline: the
+    // rect transform's reset reads it without linking the graphics library.
+    bool GetBounds(const Vector2f& extraOffset, Vector2f& min, Vector2f& max) const
+    {
+        if (m_PixelsToUnits == 0.0f)
+            return false;
+        const float unitsPerPixel = 1.0f / m_PixelsToUnits;
+        const Vector2f halfSize(m_Rect.width * 0.5f * unitsPerPixel, m_Rect.height * 0.5f * unitsPerPixel);
+        const Vector2f center = m_Offset * unitsPerPixel + extraOffset;
+        min = center - halfSize;
+        max = center + halfSize;
+        return true;
+    }
 
 private:
     Rectf m_Rect;

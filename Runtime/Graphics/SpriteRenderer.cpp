@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 
-DOROD_IMPLEMENT_OBJECT(SpriteRenderer)
+DOROD_IMPLEMENT_OBJECT_FACTORY(SpriteRenderer)
 
 SpriteRenderer::SpriteRenderer(MemLabel label, ObjectCreationMode mode)
     : Super(label, mode)

@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 
-DOROD_IMPLEMENT_OBJECT(MonoBehaviour)
+DOROD_IMPLEMENT_OBJECT_FACTORY(MonoBehaviour)
 
 MonoBehaviour::MonoBehaviour(MemLabel label, ObjectCreationMode mode)
     : Super(label, mode)

@@ -258,11 +258,19 @@ void CachedReader::ReadLarge(void* destination, size_t count)
 
 void CachedReader::Skip(uint64_t count)
 {
-    uint64_t position = GetAbsolutePosition() + count;
-    if (m_CacheEnd - m_CachePosition >= static_cast<ptrdiff_t>(count))
+    const uint64_t from = GetAbsolutePosition();
+    if (count <= static_cast<uint64_t>(PTRDIFF_MAX) && m_CacheEnd - m_CachePosition >= static_cast<ptrdiff_t>(count))
+    {
         m_CachePosition += count;
-    else
-        SetAbsolutePosition(position);
+        return;
+    }
+    // A count that wraps the stream position would move the cursor back.
+    if (count > UINT64_MAX - from)
+    {
+        ReportCorruption();
+        return;
+    }
+    SetAbsolutePosition(from + count);
 }
 
 void CachedReader::Align()

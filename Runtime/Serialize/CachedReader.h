@@ -39,7 +39,9 @@ public:
     // for reads out of range). Large reads bypass the blocks.
     void Read(void* destination, size_t count)
     {
-        if (m_CacheEnd - m_CachePosition >= static_cast<ptrdiff_t>(count))
+        // A count too large for a pointer difference always takes the
+        // checked path.
+        if (static_cast<ptrdiff_t>(count) >= 0 && m_CacheEnd - m_CachePosition >= static_cast<ptrdiff_t>(count))
         {
             std::memcpy(destination, m_CachePosition, count);
             m_CachePosition += count;
@@ -71,17 +73,16 @@ public:
     void ReadAt(T& value, uint64_t position)
     {
         static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8, "basic values only");
-        const uint64_t blockBegin = static_cast<uint64_t>(m_Block) * m_BlockSize;
-        if (m_Block >= 0 && position >= blockBegin && position >= m_MinimumPosition)
+        // Unsigned differences: a position before the locked block wraps to
+        // a huge offset, and no block (index -1) has length 0, so one
+        // comparison each keeps the copy inside the block.
+        const uint64_t length = static_cast<uint64_t>(m_CacheEnd - m_CacheStart);
+        const uint64_t offset = position - static_cast<uint64_t>(m_Block) * m_BlockSize;
+        if (length >= sizeof(T) && offset <= length - sizeof(T) && position >= m_MinimumPosition)
         {
-            const uint64_t offset = position - blockBegin;
-            const uint64_t length = static_cast<uint64_t>(m_CacheEnd - m_CacheStart);
-            if (offset <= length && length - offset >= sizeof(T))
-            {
-                std::memcpy(&value, m_CacheStart + offset, sizeof(T));
-                m_CachePosition = m_CacheStart + offset + sizeof(T);
-                return;
-            }
+            std::memcpy(&value, m_CacheStart + offset, sizeof(T));
+            m_CachePosition = m_CacheStart + offset + sizeof(T);
+            return;
         }
         ReadAtSlow(&value, sizeof(T), position);
     }

@@ -207,6 +207,26 @@ TEST(CachedReader, EveryBlockIsClippedToTheObjectsRange)
     }
 }
 
+// Counts from hostile data: a skip past the range, or one so large that the
+// position would wrap, is refused and leaves the cursor where it was.
+TEST(CachedReader, HugeSkipsAndReadsAreRefused)
+{
+    Stream stream(600);
+    // Past the range; a wild pointer difference; wrapping back to 200,
+    // inside the range.
+    for (uint64_t count : {uint64_t(201), uint64_t(1) << 63, UINT64_MAX - 99})
+    {
+        LogCapture log;
+        CachedReader reader;
+        reader.InitRead(stream.source, 100, 400);
+        reader.Skip(200);
+        reader.Skip(count);
+        EXPECT_EQ(reader.GetAbsolutePosition(), 300u) << count;
+        EXPECT_TRUE(reader.HasOutOfBoundsError());
+        EXPECT_GE(log.Count(LogType_Error, kCorrupt), 1u);
+    }
+}
+
 TEST(CachedReader, InitReadChecksTheStartBeforeItLocks)
 {
     dynamic_array<uint8_t> bytes(kMemSerialization);

@@ -182,3 +182,64 @@ TEST(SafeBinaryReader, CorruptCountsInTheDataAreBounded)
     EXPECT_GE(log.Count(), 1u);
     EXPECT_TRUE(log.Contains(LogType_Error, "[Position out of bounds!]"));
 }
+
+namespace
+{
+// Stored {"strings": vector of string, "numbers": vector of int, "tail": int}.
+struct HostileStored
+{
+    const TypeRecord* GetType() const { return &s_Record; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(strings);
+        TRANSFER(numbers);
+        TRANSFER(tail);
+    }
+    dynamic_array<core::string> strings;
+    dynamic_array<int32_t> numbers;
+    int32_t tail = 0;
+    static TypeRecord s_Record;
+};
+TypeRecord HostileStored::s_Record;
+
+// Asks for the last field only, so that the reader must skip the others.
+struct TailOnly
+{
+    const TypeRecord* GetType() const { return &HostileStored::s_Record; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(tail);
+        TRANSFER(numbers);
+    }
+    int32_t tail = 5;
+    dynamic_array<int32_t> numbers;
+};
+} // namespace
+
+TEST(SafeBinaryReader, SkippingAHostileCountStopsAtTheEndOfTheObject)
+{
+    HostileStored::s_Record.className = "Hostile";
+    HostileStored shape;
+    TypeTree tree;
+    TypeTreeGenerator generator(0, tree);
+    generator.TransferRoot(shape);
+
+    // 2^31 - 1 strings of which none is there: walking them one by one
+    // would take 2^31 steps.
+    std::vector<uint8_t> strings = {0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0, 0, 0, 0, 0};
+    // 2^31 - 1 ints behind 8 bytes: the skip is clipped, and the array is not
+    // allocated when read.
+    std::vector<uint8_t> numbers = {0x01, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 1, 2, 3, 4, 5, 6, 7, 8};
+    for (const std::vector<uint8_t>* data : {&strings, &numbers})
+    {
+        LogCapture log;
+        TailOnly current;
+        current.numbers.push_back(9);
+        ReadSafe(current, tree, *data);
+        EXPECT_EQ(current.tail, 0);
+        EXPECT_TRUE(current.numbers.empty());
+        EXPECT_TRUE(log.Contains(LogType_Error, "[Position out of bounds!]"));
+    }
+}

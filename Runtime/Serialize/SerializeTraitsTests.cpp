@@ -10,7 +10,9 @@
 #include "Runtime/Serialize/SafeBinaryReader.h"
 #include "Runtime/Serialize/StreamingInfo.h"
 #include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TransferFunctions/TransferGUIDAndHash128.h"
+#include "Runtime/Serialize/TransferFunctions/TransferTypelessData.h"
 #include "Runtime/Serialize/TypeTreeGenerator.h"
 #include "Runtime/Testing/LogCapture.h"
 
@@ -526,4 +528,206 @@ TEST_F(SerializeTraitsTest, ObjectStartsAtMultiplesOfFourAlignTheSameWayInTheFil
         safeReader.End();
         ExpectSampleEquals(safe, sample);
     }
+}
+
+namespace
+{
+struct Blob
+{
+    const TypeRecord* GetType() const { return &Sample::s_Record; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferTypelessData(transfer, "m_Data", data);
+        TRANSFER(after);
+    }
+    dynamic_array<uint8_t> data;
+    int32_t after = 0;
+};
+} // namespace
+
+TEST_F(SerializeTraitsTest, RawDataBlocksAreCountBytesAndAlignment)
+{
+    struct Case
+    {
+        size_t size;
+        const char* hex;
+    };
+    const Case cases[] = {
+        // count 5, the bytes, 3 bytes of padding, then "after".
+        {5, "05000000" "0102030405" "000000" "07000000"},
+        // count 0 and nothing else: already aligned.
+        {0, "00000000" "07000000"},
+    };
+    Blob shape;
+    TypeTree tree;
+    TypeTreeGenerator generator(0, tree);
+    generator.TransferRoot(shape);
+    TypeTreeIterator block = tree.Root().FirstChild();
+    EXPECT_STREQ(block.Type(), "TypelessData");
+    EXPECT_NE(block.GetNode().m_MetaFlag & kAlignBytesFlag, 0u);
+
+    for (const Case& c : cases)
+    {
+        Blob blob;
+        for (size_t i = 0; i < c.size; ++i)
+            blob.data.push_back(static_cast<uint8_t>(i + 1));
+        blob.after = 7;
+        std::vector<uint8_t> expected = FromHex(c.hex);
+        EXPECT_EQ(WriteStreamed(blob), expected);
+
+        Blob streamed;
+        ReadStreamed(streamed, expected);
+        EXPECT_EQ(streamed.data.size(), c.size);
+        EXPECT_EQ(streamed.after, 7);
+        Blob safe;
+        ReadSafe(safe, tree, expected, expected.size());
+        ASSERT_EQ(safe.data.size(), c.size);
+        if (c.size != 0)
+        {
+            EXPECT_EQ(safe.data[4], 5);
+        }
+        EXPECT_EQ(safe.after, 7);
+    }
+
+    // A count beyond the data allocates nothing in either reader.
+    std::vector<uint8_t> hostile = FromHex("ffffff7f" "01020304");
+    LogCapture log;
+    Blob streamed;
+    ReadStreamed(streamed, hostile);
+    EXPECT_TRUE(streamed.data.empty());
+    Blob safe;
+    ReadSafe(safe, tree, hostile, hostile.size());
+    EXPECT_TRUE(safe.data.empty());
+    EXPECT_TRUE(log.Contains(LogType_Error, "[Position out of bounds!]"));
+}
+
+namespace
+{
+struct GUIDMap
+{
+    const TypeRecord* GetType() const { return &Sample::s_Record; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(entries);
+    }
+    std::map<GUID, int64_t> entries;
+};
+} // namespace
+
+TEST_F(SerializeTraitsTest, AGUIDKeyIsReadWhateverItsStoredTypeName)
+{
+    GUIDMap stored;
+    stored.entries[GUID(1, 2, 3, 4)] = -5;
+    TypeTree tree;
+    TypeTreeGenerator generator(0, tree);
+    generator.TransferRoot(stored);
+    // Rename the stored key's type, as an older writer named it.
+    TypeTreeIterator first = tree.Root().FirstChild().FirstChild().FirstChild().NextSibling().FirstChild();
+    ASSERT_STREQ(first.Name(), "first");
+    tree.SetTypeName(first, "OldGUID");
+
+    GUIDMap read;
+    ReadSafe(read, tree, WriteStreamed(stored), 4 + 16 + 8);
+    ASSERT_EQ(read.entries.size(), 1u);
+    EXPECT_TRUE(read.entries.begin()->first == GUID(1, 2, 3, 4));
+    EXPECT_EQ(read.entries.begin()->second, -5);
+}
+
+namespace
+{
+struct Strings
+{
+    const TypeRecord* GetType() const { return &Sample::s_Record; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(names);
+        TRANSFER(after);
+    }
+    dynamic_array<core::string> names{kMemSerialization};
+    int32_t after = 0;
+};
+} // namespace
+
+TEST_F(SerializeTraitsTest, AStoredArrayOfStringsIsWalkedElementByElement)
+{
+    Strings stored;
+    for (const char* name : {"", "second", "x"})
+        stored.names.push_back(core::string(name));
+    stored.after = 3;
+    TypeTree tree;
+    TypeTreeGenerator generator(0, tree);
+    generator.TransferRoot(stored);
+    std::vector<uint8_t> data = WriteStreamed(stored);
+    // 4 + (4) + (4 + 6 + 2) + (4 + 1 + 3) + 4.
+    EXPECT_EQ(data.size(), 32u);
+
+    Strings read;
+    ReadSafe(read, tree, data, data.size());
+    ASSERT_EQ(read.names.size(), 3u);
+    EXPECT_TRUE(read.names[0].empty());
+    EXPECT_TRUE(read.names[1] == "second");
+    EXPECT_TRUE(read.names[2] == "x");
+    EXPECT_EQ(read.after, 3);
+}
+
+namespace
+{
+struct References
+{
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(byKey);
+        TRANSFER(list);
+        TRANSFER(names);
+    }
+    std::map<int32_t, PPtr<Object>> byKey;
+    std::vector<PPtr<Object>> list;
+    std::set<core::string> names;
+};
+
+// Adds 1000 to every ID it is shown.
+struct Offset : GenerateIDFunctor
+{
+    int seen = 0;
+    InstanceID GenerateInstanceID(InstanceID id, uint32_t) override
+    {
+        ++seen;
+        return id + 1000;
+    }
+};
+} // namespace
+
+TEST_F(SerializeTraitsTest, TheRemapperVisitsReferencesInsideContainers)
+{
+    References references;
+    references.byKey[2] = PPtr<Object>(4);
+    references.byKey[1] = PPtr<Object>(6);
+    references.list = {PPtr<Object>(8)};
+    references.names = {core::string("a")};
+
+    Offset look;
+    PPtrRemapper visitor(look, 0, false);
+    references.Transfer(visitor);
+    EXPECT_EQ(look.seen, 3);
+    EXPECT_EQ(references.byKey[2].GetInstanceID(), 4);
+
+    Offset offset;
+    PPtrRemapper remapper(offset, 0, true);
+    references.Transfer(remapper);
+    EXPECT_EQ(references.byKey.size(), 2u);
+    EXPECT_EQ(references.byKey[1].GetInstanceID(), 1006);
+    EXPECT_EQ(references.byKey[2].GetInstanceID(), 1004);
+    EXPECT_EQ(references.list[0].GetInstanceID(), 1008);
+    EXPECT_EQ(references.names.size(), 1u);
+
+    // Without the file flag a reference is its ID and 8 zero bytes.
+    std::vector<uint8_t> data = WriteStreamed(references);
+    References copy;
+    ReadStreamed(copy, data);
+    EXPECT_EQ(copy.byKey[1].GetInstanceID(), 1006);
+    EXPECT_EQ(copy.list[0].GetInstanceID(), 1008);
 }

@@ -715,11 +715,13 @@ size_t RootSubtreeEnd(const dynamic_array<TypeTreeNode>& nodes)
     return nodes.size();
 }
 
-bool StoredNamesEqual(const TypeTree& a, uint32_t offsetA, const TypeTree& b, uint32_t offsetB)
+bool StoredNamesEqual(const TypeTree& a, uint32_t offsetA, const TypeTree& b, uint32_t offsetB, bool sameBuffers)
 {
     // Two common offsets name the same entry exactly when they are equal.
     if ((offsetA & offsetB & kCommonStringOffsetBit) != 0)
         return offsetA == offsetB;
+    if (sameBuffers && offsetA == offsetB)
+        return true;
     return TypeTreeNameEquals(a.GetString(offsetA), b.GetString(offsetB));
 }
 } // namespace
@@ -728,6 +730,12 @@ bool TypeTreesEqual(const TypeTree& a, const TypeTree& b)
 {
     const dynamic_array<TypeTreeNode>& nodesA = a.Nodes();
     const dynamic_array<TypeTreeNode>& nodesB = b.Nodes();
+    // A stored tree written by this build is usually the very bytes that the
+    // generator produces now: equal nodes and names, one block compare.
+    if (nodesA.size() == nodesB.size() && a.StringBuffer().size() == b.StringBuffer().size() &&
+        std::memcmp(nodesA.data(), nodesB.data(), nodesA.size() * sizeof(TypeTreeNode)) == 0 &&
+        std::memcmp(a.StringBuffer().data(), b.StringBuffer().data(), a.StringBuffer().size()) == 0)
+        return true;
     size_t count = RootSubtreeEnd(nodesA);
     if (count != RootSubtreeEnd(nodesB))
         return false;
@@ -736,6 +744,8 @@ bool TypeTreesEqual(const TypeTree& a, const TypeTree& b)
     // The flat depth-first order makes "the same children in the same order"
     // the same sequence of levels relative to the root.
     int levelShift = int(nodesB[0].m_Level) - int(nodesA[0].m_Level);
+    const bool sameBuffers = a.StringBuffer().size() == b.StringBuffer().size() &&
+                             std::memcmp(a.StringBuffer().data(), b.StringBuffer().data(), a.StringBuffer().size()) == 0;
     for (size_t i = 0; i < count; ++i)
     {
         const TypeTreeNode& x = nodesA[i];
@@ -743,8 +753,8 @@ bool TypeTreesEqual(const TypeTree& a, const TypeTree& b)
         if (int(x.m_Level) + levelShift != int(y.m_Level) || x.m_ByteSize != y.m_ByteSize ||
             x.m_Version != y.m_Version || ((x.m_MetaFlag ^ y.m_MetaFlag) & kAlignBytesFlag) != 0)
             return false;
-        if (!StoredNamesEqual(a, x.m_NameStrOffset, b, y.m_NameStrOffset) ||
-            !StoredNamesEqual(a, x.m_TypeStrOffset, b, y.m_TypeStrOffset))
+        if (!StoredNamesEqual(a, x.m_NameStrOffset, b, y.m_NameStrOffset, sameBuffers) ||
+            !StoredNamesEqual(a, x.m_TypeStrOffset, b, y.m_TypeStrOffset, sameBuffers))
             return false;
     }
     return true;

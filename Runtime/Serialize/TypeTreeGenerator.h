@@ -39,6 +39,14 @@ public:
         m_ObjectSize = size;
     }
 
+    // The managed instance of a script object, whose field addresses become
+    // byte offsets with bit 31 set (checked after the native object's).
+    void SetScriptingObject(const void* instance, size_t size)
+    {
+        m_ScriptingObjectPtr = static_cast<const uint8_t*>(instance);
+        m_ScriptingObjectSize = size;
+    }
+
     // The object's root node "Base" of its class, around its fields.
     template<class T>
     void TransferRoot(T& object)

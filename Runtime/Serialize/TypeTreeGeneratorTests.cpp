@@ -55,6 +55,23 @@ struct Named
 };
 TypeRecord Named::s_Record;
 
+// Only common names: the class name, the fields and their types.
+struct Behaviourish
+{
+    const TypeRecord* GetType() const { return &s_Record; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Name);
+        TRANSFER(m_Enabled);
+        transfer.Align();
+    }
+    core::string m_Name;
+    uint8_t m_Enabled = 0;
+    static TypeRecord s_Record;
+};
+TypeRecord Behaviourish::s_Record;
+
 struct Expected
 {
     int level;
@@ -122,6 +139,48 @@ TEST(TypeTreeGenerator, RecordsOneNodePerField)
     // Field addresses inside the object become byte offsets.
     EXPECT_EQ(TypeTreeIterator(&tree, 6).ByteOffset(),
               static_cast<int32_t>(reinterpret_cast<uint8_t*>(&object.count) - reinterpret_cast<uint8_t*>(&object)));
+    EXPECT_EQ(TypeTreeIterator(&tree, 3).ByteOffset(), -1);
+}
+
+TEST(TypeTreeGenerator, CommonNamesUseNoBufferBytes)
+{
+    Behaviourish::s_Record.className = "GameObject";
+    Behaviourish object;
+    TypeTree tree;
+    TypeTreeGenerator generator(0, tree);
+    generator.TransferRoot(object);
+    EXPECT_EQ(tree.Nodes()[0].m_ByteSize, -1);
+    EXPECT_EQ(tree.Nodes()[0].m_MetaFlag, 0x8000u);
+    TypeTreeIterator enabled = tree.Root().LastChild();
+    EXPECT_STREQ(enabled.Name(), "m_Enabled");
+    EXPECT_EQ(enabled.GetNode().m_ByteSize, 1);
+    EXPECT_EQ(enabled.GetNode().m_MetaFlag, 0x4000u);
+    EXPECT_TRUE(tree.StringBuffer().empty());
+}
+
+TEST(TypeTreeGenerator, ManagedFieldOffsetsCarryBit31)
+{
+    // A script object: the native part and its managed instance apart.
+    Named native;
+    struct Managed
+    {
+        int32_t first;
+        float second;
+    } managed{};
+    TypeTree tree;
+    TypeTreeGenerator generator(0, tree);
+    generator.SetObject(&native, sizeof(native));
+    generator.SetScriptingObject(&managed, sizeof(managed));
+    generator.BeginTransfer("Base", "MonoBehaviour", &native, 0);
+    generator.Transfer(native.count, "count");
+    generator.Transfer(managed.second, "second");
+    float outside = 0;
+    generator.Transfer(outside, "outside");
+    generator.EndTransfer();
+    EXPECT_EQ(TypeTreeIterator(&tree, 0).ByteOffset(), 0);
+    EXPECT_EQ(TypeTreeIterator(&tree, 1).ByteOffset(),
+              static_cast<int32_t>(reinterpret_cast<uint8_t*>(&native.count) - reinterpret_cast<uint8_t*>(&native)));
+    EXPECT_EQ(static_cast<uint32_t>(TypeTreeIterator(&tree, 2).ByteOffset()), 0x80000004u);
     EXPECT_EQ(TypeTreeIterator(&tree, 3).ByteOffset(), -1);
 }
 

@@ -637,6 +637,19 @@ TEST(TypeTreesEqual, NamesResolveThroughEitherTable)
     EXPECT_TRUE(TypeTreesEqual(stored, current));
     current.SetTypeName(child, "float");
     EXPECT_FALSE(TypeTreesEqual(stored, current));
+
+    // A buffer that holds a name twice: either copy is the same name.
+    std::vector<uint8_t> twice = Hex("02000000 0c000000"
+                                     "0100 00 00 37000080 37000080 04000000 00000000 00000000"
+                                     "0100 01 00 de000080 00000000 04000000 01000000 00000000"
+                                     "76616c00 7661 6c00 7800 7800");
+    TypeTree first;
+    ASSERT_TRUE(Read(first, twice, 17, false));
+    TypeTree second = first;
+    second.GetNode(TypeTreeIterator(&second, 1)).m_NameStrOffset = 4;
+    EXPECT_TRUE(TypeTreesEqual(first, second));
+    second.GetNode(TypeTreeIterator(&second, 1)).m_NameStrOffset = 8;
+    EXPECT_FALSE(TypeTreesEqual(first, second));
 }
 
 TEST(TypeTreesEqual, StateIsResolvedOncePerRecord)

@@ -1,6 +1,7 @@
 #include "Runtime/Threads/AtomicQueue.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Threads/Internal/AtomicBackoff.h"
 #include "Runtime/Threads/Internal/AtomicDoubleWord.h"
 
 #include <new>
@@ -54,6 +55,7 @@ void AtomicQueue::EnqueueAll(AtomicNode* first, AtomicNode* last)
 
 AtomicNode* AtomicQueue::Dequeue()
 {
+    AtomicBackoff backoff;
     for (;;)
     {
         // The tag is read first: a swap that then succeeds proves that the
@@ -67,6 +69,7 @@ AtomicNode* AtomicQueue::Dequeue()
             // then reads null); only an unchanged head means "empty".
             if (__atomic_load_n(&m_HeadTag, __ATOMIC_ACQUIRE) == tag)
                 return nullptr;
+            backoff.Wait();
             continue;
         }
         void* data0 = next->GetData(0);
@@ -80,6 +83,7 @@ AtomicNode* AtomicQueue::Dequeue()
             node->SetData(2, data2);
             return node;
         }
+        backoff.Wait();
     }
 }
 

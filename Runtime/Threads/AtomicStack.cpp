@@ -1,6 +1,7 @@
 #include "Runtime/Threads/AtomicStack.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Threads/Internal/AtomicBackoff.h"
 #include "Runtime/Threads/Internal/AtomicDoubleWord.h"
 
 #include <new>
@@ -31,6 +32,7 @@ void AtomicStack::Push(AtomicNode* node)
 
 void AtomicStack::PushAll(AtomicNode* first, AtomicNode* last)
 {
+    AtomicBackoff backoff;
     for (;;)
     {
         // The tag is read first: when the swap then succeeds, nothing changed
@@ -40,11 +42,13 @@ void AtomicStack::PushAll(AtomicNode* first, AtomicNode* last)
         last->SetNext(top);
         if (AtomicCompareExchangeDoubleWord(HeadWord(&m_Top), MakeDoubleWord(top, tag), MakeDoubleWord(first, tag + 1)))
             return;
+        backoff.Wait();
     }
 }
 
 AtomicNode* AtomicStack::Pop()
 {
+    AtomicBackoff backoff;
     for (;;)
     {
         const uint64_t tag = __atomic_load_n(&m_Tag, __ATOMIC_ACQUIRE);
@@ -56,17 +60,20 @@ AtomicNode* AtomicStack::Pop()
         AtomicNode* next = top->Next();
         if (AtomicCompareExchangeDoubleWord(HeadWord(&m_Top), MakeDoubleWord(top, tag), MakeDoubleWord(next, tag + 1)))
             return top;
+        backoff.Wait();
     }
 }
 
 AtomicNode* AtomicStack::PopAll()
 {
+    AtomicBackoff backoff;
     for (;;)
     {
         const uint64_t tag = __atomic_load_n(&m_Tag, __ATOMIC_ACQUIRE);
         AtomicNode* top = __atomic_load_n(&m_Top, __ATOMIC_ACQUIRE);
         if (AtomicCompareExchangeDoubleWord(HeadWord(&m_Top), MakeDoubleWord(top, tag), MakeDoubleWord(nullptr, tag + 1)))
             return top;
+        backoff.Wait();
     }
 }
 

@@ -160,6 +160,10 @@ bool Thread::Run(ThreadEntryFunction entry, void* userData, size_t stackSize, in
     m_UserData = userData;
     m_Processor = processor;
     m_Running.store(true);
+    {
+        ScopedMutexLock lock(m_KernelThreadMutex);
+        m_HandlePublished = false;
+    }
 
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
@@ -186,7 +190,7 @@ bool Thread::Run(ThreadEntryFunction entry, void* userData, size_t stackSize, in
         LogString(message, __FILE__, __LINE__, kLogModeError);
         return false;
     }
-    m_Thread.store(handle);
+    PublishHandle(handle);
 
     int policy = 0;
     sched_param parameters = {};
@@ -198,12 +202,23 @@ bool Thread::Run(ThreadEntryFunction entry, void* userData, size_t stackSize, in
     return true;
 }
 
+void Thread::PublishHandle(pthread_t handle)
+{
+    ScopedMutexLock lock(m_KernelThreadMutex);
+    if (m_HandlePublished)
+        return;
+    m_Thread.store(handle);
+    m_HandlePublished = true;
+}
+
 void* Thread::RunThreadWrapper(void* argument)
 {
     Thread* thread = static_cast<Thread*>(argument);
-    // The creator stores the same handle; storing it here too lets the thread
-    // recognise itself before pthread_create has returned in its creator.
-    thread->m_Thread.store(pthread_self());
+    // The creator publishes the same handle; publishing it here too lets the
+    // thread recognise itself before pthread_create has returned in its
+    // creator. Whichever comes second leaves it alone, so a handle the thread
+    // has already cleared by joining itself is not brought back.
+    thread->PublishHandle(pthread_self());
     InitializeThreadMemory(thread->m_TempAllocatorSize);
     // The processor choice has no effect on this platform.
     if (thread->m_Name != nullptr)

@@ -101,6 +101,8 @@ public:
 
 private:
     static void* RunThreadWrapper(void* thread);
+    // Stores the handle once per start, from the creator or the thread itself.
+    void PublishHandle(pthread_t handle);
     void ApplyPriority(int32_t priority);
 
     std::atomic<pthread_t> m_Thread;       // 0 when not started or after join
@@ -118,6 +120,10 @@ private:
     // to. The lock keeps the id from being used after the thread has ended,
     // when the kernel may already have given it to another thread.
     Mutex m_KernelThreadMutex;
+    // Set under m_KernelThreadMutex by whichever of the creator and the new
+    // thread stores the handle first, so that a handle the thread already
+    // cleared (it joined itself and detached) is never stored again.
+    bool m_HandlePublished = false;
     int32_t m_KernelThreadID;
     int32_t m_DefaultNice;
 };

@@ -1,46 +1,51 @@
 #include "Runtime/Utilities/Crc32.h"
 
+#include <zlib.h>
+
 namespace
 {
-struct Crc32Table
+// zlib's crc32 takes and returns the finished value (it complements on the
+// way in and out); the engine's running value is the raw register.
+inline uint32_t UpdateWithZlib(uint32_t crc, const uint8_t* bytes, size_t length)
 {
-    uint32_t values[256];
-};
+    return ~static_cast<uint32_t>(crc32_z(~static_cast<uLong>(crc) & 0xFFFFFFFFul, bytes, static_cast<z_size_t>(length)));
+}
 
-constexpr Crc32Table MakeCrc32Table()
+// Text bytes are gathered into a small buffer and folded in runs, so that the
+// wide loop does the work instead of one call per character.
+struct ByteRun
 {
-    Crc32Table table = {};
-    for (uint32_t i = 0; i < 256; ++i)
+    uint8_t bytes[256];
+    size_t used = 0;
+    uint32_t crc = CRC32Begin();
+
+    void Put(uint8_t byte)
     {
-        uint32_t c = i;
-        for (int bit = 0; bit < 8; ++bit)
-            c = (c & 1) ? (0xEDB88320u ^ (c >> 1)) : (c >> 1);
-        table.values[i] = c;
+        if (used == sizeof(bytes))
+            Flush();
+        bytes[used++] = byte;
     }
-    return table;
-}
-
-constexpr Crc32Table kCrc32Table = MakeCrc32Table();
-
-uint32_t UpdateByte(uint32_t crc, uint8_t byte)
-{
-    return kCrc32Table.values[(crc ^ byte) & 0xFF] ^ (crc >> 8);
-}
+    uint32_t Flush()
+    {
+        crc = UpdateWithZlib(crc, bytes, used);
+        used = 0;
+        return crc;
+    }
+};
 }
 
 uint32_t CRC32Update(uint32_t crc, const void* data, size_t length)
 {
-    const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < length; ++i)
-        crc = UpdateByte(crc, bytes[i]);
-    return crc;
+    if (length == 0)
+        return crc;
+    return UpdateWithZlib(crc, static_cast<const uint8_t*>(data), length);
 }
 
 uint32_t ComputeCRC32OfUTF16Text(const uint16_t* units, size_t length)
 {
-    uint32_t crc = CRC32Begin();
     if (units == nullptr)
-        return CRC32End(crc);
+        return CRC32End(CRC32Begin());
+    ByteRun run;
 
     bool ascii = true;
     for (size_t i = 0; i < length && ascii; ++i)
@@ -48,8 +53,8 @@ uint32_t ComputeCRC32OfUTF16Text(const uint16_t* units, size_t length)
     if (ascii)
     {
         for (size_t i = 0; i < length; ++i)
-            crc = UpdateByte(crc, static_cast<uint8_t>(units[i]));
-        return CRC32End(crc);
+            run.Put(static_cast<uint8_t>(units[i]));
+        return CRC32End(run.Flush());
     }
 
     // Encode to UTF-8 on the fly so no buffer is needed.
@@ -93,7 +98,8 @@ uint32_t ComputeCRC32OfUTF16Text(const uint16_t* units, size_t length)
             encoded[3] = static_cast<uint8_t>(0x80 | (cp & 0x3F));
             count = 4;
         }
-        crc = CRC32Update(crc, encoded, count);
+        for (int k = 0; k < count; ++k)
+            run.Put(encoded[k]);
     }
-    return CRC32End(crc);
+    return CRC32End(run.Flush());
 }

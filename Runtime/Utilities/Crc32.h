@@ -1,5 +1,5 @@
 // The standard CRC-32 (the reflected 0xEDB88320 polynomial, the value zlib's
-// crc32 computes), table driven one byte at a time.
+// crc32 computes), folded by zlib's crc32 (its wide table loop).
 #pragma once
 
 #include <cstddef>

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/Engine/RegisterEngineClasses.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Serialize/Renames.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"

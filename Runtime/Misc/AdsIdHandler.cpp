@@ -1,0 +1,104 @@
+#include "Runtime/Misc/AdsIdHandler.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Utilities/RuntimeLifetimeStatic.h"
+
+#include <new>
+
+namespace
+{
+RuntimeLifetimeStatic<AdsIdHandler> s_AdsIdHandler("", "", kRuntimeLifetimeCreateAtInitialize, 0, kMemManager, 16);
+AdvertisingIdentifierFetcher s_Fetcher = nullptr;
+
+// Locks for the scope.
+class ScopedLock
+{
+public:
+    explicit ScopedLock(Mutex& mutex) : m_Mutex(mutex) { m_Mutex.Lock(); }
+    ~ScopedLock() { m_Mutex.Unlock(); }
+    ScopedLock(const ScopedLock&) = delete;
+    ScopedLock& operator=(const ScopedLock&) = delete;
+
+private:
+    Mutex& m_Mutex;
+};
+} // namespace
+
+void SetAdvertisingIdentifierFetcher(AdvertisingIdentifierFetcher fetcher)
+{
+    s_Fetcher = fetcher;
+}
+
+AdsIdHandler* GetAdsIdHandler()
+{
+    return s_AdsIdHandler.Get();
+}
+
+AdsIdHandler::AdsIdHandler()
+    : m_AdvertisingIdentifier(kMemString)
+    , m_TrackingEnabled(false)
+    , m_ErrorText(kMemString)
+    , m_First(nullptr)
+    , m_Last(nullptr)
+{
+}
+
+AdsIdHandler::~AdsIdHandler()
+{
+    ListenerNode* node = m_First;
+    while (node != nullptr)
+    {
+        ListenerNode* next = node->next;
+        MemoryFree(node, kMemDefault);
+        node = next;
+    }
+}
+
+void AdsIdHandler::RequestAdsId(IAdsIdListener* listener)
+{
+    {
+        ScopedLock lock(m_Lock);
+        void* memory =
+            MemoryAllocate(sizeof(ListenerNode), 16, kMemDefault, kAllocateOptionNone, __FILE__, __LINE__);
+        if (memory != nullptr)
+        {
+            ListenerNode* node = new (memory) ListenerNode{m_Last, nullptr, listener};
+            if (m_Last != nullptr)
+                m_Last->next = node;
+            else
+                m_First = node;
+            m_Last = node;
+        }
+    }
+
+    core::string identifier(kMemString);
+    bool tracking = false;
+    if (s_Fetcher != nullptr)
+        s_Fetcher(identifier, tracking);
+    m_AdvertisingIdentifier = identifier;
+    m_TrackingEnabled = tracking;
+
+    ScopedLock lock(m_Lock);
+    // The waiting list is taken off the handler before anyone is answered,
+    // so that a listener that requests again from its answer starts a list
+    // of its own instead of changing the one being walked.
+    ListenerNode* node = m_First;
+    m_First = m_Last = nullptr;
+    while (node != nullptr)
+    {
+        ListenerNode* next = node->next;
+        if (node->listener != nullptr)
+            node->listener->OnAdsIdRequestDone(m_AdvertisingIdentifier, m_TrackingEnabled, m_ErrorText);
+        MemoryFree(node, kMemDefault);
+        node = next;
+    }
+}
+
+size_t AdsIdHandler::GetWaitingListenerCount() const
+{
+    ScopedLock lock(m_Lock);
+    size_t count = 0;
+    for (const ListenerNode* node = m_First; node != nullptr; node = node->next)
+        ++count;
+    return count;
+}
