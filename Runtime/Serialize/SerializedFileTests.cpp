@@ -882,3 +882,115 @@ TEST_F(SerializedFileTest, TruncationsAndByteFlipsOfTheGoldenFilesAreHandled)
         }
     }
 }
+
+namespace
+{
+void PutOldNode(Bytes& out, const char* type, const char* name, int32_t size, uint32_t meta, uint32_t children)
+{
+    auto put = [&out](uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    };
+    out.insert(out.end(), type, type + std::strlen(type) + 1);
+    out.insert(out.end(), name, name + std::strlen(name) + 1);
+    put(static_cast<uint32_t>(size));
+    put(0);    // index
+    put(0);    // array flag
+    put(1);    // version
+    put(meta);
+    put(children);
+}
+
+// An old behaviour's stored tree in the form of version and byte order:
+// m_GameObject (8 bytes), m_Enabled (1 byte, aligned), then m_Script (8
+// bytes) unless withScript is cleared.
+Bytes OldBehaviourTree(uint32_t version, bool bigEndian, bool withScript)
+{
+    Bytes recursive;
+    PutOldNode(recursive, "MonoBehaviour", "Base", -1, 0, withScript ? 3 : 2);
+    PutOldNode(recursive, "PPtr<GameObject>", "m_GameObject", 8, 0, 0);
+    PutOldNode(recursive, "UInt8", "m_Enabled", 1, 0x4000, 0);
+    if (withScript)
+        PutOldNode(recursive, "PPtr<MonoScript>", "m_Script", 8, 0, 0);
+    TypeTree tree;
+    const uint8_t* cursor = recursive.data();
+    EXPECT_TRUE(tree.ReadStored(cursor, recursive.data() + recursive.size(), 9, false));
+    dynamic_array<uint8_t> stored(kMemTypeTree);
+    EXPECT_TRUE(tree.WriteStored(stored, version, bigEndian));
+    return Bytes(stored.begin(), stored.end());
+}
+
+Bytes OldBehaviourPayload(int32_t scriptFile, int32_t scriptPathID, bool bigEndian)
+{
+    Bytes payload = {0, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0};
+    for (int32_t value : {scriptFile, scriptPathID})
+    {
+        for (int i = 0; i < 4; ++i)
+            payload.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * (bigEndian ? 3 - i : i))));
+    }
+    return payload;
+}
+
+SerializedFileDescription OldBehaviours(uint32_t version, bool bigEndian, bool withScript)
+{
+    SerializedFileDescription d;
+    d.version = version;
+    d.bigEndian = bigEndian;
+    TypeEntry type;
+    type.classID = 114;
+    type.tree = OldBehaviourTree(version, bigEndian, withScript);
+    d.types.push_back(type);
+    const int32_t scripts[3][2] = {{0, 7}, {0, 7}, {0, -9}};
+    for (int64_t p = 1; p <= 3; ++p)
+    {
+        ObjectEntry o;
+        o.pathID = p;
+        o.typeID = 114;
+        o.classID = 114;
+        o.payload = OldBehaviourPayload(scripts[p - 1][0], scripts[p - 1][1], bigEndian);
+        d.objects.push_back(o);
+    }
+    return d;
+}
+} // namespace
+
+// Up to version 10 a behaviour's script reference lies in its bytes, found
+// through its stored tree: equal references share one script type entry,
+// and a tree without m_Script or a reference past the object's bytes fails
+// the open.
+TEST_F(SerializedFileTest, OldBehavioursTakeTheirScriptFromTheirBytes)
+{
+    for (uint32_t version : {9u, 10u})
+    {
+        for (bool bigEndian : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << "version " << version << (bigEndian ? " big" : " little"));
+            MemoryFile f(WriteSerializedFile(OldBehaviours(version, bigEndian, true)));
+            ASSERT_EQ(f.result, 0);
+            ASSERT_EQ(f.file->GetScriptTypes().size(), 2u);
+            EXPECT_EQ(f.file->GetScriptTypes()[0].fileID, 0);
+            EXPECT_EQ(f.file->GetScriptTypes()[0].pathID, 7);
+            EXPECT_EQ(f.file->GetScriptTypes()[1].pathID, -9);
+            const int64_t expected[3] = {7, 7, -9};
+            for (int64_t p = 1; p <= 3; ++p)
+            {
+                const TypeRecord* type = nullptr;
+                LocalFileObjectIdentifier script;
+                MemLabel label = kMemSerialization;
+                ASSERT_TRUE(f.file->GetProduceInfo(p, type, script, label));
+                EXPECT_EQ(type, ClassIDToType(114));
+                EXPECT_EQ(script.fileID, 0);
+                EXPECT_EQ(script.pathID, expected[p - 1]);
+            }
+
+            LogCapture log;
+            MemoryFile noScript(WriteSerializedFile(OldBehaviours(version, bigEndian, false)));
+            EXPECT_EQ(noScript.result, -1);
+            SerializedFileDescription shortObject = OldBehaviours(version, bigEndian, true);
+            shortObject.objects[1].payload.resize(16);
+            MemoryFile cut(WriteSerializedFile(shortObject));
+            EXPECT_EQ(cut.result, -1);
+            EXPECT_TRUE(log.Contains(LogType_Error, "Script extraction failure"));
+        }
+    }
+}
