@@ -994,3 +994,116 @@ TEST_F(SerializedFileTest, OldBehavioursTakeTheirScriptFromTheirBytes)
         }
     }
 }
+
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Serialize/ResourceImage.h"
+#include "Runtime/Serialize/StreamedBinaryReader.h"
+#include "Runtime/Serialize/StreamedResource.h"
+#include "Runtime/Serialize/StreamingInfo.h"
+#include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
+
+namespace
+{
+// A game object that notes the resource images its streamed read was given.
+class ImageNotingGameObject : public GameObject
+{
+public:
+    ImageNotingGameObject(MemLabel label, ObjectCreationMode mode) : GameObject(label, mode) {}
+    using GameObject::VirtualRedirectTransfer;
+    void VirtualRedirectTransfer(StreamedBinaryReader& transfer) override
+    {
+        for (int slot = 0; slot < 3; ++slot)
+            seen[slot] = transfer.GetCachedReader().GetResourceImage(slot);
+        GameObject::VirtualRedirectTransfer(transfer);
+    }
+    static ResourceImage* seen[3];
+};
+ResourceImage* ImageNotingGameObject::seen[3] = {nullptr, nullptr, nullptr};
+
+struct ResourcePaths
+{
+    const TypeRecord* GetType() const { return &s_Record; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(info);
+        TRANSFER(resource);
+    }
+    StreamingInfo info;
+    StreamedResource resource;
+    static TypeRecord s_Record;
+};
+TypeRecord ResourcePaths::s_Record;
+} // namespace
+
+// The streamed reader of an object gets the file's resource images.
+TEST_F(SerializedFileTest, StreamedReadsSeeTheResourceImages)
+{
+    const std::string folder = testing::TempDir();
+    const std::string imagePath = folder + "images_" + std::to_string(getpid()) + ".resG";
+    ASSERT_TRUE(WriteBytesToFile(imagePath, {1, 2, 3, 4}));
+    ResourceImage* images[3] = {new ResourceImage(imagePath.c_str()), nullptr, nullptr};
+    std::remove(imagePath.c_str());
+    ResourceImage* const kept = images[0];
+
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    bytes.assign(kGolden16.data(), kGolden16.data() + kGolden16.size());
+    MemoryCacheReader source(bytes);
+    SerializedFile* file = new SerializedFile(kMemSerialization);
+    ASSERT_EQ(file->OpenForReading(source, images, 0), 0);
+
+    TypeRecord& record = const_cast<TypeRecord&>(*TypeOf<GameObject>());
+    const ObjectFactory saved = record.factory;
+    record.factory = &ObjectFactoryHelper<ImageNotingGameObject>::Create;
+    Object* object = Object::Produce(TypeOf<GameObject>(), TypeOf<GameObject>(), 999990, kMemSerialization,
+                                     kCreateObjectFromNonMainThread);
+    record.factory = saved;
+    ASSERT_NE(object, nullptr);
+    file->ReadObject(1, kSerializedFileLoadingMode, true, *object, nullptr);
+    EXPECT_EQ(ImageNotingGameObject::seen[0], kept);
+    EXPECT_EQ(ImageNotingGameObject::seen[1], nullptr);
+    EXPECT_EQ(ImageNotingGameObject::seen[2], nullptr);
+    DeleteObjectMemory(object);
+    file->Release();
+}
+
+// Resource paths read from a file may name only the data folder (relative
+// paths), archives and memory files; others are emptied with a message.
+// Reads that are not from a file keep every path.
+TEST_F(SerializedFileTest, ResourcePathsFromAFileStayInsideTheDataFolder)
+{
+    const struct
+    {
+        const char* path;
+        bool kept;
+    } cases[] = {
+        {"", true},
+        {"sharedassets0.assets.resS", true},
+        {"archive:/CAB-1/CAB-1.resS", true},
+        {"mem:/clip.resS", true},
+        {"/etc/passwd", false},
+        {"../../secret.resS", false},
+        {"data/../../secret.resS", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        ResourcePaths written;
+        written.info.path = c.path;
+        written.resource.m_Source = c.path;
+        const std::vector<uint8_t> data = WriteStreamed(written);
+        for (uint32_t flags : {0u, uint32_t(kReadWriteFromSerializedFile)})
+        {
+            LogCapture log;
+            ResourcePaths read;
+            ReadStreamed(read, data, flags);
+            const bool kept = c.kept || flags == 0;
+            EXPECT_STREQ(read.info.path.c_str(), kept ? c.path : "");
+            EXPECT_STREQ(read.resource.m_Source.c_str(), kept ? c.path : "");
+            EXPECT_EQ(log.Contains(LogType_Error, ("The resource file '" + std::string(c.path) +
+                                                   "' lies outside the data folder and is not opened.")
+                                                      .c_str()),
+                      !kept);
+        }
+    }
+}
