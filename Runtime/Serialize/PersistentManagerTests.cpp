@@ -641,3 +641,21 @@ TEST_F(PersistentManagerTest, BehavioursGetTheirScriptsAtProduction)
     m_Destroy.push_back(plain);
     EXPECT_TRUE(log.Contains(LogType_Error, "A script behaviour (script unknown or not yet loaded)"));
 }
+
+#include "Runtime/Serialize/ResourcePathFromFile.h"
+
+// A resource path from a file that the engine remapped itself is trusted;
+// other absolute paths are refused.
+TEST_F(PersistentManagerTest, ResourcePathsFromAFileFollowTheManagersRemaps)
+{
+    m_Manager->SetPathRemap("/outside/clip.resS", (m_Folder + "/clip.resS").c_str());
+    core::string remapped("/outside/clip.resS");
+    EXPECT_TRUE(RestrictResourcePathFromFile(remapped));
+    EXPECT_STREQ(remapped.c_str(), "/outside/clip.resS");
+    LogCapture log;
+    core::string other("/outside/other.resS");
+    EXPECT_FALSE(RestrictResourcePathFromFile(other));
+    EXPECT_TRUE(other.empty());
+    EXPECT_TRUE(log.Contains(LogType_Error,
+                             "The resource file '/outside/other.resS' lies outside the data folder and is not opened."));
+}
