@@ -114,6 +114,19 @@ public:
     uint64_t GetRangeStart() const { return m_MinimumPosition; }
     uint64_t GetRangeEnd() const { return m_MaximumPosition; }
 
+    // The resource images beside the file being read (three slots, each may
+    // be null): set by the serialized-file reader for the objects it
+    // streams, none otherwise. Not owned.
+    void SetResourceImages(ResourceImage* const images[3])
+    {
+        for (int slot = 0; slot < 3; ++slot)
+            m_ResourceImages[slot] = images != nullptr ? images[slot] : nullptr;
+    }
+    ResourceImage* GetResourceImage(int slot) const
+    {
+        return slot >= 0 && slot < 3 ? m_ResourceImages[slot] : nullptr;
+    }
+
     // Set by the serialized-file reader for the objects it streams.
     ResourceImage* m_ResourceImages[3];
 

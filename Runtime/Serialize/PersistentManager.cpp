@@ -21,6 +21,11 @@ void SetPersistentManager(PersistentManager* manager)
 // ---- The path-name persistent manager ------------------------------------
 
 #include "Runtime/Serialize/AwakeQueue.h"
+#include "Runtime/BaseClasses/ExecutionRestrictions.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Serialize/LoadedScriptBinder.h"
+#include "Runtime/Serialize/ResourcePathFromFile.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeRecord.h"
 #include "Runtime/Files/DataPaths.h"
@@ -37,6 +42,7 @@ namespace
 {
 const uint32_t kCacheBlockSize = 7168;
 const int kAwakeFromLoad = 3;
+const int32_t kMonoScriptClassID = 115;
 
 void LogError(const core::string& message, InstanceID id = 0)
 {
@@ -81,6 +87,10 @@ bool HasParentSegment(const core::string& path)
 }
 
 PathNamePersistentManager* g_Manager = nullptr;
+
+// Paths that a file names are opened only inside the data folder, in
+// mounted archives and in memory files.
+bool IsUnmappedPathAllowedFromFile(const core::string& path, const core::string& physicalPath);
 } // namespace
 
 // ---- Integration queue -----------------------------------------------------
@@ -121,15 +131,22 @@ void IntegrationQueue::RegisterObjects()
 
 void IntegrationQueue::AwakeAll(int awakeMode)
 {
-    for (std::vector<Item>& list : m_Lists)
+    for (int index = 0; index < kListCount; ++index)
     {
+        std::vector<Item>& list = m_Lists[index];
         std::sort(list.begin(), list.end(), [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
+        // Messages may not be sent while list 1 awakes.
+        const bool restricts = index == 1;
+        const uint32_t previous =
+            restricts ? SetExecutionRestrictions(GetExecutionRestrictions() | kDisallowSendMessage) : 0;
         for (const Item& item : list)
         {
             // An object destroyed by an earlier awake is skipped.
             if (FindObjectInRegistry(item.instanceID) == item.object)
-                item.object->AwakeAfterLoad(awakeMode);
+                AwakeAfterLoadOutsideThreadContext(*item.object, awakeMode);
         }
+        if (restricts)
+            SetExecutionRestrictions(previous);
     }
 }
 
@@ -232,6 +249,32 @@ bool PathNamePersistentManager::IsPathAllowedFromFile(const core::string& path, 
 {
     if (m_PathRemaps.find(ToLowerASCII(path.c_str())) != m_PathRemaps.end())
         return true;
+    return IsUnmappedPathAllowedFromFile(path, physicalPath);
+}
+
+bool PathNamePersistentManager::IsResourcePathAllowedFromFile(const core::string& path)
+{
+    ScopedMutexLock lock(m_FileMutex);
+    return IsPathAllowedFromFile(path, PhysicalPath(path));
+}
+
+bool RestrictResourcePathFromFile(core::string& path)
+{
+    if (path.empty())
+        return true;
+    const bool allowed = g_Manager != nullptr ? g_Manager->IsResourcePathAllowedFromFile(path)
+                                              : IsUnmappedPathAllowedFromFile(path, ToAbsolutePath(path));
+    if (allowed)
+        return true;
+    LogError(Format("The resource file '%s' lies outside the data folder and is not opened.", path.c_str()));
+    path.clear();
+    return false;
+}
+
+namespace
+{
+bool IsUnmappedPathAllowedFromFile(const core::string& path, const core::string& physicalPath)
+{
     if (HasParentSegment(path) || HasParentSegment(physicalPath))
         return false;
     if (StartsWith(physicalPath, "archive:") || StartsWith(physicalPath, "mem:") || StartsWith(path, "archive:") ||
@@ -243,6 +286,7 @@ bool PathNamePersistentManager::IsPathAllowedFromFile(const core::string& path, 
     return !data.empty() && physicalPath.size() > data.size() && StartsWith(physicalPath, data.c_str()) &&
            physicalPath[data.size()] == '/';
 }
+} // namespace
 
 // ---- Streams ---------------------------------------------------------------
 
@@ -610,7 +654,6 @@ bool PathNamePersistentManager::IsObjectAvailable(InstanceID id)
 
 Object* PathNamePersistentManager::ProduceObject(SerializedFile& file, int fileIndex, int64_t pathID, InstanceID id)
 {
-    (void)fileIndex;
     const TypeRecord* type = nullptr;
     LocalFileObjectIdentifier script;
     MemLabel label = kMemSerialization;
@@ -627,7 +670,45 @@ Object* PathNamePersistentManager::ProduceObject(SerializedFile& file, int fileI
             LogError("Could not produce class with NULL type.");
         return nullptr;
     }
+    if (script.pathID == 0)
+        return object;
+    if (object->Is<MonoBehaviour>())
+    {
+        const InstanceID scriptID = LocalIdentifierToInstanceID(fileIndex, script);
+        MonoScript* scriptObject = FindScriptObject(scriptID);
+        const LoadedScriptBinder* binder = GetLoadedScriptBinder();
+        if (binder != nullptr && binder->bindBehaviourScript != nullptr)
+            binder->bindBehaviourScript(static_cast<MonoBehaviour*>(object), scriptID, scriptObject);
+    }
+    else if (ScriptReferenceAccessor accessor = FindScriptReferenceAccessor(type))
+    {
+        MonoScript* scriptObject = FindScriptObject(LocalIdentifierToInstanceID(fileIndex, script));
+        if (ScriptReferenceReceiver* receiver = accessor(*object))
+            receiver->SetScriptInstanceID(scriptObject != nullptr ? scriptObject->GetInstanceID() : kInstanceIDNone);
+    }
     return object;
+}
+
+MonoScript* PathNamePersistentManager::FindScriptObject(InstanceID id)
+{
+    // MonoScript's record belongs to the scripting layer: it is found by its
+    // class ID.
+    const TypeRecord* scriptType = ClassIDToType(kMonoScriptClassID);
+    if (id == kInstanceIDNone || scriptType == nullptr)
+        return nullptr;
+    auto isScript = [scriptType](Object* object) {
+        return object != nullptr && object->GetType() != nullptr && object->GetType()->IsDerivedFrom(scriptType);
+    };
+    {
+        ScopedMutexLock queueLock(m_LoadingQueueMutex);
+        auto found = m_LoadingQueue.find(id);
+        if (found != m_LoadingQueue.end() && isScript(found->second.object))
+            return static_cast<MonoScript*>(found->second.object);
+    }
+    LockObjectRegistry();
+    Object* registered = FindObjectInRegistry(id);
+    UnlockObjectRegistry();
+    return isScript(registered) ? static_cast<MonoScript*>(registered) : nullptr;
 }
 
 PathNamePersistentManager::LoadingEntry* PathNamePersistentManager::FindOrCreateLoadingEntry(
@@ -708,7 +789,7 @@ Object* PathNamePersistentManager::FindLoadedObject(InstanceID id)
     m_LoadingQueue.erase(found);
     RegisterObjectLocking(object);
     m_LoadingQueueMutex.Unlock();
-    object->AwakeAfterLoad(kAwakeFromLoad);
+    AwakeAfterLoadOutsideThreadContext(*object, kAwakeFromLoad);
     return object;
 }
 
@@ -1037,7 +1118,7 @@ bool PathNamePersistentManager::ReloadFromDisk(Object* object)
     file->ReadObject(fileObject.pathID, kSerializedFileLoadingMode, true, *object, nullptr);
     m_ActiveReadingFileIndex = -1;
     object->AwakeOnLoadingThread();
-    object->AwakeAfterLoad(kAwakeFromLoad);
+    AwakeAfterLoadOutsideThreadContext(*object, kAwakeFromLoad);
     IntegratePendingObjects();
     return true;
 }

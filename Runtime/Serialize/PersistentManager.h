@@ -93,6 +93,7 @@ void SetPersistentManager(PersistentManager* manager);
 #include <unordered_map>
 #include <vector>
 
+class MonoScript;
 class SerializedFile;
 class TypeTree;
 struct ExternalFileReference;
@@ -254,8 +255,12 @@ private:
     void RegisterExternals(int fileIndex, SerializedFile& file);
     void ReleaseStream(int fileIndex, bool releaseDestroyedList);
     bool IsPathAllowedFromFile(const core::string& path, const core::string& physicalPath) const;
+    friend bool RestrictResourcePathFromFile(core::string& path);
+    bool IsResourcePathAllowedFromFile(const core::string& path);
     SerializedFile* GetFileIfObjectAvailable(int fileIndex, int64_t pathID);
     Object* ProduceObject(SerializedFile& file, int fileIndex, int64_t pathID, InstanceID id);
+    // The script object of id when it is queued (any state) or registered.
+    MonoScript* FindScriptObject(InstanceID id);
     LoadingEntry* FindOrCreateLoadingEntry(SerializedFile& file, int fileIndex, int64_t pathID, InstanceID id,
                                            bool readStarted);
     Object* LoadObjectFromFile(InstanceID id, const FileObjectIdentifier& fileObject, SerializedFile* file,

@@ -435,3 +435,227 @@ TEST_F(PersistentManagerTest, ReloadAndDetach)
     FileObjectIdentifier fileObject;
     EXPECT_FALSE(m_Manager->InstanceIDToFileObject(object->GetInstanceID(), fileObject));
 }
+
+// ---- Scripts of loaded objects -------------------------------------------
+
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Serialize/LoadedScriptBinder.h"
+
+#include <map>
+
+namespace
+{
+// A stand-in for the scripting bridge: remembers what loading bound.
+struct TestBinder
+{
+    struct Binding
+    {
+        InstanceID scriptID;
+        MonoScript* script;
+    };
+    static std::map<const MonoBehaviour*, Binding> bindings;
+    static int cleared;
+    static int restored;
+    static int contextToken;
+
+    static void Bind(MonoBehaviour* behaviour, InstanceID scriptID, MonoScript* script)
+    {
+        bindings[behaviour] = {scriptID, script};
+    }
+    static InstanceID ScriptID(const MonoBehaviour* behaviour)
+    {
+        auto found = bindings.find(behaviour);
+        return found != bindings.end() ? found->second.scriptID : kInstanceIDNone;
+    }
+    static core::string ClassName(MonoScript*) { return "Game.Player"; }
+    static void* Clear()
+    {
+        ++cleared;
+        return &contextToken;
+    }
+    static void Restore(void* context)
+    {
+        if (context == &contextToken)
+            ++restored;
+    }
+    static LoadedScriptBinder Table()
+    {
+        LoadedScriptBinder binder{};
+        binder.bindBehaviourScript = &Bind;
+        binder.getBehaviourScriptID = &ScriptID;
+        binder.getScriptClassName = &ClassName;
+        binder.clearThreadContext = &Clear;
+        binder.restoreThreadContext = &Restore;
+        return binder;
+    }
+};
+std::map<const MonoBehaviour*, TestBinder::Binding> TestBinder::bindings;
+int TestBinder::cleared = 0;
+int TestBinder::restored = 0;
+int TestBinder::contextToken = 0;
+
+// A class that refers to a script through the script-reference attribute.
+struct TestScriptReceiver : ScriptReferenceReceiver
+{
+    void SetScriptInstanceID(InstanceID id) override
+    {
+        received.push_back(id);
+    }
+    std::vector<InstanceID> received;
+};
+TestScriptReceiver g_Receiver;
+ScriptReferenceReceiver* ReceiverOf(Object&)
+{
+    return &g_Receiver;
+}
+
+template<class T>
+Bytes ProducedPayload(InstanceID id)
+{
+    Object* object = Object::Produce(TypeOf<T>(), TypeOf<T>(), id, kMemSerialization, kCreateObjectFromNonMainThread);
+    Bytes bytes = StreamedPayload(*object);
+    DeleteObjectMemory(object);
+    return bytes;
+}
+
+// Path 1: a script; 2 and 3: behaviours of script 1; 4: a behaviour of a
+// script no file holds; 5: a behaviour of script 1 whose bytes are 3 too
+// many; 6: a game object of script 1 (version 17 carries the script in the
+// type entry).
+SerializedFileDescription ScriptsAndBehaviours()
+{
+    SerializedFileDescription d;
+    TypeEntry behaviour;
+    behaviour.classID = 114;
+    behaviour.scriptTypeIndex = 0;
+    TypeEntry script;
+    script.classID = 115;
+    TypeEntry orphan = behaviour;
+    orphan.scriptTypeIndex = 1;
+    TypeEntry gameObject;
+    gameObject.classID = 1;
+    gameObject.scriptTypeIndex = 0;
+    d.types = {behaviour, script, orphan, gameObject};
+    d.scriptTypes = {{0, 1}, {0, 99}};
+    const Bytes behaviourBytes = ProducedPayload<MonoBehaviour>(999990);
+    Bytes longer = behaviourBytes;
+    longer.insert(longer.end(), {1, 2, 3});
+    const std::pair<uint32_t, Bytes> objects[6] = {{1, ProducedPayload<MonoScript>(999992)},
+                                                   {0, behaviourBytes},
+                                                   {0, behaviourBytes},
+                                                   {2, behaviourBytes},
+                                                   {0, longer},
+                                                   {3, GameObjectPayload("scripted")}};
+    for (int64_t p = 1; p <= 6; ++p)
+    {
+        ObjectEntry o;
+        o.pathID = p;
+        o.typeID = objects[p - 1].first;
+        o.payload = objects[p - 1].second;
+        d.objects.push_back(o);
+    }
+    return d;
+}
+} // namespace
+
+// A behaviour produced from a file gets its script reference and the script
+// object when that is queued (even before it is read) or registered, none
+// otherwise; its layout-mismatch message names a script it can find; every
+// loaded object awakes outside the scripting thread context. Without a
+// binder behaviours load as plain behaviours.
+TEST_F(PersistentManagerTest, BehavioursGetTheirScriptsAtProduction)
+{
+    const LoadedScriptBinder table = TestBinder::Table();
+    SetLoadedScriptBinder(&table);
+    struct Uninstall
+    {
+        ~Uninstall() { SetLoadedScriptBinder(nullptr); }
+    } uninstall;
+    TestBinder::bindings.clear();
+    TestBinder::cleared = TestBinder::restored = 0;
+    const std::string path = Write("scripts", ScriptsAndBehaviours());
+    InstanceID ids[7] = {};
+    for (int p = 1; p <= 6; ++p)
+        ids[p] = m_Manager->GetInstanceIDFromPath(path.c_str(), p);
+
+    // The script is only preallocated (queued, not read) when behaviour 2 is
+    // produced.
+    m_Manager->Lock();
+    Object* preallocated = m_Manager->PreallocateObject(ids[1]);
+    m_Manager->Unlock();
+    ASSERT_NE(preallocated, nullptr);
+    Object* second = ResolveInstanceID(ids[2]);
+    ASSERT_NE(second, nullptr);
+    m_Destroy.push_back(ids[2]);
+    ASSERT_EQ(TestBinder::bindings.count(static_cast<MonoBehaviour*>(second)), 1u);
+    EXPECT_EQ(TestBinder::bindings[static_cast<MonoBehaviour*>(second)].scriptID, ids[1]);
+    EXPECT_EQ(TestBinder::bindings[static_cast<MonoBehaviour*>(second)].script, preallocated);
+    // Integration read the preallocated script as well.
+    EXPECT_EQ(FindObjectInRegistry(ids[1]), preallocated);
+    m_Destroy.push_back(ids[1]);
+    EXPECT_EQ(m_Manager->GetLoadingQueueSize(), 0u);
+
+    Object* third = ResolveInstanceID(ids[3]);
+    m_Destroy.push_back(ids[3]);
+    EXPECT_EQ(TestBinder::bindings[static_cast<MonoBehaviour*>(third)].script, preallocated);
+    Object* orphan = ResolveInstanceID(ids[4]);
+    m_Destroy.push_back(ids[4]);
+    ASSERT_NE(orphan, nullptr);
+    EXPECT_NE(TestBinder::bindings[static_cast<MonoBehaviour*>(orphan)].scriptID, kInstanceIDNone);
+    EXPECT_EQ(TestBinder::bindings[static_cast<MonoBehaviour*>(orphan)].script, nullptr);
+    EXPECT_EQ(TestBinder::cleared, 4);
+    EXPECT_EQ(TestBinder::restored, 4);
+
+    {
+        LogCapture log;
+        Object* mismatched = ResolveInstanceID(ids[5]);
+        m_Destroy.push_back(ids[5]);
+        ASSERT_NE(mismatched, nullptr);
+        EXPECT_TRUE(log.Contains(LogType_Error, "A script behaviour (probably Game.Player?) has a different "
+                                                "serialization layout when loading. (Read"));
+    }
+
+    // The script-reference attribute of another class receives the script's
+    // ID.
+    TypeRecord& record = const_cast<TypeRecord&>(*TypeOf<GameObject>());
+    const TypeAttribute* previousAttributes = record.attributes;
+    const uint32_t previousCount = record.attributeCount;
+    const TypeAttribute attribute = {GetScriptReferenceAttributeType(),
+                                     reinterpret_cast<const void*>(&ReceiverOf)};
+    record.attributes = &attribute;
+    record.attributeCount = 1;
+    g_Receiver.received.clear();
+    EXPECT_NE(Load(ids[6]), nullptr);
+    record.attributes = previousAttributes;
+    record.attributeCount = previousCount;
+    EXPECT_EQ(g_Receiver.received, std::vector<InstanceID>{ids[1]});
+
+    // Without a binder a behaviour loads without a script, and the message
+    // cannot name one.
+    SetLoadedScriptBinder(nullptr);
+    const std::string again = Write("again", ScriptsAndBehaviours());
+    LogCapture log;
+    const InstanceID plain = m_Manager->GetInstanceIDFromPath(again.c_str(), 5);
+    EXPECT_NE(ResolveInstanceID(plain), nullptr);
+    m_Destroy.push_back(plain);
+    EXPECT_TRUE(log.Contains(LogType_Error, "A script behaviour (script unknown or not yet loaded)"));
+}
+
+#include "Runtime/Serialize/ResourcePathFromFile.h"
+
+// A resource path from a file that the engine remapped itself is trusted;
+// other absolute paths are refused.
+TEST_F(PersistentManagerTest, ResourcePathsFromAFileFollowTheManagersRemaps)
+{
+    m_Manager->SetPathRemap("/outside/clip.resS", (m_Folder + "/clip.resS").c_str());
+    core::string remapped("/outside/clip.resS");
+    EXPECT_TRUE(RestrictResourcePathFromFile(remapped));
+    EXPECT_STREQ(remapped.c_str(), "/outside/clip.resS");
+    LogCapture log;
+    core::string other("/outside/other.resS");
+    EXPECT_FALSE(RestrictResourcePathFromFile(other));
+    EXPECT_TRUE(other.empty());
+    EXPECT_TRUE(log.Contains(LogType_Error,
+                             "The resource file '/outside/other.resS' lies outside the data folder and is not opened."));
+}

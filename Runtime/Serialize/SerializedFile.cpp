@@ -5,7 +5,10 @@
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Serialize/CacheReaderBase.h"
 #include "Runtime/Serialize/CachedReader.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/FileCacherRead.h"
+#include "Runtime/Serialize/LoadedScriptBinder.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/SafeBinaryReader.h"
 #include "Runtime/Serialize/StreamedBinaryReader.h"
@@ -23,6 +26,7 @@ const char* const kSerializedFileExpectedVersion = "2017.2.3z3";
 namespace
 {
 const int32_t kMonoBehaviourClassID = 114;
+const int32_t kMonoScriptClassID = 115;
 const uint64_t kMaximumFileSize = 4294967295ull;
 const uint32_t kHeaderSize = 20;
 
@@ -719,6 +723,26 @@ bool SerializedFile::IsObsoleteClassType(const TypeRecord* type) const
     }
 }
 
+namespace
+{
+// "probably <class>?" when the behaviour's script object can be found
+// (registered, or read and waiting for integration).
+core::string DescribeBehaviourScript(Object& object)
+{
+    const LoadedScriptBinder* binder = GetLoadedScriptBinder();
+    const TypeRecord* scriptType = ClassIDToType(kMonoScriptClassID);
+    if (binder != nullptr && binder->getBehaviourScriptID != nullptr && binder->getScriptClassName != nullptr &&
+        scriptType != nullptr && object.Is<MonoBehaviour>())
+    {
+        const InstanceID scriptID = binder->getBehaviourScriptID(static_cast<MonoBehaviour*>(&object));
+        Object* script = scriptID != kInstanceIDNone ? FindObjectIncludingPendingLoads(scriptID, 1) : nullptr;
+        if (script != nullptr && script->GetType() != nullptr && script->GetType()->IsDerivedFrom(scriptType))
+            return Format("probably %s?", binder->getScriptClassName(static_cast<MonoScript*>(script)).c_str());
+    }
+    return "script unknown or not yet loaded";
+}
+} // namespace
+
 void SerializedFile::ReportLayoutMismatch(Object& object, const SerializedFileTypeRecord& record, int64_t read,
                                           int64_t expected, int64_t pathID) const
 {
@@ -728,7 +752,7 @@ void SerializedFile::ReportLayoutMismatch(Object& object, const SerializedFileTy
         message = Format("A script behaviour (%s) has a different serialization layout when loading. (Read %d bytes "
                          "but expected %d bytes)\nDid you #ifdef DOROD_EDITOR a section of your serialized "
                          "properties in any of your scripts?",
-                         "script unknown or not yet loaded", static_cast<int>(read), static_cast<int>(expected));
+                         DescribeBehaviourScript(object).c_str(), static_cast<int>(read), static_cast<int>(expected));
     else if (type == nullptr)
         message = Format("Mismatched serialization in an unknown class. (Read %d bytes but expected %d bytes)",
                          static_cast<int>(read), static_cast<int>(expected));
@@ -795,6 +819,8 @@ const TypeTree* SerializedFile::ReadObject(int64_t pathID, int mode, bool persis
         StreamedBinaryReader reader(flags, object.GetMemoryLabel());
         CachedReader& cache = reader.GetCachedReader();
         cache.InitRead(*m_Cacher, start, info->byteSize);
+        // Transfers of resource data take their bytes from the images.
+        cache.SetResourceImages(m_ResourceImages);
         object.VirtualRedirectTransfer(reader);
         const uint64_t consumed = cache.GetAbsolutePosition() - start;
         cache.End();

@@ -882,3 +882,228 @@ TEST_F(SerializedFileTest, TruncationsAndByteFlipsOfTheGoldenFilesAreHandled)
         }
     }
 }
+
+namespace
+{
+void PutOldNode(Bytes& out, const char* type, const char* name, int32_t size, uint32_t meta, uint32_t children)
+{
+    auto put = [&out](uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    };
+    out.insert(out.end(), type, type + std::strlen(type) + 1);
+    out.insert(out.end(), name, name + std::strlen(name) + 1);
+    put(static_cast<uint32_t>(size));
+    put(0);    // index
+    put(0);    // array flag
+    put(1);    // version
+    put(meta);
+    put(children);
+}
+
+// An old behaviour's stored tree in the form of version and byte order:
+// m_GameObject (8 bytes), m_Enabled (1 byte, aligned), then m_Script (8
+// bytes) unless withScript is cleared.
+Bytes OldBehaviourTree(uint32_t version, bool bigEndian, bool withScript)
+{
+    Bytes recursive;
+    PutOldNode(recursive, "MonoBehaviour", "Base", -1, 0, withScript ? 3 : 2);
+    PutOldNode(recursive, "PPtr<GameObject>", "m_GameObject", 8, 0, 0);
+    PutOldNode(recursive, "UInt8", "m_Enabled", 1, 0x4000, 0);
+    if (withScript)
+        PutOldNode(recursive, "PPtr<MonoScript>", "m_Script", 8, 0, 0);
+    TypeTree tree;
+    const uint8_t* cursor = recursive.data();
+    EXPECT_TRUE(tree.ReadStored(cursor, recursive.data() + recursive.size(), 9, false));
+    dynamic_array<uint8_t> stored(kMemTypeTree);
+    EXPECT_TRUE(tree.WriteStored(stored, version, bigEndian));
+    return Bytes(stored.begin(), stored.end());
+}
+
+Bytes OldBehaviourPayload(int32_t scriptFile, int32_t scriptPathID, bool bigEndian)
+{
+    Bytes payload = {0, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0};
+    for (int32_t value : {scriptFile, scriptPathID})
+    {
+        for (int i = 0; i < 4; ++i)
+            payload.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * (bigEndian ? 3 - i : i))));
+    }
+    return payload;
+}
+
+SerializedFileDescription OldBehaviours(uint32_t version, bool bigEndian, bool withScript)
+{
+    SerializedFileDescription d;
+    d.version = version;
+    d.bigEndian = bigEndian;
+    TypeEntry type;
+    type.classID = 114;
+    type.tree = OldBehaviourTree(version, bigEndian, withScript);
+    d.types.push_back(type);
+    const int32_t scripts[3][2] = {{0, 7}, {0, 7}, {0, -9}};
+    for (int64_t p = 1; p <= 3; ++p)
+    {
+        ObjectEntry o;
+        o.pathID = p;
+        o.typeID = 114;
+        o.classID = 114;
+        o.payload = OldBehaviourPayload(scripts[p - 1][0], scripts[p - 1][1], bigEndian);
+        d.objects.push_back(o);
+    }
+    return d;
+}
+} // namespace
+
+// Up to version 10 a behaviour's script reference lies in its bytes, found
+// through its stored tree: equal references share one script type entry,
+// and a tree without m_Script or a reference past the object's bytes fails
+// the open.
+TEST_F(SerializedFileTest, OldBehavioursTakeTheirScriptFromTheirBytes)
+{
+    for (uint32_t version : {9u, 10u})
+    {
+        for (bool bigEndian : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << "version " << version << (bigEndian ? " big" : " little"));
+            MemoryFile f(WriteSerializedFile(OldBehaviours(version, bigEndian, true)));
+            ASSERT_EQ(f.result, 0);
+            ASSERT_EQ(f.file->GetScriptTypes().size(), 2u);
+            EXPECT_EQ(f.file->GetScriptTypes()[0].fileID, 0);
+            EXPECT_EQ(f.file->GetScriptTypes()[0].pathID, 7);
+            EXPECT_EQ(f.file->GetScriptTypes()[1].pathID, -9);
+            const int64_t expected[3] = {7, 7, -9};
+            for (int64_t p = 1; p <= 3; ++p)
+            {
+                const TypeRecord* type = nullptr;
+                LocalFileObjectIdentifier script;
+                MemLabel label = kMemSerialization;
+                ASSERT_TRUE(f.file->GetProduceInfo(p, type, script, label));
+                EXPECT_EQ(type, ClassIDToType(114));
+                EXPECT_EQ(script.fileID, 0);
+                EXPECT_EQ(script.pathID, expected[p - 1]);
+            }
+
+            LogCapture log;
+            MemoryFile noScript(WriteSerializedFile(OldBehaviours(version, bigEndian, false)));
+            EXPECT_EQ(noScript.result, -1);
+            SerializedFileDescription shortObject = OldBehaviours(version, bigEndian, true);
+            shortObject.objects[1].payload.resize(16);
+            MemoryFile cut(WriteSerializedFile(shortObject));
+            EXPECT_EQ(cut.result, -1);
+            EXPECT_TRUE(log.Contains(LogType_Error, "Script extraction failure"));
+        }
+    }
+}
+
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Serialize/ResourceImage.h"
+#include "Runtime/Serialize/StreamedBinaryReader.h"
+#include "Runtime/Serialize/StreamedResource.h"
+#include "Runtime/Serialize/StreamingInfo.h"
+#include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
+
+namespace
+{
+// A game object that notes the resource images its streamed read was given.
+class ImageNotingGameObject : public GameObject
+{
+public:
+    ImageNotingGameObject(MemLabel label, ObjectCreationMode mode) : GameObject(label, mode) {}
+    using GameObject::VirtualRedirectTransfer;
+    void VirtualRedirectTransfer(StreamedBinaryReader& transfer) override
+    {
+        for (int slot = 0; slot < 3; ++slot)
+            seen[slot] = transfer.GetCachedReader().GetResourceImage(slot);
+        GameObject::VirtualRedirectTransfer(transfer);
+    }
+    static ResourceImage* seen[3];
+};
+ResourceImage* ImageNotingGameObject::seen[3] = {nullptr, nullptr, nullptr};
+
+struct ResourcePaths
+{
+    const TypeRecord* GetType() const { return &s_Record; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(info);
+        TRANSFER(resource);
+    }
+    StreamingInfo info;
+    StreamedResource resource;
+    static TypeRecord s_Record;
+};
+TypeRecord ResourcePaths::s_Record;
+} // namespace
+
+// The streamed reader of an object gets the file's resource images.
+TEST_F(SerializedFileTest, StreamedReadsSeeTheResourceImages)
+{
+    const std::string folder = testing::TempDir();
+    const std::string imagePath = folder + "images_" + std::to_string(getpid()) + ".resG";
+    ASSERT_TRUE(WriteBytesToFile(imagePath, {1, 2, 3, 4}));
+    ResourceImage* images[3] = {new ResourceImage(imagePath.c_str()), nullptr, nullptr};
+    std::remove(imagePath.c_str());
+    ResourceImage* const kept = images[0];
+
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    bytes.assign(kGolden16.data(), kGolden16.data() + kGolden16.size());
+    MemoryCacheReader source(bytes);
+    SerializedFile* file = new SerializedFile(kMemSerialization);
+    ASSERT_EQ(file->OpenForReading(source, images, 0), 0);
+
+    TypeRecord& record = const_cast<TypeRecord&>(*TypeOf<GameObject>());
+    const ObjectFactory saved = record.factory;
+    record.factory = &ObjectFactoryHelper<ImageNotingGameObject>::Create;
+    Object* object = Object::Produce(TypeOf<GameObject>(), TypeOf<GameObject>(), 999990, kMemSerialization,
+                                     kCreateObjectFromNonMainThread);
+    record.factory = saved;
+    ASSERT_NE(object, nullptr);
+    file->ReadObject(1, kSerializedFileLoadingMode, true, *object, nullptr);
+    EXPECT_EQ(ImageNotingGameObject::seen[0], kept);
+    EXPECT_EQ(ImageNotingGameObject::seen[1], nullptr);
+    EXPECT_EQ(ImageNotingGameObject::seen[2], nullptr);
+    DeleteObjectMemory(object);
+    file->Release();
+}
+
+// Resource paths read from a file may name only the data folder (relative
+// paths), archives and memory files; others are emptied with a message.
+// Reads that are not from a file keep every path.
+TEST_F(SerializedFileTest, ResourcePathsFromAFileStayInsideTheDataFolder)
+{
+    const struct
+    {
+        const char* path;
+        bool kept;
+    } cases[] = {
+        {"", true},
+        {"sharedassets0.assets.resS", true},
+        {"archive:/CAB-1/CAB-1.resS", true},
+        {"mem:/clip.resS", true},
+        {"/etc/passwd", false},
+        {"../../secret.resS", false},
+        {"data/../../secret.resS", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        ResourcePaths written;
+        written.info.path = c.path;
+        written.resource.m_Source = c.path;
+        const std::vector<uint8_t> data = WriteStreamed(written);
+        for (uint32_t flags : {0u, uint32_t(kReadWriteFromSerializedFile)})
+        {
+            LogCapture log;
+            ResourcePaths read;
+            ReadStreamed(read, data, flags);
+            const bool kept = c.kept || flags == 0;
+            EXPECT_STREQ(read.info.path.c_str(), kept ? c.path : "");
+            EXPECT_STREQ(read.resource.m_Source.c_str(), kept ? c.path : "");
+            EXPECT_EQ(log.Contains(LogType_Error, ("The resource file '" + std::string(c.path) +
+                                                   "' lies outside the data folder and is not opened.")
+                                                      .c_str()),
+                      !kept);
+        }
+    }
+}

@@ -1,8 +1,11 @@
 // A serialized reference to a byte range of a resource file: the path of the
 // file (m_Source), where the range starts (m_Offset) and how long it is
-// (m_Size). Audio clips find their sample data through one.
+// (m_Size). Audio clips find their sample data through one. A source read
+// from a serialized file that names a place outside the data folder is
+// refused (ResourcePathFromFile.h).
 #pragma once
 
+#include "Runtime/Serialize/ResourcePathFromFile.h"
 #include "Runtime/Serialize/TransferBase.h"
 #include "Runtime/Utilities/CoreString.h"
 
@@ -26,6 +29,11 @@ struct StreamedResource
             transfer.Transfer(m_Source, "m_Source", kAlignBytesFlag);
             transfer.Transfer(m_Offset, "m_Offset");
             transfer.Transfer(m_Size, "m_Size");
+            if constexpr (TransferFunction::IsReading())
+            {
+                if (transfer.IsSerializingForFile())
+                    RestrictResourcePathFromFile(m_Source);
+            }
         }
     }
 

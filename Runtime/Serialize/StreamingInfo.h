@@ -4,10 +4,13 @@
 // Stored as "StreamingInfo" {"offset" "unsigned int", "size" "unsigned int",
 // "path" "string"}: in the streamed layout 4 + 4 bytes, then the string
 // (count, bytes, alignment to 4). The tolerant reader finds each part by
-// name (converting the numbers) and leaves missing parts unchanged.
+// name (converting the numbers) and leaves missing parts unchanged. A path
+// read from a serialized file that names a place outside the data folder is
+// refused (ResourcePathFromFile.h).
 #pragma once
 
 #include "Runtime/Allocator/MemLabel.h"
+#include "Runtime/Serialize/ResourcePathFromFile.h"
 #include "Runtime/Utilities/CoreString.h"
 
 #include <cstdint>
@@ -38,6 +41,11 @@ struct StreamingInfo
         transfer.Transfer(offset, "offset");
         transfer.Transfer(size, "size");
         transfer.Transfer(path, "path");
+        if constexpr (TransferFunction::IsReading())
+        {
+            if (transfer.IsSerializingForFile())
+                RestrictResourcePathFromFile(path);
+        }
     }
 };
 
