@@ -11,8 +11,6 @@
 #include "Runtime/BaseClasses/InstanceID.h"
 #include "Runtime/Utilities/CoreString.h"
 
-class MonoBehaviour;
-class MonoScript;
 class Object;
 struct TypeRecord;
 
@@ -20,15 +18,17 @@ struct LoadedScriptBinder
 {
     // Stores scriptID as the behaviour's script reference and sets its script
     // and scripting class from script (null when the script object is neither
-    // registered nor queued for integration). Called on the thread that
+    // registered nor queued for integration). The objects are passed as
+    // Object: behaviour is a MonoBehaviour and script a MonoScript, classes of
+    // the scripting layer that this layer knows only by their records. Called on the thread that
     // produces the object, with the persistent manager's file and
     // loading-queue mutexes held.
-    void (*bindBehaviourScript)(MonoBehaviour* behaviour, InstanceID scriptID, MonoScript* script);
+    void (*bindBehaviourScript)(Object* behaviour, InstanceID scriptID, Object* script);
     // The instance ID of the behaviour's script reference, 0 for none. Any
     // thread that reads objects.
-    InstanceID (*getBehaviourScriptID)(const MonoBehaviour* behaviour);
+    InstanceID (*getBehaviourScriptID)(const Object* behaviour);
     // The class name of a script, empty when it has none.
-    core::string (*getScriptClassName)(MonoScript* script);
+    core::string (*getScriptClassName)(Object* script);
     // Clears the calling thread's scripting context and returns what it was;
     // restoreThreadContext puts that back.
     void* (*clearThreadContext)();

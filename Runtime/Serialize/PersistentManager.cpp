@@ -675,21 +675,21 @@ Object* PathNamePersistentManager::ProduceObject(SerializedFile& file, int fileI
     if (object->Is<MonoBehaviour>())
     {
         const InstanceID scriptID = LocalIdentifierToInstanceID(fileIndex, script);
-        MonoScript* scriptObject = FindScriptObject(scriptID);
+        Object* scriptObject = FindScriptObject(scriptID);
         const LoadedScriptBinder* binder = GetLoadedScriptBinder();
         if (binder != nullptr && binder->bindBehaviourScript != nullptr)
-            binder->bindBehaviourScript(static_cast<MonoBehaviour*>(object), scriptID, scriptObject);
+            binder->bindBehaviourScript(object, scriptID, scriptObject);
     }
     else if (ScriptReferenceAccessor accessor = FindScriptReferenceAccessor(type))
     {
-        MonoScript* scriptObject = FindScriptObject(LocalIdentifierToInstanceID(fileIndex, script));
+        Object* scriptObject = FindScriptObject(LocalIdentifierToInstanceID(fileIndex, script));
         if (ScriptReferenceReceiver* receiver = accessor(*object))
             receiver->SetScriptInstanceID(scriptObject != nullptr ? scriptObject->GetInstanceID() : kInstanceIDNone);
     }
     return object;
 }
 
-MonoScript* PathNamePersistentManager::FindScriptObject(InstanceID id)
+Object* PathNamePersistentManager::FindScriptObject(InstanceID id)
 {
     // MonoScript's record belongs to the scripting layer: it is found by its
     // class ID.
@@ -703,12 +703,12 @@ MonoScript* PathNamePersistentManager::FindScriptObject(InstanceID id)
         ScopedMutexLock queueLock(m_LoadingQueueMutex);
         auto found = m_LoadingQueue.find(id);
         if (found != m_LoadingQueue.end() && isScript(found->second.object))
-            return static_cast<MonoScript*>(found->second.object);
+            return found->second.object;
     }
     LockObjectRegistry();
     Object* registered = FindObjectInRegistry(id);
     UnlockObjectRegistry();
-    return isScript(registered) ? static_cast<MonoScript*>(registered) : nullptr;
+    return isScript(registered) ? registered : nullptr;
 }
 
 PathNamePersistentManager::LoadingEntry* PathNamePersistentManager::FindOrCreateLoadingEntry(

@@ -93,7 +93,7 @@ void SetPersistentManager(PersistentManager* manager);
 #include <unordered_map>
 #include <vector>
 
-class MonoScript;
+
 class SerializedFile;
 class TypeTree;
 struct ExternalFileReference;
@@ -260,7 +260,7 @@ private:
     SerializedFile* GetFileIfObjectAvailable(int fileIndex, int64_t pathID);
     Object* ProduceObject(SerializedFile& file, int fileIndex, int64_t pathID, InstanceID id);
     // The script object of id when it is queued (any state) or registered.
-    MonoScript* FindScriptObject(InstanceID id);
+    Object* FindScriptObject(InstanceID id);
     LoadingEntry* FindOrCreateLoadingEntry(SerializedFile& file, int fileIndex, int64_t pathID, InstanceID id,
                                            bool readStarted);
     Object* LoadObjectFromFile(InstanceID id, const FileObjectIdentifier& fileObject, SerializedFile* file,

@@ -452,23 +452,23 @@ struct TestBinder
     struct Binding
     {
         InstanceID scriptID;
-        MonoScript* script;
+        Object* script;
     };
-    static std::map<const MonoBehaviour*, Binding> bindings;
+    static std::map<const Object*, Binding> bindings;
     static int cleared;
     static int restored;
     static int contextToken;
 
-    static void Bind(MonoBehaviour* behaviour, InstanceID scriptID, MonoScript* script)
+    static void Bind(Object* behaviour, InstanceID scriptID, Object* script)
     {
         bindings[behaviour] = {scriptID, script};
     }
-    static InstanceID ScriptID(const MonoBehaviour* behaviour)
+    static InstanceID ScriptID(const Object* behaviour)
     {
         auto found = bindings.find(behaviour);
         return found != bindings.end() ? found->second.scriptID : kInstanceIDNone;
     }
-    static core::string ClassName(MonoScript*) { return "Game.Player"; }
+    static core::string ClassName(Object*) { return "Game.Player"; }
     static void* Clear()
     {
         ++cleared;
@@ -490,7 +490,7 @@ struct TestBinder
         return binder;
     }
 };
-std::map<const MonoBehaviour*, TestBinder::Binding> TestBinder::bindings;
+std::map<const Object*, TestBinder::Binding> TestBinder::bindings;
 int TestBinder::cleared = 0;
 int TestBinder::restored = 0;
 int TestBinder::contextToken = 0;

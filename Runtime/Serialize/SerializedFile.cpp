@@ -734,10 +734,10 @@ core::string DescribeBehaviourScript(Object& object)
     if (binder != nullptr && binder->getBehaviourScriptID != nullptr && binder->getScriptClassName != nullptr &&
         scriptType != nullptr && object.Is<MonoBehaviour>())
     {
-        const InstanceID scriptID = binder->getBehaviourScriptID(static_cast<MonoBehaviour*>(&object));
+        const InstanceID scriptID = binder->getBehaviourScriptID(&object);
         Object* script = scriptID != kInstanceIDNone ? FindObjectIncludingPendingLoads(scriptID, 1) : nullptr;
         if (script != nullptr && script->GetType() != nullptr && script->GetType()->IsDerivedFrom(scriptType))
-            return Format("probably %s?", binder->getScriptClassName(static_cast<MonoScript*>(script)).c_str());
+            return Format("probably %s?", binder->getScriptClassName(script).c_str());
     }
     return "script unknown or not yet loaded";
 }
