@@ -6,10 +6,12 @@ include_guard(GLOBAL)
 
 option(DOROD_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(DOROD_TSAN "Build with ThreadSanitizer" OFF)
-# The fuzz configuration (clang only): every library is instrumented for
-# libFuzzer's coverage and built with AddressSanitizer and
-# UndefinedBehaviorSanitizer; dorod_fuzz targets link libFuzzer itself.
-option(DOROD_FUZZ "Build libFuzzer programs (clang) instead of corpus replays" OFF)
+# The instrumented configuration (clang only, build/ci): every library, test
+# and benchmark is built with AddressSanitizer, UndefinedBehaviorSanitizer and
+# libFuzzer's coverage instrumentation; the dorod_fuzz programs link libFuzzer
+# itself, the tests the shared test main, and each fuzz target also gets a
+# replay program, so one build serves the sanitizer suite and the fuzzing.
+option(DOROD_FUZZ "Instrumented build (clang): sanitizer suite and libFuzzer programs at once" OFF)
 
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
@@ -22,8 +24,8 @@ if(NOT CMAKE_BUILD_TYPE)
 endif()
 # The sanitizer build is optimised at -O1: instrumented code at -O2 took two to
 # three times as long to compile (test sources with many GoogleTest cases past
-# 30 s) for little gain in run time.
-if(DOROD_SANITIZE OR DOROD_TSAN)
+# 30 s) for little gain in run time. The instrumented build is one too.
+if(DOROD_SANITIZE OR DOROD_TSAN OR DOROD_FUZZ)
   set(_dorod_opt "-O1 -g")
 else()
   set(_dorod_opt "-O2 -g")
@@ -95,6 +97,20 @@ endif()
 
 set_property(GLOBAL PROPERTY DOROD_ALL_SOURCES "")
 
+# Sanitized tests run several times slower (ThreadSanitizer most), and CI may
+# have 2 cores: their timeouts are scaled so that they hold there.
+if(DOROD_TSAN)
+  set(DOROD_TEST_TIMEOUT_SCALE 4)
+elseif(DOROD_SANITIZE OR DOROD_FUZZ)
+  set(DOROD_TEST_TIMEOUT_SCALE 2)
+else()
+  set(DOROD_TEST_TIMEOUT_SCALE 1)
+endif()
+
+# Every test program (tests and corpus replays), so that a configuration that
+# only runs the suite (Tools/setup.sh tsan) builds no benchmarks.
+add_custom_target(DorodTests)
+
 # The one precompiled header of standard headers, built once and reused.
 add_library(DorodPch OBJECT "${CMAKE_SOURCE_DIR}/CMake/DorodPch.cpp")
 target_compile_options(DorodPch PRIVATE ${DOROD_CXX_FLAGS})
@@ -136,7 +152,7 @@ endfunction()
 # Where a lower layer must call a higher one, it offers a hook or a slot that
 # the higher layer fills at start-up (ARCHITECTURE.md lists them).
 set(DOROD_LAYERS platform core objectmodel subsystems managed player)
-set(DOROD_LAYER_platform DorodTLSF)
+set(DOROD_LAYER_platform DorodTLSF DorodScriptingRuntime)
 # Allocator, threads and utilities need each other: one library, DorodCore.
 # The test main and the fuzz helpers build on the core only.
 set(DOROD_LAYER_core DorodCore DorodMath DorodFiles DorodTestMain DorodFuzzSupport DorodFuzzReplayMain)
@@ -322,9 +338,11 @@ function(dorod_test name)
   _dorod_executable(${name} DorodTestPch)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${ARG_SYSTEM_DEPS} DorodTestMain GTest::gtest GTest::gmock)
   _dorod_register_sources(${ARG_SOURCES})
+  add_dependencies(DorodTests ${name})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
+  math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * ${DOROD_TEST_TIMEOUT_SCALE}")
   if(ARG_SHARDS AND ARG_SHARDS GREATER 1)
     math(EXPR last "${ARG_SHARDS} - 1")
     foreach(shard RANGE ${last})
@@ -367,11 +385,12 @@ endfunction()
 
 # dorod_fuzz(Name SOURCES ... DEPS ... CORPUS dir): a reader's fuzz target,
 # whose sources define LLVMFuzzerTestOneInput (and may define
-# LLVMFuzzerInitialize). In the fuzz configuration it is a libFuzzer program
-# under build/fuzz/Fuzz/, which Tools/fuzz.sh runs from its corpus. In
-# every other configuration it is a replay program that feeds each file of the
-# corpus folder to the same entry once, registered with ctest as
-# "<Name>.replay", so the normal and sanitizer suites run the corpus.
+# LLVMFuzzerInitialize). Every configuration registers with ctest a replay
+# program that feeds each file of the corpus folder to the same entry once,
+# "<Name>.replay", so every suite runs the corpus. In the instrumented
+# configuration (DOROD_FUZZ, build/ci) Name itself is a libFuzzer program
+# under build/ci/Fuzz/, which Tools/fuzz.sh runs from its corpus, and the
+# replay is NameReplay; elsewhere Name is the replay.
 function(dorod_fuzz name)
   cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS;SYSTEM_DEPS" ${ARGN})
   if(NOT ARG_CORPUS)
@@ -383,21 +402,30 @@ function(dorod_fuzz name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${ARG_SYSTEM_DEPS} DorodFuzzSupport)
   _dorod_register_sources(${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/Fuzz")
-  # Tools/setup.sh builds only these (and what they link) in the fuzz
-  # configuration: the tests and benchmarks are the sanitizer build's.
+  # Tools/setup.sh fuzz builds only these (and what they link).
   if(NOT TARGET DorodFuzzTargets)
     add_custom_target(DorodFuzzTargets)
   endif()
   add_dependencies(DorodFuzzTargets ${name})
+  set(replay ${name})
   if(DOROD_FUZZ)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     # Tools/fuzz.sh finds each program's seed corpus here.
     file(WRITE "${CMAKE_BINARY_DIR}/Fuzz/${name}.corpus" "${corpus}\n")
-  else()
-    target_link_libraries(${name} PRIVATE DorodFuzzReplayMain)
-    add_test(NAME ${name}.replay COMMAND ${name} "${corpus}")
-    set_tests_properties(${name}.replay PROPERTIES TIMEOUT 120)
+    # The suite of this configuration replays the corpus too, through the
+    # same replay main as every other configuration (the target's source is
+    # small: compiled a second time).
+    set(replay ${name}Replay)
+    add_executable(${replay} ${ARG_SOURCES})
+    _dorod_executable(${replay})
+    target_link_libraries(${replay} PRIVATE ${ARG_DEPS} ${ARG_SYSTEM_DEPS} DorodFuzzSupport)
+    set_target_properties(${replay} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/FuzzReplay")
   endif()
+  target_link_libraries(${replay} PRIVATE DorodFuzzReplayMain)
+  add_dependencies(DorodTests ${replay})
+  add_test(NAME ${name}.replay COMMAND ${replay} "${corpus}")
+  math(EXPR timeout "120 * ${DOROD_TEST_TIMEOUT_SCALE}")
+  set_tests_properties(${name}.replay PROPERTIES TIMEOUT ${timeout})
 endfunction()
 
 # Fails the configuration (and so the build, which re-runs it when files

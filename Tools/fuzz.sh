@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the fuzz configuration (clang, libFuzzer, address and
-# undefined-behaviour sanitizers) and fuzzes every target for a while.
+# Builds the fuzz programs of the instrumented configuration (build/ci: clang,
+# libFuzzer, address and undefined-behaviour sanitizers) and fuzzes every
+# target for a while.
 #
 #   Tools/fuzz.sh [seconds] [target ...]     (default: 60 seconds, every target)
 #
@@ -10,8 +11,8 @@
 # about a hundred times slower; the replay tests of the sanitizer build check
 # the corpus for leaks instead. Each target starts
 # from its seed corpus (Tools/Fuzz/Corpus/<target>, never written) and keeps
-# what it finds in build/fuzz/FuzzCorpus/<target>; an input that crashes lands
-# in build/fuzz/FuzzArtifacts/<target>/ and makes the command fail. Keep such an
+# what it finds in build/ci/FuzzCorpus/<target>; an input that crashes lands
+# in build/ci/FuzzArtifacts/<target>/ and makes the command fail. Keep such an
 # input in the seed corpus once the reader is mended: every build replays the
 # seed corpus as a test.
 set -euo pipefail
@@ -28,10 +29,10 @@ jobs="${DOROD_FUZZ_JOBS:-1}"
 leaks="${DOROD_FUZZ_LEAKS:-0}"
 
 if ! bash Tools/setup.sh fuzz; then
-  echo "fuzz: the fuzz configuration did not build" >&2
+  echo "fuzz: the fuzz programs did not build" >&2
   exit 1
 fi
-dir="build/fuzz"
+dir="build/ci"
 targets=("$@")
 if (( ${#targets[@]} == 0 )); then
   for corpus in "$dir"/Fuzz/*.corpus; do

@@ -2,14 +2,21 @@
 # Installs the Debian packages the project needs (only the missing ones),
 # then configures and builds the given configurations.
 #
-#   Tools/setup.sh [release|asan|tsan|fuzz ...]     (default: release)
+#   Tools/setup.sh [release|asan|tsan|ci|fuzz ...]     (default: release)
+#   Tools/setup.sh --slowest folder ...                 the slowest translation units of each build folder
 #
-# fuzz builds only the fuzz programs (and the libraries they link) with clang,
-# libFuzzer's coverage and the address and undefined-behaviour sanitizers;
-# they land under build/fuzz/Fuzz (Tools/fuzz.sh runs them).
+#   release  gcc, optimised with assertions (everything)
+#   asan     gcc, AddressSanitizer and UndefinedBehaviorSanitizer (everything)
+#   tsan     gcc, ThreadSanitizer (the test programs only)
+#   ci       clang, the instrumented build: ASan, UBSan and libFuzzer's coverage
+#            in every library; the tests, corpus replays and benchmarks, and the
+#            libFuzzer programs under build/ci/Fuzz (Tools/fuzz.sh runs them)
+#   fuzz     only the libFuzzer programs of build/ci (and what they link)
 #
-# Build folders: build/<configuration>. ccache keeps its objects in
-# $DOROD_CCACHE_DIR (default ~/.cache/dorod-ccache), outside the checkout.
+# Build folders: build/<configuration> (fuzz shares build/ci). ccache keeps its
+# objects in $DOROD_CCACHE_DIR (default ~/.cache/dorod-ccache), outside the
+# checkout. Under CI=true the slowest units are left for test.sh to print at
+# the end of the run.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -34,31 +41,35 @@ install_missing() {
 slowest_units() {
   local log="$1/.ninja_log"
   [[ -f "$log" ]] || return 0
-  echo "setup: slowest translation units of $(basename "$1") (ms):"
+  echo "slowest translation units of $1 (ms):"
   awk -F'\t' 'NR > 1 && $4 ~ /\.o$/ { t[$4] = $2 - $1 } END { for (f in t) printf "%8d  %s\n", t[f], f }' "$log" \
     | sort -rn | head -10 || true  # head may close the pipe early; the listing is only a report
 }
 
 configure_and_build() {
-  local config="$1" dir="build/$1" flags=() cc=gcc cxx=g++
+  local config="$1" dir="build/$1" flags=() cc=gcc cxx=g++ targets=()
   case "$config" in
     release) ;;
     asan) flags+=(-DDOROD_SANITIZE=ON) ;;
-    tsan) flags+=(-DDOROD_TSAN=ON) ;;
-    fuzz) flags+=(-DDOROD_FUZZ=ON); cc=clang; cxx=clang++ ;;
-    *) echo "setup: unknown configuration '$config' (release, asan, tsan, fuzz)" >&2; exit 2 ;;
+    # The thread-sanitized build serves the suite only: no benchmarks.
+    tsan) flags+=(-DDOROD_TSAN=ON); targets=(--target DorodTests) ;;
+    ci) flags+=(-DDOROD_FUZZ=ON); cc=clang; cxx=clang++ ;;
+    fuzz) dir="build/ci"; flags+=(-DDOROD_FUZZ=ON); cc=clang; cxx=clang++; targets=(--target DorodFuzzTargets) ;;
+    *) echo "setup: unknown configuration '$config' (release, asan, tsan, ci, fuzz)" >&2; exit 2 ;;
   esac
   export DOROD_CCACHE_DIR="${DOROD_CCACHE_DIR:-$HOME/.cache/dorod-ccache}"
   if [[ ! -f "$dir/build.ninja" ]]; then
     cmake -S . -B "$dir" -G Ninja -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" "${flags[@]}" >/dev/null
   fi
-  # The fuzz configuration serves the fuzz programs only; building the tests
-  # and benchmarks a second time with clang would double a CI run.
-  local targets=()
-  [[ "$config" == fuzz ]] && targets=(--target DorodFuzzTargets)
   cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
-  slowest_units "$dir"
+  [[ "${CI:-}" == "true" ]] || slowest_units "$dir"
 }
+
+if [[ "${1:-}" == "--slowest" ]]; then
+  shift
+  for dir in "$@"; do slowest_units "$dir"; done
+  exit 0
+fi
 
 install_missing
 configs=("$@")

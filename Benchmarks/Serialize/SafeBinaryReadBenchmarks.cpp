@@ -29,7 +29,10 @@ enum Mode
     kConverted,
 };
 
+// The renames are registered under their own class, so that the other
+// modes do not pay for the rename lookups that a full search makes.
 TypeRecord s_WideRecord;
+TypeRecord s_RenamedRecord;
 
 // The names outlive every reader and the rename table, which keeps pointers.
 struct Names
@@ -44,7 +47,7 @@ struct Names
             renamed.push_back("n" + std::to_string(i));
         }
         for (int i = 0; i < 100000; ++i)
-            RegisterFieldRename("Wide", stored[i].c_str(), renamed[i].c_str());
+            RegisterFieldRename("WideRenamed", stored[i].c_str(), renamed[i].c_str());
     }
 };
 
@@ -59,7 +62,7 @@ Names& GetNames()
 template<class T>
 struct Wide
 {
-    const TypeRecord* GetType() const { return &s_WideRecord; }
+    const TypeRecord* GetType() const { return renamed ? &s_RenamedRecord : &s_WideRecord; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -179,6 +182,7 @@ BENCHMARK(BM_SafeRead_Converted)->DOROD_FIELD_COUNTS;
 int main(int argc, char** argv)
 {
     s_WideRecord.className = "Wide";
+    s_RenamedRecord.className = "WideRenamed";
     Thread::SetCurrentThreadAsMainThread();
     GetMemoryManager().InitializeMainThreadAllocators();
     benchmark::Initialize(&argc, argv);

@@ -11,6 +11,8 @@
 // creates objects, changes component lists and sends messages).
 #pragma once
 
+#include "Runtime/Mono/ScriptingTypes.h"
+
 #include "Runtime/BaseClasses/TypeRecord.h"
 #include "Runtime/Utilities/CoreString.h"
 #include "Runtime/Utilities/DynamicArray.h"
@@ -24,8 +26,6 @@ class MonoBehaviour;
 class MonoScript;
 class Object;
 
-struct ScriptingClass;
-typedef ScriptingClass* ScriptingClassPtr;
 
 // What the component rules need of the scripting bridge. Every entry may be
 // null; a missing entry answers "none" (no script, no class, no rule).

@@ -216,7 +216,7 @@ void Object::SetCachedScriptingObject(ScriptingObjectPtr object)
     }
     if (m_ScriptingHandle.HasTarget())
     {
-        ScriptingObjectClearCachedPtr(m_ScriptingHandle.GetCachedObject());
+        ScriptingObjectClearCachedPtr(m_ScriptingHandle.Resolve());
         m_ScriptingHandle.ReleaseAndClear();
     }
 }

@@ -538,8 +538,12 @@ protected:
             const GUIEvent& e = m_Queue->GetEventAt(i);
             EXPECT_EQ(e.pressure, 1.0f);
             EXPECT_EQ(e.displayIndex, 0);
-            std::string x = e.mousePosition.x == FLT_MAX ? "far" : std::to_string(static_cast<int>(e.mousePosition.x));
-            std::string y = e.mousePosition.y == FLT_MAX ? "far" : std::to_string(static_cast<int>(e.mousePosition.y));
+            // A cancelled touch sends the mouse towards FLT_MAX, which no int holds.
+            auto coordinate = [](float v) {
+                return std::fabs(v) >= 1.0e9f ? std::string("far") : std::to_string(static_cast<int>(v));
+            };
+            std::string x = coordinate(e.mousePosition.x);
+            std::string y = coordinate(e.mousePosition.y);
             events.push_back(std::to_string(e.GetType()) + " " + std::to_string(e.button) + " " + x + " " + y + " " +
                              std::to_string(e.clickCount));
         }

@@ -5,6 +5,8 @@
 // without scripting, or before the assembly is loaded).
 #pragma once
 
+#include "Runtime/Mono/ScriptingTypes.h"
+
 class MonoManager;
 
 // A resolved static managed method without arguments, wrapped by the bridge
@@ -16,6 +18,11 @@ struct CoreScriptingClasses
 {
     // DorodEngine.Application.CallLowMemory
     ScriptingStaticMethodCall applicationCallLowMemory = nullptr;
+    // DorodEngine.StackTraceUtility: the managed helpers that turn exceptions
+    // and stack traces into text; each may be missing.
+    ScriptingMethodPtr stackTraceUtilityExtractStringFromExceptionInternal = nullptr;
+    ScriptingMethodPtr stackTraceUtilitySetProjectFolder = nullptr;
+    ScriptingMethodPtr stackTraceUtilityPostprocessStacktrace = nullptr;
 };
 
 // The one table. Written by the scripting bridge at start-up and shutdown,

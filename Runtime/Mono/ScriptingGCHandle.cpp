@@ -1,5 +1,7 @@
 #include "Runtime/Mono/ScriptingGCHandle.h"
 
+#include "Platform/ScriptingRuntime/VoApi.h"
+
 #include <atomic>
 
 namespace
@@ -19,6 +21,36 @@ const ScriptingGCHandleBackend* GetScriptingGCHandleBackend()
     return s_Backend.load(std::memory_order_acquire);
 }
 
+ScriptingObjectPtr ScriptingGCHandleGetTarget(uint32_t handle)
+{
+    const ScriptingGCHandleBackend* backend = GetScriptingGCHandleBackend();
+    if (handle == ScriptingGCHandle::kNoHandle || backend == nullptr || backend->getTarget == nullptr)
+        return nullptr;
+    return backend->getTarget(handle);
+}
+
+namespace
+{
+uint32_t RuntimeNewHandle(ScriptingObjectPtr object, ScriptingGCHandleWeakness weakness)
+{
+    return vo::GCHandleNew(object, weakness == kGCHandleWeak ? vo::kGCHandleKindWeak : vo::kGCHandleKindStrong);
+}
+
+void RuntimeClearCachedPtr(ScriptingObjectPtr wrapper)
+{
+    // The native pointer is the first instance field of DorodEngine.Object.
+    *reinterpret_cast<void**>(reinterpret_cast<char*>(wrapper) + vo::kObjectHeaderSize) = nullptr;
+}
+
+const ScriptingGCHandleBackend s_RuntimeBackend = {&RuntimeNewHandle, &vo::GCHandleFree, &vo::GCHandleGetTarget,
+                                                   &RuntimeClearCachedPtr};
+} // namespace
+
+const ScriptingGCHandleBackend* GetRuntimeScriptingGCHandleBackend()
+{
+    return &s_RuntimeBackend;
+}
+
 void ScriptingObjectClearCachedPtr(ScriptingObjectPtr wrapper)
 {
     const ScriptingGCHandleBackend* backend = GetScriptingGCHandleBackend();
@@ -34,7 +66,9 @@ void ScriptingGCHandle::Acquire(ScriptingObjectPtr object, ScriptingGCHandleWeak
         return;
     m_Handle = backend->newHandle(object, weakness);
     m_Weakness = weakness;
-    m_Object = m_Handle != kNoHandle ? object : nullptr;
+    // Only a strong handle may cache its target: a weak one's target can be
+    // collected, and the cached pointer would then dangle.
+    m_Object = m_Handle != kNoHandle && weakness == kGCHandleStrong ? object : nullptr;
 }
 
 void ScriptingGCHandle::ReleaseAndClear()

@@ -8,10 +8,9 @@
 // acquiring stores nothing and every handle stays empty.
 #pragma once
 
-#include <cstdint>
+#include "Runtime/Mono/ScriptingTypes.h"
 
-struct ScriptingObject;
-typedef ScriptingObject* ScriptingObjectPtr;
+#include <cstdint>
 
 enum ScriptingGCHandleWeakness
 {
@@ -38,6 +37,14 @@ struct ScriptingGCHandleBackend
 void SetScriptingGCHandleBackend(const ScriptingGCHandleBackend* backend);
 const ScriptingGCHandleBackend* GetScriptingGCHandleBackend();
 
+// The target of a runtime handle through the back end (null when collected,
+// for 0xffffffff, or without a back end).
+ScriptingObjectPtr ScriptingGCHandleGetTarget(uint32_t handle);
+
+// The back end over the VO2ZOZ runtime's handles, which the scripting
+// bridge's start-up installs (InitializeScriptingRuntime).
+const ScriptingGCHandleBackend* GetRuntimeScriptingGCHandleBackend();
+
 // Clears the native pointer of a wrapper through the back end; nothing
 // without one.
 void ScriptingObjectClearCachedPtr(ScriptingObjectPtr wrapper);
@@ -52,14 +59,19 @@ public:
     // Takes a handle of the given kind on object, releasing any handle held
     // before. A null object (or no back end) leaves the handle empty.
     void Acquire(ScriptingObjectPtr object, ScriptingGCHandleWeakness weakness);
+    // Acquire with a strong handle: the object stays alive and the cached
+    // pointer is its target.
+    void AcquireStrong(ScriptingObjectPtr object) { Acquire(object, kGCHandleStrong); }
     // Frees the handle and resets to none; nothing when empty.
     void ReleaseAndClear();
+    void Release() { ReleaseAndClear(); }
     // The managed object, or null when empty or collected.
     ScriptingObjectPtr Resolve() const;
 
     bool HasTarget() const { return m_Handle != kNoHandle; }
     uint32_t GetHandle() const { return m_Handle; }
     ScriptingGCHandleWeakness GetWeakness() const { return m_Weakness; }
+    // The target of a strong handle; null for a weak one.
     ScriptingObjectPtr GetCachedObject() const { return m_Object; }
 
 private:

@@ -994,6 +994,13 @@ bool PathNamePersistentManager::LoadFileCompletely(const char* path, std::vector
     LoadRemainingPreallocatedObjects();
     if (range)
         m_Remapper.EndContiguousRange();
+    else if (sceneFlag)
+    {
+        // As with a range: a scene's objects are not bound to their file
+        // afterwards.
+        for (int i = 0; i < count; ++i)
+            m_Remapper.RemoveInstanceID(ids[static_cast<size_t>(i)]);
+    }
     return false;
 }
 

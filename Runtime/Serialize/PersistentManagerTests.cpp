@@ -208,6 +208,9 @@ TEST_F(PersistentManagerTest, SceneLoadWithPathIDsOutsideTheRangeFallsBackToRema
     std::vector<InstanceID> ids;
     ASSERT_FALSE(m_Manager->LoadFileCompletely(path.c_str(), pathIDs, ids, -1, true, nullptr));
     EXPECT_EQ(ids, (std::vector<InstanceID>{2, 4, 6}));
+    FileObjectIdentifier fileObject;
+    EXPECT_FALSE(m_Manager->InstanceIDToFileObject(4, fileObject));
+    EXPECT_FALSE(m_Manager->FindInLoadingQueue(4)->IsPersistent());
     m_Manager->IntegrateAllThreadedObjects();
     for (InstanceID id : ids)
     {

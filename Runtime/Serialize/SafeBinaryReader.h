@@ -11,8 +11,8 @@
 // under a former name are found through the rename table (FieldRename.h).
 //
 // Lookups stay linear in the number of fields whatever order the code asks
-// for them in: the child after the one found last is tried first, and the
-// first miss in a node builds a name index of that node's children (with
+// for them in: the child found last and the one after it are tried first,
+// and the first miss in a node builds a name index of its children (with
 // their positions), through which every later miss is answered.
 //
 // One thread for its whole life; the tree and the source are the caller's
@@ -170,15 +170,23 @@ public:
     template<class T>
     void ReadValue(T& value, int64_t position)
     {
+        // Fields read in stored order start where the last one ended: the
+        // cursor is already there and the read stays inline.
         if constexpr (std::is_same_v<T, bool>)
         {
             uint8_t byte = 0;
-            m_Cache.ReadAt(byte, static_cast<uint64_t>(position));
+            if (m_Cache.GetAbsolutePosition() == static_cast<uint64_t>(position))
+                m_Cache.Read(byte);
+            else
+                m_Cache.ReadAt(byte, static_cast<uint64_t>(position));
             value = byte != 0;
         }
         else
         {
-            m_Cache.ReadAt(value, static_cast<uint64_t>(position));
+            if (m_Cache.GetAbsolutePosition() == static_cast<uint64_t>(position))
+                m_Cache.Read(value);
+            else
+                m_Cache.ReadAt(value, static_cast<uint64_t>(position));
             if ((m_Flags & kSwapEndianess) != 0)
                 SwapBytes(value);
         }

@@ -1,9 +1,11 @@
 // How the transfer kinds see a field's C++ type.
 //
 // Basic values (the fixed-size numbers and bool) are stored as their bytes;
-// core::string and dynamic_array have their own layout in every kind; every
+// core::string, dynamic_array and the standard containers
+// (SerializeTraitsContainers.h) have their own layout in every kind; every
 // other field type is a structure: its node's type name comes from the
-// static GetTypeString() of the type and its fields from its own Transfer
+// static GetTypeString() of the type (or a SerializeTraits specialisation,
+// as for std::pair, GUID and Hash128) and its fields from its own Transfer
 // template:
 //
 //     struct SortingLayerEntry

@@ -25,7 +25,6 @@ namespace
 const int32_t kMonoBehaviourClassID = 114;
 const uint64_t kMaximumFileSize = 4294967295ull;
 const uint32_t kHeaderSize = 20;
-const uint32_t kAlignBytesMetaFlag = 0x4000;
 
 void LogError(const core::string& message)
 {
@@ -228,7 +227,7 @@ int SerializedFile::ReadHeader()
     const uint32_t version = ReadBigEndian32(header + 8);
     uint64_t dataOffset = ReadBigEndian32(header + 12);
     m_Version = version;
-    if (metadataSize == 0xffffffffull || version == 1 || version == 0)
+    if (metadataSize == 0xffffffffull || version == 1)
     {
         Fail("the header is inconsistent");
         return kSerializedFileInvalid;
@@ -775,7 +774,9 @@ const TypeTree* SerializedFile::ReadObject(int64_t pathID, int mode, bool persis
     object.SetPersistentFlag(persistent);
     const uint64_t start = m_StartOffset + info->byteStart;
 
-    if (record.tree != nullptr && record.treeState != kTypeTreeMatchesCurrent)
+    // A big-endian object goes through its stored tree even when the tree
+    // matches: the streamed reader has no byte-swapping form.
+    if (record.tree != nullptr && (record.treeState != kTypeTreeMatchesCurrent || m_Endianness != 0))
     {
         SafeBinaryReader reader(flags, object.GetMemoryLabel());
         reader.Init(*record.tree, *m_Cacher, start, info->byteSize);

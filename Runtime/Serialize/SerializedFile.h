@@ -8,7 +8,7 @@
 //   metadata: at offset 20 from version 9 on, else at fileSize - metadataSize
 //           (preceded there by its endianness byte);
 //   object data: at dataOffset (0 below version 9).
-// Versions 2 to 17 are read; the stored type trees in the form of the
+// Versions 0 and 2 to 17 are read; the stored type trees in the form of the
 // file's version. Every size, count, offset and index in a file
 // is treated as untrusted: it is checked in 64-bit arithmetic before anything
 // is allocated or indexed, and a file that fails a check does not open (the

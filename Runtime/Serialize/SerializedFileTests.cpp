@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -487,42 +488,60 @@ TEST_F(SerializedFileTest, WrittenFilesRoundTripInEveryVersionWithoutTrees)
 // Files with stored trees in every version that has objects and the tree
 // forms: a tree equal to the class's layout reads through the streamed
 // reader, and the comparison's answer stays in the type record.
+// The big-endian form of a component-less game object's streamed bytes:
+// component count, layer and name length swapped, the tag swapped.
+Bytes SwapGameObjectPayload(const Bytes& little)
+{
+    Bytes big = little;
+    for (size_t at : {size_t(0), size_t(4), size_t(8)})
+        std::reverse(big.begin() + at, big.begin() + at + 4);
+    const size_t tag = big.size() - 3;
+    std::swap(big[tag], big[tag + 1]);
+    return big;
+}
+
 TEST_F(SerializedFileTest, WrittenFilesWithTreesRoundTripInEveryVersion)
 {
     for (uint32_t version = 5; version <= 17; ++version)
     {
-        SCOPED_TRACE(testing::Message() << "version " << version);
-        LogCapture log;
-        SerializedFileDescription d;
-        d.version = version;
-        d.enableTypeTree = true;
-        TypeEntry type = GameObjectType();
-        type.tree = GameObjectTree(version, false);
-        ASSERT_FALSE(type.tree.empty());
-        d.types.push_back(type);
-        for (int i = 0; i < 4; ++i)
+        for (bool big : {false, true})
         {
-            ObjectEntry o = GameObjectEntry(1 + 3 * i, version >= 16 ? 0 : 1, "");
-            o.payload = GameObjectPayload(("tree object " + std::to_string(i)).c_str(), 3 * i);
-            d.objects.push_back(o);
+            SCOPED_TRACE(testing::Message() << "version " << version << (big ? " big" : " little"));
+            LogCapture log;
+            SerializedFileDescription d;
+            d.version = version;
+            d.bigEndian = big;
+            d.enableTypeTree = true;
+            TypeEntry type = GameObjectType();
+            type.tree = GameObjectTree(version, big);
+            ASSERT_FALSE(type.tree.empty());
+            d.types.push_back(type);
+            std::vector<Bytes> little;
+            for (int i = 0; i < 4; ++i)
+            {
+                ObjectEntry o = GameObjectEntry(1 + 3 * i, version >= 16 ? 0 : 1, "");
+                little.push_back(GameObjectPayload(("tree object " + std::to_string(i)).c_str(), 3 * i));
+                o.payload = big ? SwapGameObjectPayload(little.back()) : little.back();
+                d.objects.push_back(o);
+            }
+            if (version >= 6)
+            {
+                ExternalEntry e;
+                e.pathName = "sharedassets0.assets";
+                d.externals.push_back(e);
+            }
+            MemoryFile f(WriteSerializedFile(d));
+            ASSERT_EQ(f.result, 0);
+            ASSERT_NE(f.file->GetTypes()[0].tree, nullptr);
+            EXPECT_EQ(f.file->GetTypes()[0].treeState, -1);
+            std::vector<Bytes> rewritten;
+            ReadAllObjects(*f.file, &rewritten);
+            ASSERT_EQ(rewritten.size(), 4u);
+            for (size_t i = 0; i < 4; ++i)
+                EXPECT_EQ(rewritten[i], little[i]);
+            EXPECT_EQ(f.file->GetTypes()[0].treeState, 0);
+            EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
         }
-        if (version >= 6)
-        {
-            ExternalEntry e;
-            e.pathName = "sharedassets0.assets";
-            d.externals.push_back(e);
-        }
-        MemoryFile f(WriteSerializedFile(d));
-        ASSERT_EQ(f.result, 0);
-        ASSERT_NE(f.file->GetTypes()[0].tree, nullptr);
-        EXPECT_EQ(f.file->GetTypes()[0].treeState, -1);
-        std::vector<Bytes> rewritten;
-        ReadAllObjects(*f.file, &rewritten);
-        ASSERT_EQ(rewritten.size(), 4u);
-        for (size_t i = 0; i < 4; ++i)
-            EXPECT_EQ(rewritten[i], d.objects[i].payload);
-        EXPECT_EQ(f.file->GetTypes()[0].treeState, 0);
-        EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
     }
 }
 
@@ -592,6 +611,30 @@ TEST_F(SerializedFileTest, FilesOf4GiBOrMoreAreTooLarge)
     file = new SerializedFile();
     EXPECT_EQ(file->OpenForReading(largest, nullptr, 0), -1);
     file->Release();
+}
+
+// A big-endian object with a stored tree equal to the class's layout is read,
+// byte-swapped, through its tree.
+TEST_F(SerializedFileTest, BigEndianObjectWithATreeReadsSwapped)
+{
+    SerializedFileDescription d = Golden17Description();
+    d.enableTypeTree = true;
+    d.types[0].tree = GameObjectTree(17, true);
+    // Component count, layer 5, name "A" with padding, tag 0x0102, active.
+    d.objects[0].payload = {0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 1, 'A', 0, 0, 0, 0x01, 0x02, 1};
+    MemoryFile f(WriteSerializedFile(d));
+    ASSERT_EQ(f.result, 0);
+    LogCapture log;
+    GameObject* object = static_cast<GameObject*>(Object::Produce(
+        TypeOf<GameObject>(), TypeOf<GameObject>(), 999986, kMemSerialization, kCreateObjectFromNonMainThread));
+    bool tolerant = false;
+    f.file->ReadObject(2, 1, true, *object, &tolerant);
+    EXPECT_TRUE(tolerant);
+    EXPECT_STREQ(object->GetName(), "A");
+    EXPECT_EQ(object->GetLayer(), 5u);
+    EXPECT_EQ(object->GetTag(), 0x0102);
+    EXPECT_EQ(log.Count(), 0u);
+    DeleteObjectMemory(object);
 }
 
 // A file embedded at an offset inside a larger one (a multiple of 16, as

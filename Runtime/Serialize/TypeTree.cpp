@@ -732,9 +732,13 @@ bool TypeTreesEqual(const TypeTree& a, const TypeTree& b)
     const dynamic_array<TypeTreeNode>& nodesB = b.Nodes();
     // A stored tree written by this build is usually the very bytes that the
     // generator produces now: equal nodes and names, one block compare.
+    // (memcmp must not see the null data of an empty array, even for 0 bytes.)
+    auto sameBytes = [](const void* x, const void* y, size_t size) {
+        return size == 0 || std::memcmp(x, y, size) == 0;
+    };
     if (nodesA.size() == nodesB.size() && a.StringBuffer().size() == b.StringBuffer().size() &&
-        std::memcmp(nodesA.data(), nodesB.data(), nodesA.size() * sizeof(TypeTreeNode)) == 0 &&
-        std::memcmp(a.StringBuffer().data(), b.StringBuffer().data(), a.StringBuffer().size()) == 0)
+        sameBytes(nodesA.data(), nodesB.data(), nodesA.size() * sizeof(TypeTreeNode)) &&
+        sameBytes(a.StringBuffer().data(), b.StringBuffer().data(), a.StringBuffer().size()))
         return true;
     size_t count = RootSubtreeEnd(nodesA);
     if (count != RootSubtreeEnd(nodesB))
@@ -745,7 +749,7 @@ bool TypeTreesEqual(const TypeTree& a, const TypeTree& b)
     // the same sequence of levels relative to the root.
     int levelShift = int(nodesB[0].m_Level) - int(nodesA[0].m_Level);
     const bool sameBuffers = a.StringBuffer().size() == b.StringBuffer().size() &&
-                             std::memcmp(a.StringBuffer().data(), b.StringBuffer().data(), a.StringBuffer().size()) == 0;
+                             sameBytes(a.StringBuffer().data(), b.StringBuffer().data(), a.StringBuffer().size());
     for (size_t i = 0; i < count; ++i)
     {
         const TypeTreeNode& x = nodesA[i];

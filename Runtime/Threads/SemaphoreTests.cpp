@@ -59,13 +59,15 @@ TEST(Semaphore, AWaitOutlastsSignalsDeliveredToTheWaitingThread)
         woke = true;
     });
     s_SignalsHandled = 0;
+    // A pending signal is not queued twice: send the next one only after the
+    // last was handled, so that three really interrupt the wait.
     for (int i = 0; i < 3; ++i)
     {
         Thread::Sleep(0.01);
         pthread_kill(waiter.native_handle(), SIGUSR1);
+        for (int wait = 0; wait < 2000 && s_SignalsHandled.load() < i + 1; ++wait)
+            Thread::Sleep(0.001);
     }
-    for (int i = 0; i < 2000 && s_SignalsHandled.load() < 3; ++i)
-        Thread::Sleep(0.001);
     Thread::Sleep(0.01);
     EXPECT_EQ(3, s_SignalsHandled.load());
     EXPECT_FALSE(woke.load());

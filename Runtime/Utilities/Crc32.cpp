@@ -1,5 +1,7 @@
 #include "Runtime/Utilities/Crc32.h"
 
+#include "Platform/ScriptingRuntime/VoTypes.h"
+
 #include <zlib.h>
 
 namespace
@@ -102,4 +104,12 @@ uint32_t ComputeCRC32OfUTF16Text(const uint16_t* units, size_t length)
             run.Put(encoded[k]);
     }
     return CRC32End(run.Flush());
+}
+
+uint32_t ComputeCRC32OfScriptingString(const vo::Vo2ZozString* string)
+{
+    if (string == nullptr || string->length <= 0)
+        return ComputeCRC32(nullptr, 0);
+    return ComputeCRC32OfUTF16Text(reinterpret_cast<const uint16_t*>(string->chars),
+                                   static_cast<size_t>(string->length));
 }

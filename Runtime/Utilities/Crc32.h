@@ -5,6 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace vo
+{
+struct Vo2ZozString;
+}
+
 // The starting value: all 32 bits set.
 inline uint32_t CRC32Begin() { return 0xFFFFFFFFu; }
 
@@ -26,3 +31,7 @@ inline uint32_t ComputeCRC32(const void* data, size_t length)
 // (unpaired surrogates become U+FFFD). The scripting bridge passes the managed
 // string's own characters. Any thread; allocates nothing.
 uint32_t ComputeCRC32OfUTF16Text(const uint16_t* units, size_t length);
+
+// The checksum of a managed string's text (ComputeCRC32OfUTF16Text over its
+// own characters); a null string counts as empty. Any thread.
+uint32_t ComputeCRC32OfScriptingString(const vo::Vo2ZozString* string);

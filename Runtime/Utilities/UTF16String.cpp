@@ -1,5 +1,7 @@
 #include "Runtime/Utilities/UTF16String.h"
 
+#include "Platform/ScriptingRuntime/VoTypes.h"
+
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Graphics/ConvertUTF.h"
 #include "Runtime/Utilities/Log.h"
@@ -99,4 +101,13 @@ void UTF16String::CopyFrom(const uint16_t* units, uint32_t length)
     m_Text = copy;
     m_Length = length;
     m_Owns = true;
+}
+
+UTF16String& UTF16String::operator=(const vo::Vo2ZozString* managed)
+{
+    if (managed == nullptr || managed->length <= 0)
+        AssignExternal(nullptr, 0);
+    else
+        AssignExternal(reinterpret_cast<const uint16_t*>(managed->chars), static_cast<uint32_t>(managed->length));
+    return *this;
 }

@@ -7,6 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace vo
+{
+struct Vo2ZozString;
+}
+
 class UTF16String
 {
 public:
@@ -31,6 +36,12 @@ public:
     // characters this way; they must outlive the reference). Null or a length
     // of 0 gives the empty text.
     void AssignExternal(const uint16_t* units, uint32_t length);
+
+    // Refers to a managed string's own characters without copying them (the
+    // string must stay alive, on the stack or behind a handle, while this
+    // text is used); owned units are freed first. A null or empty managed
+    // string gives the empty text.
+    UTF16String& operator=(const vo::Vo2ZozString* managed);
 
     const uint16_t* GetText() const { return m_Text; }
     uint32_t GetLength() const { return m_Length; }

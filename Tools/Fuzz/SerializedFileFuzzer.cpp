@@ -10,6 +10,11 @@
 
 #include <vector>
 
+namespace
+{
+const int32_t kBuildSettingsClassID = 141;
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     EnsureFuzzEnvironment();
@@ -31,6 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int64_t pathID : ids)
         {
             const TypeRecord* type = file->GetObjectType(pathID);
+            // Build settings of too old a version end the player on purpose.
+            if (type->classID == kBuildSettingsClassID)
+                continue;
             Object* object = Object::Produce(type, type, 2, kMemSerialization, kCreateObjectFromNonMainThread);
             if (object == nullptr)
                 continue;

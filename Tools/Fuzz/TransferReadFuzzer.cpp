@@ -16,6 +16,7 @@
 #include "Runtime/Serialize/TransferFunctions/TransferTypelessData.h"
 #include "Runtime/Serialize/TypeTreeGenerator.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -67,12 +68,16 @@ struct Fields
     Hash128 hash;
     StreamingInfo stream;
 
-    size_t ElementCount() const
+    // The largest container: each count is checked against the bytes left
+    // where it is read, so none exceeds the input (a read past the end
+    // yields a count of 0 and consumes nothing).
+    size_t LargestContainer() const
     {
-        size_t count = name.size() + blob.size() + table.size() + ids.size() + nested.size() + stream.path.size();
+        size_t largest = std::max({name.size(), blob.size(), table.size(), ids.size(), nested.size(),
+                                   stream.path.size()});
         for (const auto& inner : nested)
-            count += inner.size();
-        return count;
+            largest = std::max(largest, inner.size());
+        return largest;
     }
 };
 
@@ -103,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         reader.GetCachedReader().InitRead(source, 0, size);
         object.Transfer(reader);
         reader.GetCachedReader().End();
-        DOROD_FUZZ_CHECK(object.ElementCount() <= size);
+        DOROD_FUZZ_CHECK(object.LargestContainer() <= size);
     }
     for (uint32_t flags : {0u, static_cast<uint32_t>(kSwapEndianess)})
     {
@@ -112,14 +117,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         reader.Init(GetTree(), source, 0, size);
         reader.TransferRoot(inOrder);
         reader.End();
-        DOROD_FUZZ_CHECK(inOrder.ElementCount() <= size);
+        DOROD_FUZZ_CHECK(inOrder.LargestContainer() <= size);
 
         Fields<true, int64_t> converted;
         SafeBinaryReader other(flags, kMemDefault);
         other.Init(GetTree(), source, 0, size);
         other.TransferRoot(converted);
         other.End();
-        DOROD_FUZZ_CHECK(converted.ElementCount() <= size);
+        DOROD_FUZZ_CHECK(converted.LargestContainer() <= size);
     }
     return 0;
 }

@@ -1,0 +1,27 @@
+// What the runtime's own sources share and nothing else may use.
+#pragma once
+
+#include "Platform/ScriptingRuntime/VoApi.h"
+
+#include <vector>
+
+namespace vo
+{
+namespace internal
+{
+// Starts the collector once (idempotent, any thread that comes first; the
+// runtime's Initialize does it on the main thread).
+void EnsureCollector();
+// Memory that the collector never frees: scanned (a root) or atomic.
+void* AllocateUncollectable(size_t size);
+void* AllocateUncollectableAtomic(size_t size);
+void FreeUncollectable(void* p);
+// Every built class, in build order (for the liveness walk over statics).
+void NoteBuiltClass(ClassInfo* klass);
+std::vector<ClassInfo*> GetBuiltClasses();
+// Calls fn on the target of every strong handle.
+void ForEachStrongHandleTarget(void (*fn)(Vo2ZozObject* object, void* userData), void* userData);
+// A copy of text that lives as long as the process.
+const char* PermanentString(const char* text);
+} // namespace internal
+} // namespace vo

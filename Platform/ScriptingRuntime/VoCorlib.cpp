@@ -1,0 +1,395 @@
+// The class library core (mscorlib.dll) and delegates.
+#include "Platform/ScriptingRuntime/VoCorlib.h"
+
+#include "Platform/ScriptingRuntime/VoClassMacros.h"
+
+#include <vector>
+
+namespace vo
+{
+namespace corlib
+{
+namespace
+{
+constexpr const char* kCorlib = "mscorlib.dll";
+
+// System.Object.
+struct Object_o : Vo2ZozObject
+{
+    VO_CLASS();
+};
+void Object_Finalize(Vo2ZozObject*)
+{
+}
+Vo2ZozString* Object_ToString(Vo2ZozObject* self)
+{
+    return StringNew(ClassGetFullName(self->klass));
+}
+Vo2ZozReflectionType* Object_GetType(Vo2ZozObject* self)
+{
+    return ClassGetSystemType(self->klass);
+}
+#define OBJECT_METHODS(METHOD)                                              \
+    METHOD(Finalize, Object_Finalize, kMethodFamily | kMethodVirtual)      \
+    METHOD(ToString, Object_ToString, kMethodPublic | kMethodVirtual)      \
+    METHOD(GetType, Object_GetType, kMethodPublic)
+VO_DEFINE_CLASS(Object_o, NoStatics, kCorlib, "System", "Object", NoParent, kClassPublic | kClassSerializable,
+                VO_NO_FIELDS, OBJECT_METHODS, nullptr)
+
+struct ValueType_o : Vo2ZozObject
+{
+    VO_CLASS();
+};
+VO_DEFINE_CLASS(ValueType_o, NoStatics, kCorlib, "System", "ValueType", ObjectParent,
+                kClassPublic | kClassAbstract | kClassSerializable, VO_NO_FIELDS, VO_NO_METHODS, nullptr)
+struct ValueTypeParentOf
+{
+    static ClassInfo* vo_Class() { return ValueType_o::vo_Class(); }
+};
+
+struct Enum_o : Vo2ZozObject
+{
+    VO_CLASS();
+};
+VO_DEFINE_CLASS(Enum_o, NoStatics, kCorlib, "System", "Enum", ValueTypeParentOf,
+                kClassPublic | kClassAbstract | kClassSerializable, VO_NO_FIELDS, VO_NO_METHODS, nullptr)
+
+// System.String: its length and first character, as the runtime's layout has
+// them.
+struct String_o : Vo2ZozString
+{
+    VO_CLASS();
+};
+#define STRING_FIELDS(FIELD, STATIC)                 \
+    FIELD(int32_t, length, kFieldPrivate)            \
+    FIELD(char16_t, chars, kFieldPrivate)
+VO_DEFINE_CLASS(String_o, NoStatics, kCorlib, "System", "String", ObjectParent,
+                kClassPublic | kClassSealed | kClassSerializable, STRING_FIELDS, VO_NO_METHODS, nullptr)
+
+struct Array_o : Vo2ZozArray
+{
+    VO_CLASS();
+};
+VO_DEFINE_CLASS(Array_o, NoStatics, kCorlib, "System", "Array", ObjectParent,
+                kClassPublic | kClassAbstract | kClassSerializable, VO_NO_FIELDS, VO_NO_METHODS, nullptr)
+
+// The primitive value types: one value field each, their type kind set by
+// the hook.
+#define VO_PRIMITIVE(Name, CType, Kind)                                                                  \
+    struct Name##_v                                                                                      \
+    {                                                                                                    \
+        CType m_value;                                                                                   \
+        VO_CLASS();                                                                                      \
+    };                                                                                                   \
+    void Name##_Hook(ClassInfo* k) { k->byvalType.kind = Kind; }                                         \
+    VO_DEFINE_CLASS(Name##_v, NoStatics, kCorlib, "System", #Name, ValueTypeParentOf,                    \
+                    kClassPublic | kClassSealed | kClassSerializable, NAME_VALUE_FIELD, VO_NO_METHODS,   \
+                    &Name##_Hook)
+#define NAME_VALUE_FIELD(FIELD, STATIC) FIELD(decltype(vo_ThisType::m_value), m_value, kFieldPrivate)
+
+VO_PRIMITIVE(Boolean, bool, kTypeBoolean)
+VO_PRIMITIVE(Char, char16_t, kTypeChar)
+VO_PRIMITIVE(SByte, int8_t, kTypeI1)
+VO_PRIMITIVE(Byte, uint8_t, kTypeU1)
+VO_PRIMITIVE(Int16, int16_t, kTypeI2)
+VO_PRIMITIVE(UInt16, uint16_t, kTypeU2)
+VO_PRIMITIVE(Int32, int32_t, kTypeI4)
+VO_PRIMITIVE(UInt32, uint32_t, kTypeU4)
+VO_PRIMITIVE(Int64, int64_t, kTypeI8)
+VO_PRIMITIVE(UInt64, uint64_t, kTypeU8)
+VO_PRIMITIVE(Single, float, kTypeR4)
+VO_PRIMITIVE(Double, double, kTypeR8)
+VO_PRIMITIVE(IntPtr, void*, kTypeI)
+
+struct Void_v
+{
+    uint8_t unused;
+    VO_CLASS();
+};
+void Void_Hook(ClassInfo* k)
+{
+    k->byvalType.kind = kTypeVoid;
+}
+VO_DEFINE_CLASS(Void_v, NoStatics, kCorlib, "System", "Void", ValueTypeParentOf, kClassPublic | kClassSealed,
+                VO_NO_FIELDS, VO_NO_METHODS, &Void_Hook)
+
+struct Type_o : Vo2ZozReflectionType
+{
+    VO_CLASS();
+};
+VO_DEFINE_CLASS(Type_o, NoStatics, kCorlib, "System", "Type", ObjectParent, kClassPublic | kClassAbstract,
+                VO_NO_FIELDS, VO_NO_METHODS, nullptr)
+
+struct Attribute_o : Vo2ZozObject
+{
+    VO_CLASS();
+};
+VO_DEFINE_CLASS(Attribute_o, NoStatics, kCorlib, "System", "Attribute", ObjectParent,
+                kClassPublic | kClassAbstract | kClassSerializable, VO_NO_FIELDS, VO_NO_METHODS, nullptr)
+
+// Delegates hold their target and invocation list without field metadata:
+// the hook marks them as holding references.
+void HoldsReferences(ClassInfo* k)
+{
+    k->hasReferences = true;
+}
+struct Delegate_o : Vo2ZozDelegate
+{
+    VO_CLASS();
+};
+VO_DEFINE_CLASS(Delegate_o, NoStatics, kCorlib, "System", "Delegate", ObjectParent,
+                kClassPublic | kClassAbstract | kClassSerializable, VO_NO_FIELDS, VO_NO_METHODS, &HoldsReferences)
+struct DelegateParent
+{
+    static ClassInfo* vo_Class() { return Delegate_o::vo_Class(); }
+};
+struct MulticastDelegate_o : Vo2ZozMulticastDelegate
+{
+    VO_CLASS();
+};
+VO_DEFINE_CLASS(MulticastDelegate_o, NoStatics, kCorlib, "System", "MulticastDelegate", DelegateParent,
+                kClassPublic | kClassAbstract | kClassSerializable, VO_NO_FIELDS, VO_NO_METHODS, &HoldsReferences)
+
+// The exceptions.
+struct Exception_o : Vo2ZozException
+{
+    VO_CLASS();
+};
+Vo2ZozString* Exception_get_Message(Vo2ZozException* self)
+{
+    return self->message;
+}
+#define EXCEPTION_FIELDS(FIELD, STATIC)                               \
+    FIELD(Vo2ZozString*, message, kFieldPrivate)                      \
+    FIELD(Vo2ZozException*, innerException, kFieldPrivate)            \
+    FIELD(Vo2ZozString*, stackTrace, kFieldPrivate)                   \
+    FIELD(Vo2ZozString*, source, kFieldPrivate)                       \
+    FIELD(int32_t, hresult, kFieldPrivate)
+#define EXCEPTION_METHODS(METHOD) METHOD(get_Message, Exception_get_Message, kMethodPublic | kMethodVirtual)
+VO_DEFINE_CLASS(Exception_o, NoStatics, kCorlib, "System", "Exception", ObjectParent,
+                kClassPublic | kClassSerializable, EXCEPTION_FIELDS, EXCEPTION_METHODS, nullptr)
+
+#define VO_EXCEPTION(Name, Base, Layout)                                                                  \
+    struct Name##_o : Layout                                                                              \
+    {                                                                                                     \
+        VO_CLASS();                                                                                       \
+    };                                                                                                    \
+    struct Name##_Parent                                                                                  \
+    {                                                                                                     \
+        static ClassInfo* vo_Class() { return Base##_o::vo_Class(); }                                     \
+    };                                                                                                    \
+    VO_DEFINE_CLASS(Name##_o, NoStatics, kCorlib, "System", #Name, Name##_Parent,                        \
+                    kClassPublic | kClassSerializable, VO_NO_FIELDS, VO_NO_METHODS, nullptr)
+
+VO_EXCEPTION(SystemException, Exception, Vo2ZozException)
+
+struct ArgumentException_o : Vo2ZozArgumentException
+{
+    VO_CLASS();
+};
+struct ArgumentException_Parent
+{
+    static ClassInfo* vo_Class() { return SystemException_o::vo_Class(); }
+};
+#define ARGUMENT_EXCEPTION_FIELDS(FIELD, STATIC) FIELD(Vo2ZozString*, paramName, kFieldPrivate)
+VO_DEFINE_CLASS(ArgumentException_o, NoStatics, kCorlib, "System", "ArgumentException", ArgumentException_Parent,
+                kClassPublic | kClassSerializable, ARGUMENT_EXCEPTION_FIELDS, VO_NO_METHODS, nullptr)
+
+VO_EXCEPTION(ArgumentNullException, ArgumentException, Vo2ZozArgumentException)
+VO_EXCEPTION(ArgumentOutOfRangeException, ArgumentException, Vo2ZozArgumentException)
+VO_EXCEPTION(NullReferenceException, SystemException, Vo2ZozException)
+VO_EXCEPTION(IndexOutOfRangeException, SystemException, Vo2ZozException)
+VO_EXCEPTION(InvalidCastException, SystemException, Vo2ZozException)
+VO_EXCEPTION(InvalidOperationException, SystemException, Vo2ZozException)
+VO_EXCEPTION(ObjectDisposedException, InvalidOperationException, Vo2ZozException)
+VO_EXCEPTION(ArrayTypeMismatchException, SystemException, Vo2ZozException)
+VO_EXCEPTION(NotSupportedException, SystemException, Vo2ZozException)
+VO_EXCEPTION(NotImplementedException, SystemException, Vo2ZozException)
+VO_EXCEPTION(OutOfMemoryException, SystemException, Vo2ZozException)
+VO_EXCEPTION(ExecutionEngineException, SystemException, Vo2ZozException)
+VO_EXCEPTION(MemberAccessException, SystemException, Vo2ZozException)
+VO_EXCEPTION(MissingMemberException, MemberAccessException, Vo2ZozException)
+VO_EXCEPTION(MissingMethodException, MissingMemberException, Vo2ZozException)
+VO_EXCEPTION(ArithmeticException, SystemException, Vo2ZozException)
+VO_EXCEPTION(OverflowException, ArithmeticException, Vo2ZozException)
+VO_EXCEPTION(SynchronizationLockException, SystemException, Vo2ZozException)
+} // namespace
+
+ClassInfo* Object() { return Object_o::vo_Class(); }
+ClassInfo* ValueType() { return ValueType_o::vo_Class(); }
+ClassInfo* Enum() { return Enum_o::vo_Class(); }
+ClassInfo* String() { return String_o::vo_Class(); }
+ClassInfo* Array() { return Array_o::vo_Class(); }
+ClassInfo* Void() { return Void_v::vo_Class(); }
+ClassInfo* Boolean() { return Boolean_v::vo_Class(); }
+ClassInfo* Char() { return Char_v::vo_Class(); }
+ClassInfo* SByte() { return SByte_v::vo_Class(); }
+ClassInfo* Byte() { return Byte_v::vo_Class(); }
+ClassInfo* Int16() { return Int16_v::vo_Class(); }
+ClassInfo* UInt16() { return UInt16_v::vo_Class(); }
+ClassInfo* Int32() { return Int32_v::vo_Class(); }
+ClassInfo* UInt32() { return UInt32_v::vo_Class(); }
+ClassInfo* Int64() { return Int64_v::vo_Class(); }
+ClassInfo* UInt64() { return UInt64_v::vo_Class(); }
+ClassInfo* Single() { return Single_v::vo_Class(); }
+ClassInfo* Double() { return Double_v::vo_Class(); }
+ClassInfo* IntPtr() { return IntPtr_v::vo_Class(); }
+ClassInfo* Type() { return Type_o::vo_Class(); }
+ClassInfo* Delegate() { return Delegate_o::vo_Class(); }
+ClassInfo* MulticastDelegate() { return MulticastDelegate_o::vo_Class(); }
+ClassInfo* Attribute() { return Attribute_o::vo_Class(); }
+ClassInfo* Exception() { return Exception_o::vo_Class(); }
+ClassInfo* SystemException() { return SystemException_o::vo_Class(); }
+ClassInfo* ArgumentException() { return ArgumentException_o::vo_Class(); }
+ClassInfo* ArgumentNullException() { return ArgumentNullException_o::vo_Class(); }
+ClassInfo* ArgumentOutOfRangeException() { return ArgumentOutOfRangeException_o::vo_Class(); }
+ClassInfo* NullReferenceException() { return NullReferenceException_o::vo_Class(); }
+ClassInfo* IndexOutOfRangeException() { return IndexOutOfRangeException_o::vo_Class(); }
+ClassInfo* InvalidCastException() { return InvalidCastException_o::vo_Class(); }
+ClassInfo* InvalidOperationException() { return InvalidOperationException_o::vo_Class(); }
+ClassInfo* ObjectDisposedException() { return ObjectDisposedException_o::vo_Class(); }
+ClassInfo* ArrayTypeMismatchException() { return ArrayTypeMismatchException_o::vo_Class(); }
+ClassInfo* NotSupportedException() { return NotSupportedException_o::vo_Class(); }
+ClassInfo* NotImplementedException() { return NotImplementedException_o::vo_Class(); }
+ClassInfo* OutOfMemoryException() { return OutOfMemoryException_o::vo_Class(); }
+ClassInfo* ExecutionEngineException() { return ExecutionEngineException_o::vo_Class(); }
+ClassInfo* MemberAccessException() { return MemberAccessException_o::vo_Class(); }
+ClassInfo* MissingMemberException() { return MissingMemberException_o::vo_Class(); }
+ClassInfo* MissingMethodException() { return MissingMethodException_o::vo_Class(); }
+ClassInfo* OverflowException() { return OverflowException_o::vo_Class(); }
+ClassInfo* SynchronizationLockException() { return SynchronizationLockException_o::vo_Class(); }
+
+void RegisterClasses()
+{
+    ClassInfo* (*const all[])() = {
+        &Object, &ValueType, &Enum, &String, &Array, &Void, &Boolean, &Char, &SByte, &Byte, &Int16, &UInt16,
+        &Int32, &UInt32, &Int64, &UInt64, &Single, &Double, &IntPtr, &Type, &Delegate, &MulticastDelegate,
+        &Attribute, &Exception, &SystemException, &ArgumentException, &ArgumentNullException,
+        &ArgumentOutOfRangeException, &NullReferenceException, &IndexOutOfRangeException, &InvalidCastException,
+        &InvalidOperationException, &ObjectDisposedException, &ArrayTypeMismatchException, &NotSupportedException,
+        &NotImplementedException, &OutOfMemoryException, &ExecutionEngineException, &MemberAccessException,
+        &MissingMemberException, &MissingMethodException, &OverflowException, &SynchronizationLockException,
+        ArithmeticException_o::vo_Class};
+    for (ClassInfo* (*get)() : all)
+        RegisterClass(get());
+    ListGenericDefinition();
+}
+} // namespace corlib
+
+// ---------------------------------------------------------------------------
+// Delegates.
+
+namespace
+{
+std::vector<Vo2ZozDelegate*> Entries(Vo2ZozDelegate* d)
+{
+    std::vector<Vo2ZozDelegate*> entries;
+    if (d == nullptr)
+        return entries;
+    auto* multi = static_cast<Vo2ZozMulticastDelegate*>(d);
+    if (ClassIsSubclassOf(d->klass, corlib::MulticastDelegate(), false) && multi->delegates != nullptr)
+    {
+        auto** items = reinterpret_cast<Vo2ZozDelegate**>(ArrayData(multi->delegates));
+        entries.assign(items, items + multi->delegates->maxLength);
+    }
+    else
+        entries.push_back(d);
+    return entries;
+}
+
+Vo2ZozDelegate* FromEntries(ClassInfo* klass, const std::vector<Vo2ZozDelegate*>& entries)
+{
+    if (entries.empty())
+        return nullptr;
+    if (entries.size() == 1)
+        return entries[0];
+    auto* d = static_cast<Vo2ZozMulticastDelegate*>(ObjectNewChecked(klass));
+    const Vo2ZozDelegate* last = entries.back();
+    d->methodPtr = last->methodPtr;
+    d->target = last->target;
+    d->method = last->method;
+    d->delegates = ArrayNew(corlib::Delegate(), static_cast<intptr_t>(entries.size()));
+    auto** items = reinterpret_cast<Vo2ZozDelegate**>(ArrayData(d->delegates));
+    for (size_t i = 0; i < entries.size(); ++i)
+        items[i] = entries[i];
+    return d;
+}
+
+bool SameEntry(const Vo2ZozDelegate* a, const Vo2ZozDelegate* b)
+{
+    return a->target == b->target && a->method == b->method;
+}
+} // namespace
+
+Vo2ZozDelegate* DelegateCreate(ClassInfo* delegateClass, Vo2ZozObject* target, const MethodInfo* method)
+{
+    NullCheck(method);
+    if (method->methodPointer == nullptr)
+    {
+        std::string message = std::string("Attempting to call method '") + ClassGetFullName(method->klass) +
+                              "::" + method->name + "' for which no ahead of time (AOT) code was generated.";
+        RaiseExecutionEngineException(message.c_str());
+    }
+    auto* d = static_cast<Vo2ZozDelegate*>(ObjectNewChecked(delegateClass));
+    d->methodPtr = method->methodPointer;
+    d->target = target;
+    d->method = method;
+    return d;
+}
+
+Vo2ZozDelegate* DelegateCombine(Vo2ZozDelegate* a, Vo2ZozDelegate* b)
+{
+    if (a == nullptr)
+        return b;
+    if (b == nullptr)
+        return a;
+    std::vector<Vo2ZozDelegate*> entries = Entries(a);
+    std::vector<Vo2ZozDelegate*> more = Entries(b);
+    entries.insert(entries.end(), more.begin(), more.end());
+    return FromEntries(a->klass, entries);
+}
+
+Vo2ZozDelegate* DelegateRemove(Vo2ZozDelegate* a, Vo2ZozDelegate* b)
+{
+    if (a == nullptr || b == nullptr)
+        return a;
+    std::vector<Vo2ZozDelegate*> entries = Entries(a);
+    std::vector<Vo2ZozDelegate*> remove = Entries(b);
+    if (remove.size() > entries.size())
+        return a;
+    for (size_t start = entries.size() - remove.size() + 1; start-- > 0;)
+    {
+        bool match = true;
+        for (size_t i = 0; i < remove.size() && match; ++i)
+            match = SameEntry(entries[start + i], remove[i]);
+        if (match)
+        {
+            entries.erase(entries.begin() + static_cast<ptrdiff_t>(start),
+                          entries.begin() + static_cast<ptrdiff_t>(start + remove.size()));
+            return FromEntries(a->klass, entries);
+        }
+    }
+    return a;
+}
+
+Vo2ZozObject* DelegateInvoke(Vo2ZozDelegate* d, void** args)
+{
+    Vo2ZozObject* result = nullptr;
+    for (Vo2ZozDelegate* entry : Entries(NullCheck(d)))
+    {
+        const MethodInfo* method = entry->method;
+        bool isStatic = (method->flags & kMethodStatic) != 0;
+        if (isStatic)
+            result = RuntimeInvoke(method, nullptr, args, nullptr);
+        else if (entry->target != nullptr)
+            result = RuntimeInvoke(GetVirtualMethod(entry->target, method), entry->target, args, nullptr);
+        else
+        {
+            // Open instance delegate: the first argument is the receiver.
+            Vo2ZozObject* receiver = static_cast<Vo2ZozObject*>(NullCheck(args[0]));
+            result = RuntimeInvoke(GetVirtualMethod(receiver, method), receiver, args + 1, nullptr);
+        }
+    }
+    return result;
+}
+} // namespace vo

@@ -1,0 +1,62 @@
+// The class library core: the classes of mscorlib.dll that the runtime itself
+// needs (objects, strings, primitive and value types, arrays, exceptions,
+// delegates, System.Type, the generic list), built and registered by
+// vo::Initialize.
+#pragma once
+
+#include "Platform/ScriptingRuntime/VoTypes.h"
+
+namespace vo
+{
+namespace corlib
+{
+ClassInfo* Object();
+ClassInfo* ValueType();
+ClassInfo* Enum();
+ClassInfo* String();
+ClassInfo* Array();
+ClassInfo* Void();
+ClassInfo* Boolean();
+ClassInfo* Char();
+ClassInfo* SByte();
+ClassInfo* Byte();
+ClassInfo* Int16();
+ClassInfo* UInt16();
+ClassInfo* Int32();
+ClassInfo* UInt32();
+ClassInfo* Int64();
+ClassInfo* UInt64();
+ClassInfo* Single();
+ClassInfo* Double();
+ClassInfo* IntPtr();
+ClassInfo* Type();
+ClassInfo* Delegate();
+ClassInfo* MulticastDelegate();
+ClassInfo* Attribute();
+
+// The exception hierarchy in use.
+ClassInfo* Exception();
+ClassInfo* SystemException();
+ClassInfo* ArgumentException();
+ClassInfo* ArgumentNullException();
+ClassInfo* ArgumentOutOfRangeException();
+ClassInfo* NullReferenceException();
+ClassInfo* IndexOutOfRangeException();
+ClassInfo* InvalidCastException();
+ClassInfo* InvalidOperationException();
+ClassInfo* ObjectDisposedException();
+ClassInfo* ArrayTypeMismatchException();
+ClassInfo* NotSupportedException();
+ClassInfo* NotImplementedException();
+ClassInfo* OutOfMemoryException();
+ClassInfo* ExecutionEngineException();
+ClassInfo* MemberAccessException();
+ClassInfo* MissingMemberException();
+ClassInfo* MissingMethodException();
+ClassInfo* OverflowException();
+ClassInfo* SynchronizationLockException();
+
+// Registers every class above in mscorlib.dll. Called by vo::Initialize.
+void RegisterClasses();
+} // namespace corlib
+} // namespace vo

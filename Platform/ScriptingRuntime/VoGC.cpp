@@ -1,0 +1,603 @@
+// The collector under the managed heap (Boehm GC): start-up, allocation,
+// GC handles, finalisers on the main thread, thread registration, monitors
+// and the liveness walk.
+#include "Platform/ScriptingRuntime/VoApi.h"
+
+#include "Platform/ScriptingRuntime/Internal/VoInternal.h"
+#include "Platform/ScriptingRuntime/VoCorlib.h"
+#include "Platform/ScriptingRuntime/VoException.h"
+
+#define GC_THREADS 1
+#include <gc/gc.h>
+
+#include <pthread.h>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <unordered_set>
+#include <vector>
+
+namespace vo
+{
+struct Domain
+{
+    const char* name;
+};
+
+struct ThreadInfo
+{
+    Domain* domain;
+    bool isMain;
+    bool registeredWithCollector;
+};
+
+struct MonitorData
+{
+    std::recursive_mutex mutex;
+    std::atomic<std::thread::id> owner;
+    int32_t depth;
+    GC_finalization_proc previousProc;
+    void* previousData;
+};
+
+namespace
+{
+std::once_flag s_CollectorOnce;
+std::atomic<bool> s_Initialized{false};
+std::atomic<bool> s_Stress{false};
+std::atomic<UnhandledExceptionHandler> s_UnhandledHandler{nullptr};
+std::atomic<FinalizersPendingCallback> s_FinalizersPending{nullptr};
+Domain s_Domain = {"VO2ZOZ Root Domain"};
+pthread_t s_MainThread;
+ThreadInfo s_MainThreadInfo = {&s_Domain, true, true};
+
+// A thread's record; a thread that ends while attached leaves the collector
+// here, so that the next collection does not try to stop a thread that no
+// longer exists.
+struct ThreadSlot
+{
+    ThreadInfo* info = nullptr;
+    ~ThreadSlot()
+    {
+        if (info != nullptr && !info->isMain)
+        {
+            if (info->registeredWithCollector)
+                GC_unregister_my_thread();
+            delete info;
+        }
+    }
+};
+thread_local ThreadSlot t_Thread;
+
+void NotifyFinalizersPending()
+{
+    FinalizersPendingCallback callback = s_FinalizersPending.load();
+    if (callback != nullptr)
+        callback();
+}
+
+void StressCollect()
+{
+    if (s_Stress.load(std::memory_order_relaxed))
+        GC_gcollect();
+}
+
+void RunFinalizer(void* object, void*)
+{
+    Vo2ZozObject* o = static_cast<Vo2ZozObject*>(object);
+    if (o->klass == nullptr || o->klass->finalizer == nullptr)
+        return;
+    try
+    {
+        o->klass->finalizer(o);
+    }
+    catch (const ManagedException& e)
+    {
+        RaiseUnhandledException(e.GetException());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// GC handles: per kind, chunks of 1024 slots. Strong chunks are
+// uncollectable scanned memory (roots); weak chunks are uncollectable atomic
+// memory whose slots are disappearing links.
+constexpr uint32_t kHandleChunkSlots = 1024;
+constexpr uint32_t kHandleMaxChunks = 4096;
+
+struct HandleTable
+{
+    void** chunks[kHandleMaxChunks];
+    uint32_t slotCount;
+    std::vector<uint32_t> freeSlots;
+    size_t live;
+};
+
+std::mutex s_HandleMutex;
+HandleTable s_Weak;
+HandleTable s_Strong;
+
+HandleTable& TableOf(uint32_t kind)
+{
+    return kind == kGCHandleKindWeak ? s_Weak : s_Strong;
+}
+
+void** SlotOf(uint32_t handle, uint32_t* kindOut)
+{
+    uint32_t kind = handle & 3u;
+    if (kind != kGCHandleKindWeak && kind != kGCHandleKindStrong)
+        return nullptr;
+    uint32_t index = (handle >> 2) - 1u;
+    HandleTable& table = TableOf(kind);
+    if ((handle >> 2) == 0 || index >= table.slotCount)
+        return nullptr;
+    *kindOut = kind;
+    return &table.chunks[index / kHandleChunkSlots][index % kHandleChunkSlots];
+}
+
+void* ReadWeakSlot(void* slot)
+{
+    return *static_cast<void**>(slot);
+}
+} // namespace
+
+namespace internal
+{
+void EnsureCollector()
+{
+    std::call_once(s_CollectorOnce, []() {
+        GC_set_finalize_on_demand(1);
+        GC_set_finalizer_notifier(&NotifyFinalizersPending);
+        GC_INIT();
+        GC_allow_register_threads();
+        s_MainThread = pthread_self();
+        t_Thread.info = &s_MainThreadInfo;
+    });
+}
+
+void* AllocateUncollectable(size_t size)
+{
+    return GC_MALLOC_UNCOLLECTABLE(size);
+}
+
+void* AllocateUncollectableAtomic(size_t size)
+{
+    void* p = GC_MALLOC_ATOMIC_UNCOLLECTABLE(size);
+    if (p != nullptr)
+        std::memset(p, 0, size);
+    return p;
+}
+
+void FreeUncollectable(void* p)
+{
+    GC_FREE(p);
+}
+
+void ForEachStrongHandleTarget(void (*fn)(Vo2ZozObject* object, void* userData), void* userData)
+{
+    std::vector<Vo2ZozObject*> targets;
+    {
+        std::lock_guard<std::mutex> lock(s_HandleMutex);
+        for (uint32_t i = 0; i < s_Strong.slotCount; ++i)
+        {
+            void* target = s_Strong.chunks[i / kHandleChunkSlots][i % kHandleChunkSlots];
+            if (target != nullptr)
+                targets.push_back(static_cast<Vo2ZozObject*>(target));
+        }
+    }
+    for (Vo2ZozObject* target : targets)
+        fn(target, userData);
+}
+} // namespace internal
+
+void Initialize()
+{
+    internal::EnsureCollector();
+    bool expected = false;
+    if (s_Initialized.compare_exchange_strong(expected, true))
+        corlib::RegisterClasses();
+}
+
+bool IsInitialized()
+{
+    return s_Initialized.load();
+}
+
+Domain* GetDomain()
+{
+    return &s_Domain;
+}
+
+void SetUnhandledExceptionHandler(UnhandledExceptionHandler handler)
+{
+    s_UnhandledHandler.store(handler);
+}
+
+void RaiseUnhandledException(Vo2ZozException* exception)
+{
+    UnhandledExceptionHandler handler = s_UnhandledHandler.load();
+    if (handler != nullptr)
+        handler(exception);
+}
+
+// ---------------------------------------------------------------------------
+// Allocation.
+
+void* AllocateScanned(size_t size)
+{
+    StressCollect();
+    // The collector clears scanned memory itself.
+    return GC_MALLOC(size);
+}
+
+void* AllocateAtomic(size_t size)
+{
+    StressCollect();
+    void* p = GC_MALLOC_ATOMIC(size);
+    if (p != nullptr)
+        std::memset(p, 0, size);
+    return p;
+}
+
+Vo2ZozObject* ObjectNew(ClassInfo* klass)
+{
+    size_t size = klass->instanceSize;
+    void* memory = klass->hasReferences ? AllocateScanned(size) : AllocateAtomic(size);
+    if (memory == nullptr)
+        return nullptr;
+    Vo2ZozObject* object = static_cast<Vo2ZozObject*>(memory);
+    object->klass = klass;
+    if (klass->finalizer != nullptr)
+        GC_REGISTER_FINALIZER_NO_ORDER(object, &RunFinalizer, nullptr, nullptr, nullptr);
+    return object;
+}
+
+Vo2ZozObject* ObjectNewChecked(ClassInfo* klass)
+{
+    Vo2ZozObject* object = ObjectNew(klass);
+    if (object == nullptr)
+        Raise(CreateException(corlib::OutOfMemoryException(), "Out of memory."));
+    return object;
+}
+
+void Collect()
+{
+    GC_gcollect();
+}
+
+void SetGCStressMode(bool enabled)
+{
+    s_Stress.store(enabled);
+}
+
+bool GetGCStressMode()
+{
+    return s_Stress.load();
+}
+
+bool IsMainThread()
+{
+    return s_Initialized.load() && pthread_equal(pthread_self(), s_MainThread);
+}
+
+int RunPendingFinalizers()
+{
+    if (!IsMainThread())
+        return 0;
+    return GC_invoke_finalizers();
+}
+
+void SetFinalizersPendingCallback(FinalizersPendingCallback callback)
+{
+    s_FinalizersPending.store(callback);
+}
+
+// ---------------------------------------------------------------------------
+// GC handles.
+
+uint32_t GCHandleNew(Vo2ZozObject* object, GCHandleKind kind)
+{
+    if (kind != kGCHandleKindWeak && kind != kGCHandleKindStrong)
+        return 0xffffffffu;
+    std::lock_guard<std::mutex> lock(s_HandleMutex);
+    HandleTable& table = TableOf(kind);
+    uint32_t index;
+    if (!table.freeSlots.empty())
+    {
+        index = table.freeSlots.back();
+        table.freeSlots.pop_back();
+    }
+    else
+    {
+        if (table.slotCount == kHandleChunkSlots * kHandleMaxChunks)
+            return 0xffffffffu;
+        index = table.slotCount;
+        if (index % kHandleChunkSlots == 0)
+        {
+            size_t bytes = sizeof(void*) * kHandleChunkSlots;
+            void* chunk = kind == kGCHandleKindWeak ? internal::AllocateUncollectableAtomic(bytes)
+                                                    : internal::AllocateUncollectable(bytes);
+            if (chunk == nullptr)
+                return 0xffffffffu;
+            table.chunks[index / kHandleChunkSlots] = static_cast<void**>(chunk);
+        }
+        ++table.slotCount;
+    }
+    void** slot = &table.chunks[index / kHandleChunkSlots][index % kHandleChunkSlots];
+    *slot = object;
+    if (kind == kGCHandleKindWeak && object != nullptr)
+        GC_general_register_disappearing_link(slot, object);
+    ++table.live;
+    return ((index + 1u) << 2) | kind;
+}
+
+void GCHandleFree(uint32_t handle)
+{
+    std::lock_guard<std::mutex> lock(s_HandleMutex);
+    uint32_t kind = 0;
+    void** slot = SlotOf(handle, &kind);
+    if (slot == nullptr)
+        return;
+    if (kind == kGCHandleKindWeak)
+        GC_unregister_disappearing_link(slot);
+    *slot = nullptr;
+    HandleTable& table = TableOf(kind);
+    table.freeSlots.push_back((handle >> 2) - 1u);
+    --table.live;
+}
+
+Vo2ZozObject* GCHandleGetTarget(uint32_t handle)
+{
+    std::lock_guard<std::mutex> lock(s_HandleMutex);
+    uint32_t kind = 0;
+    void** slot = SlotOf(handle, &kind);
+    if (slot == nullptr)
+        return nullptr;
+    if (kind == kGCHandleKindStrong)
+        return static_cast<Vo2ZozObject*>(*slot);
+    // The collector clears the link while it holds its lock; read it under
+    // the same lock so that a half-cleared object is never handed out.
+    return static_cast<Vo2ZozObject*>(GC_call_with_alloc_lock(&ReadWeakSlot, slot));
+}
+
+size_t GCHandleCount(GCHandleKind kind)
+{
+    std::lock_guard<std::mutex> lock(s_HandleMutex);
+    return TableOf(kind).live;
+}
+
+// ---------------------------------------------------------------------------
+// Threads.
+
+ThreadInfo* ThreadCurrent()
+{
+    return t_Thread.info;
+}
+
+ThreadInfo* ThreadAttach(Domain* domain)
+{
+    internal::EnsureCollector();
+    if (t_Thread.info != nullptr)
+        return t_Thread.info;
+    ThreadInfo* info = new ThreadInfo{domain != nullptr ? domain : &s_Domain, false, false};
+    if (!GC_thread_is_registered())
+    {
+        GC_stack_base base;
+        if (GC_get_stack_base(&base) == GC_SUCCESS && GC_register_my_thread(&base) == GC_SUCCESS)
+            info->registeredWithCollector = true;
+    }
+    t_Thread.info = info;
+    return info;
+}
+
+void ThreadDetach(ThreadInfo* thread)
+{
+    if (thread == nullptr || thread != t_Thread.info || thread->isMain)
+        return;
+    if (thread->registeredWithCollector)
+        GC_unregister_my_thread();
+    delete thread;
+    t_Thread.info = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Monitors.
+
+namespace
+{
+void FinalizeMonitor(void* object, void* data)
+{
+    MonitorData* monitor = static_cast<MonitorData*>(data);
+    GC_finalization_proc previous = monitor->previousProc;
+    void* previousData = monitor->previousData;
+    monitor->~MonitorData();
+    internal::FreeUncollectable(monitor);
+    if (previous != nullptr)
+        previous(object, previousData);
+}
+
+MonitorData* GetOrInstallMonitor(Vo2ZozObject* object)
+{
+    MonitorData* monitor = __atomic_load_n(&object->monitor, __ATOMIC_ACQUIRE);
+    if (monitor != nullptr)
+        return monitor;
+    void* memory = internal::AllocateUncollectable(sizeof(MonitorData));
+    if (memory == nullptr)
+        Raise(CreateException(corlib::OutOfMemoryException(), "Out of memory."));
+    MonitorData* made = new (memory) MonitorData();
+    MonitorData* expected = nullptr;
+    if (!__atomic_compare_exchange_n(&object->monitor, &expected, made, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
+    {
+        made->~MonitorData();
+        internal::FreeUncollectable(made);
+        return expected;
+    }
+    // The monitor is freed with its object; an existing finaliser of the
+    // object still runs after it.
+    if (GC_base(object) == object)
+        GC_REGISTER_FINALIZER_NO_ORDER(object, &FinalizeMonitor, made, &made->previousProc, &made->previousData);
+    return made;
+}
+} // namespace
+
+void MonitorEnter(Vo2ZozObject* object)
+{
+    MonitorData* monitor = GetOrInstallMonitor(NullCheck(object));
+    monitor->mutex.lock();
+    monitor->owner.store(std::this_thread::get_id());
+    ++monitor->depth;
+}
+
+void MonitorExit(Vo2ZozObject* object)
+{
+    MonitorData* monitor = __atomic_load_n(&NullCheck(object)->monitor, __ATOMIC_ACQUIRE);
+    if (monitor == nullptr || monitor->owner.load() != std::this_thread::get_id() || monitor->depth == 0)
+        Raise(CreateException(corlib::SynchronizationLockException(),
+                              "Object synchronization method was called from an unsynchronized block of code."));
+    if (--monitor->depth == 0)
+        monitor->owner.store(std::thread::id());
+    monitor->mutex.unlock();
+}
+
+// ---------------------------------------------------------------------------
+// Liveness.
+
+struct LivenessState
+{
+    ClassInfo* filter;
+    int maxCount;
+    LivenessCallback callback;
+    void* userData;
+    WorldCallback onStartWorld;
+    std::unordered_set<Vo2ZozObject*> seen;
+    std::vector<Vo2ZozObject*> pending;
+    std::vector<Vo2ZozObject*> found;
+    int reported;
+};
+
+namespace
+{
+void Visit(LivenessState* state, Vo2ZozObject* object)
+{
+    if (object == nullptr || object->klass == nullptr || !state->seen.insert(object).second)
+        return;
+    if ((state->filter == nullptr || ClassIsSubclassOf(object->klass, state->filter, false)) &&
+        state->reported + static_cast<int>(state->found.size()) < state->maxCount)
+        state->found.push_back(object);
+    state->pending.push_back(object);
+}
+
+bool IsReferenceKind(uint8_t kind)
+{
+    return kind == kTypeClass || kind == kTypeString || kind == kTypeObject || kind == kTypeSZArray ||
+           kind == kTypeArray || kind == kTypeGenericInst;
+}
+
+void ScanValue(LivenessState* state, ClassInfo* klass, const char* data);
+
+// base is where offsets count from: an object, or a value's data minus 16.
+void ScanFields(LivenessState* state, ClassInfo* klass, const char* base, bool statics)
+{
+    for (ClassInfo* k = klass; k != nullptr; k = statics ? nullptr : k->parent)
+    {
+        for (uint16_t i = 0; i < k->fieldCount; ++i)
+        {
+            const FieldInfo& f = k->fields[i];
+            if (((f.flags & kFieldStatic) != 0) != statics || f.type == nullptr || f.type->byRef)
+                continue;
+            const char* at = base + f.offset;
+            if (IsReferenceKind(f.type->kind) && !f.type->klass->valueType)
+                Visit(state, *reinterpret_cast<Vo2ZozObject* const*>(at));
+            else if (f.type->kind == kTypeValueType && f.type->klass->hasReferences)
+                ScanValue(state, f.type->klass, at);
+        }
+    }
+}
+
+void ScanValue(LivenessState* state, ClassInfo* klass, const char* data)
+{
+    ScanFields(state, klass, data - kObjectHeaderSize, false);
+}
+
+void Drain(LivenessState* state)
+{
+    while (!state->pending.empty())
+    {
+        Vo2ZozObject* object = state->pending.back();
+        state->pending.pop_back();
+        ClassInfo* k = object->klass;
+        if (k->rank > 0)
+        {
+            Vo2ZozArray* array = static_cast<Vo2ZozArray*>(object);
+            ClassInfo* element = k->elementClass;
+            char* data = ArrayData(array);
+            for (uintptr_t i = 0; i < array->maxLength; ++i)
+            {
+                if (!element->valueType)
+                    Visit(state, reinterpret_cast<Vo2ZozObject**>(data)[i]);
+                else if (element->hasReferences)
+                    ScanValue(state, element, data + i * static_cast<uintptr_t>(k->elementSize));
+            }
+        }
+        else if (k->hasReferences)
+            ScanFields(state, k, reinterpret_cast<const char*>(object), false);
+    }
+}
+
+void Flush(LivenessState* state)
+{
+    if (!state->found.empty() && state->callback != nullptr)
+        state->callback(state->found.data(), static_cast<int>(state->found.size()), state->userData);
+    state->reported += static_cast<int>(state->found.size());
+    state->found.clear();
+}
+} // namespace
+
+LivenessState* LivenessBegin(ClassInfo* filter, int maxCount, LivenessCallback callback, void* userData,
+                             WorldCallback onStopWorld, WorldCallback onStartWorld)
+{
+    internal::EnsureCollector();
+    GC_disable();
+    if (onStopWorld != nullptr)
+        onStopWorld();
+    LivenessState* state = new LivenessState();
+    state->filter = filter;
+    state->maxCount = maxCount;
+    state->callback = callback;
+    state->userData = userData;
+    state->onStartWorld = onStartWorld;
+    state->reported = 0;
+    return state;
+}
+
+void LivenessFromRoot(LivenessState* state)
+{
+    internal::ForEachStrongHandleTarget(
+        [](Vo2ZozObject* object, void* s) { Visit(static_cast<LivenessState*>(s), object); }, state);
+    Drain(state);
+    Flush(state);
+}
+
+void LivenessFromStatics(LivenessState* state)
+{
+    for (ClassInfo* k : internal::GetBuiltClasses())
+        if (k->staticFields != nullptr)
+            ScanFields(state, k, static_cast<const char*>(k->staticFields), true);
+    Drain(state);
+    Flush(state);
+}
+
+void LivenessEnd(LivenessState* state)
+{
+    if (state == nullptr)
+        return;
+    Flush(state);
+    WorldCallback onStart = state->onStartWorld;
+    delete state;
+    if (onStart != nullptr)
+        onStart();
+    GC_enable();
+}
+} // namespace vo

@@ -1,0 +1,700 @@
+// Classes: building them from their macro descriptions, images and lookup by
+// name, array and list classes made at run time, type tests, vtables and
+// interface offsets, static constructors, invocation through invokers.
+#include "Platform/ScriptingRuntime/VoApi.h"
+
+#include "Platform/ScriptingRuntime/Internal/VoInternal.h"
+#include "Platform/ScriptingRuntime/VoCorlib.h"
+#include "Platform/ScriptingRuntime/VoException.h"
+#include "Platform/ScriptingRuntime/VoInvoker.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+namespace vo
+{
+namespace
+{
+struct Image
+{
+    ImageInfo info;
+    std::vector<ClassInfo*> classes;
+};
+
+// Metadata is built and looked up under one recursive lock: building one
+// class may build others (its parent, the classes of its fields), on the same
+// thread only.
+std::recursive_mutex& MetadataMutex()
+{
+    static std::recursive_mutex s_Mutex;
+    return s_Mutex;
+}
+
+std::map<std::string, Image*, std::less<>>& Images()
+{
+    static std::map<std::string, Image*, std::less<>> s_Images;
+    return s_Images;
+}
+
+std::vector<ClassInfo*>& BuiltClasses()
+{
+    static std::vector<ClassInfo*> s_Classes;
+    return s_Classes;
+}
+
+std::recursive_mutex& CctorMutex()
+{
+    static std::recursive_mutex s_Mutex;
+    return s_Mutex;
+}
+
+bool SameSignature(const MethodInfo& a, const MethodInfo& b)
+{
+    return a.parameterCount == b.parameterCount && std::strcmp(a.name, b.name) == 0;
+}
+
+void BuildVTable(ClassInfo* k)
+{
+    std::vector<VirtualInvokeData> vtable;
+    std::vector<InterfaceOffset> offsets;
+    if (k->parent != nullptr)
+    {
+        vtable.assign(k->parent->vtable, k->parent->vtable + k->parent->vtableCount);
+        offsets.assign(k->parent->interfaceOffsets, k->parent->interfaceOffsets + k->parent->interfaceOffsetCount);
+    }
+    if (ClassIsInterface(k))
+    {
+        for (uint16_t i = 0; i < k->methodCount; ++i)
+            k->methods[i].slot = static_cast<int16_t>(i);
+    }
+    else
+    {
+        for (uint16_t i = 0; i < k->methodCount; ++i)
+        {
+            MethodInfo& m = k->methods[i];
+            if ((m.flags & kMethodVirtual) == 0)
+                continue;
+            int slot = -1;
+            if ((m.flags & kMethodNewSlot) == 0)
+            {
+                for (size_t s = vtable.size(); s-- > 0;)
+                {
+                    if (vtable[s].method != nullptr && SameSignature(*vtable[s].method, m))
+                    {
+                        slot = static_cast<int>(s);
+                        break;
+                    }
+                }
+            }
+            if (slot < 0)
+            {
+                slot = static_cast<int>(vtable.size());
+                vtable.push_back({});
+            }
+            vtable[static_cast<size_t>(slot)] = {m.methodPointer, &m};
+            m.slot = static_cast<int16_t>(slot);
+        }
+        // Each interface gets a run of slots, filled with the implementation
+        // of the same name and parameter count (the class's own methods
+        // first, then what it inherits).
+        for (uint16_t i = 0; i < k->interfaceCount; ++i)
+        {
+            ClassInfo* iface = k->interfaces[i];
+            bool present = false;
+            for (const InterfaceOffset& o : offsets)
+                present = present || o.interfaceClass == iface;
+            if (present)
+                continue;
+            offsets.push_back({iface, static_cast<int32_t>(vtable.size())});
+            for (uint16_t j = 0; j < iface->methodCount; ++j)
+            {
+                const MethodInfo& wanted = iface->methods[j];
+                const MethodInfo* impl = nullptr;
+                for (uint16_t m = 0; m < k->methodCount && impl == nullptr; ++m)
+                    if (SameSignature(k->methods[m], wanted) && (k->methods[m].flags & kMethodStatic) == 0)
+                        impl = &k->methods[m];
+                for (size_t s = vtable.size(); s-- > 0 && impl == nullptr;)
+                    if (vtable[s].method != nullptr && SameSignature(*vtable[s].method, wanted))
+                        impl = vtable[s].method;
+                vtable.push_back({impl != nullptr ? impl->methodPointer : nullptr, impl});
+            }
+        }
+    }
+    k->vtableCount = static_cast<uint16_t>(vtable.size());
+    k->vtable = new VirtualInvokeData[vtable.size() + 1];
+    std::copy(vtable.begin(), vtable.end(), k->vtable);
+    k->interfaceOffsetCount = static_cast<uint16_t>(offsets.size());
+    k->interfaceOffsets = new InterfaceOffset[offsets.size() + 1];
+    std::copy(offsets.begin(), offsets.end(), k->interfaceOffsets);
+}
+
+std::string FullName(const ClassInfo* k)
+{
+    std::string name;
+    if (k->declaringType != nullptr)
+        name = FullName(k->declaringType) + "/";
+    else if (k->namespaze != nullptr && k->namespaze[0] != '\0')
+        name = std::string(k->namespaze) + ".";
+    name += k->name;
+    return name;
+}
+
+ClassInfo* NewRuntimeClass()
+{
+    ClassInfo* k = new ClassInfo();
+    return k;
+}
+} // namespace
+
+namespace internal
+{
+void NoteBuiltClass(ClassInfo* klass)
+{
+    std::lock_guard<std::recursive_mutex> lock(MetadataMutex());
+    BuiltClasses().push_back(klass);
+}
+
+std::vector<ClassInfo*> GetBuiltClasses()
+{
+    std::lock_guard<std::recursive_mutex> lock(MetadataMutex());
+    return BuiltClasses();
+}
+
+const char* PermanentString(const char* text)
+{
+    static std::deque<std::string> s_Strings;
+    std::lock_guard<std::recursive_mutex> lock(MetadataMutex());
+    s_Strings.emplace_back(text);
+    return s_Strings.back().c_str();
+}
+} // namespace internal
+
+const TypeInfo* MakeTypeInfo(TypeInfo* storage, std::atomic<bool>* ready, ClassInfo* (*classOf)(),
+                             uint8_t (*kindOf)(ClassInfo*), bool byRef)
+{
+    std::lock_guard<std::recursive_mutex> lock(MetadataMutex());
+    if (ready->load(std::memory_order_relaxed))
+        return storage;
+    ClassInfo* klass = classOf();
+    if (!ready->load(std::memory_order_relaxed))
+    {
+        *storage = TypeInfo{klass, kindOf(klass), byRef};
+        ready->store(true, std::memory_order_release);
+    }
+    return storage;
+}
+
+ClassInfo* BuildClass(ClassInfo* k, const ClassDesc& desc)
+{
+    std::lock_guard<std::recursive_mutex> lock(MetadataMutex());
+    if (k->buildState.load(std::memory_order_relaxed) != 0)
+        return k; // built meanwhile, or being built by this very thread
+    k->buildState.store(1, std::memory_order_relaxed);
+
+    // Step 1: what children and field types need first (parent, sizes,
+    // reference-ness), from the description alone.
+    k->name = desc.name;
+    k->namespaze = desc.namespaze;
+    k->image = ImageGetOrCreate(desc.assembly);
+    k->parent = desc.parent != nullptr ? desc.parent() : nullptr;
+    k->flags = desc.flags;
+    k->valueType = desc.valueType;
+    k->instanceSize = desc.instanceSize;
+    k->valueSize = desc.valueSize;
+    k->byvalType = {k, static_cast<uint8_t>(desc.valueType ? kTypeValueType : kTypeClass), false};
+    k->hasReferences = k->parent != nullptr && k->parent->hasReferences && !desc.valueType;
+    for (uint16_t i = 0; i < desc.fieldCount; ++i)
+        if ((desc.fields[i].flags & kFieldStatic) == 0 && desc.fields[i].mayHoldReferences)
+            k->hasReferences = true;
+    if (desc.staticFieldsSize > 0)
+    {
+        internal::EnsureCollector();
+        k->staticFields = internal::AllocateUncollectable(desc.staticFieldsSize);
+        k->staticFieldsSize = desc.staticFieldsSize;
+    }
+
+    // Step 2: fields and methods without their types, the hook, the vtable.
+    k->fieldCount = desc.fieldCount;
+    k->fields = new FieldInfo[desc.fieldCount + 1]();
+    for (uint16_t i = 0; i < desc.fieldCount; ++i)
+    {
+        const FieldDesc& d = desc.fields[i];
+        FieldInfo& f = k->fields[i];
+        f.name = d.name;
+        f.parent = k;
+        f.offset = d.offset;
+        f.flags = d.flags;
+    }
+    k->methodCount = desc.methodCount;
+    k->methods = new MethodInfo[desc.methodCount + 1]();
+    for (uint16_t i = 0; i < desc.methodCount; ++i)
+    {
+        const MethodDesc& d = desc.methods[i];
+        MethodInfo& m = k->methods[i];
+        m.name = d.name;
+        m.klass = k;
+        m.methodPointer = d.pointer;
+        m.invoker = d.invoker;
+        m.parameterCount = d.parameterCount;
+        m.flags = d.flags;
+        m.slot = -1;
+    }
+    if (desc.hook != nullptr)
+        desc.hook(k);
+    // System.Object's own empty Finalize registers nothing.
+    if (k->finalizer == nullptr && k->parent != nullptr)
+    {
+        for (uint16_t i = 0; i < k->methodCount; ++i)
+            if (std::strcmp(k->methods[i].name, "Finalize") == 0 && k->methods[i].parameterCount == 0 &&
+                (k->methods[i].flags & kMethodStatic) == 0)
+                k->finalizer = reinterpret_cast<FinalizerFunction>(k->methods[i].methodPointer);
+        if (k->finalizer == nullptr)
+            k->finalizer = k->parent->finalizer;
+    }
+    BuildVTable(k);
+
+    // Step 3: field and method types (these may build further classes,
+    // which find this one's layout and vtable complete).
+    for (uint16_t i = 0; i < desc.fieldCount; ++i)
+        k->fields[i].type = desc.fields[i].type();
+    for (uint16_t i = 0; i < desc.methodCount; ++i)
+    {
+        const MethodDesc& d = desc.methods[i];
+        MethodInfo& m = k->methods[i];
+        m.returnType = d.returnType != nullptr ? d.returnType() : &corlib::Void()->byvalType;
+        const TypeInfo** params = new const TypeInfo*[d.parameterCount + 1]();
+        for (uint8_t p = 0; p < d.parameterCount; ++p)
+            params[p] = d.parameters[p]();
+        m.parameters = params;
+    }
+
+    BuiltClasses().push_back(k);
+    k->buildState.store(2, std::memory_order_release);
+    return k;
+}
+
+ImageInfo* ImageGet(const char* assemblyName)
+{
+    if (assemblyName == nullptr)
+        return nullptr;
+    std::lock_guard<std::recursive_mutex> lock(MetadataMutex());
+    auto it = Images().find(assemblyName);
+    return it == Images().end() ? nullptr : &it->second->info;
+}
+
+ImageInfo* ImageGetOrCreate(const char* assemblyName)
+{
+    std::lock_guard<std::recursive_mutex> lock(MetadataMutex());
+    auto it = Images().find(assemblyName);
+    if (it != Images().end())
+        return &it->second->info;
+    Image* image = new Image();
+    auto inserted = Images().emplace(assemblyName, image).first;
+    image->info.name = inserted->first.c_str();
+    return &image->info;
+}
+
+ImageInfo* GetCorlibImage()
+{
+    return corlib::Object()->image;
+}
+
+void RegisterClass(ClassInfo* klass)
+{
+    std::lock_guard<std::recursive_mutex> lock(MetadataMutex());
+    Image* image = Images().find(klass->image->name)->second;
+    for (ClassInfo* k : image->classes)
+        if (k == klass)
+            return;
+    image->classes.push_back(klass);
+}
+
+ClassInfo* ClassFromName(ImageInfo* imageInfo, const char* namespaze, const char* name)
+{
+    if (imageInfo == nullptr || name == nullptr)
+        return nullptr;
+    if (namespaze == nullptr)
+        namespaze = "";
+    std::lock_guard<std::recursive_mutex> lock(MetadataMutex());
+    Image* image = Images().find(imageInfo->name)->second;
+    const char* slash = std::strchr(name, '/');
+    std::string outer = slash != nullptr ? std::string(name, slash) : std::string(name);
+    ClassInfo* found = nullptr;
+    for (ClassInfo* k : image->classes)
+        if (k->declaringType == nullptr && outer == k->name && std::strcmp(namespaze, k->namespaze) == 0)
+            found = k;
+    // Nested classes: "Outer/Inner/Innermost".
+    while (found != nullptr && slash != nullptr)
+    {
+        const char* start = slash + 1;
+        slash = std::strchr(start, '/');
+        std::string part = slash != nullptr ? std::string(start, slash) : std::string(start);
+        ClassInfo* nested = nullptr;
+        for (uint16_t i = 0; i < found->nestedTypeCount; ++i)
+            if (part == found->nestedTypes[i]->name)
+                nested = found->nestedTypes[i];
+        found = nested;
+    }
+    return found;
+}
+
+const char* ClassGetFullName(ClassInfo* klass)
+{
+    static std::unordered_map<ClassInfo*, const char*> s_Names;
+    std::lock_guard<std::recursive_mutex> lock(MetadataMutex());
+    auto it = s_Names.find(klass);
+    if (it != s_Names.end())
+        return it->second;
+    const char* name = internal::PermanentString(FullName(klass).c_str());
+    s_Names.emplace(klass, name);
+    return name;
+}
+
+bool ClassIsSubclassOf(ClassInfo* klass, ClassInfo* base, bool checkInterfaces)
+{
+    for (ClassInfo* k = klass; k != nullptr; k = k->parent)
+    {
+        if (k == base)
+            return true;
+        if (checkInterfaces)
+        {
+            for (uint16_t i = 0; i < k->interfaceCount; ++i)
+                if (ClassIsSubclassOf(k->interfaces[i], base, true))
+                    return true;
+        }
+    }
+    return false;
+}
+
+bool ClassIsAssignableFrom(ClassInfo* target, ClassInfo* source)
+{
+    if (target == source)
+        return true;
+    if (source->rank > 0 && target->rank == source->rank)
+    {
+        // Array covariance for reference elements.
+        ClassInfo* te = target->elementClass;
+        ClassInfo* se = source->elementClass;
+        return !te->valueType && !se->valueType && ClassIsAssignableFrom(te, se);
+    }
+    return ClassIsSubclassOf(source, target, true);
+}
+
+ClassInfo* ArrayClassGet(ClassInfo* elementClass, uint32_t rank)
+{
+    if (rank == 1)
+    {
+        ClassInfo* cached = elementClass->arrayClass.load(std::memory_order_acquire);
+        if (cached != nullptr)
+            return cached;
+    }
+    static std::map<std::pair<ClassInfo*, uint32_t>, ClassInfo*> s_Ranked;
+    std::lock_guard<std::recursive_mutex> lock(MetadataMutex());
+    if (rank == 1 && elementClass->arrayClass.load(std::memory_order_relaxed) != nullptr)
+        return elementClass->arrayClass.load(std::memory_order_relaxed);
+    if (rank != 1)
+    {
+        auto it = s_Ranked.find({elementClass, rank});
+        if (it != s_Ranked.end())
+            return it->second;
+    }
+    ClassInfo* arrayBase = corlib::Array();
+    ClassInfo* k = NewRuntimeClass();
+    std::string name = elementClass->name;
+    name += rank == 1 ? "[]" : "[" + std::string(rank - 1, ',') + "]";
+    k->name = internal::PermanentString(name.c_str());
+    k->namespaze = elementClass->namespaze;
+    k->image = elementClass->image;
+    k->declaringType = elementClass->declaringType;
+    k->parent = arrayBase;
+    k->elementClass = elementClass;
+    k->rank = static_cast<uint8_t>(rank);
+    k->byvalType = {k, static_cast<uint8_t>(rank == 1 ? kTypeSZArray : kTypeArray), false};
+    k->flags = kClassPublic | kClassSealed | kClassSerializable;
+    k->instanceSize = static_cast<uint32_t>(kArrayElementsOffset);
+    k->elementSize = ClassArrayElementSize(elementClass);
+    k->hasReferences = !elementClass->valueType || elementClass->hasReferences;
+    k->vtable = arrayBase->vtable;
+    k->vtableCount = arrayBase->vtableCount;
+    k->interfaceOffsets = arrayBase->interfaceOffsets;
+    k->interfaceOffsetCount = arrayBase->interfaceOffsetCount;
+    k->methods = arrayBase->methods + arrayBase->methodCount; // none of its own
+    k->fields = arrayBase->fields + arrayBase->fieldCount;
+    k->buildState.store(2, std::memory_order_release);
+    if (rank == 1)
+        elementClass->arrayClass.store(k, std::memory_order_release);
+    else
+        s_Ranked.emplace(std::make_pair(elementClass, rank), k);
+    BuiltClasses().push_back(k);
+    return k;
+}
+
+int32_t ClassArrayElementSize(ClassInfo* klass)
+{
+    if (!klass->valueType)
+        return static_cast<int32_t>(sizeof(void*));
+    if (klass->enumType && klass->elementClass != nullptr)
+        klass = klass->elementClass;
+    switch (klass->byvalType.kind)
+    {
+    case kTypeBoolean:
+    case kTypeI1:
+    case kTypeU1:
+        return 1;
+    case kTypeChar:
+    case kTypeI2:
+    case kTypeU2:
+        return 2;
+    case kTypeI4:
+    case kTypeU4:
+    case kTypeR4:
+        return 4;
+    case kTypeI8:
+    case kTypeU8:
+    case kTypeR8:
+        return 8;
+    case kTypeI:
+    case kTypeU:
+        return static_cast<int32_t>(sizeof(void*));
+    default:
+        return static_cast<int32_t>(klass->valueSize);
+    }
+}
+
+ClassInfo* ListGenericDefinition()
+{
+    static ClassInfo* s_Definition = []() {
+        ClassInfo* k = NewRuntimeClass();
+        ClassInfo* object = corlib::Object();
+        k->name = "List`1";
+        k->namespaze = "System.Collections.Generic";
+        k->image = object->image;
+        k->parent = object;
+        k->flags = kClassPublic | kClassSerializable;
+        k->isGenericDefinition = true;
+        k->byvalType = {k, kTypeClass, false};
+        k->instanceSize = sizeof(List<Vo2ZozObject*>);
+        k->hasReferences = true;
+        k->vtable = object->vtable;
+        k->vtableCount = object->vtableCount;
+        k->methods = new MethodInfo[1]();
+        k->fields = new FieldInfo[1]();
+        k->interfaceOffsets = new InterfaceOffset[1]();
+        k->buildState.store(2, std::memory_order_release);
+        RegisterClass(k);
+        return k;
+    }();
+    return s_Definition;
+}
+
+ClassInfo* ListClassGet(ClassInfo* elementClass)
+{
+    static std::unordered_map<ClassInfo*, ClassInfo*> s_Lists;
+    ClassInfo* definition = ListGenericDefinition();
+    std::lock_guard<std::recursive_mutex> lock(MetadataMutex());
+    auto it = s_Lists.find(elementClass);
+    if (it != s_Lists.end())
+        return it->second;
+    ClassInfo* k = NewRuntimeClass();
+    k->name = definition->name;
+    k->namespaze = definition->namespaze;
+    k->image = definition->image;
+    k->parent = definition->parent;
+    k->flags = definition->flags;
+    k->genericDefinition = definition;
+    ClassInfo** arguments = new ClassInfo*[1];
+    arguments[0] = elementClass;
+    k->genericArguments = arguments;
+    k->genericArgumentCount = 1;
+    k->byvalType = {k, kTypeGenericInst, false};
+    k->instanceSize = definition->instanceSize;
+    k->hasReferences = true;
+    k->vtable = definition->vtable;
+    k->vtableCount = definition->vtableCount;
+    k->methods = definition->methods;
+    k->interfaceOffsets = definition->interfaceOffsets;
+    internal::EnsureCollector();
+    k->staticFieldsSize = sizeof(void*);
+    k->staticFields = internal::AllocateUncollectable(sizeof(void*));
+    // Declaration order: the static empty array first, so that the items
+    // array is the second declared field.
+    ClassInfo* arrayClass = ArrayClassGet(elementClass, 1);
+    FieldInfo* fields = new FieldInfo[5]();
+    fields[0] = {"_emptyArray", &arrayClass->byvalType, k, 0, kFieldStatic | kFieldPrivate | kFieldInitOnly, nullptr, 0};
+    fields[1] = {"_items", &arrayClass->byvalType, k, static_cast<int32_t>(offsetof(List<int32_t>, _items)),
+                 kFieldPrivate, nullptr, 0};
+    fields[2] = {"_size", &corlib::Int32()->byvalType, k, static_cast<int32_t>(offsetof(List<int32_t>, _size)),
+                 kFieldPrivate, nullptr, 0};
+    fields[3] = {"_version", &corlib::Int32()->byvalType, k,
+                 static_cast<int32_t>(offsetof(List<int32_t>, _version)), kFieldPrivate, nullptr, 0};
+    fields[4] = {"_syncRoot", &corlib::Object()->byvalType, k,
+                 static_cast<int32_t>(offsetof(List<int32_t>, _syncRoot)), kFieldPrivate, nullptr, 0};
+    k->fields = fields;
+    k->fieldCount = 5;
+    k->buildState.store(2, std::memory_order_release);
+    s_Lists.emplace(elementClass, k);
+    BuiltClasses().push_back(k);
+    return k;
+}
+
+Vo2ZozReflectionType* ClassGetSystemType(ClassInfo* klass)
+{
+    if (klass == nullptr)
+        return nullptr;
+    Vo2ZozReflectionType* type = klass->systemType.load(std::memory_order_acquire);
+    if (type != nullptr)
+        return type;
+    internal::EnsureCollector();
+    // System.Type objects are never collected: native code and classes keep
+    // them without handles.
+    auto* made = static_cast<Vo2ZozReflectionType*>(internal::AllocateUncollectable(sizeof(Vo2ZozReflectionType)));
+    made->klass = corlib::Type();
+    made->type = &klass->byvalType;
+    if (!klass->systemType.compare_exchange_strong(type, made))
+    {
+        internal::FreeUncollectable(made);
+        return type;
+    }
+    return made;
+}
+
+const char* TypeGetName(const TypeInfo* type)
+{
+    std::string name = FullName(type->klass);
+    if (type->byRef)
+        name += "&";
+    char* copy = static_cast<char*>(std::malloc(name.size() + 1));
+    if (copy != nullptr)
+        std::memcpy(copy, name.c_str(), name.size() + 1);
+    return copy;
+}
+
+const MethodInfo* GetVirtualMethod(Vo2ZozObject* object, const MethodInfo* method)
+{
+    if (object == nullptr || method == nullptr || method->slot < 0)
+        return method;
+    ClassInfo* k = object->klass;
+    if (ClassIsInterface(method->klass))
+    {
+        for (uint16_t i = 0; i < k->interfaceOffsetCount; ++i)
+        {
+            if (k->interfaceOffsets[i].interfaceClass == method->klass)
+            {
+                const MethodInfo* impl = k->vtable[k->interfaceOffsets[i].offset + method->slot].method;
+                return impl != nullptr ? impl : method;
+            }
+        }
+        return method;
+    }
+    if (method->slot >= k->vtableCount || !ClassIsSubclassOf(k, method->klass, false))
+        return method;
+    return k->vtable[method->slot].method;
+}
+
+const MethodInfo* ClassGetMethod(ClassInfo* klass, const char* name, int parameterCount)
+{
+    for (ClassInfo* k = klass; k != nullptr; k = k->parent)
+        for (uint16_t i = 0; i < k->methodCount; ++i)
+            if (std::strcmp(k->methods[i].name, name) == 0 &&
+                (parameterCount < 0 || k->methods[i].parameterCount == parameterCount))
+                return &k->methods[i];
+    return nullptr;
+}
+
+FieldInfo* ClassGetField(ClassInfo* klass, const char* name)
+{
+    for (ClassInfo* k = klass; k != nullptr; k = k->parent)
+        for (uint16_t i = 0; i < k->fieldCount; ++i)
+            if (std::strcmp(k->fields[i].name, name) == 0)
+                return &k->fields[i];
+    return nullptr;
+}
+
+void RunClassConstructorSlow(ClassInfo* klass)
+{
+    std::lock_guard<std::recursive_mutex> lock(CctorMutex());
+    // 1 here means this thread is running it further up the stack (other
+    // threads wait on the lock): the class is usable as it stands, as in a
+    // recursive type initialisation.
+    if (klass->cctorState.load(std::memory_order_acquire) != 0)
+        return;
+    klass->cctorState.store(1, std::memory_order_relaxed);
+    struct Finish
+    {
+        ClassInfo* k;
+        // Done even when the constructor raised: it runs once only, and the
+        // exception reaches the first caller.
+        ~Finish() { k->cctorState.store(2, std::memory_order_release); }
+    } finish{klass};
+    if (klass->cctor != nullptr)
+        klass->cctor();
+}
+
+Vo2ZozObject* RuntimeInvoke(const MethodInfo* method, void* target, void** args, Vo2ZozObject** exception)
+{
+    if (method->methodPointer == nullptr || method->invoker == nullptr)
+    {
+        std::string name = std::string(ClassGetFullName(method->klass)) + "::" + method->name;
+        std::string message =
+            "Attempting to call method '" + name + "' for which no ahead of time (AOT) code was generated.";
+        Vo2ZozException* e = CreateException(corlib::ExecutionEngineException(), message.c_str());
+        if (exception == nullptr)
+            Raise(e);
+        *exception = e;
+        return nullptr;
+    }
+    return method->invoker(method, target, args, exception);
+}
+
+Vo2ZozObject* RuntimeInvokeConvertArgs(const MethodInfo* method, void* target, void** args, int count,
+                                       Vo2ZozObject** exception)
+{
+    constexpr int kMaxArguments = 32;
+    alignas(16) static const uint8_t kZeroValue[256] = {};
+    const char* failure = nullptr;
+    void* converted[kMaxArguments];
+    if (count != method->parameterCount || count > kMaxArguments)
+        failure = "Parameter count mismatch.";
+    for (int i = 0; failure == nullptr && i < count; ++i)
+    {
+        const TypeInfo* type = method->parameters[i];
+        Vo2ZozObject* arg = static_cast<Vo2ZozObject*>(args[i]);
+        if (type->byRef)
+            converted[i] = args[i];
+        else if (type->klass->valueType)
+        {
+            if (arg == nullptr)
+            {
+                if (type->klass->valueSize > sizeof(kZeroValue))
+                    failure = "Object of this value type cannot be null.";
+                converted[i] = const_cast<uint8_t*>(kZeroValue);
+            }
+            else if (arg->klass != type->klass)
+                failure = "Object type cannot be converted to target type.";
+            else
+                converted[i] = Unbox(arg);
+        }
+        else
+        {
+            if (arg != nullptr && IsInst(arg, type->klass) == nullptr)
+                failure = "Object type cannot be converted to target type.";
+            converted[i] = arg;
+        }
+    }
+    if (failure != nullptr)
+    {
+        Vo2ZozException* e = CreateException(corlib::ArgumentException(), failure);
+        if (exception == nullptr)
+            Raise(e);
+        *exception = e;
+        return nullptr;
+    }
+    return RuntimeInvoke(method, target, converted, exception);
+}
+} // namespace vo

@@ -1,0 +1,448 @@
+#include "Platform/ScriptingRuntime/VoClassMacros.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace
+{
+// A small managed class family: a base with a virtual method, a derived
+// class overriding it, implementing an interface, with static fields and a
+// static constructor.
+struct Shape_o : vo::Vo2ZozObject
+{
+#define SHAPE_FIELDS(FIELD, STATIC)                     \
+    FIELD(int32_t, m_Sides, vo::kFieldPublic)           \
+    STATIC(int32_t, s_Constructed, vo::kFieldPrivate)   \
+    FIELD(vo::Vo2ZozString*, m_Name, vo::kFieldPublic)  \
+    FIELD(double, m_Area, vo::kFieldPrivate | vo::kFieldNotSerialized)
+    VO_FIELDS(SHAPE_FIELDS)
+    VO_CLASS();
+};
+struct Shape_Statics
+{
+    VO_STATIC_FIELDS(SHAPE_FIELDS)
+};
+
+struct IDescribe_o : vo::Vo2ZozObject
+{
+    VO_CLASS();
+};
+
+struct Square_o : Shape_o
+{
+#define SQUARE_FIELDS(FIELD, STATIC) FIELD(float, m_Side, vo::kFieldPublic)
+    VO_FIELDS(SQUARE_FIELDS)
+    VO_CLASS();
+};
+
+int32_t Shape_Sides(Shape_o* self)
+{
+    return self->m_Sides;
+}
+int32_t Square_Sides(Square_o*)
+{
+    return 4;
+}
+int32_t Describe_Stub(vo::Vo2ZozObject*)
+{
+    return -1;
+}
+int32_t Square_Describe(Square_o* self)
+{
+    return static_cast<int32_t>(self->m_Side * 10.0f);
+}
+int32_t Shape_Add(int32_t a, int32_t b)
+{
+    return a + b;
+}
+void Shape_Cctor()
+{
+    VO_STATICS_OF(Shape_o, Shape_Statics)->s_Constructed += 1;
+}
+void Shape_Hook(vo::ClassInfo* k)
+{
+    k->cctor = &Shape_Cctor;
+}
+
+#define SHAPE_METHODS(METHOD)                                              \
+    METHOD(Sides, Shape_Sides, vo::kMethodPublic | vo::kMethodVirtual)     \
+    METHOD(Add, Shape_Add, vo::kMethodPublic | vo::kMethodStatic)
+VO_DEFINE_CLASS(Shape_o, Shape_Statics, "Tests.dll", "Geometry", "Shape", vo::ObjectParent, vo::kClassPublic,
+                SHAPE_FIELDS, SHAPE_METHODS, &Shape_Hook)
+
+#define IDESCRIBE_METHODS(METHOD) METHOD(Describe, Describe_Stub, vo::kMethodPublic | vo::kMethodVirtual | vo::kMethodAbstract)
+VO_DEFINE_CLASS(IDescribe_o, vo::NoStatics, "Tests.dll", "Geometry", "IDescribe", vo::NoParent,
+                vo::kClassPublic | vo::kClassInterface | vo::kClassAbstract, VO_NO_FIELDS, IDESCRIBE_METHODS, nullptr)
+
+void Square_Hook(vo::ClassInfo* k)
+{
+    static vo::ClassInfo* s_Interfaces[] = {IDescribe_o::vo_Class()};
+    k->interfaces = s_Interfaces;
+    k->interfaceCount = 1;
+}
+#define SQUARE_METHODS(METHOD)                                             \
+    METHOD(Sides, Square_Sides, vo::kMethodPublic | vo::kMethodVirtual)    \
+    METHOD(Describe, Square_Describe, vo::kMethodPublic | vo::kMethodVirtual)
+VO_DEFINE_CLASS(Square_o, vo::NoStatics, "Tests.dll", "Geometry", "Square", Shape_o, vo::kClassPublic,
+                SQUARE_FIELDS, SQUARE_METHODS, &Square_Hook)
+
+class VoRuntime : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        vo::Initialize();
+        vo::RegisterClass(Shape_o::vo_Class());
+        vo::RegisterClass(Square_o::vo_Class());
+    }
+};
+
+TEST_F(VoRuntime, FieldMetadataFollowsTheStructInDeclarationOrder)
+{
+    vo::ClassInfo* k = Shape_o::vo_Class();
+    ASSERT_EQ(4, k->fieldCount);
+    const char* names[] = {"m_Sides", "s_Constructed", "m_Name", "m_Area"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_STREQ(names[i], k->fields[i].name);
+    EXPECT_EQ(16, k->fields[0].offset);
+    EXPECT_EQ(static_cast<int32_t>(offsetof(Shape_o, m_Name)), k->fields[2].offset);
+    EXPECT_EQ(vo::kFieldStatic, k->fields[1].flags & vo::kFieldStatic);
+    EXPECT_EQ(vo::kTypeString, k->fields[2].type->kind);
+    EXPECT_EQ(vo::kTypeR8, k->fields[3].type->kind);
+    EXPECT_TRUE(k->hasReferences);
+    EXPECT_EQ(sizeof(Shape_o), k->instanceSize);
+    EXPECT_EQ(vo::kTypeR4, Square_o::vo_Class()->fields[0].type->kind);
+    EXPECT_EQ(static_cast<int32_t>(offsetof(Square_o, m_Side)), Square_o::vo_Class()->fields[0].offset);
+    EXPECT_EQ(k, vo::ClassFromName(vo::ImageGet("Tests.dll"), "Geometry", "Shape"));
+    EXPECT_EQ(nullptr, vo::ClassFromName(vo::ImageGet("Tests.dll"), "Geometry", "Circle"));
+    EXPECT_STREQ("Geometry.Square", vo::ClassGetFullName(Square_o::vo_Class()));
+}
+
+TEST_F(VoRuntime, StringsAndArraysHaveTheFixedLayout)
+{
+    vo::Vo2ZozString* s = vo::StringNew("h\xc3\xa9llo \xf0\x9f\x98\x80");
+    ASSERT_NE(nullptr, s);
+    EXPECT_EQ(vo::corlib::String(), s->klass);
+    int32_t length;
+    std::memcpy(&length, reinterpret_cast<char*>(s) + 16, 4);
+    EXPECT_EQ(8, length);
+    EXPECT_EQ(u'\x00e9', *reinterpret_cast<char16_t*>(reinterpret_cast<char*>(s) + 22));
+    char utf8[64];
+    size_t bytes = vo::UTF16ToUTF8(s->chars, static_cast<size_t>(s->length), utf8);
+    EXPECT_EQ(std::string("h\xc3\xa9llo \xf0\x9f\x98\x80"), std::string(utf8, bytes));
+
+    auto* ints = vo::Array<int32_t>::New(3);
+    ints->At(2) = 7;
+    EXPECT_EQ(7, *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(ints) + 32 + 8));
+    EXPECT_EQ(3u, vo::ArrayLength(ints));
+    EXPECT_STREQ("Int32[]", ints->klass->name);
+    EXPECT_EQ(4, ints->klass->elementSize);
+    EXPECT_FALSE(ints->klass->hasReferences);
+    EXPECT_EQ(ints->klass, vo::ArrayClassGet(vo::corlib::Int32(), 1));
+    EXPECT_EQ(vo::kTypeSZArray, vo::TypeOf<vo::Array<int32_t>*>()->kind);
+
+    auto* list = vo::List<vo::Vo2ZozString*>::New();
+    list->Add(s);
+    list->Add(nullptr);
+    EXPECT_EQ(2, *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(list) + 24));
+    EXPECT_STREQ("_items", list->klass->fields[1].name);
+    EXPECT_EQ(vo::corlib::String(), list->klass->genericArguments[0]);
+    EXPECT_EQ(vo::ListGenericDefinition(), list->klass->genericDefinition);
+}
+
+TEST_F(VoRuntime, InterningGivesOneObjectPerText)
+{
+    vo::Vo2ZozString* a = VO_LITERAL("Update");
+    EXPECT_EQ(a, vo::StringLiteral("Update"));
+    EXPECT_NE(a, vo::StringLiteral("Awake"));
+    vo::Collect();
+    EXPECT_EQ(6, a->length);
+}
+
+__attribute__((noinline)) uint32_t MakeUnreachableWeak(vo::ClassInfo* klass)
+{
+    return vo::GCHandleNew(vo::ObjectNew(klass), vo::kGCHandleKindWeak);
+}
+__attribute__((noinline)) uint32_t MakeStrong(vo::ClassInfo* klass)
+{
+    return vo::GCHandleNew(vo::ObjectNew(klass), vo::kGCHandleKindStrong);
+}
+__attribute__((noinline)) void ScrubStack()
+{
+    volatile char buffer[16384];
+    for (size_t i = 0; i < sizeof(buffer); ++i)
+        buffer[i] = 0;
+}
+
+TEST_F(VoRuntime, StrongHandlesKeepAndWeakHandlesLoseTheirTargetsAcrossCollections)
+{
+    vo::ClassInfo* k = Shape_o::vo_Class();
+    uint32_t strong = MakeStrong(k);
+    uint32_t weak[8];
+    for (uint32_t& w : weak)
+        w = MakeUnreachableWeak(k);
+    uint32_t weakOfStrong = vo::GCHandleNew(vo::GCHandleGetTarget(strong), vo::kGCHandleKindWeak);
+    ScrubStack();
+    vo::Collect();
+    vo::Collect();
+    int cleared = 0;
+    for (uint32_t w : weak)
+        cleared += vo::GCHandleGetTarget(w) == nullptr ? 1 : 0;
+    // Conservative stack scanning may keep one stray object; most must go.
+    EXPECT_GE(cleared, 7);
+    ASSERT_NE(nullptr, vo::GCHandleGetTarget(strong));
+    EXPECT_EQ(k, vo::GCHandleGetTarget(strong)->klass);
+    EXPECT_EQ(vo::GCHandleGetTarget(strong), vo::GCHandleGetTarget(weakOfStrong));
+    for (uint32_t w : weak)
+        vo::GCHandleFree(w);
+    vo::GCHandleFree(weakOfStrong);
+    vo::GCHandleFree(strong);
+    EXPECT_EQ(nullptr, vo::GCHandleGetTarget(strong));
+    EXPECT_EQ(nullptr, vo::GCHandleGetTarget(0));
+    EXPECT_EQ(nullptr, vo::GCHandleGetTarget(0xffffffffu));
+}
+
+TEST_F(VoRuntime, StaticConstructorRunsOnce)
+{
+    vo::ClassInfo* k = Shape_o::vo_Class();
+    EXPECT_EQ(1, VO_STATICS_OF(Shape_o, Shape_Statics)->s_Constructed);
+    vo::RunClassConstructor(k);
+    std::thread other([k]() { vo::RunClassConstructor(k); });
+    other.join();
+    EXPECT_EQ(1, VO_STATICS_OF(Shape_o, Shape_Statics)->s_Constructed);
+}
+
+TEST_F(VoRuntime, VirtualAndInterfaceDispatchFindTheOverride)
+{
+    auto* square = static_cast<Square_o*>(vo::ObjectNew(Square_o::vo_Class()));
+    square->m_Side = 2.5f;
+    const vo::MethodInfo* baseSides = vo::ClassGetMethod(Shape_o::vo_Class(), "Sides", 0);
+    const vo::MethodInfo* impl = vo::GetVirtualMethod(square, baseSides);
+    EXPECT_EQ(Square_o::vo_Class(), impl->klass);
+    vo::Vo2ZozObject* exception = nullptr;
+    vo::Vo2ZozObject* boxed = vo::RuntimeInvoke(impl, square, nullptr, &exception);
+    EXPECT_EQ(4, *static_cast<int32_t*>(vo::Unbox(boxed)));
+
+    const vo::MethodInfo* describe = vo::ClassGetMethod(IDescribe_o::vo_Class(), "Describe", 0);
+    const vo::MethodInfo* describeImpl = vo::GetVirtualMethod(square, describe);
+    EXPECT_EQ(&Square_o::vo_Class()->methods[1], describeImpl);
+    EXPECT_TRUE(vo::ClassIsSubclassOf(Square_o::vo_Class(), IDescribe_o::vo_Class(), true));
+    EXPECT_FALSE(vo::ClassIsSubclassOf(Square_o::vo_Class(), IDescribe_o::vo_Class(), false));
+    EXPECT_EQ(square, vo::IsInst(square, IDescribe_o::vo_Class()));
+}
+
+TEST_F(VoRuntime, ChecksRaiseTheStandardExceptions)
+{
+    auto messageOf = [](auto&& body) -> std::string {
+        try
+        {
+            body();
+        }
+        catch (const vo::ManagedException& e)
+        {
+            vo::Vo2ZozException* ex = e.GetException();
+            char text[512];
+            size_t n = vo::UTF16ToUTF8(ex->message->chars, static_cast<size_t>(ex->message->length), text);
+            return std::string(ex->klass->name) + ": " + std::string(text, n);
+        }
+        return "no exception";
+    };
+    auto* ints = vo::Array<int32_t>::New(2);
+    EXPECT_EQ("IndexOutOfRangeException: Index was outside the bounds of the array.",
+              messageOf([&]() { ints->At(2); }));
+    EXPECT_EQ("NullReferenceException: Object reference not set to an instance of an object.",
+              messageOf([&]() { vo::NullCheck(static_cast<Shape_o*>(nullptr)); }));
+    vo::Vo2ZozObject* shape = vo::ObjectNew(Shape_o::vo_Class());
+    EXPECT_EQ("InvalidCastException: Unable to cast object of type 'Geometry.Shape' to type 'Geometry.Square'.",
+              messageOf([&]() { vo::CastClass(shape, Square_o::vo_Class()); }));
+    EXPECT_EQ(nullptr, vo::CastClass(nullptr, Square_o::vo_Class()));
+    auto* squares = vo::Array<Square_o*>::New(1);
+    EXPECT_EQ("ArrayTypeMismatchException: Attempted to access an element as a type incompatible with the array.",
+              messageOf([&]() { vo::ArrayStoreCheck(squares, shape); }));
+    EXPECT_EQ("InvalidCastException: Unable to cast object of type 'Geometry.Shape' to type 'System.Int32'.",
+              messageOf([&]() { vo::UnboxChecked(shape, vo::corlib::Int32()); }));
+    EXPECT_EQ("MissingMethodException: Tests.Native::Nothing(System.Int32)",
+              messageOf([&]() { VO_INTERNAL_CALL(int (*)(int), "Tests.Native::Nothing(System.Int32)"); }));
+}
+
+int NativeTwice(int x)
+{
+    return 2 * x;
+}
+int NativeThrice(int x)
+{
+    return 3 * x;
+}
+
+TEST_F(VoRuntime, InternalCallsResolveByFullSignatureThenByName)
+{
+    vo::RegisterInternalCall("Tests.Native::Twice", reinterpret_cast<void*>(&NativeTwice));
+    vo::RegisterInternalCall("Tests.Native::Twice(System.Int64)", reinterpret_cast<void*>(&NativeThrice));
+    EXPECT_EQ(reinterpret_cast<void*>(&NativeTwice), vo::ResolveInternalCall("Tests.Native::Twice(System.Int32)"));
+    EXPECT_EQ(reinterpret_cast<void*>(&NativeThrice), vo::ResolveInternalCall("Tests.Native::Twice(System.Int64)"));
+    EXPECT_EQ(reinterpret_cast<void*>(&NativeTwice), vo::ResolveInternalCall("Tests.Native::Twice"));
+    EXPECT_EQ(nullptr, vo::ResolveInternalCall("Tests.Native::Tw"));
+    EXPECT_EQ(14, VO_INTERNAL_CALL(int (*)(int), "Tests.Native::Twice(System.Int32)")(7));
+}
+
+int s_FinalizedShapes = 0;
+void CountingFinalize(vo::Vo2ZozObject*)
+{
+    ++s_FinalizedShapes;
+}
+
+struct Finalizable_o : vo::Vo2ZozObject
+{
+    VO_CLASS();
+};
+#define FINALIZABLE_METHODS(METHOD) METHOD(Finalize, CountingFinalize, vo::kMethodFamily | vo::kMethodVirtual)
+VO_DEFINE_CLASS(Finalizable_o, vo::NoStatics, "Tests.dll", "", "Finalizable", vo::ObjectParent, vo::kClassPublic,
+                VO_NO_FIELDS, FINALIZABLE_METHODS, nullptr)
+
+__attribute__((noinline)) void MakeGarbage(vo::ClassInfo* k, int n)
+{
+    for (int i = 0; i < n; ++i)
+        vo::ObjectNew(k);
+}
+
+TEST_F(VoRuntime, FinalizersRunOnDemandOnTheMainThreadOnly)
+{
+    vo::ClassInfo* k = Finalizable_o::vo_Class();
+    ASSERT_NE(nullptr, k->finalizer);
+    EXPECT_EQ(nullptr, Shape_o::vo_Class()->finalizer);
+    s_FinalizedShapes = 0;
+    MakeGarbage(k, 16);
+    uint32_t weak[4];
+    for (uint32_t& w : weak)
+        w = MakeUnreachableWeak(k);
+    ScrubStack();
+    vo::Collect();
+    EXPECT_EQ(0, s_FinalizedShapes);
+    // Weak handles do not track resurrection: they are cleared before the
+    // finalisers run.
+    int cleared = 0;
+    for (uint32_t w : weak)
+    {
+        cleared += vo::GCHandleGetTarget(w) == nullptr ? 1 : 0;
+        vo::GCHandleFree(w);
+    }
+    EXPECT_GE(cleared, 3);
+    int ranElsewhere = -1;
+    std::thread other([&]() {
+        vo::ThreadAttach(vo::GetDomain());
+        ranElsewhere = vo::RunPendingFinalizers();
+    });
+    other.join();
+    EXPECT_EQ(0, ranElsewhere);
+    EXPECT_EQ(0, s_FinalizedShapes);
+    int ran = vo::RunPendingFinalizers();
+    EXPECT_EQ(ran, s_FinalizedShapes);
+    EXPECT_GE(s_FinalizedShapes, 14);
+}
+
+TEST_F(VoRuntime, ThreadsThatEndAttachedDoNotBreakTheNextCollection)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        std::thread worker([]() {
+            EXPECT_EQ(nullptr, vo::ThreadCurrent());
+            vo::ThreadInfo* t = vo::ThreadAttach(vo::GetDomain());
+            EXPECT_EQ(t, vo::ThreadAttach(vo::GetDomain()));
+            EXPECT_EQ(t, vo::ThreadCurrent());
+            vo::ObjectNew(Shape_o::vo_Class());
+            vo::Collect();
+        });
+        worker.join();
+    }
+    std::thread detaching([]() {
+        vo::ThreadInfo* t = vo::ThreadAttach(vo::GetDomain());
+        vo::ThreadDetach(t);
+        EXPECT_EQ(nullptr, vo::ThreadCurrent());
+    });
+    detaching.join();
+    vo::Collect();
+    EXPECT_NE(nullptr, vo::ThreadCurrent());
+}
+
+TEST_F(VoRuntime, MonitorsAreInstalledOnFirstLockAndAreRecursive)
+{
+    vo::Vo2ZozObject* o = vo::ObjectNew(Shape_o::vo_Class());
+    EXPECT_EQ(nullptr, o->monitor);
+    vo::MonitorEnter(o);
+    vo::MonitorEnter(o);
+    EXPECT_NE(nullptr, o->monitor);
+    int counter = 0;
+    std::thread other([&]() {
+        vo::MonitorEnter(o);
+        ++counter;
+        vo::MonitorExit(o);
+    });
+    vo::MonitorExit(o);
+    counter = 10;
+    vo::MonitorExit(o);
+    other.join();
+    EXPECT_EQ(11, counter);
+    EXPECT_THROW(vo::MonitorExit(o), vo::ManagedException);
+}
+
+int32_t s_Calls;
+void CountA(vo::Vo2ZozObject*, int32_t x)
+{
+    s_Calls += x;
+}
+void CountB(int32_t x)
+{
+    s_Calls += 100 * x;
+}
+struct Counter_o : vo::Vo2ZozObject
+{
+    VO_CLASS();
+};
+#define COUNTER_METHODS(METHOD)                             \
+    METHOD(CountA, CountA, vo::kMethodPublic)               \
+    METHOD(CountB, CountB, vo::kMethodPublic | vo::kMethodStatic)
+VO_DEFINE_CLASS(Counter_o, vo::NoStatics, "Tests.dll", "", "Counter", vo::ObjectParent, vo::kClassPublic,
+                VO_NO_FIELDS, COUNTER_METHODS, nullptr)
+
+TEST_F(VoRuntime, DelegatesCombineRemoveAndInvokeInOrder)
+{
+    vo::ClassInfo* k = Counter_o::vo_Class();
+    vo::Vo2ZozObject* target = vo::ObjectNew(k);
+    vo::Vo2ZozDelegate* a = vo::DelegateCreate(vo::corlib::MulticastDelegate(), target, &k->methods[0]);
+    vo::Vo2ZozDelegate* b = vo::DelegateCreate(vo::corlib::MulticastDelegate(), nullptr, &k->methods[1]);
+    vo::Vo2ZozDelegate* both = vo::DelegateCombine(vo::DelegateCombine(a, b), a);
+    int32_t arg = 2;
+    void* args[] = {&arg};
+    s_Calls = 0;
+    vo::DelegateInvoke(both, args);
+    EXPECT_EQ(204, s_Calls);
+    vo::Vo2ZozDelegate* less = vo::DelegateRemove(both, a);
+    s_Calls = 0;
+    vo::DelegateInvoke(less, args);
+    EXPECT_EQ(202, s_Calls);
+    EXPECT_EQ(nullptr, vo::DelegateRemove(a, a));
+}
+
+void CollectShapes(vo::Vo2ZozObject** objects, int count, void* user)
+{
+    static_cast<std::vector<vo::Vo2ZozObject*>*>(user)->insert(static_cast<std::vector<vo::Vo2ZozObject*>*>(user)->end(),
+                                                              objects, objects + count);
+}
+
+TEST_F(VoRuntime, LivenessFindsObjectsReachableFromRootsAndStatics)
+{
+    auto* list = vo::List<Shape_o*>::New();
+    auto* inList = static_cast<Shape_o*>(vo::ObjectNew(Square_o::vo_Class()));
+    list->Add(inList);
+    uint32_t root = vo::GCHandleNew(list, vo::kGCHandleKindStrong);
+    std::vector<vo::Vo2ZozObject*> found;
+    vo::LivenessState* state = vo::LivenessBegin(Square_o::vo_Class(), 100, &CollectShapes, &found, nullptr, nullptr);
+    vo::LivenessFromRoot(state);
+    vo::LivenessEnd(state);
+    EXPECT_EQ(std::vector<vo::Vo2ZozObject*>{inList}, found);
+    vo::GCHandleFree(root);
+}
+} // namespace
