@@ -3,6 +3,9 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
@@ -192,6 +195,20 @@ Object* BuiltinResourceManager::GetResource(const TypeRecord* type, const char* 
     return nullptr;
 }
 
+Object* BuiltinResourceManager::GetResourceFromScript(ScriptingObjectPtr systemType, const core::string& name)
+{
+    if (name.empty())
+    {
+        RaiseArgumentException("Invalid path");
+        return nullptr;
+    }
+    ScriptingClassPtr klass = systemType != nullptr ? ScriptingClassFromSystemType(systemType) : nullptr;
+    Object* object = GetResource(FindNativeTypeForManagedClass(klass), name.c_str());
+    // An object that a wrapper of the asked class could not hold is dropped
+    // without a further message.
+    return ManagedClassMayWrap(klass, object) ? object : nullptr;
+}
+
 void BuiltinResourceManager::UnloadAllResources()
 {
     for (const BuiltinResourceEntry& entry : m_Resources)
@@ -228,4 +245,20 @@ void DestroyBuiltinResourceManager(void*)
     g_BuiltinResourceManager->~BuiltinResourceManager();
     MemoryFree(g_BuiltinResourceManager, kMemResource);
     g_BuiltinResourceManager = nullptr;
+}
+
+Object* GetBuiltinResourceFromScript(ScriptingObjectPtr systemType, const core::string& name)
+{
+    BuiltinResourceManager* manager = GetBuiltinResourceManagerPtr();
+    return manager != nullptr ? manager->GetResourceFromScript(systemType, name) : nullptr;
+}
+
+Object* Resources_GetBuiltinResource(ScriptingObjectPtr systemType, ScriptingStringPtr name)
+{
+    if (systemType == nullptr)
+    {
+        RaiseNullReferenceException("(null)");
+        return nullptr;
+    }
+    return GetBuiltinResourceFromScript(systemType, ScriptingStringToCppString(name));
 }

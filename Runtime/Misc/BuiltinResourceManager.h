@@ -8,6 +8,7 @@
 
 #include "Runtime/BaseClasses/InstanceID.h"
 #include "Runtime/BaseClasses/TypeRecord.h"
+#include "Runtime/Mono/ScriptingTypes.h"
 #include "Runtime/Utilities/CoreString.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
@@ -46,6 +47,13 @@ public:
     // logs "The resource <name> could not be loaded from the resource file!"
     // and answers null.
     Object* GetResource(const TypeRecord* type, const char* name);
+    // What a script asks for (systemType is a managed System.Type): an
+    // empty name raises ArgumentException "Invalid path" and answers null;
+    // otherwise GetResource with the native class of the type (none when
+    // the type stands for no engine class), dropped silently unless
+    // ManagedClassMayWrap holds. Answers the object; making its
+    // managed wrapper is the binding's.
+    Object* GetResourceFromScript(ScriptingObjectPtr systemType, const core::string& name);
     template<class T>
     T* GetResource(const char* name)
     {
@@ -73,3 +81,11 @@ BuiltinResourceManager& GetBuiltinResourceManager();
 // static initialisation.
 void CreateBuiltinResourceManager(void* userData);
 void DestroyBuiltinResourceManager(void* userData);
+
+// GetResourceFromScript on the one manager; null when there is none.
+Object* GetBuiltinResourceFromScript(ScriptingObjectPtr systemType, const core::string& name);
+// The native side of
+// "DorodEngine.Resources::GetBuiltinResource(System.Type,System.String)": a
+// null type raises NullReferenceException "(null)"; otherwise the name (null
+// counts as empty) goes to GetBuiltinResourceFromScript.
+Object* Resources_GetBuiltinResource(ScriptingObjectPtr systemType, ScriptingStringPtr name);

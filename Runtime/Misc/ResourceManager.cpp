@@ -6,7 +6,11 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -198,4 +202,67 @@ void RegisterClass_ResourceManager()
     desc.init.attributes = GetUntraversedClassAttributes();
     desc.init.attributeCount = 1;
     RegisterEngineClass(desc);
+}
+
+namespace
+{
+bool IsEngineNamespace(ScriptingClassPtr klass)
+{
+    const char* namespaze = ScriptingClassGetNamespace(klass);
+    return namespaze != nullptr && std::strcmp(namespaze, "DorodEngine") == 0;
+}
+
+bool IsEngineClass(ScriptingClassPtr klass, const char* name)
+{
+    return IsEngineNamespace(klass) && std::strcmp(ScriptingClassGetName(klass), name) == 0;
+}
+
+// The native class that klass itself (not a base) stands for, or null.
+const TypeRecord* OwnNativeType(ScriptingClassPtr klass)
+{
+    if (!IsEngineNamespace(klass))
+        return nullptr;
+    const char* name = ScriptingClassGetName(klass);
+    if (std::strcmp(name, "ScriptableObject") == 0)
+        return TypeOf<MonoBehaviour>();
+    return FindTypeByName(name);
+}
+} // namespace
+
+const TypeRecord* FindNativeTypeForManagedClass(ScriptingClassPtr klass)
+{
+    bool derivesFromObject = false;
+    for (ScriptingClassPtr c = klass; c != nullptr && !derivesFromObject; c = ScriptingClassGetParent(c))
+        derivesFromObject = IsEngineClass(c, "Object");
+    if (!derivesFromObject)
+        return nullptr;
+    for (ScriptingClassPtr c = klass; c != nullptr; c = ScriptingClassGetParent(c))
+    {
+        if (const TypeRecord* type = OwnNativeType(c))
+            return type;
+    }
+    return nullptr;
+}
+
+bool ManagedClassMayWrap(ScriptingClassPtr klass, const Object* object)
+{
+    if (object == nullptr)
+        return false;
+    return OwnNativeType(klass) != nullptr || object->Is<MonoBehaviour>();
+}
+
+Object* Resources_Load(ScriptingStringPtr path, ScriptingObjectPtr systemType)
+{
+    if (systemType == nullptr)
+    {
+        RaiseNullReferenceException("(null)");
+        return nullptr;
+    }
+    ScriptingClassPtr klass = ScriptingClassFromSystemType(systemType);
+    const TypeRecord* type = FindNativeTypeForManagedClass(klass);
+    ResourceManager* manager = GetResourceManager();
+    if (manager == nullptr || type == nullptr)
+        return nullptr;
+    Object* object = manager->FindResource(ScriptingStringToCppString(path), type);
+    return ManagedClassMayWrap(klass, object) ? object : nullptr;
 }

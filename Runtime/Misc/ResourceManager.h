@@ -7,6 +7,7 @@
 
 #include "Runtime/BaseClasses/GlobalGameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Mono/ScriptingTypes.h"
 #include "Runtime/Serialize/TransferBase.h"
 #include "Runtime/Utilities/CoreString.h"
 #include "Runtime/Utilities/DynamicArray.h"
@@ -100,3 +101,23 @@ private:
 // The manager of the game-manager table, or null before the global game
 // managers are loaded. Main thread.
 ResourceManager* GetResourceManager();
+
+// The native class that a managed class stands for: the first of the class
+// and its bases that is an engine class (namespace "DorodEngine") with a
+// native counterpart of the same name, "ScriptableObject" standing for
+// MonoBehaviour. Null for null, or for a class that does not derive from
+// DorodEngine.Object.
+const TypeRecord* FindNativeTypeForManagedClass(ScriptingClassPtr klass);
+// Whether the managed wrapper of object, found for the native class of
+// klass, would be of klass or derived: always when klass is itself an engine
+// class; for a script's class (deriving from one) only when object is a
+// MonoBehaviour, whose script class is not checked here.
+bool ManagedClassMayWrap(ScriptingClassPtr klass, const Object* object);
+
+// The native side of "DorodEngine.Resources::Load(System.String,System.Type)":
+// a null type raises NullReferenceException "(null)"; otherwise the path (null
+// counts as empty) is looked up as FindResource does, with the native class of
+// the type, and the result is dropped unless ManagedClassMayWrap holds.
+// Answers the object found, or null; making its managed wrapper is
+// the binding's.
+Object* Resources_Load(ScriptingStringPtr path, ScriptingObjectPtr systemType);
