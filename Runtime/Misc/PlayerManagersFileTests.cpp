@@ -7,6 +7,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Testing/SerializedFileWriter.h"
@@ -138,6 +139,21 @@ TEST_F(PlayerManagersFileTest, ManagersLoadFromAFile)
         Add(d, *resources, 4, payload);
         DeleteObjectMemory(resources);
 
+        RuntimeInitializeOnLoadManager* onLoad = Make<RuntimeInitializeOnLoadManager>();
+        onLoad->m_AssemblyNames.push_back("Assembly-CSharp.dll");
+        onLoad->m_NamespaceNames.push_back("Game");
+        RuntimeInitializeOnLoadManager::ClassInfo boot;
+        boot.m_ClassName = "Boot";
+        boot.m_NumOfMethods = 1;
+        onLoad->m_ClassInfos.push_back(boot);
+        RuntimeInitializeOnLoadManager::ClassMethodInfo start;
+        start.m_MethodName = "Start";
+        start.m_OrderNumber = 7;
+        onLoad->m_ClassMethodInfos.push_back(start);
+        onLoad->m_BeforeMethodExecutionOrders.push_back(0);
+        Add(d, *onLoad, 5, StreamedPayload(*onLoad));
+        DeleteObjectMemory(onLoad);
+
         const std::string path = m_Folder + (withTypeTrees ? "/managers_tt" : "/managers");
         ASSERT_TRUE(WriteBytesToFile(path, WriteSerializedFile(d)));
 
@@ -156,6 +172,16 @@ TEST_F(PlayerManagersFileTest, ManagersLoadFromAFile)
         EXPECT_EQ(loadedSettings->GetSplashScreenSettings().GetOverlayOpacity(), 0.3f);
         EXPECT_EQ(loadedSettings->m_StackTraceTypes.size(), 6u);
         EXPECT_EQ(loadedSettings->m_StackTraceTypes[2], 2);
+
+        RuntimeInitializeOnLoadManager* loadedOnLoad = Load<RuntimeInitializeOnLoadManager>(path, 5);
+        ASSERT_NE(loadedOnLoad, nullptr);
+        ASSERT_EQ(loadedOnLoad->m_ClassInfos.size(), 1u);
+        EXPECT_EQ(loadedOnLoad->m_ClassInfos[0].m_ClassName, "Boot");
+        ASSERT_EQ(loadedOnLoad->m_ClassMethodInfos.size(), 1u);
+        EXPECT_EQ(loadedOnLoad->m_ClassMethodInfos[0].m_MethodName, "Start");
+        EXPECT_EQ(loadedOnLoad->m_ClassMethodInfos[0].m_OrderNumber, 7);
+        ASSERT_EQ(loadedOnLoad->m_BeforeMethodExecutionOrders.size(), 1u);
+        EXPECT_EQ(loadedOnLoad->m_AssemblyNames[0], "Assembly-CSharp.dll");
 
         ResourceManager* loadedResources = Load<ResourceManager>(path, 4);
         ASSERT_NE(loadedResources, nullptr);
