@@ -389,13 +389,11 @@ private:
 bool ReadBlob(const uint8_t*& cursor, const uint8_t* end, bool swap, dynamic_array<TypeTreeNode>& nodes,
               dynamic_array<char>& buffer)
 {
+    // A blob shorter than its header or than its own sizes fails without a
+    // message of its own: the serialized file that holds it reports the file.
     uint64_t available = static_cast<uint64_t>(end - cursor);
     if (available < 8)
-    {
-        LogInvalidTree(Format("Invalid type tree: %llu bytes remain where the tree's 8-byte header belongs.",
-                              static_cast<unsigned long long>(available)));
         return false;
-    }
     uint32_t nodeCount;
     uint32_t bufferSize;
     std::memcpy(&nodeCount, cursor, 4);
@@ -409,13 +407,7 @@ bool ReadBlob(const uint8_t*& cursor, const uint8_t* end, bool swap, dynamic_arr
     // around to a small total.
     uint64_t total = 8 + uint64_t(kTypeTreeNodeSize) * nodeCount + bufferSize;
     if (total > available)
-    {
-        LogInvalidTree(Format("Invalid type tree: %u nodes and %u bytes of names need %llu bytes, but only %llu "
-                              "remain.",
-                              nodeCount, bufferSize, static_cast<unsigned long long>(total),
-                              static_cast<unsigned long long>(available)));
         return false;
-    }
     if (nodeCount == 0)
     {
         LogInvalidTree("Invalid type tree: the tree has no nodes.");

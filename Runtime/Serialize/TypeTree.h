@@ -135,8 +135,10 @@ public:
     // kMaxStoredTypeTreeChildren and kMaxStoredTypeTreeDepth ("Fatal error
     // while reading file. Header is invalid!") and reads the type names
     // "SInt32" and "UInt32" as "int" and "unsigned int". Bad or truncated data
-    // is logged as an error and answered with false; the tree and cursor
-    // then keep what they held, and nothing is read outside [cursor, end).
+    // is answered with false, logged as an error except for a blob shorter
+    // than its header or its own sizes (its file reports that); the tree and
+    // cursor then keep what they held, and nothing is read outside [cursor,
+    // end).
     // Allocates under kMemTypeTree; one thread, any thread.
     bool ReadStored(const uint8_t*& cursor, const uint8_t* end, uint32_t fileVersion, bool swap);
 

@@ -313,7 +313,12 @@ TEST(TypeTreeStored, EveryTruncationFailsAndKeepsTheTree)
             size_t consumed = 1;
             EXPECT_FALSE(Read(tree, prefix, c.version, c.swap, &consumed));
             EXPECT_EQ(consumed, 0u);
-            EXPECT_TRUE(log.Contains(LogType_Error, "type tree"));
+            // A short blob fails quietly (its file logs); the older form
+            // names the node that ran out. (No bytes at all is no data.)
+            if (IsTypeTreeBlobFormat(c.version) && length != 0)
+                EXPECT_EQ(log.Count(), 0u);
+            else
+                EXPECT_TRUE(log.Contains(LogType_Error, "type tree"));
             ASSERT_EQ(tree.Nodes().size(), before.size());
             EXPECT_EQ(std::memcmp(tree.Nodes().data(), before.data(), before.size() * sizeof(TypeTreeNode)), 0);
         }
@@ -360,7 +365,7 @@ TEST(TypeTreeStored, BlobSizesAreCheckedIn64Bits)
     TypeTree tree;
     LogCapture log;
     EXPECT_FALSE(Read(tree, wraps, 17, false));
-    EXPECT_TRUE(log.Contains(LogType_Error, "need 4294967312 bytes, but only 16 remain"));
+    EXPECT_EQ(tree.Nodes().size(), 1u);
 
     // A string size that wraps.
     std::vector<uint8_t> wrapsToo = Hex("01000000 ffffffff");
@@ -552,7 +557,11 @@ TEST(TypeTreeStored, SeededByteFlipsFailCleanlyOrReadAValidTree)
             size_t consumed = 0;
             if (!Read(tree, bytes, c.version, c.swap, &consumed))
             {
-                EXPECT_EQ(log.Count(), 1u);
+                // One error, or none for a blob whose sizes outrun the data.
+                if (IsTypeTreeBlobFormat(c.version))
+                    EXPECT_LE(log.Count(), 1u);
+                else
+                    EXPECT_EQ(log.Count(), 1u);
                 continue;
             }
             ASSERT_LE(consumed, bytes.size());
