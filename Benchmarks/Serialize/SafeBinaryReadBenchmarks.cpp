@@ -171,12 +171,94 @@ void BM_SafeRead_Converted(benchmark::State& state)
     ReadTolerantly<float>(state, kConverted);
 }
 
+// One array of N "int" values, read by the streamed reader and tolerantly:
+// the tolerant reader positions the elements by arithmetic after one lookup.
+struct IntArray
+{
+    const TypeRecord* GetType() const { return &s_WideRecord; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(values, "values");
+    }
+    dynamic_array<int32_t> values;
+};
+
+struct ArrayFixture
+{
+    TypeTree tree;
+    dynamic_array<uint8_t> bytes{kMemDefault};
+    explicit ArrayFixture(int count)
+    {
+        IntArray object;
+        for (int i = 0; i < count; ++i)
+            object.values.push_back(i);
+        TypeTreeGenerator generator(0, tree);
+        generator.TransferRoot(object);
+        MemoryCacheWriter sink(bytes);
+        StreamedBinaryWriter writer(0);
+        writer.GetCachedWriter().InitWrite(sink);
+        object.Transfer(writer);
+        writer.GetCachedWriter().CompleteWriting();
+    }
+};
+
+ArrayFixture& GetArrayFixture(int count)
+{
+    static std::vector<std::pair<int, ArrayFixture*>> fixtures;
+    for (auto& entry : fixtures)
+    {
+        if (entry.first == count)
+            return *entry.second;
+    }
+    fixtures.emplace_back(count, new ArrayFixture(count));
+    return *fixtures.back().second;
+}
+
+void BM_StreamedRead_IntArray(benchmark::State& state)
+{
+    int count = static_cast<int>(state.range(0));
+    ArrayFixture& fixture = GetArrayFixture(count);
+    IntArray object;
+    MemoryCacheReader source(fixture.bytes);
+    for (auto _ : state)
+    {
+        StreamedBinaryReader reader(0, kMemDefault);
+        reader.GetCachedReader().InitRead(source, 0, fixture.bytes.size());
+        object.Transfer(reader);
+        reader.GetCachedReader().End();
+        benchmark::DoNotOptimize(object.values.data());
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+void BM_SafeRead_IntArray(benchmark::State& state)
+{
+    int count = static_cast<int>(state.range(0));
+    ArrayFixture& fixture = GetArrayFixture(count);
+    IntArray object;
+    MemoryCacheReader source(fixture.bytes);
+    for (auto _ : state)
+    {
+        SafeBinaryReader reader(0, kMemDefault);
+        reader.Init(fixture.tree, source, 0, fixture.bytes.size());
+        reader.TransferRoot(object);
+        reader.End();
+        benchmark::DoNotOptimize(object.values.data());
+    }
+    if (object.values.size() != static_cast<size_t>(count) || object.values[count - 1] != count - 1)
+        state.SkipWithError("the array was not read");
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
 #define DOROD_FIELD_COUNTS RangeMultiplier(10)->Range(10, 100000)
 BENCHMARK(BM_StreamedRead)->DOROD_FIELD_COUNTS;
 BENCHMARK(BM_SafeRead_InOrder)->DOROD_FIELD_COUNTS;
 BENCHMARK(BM_SafeRead_Reversed)->DOROD_FIELD_COUNTS;
 BENCHMARK(BM_SafeRead_Renamed)->DOROD_FIELD_COUNTS;
 BENCHMARK(BM_SafeRead_Converted)->DOROD_FIELD_COUNTS;
+BENCHMARK(BM_StreamedRead_IntArray)->DOROD_FIELD_COUNTS;
+BENCHMARK(BM_SafeRead_IntArray)->DOROD_FIELD_COUNTS;
 } // namespace
 
 int main(int argc, char** argv)

@@ -295,6 +295,34 @@ private:
     {
         TransferField(element, "data");
     }
+    // The elements of the open array when they are stored exactly as the
+    // class holds them, at a fixed size: positioned by arithmetic, with one
+    // lookup for the whole array. False when they need a lookup each (the
+    // element count is then started again for them).
+    template<class C>
+    bool ReadFixedSizeElements(C& data)
+    {
+        typedef std::remove_reference_t<decltype(*data.begin())> Element;
+        ConversionFunction conversion = nullptr;
+        int result = BeginTransfer("data", SerializeBasicType<Element>::GetTypeString(), &conversion, false);
+        if (result == 2)
+        {
+            const int64_t start = CurrentEntry().bytePosition;
+            const int64_t stride = CurrentEntry().type.GetNode().m_ByteSize;
+            EndTransfer();
+            int64_t position = start;
+            for (Element& element : data)
+            {
+                ReadValue(element, position);
+                position += stride;
+            }
+            return true;
+        }
+        if (result != 0)
+            EndTransfer();
+        m_ArrayPositionStack.back() = ArrayEntry{0, 0x7FFFFFFF, -1};
+        return false;
+    }
 
     MemLabel m_MemLabel;
     CachedReader m_Cache;
@@ -327,6 +355,14 @@ void SafeBinaryReader::TransferSTLStyleArray(dynamic_array<T, A>& data)
         data.resize_initialized(static_cast<size_t>(size));
     if (data.size() == static_cast<size_t>(size) && size != 0)
     {
+        if constexpr (kIsSerializeBasicType<T>)
+        {
+            if (ReadFixedSizeElements(data))
+            {
+                EndArrayTransfer();
+                return;
+            }
+        }
         for (T& element : data)
             TransferElement(element);
     }
@@ -351,6 +387,14 @@ void SafeBinaryReader::TransferSTLStyleContainer(C& data)
     {
         data.clear();
         data.resize(static_cast<size_t>(size));
+        if constexpr (kIsSerializeBasicType<Element> && std::is_same_v<decltype(*data.begin()), Element&>)
+        {
+            if (size != 0 && ReadFixedSizeElements(data))
+            {
+                EndArrayTransfer();
+                return;
+            }
+        }
         for (Element& element : data)
             TransferElement(element);
     }

@@ -243,3 +243,76 @@ TEST(SafeBinaryReader, SkippingAHostileCountStopsAtTheEndOfTheObject)
         EXPECT_TRUE(log.Contains(LogType_Error, "[Position out of bounds!]"));
     }
 }
+
+namespace
+{
+struct StoredArrays
+{
+    const TypeRecord* GetType() const { return &s_Record; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(shorts);
+        TRANSFER(words);
+        TRANSFER(bytes);
+    }
+    dynamic_array<int16_t> shorts;
+    std::vector<int32_t> words;
+    dynamic_array<uint8_t> bytes;
+    static TypeRecord s_Record;
+};
+TypeRecord StoredArrays::s_Record;
+
+// "shorts" widened to int (a conversion for each element), the other two
+// read as stored (positioned by arithmetic).
+struct CurrentArrays
+{
+    const TypeRecord* GetType() const { return &StoredArrays::s_Record; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(shorts);
+        TRANSFER(words);
+        TRANSFER(bytes);
+    }
+    std::vector<int32_t> shorts;
+    dynamic_array<int32_t> words;
+    std::vector<uint8_t> bytes;
+};
+} // namespace
+
+TEST(SafeBinaryReader, ArraysOfBasicValuesReadEveryElementInPlace)
+{
+    StoredArrays::s_Record.className = "Arrays";
+    StoredArrays shape;
+    TypeTree tree;
+    TypeTreeGenerator generator(0, tree);
+    generator.TransferRoot(shape);
+
+    // {-2, 7} as SInt16, {1, 256, -1} as int, {9, 8, 7, 6} as UInt8.
+    const std::vector<uint8_t> little = {0x02, 0x00, 0x00, 0x00, 0xFE, 0xFF, 0x07, 0x00, 0x03, 0x00, 0x00,
+                                         0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0xFF, 0xFF,
+                                         0xFF, 0xFF, 0x04, 0x00, 0x00, 0x00, 0x09, 0x08, 0x07, 0x06};
+    const std::vector<uint8_t> big = {0x00, 0x00, 0x00, 0x02, 0xFF, 0xFE, 0x00, 0x07, 0x00, 0x00, 0x00,
+                                      0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x01, 0x00, 0xFF, 0xFF,
+                                      0xFF, 0xFF, 0x00, 0x00, 0x00, 0x04, 0x09, 0x08, 0x07, 0x06};
+    struct Case
+    {
+        const std::vector<uint8_t>* data;
+        uint32_t flags;
+    };
+    for (const Case& c : {Case{&little, 0u}, Case{&big, static_cast<uint32_t>(kSwapEndianess)}})
+    {
+        SCOPED_TRACE(c.flags);
+        LogCapture log;
+        CurrentArrays current;
+        ReadSafe(current, tree, *c.data, c.flags);
+        EXPECT_EQ(current.shorts, (std::vector<int32_t>{-2, 7}));
+        ASSERT_EQ(current.words.size(), 3u);
+        EXPECT_EQ(current.words[0], 1);
+        EXPECT_EQ(current.words[1], 256);
+        EXPECT_EQ(current.words[2], -1);
+        EXPECT_EQ(current.bytes, (std::vector<uint8_t>{9, 8, 7, 6}));
+        EXPECT_EQ(log.Count(), 0u);
+    }
+}
