@@ -13,6 +13,15 @@ uint8_t s_NoBlock[1];
 
 // The mode of the corruption message: an error with its place.
 const int32_t kCorruptionLogMode = 0x8011;
+
+core::string CorruptionMessage(const CacheReaderBase* source)
+{
+    core::string message("The file '");
+    if (source != nullptr)
+        message += source->GetPathName();
+    message += "' is corrupted! Remove it and launch dorod again!\n[Position out of bounds!]";
+    return message;
+}
 } // namespace
 
 CachedReader::CachedReader()
@@ -70,11 +79,7 @@ void CachedReader::ReportCorruption()
 {
     if (m_OutOfBoundsError)
         return;
-    core::string message("The file '");
-    if (m_Cacher != nullptr)
-        message += m_Cacher->GetPathName();
-    message += "' is corrupted! Remove it and launch dorod again!\n[Position out of bounds!]";
-    LogString(message.c_str(), __FILE__, __LINE__, kCorruptionLogMode);
+    LogString(CorruptionMessage(m_Cacher).c_str(), __FILE__, __LINE__, kCorruptionLogMode);
     m_OutOfBoundsError = true;
 }
 
@@ -125,9 +130,7 @@ void CachedReader::CheckBounds(uint64_t position, uint64_t count)
     bool beforeRange = position < m_MinimumPosition;
     if (!pastFile && !pastRange && !beforeRange)
         return;
-    core::string message("The file '");
-    message += m_Cacher->GetPathName();
-    message += "' is corrupted! Remove it and launch dorod again!\n[Position out of bounds!]";
+    const core::string message = CorruptionMessage(m_Cacher);
     for (bool violated : {pastFile, pastRange, beforeRange})
     {
         if (violated)

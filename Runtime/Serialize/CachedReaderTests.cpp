@@ -39,22 +39,37 @@ bool MatchesPattern(const std::vector<uint8_t>& read, size_t from)
 
 TEST(CachedReader, ReadsAcrossBlocksAndBypassesWholeBlocks)
 {
+    // Counts the bytes that reach the destination without the blocks.
+    struct CountingSource : MemoryCacheReader
+    {
+        using MemoryCacheReader::MemoryCacheReader;
+        void DirectRead(void* destination, uint64_t position, size_t count) override
+        {
+            directBytes += count;
+            MemoryCacheReader::DirectRead(destination, position, count);
+        }
+        size_t directBytes = 0;
+    };
     struct Case
     {
         uint64_t start;
         size_t count;
+        size_t directBytes;
     };
-    // 4 bytes before a block end into the next; 3 blocks and 100 bytes from
-    // a boundary; a large read from inside a block.
-    for (Case c : {Case{252, 10}, Case{256, 3 * 256 + 100}, Case{10, 1500}})
+    // 4 bytes before a block end into the next (no whole block); 3 blocks
+    // and 100 bytes from a boundary (the 3 blocks direct); 1500 bytes from
+    // offset 10 (246 to the boundary, 4 whole blocks direct, 230 left).
+    for (Case c : {Case{252, 10, 0}, Case{256, 3 * 256 + 100, 3 * 256}, Case{10, 1500, 4 * 256}})
     {
         Stream stream(2000);
+        CountingSource source(stream.bytes);
         CachedReader reader;
-        reader.InitRead(stream.source, 0, 2000);
+        reader.InitRead(source, 0, 2000);
         reader.SetAbsolutePosition(c.start);
         std::vector<uint8_t> read(c.count);
         reader.Read(read.data(), c.count);
         EXPECT_TRUE(MatchesPattern(read, c.start)) << c.start;
+        EXPECT_EQ(source.directBytes, c.directBytes) << c.start;
         EXPECT_EQ(reader.GetAbsolutePosition(), c.start + c.count);
         EXPECT_FALSE(reader.HasOutOfBoundsError());
     }

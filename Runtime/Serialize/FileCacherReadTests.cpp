@@ -245,3 +245,30 @@ TEST(FileCacherRead, MissingFileHasNoBytesAndNoAddress)
     EXPECT_EQ(value, 0u);
     EXPECT_TRUE(reader.HasOutOfBoundsError());
 }
+
+// The slots: with both free a block goes into the second; with read-ahead
+// the next block is already on its way into the first when the cursor
+// asks for it, and the block before stays in the second.
+TEST(FileCacherRead, ReadAheadFillsTheOtherSlot)
+{
+    for (bool readAhead : {false, true})
+    {
+        CacherFixture fixture(4 * kBlock, true);
+        FileCacherRead cacher(kMemSerialization, fixture.Path().c_str(), kBlock, readAhead);
+        uint8_t* start = nullptr;
+        uint8_t* end = nullptr;
+        cacher.LockBlock(0, &start, &end);
+        ASSERT_NE(start, nullptr);
+        EXPECT_EQ(end - start, static_cast<ptrdiff_t>(kBlock));
+        cacher.UnlockBlock(0);
+        EXPECT_EQ(cacher.FindOrLoadBlock(0), 1) << readAhead;
+        EXPECT_EQ(cacher.FindOrLoadBlock(1), readAhead ? 0 : 1) << readAhead;
+        // Still there with read-ahead; without, read back into the second
+        // slot, which block 1 had taken.
+        EXPECT_EQ(cacher.FindOrLoadBlock(0), 1) << readAhead;
+        cacher.LockBlock(1, &start, &end);
+        ASSERT_NE(start, nullptr);
+        EXPECT_TRUE(MatchesPattern(std::vector<uint8_t>(start, end), kBlock)) << readAhead;
+        cacher.UnlockBlock(1);
+    }
+}
