@@ -882,30 +882,29 @@ void PathNamePersistentManager::LoadRemainingPreallocatedObjects()
         }
         if (entries.empty())
             return;
+        std::vector<InstanceID> ids;
+        ids.reserve(entries.size());
+        for (const InstanceIDRemapper::Entry& entry : entries)
+            ids.push_back(entry.instanceID);
         m_Remapper.ResolveAndSort(entries.data(), entries.size(), true);
-        bool progressed = false;
         for (const InstanceIDRemapper::Entry& entry : entries)
         {
-            if (entry.instanceID == kInstanceIDNone)
-                continue;
-            LoadObjectFromFile(entry.instanceID, entry.fileObject, nullptr, true);
-            progressed = true;
+            if (entry.instanceID != kInstanceIDNone)
+                LoadObjectFromFile(entry.instanceID, entry.fileObject, nullptr, true);
         }
-        if (!progressed)
+        // An entry that is still unread can never be read: its ID maps to no
+        // file object any more, or its file is gone or destroyed the object.
+        // Mark it read so the loop ends; it integrates with its produced
+        // state.
+        ScopedMutexLock queueLock(m_LoadingQueueMutex);
+        for (InstanceID id : ids)
         {
-            // Entries whose IDs map to no file can never be read: mark them
-            // started so the loop ends; they integrate with their produced
-            // state.
-            ScopedMutexLock queueLock(m_LoadingQueueMutex);
-            for (auto& pair : m_LoadingQueue)
+            auto found = m_LoadingQueue.find(id);
+            if (found != m_LoadingQueue.end() && found->second.readStarted == 0)
             {
-                if (pair.second.readStarted == 0)
-                {
-                    pair.second.readStarted = 1;
-                    pair.second.ready = 1;
-                }
+                found->second.readStarted = 1;
+                found->second.ready = 1;
             }
-            return;
         }
     }
 }

@@ -327,6 +327,23 @@ TEST_F(PersistentManagerTest, DestroyedObjectIsNotLoadedFromItsFileAgain)
     EXPECT_TRUE(m_Manager->IsStreamLoaded(path.c_str()));
 }
 
+// An object that was only preallocated and whose file object is destroyed
+// before it is read cannot be read any more: integration ends all the same and
+// hands it over in its produced state.
+TEST_F(PersistentManagerTest, PreallocatedObjectWhoseFileObjectIsGoneStillIntegrates)
+{
+    const std::string path = Write("assets", GameObjects({1, 2}));
+    const InstanceID id = m_Manager->GetInstanceIDFromPath(path.c_str(), 2);
+    Object* preallocated = m_Manager->PreallocateObject(id);
+    ASSERT_NE(preallocated, nullptr);
+    m_Manager->MarkObjectUnloaded(id);
+    m_Manager->IntegratePendingObjects();
+    EXPECT_EQ(m_Manager->GetLoadingQueueSize(), 0u);
+    EXPECT_EQ(FindObjectInRegistry(id), preallocated);
+    EXPECT_STREQ(static_cast<GameObject*>(preallocated)->GetName(), "");
+    m_Destroy.push_back(id);
+}
+
 // A game object's component reference is dereferenced while it is read: the
 // nested load is refused with the recursion message and the read goes on.
 TEST_F(PersistentManagerTest, DereferenceDuringAReadIsRefused)
