@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <set>
 #include <thread>
 #include <unistd.h>
 
@@ -325,6 +326,33 @@ TEST_F(PersistentManagerTest, DestroyedObjectIsNotLoadedFromItsFileAgain)
     // The stream with a destroyed object stays loaded.
     EXPECT_EQ(m_Manager->UnloadUnusedStreams(), 0);
     EXPECT_TRUE(m_Manager->IsStreamLoaded(path.c_str()));
+}
+
+// Only the registered objects of a file count as loaded; forgetting the file's
+// IDs unbinds them, so naming the same object again gives a new, higher ID.
+TEST_F(PersistentManagerTest, LoadedIDsOfAFileAndForgettingThem)
+{
+    const std::string path = Write("bundle", GameObjects({1, 2, 3}));
+    const std::string other = Write("other", GameObjects({2}));
+    const InstanceID first = m_Manager->GetInstanceIDFromPath(path.c_str(), 1);
+    const InstanceID second = m_Manager->GetInstanceIDFromPath(path.c_str(), 2);
+    const InstanceID elsewhere = m_Manager->GetInstanceIDFromPath(other.c_str(), 2);
+    ASSERT_NE(Load(second), nullptr);
+    ASSERT_NE(Load(elsewhere), nullptr);
+    std::set<InstanceID> loaded;
+    m_Manager->GetLoadedInstanceIDsAtPath(path.c_str(), loaded);
+    EXPECT_EQ(loaded, (std::set<InstanceID>{second}));
+    loaded.clear();
+    m_Manager->GetLoadedInstanceIDsAtPath((m_Folder + "/never").c_str(), loaded);
+    EXPECT_TRUE(loaded.empty());
+    EXPECT_FALSE(m_Manager->ForgetFileInstanceIDs((m_Folder + "/never").c_str()));
+    EXPECT_FALSE(m_Manager->IsStreamLoaded((m_Folder + "/never").c_str()));
+
+    EXPECT_TRUE(m_Manager->ForgetFileInstanceIDs(path.c_str()));
+    const InstanceID again = m_Manager->GetInstanceIDFromPath(path.c_str(), 1);
+    EXPECT_GT(again, elsewhere);
+    EXPECT_NE(again, first);
+    EXPECT_EQ(m_Manager->GetInstanceIDFromPath(other.c_str(), 2), elsewhere);
 }
 
 // An object that was only preallocated and whose file object is destroyed
