@@ -425,8 +425,10 @@ void PathNamePersistentManager::UnloadStream(const char* path, bool releaseDestr
     ReleaseStream(index, releaseDestroyedList);
     m_GlobalToLocal[static_cast<size_t>(index)].clear();
     m_LocalToGlobal[static_cast<size_t>(index)].clear();
+    // The set holds the path as the external stream was loaded under, which
+    // may differ in case from the form that first took the file index.
     ScopedMutexLock setLock(m_ExternalSetMutex);
-    m_ExternalStreams.erase(m_Paths[static_cast<size_t>(index)]);
+    m_ExternalStreams.erase(path);
 }
 
 int PathNamePersistentManager::UnloadUnusedStreams()

@@ -434,6 +434,15 @@ TEST_F(PersistentManagerTest, ExternalStreamsStayUntilUnloaded)
     EXPECT_TRUE(m_Manager->IsStreamLoaded("archive:/CAB-1/CAB-1"));
     m_Manager->UnloadStream("archive:/CAB-1/CAB-1");
     EXPECT_FALSE(m_Manager->IsExternalStream("archive:/CAB-1/CAB-1"));
+
+    // A path that took its file index first in another case (named by some
+    // file) still leaves the set when its external stream is unloaded.
+    EXPECT_EQ(m_Manager->InsertPathName("archive:/cab-2/cab-2", true), m_Manager->InsertPathName("archive:/CAB-2/CAB-2", true));
+    ASSERT_TRUE(m_Manager->LoadExternalStream("archive:/CAB-2/CAB-2", physical.c_str(), 0x100));
+    EXPECT_TRUE(m_Manager->IsExternalStream("archive:/CAB-2/CAB-2"));
+    m_Manager->UnloadStream("archive:/CAB-2/CAB-2");
+    EXPECT_FALSE(m_Manager->IsStreamLoaded("archive:/CAB-2/CAB-2"));
+    EXPECT_FALSE(m_Manager->IsExternalStream("archive:/CAB-2/CAB-2"));
 }
 
 // The built-in resource file, named in any mixture of case, opens without the
