@@ -437,7 +437,8 @@ TEST_F(PersistentManagerTest, ExternalStreamsStayUntilUnloaded)
 
     // A path that took its file index first in another case (named by some
     // file) still leaves the set when its external stream is unloaded.
-    EXPECT_EQ(m_Manager->InsertPathName("archive:/cab-2/cab-2", true), m_Manager->InsertPathName("archive:/CAB-2/CAB-2", true));
+    const int index = m_Manager->InsertPathName("archive:/cab-2/cab-2", true);
+    EXPECT_EQ(m_Manager->InsertPathName("archive:/CAB-2/CAB-2", false), index);
     ASSERT_TRUE(m_Manager->LoadExternalStream("archive:/CAB-2/CAB-2", physical.c_str(), 0x100));
     EXPECT_TRUE(m_Manager->IsExternalStream("archive:/CAB-2/CAB-2"));
     m_Manager->UnloadStream("archive:/CAB-2/CAB-2");
