@@ -84,15 +84,14 @@ void InstanceIDRemapper::CollectLoadedIDsOfFile(int32_t serializedFileIndex, std
     FileObjectIdentifier low;
     low.serializedFileIndex = serializedFileIndex;
     low.pathID = std::numeric_limits<int64_t>::min();
+    LockObjectRegistry();
     for (auto i = m_FileObjectToID.lower_bound(low);
          i != m_FileObjectToID.end() && i->first.serializedFileIndex == serializedFileIndex; ++i)
     {
-        LockObjectRegistry();
-        const bool loaded = FindObjectInRegistry(i->second) != nullptr;
-        UnlockObjectRegistry();
-        if (loaded)
+        if (FindObjectInRegistry(i->second) != nullptr)
             ids.insert(i->second);
     }
+    UnlockObjectRegistry();
 }
 
 void InstanceIDRemapper::ResolveAndSort(Entry* entries, size_t count, bool sort) const

@@ -309,11 +309,10 @@ bool PathNamePersistentManager::OpenStream(int fileIndex, StreamEntry& stream)
         LogError(Format("The serialized file '%s' lies outside the data folder and is not opened.", path.c_str()));
         return false;
     }
+    // A missing file is no error here: the caller sees no file and reports
+    // it in its own words.
     if (!FileExists(physical))
-    {
-        LogError(Format("The serialized file '%s' does not exist.", physical.c_str()));
         return false;
-    }
     const uint32_t flags = IsBuiltinResourcePath(path) ? kSerializedFileBuiltinResourcesFlag : 0;
     SerializedFile* file = new SerializedFile(kMemSerialization);
     // The resource files beside it are read whole now; "resS" is read later
@@ -426,8 +425,10 @@ void PathNamePersistentManager::UnloadStream(const char* path, bool releaseDestr
     ReleaseStream(index, releaseDestroyedList);
     m_GlobalToLocal[static_cast<size_t>(index)].clear();
     m_LocalToGlobal[static_cast<size_t>(index)].clear();
+    // The set holds the path as the external stream was loaded under, which
+    // may differ in case from the form that first took the file index.
     ScopedMutexLock setLock(m_ExternalSetMutex);
-    m_ExternalStreams.erase(m_Paths[static_cast<size_t>(index)]);
+    m_ExternalStreams.erase(path);
 }
 
 int PathNamePersistentManager::UnloadUnusedStreams()
@@ -882,30 +883,29 @@ void PathNamePersistentManager::LoadRemainingPreallocatedObjects()
         }
         if (entries.empty())
             return;
+        std::vector<InstanceID> ids;
+        ids.reserve(entries.size());
+        for (const InstanceIDRemapper::Entry& entry : entries)
+            ids.push_back(entry.instanceID);
         m_Remapper.ResolveAndSort(entries.data(), entries.size(), true);
-        bool progressed = false;
         for (const InstanceIDRemapper::Entry& entry : entries)
         {
-            if (entry.instanceID == kInstanceIDNone)
-                continue;
-            LoadObjectFromFile(entry.instanceID, entry.fileObject, nullptr, true);
-            progressed = true;
+            if (entry.instanceID != kInstanceIDNone)
+                LoadObjectFromFile(entry.instanceID, entry.fileObject, nullptr, true);
         }
-        if (!progressed)
+        // An entry that is still unread can never be read: its ID maps to no
+        // file object any more, or its file is gone or destroyed the object.
+        // Mark it read so the loop ends; it integrates with its produced
+        // state.
+        ScopedMutexLock queueLock(m_LoadingQueueMutex);
+        for (InstanceID id : ids)
         {
-            // Entries whose IDs map to no file can never be read: mark them
-            // started so the loop ends; they integrate with their produced
-            // state.
-            ScopedMutexLock queueLock(m_LoadingQueueMutex);
-            for (auto& pair : m_LoadingQueue)
+            auto found = m_LoadingQueue.find(id);
+            if (found != m_LoadingQueue.end() && found->second.readStarted == 0)
             {
-                if (pair.second.readStarted == 0)
-                {
-                    pair.second.readStarted = 1;
-                    pair.second.ready = 1;
-                }
+                found->second.readStarted = 1;
+                found->second.ready = 1;
             }
-            return;
         }
     }
 }
