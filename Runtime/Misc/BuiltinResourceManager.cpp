@@ -236,6 +236,8 @@ void CreateBuiltinResourceManager(void*)
         return;
     void* memory = MemoryAllocate(sizeof(BuiltinResourceManager), alignof(BuiltinResourceManager), kMemResource,
                                   kAllocateOptionNone, __FILE__, __LINE__);
+    if (memory == nullptr)
+        return;
     g_BuiltinResourceManager = new (memory) BuiltinResourceManager();
 }
 
