@@ -9,7 +9,6 @@ namespace
 {
 RuntimeLifetimeStatic<AdsIdHandler> s_AdsIdHandler("", "", kRuntimeLifetimeCreateAtInitialize, 0, kMemManager, 16);
 AdvertisingIdentifierFetcher s_Fetcher = nullptr;
-
 } // namespace
 
 void SetAdvertisingIdentifierFetcher(AdvertisingIdentifierFetcher fetcher)
