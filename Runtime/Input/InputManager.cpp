@@ -6,6 +6,7 @@
 #include "Runtime/Input/InputPlatform.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Utilities/HashFunctions.h"
 #include "Runtime/Utilities/RuntimeLifetimeStatic.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -19,23 +20,6 @@ DOROD_IMPLEMENT_OBJECT(InputManager)
 
 namespace
 {
-// FNV-1a, 32 bits, over the name's bytes.
-uint32_t HashAxisName(const core::string& name)
-{
-    uint32_t hash = 2166136261u;
-    for (size_t i = 0; i < name.size(); ++i)
-        hash = (hash ^ static_cast<uint8_t>(name[i])) * 16777619u;
-    return hash;
-}
-
-uint32_t HashAxisName(const char* name)
-{
-    uint32_t hash = 2166136261u;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p != 0; ++p)
-        hash = (hash ^ *p) * 16777619u;
-    return hash;
-}
-
 // The key-name table: a name for every code that has one, and the names in
 // byte order for the lookup by name.
 struct KeyNameEntry
@@ -204,7 +188,7 @@ const float kDefaultDeadZone = 0.001f;
 
 InputAxis::InputAxis()
     : m_Name(kMemInput)
-    , m_NameHash(HashAxisName(""))
+    , m_NameHash(FNV1aHash32(""))
     , m_DescriptiveName(kMemInput)
     , m_DescriptiveNegativeName(kMemInput)
     , m_PositiveButton(0)
@@ -232,7 +216,7 @@ InputAxis::InputAxis(const char* name) : InputAxis()
 void InputAxis::SetName(const char* name)
 {
     m_Name = name;
-    m_NameHash = HashAxisName(m_Name);
+    m_NameHash = FNV1aHash32(m_Name.c_str());
 }
 
 template<class TransferFunction>
@@ -240,7 +224,7 @@ void InputAxis::Transfer(TransferFunction& transfer)
 {
     TRANSFER(m_Name);
     if constexpr (TransferFunction::IsReading())
-        m_NameHash = HashAxisName(m_Name);
+        m_NameHash = FNV1aHash32(m_Name.c_str());
     transfer.Transfer(m_DescriptiveName, "descriptiveName");
     transfer.Transfer(m_DescriptiveNegativeName, "descriptiveNegativeName");
     TransferKey(transfer, m_NegativeButton, "negativeButton");
@@ -506,7 +490,7 @@ void InputManager::ResetInput()
 
 float InputManager::GetAxis(const char* name) const
 {
-    const uint32_t hash = HashAxisName(name);
+    const uint32_t hash = FNV1aHash32(name);
     float result = 0.0f;
     for (const InputAxis& axis : m_Axes)
     {
@@ -518,7 +502,7 @@ float InputManager::GetAxis(const char* name) const
 
 float InputManager::GetAxisRaw(const char* name) const
 {
-    const uint32_t hash = HashAxisName(name);
+    const uint32_t hash = FNV1aHash32(name);
     float result = 0.0f;
     for (const InputAxis& axis : m_Axes)
     {
@@ -533,7 +517,7 @@ float InputManager::GetAxisRaw(const char* name) const
 
 bool InputManager::GetButtonDown(const char* name) const
 {
-    const uint32_t hash = HashAxisName(name);
+    const uint32_t hash = FNV1aHash32(name);
     for (const InputAxis& axis : m_Axes)
     {
         if (axis.m_Type != kAxisKeyOrButton || axis.m_NameHash != hash || !(axis.m_Name == name))

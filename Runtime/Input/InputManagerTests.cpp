@@ -273,11 +273,8 @@ TEST_F(InputManagerTest, ReadsStoredAxesAndRepairsTheirDeadZones)
     EXPECT_EQ(axes[0].m_AltPositiveButton, 350 + 2 * 20 + 4);
     EXPECT_EQ(axes[0].m_AltNegativeButton, 0);
     EXPECT_EQ(axes[0].m_Sensitivity, 4.0f);
-    // FNV-1a of "Steer", worked out from the published offset and prime.
-    uint32_t hash = 2166136261u;
-    for (char c : std::string("Steer"))
-        hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
-    EXPECT_EQ(axes[0].GetNameHash(), hash);
+    // FNV-1a (32 bits) of "Steer", worked out apart from the engine.
+    EXPECT_EQ(axes[0].GetNameHash(), 0xbb378916u);
     // A name outside the table is key 0: never fires, and writes back empty.
     EXPECT_EQ(axes[1].m_PositiveButton, 0);
     m_Input->SetKeyState(0, true);

@@ -9,19 +9,6 @@ namespace
 {
 RuntimeLifetimeStatic<AdsIdHandler> s_AdsIdHandler("", "", kRuntimeLifetimeCreateAtInitialize, 0, kMemManager, 16);
 AdvertisingIdentifierFetcher s_Fetcher = nullptr;
-
-// Locks for the scope.
-class ScopedLock
-{
-public:
-    explicit ScopedLock(Mutex& mutex) : m_Mutex(mutex) { m_Mutex.Lock(); }
-    ~ScopedLock() { m_Mutex.Unlock(); }
-    ScopedLock(const ScopedLock&) = delete;
-    ScopedLock& operator=(const ScopedLock&) = delete;
-
-private:
-    Mutex& m_Mutex;
-};
 } // namespace
 
 void SetAdvertisingIdentifierFetcher(AdvertisingIdentifierFetcher fetcher)
@@ -57,7 +44,7 @@ AdsIdHandler::~AdsIdHandler()
 void AdsIdHandler::RequestAdsId(IAdsIdListener* listener)
 {
     {
-        ScopedLock lock(m_Lock);
+        ScopedMutexLock lock(m_Lock);
         void* memory =
             MemoryAllocate(sizeof(ListenerNode), 16, kMemDefault, kAllocateOptionNone, __FILE__, __LINE__);
         if (memory != nullptr)
@@ -78,7 +65,7 @@ void AdsIdHandler::RequestAdsId(IAdsIdListener* listener)
     m_AdvertisingIdentifier = identifier;
     m_TrackingEnabled = tracking;
 
-    ScopedLock lock(m_Lock);
+    ScopedMutexLock lock(m_Lock);
     // The waiting list is taken off the handler before anyone is answered,
     // so that a listener that requests again from its answer starts a list
     // of its own instead of changing the one being walked.
@@ -96,7 +83,7 @@ void AdsIdHandler::RequestAdsId(IAdsIdListener* listener)
 
 size_t AdsIdHandler::GetWaitingListenerCount() const
 {
-    ScopedLock lock(m_Lock);
+    ScopedMutexLock lock(m_Lock);
     size_t count = 0;
     for (const ListenerNode* node = m_First; node != nullptr; node = node->next)
         ++count;

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <string>
 
 namespace
 {
@@ -127,7 +126,9 @@ int CompareEntry(const char* nameA, const TypeRecord* typeA, const char* nameB, 
 
 void LogNotLoaded(const char* name)
 {
-    const std::string message = std::string("The resource ") + name + " could not be loaded from the resource file!";
+    core::string message("The resource ", kMemTempAlloc);
+    message += name;
+    message += " could not be loaded from the resource file!";
     LogString(message.c_str(), __FILE__, __LINE__, kLogModeError);
 }
 } // namespace
@@ -235,6 +236,8 @@ void CreateBuiltinResourceManager(void*)
         return;
     void* memory = MemoryAllocate(sizeof(BuiltinResourceManager), alignof(BuiltinResourceManager), kMemResource,
                                   kAllocateOptionNone, __FILE__, __LINE__);
+    if (memory == nullptr)
+        return;
     g_BuiltinResourceManager = new (memory) BuiltinResourceManager();
 }
 

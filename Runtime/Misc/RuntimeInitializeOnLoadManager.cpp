@@ -6,8 +6,7 @@
 #include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Log.h"
-
-#include <string>
+#include "Runtime/Utilities/StringFormat.h"
 
 DOROD_IMPLEMENT_OBJECT(RuntimeInitializeOnLoadManager)
 
@@ -21,9 +20,22 @@ bool IsValidIndex(const dynamic_array<T>& array, int32_t index)
     return index >= 0 && static_cast<size_t>(index) < array.size();
 }
 
-void Warn(const std::string& message)
+void Warn(const core::string& message)
 {
     LogString(message.c_str(), __FILE__, __LINE__, kLogModeWarning);
+}
+
+// "Skipping start-up method 'Class.Method': reason".
+void WarnSkipped(const RuntimeInitializeOnLoadManager::ClassInfo& classInfo,
+                 const RuntimeInitializeOnLoadManager::ClassMethodInfo& method, const char* reason)
+{
+    core::string message("Skipping start-up method '", kMemTempAlloc);
+    message += classInfo.m_ClassName.c_str();
+    message += ".";
+    message += method.m_MethodName.c_str();
+    message += "': ";
+    message += reason;
+    Warn(message);
 }
 } // namespace
 
@@ -83,22 +95,23 @@ void RuntimeInitializeOnLoadManager::ExecuteMethods(const dynamic_array<int32_t>
         // skips the entry instead of reading beyond an array.
         if (!IsValidIndex(m_ClassMethodInfos, index))
         {
-            Warn("Skipping a start-up method: method index " + std::to_string(index) + " is out of range");
+            Warn(Format("Skipping a start-up method: method index %d is out of range", index));
             continue;
         }
         const ClassMethodInfo& method = m_ClassMethodInfos[index];
         if (!IsValidIndex(m_ClassInfos, method.m_ClassIndex))
         {
-            Warn("Skipping start-up method '" + std::string(method.m_MethodName.c_str()) + "': class index " +
-                 std::to_string(method.m_ClassIndex) + " is out of range");
+            core::string message("Skipping start-up method '", kMemTempAlloc);
+            message += method.m_MethodName.c_str();
+            message += Format("': class index %d is out of range", method.m_ClassIndex);
+            Warn(message);
             continue;
         }
         const ClassInfo& classInfo = m_ClassInfos[method.m_ClassIndex];
         if (!IsValidIndex(m_AssemblyNames, classInfo.m_AssemblyNameIndex) ||
             !IsValidIndex(m_NamespaceNames, classInfo.m_NamespaceIndex))
         {
-            Warn("Skipping start-up method '" + std::string(classInfo.m_ClassName.c_str()) + "." +
-                 method.m_MethodName.c_str() + "': its assembly or namespace index is out of range");
+            WarnSkipped(classInfo, method, "its assembly or namespace index is out of range");
             continue;
         }
         if (g_Hooks == nullptr || g_Hooks->findMethod == nullptr || g_Hooks->invokeStatic == nullptr)
@@ -113,8 +126,7 @@ void RuntimeInitializeOnLoadManager::ExecuteMethods(const dynamic_array<int32_t>
         // arguments that are not there.
         if (parameterCount != 0)
         {
-            Warn("Skipping start-up method '" + std::string(classInfo.m_ClassName.c_str()) + "." +
-                 method.m_MethodName.c_str() + "': it takes parameters");
+            WarnSkipped(classInfo, method, "it takes parameters");
             continue;
         }
         g_Hooks->invokeStatic(handle);
