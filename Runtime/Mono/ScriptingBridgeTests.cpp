@@ -327,6 +327,9 @@ TEST_F(ScriptingBridge, AnExceptionThatNoCallerTakesEndsTheProcessWhenFatal)
 {
     SetScriptingExceptionsFatal(true);
     EXPECT_DEATH(ScriptingMethodCall::ScriptingMethodCallOnClass(Probe(), "Throws").Invoke(), "bad 3");
+    // The typed forms without a cell leave the exception untaken as well.
+    EXPECT_DEATH(ScriptingMethodCall::ScriptingMethodCallOnClass(Probe(), "Throws").InvokeInt(), "bad 3");
+    EXPECT_DEATH(ScriptingMethodCall::ScriptingMethodCallOnClass(Probe(), "Throws").InvokeBoolean(), "bad 3");
     // A caller that takes the exception goes on.
     ScriptingExceptionPtr exception = nullptr;
     ScriptingMethodCall call = ScriptingMethodCall::ScriptingMethodCallOnClass(Probe(), "Throws");
