@@ -327,6 +327,9 @@ TEST_F(ScriptingBridge, AnExceptionThatNoCallerTakesEndsTheProcessWhenFatal)
 {
     SetScriptingExceptionsFatal(true);
     EXPECT_DEATH(ScriptingMethodCall::ScriptingMethodCallOnClass(Probe(), "Throws").Invoke(), "bad 3");
+    // The typed forms without a cell leave the exception untaken as well.
+    EXPECT_DEATH(ScriptingMethodCall::ScriptingMethodCallOnClass(Probe(), "Throws").InvokeInt(), "bad 3");
+    EXPECT_DEATH(ScriptingMethodCall::ScriptingMethodCallOnClass(Probe(), "Throws").InvokeBoolean(), "bad 3");
     // A caller that takes the exception goes on.
     ScriptingExceptionPtr exception = nullptr;
     ScriptingMethodCall call = ScriptingMethodCall::ScriptingMethodCallOnClass(Probe(), "Throws");
@@ -381,15 +384,29 @@ TEST_F(ScriptingBridge, LongMessagesAreCutOnACodePointBoundary)
     try
     {
         RaiseArgumentException("%s", ascii.c_str());
+        ADD_FAILURE() << "nothing was raised";
     }
     catch (const vo::ManagedException& e)
     {
         EXPECT_EQ(5119, e.GetException()->message->length);
     }
-    // 5118 ASCII bytes then a two-byte character: the character does not fit
-    // whole in 5119 bytes and is left out instead of split.
-    std::string split(5118, 'b');
-    split += "\xc3\xa9tail";
+    // ASCII bytes then one multi-byte character: a character that does not
+    // fit whole in 5119 bytes is left out instead of split; one that ends on
+    // the last byte is kept.
+    struct Case
+    {
+        size_t asciiBytes;
+        const char* character;
+        size_t expected;
+    };
+    const Case cases[] = {
+        {5118, "\xc3\xa9", 5118},
+        {5117, "\xc3\xa9", 5119},
+        {5117, "\xe2\x82\xac", 5117},
+        {5116, "\xe2\x82\xac", 5119},
+        {5116, "\xf0\x9f\x98\x80", 5116},
+        {5115, "\xf0\x9f\x98\x80", 5119},
+    };
     char buffer[5120];
     auto format = [&](const char* f, ...) {
         va_list args;
@@ -397,8 +414,14 @@ TEST_F(ScriptingBridge, LongMessagesAreCutOnACodePointBoundary)
         FormatScriptingExceptionMessage(buffer, sizeof(buffer), f, args);
         va_end(args);
     };
-    format("%s", split.c_str());
-    EXPECT_EQ(5118u, std::strlen(buffer));
+    for (const Case& c : cases)
+    {
+        std::string text(c.asciiBytes, 'b');
+        text += c.character;
+        text += "tail";
+        format("%s", text.c_str());
+        EXPECT_EQ(c.expected, std::strlen(buffer)) << c.asciiBytes << " ASCII bytes";
+    }
 }
 
 TEST_F(ScriptingBridge, RuntimeInterfaceEdgeCases)

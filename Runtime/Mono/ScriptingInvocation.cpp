@@ -102,22 +102,20 @@ ScriptingObjectPtr ScriptingMethodCall::Invoke(ScriptingExceptionPtr* exception,
     return nullptr;
 }
 
+// The caller's cell (or none) goes to Invoke unchanged, so that an exception
+// no caller takes is still fatal there; Invoke answers null on an exception.
 int32_t ScriptingMethodCall::InvokeInt(ScriptingExceptionPtr* exception)
 {
-    ScriptingExceptionPtr local = nullptr;
-    ScriptingObjectPtr result = Invoke(exception != nullptr ? exception : &local);
-    ScriptingExceptionPtr thrown = exception != nullptr ? *exception : local;
-    if (thrown != nullptr || result == nullptr)
+    ScriptingObjectPtr result = Invoke(exception);
+    if (result == nullptr)
         return 0;
     return *static_cast<int32_t*>(ScriptingObjectUnbox(result));
 }
 
 bool ScriptingMethodCall::InvokeBoolean(ScriptingExceptionPtr* exception)
 {
-    ScriptingExceptionPtr local = nullptr;
-    ScriptingObjectPtr result = Invoke(exception != nullptr ? exception : &local);
-    ScriptingExceptionPtr thrown = exception != nullptr ? *exception : local;
-    return thrown == nullptr && result != nullptr && *static_cast<uint8_t*>(ScriptingObjectUnbox(result)) != 0;
+    ScriptingObjectPtr result = Invoke(exception);
+    return result != nullptr && *static_cast<uint8_t*>(ScriptingObjectUnbox(result)) != 0;
 }
 
 ScriptingStringPtr ScriptingMethodCall::InvokeString(ScriptingExceptionPtr* exception)
@@ -134,12 +132,11 @@ int ScriptingMethodCall::AdjustArgumentCount()
 
 ScriptingObjectPtr ScriptingMethodCall::InvokeIfArgumentsMatch(ScriptingExceptionPtr* exception)
 {
-    ScriptingExceptionPtr local = nullptr;
-    ScriptingExceptionPtr* cell = exception != nullptr ? exception : &local;
-    *cell = nullptr;
+    if (exception != nullptr)
+        *exception = nullptr;
     if (m_Method == nullptr || m_Arguments.GetCount() != ScriptingMethodGetParameterCount(m_Method))
         return nullptr;
-    return Invoke(cell, false);
+    return Invoke(exception, false);
 }
 
 void LogScriptingException(ScriptingExceptionPtr exception, int32_t contextInstanceID, const char* prefix,

@@ -54,4 +54,27 @@ TEST(Crc32, TextOfUtf16Units)
     const uint16_t lone[] = {0xD800, 'x'};
     EXPECT_EQ(ZlibCrc("\xEF\xBF\xBDx", 4), ComputeCRC32OfUTF16Text(lone, 2));
     EXPECT_EQ(0u, ComputeCRC32OfUTF16Text(nullptr, 0));
+
+    // Texts longer than the encoder's byte run: the bytes around each refill
+    // are neither lost nor folded twice.
+    std::vector<uint16_t> longAscii;
+    std::string longAsciiBytes;
+    for (int i = 0; i < 600; ++i)
+    {
+        longAscii.push_back(static_cast<uint16_t>('a' + i % 26));
+        longAsciiBytes.push_back(static_cast<char>('a' + i % 26));
+    }
+    EXPECT_EQ(ZlibCrc(longAsciiBytes.data(), longAsciiBytes.size()),
+              ComputeCRC32OfUTF16Text(longAscii.data(), longAscii.size()));
+    std::vector<uint16_t> longWide;
+    std::string longWideBytes;
+    for (int i = 0; i < 300; ++i)
+    {
+        // 'x' then U+00E9: three bytes a pair, so sequences straddle the refills.
+        longWide.push_back('x');
+        longWide.push_back(0x00E9);
+        longWideBytes += "x\xC3\xA9";
+    }
+    EXPECT_EQ(ZlibCrc(longWideBytes.data(), longWideBytes.size()),
+              ComputeCRC32OfUTF16Text(longWide.data(), longWide.size()));
 }
