@@ -309,10 +309,11 @@ bool PathNamePersistentManager::OpenStream(int fileIndex, StreamEntry& stream)
         LogError(Format("The serialized file '%s' lies outside the data folder and is not opened.", path.c_str()));
         return false;
     }
-    // A missing file is no error here: the caller sees no file and reports
-    // it in its own words.
     if (!FileExists(physical))
+    {
+        LogError(Format("The serialized file '%s' does not exist.", physical.c_str()));
         return false;
+    }
     const uint32_t flags = IsBuiltinResourcePath(path) ? kSerializedFileBuiltinResourcesFlag : 0;
     SerializedFile* file = new SerializedFile(kMemSerialization);
     // The resource files beside it are read whole now; "resS" is read later

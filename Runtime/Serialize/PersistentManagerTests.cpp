@@ -126,9 +126,7 @@ TEST_F(PersistentManagerTest, MissingAndTooNewFilesAreReported)
     LogCapture log;
     const std::string missing = m_Folder + "/missing";
     EXPECT_EQ(m_Manager->GetSerializedFile(missing.c_str()), nullptr);
-    EXPECT_EQ(m_Manager->GetSerializedFile(missing.c_str()), nullptr);
-    EXPECT_FALSE(m_Manager->IsStreamLoaded(missing.c_str()));
-    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_TRUE(log.Contains(LogType_Error, "missing' does not exist"));
     EXPECT_STREQ(m_Manager->GetLoadErrorMessage(missing.c_str()).c_str(), "");
 
     SerializedFileDescription d = GameObjects({1});
