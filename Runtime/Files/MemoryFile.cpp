@@ -108,6 +108,9 @@ bool MemoryFile::SetLength(uint64_t length)
 {
     if (m_Data == nullptr || m_Permission == kFilePermissionRead)
         return false;
+    // A length no block list can reach is refused like a write ending there.
+    if (!m_Data->AcceptsWrite(0, length))
+        return false;
     m_Data->SetLength(length);
     return true;
 }

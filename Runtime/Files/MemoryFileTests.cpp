@@ -504,11 +504,18 @@ TEST(MultiBlocksMemoryFileData, WriteAtAHugePositionIsRefused)
               1u);
     EXPECT_EQ(log.Count(), 3u);
 
+    // Setting a length past the largest file is refused the same way, and the
+    // size stays what it was.
+    data->SetLength(limit + 1);
+    EXPECT_EQ(data->Size(), 0u);
+
     MemoryFile file(kMemFile, data.data, kFilePermissionReadWrite);
+    EXPECT_FALSE(file.SetLength(uint64_t(1) << 62));
+    EXPECT_EQ(file.Size(), 0u);
     uint64_t written = 99;
     EXPECT_FALSE(file.WriteAt(uint64_t(1) << 62, 2, "ab", written));
     EXPECT_EQ(written, 0u);
-    EXPECT_EQ(log.Count(), 4u);
+    EXPECT_EQ(log.Count(), 6u);
     // Ordinary writes go on as before.
     EXPECT_TRUE(file.WriteAt(20000, 1, "z", written));
     EXPECT_EQ(written, 1u);

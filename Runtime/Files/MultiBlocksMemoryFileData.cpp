@@ -131,6 +131,10 @@ uint64_t MultiBlocksMemoryFileData::Write(uint64_t position, uint64_t size, cons
 
 void MultiBlocksMemoryFileData::SetLength(uint64_t length)
 {
+    // Past the largest file the block list cannot grow, and the size would no
+    // longer match the blocks.
+    if (!AcceptsWrite(0, length))
+        return;
     ScopedMutexLock lock(m_Mutex);
     const uint64_t lastIndex = length / m_BlockSize;
     ResizeBlockList(lastIndex + 1);
