@@ -13,9 +13,13 @@
 
 namespace BenchmarkRatio
 {
-// engineRound and baselineRound each do operationsPerRound operations.
-template <class EngineRound, class BaselineRound>
-void Run(benchmark::State& state, int64_t operationsPerRound, EngineRound engineRound, BaselineRound baselineRound)
+namespace Internal
+{
+// Both ways in alternating rounds; beforeTurn runs, untimed, before each
+// round of either way. Sets the counters with the given flags.
+template <class BeforeTurn, class EngineRound, class BaselineRound>
+void Alternate(benchmark::State& state, int64_t operationsPerRound, benchmark::Counter::Flags flags,
+               BeforeTurn beforeTurn, EngineRound& engineRound, BaselineRound& baselineRound)
 {
     typedef std::chrono::steady_clock Clock;
     Clock::duration engine{};
@@ -26,6 +30,7 @@ void Run(benchmark::State& state, int64_t operationsPerRound, EngineRound engine
     {
         for (int turn = 0; turn < 2; ++turn)
         {
+            beforeTurn();
             Clock::time_point start = Clock::now();
             if ((turn == 0) == engineFirst)
             {
@@ -43,10 +48,18 @@ void Run(benchmark::State& state, int64_t operationsPerRound, EngineRound engine
     }
     double engineNs = std::chrono::duration<double, std::nano>(engine).count() / static_cast<double>(operations);
     double baselineNs = std::chrono::duration<double, std::nano>(baseline).count() / static_cast<double>(operations);
-    state.counters["engine_ns"] = engineNs;
-    state.counters["baseline_ns"] = baselineNs;
-    state.counters["ratio"] = baselineNs > 0 ? engineNs / baselineNs : 0;
+    state.counters["engine_ns"] = benchmark::Counter(engineNs, flags);
+    state.counters["baseline_ns"] = benchmark::Counter(baselineNs, flags);
+    state.counters["ratio"] = benchmark::Counter(baselineNs > 0 ? engineNs / baselineNs : 0, flags);
     state.SetItemsProcessed(operations * 2);
+}
+}
+
+// engineRound and baselineRound each do operationsPerRound operations.
+template <class EngineRound, class BaselineRound>
+void Run(benchmark::State& state, int64_t operationsPerRound, EngineRound engineRound, BaselineRound baselineRound)
+{
+    Internal::Alternate(state, operationsPerRound, benchmark::Counter::kDefaults, [] {}, engineRound, baselineRound);
 }
 
 // The same on several threads of one benchmark (->Threads(n)): every thread
@@ -58,36 +71,7 @@ template <class EngineRound, class BaselineRound>
 void RunThreaded(benchmark::State& state, std::barrier<>& barrier, int64_t operationsPerRound, EngineRound engineRound,
                  BaselineRound baselineRound)
 {
-    typedef std::chrono::steady_clock Clock;
-    Clock::duration engine{};
-    Clock::duration baseline{};
-    int64_t operations = 0;
-    bool engineFirst = true;
-    for (auto _ : state)
-    {
-        for (int turn = 0; turn < 2; ++turn)
-        {
-            barrier.arrive_and_wait();
-            Clock::time_point start = Clock::now();
-            if ((turn == 0) == engineFirst)
-            {
-                engineRound();
-                engine += Clock::now() - start;
-            }
-            else
-            {
-                baselineRound();
-                baseline += Clock::now() - start;
-            }
-        }
-        engineFirst = !engineFirst;
-        operations += operationsPerRound;
-    }
-    double engineNs = std::chrono::duration<double, std::nano>(engine).count() / static_cast<double>(operations);
-    double baselineNs = std::chrono::duration<double, std::nano>(baseline).count() / static_cast<double>(operations);
-    state.counters["engine_ns"] = benchmark::Counter(engineNs, benchmark::Counter::kAvgThreads);
-    state.counters["baseline_ns"] = benchmark::Counter(baselineNs, benchmark::Counter::kAvgThreads);
-    state.counters["ratio"] = benchmark::Counter(baselineNs > 0 ? engineNs / baselineNs : 0, benchmark::Counter::kAvgThreads);
-    state.SetItemsProcessed(operations * 2);
+    Internal::Alternate(state, operationsPerRound, benchmark::Counter::kAvgThreads,
+                        [&barrier] { barrier.arrive_and_wait(); }, engineRound, baselineRound);
 }
 }

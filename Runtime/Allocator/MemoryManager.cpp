@@ -266,9 +266,15 @@ void MemoryManager::ThreadInitialize(size_t tempSize)
 
 void MemoryManager::ThreadCleanup()
 {
+    const bool isMainThread = Thread::CurrentThreadIsMainThread();
+    // The engine's threads are stopped while the main thread's own per-thread
+    // allocators still stand, so that stopping them may use those too.
+    if (isMainThread)
+        for (int i = m_NumThreadStoppers - 1; i >= 0; --i)
+            m_ThreadStoppers[i]();
     for (int i = 0; i < m_NumAllocators; ++i)
         m_Allocators[i]->ThreadCleanup();
-    if (!Thread::CurrentThreadIsMainThread())
+    if (!isMainThread)
     {
         // Release: this thread's last use of the allocators comes before a
         // teardown that sees the count drop.
@@ -279,8 +285,6 @@ void MemoryManager::ThreadCleanup()
         }
         return;
     }
-    for (int i = m_NumThreadStoppers - 1; i >= 0; --i)
-        m_ThreadStoppers[i]();
     int running = m_RunningThreads.load(std::memory_order_acquire);
     if (running > 0)
     {

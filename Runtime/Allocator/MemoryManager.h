@@ -73,8 +73,8 @@ public:
     void ThreadCleanup();
     // A function that stops and joins one of the engine's long-lived threads
     // (and does nothing when it is not running). The main thread's
-    // ThreadCleanup calls every registered one, newest first, before it
-    // decides on the teardown. Registering the same function again does
+    // ThreadCleanup calls every registered one, newest first, before
+    // anything else (its own per-thread allocators still stand). Registering the same function again does
     // nothing; false when all kMaxThreadStoppers slots are taken. Main thread.
     typedef void (*ThreadStopFunction)();
     bool RegisterThreadStopper(ThreadStopFunction stop);

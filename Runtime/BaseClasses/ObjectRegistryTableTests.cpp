@@ -97,6 +97,13 @@ TEST(ObjectRegistryTable, ChurnMatchesAnOrderedMap)
         }
         ASSERT_EQ(oracle.size(), table.Size());
         ASSERT_LE(table.Size() * 2, table.BucketCount());
+        // Lookups take their own path (several buckets at once, wrapping
+        // round the end of the table): the touched key and another one.
+        for (InstanceID probe : {id, static_cast<InstanceID>(random() % 4000) * 2 + 4})
+        {
+            auto it = oracle.find(probe);
+            ASSERT_EQ(it != oracle.end() ? it->second : nullptr, table.Find(probe)) << probe << " at " << step;
+        }
     }
     size_t visited = 0;
     table.ForEach([&](InstanceID id, Object* object) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 #include <zlib.h>
@@ -77,4 +78,34 @@ TEST(Crc32, TextOfUtf16Units)
     }
     EXPECT_EQ(ZlibCrc(longWideBytes.data(), longWideBytes.size()),
               ComputeCRC32OfUTF16Text(longWide.data(), longWide.size()));
+}
+
+// Long texts are folded in runs: sequences that straddle a run's end, and
+// lengths around it, give the checksum of the whole UTF-8 form.
+TEST(Crc32, LongUtf16TextsMatchTheirWholeEncoding)
+{
+    // 'a', é, €, 😀: 1 + 2 + 3 + 4 = 10 bytes a cycle, so sequences of every
+    // width come to lie across the runs' boundaries.
+    const uint16_t cycleUnits[] = {'a', 0x00E9, 0x20AC, 0xD83D, 0xDE00};
+    const char cycleBytes[] = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
+    std::vector<uint16_t> wide;
+    std::string utf8;
+    for (int i = 0; i < 120; ++i)
+    {
+        wide.insert(wide.end(), std::begin(cycleUnits), std::end(cycleUnits));
+        utf8.append(cycleBytes, sizeof(cycleBytes) - 1);
+    }
+    EXPECT_EQ(ZlibCrc(utf8.data(), utf8.size()), ComputeCRC32OfUTF16Text(wide.data(), wide.size()));
+
+    for (size_t length : {size_t(255), size_t(256), size_t(257), size_t(513), size_t(2000)})
+    {
+        std::vector<uint16_t> ascii(length);
+        std::string bytes(length, '\0');
+        for (size_t i = 0; i < length; ++i)
+        {
+            ascii[i] = static_cast<uint16_t>(' ' + i % 95);
+            bytes[i] = static_cast<char>(' ' + i % 95);
+        }
+        EXPECT_EQ(ZlibCrc(bytes.data(), length), ComputeCRC32OfUTF16Text(ascii.data(), length)) << length;
+    }
 }
