@@ -84,6 +84,18 @@ private:
     bool m_Open = false;
 };
 
+bool WaitUntil(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 struct FakeSpec
 {
     std::string name;
@@ -99,6 +111,8 @@ struct FakeSpec
     bool allowActivation = true;
     Gate* performGate = nullptr;
     Gate* openInCanIntegrate = nullptr;
+    // CanIntegrate returns only once Perform has finished.
+    bool awaitPerformed = false;
 };
 
 class FakeOperation : public PreloadManagerOperation
@@ -125,6 +139,8 @@ public:
         m_PrioritySeen = GetPreloadManager().GetThreadPriority();
         if (m_Spec.openInCanIntegrate != nullptr)
             m_Spec.openInCanIntegrate->Open();
+        if (m_Spec.awaitPerformed)
+            WaitUntil([this] { return GetStatus() == kStatusPerformed; });
         const uint64_t start = s_FakeMicros.load();
         while (m_Integrated < m_Spec.objects && static_cast<int64_t>((s_FakeMicros.load() - start) / 1000) < budgetMs)
         {
@@ -171,18 +187,6 @@ struct ReleaseOperation
     void operator()(FakeOperation* operation) const { operation->ReleaseThreadSafe(); }
 };
 typedef std::unique_ptr<FakeOperation, ReleaseOperation> OperationRef;
-
-bool WaitUntil(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 // Completion bookkeeping for the callbacks' user data.
 struct CompletionRecord
@@ -318,6 +322,20 @@ TEST_F(PreloadManagerTest, CheapOperationsShareOneFrame)
     Frame();
     // 1, 2, 3 ms used: all three fit into 4 ms.
     EXPECT_EQ(m_Journal.Events(), (std::vector<std::string>{"integrate A", "integrate B", "integrate C"}));
+}
+
+TEST_F(PreloadManagerTest, APerformThatEndsDuringCanIntegrateIsIntegratedOnTheNextCall)
+{
+    // CanIntegrate drains what Perform hands over while it runs; work handed
+    // over after the drain would be missed if the status were read after it.
+    OperationRef operation = Queue({.name = "op", .performGate = &m_Gate, .openInCanIntegrate = &m_Gate,
+                                    .awaitPerformed = true});
+    GetPreloadManager().StartLoadingThread(0);
+    ASSERT_TRUE(WaitUntil([&] { return m_Journal.Events().size() == 1; }));
+    EXPECT_FALSE(GetPreloadManager().IntegrateNextOperation(0, 4));
+    EXPECT_EQ(operation->GetStatus(), PreloadManagerOperation::kStatusPerformed);
+    EXPECT_TRUE(GetPreloadManager().IntegrateNextOperation(0, 4));
+    EXPECT_TRUE(operation->IsDone());
 }
 
 TEST_F(PreloadManagerTest, TakesUpTheHighestPriorityFirstWithoutPreemption)
@@ -540,6 +558,57 @@ TEST_F(PreloadManagerTest, EachIntegrationStepRunsTheUploadSliceAndBusyMaterialW
     EXPECT_EQ(slices, 3);
     EXPECT_EQ(materialUpdates, 2);
     EXPECT_EQ(shuttingDownUpdates, 1);
+}
+
+struct ThreadLife
+{
+    std::mutex mutex;
+    std::vector<std::string> events;
+    std::thread::id attachedThread;
+    void Add(const std::string& event)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        events.push_back(event);
+    }
+} s_ThreadLife;
+int s_Domain;
+std::vector<bool> s_ProgressTicks;
+
+TEST_F(PreloadManagerTest, TheLoadingThreadIsAttachedForItsLifeAndRaisesTheTicks)
+{
+    s_ThreadLife.events.clear();
+    s_ProgressTicks.clear();
+    PreloadScriptingHooks hooks;
+    hooks.getRootDomain = [] { return static_cast<void*>(&s_Domain); };
+    hooks.attachThread = [](void* domain) {
+        s_ThreadLife.attachedThread = std::this_thread::get_id();
+        s_ThreadLife.Add(domain == &s_Domain ? "attach root domain" : "attach other domain");
+    };
+    hooks.detachThread = [] {
+        s_ThreadLife.Add(std::this_thread::get_id() == s_ThreadLife.attachedThread ? "detach" : "detach elsewhere");
+    };
+    SetPreloadScriptingHooks(hooks);
+    GlobalCallbacks::Get().loadingThreadTick.Register([] { s_ThreadLife.Add("tick"); });
+    GlobalCallbacks::Get().loadingProgressTick.Register([](bool loading) { s_ProgressTicks.push_back(loading); });
+
+    OperationRef a = Queue({.name = "A"});
+    OperationRef b = Queue({.name = "B"});
+    GetPreloadManager().WaitForAll();
+    Frame();
+    ShutdownPreloadManager();
+    SetPreloadScriptingHooks(PreloadScriptingHooks());
+    GlobalCallbacks::Get().loadingThreadTick.Clear();
+    GlobalCallbacks::Get().loadingProgressTick.Clear();
+
+    // One tick per wake: two operations, then the wake to quit.
+    EXPECT_EQ(s_ThreadLife.events, (std::vector<std::string>{"attach root domain", "tick", "tick", "tick", "detach"}));
+    EXPECT_NE(s_ThreadLife.attachedThread, std::this_thread::get_id());
+    // The wait reports loading until the last operation is integrated; the
+    // frame step reports false.
+    ASSERT_GE(s_ProgressTicks.size(), 3u);
+    EXPECT_EQ(s_ProgressTicks.back(), false);
+    EXPECT_EQ(s_ProgressTicks[s_ProgressTicks.size() - 2], false);
+    EXPECT_EQ(s_ProgressTicks.front(), true);
 }
 
 TEST(PreloadManagerTicks, ConvertThroughTheTimebase)
