@@ -477,10 +477,11 @@ TEST_F(RuntimeSceneManagerTest, ReleasingTheLoadedScenesKeepsTheLoadingOnes)
     Transform* late = Node("late");
     loading->AddRootTransform(late);
     const InstanceID lateID = late->GetGameObjectPtr()->GetInstanceID();
+    const std::string loadingHandle = Handle(loading);
     g_Events.clear();
     Manager().ReleaseLoadingScenes();
     EXPECT_FALSE(Alive(lateID));
-    EXPECT_EQ(g_Events, std::vector<std::string>{"unloaded " + Handle(loading)});
+    EXPECT_EQ(g_Events, std::vector<std::string>{"unloaded " + loadingHandle});
     EXPECT_EQ(Manager().GetSceneCount(), 0u);
     EXPECT_EQ(Manager().GetLoadingSceneCount(), 0u);
 }
