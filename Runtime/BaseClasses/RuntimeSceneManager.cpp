@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/Scene.h"
+#include "Runtime/BaseClasses/UnloadAllScenes.h"
 #include "Runtime/BaseClasses/UnloadUnusedAssets.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Serialize/IDCollector.h"
@@ -23,6 +24,8 @@ SceneManagerScriptingCalls s_ScriptingCalls = {nullptr, nullptr, nullptr};
 RuntimeLifetimeStatic<RuntimeSceneManager> s_RuntimeSceneManager("SceneManager", "RuntimeSceneManager",
                                                                   kRuntimeLifetimeCreateAtInitialize, 1,
                                                                   kMemSceneManager);
+
+void UnloadAllScenesOfTheManager();
 
 int32_t HandleOf(const Scene* scene)
 {
@@ -72,6 +75,11 @@ bool Erase(dynamic_array<Scene*>& list, const Scene* scene)
     list.erase(it);
     return true;
 }
+void UnloadAllScenesOfTheManager()
+{
+    if (RuntimeSceneManager* manager = s_RuntimeSceneManager.Get())
+        manager->UnloadAllScenes();
+}
 } // namespace
 
 RuntimeSceneManager::RuntimeSceneManager()
@@ -87,6 +95,9 @@ RuntimeSceneManager::RuntimeSceneManager()
     callbacks.activeSceneChanged.Register(&CallManagedActiveSceneChanged);
     if (m_DontDestroyOnLoadScene != nullptr)
         m_DontDestroyOnLoadScene->SetLoadingState(Scene::kLoaded);
+    // The quit path reaches the one instance through its holder (nothing
+    // once it is gone).
+    SetUnloadAllScenesFunction(&UnloadAllScenesOfTheManager);
 }
 
 RuntimeSceneManager::~RuntimeSceneManager()
@@ -246,6 +257,18 @@ void RuntimeSceneManager::ReleaseLoadingScenes()
         RemoveScene(scene);
         scene->Release();
     }
+}
+
+void RuntimeSceneManager::UnloadAllScenes()
+{
+    ReleaseLoadingScenes();
+    while (!m_Scenes.empty())
+    {
+        Scene* scene = m_Scenes[0];
+        UnloadScene(scene);
+        RemoveScene(scene);
+    }
+    m_ActiveScene = nullptr;
 }
 
 bool RuntimeSceneManager::DontDestroyOnLoad(Object* object)

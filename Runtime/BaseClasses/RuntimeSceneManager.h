@@ -33,6 +33,8 @@ public:
     // "DontDestroyOnLoad", build index -1, loaded), and the manager's
     // callbacks registered: the per-scene managers as unload roots, the
     // unloaded and active-scene-changed announcements to the managed side.
+    // Also installs the quit path's UnloadAllScenes, which reaches the one
+    // instance (GetRuntimeSceneManagerPtr) and does nothing without it.
     RuntimeSceneManager();
     // Unregisters the callbacks and releases the lists' references and the
     // DontDestroyOnLoad scene.
@@ -99,6 +101,11 @@ public:
     // Player shutdown: every scene still loading is unloaded and removed;
     // the loading list ends empty.
     void ReleaseLoadingScenes();
+
+    // Application quit: the scenes still loading are released as above;
+    // then every listed scene is unloaded (UnloadScene) and released, and the
+    // list ends empty.
+    void UnloadAllScenes();
 
     // Moves the root game object of object (a game object, or a component's
     // game object) to the DontDestroyOnLoad scene. A child or an object

@@ -486,6 +486,33 @@ TEST_F(RuntimeSceneManagerTest, ReleasingTheLoadedScenesKeepsTheLoadingOnes)
     EXPECT_EQ(Manager().GetLoadingSceneCount(), 0u);
 }
 
+TEST_F(RuntimeSceneManagerTest, QuittingUnloadsEveryScene)
+{
+    Scene* first = LoadScene("Assets/First.dorod", 0);
+    const InstanceID firstRoot = Node("first root")->GetGameObjectPtr()->GetInstanceID();
+    Scene* second = LoadScene("Assets/Second.dorod", 1);
+    Transform* secondRoot = Node("second root");
+    Scene::RemoveRootTransform(secondRoot);
+    second->AddRootTransform(secondRoot);
+    const InstanceID secondRootID = secondRoot->GetGameObjectPtr()->GetInstanceID();
+    Scene* loading = StartLoad("Assets/Loading.dorod", 2);
+    const std::vector<std::string> expected = {"unloaded " + Handle(loading),
+                                               "active " + Handle(first) + " " + Handle(second),
+                                               "unloaded " + Handle(first), "unloaded " + Handle(second)};
+    Transform* kept = Node("kept");
+    ASSERT_TRUE(Manager().DontDestroyOnLoad(kept));
+
+    g_Events.clear();
+    Manager().UnloadAllScenes();
+    EXPECT_EQ(g_Events, expected);
+    EXPECT_EQ(Manager().GetSceneCount(), 0u);
+    EXPECT_EQ(Manager().GetLoadingSceneCount(), 0u);
+    EXPECT_EQ(Manager().GetActiveScene(), nullptr);
+    EXPECT_FALSE(Alive(firstRoot));
+    EXPECT_FALSE(Alive(secondRootID));
+    EXPECT_EQ(kept->GetScene(), Manager().GetDontDestroyOnLoadScene());
+}
+
 TEST_F(RuntimeSceneManagerTest, PerSceneManagersFromTheLoadedObjects)
 {
     const ManagerContext& table = GetGameManagerTable();
