@@ -77,16 +77,20 @@ bool Erase(dynamic_array<Scene*>& list, const Scene* scene)
 }
 void UnloadAllScenesOfTheManager()
 {
-    if (RuntimeSceneManager* manager = s_RuntimeSceneManager.Get())
+    if (RuntimeSceneManager* manager = GetRuntimeSceneManagerPtr())
         manager->UnloadAllScenes();
 }
 } // namespace
 
+RuntimeSceneManagerScenePointers::RuntimeSceneManagerScenePointers()
+    : m_ActiveScene(nullptr)
+    , m_IntegrationStack(kMemSceneManager)
+{
+}
+
 RuntimeSceneManager::RuntimeSceneManager()
     : m_Scenes(kMemSceneManager)
     , m_LoadingScenes(kMemSceneManager)
-    , m_ActiveScene(nullptr)
-    , m_IntegrationStack(kMemSceneManager)
     , m_DontDestroyOnLoadScene(Scene::Create(kMemSceneManager, "DontDestroyOnLoad", "", GUID(), -1))
 {
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
@@ -95,8 +99,11 @@ RuntimeSceneManager::RuntimeSceneManager()
     callbacks.activeSceneChanged.Register(&CallManagedActiveSceneChanged);
     if (m_DontDestroyOnLoadScene != nullptr)
         m_DontDestroyOnLoadScene->SetLoadingState(Scene::kLoaded);
-    // The quit path reaches the one instance through its holder (nothing
-    // once it is gone).
+    // The first manager is the one instance the engine reaches (the holder
+    // creates it at the runtime initialisation); the quit path reaches it
+    // through GetRuntimeSceneManagerPtr (nothing once it is gone).
+    if (GetRuntimeSceneManagerPtr() == nullptr)
+        SetRuntimeSceneManagerInstance(this, this);
     SetUnloadAllScenesFunction(&UnloadAllScenesOfTheManager);
 }
 
@@ -106,6 +113,8 @@ RuntimeSceneManager::~RuntimeSceneManager()
     callbacks.collectUnloadRoots.Unregister(&MarkLevelGameManagers, this);
     callbacks.sceneUnloaded.Unregister(&CallManagedSceneUnloaded);
     callbacks.activeSceneChanged.Unregister(&CallManagedActiveSceneChanged);
+    if (GetRuntimeSceneManagerPtr() == this)
+        SetRuntimeSceneManagerInstance(nullptr, nullptr);
     m_ActiveScene = nullptr;
     m_IntegrationStack.clear();
     for (Scene* scene : m_LoadingScenes)
@@ -149,13 +158,6 @@ Scene* RuntimeSceneManager::CreateEmptyScene()
 void RuntimeSceneManager::CreateAndActivateEmptyScene()
 {
     SetActiveScene(CreateEmptyScene());
-}
-
-Scene* RuntimeSceneManager::GetActiveScene() const
-{
-    if (m_ActiveScene != nullptr)
-        return m_ActiveScene;
-    return GetIntegratingScene();
 }
 
 bool RuntimeSceneManager::SetActiveScene(Scene* scene)
@@ -393,27 +395,6 @@ void RuntimeSceneManager::MergeScenes(Scene* source, Scene* destination)
 RuntimeSceneManager& GetRuntimeSceneManager()
 {
     return *s_RuntimeSceneManager.GetOrCreate();
-}
-
-RuntimeSceneManager* GetRuntimeSceneManagerPtr()
-{
-    return s_RuntimeSceneManager.Get();
-}
-
-Scene* GetSceneForAwokenRoot()
-{
-    RuntimeSceneManager* manager = s_RuntimeSceneManager.Get();
-    if (manager == nullptr)
-        return nullptr;
-    if (Scene* integrating = manager->GetIntegratingScene())
-        return integrating;
-    return manager->GetActiveScene();
-}
-
-Scene* GetActiveSceneIfAny()
-{
-    RuntimeSceneManager* manager = s_RuntimeSceneManager.Get();
-    return manager != nullptr ? manager->GetActiveScene() : nullptr;
 }
 
 void SetSceneManagerScriptingCalls(const SceneManagerScriptingCalls* calls)
