@@ -50,6 +50,11 @@ void Merged(Scene* source, Scene* destination)
                        std::to_string(destination->GetHandle()));
 }
 
+void RootAdded(GameObject* gameObject)
+{
+    g_Events.push_back(std::string("root ") + gameObject->GetName());
+}
+
 std::string Handle(const Scene* scene)
 {
     return std::to_string(scene != nullptr ? scene->GetHandle() : 0);
@@ -246,13 +251,15 @@ TEST_F(RuntimeSceneManagerTest, IntegrationDecidesWhereRootsGoAndWhichSceneIsAct
     // An additive load: its roots join it although another scene is active,
     // and the first scene stays active afterwards.
     g_Events.clear();
+    GlobalCallbacks::Get().rootAddedToScene.Register(&RootAdded);
     Scene* second = BeginLoad("Assets/Second.dorod", 1);
     EXPECT_EQ(Manager().GetActiveScene(), first);
     Transform* b = Node("b");
     EXPECT_EQ(b->GetScene(), second);
     Manager().EndSceneIntegration(second, 1);
+    GlobalCallbacks::Get().rootAddedToScene.Unregister(&RootAdded);
     EXPECT_EQ(Manager().GetActiveScene(), first);
-    EXPECT_EQ(g_Events, std::vector<std::string>{"loaded " + Handle(second) + " 1"});
+    EXPECT_EQ(g_Events, (std::vector<std::string>{"root b", "loaded " + Handle(second) + " 1"}));
 
     // Outside integrations roots join the active scene, also when they leave
     // a parent that is in no scene.
