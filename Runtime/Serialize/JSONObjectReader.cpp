@@ -2,6 +2,7 @@
 
 #include "Runtime/Serialize/FieldRename.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
@@ -63,17 +64,6 @@ float LeadingDecimal(const char* text, size_t length)
             value += (text[i] - '0') * scale;
     }
     return static_cast<float>(negative ? -value : value);
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 constexpr unsigned kInSituParseFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNanAndInfFlag;
@@ -300,18 +290,10 @@ void JSONObjectReader::ReadInteger64(const JSONValue& node, void* data)
     if ((GetCurrentMetaFlags() & kJSONInt64AsHexString) != 0 && node.IsString())
     {
         // Up to 16 digits, two a byte in memory order; a shorter text fills
-        // the leading bytes it has.
+        // the leading bytes it has, a text with another character none.
         unsigned char bytes[8] = {};
-        const char* text = node.GetString();
-        size_t length = node.GetStringLength();
-        for (size_t i = 0; i < 8 && i * 2 + 1 < length; ++i)
-        {
-            int high = HexDigit(text[i * 2]);
-            int low = HexDigit(text[i * 2 + 1]);
-            if (high < 0 || low < 0)
-                break;
-            bytes[i] = static_cast<unsigned char>(high * 16 + low);
-        }
+        size_t byteCount = node.GetStringLength() / 2;
+        HexStringToBytes(node.GetString(), byteCount < 8 ? byteCount : 8, bytes);
         std::memcpy(&bits, bytes, sizeof(bits));
     }
     else if (node.IsInt64())

@@ -1,6 +1,7 @@
 #include "Runtime/Serialize/JSONObjectWriter.h"
 
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/writer.h>
@@ -51,14 +52,8 @@ void JSONObjectWriter::WriteInteger64(const void* data, bool isSigned)
 {
     if ((GetCurrentMetaFlags() & kJSONInt64AsHexString) != 0)
     {
-        static const char kDigits[] = "0123456789abcdef";
-        const unsigned char* bytes = static_cast<const unsigned char*>(data);
         char text[16];
-        for (int i = 0; i < 8; ++i)
-        {
-            text[i * 2] = kDigits[bytes[i] >> 4];
-            text[i * 2 + 1] = kDigits[bytes[i] & 15];
-        }
+        BytesToHexString(data, 8, text);
         m_CurrentNode->SetString(text, 16, m_Document.GetAllocator());
         return;
     }
