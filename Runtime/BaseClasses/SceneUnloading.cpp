@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/RuntimeSceneManager.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
-#include "Runtime/Serialize/PreloadManager.h"
+#include "Runtime/Utilities/HostTicks.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Log.h"
 

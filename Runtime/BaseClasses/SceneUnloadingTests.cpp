@@ -11,7 +11,7 @@
 #include "Runtime/BaseClasses/Scene.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
-#include "Runtime/Serialize/PreloadManager.h"
+#include "Runtime/Utilities/HostTicks.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
 
