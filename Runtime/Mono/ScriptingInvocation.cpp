@@ -238,8 +238,7 @@ void ExtractScriptingStacktraceForLog(const char* message, core::string& strippe
 {
     if ((mode & kLogModeDontExtractStacktrace) != 0 || !ScriptingIsThreadAttached())
         return;
-    ScriptingClassPtr klass = ScriptingFindClassInAssembly("DorodEngine.dll", "DorodEngine", "StackTraceUtility");
-    ScriptingMethodPtr method = klass != nullptr ? ScriptingClassFindMethod(klass, "ExtractStackTrace") : nullptr;
+    ScriptingMethodPtr method = GetCoreScriptingClasses().stackTraceUtilityExtractStackTrace;
     if (method == nullptr)
         return;
     vo::Vo2ZozObject* thrown = nullptr;

@@ -1,0 +1,1 @@
+#include "Runtime/Mono/MonoManager.h"
