@@ -43,6 +43,7 @@ struct CompiledAssembly
     std::string fileName;
     ScriptingAssemblyClassRegistration registerClasses;
     bool registered;
+    ScriptingAssemblyPtr image;
 };
 
 std::vector<CompiledAssembly>& CompiledAssemblies()
@@ -169,7 +170,7 @@ void RegisterCompiledScriptingAssembly(const char* fileName, ScriptingAssemblyCl
     for (const CompiledAssembly& assembly : CompiledAssemblies())
         if (assembly.fileName == fileName)
             return;
-    CompiledAssemblies().push_back(CompiledAssembly{fileName, registerClasses, false});
+    CompiledAssemblies().push_back(CompiledAssembly{fileName, registerClasses, false, nullptr});
 }
 
 void UnregisterCompiledScriptingAssembly(const char* fileName)
@@ -203,10 +204,9 @@ ScriptingAssemblyPtr OpenScriptingAssembly(const char* fileName)
     if (!found->registered)
     {
         found->registered = true;
-        if (found->registerClasses != nullptr)
-            found->registerClasses();
+        found->image = found->registerClasses != nullptr ? found->registerClasses() : nullptr;
     }
-    return vo::ImageGetOrCreate(found->fileName.c_str());
+    return found->image;
 }
 
 // ---------------------------------------------------------------------------

@@ -73,8 +73,9 @@ const ScriptingRuntimeSettings& GetScriptingRuntimeSettings();
 // The compiled assemblies.
 
 // Registers the classes of one compiled assembly with the runtime
-// (vo::RegisterClass of each).
-typedef void (*ScriptingAssemblyClassRegistration)();
+// (vo::RegisterClass of each) and answers the image they are in (normally
+// the one of the same file name); null when the assembly cannot be opened.
+typedef ScriptingAssemblyPtr (*ScriptingAssemblyClassRegistration)();
 // Enters the assembly fileName ("DorodEngine.CoreModule.dll"); a name entered
 // before keeps its first registration. Main thread, before the global game
 // managers load.
@@ -83,7 +84,8 @@ void RegisterCompiledScriptingAssembly(const char* fileName, ScriptingAssemblyCl
 void UnregisterCompiledScriptingAssembly(const char* fileName);
 // The image of the compiled assembly fileName (matched as given, else by its
 // last path component), its classes registered on the first open; null when
-// no such assembly is compiled in or the runtime is not started.
+// no such assembly is compiled in, it did not open, or the runtime is not
+// started.
 ScriptingAssemblyPtr OpenScriptingAssembly(const char* fileName);
 
 // ---------------------------------------------------------------------------
