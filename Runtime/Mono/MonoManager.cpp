@@ -271,7 +271,6 @@ void MonoManager::AwakeAfterLoad(int awakeMode)
 
     SetScriptingStackTraceCallback(&ExtractScriptingStacktraceForLog);
     GetCoreScriptingClasses().applicationCallLowMemory = &CallManagedLowMemory;
-    m_Awake = true;
 
     GetManagedDomainLoadedCallbacks().Invoke();
 }
