@@ -1,0 +1,19 @@
+#include "Managed/DorodEngine/CoreModule.h"
+
+#include "Managed/DorodEngine/Behaviour.h"
+#include "Managed/DorodEngine/Component.h"
+#include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/DorodEngine/Object.h"
+#include "Managed/DorodEngine/ScriptableObject.h"
+
+namespace DorodEngine
+{
+void RegisterCoreModuleClasses()
+{
+    vo::RegisterClass(Object_o::vo_Class());
+    vo::RegisterClass(Component_o::vo_Class());
+    vo::RegisterClass(Behaviour_o::vo_Class());
+    vo::RegisterClass(MonoBehaviour_o::vo_Class());
+    vo::RegisterClass(ScriptableObject_o::vo_Class());
+}
+} // namespace DorodEngine
