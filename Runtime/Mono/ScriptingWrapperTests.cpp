@@ -348,6 +348,8 @@ TEST_F(ScriptingWrapperTest, AHandleRecordMakesItsManagedCounterpartOnceAndPoint
     EXPECT_EQ(nullptr, GetOrCreateManagedObjectInHandle(empty, nullptr));
     EXPECT_FALSE(empty.HasTarget());
     handle.Release();
+    EXPECT_EQ(kGCHandleNone, handle.GetWeakness());
+    EXPECT_EQ(nullptr, handle.Resolve());
     dead.Release();
 }
 
