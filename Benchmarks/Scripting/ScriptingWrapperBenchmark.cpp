@@ -8,34 +8,42 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
-#include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 
 #include <benchmark/benchmark.h>
 
-#include <vector>
 
 namespace
 {
 constexpr int64_t kOperations = 1000;
 
-std::vector<ScriptingClassPtr>& Classes()
+vo::ImageInfo* RegisterForwardingAssembly()
 {
-    static std::vector<ScriptingClassPtr> s_Classes;
-    return s_Classes;
+    return vo::ImageGetOrCreate("DorodEngine.dll");
 }
 
+// A mono manager with the core module open, once; then a new camera.
 Camera* Setup()
 {
-    StartEngineClassesForTests();
-    InitializeScriptingRuntime();
-    DorodEngine::RegisterCoreModuleClasses();
-    Classes().assign(GetTypeRegistry().GetRuntimeTypeCount(), nullptr);
-    Classes()[TypeOf<Behaviour>()->runtimeTypeIndex] = DorodEngine::Behaviour_o::vo_Class();
-    SetNativeTypeScriptingClasses(Classes().data(), Classes().size());
+    static MonoManager* s_Manager = nullptr;
+    if (s_Manager == nullptr)
+    {
+        StartEngineClassesForTests();
+        InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr);
+        RegisterCompiledScriptingAssembly("DorodEngine.dll", &RegisterForwardingAssembly);
+        RegisterCompiledScriptingAssembly(DorodEngine::kCoreModuleAssembly, &DorodEngine::RegisterCoreModuleClasses);
+        s_Manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
+                                                              kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        s_Manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
+        s_Manager->m_AssemblyNames.push_back(core::string(DorodEngine::kCoreModuleAssembly));
+        SetGameManager(kMonoManager, s_Manager);
+        s_Manager->AwakeAfterLoad(0);
+    }
     return static_cast<Camera*>(
         Object::Produce(TypeOf<Camera>(), TypeOf<Camera>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
 }

@@ -8,12 +8,13 @@
 
 namespace DorodEngine
 {
-void RegisterCoreModuleClasses()
+vo::ImageInfo* RegisterCoreModuleClasses()
 {
     vo::RegisterClass(Object_o::vo_Class());
     vo::RegisterClass(Component_o::vo_Class());
     vo::RegisterClass(Behaviour_o::vo_Class());
     vo::RegisterClass(MonoBehaviour_o::vo_Class());
     vo::RegisterClass(ScriptableObject_o::vo_Class());
+    return vo::ImageGet(kCoreModuleAssembly);
 }
 } // namespace DorodEngine

@@ -3,8 +3,8 @@
 // player hands it to the scripting bridge before it starts the scripting
 // runtime:
 //
-//     SetInternalCallRegistration(&RegisterAllInternalCalls);
-//     InitializeScriptingRuntime(...);
+//     SetScriptingInternalCallRegistration(&RegisterAllInternalCalls);
+//     InitializeScriptingRuntime(configDirectory, dataDirectory, argc, argv);
 //
 // so that the table is complete before the root domain exists and any
 // managed code runs.

@@ -4,12 +4,8 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Utilities/Log.h"
 
-#include <atomic>
-
 namespace
 {
-std::atomic<InternalCallRegistrationFunction> s_Registration{nullptr};
-
 // "DorodEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject" (static):
 // managed code reads an object's ID at that offset from its native pointer.
 int32_t Object_CUSTOM_GetOffsetOfInstanceIDInCPlusPlusObject()
@@ -46,25 +42,6 @@ void ScriptingAddInternalCalls(const ScriptingInternalCallEntry* entries, size_t
 const void* ScriptingResolveInternalCall(const char* signature)
 {
     return vo::ResolveInternalCall(signature);
-}
-
-void SetInternalCallRegistration(InternalCallRegistrationFunction registration)
-{
-    s_Registration.store(registration, std::memory_order_release);
-}
-
-InternalCallRegistrationFunction GetInternalCallRegistration()
-{
-    return s_Registration.load(std::memory_order_acquire);
-}
-
-bool RunInternalCallRegistration()
-{
-    InternalCallRegistrationFunction registration = GetInternalCallRegistration();
-    if (registration == nullptr)
-        return false;
-    registration();
-    return true;
 }
 
 void RegisterInternalCalls_ScriptingBridge()

@@ -34,18 +34,11 @@ void ScriptingAddInternalCalls(const ScriptingInternalCallEntry* entries, size_t
 // none. Any thread.
 const void* ScriptingResolveInternalCall(const char* signature);
 
-// The routine that registers every internal call of the engine. The bindings
-// live in many libraries (the bridge, the modules), so the routine sits at
-// the top of the library graph (Runtime/Engine's RegisterAllInternalCalls),
-// and the player installs it here before it starts the scripting runtime.
-// Main thread, at start-up.
-typedef void (*InternalCallRegistrationFunction)();
-void SetInternalCallRegistration(InternalCallRegistrationFunction registration);
-InternalCallRegistrationFunction GetInternalCallRegistration();
-// Runs the installed routine; false when none is installed (a player or test
-// without bindings: managed code then finds no natives). Called by the
-// scripting runtime's start-up before the root domain exists.
-bool RunInternalCallRegistration();
+// The routine that registers every internal call of the engine lives at the
+// top of the library graph, since the bindings live in many libraries
+// (Runtime/Engine's RegisterAllInternalCalls); the player hands it to
+// SetScriptingInternalCallRegistration (MonoManager.h), and
+// InitializeScriptingRuntime runs it before the runtime starts.
 
 // The natives of the scripting bridge itself, one entry per name, in the
 // order of the registration list (classes in case-insensitive alphabetical

@@ -6,6 +6,7 @@
 #include "Runtime/Engine/RegisterAllInternalCalls.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/InternalCallsMarshalling.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Testing/LogCapture.h"
 
@@ -115,24 +116,20 @@ void CountingRegistration()
     ScriptingAddInternalCall("Tests.Startup::Ready", reinterpret_cast<const void*>(&First));
 }
 
-TEST_F(InternalCallsTest, TheRuntimesStartUpRunsTheInstalledRegistration)
+TEST_F(InternalCallsTest, TheRuntimesStartUpRunsTheEnginesRegistrationFirst)
 {
-    InternalCallRegistrationFunction previous = GetInternalCallRegistration();
-    SetInternalCallRegistration(nullptr);
-    EXPECT_FALSE(RunInternalCallRegistration());
-
-    SetInternalCallRegistration(&CountingRegistration);
+    SetScriptingInternalCallRegistration(&CountingRegistration);
     s_RegistrationRuns = 0;
-    InitializeScriptingRuntime();
+    ASSERT_TRUE(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr));
     EXPECT_EQ(1, s_RegistrationRuns);
     EXPECT_EQ(1, CallResolved("Tests.Startup::Ready()"));
 
     // The engine's list registers the bridge's own natives.
-    SetInternalCallRegistration(&RegisterAllInternalCalls);
-    EXPECT_TRUE(RunInternalCallRegistration());
+    SetScriptingInternalCallRegistration(&RegisterAllInternalCalls);
+    ASSERT_TRUE(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr));
+    SetScriptingInternalCallRegistration(nullptr);
     EXPECT_EQ(GetOffsetOfInstanceIDInCPlusPlusObject(),
               CallResolved("DorodEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject()"));
-    SetInternalCallRegistration(previous);
 }
 
 TEST_F(InternalCallsTest, ArgumentHelpersConvertAndRefuseWhatTheNativesCannotUse)

@@ -4,7 +4,6 @@
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoException.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingGCHandle.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Threads/Thread.h"
@@ -45,9 +44,6 @@ bool IsOpenGeneric(ScriptingMethodPtr method)
 
 void InitializeScriptingRuntime()
 {
-    // The internal-call table is complete before the domain exists and any
-    // managed code runs.
-    RunInternalCallRegistration();
     vo::Initialize();
     vo::SetUnhandledExceptionHandler(&HandleUnhandledException);
     SetScriptingGCHandleBackend(GetRuntimeScriptingGCHandleBackend());

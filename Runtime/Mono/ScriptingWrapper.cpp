@@ -2,7 +2,9 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingGCHandle.h"
 
@@ -10,17 +12,6 @@
 
 namespace
 {
-// The mono manager's table; the storage is the manager's.
-const ScriptingClassPtr* s_NativeTypeClasses = nullptr;
-size_t s_NativeTypeClassCount = 0;
-
-constexpr const char* kCoreModule = "DorodEngine.CoreModule.dll";
-
-ScriptingClassPtr CoreClass(const char* name)
-{
-    return ScriptingFindClassInAssembly(kCoreModule, "DorodEngine", name);
-}
-
 // Holds the registry lock for a scope; exception-safe, since connecting may
 // run into a managed exception (out of memory) on the way.
 struct ObjectRegistryLock
@@ -32,17 +23,10 @@ struct ObjectRegistryLock
 };
 } // namespace
 
-void SetNativeTypeScriptingClasses(const ScriptingClassPtr* classes, size_t count)
-{
-    s_NativeTypeClasses = classes;
-    s_NativeTypeClassCount = classes != nullptr ? count : 0;
-}
-
 ScriptingClassPtr GetScriptingClassForNativeType(const TypeRecord* type)
 {
-    if (type == nullptr || type->runtimeTypeIndex >= s_NativeTypeClassCount)
-        return nullptr;
-    return s_NativeTypeClasses[type->runtimeTypeIndex];
+    const MonoManager* manager = GetMonoManagerPtr();
+    return manager != nullptr ? manager->GetClassForNativeType(type) : nullptr;
 }
 
 InstanceID GetInstanceIDFromScriptingWrapper(ScriptingObjectPtr wrapper)
@@ -144,11 +128,12 @@ ScriptingObjectPtr GetOrCreateManagedObjectInHandle(ScriptingGCHandle& handle, S
 
 const TypeRecord* FindNativeTypeForScriptingClass(ScriptingClassPtr klass)
 {
-    ScriptingClassPtr objectClass = CoreClass("Object");
+    const CoreScriptingClasses& core = GetCoreScriptingClasses();
+    ScriptingClassPtr objectClass = core.object;
     if (klass == nullptr || objectClass == nullptr || !ScriptingClassHasParent(klass, objectClass))
         return nullptr;
-    ScriptingClassPtr monoBehaviourClass = CoreClass("MonoBehaviour");
-    ScriptingClassPtr scriptableObjectClass = CoreClass("ScriptableObject");
+    ScriptingClassPtr monoBehaviourClass = core.monoBehaviour;
+    ScriptingClassPtr scriptableObjectClass = core.scriptableObject;
     bool isScriptClass = (monoBehaviourClass != nullptr && ScriptingClassHasParent(klass, monoBehaviourClass)) ||
                          (scriptableObjectClass != nullptr && ScriptingClassHasParent(klass, scriptableObjectClass));
     const TypeRecord* monoBehaviourType = TypeOf<MonoBehaviour>();

@@ -78,19 +78,16 @@ ScriptingObjectPtr CreateScriptingWrapperWithConstructor(ScriptingClassPtr klass
 // a null class or a failed allocation.
 ScriptingObjectPtr GetOrCreateManagedObjectInHandle(ScriptingGCHandle& handle, ScriptingClassPtr klass);
 
-// The engine class that stands behind a managed class: its own name, or that
-// of its nearest base, found in the type registry, accepted only when being
+// The engine class that stands behind a managed class (the classes Object,
+// MonoBehaviour and ScriptableObject of the core scripting-classes table): its
+// own name, or that of its nearest base, found in the type registry, accepted only when being
 // MonoBehaviour (or derived) agrees with the managed class being a script
 // class (derived from MonoBehaviour or ScriptableObject;
 // DorodEngine.ScriptableObject itself is looked up as "MonoBehaviour"). Null
 // for a class not derived from DorodEngine.Object or without an engine class.
 const TypeRecord* FindNativeTypeForScriptingClass(ScriptingClassPtr klass);
 
-// The managed classes that wrap engine classes, indexed by RuntimeTypeIndex
-// (null where a class has none of its own): the mono manager's native type
-// classes. The mono manager installs its table whenever it rebuilds it and
-// keeps the storage alive until it installs another one or null. Main thread,
-// while no script runs.
-void SetNativeTypeScriptingClasses(const ScriptingClassPtr* classes, size_t count);
-// The entry of one engine class; null outside the table.
+// The managed class that wraps objects of an engine class (that of its
+// nearest base with one): the mono manager's native type classes, an array
+// lookup by RuntimeTypeIndex. Null without a loaded mono manager.
 ScriptingClassPtr GetScriptingClassForNativeType(const TypeRecord* type);

@@ -8,6 +8,7 @@
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/ScriptableObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/InternalCallsMarshalling.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingGCHandle.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -103,28 +105,43 @@ template <class Fn> std::string Raised(Fn fn)
     return "";
 }
 
+vo::ImageInfo* RegisterForwardingAssembly()
+{
+    return vo::ImageGetOrCreate("DorodEngine.dll");
+}
+
+// A mono manager with the engine's forwarding assembly and the real core
+// module open: the native type classes and the core table come from them.
 class ScriptingWrapperTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    static void SetUpTestSuite()
     {
         StartEngineClassesForTests();
-        InitializeScriptingRuntime();
-        DorodEngine::RegisterCoreModuleClasses();
-        m_Classes.assign(GetTypeRegistry().GetRuntimeTypeCount(), nullptr);
-        Set(TypeOf<Object>(), Object_o::vo_Class());
-        Set(TypeOf<Dorod::Component>(), Component_o::vo_Class());
-        Set(TypeOf<Behaviour>(), Behaviour_o::vo_Class());
-        Set(TypeOf<MonoBehaviour>(), MonoBehaviour_o::vo_Class());
-        SetNativeTypeScriptingClasses(m_Classes.data(), m_Classes.size());
+        ASSERT_TRUE(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr));
+        RegisterCompiledScriptingAssembly("DorodEngine.dll", &RegisterForwardingAssembly);
+        RegisterCompiledScriptingAssembly(DorodEngine::kCoreModuleAssembly, &DorodEngine::RegisterCoreModuleClasses);
+        s_Manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
+                                                              kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        ASSERT_NE(nullptr, s_Manager);
+        s_Manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
+        s_Manager->m_AssemblyNames.push_back(core::string(DorodEngine::kCoreModuleAssembly));
+        ASSERT_TRUE(SetGameManager(kMonoManager, s_Manager));
+        // The core table names many more classes than this module has yet:
+        // their rows log as missing.
+        s_Manager->AwakeAfterLoad(0);
+    }
+    static void TearDownTestSuite()
+    {
+        SetGameManager(kMonoManager, nullptr);
+        DestroySingleObject(s_Manager);
+        s_Manager = nullptr;
     }
     void TearDown() override
     {
-        SetNativeTypeScriptingClasses(nullptr, 0);
         for (Object* o : m_Objects)
             DestroySingleObject(o);
     }
-    void Set(const TypeRecord* type, ScriptingClassPtr klass) { m_Classes.at(type->runtimeTypeIndex) = klass; }
     template <class T> T* Make()
     {
         Object* o = Object::Produce(TypeOf<T>(), TypeOf<T>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault);
@@ -137,9 +154,10 @@ protected:
         DestroySingleObject(o);
     }
 
-    std::vector<ScriptingClassPtr> m_Classes;
+    static MonoManager* s_Manager;
     std::vector<Object*> m_Objects;
 };
+MonoManager* ScriptingWrapperTest::s_Manager = nullptr;
 
 TEST_F(ScriptingWrapperTest, AWrapperIsMadeOnceWithTheNearestManagedClassAndLeadsBack)
 {
@@ -160,9 +178,8 @@ TEST_F(ScriptingWrapperTest, AWrapperIsMadeOnceWithTheNearestManagedClassAndLead
     EXPECT_EQ(nullptr, ScriptingWrapperForInstanceID(kInstanceIDNone));
 
     EXPECT_EQ(Component_o::vo_Class(), GetOrCreateScriptingWrapper(transform)->klass);
-    // The walk stops before Object: a class with nothing below Object gets
-    // no wrapper, and neither does null.
-    EXPECT_EQ(nullptr, GetOrCreateScriptingWrapper(Make<GameObject>()));
+    // A class with nothing of its own below Object is wrapped as an Object.
+    EXPECT_EQ(Object_o::vo_Class(), GetOrCreateScriptingWrapper(Make<GameObject>())->klass);
     EXPECT_EQ(nullptr, GetOrCreateScriptingWrapper(nullptr));
     EXPECT_EQ(kInstanceIDNone, GetInstanceIDFromScriptingWrapper(nullptr));
 
@@ -171,17 +188,13 @@ TEST_F(ScriptingWrapperTest, AWrapperIsMadeOnceWithTheNearestManagedClassAndLead
     EXPECT_EQ(camera->GetInstanceID(), DorodEngine::Object_GetInstanceID(static_cast<Object_o*>(wrapper)));
 }
 
-TEST_F(ScriptingWrapperTest, ScriptInstancesAndClassesWithoutManagedClassGetNoWrapper)
+TEST_F(ScriptingWrapperTest, ScriptInstancesGetNoGenericWrapper)
 {
     MonoBehaviour* script = Make<MonoBehaviour>();
     ASSERT_NE(nullptr, script);
+    EXPECT_EQ(MonoBehaviour_o::vo_Class(), GetScriptingClassForNativeType(TypeOf<MonoBehaviour>()));
     EXPECT_EQ(nullptr, GetOrCreateScriptingWrapper(script));
     EXPECT_FALSE(script->GetScriptingHandle().HasTarget());
-
-    // Without a table (a player that has not loaded its assemblies) nothing
-    // is made either.
-    SetNativeTypeScriptingClasses(nullptr, 0);
-    EXPECT_EQ(nullptr, GetOrCreateScriptingWrapper(Make<Camera>()));
 }
 
 TEST_F(ScriptingWrapperTest, DestroyingTheObjectUnbindsItsWrapperAndBindingsRefuseIt)
