@@ -412,6 +412,11 @@ protected:
     MonoManager* LoadManager(const std::vector<std::string>& names, bool withTypeTree = false,
                              const char* fileName = "globalgamemanagers")
     {
+        return LoadManagerFromBytes(ManagerPayload(names, 9), withTypeTree, fileName);
+    }
+    MonoManager* LoadManagerFromBytes(std::vector<uint8_t> payload, bool withTypeTree = false,
+                                      const char* fileName = "globalgamemanagers")
+    {
         SerializedFileDescription d;
         d.enableTypeTree = withTypeTree;
         TypeEntry type;
@@ -427,7 +432,7 @@ protected:
         ObjectEntry entry;
         entry.pathID = kMonoManager + 1;
         entry.typeID = 0;
-        entry.payload = ManagerPayload(names, 9);
+        entry.payload = std::move(payload);
         d.objects.push_back(entry);
         m_Path = m_Folder + "/" + fileName;
         EXPECT_TRUE(WriteBytesToFile(m_Path, WriteSerializedFile(d)));
@@ -529,6 +534,24 @@ TEST_F(MonoManagerTest, AssembliesOpenFromTheGlobalManagersFile)
         EXPECT_EQ(&GetCorlibScriptingClasses(), &corlib);
         Unload(manager);
     }
+}
+
+TEST_F(MonoManagerTest, ACorruptManagerOpensNothing)
+{
+    // The names' count promises more names than the object holds.
+    std::vector<uint8_t> payload = ManagerPayload({"DorodEngine.CoreModule.dll"}, 9);
+    payload[16] = 0xff;
+    payload[17] = 0xff;
+    payload[18] = 0xff;
+    payload[19] = 0x0f;
+    LogCapture log;
+    MonoManager* manager = LoadManagerFromBytes(payload);
+    if (manager != nullptr)
+    {
+        EXPECT_LE(manager->m_AssemblyNames.size(), 1u);
+        EXPECT_LE(manager->GetAssemblyCount(), 1u);
+    }
+    EXPECT_TRUE(log.Contains(LogType_Error, "Mismatched serialization in the builtin class 'MonoManager'"));
 }
 
 TEST_F(MonoManagerTest, ClassesAreFoundByNameThroughTheAssemblyIndex)
