@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Engine/RegisterManagedAssemblies.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingApi.h"
@@ -22,11 +23,6 @@ namespace
 {
 constexpr int64_t kOperations = 1000;
 
-vo::ImageInfo* RegisterForwardingAssembly()
-{
-    return vo::ImageGetOrCreate("DorodEngine.dll");
-}
-
 // A mono manager with the core module open, once; then a new camera.
 Camera* Setup()
 {
@@ -35,8 +31,7 @@ Camera* Setup()
     {
         StartEngineClassesForTests();
         InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr);
-        RegisterCompiledScriptingAssembly("DorodEngine.dll", &RegisterForwardingAssembly);
-        RegisterCompiledScriptingAssembly(DorodEngine::kCoreModuleAssembly, &DorodEngine::RegisterCoreModuleClasses);
+        RegisterManagedAssemblies();
         s_Manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
                                                               kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
         s_Manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));

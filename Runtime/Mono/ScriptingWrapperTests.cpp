@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Engine/RegisterManagedAssemblies.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/InternalCallsMarshalling.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -105,11 +106,6 @@ template <class Fn> std::string Raised(Fn fn)
     return "";
 }
 
-vo::ImageInfo* RegisterForwardingAssembly()
-{
-    return vo::ImageGetOrCreate("DorodEngine.dll");
-}
-
 // A mono manager with the engine's forwarding assembly and the real core
 // module open: the native type classes and the core table come from them.
 class ScriptingWrapperTest : public ::testing::Test
@@ -119,8 +115,7 @@ protected:
     {
         StartEngineClassesForTests();
         ASSERT_TRUE(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr));
-        RegisterCompiledScriptingAssembly("DorodEngine.dll", &RegisterForwardingAssembly);
-        RegisterCompiledScriptingAssembly(DorodEngine::kCoreModuleAssembly, &DorodEngine::RegisterCoreModuleClasses);
+        RegisterManagedAssemblies();
         s_Manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
                                                               kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
         ASSERT_NE(nullptr, s_Manager);
