@@ -3,6 +3,7 @@
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/Log.h"
 
 const char* const kScriptingSelfParameterName = "_dorod_self";
 
@@ -80,6 +81,22 @@ void* ScriptingArrayElementAddressOrThrow(ScriptingArrayPtr array, size_t index,
         return nullptr;
     }
     return ScriptingArrayElementAddress(array, index, elementSize);
+}
+
+namespace
+{
+constexpr int32_t kBindingLogModeError = 1;
+constexpr int32_t kBindingLogModePlain = 4;
+}
+
+void LogBindingError(const char* message, InstanceID instanceID)
+{
+    LogStringToConsole(message, 0, "", 0, kBindingLogModeError, instanceID, 0, nullptr);
+}
+
+void LogBindingMessage(const char* message, InstanceID instanceID)
+{
+    LogStringToConsole(message, 0, "", 0, kBindingLogModePlain, instanceID, 0, nullptr);
 }
 
 bool ScriptingIsCalledOnMainThread()

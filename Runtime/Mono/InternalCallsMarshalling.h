@@ -102,6 +102,13 @@ template <class T> T* ScriptingArrayDataOrThrow(ScriptingArrayPtr array, size_t*
 // System.IndexOutOfRangeException for an index outside the array.
 void* ScriptingArrayElementAddressOrThrow(ScriptingArrayPtr array, size_t index, size_t elementSize);
 
+// The log form of natives that log instead of raising: no file name, line 0,
+// error number 0 and the instance ID of the object concerned (0 unless the
+// native names one); an error (mode flags 1) or a plain log entry (mode
+// flags 4). Any thread.
+void LogBindingError(const char* message, InstanceID instanceID = kInstanceIDNone);
+void LogBindingMessage(const char* message, InstanceID instanceID = kInstanceIDNone);
+
 // Whether the calling thread is the main thread, for the natives that may
 // run elsewhere and must only touch main-thread state there (the log natives
 // resolve their context object only on the main thread).

@@ -163,6 +163,23 @@ TEST_F(InternalCallsTest, ArgumentHelpersConvertAndRefuseWhatTheNativesCannotUse
     EXPECT_EQ(&native, GetScriptingNativeDataOrThrow<int>(peer));
 }
 
+TEST_F(InternalCallsTest, NativesLogWithoutPlaceAsErrorsOrPlainEntries)
+{
+    LogCapture log;
+    LogBindingError("A game object can only be in one layer. The layer needs to be in the range [0...31]", 1234);
+    LogBindingMessage("plain");
+    std::vector<CapturedLogEntry> entries = log.Entries();
+    ASSERT_EQ(2u, entries.size());
+    EXPECT_EQ(LogType_Error, entries[0].type);
+    EXPECT_EQ(1, entries[0].mode);
+    EXPECT_EQ(0, entries[0].line);
+    EXPECT_EQ(1234, entries[0].instanceID);
+    EXPECT_EQ(LogType_Log, entries[1].type);
+    EXPECT_EQ(4, entries[1].mode);
+    EXPECT_EQ(0, entries[1].instanceID);
+    EXPECT_EQ("plain", entries[1].message);
+}
+
 TEST_F(InternalCallsTest, ArrayArgumentsAreCheckedForNullElementSizeAndBounds)
 {
     ScriptingArrayPtr floats = ScriptingArrayNew(vo::corlib::Single(), 4, 3);
