@@ -68,16 +68,15 @@ ScriptingObjectPtr CreateScriptingWrapperWithConstructor(ScriptingClassPtr klass
     if (managed == nullptr)
         return nullptr;
     ScriptingObjectPtr wrapper = ConnectScriptingWrapper(managed, object);
-    // A wrapper bound before this call was constructed already.
-    if (wrapper != managed)
-        return wrapper;
+    // The constructor runs on the new object, also when it lost to a wrapper
+    // bound before: that one was constructed already and is left alone.
     for (uint16_t i = 0; i < klass->methodCount; ++i)
     {
         const vo::MethodInfo& method = klass->methods[i];
         if (std::strcmp(method.name, ".ctor") != 0 || method.parameterCount != 0 || (method.flags & vo::kMethodStatic))
             continue;
         vo::Vo2ZozObject* raised = nullptr;
-        vo::RuntimeInvoke(&method, wrapper, nullptr, &raised);
+        vo::RuntimeInvoke(&method, managed, nullptr, &raised);
         if (exception != nullptr)
             *exception = static_cast<ScriptingExceptionPtr>(raised);
         break;
