@@ -47,7 +47,7 @@ typedef int32_t (*IntFn)();
 int32_t CallResolved(const char* signature)
 {
     const void* fn = ScriptingResolveInternalCall(signature);
-    return fn != nullptr ? reinterpret_cast<IntFn>(fn)() : -1;
+    return fn != nullptr ? reinterpret_cast<IntFn>(const_cast<void*>(fn))() : -1;
 }
 
 class InternalCallsTest : public ::testing::Test
