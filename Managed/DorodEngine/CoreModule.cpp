@@ -2,6 +2,7 @@
 
 #include "Managed/DorodEngine/Behaviour.h"
 #include "Managed/DorodEngine/Component.h"
+#include "Managed/DorodEngine/DorodException.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/ScriptableObject.h"
@@ -15,6 +16,7 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(Behaviour_o::vo_Class());
     vo::RegisterClass(MonoBehaviour_o::vo_Class());
     vo::RegisterClass(ScriptableObject_o::vo_Class());
+    vo::RegisterClass(DorodException_o::vo_Class());
     return vo::ImageGet(kCoreModuleAssembly);
 }
 } // namespace DorodEngine

@@ -20,6 +20,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingGCHandle.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Transform/Transform.h"
@@ -215,6 +216,12 @@ TEST_F(ScriptingWrapperTest, DestroyingTheObjectUnbindsItsWrapperAndBindingsRefu
                                     "[_dorod_self]";
     EXPECT_EQ(selfMissing, Raised([&] { GetSelfFromScriptingWrapperOrThrow(wrapper); }));
     EXPECT_EQ(selfMissing, Raised([] { GetSelfFromScriptingWrapperOrThrow(nullptr); }));
+}
+
+TEST_F(ScriptingWrapperTest, EngineStateErrorsRaiseTheCoreModulesDorodException)
+{
+    EXPECT_EQ("DorodEngine.DorodException: Transform child out of bounds",
+              Raised([] { RaiseDorodException("Transform child out of bounds"); }));
 }
 
 TEST_F(ScriptingWrapperTest, ConnectingKeepsTheFirstWrapperAndLeavesTheSecondUnbound)
