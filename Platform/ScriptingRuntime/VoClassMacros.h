@@ -109,15 +109,19 @@
 
 // The internal call of a managed wrapper: resolved on first use by its
 // signature form, cached, and MissingMethodException (message: the
-// signature) on every call while it is not registered.
+// signature) on every call while it is not registered (nothing is cached
+// then). The slot is one per call site, written once with the one function
+// registered for the name: two threads resolving at once store the same
+// value, and the function's code needs no publication, so relaxed accesses
+// are enough (they keep the slot free of a data race).
 #define VO_INTERNAL_CALL(FunctionType, signature)                                                  \
     ([]() -> FunctionType {                                                                        \
         static std::atomic<void*> s_Function{nullptr};                                             \
-        void* fn = s_Function.load(std::memory_order_acquire);                                     \
+        void* fn = s_Function.load(std::memory_order_relaxed);                                     \
         if (fn == nullptr)                                                                         \
         {                                                                                          \
             fn = vo::ResolveInternalCallOrRaise(signature);                                        \
-            s_Function.store(fn, std::memory_order_release);                                       \
+            s_Function.store(fn, std::memory_order_relaxed);                                       \
         }                                                                                          \
         return reinterpret_cast<FunctionType>(fn);                                                 \
     }())

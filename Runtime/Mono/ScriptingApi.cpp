@@ -377,9 +377,3 @@ void ScriptingRegisterInternalCall(const char* name, const void* fn)
 {
     vo::RegisterInternalCall(name, const_cast<void*>(fn));
 }
-
-ScriptingClassPtr ScriptingFindClassInAssembly(const char* assemblyFileName, const char* namespaze, const char* name)
-{
-    ScriptingAssemblyPtr assembly = ScriptingAssemblyGet(assemblyFileName);
-    return assembly != nullptr ? ScriptingClassFromName(assembly, namespaze, name) : nullptr;
-}

@@ -151,6 +151,6 @@ void* ScriptingObjectUnbox(ScriptingObjectPtr boxed);
 // Internal calls: registers a native under its internal-call name.
 void ScriptingRegisterInternalCall(const char* name, const void* fn);
 // A class by assembly file name, namespace and name, null when either is
-// missing.
+// missing: the mono manager's lookup (Runtime/Mono/MonoManager.h).
 ScriptingClassPtr ScriptingFindClassInAssembly(const char* assemblyFileName, const char* namespaze,
                                                const char* name);

@@ -567,6 +567,7 @@ protected:
         classes.stackTraceUtilityExtractStringFromExceptionInternal = ScriptingClassFindMethod(k, "ExtractStringFromExceptionInternal");
         classes.stackTraceUtilitySetProjectFolder = ScriptingClassFindMethod(k, "SetProjectFolder");
         classes.stackTraceUtilityPostprocessStacktrace = ScriptingClassFindMethod(k, "PostprocessStacktrace");
+        classes.stackTraceUtilityExtractStackTrace = ScriptingClassFindMethod(k, "ExtractStackTrace");
         s_ExtractThrows = false;
     }
     void TearDown() override
@@ -575,6 +576,7 @@ protected:
         classes.stackTraceUtilityExtractStringFromExceptionInternal = nullptr;
         classes.stackTraceUtilitySetProjectFolder = nullptr;
         classes.stackTraceUtilityPostprocessStacktrace = nullptr;
+        classes.stackTraceUtilityExtractStackTrace = nullptr;
         ScriptingBridge::TearDown();
     }
 };

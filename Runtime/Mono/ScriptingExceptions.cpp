@@ -11,6 +11,7 @@
 namespace
 {
 ScriptingExceptionRaiser s_Raiser = nullptr;
+ScriptingAssemblyPtr s_DorodExceptionAssembly = nullptr;
 constexpr size_t kMessageBufferSize = 5120;
 
 void LogInstead(const char* message)
@@ -28,7 +29,8 @@ void RaiseNamed(const char* namespaze, const char* className, const char* messag
     vo::ImageInfo* image = vo::GetCorlibImage();
     if (std::strcmp(namespaze, "DorodEngine") == 0)
     {
-        vo::ImageInfo* core = vo::ImageGet("DorodEngine.CoreModule.dll");
+        vo::ImageInfo* core = s_DorodExceptionAssembly != nullptr ? s_DorodExceptionAssembly
+                                                                  : vo::ImageGet("DorodEngine.CoreModule.dll");
         image = core != nullptr ? core : image;
     }
     vo::Raise(vo::CreateExceptionByName(image, namespaze, className, message));
@@ -85,6 +87,11 @@ void FormatScriptingExceptionMessage(char* buffer, size_t capacity, const char* 
             cut = lead - 1;
     }
     buffer[cut] = '\0';
+}
+
+void SetDorodExceptionAssembly(ScriptingAssemblyPtr assembly)
+{
+    s_DorodExceptionAssembly = assembly;
 }
 
 void SetScriptingExceptionRaiser(ScriptingExceptionRaiser raiser)

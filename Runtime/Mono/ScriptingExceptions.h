@@ -36,12 +36,18 @@ typedef void (*ScriptingExceptionRaiser)(ScriptingExceptionKind kind, const char
 void SetScriptingExceptionRaiser(ScriptingExceptionRaiser raiser);
 ScriptingExceptionRaiser GetScriptingExceptionRaiser();
 
+// The image in which RaiseDorodException looks up DorodEngine.DorodException:
+// the mono manager's assembly at position 1 (the core module), installed
+// when it opens its assemblies; null (the default) looks the core module up
+// by its file name. Main thread.
+void SetDorodExceptionAssembly(ScriptingAssemblyPtr assembly);
+
 // Each formats its message printf-style (a null format counts as empty) and
 // raises; see the file comment for the case without a runtime. Exception-safe
 // callers only.
 void RaiseArgumentException(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// DorodEngine.DorodException of the core module ("DorodEngine.CoreModule.dll");
-// System.Exception when the core module is not loaded.
+// DorodEngine.DorodException of the core module (see
+// SetDorodExceptionAssembly); System.Exception when it is not there.
 void RaiseDorodException(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void RaiseNullReferenceException(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The NullReferenceException with an empty message that bindings raise for a

@@ -61,14 +61,15 @@ void ScriptingObjectClearCachedPtr(ScriptingObjectPtr wrapper)
 void ScriptingGCHandle::Acquire(ScriptingObjectPtr object, ScriptingGCHandleWeakness weakness)
 {
     ReleaseAndClear();
+    m_Weakness = weakness;
     const ScriptingGCHandleBackend* backend = GetScriptingGCHandleBackend();
     if (object == nullptr || backend == nullptr || backend->newHandle == nullptr)
         return;
-    m_Handle = backend->newHandle(object, weakness);
-    m_Weakness = weakness;
+    bool weak = weakness == kGCHandleWeak;
+    m_Handle = backend->newHandle(object, weak ? kGCHandleWeak : kGCHandleStrong);
     // Only a strong handle may cache its target: a weak one's target can be
     // collected, and the cached pointer would then dangle.
-    m_Object = m_Handle != kNoHandle && weakness == kGCHandleStrong ? object : nullptr;
+    m_Object = m_Handle != kNoHandle && !weak ? object : nullptr;
 }
 
 void ScriptingGCHandle::ReleaseAndClear()
@@ -80,7 +81,7 @@ void ScriptingGCHandle::ReleaseAndClear()
             backend->freeHandle(m_Handle);
     }
     m_Handle = kNoHandle;
-    m_Weakness = kGCHandleWeak;
+    m_Weakness = kGCHandleNone;
     m_Object = nullptr;
 }
 
@@ -90,7 +91,7 @@ ScriptingObjectPtr ScriptingGCHandle::Resolve() const
         return nullptr;
     // A strong handle keeps its object, so the cached pointer is the target;
     // a weak one must ask whether the collector has taken it.
-    if (m_Weakness == kGCHandleStrong)
+    if (m_Object != nullptr)
         return m_Object;
     const ScriptingGCHandleBackend* backend = GetScriptingGCHandleBackend();
     if (backend == nullptr || backend->getTarget == nullptr)

@@ -14,6 +14,8 @@
 
 enum ScriptingGCHandleWeakness
 {
+    // The kind of an empty handle record.
+    kGCHandleNone = 0,
     kGCHandleWeak = 1,
     kGCHandleStrong = 2,
 };
@@ -57,12 +59,15 @@ public:
     ScriptingGCHandle() = default;
 
     // Takes a handle of the given kind on object, releasing any handle held
-    // before. A null object (or no back end) leaves the handle empty.
+    // before, and records the kind. A null object (or no back end) leaves the
+    // handle empty. A weak handle caches nothing; any other kind takes a
+    // strong handle and caches its target.
     void Acquire(ScriptingObjectPtr object, ScriptingGCHandleWeakness weakness);
     // Acquire with a strong handle: the object stays alive and the cached
     // pointer is its target.
     void AcquireStrong(ScriptingObjectPtr object) { Acquire(object, kGCHandleStrong); }
-    // Frees the handle and resets to none; nothing when empty.
+    // Frees the handle and resets to none (kind kGCHandleNone); nothing to
+    // free when empty.
     void ReleaseAndClear();
     void Release() { ReleaseAndClear(); }
     // The managed object, or null when empty or collected.
@@ -76,6 +81,6 @@ public:
 
 private:
     uint32_t m_Handle = kNoHandle;
-    ScriptingGCHandleWeakness m_Weakness = kGCHandleWeak;
+    ScriptingGCHandleWeakness m_Weakness = kGCHandleNone;
     ScriptingObjectPtr m_Object = nullptr;
 };

@@ -204,17 +204,16 @@ void GetExceptionMessageAndStackTrace(ScriptingExceptionPtr exception, Scripting
 void PostprocessScriptingStacktrace(const core::string& stackTrace, core::string& out)
 {
     const CoreScriptingClasses& classes = GetCoreScriptingClasses();
-    if (!s_ProjectFolderSet)
+    // Set once, when the helper is there: a stack trace processed before the
+    // core module is loaded must not use up the one call.
+    if (!s_ProjectFolderSet && classes.stackTraceUtilitySetProjectFolder != nullptr)
     {
         s_ProjectFolderSet = true;
-        if (classes.stackTraceUtilitySetProjectFolder != nullptr)
-        {
-            ScriptingMethodCall call(classes.stackTraceUtilitySetProjectFolder);
-            call.SetLogExceptions(false);
-            call.Arguments().AddString("VO2ZOZTOBEIMPLEMENTED");
-            ScriptingExceptionPtr ignored = nullptr;
-            call.Invoke(&ignored);
-        }
+        ScriptingMethodCall call(classes.stackTraceUtilitySetProjectFolder);
+        call.SetLogExceptions(false);
+        call.Arguments().AddString("VO2ZOZTOBEIMPLEMENTED");
+        ScriptingExceptionPtr ignored = nullptr;
+        call.Invoke(&ignored);
     }
     if (classes.stackTraceUtilityPostprocessStacktrace == nullptr)
         return;
@@ -238,8 +237,7 @@ void ExtractScriptingStacktraceForLog(const char* message, core::string& strippe
 {
     if ((mode & kLogModeDontExtractStacktrace) != 0 || !ScriptingIsThreadAttached())
         return;
-    ScriptingClassPtr klass = ScriptingFindClassInAssembly("DorodEngine.dll", "DorodEngine", "StackTraceUtility");
-    ScriptingMethodPtr method = klass != nullptr ? ScriptingClassFindMethod(klass, "ExtractStackTrace") : nullptr;
+    ScriptingMethodPtr method = GetCoreScriptingClasses().stackTraceUtilityExtractStackTrace;
     if (method == nullptr)
         return;
     vo::Vo2ZozObject* thrown = nullptr;

@@ -1,0 +1,8 @@
+// The one list of the libraries that register internal calls. X(Name) names
+// a library whose bindings define RegisterInternalCalls_<Name>(), which
+// registers each of its natives once. RegisterAllInternalCalls runs them in
+// this order; nothing depends on the order.
+#pragma once
+
+#define DOROD_INTERNAL_CALL_MODULE_LIST(X) \
+    X(ScriptingBridge)

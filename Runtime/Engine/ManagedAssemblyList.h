@@ -1,0 +1,12 @@
+// The one list of the managed assemblies compiled into the player.
+// X(fileName, registration) names an assembly by the file name the game's
+// data uses and the function that registers its classes and answers its
+// image. RegisterManagedAssemblies enters them in this order.
+#pragma once
+
+#include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/EngineAssembly.h"
+
+#define DOROD_MANAGED_ASSEMBLY_LIST(X)                                        \
+    X(DorodEngine::kEngineAssembly, &DorodEngine::RegisterEngineAssembly)     \
+    X(DorodEngine::kCoreModuleAssembly, &DorodEngine::RegisterCoreModuleClasses)
