@@ -4,7 +4,6 @@
 #include "Runtime/BaseClasses/TypeRecord.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Utilities/TimeSinceStartup.h"
 
 #include <atomic>
 
@@ -30,10 +29,10 @@ bool IsOfClass(const TypeRecord* type, int32_t classID)
     return type != nullptr && base != nullptr && type->IsDerivedFrom(base);
 }
 
-// Whole milliseconds since start.
-int ElapsedMilliseconds(double start)
+// Whole milliseconds since start, on the loading clock.
+int64_t ElapsedMilliseconds(uint64_t start)
 {
-    return static_cast<int>((GetTimeSinceStartup() - start) * 1000.0);
+    return static_cast<int64_t>(TicksToNanoseconds(GetHostTicks() - start) / 1000000u);
 }
 } // namespace
 
@@ -89,7 +88,7 @@ bool LoadOperation::CanIntegrate(int budgetMs)
 {
     if (m_IntegrationQueue.Empty() && m_UploadQueue.Empty())
         return true;
-    const double start = GetTimeSinceStartup();
+    const uint64_t start = GetHostTicks();
     while (ElapsedMilliseconds(start) < budgetMs)
     {
         UploadEntry entry;
