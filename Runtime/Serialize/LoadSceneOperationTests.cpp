@@ -24,7 +24,9 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <algorithm>
 #include <map>
+#include <thread>
 #include <mutex>
 #include <string>
 #include <unistd.h>
@@ -637,4 +639,45 @@ TEST_F(LoadSceneOperationTest, HeldBackActivationKeepsTheEarlierScene)
     EXPECT_EQ(GetRuntimeSceneManager().GetActiveScene(), op->GetScene());
     EXPECT_FALSE(Contains(GameObjectsByName(), "Main 0"));
     op->Release();
+}
+
+// The load operations' queue: one thread pushes while another drains, the
+// values arrive complete and in order across block boundaries, and drained
+// blocks are freed on the way.
+TEST(SingleProducerConsumerQueue, ProducerAndConsumerWorkAtOnce)
+{
+    struct Entry
+    {
+        uint64_t a;
+        uint64_t b;
+        int32_t c;
+    };
+    SingleProducerConsumerQueue<Entry> queue(kMemSerialization, 256);
+    const uint64_t count = 200000;
+    std::thread producer([&queue, count] {
+        for (uint64_t i = 0; i < count; ++i)
+            ASSERT_TRUE(queue.Push({i, ~i, static_cast<int32_t>(i * 3)}));
+    });
+    uint64_t next = 0;
+    size_t mostBlocks = 0;
+    while (next < count)
+    {
+        Entry entry;
+        if (!queue.Front(entry))
+            continue;
+        ASSERT_EQ(entry.a, next);
+        ASSERT_EQ(entry.b, ~next);
+        ASSERT_EQ(entry.c, static_cast<int32_t>(next * 3));
+        queue.Pop();
+        ++next;
+        mostBlocks = std::max(mostBlocks, queue.BlockCount());
+    }
+    producer.join();
+    EXPECT_TRUE(queue.Empty());
+    Entry entry;
+    EXPECT_FALSE(queue.Front(entry));
+    // Drained blocks were freed as the consumer passed them: only the newest
+    // (and at most one it has not moved past) is held.
+    EXPECT_LE(queue.BlockCount(), 2u);
+    EXPECT_GE(mostBlocks, 1u);
 }
