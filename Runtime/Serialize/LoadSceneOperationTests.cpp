@@ -352,6 +352,8 @@ TEST_F(LoadSceneOperationTest, SingleLoadBuildsTheSceneAsWritten)
     ASSERT_NE(renderSettings, nullptr);
     EXPECT_EQ(GetGameManager(25), renderSettings);
 
+    // Nothing read is left waiting for integration.
+    EXPECT_EQ(GetPersistentManager()->GetLoadingQueueSize(), 0u);
     // The TagManager of the scene file was never read (its bytes would not
     // read as one): nothing was logged.
     for (const CapturedLogEntry& entry : log.Entries())
