@@ -517,6 +517,28 @@ TEST_F(LoadSceneOperationTest, AwakeOrderAndCallbacksByLoadMode)
     callbacks.activeSceneChanged.Unregister(&OnActiveSceneChanged);
 }
 
+// Going back to a scene after a single load unloaded its assets: the
+// PreloadData and the shared assets load again from their file and are live
+// before the scene's objects awake.
+TEST_F(LoadSceneOperationTest, ReturningToASceneLoadsItsUnloadedAssetsAgain)
+{
+    ASSERT_NE(Load(0, false), nullptr);
+    ASSERT_NE(Load(1, false), nullptr);
+    // Nothing refers to the first scene's shared assets any more.
+    for (int64_t pathID : {kSharedPreloadDataPathID, kSharedMeshPathID, kSharedTexturePathID})
+        EXPECT_EQ(FindObjectInRegistry(GetPersistentManager()->GetInstanceIDFromPath("sharedassets0.assets", pathID)),
+                  nullptr);
+    for (int64_t pathID : {kSharedPreloadDataPathID, kSharedMeshPathID, kSharedTexturePathID})
+        s_SharedAssetIDs.push_back(GetPersistentManager()->GetInstanceIDFromPath("sharedassets0.assets", pathID));
+    s_SharedAssetsLiveBeforeAwake = false;
+    GlobalCallbacks::Get().beforeLoadedSceneAwake.Register(&OnBeforeAwake);
+    Scene* main = Load(0, false);
+    GlobalCallbacks::Get().beforeLoadedSceneAwake.Unregister(&OnBeforeAwake);
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(s_SharedAssetsLiveBeforeAwake);
+    EXPECT_TRUE(Contains(GameObjectsByName(), "Main 299"));
+}
+
 // A scene whose file is missing, is not a serialized file, or is cut short
 // fails with a message naming it; the operation completes, the loaded scene
 // and its objects stay as they were, and the failed record leaves the lists.
