@@ -19,9 +19,7 @@
 #include "Runtime/Serialize/UnloadUnusedAssetsOperation.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/LogStringOnce.h"
-#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/StringFormat.h"
-#include "Runtime/BaseClasses/UnloadAllScenes.h"
 
 #include <set>
 
@@ -83,43 +81,6 @@ bool IsGlobalGameManagerType(const TypeRecord* type)
     return type != nullptr && type->IsDerivedFrom(TypeOf<GlobalGameManager>());
 }
 
-// At quit: every loaded scene is unloaded (another one made active while
-// there is one, its roots and per-scene managers destroyed, its unloading
-// announced) and leaves the list.
-void UnloadAllLoadedScenes()
-{
-    RuntimeSceneManager* manager = GetRuntimeSceneManagerPtr();
-    if (manager == nullptr)
-        return;
-    dynamic_array<Scene*> scenes(kMemTempAlloc);
-    for (size_t i = 0; i < manager->GetSceneCount(); ++i)
-    {
-        Scene* scene = manager->GetSceneAt(i);
-        if (scene->IsLoaded())
-        {
-            scene->Retain();
-            scenes.push_back(scene);
-        }
-    }
-    for (Scene* scene : scenes)
-    {
-        manager->UnloadScene(scene);
-        manager->RemoveScene(scene);
-        scene->Release();
-    }
-}
-
-void InstallUnloadAllScenes(void*)
-{
-    SetUnloadAllScenesFunction(&UnloadAllLoadedScenes);
-}
-
-void RemoveUnloadAllScenes(void*)
-{
-    SetUnloadAllScenesFunction(nullptr);
-}
-
-RegisterRuntimeInitializeAndCleanup s_UnloadAllScenesRegistration(&InstallUnloadAllScenes, &RemoveUnloadAllScenes, 0);
 } // namespace
 
 void SetSceneLoadingPlayerHooks(const SceneLoadingPlayerHooks* hooks)
