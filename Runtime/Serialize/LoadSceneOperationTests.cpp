@@ -705,3 +705,22 @@ TEST(SingleProducerConsumerQueue, ProducerAndConsumerWorkAtOnce)
     EXPECT_LE(queue.BlockCount(), 2u);
     EXPECT_GE(mostBlocks, 1u);
 }
+
+// The synchronous load returns with the scene loaded (no frame runs), and
+// answers null for a scene that could not be read.
+TEST_F(LoadSceneOperationTest, SynchronousLoadWaitsForTheScene)
+{
+    Scene* scene = LoadScene(core::string(kBuildScenes[1].c_str()), core::string("level1"),
+                             core::string("sharedassets1.assets"), GUID(), 1, kLoadSceneAdditive);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(scene->IsLoaded());
+    EXPECT_EQ(scene->GetRootCount(), 4u);
+    EXPECT_FALSE(GetPreloadManager().IsLoadingOrQueued());
+
+    LogCapture log;
+    EXPECT_EQ(LoadScene(core::string(kBuildScenes[2].c_str()), core::string("level2"),
+                        core::string("sharedassets2.assets"), GUID(), 2, kLoadSceneAdditive),
+              nullptr);
+    EXPECT_TRUE(log.Contains(LogType_Error, "couldn't be loaded because its scene file 'level2' could not be read."));
+    EXPECT_TRUE(scene->IsLoaded());
+}
