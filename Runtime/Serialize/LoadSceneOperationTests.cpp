@@ -4,6 +4,10 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/LevelGameManager.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/Misc/PlayerMessages.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/RuntimeSceneManager.h"
 #include "Runtime/BaseClasses/Scene.h"
@@ -102,6 +106,14 @@ void OnRootAdded(GameObject* gameObject)
         s_Events.push_back(std::string("root ") + gameObject->GetName());
 }
 void OnDidUnloadSceneObjects() { s_Events.push_back("teardown"); }
+// "OnLevelWasLoaded" as a MeshFilter receives it: the build index.
+std::vector<int32_t> s_LevelWasLoaded;
+void OnLevelWasLoadedReceived(Object*, int, MessageData* data)
+{
+    if (s_LevelWasLoaded.empty())
+        s_Events.push_back("level was loaded");
+    s_LevelWasLoaded.push_back(data->GetData<int32_t>());
+}
 void OnAfterReplaced() { s_Events.push_back("replaced"); }
 void OnAfterSingleLoaded() { s_Events.push_back("single loaded"); }
 void OnActiveSceneChanged(Scene*, Scene* now)
@@ -444,8 +456,8 @@ TEST_F(LoadSceneOperationTest, AdditiveLoadKeepsBothScenes)
 // a single load first, the scene's objects registered but asleep before the
 // before-awake callbacks (the PreloadData and the shared assets already live
 // as assets), the roots joining
-// in instance-ID order, then the replacement resets, activation and the
-// scene-loaded call. Only a single load queues the unloading of unused
+// in instance-ID order, then the replacement resets, "OnLevelWasLoaded" (a
+// single load only), activation and the scene-loaded call. Only a single load queues the unloading of unused
 // assets after itself.
 TEST_F(LoadSceneOperationTest, AwakeOrderAndCallbacksByLoadMode)
 {
@@ -459,6 +471,9 @@ TEST_F(LoadSceneOperationTest, AwakeOrderAndCallbacksByLoadMode)
     callbacks.activeSceneChanged.Register(&OnActiveSceneChanged);
     SceneManagerScriptingCalls calls{&OnSceneLoaded, nullptr, nullptr};
     SetSceneManagerScriptingCalls(&calls);
+    GetMessageHandler().SetMessageCallback(TypeOf<MeshFilter>(), kOnLevelWasLoaded, &OnLevelWasLoadedReceived,
+                                           &NonObjectTypes::s_Int);
+    GetMessageHandler().ResolveCallbacks();
 
     std::vector<std::string> roots;
     for (int i = 0; i < 4; ++i)
@@ -475,7 +490,9 @@ TEST_F(LoadSceneOperationTest, AwakeOrderAndCallbacksByLoadMode)
         std::vector<std::string> events;
     };
     const Case cases[] = {
-        {0, 2, with({"teardown", "before awake 0"}, {"after awake 0", "replaced", "single loaded", "active new", "loaded 0"})},
+        {0, 2,
+         with({"teardown", "before awake 0"},
+              {"after awake 0", "replaced", "level was loaded", "single loaded", "active new", "loaded 0"})},
         {2, 1, with({"teardown", "before awake 2"}, {"after awake 2", "replaced", "single loaded", "active new", "loaded 2"})},
         {1, 1, with({"before awake 1"}, {"after awake 1", "loaded 1"})},
     };
@@ -496,6 +513,7 @@ TEST_F(LoadSceneOperationTest, AwakeOrderAndCallbacksByLoadMode)
         EXPECT_EQ(GetPreloadManager().GetQueuedCount() + GetPreloadManager().GetInProgressCount(), c.queued);
         s_ExpectedScene = scene;
         s_Events.clear();
+        s_LevelWasLoaded.clear();
         RunUntilDone(op);
         EXPECT_EQ(op->GetProgress(), 1.0f);
         op->Release();
@@ -505,6 +523,9 @@ TEST_F(LoadSceneOperationTest, AwakeOrderAndCallbacksByLoadMode)
         EXPECT_EQ(s_QueuedAtBeforeAwake, static_cast<size_t>(3 * kExtraObjects + 2));
         EXPECT_EQ(s_RootsAtBeforeAwake, 0u);
         EXPECT_TRUE(s_SharedAssetsLiveBeforeAwake);
+        // Only a single load tells every active game object, with the build
+        // index.
+        EXPECT_EQ(s_LevelWasLoaded, std::vector<int32_t>(c.mode == 0 ? kExtraObjects : 0, 1));
     }
 
     SetSceneManagerScriptingCalls(nullptr);
