@@ -90,19 +90,19 @@ const SceneFiles& Files(int count)
     f.sceneName = "bench_level_" + std::to_string(count);
     f.scenePath = Folder() + "/" + f.sceneName;
     f.sharedName = "bench_shared_" + std::to_string(count);
-    SceneFileSpec spec;
-    spec.gameObjects = count;
-    spec.roots = std::max(1, count / 100);
-    spec.fanout = 4;
-    spec.globalManagerObject = false;
-    const SerializedFileDescription scene = SceneFileDescription(spec);
+    SceneFileLayout layout;
+    layout.gameObjects = count;
+    layout.roots = std::max(1, count / 100);
+    layout.fanout = 4;
+    layout.globalManagerObject = false;
+    const SerializedFileDescription scene = SceneFileDescription(layout);
     for (const ObjectEntry& o : scene.objects)
         f.payloads.insert(f.payloads.end(), o.payload.begin(), o.payload.end());
     const std::vector<uint8_t> bytes = WriteSerializedFile(scene);
     f.fileSize = bytes.size();
     WriteBytesToFile(f.scenePath, bytes);
     const std::string sharedPath = Folder() + "/" + f.sharedName;
-    WriteBytesToFile(sharedPath, WriteSerializedFile(SharedAssetsDescription(SharedAssetsSpec())));
+    WriteBytesToFile(sharedPath, WriteSerializedFile(SharedAssetsDescription(SharedAssetsLayout())));
     GetPersistentManager()->SetPathRemap(core::string(f.sceneName.c_str()), core::string(f.scenePath.c_str()));
     GetPersistentManager()->SetPathRemap(core::string(f.sharedName.c_str()), core::string(sharedPath.c_str()));
     return files.emplace(count, std::move(f)).first->second;

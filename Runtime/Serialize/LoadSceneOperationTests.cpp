@@ -173,18 +173,18 @@ protected:
         s_Folder = testing::TempDir() + "sceneload_" + std::to_string(getpid());
         ASSERT_EQ(system(("mkdir -p '" + s_Folder + "'").c_str()), 0);
 
-        SceneFileSpec main;
+        SceneFileLayout main;
         main.gameObjects = kMainObjects;
         main.namePrefix = "Main ";
-        SceneFileSpec extra;
+        SceneFileLayout extra;
         extra.gameObjects = kExtraObjects;
         extra.roots = 4;
         extra.namePrefix = "Extra ";
         extra.globalManagerObject = false;
         Serve("level0", SceneFileDescription(main));
-        Serve("sharedassets0.assets", SharedAssetsDescription(SharedAssetsSpec()));
+        Serve("sharedassets0.assets", SharedAssetsDescription(SharedAssetsLayout()));
         Serve("level1", SceneFileDescription(extra));
-        SharedAssetsSpec noPreload;
+        SharedAssetsLayout noPreload;
         noPreload.preloadData = false;
         Serve("sharedassets1.assets", SharedAssetsDescription(noPreload));
         // level2 is missing; level3 is not a serialized file; level4 is cut
@@ -299,11 +299,11 @@ PersistentManager* LoadSceneOperationTest::s_Previous = nullptr;
 std::string LoadSceneOperationTest::s_Folder;
 BuildSettings* LoadSceneOperationTest::s_BuildSettings = nullptr;
 
-// Whether object i of spec lies in the subtree of root r (by the fixture's
+// Whether object i of layout lies in the subtree of root r (by the fixture's
 // own parent rule, not by the loaded links).
-bool InSubtree(const SceneFileSpec& spec, int i, int r)
+bool InSubtree(const SceneFileLayout& layout, int i, int r)
 {
-    for (int n = i; n >= 0; n = SceneParentOf(spec, n))
+    for (int n = i; n >= 0; n = SceneParentOf(layout, n))
     {
         if (n == r)
             return true;
@@ -326,7 +326,7 @@ TEST_F(LoadSceneOperationTest, SingleLoadBuildsTheSceneAsWritten)
     EXPECT_EQ(scene->GetBuildIndex(), 0);
     EXPECT_EQ(GetRuntimeSceneManager().GetSceneCount(), 1u);
 
-    SceneFileSpec spec;
+    SceneFileLayout layout;
     const std::map<std::string, GameObject*> objects = GameObjectsByName();
     std::map<const Transform*, int> indexOf;
     for (int i = 0; i < kMainObjects; ++i)
@@ -343,7 +343,7 @@ TEST_F(LoadSceneOperationTest, SingleLoadBuildsTheSceneAsWritten)
     size_t roots = 0;
     for (const auto& [transform, i] : indexOf)
     {
-        const int parent = SceneParentOf(spec, i);
+        const int parent = SceneParentOf(layout, i);
         if (parent < 0)
         {
             EXPECT_EQ(transform->GetParent(), nullptr);
@@ -356,7 +356,7 @@ TEST_F(LoadSceneOperationTest, SingleLoadBuildsTheSceneAsWritten)
             EXPECT_EQ(indexOf[transform->GetParent()], parent) << i;
         }
     }
-    EXPECT_EQ(roots, static_cast<size_t>(spec.roots));
+    EXPECT_EQ(roots, static_cast<size_t>(layout.roots));
     EXPECT_EQ(scene->GetRootCount(), roots);
 
     // The file's RenderSettings is the installed one.
@@ -398,12 +398,12 @@ TEST_F(LoadSceneOperationTest, SingleLoadDestroysTheEarlierSceneExceptDontDestro
     EXPECT_EQ(GetRuntimeSceneManager().GetSceneCount(), 1u);
     EXPECT_EQ(GetRuntimeSceneManager().GetSceneAt(0), extra);
 
-    SceneFileSpec spec;
+    SceneFileLayout layout;
     const std::map<std::string, GameObject*> after = GameObjectsByName();
     for (int i = 0; i < kMainObjects; ++i)
     {
         const std::string name = "Main " + std::to_string(i);
-        const bool survives = InSubtree(spec, i, 1);
+        const bool survives = InSubtree(layout, i, 1);
         ASSERT_EQ(Contains(after, name), survives) << name;
         if (!survives)
             continue;
@@ -502,7 +502,7 @@ TEST_F(LoadSceneOperationTest, AwakeOrderAndCallbacksByLoadMode)
         // Shared assets of its own: assets unloaded by an earlier test stay
         // marked in their file while its stream is open.
         const std::string shared = "awake_shared_" + std::to_string(c.mode) + ".assets";
-        Serve(shared.c_str(), SharedAssetsDescription(SharedAssetsSpec()));
+        Serve(shared.c_str(), SharedAssetsDescription(SharedAssetsLayout()));
         s_SharedAssetIDs.clear();
         for (int64_t pathID : {kSharedPreloadDataPathID, kSharedMeshPathID, kSharedTexturePathID})
             s_SharedAssetIDs.push_back(GetPersistentManager()->GetInstanceIDFromPath(shared.c_str(), pathID));

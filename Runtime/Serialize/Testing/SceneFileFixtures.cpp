@@ -99,34 +99,34 @@ std::vector<uint8_t> NamedPayload(const std::string& name)
 }
 } // namespace
 
-int SceneParentOf(const SceneFileSpec& spec, int i)
+int SceneParentOf(const SceneFileLayout& layout, int i)
 {
-    if (i < spec.roots || spec.fanout < 1)
+    if (i < layout.roots || layout.fanout < 1)
         return -1;
-    return (i - spec.roots) / spec.fanout;
+    return (i - layout.roots) / layout.fanout;
 }
 
-SerializedFileDescription SceneFileDescription(const SceneFileSpec& spec)
+SerializedFileDescription SceneFileDescription(const SceneFileLayout& layout)
 {
     SerializedFileDescription d;
-    if (spec.levelManagers)
+    if (layout.levelManagers)
     {
         Add(d, kSceneRenderSettingsPathID, kRenderSettingsClassID, {});
         Add(d, kSceneLightmapSettingsPathID, kLightmapSettingsClassID, {});
     }
-    if (spec.globalManagerObject)
+    if (layout.globalManagerObject)
         Add(d, kSceneTagManagerPathID, kTagManagerClassID, {0xff, 0xff, 0xff, 0x7f});
-    if (spec.sceneMesh)
+    if (layout.sceneMesh)
         Add(d, kSceneMeshPathID, kMeshClassID, NamedPayload("scene mesh"));
 
-    std::vector<std::vector<int>> children(static_cast<size_t>(spec.gameObjects));
-    for (int i = 0; i < spec.gameObjects; ++i)
+    std::vector<std::vector<int>> children(static_cast<size_t>(layout.gameObjects));
+    for (int i = 0; i < layout.gameObjects; ++i)
     {
-        const int parent = SceneParentOf(spec, i);
+        const int parent = SceneParentOf(layout, i);
         if (parent >= 0)
             children[static_cast<size_t>(parent)].push_back(i);
     }
-    for (int i = 0; i < spec.gameObjects; ++i)
+    for (int i = 0; i < layout.gameObjects; ++i)
     {
         PayloadBuilder go;
         go.Int32(2);
@@ -134,7 +134,7 @@ SerializedFileDescription SceneFileDescription(const SceneFileSpec& spec)
         go.PPtr(0, SceneMeshFilterPathID(i));
         go.Align();
         go.Int32(0);  // m_Layer
-        go.String(spec.namePrefix + std::to_string(i));
+        go.String(layout.namePrefix + std::to_string(i));
         go.UInt16(0); // m_Tag
         go.Bool(true);
         Add(d, SceneGameObjectPathID(i), kGameObjectClassID, go.bytes);
@@ -154,7 +154,7 @@ SerializedFileDescription SceneFileDescription(const SceneFileSpec& spec)
         for (int child : kids)
             t.PPtr(0, SceneTransformPathID(child));
         t.Align();
-        const int parent = SceneParentOf(spec, i);
+        const int parent = SceneParentOf(layout, i);
         t.PPtr(0, parent >= 0 ? SceneTransformPathID(parent) : 0);
         Add(d, SceneTransformPathID(i), kTransformClassID, t.bytes);
 
@@ -165,18 +165,18 @@ SerializedFileDescription SceneFileDescription(const SceneFileSpec& spec)
     return d;
 }
 
-SerializedFileDescription SharedAssetsDescription(const SharedAssetsSpec& spec)
+SerializedFileDescription SharedAssetsDescription(const SharedAssetsLayout& layout)
 {
     SerializedFileDescription d;
-    if (spec.preloadData)
+    if (layout.preloadData)
     {
         PayloadBuilder p;
         p.String("");
         p.Int32(1);
         p.PPtr(0, kSharedMeshPathID);
         p.Align();
-        p.Int32(static_cast<int32_t>(spec.dependencies.size()));
-        for (const std::string& name : spec.dependencies)
+        p.Int32(static_cast<int32_t>(layout.dependencies.size()));
+        for (const std::string& name : layout.dependencies)
             p.String(name);
         p.Align();
         Add(d, kSharedPreloadDataPathID, kPreloadDataClassID, p.bytes);

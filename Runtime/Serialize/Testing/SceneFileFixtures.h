@@ -30,7 +30,7 @@ inline int64_t SceneGameObjectPathID(int i) { return kSceneFirstGameObjectPathID
 inline int64_t SceneTransformPathID(int i) { return SceneGameObjectPathID(i) + 1; }
 inline int64_t SceneMeshFilterPathID(int i) { return SceneGameObjectPathID(i) + 2; }
 
-struct SceneFileSpec
+struct SceneFileLayout
 {
     int gameObjects = 300;
     // The first roots objects are roots; object i >= roots is a child of
@@ -47,9 +47,9 @@ struct SceneFileSpec
 };
 
 // The parent index of object i, -1 for a root.
-int SceneParentOf(const SceneFileSpec& spec, int i);
+int SceneParentOf(const SceneFileLayout& layout, int i);
 
-SerializedFileDescription SceneFileDescription(const SceneFileSpec& spec);
+SerializedFileDescription SceneFileDescription(const SceneFileLayout& layout);
 
 // Path IDs of a generated shared-assets file: 1 the PreloadData, 2 a mesh
 // it lists, 3 a texture it does not list.
@@ -60,14 +60,14 @@ enum SharedAssetsPathIDs : int64_t
     kSharedTexturePathID = 3,
 };
 
-struct SharedAssetsSpec
+struct SharedAssetsLayout
 {
     // Object 1 is a PreloadData (else a Mesh, which is no preload list).
     bool preloadData = true;
     std::vector<std::string> dependencies = {"environment"};
 };
 
-SerializedFileDescription SharedAssetsDescription(const SharedAssetsSpec& spec);
+SerializedFileDescription SharedAssetsDescription(const SharedAssetsLayout& layout);
 
 // Little-endian field writers of the stored layouts, for hand-made objects.
 struct PayloadBuilder
