@@ -40,8 +40,6 @@ enum : int32_t
 };
 
 const int kAwakeFromLoad = 3;
-// Bit 2 of the hide flags marks the survivors of a single load.
-const int kSurvivorHideFlag = 1 << 2;
 
 void LogError(const core::string& message)
 {
@@ -355,10 +353,10 @@ void LoadSceneOperation::IntegrateSingle()
     for (InstanceID id : survivors)
     {
         Object* object = FindObjectInRegistry(id);
-        if (object == nullptr || (object->GetHideFlags() & kSurvivorHideFlag) != 0)
+        if (object == nullptr || (object->GetHideFlags() & kHideFlagSurvivesSceneUnload) != 0)
             continue;
         marked.push_back(id);
-        object->SetHideFlags(object->GetHideFlags() | kSurvivorHideFlag);
+        object->SetHideFlags(object->GetHideFlags() | kHideFlagSurvivesSceneUnload);
     }
     ProgressTick();
     if (s_Hooks.audioSceneChanged != nullptr)
@@ -369,7 +367,7 @@ void LoadSceneOperation::IntegrateSingle()
     for (InstanceID id : marked)
     {
         if (Object* object = FindObjectInRegistry(id))
-            object->SetHideFlags(object->GetHideFlags() & ~kSurvivorHideFlag);
+            object->SetHideFlags(object->GetHideFlags() & ~kHideFlagSurvivesSceneUnload);
     }
 
     m_SceneIntegrationQueue.RegisterObjects();
