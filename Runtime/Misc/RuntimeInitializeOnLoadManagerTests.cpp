@@ -3,7 +3,14 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
-#include "Runtime/Serialize/AwakeQueue.h"
+#include "Runtime/BaseClasses/Scene.h"
+#include "Runtime/BaseClasses/SceneUnloading.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Misc/SceneLoadingHooks.h"
+#include "Runtime/Serialize/LoadSceneOperation.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/PreloadManager.h"
+#include "Runtime/Serialize/Testing/SceneFileFixtures.h"
 #include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -14,6 +21,7 @@
 
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -278,7 +286,7 @@ TEST_F(RuntimeInitializeOnLoadManagerTest, OnlyTheFirstSceneLoadRunsTheBeforePha
     Define("DorodEngine.dll||Boot|Init");
     Define("Assembly-CSharp.dll|Game|Start|First");
     ASSERT_TRUE(SetGameManager(kRuntimeInitializeOnLoadManager, m_Manager));
-    AwakeQueue queue(kMemTempAlloc);
+    IntegrationQueue queue;
     for (int32_t mode : {0, 1, 3})
         GlobalCallbacks::Get().beforeLoadedSceneAwake.Invoke(nullptr, queue, mode);
     EXPECT_TRUE(g_Calls.empty());
@@ -290,5 +298,53 @@ TEST_F(RuntimeInitializeOnLoadManagerTest, OnlyTheFirstSceneLoadRunsTheBeforePha
     g_Calls.clear();
     GlobalCallbacks::Get().beforeLoadedSceneAwake.Invoke(nullptr, queue, kFirstSceneLoadMode);
     EXPECT_TRUE(g_Calls.empty());
+}
+// The phases around a real scene load: the first scene (load mode 2) runs
+// the before-scene methods before its objects awake and the after-scene
+// methods once it is loaded; an additive load runs neither.
+TEST_F(RuntimeInitializeOnLoadManagerTest, FirstSceneLoadRunsBothPhasesAroundItsIntegration)
+{
+    ReadStreamed(*m_Manager, StoredManager({"Before", "After"}, {0, 0}, {0}, {1}, {}, {}));
+    Define("DorodEngine.dll||Boot|Before");
+    Define("DorodEngine.dll||Boot|After");
+    ASSERT_TRUE(SetGameManager(kRuntimeInitializeOnLoadManager, m_Manager));
+    InstallSceneLoadingPlayerHooks();
+    if (GetFileSystem() == nullptr)
+        CreateFileSystem();
+    PersistentManager* previous = GetPersistentManagerPtr();
+    CreatePersistentManager();
+    const std::string path = testing::TempDir() + "rtinit_level_" + std::to_string(getpid());
+    serializedfiletesting::SceneFileLayout layout;
+    layout.gameObjects = 5;
+    layout.roots = 1;
+    ASSERT_TRUE(serializedfiletesting::WriteBytesToFile(
+        path, serializedfiletesting::WriteSerializedFile(serializedfiletesting::SceneFileDescription(layout))));
+
+    for (int32_t mode : {int32_t(kFirstSceneLoadMode), int32_t(1)})
+    {
+        g_Calls.clear();
+        LoadSceneOperation* op = LoadSceneAsync(core::string("Assets/First.dorod"), core::string(path.c_str()),
+                                                core::string(), GUID(), 0, mode, false);
+        ASSERT_NE(op, nullptr);
+        for (int frame = 0; frame < 20000 && !op->IsDone(); ++frame)
+        {
+            GetPreloadManager().IntegrateWithinBudget();
+            usleep(200);
+        }
+        EXPECT_TRUE(op->IsDone());
+        EXPECT_FALSE(op->HasFailed());
+        op->Release();
+        const std::vector<std::string> expected =
+            mode == kFirstSceneLoadMode ? std::vector<std::string>{"Before", "After"} : std::vector<std::string>();
+        EXPECT_EQ(g_Calls, expected);
+    }
+
+    ShutdownPreloadManager();
+    UnloadSceneObjects();
+    RemoveSceneLoadingPlayerHooks();
+    SetGameManager(kRuntimeInitializeOnLoadManager, nullptr);
+    CleanupPersistentManager();
+    SetPersistentManager(previous);
+    unlink(path.c_str());
 }
 } // namespace
