@@ -16,6 +16,11 @@ public:
     // releases whatever is still listed. This seed runs no loading thread and
     // queues nothing, so it has nothing to do. Main thread, at quit.
     virtual void Stop() {}
+
+    // The player loop's per-frame step: integrates finished operations on the
+    // main thread within the frame's time budget. This seed has nothing to
+    // integrate. Main thread.
+    virtual void IntegrateWithinBudget() {}
 };
 
 // The installed manager, or null while none exists. The slot does not own
