@@ -10,6 +10,7 @@
 #include "Runtime/Engine/PlayerStartup.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Utilities/BootOptions.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -67,29 +68,13 @@ bool ReadPathOption(const char* option, core::string& value)
     return true;
 }
 
-// The player's frame: the engine's script and delayed-call steps around the
-// clock and input updates, in the player loop's order.
+// The shell's frame entry in batch mode: no frame renders, then one player
+// loop frame.
 void RunFrame()
 {
-    SetIsWorldPlaying(true);
-    TimeManager* timeManager = GetTimeManager();
-    if (timeManager != nullptr)
-        timeManager->Update();
-    if (InputManager* inputManager = GetInputManagerPtr())
-        inputManager->ProcessInput();
-    PlayerLoopDelayedCallsA();
-    while (timeManager != nullptr && timeManager->StepFixedTime())
-    {
-        PlayerLoopFixedUpdateScripts();
-        PlayerLoopDelayedCallsFixed();
-    }
-    PlayerLoopUpdateScripts();
-    PlayerLoopDelayedCallsB();
-    PlayerLoopLateUpdateScripts();
-    PlayerLoopDelayedCallsC();
-    if (InputManager* inputManager = GetInputManagerPtr())
-        inputManager->InputEndFrame();
-    GetMemoryManager().FrameMaintenance(false);
+    SetIsBatchmode(true);
+    SetFrameRenderingEnabled(false);
+    PlayerLoop();
 }
 
 void Shutdown()

@@ -22,6 +22,8 @@
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Misc/PlayerMessages.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -133,6 +135,7 @@ bool InitializeEngineNoGraphics()
 
     GetTypeRegistry().RunInitializeClassCallbacks();
     GetMessageHandler().ResolveCallbacks();
+    InitializeDefaultPlayerLoopCallbacks();
     s_EngineNoGraphicsInitialized = true;
     return true;
 }
@@ -372,6 +375,8 @@ void CleanupEngine()
     }
     ModuleLifecycleCallbacks::RunStaticRegistrationOnce();
     ModuleLifecycleCallbacks::Get().cleanup.Invoke();
+    // No step may run against the torn-down engine.
+    ClearPlayerLoopCallbacks();
     CleanupEngineGraphics();
     StopBatchDeleteThread();
     if (GetJobScheduler() != nullptr)
