@@ -11,9 +11,8 @@
 
 #include <cstddef>
 
-// The longest data-folder path the file system keeps (its buffer holds 1040
-// characters with the terminator... the current directory refuses more than
-// 1039).
+// The longest data-folder path the file system keeps: its buffer holds 1040
+// characters with the terminator, and the current directory refuses more.
 const size_t kMaxDataFolderPathLength = 1039;
 
 // Once per process (later calls return at once): records the calling thread
