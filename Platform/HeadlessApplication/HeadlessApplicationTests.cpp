@@ -16,14 +16,27 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <unistd.h>
 
 namespace
 {
+// The log without the wall time of the summary, the one figure that differs
+// between two runs.
+std::string WithoutWallTime(const std::string& log)
+{
+    const size_t end = log.rfind(" ms wall time");
+    if (end == std::string::npos)
+        return log;
+    size_t start = end;
+    while (start > 0 && (isdigit(static_cast<unsigned char>(log[start - 1])) || log[start - 1] == '.'))
+        --start;
+    return log.substr(0, start) + log.substr(end);
+}
+
 class HeadlessPlayerTest : public ::testing::Test
 {
 protected:
@@ -31,7 +44,11 @@ protected:
     {
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
         m_Root = testing::TempDir() + "dorod_player_" + std::to_string(getpid()) + "_" + info->name();
-        m_Root = std::regex_replace(m_Root, std::regex("[^A-Za-z0-9_/.-]"), "_");
+        for (char& c : m_Root)
+        {
+            if (!isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '/' && c != '.' && c != '-')
+                c = '_';
+        }
         m_Data = m_Root + "/Data";
     }
     void TearDown() override { system(("rm -rf '" + m_Root + "'").c_str()); }
@@ -217,8 +234,8 @@ TEST_F(HeadlessPlayerTest, AFixedStepRunWithAnInputScriptGivesTheSameLogTwice)
     ChildProcessResult second = Play(options);
     ASSERT_EQ(first.status, 0) << first.output;
     ASSERT_EQ(second.status, 0) << second.output;
-    const std::regex wallTime("[0-9.]+ ms wall time");
-    EXPECT_EQ(std::regex_replace(first.output, wallTime, "ms"), std::regex_replace(second.output, wallTime, "ms"));
+    EXPECT_EQ(WithoutWallTime(first.output), WithoutWallTime(second.output));
+    EXPECT_NE(WithoutWallTime(first.output).find(" objects alive,  ms wall time\n"), std::string::npos);
 
     // The frames (the first after the clock's reset counts 0.02 s, then
     // 1/30 s each), the touch, and the scenes: level0, level1 in its place,
