@@ -181,15 +181,15 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
         for (const InputScriptEvent* event : events)
         {
             if (event->type == InputScriptEvent::kLoadScene)
-                LoadSceneByNameOrIndex(event->sceneName.c_str(), event->buildIndex, event->additive, true);
+                PlayerRequestSceneLoad(event->sceneName.c_str(), event->buildIndex, event->additive);
             else if (event->type == InputScriptEvent::kQuit)
                 quit = true;
         }
         screen.ApplyPendingResolution();
         RunFrame();
-        // The shell's frame wrapper: loads asked for during the frame are
-        // completed after it, and the input manager's quit flags end the run.
-        CompletePendingSceneLoads();
+        // The shell's frame wrapper: loads that finished are let go, and the
+        // input manager's quit flags end the run.
+        CompleteFinishedSceneLoads();
         if (InputManager* inputManager = GetInputManagerPtr())
             quit = quit || inputManager->GetQuitRequested() || inputManager->GetExitRequested();
         if (options.logFrames)

@@ -24,17 +24,24 @@
 
 namespace
 {
-// The log without the wall time of the summary, the one figure that differs
-// between two runs.
-std::string WithoutWallTime(const std::string& log)
+// The log without the measured durations (the summary's wall time, the
+// engine's unload timings), the only figures that differ between two runs.
+std::string WithoutDurations(const std::string& log)
 {
-    const size_t end = log.rfind(" ms wall time");
-    if (end == std::string::npos)
-        return log;
-    size_t start = end;
-    while (start > 0 && (isdigit(static_cast<unsigned char>(log[start - 1])) || log[start - 1] == '.'))
-        --start;
-    return log.substr(0, start) + log.substr(end);
+    std::string result;
+    size_t from = 0;
+    for (size_t at = log.find(" ms", from); at != std::string::npos; at = log.find(" ms", from))
+    {
+        size_t start = at;
+        while (start > from && (isdigit(static_cast<unsigned char>(log[start - 1])) || log[start - 1] == '.'))
+            --start;
+        result += log.substr(from, start - from);
+        result += "#";
+        from = at;
+        result += " ms";
+        from += 3;
+    }
+    return result + log.substr(from);
 }
 
 class HeadlessPlayerTest : public ::testing::Test
@@ -234,16 +241,17 @@ TEST_F(HeadlessPlayerTest, AFixedStepRunWithAnInputScriptGivesTheSameLogTwice)
     ChildProcessResult second = Play(options);
     ASSERT_EQ(first.status, 0) << first.output;
     ASSERT_EQ(second.status, 0) << second.output;
-    EXPECT_EQ(WithoutWallTime(first.output), WithoutWallTime(second.output));
-    EXPECT_NE(WithoutWallTime(first.output).find(" objects alive,  ms wall time\n"), std::string::npos);
+    EXPECT_EQ(WithoutDurations(first.output), WithoutDurations(second.output));
+    EXPECT_NE(WithoutDurations(first.output).find(" objects alive, # ms wall time\n"), std::string::npos);
 
     // The frames (the first after the clock's reset counts 0.02 s, then
-    // 1/30 s each), the touch, and the scenes: level0, level1 in its place,
+    // 1/30 s each, and a single load restarts the pattern), the touch, and
+    // the scenes: level0, level1 in its place,
     // level2 beside it; the bad requests are logged and change nothing.
     EXPECT_NE(first.output.find("Frame 0: time 0.0000, 0 touches, 1 scenes"), std::string::npos) << first.output;
     EXPECT_NE(first.output.find("Frame 2: time 0.0533, 1 touches, 1 scenes"), std::string::npos) << first.output;
     EXPECT_NE(first.output.find("Frame 6: time 0.1867, 0 touches, 1 scenes"), std::string::npos) << first.output;
-    EXPECT_NE(first.output.find("Frame 12: time 0.3867, 0 touches, 2 scenes"), std::string::npos) << first.output;
+    EXPECT_NE(first.output.find("Frame 12: time 0.3400, 0 touches, 2 scenes"), std::string::npos) << first.output;
     EXPECT_NE(first.output.find("Scene with build index: 7 couldn't be loaded because it has not been added to the "
                                 "build settings."),
               std::string::npos)

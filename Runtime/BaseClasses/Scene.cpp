@@ -1,9 +1,65 @@
 #include "Runtime/BaseClasses/Scene.h"
 
-Scene::Scene()
-    : m_RootCount(0)
-    , m_CullingMask(~uint64_t(0))
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/LevelGameManager.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Camera/GlobalCallbacks.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+#include <cstring>
+#include <new>
+
+core::string SceneNameFromPath(const char* path, MemLabel label)
 {
+    if (path == nullptr)
+        return core::string(label);
+    const char* start = path;
+    for (const char* c = path; *c != '\0'; ++c)
+    {
+        if (*c == '/' || *c == '\\')
+            start = c + 1;
+    }
+    const char* end = start + strlen(start);
+    for (const char* c = end; c > start; --c)
+    {
+        if (c[-1] == '.')
+        {
+            end = c - 1;
+            break;
+        }
+    }
+    return core::string(start, static_cast<size_t>(end - start), label);
+}
+
+Scene* Scene::Create(MemLabel label, const char* path, const char* sharedAssetsPath, const GUID& guid,
+                     int32_t buildIndex)
+{
+    void* memory = MemoryAllocate(sizeof(Scene), alignof(Scene), label, kAllocateOptionNone, __FILE__, __LINE__);
+    if (memory == nullptr)
+        return nullptr;
+    return new (memory) Scene(label, path, sharedAssetsPath, guid, buildIndex);
+}
+
+Scene::Scene(MemLabel label, const char* path, const char* sharedAssetsPath, const GUID& guid, int32_t buildIndex)
+    : m_Label(label)
+    , m_ReferenceCount(1)
+    , m_Handle(Object::AllocateNextInstanceID())
+    , m_Path(path != nullptr ? path : "", label)
+    , m_Name(SceneNameFromPath(path, label))
+    , m_SharedAssetsPath(sharedAssetsPath != nullptr ? sharedAssetsPath : "", label)
+    , m_GUID(guid)
+    , m_BuildIndex(buildIndex)
+    , m_LoadingState(kNotLoaded)
+    , m_RootCount(0)
+    , m_CullingMask(kDefaultCullingMask)
+{
+    for (InstanceID& id : m_LevelGameManagers)
+        id = kInstanceIDNone;
     m_Roots.previous = &m_Roots;
     m_Roots.next = &m_Roots;
     m_Roots.owner = nullptr;
@@ -11,24 +67,41 @@ Scene::Scene()
 
 Scene::~Scene()
 {
-    while (m_Roots.next != &m_Roots)
-        RemoveRootTransform(m_Roots.next->owner);
+    DetachAllRootTransforms();
 }
 
-void Scene::AddRootTransform(Scene* scene, Transform* transform)
+void Scene::Retain()
 {
-    if (scene == nullptr || transform == nullptr)
+    m_ReferenceCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Scene::Release()
+{
+    if (m_ReferenceCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    const MemLabel label = m_Label;
+    this->~Scene();
+    MemoryFree(this, label);
+}
+
+// ---- roots ----
+
+void Scene::AddRootTransform(Transform* transform)
+{
+    if (transform == nullptr)
         return;
     TransformSceneRootLink& link = transform->sceneRootLink;
     if (link.next != nullptr)
         return;
     link.owner = transform;
-    link.previous = scene->m_Roots.previous;
-    link.next = &scene->m_Roots;
-    scene->m_Roots.previous->next = &link;
-    scene->m_Roots.previous = &link;
-    ++scene->m_RootCount;
-    transform->scene = scene;
+    link.previous = m_Roots.previous;
+    link.next = &m_Roots;
+    m_Roots.previous->next = &link;
+    m_Roots.previous = &link;
+    ++m_RootCount;
+    transform->scene = this;
+    if (GameObject* gameObject = transform->GetGameObjectPtr())
+        GlobalCallbacks::Get().rootAddedToScene.Invoke(gameObject);
 }
 
 void Scene::RemoveRootTransform(Transform* transform)
@@ -47,6 +120,30 @@ void Scene::RemoveRootTransform(Transform* transform)
             --transform->scene->m_RootCount;
     }
     transform->scene = nullptr;
+}
+
+void Scene::DetachAllRootTransforms()
+{
+    while (m_Roots.next != &m_Roots)
+        RemoveRootTransform(m_Roots.next->owner);
+}
+
+void Scene::TakeRootTransformsOf(Scene* source)
+{
+    if (source == nullptr || source == this || source->m_Roots.next == &source->m_Roots)
+        return;
+    for (TransformSceneRootLink* link = source->m_Roots.next; link != &source->m_Roots; link = link->next)
+        link->owner->scene = this;
+    TransformSceneRootLink* first = source->m_Roots.next;
+    TransformSceneRootLink* last = source->m_Roots.previous;
+    first->previous = m_Roots.previous;
+    m_Roots.previous->next = first;
+    last->next = &m_Roots;
+    m_Roots.previous = last;
+    m_RootCount += source->m_RootCount;
+    source->m_Roots.next = &source->m_Roots;
+    source->m_Roots.previous = &source->m_Roots;
+    source->m_RootCount = 0;
 }
 
 Transform* Scene::GetRootAt(size_t index) const
@@ -71,4 +168,108 @@ Transform* Scene::GetNextRoot(const Transform* transform)
         return nullptr;
     // The sentinel is the one link without an owner.
     return transform->sceneRootLink.next->owner;
+}
+
+void Scene::DestroyRootGameObjects()
+{
+    // Destroying one root may destroy others (its handlers run) or be
+    // refused; walking a list of IDs taken first ends either way.
+    dynamic_array<InstanceID> roots(kMemTempAlloc);
+    roots.reserve(m_RootCount);
+    for (TransformSceneRootLink* link = m_Roots.next; link != &m_Roots; link = link->next)
+        roots.push_back(link->owner->GetInstanceID());
+    for (InstanceID id : roots)
+    {
+        Transform* transform = ObjectCast<Transform>(FindObjectInRegistry(id));
+        if (transform == nullptr || transform->scene != this || !transform->IsSceneRoot())
+            continue;
+        if (GameObject* gameObject = transform->GetGameObjectPtr())
+            Object::DestroyImmediateChecked(gameObject);
+        else
+            RemoveRootTransform(transform);
+    }
+}
+
+// ---- per-scene managers ----
+
+void Scene::CollectLevelGameManagers(const IntegrationQueue& queue)
+{
+    for (InstanceID& id : m_LevelGameManagers)
+        id = kInstanceIDNone;
+    const ManagerContext& table = GetGameManagerTable();
+    for (int slot = 0; slot < kLevelManagerCount; ++slot)
+    {
+        const TypeRecord* type = table.m_ManagerClasses[kFirstLevelManagerIndex + slot];
+        if (type == nullptr)
+            continue;
+        // The managers are in the first list of the queue; they are not
+        // registered yet, so the queue's own pointers stand for them.
+        const LevelGameManager* found = nullptr;
+        for (const IntegrationQueue::Item& item : queue.List(0))
+        {
+            if (item.type != type || item.object == nullptr)
+                continue;
+            if (found != nullptr)
+            {
+                LogString(Format("Multiple managers are loaded of type: %s", type->className).c_str(), __FILE__,
+                          __LINE__, kLogModeError, item.instanceID);
+                continue;
+            }
+            if (const LevelGameManager* manager = ObjectCast<LevelGameManager>(item.object))
+            {
+                found = manager;
+                m_LevelGameManagers[slot] = item.instanceID;
+            }
+        }
+        if (found != nullptr)
+            continue;
+        Object* created = Object::Produce(TypeOf<LevelGameManager>(), type, kInstanceIDNone, kMemBaseObject,
+                                          kCreateObjectDefault);
+        if (created == nullptr)
+            continue;
+        created->Reset();
+        created->AwakeAfterLoad(0);
+        created->SetName(type->className);
+        m_LevelGameManagers[slot] = created->GetInstanceID();
+    }
+}
+
+InstanceID Scene::GetLevelGameManagerID(int index) const
+{
+    if (index < kFirstLevelManagerIndex || index >= kFirstLevelManagerIndex + kLevelManagerCount)
+        return kInstanceIDNone;
+    return m_LevelGameManagers[index - kFirstLevelManagerIndex];
+}
+
+LevelGameManager* Scene::GetLevelGameManager(int index) const
+{
+    if (index < kFirstLevelManagerIndex || index >= kFirstLevelManagerIndex + kLevelManagerCount)
+    {
+        LogString(Format("A scene's managers are at game-manager positions 24 to 27, not %d.", index).c_str(),
+                  __FILE__, __LINE__, kLogModeError);
+        return nullptr;
+    }
+    const InstanceID id = m_LevelGameManagers[index - kFirstLevelManagerIndex];
+    if (id == kInstanceIDNone)
+        return nullptr;
+    return ObjectCast<LevelGameManager>(ResolveInstanceID(id));
+}
+
+void Scene::InstallLevelGameManagers()
+{
+    for (int slot = 0; slot < kLevelManagerCount; ++slot)
+    {
+        if (LevelGameManager* manager = GetLevelGameManager(kFirstLevelManagerIndex + slot))
+            SetGameManager(kFirstLevelManagerIndex + slot, manager);
+    }
+}
+
+void Scene::DestroyLevelGameManagers()
+{
+    for (int slot = 0; slot < kLevelManagerCount; ++slot)
+    {
+        if (LevelGameManager* manager = GetLevelGameManager(kFirstLevelManagerIndex + slot))
+            Object::DestroyImmediateChecked(manager);
+        m_LevelGameManagers[slot] = kInstanceIDNone;
+    }
 }

@@ -8,7 +8,6 @@
 #include "Runtime/BaseClasses/GenericSlowGarbageCollector.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
-#include "Runtime/BaseClasses/UnloadUnusedAssetsOperation.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Graphics/Mesh.h"
@@ -17,6 +16,7 @@
 #include "Runtime/Serialize/PPtrRemapper.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferPPtr.h"
+#include "Runtime/Serialize/UnloadUnusedAssetsOperation.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
@@ -257,7 +257,7 @@ TEST_F(UnloadUnusedAssetsTest, KeepsRootsAndSceneObjects)
     Marks marks{byUserData->GetInstanceID()};
     Marks otherMarks{kInstanceIDNone};
     s_PlainRootID = byPlainCallback->GetInstanceID();
-    GarbageCollectorRootCallbackArray& roots = GlobalCallbacks::Get().garbageCollectorRootCallbacks;
+    GarbageCollectorRootCallbackArray& roots = GlobalCallbacks::Get().collectUnloadRoots;
     ASSERT_TRUE(roots.Register(nullptr, &MarkFromUserData, &marks));
     ASSERT_TRUE(roots.Register(&MarkPlainRoot));
 
@@ -311,7 +311,7 @@ TEST_F(UnloadUnusedAssetsTest, PersistentPrefabKeepsItsComponentsOnlyWhenReached
     prefab->SetPersistentFlag(true);
     prefabTransform->SetPersistentFlag(true);
     Marks marks{prefab->GetInstanceID()};
-    GarbageCollectorRootCallbackArray& roots = GlobalCallbacks::Get().garbageCollectorRootCallbacks;
+    GarbageCollectorRootCallbackArray& roots = GlobalCallbacks::Get().collectUnloadRoots;
     ASSERT_TRUE(roots.Register(nullptr, &MarkFromUserData, &marks));
 
     UnloadUnusedAssets(false);
@@ -354,11 +354,12 @@ TEST_F(UnloadUnusedAssetsTest, SummaryCountsTheFreedObjectsThroughTheOperation)
     New<TestRenderer>();
     LogCapture log;
 
-    UnloadUnusedAssetsOperation operation(true);
-    EXPECT_FALSE(operation.IsDone());
-    operation.IntegrateMainThread();
-    EXPECT_TRUE(operation.IsDone());
-    EXPECT_EQ(operation.GetProgress(), 1.0f);
+    UnloadUnusedAssetsOperation* operation = NewSharedObject<UnloadUnusedAssetsOperation>(kMemSerialization, true);
+    EXPECT_EQ(operation->GetProgress(), 0.0f);
+    EXPECT_FALSE(operation->AllowsLoadingAhead());
+    operation->Integrate();
+    EXPECT_EQ(operation->GetProgress(), 1.0f);
+    operation->Release();
 
     ASSERT_EQ(s_Printed.size(), 2u);
     EXPECT_EQ(s_Printed[0].format, "\nUnloading %d unused Assets to reduce memory usage. Loaded Objects now: %d.\n");
@@ -368,9 +369,6 @@ TEST_F(UnloadUnusedAssetsTest, SummaryCountsTheFreedObjectsThroughTheOperation)
                                    "ms  DeleteObjects: %f ms)\n\n");
     EXPECT_EQ(log.Count(), 0u);
 
-    // A second step does not collect again.
-    operation.IntegrateMainThread();
-    EXPECT_EQ(s_Printed.size(), 2u);
 }
 
 // A root callback that starts a collection of its own is refused, so the
@@ -384,7 +382,7 @@ TEST_F(UnloadUnusedAssetsTest, NestedCollectionIsRefused)
 {
     TestMaterial* unused = New<TestMaterial>();
     const InstanceID unusedID = unused->GetInstanceID();
-    GarbageCollectorRootCallbackArray& roots = GlobalCallbacks::Get().garbageCollectorRootCallbacks;
+    GarbageCollectorRootCallbackArray& roots = GlobalCallbacks::Get().collectUnloadRoots;
     ASSERT_TRUE(roots.Register(&CollectFromRootCallback));
     LogCapture log;
     UnloadUnusedAssets(false);

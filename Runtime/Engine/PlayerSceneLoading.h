@@ -1,54 +1,46 @@
-// The player's scene loads as the shell and the start-up ask for them: the
+// The player's scene requests as the shell and the start-up make them: the
 // first scene, and loads by build index or name in single or additive mode
-// (what a script's SceneManager call asks for; the headless shell's input
-// script asks the same way until scripts run).
+// (what a script's SceneManager.LoadScene asks for; the headless shell's
+// input script asks the same way until scripts run), over the scene loading
+// of the serialization library (LoadSceneOperation). The player keeps the
+// operations it started until they are done, to count the scenes loaded.
 //
-// This is the player's own synchronous loader: it reads the scene's shared
-// assets and its level file completely through the persistent manager, gives
-// the scene's root transforms to a new scene record, and, in single mode,
-// destroys the earlier scenes' objects first. Asynchronous requests are kept
-// and carried out by CompletePendingSceneLoads, which the shell calls after
-// each frame. Main thread.
+// Main thread.
 #pragma once
 
 #include "Runtime/Utilities/CoreString.h"
 
 #include <cstddef>
 
-enum PlayerSceneLoadMode
-{
-    kLoadSceneSingle = 0,
-    kLoadSceneAdditive = 1,
-    // The first scene of the player: single, without "OnLevelWasLoaded".
-    kLoadSceneFirst = 2,
-};
+// Installs the scene loading's player hooks: the time manager hears that a
+// single load finished, and the first scene runs the after-scene-load
+// methods. Start-up.
+void InstallSceneLoadingPlayerHooks();
 
 // A new empty scene (no path, build index -1) made the active scene.
 void CreateEmptyActiveScene();
 
-// Loads (or, with async, queues) the build scene at buildIndex, whose path in
-// the build settings is scenePath: "level<buildIndex>" with
-// "sharedassets<buildIndex>.assets". A file that cannot be loaded is logged
-// as an error with the persistent manager's load message; the load still
-// completes with whatever was read. Answers whether a load was made or
-// queued.
-bool LoadBuildScene(const core::string& scenePath, int buildIndex, PlayerSceneLoadMode mode, bool async);
+// The first scene: the build settings' scene 0 ("level0" with
+// "sharedassets0.assets") in load mode 2, queued (async) or loaded before
+// returning. False when no load could be started.
+bool LoadFirstScene(const core::string& scenePath, bool async);
 
-// The lookup of a scene by name (buildIndex -1) or by build index, as the
-// scripts' SceneManager does it, then LoadBuildScene. An unknown scene is
-// logged as an error with the scene manager's message and answers false.
-bool LoadSceneByNameOrIndex(const char* name, int buildIndex, bool additive, bool async);
+// A script's request: the scene by name (buildIndex -1) or build index, single
+// or additive, integrated in the next frame (the way SceneManager.LoadScene
+// completes). An unknown scene is logged by the scene loading and answers
+// false.
+bool PlayerRequestSceneLoad(const char* name, int buildIndex, bool additive);
 
-// Carries out the queued loads in the order they were asked for. Answers how
-// many were made.
-int CompletePendingSceneLoads();
+// Lets go of the operations that are done, counting the scenes loaded. The
+// shell calls it after each frame. Answers how many finished.
+int CompleteFinishedSceneLoads();
 size_t GetPendingSceneLoadCount();
 
-// The scenes the loader made that are still loaded, and the loads completed
+// The scenes of the runtime scene manager, and the scene loads completed
 // since start-up (the empty first scene not counted).
 size_t GetLoadedSceneCount();
 int GetCompletedSceneLoadCount();
 
-// Takes every scene the loader made out of the runtime scene manager and
-// frees it, after destroying the scenes' remaining root objects. Clean-up.
-void ReleaseAllScenes();
+// Drops the operations still held (clean-up, after the preload manager's
+// shutdown).
+void ReleaseSceneLoadOperations();

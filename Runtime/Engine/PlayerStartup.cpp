@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/PlayerPause.h"
+#include "Runtime/BaseClasses/RuntimeSceneManager.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/BaseClasses/UnloadAllScenes.h"
 #include "Runtime/BaseClasses/UnloadUnusedAssets.h"
@@ -136,6 +137,7 @@ bool InitializeEngineNoGraphics()
     GetTypeRegistry().RunInitializeClassCallbacks();
     GetMessageHandler().ResolveCallbacks();
     InitializeDefaultPlayerLoopCallbacks();
+    InstallSceneLoadingPlayerHooks();
     s_EngineNoGraphicsInitialized = true;
     return true;
 }
@@ -230,11 +232,12 @@ bool PlayerInitEngineGraphics()
 bool PlayerLoadFirstScene(bool async)
 {
     CreateEmptyActiveScene();
+    GlobalCallbacks::Get().beforeFirstSceneLoad.Invoke();
     if (TimeManager* timeManager = GetTimeManager())
         timeManager->ResetTime(true);
     BuildSettings* buildSettings = GetBuildSettings();
     const core::string scenePath = buildSettings != nullptr ? buildSettings->GetScenePath(0) : core::string();
-    return LoadBuildScene(scenePath, 0, kLoadSceneFirst, async);
+    return LoadFirstScene(scenePath, async);
 }
 
 bool PlayerCleanup(bool forceQuit)
@@ -267,12 +270,17 @@ bool PlayerCleanup(bool forceQuit)
                 manager->OnQuit();
         }
     }
-    if (PreloadManager* preloadManager = GetPreloadManagerPtr())
-        preloadManager->Stop();
+    ShutdownPreloadManager();
+    ReleaseSceneLoadOperations();
     UnloadAllScenes();
-    ReleaseAllScenes();
+    if (RuntimeSceneManager* sceneManager = GetRuntimeSceneManagerPtr())
+    {
+        sceneManager->ReleaseLoadingScenes();
+        sceneManager->ReleaseLoadedScenes();
+    }
 
     GlobalCallbacks::Get().playerQuit.Invoke();
+    DestroyPreloadManager();
     CleanupEngine();
 
     CleanupPersistentManager();

@@ -448,7 +448,7 @@ void PlayerLoopReleaseCompletedPlatformRequests()
 
 void PlayerLoopUpdatePreloading()
 {
-    if (PreloadManager* preload = GetPreloadManagerPtr())
+    if (PreloadManager* preload = GetPreloadManagerIfExists())
         preload->IntegrateWithinBudget();
 }
 
