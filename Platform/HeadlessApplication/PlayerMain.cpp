@@ -11,10 +11,13 @@ int main(int argc, char** argv)
     Thread::SetCurrentThreadAsMainThread();
     GetMemoryManager().InitializeMainThreadAllocators();
 
-    HeadlessApplicationOptions options;
     int status = 1;
-    if (ParseHeadlessApplicationOptions(options))
-        status = RunHeadlessApplication(options, argc, argv);
+    {
+        // The options' strings go before the allocators do.
+        HeadlessApplicationOptions options;
+        if (ParseHeadlessApplicationOptions(options))
+            status = RunHeadlessApplication(options, argc, argv);
+    }
     GetMemoryManager().ThreadCleanup();
     return status;
 }
