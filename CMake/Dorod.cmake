@@ -168,7 +168,7 @@ set(DOROD_LAYER_managed "")
 # start the engine's classes and so sit here too.
 # The headless shell drives the player's start-up and frames: it links the
 # engine, beside it at the top.
-set(DOROD_LAYER_player DorodEngine DorodBaseClassesTesting DorodHeadlessApplication)
+set(DOROD_LAYER_player DorodEngine DorodBaseClassesTesting DorodHeadlessApplication DorodHeadlessApplicationTesting)
 
 # dorod_library(Name SOURCES a.cpp ... [DEPS lib ...] [SYSTEM_DEPS lib ...])
 function(dorod_library name)

@@ -164,6 +164,7 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
     PlayerLoadFirstScene(false);
 
     std::vector<const InputScriptEvent*> events;
+    HeadlessRunSummary result;
     int64_t frame = 0;
     bool quit = false;
     while (!quit && (options.frames < 0 || frame < options.frames))
@@ -187,6 +188,9 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
         }
         screen.ApplyPendingResolution();
         RunFrame();
+        if (frame == 0)
+            result.firstFrameMilliseconds =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
         // The shell's frame wrapper: loads that finished are let go, and the
         // input manager's quit flags end the run.
         CompleteFinishedSceneLoads();
@@ -203,7 +207,6 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
         ++frame;
     }
 
-    HeadlessRunSummary result;
     result.frames = frame;
     result.scenesLoaded = GetCompletedSceneLoadCount();
     result.objectsAlive = GetRegisteredObjectCount();

@@ -50,6 +50,8 @@ struct HeadlessRunSummary
     int scenesLoaded = 0;
     size_t objectsAlive = 0;
     double wallMilliseconds = 0.0;
+    // From the entry to the end of the first frame (0 without frames).
+    double firstFrameMilliseconds = 0.0;
 };
 
 // One whole run of the player on options: start-up, frames, clean-up. The
