@@ -166,7 +166,9 @@ set(DOROD_LAYER_managed "")
 # The engine: the list that registers every engine class, linking every
 # subsystem (the player program will link it); the object-model test fixtures
 # start the engine's classes and so sit here too.
-set(DOROD_LAYER_player DorodEngine DorodBaseClassesTesting)
+# The Data-folder builder writes engine objects of every class: it sits on
+# the engine.
+set(DOROD_LAYER_player DorodEngine DorodBaseClassesTesting DorodDataBuilder)
 
 # dorod_library(Name SOURCES a.cpp ... [DEPS lib ...] [SYSTEM_DEPS lib ...])
 function(dorod_library name)
