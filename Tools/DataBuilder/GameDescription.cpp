@@ -10,10 +10,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 namespace databuilder
 {
@@ -496,20 +494,33 @@ bool ParseGameDescription(const std::string& text, const std::string& sourceName
 
 bool LoadGameDescription(const std::string& path, GameDescription& description, std::string& error)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    description = GameDescription();
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
     {
         error = path + ": the description cannot be opened";
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad())
+    // Read at most one byte past the limit, so that a huge file (or an
+    // endless one) is refused without being held in memory.
+    std::string text;
+    char buffer[65536];
+    size_t count;
+    while (text.size() <= kMaxDescriptionSize && (count = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+        text.append(buffer, count);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
     {
         error = path + ": the description cannot be read";
         return false;
     }
-    return ParseGameDescription(text.str(), path, description, error);
+    if (text.size() > kMaxDescriptionSize)
+    {
+        error = path + ": the description is larger than " + std::to_string(kMaxDescriptionSize) + " bytes";
+        return false;
+    }
+    return ParseGameDescription(text, path, description, error);
 }
 
 std::vector<std::string> PlayerSettingsKeys()

@@ -5,6 +5,7 @@
 // loads. It is read from JSON text (see ParseGameDescription for the keys).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -90,8 +91,11 @@ struct GameDescription
 bool ParseGameDescription(const std::string& text, const std::string& sourceName, GameDescription& description,
                           std::string& error);
 
-// Reads the file at path and parses it; a file that cannot be read fails with
-// its path in the message.
+// The largest description file that LoadGameDescription reads.
+const size_t kMaxDescriptionSize = 64u * 1024u * 1024u;
+
+// Reads the file at path and parses it; a file that cannot be read, or that
+// is larger than kMaxDescriptionSize, fails with its path in the message.
 bool LoadGameDescription(const std::string& path, GameDescription& description, std::string& error);
 
 // The settings keys that the description accepts, for messages and tests.

@@ -210,11 +210,16 @@ TEST(GameDescription, AnUnknownKeyListsTheKnownOnes)
         << error;
 }
 
-TEST(GameDescription, AMissingFileNamesItsPath)
+TEST(GameDescription, FilesThatCannotBeReadNameTheirPath)
 {
     GameDescription d;
     std::string error;
     EXPECT_FALSE(LoadGameDescription("/nonexistent/game.json", d, error));
     EXPECT_EQ(error, "/nonexistent/game.json: the description cannot be opened");
+    // An endless file is refused at the size limit.
+    EXPECT_FALSE(LoadGameDescription("/dev/zero", d, error));
+    EXPECT_EQ(error, "/dev/zero: the description is larger than 67108864 bytes");
+    EXPECT_FALSE(LoadGameDescription("/", d, error));
+    EXPECT_EQ(error, "/: the description cannot be read");
 }
 } // namespace
