@@ -13,7 +13,9 @@
 #                      repeat exactly (default: the system clock)
 #   --input FILE       an input script (keys, touches, scene loads, quit at
 #                      given frames; format in
-#                      Platform/HeadlessApplication/InputScript.h)
+#                      Platform/HeadlessApplication/InputScript.h); with the
+#                      sample Data folder the default is the sample's own,
+#                      Samples/SpaceShooter/input.txt; "none" plays without
 #   --log-frames       one line per frame in the log
 #   --no-build         run what is built
 #
@@ -31,7 +33,7 @@ build_first=1
 extra=()
 
 usage() {
-  sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'
   exit "${1:-0}"
 }
 
@@ -75,7 +77,9 @@ if [[ ! -x "$player" ]]; then
 fi
 if [[ -z "$data" ]]; then
   data="$build/Samples/SpaceShooter/Data"
+  [[ -z "$input" ]] && input="Samples/SpaceShooter/input.txt"
 fi
+[[ "$input" == none ]] && input=""
 if [[ ! -d "$data" ]]; then
   echo "play: no Data folder at '$data' (give one with --data)" >&2
   exit 2

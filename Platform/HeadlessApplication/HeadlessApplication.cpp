@@ -23,6 +23,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -77,6 +78,16 @@ void RunFrame()
     PlayerLoop();
 }
 
+core::string MakeAbsolute(const core::string& path)
+{
+    if (!path.empty() && path[0] == '/')
+        return path;
+    char directory[4096];
+    if (getcwd(directory, sizeof(directory)) == nullptr)
+        return path;
+    return AppendPathName(core::string(directory), path);
+}
+
 void Shutdown()
 {
     PlayerCleanup(true);
@@ -117,10 +128,13 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
                            HeadlessRunSummary* summary)
 {
     const auto wallStart = std::chrono::steady_clock::now();
-    core::string dataFolder = options.dataFolder.empty() ? core::string("Data") : options.dataFolder;
+    // The engine's current directory becomes the data folder, so a relative
+    // path is made absolute against the process's own directory first.
+    core::string dataFolder = MakeAbsolute(options.dataFolder.empty() ? core::string("Data") : options.dataFolder);
     while (dataFolder.size() > 1 && dataFolder[dataFolder.size() - 1] == '/')
         dataFolder.resize(dataFolder.size() - 1);
-    core::string applicationFolder = options.applicationFolder;
+    core::string applicationFolder =
+        options.applicationFolder.empty() ? core::string() : MakeAbsolute(options.applicationFolder);
     if (applicationFolder.empty())
     {
         applicationFolder = DeleteLastPathNameComponent(dataFolder);
@@ -173,7 +187,7 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
         // a script ends after its last frame.
         if (options.frames < 0 && !options.inputScript.empty() && frame > script.GetLastFrame())
             break;
-        clock.BeginFrame();
+        clock.BeginFrame(GetTargetFrameRate());
         if (frame <= INT32_MAX)
             script.GetEventsOfFrame(static_cast<int32_t>(frame), events);
         else

@@ -1,11 +1,14 @@
 #include "Platform/HeadlessApplication/HeadlessClock.h"
 
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 
+#include <algorithm>
 #include <cmath>
 
 HeadlessClock::HeadlessClock(double fixedStep)
-    : m_FixedStep(std::isfinite(fixedStep) && fixedStep > 0.0 ? fixedStep : 0.0), m_Time(0.0), m_Installed(false)
+    : m_FixedStep(std::isfinite(fixedStep) && fixedStep > 0.0 ? fixedStep : 0.0), m_Time(0.0), m_NextFrame(-1.0),
+      m_Installed(false)
 {
 }
 
@@ -33,10 +36,23 @@ void HeadlessClock::Uninstall()
     }
 }
 
-void HeadlessClock::BeginFrame()
+void HeadlessClock::BeginFrame(int targetFrameRate)
 {
     if (IsFixed())
+    {
         m_Time += m_FixedStep;
+        return;
+    }
+    const double kRefresh = 1.0 / 60.0;
+    const int refreshes = targetFrameRate > 0 && targetFrameRate < 60 ? (60 + targetFrameRate / 2) / targetFrameRate : 1;
+    const double interval = kRefresh * refreshes;
+    double now = Now();
+    if (m_NextFrame >= 0.0 && now < m_NextFrame)
+    {
+        Thread::Sleep(m_NextFrame - now);
+        now = Now();
+    }
+    m_NextFrame = std::max(now, m_NextFrame) + interval;
 }
 
 double HeadlessClock::Now() const

@@ -21,8 +21,11 @@ public:
     void Uninstall();
 
     // Called once before each frame: the stepped clock moves on by its step;
-    // the real one does nothing.
-    void BeginFrame();
+    // the real one waits for the display's next refresh that the frame rate
+    // asks for, the way a display link fires: 60 refreshes a second, every
+    // (60 / targetFrameRate)-th one (every one for a rate of 0 or less, or
+    // above 60). A frame that ran late is not made up for.
+    void BeginFrame(int targetFrameRate = -1);
 
     bool IsFixed() const { return m_FixedStep > 0.0; }
     double GetFixedStep() const { return m_FixedStep; }
@@ -34,5 +37,8 @@ private:
 
     double m_FixedStep;
     double m_Time;
+    // Real clock: when the next frame may start, in seconds of Now(); a
+    // negative value before the first frame.
+    double m_NextFrame;
     bool m_Installed;
 };
