@@ -278,4 +278,19 @@ TEST_F(HeadlessPlayerTest, AQuitEventEndsTheRunAfterItsFrame)
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_NE(result.output.find("Played 5 frames, 1 scenes loaded, "), std::string::npos) << result.output;
 }
+TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScriptSays)
+{
+    // The program itself, as ./play.sh runs it, on a stepped clock.
+    ChildProcessResult result = RunInChildProcess(
+        [] {
+            execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-batchmode", "-data-folder", DOROD_SAMPLE_DATA_FOLDER,
+                  "-fixed-step", "0.0333", "-input-script", DOROD_SAMPLE_INPUT_SCRIPT, static_cast<char*>(nullptr));
+            return 127;
+        },
+        false);
+    EXPECT_EQ(result.status, 0) << result.output;
+    // The script loads scenes 1, 2, 3 and 1 after the first one, and quits
+    // at frame 180.
+    EXPECT_NE(result.output.find("Played 181 frames, 5 scenes loaded, "), std::string::npos) << result.output;
+}
 } // namespace
