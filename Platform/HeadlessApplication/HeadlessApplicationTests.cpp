@@ -7,6 +7,10 @@
 #include "Platform/HeadlessApplication/Testing/TestDataFolder.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/PlayerPause.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/PlayerMessages.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/RuntimeSceneManager.h"
 #include "Runtime/BaseClasses/Scene.h"
@@ -141,6 +145,48 @@ TEST_F(HeadlessPlayerTest, StartUpReachesTheFirstSceneWithEveryManagerInItsSlotA
                                  "filesystem\n"),
               std::string::npos)
         << result.output;
+}
+
+// A receiver of "OnApplicationQuit" that takes the quit request back.
+void CancelQuit(Object*, int, MessageData*)
+{
+    GetInputManagerPtr()->SetQuitRequested(false);
+    GetInputManagerPtr()->SetExitRequested(false);
+}
+
+TEST_F(HeadlessPlayerTest, AQuitTakenBackByAReceiverIsCancelledUnlessForced)
+{
+    TestDataFolderSpec spec;
+    spec.sceneCount = 1;
+    ASSERT_TRUE(WriteTestDataFolderInChild(m_Data, spec));
+    const std::string data = m_Data;
+    const std::string application = m_Root;
+    ChildProcessResult result = RunInChildProcess([data, application] {
+        PlayerInitializeRuntime();
+        CHILD_CHECK(PlayerInitEngineNoGraphics(data.c_str(), application.c_str()), 10);
+        CHILD_CHECK(PlayerInitEngineGraphics(), 11);
+        CHILD_CHECK(PlayerLoadFirstScene(false), 12);
+        GetMessageHandler().SetMessageCallback(TypeOf<Transform>(), kOnApplicationQuit, &CancelQuit, nullptr);
+        GetMessageHandler().ResolveCallbacks();
+        dynamic_array<Object*> gameObjects(kMemTempAlloc);
+        FindObjectsOfTypeInRegistry(TypeOf<GameObject>(), gameObjects, true);
+        for (Object* object : gameObjects)
+            static_cast<GameObject*>(object)->UpdateMessageMask();
+        const size_t objects = GetRegisteredObjectCount();
+
+        // Not forced: the receiver clears both flags, the quit is called off
+        // and the player goes on running, untouched.
+        CHILD_CHECK(!PlayerCleanup(false), 13);
+        CHILD_CHECK(GetPlayerPause() == kPlayerRunning, 14);
+        CHILD_CHECK(GetRegisteredObjectCount() == objects, 15);
+        CHILD_CHECK(GetGameManager(kPlayerSettingsManager) != nullptr, 15);
+        // Forced: the same receiver cannot stop it.
+        CHILD_CHECK(PlayerCleanup(true), 16);
+        CHILD_CHECK(GetRegisteredObjectCount() == 0, 17);
+        PlayerCleanupRuntime();
+        return 0;
+    });
+    EXPECT_EQ(result.status, 0) << result.output;
 }
 
 TEST_F(HeadlessPlayerTest, EachMissingOrCorruptRequiredFileEndsStartUpWithItsMessageAndStatusOne)
