@@ -106,8 +106,11 @@ TEST_F(HeadlessPlayerTest, StartUpReachesTheFirstSceneWithEveryManagerInItsSlotA
             CHILD_CHECK(GetGameManager(index) != nullptr, 11);
         CHILD_CHECK(GetGameManager(kTimeManager) == nullptr, 12);
         CHILD_CHECK(GetGameManager(kTagManager) == nullptr, 12);
+        const GameManager* playerSettings = GetGameManager(kPlayerSettingsManager);
 
         CHILD_CHECK(PlayerInitEngineGraphics(), 13);
+        // The second phase finds the early managers, not copies of them.
+        CHILD_CHECK(GetGameManager(kPlayerSettingsManager) == playerSettings, 13);
         const ManagerContext& table = GetGameManagerTable();
         int global = 0;
         for (int index = 0; index < kGlobalManagerCount; ++index)

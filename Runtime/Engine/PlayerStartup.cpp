@@ -171,7 +171,9 @@ bool PlayerInitEngineNoGraphics(const core::string& dataFolder, const core::stri
         ConsolePrintf("No GlobalGameManagers file was found at %s, quitting player!\n", dataFolder.c_str());
         return false;
     }
-    const core::string error = LoadGlobalGameManagersFirstPhase(managersPath.c_str());
+    // Loaded by the name the second phase uses too, relative to the data
+    // folder (the current directory), so both phases share one file.
+    const core::string error = LoadGlobalGameManagersFirstPhase("globalgamemanagers");
     if (!error.empty())
     {
         ConsolePrintf("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
