@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/Scene.h"
+#include "Runtime/BaseClasses/UnloadAllScenes.h"
 #include "Runtime/BaseClasses/UnloadUnusedAssets.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Serialize/IDCollector.h"
@@ -23,6 +24,8 @@ SceneManagerScriptingCalls s_ScriptingCalls = {nullptr, nullptr, nullptr};
 RuntimeLifetimeStatic<RuntimeSceneManager> s_RuntimeSceneManager("SceneManager", "RuntimeSceneManager",
                                                                   kRuntimeLifetimeCreateAtInitialize, 1,
                                                                   kMemSceneManager);
+
+void UnloadAllScenesOfTheManager();
 
 int32_t HandleOf(const Scene* scene)
 {
@@ -72,13 +75,22 @@ bool Erase(dynamic_array<Scene*>& list, const Scene* scene)
     list.erase(it);
     return true;
 }
+void UnloadAllScenesOfTheManager()
+{
+    if (RuntimeSceneManager* manager = GetRuntimeSceneManagerPtr())
+        manager->UnloadAllScenes();
+}
 } // namespace
+
+RuntimeSceneManagerScenePointers::RuntimeSceneManagerScenePointers()
+    : m_ActiveScene(nullptr)
+    , m_IntegrationStack(kMemSceneManager)
+{
+}
 
 RuntimeSceneManager::RuntimeSceneManager()
     : m_Scenes(kMemSceneManager)
     , m_LoadingScenes(kMemSceneManager)
-    , m_ActiveScene(nullptr)
-    , m_IntegrationStack(kMemSceneManager)
     , m_DontDestroyOnLoadScene(Scene::Create(kMemSceneManager, "DontDestroyOnLoad", "", GUID(), -1))
 {
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
@@ -87,6 +99,12 @@ RuntimeSceneManager::RuntimeSceneManager()
     callbacks.activeSceneChanged.Register(&CallManagedActiveSceneChanged);
     if (m_DontDestroyOnLoadScene != nullptr)
         m_DontDestroyOnLoadScene->SetLoadingState(Scene::kLoaded);
+    // The first manager is the one instance the engine reaches (the holder
+    // creates it at the runtime initialisation); the quit path reaches it
+    // through GetRuntimeSceneManagerPtr (nothing once it is gone).
+    if (GetRuntimeSceneManagerPtr() == nullptr)
+        SetRuntimeSceneManagerInstance(this, this);
+    SetUnloadAllScenesFunction(&UnloadAllScenesOfTheManager);
 }
 
 RuntimeSceneManager::~RuntimeSceneManager()
@@ -95,6 +113,8 @@ RuntimeSceneManager::~RuntimeSceneManager()
     callbacks.collectUnloadRoots.Unregister(&MarkLevelGameManagers, this);
     callbacks.sceneUnloaded.Unregister(&CallManagedSceneUnloaded);
     callbacks.activeSceneChanged.Unregister(&CallManagedActiveSceneChanged);
+    if (GetRuntimeSceneManagerPtr() == this)
+        SetRuntimeSceneManagerInstance(nullptr, nullptr);
     m_ActiveScene = nullptr;
     m_IntegrationStack.clear();
     for (Scene* scene : m_LoadingScenes)
@@ -138,13 +158,6 @@ Scene* RuntimeSceneManager::CreateEmptyScene()
 void RuntimeSceneManager::CreateAndActivateEmptyScene()
 {
     SetActiveScene(CreateEmptyScene());
-}
-
-Scene* RuntimeSceneManager::GetActiveScene() const
-{
-    if (m_ActiveScene != nullptr)
-        return m_ActiveScene;
-    return GetIntegratingScene();
 }
 
 bool RuntimeSceneManager::SetActiveScene(Scene* scene)
@@ -246,6 +259,18 @@ void RuntimeSceneManager::ReleaseLoadingScenes()
         RemoveScene(scene);
         scene->Release();
     }
+}
+
+void RuntimeSceneManager::UnloadAllScenes()
+{
+    ReleaseLoadingScenes();
+    while (!m_Scenes.empty())
+    {
+        Scene* scene = m_Scenes[0];
+        UnloadScene(scene);
+        RemoveScene(scene);
+    }
+    m_ActiveScene = nullptr;
 }
 
 bool RuntimeSceneManager::DontDestroyOnLoad(Object* object)
@@ -379,27 +404,6 @@ void RuntimeSceneManager::MergeScenes(Scene* source, Scene* destination)
 RuntimeSceneManager& GetRuntimeSceneManager()
 {
     return *s_RuntimeSceneManager.GetOrCreate();
-}
-
-RuntimeSceneManager* GetRuntimeSceneManagerPtr()
-{
-    return s_RuntimeSceneManager.Get();
-}
-
-Scene* GetSceneForAwokenRoot()
-{
-    RuntimeSceneManager* manager = s_RuntimeSceneManager.Get();
-    if (manager == nullptr)
-        return nullptr;
-    if (Scene* integrating = manager->GetIntegratingScene())
-        return integrating;
-    return manager->GetActiveScene();
-}
-
-Scene* GetActiveSceneIfAny()
-{
-    RuntimeSceneManager* manager = s_RuntimeSceneManager.Get();
-    return manager != nullptr ? manager->GetActiveScene() : nullptr;
 }
 
 void SetSceneManagerScriptingCalls(const SceneManagerScriptingCalls* calls)

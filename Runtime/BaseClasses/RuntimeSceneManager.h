@@ -26,13 +26,36 @@ class GameObject;
 class Object;
 class Scene;
 
-class RuntimeSceneManager
+// The part of the manager that transforms and game objects read: the active
+// scene and the stack of scenes being integrated. A plain base, so that
+// reading it needs none of the manager's code.
+class RuntimeSceneManagerScenePointers
+{
+public:
+    // The active scene; else the innermost scene being integrated; else
+    // null.
+    Scene* GetActiveScene() const { return m_ActiveScene != nullptr ? m_ActiveScene : GetIntegratingScene(); }
+    // The innermost scene being integrated, null when none.
+    Scene* GetIntegratingScene() const { return m_IntegrationStack.empty() ? nullptr : m_IntegrationStack.back(); }
+
+protected:
+    RuntimeSceneManagerScenePointers();
+
+    // No reference.
+    Scene* m_ActiveScene;
+    // Innermost last; no references.
+    dynamic_array<Scene*> m_IntegrationStack;
+};
+
+class RuntimeSceneManager : public RuntimeSceneManagerScenePointers
 {
 public:
     // Empty lists, no active scene, the DontDestroyOnLoad scene (path
     // "DontDestroyOnLoad", build index -1, loaded), and the manager's
     // callbacks registered: the per-scene managers as unload roots, the
     // unloaded and active-scene-changed announcements to the managed side.
+    // Also installs the quit path's UnloadAllScenes, which reaches the one
+    // instance (GetRuntimeSceneManagerPtr) and does nothing without it.
     RuntimeSceneManager();
     // Unregisters the callbacks and releases the lists' references and the
     // DontDestroyOnLoad scene.
@@ -56,9 +79,6 @@ public:
     // CreateEmptyScene, then SetActiveScene with it.
     void CreateAndActivateEmptyScene();
 
-    // The active scene; else the innermost scene being integrated; else
-    // null.
-    Scene* GetActiveScene() const;
     // False when scene is null, not loaded or already active. Otherwise it
     // becomes active, installs its per-scene managers, the change is
     // announced (activeSceneChanged: previous, possibly null, and new) and
@@ -88,8 +108,6 @@ public:
     // active scene, scene becomes active; then the managed side hears that
     // scene was loaded with loadMode.
     void EndSceneIntegration(Scene* scene, int32_t loadMode);
-    // The innermost scene being integrated, null when none.
-    Scene* GetIntegratingScene() const { return m_IntegrationStack.empty() ? nullptr : m_IntegrationStack.back(); }
 
     // The single-load teardown, after the scenes' objects are gone: every
     // loaded scene is announced as unloaded, loses its per-scene managers and
@@ -99,6 +117,11 @@ public:
     // Player shutdown: every scene still loading is unloaded and removed;
     // the loading list ends empty.
     void ReleaseLoadingScenes();
+
+    // Application quit: the scenes still loading are released as above;
+    // then every listed scene is unloaded (UnloadScene) and released, and the
+    // list ends empty.
+    void UnloadAllScenes();
 
     // Moves the root game object of object (a game object, or a component's
     // game object) to the DontDestroyOnLoad scene. A child or an object
@@ -132,16 +155,21 @@ public:
 private:
     dynamic_array<Scene*> m_Scenes;
     dynamic_array<Scene*> m_LoadingScenes;
-    Scene* m_ActiveScene;
-    dynamic_array<Scene*> m_IntegrationStack;
     Scene* m_DontDestroyOnLoadScene;
 };
 
 // The one instance, created with the runtime initialisation (and on first
 // use before it) and destroyed with the runtime cleanup. Main thread.
 RuntimeSceneManager& GetRuntimeSceneManager();
-// The instance, or null while none exists; never creates one.
+// The instance, or null while none exists; never creates one. This and the
+// two queries below live apart from the manager's code, so that the
+// transforms and game objects that ask them do not bring the whole manager
+// (and the destroy and unused-asset code it calls) into every program.
+// Main thread.
 RuntimeSceneManager* GetRuntimeSceneManagerPtr();
+// Set by the manager's constructor and destructor: the manager and its scene
+// pointers.
+void SetRuntimeSceneManagerInstance(RuntimeSceneManager* manager, const RuntimeSceneManagerScenePointers* pointers);
 
 // The scene an awoken root transform joins: the innermost scene being
 // integrated, else the active scene; null without either.

@@ -50,7 +50,10 @@ public:
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    // The reference count; the last Release frees the record. Any thread.
+    // The reference count; the last Release frees the record (and unlinks
+    // any roots still listed, which only the main thread may do: a record
+    // whose last reference may go on another thread has no roots left by
+    // then, as unloading, releasing and merging leave it). Any thread.
     void Retain();
     void Release();
     int32_t GetReferenceCount() const { return m_ReferenceCount.load(std::memory_order_acquire); }

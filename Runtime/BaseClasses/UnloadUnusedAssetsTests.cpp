@@ -326,7 +326,7 @@ TEST_F(UnloadUnusedAssetsTest, PersistentPrefabKeepsItsComponentsOnlyWhenReached
     EXPECT_FALSE(Alive(transformID));
 }
 
-TEST_F(UnloadUnusedAssetsTest, PersistentAssetIsMarkedUnloadedBeforeItIsDestroyed)
+TEST_F(UnloadUnusedAssetsTest, UnloadedPersistentAssetStaysLoadableFromItsFile)
 {
     TestMaterial* unused = New<TestMaterial>(true);
     TestRenderer* renderer = New<TestRenderer>();
@@ -340,10 +340,9 @@ TEST_F(UnloadUnusedAssetsTest, PersistentAssetIsMarkedUnloadedBeforeItIsDestroye
     EXPECT_TRUE(Alive(used->GetInstanceID()));
     // Bundles are never unloaded here.
     EXPECT_TRUE(Alive(bundle->GetInstanceID()));
-    ASSERT_EQ(m_Persistent.unloaded.size(), 1u);
-    EXPECT_EQ(m_Persistent.unloaded[0].id, unusedID);
-    EXPECT_TRUE(m_Persistent.unloaded[0].stillRegistered);
-    // The file mapping stays, so that a later reference loads it again.
+    // Neither destroyed in its file nor detached from it: the file mapping
+    // stays, so that a later reference loads it again.
+    EXPECT_TRUE(m_Persistent.unloaded.empty());
     EXPECT_TRUE(m_Persistent.detached.empty());
 }
 

@@ -24,7 +24,9 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <algorithm>
 #include <map>
+#include <thread>
 #include <mutex>
 #include <string>
 #include <unistd.h>
@@ -350,6 +352,8 @@ TEST_F(LoadSceneOperationTest, SingleLoadBuildsTheSceneAsWritten)
     ASSERT_NE(renderSettings, nullptr);
     EXPECT_EQ(GetGameManager(25), renderSettings);
 
+    // Nothing read is left waiting for integration.
+    EXPECT_EQ(GetPersistentManager()->GetLoadingQueueSize(), 0u);
     // The TagManager of the scene file was never read (its bytes would not
     // read as one): nothing was logged.
     for (const CapturedLogEntry& entry : log.Entries())
@@ -513,6 +517,28 @@ TEST_F(LoadSceneOperationTest, AwakeOrderAndCallbacksByLoadMode)
     callbacks.activeSceneChanged.Unregister(&OnActiveSceneChanged);
 }
 
+// Going back to a scene after a single load unloaded its assets: the
+// PreloadData and the shared assets load again from their file and are live
+// before the scene's objects awake.
+TEST_F(LoadSceneOperationTest, ReturningToASceneLoadsItsUnloadedAssetsAgain)
+{
+    ASSERT_NE(Load(0, false), nullptr);
+    ASSERT_NE(Load(1, false), nullptr);
+    // Nothing refers to the first scene's shared assets any more.
+    for (int64_t pathID : {kSharedPreloadDataPathID, kSharedMeshPathID, kSharedTexturePathID})
+        EXPECT_EQ(FindObjectInRegistry(GetPersistentManager()->GetInstanceIDFromPath("sharedassets0.assets", pathID)),
+                  nullptr);
+    for (int64_t pathID : {kSharedPreloadDataPathID, kSharedMeshPathID, kSharedTexturePathID})
+        s_SharedAssetIDs.push_back(GetPersistentManager()->GetInstanceIDFromPath("sharedassets0.assets", pathID));
+    s_SharedAssetsLiveBeforeAwake = false;
+    GlobalCallbacks::Get().beforeLoadedSceneAwake.Register(&OnBeforeAwake);
+    Scene* main = Load(0, false);
+    GlobalCallbacks::Get().beforeLoadedSceneAwake.Unregister(&OnBeforeAwake);
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(s_SharedAssetsLiveBeforeAwake);
+    EXPECT_TRUE(Contains(GameObjectsByName(), "Main 299"));
+}
+
 // A scene whose file is missing, is not a serialized file, or is cut short
 // fails with a message naming it; the operation completes, the loaded scene
 // and its objects stay as they were, and the failed record leaves the lists.
@@ -637,4 +663,45 @@ TEST_F(LoadSceneOperationTest, HeldBackActivationKeepsTheEarlierScene)
     EXPECT_EQ(GetRuntimeSceneManager().GetActiveScene(), op->GetScene());
     EXPECT_FALSE(Contains(GameObjectsByName(), "Main 0"));
     op->Release();
+}
+
+// The load operations' queue: one thread pushes while another drains, the
+// values arrive complete and in order across block boundaries, and drained
+// blocks are freed on the way.
+TEST(SingleProducerConsumerQueue, ProducerAndConsumerWorkAtOnce)
+{
+    struct Entry
+    {
+        uint64_t a;
+        uint64_t b;
+        int32_t c;
+    };
+    SingleProducerConsumerQueue<Entry> queue(kMemSerialization, 256);
+    const uint64_t count = 200000;
+    std::thread producer([&queue, count] {
+        for (uint64_t i = 0; i < count; ++i)
+            ASSERT_TRUE(queue.Push({i, ~i, static_cast<int32_t>(i * 3)}));
+    });
+    uint64_t next = 0;
+    size_t mostBlocks = 0;
+    while (next < count)
+    {
+        Entry entry;
+        if (!queue.Front(entry))
+            continue;
+        ASSERT_EQ(entry.a, next);
+        ASSERT_EQ(entry.b, ~next);
+        ASSERT_EQ(entry.c, static_cast<int32_t>(next * 3));
+        queue.Pop();
+        ++next;
+        mostBlocks = std::max(mostBlocks, queue.BlockCount());
+    }
+    producer.join();
+    EXPECT_TRUE(queue.Empty());
+    Entry entry;
+    EXPECT_FALSE(queue.Front(entry));
+    // Drained blocks were freed as the consumer passed them: only the newest
+    // (and at most one it has not moved past) is held.
+    EXPECT_LE(queue.BlockCount(), 2u);
+    EXPECT_GE(mostBlocks, 1u);
 }

@@ -88,6 +88,11 @@ void SetPreloadIntegrationServices(const PreloadIntegrationServices& services)
     s_IntegrationServices = services;
 }
 
+PreloadIntegrationServices GetPreloadIntegrationServices()
+{
+    return s_IntegrationServices;
+}
+
 // ---------------------------------------------------------------------------
 // PreloadManagerOperation
 
@@ -127,8 +132,9 @@ core::string PreloadManagerOperation::GetDebugName() const
 
 void PreloadManagerOperation::PublishStatus(Status status)
 {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    m_Status.store(status, std::memory_order_release);
+    // A sequentially consistent exchange: a full barrier before the new
+    // status is seen.
+    m_Status.exchange(status, std::memory_order_seq_cst);
 }
 
 // ---------------------------------------------------------------------------

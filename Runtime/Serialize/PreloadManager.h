@@ -88,8 +88,8 @@ protected:
 private:
     friend class PreloadManager;
 
-    // Published with release order after a full barrier, so whatever the
-    // half before wrote is visible to a thread that sees the new status.
+    // Published with a full barrier, so whatever the half before wrote is
+    // visible to a thread that sees the new status.
     void PublishStatus(Status status);
 
     std::atomic<int32_t> m_Status;
@@ -215,3 +215,4 @@ struct PreloadIntegrationServices
     void (*updateProceduralMaterials)(bool shuttingDown) = nullptr;
 };
 void SetPreloadIntegrationServices(const PreloadIntegrationServices& services);
+PreloadIntegrationServices GetPreloadIntegrationServices();
