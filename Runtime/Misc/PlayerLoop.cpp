@@ -448,8 +448,9 @@ void PlayerLoopReleaseCompletedPlatformRequests()
 
 void PlayerLoopUpdatePreloading()
 {
-    if (PreloadManager* preload = GetPreloadManagerIfExists())
-        preload->IntegrateWithinBudget();
+    // The first step creates the manager; the loading thread starts with the
+    // first queued operation.
+    GetPreloadManager().IntegrateWithinBudget();
 }
 
 void PlayerLoopNotifyInvisibleRenderers()

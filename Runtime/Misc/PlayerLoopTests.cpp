@@ -597,6 +597,49 @@ TEST_F(PlayerLoopTest, TheScreenLearnsWhetherTheMouseIsInside)
     EXPECT_FALSE(screen.IsMouseInside());
 }
 
+void RecordSynchronizationContext()
+{
+    g_Calls.push_back(50);
+}
+void RecordMouseEvents(int mouseUsed)
+{
+    g_Calls.push_back(57000 + mouseUsed);
+}
+void ThrowFromOnBeforeRender()
+{
+    g_Calls.push_back(126);
+    throw StepFailure();
+}
+
+TEST_F(PlayerLoopTest, TheManagedStepsCallTheBridgesMethodsAndPassItsExceptionsOut)
+{
+    PlayerLoopScriptingCalls calls;
+    calls.executeSynchronizationContextTasks = &RecordSynchronizationContext;
+    calls.doSendMouseEvents = &RecordMouseEvents;
+    calls.invokeOnBeforeRender = &ThrowFromOnBeforeRender;
+    SetPlayerLoopScriptingCalls(&calls);
+    InitializeDefaultPlayerLoopCallbacks();
+    SetGameManager(kTimeManager, nullptr);
+
+    // Without a time manager the fixed group (slot 50) does not run, and
+    // without build settings nobody asked for mouse events. The exception of
+    // the before-render call leaves the frame at slot 76.
+    EXPECT_THROW(PlayerLoop(), StepFailure);
+    EXPECT_EQ(g_Calls, (std::vector<int>{126}));
+
+    SetPlayerLoopScriptingCalls(nullptr);
+    g_Calls.clear();
+    PlayerLoop();
+    PlayerLoopExecuteSynchronizationContextTasks();
+    EXPECT_TRUE(g_Calls.empty());
+
+    SetPlayerLoopScriptingCalls(&calls);
+    PlayerLoopExecuteSynchronizationContextTasks();
+    PlayerLoopSendMouseEvents();
+    EXPECT_EQ(g_Calls, (std::vector<int>{50}));
+    SetPlayerLoopScriptingCalls(nullptr);
+}
+
 int g_ShellFrameRate = 0;
 void RecordFrameRate(int frameRate)
 {
