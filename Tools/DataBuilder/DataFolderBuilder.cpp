@@ -22,10 +22,8 @@
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <system_error>
 
 namespace databuilder
@@ -41,7 +39,7 @@ const uint32_t kFileVersion = 17;
 // files give even ones and the registry negative ones, so neither collides.
 const InstanceID kFirstBuilderID = 1000001;
 
-// The files of the folder, in the order the builder names them.
+// The two files of the scene at a build index.
 struct FileNames
 {
     static std::string Level(size_t index) { return "level" + std::to_string(index); }
@@ -55,7 +53,7 @@ struct FileNames
 class PlacementManager : public PersistentManager
 {
 public:
-    void Place(InstanceID id, const std::string& file, int64_t pathID) { m_Places[id] = Place_{file, pathID}; }
+    void Place(InstanceID id, const std::string& file, int64_t pathID) { m_Places[id] = Location{file, pathID}; }
 
     void BeginFile(const std::string& file)
     {
@@ -100,12 +98,12 @@ public:
     void MarkObjectUnloaded(InstanceID) override {}
 
 private:
-    struct Place_
+    struct Location
     {
         std::string file;
         int64_t pathID;
     };
-    std::map<InstanceID, Place_> m_Places;
+    std::map<InstanceID, Location> m_Places;
     std::string m_Current;
     std::vector<std::string> m_Externals;
     std::vector<InstanceID> m_Unplaced;

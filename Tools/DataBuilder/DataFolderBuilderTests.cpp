@@ -351,127 +351,140 @@ struct StoredScene
 
 TEST_F(DataFolderBuilderTest, TheSceneHoldsTheDescribedObjectsAndHierarchy)
 {
-    Build(R"({
-        "tags": ["Enemy"],
-        "scenes": [{"path": "Assets/Scenes/Boot.dorod", "objects": [
-            {"name": "Director", "dontDestroyOnLoad": true},
-            {"name": "Audio", "position": [1, 2, 3], "tag": "Enemy"},
-            {"name": "Music", "parent": "Audio", "position": [0, 1, 0], "scale": [2, 0.5, 2]},
-            {"name": "Jingle", "parent": "Music", "rotation": [0, 0, 0.6, 0.8], "active": false, "layer": 5},
-            {"name": "Ship", "position": [0, -4, 0], "components": ["Camera"]}
-        ]}]})");
-    const std::string level = Path("level0");
-    SerializedFile* file = m_Manager->GetSerializedFile(level.c_str());
-    ASSERT_NE(file, nullptr);
-    const std::string text = ReadText(level);
-    const std::vector<uint8_t> bytes(text.begin(), text.end());
-
-    StoredScene scene;
-    for (const SerializedObjectInfo& info : file->GetObjects())
+    // The same objects with stored type trees: the engine then reads them
+    // through its tolerant reader.
+    for (bool typeTrees : {false, true})
     {
-        const TypeRecord* type = file->GetObjectType(info.pathID);
-        ASSERT_NE(type, nullptr);
-        scene.types[info.pathID] = type;
-        PayloadReader reader(bytes, info.byteStart, info.byteSize);
-        if (type == TypeOf<GameObject>())
+        SCOPED_TRACE(typeTrees ? "with type trees" : "without type trees");
+        if (m_Manager != nullptr)
         {
-            StoredGameObject& o = scene.gameObjects[info.pathID];
-            const int32_t count = reader.Read<int32_t>();
-            for (int32_t i = 0; i < count && i < 64; ++i)
-                o.components.push_back(reader.Ref());
-            o.layer = reader.Read<uint32_t>();
-            o.name = reader.String();
-            o.tag = reader.Read<uint16_t>();
-            o.active = reader.Read<uint8_t>();
+            TearDown();
+            m_Loaded.clear();
         }
-        else if (type == TypeOf<Transform>())
+        Build(R"({
+            "tags": ["Enemy"],
+            "scenes": [{"path": "Assets/Scenes/Boot.dorod", "objects": [
+                {"name": "Director", "dontDestroyOnLoad": true},
+                {"name": "Audio", "position": [1, 2, 3], "tag": "Enemy"},
+                {"name": "Music", "parent": "Audio", "position": [0, 1, 0], "scale": [2, 0.5, 2]},
+                {"name": "Jingle", "parent": "Music", "rotation": [0, 0, 0.6, 0.8], "active": false, "layer": 5},
+                {"name": "Ship", "position": [0, -4, 0], "components": ["Camera"]}
+            ]}]})",
+              typeTrees);
+        const std::string level = Path("level0");
+        SerializedFile* file = m_Manager->GetSerializedFile(level.c_str());
+        ASSERT_NE(file, nullptr);
+        const std::string text = ReadText(level);
+        const std::vector<uint8_t> bytes(text.begin(), text.end());
+
+        StoredScene scene;
+        for (const SerializedObjectInfo& info : file->GetObjects())
         {
-            StoredTransform& t = scene.transforms[info.pathID];
-            t.gameObject = reader.Ref();
-            for (float& v : t.rotation)
-                v = reader.Read<float>();
-            for (float& v : t.position)
-                v = reader.Read<float>();
-            for (float& v : t.scale)
-                v = reader.Read<float>();
-            const int32_t count = reader.Read<int32_t>();
-            for (int32_t i = 0; i < count && i < 64; ++i)
-                t.children.push_back(reader.Ref());
-            reader.Align();
-            t.father = reader.Ref();
+            const TypeRecord* type = file->GetObjectType(info.pathID);
+            ASSERT_NE(type, nullptr);
+            scene.types[info.pathID] = type;
+            PayloadReader reader(bytes, info.byteStart, info.byteSize);
+            if (type == TypeOf<GameObject>())
+            {
+                StoredGameObject& o = scene.gameObjects[info.pathID];
+                const int32_t count = reader.Read<int32_t>();
+                for (int32_t i = 0; i < count && i < 64; ++i)
+                    o.components.push_back(reader.Ref());
+                o.layer = reader.Read<uint32_t>();
+                o.name = reader.String();
+                o.tag = reader.Read<uint16_t>();
+                o.active = reader.Read<uint8_t>();
+            }
+            else if (type == TypeOf<Transform>())
+            {
+                StoredTransform& t = scene.transforms[info.pathID];
+                t.gameObject = reader.Ref();
+                for (float& v : t.rotation)
+                    v = reader.Read<float>();
+                for (float& v : t.position)
+                    v = reader.Read<float>();
+                for (float& v : t.scale)
+                    v = reader.Read<float>();
+                const int32_t count = reader.Read<int32_t>();
+                for (int32_t i = 0; i < count && i < 64; ++i)
+                    t.children.push_back(reader.Ref());
+                reader.Align();
+                t.father = reader.Ref();
+            }
+            else
+                continue;
+            EXPECT_TRUE(reader.Complete()) << type->className << " at path ID " << info.pathID;
         }
-        else
-            continue;
-        EXPECT_TRUE(reader.Complete()) << type->className << " at path ID " << info.pathID;
+
+        // Each game object by name, with its Transform first and that Transform
+        // naming it back.
+        std::map<std::string, int64_t> byName;
+        for (const auto& [pathID, o] : scene.gameObjects)
+        {
+            ASSERT_FALSE(o.components.empty()) << o.name;
+            EXPECT_EQ(o.components[0].fileID, 0);
+            ASSERT_EQ(scene.transforms.count(o.components[0].pathID), 1u) << o.name;
+            EXPECT_EQ(scene.transforms[o.components[0].pathID].gameObject.pathID, pathID);
+            byName[o.name] = pathID;
+        }
+        ASSERT_EQ(byName.size(), 5u);
+        auto transformOf = [&](const std::string& name) -> StoredTransform& {
+            return scene.transforms[scene.gameObjects[byName[name]].components[0].pathID];
+        };
+        auto transformID = [&](const std::string& name) { return scene.gameObjects[byName[name]].components[0].pathID; };
+
+        // Parents and children, both ways.
+        EXPECT_EQ(transformOf("Director").father.pathID, 0);
+        EXPECT_EQ(transformOf("Audio").father.pathID, 0);
+        EXPECT_EQ(transformOf("Music").father.pathID, transformID("Audio"));
+        EXPECT_EQ(transformOf("Jingle").father.pathID, transformID("Music"));
+        ASSERT_EQ(transformOf("Audio").children.size(), 1u);
+        EXPECT_EQ(transformOf("Audio").children[0].pathID, transformID("Music"));
+        ASSERT_EQ(transformOf("Music").children.size(), 1u);
+        EXPECT_EQ(transformOf("Music").children[0].pathID, transformID("Jingle"));
+        EXPECT_TRUE(transformOf("Jingle").children.empty());
+
+        // The local poses exactly as described.
+        EXPECT_EQ(transformOf("Audio").position[0], 1.0f);
+        EXPECT_EQ(transformOf("Audio").position[2], 3.0f);
+        EXPECT_EQ(transformOf("Music").position[1], 1.0f);
+        EXPECT_EQ(transformOf("Music").scale[1], 0.5f);
+        EXPECT_EQ(transformOf("Music").scale[2], 2.0f);
+        EXPECT_FLOAT_EQ(transformOf("Jingle").rotation[2], 0.6f);
+        EXPECT_FLOAT_EQ(transformOf("Jingle").rotation[3], 0.8f);
+        EXPECT_EQ(transformOf("Director").rotation[3], 1.0f);
+        EXPECT_EQ(transformOf("Director").scale[0], 1.0f);
+
+        // Flags, layer, tags: the survivor tag is the first user tag, the
+        // description's tags follow.
+        EXPECT_EQ(scene.gameObjects[byName["Jingle"]].active, 0);
+        EXPECT_EQ(scene.gameObjects[byName["Music"]].active, 1);
+        EXPECT_EQ(scene.gameObjects[byName["Jingle"]].layer, 5u);
+        EXPECT_EQ(scene.gameObjects[byName["Director"]].tag, 20000);
+        EXPECT_EQ(scene.gameObjects[byName["Audio"]].tag, 20001);
+        EXPECT_EQ(scene.gameObjects[byName["Music"]].tag, 0);
+
+        // The extra component after the Transform, pointing back at its owner.
+        const StoredGameObject& ship = scene.gameObjects[byName["Ship"]];
+        ASSERT_EQ(ship.components.size(), 2u);
+        EXPECT_STREQ(scene.types[ship.components[1].pathID]->className, "Camera");
+
+        // The engine reads the same objects, and its tag manager names the tags.
+        ASSERT_EQ(LoadGlobalGameManagersFirstPhase(Path("globalgamemanagers").c_str()), "");
+        TagManager* tags = ObjectCast<TagManager>(Load("globalgamemanagers", kTagManager + 1));
+        ASSERT_NE(tags, nullptr);
+        EXPECT_EQ(tags->StringToTag(core::string(kSurvivorTagName)), 20000);
+        EXPECT_EQ(tags->StringToTag(core::string("Enemy")), 20001);
+        std::map<std::string, GameObject*> loaded = LoadScene("level0");
+        ASSERT_EQ(loaded.size(), 5u);
+        EXPECT_EQ(loaded["Director"]->GetTag(), 20000);
+        EXPECT_FALSE(loaded["Jingle"]->IsSelfActive());
+        EXPECT_EQ(loaded["Jingle"]->GetLayer(), 5u);
+        for (int index : {kPlayerSettingsManager, kInputManager, kBuildSettingsManager, kGraphicsSettingsManager,
+                          kQualitySettingsManager, kRuntimeInitializeOnLoadManager})
+            m_Loaded.push_back(GetGameManager(index)->GetInstanceID());
+
     }
-
-    // Each game object by name, with its Transform first and that Transform
-    // naming it back.
-    std::map<std::string, int64_t> byName;
-    for (const auto& [pathID, o] : scene.gameObjects)
-    {
-        ASSERT_FALSE(o.components.empty()) << o.name;
-        EXPECT_EQ(o.components[0].fileID, 0);
-        ASSERT_EQ(scene.transforms.count(o.components[0].pathID), 1u) << o.name;
-        EXPECT_EQ(scene.transforms[o.components[0].pathID].gameObject.pathID, pathID);
-        byName[o.name] = pathID;
-    }
-    ASSERT_EQ(byName.size(), 5u);
-    auto transformOf = [&](const std::string& name) -> StoredTransform& {
-        return scene.transforms[scene.gameObjects[byName[name]].components[0].pathID];
-    };
-    auto transformID = [&](const std::string& name) { return scene.gameObjects[byName[name]].components[0].pathID; };
-
-    // Parents and children, both ways.
-    EXPECT_EQ(transformOf("Director").father.pathID, 0);
-    EXPECT_EQ(transformOf("Audio").father.pathID, 0);
-    EXPECT_EQ(transformOf("Music").father.pathID, transformID("Audio"));
-    EXPECT_EQ(transformOf("Jingle").father.pathID, transformID("Music"));
-    ASSERT_EQ(transformOf("Audio").children.size(), 1u);
-    EXPECT_EQ(transformOf("Audio").children[0].pathID, transformID("Music"));
-    ASSERT_EQ(transformOf("Music").children.size(), 1u);
-    EXPECT_EQ(transformOf("Music").children[0].pathID, transformID("Jingle"));
-    EXPECT_TRUE(transformOf("Jingle").children.empty());
-
-    // The local poses exactly as described.
-    EXPECT_EQ(transformOf("Audio").position[0], 1.0f);
-    EXPECT_EQ(transformOf("Audio").position[2], 3.0f);
-    EXPECT_EQ(transformOf("Music").position[1], 1.0f);
-    EXPECT_EQ(transformOf("Music").scale[1], 0.5f);
-    EXPECT_EQ(transformOf("Music").scale[2], 2.0f);
-    EXPECT_FLOAT_EQ(transformOf("Jingle").rotation[2], 0.6f);
-    EXPECT_FLOAT_EQ(transformOf("Jingle").rotation[3], 0.8f);
-    EXPECT_EQ(transformOf("Director").rotation[3], 1.0f);
-    EXPECT_EQ(transformOf("Director").scale[0], 1.0f);
-
-    // Flags, layer, tags: the survivor tag is the first user tag, the
-    // description's tags follow.
-    EXPECT_EQ(scene.gameObjects[byName["Jingle"]].active, 0);
-    EXPECT_EQ(scene.gameObjects[byName["Music"]].active, 1);
-    EXPECT_EQ(scene.gameObjects[byName["Jingle"]].layer, 5u);
-    EXPECT_EQ(scene.gameObjects[byName["Director"]].tag, 20000);
-    EXPECT_EQ(scene.gameObjects[byName["Audio"]].tag, 20001);
-    EXPECT_EQ(scene.gameObjects[byName["Music"]].tag, 0);
-
-    // The extra component after the Transform, pointing back at its owner.
-    const StoredGameObject& ship = scene.gameObjects[byName["Ship"]];
-    ASSERT_EQ(ship.components.size(), 2u);
-    EXPECT_STREQ(scene.types[ship.components[1].pathID]->className, "Camera");
-
-    // The engine reads the same objects, and its tag manager names the tags.
-    ASSERT_EQ(LoadGlobalGameManagersFirstPhase(Path("globalgamemanagers").c_str()), "");
-    TagManager* tags = ObjectCast<TagManager>(Load("globalgamemanagers", kTagManager + 1));
-    ASSERT_NE(tags, nullptr);
-    EXPECT_EQ(tags->StringToTag(core::string(kSurvivorTagName)), 20000);
-    EXPECT_EQ(tags->StringToTag(core::string("Enemy")), 20001);
-    std::map<std::string, GameObject*> loaded = LoadScene("level0");
-    ASSERT_EQ(loaded.size(), 5u);
-    EXPECT_EQ(loaded["Director"]->GetTag(), 20000);
-    EXPECT_FALSE(loaded["Jingle"]->IsSelfActive());
-    EXPECT_EQ(loaded["Jingle"]->GetLayer(), 5u);
-    for (int index : {kPlayerSettingsManager, kInputManager, kBuildSettingsManager, kGraphicsSettingsManager,
-                      kQualitySettingsManager, kRuntimeInitializeOnLoadManager})
-        m_Loaded.push_back(GetGameManager(index)->GetInstanceID());
 }
 
 TEST_F(DataFolderBuilderTest, AnUnknownTagFailsTheBuild)

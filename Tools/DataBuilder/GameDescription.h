@@ -15,7 +15,8 @@ namespace databuilder
 // The tag that marks the objects the game keeps alive across scene loads.
 // Nothing in the stored data says "don't destroy on load": a game's scripts
 // ask for it at run time. The builder tags those objects with this user tag
-// (number 20000), and a player without the game's scripts asks for them.
+// (number 20000), by which a player without the game's scripts can find
+// them.
 extern const char kSurvivorTagName[];
 
 // One value given for a field of a settings object, checked against the
