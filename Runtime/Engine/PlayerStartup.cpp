@@ -19,6 +19,7 @@
 #include "Runtime/Engine/PlayerSceneLoading.h"
 #include "Runtime/Engine/RegisterEngineClasses.h"
 #include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Input/InputManager.h"
@@ -201,6 +202,8 @@ bool InitializeEngineGraphics()
     GetMessageHandler().ResolveCallbacks();
     if (BuiltinResourceManager* builtins = GetBuiltinResourceManagerPtr())
         builtins->InitializeResources();
+    // Loading integrations give texture uploads their time slice from now on.
+    InstallAsyncUploadManager();
     s_EngineGraphicsInitialized = true;
     GlobalCallbacks::Get().engineGraphicsInitialized.Invoke();
     return true;
