@@ -46,10 +46,10 @@ const std::string& DataFolder()
     else
     {
         s_DataFolder = "/tmp/dorod_startup_bench_" + std::to_string(getpid()) + "/Data";
-        TestDataFolderSpec spec;
-        spec.sceneCount = 3;
-        spec.objectsPerScene = 50;
-        WriteTestDataFolderInChild(s_DataFolder, spec);
+        TestDataFolderLayout layout;
+        layout.sceneCount = 3;
+        layout.objectsPerScene = 50;
+        WriteTestDataFolderInChild(s_DataFolder, layout);
     }
     return s_DataFolder;
 }

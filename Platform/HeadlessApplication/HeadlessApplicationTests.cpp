@@ -91,9 +91,9 @@ protected:
 
 TEST_F(HeadlessPlayerTest, StartUpReachesTheFirstSceneWithEveryManagerInItsSlotAndCleanUpLeavesNothing)
 {
-    TestDataFolderSpec spec;
-    spec.objectsPerScene = 3;
-    ASSERT_TRUE(WriteTestDataFolderInChild(m_Data, spec));
+    TestDataFolderLayout layout;
+    layout.objectsPerScene = 3;
+    ASSERT_TRUE(WriteTestDataFolderInChild(m_Data, layout));
     const std::string data = m_Data;
     const std::string application = m_Root;
     ChildProcessResult result = RunInChildProcess([data, application] {
@@ -159,9 +159,9 @@ void CancelQuit(Object*, int, MessageData*)
 
 TEST_F(HeadlessPlayerTest, AQuitTakenBackByAReceiverIsCancelledUnlessForced)
 {
-    TestDataFolderSpec spec;
-    spec.sceneCount = 1;
-    ASSERT_TRUE(WriteTestDataFolderInChild(m_Data, spec));
+    TestDataFolderLayout layout;
+    layout.sceneCount = 1;
+    ASSERT_TRUE(WriteTestDataFolderInChild(m_Data, layout));
     const std::string data = m_Data;
     const std::string application = m_Root;
     ChildProcessResult result = RunInChildProcess([data, application] {
@@ -199,31 +199,31 @@ TEST_F(HeadlessPlayerTest, EachMissingOrCorruptRequiredFileEndsStartUpWithItsMes
                                    "platform support versions.\n";
     struct Case
     {
-        TestDataFolderSpec::Fault fault;
+        TestDataFolderLayout::Fault fault;
         std::string message;
         const char* shellLine;
     } cases[] = {
-        {TestDataFolderSpec::kNoManagers, "No GlobalGameManagers file was found at " + m_Data + ", quitting player!\n",
+        {TestDataFolderLayout::kNoManagers, "No GlobalGameManagers file was found at " + m_Data + ", quitting player!\n",
          "engine intialization failed\n"},
-        {TestDataFolderSpec::kManagersDirectory,
+        {TestDataFolderLayout::kManagersDirectory,
          "No GlobalGameManagers file was found at " + m_Data + ", quitting player!\n", "engine intialization failed\n"},
-        {TestDataFolderSpec::kWrongInputManager, kFirstPhase + "InputManager (internal index #1)" + kCorrupted,
+        {TestDataFolderLayout::kWrongInputManager, kFirstPhase + "InputManager (internal index #1)" + kCorrupted,
          "engine intialization failed\n"},
-        {TestDataFolderSpec::kCorruptManagers, kFirstPhase + "PlayerSettings (internal index #0)" + kCorrupted,
+        {TestDataFolderLayout::kCorruptManagers, kFirstPhase + "PlayerSettings (internal index #0)" + kCorrupted,
          "engine intialization failed\n"},
-        {TestDataFolderSpec::kTruncatedManagers, kFirstPhase, "engine intialization failed\n"},
-        {TestDataFolderSpec::kNoAssets, "PlayerInitEngineGraphics: PreloadData is missing. It should always be there.\n",
+        {TestDataFolderLayout::kTruncatedManagers, kFirstPhase, "engine intialization failed\n"},
+        {TestDataFolderLayout::kNoAssets, "PlayerInitEngineGraphics: PreloadData is missing. It should always be there.\n",
          "gfx intialization failed\n"},
-        {TestDataFolderSpec::kAssetsWithoutPreload,
+        {TestDataFolderLayout::kAssetsWithoutPreload,
          "PlayerInitEngineGraphics: PreloadData is missing. It should always be there.\n", "gfx intialization failed\n"},
     };
     for (const Case& c : cases)
     {
         system(("rm -rf '" + m_Root + "'").c_str());
-        TestDataFolderSpec spec;
-        spec.fault = c.fault;
-        spec.sceneCount = 1;
-        ASSERT_TRUE(WriteTestDataFolderInChild(m_Data, spec)) << c.fault;
+        TestDataFolderLayout layout;
+        layout.fault = c.fault;
+        layout.sceneCount = 1;
+        ASSERT_TRUE(WriteTestDataFolderInChild(m_Data, layout)) << c.fault;
         ChildProcessResult result = Play(HeadlessApplicationOptions());
         EXPECT_EQ(result.status, 1) << c.fault << "\n" << result.output;
         EXPECT_NE(result.output.find(c.message), std::string::npos) << c.fault << "\n" << result.output;
@@ -247,10 +247,10 @@ TEST_F(HeadlessPlayerTest, ADataFolderPathLongerThanTheFileSystemKeepsFailsInste
 
 TEST_F(HeadlessPlayerTest, WithoutBootConfigTheDefaultsAreUsed)
 {
-    TestDataFolderSpec spec;
-    spec.bootConfig = false;
-    spec.sceneCount = 1;
-    ASSERT_TRUE(WriteTestDataFolderInChild(m_Data, spec));
+    TestDataFolderLayout layout;
+    layout.bootConfig = false;
+    layout.sceneCount = 1;
+    ASSERT_TRUE(WriteTestDataFolderInChild(m_Data, layout));
     HeadlessApplicationOptions options;
     options.frames = 2;
     options.fixedStep = 0.02;
@@ -262,10 +262,10 @@ TEST_F(HeadlessPlayerTest, WithoutBootConfigTheDefaultsAreUsed)
 
 TEST_F(HeadlessPlayerTest, AFixedStepRunWithAnInputScriptGivesTheSameLogTwice)
 {
-    TestDataFolderSpec spec;
-    spec.sceneCount = 3;
-    spec.objectsPerScene = 4;
-    ASSERT_TRUE(WriteTestDataFolderInChild(m_Data, spec));
+    TestDataFolderLayout layout;
+    layout.sceneCount = 3;
+    layout.objectsPerScene = 4;
+    ASSERT_TRUE(WriteTestDataFolderInChild(m_Data, layout));
     const std::string scriptPath = m_Root + "/input.txt";
     {
         std::ofstream script(scriptPath);
@@ -312,9 +312,9 @@ TEST_F(HeadlessPlayerTest, AFixedStepRunWithAnInputScriptGivesTheSameLogTwice)
 
 TEST_F(HeadlessPlayerTest, AQuitEventEndsTheRunAfterItsFrame)
 {
-    TestDataFolderSpec spec;
-    spec.sceneCount = 1;
-    ASSERT_TRUE(WriteTestDataFolderInChild(m_Data, spec));
+    TestDataFolderLayout layout;
+    layout.sceneCount = 1;
+    ASSERT_TRUE(WriteTestDataFolderInChild(m_Data, layout));
     const std::string scriptPath = m_Root + "/quit.txt";
     {
         std::ofstream script(scriptPath);

@@ -95,14 +95,14 @@ std::vector<uint8_t> BuildSettingsPayload(BuildSettings& buildSettings, int scen
     return StreamedPayload(buildSettings);
 }
 
-bool WriteManagers(const std::string& folder, const TestDataFolderSpec& spec)
+bool WriteManagers(const std::string& folder, const TestDataFolderLayout& layout)
 {
     const std::string path = folder + "/globalgamemanagers";
-    if (spec.fault == TestDataFolderSpec::kNoManagers)
+    if (layout.fault == TestDataFolderLayout::kNoManagers)
         return true;
-    if (spec.fault == TestDataFolderSpec::kManagersDirectory)
+    if (layout.fault == TestDataFolderLayout::kManagersDirectory)
         return mkdir(path.c_str(), 0755) == 0;
-    if (spec.fault == TestDataFolderSpec::kCorruptManagers)
+    if (layout.fault == TestDataFolderLayout::kCorruptManagers)
         return WriteBytesToFile(path, std::vector<uint8_t>(300, 0xA5));
 
     SerializedFileDescription d;
@@ -110,7 +110,7 @@ bool WriteManagers(const std::string& folder, const TestDataFolderSpec& spec)
     for (int index = 0; index < kGlobalManagerCount; ++index)
     {
         const TypeRecord* type = table.m_ManagerClasses[index];
-        if (index == kInputManager && spec.fault == TestDataFolderSpec::kWrongInputManager)
+        if (index == kInputManager && layout.fault == TestDataFolderLayout::kWrongInputManager)
             type = TypeOf<TagManager>();
         if (type == nullptr)
             continue;
@@ -118,11 +118,11 @@ bool WriteManagers(const std::string& folder, const TestDataFolderSpec& spec)
         if (manager == nullptr)
             continue;
         std::vector<uint8_t> payload = index == kBuildSettingsManager
-                                           ? BuildSettingsPayload(*static_cast<BuildSettings*>(manager), spec.sceneCount)
+                                           ? BuildSettingsPayload(*static_cast<BuildSettings*>(manager), layout.sceneCount)
                                                                       : StreamedPayload(*manager);
         AddObject(d, type, index + 1, std::move(payload));
     }
-    if (spec.fault == TestDataFolderSpec::kTruncatedManagers)
+    if (layout.fault == TestDataFolderLayout::kTruncatedManagers)
     {
         const size_t size = WriteSerializedFile(d).size();
         d.faults.truncateTo = size / 2;
@@ -130,12 +130,12 @@ bool WriteManagers(const std::string& folder, const TestDataFolderSpec& spec)
     return WriteBytesToFile(path, WriteSerializedFile(d));
 }
 
-bool WriteAssets(const std::string& folder, const TestDataFolderSpec& spec)
+bool WriteAssets(const std::string& folder, const TestDataFolderLayout& layout)
 {
-    if (spec.fault == TestDataFolderSpec::kNoAssets)
+    if (layout.fault == TestDataFolderLayout::kNoAssets)
         return true;
     SerializedFileDescription d;
-    if (spec.fault == TestDataFolderSpec::kAssetsWithoutPreload)
+    if (layout.fault == TestDataFolderLayout::kAssetsWithoutPreload)
     {
         GameObject& stray = CreateGameObject("NotPreloadData", nullptr);
         AddObject(d, TypeOf<GameObject>(), 1, StreamedPayload(stray));
@@ -192,22 +192,22 @@ std::string TestScenePath(int index)
     return "Assets/Scenes/Scene" + std::to_string(index) + ".dorod";
 }
 
-bool WriteTestDataFolder(const std::string& folder, const TestDataFolderSpec& spec)
+bool WriteTestDataFolder(const std::string& folder, const TestDataFolderLayout& layout)
 {
     if (system(("mkdir -p '" + folder + "'").c_str()) != 0)
         return false;
-    if (spec.bootConfig)
+    if (layout.bootConfig)
     {
         std::ofstream boot(folder + "/boot.config");
         boot << "gfx-enable-gfx-jobs=1\nwait-for-native-debugger=0\n";
         if (!boot)
             return false;
     }
-    if (!WriteManagers(folder, spec) || !WriteAssets(folder, spec))
+    if (!WriteManagers(folder, layout) || !WriteAssets(folder, layout))
         return false;
-    for (int i = 0; i < spec.sceneCount; ++i)
+    for (int i = 0; i < layout.sceneCount; ++i)
     {
-        if (!WriteScene(folder, i, spec.objectsPerScene))
+        if (!WriteScene(folder, i, layout.objectsPerScene))
             return false;
     }
     return true;
@@ -250,11 +250,11 @@ ChildProcessResult RunInChildProcess(const std::function<int()>& body, bool chec
     return result;
 }
 
-bool WriteTestDataFolderInChild(const std::string& folder, const TestDataFolderSpec& spec)
+bool WriteTestDataFolderInChild(const std::string& folder, const TestDataFolderLayout& layout)
 {
     ChildProcessResult result = RunInChildProcess([&] {
         StartEngineClassesForTests();
-        return WriteTestDataFolder(folder, spec) ? 0 : 1;
+        return WriteTestDataFolder(folder, layout) ? 0 : 1;
     }, false);
     return result.status == 0;
 }

@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-struct TestDataFolderSpec
+struct TestDataFolderLayout
 {
     enum Fault
     {
@@ -35,7 +35,7 @@ struct TestDataFolderSpec
 
 // Writes the folder (created with its parents). False when a file cannot be
 // written. In a process where StartEngineClassesForTests has run.
-bool WriteTestDataFolder(const std::string& folder, const TestDataFolderSpec& spec);
+bool WriteTestDataFolder(const std::string& folder, const TestDataFolderLayout& layout);
 
 // The scene path the build settings list for build index i.
 std::string TestScenePath(int index);
@@ -53,4 +53,4 @@ struct ChildProcessResult
 ChildProcessResult RunInChildProcess(const std::function<int()>& body, bool checkLeaks = true);
 
 // Writes the folder in a child process; false when that failed.
-bool WriteTestDataFolderInChild(const std::string& folder, const TestDataFolderSpec& spec);
+bool WriteTestDataFolderInChild(const std::string& folder, const TestDataFolderLayout& layout);
