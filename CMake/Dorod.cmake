@@ -166,7 +166,11 @@ set(DOROD_LAYER_managed DorodEngineCoreModule)
 # The engine: the list that registers every engine class, linking every
 # subsystem (the player program will link it); the object-model test fixtures
 # start the engine's classes and so sit here too.
-set(DOROD_LAYER_player DorodEngine DorodBaseClassesTesting)
+# The headless shell drives the player's start-up and frames, and the
+# Data-folder builder writes engine objects of every class: both sit on the
+# engine.
+set(DOROD_LAYER_player DorodEngine DorodBaseClassesTesting DorodHeadlessApplication DorodHeadlessApplicationTesting
+    DorodDataBuilder)
 
 # dorod_library(Name SOURCES a.cpp ... [DEPS lib ...] [SYSTEM_DEPS lib ...])
 function(dorod_library name)

@@ -64,6 +64,12 @@ public:
     // case). Pure.
     static core::string GetSceneAssetPath(const core::string& name);
 
+    // For tools that build data folders: the scene list in build order and
+    // the engine version the data was built for (what CheckBuildSettingsVersion
+    // tests when the settings are read). Main thread.
+    void SetScenes(const dynamic_array<core::string>& paths) { scenes = paths; }
+    void SetVersion(const core::string& version) { m_Version = version; }
+
     const dynamic_array<core::string>& GetScenes() const { return scenes; }
     const dynamic_array<core::string>& GetLevelNames() const { return m_LevelNames; }
     const dynamic_array<int32_t>& GetGraphicsAPIs() const { return m_GraphicsAPIs; }

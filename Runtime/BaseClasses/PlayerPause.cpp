@@ -53,6 +53,12 @@ void SetPlayerPause(PlayerPause pause, bool notify)
         GlobalCallbacks::Get().playerPause.Invoke(paused);
 }
 
+void SetPlayerPauseState(PlayerPause pause)
+{
+    if (pause == kPlayerRunning || pause == kPlayerPaused)
+        s_PlayerPause = pause;
+}
+
 PlayerPause GetPlayerPause()
 {
     return s_PlayerPause;

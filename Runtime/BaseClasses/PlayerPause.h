@@ -25,6 +25,10 @@ enum PlayerPause : int32_t
 // as an error and changes nothing.
 void SetPlayerPause(PlayerPause pause, bool notify = true);
 
+// Stores the state as it is, without any of the notices of SetPlayerPause:
+// the player's clean-up marks the shutdown with the paused value this way,
+// and puts the running value back when the quit is cancelled.
+void SetPlayerPauseState(PlayerPause pause);
 // The current state; kPlayerRunning until the first change.
 PlayerPause GetPlayerPause();
 

@@ -100,6 +100,19 @@ public:
     // (NotifyLowMemory), before the managed low-memory callback.
     LowMemoryCallbackArray lowMemory;
 
+    // The player's start-up and clean-up points, each invoked on the main
+    // thread, in registration order, without arguments: the first six global
+    // managers are loaded; the engine's graphics part is up; every global
+    // manager and its assets are loaded; before, between and after the
+    // object teardown of the clean-up; the player is quitting.
+    CallbackArray<> firstManagersLoaded;
+    CallbackArray<> engineGraphicsInitialized;
+    CallbackArray<> allManagersLoaded;
+    CallbackArray<> beforeObjectCleanup;
+    CallbackArray<> afterSceneObjectsDeleted;
+    CallbackArray<> afterObjectCleanup;
+    CallbackArray<> playerQuit;
+
     // The one record. It lives in static storage with constant initialisation,
     // so it exists before any static initialiser registers into it. Any thread;
     // the lists themselves have no lock (see CallbackArray).

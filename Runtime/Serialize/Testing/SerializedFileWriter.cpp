@@ -247,7 +247,9 @@ bool WriteBytesToFile(const std::string& path, const std::vector<uint8_t>& bytes
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)
         return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    // An empty file is written by opening it: an empty vector may have no
+    // storage to hand to fwrite.
+    const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && ok;
 }
 } // namespace serializedfiletesting

@@ -1,0 +1,237 @@
+#include "Platform/HeadlessApplication/HeadlessApplication.h"
+
+#include "Platform/HeadlessApplication/HeadlessClock.h"
+#include "Platform/HeadlessApplication/HeadlessInput.h"
+#include "Platform/HeadlessApplication/HeadlessScreenManager.h"
+#include "Platform/HeadlessApplication/InputScript.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Engine/PlayerSceneLoading.h"
+#include "Runtime/Engine/PlayerStartup.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerLoopCallbacks.h"
+#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Utilities/BootOptions.h"
+#include "Runtime/Utilities/CommandLine.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+void OptionError(const char* option, const core::string& value, const char* expected)
+{
+    core::string message = Format("The option -%s needs %s, not '%s'.", option, expected, value.c_str());
+    LogString(message.c_str(), __FILE__, __LINE__, kLogModeError);
+}
+
+// The value of -option, parsed as a whole number in [minimum, maximum]; true
+// and value unchanged when the option is absent.
+bool ReadIntegerOption(const char* option, int64_t minimum, int64_t maximum, int64_t& value)
+{
+    if (!HasCommandLineArgument(option))
+        return true;
+    const core::string text = GetFirstValueForArgument(option);
+    errno = 0;
+    char* end = nullptr;
+    const long long parsed = text.empty() ? 0 : std::strtoll(text.c_str(), &end, 10);
+    if (text.empty() || errno != 0 || *end != '\0' || parsed < minimum || parsed > maximum)
+    {
+        OptionError(option, text, Format("a whole number from %lld to %lld", static_cast<long long>(minimum),
+                                         static_cast<long long>(maximum))
+                                      .c_str());
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
+bool ReadPathOption(const char* option, core::string& value)
+{
+    if (!HasCommandLineArgument(option))
+        return true;
+    const core::string text = GetFirstValueForArgument(option);
+    if (text.empty())
+    {
+        OptionError(option, text, "a path");
+        return false;
+    }
+    value = text;
+    return true;
+}
+
+// The shell's frame entry in batch mode: no frame renders, then one player
+// loop frame.
+void RunFrame()
+{
+    SetIsBatchmode(true);
+    SetFrameRenderingEnabled(false);
+    PlayerLoop();
+}
+
+core::string MakeAbsolute(const core::string& path)
+{
+    if (!path.empty() && path[0] == '/')
+        return path;
+    char directory[4096];
+    if (getcwd(directory, sizeof(directory)) == nullptr)
+        return path;
+    return AppendPathName(core::string(directory), path);
+}
+
+void Shutdown()
+{
+    PlayerCleanup(true);
+    PlayerCleanupRuntime();
+}
+} // namespace
+
+bool ParseHeadlessApplicationOptions(HeadlessApplicationOptions& options)
+{
+    bool ok = ReadPathOption("data-folder", options.dataFolder);
+    ok = ReadPathOption("application-folder", options.applicationFolder) && ok;
+    ok = ReadPathOption("input-script", options.inputScript) && ok;
+    ok = ReadIntegerOption("frames", -1, INT64_MAX, options.frames) && ok;
+    int64_t width = options.screenWidth, height = options.screenHeight;
+    ok = ReadIntegerOption("screen-width", 1, 16384, width) && ok;
+    ok = ReadIntegerOption("screen-height", 1, 16384, height) && ok;
+    options.screenWidth = static_cast<int>(width);
+    options.screenHeight = static_cast<int>(height);
+    if (HasCommandLineArgument("fixed-step"))
+    {
+        const core::string text = GetFirstValueForArgument("fixed-step");
+        errno = 0;
+        char* end = nullptr;
+        const double step = text.empty() ? 0.0 : std::strtod(text.c_str(), &end);
+        if (text.empty() || errno != 0 || *end != '\0' || !std::isfinite(step) || step < 0.0 || step > 10.0)
+        {
+            OptionError("fixed-step", text, "a number of seconds from 0 to 10");
+            ok = false;
+        }
+        else
+            options.fixedStep = step;
+    }
+    options.logFrames = HasCommandLineArgument("log-frames");
+    return ok;
+}
+
+int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, const char* const* argv,
+                           HeadlessRunSummary* summary)
+{
+    const auto wallStart = std::chrono::steady_clock::now();
+    // The engine's current directory becomes the data folder, so a relative
+    // path is made absolute against the process's own directory first.
+    core::string dataFolder = MakeAbsolute(options.dataFolder.empty() ? core::string("Data") : options.dataFolder);
+    while (dataFolder.size() > 1 && dataFolder[dataFolder.size() - 1] == '/')
+        dataFolder.resize(dataFolder.size() - 1);
+    core::string applicationFolder =
+        options.applicationFolder.empty() ? core::string() : MakeAbsolute(options.applicationFolder);
+    if (applicationFolder.empty())
+    {
+        applicationFolder = DeleteLastPathNameComponent(dataFolder);
+        if (applicationFolder.empty())
+            applicationFolder = ".";
+    }
+
+    if (!BootOptions::ReadFileAndArguments(argv, argc, "%s/%s", dataFolder.c_str(), "boot.config"))
+    {
+        ConsolePrintf("no boot config - using default values\n");
+        BootOptions::AddArguments(argv, argc);
+    }
+    PlayerInitializeRuntime();
+    // No graphics device exists here: the player always runs in batch mode.
+    SetIsBatchmode(true);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    HeadlessClock clock(options.fixedStep);
+    clock.Install();
+    HeadlessScreenManager screen(options.screenWidth, options.screenHeight);
+    HeadlessInput input(static_cast<float>(screen.GetHeight()));
+
+    InputScript script;
+    if (!options.inputScript.empty())
+        script.Load(options.inputScript.c_str());
+
+    // A failed start-up still tears down what it made, so that no engine
+    // thread is left running when the process ends.
+    if (!PlayerInitEngineNoGraphics(dataFolder, applicationFolder))
+    {
+        ConsolePrintf("engine intialization failed\n");
+        Shutdown();
+        return 1;
+    }
+    if (!PlayerInitEngineGraphics())
+    {
+        ConsolePrintf("gfx intialization failed\n");
+        Shutdown();
+        return 1;
+    }
+    PlayerLoadFirstScene(false);
+
+    std::vector<const InputScriptEvent*> events;
+    HeadlessRunSummary result;
+    int64_t frame = 0;
+    bool quit = false;
+    while (!quit && (options.frames < 0 || frame < options.frames))
+    {
+        // Without a frame count and without anything left to play, a run on
+        // a script ends after its last frame.
+        if (options.frames < 0 && !options.inputScript.empty() && frame > script.GetLastFrame())
+            break;
+        clock.BeginFrame(GetTargetFrameRate());
+        if (frame <= INT32_MAX)
+            script.GetEventsOfFrame(static_cast<int32_t>(frame), events);
+        else
+            events.clear();
+        input.BeginFrame(events, clock.Now());
+        for (const InputScriptEvent* event : events)
+        {
+            if (event->type == InputScriptEvent::kLoadScene)
+                PlayerRequestSceneLoad(event->sceneName.c_str(), event->buildIndex, event->additive);
+            else if (event->type == InputScriptEvent::kQuit)
+                quit = true;
+        }
+        screen.ApplyPendingResolution();
+        RunFrame();
+        if (frame == 0)
+            result.firstFrameMilliseconds =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+        // The shell's frame wrapper: loads that finished are let go, and the
+        // input manager's quit flags end the run.
+        CompleteFinishedSceneLoads();
+        if (InputManager* inputManager = GetInputManagerPtr())
+            quit = quit || inputManager->GetQuitRequested() || inputManager->GetExitRequested();
+        if (options.logFrames)
+        {
+            const TimeManager* timeManager = GetTimeManager();
+            ConsolePrintf("Frame %lld: time %.4f, %u touches, %u scenes, %u objects\n", static_cast<long long>(frame),
+                          timeManager != nullptr ? timeManager->GetCurTime() : 0.0,
+                          static_cast<unsigned>(input.GetTouchCount()), static_cast<unsigned>(GetLoadedSceneCount()),
+                          static_cast<unsigned>(GetRegisteredObjectCount()));
+        }
+        ++frame;
+    }
+
+    result.frames = frame;
+    result.scenesLoaded = GetCompletedSceneLoadCount();
+    result.objectsAlive = GetRegisteredObjectCount();
+    Shutdown();
+    clock.Uninstall();
+    result.wallMilliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+    ConsolePrintf("Played %lld frames, %d scenes loaded, %u objects alive, %.1f ms wall time\n",
+                  static_cast<long long>(result.frames), result.scenesLoaded,
+                  static_cast<unsigned>(result.objectsAlive), result.wallMilliseconds);
+    if (summary != nullptr)
+        *summary = result;
+    return 0;
+}

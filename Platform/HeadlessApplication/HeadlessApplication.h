@@ -1,0 +1,63 @@
+// The headless stand-in for the iOS shell: the process entry and the run loop
+// of a player without a window or a graphics device.
+//
+// The entry reads "boot.config" from the data folder into the boot options
+// (else prints "no boot config - using default values"), takes the command
+// line, runs the player in batch mode (no graphics device: the graphics slots
+// stay empty), starts the engine without and with graphics, loads the first
+// scene and then runs frames on a clock: the system's, or one stepped by a
+// fixed amount per frame for runs that repeat exactly. An input script feeds
+// keys and touches at given frames, and may ask for scene loads and a quit
+// the way a game's scripts would. At the end it prints a one-line summary and
+// cleans the engine up.
+#pragma once
+
+#include "Runtime/Utilities/CoreString.h"
+
+#include <cstdint>
+
+struct HeadlessApplicationOptions
+{
+    // The data folder ("-data-folder"); the application folder
+    // ("-application-folder", by default the data folder's parent), where
+    // "Data/dorod default resources" is looked for.
+    core::string dataFolder;
+    core::string applicationFolder;
+    // Frames to run ("-frames"); -1 runs until the input script quits (or
+    // for ever without one).
+    int64_t frames = -1;
+    // Seconds per frame of the stepped clock ("-fixed-step"); 0 runs on the
+    // system's clock.
+    double fixedStep = 0.0;
+    // The input script ("-input-script"); empty for none.
+    core::string inputScript;
+    // The screen ("-screen-width", "-screen-height").
+    int screenWidth = 0;
+    int screenHeight = 0;
+    // One line per frame in the log ("-log-frames").
+    bool logFrames = false;
+};
+
+// Reads the options from the command line that SetupArgv stored. A value
+// that does not parse is logged as an error naming the option, and the answer
+// is false. Main thread.
+bool ParseHeadlessApplicationOptions(HeadlessApplicationOptions& options);
+
+// What a run did, for the summary and for tests.
+struct HeadlessRunSummary
+{
+    int64_t frames = 0;
+    int scenesLoaded = 0;
+    size_t objectsAlive = 0;
+    double wallMilliseconds = 0.0;
+    // From the entry to the end of the first frame (0 without frames).
+    double firstFrameMilliseconds = 0.0;
+};
+
+// One whole run of the player on options: start-up, frames, clean-up. The
+// exit status: 0 after a run, 1 when start-up failed (after "engine
+// intialization failed" or "gfx intialization failed"). argv is what the boot
+// options take after "boot.config". Once per process: the engine starts once.
+// Main thread, with the memory manager's main-thread allocators in place.
+int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, const char* const* argv,
+                           HeadlessRunSummary* summary = nullptr);

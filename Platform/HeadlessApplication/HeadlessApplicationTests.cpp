@@ -1,0 +1,345 @@
+// The player end to end on data folders written by the tests: start-up to the
+// first scene and clean-up, the start-up failures with their messages and
+// exit status, and repeatable runs with a fixed step and an input script.
+// Every run happens in a child process, since the engine starts once per
+// process; under the sanitizers each child also checks for leaks.
+#include "Platform/HeadlessApplication/HeadlessApplication.h"
+#include "Platform/HeadlessApplication/Testing/TestDataFolder.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/PlayerPause.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/PlayerMessages.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/RuntimeSceneManager.h"
+#include "Runtime/BaseClasses/Scene.h"
+#include "Runtime/Engine/PlayerSceneLoading.h"
+#include "Runtime/Engine/PlayerStartup.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+// The log without the measured durations (the summary's wall time, the
+// engine's unload timings), the only figures that differ between two runs.
+std::string WithoutDurations(const std::string& log)
+{
+    std::string result;
+    size_t from = 0;
+    for (size_t at = log.find(" ms", from); at != std::string::npos; at = log.find(" ms", from))
+    {
+        size_t start = at;
+        while (start > from && (isdigit(static_cast<unsigned char>(log[start - 1])) || log[start - 1] == '.'))
+            --start;
+        result += log.substr(from, start - from);
+        result += "#";
+        from = at;
+        result += " ms";
+        from += 3;
+    }
+    return result + log.substr(from);
+}
+
+class HeadlessPlayerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_Root = testing::TempDir() + "dorod_player_" + std::to_string(getpid()) + "_" + info->name();
+        for (char& c : m_Root)
+        {
+            if (!isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '/' && c != '.' && c != '-')
+                c = '_';
+        }
+        m_Data = m_Root + "/Data";
+    }
+    void TearDown() override { system(("rm -rf '" + m_Root + "'").c_str()); }
+
+    ChildProcessResult Play(HeadlessApplicationOptions options)
+    {
+        if (options.dataFolder.empty())
+            options.dataFolder = m_Data.c_str();
+        return RunInChildProcess([options] {
+            const char* argv[] = {"dorod-player"};
+            return RunHeadlessApplication(options, 1, argv);
+        });
+    }
+
+    std::string m_Root;
+    std::string m_Data;
+};
+
+// Fails the child with a line naming what is wrong.
+#define CHILD_CHECK(condition, code)                                   \
+    do                                                                 \
+    {                                                                  \
+        if (!(condition))                                              \
+        {                                                              \
+            printf("child check failed: %s\n", #condition);            \
+            return code;                                               \
+        }                                                              \
+    } while (0)
+
+TEST_F(HeadlessPlayerTest, StartUpReachesTheFirstSceneWithEveryManagerInItsSlotAndCleanUpLeavesNothing)
+{
+    TestDataFolderLayout layout;
+    layout.objectsPerScene = 3;
+    ASSERT_TRUE(WriteTestDataFolderInChild(m_Data, layout));
+    const std::string data = m_Data;
+    const std::string application = m_Root;
+    ChildProcessResult result = RunInChildProcess([data, application] {
+        PlayerInitializeRuntime();
+        CHILD_CHECK(PlayerInitEngineNoGraphics(data.c_str(), application.c_str()), 10);
+        // Without graphics: the six early managers, and none of the rest.
+        const int early[] = {kPlayerSettingsManager, kInputManager, kBuildSettingsManager, kGraphicsSettingsManager,
+                             kQualitySettingsManager, kRuntimeInitializeOnLoadManager};
+        for (int index : early)
+            CHILD_CHECK(GetGameManager(index) != nullptr, 11);
+        CHILD_CHECK(GetGameManager(kTimeManager) == nullptr, 12);
+        CHILD_CHECK(GetGameManager(kTagManager) == nullptr, 12);
+        const GameManager* playerSettings = GetGameManager(kPlayerSettingsManager);
+
+        CHILD_CHECK(PlayerInitEngineGraphics(), 13);
+        // The second phase finds the early managers, not copies of them.
+        CHILD_CHECK(GetGameManager(kPlayerSettingsManager) == playerSettings, 13);
+        const ManagerContext& table = GetGameManagerTable();
+        int global = 0;
+        for (int index = 0; index < kGlobalManagerCount; ++index)
+        {
+            if (table.m_ManagerClasses[index] == nullptr)
+                continue;
+            ++global;
+            CHILD_CHECK(table.m_Managers[index] != nullptr, 14);
+            CHILD_CHECK(table.m_Managers[index]->IsDerivedFrom(table.m_ManagerClasses[index]), 14);
+        }
+        CHILD_CHECK(global >= 10, 14);
+        CHILD_CHECK(InitializeEngineGraphics(), 15);
+
+        CHILD_CHECK(PlayerLoadFirstScene(false), 16);
+        CHILD_CHECK(GetRuntimeSceneManager().GetSceneCount() == 1, 17);
+        Scene* scene = GetRuntimeSceneManager().GetActiveScene();
+        CHILD_CHECK(scene != nullptr && scene->GetRootCount() == 1, 17);
+        Transform* root = scene->GetFirstRoot();
+        CHILD_CHECK(root->GetChildrenCount() == 2, 18);
+        CHILD_CHECK(root->GetGameObject().GetName() == core::string("Scene0Root"), 18);
+
+        CHILD_CHECK(PlayerCleanup(true), 19);
+        CHILD_CHECK(GetRegisteredObjectCount() == 0, 20);
+        for (int index = 0; index < kManagerCount; ++index)
+            CHILD_CHECK(table.m_Managers[index] == nullptr, 21);
+        CHILD_CHECK(GetRuntimeSceneManager().GetSceneCount() == 0, 22);
+        PlayerCleanupRuntime();
+        return 0;
+    });
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(result.output.find("Initialize engine version: 2017.2.3z3 (726d0ad4idaz)\n"), std::string::npos)
+        << result.output;
+    // No archive in the folder: the loose files serve.
+    EXPECT_NE(result.output.find("Player data archive not found at `" + m_Data + "/data.dorod3d`, using local "
+                                 "filesystem\n"),
+              std::string::npos)
+        << result.output;
+}
+
+// A receiver of "OnApplicationQuit" that takes the quit request back.
+void CancelQuit(Object*, int, MessageData*)
+{
+    GetInputManagerPtr()->SetQuitRequested(false);
+    GetInputManagerPtr()->SetExitRequested(false);
+}
+
+TEST_F(HeadlessPlayerTest, AQuitTakenBackByAReceiverIsCancelledUnlessForced)
+{
+    TestDataFolderLayout layout;
+    layout.sceneCount = 1;
+    ASSERT_TRUE(WriteTestDataFolderInChild(m_Data, layout));
+    const std::string data = m_Data;
+    const std::string application = m_Root;
+    ChildProcessResult result = RunInChildProcess([data, application] {
+        PlayerInitializeRuntime();
+        CHILD_CHECK(PlayerInitEngineNoGraphics(data.c_str(), application.c_str()), 10);
+        CHILD_CHECK(PlayerInitEngineGraphics(), 11);
+        CHILD_CHECK(PlayerLoadFirstScene(false), 12);
+        GetMessageHandler().SetMessageCallback(TypeOf<Transform>(), kOnApplicationQuit, &CancelQuit, nullptr);
+        GetMessageHandler().ResolveCallbacks();
+        dynamic_array<Object*> gameObjects(kMemTempAlloc);
+        FindObjectsOfTypeInRegistry(TypeOf<GameObject>(), gameObjects, true);
+        for (Object* object : gameObjects)
+            static_cast<GameObject*>(object)->UpdateMessageMask();
+        const size_t objects = GetRegisteredObjectCount();
+
+        // Not forced: the receiver clears both flags, the quit is called off
+        // and the player goes on running, untouched.
+        CHILD_CHECK(!PlayerCleanup(false), 13);
+        CHILD_CHECK(GetPlayerPause() == kPlayerRunning, 14);
+        CHILD_CHECK(GetRegisteredObjectCount() == objects, 15);
+        CHILD_CHECK(GetGameManager(kPlayerSettingsManager) != nullptr, 15);
+        // Forced: the same receiver cannot stop it.
+        CHILD_CHECK(PlayerCleanup(true), 16);
+        CHILD_CHECK(GetRegisteredObjectCount() == 0, 17);
+        PlayerCleanupRuntime();
+        return 0;
+    });
+    EXPECT_EQ(result.status, 0) << result.output;
+}
+
+TEST_F(HeadlessPlayerTest, EachMissingOrCorruptRequiredFileEndsStartUpWithItsMessageAndStatusOne)
+{
+    const std::string kFirstPhase = "PlayerInitEngineNoGraphics settings: Failed to load ";
+    const std::string kCorrupted = ".\r\nMost likely data file is corrupted, or built with mismatching\r\neditor and "
+                                   "platform support versions.\n";
+    struct Case
+    {
+        TestDataFolderLayout::Fault fault;
+        std::string message;
+        const char* shellLine;
+    } cases[] = {
+        {TestDataFolderLayout::kNoManagers, "No GlobalGameManagers file was found at " + m_Data + ", quitting player!\n",
+         "engine intialization failed\n"},
+        {TestDataFolderLayout::kManagersDirectory,
+         "No GlobalGameManagers file was found at " + m_Data + ", quitting player!\n", "engine intialization failed\n"},
+        {TestDataFolderLayout::kWrongInputManager, kFirstPhase + "InputManager (internal index #1)" + kCorrupted,
+         "engine intialization failed\n"},
+        {TestDataFolderLayout::kCorruptManagers, kFirstPhase + "PlayerSettings (internal index #0)" + kCorrupted,
+         "engine intialization failed\n"},
+        {TestDataFolderLayout::kTruncatedManagers, kFirstPhase, "engine intialization failed\n"},
+        {TestDataFolderLayout::kNoAssets, "PlayerInitEngineGraphics: PreloadData is missing. It should always be there.\n",
+         "gfx intialization failed\n"},
+        {TestDataFolderLayout::kAssetsWithoutPreload,
+         "PlayerInitEngineGraphics: PreloadData is missing. It should always be there.\n", "gfx intialization failed\n"},
+    };
+    for (const Case& c : cases)
+    {
+        system(("rm -rf '" + m_Root + "'").c_str());
+        TestDataFolderLayout layout;
+        layout.fault = c.fault;
+        layout.sceneCount = 1;
+        ASSERT_TRUE(WriteTestDataFolderInChild(m_Data, layout)) << c.fault;
+        ChildProcessResult result = Play(HeadlessApplicationOptions());
+        EXPECT_EQ(result.status, 1) << c.fault << "\n" << result.output;
+        EXPECT_NE(result.output.find(c.message), std::string::npos) << c.fault << "\n" << result.output;
+        EXPECT_NE(result.output.find(c.shellLine), std::string::npos) << c.fault << "\n" << result.output;
+        EXPECT_EQ(result.output.find("Played "), std::string::npos) << c.fault;
+    }
+}
+
+TEST_F(HeadlessPlayerTest, ADataFolderPathLongerThanTheFileSystemKeepsFailsInsteadOfBeingCut)
+{
+    HeadlessApplicationOptions options;
+    options.dataFolder = ("/tmp/" + std::string(1040, 'd')).c_str();
+    ChildProcessResult result = Play(options);
+    EXPECT_EQ(result.status, 1) << result.output;
+    EXPECT_NE(result.output.find("PlayerInitEngineNoGraphics: the data folder path is longer than 1039 characters: "
+                                 "/tmp/ddd"),
+              std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("engine intialization failed\n"), std::string::npos);
+}
+
+TEST_F(HeadlessPlayerTest, WithoutBootConfigTheDefaultsAreUsed)
+{
+    TestDataFolderLayout layout;
+    layout.bootConfig = false;
+    layout.sceneCount = 1;
+    ASSERT_TRUE(WriteTestDataFolderInChild(m_Data, layout));
+    HeadlessApplicationOptions options;
+    options.frames = 2;
+    options.fixedStep = 0.02;
+    ChildProcessResult result = Play(options);
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(result.output.find("no boot config - using default values\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Played 2 frames, 1 scenes loaded"), std::string::npos) << result.output;
+}
+
+TEST_F(HeadlessPlayerTest, AFixedStepRunWithAnInputScriptGivesTheSameLogTwice)
+{
+    TestDataFolderLayout layout;
+    layout.sceneCount = 3;
+    layout.objectsPerScene = 4;
+    ASSERT_TRUE(WriteTestDataFolderInChild(m_Data, layout));
+    const std::string scriptPath = m_Root + "/input.txt";
+    {
+        std::ofstream script(scriptPath);
+        script << "# taps, a key and scene changes\n"
+                  "2 touch 0 began 100 200\n"
+                  "3 touch 0 moved 120 210\n"
+                  "5 touch 0 ended 120 210\n"
+                  "6 key down space\n"
+                  "7 key up space\n"
+                  "8 load 1\n"
+                  "12 load \"Scene2\" additive\n"
+                  "14 load 7\n"
+                  "15 load Missing\n"
+                  "16 bogus line\n";
+    }
+    HeadlessApplicationOptions options;
+    options.frames = 20;
+    options.fixedStep = 1.0 / 30.0;
+    options.inputScript = scriptPath.c_str();
+    options.logFrames = true;
+    ChildProcessResult first = Play(options);
+    ChildProcessResult second = Play(options);
+    ASSERT_EQ(first.status, 0) << first.output;
+    ASSERT_EQ(second.status, 0) << second.output;
+    EXPECT_EQ(WithoutDurations(first.output), WithoutDurations(second.output));
+    EXPECT_NE(WithoutDurations(first.output).find(" objects alive, # ms wall time\n"), std::string::npos);
+
+    // The frames (the first after the clock's reset counts 0.02 s, then
+    // 1/30 s each, and a single load restarts the pattern), the touch, and
+    // the scenes: level0, level1 in its place,
+    // level2 beside it; the bad requests are logged and change nothing.
+    EXPECT_NE(first.output.find("Frame 0: time 0.0000, 0 touches, 1 scenes"), std::string::npos) << first.output;
+    EXPECT_NE(first.output.find("Frame 2: time 0.0533, 1 touches, 1 scenes"), std::string::npos) << first.output;
+    EXPECT_NE(first.output.find("Frame 6: time 0.1867, 0 touches, 1 scenes"), std::string::npos) << first.output;
+    EXPECT_NE(first.output.find("Frame 12: time 0.3400, 0 touches, 2 scenes"), std::string::npos) << first.output;
+    EXPECT_NE(first.output.find("Scene with build index: 7 couldn't be loaded because it has not been added to the "
+                                "build settings."),
+              std::string::npos)
+        << first.output;
+    EXPECT_NE(first.output.find("Scene 'Missing' couldn't be loaded"), std::string::npos) << first.output;
+    EXPECT_NE(first.output.find("line 11: unknown event"), std::string::npos) << first.output;
+    EXPECT_NE(first.output.find("Played 20 frames, 3 scenes loaded, "), std::string::npos) << first.output;
+}
+
+TEST_F(HeadlessPlayerTest, AQuitEventEndsTheRunAfterItsFrame)
+{
+    TestDataFolderLayout layout;
+    layout.sceneCount = 1;
+    ASSERT_TRUE(WriteTestDataFolderInChild(m_Data, layout));
+    const std::string scriptPath = m_Root + "/quit.txt";
+    {
+        std::ofstream script(scriptPath);
+        script << "4 quit\n";
+    }
+    HeadlessApplicationOptions options;
+    options.fixedStep = 0.02;
+    options.inputScript = scriptPath.c_str();
+    ChildProcessResult result = Play(options);
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(result.output.find("Played 5 frames, 1 scenes loaded, "), std::string::npos) << result.output;
+}
+TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScriptSays)
+{
+    // The program itself, as ./play.sh runs it, on a stepped clock.
+    ChildProcessResult result = RunInChildProcess(
+        [] {
+            execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-batchmode", "-data-folder", DOROD_SAMPLE_DATA_FOLDER,
+                  "-fixed-step", "0.0333", "-input-script", DOROD_SAMPLE_INPUT_SCRIPT, static_cast<char*>(nullptr));
+            return 127;
+        },
+        false);
+    EXPECT_EQ(result.status, 0) << result.output;
+    // The script loads scenes 1, 2, 3 and 1 after the first one, and quits
+    // at frame 180.
+    EXPECT_NE(result.output.find("Played 181 frames, 5 scenes loaded, "), std::string::npos) << result.output;
+}
+} // namespace

@@ -1,0 +1,155 @@
+// The input script's reader and the touch list it feeds, without the engine.
+#include "Platform/HeadlessApplication/HeadlessInput.h"
+#include "Platform/HeadlessApplication/InputScript.h"
+#include "Runtime/Testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+TEST(InputScript, ReadsEveryKindOfEventInFrameOrder)
+{
+    InputScript script;
+    const int errors = script.Parse("# warm-up\n"
+                                    "\n"
+                                    "12 touch 3 began 100.5 -2\r\n"
+                                    "4 key down space   # jump\n"
+                                    "4 key up 97\n"
+                                    "20 load 2\n"
+                                    "21 load \"Main Menu\" additive\n"
+                                    "22 load Level single\n"
+                                    "30 quit",
+                                    "script");
+    EXPECT_EQ(errors, 0);
+    const std::vector<InputScriptEvent>& events = script.GetEvents();
+    ASSERT_EQ(events.size(), 7u);
+    // Sorted by frame, the order within frame 4 kept.
+    EXPECT_EQ(events[0].frame, 4);
+    EXPECT_EQ(events[0].keyCode, 32);
+    EXPECT_TRUE(events[0].down);
+    EXPECT_EQ(events[1].keyCode, 97);
+    EXPECT_FALSE(events[1].down);
+    EXPECT_EQ(events[2].type, InputScriptEvent::kTouch);
+    EXPECT_EQ(events[2].finger, 3);
+    EXPECT_EQ(events[2].phase, kTouchBegan);
+    EXPECT_FLOAT_EQ(events[2].x, 100.5f);
+    EXPECT_FLOAT_EQ(events[2].y, -2.0f);
+    EXPECT_EQ(events[3].buildIndex, 2);
+    EXPECT_TRUE(events[3].sceneName.empty());
+    EXPECT_EQ(events[4].sceneName, "Main Menu");
+    EXPECT_TRUE(events[4].additive);
+    EXPECT_EQ(events[5].sceneName, "Level");
+    EXPECT_FALSE(events[5].additive);
+    EXPECT_EQ(events[6].type, InputScriptEvent::kQuit);
+    EXPECT_EQ(script.GetLastFrame(), 30);
+
+    std::vector<const InputScriptEvent*> frame4;
+    script.GetEventsOfFrame(4, frame4);
+    EXPECT_EQ(frame4.size(), 2u);
+    script.GetEventsOfFrame(5, frame4);
+    EXPECT_TRUE(frame4.empty());
+}
+
+TEST(InputScript, BadLinesAreLoggedAndSkippedAndTheRestPlays)
+{
+    struct Case
+    {
+        const char* line;
+        const char* problem;
+    } cases[] = {
+        {"-1 quit", "the frame is not a whole number"},
+        {"2147483648 quit", "the frame is not a whole number"},
+        {"x quit", "the frame is not a whole number"},
+        {"5", "no event after the frame"},
+        {"5 jump", "unknown event"},
+        {"5 key down", "a key event is"},
+        {"5 key sideways a", "a key goes down or up"},
+        {"5 key down 670", "unknown key"},
+        {"5 key down F13", "unknown key"},
+        {"5 touch 128 began 0 0", "the finger is not a whole number from 0 to 127"},
+        {"5 touch 0 hover 0 0", "unknown touch phase"},
+        {"5 touch 0 began nan 0", "a touch position is not a finite number"},
+        {"5 touch 0 began 1e40 0", "a touch position is not a finite number"},
+        {"5 touch 0 began 1 2 3", "a touch event is"},
+        {"5 load", "a scene load is"},
+        {"5 load \"\"", "the scene has no name"},
+        {"5 load \"Open", "a double quote is not closed"},
+        {"5 load 1 sideways", "a scene loads single or additive"},
+        {"5 quit now", "a quit event has no arguments"},
+        {"12abc quit", "the frame is not a whole number"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        InputScript script;
+        const std::string text = std::string(c.line) + "\n7 quit\n";
+        EXPECT_EQ(script.Parse(text, "bad.txt"), 1) << c.line;
+        EXPECT_TRUE(log.Contains(LogType_Error, "Input script 'bad.txt' line 1: ")) << c.line;
+        EXPECT_TRUE(log.Contains(LogType_Error, c.problem)) << c.line;
+        ASSERT_EQ(script.GetEvents().size(), 1u) << c.line;
+        EXPECT_EQ(script.GetEvents()[0].frame, 7);
+    }
+}
+
+TEST(InputScript, OverlongLinesEmbeddedNulsAndUnreadableFilesAreRefused)
+{
+    LogCapture log;
+    InputScript script;
+    std::string text = "1 load " + std::string(2000, 'a') + "\n";
+    text += std::string("2 quit\0junk\n", 12);
+    text += "3 quit\n";
+    EXPECT_EQ(script.Parse(text, "long"), 2);
+    EXPECT_TRUE(log.Contains(LogType_Error, "line 1: the line is longer than 1024 characters"));
+    EXPECT_TRUE(log.Contains(LogType_Error, "line 2: the line holds a NUL character"));
+    ASSERT_EQ(script.GetEvents().size(), 1u);
+    EXPECT_EQ(script.GetEvents()[0].frame, 3);
+
+    InputScript missing;
+    EXPECT_FALSE(missing.Load("/nonexistent/input.txt"));
+    EXPECT_FALSE(missing.Load("/tmp"));
+    EXPECT_TRUE(log.Contains(LogType_Error, "Input script '/nonexistent/input.txt' could not be read."));
+    EXPECT_TRUE(log.Contains(LogType_Error, "Input script '/tmp' could not be read."));
+}
+
+TEST(HeadlessInput, TouchesBeginMoveStandStillEndAndLeaveAFrameLater)
+{
+    LogCapture log;
+    HeadlessInput input(750.0f);
+    EXPECT_EQ(GetInputPlatform(), &input.GetPlatform());
+    InputScript script;
+    ASSERT_EQ(script.Parse("0 touch 1 began 10 20\n"
+                           "1 touch 1 moved 15 18\n"
+                           "3 touch 1 ended 15 18\n"
+                           "3 touch 2 moved 0 0\n",
+                           "touches"),
+              0);
+    const struct
+    {
+        int count;
+        int phase;
+        float deltaX;
+    } expected[] = {{1, kTouchBegan, 0.0f}, {1, kTouchMoved, 5.0f}, {1, kTouchStationary, 0.0f},
+                    {1, kTouchEnded, 0.0f}, {0, 0, 0.0f}};
+    std::vector<const InputScriptEvent*> events;
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        script.GetEventsOfFrame(frame, events);
+        input.BeginFrame(events, frame * 0.5);
+        ASSERT_EQ(input.GetPlatform().GetTouchCount(), static_cast<uint32_t>(expected[frame].count)) << frame;
+        if (expected[frame].count == 0)
+            continue;
+        Touch touch;
+        ASSERT_TRUE(input.GetPlatform().GetTouch(0, touch));
+        EXPECT_EQ(touch.fingerId, 1);
+        EXPECT_EQ(touch.phase, expected[frame].phase) << frame;
+        EXPECT_FLOAT_EQ(touch.positionDelta.x, expected[frame].deltaX) << frame;
+        if (frame == 1)
+        {
+            EXPECT_FLOAT_EQ(touch.position.y, 18.0f);
+            EXPECT_FLOAT_EQ(touch.timeDelta, 0.5f);
+        }
+    }
+    // Finger 2 never began: its move is refused.
+    EXPECT_TRUE(log.Contains(LogType_Error, "Input script frame 3: finger 2 has no touch to continue."));
+}
+} // namespace

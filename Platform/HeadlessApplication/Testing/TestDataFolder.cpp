@@ -1,0 +1,260 @@
+#include "Platform/HeadlessApplication/Testing/TestDataFolder.h"
+
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/BuildSettings.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/PreloadData.h"
+#include "Runtime/Serialize/TransferBase.h"
+#include "Runtime/Serialize/Testing/SerializedFileWriter.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#if defined(DOROD_SANITIZE)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+using namespace serializedfiletesting;
+
+namespace
+{
+// Stands in for the persistent manager while objects made in memory are
+// written: their instance IDs become the path IDs they get in the file.
+class PathIDMapping : public PersistentManager
+{
+public:
+    std::map<InstanceID, int64_t> pathIDs;
+
+    Object* LoadObject(InstanceID) override { return nullptr; }
+    Object* LoadObjectThreaded(InstanceID) override { return nullptr; }
+    Object* FindInLoadingQueue(InstanceID) override { return nullptr; }
+    bool IsInstanceIDAvailableInFile(InstanceID) override { return false; }
+    void DetachObjectFromFile(InstanceID, PersistentManagerDetachMode) override {}
+    void MarkObjectUnloaded(InstanceID) override {}
+    void InstanceIDToLocalIdentifier(InstanceID id, LocalSerializedObjectIdentifier& identifier) override
+    {
+        auto it = pathIDs.find(id);
+        identifier.localSerializedFileIndex = 0;
+        identifier.localIdentifierInFile = it != pathIDs.end() ? it->second : 0;
+    }
+    void LocalIdentifierToInstanceID(const LocalSerializedObjectIdentifier&, InstanceID& id) override { id = 0; }
+};
+
+void AddObject(SerializedFileDescription& d, const TypeRecord* type, int64_t pathID, std::vector<uint8_t> payload)
+{
+    uint32_t typeIndex = 0;
+    for (; typeIndex < d.types.size(); ++typeIndex)
+    {
+        if (d.types[typeIndex].classID == type->classID)
+            break;
+    }
+    if (typeIndex == d.types.size())
+    {
+        TypeEntry entry;
+        entry.classID = type->classID;
+        d.types.push_back(entry);
+    }
+    ObjectEntry object;
+    object.pathID = pathID;
+    object.typeID = typeIndex;
+    object.payload = std::move(payload);
+    d.objects.push_back(object);
+}
+
+Object* Make(const TypeRecord* type, InstanceID id)
+{
+    Object* object = Object::Produce(type, type, id, kMemSerialization, kCreateObjectFromNonMainThread);
+    if (object != nullptr)
+        object->Reset();
+    return object;
+}
+
+// The build settings name the test's scenes and the engine version the
+// reader requires.
+std::vector<uint8_t> BuildSettingsPayload(BuildSettings& buildSettings, int sceneCount)
+{
+    dynamic_array<core::string> scenes(kMemTempAlloc);
+    for (int i = 0; i < sceneCount; ++i)
+        scenes.push_back(core::string(TestScenePath(i).c_str()));
+    buildSettings.SetScenes(scenes);
+    buildSettings.SetVersion(core::string(GetEngineVersionText()));
+    return StreamedPayload(buildSettings);
+}
+
+bool WriteManagers(const std::string& folder, const TestDataFolderLayout& layout)
+{
+    const std::string path = folder + "/globalgamemanagers";
+    if (layout.fault == TestDataFolderLayout::kNoManagers)
+        return true;
+    if (layout.fault == TestDataFolderLayout::kManagersDirectory)
+        return mkdir(path.c_str(), 0755) == 0;
+    if (layout.fault == TestDataFolderLayout::kCorruptManagers)
+        return WriteBytesToFile(path, std::vector<uint8_t>(300, 0xA5));
+
+    SerializedFileDescription d;
+    ManagerContext& table = GetGameManagerTable();
+    for (int index = 0; index < kGlobalManagerCount; ++index)
+    {
+        const TypeRecord* type = table.m_ManagerClasses[index];
+        if (index == kInputManager && layout.fault == TestDataFolderLayout::kWrongInputManager)
+            type = TypeOf<TagManager>();
+        if (type == nullptr)
+            continue;
+        Object* manager = Make(type, 900000 + 2 * index);
+        if (manager == nullptr)
+            continue;
+        std::vector<uint8_t> payload = index == kBuildSettingsManager
+                                           ? BuildSettingsPayload(*static_cast<BuildSettings*>(manager), layout.sceneCount)
+                                                                      : StreamedPayload(*manager);
+        AddObject(d, type, index + 1, std::move(payload));
+    }
+    if (layout.fault == TestDataFolderLayout::kTruncatedManagers)
+    {
+        const size_t size = WriteSerializedFile(d).size();
+        d.faults.truncateTo = size / 2;
+    }
+    return WriteBytesToFile(path, WriteSerializedFile(d));
+}
+
+bool WriteAssets(const std::string& folder, const TestDataFolderLayout& layout)
+{
+    if (layout.fault == TestDataFolderLayout::kNoAssets)
+        return true;
+    SerializedFileDescription d;
+    if (layout.fault == TestDataFolderLayout::kAssetsWithoutPreload)
+    {
+        GameObject& stray = CreateGameObject("NotPreloadData", nullptr);
+        AddObject(d, TypeOf<GameObject>(), 1, StreamedPayload(stray));
+    }
+    else
+    {
+        Object* preload = Make(TypeOf<PreloadData>(), 990000);
+        AddObject(d, TypeOf<PreloadData>(), 1, StreamedPayload(*preload));
+    }
+    return WriteBytesToFile(folder + "/globalgamemanagers.assets", WriteSerializedFile(d));
+}
+
+bool WriteScene(const std::string& folder, int sceneIndex, int objectCount)
+{
+    PathIDMapping mapping;
+    PersistentManager* previous = GetPersistentManagerPtr();
+    SetPersistentManager(&mapping);
+
+    std::vector<GameObject*> gameObjects;
+    for (int i = 0; i < objectCount; ++i)
+    {
+        const std::string name = "Scene" + std::to_string(sceneIndex) + (i == 0 ? "Root" : "Child" + std::to_string(i));
+        GameObject& gameObject = CreateGameObject(name.c_str(), "Transform", nullptr);
+        if (i > 0)
+            gameObject.QueryComponent<Transform>()->SetParent(gameObjects[0]->QueryComponent<Transform>());
+        gameObjects.push_back(&gameObject);
+    }
+    int64_t next = 1;
+    for (GameObject* gameObject : gameObjects)
+    {
+        mapping.pathIDs[gameObject->GetInstanceID()] = next++;
+        mapping.pathIDs[gameObject->QueryComponent<Transform>()->GetInstanceID()] = next++;
+    }
+    SerializedFileDescription d;
+    for (GameObject* gameObject : gameObjects)
+    {
+        Transform* transform = gameObject->QueryComponent<Transform>();
+        AddObject(d, TypeOf<GameObject>(), mapping.pathIDs[gameObject->GetInstanceID()], StreamedPayload(*gameObject, kReadWriteFromSerializedFile));
+        AddObject(d, TypeOf<Transform>(), mapping.pathIDs[transform->GetInstanceID()], StreamedPayload(*transform, kReadWriteFromSerializedFile));
+    }
+    SetPersistentManager(previous);
+    const std::string base = folder + "/";
+    SerializedFileDescription shared;
+    Object* preload = Make(TypeOf<PreloadData>(), 980000 + 2 * sceneIndex);
+    AddObject(shared, TypeOf<PreloadData>(), 1, StreamedPayload(*preload));
+    return WriteBytesToFile(base + "level" + std::to_string(sceneIndex), WriteSerializedFile(d)) &&
+           WriteBytesToFile(base + "sharedassets" + std::to_string(sceneIndex) + ".assets",
+                            WriteSerializedFile(shared));
+}
+} // namespace
+
+std::string TestScenePath(int index)
+{
+    return "Assets/Scenes/Scene" + std::to_string(index) + ".dorod";
+}
+
+bool WriteTestDataFolder(const std::string& folder, const TestDataFolderLayout& layout)
+{
+    if (system(("mkdir -p '" + folder + "'").c_str()) != 0)
+        return false;
+    if (layout.bootConfig)
+    {
+        std::ofstream boot(folder + "/boot.config");
+        boot << "gfx-enable-gfx-jobs=1\nwait-for-native-debugger=0\n";
+        if (!boot)
+            return false;
+    }
+    if (!WriteManagers(folder, layout) || !WriteAssets(folder, layout))
+        return false;
+    for (int i = 0; i < layout.sceneCount; ++i)
+    {
+        if (!WriteScene(folder, i, layout.objectsPerScene))
+            return false;
+    }
+    return true;
+}
+
+ChildProcessResult RunInChildProcess(const std::function<int()>& body, bool checkLeaks)
+{
+    ChildProcessResult result;
+    char outputPath[] = "/tmp/dorod_child_XXXXXX";
+    const int outputFile = mkstemp(outputPath);
+    if (outputFile < 0)
+        return result;
+    fflush(stdout);
+    fflush(stderr);
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        dup2(outputFile, 1);
+        dup2(outputFile, 2);
+        int status = body();
+        fflush(stdout);
+        fflush(stderr);
+#if defined(DOROD_SANITIZE)
+        if (checkLeaks && __lsan_do_recoverable_leak_check() != 0)
+            status = 99;
+#else
+        (void)checkLeaks;
+#endif
+        _exit(status);
+    }
+    int waitStatus = 0;
+    if (child > 0 && waitpid(child, &waitStatus, 0) == child && WIFEXITED(waitStatus))
+        result.status = WEXITSTATUS(waitStatus);
+    std::ifstream file(outputPath);
+    std::stringstream text;
+    text << file.rdbuf();
+    result.output = text.str();
+    close(outputFile);
+    unlink(outputPath);
+    return result;
+}
+
+bool WriteTestDataFolderInChild(const std::string& folder, const TestDataFolderLayout& layout)
+{
+    ChildProcessResult result = RunInChildProcess([&] {
+        StartEngineClassesForTests();
+        return WriteTestDataFolder(folder, layout) ? 0 : 1;
+    }, false);
+    return result.status == 0;
+}

@@ -1,0 +1,115 @@
+#include "Runtime/Engine/PlayerSceneLoading.h"
+
+#include "Runtime/BaseClasses/RuntimeSceneManager.h"
+#include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Serialize/LoadSceneOperation.h"
+#include "Runtime/Utilities/GUID.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+#include <vector>
+
+namespace
+{
+std::vector<LoadSceneOperation*> s_Pending;
+int s_CompletedLoads = 0;
+
+void DidFinishLoadingScene()
+{
+    if (TimeManager* timeManager = GetTimeManager())
+        timeManager->DidFinishLoadingScene();
+}
+
+void ExecuteAfterSceneLoadMethods()
+{
+    if (RuntimeInitializeOnLoadManager* manager = GetRuntimeInitializeOnLoadManager())
+        manager->ExecuteInitializeOnLoad(false);
+}
+
+void Keep(LoadSceneOperation* operation)
+{
+    if (operation != nullptr)
+        s_Pending.push_back(operation);
+}
+} // namespace
+
+void InstallSceneLoadingPlayerHooks()
+{
+    SceneLoadingPlayerHooks hooks;
+    hooks.didFinishLoadingScene = &DidFinishLoadingScene;
+    hooks.executeAfterSceneLoadMethods = &ExecuteAfterSceneLoadMethods;
+    SetSceneLoadingPlayerHooks(&hooks);
+}
+
+void CreateEmptyActiveScene()
+{
+    GetRuntimeSceneManager().CreateAndActivateEmptyScene();
+}
+
+bool LoadFirstScene(const core::string& scenePath, bool async)
+{
+    const core::string levelFile("level0");
+    const core::string sharedAssets("sharedassets0.assets");
+    if (async)
+    {
+        LoadSceneOperation* operation =
+            LoadSceneAsync(scenePath, levelFile, sharedAssets, GUID(), 0, kLoadSceneFirst, false);
+        Keep(operation);
+        return operation != nullptr;
+    }
+    if (LoadScene(scenePath, levelFile, sharedAssets, GUID(), 0, kLoadSceneFirst) == nullptr)
+        return false;
+    ++s_CompletedLoads;
+    return true;
+}
+
+bool PlayerRequestSceneLoad(const char* name, int buildIndex, bool additive)
+{
+    LoadSceneOperation* operation =
+        LoadSceneByNameOrIndex(core::string(name != nullptr ? name : ""), buildIndex, additive, true);
+    Keep(operation);
+    return operation != nullptr;
+}
+
+int CompleteFinishedSceneLoads()
+{
+    int finished = 0;
+    std::vector<LoadSceneOperation*> stillLoading;
+    for (LoadSceneOperation* operation : s_Pending)
+    {
+        if (!operation->IsDone())
+        {
+            stillLoading.push_back(operation);
+            continue;
+        }
+        if (!operation->HasFailed())
+            ++s_CompletedLoads;
+        ++finished;
+        operation->Release();
+    }
+    s_Pending.swap(stillLoading);
+    return finished;
+}
+
+size_t GetPendingSceneLoadCount()
+{
+    return s_Pending.size();
+}
+
+size_t GetLoadedSceneCount()
+{
+    RuntimeSceneManager* manager = GetRuntimeSceneManagerPtr();
+    return manager != nullptr ? manager->GetSceneCount() : 0;
+}
+
+int GetCompletedSceneLoadCount()
+{
+    return s_CompletedLoads;
+}
+
+void ReleaseSceneLoadOperations()
+{
+    for (LoadSceneOperation* operation : s_Pending)
+        operation->Release();
+    s_Pending.clear();
+}

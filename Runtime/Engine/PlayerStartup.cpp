@@ -1,0 +1,410 @@
+#include "Runtime/Engine/PlayerStartup.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/BatchDelete.h"
+#include "Runtime/BaseClasses/BuildSettings.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/PlayerPause.h"
+#include "Runtime/BaseClasses/RuntimeSceneManager.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/BaseClasses/UnloadAllScenes.h"
+#include "Runtime/BaseClasses/UnloadUnusedAssets.h"
+#include "Runtime/Camera/GlobalCallbacks.h"
+#include "Runtime/Engine/PlayerSceneLoading.h"
+#include "Runtime/Engine/RegisterEngineClasses.h"
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerLoopCallbacks.h"
+#include "Runtime/Misc/PlayerMessages.h"
+#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/PreloadManager.h"
+#include "Runtime/Serialize/Renames.h"
+#include "Runtime/Threads/JobSystem.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/ModuleLifecycleCallbacks.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Utilities/StringUtilities.h"
+
+#include <algorithm>
+
+namespace
+{
+bool s_RuntimeInitialized = false;
+bool s_EngineGraphicsInitialized = false;
+bool s_EngineNoGraphicsInitialized = false;
+
+// The managed HideFlags bit that keeps an object out of saved data; objects
+// that carry it are left for the later passes of the clean-up.
+const int kHideFlagDontSave = 4;
+
+void CollectGameObjectIDs(dynamic_array<InstanceID>& ids)
+{
+    ids.clear();
+    FindInstanceIDsOfTypeInRegistry(TypeOf<GameObject>(), ids, true);
+}
+
+bool IsRootGameObject(GameObject& gameObject, bool& hasTransform)
+{
+    Transform* transform = gameObject.QueryComponent<Transform>();
+    hasTransform = transform != nullptr;
+    return transform == nullptr || transform->GetParent() == nullptr;
+}
+
+// Deletes every registered object that passes the filter, without messages,
+// with the registry lock held by the caller. The IDs are taken first and
+// each is looked up again before its deletion, since deleting a game object
+// takes its components with it.
+template<class Filter>
+void DeleteRegisteredObjects(Filter filter)
+{
+    dynamic_array<InstanceID> ids;
+    FindInstanceIDsOfTypeInRegistry(TypeOf<Object>(), ids, true);
+    for (InstanceID id : ids)
+    {
+        Object* object = FindObjectInRegistry(id);
+        if (object == nullptr || !filter(*object))
+            continue;
+        DestroyObjectKeepFileMappingNoLock(object);
+    }
+}
+
+bool IsGameManagerObject(const Object& object)
+{
+    return object.Is<GameManager>();
+}
+} // namespace
+
+void PlayerInitializeRuntime()
+{
+    if (s_RuntimeInitialized)
+        return;
+    Thread::SetCurrentThreadAsMainThread();
+    s_RuntimeInitialized = true;
+    GetMemoryManager().InitializeMainThreadAllocators();
+    CreateFileSystem();
+    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+}
+
+void SetupBuiltinResourcePaths(const core::string& applicationFolder)
+{
+    PathNamePersistentManager* persistentManager = GetPersistentManager();
+    if (persistentManager == nullptr)
+        return;
+    persistentManager->SetPathRemap("library/dorod default resources",
+                                    AppendPathName(applicationFolder, "Data/dorod default resources"));
+    const core::string extra("Resources/dorod_builtin_extra");
+    core::string logical(extra);
+    ToLowerInPlace(logical);
+    persistentManager->SetPathRemap(logical, extra);
+}
+
+bool InitializeEngineNoGraphics()
+{
+    Thread::SetCurrentThreadAsMainThread();
+    if (!IsBatchDeleteThreadRunning())
+        StartBatchDeleteThread();
+
+    RegisterEngineClasses();
+    GetTypeRegistry().InitializeAllTypes();
+    BuildUntraversedClassSet();
+
+    // The script execution-order table and the managed-attribute manager
+    // belong to the scripting bridge, which keeps them itself once it exists.
+    CreateAsyncReadManager();
+
+    GetMessageHandler().Initialize(GetTypeRegistry(), TypeOf<Object>());
+    RegisterAllFieldRenames();
+    FillManagerClassTable();
+
+    ModuleLifecycleCallbacks::RunStaticRegistrationOnce();
+    ModuleLifecycleCallbacks::Get().initialize.Invoke();
+
+    GetTypeRegistry().RunInitializeClassCallbacks();
+    GetMessageHandler().ResolveCallbacks();
+    InitializeDefaultPlayerLoopCallbacks();
+    InstallSceneLoadingPlayerHooks();
+    s_EngineNoGraphicsInitialized = true;
+    return true;
+}
+
+bool PlayerInitEngineNoGraphics(const core::string& dataFolder, const core::string& applicationFolder)
+{
+    // The file system keeps at most 1039 characters of the data folder; a
+    // longer path would be cut and every file looked for in the wrong place.
+    if (dataFolder.size() > kMaxDataFolderPathLength)
+    {
+        ConsolePrintf("PlayerInitEngineNoGraphics: the data folder path is longer than %d characters: %s\n",
+                      static_cast<int>(kMaxDataFolderPathLength), dataFolder.c_str());
+        return false;
+    }
+    FileSystem::SetCurrentDirectory(dataFolder.c_str());
+    CreatePersistentManager();
+    SetupBuiltinResourcePaths(applicationFolder);
+
+    if (!InitializeEngineNoGraphics())
+    {
+        ConsolePrintf("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
+        return false;
+    }
+
+    if (FileSystem* fileSystem = GetFileSystem())
+        fileSystem->MountPlayerDataArchive(dataFolder.c_str(), AppendPathName(dataFolder, "data.dorod3d").c_str());
+
+    const core::string managersPath = AppendPathName(dataFolder, "globalgamemanagers");
+    if (!FileExists(managersPath))
+    {
+        ConsolePrintf("No GlobalGameManagers file was found at %s, quitting player!\n", dataFolder.c_str());
+        return false;
+    }
+    // Loaded by the name the second phase uses too, relative to the data
+    // folder (the current directory), so both phases share one file.
+    const core::string error = LoadGlobalGameManagersFirstPhase("globalgamemanagers");
+    if (!error.empty())
+    {
+        ConsolePrintf("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        return false;
+    }
+    GlobalCallbacks::Get().firstManagersLoaded.Invoke();
+    return true;
+}
+
+bool IsEngineGraphicsInitialized()
+{
+    return s_EngineGraphicsInitialized;
+}
+
+bool InitializeEngineGraphics()
+{
+    if (s_EngineGraphicsInitialized)
+        return true;
+    ConsolePrintf("Initialize engine version: %s\n", GetEngineVersionText());
+    if (GetJobScheduler() == nullptr)
+        InitializeJobSystem();
+    // The global shader property sheet, the shared vertex formats and the
+    // error shader come with the shader and mesh subsystems.
+    GetTypeRegistry().RunPostInitializeClassCallbacks();
+    GetMessageHandler().ResolveCallbacks();
+    if (BuiltinResourceManager* builtins = GetBuiltinResourceManagerPtr())
+        builtins->InitializeResources();
+    // Loading integrations give texture uploads their time slice from now on.
+    InstallAsyncUploadManager();
+    s_EngineGraphicsInitialized = true;
+    GlobalCallbacks::Get().engineGraphicsInitialized.Invoke();
+    return true;
+}
+
+bool PlayerInitEngineGraphics()
+{
+    if (!InitializeEngineGraphics())
+    {
+        ConsolePrintf("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
+        return false;
+    }
+    // Without a graphics device there are no requirements to fail.
+    const core::string error =
+        LoadGlobalGameManagersSecondPhase("globalgamemanagers", "globalgamemanagers.assets", kAllGlobalGameManagersMask);
+    if (!error.empty())
+    {
+        // The assets failure text carries the prefix already; it is printed
+        // once, not twice.
+        static const char kPrefix[] = "PlayerInitEngineGraphics: ";
+        if (BeginsWith(error.c_str(), kPrefix))
+            ConsolePrintf("%s\n", error.c_str());
+        else
+            ConsolePrintf("PlayerInitEngineGraphics: %s\n", error.c_str());
+        return false;
+    }
+    GlobalCallbacks::Get().allManagersLoaded.Invoke();
+    return true;
+}
+
+bool PlayerLoadFirstScene(bool async)
+{
+    CreateEmptyActiveScene();
+    GlobalCallbacks::Get().beforeFirstSceneLoad.Invoke();
+    if (TimeManager* timeManager = GetTimeManager())
+        timeManager->ResetTime(true);
+    BuildSettings* buildSettings = GetBuildSettings();
+    const core::string scenePath = buildSettings != nullptr ? buildSettings->GetScenePath(0) : core::string();
+    return LoadFirstScene(scenePath, async);
+}
+
+bool PlayerCleanup(bool forceQuit)
+{
+    // The value 2 marks the shutdown: it is stored as it is, without the
+    // pause notices a running player would send.
+    SetPlayerPauseState(kPlayerPaused);
+
+    if (IsGameManagerLoaded(kPlayerSettingsManager))
+    {
+        InputManager* inputManager = GetInputManagerPtr();
+        if (inputManager != nullptr)
+        {
+            inputManager->SetQuitRequested(true);
+            inputManager->SetExitRequested(true);
+        }
+        MessageData noData;
+        SendMessageToActiveGameObjects(kOnApplicationQuit, &noData);
+        const bool stillRequested =
+            inputManager == nullptr || inputManager->GetQuitRequested() || inputManager->GetExitRequested();
+        if (!forceQuit && !stillRequested)
+        {
+            SetPlayerPauseState(kPlayerRunning);
+            return false;
+        }
+        const int networkManagers[] = {kNetworkManager, kMasterServerInterface};
+        for (int index : networkManagers)
+        {
+            if (GameManager* manager = GetGameManager(index))
+                manager->OnQuit();
+        }
+    }
+    ShutdownPreloadManager();
+    ReleaseSceneLoadOperations();
+    UnloadAllScenes();
+    if (RuntimeSceneManager* sceneManager = GetRuntimeSceneManagerPtr())
+    {
+        sceneManager->ReleaseLoadingScenes();
+        sceneManager->ReleaseLoadedScenes();
+    }
+
+    GlobalCallbacks::Get().playerQuit.Invoke();
+    DestroyPreloadManager();
+    CleanupEngine();
+
+    CleanupPersistentManager();
+    DestroyAsyncReadManager();
+    DestroyJobSystem();
+    return true;
+}
+
+void CleanupAllObjects()
+{
+    GlobalCallbacks::Get().beforeObjectCleanup.Invoke();
+
+    // Scene roots first, with their children.
+    dynamic_array<InstanceID> ids;
+    CollectGameObjectIDs(ids);
+    for (InstanceID id : ids)
+    {
+        GameObject* gameObject = ObjectCast<GameObject>(FindObjectInRegistry(id));
+        if (gameObject == nullptr || gameObject->IsPersistent() || (gameObject->GetHideFlags() & kHideFlagDontSave))
+            continue;
+        bool hasTransform = false;
+        if (IsRootGameObject(*gameObject, hasTransform))
+            Object::DestroyImmediateChecked(gameObject, true);
+    }
+    // Then the roots left: those kept out of saving, and any made meanwhile.
+    CollectGameObjectIDs(ids);
+    for (InstanceID id : ids)
+    {
+        GameObject* gameObject = ObjectCast<GameObject>(FindObjectInRegistry(id));
+        if (gameObject == nullptr || gameObject->IsPersistent())
+            continue;
+        bool hasTransform = false;
+        if (IsRootGameObject(*gameObject, hasTransform) && hasTransform)
+            Object::DestroyImmediateChecked(gameObject, true);
+    }
+
+    // The behaviours still enabled hear that they are disabled. Without an
+    // execution-order table every script has order 0, so the ID order holds.
+    ids.clear();
+    FindInstanceIDsOfTypeInRegistry(TypeOf<MonoBehaviour>(), ids, true);
+    for (InstanceID id : ids)
+    {
+        MonoBehaviour* behaviour = ObjectCast<MonoBehaviour>(FindObjectInRegistry(id));
+        if (behaviour != nullptr && behaviour->IsAddedToManager())
+            behaviour->Deactivate(0);
+    }
+
+    // The managers are detached from their files before the registry lock
+    // is taken: the persistent manager's locks come before the registry's.
+    PersistentManager* persistentManager = GetPersistentManagerPtr();
+    for (int index = kManagerCount - 1; index >= 1; --index)
+    {
+        GameManager* manager = GetGameManager(index);
+        if (manager != nullptr && persistentManager != nullptr)
+            persistentManager->DetachObjectFromFile(manager->GetInstanceID(), kPersistentManagerDetachNormal);
+    }
+
+    LockObjectRegistry();
+    DeleteRegisteredObjects([](const Object& object) {
+        return !IsGameManagerObject(object) && (object.GetHideFlags() & kHideFlagDontSave) == 0;
+    });
+    GlobalCallbacks::Get().afterSceneObjectsDeleted.Invoke();
+    DeleteRegisteredObjects([](const Object& object) { return !IsGameManagerObject(object); });
+
+    ManagerContext& table = GetGameManagerTable();
+    for (int index = kManagerCount - 1; index >= 1; --index)
+    {
+        GameManager* manager = table.m_Managers[index];
+        if (manager == nullptr)
+            continue;
+        table.m_Managers[index] = nullptr;
+        DestroyObjectKeepFileMappingNoLock(manager);
+    }
+    // The last pass deletes everything still registered, the player settings
+    // among them: their slot is emptied first so that it never points at a
+    // deleted manager.
+    table.m_Managers[kPlayerSettingsManager] = nullptr;
+    DeleteRegisteredObjects([](const Object&) { return true; });
+    // Materials release their shader state with the shader subsystem.
+    UnlockObjectRegistry();
+    GlobalCallbacks::Get().afterObjectCleanup.Invoke();
+}
+
+void CleanupEngineGraphics()
+{
+    if (!s_EngineGraphicsInitialized)
+        return;
+    if (BuiltinResourceManager* builtins = GetBuiltinResourceManagerPtr())
+        builtins->UnloadAllResources();
+    s_EngineGraphicsInitialized = false;
+}
+
+void CleanupEngine()
+{
+    CleanupAllObjects();
+    if (s_EngineNoGraphicsInitialized)
+    {
+        GetMessageHandler().Cleanup();
+        GetTypeRegistry().RunCleanupClassCallbacks();
+    }
+    ModuleLifecycleCallbacks::RunStaticRegistrationOnce();
+    ModuleLifecycleCallbacks::Get().cleanup.Invoke();
+    // No step may run against the torn-down engine.
+    ClearPlayerLoopCallbacks();
+    CleanupEngineGraphics();
+    StopBatchDeleteThread();
+    if (GetJobScheduler() != nullptr)
+        ShutdownJobSystem();
+    s_EngineNoGraphicsInitialized = false;
+}
+
+void PlayerCleanupRuntime()
+{
+    if (!s_RuntimeInitialized)
+        return;
+    s_RuntimeInitialized = false;
+    RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
+    DestroyFileSystem();
+    FileSystem::SetCurrentDirectory("");
+    GetMemoryManager().FrameMaintenance(true);
+    CleanupLogListeners();
+}

@@ -1,0 +1,465 @@
+#include "Tools/DataBuilder/DataFolderBuilder.h"
+
+#include "Tools/DataBuilder/SettingsFields.h"
+
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/BuildSettings.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/PreloadData.h"
+#include "Runtime/Serialize/Testing/SerializedFileWriter.h"
+#include "Runtime/Serialize/TransferBase.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeGenerator.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+namespace databuilder
+{
+const char kEngineVersion[] = "2017.2.3z3";
+
+namespace
+{
+using namespace serializedfiletesting;
+
+const uint32_t kFileVersion = 17;
+// Objects the builder creates outside the registry take odd positive IDs:
+// files give even ones and the registry negative ones, so neither collides.
+const InstanceID kFirstBuilderID = 1000001;
+
+// The two files of the scene at a build index.
+struct FileNames
+{
+    static std::string Level(size_t index) { return "level" + std::to_string(index); }
+    static std::string SharedAssets(size_t index) { return "sharedassets" + std::to_string(index) + ".assets"; }
+};
+
+// Stands in for the persistent manager while the builder writes: it knows
+// which file and local identifier each object will have, and turns the
+// references of the file being written into {file index, path ID}, adding
+// the other files to that file's external table as they are referenced.
+class PlacementManager : public PersistentManager
+{
+public:
+    void Place(InstanceID id, const std::string& file, int64_t pathID) { m_Places[id] = Location{file, pathID}; }
+
+    void BeginFile(const std::string& file)
+    {
+        m_Current = file;
+        m_Externals.clear();
+        m_Unplaced.clear();
+    }
+    const std::vector<std::string>& GetExternals() const { return m_Externals; }
+    // The references of the current file to objects that no file holds.
+    const std::vector<InstanceID>& GetUnplaced() const { return m_Unplaced; }
+
+    void InstanceIDToLocalIdentifier(InstanceID id, LocalSerializedObjectIdentifier& identifier) override
+    {
+        identifier = LocalSerializedObjectIdentifier();
+        if (id == kInstanceIDNone)
+            return;
+        auto found = m_Places.find(id);
+        if (found == m_Places.end())
+        {
+            m_Unplaced.push_back(id);
+            return;
+        }
+        identifier.localIdentifierInFile = found->second.pathID;
+        if (found->second.file == m_Current)
+            return;
+        auto external = std::find(m_Externals.begin(), m_Externals.end(), found->second.file);
+        if (external == m_Externals.end())
+            external = m_Externals.insert(m_Externals.end(), found->second.file);
+        identifier.localSerializedFileIndex = static_cast<int32_t>(external - m_Externals.begin()) + 1;
+    }
+    void LocalIdentifierToInstanceID(const LocalSerializedObjectIdentifier&, InstanceID& id) override
+    {
+        id = kInstanceIDNone;
+    }
+
+    // Nothing is loaded while writing.
+    Object* LoadObject(InstanceID) override { return nullptr; }
+    Object* LoadObjectThreaded(InstanceID) override { return nullptr; }
+    Object* FindInLoadingQueue(InstanceID) override { return nullptr; }
+    bool IsInstanceIDAvailableInFile(InstanceID) override { return false; }
+    void DetachObjectFromFile(InstanceID, PersistentManagerDetachMode) override {}
+    void MarkObjectUnloaded(InstanceID) override {}
+
+private:
+    struct Location
+    {
+        std::string file;
+        int64_t pathID;
+    };
+    std::map<InstanceID, Location> m_Places;
+    std::string m_Current;
+    std::vector<std::string> m_Externals;
+    std::vector<InstanceID> m_Unplaced;
+};
+
+// One object of a file, written through its own transfer.
+struct FileItem
+{
+    Object* object = nullptr;
+    int64_t pathID = 0;
+};
+
+struct PendingFile
+{
+    std::string name;
+    std::vector<FileItem> items;
+};
+
+// The stored type tree of object's class in the form of version. A class
+// that stores no fields still has its root node ("Base" of the class's
+// type), which its transfer does not open.
+std::vector<uint8_t> StoredTree(Object& object, uint32_t version)
+{
+    TypeTree tree;
+    TypeTreeGenerator generator(kReadWriteFromSerializedFile, tree);
+    object.VirtualRedirectTransfer(generator);
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    if (*tree.Root().Type() == '\0')
+    {
+        TypeTree bare;
+        TypeTreeGenerator root(kReadWriteFromSerializedFile, bare);
+        root.BeginTransfer("Base", object.GetType()->className, &object, kNoTransferFlags);
+        root.EndTransfer();
+        if (!bare.WriteStored(bytes, version, false))
+            return std::vector<uint8_t>();
+    }
+    else if (!tree.WriteStored(bytes, version, false))
+        return std::vector<uint8_t>();
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+class Builder
+{
+public:
+    Builder(const GameDescription& description, const std::string& folder, std::string& error)
+        : m_Description(description)
+        , m_Folder(folder)
+        , m_Error(error)
+    {
+    }
+
+    ~Builder()
+    {
+        // Live game objects first (they own their components), then the
+        // objects that were never registered.
+        for (GameObject* root : m_LiveRoots)
+            DestroyObjectHighLevel(root);
+        for (Object* object : m_Unregistered)
+            DeleteObjectMemory(object);
+        SetPersistentManager(m_Previous);
+    }
+
+    bool Run()
+    {
+        m_Previous = GetPersistentManagerPtr();
+        SetPersistentManager(&m_Placement);
+
+        std::error_code code;
+        std::filesystem::create_directories(std::filesystem::path(m_Folder) / "Resources", code);
+        if (code)
+            return Fail("cannot create the folder '" + m_Folder + "/Resources': " + code.message());
+
+        std::vector<PendingFile> files;
+        files.push_back(GlobalGameManagers());
+        files.push_back(PreloadDataFile("globalgamemanagers.assets"));
+        for (size_t i = 0; i < m_Description.scenes.size(); ++i)
+        {
+            PendingFile level;
+            if (!Level(i, level))
+                return false;
+            files.push_back(std::move(level));
+            files.push_back(PreloadDataFile(FileNames::SharedAssets(i)));
+        }
+        files.push_back(BuiltinResources());
+        files.push_back(PendingFile{"Resources/dorod_builtin_extra", {}});
+
+        for (PendingFile& file : files)
+        {
+            if (!WriteFile(file))
+                return false;
+        }
+        return WriteBootConfig();
+    }
+
+private:
+    bool Fail(const std::string& message)
+    {
+        m_Error = message;
+        return false;
+    }
+
+    // Produces an object outside the registry, reset to its defaults.
+    Object* Produce(const TypeRecord* type)
+    {
+        Object* object =
+            Object::Produce(type, type, m_NextID, kMemSerialization, kCreateObjectFromNonMainThread);
+        if (object == nullptr)
+            return nullptr;
+        m_NextID += 2;
+        m_Unregistered.push_back(object);
+        object->Reset();
+        return object;
+    }
+
+    void AddObject(PendingFile& file, Object* object, int64_t pathID)
+    {
+        m_Placement.Place(object->GetInstanceID(), file.name, pathID);
+        file.items.push_back(FileItem{object, pathID});
+    }
+
+    static bool CanProduce(const TypeRecord* type)
+    {
+        return type != nullptr && type->isAbstract == 0 && type->HasFactory();
+    }
+
+    PendingFile GlobalGameManagers()
+    {
+        PendingFile file{"globalgamemanagers", {}};
+        for (int index = 0; index < kGlobalManagerCount; ++index)
+        {
+            const TypeRecord* type = GetGameManagerTable().m_ManagerClasses[index];
+            if (!CanProduce(type))
+                continue;
+            Object* manager = Produce(type);
+            if (manager == nullptr)
+                continue;
+            if (index == kPlayerSettingsManager)
+            {
+                for (const SettingValue& value : m_Description.playerSettings)
+                    ApplyPlayerSetting(*static_cast<PlayerSettings*>(manager), value);
+            }
+            else if (index == kTimeManager)
+            {
+                for (const SettingValue& value : m_Description.timeSettings)
+                    ApplyTimeSetting(*static_cast<TimeManager*>(manager), value);
+            }
+            else if (index == kTagManager)
+            {
+                m_Tags = static_cast<TagManager*>(manager);
+                m_Tags->RegisterDefaultTag(TagManager::kFirstUserTag, core::string(kSurvivorTagName));
+                for (size_t i = 0; i < m_Description.tags.size(); ++i)
+                    m_Tags->RegisterDefaultTag(TagManager::kFirstUserTag + 1 + static_cast<uint32_t>(i),
+                                               core::string(m_Description.tags[i].c_str()));
+            }
+            else if (index == kBuildSettingsManager)
+            {
+                BuildSettings& build = *static_cast<BuildSettings*>(manager);
+                dynamic_array<core::string> scenes(kMemSerialization);
+                for (const SceneDescription& scene : m_Description.scenes)
+                    scenes.push_back(core::string(scene.path.c_str()));
+                build.SetScenes(scenes);
+                build.SetVersion(core::string(kEngineVersion));
+            }
+            AddObject(file, manager, index + 1);
+        }
+        return file;
+    }
+
+    // A file that holds one PreloadData as object 1, with no assets listed:
+    // the described scenes and managers reference no assets.
+    PendingFile PreloadDataFile(const std::string& name)
+    {
+        PendingFile file{name, {}};
+        if (Object* preload = Produce(TypeOf<PreloadData>()))
+            AddObject(file, preload, 1);
+        return file;
+    }
+
+    bool Level(size_t sceneIndex, PendingFile& file)
+    {
+        const SceneDescription& scene = m_Description.scenes[sceneIndex];
+        file.name = FileNames::Level(sceneIndex);
+        int64_t pathID = 1;
+        // The scene's level managers (render, lightmap and the other scene
+        // settings), with their defaults.
+        for (int index = kGlobalManagerCount; index < kManagerCount; ++index)
+        {
+            const TypeRecord* type = GetGameManagerTable().m_ManagerClasses[index];
+            if (!CanProduce(type))
+                continue;
+            if (Object* manager = Produce(type))
+                AddObject(file, manager, pathID++);
+        }
+
+        const std::string where = "scene '" + scene.path + "' (build index " + std::to_string(sceneIndex) + ")";
+        std::map<std::string, GameObject*> byName;
+        std::vector<GameObject*> created;
+        for (const GameObjectDescription& object : scene.objects)
+        {
+            GameObject& gameObject = CreateGameObject(object.name.c_str(), "Transform", nullptr);
+            created.push_back(&gameObject);
+            m_LiveRoots.push_back(&gameObject);
+            byName[object.name] = &gameObject;
+            if (gameObject.QueryTransform() == nullptr)
+                return Fail(where + ", object '" + object.name + "': the game object has no Transform");
+            for (const std::string& component : object.components)
+            {
+                core::string reason;
+                if (AddComponentByName(gameObject, component.c_str(), &reason) == nullptr)
+                    return Fail(where + ", object '" + object.name + "': cannot add the component '" + component +
+                                "': " + reason.c_str());
+            }
+            gameObject.SetLayer(static_cast<uint32_t>(object.layer));
+            const std::string tag = object.dontDestroyOnLoad ? std::string(kSurvivorTagName) : object.tag;
+            if (!tag.empty())
+            {
+                const int32_t number = m_Tags != nullptr ? m_Tags->StringToTag(core::string(tag.c_str())) : -1;
+                if (number < 0)
+                    return Fail(where + ", object '" + object.name + "': the tag '" + tag +
+                                "' is neither built in nor listed in \"tags\"");
+                gameObject.SetTag(static_cast<uint16_t>(number));
+            }
+        }
+        // Parents after every object exists; a child leaves the list of roots.
+        for (size_t i = 0; i < scene.objects.size(); ++i)
+        {
+            const GameObjectDescription& object = scene.objects[i];
+            if (object.parent.empty())
+                continue;
+            auto parentObject = byName.find(object.parent);
+            if (parentObject == byName.end())
+                return Fail(where + ", object '" + object.name + "': no object is named '" + object.parent + "'");
+            Transform* parent = parentObject->second->QueryTransform();
+            if (!created[i]->QueryTransform()->SetParent(parent, Transform::kLocalPositionStays))
+                return Fail(where + ", object '" + object.name + "': cannot be parented to '" + object.parent + "'");
+            m_LiveRoots.erase(std::find(m_LiveRoots.begin(), m_LiveRoots.end(), created[i]));
+        }
+        for (size_t i = 0; i < scene.objects.size(); ++i)
+        {
+            const GameObjectDescription& object = scene.objects[i];
+            created[i]->QueryTransform()->SetLocalPositionRotationScale(
+                Vector3f(object.position[0], object.position[1], object.position[2]),
+                Quaternionf(object.rotation), Vector3f(object.scale[0], object.scale[1], object.scale[2]));
+        }
+        for (size_t i = 0; i < scene.objects.size(); ++i)
+        {
+            if (!scene.objects[i].active)
+                created[i]->SetActive(false);
+        }
+        // Each game object, then its components in their order (the
+        // Transform first).
+        for (GameObject* gameObject : created)
+        {
+            AddObject(file, gameObject, pathID++);
+            for (int c = 0; c < gameObject->GetComponentCount(); ++c)
+                AddObject(file, gameObject->GetComponentAtIndex(c), pathID++);
+        }
+        return true;
+    }
+
+    // One object for every entry of the engine's built-in resource table
+    // whose class this build has, at the entry's local identifier and with
+    // its name. Behaviours are left out: they need a script to be written.
+    PendingFile BuiltinResources()
+    {
+        PendingFile file{"dorod default resources", {}};
+        BuiltinResourceManager table;
+        table.InitializeResources();
+        std::vector<BuiltinResourceEntry> entries(table.GetEntries().begin(), table.GetEntries().end());
+        std::sort(entries.begin(), entries.end(), [](const BuiltinResourceEntry& a, const BuiltinResourceEntry& b) {
+            return a.localIdentifier < b.localIdentifier;
+        });
+        for (const BuiltinResourceEntry& entry : entries)
+        {
+            if (!CanProduce(entry.type) || entry.type->IsDerivedFrom(TypeOf<MonoBehaviour>()))
+                continue;
+            Object* object = Produce(entry.type);
+            if (object == nullptr)
+                continue;
+            object->SetName(entry.name);
+            AddObject(file, object, entry.localIdentifier);
+        }
+        return file;
+    }
+
+    bool WriteFile(PendingFile& file)
+    {
+        m_Placement.BeginFile(file.name);
+        SerializedFileDescription d;
+        d.version = kFileVersion;
+        d.versionString = kEngineVersion;
+        d.enableTypeTree = m_Description.typeTrees;
+        std::map<int32_t, uint32_t> typeIndexByClass;
+        std::sort(file.items.begin(), file.items.end(),
+                  [](const FileItem& a, const FileItem& b) { return a.pathID < b.pathID; });
+        for (FileItem& item : file.items)
+        {
+            const int32_t classID = item.object->GetType()->classID;
+            auto found = typeIndexByClass.find(classID);
+            if (found == typeIndexByClass.end())
+            {
+                TypeEntry type;
+                type.classID = classID;
+                if (d.enableTypeTree)
+                    type.tree = StoredTree(*item.object, d.version);
+                found = typeIndexByClass.emplace(classID, static_cast<uint32_t>(d.types.size())).first;
+                d.types.push_back(std::move(type));
+            }
+            ObjectEntry entry;
+            entry.pathID = item.pathID;
+            entry.typeID = found->second;
+            entry.payload = StreamedPayload(*item.object, kReadWriteFromSerializedFile);
+            d.objects.push_back(std::move(entry));
+        }
+        if (!m_Placement.GetUnplaced().empty())
+            return Fail("'" + file.name + "': an object references an object (instance ID " +
+                        std::to_string(m_Placement.GetUnplaced().front()) + ") that no written file holds");
+        for (const std::string& external : m_Placement.GetExternals())
+        {
+            ExternalEntry entry;
+            entry.pathName = external;
+            d.externals.push_back(entry);
+        }
+        const std::string path = m_Folder + "/" + file.name;
+        if (!WriteBytesToFile(path, WriteSerializedFile(d)))
+            return Fail("cannot write '" + path + "'");
+        return true;
+    }
+
+    bool WriteBootConfig()
+    {
+        std::string text;
+        for (const auto& [key, value] : m_Description.bootConfig)
+            text += key + "=" + value + "\n";
+        const std::string path = m_Folder + "/boot.config";
+        if (!WriteBytesToFile(path, std::vector<uint8_t>(text.begin(), text.end())))
+            return Fail("cannot write '" + path + "'");
+        return true;
+    }
+
+    const GameDescription& m_Description;
+    std::string m_Folder;
+    std::string& m_Error;
+    PlacementManager m_Placement;
+    PersistentManager* m_Previous = nullptr;
+    InstanceID m_NextID = kFirstBuilderID;
+    std::vector<Object*> m_Unregistered;
+    std::vector<GameObject*> m_LiveRoots;
+    TagManager* m_Tags = nullptr;
+};
+} // namespace
+
+bool BuildDataFolder(const GameDescription& description, const std::string& folder, std::string& error)
+{
+    error.clear();
+    Builder builder(description, folder, error);
+    return builder.Run();
+}
+} // namespace databuilder

@@ -1,0 +1,622 @@
+// The builder's Data folder read back with the engine's own readers: every
+// file opens, the global managers load into their slots with the described
+// values (through both the streamed and the tolerant reader), PreloadData is
+// object 1 of the assets files, the scene files hold the described objects
+// and hierarchy, the built-in resources answer by name and class, and the
+// tool's exit status and messages.
+#include "Tools/DataBuilder/DataFolderBuilder.h"
+#include "Tools/DataBuilder/GameDescription.h"
+
+#include "Runtime/BaseClasses/BuildSettings.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/PreloadData.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/BootOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace databuilder;
+
+namespace
+{
+const char kDescription[] = R"({
+    "playerSettings": {"productName": "Builder Test", "companyName": "Dorod", "defaultScreenWidth": 320,
+                       "defaultScreenHeight": 480, "bundleVersion": "2.5", "runInBackground": true},
+    "time": {"fixedDeltaTime": 0.025, "maximumDeltaTime": 0.2},
+    "bootConfig": {"gfx-enable-gfx-jobs": "0", "wait-for-native-debugger": false},
+    "scenes": [
+        {"path": "Assets/Scenes/Boot.dorod", "objects": [
+            {"name": "Director", "dontDestroyOnLoad": true},
+            {"name": "Audio", "position": [1, 2, 3]},
+            {"name": "Music", "parent": "Audio", "position": [0, 1, 0], "scale": [2, 2, 2]},
+            {"name": "Jingle", "parent": "Music", "eulerAngles": [0, 0, 90], "active": false, "layer": 5}
+        ]},
+        {"path": "Assets/Scenes/Level.dorod", "objects": [
+            {"name": "Ship", "position": [0, -4, 0], "components": ["Camera"]}
+        ]}
+    ]
+})";
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class DataFolderBuilderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartEngineClassesForTests();
+        if (GetFileSystem() == nullptr)
+            CreateFileSystem();
+        m_Previous = GetPersistentManagerPtr();
+        m_Folder = testing::TempDir() + "databuilder_" + std::to_string(getpid()) + "_" +
+                   testing::UnitTest::GetInstance()->current_test_info()->name();
+    }
+    void TearDown() override
+    {
+        for (auto it = m_Loaded.rbegin(); it != m_Loaded.rend(); ++it)
+            DestroyObjectByInstanceID(*it);
+        if (GetPersistentManagerPtr() != m_Previous)
+        {
+            CleanupPersistentManager();
+            SetPersistentManager(m_Previous);
+        }
+        std::system(("rm -rf '" + m_Folder + "'").c_str());
+    }
+
+    void Build(const std::string& text, bool typeTrees = false)
+    {
+        GameDescription d;
+        std::string error;
+        ASSERT_TRUE(ParseGameDescription(text, "test.json", d, error)) << error;
+        d.typeTrees = typeTrees;
+        ASSERT_TRUE(BuildDataFolder(d, m_Folder, error)) << error;
+        // The builder puts the caller's manager back.
+        ASSERT_EQ(GetPersistentManagerPtr(), m_Previous);
+        CreatePersistentManager();
+        m_Manager = GetPersistentManager();
+    }
+
+    std::string Path(const std::string& name) const { return m_Folder + "/" + name; }
+
+    Object* Load(const std::string& name, int64_t pathID)
+    {
+        const InstanceID id = m_Manager->GetInstanceIDFromPath(Path(name).c_str(), pathID);
+        Object* object = ResolveInstanceID(id);
+        if (object != nullptr)
+            m_Loaded.push_back(id);
+        return object;
+    }
+
+    // The game objects of a scene file by name, every object of the file
+    // loaded.
+    std::map<std::string, GameObject*> LoadScene(const std::string& name)
+    {
+        // The whole file as one batch, as a scene is read: the references
+        // between its objects resolve within the batch.
+        std::vector<int64_t> ids;
+        std::vector<const TypeRecord*> types;
+        m_Manager->GetLoadableObjectIDsAndTypes(Path(name).c_str(), ids, types);
+        // (true on failure)
+        EXPECT_FALSE(m_Manager->LoadFileCompletelyAndIntegrate(Path(name).c_str()));
+        std::map<std::string, GameObject*> objects;
+        for (int64_t pathID : ids)
+        {
+            Object* object = Load(name, pathID);
+            if (GameObject* gameObject = ObjectCast<GameObject>(object))
+                objects[gameObject->GetName()] = gameObject;
+        }
+        return objects;
+    }
+
+    PersistentManager* m_Previous = nullptr;
+    PathNamePersistentManager* m_Manager = nullptr;
+    std::string m_Folder;
+    std::vector<InstanceID> m_Loaded;
+};
+
+TEST_F(DataFolderBuilderTest, EveryFileOfTheFolderOpens)
+{
+    Build(kDescription);
+    for (const char* name : {"globalgamemanagers", "globalgamemanagers.assets", "level0", "sharedassets0.assets",
+                             "level1", "sharedassets1.assets", "dorod default resources",
+                             "Resources/dorod_builtin_extra"})
+    {
+        SCOPED_TRACE(name);
+        SerializedFile* file = m_Manager->GetSerializedFile(Path(name).c_str());
+        ASSERT_NE(file, nullptr);
+        EXPECT_TRUE(m_Manager->GetLoadErrorMessage(Path(name).c_str()).empty());
+    }
+    // Only the scenes of the description.
+    EXPECT_EQ(m_Manager->GetSerializedFile(Path("level2").c_str()), nullptr);
+}
+
+TEST_F(DataFolderBuilderTest, BootConfigHoldsTheOptionsAsTheEngineParsesThem)
+{
+    Build(kDescription);
+    std::string text = ReadText(Path("boot.config"));
+    EXPECT_EQ(text, "gfx-enable-gfx-jobs=0\nwait-for-native-debugger=0\n");
+    BootOptions::Clear();
+    BootOptions::ParseText(text.data());
+    ASSERT_EQ(BootOptions::GetValueCount("gfx-enable-gfx-jobs"), 1);
+    EXPECT_STREQ(BootOptions::GetValue("gfx-enable-gfx-jobs", 0), "0");
+    EXPECT_STREQ(BootOptions::GetValue("wait-for-native-debugger", 0), "0");
+    BootOptions::Clear();
+}
+
+TEST_F(DataFolderBuilderTest, ManagersLoadIntoTheirSlotsWithTheDescribedValues)
+{
+    for (bool typeTrees : {false, true})
+    {
+        SCOPED_TRACE(typeTrees ? "with type trees" : "without type trees");
+        if (m_Manager != nullptr)
+        {
+            TearDown();
+            m_Loaded.clear();
+        }
+        Build(kDescription, typeTrees);
+        const std::string managers = Path("globalgamemanagers");
+        // The start without graphics, then every global manager with the
+        // assets file, as the player loads them.
+        ASSERT_EQ(LoadGlobalGameManagersFirstPhase(managers.c_str()), "");
+        ASSERT_EQ(LoadGlobalGameManagers(managers.c_str(), Path("globalgamemanagers.assets").c_str(),
+                                         kAllGlobalGameManagersMask),
+                  "");
+        for (int index = 0; index < kGlobalManagerCount; ++index)
+        {
+            const TypeRecord* type = GetGameManagerTable().m_ManagerClasses[index];
+            if (type == nullptr || type->isAbstract)
+                continue;
+            SCOPED_TRACE(GetGameManagerClassName(index));
+            GameManager* manager = GetGameManager(index);
+            ASSERT_NE(manager, nullptr);
+            EXPECT_TRUE(manager->IsDerivedFrom(type));
+            // Stored under local identifier index + 1.
+            EXPECT_EQ(m_Manager->GetSerializedTypeAtPath(managers.c_str(), index + 1), type);
+            m_Loaded.push_back(manager->GetInstanceID());
+        }
+
+        PlayerSettings* settings = static_cast<PlayerSettings*>(GetGameManager(kPlayerSettingsManager));
+        EXPECT_EQ(settings->productName, "Builder Test");
+        EXPECT_EQ(settings->companyName, "Dorod");
+        EXPECT_EQ(settings->defaultScreenWidth, 320);
+        EXPECT_EQ(settings->defaultScreenHeight, 480);
+        EXPECT_EQ(settings->bundleVersion, "2.5");
+        EXPECT_TRUE(settings->runInBackground);
+        // Untouched fields keep the engine's defaults.
+        EXPECT_EQ(settings->accelerometerFrequency, 60);
+
+        TimeManager* time = static_cast<TimeManager*>(GetGameManager(kTimeManager));
+        EXPECT_EQ(time->GetFixedDeltaTime(), 0.025f);
+        EXPECT_EQ(time->GetMaximumTimestep(), 0.2f);
+
+        BuildSettings* build = static_cast<BuildSettings*>(GetGameManager(kBuildSettingsManager));
+        ASSERT_EQ(build->GetScenes().size(), 2u);
+        EXPECT_EQ(build->GetScenes()[0], "Assets/Scenes/Boot.dorod");
+        EXPECT_EQ(build->GetScenes()[1], "Assets/Scenes/Level.dorod");
+        EXPECT_EQ(build->GetSceneIndex("level"), 1);
+        EXPECT_EQ(build->GetVersion(), kEngineVersion);
+
+        // Object 1 of the managers' assets is their PreloadData.
+        PreloadData* preload = ObjectCast<PreloadData>(Load("globalgamemanagers.assets", 1));
+        ASSERT_NE(preload, nullptr);
+        EXPECT_TRUE(preload->GetAssets().empty());
+    }
+}
+
+TEST_F(DataFolderBuilderTest, EachSceneHasItsPreloadDataAndLevelManagers)
+{
+    Build(kDescription);
+    for (int scene = 0; scene < 2; ++scene)
+    {
+        SCOPED_TRACE(scene);
+        const std::string shared = "sharedassets" + std::to_string(scene) + ".assets";
+        EXPECT_EQ(m_Manager->GetSerializedTypeAtPath(Path(shared).c_str(), 1), TypeOf<PreloadData>());
+        EXPECT_NE(ObjectCast<PreloadData>(Load(shared, 1)), nullptr);
+
+        std::vector<int64_t> ids;
+        std::vector<const TypeRecord*> types;
+        m_Manager->GetLoadableObjectIDsAndTypes(Path("level" + std::to_string(scene)).c_str(), ids, types);
+        for (int index = kGlobalManagerCount; index < kManagerCount; ++index)
+        {
+            const TypeRecord* type = GetGameManagerTable().m_ManagerClasses[index];
+            if (type == nullptr)
+                continue;
+            SCOPED_TRACE(GetGameManagerClassName(index));
+            EXPECT_EQ(std::count(types.begin(), types.end(), type), 1);
+        }
+        // Nothing that a scene load would leave out.
+        for (const TypeRecord* type : types)
+            EXPECT_FALSE(type->IsDerivedFrom(FindTypeByName("GlobalGameManager"))) << type->className;
+    }
+}
+
+// The stored objects of a file decoded from their bytes by the layout of
+// each class, apart from the engine's readers: a reference is {file index
+// i32, path ID i64}; a string is its i32 length, the bytes, then alignment to
+// 4; a GameObject is its component references, m_Layer (u32), m_Name, m_Tag
+// (u16) and m_IsActive (u8), with nothing after it; a Transform is its m_GameObject reference, the
+// rotation (4 floats), position and scale (3 each), its children's references
+// (aligned) and m_Father.
+struct StoredRef
+{
+    int32_t fileID = -1;
+    int64_t pathID = -1;
+};
+
+class PayloadReader
+{
+public:
+    PayloadReader(const std::vector<uint8_t>& bytes, size_t start, size_t size)
+        : m_Bytes(bytes), m_Position(start), m_End(start + size)
+    {
+    }
+    template<class T>
+    T Read()
+    {
+        T value{};
+        if (m_Position + sizeof(T) > m_End || m_End > m_Bytes.size())
+        {
+            m_Failed = true;
+            return value;
+        }
+        std::memcpy(&value, m_Bytes.data() + m_Position, sizeof(T));
+        m_Position += sizeof(T);
+        return value;
+    }
+    StoredRef Ref()
+    {
+        StoredRef ref;
+        ref.fileID = Read<int32_t>();
+        ref.pathID = Read<int64_t>();
+        return ref;
+    }
+    std::string String()
+    {
+        const int32_t length = Read<int32_t>();
+        if (length < 0 || m_Position + static_cast<size_t>(length) > m_End)
+        {
+            m_Failed = true;
+            return std::string();
+        }
+        std::string text(reinterpret_cast<const char*>(m_Bytes.data() + m_Position), static_cast<size_t>(length));
+        m_Position += static_cast<size_t>(length);
+        Align();
+        return text;
+    }
+    void Align() { m_Position = (m_Position + 3) & ~size_t(3); }
+    // Every byte of the object read, and no read past it.
+    bool Complete() const { return !m_Failed && m_Position == m_End; }
+
+private:
+    const std::vector<uint8_t>& m_Bytes;
+    size_t m_Position;
+    size_t m_End;
+    bool m_Failed = false;
+};
+
+struct StoredGameObject
+{
+    std::vector<StoredRef> components;
+    uint32_t layer = 0;
+    std::string name;
+    uint16_t tag = 0;
+    uint8_t active = 0;
+};
+
+struct StoredTransform
+{
+    StoredRef gameObject;
+    float rotation[4];
+    float position[3];
+    float scale[3];
+    std::vector<StoredRef> children;
+    StoredRef father;
+};
+
+struct StoredScene
+{
+    std::map<int64_t, StoredGameObject> gameObjects;
+    std::map<int64_t, StoredTransform> transforms;
+    std::map<int64_t, const TypeRecord*> types;
+};
+
+TEST_F(DataFolderBuilderTest, TheSceneHoldsTheDescribedObjectsAndHierarchy)
+{
+    // The same objects with stored type trees: the engine then reads them
+    // through its tolerant reader.
+    for (bool typeTrees : {false, true})
+    {
+        SCOPED_TRACE(typeTrees ? "with type trees" : "without type trees");
+        if (m_Manager != nullptr)
+        {
+            TearDown();
+            m_Loaded.clear();
+        }
+        Build(R"({
+            "tags": ["Enemy"],
+            "scenes": [{"path": "Assets/Scenes/Boot.dorod", "objects": [
+                {"name": "Director", "dontDestroyOnLoad": true},
+                {"name": "Audio", "position": [1, 2, 3], "tag": "Enemy"},
+                {"name": "Music", "parent": "Audio", "position": [0, 1, 0], "scale": [2, 0.5, 2]},
+                {"name": "Jingle", "parent": "Music", "rotation": [0, 0, 0.6, 0.8], "active": false, "layer": 5},
+                {"name": "Ship", "position": [0, -4, 0], "components": ["Camera"]}
+            ]}]})",
+              typeTrees);
+        const std::string level = Path("level0");
+        SerializedFile* file = m_Manager->GetSerializedFile(level.c_str());
+        ASSERT_NE(file, nullptr);
+        const std::string text = ReadText(level);
+        const std::vector<uint8_t> bytes(text.begin(), text.end());
+
+        StoredScene scene;
+        for (const SerializedObjectInfo& info : file->GetObjects())
+        {
+            const TypeRecord* type = file->GetObjectType(info.pathID);
+            ASSERT_NE(type, nullptr);
+            scene.types[info.pathID] = type;
+            PayloadReader reader(bytes, info.byteStart, info.byteSize);
+            if (type == TypeOf<GameObject>())
+            {
+                StoredGameObject& o = scene.gameObjects[info.pathID];
+                const int32_t count = reader.Read<int32_t>();
+                for (int32_t i = 0; i < count && i < 64; ++i)
+                    o.components.push_back(reader.Ref());
+                o.layer = reader.Read<uint32_t>();
+                o.name = reader.String();
+                o.tag = reader.Read<uint16_t>();
+                o.active = reader.Read<uint8_t>();
+            }
+            else if (type == TypeOf<Transform>())
+            {
+                StoredTransform& t = scene.transforms[info.pathID];
+                t.gameObject = reader.Ref();
+                for (float& v : t.rotation)
+                    v = reader.Read<float>();
+                for (float& v : t.position)
+                    v = reader.Read<float>();
+                for (float& v : t.scale)
+                    v = reader.Read<float>();
+                const int32_t count = reader.Read<int32_t>();
+                for (int32_t i = 0; i < count && i < 64; ++i)
+                    t.children.push_back(reader.Ref());
+                reader.Align();
+                t.father = reader.Ref();
+            }
+            else
+                continue;
+            EXPECT_TRUE(reader.Complete()) << type->className << " at path ID " << info.pathID;
+        }
+
+        // Each game object by name, with its Transform first and that Transform
+        // naming it back.
+        std::map<std::string, int64_t> byName;
+        for (const auto& [pathID, o] : scene.gameObjects)
+        {
+            ASSERT_FALSE(o.components.empty()) << o.name;
+            EXPECT_EQ(o.components[0].fileID, 0);
+            ASSERT_EQ(scene.transforms.count(o.components[0].pathID), 1u) << o.name;
+            EXPECT_EQ(scene.transforms[o.components[0].pathID].gameObject.pathID, pathID);
+            byName[o.name] = pathID;
+        }
+        ASSERT_EQ(byName.size(), 5u);
+        auto transformOf = [&](const std::string& name) -> StoredTransform& {
+            return scene.transforms[scene.gameObjects[byName[name]].components[0].pathID];
+        };
+        auto transformID = [&](const std::string& name) { return scene.gameObjects[byName[name]].components[0].pathID; };
+
+        // Parents and children, both ways.
+        EXPECT_EQ(transformOf("Director").father.pathID, 0);
+        EXPECT_EQ(transformOf("Audio").father.pathID, 0);
+        EXPECT_EQ(transformOf("Music").father.pathID, transformID("Audio"));
+        EXPECT_EQ(transformOf("Jingle").father.pathID, transformID("Music"));
+        ASSERT_EQ(transformOf("Audio").children.size(), 1u);
+        EXPECT_EQ(transformOf("Audio").children[0].pathID, transformID("Music"));
+        ASSERT_EQ(transformOf("Music").children.size(), 1u);
+        EXPECT_EQ(transformOf("Music").children[0].pathID, transformID("Jingle"));
+        EXPECT_TRUE(transformOf("Jingle").children.empty());
+
+        // The local poses exactly as described.
+        EXPECT_EQ(transformOf("Audio").position[0], 1.0f);
+        EXPECT_EQ(transformOf("Audio").position[2], 3.0f);
+        EXPECT_EQ(transformOf("Music").position[1], 1.0f);
+        EXPECT_EQ(transformOf("Music").scale[1], 0.5f);
+        EXPECT_EQ(transformOf("Music").scale[2], 2.0f);
+        EXPECT_FLOAT_EQ(transformOf("Jingle").rotation[2], 0.6f);
+        EXPECT_FLOAT_EQ(transformOf("Jingle").rotation[3], 0.8f);
+        EXPECT_EQ(transformOf("Director").rotation[3], 1.0f);
+        EXPECT_EQ(transformOf("Director").scale[0], 1.0f);
+
+        // Flags, layer, tags: the survivor tag is the first user tag, the
+        // description's tags follow.
+        EXPECT_EQ(scene.gameObjects[byName["Jingle"]].active, 0);
+        EXPECT_EQ(scene.gameObjects[byName["Music"]].active, 1);
+        EXPECT_EQ(scene.gameObjects[byName["Jingle"]].layer, 5u);
+        EXPECT_EQ(scene.gameObjects[byName["Director"]].tag, 20000);
+        EXPECT_EQ(scene.gameObjects[byName["Audio"]].tag, 20001);
+        EXPECT_EQ(scene.gameObjects[byName["Music"]].tag, 0);
+
+        // The extra component after the Transform, pointing back at its owner.
+        const StoredGameObject& ship = scene.gameObjects[byName["Ship"]];
+        ASSERT_EQ(ship.components.size(), 2u);
+        EXPECT_STREQ(scene.types[ship.components[1].pathID]->className, "Camera");
+
+        // The engine reads the same objects, and its tag manager names the tags.
+        ASSERT_EQ(LoadGlobalGameManagersFirstPhase(Path("globalgamemanagers").c_str()), "");
+        TagManager* tags = ObjectCast<TagManager>(Load("globalgamemanagers", kTagManager + 1));
+        ASSERT_NE(tags, nullptr);
+        EXPECT_EQ(tags->StringToTag(core::string(kSurvivorTagName)), 20000);
+        EXPECT_EQ(tags->StringToTag(core::string("Enemy")), 20001);
+        std::map<std::string, GameObject*> loaded = LoadScene("level0");
+        ASSERT_EQ(loaded.size(), 5u);
+        EXPECT_EQ(loaded["Director"]->GetTag(), 20000);
+        EXPECT_FALSE(loaded["Jingle"]->IsSelfActive());
+        EXPECT_EQ(loaded["Jingle"]->GetLayer(), 5u);
+        for (int index : {kPlayerSettingsManager, kInputManager, kBuildSettingsManager, kGraphicsSettingsManager,
+                          kQualitySettingsManager, kRuntimeInitializeOnLoadManager})
+            m_Loaded.push_back(GetGameManager(index)->GetInstanceID());
+
+    }
+}
+
+TEST_F(DataFolderBuilderTest, AnUnknownTagFailsTheBuild)
+{
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(R"({"scenes": [{"path": "Assets/A.dorod", "objects": [
+        {"name": "Ship", "tag": "Enemy"}]}]})",
+                                     "t.json", d, error));
+    EXPECT_FALSE(BuildDataFolder(d, m_Folder, error));
+    EXPECT_EQ(error, "scene 'Assets/A.dorod' (build index 0), object 'Ship': the tag 'Enemy' is neither built in nor "
+                     "listed in \"tags\"");
+    EXPECT_EQ(GetPersistentManagerPtr(), m_Previous);
+}
+
+TEST_F(DataFolderBuilderTest, BuiltinResourcesAnswerByNameAndClass)
+{
+    Build(kDescription);
+    m_Manager->SetPathRemap("library/dorod default resources", Path("dorod default resources").c_str());
+    BuiltinResourceManager resources;
+    resources.InitializeResources();
+    const TypeRecord* font = FindTypeByName("Font");
+    const TypeRecord* texture = FindTypeByName("Texture2D");
+    ASSERT_NE(font, nullptr);
+    ASSERT_NE(texture, nullptr);
+    Object* arial = resources.GetResource(font, "Arial.ttf");
+    ASSERT_NE(arial, nullptr);
+    EXPECT_EQ(arial->GetType(), font);
+    EXPECT_STREQ(arial->GetName(), "Arial.ttf");
+    Object* arialTexture = resources.GetResource(texture, "Arial.ttf");
+    ASSERT_NE(arialTexture, nullptr);
+    EXPECT_EQ(arialTexture->GetType(), texture);
+    // Every entry whose class this build has, at its identifier.
+    for (const BuiltinResourceEntry& entry : resources.GetEntries())
+    {
+        if (entry.type == nullptr || entry.type->isAbstract || !entry.type->HasFactory() ||
+            entry.type == FindTypeByName("MonoBehaviour"))
+            continue;
+        SCOPED_TRACE(entry.name);
+        EXPECT_EQ(m_Manager->GetSerializedTypeAtPath(Path("dorod default resources").c_str(), entry.localIdentifier),
+                  entry.type);
+    }
+    resources.UnloadAllResources();
+}
+
+TEST_F(DataFolderBuilderTest, ComponentsThatCannotBeAddedFailTheBuild)
+{
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(R"({"scenes": [{"path": "Assets/A.dorod", "objects": [
+        {"name": "Ship", "components": ["NoSuchComponent"]}]}]})",
+                                     "t.json", d, error));
+    EXPECT_FALSE(BuildDataFolder(d, m_Folder, error));
+    EXPECT_EQ(error.rfind("scene 'Assets/A.dorod' (build index 0), object 'Ship': cannot add the component "
+                          "'NoSuchComponent': ",
+                          0),
+              0u)
+        << error;
+    EXPECT_EQ(GetPersistentManagerPtr(), m_Previous);
+}
+
+TEST_F(DataFolderBuilderTest, AFolderThatCannotBeCreatedFailsTheBuild)
+{
+    ASSERT_EQ(std::system(("mkdir -p '" + m_Folder + "' && touch '" + m_Folder + "/file'").c_str()), 0);
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(R"({"scenes": [{"path": "a"}]})", "t.json", d, error));
+    EXPECT_FALSE(BuildDataFolder(d, m_Folder + "/file/Data", error));
+    EXPECT_EQ(error.rfind("cannot create the folder '" + m_Folder + "/file/Data/Resources': ", 0), 0u) << error;
+}
+
+// The tool: exit status and message on standard error.
+int RunTool(const std::string& arguments, std::string& output)
+{
+    const std::string command = std::string(DOROD_DATABUILDER_TOOL) + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return -1;
+    char buffer[512];
+    output.clear();
+    while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr)
+        output += buffer;
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(DataFolderBuilderTest, TheToolReportsEachFailureWithItsStatus)
+{
+    ASSERT_EQ(std::system(("mkdir -p '" + m_Folder + "'").c_str()), 0);
+    const std::string bad = Path("bad.json");
+    std::ofstream(bad) << "{\n  \"scenes\": [\n    {\"path\": 1}\n  ]\n}\n";
+    const std::string broken = Path("broken.json");
+    std::ofstream(broken) << "{\n  \"scenes\": [\n";
+
+    std::string output;
+    EXPECT_EQ(RunTool("'" + bad + "' '" + Path("out") + "'", output), 1);
+    EXPECT_EQ(output, "dorod-databuilder: " + bad + ": scenes[0].path: expected a string\n");
+    EXPECT_EQ(RunTool("'" + broken + "' '" + Path("out") + "'", output), 1);
+    EXPECT_EQ(output, "dorod-databuilder: " + broken + ":3:1: Invalid value. (offset 16)\n");
+    EXPECT_EQ(RunTool("'" + Path("missing.json") + "' '" + Path("out") + "'", output), 1);
+    EXPECT_EQ(output, "dorod-databuilder: " + Path("missing.json") + ": the description cannot be opened\n");
+    EXPECT_EQ(RunTool("only-one-argument", output), 2);
+    // Nothing was written for the failures.
+    EXPECT_FALSE(std::ifstream(Path("out/globalgamemanagers")).good());
+
+    EXPECT_EQ(RunTool("'" + std::string(DOROD_SAMPLE_DESCRIPTION) + "' '" + Path("sample") + "'", output), 0) << output;
+    EXPECT_TRUE(std::ifstream(Path("sample/level0")).good());
+}
+
+TEST_F(DataFolderBuilderTest, TheSampleGameBuildsAndItsScenesLoad)
+{
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(LoadGameDescription(DOROD_SAMPLE_DESCRIPTION, d, error)) << error;
+    ASSERT_GE(d.scenes.size(), 2u);
+    bool survivors = false;
+    for (const SceneDescription& scene : d.scenes)
+        for (const GameObjectDescription& object : scene.objects)
+            survivors = survivors || object.dontDestroyOnLoad;
+    EXPECT_TRUE(survivors);
+    ASSERT_TRUE(BuildDataFolder(d, m_Folder, error)) << error;
+    CreatePersistentManager();
+    m_Manager = GetPersistentManager();
+    ASSERT_EQ(LoadGlobalGameManagersFirstPhase(Path("globalgamemanagers").c_str()), "");
+    for (int index : {kPlayerSettingsManager, kInputManager, kBuildSettingsManager, kGraphicsSettingsManager,
+                      kQualitySettingsManager, kRuntimeInitializeOnLoadManager})
+        m_Loaded.push_back(GetGameManager(index)->GetInstanceID());
+    EXPECT_EQ(static_cast<BuildSettings*>(GetGameManager(kBuildSettingsManager))->GetScenes().size(), d.scenes.size());
+    for (size_t i = 0; i < d.scenes.size(); ++i)
+    {
+        SCOPED_TRACE(d.scenes[i].path);
+        EXPECT_EQ(LoadScene("level" + std::to_string(i)).size(), d.scenes[i].objects.size());
+    }
+}
+} // namespace

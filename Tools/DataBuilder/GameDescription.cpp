@@ -1,0 +1,535 @@
+#include "Tools/DataBuilder/GameDescription.h"
+
+#include "Tools/DataBuilder/SettingsFields.h"
+
+#include "Runtime/Utilities/Math/Quaternionf.h"
+#include "Runtime/Utilities/Math/Vector3f.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+
+namespace databuilder
+{
+const char kSurvivorTagName[] = "DontDestroyOnLoad";
+
+namespace
+{
+using Value = rapidjson::Value;
+
+// A description error: the path of the key it is about and what is wrong.
+struct Failure
+{
+    std::string path;
+    std::string what;
+};
+
+// The checker walks the document and stops at the first fault; every
+// accessor answers false once a fault is recorded.
+class Checker
+{
+public:
+    bool Fail(const std::string& path, const std::string& what)
+    {
+        if (!m_Failed)
+        {
+            m_Failed = true;
+            m_Failure = Failure{path, what};
+        }
+        return false;
+    }
+    bool Failed() const { return m_Failed; }
+    const Failure& GetFailure() const { return m_Failure; }
+
+    // Only the given keys, each at most once.
+    bool CheckKeys(const Value& object, const std::string& path, std::initializer_list<const char*> allowed)
+    {
+        std::set<std::string> seen;
+        for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it)
+        {
+            const std::string key(it->name.GetString(), it->name.GetStringLength());
+            const std::string keyPath = Join(path, key);
+            if (!seen.insert(key).second)
+                return Fail(keyPath, "the key is given twice");
+            bool known = false;
+            for (const char* name : allowed)
+                known = known || key == name;
+            if (!known)
+                return Fail(keyPath, "unknown key (expected one of: " + List(allowed) + ")");
+        }
+        return true;
+    }
+
+    bool GetString(const Value& value, const std::string& path, std::string& out, bool allowEmpty)
+    {
+        if (!value.IsString())
+            return Fail(path, "expected a string");
+        out.assign(value.GetString(), value.GetStringLength());
+        if (out.find('\0') != std::string::npos)
+            return Fail(path, "the string contains a NUL character");
+        if (!allowEmpty && out.empty())
+            return Fail(path, "expected a non-empty string");
+        return true;
+    }
+
+    bool GetBool(const Value& value, const std::string& path, bool& out)
+    {
+        if (!value.IsBool())
+            return Fail(path, "expected true or false");
+        out = value.GetBool();
+        return true;
+    }
+
+    bool GetInt(const Value& value, const std::string& path, int32_t& out, double minimum, double maximum)
+    {
+        if (!value.IsInt())
+            return Fail(path, "expected an integer");
+        const int v = value.GetInt();
+        if (v < minimum || v > maximum)
+            return Fail(path, "the value " + std::to_string(v) + " is outside " + Range(minimum, maximum));
+        out = v;
+        return true;
+    }
+
+    bool GetFloat(const Value& value, const std::string& path, float& out, double minimum, double maximum)
+    {
+        if (!value.IsNumber())
+            return Fail(path, "expected a number");
+        const double v = value.GetDouble();
+        if (!std::isfinite(v) || v < minimum || v > maximum)
+            return Fail(path, "the value " + FormatNumber(v) + " is outside " + Range(minimum, maximum));
+        out = static_cast<float>(v);
+        return true;
+    }
+
+    // An array of exactly count finite numbers that fit a float.
+    bool GetFloats(const Value& value, const std::string& path, float* out, size_t count)
+    {
+        if (!value.IsArray() || value.Size() != count)
+            return Fail(path, "expected an array of " + std::to_string(count) + " numbers");
+        for (size_t i = 0; i < count; ++i)
+        {
+            if (!GetFloat(value[static_cast<rapidjson::SizeType>(i)], path + "[" + std::to_string(i) + "]", out[i],
+                          -3.0e38, 3.0e38))
+                return false;
+        }
+        return true;
+    }
+
+    static std::string Join(const std::string& path, const std::string& key)
+    {
+        return path.empty() ? key : path + "." + key;
+    }
+    static std::string Index(const std::string& path, size_t index)
+    {
+        return path + "[" + std::to_string(index) + "]";
+    }
+
+private:
+    static std::string List(std::initializer_list<const char*> names)
+    {
+        std::string text;
+        for (const char* name : names)
+            text += (text.empty() ? "" : ", ") + std::string(name);
+        return text;
+    }
+    static std::string FormatNumber(double v)
+    {
+        char buffer[64];
+        std::snprintf(buffer, sizeof(buffer), "%g", v);
+        return buffer;
+    }
+    static std::string Range(double minimum, double maximum)
+    {
+        return FormatNumber(minimum) + " to " + FormatNumber(maximum);
+    }
+
+    bool m_Failed = false;
+    Failure m_Failure;
+};
+
+bool ParseSettings(Checker& c, const Value& object, const std::string& path, bool player,
+                   std::vector<SettingValue>& out)
+{
+    if (!object.IsObject())
+        return c.Fail(path, "expected an object");
+    std::set<std::string> seen;
+    for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it)
+    {
+        SettingValue setting;
+        setting.key.assign(it->name.GetString(), it->name.GetStringLength());
+        const std::string keyPath = Checker::Join(path, setting.key);
+        if (!seen.insert(setting.key).second)
+            return c.Fail(keyPath, "the key is given twice");
+        const SettingField* field = player ? FindPlayerSettingField(setting.key) : FindTimeSettingField(setting.key);
+        if (field == nullptr)
+        {
+            std::string known;
+            for (const std::string& key : SettingKeys(player))
+                known += (known.empty() ? "" : ", ") + key;
+            return c.Fail(keyPath, "unknown key (expected one of: " + known + ")");
+        }
+        setting.kind = field->kind;
+        bool ok = false;
+        switch (field->kind)
+        {
+            case SettingValue::kBool:
+                ok = c.GetBool(it->value, keyPath, setting.boolValue);
+                break;
+            case SettingValue::kInt:
+                ok = c.GetInt(it->value, keyPath, setting.intValue, field->minimum, field->maximum);
+                break;
+            case SettingValue::kFloat:
+                ok = c.GetFloat(it->value, keyPath, setting.floatValue, field->minimum, field->maximum);
+                break;
+            case SettingValue::kString:
+                ok = c.GetString(it->value, keyPath, setting.stringValue, true);
+                break;
+        }
+        if (!ok)
+            return false;
+        out.push_back(setting);
+    }
+    return true;
+}
+
+// boot.config holds one "key=value" line per option: a key may not hold '=',
+// blanks or line breaks, a value no line break.
+bool ParseBootConfig(Checker& c, const Value& object, const std::string& path,
+                     std::vector<std::pair<std::string, std::string>>& out)
+{
+    if (!object.IsObject())
+        return c.Fail(path, "expected an object");
+    std::set<std::string> seen;
+    for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it)
+    {
+        const std::string key(it->name.GetString(), it->name.GetStringLength());
+        const std::string keyPath = Checker::Join(path, key);
+        if (!seen.insert(key).second)
+            return c.Fail(keyPath, "the key is given twice");
+        if (key.empty() || key.find_first_of("= \t\r\n\v\f") != std::string::npos || key.find('\0') != std::string::npos)
+            return c.Fail(keyPath, "a boot option key must be non-empty, without '=', blanks or line breaks");
+        std::string value;
+        if (it->value.IsString())
+        {
+            if (!c.GetString(it->value, keyPath, value, true))
+                return false;
+        }
+        else if (it->value.IsBool())
+            value = it->value.GetBool() ? "1" : "0";
+        else if (it->value.IsInt64())
+            value = std::to_string(it->value.GetInt64());
+        else
+            return c.Fail(keyPath, "expected a string, an integer or true or false");
+        if (value.find_first_of("\r\n\v\f") != std::string::npos)
+            return c.Fail(keyPath, "a boot option value must not hold line breaks");
+        out.emplace_back(key, value);
+    }
+    return true;
+}
+
+bool ParseGameObject(Checker& c, const Value& object, const std::string& path, GameObjectDescription& out)
+{
+    if (!object.IsObject())
+        return c.Fail(path, "expected an object");
+    if (!c.CheckKeys(object, path,
+                     {"name", "parent", "position", "rotation", "eulerAngles", "scale", "active", "layer", "tag",
+                      "dontDestroyOnLoad", "components"}))
+        return false;
+    auto name = object.FindMember("name");
+    if (name == object.MemberEnd())
+        return c.Fail(Checker::Join(path, "name"), "the key is required");
+    if (!c.GetString(name->value, Checker::Join(path, "name"), out.name, false))
+        return false;
+    auto parent = object.FindMember("parent");
+    if (parent != object.MemberEnd() && !parent->value.IsNull() &&
+        !c.GetString(parent->value, Checker::Join(path, "parent"), out.parent, false))
+        return false;
+    auto position = object.FindMember("position");
+    if (position != object.MemberEnd() && !c.GetFloats(position->value, Checker::Join(path, "position"), out.position, 3))
+        return false;
+    auto rotation = object.FindMember("rotation");
+    auto euler = object.FindMember("eulerAngles");
+    if (rotation != object.MemberEnd() && euler != object.MemberEnd())
+        return c.Fail(Checker::Join(path, "eulerAngles"), "give either \"rotation\" or \"eulerAngles\", not both");
+    if (rotation != object.MemberEnd())
+    {
+        const std::string rotationPath = Checker::Join(path, "rotation");
+        if (!c.GetFloats(rotation->value, rotationPath, out.rotation, 4))
+            return false;
+        const double length = std::sqrt(double(out.rotation[0]) * out.rotation[0] +
+                                        double(out.rotation[1]) * out.rotation[1] +
+                                        double(out.rotation[2]) * out.rotation[2] +
+                                        double(out.rotation[3]) * out.rotation[3]);
+        if (!(length > 1e-6) || !std::isfinite(length))
+            return c.Fail(rotationPath, "a rotation quaternion must not be zero");
+        for (float& component : out.rotation)
+            component = static_cast<float>(component / length);
+    }
+    if (euler != object.MemberEnd())
+    {
+        // Degrees, turned in the engine's own Euler order.
+        float degrees[3];
+        if (!c.GetFloats(euler->value, Checker::Join(path, "eulerAngles"), degrees, 3))
+            return false;
+        const float toRadians = 3.14159265358979323846f / 180.0f;
+        const Quaternionf q =
+            EulerToQuaternion(Vector3f(degrees[0] * toRadians, degrees[1] * toRadians, degrees[2] * toRadians));
+        out.rotation[0] = q.x;
+        out.rotation[1] = q.y;
+        out.rotation[2] = q.z;
+        out.rotation[3] = q.w;
+    }
+    auto scale = object.FindMember("scale");
+    if (scale != object.MemberEnd() && !c.GetFloats(scale->value, Checker::Join(path, "scale"), out.scale, 3))
+        return false;
+    auto active = object.FindMember("active");
+    if (active != object.MemberEnd() && !c.GetBool(active->value, Checker::Join(path, "active"), out.active))
+        return false;
+    auto layer = object.FindMember("layer");
+    if (layer != object.MemberEnd() && !c.GetInt(layer->value, Checker::Join(path, "layer"), out.layer, 0, 31))
+        return false;
+    auto tag = object.FindMember("tag");
+    if (tag != object.MemberEnd() && !c.GetString(tag->value, Checker::Join(path, "tag"), out.tag, false))
+        return false;
+    auto survivor = object.FindMember("dontDestroyOnLoad");
+    if (survivor != object.MemberEnd() &&
+        !c.GetBool(survivor->value, Checker::Join(path, "dontDestroyOnLoad"), out.dontDestroyOnLoad))
+        return false;
+    // Survivors are told apart by their tag.
+    if (out.dontDestroyOnLoad && !out.tag.empty())
+        return c.Fail(Checker::Join(path, "tag"), "an object that survives scene loads carries the tag \"" +
+                                                       std::string(kSurvivorTagName) + "\" and no other");
+    auto components = object.FindMember("components");
+    if (components != object.MemberEnd())
+    {
+        const std::string listPath = Checker::Join(path, "components");
+        if (!components->value.IsArray())
+            return c.Fail(listPath, "expected an array of component class names");
+        for (rapidjson::SizeType i = 0; i < components->value.Size(); ++i)
+        {
+            std::string component;
+            if (!c.GetString(components->value[i], Checker::Index(listPath, i), component, false))
+                return false;
+            if (component == "Transform")
+                return c.Fail(Checker::Index(listPath, i), "every game object has its Transform already");
+            out.components.push_back(component);
+        }
+    }
+    return true;
+}
+
+// Names are unique within a scene, parents exist, the parent links form no
+// loop, and only roots survive scene loads (the engine refuses the others).
+bool CheckHierarchy(Checker& c, const SceneDescription& scene, const std::string& path)
+{
+    std::map<std::string, size_t> byName;
+    for (size_t i = 0; i < scene.objects.size(); ++i)
+    {
+        const std::string objectPath = Checker::Index(Checker::Join(path, "objects"), i);
+        if (!byName.emplace(scene.objects[i].name, i).second)
+            return c.Fail(Checker::Join(objectPath, "name"),
+                          "the name '" + scene.objects[i].name + "' is used by an earlier object of this scene");
+    }
+    for (size_t i = 0; i < scene.objects.size(); ++i)
+    {
+        const GameObjectDescription& object = scene.objects[i];
+        const std::string objectPath = Checker::Index(Checker::Join(path, "objects"), i);
+        if (object.parent.empty())
+            continue;
+        if (object.dontDestroyOnLoad)
+            return c.Fail(Checker::Join(objectPath, "dontDestroyOnLoad"),
+                          "only a root object (one without parent) can survive scene loads");
+        if (byName.find(object.parent) == byName.end())
+            return c.Fail(Checker::Join(objectPath, "parent"), "no object of this scene is named '" + object.parent + "'");
+        // Walk up at most as many steps as there are objects.
+        size_t at = i;
+        for (size_t steps = 0; !scene.objects[at].parent.empty(); ++steps)
+        {
+            if (steps > scene.objects.size())
+                return c.Fail(Checker::Join(objectPath, "parent"),
+                              "the parents of '" + object.name + "' loop back to it");
+            at = byName[scene.objects[at].parent];
+            if (at == i)
+                return c.Fail(Checker::Join(objectPath, "parent"),
+                              "the parents of '" + object.name + "' loop back to it");
+        }
+    }
+    return true;
+}
+
+bool ParseScene(Checker& c, const Value& object, const std::string& path, SceneDescription& out)
+{
+    if (!object.IsObject())
+        return c.Fail(path, "expected an object");
+    if (!c.CheckKeys(object, path, {"path", "objects"}))
+        return false;
+    auto scenePath = object.FindMember("path");
+    if (scenePath == object.MemberEnd())
+        return c.Fail(Checker::Join(path, "path"), "the key is required");
+    if (!c.GetString(scenePath->value, Checker::Join(path, "path"), out.path, false))
+        return false;
+    auto objects = object.FindMember("objects");
+    if (objects != object.MemberEnd())
+    {
+        const std::string listPath = Checker::Join(path, "objects");
+        if (!objects->value.IsArray())
+            return c.Fail(listPath, "expected an array of game objects");
+        for (rapidjson::SizeType i = 0; i < objects->value.Size(); ++i)
+        {
+            out.objects.emplace_back();
+            if (!ParseGameObject(c, objects->value[i], Checker::Index(listPath, i), out.objects.back()))
+                return false;
+        }
+    }
+    return CheckHierarchy(c, out, path);
+}
+
+bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
+{
+    if (!root.IsObject())
+        return c.Fail("(document)", "expected an object at the top");
+    if (!c.CheckKeys(root, "", {"playerSettings", "time", "bootConfig", "tags", "typeTrees", "scenes"}))
+        return false;
+    auto tags = root.FindMember("tags");
+    if (tags != root.MemberEnd())
+    {
+        if (!tags->value.IsArray())
+            return c.Fail("tags", "expected an array of tag names");
+        // User tags are numbered from 20001 (after the survivor tag) to
+        // 30000, the last number the tag manager stores.
+        if (tags->value.Size() > 9999)
+            return c.Fail("tags", "at most 9999 tags");
+        std::set<std::string> seen{kSurvivorTagName};
+        for (rapidjson::SizeType i = 0; i < tags->value.Size(); ++i)
+        {
+            std::string name;
+            if (!c.GetString(tags->value[i], Checker::Index("tags", i), name, false))
+                return false;
+            if (!seen.insert(name).second)
+                return c.Fail(Checker::Index("tags", i), "the tag '" + name + "' is listed twice or is reserved");
+            out.tags.push_back(name);
+        }
+    }
+    auto player = root.FindMember("playerSettings");
+    if (player != root.MemberEnd() && !ParseSettings(c, player->value, "playerSettings", true, out.playerSettings))
+        return false;
+    auto time = root.FindMember("time");
+    if (time != root.MemberEnd() && !ParseSettings(c, time->value, "time", false, out.timeSettings))
+        return false;
+    auto boot = root.FindMember("bootConfig");
+    if (boot != root.MemberEnd() && !ParseBootConfig(c, boot->value, "bootConfig", out.bootConfig))
+        return false;
+    auto typeTrees = root.FindMember("typeTrees");
+    if (typeTrees != root.MemberEnd() && !c.GetBool(typeTrees->value, "typeTrees", out.typeTrees))
+        return false;
+    auto scenes = root.FindMember("scenes");
+    if (scenes == root.MemberEnd())
+        return c.Fail("scenes", "the key is required");
+    if (!scenes->value.IsArray() || scenes->value.Empty())
+        return c.Fail("scenes", "expected an array of at least one scene (the first is loaded at start-up)");
+    std::set<std::string> paths;
+    for (rapidjson::SizeType i = 0; i < scenes->value.Size(); ++i)
+    {
+        out.scenes.emplace_back();
+        const std::string scenePath = Checker::Index("scenes", i);
+        if (!ParseScene(c, scenes->value[i], scenePath, out.scenes.back()))
+            return false;
+        if (!paths.insert(out.scenes.back().path).second)
+            return c.Fail(Checker::Join(scenePath, "path"),
+                          "the scene '" + out.scenes.back().path + "' is listed twice in the build");
+    }
+    return true;
+}
+
+// 1-based line and column of a byte offset.
+void LineAndColumn(const std::string& text, size_t offset, size_t& line, size_t& column)
+{
+    line = 1;
+    column = 1;
+    for (size_t i = 0; i < offset && i < text.size(); ++i)
+    {
+        if (text[i] == '\n')
+        {
+            ++line;
+            column = 1;
+        }
+        else
+            ++column;
+    }
+}
+} // namespace
+
+bool ParseGameDescription(const std::string& text, const std::string& sourceName, GameDescription& description,
+                          std::string& error)
+{
+    description = GameDescription();
+    rapidjson::Document document;
+    // Iterative parsing: a deeply nested document cannot exhaust the stack.
+    // The text is given with its length, so an embedded NUL is an error, not
+    // the end of the document.
+    document.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseCommentsFlag>(text.data(), text.size());
+    if (document.HasParseError())
+    {
+        size_t line, column;
+        const size_t offset = document.GetErrorOffset();
+        LineAndColumn(text, offset, line, column);
+        error = sourceName + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
+                rapidjson::GetParseError_En(document.GetParseError()) + " (offset " + std::to_string(offset) + ")";
+        return false;
+    }
+    Checker checker;
+    if (!ParseDocument(checker, document, description))
+    {
+        error = sourceName + ": " + checker.GetFailure().path + ": " + checker.GetFailure().what;
+        description = GameDescription();
+        return false;
+    }
+    return true;
+}
+
+bool LoadGameDescription(const std::string& path, GameDescription& description, std::string& error)
+{
+    description = GameDescription();
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+    {
+        error = path + ": the description cannot be opened";
+        return false;
+    }
+    // Read at most one byte past the limit, so that a huge file (or an
+    // endless one) is refused without being held in memory.
+    std::string text;
+    char buffer[65536];
+    size_t count;
+    while (text.size() <= kMaxDescriptionSize && (count = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+        text.append(buffer, count);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
+    {
+        error = path + ": the description cannot be read";
+        return false;
+    }
+    if (text.size() > kMaxDescriptionSize)
+    {
+        error = path + ": the description is larger than " + std::to_string(kMaxDescriptionSize) + " bytes";
+        return false;
+    }
+    return ParseGameDescription(text, path, description, error);
+}
+
+std::vector<std::string> PlayerSettingsKeys()
+{
+    return SettingKeys(true);
+}
+
+std::vector<std::string> TimeSettingsKeys()
+{
+    return SettingKeys(false);
+}
+} // namespace databuilder

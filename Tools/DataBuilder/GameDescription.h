@@ -1,0 +1,105 @@
+// The description of a game that the data builder turns into a Data folder:
+// the player settings, the time settings, the boot options and the scenes of
+// the build in build order, each with its named game objects (pose, parent,
+// active flag, layer, extra components) and the objects that survive scene
+// loads. It is read from JSON text (see ParseGameDescription for the keys).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace databuilder
+{
+// The tag that marks the objects the game keeps alive across scene loads.
+// Nothing in the stored data says "don't destroy on load": a game's scripts
+// ask for it at run time. The builder tags those objects with this user tag
+// (number 20000), by which a player without the game's scripts can find
+// them.
+extern const char kSurvivorTagName[];
+
+// One value given for a field of a settings object, checked against the
+// field's kind when the description is parsed.
+struct SettingValue
+{
+    enum Kind
+    {
+        kBool,
+        kInt,
+        kFloat,
+        kString,
+    };
+    std::string key;
+    Kind kind = kInt;
+    bool boolValue = false;
+    int32_t intValue = 0;
+    float floatValue = 0.0f;
+    std::string stringValue;
+};
+
+struct GameObjectDescription
+{
+    std::string name;
+    // The name of the parent game object in the same scene; empty for a root.
+    std::string parent;
+    float position[3] = {0.0f, 0.0f, 0.0f};
+    // A unit quaternion (x, y, z, w).
+    float rotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    float scale[3] = {1.0f, 1.0f, 1.0f};
+    bool active = true;
+    int32_t layer = 0;
+    // A built-in tag name ("MainCamera", "Player", ...) or one of the
+    // description's tags; empty for untagged.
+    std::string tag;
+    // A root object that the game keeps alive across scene loads. It is
+    // stored with the tag kSurvivorTagName.
+    bool dontDestroyOnLoad = false;
+    // Engine component classes added after the Transform, in order.
+    std::vector<std::string> components;
+};
+
+struct SceneDescription
+{
+    // The scene's path in the build settings ("Assets/Scenes/Title.dorod").
+    std::string path;
+    std::vector<GameObjectDescription> objects;
+};
+
+struct GameDescription
+{
+    std::vector<SettingValue> playerSettings;
+    std::vector<SettingValue> timeSettings;
+    // The user tags, numbered in this order after the survivor tag.
+    std::vector<std::string> tags;
+    // "boot.config" lines, key and value, in the given order.
+    std::vector<std::pair<std::string, std::string>> bootConfig;
+    // Whether the serialized files store their type trees.
+    bool typeTrees = false;
+    // In build order: scene i becomes "level<i>" with "sharedassets<i>.assets".
+    std::vector<SceneDescription> scenes;
+};
+
+// Parses and checks a description. The JSON text may carry comments. On
+// failure answers false with error set to one line that names the source
+// (sourceName), and either the line, column and byte offset of a syntax error
+// with the parser's own text, or the path of the offending key
+// ("scenes[1].objects[0].parent: ..."). Top-level keys: "playerSettings",
+// "time", "bootConfig", "tags", "typeTrees", "scenes" (required, at least one
+// scene).
+// Unknown keys, wrong types, duplicate keys, empty or repeated names, parents
+// that are missing or loop, and survivors that are not roots are refused.
+bool ParseGameDescription(const std::string& text, const std::string& sourceName, GameDescription& description,
+                          std::string& error);
+
+// The largest description file that LoadGameDescription reads.
+const size_t kMaxDescriptionSize = 64u * 1024u * 1024u;
+
+// Reads the file at path and parses it; a file that cannot be read, or that
+// is larger than kMaxDescriptionSize, fails with its path in the message.
+bool LoadGameDescription(const std::string& path, GameDescription& description, std::string& error);
+
+// The settings keys that the description accepts, for messages and tests.
+std::vector<std::string> PlayerSettingsKeys();
+std::vector<std::string> TimeSettingsKeys();
+} // namespace databuilder

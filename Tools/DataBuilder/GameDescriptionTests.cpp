@@ -1,0 +1,225 @@
+// Game descriptions: what a well-formed one gives, and a table of malformed
+// ones, each refused with the message that names its line or key.
+#include "Tools/DataBuilder/GameDescription.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+using namespace databuilder;
+
+namespace
+{
+const char kMinimal[] = R"({"scenes": [{"path": "Assets/A.dorod"}]})";
+
+TEST(GameDescription, AMinimalDescriptionTakesTheDefaults)
+{
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(kMinimal, "game.json", d, error)) << error;
+    ASSERT_EQ(d.scenes.size(), 1u);
+    EXPECT_EQ(d.scenes[0].path, "Assets/A.dorod");
+    EXPECT_TRUE(d.scenes[0].objects.empty());
+    EXPECT_TRUE(d.playerSettings.empty());
+    EXPECT_TRUE(d.bootConfig.empty());
+    EXPECT_FALSE(d.typeTrees);
+}
+
+TEST(GameDescription, ObjectsSettingsAndBootOptionsAreRead)
+{
+    const char text[] = R"(
+        // comments are allowed
+        {
+            "playerSettings": {"productName": "Shooter", "defaultScreenWidth": 640, "runInBackground": true},
+            "time": {"fixedDeltaTime": 0.05},
+            "bootConfig": {"gfx-enable-gfx-jobs": false, "threads": 4, "name": "a b"},
+            "typeTrees": true,
+            "scenes": [
+                {"path": "Assets/A.dorod", "objects": [
+                    {"name": "Root", "position": [1, 2, 3], "scale": [2, 2, 2], "layer": 31,
+                     "dontDestroyOnLoad": true, "components": ["Camera"]},
+                    {"name": "Child", "parent": "Root", "rotation": [0, 0, 2, 0], "active": false},
+                    {"name": "Turned", "parent": null, "eulerAngles": [0, 0, 90]}
+                ]},
+                {"path": "Assets/B.dorod"}
+            ]
+        })";
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(text, "game.json", d, error)) << error;
+    ASSERT_EQ(d.playerSettings.size(), 3u);
+    EXPECT_EQ(d.playerSettings[0].key, "productName");
+    EXPECT_EQ(d.playerSettings[0].stringValue, "Shooter");
+    EXPECT_EQ(d.playerSettings[1].intValue, 640);
+    EXPECT_TRUE(d.playerSettings[2].boolValue);
+    ASSERT_EQ(d.timeSettings.size(), 1u);
+    EXPECT_FLOAT_EQ(d.timeSettings[0].floatValue, 0.05f);
+    ASSERT_EQ(d.bootConfig.size(), 3u);
+    EXPECT_EQ(d.bootConfig[0], (std::pair<std::string, std::string>("gfx-enable-gfx-jobs", "0")));
+    EXPECT_EQ(d.bootConfig[1].second, "4");
+    EXPECT_EQ(d.bootConfig[2].second, "a b");
+    EXPECT_TRUE(d.typeTrees);
+    ASSERT_EQ(d.scenes.size(), 2u);
+    const std::vector<GameObjectDescription>& objects = d.scenes[0].objects;
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_EQ(objects[0].position[2], 3.0f);
+    EXPECT_EQ(objects[0].scale[0], 2.0f);
+    EXPECT_EQ(objects[0].layer, 31);
+    EXPECT_TRUE(objects[0].dontDestroyOnLoad);
+    ASSERT_EQ(objects[0].components.size(), 1u);
+    EXPECT_EQ(objects[0].components[0], "Camera");
+    EXPECT_EQ(objects[1].parent, "Root");
+    EXPECT_FALSE(objects[1].active);
+    // (0, 0, 2, 0) normalised.
+    EXPECT_EQ(objects[1].rotation[2], 1.0f);
+    EXPECT_EQ(objects[1].rotation[3], 0.0f);
+    // 90 degrees about z: (0, 0, sin 45, cos 45).
+    EXPECT_TRUE(objects[2].parent.empty());
+    EXPECT_NEAR(objects[2].rotation[0], 0.0f, 1e-6f);
+    EXPECT_NEAR(objects[2].rotation[1], 0.0f, 1e-6f);
+    EXPECT_NEAR(objects[2].rotation[2], std::sqrt(0.5f), 1e-6f);
+    EXPECT_NEAR(objects[2].rotation[3], std::sqrt(0.5f), 1e-6f);
+}
+
+struct MalformedCase
+{
+    const char* label;
+    std::string text;
+    // The whole message after "game.json".
+    const char* message;
+};
+
+std::string Scene(const std::string& objects)
+{
+    std::string text = R"({"scenes": [{"path": "Assets/A.dorod", "objects": [)";
+    text.append(objects);
+    text.append("]}]}");
+    return text;
+}
+
+TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
+{
+    const MalformedCase cases[] = {
+        // Syntax: the parser's own text, line and column worked out by hand.
+        {"empty text", "", ":1:1: The document is empty. (offset 0)"},
+        {"unclosed array", "{\"scenes\": [}", ":1:13: Invalid value. (offset 12)"},
+        {"error on a later line", "{\n  \"scenes\": [\n    {\"path\" \"a\"}\n  ]\n}",
+         ":3:13: Missing a colon after a name of object member. (offset 28)"},
+        {"text after the document", R"({"scenes": [{"path": "Assets/A.dorod"}]} x)",
+         ":1:42: The document root must not be followed by other values. (offset 41)"},
+        {"number beyond a double", R"({"scenes": 1e400})", ":1:12: Number too big to be stored in double. (offset 11)"},
+        {"deep nesting", std::string(100000, '['), ":1:100001: Invalid value. (offset 100000)"},
+        {"NUL inside the text", std::string("{\"scenes\"\0: []}", 15), ":1:10: Missing a colon after a name of object member. (offset 9)"},
+        // Structure.
+        {"not an object", "[]", ": (document): expected an object at the top"},
+        {"no scenes", "{}", ": scenes: the key is required"},
+        {"empty scene list", R"({"scenes": []})",
+         ": scenes: expected an array of at least one scene (the first is loaded at start-up)"},
+        {"unknown top key", R"({"scenes": [{"path": "a"}], "scene": 1})",
+         ": scene: unknown key (expected one of: playerSettings, time, bootConfig, tags, typeTrees, scenes)"},
+        {"key given twice", R"({"scenes": [{"path": "a", "path": "b"}]})", ": scenes[0].path: the key is given twice"},
+        {"scene without path", R"({"scenes": [{}]})", ": scenes[0].path: the key is required"},
+        {"empty scene path", R"({"scenes": [{"path": ""}]})", ": scenes[0].path: expected a non-empty string"},
+        {"scene listed twice", R"({"scenes": [{"path": "a"}, {"path": "a"}]})",
+         ": scenes[1].path: the scene 'a' is listed twice in the build"},
+        {"typeTrees not a bool", R"({"typeTrees": 1, "scenes": [{"path": "a"}]})", ": typeTrees: expected true or false"},
+        // Settings.
+        {"unknown player setting", R"({"playerSettings": {"productname": "x"}, "scenes": [{"path": "a"}]})",
+         nullptr},
+        {"product name not a string", R"({"playerSettings": {"productName": 5}, "scenes": [{"path": "a"}]})",
+         ": playerSettings.productName: expected a string"},
+        {"screen width zero", R"({"playerSettings": {"defaultScreenWidth": 0}, "scenes": [{"path": "a"}]})",
+         ": playerSettings.defaultScreenWidth: the value 0 is outside 1 to 16384"},
+        {"screen width not whole", R"({"playerSettings": {"defaultScreenWidth": 1.5}, "scenes": [{"path": "a"}]})",
+         ": playerSettings.defaultScreenWidth: expected an integer"},
+        {"zero fixed step", R"({"time": {"fixedDeltaTime": 0}, "scenes": [{"path": "a"}]})",
+         ": time.fixedDeltaTime: the value 0 is outside 0.0001 to 10"},
+        {"boot key with '='", R"({"bootConfig": {"a=b": "1"}, "scenes": [{"path": "a"}]})",
+         ": bootConfig.a=b: a boot option key must be non-empty, without '=', blanks or line breaks"},
+        {"boot value with a line break", R"({"bootConfig": {"a": "1\nb=2"}, "scenes": [{"path": "a"}]})",
+         ": bootConfig.a: a boot option value must not hold line breaks"},
+        {"boot value an array", R"({"bootConfig": {"a": []}, "scenes": [{"path": "a"}]})",
+         ": bootConfig.a: expected a string, an integer or true or false"},
+        // Objects.
+        {"object without name", Scene("{}"), ": scenes[0].objects[0].name: the key is required"},
+        {"NUL in a name", Scene(R"({"name": "a\u0000b"})"),
+         ": scenes[0].objects[0].name: the string contains a NUL character"},
+        {"unknown object key", Scene(R"({"name": "a", "positon": [0, 0, 0]})"), nullptr},
+        {"position of two numbers", Scene(R"({"name": "a", "position": [1, 2]})"),
+         ": scenes[0].objects[0].position: expected an array of 3 numbers"},
+        {"position element a string", Scene(R"({"name": "a", "position": [1, "2", 3]})"),
+         ": scenes[0].objects[0].position[1]: expected a number"},
+        {"scale beyond a float", Scene(R"({"name": "a", "scale": [1, 1e39, 1]})"),
+         ": scenes[0].objects[0].scale[1]: the value 1e+39 is outside -3e+38 to 3e+38"},
+        {"zero rotation", Scene(R"({"name": "a", "rotation": [0, 0, 0, 0]})"),
+         ": scenes[0].objects[0].rotation: a rotation quaternion must not be zero"},
+        {"rotation and Euler angles", Scene(R"({"name": "a", "rotation": [0, 0, 0, 1], "eulerAngles": [0, 0, 0]})"),
+         ": scenes[0].objects[0].eulerAngles: give either \"rotation\" or \"eulerAngles\", not both"},
+        {"layer 32", Scene(R"({"name": "a", "layer": 32})"),
+         ": scenes[0].objects[0].layer: the value 32 is outside 0 to 31"},
+        {"components not a list", Scene(R"({"name": "a", "components": "Camera"})"),
+         ": scenes[0].objects[0].components: expected an array of component class names"},
+        {"a second Transform", Scene(R"({"name": "a", "components": ["Transform"]})"),
+         ": scenes[0].objects[0].components[0]: every game object has its Transform already"},
+        {"name used twice", Scene(R"({"name": "a"}, {"name": "a"})"),
+         ": scenes[0].objects[1].name: the name 'a' is used by an earlier object of this scene"},
+        {"missing parent", Scene(R"({"name": "a", "parent": "b"})"),
+         ": scenes[0].objects[0].parent: no object of this scene is named 'b'"},
+        {"own parent", Scene(R"({"name": "a", "parent": "a"})"),
+         ": scenes[0].objects[0].parent: the parents of 'a' loop back to it"},
+        {"parent loop", Scene(R"({"name": "r"}, {"name": "a", "parent": "c"}, {"name": "b", "parent": "a"},
+                                 {"name": "c", "parent": "b"})"),
+         ": scenes[0].objects[1].parent: the parents of 'a' loop back to it"},
+        {"survivor with a tag", Scene(R"({"name": "a", "tag": "Player", "dontDestroyOnLoad": true})"),
+         ": scenes[0].objects[0].tag: an object that survives scene loads carries the tag \"DontDestroyOnLoad\" and "
+         "no other"},
+        {"tags not a list", R"({"tags": "Enemy", "scenes": [{"path": "a"}]})", ": tags: expected an array of tag names"},
+        {"tag listed twice", R"({"tags": ["Enemy", "Enemy"], "scenes": [{"path": "a"}]})",
+         ": tags[1]: the tag 'Enemy' is listed twice or is reserved"},
+        {"the survivor tag listed", R"({"tags": ["DontDestroyOnLoad"], "scenes": [{"path": "a"}]})",
+         ": tags[0]: the tag 'DontDestroyOnLoad' is listed twice or is reserved"},
+        {"surviving child", Scene(R"({"name": "a"}, {"name": "b", "parent": "a", "dontDestroyOnLoad": true})"),
+         ": scenes[0].objects[1].dontDestroyOnLoad: only a root object (one without parent) can survive scene loads"},
+    };
+    for (const MalformedCase& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        GameDescription d;
+        std::string error;
+        EXPECT_FALSE(ParseGameDescription(c.text, "game.json", d, error));
+        if (c.message != nullptr)
+            EXPECT_EQ(error, std::string("game.json") + c.message);
+        else
+            EXPECT_NE(error.find("unknown key (expected one of: "), std::string::npos) << error;
+        // A refused description leaves nothing half-read behind.
+        EXPECT_TRUE(d.scenes.empty());
+    }
+}
+
+TEST(GameDescription, AnUnknownKeyListsTheKnownOnes)
+{
+    GameDescription d;
+    std::string error;
+    EXPECT_FALSE(ParseGameDescription(Scene(R"({"name": "a", "positon": [0, 0, 0]})"), "g.json", d, error));
+    EXPECT_EQ(error, "g.json: scenes[0].objects[0].positon: unknown key (expected one of: name, parent, position, "
+                     "rotation, eulerAngles, scale, active, layer, tag, dontDestroyOnLoad, components)");
+    EXPECT_FALSE(
+        ParseGameDescription(R"({"playerSettings": {"productname": "x"}, "scenes": [{"path": "a"}]})", "g.json", d, error));
+    EXPECT_EQ(error.rfind("g.json: playerSettings.productname: unknown key (expected one of: productName, ", 0), 0u)
+        << error;
+}
+
+TEST(GameDescription, FilesThatCannotBeReadNameTheirPath)
+{
+    GameDescription d;
+    std::string error;
+    EXPECT_FALSE(LoadGameDescription("/nonexistent/game.json", d, error));
+    EXPECT_EQ(error, "/nonexistent/game.json: the description cannot be opened");
+    // An endless file is refused at the size limit.
+    EXPECT_FALSE(LoadGameDescription("/dev/zero", d, error));
+    EXPECT_EQ(error, "/dev/zero: the description is larger than 67108864 bytes");
+    EXPECT_FALSE(LoadGameDescription("/", d, error));
+    EXPECT_EQ(error, "/: the description cannot be read");
+}
+} // namespace

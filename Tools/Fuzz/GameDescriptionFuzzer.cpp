@@ -1,0 +1,63 @@
+// Fuzzes the data builder's reader of game descriptions (JSON): any input is
+// either refused with a message and nothing kept, or gives a description that
+// holds what the builder relies on (a scene, unique names, parents that exist
+// without loops, unit rotations, survivors at the root, boot lines that stay
+// one line each).
+#include "Tools/Fuzz/FuzzSupport.h"
+
+#include "Tools/DataBuilder/GameDescription.h"
+
+#include <cmath>
+#include <map>
+#include <string>
+
+using namespace databuilder;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    EnsureFuzzEnvironment();
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    GameDescription d;
+    std::string error;
+    if (!ParseGameDescription(text, "fuzz.json", d, error))
+    {
+        DOROD_FUZZ_CHECK(error.rfind("fuzz.json", 0) == 0);
+        DOROD_FUZZ_CHECK(d.scenes.empty() && d.playerSettings.empty() && d.bootConfig.empty());
+        return 0;
+    }
+    DOROD_FUZZ_CHECK(!d.scenes.empty());
+    for (const auto& [key, value] : d.bootConfig)
+    {
+        DOROD_FUZZ_CHECK(!key.empty() && key.find_first_of("= \t\r\n") == std::string::npos);
+        DOROD_FUZZ_CHECK(value.find_first_of("\r\n") == std::string::npos);
+    }
+    for (const SceneDescription& scene : d.scenes)
+    {
+        DOROD_FUZZ_CHECK(!scene.path.empty());
+        std::map<std::string, const GameObjectDescription*> byName;
+        for (const GameObjectDescription& object : scene.objects)
+            DOROD_FUZZ_CHECK(byName.emplace(object.name, &object).second);
+        for (const GameObjectDescription& object : scene.objects)
+        {
+            DOROD_FUZZ_CHECK(!object.name.empty());
+            DOROD_FUZZ_CHECK(object.layer >= 0 && object.layer < 32);
+            const double length = std::sqrt(double(object.rotation[0]) * object.rotation[0] +
+                                            double(object.rotation[1]) * object.rotation[1] +
+                                            double(object.rotation[2]) * object.rotation[2] +
+                                            double(object.rotation[3]) * object.rotation[3]);
+            DOROD_FUZZ_CHECK(std::fabs(length - 1.0) < 1e-3);
+            DOROD_FUZZ_CHECK(!object.dontDestroyOnLoad || object.parent.empty());
+            // Walking up ends at a root within as many steps as objects.
+            const GameObjectDescription* at = &object;
+            size_t steps = 0;
+            while (!at->parent.empty())
+            {
+                auto parent = byName.find(at->parent);
+                DOROD_FUZZ_CHECK(parent != byName.end());
+                at = parent->second;
+                DOROD_FUZZ_CHECK(++steps <= scene.objects.size());
+            }
+        }
+    }
+    return 0;
+}

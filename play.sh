@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Plays the sample game headless: builds the player and the sample Data folder
+# when needed (the optimised configuration, build/release), then runs the
+# player, which prints its log as it goes and a one-line summary at the end.
+#
+#   ./play.sh [options] [-- player arguments]
+#
+#   --data DIR         the Data folder (default: the sample's,
+#                      build/release/Samples/SpaceShooter/Data)
+#   --frames N         frames to run (default 300); "quit" runs until the input
+#                      script quits, or for ever without one (Ctrl-C ends it)
+#   --fixed-step S     seconds per frame on a stepped clock, for runs that
+#                      repeat exactly (default: the system clock)
+#   --input FILE       an input script (keys, touches, scene loads, quit at
+#                      given frames; format in
+#                      Platform/HeadlessApplication/InputScript.h); with the
+#                      sample Data folder the default is the sample's own,
+#                      Samples/SpaceShooter/input.txt; "none" plays without
+#   --log-frames       one line per frame in the log
+#   --no-build         run what is built
+#
+# The exit status is the player's: 0 after a run, 1 when start-up failed.
+set -euo pipefail
+root="$(cd "$(dirname "$0")" && pwd)"
+cd "$root"
+
+build="build/release"
+data=""
+frames=300
+step=""
+input=""
+build_first=1
+extra=()
+
+usage() {
+  sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'
+  exit "${1:-0}"
+}
+
+while (( $# )); do
+  case "$1" in
+    --data) data="${2:?--data needs a folder}"; shift 2 ;;
+    --frames) frames="${2:?--frames needs a count}"; shift 2 ;;
+    --fixed-step) step="${2:?--fixed-step needs seconds}"; shift 2 ;;
+    --input) input="${2:?--input needs a file}"; shift 2 ;;
+    --log-frames) extra+=(-log-frames); shift ;;
+    --no-build) build_first=0; shift ;;
+    -h|--help) usage 0 ;;
+    --) shift; extra+=("$@"); break ;;
+    *) echo "play: unknown option '$1'" >&2; usage 2 ;;
+  esac
+done
+
+if [[ "$frames" != quit && ! "$frames" =~ ^[0-9]+$ ]]; then
+  echo "play: --frames needs a whole number of frames or 'quit', not '$frames'" >&2
+  exit 2
+fi
+
+if (( build_first )); then
+  if [[ ! -f "$build/build.ninja" ]]; then
+    # A fresh checkout: install what is missing and build everything once.
+    Tools/setup.sh release
+  else
+    targets=(dorod-player)
+    # The sample Data folder is built by the build itself where it is defined.
+    if grep -q '^build SampleData:' "$build/build.ninja" 2>/dev/null; then
+      targets+=(SampleData)
+    fi
+    cmake --build "$build" -j4 --target "${targets[@]}"
+  fi
+fi
+
+player="$build/dorod-player"
+if [[ ! -x "$player" ]]; then
+  echo "play: $player is not built" >&2
+  exit 2
+fi
+if [[ -z "$data" ]]; then
+  data="$build/Samples/SpaceShooter/Data"
+  [[ -z "$input" ]] && input="Samples/SpaceShooter/input.txt"
+fi
+[[ "$input" == none ]] && input=""
+if [[ ! -d "$data" ]]; then
+  echo "play: no Data folder at '$data' (give one with --data)" >&2
+  exit 2
+fi
+
+args=(-batchmode -data-folder "$data")
+[[ "$frames" != quit ]] && args+=(-frames "$frames")
+[[ -n "$step" ]] && args+=(-fixed-step "$step")
+[[ -n "$input" ]] && args+=(-input-script "$input")
+exec "$player" "${args[@]}" "${extra[@]}"
