@@ -53,11 +53,11 @@ DOROD_SCRIPTING_CLASS_TABLE(IMGUI, DOROD_IMGUI_SCRIPTING_CLASS_ROWS)
 
 #define DOROD_MODULE_ROW_ENTRY_DorodWebRequest(kind, member, assembly, namespaze, className, methodName) \
     ScriptingClassTableRow{kind, assembly, namespaze, className, methodName, offsetof(DorodWebRequestScriptingClasses, member)},
-DOROD_SCRIPTING_CLASS_TABLE(DorodWebRequest, DOROD_DOROD_WEB_REQUEST_SCRIPTING_CLASS_ROWS)
+DOROD_SCRIPTING_CLASS_TABLE(DorodWebRequest, DOROD_WEB_REQUEST_SCRIPTING_CLASS_ROWS)
 
 #define DOROD_MODULE_ROW_ENTRY_DorodConnect(kind, member, assembly, namespaze, className, methodName) \
     ScriptingClassTableRow{kind, assembly, namespaze, className, methodName, offsetof(DorodConnectScriptingClasses, member)},
-DOROD_SCRIPTING_CLASS_TABLE(DorodConnect, DOROD_DOROD_CONNECT_SCRIPTING_CLASS_ROWS)
+DOROD_SCRIPTING_CLASS_TABLE(DorodConnect, DOROD_CONNECT_SCRIPTING_CLASS_ROWS)
 
 #define DOROD_MODULE_ROW_ENTRY_Audio(kind, member, assembly, namespaze, className, methodName) \
     ScriptingClassTableRow{kind, assembly, namespaze, className, methodName, offsetof(AudioScriptingClasses, member)},

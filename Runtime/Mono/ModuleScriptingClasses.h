@@ -82,7 +82,7 @@
     ROW(kScriptingOptionalClassRow, stylePainter, "DorodEngine.IMGUIModule.dll", "DorodEngine", "StylePainter", nullptr)
 
 // 6 rows of "DorodEngine.DorodWebRequestModule.dll".
-#define DOROD_DOROD_WEB_REQUEST_SCRIPTING_CLASS_ROWS(ROW) \
+#define DOROD_WEB_REQUEST_SCRIPTING_CLASS_ROWS(ROW) \
     ROW(kScriptingOptionalMethodRow, downloadHandlerReceiveData, "DorodEngine.DorodWebRequestModule.dll", "DorodEngine.Networking", "DownloadHandler", "ReceiveData") \
     ROW(kScriptingOptionalMethodRow, downloadHandlerGetProgress, "DorodEngine.DorodWebRequestModule.dll", "DorodEngine.Networking", "DownloadHandler", "GetProgress") \
     ROW(kScriptingOptionalMethodRow, downloadHandlerCompleteContent, "DorodEngine.DorodWebRequestModule.dll", "DorodEngine.Networking", "DownloadHandler", "CompleteContent") \
@@ -91,7 +91,7 @@
     ROW(kScriptingMethodRow, webRequestUtilsRedirectTo, "DorodEngine.DorodWebRequestModule.dll", "DorodEngineInternal", "WebRequestUtils", "RedirectTo")
 
 // 4 rows of "DorodEngine.DorodConnectModule.dll".
-#define DOROD_DOROD_CONNECT_SCRIPTING_CLASS_ROWS(ROW) \
+#define DOROD_CONNECT_SCRIPTING_CLASS_ROWS(ROW) \
     ROW(kScriptingClassRow, analyticsSessionInfo, "DorodEngine.DorodConnectModule.dll", "DorodEngine.Analytics", "AnalyticsSessionInfo", nullptr) \
     ROW(kScriptingMethodRow, analyticsSessionInfoCallSessionStateChanged, "DorodEngine.DorodConnectModule.dll", "DorodEngine.Analytics", "AnalyticsSessionInfo", "CallSessionStateChanged") \
     ROW(kScriptingClassRow, analyticsSessionState, "DorodEngine.DorodConnectModule.dll", "DorodEngine.Analytics", "AnalyticsSessionState", nullptr) \
@@ -146,6 +146,7 @@
     ROW(kScriptingMethodRow, physics2DGetRayIntersectionAll, "DorodEngine.Physics2DModule.dll", "DorodEngine", "Physics2D", "GetRayIntersectionAll") \
     ROW(kScriptingOptionalClassRow, raycastHit2D, "DorodEngine.Physics2DModule.dll", "DorodEngine", "RaycastHit2D", nullptr)
 
+// Used by 3D physics: collision objects and raycast results.
 struct PhysicsScriptingClasses
 {
     DOROD_PHYSICS_SCRIPTING_CLASS_ROWS(DOROD_SCRIPTING_CLASS_ROW_MEMBER)
@@ -153,6 +154,7 @@ struct PhysicsScriptingClasses
 PhysicsScriptingClasses& GetPhysicsScriptingClasses();
 const ScriptingClassTableRow* GetPhysicsScriptingClassRows(size_t* rowCount);
 
+// Used by animation events, the animator, state-machine behaviours, animation playables.
 struct AnimationScriptingClasses
 {
     DOROD_ANIMATION_SCRIPTING_CLASS_ROWS(DOROD_SCRIPTING_CLASS_ROW_MEMBER)
@@ -160,6 +162,7 @@ struct AnimationScriptingClasses
 AnimationScriptingClasses& GetAnimationScriptingClasses();
 const ScriptingClassTableRow* GetAnimationScriptingClassRows(size_t* rowCount);
 
+// Used by fonts and the text generator.
 struct TextRenderingScriptingClasses
 {
     DOROD_TEXT_RENDERING_SCRIPTING_CLASS_ROWS(DOROD_SCRIPTING_CLASS_ROW_MEMBER)
@@ -167,6 +170,7 @@ struct TextRenderingScriptingClasses
 TextRenderingScriptingClasses& GetTextRenderingScriptingClasses();
 const ScriptingClassTableRow* GetTextRenderingScriptingClassRows(size_t* rowCount);
 
+// Used by canvases.
 struct UIScriptingClasses
 {
     DOROD_UI_SCRIPTING_CLASS_ROWS(DOROD_SCRIPTING_CLASS_ROW_MEMBER)
@@ -174,6 +178,7 @@ struct UIScriptingClasses
 UIScriptingClasses& GetUIScriptingClasses();
 const ScriptingClassTableRow* GetUIScriptingClassRows(size_t* rowCount);
 
+// Used by the immediate-mode GUI.
 struct IMGUIScriptingClasses
 {
     DOROD_IMGUI_SCRIPTING_CLASS_ROWS(DOROD_SCRIPTING_CLASS_ROW_MEMBER)
@@ -181,20 +186,23 @@ struct IMGUIScriptingClasses
 IMGUIScriptingClasses& GetIMGUIScriptingClasses();
 const ScriptingClassTableRow* GetIMGUIScriptingClassRows(size_t* rowCount);
 
+// Used by web requests.
 struct DorodWebRequestScriptingClasses
 {
-    DOROD_DOROD_WEB_REQUEST_SCRIPTING_CLASS_ROWS(DOROD_SCRIPTING_CLASS_ROW_MEMBER)
+    DOROD_WEB_REQUEST_SCRIPTING_CLASS_ROWS(DOROD_SCRIPTING_CLASS_ROW_MEMBER)
 };
 DorodWebRequestScriptingClasses& GetDorodWebRequestScriptingClasses();
 const ScriptingClassTableRow* GetDorodWebRequestScriptingClassRows(size_t* rowCount);
 
+// Used by analytics state changes and remote settings.
 struct DorodConnectScriptingClasses
 {
-    DOROD_DOROD_CONNECT_SCRIPTING_CLASS_ROWS(DOROD_SCRIPTING_CLASS_ROW_MEMBER)
+    DOROD_CONNECT_SCRIPTING_CLASS_ROWS(DOROD_SCRIPTING_CLASS_ROW_MEMBER)
 };
 DorodConnectScriptingClasses& GetDorodConnectScriptingClasses();
 const ScriptingClassTableRow* GetDorodConnectScriptingClassRows(size_t* rowCount);
 
+// Used by audio.
 struct AudioScriptingClasses
 {
     DOROD_AUDIO_SCRIPTING_CLASS_ROWS(DOROD_SCRIPTING_CLASS_ROW_MEMBER)
@@ -202,6 +210,7 @@ struct AudioScriptingClasses
 AudioScriptingClasses& GetAudioScriptingClasses();
 const ScriptingClassTableRow* GetAudioScriptingClassRows(size_t* rowCount);
 
+// Used by the game-centre platform.
 struct GameCenterScriptingClasses
 {
     DOROD_GAME_CENTER_SCRIPTING_CLASS_ROWS(DOROD_SCRIPTING_CLASS_ROW_MEMBER)
@@ -209,6 +218,7 @@ struct GameCenterScriptingClasses
 GameCenterScriptingClasses& GetGameCenterScriptingClasses();
 const ScriptingClassTableRow* GetGameCenterScriptingClassRows(size_t* rowCount);
 
+// Used by 2D physics.
 struct Physics2DScriptingClasses
 {
     DOROD_PHYSICS2D_SCRIPTING_CLASS_ROWS(DOROD_SCRIPTING_CLASS_ROW_MEMBER)

@@ -33,7 +33,6 @@ const char kCorlibAssembly[] = "mscorlib.dll";
 const int32_t kLastForwardedAssembly = 43;
 
 ScriptingInternalCallRegistration s_InternalCallRegistration = nullptr;
-ScriptingRuntimeSettings* s_RuntimeSettings = nullptr;
 
 // The manager whose assemblies the lookups by name go through.
 const MonoManager* s_LoadedManager = nullptr;
@@ -46,17 +45,19 @@ struct CompiledAssembly
     ScriptingAssemblyPtr image;
 };
 
+// Kept for the process, like the runtime's own metadata.
 std::vector<CompiledAssembly>& CompiledAssemblies()
 {
-    static std::vector<CompiledAssembly> s_Assemblies;
-    return s_Assemblies;
+    static std::vector<CompiledAssembly>* s_Assemblies = new std::vector<CompiledAssembly>();
+    return *s_Assemblies;
 }
 
+// Kept for the process (operator new: label NewDelete); never destroyed, so
+// that nothing is freed after the memory manager has gone at exit.
 ScriptingRuntimeSettings& RuntimeSettings()
 {
-    if (s_RuntimeSettings == nullptr)
-        s_RuntimeSettings = new ScriptingRuntimeSettings();
-    return *s_RuntimeSettings;
+    static ScriptingRuntimeSettings* s_Settings = new ScriptingRuntimeSettings();
+    return *s_Settings;
 }
 
 void LogError(const core::string& message)
@@ -270,7 +271,6 @@ void MonoManager::AwakeAfterLoad(int awakeMode)
 
     SetScriptingStackTraceCallback(&ExtractScriptingStacktraceForLog);
     GetCoreScriptingClasses().applicationCallLowMemory = &CallManagedLowMemory;
-    m_Awake = true;
 
     GetManagedDomainLoadedCallbacks().Invoke();
 }

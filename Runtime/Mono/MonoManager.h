@@ -201,7 +201,6 @@ private:
         size_t operator()(const std::string& name) const;
     };
     std::unordered_map<std::string, int32_t, NameHash> m_AssemblyIndex;
-    bool m_Awake = false;
 };
 
 // The manager (game manager 5), or null before the global game managers are

@@ -713,6 +713,95 @@ TEST_F(MonoManagerTest, ANewManagerRebuildsTheTablesAtTheSameAddress)
     Unload(lean);
 }
 
+// Every row that is missing logs its message once when it is not optional,
+// and nothing when it is.
+void ExpectMissingRowsLogged(const LogCapture& log, const ScriptingClassTableRow* rows, size_t count,
+                             const char* table)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        const ScriptingClassTableRow& row = rows[i];
+        const bool isClass = row.methodName == nullptr;
+        std::string message = isClass ? std::string("Unable to find type [")
+                                      : std::string("Unable to find method ") + row.methodName + " in [";
+        message += std::string(row.assembly) + "]" + row.namespaze + "." + row.className;
+        const bool optional = row.kind == kScriptingOptionalClassRow || row.kind == kScriptingOptionalMethodRow;
+        EXPECT_EQ(log.Count(LogType_Error, message), optional ? 0u : 1u) << table << " row " << i << ": " << message;
+    }
+}
+
+TEST_F(MonoManagerTest, EveryMissingRowIsLoggedByItsKind)
+{
+    UnregisterCompiledScriptingAssembly("DorodEngine.CoreModule.dll");
+    RegisterCompiledScriptingAssembly("DorodEngine.CoreModule.dll", &RegisterLeanCoreAssembly);
+    LogCapture log;
+    MonoManager* manager = LoadManager({"DorodEngine.dll", "DorodEngine.CoreModule.dll"});
+    UnregisterCompiledScriptingAssembly("DorodEngine.CoreModule.dll");
+    RegisterCompiledScriptingAssembly("DorodEngine.CoreModule.dll", &RegisterCoreAssembly);
+    ASSERT_NE(manager, nullptr);
+
+    // The lean core module has Object and nothing else.
+    size_t count = 0;
+    const ScriptingClassTableRow* rows = GetCoreScriptingClassRows(&count);
+    ASSERT_EQ(count, 161u);
+    // 76 of the rows are optional and 46 are methods; one (Tile) is in the
+    // tile-map module.
+    size_t optionalRows = 0, methodRows = 0, tileMapRows = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        optionalRows += rows[i].kind == kScriptingOptionalClassRow || rows[i].kind == kScriptingOptionalMethodRow;
+        methodRows += rows[i].methodName != nullptr;
+        tileMapRows += std::string(rows[i].assembly) == "DorodEngine.TilemapModule.dll";
+    }
+    EXPECT_EQ(optionalRows, 76u);
+    EXPECT_EQ(methodRows, 46u);
+    EXPECT_EQ(tileMapRows, 1u);
+    EXPECT_EQ(GetCoreScriptingClasses().object, LeanObject_o::vo_Class());
+    std::vector<ScriptingClassTableRow> missing;
+    for (size_t i = 0; i < count; ++i)
+        if (!(rows[i].methodName == nullptr && std::string(rows[i].className) == "Object"))
+            missing.push_back(rows[i]);
+    ExpectMissingRowsLogged(log, missing.data(), missing.size(), "core");
+
+    // No module assembly is open: every row of every module table is missing.
+    struct ModuleTable
+    {
+        const char* name;
+        void* (*get)();
+        const ScriptingClassTableRow* (*rows)(size_t*);
+        size_t expectedRows;
+    };
+    const ModuleTable tables[] = {
+        {"Physics", [] { return static_cast<void*>(&GetPhysicsScriptingClasses()); }, &GetPhysicsScriptingClassRows, 11},
+        {"Animation", [] { return static_cast<void*>(&GetAnimationScriptingClasses()); }, &GetAnimationScriptingClassRows, 17},
+        {"TextRendering", [] { return static_cast<void*>(&GetTextRenderingScriptingClasses()); },
+         &GetTextRenderingScriptingClassRows, 6},
+        {"UI", [] { return static_cast<void*>(&GetUIScriptingClasses()); }, &GetUIScriptingClassRows, 1},
+        {"IMGUI", [] { return static_cast<void*>(&GetIMGUIScriptingClasses()); }, &GetIMGUIScriptingClassRows, 13},
+        {"DorodWebRequest", [] { return static_cast<void*>(&GetDorodWebRequestScriptingClasses()); },
+         &GetDorodWebRequestScriptingClassRows, 6},
+        {"DorodConnect", [] { return static_cast<void*>(&GetDorodConnectScriptingClasses()); },
+         &GetDorodConnectScriptingClassRows, 4},
+        {"Audio", [] { return static_cast<void*>(&GetAudioScriptingClasses()); }, &GetAudioScriptingClassRows, 9},
+        {"GameCenter", [] { return static_cast<void*>(&GetGameCenterScriptingClasses()); },
+         &GetGameCenterScriptingClassRows, 26},
+        {"Physics2D", [] { return static_cast<void*>(&GetPhysics2DScriptingClasses()); }, &GetPhysics2DScriptingClassRows, 5},
+    };
+    for (const ModuleTable& table : tables)
+    {
+        log.Clear();
+        void* record = table.get();
+        size_t rowCount = 0;
+        const ScriptingClassTableRow* moduleRows = table.rows(&rowCount);
+        EXPECT_EQ(rowCount, table.expectedRows) << table.name;
+        ExpectMissingRowsLogged(log, moduleRows, rowCount, table.name);
+        for (size_t i = 0; i < rowCount; ++i)
+            EXPECT_EQ(*reinterpret_cast<void**>(static_cast<char*>(record) + moduleRows[i].offset), nullptr);
+        EXPECT_EQ(table.get(), record);
+    }
+    Unload(manager);
+}
+
 TEST_F(MonoManagerTest, ModuleTablesResolveTheirRowsAndTypedCallersReportExceptions)
 {
     MonoManager* manager = LoadManager({"DorodEngine.dll", "DorodEngine.CoreModule.dll",
