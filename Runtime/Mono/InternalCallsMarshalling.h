@@ -10,9 +10,10 @@
 // bytes; engine objects as their wrappers.
 //
 // The checks raise managed exceptions: they leave the native at once by
-// unwinding (before the runtime is started a raise only logs its message, and
-// the checks then return null), so a native holds nothing across them that unwinding would not
+// unwinding, so a native holds nothing across them that unwinding would not
 // release (engine strings and scoped buffers are released on the way out).
+// Before the runtime is started a raise only logs its message, and the
+// checks then return null.
 // Natives run on the thread that calls them, which for engine objects is the
 // main thread.
 #pragma once

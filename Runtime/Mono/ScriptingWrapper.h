@@ -66,8 +66,10 @@ ScriptingObjectPtr ConnectScriptingWrapper(ScriptingObjectPtr managed, Object* o
 // A new object of klass without a constructor run, then connected. Null when
 // klass or object is null or allocation fails.
 ScriptingObjectPtr CreateScriptingWrapperForObject(ScriptingClassPtr klass, Object* object);
-// The same, then the class's default constructor runs on the wrapper in
-// effect; its exception goes into *exception (null when none).
+// The same, then the class's default constructor runs on the new object
+// (which is the wrapper in effect unless an earlier one was bound); its
+// exception goes into *exception (null when none). Answers the wrapper in
+// effect.
 ScriptingObjectPtr CreateScriptingWrapperWithConstructor(ScriptingClassPtr klass, Object* object,
                                                          ScriptingExceptionPtr* exception);
 
@@ -78,13 +80,14 @@ ScriptingObjectPtr CreateScriptingWrapperWithConstructor(ScriptingClassPtr klass
 // a null class or a failed allocation.
 ScriptingObjectPtr GetOrCreateManagedObjectInHandle(ScriptingGCHandle& handle, ScriptingClassPtr klass);
 
-// The engine class that stands behind a managed class (the classes Object,
-// MonoBehaviour and ScriptableObject of the core scripting-classes table): its
-// own name, or that of its nearest base, found in the type registry, accepted only when being
+// The engine class that stands behind a managed class: its own name, or that
+// of its nearest base, found in the type registry, accepted only when being
 // MonoBehaviour (or derived) agrees with the managed class being a script
 // class (derived from MonoBehaviour or ScriptableObject;
 // DorodEngine.ScriptableObject itself is looked up as "MonoBehaviour"). Null
 // for a class not derived from DorodEngine.Object or without an engine class.
+// Object, MonoBehaviour and ScriptableObject are those of the core
+// scripting-classes table. Main thread.
 const TypeRecord* FindNativeTypeForScriptingClass(ScriptingClassPtr klass);
 
 // The managed class that wraps objects of an engine class (that of its
