@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/BaseClasses/RuntimeSceneManager.h"
 #include "Runtime/BaseClasses/Scene.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
@@ -560,9 +561,14 @@ void GameObject::SetTag(uint16_t tag)
 
 uint64_t GameObject::GetCullSceneMask() const
 {
-    // Scenes and their culling masks come with the scene manager; until then
-    // every object is in every culling scene.
-    return ~uint64_t(0);
+    // The scene of the object's root, else the active scene; an object with
+    // neither is in every culling scene.
+    Scene* scene = nullptr;
+    if (Transform* transform = QueryComponent<Transform>())
+        scene = transform->GetRootScene();
+    if (scene == nullptr)
+        scene = GetActiveSceneIfAny();
+    return scene != nullptr ? scene->GetCullingMask() : ~uint64_t(0);
 }
 
 void GameObject::UpdateMessageMask()
@@ -783,7 +789,8 @@ void GameObject::MergeTransformInto(Transform* source, Transform* destination, b
         if (destination->GetParent() != nullptr)
             destination->SetParent(nullptr, keepLocal);
         Scene::RemoveRootTransform(destination);
-        Scene::AddRootTransform(scene, destination);
+        if (scene != nullptr)
+            scene->AddRootTransform(destination);
     }
     dynamic_array<Transform*> children(kMemTempAlloc);
     for (int i = 0; i < source->GetChildrenCount(); ++i)
@@ -832,7 +839,8 @@ void GameObject::ReplaceTransformComponent(Transform* transform)
     {
         Scene* scene = old->GetScene();
         Scene::RemoveRootTransform(old);
-        Scene::AddRootTransform(scene, transform);
+        if (scene != nullptr)
+            scene->AddRootTransform(transform);
     }
     transform->m_Children.swap(old->m_Children);
     for (Transform* child : transform->m_Children)

@@ -183,8 +183,8 @@ public:
     // Stores the tag and moves an active game object into the list its tag
     // belongs in.
     void SetTag(uint16_t tag);
-    // The culling mask of this object's scene; all bits while there are no
-    // scenes.
+    // The culling mask of the scene of this object's root, else of the
+    // active scene; all bits when there is neither. Main thread.
     uint64_t GetCullSceneMask() const;
     // The OR of every component's GetMessageMask.
     uint32_t GetMessageMask() const { return m_SupportedMessages; }

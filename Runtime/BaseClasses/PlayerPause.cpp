@@ -23,8 +23,7 @@ PlayerPause s_PlayerPause = kPlayerRunning;
 
 void StopLoading()
 {
-    if (PreloadManager* preloadManager = GetPreloadManagerPtr())
-        preloadManager->Stop();
+    ShutdownPreloadManager();
 }
 } // namespace
 

@@ -106,11 +106,27 @@ public:
     void OnQuit() override { Record("MasterServerInterface OnQuit"); }
 };
 
-class RecordingPreloadManager : public PreloadManager
+// A load that is queued and never taken up (no frame runs the loading step):
+// stopping the loader drops it, which runs its cleanup.
+class NeverTakenUpOperation : public PreloadManagerOperation
 {
 public:
-    void Stop() override { Record("preload stop"); }
+    explicit NeverTakenUpOperation(MemLabel label) : PreloadManagerOperation(label) {}
+    void Perform() override {}
 };
+
+void RecordPreloadStop(void*)
+{
+    Record("preload stop");
+}
+
+void QueueOperationDroppedAtStop()
+{
+    NeverTakenUpOperation* operation = NewSharedObject<NeverTakenUpOperation>(kMemSerialization);
+    operation->SetCompletionCallback(nullptr, &RecordPreloadStop, nullptr);
+    GetPreloadManager().AddToQueue(operation);
+    operation->ReleaseThreadSafe();
+}
 
 void RecordUnloadAllScenes()
 {
@@ -176,7 +192,7 @@ protected:
         GlobalCallbacks::Get().playerPause.Clear();
         GlobalCallbacks::Get().lowMemory.Clear();
         GetCoreScriptingClasses().applicationCallLowMemory = nullptr;
-        SetPreloadManager(nullptr);
+        DestroyPreloadManager();
         SetUnloadAllScenesFunction(nullptr);
         for (int index = 0; index < kManagerCount; ++index)
             GetGameManagerTable().m_Managers[index] = nullptr;
@@ -394,8 +410,7 @@ TEST_F(PlayerPauseTest, QuitRunsItsStepsInOrder)
     LoadAllManagers();
     SetGameManager(kNetworkManager, NewDerived<RecordingNetworkManager>());
     SetGameManager(kMasterServerInterface, NewDerived<RecordingMasterServerInterface>());
-    RecordingPreloadManager preload;
-    SetPreloadManager(&preload);
+    QueueOperationDroppedAtStop();
     SetUnloadAllScenesFunction(&RecordUnloadAllScenes);
     NewActiveReceiver("A");
     NewActiveReceiver("Inactive", false);
@@ -428,8 +443,7 @@ TEST_F(PlayerPauseTest, QuitAfterAFailedStartOnlyStopsTheLoadingThread)
     // up already.
     InputManager* input = LoadManager<InputManager>(kInputManager);
     SetGameManager(kNetworkManager, NewDerived<RecordingNetworkManager>());
-    RecordingPreloadManager preload;
-    SetPreloadManager(&preload);
+    QueueOperationDroppedAtStop();
     SetUnloadAllScenesFunction(&RecordUnloadAllScenes);
     NewActiveReceiver("A");
 
@@ -439,7 +453,7 @@ TEST_F(PlayerPauseTest, QuitAfterAFailedStartOnlyStopsTheLoadingThread)
     EXPECT_FALSE(input->GetExitRequested());
 
     // And with no loader at all there is nothing to do.
-    SetPreloadManager(nullptr);
+    DestroyPreloadManager();
     g_Events.clear();
     EXPECT_TRUE(PreparePlayerQuit());
     EXPECT_TRUE(g_Events.empty());

@@ -1,9 +1,59 @@
 #include "Runtime/BaseClasses/Scene.h"
 
-Scene::Scene()
-    : m_RootCount(0)
-    , m_CullingMask(~uint64_t(0))
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Camera/GlobalCallbacks.h"
+
+#include <cstring>
+#include <new>
+
+core::string SceneNameFromPath(const char* path, MemLabel label)
 {
+    if (path == nullptr)
+        return core::string(label);
+    const char* start = path;
+    for (const char* c = path; *c != '\0'; ++c)
+    {
+        if (*c == '/' || *c == '\\')
+            start = c + 1;
+    }
+    const char* end = start + strlen(start);
+    for (const char* c = end; c > start; --c)
+    {
+        if (c[-1] == '.')
+        {
+            end = c - 1;
+            break;
+        }
+    }
+    return core::string(start, static_cast<size_t>(end - start), label);
+}
+
+Scene* Scene::Create(MemLabel label, const char* path, const char* sharedAssetsPath, const GUID& guid,
+                     int32_t buildIndex)
+{
+    void* memory = MemoryAllocate(sizeof(Scene), alignof(Scene), label, kAllocateOptionNone, __FILE__, __LINE__);
+    if (memory == nullptr)
+        return nullptr;
+    return new (memory) Scene(label, path, sharedAssetsPath, guid, buildIndex);
+}
+
+Scene::Scene(MemLabel label, const char* path, const char* sharedAssetsPath, const GUID& guid, int32_t buildIndex)
+    : m_Label(label)
+    , m_ReferenceCount(1)
+    , m_Handle(Object::AllocateNextInstanceID())
+    , m_Path(path != nullptr ? path : "", label)
+    , m_Name(SceneNameFromPath(path, label))
+    , m_SharedAssetsPath(sharedAssetsPath != nullptr ? sharedAssetsPath : "", label)
+    , m_GUID(guid)
+    , m_BuildIndex(buildIndex)
+    , m_LoadingState(kNotLoaded)
+    , m_RootCount(0)
+    , m_CullingMask(kDefaultCullingMask)
+{
+    for (InstanceID& id : m_LevelGameManagers)
+        id = kInstanceIDNone;
     m_Roots.previous = &m_Roots;
     m_Roots.next = &m_Roots;
     m_Roots.owner = nullptr;
@@ -11,24 +61,41 @@ Scene::Scene()
 
 Scene::~Scene()
 {
-    while (m_Roots.next != &m_Roots)
-        RemoveRootTransform(m_Roots.next->owner);
+    DetachAllRootTransforms();
 }
 
-void Scene::AddRootTransform(Scene* scene, Transform* transform)
+void Scene::Retain()
 {
-    if (scene == nullptr || transform == nullptr)
+    m_ReferenceCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Scene::Release()
+{
+    if (m_ReferenceCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    const MemLabel label = m_Label;
+    this->~Scene();
+    MemoryFree(this, label);
+}
+
+// ---- roots ----
+
+void Scene::AddRootTransform(Transform* transform)
+{
+    if (transform == nullptr)
         return;
     TransformSceneRootLink& link = transform->sceneRootLink;
     if (link.next != nullptr)
         return;
     link.owner = transform;
-    link.previous = scene->m_Roots.previous;
-    link.next = &scene->m_Roots;
-    scene->m_Roots.previous->next = &link;
-    scene->m_Roots.previous = &link;
-    ++scene->m_RootCount;
-    transform->scene = scene;
+    link.previous = m_Roots.previous;
+    link.next = &m_Roots;
+    m_Roots.previous->next = &link;
+    m_Roots.previous = &link;
+    ++m_RootCount;
+    transform->scene = this;
+    if (GameObject* gameObject = transform->GetGameObjectPtr())
+        GlobalCallbacks::Get().rootAddedToScene.Invoke(gameObject);
 }
 
 void Scene::RemoveRootTransform(Transform* transform)
@@ -47,6 +114,30 @@ void Scene::RemoveRootTransform(Transform* transform)
             --transform->scene->m_RootCount;
     }
     transform->scene = nullptr;
+}
+
+void Scene::DetachAllRootTransforms()
+{
+    while (m_Roots.next != &m_Roots)
+        RemoveRootTransform(m_Roots.next->owner);
+}
+
+void Scene::TakeRootTransformsOf(Scene* source)
+{
+    if (source == nullptr || source == this || source->m_Roots.next == &source->m_Roots)
+        return;
+    for (TransformSceneRootLink* link = source->m_Roots.next; link != &source->m_Roots; link = link->next)
+        link->owner->scene = this;
+    TransformSceneRootLink* first = source->m_Roots.next;
+    TransformSceneRootLink* last = source->m_Roots.previous;
+    first->previous = m_Roots.previous;
+    m_Roots.previous->next = first;
+    last->next = &m_Roots;
+    m_Roots.previous = last;
+    m_RootCount += source->m_RootCount;
+    source->m_Roots.next = &source->m_Roots;
+    source->m_Roots.previous = &source->m_Roots;
+    source->m_RootCount = 0;
 }
 
 Transform* Scene::GetRootAt(size_t index) const

@@ -1,9 +1,8 @@
-// The unloading of every loaded scene when the application quits. The scene
-// loading code installs the operation that walks the runtime scene manager's
-// list (making another scene active, destroying each scene's roots and
-// per-scene managers, announcing the unload, releasing the scene, and
-// emptying the list); until it does, no scene can be loaded and there is
-// nothing to unload.
+// The unloading of every loaded scene when the application quits. The
+// runtime scene manager installs the operation that walks its list (making
+// another scene active, destroying each scene's roots and per-scene managers,
+// announcing the unload, releasing the scene, and emptying the list) when it
+// is created; until then there is nothing to unload.
 #pragma once
 
 typedef void (*UnloadAllScenesFunction)();

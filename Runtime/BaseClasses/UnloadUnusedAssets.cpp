@@ -253,7 +253,7 @@ void MarkReferencedInstanceID(InstanceID id, GenericSlowGarbageCollector& collec
 
 void InvokeCollectorRootCallbacks(GenericSlowGarbageCollector& collector)
 {
-    GlobalCallbacks::Get().garbageCollectorRootCallbacks.Invoke(collector);
+    GlobalCallbacks::Get().collectUnloadRoots.Invoke(collector);
 }
 
 void UnloadUnusedAssets(bool includeManagedReferences)

@@ -257,7 +257,7 @@ TEST_F(UnloadUnusedAssetsTest, KeepsRootsAndSceneObjects)
     Marks marks{byUserData->GetInstanceID()};
     Marks otherMarks{kInstanceIDNone};
     s_PlainRootID = byPlainCallback->GetInstanceID();
-    GarbageCollectorRootCallbackArray& roots = GlobalCallbacks::Get().garbageCollectorRootCallbacks;
+    GarbageCollectorRootCallbackArray& roots = GlobalCallbacks::Get().collectUnloadRoots;
     ASSERT_TRUE(roots.Register(nullptr, &MarkFromUserData, &marks));
     ASSERT_TRUE(roots.Register(&MarkPlainRoot));
 
@@ -311,7 +311,7 @@ TEST_F(UnloadUnusedAssetsTest, PersistentPrefabKeepsItsComponentsOnlyWhenReached
     prefab->SetPersistentFlag(true);
     prefabTransform->SetPersistentFlag(true);
     Marks marks{prefab->GetInstanceID()};
-    GarbageCollectorRootCallbackArray& roots = GlobalCallbacks::Get().garbageCollectorRootCallbacks;
+    GarbageCollectorRootCallbackArray& roots = GlobalCallbacks::Get().collectUnloadRoots;
     ASSERT_TRUE(roots.Register(nullptr, &MarkFromUserData, &marks));
 
     UnloadUnusedAssets(false);
@@ -384,7 +384,7 @@ TEST_F(UnloadUnusedAssetsTest, NestedCollectionIsRefused)
 {
     TestMaterial* unused = New<TestMaterial>();
     const InstanceID unusedID = unused->GetInstanceID();
-    GarbageCollectorRootCallbackArray& roots = GlobalCallbacks::Get().garbageCollectorRootCallbacks;
+    GarbageCollectorRootCallbackArray& roots = GlobalCallbacks::Get().collectUnloadRoots;
     ASSERT_TRUE(roots.Register(&CollectFromRootCallback));
     LogCapture log;
     UnloadUnusedAssets(false);

@@ -16,4 +16,22 @@ public:
     // shutdown on the main thread.
     static void InitializeClass();
     static void CleanupClass();
+
+    // The current quality level's asynchronous-upload settings: the time
+    // slice per frame in milliseconds and the ring buffer in megabytes. Until
+    // the levels are read with the manager these are the default level's
+    // values, 2 and 4.
+    int GetCurrentAsyncUploadTimeSlice() const { return m_AsyncUploadTimeSlice; }
+    int GetCurrentAsyncUploadBufferSize() const { return m_AsyncUploadBufferSize; }
+
+private:
+    int m_AsyncUploadTimeSlice = 2;
+    int m_AsyncUploadBufferSize = 4;
 };
+
+// The quality settings of the game-manager table (entry 11), or null before
+// the global game managers are loaded. Main thread.
+inline QualitySettings* GetQualitySettingsPtr()
+{
+    return static_cast<QualitySettings*>(GetGameManager(kQualitySettingsManager));
+}

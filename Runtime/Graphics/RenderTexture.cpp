@@ -11,6 +11,14 @@ RenderTexture::RenderTexture(MemLabel label, ObjectCreationMode mode)
 {
 }
 
+void RenderTexture::SetActive(RenderTexture* texture, int mipLevel, int face, uint32_t flags)
+{
+    (void)texture;
+    (void)mipLevel;
+    (void)face;
+    (void)flags;
+}
+
 void RegisterClass_RenderTexture()
 {
     TypeRegistrationDesc desc = MakeTypeRegistration<RenderTexture>(84, "RenderTexture", "");

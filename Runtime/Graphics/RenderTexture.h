@@ -11,4 +11,9 @@ public:
     // Constructed by the class factory (or a subclass) under label; not
     // registered. Main thread, or the loading thread for mode 1.
     RenderTexture(MemLabel label, ObjectCreationMode mode);
+
+    // Makes texture (null: the back buffer) the active render target at the
+    // given mip level and cube face (-1: none). Render targets are not
+    // created yet, so nothing changes. Main thread.
+    static void SetActive(RenderTexture* texture, int mipLevel, int face, uint32_t flags);
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/SafeBinaryReader.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TransferBase.h"
@@ -16,47 +17,6 @@
 
 class Sprite;
 class Texture2D;
-
-// The stored forms of the small math values these settings hold.
-template<>
-struct SerializeTraits<Vector2f>
-{
-    static const char* GetTypeString() { return "Vector2f"; }
-    template<class TransferFunction>
-    static void Transfer(Vector2f& data, TransferFunction& transfer)
-    {
-        transfer.Transfer(data.x, "x");
-        transfer.Transfer(data.y, "y");
-    }
-};
-
-template<>
-struct SerializeTraits<ColorRGBAf>
-{
-    static const char* GetTypeString() { return "ColorRGBA"; }
-    template<class TransferFunction>
-    static void Transfer(ColorRGBAf& data, TransferFunction& transfer)
-    {
-        transfer.Transfer(data.r, "r");
-        transfer.Transfer(data.g, "g");
-        transfer.Transfer(data.b, "b");
-        transfer.Transfer(data.a, "a");
-    }
-};
-
-template<>
-struct SerializeTraits<Rectf>
-{
-    static const char* GetTypeString() { return "Rectf"; }
-    template<class TransferFunction>
-    static void Transfer(Rectf& data, TransferFunction& transfer)
-    {
-        transfer.Transfer(data.x, "x");
-        transfer.Transfer(data.y, "y");
-        transfer.Transfer(data.width, "width");
-        transfer.Transfer(data.height, "height");
-    }
-};
 
 // One logo of the sequence: shown for its duration, but at least 2 seconds.
 struct SplashScreenLogo

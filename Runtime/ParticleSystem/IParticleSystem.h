@@ -11,4 +11,8 @@ public:
     virtual ~IParticleSystem() {}
     IParticleSystem(const IParticleSystem&) = delete;
     IParticleSystem& operator=(const IParticleSystem&) = delete;
+
+    // The module's work before the renderers are culled (the player loop's
+    // renderer preparation, once a frame).
+    virtual void PrepareForRendering() {}
 };

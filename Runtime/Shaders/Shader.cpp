@@ -10,6 +10,10 @@ Shader::Shader(MemLabel label, ObjectCreationMode mode)
 {
 }
 
+void Shader::FrameMaintenance()
+{
+}
+
 void RegisterClass_Shader()
 {
     TypeRegistrationDesc desc = MakeTypeRegistration<Shader>(48, "Shader", "");

@@ -11,4 +11,9 @@ public:
     // Constructed by the class factory (or a subclass) under label; not
     // registered. Main thread, or the loading thread for mode 1.
     Shader(MemLabel label, ObjectCreationMode mode);
+
+    // The per-frame maintenance of shaders changed since the last frame (the
+    // player loop, once a frame). No shader is rebuilt at run time yet, so
+    // there is nothing to do. Main thread.
+    static void FrameMaintenance();
 };

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Serialize/FieldRename.h"
+#include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/RectTransformPropertyBinding.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
@@ -19,20 +20,6 @@
 
 #include <cstring>
 #include <new>
-
-// A Vector2f field is a structure "Vector2f" of the floats "x" and "y".
-template<>
-struct SerializeTraits<Vector2f>
-{
-    static const char* GetTypeString() { return "Vector2f"; }
-
-    template<class TransferFunction>
-    static void Transfer(Vector2f& data, TransferFunction& transfer)
-    {
-        transfer.Transfer(data.x, "x");
-        transfer.Transfer(data.y, "y");
-    }
-};
 
 namespace UI
 {

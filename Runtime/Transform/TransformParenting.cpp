@@ -164,7 +164,7 @@ struct TransformParenting
         Scene* found = nullptr;
         if (oldParent != nullptr)
             found = oldParent->IsSceneRoot() ? oldParent->scene : oldParent->GetRoot()->scene;
-        return found != nullptr ? found : GetRuntimeSceneManager().GetActiveScene();
+        return found != nullptr ? found : GetActiveSceneIfAny();
     }
 
     // Steps 2 to 4 of SetParent; logs the activation refusal.
@@ -365,7 +365,10 @@ bool Transform::SetParent(Transform* newParent, uint32_t options)
     if (oldParent == nullptr && newParent != nullptr)
         Scene::RemoveRootTransform(this);
     else if (newParent == nullptr && m_Father == nullptr && !IsPersistent())
-        Scene::AddRootTransform(TransformParenting::SceneAfterLeaving(oldParent), this);
+    {
+        if (Scene* scene = TransformParenting::SceneAfterLeaving(oldParent))
+            scene->AddRootTransform(this);
+    }
     return true;
 }
 
@@ -452,8 +455,10 @@ void Transform::CleanupBeforeDestroy()
         if (!child->IsPersistent())
         {
             Scene* leftScene = GetRootScene();
-            Scene::AddRootTransform(leftScene != nullptr ? leftScene : GetRuntimeSceneManager().GetActiveScene(),
-                                    child);
+            if (leftScene == nullptr)
+                leftScene = GetActiveSceneIfAny();
+            if (leftScene != nullptr)
+                leftScene->AddRootTransform(child);
         }
     }
 

@@ -124,11 +124,14 @@ protected:
         }
         for (TransformHierarchyChangeSystemHandle& h : m_Structure)
             GetTransformHierarchyChangeDispatch().UnregisterSystem(h);
+        // Unloaded and out of the list, the scenes are released with their
+        // managers; no scene is active afterwards, as the suite found it.
         for (Scene* scene : m_Scenes)
         {
+            GetRuntimeSceneManager().UnloadScene(scene);
             GetRuntimeSceneManager().RemoveScene(scene);
-            delete scene;
         }
+        m_Scenes.clear();
     }
 
     template<class T>
@@ -181,11 +184,12 @@ protected:
         return t;
     }
 
+    // A loaded scene of the scene manager's list; the latest one is active.
     Scene* NewScene()
     {
-        Scene* scene = new Scene();
+        Scene* scene = GetRuntimeSceneManager().CreateEmptyScene();
         m_Scenes.push_back(scene);
-        GetRuntimeSceneManager().AddScene(scene);
+        GetRuntimeSceneManager().SetActiveScene(scene);
         return scene;
     }
 
@@ -652,9 +656,9 @@ TEST_F(TransformParentingTest, SceneRootLists)
     Scene* first = NewScene();
     Scene* active = NewScene();
     Transform* r = Node("r", nullptr);
-    // An awakened root joins the last scene; this one is moved to the first.
+    // An awakened root joins the active scene; this one is moved to the first.
     Scene::RemoveRootTransform(r);
-    Scene::AddRootTransform(first, r);
+    first->AddRootTransform(r);
     Transform* c = Node("c", r);
     EXPECT_EQ(c->GetRootScene(), first);
     EXPECT_TRUE(c->SetParent(nullptr));
@@ -754,7 +758,7 @@ TEST_F(TransformParentingTest, ReplacingTheTransformComponent)
     Scene* scene = NewScene();
     Transform* p = Node("p", nullptr);
     Scene::RemoveRootTransform(p);
-    Scene::AddRootTransform(scene, p);
+    scene->AddRootTransform(p);
     Transform* t = Node("t", p);
     Transform* c = Node("c", t);
     t->SetLocalPositionNotify(Vector3f(4, 5, 6));

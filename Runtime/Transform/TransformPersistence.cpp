@@ -407,16 +407,12 @@ void Transform::AwakeAfterLoad(int awakeMode)
         DeliverAndQueue(kLoadedChange | kPositionChanged | kRotationChanged | kScaleChanged);
     }
 
-    // A loaded root joins the scene being loaded into: the newest scene, or
-    // the active one when none is listed. Persistent objects belong to no
-    // scene.
-    if (sceneRootLink.next == nullptr)
+    // An awoken root joins the scene being integrated, else the active one.
+    // Persistent objects belong to no scene.
+    if (sceneRootLink.next == nullptr && m_Father == nullptr && !IsPersistent())
     {
-        RuntimeSceneManager& scenes = GetRuntimeSceneManager();
-        const size_t sceneCount = scenes.GetSceneCount();
-        Scene* target = sceneCount > 0 ? scenes.GetSceneAt(sceneCount - 1) : scenes.GetActiveScene();
-        if (m_Father == nullptr && target != nullptr && !IsPersistent())
-            Scene::AddRootTransform(target, this);
+        if (Scene* target = GetSceneForAwokenRoot())
+            target->AddRootTransform(this);
     }
 }
 

@@ -79,16 +79,6 @@ core::string FormatNumber(const char* format, ...)
     return core::string(buffer, static_cast<size_t>(length), kMemString);
 }
 
-inline int HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 }
 
 core::string VFormat(const char* format, va_list args)
@@ -231,6 +221,17 @@ core::string BytesToHexString(const void* data, size_t length)
     result.resize(length * 2);
     BytesToHexString(data, length, result.begin());
     return result;
+}
+
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
 }
 
 bool HexStringToBytes(const char* text, size_t byteCount, void* out)

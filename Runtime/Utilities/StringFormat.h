@@ -74,6 +74,10 @@ core::string BytesToHexString(const void* data, size_t length);
 // text or output is false. Characters after those read are ignored. Any thread.
 bool HexStringToBytes(const char* text, size_t byteCount, void* out);
 
+// The value of one hexadecimal digit ('0'-'9', 'A'-'F', 'a'-'f'), -1 for any
+// other character.
+int HexDigitValue(char c);
+
 // a followed by b, storage reserved once (null counts as empty). Label 68.
 core::string ConcatCStrings(const char* a, const char* b);
 // text appended to string, storage reserved once (null appends nothing).

@@ -1,5 +1,7 @@
 #include "Runtime/Utilities/Math/ColorUtility.h"
 
+#include "Runtime/Utilities/StringFormat.h"
+
 #include <cmath>
 
 namespace
@@ -42,16 +44,6 @@ bool EqualsIgnoringCase(const core::string& text, const char* lower)
     return true;
 }
 
-int HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 float Clamp01Channel(float value)
 {

@@ -1,0 +1,34 @@
+// The shell's services that the player loop calls each frame: the display
+// list, the platform events, the messages queued by DorodSendMessage, the
+// platform request list and the frame-rate notice. The shell that runs the
+// player installs its hooks at start-up; until then each service answers as a
+// shell without them: one display, no events, no messages, no requests.
+#pragma once
+
+struct DorodPlayerLoopHooks
+{
+    // The number of displays (null: one).
+    int (*displayCount)() = nullptr;
+    // Delivers display-list changes, completed asynchronous operations and
+    // queued pause and resume notices.
+    void (*deliverPlatformEvents)() = nullptr;
+    // Delivers the messages queued by DorodSendMessage.
+    void (*processSendMessages)() = nullptr;
+    // Under the platform glue's mutex, drops the list's reference to every
+    // completed platform request.
+    void (*releaseCompletedPlatformRequests)() = nullptr;
+    // The target frame rate changed: re-time the display link.
+    void (*framerateChange)(int targetFrameRate) = nullptr;
+};
+
+// Copies hooks (null: none). Main thread, at start-up and shutdown.
+void SetDorodPlayerLoopHooks(const DorodPlayerLoopHooks* hooks);
+
+// The services, each through its hook when one is installed. Main thread.
+int DorodDisplayManagerDisplayCount();
+// True for display 0 only.
+bool DorodIsDisplayActive(int displayIndex);
+void DorodDeliverPlatformEvents();
+void DorodProcessSendMessages();
+void DorodReleaseCompletedPlatformRequests();
+void DorodFramerateChange(int targetFrameRate);

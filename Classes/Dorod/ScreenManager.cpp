@@ -1,0 +1,55 @@
+#include "Classes/Dorod/ScreenManager.h"
+
+namespace
+{
+ScreenManager* g_ScreenManager = nullptr;
+} // namespace
+
+ScreenManager::ScreenManager(int width, int height)
+    : m_Width(width)
+    , m_Height(height)
+    , m_FullScreen(true)
+    , m_RefreshRate(60)
+    , m_MouseInside(false)
+    , m_ActiveDisplay(0)
+    , m_RequestedWidth(-1)
+    , m_RequestedHeight(-1)
+    , m_RequestedFullScreen(-1)
+    , m_RequestedRefreshRate(-1)
+{
+}
+
+void ScreenManager::RequestResolution(int width, int height, int fullScreen, int refreshRate)
+{
+    m_RequestedWidth = width;
+    m_RequestedHeight = height;
+    m_RequestedFullScreen = fullScreen;
+    m_RequestedRefreshRate = refreshRate;
+}
+
+bool ScreenManager::ApplyPendingResolution()
+{
+    if (m_RequestedWidth == -1 && m_RequestedHeight == -1 && m_RequestedFullScreen == -1 &&
+        m_RequestedRefreshRate == -1)
+        return false;
+    if (m_RequestedWidth > 0)
+        m_Width = m_RequestedWidth;
+    if (m_RequestedHeight > 0)
+        m_Height = m_RequestedHeight;
+    if (m_RequestedFullScreen != -1)
+        m_FullScreen = m_RequestedFullScreen != 0;
+    if (m_RequestedRefreshRate > 0)
+        m_RefreshRate = m_RequestedRefreshRate;
+    RequestResolution(-1, -1, -1, -1);
+    return true;
+}
+
+ScreenManager* GetScreenManagerPtr()
+{
+    return g_ScreenManager;
+}
+
+void SetScreenManager(ScreenManager* manager)
+{
+    g_ScreenManager = manager;
+}

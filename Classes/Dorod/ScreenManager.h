@@ -1,0 +1,53 @@
+// The screen as the engine reaches it: its size, the mouse-inside notice,
+// the display selection and a pending resolution request. The shell creates
+// its screen manager at start-up and installs it into the slot; until then
+// the slot is empty and the loop skips the screen steps.
+#pragma once
+
+class ScreenManager
+{
+public:
+    // A screen of width by height pixels.
+    ScreenManager(int width, int height);
+    virtual ~ScreenManager() {}
+    ScreenManager(const ScreenManager&) = delete;
+    ScreenManager& operator=(const ScreenManager&) = delete;
+
+    int GetWidth() const { return m_Width; }
+    int GetHeight() const { return m_Height; }
+    bool IsFullScreen() const { return m_FullScreen; }
+    int GetRefreshRate() const { return m_RefreshRate; }
+
+    // Whether the mouse lies inside the screen, once a frame.
+    virtual void SetMouseInside(bool inside) { m_MouseInside = inside; }
+    bool IsMouseInside() const { return m_MouseInside; }
+
+    // Selects the display that the following rendering targets.
+    virtual void SetActiveDisplay(int displayIndex) { m_ActiveDisplay = displayIndex; }
+    int GetActiveDisplay() const { return m_ActiveDisplay; }
+
+    // Asks for a resolution; each value -1 keeps the current one. Applied by
+    // the next ApplyPendingResolution.
+    void RequestResolution(int width, int height, int fullScreen, int refreshRate);
+    // Applies the pending request and answers whether there was one (all
+    // four values -1: none, nothing changes). A width or height below 1 is
+    // not applied. Main thread, once a frame.
+    virtual bool ApplyPendingResolution();
+
+private:
+    int m_Width;
+    int m_Height;
+    bool m_FullScreen;
+    int m_RefreshRate;
+    bool m_MouseInside;
+    int m_ActiveDisplay;
+    int m_RequestedWidth;
+    int m_RequestedHeight;
+    int m_RequestedFullScreen;
+    int m_RequestedRefreshRate;
+};
+
+// The installed screen manager, or null. The slot does not own it. Main
+// thread.
+ScreenManager* GetScreenManagerPtr();
+void SetScreenManager(ScreenManager* manager);

@@ -1,0 +1,333 @@
+#include "Runtime/Serialize/JSONObjectReader.h"
+
+#include "Runtime/Serialize/FieldRename.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+// A JSON number that is not an integer of the destination's signedness:
+// through its double value, truncated toward zero to an unsigned 32-bit
+// integer (negative values give 0, values of 2^32 and more all ones).
+uint32_t TruncateToUnsigned32(double value)
+{
+    if (!(value > 0.0))
+        return 0;
+    if (value >= 4294967296.0)
+        return 0xffffffffu;
+    return static_cast<uint32_t>(value);
+}
+
+// The leading decimal integer of a text (an optional sign, then digits),
+// kept to its low 64 bits; 0 when the text does not start with one.
+uint64_t LeadingInteger(const char* text, size_t length)
+{
+    size_t i = 0;
+    bool negative = false;
+    if (i < length && (text[i] == '-' || text[i] == '+'))
+    {
+        negative = text[i] == '-';
+        ++i;
+    }
+    uint64_t value = 0;
+    for (; i < length && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = value * 10 + static_cast<uint64_t>(text[i] - '0');
+    return negative ? 0 - value : value;
+}
+
+// The decimal text of a float: an optional sign, digits, optionally a point
+// and digits; no exponent, and reading stops at the first other character.
+float LeadingDecimal(const char* text, size_t length)
+{
+    size_t i = 0;
+    bool negative = false;
+    if (i < length && (text[i] == '-' || text[i] == '+'))
+    {
+        negative = text[i] == '-';
+        ++i;
+    }
+    double value = 0.0;
+    for (; i < length && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = value * 10.0 + (text[i] - '0');
+    if (i < length && text[i] == '.')
+    {
+        double scale = 0.1;
+        for (++i; i < length && text[i] >= '0' && text[i] <= '9'; ++i, scale *= 0.1)
+            value += (text[i] - '0') * scale;
+    }
+    return static_cast<float>(negative ? -value : value);
+}
+
+constexpr unsigned kInSituParseFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNanAndInfFlag;
+constexpr unsigned kCopyParseFlags = rapidjson::kParseNanAndInfFlag;
+} // namespace
+
+JSONObjectReader::JSONObjectReader(const char* text, size_t length, uint32_t flags, bool inSitu)
+    : TransferBase(flags),
+      m_CurrentTypeName(nullptr),
+      m_DidReadLastProperty(false),
+      m_CurrentNode(nullptr),
+      m_Versions(kMemTempAlloc),
+      m_ArrayPosition(0),
+      m_TextCopy(nullptr),
+      m_Document(nullptr, 1024),
+      m_ParseErrorCode(0),
+      m_ParseErrorOffset(0)
+{
+    m_Versions.reserve(64);
+    m_Versions.push_back({-1, 0});
+
+    // Both parses work on a zero-terminated private copy: in situ the
+    // decoded strings are written back into it, and the copying parse needs
+    // the terminator as its end.
+    m_TextCopy = static_cast<char*>(MemoryAllocate(length + 1, 16, kMemTempAlloc, 0, __FILE__, __LINE__));
+    if (m_TextCopy == nullptr)
+    {
+        m_ParseErrorCode = rapidjson::kParseErrorTermination;
+        return;
+    }
+    if (length != 0)
+        std::memcpy(m_TextCopy, text, length);
+    m_TextCopy[length] = '\0';
+
+    if (inSitu)
+        m_Document.ParseInsitu<kInSituParseFlags>(m_TextCopy);
+    else
+        m_Document.Parse<kCopyParseFlags>(m_TextCopy, length);
+    if (m_Document.HasParseError())
+    {
+        m_ParseErrorCode = m_Document.GetParseError();
+        m_ParseErrorOffset = m_Document.GetErrorOffset();
+        return;
+    }
+    m_CurrentNode = &m_Document;
+}
+
+JSONObjectReader::~JSONObjectReader()
+{
+    // In situ the document's strings point into the copy; the document
+    // frees its pool without reading them.
+    MemoryFree(m_TextCopy, kMemTempAlloc);
+}
+
+JSONObjectReader* JSONObjectReader::Create(const char* text, size_t length, core::string& error, uint32_t flags)
+{
+    void* memory = MemoryAllocate(sizeof(JSONObjectReader), alignof(JSONObjectReader) < 16 ? 16 : alignof(JSONObjectReader),
+                                  kMemTempAlloc, 0, __FILE__, __LINE__);
+    if (memory == nullptr)
+    {
+        error.assign("JSON parse error: Unknown error.");
+        return nullptr;
+    }
+    JSONObjectReader* reader = new (memory) JSONObjectReader(text, length, flags | kIgnoreOwnerReferences, true);
+    if (reader->m_ParseErrorCode != 0)
+    {
+        int code = reader->m_ParseErrorCode;
+        const char* message = code <= rapidjson::kParseErrorUnspecificSyntaxError
+                                  ? rapidjson::GetParseError_En(static_cast<rapidjson::ParseErrorCode>(code))
+                                  : "Unknown error.";
+        Destroy(reader);
+        char text2[256];
+        std::snprintf(text2, sizeof(text2), "JSON parse error: %s", message);
+        error.assign(text2);
+        return nullptr;
+    }
+    if (!reader->m_Document.IsObject())
+    {
+        Destroy(reader);
+        error.assign("JSON must represent an object type.");
+        return nullptr;
+    }
+    return reader;
+}
+
+void JSONObjectReader::Destroy(JSONObjectReader* reader)
+{
+    if (reader == nullptr)
+        return;
+    reader->~JSONObjectReader();
+    MemoryFree(reader, kMemTempAlloc);
+}
+
+const JSONValue* JSONObjectReader::FindMemberInNode(const JSONValue* node, const char* name)
+{
+    if (node == nullptr)
+        return nullptr;
+    if (node->IsObject())
+    {
+        if (name == nullptr)
+            return nullptr;
+        size_t length = std::strlen(name);
+        for (JSONValue::ConstMemberIterator it = node->MemberBegin(); it != node->MemberEnd(); ++it)
+        {
+            if (it->name.GetStringLength() == length && std::memcmp(it->name.GetString(), name, length) == 0)
+                return &it->value;
+        }
+        return nullptr;
+    }
+    if (node->IsArray())
+    {
+        // Past the last element there is nothing: the position stays.
+        if (m_ArrayPosition >= node->Size())
+            return nullptr;
+        return &(*node)[m_ArrayPosition++];
+    }
+    return nullptr;
+}
+
+const JSONValue* JSONObjectReader::FindMember(const JSONValue* node, const char* name)
+{
+    const JSONValue* found = FindMemberInNode(node, name);
+    if (found != nullptr || m_CurrentTypeName == nullptr || name == nullptr)
+        return found;
+    size_t count = 0;
+    const char* const* formerNames = FindFieldRenames(m_CurrentTypeName, name, count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        found = FindMemberInNode(node, formerNames[i]);
+        if (found != nullptr)
+            return found;
+    }
+    return nullptr;
+}
+
+int JSONObjectReader::GetSerializedVersion()
+{
+    VersionEntry& top = m_Versions.back();
+    if (top.version != -1)
+        return top.version;
+    top.version = 1;
+    if (m_CurrentNode != nullptr && m_CurrentNode->IsObject())
+    {
+        JSONValue::ConstMemberIterator it = m_CurrentNode->FindMember("serializedVersion");
+        if (it != m_CurrentNode->MemberEnd())
+        {
+            const JSONValue& value = it->value;
+            if (value.IsInt())
+                top.version = value.GetInt();
+            else if (value.IsNumber())
+                top.version = static_cast<int32_t>(TruncateToUnsigned32(value.GetDouble()));
+            else if (value.IsString())
+                top.version = static_cast<int32_t>(LeadingInteger(value.GetString(), value.GetStringLength()));
+        }
+    }
+    return top.version;
+}
+
+void JSONObjectReader::LogUnexpectedNodeType()
+{
+    LogString("Unexpected node type.", __FILE__, __LINE__, kLogModeError);
+}
+
+bool JSONObjectReader::ReadBool(const JSONValue& node)
+{
+    if (node.IsBool())
+        return node.GetBool();
+    if (node.IsInt64())
+        return node.GetInt64() != 0;
+    if (node.IsUint64())
+        return node.GetUint64() != 0;
+    if (node.IsNumber())
+        return node.GetDouble() != 0.0;
+    if (node.IsString())
+        return node.GetStringLength() == 4 && std::memcmp(node.GetString(), "true", 4) == 0;
+    return false;
+}
+
+int32_t JSONObjectReader::ReadSigned32(const JSONValue& node)
+{
+    if (node.IsInt())
+        return node.GetInt();
+    if (node.IsNumber())
+        return static_cast<int32_t>(TruncateToUnsigned32(node.GetDouble()));
+    if (node.IsString())
+        return static_cast<int32_t>(LeadingInteger(node.GetString(), node.GetStringLength()));
+    return 0;
+}
+
+uint32_t JSONObjectReader::ReadUnsigned32(const JSONValue& node, bool literalsAsBits)
+{
+    if (node.IsUint())
+        return node.GetUint();
+    if (node.IsNumber())
+        return TruncateToUnsigned32(node.GetDouble());
+    if (node.IsString())
+        return static_cast<uint32_t>(LeadingInteger(node.GetString(), node.GetStringLength()));
+    if (node.IsBool() && literalsAsBits)
+        return node.GetBool() ? 1 : 0;
+    return 0;
+}
+
+float JSONObjectReader::ReadFloat(const JSONValue& node)
+{
+    if (node.IsNumber())
+        return static_cast<float>(node.GetDouble());
+    if (node.IsString())
+        return LeadingDecimal(node.GetString(), node.GetStringLength());
+    return 0.0f;
+}
+
+double JSONObjectReader::ReadDouble(const JSONValue& node)
+{
+    if (node.IsNumber())
+        return node.GetDouble();
+    if (node.IsString())
+        return LeadingDecimal(node.GetString(), node.GetStringLength());
+    return 0.0;
+}
+
+void JSONObjectReader::ReadInteger64(const JSONValue& node, void* data)
+{
+    uint64_t bits = 0;
+    if ((GetCurrentMetaFlags() & kJSONInt64AsHexString) != 0 && node.IsString())
+    {
+        // Up to 16 digits, two a byte in memory order; a shorter text fills
+        // the leading bytes it has, a text with another character none.
+        unsigned char bytes[8] = {};
+        size_t byteCount = node.GetStringLength() / 2;
+        HexStringToBytes(node.GetString(), byteCount < 8 ? byteCount : 8, bytes);
+        std::memcpy(&bits, bytes, sizeof(bits));
+    }
+    else if (node.IsInt64())
+        bits = static_cast<uint64_t>(node.GetInt64());
+    else if (node.IsUint64())
+        bits = node.GetUint64();
+    else if (node.IsNumber())
+        bits = TruncateToUnsigned32(node.GetDouble());
+    else if (node.IsString())
+        bits = LeadingInteger(node.GetString(), node.GetStringLength());
+    std::memcpy(data, &bits, sizeof(bits));
+}
+
+void JSONObjectReader::ReadString(const JSONValue& node, core::string& out)
+{
+    char text[512];
+    if (node.IsString())
+        out.assign(node.GetString(), node.GetStringLength());
+    else if (node.IsInt())
+        out.assign(text, static_cast<size_t>(std::snprintf(text, sizeof(text), "%i", node.GetInt())));
+    else if (node.IsUint())
+        out.assign(text, static_cast<size_t>(std::snprintf(text, sizeof(text), "%u", node.GetUint())));
+    else if (node.IsInt64())
+        out.assign(text, static_cast<size_t>(std::snprintf(text, sizeof(text), "%lli", static_cast<long long>(node.GetInt64()))));
+    else if (node.IsUint64())
+        out.assign(text, static_cast<size_t>(std::snprintf(text, sizeof(text), "%llu",
+                                                            static_cast<unsigned long long>(node.GetUint64()))));
+    else if (node.IsNumber())
+    {
+        // "%f" of the largest double (and of infinity and NaN) fits the buffer.
+        out.assign(text, static_cast<size_t>(std::snprintf(text, sizeof(text), "%f", node.GetDouble())));
+    }
+    else if (node.IsBool())
+        out.assign(node.GetBool() ? "true" : "false");
+    else
+        out.assign("", 0);
+}
