@@ -60,19 +60,17 @@ void SplitLines(const core::string& text, std::vector<core::string>& lines)
     }
 }
 
-// Reads path whole into lines. False, without a message, when there is no
-// such file; false with a warning when it cannot be read.
-bool ReadInfoLines(const core::string& path, std::vector<core::string>& lines)
+// Reads path whole. False, without a message, when there is no such file;
+// false with a warning when it cannot be read.
+bool ReadInfoText(const core::string& path, core::string& text)
 {
     if (!FileExists(path))
         return false;
-    core::string text(kMemString);
     if (!ReadFileToString(text, path))
     {
         LogWarning(Format("Could not read cache information file '%s'.", path.c_str()));
         return false;
     }
-    SplitLines(text, lines);
     return true;
 }
 
@@ -194,12 +192,12 @@ core::string GetCachingTempDirectory()
 
 // ---------------------------------------------------------------------------
 
-bool ReadCacheEntryInfo(const core::string& folder, int64_t* time, CacheFileList* files)
+bool ParseCacheEntryInfo(const core::string& text, const core::string& path, int64_t* time, CacheFileList* files)
 {
-    core::string path = AppendPathName(folder, kInfoFileName);
+    if (files != nullptr)
+        files->clear();
     std::vector<core::string> lines;
-    if (!ReadInfoLines(path, lines))
-        return false;
+    SplitLines(text, lines);
     if (lines.empty() || StringToInt(lines[0].c_str()) >= 0)
     {
         WarnInvalidInfo(path, "it does not start with a negative number");
@@ -215,7 +213,6 @@ bool ReadCacheEntryInfo(const core::string& folder, int64_t* time, CacheFileList
     if (files == nullptr)
         return true;
 
-    files->clear();
     int64_t count = StringToInt(lines[2].c_str());
     if (count <= 0)
         return true;
@@ -230,6 +227,15 @@ bool ReadCacheEntryInfo(const core::string& folder, int64_t* time, CacheFileList
     for (int64_t i = 0; i < count; ++i)
         files->push_back(lines[static_cast<size_t>(3 + i)]);
     return true;
+}
+
+bool ReadCacheEntryInfo(const core::string& folder, int64_t* time, CacheFileList* files)
+{
+    core::string path = AppendPathName(folder, kInfoFileName);
+    core::string text(kMemString);
+    if (!ReadInfoText(path, text))
+        return false;
+    return ParseCacheEntryInfo(text, path, time, files);
 }
 
 uint64_t WriteCacheEntryInfo(const core::string& folder, const CacheFileList& files, int64_t time)
@@ -257,12 +263,11 @@ uint64_t WriteCacheEntryInfoNow(const core::string& folder, const CacheFileList&
     return WriteCacheEntryInfo(folder, files, GetCachingTime());
 }
 
-bool ReadCacheInfo(const core::string& cacheFolder, int64_t* expiration, int64_t* leastRecentUse)
+bool ParseCacheInfo(const core::string& text, const core::string& path, int64_t* expiration,
+                    int64_t* leastRecentUse)
 {
-    core::string path = AppendPathName(cacheFolder, kInfoFileName);
     std::vector<core::string> lines;
-    if (!ReadInfoLines(path, lines))
-        return false;
+    SplitLines(text, lines);
     if (lines.size() < 3 || StringToInt(lines[1].c_str()) <= 0)
     {
         WarnInvalidInfo(path, "it is not a cache information file");
@@ -273,6 +278,15 @@ bool ReadCacheInfo(const core::string& cacheFolder, int64_t* expiration, int64_t
     if (leastRecentUse != nullptr)
         *leastRecentUse = StringToInt(lines[2].c_str());
     return true;
+}
+
+bool ReadCacheInfo(const core::string& cacheFolder, int64_t* expiration, int64_t* leastRecentUse)
+{
+    core::string path = AppendPathName(cacheFolder, kInfoFileName);
+    core::string text(kMemString);
+    if (!ReadInfoText(path, text))
+        return false;
+    return ParseCacheInfo(text, path, expiration, leastRecentUse);
 }
 
 bool MoveCacheFolder(const core::string& source, const core::string& destination)

@@ -91,6 +91,13 @@ uint64_t WriteCacheEntryInfoNow(const core::string& folder, const CacheFileList&
 // when the file is present) when it is missing or malformed.
 bool ReadCacheInfo(const core::string& cacheFolder, int64_t* expiration, int64_t* leastRecentUse);
 
+// The parsers under the two readers, over text already read; path only
+// names the file in the warnings. ParseCacheEntryInfo leaves files cleared
+// on failure.
+bool ParseCacheEntryInfo(const core::string& text, const core::string& path, int64_t* time, CacheFileList* files);
+bool ParseCacheInfo(const core::string& text, const core::string& path, int64_t* expiration,
+                    int64_t* leastRecentUse);
+
 // Renames source to destination. An existing destination logs the error
 // "Unable to move cache file '%s' to '%s': destination exists"; a failed
 // rename "Unable to move cache file '%s' to '%s': error code - %d".
