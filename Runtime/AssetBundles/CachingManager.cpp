@@ -408,11 +408,13 @@ bool Cache::CanDeleteFolderLocked(const core::string& folder) const
 
 void Cache::AddEntry(const core::string& folder, uint64_t size)
 {
+    // The time is read under the mutex: a use that rewrites the file and
+    // then updates the index (UpdateEntryTime) either comes before, and its
+    // time is read here, or after, and finds the entry indexed.
+    m_Mutex.Lock();
     int64_t time = 0;
     if (!ReadCacheEntryInfo(folder, &time, nullptr))
         time = 0;
-
-    m_Mutex.Lock();
     int64_t now = GetCachingTime();
     if (time >= 1 && time < now - m_ExpirationDelay && CanDeleteFolderLocked(folder))
     {

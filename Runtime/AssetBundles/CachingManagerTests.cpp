@@ -548,3 +548,55 @@ TEST_F(CachingTest, WithoutAPersistentFolderThereIsNoCache)
     if (!oldHome.empty())
         setenv("HOME", oldHome.c_str(), 1);
 }
+
+TEST_F(CachingTest, UsesDuringTheIndexScanKeepTheirTimesAndAStopRequestEndsTheScan)
+{
+    const int kEntries = 150;
+    std::vector<std::string> folders;
+    {
+        CachingManager first;
+        first.Initialize();
+        Cache& cache = *first.GetCurrentCache();
+        cache.WaitForIndex();
+        for (int i = 0; i < kEntries; ++i)
+            folders.push_back(WriteEntry(cache, Format("b%03d/00", i).c_str(), 64, kStartTime - 1000 + i));
+    }
+
+    // While the fresh manager's scan runs, bundles are used as a load from
+    // the cache uses them: the file is rewritten, then the index updated.
+    const int64_t kUsed = kStartTime + 50;
+    CachingManager second;
+    second.Initialize();
+    Cache& cache = *second.GetCurrentCache();
+    CacheFileList files;
+    files.push_back(core::string("__data"));
+    for (int i = 0; i < kEntries; i += 10)
+    {
+        core::string folder(folders[i].c_str());
+        WriteCacheEntryInfo(folder, files, kUsed);
+        cache.UpdateEntryTime(folder, kUsed);
+        cache.MarkInUse(folder);
+        EXPECT_TRUE(cache.MakeSpace(1));
+        cache.GetIndexSnapshot();
+    }
+    cache.WaitForIndex();
+    std::vector<CachedFolderEntry> index = cache.GetIndexSnapshot();
+    ASSERT_EQ(index.size(), static_cast<size_t>(kEntries));
+    for (const CachedFolderEntry& entry : index)
+    {
+        size_t number = static_cast<size_t>(atoi(Str(entry.path).c_str() + SharedFolder().size() + 2));
+        EXPECT_EQ(entry.time, number % 10 == 0 ? kUsed : kStartTime - 1000 + static_cast<int64_t>(number))
+            << Str(entry.path);
+    }
+    // The used ones are the most recent, in the order they were used.
+    EXPECT_EQ(Str(index.back().path), folders[140]);
+
+    // A manager that goes away mid-scan stops its thread and keeps every
+    // entry on disk.
+    {
+        CachingManager third;
+        third.Initialize();
+    }
+    for (const std::string& folder : folders)
+        EXPECT_TRUE(TestPathExists(folder + "/__data"));
+}
