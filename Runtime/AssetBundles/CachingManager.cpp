@@ -8,6 +8,7 @@
 #include "Runtime/Files/LocalFileSystemHandler.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/Utilities/StringUtilities.h"
 
@@ -803,6 +804,14 @@ Mutex& GetCachingManagerMutex()
     static Mutex* s_Mutex = new Mutex();
     return *s_Mutex;
 }
+
+// The runtime's shutdown stops the index threads before the file system goes.
+void CleanupCachingManager(void*)
+{
+    DestroyCachingManager();
+}
+
+RegisterRuntimeInitializeAndCleanup s_CachingManagerCleanup(nullptr, &CleanupCachingManager, 0);
 }
 
 CachingManager& GetCachingManager()
