@@ -22,6 +22,7 @@ const char* const kCacheRootName = "DorodCache";
 const char* const kTempFolderName = "Temp";
 const char* const kInfoFileName = "__info";
 const char* const kLockFileName = "__lock";
+const uint64_t kMaxInfoFileBytes = 16 * 1024 * 1024;
 
 // The flags of an information file: excluded from device backup.
 const uint32_t kInfoFileFlags = kFileFlagCarried | kFileFlagDontBackup;
@@ -67,6 +68,13 @@ bool ReadInfoText(const core::string& path, core::string& text)
 {
     if (!FileExists(path))
         return false;
+    // Information files are a few lines; a huge one is not read into memory.
+    if (GetFileLength(path) > kMaxInfoFileBytes)
+    {
+        LogWarning(Format("Cache information file '%s' is invalid (it is too large); the entry is ignored.",
+                          path.c_str()));
+        return false;
+    }
     if (!ReadFileToString(text, path))
     {
         LogWarning(Format("Could not read cache information file '%s'.", path.c_str()));

@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -492,6 +493,15 @@ TEST_F(CachingTest, CorruptOrTruncatedInformationFilesAreRefusedWithAMessage)
         EXPECT_TRUE(log.Contains("Cache information file '" + info + "' is invalid"));
         core::string found;
         EXPECT_FALSE(cache.FindFolder(core::string("entry/00"), found, &files));
+    }
+
+    // A huge file is refused without being read.
+    {
+        ASSERT_TRUE(WriteTestFile(info, "-1\n5\n1\n__data\n"));
+        ASSERT_EQ(truncate(info.c_str(), 64LL * 1024 * 1024 * 1024), 0);
+        LogRecorder log;
+        EXPECT_FALSE(ReadCacheEntryInfo(folder, nullptr, nullptr));
+        EXPECT_TRUE(log.Contains("Cache information file '" + info + "' is invalid (it is too large)"));
     }
 
     // A time past 2038 and a file list longer than needed.
