@@ -698,8 +698,8 @@ TEST(SingleProducerConsumerQueue, ProducerAndConsumerWorkAtOnce)
         int32_t c;
     };
     SingleProducerConsumerQueue<Entry> queue(kMemSerialization, 256);
-    const uint64_t count = 200000;
-    std::thread producer([&queue, count] {
+    constexpr uint64_t count = 200000;
+    std::thread producer([&queue] {
         for (uint64_t i = 0; i < count; ++i)
             ASSERT_TRUE(queue.Push({i, ~i, static_cast<int32_t>(i * 3)}));
     });
