@@ -104,7 +104,7 @@ void Component::Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(reference, "m_GameObject");
         if constexpr (TransferFunction::IsReading())
-            m_GameObject = reference.Get();
+            m_GameObject = ResolvePPtrWhileReading(reference, transfer);
     }
 }
 DOROD_IMPLEMENT_SERIALIZE(Component)

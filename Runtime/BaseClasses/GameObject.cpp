@@ -118,7 +118,7 @@ void ComponentPair::Transfer(TransferFunction& transfer)
     InstanceID before = reference.GetInstanceID();
     transfer.Transfer(reference, "component");
     if constexpr (TransferFunction::IsReading())
-        *this = FromComponent(reference.Get());
+        *this = FromComponent(ResolvePPtrWhileReading(reference, transfer));
     else if constexpr (TransferFunction::IsRemapPPtrTransfer())
     {
         // A remapper that only looks leaves the ID alone; the link stays even

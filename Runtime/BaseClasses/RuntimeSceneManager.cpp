@@ -375,6 +375,15 @@ bool RuntimeSceneManager::RemoveScene(Scene* scene)
     return true;
 }
 
+void RuntimeSceneManager::AbandonLoadingScene(Scene* scene)
+{
+    if (scene == nullptr || !Erase(m_LoadingScenes, scene))
+        return;
+    scene->SetLoadingState(Scene::kNotLoaded);
+    RemoveScene(scene);
+    scene->Release();
+}
+
 void RuntimeSceneManager::MergeScenes(Scene* source, Scene* destination)
 {
     if (source == nullptr || destination == nullptr || source == destination)

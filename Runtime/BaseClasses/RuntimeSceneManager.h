@@ -146,6 +146,12 @@ public:
     // is not listed.
     bool RemoveScene(Scene* scene);
 
+    // A scene whose load failed before anything of it was integrated: it
+    // leaves the loading scenes and the scenes list (both references
+    // released) and becomes "not loaded"; nothing is announced, the active
+    // scene stays. Nothing for a scene that is not loading.
+    void AbandonLoadingScene(Scene* scene);
+
 private:
     dynamic_array<Scene*> m_Scenes;
     dynamic_array<Scene*> m_LoadingScenes;

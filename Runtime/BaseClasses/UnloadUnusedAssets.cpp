@@ -170,18 +170,15 @@ void MarkObjects(GarbageCollectorSharedState& state)
 void DeleteObjects(GarbageCollectorSharedState& state)
 {
     dynamic_array<InstanceID> ids(kMemGarbageCollector);
-    PersistentManager* persistentManager = GetPersistentManagerPtr();
     for (const GarbageCollectorEntry& entry : state.m_Objects)
     {
         if (entry.IsMarked())
             continue;
-        const InstanceID id = entry.object->GetInstanceID();
-        ids.push_back(id);
-        // The batch deletion skips the persistent manager, so its file must
-        // learn first that the object is gone; the mapping stays, so a later
-        // reference loads the asset again.
-        if (entry.IsPersistent() && persistentManager != nullptr)
-            persistentManager->MarkObjectUnloaded(id);
+        // An unloaded asset is not destroyed in its file: its ID stays bound
+        // to the file object, so a later reference loads it again. (Marking
+        // it unloaded would record it as destroyed there, and the next load
+        // of its file, a scene returned to, would go without it.)
+        ids.push_back(entry.object->GetInstanceID());
     }
     // Script components would let the scripting bridge release their managed
     // side here; the destruction itself drops their wrappers.

@@ -8,7 +8,6 @@
 #include "Runtime/BaseClasses/GenericSlowGarbageCollector.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
-#include "Runtime/BaseClasses/UnloadUnusedAssetsOperation.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Graphics/Mesh.h"
@@ -17,6 +16,7 @@
 #include "Runtime/Serialize/PPtrRemapper.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferPPtr.h"
+#include "Runtime/Serialize/UnloadUnusedAssetsOperation.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
@@ -326,7 +326,7 @@ TEST_F(UnloadUnusedAssetsTest, PersistentPrefabKeepsItsComponentsOnlyWhenReached
     EXPECT_FALSE(Alive(transformID));
 }
 
-TEST_F(UnloadUnusedAssetsTest, PersistentAssetIsMarkedUnloadedBeforeItIsDestroyed)
+TEST_F(UnloadUnusedAssetsTest, UnloadedPersistentAssetStaysLoadableFromItsFile)
 {
     TestMaterial* unused = New<TestMaterial>(true);
     TestRenderer* renderer = New<TestRenderer>();
@@ -340,10 +340,9 @@ TEST_F(UnloadUnusedAssetsTest, PersistentAssetIsMarkedUnloadedBeforeItIsDestroye
     EXPECT_TRUE(Alive(used->GetInstanceID()));
     // Bundles are never unloaded here.
     EXPECT_TRUE(Alive(bundle->GetInstanceID()));
-    ASSERT_EQ(m_Persistent.unloaded.size(), 1u);
-    EXPECT_EQ(m_Persistent.unloaded[0].id, unusedID);
-    EXPECT_TRUE(m_Persistent.unloaded[0].stillRegistered);
-    // The file mapping stays, so that a later reference loads it again.
+    // Neither destroyed in its file nor detached from it: the file mapping
+    // stays, so that a later reference loads it again.
+    EXPECT_TRUE(m_Persistent.unloaded.empty());
     EXPECT_TRUE(m_Persistent.detached.empty());
 }
 
@@ -354,11 +353,12 @@ TEST_F(UnloadUnusedAssetsTest, SummaryCountsTheFreedObjectsThroughTheOperation)
     New<TestRenderer>();
     LogCapture log;
 
-    UnloadUnusedAssetsOperation operation(true);
-    EXPECT_FALSE(operation.IsDone());
-    operation.IntegrateMainThread();
-    EXPECT_TRUE(operation.IsDone());
-    EXPECT_EQ(operation.GetProgress(), 1.0f);
+    UnloadUnusedAssetsOperation* operation = NewSharedObject<UnloadUnusedAssetsOperation>(kMemSerialization, true);
+    EXPECT_EQ(operation->GetProgress(), 0.0f);
+    EXPECT_FALSE(operation->AllowsLoadingAhead());
+    operation->Integrate();
+    EXPECT_EQ(operation->GetProgress(), 1.0f);
+    operation->Release();
 
     ASSERT_EQ(s_Printed.size(), 2u);
     EXPECT_EQ(s_Printed[0].format, "\nUnloading %d unused Assets to reduce memory usage. Loaded Objects now: %d.\n");
@@ -368,9 +368,6 @@ TEST_F(UnloadUnusedAssetsTest, SummaryCountsTheFreedObjectsThroughTheOperation)
                                    "ms  DeleteObjects: %f ms)\n\n");
     EXPECT_EQ(log.Count(), 0u);
 
-    // A second step does not collect again.
-    operation.IntegrateMainThread();
-    EXPECT_EQ(s_Printed.size(), 2u);
 }
 
 // A root callback that starts a collection of its own is refused, so the

@@ -29,8 +29,9 @@ typedef CallbackArray<int32_t> GraphicsDeviceEventCallbackArray;
 
 // The integration of a loaded scene: (scene, awake queue, load mode).
 class Scene;
-class AwakeQueue;
-typedef CallbackArray<Scene*, AwakeQueue&, int32_t> BeforeLoadedSceneAwakeCallbackArray;
+// The queue is the scene's own objects, grouped for awakening.
+class IntegrationQueue;
+typedef CallbackArray<Scene*, IntegrationQueue&, int32_t> BeforeLoadedSceneAwakeCallbackArray;
 typedef BeforeLoadedSceneAwakeCallbackArray LoadedSceneAwakeCallbackArray;
 // A game object that became a root of a scene.
 class GameObject;

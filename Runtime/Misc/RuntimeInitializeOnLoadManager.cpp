@@ -133,7 +133,7 @@ void RuntimeInitializeOnLoadManager::ExecuteMethods(const dynamic_array<int32_t>
     }
 }
 
-void RuntimeInitializeOnLoadManager::OnBeforeSceneAwake(Scene*, AwakeQueue&, int32_t loadMode)
+void RuntimeInitializeOnLoadManager::OnBeforeSceneAwake(Scene*, IntegrationQueue&, int32_t loadMode)
 {
     if (loadMode != kFirstSceneLoadMode)
         return;

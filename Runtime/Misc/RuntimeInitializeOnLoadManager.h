@@ -14,7 +14,7 @@
 #include <cstdint>
 
 class Scene;
-class AwakeQueue;
+class IntegrationQueue;
 
 // What the scripting bridge offers for these calls. Until it installs its
 // hooks (and in a player without scripting) every lookup answers "no
@@ -98,7 +98,7 @@ public:
 
     // The before-scene phase on the manager of the table, for the first
     // scene's load mode only.
-    static void OnBeforeSceneAwake(Scene* scene, AwakeQueue& queue, int32_t loadMode);
+    static void OnBeforeSceneAwake(Scene* scene, IntegrationQueue& queue, int32_t loadMode);
 
     // Class callbacks, run by the type registry at engine start-up and
     // shutdown on the main thread: register and remove OnBeforeSceneAwake.

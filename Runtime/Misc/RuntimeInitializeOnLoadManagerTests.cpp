@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
-#include "Runtime/Serialize/AwakeQueue.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -278,7 +278,7 @@ TEST_F(RuntimeInitializeOnLoadManagerTest, OnlyTheFirstSceneLoadRunsTheBeforePha
     Define("DorodEngine.dll||Boot|Init");
     Define("Assembly-CSharp.dll|Game|Start|First");
     ASSERT_TRUE(SetGameManager(kRuntimeInitializeOnLoadManager, m_Manager));
-    AwakeQueue queue(kMemTempAlloc);
+    IntegrationQueue queue;
     for (int32_t mode : {0, 1, 3})
         GlobalCallbacks::Get().beforeLoadedSceneAwake.Invoke(nullptr, queue, mode);
     EXPECT_TRUE(g_Calls.empty());

@@ -202,6 +202,9 @@ public:
     Object* PreallocateObject(InstanceID id);
     // Entered with the loading-queue mutex held; releases it in every case.
     Object* FindLoadedObject(InstanceID id);
+    // Takes the loading-queue mutex when no other thread holds it; the
+    // main thread's integration never waits for the loading thread.
+    bool TryLockLoadingQueue() { return m_LoadingQueueMutex.TryLock(); }
     void IntegratePendingObjects();
     void IntegrateAllThreadedObjects();
     void ExtractThreadedObjectsByID(const InstanceID* ids, size_t count, IntegrationQueue& queue);

@@ -372,9 +372,11 @@ TEST_F(PersistentManagerTest, PreallocatedObjectWhoseFileObjectIsGoneStillIntegr
     m_Destroy.push_back(id);
 }
 
-// A game object's component reference is dereferenced while it is read: the
-// nested load is refused with the recursion message and the read goes on.
-TEST_F(PersistentManagerTest, DereferenceDuringAReadIsRefused)
+// A game object's component reference is resolved while it is read without
+// a nested load: the target is taken from the loading queue or produced
+// there (here it names no object of the file, so the link is empty), and no
+// recursion is reported.
+TEST_F(PersistentManagerTest, ReferenceReadDuringAReadIsNotLoadedRecursively)
 {
     SerializedFileDescription d = GameObjects({1});
     // One component, {file 0, path ID 5}: count 1, fileID, pathID (i64).
@@ -386,7 +388,9 @@ TEST_F(PersistentManagerTest, DereferenceDuringAReadIsRefused)
     LogCapture log;
     GameObject* object = Load(m_Manager->GetInstanceIDFromPath(path.c_str(), 1));
     ASSERT_NE(object, nullptr);
-    EXPECT_TRUE(log.Contains(LogType_Error, "Recursive Serialization is not supported."));
+    EXPECT_FALSE(log.Contains(LogType_Error, "Recursive Serialization is not supported."));
+    EXPECT_EQ(object->GetComponentCount(), 1);
+    EXPECT_EQ(object->GetComponentAtIndex(0), nullptr);
     EXPECT_STREQ(object->GetName(), "object 1");
 }
 

@@ -148,6 +148,10 @@ public:
     // Set by the persistent manager for files it opened as external streams.
     bool IsExternalStream() const { return m_IsExternalStream; }
     void SetIsExternalStream(bool value) { m_IsExternalStream = value; }
+    // The handle of the scene this file is being loaded as (0 for none). Set
+    // by scene loading under the persistent manager's file lock.
+    int32_t GetSceneHandle() const { return m_SceneHandle; }
+    void SetSceneHandle(int32_t handle) { m_SceneHandle = handle; }
 
 private:
     ~SerializedFile();
@@ -178,6 +182,7 @@ private:
     CacheReaderBase* m_Cacher = nullptr;
     ResourceImage* m_ResourceImages[3] = {nullptr, nullptr, nullptr};
     bool m_IsExternalStream = false;
+    int32_t m_SceneHandle = 0;
     std::atomic<int32_t> m_RefCount{1};
 };
 

@@ -19,6 +19,19 @@
 
 #include <type_traits>
 
+// The object a reference read from a file names, for a transfer that links
+// to it while reading. A read from a serialized file runs inside the
+// persistent manager's read of the object (on the loading thread or the main
+// thread): the target is produced or taken from the loading queue there and
+// read afterwards, never loaded recursively. Other reads resolve as usual.
+template<class T, class TransferFunction>
+T* ResolvePPtrWhileReading(const PPtr<T>& reference, const TransferFunction& transfer)
+{
+    const bool fromFile = (transfer.GetFlags() & kThreadedSerialization) != 0;
+    Object* object = ResolveInstanceIDForLoading(reference.GetInstanceID(), fromFile);
+    return object != nullptr && object->Is<T>() ? static_cast<T*>(object) : nullptr;
+}
+
 // The ID side of TransferPPtr, shared by every referenced class.
 template<class TransferFunction>
 void TransferInstanceIDAsPPtr(InstanceID& id, TransferFunction& transfer)

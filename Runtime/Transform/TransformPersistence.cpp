@@ -160,8 +160,8 @@ void Transform::Transfer(TransferFunction& transfer)
             m_Children.clear();
             m_Children.reserve(children.size());
             for (const PPtr<Transform>& child : children)
-                m_Children.push_back(child.Get());
-            m_Father = father.Get();
+                m_Children.push_back(ResolvePPtrWhileReading(child, transfer));
+            m_Father = ResolvePPtrWhileReading(father, transfer);
         }
     }
 }

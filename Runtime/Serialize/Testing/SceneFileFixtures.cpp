@@ -1,0 +1,190 @@
+#include "Runtime/Serialize/Testing/SceneFileFixtures.h"
+
+#include <cstring>
+
+namespace serializedfiletesting
+{
+void PayloadBuilder::Int32(int32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
+}
+
+void PayloadBuilder::Int64(int64_t value)
+{
+    for (int i = 0; i < 8; ++i)
+        bytes.push_back(static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i)));
+}
+
+void PayloadBuilder::UInt16(uint16_t value)
+{
+    bytes.push_back(static_cast<uint8_t>(value));
+    bytes.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void PayloadBuilder::Bool(bool value)
+{
+    bytes.push_back(value ? 1 : 0);
+}
+
+void PayloadBuilder::Float(float value)
+{
+    uint32_t raw;
+    std::memcpy(&raw, &value, 4);
+    Int32(static_cast<int32_t>(raw));
+}
+
+void PayloadBuilder::Align()
+{
+    while (bytes.size() % 4 != 0)
+        bytes.push_back(0);
+}
+
+void PayloadBuilder::String(const std::string& text)
+{
+    Int32(static_cast<int32_t>(text.size()));
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    Align();
+}
+
+void PayloadBuilder::PPtr(int32_t fileID, int64_t pathID)
+{
+    Int32(fileID);
+    Int64(pathID);
+}
+
+namespace
+{
+enum : int32_t
+{
+    kGameObjectClassID = 1,
+    kTransformClassID = 4,
+    kTexture2DClassID = 28,
+    kMeshFilterClassID = 33,
+    kMeshClassID = 43,
+    kTagManagerClassID = 78,
+    kRenderSettingsClassID = 104,
+    kPreloadDataClassID = 150,
+    kLightmapSettingsClassID = 157,
+};
+
+// The type entries of a description, one per class, in first-use order.
+uint32_t TypeIndex(SerializedFileDescription& d, int32_t classID)
+{
+    for (size_t i = 0; i < d.types.size(); ++i)
+    {
+        if (d.types[i].classID == classID)
+            return static_cast<uint32_t>(i);
+    }
+    TypeEntry type;
+    type.classID = classID;
+    d.types.push_back(type);
+    return static_cast<uint32_t>(d.types.size() - 1);
+}
+
+void Add(SerializedFileDescription& d, int64_t pathID, int32_t classID, std::vector<uint8_t> payload)
+{
+    ObjectEntry o;
+    o.pathID = pathID;
+    o.typeID = TypeIndex(d, classID);
+    o.payload = std::move(payload);
+    d.objects.push_back(std::move(o));
+}
+
+std::vector<uint8_t> NamedPayload(const std::string& name)
+{
+    PayloadBuilder b;
+    b.String(name);
+    return b.bytes;
+}
+} // namespace
+
+int SceneParentOf(const SceneFileSpec& spec, int i)
+{
+    if (i < spec.roots || spec.fanout < 1)
+        return -1;
+    return (i - spec.roots) / spec.fanout;
+}
+
+SerializedFileDescription SceneFileDescription(const SceneFileSpec& spec)
+{
+    SerializedFileDescription d;
+    if (spec.levelManagers)
+    {
+        Add(d, kSceneRenderSettingsPathID, kRenderSettingsClassID, {});
+        Add(d, kSceneLightmapSettingsPathID, kLightmapSettingsClassID, {});
+    }
+    if (spec.globalManagerObject)
+        Add(d, kSceneTagManagerPathID, kTagManagerClassID, {0xff, 0xff, 0xff, 0x7f});
+    if (spec.sceneMesh)
+        Add(d, kSceneMeshPathID, kMeshClassID, NamedPayload("scene mesh"));
+
+    std::vector<std::vector<int>> children(static_cast<size_t>(spec.gameObjects));
+    for (int i = 0; i < spec.gameObjects; ++i)
+    {
+        const int parent = SceneParentOf(spec, i);
+        if (parent >= 0)
+            children[static_cast<size_t>(parent)].push_back(i);
+    }
+    for (int i = 0; i < spec.gameObjects; ++i)
+    {
+        PayloadBuilder go;
+        go.Int32(2);
+        go.PPtr(0, SceneTransformPathID(i));
+        go.PPtr(0, SceneMeshFilterPathID(i));
+        go.Align();
+        go.Int32(0);  // m_Layer
+        go.String(spec.namePrefix + std::to_string(i));
+        go.UInt16(0); // m_Tag
+        go.Bool(true);
+        Add(d, SceneGameObjectPathID(i), kGameObjectClassID, go.bytes);
+
+        PayloadBuilder t;
+        t.PPtr(0, SceneGameObjectPathID(i));
+        const float rotation[4] = {0, 0, 0, 1};
+        for (float f : rotation)
+            t.Float(f);
+        const float position[3] = {static_cast<float>(i), 0, 0};
+        for (float f : position)
+            t.Float(f);
+        for (int k = 0; k < 3; ++k)
+            t.Float(1.0f);
+        const std::vector<int>& kids = children[static_cast<size_t>(i)];
+        t.Int32(static_cast<int32_t>(kids.size()));
+        for (int child : kids)
+            t.PPtr(0, SceneTransformPathID(child));
+        t.Align();
+        const int parent = SceneParentOf(spec, i);
+        t.PPtr(0, parent >= 0 ? SceneTransformPathID(parent) : 0);
+        Add(d, SceneTransformPathID(i), kTransformClassID, t.bytes);
+
+        PayloadBuilder m;
+        m.PPtr(0, SceneGameObjectPathID(i));
+        Add(d, SceneMeshFilterPathID(i), kMeshFilterClassID, m.bytes);
+    }
+    return d;
+}
+
+SerializedFileDescription SharedAssetsDescription(const SharedAssetsSpec& spec)
+{
+    SerializedFileDescription d;
+    if (spec.preloadData)
+    {
+        PayloadBuilder p;
+        p.String("");
+        p.Int32(1);
+        p.PPtr(0, kSharedMeshPathID);
+        p.Align();
+        p.Int32(static_cast<int32_t>(spec.dependencies.size()));
+        for (const std::string& name : spec.dependencies)
+            p.String(name);
+        p.Align();
+        Add(d, kSharedPreloadDataPathID, kPreloadDataClassID, p.bytes);
+    }
+    else
+        Add(d, kSharedPreloadDataPathID, kMeshClassID, NamedPayload("not a preload list"));
+    Add(d, kSharedMeshPathID, kMeshClassID, NamedPayload("shared mesh"));
+    Add(d, kSharedTexturePathID, kTexture2DClassID, NamedPayload("shared texture"));
+    return d;
+}
+} // namespace serializedfiletesting

@@ -1,0 +1,36 @@
+// The queued operation that frees what nothing uses any more: on the loading
+// thread it closes the serialized files no longer in use, on the main thread
+// it unloads the assets nothing references. Scripts start one through
+// Resources.UnloadUnusedAssets; a single-mode scene load queues one right
+// after itself. The loading thread waits until it is integrated before it
+// takes up the next operation.
+#pragma once
+
+#include "Runtime/Serialize/PreloadManager.h"
+
+class UnloadUnusedAssetsOperation : public PreloadManagerOperation
+{
+public:
+    UnloadUnusedAssetsOperation(MemLabel label, bool includeManagedReferences);
+
+    // PathNamePersistentManager::UnloadUnusedStreams. Loading thread.
+    void Perform() override;
+    // UnloadUnusedAssets with the stored flag, then progress 1. Main thread.
+    void Integrate() override;
+    bool AllowsLoadingAhead() override { return false; }
+    core::string GetDebugName() const override;
+
+    bool GetIncludeManagedReferences() const { return m_IncludeManagedReferences; }
+
+private:
+    bool m_IncludeManagedReferences;
+};
+
+// Creates the operation, queues it on the preload manager and answers it with
+// one reference for the caller (null when it could not be made). Main thread.
+UnloadUnusedAssetsOperation* CreateUnloadUnusedAssetsOperation(bool includeManagedReferences);
+
+// The native half of the script call "Resources.UnloadUnusedAssets": the
+// queued operation (managed references included), with the reference the
+// managed wrapper takes over. Main thread.
+UnloadUnusedAssetsOperation* Resources_UnloadUnusedAssets();
