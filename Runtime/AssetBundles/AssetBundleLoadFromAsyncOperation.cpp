@@ -3,6 +3,7 @@
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/AssetBundles/AssetBundleUnload.h"
+#include "Runtime/AssetBundles/CachingManager.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeRecord.h"
 #include "Runtime/Files/ArchiveStorageReader.h"
@@ -53,9 +54,11 @@ AssetBundleLoadFromAsyncOperation::~AssetBundleLoadFromAsyncOperation()
     DestroyArchive();
     if (!m_Path.empty())
     {
-        // A cached folder is released by the cache once it exists; this
-        // player caches nothing without it, so only private folders remain.
-        if (!m_Cached)
+        // A cached folder gives up its in-use mark (a temporary folder of a
+        // failed download stays for the next clean-up); a private one goes.
+        if (m_Cached)
+            GetCachingManager().ReleaseInUse(m_Path);
+        else
             DeleteFileOrDirectory(m_Path);
         m_Path.clear();
     }
@@ -372,6 +375,7 @@ void AssetBundleLoadFromAsyncOperation::Cancel()
 
 AssetBundleLoadFromStreamAsyncOperation::AssetBundleLoadFromStreamAsyncOperation(MemLabel label)
     : AssetBundleLoadFromAsyncOperation(label)
+    , m_Cache(nullptr)
     , m_Converter(nullptr)
     , m_ConversionProgress(0.0f)
     , m_ThreadedConversion(false)
@@ -387,6 +391,16 @@ AssetBundleLoadFromStreamAsyncOperation::~AssetBundleLoadFromStreamAsyncOperatio
         m_Converter = nullptr;
     }
     CloseLockFile();
+    ReleaseCache();
+}
+
+void AssetBundleLoadFromStreamAsyncOperation::ReleaseCache()
+{
+    if (m_Cache != nullptr)
+    {
+        m_Cache->Release();
+        m_Cache = nullptr;
+    }
 }
 
 void AssetBundleLoadFromStreamAsyncOperation::CloseLockFile()
@@ -513,8 +527,14 @@ bool AssetBundleLoadFromStreamAsyncOperation::PrepareOutput(ArchiveStorageConver
         SetResult(kResultCacheFailure);
         return false;
     }
+    // Held until the folder is stored; a clean-up leaves a locked folder.
     m_LockFile.Lock(kFileLockExclusive);
-    if (!converter.StartOutput(AppendPathName(m_Path, "__data"), m_OutputCompression, kOutputBlockSize))
+    // A download stored in the cache follows the cache's compression flag;
+    // a load from memory keeps the default without creating the cache.
+    uint32_t compression = m_OutputCompression;
+    if (m_Cached)
+        compression = GetCachingManager().GetCompressionEnabled() ? 2 : 0;
+    if (!converter.StartOutput(AppendPathName(m_Path, "__data"), compression, kOutputBlockSize))
     {
         SetResult(kResultConversionFailure);
         return false;
@@ -522,15 +542,49 @@ bool AssetBundleLoadFromStreamAsyncOperation::PrepareOutput(ArchiveStorageConver
     return true;
 }
 
-bool AssetBundleLoadFromStreamAsyncOperation::PrepareCacheOutput(ArchiveStorageConverter&)
+bool AssetBundleLoadFromStreamAsyncOperation::PrepareCacheOutput(ArchiveStorageConverter& converter)
 {
-    // Nothing is cached without a cache folder name.
-    return false;
+    if (m_CacheFolderName.empty())
+        return false;
+    Cache* cache = GetCachingManager().GetCurrentCache();
+    if (cache == nullptr)
+        return false;
+    ReleaseCache();
+    cache->AddRef();
+    m_Cache = cache;
+    const core::string final = cache->GetFolderPath(m_CacheFolderName, false);
+    if (final.empty())
+        return false;
+    // An entry in use by a loaded bundle is never deleted under it.
+    if (DirectoryExists(final) && (cache->IsInUse(final) || !cache->DeleteEntryFolder(final)))
+    {
+        LogString(Format("Couldn't remove existing cached file '%s'.", final.c_str()).c_str(), __FILE__, __LINE__,
+                  kLogModeWarning);
+        return false;
+    }
+    const uint64_t needed = converter.GetExpectedOutputSize();
+    if (cache->GetAvailableSpace() < needed && !cache->MakeSpace(needed))
+    {
+        LogString(Format("Not enough space in cache to write file '%s'.", final.c_str()).c_str(), __FILE__, __LINE__,
+                  kLogModeWarning);
+        return false;
+    }
+    const core::string temp = GetCachingTempDirectory();
+    if (temp.empty() || !DirectoryExists(temp))
+    {
+        LogString(Format("Couldn't create temporary cache directory '%s'!", temp.c_str()).c_str(), __FILE__, __LINE__,
+                  kLogModeWarning);
+        return false;
+    }
+    m_Path = temp;
+    m_Cached = true;
+    return true;
 }
 
 bool AssetBundleLoadFromStreamAsyncOperation::PrepareMemoryOutput(ArchiveStorageConverter& converter)
 {
     m_CacheFolderName.clear();
+    ReleaseCache();
     FileSystem* fileSystem = GetFileSystem();
     if (fileSystem == nullptr)
         return false;
@@ -567,12 +621,48 @@ bool AssetBundleLoadFromStreamAsyncOperation::ValidateDirectory(ArchiveStorageRe
 
 bool AssetBundleLoadFromStreamAsyncOperation::StoreInCache()
 {
-    // A private folder needs no lock once written.
-    CloseLockFile();
-    if (m_CacheFolderName.empty())
+    if (m_CacheFolderName.empty() || m_Cache == nullptr)
+    {
+        // A private folder needs no lock once written.
+        CloseLockFile();
         return true;
-    // Storing needs the cache; without it the output stays a private
-    // folder.
+    }
+    UnlockCacheFolder(m_Path, m_LockFile);
+    if (m_Cache->GetFolderPath(core::string(), true).empty())
+    {
+        const core::string message = Format("Couldn't create cache folder '%s' when caching AssetBundle '%s'.",
+                                            m_Path.c_str(), m_DisplayName.c_str());
+        SetResult(kResultCacheFailure, &message);
+        return false;
+    }
+    const core::string destination = m_Cache->GetFolderPath(m_CacheFolderName, false);
+    const core::string parent = DeleteLastPathNameComponent(destination);
+    if (!DirectoryExists(parent) && !CreateDirectoryRecursive(parent))
+        return false;
+    if (!MoveCacheFolder(m_Path, destination))
+    {
+        const core::string message =
+            Format("Couldn't move cache data '%s' into place '%s' when caching AssetBundle '%s'.", m_Path.c_str(),
+                   destination.c_str(), m_DisplayName.c_str());
+        SetResult(kResultCacheFailure, &message);
+        return false;
+    }
+    m_Path = destination;
+    CacheFileList files;
+    files.push_back(core::string("__data"));
+    const uint64_t info = WriteCacheEntryInfo(destination, files, GetCachingTime());
+    if (info == 0)
+    {
+        const core::string message =
+            Format("Couldn't write cache header file when caching AssetBundle '%s'.", m_DisplayName.c_str());
+        SetResult(kResultCacheFailure, &message);
+        return false;
+    }
+    const uint64_t data = GetFileLength(AppendPathName(destination, "__data"));
+    m_Cache->MarkInUse(destination);
+    m_Cache->AddEntry(destination, info + data);
+    m_Cached = true;
+    ReleaseCache();
     return true;
 }
 
@@ -589,6 +679,52 @@ void AssetBundleLoadFromStreamAsyncOperation::Cancel()
         }
     }
     ReleaseIntegrationReference();
+}
+
+AssetBundleLoadFromCacheAsyncOperation::AssetBundleLoadFromCacheAsyncOperation(MemLabel label, const core::string& url)
+    : AssetBundleLoadFromStreamAsyncOperation(label)
+    , m_URL(url)
+{
+    m_DisplayName = url;
+    m_ThreadedConversion = true;
+}
+
+void AssetBundleLoadFromCacheAsyncOperation::Setup(const core::string& bundleName, const Hash128& hash, uint32_t crc)
+{
+    m_BundleName = bundleName;
+    m_Hash = hash;
+    SetExpectedCRC(crc);
+    m_CacheFolderName = ::GetCacheFolderName(m_URL, m_BundleName, m_Hash);
+}
+
+bool AssetBundleLoadFromCacheAsyncOperation::TryLoadFromCache()
+{
+    if (m_CacheFolderName.empty() || GetResult() != kResultNone)
+        return false;
+    CachingManager& caching = GetCachingManager();
+    Cache* cache = nullptr;
+    core::string folder;
+    CacheFileList files;
+    if (!caching.FindCachedBundle(m_URL, m_BundleName, m_Hash, cache, folder, files) || cache == nullptr)
+    {
+        if (!folder.empty())
+            caching.DeleteCachedFolder(folder);
+        return false;
+    }
+    const int64_t now = GetCachingTime();
+    WriteCacheEntryInfo(folder, files, now);
+    cache->UpdateEntryTime(folder, now);
+    if (InitializeArchive(AppendPathName(folder, "__data"), 0) != 0)
+    {
+        // A copy that fails its CRC test fails the load (its result is
+        // set); one that cannot be read is downloaded again.
+        caching.DeleteCachedFolder(folder);
+        return false;
+    }
+    cache->MarkInUse(folder);
+    m_Path = folder;
+    m_Cached = true;
+    return true;
 }
 
 AssetBundleLoadFromMemoryAsyncOperation::AssetBundleLoadFromMemoryAsyncOperation(MemLabel label)

@@ -21,6 +21,7 @@
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/CoreString.h"
+#include "Runtime/Utilities/Hash128.h"
 
 #include <atomic>
 #include <cstdint>
@@ -28,6 +29,7 @@
 
 class AssetBundle;
 class ArchiveStorageReader;
+class Cache;
 struct FileEntryData;
 
 class AssetBundleLoadFromAsyncOperation : public PreloadManagerOperation
@@ -161,15 +163,20 @@ public:
     void SetOutputCompression(uint32_t compression) { m_OutputCompression = compression; }
 
 protected:
-    // A temporary folder of the cache for the output; false to fall back
-    // to memory. Without a cache folder name nothing is cached.
-    virtual bool PrepareCacheOutput(ArchiveStorageConverter& converter);
+    // A temporary folder of the current cache for the output; false (with
+    // a warning for a cache that cannot take it) to fall back to memory.
+    // Without a cache folder name nothing is cached.
+    bool PrepareCacheOutput(ArchiveStorageConverter& converter);
     bool PrepareMemoryOutput(ArchiveStorageConverter& converter);
-    // Moves a cached output into place; true at once for a memory output.
-    virtual bool StoreInCache();
+    // Moves a cached output into place, writes its "__info", marks it in use
+    // and indexes it; true at once for a memory output.
+    bool StoreInCache();
     bool FinishStream();
     void CloseLockFile();
+    void ReleaseCache();
 
+    // Held from PrepareCacheOutput until StoreInCache (or destruction).
+    Cache* m_Cache;
     ArchiveStorageConverter* m_Converter;
     // Serialises the driver's calls with Cancel from another thread.
     Mutex m_ConverterMutex;
@@ -178,6 +185,28 @@ protected:
     core::string m_CacheFolderName;
     bool m_ThreadedConversion;
     uint32_t m_OutputCompression;
+};
+
+// A download that may be served from, or stored into, the bundle cache.
+class AssetBundleLoadFromCacheAsyncOperation : public AssetBundleLoadFromStreamAsyncOperation
+{
+public:
+    // url becomes the display name; threaded conversion.
+    AssetBundleLoadFromCacheAsyncOperation(MemLabel label, const core::string& url);
+
+    // The download's identity; the cache folder name follows from it
+    // (empty, so nothing is cached, when the name is refused).
+    void Setup(const core::string& bundleName, const Hash128& hash, uint32_t crc);
+    // The cached entry of this URL, name and version, opened and tested
+    // against the expected CRC: true when the bundle is ready without data.
+    // A cached copy that fails the CRC test is deleted and the load fails;
+    // one that cannot be opened is deleted and the download proceeds.
+    bool TryLoadFromCache() override;
+
+private:
+    core::string m_BundleName;
+    Hash128 m_Hash;
+    core::string m_URL;
 };
 
 class AssetBundleLoadFromMemoryAsyncOperation : public AssetBundleLoadFromStreamAsyncOperation

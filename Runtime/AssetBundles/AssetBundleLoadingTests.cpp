@@ -5,7 +5,7 @@
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
 #include "Runtime/AssetBundles/AssetBundleManager.h"
-#include "Runtime/AssetBundles/AssetBundleStreamDriver.h"
+#include "Runtime/AssetBundles/ChunkedStreamDriver.h"
 #include "Runtime/AssetBundles/AssetBundleUnload.h"
 #include "Runtime/AssetBundles/Testing/TestAssetBundles.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -187,20 +187,22 @@ TEST_F(AssetBundleLoadingTest, ChunkedStreamInRandomPiecesLoads)
             AssetBundleLoadFromMemoryAsyncOperation* op =
                 NewSharedObject<AssetBundleLoadFromMemoryAsyncOperation>(kMemFile);
             op->SetExpectedCRC(s_Props->crc);
-            AssetBundleStreamDriver driver(op);
-            op->Release();
-            EXPECT_FALSE(driver.Start());
             const std::vector<uint8_t>& bytes = s_Props->*compression.bytes;
-            bool fed = false;
-            std::thread downloader([&] { fed = driver.FeedInChunks(bytes.data(), bytes.size(), feed.first, feed.second); });
-            downloader.join();
-            EXPECT_TRUE(fed);
-            EXPECT_EQ(op->GetExpectedSize(), 0u); // the converter is gone once finished
-            AssetBundle* bundle = driver.GetBundle();
+            {
+                // The pieces arrive on the driver's own thread, as a web
+                // request's callbacks do.
+                ChunkedStreamDriver driver(MakeAssetBundleStreamTarget(*op), feed.first, 1, feed.second);
+                ASSERT_TRUE(driver.RunOnThread(bytes.data(), bytes.size()));
+                EXPECT_TRUE(driver.Wait());
+                EXPECT_EQ(driver.GetBytesAccepted(), bytes.size());
+            }
+            op->IntegrateNow();
+            AssetBundle* bundle = ObjectCast<AssetBundle>(ResolveInstanceID(op->GetBundleInstanceID()));
             ASSERT_NE(bundle, nullptr) << op->GetErrorMessage().c_str();
             EXPECT_FLOAT_EQ(op->GetProgress(), 1.0f);
-            EXPECT_TRUE(op->IsDone() || op->GetResult() == 0);
+            EXPECT_EQ(op->GetResult(), 0);
             EXPECT_EQ(ContainerPaths(*bundle), ExpectedPaths());
+            op->Release();
             UnloadAssetBundle(bundle, true);
         }
     }

@@ -2,6 +2,7 @@
 
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleManager.h"
+#include "Runtime/AssetBundles/CachingManager.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -98,8 +99,14 @@ void UnloadAssetBundle(AssetBundle* bundle, bool unloadAllObjects)
     GetAssetBundleFileSystem()->UnmountArchive(archive);
     archive->Release();
 
-    if (!folder.empty() && !cached)
-        DeleteFileOrDirectory(folder);
+    // A cache entry stays and only gives up its in-use mark.
+    if (!folder.empty())
+    {
+        if (cached)
+            GetCachingManager().ReleaseInUse(folder);
+        else
+            DeleteFileOrDirectory(folder);
+    }
     if (holdsMemoryFileSystem)
     {
         if (FileSystem* fileSystem = GetFileSystem())
