@@ -501,7 +501,8 @@ bool AssetBundleLoadFromStreamAsyncOperation::FinishStream()
     }
     if (!StoreInCache())
         return false;
-    return InitializeArchive(data, 0) == 0;
+    // Storing moved the folder into the cache.
+    return InitializeArchive(AppendPathName(m_Path, "__data"), 0) == 0;
 }
 
 bool AssetBundleLoadFromStreamAsyncOperation::OnHeaderKnown(ArchiveStorageConverter& converter, ArchiveStorageReader&)

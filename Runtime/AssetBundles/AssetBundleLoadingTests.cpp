@@ -7,6 +7,7 @@
 #include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/AssetBundles/ChunkedStreamDriver.h"
 #include "Runtime/AssetBundles/AssetBundleUnload.h"
+#include "Runtime/AssetBundles/CachingManager.h"
 #include "Runtime/AssetBundles/Testing/TestAssetBundles.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -26,6 +27,7 @@
 #include "Runtime/Serialize/Testing/SerializedFileWriter.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 
 #include <gtest/gtest.h>
 
@@ -497,9 +499,89 @@ TEST_F(AssetBundleLoadingTest, SceneLoadsFromABundle)
     EXPECT_EQ(scene->GetPath(), "Assets/Scenes/Level.dorod");
     op->Release();
     EXPECT_EQ(GameObjectsNamed("Level ").size(), 12u);
-    EXPECT_EQ(log.Count(LogType_Error, ""), 0u);
+    for (const CapturedLogEntry& entry : log.Entries())
+        EXPECT_NE(entry.type, LogType_Error) << entry.message;
     ShutdownPreloadManager();
     UnloadSceneObjects();
     UnloadAssetBundle(bundle, true);
     EXPECT_EQ(GameObjectsNamed("Level ").size(), 0u);
+}
+
+// A download is stored in the cache on its first run and served from it on
+// the second, without data; unloading releases the entry's in-use mark and
+// leaves it in place. A cached copy that fails the CRC test is deleted and
+// fails the load.
+TEST_F(AssetBundleLoadingTest, DownloadIsCachedAndServedFromTheCacheOnTheSecondRun)
+{
+    const std::string dataHome = s_Folder + "/data-home";
+    ASSERT_EQ(system(("mkdir -p '" + dataHome + "'").c_str()), 0);
+    const char* old = getenv("XDG_DATA_HOME");
+    const std::string oldHome = old != nullptr ? old : "";
+    setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    DestroyCachingManager();
+
+    const core::string url("https://example.test/bundles/props.bundle?v=3");
+    Hash128 version(1, 2, 3, 4);
+    auto makeOp = [&](uint32_t crc) {
+        AssetBundleLoadFromCacheAsyncOperation* op = NewSharedObject<AssetBundleLoadFromCacheAsyncOperation>(kMemFile, url);
+        op->Setup(core::string(), version, crc);
+        return op;
+    };
+
+    // First run: streamed in pieces, stored.
+    AssetBundleLoadFromCacheAsyncOperation* op = makeOp(s_Props->crc);
+    ASSERT_FALSE(op->GetCacheFolderName().empty());
+    {
+        ChunkedStreamDriver driver(MakeAssetBundleStreamTarget(*op), 9, 1, 5000);
+        EXPECT_FALSE(driver.Start());
+        EXPECT_TRUE(driver.Deliver(s_Props->lzma.data(), s_Props->lzma.size()));
+        EXPECT_TRUE(driver.Complete());
+    }
+    op->IntegrateNow();
+    AssetBundle* bundle = ObjectCast<AssetBundle>(ResolveInstanceID(op->GetBundleInstanceID()));
+    ASSERT_NE(bundle, nullptr) << op->GetErrorMessage().c_str();
+    op->Release();
+    EXPECT_TRUE(bundle->IsCached());
+    const core::string entry = bundle->GetPath();
+    Cache* cache = GetCachingManager().GetCurrentCache();
+    ASSERT_NE(cache, nullptr);
+    // Base from the URL's last component, then the hash's bytes in hex.
+    EXPECT_EQ(entry, cache->GetFolderPath(core::string("props/01000000020000000300000004000000"), false));
+    EXPECT_TRUE(cache->IsInUse(entry));
+    EXPECT_TRUE(FileExists(AppendPathName(entry, "__data")));
+    EXPECT_TRUE(FileExists(AppendPathName(entry, "__info")));
+    UnloadAssetBundle(bundle, true);
+    EXPECT_FALSE(cache->IsInUse(entry));
+    EXPECT_TRUE(DirectoryExists(entry));
+
+    // Second run: from the cache, no data wanted.
+    op = makeOp(s_Props->crc);
+    {
+        ChunkedStreamDriver driver(MakeAssetBundleStreamTarget(*op), 9, 1, 5000);
+        EXPECT_TRUE(driver.Start());
+    }
+    op->IntegrateNow();
+    bundle = ObjectCast<AssetBundle>(ResolveInstanceID(op->GetBundleInstanceID()));
+    ASSERT_NE(bundle, nullptr) << op->GetErrorMessage().c_str();
+    op->Release();
+    EXPECT_EQ(ContainerPaths(*bundle), ExpectedPaths());
+    EXPECT_EQ(bundle->GetPath(), entry);
+    UnloadAssetBundle(bundle, true);
+
+    // A cached copy with another CRC: deleted, result 2.
+    LogCapture log;
+    op = makeOp(s_Props->crc ^ 0x10u);
+    EXPECT_FALSE(op->TryLoadFromCache());
+    EXPECT_EQ(op->GetResult(), AssetBundleLoadFromAsyncOperation::kResultCRCMismatch);
+    EXPECT_FALSE(DirectoryExists(entry));
+    op->IntegrateNow();
+    op->Release();
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_TRUE(log.Contains(LogType_Error, "CRC Mismatch. Provided"));
+
+    DestroyCachingManager();
+    if (old != nullptr)
+        setenv("XDG_DATA_HOME", oldHome.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
 }
