@@ -585,3 +585,28 @@ TEST_F(AssetBundleLoadingTest, DownloadIsCachedAndServedFromTheCacheOnTheSecondR
     else
         unsetenv("XDG_DATA_HOME");
 }
+
+// Writes the test bundles as the bundle fuzz target's seed corpus when
+// DOROD_WRITE_BUNDLE_CORPUS names a folder; nothing otherwise.
+TEST_F(AssetBundleLoadingTest, WriteFuzzCorpus)
+{
+    const char* folder = getenv("DOROD_WRITE_BUNDLE_CORPUS");
+    if (folder == nullptr)
+        GTEST_SKIP() << "DOROD_WRITE_BUNDLE_CORPUS not set";
+    AssetBundleSpec small;
+    small.gameObjects = 2;
+    small.resourceBytes = 200;
+    const BuiltAssetBundle props = BuildAssetBundle(small, s_Folder);
+    const BuiltAssetBundle scenes = BuildSceneBundle("Level", 3, s_Folder);
+    AssetBundleSpec second;
+    second.gameObjects = 1;
+    second.resourceBytes = 0;
+    second.assetBundlePathID = 2;
+    const BuiltAssetBundle atTwo = BuildAssetBundle(second, s_Folder);
+    const std::pair<const char*, const std::vector<uint8_t>*> files[] = {
+        {"props-stored", &props.stored}, {"props-lz4", &props.lz4},   {"props-lzma", &props.lzma},
+        {"scene-lz4", &scenes.lz4},      {"scene-lzma", &scenes.lzma}, {"bundle-at-path-2", &atTwo.stored},
+    };
+    for (const auto& file : files)
+        EXPECT_TRUE(serializedfiletesting::WriteBytesToFile(std::string(folder) + "/" + file.first, *file.second));
+}
