@@ -21,8 +21,7 @@ namespace
 {
 // Destroys the loaded objects of the file at path, leaving out the bundle
 // object itself (destroyed last, by the caller): the run-time components of
-// its game objects first, from the last to the first, then every object in
-// ascending ID order.
+// its game objects first, from the last to the first, then the objects.
 void DestroyLoadedObjectsOfFile(PathNamePersistentManager& manager, const core::string& path, InstanceID bundleID)
 {
     std::set<InstanceID> ids;
@@ -33,6 +32,10 @@ void DestroyLoadedObjectsOfFile(PathNamePersistentManager& manager, const core::
         GameObject* gameObject = ObjectCast<GameObject>(FindObjectInRegistry(id));
         if (gameObject == nullptr)
             continue;
+        // A damaged file can list components that belong to another game
+        // object; the entry goes (with the repair logged) so that no list
+        // keeps a component destroyed below.
+        gameObject->CheckConsistency();
         for (int i = gameObject->GetComponentCount() - 1; i >= 0; --i)
         {
             Dorod::Component* component = gameObject->GetComponentAtIndex(i);
@@ -43,11 +46,19 @@ void DestroyLoadedObjectsOfFile(PathNamePersistentManager& manager, const core::
         }
     }
     // Each deletion takes the registry lock itself: holding it across
-    // would take the persistent manager's file lock inside it.
-    for (InstanceID id : ids)
+    // would take the persistent manager's file lock inside it. Every object
+    // that is not a game object goes first, then the game objects, each
+    // group in ascending ID order: a component read from a damaged file may
+    // name a game object that does not list it, and must detach from that
+    // game object while it still exists.
+    for (int pass = 0; pass < 2; ++pass)
     {
-        if (Object* object = FindObjectInRegistry(id))
-            DestroySingleObject(object);
+        for (InstanceID id : ids)
+        {
+            Object* object = FindObjectInRegistry(id);
+            if (object != nullptr && (ObjectCast<GameObject>(object) != nullptr) == (pass == 1))
+                DestroySingleObject(object);
+        }
     }
 }
 } // namespace
