@@ -176,6 +176,23 @@ TEST_F(AssetBundleLoadingTest, ThreeCompressionsLoadTheSameAssetsFromMemory)
     }
 }
 
+// A memory load hands its whole array over at once; one larger than the
+// converter's buffer before its output is chosen (2 MiB) still loads.
+TEST_F(AssetBundleLoadingTest, LargeArrayLoadsFromMemoryInOneCall)
+{
+    AssetBundleSpec large;
+    large.cabName = "CAB-large";
+    large.resourceBytes = 3u << 20;
+    const BuiltAssetBundle built = BuildAssetBundle(large, s_Folder);
+    ASSERT_GT(built.stored.size(), 2u << 20);
+    int32_t result = -1;
+    AssetBundle* bundle = LoadAssetBundleFromMemory(built.stored.data(), built.stored.size(), built.crc, &result);
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(bundle->GetArchive()->GetUncompressedSize(), built.stream.size());
+    UnloadAssetBundle(bundle, true);
+}
+
 // A download's chunks, of random sizes, converted on the converter's thread
 // while they arrive on a thread of their own.
 TEST_F(AssetBundleLoadingTest, ChunkedStreamInRandomPiecesLoads)
