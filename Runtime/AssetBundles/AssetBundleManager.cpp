@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <list>
 #include <set>
 #include <tuple>
 
@@ -230,18 +231,43 @@ bool AssetBundleManager::FindSceneInBundles(const core::string& request, core::s
 
 // ---- Preload closure -----------------------------------------------------------
 
-AssetBundle* AssetBundleManager::FindBundleProviding(InstanceID id, AssetBundle* bundle,
+bool AssetBundleManager::IsRegisteredLocked(const AssetBundle* bundle) const
+{
+    for (const NameEntry& entry : m_BundlesByName)
+    {
+        if (entry.bundle == bundle)
+            return true;
+    }
+    for (const SceneMap::value_type& entry : m_SceneBundlesByPath)
+    {
+        if (entry.second == bundle)
+            return true;
+    }
+    return false;
+}
+
+AssetBundle* AssetBundleManager::FindBundleProviding(InstanceID id, AssetBundle* bundle, bool bundleIsCallers,
                                                      const dynamic_array<core::string>& names,
-                                                     dynamic_array<InstanceID>& found)
+                                                     dynamic_array<InstanceID>& found,
+                                                     dynamic_array<core::string>& holderDependencies)
 {
     ReadLockScope lock(m_Lock);
-    if (bundle != nullptr && bundle->GetPreloadDataForAsset(id, found))
+    // A bundle found on an earlier step is asked again only while it is
+    // still registered: the main thread may have unloaded it since.
+    if (bundle != nullptr && (bundleIsCallers || IsRegisteredLocked(bundle)) &&
+        bundle->GetPreloadDataForAsset(id, found))
+    {
+        holderDependencies = bundle->m_Dependencies;
         return bundle;
+    }
     for (const core::string& name : names)
     {
         NameVector::const_iterator entry = FindBundleByName(name);
         if (entry != m_BundlesByName.end() && entry->bundle->GetPreloadDataForAsset(id, found))
+        {
+            holderDependencies = entry->bundle->m_Dependencies;
             return entry->bundle;
+        }
     }
     return nullptr;
 }
@@ -254,8 +280,10 @@ void AssetBundleManager::CollectPreloadClosure(AssetBundle* startBundle,
     {
         InstanceID id;
         AssetBundle* bundle;
+        // Copies taken under the lock; the list outlives every work item.
         const dynamic_array<core::string>* names;
     };
+    std::list<dynamic_array<core::string>> nameCopies;
     std::set<InstanceID> visited;
     std::vector<Work> stack;
     auto visit = [&](InstanceID id, AssetBundle* bundle, const dynamic_array<core::string>* names) {
@@ -274,12 +302,15 @@ void AssetBundleManager::CollectPreloadClosure(AssetBundle* startBundle,
         const Work work = stack.back();
         stack.pop_back();
         dynamic_array<InstanceID> found(kMemTempAlloc);
-        AssetBundle* holder = FindBundleProviding(work.id, work.bundle, *work.names, found);
+        dynamic_array<core::string> holderDependencies(kMemTempAlloc);
+        AssetBundle* holder = FindBundleProviding(work.id, work.bundle, work.bundle == startBundle, *work.names,
+                                                  found, holderDependencies);
         if (holder == nullptr)
             continue;
-        // A bundle stays registered (and alive) while its loads run.
+        nameCopies.push_back(holderDependencies);
+        const dynamic_array<core::string>* names = &nameCopies.back();
         for (InstanceID id : found)
-            visit(id, holder, &holder->m_Dependencies);
+            visit(id, holder, names);
     }
 
     std::vector<InstanceID> sorted(visited.begin(), visited.end());

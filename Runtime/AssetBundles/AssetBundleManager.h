@@ -93,10 +93,14 @@ public:
 
 private:
     static void CollectScenePaths(const AssetBundle& bundle, std::vector<core::string>& paths);
-    // The bundle that lists id, its preload range appended to found; null
-    // when none. Read lock taken here.
-    AssetBundle* FindBundleProviding(InstanceID id, AssetBundle* bundle, const dynamic_array<core::string>& names,
-                                     dynamic_array<InstanceID>& found);
+    // The bundle that lists id, its preload range appended to found and
+    // its dependencies copied; null when none. bundleIsCallers: bundle is
+    // the caller's own (kept alive by it), else it is asked only while
+    // registered. Read lock taken here.
+    AssetBundle* FindBundleProviding(InstanceID id, AssetBundle* bundle, bool bundleIsCallers,
+                                     const dynamic_array<core::string>& names, dynamic_array<InstanceID>& found,
+                                     dynamic_array<core::string>& holderDependencies);
+    bool IsRegisteredLocked(const AssetBundle* bundle) const;
 
     NameVector m_BundlesByName;
     SceneMap m_SceneBundlesByPath;
