@@ -25,6 +25,8 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Serialize/Testing/SerializedFileWriter.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeGenerator.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -305,6 +307,77 @@ TEST_F(AssetBundleLoadingTest, FailuresSetTheirResultAndLeaveNothingBehind)
     int32_t result = -1;
     EXPECT_EQ(LoadAssetBundleFromMemory(nullptr, 10, 0, &result), nullptr);
     EXPECT_EQ(result, 0);
+}
+
+// A bundle object stored with a type tree is read tolerantly: with its own
+// layout it loads; stored without the compatibility marker (as an older
+// runtime's bundle is) it ends with marker 0 and is refused with the runtime
+// text, and nothing of it stays.
+TEST_F(AssetBundleLoadingTest, StoredTreeWithoutTheCompatibilityMarkerIsRefused)
+{
+    AssetBundle* model = static_cast<AssetBundle*>(Object::Produce(
+        TypeOf<AssetBundle>(), TypeOf<AssetBundle>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    TypeTree tree;
+    TypeTreeGenerator generator(0, tree);
+    model->VirtualRedirectTransfer(generator);
+    DestroySingleObject(model);
+
+    StoredAssetBundle stored;
+    stored.name = "treed";
+    stored.assetBundleName = "treed";
+    const std::vector<uint8_t> payload = AssetBundlePayload(stored);
+    for (bool renameMarker : {false, true})
+    {
+        SCOPED_TRACE(renameMarker);
+        TypeTree copy = tree;
+        if (renameMarker)
+        {
+            for (size_t i = 0; i < copy.Nodes().size(); ++i)
+            {
+                TypeTreeIterator node(&copy, i);
+                if (std::string(node.Name()) == "m_RuntimeCompatibility")
+                    copy.SetName(node, "m_FormerField");
+            }
+            copy.GetNode(copy.Root()).m_Version = 2;
+        }
+        dynamic_array<uint8_t> treeBytes(kMemTempAlloc);
+        ASSERT_TRUE(copy.WriteStored(treeBytes, 17, false));
+        serializedfiletesting::SerializedFileDescription d;
+        d.enableTypeTree = true;
+        serializedfiletesting::TypeEntry type;
+        type.classID = 142;
+        type.tree.assign(treeBytes.begin(), treeBytes.end());
+        d.types.push_back(type);
+        serializedfiletesting::ObjectEntry object;
+        object.pathID = 1;
+        object.typeID = 0;
+        object.payload = payload;
+        d.objects.push_back(object);
+        const BuiltAssetBundle built =
+            PackAssetBundle({{"CAB-treed", 4, serializedfiletesting::WriteSerializedFile(d)}}, s_Folder);
+
+        LogCapture log;
+        int32_t result = -1;
+        AssetBundle* bundle = LoadAssetBundleFromMemory(built.lz4.data(), built.lz4.size(), built.crc, &result);
+        if (!renameMarker)
+        {
+            ASSERT_NE(bundle, nullptr);
+            EXPECT_EQ(bundle->m_RuntimeCompatibility, 1u);
+            EXPECT_STREQ(bundle->m_AssetBundleName.c_str(), "treed");
+            UnloadAssetBundle(bundle, true);
+            continue;
+        }
+        EXPECT_EQ(bundle, nullptr);
+        EXPECT_EQ(result, AssetBundleLoadFromAsyncOperation::kResultIncompatible);
+        EXPECT_EQ(log.Count(LogType_Error,
+                            "The AssetBundle 'Memory' could not be loaded because it is not compatible with this newer "
+                            "version of the Dorod runtime. Rebuild the AssetBundle to fix this error."),
+                  1u);
+        EXPECT_FALSE(GetPersistentManager()->IsStreamLoaded("archive:/CAB-treed/CAB-treed"));
+        dynamic_array<Object*> bundles(kMemTempAlloc);
+        FindObjectsOfTypeInRegistry(TypeOf<AssetBundle>(), bundles, false);
+        EXPECT_TRUE(bundles.empty());
+    }
 }
 
 // A CRC test whose read fails reports the read failure, not a mismatch.

@@ -97,6 +97,21 @@ void Pack(const std::vector<Node>& nodes, const std::string& scratch, BuiltAsset
 }
 } // namespace
 
+BuiltAssetBundle PackAssetBundle(const std::vector<TestBundleNode>& nodes, const std::string& scratchFolder)
+{
+    std::vector<Node> packed;
+    for (const TestBundleNode& node : nodes)
+        packed.push_back(Node{node.path, node.flags, node.bytes});
+    BuiltAssetBundle out;
+    if (!nodes.empty())
+    {
+        out.serializedFile = nodes[0].bytes;
+        out.cabPath = "archive:/" + nodes[0].path + "/" + nodes[0].path;
+    }
+    Pack(packed, scratchFolder, out);
+    return out;
+}
+
 std::vector<uint8_t> AssetBundlePayload(const StoredAssetBundle& bundle)
 {
     PayloadBuilder b;

@@ -77,6 +77,17 @@ struct BuiltAssetBundle
 std::string PrefabPath(const AssetBundleSpec& spec, int i);
 std::string MeshAssetPath();
 
+// One node of a hand-made bundle.
+struct TestBundleNode
+{
+    std::string path;
+    uint32_t flags;
+    std::vector<uint8_t> bytes;
+};
+
+// The nodes packed in the three compressions, with the stream's CRC.
+BuiltAssetBundle PackAssetBundle(const std::vector<TestBundleNode>& nodes, const std::string& scratchFolder);
+
 // scratchFolder: where the archive writer writes its files.
 BuiltAssetBundle BuildAssetBundle(const AssetBundleSpec& spec, const std::string& scratchFolder);
 
