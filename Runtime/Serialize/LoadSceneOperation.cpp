@@ -27,6 +27,7 @@ namespace
 {
 SceneLoadingPlayerHooks s_Hooks;
 FindSceneInBundlesFunction s_FindSceneInBundles = nullptr;
+CollectPreloadClosureFunction s_CollectPreloadClosure = nullptr;
 
 enum : int32_t
 {
@@ -96,6 +97,11 @@ void SetFindSceneInBundlesFunction(FindSceneInBundlesFunction function)
     s_FindSceneInBundles = function;
 }
 
+void SetCollectPreloadClosureFunction(CollectPreloadClosureFunction function)
+{
+    s_CollectPreloadClosure = function;
+}
+
 // ---- The operation ---------------------------------------------------------
 
 LoadSceneOperation::LoadSceneOperation(MemLabel label)
@@ -158,6 +164,8 @@ void LoadSceneOperation::Perform()
         {
             for (const PPtr<Object>& asset : preload->GetAssets())
                 m_PreloadList.push_back(asset.GetInstanceID());
+            if (s_CollectPreloadClosure != nullptr)
+                s_CollectPreloadClosure(preload->GetDependencies(), m_PreloadList);
         }
     }
 

@@ -20,6 +20,7 @@
 #include "Runtime/Serialize/LoadOperation.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/CoreString.h"
+#include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/GUID.h"
 
 #include <cstdint>
@@ -82,6 +83,13 @@ struct BundleSceneInfo
 };
 typedef bool (*FindSceneInBundlesFunction)(const core::string& nameOrPath, BundleSceneInfo& info);
 void SetFindSceneInBundlesFunction(FindSceneInBundlesFunction function);
+// The second bundle seam: extends a scene's preload list with what the
+// loaded bundles named in dependencies need for those assets, and orders it
+// for loading (scripts first). Unfilled, the list stays as the PreloadData
+// wrote it. Called on the loading thread.
+typedef void (*CollectPreloadClosureFunction)(const dynamic_array<core::string>& dependencies,
+                                              std::vector<InstanceID>& ids);
+void SetCollectPreloadClosureFunction(CollectPreloadClosureFunction function);
 
 class LoadSceneOperation : public LoadOperation
 {

@@ -1,0 +1,276 @@
+#include "Runtime/AssetBundles/Testing/TestAssetBundles.h"
+
+#include "Runtime/Files/ArchiveStorageReader.h"
+#include "Runtime/Files/ArchiveStorageWriter.h"
+#include "Runtime/Files/Testing/ArchiveStreamBuilder.h"
+#include "Runtime/Serialize/Testing/SceneFileFixtures.h"
+
+#include <zlib.h>
+
+#include <fstream>
+#include <iterator>
+
+using namespace serializedfiletesting;
+
+namespace assetbundletesting
+{
+namespace
+{
+const int32_t kAssetBundleClassID = 142;
+const int32_t kMeshClassID = 43;
+
+void Info(PayloadBuilder& b, const StoredAssetInfo& info)
+{
+    b.Int32(info.preloadIndex);
+    b.Int32(info.preloadSize);
+    b.PPtr(0, info.pathID);
+}
+
+uint32_t TypeIndexOf(SerializedFileDescription& d, int32_t classID)
+{
+    for (size_t i = 0; i < d.types.size(); ++i)
+    {
+        if (d.types[i].classID == classID)
+            return static_cast<uint32_t>(i);
+    }
+    TypeEntry type;
+    type.classID = classID;
+    d.types.push_back(type);
+    return static_cast<uint32_t>(d.types.size() - 1);
+}
+
+void AddObject(SerializedFileDescription& d, int64_t pathID, int32_t classID, std::vector<uint8_t> payload)
+{
+    ObjectEntry o;
+    o.pathID = pathID;
+    o.typeID = TypeIndexOf(d, classID);
+    o.payload = std::move(payload);
+    // Objects are stored in path ID order.
+    auto at = d.objects.begin();
+    while (at != d.objects.end() && at->pathID < pathID)
+        ++at;
+    d.objects.insert(at, std::move(o));
+}
+
+std::vector<uint8_t> ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Node
+{
+    std::string path;
+    uint32_t flags;
+    std::vector<uint8_t> bytes;
+};
+
+void Pack(const std::vector<Node>& nodes, const std::string& scratch, BuiltAssetBundle& out)
+{
+    dynamic_array<ArchiveWriterEntry> entries(kMemTempAlloc);
+    std::vector<TestArchiveNode> testNodes;
+    out.stream.clear();
+    for (const Node& node : nodes)
+    {
+        ArchiveWriterEntry entry;
+        entry.path = core::string(node.path.c_str());
+        entry.flags = node.flags;
+        entry.bytes = node.bytes.data();
+        entry.size = node.bytes.size();
+        entries.push_back(entry);
+        testNodes.push_back(TestArchiveNode{out.stream.size(), node.bytes.size(), node.flags, node.path});
+        out.stream.insert(out.stream.end(), node.bytes.begin(), node.bytes.end());
+    }
+    ArchiveWriterOptions options;
+    options.compression = 0;
+    const std::string storedPath = scratch + "/bundle-stored.dorod";
+    WriteArchive(core::string(storedPath.c_str()), entries, options);
+    out.stored = ReadAll(storedPath);
+    options.compression = 2;
+    options.blockSize = 16384;
+    const std::string lz4Path = scratch + "/bundle-lz4.dorod";
+    WriteArchive(core::string(lz4Path.c_str()), entries, options);
+    out.lz4 = ReadAll(lz4Path);
+    const std::string stream(out.stream.begin(), out.stream.end());
+    out.lzma = BuildTestArchive(stream, 1, false, 65536, testNodes);
+    out.crc = static_cast<uint32_t>(crc32(0L, out.stream.data(), static_cast<uInt>(out.stream.size())));
+}
+} // namespace
+
+BuiltAssetBundle PackAssetBundle(const std::vector<TestBundleNode>& nodes, const std::string& scratchFolder)
+{
+    std::vector<Node> packed;
+    for (const TestBundleNode& node : nodes)
+        packed.push_back(Node{node.path, node.flags, node.bytes});
+    BuiltAssetBundle out;
+    if (!nodes.empty())
+    {
+        out.serializedFile = nodes[0].bytes;
+        out.cabPath = "archive:/" + nodes[0].path + "/" + nodes[0].path;
+    }
+    Pack(packed, scratchFolder, out);
+    return out;
+}
+
+std::vector<uint8_t> AssetBundlePayload(const StoredAssetBundle& bundle)
+{
+    PayloadBuilder b;
+    b.String(bundle.name);
+    b.Int32(static_cast<int32_t>(bundle.preloadTable.size()));
+    for (int64_t pathID : bundle.preloadTable)
+        b.PPtr(0, pathID);
+    b.Align();
+    b.Int32(static_cast<int32_t>(bundle.container.size()));
+    for (const StoredAssetInfo& info : bundle.container)
+    {
+        b.String(info.path);
+        Info(b, info);
+    }
+    Info(b, bundle.mainAsset);
+    b.Int32(static_cast<int32_t>(bundle.runtimeCompatibility));
+    b.String(bundle.assetBundleName);
+    b.Int32(static_cast<int32_t>(bundle.dependencies.size()));
+    for (const std::string& name : bundle.dependencies)
+        b.String(name);
+    b.Align();
+    b.Bool(bundle.isStreamedSceneAssetBundle);
+    b.Align();
+    b.Int32(bundle.pathFlags);
+    return b.bytes;
+}
+
+std::string PrefabPath(const AssetBundleSpec& spec, int i)
+{
+    return "assets/props/" + spec.namePrefix + std::to_string(i) + ".prefab";
+}
+
+std::string MeshAssetPath()
+{
+    return "assets/props/mesh.asset";
+}
+
+BuiltAssetBundle BuildAssetBundle(const AssetBundleSpec& spec, const std::string& scratchFolder)
+{
+    SceneFileSpec objects;
+    objects.gameObjects = spec.gameObjects;
+    objects.roots = spec.gameObjects;
+    objects.namePrefix = spec.namePrefix;
+    objects.levelManagers = false;
+    objects.globalManagerObject = false;
+    objects.sceneMesh = true;
+    SerializedFileDescription d = SceneFileDescription(objects);
+
+    StoredAssetBundle bundle;
+    bundle.name = spec.bundleName;
+    bundle.assetBundleName = spec.bundleName;
+    bundle.dependencies = spec.dependencies;
+    bundle.runtimeCompatibility = spec.runtimeCompatibility;
+    for (int i = 0; i < spec.gameObjects; ++i)
+    {
+        StoredAssetInfo info;
+        info.path = PrefabPath(spec, i);
+        info.preloadIndex = static_cast<int32_t>(bundle.preloadTable.size());
+        info.preloadSize = 4;
+        info.pathID = SceneGameObjectPathID(i);
+        bundle.preloadTable.push_back(SceneGameObjectPathID(i));
+        bundle.preloadTable.push_back(SceneTransformPathID(i));
+        bundle.preloadTable.push_back(SceneMeshFilterPathID(i));
+        bundle.preloadTable.push_back(kSceneMeshPathID);
+        bundle.container.push_back(info);
+    }
+    StoredAssetInfo mesh;
+    mesh.path = MeshAssetPath();
+    mesh.preloadIndex = static_cast<int32_t>(bundle.preloadTable.size());
+    mesh.preloadSize = 1;
+    mesh.pathID = kSceneMeshPathID;
+    bundle.preloadTable.push_back(kSceneMeshPathID);
+    bundle.container.push_back(mesh);
+    if (spec.gameObjects > 0)
+        bundle.mainAsset = bundle.container[0];
+    // Padding: entries naming the mesh again (the first entry of an asset
+    // wins, so the lookups do not change).
+    for (size_t n = 0; spec.paddingBytes > 0 && n * 64 < spec.paddingBytes; ++n)
+    {
+        StoredAssetInfo pad = mesh;
+        pad.path = "assets/padding/" + std::string(40, 'p') + std::to_string(n) + ".asset";
+        bundle.container.push_back(pad);
+    }
+    // The container is stored in path order.
+    std::stable_sort(bundle.container.begin(), bundle.container.end(),
+                     [](const StoredAssetInfo& a, const StoredAssetInfo& b) { return a.path < b.path; });
+    AddObject(d, spec.assetBundlePathID, kAssetBundleClassID, AssetBundlePayload(bundle));
+    if (spec.assetBundlePathID != 1)
+    {
+        PayloadBuilder other;
+        other.String("placeholder mesh");
+        AddObject(d, 1, kMeshClassID, other.bytes);
+    }
+
+    std::vector<Node> nodes;
+    Node file{spec.cabName, spec.withoutSerializedFile ? 0u : uint32_t(kArchiveNodeSerializedFile), WriteSerializedFile(d)};
+    nodes.push_back(file);
+    if (spec.resourceBytes > 0)
+    {
+        Node resource{spec.cabName + ".resS", 0, {}};
+        for (size_t i = 0; i < spec.resourceBytes; ++i)
+            resource.bytes.push_back(static_cast<uint8_t>((i * 131u) ^ (i >> 7)));
+        nodes.push_back(resource);
+    }
+    BuiltAssetBundle out;
+    out.serializedFile = file.bytes;
+    out.cabPath = "archive:/" + spec.cabName + "/" + spec.cabName;
+    Pack(nodes, scratchFolder, out);
+    return out;
+}
+
+BuiltAssetBundle BuildSceneBundle(const std::string& sceneName, int gameObjects, const std::string& scratchFolder)
+{
+    SharedAssetsSpec sharedSpec;
+    sharedSpec.dependencies = {};
+    SerializedFileDescription shared = SharedAssetsDescription(sharedSpec);
+    // The shared assets hold the PreloadData at 1, so the bundle object
+    // takes path ID 2 and the shared mesh moves on.
+    for (ObjectEntry& object : shared.objects)
+    {
+        if (object.pathID >= 2)
+            object.pathID += 10;
+    }
+    // The PreloadData names the mesh at its new path ID.
+    {
+        PayloadBuilder p;
+        p.String("");
+        p.Int32(1);
+        p.PPtr(0, kSharedMeshPathID + 10);
+        p.Align();
+        p.Int32(0);
+        p.Align();
+        shared.objects[0].payload = p.bytes;
+    }
+    StoredAssetBundle bundle;
+    bundle.name = sceneName + " scenes";
+    bundle.assetBundleName = "scenes/" + sceneName;
+    bundle.isStreamedSceneAssetBundle = true;
+    StoredAssetInfo scene;
+    scene.path = "Assets/Scenes/" + sceneName + ".dorod";
+    bundle.container.push_back(scene);
+    AddObject(shared, 2, kAssetBundleClassID, AssetBundlePayload(bundle));
+
+    SceneFileSpec sceneSpec;
+    sceneSpec.gameObjects = gameObjects;
+    sceneSpec.roots = gameObjects > 2 ? 2 : gameObjects;
+    sceneSpec.namePrefix = sceneName + " ";
+    sceneSpec.globalManagerObject = false;
+    // A scene's own mesh would outlive the scene's teardown (assets go with
+    // the unloading of unused assets, which an additive load does not run).
+    sceneSpec.sceneMesh = false;
+    const std::string base = "BuildPlayer-" + sceneName;
+    std::vector<Node> nodes;
+    nodes.push_back(Node{base + ".sharedAssets", uint32_t(kArchiveNodeSerializedFile), WriteSerializedFile(shared)});
+    nodes.push_back(Node{base, uint32_t(kArchiveNodeSerializedFile), WriteSerializedFile(SceneFileDescription(sceneSpec))});
+    BuiltAssetBundle out;
+    out.serializedFile = nodes[0].bytes;
+    out.cabPath = "archive:/" + base + "/" + base + ".sharedAssets";
+    Pack(nodes, scratchFolder, out);
+    return out;
+}
+} // namespace assetbundletesting

@@ -1,0 +1,49 @@
+// Opens the input as an asset bundle from memory, the way a script's memory
+// load does (converted, integrated), then loads its main asset and every
+// asset of its container and unloads it with its objects. The input must be
+// refused with a logged reason or load; either way nothing stays registered,
+// opened or mounted.
+#include "FuzzSupport.h"
+
+#include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
+#include "Runtime/AssetBundles/AssetBundleManager.h"
+#include "Runtime/AssetBundles/AssetBundleUnload.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/MemoryFileSystem.h"
+#include "Runtime/Serialize/PersistentManager.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    EnsureFuzzEnvironment();
+    static bool started = false;
+    if (!started)
+    {
+        StartEngineClassesForTests();
+        if (GetFileSystem() == nullptr)
+        {
+            FileSystemHandlerFactory factory{};
+            factory.createMemoryFileSystem = &CreateMemoryFileSystemHandler;
+            SetFileSystemHandlerFactory(factory);
+            CreateFileSystem();
+        }
+        CreatePersistentManager();
+        started = true;
+    }
+    AssetBundle* bundle = LoadAssetBundleFromMemory(data, size, 0);
+    if (bundle != nullptr)
+    {
+        DOROD_FUZZ_CHECK(GetAssetBundleManager().IsRegistered(bundle));
+        GetAssetBundleManager().LoadMainAsset(bundle);
+        std::vector<InstanceID> assets;
+        for (const auto& entry : bundle->m_Container)
+            assets.push_back(entry.second.asset.GetInstanceID());
+        for (InstanceID id : assets)
+            ResolveInstanceID(id);
+        UnloadAssetBundle(bundle, true);
+    }
+    DOROD_FUZZ_CHECK(GetAssetBundleManager().GetLoadedBundleCount() == 0);
+    return 0;
+}
