@@ -151,7 +151,7 @@ std::string MeshAssetPath()
 
 BuiltAssetBundle BuildAssetBundle(const AssetBundleSpec& spec, const std::string& scratchFolder)
 {
-    SceneFileSpec objects;
+    SceneFileLayout objects;
     objects.gameObjects = spec.gameObjects;
     objects.roots = spec.gameObjects;
     objects.namePrefix = spec.namePrefix;
@@ -225,7 +225,7 @@ BuiltAssetBundle BuildAssetBundle(const AssetBundleSpec& spec, const std::string
 
 BuiltAssetBundle BuildSceneBundle(const std::string& sceneName, int gameObjects, const std::string& scratchFolder)
 {
-    SharedAssetsSpec sharedSpec;
+    SharedAssetsLayout sharedSpec;
     sharedSpec.dependencies = {};
     SerializedFileDescription shared = SharedAssetsDescription(sharedSpec);
     // The shared assets hold the PreloadData at 1, so the bundle object
@@ -255,7 +255,7 @@ BuiltAssetBundle BuildSceneBundle(const std::string& sceneName, int gameObjects,
     bundle.container.push_back(scene);
     AddObject(shared, 2, kAssetBundleClassID, AssetBundlePayload(bundle));
 
-    SceneFileSpec sceneSpec;
+    SceneFileLayout sceneSpec;
     sceneSpec.gameObjects = gameObjects;
     sceneSpec.roots = gameObjects > 2 ? 2 : gameObjects;
     sceneSpec.namePrefix = sceneName + " ";
