@@ -1,7 +1,6 @@
 #include "Runtime/GfxDevice/TransformState.h"
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/SinglePassStereoState.h"
 
 #include <cstring>
 
@@ -26,138 +25,123 @@ void MultiplyInto(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out)
 }
 } // namespace
 
-void CalculateDeviceProjectionMatrix(Matrix4x4f& m, bool usesOpenGLDepth, bool invertY, bool usesReversedDepth)
+void CalculateDeviceProjectionMatrix(Matrix4x4f& m, bool usesOpenGLDepth, bool invertY, bool usesReverseZ)
 {
     if (usesOpenGLDepth)
     {
-        if (usesReversedDepth)
+        if (usesReverseZ)
             NegateRow(m, 2);
         return;
     }
     if (invertY)
         NegateRow(m, 1);
-    float s = usesReversedDepth ? -0.5f : 0.5f;
+    float s = usesReverseZ ? -0.5f : 0.5f;
     for (int c = 0; c < 4; ++c)
         m.Get(2, c) = s * m.Get(2, c) + 0.5f * m.Get(3, c);
 }
 
-GfxDeviceTransforms::GfxDeviceTransforms() : m_TransformChangeBits(0), m_Stereo(nullptr)
+void CalculateDeviceProjectionMatrix(Matrix4x4f& m, bool invertY)
 {
-    std::memset(&m_State, 0, sizeof(m_State));
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    CalculateDeviceProjectionMatrix(m, caps.usesOpenGLDepth, invertY, caps.usesReverseZ);
+}
+
+GfxDeviceTransformState::GfxDeviceTransformState() : builtinsDirty(true), worldViewDirty(false)
+{
+    std::memset(&builtins, 0, sizeof(builtins));
     for (int i = kShaderVecLightPosition0; i < kShaderVecLightPosition0 + 8; ++i)
-        m_State.builtins.vectors[i].x = 1.0f;
-    for (BuiltinTextureValue& texture : m_State.builtins.textures)
+        builtins.vectors[i].x = 1.0f;
+    for (BuiltinTextureValue& texture : builtins.textures)
         texture = BuiltinTextureValue{{0, 0, 1, 0, -1}};
-    // A new device has uploaded nothing yet.
-    m_State.builtins.dirty = true;
-
-    GfxDeviceFrameState& frame = m_State.frame;
-    frame.activeCubeFace = -1;
-    frame.stereoEyeMask = 3;
-    frame.cullModeOverride = -1;
-    frame.stateDirty = true;
+    world.SetZero();
+    projection.SetZero();
+    worldView.SetZero();
 }
 
-void GfxDeviceTransforms::SetWorldMatrix(const Matrix4x4f& m)
+void GfxDeviceTransformState::SetWorldMatrix(const Matrix4x4f& m)
 {
-    m_State.world = m;
-    m_State.worldViewDirty = true;
+    world = m;
+    worldViewDirty = true;
 }
 
-void GfxDeviceTransforms::SetViewMatrix(const Matrix4x4f& m)
+void GfxDeviceTransformState::SetViewMatrix(const Matrix4x4f& m, uint32_t& changeBits)
 {
-    BuiltinShaderValues& builtins = m_State.builtins;
-    m_State.worldViewDirty = true;
-    builtins.dirty = true;
+    worldViewDirty = true;
+    builtinsDirty = true;
     builtins.matrices[kShaderMatView] = m;
     InvertMatrix4x4_General3D(m, builtins.matrices[kShaderMatInvView]);
-    m_State.world.SetIdentity();
-    MultiplyInto(builtins.matrices[kShaderMatProj], builtins.matrices[kShaderMatView],
+    world.SetIdentity();
+    MultiplyInto(builtins.matrices[kShaderMatGLProjection], builtins.matrices[kShaderMatView],
                  builtins.matrices[kShaderMatViewProj]);
-    m_TransformChangeBits |= kTransformChangeView;
-    if (m_Stereo != nullptr && m_Stereo->IsEnabled())
-    {
-        m_Stereo->SetStereoMatrix(0, kShaderMatView, m);
-        m_Stereo->SetStereoMatrix(1, kShaderMatView, m);
-    }
+    changeBits |= kTransformChangeView;
 }
 
-void GfxDeviceTransforms::SetProjectionMatrix(const Matrix4x4f& m)
+void GfxDeviceTransformState::SetProjectionMatrix(const Matrix4x4f& m, const Matrix4x4f& deviceProjection,
+                                                  uint32_t& changeBits)
 {
-    BuiltinShaderValues& builtins = m_State.builtins;
-    builtins.dirty = true;
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    Matrix4x4f& device = builtins.matrices[kShaderMatProj];
-    device = m;
-    CalculateDeviceProjectionMatrix(device, caps.usesOpenGLDepth, m_State.frame.invertProjectionMatrix,
-                                    caps.usesReversedDepth);
-    m_State.projection = m;
-    m_TransformChangeBits |= kTransformChangeProjection;
-    if (m_Stereo != nullptr && m_Stereo->IsEnabled())
-    {
-        m_Stereo->SetStereoMatrix(0, kShaderMatProj, m);
-        m_Stereo->SetStereoMatrix(1, kShaderMatProj, m);
-    }
+    builtinsDirty = true;
+    builtins.matrices[kShaderMatGLProjection] = deviceProjection;
+    projection = m;
+    changeBits |= kTransformChangeProjection;
 }
 
-void GfxDeviceTransforms::UpdateViewProjectionMatrix()
+void GfxDeviceTransformState::UpdateViewProjectionMatrix()
 {
-    BuiltinShaderValues& builtins = m_State.builtins;
-    builtins.dirty = true;
-    MultiplyInto(builtins.matrices[kShaderMatProj], builtins.matrices[kShaderMatView],
+    builtinsDirty = true;
+    MultiplyInto(builtins.matrices[kShaderMatGLProjection], builtins.matrices[kShaderMatView],
                  builtins.matrices[kShaderMatViewProj]);
 }
 
-void GfxDeviceTransforms::SetInvertProjectionMatrix(bool invert)
+void GfxDeviceTransformState::SetInvertProjectionMatrix(bool invert, uint32_t& changeBits)
 {
-    if (invert == m_State.frame.invertProjectionMatrix)
+    if (invert == flags.invertProjectionMatrix)
         return;
-    m_State.frame.invertProjectionMatrix = invert;
-    m_State.frame.stateDirty = true;
-    BuiltinShaderValues& builtins = m_State.builtins;
+    flags.invertProjectionMatrix = invert;
+    flags.stateDirty = true;
     builtins.vectors[kShaderVecProjectionParams].x = invert ? -1.0f : 1.0f;
-    // The whole of row 1, as SetProjectionMatrix flips it: flipping only some
-    // of its elements would leave a matrix that no projection call produces.
-    NegateRow(builtins.matrices[kShaderMatProj], 1);
-    m_TransformChangeBits |= kTransformChangeProjection;
-    builtins.dirty = true;
-    MultiplyInto(builtins.matrices[kShaderMatProj], builtins.matrices[kShaderMatView],
+    // The whole of row 1, as the projection adaptation flips it: flipping
+    // only some of its elements would mix x and z of the clip position into
+    // the new y.
+    NegateRow(builtins.matrices[kShaderMatGLProjection], 1);
+    changeBits |= kTransformChangeProjection;
+    builtinsDirty = true;
+    MultiplyInto(builtins.matrices[kShaderMatGLProjection], builtins.matrices[kShaderMatView],
                  builtins.matrices[kShaderMatViewProj]);
 }
 
-const Matrix4x4f& GfxDeviceTransforms::GetWorldViewMatrix()
+const Matrix4x4f& GfxDeviceTransformState::GetWorldViewMatrix()
 {
-    if (m_State.worldViewDirty)
+    if (worldViewDirty)
     {
-        MultiplyInto(m_State.builtins.matrices[kShaderMatView], m_State.world, m_State.worldView);
-        m_State.worldViewDirty = false;
+        MultiplyInto(builtins.matrices[kShaderMatView], world, worldView);
+        worldViewDirty = false;
     }
-    return m_State.worldView;
+    return worldView;
 }
 
-bool GfxDeviceTransforms::SetBuiltinVector(int id, const Vector4f& value)
+bool GfxDeviceTransformState::SetBuiltinVector(int id, const Vector4f& value)
 {
-    if (id < 0 || id >= kBuiltinShaderVectorCount)
+    if (id < 0 || id >= kBuiltinVectorCount)
         return false;
-    m_State.builtins.vectors[id] = value;
-    m_State.builtins.dirty = true;
+    builtins.vectors[id] = value;
+    builtinsDirty = true;
     return true;
 }
 
-bool GfxDeviceTransforms::SetBuiltinMatrix(int id, const Matrix4x4f& value)
+bool GfxDeviceTransformState::SetBuiltinMatrix(int id, const Matrix4x4f& value)
 {
-    if (id < 0 || id >= kBuiltinShaderMatrixCount)
+    if (id < 0 || id >= kBuiltinMatrixCount)
         return false;
-    m_State.builtins.matrices[id] = value;
-    m_State.builtins.dirty = true;
+    builtins.matrices[id] = value;
+    builtinsDirty = true;
     return true;
 }
 
-bool GfxDeviceTransforms::SetBuiltinTexture(int id, const BuiltinTextureValue& value)
+bool GfxDeviceTransformState::SetBuiltinTexture(int id, const BuiltinTextureValue& value)
 {
-    if (id < 0 || id >= kBuiltinShaderTextureCount)
+    if (id < 0 || id >= kBuiltinTextureCount)
         return false;
-    m_State.builtins.textures[id] = value;
-    m_State.builtins.dirty = true;
+    builtins.textures[id] = value;
+    builtinsDirty = true;
     return true;
 }
