@@ -51,73 +51,7 @@ void LogDeviceError(const char* message)
     LogString(message, __FILE__, __LINE__, kLogModeError);
 }
 
-// Column-major element (row, column).
-inline float& At(Matrix4x4f& m, int row, int column)
-{
-    return m.Get(row, column);
-}
 } // namespace
-
-// ---- Stand-in records --------------------------------------------------------
-
-GraphicsCaps& GetGraphicsCaps()
-{
-    static GraphicsCaps s_Caps;
-    return s_Caps;
-}
-
-void GfxDeviceStats::ResetCounters()
-{
-    m_DrawCalls = m_Batches = m_Triangles = m_Vertices = m_SetPassCalls = 0;
-    m_ShadowCasters = 0;
-}
-
-void GfxDeviceStats::BeginFrameTiming()
-{
-    m_Timing = true;
-    m_FrameStartTime = GetTimeSinceStartup();
-}
-
-void GfxDeviceStats::EndClientFrameTiming()
-{
-    m_Timing = false;
-    m_ClientFrameTime = static_cast<float>(static_cast<double>(m_ClientFrameTime) +
-                                           (GetTimeSinceStartup() - m_FrameStartTime));
-}
-
-void GfxDeviceStats::CopyDrawStats(GfxDeviceStats& destination, const GfxDeviceStats& source)
-{
-    destination.m_DrawCalls = source.m_DrawCalls;
-    destination.m_Batches = source.m_Batches;
-    destination.m_Triangles = source.m_Triangles;
-    destination.m_Vertices = source.m_Vertices;
-    destination.m_SetPassCalls = source.m_SetPassCalls;
-    destination.m_RenderThreadFrameTime = source.m_RenderThreadFrameTime;
-}
-
-void GfxDeviceStats::CopyClientStats(GfxDeviceStats& destination, const GfxDeviceStats& source)
-{
-    destination.m_ShadowCasters = source.m_ShadowCasters;
-    destination.m_ClientFrameTime = source.m_ClientFrameTime;
-}
-
-// ---- Transform state ------------------------------------------------------------
-
-GfxDeviceTransformState::GfxDeviceTransformState()
-{
-    for (int i = 0; i < kBuiltinVectorCount; ++i)
-        builtins.vectors[i] = Vector4f(i >= 8 && i <= 15 ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
-    for (int i = 0; i < kBuiltinMatrixCount; ++i)
-        builtins.matrices[i].SetZero();
-    for (int i = 0; i < kBuiltinTextureCount; ++i)
-    {
-        const BuiltinTextureValue initial = {{0, 0, 1, 0, -1}};
-        builtins.textures[i] = initial;
-    }
-    world.SetZero();
-    projection.SetZero();
-    worldView.SetZero();
-}
 
 // ---- Construction ----------------------------------------------------------------
 
@@ -125,10 +59,8 @@ GfxDevice::GfxDevice(MemLabel label) : m_MemLabel(label), m_FrameJobFences(label
 {
     m_Stats.ResetCounters();
     m_SavedStats.ResetCounters();
-    for (auto& eye : m_StereoMatrices)
-        for (Matrix4x4f& matrix : eye)
-            matrix.SetIdentity();
-    m_WorldViewCache.SetZero();
+    m_Stereo.Attach(m_Transforms, nullptr, this);
+    m_Stereo.SetEnabled(false);
     // The buffer list is a ring through a head record that is never a buffer
     // of its own; the head is raw memory so that no buffer constructor runs.
     void* head = MemoryAllocate(sizeof(GfxBuffer), alignof(GfxBuffer) > 16 ? alignof(GfxBuffer) : 16, m_MemLabel,
@@ -160,9 +92,10 @@ GfxDevice::~GfxDevice()
 
 void GfxDevice::InvalidateState()
 {
-    m_Transform.flags.userBackfaceMode = false;
-    m_Transform.flags.cullModeOverride = -1;
-    m_Transform.flags.stateDirty = true;
+    GfxDeviceFrameState& frame = m_Transforms.GetFrameState();
+    frame.userBackfaceMode = false;
+    frame.cullModeOverride = -1;
+    frame.stateDirty = true;
     m_ImmediateVertex = ImmediateVertexState();
 }
 
@@ -193,22 +126,7 @@ void GfxDevice::SetMaxBufferedFrames(int frames)
 
 void GfxDevice::SetInvertProjectionMatrix(bool invert)
 {
-    GfxDeviceFrameFlags& flags = m_Transform.flags;
-    if (flags.invertProjectionMatrix == invert)
-        return;
-    flags.invertProjectionMatrix = invert;
-    flags.stateDirty = true;
-    BuiltinShaderValues& builtins = m_Transform.builtins;
-    builtins.vectors[kShaderVecProjectionParams].x = invert ? -1.0f : 1.0f;
-    // The whole of row 1 flips, as the projection adaptation flips it: a row
-    // flipped only in part would leave x and z of the clip position mixed
-    // into the new y.
-    Matrix4x4f& projection = builtins.matrices[kShaderMatGLProjection];
-    for (int column = 0; column < 4; ++column)
-        At(projection, 1, column) = -At(projection, 1, column);
-    m_TransformChangeBits |= 2;
-    m_Transform.builtinsDirty = true;
-    builtins.matrices[kShaderMatViewProj] = projection * builtins.matrices[kShaderMatView];
+    m_Transforms.SetInvertProjectionMatrix(invert);
 }
 
 void GfxDevice::BlendBarrier()
@@ -241,86 +159,61 @@ void GfxDevice::SetWorldMatrixAndType(const Matrix4x4f& matrix, uint32_t transfo
 
 void GfxDevice::SetWorldMatrix(const Matrix4x4f& matrix)
 {
-    m_Transform.world = matrix;
-    m_Transform.worldViewDirty = true;
+    m_Transforms.SetWorldMatrix(matrix);
 }
 
 void GfxDevice::SetViewMatrix(const Matrix4x4f& matrix)
 {
-    m_Transform.worldViewDirty = true;
-    m_Transform.builtinsDirty = true;
-    BuiltinShaderValues& builtins = m_Transform.builtins;
-    builtins.matrices[kShaderMatView] = matrix;
-    InvertMatrix4x4_General3D(matrix, builtins.matrices[kShaderMatInvView]);
-    m_Transform.world.SetIdentity();
-    builtins.matrices[kShaderMatViewProj] = builtins.matrices[kShaderMatGLProjection] * matrix;
-    m_TransformChangeBits |= 1;
-    if (m_Transform.flags.singlePassStereo != 0)
-    {
-        SetStereoMatrix(0, kStereoMatrixView, matrix);
-        SetStereoMatrix(1, kStereoMatrixView, matrix);
-    }
+    m_Transforms.SetViewMatrix(matrix);
 }
 
 void GfxDevice::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
-    m_Transform.builtinsDirty = true;
-    Matrix4x4f& device = m_Transform.builtins.matrices[kShaderMatGLProjection];
-    device = matrix;
-    // The real device adapts, so the result follows the back end even when
-    // this device only stands in front of it.
-    const GfxDevice* real = g_RealGfxDevice != nullptr ? g_RealGfxDevice : this;
-    real->CalculateDeviceProjectionMatrix(device, GetGraphicsCaps().usesOpenGLDepth,
-                                          m_Transform.flags.invertProjectionMatrix);
-    m_Transform.projection = matrix;
-    m_TransformChangeBits |= 2;
-    if (m_Transform.flags.singlePassStereo != 0)
-    {
-        SetStereoMatrix(0, kStereoMatrixProjection, matrix);
-        SetStereoMatrix(1, kStereoMatrixProjection, matrix);
-    }
+    // The adaptation follows the back end (no back end overrides it, so the
+    // shared body over the capabilities is the real device's).
+    m_Transforms.SetProjectionMatrix(matrix);
 }
 
 void GfxDevice::UpdateViewProjectionMatrix()
 {
-    m_Transform.builtinsDirty = true;
-    BuiltinShaderValues& builtins = m_Transform.builtins;
-    builtins.matrices[kShaderMatViewProj] = builtins.matrices[kShaderMatGLProjection] * builtins.matrices[kShaderMatView];
+    m_Transforms.UpdateViewProjectionMatrix();
 }
 
 // ---- Stereo ------------------------------------------------------------------------
 
+namespace
+{
+StereoRect ToStereoRect(const RectInt& rect)
+{
+    return StereoRect{rect.x, rect.y, rect.width, rect.height};
+}
+} // namespace
+
 void GfxDevice::UpdateStereoViewProjectionMatrix()
 {
+    m_Stereo.UpdateStereoViewProjectionMatrix(kStereoEyeLeft, false);
+    m_Stereo.UpdateStereoViewProjectionMatrix(kStereoEyeRight, false);
 }
 
 void GfxDevice::SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix)
 {
-    if (eye < 0 || eye > 1 || kind < 0 || kind >= kStereoMatrixKindCount)
-    {
-        LogDeviceError("SetStereoMatrix: the eye must be 0 or 1 and the kind a view or projection matrix");
-        return;
-    }
-    m_StereoMatrices[eye][kind] = matrix;
+    m_Stereo.SetStereoMatrix(eye, kind, matrix);
 }
 
-const Matrix4x4f& GfxDevice::GetStereoMatrix(int eye, int kind) const
+bool GfxDevice::GetStereoMatrix(int eye, int kind, Matrix4x4f& out) const
 {
-    if (eye < 0 || eye > 1 || kind < 0 || kind >= kStereoMatrixKindCount)
-        return Matrix4x4f::identity;
-    return m_StereoMatrices[eye][kind];
+    return m_Stereo.GetStereoMatrix(eye, kind, out);
 }
 
 void GfxDevice::SetStereoViewport(int eye, const RectInt& viewport)
 {
-    if (eye == 0 || eye == 1)
-        m_StereoViewports[eye] = viewport;
+    m_Stereo.SetStereoViewport(eye, ToStereoRect(viewport));
 }
 
 void GfxDevice::SetStereoScissorRects(const RectInt rects[2])
 {
-    m_StereoScissorRects[0] = rects[0];
-    m_StereoScissorRects[1] = rects[1];
+    if (rects != nullptr)
+        m_Stereo.SetStereoScissorRects(ToStereoRect(rects[0]), ToStereoRect(rects[1]));
 }
 
 void GfxDevice::SetStereoConstantBuffers(int, int, int)
@@ -329,73 +222,50 @@ void GfxDevice::SetStereoConstantBuffers(int, int, int)
 
 void GfxDevice::SetStereoActiveEyeMask(int mask)
 {
-    m_Transform.flags.stereoActiveEyeMask = mask;
-    m_Transform.flags.stateDirty = true;
+    m_Stereo.SetStereoActiveEyeMask(mask);
 }
 
 void GfxDevice::SaveStereoEyeConstants()
 {
+    m_Stereo.SaveStereoEyeConstants();
 }
 
 void GfxDevice::RestoreStereoEyeConstants()
 {
-}
-
-void GfxDevice::SetStereoEnabled(bool enabled)
-{
-    m_StereoEnabled = enabled;
+    m_Stereo.RestoreStereoEyeConstants();
 }
 
 // ---- Matrix queries ------------------------------------------------------------------
 
 const Matrix4x4f& GfxDevice::GetWorldViewMatrix() const
 {
-    if (m_Transform.worldViewDirty)
-    {
-        // The cache is part of the transform state; const only to callers.
-        GfxDeviceTransformState& state = const_cast<GfxDeviceTransformState&>(m_Transform);
-        state.worldView = state.builtins.matrices[kShaderMatView] * state.world;
-        state.worldViewDirty = false;
-    }
-    return m_Transform.worldView;
+    // The cache belongs to the transform state; const only to callers.
+    return const_cast<GfxDeviceTransforms&>(m_Transforms).GetWorldViewMatrix();
 }
 
 const Matrix4x4f& GfxDevice::GetWorldMatrix() const
 {
-    return m_Transform.world;
+    return m_Transforms.GetWorldMatrix();
 }
 
 const Matrix4x4f& GfxDevice::GetViewMatrix() const
 {
-    return m_Transform.builtins.matrices[kShaderMatView];
+    return m_Transforms.GetViewMatrix();
 }
 
 const Matrix4x4f& GfxDevice::GetProjectionMatrix() const
 {
-    return m_Transform.projection;
+    return m_Transforms.GetProjectionMatrix();
 }
 
 const Matrix4x4f& GfxDevice::GetDeviceProjectionMatrix() const
 {
-    return m_Transform.builtins.matrices[kShaderMatGLProjection];
+    return m_Transforms.GetDeviceProjectionMatrix();
 }
 
 void GfxDevice::CalculateDeviceProjectionMatrix(Matrix4x4f& m, bool usesOpenGLDepth, bool invertY) const
 {
-    const bool reversed = GetGraphicsCaps().usesReverseZ;
-    if (usesOpenGLDepth)
-    {
-        if (reversed)
-            for (int column = 0; column < 4; ++column)
-                At(m, 2, column) = -At(m, 2, column);
-        return;
-    }
-    if (invertY)
-        for (int column = 0; column < 4; ++column)
-            At(m, 1, column) = -At(m, 1, column);
-    const float s = reversed ? -0.5f : 0.5f;
-    for (int column = 0; column < 4; ++column)
-        At(m, 2, column) = s * At(m, 2, column) + 0.5f * At(m, 3, column);
+    ::CalculateDeviceProjectionMatrix(m, usesOpenGLDepth, invertY, GetGraphicsCaps().usesReversedDepth);
 }
 
 RectInt GfxDevice::GetRenderViewport() const
@@ -560,7 +430,7 @@ void GfxDevice::ReleaseFrameJobFences()
 
 void GfxDevice::CountSetPassCall()
 {
-    ++m_Stats.m_SetPassCalls;
+    ++m_Stats.GetDrawStats().setPassCalls;
 }
 
 void GfxDevice::ReleaseThreadSharedObject(SharedObjectBase* object)
@@ -799,10 +669,11 @@ void GfxDevice::SetRenderTargets(const RenderTargetSetup& setup)
         LogDeviceError("SetRenderTargets: Cannot set a color surface as a depth render target");
         return;
     }
-    m_Transform.flags.activeCubeFace = setup.cubemapFace;
-    m_Transform.flags.activeMipLevel = setup.mipLevel;
-    m_Transform.flags.activeDepthSlice = setup.depthSlice;
-    m_Transform.flags.stateDirty = true;
+    GfxDeviceFrameState& frame = m_Transforms.GetFrameState();
+    frame.activeCubeFace = setup.cubemapFace;
+    frame.activeMipLevel = setup.mipLevel;
+    frame.activeDepthSlice = setup.depthSlice;
+    frame.stateDirty = true;
     SetRenderTargetsImpl(setup);
 }
 
@@ -1045,15 +916,16 @@ void GfxDevice::SynchronizeStats()
 
 void GfxDevice::SetGlobalDepthBias(float bias, float slopeBias)
 {
-    m_Transform.flags.globalDepthBias = bias;
-    m_Transform.flags.globalSlopeDepthBias = slopeBias;
-    m_Transform.flags.stateDirty = true;
+    GfxDeviceFrameState& frame = m_Transforms.GetFrameState();
+    frame.globalDepthBias = bias;
+    frame.globalSlopeDepthBias = slopeBias;
+    frame.stateDirty = true;
 }
 
 void GfxDevice::GetGlobalDepthBias(float& bias, float& slopeBias) const
 {
-    bias = m_Transform.flags.globalDepthBias;
-    slopeBias = m_Transform.flags.globalSlopeDepthBias;
+    bias = m_Transforms.GetFrameState().globalDepthBias;
+    slopeBias = m_Transforms.GetFrameState().globalSlopeDepthBias;
 }
 
 void GfxDevice::SetTextureName(TextureID, const char*)
@@ -1269,13 +1141,7 @@ void GfxDevice::StereoRenderingDone()
 
 void GfxDevice::SetSinglePassStereo(int mode)
 {
-    if (mode < 0 || mode > 3)
-    {
-        LogDeviceError("SetSinglePassStereo: the mode must be 0 to 3");
-        return;
-    }
-    m_Transform.flags.singlePassStereo = mode;
-    m_Transform.flags.stateDirty = true;
+    m_Stereo.SetSinglePassStereo(mode, ToStereoRect(GetRenderViewport()));
 }
 
 void GfxDevice::SetStereoEyeTexture(int, TextureID)
@@ -1323,12 +1189,12 @@ bool GfxDevice::FinishesFrameInRenderStep() const
 
 void GfxDevice::SaveTransformState(GfxDeviceTransformState& block) const
 {
-    block = m_Transform;
+    m_Transforms.SaveTransformState(block);
 }
 
 void GfxDevice::RestoreTransformState(const GfxDeviceTransformState& block)
 {
-    m_Transform = block;
+    m_Transforms.RestoreTransformState(block);
 }
 
 void GfxDevice::CopyTransformStateFrom(const GfxDevice& other)
@@ -1394,7 +1260,13 @@ void DestroyGfxDevice()
         device->~GfxDevice();
         MemoryFree(device, kMemGfxDevice);
     }
-    GetGraphicsCaps() = GraphicsCaps();
+    // The five texts of the capabilities go with the device.
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.rendererString.clear();
+    caps.vendorString.clear();
+    caps.driverVersionString.clear();
+    caps.fixedVersionString.clear();
+    caps.driverLibraryString.clear();
     TextureIdMap& map = GetTextureIdMap();
     WriteLockScope lock(map.lock);
     map.map.clear();

@@ -12,8 +12,11 @@
 #pragma once
 
 #include "Runtime/Allocator/MemLabel.h"
-#include "Runtime/GfxDevice/GfxDeviceSharedRecords.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/SinglePassStereoState.h"
+#include "Runtime/GfxDevice/TransformState.h"
 #include "Runtime/Threads/JobGroupHandle.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
@@ -23,71 +26,6 @@
 #include <cstdint>
 
 struct ColorRGBAf;
-
-enum
-{
-    kBuiltinVectorCount = 114,
-    kBuiltinMatrixCount = 22,
-    kBuiltinTextureCount = 23,
-};
-
-// Built-in matrix ids the device itself writes.
-enum BuiltinMatrixParamIndex
-{
-    kShaderMatGLProjection = 0,
-    kShaderMatView = 1,
-    kShaderMatInvView = 2,
-    kShaderMatViewProj = 3,
-};
-
-// Built-in vector id of "_ProjectionParams" (x is -1 while the projection is
-// flipped).
-enum
-{
-    kShaderVecProjectionParams = 38,
-};
-
-// The values of the built-in shader parameters, by built-in id.
-struct BuiltinShaderValues
-{
-    Vector4f vectors[kBuiltinVectorCount];
-    Matrix4x4f matrices[kBuiltinMatrixCount];
-    BuiltinTextureValue textures[kBuiltinTextureCount];
-};
-
-// The frame and state flags that travel with the transform state.
-struct GfxDeviceFrameFlags
-{
-    bool insideFrame = false;
-    int32_t activeCubeFace = -1;
-    int32_t activeMipLevel = 0;
-    int32_t activeDepthSlice = 0;
-    int32_t currentEye = 0;
-    int32_t singlePassStereo = 0;
-    int32_t stereoActiveEyeMask = 3;
-    bool invertProjectionMatrix = false;
-    bool userBackfaceMode = false;
-    int32_t cullModeOverride = -1;
-    float globalDepthBias = 0.0f;
-    float globalSlopeDepthBias = 0.0f;
-    bool stateDirty = true;
-};
-
-// The device's transform state; SaveTransformState copies it whole.
-struct GfxDeviceTransformState
-{
-    bool builtinsDirty = false;
-    BuiltinShaderValues builtins;
-    Matrix4x4f world;
-    Matrix4x4f projection;
-    Matrix4x4f worldView;
-    bool worldViewDirty = false;
-    GfxDeviceFrameFlags flags;
-
-    // Vectors zero except x = 1 of vectors 8 to 15, matrices and the world,
-    // projection and world-view zero, every texture entry {0, 0, 1, 0, -1}.
-    GfxDeviceTransformState();
-};
 
 typedef void (*GfxRenderEventFunc)(int eventID);
 typedef void (*GfxRenderEventAndDataFunc)(int eventID, void* data);
@@ -149,16 +87,11 @@ public:
     virtual void UpdateViewProjectionMatrix();
 
     // ---- Stereo ---------------------------------------------------------
-    enum StereoMatrixKind
-    {
-        kStereoMatrixView = 0,
-        kStereoMatrixProjection = 1,
-        kStereoMatrixKindCount = 2,
-    };
     virtual void UpdateStereoViewProjectionMatrix();
-    // eye 0 left, 1 right; an eye or kind out of range is logged and ignored.
+    // eye 0 left, 1 right; kind a built-in matrix id (0 projection, 1 view,
+    // ...). A bad eye or kind is logged and ignored.
     virtual void SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix);
-    virtual const Matrix4x4f& GetStereoMatrix(int eye, int kind) const;
+    virtual bool GetStereoMatrix(int eye, int kind, Matrix4x4f& out) const;
     virtual void SetStereoViewport(int eye, const RectInt& viewport);
     virtual void SetStereoScissorRects(const RectInt rects[2]);
     virtual void SetStereoConstantBuffers(int nameLeft, int nameRight, int size);
@@ -477,8 +410,9 @@ public:
     DynamicVBO& GetDynamicVBO();
     void ReleaseDynamicVBO();
 
-    void SetStereoEnabled(bool enabled);
-    int GetStereoActiveEyeMask() const { return m_Transform.flags.stereoActiveEyeMask; }
+    void SetStereoEnabled(bool enabled) { m_Stereo.SetEnabled(enabled); }
+    int GetStereoActiveEyeMask() const { return m_Stereo.GetStereoActiveEyeMask(); }
+    SinglePassStereoState& GetSinglePassStereoState() { return m_Stereo; }
 
     // The device's list of live buffers. Linking a buffer that is in a list
     // unlinks it first.
@@ -497,24 +431,25 @@ public:
     // when the buffer cannot be made.
     GfxBuffer* GetDefaultVertexBuffer(GfxDefaultVertexBufferType type, size_t vertexCount, uint32_t& stride);
 
-    bool IsInsideFrame() const { return m_Transform.flags.insideFrame; }
-    void SetInsideFrame(bool inside) { m_Transform.flags.insideFrame = inside; }
-    bool GetInvertProjectionMatrix() const { return m_Transform.flags.invertProjectionMatrix; }
-    bool IsStateDirty() const { return m_Transform.flags.stateDirty; }
-    void ClearStateDirty() { m_Transform.flags.stateDirty = false; }
-    bool AreBuiltinsDirty() const { return m_Transform.builtinsDirty; }
-    void ClearBuiltinsDirty() { m_Transform.builtinsDirty = false; }
-    const BuiltinShaderValues& GetBuiltinParamValues() const { return m_Transform.builtins; }
-    BuiltinShaderValues& GetBuiltinParamValues() { return m_Transform.builtins; }
-    const GfxDeviceFrameFlags& GetFrameFlags() const { return m_Transform.flags; }
-    uint32_t GetTransformChangeBits() const { return m_TransformChangeBits; }
-    void ClearTransformChangeBits() { m_TransformChangeBits = 0; }
+    bool IsInsideFrame() const { return m_Transforms.GetFrameState().insideFrame; }
+    void SetInsideFrame(bool inside) { m_Transforms.GetFrameState().insideFrame = inside; }
+    bool GetInvertProjectionMatrix() const { return m_Transforms.GetInvertProjectionMatrix(); }
+    bool IsStateDirty() const { return m_Transforms.GetFrameState().stateDirty; }
+    void ClearStateDirty() { m_Transforms.GetFrameState().stateDirty = false; }
+    bool AreBuiltinsDirty() const { return m_Transforms.GetBuiltins().dirty; }
+    void ClearBuiltinsDirty() { m_Transforms.GetBuiltins().dirty = false; }
+    const BuiltinShaderValues& GetBuiltinParamValues() const { return m_Transforms.GetBuiltins(); }
+    BuiltinShaderValues& GetBuiltinParamValues() { return m_Transforms.GetBuiltins(); }
+    const GfxDeviceFrameState& GetFrameFlags() const { return m_Transforms.GetFrameState(); }
+    GfxDeviceTransforms& GetTransforms() { return m_Transforms; }
+    uint32_t GetTransformChangeBits() const { return m_Transforms.GetTransformChangeBits(); }
+    void ClearTransformChangeBits() { m_Transforms.ClearTransformChangeBits(); }
     int GetCurrentStencilRef() const { return m_CurrentStencilRef; }
     int GetMaxBufferedFrames() const { return m_MaxBufferedFrames; }
-    int GetSinglePassStereo() const { return m_Transform.flags.singlePassStereo; }
-    int GetActiveCubeFace() const { return m_Transform.flags.activeCubeFace; }
-    int GetActiveMipLevel() const { return m_Transform.flags.activeMipLevel; }
-    int GetActiveDepthSlice() const { return m_Transform.flags.activeDepthSlice; }
+    int GetSinglePassStereo() const { return m_Transforms.GetFrameState().singlePassStereoMode; }
+    int GetActiveCubeFace() const { return m_Transforms.GetFrameState().activeCubeFace; }
+    int GetActiveMipLevel() const { return m_Transforms.GetFrameState().activeMipLevel; }
+    int GetActiveDepthSlice() const { return m_Transforms.GetFrameState().activeDepthSlice; }
 
     GfxDeviceRenderer GetRenderer() const { return m_Renderer; }
     int GetRendererVariant() const { return m_RendererVariant; }
@@ -530,8 +465,9 @@ protected:
     // it while the device can still delete buffers).
     void DeleteDefaultVertexBuffers();
 
+    SinglePassStereoState m_Stereo;
     MemLabel m_MemLabel;
-    GfxDeviceTransformState m_Transform;
+    GfxDeviceTransforms m_Transforms;
     GfxDeviceStats m_Stats;
     GfxDeviceStats m_SavedStats;
     bool m_IsThreadable = false;
@@ -539,16 +475,11 @@ protected:
     int32_t m_RendererVariant = 0;
     GfxBuffer* m_DefaultVertexBuffers[kDefaultVertexBufferTypeCount] = {};
     int32_t m_CurrentStencilRef = 0;
-    uint32_t m_TransformChangeBits = 0;
     int32_t m_MaxBufferedFrames = 1;
     RenderSurfaceBase* m_BackBufferColor = nullptr;
     RenderSurfaceBase* m_BackBufferDepth = nullptr;
     dynamic_array<JobGroupHandle> m_FrameJobFences;
     int32_t m_CurrentSubpass = -1;
-    Matrix4x4f m_StereoMatrices[2][kStereoMatrixKindCount];
-    RectInt m_StereoViewports[2];
-    RectInt m_StereoScissorRects[2];
-    bool m_StereoEnabled = false;
 
     // The immediate-mode current vertex.
     struct ImmediateVertexState
@@ -563,7 +494,6 @@ private:
     std::atomic<DynamicVBO*> m_DynamicVBO{nullptr};
     // Ring head of the buffer list, allocated under the device label.
     GfxBuffer* m_BufferListHead = nullptr;
-    mutable Matrix4x4f m_WorldViewCache;
 };
 
 // ---- The process-wide devices -----------------------------------------------

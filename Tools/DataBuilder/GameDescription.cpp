@@ -335,6 +335,7 @@ bool CheckHierarchy(Checker& c, const SceneDescription& scene, const std::string
             return c.Fail(Checker::Join(objectPath, "name"),
                           "the name '" + scene.objects[i].name + "' is used by an earlier object of this scene");
     }
+    // Every parent exists before any chain is walked.
     for (size_t i = 0; i < scene.objects.size(); ++i)
     {
         const GameObjectDescription& object = scene.objects[i];
@@ -346,18 +347,35 @@ bool CheckHierarchy(Checker& c, const SceneDescription& scene, const std::string
                           "only a root object (one without parent) can survive scene loads");
         if (byName.find(object.parent) == byName.end())
             return c.Fail(Checker::Join(objectPath, "parent"), "no object of this scene is named '" + object.parent + "'");
-        // Walk up at most as many steps as there are objects.
+    }
+    // Each chain of parents is walked once: objects already known to reach a
+    // root end a walk, an object met again within the same walk closes a
+    // loop. Linear in the number of objects, however long the chains.
+    enum : uint8_t
+    {
+        kUnvisited,
+        kOnWalk,
+        kReachesRoot
+    };
+    std::vector<uint8_t> state(scene.objects.size(), kUnvisited);
+    std::vector<size_t> walk;
+    for (size_t i = 0; i < scene.objects.size(); ++i)
+    {
+        walk.clear();
         size_t at = i;
-        for (size_t steps = 0; !scene.objects[at].parent.empty(); ++steps)
+        while (state[at] == kUnvisited)
         {
-            if (steps > scene.objects.size())
-                return c.Fail(Checker::Join(objectPath, "parent"),
-                              "the parents of '" + object.name + "' loop back to it");
-            at = byName[scene.objects[at].parent];
-            if (at == i)
-                return c.Fail(Checker::Join(objectPath, "parent"),
-                              "the parents of '" + object.name + "' loop back to it");
+            state[at] = kOnWalk;
+            walk.push_back(at);
+            if (scene.objects[at].parent.empty())
+                break;
+            at = byName.find(scene.objects[at].parent)->second;
         }
+        if (state[at] == kOnWalk && !scene.objects[at].parent.empty())
+            return c.Fail(Checker::Join(Checker::Index(Checker::Join(path, "objects"), i), "parent"),
+                          "the chain of parents from '" + scene.objects[i].name + "' loops");
+        for (size_t visited : walk)
+            state[visited] = kReachesRoot;
     }
     return true;
 }

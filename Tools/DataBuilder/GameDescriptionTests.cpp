@@ -166,11 +166,13 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
          ": scenes[0].objects[1].name: the name 'a' is used by an earlier object of this scene"},
         {"missing parent", Scene(R"({"name": "a", "parent": "b"})"),
          ": scenes[0].objects[0].parent: no object of this scene is named 'b'"},
+        {"missing grandparent", Scene(R"({"name": "r"}, {"name": "x", "parent": "c"}, {"name": "c", "parent": "a"})"),
+         ": scenes[0].objects[2].parent: no object of this scene is named 'a'"},
         {"own parent", Scene(R"({"name": "a", "parent": "a"})"),
-         ": scenes[0].objects[0].parent: the parents of 'a' loop back to it"},
+         ": scenes[0].objects[0].parent: the chain of parents from 'a' loops"},
         {"parent loop", Scene(R"({"name": "r"}, {"name": "a", "parent": "c"}, {"name": "b", "parent": "a"},
                                  {"name": "c", "parent": "b"})"),
-         ": scenes[0].objects[1].parent: the parents of 'a' loop back to it"},
+         ": scenes[0].objects[1].parent: the chain of parents from 'a' loops"},
         {"survivor with a tag", Scene(R"({"name": "a", "tag": "Player", "dontDestroyOnLoad": true})"),
          ": scenes[0].objects[0].tag: an object that survives scene loads carries the tag \"DontDestroyOnLoad\" and "
          "no other"},
@@ -179,6 +181,9 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
          ": tags[1]: the tag 'Enemy' is listed twice or is reserved"},
         {"the survivor tag listed", R"({"tags": ["DontDestroyOnLoad"], "scenes": [{"path": "a"}]})",
          ": tags[0]: the tag 'DontDestroyOnLoad' is listed twice or is reserved"},
+        {"chain into a loop", Scene(R"({"name": "r", "parent": "a"}, {"name": "a", "parent": "b"},
+                                       {"name": "b", "parent": "a"})"),
+         ": scenes[0].objects[0].parent: the chain of parents from 'r' loops"},
         {"surviving child", Scene(R"({"name": "a"}, {"name": "b", "parent": "a", "dontDestroyOnLoad": true})"),
          ": scenes[0].objects[1].dontDestroyOnLoad: only a root object (one without parent) can survive scene loads"},
     };
@@ -195,6 +200,27 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
         // A refused description leaves nothing half-read behind.
         EXPECT_TRUE(d.scenes.empty());
     }
+}
+
+// One chain of 200000 parents, listed leaf first: a check that walked each
+// object's chain anew would take some 10^10 steps.
+TEST(GameDescription, ALongChainOfParentsIsAccepted)
+{
+    const int count = 200000;
+    std::string objects;
+    for (int i = 0; i < count; ++i)
+    {
+        objects += objects.empty() ? "" : ",";
+        objects += "{\"name\": \"o" + std::to_string(i) + "\"";
+        if (i + 1 < count)
+            objects += ", \"parent\": \"o" + std::to_string(i + 1) + "\"";
+        objects += "}";
+    }
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(Scene(objects), "game.json", d, error)) << error;
+    EXPECT_EQ(d.scenes[0].objects.size(), static_cast<size_t>(count));
+    EXPECT_EQ(d.scenes[0].objects[0].parent, "o1");
 }
 
 TEST(GameDescription, AnUnknownKeyListsTheKnownOnes)
