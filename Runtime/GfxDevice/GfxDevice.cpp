@@ -1336,26 +1336,11 @@ void FinishGfxDeviceFrameWithoutRender()
 
 // ---- The player's names ---------------------------------------------------------------
 
-int GetGfxDevicePresentMode(GfxDevice& device)
+void GfxDevice::EndRenderBookkeeping()
 {
-    return device.IsPresentDeferred();
-}
-
-void GfxDeviceEndRenderBookkeeping(GfxDevice& device)
-{
-    device.EndGeometryJobFrame();
-    if (device.UsesGraphicsJobs())
-        device.ReleaseFrameJobFences();
-}
-
-bool GfxDeviceEndsDynamicVBOFrameAtRender(GfxDevice& device)
-{
-    return device.FinishesFrameInRenderStep();
-}
-
-void GfxDeviceEndDynamicVBOFrame(GfxDevice& device, uint32_t frameNumber)
-{
-    device.NewDynamicVBOFrame(frameNumber);
+    EndGeometryJobFrame();
+    if (UsesGraphicsJobs())
+        ReleaseFrameJobFences();
 }
 
 void GfxDeviceWaitForOutstandingJobs()

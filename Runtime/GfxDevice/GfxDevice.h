@@ -451,6 +451,15 @@ public:
     int GetActiveMipLevel() const { return m_Transforms.GetFrameState().activeMipLevel; }
     int GetActiveDepthSlice() const { return m_Transforms.GetFrameState().activeDepthSlice; }
 
+    // ---- The player's names (GfxDeviceAliases.h) ---------------------------
+    // 1: the loop presents at the end of the frame; 0 right after rendering.
+    int GetPresentMode() { return IsPresentDeferred(); }
+    // After the render pass: the geometry-job frame ends and, with graphics
+    // jobs, the frame's job fences are released.
+    void EndRenderBookkeeping();
+    bool EndsDynamicVBOFrameAtRender() const { return FinishesFrameInRenderStep(); }
+    void EndDynamicVBOFrame(uint32_t frameNumber) { NewDynamicVBOFrame(frameNumber); }
+
     GfxDeviceRenderer GetRenderer() const { return m_Renderer; }
     int GetRendererVariant() const { return m_RendererVariant; }
     bool IsThreadable() const { return m_IsThreadable; }
