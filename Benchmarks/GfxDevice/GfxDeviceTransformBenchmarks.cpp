@@ -59,12 +59,12 @@ DrawInputs MakeInputs()
 // stored without any derived value.
 struct PlainStores
 {
-    Vector4f vectors[kBuiltinVectorCount];
-    Matrix4x4f matrices[kBuiltinMatrixCount];
+    Vector4f vectors[kBuiltinShaderVectorCount];
+    Matrix4x4f matrices[kBuiltinShaderMatrixCount];
     Matrix4x4f world;
     Matrix4x4f projection;
-    unsigned char rest[sizeof(GfxDeviceTransformState) - sizeof(Vector4f) * kBuiltinVectorCount -
-                       sizeof(Matrix4x4f) * (kBuiltinMatrixCount + 2)];
+    unsigned char rest[sizeof(GfxDeviceTransformState) - sizeof(Vector4f) * kBuiltinShaderVectorCount -
+                       sizeof(Matrix4x4f) * (kBuiltinShaderMatrixCount + 2)];
 };
 static_assert(sizeof(PlainStores) == sizeof(GfxDeviceTransformState), "the baseline record matches in size");
 
@@ -97,10 +97,10 @@ void BM_DeviceTransformsPerDraw(benchmark::State& state)
                 base.SetWorldMatrix(inputs.worlds[i]);
                 base.SetViewMatrix(inputs.views[i]);
                 base.SetProjectionMatrix(inputs.projections[i]);
-                BuiltinShaderValues& builtins = base.GetBuiltinParamValues();
+                GfxDeviceTransforms& transforms = base.GetTransforms();
                 for (int v = 0; v < kVectorsPerDraw; ++v)
-                    builtins.vectors[kVectorIds[v]] = inputs.vectors[i * kVectorsPerDraw + v];
-                benchmark::DoNotOptimize(&builtins);
+                    transforms.SetBuiltinVector(kVectorIds[v], inputs.vectors[i * kVectorsPerDraw + v]);
+                benchmark::DoNotOptimize(&transforms);
             }
             benchmark::ClobberMemory();
         },
@@ -111,8 +111,7 @@ BENCHMARK(BM_DeviceTransformsPerDraw);
 void BM_TransformRecordPerDraw(benchmark::State& state)
 {
     const DrawInputs inputs = MakeInputs();
-    GfxDeviceTransformState record;
-    uint32_t changeBits = 0;
+    GfxDeviceTransforms transforms;
     PlainStores plain;
     std::memset(&plain, 0, sizeof(plain));
     BenchmarkRatio::Run(
@@ -120,14 +119,12 @@ void BM_TransformRecordPerDraw(benchmark::State& state)
         [&] {
             for (int i = 0; i < kDraws; ++i)
             {
-                record.SetWorldMatrix(inputs.worlds[i]);
-                record.SetViewMatrix(inputs.views[i], changeBits);
-                Matrix4x4f device = inputs.projections[i];
-                CalculateDeviceProjectionMatrix(device, false, false, false);
-                record.SetProjectionMatrix(inputs.projections[i], device, changeBits);
+                transforms.SetWorldMatrix(inputs.worlds[i]);
+                transforms.SetViewMatrix(inputs.views[i]);
+                transforms.SetProjectionMatrix(inputs.projections[i]);
                 for (int v = 0; v < kVectorsPerDraw; ++v)
-                    record.SetBuiltinVector(kVectorIds[v], inputs.vectors[i * kVectorsPerDraw + v]);
-                benchmark::DoNotOptimize(&record);
+                    transforms.SetBuiltinVector(kVectorIds[v], inputs.vectors[i * kVectorsPerDraw + v]);
+                benchmark::DoNotOptimize(&transforms);
             }
             benchmark::ClobberMemory();
         },

@@ -6,8 +6,10 @@
 #include "Platform/HeadlessApplication/InputScript.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/SceneUnloading.h"
 #include "Runtime/Engine/PlayerSceneLoading.h"
 #include "Runtime/Engine/PlayerStartup.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -93,6 +95,7 @@ void Shutdown()
 {
     PlayerCleanup(true);
     // After the engine's objects, which may still release device resources.
+    SetWaitForGraphicsJobsFunction(nullptr);
     CleanupGfxDevice();
     PlayerCleanupRuntime();
 }
@@ -181,6 +184,8 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
         Shutdown();
         return 1;
     }
+    // Scene teardown waits for the device's outstanding jobs from now on.
+    SetWaitForGraphicsJobsFunction(&GfxDeviceWaitForOutstandingJobs);
     if (!PlayerInitEngineGraphics())
     {
         ConsolePrintf("gfx intialization failed\n");

@@ -63,10 +63,10 @@ const char* const kInstanceMatrixNames[] = {
     "dorod_MatrixVP",
 };
 
-static_assert(sizeof(kVectorNames) / sizeof(kVectorNames[0]) == kBuiltinVectorCount, "vector names");
-static_assert(sizeof(kMatrixNames) / sizeof(kMatrixNames[0]) == kBuiltinMatrixCount, "matrix names");
-static_assert(sizeof(kTextureNames) / sizeof(kTextureNames[0]) == kBuiltinTextureCount, "texture names");
-static_assert(sizeof(kInstanceMatrixNames) / sizeof(kInstanceMatrixNames[0]) == kBuiltinInstanceMatrixCount,
+static_assert(sizeof(kVectorNames) / sizeof(kVectorNames[0]) == kBuiltinShaderVectorCount, "vector names");
+static_assert(sizeof(kMatrixNames) / sizeof(kMatrixNames[0]) == kBuiltinShaderMatrixCount, "matrix names");
+static_assert(sizeof(kTextureNames) / sizeof(kTextureNames[0]) == kBuiltinShaderTextureCount, "texture names");
+static_assert(sizeof(kInstanceMatrixNames) / sizeof(kInstanceMatrixNames[0]) == kBuiltinShaderInstanceMatrixCount,
               "instance matrix names");
 
 struct NameAndId
@@ -130,9 +130,9 @@ struct ArraySizes
     }
 };
 
-constexpr ArraySizes<kBuiltinVectorCount, sizeof(kVectorArrays) / sizeof(kVectorArrays[0])> kVectorArraySizes(
+constexpr ArraySizes<kBuiltinShaderVectorCount, sizeof(kVectorArrays) / sizeof(kVectorArrays[0])> kVectorArraySizes(
     kVectorArrays);
-constexpr ArraySizes<kBuiltinMatrixCount, sizeof(kMatrixArrays) / sizeof(kMatrixArrays[0])> kMatrixArraySizes(
+constexpr ArraySizes<kBuiltinShaderMatrixCount, sizeof(kMatrixArrays) / sizeof(kMatrixArrays[0])> kMatrixArraySizes(
     kMatrixArrays);
 
 bool NameLess(const NameAndId& a, const NameAndId& b)
@@ -257,34 +257,34 @@ bool BuiltinShaderParamNames::FindInstanceMatrix(const char* name, int& id)
 
 int BuiltinShaderParamNames::GetVectorArraySize(int id)
 {
-    if (id < 0 || id >= kBuiltinVectorCount)
+    if (id < 0 || id >= kBuiltinShaderVectorCount)
         return 0;
     return kVectorArraySizes.sizes[id];
 }
 
 int BuiltinShaderParamNames::GetMatrixArraySize(int id)
 {
-    if (id < 0 || id >= kBuiltinMatrixCount)
+    if (id < 0 || id >= kBuiltinShaderMatrixCount)
         return 0;
     return kMatrixArraySizes.sizes[id];
 }
 
 const char* BuiltinShaderParamNames::GetVectorName(int id)
 {
-    return NameById(kVectorNames, kBuiltinVectorCount, id);
+    return NameById(kVectorNames, kBuiltinShaderVectorCount, id);
 }
 
 const char* BuiltinShaderParamNames::GetMatrixName(int id)
 {
-    return NameById(kMatrixNames, kBuiltinMatrixCount, id);
+    return NameById(kMatrixNames, kBuiltinShaderMatrixCount, id);
 }
 
 const char* BuiltinShaderParamNames::GetTextureName(int id)
 {
-    return NameById(kTextureNames, kBuiltinTextureCount, id);
+    return NameById(kTextureNames, kBuiltinShaderTextureCount, id);
 }
 
 const char* BuiltinShaderParamNames::GetInstanceMatrixName(int id)
 {
-    return NameById(kInstanceMatrixNames, kBuiltinInstanceMatrixCount, id);
+    return NameById(kInstanceMatrixNames, kBuiltinShaderInstanceMatrixCount, id);
 }

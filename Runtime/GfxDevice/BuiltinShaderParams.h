@@ -9,10 +9,10 @@
 // Counts of each kind; the ids are 0 to count - 1.
 enum
 {
-    kBuiltinVectorCount = 114,
-    kBuiltinMatrixCount = 22,
-    kBuiltinTextureCount = 23,
-    kBuiltinInstanceMatrixCount = 6
+    kBuiltinShaderVectorCount = 114,
+    kBuiltinShaderMatrixCount = 22,
+    kBuiltinShaderTextureCount = 23,
+    kBuiltinShaderInstanceMatrixCount = 6
 };
 
 // Tags that the property-name interning puts on built-in ids.
@@ -41,7 +41,7 @@ enum BuiltinShaderVectorParam
 
 enum BuiltinShaderMatrixParam
 {
-    kShaderMatGLProjection = 0,
+    kShaderMatProj = 0,
     kShaderMatView = 1,
     kShaderMatInvView = 2,
     kShaderMatViewProj = 3,

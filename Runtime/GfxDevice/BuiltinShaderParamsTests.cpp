@@ -123,25 +123,25 @@ TEST_F(BuiltinShaderParamsTest, EveryPlainNameFindsItsOwnId)
 {
     // The name-by-id lists and the sorted tables must agree for every id: a
     // bad sort or a shifted list breaks one of these.
-    for (int id = 0; id < kBuiltinVectorCount; ++id)
+    for (int id = 0; id < kBuiltinShaderVectorCount; ++id)
     {
         int found = -1;
         EXPECT_TRUE(BuiltinShaderParamNames::FindVector(BuiltinShaderParamNames::GetVectorName(id), found));
         EXPECT_EQ(id, found);
     }
-    for (int id = 0; id < kBuiltinMatrixCount; ++id)
+    for (int id = 0; id < kBuiltinShaderMatrixCount; ++id)
     {
         int found = -1;
         EXPECT_TRUE(BuiltinShaderParamNames::FindMatrix(BuiltinShaderParamNames::GetMatrixName(id), found));
         EXPECT_EQ(id, found);
     }
-    for (int id = 0; id < kBuiltinTextureCount; ++id)
+    for (int id = 0; id < kBuiltinShaderTextureCount; ++id)
     {
         int found = -1;
         EXPECT_TRUE(BuiltinShaderParamNames::FindTexture(BuiltinShaderParamNames::GetTextureName(id), found));
         EXPECT_EQ(id, found);
     }
-    for (int id = 0; id < kBuiltinInstanceMatrixCount; ++id)
+    for (int id = 0; id < kBuiltinShaderInstanceMatrixCount; ++id)
     {
         int found = -1;
         EXPECT_TRUE(

@@ -59,10 +59,8 @@ GfxDevice::GfxDevice(MemLabel label) : m_MemLabel(label), m_FrameJobFences(label
 {
     m_Stats.ResetCounters();
     m_SavedStats.ResetCounters();
-    // The stereo state starts attached to this device with the shared
-    // do-nothing implementation, and off.
-    m_SinglePassStereo.Attach(m_Transform, nullptr, this);
-    m_SinglePassStereo.SetEnabled(false);
+    m_Stereo.Attach(m_Transforms, nullptr, this);
+    m_Stereo.SetEnabled(false);
     // The buffer list is a ring through a head record that is never a buffer
     // of its own; the head is raw memory so that no buffer constructor runs.
     void* head = MemoryAllocate(sizeof(GfxBuffer), alignof(GfxBuffer) > 16 ? alignof(GfxBuffer) : 16, m_MemLabel,
@@ -94,9 +92,10 @@ GfxDevice::~GfxDevice()
 
 void GfxDevice::InvalidateState()
 {
-    m_Transform.flags.userBackfaceMode = false;
-    m_Transform.flags.cullModeOverride = -1;
-    m_Transform.flags.stateDirty = true;
+    GfxDeviceFrameState& frame = m_Transforms.GetFrameState();
+    frame.userBackfaceMode = false;
+    frame.cullModeOverride = -1;
+    frame.stateDirty = true;
     m_ImmediateVertex = ImmediateVertexState();
 }
 
@@ -127,7 +126,7 @@ void GfxDevice::SetMaxBufferedFrames(int frames)
 
 void GfxDevice::SetInvertProjectionMatrix(bool invert)
 {
-    m_Transform.SetInvertProjectionMatrix(invert, m_TransformChangeBits);
+    m_Transforms.SetInvertProjectionMatrix(invert);
 }
 
 void GfxDevice::BlendBarrier()
@@ -160,69 +159,61 @@ void GfxDevice::SetWorldMatrixAndType(const Matrix4x4f& matrix, uint32_t transfo
 
 void GfxDevice::SetWorldMatrix(const Matrix4x4f& matrix)
 {
-    m_Transform.SetWorldMatrix(matrix);
+    m_Transforms.SetWorldMatrix(matrix);
 }
 
 void GfxDevice::SetViewMatrix(const Matrix4x4f& matrix)
 {
-    m_Transform.SetViewMatrix(matrix, m_TransformChangeBits);
-    if (m_SinglePassStereo.IsEnabled())
-    {
-        SetStereoMatrix(kStereoEyeLeft, kShaderMatView, matrix);
-        SetStereoMatrix(kStereoEyeRight, kShaderMatView, matrix);
-    }
+    m_Transforms.SetViewMatrix(matrix);
 }
 
 void GfxDevice::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
-    // The real device adapts, so the result follows the back end even when
-    // this device only stands in front of it.
-    const GfxDevice* real = g_RealGfxDevice != nullptr ? g_RealGfxDevice : this;
-    Matrix4x4f device = matrix;
-    real->CalculateDeviceProjectionMatrix(device, GetGraphicsCaps().usesOpenGLDepth,
-                                          m_Transform.flags.invertProjectionMatrix);
-    m_Transform.SetProjectionMatrix(matrix, device, m_TransformChangeBits);
-    if (m_SinglePassStereo.IsEnabled())
-    {
-        SetStereoMatrix(kStereoEyeLeft, kShaderMatGLProjection, matrix);
-        SetStereoMatrix(kStereoEyeRight, kShaderMatGLProjection, matrix);
-    }
+    // The adaptation follows the back end (no back end overrides it, so the
+    // shared body over the capabilities is the real device's).
+    m_Transforms.SetProjectionMatrix(matrix);
 }
 
 void GfxDevice::UpdateViewProjectionMatrix()
 {
-    m_Transform.UpdateViewProjectionMatrix();
+    m_Transforms.UpdateViewProjectionMatrix();
 }
 
 // ---- Stereo ------------------------------------------------------------------------
 
+namespace
+{
+StereoRect ToStereoRect(const RectInt& rect)
+{
+    return StereoRect{rect.x, rect.y, rect.width, rect.height};
+}
+} // namespace
+
 void GfxDevice::UpdateStereoViewProjectionMatrix()
 {
-    m_SinglePassStereo.UpdateStereoViewProjectionMatrix(kStereoEyeLeft, false);
-    m_SinglePassStereo.UpdateStereoViewProjectionMatrix(kStereoEyeRight, false);
+    m_Stereo.UpdateStereoViewProjectionMatrix(kStereoEyeLeft, false);
+    m_Stereo.UpdateStereoViewProjectionMatrix(kStereoEyeRight, false);
 }
 
 void GfxDevice::SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix)
 {
-    m_SinglePassStereo.SetStereoMatrix(eye, kind, matrix);
+    m_Stereo.SetStereoMatrix(eye, kind, matrix);
 }
 
-const Matrix4x4f& GfxDevice::GetStereoMatrix(int eye, int kind) const
+bool GfxDevice::GetStereoMatrix(int eye, int kind, Matrix4x4f& out) const
 {
-    const Matrix4x4f* found = m_SinglePassStereo.FindStereoMatrix(eye, kind);
-    return found != nullptr ? *found : Matrix4x4f::identity;
+    return m_Stereo.GetStereoMatrix(eye, kind, out);
 }
 
 void GfxDevice::SetStereoViewport(int eye, const RectInt& viewport)
 {
-    m_SinglePassStereo.SetStereoViewport(eye, viewport);
+    m_Stereo.SetStereoViewport(eye, ToStereoRect(viewport));
 }
 
 void GfxDevice::SetStereoScissorRects(const RectInt rects[2])
 {
-    if (rects == nullptr)
-        return;
-    m_SinglePassStereo.SetStereoScissorRects(rects[0], rects[1]);
+    if (rects != nullptr)
+        m_Stereo.SetStereoScissorRects(ToStereoRect(rects[0]), ToStereoRect(rects[1]));
 }
 
 void GfxDevice::SetStereoConstantBuffers(int, int, int)
@@ -231,55 +222,50 @@ void GfxDevice::SetStereoConstantBuffers(int, int, int)
 
 void GfxDevice::SetStereoActiveEyeMask(int mask)
 {
-    m_SinglePassStereo.SetStereoActiveEyeMask(mask);
+    m_Stereo.SetStereoActiveEyeMask(mask);
 }
 
 void GfxDevice::SaveStereoEyeConstants()
 {
-    m_SinglePassStereo.SaveStereoEyeConstants();
+    m_Stereo.SaveStereoEyeConstants();
 }
 
 void GfxDevice::RestoreStereoEyeConstants()
 {
-    m_SinglePassStereo.RestoreStereoEyeConstants();
-}
-
-void GfxDevice::SetStereoEnabled(bool enabled)
-{
-    m_SinglePassStereo.SetEnabled(enabled);
+    m_Stereo.RestoreStereoEyeConstants();
 }
 
 // ---- Matrix queries ------------------------------------------------------------------
 
 const Matrix4x4f& GfxDevice::GetWorldViewMatrix() const
 {
-    // The cache is part of the transform state; const only to callers.
-    return const_cast<GfxDeviceTransformState&>(m_Transform).GetWorldViewMatrix();
+    // The cache belongs to the transform state; const only to callers.
+    return const_cast<GfxDeviceTransforms&>(m_Transforms).GetWorldViewMatrix();
 }
 
 const Matrix4x4f& GfxDevice::GetWorldMatrix() const
 {
-    return m_Transform.world;
+    return m_Transforms.GetWorldMatrix();
 }
 
 const Matrix4x4f& GfxDevice::GetViewMatrix() const
 {
-    return m_Transform.builtins.matrices[kShaderMatView];
+    return m_Transforms.GetViewMatrix();
 }
 
 const Matrix4x4f& GfxDevice::GetProjectionMatrix() const
 {
-    return m_Transform.projection;
+    return m_Transforms.GetProjectionMatrix();
 }
 
 const Matrix4x4f& GfxDevice::GetDeviceProjectionMatrix() const
 {
-    return m_Transform.builtins.matrices[kShaderMatGLProjection];
+    return m_Transforms.GetDeviceProjectionMatrix();
 }
 
 void GfxDevice::CalculateDeviceProjectionMatrix(Matrix4x4f& m, bool usesOpenGLDepth, bool invertY) const
 {
-    ::CalculateDeviceProjectionMatrix(m, usesOpenGLDepth, invertY, GetGraphicsCaps().usesReverseZ);
+    ::CalculateDeviceProjectionMatrix(m, usesOpenGLDepth, invertY, GetGraphicsCaps().usesReversedDepth);
 }
 
 RectInt GfxDevice::GetRenderViewport() const
@@ -444,7 +430,7 @@ void GfxDevice::ReleaseFrameJobFences()
 
 void GfxDevice::CountSetPassCall()
 {
-    m_Stats.CountSetPassCall();
+    ++m_Stats.GetDrawStats().setPassCalls;
 }
 
 void GfxDevice::ReleaseThreadSharedObject(SharedObjectBase* object)
@@ -683,10 +669,11 @@ void GfxDevice::SetRenderTargets(const RenderTargetSetup& setup)
         LogDeviceError("SetRenderTargets: Cannot set a color surface as a depth render target");
         return;
     }
-    m_Transform.flags.activeCubeFace = setup.cubemapFace;
-    m_Transform.flags.activeMipLevel = setup.mipLevel;
-    m_Transform.flags.activeDepthSlice = setup.depthSlice;
-    m_Transform.flags.stateDirty = true;
+    GfxDeviceFrameState& frame = m_Transforms.GetFrameState();
+    frame.activeCubeFace = setup.cubemapFace;
+    frame.activeMipLevel = setup.mipLevel;
+    frame.activeDepthSlice = setup.depthSlice;
+    frame.stateDirty = true;
     SetRenderTargetsImpl(setup);
 }
 
@@ -929,15 +916,16 @@ void GfxDevice::SynchronizeStats()
 
 void GfxDevice::SetGlobalDepthBias(float bias, float slopeBias)
 {
-    m_Transform.flags.globalDepthBias = bias;
-    m_Transform.flags.globalSlopeDepthBias = slopeBias;
-    m_Transform.flags.stateDirty = true;
+    GfxDeviceFrameState& frame = m_Transforms.GetFrameState();
+    frame.globalDepthBias = bias;
+    frame.globalSlopeDepthBias = slopeBias;
+    frame.stateDirty = true;
 }
 
 void GfxDevice::GetGlobalDepthBias(float& bias, float& slopeBias) const
 {
-    bias = m_Transform.flags.globalDepthBias;
-    slopeBias = m_Transform.flags.globalSlopeDepthBias;
+    bias = m_Transforms.GetFrameState().globalDepthBias;
+    slopeBias = m_Transforms.GetFrameState().globalSlopeDepthBias;
 }
 
 void GfxDevice::SetTextureName(TextureID, const char*)
@@ -1153,12 +1141,7 @@ void GfxDevice::StereoRenderingDone()
 
 void GfxDevice::SetSinglePassStereo(int mode)
 {
-    if (mode < 0 || mode > 3)
-    {
-        LogDeviceError("SetSinglePassStereo: the mode must be 0 to 3");
-        return;
-    }
-    m_SinglePassStereo.SetSinglePassStereo(mode, GetRenderViewport());
+    m_Stereo.SetSinglePassStereo(mode, ToStereoRect(GetRenderViewport()));
 }
 
 void GfxDevice::SetStereoEyeTexture(int, TextureID)
@@ -1206,12 +1189,12 @@ bool GfxDevice::FinishesFrameInRenderStep() const
 
 void GfxDevice::SaveTransformState(GfxDeviceTransformState& block) const
 {
-    block = m_Transform;
+    m_Transforms.SaveTransformState(block);
 }
 
 void GfxDevice::RestoreTransformState(const GfxDeviceTransformState& block)
 {
-    m_Transform = block;
+    m_Transforms.RestoreTransformState(block);
 }
 
 void GfxDevice::CopyTransformStateFrom(const GfxDevice& other)
@@ -1277,7 +1260,13 @@ void DestroyGfxDevice()
         device->~GfxDevice();
         MemoryFree(device, kMemGfxDevice);
     }
-    GetGraphicsCaps() = GraphicsCaps();
+    // The five texts of the capabilities go with the device.
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.rendererString.clear();
+    caps.vendorString.clear();
+    caps.driverVersionString.clear();
+    caps.fixedVersionString.clear();
+    caps.driverLibraryString.clear();
     TextureIdMap& map = GetTextureIdMap();
     WriteLockScope lock(map.lock);
     map.map.clear();
@@ -1347,26 +1336,11 @@ void FinishGfxDeviceFrameWithoutRender()
 
 // ---- The player's names ---------------------------------------------------------------
 
-int GetGfxDevicePresentMode(GfxDevice& device)
+void GfxDevice::EndRenderBookkeeping()
 {
-    return device.IsPresentDeferred();
-}
-
-void GfxDeviceEndRenderBookkeeping(GfxDevice& device)
-{
-    device.EndGeometryJobFrame();
-    if (device.UsesGraphicsJobs())
-        device.ReleaseFrameJobFences();
-}
-
-bool GfxDeviceEndsDynamicVBOFrameAtRender(GfxDevice& device)
-{
-    return device.FinishesFrameInRenderStep();
-}
-
-void GfxDeviceEndDynamicVBOFrame(GfxDevice& device, uint32_t frameNumber)
-{
-    device.NewDynamicVBOFrame(frameNumber);
+    EndGeometryJobFrame();
+    if (UsesGraphicsJobs())
+        ReleaseFrameJobFences();
 }
 
 void GfxDeviceWaitForOutstandingJobs()

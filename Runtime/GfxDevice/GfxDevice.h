@@ -12,8 +12,9 @@
 #pragma once
 
 #include "Runtime/Allocator/MemLabel.h"
-#include "Runtime/GfxDevice/GfxDeviceSharedRecords.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SinglePassStereoState.h"
 #include "Runtime/GfxDevice/TransformState.h"
 #include "Runtime/Threads/JobGroupHandle.h"
@@ -86,13 +87,11 @@ public:
     virtual void UpdateViewProjectionMatrix();
 
     // ---- Stereo ---------------------------------------------------------
-    // Both eyes' view-projections from their projections and views.
     virtual void UpdateStereoViewProjectionMatrix();
-    // eye 0 left, 1 right, 2 both; kind a built-in matrix id (0 projection, 1
-    // view, 4, 5, 16, 17; reading also 3). Bad arguments are logged and
-    // ignored (reading answers the identity). See SinglePassStereoState.
+    // eye 0 left, 1 right; kind a built-in matrix id (0 projection, 1 view,
+    // ...). A bad eye or kind is logged and ignored.
     virtual void SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix);
-    virtual const Matrix4x4f& GetStereoMatrix(int eye, int kind) const;
+    virtual bool GetStereoMatrix(int eye, int kind, Matrix4x4f& out) const;
     virtual void SetStereoViewport(int eye, const RectInt& viewport);
     virtual void SetStereoScissorRects(const RectInt rects[2]);
     virtual void SetStereoConstantBuffers(int nameLeft, int nameRight, int size);
@@ -411,12 +410,9 @@ public:
     DynamicVBO& GetDynamicVBO();
     void ReleaseDynamicVBO();
 
-    void SetStereoEnabled(bool enabled);
-    bool IsStereoEnabled() const { return m_SinglePassStereo.IsEnabled(); }
-    // The stereo state; a back end with its own stereo implementation
-    // attaches it here.
-    SinglePassStereoState& GetSinglePassStereoState() { return m_SinglePassStereo; }
-    int GetStereoActiveEyeMask() const { return m_Transform.flags.stereoActiveEyeMask; }
+    void SetStereoEnabled(bool enabled) { m_Stereo.SetEnabled(enabled); }
+    int GetStereoActiveEyeMask() const { return m_Stereo.GetStereoActiveEyeMask(); }
+    SinglePassStereoState& GetSinglePassStereoState() { return m_Stereo; }
 
     // The device's list of live buffers. Linking a buffer that is in a list
     // unlinks it first.
@@ -435,24 +431,34 @@ public:
     // when the buffer cannot be made.
     GfxBuffer* GetDefaultVertexBuffer(GfxDefaultVertexBufferType type, size_t vertexCount, uint32_t& stride);
 
-    bool IsInsideFrame() const { return m_Transform.flags.insideFrame; }
-    void SetInsideFrame(bool inside) { m_Transform.flags.insideFrame = inside; }
-    bool GetInvertProjectionMatrix() const { return m_Transform.flags.invertProjectionMatrix; }
-    bool IsStateDirty() const { return m_Transform.flags.stateDirty; }
-    void ClearStateDirty() { m_Transform.flags.stateDirty = false; }
-    bool AreBuiltinsDirty() const { return m_Transform.builtinsDirty; }
-    void ClearBuiltinsDirty() { m_Transform.builtinsDirty = false; }
-    const BuiltinShaderValues& GetBuiltinParamValues() const { return m_Transform.builtins; }
-    BuiltinShaderValues& GetBuiltinParamValues() { return m_Transform.builtins; }
-    const GfxDeviceFrameFlags& GetFrameFlags() const { return m_Transform.flags; }
-    uint32_t GetTransformChangeBits() const { return m_TransformChangeBits; }
-    void ClearTransformChangeBits() { m_TransformChangeBits = 0; }
+    bool IsInsideFrame() const { return m_Transforms.GetFrameState().insideFrame; }
+    void SetInsideFrame(bool inside) { m_Transforms.GetFrameState().insideFrame = inside; }
+    bool GetInvertProjectionMatrix() const { return m_Transforms.GetInvertProjectionMatrix(); }
+    bool IsStateDirty() const { return m_Transforms.GetFrameState().stateDirty; }
+    void ClearStateDirty() { m_Transforms.GetFrameState().stateDirty = false; }
+    bool AreBuiltinsDirty() const { return m_Transforms.GetBuiltins().dirty; }
+    void ClearBuiltinsDirty() { m_Transforms.GetBuiltins().dirty = false; }
+    const BuiltinShaderValues& GetBuiltinParamValues() const { return m_Transforms.GetBuiltins(); }
+    BuiltinShaderValues& GetBuiltinParamValues() { return m_Transforms.GetBuiltins(); }
+    const GfxDeviceFrameState& GetFrameFlags() const { return m_Transforms.GetFrameState(); }
+    GfxDeviceTransforms& GetTransforms() { return m_Transforms; }
+    uint32_t GetTransformChangeBits() const { return m_Transforms.GetTransformChangeBits(); }
+    void ClearTransformChangeBits() { m_Transforms.ClearTransformChangeBits(); }
     int GetCurrentStencilRef() const { return m_CurrentStencilRef; }
     int GetMaxBufferedFrames() const { return m_MaxBufferedFrames; }
-    int GetSinglePassStereo() const { return m_Transform.flags.singlePassStereo; }
-    int GetActiveCubeFace() const { return m_Transform.flags.activeCubeFace; }
-    int GetActiveMipLevel() const { return m_Transform.flags.activeMipLevel; }
-    int GetActiveDepthSlice() const { return m_Transform.flags.activeDepthSlice; }
+    int GetSinglePassStereo() const { return m_Transforms.GetFrameState().singlePassStereoMode; }
+    int GetActiveCubeFace() const { return m_Transforms.GetFrameState().activeCubeFace; }
+    int GetActiveMipLevel() const { return m_Transforms.GetFrameState().activeMipLevel; }
+    int GetActiveDepthSlice() const { return m_Transforms.GetFrameState().activeDepthSlice; }
+
+    // ---- The player's names (GfxDeviceAliases.h) ---------------------------
+    // 1: the loop presents at the end of the frame; 0 right after rendering.
+    int GetPresentMode() { return IsPresentDeferred(); }
+    // After the render pass: the geometry-job frame ends and, with graphics
+    // jobs, the frame's job fences are released.
+    void EndRenderBookkeeping();
+    bool EndsDynamicVBOFrameAtRender() const { return FinishesFrameInRenderStep(); }
+    void EndDynamicVBOFrame(uint32_t frameNumber) { NewDynamicVBOFrame(frameNumber); }
 
     GfxDeviceRenderer GetRenderer() const { return m_Renderer; }
     int GetRendererVariant() const { return m_RendererVariant; }
@@ -468,9 +474,9 @@ protected:
     // it while the device can still delete buffers).
     void DeleteDefaultVertexBuffers();
 
-    SinglePassStereoState m_SinglePassStereo;
+    SinglePassStereoState m_Stereo;
     MemLabel m_MemLabel;
-    GfxDeviceTransformState m_Transform;
+    GfxDeviceTransforms m_Transforms;
     GfxDeviceStats m_Stats;
     GfxDeviceStats m_SavedStats;
     bool m_IsThreadable = false;
@@ -478,7 +484,6 @@ protected:
     int32_t m_RendererVariant = 0;
     GfxBuffer* m_DefaultVertexBuffers[kDefaultVertexBufferTypeCount] = {};
     int32_t m_CurrentStencilRef = 0;
-    uint32_t m_TransformChangeBits = 0;
     int32_t m_MaxBufferedFrames = 1;
     RenderSurfaceBase* m_BackBufferColor = nullptr;
     RenderSurfaceBase* m_BackBufferDepth = nullptr;

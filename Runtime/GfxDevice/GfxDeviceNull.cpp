@@ -45,6 +45,21 @@ uint8_t ToByte(float value)
     return static_cast<uint8_t>(std::lround(value * 255.0f));
 }
 
+// Topology to primitive count, as the frame statistics count them.
+uint32_t PrimitiveCount(GfxPrimitiveType topology, uint32_t count)
+{
+    switch (topology)
+    {
+    case kPrimitiveTriangles: return count / 3;
+    case kPrimitiveTriangleStrip: return count >= 2 ? count - 2 : 0;
+    case kPrimitiveQuads: return count / 4 * 2;
+    case kPrimitiveLines: return count / 2;
+    case kPrimitiveLineStrip: return count >= 1 ? count - 1 : 0;
+    case kPrimitivePoints: return count;
+    }
+    return 0;
+}
+
 template<class Record, class Desc>
 Record* FindOrMakeState(dynamic_array<Record*>& cache, const Desc& desc)
 {
@@ -75,7 +90,7 @@ GraphicsCaps GfxDeviceNull::GetDefaultCaps()
     GraphicsCaps caps;
     caps.maxRenderTextureSize = 4096;
     caps.usesOpenGLDepth = false;
-    caps.usesReverseZ = false;
+    caps.usesReversedDepth = false;
     caps.hasMemorylessSurfaces = false;
     return caps;
 }
@@ -150,14 +165,14 @@ int GfxDeviceNull::GetLiveBufferCount() const
 void GfxDeviceNull::BeginFrame()
 {
     SetInsideFrame(true);
-    m_Transform.flags.stateDirty = true;
+    m_Transforms.GetFrameState().stateDirty = true;
     ++m_FrameCount;
 }
 
 void GfxDeviceNull::EndFrame()
 {
     SetInsideFrame(false);
-    m_Transform.flags.stateDirty = true;
+    m_Transforms.GetFrameState().stateDirty = true;
 }
 
 // ---- State -------------------------------------------------------------------
@@ -190,14 +205,14 @@ void GfxDeviceNull::SetStencilState(const DeviceStencilState* state, int stencil
 
 void GfxDeviceNull::SetUserBackfaceMode(bool enable)
 {
-    m_Transform.flags.userBackfaceMode = enable;
-    m_Transform.flags.stateDirty = true;
+    m_Transforms.GetFrameState().userBackfaceMode = enable;
+    m_Transforms.GetFrameState().stateDirty = true;
 }
 
 void GfxDeviceNull::SetCullModeOverride(int cullMode)
 {
-    m_Transform.flags.cullModeOverride = cullMode;
-    m_Transform.flags.stateDirty = true;
+    m_Transforms.GetFrameState().cullModeOverride = cullMode;
+    m_Transforms.GetFrameState().stateDirty = true;
 }
 
 void GfxDeviceNull::SetScissorRect(const RectInt& rect)
@@ -347,13 +362,18 @@ void GfxDeviceNull::DrawBuffers(GfxBuffer*, const VertexStreamSource*, int, cons
         return;
     }
     BeforeDrawCall();
-    GfxDeviceStats& stats = m_Stats;
-    stats.CountDrawCall();
+    GfxDeviceStats::DrawStats& stats = m_Stats.GetDrawStats();
+    ++stats.drawCalls;
     for (int i = 0; i < rangeCount; ++i)
     {
         const DrawBuffersRange& range = ranges[i];
+        const uint32_t instances = range.instanceCount == 0 ? 1 : range.instanceCount;
         const uint32_t count = range.indexCount != 0 ? range.indexCount : range.vertexCount;
-        stats.AddBatch(range.topology, count, range.vertexCount, range.instanceCount);
+        const uint32_t primitives = instances * PrimitiveCount(range.topology, count);
+        ++stats.batches;
+        stats.triangles += primitives;
+        stats.trianglesSecond += primitives;
+        stats.vertices += instances * range.vertexCount;
     }
     AfterDrawCall();
 }

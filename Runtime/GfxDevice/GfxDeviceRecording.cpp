@@ -130,7 +130,6 @@ void GfxDeviceRecording::Sync()
     m_Stats = m_Inner.GetFrameStatsRecord();
     m_SavedStats = m_Inner.GetSavedFrameStatsRecord();
     m_CurrentStencilRef = m_Inner.GetCurrentStencilRef();
-    m_TransformChangeBits = m_Inner.GetTransformChangeBits();
     m_MaxBufferedFrames = m_Inner.GetMaxBufferedFrames();
 }
 
@@ -467,10 +466,10 @@ void GfxDeviceRecording::SetStereoMatrix(int eye, int kind, const Matrix4x4f& ma
     Sync();
 }
 
-const Matrix4x4f& GfxDeviceRecording::GetStereoMatrix(int eye, int kind) const
+bool GfxDeviceRecording::GetStereoMatrix(int eye, int kind, Matrix4x4f& out) const
 {
-    const auto& result = m_Inner.GetStereoMatrix(eye, kind);
-    Record("GetStereoMatrix", FmtInt(eye) + ", " + FmtInt(kind));
+    bool result = m_Inner.GetStereoMatrix(eye, kind, out);
+    Record("GetStereoMatrix", FmtInt(eye) + ", " + FmtInt(kind) + ", " + std::string("out") + " -> " + FmtBool(result));
     return result;
 }
 

@@ -8,8 +8,10 @@
 // row, buffers, surfaces and state objects by the order in which this device
 // handed them out ("buffer#1", "surface#2", "blend#1"), textures by id.
 //
-// The wrapper's own base state follows the inner device's after every call,
-// so the base class's non-virtual getters answer as the inner device would.
+// The wrapper's own base state (transforms and frame flags, statistics,
+// stencil reference) follows the inner device's after every call, so the
+// base class's non-virtual getters answer as the inner device would. The
+// transform change bits and the stereo state are the inner device's alone.
 #pragma once
 
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -69,7 +71,7 @@ public:
 
     void UpdateStereoViewProjectionMatrix() override;
     void SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix) override;
-    const Matrix4x4f& GetStereoMatrix(int eye, int kind) const override;
+    bool GetStereoMatrix(int eye, int kind, Matrix4x4f& out) const override;
     void SetStereoViewport(int eye, const RectInt& viewport) override;
     void SetStereoScissorRects(const RectInt rects[2]) override;
     void SetStereoConstantBuffers(int nameLeft, int nameRight, int size) override;

@@ -54,14 +54,9 @@ void GfxDeviceStats::SetScreenMemoryParams(int32_t width, int32_t height, int32_
 
 void GfxDeviceStats::AddDrawCall(int topology, uint32_t indexCount, uint32_t vertexCount, uint32_t instanceCount)
 {
-    CountDrawCall();
-    AddBatch(topology, indexCount, vertexCount, instanceCount);
-}
-
-void GfxDeviceStats::AddBatch(int topology, uint32_t indexCount, uint32_t vertexCount, uint32_t instanceCount)
-{
     const uint32_t instances = instanceCount == 0 ? 1 : instanceCount;
     const uint32_t primitives = GetPrimitiveCount(topology, indexCount) * instances;
+    ++m_Draw.drawCalls;
     ++m_Draw.batches;
     m_Draw.triangles += primitives;
     m_Draw.trianglesSecond += primitives;

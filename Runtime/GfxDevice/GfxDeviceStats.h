@@ -11,9 +11,18 @@
 // no locks are taken.
 #pragma once
 
-#include "Runtime/GfxDevice/GfxDeviceTypes.h"
-
 #include <cstdint>
+
+// Primitive topologies as draws name them.
+enum GfxPrimitiveType
+{
+    kPrimitiveTriangles = 0,
+    kPrimitiveTriangleStrip = 1,
+    kPrimitiveQuads = 2,
+    kPrimitiveLines = 3,
+    kPrimitiveLineStrip = 4,
+    kPrimitivePoints = 5
+};
 
 // Primitives drawn by indexCount indices of the topology (integer division);
 // a strip too short for one primitive gives 0, as does an unknown topology.
@@ -90,12 +99,6 @@ public:
     // One draw of instanceCount instances (0 counts as 1): adds the draw call
     // and batch, and instanceCount times the primitives and the vertices.
     void AddDrawCall(int topology, uint32_t indexCount, uint32_t vertexCount, uint32_t instanceCount);
-    // The two halves of the same for a draw request of several ranges: one
-    // draw call, then one batch per range.
-    void CountDrawCall() { ++m_Draw.drawCalls; }
-    void AddBatch(int topology, uint32_t indexCount, uint32_t vertexCount, uint32_t instanceCount);
-    // One shader pass set.
-    void CountSetPassCall() { ++m_Draw.setPassCalls; }
 
     // Zeroes the draw side, the client side and the reserved block; the
     // screen memory and both frame times stay.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Runtime/Allocator/MemLabel.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -67,15 +68,6 @@ enum GfxClearFlags : uint32_t
     kGfxClearAll = 7,
 };
 
-enum GfxPrimitiveType : int32_t
-{
-    kPrimitiveTriangles = 0,
-    kPrimitiveTriangleStrip,
-    kPrimitiveQuads,
-    kPrimitiveLines,
-    kPrimitiveLineStrip,
-    kPrimitivePoints,
-};
 
 struct RectInt
 {
@@ -283,12 +275,6 @@ struct GfxTextureParam
     TextureDimension dimension = kTexDim2D;
 };
 
-// A five-word built-in texture value: the back ends and the shaders read
-// the words; the device only keeps them.
-struct BuiltinTextureValue
-{
-    int32_t words[5];
-};
 
 // Classes of the subsystems above the device that it only passes through.
 class GpuProgram;

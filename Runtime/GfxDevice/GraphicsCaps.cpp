@@ -56,7 +56,7 @@ GraphicsCaps& GetGraphicsCaps()
 
 GraphicsCaps::GraphicsCaps()
     : shaderCaps(1), activeTier(2), defaultStreamChannelMask(4), videoMemoryMB(16.0f), usesOpenGLDepth(false),
-      usesReverseZ(false), maxAnisoLevel(1), maxTexUnits(8), maxTextureSize(256), maxCubeMapSize(64),
+      usesReversedDepth(false), maxAnisoLevel(1), maxTexUnits(8), maxTextureSize(256), maxCubeMapSize(64),
       maxRenderTextureSize(128), maxTextureArraySlices(1), maxMRTs(1), maxRandomWriteTargets(0),
       hasAnisoFilter(false), hasMipLevelBias(false), hasMultiSample(false), hasMultiSampleAutoResolve(false),
       hasMultiSample2DArray(false), hasMultiviewMultiSampleAutoResolve(false), hasMemorylessSurfaces(false),
@@ -69,7 +69,7 @@ GraphicsCaps::GraphicsCaps()
       hasStencilInDepthTexture(false), hasNativeShadowMap(true), hasTransformFeedbackSkinning(false),
       vertexFormatSupport{}, hasNativeRenderPass(false), hasDeferredLighting(false), hasDeferredShading(false),
       singlePassStereo(0), sparseTextureSupport(0), copyTextureSupport(0), isGLES20(false),
-      noMipmapped3DRenderTextures(false), glesLevel(0), apiMajorVersion(0), apiMinorVersion(0),
+      noMipmapped3DRenderTextures(false), rendererLevel(0), apiMajorVersion(0), apiMinorVersion(0),
       metalHasFullFeatureFamily(false), gpuProgramTypes{}, gpuProgramTypeCount(0)
 {
     // Before any back end ran, only the two 16-bit colour render-texture
@@ -181,7 +181,7 @@ core::string CheckGraphicsAPIRequirements(const GraphicsCaps& caps, int renderer
     int version = major * 10 + minor;
     if (rendererId == kRendererOpenGLES20 || rendererId == kRendererOpenGLES3x)
     {
-        switch (caps.glesLevel)
+        switch (caps.rendererLevel)
         {
         case 1:
             if (version > 19)

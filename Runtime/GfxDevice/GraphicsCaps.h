@@ -90,7 +90,7 @@ struct GraphicsCaps
     uint32_t defaultStreamChannelMask;
     float videoMemoryMB;
     bool usesOpenGLDepth;
-    bool usesReverseZ;
+    bool usesReversedDepth;
 
     int maxAnisoLevel;
     int maxTexUnits;
@@ -157,7 +157,7 @@ struct GraphicsCaps
 
     // The back end's own block. The renderer level on OpenGL ES: 1 ES 2.0, 2
     // ES 3.0, 3 and 4 ES 3.1 variants, 5 and above desktop core levels.
-    int glesLevel;
+    int rendererLevel;
     int apiMajorVersion;
     int apiMinorVersion;
     // Whether the Metal GPU family allows eight render targets (and deferred

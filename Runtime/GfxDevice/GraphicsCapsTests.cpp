@@ -52,7 +52,7 @@ TEST_F(GraphicsCapsTest, DefaultsBeforeAnyBackEnd)
     EXPECT_TRUE(caps.hasBlendMinMax);
     EXPECT_TRUE(caps.hasNativeShadowMap);
     EXPECT_FALSE(caps.usesOpenGLDepth);
-    EXPECT_FALSE(caps.usesReverseZ);
+    EXPECT_FALSE(caps.usesReversedDepth);
     for (int i = 0; i < kGraphicsCapsRenderTextureFormatCount; ++i)
     {
         EXPECT_EQ(i == 7 || i == 9, caps.supportsRenderTextureFormat[i]) << i;
@@ -285,7 +285,7 @@ TEST(GraphicsAPIRequirements, MessagesByRendererLevelAndVersion)
     {
         GraphicsCaps caps;
         caps.rendererString = "TestGPU";
-        caps.glesLevel = c.level;
+        caps.rendererLevel = c.level;
         caps.apiMajorVersion = c.major;
         caps.apiMinorVersion = c.minor;
         caps.hasSRGBReadWrite = c.linearSupported;

@@ -70,6 +70,9 @@ SinglePassStereoState::SinglePassStereoState()
     std::memset(&m_MonoBlock, 0, sizeof(m_MonoBlock));
     std::memset(&m_StereoBlock, 0, sizeof(m_StereoBlock));
     std::memset(&m_SavedStereoBlock, 0, sizeof(m_SavedStereoBlock));
+    std::memset(m_Viewports, 0, sizeof(m_Viewports));
+    std::memset(m_ScissorRects, 0, sizeof(m_ScissorRects));
+    std::memset(m_UnusedRects, 0, sizeof(m_UnusedRects));
     std::memset(m_Eyes, 0, sizeof(m_Eyes));
 }
 
@@ -78,7 +81,7 @@ ISinglePassStereoImpl& SinglePassStereoState::Impl() const
     return m_Impl != nullptr ? *m_Impl : DefaultGfxDeviceImpl::Get();
 }
 
-void SinglePassStereoState::Attach(GfxDeviceTransformState& transforms, ISinglePassStereoImpl* impl, GfxDevice* device)
+void SinglePassStereoState::Attach(GfxDeviceTransforms& transforms, ISinglePassStereoImpl* impl, GfxDevice* device)
 {
     if (impl != nullptr)
         m_Impl = impl;
@@ -86,6 +89,7 @@ void SinglePassStereoState::Attach(GfxDeviceTransformState& transforms, ISingleP
         m_Impl = &DefaultGfxDeviceImpl::Get();
     m_Device = device;
     m_Transforms = &transforms;
+    transforms.SetStereoState(this);
 
     m_MonoBlock.scaleOffset[0] = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
     m_MonoBlock.scaleOffset[1] = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
@@ -104,8 +108,8 @@ Matrix4x4f SinglePassStereoState::AdaptProjection(const Matrix4x4f& m) const
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
     Matrix4x4f adapted = m;
-    bool invert = m_Transforms != nullptr && m_Transforms->flags.invertProjectionMatrix;
-    CalculateDeviceProjectionMatrix(adapted, caps.usesOpenGLDepth, invert, caps.usesReverseZ);
+    bool invert = m_Transforms != nullptr && m_Transforms->GetInvertProjectionMatrix();
+    CalculateDeviceProjectionMatrix(adapted, caps.usesOpenGLDepth, invert, caps.usesReversedDepth);
     return adapted;
 }
 
@@ -120,7 +124,7 @@ void SinglePassStereoState::SetStereoMatrix(int eye, int kind, const Matrix4x4f&
     EyeMatrices& cpu = m_Eyes[copy];
     switch (kind)
     {
-    case kShaderMatGLProjection:
+    case kShaderMatProj:
         cpu.projection = m;
         cpu.deviceProjection = AdaptProjection(m);
         break;
@@ -162,7 +166,7 @@ void SinglePassStereoState::SetStereoMatrix(int eye, int kind, const Matrix4x4f&
     ISinglePassStereoImpl& impl = Impl();
     switch (kind)
     {
-    case kShaderMatGLProjection:
+    case kShaderMatProj:
         block.projection[slot] = AdaptProjection(m);
         impl.SetConstantMatrix(blockIndex, kOffsetProjection + matrixStep, block.projection[slot]);
         break;
@@ -199,33 +203,24 @@ void SinglePassStereoState::SetStereoMatrix(int eye, int kind, const Matrix4x4f&
 
 bool SinglePassStereoState::GetStereoMatrix(int eye, int kind, Matrix4x4f& out) const
 {
-    const Matrix4x4f* found = FindStereoMatrix(eye, kind);
-    if (found == nullptr)
-        return false;
-    out = *found;
-    return true;
-}
-
-const Matrix4x4f* SinglePassStereoState::FindStereoMatrix(int eye, int kind) const
-{
     if (!IsValidEye(eye))
     {
         LogError(kGetUnsupportedMessage);
-        return nullptr;
+        return false;
     }
     const EyeMatrices& cpu = m_Eyes[CopyIndex(eye)];
     switch (kind)
     {
-    case kShaderMatGLProjection: return &cpu.deviceProjection;
-    case kShaderMatView: return &cpu.view;
-    case kShaderMatViewProj: return &cpu.viewProjection;
-    case kShaderMatWorldToCamera: return &cpu.worldToCamera;
-    case kShaderMatCameraToWorld: return &cpu.cameraToWorld;
-    case kShaderMatCameraProjection: return &cpu.cameraProjection;
-    case kShaderMatCameraInvProjection: return &cpu.cameraInvProjection;
+    case kShaderMatProj: out = cpu.deviceProjection; return true;
+    case kShaderMatView: out = cpu.view; return true;
+    case kShaderMatViewProj: out = cpu.viewProjection; return true;
+    case kShaderMatWorldToCamera: out = cpu.worldToCamera; return true;
+    case kShaderMatCameraToWorld: out = cpu.cameraToWorld; return true;
+    case kShaderMatCameraProjection: out = cpu.cameraProjection; return true;
+    case kShaderMatCameraInvProjection: out = cpu.cameraInvProjection; return true;
     default:
         LogError(kGetUnsupportedMessage);
-        return nullptr;
+        return false;
     }
 }
 
@@ -244,7 +239,7 @@ void SinglePassStereoState::UpdateStereoViewProjectionMatrix(int eye, bool skipU
     Impl().SetConstantMatrix(blockIndex, kOffsetViewProjection + copy * 64, block.viewProjection[copy]);
 }
 
-void SinglePassStereoState::SetStereoViewport(int eye, const RectInt& rect)
+void SinglePassStereoState::SetStereoViewport(int eye, const StereoRect& rect)
 {
     if (!IsValidEye(eye))
         return;
@@ -253,7 +248,7 @@ void SinglePassStereoState::SetStereoViewport(int eye, const RectInt& rect)
         Impl().SetViewport(rect);
 }
 
-void SinglePassStereoState::SetStereoScissorRects(const RectInt& left, const RectInt& right)
+void SinglePassStereoState::SetStereoScissorRects(const StereoRect& left, const StereoRect& right)
 {
     Impl().SetScissorRects(left, right);
     m_ScissorRects[0] = left;
@@ -265,19 +260,19 @@ void SinglePassStereoState::SetStereoActiveEyeMask(int mask)
 {
     if (m_Transforms == nullptr)
         return;
-    GfxDeviceFrameFlags& frame = m_Transforms->flags;
-    frame.stereoActiveEyeMask = mask;
+    GfxDeviceFrameState& frame = m_Transforms->GetFrameState();
+    frame.stereoEyeMask = mask;
     frame.stateDirty = true;
 }
 
 int SinglePassStereoState::GetStereoActiveEyeMask() const
 {
-    return m_Transforms != nullptr ? m_Transforms->flags.stereoActiveEyeMask : 3;
+    return m_Transforms != nullptr ? m_Transforms->GetFrameState().stereoEyeMask : 3;
 }
 
 int SinglePassStereoState::GetSinglePassStereo() const
 {
-    return m_Transforms != nullptr ? m_Transforms->flags.singlePassStereo : kSinglePassStereoNone;
+    return m_Transforms != nullptr ? m_Transforms->GetFrameState().singlePassStereoMode : kSinglePassStereoNone;
 }
 
 void SinglePassStereoState::SaveStereoEyeConstants()
@@ -293,12 +288,12 @@ void SinglePassStereoState::RestoreStereoEyeConstants()
     m_HasSavedConstants = false;
 }
 
-void SinglePassStereoState::SetSinglePassStereo(int mode, const RectInt& renderViewport)
+void SinglePassStereoState::SetSinglePassStereo(int mode, const StereoRect& renderViewport)
 {
     if (m_Transforms == nullptr)
         return;
-    GfxDeviceFrameFlags& frame = m_Transforms->flags;
-    const int current = frame.singlePassStereo;
+    GfxDeviceFrameState& frame = m_Transforms->GetFrameState();
+    const int current = frame.singlePassStereoMode;
     if (mode == current)
         return;
     if (mode == kSinglePassStereoNone)
@@ -316,7 +311,7 @@ void SinglePassStereoState::SetSinglePassStereo(int mode, const RectInt& renderV
     {
         m_CurrentEye = kStereoEyeLeft;
     }
-    frame.singlePassStereo = mode;
+    frame.singlePassStereoMode = mode;
     frame.stateDirty = true;
 }
 
@@ -324,8 +319,8 @@ void SinglePassStereoState::UploadMonoProjection()
 {
     if (m_Transforms == nullptr)
         return;
-    const BuiltinShaderValues& builtins = m_Transforms->builtins;
-    m_MonoBlock.projection[0] = builtins.matrices[kShaderMatGLProjection];
+    const BuiltinShaderValues& builtins = m_Transforms->GetBuiltins();
+    m_MonoBlock.projection[0] = builtins.matrices[kShaderMatProj];
     Impl().SetConstantMatrix(0, kOffsetProjection, m_MonoBlock.projection[0]);
 }
 
@@ -333,7 +328,7 @@ void SinglePassStereoState::UploadMonoViewProjection()
 {
     if (m_Transforms == nullptr)
         return;
-    const BuiltinShaderValues& builtins = m_Transforms->builtins;
+    const BuiltinShaderValues& builtins = m_Transforms->GetBuiltins();
     m_MonoBlock.viewProjection[0] = builtins.matrices[kShaderMatViewProj];
     Impl().SetConstantMatrix(0, kOffsetViewProjection, m_MonoBlock.viewProjection[0]);
 }
@@ -342,7 +337,7 @@ void SinglePassStereoState::UploadMonoView()
 {
     if (m_Transforms == nullptr)
         return;
-    const BuiltinShaderValues& builtins = m_Transforms->builtins;
+    const BuiltinShaderValues& builtins = m_Transforms->GetBuiltins();
     m_MonoBlock.view[0] = builtins.matrices[kShaderMatView];
     m_MonoBlock.inverseView[0] = builtins.matrices[kShaderMatInvView];
     m_MonoBlock.viewProjection[0] = builtins.matrices[kShaderMatViewProj];

@@ -10,14 +10,18 @@
 // device's matrix setters keep it in step. Main-thread device only (the real
 // device's copy runs on the render thread in command order).
 //
-// How the device uses it: its constructor calls Attach(its transform state,
-// nullptr, this) and then SetEnabled(false); the stereo operations of the
-// device (SetStereoMatrix, GetStereoMatrix, ...) forward here, and its view
-// and projection setters call SetStereoMatrix for both eyes while the state
-// is enabled.
+// How the device uses it: its constructor calls Attach(transforms, nullptr,
+// this), then UpdateConstantBuffer("DorodStereoEyeIndex", 16 zero bytes),
+// UpdateConstantBuffer("DorodEyeIndex_Left", {0, 0, 0, 0}) and
+// ("DorodEyeIndex_Right", {1, 0, 0, 0}) as 32-bit integers,
+// SetStereoConstantBuffers("DorodStereoGlobals_LeftRight",
+// "DorodStereoGlobals_LeftRight", "DorodStereoGlobals", 1088) and
+// SetStereoConstantBuffers("DorodEyeIndex_Left", "DorodEyeIndex_Right",
+// "DorodStereoEyeIndex", 16), and finally SetEnabled(false). The stereo
+// operations of the device (SetStereoMatrix, GetStereoMatrix, ...) forward
+// here.
 #pragma once
 
-#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
 #include "Runtime/Utilities/Math/Vector4f.h"
 
@@ -25,7 +29,13 @@
 #include <cstdint>
 
 class GfxDevice;
-struct GfxDeviceTransformState;
+class GfxDeviceTransforms;
+
+// A viewport or scissor rectangle in pixels.
+struct StereoRect
+{
+    int32_t x, y, width, height;
+};
 
 // What a draw through the stereo state hands to the implementation.
 struct StereoDrawArguments
@@ -42,9 +52,9 @@ class ISinglePassStereoImpl
 {
 public:
     virtual ~ISinglePassStereoImpl() {}
-    virtual void SetViewport(const RectInt& rect) = 0;
-    virtual void SetScissorRects(const RectInt& left, const RectInt& right) = 0;
-    virtual void ApplyScissorRect(const RectInt& rect) = 0;
+    virtual void SetViewport(const StereoRect& rect) = 0;
+    virtual void SetScissorRects(const StereoRect& left, const StereoRect& right) = 0;
+    virtual void ApplyScissorRect(const StereoRect& rect) = 0;
     virtual void SetActiveEye(int eye, bool switching) = 0;
     // blockIndex 0 is the mono block, 1 the left-right block; block stays
     // owned by the stereo state.
@@ -61,9 +71,9 @@ public:
 class DefaultGfxDeviceImpl : public ISinglePassStereoImpl
 {
 public:
-    void SetViewport(const RectInt&) override {}
-    void SetScissorRects(const RectInt&, const RectInt&) override {}
-    void ApplyScissorRect(const RectInt&) override {}
+    void SetViewport(const StereoRect&) override {}
+    void SetScissorRects(const StereoRect&, const StereoRect&) override {}
+    void ApplyScissorRect(const StereoRect&) override {}
     void SetActiveEye(int, bool) override {}
     void RegisterConstantBlock(int, const char*, size_t, const void*, float, float) override {}
     void UploadConstantBlock(int, const void*) override {}
@@ -118,7 +128,7 @@ public:
     // blocks ("DorodStereoGlobals" and "DorodStereoGlobals_LeftRight"), makes
     // both eyes current, the eye mask 3 and forgets a saved copy. A back end
     // with its own implementation attaches again.
-    void Attach(GfxDeviceTransformState& transforms, ISinglePassStereoImpl* impl, GfxDevice* device);
+    void Attach(GfxDeviceTransforms& transforms, ISinglePassStereoImpl* impl, GfxDevice* device);
 
     void SetEnabled(bool enabled) { m_Enabled = enabled; }
     bool IsEnabled() const { return m_Enabled; }
@@ -130,14 +140,11 @@ public:
     // Also accepts kind 3 (view-projection); anything else logs "Trying to
     // get an unsupported stereo matrix." and leaves out untouched.
     bool GetStereoMatrix(int eye, int kind, Matrix4x4f& out) const;
-    // The same as a pointer to the stored copy; null (after the log) for a
-    // bad eye or kind.
-    const Matrix4x4f* FindStereoMatrix(int eye, int kind) const;
     // View-projection of the eye := its device projection * its view; unless
     // skipUpload, also the block's and pushes it.
     void UpdateStereoViewProjectionMatrix(int eye, bool skipUpload);
-    void SetStereoViewport(int eye, const RectInt& rect);
-    void SetStereoScissorRects(const RectInt& left, const RectInt& right);
+    void SetStereoViewport(int eye, const StereoRect& rect);
+    void SetStereoScissorRects(const StereoRect& left, const StereoRect& right);
     // The device's eye mask (1 left, 2 right, 3 both); marks state dirty.
     void SetStereoActiveEyeMask(int mask);
     int GetStereoActiveEyeMask() const;
@@ -145,7 +152,7 @@ public:
     void RestoreStereoEyeConstants();
     // renderViewport is the device's GetRenderViewport, applied when mode 1
     // is left for mode 0.
-    void SetSinglePassStereo(int mode, const RectInt& renderViewport);
+    void SetSinglePassStereo(int mode, const StereoRect& renderViewport);
     int GetSinglePassStereo() const;
 
     // Back-end hooks.
@@ -166,8 +173,8 @@ public:
 
     const StereoConstantBlock& GetMonoBlock() const { return m_MonoBlock; }
     const StereoConstantBlock& GetStereoBlock() const { return m_StereoBlock; }
-    const RectInt& GetEyeViewport(int eye) const { return m_Viewports[eye == kStereoEyeRight ? 1 : 0]; }
-    const RectInt& GetEyeScissorRect(int eye) const { return m_ScissorRects[eye == kStereoEyeRight ? 1 : 0]; }
+    const StereoRect& GetEyeViewport(int eye) const { return m_Viewports[eye == kStereoEyeRight ? 1 : 0]; }
+    const StereoRect& GetEyeScissorRect(int eye) const { return m_ScissorRects[eye == kStereoEyeRight ? 1 : 0]; }
     bool HasSavedConstants() const { return m_HasSavedConstants; }
 
 private:
@@ -190,13 +197,13 @@ private:
     StereoConstantBlock m_StereoBlock;
     StereoConstantBlock m_SavedStereoBlock;
     bool m_HasSavedConstants;
-    RectInt m_Viewports[2];
-    RectInt m_ScissorRects[2];
-    RectInt m_UnusedRects[4];
+    StereoRect m_Viewports[2];
+    StereoRect m_ScissorRects[2];
+    StereoRect m_UnusedRects[4];
     EyeMatrices m_Eyes[2];
     bool m_Enabled;
     int32_t m_CurrentEye;
     ISinglePassStereoImpl* m_Impl;
     GfxDevice* m_Device;
-    GfxDeviceTransformState* m_Transforms;
+    GfxDeviceTransforms* m_Transforms;
 };

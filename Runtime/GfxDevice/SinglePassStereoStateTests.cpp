@@ -1,6 +1,5 @@
 #include "Runtime/GfxDevice/SinglePassStereoState.h"
 
-#include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TransformState.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -34,9 +33,9 @@ public:
         float offset;
     };
 
-    void SetViewport(const RectInt& rect) override { viewports.push_back(rect); }
-    void SetScissorRects(const RectInt&, const RectInt&) override { ++scissorRectSets; }
-    void ApplyScissorRect(const RectInt& rect) override { appliedScissors.push_back(rect); }
+    void SetViewport(const StereoRect& rect) override { viewports.push_back(rect); }
+    void SetScissorRects(const StereoRect&, const StereoRect&) override { ++scissorRectSets; }
+    void ApplyScissorRect(const StereoRect& rect) override { appliedScissors.push_back(rect); }
     void SetActiveEye(int eye, bool switching) override { activeEyes.push_back(eye * 10 + (switching ? 1 : 0)); }
     void RegisterConstantBlock(int block, const char* name, size_t size, const void* data, float scale,
                                float offset) override
@@ -71,9 +70,9 @@ public:
         draws.clear();
     }
 
-    std::vector<RectInt> viewports;
+    std::vector<StereoRect> viewports;
     int scissorRectSets = 0;
-    std::vector<RectInt> appliedScissors;
+    std::vector<StereoRect> appliedScissors;
     std::vector<int> activeEyes;
     std::vector<Registration> registrations;
     std::vector<int> uploads;
@@ -88,7 +87,7 @@ Matrix4x4f Translation(float x, float y, float z)
     return m;
 }
 
-bool SameRect(const RectInt& a, const RectInt& b)
+bool SameRect(const StereoRect& a, const StereoRect& b)
 {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
@@ -99,25 +98,25 @@ protected:
     void SetUp() override
     {
         m_OpenGLDepth = GetGraphicsCaps().usesOpenGLDepth;
-        m_ReversedDepth = GetGraphicsCaps().usesReverseZ;
+        m_ReversedDepth = GetGraphicsCaps().usesReversedDepth;
         GetGraphicsCaps().usesOpenGLDepth = false;
-        GetGraphicsCaps().usesReverseZ = false;
+        GetGraphicsCaps().usesReversedDepth = false;
         stereo.Attach(transforms, &impl, nullptr);
     }
     void TearDown() override
     {
         GetGraphicsCaps().usesOpenGLDepth = m_OpenGLDepth;
-        GetGraphicsCaps().usesReverseZ = m_ReversedDepth;
+        GetGraphicsCaps().usesReversedDepth = m_ReversedDepth;
     }
     void SetMode(int mode, int mask)
     {
-        stereo.SetSinglePassStereo(mode, RectInt{0, 0, 100, 50});
+        stereo.SetSinglePassStereo(mode, StereoRect{0, 0, 100, 50});
         stereo.SetStereoActiveEyeMask(mask);
         impl.Clear();
     }
 
     RecordingStereoImpl impl;
-    GfxDeviceTransformState transforms;
+    GfxDeviceTransforms transforms;
     SinglePassStereoState stereo;
 
 private:
@@ -159,9 +158,9 @@ TEST_F(SinglePassStereoStateTest, BlockOffsetsByEyeAndKind)
         std::vector<int> offsets;
     };
     const Case cases[] = {
-        {0, kShaderMatGLProjection, 1, {0}},
-        {1, kShaderMatGLProjection, 1, {64}},
-        {2, kShaderMatGLProjection, 0, {0}},
+        {0, kShaderMatProj, 1, {0}},
+        {1, kShaderMatProj, 1, {64}},
+        {2, kShaderMatProj, 0, {0}},
         {0, kShaderMatView, 1, {128, 256, 384}},
         {1, kShaderMatView, 1, {192, 320, 448}},
         {2, kShaderMatView, 0, {128, 256, 384}},
@@ -200,11 +199,11 @@ TEST_F(SinglePassStereoStateTest, ProjectionIsAdaptedAndViewProjectionFollowsThe
     Matrix4x4f adapted = projection;
     CalculateDeviceProjectionMatrix(adapted, false, false, false);
     const Matrix4x4f view = Translation(0, 0, -5);
-    stereo.SetStereoMatrix(kStereoEyeRight, kShaderMatGLProjection, projection);
+    stereo.SetStereoMatrix(kStereoEyeRight, kShaderMatProj, projection);
     stereo.SetStereoMatrix(kStereoEyeRight, kShaderMatView, view);
 
     Matrix4x4f out;
-    ASSERT_TRUE(stereo.GetStereoMatrix(kStereoEyeRight, kShaderMatGLProjection, out));
+    ASSERT_TRUE(stereo.GetStereoMatrix(kStereoEyeRight, kShaderMatProj, out));
     EXPECT_TRUE(CompareApproximately(adapted, out, 0.0f));
     ASSERT_TRUE(stereo.GetStereoMatrix(kStereoEyeRight, kShaderMatViewProj, out));
     EXPECT_TRUE(CompareApproximately(adapted * view, out, 0.0f));
@@ -251,26 +250,22 @@ TEST_F(SinglePassStereoStateTest, BothEyesViewSetsBothCopiesOnlyWhenEnabled)
 
 TEST_F(SinglePassStereoStateTest, DeviceMatrixSettersKeepBothEyesInStepWhileEnabled)
 {
-    GfxDeviceNull device;
-    device.SetViewMatrix(Translation(0, 0, -2));
-    EXPECT_EQ(0.0f, device.GetStereoMatrix(kStereoEyeRight, kShaderMatView).m_Data[14]);
+    transforms.SetViewMatrix(Translation(0, 0, -2));
+    EXPECT_TRUE(impl.pushes.empty());
 
-    device.SetStereoEnabled(true);
-    device.SetViewMatrix(Translation(0, 0, -3));
+    stereo.SetEnabled(true);
+    transforms.SetViewMatrix(Translation(0, 0, -3));
     Matrix4x4f projection;
     projection.SetOrtho(-1, 1, -1, 1, 0.1f, 10);
-    device.SetProjectionMatrix(projection);
+    transforms.SetProjectionMatrix(projection);
     for (int eye = 0; eye < 2; ++eye)
     {
-        EXPECT_EQ(-3.0f, device.GetStereoMatrix(eye, kShaderMatView).m_Data[14]) << eye;
-        EXPECT_TRUE(CompareApproximately(device.GetDeviceProjectionMatrix(),
-                                         device.GetStereoMatrix(eye, kShaderMatGLProjection), 0.0f))
-            << eye;
+        Matrix4x4f out;
+        ASSERT_TRUE(stereo.GetStereoMatrix(eye, kShaderMatView, out));
+        EXPECT_EQ(-3.0f, out.m_Data[14]) << eye;
+        ASSERT_TRUE(stereo.GetStereoMatrix(eye, kShaderMatProj, out));
+        EXPECT_TRUE(CompareApproximately(transforms.GetDeviceProjectionMatrix(), out, 0.0f)) << eye;
     }
-    // A kind the stereo state does not keep reads as the identity, logged.
-    LogCapture log;
-    EXPECT_TRUE(CompareApproximately(Matrix4x4f::identity, device.GetStereoMatrix(0, 2), 0.0f));
-    EXPECT_EQ(1u, log.Count(LogType_Error, "Trying to get an unsupported stereo matrix."));
 }
 
 TEST_F(SinglePassStereoStateTest, DrawsByModeAndMask)
@@ -296,11 +291,11 @@ TEST_F(SinglePassStereoStateTest, DrawsByModeAndMask)
     const StereoDrawArguments draw{0, 0, 6, 0, 4, 1};
     for (const Case& c : cases)
     {
-        GfxDeviceTransformState freshTransforms;
+        GfxDeviceTransforms freshTransforms;
         SinglePassStereoState fresh;
         RecordingStereoImpl recorder;
         fresh.Attach(freshTransforms, &recorder, nullptr);
-        fresh.SetSinglePassStereo(c.mode, RectInt{0, 0, 10, 10});
+        fresh.SetSinglePassStereo(c.mode, StereoRect{0, 0, 10, 10});
         fresh.SetStereoActiveEyeMask(c.mask);
         recorder.Clear();
         fresh.Draw(draw, c.oneCall, false);
@@ -314,16 +309,16 @@ TEST_F(SinglePassStereoStateTest, DrawsByModeAndMask)
 
 TEST_F(SinglePassStereoStateTest, SwitchEyeAppliesTheEyesViewportAndScissor)
 {
-    stereo.SetStereoViewport(kStereoEyeLeft, RectInt{0, 0, 50, 50});
-    stereo.SetStereoViewport(kStereoEyeRight, RectInt{50, 0, 50, 50});
-    stereo.SetStereoScissorRects(RectInt{1, 1, 10, 10}, RectInt{51, 1, 10, 10});
+    stereo.SetStereoViewport(kStereoEyeLeft, StereoRect{0, 0, 50, 50});
+    stereo.SetStereoViewport(kStereoEyeRight, StereoRect{50, 0, 50, 50});
+    stereo.SetStereoScissorRects(StereoRect{1, 1, 10, 10}, StereoRect{51, 1, 10, 10});
     SetMode(kSinglePassStereoSideBySide, 3);
     stereo.SwitchEye(true);
     EXPECT_EQ(kStereoEyeRight, stereo.GetCurrentEye());
     ASSERT_EQ(1u, impl.viewports.size());
-    EXPECT_TRUE(SameRect(RectInt{50, 0, 50, 50}, impl.viewports[0]));
+    EXPECT_TRUE(SameRect(StereoRect{50, 0, 50, 50}, impl.viewports[0]));
     ASSERT_EQ(1u, impl.appliedScissors.size());
-    EXPECT_TRUE(SameRect(RectInt{51, 1, 10, 10}, impl.appliedScissors[0]));
+    EXPECT_TRUE(SameRect(StereoRect{51, 1, 10, 10}, impl.appliedScissors[0]));
     EXPECT_EQ(std::vector<int>{11}, impl.activeEyes);
 
     stereo.SwitchEye(false);
@@ -333,37 +328,37 @@ TEST_F(SinglePassStereoStateTest, SwitchEyeAppliesTheEyesViewportAndScissor)
 
 TEST_F(SinglePassStereoStateTest, ModeChangesApplyViewportsAndMarkStateDirty)
 {
-    stereo.SetStereoViewport(kStereoEyeLeft, RectInt{0, 0, 40, 30});
+    stereo.SetStereoViewport(kStereoEyeLeft, StereoRect{0, 0, 40, 30});
     impl.Clear();
-    transforms.flags.stateDirty = false;
+    transforms.GetFrameState().stateDirty = false;
 
-    stereo.SetSinglePassStereo(kSinglePassStereoSideBySide, RectInt{0, 0, 80, 30});
+    stereo.SetSinglePassStereo(kSinglePassStereoSideBySide, StereoRect{0, 0, 80, 30});
     ASSERT_EQ(1u, impl.viewports.size());
-    EXPECT_TRUE(SameRect(RectInt{0, 0, 40, 30}, impl.viewports[0]));
+    EXPECT_TRUE(SameRect(StereoRect{0, 0, 40, 30}, impl.viewports[0]));
     EXPECT_EQ(kStereoEyeLeft, stereo.GetCurrentEye());
-    EXPECT_TRUE(transforms.flags.stateDirty);
-    EXPECT_EQ(1, transforms.flags.singlePassStereo);
+    EXPECT_TRUE(transforms.GetFrameState().stateDirty);
+    EXPECT_EQ(1, transforms.GetFrameState().singlePassStereoMode);
 
     // The same mode again does nothing.
-    transforms.flags.stateDirty = false;
-    stereo.SetSinglePassStereo(kSinglePassStereoSideBySide, RectInt{0, 0, 80, 30});
-    EXPECT_FALSE(transforms.flags.stateDirty);
+    transforms.GetFrameState().stateDirty = false;
+    stereo.SetSinglePassStereo(kSinglePassStereoSideBySide, StereoRect{0, 0, 80, 30});
+    EXPECT_FALSE(transforms.GetFrameState().stateDirty);
 
     // Leaving mode 1 restores the device's render viewport.
-    stereo.SetSinglePassStereo(kSinglePassStereoNone, RectInt{0, 0, 80, 30});
+    stereo.SetSinglePassStereo(kSinglePassStereoNone, StereoRect{0, 0, 80, 30});
     ASSERT_EQ(2u, impl.viewports.size());
-    EXPECT_TRUE(SameRect(RectInt{0, 0, 80, 30}, impl.viewports[1]));
+    EXPECT_TRUE(SameRect(StereoRect{0, 0, 80, 30}, impl.viewports[1]));
     EXPECT_EQ(kStereoEyeBoth, stereo.GetCurrentEye());
 
     // Mode 2 from mode 0 touches no viewport.
-    stereo.SetSinglePassStereo(kSinglePassStereoInstancing, RectInt{0, 0, 80, 30});
+    stereo.SetSinglePassStereo(kSinglePassStereoInstancing, StereoRect{0, 0, 80, 30});
     EXPECT_EQ(2u, impl.viewports.size());
     EXPECT_EQ(kStereoEyeLeft, stereo.GetCurrentEye());
 }
 
 TEST_F(SinglePassStereoStateTest, SingleEyeMaskBlanksAndRestoresTheOtherEye)
 {
-    stereo.SetStereoMatrix(kStereoEyeRight, kShaderMatGLProjection, Translation(0, 0, 1));
+    stereo.SetStereoMatrix(kStereoEyeRight, kShaderMatProj, Translation(0, 0, 1));
     SetMode(kSinglePassStereoInstancing, 1);
     stereo.BeforeDraw();
     ASSERT_EQ(2u, impl.pushes.size());
@@ -420,10 +415,10 @@ TEST_F(SinglePassStereoStateTest, PerEyeDrawTest)
 
 TEST(SinglePassStereoDefault, DefaultImplementationIsUsedWithoutABackEnd)
 {
-    GfxDeviceTransformState transforms;
+    GfxDeviceTransforms transforms;
     SinglePassStereoState stereo;
     stereo.Attach(transforms, nullptr, nullptr);
-    stereo.SetSinglePassStereo(kSinglePassStereoSideBySide, RectInt{0, 0, 1, 1});
+    stereo.SetSinglePassStereo(kSinglePassStereoSideBySide, StereoRect{0, 0, 1, 1});
     stereo.Draw(StereoDrawArguments{0, 0, 3, 0, 3, 1}, false, true);
     stereo.SetStereoMatrix(kStereoEyeLeft, kShaderMatView, Matrix4x4f::identity);
     EXPECT_EQ(kStereoEyeRight, stereo.GetCurrentEye());

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/TransformState.h"
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/SinglePassStereoState.h"
 
 #include <cstring>
 
@@ -25,123 +26,138 @@ void MultiplyInto(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out)
 }
 } // namespace
 
-void CalculateDeviceProjectionMatrix(Matrix4x4f& m, bool usesOpenGLDepth, bool invertY, bool usesReverseZ)
+void CalculateDeviceProjectionMatrix(Matrix4x4f& m, bool usesOpenGLDepth, bool invertY, bool usesReversedDepth)
 {
     if (usesOpenGLDepth)
     {
-        if (usesReverseZ)
+        if (usesReversedDepth)
             NegateRow(m, 2);
         return;
     }
     if (invertY)
         NegateRow(m, 1);
-    float s = usesReverseZ ? -0.5f : 0.5f;
+    float s = usesReversedDepth ? -0.5f : 0.5f;
     for (int c = 0; c < 4; ++c)
         m.Get(2, c) = s * m.Get(2, c) + 0.5f * m.Get(3, c);
 }
 
-void CalculateDeviceProjectionMatrix(Matrix4x4f& m, bool invertY)
+GfxDeviceTransforms::GfxDeviceTransforms() : m_TransformChangeBits(0), m_Stereo(nullptr)
 {
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    CalculateDeviceProjectionMatrix(m, caps.usesOpenGLDepth, invertY, caps.usesReverseZ);
-}
-
-GfxDeviceTransformState::GfxDeviceTransformState() : builtinsDirty(true), worldViewDirty(false)
-{
-    std::memset(&builtins, 0, sizeof(builtins));
+    std::memset(&m_State, 0, sizeof(m_State));
     for (int i = kShaderVecLightPosition0; i < kShaderVecLightPosition0 + 8; ++i)
-        builtins.vectors[i].x = 1.0f;
-    for (BuiltinTextureValue& texture : builtins.textures)
+        m_State.builtins.vectors[i].x = 1.0f;
+    for (BuiltinTextureValue& texture : m_State.builtins.textures)
         texture = BuiltinTextureValue{{0, 0, 1, 0, -1}};
-    world.SetZero();
-    projection.SetZero();
-    worldView.SetZero();
+    // A new device has uploaded nothing yet.
+    m_State.builtins.dirty = true;
+
+    GfxDeviceFrameState& frame = m_State.frame;
+    frame.activeCubeFace = -1;
+    frame.stereoEyeMask = 3;
+    frame.cullModeOverride = -1;
+    frame.stateDirty = true;
 }
 
-void GfxDeviceTransformState::SetWorldMatrix(const Matrix4x4f& m)
+void GfxDeviceTransforms::SetWorldMatrix(const Matrix4x4f& m)
 {
-    world = m;
-    worldViewDirty = true;
+    m_State.world = m;
+    m_State.worldViewDirty = true;
 }
 
-void GfxDeviceTransformState::SetViewMatrix(const Matrix4x4f& m, uint32_t& changeBits)
+void GfxDeviceTransforms::SetViewMatrix(const Matrix4x4f& m)
 {
-    worldViewDirty = true;
-    builtinsDirty = true;
+    BuiltinShaderValues& builtins = m_State.builtins;
+    m_State.worldViewDirty = true;
+    builtins.dirty = true;
     builtins.matrices[kShaderMatView] = m;
     InvertMatrix4x4_General3D(m, builtins.matrices[kShaderMatInvView]);
-    world.SetIdentity();
-    MultiplyInto(builtins.matrices[kShaderMatGLProjection], builtins.matrices[kShaderMatView],
+    m_State.world.SetIdentity();
+    MultiplyInto(builtins.matrices[kShaderMatProj], builtins.matrices[kShaderMatView],
                  builtins.matrices[kShaderMatViewProj]);
-    changeBits |= kTransformChangeView;
-}
-
-void GfxDeviceTransformState::SetProjectionMatrix(const Matrix4x4f& m, const Matrix4x4f& deviceProjection,
-                                                  uint32_t& changeBits)
-{
-    builtinsDirty = true;
-    builtins.matrices[kShaderMatGLProjection] = deviceProjection;
-    projection = m;
-    changeBits |= kTransformChangeProjection;
-}
-
-void GfxDeviceTransformState::UpdateViewProjectionMatrix()
-{
-    builtinsDirty = true;
-    MultiplyInto(builtins.matrices[kShaderMatGLProjection], builtins.matrices[kShaderMatView],
-                 builtins.matrices[kShaderMatViewProj]);
-}
-
-void GfxDeviceTransformState::SetInvertProjectionMatrix(bool invert, uint32_t& changeBits)
-{
-    if (invert == flags.invertProjectionMatrix)
-        return;
-    flags.invertProjectionMatrix = invert;
-    flags.stateDirty = true;
-    builtins.vectors[kShaderVecProjectionParams].x = invert ? -1.0f : 1.0f;
-    // The whole of row 1, as the projection adaptation flips it: flipping
-    // only some of its elements would mix x and z of the clip position into
-    // the new y.
-    NegateRow(builtins.matrices[kShaderMatGLProjection], 1);
-    changeBits |= kTransformChangeProjection;
-    builtinsDirty = true;
-    MultiplyInto(builtins.matrices[kShaderMatGLProjection], builtins.matrices[kShaderMatView],
-                 builtins.matrices[kShaderMatViewProj]);
-}
-
-const Matrix4x4f& GfxDeviceTransformState::GetWorldViewMatrix()
-{
-    if (worldViewDirty)
+    m_TransformChangeBits |= kTransformChangeView;
+    if (m_Stereo != nullptr && m_Stereo->IsEnabled())
     {
-        MultiplyInto(builtins.matrices[kShaderMatView], world, worldView);
-        worldViewDirty = false;
+        m_Stereo->SetStereoMatrix(0, kShaderMatView, m);
+        m_Stereo->SetStereoMatrix(1, kShaderMatView, m);
     }
-    return worldView;
 }
 
-bool GfxDeviceTransformState::SetBuiltinVector(int id, const Vector4f& value)
+void GfxDeviceTransforms::SetProjectionMatrix(const Matrix4x4f& m)
 {
-    if (id < 0 || id >= kBuiltinVectorCount)
+    BuiltinShaderValues& builtins = m_State.builtins;
+    builtins.dirty = true;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    Matrix4x4f& device = builtins.matrices[kShaderMatProj];
+    device = m;
+    CalculateDeviceProjectionMatrix(device, caps.usesOpenGLDepth, m_State.frame.invertProjectionMatrix,
+                                    caps.usesReversedDepth);
+    m_State.projection = m;
+    m_TransformChangeBits |= kTransformChangeProjection;
+    if (m_Stereo != nullptr && m_Stereo->IsEnabled())
+    {
+        m_Stereo->SetStereoMatrix(0, kShaderMatProj, m);
+        m_Stereo->SetStereoMatrix(1, kShaderMatProj, m);
+    }
+}
+
+void GfxDeviceTransforms::UpdateViewProjectionMatrix()
+{
+    BuiltinShaderValues& builtins = m_State.builtins;
+    builtins.dirty = true;
+    MultiplyInto(builtins.matrices[kShaderMatProj], builtins.matrices[kShaderMatView],
+                 builtins.matrices[kShaderMatViewProj]);
+}
+
+void GfxDeviceTransforms::SetInvertProjectionMatrix(bool invert)
+{
+    if (invert == m_State.frame.invertProjectionMatrix)
+        return;
+    m_State.frame.invertProjectionMatrix = invert;
+    m_State.frame.stateDirty = true;
+    BuiltinShaderValues& builtins = m_State.builtins;
+    builtins.vectors[kShaderVecProjectionParams].x = invert ? -1.0f : 1.0f;
+    // The whole of row 1, as SetProjectionMatrix flips it: flipping only some
+    // of its elements would leave a matrix that no projection call produces.
+    NegateRow(builtins.matrices[kShaderMatProj], 1);
+    m_TransformChangeBits |= kTransformChangeProjection;
+    builtins.dirty = true;
+    MultiplyInto(builtins.matrices[kShaderMatProj], builtins.matrices[kShaderMatView],
+                 builtins.matrices[kShaderMatViewProj]);
+}
+
+const Matrix4x4f& GfxDeviceTransforms::GetWorldViewMatrix()
+{
+    if (m_State.worldViewDirty)
+    {
+        MultiplyInto(m_State.builtins.matrices[kShaderMatView], m_State.world, m_State.worldView);
+        m_State.worldViewDirty = false;
+    }
+    return m_State.worldView;
+}
+
+bool GfxDeviceTransforms::SetBuiltinVector(int id, const Vector4f& value)
+{
+    if (id < 0 || id >= kBuiltinShaderVectorCount)
         return false;
-    builtins.vectors[id] = value;
-    builtinsDirty = true;
+    m_State.builtins.vectors[id] = value;
+    m_State.builtins.dirty = true;
     return true;
 }
 
-bool GfxDeviceTransformState::SetBuiltinMatrix(int id, const Matrix4x4f& value)
+bool GfxDeviceTransforms::SetBuiltinMatrix(int id, const Matrix4x4f& value)
 {
-    if (id < 0 || id >= kBuiltinMatrixCount)
+    if (id < 0 || id >= kBuiltinShaderMatrixCount)
         return false;
-    builtins.matrices[id] = value;
-    builtinsDirty = true;
+    m_State.builtins.matrices[id] = value;
+    m_State.builtins.dirty = true;
     return true;
 }
 
-bool GfxDeviceTransformState::SetBuiltinTexture(int id, const BuiltinTextureValue& value)
+bool GfxDeviceTransforms::SetBuiltinTexture(int id, const BuiltinTextureValue& value)
 {
-    if (id < 0 || id >= kBuiltinTextureCount)
+    if (id < 0 || id >= kBuiltinShaderTextureCount)
         return false;
-    builtins.textures[id] = value;
-    builtinsDirty = true;
+    m_State.builtins.textures[id] = value;
+    m_State.builtins.dirty = true;
     return true;
 }

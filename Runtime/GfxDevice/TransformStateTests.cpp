@@ -30,33 +30,6 @@ void ExpectNear(const Matrix4x4f& expected, const Matrix4x4f& actual, float epsi
             EXPECT_NEAR(expected.Get(r, c), actual.Get(r, c), epsilon) << "row " << r << " column " << c;
 }
 
-// The device's side of the transform state: the record and the change word
-// kept beside it, driven the way GfxDevice drives them.
-struct Transforms
-{
-    GfxDeviceTransformState state;
-    uint32_t changeBits = 0;
-
-    void SetWorldMatrix(const Matrix4x4f& m) { state.SetWorldMatrix(m); }
-    void SetViewMatrix(const Matrix4x4f& m) { state.SetViewMatrix(m, changeBits); }
-    void SetProjectionMatrix(const Matrix4x4f& m)
-    {
-        Matrix4x4f device = m;
-        CalculateDeviceProjectionMatrix(device, state.flags.invertProjectionMatrix);
-        state.SetProjectionMatrix(m, device, changeBits);
-    }
-    void SetInvertProjectionMatrix(bool invert) { state.SetInvertProjectionMatrix(invert, changeBits); }
-    void UpdateViewProjectionMatrix() { state.UpdateViewProjectionMatrix(); }
-    const Matrix4x4f& GetWorldViewMatrix() { return state.GetWorldViewMatrix(); }
-    const Matrix4x4f& GetWorldMatrix() const { return state.world; }
-    const Matrix4x4f& GetProjectionMatrix() const { return state.projection; }
-    const Matrix4x4f& GetDeviceProjectionMatrix() const { return state.builtins.matrices[kShaderMatGLProjection]; }
-    const BuiltinShaderValues& GetBuiltins() const { return state.builtins; }
-    GfxDeviceFrameFlags& GetFrameState() { return state.flags; }
-    uint32_t GetTransformChangeBits() const { return changeBits; }
-    void ClearTransformChangeBits() { changeBits = 0; }
-};
-
 // Clip-space depth z/w of a view-space point.
 float ClipDepth(const Matrix4x4f& m, float viewZ)
 {
@@ -72,17 +45,17 @@ protected:
     void SetUp() override
     {
         m_OpenGLDepth = GetGraphicsCaps().usesOpenGLDepth;
-        m_ReversedDepth = GetGraphicsCaps().usesReverseZ;
+        m_ReversedDepth = GetGraphicsCaps().usesReversedDepth;
         SetDepthConventions(false, false);
     }
     void TearDown() override { SetDepthConventions(m_OpenGLDepth, m_ReversedDepth); }
     static void SetDepthConventions(bool openGLDepth, bool reversed)
     {
         GetGraphicsCaps().usesOpenGLDepth = openGLDepth;
-        GetGraphicsCaps().usesReverseZ = reversed;
+        GetGraphicsCaps().usesReversedDepth = reversed;
     }
 
-    Transforms transforms;
+    GfxDeviceTransforms transforms;
 
 private:
     bool m_OpenGLDepth = false;
@@ -92,7 +65,7 @@ private:
 TEST_F(TransformStateTest, InitialBuiltinValuesAndFlags)
 {
     const BuiltinShaderValues& builtins = transforms.GetBuiltins();
-    for (int i = 0; i < kBuiltinVectorCount; ++i)
+    for (int i = 0; i < kBuiltinShaderVectorCount; ++i)
     {
         const float x = (i >= 8 && i <= 15) ? 1.0f : 0.0f;
         EXPECT_EQ(Vector4f(x, 0.0f, 0.0f, 0.0f), builtins.vectors[i]) << i;
@@ -106,13 +79,13 @@ TEST_F(TransformStateTest, InitialBuiltinValuesAndFlags)
     for (const Matrix4x4f& m : builtins.matrices)
         for (float f : m.m_Data)
             EXPECT_EQ(0.0f, f);
-    EXPECT_TRUE(transforms.state.builtinsDirty);
-    const GfxDeviceFrameFlags& frame = transforms.GetFrameState();
+    EXPECT_TRUE(builtins.dirty);
+    const GfxDeviceFrameState& frame = transforms.GetFrameState();
     EXPECT_FALSE(frame.insideFrame);
     EXPECT_EQ(-1, frame.activeCubeFace);
     EXPECT_EQ(0, frame.activeMipLevel);
-    EXPECT_EQ(0, frame.singlePassStereo);
-    EXPECT_EQ(3, frame.stereoActiveEyeMask);
+    EXPECT_EQ(0, frame.singlePassStereoMode);
+    EXPECT_EQ(3, frame.stereoEyeMask);
     EXPECT_EQ(-1, frame.cullModeOverride);
     EXPECT_FALSE(frame.invertProjectionMatrix);
     EXPECT_TRUE(frame.stateDirty);
@@ -308,7 +281,7 @@ TEST_F(TransformStateTest, InvertProjectionFlipsTheWholeRowOnceAndBack)
     ExpectNear(flipped * view, transforms.GetBuiltins().matrices[kShaderMatViewProj], 0.0f);
 
     // The flip equals what setting the projection with the flag on gives.
-    Transforms other;
+    GfxDeviceTransforms other;
     other.SetInvertProjectionMatrix(true);
     other.SetProjectionMatrix(projection);
     ExpectNear(other.GetDeviceProjectionMatrix(), flipped, 0.0f);
@@ -318,36 +291,41 @@ TEST_F(TransformStateTest, InvertProjectionFlipsTheWholeRowOnceAndBack)
     EXPECT_EQ(1.0f, transforms.GetBuiltins().vectors[kShaderVecProjectionParams].x);
 }
 
-TEST_F(TransformStateTest, TheRecordCopiesWhole)
+TEST_F(TransformStateTest, SaveAndRestoreCarryTheWholeRecordButNotTheChangeBits)
 {
     Matrix4x4f view;
     view.SetTranslate(Vector3f(0.0f, 1.0f, -4.0f));
     transforms.SetProjectionMatrix(FromGlm(glm::perspectiveRH_NO(1.0f, 1.0f, 1.0f, 9.0f)));
     transforms.SetViewMatrix(view);
-    transforms.state.SetBuiltinVector(kShaderVecTime, Vector4f(1.0f, 2.0f, 3.0f, 4.0f));
+    transforms.SetBuiltinVector(kShaderVecTime, Vector4f(1.0f, 2.0f, 3.0f, 4.0f));
     transforms.GetFrameState().cullModeOverride = 2;
     transforms.GetFrameState().globalDepthBias = 0.25f;
-    // The device copies the record whole; the change word stays behind.
-    GfxDeviceTransformState block = transforms.state;
-    Transforms restored;
-    restored.state = block;
+    GfxDeviceTransformState block;
+    transforms.SaveTransformState(block);
+
+    GfxDeviceTransforms restored;
+    restored.RestoreTransformState(block);
     EXPECT_EQ(0, std::memcmp(&block.builtins, &restored.GetBuiltins(), sizeof(block.builtins)));
     ExpectNear(transforms.GetProjectionMatrix(), restored.GetProjectionMatrix(), 0.0f);
     ExpectNear(view, restored.GetWorldViewMatrix(), 0.0f);
     EXPECT_EQ(2, restored.GetFrameState().cullModeOverride);
     EXPECT_EQ(0.25f, restored.GetFrameState().globalDepthBias);
-    EXPECT_EQ(Vector4f(1.0f, 2.0f, 3.0f, 4.0f), restored.GetBuiltins().vectors[kShaderVecTime]);
+    EXPECT_EQ(0u, restored.GetTransformChangeBits());
+
+    GfxDeviceTransforms copied;
+    copied.CopyTransformStateFrom(transforms);
+    EXPECT_EQ(Vector4f(1.0f, 2.0f, 3.0f, 4.0f), copied.GetBuiltins().vectors[kShaderVecTime]);
 }
 
 TEST_F(TransformStateTest, BuiltinSettersRejectIdsOutsideTheTables)
 {
-    EXPECT_TRUE(transforms.state.SetBuiltinVector(kBuiltinVectorCount - 1, Vector4f(1, 1, 1, 1)));
-    EXPECT_FALSE(transforms.state.SetBuiltinVector(kBuiltinVectorCount, Vector4f(1, 1, 1, 1)));
-    EXPECT_FALSE(transforms.state.SetBuiltinVector(-1, Vector4f(1, 1, 1, 1)));
-    EXPECT_TRUE(transforms.state.SetBuiltinMatrix(kBuiltinMatrixCount - 1, Matrix4x4f::identity));
-    EXPECT_FALSE(transforms.state.SetBuiltinMatrix(kBuiltinMatrixCount, Matrix4x4f::identity));
-    EXPECT_FALSE(transforms.state.SetBuiltinTexture(kBuiltinTextureCount, BuiltinTextureValue{{1, 2, 3, 4, 5}}));
-    EXPECT_TRUE(transforms.state.SetBuiltinTexture(0, BuiltinTextureValue{{1, 2, 3, 4, 5}}));
+    EXPECT_TRUE(transforms.SetBuiltinVector(kBuiltinShaderVectorCount - 1, Vector4f(1, 1, 1, 1)));
+    EXPECT_FALSE(transforms.SetBuiltinVector(kBuiltinShaderVectorCount, Vector4f(1, 1, 1, 1)));
+    EXPECT_FALSE(transforms.SetBuiltinVector(-1, Vector4f(1, 1, 1, 1)));
+    EXPECT_TRUE(transforms.SetBuiltinMatrix(kBuiltinShaderMatrixCount - 1, Matrix4x4f::identity));
+    EXPECT_FALSE(transforms.SetBuiltinMatrix(kBuiltinShaderMatrixCount, Matrix4x4f::identity));
+    EXPECT_FALSE(transforms.SetBuiltinTexture(kBuiltinShaderTextureCount, BuiltinTextureValue{{1, 2, 3, 4, 5}}));
+    EXPECT_TRUE(transforms.SetBuiltinTexture(0, BuiltinTextureValue{{1, 2, 3, 4, 5}}));
     EXPECT_EQ(5, transforms.GetBuiltins().textures[0].words[4]);
 }
 } // namespace
