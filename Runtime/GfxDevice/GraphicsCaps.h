@@ -102,7 +102,7 @@ struct GraphicsCaps
     int maxRandomWriteTargets;
 
     bool hasAnisoFilter;
-    bool hasMipLevelBias;
+    bool hasMipMaxLevel;
     bool hasMultiSample;
     bool hasMultiSampleAutoResolve;
     bool hasMultiSample2DArray;

@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/SinglePassStereoState.h"
 
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TransformState.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -422,5 +423,32 @@ TEST(SinglePassStereoDefault, DefaultImplementationIsUsedWithoutABackEnd)
     stereo.Draw(StereoDrawArguments{0, 0, 3, 0, 3, 1}, false, true);
     stereo.SetStereoMatrix(kStereoEyeLeft, kShaderMatView, Matrix4x4f::identity);
     EXPECT_EQ(kStereoEyeRight, stereo.GetCurrentEye());
+}
+TEST(SinglePassStereoOnDevice, TheDevicesMatrixSettersReachBothEyesWhileEnabled)
+{
+    // The null device installs its own capabilities; put the earlier ones
+    // back for the tests that follow.
+    const GraphicsCaps saved = GetGraphicsCaps();
+    {
+        GfxDeviceNull device;
+        Matrix4x4f out;
+        device.SetViewMatrix(Translation(0, 0, -2));
+        ASSERT_TRUE(device.GetStereoMatrix(kStereoEyeRight, kShaderMatView, out));
+        EXPECT_EQ(0.0f, out.m_Data[14]);
+
+        device.SetStereoEnabled(true);
+        device.SetViewMatrix(Translation(0, 0, -3));
+        Matrix4x4f projection;
+        projection.SetOrtho(-1, 1, -1, 1, 0.1f, 10);
+        device.SetProjectionMatrix(projection);
+        for (int eye = 0; eye < 2; ++eye)
+        {
+            ASSERT_TRUE(device.GetStereoMatrix(eye, kShaderMatView, out));
+            EXPECT_EQ(-3.0f, out.m_Data[14]) << eye;
+            ASSERT_TRUE(device.GetStereoMatrix(eye, kShaderMatProj, out));
+            EXPECT_TRUE(CompareApproximately(device.GetDeviceProjectionMatrix(), out, 0.0f)) << eye;
+        }
+    }
+    GetGraphicsCaps() = saved;
 }
 } // namespace

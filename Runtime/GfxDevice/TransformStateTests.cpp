@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/TransformState.h"
 
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -327,5 +328,23 @@ TEST_F(TransformStateTest, BuiltinSettersRejectIdsOutsideTheTables)
     EXPECT_FALSE(transforms.SetBuiltinTexture(kBuiltinShaderTextureCount, BuiltinTextureValue{{1, 2, 3, 4, 5}}));
     EXPECT_TRUE(transforms.SetBuiltinTexture(0, BuiltinTextureValue{{1, 2, 3, 4, 5}}));
     EXPECT_EQ(5, transforms.GetBuiltins().textures[0].words[4]);
+}
+TEST_F(TransformStateTest, TheDeviceFlipsTheWholeRowToo)
+{
+    const GraphicsCaps saved = GetGraphicsCaps();
+    {
+        GfxDeviceNull device;
+        const Matrix4x4f projection = FromGlm(glm::frustumRH_NO(-1.0f, 2.0f, -0.5f, 1.5f, 1.0f, 20.0f));
+        device.SetProjectionMatrix(projection);
+        const Matrix4x4f upright = device.GetDeviceProjectionMatrix();
+        device.SetInvertProjectionMatrix(true);
+        const Matrix4x4f flipped = device.GetDeviceProjectionMatrix();
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(-upright.Get(1, c), flipped.Get(1, c)) << c;
+        // Setting the projection again with the flag on gives the same matrix.
+        device.SetProjectionMatrix(projection);
+        ExpectNear(flipped, device.GetDeviceProjectionMatrix(), 0.0f);
+    }
+    GetGraphicsCaps() = saved;
 }
 } // namespace
