@@ -11,6 +11,9 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 
+#include "Runtime/Utilities/Math/ColorRGBAf.h"
+
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <unordered_map>
@@ -675,6 +678,247 @@ void GfxDevice::SetRenderTargets(const RenderTargetSetup& setup)
     frame.activeDepthSlice = setup.depthSlice;
     frame.stateDirty = true;
     SetRenderTargetsImpl(setup);
+}
+
+// ---- Render passes -----------------------------------------------------------------
+
+namespace
+{
+RenderPassInputBinder s_RenderPassInputBinder = nullptr;
+
+const char* const kFramebufferInputNames[8] = {"_DorodFBInput0", "_DorodFBInput1", "_DorodFBInput2",
+                                               "_DorodFBInput3", "_DorodFBInput4", "_DorodFBInput5",
+                                               "_DorodFBInput6", "_DorodFBInput7"};
+
+bool IsAttachmentIndex(const RenderPassSetup& setup, int32_t index)
+{
+    return index >= 0 && static_cast<size_t>(index) < setup.attachments.size();
+}
+
+void DecodeTargetWord(uint32_t word, int& depthSlice, int& mipLevel, int& cubeFace)
+{
+    depthSlice = static_cast<int>(word & 0xFFFFFu);
+    mipLevel = static_cast<int>((word >> 20) & 0xFFu);
+    // Four bits of face: all ones is "no face".
+    const int face = static_cast<int>((word >> 28) & 0xFu);
+    cubeFace = face == 0xF ? -1 : face;
+}
+} // namespace
+
+void SetRenderPassInputBinder(RenderPassInputBinder binder)
+{
+    s_RenderPassInputBinder = binder;
+}
+
+void GfxDevice::BeginRenderPass(const RenderPassSetup& setup)
+{
+    if (setup.attachments.empty())
+    {
+        LogDeviceError("BeginRenderPass: No attachments specified");
+        return;
+    }
+    if (setup.subpasses.empty())
+    {
+        LogDeviceError("BeginRenderPass: No subpasses specified");
+        return;
+    }
+    const RenderSurfaceBase* reference = nullptr;
+    for (size_t i = 0; i < setup.attachments.size(); ++i)
+    {
+        const RenderSurfaceBase* surface = setup.attachments[i].surface;
+        if (surface == nullptr)
+        {
+            LogDeviceError("BeginRenderPass: Attachment surface == NULL");
+            return;
+        }
+        if (surface->width == 0 || surface->height == 0)
+            continue;
+        if (reference == nullptr)
+        {
+            reference = surface;
+            continue;
+        }
+        if (surface->width != reference->width || surface->height != reference->height)
+        {
+            char message[160];
+            std::snprintf(message, sizeof(message),
+                          "BeginRenderPass: Attachment resolutions must match: (%dx%d) vs (%dx%d) in attachment %d",
+                          reference->width, reference->height, surface->width, surface->height, static_cast<int>(i));
+            LogDeviceError(message);
+            return;
+        }
+        if (surface->samples != reference->samples)
+        {
+            LogDeviceError("BeginRenderPass: Attachment AA sample counts must match");
+            return;
+        }
+    }
+    // Indices are checked before anything reads through them.
+    if (setup.depthAttachment != -1 && !IsAttachmentIndex(setup, setup.depthAttachment))
+    {
+        LogDeviceError("BeginRenderPass: Attachment index out of range");
+        return;
+    }
+    if (setup.depthAttachment != -1 && setup.attachments[setup.depthAttachment].surface->colorSurface)
+    {
+        LogDeviceError("BeginRenderPass: Cannot use color surface as depth attachment");
+        return;
+    }
+    for (const RenderPassSubpass& subpass : setup.subpasses)
+    {
+        if (subpass.colorAttachments.size() > RenderTargetSetup::kMaxColorSurfaces ||
+            subpass.inputAttachments.size() > 8)
+        {
+            LogDeviceError("BeginRenderPass: A subpass has more than 8 color or input attachments");
+            return;
+        }
+        for (int32_t index : subpass.inputAttachments)
+        {
+            if (!IsAttachmentIndex(setup, index))
+            {
+                LogDeviceError("BeginRenderPass: Attachment index out of range");
+                return;
+            }
+        }
+        for (int32_t index : subpass.colorAttachments)
+        {
+            if (!IsAttachmentIndex(setup, index))
+            {
+                LogDeviceError("BeginRenderPass: Attachment index out of range");
+                return;
+            }
+            if (!setup.attachments[index].surface->colorSurface)
+            {
+                LogDeviceError("BeginRenderPass: Cannot use depth surface as color attachment");
+                return;
+            }
+        }
+    }
+    if (&setup != &m_RenderPass)
+        m_RenderPass = setup;
+    m_CurrentSubpass = 0;
+    BeginRenderPassImpl(m_RenderPass);
+}
+
+void GfxDevice::NextSubPass()
+{
+    if (m_CurrentSubpass < 0)
+    {
+        LogDeviceError("NextSubPass: Not inside a renderpass");
+        return;
+    }
+    if (static_cast<size_t>(m_CurrentSubpass) + 1 >= m_RenderPass.subpasses.size())
+    {
+        LogDeviceError("NextSubPass: Already at the last subpass");
+        return;
+    }
+    ++m_CurrentSubpass;
+    NextSubPassImpl();
+}
+
+void GfxDevice::EndRenderPass()
+{
+    if (m_CurrentSubpass < 0)
+    {
+        LogDeviceError("EndRenderPass: Not inside a renderpass");
+        return;
+    }
+    EndRenderPassImpl();
+    m_CurrentSubpass = -1;
+}
+
+void GfxDevice::BeginRenderPassImpl(const RenderPassSetup& setup)
+{
+    const size_t attachmentCount = setup.attachments.size();
+    std::vector<bool> readAsInput(attachmentCount, false);
+    for (const RenderPassSubpass& subpass : setup.subpasses)
+        for (int32_t index : subpass.inputAttachments)
+            readAsInput[index] = true;
+
+    std::vector<bool> used(attachmentCount, false);
+    m_SubpassActions.assign(setup.subpasses.size(), SubpassActions());
+    auto actionsFor = [&](int32_t index, uint8_t& load, uint8_t& store) {
+        const RenderPassAttachment& attachment = setup.attachments[index];
+        // Cleared by the first subpass that uses it, loaded after that.
+        load = (!used[index] && attachment.loadAction == kRenderPassClear) ? kRenderPassClear : kRenderPassLoad;
+        used[index] = true;
+        // A later subpass reads it, so its contents must survive.
+        store = static_cast<uint8_t>(readAsInput[index] ? static_cast<int32_t>(kRenderPassStore) : attachment.storeAction);
+    };
+    for (size_t s = 0; s < setup.subpasses.size(); ++s)
+    {
+        const RenderPassSubpass& subpass = setup.subpasses[s];
+        SubpassActions& actions = m_SubpassActions[s];
+        for (size_t i = 0; i < subpass.colorAttachments.size(); ++i)
+            actionsFor(subpass.colorAttachments[i], actions.colorLoad[i], actions.colorStore[i]);
+        if (setup.depthAttachment >= 0)
+            actionsFor(setup.depthAttachment, actions.depthLoad, actions.depthStore);
+    }
+    NextSubPassImpl();
+}
+
+void GfxDevice::NextSubPassImpl()
+{
+    if (m_CurrentSubpass < 0 || static_cast<size_t>(m_CurrentSubpass) >= m_RenderPass.subpasses.size() ||
+        m_SubpassActions.size() != m_RenderPass.subpasses.size())
+        return;
+    const RenderPassSubpass& subpass = m_RenderPass.subpasses[m_CurrentSubpass];
+    const SubpassActions& actions = m_SubpassActions[m_CurrentSubpass];
+
+    RenderTargetSetup targets;
+    targets.colorCount = static_cast<int32_t>(subpass.colorAttachments.size());
+    bool clearColor = false;
+    const float* clearValue = nullptr;
+    for (size_t i = 0; i < subpass.colorAttachments.size(); ++i)
+    {
+        const RenderPassAttachment& attachment = m_RenderPass.attachments[subpass.colorAttachments[i]];
+        targets.color[i] = attachment.surface;
+        targets.colorLoadAction[i] = actions.colorLoad[i];
+        targets.colorStoreAction[i] = actions.colorStore[i];
+        if (actions.colorLoad[i] == kRenderPassClear)
+        {
+            clearColor = true;
+            clearValue = attachment.clearColor;
+        }
+    }
+    const RenderPassAttachment* depth =
+        m_RenderPass.depthAttachment >= 0 ? &m_RenderPass.attachments[m_RenderPass.depthAttachment] : nullptr;
+    const RenderPassAttachment* targetSource =
+        !subpass.colorAttachments.empty() ? &m_RenderPass.attachments[subpass.colorAttachments[0]] : depth;
+    if (targetSource != nullptr)
+        DecodeTargetWord(targetSource->target, targets.depthSlice, targets.mipLevel, targets.cubemapFace);
+    bool clearDepth = false;
+    if (depth != nullptr)
+    {
+        targets.depth = depth->surface;
+        targets.depthLoadAction = actions.depthLoad;
+        targets.depthStoreAction = actions.depthStore;
+        clearDepth = actions.depthLoad == kRenderPassClear;
+    }
+    if (subpass.readOnlyDepth)
+        targets.flags |= kRenderTargetReadOnlyDepth;
+    SetRenderTargets(targets);
+
+    if (clearColor || clearDepth)
+    {
+        ColorRGBAf color;
+        color.r = clearValue != nullptr ? clearValue[0] : 0.0f;
+        color.g = clearValue != nullptr ? clearValue[1] : 0.0f;
+        color.b = clearValue != nullptr ? clearValue[2] : 0.0f;
+        color.a = clearValue != nullptr ? clearValue[3] : 0.0f;
+        const uint32_t flags = (clearColor ? kGfxClearColor : 0u) | (clearDepth ? kGfxClearDepth | kGfxClearStencil : 0u);
+        Clear(flags, color, clearDepth ? depth->clearDepth : 0.0f, clearDepth ? depth->clearStencil : 0u);
+    }
+    for (size_t i = 0; i < subpass.inputAttachments.size() && i < 8; ++i)
+    {
+        const RenderSurfaceBase* input = m_RenderPass.attachments[subpass.inputAttachments[i]].surface;
+        if (s_RenderPassInputBinder != nullptr)
+            s_RenderPassInputBinder(static_cast<int>(i), kFramebufferInputNames[i], input->textureID);
+    }
+}
+
+void GfxDevice::EndRenderPassImpl()
+{
 }
 
 // ---- Textures ----------------------------------------------------------------------

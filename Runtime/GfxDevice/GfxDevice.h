@@ -395,8 +395,14 @@ public:
     virtual void FreeRenderSurfaceProxy(RenderSurfaceHandle& handle);
     virtual DynamicVBO* CreateDynamicVBO() = 0;
 
-    // ---- Render targets ------------------------------------------------------
+    // ---- Render targets and passes -------------------------------------------
     virtual void SetRenderTargetsImpl(const RenderTargetSetup& setup) = 0;
+    // The base emulates passes with SetRenderTargets, Clear and the input
+    // attachments bound as global textures; back ends with native passes
+    // override these.
+    virtual void BeginRenderPassImpl(const RenderPassSetup& setup);
+    virtual void NextSubPassImpl();
+    virtual void EndRenderPassImpl();
 
     // ---- Non-virtual entries and shared services ---------------------------
 
@@ -404,6 +410,13 @@ public:
     // change on failure), records face, mip and slice, sets the state dirty
     // flag and calls SetRenderTargetsImpl.
     void SetRenderTargets(const RenderTargetSetup& setup);
+    // Validate (errors through the log, the pass state unchanged on failure),
+    // record and call the virtual part.
+    void BeginRenderPass(const RenderPassSetup& setup);
+    void NextSubPass();
+    void EndRenderPass();
+    int GetCurrentSubpass() const { return m_CurrentSubpass; }
+    const RenderPassSetup& GetRenderPass() const { return m_RenderPass; }
 
     // The device's dynamic vertex buffer, created on first use (any thread;
     // exactly one is created when threads race).
@@ -489,6 +502,16 @@ protected:
     RenderSurfaceBase* m_BackBufferDepth = nullptr;
     dynamic_array<JobGroupHandle> m_FrameJobFences;
     int32_t m_CurrentSubpass = -1;
+    RenderPassSetup m_RenderPass;
+    // The actions the emulation gives each subpass's targets.
+    struct SubpassActions
+    {
+        uint8_t colorLoad[RenderTargetSetup::kMaxColorSurfaces] = {};
+        uint8_t colorStore[RenderTargetSetup::kMaxColorSurfaces] = {};
+        uint8_t depthLoad = 0;
+        uint8_t depthStore = 0;
+    };
+    std::vector<SubpassActions> m_SubpassActions;
 
     // The immediate-mode current vertex.
     struct ImmediateVertexState
@@ -545,6 +568,12 @@ uint32_t GetNextDynamicVBOFrameNumber();
 
 // The texture id map: the back end's native texture for an id, or null.
 void* FindNativeTexture(TextureID texture);
+
+// Binds input attachment index (0..7) of an emulated render pass as the
+// global 2D texture "_DorodFBInput<index>"; the shader subsystem installs it
+// (null removes it; without it input attachments are not bound).
+typedef void (*RenderPassInputBinder)(int index, const char* name, TextureID texture);
+void SetRenderPassInputBinder(RenderPassInputBinder binder);
 
 #include "Runtime/GfxDevice/GfxDeviceAliases.h"
 #include "Runtime/GfxDevice/Internal/GfxDeviceNew.h"

@@ -230,6 +230,30 @@ void GfxDeviceRecording::SetStereoScissorRects(const RectInt rects[2])
     Sync();
 }
 
+void GfxDeviceRecording::BeginRenderPassImpl(const RenderPassSetup& setup)
+{
+    std::string arguments = std::to_string(setup.attachments.size()) + " attachments, " +
+                            std::to_string(setup.subpasses.size()) + " subpasses, depth " +
+                            std::to_string(setup.depthAttachment);
+    Record("BeginRenderPassImpl", arguments);
+    m_Inner.BeginRenderPass(setup);
+    Sync();
+}
+
+void GfxDeviceRecording::NextSubPassImpl()
+{
+    Record("NextSubPassImpl", std::to_string(GetCurrentSubpass()));
+    m_Inner.NextSubPass();
+    Sync();
+}
+
+void GfxDeviceRecording::EndRenderPassImpl()
+{
+    Record("EndRenderPassImpl", std::string());
+    m_Inner.EndRenderPass();
+    Sync();
+}
+
 void GfxDeviceRecording::InvalidateState()
 {
     Record("InvalidateState", std::string());

@@ -314,6 +314,11 @@ public:
     void FreeRenderSurfaceProxy(RenderSurfaceHandle& handle) override;
     DynamicVBO* CreateDynamicVBO() override;
     void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
+    // Passes validated here are run on the inner device through its own
+    // validating entries.
+    void BeginRenderPassImpl(const RenderPassSetup& setup) override;
+    void NextSubPassImpl() override;
+    void EndRenderPassImpl() override;
 
 private:
     // Appends one line (with the call's name first) when recording.

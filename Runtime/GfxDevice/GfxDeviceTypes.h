@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // The graphics API of a device. The shell's selected rendering API maps to
 // these (OpenGL ES 2 to 8, OpenGL ES 3 to 11, Metal to 16, none to 4); 17 is a
@@ -208,6 +209,47 @@ struct RenderTargetSetup
     uint8_t depthStoreAction = 0;
 };
 
+// A render pass: attachments, then subpasses that name them by index.
+enum RenderPassLoadAction : int32_t
+{
+    kRenderPassLoad = 0,
+    kRenderPassClear = 1,
+    kRenderPassDontCare = 2,
+};
+
+enum RenderPassStoreAction : int32_t
+{
+    kRenderPassStore = 0,
+    kRenderPassDontStore = 3,
+};
+
+struct RenderPassAttachment
+{
+    RenderSurfaceBase* surface = nullptr;
+    int32_t loadAction = kRenderPassLoad;
+    int32_t storeAction = kRenderPassStore;
+    // RGBA for colour; depth and stencil for the depth attachment.
+    float clearColor[4] = {0, 0, 0, 0};
+    float clearDepth = 1.0f;
+    uint32_t clearStencil = 0;
+    // Bits 0..19 depth slice, 20..27 mip level, 28..31 cube face.
+    uint32_t target = 0;
+};
+
+struct RenderPassSubpass
+{
+    std::vector<int32_t> inputAttachments;
+    std::vector<int32_t> colorAttachments;
+    bool readOnlyDepth = false;
+};
+
+struct RenderPassSetup
+{
+    std::vector<RenderPassAttachment> attachments;
+    std::vector<RenderPassSubpass> subpasses;
+    int32_t depthAttachment = -1;
+};
+
 // ---- Render state descriptions ------------------------------------------
 // Descriptions are plain bytes so that a device can cache one state object
 // per distinct description.
@@ -283,7 +325,6 @@ class ShaderPropertySheet;
 class DynamicVBO;
 class VertexDeclaration;
 struct VertexChannelsLayout;
-struct RenderPassSetup;
 class ComputeProgram;
 class SharedMeshData;
 class SharedTextureData;
