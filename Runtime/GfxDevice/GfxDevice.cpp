@@ -1505,12 +1505,7 @@ void DestroyGfxDevice()
         MemoryFree(device, kMemGfxDevice);
     }
     // The five texts of the capabilities go with the device.
-    GraphicsCaps& caps = GetGraphicsCaps();
-    caps.rendererString.clear();
-    caps.vendorString.clear();
-    caps.driverVersionString.clear();
-    caps.fixedVersionString.clear();
-    caps.driverLibraryString.clear();
+    GetGraphicsCaps().ClearStrings();
     TextureIdMap& map = GetTextureIdMap();
     WriteLockScope lock(map.lock);
     map.map.clear();

@@ -88,6 +88,13 @@ class NullDynamicVBO : public DynamicVBO
 GraphicsCaps GfxDeviceNull::GetDefaultCaps()
 {
     GraphicsCaps caps;
+    caps.rendererString = "Null Device";
+    caps.vendorString = "Dorod";
+    caps.driverVersionString = "1.0";
+    caps.fixedVersionString = "NULL 1.0";
+    caps.driverLibraryString = "n/a";
+    caps.maxTextureSize = 4096;
+    caps.maxCubeMapSize = 4096;
     caps.maxRenderTextureSize = 4096;
     caps.usesOpenGLDepth = false;
     caps.usesReversedDepth = false;

@@ -92,10 +92,16 @@ GfxDevice* CreateGfxDevice(uint32_t flags)
     SetGfxDeviceCreationMode(0);
     if (device == nullptr)
         return nullptr;
+    // The shell reports no physical memory size here; 0 counts as enough.
+    const int physicalMemoryMB = 0;
     if (flags & kGfxCreateSecondary)
+    {
+        GetGraphicsCaps().UpdateDeferredSupport(renderer, physicalMemoryMB);
         return device;
+    }
     SetGfxDevice(device);
     SetRealGfxDeviceThreadOwner();
+    GetGraphicsCaps().UpdateDeferredSupport(renderer, physicalMemoryMB);
     g_PlayerLoopCallbacks.deviceBufferFrameEnd = &PlayerLoopFinishGfxDeviceFrame;
     return device;
 }

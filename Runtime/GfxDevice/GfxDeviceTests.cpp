@@ -5,6 +5,7 @@
 // answer a pure operation.
 #include "Runtime/GfxDevice/GfxDevice.h"
 
+#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -664,14 +665,22 @@ TEST_F(GfxDeviceTest, CreateGfxDeviceMakesTheNullDeviceInBatchModeOnly)
     EXPECT_EQ(GetGfxDeviceCreationMode(), 0);
 
     SetIsBatchmode(true);
+    static int s_CapsAnnouncements;
+    s_CapsAnnouncements = 0;
+    auto countAnnouncement = [] { ++s_CapsAnnouncements; };
+    GlobalCallbacks::Get().didChangeGraphicsCaps.Register(countAnnouncement);
     GfxDevice* device = CreateGfxDevice(0);
+    GlobalCallbacks::Get().didChangeGraphicsCaps.Unregister(countAnnouncement);
     ASSERT_NE(device, nullptr);
+    EXPECT_EQ(s_CapsAnnouncements, 1);
+    EXPECT_EQ(GetGraphicsCaps().rendererString, core::string("Null Device"));
     EXPECT_EQ(device->GetRenderer(), kGfxRendererNull);
     EXPECT_EQ(GetGfxDevice(), device);
     EXPECT_EQ(GetRealGfxDevice(), device);
     EXPECT_TRUE(IsRealGfxDeviceThreadOwner());
     EXPECT_EQ(g_PlayerLoopCallbacks.deviceBufferFrameEnd, &PlayerLoopFinishGfxDeviceFrame);
     CleanupGfxDevice();
+    EXPECT_TRUE(GetGraphicsCaps().rendererString.empty());
     EXPECT_FALSE(IsGfxDevice());
     EXPECT_EQ(GetRealGfxDevice(), nullptr);
     EXPECT_EQ(g_PlayerLoopCallbacks.deviceBufferFrameEnd, nullptr);
