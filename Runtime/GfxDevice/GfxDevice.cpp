@@ -451,6 +451,18 @@ void GfxDevice::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer*)
 {
 }
 
+void GfxDevice::UpdateSkinPoseBuffer(GPUSkinPoseBuffer*, const Matrix4x4f*, int)
+{
+}
+
+void GfxDevice::SkinOnGPU(GfxBuffer*, GfxBuffer*, int, GPUSkinPoseBuffer*, int)
+{
+}
+
+void GfxThreadableDevice::OnCreate(bool)
+{
+}
+
 // ---- Render surfaces and targets --------------------------------------------------------
 
 namespace

@@ -168,6 +168,9 @@ public:
     // ---- GPU skinning -----------------------------------------------------
     virtual GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer();
     virtual void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer);
+    virtual void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* poses, int boneCount);
+    virtual void SkinOnGPU(GfxBuffer* sourceVertices, GfxBuffer* destinationVertices, int vertexCount,
+                           GPUSkinPoseBuffer* poses, int bonesPerVertex);
 
     // ---- Render surfaces and targets -------------------------------------
     // Allocates and fills a surface and creates it on the platform. A failed
@@ -526,6 +529,24 @@ private:
     std::atomic<DynamicVBO*> m_DynamicVBO{nullptr};
     // Ring head of the buffer list, allocated under the device label.
     GfxBuffer* m_BufferListHead = nullptr;
+};
+
+// The base of back ends that can run on a render thread behind a client.
+class GfxThreadableDevice : public GfxDevice
+{
+public:
+    explicit GfxThreadableDevice(MemLabel label = kMemGfxDevice) : GfxDevice(label) { m_IsThreadable = true; }
+
+    // Called with false by client creation on the main thread, with true by
+    // the render thread once it owns the device.
+    virtual void OnCreate(bool onRenderThread);
+    // Binds GPU programs (and their prepared parameter values) of one pass;
+    // null for absent stages.
+    virtual void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
+                                      const GpuProgramParameters* const parameters[kShaderTypeCount],
+                                      const uint8_t* const parameterData[kShaderTypeCount]) = 0;
+    // Creates the API context; false when it cannot.
+    virtual bool Init() = 0;
 };
 
 // ---- The process-wide devices -----------------------------------------------

@@ -797,6 +797,20 @@ void GfxDeviceRecording::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer)
     Sync();
 }
 
+void GfxDeviceRecording::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* poses, int boneCount)
+{
+    Record("UpdateSkinPoseBuffer", FmtPtr(buffer) + ", " + FmtPtr(poses) + ", " + FmtInt(boneCount));
+    m_Inner.UpdateSkinPoseBuffer(buffer, poses, boneCount);
+    Sync();
+}
+
+void GfxDeviceRecording::SkinOnGPU(GfxBuffer* sourceVertices, GfxBuffer* destinationVertices, int vertexCount, GPUSkinPoseBuffer* poses, int bonesPerVertex)
+{
+    Record("SkinOnGPU", NameOf(sourceVertices, "buffer") + ", " + NameOf(destinationVertices, "buffer") + ", " + FmtInt(vertexCount) + ", " + FmtPtr(poses) + ", " + FmtInt(bonesPerVertex));
+    m_Inner.SkinOnGPU(sourceVertices, destinationVertices, vertexCount, poses, bonesPerVertex);
+    Sync();
+}
+
 RenderSurfaceHandle GfxDeviceRecording::CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth, int format, uint32_t flags)
 {
     RenderSurfaceHandle result = m_Inner.CreateRenderColorSurface(texture, width, height, samples, depth, format, flags);
