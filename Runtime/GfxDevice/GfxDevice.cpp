@@ -1063,6 +1063,13 @@ DynamicVBO& GfxDevice::GetDynamicVBO()
     if (vbo == nullptr)
     {
         vbo = CreateDynamicVBO();
+        // A back end that cannot make one still gets a buffer that counts
+        // its frames, so that no caller holds a null reference.
+        if (vbo == nullptr)
+        {
+            LogDeviceError("GetDynamicVBO: the device could not create its dynamic vertex buffer");
+            vbo = new DynamicVBO();
+        }
         m_DynamicVBO.store(vbo, std::memory_order_release);
     }
     return *vbo;
@@ -1518,9 +1525,22 @@ void DestroyGfxDevice()
     }
     // The five texts of the capabilities go with the device.
     GetGraphicsCaps().ClearStrings();
+    DestroyTextureIdMap();
+}
+
+void CreateTextureIdMap()
+{
     TextureIdMap& map = GetTextureIdMap();
     WriteLockScope lock(map.lock);
     map.map.clear();
+    map.map.reserve(32);
+}
+
+void DestroyTextureIdMap()
+{
+    TextureIdMap& map = GetTextureIdMap();
+    WriteLockScope lock(map.lock);
+    std::unordered_map<uint32_t, void*>().swap(map.map);
 }
 
 GfxDevice* GetRealGfxDevice()

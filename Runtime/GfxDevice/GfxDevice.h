@@ -588,7 +588,10 @@ void FinishGfxDeviceFrameWithoutRender();
 uint32_t GetNextDynamicVBOFrameNumber();
 
 // The texture id map: the back end's native texture for an id, or null.
+// Made empty by device creation and emptied by DestroyGfxDevice. Any thread.
 void* FindNativeTexture(TextureID texture);
+void CreateTextureIdMap();
+void DestroyTextureIdMap();
 
 // Binds input attachment index (0..7) of an emulated render pass as the
 // global 2D texture "_DorodFBInput<index>"; the shader subsystem installs it

@@ -30,6 +30,9 @@ int GetGfxThreadingModeOverride()
 
 void ParseGfxThreadingOptions()
 {
+    // Called once, before any device exists: the first option present in
+    // this order decides, none leaves the mode unforced.
+    s_ThreadingModeOverride = 3;
     if (HasCommandLineArgument("force-gfx-direct"))
         s_ThreadingModeOverride = 0;
     else if (HasCommandLineArgument("force-gfx-st"))
@@ -86,6 +89,8 @@ GfxDevice* CreateGfxDevice(uint32_t flags)
 {
     // Without a device client every renderer gets the direct mode; the
     // threading override is kept for when one exists.
+    if (!(flags & kGfxCreateSecondary))
+        CreateTextureIdMap();
     const GfxDeviceRenderer renderer = RendererForSelectedAPI(s_SelectedRenderingAPI);
     GfxDevice* device = CreateRealGfxDevice(renderer);
     SetRealGfxDevice(device);

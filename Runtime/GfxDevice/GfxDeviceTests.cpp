@@ -224,6 +224,18 @@ TEST_F(GfxDeviceTest, ReleasedDynamicVBOIsMadeAgainAndFramesReachIt)
     EXPECT_EQ(device.m_VBOsCreated.load(), 2);
 }
 
+TEST_F(GfxDeviceTest, ABackEndWithoutADynamicVBOStillGivesCallersOne)
+{
+    struct NoVBODevice : GfxDeviceNull
+    {
+        DynamicVBO* CreateDynamicVBO() override { return nullptr; }
+    } device;
+    LogCapture log;
+    device.NewDynamicVBOFrame(3);
+    EXPECT_EQ(device.GetDynamicVBO().GetFrameNumber(), 3u);
+    EXPECT_EQ(log.Count(LogType_Error, "GetDynamicVBO: the device could not create its dynamic vertex buffer"), 1u);
+}
+
 TEST_F(GfxDeviceTest, TheDeviceStepStartsTheNextVBOFrameOnlyWhenRenderingDoesNot)
 {
     CountingDevice device;
@@ -647,6 +659,32 @@ TEST_F(GfxDeviceTest, EmulatedPassesClearOnFirstUseAndStoreWhatIsReadLater)
     f.device.NextSubPass();
     EXPECT_EQ(log.Count(LogType_Error, "EndRenderPass: Not inside a renderpass"), 1u);
     EXPECT_EQ(log.Count(LogType_Error, "NextSubPass: Not inside a renderpass"), 1u);
+}
+
+TEST_F(GfxDeviceTest, ThreadingOptionsAreReadInTheirFixedOrderIgnoringCase)
+{
+    struct Case
+    {
+        std::vector<const char*> arguments;
+        int mode;
+    };
+    const Case cases[] = {
+        {{"player"}, 3},
+        {{"player", "-force-gfx-mt"}, 1},
+        {{"player", "-force-gfx-st"}, 2},
+        {{"player", "-FORCE-GFX-DIRECT"}, 0},
+        {{"player", "-force-gfx-mt", "-force-gfx-direct"}, 0},
+        {{"player", "-force-gfx-mt", "-force-gfx-st"}, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SetupArgv(static_cast<int>(c.arguments.size()), c.arguments.data());
+        ParseGfxThreadingOptions();
+        EXPECT_EQ(GetGfxThreadingModeOverride(), c.mode) << c.arguments.back();
+    }
+    const char* none[] = {"player"};
+    SetupArgv(1, none);
+    ParseGfxThreadingOptions();
 }
 
 // Device creation as far as start-up needs it: batch mode gets the null
