@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
 #include "Runtime/Camera/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Utilities/Math/ColorUtility.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -218,4 +219,11 @@ core::string CheckGraphicsAPIRequirements(const GraphicsCaps& caps, int renderer
 core::string CheckGraphicsAPIRequirements(int rendererId)
 {
     return CheckGraphicsAPIRequirements(GetGraphicsCaps(), rendererId, GetActiveColorSpace());
+}
+
+core::string CheckGraphicsAPIRequirements(const GraphicsCaps& caps)
+{
+    const GfxDevice* device = GetGfxDevice();
+    const int rendererId = device != nullptr ? static_cast<int>(device->GetRenderer()) : kRendererNull;
+    return CheckGraphicsAPIRequirements(caps, rendererId, GetActiveColorSpace());
 }

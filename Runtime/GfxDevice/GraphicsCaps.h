@@ -204,3 +204,8 @@ GraphicsCaps& GetGraphicsCaps();
 core::string CheckGraphicsAPIRequirements(const GraphicsCaps& caps, int rendererId, int activeColorSpace);
 // The same over the global record and the project's colour space.
 core::string CheckGraphicsAPIRequirements(int rendererId);
+// The same for caps, with the renderer of the main-thread device (the null
+// device's, 4, while none exists) and the project's colour space. Player
+// start-up with graphics calls it once the device exists and treats a
+// non-empty text as fatal.
+core::string CheckGraphicsAPIRequirements(const GraphicsCaps& caps);

@@ -1,6 +1,9 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
 #include "Runtime/Camera/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/Utilities/Math/ColorUtility.h"
 
 #include <gtest/gtest.h>
 
@@ -293,5 +296,28 @@ TEST(GraphicsAPIRequirements, MessagesByRendererLevelAndVersion)
                   std::string(CheckGraphicsAPIRequirements(caps, c.renderer, c.colorSpace).c_str()))
             << "renderer " << c.renderer << " level " << c.level << " " << c.major << "." << c.minor;
     }
+}
+TEST(GraphicsAPIRequirements, TheNullDevicePassesEvenWithoutLinearRendering)
+{
+    // No device yet counts as the null device; so does the installed null
+    // device. Only a real renderer is held to the linear-rendering check.
+    const GraphicsCaps saved = GetGraphicsCaps();
+    SetActiveColorSpaceQuery([] { return static_cast<int>(kLinearColorSpace); });
+    ASSERT_EQ(nullptr, GetGfxDevice());
+    GraphicsCaps caps;
+    caps.rendererString = "TestGPU";
+    caps.hasSRGBReadWrite = false;
+    EXPECT_TRUE(CheckGraphicsAPIRequirements(caps).empty());
+    {
+        GfxDeviceNull device;
+        SetGfxDevice(&device);
+        EXPECT_TRUE(CheckGraphicsAPIRequirements(caps).empty());
+        SetGfxDevice(nullptr);
+    }
+    // The same project on an OpenGL ES device is refused.
+    EXPECT_EQ(std::string("Your GPU (TestGPU) or driver doesn't support linear rendering"),
+              std::string(CheckGraphicsAPIRequirements(caps, 11, GetActiveColorSpace()).c_str()));
+    SetActiveColorSpaceQuery(nullptr);
+    GetGraphicsCaps() = saved;
 }
 } // namespace
