@@ -6,8 +6,11 @@
 #include "Platform/HeadlessApplication/InputScript.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/SceneUnloading.h"
 #include "Runtime/Engine/PlayerSceneLoading.h"
 #include "Runtime/Engine/PlayerStartup.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
@@ -91,6 +94,9 @@ core::string MakeAbsolute(const core::string& path)
 void Shutdown()
 {
     PlayerCleanup(true);
+    // After the engine's objects, which may still release device resources.
+    SetWaitForGraphicsJobsFunction(nullptr);
+    CleanupGfxDevice();
     PlayerCleanupRuntime();
 }
 } // namespace
@@ -148,8 +154,11 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
         BootOptions::AddArguments(argv, argc);
     }
     PlayerInitializeRuntime();
-    // No graphics device exists here: the player always runs in batch mode.
+    ParseGfxThreadingOptions();
+    // No display exists here: the player always runs in batch mode, selects
+    // no rendering API and so gets the null device.
     SetIsBatchmode(true);
+    SetSelectedRenderingAPI(0);
     std::signal(SIGPIPE, SIG_IGN);
 
     HeadlessClock clock(options.fixedStep);
@@ -169,6 +178,14 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
         Shutdown();
         return 1;
     }
+    if (CreateGfxDevice(0) == nullptr)
+    {
+        ConsolePrintf("   %s\n", "gfx device intialization failed");
+        Shutdown();
+        return 1;
+    }
+    // Scene teardown waits for the device's outstanding jobs from now on.
+    SetWaitForGraphicsJobsFunction(&GfxDeviceWaitForOutstandingJobs);
     if (!PlayerInitEngineGraphics())
     {
         ConsolePrintf("gfx intialization failed\n");

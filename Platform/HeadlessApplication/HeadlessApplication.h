@@ -3,8 +3,8 @@
 //
 // The entry reads "boot.config" from the data folder into the boot options
 // (else prints "no boot config - using default values"), takes the command
-// line, runs the player in batch mode (no graphics device: the graphics slots
-// stay empty), starts the engine without and with graphics, loads the first
+// line, runs the player in batch mode (on the null graphics device, which
+// draws nothing), starts the engine without and with graphics, loads the first
 // scene and then runs frames on a clock: the system's, or one stepped by a
 // fixed amount per frame for runs that repeat exactly. An input script feeds
 // keys and touches at given frames, and may ask for scene loads and a quit
@@ -56,7 +56,8 @@ struct HeadlessRunSummary
 
 // One whole run of the player on options: start-up, frames, clean-up. The
 // exit status: 0 after a run, 1 when start-up failed (after "engine
-// intialization failed" or "gfx intialization failed"). argv is what the boot
+// intialization failed", "gfx device intialization failed" or "gfx
+// intialization failed"). argv is what the boot
 // options take after "boot.config". Once per process: the engine starts once.
 // Main thread, with the memory manager's main-thread allocators in place.
 int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, const char* const* argv,

@@ -13,6 +13,10 @@
 #include "Runtime/Misc/PlayerMessages.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/RuntimeSceneManager.h"
+#include "Runtime/Camera/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/BaseClasses/Scene.h"
 #include "Runtime/Engine/PlayerSceneLoading.h"
 #include "Runtime/Engine/PlayerStartup.h"
@@ -148,6 +152,73 @@ TEST_F(HeadlessPlayerTest, StartUpReachesTheFirstSceneWithEveryManagerInItsSlotA
                                  "filesystem\n"),
               std::string::npos)
         << result.output;
+}
+
+// What the start-up with graphics left installed, seen from inside the run.
+struct DeviceSeen
+{
+    bool created = false;
+    bool nullRenderer = false;
+    bool sameRealDevice = false;
+    bool owner = false;
+    bool stepInstalled = false;
+    bool stillInstalledAtQuit = false;
+    size_t uploadSlices = 0;
+};
+DeviceSeen g_DeviceSeen;
+GfxDeviceRecording* g_Recorder = nullptr;
+
+// After the device is made, the run goes on through a recording device over
+// it, so that the frames' device calls can be counted.
+void WrapDeviceAtGraphicsStart()
+{
+    GfxDevice* device = GetGfxDevice();
+    g_DeviceSeen.created = device != nullptr;
+    if (device == nullptr)
+        return;
+    g_DeviceSeen.nullRenderer = device->GetRenderer() == kGfxRendererNull;
+    g_DeviceSeen.sameRealDevice = GetRealGfxDevice() == device;
+    g_DeviceSeen.owner = IsRealGfxDeviceThreadOwner();
+    g_DeviceSeen.stepInstalled = g_PlayerLoopCallbacks.deviceBufferFrameEnd != nullptr;
+    g_Recorder = NewGfxDevice<GfxDeviceRecording>(*device);
+    SetGfxDevice(g_Recorder);
+}
+
+void CountDeviceCallsAtQuit()
+{
+    g_DeviceSeen.stillInstalledAtQuit = GetGfxDevice() == g_Recorder && g_Recorder != nullptr;
+    if (g_Recorder == nullptr)
+        return;
+    for (const std::string& line : g_Recorder->GetLog())
+        g_DeviceSeen.uploadSlices += line.compare(0, 20, "AsyncResourceUpload(") == 0;
+}
+
+TEST_F(HeadlessPlayerTest, StartUpWithGraphicsMakesTheNullDeviceRunsFramesOnItAndFreesItAtShutdown)
+{
+    ASSERT_TRUE(WriteTestDataFolderInChild(m_Data, TestDataFolderLayout()));
+    HeadlessApplicationOptions options;
+    options.dataFolder = m_Data.c_str();
+    options.frames = 4;
+    ChildProcessResult result = RunInChildProcess([options] {
+        GlobalCallbacks::Get().engineGraphicsInitialized.Register(&WrapDeviceAtGraphicsStart);
+        GlobalCallbacks::Get().playerQuit.Register(&CountDeviceCallsAtQuit);
+        const char* argv[] = {"dorod-player"};
+        HeadlessRunSummary summary;
+        CHILD_CHECK(RunHeadlessApplication(options, 1, argv, &summary) == 0, 10);
+        CHILD_CHECK(summary.frames == 4, 11);
+        CHILD_CHECK(g_DeviceSeen.created && g_DeviceSeen.nullRenderer, 12);
+        CHILD_CHECK(g_DeviceSeen.sameRealDevice && g_DeviceSeen.owner && g_DeviceSeen.stepInstalled, 13);
+        CHILD_CHECK(g_DeviceSeen.stillInstalledAtQuit, 14);
+        // The loop asks the device for one upload slice per frame.
+        CHILD_CHECK(g_DeviceSeen.uploadSlices == 4, 15);
+        // Shutdown freed both and emptied the slots (the child's leak check
+        // sees any device left behind).
+        CHILD_CHECK(!IsGfxDevice() && GetRealGfxDevice() == nullptr, 16);
+        CHILD_CHECK(g_PlayerLoopCallbacks.deviceBufferFrameEnd == nullptr, 17);
+        return 0;
+    });
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(result.output.find("gfx device intialization failed"), std::string::npos) << result.output;
 }
 
 // A receiver of "OnApplicationQuit" that takes the quit request back.

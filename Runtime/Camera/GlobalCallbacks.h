@@ -88,6 +88,10 @@ public:
     // on the graphics device's thread; the graphics plug-in interface
     // registers and unregisters native code's callbacks here.
     GraphicsDeviceEventCallbackArray graphicsDeviceEvent;
+    // Invoked on the main thread at the end of the graphics capabilities'
+    // shared post-initialisation (GraphicsCaps::UpdateDeferredSupport);
+    // subsystems that cache capability bits refresh them here.
+    CallbackArray<> didChangeGraphicsCaps;
 
     // Invoked by the log's output step for every entry that is not dropped by
     // the nesting guard, on the thread that logs.

@@ -48,7 +48,6 @@ bool s_FrameAwaitingPresentation = true;
 bool s_PresentationForced = true;
 bool s_TextFieldInputSample = false;
 int32_t s_TargetFrameRate = -1;
-uint32_t s_DynamicVBOFrame = 0;
 PlayerLoopScriptingCalls s_ScriptingCalls;
 
 // Holds the recursion guard for one frame; releasing it in the destructor
@@ -78,7 +77,7 @@ void UpdateGameManager(int index)
 
 int GetPresentMode(GfxDevice& device)
 {
-    return device.GetPresentMode();
+    return device.IsPresentDeferred();
 }
 
 void RenderDisplayGUIAndSplash(GfxDevice& device, int displayIndex)
@@ -357,9 +356,13 @@ void RenderAllDisplays(bool presentNow)
         RenderDisplayGUIAndSplash(*device, displayIndex);
     }
 
-    device->EndRenderBookkeeping();
-    if (device->EndsDynamicVBOFrameAtRender())
-        device->EndDynamicVBOFrame(++s_DynamicVBOFrame);
+    device->EndGeometryJobFrame();
+    if (device->FinishesFrameInRenderStep())
+    {
+        if (device->UsesGraphicsJobs())
+            device->ReleaseFrameJobFences();
+        device->NewDynamicVBOFrame(GetNextDynamicVBOFrameNumber());
+    }
     RenderTexture::SetActive(nullptr, 0, -1, 0);
     s_FrameAwaitingPresentation = true;
     if (presentNow)

@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/IMGUI/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/TimeManager.h"
@@ -80,7 +80,7 @@ std::vector<int> ExpectedFrame(int fixedSteps)
 }
 
 // A device that records what the loop asks of it.
-class RecordingDevice : public GfxDevice
+class RecordingDevice : public GfxDeviceNull
 {
 public:
     bool IsValidState() override { return m_Valid; }
@@ -88,16 +88,16 @@ public:
     void BeginFrame() override
     {
         ++m_BeginFrames;
-        GfxDevice::BeginFrame();
+        GfxDeviceNull::BeginFrame();
     }
     void PresentFrame(int interval) override
     {
         (void)interval;
         ++m_Presents;
     }
-    int GetPresentMode() override { return m_PresentMode; }
+    int IsPresentDeferred() override { return m_PresentMode; }
     void ResetFrameStats() override { ++m_FrameStatsResets; }
-    void EndDynamicVBOFrame(uint32_t frameNumber) override { m_VBOFrames.push_back(frameNumber); }
+    void NewDynamicVBOFrame(uint32_t frameNumber) override { m_VBOFrames.push_back(frameNumber); }
 
     bool m_Valid = true;
     bool m_Recovers = false;

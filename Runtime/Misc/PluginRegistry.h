@@ -9,6 +9,8 @@
 // runs on the thread that drives the graphics device; no lock.
 #pragma once
 
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -19,8 +21,7 @@ enum GfxDeviceEventType : int32_t
     kGfxDeviceEventShutdown = 1,
 };
 
-// The renderer value of the Metal device.
-const int32_t kGfxRendererMetal = 16;
+// The renderer values (kGfxRendererMetal and the others) are the device's.
 
 typedef void (*PluginSetGraphicsDeviceFunc)(void* device, int32_t rendererType, int32_t eventType);
 typedef void (*PluginRenderEventFunc)(int32_t eventID);

@@ -1,0 +1,739 @@
+// The device base: the defaults every back end starts from, the default
+// vertex streams, the dynamic vertex buffer's one-time creation, the buffer
+// list, ids, render-target validation and surfaces, statistics, and the
+// process-wide device slots. The null device stands in where a back end must
+// answer a pure operation.
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+#include "Runtime/Camera/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Misc/PlayerLoopCallbacks.h"
+#include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Utilities/CommandLine.h"
+#include "Runtime/Utilities/Math/ColorRGBAf.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace
+{
+// Counts what the base asks of the back end.
+class CountingDevice : public GfxDeviceNull
+{
+public:
+    DynamicVBO* CreateDynamicVBO() override
+    {
+        ++m_VBOsCreated;
+        // Widens the window in which a second thread could slip past.
+        std::this_thread::yield();
+        return GfxDeviceNull::CreateDynamicVBO();
+    }
+    void NewDynamicVBOFrame(uint32_t frameNumber) override
+    {
+        m_VBOFrames.push_back(frameNumber);
+        GfxDeviceNull::NewDynamicVBOFrame(frameNumber);
+    }
+    bool FinishesFrameInRenderStep() const override { return m_FinishesInRenderStep; }
+
+    std::atomic<int> m_VBOsCreated{0};
+    std::vector<uint32_t> m_VBOFrames;
+    bool m_FinishesInRenderStep = true;
+};
+
+class GfxDeviceTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        SetGfxDevice(nullptr);
+        SetRealGfxDevice(nullptr);
+    }
+};
+
+TEST_F(GfxDeviceTest, ANewDeviceStartsFromTheSharedDefaults)
+{
+    GfxDeviceNull device;
+    const GfxDeviceFrameState& frame = device.GetFrameFlags();
+    EXPECT_EQ(frame.activeCubeFace, -1);
+    EXPECT_EQ(frame.activeMipLevel, 0);
+    EXPECT_EQ(frame.activeDepthSlice, 0);
+    EXPECT_EQ(frame.singlePassStereoMode, 0);
+    EXPECT_EQ(device.GetStereoActiveEyeMask(), 3);
+    EXPECT_EQ(frame.cullModeOverride, -1);
+    EXPECT_FALSE(frame.insideFrame);
+    EXPECT_FALSE(frame.invertProjectionMatrix);
+    EXPECT_FALSE(frame.userBackfaceMode);
+    EXPECT_TRUE(frame.stateDirty);
+    float bias = 1, slope = 1;
+    device.GetGlobalDepthBias(bias, slope);
+    EXPECT_EQ(bias, 0.0f);
+    EXPECT_EQ(slope, 0.0f);
+
+    // Vectors zero except x of 8 to 15; every texture entry {0, 0, 1, 0, -1}.
+    const BuiltinShaderValues& builtins = device.GetBuiltinParamValues();
+    for (int i = 0; i < kBuiltinShaderVectorCount; ++i)
+    {
+        const Vector4f& v = builtins.vectors[i];
+        EXPECT_EQ(v.x, i >= 8 && i <= 15 ? 1.0f : 0.0f) << "vector " << i;
+        EXPECT_EQ(v.y, 0.0f);
+        EXPECT_EQ(v.z, 0.0f);
+        EXPECT_EQ(v.w, 0.0f);
+    }
+    for (const BuiltinTextureValue& texture : builtins.textures)
+    {
+        const int32_t expected[5] = {0, 0, 1, 0, -1};
+        EXPECT_EQ(std::memcmp(texture.words, expected, sizeof(expected)), 0);
+    }
+
+    // The answers of the base that no back end changes.
+    EXPECT_EQ(device.GetRendererLevel(), 0);
+    EXPECT_EQ(device.GetDefaultRTFormat(), 0);
+    EXPECT_EQ(device.GetDefaultHDRRTFormat(), 2);
+    EXPECT_EQ(device.GetMinRenderNodesPerJob(), 128);
+    EXPECT_EQ(device.GetRenderJobCount(), 1);
+    EXPECT_TRUE(device.FinishesFrameInRenderStep());
+    EXPECT_FALSE(device.UsesGraphicsJobs());
+    EXPECT_TRUE(device.SupportsStereoInstancing());
+    EXPECT_FALSE(device.IsDisplayBackBufferHDR());
+    EXPECT_FALSE(device.HasRandomWriteTargets());
+    EXPECT_EQ(device.GetStereoDeviceHandle(), 0);
+    EXPECT_EQ(device.InsertCPUFence(), 0u);
+    EXPECT_EQ(device.GetNextCPUFence(), 0u);
+    EXPECT_EQ(device.CreateGpuProgram(0, "source"), nullptr);
+    EXPECT_EQ(device.GetNativeGfxDevice(), nullptr);
+    int tileWidth = 0, tileHeight = 0;
+    device.GetSparseTextureTileSize(4, tileWidth, tileHeight);
+    EXPECT_EQ(tileWidth, 1);
+    EXPECT_EQ(tileHeight, 1);
+    RenderSurfaceBase surface = {};
+    EXPECT_EQ(device.GetRealRenderSurface(&surface), &surface);
+}
+
+TEST_F(GfxDeviceTest, InvalidateStateForgetsBackfaceAndCullOverride)
+{
+    GfxDeviceNull device;
+    device.SetUserBackfaceMode(true);
+    device.SetCullModeOverride(1);
+    device.ClearStateDirty();
+    device.BeginPluginRendering();
+    EXPECT_FALSE(device.GetFrameFlags().userBackfaceMode);
+    EXPECT_EQ(device.GetFrameFlags().cullModeOverride, -1);
+    EXPECT_TRUE(device.IsStateDirty());
+}
+
+// The constant streams for channels a mesh lacks, checked against the words
+// and floats written out by hand.
+TEST_F(GfxDeviceTest, DefaultVertexStreamsHoldTheirConstantsAndGrowByPowersOfTwo)
+{
+    GfxDeviceNull device;
+    struct Case
+    {
+        GfxDefaultVertexBufferType type;
+        uint32_t stride;
+        std::vector<uint8_t> vertex;
+    };
+    auto words = [](std::initializer_list<uint32_t> list) {
+        std::vector<uint8_t> bytes(list.size() * 4);
+        size_t i = 0;
+        for (uint32_t w : list)
+            std::memcpy(&bytes[4 * i++], &w, 4);
+        return bytes;
+    };
+    auto floats = [](std::initializer_list<float> list) {
+        std::vector<uint8_t> bytes(list.size() * 4);
+        size_t i = 0;
+        for (float f : list)
+            std::memcpy(&bytes[4 * i++], &f, 4);
+        return bytes;
+    };
+    const Case cases[] = {
+        {kDefaultVertexBufferColor, 8, words({0xFFFFFFFFu, 0u})},
+        {kDefaultVertexBufferNormalTangent, 8, words({0x00FF0000u, 0x000000FFu})},
+        {kDefaultVertexBufferFull, 28, floats({0.0f, 0.0f, -1.0f, 1.0f, 0.0f, 0.0f, -1.0f})},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        uint32_t stride = 0;
+        // Zero vertices is sized for one.
+        GfxBuffer* one = device.GetDefaultVertexBuffer(c.type, 0, stride);
+        ASSERT_NE(one, nullptr);
+        EXPECT_EQ(stride, c.stride);
+        EXPECT_EQ(one->GetBufferSize(), c.stride);
+        // Five vertices: a new buffer for eight, every vertex the constant.
+        GfxBuffer* eight = device.GetDefaultVertexBuffer(c.type, 5, stride);
+        ASSERT_NE(eight, nullptr);
+        ASSERT_EQ(eight->GetBufferSize(), 8 * c.stride);
+        const dynamic_array<uint8_t>& bytes = GfxDeviceNull::GetBufferBytes(*eight);
+        for (size_t v = 0; v < 8; ++v)
+            EXPECT_EQ(std::memcmp(bytes.data() + v * c.stride, c.vertex.data(), c.stride), 0) << "vertex " << v;
+        // Fewer, or as many as it holds: the same buffer.
+        EXPECT_EQ(device.GetDefaultVertexBuffer(c.type, 3, stride), eight);
+        EXPECT_EQ(device.GetDefaultVertexBuffer(c.type, 8, stride), eight);
+    }
+    // One live buffer per kind: each replaced buffer was deleted.
+    EXPECT_EQ(device.GetLiveBufferCount(), 3);
+
+    LogCapture log;
+    uint32_t stride = 7;
+    EXPECT_EQ(device.GetDefaultVertexBuffer(static_cast<GfxDefaultVertexBufferType>(3), 1, stride), nullptr);
+    EXPECT_EQ(stride, 0u);
+    EXPECT_EQ(log.Count(LogType_Error, "GetDefaultVertexBuffer: unknown default stream kind"), 1u);
+    EXPECT_EQ(device.GetDefaultVertexBuffer(kDefaultVertexBufferFull, SIZE_MAX / 4, stride), nullptr);
+    EXPECT_EQ(log.Count(LogType_Error, "GetDefaultVertexBuffer: vertex count too large"), 1u);
+}
+
+TEST_F(GfxDeviceTest, DynamicVBOAskedForFirstFromManyThreadsIsCreatedOnce)
+{
+    for (int round = 0; round < 20; ++round)
+    {
+        CountingDevice device;
+        std::atomic<bool> go{false};
+        std::vector<DynamicVBO*> seen(8, nullptr);
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < seen.size(); ++i)
+            threads.emplace_back([&, i] {
+                while (!go.load(std::memory_order_acquire))
+                    std::this_thread::yield();
+                seen[i] = &device.GetDynamicVBO();
+            });
+        go.store(true, std::memory_order_release);
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(device.m_VBOsCreated.load(), 1);
+        for (DynamicVBO* vbo : seen)
+            EXPECT_EQ(vbo, seen[0]);
+    }
+}
+
+TEST_F(GfxDeviceTest, ReleasedDynamicVBOIsMadeAgainAndFramesReachIt)
+{
+    CountingDevice device;
+    DynamicVBO& first = device.GetDynamicVBO();
+    device.GfxDeviceNull::NewDynamicVBOFrame(41);
+    EXPECT_EQ(first.GetFrameNumber(), 41u);
+    device.ReleaseDynamicVBO();
+    device.GetDynamicVBO();
+    EXPECT_EQ(device.m_VBOsCreated.load(), 2);
+}
+
+TEST_F(GfxDeviceTest, ABackEndWithoutADynamicVBOStillGivesCallersOne)
+{
+    struct NoVBODevice : GfxDeviceNull
+    {
+        DynamicVBO* CreateDynamicVBO() override { return nullptr; }
+    } device;
+    LogCapture log;
+    device.NewDynamicVBOFrame(3);
+    EXPECT_EQ(device.GetDynamicVBO().GetFrameNumber(), 3u);
+    EXPECT_EQ(log.Count(LogType_Error, "GetDynamicVBO: the device could not create its dynamic vertex buffer"), 1u);
+}
+
+TEST_F(GfxDeviceTest, TheDeviceStepStartsTheNextVBOFrameOnlyWhenRenderingDoesNot)
+{
+    CountingDevice device;
+    SetGfxDevice(&device);
+    FinishGfxDeviceFrameWithoutRender();
+    EXPECT_TRUE(device.m_VBOFrames.empty());
+    device.m_FinishesInRenderStep = false;
+    FinishGfxDeviceFrameWithoutRender();
+    FinishGfxDeviceFrameWithoutRender();
+    ASSERT_EQ(device.m_VBOFrames.size(), 2u);
+    EXPECT_EQ(device.m_VBOFrames[1], device.m_VBOFrames[0] + 1);
+    SetGfxDevice(nullptr);
+    FinishGfxDeviceFrameWithoutRender();
+}
+
+TEST_F(GfxDeviceTest, BufferListKeepsEveryLiveBufferAndRelinkingMovesOne)
+{
+    GfxDeviceNull a;
+    GfxDeviceNull b;
+    GfxBufferDesc desc;
+    desc.size = 16;
+    GfxBuffer* first = a.CreateBuffer(desc);
+    GfxBuffer* second = a.CreateBuffer(desc);
+    EXPECT_EQ(a.GetLiveBufferCount(), 2);
+    // A buffer linked into another list leaves the first one.
+    b.LinkBuffer(first);
+    EXPECT_EQ(a.GetLiveBufferCount(), 1);
+    EXPECT_EQ(b.GetLiveBufferCount(), 1);
+    a.LinkBuffer(first);
+    a.LinkBuffer(first);
+    EXPECT_EQ(a.GetLiveBufferCount(), 2);
+    EXPECT_EQ(b.GetLiveBufferCount(), 0);
+    a.DeleteBuffer(second);
+    EXPECT_EQ(a.GetLiveBufferCount(), 1);
+    // first dies with its device.
+}
+
+TEST_F(GfxDeviceTest, TextureAndComputeBufferIdsAreUniqueAcrossThreads)
+{
+    GfxDeviceNull device;
+    std::vector<std::vector<uint32_t>> ids(4);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < ids.size(); ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 500; ++i)
+            {
+                ids[t].push_back(device.CreateTextureID().m_ID);
+                ids[t].push_back(0x80000000u | device.CreateComputeBufferID());
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    std::set<uint32_t> all;
+    for (const auto& list : ids)
+        for (uint32_t id : list)
+        {
+            EXPECT_NE(id & 0x7FFFFFFFu, 0u);
+            all.insert(id);
+        }
+    EXPECT_EQ(all.size(), 4000u);
+}
+
+TEST_F(GfxDeviceTest, SetRenderTargetsRefusesSurfacesOfTheWrongKindAndChangesNothing)
+{
+    GfxDeviceNull device;
+    RenderSurfaceHandle color = device.CreateRenderColorSurface(TextureID(1), 8, 8, 1, 1, 0, 0);
+    RenderSurfaceHandle depth = device.CreateRenderDepthSurface(TextureID(1), 8, 8, 1, 1, 0, 0);
+
+    LogCapture log;
+    RenderTargetSetup wrong;
+    wrong.colorCount = 1;
+    wrong.color[0] = depth.object;
+    wrong.mipLevel = 2;
+    wrong.cubemapFace = 3;
+    wrong.depthSlice = 4;
+    device.SetRenderTargets(wrong);
+    EXPECT_EQ(log.Count(LogType_Error, "SetRenderTargets: Cannot set a depth surface as a color render target"), 1u);
+    wrong.color[0] = color.object;
+    wrong.depth = color.object;
+    device.SetRenderTargets(wrong);
+    EXPECT_EQ(log.Count(LogType_Error, "SetRenderTargets: Cannot set a color surface as a depth render target"), 1u);
+    wrong.depth = depth.object;
+    wrong.colorCount = 9;
+    device.SetRenderTargets(wrong);
+    EXPECT_EQ(log.Count(LogType_Error, "SetRenderTargets: the colour surface count must be 0 to 8"), 1u);
+    EXPECT_EQ(device.GetActiveMipLevel(), 0);
+    EXPECT_EQ(device.GetActiveCubeFace(), -1);
+    EXPECT_EQ(device.GetActiveDepthSlice(), 0);
+    EXPECT_EQ(device.GetActiveRenderColorSurface(0), device.GetBackBufferColorSurface());
+
+    wrong.colorCount = 1;
+    device.ClearStateDirty();
+    device.SetRenderTargets(wrong);
+    EXPECT_EQ(device.GetActiveMipLevel(), 2);
+    EXPECT_EQ(device.GetActiveCubeFace(), 3);
+    EXPECT_EQ(device.GetActiveDepthSlice(), 4);
+    EXPECT_TRUE(device.IsStateDirty());
+    EXPECT_EQ(device.GetActiveRenderColorSurface(0), color.object);
+    EXPECT_EQ(device.GetActiveRenderTargetWidth(), 8);
+    EXPECT_FALSE(device.IsActiveRenderTargetBackBuffer());
+
+    // No colour target: the count is 0 and the depth is still reported.
+    RenderTargetSetup depthOnly;
+    depthOnly.depth = depth.object;
+    device.SetRenderTargets(depthOnly);
+    RenderSurfaceBase* colors[8] = {};
+    RenderSurfaceBase* activeDepth = nullptr;
+    EXPECT_EQ(device.GetActiveRenderTargets(colors, &activeDepth), 0);
+    EXPECT_EQ(activeDepth, depth.object);
+    EXPECT_EQ(device.GetActiveRenderTargetWidth(), 0);
+
+    device.DestroyRenderSurface(color);
+    device.DestroyRenderSurface(depth);
+}
+
+TEST_F(GfxDeviceTest, DestroyRenderSurfaceLeavesBackBuffersAndEmptyHandlesAlone)
+{
+    GfxDeviceNull device;
+    RenderSurfaceHandle backBuffer(device.GetBackBufferColorSurface());
+    device.DestroyRenderSurface(backBuffer);
+    EXPECT_EQ(backBuffer.object, device.GetBackBufferColorSurface());
+    RenderSurfaceHandle empty;
+    device.DestroyRenderSurface(empty);
+    EXPECT_FALSE(empty.IsValid());
+    RenderSurfaceHandle surface = device.CreateRenderColorSurface(TextureID(5), 4, 4, 1, 1, 0, 0);
+    ASSERT_TRUE(surface.IsValid());
+    EXPECT_EQ(surface.object->samples, 1);
+    EXPECT_TRUE(surface.object->colorSurface);
+    EXPECT_FALSE(surface.object->backBuffer);
+    EXPECT_EQ(surface.object->textureID, TextureID(5));
+    device.DestroyRenderSurface(surface);
+    EXPECT_FALSE(surface.IsValid());
+}
+
+TEST_F(GfxDeviceTest, MemorylessSurfacesNeitherLoadNorStoreWhereTheCapsAllowThem)
+{
+    for (bool memoryless : {false, true})
+    {
+        GraphicsCaps caps = GfxDeviceNull::GetDefaultCaps();
+        caps.hasMemorylessSurfaces = memoryless;
+        GfxDeviceNull device(&caps);
+        RenderSurfaceHandle surface =
+            device.CreateRenderColorSurface(TextureID(2), 4, 4, 1, 1, 0, kSurfaceCreateMemoryless);
+        EXPECT_EQ(surface.object->loadAction, memoryless ? 2 : 0);
+        EXPECT_EQ(surface.object->storeAction, memoryless ? 3 : 0);
+        EXPECT_EQ(surface.object->flags & kSurfaceCreateFailed, 0u);
+        device.DestroyRenderSurface(surface);
+    }
+}
+
+TEST_F(GfxDeviceTest, IsRenderTargetSizeSupportedFollowsTheCaps)
+{
+    GraphicsCaps caps = GfxDeviceNull::GetDefaultCaps();
+    caps.maxRenderTextureSize = 2048;
+    GfxDeviceNull device(&caps);
+    EXPECT_TRUE(device.IsRenderTargetSizeSupported(2048, 2048));
+    EXPECT_FALSE(device.IsRenderTargetSizeSupported(2049, 16));
+    EXPECT_FALSE(device.IsRenderTargetSizeSupported(16, 2049));
+}
+
+TEST_F(GfxDeviceTest, SavedFrameStatsComeBackAndSetPassCallsAreCounted)
+{
+    GfxDeviceNull device;
+    device.CountSetPassCall();
+    device.CountSetPassCall();
+    const DrawBuffersRange range = {kPrimitiveTriangles, 0, 6, 0, 0, 4, 0};
+    device.DrawBuffers(nullptr, nullptr, 0, &range, 1, nullptr);
+    device.SaveFrameStats();
+    device.ResetFrameStats();
+    EXPECT_EQ(device.GetFrameStatsRecord().GetDrawStats().setPassCalls, 0u);
+    EXPECT_EQ(device.GetFrameStatsRecord().GetDrawStats().drawCalls, 0u);
+    device.RestoreFrameStats();
+    EXPECT_EQ(device.GetFrameStatsRecord().GetDrawStats().setPassCalls, 2u);
+    EXPECT_EQ(device.GetFrameStatsRecord().GetDrawStats().triangles, 2u);
+}
+
+TEST_F(GfxDeviceTest, WorldViewIsViewTimesWorldAndSetViewResetsTheWorld)
+{
+    GfxDeviceNull device;
+    Matrix4x4f world;
+    world.SetTranslate(Vector3f(1, 2, 3));
+    Matrix4x4f view;
+    view.SetScale(Vector3f(2, 2, 2));
+    device.SetWorldMatrixAndType(world, kOddNegativeScaleTransform);
+    EXPECT_TRUE(device.GetOddNegativeScale());
+    device.SetViewMatrix(view);
+    EXPECT_TRUE(CompareApproximately(device.GetWorldViewMatrix(), view));
+    device.SetWorldMatrixAndType(world, kNoScaleTransform);
+    EXPECT_FALSE(device.GetOddNegativeScale());
+    // Scale 2 after translation (1, 2, 3): the translation doubles.
+    EXPECT_EQ(device.GetWorldViewMatrix().GetPosition().x, 2.0f);
+    EXPECT_EQ(device.GetWorldViewMatrix().GetPosition().z, 6.0f);
+}
+
+TEST_F(GfxDeviceTest, DestroyGfxDeviceFreesADirectDeviceAndEmptiesBothSlots)
+{
+    GfxDeviceNull* device = NewGfxDevice<GfxDeviceNull>();
+    ASSERT_NE(device, nullptr);
+    SetGfxDevice(device);
+    SetRealGfxDevice(device);
+    EXPECT_TRUE(IsGfxDevice());
+    EXPECT_EQ(GetGfxDevicePtr(), device);
+    DestroyGfxDevice();
+    EXPECT_FALSE(IsGfxDevice());
+    EXPECT_EQ(GetRealGfxDevice(), nullptr);
+    // Nothing installed: nothing happens.
+    DestroyGfxDevice();
+    DestroyRealGfxDevice();
+}
+
+TEST_F(GfxDeviceTest, TheRealDeviceOwnerIsTheThreadThatLastClaimedIt)
+{
+    SetRealGfxDeviceThreadOwner();
+    EXPECT_TRUE(IsRealGfxDeviceThreadOwner());
+    bool otherIsOwner = true;
+    std::thread([&] { otherIsOwner = IsRealGfxDeviceThreadOwner(); }).join();
+    EXPECT_FALSE(otherIsOwner);
+    std::thread([] { SetRealGfxDeviceThreadOwner(); }).join();
+    EXPECT_FALSE(IsRealGfxDeviceThreadOwner());
+    SetRealGfxDeviceThreadOwner();
+}
+
+// Captures what the render-pass emulation asks of the back end.
+class PassDevice : public GfxDeviceNull
+{
+public:
+    void SetRenderTargetsImpl(const RenderTargetSetup& setup) override
+    {
+        m_Targets.push_back(setup);
+        GfxDeviceNull::SetRenderTargetsImpl(setup);
+    }
+    void Clear(uint32_t flags, const ColorRGBAf& color, float depth, uint32_t stencil) override
+    {
+        m_Clears.push_back({flags, color.r, depth, stencil});
+        GfxDeviceNull::Clear(flags, color, depth, stencil);
+    }
+    void NextSubPassImpl() override
+    {
+        ++m_NextSubPassImpls;
+        GfxDeviceNull::NextSubPassImpl();
+    }
+    struct ClearCall
+    {
+        uint32_t flags;
+        float red;
+        float depth;
+        uint32_t stencil;
+    };
+    std::vector<RenderTargetSetup> m_Targets;
+    std::vector<ClearCall> m_Clears;
+    int m_NextSubPassImpls = 0;
+};
+
+struct PassFixture
+{
+    PassDevice device;
+    RenderSurfaceHandle a, b, empty, depth;
+    PassFixture()
+    {
+        a = device.CreateRenderColorSurface(TextureID(11), 512, 512, 1, 1, 0, 0);
+        b = device.CreateRenderColorSurface(TextureID(12), 512, 512, 1, 1, 0, 0);
+        RenderSurfaceBase* record = device.AllocRenderSurface(true);
+        empty = RenderSurfaceHandle(record);
+        depth = device.CreateRenderDepthSurface(TextureID(13), 512, 512, 1, 1, 0, 0);
+    }
+    ~PassFixture()
+    {
+        for (RenderSurfaceHandle* handle : {&a, &b, &depth})
+            device.DestroyRenderSurface(*handle);
+        device.DeallocRenderSurface(empty.object);
+    }
+    static RenderPassAttachment Attachment(RenderSurfaceHandle handle, int32_t load, int32_t store)
+    {
+        RenderPassAttachment attachment;
+        attachment.surface = handle.object;
+        attachment.loadAction = load;
+        attachment.storeAction = store;
+        return attachment;
+    }
+};
+
+TEST_F(GfxDeviceTest, RenderPassValidationNamesTheFaultAndLeavesTheDeviceOutsideAPass)
+{
+    PassFixture f;
+    RenderSurfaceHandle small = f.device.CreateRenderColorSurface(TextureID(14), 256, 256, 1, 1, 0, 0);
+    RenderSurfaceHandle multisampled = f.device.CreateRenderColorSurface(TextureID(15), 512, 512, 4, 1, 0, 0);
+    RenderPassSubpass colorA;
+    colorA.colorAttachments = {0};
+    struct Case
+    {
+        const char* name;
+        std::vector<RenderPassAttachment> attachments;
+        std::vector<RenderPassSubpass> subpasses;
+        int32_t depth;
+        std::string message;
+    };
+    RenderPassSubpass usesDepthAsColor;
+    usesDepthAsColor.colorAttachments = {1};
+    RenderPassSubpass outOfRange;
+    outOfRange.inputAttachments = {5};
+    const Case cases[] = {
+        {"no attachments", {}, {colorA}, -1, "BeginRenderPass: No attachments specified"},
+        {"no subpasses", {PassFixture::Attachment(f.a, 0, 0)}, {}, -1, "BeginRenderPass: No subpasses specified"},
+        {"null surface", {PassFixture::Attachment(f.a, 0, 0), RenderPassAttachment()}, {colorA}, -1,
+         "BeginRenderPass: Attachment surface == NULL"},
+        {"sizes differ", {PassFixture::Attachment(f.a, 0, 0), PassFixture::Attachment(small, 0, 0)}, {colorA}, -1,
+         "BeginRenderPass: Attachment resolutions must match: (512x512) vs (256x256) in attachment 1"},
+        {"samples differ", {PassFixture::Attachment(f.a, 0, 0), PassFixture::Attachment(multisampled, 0, 0)},
+         {colorA}, -1, "BeginRenderPass: Attachment AA sample counts must match"},
+        {"colour as depth", {PassFixture::Attachment(f.a, 0, 0), PassFixture::Attachment(f.b, 0, 0)}, {colorA}, 1,
+         "BeginRenderPass: Cannot use color surface as depth attachment"},
+        {"depth as colour", {PassFixture::Attachment(f.a, 0, 0), PassFixture::Attachment(f.depth, 0, 0)},
+         {usesDepthAsColor}, -1, "BeginRenderPass: Cannot use depth surface as color attachment"},
+        {"index out of range", {PassFixture::Attachment(f.a, 0, 0)}, {outOfRange}, -1,
+         "BeginRenderPass: Attachment index out of range"},
+        {"depth index out of range", {PassFixture::Attachment(f.a, 0, 0)}, {colorA}, 3,
+         "BeginRenderPass: Attachment index out of range"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        RenderPassSetup setup;
+        setup.attachments = c.attachments;
+        setup.subpasses = c.subpasses;
+        setup.depthAttachment = c.depth;
+        f.device.BeginRenderPass(setup);
+        EXPECT_EQ(log.Count(LogType_Error, c.message), 1u);
+        EXPECT_EQ(f.device.GetCurrentSubpass(), -1);
+        EXPECT_TRUE(f.device.m_Targets.empty());
+    }
+    // A 0 x 0 attachment first does not set the size the others must match.
+    RenderPassSetup setup;
+    setup.attachments = {PassFixture::Attachment(f.empty, 0, 0), PassFixture::Attachment(f.a, 0, 0),
+                         PassFixture::Attachment(f.b, 0, 0)};
+    RenderPassSubpass both;
+    both.colorAttachments = {1, 2};
+    setup.subpasses = {both};
+    LogCapture log;
+    f.device.BeginRenderPass(setup);
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_EQ(f.device.GetCurrentSubpass(), 0);
+    f.device.EndRenderPass();
+    f.device.DestroyRenderSurface(small);
+    f.device.DestroyRenderSurface(multisampled);
+}
+
+TEST_F(GfxDeviceTest, EmulatedPassesClearOnFirstUseAndStoreWhatIsReadLater)
+{
+    PassFixture f;
+    std::vector<std::pair<int, uint32_t>> bound;
+    static std::vector<std::pair<int, uint32_t>>* s_Bound;
+    s_Bound = &bound;
+    SetRenderPassInputBinder([](int index, const char* name, TextureID texture) {
+        EXPECT_EQ(std::string(name), "_DorodFBInput" + std::to_string(index));
+        s_Bound->push_back({index, texture.m_ID});
+    });
+
+    RenderPassSetup setup;
+    RenderPassAttachment clearedA = PassFixture::Attachment(f.a, kRenderPassClear, kRenderPassDontStore);
+    clearedA.clearColor[0] = 0.25f;
+    clearedA.target = (2u << 20) | 5u; // mip 2, slice 5, face 0
+    RenderPassAttachment clearedDepth = PassFixture::Attachment(f.depth, kRenderPassClear, kRenderPassDontStore);
+    clearedDepth.clearDepth = 0.5f;
+    clearedDepth.clearStencil = 7;
+    setup.attachments = {clearedA, PassFixture::Attachment(f.b, kRenderPassLoad, kRenderPassDontStore),
+                         clearedDepth};
+    setup.depthAttachment = 2;
+    RenderPassSubpass first;
+    first.colorAttachments = {0};
+    RenderPassSubpass second;
+    second.colorAttachments = {0, 1};
+    second.inputAttachments = {0};
+    second.readOnlyDepth = true;
+    setup.subpasses = {first, second};
+
+    f.device.BeginRenderPass(setup);
+    ASSERT_EQ(f.device.m_Targets.size(), 1u);
+    const RenderTargetSetup& t0 = f.device.m_Targets[0];
+    EXPECT_EQ(t0.colorCount, 1);
+    EXPECT_EQ(t0.color[0], f.a.object);
+    EXPECT_EQ(t0.colorLoadAction[0], kRenderPassClear);
+    // Read as an input later: stored although its own action says not to.
+    EXPECT_EQ(t0.colorStoreAction[0], kRenderPassStore);
+    EXPECT_EQ(t0.depth, f.depth.object);
+    EXPECT_EQ(t0.depthLoadAction, kRenderPassClear);
+    EXPECT_EQ(t0.depthStoreAction, kRenderPassDontStore);
+    EXPECT_EQ(t0.mipLevel, 2);
+    EXPECT_EQ(t0.depthSlice, 5);
+    EXPECT_EQ(t0.cubemapFace, 0);
+    ASSERT_EQ(f.device.m_Clears.size(), 1u);
+    EXPECT_EQ(f.device.m_Clears[0].flags, kGfxClearColor | kGfxClearDepth | kGfxClearStencil);
+    EXPECT_EQ(f.device.m_Clears[0].red, 0.25f);
+    EXPECT_EQ(f.device.m_Clears[0].depth, 0.5f);
+    EXPECT_EQ(f.device.m_Clears[0].stencil, 7u);
+    EXPECT_TRUE(bound.empty());
+
+    f.device.NextSubPass();
+    ASSERT_EQ(f.device.m_Targets.size(), 2u);
+    const RenderTargetSetup& t1 = f.device.m_Targets[1];
+    EXPECT_EQ(t1.colorCount, 2);
+    // Cleared by subpass 0, so loaded now; nothing clears in this subpass.
+    EXPECT_EQ(t1.colorLoadAction[0], kRenderPassLoad);
+    EXPECT_EQ(t1.colorLoadAction[1], kRenderPassLoad);
+    EXPECT_EQ(t1.colorStoreAction[1], kRenderPassDontStore);
+    EXPECT_EQ(t1.depthLoadAction, kRenderPassLoad);
+    EXPECT_EQ(t1.flags & kRenderTargetReadOnlyDepth, kRenderTargetReadOnlyDepth);
+    EXPECT_EQ(f.device.m_Clears.size(), 1u);
+    ASSERT_EQ(bound.size(), 1u);
+    EXPECT_EQ(bound[0], std::make_pair(0, 11u));
+    SetRenderPassInputBinder(nullptr);
+
+    LogCapture log;
+    f.device.NextSubPass();
+    EXPECT_EQ(log.Count(LogType_Error, "NextSubPass: Already at the last subpass"), 1u);
+    EXPECT_EQ(f.device.GetCurrentSubpass(), 1);
+    EXPECT_EQ(f.device.m_NextSubPassImpls, 2);
+    f.device.EndRenderPass();
+    EXPECT_EQ(f.device.GetCurrentSubpass(), -1);
+    f.device.EndRenderPass();
+    f.device.NextSubPass();
+    EXPECT_EQ(log.Count(LogType_Error, "EndRenderPass: Not inside a renderpass"), 1u);
+    EXPECT_EQ(log.Count(LogType_Error, "NextSubPass: Not inside a renderpass"), 1u);
+}
+
+TEST_F(GfxDeviceTest, ThreadingOptionsAreReadInTheirFixedOrderIgnoringCase)
+{
+    struct Case
+    {
+        std::vector<const char*> arguments;
+        int mode;
+    };
+    const Case cases[] = {
+        {{"player"}, 3},
+        {{"player", "-force-gfx-mt"}, 1},
+        {{"player", "-force-gfx-st"}, 2},
+        {{"player", "-FORCE-GFX-DIRECT"}, 0},
+        {{"player", "-force-gfx-mt", "-force-gfx-direct"}, 0},
+        {{"player", "-force-gfx-mt", "-force-gfx-st"}, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SetupArgv(static_cast<int>(c.arguments.size()), c.arguments.data());
+        ParseGfxThreadingOptions();
+        EXPECT_EQ(GetGfxThreadingModeOverride(), c.mode) << c.arguments.back();
+    }
+    const char* none[] = {"player"};
+    SetupArgv(1, none);
+    ParseGfxThreadingOptions();
+}
+
+// Device creation as far as start-up needs it: batch mode gets the null
+// device, installed in both slots with its player-loop step; without batch
+// mode renderer 4 has no back end, and creation fails with nothing installed.
+TEST_F(GfxDeviceTest, CreateGfxDeviceMakesTheNullDeviceInBatchModeOnly)
+{
+    const bool wasBatchmode = IsBatchmode();
+    const PlayerLoopStep savedStep = g_PlayerLoopCallbacks.deviceBufferFrameEnd;
+    SetSelectedRenderingAPI(0);
+
+    SetIsBatchmode(false);
+    EXPECT_EQ(CreateGfxDevice(0), nullptr);
+    EXPECT_FALSE(IsGfxDevice());
+    EXPECT_EQ(GetRealGfxDevice(), nullptr);
+    EXPECT_EQ(GetGfxDeviceCreationMode(), 0);
+
+    SetIsBatchmode(true);
+    static int s_CapsAnnouncements;
+    s_CapsAnnouncements = 0;
+    auto countAnnouncement = [] { ++s_CapsAnnouncements; };
+    GlobalCallbacks::Get().didChangeGraphicsCaps.Register(countAnnouncement);
+    GfxDevice* device = CreateGfxDevice(0);
+    GlobalCallbacks::Get().didChangeGraphicsCaps.Unregister(countAnnouncement);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(s_CapsAnnouncements, 1);
+    EXPECT_EQ(GetGraphicsCaps().rendererString, core::string("Null Device"));
+    EXPECT_EQ(device->GetRenderer(), kGfxRendererNull);
+    EXPECT_EQ(GetGfxDevice(), device);
+    EXPECT_EQ(GetRealGfxDevice(), device);
+    EXPECT_TRUE(IsRealGfxDeviceThreadOwner());
+    EXPECT_EQ(g_PlayerLoopCallbacks.deviceBufferFrameEnd, &PlayerLoopFinishGfxDeviceFrame);
+    CleanupGfxDevice();
+    EXPECT_TRUE(GetGraphicsCaps().rendererString.empty());
+    EXPECT_FALSE(IsGfxDevice());
+    EXPECT_EQ(GetRealGfxDevice(), nullptr);
+    EXPECT_EQ(g_PlayerLoopCallbacks.deviceBufferFrameEnd, nullptr);
+
+    // The selected APIs map to their renderers; none of their back ends is
+    // linked yet.
+    EXPECT_EQ(RendererForSelectedAPI(2), kGfxRendererOpenGLES20);
+    EXPECT_EQ(RendererForSelectedAPI(3), kGfxRendererOpenGLES3x);
+    EXPECT_EQ(RendererForSelectedAPI(4), kGfxRendererMetal);
+    EXPECT_EQ(RendererForSelectedAPI(7), kGfxRendererNull);
+    SetSelectedRenderingAPI(4);
+    EXPECT_EQ(CreateGfxDevice(0), nullptr);
+    SetSelectedRenderingAPI(0);
+
+    SetIsBatchmode(wasBatchmode);
+    g_PlayerLoopCallbacks.deviceBufferFrameEnd = savedStep;
+}
+} // namespace
