@@ -105,13 +105,13 @@ struct ArrayEntry
     int firstId;
 };
 
-const ArrayEntry kVectorArrays[] = {
+constexpr ArrayEntry kVectorArrays[] = {
     {"dorod_LightColor", 8, 0},       {"dorod_LightPosition", 8, 8},           {"dorod_SpotDirection", 8, 16},
     {"dorod_LightAtten", 8, 24},      {"_ShadowOffsets", 4, 47},               {"dorod_ShadowSplitSpheres", 4, 55},
     {"dorod_CameraWorldClipPlanes", 6, 87},
 };
 
-const ArrayEntry kMatrixArrays[] = {
+constexpr ArrayEntry kMatrixArrays[] = {
     {"dorod_WorldToShadow", 4, 6},
 };
 
