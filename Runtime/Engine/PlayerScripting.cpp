@@ -8,6 +8,8 @@
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptComponentHooks.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Serialize/AsyncOperation.h"
@@ -152,6 +154,7 @@ bool PlayerInitializeScripting(const core::string& dataFolder, int argumentCount
     SetAsyncOperationCompletionEventRaiser(&RaiseCompletionEvent);
     SetSceneManagerScriptingCalls(&kSceneManagerCalls);
     SetPlayerLoopScriptingCalls(&kPlayerLoopCalls);
+    InstallScriptComponentHooks();
     return true;
 }
 
@@ -165,6 +168,10 @@ void PlayerCleanupScripting()
     if (!s_ScriptingInitialized)
         return;
     s_ScriptingInitialized = false;
+    RemoveScriptComponentHooks();
+    // Every script and behaviour is gone by now: the caches the map still
+    // holds go with it.
+    ReleaseAllScriptCaches();
     SetPlayerLoopScriptingCalls(nullptr);
     SetSceneManagerScriptingCalls(nullptr);
     SetAsyncOperationCompletionEventRaiser(nullptr);

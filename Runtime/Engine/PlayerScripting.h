@@ -18,7 +18,8 @@ core::string GetManagedFolder(const core::string& dataFolder);
 // line, then installs the bridge's hooks: the start-up methods' lookups, the
 // loading thread's attach and detach, the managed completion event of
 // asynchronous operations, the managed SceneManager's events and the player
-// loop's managed calls. False when the runtime did not come up (nothing is
+// loop's managed calls, and the object model's script seams (component
+// services, the loaded-script binder). False when the runtime did not come up (nothing is
 // installed then). Later calls after a success answer true at once.
 bool PlayerInitializeScripting(const core::string& dataFolder, int argumentCount, const char* const* arguments);
 bool IsPlayerScriptingInitialized();
