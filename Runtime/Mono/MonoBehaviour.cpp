@@ -110,7 +110,7 @@ ScriptingClassPtr MonoBehaviour::GetClass() const
 
 int MonoBehaviour::GetScriptKind() const
 {
-    return m_ScriptCache != nullptr ? m_ScriptCache->GetScriptKind() : kScriptKindNotInitialized;
+    return m_ScriptCache != nullptr ? m_ScriptCache->GetScriptKind() : kMonoScriptKindNotInitialized;
 }
 
 int32_t MonoBehaviour::GetExecutionOrder() const
@@ -146,15 +146,15 @@ bool MonoBehaviour::IsScriptAcceptable(PPtr<MonoScript> script) const
     if (script.GetInstanceID() == kInstanceIDNone)
         return true;
     MonoScript* asset = script.Get();
-    const int kind = asset != nullptr ? asset->GetScriptKind() : kScriptKindNotInitialized;
-    const bool scriptableKind = kind == kScriptKindScriptableObject || kind == kScriptKindScriptableObjectLike;
+    const int kind = asset != nullptr ? asset->GetScriptKind() : kMonoScriptKindNotInitialized;
+    const bool scriptableKind = kind == kMonoScriptKindScriptableObject || kind == kMonoScriptKindEditorScriptableObject;
     if (GetGameObjectPtr() == nullptr)
     {
         if (m_Script.GetInstanceID() == kInstanceIDNone)
             return true;
         const int own = GetScriptKind();
-        if (own == kScriptKindScriptableObject || own == kScriptKindScriptableObjectLike)
-            return kind != kScriptKindMonoBehaviour;
+        if (own == kMonoScriptKindScriptableObject || own == kMonoScriptKindEditorScriptableObject)
+            return kind != kMonoScriptKindBehaviour;
     }
     return !scriptableKind;
 }
@@ -225,7 +225,7 @@ void MonoBehaviour::SetScriptFromClass(ScriptingClassPtr klass, ScriptingObjectP
                      GetInstanceID());
             script = nullptr;
         }
-        else if (kind == kScriptKindAbstract)
+        else if (kind == kMonoScriptKindAbstract)
         {
             LogError(Format("Can not create instance of abstract class '%s'.", className), GetInstanceID());
             script = nullptr;
@@ -269,13 +269,13 @@ void MonoBehaviour::CreateManagedInstance(ScriptingClassPtr klass, ScriptingObje
     if (!IsValidScriptKind(kind))
     {
         core::string message = GetScriptKindMessage(kind, GetScriptFullClassName().c_str());
-        if (kind == kScriptKindMissing)
+        if (kind == kMonoScriptKindMissing)
             WarnMissingScript();
         else if (!message.empty())
             LogWarning(message, GetInstanceID());
         return;
     }
-    m_Methods = m_ScriptCache->GetMethods().data();
+    m_Methods = m_ScriptCache->methods.data();
 
     if (instance != nullptr)
     {

@@ -93,7 +93,7 @@ ScriptingClassPtr MonoScript::GetClass() const
 
 int MonoScript::GetScriptKind() const
 {
-    return m_ScriptCache != nullptr ? m_ScriptCache->GetScriptKind() : kScriptKindNotInitialized;
+    return m_ScriptCache != nullptr ? m_ScriptCache->GetScriptKind() : kMonoScriptKindNotInitialized;
 }
 
 core::string MonoScript::GetScriptFullClassName() const

@@ -30,12 +30,12 @@ bool CheckOnSerializeNetworkView(ScriptingMethodPtr method, ScriptingClassPtr kl
 bool CheckOnNetworkInstantiate(ScriptingMethodPtr method, ScriptingClassPtr klass, Object* owner);
 bool CheckOnAudioFilterRead(ScriptingMethodPtr method, ScriptingClassPtr klass, Object* owner);
 
-const char* s_SlotNames[kScriptMessageNameTableSize] = {
+const char* s_SlotNames[kMonoScriptMessageNameTableSize] = {
     "Update", "LateUpdate", "FixedUpdate", "Awake", "__internalAwake", "Start", "Main", "OnRenderObject",
     "OnEnable", "OnDisable", "OnDisableINTERNAL", "Start", "Main", "OnRenderImage", "OnDrawGizmos", "OnGUI",
     "OnValidate", "OnSerializeNetworkView", "OnNetworkInstantiate", "OnDestroy", "OnAudioFilterRead",
     "OnDidApplyAnimationProperties"};
-ScriptMessageParameterCheck s_SlotChecks[kScriptMessageNameTableSize] = {
+ScriptMessageParameterCheck s_SlotChecks[kMonoScriptMessageNameTableSize] = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     nullptr, &CheckOnRenderImage, nullptr, nullptr, nullptr, &CheckOnSerializeNetworkView,
     &CheckOnNetworkInstantiate, nullptr, &CheckOnAudioFilterRead, nullptr};
@@ -175,30 +175,25 @@ ScriptCacheMap& CacheMap()
 }
 } // namespace
 
-void FreeMonoScriptCache(MonoScriptCache* cache)
-{
-    cache->~MonoScriptCache();
-    MemoryFree(cache, kMemScriptManager);
-}
 
 core::string GetScriptKindMessage(int kind, const char* className)
 {
     const char* name = className != nullptr && className[0] != '\0' ? className : "Unknown";
     switch (kind)
     {
-    case kScriptKindMissing:
+    case kMonoScriptKindMissing:
         return "The referenced script on this Behaviour is missing!";
-    case kScriptKindGeneric:
+    case kMonoScriptKindGeneric:
         return Format("The class named '%s' is generic. Generic MonoBehaviours are not supported!", name);
-    case kScriptKindInterface:
+    case kMonoScriptKindInterface:
         return Format("The class named '%s' is an interface. The script can't be an interface!", name);
-    case kScriptKindAbstract:
+    case kMonoScriptKindAbstract:
         return Format("The class named '%s' is abstract. The script class can't be abstract!", name);
-    case kScriptKindDoesNotExist:
+    case kMonoScriptKindDoesNotExist:
         return Format("The class named '%s' does not exist!", name);
-    case kScriptKindNotDerived:
+    case kMonoScriptKindNotDerived:
         return Format("The class named '%s' is not derived from MonoBehaviour or ScriptableObject!", name);
-    case kScriptKindNotInitialized:
+    case kMonoScriptKindNotInitialized:
         return Format("The class named '%s' is not yet initialized!", name);
     default:
         return core::string();
@@ -207,10 +202,10 @@ core::string GetScriptKindMessage(int kind, const char* className)
 
 void RegisterScriptMessageSlot(int index, ScriptMessageParameterCheck check, const char* name)
 {
-    if (index < kScriptSlotOnStateEnter || index > kScriptSlotOnStateMachineExit)
+    if (index < kMonoScriptOnStateEnter || index > kMonoScriptOnStateMachineExit)
     {
         LogString(Format("Script message slot %d cannot be registered: only slots %d to %d are open", index,
-                         static_cast<int>(kScriptSlotOnStateEnter), static_cast<int>(kScriptSlotOnStateMachineExit))
+                         static_cast<int>(kMonoScriptOnStateEnter), static_cast<int>(kMonoScriptOnStateMachineExit))
                       .c_str(),
                   __FILE__, __LINE__, kLogModeError);
         return;
@@ -221,7 +216,7 @@ void RegisterScriptMessageSlot(int index, ScriptMessageParameterCheck check, con
 
 const char* GetScriptMessageSlotName(int index)
 {
-    return index >= 0 && index < kScriptMessageNameTableSize ? s_SlotNames[index] : nullptr;
+    return index >= 0 && index < kMonoScriptMessageNameTableSize ? s_SlotNames[index] : nullptr;
 }
 
 uint64_t MonoScriptCache::KeyOf(ScriptingClassPtr klass)
@@ -229,22 +224,11 @@ uint64_t MonoScriptCache::KeyOf(ScriptingClassPtr klass)
     return ~static_cast<uint64_t>(reinterpret_cast<uintptr_t>(klass));
 }
 
-MonoScriptCache::MonoScriptCache(ScriptingClassPtr klass, int32_t executionOrder)
-    : m_RefCount(1)
-    , m_Class(klass)
-    , m_Methods(kMemScriptManager)
-    , m_ScriptKind(kScriptKindNotInitialized)
-    , m_Key(KeyOf(klass))
-    , m_ExecutionOrder(executionOrder)
-    , m_CommandLists(nullptr)
-{
-}
-
 MonoScriptCache::~MonoScriptCache()
 {
-    if (m_CommandLists != nullptr && s_CommandListsDeleter != nullptr)
-        s_CommandListsDeleter(m_CommandLists);
-    m_CommandLists = nullptr;
+    if (commandLists != nullptr && s_CommandListsDeleter != nullptr)
+        s_CommandListsDeleter(commandLists);
+    commandLists = nullptr;
 }
 
 MonoScriptCache* MonoScriptCache::GetOrCreate(ScriptingClassPtr klass, Object* owner, int32_t executionOrder)
@@ -252,14 +236,16 @@ MonoScriptCache* MonoScriptCache::GetOrCreate(ScriptingClassPtr klass, Object* o
     if (MonoScriptCache* found = FindScriptCache(KeyOf(klass)))
     {
         if (executionOrder != 0)
-            found->m_ExecutionOrder = executionOrder;
+            found->executionOrder = executionOrder;
         return found;
     }
-    void* memory = MemoryAllocate(sizeof(MonoScriptCache), alignof(MonoScriptCache), kMemScriptManager,
-                                  kAllocateOptionNone, __FILE__, __LINE__);
-    if (memory == nullptr)
+    // Under operator new (label NewDelete), as tests make theirs.
+    MonoScriptCache* cache = new (std::nothrow) MonoScriptCache();
+    if (cache == nullptr)
         return nullptr;
-    MonoScriptCache* cache = new (memory) MonoScriptCache(klass, executionOrder);
+    cache->klass = klass;
+    cache->key = KeyOf(klass);
+    cache->executionOrder = executionOrder;
     cache->Build(owner);
     GetScriptCacheCreatedCallbacks().Invoke(cache);
     return cache;
@@ -267,29 +253,28 @@ MonoScriptCache* MonoScriptCache::GetOrCreate(ScriptingClassPtr klass, Object* o
 
 void MonoScriptCache::Build(Object* owner)
 {
-    ScriptingClassPtr klass = m_Class;
     if (klass == nullptr)
     {
-        m_ScriptKind = kScriptKindMissing;
+        scriptType = kMonoScriptKindMissing;
         return;
     }
     const CoreScriptingClasses& core = GetCoreScriptingClasses();
     if (ScriptingClassIsAbstract(klass) || ScriptingClassIsInterface(klass))
-        m_ScriptKind = kScriptKindAbstract;
+        scriptType = kMonoScriptKindAbstract;
     else if (ScriptingClassIsGenericDefinition(klass) || ScriptingClassIsGenericInstance(klass))
-        m_ScriptKind = kScriptKindGeneric;
+        scriptType = kMonoScriptKindGeneric;
     else if (core.monoBehaviour != nullptr && ScriptingClassIsSubclassOf(klass, core.monoBehaviour))
-        m_ScriptKind = kScriptKindMonoBehaviour;
+        scriptType = kMonoScriptKindBehaviour;
     else if (core.scriptableObject != nullptr && ScriptingClassIsSubclassOf(klass, core.scriptableObject))
-        m_ScriptKind = kScriptKindScriptableObject;
+        scriptType = kMonoScriptKindScriptableObject;
     else
-        m_ScriptKind = kScriptKindNotDerived;
-    if (!IsValidScriptKind(m_ScriptKind))
+        scriptType = kMonoScriptKindNotDerived;
+    if (!IsValidScriptKind(scriptType))
         return;
 
     MessageIdentifier::RegisteredMessages& messages = MessageIdentifier::GetRegisteredMessages();
     const int messageCount = GetMessageHandler().GetMessageCount();
-    m_Methods.resize_initialized(kScriptMessageSlotCount + static_cast<size_t>(messageCount), nullptr);
+    methods.resize_initialized(kMonoScriptMessageSlotCount + static_cast<size_t>(messageCount), nullptr);
 
     // Every method of the class and its bases up to DorodEngine.Object,
     // derived classes first, each class in declaration order. Walked
@@ -314,7 +299,7 @@ void MonoScriptCache::Build(Object* owner)
     };
 
     const char* className = ScriptingClassGetName(klass);
-    for (int slot = 0; slot < kScriptMessageSlotCount; ++slot)
+    for (int slot = 0; slot < kMonoScriptMessageSlotCount; ++slot)
     {
         const char* name = s_SlotNames[slot];
         if (name == nullptr)
@@ -334,15 +319,15 @@ void MonoScriptCache::Build(Object* owner)
         }
         else if (ReturnsEnumerator(method))
         {
-            if (slot == kScriptSlotStart || slot == kScriptSlotMain)
+            if (slot == kMonoScriptStart || slot == kMonoScriptMain)
                 continue;
-            if (slot != kScriptSlotCoroutineStart && slot != kScriptSlotCoroutineMain)
+            if (slot != kMonoScriptCoroutineStart && slot != kMonoScriptCoroutineMain)
             {
                 LogBuildMessage(Format("Script error (%s): %s() can not be a coroutine.", className, name), owner);
                 continue;
             }
         }
-        m_Methods[slot] = method;
+        methods[slot] = method;
     }
 
     for (int id = 0; id < messageCount && static_cast<size_t>(id) < messages.size(); ++id)
@@ -389,25 +374,25 @@ void MonoScriptCache::Build(Object* owner)
                 continue;
             }
         }
-        m_Methods[kScriptMessageSlotCount + id] = method;
+        methods[kMonoScriptMessageSlotCount + id] = method;
     }
 
-    if (m_ExecutionOrder == 0)
+    if (executionOrder == 0)
     {
         ManagedAttributeQueries queries;
-        m_ExecutionOrder = queries.GetDefaultExecutionOrderFor(klass);
+        executionOrder = queries.GetDefaultExecutionOrderFor(klass);
     }
 }
 
 void MonoScriptCache::Release()
 {
-    const int32_t left = m_RefCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    const int32_t left = refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
     if (left == 0)
     {
-        FreeMonoScriptCache(this);
+        delete this;
         return;
     }
-    ReleaseScriptCache(m_Key);
+    ReleaseScriptCache(key);
 }
 
 MonoScriptCache* FindScriptCache(uint64_t key)

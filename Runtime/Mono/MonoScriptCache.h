@@ -6,10 +6,12 @@
 // The message table: slots 0 to 28 are the fixed methods below (22 to 28
 // are filled by the animation module through RegisterScriptMessageSlot);
 // after them comes one slot per message registered with the MessageHandler,
-// message j at slot kScriptMessageSlotCount + j.
+// message j at slot kMonoScriptMessageSlotCount + j. An empty slot (null)
+// means the script does not receive that message.
 #pragma once
 
 #include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Allocator/MemLabel.h"
 #include "Runtime/Utilities/CallbackArray.h"
 #include "Runtime/Utilities/CoreString.h"
 #include "Runtime/Utilities/DynamicArray.h"
@@ -19,57 +21,61 @@
 
 class Object;
 class MonoManager;
-class FieldTransferCommandCache;
+struct FieldTransferCommandCache;
 
-enum ScriptMessageSlot
+enum MonoScriptMethodSlot
 {
-    kScriptSlotUpdate = 0,
-    kScriptSlotLateUpdate = 1,
-    kScriptSlotFixedUpdate = 2,
-    kScriptSlotAwake = 3,
-    kScriptSlotInternalAwake = 4,
-    kScriptSlotStart = 5,
-    kScriptSlotMain = 6,
-    kScriptSlotOnRenderObject = 7,
-    kScriptSlotOnEnable = 8,
-    kScriptSlotOnDisable = 9,
-    kScriptSlotOnDisableInternal = 10,
-    kScriptSlotCoroutineStart = 11,
-    kScriptSlotCoroutineMain = 12,
-    kScriptSlotOnRenderImage = 13,
-    kScriptSlotOnDrawGizmos = 14,
-    kScriptSlotOnGUI = 15,
-    kScriptSlotOnValidate = 16,
-    kScriptSlotOnSerializeNetworkView = 17,
-    kScriptSlotOnNetworkInstantiate = 18,
-    kScriptSlotOnDestroy = 19,
-    kScriptSlotOnAudioFilterRead = 20,
-    kScriptSlotOnDidApplyAnimationProperties = 21,
-    kScriptSlotOnStateEnter = 22,
-    kScriptSlotOnStateMachineExit = 28,
+    kMonoScriptUpdate = 0,
+    kMonoScriptLateUpdate = 1,
+    kMonoScriptFixedUpdate = 2,
+    kMonoScriptAwake = 3,
+    kMonoScriptInternalAwake = 4,
+    // Start and Main when they are plain methods (empty when coroutines).
+    kMonoScriptStart = 5,
+    kMonoScriptMain = 6,
+    kMonoScriptOnRenderObject = 7,
+    kMonoScriptOnEnable = 8,
+    kMonoScriptOnDisable = 9,
+    kMonoScriptOnDisableInternal = 10,
+    // Start and Main in the form that is called (coroutines allowed).
+    kMonoScriptCoroutineStart = 11,
+    kMonoScriptCoroutineMain = 12,
+    kMonoScriptOnRenderImage = 13,
+    kMonoScriptOnDrawGizmos = 14,
+    kMonoScriptOnGUI = 15,
+    kMonoScriptOnValidate = 16,
+    kMonoScriptOnSerializeNetworkView = 17,
+    kMonoScriptOnNetworkInstantiate = 18,
+    kMonoScriptOnDestroy = 19,
+    kMonoScriptOnAudioFilterRead = 20,
+    kMonoScriptOnDidApplyAnimationProperties = 21,
+    // Filled by the animation module.
+    kMonoScriptOnStateEnter = 22,
+    kMonoScriptOnStateMachineExit = 28,
     // The fixed slots; registered messages follow.
-    kScriptMessageSlotCount = 29,
+    kMonoScriptMessageSlotCount = 29,
     // Room of the name and check tables.
-    kScriptMessageNameTableSize = 30,
+    kMonoScriptMessageNameTableSize = 30,
 };
 
 // Script kinds: 0, 1 and 2 are usable.
-enum ScriptKind
+enum MonoScriptKind
 {
-    kScriptKindMonoBehaviour = 0,
-    kScriptKindScriptableObject = 1,
-    kScriptKindScriptableObjectLike = 2,
-    kScriptKindNotInitialized = -1,
-    kScriptKindNotDerived = -2,
-    kScriptKindDoesNotExist = -3,
-    kScriptKindAbstract = -4,
-    kScriptKindInterface = -5,
-    kScriptKindGeneric = -6,
-    kScriptKindMissing = -7,
+    kMonoScriptKindBehaviour = 0,
+    kMonoScriptKindScriptableObject = 1,
+    // Accepted wherever 1 is; nothing here produces it.
+    kMonoScriptKindEditorScriptableObject = 2,
+    kMonoScriptKindNotInitialized = -1,
+    kMonoScriptKindNotDerived = -2,
+    kMonoScriptKindDoesNotExist = -3,
+    kMonoScriptKindAbstract = -4,
+    kMonoScriptKindInterface = -5,
+    kMonoScriptKindGeneric = -6,
+    kMonoScriptKindMissing = -7,
 };
 inline bool IsValidScriptKind(int kind)
 {
-    return kind >= kScriptKindMonoBehaviour && kind <= kScriptKindScriptableObjectLike;
+    return kind >= kMonoScriptKindBehaviour && kind <= kMonoScriptKindEditorScriptableObject;
 }
 // The message of a kind with className (or "Unknown" when empty) in it; an
 // empty text for the usable kinds.
@@ -83,9 +89,11 @@ void RegisterScriptMessageSlot(int index, ScriptMessageParameterCheck check, con
 // The name of a fixed slot, or null.
 const char* GetScriptMessageSlotName(int index);
 
-class MonoScriptCache
+// The fields are public for the behaviour code and for tests that describe a
+// class by hand (such a cache, made with new and never entered in the map,
+// stays with its maker: the references a behaviour takes are given back).
+struct MonoScriptCache
 {
-public:
     // The cache of klass: the one the mono manager's map holds (its order set
     // to executionOrder when that is not 0), else a new one, built for
     // owner's messages, whose one reference is the map's: the caller enters
@@ -93,43 +101,42 @@ public:
     // AcquireScriptCache. Null only when no memory is left.
     static MonoScriptCache* GetOrCreate(ScriptingClassPtr klass, Object* owner, int32_t executionOrder);
 
-    void AddRef() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
+    void AddRef() { refCount.fetch_add(1, std::memory_order_relaxed); }
     // Drops one reference. When others remain and only the mono manager's
     // map still holds it, the map lets go too; the last release frees it.
     void Release();
-    int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
+    int32_t GetRefCount() const { return refCount.load(std::memory_order_acquire); }
 
-    ScriptingClassPtr GetClass() const { return m_Class; }
-    int32_t GetScriptKind() const { return m_ScriptKind; }
-    int32_t GetExecutionOrder() const { return m_ExecutionOrder; }
-    void SetExecutionOrder(int32_t order) { m_ExecutionOrder = order; }
-    uint64_t GetKey() const { return m_Key; }
-    // The method table (kScriptMessageSlotCount + registered messages
-    // entries once built; empty for unusable kinds).
-    const dynamic_array<ScriptingMethodPtr>& GetMethods() const { return m_Methods; }
+    ScriptingClassPtr GetClass() const { return klass; }
+    int32_t GetScriptKind() const { return scriptType; }
+    int32_t GetExecutionOrder() const { return executionOrder; }
+    uint64_t GetKey() const { return key; }
     ScriptingMethodPtr GetMethod(int slot) const
     {
-        return slot >= 0 && static_cast<size_t>(slot) < m_Methods.size() ? m_Methods[slot] : nullptr;
+        return slot >= 0 && static_cast<size_t>(slot) < methods.size() ? methods[static_cast<size_t>(slot)] : nullptr;
     }
-    FieldTransferCommandCache* GetCommandLists() const { return m_CommandLists; }
-    void SetCommandLists(FieldTransferCommandCache* lists) { m_CommandLists = lists; }
 
     // The map key of a class: its handle, complemented.
     static uint64_t KeyOf(ScriptingClassPtr klass);
 
-private:
-    MonoScriptCache(ScriptingClassPtr klass, int32_t executionOrder);
-    ~MonoScriptCache();
-    void Build(Object* owner);
-    friend void FreeMonoScriptCache(MonoScriptCache* cache);
+    // Changed atomically; starts at 1.
+    std::atomic<int32_t> refCount{1};
+    // Null for a missing class.
+    ScriptingClassPtr klass = nullptr;
+    // kMonoScriptMessageSlotCount + registered messages entries once built;
+    // empty for unusable kinds.
+    dynamic_array<ScriptingMethodPtr> methods{kMemScriptManager};
+    int32_t scriptType = kMonoScriptKindNotInitialized;
+    uint64_t key = 0;
+    int32_t executionOrder = 0;
+    // The managed field transfer's command lists, made on first use.
+    FieldTransferCommandCache* commandLists = nullptr;
 
-    std::atomic<int32_t> m_RefCount;
-    ScriptingClassPtr m_Class;
-    dynamic_array<ScriptingMethodPtr> m_Methods;
-    int32_t m_ScriptKind;
-    uint64_t m_Key;
-    int32_t m_ExecutionOrder;
-    FieldTransferCommandCache* m_CommandLists;
+    // Frees the command lists through the deleter the field transfer set.
+    ~MonoScriptCache();
+
+private:
+    void Build(Object* owner);
 };
 
 // The script caches the mono manager keeps, by key. The map holds one

@@ -34,9 +34,9 @@ ScriptingClassPtr GetScriptClass(MonoScript* script)
 int GetScriptStatus(MonoScript* script)
 {
     if (script == nullptr)
-        return kScriptKindNotInitialized;
+        return kMonoScriptKindNotInitialized;
     const int kind = script->GetScriptKind();
-    return kind == kScriptKindMonoBehaviour ? 0 : kind;
+    return kind == kMonoScriptKindBehaviour ? 0 : kind;
 }
 
 bool IsEditorScript(MonoScript* script)
