@@ -18,14 +18,6 @@ void MonoBehaviour::CleanupClass()
 {
 }
 
-void MonoBehaviour::AddToManager()
-{
-}
-
-void MonoBehaviour::RemoveFromManager()
-{
-}
-
 namespace
 {
 TypeRecord s_MonoBehaviourClassAttributeType;
