@@ -55,6 +55,8 @@ public:
     // Calls a cached message method without arguments, exceptions logged
     // against this behaviour; true when none was raised.
     bool InvokeMessageMethod(ScriptingMethodPtr method);
+    // The same on an instance already at hand (the per-frame calls).
+    bool InvokeMessageMethodOn(ScriptingObjectPtr instance, ScriptingMethodPtr method);
     bool DidAwake() const { return m_DidAwake; }
     bool DidStart() const { return m_DidStart; }
 

@@ -16,6 +16,7 @@
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
+#include "Platform/ScriptingRuntime/VoApi.h"
 
 namespace
 {
@@ -72,16 +73,27 @@ bool MonoBehaviour::IsGameObjectActive() const
 
 bool MonoBehaviour::InvokeMessageMethod(ScriptingMethodPtr method)
 {
-    ScriptingObjectPtr instance = GetInstance();
+    return InvokeMessageMethodOn(GetInstance(), method);
+}
+
+bool MonoBehaviour::InvokeMessageMethodOn(ScriptingObjectPtr instance, ScriptingMethodPtr method)
+{
     if (method == nullptr || instance == nullptr)
         return true;
-    ScriptingMethodCall call(instance, method);
-    call.SetLogContext(GetInstanceID());
-    call.SetLogExceptions(true);
-    call.AdjustArgumentCount();
+    // Message methods take no arguments (the cache admits no other), so the
+    // call goes straight to the method's invoker: this runs for every
+    // script every frame. The exception is taken here and logged against
+    // this behaviour, as a method call with logging on does it.
+    if (ScriptingMethodGetParameterCount(method) != 0)
+        return true;
     ScriptingExceptionPtr exception = nullptr;
-    call.InvokeIfArgumentsMatch(&exception);
-    return exception == nullptr;
+    vo::Vo2ZozObject* thrown = nullptr;
+    vo::RuntimeInvoke(method, instance, nullptr, &thrown);
+    exception = static_cast<ScriptingExceptionPtr>(thrown);
+    if (exception == nullptr)
+        return true;
+    LogScriptingException(exception, GetInstanceID(), nullptr, true);
+    return false;
 }
 
 Coroutine* MonoBehaviour::CallMethodStartingCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr argument)
@@ -263,7 +275,7 @@ void RunPerFrameMethod(MonoBehaviour& behaviour)
     ScriptingMethodPtr method = behaviour.GetMethod(kSlot);
     GameObject* gameObject = behaviour.GetGameObjectPtr();
     if (method != nullptr && gameObject != nullptr && gameObject->IsActive())
-        behaviour.InvokeMessageMethod(method);
+        behaviour.InvokeMessageMethodOn(instance, method);
 }
 } // namespace
 
