@@ -17,7 +17,7 @@
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptComponentHooks.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -71,15 +71,6 @@ void Forever_Hook(vo::ClassInfo* k)
 VO_DEFINE_CLASS(Forever_o, vo::NoStatics, "Bench.dll", "", "Forever", vo::ObjectParent, vo::kClassPublic,
                 VO_NO_FIELDS, FOREVER_METHODS, &Forever_Hook)
 
-MonoScriptCache s_Cache;
-void Bind(MonoBehaviour* behaviour, MonoScript*, ScriptingClassPtr klass)
-{
-    ScriptingObjectPtr instance = ScriptingObjectNew(klass);
-    SetCachedPtrOfScriptingWrapper(instance, behaviour);
-    behaviour->SetCachedScriptingObject(instance);
-    behaviour->SetScriptCache(&s_Cache);
-}
-
 TimeManager* s_Time = nullptr;
 DelayedCallManager* s_Calls = nullptr;
 
@@ -108,13 +99,7 @@ void Setup()
                                                                kMemManager, kCreateObjectDefault));
     SetGameManager(kTimeManager, s_Time);
     SetGameManager(kDelayedCallManager, s_Calls);
-    s_Cache.klass = EmptyUpdate_o::vo_Class();
-    s_Cache.scriptType = kMonoScriptKindBehaviour;
-    s_Cache.methods.resize_initialized(kMonoScriptMessageSlotCount, nullptr);
-    s_Cache.methods[kMonoScriptUpdate] = ScriptingClassFindMethod(EmptyUpdate_o::vo_Class(), "Update");
-    ComponentScriptServices services = {};
-    services.setBehaviourScript = &Bind;
-    SetComponentScriptServices(&services);
+    InstallScriptComponentHooks();
 }
 
 struct Native

@@ -1,58 +1,56 @@
-// MonoBehaviour (ClassID 114, final): its registration and its place in the
-// class tree; its data and behaviour live with its subsystem.
+// MonoBehaviour (ClassID 114, final): the script component. It is bound to
+// its script asset (m_Script), shares the script class's MonoScriptCache and
+// owns the managed instance that carries the script's fields; that instance
+// is the behaviour's managed wrapper.
 #pragma once
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Utilities/CoreString.h"
 
-struct MonoScriptCache;
+class MonoScript;
+class MonoScriptCache;
 
 class MonoBehaviour final : public Behaviour
 {
     DOROD_DECLARE_OBJECT(MonoBehaviour, Behaviour)
+    DOROD_DECLARE_SERIALIZE(MonoBehaviour)
 public:
     // Constructed by the class factory (or a subclass) under label; not
     // registered. Main thread, or the loading thread for mode 1.
     MonoBehaviour(MemLabel label, ObjectCreationMode mode);
+    ~MonoBehaviour() override;
 
     // Class callbacks, run by the type registry at engine start-up and
     // shutdown on the main thread.
     static void InitializeClass();
     static void CleanupClass();
 
-    ~MonoBehaviour() override;
-
-    // The lifecycle (see MonoBehaviourLifecycle.cpp): the engine events turned
+    // The lifecycle (MonoBehaviourLifecycle.cpp): the engine's events turned
     // into calls of the script's message methods. Main thread.
     void AwakeAfterLoad(int awakeMode) override;
     void Deactivate(int deactivateMode) override;
-    void CleanupBeforeDestroy() override;
     void GameObjectWillBeDestroyed() override;
     void AddToManager() override;
     void RemoveFromManager() override;
     void Update() override;
     void FixedUpdate() override;
     void LateUpdate() override;
-
-    // The bound script class's description (its message methods, kind and
-    // execution order), null when no class is bound. The binding sets it;
-    // the behaviour does not own the reference here.
-    MonoScriptCache* GetScriptCache() const { return m_ScriptCache; }
-    void SetScriptCache(MonoScriptCache* cache);
-    ScriptingClassPtr GetClass() const;
-    // The managed instance, null when there is none (or it was collected).
-    ScriptingObjectPtr GetInstance() const;
-    ScriptingMethodPtr GetMethod(int slot) const;
+    // Leaves the update lists and stops the coroutines without running
+    // script code, then lets go of the managed instance and the cache. Main
+    // thread.
+    void CleanupBeforeDestroy() override;
 
     // Runs Main and then Start once, before the first per-frame call (or at
     // the deferred-start call, whichever comes first).
     void EnsureStarted();
-    // Awake (and __internalAwake); an exception in Awake disables the
+    // Awake (after __internalAwake); an exception in Awake disables the
     // behaviour.
     void RunAwake();
-    // Calls a cached message method without arguments, exceptions logged
+    // Calls a cached message method without arguments, an exception logged
     // against this behaviour; true when none was raised.
     bool InvokeMessageMethod(ScriptingMethodPtr method);
     // The same on an instance already at hand (the per-frame calls).
@@ -60,8 +58,8 @@ public:
     bool DidAwake() const { return m_DidAwake; }
     bool DidStart() const { return m_DidStart; }
 
-    // Coroutines (Coroutine.cpp holds the record). Start returns the
-    // managed Coroutine, or null with the message when it cannot start.
+    // Coroutines (the record is Coroutine.h's). The starts return the
+    // managed Coroutine, or null (with the message when it cannot start).
     ScriptingObjectPtr StartCoroutineFromEnumerator(ScriptingObjectPtr enumerator);
     ScriptingObjectPtr StartCoroutineByName(const char* name, ScriptingObjectPtr argument);
     void StopCoroutineByEnumerator(ScriptingObjectPtr enumerator);
@@ -84,19 +82,79 @@ public:
     // scripting bridge (never registered, so it keeps the placeholder value).
     static const TypeRecord* GetClassAttributeType();
 
+    // ---------------------------------------------------------------------
+    // The script and the managed instance.
+
+    // Binds script (with instance as the managed instance when given, else
+    // a new one): refused scripts leave m_Script 0; the behaviour leaves its
+    // managers around the change. Main thread (or the loading thread for a
+    // behaviour that is not registered yet).
+    void AssignScript(PPtr<MonoScript> script, ScriptingObjectPtr instance = nullptr);
+    // Binds the script asset of klass, or klass itself when it has none.
+    void SetScriptFromClass(ScriptingClassPtr klass, ScriptingObjectPtr instance = nullptr);
+    // The clone's binding: other's script, else other's class.
+    void CopyScriptFrom(const MonoBehaviour& other);
+    // Releases the old instance and takes the cache and a new (or the given)
+    // instance; see the source for the messages.
+    void CreateManagedInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance, MonoScript* script);
+    void ReleaseManagedInstance();
+    // Whether script may be bound to this behaviour (a component on a game
+    // object cannot carry a ScriptableObject class).
+    bool IsScriptAcceptable(PPtr<MonoScript> script) const;
+
+    PPtr<MonoScript> GetScript() const { return m_Script; }
+    InstanceID GetScriptInstanceID() const { return m_Script.GetInstanceID(); }
+    // Stores the reference without binding (the loader, before the data is
+    // read).
+    void SetScriptReference(PPtr<MonoScript> script) { m_Script = script; }
+    MonoScriptCache* GetScriptCache() const { return m_ScriptCache; }
+    // The cache's class, kind (-1 without) and execution order (0 without).
+    ScriptingClassPtr GetClass() const;
+    int GetScriptKind() const;
+    int32_t GetExecutionOrder() const;
+    // The managed instance (the behaviour's wrapper), or null.
+    ScriptingObjectPtr GetInstance() const { return GetScriptingHandle().Resolve(); }
+    bool HasInstance() const { return GetScriptingHandle().HasTarget(); }
+    // The message method of a slot of the cache's table, or null (no
+    // instance, no method).
+    ScriptingMethodPtr GetMethod(int slot) const;
+    const ScriptingMethodPtr* GetMethods() const { return m_Methods; }
+
+    // For messages: the script's class name (through the registered script
+    // asset, else the cached class), and the full "Namespace.Name" form.
+    core::string GetScriptClassName() const;
+    core::string GetScriptFullClassName() const;
+
+    // Reset, ResetFromSiblings, then with awake AwakeAfterLoad (4).
+    void ResetAndAwake(bool awake);
+
+    const char* GetName() const override;
+    void SetName(const char* name) override;
+
 private:
+    // Step 4 of binding: out of the managers, the new instance, back in.
+    void Rebind(ScriptingClassPtr klass, ScriptingObjectPtr instance, MonoScript* script);
+    void WarnMissingScript() const;
+
+    // Lifecycle helpers (MonoBehaviourLifecycle.cpp).
     // Calls method with an optional argument; when it returns an enumerator
     // (a coroutine method) a coroutine is started on it. Answers the record
-    // when one still runs.
+    // while one still runs.
     Coroutine* CallMethodStartingCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr argument);
     // The managed instance still points at this behaviour: a script call may
     // have destroyed it. Reads only the managed instance, so it is safe when
-    // this object was freed.
+    // this object was freed meanwhile.
     bool StillAlive(ScriptingObjectPtr instance) const;
     bool IsGameObjectActive() const;
+    // Out of the update lists and without coroutines, no script run.
+    void LeaveListsAndStopCoroutines();
     static int DeferredStart(Object* object, void* userData);
 
+    PPtr<MonoScript> m_Script;
+    core::string m_Name;
     MonoScriptCache* m_ScriptCache = nullptr;
+    // The cache's message table while an instance is bound, else null.
+    const ScriptingMethodPtr* m_Methods = nullptr;
     CoroutineList m_Coroutines;
     BehaviourNode m_UpdateNode{this};
     BehaviourNode m_FixedUpdateNode{this};
@@ -111,3 +169,11 @@ private:
     // Set once the destroy notification (OnDisable / OnDestroy) has begun.
     bool m_DestroyNotified = false;
 };
+
+// The execution order of the object of id (loaded when needed): its cache's
+// for a script component, 0 for everything else. Main thread.
+int GetExecutionOrderOfObject(InstanceID id);
+// Whether a sorts before b by execution order.
+bool CompareExecutionOrder(InstanceID a, InstanceID b);
+// The System.Type array of the components klass requires, or null.
+ScriptingArrayPtr GetRequiredComponentsForClass(ScriptingClassPtr klass);

@@ -25,40 +25,11 @@ namespace
 constexpr int kDeferredStartMode = DelayedCallFramePass | DelayedCallFixedPass | DelayedCallEarlyPass;
 constexpr float kDeferredStartDelay = -10.0f;
 
-bool IsScriptableObjectKind(const MonoScriptCache* cache)
+bool IsScriptableObjectKind(int kind)
 {
-    return cache != nullptr &&
-           (cache->scriptType == kMonoScriptKindScriptableObject ||
-            cache->scriptType == kMonoScriptKindEditorScriptableObject);
+    return kind == kScriptKindScriptableObject || kind == kScriptKindScriptableObjectLike;
 }
 } // namespace
-
-MonoBehaviour::~MonoBehaviour()
-{
-    // Records that outlive the behaviour (held by managed Coroutine objects
-    // or pending releases) no longer point at it.
-    m_Coroutines.DetachAll();
-}
-
-void MonoBehaviour::SetScriptCache(MonoScriptCache* cache)
-{
-    m_ScriptCache = cache;
-}
-
-ScriptingClassPtr MonoBehaviour::GetClass() const
-{
-    return m_ScriptCache != nullptr ? m_ScriptCache->klass : nullptr;
-}
-
-ScriptingObjectPtr MonoBehaviour::GetInstance() const
-{
-    return GetScriptingHandle().Resolve();
-}
-
-ScriptingMethodPtr MonoBehaviour::GetMethod(int slot) const
-{
-    return m_ScriptCache != nullptr ? m_ScriptCache->GetMethod(slot) : nullptr;
-}
 
 bool MonoBehaviour::StillAlive(ScriptingObjectPtr instance) const
 {
@@ -122,13 +93,13 @@ void MonoBehaviour::RunAwake()
 {
     ScriptingObjectPtr instance = GetInstance();
     m_DidAwake = true;
-    if (ScriptingMethodPtr internalAwake = GetMethod(kMonoScriptInternalAwake))
+    if (ScriptingMethodPtr internalAwake = GetMethod(kScriptSlotInternalAwake))
     {
         InvokeMessageMethod(internalAwake);
         if (!StillAlive(instance))
             return;
     }
-    if (ScriptingMethodPtr awake = GetMethod(kMonoScriptAwake))
+    if (ScriptingMethodPtr awake = GetMethod(kScriptSlotAwake))
     {
         const bool ok = InvokeMessageMethod(awake);
         if (!ok && StillAlive(instance))
@@ -142,13 +113,13 @@ void MonoBehaviour::EnsureStarted()
         return;
     m_DidStart = true;
     ScriptingObjectPtr instance = GetInstance();
-    if (ScriptingMethodPtr main = GetMethod(kMonoScriptCoroutineMain))
+    if (ScriptingMethodPtr main = GetMethod(kScriptSlotCoroutineMain))
     {
         CallMethodStartingCoroutine(main, nullptr);
         if (!StillAlive(instance))
             return;
     }
-    if (ScriptingMethodPtr start = GetMethod(kMonoScriptCoroutineStart))
+    if (ScriptingMethodPtr start = GetMethod(kScriptSlotCoroutineStart))
         CallMethodStartingCoroutine(start, nullptr);
 }
 
@@ -176,7 +147,7 @@ void MonoBehaviour::AwakeAfterLoad(int awakeMode)
         return;
     }
     const bool attachedAwake = !m_DidAwake && active;
-    const bool scriptAsset = !m_DidAwake && IsScriptableObjectKind(m_ScriptCache);
+    const bool scriptAsset = !m_DidAwake && IsScriptableObjectKind(GetScriptKind());
     if (attachedAwake || scriptAsset)
     {
         RunAwake();
@@ -184,7 +155,7 @@ void MonoBehaviour::AwakeAfterLoad(int awakeMode)
             return;
         if (scriptAsset)
         {
-            if (ScriptingMethodPtr onEnable = GetMethod(kMonoScriptOnEnable))
+            if (ScriptingMethodPtr onEnable = GetMethod(kScriptSlotOnEnable))
             {
                 InvokeMessageMethod(onEnable);
                 if (!StillAlive(instance))
@@ -200,20 +171,20 @@ void MonoBehaviour::AddToManager()
     ScriptingObjectPtr instance = GetInstance();
     if (instance == nullptr)
         return;
-    if (GetMethod(kMonoScriptCoroutineStart) != nullptr || GetMethod(kMonoScriptCoroutineMain) != nullptr)
+    if (GetMethod(kScriptSlotCoroutineStart) != nullptr || GetMethod(kScriptSlotCoroutineMain) != nullptr)
     {
         if (DelayedCallManager* calls = GetDelayedCallManager())
             calls->CallDelayed(&MonoBehaviour::DeferredStart, GetInstanceID(), nullptr, nullptr, kDeferredStartMode,
                                kDeferredStartDelay, 0.0f);
     }
-    const int32_t order = m_ScriptCache != nullptr ? m_ScriptCache->executionOrder : 0;
-    if (GetMethod(kMonoScriptUpdate) != nullptr)
+    const int32_t order = GetExecutionOrder();
+    if (GetMethod(kScriptSlotUpdate) != nullptr)
         GetBehaviourManager().AddBehaviour(m_UpdateNode, order);
-    if (GetMethod(kMonoScriptFixedUpdate) != nullptr)
+    if (GetMethod(kScriptSlotFixedUpdate) != nullptr)
         GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, order);
-    if (GetMethod(kMonoScriptLateUpdate) != nullptr)
+    if (GetMethod(kScriptSlotLateUpdate) != nullptr)
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
-    if (GetMethod(kMonoScriptOnGUI) != nullptr)
+    if (GetMethod(kScriptSlotOnGUI) != nullptr)
     {
         // The immediate-mode GUI module is not part of this player.
         ConsolePrintf("%s", "OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n");
@@ -225,7 +196,7 @@ void MonoBehaviour::AddToManager()
         if (!StillAlive(instance) || !GetEnabled())
             return;
     }
-    if (ScriptingMethodPtr onEnable = GetMethod(kMonoScriptOnEnable))
+    if (ScriptingMethodPtr onEnable = GetMethod(kScriptSlotOnEnable))
     {
         if (IsGameObjectActive())
             InvokeMessageMethod(onEnable);
@@ -245,16 +216,16 @@ void MonoBehaviour::RemoveFromManager()
         return;
     if (StillAlive(instance) && m_DidAwake)
     {
-        if (ScriptingMethodPtr onDisable = GetMethod(kMonoScriptOnDisable))
+        if (ScriptingMethodPtr onDisable = GetMethod(kScriptSlotOnDisable))
             InvokeMessageMethod(onDisable);
     }
     if (StillAlive(instance) && m_DidAwake)
     {
-        if (ScriptingMethodPtr onDisableInternal = GetMethod(kMonoScriptOnDisableInternal))
+        if (ScriptingMethodPtr onDisableInternal = GetMethod(kScriptSlotOnDisableInternal))
             InvokeMessageMethod(onDisableInternal);
     }
     if (StillAlive(instance) &&
-        (GetMethod(kMonoScriptCoroutineStart) != nullptr || GetMethod(kMonoScriptCoroutineMain) != nullptr))
+        (GetMethod(kScriptSlotCoroutineStart) != nullptr || GetMethod(kScriptSlotCoroutineMain) != nullptr))
     {
         if (DelayedCallManager* calls = GetDelayedCallManager())
             calls->CancelCallDelayed(GetInstanceID(), &MonoBehaviour::DeferredStart, nullptr, nullptr);
@@ -281,17 +252,17 @@ void RunPerFrameMethod(MonoBehaviour& behaviour)
 
 void MonoBehaviour::Update()
 {
-    RunPerFrameMethod<kMonoScriptUpdate>(*this);
+    RunPerFrameMethod<kScriptSlotUpdate>(*this);
 }
 
 void MonoBehaviour::FixedUpdate()
 {
-    RunPerFrameMethod<kMonoScriptFixedUpdate>(*this);
+    RunPerFrameMethod<kScriptSlotFixedUpdate>(*this);
 }
 
 void MonoBehaviour::LateUpdate()
 {
-    RunPerFrameMethod<kMonoScriptLateUpdate>(*this);
+    RunPerFrameMethod<kScriptSlotLateUpdate>(*this);
 }
 
 void MonoBehaviour::GameObjectWillBeDestroyed()
@@ -307,16 +278,16 @@ void MonoBehaviour::GameObjectWillBeDestroyed()
     ScriptingObjectPtr instance = GetInstance();
     if (instance == nullptr || !m_DidAwake)
         return;
-    if (IsScriptableObjectKind(m_ScriptCache))
+    if (IsScriptableObjectKind(GetScriptKind()))
     {
-        InvokeMessageMethod(GetMethod(kMonoScriptOnDisable));
+        InvokeMessageMethod(GetMethod(kScriptSlotOnDisable));
         if (!StillAlive(instance))
             return;
-        InvokeMessageMethod(GetMethod(kMonoScriptOnDisableInternal));
+        InvokeMessageMethod(GetMethod(kScriptSlotOnDisableInternal));
         if (!StillAlive(instance))
             return;
     }
-    InvokeMessageMethod(GetMethod(kMonoScriptOnDestroy));
+    InvokeMessageMethod(GetMethod(kScriptSlotOnDestroy));
 }
 
 void MonoBehaviour::Deactivate(int deactivateMode)
@@ -325,7 +296,7 @@ void MonoBehaviour::Deactivate(int deactivateMode)
     Super::Deactivate(deactivateMode);
 }
 
-void MonoBehaviour::CleanupBeforeDestroy()
+void MonoBehaviour::LeaveListsAndStopCoroutines()
 {
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
@@ -337,8 +308,6 @@ void MonoBehaviour::CleanupBeforeDestroy()
     m_IsRegistered = 0;
     StopAllCoroutines();
     m_Coroutines.DetachAll();
-    m_ScriptCache = nullptr;
-    Super::CleanupBeforeDestroy();
 }
 
 // ---- Coroutines --------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptComponentHooks.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -70,7 +71,13 @@ RECORDER_MESSAGE(FixedUpdate)
 RECORDER_MESSAGE(LateUpdate)
 RECORDER_MESSAGE(OnDisable)
 RECORDER_MESSAGE(OnDestroy)
+int32_t g_NextTag = 0;
+void Recorder_ctor(Recorder_o* self)
+{
+    self->tag = g_NextTag;
+}
 #define RECORDER_METHODS(METHOD)                                      \
+    METHOD(.ctor, Recorder_ctor, vo::kMethodPublic | vo::kMethodSpecialName) \
     METHOD(Awake, Recorder_Awake, vo::kMethodPrivate)                 \
     METHOD(OnEnable, Recorder_OnEnable, vo::kMethodPrivate)           \
     METHOD(Start, Recorder_Start, vo::kMethodPrivate)                 \
@@ -87,8 +94,14 @@ struct EarlyRecorder_o : Recorder_o
 {
     VO_CLASS();
 };
+void EarlyRecorder_ctor(EarlyRecorder_o* self)
+{
+    Recorder_ctor(self);
+}
+#define EARLYRECORDER_METHODS(METHOD) \
+    METHOD(.ctor, EarlyRecorder_ctor, vo::kMethodPublic | vo::kMethodSpecialName)
 VO_DEFINE_CLASS(EarlyRecorder_o, vo::NoStatics, "Tests.dll", "Tests", "EarlyRecorder", Recorder_o, vo::kClassPublic,
-                VO_NO_FIELDS, VO_NO_METHODS, nullptr)
+                VO_NO_FIELDS, EARLYRECORDER_METHODS, nullptr)
 
 // An enumerator whose steps follow a program: step i logs "name:i", runs the
 // step's action and yields what the step names; past the last step MoveNext
@@ -191,44 +204,6 @@ int AddProgram(const std::string& name, std::vector<Step> steps)
     return static_cast<int>(g_Programs.size()) - 1;
 }
 
-// The script cache of a class, as the script binding builds it: its message
-// methods in their slots (only the plain-method slots these tests use).
-std::map<vo::ClassInfo*, std::unique_ptr<MonoScriptCache>> g_Caches;
-MonoScriptCache* CacheFor(vo::ClassInfo* klass, int32_t executionOrder)
-{
-    std::unique_ptr<MonoScriptCache>& cache = g_Caches[klass];
-    if (!cache)
-    {
-        cache = std::make_unique<MonoScriptCache>();
-        cache->klass = klass;
-        cache->scriptType = kMonoScriptKindBehaviour;
-        cache->methods.resize_initialized(kMonoScriptMessageSlotCount, nullptr);
-        const std::pair<int, const char*> slots[] = {
-            {kMonoScriptUpdate, "Update"},       {kMonoScriptLateUpdate, "LateUpdate"},
-            {kMonoScriptFixedUpdate, "FixedUpdate"}, {kMonoScriptAwake, "Awake"},
-            {kMonoScriptOnEnable, "OnEnable"},   {kMonoScriptOnDisable, "OnDisable"},
-            {kMonoScriptCoroutineStart, "Start"}, {kMonoScriptOnDestroy, "OnDestroy"}};
-        for (const auto& [slot, name] : slots)
-            cache->methods[static_cast<size_t>(slot)] = ScriptingClassFindMethod(klass, name);
-    }
-    cache->executionOrder = executionOrder;
-    return cache.get();
-}
-
-int32_t g_NextTag = 0;
-int32_t g_NextOrder = 0;
-// The test double of the script binding: a managed instance of the class
-// bound both ways, and the class's cache.
-void BindForTest(MonoBehaviour* behaviour, MonoScript*, ScriptingClassPtr klass)
-{
-    ScriptingObjectPtr instance = ScriptingObjectNew(klass);
-    SetCachedPtrOfScriptingWrapper(instance, behaviour);
-    behaviour->SetCachedScriptingObject(instance);
-    if (ScriptingClassIsSubclassOf(klass, Recorder_o::vo_Class()))
-        static_cast<Recorder_o*>(instance)->tag = g_NextTag;
-    behaviour->SetScriptCache(CacheFor(klass, g_NextOrder));
-}
-
 class MonoBehaviourLifecycleTest : public ::testing::Test
 {
 protected:
@@ -249,9 +224,11 @@ protected:
         SetGameManager(kMonoManager, s_Manager);
         s_Manager->AwakeAfterLoad(0);
         FillManagerClassTable();
+        InstallScriptComponentHooks();
     }
     static void TearDownTestSuite()
     {
+        RemoveScriptComponentHooks();
         SetGameManager(kMonoManager, nullptr);
         DestroySingleObject(s_Manager);
     }
@@ -260,8 +237,7 @@ protected:
         g_Log.clear();
         g_Actions.clear();
         g_Programs.clear();
-        g_NextOrder = 0;
-        m_OldTime = GetGameManager(kTimeManager);
+                m_OldTime = GetGameManager(kTimeManager);
         m_OldCalls = GetGameManager(kDelayedCallManager);
         m_Time = static_cast<TimeManager*>(Object::Produce(TypeOf<TimeManager>(), TypeOf<TimeManager>(),
                                                            kInstanceIDNone, kMemManager, kCreateObjectDefault));
@@ -271,9 +247,6 @@ protected:
         SetGameManager(kTimeManager, m_Time);
         SetGameManager(kDelayedCallManager, m_Calls);
         SetNow(0.0, 0);
-        ComponentScriptServices services = {};
-        services.setBehaviourScript = &BindForTest;
-        SetComponentScriptServices(&services);
         m_LiveBefore = Coroutine::GetLiveCount();
     }
     void TearDown() override
@@ -285,7 +258,6 @@ protected:
         DestroySingleObject(m_Time);
         SetGameManager(kTimeManager, m_OldTime);
         SetGameManager(kDelayedCallManager, m_OldCalls);
-        SetComponentScriptServices(nullptr);
         g_Owner = nullptr;
         for (vo::Vo2ZozObject* held : g_Held)
             if (held != nullptr)
@@ -330,18 +302,23 @@ protected:
         m_IDs[&go] = go.GetInstanceID();
         return go;
     }
+    // A script component of klass through the component rules (the script
+    // binding makes its instance, with the constructor, and its cache).
+    // The execution order belongs to the class's cache: set before the
+    // behaviour joins the managers (its game object inactive) to count.
     MonoBehaviour* AddScript(GameObject& go, vo::ClassInfo* klass, int32_t tag = 0, int32_t order = 0)
     {
         g_NextTag = tag;
-        g_NextOrder = order;
         core::string error;
         auto* b = static_cast<MonoBehaviour*>(AddComponentUnchecked(go, TypeOf<MonoBehaviour>(), klass, &error));
-        g_NextOrder = 0;
+        EXPECT_NE(nullptr, b) << error.c_str();
+        if (b != nullptr && b->GetScriptCache() != nullptr && order != 0)
+            b->GetScriptCache()->SetExecutionOrder(order);
         return b;
     }
-    MonoBehaviour* AddRecorder(GameObject& go, int32_t tag, int32_t order = 0)
+    MonoBehaviour* AddRecorder(GameObject& go, int32_t tag)
     {
-        return AddScript(go, Recorder_o::vo_Class(), tag, order);
+        return AddScript(go, Recorder_o::vo_Class(), tag);
     }
     // A behaviour that owns coroutines (a recorder without messages of
     // interest; its log lines are filtered out by Only).
@@ -427,10 +404,12 @@ TEST_F(MonoBehaviourLifecycleTest, DisabledInDataGetsAwakeOnlyAndEnablingLaterRu
 
 TEST_F(MonoBehaviourLifecycleTest, EnableDisableAndDestroyDuringUpdate)
 {
-    GameObject& a = MakeObject("A");
-    GameObject& b = MakeObject("B");
-    MonoBehaviour* first = AddScript(a, EarlyRecorder_o::vo_Class(), 1, -1);
+    GameObject& a = MakeObject("A", false);
+    GameObject& b = MakeObject("B", false);
+    MonoBehaviour* first = AddScript(a, EarlyRecorder_o::vo_Class(), 1, -5);
     MonoBehaviour* second = AddRecorder(b, 2);
+    a.Activate();
+    b.Activate();
     Frame();
     g_Log.clear();
 
