@@ -240,9 +240,12 @@ void RunPerFrameMethod(MonoBehaviour& behaviour)
     ScriptingObjectPtr instance = behaviour.GetInstance();
     if (instance == nullptr)
         return;
-    behaviour.EnsureStarted();
-    if (GetCachedPtrFromScriptingWrapper(instance) != &behaviour)
-        return;
+    if (!behaviour.DidStart())
+    {
+        behaviour.EnsureStarted();
+        if (GetCachedPtrFromScriptingWrapper(instance) != &behaviour)
+            return;
+    }
     ScriptingMethodPtr method = behaviour.GetMethod(kSlot);
     GameObject* gameObject = behaviour.GetGameObjectPtr();
     if (method != nullptr && gameObject != nullptr && gameObject->IsActive())
