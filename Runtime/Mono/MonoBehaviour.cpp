@@ -60,6 +60,9 @@ MonoBehaviour::MonoBehaviour(MemLabel label, ObjectCreationMode mode)
 
 MonoBehaviour::~MonoBehaviour()
 {
+    // Records that outlive the behaviour (held by managed Coroutine objects)
+    // no longer point at it.
+    m_Coroutines.DetachAll();
     // Normally released by CleanupBeforeDestroy.
     if (m_ScriptCache != nullptr)
     {
@@ -76,16 +79,9 @@ void MonoBehaviour::CleanupClass()
 {
 }
 
-void MonoBehaviour::AddToManager()
-{
-}
-
-void MonoBehaviour::RemoveFromManager()
-{
-}
-
 void MonoBehaviour::CleanupBeforeDestroy()
 {
+    LeaveListsAndStopCoroutines();
     Super::CleanupBeforeDestroy();
     ReleaseManagedInstance();
 }
