@@ -106,7 +106,7 @@ ScriptingClassPtr MonoBehaviour::GetClass() const
 
 int MonoBehaviour::GetScriptKind() const
 {
-    return m_ScriptCache != nullptr ? m_ScriptCache->GetScriptKind() : kMonoScriptKindNotInitialized;
+    return m_ScriptCache != nullptr ? m_ScriptCache->GetScriptKind() : kScriptKindNotInitialized;
 }
 
 int32_t MonoBehaviour::GetExecutionOrder() const
@@ -142,15 +142,15 @@ bool MonoBehaviour::IsScriptAcceptable(PPtr<MonoScript> script) const
     if (script.GetInstanceID() == kInstanceIDNone)
         return true;
     MonoScript* asset = script.Get();
-    const int kind = asset != nullptr ? asset->GetScriptKind() : kMonoScriptKindNotInitialized;
-    const bool scriptableKind = kind == kMonoScriptKindScriptableObject || kind == kMonoScriptKindEditorScriptableObject;
+    const int kind = asset != nullptr ? asset->GetScriptKind() : kScriptKindNotInitialized;
+    const bool scriptableKind = kind == kScriptKindScriptableObject || kind == kScriptKindScriptableObjectLike;
     if (GetGameObjectPtr() == nullptr)
     {
         if (m_Script.GetInstanceID() == kInstanceIDNone)
             return true;
         const int own = GetScriptKind();
-        if (own == kMonoScriptKindScriptableObject || own == kMonoScriptKindEditorScriptableObject)
-            return kind != kMonoScriptKindBehaviour;
+        if (own == kScriptKindScriptableObject || own == kScriptKindScriptableObjectLike)
+            return kind != kScriptKindMonoBehaviour;
     }
     return !scriptableKind;
 }
@@ -221,7 +221,7 @@ void MonoBehaviour::SetScriptFromClass(ScriptingClassPtr klass, ScriptingObjectP
                      GetInstanceID());
             script = nullptr;
         }
-        else if (kind == kMonoScriptKindAbstract)
+        else if (kind == kScriptKindAbstract)
         {
             LogError(Format("Can not create instance of abstract class '%s'.", className), GetInstanceID());
             script = nullptr;
@@ -265,7 +265,7 @@ void MonoBehaviour::CreateManagedInstance(ScriptingClassPtr klass, ScriptingObje
     if (!IsValidScriptKind(kind))
     {
         core::string message = GetScriptKindMessage(kind, GetScriptFullClassName().c_str());
-        if (kind == kMonoScriptKindMissing)
+        if (kind == kScriptKindMissing)
             WarnMissingScript();
         else if (!message.empty())
             LogWarning(message, GetInstanceID());

@@ -93,7 +93,7 @@ ScriptingClassPtr MonoScript::GetClass() const
 
 int MonoScript::GetScriptKind() const
 {
-    return m_ScriptCache != nullptr ? m_ScriptCache->GetScriptKind() : kMonoScriptKindNotInitialized;
+    return m_ScriptCache != nullptr ? m_ScriptCache->GetScriptKind() : kScriptKindNotInitialized;
 }
 
 core::string MonoScript::GetScriptFullClassName() const

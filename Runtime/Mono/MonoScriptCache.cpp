@@ -30,12 +30,12 @@ bool CheckOnSerializeNetworkView(ScriptingMethodPtr method, ScriptingClassPtr kl
 bool CheckOnNetworkInstantiate(ScriptingMethodPtr method, ScriptingClassPtr klass, Object* owner);
 bool CheckOnAudioFilterRead(ScriptingMethodPtr method, ScriptingClassPtr klass, Object* owner);
 
-const char* s_SlotNames[kMonoScriptMessageNameTableSize] = {
+const char* s_SlotNames[kScriptMessageNameTableSize] = {
     "Update", "LateUpdate", "FixedUpdate", "Awake", "__internalAwake", "Start", "Main", "OnRenderObject",
     "OnEnable", "OnDisable", "OnDisableINTERNAL", "Start", "Main", "OnRenderImage", "OnDrawGizmos", "OnGUI",
     "OnValidate", "OnSerializeNetworkView", "OnNetworkInstantiate", "OnDestroy", "OnAudioFilterRead",
     "OnDidApplyAnimationProperties"};
-ScriptMessageParameterCheck s_SlotChecks[kMonoScriptMessageNameTableSize] = {
+ScriptMessageParameterCheck s_SlotChecks[kScriptMessageNameTableSize] = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     nullptr, &CheckOnRenderImage, nullptr, nullptr, nullptr, &CheckOnSerializeNetworkView,
     &CheckOnNetworkInstantiate, nullptr, &CheckOnAudioFilterRead, nullptr};
@@ -181,19 +181,19 @@ core::string GetScriptKindMessage(int kind, const char* className)
     const char* name = className != nullptr && className[0] != '\0' ? className : "Unknown";
     switch (kind)
     {
-    case kMonoScriptKindMissing:
+    case kScriptKindMissing:
         return "The referenced script on this Behaviour is missing!";
-    case kMonoScriptKindGeneric:
+    case kScriptKindGeneric:
         return Format("The class named '%s' is generic. Generic MonoBehaviours are not supported!", name);
-    case kMonoScriptKindInterface:
+    case kScriptKindInterface:
         return Format("The class named '%s' is an interface. The script can't be an interface!", name);
-    case kMonoScriptKindAbstract:
+    case kScriptKindAbstract:
         return Format("The class named '%s' is abstract. The script class can't be abstract!", name);
-    case kMonoScriptKindDoesNotExist:
+    case kScriptKindDoesNotExist:
         return Format("The class named '%s' does not exist!", name);
-    case kMonoScriptKindNotDerived:
+    case kScriptKindNotDerived:
         return Format("The class named '%s' is not derived from MonoBehaviour or ScriptableObject!", name);
-    case kMonoScriptKindNotInitialized:
+    case kScriptKindNotInitialized:
         return Format("The class named '%s' is not yet initialized!", name);
     default:
         return core::string();
@@ -202,10 +202,10 @@ core::string GetScriptKindMessage(int kind, const char* className)
 
 void RegisterScriptMessageSlot(int index, ScriptMessageParameterCheck check, const char* name)
 {
-    if (index < kMonoScriptOnStateEnter || index > kMonoScriptOnStateMachineExit)
+    if (index < kScriptSlotOnStateEnter || index > kScriptSlotOnStateMachineExit)
     {
         LogString(Format("Script message slot %d cannot be registered: only slots %d to %d are open", index,
-                         static_cast<int>(kMonoScriptOnStateEnter), static_cast<int>(kMonoScriptOnStateMachineExit))
+                         static_cast<int>(kScriptSlotOnStateEnter), static_cast<int>(kScriptSlotOnStateMachineExit))
                       .c_str(),
                   __FILE__, __LINE__, kLogModeError);
         return;
@@ -216,7 +216,7 @@ void RegisterScriptMessageSlot(int index, ScriptMessageParameterCheck check, con
 
 const char* GetScriptMessageSlotName(int index)
 {
-    return index >= 0 && index < kMonoScriptMessageNameTableSize ? s_SlotNames[index] : nullptr;
+    return index >= 0 && index < kScriptMessageNameTableSize ? s_SlotNames[index] : nullptr;
 }
 
 uint64_t MonoScriptCache::KeyOf(ScriptingClassPtr klass)
@@ -255,26 +255,26 @@ void MonoScriptCache::Build(Object* owner)
 {
     if (klass == nullptr)
     {
-        scriptType = kMonoScriptKindMissing;
+        scriptType = kScriptKindMissing;
         return;
     }
     const CoreScriptingClasses& core = GetCoreScriptingClasses();
     if (ScriptingClassIsAbstract(klass) || ScriptingClassIsInterface(klass))
-        scriptType = kMonoScriptKindAbstract;
+        scriptType = kScriptKindAbstract;
     else if (ScriptingClassIsGenericDefinition(klass) || ScriptingClassIsGenericInstance(klass))
-        scriptType = kMonoScriptKindGeneric;
+        scriptType = kScriptKindGeneric;
     else if (core.monoBehaviour != nullptr && ScriptingClassIsSubclassOf(klass, core.monoBehaviour))
-        scriptType = kMonoScriptKindBehaviour;
+        scriptType = kScriptKindMonoBehaviour;
     else if (core.scriptableObject != nullptr && ScriptingClassIsSubclassOf(klass, core.scriptableObject))
-        scriptType = kMonoScriptKindScriptableObject;
+        scriptType = kScriptKindScriptableObject;
     else
-        scriptType = kMonoScriptKindNotDerived;
+        scriptType = kScriptKindNotDerived;
     if (!IsValidScriptKind(scriptType))
         return;
 
     MessageIdentifier::RegisteredMessages& messages = MessageIdentifier::GetRegisteredMessages();
     const int messageCount = GetMessageHandler().GetMessageCount();
-    methods.resize_initialized(kMonoScriptMessageSlotCount + static_cast<size_t>(messageCount), nullptr);
+    methods.resize_initialized(kScriptMessageSlotCount + static_cast<size_t>(messageCount), nullptr);
 
     // Every method of the class and its bases up to DorodEngine.Object,
     // derived classes first, each class in declaration order. Walked
@@ -299,7 +299,7 @@ void MonoScriptCache::Build(Object* owner)
     };
 
     const char* className = ScriptingClassGetName(klass);
-    for (int slot = 0; slot < kMonoScriptMessageSlotCount; ++slot)
+    for (int slot = 0; slot < kScriptMessageSlotCount; ++slot)
     {
         const char* name = s_SlotNames[slot];
         if (name == nullptr)
@@ -319,9 +319,9 @@ void MonoScriptCache::Build(Object* owner)
         }
         else if (ReturnsEnumerator(method))
         {
-            if (slot == kMonoScriptStart || slot == kMonoScriptMain)
+            if (slot == kScriptSlotStart || slot == kScriptSlotMain)
                 continue;
-            if (slot != kMonoScriptCoroutineStart && slot != kMonoScriptCoroutineMain)
+            if (slot != kScriptSlotCoroutineStart && slot != kScriptSlotCoroutineMain)
             {
                 LogBuildMessage(Format("Script error (%s): %s() can not be a coroutine.", className, name), owner);
                 continue;
@@ -374,7 +374,7 @@ void MonoScriptCache::Build(Object* owner)
                 continue;
             }
         }
-        methods[kMonoScriptMessageSlotCount + id] = method;
+        methods[kScriptMessageSlotCount + id] = method;
     }
 
     if (executionOrder == 0)

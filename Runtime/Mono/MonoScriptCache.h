@@ -6,7 +6,7 @@
 // The message table: slots 0 to 28 are the fixed methods below (22 to 28
 // are filled by the animation module through RegisterScriptMessageSlot);
 // after them comes one slot per message registered with the MessageHandler,
-// message j at slot kMonoScriptMessageSlotCount + j. An empty slot (null)
+// message j at slot kScriptMessageSlotCount + j. An empty slot (null)
 // means the script does not receive that message.
 #pragma once
 
@@ -23,59 +23,59 @@ class Object;
 class MonoManager;
 struct FieldTransferCommandCache;
 
-enum MonoScriptMethodSlot
+enum ScriptMessageSlot
 {
-    kMonoScriptUpdate = 0,
-    kMonoScriptLateUpdate = 1,
-    kMonoScriptFixedUpdate = 2,
-    kMonoScriptAwake = 3,
-    kMonoScriptInternalAwake = 4,
+    kScriptSlotUpdate = 0,
+    kScriptSlotLateUpdate = 1,
+    kScriptSlotFixedUpdate = 2,
+    kScriptSlotAwake = 3,
+    kScriptSlotInternalAwake = 4,
     // Start and Main when they are plain methods (empty when coroutines).
-    kMonoScriptStart = 5,
-    kMonoScriptMain = 6,
-    kMonoScriptOnRenderObject = 7,
-    kMonoScriptOnEnable = 8,
-    kMonoScriptOnDisable = 9,
-    kMonoScriptOnDisableInternal = 10,
+    kScriptSlotStart = 5,
+    kScriptSlotMain = 6,
+    kScriptSlotOnRenderObject = 7,
+    kScriptSlotOnEnable = 8,
+    kScriptSlotOnDisable = 9,
+    kScriptSlotOnDisableInternal = 10,
     // Start and Main in the form that is called (coroutines allowed).
-    kMonoScriptCoroutineStart = 11,
-    kMonoScriptCoroutineMain = 12,
-    kMonoScriptOnRenderImage = 13,
-    kMonoScriptOnDrawGizmos = 14,
-    kMonoScriptOnGUI = 15,
-    kMonoScriptOnValidate = 16,
-    kMonoScriptOnSerializeNetworkView = 17,
-    kMonoScriptOnNetworkInstantiate = 18,
-    kMonoScriptOnDestroy = 19,
-    kMonoScriptOnAudioFilterRead = 20,
-    kMonoScriptOnDidApplyAnimationProperties = 21,
+    kScriptSlotCoroutineStart = 11,
+    kScriptSlotCoroutineMain = 12,
+    kScriptSlotOnRenderImage = 13,
+    kScriptSlotOnDrawGizmos = 14,
+    kScriptSlotOnGUI = 15,
+    kScriptSlotOnValidate = 16,
+    kScriptSlotOnSerializeNetworkView = 17,
+    kScriptSlotOnNetworkInstantiate = 18,
+    kScriptSlotOnDestroy = 19,
+    kScriptSlotOnAudioFilterRead = 20,
+    kScriptSlotOnDidApplyAnimationProperties = 21,
     // Filled by the animation module.
-    kMonoScriptOnStateEnter = 22,
-    kMonoScriptOnStateMachineExit = 28,
+    kScriptSlotOnStateEnter = 22,
+    kScriptSlotOnStateMachineExit = 28,
     // The fixed slots; registered messages follow.
-    kMonoScriptMessageSlotCount = 29,
+    kScriptMessageSlotCount = 29,
     // Room of the name and check tables.
-    kMonoScriptMessageNameTableSize = 30,
+    kScriptMessageNameTableSize = 30,
 };
 
 // Script kinds: 0, 1 and 2 are usable.
-enum MonoScriptKind
+enum ScriptKind
 {
-    kMonoScriptKindBehaviour = 0,
-    kMonoScriptKindScriptableObject = 1,
+    kScriptKindMonoBehaviour = 0,
+    kScriptKindScriptableObject = 1,
     // Accepted wherever 1 is; nothing here produces it.
-    kMonoScriptKindEditorScriptableObject = 2,
-    kMonoScriptKindNotInitialized = -1,
-    kMonoScriptKindNotDerived = -2,
-    kMonoScriptKindDoesNotExist = -3,
-    kMonoScriptKindAbstract = -4,
-    kMonoScriptKindInterface = -5,
-    kMonoScriptKindGeneric = -6,
-    kMonoScriptKindMissing = -7,
+    kScriptKindScriptableObjectLike = 2,
+    kScriptKindNotInitialized = -1,
+    kScriptKindNotDerived = -2,
+    kScriptKindDoesNotExist = -3,
+    kScriptKindAbstract = -4,
+    kScriptKindInterface = -5,
+    kScriptKindGeneric = -6,
+    kScriptKindMissing = -7,
 };
 inline bool IsValidScriptKind(int kind)
 {
-    return kind >= kMonoScriptKindBehaviour && kind <= kMonoScriptKindEditorScriptableObject;
+    return kind >= kScriptKindMonoBehaviour && kind <= kScriptKindScriptableObjectLike;
 }
 // The message of a kind with className (or "Unknown" when empty) in it; an
 // empty text for the usable kinds.
@@ -110,6 +110,8 @@ struct MonoScriptCache
     ScriptingClassPtr GetClass() const { return klass; }
     int32_t GetScriptKind() const { return scriptType; }
     int32_t GetExecutionOrder() const { return executionOrder; }
+    void SetExecutionOrder(int32_t order) { executionOrder = order; }
+    const dynamic_array<ScriptingMethodPtr>& GetMethods() const { return methods; }
     uint64_t GetKey() const { return key; }
     ScriptingMethodPtr GetMethod(int slot) const
     {
@@ -123,10 +125,10 @@ struct MonoScriptCache
     std::atomic<int32_t> refCount{1};
     // Null for a missing class.
     ScriptingClassPtr klass = nullptr;
-    // kMonoScriptMessageSlotCount + registered messages entries once built;
+    // kScriptMessageSlotCount + registered messages entries once built;
     // empty for unusable kinds.
     dynamic_array<ScriptingMethodPtr> methods{kMemScriptManager};
-    int32_t scriptType = kMonoScriptKindNotInitialized;
+    int32_t scriptType = kScriptKindNotInitialized;
     uint64_t key = 0;
     int32_t executionOrder = 0;
     // The managed field transfer's command lists, made on first use.

@@ -265,7 +265,7 @@ TEST_F(MonoScriptTest, AScriptResolvesItsClassByAssemblyNamespaceAndNameOrRecord
 {
     MonoScript* mover = Script("Game", "Mover");
     EXPECT_EQ(Mover_o::vo_Class(), mover->GetClass());
-    EXPECT_EQ(kMonoScriptKindBehaviour, mover->GetScriptKind());
+    EXPECT_EQ(kScriptKindMonoBehaviour, mover->GetScriptKind());
     EXPECT_EQ("Game.Mover", std::string(mover->GetScriptFullClassName().c_str()));
 
     // By name: the class name alone, or split at the last point.
@@ -287,23 +287,23 @@ TEST_F(MonoScriptTest, AScriptResolvesItsClassByAssemblyNamespaceAndNameOrRecord
         int kind;
     };
     const Case cases[] = {
-        {kAssembly, "Game", "Missing", kMonoScriptKindMissing},
-        {kAssembly, "Other", "Mover", kMonoScriptKindMissing},
-        {"Nowhere.dll", "Game", "Mover", kMonoScriptKindMissing},
-        {kAssembly, "Game", "AbstractScript", kMonoScriptKindAbstract},
-        {kAssembly, "Game", "NotAScript", kMonoScriptKindNotDerived},
-        {kAssembly, "Game.Config", "Settings", kMonoScriptKindScriptableObject},
+        {kAssembly, "Game", "Missing", kScriptKindMissing},
+        {kAssembly, "Other", "Mover", kScriptKindMissing},
+        {"Nowhere.dll", "Game", "Mover", kScriptKindMissing},
+        {kAssembly, "Game", "AbstractScript", kScriptKindAbstract},
+        {kAssembly, "Game", "NotAScript", kScriptKindNotDerived},
+        {kAssembly, "Game.Config", "Settings", kScriptKindScriptableObject},
     };
     for (const Case& c : cases)
     {
         MonoScript* script = Script(c.namespaze, c.name, c.assembly);
         EXPECT_EQ(c.kind, script->GetScriptKind()) << c.assembly << " " << c.namespaze << "." << c.name;
-        EXPECT_EQ(c.kind == kMonoScriptKindMissing, script->GetClass() == nullptr) << c.name;
+        EXPECT_EQ(c.kind == kScriptKindMissing, script->GetClass() == nullptr) << c.name;
     }
     EXPECT_EQ("The referenced script on this Behaviour is missing!",
-              std::string(GetScriptKindMessage(kMonoScriptKindMissing, "X").c_str()));
+              std::string(GetScriptKindMessage(kScriptKindMissing, "X").c_str()));
     EXPECT_EQ("The class named 'Unknown' is abstract. The script class can't be abstract!",
-              std::string(GetScriptKindMessage(kMonoScriptKindAbstract, "").c_str()));
+              std::string(GetScriptKindMessage(kScriptKindAbstract, "").c_str()));
 }
 
 TEST_F(MonoScriptTest, TheMessageTableTakesTheFirstDeclaredMethodOfANameThroughTheBasesAndChecksEachForm)
@@ -321,18 +321,18 @@ TEST_F(MonoScriptTest, TheMessageTableTakesTheFirstDeclaredMethodOfANameThroughT
         return static_cast<ScriptingMethodPtr>(nullptr);
     };
 
-    EXPECT_EQ(methodNamed("Update", 0), cache->GetMethod(kMonoScriptUpdate));
+    EXPECT_EQ(methodNamed("Update", 0), cache->GetMethod(kScriptSlotUpdate));
     // The first LateUpdate (no parameters) wins over the second.
-    EXPECT_EQ(methodNamed("LateUpdate", 0), cache->GetMethod(kMonoScriptLateUpdate));
+    EXPECT_EQ(methodNamed("LateUpdate", 0), cache->GetMethod(kScriptSlotLateUpdate));
     // The first OnEnable takes a parameter: it wins and is refused.
-    EXPECT_EQ(nullptr, cache->GetMethod(kMonoScriptOnEnable));
+    EXPECT_EQ(nullptr, cache->GetMethod(kScriptSlotOnEnable));
     EXPECT_TRUE(log.Contains("Script error (Mover): OnEnable() can not take parameters.")) << log.All();
-    EXPECT_EQ(nullptr, cache->GetMethod(kMonoScriptFixedUpdate));
+    EXPECT_EQ(nullptr, cache->GetMethod(kScriptSlotFixedUpdate));
     EXPECT_TRUE(log.Contains("Script error (Mover): FixedUpdate() can not take parameters.")) << log.All();
     EXPECT_FALSE(log.Contains("LateUpdate()")) << log.All();
     // A static method is no message.
-    EXPECT_EQ(nullptr, cache->GetMethod(kMonoScriptAwake));
-    EXPECT_EQ(nullptr, cache->GetMethod(kMonoScriptOnRenderImage));
+    EXPECT_EQ(nullptr, cache->GetMethod(kScriptSlotAwake));
+    EXPECT_EQ(nullptr, cache->GetMethod(kScriptSlotOnRenderImage));
     EXPECT_TRUE(log.Contains("Script error (Mover): OnRenderImage.\nThe function must have exactly 2 parameters.\n"
                              "The function will be ignored."))
         << log.All();
@@ -341,7 +341,7 @@ TEST_F(MonoScriptTest, TheMessageTableTakesTheFirstDeclaredMethodOfANameThroughT
     // System.Object parameter takes anything, a parameter on a message that
     // sends none is refused, and the deprecated message is kept with its
     // warning.
-    auto messageSlot = [](const MessageIdentifier& message) { return kMonoScriptMessageSlotCount + message.messageID; };
+    auto messageSlot = [](const MessageIdentifier& message) { return kScriptMessageSlotCount + message.messageID; };
     EXPECT_EQ(methodNamed("OnApplicationPause", 0), cache->GetMethod(messageSlot(kOnApplicationPause)));
     EXPECT_EQ(methodNamed("OnApplicationFocus", 0), cache->GetMethod(messageSlot(kOnApplicationFocus)));
     EXPECT_EQ(nullptr, cache->GetMethod(messageSlot(kOnApplicationQuit)));
@@ -358,8 +358,8 @@ TEST_F(MonoScriptTest, TheMessageTableTakesTheFirstDeclaredMethodOfANameThroughT
     MonoScript* ship = Script("Game", "Ship");
     MonoScriptCache* shipCache = ship->GetScriptCache();
     ASSERT_NE(nullptr, shipCache);
-    EXPECT_EQ(&Ship_o::vo_Class()->methods[0], shipCache->GetMethod(kMonoScriptUpdate));
-    EXPECT_EQ(&ShipBase_o::vo_Class()->methods[1], shipCache->GetMethod(kMonoScriptStart));
+    EXPECT_EQ(&Ship_o::vo_Class()->methods[0], shipCache->GetMethod(kScriptSlotUpdate));
+    EXPECT_EQ(&ShipBase_o::vo_Class()->methods[1], shipCache->GetMethod(kScriptSlotStart));
 }
 
 TEST_F(MonoScriptTest, ScriptsAndBehavioursOfOneClassShareOneCacheThatGoesWithItsLastUser)
@@ -400,7 +400,7 @@ TEST_F(MonoScriptTest, BindingCreatesTheInstanceOnceWithItsConstructorAndRefuses
     EXPECT_EQ(behaviour, GetCachedPtrFromScriptingWrapper(instance));
     EXPECT_EQ(1, instance->constructed);
     EXPECT_EQ(1, s_Constructions);
-    EXPECT_NE(nullptr, behaviour->GetMethod(kMonoScriptUpdate));
+    EXPECT_NE(nullptr, behaviour->GetMethod(kScriptSlotUpdate));
     EXPECT_EQ("Mover", std::string(behaviour->GetScriptClassName().c_str()));
     EXPECT_EQ("Game.Mover", std::string(behaviour->GetScriptFullClassName().c_str()));
 
@@ -469,7 +469,7 @@ TEST_F(MonoScriptTest, UnusableScriptsLeaveTheBehaviourWithoutInstanceAndSayWhy)
         LogCapture log;
         behaviour->AssignScript(PPtr<MonoScript>(script));
         EXPECT_FALSE(behaviour->HasInstance()) << c.name;
-        EXPECT_EQ(nullptr, behaviour->GetMethod(kMonoScriptUpdate)) << c.name;
+        EXPECT_EQ(nullptr, behaviour->GetMethod(kScriptSlotUpdate)) << c.name;
         EXPECT_TRUE(log.Contains(c.message)) << c.name << ": " << log.All();
     }
 }

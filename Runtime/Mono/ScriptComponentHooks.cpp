@@ -34,9 +34,9 @@ ScriptingClassPtr GetScriptClass(MonoScript* script)
 int GetScriptStatus(MonoScript* script)
 {
     if (script == nullptr)
-        return kMonoScriptKindNotInitialized;
+        return kScriptKindNotInitialized;
     const int kind = script->GetScriptKind();
-    return kind == kMonoScriptKindBehaviour ? 0 : kind;
+    return kind == kScriptKindMonoBehaviour ? 0 : kind;
 }
 
 bool IsEditorScript(MonoScript* script)
