@@ -117,6 +117,23 @@ void Ship_Update(Ship_o*) { s_Calls.push_back("Ship.Update"); }
 VO_DEFINE_CLASS(Ship_o, vo::NoStatics, kAssembly, "Game", "Ship", ShipBase_o, vo::kClassPublic, VO_NO_FIELDS,
                 SHIP_METHODS, nullptr)
 
+// A script whose Start is a coroutine, and whose Update wrongly is one.
+struct EnumeratorRef_o : vo::Vo2ZozObject
+{
+    static vo::ClassInfo* vo_Class() { return vo::corlib::IEnumerator(); }
+};
+struct Launcher_o : MonoBehaviour_o
+{
+    VO_CLASS();
+};
+EnumeratorRef_o* Launcher_Start(Launcher_o*) { return nullptr; }
+EnumeratorRef_o* Launcher_Update(Launcher_o*) { return nullptr; }
+#define LAUNCHER_METHODS(METHOD)                                 \
+    METHOD(Start, Launcher_Start, vo::kMethodPrivate)            \
+    METHOD(Update, Launcher_Update, vo::kMethodPrivate)
+VO_DEFINE_CLASS(Launcher_o, vo::NoStatics, kAssembly, "Game", "Launcher", MonoBehaviour_o, vo::kClassPublic,
+                VO_NO_FIELDS, LAUNCHER_METHODS, nullptr)
+
 // Classes no behaviour can use, and a scriptable object.
 struct AbstractScript_o : MonoBehaviour_o
 {
@@ -145,6 +162,7 @@ vo::ImageInfo* RegisterScriptTestClasses()
     vo::RegisterClass(AbstractScript_o::vo_Class());
     vo::RegisterClass(NotAScript_o::vo_Class());
     vo::RegisterClass(Settings_o::vo_Class());
+    vo::RegisterClass(Launcher_o::vo_Class());
     return vo::ImageGet(kAssembly);
 }
 
@@ -360,6 +378,20 @@ TEST_F(MonoScriptTest, TheMessageTableTakesTheFirstDeclaredMethodOfANameThroughT
     ASSERT_NE(nullptr, shipCache);
     EXPECT_EQ(&Ship_o::vo_Class()->methods[0], shipCache->GetMethod(kScriptSlotUpdate));
     EXPECT_EQ(&ShipBase_o::vo_Class()->methods[1], shipCache->GetMethod(kScriptSlotStart));
+}
+
+TEST_F(MonoScriptTest, AStartCoroutineIsCalledInItsOwnSlotWhileAnUpdateCoroutineIsRefused)
+{
+    LogCapture log;
+    MonoScript* launcher = Script("Game", "Launcher");
+    MonoScriptCache* cache = launcher->GetScriptCache();
+    ASSERT_NE(nullptr, cache);
+    const ScriptingClassPtr klass = Launcher_o::vo_Class();
+    EXPECT_EQ(nullptr, cache->GetMethod(kScriptSlotStart));
+    EXPECT_EQ(&klass->methods[0], cache->GetMethod(kScriptSlotCoroutineStart));
+    EXPECT_FALSE(log.Contains("Start()")) << log.All();
+    EXPECT_EQ(nullptr, cache->GetMethod(kScriptSlotUpdate));
+    EXPECT_TRUE(log.Contains("Script error (Launcher): Update() can not be a coroutine.")) << log.All();
 }
 
 TEST_F(MonoScriptTest, ScriptsAndBehavioursOfOneClassShareOneCacheThatGoesWithItsLastUser)
