@@ -1,19 +1,27 @@
-// MonoBehaviour (ClassID 114, final): its registration and its place in the
-// class tree; its data and behaviour live with its subsystem.
+// MonoBehaviour (ClassID 114, final): the script component. It is bound to
+// its script asset (m_Script), shares the script class's MonoScriptCache and
+// owns the managed instance that carries the script's fields; that instance
+// is the behaviour's managed wrapper.
 #pragma once
 
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Utilities/CoreString.h"
 
 class Coroutine;
+class MonoScript;
+class MonoScriptCache;
 
 class MonoBehaviour final : public Behaviour
 {
     DOROD_DECLARE_OBJECT(MonoBehaviour, Behaviour)
+    DOROD_DECLARE_SERIALIZE(MonoBehaviour)
 public:
     // Constructed by the class factory (or a subclass) under label; not
     // registered. Main thread, or the loading thread for mode 1.
     MonoBehaviour(MemLabel label, ObjectCreationMode mode);
+    ~MonoBehaviour() override;
 
     // Class callbacks, run by the type registry at engine start-up and
     // shutdown on the main thread.
@@ -22,6 +30,9 @@ public:
 
     void AddToManager() override;
     void RemoveFromManager() override;
+    // Lets go of the managed instance and the cache, after the behaviour's
+    // own clean-up. Main thread.
+    void CleanupBeforeDestroy() override;
 
     // Script components never get a generic managed wrapper, and their
     // serialized layout depends on their script.
@@ -37,6 +48,55 @@ public:
     // The kind of the class attribute that marks this class for the
     // scripting bridge (never registered, so it keeps the placeholder value).
     static const TypeRecord* GetClassAttributeType();
+
+    // ---------------------------------------------------------------------
+    // The script and the managed instance.
+
+    // Binds script (with instance as the managed instance when given, else
+    // a new one): refused scripts leave m_Script 0; the behaviour leaves its
+    // managers around the change. Main thread (or the loading thread for a
+    // behaviour that is not registered yet).
+    void AssignScript(PPtr<MonoScript> script, ScriptingObjectPtr instance = nullptr);
+    // Binds the script asset of klass, or klass itself when it has none.
+    void SetScriptFromClass(ScriptingClassPtr klass, ScriptingObjectPtr instance = nullptr);
+    // The clone's binding: other's script, else other's class.
+    void CopyScriptFrom(const MonoBehaviour& other);
+    // Releases the old instance and takes the cache and a new (or the given)
+    // instance; see the source for the messages.
+    void CreateManagedInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance, MonoScript* script);
+    void ReleaseManagedInstance();
+    // Whether script may be bound to this behaviour (a component on a game
+    // object cannot carry a ScriptableObject class).
+    bool IsScriptAcceptable(PPtr<MonoScript> script) const;
+
+    PPtr<MonoScript> GetScript() const { return m_Script; }
+    InstanceID GetScriptInstanceID() const { return m_Script.GetInstanceID(); }
+    // Stores the reference without binding (the loader, before the data is
+    // read).
+    void SetScriptReference(PPtr<MonoScript> script) { m_Script = script; }
+    MonoScriptCache* GetScriptCache() const { return m_ScriptCache; }
+    // The cache's class, kind (-1 without) and execution order (0 without).
+    ScriptingClassPtr GetClass() const;
+    int GetScriptKind() const;
+    int32_t GetExecutionOrder() const;
+    // The managed instance (the behaviour's wrapper), or null.
+    ScriptingObjectPtr GetInstance() const { return GetScriptingHandle().Resolve(); }
+    bool HasInstance() const { return GetScriptingHandle().HasTarget(); }
+    // The message method of a slot of the cache's table, or null (no
+    // instance, no method).
+    ScriptingMethodPtr GetMethod(int slot) const;
+    const ScriptingMethodPtr* GetMethods() const { return m_Methods; }
+
+    // For messages: the script's class name (through the registered script
+    // asset, else the cached class), and the full "Namespace.Name" form.
+    core::string GetScriptClassName() const;
+    core::string GetScriptFullClassName() const;
+
+    // Reset, ResetFromSiblings, then with awake AwakeAfterLoad (4).
+    void ResetAndAwake(bool awake);
+
+    const char* GetName() const override;
+    void SetName(const char* name) override;
 
     // Script methods called by name (ScriptMessages.cpp). Main thread; each
     // may run script code, which may destroy this behaviour: callers check
@@ -75,5 +135,22 @@ public:
     bool IsInvoking(const char* name) const;
 
 private:
+    // Step 4 of binding: out of the managers, the new instance, back in.
+    void Rebind(ScriptingClassPtr klass, ScriptingObjectPtr instance, MonoScript* script);
+    void WarnMissingScript() const;
+
+    PPtr<MonoScript> m_Script;
+    core::string m_Name;
+    MonoScriptCache* m_ScriptCache = nullptr;
+    // The cache's message table while an instance is bound, else null.
+    const ScriptingMethodPtr* m_Methods = nullptr;
     bool m_IsDestroying = false;
 };
+
+// The execution order of the object of id (loaded when needed): its cache's
+// for a script component, 0 for everything else. Main thread.
+int GetExecutionOrderOfObject(InstanceID id);
+// Whether a sorts before b by execution order.
+bool CompareExecutionOrder(InstanceID a, InstanceID b);
+// The System.Type array of the components klass requires, or null.
+ScriptingArrayPtr GetRequiredComponentsForClass(ScriptingClassPtr klass);
