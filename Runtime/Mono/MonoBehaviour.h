@@ -11,6 +11,7 @@
 
 class Coroutine;
 class MonoScript;
+struct MessageData;
 class MonoScriptCache;
 
 class MonoBehaviour final : public Behaviour
@@ -97,6 +98,18 @@ public:
 
     const char* GetName() const override;
     void SetName(const char* name) override;
+
+    // Engine messages to scripts (ScriptMessages.cpp), registered with the
+    // message handler as the class's general and can-handle callbacks.
+    // DeliverMessage calls the script's method of the message's slot with
+    // the message's value converted for scripts (nothing for a disabled
+    // behaviour when the message says so); an IEnumerator result starts a
+    // coroutine. Main thread.
+    static void DeliverMessage(Object* receiver, int messageID, MessageData* data);
+    static bool CanHandleMessage(Object* receiver, int messageID, MessageData* data);
+    // The mask bits of the masked script messages the script has a method
+    // for; 0 without a managed instance.
+    uint32_t GetMessageMask() const override;
 
     // Script methods called by name (ScriptMessages.cpp). Main thread; each
     // may run script code, which may destroy this behaviour: callers check

@@ -5,10 +5,15 @@
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ExecutionRestrictions.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -231,17 +236,10 @@ namespace
 {
 ScriptCoroutineStarter s_CoroutineStarter = nullptr;
 
-// The class name scripts' messages name the behaviour by.
-const char* ScriptClassNameForMessages(const MonoBehaviour& behaviour)
-{
-    ScriptingObjectPtr instance = GetLiveScriptInstance(behaviour);
-    return instance != nullptr ? ScriptingClassGetName(ScriptingObjectGetClass(instance)) : "";
-}
-
 void LogFailedCall(const MonoBehaviour& behaviour, ScriptingMethodPtr method, const core::string& reason)
 {
     core::string text = Format("Failed to call function %s of class %s\n", ScriptingMethodGetName(method),
-                               ScriptClassNameForMessages(behaviour));
+                               behaviour.GetScriptClassName().c_str());
     text += reason;
     LogString(text.c_str(), __FILE__, __LINE__, kLogModeError, behaviour.GetInstanceID());
 }
@@ -334,6 +332,14 @@ ScriptingObjectPtr GetLiveScriptInstance(const MonoBehaviour& behaviour)
     if (instance == nullptr || GetCachedPtrFromScriptingWrapper(instance) != &behaviour)
         return nullptr;
     return instance;
+}
+
+ScriptingClassPtr GetScriptClassOf(const MonoBehaviour& behaviour)
+{
+    if (ScriptingClassPtr klass = behaviour.GetClass())
+        return klass;
+    ScriptingObjectPtr instance = GetLiveScriptInstance(behaviour);
+    return instance != nullptr ? ScriptingObjectGetClass(instance) : nullptr;
 }
 
 void SetScriptCoroutineStarter(ScriptCoroutineStarter starter)
@@ -442,7 +448,7 @@ bool MonoBehaviour::CallMethodIfAvailable(const char* name)
     if (instance == nullptr || name == nullptr)
         return false;
     ScriptingMethodPtr method =
-        ScriptingClassFindMethodInHierarchy(ScriptingObjectGetClass(instance), name, kScriptingMethodNoParameters);
+        ScriptingClassFindMethodInHierarchy(GetScriptClassOf(*this), name, kScriptingMethodNoParameters);
     if (method == nullptr)
         return false;
     ScriptingMethodCall call(instance, method);
@@ -456,8 +462,140 @@ ScriptingMethodPtr MonoBehaviour::FindInstanceMethod(const char* name) const
     ScriptingObjectPtr instance = GetLiveScriptInstance(*this);
     if (instance == nullptr || name == nullptr)
         return nullptr;
-    return ScriptingClassFindMethodInHierarchy(ScriptingObjectGetClass(instance), name,
-                                               kScriptingMethodInstanceOnly);
+    return ScriptingClassFindMethodInHierarchy(GetScriptClassOf(*this), name, kScriptingMethodInstanceOnly);
+}
+
+// ---------------------------------------------------------------------------
+// Engine messages
+
+namespace
+{
+// The parameter record of "OnControllerColliderHit", whose value reaches
+// scripts already built; looked up once (the message list is fixed after
+// start-up).
+const TypeRecord* ControllerColliderHitParameterType()
+{
+    static const TypeRecord* s_Type = nullptr;
+    static bool s_LookedUp = false;
+    if (!s_LookedUp)
+    {
+        for (const MessageIdentifier* message : MessageIdentifier::GetRegisteredMessages())
+            if (message != nullptr && strcmp(message->messageName, "OnControllerColliderHit") == 0)
+                s_Type = message->parameterType;
+        s_LookedUp = true;
+    }
+    return s_Type;
+}
+
+bool IsReferenceKind(int kind)
+{
+    return kind == vo::kTypeClass || kind == vo::kTypeObject || kind == vo::kTypeString ||
+           kind == vo::kTypeSZArray || kind == vo::kTypeArray || kind == vo::kTypeGenericInst;
+}
+} // namespace
+
+void RegisterScriptMessageCallbacks()
+{
+    GetMessageHandler().RegisterAllMessagesCallback(TypeOf<MonoBehaviour>(), &MonoBehaviour::DeliverMessage,
+                                                    &MonoBehaviour::CanHandleMessage);
+}
+
+bool MonoBehaviour::CanHandleMessage(Object* receiver, int messageID, MessageData*)
+{
+    if (receiver == nullptr || !receiver->Is<MonoBehaviour>())
+        return false;
+    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(receiver);
+    return GetLiveScriptInstance(*behaviour) != nullptr &&
+           behaviour->GetMethod(kScriptMessageSlotCount + messageID) != nullptr;
+}
+
+uint32_t MonoBehaviour::GetMessageMask() const
+{
+    if (GetLiveScriptInstance(*this) == nullptr)
+        return 0;
+    const int wanted = MessageIdentifier::kSendToScripts | MessageIdentifier::kUseMessageMask;
+    uint32_t mask = 0;
+    for (const MessageIdentifier* message : MessageIdentifier::GetRegisteredMessages())
+    {
+        if (message == nullptr || message->messageID < 0 || (message->options & wanted) != wanted)
+            continue;
+        if (GetMethod(kScriptMessageSlotCount + message->messageID) != nullptr)
+            mask |= 1u << (message->messageID % 32);
+    }
+    return mask;
+}
+
+void MonoBehaviour::DeliverMessage(Object* receiver, int messageID, MessageData* data)
+{
+    if (receiver == nullptr || !receiver->Is<MonoBehaviour>())
+        return;
+    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(receiver);
+    ScriptingObjectPtr instance = GetLiveScriptInstance(*behaviour);
+    ScriptingMethodPtr method = behaviour->GetMethod(kScriptMessageSlotCount + messageID);
+    if (instance == nullptr || method == nullptr)
+        return;
+    const MessageIdentifier* message = GetMessageHandler().GetMessageByID(messageID);
+    if (message == nullptr)
+        return;
+    if (!behaviour->GetEnabled() && message->HasOption(MessageIdentifier::kDontSendToDisabled))
+        return;
+
+    ScriptingMethodCall call(instance, method);
+    call.SetLogContext(behaviour->GetInstanceID());
+    ScriptingArgumentList& arguments = call.Arguments();
+    const int parameterCount = ScriptingMethodGetParameterCount(method);
+    const TypeRecord* type = data != nullptr ? data->type : nullptr;
+    if (parameterCount > 0 && type != nullptr)
+    {
+        if (type == &NonObjectTypes::s_Int)
+            arguments.AddInt(static_cast<int32_t>(data->GetData<uint64_t>()));
+        else if (type == &NonObjectTypes::s_Float)
+            arguments.AddFloat(data->GetData<float>());
+        else if (type == &NonObjectTypes::s_Bool)
+            arguments.AddBoolean(static_cast<uint32_t>(data->GetData<uint64_t>()) != 0 ? 1 : 0);
+        else if (type == &NonObjectTypes::s_Collision || type == &NonObjectTypes::s_Collision2D)
+        {
+            // The physics modules build the managed contact; without one the
+            // script gets null.
+            arguments.AddObject(nullptr);
+        }
+        else if (type == ControllerColliderHitParameterType())
+        {
+            ScriptingObjectPtr hit = data->GetScriptingObjectData();
+            const ScriptingTypePtr parameter = ScriptingMethodGetParameterType(method, 0);
+            if (hit != nullptr && parameter->klass != nullptr &&
+                !ScriptingClassHasParent(ScriptingObjectGetClass(hit), parameter->klass))
+            {
+                core::string text = Format("%s couldn't be called because the expected parameter %s doesn't match %s.",
+                                           ScriptingMethodGetName(method), ScriptingClassGetName(parameter->klass),
+                                           ScriptingClassGetName(ScriptingObjectGetClass(hit)));
+                LogString(text.c_str(), __FILE__, __LINE__, kLogModeError, behaviour->GetInstanceID());
+                return;
+            }
+            arguments.AddObject(hit);
+        }
+        else if (type->IsDerivedFrom(TypeOf<Object>()))
+            arguments.AddObject(GetOrCreateScriptingWrapper(data->GetData<Object*>()));
+    }
+    // A value that has no managed form for the method's parameter: a
+    // reference parameter gets null, a value parameter is never called with
+    // nothing in its place.
+    if (arguments.GetCount() < parameterCount)
+    {
+        if (parameterCount != 1 || !IsReferenceKind(ScriptingTypeGetKind(ScriptingMethodGetParameterType(method, 0))))
+            return;
+        arguments.AddObject(nullptr);
+    }
+
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingObjectPtr result = call.Invoke(&exception);
+    if (exception != nullptr || result == nullptr)
+        return;
+    ScriptingTypePtr returnType = ScriptingMethodGetReturnType(method);
+    ScriptingClassPtr enumerator = GetCorlibScriptingClasses().iEnumerator;
+    if (enumerator != nullptr && returnType != nullptr && returnType->klass == enumerator &&
+        s_CoroutineStarter != nullptr && FindObjectInRegistry(behaviour->GetInstanceID()) == behaviour)
+        s_CoroutineStarter(*behaviour, result, method);
 }
 
 // ---------------------------------------------------------------------------
@@ -566,7 +704,7 @@ bool SendScriptingMessageToGameObject(GameObject& gameObject, const char* name, 
         ScriptingObjectPtr instance = GetLiveScriptInstance(*behaviour);
         if (instance == nullptr)
             continue;
-        ScriptingMethodPtr method = LazyMethodCache::FindMethod(ScriptingObjectGetClass(instance), name);
+        ScriptingMethodPtr method = LazyMethodCache::FindMethod(GetScriptClassOf(*behaviour), name);
         if (method == nullptr)
             continue;
         behaviour->InvokeAndStartCoroutine(method, value);

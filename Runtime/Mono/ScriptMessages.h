@@ -55,6 +55,13 @@ public:
 // holds, when that object still points back at the behaviour; null
 // otherwise (no script, or an instance that was released).
 ScriptingObjectPtr GetLiveScriptInstance(const MonoBehaviour& behaviour);
+// The script class of a script component: its cache's class, else the class
+// of its managed instance; null when it has neither.
+ScriptingClassPtr GetScriptClassOf(const MonoBehaviour& behaviour);
+// Registers MonoBehaviour's general message callback (DeliverMessage) and
+// its can-handle callback with the message handler. The class's initialise
+// callback, main thread.
+void RegisterScriptMessageCallbacks();
 
 // SendMessage: calls the method name on every script of gameObject that has
 // one (instance methods of the script class and its bases), enabled or not,

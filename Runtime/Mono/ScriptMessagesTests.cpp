@@ -16,6 +16,9 @@
 #include "Runtime/BaseClasses/ExecutionRestrictions.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Engine/RegisterManagedAssemblies.h"
@@ -182,6 +185,46 @@ struct Plain_o : vo::Vo2ZozObject
 VO_DEFINE_CLASS(Plain_o, vo::NoStatics, "MessageTests.dll", "MessageTests", "Plain", vo::ObjectParent,
                 vo::kClassPublic, VO_NO_FIELDS, VO_NO_METHODS, nullptr)
 
+// A script that listens to engine messages.
+struct Listener_o : MonoBehaviour_o
+{
+    VO_CLASS();
+};
+void Listener_OnApplicationPause(Listener_o*, bool paused)
+{
+    g_Calls.push_back(std::string("OnApplicationPause ") + (paused ? "true" : "false"));
+}
+void Listener_OnJointBreak(Listener_o*, float force)
+{
+    g_Calls.push_back("OnJointBreak " + Number(force));
+}
+void Listener_OnPreRender(Listener_o*)
+{
+    g_Calls.push_back("OnPreRender");
+}
+void Listener_OnCollisionEnter(Listener_o*)
+{
+    g_Calls.push_back("OnCollisionEnter");
+}
+void Listener_OnParticleCollision(Listener_o*, Object_o* other)
+{
+    Object* target = other != nullptr ? GetCachedPtrFromScriptingWrapper(other) : nullptr;
+    g_Calls.push_back(std::string("OnParticleCollision ") + (target != nullptr ? target->GetName() : "null"));
+}
+void Listener_OnControllerColliderHit(Listener_o*, Receiver_o* hit)
+{
+    g_Calls.push_back(std::string("OnControllerColliderHit ") + (hit != nullptr ? hit->klass->name : "null"));
+}
+#define LISTENER_METHODS(METHOD)                                                       \
+    METHOD(OnApplicationPause, Listener_OnApplicationPause, vo::kMethodPublic)         \
+    METHOD(OnJointBreak, Listener_OnJointBreak, vo::kMethodPublic)                     \
+    METHOD(OnPreRender, Listener_OnPreRender, vo::kMethodPublic)                       \
+    METHOD(OnCollisionEnter, Listener_OnCollisionEnter, vo::kMethodPublic)             \
+    METHOD(OnParticleCollision, Listener_OnParticleCollision, vo::kMethodPublic)       \
+    METHOD(OnControllerColliderHit, Listener_OnControllerColliderHit, vo::kMethodPublic)
+VO_DEFINE_CLASS(Listener_o, vo::NoStatics, "MessageTests.dll", "MessageTests", "Listener", MonoBehaviour_o,
+                vo::kClassPublic, VO_NO_FIELDS, LISTENER_METHODS, nullptr)
+
 // A managed class named like an engine component.
 struct CameraWrapper_o : Behaviour_o
 {
@@ -281,7 +324,7 @@ protected:
         RegisterInternalCalls_ScriptingObjects();
         for (vo::ClassInfo* k : {Receiver_o::vo_Class(), LoudReceiver_o::vo_Class(), Silent_o::vo_Class(),
                                  IMarked_o::vo_Class(), Marked_o::vo_Class(), Plain_o::vo_Class(),
-                                 Fallback_o::vo_Class(), CameraWrapper_o::vo_Class()})
+                                 Fallback_o::vo_Class(), CameraWrapper_o::vo_Class(), Listener_o::vo_Class()})
             vo::RegisterClass(k);
     }
     static void TearDownTestSuite()
@@ -330,15 +373,16 @@ protected:
             go.QueryTransform()->SetParent(parent->QueryTransform());
         return go;
     }
-    // A script component of klass on go, with its managed instance bound the
-    // way the script machinery binds it.
+    // A script component of klass on go, bound to its class (which creates
+    // its managed instance).
     MonoBehaviour* AddScript(GameObject& go, vo::ClassInfo* klass, int32_t tag = 0)
     {
         MonoBehaviour* behaviour = AddComponent<MonoBehaviour>(go);
         EXPECT_NE(nullptr, behaviour);
-        ScriptingObjectPtr instance = ScriptingObjectNew(klass);
-        EXPECT_EQ(instance, ConnectScriptingWrapper(instance, behaviour));
-        if (ScriptingClassHasParent(klass, Receiver_o::vo_Class()))
+        behaviour->SetScriptFromClass(klass);
+        ScriptingObjectPtr instance = GetLiveScriptInstance(*behaviour);
+        EXPECT_NE(nullptr, instance);
+        if (instance != nullptr && ScriptingClassHasParent(klass, Receiver_o::vo_Class()))
             static_cast<Receiver_o*>(instance)->tag = tag;
         return behaviour;
     }
@@ -550,6 +594,89 @@ TEST_F(ScriptMessagesTest, CallMethodIfAvailableTakesParameterlessMethodsOnly)
     MonoBehaviour* bare = AddComponent<MonoBehaviour>(go);
     EXPECT_FALSE(bare->CallMethodIfAvailable("OnPing"));
     EXPECT_EQ(nullptr, bare->FindInstanceMethod("OnPing"));
+}
+
+// ---------------------------------------------------------------------------
+// Engine messages
+
+const MessageIdentifier& MessageNamed(const char* name)
+{
+    for (const MessageIdentifier* message : MessageIdentifier::GetRegisteredMessages())
+        if (message != nullptr && std::string(message->messageName) == name)
+            return *message;
+    ADD_FAILURE() << "no message " << name;
+    static MessageIdentifier s_None("None", 0, nullptr, nullptr, nullptr);
+    return s_None;
+}
+
+TEST_F(ScriptMessagesTest, EngineMessagesReachScriptsWithTheirValue)
+{
+    GameObject& go = NewGameObject("Listening");
+    GameObject& other = NewGameObject("Other");
+    MonoBehaviour* listener = AddScript(go, Listener_o::vo_Class());
+    go.UpdateMessageMask();
+
+    MessageData pause;
+    pause.SetData<bool>(true, &NonObjectTypes::s_Bool);
+    go.SendMessageAny(MessageNamed("OnApplicationPause"), &pause);
+    MessageData force;
+    force.SetData(2.5f, &NonObjectTypes::s_Float);
+    go.SendMessageAny(MessageNamed("OnJointBreak"), &force);
+    MessageData particle;
+    particle.SetData<Object*>(&other, TypeOf<GameObject>());
+    go.SendMessageAny(MessageNamed("OnParticleCollision"), &particle);
+    // Declared without its parameter: called all the same.
+    MessageData collision;
+    collision.SetData<void*>(nullptr, &NonObjectTypes::s_Collision);
+    go.SendMessageAny(MessageNamed("OnCollisionEnter"), &collision);
+    go.SendMessageAny(MessageNamed("OnPreRender"), nullptr);
+    EXPECT_EQ((Calls{"OnApplicationPause true", "OnJointBreak 2.5", "OnParticleCollision Other", "OnCollisionEnter",
+                     "OnPreRender"}),
+              g_Calls);
+
+    // Disabled: a message marked not for disabled behaviours is not
+    // delivered, the others are.
+    g_Calls.clear();
+    listener->SetEnabled(false);
+    go.SendMessageAny(MessageNamed("OnPreRender"), nullptr);
+    go.SendMessageAny(MessageNamed("OnApplicationPause"), &pause);
+    EXPECT_EQ(Calls{"OnApplicationPause true"}, g_Calls);
+    listener->SetEnabled(true);
+
+    const MessageIdentifier& preRender = MessageNamed("OnPreRender");
+    const MessageIdentifier& visible = MessageNamed("OnBecameVisible");
+    EXPECT_TRUE(MonoBehaviour::CanHandleMessage(listener, preRender.messageID, nullptr));
+    EXPECT_FALSE(MonoBehaviour::CanHandleMessage(listener, visible.messageID, nullptr));
+    EXPECT_FALSE(MonoBehaviour::CanHandleMessage(&other, preRender.messageID, nullptr));
+}
+
+TEST_F(ScriptMessagesTest, TheMessageMaskHasTheMaskedMessagesTheScriptHandles)
+{
+    GameObject& go = NewGameObject("Listening");
+    MonoBehaviour* listener = AddScript(go, Listener_o::vo_Class());
+    const MessageIdentifier& collision = MessageNamed("OnCollisionEnter");
+    ASSERT_TRUE(collision.HasOption(MessageIdentifier::kUseMessageMask));
+    EXPECT_EQ(1u << (collision.messageID % 32), listener->GetMessageMask());
+    EXPECT_EQ(0u, AddScript(go, Silent_o::vo_Class())->GetMessageMask());
+    EXPECT_EQ(0u, AddComponent<MonoBehaviour>(go)->GetMessageMask());
+}
+
+TEST_F(ScriptMessagesTest, AControllerHitOfTheWrongClassIsRefused)
+{
+    GameObject& go = NewGameObject("Listening");
+    MonoBehaviour* listener = AddScript(go, Listener_o::vo_Class());
+    const MessageIdentifier& hit = MessageNamed("OnControllerColliderHit");
+    MessageData data;
+    data.type = hit.parameterType;
+    data.SetScriptingObjectData(ScriptingObjectNew(Silent_o::vo_Class()));
+    LogCapture log;
+    MonoBehaviour::DeliverMessage(listener, hit.messageID, &data);
+    EXPECT_TRUE(g_Calls.empty());
+    EXPECT_EQ(1u, log.Count(LogType_Error, "OnControllerColliderHit couldn't be called because the expected parameter "
+                                           "Receiver doesn't match Silent."));
+    data.SetScriptingObjectData(ScriptingObjectNew(LoudReceiver_o::vo_Class()));
+    MonoBehaviour::DeliverMessage(listener, hit.messageID, &data);
+    EXPECT_EQ(Calls{"OnControllerColliderHit LoudReceiver"}, g_Calls);
 }
 
 // ---------------------------------------------------------------------------
