@@ -5,4 +5,5 @@
 #pragma once
 
 #define DOROD_INTERNAL_CALL_MODULE_LIST(X) \
-    X(ScriptingBridge)
+    X(ScriptingBridge) \
+    X(ScriptingObjects)

@@ -1,4 +1,5 @@
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptMessages.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -73,6 +74,7 @@ MonoBehaviour::~MonoBehaviour()
 
 void MonoBehaviour::InitializeClass()
 {
+    RegisterScriptMessageCallbacks();
 }
 
 void MonoBehaviour::CleanupClass()
