@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
@@ -75,10 +76,12 @@ MonoBehaviour::~MonoBehaviour()
 void MonoBehaviour::InitializeClass()
 {
     RegisterScriptMessageCallbacks();
+    RegisterMonoBehaviourPropertyBinding();
 }
 
 void MonoBehaviour::CleanupClass()
 {
+    CleanupMonoBehaviourPropertyBinding();
 }
 
 void MonoBehaviour::CleanupBeforeDestroy()

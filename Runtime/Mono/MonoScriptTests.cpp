@@ -16,11 +16,14 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GenericPropertyBinding.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Engine/RegisterManagedAssemblies.h"
 #include "Runtime/Misc/PlayerMessages.h"
+#include "Runtime/Animation/IAnimation.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
@@ -134,6 +137,19 @@ EnumeratorRef_o* Launcher_Update(Launcher_o*) { return nullptr; }
 VO_DEFINE_CLASS(Launcher_o, vo::NoStatics, kAssembly, "Game", "Launcher", MonoBehaviour_o, vo::kClassPublic,
                 VO_NO_FIELDS, LAUNCHER_METHODS, nullptr)
 
+// A script that records being switched on and off.
+struct Toggle_o : MonoBehaviour_o
+{
+    VO_CLASS();
+};
+void Toggle_OnEnable(Toggle_o*) { s_Calls.push_back("OnEnable"); }
+void Toggle_OnDisable(Toggle_o*) { s_Calls.push_back("OnDisable"); }
+#define TOGGLE_METHODS(METHOD)                                   \
+    METHOD(OnEnable, Toggle_OnEnable, vo::kMethodPrivate)        \
+    METHOD(OnDisable, Toggle_OnDisable, vo::kMethodPrivate)
+VO_DEFINE_CLASS(Toggle_o, vo::NoStatics, kAssembly, "Game", "Toggle", MonoBehaviour_o, vo::kClassPublic, VO_NO_FIELDS,
+                TOGGLE_METHODS, nullptr)
+
 // Classes no behaviour can use, and a scriptable object.
 struct AbstractScript_o : MonoBehaviour_o
 {
@@ -163,6 +179,7 @@ vo::ImageInfo* RegisterScriptTestClasses()
     vo::RegisterClass(NotAScript_o::vo_Class());
     vo::RegisterClass(Settings_o::vo_Class());
     vo::RegisterClass(Launcher_o::vo_Class());
+    vo::RegisterClass(Toggle_o::vo_Class());
     return vo::ImageGet(kAssembly);
 }
 
@@ -630,6 +647,74 @@ TEST_F(MonoScriptTest, ScriptAssetsStoreTheirNamesAndOrderButNotTheText)
     EXPECT_EQ(Mover_o::vo_Class(), read->GetClass());
     // The order stored with the script wins over the class's default.
     EXPECT_EQ(-5, read->GetScriptCache()->GetExecutionOrder());
+}
+
+// An animation module that keeps what is registered with it.
+class RecordingAnimation : public IAnimation
+{
+public:
+    void RegisterBinding(const TypeRecord& type, int32_t number, IAnimationBinding* binding) override
+    {
+        registeredType = &type;
+        registeredNumber = number;
+        registered = binding;
+    }
+    const TypeRecord* registeredType = nullptr;
+    int32_t registeredNumber = -1;
+    IAnimationBinding* registered = nullptr;
+};
+
+TEST_F(MonoScriptTest, AnAnimatedEnabledCurveSwitchesTheScriptOnAndOffThroughItsManagers)
+{
+    // Registered only with the animation module present.
+    EXPECT_EQ(nullptr, GetMonoBehaviourPropertyBinding());
+    RecordingAnimation animation;
+    SetIAnimation(&animation);
+    RegisterMonoBehaviourPropertyBinding();
+    SetIAnimation(nullptr);
+    ASSERT_NE(nullptr, GetMonoBehaviourPropertyBinding());
+    EXPECT_EQ(TypeOf<MonoBehaviour>(), animation.registeredType);
+    EXPECT_EQ(24, animation.registeredNumber);
+    EXPECT_EQ(GetMonoBehaviourPropertyBinding(), animation.registered);
+    const IAnimationBinding& binding = *animation.registered;
+
+    GenericBinding generic;
+    EXPECT_TRUE(binding.GenerateBinding(core::string("m_Enabled"), false, generic));
+    EXPECT_FALSE(binding.GenerateBinding(core::string("m_Enabled"), true, generic));
+    EXPECT_FALSE(binding.GenerateBinding(core::string("m_Script"), false, generic));
+    EXPECT_FALSE(binding.GenerateBinding(core::string("m_Enabled.x"), false, generic));
+
+    GameObject& gameObject = Game("Lamp");
+    Script("Game", "Toggle");
+    MonoBehaviour* behaviour = AddScript(gameObject, Toggle_o::vo_Class());
+    ASSERT_NE(nullptr, behaviour);
+    BoundCurve bound;
+    bound.targetObject = behaviour;
+    EXPECT_EQ(GetBoolValueType(), binding.BindValue(*behaviour, generic, bound));
+    EXPECT_EQ(1.0f, binding.GetFloatValue(bound));
+
+    s_Calls.clear();
+    const struct
+    {
+        float value;
+        bool enabled;
+    } steps[] = {{0.0f, false}, {1.0f, true}, {0.0005f, false}, {-0.5f, true}, {-0.0009f, false}};
+    for (const auto& step : steps)
+    {
+        binding.SetFloatValue(bound, step.value);
+        EXPECT_EQ(step.enabled, behaviour->GetEnabled()) << step.value;
+        EXPECT_EQ(step.enabled ? 1.0f : 0.0f, binding.GetFloatValue(bound)) << step.value;
+    }
+    const std::vector<std::string> expected = {"OnDisable", "OnEnable", "OnDisable", "OnEnable", "OnDisable"};
+    EXPECT_EQ(expected, s_Calls);
+
+    // Anything but a script component is left alone.
+    BoundCurve other;
+    other.targetObject = &gameObject;
+    binding.SetFloatValue(other, 1.0f);
+    EXPECT_EQ(0.0f, binding.GetFloatValue(other));
+    CleanupMonoBehaviourPropertyBinding();
+    EXPECT_EQ(nullptr, GetMonoBehaviourPropertyBinding());
 }
 
 TEST(TextAsset, ItsBytesSurviveWritingAndReadingWhateverTheyAre)
