@@ -33,6 +33,9 @@
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Serialize/LoadedScriptBinder.h"
+#include "Runtime/Serialize/SafeBinaryReader.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeGenerator.h"
 #include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -647,6 +650,57 @@ TEST_F(MonoScriptTest, ScriptAssetsStoreTheirNamesAndOrderButNotTheText)
     EXPECT_EQ(Mover_o::vo_Class(), read->GetClass());
     // The order stored with the script wins over the class's default.
     EXPECT_EQ(-5, read->GetScriptCache()->GetExecutionOrder());
+}
+
+// Old script data named its assembly by an identifier: a tree of version 1
+// with "m_AssemblyIdentifier" where the assembly name now is.
+TEST_F(MonoScriptTest, AnOldScriptsAssemblyIdentifierBecomesItsAssemblyAndNamespace)
+{
+    const struct
+    {
+        const char* identifier;
+        const char* assembly;
+        const char* namespaze;
+    } cases[] = {
+        {"Dorod Engine Special", "DorodEngine.dll", "DorodEngine"},
+        {"Dorod Editor Special", "DorodEditor.dll", "DorodEditor"},
+        {"Game Scripts", "Assembly - Game Scripts.dll", "Kept"},
+    };
+    for (const auto& c : cases)
+    {
+        MonoScript* source = Script("Kept", "Object");
+        source->Init(core::string(c.identifier), core::string("Kept"), core::string("Object"));
+        TypeTree tree;
+        TypeTreeGenerator generator(0, tree);
+        generator.TransferRoot(*source);
+        tree.GetNode(tree.Root()).m_Version = 1;
+        bool renamed = false;
+        for (TypeTreeIterator field = tree.Root().FirstChild(); !field.IsNull(); field = field.NextSibling())
+        {
+            if (std::strcmp(field.Name(), "m_AssemblyName") == 0)
+            {
+                tree.SetName(field, "m_AssemblyIdentifier");
+                renamed = true;
+            }
+        }
+        ASSERT_TRUE(renamed);
+        const std::vector<uint8_t> data = WriteStreamed(*source);
+
+        Object* o = Object::Produce(TypeOf<MonoScript>(), TypeOf<MonoScript>(), kInstanceIDNone, kMemBaseObject,
+                                    kCreateObjectDefault);
+        m_Objects.push_back(o->GetInstanceID());
+        MonoScript* read = static_cast<MonoScript*>(o);
+        dynamic_array<uint8_t> bytes(kMemSerialization);
+        bytes.assign(data.data(), data.data() + data.size());
+        MemoryCacheReader reader(bytes);
+        SafeBinaryReader safe(0, kMemDefault);
+        safe.Init(tree, reader, 0, bytes.size());
+        safe.TransferRoot(*read);
+        safe.End();
+        EXPECT_EQ(c.assembly, std::string(read->GetAssemblyName().c_str())) << c.identifier;
+        EXPECT_EQ(c.namespaze, std::string(read->GetNameSpace().c_str())) << c.identifier;
+        EXPECT_EQ("Object", std::string(read->GetScriptClassName().c_str())) << c.identifier;
+    }
 }
 
 // An animation module that keeps what is registered with it.
