@@ -13,6 +13,7 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -41,6 +42,16 @@ MonoScript* FindRegisteredScript(InstanceID id)
     Object* object = FindObjectInRegistry(id);
     UnlockObjectRegistry();
     return object != nullptr && object->Is<MonoScript>() ? static_cast<MonoScript*>(object) : nullptr;
+}
+
+// The script of a reference: loaded when needed on the main thread; on the
+// loading thread only one already registered (loading from there would
+// reenter the loader).
+MonoScript* ResolveScript(PPtr<MonoScript> script)
+{
+    if (Thread::CurrentThreadIsMainThread())
+        return script.Get();
+    return FindRegisteredScript(script.GetInstanceID());
 }
 
 core::string FullNameOfClass(ScriptingClassPtr klass)
@@ -146,8 +157,14 @@ bool MonoBehaviour::IsScriptAcceptable(PPtr<MonoScript> script) const
 {
     if (script.GetInstanceID() == kInstanceIDNone)
         return true;
-    MonoScript* asset = script.Get();
-    const int kind = asset != nullptr ? asset->GetScriptKind() : kScriptKindNotInitialized;
+    return IsScriptAcceptable(script.GetInstanceID(), ResolveScript(script));
+}
+
+bool MonoBehaviour::IsScriptAcceptable(InstanceID scriptID, const MonoScript* script) const
+{
+    if (scriptID == kInstanceIDNone)
+        return true;
+    const int kind = script != nullptr ? script->GetScriptKind() : kScriptKindNotInitialized;
     const bool scriptableKind = kind == kScriptKindScriptableObject || kind == kScriptKindScriptableObjectLike;
     if (GetGameObjectPtr() == nullptr)
     {
@@ -182,11 +199,11 @@ void MonoBehaviour::AssignScript(PPtr<MonoScript> script, ScriptingObjectPtr ins
         m_Script = script;
     else
     {
-        if (MonoScript* refused = script.Get())
+        if (MonoScript* refused = ResolveScript(script))
             refused->ReleaseScriptCache();
         m_Script = PPtr<MonoScript>();
     }
-    MonoScript* bound = m_Script.Get();
+    MonoScript* bound = ResolveScript(m_Script);
     Rebind(bound != nullptr ? bound->GetClass() : nullptr, instance, bound);
 }
 
@@ -248,7 +265,7 @@ void MonoBehaviour::SetScriptFromClass(ScriptingClassPtr klass, ScriptingObjectP
 
 void MonoBehaviour::CopyScriptFrom(const MonoBehaviour& other)
 {
-    if (other.m_Script.Get() == nullptr)
+    if (ResolveScript(other.m_Script) == nullptr)
         SetScriptFromClass(other.GetClass(), nullptr);
     else
         AssignScript(other.m_Script, nullptr);

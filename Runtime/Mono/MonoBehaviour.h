@@ -103,6 +103,8 @@ public:
     // Whether script may be bound to this behaviour (a component on a game
     // object cannot carry a ScriptableObject class).
     bool IsScriptAcceptable(PPtr<MonoScript> script) const;
+    // The same for a script at hand (null: a reference to nothing loaded).
+    bool IsScriptAcceptable(InstanceID scriptID, const MonoScript* script) const;
 
     PPtr<MonoScript> GetScript() const { return m_Script; }
     InstanceID GetScriptInstanceID() const { return m_Script.GetInstanceID(); }

@@ -601,6 +601,14 @@ TEST_F(MonoScriptTest, TheLoaderBindsABehaviourToItsScriptBeforeItsDataIsRead)
     EXPECT_EQ("Mover Settings", std::string(read->GetName()));
     EXPECT_EQ(2, s_Constructions);
 
+    // A loaded asset (no game object) keeps its ScriptableObject script.
+    MonoScript* settings = Script("Game.Config", "Settings");
+    MonoBehaviour* asset = Loose();
+    binder.bindBehaviourScript(asset, settings->GetInstanceID(), settings);
+    EXPECT_EQ(settings->GetInstanceID(), asset->GetScriptInstanceID());
+    ASSERT_TRUE(asset->HasInstance());
+    EXPECT_EQ(Settings_o::vo_Class(), asset->GetInstance()->klass);
+
     // A script reference to nothing loaded: a behaviour without instance.
     MonoBehaviour* orphan = Loose();
     LogCapture log;
