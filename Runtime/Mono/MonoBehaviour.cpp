@@ -326,6 +326,26 @@ void MonoBehaviour::ReleaseManagedInstance()
     }
 }
 
+void MonoBehaviour::BindPendingScript()
+{
+    if (m_ScriptCache != nullptr || HasInstance() || m_Script.GetInstanceID() == kInstanceIDNone)
+        return;
+    MonoScript* script = ResolveScript(m_Script);
+    if (script == nullptr || script->GetClass() == nullptr)
+        return;
+    // Judged as a behaviour without a script: a component cannot carry a
+    // ScriptableObject class, an asset may carry any.
+    const int kind = script->GetScriptKind();
+    if (GetGameObjectPtr() != nullptr &&
+        (kind == kScriptKindScriptableObject || kind == kScriptKindScriptableObjectLike))
+    {
+        script->ReleaseScriptCache();
+        m_Script = PPtr<MonoScript>();
+        return;
+    }
+    CreateManagedInstance(script->GetClass(), nullptr, script);
+}
+
 void MonoBehaviour::ResetAndAwake(bool awake)
 {
     Reset();

@@ -129,6 +129,11 @@ public:
     core::string GetScriptClassName() const;
     core::string GetScriptFullClassName() const;
 
+    // A behaviour whose script was not read yet when it was produced from a
+    // file keeps only the reference: at its awake (main thread) it is bound
+    // to the script, now read, when that has a class. Nothing otherwise.
+    void BindPendingScript();
+
     // Reset, ResetFromSiblings, then with awake AwakeAfterLoad (4).
     void ResetAndAwake(bool awake);
 

@@ -132,6 +132,7 @@ int MonoBehaviour::DeferredStart(Object* object, void*)
 
 void MonoBehaviour::AwakeAfterLoad(int awakeMode)
 {
+    BindPendingScript();
     GameObject* gameObject = GetGameObjectPtr();
     ScriptingObjectPtr instance = GetInstance();
     if (instance == nullptr)

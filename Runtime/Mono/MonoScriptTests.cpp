@@ -609,6 +609,24 @@ TEST_F(MonoScriptTest, TheLoaderBindsABehaviourToItsScriptBeforeItsDataIsRead)
     ASSERT_TRUE(asset->HasInstance());
     EXPECT_EQ(Settings_o::vo_Class(), asset->GetInstance()->klass);
 
+    // A script produced but not read yet: the behaviour keeps the reference
+    // and binds at its awake, once the script has its names.
+    Object* unread = Object::Produce(TypeOf<MonoScript>(), TypeOf<MonoScript>(), kInstanceIDNone, kMemBaseObject,
+                                     kCreateObjectDefault);
+    m_Objects.push_back(unread->GetInstanceID());
+    MonoScript* later = static_cast<MonoScript*>(unread);
+    MonoBehaviour* early = Loose();
+    binder.bindBehaviourScript(early, later->GetInstanceID(), later);
+    EXPECT_EQ(later->GetInstanceID(), early->GetScriptInstanceID());
+    EXPECT_FALSE(early->HasInstance());
+    later->Init(core::string(kAssembly), core::string("Game"), core::string("Mover"));
+    later->AwakeAfterLoad(0);
+    const int constructed = s_Constructions;
+    early->AwakeAfterLoad(3);
+    ASSERT_TRUE(early->HasInstance());
+    EXPECT_EQ(Mover_o::vo_Class(), early->GetInstance()->klass);
+    EXPECT_EQ(constructed + 1, s_Constructions);
+
     // A script reference to nothing loaded: a behaviour without instance.
     MonoBehaviour* orphan = Loose();
     LogCapture log;

@@ -125,7 +125,16 @@ void BindBehaviourScript(Object* behaviourObject, InstanceID scriptID, Object* s
     MonoScript* script =
         scriptObject != nullptr && scriptObject->Is<MonoScript>() ? static_cast<MonoScript*>(scriptObject) : nullptr;
     if (script != nullptr && script->GetScriptCache() == nullptr)
+    {
+        // A script produced but not read yet has no names to resolve: the
+        // behaviour keeps the reference and is bound when it awakes.
+        if (script->GetScriptClassName().empty())
+        {
+            behaviour.SetScriptReference(PPtr<MonoScript>(scriptID));
+            return;
+        }
         script->Rebuild();
+    }
     // Judged as the behaviour stands before it takes the reference.
     if (script != nullptr && !behaviour.IsScriptAcceptable(scriptID, script))
     {
