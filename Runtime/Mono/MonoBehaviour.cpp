@@ -332,7 +332,10 @@ void MonoBehaviour::BindPendingScript()
         return;
     MonoScript* script = ResolveScript(m_Script);
     if (script == nullptr || script->GetClass() == nullptr)
+    {
+        WarnMissingScript();
         return;
+    }
     // Judged as a behaviour without a script: a component cannot carry a
     // ScriptableObject class, an asset may carry any.
     const int kind = script->GetScriptKind();
@@ -373,9 +376,13 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
         transfer.Transfer(script, "m_Script");
         transfer.Transfer(m_Name, "m_Name", kHideInEditorMask);
         // Data without the field keeps the current script, which only warns
-        // when it is missing.
+        // when it is missing. A reference the loader left for the awake to
+        // bind is left to it.
         if constexpr (TransferFunction::IsReading())
-            AssignScript(script, nullptr);
+        {
+            if (script != m_Script || m_ScriptCache != nullptr || HasInstance())
+                AssignScript(script, nullptr);
+        }
         // The script's own serialized fields follow here, read into and
         // written from the managed instance, once the managed field transfer
         // exists.

@@ -129,9 +129,11 @@ public:
     core::string GetScriptClassName() const;
     core::string GetScriptFullClassName() const;
 
-    // A behaviour whose script was not read yet when it was produced from a
-    // file keeps only the reference: at its awake (main thread) it is bound
-    // to the script, now read, when that has a class. Nothing otherwise.
+    // A behaviour whose script was not in memory or not read yet when it was
+    // produced from a file keeps only the reference: at its awake (main
+    // thread) it is bound to the script, loaded when needed; a reference
+    // that resolves to no usable class gets the missing-script warning.
+    // Nothing for a bound behaviour or one without a reference.
     void BindPendingScript();
 
     // Reset, ResetFromSiblings, then with awake AwakeAfterLoad (4).
