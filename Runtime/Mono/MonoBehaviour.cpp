@@ -73,10 +73,12 @@ MonoBehaviour::~MonoBehaviour()
 
 void MonoBehaviour::InitializeClass()
 {
+    InstallLifecycleHooks();
 }
 
 void MonoBehaviour::CleanupClass()
 {
+    RemoveLifecycleHooks();
 }
 
 void MonoBehaviour::CleanupBeforeDestroy()

@@ -28,6 +28,10 @@ public:
     // shutdown on the main thread.
     static void InitializeClass();
     static void CleanupClass();
+    // The lifecycle's engine-wide hooks (the awake queue's script order), run
+    // by the class callbacks.
+    static void InstallLifecycleHooks();
+    static void RemoveLifecycleHooks();
 
     // The lifecycle (MonoBehaviourLifecycle.cpp): the engine's events turned
     // into calls of the script's message methods. Main thread.

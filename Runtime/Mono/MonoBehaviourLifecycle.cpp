@@ -10,6 +10,7 @@
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -29,7 +30,23 @@ bool IsScriptableObjectKind(int kind)
 {
     return kind == kScriptKindScriptableObject || kind == kScriptKindScriptableObjectLike;
 }
+// The awake queue sorts scripts by their class's execution order.
+int AwakeOrderOf(const Object& object)
+{
+    const MonoBehaviour* behaviour = ObjectCast<MonoBehaviour>(const_cast<Object*>(&object));
+    return behaviour != nullptr ? behaviour->GetExecutionOrder() : 0;
+}
 } // namespace
+
+void MonoBehaviour::InstallLifecycleHooks()
+{
+    SetAwakeQueueExecutionOrderFunction(&AwakeOrderOf);
+}
+
+void MonoBehaviour::RemoveLifecycleHooks()
+{
+    SetAwakeQueueExecutionOrderFunction(nullptr);
+}
 
 bool MonoBehaviour::StillAlive(ScriptingObjectPtr instance) const
 {

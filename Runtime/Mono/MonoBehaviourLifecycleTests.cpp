@@ -25,6 +25,8 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptComponentHooks.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -761,3 +763,118 @@ TEST_F(MonoBehaviourLifecycleTest, UnderGCStressCoroutinesRunAndCollectedHandles
     m_LiveBefore = Coroutine::GetLiveCount();
 }
 } // namespace
+
+// ---- Awake-from-load queue ------------------------------------------------------
+
+namespace
+{
+Object* Produce(const TypeRecord* type)
+{
+    return Object::Produce(type, type, kInstanceIDNone, kMemBaseObject, kCreateObjectDefault);
+}
+} // namespace
+
+TEST_F(MonoBehaviourLifecycleTest, AwakeQueuesFollowTheClassRules)
+{
+    // The queue numbers of the rules, by class name; rows whose class this
+    // player does not register are skipped.
+    struct Case
+    {
+        const char* className;
+        int queue;
+    };
+    const Case cases[] = {
+        {"TimeManager", 0}, {"GameObject", 1}, {"Transform", 2}, {"RectTransform", 2}, {"Texture2D", 3},
+        {"Shader", 4},      {"Material", 5},   {"TextAsset", 7}, {"MonoScript", 7},    {"Canvas", 8},
+        {"Rigidbody2D", 11}, {"BoxCollider2D", 13}, {"Camera", 14}, {"Animator", 15}, {"MonoBehaviour", 17},
+    };
+    int checked = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.className);
+        const TypeRecord* type = FindTypeByName(c.className);
+        if (type == nullptr || type->isAbstract)
+            continue;
+        Object* object = Produce(type);
+        if (object == nullptr)
+            continue;
+        EXPECT_EQ(c.queue, AwakeFromLoadQueue::QueueOf(*object));
+        if (c.queue == 14)
+        {
+            // The per-type table wins over the class rules; 18 removes it.
+            SetAwakeQueueForType(type, 9);
+            EXPECT_EQ(9, AwakeFromLoadQueue::QueueOf(*object));
+            SetAwakeQueueForType(type, AwakeFromLoadQueue::kQueueCount);
+            EXPECT_EQ(14, AwakeFromLoadQueue::QueueOf(*object));
+        }
+        DestroySingleObject(object);
+        ++checked;
+    }
+    EXPECT_GE(checked, 6);
+}
+
+TEST_F(MonoBehaviourLifecycleTest, ScriptsAwakeByExecutionOrderThenHigherIDFirstAndTheLoadingPassByID)
+{
+    // Three scripts on an active game object, attached without being
+    // awoken: two of order 0, one of order -5.
+    GameObject& go = MakeObject("Host");
+    auto makeScript = [&](vo::ClassInfo* klass, int32_t tag) {
+        auto* b = static_cast<MonoBehaviour*>(Produce(TypeOf<MonoBehaviour>()));
+        g_NextTag = tag;
+        b->SetScriptFromClass(klass);
+        go.AppendComponentQuietly(b);
+        return b;
+    };
+    MonoBehaviour* first = makeScript(Recorder_o::vo_Class(), 1);
+    MonoBehaviour* early = makeScript(EarlyRecorder_o::vo_Class(), 2);
+    MonoBehaviour* last = makeScript(Recorder_o::vo_Class(), 3);
+    early->GetScriptCache()->SetExecutionOrder(-5);
+    // Run-time IDs count downwards; the higher of two equal orders goes
+    // first.
+    const bool firstIsHigher = first->GetInstanceID() > last->GetInstanceID();
+    g_Log.clear();
+    {
+        AwakeFromLoadQueue queue(kMemTempAlloc);
+        queue.Add(first);
+        queue.Add(last);
+        queue.Add(early);
+        EXPECT_EQ(3u, queue.QueueSize(AwakeFromLoadQueue::kScriptQueue));
+        queue.AwakeFromLoad(8, false);
+    }
+    const Lines byID = firstIsHigher ? Lines{"1:Awake", "1:OnEnable", "3:Awake", "3:OnEnable"}
+                                     : Lines{"3:Awake", "3:OnEnable", "1:Awake", "1:OnEnable"};
+    Lines expected{"2:Awake", "2:OnEnable"};
+    expected.insert(expected.end(), byID.begin(), byID.end());
+    EXPECT_EQ(expected, g_Log);
+
+    // The loading pass ignores the order: ascending IDs in every queue.
+    GameObject& other = MakeObject("Loaded");
+    auto makeLoaded = [&](vo::ClassInfo* klass, int32_t tag) {
+        auto* b = static_cast<MonoBehaviour*>(Produce(TypeOf<MonoBehaviour>()));
+        g_NextTag = tag;
+        b->SetScriptFromClass(klass);
+        other.AppendComponentQuietly(b);
+        return b;
+    };
+    MonoBehaviour* a = makeLoaded(Recorder_o::vo_Class(), 4);
+    MonoBehaviour* b = makeLoaded(EarlyRecorder_o::vo_Class(), 5);
+    MonoBehaviour* gone = makeLoaded(Recorder_o::vo_Class(), 6);
+    g_Log.clear();
+    {
+        AwakeFromLoadQueue queue(kMemTempAlloc);
+        queue.Add(b);
+        queue.Add(gone);
+        queue.Add(a);
+        // Destroyed between the add and the pass: skipped without a word.
+        LogCapture log;
+        other.RemoveComponentAtIndex(other.FindComponentIndex(gone));
+        DestroySingleObject(gone);
+        queue.PersistentManagerAwakeFromLoad(3);
+        EXPECT_EQ(0u, log.Count());
+    }
+    // Ascending IDs, whatever the order of the adds and the scripts' orders.
+    const Lines ascending = a->GetInstanceID() < b->GetInstanceID()
+                                ? Lines{"4:Awake", "4:OnEnable", "5:Awake", "5:OnEnable"}
+                                : Lines{"5:Awake", "5:OnEnable", "4:Awake", "4:OnEnable"};
+    EXPECT_EQ(ascending, g_Log);
+}
