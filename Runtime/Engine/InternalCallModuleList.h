@@ -5,4 +5,6 @@
 #pragma once
 
 #define DOROD_INTERNAL_CALL_MODULE_LIST(X) \
-    X(ScriptingBridge)
+    X(ScriptingBridge) \
+    X(Coroutine)       \
+    X(AsyncOperation)

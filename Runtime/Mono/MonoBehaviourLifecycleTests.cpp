@@ -27,6 +27,9 @@
 #include "Runtime/Mono/ScriptComponentHooks.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/AsyncOperation.h"
+#include "Runtime/Mono/AsyncOperationBindings.h"
+#include "Managed/DorodEngine/AsyncOperation.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -215,6 +218,7 @@ protected:
         InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr);
         RegisterManagedAssemblies();
         RegisterInternalCalls_Coroutine();
+        RegisterInternalCalls_AsyncOperation();
         vo::RegisterClass(Recorder_o::vo_Class());
         vo::RegisterClass(EarlyRecorder_o::vo_Class());
         vo::RegisterClass(Steps_o::vo_Class());
@@ -877,4 +881,101 @@ TEST_F(MonoBehaviourLifecycleTest, ScriptsAwakeByExecutionOrderThenHigherIDFirst
                                 ? Lines{"4:Awake", "4:OnEnable", "5:Awake", "5:OnEnable"}
                                 : Lines{"5:Awake", "5:OnEnable", "4:Awake", "4:OnEnable"};
     EXPECT_EQ(ascending, g_Log);
+}
+
+// ---- Coroutines waiting for asynchronous operations ------------------------------
+
+namespace
+{
+class FakeOperation : public AsyncOperation
+{
+public:
+    explicit FakeOperation(MemLabel label) : AsyncOperation(label) {}
+    bool IsDone() const override { return done; }
+    float GetProgress() const override { return done ? 1.0f : 0.5f; }
+    bool done = false;
+};
+
+void ReleaseHandle(vo::Vo2ZozObject*& handle)
+{
+    if (handle != nullptr)
+        DorodEngine::AsyncOperation_Finalize(static_cast<DorodEngine::AsyncOperation_o*>(handle));
+    handle = nullptr;
+}
+} // namespace
+
+TEST_F(MonoBehaviourLifecycleTest, AnAwaitedOperationResumesItsCoroutineOnceAndIsYieldedOnlyOnce)
+{
+    MonoBehaviour* owner = MakeOwner();
+    Frame();
+    g_Log.clear();
+    FakeOperation* operation = NewSharedObject<FakeOperation>(kMemBaseObject);
+    g_Handle = CreateScriptingAsyncOperation(operation);
+    ASSERT_NE(nullptr, g_Handle);
+    EXPECT_EQ(2, operation->GetRefCount());
+    EXPECT_FLOAT_EQ(0.5f, DorodEngine::AsyncOperation_get_progress(static_cast<DorodEngine::AsyncOperation_o*>(g_Handle)));
+
+    LogCapture log;
+    Start(owner, NewSteps(AddProgram("a", {{"handle"}, {"end"}})));
+    EXPECT_TRUE(operation->HasCompletionCallback());
+    // The same unfinished operation yielded again: the error, and the second
+    // coroutine continues in the next frame instead.
+    Start(owner, NewSteps(AddProgram("b", {{"handle"}, {"end"}})));
+    EXPECT_EQ(1u, log.Count(LogType_Error, "This asynchronous operation is already being yielded from another "
+                                           "coroutine. An asynchronous operation can only be yielded once."));
+    Frame();
+    Frame();
+    operation->done = true;
+    operation->InvokeCompletion();
+    EXPECT_FALSE(operation->HasCompletionCallback());
+    // A finished operation: the next frame.
+    Start(owner, NewSteps(AddProgram("c", {{"handle"}, {"end"}})));
+    Frame();
+    Frame();
+    EXPECT_EQ((Lines{"a:0", "b:0", "--", "b:1", "--", "a:1", "c:0", "--", "c:1", "--"}), Without("99:"));
+    EXPECT_TRUE(owner->GetCoroutineList().IsEmpty());
+    // The managed object's finaliser hands its reference back.
+    ReleaseHandle(g_Handle);
+    EXPECT_EQ(1, operation->GetRefCount());
+    operation->Release();
+}
+
+TEST_F(MonoBehaviourLifecycleTest, StoppingAnOperationWaitFromInsideOrByDeactivationLeavesNothingBehind)
+{
+    MonoBehaviour* owner = MakeOwner();
+    Frame();
+    g_Log.clear();
+    FakeOperation* operation = NewSharedObject<FakeOperation>(kMemBaseObject);
+    g_Handle = CreateScriptingAsyncOperation(operation);
+    // The step the operation resumes stops its own coroutine: the record is
+    // freed once, and the operation's clean-up finds nothing to drop.
+    Steps_o* self = NewSteps(AddProgram("s", {{"handle"}, {"null"}, {"null"}}));
+    vo::Vo2ZozObject* selfObject = self;
+    g_Programs.back().steps[1].action = [owner, selfObject]() { owner->StopCoroutineByEnumerator(selfObject); };
+    Start(owner, self);
+    const int32_t live = Coroutine::GetLiveCount();
+    operation->done = true;
+    operation->InvokeCompletion();
+    EXPECT_EQ(live - 1, Coroutine::GetLiveCount());
+    Frame();
+    EXPECT_EQ((Lines{"s:0", "s:1", "--"}), Without("99:"));
+    ReleaseHandle(g_Handle);
+    operation->Release();
+
+    // Deactivated while waiting: the coroutine stops and the operation's
+    // callback goes with its last reference.
+    g_Log.clear();
+    FakeOperation* pending = NewSharedObject<FakeOperation>(kMemBaseObject);
+    g_Handle = CreateScriptingAsyncOperation(pending);
+    Start(owner, NewSteps(AddProgram("w", {{"handle"}, {"end"}})));
+    EXPECT_TRUE(pending->HasCompletionCallback());
+    EXPECT_EQ(3, pending->GetRefCount());
+    owner->GetGameObject().Deactivate(0);
+    EXPECT_FALSE(pending->HasCompletionCallback());
+    EXPECT_EQ(2, pending->GetRefCount());
+    pending->done = true;
+    pending->InvokeCompletion();
+    EXPECT_EQ((Lines{"w:0", "99:OnDisable"}), g_Log);
+    ReleaseHandle(g_Handle);
+    pending->Release();
 }
