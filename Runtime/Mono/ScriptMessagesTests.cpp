@@ -20,6 +20,8 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/BaseClasses/RuntimeSceneManager.h"
+#include "Runtime/BaseClasses/Scene.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Engine/RegisterManagedAssemblies.h"
@@ -1214,6 +1216,23 @@ TEST_F(ScriptMessagesTest, AddComponentFromScriptRefusesWhatItCannotAdd)
     EXPECT_EQ(LogType_Log, log.Entries()[0].type);
     EXPECT_TRUE(log.Contains(LogType_Log, "Can't add component 'Behaviour'"));
     EXPECT_EQ(go.GetInstanceID(), log.Entries()[0].instanceID);
+}
+
+TEST_F(ScriptMessagesTest, DontDestroyOnLoadMovesTheRootOfAComponentsObject)
+{
+    GameObject& root = NewGameObject("Keeper");
+    GameObject& child = NewGameObject("Child", &root);
+    MonoBehaviour* script = AddScript(root, Receiver_o::vo_Class());
+    auto keep = Native<void (*)(ScriptingObjectPtr)>("DorodEngine.Object::DontDestroyOnLoad");
+    LogCapture log;
+    keep(GetOrCreateScriptingWrapper(&child));
+    EXPECT_EQ(1u, log.Count(LogType_Warning,
+                            "DontDestroyOnLoad only work for root GameObjects or components on root GameObjects."));
+    keep(GetLiveScriptInstance(*script));
+    EXPECT_EQ(GetRuntimeSceneManager().GetDontDestroyOnLoadScene(), root.QueryTransform()->GetScene());
+    // Null and destroyed objects are nothing to keep.
+    keep(nullptr);
+    EXPECT_EQ(1u, log.Count());
 }
 
 TEST_F(ScriptMessagesTest, AddingAScriptClassWithoutAssetCreatesTheAsset)

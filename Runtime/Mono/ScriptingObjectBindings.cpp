@@ -81,10 +81,8 @@ ScriptingArrayPtr Object_CUSTOM_FindObjectsOfType(ScriptingObjectPtr type)
 
 void Object_CUSTOM_DontDestroyOnLoad(ScriptingObjectPtr target)
 {
-    Object* object = GetCachedPtrFromScriptingWrapper(target);
-    RuntimeSceneManager* manager = GetRuntimeSceneManagerPtr();
-    if (object != nullptr && manager != nullptr)
-        manager->DontDestroyOnLoad(object);
+    if (Object* object = GetCachedPtrFromScriptingWrapper(target))
+        GetRuntimeSceneManager().DontDestroyOnLoad(object);
 }
 
 // ---- DorodEngine.GameObject
