@@ -1160,8 +1160,13 @@ TEST_F(ScriptMessagesTest, FindObjectsOfTypeSkipsInactiveAndHiddenObjects)
     AddScript(shown, Silent_o::vo_Class());
     AddScript(inactive, Receiver_o::vo_Class(), 3);
     AddScript(hidden, Receiver_o::vo_Class(), 4);
+    GameObject& asset = NewGameObject("Asset");
+    MonoBehaviour* assetScript = AddScript(asset, Receiver_o::vo_Class(), 5);
     inactive.Deactivate(0);
     hidden.SetHideFlags(4);
+    // As if part of a loaded file.
+    asset.SetPersistentFlag(true);
+    assetScript->SetPersistentFlag(true);
 
     ScriptingArrayPtr found = FindObjectsOfTypeForScripts(TypeObject(Receiver_o::vo_Class()), 1);
     ASSERT_NE(nullptr, found);
@@ -1173,8 +1178,17 @@ TEST_F(ScriptMessagesTest, FindObjectsOfTypeSkipsInactiveAndHiddenObjects)
     EXPECT_EQ(b, GetCachedPtrFromScriptingWrapper(ScriptingArrayGetRef(found, 0)));
     EXPECT_EQ(a, GetCachedPtrFromScriptingWrapper(ScriptingArrayGetRef(found, 1)));
     hidden.SetHideFlags(0);
+    EXPECT_EQ(1u, ScriptingArrayLength(FindObjectsOfTypeForScripts(TypeObject(Silent_o::vo_Class()), 1)));
 
     LogCapture log;
+    // An asset is never destroyed from a script.
+    Native<void (*)(ScriptingObjectPtr, ScriptingBool)>("DorodEngine.Object::DestroyImmediate")(
+        GetLiveScriptInstance(*assetScript), 1);
+    EXPECT_TRUE(Alive(assetScript->GetInstanceID()));
+    EXPECT_EQ(1u, log.Count(LogType_Error, "Destroying assets is not permitted to avoid data loss."));
+    asset.SetPersistentFlag(false);
+    assetScript->SetPersistentFlag(false);
+    log.Clear();
     EXPECT_EQ(nullptr, FindObjectsOfTypeForScripts(nullptr, 1));
     EXPECT_EQ(nullptr, FindObjectsOfTypeForScripts(TypeObject(Plain_o::vo_Class()), 1));
     EXPECT_EQ(1u, log.Count(LogType_Error, "FindAllObjectsOfType: Invalid Type"));
