@@ -22,7 +22,6 @@
 
 #include <cstring>
 #include <string_view>
-#include <vector>
 
 namespace
 {
@@ -55,7 +54,7 @@ void DisableBehavioursOf(InstanceID gameObjectID)
 // ID first and each is looked up again.
 void DisableBehavioursForDestroy(GameObject& gameObject)
 {
-    std::vector<InstanceID> children;
+    dynamic_array<InstanceID> children(kMemTempAlloc);
     if (Transform* transform = gameObject.QueryTransform())
     {
         for (int i = 0; i < transform->GetChildrenCount(); ++i)
@@ -288,7 +287,7 @@ GameObject* FindGameObjectByPath(const char* path)
     if (rest.empty())
         return nullptr;
     // The names from the leaf up.
-    std::vector<std::string_view> names;
+    dynamic_array<std::string_view> names(kMemTempAlloc);
     for (size_t start = 0;;)
     {
         size_t slash = rest.find('/', start);
