@@ -1,4 +1,5 @@
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptMessages.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -74,6 +75,7 @@ MonoBehaviour::~MonoBehaviour()
 void MonoBehaviour::InitializeClass()
 {
     InstallLifecycleHooks();
+    RegisterScriptMessageCallbacks();
 }
 
 void MonoBehaviour::CleanupClass()

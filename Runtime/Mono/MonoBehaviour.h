@@ -11,7 +11,9 @@
 #include "Runtime/Mono/ScriptingTypes.h"
 #include "Runtime/Utilities/CoreString.h"
 
+class Coroutine;
 class MonoScript;
+struct MessageData;
 class MonoScriptCache;
 
 class MonoBehaviour final : public Behaviour
@@ -135,16 +137,60 @@ public:
     const char* GetName() const override;
     void SetName(const char* name) override;
 
+    // Engine messages to scripts (ScriptMessages.cpp), registered with the
+    // message handler as the class's general and can-handle callbacks.
+    // DeliverMessage calls the script's method of the message's slot with
+    // the message's value converted for scripts (nothing for a disabled
+    // behaviour when the message says so); an IEnumerator result starts a
+    // coroutine. Main thread.
+    static void DeliverMessage(Object* receiver, int messageID, MessageData* data);
+    static bool CanHandleMessage(Object* receiver, int messageID, MessageData* data);
+    // The mask bits of the masked script messages the script has a method
+    // for; 0 without a managed instance.
+    uint32_t GetMessageMask() const override;
+
+    // Script methods called by name (ScriptMessages.cpp). Main thread; each
+    // may run script code, which may destroy this behaviour: callers check
+    // that it still exists before they go on.
+
+    // Calls method on the managed instance with argument when the method
+    // takes one: a method without parameters is called without it; one that
+    // needs a parameter but gets none, or needs more than one, is not called
+    // ("Failed to call function ..." is logged). An argument the parameter
+    // does not take as it is (after the float, double and int conversions)
+    // goes to the managed reflection fallback. The exception, not logged,
+    // comes back in *exception; the result is the method's.
+    ScriptingObjectPtr InvokeWithOptionalArgument(ScriptingMethodPtr method, ScriptingObjectPtr argument,
+                                                  ScriptingExceptionPtr* exception);
+    // The same with the exception logged; an IEnumerator result starts a
+    // coroutine, whose record is returned (else null).
+    Coroutine* InvokeAndStartCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr argument);
+    // Calls the parameterless method name (static or instance, the class
+    // then its bases) when there is one; false when there is none.
+    bool CallMethodIfAvailable(const char* name);
+    // The first instance method name (any parameter count) of the script
+    // class or its bases; null without a managed instance.
+    ScriptingMethodPtr FindInstanceMethod(const char* name) const;
+
+    // Invoke and InvokeRepeating: calls the parameterless method name after
+    // delay seconds (scaled time), then every repeatRate seconds when it is
+    // not 0, in the fixed-step and frame passes, while the behaviour has its
+    // managed instance. A repeat rate that is neither 0 nor above 0.00001
+    // raises a DorodException into managed code.
+    void InvokeDelayed(const char* name, float delay, float repeatRate);
+    // Removes the pending invokes of name (exact comparison).
+    void CancelInvoke(const char* name);
+    // Removes every pending invoke of this behaviour.
+    void CancelAllInvokes();
+    // Whether an invoke of name (any invoke for null) is pending.
+    bool IsInvoking(const char* name) const;
+
 private:
     // Step 4 of binding: out of the managers, the new instance, back in.
     void Rebind(ScriptingClassPtr klass, ScriptingObjectPtr instance, MonoScript* script);
     void WarnMissingScript() const;
 
     // Lifecycle helpers (MonoBehaviourLifecycle.cpp).
-    // Calls method with an optional argument; when it returns an enumerator
-    // (a coroutine method) a coroutine is started on it. Answers the record
-    // while one still runs.
-    Coroutine* CallMethodStartingCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr argument);
     // The managed instance still points at this behaviour: a script call may
     // have destroyed it. Reads only the managed instance, so it is safe when
     // this object was freed meanwhile.

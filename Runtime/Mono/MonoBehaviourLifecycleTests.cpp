@@ -979,3 +979,51 @@ TEST_F(MonoBehaviourLifecycleTest, StoppingAnOperationWaitFromInsideOrByDeactiva
     ReleaseHandle(g_Handle);
     pending->Release();
 }
+
+// ---- Start written as a coroutine -----------------------------------------------
+
+namespace
+{
+// A reference to System.Collections.IEnumerator, as a method's declared
+// return type.
+struct IEnumeratorRef : vo::Vo2ZozObject
+{
+    static vo::ClassInfo* vo_Class() { return vo::corlib::IEnumerator(); }
+};
+int g_StartProgram = -1;
+struct CoStart_o : MonoBehaviour_o
+{
+    VO_CLASS();
+};
+IEnumeratorRef* CoStart_Start(CoStart_o*)
+{
+    g_Log.push_back("co:Start");
+    return static_cast<IEnumeratorRef*>(static_cast<vo::Vo2ZozObject*>(NewSteps(g_StartProgram)));
+}
+void CoStart_Update(CoStart_o*)
+{
+    g_Log.push_back("co:Update");
+}
+#define COSTART_METHODS(METHOD)                          \
+    METHOD(Start, CoStart_Start, vo::kMethodPrivate)     \
+    METHOD(Update, CoStart_Update, vo::kMethodPrivate)
+VO_DEFINE_CLASS(CoStart_o, vo::NoStatics, "Tests.dll", "Tests", "CoStart", MonoBehaviour_o, vo::kClassPublic,
+                VO_NO_FIELDS, COSTART_METHODS, nullptr)
+} // namespace
+
+TEST_F(MonoBehaviourLifecycleTest, AStartWrittenAsACoroutineRunsItsFirstPartBeforeTheFirstUpdate)
+{
+    vo::RegisterClass(CoStart_o::vo_Class());
+    g_StartProgram = AddProgram("start", {{"null"}, {"end"}});
+    GameObject& go = MakeObject("Co");
+    MonoBehaviour* b = AddScript(go, CoStart_o::vo_Class());
+    ASSERT_NE(nullptr, b->GetScriptCache());
+    EXPECT_EQ(nullptr, b->GetMethod(kScriptSlotStart));
+    EXPECT_NE(nullptr, b->GetMethod(kScriptSlotCoroutineStart));
+    Frame();
+    Frame();
+    Frame();
+    EXPECT_EQ((Lines{"co:Start", "start:0", "co:Update", "--", "co:Update", "start:1", "--", "co:Update", "--"}),
+              g_Log);
+    EXPECT_TRUE(b->GetCoroutineList().IsEmpty());
+}
