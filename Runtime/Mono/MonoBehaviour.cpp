@@ -86,12 +86,14 @@ MonoBehaviour::~MonoBehaviour()
 
 void MonoBehaviour::InitializeClass()
 {
+    InstallLifecycleHooks();
     RegisterScriptMessageCallbacks();
     RegisterMonoBehaviourPropertyBinding();
 }
 
 void MonoBehaviour::CleanupClass()
 {
+    RemoveLifecycleHooks();
     CleanupMonoBehaviourPropertyBinding();
 }
 

@@ -19,6 +19,7 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -27,7 +28,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <vector>
 
 // ---------------------------------------------------------------------------
 // LazyMethodCache
@@ -732,7 +732,7 @@ GameObject* FindGameObjectByID(InstanceID id)
 bool BroadcastScriptingMessage(GameObject& gameObject, const char* name, ScriptingObjectPtr value, int options)
 {
     bool received = false;
-    std::vector<InstanceID> pending;
+    dynamic_array<InstanceID> pending(kMemTempAlloc);
     pending.push_back(gameObject.GetInstanceID());
     while (!pending.empty())
     {

@@ -8,6 +8,7 @@
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Object.h"
+#include "Managed/DorodEngine/ScriptableObject.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoException.h"
 #include "Runtime/BaseClasses/AddComponent.h"
@@ -19,6 +20,8 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/BaseClasses/RuntimeSceneManager.h"
+#include "Runtime/BaseClasses/Scene.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Engine/RegisterManagedAssemblies.h"
@@ -28,6 +31,8 @@
 #include "Runtime/Mono/InternalCallsMarshalling.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptComponentHooks.h"
 #include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingComponentQueries.h"
@@ -225,6 +230,20 @@ void Listener_OnControllerColliderHit(Listener_o*, Receiver_o* hit)
 VO_DEFINE_CLASS(Listener_o, vo::NoStatics, "MessageTests.dll", "MessageTests", "Listener", MonoBehaviour_o,
                 vo::kClassPublic, VO_NO_FIELDS, LISTENER_METHODS, nullptr)
 
+// Script assets, with and without a namespace.
+struct Settings_o : DorodEngine::ScriptableObject_o
+{
+    VO_CLASS();
+};
+VO_DEFINE_CLASS(Settings_o, vo::NoStatics, "MessageTests.dll", "MessageTests", "Settings",
+                DorodEngine::ScriptableObject_o, vo::kClassPublic, VO_NO_FIELDS, VO_NO_METHODS, nullptr)
+struct Bare_o : DorodEngine::ScriptableObject_o
+{
+    VO_CLASS();
+};
+VO_DEFINE_CLASS(Bare_o, vo::NoStatics, "MessageTests.dll", "", "Bare", DorodEngine::ScriptableObject_o,
+                vo::kClassPublic, VO_NO_FIELDS, VO_NO_METHODS, nullptr)
+
 // A managed class named like an engine component.
 struct CameraWrapper_o : Behaviour_o
 {
@@ -316,19 +335,30 @@ protected:
         ASSERT_NE(nullptr, s_Manager);
         s_Manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
         s_Manager->m_AssemblyNames.push_back(core::string(DorodEngine::kCoreModuleAssembly));
+        // The test classes form a game assembly of their own, so that script
+        // assets resolve them by name.
+        RegisterCompiledScriptingAssembly("MessageTests.dll", &RegisterTestAssembly);
+        s_Manager->m_AssemblyNames.push_back(core::string("MessageTests.dll"));
         ASSERT_TRUE(SetGameManager(kMonoManager, s_Manager));
         {
             LogCapture missingRows;
             s_Manager->AwakeAfterLoad(0);
         }
         RegisterInternalCalls_ScriptingObjects();
+        InstallScriptComponentHooks();
+    }
+    static ScriptingAssemblyPtr RegisterTestAssembly()
+    {
         for (vo::ClassInfo* k : {Receiver_o::vo_Class(), LoudReceiver_o::vo_Class(), Silent_o::vo_Class(),
                                  IMarked_o::vo_Class(), Marked_o::vo_Class(), Plain_o::vo_Class(),
-                                 Fallback_o::vo_Class(), CameraWrapper_o::vo_Class(), Listener_o::vo_Class()})
+                                 Fallback_o::vo_Class(), CameraWrapper_o::vo_Class(), Listener_o::vo_Class(),
+                                 Settings_o::vo_Class(), Bare_o::vo_Class()})
             vo::RegisterClass(k);
+        return Receiver_o::vo_Class()->image;
     }
     static void TearDownTestSuite()
     {
+        RemoveScriptComponentHooks();
         SetGameManager(kMonoManager, nullptr);
         DestroySingleObject(s_Manager);
         s_Manager = nullptr;
@@ -377,14 +407,22 @@ protected:
     // its managed instance).
     MonoBehaviour* AddScript(GameObject& go, vo::ClassInfo* klass, int32_t tag = 0)
     {
-        MonoBehaviour* behaviour = AddComponent<MonoBehaviour>(go);
-        EXPECT_NE(nullptr, behaviour);
-        behaviour->SetScriptFromClass(klass);
+        core::string error;
+        MonoBehaviour* behaviour =
+            static_cast<MonoBehaviour*>(AddComponentByType(go, TypeOf<MonoBehaviour>(), klass, &error));
+        EXPECT_NE(nullptr, behaviour) << error.c_str();
+        if (behaviour == nullptr)
+            return nullptr;
         ScriptingObjectPtr instance = GetLiveScriptInstance(*behaviour);
         EXPECT_NE(nullptr, instance);
         if (instance != nullptr && ScriptingClassHasParent(klass, Receiver_o::vo_Class()))
             static_cast<Receiver_o*>(instance)->tag = tag;
         return behaviour;
+    }
+    // A script component without a script.
+    MonoBehaviour* Bare(GameObject& go)
+    {
+        return static_cast<MonoBehaviour*>(AddComponentWithoutChecks(go, TypeOf<MonoBehaviour>()));
     }
     void SetNow(double time, int32_t frame)
     {
@@ -485,7 +523,7 @@ TEST_F(ScriptMessagesTest, ArgumentsAreConvertedOrLeftToTheReflectionFallback)
 {
     GameObject& go = NewGameObject("Target");
     MonoBehaviour* behaviour = AddScript(go, Receiver_o::vo_Class(), 7);
-    Behaviour* otherBehaviour = AddComponent<MonoBehaviour>(go);
+    Behaviour* otherBehaviour = Bare(go);
     ScriptingObjectPtr behaviourWrapper = ScriptingObjectNew(LoudReceiver_o::vo_Class());
     ConnectScriptingWrapper(behaviourWrapper, otherBehaviour);
 
@@ -591,7 +629,7 @@ TEST_F(ScriptMessagesTest, CallMethodIfAvailableTakesParameterlessMethodsOnly)
     EXPECT_EQ(nullptr, behaviour->FindInstanceMethod("StaticPing"));
 
     // Without its managed instance a behaviour finds and calls nothing.
-    MonoBehaviour* bare = AddComponent<MonoBehaviour>(go);
+    MonoBehaviour* bare = Bare(go);
     EXPECT_FALSE(bare->CallMethodIfAvailable("OnPing"));
     EXPECT_EQ(nullptr, bare->FindInstanceMethod("OnPing"));
 }
@@ -658,7 +696,7 @@ TEST_F(ScriptMessagesTest, TheMessageMaskHasTheMaskedMessagesTheScriptHandles)
     ASSERT_TRUE(collision.HasOption(MessageIdentifier::kUseMessageMask));
     EXPECT_EQ(1u << (collision.messageID % 32), listener->GetMessageMask());
     EXPECT_EQ(0u, AddScript(go, Silent_o::vo_Class())->GetMessageMask());
-    EXPECT_EQ(0u, AddComponent<MonoBehaviour>(go)->GetMessageMask());
+    EXPECT_EQ(0u, Bare(go)->GetMessageMask());
 }
 
 TEST_F(ScriptMessagesTest, AControllerHitOfTheWrongClassIsRefused)
@@ -689,7 +727,7 @@ TEST_F(ScriptMessagesTest, SendMessageReachesEveryScriptWithTheMethodEnabledOrNo
     AddScript(go, Silent_o::vo_Class());
     MonoBehaviour* disabled = AddScript(go, LoudReceiver_o::vo_Class(), 2);
     disabled->SetEnabled(false);
-    AddComponent<MonoBehaviour>(go); // no script
+    Bare(go); // no script
 
     LogCapture log;
     EXPECT_TRUE(SendScriptingMessageToGameObject(go, "OnPing", nullptr));
@@ -1122,8 +1160,13 @@ TEST_F(ScriptMessagesTest, FindObjectsOfTypeSkipsInactiveAndHiddenObjects)
     AddScript(shown, Silent_o::vo_Class());
     AddScript(inactive, Receiver_o::vo_Class(), 3);
     AddScript(hidden, Receiver_o::vo_Class(), 4);
+    GameObject& asset = NewGameObject("Asset");
+    MonoBehaviour* assetScript = AddScript(asset, Receiver_o::vo_Class(), 5);
     inactive.Deactivate(0);
     hidden.SetHideFlags(4);
+    // As if part of a loaded file.
+    asset.SetPersistentFlag(true);
+    assetScript->SetPersistentFlag(true);
 
     ScriptingArrayPtr found = FindObjectsOfTypeForScripts(TypeObject(Receiver_o::vo_Class()), 1);
     ASSERT_NE(nullptr, found);
@@ -1135,8 +1178,17 @@ TEST_F(ScriptMessagesTest, FindObjectsOfTypeSkipsInactiveAndHiddenObjects)
     EXPECT_EQ(b, GetCachedPtrFromScriptingWrapper(ScriptingArrayGetRef(found, 0)));
     EXPECT_EQ(a, GetCachedPtrFromScriptingWrapper(ScriptingArrayGetRef(found, 1)));
     hidden.SetHideFlags(0);
+    EXPECT_EQ(1u, ScriptingArrayLength(FindObjectsOfTypeForScripts(TypeObject(Silent_o::vo_Class()), 1)));
 
     LogCapture log;
+    // An asset is never destroyed from a script.
+    Native<void (*)(ScriptingObjectPtr, ScriptingBool)>("DorodEngine.Object::DestroyImmediate")(
+        GetLiveScriptInstance(*assetScript), 1);
+    EXPECT_TRUE(Alive(assetScript->GetInstanceID()));
+    EXPECT_EQ(1u, log.Count(LogType_Error, "Destroying assets is not permitted to avoid data loss."));
+    asset.SetPersistentFlag(false);
+    assetScript->SetPersistentFlag(false);
+    log.Clear();
     EXPECT_EQ(nullptr, FindObjectsOfTypeForScripts(nullptr, 1));
     EXPECT_EQ(nullptr, FindObjectsOfTypeForScripts(TypeObject(Plain_o::vo_Class()), 1));
     EXPECT_EQ(1u, log.Count(LogType_Error, "FindAllObjectsOfType: Invalid Type"));
@@ -1180,6 +1232,77 @@ TEST_F(ScriptMessagesTest, AddComponentFromScriptRefusesWhatItCannotAdd)
     EXPECT_EQ(go.GetInstanceID(), log.Entries()[0].instanceID);
 }
 
+TEST_F(ScriptMessagesTest, DontDestroyOnLoadMovesTheRootOfAComponentsObject)
+{
+    GameObject& root = NewGameObject("Keeper");
+    GameObject& child = NewGameObject("Child", &root);
+    MonoBehaviour* script = AddScript(root, Receiver_o::vo_Class());
+    auto keep = Native<void (*)(ScriptingObjectPtr)>("DorodEngine.Object::DontDestroyOnLoad");
+    LogCapture log;
+    keep(GetOrCreateScriptingWrapper(&child));
+    EXPECT_EQ(1u, log.Count(LogType_Warning,
+                            "DontDestroyOnLoad only work for root GameObjects or components on root GameObjects."));
+    keep(GetLiveScriptInstance(*script));
+    EXPECT_EQ(GetRuntimeSceneManager().GetDontDestroyOnLoadScene(), root.QueryTransform()->GetScene());
+    // Null and destroyed objects are nothing to keep.
+    keep(nullptr);
+    EXPECT_EQ(1u, log.Count());
+}
+
+TEST_F(ScriptMessagesTest, AddingAScriptClassWithoutAssetCreatesTheAsset)
+{
+    GameObject& go = NewGameObject("Target");
+    ASSERT_EQ(nullptr, MonoScript::FindScriptByClass(s_Manager->m_Scripts, Silent_o::vo_Class()));
+    ScriptingObjectPtr added = AddComponentFromScript(go, TypeObject(Silent_o::vo_Class()));
+    ASSERT_NE(nullptr, added);
+    EXPECT_EQ(Silent_o::vo_Class(), added->klass);
+    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(GetCachedPtrFromScriptingWrapper(added));
+    ASSERT_NE(nullptr, behaviour);
+    EXPECT_EQ(&go, behaviour->GetGameObjectPtr());
+    MonoScript* script = MonoScript::FindScriptByClass(s_Manager->m_Scripts, Silent_o::vo_Class());
+    ASSERT_NE(nullptr, script);
+    EXPECT_EQ(script->GetInstanceID(), behaviour->GetScriptInstanceID());
+}
+
+TEST_F(ScriptMessagesTest, ScriptableObjectsAreMadeByTypeOrByNewWithAWarning)
+{
+    auto createInstance = Native<ScriptingObjectPtr (*)(ScriptingObjectPtr)>(
+        "DorodEngine.ScriptableObject::CreateInstanceFromType");
+    ScriptingObjectPtr settings = createInstance(TypeObject(Settings_o::vo_Class()));
+    ASSERT_NE(nullptr, settings);
+    EXPECT_EQ(Settings_o::vo_Class(), settings->klass);
+    Object* native = GetCachedPtrFromScriptingWrapper(settings);
+    ASSERT_NE(nullptr, native);
+    EXPECT_TRUE(native->Is<MonoBehaviour>());
+    EXPECT_EQ(nullptr, createInstance(nullptr));
+    // Found without a game object.
+    ScriptingArrayPtr found = FindObjectsOfTypeForScripts(TypeObject(Settings_o::vo_Class()), 1);
+    ASSERT_EQ(1u, ScriptingArrayLength(found));
+    EXPECT_EQ(settings, ScriptingArrayGetRef(found, 0));
+
+    auto construct = Native<void (*)(ScriptingObjectPtr)>("DorodEngine.ScriptableObject::Internal_CreateScriptableObject");
+    LogCapture log;
+    construct(settings); // already bound: nothing
+    EXPECT_EQ(0u, log.Count());
+    ScriptingObjectPtr made = ScriptingObjectNew(Settings_o::vo_Class());
+    construct(made);
+    ScriptingObjectPtr bare = ScriptingObjectNew(Bare_o::vo_Class());
+    construct(bare);
+    EXPECT_EQ(1u, log.Count(LogType_Warning, "MessageTests.Settings must be instantiated using the "
+                                             "ScriptableObject.CreateInstance method instead of new Settings."));
+    EXPECT_EQ(1u, log.Count(LogType_Warning, "Bare must be instantiated using the ScriptableObject.CreateInstance "
+                                             "method instead of new Bare."));
+    // Still working instances, bound to engine objects.
+    for (ScriptingObjectPtr object : {made, bare})
+    {
+        Object* bound = GetCachedPtrFromScriptingWrapper(object);
+        ASSERT_NE(nullptr, bound);
+        EXPECT_EQ(object, GetLiveScriptInstance(*static_cast<MonoBehaviour*>(bound)));
+    }
+    for (ScriptingObjectPtr object : {settings, made, bare})
+        DestroySingleObject(GetCachedPtrFromScriptingWrapper(object));
+}
+
 TEST_F(ScriptMessagesTest, ScriptsCreateFindCloneAndDestroyHierarchies)
 {
     auto create = Native<void (*)(ScriptingObjectPtr, ScriptingStringPtr)>(
@@ -1221,7 +1344,15 @@ TEST_F(ScriptMessagesTest, ScriptsCreateFindCloneAndDestroyHierarchies)
     ASSERT_EQ(1, copy->QueryTransform()->GetChildrenCount());
     GameObject* copiedGun = copy->QueryTransform()->GetChild(0)->GetGameObjectPtr();
     EXPECT_STREQ("Gun", copiedGun->GetName());
-    EXPECT_NE(nullptr, copiedGun->QueryComponent<MonoBehaviour>());
+    // Each copied script has a managed instance of its own.
+    MonoBehaviour* copiedScript = copiedGun->QueryComponent<MonoBehaviour>();
+    ASSERT_NE(nullptr, copiedScript);
+    ScriptingObjectPtr copiedInstance = GetLiveScriptInstance(*copiedScript);
+    ASSERT_NE(nullptr, copiedInstance);
+    EXPECT_EQ(Receiver_o::vo_Class(), copiedInstance->klass);
+    EXPECT_NE(GetLiveScriptInstance(*gun.QueryComponent<MonoBehaviour>()), copiedInstance);
+    EXPECT_TRUE(BroadcastScriptingMessage(*copy, "OnPing", nullptr));
+    EXPECT_EQ(2u, g_Calls.size());
     EXPECT_EQ(1, copiedGun->QueryTransform()->GetChildrenCount());
     EXPECT_EQ("System.NullReferenceException: ", Raised([&] { clone(nullptr); }));
 

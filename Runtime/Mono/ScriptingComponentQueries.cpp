@@ -13,7 +13,6 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
-#include <vector>
 
 namespace
 {
@@ -99,7 +98,7 @@ void SearchChildren(GameObject& start, bool includeInactive, const ComponentMatc
         return;
     // Depth first in child order with an explicit stack: a deep hierarchy
     // cannot exhaust the thread's stack.
-    std::vector<Transform*> pending;
+    dynamic_array<Transform*> pending(kMemTempAlloc);
     auto pushChildren = [&pending](GameObject& gameObject) {
         Transform* transform = gameObject.QueryTransform();
         if (transform == nullptr)

@@ -81,10 +81,8 @@ ScriptingArrayPtr Object_CUSTOM_FindObjectsOfType(ScriptingObjectPtr type)
 
 void Object_CUSTOM_DontDestroyOnLoad(ScriptingObjectPtr target)
 {
-    Object* object = GetCachedPtrFromScriptingWrapper(target);
-    RuntimeSceneManager* manager = GetRuntimeSceneManagerPtr();
-    if (object != nullptr && manager != nullptr)
-        manager->DontDestroyOnLoad(object);
+    if (Object* object = GetCachedPtrFromScriptingWrapper(target))
+        GetRuntimeSceneManager().DontDestroyOnLoad(object);
 }
 
 // ---- DorodEngine.GameObject
@@ -294,6 +292,18 @@ ScriptingBool MonoBehaviour_CUSTOM_Internal_IsInvokingAll(ScriptingObjectPtr sel
     return BoolToScriptingBool(behaviour->IsInvoking(nullptr));
 }
 
+// ---- DorodEngine.ScriptableObject
+
+void ScriptableObject_CUSTOM_Internal_CreateScriptableObject(ScriptingObjectPtr self)
+{
+    CreateScriptableObject(self);
+}
+
+ScriptingObjectPtr ScriptableObject_CUSTOM_CreateInstanceFromType(ScriptingObjectPtr type)
+{
+    return CreateScriptableObjectFromType(type);
+}
+
 #define DOROD_ENTRY(name, fn) {name, reinterpret_cast<const void*>(&fn)}
 
 // Classes in case-insensitive alphabetical order of their full names, each
@@ -331,6 +341,9 @@ const ScriptingInternalCallEntry s_ObjectEntries[] = {
     DOROD_ENTRY("DorodEngine.Object::DestroyImmediate", Object_CUSTOM_DestroyImmediate),
     DOROD_ENTRY("DorodEngine.Object::FindObjectsOfType", Object_CUSTOM_FindObjectsOfType),
     DOROD_ENTRY("DorodEngine.Object::DontDestroyOnLoad", Object_CUSTOM_DontDestroyOnLoad),
+    DOROD_ENTRY("DorodEngine.ScriptableObject::Internal_CreateScriptableObject",
+                ScriptableObject_CUSTOM_Internal_CreateScriptableObject),
+    DOROD_ENTRY("DorodEngine.ScriptableObject::CreateInstanceFromType", ScriptableObject_CUSTOM_CreateInstanceFromType),
 };
 #undef DOROD_ENTRY
 } // namespace

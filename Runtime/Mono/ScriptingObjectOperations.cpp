@@ -10,6 +10,8 @@
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/InternalCallsMarshalling.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -20,7 +22,6 @@
 
 #include <cstring>
 #include <string_view>
-#include <vector>
 
 namespace
 {
@@ -53,7 +54,7 @@ void DisableBehavioursOf(InstanceID gameObjectID)
 // ID first and each is looked up again.
 void DisableBehavioursForDestroy(GameObject& gameObject)
 {
-    std::vector<InstanceID> children;
+    dynamic_array<InstanceID> children(kMemTempAlloc);
     if (Transform* transform = gameObject.QueryTransform())
     {
         for (int i = 0; i < transform->GetChildrenCount(); ++i)
@@ -198,8 +199,11 @@ ScriptingObjectPtr AddComponentFromScript(GameObject& gameObject, ScriptingObjec
     Dorod::Component* component = nullptr;
     if (monoBehaviour != nullptr && ScriptingClassHasParent(klass, monoBehaviour))
     {
-        // The component rules find the class's script asset, or bind the new
-        // behaviour by class when there is none.
+        // A class added from code may have no script asset yet: it gets one,
+        // which the component rules then bind.
+        MonoManager* manager = GetMonoManager();
+        if (manager != nullptr && MonoScript::FindScriptByClass(manager->m_Scripts, klass) == nullptr)
+            MonoScript::CreateScriptForClass(klass);
         component = AddComponentByType(gameObject, TypeOf<MonoBehaviour>(), klass, &error);
     }
     else
@@ -221,6 +225,51 @@ ScriptingObjectPtr AddComponentFromScript(GameObject& gameObject, ScriptingObjec
     return nullptr;
 }
 
+namespace
+{
+MonoBehaviour* NewScriptObject()
+{
+    return static_cast<MonoBehaviour*>(Object::Produce(TypeOf<MonoBehaviour>(), TypeOf<MonoBehaviour>(),
+                                                       kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+}
+} // namespace
+
+ScriptingObjectPtr CreateScriptableObjectFromType(ScriptingObjectPtr systemType)
+{
+    ScriptingClassPtr klass = systemType != nullptr ? ScriptingClassFromSystemType(systemType) : nullptr;
+    if (klass == nullptr)
+        return nullptr;
+    MonoBehaviour* behaviour = NewScriptObject();
+    if (behaviour == nullptr)
+        return nullptr;
+    const InstanceID id = behaviour->GetInstanceID();
+    behaviour->SetScriptFromClass(klass);
+    behaviour->ResetAndAwake(true);
+    // Its awake runs script code, which may destroy it again.
+    if (FindObjectInRegistry(id) != behaviour)
+        return nullptr;
+    return GetLiveScriptInstance(*behaviour);
+}
+
+void CreateScriptableObject(ScriptingObjectPtr managed)
+{
+    if (managed == nullptr || GetCachedPtrFromScriptingWrapper(managed) != nullptr)
+        return;
+    ScriptingClassPtr klass = ScriptingObjectGetClass(managed);
+    const char* namespaze = ScriptingClassGetNamespace(klass);
+    const char* name = ScriptingClassGetName(klass);
+    const bool hasNamespace = namespaze != nullptr && namespaze[0] != '\0';
+    core::string text = Format("%s%s%s must be instantiated using the ScriptableObject.CreateInstance method instead "
+                               "of new %s.",
+                               hasNamespace ? namespaze : "", hasNamespace ? "." : "", name, name);
+    LogString(text.c_str(), __FILE__, __LINE__, kLogModeWarning);
+    MonoBehaviour* behaviour = NewScriptObject();
+    if (behaviour == nullptr)
+        return;
+    behaviour->SetScriptFromClass(klass, managed);
+    behaviour->ResetAndAwake(true);
+}
+
 GameObject* CreateGameObjectFromScript(const char* name)
 {
     GameObject& gameObject = CreateGameObject(name != nullptr ? name : "New Game Object", "Transform", nullptr);
@@ -238,7 +287,7 @@ GameObject* FindGameObjectByPath(const char* path)
     if (rest.empty())
         return nullptr;
     // The names from the leaf up.
-    std::vector<std::string_view> names;
+    dynamic_array<std::string_view> names(kMemTempAlloc);
     for (size_t start = 0;;)
     {
         size_t slash = rest.find('/', start);

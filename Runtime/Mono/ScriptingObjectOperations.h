@@ -40,6 +40,17 @@ ScriptingArrayPtr FindObjectsOfTypeForScripts(ScriptingObjectPtr systemType, int
 // no engine type, or the refusal of the component rules).
 ScriptingObjectPtr AddComponentFromScript(GameObject& gameObject, ScriptingObjectPtr systemType);
 
+// ScriptableObject.CreateInstance(Type): a new registered script object
+// (a MonoBehaviour without game object) bound to the class, which makes its
+// managed instance, then reset and awoken; its managed instance, or null
+// for a null type or a class that cannot be bound (the binding logs why).
+ScriptingObjectPtr CreateScriptableObjectFromType(ScriptingObjectPtr systemType);
+// The constructor of a ScriptableObject run by `new` in a script: an
+// object already bound (made by CreateScriptableObjectFromType) is left as
+// it is; otherwise the warning that names the class is logged, and the
+// object gets its engine object all the same.
+void CreateScriptableObject(ScriptingObjectPtr managed);
+
 // new GameObject(name): a registered, active game object named name ("New
 // Game Object" for null) with one Transform.
 GameObject* CreateGameObjectFromScript(const char* name);
