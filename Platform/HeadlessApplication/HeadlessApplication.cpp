@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/SceneUnloading.h"
 #include "Runtime/Engine/PlayerSceneLoading.h"
+#include "Runtime/Engine/PlayerScripting.h"
 #include "Runtime/Engine/PlayerStartup.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -170,6 +171,14 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
     if (!options.inputScript.empty())
         script.Load(options.inputScript.c_str());
 
+    // The engine starts after the scripting runtime: the global managers'
+    // mono manager opens the game's assemblies as it loads.
+    if (!PlayerInitializeScripting(dataFolder, argc, argv))
+    {
+        ConsolePrintf("VO2ZOZ intialization failed\n");
+        Shutdown();
+        return 1;
+    }
     // A failed start-up still tears down what it made, so that no engine
     // thread is left running when the process ends.
     if (!PlayerInitEngineNoGraphics(dataFolder, applicationFolder))

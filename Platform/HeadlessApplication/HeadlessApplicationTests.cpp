@@ -19,7 +19,9 @@
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/BaseClasses/Scene.h"
 #include "Runtime/Engine/PlayerSceneLoading.h"
+#include "Runtime/Engine/PlayerScripting.h"
 #include "Runtime/Engine/PlayerStartup.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
@@ -412,5 +414,34 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // The script loads scenes 1, 2, 3 and 1 after the first one, and quits
     // at frame 180.
     EXPECT_NE(result.output.find("Played 181 frames, 5 scenes loaded, "), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
+}
+
+TEST(HeadlessPlayerProgram, TheSampleStartsWithTheScriptingRuntimeUpAndItsAssembliesOpen)
+{
+    ChildProcessResult result = RunInChildProcess([] {
+        PlayerInitializeRuntime();
+        const char* argv[] = {"dorod-player"};
+        CHILD_CHECK(PlayerInitializeScripting(DOROD_SAMPLE_DATA_FOLDER, 1, argv), 10);
+        CHILD_CHECK(GetScriptingRuntimeSettings().dataDirectory ==
+                        core::string(DOROD_SAMPLE_DATA_FOLDER) + "/Managed",
+                    10);
+        CHILD_CHECK(PlayerInitEngineNoGraphics(DOROD_SAMPLE_DATA_FOLDER, DOROD_SAMPLE_DATA_FOLDER "/.."), 11);
+        CHILD_CHECK(GetManagedAttributeQueries() != nullptr, 12);
+        CHILD_CHECK(PlayerInitEngineGraphics(), 13);
+        MonoManager* mono = GetMonoManager();
+        CHILD_CHECK(mono != nullptr, 14);
+        // The forwarding assembly first, the core module second, both open.
+        CHILD_CHECK(mono->FindAssemblyIndex("DorodEngine.dll") == 0, 15);
+        CHILD_CHECK(mono->FindAssemblyIndex("DorodEngine.CoreModule.dll") == 1, 15);
+        CHILD_CHECK(mono->GetAssembly(0) != nullptr && mono->GetAssembly(1) != nullptr, 16);
+        CHILD_CHECK(ScriptingFindClass("DorodEngine.dll", "DorodEngine", "MonoBehaviour") != nullptr, 17);
+        CHILD_CHECK(PlayerCleanup(true), 18);
+        CHILD_CHECK(!IsPlayerScriptingInitialized() && GetManagedAttributeQueries() == nullptr, 19);
+        PlayerCleanupRuntime();
+        return 0;
+    });
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
 }
 } // namespace

@@ -420,6 +420,11 @@ void SetComponentScriptServices(const ComponentScriptServices* services)
     s_Scripts = services != nullptr ? *services : ComponentScriptServices{};
 }
 
+const ComponentScriptServices& GetComponentScriptServices()
+{
+    return s_Scripts;
+}
+
 void InitComponentRequirements()
 {
     if (s_Tables == nullptr)

@@ -59,11 +59,16 @@ struct ComponentScriptServices
     // class klass. May destroy the behaviour (a script that cannot be
     // instantiated).
     void (*setBehaviourScript)(MonoBehaviour* behaviour, MonoScript* script, ScriptingClassPtr klass);
+    // Gives a newly produced clone of a script component source's script and
+    // a managed instance of its class, before any data is copied.
+    void (*setupBehaviourClone)(MonoBehaviour* clone, const MonoBehaviour* source);
 };
 
 // Installs (or with null removes) the services; the table is copied. Main
 // thread, at start-up and shutdown (and around tests).
 void SetComponentScriptServices(const ComponentScriptServices* services);
+// The installed services (every entry null when none are).
+const ComponentScriptServices& GetComponentScriptServices();
 
 // One class accepted by CanAddComponent: the native class and, for a script
 // component, its managed class (else null).

@@ -1,11 +1,14 @@
 #include "Runtime/BaseClasses/CloneObject.h"
 
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Serialize/AwakeQueue.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
@@ -83,15 +86,24 @@ struct ScopedRegistryLock
 };
 
 // A new, empty object of exactly source's class with a fresh run-time ID,
-// registered under the lock the caller holds. Script components have no
-// script or managed instance to hand over in this runtime, so nothing more
-// is set up before their data is copied.
+// registered under the lock the caller holds. A script component is given
+// its source's script and a managed instance through the scripting bridge
+// before its data is copied.
 Object* ProduceCloneOf(const Object& source)
 {
     Object* clone = Object::Produce(nullptr, source.GetType(), kInstanceIDNone, kMemBaseObject,
                                     kCreateObjectDefaultNoLock);
     if (clone == nullptr)
+    {
         LogCloneError("The object could not be cloned: its class cannot be created.", source.GetInstanceID());
+        return nullptr;
+    }
+    if (clone->Is<MonoBehaviour>())
+    {
+        const ComponentScriptServices& scripts = GetComponentScriptServices();
+        if (scripts.setupBehaviourClone != nullptr)
+            scripts.setupBehaviourClone(static_cast<MonoBehaviour*>(clone), static_cast<const MonoBehaviour*>(&source));
+    }
     return clone;
 }
 
@@ -342,7 +354,7 @@ void AwakeClones(Object*& clone, TempRemapTable& table)
         if (GameObject* gameObject = transform->GetGameObjectPtr())
             gameObjectID = gameObject->GetInstanceID();
 
-    AwakeQueue queue(kMemTempAlloc, table.size());
+    AwakeFromLoadQueue queue(kMemTempAlloc, table.size());
     for (const TempRemapPair& pair : table)
     {
         if (Object* copy = FindObjectInRegistry(pair.clone))
@@ -351,7 +363,7 @@ void AwakeClones(Object*& clone, TempRemapTable& table)
             queue.Add(copy);
         }
     }
-    queue.AwakeAll(kCloneAwakeMode, false);
+    queue.AwakeFromLoad(kCloneAwakeMode, false);
 
     // An awake may have destroyed the clone, or replaced a transform clone
     // by another transform: the answer is looked up again.

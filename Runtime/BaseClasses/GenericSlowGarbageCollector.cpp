@@ -76,8 +76,10 @@ void GenericSlowGarbageCollector::MarkReferencesOf(uint32_t index)
     {
         // With managed references the scripting runtime's walk from the
         // managed instance stands for the serialized fields.
+        MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(object);
         if (entry.IsPersistent())
-            MarkReferencedInstanceID(IDOf(static_cast<MonoBehaviour*>(object)->GetGameObjectPtr()), *this);
+            MarkReferencedInstanceID(IDOf(behaviour->GetGameObjectPtr()), *this);
+        MarkReferencedInstanceID(behaviour->GetScriptInstanceID(), *this);
         return;
     }
     // Every other class (renderers, filters, colliders and materials

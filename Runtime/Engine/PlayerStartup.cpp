@@ -17,6 +17,7 @@
 #include "Runtime/BaseClasses/UnloadUnusedAssets.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Engine/PlayerSceneLoading.h"
+#include "Runtime/Engine/PlayerScripting.h"
 #include "Runtime/Engine/RegisterEngineClasses.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
@@ -124,8 +125,8 @@ bool InitializeEngineNoGraphics()
     GetTypeRegistry().InitializeAllTypes();
     BuildUntraversedClassSet();
 
-    // The script execution-order table and the managed-attribute manager
-    // belong to the scripting bridge, which keeps them itself once it exists.
+    // The script execution-order table lives with the scripts themselves.
+    CreateManagedAttributeQueries();
     CreateAsyncReadManager();
 
     GetMessageHandler().Initialize(GetTypeRegistry(), TypeOf<Object>());
@@ -290,6 +291,7 @@ bool PlayerCleanup(bool forceQuit)
 
     CleanupPersistentManager();
     DestroyAsyncReadManager();
+    PlayerCleanupScripting();
     DestroyJobSystem();
     return true;
 }
@@ -381,6 +383,7 @@ void CleanupEngineGraphics()
 void CleanupEngine()
 {
     CleanupAllObjects();
+    DestroyManagedAttributeQueries();
     if (s_EngineNoGraphicsInitialized)
     {
         GetMessageHandler().Cleanup();

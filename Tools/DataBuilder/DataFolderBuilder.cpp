@@ -12,7 +12,9 @@
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Engine/ManagedAssemblyList.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Serialize/Testing/SerializedFileWriter.h"
@@ -257,6 +259,18 @@ private:
                 for (size_t i = 0; i < m_Description.tags.size(); ++i)
                     m_Tags->RegisterDefaultTag(TagManager::kFirstUserTag + 1 + static_cast<uint32_t>(i),
                                                core::string(m_Description.tags[i].c_str()));
+            }
+            else if (index == kMonoManager)
+            {
+                // The assemblies the player compiles in, in its order: the
+                // forwarding "DorodEngine.dll" first, the core module second.
+                // Their kinds are kept in the file only; the player reads none.
+                MonoManager& mono = *static_cast<MonoManager*>(manager);
+#define DOROD_NAME_MANAGED_ASSEMBLY(FILE_NAME, REGISTRATION)                                                         \
+    mono.m_AssemblyNames.push_back(core::string(FILE_NAME));                                                           \
+    mono.m_AssemblyTypes.push_back(0);
+                DOROD_MANAGED_ASSEMBLY_LIST(DOROD_NAME_MANAGED_ASSEMBLY)
+#undef DOROD_NAME_MANAGED_ASSEMBLY
             }
             else if (index == kBuildSettingsManager)
             {
