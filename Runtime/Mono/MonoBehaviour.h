@@ -14,7 +14,7 @@
 class Coroutine;
 class MonoScript;
 struct MessageData;
-class MonoScriptCache;
+struct MonoScriptCache;
 
 class MonoBehaviour final : public Behaviour
 {

@@ -10,7 +10,7 @@
 
 #include <set>
 
-class MonoScriptCache;
+struct MonoScriptCache;
 
 class MonoScript : public TextAsset
 {
