@@ -2,7 +2,9 @@
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Platform/ScriptingRuntime/VoException.h"
 
+#include <string_view>
 #include <vector>
 
 namespace vo
@@ -213,6 +215,172 @@ VO_EXCEPTION(MissingMethodException, MissingMemberException, Vo2ZozException)
 VO_EXCEPTION(ArithmeticException, SystemException, Vo2ZozException)
 VO_EXCEPTION(OverflowException, ArithmeticException, Vo2ZozException)
 VO_EXCEPTION(SynchronizationLockException, SystemException, Vo2ZozException)
+
+// The collection interfaces and the few non-generic collections that the
+// engine names. Interfaces carry their members as abstract stubs (the
+// implementing class's methods fill their vtable slots); the collections
+// themselves have no members that the managed code in use calls, and
+// anything called on them by name raises NotSupportedException.
+[[noreturn]] void RaiseNotSupported()
+{
+    Raise(CreateException(NotSupportedException(), "Specified method is not supported."));
+}
+bool Bool_Stub(Vo2ZozObject*)
+{
+    RaiseNotSupported();
+}
+Vo2ZozObject* Object_Stub(Vo2ZozObject*)
+{
+    RaiseNotSupported();
+}
+void Void_Stub(Vo2ZozObject*)
+{
+    RaiseNotSupported();
+}
+int32_t Int_Stub(Vo2ZozObject*)
+{
+    RaiseNotSupported();
+}
+
+constexpr uint32_t kInterfaceFlags = kClassPublic | kClassInterface | kClassAbstract;
+constexpr uint16_t kAbstractMember = kMethodPublic | kMethodVirtual | kMethodAbstract | kMethodNewSlot;
+
+struct IDisposable_o : Vo2ZozObject
+{
+    VO_CLASS();
+};
+#define IDISPOSABLE_METHODS(METHOD) METHOD(Dispose, Void_Stub, kAbstractMember)
+VO_DEFINE_CLASS(IDisposable_o, NoStatics, kCorlib, "System", "IDisposable", NoParent, kInterfaceFlags, VO_NO_FIELDS,
+                IDISPOSABLE_METHODS, nullptr)
+
+struct IEnumerator_o : Vo2ZozObject
+{
+    VO_CLASS();
+};
+#define IENUMERATOR_METHODS(METHOD)                   \
+    METHOD(MoveNext, Bool_Stub, kAbstractMember)      \
+    METHOD(get_Current, Object_Stub, kAbstractMember) \
+    METHOD(Reset, Void_Stub, kAbstractMember)
+VO_DEFINE_CLASS(IEnumerator_o, NoStatics, kCorlib, "System.Collections", "IEnumerator", NoParent, kInterfaceFlags,
+                VO_NO_FIELDS, IENUMERATOR_METHODS, nullptr)
+
+struct IEnumerable_o : Vo2ZozObject
+{
+    VO_CLASS();
+};
+#define IENUMERABLE_METHODS(METHOD) METHOD(GetEnumerator, Object_Stub, kAbstractMember)
+VO_DEFINE_CLASS(IEnumerable_o, NoStatics, kCorlib, "System.Collections", "IEnumerable", NoParent, kInterfaceFlags,
+                VO_NO_FIELDS, IENUMERABLE_METHODS, nullptr)
+
+void ExtendsEnumerable(ClassInfo* k)
+{
+    static ClassInfo* s_Interfaces[1];
+    s_Interfaces[0] = IEnumerable_o::vo_Class();
+    k->interfaces = s_Interfaces;
+    k->interfaceCount = 1;
+}
+struct ICollection_o : Vo2ZozObject
+{
+    VO_CLASS();
+};
+#define ICOLLECTION_METHODS(METHOD) METHOD(get_Count, Int_Stub, kAbstractMember)
+VO_DEFINE_CLASS(ICollection_o, NoStatics, kCorlib, "System.Collections", "ICollection", NoParent, kInterfaceFlags,
+                VO_NO_FIELDS, ICOLLECTION_METHODS, &ExtendsEnumerable)
+
+void ExtendsCollection(ClassInfo* k)
+{
+    // One static table per class that uses it: the hook runs once per class.
+    static ClassInfo* s_ListInterfaces[2];
+    static ClassInfo* s_DictionaryInterfaces[2];
+    ClassInfo** table = std::string_view(k->name) == "IList" ? s_ListInterfaces : s_DictionaryInterfaces;
+    table[0] = ICollection_o::vo_Class();
+    table[1] = IEnumerable_o::vo_Class();
+    k->interfaces = table;
+    k->interfaceCount = 2;
+}
+struct IList_o : Vo2ZozObject
+{
+    VO_CLASS();
+};
+VO_DEFINE_CLASS(IList_o, NoStatics, kCorlib, "System.Collections", "IList", NoParent, kInterfaceFlags, VO_NO_FIELDS,
+                VO_NO_METHODS, &ExtendsCollection)
+struct IDictionary_o : Vo2ZozObject
+{
+    VO_CLASS();
+};
+VO_DEFINE_CLASS(IDictionary_o, NoStatics, kCorlib, "System.Collections", "IDictionary", NoParent, kInterfaceFlags,
+                VO_NO_FIELDS, VO_NO_METHODS, &ExtendsCollection)
+
+void ImplementsList(ClassInfo* k)
+{
+    static ClassInfo* s_Interfaces[1];
+    s_Interfaces[0] = IList_o::vo_Class();
+    k->interfaces = s_Interfaces;
+    k->interfaceCount = 1;
+}
+void ImplementsDictionary(ClassInfo* k)
+{
+    static ClassInfo* s_Interfaces[1];
+    s_Interfaces[0] = IDictionary_o::vo_Class();
+    k->interfaces = s_Interfaces;
+    k->interfaceCount = 1;
+}
+struct ArrayList_o : Vo2ZozObject
+{
+    VO_CLASS();
+};
+VO_DEFINE_CLASS(ArrayList_o, NoStatics, kCorlib, "System.Collections", "ArrayList", ObjectParent,
+                kClassPublic | kClassSerializable, VO_NO_FIELDS, VO_NO_METHODS, &ImplementsList)
+struct Hashtable_o : Vo2ZozObject
+{
+    VO_CLASS();
+};
+VO_DEFINE_CLASS(Hashtable_o, NoStatics, kCorlib, "System.Collections", "Hashtable", ObjectParent,
+                kClassPublic | kClassSerializable, VO_NO_FIELDS, VO_NO_METHODS, &ImplementsDictionary)
+
+// System.DateTime: its ticks and kind packed in one 64-bit value.
+struct DateTime_v
+{
+    uint64_t dateData;
+    VO_CLASS();
+};
+#define DATETIME_FIELDS(FIELD, STATIC) FIELD(uint64_t, dateData, kFieldPrivate)
+VO_DEFINE_CLASS(DateTime_v, NoStatics, kCorlib, "System", "DateTime", ValueTypeParentOf,
+                kClassPublic | kClassSealed | kClassSerializable, DATETIME_FIELDS, VO_NO_METHODS, nullptr)
+
+struct AttributeParent
+{
+    static ClassInfo* vo_Class() { return Attribute_o::vo_Class(); }
+};
+// System.AttributeUsageAttribute: the targets (an AttributeTargets mask) and
+// the two flags.
+struct AttributeUsageAttribute_o : Vo2ZozObject
+{
+    int32_t m_AttributeTarget;
+    bool m_AllowMultiple;
+    bool m_Inherited;
+    VO_CLASS();
+};
+#define ATTRIBUTE_USAGE_FIELDS(FIELD, STATIC)                \
+    FIELD(int32_t, m_AttributeTarget, kFieldPrivate)         \
+    FIELD(bool, m_AllowMultiple, kFieldPrivate)              \
+    FIELD(bool, m_Inherited, kFieldPrivate)
+VO_DEFINE_CLASS(AttributeUsageAttribute_o, NoStatics, kCorlib, "System", "AttributeUsageAttribute", AttributeParent,
+                kClassPublic | kClassSealed | kClassSerializable, ATTRIBUTE_USAGE_FIELDS, VO_NO_METHODS, nullptr)
+
+// System.Runtime.CompilerServices.FixedBufferAttribute: the element type and
+// length of a fixed-size buffer field.
+struct FixedBufferAttribute_o : Vo2ZozObject
+{
+    Vo2ZozReflectionType* elementType;
+    int32_t length;
+    VO_CLASS();
+};
+#define FIXED_BUFFER_FIELDS(FIELD, STATIC)                   \
+    FIELD(Vo2ZozReflectionType*, elementType, kFieldPrivate) \
+    FIELD(int32_t, length, kFieldPrivate)
+VO_DEFINE_CLASS(FixedBufferAttribute_o, NoStatics, kCorlib, "System.Runtime.CompilerServices", "FixedBufferAttribute",
+                AttributeParent, kClassPublic | kClassSealed, FIXED_BUFFER_FIELDS, VO_NO_METHODS, nullptr)
 } // namespace
 
 ClassInfo* Object() { return Object_o::vo_Class(); }
@@ -258,6 +426,17 @@ ClassInfo* MissingMemberException() { return MissingMemberException_o::vo_Class(
 ClassInfo* MissingMethodException() { return MissingMethodException_o::vo_Class(); }
 ClassInfo* OverflowException() { return OverflowException_o::vo_Class(); }
 ClassInfo* SynchronizationLockException() { return SynchronizationLockException_o::vo_Class(); }
+ClassInfo* IDisposable() { return IDisposable_o::vo_Class(); }
+ClassInfo* IEnumerator() { return IEnumerator_o::vo_Class(); }
+ClassInfo* IEnumerable() { return IEnumerable_o::vo_Class(); }
+ClassInfo* ICollection() { return ICollection_o::vo_Class(); }
+ClassInfo* IList() { return IList_o::vo_Class(); }
+ClassInfo* IDictionary() { return IDictionary_o::vo_Class(); }
+ClassInfo* ArrayList() { return ArrayList_o::vo_Class(); }
+ClassInfo* Hashtable() { return Hashtable_o::vo_Class(); }
+ClassInfo* DateTime() { return DateTime_v::vo_Class(); }
+ClassInfo* AttributeUsageAttribute() { return AttributeUsageAttribute_o::vo_Class(); }
+ClassInfo* FixedBufferAttribute() { return FixedBufferAttribute_o::vo_Class(); }
 
 void RegisterClasses()
 {
@@ -269,7 +448,8 @@ void RegisterClasses()
         &InvalidOperationException, &ObjectDisposedException, &ArrayTypeMismatchException, &NotSupportedException,
         &NotImplementedException, &OutOfMemoryException, &ExecutionEngineException, &MemberAccessException,
         &MissingMemberException, &MissingMethodException, &OverflowException, &SynchronizationLockException,
-        ArithmeticException_o::vo_Class};
+        ArithmeticException_o::vo_Class, &IDisposable, &IEnumerator, &IEnumerable, &ICollection, &IList,
+        &IDictionary, &ArrayList, &Hashtable, &DateTime, &AttributeUsageAttribute, &FixedBufferAttribute};
     for (ClassInfo* (*get)() : all)
         RegisterClass(get());
     ListGenericDefinition();

@@ -56,6 +56,23 @@ ClassInfo* MissingMethodException();
 ClassInfo* OverflowException();
 ClassInfo* SynchronizationLockException();
 
+// The collection interfaces (IEnumerator: MoveNext, get_Current, Reset;
+// IEnumerable: GetEnumerator; IDisposable: Dispose; ICollection, IList,
+// IDictionary), the non-generic collections the engine names (ArrayList,
+// Hashtable: no members yet), DateTime and the two attributes the engine
+// looks for.
+ClassInfo* IDisposable();
+ClassInfo* IEnumerator();
+ClassInfo* IEnumerable();
+ClassInfo* ICollection();
+ClassInfo* IList();
+ClassInfo* IDictionary();
+ClassInfo* ArrayList();
+ClassInfo* Hashtable();
+ClassInfo* DateTime();
+ClassInfo* AttributeUsageAttribute();
+ClassInfo* FixedBufferAttribute();
+
 // Registers every class above in mscorlib.dll. Called by vo::Initialize.
 void RegisterClasses();
 } // namespace corlib

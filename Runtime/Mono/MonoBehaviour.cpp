@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -42,6 +44,16 @@ MonoScript* FindRegisteredScript(InstanceID id)
     return object != nullptr && object->Is<MonoScript>() ? static_cast<MonoScript*>(object) : nullptr;
 }
 
+// The script of a reference: loaded when needed on the main thread; on the
+// loading thread only one already registered (loading from there would
+// reenter the loader).
+MonoScript* ResolveScript(PPtr<MonoScript> script)
+{
+    if (Thread::CurrentThreadIsMainThread())
+        return script.Get();
+    return FindRegisteredScript(script.GetInstanceID());
+}
+
 core::string FullNameOfClass(ScriptingClassPtr klass)
 {
     if (klass == nullptr)
@@ -61,6 +73,9 @@ MonoBehaviour::MonoBehaviour(MemLabel label, ObjectCreationMode mode)
 
 MonoBehaviour::~MonoBehaviour()
 {
+    // Records that outlive the behaviour (held by managed Coroutine objects)
+    // no longer point at it.
+    m_Coroutines.DetachAll();
     // Normally released by CleanupBeforeDestroy.
     if (m_ScriptCache != nullptr)
     {
@@ -72,22 +87,17 @@ MonoBehaviour::~MonoBehaviour()
 void MonoBehaviour::InitializeClass()
 {
     RegisterScriptMessageCallbacks();
+    RegisterMonoBehaviourPropertyBinding();
 }
 
 void MonoBehaviour::CleanupClass()
 {
-}
-
-void MonoBehaviour::AddToManager()
-{
-}
-
-void MonoBehaviour::RemoveFromManager()
-{
+    CleanupMonoBehaviourPropertyBinding();
 }
 
 void MonoBehaviour::CleanupBeforeDestroy()
 {
+    LeaveListsAndStopCoroutines();
     Super::CleanupBeforeDestroy();
     ReleaseManagedInstance();
 }
@@ -147,8 +157,14 @@ bool MonoBehaviour::IsScriptAcceptable(PPtr<MonoScript> script) const
 {
     if (script.GetInstanceID() == kInstanceIDNone)
         return true;
-    MonoScript* asset = script.Get();
-    const int kind = asset != nullptr ? asset->GetScriptKind() : kScriptKindNotInitialized;
+    return IsScriptAcceptable(script.GetInstanceID(), ResolveScript(script));
+}
+
+bool MonoBehaviour::IsScriptAcceptable(InstanceID scriptID, const MonoScript* script) const
+{
+    if (scriptID == kInstanceIDNone)
+        return true;
+    const int kind = script != nullptr ? script->GetScriptKind() : kScriptKindNotInitialized;
     const bool scriptableKind = kind == kScriptKindScriptableObject || kind == kScriptKindScriptableObjectLike;
     if (GetGameObjectPtr() == nullptr)
     {
@@ -183,11 +199,11 @@ void MonoBehaviour::AssignScript(PPtr<MonoScript> script, ScriptingObjectPtr ins
         m_Script = script;
     else
     {
-        if (MonoScript* refused = script.Get())
+        if (MonoScript* refused = ResolveScript(script))
             refused->ReleaseScriptCache();
         m_Script = PPtr<MonoScript>();
     }
-    MonoScript* bound = m_Script.Get();
+    MonoScript* bound = ResolveScript(m_Script);
     Rebind(bound != nullptr ? bound->GetClass() : nullptr, instance, bound);
 }
 
@@ -249,7 +265,7 @@ void MonoBehaviour::SetScriptFromClass(ScriptingClassPtr klass, ScriptingObjectP
 
 void MonoBehaviour::CopyScriptFrom(const MonoBehaviour& other)
 {
-    if (other.m_Script.Get() == nullptr)
+    if (ResolveScript(other.m_Script) == nullptr)
         SetScriptFromClass(other.GetClass(), nullptr);
     else
         AssignScript(other.m_Script, nullptr);
@@ -277,7 +293,7 @@ void MonoBehaviour::CreateManagedInstance(ScriptingClassPtr klass, ScriptingObje
             LogWarning(message, GetInstanceID());
         return;
     }
-    m_Methods = m_ScriptCache->GetMethods().data();
+    m_Methods = m_ScriptCache->methods.data();
 
     if (instance != nullptr)
     {

@@ -5,7 +5,9 @@
 #pragma once
 
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/ScriptingTypes.h"
 #include "Runtime/Utilities/CoreString.h"
 
@@ -29,11 +31,43 @@ public:
     static void InitializeClass();
     static void CleanupClass();
 
+    // The lifecycle (MonoBehaviourLifecycle.cpp): the engine's events turned
+    // into calls of the script's message methods. Main thread.
+    void AwakeAfterLoad(int awakeMode) override;
+    void Deactivate(int deactivateMode) override;
+    void GameObjectWillBeDestroyed() override;
     void AddToManager() override;
     void RemoveFromManager() override;
-    // Lets go of the managed instance and the cache, after the behaviour's
-    // own clean-up. Main thread.
+    void Update() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
+    // Leaves the update lists and stops the coroutines without running
+    // script code, then lets go of the managed instance and the cache. Main
+    // thread.
     void CleanupBeforeDestroy() override;
+
+    // Runs Main and then Start once, before the first per-frame call (or at
+    // the deferred-start call, whichever comes first).
+    void EnsureStarted();
+    // Awake (after __internalAwake); an exception in Awake disables the
+    // behaviour.
+    void RunAwake();
+    // Calls a cached message method without arguments, an exception logged
+    // against this behaviour; true when none was raised.
+    bool InvokeMessageMethod(ScriptingMethodPtr method);
+    // The same on an instance already at hand (the per-frame calls).
+    bool InvokeMessageMethodOn(ScriptingObjectPtr instance, ScriptingMethodPtr method);
+    bool DidAwake() const { return m_DidAwake; }
+    bool DidStart() const { return m_DidStart; }
+
+    // Coroutines (the record is Coroutine.h's). The starts return the
+    // managed Coroutine, or null (with the message when it cannot start).
+    ScriptingObjectPtr StartCoroutineFromEnumerator(ScriptingObjectPtr enumerator);
+    ScriptingObjectPtr StartCoroutineByName(const char* name, ScriptingObjectPtr argument);
+    void StopCoroutineByEnumerator(ScriptingObjectPtr enumerator);
+    void StopCoroutineByRecord(Coroutine* coroutine);
+    void StopAllCoroutines();
+    CoroutineList& GetCoroutineList() { return m_Coroutines; }
 
     // Script components never get a generic managed wrapper, and their
     // serialized layout depends on their script.
@@ -69,6 +103,8 @@ public:
     // Whether script may be bound to this behaviour (a component on a game
     // object cannot carry a ScriptableObject class).
     bool IsScriptAcceptable(PPtr<MonoScript> script) const;
+    // The same for a script at hand (null: a reference to nothing loaded).
+    bool IsScriptAcceptable(InstanceID scriptID, const MonoScript* script) const;
 
     PPtr<MonoScript> GetScript() const { return m_Script; }
     InstanceID GetScriptInstanceID() const { return m_Script.GetInstanceID(); }
@@ -152,12 +188,38 @@ private:
     void Rebind(ScriptingClassPtr klass, ScriptingObjectPtr instance, MonoScript* script);
     void WarnMissingScript() const;
 
+    // Lifecycle helpers (MonoBehaviourLifecycle.cpp).
+    // Calls method with an optional argument; when it returns an enumerator
+    // (a coroutine method) a coroutine is started on it. Answers the record
+    // while one still runs.
+    Coroutine* CallMethodStartingCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr argument);
+    // The managed instance still points at this behaviour: a script call may
+    // have destroyed it. Reads only the managed instance, so it is safe when
+    // this object was freed meanwhile.
+    bool StillAlive(ScriptingObjectPtr instance) const;
+    bool IsGameObjectActive() const;
+    // Out of the update lists and without coroutines, no script run.
+    void LeaveListsAndStopCoroutines();
+    static int DeferredStart(Object* object, void* userData);
+
     PPtr<MonoScript> m_Script;
     core::string m_Name;
     MonoScriptCache* m_ScriptCache = nullptr;
     // The cache's message table while an instance is bound, else null.
     const ScriptingMethodPtr* m_Methods = nullptr;
+    CoroutineList m_Coroutines;
+    BehaviourNode m_UpdateNode{this};
+    BehaviourNode m_FixedUpdateNode{this};
+    BehaviourNode m_LateUpdateNode{this};
+    BehaviourNode m_GUINode{this};
+    BehaviourNode m_RenderObjectNode{this};
+    int32_t m_GUITargetDisplays = 1;
+    bool m_DidAwake = false;
+    bool m_DidStart = false;
+    bool m_GUILayout = true;
     bool m_IsDestroying = false;
+    // Set once the destroy notification (OnDisable / OnDestroy) has begun.
+    bool m_DestroyNotified = false;
 };
 
 // The execution order of the object of id (loaded when needed): its cache's

@@ -521,14 +521,15 @@ TEST_F(MonoManagerTest, AssembliesOpenFromTheGlobalManagersFile)
         EXPECT_EQ(s_Calls.synchronizationContexts, 1);
         EXPECT_EQ(s_Calls.catchers, 1);
 
-        // The class library entries that this runtime lacks are logged.
-        EXPECT_EQ(log.Count(LogType_Error, "Unable to find corlib type System.Collections.IEnumerator"), 1u);
-        EXPECT_EQ(log.Count(LogType_Error, "Unable to find method MoveNext in corlib System.Collections.IEnumerator"),
-                  1u);
+        // The class library has every entry the table names: none is
+        // logged missing.
+        EXPECT_FALSE(log.Contains(LogType_Error, "Unable to find corlib type"));
+        EXPECT_FALSE(log.Contains(LogType_Error, " in corlib "));
         const CorlibScriptingClasses& corlib = manager->GetCorlibScriptingClasses();
         EXPECT_EQ(corlib.coreModule, Object_o::vo_Class()->image);
         EXPECT_EQ(corlib.int32, vo::corlib::Int32());
-        EXPECT_EQ(corlib.iEnumerator, nullptr);
+        EXPECT_EQ(corlib.iEnumerator, vo::corlib::IEnumerator());
+        EXPECT_NE(corlib.iEnumeratorMoveNext, nullptr);
         ASSERT_NE(corlib.floatSingleArray, nullptr);
         EXPECT_EQ(corlib.floatSingleArray->elementClass, vo::corlib::Single());
         EXPECT_EQ(&GetCorlibScriptingClasses(), &corlib);

@@ -175,11 +175,6 @@ ScriptCacheMap& CacheMap()
 }
 } // namespace
 
-void FreeMonoScriptCache(MonoScriptCache* cache)
-{
-    cache->~MonoScriptCache();
-    MemoryFree(cache, kMemScriptManager);
-}
 
 core::string GetScriptKindMessage(int kind, const char* className)
 {
@@ -229,22 +224,11 @@ uint64_t MonoScriptCache::KeyOf(ScriptingClassPtr klass)
     return ~static_cast<uint64_t>(reinterpret_cast<uintptr_t>(klass));
 }
 
-MonoScriptCache::MonoScriptCache(ScriptingClassPtr klass, int32_t executionOrder)
-    : m_RefCount(1)
-    , m_Class(klass)
-    , m_Methods(kMemScriptManager)
-    , m_ScriptKind(kScriptKindNotInitialized)
-    , m_Key(KeyOf(klass))
-    , m_ExecutionOrder(executionOrder)
-    , m_CommandLists(nullptr)
-{
-}
-
 MonoScriptCache::~MonoScriptCache()
 {
-    if (m_CommandLists != nullptr && s_CommandListsDeleter != nullptr)
-        s_CommandListsDeleter(m_CommandLists);
-    m_CommandLists = nullptr;
+    if (commandLists != nullptr && s_CommandListsDeleter != nullptr)
+        s_CommandListsDeleter(commandLists);
+    commandLists = nullptr;
 }
 
 MonoScriptCache* MonoScriptCache::GetOrCreate(ScriptingClassPtr klass, Object* owner, int32_t executionOrder)
@@ -252,14 +236,16 @@ MonoScriptCache* MonoScriptCache::GetOrCreate(ScriptingClassPtr klass, Object* o
     if (MonoScriptCache* found = FindScriptCache(KeyOf(klass)))
     {
         if (executionOrder != 0)
-            found->m_ExecutionOrder = executionOrder;
+            found->executionOrder = executionOrder;
         return found;
     }
-    void* memory = MemoryAllocate(sizeof(MonoScriptCache), alignof(MonoScriptCache), kMemScriptManager,
-                                  kAllocateOptionNone, __FILE__, __LINE__);
-    if (memory == nullptr)
+    // Under operator new (label NewDelete), as tests make theirs.
+    MonoScriptCache* cache = new (std::nothrow) MonoScriptCache();
+    if (cache == nullptr)
         return nullptr;
-    MonoScriptCache* cache = new (memory) MonoScriptCache(klass, executionOrder);
+    cache->klass = klass;
+    cache->key = KeyOf(klass);
+    cache->executionOrder = executionOrder;
     cache->Build(owner);
     GetScriptCacheCreatedCallbacks().Invoke(cache);
     return cache;
@@ -267,29 +253,28 @@ MonoScriptCache* MonoScriptCache::GetOrCreate(ScriptingClassPtr klass, Object* o
 
 void MonoScriptCache::Build(Object* owner)
 {
-    ScriptingClassPtr klass = m_Class;
     if (klass == nullptr)
     {
-        m_ScriptKind = kScriptKindMissing;
+        scriptType = kScriptKindMissing;
         return;
     }
     const CoreScriptingClasses& core = GetCoreScriptingClasses();
     if (ScriptingClassIsAbstract(klass) || ScriptingClassIsInterface(klass))
-        m_ScriptKind = kScriptKindAbstract;
+        scriptType = kScriptKindAbstract;
     else if (ScriptingClassIsGenericDefinition(klass) || ScriptingClassIsGenericInstance(klass))
-        m_ScriptKind = kScriptKindGeneric;
+        scriptType = kScriptKindGeneric;
     else if (core.monoBehaviour != nullptr && ScriptingClassIsSubclassOf(klass, core.monoBehaviour))
-        m_ScriptKind = kScriptKindMonoBehaviour;
+        scriptType = kScriptKindMonoBehaviour;
     else if (core.scriptableObject != nullptr && ScriptingClassIsSubclassOf(klass, core.scriptableObject))
-        m_ScriptKind = kScriptKindScriptableObject;
+        scriptType = kScriptKindScriptableObject;
     else
-        m_ScriptKind = kScriptKindNotDerived;
-    if (!IsValidScriptKind(m_ScriptKind))
+        scriptType = kScriptKindNotDerived;
+    if (!IsValidScriptKind(scriptType))
         return;
 
     MessageIdentifier::RegisteredMessages& messages = MessageIdentifier::GetRegisteredMessages();
     const int messageCount = GetMessageHandler().GetMessageCount();
-    m_Methods.resize_initialized(kScriptMessageSlotCount + static_cast<size_t>(messageCount), nullptr);
+    methods.resize_initialized(kScriptMessageSlotCount + static_cast<size_t>(messageCount), nullptr);
 
     // Every method of the class and its bases up to DorodEngine.Object,
     // derived classes first, each class in declaration order. Walked
@@ -342,7 +327,7 @@ void MonoScriptCache::Build(Object* owner)
                 continue;
             }
         }
-        m_Methods[slot] = method;
+        methods[slot] = method;
     }
 
     for (int id = 0; id < messageCount && static_cast<size_t>(id) < messages.size(); ++id)
@@ -389,25 +374,25 @@ void MonoScriptCache::Build(Object* owner)
                 continue;
             }
         }
-        m_Methods[kScriptMessageSlotCount + id] = method;
+        methods[kScriptMessageSlotCount + id] = method;
     }
 
-    if (m_ExecutionOrder == 0)
+    if (executionOrder == 0)
     {
         ManagedAttributeQueries queries;
-        m_ExecutionOrder = queries.GetDefaultExecutionOrderFor(klass);
+        executionOrder = queries.GetDefaultExecutionOrderFor(klass);
     }
 }
 
 void MonoScriptCache::Release()
 {
-    const int32_t left = m_RefCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    const int32_t left = refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
     if (left == 0)
     {
-        FreeMonoScriptCache(this);
+        delete this;
         return;
     }
-    ReleaseScriptCache(m_Key);
+    ReleaseScriptCache(key);
 }
 
 MonoScriptCache* FindScriptCache(uint64_t key)

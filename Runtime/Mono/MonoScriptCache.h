@@ -6,10 +6,12 @@
 // The message table: slots 0 to 28 are the fixed methods below (22 to 28
 // are filled by the animation module through RegisterScriptMessageSlot);
 // after them comes one slot per message registered with the MessageHandler,
-// message j at slot kScriptMessageSlotCount + j.
+// message j at slot kScriptMessageSlotCount + j. An empty slot (null)
+// means the script does not receive that message.
 #pragma once
 
 #include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Allocator/MemLabel.h"
 #include "Runtime/Utilities/CallbackArray.h"
 #include "Runtime/Utilities/CoreString.h"
 #include "Runtime/Utilities/DynamicArray.h"
@@ -19,7 +21,7 @@
 
 class Object;
 class MonoManager;
-class FieldTransferCommandCache;
+struct FieldTransferCommandCache;
 
 enum ScriptMessageSlot
 {
@@ -28,12 +30,14 @@ enum ScriptMessageSlot
     kScriptSlotFixedUpdate = 2,
     kScriptSlotAwake = 3,
     kScriptSlotInternalAwake = 4,
+    // Start and Main when they are plain methods (empty when coroutines).
     kScriptSlotStart = 5,
     kScriptSlotMain = 6,
     kScriptSlotOnRenderObject = 7,
     kScriptSlotOnEnable = 8,
     kScriptSlotOnDisable = 9,
     kScriptSlotOnDisableInternal = 10,
+    // Start and Main in the form that is called (coroutines allowed).
     kScriptSlotCoroutineStart = 11,
     kScriptSlotCoroutineMain = 12,
     kScriptSlotOnRenderImage = 13,
@@ -45,6 +49,7 @@ enum ScriptMessageSlot
     kScriptSlotOnDestroy = 19,
     kScriptSlotOnAudioFilterRead = 20,
     kScriptSlotOnDidApplyAnimationProperties = 21,
+    // Filled by the animation module.
     kScriptSlotOnStateEnter = 22,
     kScriptSlotOnStateMachineExit = 28,
     // The fixed slots; registered messages follow.
@@ -58,6 +63,7 @@ enum ScriptKind
 {
     kScriptKindMonoBehaviour = 0,
     kScriptKindScriptableObject = 1,
+    // Accepted wherever 1 is; nothing here produces it.
     kScriptKindScriptableObjectLike = 2,
     kScriptKindNotInitialized = -1,
     kScriptKindNotDerived = -2,
@@ -83,9 +89,11 @@ void RegisterScriptMessageSlot(int index, ScriptMessageParameterCheck check, con
 // The name of a fixed slot, or null.
 const char* GetScriptMessageSlotName(int index);
 
-class MonoScriptCache
+// The fields are public for the behaviour code and for tests that describe a
+// class by hand (such a cache, made with new and never entered in the map,
+// stays with its maker: the references a behaviour takes are given back).
+struct MonoScriptCache
 {
-public:
     // The cache of klass: the one the mono manager's map holds (its order set
     // to executionOrder when that is not 0), else a new one, built for
     // owner's messages, whose one reference is the map's: the caller enters
@@ -93,43 +101,44 @@ public:
     // AcquireScriptCache. Null only when no memory is left.
     static MonoScriptCache* GetOrCreate(ScriptingClassPtr klass, Object* owner, int32_t executionOrder);
 
-    void AddRef() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
+    void AddRef() { refCount.fetch_add(1, std::memory_order_relaxed); }
     // Drops one reference. When others remain and only the mono manager's
     // map still holds it, the map lets go too; the last release frees it.
     void Release();
-    int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
+    int32_t GetRefCount() const { return refCount.load(std::memory_order_acquire); }
 
-    ScriptingClassPtr GetClass() const { return m_Class; }
-    int32_t GetScriptKind() const { return m_ScriptKind; }
-    int32_t GetExecutionOrder() const { return m_ExecutionOrder; }
-    void SetExecutionOrder(int32_t order) { m_ExecutionOrder = order; }
-    uint64_t GetKey() const { return m_Key; }
-    // The method table (kScriptMessageSlotCount + registered messages
-    // entries once built; empty for unusable kinds).
-    const dynamic_array<ScriptingMethodPtr>& GetMethods() const { return m_Methods; }
+    ScriptingClassPtr GetClass() const { return klass; }
+    int32_t GetScriptKind() const { return scriptType; }
+    int32_t GetExecutionOrder() const { return executionOrder; }
+    void SetExecutionOrder(int32_t order) { executionOrder = order; }
+    const dynamic_array<ScriptingMethodPtr>& GetMethods() const { return methods; }
+    uint64_t GetKey() const { return key; }
     ScriptingMethodPtr GetMethod(int slot) const
     {
-        return slot >= 0 && static_cast<size_t>(slot) < m_Methods.size() ? m_Methods[slot] : nullptr;
+        return slot >= 0 && static_cast<size_t>(slot) < methods.size() ? methods[static_cast<size_t>(slot)] : nullptr;
     }
-    FieldTransferCommandCache* GetCommandLists() const { return m_CommandLists; }
-    void SetCommandLists(FieldTransferCommandCache* lists) { m_CommandLists = lists; }
 
     // The map key of a class: its handle, complemented.
     static uint64_t KeyOf(ScriptingClassPtr klass);
 
-private:
-    MonoScriptCache(ScriptingClassPtr klass, int32_t executionOrder);
-    ~MonoScriptCache();
-    void Build(Object* owner);
-    friend void FreeMonoScriptCache(MonoScriptCache* cache);
+    // Changed atomically; starts at 1.
+    std::atomic<int32_t> refCount{1};
+    // Null for a missing class.
+    ScriptingClassPtr klass = nullptr;
+    // kScriptMessageSlotCount + registered messages entries once built;
+    // empty for unusable kinds.
+    dynamic_array<ScriptingMethodPtr> methods{kMemScriptManager};
+    int32_t scriptType = kScriptKindNotInitialized;
+    uint64_t key = 0;
+    int32_t executionOrder = 0;
+    // The managed field transfer's command lists, made on first use.
+    FieldTransferCommandCache* commandLists = nullptr;
 
-    std::atomic<int32_t> m_RefCount;
-    ScriptingClassPtr m_Class;
-    dynamic_array<ScriptingMethodPtr> m_Methods;
-    int32_t m_ScriptKind;
-    uint64_t m_Key;
-    int32_t m_ExecutionOrder;
-    FieldTransferCommandCache* m_CommandLists;
+    // Frees the command lists through the deleter the field transfer set.
+    ~MonoScriptCache();
+
+private:
+    void Build(Object* owner);
 };
 
 // The script caches the mono manager keeps, by key. The map holds one

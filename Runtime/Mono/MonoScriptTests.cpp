@@ -16,11 +16,14 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GenericPropertyBinding.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Engine/RegisterManagedAssemblies.h"
 #include "Runtime/Misc/PlayerMessages.h"
+#include "Runtime/Animation/IAnimation.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
@@ -30,6 +33,9 @@
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Serialize/LoadedScriptBinder.h"
+#include "Runtime/Serialize/SafeBinaryReader.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeGenerator.h"
 #include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -117,6 +123,36 @@ void Ship_Update(Ship_o*) { s_Calls.push_back("Ship.Update"); }
 VO_DEFINE_CLASS(Ship_o, vo::NoStatics, kAssembly, "Game", "Ship", ShipBase_o, vo::kClassPublic, VO_NO_FIELDS,
                 SHIP_METHODS, nullptr)
 
+// A script whose Start is a coroutine, and whose Update wrongly is one.
+struct EnumeratorRef_o : vo::Vo2ZozObject
+{
+    static vo::ClassInfo* vo_Class() { return vo::corlib::IEnumerator(); }
+};
+struct Launcher_o : MonoBehaviour_o
+{
+    VO_CLASS();
+};
+EnumeratorRef_o* Launcher_Start(Launcher_o*) { return nullptr; }
+EnumeratorRef_o* Launcher_Update(Launcher_o*) { return nullptr; }
+#define LAUNCHER_METHODS(METHOD)                                 \
+    METHOD(Start, Launcher_Start, vo::kMethodPrivate)            \
+    METHOD(Update, Launcher_Update, vo::kMethodPrivate)
+VO_DEFINE_CLASS(Launcher_o, vo::NoStatics, kAssembly, "Game", "Launcher", MonoBehaviour_o, vo::kClassPublic,
+                VO_NO_FIELDS, LAUNCHER_METHODS, nullptr)
+
+// A script that records being switched on and off.
+struct Toggle_o : MonoBehaviour_o
+{
+    VO_CLASS();
+};
+void Toggle_OnEnable(Toggle_o*) { s_Calls.push_back("OnEnable"); }
+void Toggle_OnDisable(Toggle_o*) { s_Calls.push_back("OnDisable"); }
+#define TOGGLE_METHODS(METHOD)                                   \
+    METHOD(OnEnable, Toggle_OnEnable, vo::kMethodPrivate)        \
+    METHOD(OnDisable, Toggle_OnDisable, vo::kMethodPrivate)
+VO_DEFINE_CLASS(Toggle_o, vo::NoStatics, kAssembly, "Game", "Toggle", MonoBehaviour_o, vo::kClassPublic, VO_NO_FIELDS,
+                TOGGLE_METHODS, nullptr)
+
 // Classes no behaviour can use, and a scriptable object.
 struct AbstractScript_o : MonoBehaviour_o
 {
@@ -145,6 +181,8 @@ vo::ImageInfo* RegisterScriptTestClasses()
     vo::RegisterClass(AbstractScript_o::vo_Class());
     vo::RegisterClass(NotAScript_o::vo_Class());
     vo::RegisterClass(Settings_o::vo_Class());
+    vo::RegisterClass(Launcher_o::vo_Class());
+    vo::RegisterClass(Toggle_o::vo_Class());
     return vo::ImageGet(kAssembly);
 }
 
@@ -362,6 +400,20 @@ TEST_F(MonoScriptTest, TheMessageTableTakesTheFirstDeclaredMethodOfANameThroughT
     EXPECT_EQ(&ShipBase_o::vo_Class()->methods[1], shipCache->GetMethod(kScriptSlotStart));
 }
 
+TEST_F(MonoScriptTest, AStartCoroutineIsCalledInItsOwnSlotWhileAnUpdateCoroutineIsRefused)
+{
+    LogCapture log;
+    MonoScript* launcher = Script("Game", "Launcher");
+    MonoScriptCache* cache = launcher->GetScriptCache();
+    ASSERT_NE(nullptr, cache);
+    const ScriptingClassPtr klass = Launcher_o::vo_Class();
+    EXPECT_EQ(nullptr, cache->GetMethod(kScriptSlotStart));
+    EXPECT_EQ(&klass->methods[0], cache->GetMethod(kScriptSlotCoroutineStart));
+    EXPECT_FALSE(log.Contains("Start()")) << log.All();
+    EXPECT_EQ(nullptr, cache->GetMethod(kScriptSlotUpdate));
+    EXPECT_TRUE(log.Contains("Script error (Launcher): Update() can not be a coroutine.")) << log.All();
+}
+
 TEST_F(MonoScriptTest, ScriptsAndBehavioursOfOneClassShareOneCacheThatGoesWithItsLastUser)
 {
     MonoScript* first = Script("Game", "Ship");
@@ -549,6 +601,14 @@ TEST_F(MonoScriptTest, TheLoaderBindsABehaviourToItsScriptBeforeItsDataIsRead)
     EXPECT_EQ("Mover Settings", std::string(read->GetName()));
     EXPECT_EQ(2, s_Constructions);
 
+    // A loaded asset (no game object) keeps its ScriptableObject script.
+    MonoScript* settings = Script("Game.Config", "Settings");
+    MonoBehaviour* asset = Loose();
+    binder.bindBehaviourScript(asset, settings->GetInstanceID(), settings);
+    EXPECT_EQ(settings->GetInstanceID(), asset->GetScriptInstanceID());
+    ASSERT_TRUE(asset->HasInstance());
+    EXPECT_EQ(Settings_o::vo_Class(), asset->GetInstance()->klass);
+
     // A script reference to nothing loaded: a behaviour without instance.
     MonoBehaviour* orphan = Loose();
     LogCapture log;
@@ -598,6 +658,125 @@ TEST_F(MonoScriptTest, ScriptAssetsStoreTheirNamesAndOrderButNotTheText)
     EXPECT_EQ(Mover_o::vo_Class(), read->GetClass());
     // The order stored with the script wins over the class's default.
     EXPECT_EQ(-5, read->GetScriptCache()->GetExecutionOrder());
+}
+
+// Old script data named its assembly by an identifier: a tree of version 1
+// with "m_AssemblyIdentifier" where the assembly name now is.
+TEST_F(MonoScriptTest, AnOldScriptsAssemblyIdentifierBecomesItsAssemblyAndNamespace)
+{
+    const struct
+    {
+        const char* identifier;
+        const char* assembly;
+        const char* namespaze;
+    } cases[] = {
+        {"Dorod Engine Special", "DorodEngine.dll", "DorodEngine"},
+        {"Dorod Editor Special", "DorodEditor.dll", "DorodEditor"},
+        {"Game Scripts", "Assembly - Game Scripts.dll", "Kept"},
+    };
+    for (const auto& c : cases)
+    {
+        MonoScript* source = Script("Kept", "Object");
+        source->Init(core::string(c.identifier), core::string("Kept"), core::string("Object"));
+        TypeTree tree;
+        TypeTreeGenerator generator(0, tree);
+        generator.TransferRoot(*source);
+        tree.GetNode(tree.Root()).m_Version = 1;
+        bool renamed = false;
+        for (TypeTreeIterator field = tree.Root().FirstChild(); !field.IsNull(); field = field.NextSibling())
+        {
+            if (std::strcmp(field.Name(), "m_AssemblyName") == 0)
+            {
+                tree.SetName(field, "m_AssemblyIdentifier");
+                renamed = true;
+            }
+        }
+        ASSERT_TRUE(renamed);
+        const std::vector<uint8_t> data = WriteStreamed(*source);
+
+        Object* o = Object::Produce(TypeOf<MonoScript>(), TypeOf<MonoScript>(), kInstanceIDNone, kMemBaseObject,
+                                    kCreateObjectDefault);
+        m_Objects.push_back(o->GetInstanceID());
+        MonoScript* read = static_cast<MonoScript*>(o);
+        dynamic_array<uint8_t> bytes(kMemSerialization);
+        bytes.assign(data.data(), data.data() + data.size());
+        MemoryCacheReader reader(bytes);
+        SafeBinaryReader safe(0, kMemDefault);
+        safe.Init(tree, reader, 0, bytes.size());
+        safe.TransferRoot(*read);
+        safe.End();
+        EXPECT_EQ(c.assembly, std::string(read->GetAssemblyName().c_str())) << c.identifier;
+        EXPECT_EQ(c.namespaze, std::string(read->GetNameSpace().c_str())) << c.identifier;
+        EXPECT_EQ("Object", std::string(read->GetScriptClassName().c_str())) << c.identifier;
+    }
+}
+
+// An animation module that keeps what is registered with it.
+class RecordingAnimation : public IAnimation
+{
+public:
+    void RegisterBinding(const TypeRecord& type, int32_t number, IAnimationBinding* binding) override
+    {
+        registeredType = &type;
+        registeredNumber = number;
+        registered = binding;
+    }
+    const TypeRecord* registeredType = nullptr;
+    int32_t registeredNumber = -1;
+    IAnimationBinding* registered = nullptr;
+};
+
+TEST_F(MonoScriptTest, AnAnimatedEnabledCurveSwitchesTheScriptOnAndOffThroughItsManagers)
+{
+    // Registered only with the animation module present.
+    EXPECT_EQ(nullptr, GetMonoBehaviourPropertyBinding());
+    RecordingAnimation animation;
+    SetIAnimation(&animation);
+    RegisterMonoBehaviourPropertyBinding();
+    SetIAnimation(nullptr);
+    ASSERT_NE(nullptr, GetMonoBehaviourPropertyBinding());
+    EXPECT_EQ(TypeOf<MonoBehaviour>(), animation.registeredType);
+    EXPECT_EQ(24, animation.registeredNumber);
+    EXPECT_EQ(GetMonoBehaviourPropertyBinding(), animation.registered);
+    const IAnimationBinding& binding = *animation.registered;
+
+    GenericBinding generic;
+    EXPECT_TRUE(binding.GenerateBinding(core::string("m_Enabled"), false, generic));
+    EXPECT_FALSE(binding.GenerateBinding(core::string("m_Enabled"), true, generic));
+    EXPECT_FALSE(binding.GenerateBinding(core::string("m_Script"), false, generic));
+    EXPECT_FALSE(binding.GenerateBinding(core::string("m_Enabled.x"), false, generic));
+
+    GameObject& gameObject = Game("Lamp");
+    Script("Game", "Toggle");
+    MonoBehaviour* behaviour = AddScript(gameObject, Toggle_o::vo_Class());
+    ASSERT_NE(nullptr, behaviour);
+    BoundCurve bound;
+    bound.targetObject = behaviour;
+    EXPECT_EQ(GetBoolValueType(), binding.BindValue(*behaviour, generic, bound));
+    EXPECT_EQ(1.0f, binding.GetFloatValue(bound));
+
+    s_Calls.clear();
+    const struct
+    {
+        float value;
+        bool enabled;
+    } steps[] = {{0.0f, false}, {1.0f, true}, {0.0005f, false}, {-0.5f, true}, {-0.0009f, false}};
+    for (const auto& step : steps)
+    {
+        binding.SetFloatValue(bound, step.value);
+        EXPECT_EQ(step.enabled, behaviour->GetEnabled()) << step.value;
+        EXPECT_EQ(step.enabled ? 1.0f : 0.0f, binding.GetFloatValue(bound)) << step.value;
+    }
+    const std::vector<std::string> expected = {"OnDisable", "OnEnable", "OnDisable", "OnEnable", "OnDisable"};
+    EXPECT_EQ(expected, s_Calls);
+
+    // Anything but a script component is left alone.
+    BoundCurve other;
+    other.targetObject = &gameObject;
+    binding.SetFloatValue(other, 1.0f);
+    EXPECT_EQ(0.0f, binding.GetFloatValue(other));
+    CleanupMonoBehaviourPropertyBinding();
+    EXPECT_EQ(nullptr, GetMonoBehaviourPropertyBinding());
 }
 
 TEST(TextAsset, ItsBytesSurviveWritingAndReadingWhateverTheyAre)

@@ -122,17 +122,18 @@ void BindBehaviourScript(Object* behaviourObject, InstanceID scriptID, Object* s
     if (behaviourObject == nullptr || !behaviourObject->Is<MonoBehaviour>())
         return;
     MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(behaviourObject);
-    behaviour.SetScriptReference(PPtr<MonoScript>(scriptID));
     MonoScript* script =
         scriptObject != nullptr && scriptObject->Is<MonoScript>() ? static_cast<MonoScript*>(scriptObject) : nullptr;
     if (script != nullptr && script->GetScriptCache() == nullptr)
         script->Rebuild();
-    if (script != nullptr && !behaviour.IsScriptAcceptable(PPtr<MonoScript>(script)))
+    // Judged as the behaviour stands before it takes the reference.
+    if (script != nullptr && !behaviour.IsScriptAcceptable(scriptID, script))
     {
         script->ReleaseScriptCache();
-        behaviour.SetScriptReference(PPtr<MonoScript>());
+        scriptID = kInstanceIDNone;
         script = nullptr;
     }
+    behaviour.SetScriptReference(PPtr<MonoScript>(scriptID));
     behaviour.CreateManagedInstance(script != nullptr ? script->GetClass() : nullptr, nullptr, script);
 }
 

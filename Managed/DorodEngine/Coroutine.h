@@ -1,0 +1,42 @@
+// DorodEngine.Coroutine: the handle of a running coroutine that
+// StartCoroutine returns and that another coroutine may yield to wait for it.
+// Its one field is the address of the engine's coroutine record, set by the
+// engine (the object is made without a constructor); the finaliser hands the
+// record back ("DorodEngine.Coroutine::ReleaseCoroutine()").
+//
+// DorodEngine.SetupCoroutine: the static helpers through which the engine
+// steps a coroutine's enumerator and calls a member by name.
+#pragma once
+
+#include "Managed/DorodEngine/YieldInstruction.h"
+
+#include <cstdint>
+
+namespace DorodEngine
+{
+#define DORODENGINE_COROUTINE_FIELDS(FIELD, STATIC) FIELD(intptr_t, m_Ptr, vo::kFieldPrivate)
+struct Coroutine_o : YieldInstruction_o
+{
+    VO_FIELDS(DORODENGINE_COROUTINE_FIELDS)
+    VO_CLASS();
+};
+
+void Coroutine__ctor(Coroutine_o* self);
+// The release pattern: ReleaseCoroutine, then the base finaliser even when
+// the release raised. Run by the collector's finaliser pass (main thread).
+void Coroutine_Finalize(Coroutine_o* self);
+
+struct SetupCoroutine_o : vo::Vo2ZozObject
+{
+    VO_CLASS();
+};
+
+// enumerator.MoveNext() through the interface, its answer stored as a bool
+// at returnValueAddress. NullReferenceException for a null enumerator.
+void SetupCoroutine_InvokeMoveNext(vo::Vo2ZozObject* enumerator, void* returnValueAddress);
+// The instance method methodName of behaviour's class (bases included) with
+// data as its one argument when data is not null, else without arguments;
+// its result. MissingMethodException when there is none.
+vo::Vo2ZozObject* SetupCoroutine_InvokeMember(vo::Vo2ZozObject* behaviour, vo::Vo2ZozString* methodName,
+                                              vo::Vo2ZozObject* data);
+} // namespace DorodEngine

@@ -1,0 +1,382 @@
+// MonoBehaviour's lifecycle: the engine's events (load, enable, disable,
+// deactivation, destruction, the per-frame passes) turned into calls of the
+// script's message methods, and its coroutines' start and stop.
+//
+// After every script call that could destroy the behaviour, the code asks
+// whether the managed instance still points at it (StillAlive) before it
+// touches the behaviour again.
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringFormat.h"
+#include "Platform/ScriptingRuntime/VoApi.h"
+
+namespace
+{
+// The deferred start runs in the early, fixed and after-Update passes, due at
+// once.
+constexpr int kDeferredStartMode = DelayedCallFramePass | DelayedCallFixedPass | DelayedCallEarlyPass;
+constexpr float kDeferredStartDelay = -10.0f;
+
+bool IsScriptableObjectKind(int kind)
+{
+    return kind == kScriptKindScriptableObject || kind == kScriptKindScriptableObjectLike;
+}
+} // namespace
+
+bool MonoBehaviour::StillAlive(ScriptingObjectPtr instance) const
+{
+    return instance != nullptr && GetCachedPtrFromScriptingWrapper(instance) == this;
+}
+
+bool MonoBehaviour::IsGameObjectActive() const
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr && gameObject->IsActive();
+}
+
+bool MonoBehaviour::InvokeMessageMethod(ScriptingMethodPtr method)
+{
+    return InvokeMessageMethodOn(GetInstance(), method);
+}
+
+bool MonoBehaviour::InvokeMessageMethodOn(ScriptingObjectPtr instance, ScriptingMethodPtr method)
+{
+    if (method == nullptr || instance == nullptr)
+        return true;
+    // Message methods take no arguments (the cache admits no other), so the
+    // call goes straight to the method's invoker: this runs for every
+    // script every frame. The exception is taken here and logged against
+    // this behaviour, as a method call with logging on does it.
+    if (ScriptingMethodGetParameterCount(method) != 0)
+        return true;
+    ScriptingExceptionPtr exception = nullptr;
+    vo::Vo2ZozObject* thrown = nullptr;
+    vo::RuntimeInvoke(method, instance, nullptr, &thrown);
+    exception = static_cast<ScriptingExceptionPtr>(thrown);
+    if (exception == nullptr)
+        return true;
+    LogScriptingException(exception, GetInstanceID(), nullptr, true);
+    return false;
+}
+
+Coroutine* MonoBehaviour::CallMethodStartingCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr argument)
+{
+    ScriptingObjectPtr instance = GetInstance();
+    if (method == nullptr || instance == nullptr)
+        return nullptr;
+    ScriptingMethodCall call(instance, method);
+    call.SetLogContext(GetInstanceID());
+    call.SetLogExceptions(true);
+    if (argument != nullptr)
+        call.Arguments().AddObject(argument);
+    call.AdjustArgumentCount();
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingObjectPtr result = call.InvokeIfArgumentsMatch(&exception);
+    if (exception != nullptr || result == nullptr || !StillAlive(instance))
+        return nullptr;
+    ScriptingClassPtr enumeratorClass = GetCorlibScriptingClasses().iEnumerator;
+    if (enumeratorClass == nullptr || !ScriptingClassIsSubclassOf(ScriptingObjectGetClass(result), enumeratorClass))
+        return nullptr;
+    bool ok = false;
+    return Coroutine::Create(*this, result, method, &ok);
+}
+
+void MonoBehaviour::RunAwake()
+{
+    ScriptingObjectPtr instance = GetInstance();
+    m_DidAwake = true;
+    if (ScriptingMethodPtr internalAwake = GetMethod(kScriptSlotInternalAwake))
+    {
+        InvokeMessageMethod(internalAwake);
+        if (!StillAlive(instance))
+            return;
+    }
+    if (ScriptingMethodPtr awake = GetMethod(kScriptSlotAwake))
+    {
+        const bool ok = InvokeMessageMethod(awake);
+        if (!ok && StillAlive(instance))
+            SetEnabled(false);
+    }
+}
+
+void MonoBehaviour::EnsureStarted()
+{
+    if (m_DidStart)
+        return;
+    m_DidStart = true;
+    ScriptingObjectPtr instance = GetInstance();
+    if (ScriptingMethodPtr main = GetMethod(kScriptSlotCoroutineMain))
+    {
+        CallMethodStartingCoroutine(main, nullptr);
+        if (!StillAlive(instance))
+            return;
+    }
+    if (ScriptingMethodPtr start = GetMethod(kScriptSlotCoroutineStart))
+        CallMethodStartingCoroutine(start, nullptr);
+}
+
+int MonoBehaviour::DeferredStart(Object* object, void*)
+{
+    if (MonoBehaviour* behaviour = ObjectCast<MonoBehaviour>(object))
+        behaviour->EnsureStarted();
+    return 1;
+}
+
+void MonoBehaviour::AwakeAfterLoad(int awakeMode)
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr)
+    {
+        Super::AwakeAfterLoad(awakeMode);
+        return;
+    }
+    const bool active = gameObject != nullptr && gameObject->IsActive();
+    if (GetEnabled() && active)
+    {
+        // Awake and OnEnable come from AddToManager.
+        Super::AwakeAfterLoad(awakeMode);
+        return;
+    }
+    const bool attachedAwake = !m_DidAwake && active;
+    const bool scriptAsset = !m_DidAwake && IsScriptableObjectKind(GetScriptKind());
+    if (attachedAwake || scriptAsset)
+    {
+        RunAwake();
+        if (!StillAlive(instance))
+            return;
+        if (scriptAsset)
+        {
+            if (ScriptingMethodPtr onEnable = GetMethod(kScriptSlotOnEnable))
+            {
+                InvokeMessageMethod(onEnable);
+                if (!StillAlive(instance))
+                    return;
+            }
+        }
+    }
+    Super::AwakeAfterLoad(awakeMode);
+}
+
+void MonoBehaviour::AddToManager()
+{
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr)
+        return;
+    if (GetMethod(kScriptSlotCoroutineStart) != nullptr || GetMethod(kScriptSlotCoroutineMain) != nullptr)
+    {
+        if (DelayedCallManager* calls = GetDelayedCallManager())
+            calls->CallDelayed(&MonoBehaviour::DeferredStart, GetInstanceID(), nullptr, nullptr, kDeferredStartMode,
+                               kDeferredStartDelay, 0.0f);
+    }
+    const int32_t order = GetExecutionOrder();
+    if (GetMethod(kScriptSlotUpdate) != nullptr)
+        GetBehaviourManager().AddBehaviour(m_UpdateNode, order);
+    if (GetMethod(kScriptSlotFixedUpdate) != nullptr)
+        GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, order);
+    if (GetMethod(kScriptSlotLateUpdate) != nullptr)
+        GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
+    if (GetMethod(kScriptSlotOnGUI) != nullptr)
+    {
+        // The immediate-mode GUI module is not part of this player.
+        ConsolePrintf("%s", "OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n");
+    }
+
+    if (!m_DidAwake)
+    {
+        RunAwake();
+        if (!StillAlive(instance) || !GetEnabled())
+            return;
+    }
+    if (ScriptingMethodPtr onEnable = GetMethod(kScriptSlotOnEnable))
+    {
+        if (IsGameObjectActive())
+            InvokeMessageMethod(onEnable);
+    }
+}
+
+void MonoBehaviour::RemoveFromManager()
+{
+    m_UpdateNode.RemoveFromList();
+    m_FixedUpdateNode.RemoveFromList();
+    m_LateUpdateNode.RemoveFromList();
+    m_GUINode.RemoveFromList();
+    m_RenderObjectNode.RemoveFromList();
+
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr)
+        return;
+    if (StillAlive(instance) && m_DidAwake)
+    {
+        if (ScriptingMethodPtr onDisable = GetMethod(kScriptSlotOnDisable))
+            InvokeMessageMethod(onDisable);
+    }
+    if (StillAlive(instance) && m_DidAwake)
+    {
+        if (ScriptingMethodPtr onDisableInternal = GetMethod(kScriptSlotOnDisableInternal))
+            InvokeMessageMethod(onDisableInternal);
+    }
+    if (StillAlive(instance) &&
+        (GetMethod(kScriptSlotCoroutineStart) != nullptr || GetMethod(kScriptSlotCoroutineMain) != nullptr))
+    {
+        if (DelayedCallManager* calls = GetDelayedCallManager())
+            calls->CancelCallDelayed(GetInstanceID(), &MonoBehaviour::DeferredStart, nullptr, nullptr);
+    }
+}
+
+namespace
+{
+template<int kSlot>
+void RunPerFrameMethod(MonoBehaviour& behaviour)
+{
+    ScriptingObjectPtr instance = behaviour.GetInstance();
+    if (instance == nullptr)
+        return;
+    if (!behaviour.DidStart())
+    {
+        behaviour.EnsureStarted();
+        if (GetCachedPtrFromScriptingWrapper(instance) != &behaviour)
+            return;
+    }
+    ScriptingMethodPtr method = behaviour.GetMethod(kSlot);
+    GameObject* gameObject = behaviour.GetGameObjectPtr();
+    if (method != nullptr && gameObject != nullptr && gameObject->IsActive())
+        behaviour.InvokeMessageMethodOn(instance, method);
+}
+} // namespace
+
+void MonoBehaviour::Update()
+{
+    RunPerFrameMethod<kScriptSlotUpdate>(*this);
+}
+
+void MonoBehaviour::FixedUpdate()
+{
+    RunPerFrameMethod<kScriptSlotFixedUpdate>(*this);
+}
+
+void MonoBehaviour::LateUpdate()
+{
+    RunPerFrameMethod<kScriptSlotLateUpdate>(*this);
+}
+
+void MonoBehaviour::GameObjectWillBeDestroyed()
+{
+    if (m_DestroyNotified)
+    {
+        LogString("DestroyImmediate should not be called on the same game object when destroying a MonoBehaviour",
+                  __FILE__, __LINE__, kLogModeError, GetInstanceID());
+        return;
+    }
+    m_DestroyNotified = true;
+    m_IsDestroying = true;
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr || !m_DidAwake)
+        return;
+    if (IsScriptableObjectKind(GetScriptKind()))
+    {
+        InvokeMessageMethod(GetMethod(kScriptSlotOnDisable));
+        if (!StillAlive(instance))
+            return;
+        InvokeMessageMethod(GetMethod(kScriptSlotOnDisableInternal));
+        if (!StillAlive(instance))
+            return;
+    }
+    InvokeMessageMethod(GetMethod(kScriptSlotOnDestroy));
+}
+
+void MonoBehaviour::Deactivate(int deactivateMode)
+{
+    StopAllCoroutines();
+    Super::Deactivate(deactivateMode);
+}
+
+void MonoBehaviour::LeaveListsAndStopCoroutines()
+{
+    m_UpdateNode.RemoveFromList();
+    m_FixedUpdateNode.RemoveFromList();
+    m_LateUpdateNode.RemoveFromList();
+    m_GUINode.RemoveFromList();
+    m_RenderObjectNode.RemoveFromList();
+    // No script runs while the object is torn down: the registration ends
+    // here without OnDisable (destruction has sent it already when due).
+    m_IsRegistered = 0;
+    StopAllCoroutines();
+    m_Coroutines.DetachAll();
+}
+
+// ---- Coroutines --------------------------------------------------------------
+
+ScriptingObjectPtr MonoBehaviour::StartCoroutineFromEnumerator(ScriptingObjectPtr enumerator)
+{
+    if (!IsGameObjectActive())
+    {
+        LogString(Format("Coroutine couldn't be started because the the game object '%s' is inactive!", GetName())
+                      .c_str(),
+                  __FILE__, __LINE__, kLogModeError, GetInstanceID());
+        return nullptr;
+    }
+    bool ok = false;
+    Coroutine* coroutine = Coroutine::Create(*this, enumerator, nullptr, &ok);
+    return Coroutine::Wrap(coroutine);
+}
+
+ScriptingObjectPtr MonoBehaviour::StartCoroutineByName(const char* name, ScriptingObjectPtr argument)
+{
+    if (!IsGameObjectActive())
+    {
+        LogString(Format("Coroutine '%s' couldn't be started because the the game object '%s' is inactive!", name,
+                         GetName())
+                      .c_str(),
+                  __FILE__, __LINE__, kLogModeError, GetInstanceID());
+        return nullptr;
+    }
+    ScriptingClassPtr klass = GetClass();
+    ScriptingMethodPtr method = klass != nullptr ? ScriptingClassFindMethod(klass, name) : nullptr;
+    if (method == nullptr || !ScriptingMethodIsInstance(method))
+    {
+        LogString(Format("Coroutine '%s' couldn't be started!", name).c_str(), __FILE__, __LINE__, kLogModeError,
+                  GetInstanceID());
+        return nullptr;
+    }
+    return Coroutine::Wrap(CallMethodStartingCoroutine(method, argument));
+}
+
+void MonoBehaviour::StopCoroutineByEnumerator(ScriptingObjectPtr enumerator)
+{
+    if (enumerator == nullptr)
+        return;
+    if (DelayedCallManager* calls = GetDelayedCallManager())
+        calls->CancelCallDelayed(GetInstanceID(), &Coroutine::Continue, &Coroutine::HasEnumerator, enumerator);
+    Coroutine* found = m_Coroutines.first;
+    while (found != nullptr && found->GetEnumerator() != enumerator)
+        found = found->GetNextInList();
+    Coroutine::Stop(found);
+}
+
+void MonoBehaviour::StopCoroutineByRecord(Coroutine* coroutine)
+{
+    if (coroutine == nullptr)
+        return;
+    if (DelayedCallManager* calls = GetDelayedCallManager())
+        calls->CancelCallDelayed(GetInstanceID(), &Coroutine::Continue, &Coroutine::IsRecordOrNestedIn, coroutine);
+    Coroutine::Stop(coroutine);
+}
+
+void MonoBehaviour::StopAllCoroutines()
+{
+    if (m_Coroutines.IsEmpty())
+        return;
+    if (DelayedCallManager* calls = GetDelayedCallManager())
+        calls->CancelCallDelayed(GetInstanceID(), &Coroutine::Continue, nullptr, nullptr);
+    while (Coroutine* first = m_Coroutines.first)
+        Coroutine::Stop(first);
+}

@@ -1,0 +1,763 @@
+// Script components' lifecycle and coroutines against the real core-module
+// classes: a recorder script logs each message it receives, enumerator
+// scripts yield what a table says, and frames are driven by hand on a fake
+// clock (the time manager's setters) through the behaviour managers and the
+// delayed-call passes in the player loop's order.
+#include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/Coroutine.h"
+#include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/DorodEngine/YieldInstruction.h"
+#include "Platform/ScriptingRuntime/VoCorlib.h"
+#include "Platform/ScriptingRuntime/VoException.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Engine/RegisterManagedAssemblies.h"
+#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptComponentHooks.h"
+#include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using DorodEngine::MonoBehaviour_o;
+
+std::vector<std::string> g_Log;
+// What a recorder does inside one of its messages, by "tag:Message".
+std::map<std::string, std::function<void()>> g_Actions;
+
+// A script that records every message it receives as "tag:Message".
+#define RECORDER_FIELDS(FIELD, STATIC) FIELD(int32_t, tag, vo::kFieldPublic)
+struct Recorder_o : MonoBehaviour_o
+{
+    VO_FIELDS(RECORDER_FIELDS)
+    VO_CLASS();
+};
+void Record(Recorder_o* self, const char* message)
+{
+    std::string key = std::to_string(self->tag) + ":" + message;
+    g_Log.push_back(key);
+    auto found = g_Actions.find(key);
+    if (found != g_Actions.end())
+        found->second();
+}
+#define RECORDER_MESSAGE(Name) \
+    void Recorder_##Name(Recorder_o* self) { Record(self, #Name); }
+RECORDER_MESSAGE(Awake)
+RECORDER_MESSAGE(OnEnable)
+RECORDER_MESSAGE(Start)
+RECORDER_MESSAGE(Update)
+RECORDER_MESSAGE(FixedUpdate)
+RECORDER_MESSAGE(LateUpdate)
+RECORDER_MESSAGE(OnDisable)
+RECORDER_MESSAGE(OnDestroy)
+int32_t g_NextTag = 0;
+void Recorder_ctor(Recorder_o* self)
+{
+    self->tag = g_NextTag;
+}
+#define RECORDER_METHODS(METHOD)                                      \
+    METHOD(.ctor, Recorder_ctor, vo::kMethodPublic | vo::kMethodSpecialName) \
+    METHOD(Awake, Recorder_Awake, vo::kMethodPrivate)                 \
+    METHOD(OnEnable, Recorder_OnEnable, vo::kMethodPrivate)           \
+    METHOD(Start, Recorder_Start, vo::kMethodPrivate)                 \
+    METHOD(Update, Recorder_Update, vo::kMethodPrivate)               \
+    METHOD(FixedUpdate, Recorder_FixedUpdate, vo::kMethodPrivate)     \
+    METHOD(LateUpdate, Recorder_LateUpdate, vo::kMethodPrivate)       \
+    METHOD(OnDisable, Recorder_OnDisable, vo::kMethodPrivate)         \
+    METHOD(OnDestroy, Recorder_OnDestroy, vo::kMethodPrivate)
+VO_DEFINE_CLASS(Recorder_o, vo::NoStatics, "Tests.dll", "Tests", "Recorder", MonoBehaviour_o, vo::kClassPublic,
+                RECORDER_FIELDS, RECORDER_METHODS, nullptr)
+// The same script under another class, so that it can have an execution
+// order of its own (the order belongs to the class).
+struct EarlyRecorder_o : Recorder_o
+{
+    VO_CLASS();
+};
+void EarlyRecorder_ctor(EarlyRecorder_o* self)
+{
+    Recorder_ctor(self);
+}
+#define EARLYRECORDER_METHODS(METHOD) \
+    METHOD(.ctor, EarlyRecorder_ctor, vo::kMethodPublic | vo::kMethodSpecialName)
+VO_DEFINE_CLASS(EarlyRecorder_o, vo::NoStatics, "Tests.dll", "Tests", "EarlyRecorder", Recorder_o, vo::kClassPublic,
+                VO_NO_FIELDS, EARLYRECORDER_METHODS, nullptr)
+
+// An enumerator whose steps follow a program: step i logs "name:i", runs the
+// step's action and yields what the step names; past the last step MoveNext
+// answers false.
+struct Step
+{
+    // "null", "seconds:<s>", "fixed", "endOfFrame", "nested:<program>",
+    // "wait:<program>" (a coroutine started on the program, then yielded),
+    // "object" (any other object) or "throw".
+    std::string yield;
+    std::function<void()> action;
+};
+struct Program
+{
+    std::string name;
+    std::vector<Step> steps;
+};
+std::vector<Program> g_Programs;
+MonoBehaviour* g_Owner = nullptr;
+// What the yield "handle" yields (a managed Coroutine kept by a test).
+vo::Vo2ZozObject* g_Handle = nullptr;
+// Managed Coroutines the "wait" yields made; let go at the end of a test.
+std::vector<vo::Vo2ZozObject*> g_Held;
+
+#define STEPS_FIELDS(FIELD, STATIC)                           \
+    FIELD(int32_t, program, vo::kFieldPrivate)                \
+    FIELD(int32_t, step, vo::kFieldPrivate)                   \
+    FIELD(vo::Vo2ZozObject*, current, vo::kFieldPrivate)
+struct Steps_o : vo::Vo2ZozObject
+{
+    VO_FIELDS(STEPS_FIELDS)
+    VO_CLASS();
+};
+Steps_o* NewSteps(int program);
+bool Steps_MoveNext(Steps_o* self)
+{
+    const Program& p = g_Programs[static_cast<size_t>(self->program)];
+    if (self->step >= static_cast<int32_t>(p.steps.size()))
+        return false;
+    const Step& s = p.steps[static_cast<size_t>(self->step)];
+    g_Log.push_back(p.name + ":" + std::to_string(self->step));
+    self->step += 1;
+    if (s.action)
+        s.action();
+    const std::string& y = s.yield;
+    self->current = nullptr;
+    if (y == "throw")
+        vo::Raise(vo::CreateException(vo::corlib::InvalidOperationException(), "step failed"));
+    if (y == "end")
+        return false;
+    if (y.rfind("seconds:", 0) == 0)
+        self->current = DorodEngine::NewWaitForSeconds(std::stof(y.substr(8)));
+    else if (y == "fixed")
+        self->current = DorodEngine::NewWaitForFixedUpdate();
+    else if (y == "endOfFrame")
+        self->current = DorodEngine::NewWaitForEndOfFrame();
+    else if (y.rfind("nested:", 0) == 0)
+        self->current = NewSteps(std::stoi(y.substr(7)));
+    else if (y.rfind("wait:", 0) == 0)
+    {
+        self->current = g_Owner->StartCoroutineFromEnumerator(NewSteps(std::stoi(y.substr(5))));
+        g_Held.push_back(self->current);
+    }
+    else if (y == "handle")
+        self->current = g_Handle;
+    else if (y == "object")
+        self->current = vo::StringNew("something");
+    return true;
+}
+vo::Vo2ZozObject* Steps_get_Current(Steps_o* self)
+{
+    return self->current;
+}
+void Steps_Reset(Steps_o*)
+{
+}
+void Steps_Hook(vo::ClassInfo* k)
+{
+    static vo::ClassInfo* s_Interfaces[1];
+    s_Interfaces[0] = vo::corlib::IEnumerator();
+    k->interfaces = s_Interfaces;
+    k->interfaceCount = 1;
+}
+#define STEPS_METHODS(METHOD)                                                  \
+    METHOD(MoveNext, Steps_MoveNext, vo::kMethodPublic | vo::kMethodVirtual)   \
+    METHOD(get_Current, Steps_get_Current, vo::kMethodPublic | vo::kMethodVirtual) \
+    METHOD(Reset, Steps_Reset, vo::kMethodPublic | vo::kMethodVirtual)
+VO_DEFINE_CLASS(Steps_o, vo::NoStatics, "Tests.dll", "Tests", "Steps", vo::ObjectParent, vo::kClassPublic,
+                STEPS_FIELDS, STEPS_METHODS, &Steps_Hook)
+Steps_o* NewSteps(int program)
+{
+    auto* s = static_cast<Steps_o*>(vo::ObjectNewChecked(Steps_o::vo_Class()));
+    s->program = program;
+    return s;
+}
+
+int AddProgram(const std::string& name, std::vector<Step> steps)
+{
+    g_Programs.push_back(Program{name, std::move(steps)});
+    return static_cast<int>(g_Programs.size()) - 1;
+}
+
+class MonoBehaviourLifecycleTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        StartEngineClassesForTests();
+        InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr);
+        RegisterManagedAssemblies();
+        RegisterInternalCalls_Coroutine();
+        vo::RegisterClass(Recorder_o::vo_Class());
+        vo::RegisterClass(EarlyRecorder_o::vo_Class());
+        vo::RegisterClass(Steps_o::vo_Class());
+        SetScriptingExceptionsFatal(false);
+        s_Manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
+                                                              kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        s_Manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
+        s_Manager->m_AssemblyNames.push_back(core::string(DorodEngine::kCoreModuleAssembly));
+        SetGameManager(kMonoManager, s_Manager);
+        s_Manager->AwakeAfterLoad(0);
+        FillManagerClassTable();
+        InstallScriptComponentHooks();
+    }
+    static void TearDownTestSuite()
+    {
+        RemoveScriptComponentHooks();
+        SetGameManager(kMonoManager, nullptr);
+        DestroySingleObject(s_Manager);
+    }
+    void SetUp() override
+    {
+        g_Log.clear();
+        g_Actions.clear();
+        g_Programs.clear();
+                m_OldTime = GetGameManager(kTimeManager);
+        m_OldCalls = GetGameManager(kDelayedCallManager);
+        m_Time = static_cast<TimeManager*>(Object::Produce(TypeOf<TimeManager>(), TypeOf<TimeManager>(),
+                                                           kInstanceIDNone, kMemManager, kCreateObjectDefault));
+        m_Calls = static_cast<DelayedCallManager*>(Object::Produce(
+            TypeOf<DelayedCallManager>(), TypeOf<DelayedCallManager>(), kInstanceIDNone, kMemManager,
+            kCreateObjectDefault));
+        SetGameManager(kTimeManager, m_Time);
+        SetGameManager(kDelayedCallManager, m_Calls);
+        SetNow(0.0, 0);
+        m_LiveBefore = Coroutine::GetLiveCount();
+    }
+    void TearDown() override
+    {
+        for (GameObject* go : m_GameObjects)
+            if (FindObjectInRegistry(m_IDs[go]) == go)
+                DestroyObjectHighLevel(go);
+        DestroySingleObject(m_Calls);
+        DestroySingleObject(m_Time);
+        SetGameManager(kTimeManager, m_OldTime);
+        SetGameManager(kDelayedCallManager, m_OldCalls);
+        g_Owner = nullptr;
+        for (vo::Vo2ZozObject* held : g_Held)
+            if (held != nullptr)
+                DorodEngine::Coroutine_Finalize(static_cast<DorodEngine::Coroutine_o*>(held));
+        g_Held.clear();
+        // Every record was freed (none is held by a managed Coroutine that
+        // outlived its test without being collected: those are counted in
+        // the tests that make them).
+        EXPECT_EQ(m_LiveBefore, Coroutine::GetLiveCount());
+    }
+
+    void SetNow(double time, int32_t frame)
+    {
+        m_Time->SetFixedTime(time);
+        m_Time->SetFrameTime(time);
+        m_Time->SetCurTime(time);
+        m_Time->SetFrameCount(frame);
+    }
+
+    // One frame in the player loop's order: the early pass, one fixed step
+    // with its pass, Update with its pass, LateUpdate, the end-of-frame pass;
+    // then the clock moves on by dt.
+    void Frame(double dt = 0.02)
+    {
+        m_Calls->Update(DelayedCallEarlyPass);
+        GetFixedBehaviourManager().Update();
+        m_Calls->Update(DelayedCallFixedPass);
+        GetBehaviourManager().Update();
+        m_Calls->Update(DelayedCallFramePass);
+        GetLateBehaviourManager().Update();
+        m_Calls->Update(DelayedCallEndOfFrame);
+        g_Log.push_back("--");
+        ++m_Frame;
+        m_Now += dt;
+        SetNow(m_Now, m_Frame);
+    }
+
+    GameObject& MakeObject(const char* name, bool active = true)
+    {
+        GameObject& go = CreateGameObjectWithHideFlags(name, active, 0, nullptr);
+        m_GameObjects.push_back(&go);
+        m_IDs[&go] = go.GetInstanceID();
+        return go;
+    }
+    // A script component of klass through the component rules (the script
+    // binding makes its instance, with the constructor, and its cache).
+    // The execution order belongs to the class's cache: set before the
+    // behaviour joins the managers (its game object inactive) to count.
+    MonoBehaviour* AddScript(GameObject& go, vo::ClassInfo* klass, int32_t tag = 0, int32_t order = 0)
+    {
+        g_NextTag = tag;
+        core::string error;
+        auto* b = static_cast<MonoBehaviour*>(AddComponentUnchecked(go, TypeOf<MonoBehaviour>(), klass, &error));
+        EXPECT_NE(nullptr, b) << error.c_str();
+        if (b != nullptr && b->GetScriptCache() != nullptr && order != 0)
+            b->GetScriptCache()->SetExecutionOrder(order);
+        return b;
+    }
+    MonoBehaviour* AddRecorder(GameObject& go, int32_t tag)
+    {
+        return AddScript(go, Recorder_o::vo_Class(), tag);
+    }
+    // A behaviour that owns coroutines (a recorder without messages of
+    // interest; its log lines are filtered out by Only).
+    // Starts a coroutine and lets its managed Coroutine go at once, as if
+    // collected (the record then lives on its own references only).
+    static void Start(MonoBehaviour* owner, ScriptingObjectPtr enumerator)
+    {
+        ScriptingObjectPtr handle = owner->StartCoroutineFromEnumerator(enumerator);
+        if (handle != nullptr)
+            DorodEngine::Coroutine_Finalize(static_cast<DorodEngine::Coroutine_o*>(handle));
+    }
+    MonoBehaviour* MakeOwner()
+    {
+        GameObject& go = MakeObject("Owner");
+        g_Owner = AddRecorder(go, 99);
+        return g_Owner;
+    }
+    static std::vector<std::string> Only(const std::string& prefix)
+    {
+        std::vector<std::string> out;
+        for (const std::string& line : g_Log)
+            if (line == "--" || line.rfind(prefix, 0) == 0)
+                out.push_back(line);
+        return out;
+    }
+    static std::vector<std::string> Without(const std::string& prefix)
+    {
+        std::vector<std::string> out;
+        for (const std::string& line : g_Log)
+            if (line.rfind(prefix, 0) != 0)
+                out.push_back(line);
+        return out;
+    }
+
+    static MonoManager* s_Manager;
+    GameManager* m_OldTime = nullptr;
+    GameManager* m_OldCalls = nullptr;
+    TimeManager* m_Time = nullptr;
+    DelayedCallManager* m_Calls = nullptr;
+    std::vector<GameObject*> m_GameObjects;
+    std::map<GameObject*, InstanceID> m_IDs;
+    int32_t m_Frame = 0;
+    double m_Now = 0.0;
+    int32_t m_LiveBefore = 0;
+};
+MonoManager* MonoBehaviourLifecycleTest::s_Manager = nullptr;
+
+typedef std::vector<std::string> Lines;
+
+TEST_F(MonoBehaviourLifecycleTest, AwakeAndOnEnableOfAllObjectsComeBeforeAnyStartAndOrderDecidesUpdates)
+{
+    // Objects made inactive, then activated together as a loaded scene's
+    // objects become live: every Awake and OnEnable first, then Start at the
+    // next pass, then the per-frame calls by execution order (-5 first).
+    GameObject& a = MakeObject("A", false);
+    GameObject& b = MakeObject("B", false);
+    AddRecorder(a, 1);
+    AddScript(b, EarlyRecorder_o::vo_Class(), 2, -5);
+    EXPECT_TRUE(g_Log.empty());
+    a.Activate();
+    b.Activate();
+    Frame();
+    Frame();
+    EXPECT_EQ((Lines{"1:Awake", "1:OnEnable", "2:Awake", "2:OnEnable", "1:Start", "2:Start", "2:FixedUpdate",
+                     "1:FixedUpdate", "2:Update", "1:Update", "2:LateUpdate", "1:LateUpdate", "--", "2:FixedUpdate",
+                     "1:FixedUpdate", "2:Update", "1:Update", "2:LateUpdate", "1:LateUpdate", "--"}),
+              g_Log);
+}
+
+TEST_F(MonoBehaviourLifecycleTest, DisabledInDataGetsAwakeOnlyAndEnablingLaterRunsOnEnableThenStart)
+{
+    GameObject& go = MakeObject("A", false);
+    MonoBehaviour* b = AddRecorder(go, 1);
+    b->SetEnabled(false);
+    go.Activate();
+    Frame();
+    EXPECT_EQ((Lines{"1:Awake", "--"}), g_Log);
+    g_Log.clear();
+    b->SetEnabled(true);
+    Frame();
+    EXPECT_EQ((Lines{"1:OnEnable", "1:Start", "1:FixedUpdate", "1:Update", "1:LateUpdate", "--"}), g_Log);
+}
+
+TEST_F(MonoBehaviourLifecycleTest, EnableDisableAndDestroyDuringUpdate)
+{
+    GameObject& a = MakeObject("A", false);
+    GameObject& b = MakeObject("B", false);
+    MonoBehaviour* first = AddScript(a, EarlyRecorder_o::vo_Class(), 1, -5);
+    MonoBehaviour* second = AddRecorder(b, 2);
+    a.Activate();
+    b.Activate();
+    Frame();
+    g_Log.clear();
+
+    // 1 disables 2 from its Update: 2 gets OnDisable at once and no Update.
+    g_Actions["1:Update"] = [&]() { second->SetEnabled(false); };
+    Frame();
+    EXPECT_EQ((Lines{"1:FixedUpdate", "2:FixedUpdate", "1:Update", "2:OnDisable", "1:LateUpdate", "--"}), g_Log);
+
+    // Re-enabled from 1's Update: OnEnable now (no second Awake or Start),
+    // its Update from the next pass on.
+    g_Log.clear();
+    g_Actions["1:Update"] = [&]() { second->SetEnabled(true); };
+    Frame();
+    g_Actions.clear();
+    Frame();
+    // (LateUpdate's pass comes after the enabling, so it already includes 2.)
+    EXPECT_EQ((Lines{"1:FixedUpdate", "1:Update", "2:OnEnable", "1:LateUpdate", "2:LateUpdate", "--", "1:FixedUpdate",
+                     "2:FixedUpdate", "1:Update", "2:Update", "1:LateUpdate", "2:LateUpdate", "--"}),
+              g_Log);
+
+    // 1 destroys 2's game object from its Update: OnDisable, OnDestroy, and
+    // no call reaches the destroyed behaviour afterwards.
+    g_Log.clear();
+    g_Actions["1:Update"] = [&]() { DestroyObjectHighLevel(&b); };
+    Frame();
+    g_Actions.clear();
+    Frame();
+    EXPECT_EQ((Lines{"1:FixedUpdate", "2:FixedUpdate", "1:Update", "2:OnDisable", "2:OnDestroy", "1:LateUpdate",
+                     "--", "1:FixedUpdate", "1:Update", "1:LateUpdate", "--"}),
+              g_Log);
+
+    // A behaviour destroying its own game object from Update.
+    g_Log.clear();
+    g_Actions["1:Update"] = [&]() { DestroyObjectHighLevel(&a); };
+    Frame();
+    EXPECT_EQ((Lines{"1:FixedUpdate", "1:Update", "1:OnDisable", "1:OnDestroy", "--"}), g_Log);
+    (void)first;
+}
+
+TEST_F(MonoBehaviourLifecycleTest, AnExceptionInEachMessageIsLoggedAndOnlyAwakeDisables)
+{
+    struct Case
+    {
+        const char* message;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"Awake", {"1:Awake", "1:OnDisable", "--", "--"}},
+        {"OnEnable", {"1:Awake", "1:OnEnable", "1:Start", "1:FixedUpdate", "1:Update", "1:LateUpdate", "--",
+                      "1:FixedUpdate", "1:Update", "1:LateUpdate", "--"}},
+        {"Start", {"1:Awake", "1:OnEnable", "1:Start", "1:FixedUpdate", "1:Update", "1:LateUpdate", "--",
+                   "1:FixedUpdate", "1:Update", "1:LateUpdate", "--"}},
+        {"Update", {"1:Awake", "1:OnEnable", "1:Start", "1:FixedUpdate", "1:Update", "1:LateUpdate", "--",
+                    "1:FixedUpdate", "1:Update", "1:LateUpdate", "--"}},
+        {"FixedUpdate", {"1:Awake", "1:OnEnable", "1:Start", "1:FixedUpdate", "1:Update", "1:LateUpdate", "--",
+                         "1:FixedUpdate", "1:Update", "1:LateUpdate", "--"}},
+        {"LateUpdate", {"1:Awake", "1:OnEnable", "1:Start", "1:FixedUpdate", "1:Update", "1:LateUpdate", "--",
+                        "1:FixedUpdate", "1:Update", "1:LateUpdate", "--"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        g_Log.clear();
+        g_Actions.clear();
+        g_Actions[std::string("1:") + c.message] = []() {
+            vo::Raise(vo::CreateException(vo::corlib::InvalidOperationException(), "boom"));
+        };
+        LogCapture log;
+        GameObject& go = MakeObject("A");
+        AddRecorder(go, 1);
+        Frame();
+        Frame();
+        EXPECT_EQ(c.expected, g_Log);
+        EXPECT_TRUE(log.Contains(LogType_Exception, "boom"));
+        DestroyObjectHighLevel(&go);
+    }
+    // Exceptions in OnDisable and OnDestroy are logged; destruction goes on.
+    g_Log.clear();
+    g_Actions.clear();
+    const auto raise = []() { vo::Raise(vo::CreateException(vo::corlib::InvalidOperationException(), "late")); };
+    g_Actions["1:OnDisable"] = raise;
+    g_Actions["1:OnDestroy"] = raise;
+    LogCapture log;
+    GameObject& go = MakeObject("A");
+    const InstanceID id = go.GetInstanceID();
+    AddRecorder(go, 1);
+    Frame();
+    DestroyObjectHighLevel(&go);
+    EXPECT_EQ(nullptr, FindObjectInRegistry(id));
+    size_t logged = 0;
+    for (const CapturedLogEntry& entry : log.Entries())
+        logged += entry.type == LogType_Exception && entry.message.find("late") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(2u, logged);
+    EXPECT_EQ("1:OnDestroy", g_Log.back());
+}
+
+TEST_F(MonoBehaviourLifecycleTest, AwakeThatDisablesItselfGetsOnDisableFromWithinAndNoStart)
+{
+    GameObject& go = MakeObject("A", false);
+    MonoBehaviour* b = AddRecorder(go, 1);
+    g_Actions["1:Awake"] = [&]() { b->SetEnabled(false); };
+    go.Activate();
+    Frame();
+    EXPECT_EQ((Lines{"1:Awake", "1:OnDisable", "--"}), g_Log);
+    g_Actions.clear();
+    g_Log.clear();
+    b->SetEnabled(true);
+    Frame();
+    EXPECT_EQ((Lines{"1:OnEnable", "1:Start", "1:FixedUpdate", "1:Update", "1:LateUpdate", "--"}), g_Log);
+}
+
+// ---- Coroutines ----------------------------------------------------------------
+
+TEST_F(MonoBehaviourLifecycleTest, CoroutineYieldKindsResumeInTheirPasses)
+{
+    MonoBehaviour* owner = MakeOwner();
+    Frame();
+    g_Log.clear();
+    const int p = AddProgram("c", {{"null"}, {"fixed"}, {"endOfFrame"}, {"object"}, {"end"}});
+    ScriptingObjectPtr handle = owner->StartCoroutineFromEnumerator(NewSteps(p));
+    ASSERT_NE(nullptr, handle);
+    Frame();
+    Frame();
+    Frame();
+    Frame();
+    // Step 0 at the start; null: the next frame's after-Update pass (not the
+    // same frame's); fixed: the pass after the next fixed step; end of
+    // frame: the same frame's end pass; any other object: next frame.
+    EXPECT_EQ((Lines{"c:0", "99:FixedUpdate", "99:Update", "99:LateUpdate", "--", "99:FixedUpdate", "99:Update",
+                     "c:1", "99:LateUpdate", "--", "99:FixedUpdate", "c:2", "99:Update", "99:LateUpdate", "c:3", "--",
+                     "99:FixedUpdate", "99:Update", "c:4", "99:LateUpdate", "--"}),
+              g_Log);
+    EXPECT_TRUE(owner->GetCoroutineList().IsEmpty());
+    // The finished record stays a shell while the managed Coroutine exists.
+    Coroutine* record = Coroutine::FromManaged(handle);
+    ASSERT_NE(nullptr, record);
+    EXPECT_TRUE(record->IsFinished());
+    EXPECT_EQ(m_LiveBefore + 1, Coroutine::GetLiveCount());
+    DorodEngine::Coroutine_Finalize(static_cast<DorodEngine::Coroutine_o*>(handle));
+    EXPECT_EQ(m_LiveBefore, Coroutine::GetLiveCount());
+}
+
+TEST_F(MonoBehaviourLifecycleTest, WaitForSecondsFollowsTheClockAndNaNNeverResumes)
+{
+    MonoBehaviour* owner = MakeOwner();
+    Frame();
+    g_Log.clear();
+    const int p = AddProgram("w", {{"seconds:0.05"}, {"end"}});
+    Start(owner, NewSteps(p));
+    Frame(0.02); // t = 0.02
+    Frame(0.02); // t = 0.04
+    EXPECT_EQ((Lines{"w:0", "--", "--"}), Only("w:"));
+    Frame(0.02); // runs at t = 0.04: not yet
+    EXPECT_EQ((Lines{"w:0", "--", "--", "--"}), Only("w:"));
+    Frame(0.02); // runs at t = 0.06
+    EXPECT_EQ((Lines{"w:0", "--", "--", "--", "w:1", "--"}), Only("w:"));
+
+    g_Log.clear();
+    LogCapture log;
+    const int n = AddProgram("n", {{"seconds:nan"}, {"end"}});
+    Start(owner, NewSteps(n));
+    for (int i = 0; i < 5; ++i)
+        Frame(1000.0);
+    EXPECT_EQ((Lines{"n:0", "--", "--", "--", "--", "--"}), Only("n:"));
+    EXPECT_EQ(1u, log.Count(LogType_Error, "float.NaN has been passed into WaitForSeconds which will result in an "
+                                           "infinite wait time."));
+    owner->StopAllCoroutines();
+}
+
+TEST_F(MonoBehaviourLifecycleTest, NestedCoroutinesResumeTheParentWhenTheChildEnds)
+{
+    MonoBehaviour* owner = MakeOwner();
+    Frame();
+    g_Log.clear();
+    const int child = AddProgram("child", {{"null"}, {"end"}});
+    const int quick = AddProgram("quick", {{"end"}});
+    const int parent = AddProgram("parent", {{"nested:" + std::to_string(child)},
+                                             {"nested:" + std::to_string(quick)},
+                                             {"end"}});
+    Start(owner, NewSteps(parent));
+    Frame();
+    Frame();
+    Frame();
+    // The child's last step resumes the parent at once; a child that ends in
+    // its first step lets the parent continue in the next frame.
+    EXPECT_EQ((Lines{"parent:0", "child:0", "--", "child:1", "parent:1", "quick:0", "--", "parent:2", "--"}),
+              Without("99:"));
+    Frame();
+    EXPECT_TRUE(owner->GetCoroutineList().IsEmpty());
+}
+
+TEST_F(MonoBehaviourLifecycleTest, WaitingForACoroutineAndTheSecondWaiterIsRefused)
+{
+    MonoBehaviour* owner = MakeOwner();
+    Frame();
+    g_Log.clear();
+    const int awaited = AddProgram("awaited", {{"null"}, {"null"}, {"end"}});
+    const int waiter = AddProgram("waiter", {{"wait:" + std::to_string(awaited)}, {"end"}});
+    Start(owner, NewSteps(waiter));
+    Frame();
+    Frame();
+    Frame();
+    EXPECT_EQ((Lines{"waiter:0", "awaited:0", "--", "awaited:1", "--", "awaited:2", "waiter:1", "--"}),
+              Without("99:"));
+
+    // A second coroutine yielding the same unfinished Coroutine is told so
+    // and ends; the first still resumes when it finishes. Yielding a
+    // finished Coroutine resumes at once.
+    g_Log.clear();
+    LogCapture log;
+    g_Handle = owner->StartCoroutineFromEnumerator(NewSteps(AddProgram("slow", {{"null"}, {"end"}})));
+    Start(owner, NewSteps(AddProgram("first", {{"handle"}, {"end"}})));
+    Start(owner, NewSteps(AddProgram("second", {{"handle"}, {"end"}})));
+    Frame();
+    Frame();
+    EXPECT_EQ(1u, log.Count(LogType_Log, "Another coroutine is already waiting for this coroutine!\nCurrently only "
+                                         "one coroutine can wait for another coroutine!"));
+    Start(owner, NewSteps(AddProgram("late", {{"handle"}, {"end"}})));
+    EXPECT_EQ((Lines{"slow:0", "first:0", "second:0", "--", "slow:1", "first:1", "--", "late:0", "late:1"}),
+              Without("99:"));
+    EXPECT_TRUE(owner->GetCoroutineList().IsEmpty());
+    DorodEngine::Coroutine_Finalize(static_cast<DorodEngine::Coroutine_o*>(g_Handle));
+    g_Handle = nullptr;
+}
+
+TEST_F(MonoBehaviourLifecycleTest, StoppingFromInsideAndFromOutside)
+{
+    MonoBehaviour* owner = MakeOwner();
+    Frame();
+    g_Log.clear();
+    // From inside: the step stops its own enumerator; no further step runs.
+    Steps_o* self = NewSteps(AddProgram("self", {{"null"}, {"null"}, {"null"}}));
+    vo::Vo2ZozObject* selfObject = self;
+    g_Programs.back().steps[1].action = [owner, selfObject]() { owner->StopCoroutineByEnumerator(selfObject); };
+    Start(owner, self);
+    // From outside by record, and one waiting for it ends with it.
+    const int target = AddProgram("target", {{"null"}, {"null"}, {"null"}, {"null"}});
+    ScriptingObjectPtr targetHandle = owner->StartCoroutineFromEnumerator(NewSteps(target));
+    const int waiter = AddProgram("waiter", {{"null"}, {"end"}});
+    (void)waiter;
+    Frame();
+    Frame();
+    owner->StopCoroutineByRecord(Coroutine::FromManaged(targetHandle));
+    Frame();
+    Frame();
+    EXPECT_EQ((Lines{"self:0", "target:0", "--", "self:1", "target:1", "--", "--", "--"}),
+              Without("99:"));
+    EXPECT_TRUE(owner->GetCoroutineList().IsEmpty());
+    DorodEngine::Coroutine_Finalize(static_cast<DorodEngine::Coroutine_o*>(targetHandle));
+
+    // Deactivating the game object stops all; disabling the behaviour does
+    // not.
+    g_Log.clear();
+    Start(owner, NewSteps(AddProgram("d", {{"null"}, {"null"}, {"null"}})));
+    owner->SetEnabled(false);
+    Frame();
+    Frame();
+    owner->GetGameObject().Deactivate(0);
+    Frame();
+    EXPECT_EQ((Lines{"d:0", "99:OnDisable", "--", "d:1", "--", "--"}), g_Log);
+    EXPECT_TRUE(owner->GetCoroutineList().IsEmpty());
+}
+
+TEST_F(MonoBehaviourLifecycleTest, StartingOnAnInactiveObjectAndAnExceptionInAStep)
+{
+    LogCapture log;
+    GameObject& go = MakeObject("Sleeper", false);
+    MonoBehaviour* b = AddRecorder(go, 5);
+    EXPECT_EQ(nullptr, b->StartCoroutineFromEnumerator(NewSteps(AddProgram("x", {{"null"}}))));
+    EXPECT_EQ(1u, log.Count(LogType_Error,
+                            "Coroutine couldn't be started because the the game object 'Sleeper' is inactive!"));
+    EXPECT_EQ(nullptr, b->StartCoroutineByName("Update", nullptr));
+    EXPECT_EQ(1u, log.Count(LogType_Error, "Coroutine 'Update' couldn't be started because the the game object "
+                                           "'Sleeper' is inactive!"));
+
+    MonoBehaviour* owner = MakeOwner();
+    EXPECT_EQ(nullptr, owner->StartCoroutineByName("NoSuchMethod", nullptr));
+    EXPECT_EQ(1u, log.Count(LogType_Error, "Coroutine 'NoSuchMethod' couldn't be started!"));
+    // Not an enumerator at all.
+    EXPECT_EQ(nullptr, owner->StartCoroutineFromEnumerator(vo::StringNew("text")));
+    EXPECT_EQ(1u, log.Count(LogType_Log, "Coroutine couldn't be started!"));
+
+    // A step that raises ends its coroutine only.
+    g_Log.clear();
+    Start(owner, NewSteps(AddProgram("bad", {{"null"}, {"throw"}, {"null"}})));
+    Start(owner, NewSteps(AddProgram("good", {{"null"}, {"null"}, {"end"}})));
+    Frame();
+    Frame();
+    Frame();
+    EXPECT_EQ((Lines{"bad:0", "good:0", "--", "bad:1", "good:1", "--", "good:2", "--"}), Without("99:"));
+    EXPECT_TRUE(log.Contains(LogType_Exception, "step failed"));
+    EXPECT_TRUE(owner->GetCoroutineList().IsEmpty());
+}
+
+TEST_F(MonoBehaviourLifecycleTest, DestroyingTheOwnerWhileCoroutinesWaitFreesEveryRecord)
+{
+    MonoBehaviour* owner = MakeOwner();
+    GameObject& go = owner->GetGameObject();
+    Start(owner, NewSteps(AddProgram("a", {{"seconds:5"}, {"end"}})));
+    Start(owner, 
+        NewSteps(AddProgram("p", {{"nested:" + std::to_string(AddProgram("k", {{"fixed"}, {"end"}}))}})));
+    ScriptingObjectPtr held = owner->StartCoroutineFromEnumerator(NewSteps(AddProgram("h", {{"null"}, {"end"}})));
+    DestroyObjectHighLevel(&go);
+    g_Owner = nullptr;
+    Frame();
+    Frame();
+    // Only the record held by its managed Coroutine is left, as a shell.
+    EXPECT_EQ(m_LiveBefore + 1, Coroutine::GetLiveCount());
+    Coroutine* shell = Coroutine::FromManaged(held);
+    ASSERT_NE(nullptr, shell);
+    EXPECT_EQ(nullptr, shell->GetOwner());
+    DorodEngine::Coroutine_Finalize(static_cast<DorodEngine::Coroutine_o*>(held));
+}
+
+// A held record whose managed Coroutine is collected is released through the
+// finaliser pass on the main thread; in stress mode every managed allocation
+// collects first, so a coroutine's enumerator and yields survive only
+// through the record's handle.
+__attribute__((noinline)) void StartHeldCoroutines(MonoBehaviour* owner, int program, int count)
+{
+    for (int i = 0; i < count; ++i)
+        owner->StartCoroutineFromEnumerator(NewSteps(program));
+}
+
+TEST_F(MonoBehaviourLifecycleTest, UnderGCStressCoroutinesRunAndCollectedHandlesReleaseTheirRecords)
+{
+    MonoBehaviour* owner = MakeOwner();
+    Frame();
+    g_Log.clear();
+    const int child = AddProgram("k", {{"null"}, {"end"}});
+    const int p = AddProgram("s", {{"seconds:0"}, {"nested:" + std::to_string(child)}, {"null"}, {"end"}});
+    vo::SetGCStressMode(true);
+    StartHeldCoroutines(owner, p, 4);
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    vo::SetGCStressMode(false);
+    EXPECT_EQ(4u * 4u, Only("s:").size() - 5);
+    EXPECT_TRUE(owner->GetCoroutineList().IsEmpty());
+    // The four managed Coroutine objects are garbage now; their finalisers
+    // run only from the main thread's pass and free the shells there.
+    for (int i = 0; i < 4 && Coroutine::GetLiveCount() > m_LiveBefore; ++i)
+    {
+        vo::Collect();
+        vo::RunPendingFinalizers();
+    }
+    EXPECT_LE(Coroutine::GetLiveCount(), m_LiveBefore + 1);
+    // The conservative collector may still see one handle on the stack; the
+    // test's leak check allows for it below.
+    m_LiveBefore = Coroutine::GetLiveCount();
+}
+} // namespace
