@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
@@ -234,8 +235,6 @@ size_t LazyMethodCache::GetBucketCount()
 
 namespace
 {
-ScriptCoroutineStarter s_CoroutineStarter = nullptr;
-
 void LogFailedCall(const MonoBehaviour& behaviour, ScriptingMethodPtr method, const core::string& reason)
 {
     core::string text = Format("Failed to call function %s of class %s\n", ScriptingMethodGetName(method),
@@ -342,11 +341,6 @@ ScriptingClassPtr GetScriptClassOf(const MonoBehaviour& behaviour)
     return instance != nullptr ? ScriptingObjectGetClass(instance) : nullptr;
 }
 
-void SetScriptCoroutineStarter(ScriptCoroutineStarter starter)
-{
-    s_CoroutineStarter = starter;
-}
-
 ScriptingObjectPtr MonoBehaviour::InvokeWithOptionalArgument(ScriptingMethodPtr method, ScriptingObjectPtr argument,
                                                              ScriptingExceptionPtr* exception)
 {
@@ -436,10 +430,10 @@ Coroutine* MonoBehaviour::InvokeAndStartCoroutine(ScriptingMethodPtr method, Scr
         return nullptr;
     ScriptingTypePtr returnType = ScriptingMethodGetReturnType(method);
     ScriptingClassPtr enumerator = GetCorlibScriptingClasses().iEnumerator;
-    if (enumerator == nullptr || returnType == nullptr || returnType->klass != enumerator ||
-        s_CoroutineStarter == nullptr)
+    if (enumerator == nullptr || returnType == nullptr || returnType->klass != enumerator)
         return nullptr;
-    return s_CoroutineStarter(*this, result, method);
+    bool started = false;
+    return Coroutine::Create(*this, result, method, &started);
 }
 
 bool MonoBehaviour::CallMethodIfAvailable(const char* name)
@@ -594,8 +588,11 @@ void MonoBehaviour::DeliverMessage(Object* receiver, int messageID, MessageData*
     ScriptingTypePtr returnType = ScriptingMethodGetReturnType(method);
     ScriptingClassPtr enumerator = GetCorlibScriptingClasses().iEnumerator;
     if (enumerator != nullptr && returnType != nullptr && returnType->klass == enumerator &&
-        s_CoroutineStarter != nullptr && FindObjectInRegistry(behaviour->GetInstanceID()) == behaviour)
-        s_CoroutineStarter(*behaviour, result, method);
+        GetLiveScriptInstance(*behaviour) == instance)
+    {
+        bool started = false;
+        Coroutine::Create(*behaviour, result, method, &started);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -15,7 +15,6 @@
 #include <cstddef>
 #include <cstdint>
 
-class Coroutine;
 class GameObject;
 class MonoBehaviour;
 
@@ -87,10 +86,3 @@ bool BroadcastScriptingMessage(GameObject& gameObject, const char* name, Scripti
 // destroyed.
 bool SendScriptingMessageUpwards(GameObject& gameObject, const char* name, ScriptingObjectPtr value,
                                  int options = 0);
-
-// What MonoBehaviour::InvokeAndStartCoroutine does with an enumerator a
-// method returned: the coroutine machinery installs it (null: the
-// enumerator is dropped). Main thread, at start-up.
-typedef Coroutine* (*ScriptCoroutineStarter)(MonoBehaviour& behaviour, ScriptingObjectPtr enumerator,
-                                             ScriptingMethodPtr method);
-void SetScriptCoroutineStarter(ScriptCoroutineStarter starter);
