@@ -819,6 +819,11 @@ TEST_F(ScriptMessagesTest, AnEnumeratorResultStartsACoroutine)
     go.SendMessageAny(MessageNamed("OnBecameVisible"), nullptr);
     EXPECT_EQ((Calls{"OnBecameVisible", "tick 1"}), g_Calls);
     EXPECT_FALSE(listener->GetCoroutineList().IsEmpty());
+
+    // StartCoroutine by name passes its argument the same way.
+    g_Calls.clear();
+    EXPECT_NE(nullptr, receiver->StartCoroutineByName("Spin", BoxFloat(2.0f)));
+    EXPECT_EQ((Calls{"1.Spin", "tick 2"}), g_Calls);
     receiver->StopAllCoroutines();
     listener->StopAllCoroutines();
 }
