@@ -6,6 +6,7 @@
 #include "Managed/DorodEngine/Behaviour.h"
 #include "Managed/DorodEngine/Component.h"
 #include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/Coroutine.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/ScriptableObject.h"
@@ -822,10 +823,14 @@ TEST_F(ScriptMessagesTest, AnEnumeratorResultStartsACoroutine)
 
     // StartCoroutine by name passes its argument the same way.
     g_Calls.clear();
-    EXPECT_NE(nullptr, receiver->StartCoroutineByName("Spin", BoxFloat(2.0f)));
+    ScriptingObjectPtr handle = receiver->StartCoroutineByName("Spin", BoxFloat(2.0f));
+    EXPECT_NE(nullptr, handle);
     EXPECT_EQ((Calls{"1.Spin", "tick 2"}), g_Calls);
     receiver->StopAllCoroutines();
     listener->StopAllCoroutines();
+    // What the managed handle's finaliser does.
+    if (handle != nullptr)
+        DorodEngine::Coroutine_Finalize(static_cast<DorodEngine::Coroutine_o*>(handle));
 }
 
 TEST_F(ScriptMessagesTest, AnInactiveObjectReceivesNothing)
