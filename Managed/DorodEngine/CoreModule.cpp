@@ -1,5 +1,6 @@
 #include "Managed/DorodEngine/CoreModule.h"
 
+#include "Managed/DorodEngine/AsyncOperation.h"
 #include "Managed/DorodEngine/Behaviour.h"
 #include "Managed/DorodEngine/Component.h"
 #include "Managed/DorodEngine/Coroutine.h"
@@ -24,6 +25,7 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(WaitForFixedUpdate_o::vo_Class());
     vo::RegisterClass(WaitForEndOfFrame_o::vo_Class());
     vo::RegisterClass(Coroutine_o::vo_Class());
+    vo::RegisterClass(AsyncOperation_o::vo_Class());
     vo::RegisterClass(SetupCoroutine_o::vo_Class());
     return vo::ImageGet(kCoreModuleAssembly);
 }

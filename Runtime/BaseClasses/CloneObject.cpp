@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Serialize/AwakeQueue.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
@@ -354,7 +354,7 @@ void AwakeClones(Object*& clone, TempRemapTable& table)
         if (GameObject* gameObject = transform->GetGameObjectPtr())
             gameObjectID = gameObject->GetInstanceID();
 
-    AwakeQueue queue(kMemTempAlloc, table.size());
+    AwakeFromLoadQueue queue(kMemTempAlloc, table.size());
     for (const TempRemapPair& pair : table)
     {
         if (Object* copy = FindObjectInRegistry(pair.clone))
@@ -363,7 +363,7 @@ void AwakeClones(Object*& clone, TempRemapTable& table)
             queue.Add(copy);
         }
     }
-    queue.AwakeAll(kCloneAwakeMode, false);
+    queue.AwakeFromLoad(kCloneAwakeMode, false);
 
     // An awake may have destroyed the clone, or replaced a transform clone
     // by another transform: the answer is looked up again.

@@ -9,7 +9,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
-#include "Runtime/Serialize/AwakeQueue.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/BaseClasses/RuntimeSceneManager.h"
 #include "Runtime/BaseClasses/Scene.h"
@@ -421,9 +421,9 @@ void GameObject::SetActive(bool active)
 
 void GameObject::RunActivationPass(int deactivateMode)
 {
-    AwakeQueue queue(kMemTempAlloc);
+    AwakeFromLoadQueue queue(kMemTempAlloc);
     ActivateAwakeRecursively(deactivateMode, queue);
-    queue.AwakeAll(kActivateAwakeMode, false);
+    queue.AwakeFromLoad(kActivateAwakeMode, false);
 }
 
 void GameObject::ReevaluateActivation()
@@ -432,7 +432,7 @@ void GameObject::ReevaluateActivation()
         RunActivationPass(0);
 }
 
-void GameObject::ActivateAwakeRecursively(int deactivateMode, AwakeQueue& queue)
+void GameObject::ActivateAwakeRecursively(int deactivateMode, AwakeFromLoadQueue& queue)
 {
     if (IsActivating())
     {

@@ -19,7 +19,7 @@ namespace Dorod
 {
 class Component;
 }
-class AwakeQueue;
+class AwakeFromLoadQueue;
 class GameObject;
 class MessageHandler;
 class MessageIdentifier;
@@ -159,7 +159,7 @@ public:
     void SetActive(bool active);
     // One activation pass from this game object down; the components that
     // become active are queued in queue, to be awoken by the caller.
-    void ActivateAwakeRecursively(int deactivateMode, AwakeQueue& queue);
+    void ActivateAwakeRecursively(int deactivateMode, AwakeFromLoadQueue& queue);
     // After a parent change: a new activation pass when the active state was
     // computed before; otherwise nothing.
     void ReevaluateActivation();

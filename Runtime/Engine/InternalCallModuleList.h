@@ -5,5 +5,7 @@
 #pragma once
 
 #define DOROD_INTERNAL_CALL_MODULE_LIST(X) \
-    X(ScriptingBridge) \
-    X(ScriptingObjects)
+    X(ScriptingBridge)  \
+    X(ScriptingObjects) \
+    X(Coroutine)        \
+    X(AsyncOperation)

@@ -2,7 +2,9 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/Mono/AsyncOperationBindings.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingApi.h"
@@ -33,11 +35,6 @@ void LogCoroutine(const char* message, int32_t mode, const MonoBehaviour* owner)
     LogString(message, __FILE__, __LINE__, mode, owner != nullptr ? owner->GetInstanceID() : 0);
 }
 
-// The native operation behind a managed AsyncOperation: its first field.
-AsyncOperation* NativeOperationOf(ScriptingObjectPtr operation)
-{
-    return *reinterpret_cast<AsyncOperation**>(reinterpret_cast<char*>(operation) + vo::kObjectHeaderSize);
-}
 } // namespace
 
 // The user data of an awaited operation's completion callback. The operation
@@ -401,9 +398,9 @@ void Coroutine::HandleYield(ScriptingObjectPtr value)
         Schedule(kNextFrameMode, 0.0f);
         return;
     }
-    if (is(core.asyncOperation) && NativeOperationOf(value) != nullptr)
+    if (is(core.asyncOperation) && GetAsyncOperationFromScripting(value) != nullptr)
     {
-        AsyncOperation* operation = NativeOperationOf(value);
+        AsyncOperation* operation = GetAsyncOperationFromScripting(value);
         if (operation->IsDone())
         {
             Schedule(kNextFrameMode, 0.0f);
@@ -608,6 +605,6 @@ void Coroutine_CUSTOM_ReleaseCoroutine(ScriptingObjectPtr self)
 
 void RegisterInternalCalls_Coroutine()
 {
-    ScriptingRegisterInternalCall("DorodEngine.Coroutine::ReleaseCoroutine",
-                                  reinterpret_cast<const void*>(&Coroutine_CUSTOM_ReleaseCoroutine));
+    ScriptingAddInternalCall("DorodEngine.Coroutine::ReleaseCoroutine",
+                             reinterpret_cast<const void*>(&Coroutine_CUSTOM_ReleaseCoroutine));
 }

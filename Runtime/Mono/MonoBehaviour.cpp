@@ -86,12 +86,14 @@ MonoBehaviour::~MonoBehaviour()
 
 void MonoBehaviour::InitializeClass()
 {
+    InstallLifecycleHooks();
     RegisterScriptMessageCallbacks();
     RegisterMonoBehaviourPropertyBinding();
 }
 
 void MonoBehaviour::CleanupClass()
 {
+    RemoveLifecycleHooks();
     CleanupMonoBehaviourPropertyBinding();
 }
 
@@ -326,6 +328,29 @@ void MonoBehaviour::ReleaseManagedInstance()
     }
 }
 
+void MonoBehaviour::BindPendingScript()
+{
+    if (m_ScriptCache != nullptr || HasInstance() || m_Script.GetInstanceID() == kInstanceIDNone)
+        return;
+    MonoScript* script = ResolveScript(m_Script);
+    if (script == nullptr || script->GetClass() == nullptr)
+    {
+        WarnMissingScript();
+        return;
+    }
+    // Judged as a behaviour without a script: a component cannot carry a
+    // ScriptableObject class, an asset may carry any.
+    const int kind = script->GetScriptKind();
+    if (GetGameObjectPtr() != nullptr &&
+        (kind == kScriptKindScriptableObject || kind == kScriptKindScriptableObjectLike))
+    {
+        script->ReleaseScriptCache();
+        m_Script = PPtr<MonoScript>();
+        return;
+    }
+    CreateManagedInstance(script->GetClass(), nullptr, script);
+}
+
 void MonoBehaviour::ResetAndAwake(bool awake)
 {
     Reset();
@@ -353,9 +378,13 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
         transfer.Transfer(script, "m_Script");
         transfer.Transfer(m_Name, "m_Name", kHideInEditorMask);
         // Data without the field keeps the current script, which only warns
-        // when it is missing.
+        // when it is missing. A reference the loader left for the awake to
+        // bind is left to it.
         if constexpr (TransferFunction::IsReading())
-            AssignScript(script, nullptr);
+        {
+            if (script != m_Script || m_ScriptCache != nullptr || HasInstance())
+                AssignScript(script, nullptr);
+        }
         // The script's own serialized fields follow here, read into and
         // written from the managed instance, once the managed field transfer
         // exists.

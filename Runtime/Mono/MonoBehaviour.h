@@ -30,6 +30,10 @@ public:
     // shutdown on the main thread.
     static void InitializeClass();
     static void CleanupClass();
+    // The lifecycle's engine-wide hooks (the awake queue's script order), run
+    // by the class callbacks.
+    static void InstallLifecycleHooks();
+    static void RemoveLifecycleHooks();
 
     // The lifecycle (MonoBehaviourLifecycle.cpp): the engine's events turned
     // into calls of the script's message methods. Main thread.
@@ -129,6 +133,13 @@ public:
     core::string GetScriptClassName() const;
     core::string GetScriptFullClassName() const;
 
+    // A behaviour whose script was not in memory or not read yet when it was
+    // produced from a file keeps only the reference: at its awake (main
+    // thread) it is bound to the script, loaded when needed; a reference
+    // that resolves to no usable class gets the missing-script warning.
+    // Nothing for a bound behaviour or one without a reference.
+    void BindPendingScript();
+
     // Reset, ResetFromSiblings, then with awake AwakeAfterLoad (4).
     void ResetAndAwake(bool awake);
 
@@ -189,10 +200,6 @@ private:
     void WarnMissingScript() const;
 
     // Lifecycle helpers (MonoBehaviourLifecycle.cpp).
-    // Calls method with an optional argument; when it returns an enumerator
-    // (a coroutine method) a coroutine is started on it. Answers the record
-    // while one still runs.
-    Coroutine* CallMethodStartingCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr argument);
     // The managed instance still points at this behaviour: a script call may
     // have destroyed it. Reads only the managed instance, so it is safe when
     // this object was freed meanwhile.

@@ -10,9 +10,11 @@
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -29,7 +31,33 @@ bool IsScriptableObjectKind(int kind)
 {
     return kind == kScriptKindScriptableObject || kind == kScriptKindScriptableObjectLike;
 }
+// The awake queue sorts scripts by their class's execution order.
+// What a script method called by name or a message does with the
+// enumerator it returned.
+Coroutine* StartCoroutineForMethod(MonoBehaviour& behaviour, ScriptingObjectPtr enumerator, ScriptingMethodPtr method)
+{
+    bool ok = false;
+    return Coroutine::Create(behaviour, enumerator, method, &ok);
+}
+
+int AwakeOrderOf(const Object& object)
+{
+    const MonoBehaviour* behaviour = ObjectCast<MonoBehaviour>(const_cast<Object*>(&object));
+    return behaviour != nullptr ? behaviour->GetExecutionOrder() : 0;
+}
 } // namespace
+
+void MonoBehaviour::InstallLifecycleHooks()
+{
+    SetAwakeQueueExecutionOrderFunction(&AwakeOrderOf);
+    SetScriptCoroutineStarter(&StartCoroutineForMethod);
+}
+
+void MonoBehaviour::RemoveLifecycleHooks()
+{
+    SetAwakeQueueExecutionOrderFunction(nullptr);
+    SetScriptCoroutineStarter(nullptr);
+}
 
 bool MonoBehaviour::StillAlive(ScriptingObjectPtr instance) const
 {
@@ -67,28 +95,6 @@ bool MonoBehaviour::InvokeMessageMethodOn(ScriptingObjectPtr instance, Scripting
     return false;
 }
 
-Coroutine* MonoBehaviour::CallMethodStartingCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr argument)
-{
-    ScriptingObjectPtr instance = GetInstance();
-    if (method == nullptr || instance == nullptr)
-        return nullptr;
-    ScriptingMethodCall call(instance, method);
-    call.SetLogContext(GetInstanceID());
-    call.SetLogExceptions(true);
-    if (argument != nullptr)
-        call.Arguments().AddObject(argument);
-    call.AdjustArgumentCount();
-    ScriptingExceptionPtr exception = nullptr;
-    ScriptingObjectPtr result = call.InvokeIfArgumentsMatch(&exception);
-    if (exception != nullptr || result == nullptr || !StillAlive(instance))
-        return nullptr;
-    ScriptingClassPtr enumeratorClass = GetCorlibScriptingClasses().iEnumerator;
-    if (enumeratorClass == nullptr || !ScriptingClassIsSubclassOf(ScriptingObjectGetClass(result), enumeratorClass))
-        return nullptr;
-    bool ok = false;
-    return Coroutine::Create(*this, result, method, &ok);
-}
-
 void MonoBehaviour::RunAwake()
 {
     ScriptingObjectPtr instance = GetInstance();
@@ -115,12 +121,12 @@ void MonoBehaviour::EnsureStarted()
     ScriptingObjectPtr instance = GetInstance();
     if (ScriptingMethodPtr main = GetMethod(kScriptSlotCoroutineMain))
     {
-        CallMethodStartingCoroutine(main, nullptr);
+        InvokeAndStartCoroutine(main, nullptr);
         if (!StillAlive(instance))
             return;
     }
     if (ScriptingMethodPtr start = GetMethod(kScriptSlotCoroutineStart))
-        CallMethodStartingCoroutine(start, nullptr);
+        InvokeAndStartCoroutine(start, nullptr);
 }
 
 int MonoBehaviour::DeferredStart(Object* object, void*)
@@ -132,6 +138,7 @@ int MonoBehaviour::DeferredStart(Object* object, void*)
 
 void MonoBehaviour::AwakeAfterLoad(int awakeMode)
 {
+    BindPendingScript();
     GameObject* gameObject = GetGameObjectPtr();
     ScriptingObjectPtr instance = GetInstance();
     if (instance == nullptr)

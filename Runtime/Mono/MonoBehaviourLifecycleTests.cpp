@@ -25,6 +25,11 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptComponentHooks.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/AsyncOperation.h"
+#include "Runtime/Mono/AsyncOperationBindings.h"
+#include "Managed/DorodEngine/AsyncOperation.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -213,6 +218,7 @@ protected:
         InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr);
         RegisterManagedAssemblies();
         RegisterInternalCalls_Coroutine();
+        RegisterInternalCalls_AsyncOperation();
         vo::RegisterClass(Recorder_o::vo_Class());
         vo::RegisterClass(EarlyRecorder_o::vo_Class());
         vo::RegisterClass(Steps_o::vo_Class());
@@ -761,3 +767,263 @@ TEST_F(MonoBehaviourLifecycleTest, UnderGCStressCoroutinesRunAndCollectedHandles
     m_LiveBefore = Coroutine::GetLiveCount();
 }
 } // namespace
+
+// ---- Awake-from-load queue ------------------------------------------------------
+
+namespace
+{
+Object* Produce(const TypeRecord* type)
+{
+    return Object::Produce(type, type, kInstanceIDNone, kMemBaseObject, kCreateObjectDefault);
+}
+} // namespace
+
+TEST_F(MonoBehaviourLifecycleTest, AwakeQueuesFollowTheClassRules)
+{
+    // The queue numbers of the rules, by class name; rows whose class this
+    // player does not register are skipped.
+    struct Case
+    {
+        const char* className;
+        int queue;
+    };
+    const Case cases[] = {
+        {"TimeManager", 0}, {"GameObject", 1}, {"Transform", 2}, {"RectTransform", 2}, {"Texture2D", 3},
+        {"Shader", 4},      {"Material", 5},   {"TextAsset", 7}, {"MonoScript", 7},    {"Canvas", 8},
+        {"Rigidbody2D", 11}, {"BoxCollider2D", 13}, {"Camera", 14}, {"Animator", 15}, {"MonoBehaviour", 17},
+    };
+    int checked = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.className);
+        const TypeRecord* type = FindTypeByName(c.className);
+        if (type == nullptr || type->isAbstract)
+            continue;
+        Object* object = Produce(type);
+        if (object == nullptr)
+            continue;
+        EXPECT_EQ(c.queue, AwakeFromLoadQueue::QueueOf(*object));
+        if (c.queue == 14)
+        {
+            // The per-type table wins over the class rules; 18 removes it.
+            SetAwakeQueueForType(type, 9);
+            EXPECT_EQ(9, AwakeFromLoadQueue::QueueOf(*object));
+            SetAwakeQueueForType(type, AwakeFromLoadQueue::kQueueCount);
+            EXPECT_EQ(14, AwakeFromLoadQueue::QueueOf(*object));
+        }
+        DestroySingleObject(object);
+        ++checked;
+    }
+    EXPECT_GE(checked, 6);
+}
+
+TEST_F(MonoBehaviourLifecycleTest, ScriptsAwakeByExecutionOrderThenHigherIDFirstAndTheLoadingPassByID)
+{
+    // Three scripts on an active game object, attached without being
+    // awoken: two of order 0, one of order -5.
+    GameObject& go = MakeObject("Host");
+    auto makeScript = [&](vo::ClassInfo* klass, int32_t tag) {
+        auto* b = static_cast<MonoBehaviour*>(Produce(TypeOf<MonoBehaviour>()));
+        g_NextTag = tag;
+        b->SetScriptFromClass(klass);
+        go.AppendComponentQuietly(b);
+        return b;
+    };
+    MonoBehaviour* first = makeScript(Recorder_o::vo_Class(), 1);
+    MonoBehaviour* early = makeScript(EarlyRecorder_o::vo_Class(), 2);
+    MonoBehaviour* last = makeScript(Recorder_o::vo_Class(), 3);
+    early->GetScriptCache()->SetExecutionOrder(-5);
+    // Run-time IDs count downwards; the higher of two equal orders goes
+    // first.
+    const bool firstIsHigher = first->GetInstanceID() > last->GetInstanceID();
+    g_Log.clear();
+    {
+        AwakeFromLoadQueue queue(kMemTempAlloc);
+        queue.Add(first);
+        queue.Add(last);
+        queue.Add(early);
+        EXPECT_EQ(3u, queue.QueueSize(AwakeFromLoadQueue::kScriptQueue));
+        queue.AwakeFromLoad(8, false);
+    }
+    const Lines byID = firstIsHigher ? Lines{"1:Awake", "1:OnEnable", "3:Awake", "3:OnEnable"}
+                                     : Lines{"3:Awake", "3:OnEnable", "1:Awake", "1:OnEnable"};
+    Lines expected{"2:Awake", "2:OnEnable"};
+    expected.insert(expected.end(), byID.begin(), byID.end());
+    EXPECT_EQ(expected, g_Log);
+
+    // The loading pass ignores the order: ascending IDs in every queue.
+    GameObject& other = MakeObject("Loaded");
+    auto makeLoaded = [&](vo::ClassInfo* klass, int32_t tag) {
+        auto* b = static_cast<MonoBehaviour*>(Produce(TypeOf<MonoBehaviour>()));
+        g_NextTag = tag;
+        b->SetScriptFromClass(klass);
+        other.AppendComponentQuietly(b);
+        return b;
+    };
+    MonoBehaviour* a = makeLoaded(Recorder_o::vo_Class(), 4);
+    MonoBehaviour* b = makeLoaded(EarlyRecorder_o::vo_Class(), 5);
+    MonoBehaviour* gone = makeLoaded(Recorder_o::vo_Class(), 6);
+    g_Log.clear();
+    {
+        AwakeFromLoadQueue queue(kMemTempAlloc);
+        queue.Add(b);
+        queue.Add(gone);
+        queue.Add(a);
+        // Destroyed between the add and the pass: skipped without a word.
+        LogCapture log;
+        other.RemoveComponentAtIndex(other.FindComponentIndex(gone));
+        DestroySingleObject(gone);
+        queue.PersistentManagerAwakeFromLoad(3);
+        EXPECT_EQ(0u, log.Count());
+    }
+    // Ascending IDs, whatever the order of the adds and the scripts' orders.
+    const Lines ascending = a->GetInstanceID() < b->GetInstanceID()
+                                ? Lines{"4:Awake", "4:OnEnable", "5:Awake", "5:OnEnable"}
+                                : Lines{"5:Awake", "5:OnEnable", "4:Awake", "4:OnEnable"};
+    EXPECT_EQ(ascending, g_Log);
+}
+
+// ---- Coroutines waiting for asynchronous operations ------------------------------
+
+namespace
+{
+class FakeOperation : public AsyncOperation
+{
+public:
+    explicit FakeOperation(MemLabel label) : AsyncOperation(label) {}
+    bool IsDone() const override { return done; }
+    float GetProgress() const override { return done ? 1.0f : 0.5f; }
+    bool done = false;
+};
+
+void ReleaseHandle(vo::Vo2ZozObject*& handle)
+{
+    if (handle != nullptr)
+        DorodEngine::AsyncOperation_Finalize(static_cast<DorodEngine::AsyncOperation_o*>(handle));
+    handle = nullptr;
+}
+} // namespace
+
+TEST_F(MonoBehaviourLifecycleTest, AnAwaitedOperationResumesItsCoroutineOnceAndIsYieldedOnlyOnce)
+{
+    MonoBehaviour* owner = MakeOwner();
+    Frame();
+    g_Log.clear();
+    FakeOperation* operation = NewSharedObject<FakeOperation>(kMemBaseObject);
+    g_Handle = CreateScriptingAsyncOperation(operation);
+    ASSERT_NE(nullptr, g_Handle);
+    EXPECT_EQ(2, operation->GetRefCount());
+    EXPECT_FLOAT_EQ(0.5f, DorodEngine::AsyncOperation_get_progress(static_cast<DorodEngine::AsyncOperation_o*>(g_Handle)));
+
+    LogCapture log;
+    Start(owner, NewSteps(AddProgram("a", {{"handle"}, {"end"}})));
+    EXPECT_TRUE(operation->HasCompletionCallback());
+    // The same unfinished operation yielded again: the error, and the second
+    // coroutine continues in the next frame instead.
+    Start(owner, NewSteps(AddProgram("b", {{"handle"}, {"end"}})));
+    EXPECT_EQ(1u, log.Count(LogType_Error, "This asynchronous operation is already being yielded from another "
+                                           "coroutine. An asynchronous operation can only be yielded once."));
+    Frame();
+    Frame();
+    operation->done = true;
+    operation->InvokeCompletion();
+    EXPECT_FALSE(operation->HasCompletionCallback());
+    // A finished operation: the next frame.
+    Start(owner, NewSteps(AddProgram("c", {{"handle"}, {"end"}})));
+    Frame();
+    Frame();
+    EXPECT_EQ((Lines{"a:0", "b:0", "--", "b:1", "--", "a:1", "c:0", "--", "c:1", "--"}), Without("99:"));
+    EXPECT_TRUE(owner->GetCoroutineList().IsEmpty());
+    // The managed object's finaliser hands its reference back.
+    ReleaseHandle(g_Handle);
+    EXPECT_EQ(1, operation->GetRefCount());
+    operation->Release();
+}
+
+TEST_F(MonoBehaviourLifecycleTest, StoppingAnOperationWaitFromInsideOrByDeactivationLeavesNothingBehind)
+{
+    MonoBehaviour* owner = MakeOwner();
+    Frame();
+    g_Log.clear();
+    FakeOperation* operation = NewSharedObject<FakeOperation>(kMemBaseObject);
+    g_Handle = CreateScriptingAsyncOperation(operation);
+    // The step the operation resumes stops its own coroutine: the record is
+    // freed once, and the operation's clean-up finds nothing to drop.
+    Steps_o* self = NewSteps(AddProgram("s", {{"handle"}, {"null"}, {"null"}}));
+    vo::Vo2ZozObject* selfObject = self;
+    g_Programs.back().steps[1].action = [owner, selfObject]() { owner->StopCoroutineByEnumerator(selfObject); };
+    Start(owner, self);
+    const int32_t live = Coroutine::GetLiveCount();
+    operation->done = true;
+    operation->InvokeCompletion();
+    EXPECT_EQ(live - 1, Coroutine::GetLiveCount());
+    Frame();
+    EXPECT_EQ((Lines{"s:0", "s:1", "--"}), Without("99:"));
+    ReleaseHandle(g_Handle);
+    operation->Release();
+
+    // Deactivated while waiting: the coroutine stops and the operation's
+    // callback goes with its last reference.
+    g_Log.clear();
+    FakeOperation* pending = NewSharedObject<FakeOperation>(kMemBaseObject);
+    g_Handle = CreateScriptingAsyncOperation(pending);
+    Start(owner, NewSteps(AddProgram("w", {{"handle"}, {"end"}})));
+    EXPECT_TRUE(pending->HasCompletionCallback());
+    EXPECT_EQ(3, pending->GetRefCount());
+    owner->GetGameObject().Deactivate(0);
+    EXPECT_FALSE(pending->HasCompletionCallback());
+    EXPECT_EQ(2, pending->GetRefCount());
+    pending->done = true;
+    pending->InvokeCompletion();
+    EXPECT_EQ((Lines{"w:0", "99:OnDisable"}), g_Log);
+    ReleaseHandle(g_Handle);
+    pending->Release();
+}
+
+// ---- Start written as a coroutine -----------------------------------------------
+
+namespace
+{
+// A reference to System.Collections.IEnumerator, as a method's declared
+// return type.
+struct IEnumeratorRef : vo::Vo2ZozObject
+{
+    static vo::ClassInfo* vo_Class() { return vo::corlib::IEnumerator(); }
+};
+int g_StartProgram = -1;
+struct CoStart_o : MonoBehaviour_o
+{
+    VO_CLASS();
+};
+IEnumeratorRef* CoStart_Start(CoStart_o*)
+{
+    g_Log.push_back("co:Start");
+    return static_cast<IEnumeratorRef*>(static_cast<vo::Vo2ZozObject*>(NewSteps(g_StartProgram)));
+}
+void CoStart_Update(CoStart_o*)
+{
+    g_Log.push_back("co:Update");
+}
+#define COSTART_METHODS(METHOD)                          \
+    METHOD(Start, CoStart_Start, vo::kMethodPrivate)     \
+    METHOD(Update, CoStart_Update, vo::kMethodPrivate)
+VO_DEFINE_CLASS(CoStart_o, vo::NoStatics, "Tests.dll", "Tests", "CoStart", MonoBehaviour_o, vo::kClassPublic,
+                VO_NO_FIELDS, COSTART_METHODS, nullptr)
+} // namespace
+
+TEST_F(MonoBehaviourLifecycleTest, AStartWrittenAsACoroutineRunsItsFirstPartBeforeTheFirstUpdate)
+{
+    vo::RegisterClass(CoStart_o::vo_Class());
+    g_StartProgram = AddProgram("start", {{"null"}, {"end"}});
+    GameObject& go = MakeObject("Co");
+    MonoBehaviour* b = AddScript(go, CoStart_o::vo_Class());
+    ASSERT_NE(nullptr, b->GetScriptCache());
+    EXPECT_EQ(nullptr, b->GetMethod(kScriptSlotStart));
+    EXPECT_NE(nullptr, b->GetMethod(kScriptSlotCoroutineStart));
+    Frame();
+    Frame();
+    Frame();
+    EXPECT_EQ((Lines{"co:Start", "start:0", "co:Update", "--", "co:Update", "start:1", "--", "co:Update", "--"}),
+              g_Log);
+    EXPECT_TRUE(b->GetCoroutineList().IsEmpty());
+}

@@ -521,15 +521,20 @@ TEST_F(MonoManagerTest, AssembliesOpenFromTheGlobalManagersFile)
         EXPECT_EQ(s_Calls.synchronizationContexts, 1);
         EXPECT_EQ(s_Calls.catchers, 1);
 
-        // The class library has every entry the table names: none is
-        // logged missing.
+        // The class library has every class and method the engine names.
         EXPECT_FALSE(log.Contains(LogType_Error, "Unable to find corlib type"));
-        EXPECT_FALSE(log.Contains(LogType_Error, " in corlib "));
+        EXPECT_FALSE(log.Contains(LogType_Error, "in corlib"));
         const CorlibScriptingClasses& corlib = manager->GetCorlibScriptingClasses();
         EXPECT_EQ(corlib.coreModule, Object_o::vo_Class()->image);
         EXPECT_EQ(corlib.int32, vo::corlib::Int32());
         EXPECT_EQ(corlib.iEnumerator, vo::corlib::IEnumerator());
-        EXPECT_NE(corlib.iEnumeratorMoveNext, nullptr);
+        ASSERT_NE(corlib.iEnumeratorMoveNext, nullptr);
+        EXPECT_STREQ("MoveNext", corlib.iEnumeratorMoveNext->name);
+        ASSERT_NE(corlib.iEnumeratorGetCurrent, nullptr);
+        ASSERT_NE(corlib.iDisposableDispose, nullptr);
+        EXPECT_EQ(corlib.dateTime, vo::corlib::DateTime());
+        EXPECT_EQ(corlib.hashtable, vo::corlib::Hashtable());
+        EXPECT_TRUE(vo::ClassIsSubclassOf(vo::corlib::ArrayList(), corlib.iList, true));
         ASSERT_NE(corlib.floatSingleArray, nullptr);
         EXPECT_EQ(corlib.floatSingleArray->elementClass, vo::corlib::Single());
         EXPECT_EQ(&GetCorlibScriptingClasses(), &corlib);

@@ -32,7 +32,10 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Serialize/LoadedScriptBinder.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/Testing/SerializedFileWriter.h"
 #include "Runtime/Serialize/SafeBinaryReader.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeGenerator.h"
@@ -41,12 +44,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
 namespace
 {
+using namespace serializedfiletesting;
 using DorodEngine::Component_o;
 using DorodEngine::MonoBehaviour_o;
 using DorodEngine::ScriptableObject_o;
@@ -609,12 +615,34 @@ TEST_F(MonoScriptTest, TheLoaderBindsABehaviourToItsScriptBeforeItsDataIsRead)
     ASSERT_TRUE(asset->HasInstance());
     EXPECT_EQ(Settings_o::vo_Class(), asset->GetInstance()->klass);
 
-    // A script reference to nothing loaded: a behaviour without instance.
+    // A script produced but not read yet: the behaviour keeps the reference
+    // and binds at its awake, once the script has its names.
+    Object* unread = Object::Produce(TypeOf<MonoScript>(), TypeOf<MonoScript>(), kInstanceIDNone, kMemBaseObject,
+                                     kCreateObjectDefault);
+    m_Objects.push_back(unread->GetInstanceID());
+    MonoScript* later = static_cast<MonoScript*>(unread);
+    MonoBehaviour* early = Loose();
+    binder.bindBehaviourScript(early, later->GetInstanceID(), later);
+    EXPECT_EQ(later->GetInstanceID(), early->GetScriptInstanceID());
+    EXPECT_FALSE(early->HasInstance());
+    later->Init(core::string(kAssembly), core::string("Game"), core::string("Mover"));
+    later->AwakeAfterLoad(0);
+    const int constructed = s_Constructions;
+    early->AwakeAfterLoad(3);
+    ASSERT_TRUE(early->HasInstance());
+    EXPECT_EQ(Mover_o::vo_Class(), early->GetInstance()->klass);
+    EXPECT_EQ(constructed + 1, s_Constructions);
+
+    // A script reference to nothing loadable: a behaviour without instance,
+    // told at its awake.
     MonoBehaviour* orphan = Loose();
     LogCapture log;
     binder.bindBehaviourScript(orphan, 987654, nullptr);
     EXPECT_FALSE(orphan->HasInstance());
     EXPECT_EQ(987654, orphan->GetScriptInstanceID());
+    EXPECT_FALSE(log.Contains("is missing!")) << log.All();
+    orphan->AwakeAfterLoad(3);
+    EXPECT_FALSE(orphan->HasInstance());
     EXPECT_TRUE(log.Contains("The referenced script on this Behaviour (Game Object '<null>') is missing!"))
         << log.All();
 }
@@ -658,6 +686,107 @@ TEST_F(MonoScriptTest, ScriptAssetsStoreTheirNamesAndOrderButNotTheText)
     EXPECT_EQ(Mover_o::vo_Class(), read->GetClass());
     // The order stored with the script wins over the class's default.
     EXPECT_EQ(-5, read->GetScriptCache()->GetExecutionOrder());
+}
+
+// A file holding a script (path 1) and two behaviours of it (paths 2 and 3,
+// stored by hand: no game object, enabled, m_Script (0, 1), a name), and a
+// behaviour of a script that no file holds (path 4).
+std::vector<uint8_t> BehaviourPayload(int64_t scriptPathID, const char* name)
+{
+    std::vector<uint8_t> bytes(12, 0);
+    bytes.insert(bytes.end(), {1, 0, 0, 0});
+    bytes.insert(bytes.end(), {0, 0, 0, 0});
+    for (int i = 0; i < 8; ++i)
+        bytes.push_back(static_cast<uint8_t>(static_cast<uint64_t>(scriptPathID) >> (8 * i)));
+    const uint32_t length = static_cast<uint32_t>(std::strlen(name));
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<uint8_t>(length >> (8 * i)));
+    bytes.insert(bytes.end(), name, name + length);
+    while (bytes.size() % 4 != 0)
+        bytes.push_back(0);
+    return bytes;
+}
+
+TEST_F(MonoScriptTest, BehavioursLoadedFromAFileAreBoundToTheScriptOfTheSameFile)
+{
+    if (GetFileSystem() == nullptr)
+        CreateFileSystem();
+    PersistentManager* previous = GetPersistentManagerPtr();
+    CreatePersistentManager();
+    PathNamePersistentManager* manager = GetPersistentManager();
+    const std::string folder = testing::TempDir() + "script_load_" + std::to_string(getpid());
+    ASSERT_EQ(system(("mkdir -p '" + folder + "'").c_str()), 0);
+
+    Object* o = Object::Produce(TypeOf<MonoScript>(), TypeOf<MonoScript>(), kInstanceIDNone, kMemBaseObject,
+                                kCreateObjectDefault);
+    MonoScript* stored = static_cast<MonoScript*>(o);
+    stored->Init(core::string(kAssembly), core::string("Game"), core::string("Mover"));
+    SerializedFileDescription d;
+    TypeEntry behaviourType;
+    behaviourType.classID = 114;
+    behaviourType.scriptTypeIndex = 0;
+    TypeEntry scriptType;
+    scriptType.classID = 115;
+    TypeEntry orphanType = behaviourType;
+    orphanType.scriptTypeIndex = 1;
+    d.types = {behaviourType, scriptType, orphanType};
+    d.scriptTypes = {{0, 1}, {0, 99}};
+    const std::pair<uint32_t, std::vector<uint8_t>> objects[] = {{1, StreamedPayload(*stored)},
+                                                                 {0, BehaviourPayload(1, "First")},
+                                                                 {0, BehaviourPayload(1, "Second")},
+                                                                 {2, BehaviourPayload(99, "Orphan")}};
+    DestroySingleObject(stored);
+    for (int64_t p = 1; p <= 4; ++p)
+    {
+        ObjectEntry entry;
+        entry.pathID = p;
+        entry.typeID = objects[p - 1].first;
+        entry.payload = objects[p - 1].second;
+        d.objects.push_back(entry);
+    }
+    const std::string path = folder + "/scripts";
+    ASSERT_TRUE(WriteBytesToFile(path, WriteSerializedFile(d)));
+
+    LogCapture log;
+    // The behaviour first: its script is loaded when it awakes.
+    const InstanceID firstID = manager->GetInstanceIDFromPath(path.c_str(), 2);
+    MonoBehaviour* first = ObjectCast<MonoBehaviour>(ResolveInstanceID(firstID));
+    ASSERT_NE(nullptr, first);
+    m_Objects.push_back(firstID);
+    const InstanceID scriptID = manager->GetInstanceIDFromPath(path.c_str(), 1);
+    m_Objects.push_back(scriptID);
+    EXPECT_EQ(scriptID, first->GetScriptInstanceID());
+    ASSERT_TRUE(first->HasInstance()) << log.All();
+    EXPECT_EQ(Mover_o::vo_Class(), first->GetInstance()->klass);
+    EXPECT_EQ("First", std::string(first->GetName()));
+    EXPECT_EQ(1, s_Constructions);
+
+    // Then one whose script is in memory: bound while it is produced.
+    const InstanceID secondID = manager->GetInstanceIDFromPath(path.c_str(), 3);
+    MonoBehaviour* second = ObjectCast<MonoBehaviour>(ResolveInstanceID(secondID));
+    ASSERT_NE(nullptr, second);
+    m_Objects.push_back(secondID);
+    ASSERT_TRUE(second->HasInstance()) << log.All();
+    EXPECT_EQ(first->GetScriptCache(), second->GetScriptCache());
+    EXPECT_EQ(2, s_Constructions);
+    EXPECT_FALSE(log.Contains("is missing!")) << log.All();
+
+    // A script no file holds: the behaviour loads without instance and says
+    // so.
+    const InstanceID orphanID = manager->GetInstanceIDFromPath(path.c_str(), 4);
+    MonoBehaviour* orphan = ObjectCast<MonoBehaviour>(ResolveInstanceID(orphanID));
+    ASSERT_NE(nullptr, orphan);
+    m_Objects.push_back(orphanID);
+    EXPECT_FALSE(orphan->HasInstance());
+    EXPECT_TRUE(log.Contains("The referenced script on this Behaviour (Game Object '<null>') is missing!"))
+        << log.All();
+
+    for (InstanceID id : {orphanID, secondID, firstID, scriptID})
+        DestroyObjectByInstanceID(id);
+    m_Objects.clear();
+    CleanupPersistentManager();
+    SetPersistentManager(previous);
+    system(("rm -rf '" + folder + "'").c_str());
 }
 
 // Old script data named its assembly by an identifier: a tree of version 1

@@ -124,10 +124,18 @@ void BindBehaviourScript(Object* behaviourObject, InstanceID scriptID, Object* s
     MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(behaviourObject);
     MonoScript* script =
         scriptObject != nullptr && scriptObject->Is<MonoScript>() ? static_cast<MonoScript*>(scriptObject) : nullptr;
-    if (script != nullptr && script->GetScriptCache() == nullptr)
+    // A script not in memory yet, or produced but not read (it has no names
+    // to resolve): the behaviour keeps the reference and is bound when it
+    // awakes, on the main thread, where the script can be loaded.
+    if (script == nullptr || (script->GetScriptCache() == nullptr && script->GetScriptClassName().empty()))
+    {
+        behaviour.SetScriptReference(PPtr<MonoScript>(scriptID));
+        return;
+    }
+    if (script->GetScriptCache() == nullptr)
         script->Rebuild();
     // Judged as the behaviour stands before it takes the reference.
-    if (script != nullptr && !behaviour.IsScriptAcceptable(scriptID, script))
+    if (!behaviour.IsScriptAcceptable(scriptID, script))
     {
         script->ReleaseScriptCache();
         scriptID = kInstanceIDNone;

@@ -11,7 +11,6 @@
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
-#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
@@ -235,6 +234,8 @@ size_t LazyMethodCache::GetBucketCount()
 
 namespace
 {
+ScriptCoroutineStarter s_CoroutineStarter = nullptr;
+
 void LogFailedCall(const MonoBehaviour& behaviour, ScriptingMethodPtr method, const core::string& reason)
 {
     core::string text = Format("Failed to call function %s of class %s\n", ScriptingMethodGetName(method),
@@ -331,6 +332,11 @@ ScriptingObjectPtr GetLiveScriptInstance(const MonoBehaviour& behaviour)
     if (instance == nullptr || GetCachedPtrFromScriptingWrapper(instance) != &behaviour)
         return nullptr;
     return instance;
+}
+
+void SetScriptCoroutineStarter(ScriptCoroutineStarter starter)
+{
+    s_CoroutineStarter = starter;
 }
 
 ScriptingClassPtr GetScriptClassOf(const MonoBehaviour& behaviour)
@@ -430,10 +436,10 @@ Coroutine* MonoBehaviour::InvokeAndStartCoroutine(ScriptingMethodPtr method, Scr
         return nullptr;
     ScriptingTypePtr returnType = ScriptingMethodGetReturnType(method);
     ScriptingClassPtr enumerator = GetCorlibScriptingClasses().iEnumerator;
-    if (enumerator == nullptr || returnType == nullptr || returnType->klass != enumerator)
+    if (enumerator == nullptr || returnType == nullptr || returnType->klass != enumerator ||
+        s_CoroutineStarter == nullptr)
         return nullptr;
-    bool started = false;
-    return Coroutine::Create(*this, result, method, &started);
+    return s_CoroutineStarter(*this, result, method);
 }
 
 bool MonoBehaviour::CallMethodIfAvailable(const char* name)
@@ -588,11 +594,8 @@ void MonoBehaviour::DeliverMessage(Object* receiver, int messageID, MessageData*
     ScriptingTypePtr returnType = ScriptingMethodGetReturnType(method);
     ScriptingClassPtr enumerator = GetCorlibScriptingClasses().iEnumerator;
     if (enumerator != nullptr && returnType != nullptr && returnType->klass == enumerator &&
-        GetLiveScriptInstance(*behaviour) == instance)
-    {
-        bool started = false;
-        Coroutine::Create(*behaviour, result, method, &started);
-    }
+        s_CoroutineStarter != nullptr && GetLiveScriptInstance(*behaviour) == instance)
+        s_CoroutineStarter(*behaviour, result, method);
 }
 
 // ---------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class Coroutine;
 class GameObject;
 class MonoBehaviour;
 
@@ -86,3 +87,11 @@ bool BroadcastScriptingMessage(GameObject& gameObject, const char* name, Scripti
 // destroyed.
 bool SendScriptingMessageUpwards(GameObject& gameObject, const char* name, ScriptingObjectPtr value,
                                  int options = 0);
+
+// What MonoBehaviour::InvokeAndStartCoroutine and engine messages do with an
+// enumerator a method returned: the coroutine machinery installs its start
+// (the lifecycle's hooks); unfilled, the enumerator is dropped. Main thread,
+// at start-up.
+typedef Coroutine* (*ScriptCoroutineStarter)(MonoBehaviour& behaviour, ScriptingObjectPtr enumerator,
+                                             ScriptingMethodPtr method);
+void SetScriptCoroutineStarter(ScriptCoroutineStarter starter);

@@ -20,7 +20,7 @@ void SetPersistentManager(PersistentManager* manager)
 
 // ---- The path-name persistent manager ------------------------------------
 
-#include "Runtime/Serialize/AwakeQueue.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/ExecutionRestrictions.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -97,18 +97,9 @@ bool IsUnmappedPathAllowedFromFile(const core::string& path, const core::string&
 
 int IntegrationQueue::ListOf(const Object& object)
 {
-    // The awake groups of the object model, spread over the 18 lists:
-    // managers first, then game objects, transforms, other components,
-    // everything else; scripts last.
-    switch (AwakeQueue::GroupOf(object))
-    {
-    case AwakeQueue::kGameManagerGroup: return 0;
-    case AwakeQueue::kGameObjectGroup: return 2;
-    case AwakeQueue::kTransformGroup: return 3;
-    case AwakeQueue::kComponentGroup: return 4;
-    case AwakeQueue::kScriptGroup: return 17;
-    default: return 16;
-    }
+    // The awake queues: managers first, then game objects, transforms,
+    // assets, components; scripts last.
+    return AwakeFromLoadQueue::QueueOf(object);
 }
 
 void IntegrationQueue::Add(Object* object)

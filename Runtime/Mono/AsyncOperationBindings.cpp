@@ -1,0 +1,84 @@
+#include "Runtime/Mono/AsyncOperationBindings.h"
+
+#include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Serialize/AsyncOperation.h"
+
+namespace
+{
+AsyncOperation** Slot(ScriptingObjectPtr object)
+{
+    return reinterpret_cast<AsyncOperation**>(reinterpret_cast<char*>(object) + vo::kObjectHeaderSize);
+}
+
+// Run from the managed finaliser, which the runtime runs only on the main
+// thread (its finaliser pass is driven by the player loop there), so the
+// last release may destroy the operation with its main-thread state.
+void AsyncOperation_CUSTOM_InternalDestroy(ScriptingObjectPtr self)
+{
+    if (self == nullptr)
+        return;
+    AsyncOperation* operation = *Slot(self);
+    *Slot(self) = nullptr;
+    if (operation != nullptr)
+        operation->Release();
+}
+
+int32_t AsyncOperation_CUSTOM_get_isDone(ScriptingObjectPtr self)
+{
+    AsyncOperation* operation = GetAsyncOperationFromScripting(self);
+    if (operation == nullptr)
+        RaiseNullReferenceException("The asynchronous operation has been released.");
+    return operation->IsDone() ? 1 : 0;
+}
+
+float AsyncOperation_CUSTOM_get_progress(ScriptingObjectPtr self)
+{
+    AsyncOperation* operation = GetAsyncOperationFromScripting(self);
+    if (operation == nullptr)
+        RaiseNullReferenceException("The asynchronous operation has been released.");
+    return operation->GetProgress();
+}
+
+void AsyncOperation_CUSTOM_set_allowSceneActivation(ScriptingObjectPtr self, int32_t value)
+{
+    AsyncOperation* operation = GetAsyncOperationFromScripting(self);
+    if (operation == nullptr)
+        RaiseNullReferenceException("The asynchronous operation has been released.");
+    operation->SetAllowSceneActivation(value != 0);
+}
+
+const ScriptingInternalCallEntry s_Entries[] = {
+    {"DorodEngine.AsyncOperation::InternalDestroy", reinterpret_cast<const void*>(&AsyncOperation_CUSTOM_InternalDestroy)},
+    {"DorodEngine.AsyncOperation::get_isDone", reinterpret_cast<const void*>(&AsyncOperation_CUSTOM_get_isDone)},
+    {"DorodEngine.AsyncOperation::get_progress", reinterpret_cast<const void*>(&AsyncOperation_CUSTOM_get_progress)},
+    {"DorodEngine.AsyncOperation::set_allowSceneActivation",
+     reinterpret_cast<const void*>(&AsyncOperation_CUSTOM_set_allowSceneActivation)},
+};
+} // namespace
+
+ScriptingObjectPtr CreateScriptingAsyncOperation(AsyncOperation* operation)
+{
+    ScriptingClassPtr klass = GetCoreScriptingClasses().asyncOperation;
+    if (operation == nullptr || klass == nullptr)
+        return nullptr;
+    ScriptingObjectPtr object = ScriptingObjectNew(klass);
+    if (object == nullptr)
+        return nullptr;
+    operation->AddRefThreadSafe();
+    *Slot(object) = operation;
+    operation->GetManagedWrapper().SetManagedWrapper(object);
+    return object;
+}
+
+AsyncOperation* GetAsyncOperationFromScripting(ScriptingObjectPtr object)
+{
+    return object != nullptr ? *Slot(object) : nullptr;
+}
+
+void RegisterInternalCalls_AsyncOperation()
+{
+    ScriptingAddInternalCalls(s_Entries, sizeof(s_Entries) / sizeof(s_Entries[0]));
+}
