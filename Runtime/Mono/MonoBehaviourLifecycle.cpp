@@ -346,9 +346,10 @@ ScriptingObjectPtr MonoBehaviour::StartCoroutineByName(const char* name, Scripti
                   __FILE__, __LINE__, kLogModeError, GetInstanceID());
         return nullptr;
     }
-    ScriptingClassPtr klass = GetClass();
-    ScriptingMethodPtr method = klass != nullptr ? ScriptingClassFindMethod(klass, name) : nullptr;
-    if (method == nullptr || !ScriptingMethodIsInstance(method))
+    // Instance methods of the class and its bases, any parameter count; the
+    // argument is passed (or converted) as calls by name pass it.
+    ScriptingMethodPtr method = FindInstanceMethod(name);
+    if (method == nullptr)
     {
         LogString(Format("Coroutine '%s' couldn't be started!", name).c_str(), __FILE__, __LINE__, kLogModeError,
                   GetInstanceID());

@@ -334,17 +334,17 @@ ScriptingObjectPtr GetLiveScriptInstance(const MonoBehaviour& behaviour)
     return instance;
 }
 
+void SetScriptCoroutineStarter(ScriptCoroutineStarter starter)
+{
+    s_CoroutineStarter = starter;
+}
+
 ScriptingClassPtr GetScriptClassOf(const MonoBehaviour& behaviour)
 {
     if (ScriptingClassPtr klass = behaviour.GetClass())
         return klass;
     ScriptingObjectPtr instance = GetLiveScriptInstance(behaviour);
     return instance != nullptr ? ScriptingObjectGetClass(instance) : nullptr;
-}
-
-void SetScriptCoroutineStarter(ScriptCoroutineStarter starter)
-{
-    s_CoroutineStarter = starter;
 }
 
 ScriptingObjectPtr MonoBehaviour::InvokeWithOptionalArgument(ScriptingMethodPtr method, ScriptingObjectPtr argument,
@@ -594,7 +594,7 @@ void MonoBehaviour::DeliverMessage(Object* receiver, int messageID, MessageData*
     ScriptingTypePtr returnType = ScriptingMethodGetReturnType(method);
     ScriptingClassPtr enumerator = GetCorlibScriptingClasses().iEnumerator;
     if (enumerator != nullptr && returnType != nullptr && returnType->klass == enumerator &&
-        s_CoroutineStarter != nullptr && FindObjectInRegistry(behaviour->GetInstanceID()) == behaviour)
+        s_CoroutineStarter != nullptr && GetLiveScriptInstance(*behaviour) == instance)
         s_CoroutineStarter(*behaviour, result, method);
 }
 

@@ -88,9 +88,10 @@ bool BroadcastScriptingMessage(GameObject& gameObject, const char* name, Scripti
 bool SendScriptingMessageUpwards(GameObject& gameObject, const char* name, ScriptingObjectPtr value,
                                  int options = 0);
 
-// What MonoBehaviour::InvokeAndStartCoroutine does with an enumerator a
-// method returned: the coroutine machinery installs it (null: the
-// enumerator is dropped). Main thread, at start-up.
+// What MonoBehaviour::InvokeAndStartCoroutine and engine messages do with an
+// enumerator a method returned: the coroutine machinery installs its start
+// (the lifecycle's hooks); unfilled, the enumerator is dropped. Main thread,
+// at start-up.
 typedef Coroutine* (*ScriptCoroutineStarter)(MonoBehaviour& behaviour, ScriptingObjectPtr enumerator,
                                              ScriptingMethodPtr method);
 void SetScriptCoroutineStarter(ScriptCoroutineStarter starter);

@@ -6,6 +6,7 @@
 #include "Managed/DorodEngine/Behaviour.h"
 #include "Managed/DorodEngine/Component.h"
 #include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/Coroutine.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/ScriptableObject.h"
@@ -58,6 +59,48 @@ using DorodEngine::Object_o;
 
 // What the script methods did, in order.
 std::vector<std::string> g_Calls;
+
+// System.Collections.IEnumerator as a declared return type, and an
+// enumerator that counts down, logging each step.
+struct EnumeratorRef_o : vo::Vo2ZozObject
+{
+    static vo::ClassInfo* vo_Class() { return vo::corlib::IEnumerator(); }
+};
+#define COUNTDOWN_FIELDS(FIELD, STATIC) FIELD(int32_t, remaining, vo::kFieldPrivate)
+struct Countdown_o : vo::Vo2ZozObject
+{
+    VO_FIELDS(COUNTDOWN_FIELDS)
+    VO_CLASS();
+};
+bool Countdown_MoveNext(Countdown_o* self)
+{
+    g_Calls.push_back("tick " + std::to_string(self->remaining));
+    return self->remaining-- > 0;
+}
+vo::Vo2ZozObject* Countdown_get_Current(Countdown_o*)
+{
+    return nullptr;
+}
+void Countdown_Reset(Countdown_o*) {}
+void Countdown_Hook(vo::ClassInfo* k)
+{
+    static vo::ClassInfo* s_Interfaces[1];
+    s_Interfaces[0] = vo::corlib::IEnumerator();
+    k->interfaces = s_Interfaces;
+    k->interfaceCount = 1;
+}
+#define COUNTDOWN_METHODS(METHOD)                                                    \
+    METHOD(MoveNext, Countdown_MoveNext, vo::kMethodPublic | vo::kMethodVirtual)     \
+    METHOD(get_Current, Countdown_get_Current, vo::kMethodPublic | vo::kMethodVirtual) \
+    METHOD(Reset, Countdown_Reset, vo::kMethodPublic | vo::kMethodVirtual)
+VO_DEFINE_CLASS(Countdown_o, vo::NoStatics, "MessageTests.dll", "MessageTests", "Countdown", vo::ObjectParent,
+                vo::kClassPublic, COUNTDOWN_FIELDS, COUNTDOWN_METHODS, &Countdown_Hook)
+EnumeratorRef_o* NewCountdown(int32_t steps)
+{
+    Countdown_o* countdown = static_cast<Countdown_o*>(vo::ObjectNewChecked(Countdown_o::vo_Class()));
+    countdown->remaining = steps;
+    return reinterpret_cast<EnumeratorRef_o*>(countdown);
+}
 
 #define RECEIVER_FIELDS(FIELD, STATIC) FIELD(int32_t, tag, vo::kFieldPublic)
 struct Receiver_o : MonoBehaviour_o
@@ -120,6 +163,11 @@ void Receiver_DestroyMyGameObject(Receiver_o* self)
     MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(GetCachedPtrFromScriptingWrapper(self));
     DestroyObjectHighLevel(behaviour->GetGameObjectPtr());
 }
+EnumeratorRef_o* Receiver_Spin(Receiver_o* self, int32_t steps)
+{
+    g_Calls.push_back(Tagged(self, "Spin"));
+    return NewCountdown(steps);
+}
 void Receiver_StaticPing()
 {
     g_Calls.push_back("StaticPing");
@@ -135,6 +183,7 @@ void Receiver_StaticPing()
     METHOD(TakeTwo, Receiver_TakeTwo, vo::kMethodPublic)                         \
     METHOD(Throw, Receiver_Throw, vo::kMethodPublic)                             \
     METHOD(DestroyMyGameObject, Receiver_DestroyMyGameObject, vo::kMethodPublic) \
+    METHOD(Spin, Receiver_Spin, vo::kMethodPublic)                               \
     METHOD(StaticPing, Receiver_StaticPing, vo::kMethodPublic | vo::kMethodStatic)
 VO_DEFINE_CLASS(Receiver_o, vo::NoStatics, "MessageTests.dll", "MessageTests", "Receiver", MonoBehaviour_o,
                 vo::kClassPublic, RECEIVER_FIELDS, RECEIVER_METHODS, nullptr)
@@ -220,7 +269,13 @@ void Listener_OnControllerColliderHit(Listener_o*, Receiver_o* hit)
 {
     g_Calls.push_back(std::string("OnControllerColliderHit ") + (hit != nullptr ? hit->klass->name : "null"));
 }
+EnumeratorRef_o* Listener_OnBecameVisible(Listener_o*)
+{
+    g_Calls.push_back("OnBecameVisible");
+    return NewCountdown(1);
+}
 #define LISTENER_METHODS(METHOD)                                                       \
+    METHOD(OnBecameVisible, Listener_OnBecameVisible, vo::kMethodPublic)               \
     METHOD(OnApplicationPause, Listener_OnApplicationPause, vo::kMethodPublic)         \
     METHOD(OnJointBreak, Listener_OnJointBreak, vo::kMethodPublic)                     \
     METHOD(OnPreRender, Listener_OnPreRender, vo::kMethodPublic)                       \
@@ -352,7 +407,7 @@ protected:
         for (vo::ClassInfo* k : {Receiver_o::vo_Class(), LoudReceiver_o::vo_Class(), Silent_o::vo_Class(),
                                  IMarked_o::vo_Class(), Marked_o::vo_Class(), Plain_o::vo_Class(),
                                  Fallback_o::vo_Class(), CameraWrapper_o::vo_Class(), Listener_o::vo_Class(),
-                                 Settings_o::vo_Class(), Bare_o::vo_Class()})
+                                 Settings_o::vo_Class(), Bare_o::vo_Class(), Countdown_o::vo_Class()})
             vo::RegisterClass(k);
         return Receiver_o::vo_Class()->image;
     }
@@ -445,6 +500,17 @@ protected:
 MonoManager* ScriptMessagesTest::s_Manager = nullptr;
 
 typedef std::vector<std::string> Calls;
+
+const MessageIdentifier& MessageNamed(const char* name)
+{
+    for (const MessageIdentifier* message : MessageIdentifier::GetRegisteredMessages())
+        if (message != nullptr && std::string(message->messageName) == name)
+            return *message;
+    ADD_FAILURE() << "no message " << name;
+    static MessageIdentifier s_None("None", 0, nullptr, nullptr, nullptr);
+    return s_None;
+}
+
 
 // ---------------------------------------------------------------------------
 // The method cache
@@ -637,16 +703,6 @@ TEST_F(ScriptMessagesTest, CallMethodIfAvailableTakesParameterlessMethodsOnly)
 // ---------------------------------------------------------------------------
 // Engine messages
 
-const MessageIdentifier& MessageNamed(const char* name)
-{
-    for (const MessageIdentifier* message : MessageIdentifier::GetRegisteredMessages())
-        if (message != nullptr && std::string(message->messageName) == name)
-            return *message;
-    ADD_FAILURE() << "no message " << name;
-    static MessageIdentifier s_None("None", 0, nullptr, nullptr, nullptr);
-    return s_None;
-}
-
 TEST_F(ScriptMessagesTest, EngineMessagesReachScriptsWithTheirValue)
 {
     GameObject& go = NewGameObject("Listening");
@@ -682,7 +738,7 @@ TEST_F(ScriptMessagesTest, EngineMessagesReachScriptsWithTheirValue)
     listener->SetEnabled(true);
 
     const MessageIdentifier& preRender = MessageNamed("OnPreRender");
-    const MessageIdentifier& visible = MessageNamed("OnBecameVisible");
+    const MessageIdentifier& visible = MessageNamed("OnBecameInvisible");
     EXPECT_TRUE(MonoBehaviour::CanHandleMessage(listener, preRender.messageID, nullptr));
     EXPECT_FALSE(MonoBehaviour::CanHandleMessage(listener, visible.messageID, nullptr));
     EXPECT_FALSE(MonoBehaviour::CanHandleMessage(&other, preRender.messageID, nullptr));
@@ -748,6 +804,33 @@ TEST_F(ScriptMessagesTest, SendMessageReachesEveryScriptWithTheMethodEnabledOrNo
     EXPECT_EQ(2u, g_Calls.size());
     EXPECT_EQ("System.NullReferenceException: ",
               Raised([&] { sendMessage(nullptr, ScriptingStringNew("OnPing"), nullptr, 0); }));
+}
+
+TEST_F(ScriptMessagesTest, AnEnumeratorResultStartsACoroutine)
+{
+    GameObject& go = NewGameObject("Target");
+    MonoBehaviour* receiver = AddScript(go, Receiver_o::vo_Class(), 1);
+    MonoBehaviour* listener = AddScript(go, Listener_o::vo_Class());
+    EXPECT_TRUE(SendScriptingMessageToGameObject(go, "Spin", BoxInt(3)));
+    // The first step runs at once; the rest waits for its frames.
+    EXPECT_EQ((Calls{"1.Spin", "tick 3"}), g_Calls);
+    EXPECT_FALSE(receiver->GetCoroutineList().IsEmpty());
+
+    g_Calls.clear();
+    go.SendMessageAny(MessageNamed("OnBecameVisible"), nullptr);
+    EXPECT_EQ((Calls{"OnBecameVisible", "tick 1"}), g_Calls);
+    EXPECT_FALSE(listener->GetCoroutineList().IsEmpty());
+
+    // StartCoroutine by name passes its argument the same way.
+    g_Calls.clear();
+    ScriptingObjectPtr handle = receiver->StartCoroutineByName("Spin", BoxFloat(2.0f));
+    EXPECT_NE(nullptr, handle);
+    EXPECT_EQ((Calls{"1.Spin", "tick 2"}), g_Calls);
+    receiver->StopAllCoroutines();
+    listener->StopAllCoroutines();
+    // What the managed handle's finaliser does.
+    if (handle != nullptr)
+        DorodEngine::Coroutine_Finalize(static_cast<DorodEngine::Coroutine_o*>(handle));
 }
 
 TEST_F(ScriptMessagesTest, AnInactiveObjectReceivesNothing)
