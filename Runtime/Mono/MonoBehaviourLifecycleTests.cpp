@@ -5,6 +5,7 @@
 // delayed-call passes in the player loop's order.
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/Coroutine.h"
+#include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/YieldInstruction.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
@@ -34,6 +35,7 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 
@@ -1026,4 +1028,73 @@ TEST_F(MonoBehaviourLifecycleTest, AStartWrittenAsACoroutineRunsItsFirstPartBefo
     EXPECT_EQ((Lines{"co:Start", "start:0", "co:Update", "--", "co:Update", "start:1", "--", "co:Update", "--"}),
               g_Log);
     EXPECT_TRUE(b->GetCoroutineList().IsEmpty());
+}
+
+// ---- The managed API's coroutine members ------------------------------------------
+
+namespace
+{
+// "Class: message" of the managed exception fn raised, "" when none.
+template <class Fn>
+std::string RaisedBy(Fn fn)
+{
+    try
+    {
+        fn();
+    }
+    catch (const vo::ManagedException& e)
+    {
+        vo::Vo2ZozException* ex = e.GetException();
+        return std::string(vo::ClassGetFullName(ex->klass)) + ": " +
+               (ex->message != nullptr ? ScriptingStringToCppString(ex->message).c_str() : "");
+    }
+    return "";
+}
+} // namespace
+
+TEST_F(MonoBehaviourLifecycleTest, TheManagedCoroutineMembersReachTheBehaviour)
+{
+    MonoBehaviour* owner = MakeOwner();
+    Frame();
+    g_Log.clear();
+    auto* self = static_cast<MonoBehaviour_o*>(owner->GetInstance());
+    ASSERT_NE(nullptr, self);
+    DorodEngine::Coroutine_o* handle =
+        DorodEngine::MonoBehaviour_StartCoroutine(self, NewSteps(AddProgram("m", {{"null"}, {"null"}, {"null"}})));
+    ASSERT_NE(nullptr, handle);
+    Frame();
+    Frame();
+    DorodEngine::MonoBehaviour_StopCoroutineByHandle(self, handle);
+    Frame();
+    Steps_o* byEnumerator = NewSteps(AddProgram("e", {{"null"}, {"null"}}));
+    g_Held.push_back(DorodEngine::MonoBehaviour_StartCoroutine(self, byEnumerator));
+    DorodEngine::MonoBehaviour_StopCoroutine(self, byEnumerator);
+    g_Held.push_back(
+        DorodEngine::MonoBehaviour_StartCoroutine(self, NewSteps(AddProgram("all", {{"null"}, {"null"}}))));
+    DorodEngine::MonoBehaviour_StopAllCoroutines(self);
+    Frame();
+    EXPECT_EQ((Lines{"m:0", "--", "m:1", "--", "--", "e:0", "all:0", "--"}), Without("99:"));
+    EXPECT_TRUE(owner->GetCoroutineList().IsEmpty());
+    DorodEngine::Coroutine_Finalize(handle);
+
+    // By name: a missing method is the error and a null handle.
+    LogCapture log;
+    EXPECT_EQ(nullptr, DorodEngine::MonoBehaviour_StartCoroutineByName(self, vo::StringNew("Nope")));
+    EXPECT_EQ(1u, log.Count(LogType_Error, "Coroutine 'Nope' couldn't be started!"));
+
+    // The checks: null routines, and a receiver that is not a script.
+    EXPECT_EQ("System.NullReferenceException: (null)",
+              RaisedBy([&] { DorodEngine::MonoBehaviour_StartCoroutine(self, nullptr); }));
+    EXPECT_EQ("System.NullReferenceException: (null)",
+              RaisedBy([&] { DorodEngine::MonoBehaviour_StopCoroutineByHandle(self, nullptr); }));
+    // (The game object's wrapper: an engine object that is no script.)
+    ScriptingObjectPtr transform =
+        CreateScriptingWrapperForObject(DorodEngine::Object_o::vo_Class(), &owner->GetGameObject());
+    ASSERT_NE(nullptr, transform);
+    EXPECT_EQ("System.ArgumentException: Coroutines can only be started from a MonoBehaviour", RaisedBy([&] {
+                  DorodEngine::MonoBehaviour_StartCoroutine(static_cast<MonoBehaviour_o*>(transform),
+                                                            NewSteps(AddProgram("x", {{"null"}})));
+              }));
+    EXPECT_EQ("System.ArgumentException: Coroutines can only be stopped on a MonoBehaviour",
+              RaisedBy([&] { DorodEngine::MonoBehaviour_StopAllCoroutines(static_cast<MonoBehaviour_o*>(transform)); }));
 }
