@@ -61,6 +61,12 @@ public:
     bool InvokeMessageMethod(ScriptingMethodPtr method);
     // The same on an instance already at hand (the per-frame calls).
     bool InvokeMessageMethodOn(ScriptingObjectPtr instance, ScriptingMethodPtr method);
+    // The render manager's OnRenderObject pass for this behaviour: started
+    // first, then OnRenderObject while the game object is active.
+    void CallRenderObject();
+    // Before a script asset nothing references is unloaded: OnDisable (and
+    // OnDisableINTERNAL) for script assets; whether the object still lives.
+    bool NotifyScriptableObjectUnload();
     bool DidAwake() const { return m_DidAwake; }
     bool DidStart() const { return m_DidStart; }
 

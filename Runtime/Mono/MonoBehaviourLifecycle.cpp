@@ -26,6 +26,8 @@ namespace
 // once.
 constexpr int kDeferredStartMode = DelayedCallFramePass | DelayedCallFixedPass | DelayedCallEarlyPass;
 constexpr float kDeferredStartDelay = -10.0f;
+// The awake mode bit animation uses after writing animated values.
+constexpr int kDidApplyAnimationPropertiesMode = 0x10;
 
 bool IsScriptableObjectKind(int kind)
 {
@@ -139,6 +141,9 @@ int MonoBehaviour::DeferredStart(Object* object, void*)
 void MonoBehaviour::AwakeAfterLoad(int awakeMode)
 {
     GameObject* gameObject = GetGameObjectPtr();
+    // The game object's message mask includes this script's messages.
+    if (gameObject != nullptr)
+        gameObject->UpdateMessageMask();
     ScriptingObjectPtr instance = GetInstance();
     if (instance == nullptr)
     {
@@ -146,6 +151,16 @@ void MonoBehaviour::AwakeAfterLoad(int awakeMode)
         return;
     }
     const bool active = gameObject != nullptr && gameObject->IsActive();
+    // Animation wrote animated values into the object.
+    if ((awakeMode & kDidApplyAnimationPropertiesMode) != 0 && active)
+    {
+        if (ScriptingMethodPtr method = GetMethod(kScriptSlotOnDidApplyAnimationProperties))
+        {
+            InvokeMessageMethodOn(instance, method);
+            if (!StillAlive(instance))
+                return;
+        }
+    }
     if (GetEnabled() && active)
     {
         // Awake and OnEnable come from AddToManager.
@@ -317,6 +332,37 @@ void MonoBehaviour::LeaveListsAndStopCoroutines()
     m_IsRegistered = 0;
     StopAllCoroutines();
     m_Coroutines.DetachAll();
+}
+
+void MonoBehaviour::CallRenderObject()
+{
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr)
+        return;
+    if (!m_DidStart)
+    {
+        EnsureStarted();
+        if (!StillAlive(instance))
+            return;
+    }
+    ScriptingMethodPtr method = GetMethod(kScriptSlotOnRenderObject);
+    if (method != nullptr && IsGameObjectActive())
+        InvokeMessageMethodOn(instance, method);
+}
+
+bool MonoBehaviour::NotifyScriptableObjectUnload()
+{
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr)
+        return true;
+    if (IsScriptableObjectKind(GetScriptKind()))
+    {
+        InvokeMessageMethodOn(instance, GetMethod(kScriptSlotOnDisable));
+        if (!StillAlive(instance))
+            return false;
+        InvokeMessageMethodOn(instance, GetMethod(kScriptSlotOnDisableInternal));
+    }
+    return StillAlive(instance);
 }
 
 // ---- Coroutines --------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/Coroutine.h"
 #include "Managed/DorodEngine/Object.h"
+#include "Managed/DorodEngine/ScriptableObject.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/YieldInstruction.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
@@ -1097,4 +1098,77 @@ TEST_F(MonoBehaviourLifecycleTest, TheManagedCoroutineMembersReachTheBehaviour)
               }));
     EXPECT_EQ("System.ArgumentException: Coroutines can only be stopped on a MonoBehaviour",
               RaisedBy([&] { DorodEngine::MonoBehaviour_StopAllCoroutines(static_cast<MonoBehaviour_o*>(transform)); }));
+}
+
+// ---- Script assets and re-entrant destruction ------------------------------------
+
+namespace
+{
+struct AssetRecorder_o : DorodEngine::ScriptableObject_o
+{
+    VO_CLASS();
+};
+void AssetRecorder_Awake(AssetRecorder_o*)
+{
+    g_Log.push_back("asset:Awake");
+}
+void AssetRecorder_OnEnable(AssetRecorder_o*)
+{
+    g_Log.push_back("asset:OnEnable");
+}
+void AssetRecorder_OnDisable(AssetRecorder_o*)
+{
+    g_Log.push_back("asset:OnDisable");
+}
+#define ASSETRECORDER_METHODS(METHOD)                                \
+    METHOD(Awake, AssetRecorder_Awake, vo::kMethodPrivate)           \
+    METHOD(OnEnable, AssetRecorder_OnEnable, vo::kMethodPrivate)     \
+    METHOD(OnDisable, AssetRecorder_OnDisable, vo::kMethodPrivate)
+VO_DEFINE_CLASS(AssetRecorder_o, vo::NoStatics, "Tests.dll", "Tests", "AssetRecorder", DorodEngine::ScriptableObject_o,
+                vo::kClassPublic, VO_NO_FIELDS, ASSETRECORDER_METHODS, nullptr)
+} // namespace
+
+TEST_F(MonoBehaviourLifecycleTest, AScriptAssetGetsAwakeAndOnEnableWhenLoadedAndOnDisableBeforeUnload)
+{
+    vo::RegisterClass(AssetRecorder_o::vo_Class());
+    auto* asset = static_cast<MonoBehaviour*>(Produce(TypeOf<MonoBehaviour>()));
+    asset->SetScriptFromClass(AssetRecorder_o::vo_Class());
+    ASSERT_EQ(kScriptKindScriptableObject, asset->GetScriptKind());
+    asset->AwakeAfterLoad(3);
+    // A second load-time awake does not repeat Awake.
+    asset->AwakeAfterLoad(3);
+    EXPECT_TRUE(asset->NotifyScriptableObjectUnload());
+    EXPECT_EQ((Lines{"asset:Awake", "asset:OnEnable", "asset:OnDisable"}), g_Log);
+    LogCapture log;
+    EXPECT_EQ(nullptr,
+              asset->StartCoroutineFromEnumerator(NewSteps(AddProgram("never", {{"null"}}))));
+    EXPECT_EQ(1u, log.Count(LogType_Error, "Coroutine couldn't be started because the the game object 'AssetRecorder' "
+                                           "is inactive!") +
+                      log.Count(LogType_Error, "Coroutine couldn't be started because the the game object '' is "
+                                               "inactive!"));
+    DestroySingleObject(asset);
+}
+
+TEST_F(MonoBehaviourLifecycleTest, DestroyingABehaviourFromItsOwnOnDestroyIsRefusedAndOnDestroyComesOnce)
+{
+    GameObject& go = MakeObject("A");
+    MonoBehaviour* b = AddRecorder(go, 1);
+    const InstanceID id = b->GetInstanceID();
+    g_Actions["1:OnDestroy"] = [&]() { DestroyObjectHighLevel(b); };
+    Frame();
+    g_Log.clear();
+    LogCapture log;
+    DestroyObjectHighLevel(b);
+    EXPECT_EQ((Lines{"1:OnDisable", "1:OnDestroy"}), g_Log);
+    EXPECT_EQ(nullptr, FindObjectInRegistry(id));
+    EXPECT_GE(log.Count(), 1u);
+    // And the prepare step run a second time says so itself.
+    GameObject& other = MakeObject("B");
+    MonoBehaviour* c = AddRecorder(other, 2);
+    c->GameObjectWillBeDestroyed();
+    g_Log.clear();
+    c->GameObjectWillBeDestroyed();
+    EXPECT_TRUE(g_Log.empty());
+    EXPECT_EQ(1u, log.Count(LogType_Error, "DestroyImmediate should not be called on the same game object when "
+                                           "destroying a MonoBehaviour"));
 }
