@@ -202,6 +202,9 @@ private:
     // this object was freed meanwhile.
     bool StillAlive(ScriptingObjectPtr instance) const;
     bool IsGameObjectActive() const;
+    // One per-frame entry point (Update, FixedUpdate, LateUpdate by slot).
+    template<int kSlot>
+    void RunPerFrame();
     // Out of the update lists and without coroutines, no script run.
     void LeaveListsAndStopCoroutines();
     static int DeferredStart(Object* object, void* userData);

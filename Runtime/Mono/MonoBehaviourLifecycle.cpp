@@ -253,40 +253,55 @@ void MonoBehaviour::RemoveFromManager()
     }
 }
 
-namespace
-{
+// The per-frame calls run for every script every frame: the instance, the
+// method and the call are read as directly as the layers allow.
 template<int kSlot>
-void RunPerFrameMethod(MonoBehaviour& behaviour)
+void MonoBehaviour::RunPerFrame()
 {
-    ScriptingObjectPtr instance = behaviour.GetInstance();
+    const ScriptingGCHandle& handle = GetScriptingHandle();
+    ScriptingObjectPtr instance = handle.GetCachedObject();
     if (instance == nullptr)
-        return;
-    if (!behaviour.DidStart())
     {
-        behaviour.EnsureStarted();
-        if (GetCachedPtrFromScriptingWrapper(instance) != &behaviour)
+        instance = handle.Resolve();
+        if (instance == nullptr)
             return;
     }
-    ScriptingMethodPtr method = behaviour.GetMethod(kSlot);
-    GameObject* gameObject = behaviour.GetGameObjectPtr();
-    if (method != nullptr && gameObject != nullptr && gameObject->IsActive())
-        behaviour.InvokeMessageMethodOn(instance, method);
+    if (!m_DidStart)
+    {
+        EnsureStarted();
+        if (!StillAlive(instance))
+            return;
+    }
+    ScriptingMethodPtr method = m_Methods != nullptr && m_ScriptCache != nullptr ? m_Methods[kSlot] : nullptr;
+    if (method == nullptr)
+        return;
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActive())
+        return;
+    if (method->parameterCount != 0 || method->methodPointer == nullptr || method->invoker == nullptr)
+    {
+        InvokeMessageMethodOn(instance, method);
+        return;
+    }
+    vo::Vo2ZozObject* thrown = nullptr;
+    method->invoker(method, instance, nullptr, &thrown);
+    if (thrown != nullptr)
+        LogScriptingException(static_cast<ScriptingExceptionPtr>(thrown), GetInstanceID(), nullptr, true);
 }
-} // namespace
 
 void MonoBehaviour::Update()
 {
-    RunPerFrameMethod<kScriptSlotUpdate>(*this);
+    RunPerFrame<kScriptSlotUpdate>();
 }
 
 void MonoBehaviour::FixedUpdate()
 {
-    RunPerFrameMethod<kScriptSlotFixedUpdate>(*this);
+    RunPerFrame<kScriptSlotFixedUpdate>();
 }
 
 void MonoBehaviour::LateUpdate()
 {
-    RunPerFrameMethod<kScriptSlotLateUpdate>(*this);
+    RunPerFrame<kScriptSlotLateUpdate>();
 }
 
 void MonoBehaviour::GameObjectWillBeDestroyed()
