@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
@@ -24,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 namespace
@@ -132,9 +134,55 @@ void BM_ScriptUpdatePerFrame(benchmark::State& state)
                 calls[i](&natives[i]);
         });
     for (GameObject* go : objects)
-        DestroySingleObject(go);
+        DestroyObjectHighLevel(go);
 }
 BENCHMARK(BM_ScriptUpdatePerFrame)->Unit(benchmark::kMicrosecond);
+
+// The same engine pass against a baseline shaped like the managers' walk: a
+// linked list of separately allocated objects (spread by the allocations
+// between them, as behaviours sit between their game objects, transforms
+// and managed instances) and one virtual call on each.
+struct ScatteredNode
+{
+    virtual ~ScatteredNode() = default;
+    virtual void Tick() { benchmark::ClobberMemory(); }
+    ScatteredNode* next = nullptr;
+};
+
+void BM_ScriptUpdatePerFrameAgainstScatteredCalls(benchmark::State& state)
+{
+    Setup();
+    const int64_t count = 10000;
+    std::vector<GameObject*> objects;
+    std::vector<std::unique_ptr<ScatteredNode>> nodes;
+    std::vector<std::unique_ptr<char[]>> spacers;
+    ScatteredNode* head = nullptr;
+    ScatteredNode* tail = nullptr;
+    for (int64_t i = 0; i < count; ++i)
+    {
+        GameObject& go = CreateGameObjectWithHideFlags("Script", true, 0, nullptr);
+        AddComponentUnchecked(go, TypeOf<MonoBehaviour>(), EmptyUpdate_o::vo_Class(), nullptr);
+        objects.push_back(&go);
+        nodes.push_back(std::make_unique<ScatteredNode>());
+        spacers.push_back(std::make_unique<char[]>(512));
+        ScatteredNode* node = nodes.back().get();
+        if (tail != nullptr)
+            tail->next = node;
+        else
+            head = node;
+        tail = node;
+    }
+    GetBehaviourManager().Update();
+    BenchmarkRatio::Run(
+        state, count, [&] { GetBehaviourManager().Update(); },
+        [&] {
+            for (ScatteredNode* node = head; node != nullptr; node = node->next)
+                node->Tick();
+        });
+    for (GameObject* go : objects)
+        DestroyObjectHighLevel(go);
+}
+BENCHMARK(BM_ScriptUpdatePerFrameAgainstScatteredCalls)->Unit(benchmark::kMicrosecond);
 
 void BM_CoroutineResume(benchmark::State& state)
 {
@@ -162,7 +210,7 @@ void BM_CoroutineResume(benchmark::State& state)
                 benchmark::DoNotOptimize(Forever_MoveNext(e));
         });
     owner->StopAllCoroutines();
-    DestroySingleObject(&go);
+    DestroyObjectHighLevel(&go);
 }
 BENCHMARK(BM_CoroutineResume)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -1,9 +1,59 @@
 #include "Managed/DorodEngine/MonoBehaviour.h"
 
 #include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/Coroutine.h"
 
 namespace DorodEngine
 {
-VO_DEFINE_CLASS(MonoBehaviour_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "MonoBehaviour", Behaviour_o, vo::kClassPublic,
-                VO_NO_FIELDS, VO_NO_METHODS, nullptr)
+Coroutine_o* MonoBehaviour_StartCoroutine(MonoBehaviour_o* self, vo::Vo2ZozObject* routine)
+{
+    typedef Coroutine_o* (*Native)(MonoBehaviour_o*, vo::Vo2ZozObject*);
+    return VO_INTERNAL_CALL(
+        Native, "DorodEngine.MonoBehaviour::StartCoroutine_Auto_Internal(System.Collections.IEnumerator)")(self,
+                                                                                                           routine);
+}
+
+Coroutine_o* MonoBehaviour_StartCoroutineByNameWithValue(MonoBehaviour_o* self, vo::Vo2ZozString* methodName,
+                                                         vo::Vo2ZozObject* value)
+{
+    typedef Coroutine_o* (*Native)(MonoBehaviour_o*, vo::Vo2ZozString*, vo::Vo2ZozObject*);
+    return VO_INTERNAL_CALL(Native, "DorodEngine.MonoBehaviour::StartCoroutine(System.String,System.Object)")(
+        self, methodName, value);
+}
+
+Coroutine_o* MonoBehaviour_StartCoroutineByName(MonoBehaviour_o* self, vo::Vo2ZozString* methodName)
+{
+    return MonoBehaviour_StartCoroutineByNameWithValue(self, methodName, nullptr);
+}
+
+void MonoBehaviour_StopCoroutine(MonoBehaviour_o* self, vo::Vo2ZozObject* routine)
+{
+    typedef void (*Native)(MonoBehaviour_o*, vo::Vo2ZozObject*);
+    VO_INTERNAL_CALL(Native,
+                     "DorodEngine.MonoBehaviour::StopCoroutineViaEnumerator_Auto(System.Collections.IEnumerator)")(
+        self, routine);
+}
+
+void MonoBehaviour_StopCoroutineByHandle(MonoBehaviour_o* self, Coroutine_o* routine)
+{
+    typedef void (*Native)(MonoBehaviour_o*, Coroutine_o*);
+    VO_INTERNAL_CALL(Native, "DorodEngine.MonoBehaviour::StopCoroutine_Auto(DorodEngine.Coroutine)")(self, routine);
+}
+
+void MonoBehaviour_StopAllCoroutines(MonoBehaviour_o* self)
+{
+    typedef void (*Native)(MonoBehaviour_o*);
+    VO_INTERNAL_CALL(Native, "DorodEngine.MonoBehaviour::StopAllCoroutines()")(self);
+}
+
+// The overloads share their names, as the managed class declares them.
+#define MONOBEHAVIOUR_METHODS(METHOD)                                                       \
+    METHOD(StartCoroutine, MonoBehaviour_StartCoroutine, vo::kMethodPublic)                 \
+    METHOD(StartCoroutine, MonoBehaviour_StartCoroutineByName, vo::kMethodPublic)           \
+    METHOD(StartCoroutine, MonoBehaviour_StartCoroutineByNameWithValue, vo::kMethodPublic)  \
+    METHOD(StopCoroutine, MonoBehaviour_StopCoroutine, vo::kMethodPublic)                   \
+    METHOD(StopCoroutine, MonoBehaviour_StopCoroutineByHandle, vo::kMethodPublic)           \
+    METHOD(StopAllCoroutines, MonoBehaviour_StopAllCoroutines, vo::kMethodPublic)
+VO_DEFINE_CLASS(MonoBehaviour_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "MonoBehaviour", Behaviour_o,
+                vo::kClassPublic, VO_NO_FIELDS, MONOBEHAVIOUR_METHODS, nullptr)
 } // namespace DorodEngine

@@ -1,13 +1,27 @@
 // DorodEngine.MonoBehaviour: the base class of script components. A script's
 // managed instance is made by the script machinery, never as a generic wrapper.
+// Its coroutine members are internal calls on the behaviour.
 #pragma once
 
 #include "Managed/DorodEngine/Behaviour.h"
 
 namespace DorodEngine
 {
+struct Coroutine_o;
+
 struct MonoBehaviour_o : Behaviour_o
 {
     VO_CLASS();
 };
+
+// StartCoroutine(IEnumerator routine) and the forms by name (value null
+// without one); the running coroutine's handle, or null.
+Coroutine_o* MonoBehaviour_StartCoroutine(MonoBehaviour_o* self, vo::Vo2ZozObject* routine);
+Coroutine_o* MonoBehaviour_StartCoroutineByName(MonoBehaviour_o* self, vo::Vo2ZozString* methodName);
+Coroutine_o* MonoBehaviour_StartCoroutineByNameWithValue(MonoBehaviour_o* self, vo::Vo2ZozString* methodName,
+                                                         vo::Vo2ZozObject* value);
+// StopCoroutine(IEnumerator) and StopCoroutine(Coroutine); StopAllCoroutines.
+void MonoBehaviour_StopCoroutine(MonoBehaviour_o* self, vo::Vo2ZozObject* routine);
+void MonoBehaviour_StopCoroutineByHandle(MonoBehaviour_o* self, Coroutine_o* routine);
+void MonoBehaviour_StopAllCoroutines(MonoBehaviour_o* self);
 } // namespace DorodEngine

@@ -5,6 +5,8 @@
 #include "Runtime/Mono/AsyncOperationBindings.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/InternalCallsMarshalling.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingApi.h"
@@ -603,8 +605,79 @@ void Coroutine_CUSTOM_ReleaseCoroutine(ScriptingObjectPtr self)
 }
 } // namespace
 
+namespace
+{
+// The receiver of the MonoBehaviour coroutine natives: its engine object,
+// which must be a script component.
+MonoBehaviour* CoroutineReceiver(ScriptingObjectPtr self, const char* message)
+{
+    Object* object = GetCachedPtrFromScriptingWrapperOrThrow(self);
+    MonoBehaviour* behaviour = ObjectCast<MonoBehaviour>(object);
+    if (behaviour == nullptr)
+        RaiseArgumentException("%s", message);
+    return behaviour;
+}
+
+// "DorodEngine.MonoBehaviour::StartCoroutine_Auto_Internal(System.Collections.IEnumerator)"
+ScriptingObjectPtr MonoBehaviour_CUSTOM_StartCoroutine_Auto_Internal(ScriptingObjectPtr self,
+                                                                     ScriptingObjectPtr routine)
+{
+    if (routine == nullptr)
+        RaiseNullReferenceException("(null)");
+    MonoBehaviour* behaviour = CoroutineReceiver(self, "Coroutines can only be started from a MonoBehaviour");
+    return behaviour->StartCoroutineFromEnumerator(routine);
+}
+
+// "DorodEngine.MonoBehaviour::StartCoroutine(System.String,System.Object)"
+ScriptingObjectPtr MonoBehaviour_CUSTOM_StartCoroutine(ScriptingObjectPtr self, ScriptingStringPtr methodName,
+                                                       ScriptingObjectPtr value)
+{
+    if (methodName == nullptr)
+        RaiseNullReferenceException("(null)");
+    MonoBehaviour* behaviour = CoroutineReceiver(self, "Coroutines can only be started from a MonoBehaviour");
+    // The name's own copy lives until the call returns.
+    const core::string name = ScriptingStringToCppString(methodName);
+    return behaviour->StartCoroutineByName(name.c_str(), value);
+}
+
+// "DorodEngine.MonoBehaviour::StopCoroutineViaEnumerator_Auto(System.Collections.IEnumerator)"
+void MonoBehaviour_CUSTOM_StopCoroutineViaEnumerator_Auto(ScriptingObjectPtr self, ScriptingObjectPtr routine)
+{
+    if (routine == nullptr)
+        RaiseNullReferenceException("(null)");
+    CoroutineReceiver(self, "Coroutines can only be stopped on a MonoBehaviour")->StopCoroutineByEnumerator(routine);
+}
+
+// "DorodEngine.MonoBehaviour::StopCoroutine_Auto(DorodEngine.Coroutine)"
+void MonoBehaviour_CUSTOM_StopCoroutine_Auto(ScriptingObjectPtr self, ScriptingObjectPtr routine)
+{
+    Coroutine* record = Coroutine::FromManaged(routine);
+    if (record == nullptr)
+        RaiseNullReferenceException("(null)");
+    CoroutineReceiver(self, "Coroutines can only be stopped on a MonoBehaviour")->StopCoroutineByRecord(record);
+}
+
+// "DorodEngine.MonoBehaviour::StopAllCoroutines()"
+void MonoBehaviour_CUSTOM_StopAllCoroutines(ScriptingObjectPtr self)
+{
+    CoroutineReceiver(self, "Coroutines can only be stopped on a MonoBehaviour")->StopAllCoroutines();
+}
+
+const ScriptingInternalCallEntry s_Entries[] = {
+    {"DorodEngine.Coroutine::ReleaseCoroutine", reinterpret_cast<const void*>(&Coroutine_CUSTOM_ReleaseCoroutine)},
+    {"DorodEngine.MonoBehaviour::StartCoroutine_Auto_Internal",
+     reinterpret_cast<const void*>(&MonoBehaviour_CUSTOM_StartCoroutine_Auto_Internal)},
+    {"DorodEngine.MonoBehaviour::StartCoroutine", reinterpret_cast<const void*>(&MonoBehaviour_CUSTOM_StartCoroutine)},
+    {"DorodEngine.MonoBehaviour::StopCoroutineViaEnumerator_Auto",
+     reinterpret_cast<const void*>(&MonoBehaviour_CUSTOM_StopCoroutineViaEnumerator_Auto)},
+    {"DorodEngine.MonoBehaviour::StopCoroutine_Auto",
+     reinterpret_cast<const void*>(&MonoBehaviour_CUSTOM_StopCoroutine_Auto)},
+    {"DorodEngine.MonoBehaviour::StopAllCoroutines",
+     reinterpret_cast<const void*>(&MonoBehaviour_CUSTOM_StopAllCoroutines)},
+};
+} // namespace
+
 void RegisterInternalCalls_Coroutine()
 {
-    ScriptingAddInternalCall("DorodEngine.Coroutine::ReleaseCoroutine",
-                             reinterpret_cast<const void*>(&Coroutine_CUSTOM_ReleaseCoroutine));
+    ScriptingAddInternalCalls(s_Entries, sizeof(s_Entries) / sizeof(s_Entries[0]));
 }

@@ -129,6 +129,8 @@ private:
     OperationWait* m_OperationWait = nullptr;
 };
 
-// Registers the coroutine's internal calls ("DorodEngine.Coroutine::
-// ReleaseCoroutine()"). Main thread, before the runtime starts running code.
+// Registers the coroutine natives: "DorodEngine.Coroutine::ReleaseCoroutine"
+// and MonoBehaviour's StartCoroutine_Auto_Internal, StartCoroutine (by
+// name), StopCoroutineViaEnumerator_Auto, StopCoroutine_Auto and
+// StopAllCoroutines. Main thread, before the runtime starts running code.
 void RegisterInternalCalls_Coroutine();

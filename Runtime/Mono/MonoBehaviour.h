@@ -61,6 +61,12 @@ public:
     bool InvokeMessageMethod(ScriptingMethodPtr method);
     // The same on an instance already at hand (the per-frame calls).
     bool InvokeMessageMethodOn(ScriptingObjectPtr instance, ScriptingMethodPtr method);
+    // The render manager's OnRenderObject pass for this behaviour: started
+    // first, then OnRenderObject while the game object is active.
+    void CallRenderObject();
+    // Before a script asset nothing references is unloaded: OnDisable (and
+    // OnDisableINTERNAL) for script assets; whether the object still lives.
+    bool NotifyScriptableObjectUnload();
     bool DidAwake() const { return m_DidAwake; }
     bool DidStart() const { return m_DidStart; }
 
@@ -205,6 +211,9 @@ private:
     // this object was freed meanwhile.
     bool StillAlive(ScriptingObjectPtr instance) const;
     bool IsGameObjectActive() const;
+    // One per-frame entry point (Update, FixedUpdate, LateUpdate by slot).
+    template<int kSlot>
+    void RunPerFrame();
     // Out of the update lists and without coroutines, no script run.
     void LeaveListsAndStopCoroutines();
     static int DeferredStart(Object* object, void* userData);

@@ -26,6 +26,8 @@ namespace
 // once.
 constexpr int kDeferredStartMode = DelayedCallFramePass | DelayedCallFixedPass | DelayedCallEarlyPass;
 constexpr float kDeferredStartDelay = -10.0f;
+// The awake mode bit animation uses after writing animated values.
+constexpr int kDidApplyAnimationPropertiesMode = 0x10;
 
 bool IsScriptableObjectKind(int kind)
 {
@@ -140,6 +142,9 @@ void MonoBehaviour::AwakeAfterLoad(int awakeMode)
 {
     BindPendingScript();
     GameObject* gameObject = GetGameObjectPtr();
+    // The game object's message mask includes this script's messages.
+    if (gameObject != nullptr)
+        gameObject->UpdateMessageMask();
     ScriptingObjectPtr instance = GetInstance();
     if (instance == nullptr)
     {
@@ -147,6 +152,16 @@ void MonoBehaviour::AwakeAfterLoad(int awakeMode)
         return;
     }
     const bool active = gameObject != nullptr && gameObject->IsActive();
+    // Animation wrote animated values into the object.
+    if ((awakeMode & kDidApplyAnimationPropertiesMode) != 0 && active)
+    {
+        if (ScriptingMethodPtr method = GetMethod(kScriptSlotOnDidApplyAnimationProperties))
+        {
+            InvokeMessageMethodOn(instance, method);
+            if (!StillAlive(instance))
+                return;
+        }
+    }
     if (GetEnabled() && active)
     {
         // Awake and OnEnable come from AddToManager.
@@ -239,40 +254,55 @@ void MonoBehaviour::RemoveFromManager()
     }
 }
 
-namespace
-{
+// The per-frame calls run for every script every frame: the instance, the
+// method and the call are read as directly as the layers allow.
 template<int kSlot>
-void RunPerFrameMethod(MonoBehaviour& behaviour)
+void MonoBehaviour::RunPerFrame()
 {
-    ScriptingObjectPtr instance = behaviour.GetInstance();
+    const ScriptingGCHandle& handle = GetScriptingHandle();
+    ScriptingObjectPtr instance = handle.GetCachedObject();
     if (instance == nullptr)
-        return;
-    if (!behaviour.DidStart())
     {
-        behaviour.EnsureStarted();
-        if (GetCachedPtrFromScriptingWrapper(instance) != &behaviour)
+        instance = handle.Resolve();
+        if (instance == nullptr)
             return;
     }
-    ScriptingMethodPtr method = behaviour.GetMethod(kSlot);
-    GameObject* gameObject = behaviour.GetGameObjectPtr();
-    if (method != nullptr && gameObject != nullptr && gameObject->IsActive())
-        behaviour.InvokeMessageMethodOn(instance, method);
+    if (!m_DidStart)
+    {
+        EnsureStarted();
+        if (!StillAlive(instance))
+            return;
+    }
+    ScriptingMethodPtr method = m_Methods != nullptr && m_ScriptCache != nullptr ? m_Methods[kSlot] : nullptr;
+    if (method == nullptr)
+        return;
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActive())
+        return;
+    if (method->parameterCount != 0 || method->methodPointer == nullptr || method->invoker == nullptr)
+    {
+        InvokeMessageMethodOn(instance, method);
+        return;
+    }
+    vo::Vo2ZozObject* thrown = nullptr;
+    method->invoker(method, instance, nullptr, &thrown);
+    if (thrown != nullptr)
+        LogScriptingException(static_cast<ScriptingExceptionPtr>(thrown), GetInstanceID(), nullptr, true);
 }
-} // namespace
 
 void MonoBehaviour::Update()
 {
-    RunPerFrameMethod<kScriptSlotUpdate>(*this);
+    RunPerFrame<kScriptSlotUpdate>();
 }
 
 void MonoBehaviour::FixedUpdate()
 {
-    RunPerFrameMethod<kScriptSlotFixedUpdate>(*this);
+    RunPerFrame<kScriptSlotFixedUpdate>();
 }
 
 void MonoBehaviour::LateUpdate()
 {
-    RunPerFrameMethod<kScriptSlotLateUpdate>(*this);
+    RunPerFrame<kScriptSlotLateUpdate>();
 }
 
 void MonoBehaviour::GameObjectWillBeDestroyed()
@@ -318,6 +348,37 @@ void MonoBehaviour::LeaveListsAndStopCoroutines()
     m_IsRegistered = 0;
     StopAllCoroutines();
     m_Coroutines.DetachAll();
+}
+
+void MonoBehaviour::CallRenderObject()
+{
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr)
+        return;
+    if (!m_DidStart)
+    {
+        EnsureStarted();
+        if (!StillAlive(instance))
+            return;
+    }
+    ScriptingMethodPtr method = GetMethod(kScriptSlotOnRenderObject);
+    if (method != nullptr && IsGameObjectActive())
+        InvokeMessageMethodOn(instance, method);
+}
+
+bool MonoBehaviour::NotifyScriptableObjectUnload()
+{
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr)
+        return true;
+    if (IsScriptableObjectKind(GetScriptKind()))
+    {
+        InvokeMessageMethodOn(instance, GetMethod(kScriptSlotOnDisable));
+        if (!StillAlive(instance))
+            return false;
+        InvokeMessageMethodOn(instance, GetMethod(kScriptSlotOnDisableInternal));
+    }
+    return StillAlive(instance);
 }
 
 // ---- Coroutines --------------------------------------------------------------

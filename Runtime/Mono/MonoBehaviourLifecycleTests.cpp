@@ -5,6 +5,8 @@
 // delayed-call passes in the player loop's order.
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/Coroutine.h"
+#include "Managed/DorodEngine/Object.h"
+#include "Managed/DorodEngine/ScriptableObject.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/YieldInstruction.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
@@ -34,6 +36,7 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 
@@ -1026,4 +1029,146 @@ TEST_F(MonoBehaviourLifecycleTest, AStartWrittenAsACoroutineRunsItsFirstPartBefo
     EXPECT_EQ((Lines{"co:Start", "start:0", "co:Update", "--", "co:Update", "start:1", "--", "co:Update", "--"}),
               g_Log);
     EXPECT_TRUE(b->GetCoroutineList().IsEmpty());
+}
+
+// ---- The managed API's coroutine members ------------------------------------------
+
+namespace
+{
+// "Class: message" of the managed exception fn raised, "" when none.
+template <class Fn>
+std::string RaisedBy(Fn fn)
+{
+    try
+    {
+        fn();
+    }
+    catch (const vo::ManagedException& e)
+    {
+        vo::Vo2ZozException* ex = e.GetException();
+        return std::string(vo::ClassGetFullName(ex->klass)) + ": " +
+               (ex->message != nullptr ? ScriptingStringToCppString(ex->message).c_str() : "");
+    }
+    return "";
+}
+} // namespace
+
+TEST_F(MonoBehaviourLifecycleTest, TheManagedCoroutineMembersReachTheBehaviour)
+{
+    MonoBehaviour* owner = MakeOwner();
+    Frame();
+    g_Log.clear();
+    auto* self = static_cast<MonoBehaviour_o*>(owner->GetInstance());
+    ASSERT_NE(nullptr, self);
+    DorodEngine::Coroutine_o* handle =
+        DorodEngine::MonoBehaviour_StartCoroutine(self, NewSteps(AddProgram("m", {{"null"}, {"null"}, {"null"}})));
+    ASSERT_NE(nullptr, handle);
+    Frame();
+    Frame();
+    DorodEngine::MonoBehaviour_StopCoroutineByHandle(self, handle);
+    Frame();
+    Steps_o* byEnumerator = NewSteps(AddProgram("e", {{"null"}, {"null"}}));
+    g_Held.push_back(DorodEngine::MonoBehaviour_StartCoroutine(self, byEnumerator));
+    DorodEngine::MonoBehaviour_StopCoroutine(self, byEnumerator);
+    g_Held.push_back(
+        DorodEngine::MonoBehaviour_StartCoroutine(self, NewSteps(AddProgram("all", {{"null"}, {"null"}}))));
+    DorodEngine::MonoBehaviour_StopAllCoroutines(self);
+    Frame();
+    EXPECT_EQ((Lines{"m:0", "--", "m:1", "--", "--", "e:0", "all:0", "--"}), Without("99:"));
+    EXPECT_TRUE(owner->GetCoroutineList().IsEmpty());
+    DorodEngine::Coroutine_Finalize(handle);
+
+    // By name: a missing method is the error and a null handle.
+    LogCapture log;
+    EXPECT_EQ(nullptr, DorodEngine::MonoBehaviour_StartCoroutineByName(self, vo::StringNew("Nope")));
+    EXPECT_EQ(1u, log.Count(LogType_Error, "Coroutine 'Nope' couldn't be started!"));
+
+    // The checks: null routines, and a receiver that is not a script.
+    EXPECT_EQ("System.NullReferenceException: (null)",
+              RaisedBy([&] { DorodEngine::MonoBehaviour_StartCoroutine(self, nullptr); }));
+    EXPECT_EQ("System.NullReferenceException: (null)",
+              RaisedBy([&] { DorodEngine::MonoBehaviour_StopCoroutineByHandle(self, nullptr); }));
+    // (The game object's wrapper: an engine object that is no script.)
+    ScriptingObjectPtr transform =
+        CreateScriptingWrapperForObject(DorodEngine::Object_o::vo_Class(), &owner->GetGameObject());
+    ASSERT_NE(nullptr, transform);
+    EXPECT_EQ("System.ArgumentException: Coroutines can only be started from a MonoBehaviour", RaisedBy([&] {
+                  DorodEngine::MonoBehaviour_StartCoroutine(static_cast<MonoBehaviour_o*>(transform),
+                                                            NewSteps(AddProgram("x", {{"null"}})));
+              }));
+    EXPECT_EQ("System.ArgumentException: Coroutines can only be stopped on a MonoBehaviour",
+              RaisedBy([&] { DorodEngine::MonoBehaviour_StopAllCoroutines(static_cast<MonoBehaviour_o*>(transform)); }));
+}
+
+// ---- Script assets and re-entrant destruction ------------------------------------
+
+namespace
+{
+struct AssetRecorder_o : DorodEngine::ScriptableObject_o
+{
+    VO_CLASS();
+};
+void AssetRecorder_Awake(AssetRecorder_o*)
+{
+    g_Log.push_back("asset:Awake");
+}
+void AssetRecorder_OnEnable(AssetRecorder_o*)
+{
+    g_Log.push_back("asset:OnEnable");
+}
+void AssetRecorder_OnDisable(AssetRecorder_o*)
+{
+    g_Log.push_back("asset:OnDisable");
+}
+#define ASSETRECORDER_METHODS(METHOD)                                \
+    METHOD(Awake, AssetRecorder_Awake, vo::kMethodPrivate)           \
+    METHOD(OnEnable, AssetRecorder_OnEnable, vo::kMethodPrivate)     \
+    METHOD(OnDisable, AssetRecorder_OnDisable, vo::kMethodPrivate)
+VO_DEFINE_CLASS(AssetRecorder_o, vo::NoStatics, "Tests.dll", "Tests", "AssetRecorder", DorodEngine::ScriptableObject_o,
+                vo::kClassPublic, VO_NO_FIELDS, ASSETRECORDER_METHODS, nullptr)
+} // namespace
+
+TEST_F(MonoBehaviourLifecycleTest, AScriptAssetGetsAwakeAndOnEnableWhenLoadedAndOnDisableBeforeUnload)
+{
+    vo::RegisterClass(AssetRecorder_o::vo_Class());
+    auto* asset = static_cast<MonoBehaviour*>(Produce(TypeOf<MonoBehaviour>()));
+    asset->SetScriptFromClass(AssetRecorder_o::vo_Class());
+    ASSERT_EQ(kScriptKindScriptableObject, asset->GetScriptKind());
+    asset->AwakeAfterLoad(3);
+    // A second load-time awake does not repeat Awake.
+    asset->AwakeAfterLoad(3);
+    EXPECT_TRUE(asset->NotifyScriptableObjectUnload());
+    EXPECT_EQ((Lines{"asset:Awake", "asset:OnEnable", "asset:OnDisable"}), g_Log);
+    LogCapture log;
+    EXPECT_EQ(nullptr,
+              asset->StartCoroutineFromEnumerator(NewSteps(AddProgram("never", {{"null"}}))));
+    EXPECT_EQ(1u, log.Count(LogType_Error, "Coroutine couldn't be started because the the game object 'AssetRecorder' "
+                                           "is inactive!") +
+                      log.Count(LogType_Error, "Coroutine couldn't be started because the the game object '' is "
+                                               "inactive!"));
+    DestroySingleObject(asset);
+}
+
+TEST_F(MonoBehaviourLifecycleTest, DestroyingABehaviourFromItsOwnOnDestroyIsRefusedAndOnDestroyComesOnce)
+{
+    GameObject& go = MakeObject("A");
+    MonoBehaviour* b = AddRecorder(go, 1);
+    const InstanceID id = b->GetInstanceID();
+    g_Actions["1:OnDestroy"] = [&]() { DestroyObjectHighLevel(b); };
+    Frame();
+    g_Log.clear();
+    LogCapture log;
+    DestroyObjectHighLevel(b);
+    EXPECT_EQ((Lines{"1:OnDisable", "1:OnDestroy"}), g_Log);
+    EXPECT_EQ(nullptr, FindObjectInRegistry(id));
+    EXPECT_GE(log.Count(), 1u);
+    // And the prepare step run a second time says so itself.
+    GameObject& other = MakeObject("B");
+    MonoBehaviour* c = AddRecorder(other, 2);
+    c->GameObjectWillBeDestroyed();
+    g_Log.clear();
+    c->GameObjectWillBeDestroyed();
+    EXPECT_TRUE(g_Log.empty());
+    EXPECT_EQ(1u, log.Count(LogType_Error, "DestroyImmediate should not be called on the same game object when "
+                                           "destroying a MonoBehaviour"));
 }
