@@ -12,7 +12,7 @@ void AsyncOperation__ctor(AsyncOperation_o* self)
 
 void AsyncOperation_InternalDestroy(AsyncOperation_o* self)
 {
-    typedef void (*Native)(AsyncOperation_o*);
+    typedef void (*Native)(vo::Vo2ZozObject*);
     VO_INTERNAL_CALL(Native, "DorodEngine.AsyncOperation::InternalDestroy()")(self);
 }
 
@@ -23,19 +23,19 @@ void AsyncOperation_Finalize(AsyncOperation_o* self)
 
 bool AsyncOperation_get_isDone(AsyncOperation_o* self)
 {
-    typedef int32_t (*Native)(AsyncOperation_o*);
+    typedef int32_t (*Native)(vo::Vo2ZozObject*);
     return FromInternalBool(VO_INTERNAL_CALL(Native, "DorodEngine.AsyncOperation::get_isDone()")(self));
 }
 
 float AsyncOperation_get_progress(AsyncOperation_o* self)
 {
-    typedef float (*Native)(AsyncOperation_o*);
+    typedef float (*Native)(vo::Vo2ZozObject*);
     return VO_INTERNAL_CALL(Native, "DorodEngine.AsyncOperation::get_progress()")(self);
 }
 
 void AsyncOperation_set_allowSceneActivation(AsyncOperation_o* self, bool value)
 {
-    typedef void (*Native)(AsyncOperation_o*, int32_t);
+    typedef void (*Native)(vo::Vo2ZozObject*, int32_t);
     VO_INTERNAL_CALL(Native, "DorodEngine.AsyncOperation::set_allowSceneActivation(System.Boolean)")(
         self, ToInternalBool(value));
 }

@@ -19,7 +19,7 @@ void Coroutine_Finalize(Coroutine_o* self)
     FinalizeWithNativeRelease(
         self,
         [](Coroutine_o* coroutine) {
-            typedef void (*ReleaseFn)(Coroutine_o*);
+            typedef void (*ReleaseFn)(vo::Vo2ZozObject*);
             VO_INTERNAL_CALL(ReleaseFn, "DorodEngine.Coroutine::ReleaseCoroutine()")(coroutine);
         },
         [](Coroutine_o*) {});
@@ -31,14 +31,17 @@ void SetupCoroutine_InvokeMoveNext(vo::Vo2ZozObject* enumerator, void* returnVal
     static const vo::MethodInfo* s_MoveNext =
         vo::ClassGetMethod(vo::corlib::IEnumerator(), "MoveNext", 0);
     const vo::MethodInfo* method = vo::GetVirtualMethod(enumerator, s_MoveNext);
-    if (method == nullptr || method->methodPointer == nullptr)
+    if (method == nullptr || method->invoker == nullptr)
         vo::Raise(vo::CreateException(vo::corlib::InvalidCastException(),
                                       "Specified cast is not valid."));
     void* target = enumerator;
     if (enumerator->klass->valueType)
         target = vo::Unbox(enumerator);
-    const bool moved = reinterpret_cast<bool (*)(void*)>(method->methodPointer)(target);
-    *static_cast<bool*>(returnValueAddress) = moved;
+    // Through the method's invoker: its C++ function takes the enumerator's
+    // own type, which no cast here may assume. Without an exception cell a
+    // managed exception goes on to the caller.
+    vo::Vo2ZozObject* moved = method->invoker(method, target, nullptr, nullptr);
+    *static_cast<bool*>(returnValueAddress) = moved != nullptr && *static_cast<bool*>(vo::Unbox(moved));
 }
 
 vo::Vo2ZozObject* SetupCoroutine_InvokeMember(vo::Vo2ZozObject* behaviour, vo::Vo2ZozString* methodName,

@@ -7,18 +7,19 @@ namespace DorodEngine
 {
 Coroutine_o* MonoBehaviour_StartCoroutine(MonoBehaviour_o* self, vo::Vo2ZozObject* routine)
 {
-    typedef Coroutine_o* (*Native)(MonoBehaviour_o*, vo::Vo2ZozObject*);
-    return VO_INTERNAL_CALL(
+    typedef vo::Vo2ZozObject* (*Native)(vo::Vo2ZozObject*, vo::Vo2ZozObject*);
+    return static_cast<Coroutine_o*>(VO_INTERNAL_CALL(
         Native, "DorodEngine.MonoBehaviour::StartCoroutine_Auto_Internal(System.Collections.IEnumerator)")(self,
-                                                                                                           routine);
+                                                                                                           routine));
 }
 
 Coroutine_o* MonoBehaviour_StartCoroutineByNameWithValue(MonoBehaviour_o* self, vo::Vo2ZozString* methodName,
                                                          vo::Vo2ZozObject* value)
 {
-    typedef Coroutine_o* (*Native)(MonoBehaviour_o*, vo::Vo2ZozString*, vo::Vo2ZozObject*);
-    return VO_INTERNAL_CALL(Native, "DorodEngine.MonoBehaviour::StartCoroutine(System.String,System.Object)")(
-        self, methodName, value);
+    typedef vo::Vo2ZozObject* (*Native)(vo::Vo2ZozObject*, vo::Vo2ZozString*, vo::Vo2ZozObject*);
+    return static_cast<Coroutine_o*>(
+        VO_INTERNAL_CALL(Native, "DorodEngine.MonoBehaviour::StartCoroutine(System.String,System.Object)")(
+            self, methodName, value));
 }
 
 Coroutine_o* MonoBehaviour_StartCoroutineByName(MonoBehaviour_o* self, vo::Vo2ZozString* methodName)
@@ -28,7 +29,7 @@ Coroutine_o* MonoBehaviour_StartCoroutineByName(MonoBehaviour_o* self, vo::Vo2Zo
 
 void MonoBehaviour_StopCoroutine(MonoBehaviour_o* self, vo::Vo2ZozObject* routine)
 {
-    typedef void (*Native)(MonoBehaviour_o*, vo::Vo2ZozObject*);
+    typedef void (*Native)(vo::Vo2ZozObject*, vo::Vo2ZozObject*);
     VO_INTERNAL_CALL(Native,
                      "DorodEngine.MonoBehaviour::StopCoroutineViaEnumerator_Auto(System.Collections.IEnumerator)")(
         self, routine);
@@ -36,13 +37,13 @@ void MonoBehaviour_StopCoroutine(MonoBehaviour_o* self, vo::Vo2ZozObject* routin
 
 void MonoBehaviour_StopCoroutineByHandle(MonoBehaviour_o* self, Coroutine_o* routine)
 {
-    typedef void (*Native)(MonoBehaviour_o*, Coroutine_o*);
+    typedef void (*Native)(vo::Vo2ZozObject*, vo::Vo2ZozObject*);
     VO_INTERNAL_CALL(Native, "DorodEngine.MonoBehaviour::StopCoroutine_Auto(DorodEngine.Coroutine)")(self, routine);
 }
 
 void MonoBehaviour_StopAllCoroutines(MonoBehaviour_o* self)
 {
-    typedef void (*Native)(MonoBehaviour_o*);
+    typedef void (*Native)(vo::Vo2ZozObject*);
     VO_INTERNAL_CALL(Native, "DorodEngine.MonoBehaviour::StopAllCoroutines()")(self);
 }
 

@@ -92,7 +92,10 @@ void RunFinalizer(void* object, void*)
         return;
     try
     {
-        o->klass->finalizer(o);
+        // Through the invoker: the method's C++ function takes the class's
+        // own type, which a plain call here could not name.
+        const MethodInfo* finalizer = o->klass->finalizer;
+        finalizer->invoker(finalizer, o, nullptr, nullptr);
     }
     catch (const ManagedException& e)
     {

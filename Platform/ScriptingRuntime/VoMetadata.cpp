@@ -253,7 +253,7 @@ ClassInfo* BuildClass(ClassInfo* k, const ClassDesc& desc)
         for (uint16_t i = 0; i < k->methodCount; ++i)
             if (std::strcmp(k->methods[i].name, "Finalize") == 0 && k->methods[i].parameterCount == 0 &&
                 (k->methods[i].flags & kMethodStatic) == 0)
-                k->finalizer = reinterpret_cast<FinalizerFunction>(k->methods[i].methodPointer);
+                k->finalizer = &k->methods[i];
         if (k->finalizer == nullptr)
             k->finalizer = k->parent->finalizer;
     }

@@ -227,9 +227,6 @@ struct InterfaceOffset
     int32_t offset;
 };
 
-// A finaliser of a class: the native body of its Finalize override.
-typedef void (*FinalizerFunction)(Vo2ZozObject* object);
-
 struct ClassInfo
 {
     const char* name;
@@ -273,7 +270,9 @@ struct ClassInfo
     // Instances hold managed references, so they are allocated scanned.
     bool hasReferences;
 
-    FinalizerFunction finalizer;
+    // The class's Finalize (its own or its nearest base's), called through
+    // its invoker; null for none.
+    const MethodInfo* finalizer;
     void (*cctor)();
     void* staticFields;
     uint32_t staticFieldsSize;
