@@ -732,17 +732,8 @@ TEST_F(AssetBundleLoadingTest, DownloadIsCachedAndServedFromTheCacheOnTheSecondR
     EXPECT_FALSE(DirectoryExists(entry));
     op->IntegrateNow();
     op->Release();
-    // The cache's index thread may log on its own meanwhile; the load logs
-    // its mismatch once.
-    size_t mismatches = 0;
-    for (const CapturedLogEntry& logged : log.Entries())
-    {
-        if (logged.message.rfind("CRC Mismatch. Provided", 0) == 0)
-            ++mismatches;
-        else
-            printf("also logged: %s\n", logged.message.c_str());
-    }
-    EXPECT_EQ(mismatches, 1u);
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_TRUE(log.Contains(LogType_Error, "CRC Mismatch. Provided"));
 
     DestroyCachingManager();
     if (old != nullptr)
