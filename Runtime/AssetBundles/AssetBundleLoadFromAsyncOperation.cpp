@@ -25,7 +25,6 @@ namespace
 const uint64_t kCRCChunkSize = 32768;
 const uint32_t kExternalStreamOpenFlags = 0x100;
 const int kAwakeCreated = 4;
-const size_t kFeedPieceSize = ArchiveStorageConverter::kCopyBufferSize;
 
 void LogError(const core::string& message)
 {
@@ -438,18 +437,10 @@ bool AssetBundleLoadFromStreamAsyncOperation::FeedData(const void* bytes, size_t
         m_Converter = new ArchiveStorageConverter(this, m_ThreadedConversion);
         m_Converter->SetWorkerPriority(GetPriority());
     }
-    // Handed over in pieces: the converter's worker starts after its first
-    // piece is buffered, and a first piece larger than the buffer's room
-    // before the output is chosen would wait for a worker that never
-    // starts.
-    const uint8_t* data = static_cast<const uint8_t*>(bytes);
-    for (size_t offset = 0; data != nullptr && offset < size; offset += kFeedPieceSize)
+    if (bytes != nullptr && size != 0 && m_Converter->Feed(bytes, size) < 0)
     {
-        if (m_Converter->Feed(data + offset, std::min(kFeedPieceSize, size - offset)) < 0)
-        {
-            SetResult(kResultConversionFailure);
-            return false;
-        }
+        SetResult(kResultConversionFailure);
+        return false;
     }
     m_ConversionProgress.store(m_Converter->GetProgress());
     return true;

@@ -20,6 +20,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/MemoryFileSystem.h"
+#include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Serialize/LoadSceneOperation.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -109,6 +110,27 @@ protected:
                 byName[name] = object->GetInstanceID();
         }
         return byName;
+    }
+
+    // The registered meshes named name that are not in before.
+    static size_t NewMeshesNamed(const char* name, const std::set<InstanceID>& before)
+    {
+        dynamic_array<Object*> objects(kMemTempAlloc);
+        FindObjectsOfTypeInRegistry(TypeOf<Mesh>(), objects, false);
+        size_t count = 0;
+        for (Object* object : objects)
+            count += std::string(object->GetName()) == name && before.count(object->GetInstanceID()) == 0 ? 1 : 0;
+        return count;
+    }
+
+    static std::set<InstanceID> MeshIDs()
+    {
+        dynamic_array<Object*> objects(kMemTempAlloc);
+        FindObjectsOfTypeInRegistry(TypeOf<Mesh>(), objects, false);
+        std::set<InstanceID> ids;
+        for (Object* object : objects)
+            ids.insert(object->GetInstanceID());
+        return ids;
     }
 
     static bool CabStreamLoaded() { return GetPersistentManager()->IsStreamLoaded(s_Props->cabPath.c_str()); }
@@ -597,6 +619,50 @@ TEST_F(AssetBundleLoadingTest, SceneLoadsFromABundle)
     EXPECT_EQ(GameObjectsNamed("Level ").size(), 0u);
 }
 
+// A bundle scene with a mesh of its own, loaded twice in each order of the
+// two modes with a teardown after each load: every load registers its
+// objects without a clash, and once the bundle is unloaded with its objects
+// nothing of the scene is left, the mesh that no teardown reaches included.
+TEST_F(AssetBundleLoadingTest, BundleSceneLoadsTwiceAndLeavesNothingBehind)
+{
+    const BuiltAssetBundle scenes = BuildSceneBundle("Twice", 3, s_Folder);
+    if (GetRuntimeSceneManager().GetActiveScene() == nullptr)
+        GetRuntimeSceneManager().CreateAndActivateEmptyScene();
+    // Meshes of earlier tests, which their single loads may have left to a
+    // later collection, are not this test's.
+    const std::set<InstanceID> meshesBefore = MeshIDs();
+    for (const bool firstAdditive : {true, false})
+    {
+        SCOPED_TRACE(firstAdditive ? "additive, then single" : "single, then additive");
+        AssetBundle* bundle = LoadAssetBundleFromMemory(scenes.lz4.data(), scenes.lz4.size(), scenes.crc);
+        ASSERT_NE(bundle, nullptr);
+        LogCapture log;
+        for (const bool additive : {firstAdditive, !firstAdditive})
+        {
+            LoadSceneOperation* op = LoadSceneByNameOrIndex(core::string("Twice"), -1, additive, false);
+            ASSERT_NE(op, nullptr);
+            GetPreloadManager().WaitForAll();
+            ASSERT_TRUE(op->IsDone());
+            EXPECT_FALSE(op->HasFailed()) << op->GetError().c_str();
+            op->Release();
+            EXPECT_EQ(GameObjectsNamed("Twice ").size(), 3u);
+            // A single load's collection of unused assets takes the mesh,
+            // which nothing refers to; an additive load keeps it.
+            if (additive)
+            {
+                EXPECT_EQ(NewMeshesNamed("scene mesh", meshesBefore), 1u);
+            }
+            UnloadSceneObjects();
+            EXPECT_EQ(GameObjectsNamed("Twice ").size(), 0u);
+        }
+        UnloadAssetBundle(bundle, true);
+        EXPECT_EQ(NewMeshesNamed("scene mesh", meshesBefore), 0u);
+        for (const CapturedLogEntry& entry : log.Entries())
+            EXPECT_NE(entry.type, LogType_Error) << entry.message;
+    }
+    ShutdownPreloadManager();
+}
+
 // A download is stored in the cache on its first run and served from it on
 // the second, without data; unloading releases the entry's in-use mark and
 // leaves it in place. A cached copy that fails the CRC test is deleted and
@@ -666,17 +732,8 @@ TEST_F(AssetBundleLoadingTest, DownloadIsCachedAndServedFromTheCacheOnTheSecondR
     EXPECT_FALSE(DirectoryExists(entry));
     op->IntegrateNow();
     op->Release();
-    // The cache's index thread may log on its own meanwhile; the load logs
-    // its mismatch once.
-    size_t mismatches = 0;
-    for (const CapturedLogEntry& logged : log.Entries())
-    {
-        if (logged.message.rfind("CRC Mismatch. Provided", 0) == 0)
-            ++mismatches;
-        else
-            printf("also logged: %s\n", logged.message.c_str());
-    }
-    EXPECT_EQ(mismatches, 1u);
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_TRUE(log.Contains(LogType_Error, "CRC Mismatch. Provided"));
 
     DestroyCachingManager();
     if (old != nullptr)

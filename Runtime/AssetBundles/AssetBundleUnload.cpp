@@ -10,6 +10,7 @@
 #include "Runtime/Files/AssetBundleFileSystem.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Serialize/LoadSceneOperation.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -59,6 +60,17 @@ void DestroyLoadedObjectsOfFile(PathNamePersistentManager& manager, const core::
             if (object != nullptr && (ObjectCast<GameObject>(object) != nullptr) == (pass == 1))
                 DestroySingleObject(object);
         }
+    }
+    // A scene loaded from the file binds none of its objects to it. Its
+    // assets (a mesh of its own) are the bundle's and go with the bundle;
+    // its own objects belong to the scene, whose teardown destroys them.
+    std::vector<InstanceID> sceneIDs;
+    manager.GetSceneInstanceIDsAtPath(path.c_str(), sceneIDs);
+    for (InstanceID id : sceneIDs)
+    {
+        Object* object = FindObjectInRegistry(id);
+        if (object != nullptr && IsSceneFileAssetType(object->GetType()))
+            DestroySingleObject(object);
     }
 }
 } // namespace

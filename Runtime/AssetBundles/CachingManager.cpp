@@ -12,6 +12,7 @@
 #include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/Utilities/StringUtilities.h"
 
+#include <atomic>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -88,11 +89,31 @@ void WarnInvalidInfo(const core::string& path, const char* reason)
     LogWarning(Format("Cache information file '%s' is invalid (%s); the entry is ignored.", path.c_str(), reason));
 }
 
+// The index thread reads information files while uses rewrite them: the
+// text goes into a file of its own beside path, which then takes path's
+// place in one rename, so that a reader finds the old text or the new one
+// and never a file half written.
 bool WriteInfoText(const core::string& path, const core::string& text)
 {
-    if (!WriteBytesToFile(text.c_str(), text.size(), path))
+    static std::atomic<uint64_t> s_TemporaryCount{0};
+    const core::string temporary =
+        Format("%s.%llu.tmp", path.c_str(), static_cast<unsigned long long>(++s_TemporaryCount));
+    if (!WriteBytesToFile(text.c_str(), text.size(), temporary))
+    {
+        if (PathExists(temporary))
+            DeleteFileOrDirectory(temporary);
         return false;
-    SetFileFlagsAtPath(path, kInfoFileFlags, kInfoFileFlags);
+    }
+    SetFileFlagsAtPath(temporary, kInfoFileFlags, kInfoFileFlags);
+    FileEntryData from(ToAbsolutePath(temporary).c_str());
+    FileEntryData to(ToAbsolutePath(path).c_str());
+    if (!MoveFileOrDirectory(from, to, 0))
+    {
+        LogError(Format("Unable to replace cache information file '%s': error code - %d", path.c_str(),
+                        static_cast<int>(from.m_ErrorCode)));
+        DeleteFileOrDirectory(temporary);
+        return false;
+    }
     return true;
 }
 

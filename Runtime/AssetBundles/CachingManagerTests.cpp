@@ -8,13 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -62,6 +65,24 @@ uint64_t SizeOnDisk(const std::string& path)
 {
     struct stat status;
     return stat(path.c_str(), &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
+}
+
+// The names in folder, sorted, without "." and "..".
+std::vector<std::string> FileNamesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str()))
+    {
+        while (dirent* entry = readdir(dir))
+        {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::string Str(const core::string& text)
@@ -609,4 +630,41 @@ TEST_F(CachingTest, UsesDuringTheIndexScanKeepTheirTimesAndAStopRequestEndsTheSc
     }
     for (const std::string& folder : folders)
         EXPECT_TRUE(TestPathExists(folder + "/__data"));
+}
+
+// The index thread reads an entry's information while a use rewrites it: a
+// reader sees the old text or the new one, never a half-written file, and the
+// rewrites leave no file of their own behind.
+TEST_F(CachingTest, AnEntryInfoRewrittenWhileItIsReadIsNeverSeenHalfWritten)
+{
+    const std::string folder = m_Temp.Path() + "/entry";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    CacheFileList files;
+    for (int i = 0; i < 200; ++i)
+        files.push_back(Format("file-with-a-longer-name-%04d", i));
+    ASSERT_GT(WriteCacheEntryInfo(core::string(folder.c_str()), files, kStartTime), 0u);
+
+    LogRecorder log;
+    std::atomic<bool> writing{true};
+    std::atomic<int> reads{0};
+    std::atomic<int> failures{0};
+    std::thread reader([&] {
+        while (writing.load() || reads.load() < 100)
+        {
+            int64_t time = 0;
+            CacheFileList read;
+            if (!ReadCacheEntryInfo(core::string(folder.c_str()), &time, &read) || read.size() != files.size() ||
+                time < kStartTime)
+                ++failures;
+            ++reads;
+        }
+    });
+    for (int i = 0; i < 2000; ++i)
+        EXPECT_GT(WriteCacheEntryInfo(core::string(folder.c_str()), files, kStartTime + i), 0u);
+    writing = false;
+    reader.join();
+
+    EXPECT_EQ(failures.load(), 0) << "of " << reads.load() << " reads";
+    EXPECT_FALSE(log.Contains("is invalid"));
+    EXPECT_EQ(FileNamesIn(folder), std::vector<std::string>{"__info"});
 }

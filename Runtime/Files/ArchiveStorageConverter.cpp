@@ -225,6 +225,18 @@ int32_t ArchiveStorageConverter::Feed(const void* bytes, size_t size)
         LogConverterError("Archive stream conversion was fed no bytes");
         return kFailed;
     }
+    // The worker runs before the first byte goes in: the ring is bounded
+    // while the header is pending and only the worker widens it, so a first
+    // piece larger than its room would wait for a worker not yet started.
+    if (m_Threaded && !m_WorkerStarted)
+    {
+        if (!m_Worker.Run(&ArchiveStorageConverter::RunWorker, this))
+        {
+            MarkFailed();
+            return kFailed;
+        }
+        m_WorkerStarted = true;
+    }
     uint64_t taken = size != 0 ? m_Input->Write(0, size, bytes) : 0;
     m_BytesFed += taken;
     if (taken < size)
@@ -250,15 +262,6 @@ int32_t ArchiveStorageConverter::Feed(const void* bytes, size_t size)
     }
     if (m_Failed.load(std::memory_order_acquire))
         return kFailed;
-    if (!m_WorkerStarted)
-    {
-        if (!m_Worker.Run(&ArchiveStorageConverter::RunWorker, this))
-        {
-            MarkFailed();
-            return kFailed;
-        }
-        m_WorkerStarted = true;
-    }
     return 0;
 }
 

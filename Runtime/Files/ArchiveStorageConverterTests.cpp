@@ -421,6 +421,39 @@ TEST(ArchiveStorageConverter, RingStaysBoundedUnderASlowWorker)
     }
 }
 
+// A whole download handed over in one piece, larger than the ring's room
+// before the output is chosen, is taken by the threaded converter whether it
+// is copied or recompressed.
+TEST(ArchiveStorageConverter, ThreadedConverterTakesOneThreeMegabytePiece)
+{
+    std::string stream = MakeTestArchiveStream(3 << 20, 8);
+    std::vector<TestArchiveNode> nodes = ThreeNodes(stream.size());
+    struct Case
+    {
+        const char* name;
+        uint32_t kind;
+        uint32_t compression;
+        bool copied;
+    };
+    for (Case c : {Case{"stored-to-lz4", 0, 2, false}, Case{"stored-copied", 0, 0, true}})
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> archive = BuildTestArchive(stream, c.kind, false, 65536, nodes);
+        ASSERT_GE(archive.size(), 3u << 20);
+        TemporaryDirectory directory;
+        TestListener listener(directory / "out.dorod", c.compression, 131072);
+        ArchiveStorageConverter converter(&listener, true);
+        ASSERT_EQ(0, converter.Feed(archive.data(), archive.size()));
+        ASSERT_TRUE(converter.Finish(nullptr));
+        EXPECT_EQ(c.copied, converter.IsCopying());
+        if (c.copied)
+        {
+            EXPECT_TRUE(ReadWholeFile(directory / "out.dorod") == archive);
+        }
+        ExpectSameNodes(ExpectedContents(stream, nodes), ReadArchive(directory / "out.dorod"));
+    }
+}
+
 // A header that never completes may not take all memory: past the cap the
 // feed fails with an error, threaded or not.
 TEST(ArchiveStorageConverter, CapsTheInputBeforeTheOutputIsChosen)

@@ -82,6 +82,11 @@ bool IsGlobalGameManagerType(const TypeRecord* type)
 
 } // namespace
 
+bool IsSceneFileAssetType(const TypeRecord* type)
+{
+    return type != nullptr && !IsSceneObjectType(type);
+}
+
 void SetSceneLoadingPlayerHooks(const SceneLoadingPlayerHooks* hooks)
 {
     s_Hooks = hooks != nullptr ? *hooks : SceneLoadingPlayerHooks();

@@ -27,6 +27,7 @@
 #include <vector>
 
 class Scene;
+struct TypeRecord;
 
 enum LoadSceneMode : int32_t
 {
@@ -64,6 +65,12 @@ struct SceneLoadingPlayerHooks
     bool (*sceneLightingReady)(int32_t budgetMs, Scene* scene, Object* lightmapSettings, int32_t loadMode) = nullptr;
     void (*sceneLightingLoaded)(Scene* scene, IntegrationQueue& queue, int32_t loadMode) = nullptr;
 };
+
+// Whether an object of the class, read from a scene file, is one of the
+// scene's assets (materials, sprites, textures, meshes, animation clips,
+// audio clips and what derives from them) rather than one of the scene's own
+// objects. Null (an unknown class) is neither.
+bool IsSceneFileAssetType(const TypeRecord* type);
 
 // Installs (copies) the hooks; null removes them. Main thread, at start-up
 // and shutdown, while nothing is loading.

@@ -351,6 +351,7 @@ void PathNamePersistentManager::ReleaseStream(int fileIndex, bool releaseDestroy
     StreamEntry& stream = m_Streams[static_cast<size_t>(fileIndex)];
     if (releaseDestroyedList)
         stream.destroyed.reset();
+    stream.sceneIDs.clear();
     if (stream.file != nullptr)
     {
         stream.file->Release();
@@ -488,6 +489,16 @@ void PathNamePersistentManager::GetLoadedInstanceIDsAtPath(const char* path, std
     const int index = InsertPathName(path, false);
     if (index >= 0)
         m_Remapper.CollectLoadedIDsOfFile(index, ids);
+}
+
+void PathNamePersistentManager::GetSceneInstanceIDsAtPath(const char* path, std::vector<InstanceID>& ids)
+{
+    ScopedMutexLock lock(m_FileMutex);
+    const int index = InsertPathName(path, false);
+    if (index < 0 || static_cast<size_t>(index) >= m_Streams.size())
+        return;
+    const std::vector<InstanceID>& sceneIDs = m_Streams[static_cast<size_t>(index)].sceneIDs;
+    ids.insert(ids.end(), sceneIDs.begin(), sceneIDs.end());
 }
 
 InstanceID PathNamePersistentManager::LocalIdentifierToInstanceID(int fileIndex, const LocalFileObjectIdentifier& identifier)
@@ -1065,6 +1076,16 @@ bool PathNamePersistentManager::LoadFileCompletely(const char* path, std::vector
             progress->Loaded(object);
     }
     LoadRemainingPreallocatedObjects();
+    // A scene of an external stream (an asset bundle's) outlives this call
+    // unbound to its file; its owner unloads the stream and must still find
+    // what the scene brought in.
+    if (sceneFlag && file->IsExternalStream())
+    {
+        std::vector<InstanceID>& sceneIDs = GetStream(index).sceneIDs;
+        for (int i = 0; i < count; ++i)
+            if (ids[static_cast<size_t>(i)] != kInstanceIDNone)
+                sceneIDs.push_back(ids[static_cast<size_t>(i)]);
+    }
     if (range)
         m_Remapper.EndContiguousRange();
     else if (sceneFlag)

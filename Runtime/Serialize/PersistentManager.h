@@ -181,6 +181,11 @@ public:
     InstanceID GetInstanceIDFromPath(const char* path, int64_t localIdentifierInFile) override;
     bool ForgetFileInstanceIDs(const char* path);
     void GetLoadedInstanceIDsAtPath(const char* path, std::set<InstanceID>& ids);
+    // The IDs that loads of an external stream as a scene gave out, appended
+    // to ids: those objects are bound to no file, so an owner that unloads
+    // the stream with its objects finds them here. Kept until the stream is
+    // unloaded; some may be destroyed already.
+    void GetSceneInstanceIDsAtPath(const char* path, std::vector<InstanceID>& ids);
     InstanceID LocalIdentifierToInstanceID(int fileIndex, const LocalFileObjectIdentifier& identifier);
     bool InstanceIDToFileObject(InstanceID id, FileObjectIdentifier& fileObject);
     const TypeRecord* GetSerializedType(InstanceID id);
@@ -238,6 +243,8 @@ private:
         int loadResult = 0;
         // The path came from a file's external table, not from the engine.
         bool namedByFile = false;
+        // The IDs given out by scene loads of an external stream.
+        std::vector<InstanceID> sceneIDs;
     };
     struct LoadingEntry
     {

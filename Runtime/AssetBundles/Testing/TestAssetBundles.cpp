@@ -260,9 +260,6 @@ BuiltAssetBundle BuildSceneBundle(const std::string& sceneName, int gameObjects,
     sceneSpec.roots = gameObjects > 2 ? 2 : gameObjects;
     sceneSpec.namePrefix = sceneName + " ";
     sceneSpec.globalManagerObject = false;
-    // A scene's own mesh would outlive the scene's teardown (assets go with
-    // the unloading of unused assets, which an additive load does not run).
-    sceneSpec.sceneMesh = false;
     const std::string base = "BuildPlayer-" + sceneName;
     std::vector<Node> nodes;
     nodes.push_back(Node{base + ".sharedAssets", uint32_t(kArchiveNodeSerializedFile), WriteSerializedFile(shared)});
