@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/VertexChannelsLayout.h"
 #include "Runtime/Threads/Mutex.h"
 
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <utility>
@@ -46,11 +47,28 @@ protected:
     virtual void DestroyVertexDeclaration(VertexDeclaration* declaration) = 0;
 
 private:
+    // memcmp order over the 32 bytes, compared eight bytes at a time: the
+    // words read big-endian order as their bytes do.
     struct KeyLess
     {
+        static uint64_t Word(const VertexChannelsLayout& key, int index)
+        {
+            uint64_t word;
+            std::memcpy(&word, reinterpret_cast<const uint8_t*>(&key) + index * 8, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            word = __builtin_bswap64(word);
+#endif
+            return word;
+        }
         bool operator()(const VertexChannelsLayout& a, const VertexChannelsLayout& b) const
         {
-            return std::memcmp(&a, &b, sizeof(VertexChannelsLayout)) < 0;
+            for (int i = 0; i < 4; ++i)
+            {
+                const uint64_t x = Word(a, i), y = Word(b, i);
+                if (x != y)
+                    return x < y;
+            }
+            return false;
         }
     };
     typedef std::map<VertexChannelsLayout, VertexDeclaration*, KeyLess,

@@ -25,6 +25,7 @@ public:
     ~TestCache() override { Clear(); }
     std::atomic<int> created{0};
     std::map<VertexDeclaration*, int> destroyed;
+    std::vector<VertexChannelsLayout> destroyOrder;
     bool createNull = false;
 
 protected:
@@ -42,6 +43,7 @@ protected:
     void DestroyVertexDeclaration(VertexDeclaration* declaration) override
     {
         ++destroyed[declaration];
+        destroyOrder.push_back(declaration->layout);
         delete declaration;
     }
 };
@@ -101,6 +103,11 @@ TEST(VertexDeclarationCacheTest, EachDistinctLayoutGetsOneDeclarationKeptUntilCl
         EXPECT_EQ(cache.destroyed[other], 1);
     EXPECT_EQ(cache.GetMainCount(), 0u);
     EXPECT_EQ(cache.GetPendingCount(), 0u);
+    // Destroyed in key order: memcmp order over the 32 bytes.
+    ASSERT_EQ(cache.destroyOrder.size(), 34u);
+    for (size_t i = 1; i < cache.destroyOrder.size(); ++i)
+        EXPECT_LT(std::memcmp(&cache.destroyOrder[i - 1], &cache.destroyOrder[i], sizeof(VertexChannelsLayout)), 0)
+            << "at " << i;
 
     // After a clear the layout is made afresh.
     EXPECT_NE(cache.GetVertexDeclaration(base), nullptr);
