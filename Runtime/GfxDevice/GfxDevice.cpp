@@ -527,6 +527,22 @@ void GfxDevice::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHandle
 {
 }
 
+RenderSurfaceHandle CreateRenderSurfaceAlias(GfxDevice& device, TextureID texture, const RenderSurfaceBase* source)
+{
+    if (source == nullptr)
+    {
+        LogDeviceError("CreateRenderSurfaceAlias: source surface is NULL");
+        return RenderSurfaceHandle();
+    }
+    RenderSurfaceBase* surface = device.AllocRenderSurface(source->colorSurface);
+    if (surface == nullptr)
+        return RenderSurfaceHandle();
+    device.CopyRenderSurfaceDesc(surface, source);
+    surface->textureID = texture;
+    device.AliasRenderSurfacePlatform(surface, source->textureID);
+    return RenderSurfaceHandle(surface);
+}
+
 void GfxDevice::ResetActiveSurfacesLoaded()
 {
 }

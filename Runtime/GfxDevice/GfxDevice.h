@@ -593,6 +593,11 @@ void* FindNativeTexture(TextureID texture);
 void CreateTextureIdMap();
 void DestroyTextureIdMap();
 
+// A new surface record of the source's kind with the source's description
+// and the new texture id, sharing the source's native object. An empty
+// handle (and an error in the log) for a null source.
+RenderSurfaceHandle CreateRenderSurfaceAlias(GfxDevice& device, TextureID texture, const RenderSurfaceBase* source);
+
 // Binds input attachment index (0..7) of an emulated render pass as the
 // global 2D texture "_DorodFBInput<index>"; the shader subsystem installs it
 // (null removes it; without it input attachments are not bound).

@@ -12,13 +12,22 @@
 
 namespace
 {
-// The null device's surface record: the shared part, then the pixels.
+// The null device's surface record: the shared part, then the pixels. The
+// pixels follow a 16-byte header holding how many records share them, since
+// an alias shares its source's pixels.
 struct NullRenderSurface
 {
     RenderSurfaceBase base;
     uint8_t* pixels;
     size_t pixelBytes;
 };
+
+const size_t kPixelHeaderBytes = 16;
+
+int32_t& PixelOwners(uint8_t* pixels)
+{
+    return *reinterpret_cast<int32_t*>(pixels - kPixelHeaderBytes);
+}
 
 // Four bytes per pixel for colour (RGBA8) and depth (a 32-bit float).
 const size_t kBytesPerPixel = 4;
@@ -425,10 +434,12 @@ bool GfxDeviceNull::CreateSurfacePixels(RenderSurfaceBase* surface, bool injectF
     }
     const size_t bytes = static_cast<size_t>(surface->width) * static_cast<size_t>(surface->height) *
                          static_cast<size_t>(depth) * static_cast<size_t>(samples) * kBytesPerPixel;
-    record->pixels = static_cast<uint8_t*>(MemoryAllocate(bytes, 16, m_MemLabel, kAllocateOptionReturnNullIfOutOfMemory,
-                                                          __FILE__, __LINE__));
-    if (record->pixels == nullptr)
+    uint8_t* block = static_cast<uint8_t*>(MemoryAllocate(bytes + kPixelHeaderBytes, 16, m_MemLabel,
+                                                          kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
+    if (block == nullptr)
         return false;
+    record->pixels = block + kPixelHeaderBytes;
+    PixelOwners(record->pixels) = 1;
     std::memset(record->pixels, 0, bytes);
     record->pixelBytes = bytes;
     return true;
@@ -449,7 +460,8 @@ void GfxDeviceNull::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
     if (surface == nullptr)
         return;
     NullRenderSurface* record = reinterpret_cast<NullRenderSurface*>(surface);
-    MemoryFree(record->pixels, m_MemLabel);
+    if (record->pixels != nullptr && --PixelOwners(record->pixels) == 0)
+        MemoryFree(record->pixels - kPixelHeaderBytes, m_MemLabel);
     record->pixels = nullptr;
     record->pixelBytes = 0;
     for (int i = 0; i < RenderTargetSetup::kMaxColorSurfaces; ++i)
@@ -457,6 +469,14 @@ void GfxDeviceNull::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
             m_ActiveColor[i] = nullptr;
     if (m_ActiveDepth == surface)
         m_ActiveDepth = nullptr;
+}
+
+void GfxDeviceNull::AliasRenderSurfacePlatform(RenderSurfaceBase* surface, TextureID)
+{
+    // The record is a copy of its source's: it shares the source's pixels.
+    NullRenderSurface* record = reinterpret_cast<NullRenderSurface*>(surface);
+    if (record != nullptr && record->pixels != nullptr)
+        ++PixelOwners(record->pixels);
 }
 
 const uint8_t* GfxDeviceNull::GetSurfaceBytes(const RenderSurfaceBase* surface, size_t* size)

@@ -104,6 +104,7 @@ public:
     bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface) override;
     bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface) override;
     void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    void AliasRenderSurfacePlatform(RenderSurfaceBase* surface, TextureID sourceTexture) override;
     void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
 
     void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, size_t dataSize,

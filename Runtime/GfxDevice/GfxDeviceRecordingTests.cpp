@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
 
 #include <gtest/gtest.h>
@@ -119,5 +120,101 @@ TEST(GfxDeviceRecording, RenderTargetsAreValidatedBeforeTheyAreForwarded)
     EXPECT_EQ(inner.GetActiveRenderColorSurface(0), color.object);
     device.DestroyRenderSurface(color);
     device.DestroyRenderSurface(depth);
+}
+
+TEST(GfxDeviceRecording, RenderPassSequenceForwardsOnlyWhatPassesValidation)
+{
+    GfxDeviceNull inner;
+    GfxDeviceRecording device(inner);
+    RenderSurfaceHandle a = device.CreateRenderColorSurface(TextureID(1), 512, 512, 1, 1, 0, 0);
+    RenderSurfaceHandle b = device.CreateRenderColorSurface(TextureID(2), 512, 512, 1, 1, 0, 0);
+    RenderSurfaceHandle small = device.CreateRenderColorSurface(TextureID(3), 256, 256, 1, 1, 0, 0);
+    RenderSurfaceHandle depth = device.CreateRenderDepthSurface(TextureID(4), 512, 512, 1, 1, 0, 0);
+    device.ClearLog();
+    LogCapture log;
+
+    RenderPassAttachment attachment;
+    attachment.surface = a.object;
+    RenderPassSetup mismatched;
+    mismatched.attachments = {attachment, attachment};
+    mismatched.attachments[1].surface = small.object;
+    mismatched.subpasses.resize(1);
+    mismatched.subpasses[0].colorAttachments = {0};
+    device.BeginRenderPass(mismatched);
+    device.NextSubPass();
+    device.EndRenderPass();
+
+    RenderPassSetup pass;
+    pass.attachments = {attachment, attachment, attachment};
+    pass.attachments[0].loadAction = kRenderPassClear;
+    pass.attachments[1].surface = b.object;
+    pass.attachments[2].surface = depth.object;
+    pass.depthAttachment = 2;
+    pass.subpasses.resize(2);
+    pass.subpasses[0].colorAttachments = {0};
+    pass.subpasses[1].colorAttachments = {1};
+    pass.subpasses[1].inputAttachments = {0};
+    device.BeginRenderPass(pass);
+    device.NextSubPass();
+    device.NextSubPass();
+    device.EndRenderPass();
+    device.EndRenderPass();
+
+    const std::vector<std::string> expected = {
+        "BeginRenderPassImpl(3 attachments, 2 subpasses, depth 2)",
+        "NextSubPassImpl(1)",
+        "EndRenderPassImpl()",
+    };
+    EXPECT_EQ(device.GetLog(), expected) << device.GetLogText();
+    const char* const errors[] = {
+        "BeginRenderPass: Attachment resolutions must match: (512x512) vs (256x256) in attachment 1",
+        "NextSubPass: Not inside a renderpass",
+        "NextSubPass: Already at the last subpass",
+    };
+    for (const char* error : errors)
+        EXPECT_EQ(log.Count(LogType_Error, error), 1u) << error;
+    EXPECT_EQ(log.Count(LogType_Error, "EndRenderPass: Not inside a renderpass"), 2u);
+    EXPECT_EQ(device.GetCurrentSubpass(), -1);
+    EXPECT_EQ(inner.GetCurrentSubpass(), -1);
+    // The inner device ran the emulation: subpass 1 left b bound over the
+    // shared depth.
+    EXPECT_EQ(inner.GetActiveRenderTargetCount(), 1);
+    EXPECT_EQ(inner.GetActiveRenderColorSurface(0), b.object);
+    EXPECT_EQ(inner.GetActiveRenderDepthSurface(), depth.object);
+    for (RenderSurfaceHandle* handle : {&a, &b, &small, &depth})
+        device.DestroyRenderSurface(*handle);
+}
+
+TEST(GfxDeviceRecording, AnAliasCopiesItsSourceAndSharesItsPixels)
+{
+    GfxDeviceNull inner;
+    GfxDeviceRecording device(inner);
+    RenderSurfaceHandle source = device.CreateRenderColorSurface(TextureID(8), 4, 2, 1, 1, 5, 0);
+    device.ClearLog();
+    RenderSurfaceHandle alias = CreateRenderSurfaceAlias(device, TextureID(9), source.object);
+    ASSERT_TRUE(alias.IsValid());
+    const std::vector<std::string> expected = {
+        "AllocRenderSurface(true -> surface#2)",
+        "CopyRenderSurfaceDesc(surface#2, surface#1)",
+        "AliasRenderSurfacePlatform(surface#2, tex 8)",
+    };
+    EXPECT_EQ(device.GetLog(), expected) << device.GetLogText();
+    EXPECT_EQ(alias.object->textureID.m_ID, 9u);
+    EXPECT_EQ(alias.object->width, 4);
+    EXPECT_EQ(alias.object->format, 5);
+    EXPECT_TRUE(alias.object->colorSurface);
+    size_t bytes = 0;
+    EXPECT_EQ(GfxDeviceNull::GetSurfaceBytes(alias.object, &bytes), GfxDeviceNull::GetSurfaceBytes(source.object));
+    EXPECT_EQ(bytes, 4u * 2u * 4u);
+
+    // Either may go first; the pixels stay until the last is destroyed.
+    device.DestroyRenderSurface(source);
+    EXPECT_NE(GfxDeviceNull::GetSurfaceBytes(alias.object), nullptr);
+    device.DestroyRenderSurface(alias);
+    EXPECT_FALSE(alias.IsValid());
+
+    LogCapture log;
+    EXPECT_FALSE(CreateRenderSurfaceAlias(device, TextureID(10), nullptr).IsValid());
+    EXPECT_EQ(log.Count(LogType_Error, "CreateRenderSurfaceAlias: source surface is NULL"), 1u);
 }
 } // namespace

@@ -159,6 +159,9 @@ enum GfxDefaultVertexBufferType : int32_t
 
 enum RenderSurfaceFlags : uint32_t
 {
+    // Set by the device when the platform creation failed; the surface is
+    // still handed out. (Code that knows 0x40 as a placeholder without a
+    // texture reads it through this meaning.)
     kSurfaceCreateFailed = 0x40,
     kSurfaceCreateMemoryless = 0x2000,
 };
