@@ -149,6 +149,7 @@ __attribute__((target("avx2,f16c"))) void ConvertF16CAvx2(const float* in, uint1
 
 bool DetectAvx2()
 {
+    __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
 }
 

@@ -38,9 +38,9 @@ inline uint16_t FloatToHalf(float f)
 }
 
 // FloatToHalf over count floats. On processors with the F16C conversion
-// instructions (checked once) four floats are converted at a time by them,
-// with the same results as the table bit for bit; elsewhere the table path
-// below. Any thread once the table is filled.
+// instructions (checked once) eight floats (four without AVX2) are converted
+// at a time by them, with the same results as the table bit for bit;
+// elsewhere the table path below. Any thread once the table is filled.
 void FloatToHalfArray(const float* in, uint16_t* out, size_t count);
 
 // The two ways FloatToHalfArray chooses between, for tests and benchmarks.
