@@ -170,11 +170,14 @@ bool HasF16CHalfConversion()
     return hasF16C;
 }
 
-bool FloatToHalfArrayF16C(const float* in, uint16_t* out, size_t count)
+bool FloatToHalfArrayF16C(const float* in, uint16_t* out, size_t count, bool wide)
 {
     if (!HasF16CHalfConversion())
         return false;
-    ConvertWithF16C(in, out, count);
+    if (wide)
+        ConvertWithF16C(in, out, count);
+    else
+        ConvertF16C(in, out, count);
     return true;
 }
 

@@ -44,7 +44,9 @@ inline uint16_t FloatToHalf(float f)
 void FloatToHalfArray(const float* in, uint16_t* out, size_t count);
 
 // The two ways FloatToHalfArray chooses between, for tests and benchmarks.
-// The F16C one returns false and writes nothing when the processor lacks it.
+// The F16C one returns false and writes nothing when the processor lacks it;
+// with wide false it converts four at a time even where AVX2 would allow
+// eight (so that tests reach both widths on one machine).
 void FloatToHalfArrayTable(const float* in, uint16_t* out, size_t count);
-bool FloatToHalfArrayF16C(const float* in, uint16_t* out, size_t count);
+bool FloatToHalfArrayF16C(const float* in, uint16_t* out, size_t count, bool wide = true);
 bool HasF16CHalfConversion();

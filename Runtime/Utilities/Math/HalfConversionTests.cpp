@@ -245,8 +245,8 @@ TEST_P(HalfConversionExhaustive, AgreesWithTheCompilerExceptOnTies)
 INSTANTIATE_TEST_SUITE_P(Slices, HalfConversionExhaustive, testing::Range(0u, 16u));
 
 // The array conversions against FloatToHalf on every 32-bit pattern, bit for
-// bit: the F16C path (where the processor has it) and the table path, in
-// chunks whose odd lengths also walk the tails of the four-at-a-time loop.
+// bit: the F16C path (where the processor has it) eight and four at a time,
+// and the table path, in chunks whose odd lengths also walk the tails.
 class HalfConversionArrays : public HalfConversion, public testing::WithParamInterface<uint32_t>
 {
 };
@@ -264,7 +264,7 @@ TEST_P(HalfConversionArrays, BothPathsMatchTheScalarConversionOnEveryFloat)
         threads.emplace_back([&, w] {
             const size_t kChunk = 4093;
             std::vector<float> in(kChunk);
-            std::vector<uint16_t> viaF16C(kChunk), viaTable(kChunk);
+            std::vector<uint16_t> viaF16C(kChunk), viaNarrow(kChunk), viaTable(kChunk);
             uint64_t end = sliceBegin + kSliceSize * (w + 1) / threadCount;
             for (uint64_t at = sliceBegin + kSliceSize * w / threadCount; at < end;)
             {
@@ -273,13 +273,19 @@ TEST_P(HalfConversionArrays, BothPathsMatchTheScalarConversionOnEveryFloat)
                     in[i] = FromBits(static_cast<uint32_t>(at + i));
                 FloatToHalfArrayTable(in.data(), viaTable.data(), count);
                 if (f16c)
+                {
                     EXPECT_TRUE(FloatToHalfArrayF16C(in.data(), viaF16C.data(), count));
+                    EXPECT_TRUE(FloatToHalfArrayF16C(in.data(), viaNarrow.data(), count, false));
+                }
                 else
+                {
                     FloatToHalfArray(in.data(), viaF16C.data(), count);
+                    FloatToHalfArray(in.data(), viaNarrow.data(), count);
+                }
                 for (size_t i = 0; i < count && firstBad[w] == UINT64_MAX; ++i)
                 {
                     uint16_t expected = FloatToHalf(in[i]);
-                    if (viaF16C[i] != expected || viaTable[i] != expected)
+                    if (viaF16C[i] != expected || viaNarrow[i] != expected || viaTable[i] != expected)
                         firstBad[w] = at + i;
                 }
                 at += count;
