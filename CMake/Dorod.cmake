@@ -367,6 +367,24 @@ function(dorod_test name)
   endforeach()
 endfunction()
 
+# dorod_test_data(Name VARIABLE folder): the fixture folder of test program
+# Name, passed at run time: every ctest entry of Name (shards and extra runs
+# included) gets VARIABLE=folder in its environment, and the program is built
+# with VARIABLE_RELATIVE, the folder relative to the program's own directory,
+# for runs by hand. No absolute source path reaches the compile line, so that
+# the objects are the same in every checkout and ccache hits in a fresh clone.
+# Call it after dorod_test, in the same directory.
+function(dorod_test_data name variable folder)
+  file(RELATIVE_PATH relative "${CMAKE_CURRENT_BINARY_DIR}" "${folder}")
+  target_compile_definitions(${name} PRIVATE ${variable}_RELATIVE="${relative}")
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test IN LISTS tests)
+    if(test STREQUAL name OR test MATCHES "^${name}\\.(shard|run)[0-9]+$")
+      set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "${variable}=${folder}")
+    endif()
+  endforeach()
+endfunction()
+
 # dorod_benchmark(Name SOURCES ... DEPS ...): Google Benchmark programs, built
 # with the rest and run by Tools/bench.sh, never by ctest.
 function(dorod_benchmark name)

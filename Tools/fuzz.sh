@@ -27,6 +27,13 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || (( seconds == 0 )); then
 fi
 jobs="${DOROD_FUZZ_JOBS:-1}"
 leaks="${DOROD_FUZZ_LEAKS:-0}"
+# AddressSanitizer keeps freed memory in a quarantine (256 MB by default) to
+# catch late uses; with inputs of a few kilobytes a small one catches the
+# same and keeps the run's memory bounded. A single allocation above 64 MB
+# fails (returns null, which the readers must handle) instead of mapping and
+# poisoning the size that a hostile header asks for: such claims were most of
+# a run's time. Options given in ASAN_OPTIONS come last and win.
+export ASAN_OPTIONS="allocator_may_return_null=1:quarantine_size_mb=16:thread_local_quarantine_size_kb=256:max_allocation_size_mb=64${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 
 if ! bash Tools/setup.sh fuzz; then
   echo "fuzz: the fuzz programs did not build" >&2
@@ -53,7 +60,9 @@ run_target() {
   # The work folder comes first: libFuzzer adds new inputs to the first folder only.
   if "$program" "$work" "$seeds" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -detect_leaks="$leaks" \
       -artifact_prefix="$artifacts/" -print_final_stats=1 >"$dir/FuzzArtifacts/$name.log" 2>&1; then
-    echo "fuzz: $name: $(grep -E '^stat::number_of_executed_units' "$dir/FuzzArtifacts/$name.log" | awk '{print $2}') runs, no crash"
+    echo "fuzz: $name: $(grep -E '^stat::number_of_executed_units' "$dir/FuzzArtifacts/$name.log" | awk '{print $2}') runs" \
+      "($(grep -E '^stat::average_exec_per_sec' "$dir/FuzzArtifacts/$name.log" | awk '{print $2}') a second," \
+      "peak $(grep -E '^stat::peak_rss_mb' "$dir/FuzzArtifacts/$name.log" | awk '{print $2}') MB), no crash"
   else
     echo "fuzz: $name FAILED; the input is in $artifacts/, the log in $dir/FuzzArtifacts/$name.log" >&2
     tail -30 "$dir/FuzzArtifacts/$name.log" >&2

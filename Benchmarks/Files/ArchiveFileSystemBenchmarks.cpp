@@ -10,6 +10,13 @@
 // iteration; the direct side decodes the block that holds it and copies the
 // 4 KiB out, so the pair compares the cost of one block decode plus what the
 // archive path adds (file read, cache, locks). Both run on 1 and 8 threads.
+//
+// "RandomPair" runs the two random reads in alternating rounds on the same
+// threads (a barrier starts every round), so that the ratio archive / direct
+// holds on a busy machine: the archive's scaling from 1 to 8 threads is the
+// direct decoder's scaling times ratio(1 thread) / ratio(8 threads); goal: at
+// least 4x the 1-thread rate at 8 threads.
+#include "Benchmarks/BenchmarkRatio.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Files/ArchiveFileSystem.h"
 #include "Runtime/Files/FileAccessor.h"
@@ -20,6 +27,7 @@
 #include <benchmark/benchmark.h>
 #include <lz4.h>
 
+#include <barrier>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -270,6 +278,50 @@ void Random_Direct(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kRandomReadSize);
 }
 BENCHMARK(Random_Direct)->Threads(1)->Threads(8)->UseRealTime();
+
+std::barrier<>* s_PairBarriers[9];
+
+void RandomPair(benchmark::State& state)
+{
+    const int kReadsPerRound = 16;
+    NodeFile node;
+    std::vector<uint8_t> block(kBlockSize + kBlockSize);
+    std::vector<uint8_t> out(kRandomReadSize);
+    std::mt19937_64 rng(2000 + state.thread_index());
+    std::uniform_int_distribution<uint64_t> offsets(0, kStreamSize - kRandomReadSize);
+    bool failed = false;
+    BenchmarkRatio::RunThreaded(
+        state, *s_PairBarriers[state.threads()], kReadsPerRound,
+        [&] {
+            for (int i = 0; i < kReadsPerRound; ++i)
+            {
+                uint64_t got = 0;
+                failed |= !node.file.ReadAt(offsets(rng), kRandomReadSize, out.data(), got) || got != kRandomReadSize;
+                benchmark::DoNotOptimize(out.data());
+            }
+        },
+        [&] {
+            for (int i = 0; i < kReadsPerRound; ++i)
+            {
+                uint64_t offset = offsets(rng);
+                uint32_t first = static_cast<uint32_t>(offset / kBlockSize);
+                uint32_t last = static_cast<uint32_t>((offset + kRandomReadSize - 1) / kBlockSize);
+                for (uint32_t b = first; b <= last; ++b)
+                {
+                    const Block& info = s_Blocks[b];
+                    benchmark::DoNotOptimize(LZ4_decompress_safe(
+                        reinterpret_cast<const char*>(s_Compressed.data() + info.compressedStart),
+                        reinterpret_cast<char*>(block.data()) + uint64_t(b - first) * kBlockSize,
+                        static_cast<int>(info.compressed), static_cast<int>(info.uncompressed)));
+                }
+                memcpy(out.data(), block.data() + offset % kBlockSize, kRandomReadSize);
+                benchmark::DoNotOptimize(out.data());
+            }
+        });
+    if (failed)
+        state.SkipWithError("archive read failed");
+}
+BENCHMARK(RandomPair)->Threads(1)->Threads(8)->UseRealTime();
 }
 
 // The engine's start as far as these reads go: the main thread's allocators,
@@ -286,6 +338,9 @@ int main(int argc, char** argv)
         if (!fileSystem.MountArchive(s_ArchivePath.c_str()))
             abort();
         s_FileSystem = &fileSystem;
+        std::barrier<> one(1), eight(8);
+        s_PairBarriers[1] = &one;
+        s_PairBarriers[8] = &eight;
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();

@@ -1,5 +1,6 @@
 // The engine's 4x4 product and inverses beside glm's on the same matrices.
 
+#include "Benchmarks/BenchmarkRatio.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
 #include "Runtime/Utilities/Math/MatrixKernels.h"
 #include "Runtime/Utilities/Math/Quaternionf.h"
@@ -104,6 +105,27 @@ void BM_GlmInverse(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kMatrices);
 }
 BENCHMARK(BM_GlmInverse);
+
+// The full inverse against glm's in alternating rounds; goal: ratio at most 1.2.
+void BM_InvertFullVsGlm(benchmark::State& state)
+{
+    std::vector<Matrix4x4f> a = MakeMatrices(), r(kMatrices);
+    std::vector<glm::mat4> g = ToGlm(a), gr(kMatrices);
+    BenchmarkRatio::Run(
+        state, static_cast<int64_t>(kMatrices),
+        [&] {
+            for (size_t i = 0; i < kMatrices; ++i)
+                benchmark::DoNotOptimize(InvertMatrix4x4_Full(a[i], r[i]));
+            benchmark::ClobberMemory();
+        },
+        [&] {
+            for (size_t i = 0; i < kMatrices; ++i)
+                gr[i] = glm::inverse(g[i]);
+            benchmark::DoNotOptimize(gr.data());
+            benchmark::ClobberMemory();
+        });
+}
+BENCHMARK(BM_InvertFullVsGlm);
 }
 
 BENCHMARK_MAIN();

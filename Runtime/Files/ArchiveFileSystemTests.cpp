@@ -5,6 +5,7 @@
 #include "Runtime/Files/FileCopyMove.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/MemoryFileSystem.h"
+#include "Runtime/Files/Testing/FilesTestData.h"
 #include "Runtime/Files/Testing/TemporaryDirectory.h"
 #include "Runtime/Testing/LogCapture.h"
 

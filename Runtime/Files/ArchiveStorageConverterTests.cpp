@@ -2,6 +2,7 @@
 
 #include "Runtime/Files/ArchiveStorageReader.h"
 #include "Runtime/Files/Testing/ArchiveStreamBuilder.h"
+#include "Runtime/Files/Testing/FilesTestData.h"
 #include "Runtime/Files/Testing/TemporaryDirectory.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Threads/Thread.h"

@@ -902,6 +902,16 @@ bool ArchiveStorageReader::ReadBlock(uint32_t blockIndex, uint32_t offsetInBlock
     return status >= 0;
 }
 
+namespace
+{
+// Every clearing of busy wakes the threads waiting to share the entry.
+void ClearBusy(std::atomic<int32_t>& busy)
+{
+    busy.store(0);
+    busy.notify_all();
+}
+}
+
 // The cache lock is held once on entry and on return; it is left only while
 // waiting for a block that another thread decodes.
 ArchiveBlockCacheEntry* ArchiveStorageReader::FindCacheEntry(uint32_t blockIndex, uint32_t offsetInBlock)
@@ -917,8 +927,11 @@ ArchiveBlockCacheEntry* ArchiveStorageReader::FindCacheEntry(uint32_t blockIndex
             // can take the entry for another block while we wait for it.
             entry->users.fetch_add(1);
             m_CacheLock.Unlock();
+            // Woken the moment the decoding thread clears busy, instead of
+            // polling: a poll interval far longer than a block's decode held
+            // every sharer of a block back by the whole interval.
             while (entry->busy.load() != 0)
-                Thread::Sleep(0.01);
+                entry->busy.wait(1);
             m_CacheLock.Lock();
             if (entry->blockIndex != blockIndex)
             {
@@ -937,7 +950,7 @@ ArchiveBlockCacheEntry* ArchiveStorageReader::FindCacheEntry(uint32_t blockIndex
             entry->stamp = ++m_Stamp;
             return entry;
         }
-        entry->busy.store(0);
+        ClearBusy(entry->busy);
     }
     return nullptr;
 }
@@ -994,17 +1007,17 @@ ArchiveBlockCacheEntry* ArchiveStorageReader::LoadCacheEntry(uint32_t blockIndex
                 continue;
             if (entry->users.load() != 0)
             {
-                entry->busy.store(0);
+                ClearBusy(entry->busy);
                 continue;
             }
             if (chosen == nullptr || entry->stamp < chosen->stamp)
             {
                 if (chosen != nullptr)
-                    chosen->busy.store(0);
+                    ClearBusy(chosen->busy);
                 chosen = entry;
             }
             else
-                entry->busy.store(0);
+                ClearBusy(entry->busy);
         }
         if (chosen == nullptr)
         {
@@ -1023,14 +1036,14 @@ ArchiveBlockCacheEntry* ArchiveStorageReader::LoadCacheEntry(uint32_t blockIndex
     if (ok)
     {
         if (!block.IsStreamed())
-            chosen->busy.store(0);
+            ClearBusy(chosen->busy);
         return chosen;
     }
     {
         ScopedMutexLock lock(m_CacheLock);
         AssignCacheEntry(*chosen, kNoBlock);
         chosen->users.fetch_sub(1);
-        chosen->busy.store(0);
+        ClearBusy(chosen->busy);
     }
     return nullptr;
 }
@@ -1040,7 +1053,7 @@ void ArchiveStorageReader::ReleaseCacheEntry(ArchiveBlockCacheEntry& entry)
     bool streamed = entry.blockIndex != kNoBlock && m_BlocksInfo.blocks[entry.blockIndex].IsStreamed();
     entry.users.fetch_sub(1);
     if (streamed)
-        entry.busy.store(0);
+        ClearBusy(entry.busy);
 }
 
 void ArchiveStorageReader::FreeCacheEntries()
@@ -1087,7 +1100,10 @@ int32_t ArchiveStorageReader::DecodeWholeBlock(ArchiveBlockCacheEntry& entry)
     uint32_t sourceSize = block.compressedSize;
     uint32_t produced = block.uncompressedSize;
     bool ok = decompressor->Decompress(entry.input.data(), &sourceSize, entry.window.data(), &produced);
-    entry.input.clear_dealloc();
+    // The input keeps its capacity for the entry's next block: no allocation
+    // and free around every decode (at most the compressed size beside the
+    // window that the entry keeps anyway).
+    entry.input.clear();
     if (!ok || produced != block.uncompressedSize)
         return -1;
     return 0;

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Files/Lz4Decompressor.h"
 #include "Runtime/Files/MemoryFile.h"
+#include "Runtime/Files/Testing/FilesTestData.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Threads/Thread.h"
 

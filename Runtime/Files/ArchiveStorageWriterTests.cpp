@@ -1,5 +1,6 @@
 #include "Runtime/Files/ArchiveStorageWriter.h"
 
+#include "Runtime/Files/Testing/FilesTestData.h"
 #include "Runtime/Files/Testing/TemporaryDirectory.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/Crc32.h"

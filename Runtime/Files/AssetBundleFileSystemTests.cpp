@@ -6,6 +6,7 @@
 #include "Runtime/Files/FileCopyMove.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/LocalFileSystemHandler.h"
+#include "Runtime/Files/Testing/FilesTestData.h"
 #include "Runtime/Files/Testing/TemporaryDirectory.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"

@@ -2,6 +2,7 @@
 
 #include "Runtime/Files/Lz4Compressor.h"
 #include "Runtime/Files/Lz4Decompressor.h"
+#include "Runtime/Files/Testing/FilesTestData.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>

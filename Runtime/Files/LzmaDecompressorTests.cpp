@@ -1,5 +1,6 @@
 #include "Runtime/Files/LzmaDecompressor.h"
 
+#include "Runtime/Files/Testing/FilesTestData.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,7 @@
 #include "Runtime/Utilities/BootOptions.h"
 
+#include "Runtime/Utilities/UtilitiesTestData.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -2,6 +2,7 @@
 // driven, rounding to nearest with ties away from zero.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -35,3 +36,17 @@ inline uint16_t FloatToHalf(float f)
         h = ((v & 0xFFFF) + 1) >> 1;
     return static_cast<uint16_t>(((bits >> 16) & 0x8000) | h);
 }
+
+// FloatToHalf over count floats. On processors with the F16C conversion
+// instructions (checked once) eight floats (four without AVX2) are converted
+// at a time by them, with the same results as the table bit for bit;
+// elsewhere the table path below. Any thread once the table is filled.
+void FloatToHalfArray(const float* in, uint16_t* out, size_t count);
+
+// The two ways FloatToHalfArray chooses between, for tests and benchmarks.
+// The F16C one returns false and writes nothing when the processor lacks it;
+// with wide false it converts four at a time even where AVX2 would allow
+// eight (so that tests reach both widths on one machine).
+void FloatToHalfArrayTable(const float* in, uint16_t* out, size_t count);
+bool FloatToHalfArrayF16C(const float* in, uint16_t* out, size_t count, bool wide = true);
+bool HasF16CHalfConversion();

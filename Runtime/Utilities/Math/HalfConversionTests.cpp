@@ -243,3 +243,71 @@ TEST_P(HalfConversionExhaustive, AgreesWithTheCompilerExceptOnTies)
 }
 
 INSTANTIATE_TEST_SUITE_P(Slices, HalfConversionExhaustive, testing::Range(0u, 16u));
+
+// The array conversions against FloatToHalf on every 32-bit pattern, bit for
+// bit: the F16C path (where the processor has it) eight and four at a time,
+// and the table path, in chunks whose odd lengths also walk the tails.
+class HalfConversionArrays : public HalfConversion, public testing::WithParamInterface<uint32_t>
+{
+};
+
+TEST_P(HalfConversionArrays, BothPathsMatchTheScalarConversionOnEveryFloat)
+{
+    const uint64_t kSliceSize = uint64_t(1) << 28;
+    const uint64_t sliceBegin = uint64_t(GetParam()) * kSliceSize;
+    const unsigned threadCount = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    const bool f16c = HasF16CHalfConversion();
+    std::vector<uint64_t> firstBad(threadCount, UINT64_MAX);
+    std::vector<std::thread> threads;
+    for (unsigned w = 0; w < threadCount; ++w)
+    {
+        threads.emplace_back([&, w] {
+            const size_t kChunk = 4093;
+            std::vector<float> in(kChunk);
+            std::vector<uint16_t> viaF16C(kChunk), viaNarrow(kChunk), viaTable(kChunk);
+            uint64_t end = sliceBegin + kSliceSize * (w + 1) / threadCount;
+            for (uint64_t at = sliceBegin + kSliceSize * w / threadCount; at < end;)
+            {
+                size_t count = static_cast<size_t>(std::min<uint64_t>(kChunk - (at & 3), end - at));
+                for (size_t i = 0; i < count; ++i)
+                    in[i] = FromBits(static_cast<uint32_t>(at + i));
+                FloatToHalfArrayTable(in.data(), viaTable.data(), count);
+                if (f16c)
+                {
+                    EXPECT_TRUE(FloatToHalfArrayF16C(in.data(), viaF16C.data(), count));
+                    EXPECT_TRUE(FloatToHalfArrayF16C(in.data(), viaNarrow.data(), count, false));
+                }
+                else
+                {
+                    FloatToHalfArray(in.data(), viaF16C.data(), count);
+                    FloatToHalfArray(in.data(), viaNarrow.data(), count);
+                }
+                for (size_t i = 0; i < count && firstBad[w] == UINT64_MAX; ++i)
+                {
+                    uint16_t expected = FloatToHalf(in[i]);
+                    if (viaF16C[i] != expected || viaNarrow[i] != expected || viaTable[i] != expected)
+                        firstBad[w] = at + i;
+                }
+                at += count;
+            }
+        });
+    }
+    for (unsigned w = 0; w < threadCount; ++w)
+    {
+        threads[w].join();
+        EXPECT_EQ(firstBad[w], UINT64_MAX) << "first bad input 0x" << std::hex << firstBad[w];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Slices, HalfConversionArrays, testing::Range(0u, 16u));
+
+TEST_F(HalfConversion, ArrayConversionOfNothingWritesNothing)
+{
+    uint16_t out[2] = {0xABCD, 0xABCD};
+    const float in[2] = {1.0f, 2.0f};
+    FloatToHalfArray(in, out, 0);
+    EXPECT_EQ(out[0], 0xABCD);
+    FloatToHalfArray(in, out, 1);
+    EXPECT_EQ(out[0], 0x3C00);
+    EXPECT_EQ(out[1], 0xABCD);
+}

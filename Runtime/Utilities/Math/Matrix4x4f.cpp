@@ -4,6 +4,8 @@
 #include "Runtime/Utilities/Math/MatrixKernels.h"
 #include "Runtime/Utilities/Math/Quaternionf.h"
 
+#include <cfloat>
+#include <xmmintrin.h>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -306,7 +308,9 @@ void MultiplyMatrices3x4(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& r
     result = r;
 }
 
-bool InvertMatrix4x4_Full(const Matrix4x4f& in, Matrix4x4f& out)
+namespace
+{
+bool InvertByElimination(const Matrix4x4f& in, Matrix4x4f& out)
 {
     // The augmented matrix [in | identity], one array per row; rows are
     // swapped by swapping the pointers.
@@ -413,6 +417,104 @@ bool InvertMatrix4x4_Full(const Matrix4x4f& in, Matrix4x4f& out)
         for (int c = 0; c < 4; ++c)
             out.Get(r, c) = result[r][4 + c];
     return true;
+}
+
+// The closed form: the adjugate from the twelve 2x2 minors of rows 0, 1 and
+// of rows 2, 3, divided by the determinant. It is taken only when the
+// elimination above could not meet an exactly zero pivot: the determinant,
+// relative to the product of the column lengths (which column scaling leaves
+// unchanged and which is 1 for orthogonal columns), is far above the rounding
+// that elimination on four columns can accumulate (about 1e-5), and every
+// entry comes out finite. Anything closer to singular, and any non-finite
+// input, goes through the elimination, which then decides success or failure
+// exactly as before.
+// In lanes: the columns are loaded and transposed into rows R0..R3; the
+// minors come out as (s0, s1, s2, s3) of rows 0, 1, (c0, c1, c2, c3) of rows
+// 2, 3 and (s4, s5, c4, c5), where s0 = a00 a11 - a10 a01, s1 uses columns
+// 0, 2, s2 0, 3, s3 1, 2, s4 1, 3, s5 2, 3 (and the c's the same on rows 2,
+// 3); each column of the inverse is then three lane products.
+#define DOROD_LANES(v, a, b, c, d) _mm_shuffle_ps((v), (v), _MM_SHUFFLE(d, c, b, a))
+bool InvertClosedForm(const Matrix4x4f& in, Matrix4x4f& out)
+{
+    const float* m = in.m_Data;
+    __m128 r0 = _mm_loadu_ps(m);
+    __m128 r1 = _mm_loadu_ps(m + 4);
+    __m128 r2 = _mm_loadu_ps(m + 8);
+    __m128 r3 = _mm_loadu_ps(m + 12);
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+
+    __m128 sp = _mm_sub_ps(_mm_mul_ps(DOROD_LANES(r0, 0, 0, 0, 1), DOROD_LANES(r1, 1, 2, 3, 2)),
+                           _mm_mul_ps(DOROD_LANES(r1, 0, 0, 0, 1), DOROD_LANES(r0, 1, 2, 3, 2)));
+    __m128 cp = _mm_sub_ps(_mm_mul_ps(DOROD_LANES(r2, 0, 0, 0, 1), DOROD_LANES(r3, 1, 2, 3, 2)),
+                           _mm_mul_ps(DOROD_LANES(r3, 0, 0, 0, 1), DOROD_LANES(r2, 1, 2, 3, 2)));
+    __m128 q = _mm_sub_ps(_mm_mul_ps(_mm_shuffle_ps(r0, r2, _MM_SHUFFLE(2, 1, 2, 1)),
+                                     _mm_shuffle_ps(r1, r3, _MM_SHUFFLE(3, 3, 3, 3))),
+                          _mm_mul_ps(_mm_shuffle_ps(r1, r3, _MM_SHUFFLE(2, 1, 2, 1)),
+                                     _mm_shuffle_ps(r0, r2, _MM_SHUFFLE(3, 3, 3, 3))));
+
+    // det = s0 c5 - s1 c4 + s2 c3 + s3 c2 - s4 c1 + s5 c0, summed across lanes.
+    __m128 reversedC = _mm_shuffle_ps(q, cp, _MM_SHUFFLE(2, 3, 2, 3)); // c5 c4 c3 c2
+    __m128 terms = _mm_mul_ps(_mm_mul_ps(sp, reversedC), _mm_setr_ps(1.0f, -1.0f, 1.0f, 1.0f));
+    __m128 rest = _mm_mul_ps(_mm_mul_ps(q, DOROD_LANES(cp, 1, 0, 0, 0)), _mm_setr_ps(-1.0f, 1.0f, 0.0f, 0.0f));
+    __m128 det = _mm_add_ps(terms, rest);
+    det = _mm_add_ps(det, DOROD_LANES(det, 1, 0, 3, 2));
+    det = _mm_add_ps(det, DOROD_LANES(det, 2, 3, 0, 1));
+
+    // The squared column lengths, multiplied together, in every lane. In
+    // float: a product that overflows or underflows only sends the matrix to
+    // the elimination.
+    __m128 lengths = _mm_add_ps(_mm_add_ps(_mm_mul_ps(r0, r0), _mm_mul_ps(r1, r1)),
+                                _mm_add_ps(_mm_mul_ps(r2, r2), _mm_mul_ps(r3, r3)));
+    lengths = _mm_mul_ps(lengths, DOROD_LANES(lengths, 1, 0, 3, 2));
+    lengths = _mm_mul_ps(lengths, DOROD_LANES(lengths, 2, 3, 0, 1));
+    const __m128 kRelativeDeterminantSquared = _mm_set1_ps(1e-6f); // relative determinant 1e-3
+    __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), det);
+    __m128 usable = _mm_and_ps(_mm_cmple_ps(magnitude, _mm_set1_ps(FLT_MAX)),
+                               _mm_cmpgt_ps(_mm_mul_ps(det, det), _mm_mul_ps(kRelativeDeterminantSquared, lengths)));
+    if ((_mm_movemask_ps(usable) & 1) == 0)
+        return false;
+
+    __m128 d = _mm_div_ps(_mm_set1_ps(1.0f), det);
+    __m128 even = _mm_mul_ps(d, _mm_setr_ps(1.0f, -1.0f, 1.0f, -1.0f));
+    __m128 odd = _mm_mul_ps(d, _mm_setr_ps(-1.0f, 1.0f, -1.0f, 1.0f));
+
+    __m128 mc = _mm_shuffle_ps(q, cp, _MM_SHUFFLE(3, 1, 3, 2)); // c4 c5 c1 c3
+    __m128 ca = DOROD_LANES(mc, 1, 1, 0, 3);                    // c5 c5 c4 c3
+    __m128 cb = DOROD_LANES(_mm_shuffle_ps(mc, cp, _MM_SHUFFLE(2, 2, 2, 0)), 0, 2, 3, 1); // c4 c2 c2 c1
+    __m128 cc = _mm_shuffle_ps(mc, cp, _MM_SHUFFLE(0, 0, 2, 3)); // c3 c1 c0 c0
+    __m128 ms = _mm_shuffle_ps(q, sp, _MM_SHUFFLE(3, 1, 1, 0)); // s4 s5 s1 s3
+    __m128 sa = DOROD_LANES(ms, 1, 1, 0, 3);
+    __m128 sb = DOROD_LANES(_mm_shuffle_ps(ms, sp, _MM_SHUFFLE(2, 2, 2, 0)), 0, 2, 3, 1);
+    __m128 sc = _mm_shuffle_ps(ms, sp, _MM_SHUFFLE(0, 0, 2, 3));
+
+    auto column = [](__m128 row, __m128 a, __m128 b, __m128 c, __m128 scale) {
+        __m128 v = _mm_sub_ps(_mm_mul_ps(DOROD_LANES(row, 1, 0, 0, 0), a), _mm_mul_ps(DOROD_LANES(row, 2, 2, 1, 1), b));
+        v = _mm_add_ps(v, _mm_mul_ps(DOROD_LANES(row, 3, 3, 3, 2), c));
+        return _mm_mul_ps(v, scale);
+    };
+    __m128 o0 = column(r1, ca, cb, cc, even);
+    __m128 o1 = column(r0, ca, cb, cc, odd);
+    __m128 o2 = column(r3, sa, sb, sc, even);
+    __m128 o3 = column(r2, sa, sb, sc, odd);
+
+    // A NaN or infinity anywhere leaves a non-finite sum.
+    __m128 zero = _mm_setzero_ps();
+    __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(o0, zero), _mm_mul_ps(o1, zero)),
+                            _mm_add_ps(_mm_mul_ps(o2, zero), _mm_mul_ps(o3, zero)));
+    if (_mm_movemask_ps(_mm_cmpeq_ps(sum, zero)) != 0xF)
+        return false;
+    _mm_storeu_ps(out.m_Data, o0);
+    _mm_storeu_ps(out.m_Data + 4, o1);
+    _mm_storeu_ps(out.m_Data + 8, o2);
+    _mm_storeu_ps(out.m_Data + 12, o3);
+    return true;
+}
+#undef DOROD_LANES
+}
+
+bool InvertMatrix4x4_Full(const Matrix4x4f& in, Matrix4x4f& out)
+{
+    return InvertClosedForm(in, out) || InvertByElimination(in, out);
 }
 
 bool InvertMatrix4x4_General3D(const Matrix4x4f& in, Matrix4x4f& out)

@@ -134,7 +134,8 @@ void MultiplyMatrices3x4(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& r
 
 // General inverse by Gauss-Jordan elimination with partial pivoting. Only an
 // exactly zero pivot fails: then out is all zeros and the result is false. in
-// and out may be the same matrix.
+// and out may be the same matrix. Matrices well away from singular take a
+// closed form instead, with the same outcome and results within rounding.
 bool InvertMatrix4x4_Full(const Matrix4x4f& in, Matrix4x4f& out);
 
 // Inverse of an affine matrix (the bottom row of in is not read). A squared

@@ -216,6 +216,27 @@ TEST(Matrix4x4f, FullInverseMatchesGlm)
     EXPECT_EQ(MaxDifference(inv, glm::inverse(ToGlm(swap))), 0.0f);
 }
 
+// Matrices on both sides of the point where the inverse leaves its closed
+// form for the elimination: each inverse times its matrix is the identity.
+TEST(Matrix4x4f, FullInverseHoldsNearAndFarFromSingular)
+{
+    const Matrix4x4f cases[] = {
+        FromRows({2, 0, 0, 10, 0, 3, 0, -20, 0, 0, 4, 5, 0, 0, 0, 1}),          // closed form
+        FromRows({1, 0, 0, 50000, 0, 1, 0, -70000, 0, 0, 1, 1e5f, 0, 0, 0, 1}), // long translation
+        FromRows({1, 2, 3, 4, 2, 4, 6, 8.01f, 5, 6, 7, 8, 9, 1, 2, 3}),         // nearly dependent rows
+        FromRows({1e-3f, 0, 0, 0, 0, 1e3f, 0, 0, 0, 0, 1, 1, 0, 0, 1, 2}),      // columns of unequal length
+    };
+    for (const Matrix4x4f& m : cases)
+    {
+        Matrix4x4f inv;
+        ASSERT_TRUE(InvertMatrix4x4_Full(m, inv));
+        Matrix4x4f product = m * inv;
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                EXPECT_NEAR(product.Get(r, c), r == c ? 1.0f : 0.0f, 2e-3f) << r << ", " << c;
+    }
+}
+
 TEST(Matrix4x4f, FullInverseFailsOnlyOnExactlyZeroPivots)
 {
     struct Case
