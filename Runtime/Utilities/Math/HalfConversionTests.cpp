@@ -138,6 +138,17 @@ TEST_F(HalfConversion, ValuesWorkedOutByHand)
 // ours rounds away from zero; NaNs must stay NaNs of the same sign.
 namespace
 {
+// The exhaustive passes check every float; instrumented builds, many times
+// slower, check one run of kSampleRun floats in every kSampleStride runs, an
+// odd count so that the runs fall on both values of the bits above a run (and
+// so on the rounding ties), which keeps them within the suite's time.
+#if defined(DOROD_SANITIZE)
+constexpr uint64_t kSampleStride = 251;
+#else
+constexpr uint64_t kSampleStride = 1;
+#endif
+constexpr uint64_t kSampleRun = 4096;
+
 struct RangeResult
 {
     uint64_t mismatches = 0;
@@ -163,7 +174,7 @@ inline bool CheckOne(uint32_t bits, uint16_t ours, uint16_t reference, RangeResu
 template <class Reference>
 inline void CheckRangeWith(uint64_t begin, uint64_t end, RangeResult& result, Reference reference)
 {
-    for (uint64_t i = begin; i < end; ++i)
+    for (uint64_t i = begin; i < end; i = (i % kSampleRun == kSampleRun - 1) ? i + 1 + kSampleRun * (kSampleStride - 1) : i + 1)
     {
         uint32_t bits = static_cast<uint32_t>(i);
         float f = FromBits(bits);
@@ -251,6 +262,7 @@ class HalfConversionArrays : public HalfConversion, public testing::WithParamInt
 {
 };
 
+
 TEST_P(HalfConversionArrays, BothPathsMatchTheScalarConversionOnEveryFloat)
 {
     const uint64_t kSliceSize = uint64_t(1) << 28;
@@ -288,7 +300,10 @@ TEST_P(HalfConversionArrays, BothPathsMatchTheScalarConversionOnEveryFloat)
                     if (viaF16C[i] != expected || viaNarrow[i] != expected || viaTable[i] != expected)
                         firstBad[w] = at + i;
                 }
-                at += count;
+                // Instrumented builds check one chunk in every kSampleStride
+                // (still every region of every exponent); the others check
+                // every float.
+                at += count * kSampleStride;
             }
         });
     }
