@@ -452,15 +452,12 @@ void GpuProgramParameters::WriteValues(const ShaderPropertySheet* material, cons
             FastPropertyName name(texture.nameId);
             if (builtins != nullptr && name.IsBuiltinTexture() && name.BuiltinIndex() < kBuiltinShaderTextureCount)
             {
-                // Word 0 is the bound texture id, word 2 its dimension.
+                // Word 0 of a built-in texture is the bound texture id; the
+                // others are for the back ends.
                 const BuiltinTextureValue& value = builtins->textures[name.BuiltinIndex()];
-                if (DimensionAccepts(texture.dimension, value.words[2]))
-                {
-                    found.textureID = TextureID(uint32_t(value.words[0]));
-                    found.dimension = value.words[2];
-                    kind = kSourceBuiltin;
-                    offset = name.BuiltinIndex();
-                }
+                found.textureID = TextureID(uint32_t(value.words[0]));
+                kind = kSourceBuiltin;
+                offset = name.BuiltinIndex();
             }
         }
         TextureID id = found.textureID;
