@@ -4,6 +4,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 #include <algorithm>
 #include <atomic>
@@ -53,7 +55,7 @@ int32_t InternName(const char* name)
 }
 
 // Sorts a value list and counts its groups; returns the section size.
-int FinalizeValueList(ValueParameterArray& list, int32_t& scalars, int32_t& vectors, int32_t& matrices)
+int64_t FinalizeValueList(ValueParameterArray& list, int32_t& scalars, int32_t& vectors, int32_t& matrices)
 {
     // Stable, so that values of one shape keep the order they were added in.
     std::stable_sort(list.begin(), list.end(), [](const ValueParameter& a, const ValueParameter& b) {
@@ -73,13 +75,29 @@ int FinalizeValueList(ValueParameterArray& list, int32_t& scalars, int32_t& vect
     vectors = int32_t(i) - scalars;
     matrices = int32_t(count) - scalars - vectors;
 
-    int size = 4;
+    int64_t size = 4;
     for (size_t k = 0; k < count; ++k)
     {
-        int elementSize = k < size_t(scalars) ? 4 : (k < size_t(scalars + vectors) ? 16 : 64);
-        size += 4 + list[k].DeclaredCount() * elementSize;
+        int64_t elementSize = k < size_t(scalars) ? 4 : (k < size_t(scalars + vectors) ? 16 : 64);
+        size += 4 + int64_t(list[k].DeclaredCount()) * elementSize;
     }
     return size;
+}
+
+// The element count a stream header can carry.
+const int kMaxStreamArraySize = 0xFFFF;
+// Streams beyond this are refused (the estimate is a 32-bit count).
+const int64_t kMaxStreamSize = 0x7FFFFFFF;
+
+int CheckedArraySize(const char* name, int arraySize)
+{
+    if (arraySize <= kMaxStreamArraySize)
+        return std::max(arraySize, 0);
+    LogString(Format("GPU program parameter (%s) declares %d array elements; capped to %d.", name != nullptr ? name : "",
+                     arraySize, kMaxStreamArraySize)
+                  .c_str(),
+              __FILE__, __LINE__, kLogModeError);
+    return kMaxStreamArraySize;
 }
 
 inline void Put32(uint8_t*& out, uint32_t value)
@@ -300,7 +318,7 @@ void GpuProgramParameters::AddVectorParam(const char* name, int index, int array
     ValueParameter value;
     value.nameId = InternName(name);
     value.index = index;
-    value.arraySize = std::max(arraySize, 0);
+    value.arraySize = CheckedArraySize(name, arraySize);
     value.dataType = dataType;
     value.rowCount = 1;
     value.columnCount = uint8_t(std::min(std::max(dimension, 1), 4));
@@ -333,7 +351,7 @@ void GpuProgramParameters::AddMatrixParam(const char* name, int index, int array
     ValueParameter value;
     value.nameId = InternName(name);
     value.index = index;
-    value.arraySize = std::max(arraySize, 0);
+    value.arraySize = CheckedArraySize(name, arraySize);
     value.dataType = dataType;
     value.rowCount = uint8_t(std::min(std::max(rowCount, 1), 255));
     value.columnCount = uint8_t(std::min(std::max(columnCount, 1), 255));
@@ -392,18 +410,32 @@ int GpuProgramParameters::AddConstantBuffer(const char* name, int size, int bind
 
 void GpuProgramParameters::Finalize()
 {
-    int loose = FinalizeValueList(m_Values, m_ScalarCount, m_VectorCount, m_MatrixCount);
-    int estimate = loose;
-    int sheetBound = loose;
+    int64_t loose = FinalizeValueList(m_Values, m_ScalarCount, m_VectorCount, m_MatrixCount);
+    int64_t estimate = loose;
+    int64_t sheetBound = loose;
     for (ConstantBuffer& buffer : m_ConstantBuffers)
     {
-        buffer.sectionSize = FinalizeValueList(buffer.values, buffer.scalarCount, buffer.vectorCount, buffer.matrixCount);
-        estimate += buffer.kind != kConstantBufferPlain ? 4 : buffer.sectionSize;
-        sheetBound += buffer.kind == kConstantBufferDeviceSupplied ? 4 : buffer.sectionSize;
+        int64_t section = FinalizeValueList(buffer.values, buffer.scalarCount, buffer.vectorCount, buffer.matrixCount);
+        buffer.sectionSize = int32_t(std::min(section, kMaxStreamSize));
+        estimate += buffer.kind != kConstantBufferPlain ? 4 : section;
+        sheetBound += buffer.kind == kConstantBufferDeviceSupplied ? 4 : section;
     }
-    int tail = 12 * int(m_Textures.size()) + 8 * int(m_Samplers.size()) + 20 * int(m_Buffers.size()) + 12;
-    m_StreamSizeEstimate = estimate + tail;
-    m_SheetStreamSizeBound = sheetBound + tail;
+    int64_t tail = 12 * int64_t(m_Textures.size()) + 8 * int64_t(m_Samplers.size()) + 20 * int64_t(m_Buffers.size()) + 12;
+    if (std::max(estimate, sheetBound) + tail > kMaxStreamSize)
+    {
+        // A stream this large cannot be written: keep an empty program rather
+        // than a size that wraps.
+        LogString(Format("GPU program parameters need a value stream of %lld bytes; the parameters are dropped.",
+                         (long long)(std::max(estimate, sheetBound) + tail))
+                      .c_str(),
+                  __FILE__, __LINE__, kLogModeError);
+        Clear();
+        m_StreamSizeEstimate = m_SheetStreamSizeBound = 16;
+        m_Finalized = true;
+        return;
+    }
+    m_StreamSizeEstimate = int32_t(estimate + tail);
+    m_SheetStreamSizeBound = int32_t(sheetBound + tail);
     m_Finalized = true;
 }
 
@@ -411,6 +443,12 @@ void GpuProgramParameters::WriteValues(const ShaderPropertySheet* material, cons
                                        dynamic_array<uint8_t>& output, uint64_t basePosition,
                                        GpuProgramPatchLists* patches, bool* missingTexture) const
 {
+    if (!m_Finalized)
+    {
+        LogString("GPU program parameters are written before they are finalized; nothing written.", __FILE__, __LINE__,
+                  kLogModeError);
+        return;
+    }
     GfxDevice* device = GetGfxDevice();
     const BuiltinShaderValues* builtins = device != nullptr ? &device->GetBuiltinParamValues() : nullptr;
 
@@ -521,7 +559,8 @@ void GpuProgramParameters::WriteValues(const ShaderPropertySheet* material, cons
     Put32(out, 0xFFFFFFFFu);
 
     Put32(out, uint32_t(m_Samplers.size()));
-    std::memcpy(out, m_Samplers.data(), m_Samplers.size() * 8);
+    if (!m_Samplers.empty())
+        std::memcpy(out, m_Samplers.data(), m_Samplers.size() * 8);
     out += m_Samplers.size() * 8;
 
     output.resize_uninitialized(start + size_t(out - begin));
@@ -529,6 +568,12 @@ void GpuProgramParameters::WriteValues(const ShaderPropertySheet* material, cons
 
 void GpuProgramParameters::WriteSheetValues(const ShaderPropertySheet& sheet, dynamic_array<uint8_t>& output) const
 {
+    if (!m_Finalized)
+    {
+        LogString("GPU program parameters are written before they are finalized; nothing written.", __FILE__, __LINE__,
+                  kLogModeError);
+        return;
+    }
     size_t start = output.size();
     output.resize_uninitialized(start + size_t(m_SheetStreamSizeBound));
     uint8_t* begin = output.data() + start;

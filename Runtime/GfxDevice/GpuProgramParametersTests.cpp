@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -216,7 +217,7 @@ TEST_F(GpuProgramParametersTest, FiftyParameterCompleteStreamGoldenBytes)
     const char* matrices[] = {"_M0", "_M1", "_M2", "dorod_MatrixV", "_M3", "_M4", "_M5"};
     for (const char* name : matrices)
         params.AddMatrixParam(name, 0, std::strcmp(name, "_M2") == 0 ? 2 : 0, kShaderParamFloat, 4, 4, -1, 1, nullptr);
-    char name[8];
+    char name[16];
     for (int i = 0; i < 14; ++i)
     {
         std::snprintf(name, sizeof(name), "_V%d", i);
@@ -452,4 +453,26 @@ TEST(GpuProgramParameters, GlslArrayNames)
         EXPECT_EQ(IsGlslArrayUniform(c.name, int(std::strlen(c.name)), c.arraySize, endsWithZero), c.isArray) << c.name;
         EXPECT_EQ(endsWithZero, c.endsWithZero) << c.name;
     }
+}
+
+TEST_F(GpuProgramParametersTest, OversizedArraysAndUnfinalizedWritesAreRefused)
+{
+    LogCapture log;
+    GpuProgramParameters params;
+    params.AddVectorParam("_Huge", 0, 100000, kShaderParamFloat, 4, -1, nullptr);
+    EXPECT_EQ(log.Count(LogType_Error, "GPU program parameter (_Huge) declares 100000 array elements; capped to 65535."),
+              1u);
+    dynamic_array<uint8_t> out;
+    params.WriteValues(nullptr, nullptr, out, 0, nullptr, nullptr);
+    params.WriteSheetValues(m_Material, out);
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(log.Count(LogType_Error, "GPU program parameters are written before they are finalized; nothing written."),
+              2u);
+    params.Finalize();
+    EXPECT_EQ(params.GetValueStreamSizeEstimate(), 65535 * 16 + 4 + 4 + 12);
+    params.WriteValues(nullptr, nullptr, out, 0, nullptr, nullptr);
+    ASSERT_EQ(out.size(), size_t(params.GetValueStreamSizeEstimate()));
+    uint32_t header;
+    std::memcpy(&header, out.data(), 4);
+    EXPECT_EQ(header, 0xFFFF0000u);
 }
