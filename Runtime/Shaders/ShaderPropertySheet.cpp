@@ -13,7 +13,8 @@ const size_t kMaxValueBytes = 0xFFFFFu;
 } // namespace
 
 ShaderPropertySheet::ShaderPropertySheet(MemLabel label)
-    : ThreadSharedObject<ShaderPropertySheet>(label), m_Names(label), m_Offsets(label), m_Values(label)
+    : ThreadSharedObject<ShaderPropertySheet>(label), m_Names(label), m_Offsets(label), m_Values(label),
+      m_Pending(label)
 {
 }
 
@@ -33,6 +34,7 @@ void ShaderPropertySheet::Clear()
     m_Names.clear();
     m_Offsets.clear();
     m_Values.clear();
+    m_Pending.clear();
     for (int& start : m_Starts)
         start = 0;
 }
@@ -50,7 +52,7 @@ int ShaderPropertySheet::FindPropertyIndex(ShaderPropertyType type, int32_t name
     return -1;
 }
 
-int ShaderPropertySheet::AddProperty(int32_t nameId, ShaderPropertyType type, int count)
+int ShaderPropertySheet::AllocateValues(int32_t nameId, ShaderPropertyType type, int count, uint32_t& word)
 {
     size_t bytes = size_t(count) * size_t(kElementSizes[type]);
     size_t offset = (m_Values.size() + 15u) & ~size_t(15);
@@ -61,7 +63,15 @@ int ShaderPropertySheet::AddProperty(int32_t nameId, ShaderPropertyType type, in
         return -1;
     }
     m_Values.resize_initialized(offset + bytes, 0);
-    uint32_t word = uint32_t(offset) | (uint32_t(count) << 20);
+    word = uint32_t(offset) | (uint32_t(count) << 20);
+    return int(offset);
+}
+
+int ShaderPropertySheet::AddProperty(int32_t nameId, ShaderPropertyType type, int count)
+{
+    uint32_t word = 0;
+    if (AllocateValues(nameId, type, count, word) < 0)
+        return -1;
 
     int index = m_Starts[type + 1];
     m_Names.insert(m_Names.begin() + index, nameId);
@@ -95,17 +105,79 @@ int ShaderPropertySheet::AddArrayProperty(int32_t nameId, ShaderPropertyType typ
     if (GetElementCount(index) == count)
         return index;
     // New room at the end; the old bytes stay unused until Clear.
-    size_t bytes = size_t(count) * size_t(kElementSizes[type]);
-    size_t offset = (m_Values.size() + 15u) & ~size_t(15);
-    if (offset + bytes > kMaxValueBytes)
+    uint32_t word = 0;
+    if (AllocateValues(nameId, type, count, word) < 0)
+        return -1;
+    m_Offsets[index] = word;
+    return index;
+}
+
+int ShaderPropertySheet::QueueProperty(int32_t nameId, ShaderPropertyType type, int count)
+{
+    if (type < kShaderPropFloat || type > kShaderPropMatrix || count < 1)
     {
-        LogString(Format("Property (%s) does not fit into the property sheet.", FastPropertyName::GetName(nameId)).c_str(),
+        LogString(Format("Property (%s) cannot be added as an array of class %d and size %d.",
+                         FastPropertyName::GetName(nameId), int(type), count)
+                      .c_str(),
                   __FILE__, __LINE__, kLogModeError);
         return -1;
     }
-    m_Values.resize_initialized(offset + bytes, 0);
-    m_Offsets[index] = uint32_t(offset) | (uint32_t(count) << 20);
-    return index;
+    if (count > kShaderPropertyMaxArraySize)
+    {
+        LogString(Format("Property (%s) exceeds maximum allowed array size (%d). Cap to (%d).",
+                         FastPropertyName::GetName(nameId), count, int(kShaderPropertyMaxArraySize))
+                      .c_str(),
+                  __FILE__, __LINE__, kLogModeWarning);
+        count = kShaderPropertyMaxArraySize;
+    }
+    uint32_t word = 0;
+    int offset = AllocateValues(nameId, type, count, word);
+    if (offset >= 0)
+        m_Pending.push_back(PendingProperty{int32_t(type), nameId, word});
+    return offset;
+}
+
+void ShaderPropertySheet::MergePendingProperties()
+{
+    if (m_Pending.empty())
+        return;
+    int queued[kShaderPropTypeCount] = {};
+    for (const PendingProperty& pending : m_Pending)
+        ++queued[pending.type];
+    // How far each class's range moves up: the queued entries of the classes
+    // before it.
+    int shift[kShaderPropTypeCount] = {};
+    for (int t = 1; t < kShaderPropTypeCount; ++t)
+        shift[t] = shift[t - 1] + queued[t - 1];
+
+    int oldStarts[kShaderPropTypeCount + 1];
+    std::memcpy(oldStarts, m_Starts, sizeof(oldStarts));
+    size_t total = m_Names.size() + m_Pending.size();
+    m_Names.resize_uninitialized(total);
+    m_Offsets.resize_uninitialized(total);
+    for (int t = kShaderPropTypeCount - 1; t > 0; --t)
+    {
+        int begin = oldStarts[t];
+        int count = oldStarts[t + 1] - begin;
+        if (count > 0 && shift[t] > 0)
+        {
+            std::memmove(m_Names.data() + begin + shift[t], m_Names.data() + begin, size_t(count) * sizeof(int32_t));
+            std::memmove(m_Offsets.data() + begin + shift[t], m_Offsets.data() + begin, size_t(count) * sizeof(uint32_t));
+        }
+    }
+    for (int t = 0; t < kShaderPropTypeCount; ++t)
+        m_Starts[t] = oldStarts[t] + shift[t];
+    m_Starts[kShaderPropTypeCount] = int(total);
+
+    int written[kShaderPropTypeCount] = {};
+    for (const PendingProperty& pending : m_Pending)
+    {
+        int t = pending.type;
+        int position = m_Starts[t] + (oldStarts[t + 1] - oldStarts[t]) + written[t]++;
+        m_Names[size_t(position)] = pending.nameId;
+        m_Offsets[size_t(position)] = pending.offsetsWord;
+    }
+    m_Pending.clear();
 }
 
 void ShaderPropertySheet::SetArrayProperty(int32_t nameId, ShaderPropertyType type, const void* values, int count)

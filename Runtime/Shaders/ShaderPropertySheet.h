@@ -77,6 +77,17 @@ public:
     void SetTextureID(int32_t nameId, TextureID texture, int dimension);
     void SetBuffer(int32_t nameId, int32_t buffer);
 
+    // Queues a float, vector or matrix property of count elements (zeros)
+    // without reordering the sheet; returns the byte offset of its values, or
+    // -1 (refused with an error, as AddArrayProperty refuses). Queued
+    // properties are not found until MergePendingProperties.
+    int QueueProperty(int32_t nameId, ShaderPropertyType type, int count);
+    // Moves every queued property right after the existing properties of its
+    // class, in queue order, and empties the queue. The device's callers run
+    // it before handing a sheet to ApplyShaderProperties.
+    void MergePendingProperties();
+    int GetPendingCount() const { return int(m_Pending.size()); }
+
     // Texture and buffer values by name; false (outputs untouched) when absent.
     bool FindTexture(int32_t nameId, ShaderPropertyTextureValue& value) const;
     bool FindBuffer(int32_t nameId, int32_t& buffer) const;
@@ -92,5 +103,14 @@ private:
     dynamic_array<int32_t> m_Names;
     dynamic_array<uint32_t> m_Offsets;
     dynamic_array<uint8_t, 16> m_Values;
+    struct PendingProperty
+    {
+        int32_t type;
+        int32_t nameId;
+        uint32_t offsetsWord;
+    };
+    int AllocateValues(int32_t nameId, ShaderPropertyType type, int count, uint32_t& word);
+
+    dynamic_array<PendingProperty> m_Pending;
     int m_Starts[kShaderPropTypeCount + 1] = {};
 };

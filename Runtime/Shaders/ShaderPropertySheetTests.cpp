@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -152,4 +153,69 @@ TEST_F(ShaderPropertyTest, SheetIsReferenceCounted)
     sheet->Release();
     EXPECT_EQ(sheet->GetPropertyCount(), 1);
     sheet->Release(); // frees it; the leak checks of the sanitizer build watch this
+}
+
+TEST_F(ShaderPropertyTest, MergingQueuedPropertiesKeepsTheClassRanges)
+{
+    auto id = [](const char* name) { return ShaderLab_Property(name).index; };
+    auto build = [&](ShaderPropertySheet& sheet) {
+        float vec[4] = {2, 2, 2, 2};
+        float mat[16] = {3};
+        sheet.SetFloat(id("_MergeF1"), 1.0f);
+        sheet.SetVector(id("_MergeV1"), vec);
+        sheet.SetMatrix(id("_MergeM1"), mat);
+        sheet.SetTextureID(id("_MergeT1"), TextureID(4), kTexDim2D);
+        sheet.SetBuffer(id("_MergeB1"), 5);
+    };
+    auto names = [](const ShaderPropertySheet& sheet) {
+        std::vector<std::string> out;
+        for (int i = 0; i < sheet.GetPropertyCount(); ++i)
+            out.push_back(FastPropertyName::GetName(sheet.GetNameId(i)));
+        return out;
+    };
+    auto starts = [](const ShaderPropertySheet& sheet) {
+        std::vector<int> out;
+        for (int t = 0; t < kShaderPropTypeCount; ++t)
+            out.push_back(sheet.GetTypeBegin(ShaderPropertyType(t)));
+        out.push_back(sheet.GetTypeEnd(kShaderPropBuffer));
+        return out;
+    };
+
+    ShaderPropertySheet sheet(kMemShader);
+    build(sheet);
+    uint32_t hash = sheet.GetLayoutHash();
+    sheet.MergePendingProperties(); // empty queue: nothing changes
+    EXPECT_EQ(sheet.GetLayoutHash(), hash);
+
+    int m2 = sheet.QueueProperty(id("_MergeM2"), kShaderPropMatrix, 1);
+    sheet.QueueProperty(id("_MergeF2"), kShaderPropFloat, 1);
+    sheet.QueueProperty(id("_MergeV2"), kShaderPropVector, 2);
+    sheet.QueueProperty(id("_MergeF3"), kShaderPropFloat, 1);
+    EXPECT_EQ(sheet.QueueProperty(id("_MergeT2"), kShaderPropTexture, 1), -1);
+    ASSERT_GE(m2, 0);
+    EXPECT_EQ(sheet.FindPropertyIndex(kShaderPropMatrix, id("_MergeM2")), -1); // not yet
+    sheet.MergePendingProperties();
+    EXPECT_EQ(sheet.GetPendingCount(), 0);
+    EXPECT_EQ(names(sheet), (std::vector<std::string>{"_MergeF1", "_MergeF2", "_MergeF3", "_MergeV1", "_MergeV2",
+                                                      "_MergeM1", "_MergeM2", "_MergeT1", "_MergeB1"}));
+    EXPECT_EQ(starts(sheet), (std::vector<int>{0, 3, 5, 7, 8, 9}));
+    // The moved entries keep their values, the merged ones their room.
+    ShaderPropertyTextureValue texture{};
+    ASSERT_TRUE(sheet.FindTexture(id("_MergeT1"), texture));
+    EXPECT_EQ(texture.textureID.m_ID, 4u);
+    int32_t buffer = 0;
+    ASSERT_TRUE(sheet.FindBuffer(id("_MergeB1"), buffer));
+    EXPECT_EQ(buffer, 5);
+    EXPECT_EQ(sheet.GetValueOffset(sheet.FindPropertyIndex(kShaderPropMatrix, id("_MergeM2"))), m2);
+    EXPECT_EQ(sheet.GetElementCount(sheet.FindPropertyIndex(kShaderPropVector, id("_MergeV2"))), 2);
+
+    // Only matrices queued: floats and vectors stay, textures and buffers move.
+    ShaderPropertySheet matrices(kMemShader);
+    build(matrices);
+    matrices.QueueProperty(id("_MergeM2"), kShaderPropMatrix, 1);
+    matrices.QueueProperty(id("_MergeM3"), kShaderPropMatrix, 1);
+    matrices.MergePendingProperties();
+    EXPECT_EQ(names(matrices), (std::vector<std::string>{"_MergeF1", "_MergeV1", "_MergeM1", "_MergeM2", "_MergeM3",
+                                                         "_MergeT1", "_MergeB1"}));
+    EXPECT_EQ(starts(matrices), (std::vector<int>{0, 1, 2, 5, 6, 7}));
 }
