@@ -39,19 +39,6 @@ void ShaderPropertySheet::Clear()
         start = 0;
 }
 
-int ShaderPropertySheet::FindPropertyIndex(ShaderPropertyType type, int32_t nameId) const
-{
-    if (type < 0 || type >= kShaderPropTypeCount)
-        return -1;
-    const int32_t* names = m_Names.data();
-    for (int i = m_Starts[type], end = m_Starts[type + 1]; i < end; ++i)
-    {
-        if (names[i] == nameId)
-            return i;
-    }
-    return -1;
-}
-
 int ShaderPropertySheet::AllocateValues(int32_t nameId, ShaderPropertyType type, int count, uint32_t& word)
 {
     size_t bytes = size_t(count) * size_t(kElementSizes[type]);

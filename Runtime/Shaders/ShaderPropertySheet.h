@@ -49,7 +49,18 @@ public:
     void Clear();
 
     // The property's position among all properties, or -1.
-    int FindPropertyIndex(ShaderPropertyType type, int32_t nameId) const;
+    int FindPropertyIndex(ShaderPropertyType type, int32_t nameId) const
+    {
+        if (type < 0 || type >= kShaderPropTypeCount)
+            return -1;
+        const int32_t* names = m_Names.data();
+        for (int i = m_Starts[type], end = m_Starts[type + 1]; i < end; ++i)
+        {
+            if (names[i] == nameId)
+                return i;
+        }
+        return -1;
+    }
     int GetPropertyCount() const { return int(m_Names.size()); }
     int GetTypeBegin(ShaderPropertyType type) const { return m_Starts[type]; }
     int GetTypeEnd(ShaderPropertyType type) const { return m_Starts[type + 1]; }
