@@ -261,3 +261,29 @@ uint32_t ShaderPropertySheet::GetLayoutHash() const
     }
     return hash;
 }
+
+namespace
+{
+ShaderPropertySheet* s_GlobalSheet = nullptr;
+}
+
+ShaderPropertySheet& GetGlobalShaderPropertySheet()
+{
+    if (s_GlobalSheet == nullptr)
+        s_GlobalSheet = NewSharedObject<ShaderPropertySheet>(kMemShader);
+    return *s_GlobalSheet;
+}
+
+void CleanupGlobalShaderPropertySheet()
+{
+    if (s_GlobalSheet != nullptr)
+    {
+        s_GlobalSheet->Release();
+        s_GlobalSheet = nullptr;
+    }
+}
+
+void BindRenderPassInputToGlobalSheet(int, const char* name, TextureID texture)
+{
+    GetGlobalShaderPropertySheet().SetTextureID(ShaderLab_Property(name).index, texture, kTexDim2D);
+}

@@ -125,3 +125,12 @@ private:
     dynamic_array<PendingProperty> m_Pending;
     int m_Starts[kShaderPropTypeCount + 1] = {};
 };
+
+// The engine-wide sheet of global shader properties, made on first use (main
+// thread) and freed by CleanupGlobalShaderPropertySheet at shutdown.
+ShaderPropertySheet& GetGlobalShaderPropertySheet();
+void CleanupGlobalShaderPropertySheet();
+
+// Binds an emulated render pass's input attachment as the global 2D texture
+// of that name: the render-pass input binder of the device.
+void BindRenderPassInputToGlobalSheet(int index, const char* name, TextureID texture);

@@ -219,3 +219,15 @@ TEST_F(ShaderPropertyTest, MergingQueuedPropertiesKeepsTheClassRanges)
                                                          "_MergeT1", "_MergeB1"}));
     EXPECT_EQ(starts(matrices), (std::vector<int>{0, 1, 2, 5, 6, 7}));
 }
+
+TEST_F(ShaderPropertyTest, RenderPassInputsBecomeGlobal2DTextures)
+{
+    BindRenderPassInputToGlobalSheet(3, "_DorodFBInput3", TextureID(42));
+    ShaderPropertyTextureValue value{};
+    ASSERT_TRUE(GetGlobalShaderPropertySheet().FindTexture(ShaderLab_Property("_DorodFBInput3").index, value));
+    EXPECT_EQ(value.textureID.m_ID, 42u);
+    EXPECT_EQ(value.dimension, kTexDim2D);
+    CleanupGlobalShaderPropertySheet();
+    EXPECT_EQ(GetGlobalShaderPropertySheet().GetPropertyCount(), 0);
+    CleanupGlobalShaderPropertySheet();
+}
