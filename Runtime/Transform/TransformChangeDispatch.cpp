@@ -206,6 +206,22 @@ void TransformChangeDispatch::QueueHierarchy(TransformHierarchy& hierarchy)
     changedHierarchies.push_back(&hierarchy);
 }
 
+namespace
+{
+// Whether the first used steps of the chain from node 0 are the nodes 0 to
+// used - 1 in storage order (what a freshly built hierarchy holds). The links
+// are compared side by side rather than followed one after the other.
+bool IsChainInStorageOrder(const int32_t* nextNode, uint32_t used, uint32_t capacity)
+{
+    if (used > capacity)
+        return false;
+    uint32_t mismatches = 0;
+    for (uint32_t node = 0; node + 1 < used; ++node)
+        mismatches |= static_cast<uint32_t>(nextNode[node] != static_cast<int32_t>(node + 1));
+    return mismatches == 0;
+}
+}
+
 void TransformChangeDispatch::ProcessRangeJob(void* argument)
 {
     PassRecord::JobArgument& job = *static_cast<PassRecord::JobArgument*>(argument);
@@ -222,6 +238,21 @@ void TransformChangeDispatch::ProcessRange(PassRecord& record, uint32_t jobIndex
     uint32_t batchCount = 0;
     int32_t kept = 0;
 
+    auto visit = [&](TransformHierarchy* hierarchy, uint32_t node) {
+        const uint64_t changed = hierarchy->changedSystems[node] & mask;
+        if (changed != 0)
+        {
+            hierarchy->changedSystems[node] &= ~mask;
+            batchNodes[batchCount] = TransformNodeRef{hierarchy, node};
+            batchMasks[batchCount] = changed;
+            if (++batchCount == kBatchSize)
+            {
+                record.batchCallback(record.userData, jobIndex, batchNodes, batchMasks, batchCount);
+                batchCount = 0;
+            }
+        }
+    };
+
     for (int32_t i = 0; i < range.count; ++i)
     {
         TransformHierarchy* hierarchy = entries[i];
@@ -232,24 +263,23 @@ void TransformChangeDispatch::ProcessRange(PassRecord& record, uint32_t jobIndex
             // The used nodes are subtreeSize[0] steps of the chain from the
             // root; counting the steps keeps the report within the bound the
             // callers reserved for this hierarchy.
-            int32_t node = 0;
-            const uint32_t used = hierarchy->capacity != 0 ? hierarchy->subtreeSize[0] : 0;
-            for (uint32_t step = 0; step < used && node >= 0 && static_cast<uint32_t>(node) < hierarchy->capacity;
-                 ++step)
+            const uint32_t capacity = hierarchy->capacity;
+            const uint32_t used = capacity != 0 ? hierarchy->subtreeSize[0] : 0;
+            if (IsChainInStorageOrder(hierarchy->nextNode, used, capacity))
             {
-                const uint64_t changed = hierarchy->changedSystems[node] & mask;
-                if (changed != 0)
+                // The chain runs 0, 1, 2, ...: the same nodes in the same
+                // order as the walk, without waiting for each link to load.
+                for (uint32_t node = 0; node < used; ++node)
+                    visit(hierarchy, node);
+            }
+            else
+            {
+                int32_t node = 0;
+                for (uint32_t step = 0; step < used && node >= 0 && static_cast<uint32_t>(node) < capacity; ++step)
                 {
-                    hierarchy->changedSystems[node] &= ~mask;
-                    batchNodes[batchCount] = TransformNodeRef{hierarchy, static_cast<uint32_t>(node)};
-                    batchMasks[batchCount] = changed;
-                    if (++batchCount == kBatchSize)
-                    {
-                        record.batchCallback(record.userData, jobIndex, batchNodes, batchMasks, batchCount);
-                        batchCount = 0;
-                    }
+                    visit(hierarchy, static_cast<uint32_t>(node));
+                    node = hierarchy->nextNode[node];
                 }
-                node = hierarchy->nextNode[node];
             }
             remaining = rest & ~mask;
             hierarchy->changedAny = remaining;
