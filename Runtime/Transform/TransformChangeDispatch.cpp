@@ -66,7 +66,7 @@ struct TransformChangeDispatch::PassRecord
 
 TransformChangeDispatch::TransformChangeDispatch()
     : changedAny(0), changedHierarchies(kMemDynamicArray), registeredSystems(0), m_LiveTable(nullptr),
-      m_LiveCapacity(0), m_LiveCount(0)
+      m_LiveCapacity(0), m_LiveCount(0), m_MinimumNodesForJobs(kDefaultMinimumNodesForJobs)
 {
     for (uint64_t& systems : kindSystems)
         systems = 0;
@@ -215,9 +215,19 @@ bool IsChainInStorageOrder(const int32_t* nextNode, uint32_t used, uint32_t capa
 {
     if (used > capacity)
         return false;
+    // Differences are gathered by xor and or, four links a step, without a
+    // branch or a compare per link.
     uint32_t mismatches = 0;
-    for (uint32_t node = 0; node + 1 < used; ++node)
-        mismatches |= static_cast<uint32_t>(nextNode[node] != static_cast<int32_t>(node + 1));
+    uint32_t node = 0;
+    for (; node + 4 < used; node += 4)
+    {
+        mismatches |= (static_cast<uint32_t>(nextNode[node]) ^ (node + 1)) |
+                      (static_cast<uint32_t>(nextNode[node + 1]) ^ (node + 2)) |
+                      (static_cast<uint32_t>(nextNode[node + 2]) ^ (node + 3)) |
+                      (static_cast<uint32_t>(nextNode[node + 3]) ^ (node + 4));
+    }
+    for (; node + 1 < used; ++node)
+        mismatches |= static_cast<uint32_t>(nextNode[node]) ^ (node + 1);
     return mismatches == 0;
 }
 }
@@ -302,6 +312,14 @@ void TransformChangeDispatch::ProcessRange(PassRecord& record, uint32_t jobIndex
 void TransformChangeDispatch::ProcessChanges(uint64_t systemsMask, BatchCallback* batchCallback, void* userData,
                                              CompletionCallback* completion)
 {
+    const size_t walkedNodes = (changedAny & systemsMask) != 0 ? CountUpperBound(systemsMask) : 0;
+    ProcessChangesOfSize(systemsMask, batchCallback, userData, completion, walkedNodes);
+}
+
+void TransformChangeDispatch::ProcessChangesOfSize(uint64_t systemsMask, BatchCallback* batchCallback,
+                                                   void* userData, CompletionCallback* completion,
+                                                   size_t walkedNodes)
+{
     if ((changedAny & systemsMask) == 0 || changedHierarchies.empty() || batchCallback == nullptr)
     {
         if (batchCallback == nullptr)
@@ -328,19 +346,32 @@ void TransformChangeDispatch::ProcessChanges(uint64_t systemsMask, BatchCallback
     record->completion = completion;
     record->jobCount = SplitJobRanges(record->ranges, static_cast<int32_t>(changedHierarchies.size()), 1);
 
+    if (walkedNodes < m_MinimumNodesForJobs)
     {
-        JobBatchDispatcher dispatcher;
+        // The same ranges, job indices and kept lists, on this thread.
         for (int32_t job = 0; job < record->jobCount; ++job)
         {
             record->keptCount[job] = 0;
-            record->arguments[job] = PassRecord::JobArgument{record, static_cast<uint32_t>(job)};
-            dispatcher.ScheduleJob(record->handles[job], &ProcessRangeJob, &record->arguments[job]);
+            ProcessRange(*record, static_cast<uint32_t>(job));
         }
-        dispatcher.Kick();
+        changedAny &= ~systemsMask;
     }
-    changedAny &= ~systemsMask;
-    for (int32_t job = record->jobCount - 1; job >= 0; --job)
-        WaitForJobGroup(record->handles[job]);
+    else
+    {
+        {
+            JobBatchDispatcher dispatcher;
+            for (int32_t job = 0; job < record->jobCount; ++job)
+            {
+                record->keptCount[job] = 0;
+                record->arguments[job] = PassRecord::JobArgument{record, static_cast<uint32_t>(job)};
+                dispatcher.ScheduleJob(record->handles[job], &ProcessRangeJob, &record->arguments[job]);
+            }
+            dispatcher.Kick();
+        }
+        changedAny &= ~systemsMask;
+        for (int32_t job = record->jobCount - 1; job >= 0; --job)
+            WaitForJobGroup(record->handles[job]);
+    }
 
     // Every job has moved the hierarchies it kept to the start of its range.
     // Closing the gaps range by range, in order, moves each kept entry at most
@@ -435,7 +466,7 @@ uint32_t TransformChangeDispatch::GetChangedTransforms(TransformChangeSystemHand
     }
     GatherContext context{output.data(), nullptr, {0}};
     if (bound != 0)
-        ProcessChanges(systemsMask, &GatherBatch, &context, nullptr);
+        ProcessChangesOfSize(systemsMask, &GatherBatch, &context, nullptr, bound);
     const uint32_t count = context.count.load(std::memory_order_relaxed);
     output.resize_uninitialized(count);
     return count;
@@ -456,7 +487,7 @@ uint32_t TransformChangeDispatch::GetChangedTransformsAndMasks(uint64_t systemsM
     }
     GatherContext context{output.data(), masks.data(), {0}};
     if (bound != 0)
-        ProcessChanges(systemsMask, &GatherBatch, &context, nullptr);
+        ProcessChangesOfSize(systemsMask, &GatherBatch, &context, nullptr, bound);
     const uint32_t count = context.count.load(std::memory_order_relaxed);
     output.resize_uninitialized(count);
     masks.resize_uninitialized(count);

@@ -375,6 +375,8 @@ TEST_F(TransformChangeDispatchJobsTest, RandomChangesGatheredInParallelMatchASer
     ASSERT_GT(GetJobWorkerThreadCount(), 0);
     std::mt19937 random(1234);
     TransformChangeDispatch dispatch;
+    // These scenes are small: send every pass to the workers all the same.
+    dispatch.SetMinimumNodesForJobs(0);
     constexpr int kSystems = 6;
     for (int i = 0; i < kSystems; ++i)
         ASSERT_EQ(dispatch.RegisterSystem(1), i);
@@ -478,6 +480,7 @@ TEST_F(TransformChangeDispatchJobsTest, CompactionKeepsEveryHierarchyWithChanges
     for (const std::vector<int>& keep : keepPatterns)
     {
         TransformChangeDispatch dispatch;
+        dispatch.SetMinimumNodesForJobs(0);
         const TransformChangeSystemHandle processed = dispatch.RegisterSystem(1);
         const TransformChangeSystemHandle other = dispatch.RegisterSystem(1);
         std::vector<std::unique_ptr<TestHierarchy>> all;
