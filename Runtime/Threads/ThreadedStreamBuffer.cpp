@@ -53,6 +53,19 @@ inline void CpuRelax()
 #endif
 }
 
+// A full barrier. The thread sanitizer does not take fences, so its builds
+// use a sequentially consistent read-modify-write instead (a full barrier on
+// the processors these builds run on).
+inline void FullBarrier()
+{
+#if defined(__SANITIZE_THREAD__)
+    static std::atomic<uint32_t> s_Barrier{0};
+    s_Barrier.fetch_add(0);
+#else
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+#endif
+}
+
 // The fences of the sleeping protocol. A side that publishes progress must not
 // read the other side's sleeping counter before its total is visible, and a
 // side that goes to sleep must not read the other's total before its own
@@ -78,14 +91,14 @@ public:
         if (m_ProcessWide)
             std::atomic_signal_fence(std::memory_order_seq_cst);
         else
-            std::atomic_thread_fence(std::memory_order_seq_cst);
+            FullBarrier();
     }
 
     // After announcing a sleep, before reading the other side's total again.
     void BeforeSleep() const
     {
         if (!m_ProcessWide || syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) != 0)
-            std::atomic_thread_fence(std::memory_order_seq_cst);
+            FullBarrier();
     }
 
 private:
