@@ -164,6 +164,31 @@ void PlainPool_EmptyTasks(benchmark::State& state)
 }
 BENCHMARK(PlainPool_EmptyTasks)->Arg(0)->Arg(1)->Arg(4)->UseRealTime();
 
+// Single empty jobs against the plain pool's tasks side by side in one run,
+// both with the same number of workers (ratio = scheduler / pool; the goal is
+// at most 1 at 1 worker, and engine_ns under 1,000 at 4).
+void Jobs_EmptySingleJobsAgainstPlainPool(benchmark::State& state)
+{
+    const int32_t workers = static_cast<int32_t>(state.range(0));
+    JobScheduler scheduler(workers, 65536, -1, 0, "Bench", "Bench Worker");
+    PlainPool pool(workers);
+    std::vector<JobGroupHandle> handles(kEmptyJobs);
+    BenchmarkRatio::Run(
+        state, kEmptyJobs,
+        [&] {
+            for (JobGroupHandle& handle : handles)
+                scheduler.ScheduleJob(handle, EmptyJob, nullptr, kJobScheduleReleaseNow);
+            for (JobGroupHandle& handle : handles)
+                JobScheduler::WaitForJobGroup(handle);
+        },
+        [&] {
+            for (int i = 0; i < kEmptyJobs; ++i)
+                pool.Submit(EmptyIndexJob, nullptr, static_cast<uint32_t>(i));
+            pool.WaitAll();
+        });
+}
+BENCHMARK(Jobs_EmptySingleJobsAgainstPlainPool)->Arg(1)->Arg(4)->UseRealTime();
+
 void Jobs_DependencyChain(benchmark::State& state)
 {
     JobScheduler scheduler(static_cast<int32_t>(state.range(0)), 65536, -1, 0, "Bench", "Bench Worker");

@@ -11,6 +11,8 @@
 // size; for 64 KiB items the ring should reach at least half of memcpy.
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
+#include "Benchmarks/BenchmarkRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -105,6 +107,83 @@ void ThreadedStreamBuffer_Items(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
 }
 BENCHMARK(ThreadedStreamBuffer_Items)->Arg(16)->Arg(256)->Arg(64 * 1024)->UseRealTime();
+
+// The stream buffer against the two-thread hand-off side by side in one run:
+// rounds of 65,536 items each way (long enough that waking a reader that slept through the other round does not count), a round ending when its reader has taken
+// the last item (ratio = stream buffer / hand-off; the goal for 16-byte items
+// is at most 2). Both readers run all the time, each on its own thread.
+void ThreadedStreamBuffer_ItemsAgainstHandoff(benchmark::State& state)
+{
+    const uint32_t size = static_cast<uint32_t>(state.range(0));
+    const uint32_t itemsPerRound = 65536;
+
+    ThreadedStreamBuffer buffer(ThreadedStreamBuffer::kModeThreaded, kRingSize, kMemDefault);
+    alignas(64) std::atomic<uint64_t> bufferItemsRead{0};
+    std::thread bufferReader([&] {
+        std::vector<char> item(size);
+        for (;;)
+        {
+            if (!buffer.ReadData(item.data(), size, 16) || item[0] != 0)
+                break;
+            bufferItemsRead.store(bufferItemsRead.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+        }
+    });
+
+    const uint64_t slots = kRingSize / ((size + 15) & ~static_cast<size_t>(15));
+    const size_t stride = kRingSize / slots;
+    std::vector<char> ring(kRingSize);
+    alignas(64) std::atomic<uint64_t> written{0};
+    alignas(64) std::atomic<uint64_t> read{0};
+    std::atomic<bool> stop{false};
+    std::thread handoffReader([&] {
+        std::vector<char> item(size);
+        for (uint64_t n = 0;; ++n)
+        {
+            while (written.load(std::memory_order_acquire) <= n)
+            {
+                if (stop.load(std::memory_order_acquire))
+                    return;
+            }
+            memcpy(item.data(), ring.data() + (n % slots) * stride, size);
+            benchmark::DoNotOptimize(item.data());
+            read.store(n + 1, std::memory_order_release);
+        }
+    });
+
+    std::vector<char> item(size, 0);
+    uint64_t bufferItems = 0;
+    uint64_t handoffItems = 0;
+    BenchmarkRatio::Run(
+        state, itemsPerRound,
+        [&] {
+            for (uint32_t i = 0; i < itemsPerRound; ++i)
+                buffer.WriteData(item.data(), size, 16);
+            bufferItems += itemsPerRound;
+            while (bufferItemsRead.load(std::memory_order_acquire) < bufferItems)
+            {
+            }
+        },
+        [&] {
+            for (uint32_t i = 0; i < itemsPerRound; ++i)
+            {
+                while (handoffItems - read.load(std::memory_order_acquire) >= slots)
+                {
+                }
+                memcpy(ring.data() + (handoffItems % slots) * stride, item.data(), size);
+                written.store(++handoffItems, std::memory_order_release);
+            }
+            while (read.load(std::memory_order_acquire) < handoffItems)
+            {
+            }
+        });
+
+    item[0] = 1;
+    buffer.WriteData(item.data(), size, 16);
+    bufferReader.join();
+    stop.store(true, std::memory_order_release);
+    handoffReader.join();
+}
+BENCHMARK(ThreadedStreamBuffer_ItemsAgainstHandoff)->Arg(16)->Arg(256)->UseRealTime();
 
 // Blocks larger than half the ring go through the streaming calls.
 void ThreadedStreamBuffer_StreamedBlocks(benchmark::State& state)

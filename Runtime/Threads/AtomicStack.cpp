@@ -79,7 +79,7 @@ AtomicNode* AtomicStack::PopAll()
 
 AtomicStack* CreateAtomicStack()
 {
-    void* memory = MemoryAllocate(sizeof(AtomicStack), 16, kMemThread, kAllocateOptionNone, __FILE__, __LINE__);
+    void* memory = MemoryAllocate(sizeof(AtomicStack), alignof(AtomicStack), kMemThread, kAllocateOptionNone, __FILE__, __LINE__);
     if (memory == nullptr)
         return nullptr;
     return new (memory) AtomicStack();

@@ -11,7 +11,10 @@
 
 #include <cstdint>
 
-class alignas(16) AtomicStack
+// A cache line of its own (64 bytes, which keeps the 16-byte alignment the
+// swap needs): stacks that different threads hammer, such as a scheduler's
+// ready queue and the pools, never share a line.
+class alignas(64) AtomicStack
 {
 public:
     // Empty (null top, tag 0).

@@ -18,7 +18,9 @@ namespace
 // The first job of a group taken off the pending queue also clears the
 // group's queued bit.
 constexpr uint32_t kFirstJobOfQueuedGroupDecrement = 0x80000001u;
-// How often an idle worker yields and looks again before it sleeps.
+// How often an idle worker yields and looks again before it sleeps. (A
+// worker that spins on the queue heads instead takes their lines away from
+// the scheduling thread on every look: slower for every job handed over.)
 constexpr int kIdleSpinsBeforeSleep = 64;
 // TryReleaseGroup: release whatever pending version the group holds.
 constexpr uint64_t kAnyPendingTag = ~uint64_t(0);
@@ -76,13 +78,14 @@ JobScheduler::JobScheduler(int32_t workerCount, uint64_t tempAllocatorSize, int3
     , m_RootVersion(0)
     , m_WorkerCount(std::clamp(workerCount, 0, kMaxWorkerCount))
     , m_Workers(nullptr)
-    , m_WorkerSemaphore(m_WorkerCount)
-    , m_PendingJobCount(0)
-    , m_ActiveWorkerCount(0)
     , m_QuitState(kJobSchedulerRunning)
     , m_Flags(flags)
     , m_PoolsAcquired(false)
     , m_ShutDown(false)
+    , m_PendingJobCount(0)
+    , m_WorkerSemaphore(m_WorkerCount)
+    , m_ActiveWorkerCount(0)
+    , m_ForeignPushes(0)
 {
     CopyName(m_Name, name);
     CopyName(m_ThreadName, threadName);
@@ -176,6 +179,10 @@ void JobScheduler::Shutdown(int32_t quitState)
         m_WorkerSemaphore.Signal(m_WorkerCount);
         for (int32_t i = 0; i < m_WorkerCount; ++i)
             m_Workers[i].WaitForExit(true);
+        // A thread of another scheduler that has just handed this one its
+        // last jobs may still be waking the workers.
+        while (m_ForeignPushes.load(std::memory_order_acquire) != 0)
+            Thread::Sleep(0);
         for (int32_t i = 0; i < m_WorkerCount; ++i)
             m_Workers[i].~Thread();
         MemoryFree(m_Workers, kMemThread);
@@ -357,23 +364,23 @@ JobGroup* JobScheduler::CreateGroup(uint32_t count, const JobSource& source, con
     const bool hasDependency = dependency.IsValid() && !dependency.group->isRoot.load(std::memory_order_relaxed) &&
                                !IsJobGroupCompleted(dependency);
     group->dependency = hasDependency ? dependency.group : nullptr;
-    group->dependencyVersion = hasDependency ? dependency.version : 0;
-    group->mode = 0;
-    group->isRoot.store(false, std::memory_order_relaxed);
+    StoreIfChanged(group->dependencyVersion, hasDependency ? dependency.version : uint64_t(0));
+    StoreIfChanged(group->mode, uint32_t(0));
+    if (group->isRoot.load(std::memory_order_relaxed))
+        group->isRoot.store(false, std::memory_order_relaxed);
     group->scheduler.store(this, std::memory_order_relaxed);
-    // Old handles only read the tag, which stays the same even value; the
-    // swap publishes the chain to whoever releases the group.
-    const uint64_t tag = LoadGroupTag(group);
-    while (!CompareExchangeGroupState(group, LoadGroupStateNode(group), tag, first, tag))
-    {
-    }
+    // Nobody else changes the state pair of a group taken from the pool:
+    // old handles only read its tag, which stays the same even value, and
+    // the group reaches other threads only through a later swap or queue,
+    // which publishes the chain with it. A plain release store will do.
+    __atomic_store_n(&group->stateNode, first, __ATOMIC_RELEASE);
     return group;
 }
 
 JobGroupHandle JobScheduler::ScheduleGroup(JobGroup* group, int32_t flags)
 {
     const int32_t mode = flags & ~kJobScheduleNoDependency;
-    group->mode = static_cast<uint32_t>(mode);
+    StoreIfChanged(group->mode, static_cast<uint32_t>(mode));
     const uint32_t jobs = group->jobCount;
     const JobGroupHandle handle = {group, LoadGroupTag(group) + 2};
     m_PendingJobCount.fetch_add(static_cast<int32_t>(jobs));
@@ -382,9 +389,13 @@ JobGroupHandle JobScheduler::ScheduleGroup(JobGroup* group, int32_t flags)
     // group is released at once and runs when someone waits for it.
     if (mode == kJobScheduleReleaseNow || m_Workers == nullptr)
     {
-        Chain chain;
-        if (TryReleaseGroup(group, handle.version - 2, chain))
-            PlaceChain(group, chain);
+        // Released before anyone else can see it: {chain, tag} becomes
+        // {null, tag + 1} without a swap (see CreateGroup), and the tag's
+        // release store publishes the change to waiters that read it.
+        const Chain chain = {LoadGroupStateNode(group), group->lastJob, jobs};
+        __atomic_store_n(&group->stateNode, static_cast<JobNode*>(nullptr), __ATOMIC_RELAXED);
+        __atomic_store_n(&group->stateTag, handle.version - 1, __ATOMIC_RELEASE);
+        PlaceChain(group, chain);
     }
     else
     {
@@ -480,6 +491,23 @@ void JobScheduler::PushReady(JobScheduler* scheduler, JobNode* first, JobNode* l
     scheduler->WakeWorkers(count);
 }
 
+void JobScheduler::PushParkedChains(JobScheduler* completing, JobScheduler* scheduler, JobNode* first, JobNode* last,
+                                    uint32_t count)
+{
+    if (scheduler == completing)
+    {
+        PushReady(scheduler, first, last, count);
+        return;
+    }
+    // Another scheduler's jobs, parked on a group of this one: once they are
+    // on its queue, its workers may run them and that scheduler may finish
+    // shutting down while this thread still wakes its workers. Its shutdown
+    // waits for this count to drop.
+    scheduler->m_ForeignPushes.fetch_add(1);
+    PushReady(scheduler, first, last, count);
+    scheduler->m_ForeignPushes.fetch_sub(1, std::memory_order_release);
+}
+
 void JobScheduler::WakeWorkers(uint32_t jobs)
 {
     if (m_Workers == nullptr || jobs == 0)
@@ -513,7 +541,7 @@ bool JobScheduler::ReleaseOnePendingGroup()
     // The queue hands back another node carrying the group: it becomes the
     // group's pool node.
     JobGroup* group = static_cast<JobGroup*>(poolNode->GetData(0));
-    group->poolNode = poolNode;
+    StoreIfChanged(group->poolNode, poolNode);
     // A waiter or a dependant may have released the group already; then only
     // the queued bit is left to clear.
     Chain chain;
@@ -593,6 +621,9 @@ bool JobScheduler::ExecuteJob(JobNode* node, uint32_t decrement)
 
 void JobScheduler::CompleteGroup(JobGroup* group)
 {
+    // Read while the group is surely still this one: once its state pair has
+    // been swapped, whoever holds it next may recycle it.
+    JobScheduler* const ownScheduler = group->scheduler.load(std::memory_order_relaxed);
     JobNode* list;
     for (;;)
     {
@@ -626,7 +657,7 @@ void JobScheduler::CompleteGroup(JobGroup* group)
         JobScheduler* scheduler = node->group->scheduler.load(std::memory_order_relaxed);
         if (runFirst != nullptr && scheduler != runScheduler)
         {
-            PushReady(runScheduler, runFirst, runLast, runCount);
+            PushParkedChains(ownScheduler, runScheduler, runFirst, runLast, runCount);
             runFirst = nullptr;
             runCount = 0;
         }
@@ -639,7 +670,7 @@ void JobScheduler::CompleteGroup(JobGroup* group)
         ++runCount;
     }
     if (runFirst != nullptr)
-        PushReady(runScheduler, runFirst, runLast, runCount);
+        PushParkedChains(ownScheduler, runScheduler, runFirst, runLast, runCount);
 }
 
 void JobScheduler::WaitForGroup(JobGroup* group, uint64_t version)

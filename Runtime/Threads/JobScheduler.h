@@ -164,6 +164,11 @@ private:
     // Places a released group's chain: parked on its dependency, or ready.
     static void PlaceChain(JobGroup* group, Chain chain);
     static void PushReady(JobScheduler* scheduler, JobNode* first, JobNode* last, uint32_t count);
+    // PushReady for chains parked on a group of completing that a completion
+    // hands on; chains of another scheduler keep that one from finishing its
+    // shutdown until they are pushed and its workers woken.
+    static void PushParkedChains(JobScheduler* completing, JobScheduler* scheduler, JobNode* first, JobNode* last,
+                                 uint32_t count);
     void WakeWorkers(uint32_t jobs);
     // Releases a group still pending in the handle's version (by a waiter)
     // and runs its first job at once; true when that completed the group.
@@ -183,19 +188,26 @@ private:
     // Runs outstanding jobs on the calling thread until none is left.
     void Drain();
 
-    AtomicStack* m_ReadyJobs;
+    // Read by every thread on every job, written only at start and shutdown:
+    // a line of their own, which the counters below never take away.
+    alignas(64) AtomicStack* m_ReadyJobs;
     AtomicQueue* m_PendingGroups;
     JobGroup* m_RootGroup;
     uint64_t m_RootVersion;
     int32_t m_WorkerCount;
     Thread* m_Workers;
-    CappedSemaphore m_WorkerSemaphore;
-    std::atomic<int32_t> m_PendingJobCount;
-    std::atomic<int32_t> m_ActiveWorkerCount;
     std::atomic<int32_t> m_QuitState;
     int32_t m_Flags;
     bool m_PoolsAcquired;
     bool m_ShutDown;
-    char m_Name[64];
+    // Changed by the scheduling thread and by the workers on every job.
+    alignas(64) std::atomic<int32_t> m_PendingJobCount;
+    // Changed when workers sleep and wake.
+    alignas(64) CappedSemaphore m_WorkerSemaphore;
+    std::atomic<int32_t> m_ActiveWorkerCount;
+    // Threads of other schedulers that are pushing jobs parked on their
+    // groups onto this scheduler's queue (see PushParkedChains).
+    std::atomic<int32_t> m_ForeignPushes;
+    alignas(64) char m_Name[64];
     char m_ThreadName[64];
 };

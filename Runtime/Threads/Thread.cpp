@@ -190,15 +190,12 @@ bool Thread::Run(ThreadEntryFunction entry, void* userData, size_t stackSize, in
         LogString(message, __FILE__, __LINE__, kLogModeError);
         return false;
     }
+    // The thread reads back its own scheduling priority and applies the one
+    // asked for before its entry function runs (see RunThreadWrapper). The
+    // handle is not used here after publishing it: a thread that joins
+    // itself detaches, and may have ended and taken its handle with it
+    // before pthread_create returns here.
     PublishHandle(handle);
-
-    int policy = 0;
-    sched_param parameters = {};
-    if (pthread_getschedparam(handle, &policy, &parameters) == 0)
-        m_DefaultPriority.store(parameters.sched_priority);
-    const int32_t priority = m_Priority.load();
-    if (priority != kThreadPriorityNormal)
-        ApplyPriority(priority);
     return true;
 }
 
@@ -219,6 +216,12 @@ void* Thread::RunThreadWrapper(void* argument)
     // creator. Whichever comes second leaves it alone, so a handle the thread
     // has already cleared by joining itself is not brought back.
     thread->PublishHandle(pthread_self());
+    {
+        int policy = 0;
+        sched_param parameters = {};
+        if (pthread_getschedparam(pthread_self(), &policy, &parameters) == 0)
+            thread->m_DefaultPriority.store(parameters.sched_priority);
+    }
     InitializeThreadMemory(thread->m_TempAllocatorSize);
     // The processor choice has no effect on this platform.
     if (thread->m_Name != nullptr)

@@ -4,7 +4,10 @@
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Utilities/Log.h"
 
+#include <linux/membarrier.h>
 #include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -23,7 +26,7 @@ void LogBufferError(const char* message, int line)
     LogString(message, __FILE__, line, kLogModeError);
 }
 
-bool IsValidAlignment(uint32_t alignment)
+inline bool IsValidAlignment(uint32_t alignment)
 {
     return alignment != 0 && alignment <= 64 && (alignment & (alignment - 1)) == 0;
 }
@@ -49,6 +52,65 @@ inline void CpuRelax()
     __builtin_ia32_pause();
 #endif
 }
+
+// A full barrier. The thread sanitizer does not take fences, so its builds
+// use a sequentially consistent read-modify-write instead (a full barrier on
+// the processors these builds run on).
+inline void FullBarrier()
+{
+#if defined(__SANITIZE_THREAD__)
+    static std::atomic<uint32_t> s_Barrier{0};
+    s_Barrier.fetch_add(0);
+#else
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+#endif
+}
+
+// The fences of the sleeping protocol. A side that publishes progress must not
+// read the other side's sleeping counter before its total is visible, and a
+// side that goes to sleep must not read the other's total before its own
+// counter is visible; otherwise each could miss the other and the sleeper
+// would never be woken. Both pairs need a full barrier, but publishing
+// happens for every item and sleeping only after thousands of spins: where
+// the system offers process-wide barriers, the sleeping side issues one that
+// runs a full barrier on every thread of the process, and publishing needs
+// none of its own (the compiler keeps the order). Without them both sides use
+// a full barrier.
+class SleepFences
+{
+public:
+    static const SleepFences& Get()
+    {
+        static const SleepFences s_Fences;
+        return s_Fences;
+    }
+
+    // After publishing a total, before reading the other side's counter.
+    void AfterPublish() const
+    {
+        if (m_ProcessWide)
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+        else
+            FullBarrier();
+    }
+
+    // After announcing a sleep, before reading the other side's total again.
+    void BeforeSleep() const
+    {
+        if (!m_ProcessWide || syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) != 0)
+            FullBarrier();
+    }
+
+private:
+    SleepFences()
+    {
+        const long commands = syscall(SYS_membarrier, MEMBARRIER_CMD_QUERY, 0, 0);
+        m_ProcessWide = commands > 0 && (commands & MEMBARRIER_CMD_PRIVATE_EXPEDITED) != 0 &&
+                        syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+    }
+
+    bool m_ProcessWide;
+};
 
 Semaphore* NewSemaphore()
 {
@@ -193,6 +255,8 @@ bool ThreadedStreamBuffer::Create(BufferMode mode, uint32_t size)
 
     if (mode == kModeThreaded)
     {
+        // Registers the process for its barriers before either side runs.
+        SleepFences::Get();
         if (m_ReadSemaphore == nullptr)
             m_ReadSemaphore = NewSemaphore();
         if (m_WriteSemaphore == nullptr)
@@ -258,13 +322,14 @@ uint32_t ThreadedStreamBuffer::WriteLimit(uint64_t readTotal, uint64_t base) con
 void ThreadedStreamBuffer::WakeReader()
 {
     // The load keeps the common case (nobody sleeps) free of a locked exchange.
-    if (m_ReaderSleeping.load() != 0 && m_ReaderSleeping.exchange(0) != 0)
+    if (m_ReaderSleeping.load(std::memory_order_relaxed) != 0 && m_ReaderSleeping.exchange(0) != 0)
         SendWriteSignal();
 }
 
 void ThreadedStreamBuffer::WakeWriter()
 {
-    if (m_WriterSleeping.load() != 0 && m_WriterSleeping.exchange(0) != 0 && m_WriteSemaphore != nullptr)
+    if (m_WriterSleeping.load(std::memory_order_relaxed) != 0 && m_WriterSleeping.exchange(0) != 0 &&
+        m_WriteSemaphore != nullptr)
         m_WriteSemaphore->Signal();
 }
 
@@ -275,10 +340,11 @@ void ThreadedStreamBuffer::PublishWrittenTotal(uint64_t total)
         m_WrittenTotal.store(total, std::memory_order_relaxed);
         return;
     }
-    // A sequentially consistent store: the data before it is visible first, and
-    // the sleeping counter read after it cannot miss a reader that announced
-    // itself before reading this total.
-    m_WrittenTotal.store(total);
+    // The release store makes the data before it visible first; with the
+    // fence (see SleepFences) the sleeping counter read after it cannot miss
+    // a reader that announced itself before reading this total.
+    m_WrittenTotal.store(total, std::memory_order_release);
+    SleepFences::Get().AfterPublish();
     WakeReader();
 }
 
@@ -289,7 +355,8 @@ void ThreadedStreamBuffer::PublishReadTotal(uint64_t total)
         m_ReadTotal.store(total, std::memory_order_relaxed);
         return;
     }
-    m_ReadTotal.store(total);
+    m_ReadTotal.store(total, std::memory_order_release);
+    SleepFences::Get().AfterPublish();
     WakeWriter();
 }
 
@@ -421,6 +488,7 @@ void ThreadedStreamBuffer::WaitForRoom(uint32_t end, uint64_t base)
             // publishes after this sees the counter and signals; one that
             // published before is seen here, and the counter is taken back.
             m_WriterSleeping.fetch_add(1);
+            SleepFences::Get().BeforeSleep();
             if (m_ReadTotal.load() != seenRead && m_WriterSleeping.exchange(0) != 0)
                 m_WriteSemaphore->Signal();
             WakeReader();
@@ -519,6 +587,7 @@ void ThreadedStreamBuffer::WaitForData(uint32_t end, uint64_t base)
             // The mirror of the writer's sleep: announce, look again, and make
             // sure a writer that may be sleeping too gets going.
             m_ReaderSleeping.fetch_add(1);
+            SleepFences::Get().BeforeSleep();
             if (m_WrittenTotal.load() != seenWritten && m_ReaderSleeping.exchange(0) != 0)
                 m_ReadSemaphore->Signal();
             WakeWriter();
@@ -539,8 +608,26 @@ void ThreadedStreamBuffer::WaitForData(uint32_t end, uint64_t base)
 // The one path of both sides: align the side's position, take the item when
 // it fits below the side's limit, else let the side's overflow handler make
 // room (wrap, wait or grow) and take it where the handler says.
-char* ThreadedStreamBuffer::GetDataPointer(SideState& side, uint32_t size, uint32_t alignment,
-                                              bool (ThreadedStreamBuffer::*handleOverflow)(uint32_t&, uint32_t&))
+inline char* ThreadedStreamBuffer::GetDataPointer(SideState& side, uint32_t size, uint32_t alignment,
+                                                  bool (ThreadedStreamBuffer::*handleOverflow)(uint32_t&, uint32_t&))
+{
+    // The common case, inline in every caller: a valid alignment and an item
+    // that fits below the limit.
+    if (IsValidAlignment(alignment))
+    {
+        const uint64_t start = AlignUp(side.position, alignment);
+        const uint64_t end = start + size;
+        if (end <= side.limit)
+        {
+            side.position = static_cast<uint32_t>(end);
+            return side.buffer + start;
+        }
+    }
+    return GetDataPointerSlow(side, size, alignment, handleOverflow);
+}
+
+char* ThreadedStreamBuffer::GetDataPointerSlow(SideState& side, uint32_t size, uint32_t alignment,
+                                               bool (ThreadedStreamBuffer::*handleOverflow)(uint32_t&, uint32_t&))
 {
     if (!CheckAlignment(alignment))
         return nullptr;
@@ -575,7 +662,7 @@ bool ThreadedStreamBuffer::WriteData(const void* data, uint32_t size, uint32_t a
 {
     if (size == 0)
         return CheckAlignment(alignment);
-    void* destination = GetWriteDataPointer(size, alignment);
+    void* destination = GetDataPointer(m_Writer, size, alignment, &ThreadedStreamBuffer::HandleWriteOverflow);
     if (destination == nullptr)
         return false;
     memcpy(destination, data, size);
@@ -592,7 +679,7 @@ bool ThreadedStreamBuffer::ReadData(void* data, uint32_t size, uint32_t alignmen
 {
     if (size == 0)
         return CheckAlignment(alignment);
-    const void* source = GetReadDataPointer(size, alignment);
+    const void* source = GetDataPointer(m_Reader, size, alignment, &ThreadedStreamBuffer::HandleReadOverflow);
     if (source == nullptr)
         return false;
     memcpy(data, source, size);

@@ -183,6 +183,10 @@ private:
     void ClearFields();
     char* GetDataPointer(SideState& side, uint32_t size, uint32_t alignment,
                          bool (ThreadedStreamBuffer::*handleOverflow)(uint32_t&, uint32_t&));
+    // GetDataPointer past the fast path: alignment errors, and items that
+    // pass the limit.
+    char* GetDataPointerSlow(SideState& side, uint32_t size, uint32_t alignment,
+                             bool (ThreadedStreamBuffer::*handleOverflow)(uint32_t&, uint32_t&));
     bool CanWait() const;
     bool Grow(uint32_t end);
     void PublishWrittenTotal(uint64_t total);

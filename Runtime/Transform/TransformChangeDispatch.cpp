@@ -66,7 +66,7 @@ struct TransformChangeDispatch::PassRecord
 
 TransformChangeDispatch::TransformChangeDispatch()
     : changedAny(0), changedHierarchies(kMemDynamicArray), registeredSystems(0), m_LiveTable(nullptr),
-      m_LiveCapacity(0), m_LiveCount(0)
+      m_LiveCapacity(0), m_LiveCount(0), m_MinimumNodesForJobs(kDefaultMinimumNodesForJobs)
 {
     for (uint64_t& systems : kindSystems)
         systems = 0;
@@ -206,6 +206,32 @@ void TransformChangeDispatch::QueueHierarchy(TransformHierarchy& hierarchy)
     changedHierarchies.push_back(&hierarchy);
 }
 
+namespace
+{
+// Whether the first used steps of the chain from node 0 are the nodes 0 to
+// used - 1 in storage order (what a freshly built hierarchy holds). The links
+// are compared side by side rather than followed one after the other.
+bool IsChainInStorageOrder(const int32_t* nextNode, uint32_t used, uint32_t capacity)
+{
+    if (used > capacity)
+        return false;
+    // Differences are gathered by xor and or, four links a step, without a
+    // branch or a compare per link.
+    uint32_t mismatches = 0;
+    uint32_t node = 0;
+    for (; node + 4 < used; node += 4)
+    {
+        mismatches |= (static_cast<uint32_t>(nextNode[node]) ^ (node + 1)) |
+                      (static_cast<uint32_t>(nextNode[node + 1]) ^ (node + 2)) |
+                      (static_cast<uint32_t>(nextNode[node + 2]) ^ (node + 3)) |
+                      (static_cast<uint32_t>(nextNode[node + 3]) ^ (node + 4));
+    }
+    for (; node + 1 < used; ++node)
+        mismatches |= static_cast<uint32_t>(nextNode[node]) ^ (node + 1);
+    return mismatches == 0;
+}
+}
+
 void TransformChangeDispatch::ProcessRangeJob(void* argument)
 {
     PassRecord::JobArgument& job = *static_cast<PassRecord::JobArgument*>(argument);
@@ -222,6 +248,21 @@ void TransformChangeDispatch::ProcessRange(PassRecord& record, uint32_t jobIndex
     uint32_t batchCount = 0;
     int32_t kept = 0;
 
+    auto visit = [&](TransformHierarchy* hierarchy, uint32_t node) {
+        const uint64_t changed = hierarchy->changedSystems[node] & mask;
+        if (changed != 0)
+        {
+            hierarchy->changedSystems[node] &= ~mask;
+            batchNodes[batchCount] = TransformNodeRef{hierarchy, node};
+            batchMasks[batchCount] = changed;
+            if (++batchCount == kBatchSize)
+            {
+                record.batchCallback(record.userData, jobIndex, batchNodes, batchMasks, batchCount);
+                batchCount = 0;
+            }
+        }
+    };
+
     for (int32_t i = 0; i < range.count; ++i)
     {
         TransformHierarchy* hierarchy = entries[i];
@@ -232,24 +273,23 @@ void TransformChangeDispatch::ProcessRange(PassRecord& record, uint32_t jobIndex
             // The used nodes are subtreeSize[0] steps of the chain from the
             // root; counting the steps keeps the report within the bound the
             // callers reserved for this hierarchy.
-            int32_t node = 0;
-            const uint32_t used = hierarchy->capacity != 0 ? hierarchy->subtreeSize[0] : 0;
-            for (uint32_t step = 0; step < used && node >= 0 && static_cast<uint32_t>(node) < hierarchy->capacity;
-                 ++step)
+            const uint32_t capacity = hierarchy->capacity;
+            const uint32_t used = capacity != 0 ? hierarchy->subtreeSize[0] : 0;
+            if (IsChainInStorageOrder(hierarchy->nextNode, used, capacity))
             {
-                const uint64_t changed = hierarchy->changedSystems[node] & mask;
-                if (changed != 0)
+                // The chain runs 0, 1, 2, ...: the same nodes in the same
+                // order as the walk, without waiting for each link to load.
+                for (uint32_t node = 0; node < used; ++node)
+                    visit(hierarchy, node);
+            }
+            else
+            {
+                int32_t node = 0;
+                for (uint32_t step = 0; step < used && node >= 0 && static_cast<uint32_t>(node) < capacity; ++step)
                 {
-                    hierarchy->changedSystems[node] &= ~mask;
-                    batchNodes[batchCount] = TransformNodeRef{hierarchy, static_cast<uint32_t>(node)};
-                    batchMasks[batchCount] = changed;
-                    if (++batchCount == kBatchSize)
-                    {
-                        record.batchCallback(record.userData, jobIndex, batchNodes, batchMasks, batchCount);
-                        batchCount = 0;
-                    }
+                    visit(hierarchy, static_cast<uint32_t>(node));
+                    node = hierarchy->nextNode[node];
                 }
-                node = hierarchy->nextNode[node];
             }
             remaining = rest & ~mask;
             hierarchy->changedAny = remaining;
@@ -271,6 +311,14 @@ void TransformChangeDispatch::ProcessRange(PassRecord& record, uint32_t jobIndex
 
 void TransformChangeDispatch::ProcessChanges(uint64_t systemsMask, BatchCallback* batchCallback, void* userData,
                                              CompletionCallback* completion)
+{
+    const size_t walkedNodes = (changedAny & systemsMask) != 0 ? CountUpperBound(systemsMask) : 0;
+    ProcessChangesOfSize(systemsMask, batchCallback, userData, completion, walkedNodes);
+}
+
+void TransformChangeDispatch::ProcessChangesOfSize(uint64_t systemsMask, BatchCallback* batchCallback,
+                                                   void* userData, CompletionCallback* completion,
+                                                   size_t walkedNodes)
 {
     if ((changedAny & systemsMask) == 0 || changedHierarchies.empty() || batchCallback == nullptr)
     {
@@ -298,19 +346,32 @@ void TransformChangeDispatch::ProcessChanges(uint64_t systemsMask, BatchCallback
     record->completion = completion;
     record->jobCount = SplitJobRanges(record->ranges, static_cast<int32_t>(changedHierarchies.size()), 1);
 
+    if (walkedNodes < m_MinimumNodesForJobs)
     {
-        JobBatchDispatcher dispatcher;
+        // The same ranges, job indices and kept lists, on this thread.
         for (int32_t job = 0; job < record->jobCount; ++job)
         {
             record->keptCount[job] = 0;
-            record->arguments[job] = PassRecord::JobArgument{record, static_cast<uint32_t>(job)};
-            dispatcher.ScheduleJob(record->handles[job], &ProcessRangeJob, &record->arguments[job]);
+            ProcessRange(*record, static_cast<uint32_t>(job));
         }
-        dispatcher.Kick();
+        changedAny &= ~systemsMask;
     }
-    changedAny &= ~systemsMask;
-    for (int32_t job = record->jobCount - 1; job >= 0; --job)
-        WaitForJobGroup(record->handles[job]);
+    else
+    {
+        {
+            JobBatchDispatcher dispatcher;
+            for (int32_t job = 0; job < record->jobCount; ++job)
+            {
+                record->keptCount[job] = 0;
+                record->arguments[job] = PassRecord::JobArgument{record, static_cast<uint32_t>(job)};
+                dispatcher.ScheduleJob(record->handles[job], &ProcessRangeJob, &record->arguments[job]);
+            }
+            dispatcher.Kick();
+        }
+        changedAny &= ~systemsMask;
+        for (int32_t job = record->jobCount - 1; job >= 0; --job)
+            WaitForJobGroup(record->handles[job]);
+    }
 
     // Every job has moved the hierarchies it kept to the start of its range.
     // Closing the gaps range by range, in order, moves each kept entry at most
@@ -405,7 +466,7 @@ uint32_t TransformChangeDispatch::GetChangedTransforms(TransformChangeSystemHand
     }
     GatherContext context{output.data(), nullptr, {0}};
     if (bound != 0)
-        ProcessChanges(systemsMask, &GatherBatch, &context, nullptr);
+        ProcessChangesOfSize(systemsMask, &GatherBatch, &context, nullptr, bound);
     const uint32_t count = context.count.load(std::memory_order_relaxed);
     output.resize_uninitialized(count);
     return count;
@@ -426,7 +487,7 @@ uint32_t TransformChangeDispatch::GetChangedTransformsAndMasks(uint64_t systemsM
     }
     GatherContext context{output.data(), masks.data(), {0}};
     if (bound != 0)
-        ProcessChanges(systemsMask, &GatherBatch, &context, nullptr);
+        ProcessChangesOfSize(systemsMask, &GatherBatch, &context, nullptr, bound);
     const uint32_t count = context.count.load(std::memory_order_relaxed);
     output.resize_uninitialized(count);
     masks.resize_uninitialized(count);

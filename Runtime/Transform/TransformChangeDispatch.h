@@ -136,6 +136,15 @@ public:
     void ForEachLiveHierarchy(void (*function)(TransformHierarchy& hierarchy, void* userData), void* userData) const;
     uint32_t GetLiveHierarchyCount() const { return m_LiveCount; }
 
+    // Passes that walk fewer nodes than this (the used nodes of the listed
+    // hierarchies with a change for the processed systems) run their ranges
+    // one after the other on the calling thread: below it, waking workers and
+    // moving the nodes' cache lines to them costs more than they save.
+    static constexpr size_t kDefaultMinimumNodesForJobs = 65536;
+    // Changes the size above; 0 sends every pass to the workers (tests of the
+    // parallel pass). Main thread, never during a pass.
+    void SetMinimumNodesForJobs(size_t nodes) { m_MinimumNodesForJobs = nodes; }
+
     // The pending-changes union and the list, for inspection.
     uint64_t GetChangedAny() const { return changedAny; }
     const dynamic_array<TransformHierarchy*>& GetChangedHierarchies() const { return changedHierarchies; }
@@ -144,6 +153,10 @@ private:
     struct PassRecord;
     static void ProcessRangeJob(void* argument);
     static void ProcessRange(PassRecord& record, uint32_t jobIndex);
+    // ProcessChanges once the nodes the pass walks are known (see
+    // CountUpperBound).
+    void ProcessChangesOfSize(uint64_t systemsMask, BatchCallback* batchCallback, void* userData,
+                              CompletionCallback* completion, size_t walkedNodes);
     // The sum of subtreeSize[0] over the listed hierarchies with a change for
     // systemsMask: room enough for every node a pass can report.
     size_t CountUpperBound(uint64_t systemsMask) const;
@@ -160,6 +173,7 @@ private:
     TransformHierarchy** m_LiveTable;
     uint32_t m_LiveCapacity;
     uint32_t m_LiveCount;
+    size_t m_MinimumNodesForJobs;
 };
 
 // The engine-wide instance, created at run-time initialisation (order -2)

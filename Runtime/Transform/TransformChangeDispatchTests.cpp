@@ -221,6 +221,48 @@ TEST(TransformChangeDispatch, ClearingInterestDropsThePendingChange)
     EXPECT_EQ(changed[0].nodeIndex, 2u);
 }
 
+// Changes are reported in the order of the node chain, whether the chain runs
+// in storage order or not, and never for free nodes past the used ones (here
+// with a stale mark). Each case: the links of the used nodes, then the order
+// expected.
+TEST(TransformChangeDispatch, ChangesFollowTheNodeChainAndSkipFreeNodes)
+{
+    struct Case
+    {
+        std::vector<int32_t> parents;
+        std::vector<int32_t> links;
+        std::vector<uint32_t> expected;
+    };
+    const Case cases[] = {
+        {{-1, 0, 1, 2}, {1, 2, 3, -1}, {0, 1, 2, 3}},
+        // Root 0 with children 1 and 2; 3 under 2: the chain 0, 2, 3, 1.
+        {{-1, 0, 0, 2}, {2, -1, 3, 1}, {0, 2, 3, 1}},
+        // Storage order but for the last link.
+        {{-1, 0, 1, 2}, {1, 3, -1, 2}, {0, 1, 3, 2}},
+    };
+    for (const Case& test : cases)
+    {
+        TransformChangeDispatch dispatch;
+        const TransformChangeSystemHandle system = dispatch.RegisterSystem(1);
+        TestHierarchy hierarchy(dispatch, test.parents, 6);
+        for (uint32_t node = 0; node < 4; ++node)
+        {
+            hierarchy.Get().nextNode[node] = test.links[node];
+            dispatch.SetSystemInterested(hierarchy.Get(), node, system, true);
+            hierarchy.Mark(node, ~uint64_t(0));
+        }
+        // A free node with a mark left behind: not a used node, not reported.
+        hierarchy.Get().changedSystems[4] = ~uint64_t(0);
+        dispatch.QueueHierarchy(hierarchy.Get());
+
+        dynamic_array<TransformNodeRef> changed;
+        ASSERT_EQ(dispatch.GetChangedTransforms(system, changed), 4u);
+        for (uint32_t i = 0; i < 4; ++i)
+            EXPECT_EQ(changed[i].nodeIndex, test.expected[i]) << "entry " << i;
+        EXPECT_EQ(hierarchy.Get().changedSystems[4], ~uint64_t(0));
+    }
+}
+
 // A system that takes over a freed bit must start clean: no interest and no
 // pending change of the system that had the bit before.
 TEST(TransformChangeDispatch, AFreedBitCarriesNothingToTheNextSystem)
@@ -333,6 +375,8 @@ TEST_F(TransformChangeDispatchJobsTest, RandomChangesGatheredInParallelMatchASer
     ASSERT_GT(GetJobWorkerThreadCount(), 0);
     std::mt19937 random(1234);
     TransformChangeDispatch dispatch;
+    // These scenes are small: send every pass to the workers all the same.
+    dispatch.SetMinimumNodesForJobs(0);
     constexpr int kSystems = 6;
     for (int i = 0; i < kSystems; ++i)
         ASSERT_EQ(dispatch.RegisterSystem(1), i);
@@ -436,6 +480,7 @@ TEST_F(TransformChangeDispatchJobsTest, CompactionKeepsEveryHierarchyWithChanges
     for (const std::vector<int>& keep : keepPatterns)
     {
         TransformChangeDispatch dispatch;
+        dispatch.SetMinimumNodesForJobs(0);
         const TransformChangeSystemHandle processed = dispatch.RegisterSystem(1);
         const TransformChangeSystemHandle other = dispatch.RegisterSystem(1);
         std::vector<std::unique_ptr<TestHierarchy>> all;

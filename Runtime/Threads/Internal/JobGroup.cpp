@@ -38,6 +38,106 @@ std::atomic<uint64_t> s_PoolGeneration{1};
 thread_local WaitRecord* t_WaitRecord = nullptr;
 thread_local uint64_t t_WaitRecordGeneration = 0;
 
+// Each thread keeps a few free groups and job nodes of its own in front of the
+// shared pools: a thread that schedules takes from its own, a worker that
+// completes jobs gives back to its own, and the shared stacks' cache lines move
+// between cores once per batch instead of twice per job. A cache that reaches
+// kLocalCacheLimit entries hands all of them to its pool as one batch, and an
+// empty cache takes one batch back, so the entries a thread keeps stay few
+// against any warm pool.
+//
+// The pools hold batches: each entry of a pool's stack is the first node of a
+// batch, whose nodes are linked through their second payload word, with the
+// batch's size in the first node's third payload word. (Job nodes leave their
+// payload words unused; a group's pool node keeps its group in the first.)
+// Only the thread that holds a batch follows these links, so a stale read of
+// a node that another thread took meanwhile never happens on them.
+constexpr uint32_t kLocalCacheLimit = 16;
+constexpr int kBatchLink = 1;
+constexpr int kBatchSize = 2;
+
+struct LocalCache
+{
+    AtomicNode* top = nullptr;
+    uintptr_t count = 0;
+    // The pools' generation the entries belong to; entries of an earlier
+    // one were freed with their pools and are forgotten.
+    uint64_t generation = 0;
+
+    void Forget()
+    {
+        top = nullptr;
+        count = 0;
+    }
+
+    AtomicNode* Take()
+    {
+        AtomicNode* node = top;
+        top = static_cast<AtomicNode*>(node->GetData(kBatchLink));
+        --count;
+        return node;
+    }
+
+    void Put(AtomicNode* node)
+    {
+        node->SetData(kBatchLink, top);
+        top = node;
+        ++count;
+    }
+
+    // Hands the whole cache to pool as one batch.
+    void Flush(AtomicStack* pool)
+    {
+        top->SetData(kBatchSize, reinterpret_cast<void*>(count));
+        pool->Push(top);
+        Forget();
+    }
+};
+
+struct LocalCaches
+{
+    LocalCache groups;
+    LocalCache jobNodes;
+    // A thread that ends hands what it keeps back to the pools, when they
+    // still are the ones its entries came from.
+    ~LocalCaches();
+};
+
+thread_local LocalCaches t_LocalCaches;
+
+// The cache, emptied first when the pools have been freed and made again
+// since it was filled.
+LocalCache& CurrentCache(LocalCache& cache)
+{
+    const uint64_t generation = s_PoolGeneration.load(std::memory_order_relaxed);
+    if (cache.generation != generation)
+    {
+        cache.Forget();
+        cache.generation = generation;
+    }
+    return cache;
+}
+
+AtomicNode* TakeFromCache(LocalCache& cache, AtomicStack* pool)
+{
+    if (cache.count == 0)
+    {
+        AtomicNode* batch = pool->Pop();
+        if (batch == nullptr)
+            return nullptr;
+        cache.top = batch;
+        cache.count = reinterpret_cast<uintptr_t>(batch->GetData(kBatchSize));
+    }
+    return cache.Take();
+}
+
+void GiveToCache(LocalCache& cache, AtomicStack* pool, AtomicNode* node)
+{
+    cache.Put(node);
+    if (cache.count >= kLocalCacheLimit)
+        cache.Flush(pool);
+}
+
 template <class T>
 void PushToAllList(std::atomic<T*>& head, T* item)
 {
@@ -75,6 +175,17 @@ void FreeEverything()
     DestroyAtomicStack(s_FreeJobNodes.exchange(nullptr));
     s_PoolGeneration.fetch_add(1);
 }
+LocalCaches::~LocalCaches()
+{
+    ScopedMutexLock lock(PoolsMutex());
+    const uint64_t generation = s_PoolGeneration.load();
+    if (s_PoolUsers > 0 && groups.count != 0 && groups.generation == generation)
+        groups.Flush(s_FreeGroups.load());
+    if (s_PoolUsers > 0 && jobNodes.count != 0 && jobNodes.generation == generation)
+        jobNodes.Flush(s_FreeJobNodes.load());
+    groups.Forget();
+    jobNodes.Forget();
+}
 }
 
 namespace JobPools
@@ -110,10 +221,10 @@ void Release()
 
 JobGroup* AcquireGroup()
 {
-    if (AtomicNode* node = s_FreeGroups.load(std::memory_order_acquire)->Pop())
+    if (AtomicNode* node = TakeFromCache(CurrentCache(t_LocalCaches.groups), s_FreeGroups.load(std::memory_order_acquire)))
     {
         JobGroup* group = static_cast<JobGroup*>(node->GetData(0));
-        group->poolNode = node;
+        StoreIfChanged(group->poolNode, node);
         return group;
     }
 
@@ -121,7 +232,7 @@ JobGroup* AcquireGroup()
     // its dummy and free it on its own.
     void* groupMemory = MemoryAllocate(sizeof(JobGroup), alignof(JobGroup), kMemThread, kAllocateOptionNone, __FILE__,
                                        __LINE__);
-    void* nodeMemory = MemoryAllocate(sizeof(AtomicNode), 16, kMemThread, kAllocateOptionNone, __FILE__, __LINE__);
+    void* nodeMemory = MemoryAllocate(sizeof(AtomicNode), 64, kMemThread, kAllocateOptionNone, __FILE__, __LINE__);
     if (groupMemory == nullptr || nodeMemory == nullptr)
     {
         MemoryFree(groupMemory, kMemThread);
@@ -154,16 +265,18 @@ JobGroup* AcquireGroup()
 void RecycleGroup(JobGroup* group)
 {
     AtomicNode* node = group->poolNode;
-    node->SetData(0, group);
-    s_FreeGroups.load(std::memory_order_acquire)->Push(node);
+    if (node->GetData(0) != group)
+        node->SetData(0, group);
+    GiveToCache(CurrentCache(t_LocalCaches.groups), s_FreeGroups.load(std::memory_order_acquire), node);
 }
 
 JobNode* AcquireJobNode()
 {
-    if (AtomicNode* node = s_FreeJobNodes.load(std::memory_order_acquire)->Pop())
+    if (AtomicNode* node =
+            TakeFromCache(CurrentCache(t_LocalCaches.jobNodes), s_FreeJobNodes.load(std::memory_order_acquire)))
         return static_cast<JobNode*>(node);
 
-    void* memory = MemoryAllocate(sizeof(JobNode), 16, kMemThread, kAllocateOptionNone, __FILE__, __LINE__);
+    void* memory = MemoryAllocate(sizeof(JobNode), alignof(JobNode), kMemThread, kAllocateOptionNone, __FILE__, __LINE__);
     if (memory == nullptr)
         return nullptr;
     JobNode* node = new (memory) JobNode();
@@ -174,7 +287,7 @@ JobNode* AcquireJobNode()
 
 void RecycleJobNode(JobNode* node)
 {
-    s_FreeJobNodes.load(std::memory_order_acquire)->Push(node);
+    GiveToCache(CurrentCache(t_LocalCaches.jobNodes), s_FreeJobNodes.load(std::memory_order_acquire), node);
 }
 
 Semaphore* GetThreadWaitSemaphore()

@@ -33,8 +33,11 @@ constexpr uint32_t kJobGroupCountMask = 0x7FFFFFFFu;
 // A job, linked through the AtomicNode's next in a group's chain, on a ready
 // queue or on a dependency's parked list. The payload words of the AtomicNode
 // are not used: the typed fields below are written before the node is
-// published and read by whoever takes it off a queue.
-struct JobNode : AtomicNode
+// published and read by whoever takes it off a queue. Every node starts a
+// cache line of its own, and the fields a job's run reads fill exactly that
+// line: the thread that fills a node and the one that runs it move one line,
+// and nodes in use on different cores never share one.
+struct alignas(64) JobNode : AtomicNode
 {
     union
     {
@@ -55,8 +58,10 @@ struct JobNode : AtomicNode
 // jobs run, and even again once it completed; it never goes back. The tag is
 // the low word: waiters read it alone, at the address the swap changes, so
 // that what the swap publishes is ordered before what the reader does next
-// (and the thread sanitizer sees the two meet).
-struct alignas(16) JobGroup
+// (and the thread sanitizer sees the two meet). Groups start cache lines of
+// their own (64 bytes, which keeps the swap's 16-byte alignment), so that
+// groups in use on different cores never share one.
+struct alignas(64) JobGroup
 {
     uint64_t stateTag;
     JobNode* stateNode;
@@ -67,21 +72,33 @@ struct alignas(16) JobGroup
     JobNode* lastJob;
     JobCompletionFunc* completion;
     void* completionUserData;
+    JobGroup* dependency;
+    // Read by waiters and schedulers that may hold a stale handle while the
+    // group is refilled, hence atomic.
+    std::atomic<JobScheduler*> scheduler;
+    // Everything above is what filling, running and completing the group
+    // touch: one cache line. The fields below rarely change from one use of
+    // the group to the next, and are written only when they do, so that
+    // their line stays shared between the cores instead of moving.
+    uint64_t dependencyVersion;
     // The node through which the group is recycled and queued; the pending
     // queue hands back another node than it was given, which then becomes
     // the group's. Its first payload word points back at the group.
     AtomicNode* poolNode;
-    JobGroup* dependency;
-    uint64_t dependencyVersion;
     uint32_t mode;
-    // Read by waiters and schedulers that may hold a stale handle while the
-    // group is refilled, hence atomic.
-    std::atomic<JobScheduler*> scheduler;
     // A scheduler's root group: as a dependency it means none.
     std::atomic<bool> isRoot;
     // Every group ever allocated, so that the pools can free all of them.
     JobGroup* allNext;
 };
+
+// Stores value into field unless it holds it already (see JobGroup).
+template <class T>
+inline void StoreIfChanged(T& field, T value)
+{
+    if (field != value)
+        field = value;
+}
 
 inline uint64_t LoadGroupTag(const JobGroup* group)
 {
