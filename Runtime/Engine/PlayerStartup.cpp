@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/PlayerPause.h"
 #include "Runtime/BaseClasses/RuntimeSceneManager.h"
+#include "Runtime/BaseClasses/Scene.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/BaseClasses/UnloadAllScenes.h"
 #include "Runtime/BaseClasses/UnloadUnusedAssets.h"
@@ -20,6 +21,9 @@
 #include "Runtime/Engine/PlayerScripting.h"
 #include "Runtime/Engine/RegisterEngineClasses.h"
 #include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
@@ -33,6 +37,8 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Serialize/Renames.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
@@ -197,8 +203,14 @@ bool InitializeEngineGraphics()
     ConsolePrintf("Initialize engine version: %s\n", GetEngineVersionText());
     if (GetJobScheduler() == nullptr)
         InitializeJobSystem();
-    // The global shader property sheet, the shared vertex formats and the
-    // error shader come with the shader and mesh subsystems.
+    // The built-in parameter names come first: property names interned
+    // from here on are tagged with their built-in ids. Emulated render passes
+    // bind their input attachments as global textures of the sheet. The
+    // shared vertex formats and the error shader come with the mesh and
+    // shader subsystems.
+    BuiltinShaderParamNames::Initialize();
+    GetGlobalShaderPropertySheet();
+    SetRenderPassInputBinder(&BindRenderPassInputToGlobalSheet);
     GetTypeRegistry().RunPostInitializeClassCallbacks();
     GetMessageHandler().ResolveCallbacks();
     if (BuiltinResourceManager* builtins = GetBuiltinResourceManagerPtr())
@@ -217,7 +229,12 @@ bool PlayerInitEngineGraphics()
         ConsolePrintf("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
         return false;
     }
-    // Without a graphics device there are no requirements to fail.
+    const core::string gpuError = CheckGraphicsAPIRequirements(GetGraphicsCaps());
+    if (!gpuError.empty())
+    {
+        ConsolePrintf("PlayerInitEngineGraphics: GPU not supported; %s\n", gpuError.c_str());
+        return false;
+    }
     const core::string error =
         LoadGlobalGameManagersSecondPhase("globalgamemanagers", "globalgamemanagers.assets", kAllGlobalGameManagersMask);
     if (!error.empty())
@@ -239,6 +256,7 @@ bool PlayerLoadFirstScene(bool async)
 {
     CreateEmptyActiveScene();
     GlobalCallbacks::Get().beforeFirstSceneLoad.Invoke();
+    GetRuntimeSceneManager().GetDontDestroyOnLoadScene()->DetachAllRootTransforms();
     if (TimeManager* timeManager = GetTimeManager())
         timeManager->ResetTime(true);
     BuildSettings* buildSettings = GetBuildSettings();
@@ -377,6 +395,10 @@ void CleanupEngineGraphics()
         return;
     if (BuiltinResourceManager* builtins = GetBuiltinResourceManagerPtr())
         builtins->UnloadAllResources();
+    SetRenderPassInputBinder(nullptr);
+    CleanupGlobalShaderPropertySheet();
+    CleanupFastPropertyNames();
+    BuiltinShaderParamNames::Cleanup();
     s_EngineGraphicsInitialized = false;
 }
 
