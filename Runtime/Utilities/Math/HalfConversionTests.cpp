@@ -138,11 +138,11 @@ TEST_F(HalfConversion, ValuesWorkedOutByHand)
 // ours rounds away from zero; NaNs must stay NaNs of the same sign.
 namespace
 {
-// The exhaustive passes check every float; instrumented builds, many times
+// The exhaustive passes check every float; sanitizer builds, many times
 // slower, check one run of kSampleRun floats in every kSampleStride runs, an
 // odd count so that the runs fall on both values of the bits above a run (and
 // so on the rounding ties), which keeps them within the suite's time.
-#if defined(DOROD_SANITIZE)
+#if defined(DOROD_SANITIZE) || defined(DOROD_TSAN)
 constexpr uint64_t kSampleStride = 251;
 #else
 constexpr uint64_t kSampleStride = 1;
