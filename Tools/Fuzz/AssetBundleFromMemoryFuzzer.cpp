@@ -35,7 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     AssetBundle* bundle = LoadAssetBundleFromMemory(data, size, 0);
     if (bundle != nullptr)
     {
-        DOROD_FUZZ_CHECK(GetAssetBundleManager().IsRegistered(bundle));
+        // A streamed-scene bundle is registered under its scenes; one whose
+        // data names none has nothing to be found by.
+        DOROD_FUZZ_CHECK(GetAssetBundleManager().IsRegistered(bundle) ||
+                         (bundle->m_IsStreamedSceneAssetBundle && bundle->m_Container.empty()));
         GetAssetBundleManager().LoadMainAsset(bundle);
         std::vector<InstanceID> assets;
         for (const auto& entry : bundle->m_Container)
