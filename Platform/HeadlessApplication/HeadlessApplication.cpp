@@ -16,6 +16,7 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Utilities/BootOptions.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/Log.h"
@@ -80,6 +81,21 @@ void RunFrame()
     SetIsBatchmode(true);
     SetFrameRenderingEnabled(false);
     PlayerLoop();
+}
+
+// The script components alive that run their script (bound, with their
+// managed instance).
+size_t CountRunningScripts()
+{
+    dynamic_array<Object*> behaviours(kMemTempAlloc);
+    FindObjectsOfTypeInRegistry(TypeOf<MonoBehaviour>(), behaviours, false);
+    size_t running = 0;
+    for (Object* object : behaviours)
+    {
+        if (static_cast<MonoBehaviour*>(object)->HasInstance())
+            ++running;
+    }
+    return running;
 }
 
 core::string MakeAbsolute(const core::string& path)
@@ -250,13 +266,15 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
     result.frames = frame;
     result.scenesLoaded = GetCompletedSceneLoadCount();
     result.objectsAlive = GetRegisteredObjectCount();
+    result.scriptsRunning = CountRunningScripts();
     Shutdown();
     clock.Uninstall();
     result.wallMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
-    ConsolePrintf("Played %lld frames, %d scenes loaded, %u objects alive, %.1f ms wall time\n",
+    ConsolePrintf("Played %lld frames, %d scenes loaded, %u objects alive, %u scripts running, %.1f ms wall time\n",
                   static_cast<long long>(result.frames), result.scenesLoaded,
-                  static_cast<unsigned>(result.objectsAlive), result.wallMilliseconds);
+                  static_cast<unsigned>(result.objectsAlive), static_cast<unsigned>(result.scriptsRunning),
+                  result.wallMilliseconds);
     if (summary != nullptr)
         *summary = result;
     return 0;
