@@ -3,12 +3,13 @@
 // "SpaceShooter".
 //
 // - GameDirector: in Awake keeps its game object alive across scene loads
-//   and logs "GameDirector: awake, kept across scene loads"; logs each scene
-//   it sees start ("GameDirector: start").
-// - Mover: in Update moves its transform by m_Velocity (units a second) times
-//   the frame's time, and turns it by m_DegreesPerSecond about z.
+//   and logs "GameDirector: awake, kept across scene loads"; logs
+//   "GameDirector: start" in Start.
+// - Mover: in Update moves its transform by (m_StepX, m_StepY) a frame, and
+//   logs where it is every 30 frames ("Mover: at y 7.50").
 // - SceneTimer: in Start runs a coroutine that yields WaitForSeconds
-//   (m_Delay), logs, and loads the scene of build index m_NextScene.
+//   (m_Delay, 0.4 s), logs, and loads the scene of build index m_NextScene
+//   (2) in place of the loaded ones.
 #pragma once
 
 #include "Platform/ScriptingRuntime/VoApi.h"
