@@ -17,6 +17,7 @@
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Platform/ScriptingRuntime/VoApi.h"
 #include "Runtime/Utilities/BootOptions.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/Log.h"
@@ -110,6 +111,17 @@ core::string MakeAbsolute(const core::string& path)
 
 void Shutdown()
 {
+    // Managed objects that hold native peers (a script's discarded coroutine
+    // or load operation handle) let them go from their finalisers: run those
+    // that are due before the engine goes away.
+    if (IsPlayerScriptingInitialized())
+    {
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            vo::Collect();
+            vo::RunPendingFinalizers();
+        }
+    }
     PlayerCleanup(true);
     // After the engine's objects, which may still release device resources.
     SetWaitForGraphicsJobsFunction(nullptr);
