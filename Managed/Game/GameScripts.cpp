@@ -35,16 +35,18 @@ vo::Vo2ZozObject* Component_get_transform(vo::Vo2ZozObject* self)
 
 namespace
 {
+// Value types cross to the natives as pointers to their bytes.
 Vector3_v Transform_get_position(vo::Vo2ZozObject* self)
 {
-    typedef void (*Native)(vo::Vo2ZozObject*, Vector3_v*);
-    return DorodEngine::InternalCallWithResult<Vector3_v>(
-        VO_INTERNAL_CALL(Native, "DorodEngine.Transform::INTERNAL_get_position(DorodEngine.Vector3&)"), self);
+    typedef void (*Native)(vo::Vo2ZozObject*, void*);
+    Vector3_v result = {0.0f, 0.0f, 0.0f};
+    VO_INTERNAL_CALL(Native, "DorodEngine.Transform::INTERNAL_get_position(DorodEngine.Vector3&)")(self, &result);
+    return result;
 }
 
 void Transform_set_position(vo::Vo2ZozObject* self, Vector3_v value)
 {
-    typedef void (*Native)(vo::Vo2ZozObject*, Vector3_v*);
+    typedef void (*Native)(vo::Vo2ZozObject*, void*);
     VO_INTERNAL_CALL(Native, "DorodEngine.Transform::INTERNAL_set_position(DorodEngine.Vector3&)")(self, &value);
 }
 

@@ -11,6 +11,8 @@
 
 namespace
 {
+// Value types cross as untyped pointers to their bytes, which the managed
+// wrappers' types match whatever their declarations are called.
 struct Vector3_v
 {
     float x, y, z;
@@ -46,32 +48,34 @@ Transform* TransformOrThrow(ScriptingObjectPtr self)
     return static_cast<Transform*>(object);
 }
 
-void Transform_CUSTOM_INTERNAL_get_position(ScriptingObjectPtr self, Vector3_v* value)
+void Transform_CUSTOM_INTERNAL_get_position(ScriptingObjectPtr self, void* result)
 {
     if (Transform* transform = TransformOrThrow(self))
     {
         const Vector3f position = transform->GetPosition();
-        *value = Vector3_v{position.x, position.y, position.z};
+        *static_cast<Vector3_v*>(result) = Vector3_v{position.x, position.y, position.z};
     }
 }
 
-void Transform_CUSTOM_INTERNAL_set_position(ScriptingObjectPtr self, const Vector3_v* value)
+void Transform_CUSTOM_INTERNAL_set_position(ScriptingObjectPtr self, void* argument)
 {
+    const Vector3_v* value = static_cast<const Vector3_v*>(argument);
     if (Transform* transform = TransformOrThrow(self))
         transform->SetPosition(Vector3f(value->x, value->y, value->z));
 }
 
-void Transform_CUSTOM_INTERNAL_get_rotation(ScriptingObjectPtr self, Quaternion_v* value)
+void Transform_CUSTOM_INTERNAL_get_rotation(ScriptingObjectPtr self, void* result)
 {
     if (Transform* transform = TransformOrThrow(self))
     {
         const Quaternionf rotation = transform->GetRotation();
-        *value = Quaternion_v{rotation.x, rotation.y, rotation.z, rotation.w};
+        *static_cast<Quaternion_v*>(result) = Quaternion_v{rotation.x, rotation.y, rotation.z, rotation.w};
     }
 }
 
-void Transform_CUSTOM_INTERNAL_set_rotation(ScriptingObjectPtr self, const Quaternion_v* value)
+void Transform_CUSTOM_INTERNAL_set_rotation(ScriptingObjectPtr self, void* argument)
 {
+    const Quaternion_v* value = static_cast<const Quaternion_v*>(argument);
     if (Transform* transform = TransformOrThrow(self))
         transform->SetRotation(Quaternionf(value->x, value->y, value->z, value->w));
 }
