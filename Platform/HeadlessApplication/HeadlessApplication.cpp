@@ -16,6 +16,8 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Platform/ScriptingRuntime/VoApi.h"
 #include "Runtime/Utilities/BootOptions.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/Log.h"
@@ -82,6 +84,21 @@ void RunFrame()
     PlayerLoop();
 }
 
+// The script components alive that run their script (bound, with their
+// managed instance).
+size_t CountRunningScripts()
+{
+    dynamic_array<Object*> behaviours(kMemTempAlloc);
+    FindObjectsOfTypeInRegistry(TypeOf<MonoBehaviour>(), behaviours, false);
+    size_t running = 0;
+    for (Object* object : behaviours)
+    {
+        if (static_cast<MonoBehaviour*>(object)->HasInstance())
+            ++running;
+    }
+    return running;
+}
+
 core::string MakeAbsolute(const core::string& path)
 {
     if (!path.empty() && path[0] == '/')
@@ -94,6 +111,17 @@ core::string MakeAbsolute(const core::string& path)
 
 void Shutdown()
 {
+    // Managed objects that hold native peers (a script's discarded coroutine
+    // or load operation handle) let them go from their finalisers: run those
+    // that are due before the engine goes away.
+    if (IsPlayerScriptingInitialized())
+    {
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            vo::Collect();
+            vo::RunPendingFinalizers();
+        }
+    }
     PlayerCleanup(true);
     // After the engine's objects, which may still release device resources.
     SetWaitForGraphicsJobsFunction(nullptr);
@@ -250,13 +278,15 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
     result.frames = frame;
     result.scenesLoaded = GetCompletedSceneLoadCount();
     result.objectsAlive = GetRegisteredObjectCount();
+    result.scriptsRunning = CountRunningScripts();
     Shutdown();
     clock.Uninstall();
     result.wallMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
-    ConsolePrintf("Played %lld frames, %d scenes loaded, %u objects alive, %.1f ms wall time\n",
+    ConsolePrintf("Played %lld frames, %d scenes loaded, %u objects alive, %u scripts running, %.1f ms wall time\n",
                   static_cast<long long>(result.frames), result.scenesLoaded,
-                  static_cast<unsigned>(result.objectsAlive), result.wallMilliseconds);
+                  static_cast<unsigned>(result.objectsAlive), static_cast<unsigned>(result.scriptsRunning),
+                  result.wallMilliseconds);
     if (summary != nullptr)
         *summary = result;
     return 0;

@@ -49,6 +49,8 @@ struct HeadlessRunSummary
     int64_t frames = 0;
     int scenesLoaded = 0;
     size_t objectsAlive = 0;
+    // Script components alive at the end with their managed instance.
+    size_t scriptsRunning = 0;
     double wallMilliseconds = 0.0;
     // From the entry to the end of the first frame (0 without frames).
     double firstFrameMilliseconds = 0.0;

@@ -364,7 +364,10 @@ TEST_F(HeadlessPlayerTest, AFixedStepRunWithAnInputScriptGivesTheSameLogTwice)
     ASSERT_EQ(first.status, 0) << first.output;
     ASSERT_EQ(second.status, 0) << second.output;
     EXPECT_EQ(WithoutDurations(first.output), WithoutDurations(second.output));
-    EXPECT_NE(WithoutDurations(first.output).find(" objects alive, # ms wall time\n"), std::string::npos);
+    // The test folder has no script components.
+    EXPECT_NE(WithoutDurations(first.output).find(" objects alive, 0 scripts running, # ms wall time\n"),
+              std::string::npos)
+        << first.output;
 
     // The frames (the first after the clock's reset counts 0.02 s, then
     // 1/30 s each, and a single load restarts the pattern), the touch, and
@@ -402,19 +405,52 @@ TEST_F(HeadlessPlayerTest, AQuitEventEndsTheRunAfterItsFrame)
 }
 TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScriptSays)
 {
-    // The program itself, as ./play.sh runs it, on a stepped clock.
-    ChildProcessResult result = RunInChildProcess(
-        [] {
-            execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-batchmode", "-data-folder", DOROD_SAMPLE_DATA_FOLDER,
-                  "-fixed-step", "0.0333", "-input-script", DOROD_SAMPLE_INPUT_SCRIPT, static_cast<char*>(nullptr));
-            return 127;
-        },
-        false);
+    // The program itself, as ./play.sh runs it, on a stepped clock: twice,
+    // with the same log each time.
+    auto play = [] {
+        return RunInChildProcess(
+            [] {
+                execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-batchmode", "-data-folder",
+                      DOROD_SAMPLE_DATA_FOLDER, "-fixed-step", "0.0333", "-input-script", DOROD_SAMPLE_INPUT_SCRIPT,
+                      static_cast<char*>(nullptr));
+                return 127;
+            },
+            false);
+    };
+    ChildProcessResult result = play();
+    ChildProcessResult again = play();
     EXPECT_EQ(result.status, 0) << result.output;
-    // The script loads scenes 1, 2, 3 and 1 after the first one, and quits
-    // at frame 180.
-    EXPECT_NE(result.output.find("Played 181 frames, 5 scenes loaded, "), std::string::npos) << result.output;
+    EXPECT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(WithoutDurations(result.output), WithoutDurations(again.output));
+    // The input script loads the menu, the game-over scene and the menu
+    // again; the menu's timer script loads the level each time (build index
+    // 2, 0.4 s after the menu starts). At frame 180 the level runs with its
+    // mover, and the director lives on from the boot scene.
+    EXPECT_NE(result.output.find("Played 181 frames, 6 scenes loaded, "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(" objects alive, 2 scripts running, "), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("is missing!"), std::string::npos) << result.output;
+
+    // The scripts' own lines, in the order the scene flow gives them: the
+    // director once (it survives every load), the timer and the mover each
+    // time their scene comes.
+    const char* const expected[] = {
+        "GameDirector: awake, kept across scene loads", "GameDirector: start",
+        "SceneTimer: waiting",  "SceneTimer: time is up, loading the next scene",
+        "Mover: start",         "Mover: at y 7.50",
+        "SceneTimer: waiting",  "SceneTimer: time is up, loading the next scene",
+        "Mover: start",
+    };
+    size_t at = 0;
+    for (const char* line : expected)
+    {
+        at = result.output.find(line, at);
+        ASSERT_NE(at, std::string::npos) << "missing, or out of order: " << line << "\n" << result.output;
+        at += 1;
+    }
+    EXPECT_EQ(result.output.find("GameDirector: awake", result.output.find("GameDirector: awake") + 1),
+              std::string::npos)
+        << result.output;
 }
 
 TEST(HeadlessPlayerProgram, TheSampleStartsWithTheScriptingRuntimeUpAndItsAssembliesOpen)

@@ -156,7 +156,10 @@ Vo2ZozString* StringNewUTF16(const char16_t* chars, int32_t length)
 Vo2ZozString* StringIntern(const char16_t* chars, int32_t length)
 {
     static std::mutex s_Mutex;
-    static std::unordered_map<std::u16string, Vo2ZozString*> s_Interned;
+    // Lives until the process ends, like the strings it holds: compiled code
+    // may still read them while the statics are being destroyed, and its
+    // nodes come from the engine's allocator, which is gone by then.
+    static auto& s_Interned = *new std::unordered_map<std::u16string, Vo2ZozString*>();
     std::u16string key(chars, static_cast<size_t>(length < 0 ? 0 : length));
     std::lock_guard<std::mutex> lock(s_Mutex);
     auto it = s_Interned.find(key);

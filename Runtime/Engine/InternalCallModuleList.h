@@ -8,4 +8,5 @@
     X(ScriptingBridge)  \
     X(ScriptingObjects) \
     X(Coroutine)        \
-    X(AsyncOperation)
+    X(AsyncOperation)   \
+    X(EngineApi)

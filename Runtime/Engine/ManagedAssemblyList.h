@@ -1,12 +1,15 @@
 // The one list of the managed assemblies compiled into the player.
 // X(fileName, registration) names an assembly by the file name the game's
 // data uses and the function that registers its classes and answers its
-// image. RegisterManagedAssemblies enters them in this order.
+// image. RegisterManagedAssemblies enters them in this order: the engine's
+// API first, then the sample game's scripts.
 #pragma once
 
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/EngineAssembly.h"
+#include "Managed/Game/GameAssembly.h"
 
 #define DOROD_MANAGED_ASSEMBLY_LIST(X)                                        \
     X(DorodEngine::kEngineAssembly, &DorodEngine::RegisterEngineAssembly)     \
-    X(DorodEngine::kCoreModuleAssembly, &DorodEngine::RegisterCoreModuleClasses)
+    X(DorodEngine::kCoreModuleAssembly, &DorodEngine::RegisterCoreModuleClasses) \
+    X(SpaceShooter::kGameAssembly, &SpaceShooter::RegisterGameAssembly)

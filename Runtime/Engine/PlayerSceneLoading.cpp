@@ -1,6 +1,7 @@
 #include "Runtime/Engine/PlayerSceneLoading.h"
 
 #include "Runtime/BaseClasses/RuntimeSceneManager.h"
+#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Serialize/LoadSceneOperation.h"
@@ -26,6 +27,13 @@ void ExecuteAfterSceneLoadMethods()
         manager->ExecuteInitializeOnLoad(false);
 }
 
+// Every load that reaches its objects' awakening counts, whoever asked for it
+// (the shell, or a script through the scene manager).
+void CountLoadedScene(Scene*, IntegrationQueue&, int32_t)
+{
+    ++s_CompletedLoads;
+}
+
 void Keep(LoadSceneOperation* operation)
 {
     if (operation != nullptr)
@@ -39,6 +47,9 @@ void InstallSceneLoadingPlayerHooks()
     hooks.didFinishLoadingScene = &DidFinishLoadingScene;
     hooks.executeAfterSceneLoadMethods = &ExecuteAfterSceneLoadMethods;
     SetSceneLoadingPlayerHooks(&hooks);
+    CallbackArray<Scene*, IntegrationQueue&, int32_t>& awoken = GlobalCallbacks::Get().afterLoadedSceneAwake;
+    if (!awoken.IsRegistered(&CountLoadedScene))
+        awoken.Register(&CountLoadedScene);
 }
 
 void CreateEmptyActiveScene()
@@ -57,10 +68,7 @@ bool LoadFirstScene(const core::string& scenePath, bool async)
         Keep(operation);
         return operation != nullptr;
     }
-    if (LoadScene(scenePath, levelFile, sharedAssets, GUID(), 0, kLoadSceneFirst) == nullptr)
-        return false;
-    ++s_CompletedLoads;
-    return true;
+    return LoadScene(scenePath, levelFile, sharedAssets, GUID(), 0, kLoadSceneFirst) != nullptr;
 }
 
 bool PlayerRequestSceneLoad(const char* name, int buildIndex, bool additive)
@@ -82,8 +90,6 @@ int CompleteFinishedSceneLoads()
             stillLoading.push_back(operation);
             continue;
         }
-        if (!operation->HasFailed())
-            ++s_CompletedLoads;
         ++finished;
         operation->Release();
     }

@@ -37,7 +37,8 @@ int CompleteFinishedSceneLoads();
 size_t GetPendingSceneLoadCount();
 
 // The scenes of the runtime scene manager, and the scene loads completed
-// since start-up (the empty first scene not counted).
+// since start-up, whoever asked for them (the empty first scene not
+// counted).
 size_t GetLoadedSceneCount();
 int GetCompletedSceneLoadCount();
 

@@ -15,6 +15,7 @@
 #include "Runtime/Engine/ManagedAssemblyList.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Serialize/Testing/SerializedFileWriter.h"
@@ -178,9 +179,10 @@ public:
         if (code)
             return Fail("cannot create the folder '" + m_Folder + "/Resources': " + code.message());
 
+        MakeScripts();
         std::vector<PendingFile> files;
         files.push_back(GlobalGameManagers());
-        files.push_back(PreloadDataFile("globalgamemanagers.assets"));
+        files.push_back(GlobalAssets());
         for (size_t i = 0; i < m_Description.scenes.size(); ++i)
         {
             PendingFile level;
@@ -271,6 +273,9 @@ private:
     mono.m_AssemblyTypes.push_back(0);
                 DOROD_MANAGED_ASSEMBLY_LIST(DOROD_NAME_MANAGED_ASSEMBLY)
 #undef DOROD_NAME_MANAGED_ASSEMBLY
+                // Every script the scenes' script components run.
+                for (const auto& [key, script] : m_Scripts)
+                    mono.m_Scripts.insert(PPtr<MonoScript>(script));
             }
             else if (index == kBuildSettingsManager)
             {
@@ -282,6 +287,49 @@ private:
                 build.SetVersion(core::string(kEngineVersion));
             }
             AddObject(file, manager, index + 1);
+        }
+        return file;
+    }
+
+    // One MonoScript for each distinct class that the scenes' script
+    // components name, named after its class.
+    void MakeScripts()
+    {
+        for (const SceneDescription& scene : m_Description.scenes)
+        {
+            for (const GameObjectDescription& object : scene.objects)
+            {
+                for (const ScriptComponentDescription& entry : object.scripts)
+                {
+                    if (m_Scripts.count(entry) != 0)
+                        continue;
+                    auto* script = static_cast<MonoScript*>(Produce(TypeOf<MonoScript>()));
+                    if (script == nullptr)
+                        continue;
+                    script->Init(core::string(entry.assembly.c_str()), core::string(entry.namespaze.c_str()),
+                                 core::string(entry.className.c_str()));
+                    script->SetName(entry.className.c_str());
+                    m_Scripts[entry] = script;
+                }
+            }
+        }
+    }
+
+    // "globalgamemanagers.assets": its PreloadData as object 1, then the
+    // scripts (objects 2, 3, ...), which the PreloadData lists so that they
+    // load with the global managers, before any scene refers to them.
+    PendingFile GlobalAssets()
+    {
+        PendingFile file{"globalgamemanagers.assets", {}};
+        auto* preload = static_cast<PreloadData*>(Produce(TypeOf<PreloadData>()));
+        if (preload == nullptr)
+            return file;
+        AddObject(file, preload, 1);
+        int64_t pathID = 2;
+        for (const auto& [key, script] : m_Scripts)
+        {
+            AddObject(file, script, pathID++);
+            preload->GetAssets().push_back(PPtr<Object>(script));
         }
         return file;
     }
@@ -329,6 +377,22 @@ private:
                 if (AddComponentByName(gameObject, component.c_str(), &reason) == nullptr)
                     return Fail(where + ", object '" + object.name + "': cannot add the component '" + component +
                                 "': " + reason.c_str());
+            }
+            // Script components as a loader binds them: the behaviour and its
+            // script reference, without a managed instance (the player makes
+            // that when it loads the scene).
+            for (const ScriptComponentDescription& entry : object.scripts)
+            {
+                auto script = m_Scripts.find(entry);
+                Object* produced = Object::Produce(TypeOf<MonoBehaviour>(), TypeOf<MonoBehaviour>(), kInstanceIDNone,
+                                                   kMemSerialization, kCreateObjectDefault);
+                if (script == m_Scripts.end() || produced == nullptr)
+                    return Fail(where + ", object '" + object.name + "': cannot add the script component '" +
+                                entry.className + "'");
+                auto* behaviour = static_cast<MonoBehaviour*>(produced);
+                behaviour->Reset();
+                behaviour->SetScriptReference(PPtr<MonoScript>(script->second));
+                gameObject.AppendComponentQuietly(behaviour);
             }
             gameObject.SetLayer(static_cast<uint32_t>(object.layer));
             const std::string tag = object.dontDestroyOnLoad ? std::string(kSurvivorTagName) : object.tag;
@@ -467,6 +531,8 @@ private:
     std::vector<Object*> m_Unregistered;
     std::vector<GameObject*> m_LiveRoots;
     TagManager* m_Tags = nullptr;
+    // The scripts of the scenes' script components, by class.
+    std::map<ScriptComponentDescription, MonoScript*> m_Scripts;
 };
 } // namespace
 

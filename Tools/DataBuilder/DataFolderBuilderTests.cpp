@@ -18,6 +18,9 @@
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -620,3 +623,88 @@ TEST_F(DataFolderBuilderTest, TheSampleGameBuildsAndItsScenesLoad)
     }
 }
 } // namespace
+
+TEST_F(DataFolderBuilderTest, ScriptComponentsReferToOneScriptPerClassThatLoadsWithTheGlobalManagers)
+{
+    const char text[] = R"({
+        "scenes": [
+            {"path": "Assets/A.dorod", "objects": [
+                {"name": "Director", "components": [
+                    "Camera", {"assembly": "Assembly-CSharp.dll", "namespace": "SpaceShooter", "class": "GameDirector"}]},
+                {"name": "Rock", "components": [{"assembly": "Assembly-CSharp.dll", "class": "Mover"}]}
+            ]},
+            {"path": "Assets/B.dorod", "objects": [
+                {"name": "Rock", "components": [{"assembly": "Assembly-CSharp.dll", "class": "Mover"}]}
+            ]}
+        ]})";
+    for (bool typeTrees : {false, true})
+    {
+        SCOPED_TRACE(typeTrees ? "with type trees" : "without type trees");
+        if (m_Manager != nullptr)
+        {
+            TearDown();
+            m_Loaded.clear();
+        }
+        Build(text, typeTrees);
+        // The files name each other as the player's data folder holds them.
+        const char* const assets = "globalgamemanagers.assets";
+        m_Manager->SetPathRemap(assets, Path(assets).c_str());
+        const std::string managers = Path("globalgamemanagers");
+        ASSERT_EQ(LoadGlobalGameManagersFirstPhase(managers.c_str()), "");
+        ASSERT_EQ(LoadGlobalGameManagers(managers.c_str(), assets, kAllGlobalGameManagersMask), "");
+        auto loadAsset = [&](int64_t pathID) {
+            const InstanceID id = m_Manager->GetInstanceIDFromPath(assets, pathID);
+            Object* object = ResolveInstanceID(id);
+            if (object != nullptr)
+                m_Loaded.push_back(id);
+            return object;
+        };
+        for (int index = 0; index < kGlobalManagerCount; ++index)
+            if (GameManager* manager = GetGameManager(index))
+                m_Loaded.push_back(manager->GetInstanceID());
+
+        // Two classes, two scripts after the PreloadData, which lists them;
+        // the mono manager knows both.
+        PreloadData* preload = ObjectCast<PreloadData>(loadAsset(1));
+        ASSERT_NE(preload, nullptr);
+        ASSERT_EQ(preload->GetAssets().size(), 2u);
+        std::map<std::string, MonoScript*> scripts;
+        for (int64_t pathID : {2, 3})
+        {
+            MonoScript* script = ObjectCast<MonoScript>(loadAsset(pathID));
+            ASSERT_NE(script, nullptr) << pathID;
+            EXPECT_EQ(script->GetAssemblyName(), "Assembly-CSharp.dll");
+            EXPECT_EQ(script->GetName(), script->GetScriptClassName());
+            scripts[script->GetScriptFullClassName().c_str()] = script;
+        }
+        EXPECT_EQ(ObjectCast<MonoScript>(loadAsset(4)), nullptr);
+        ASSERT_EQ(scripts.count("SpaceShooter.GameDirector"), 1u);
+        ASSERT_EQ(scripts.count("Mover"), 1u);
+        EXPECT_EQ(scripts["Mover"]->GetNameSpace(), "");
+        MonoManager* mono = GetMonoManager();
+        ASSERT_NE(mono, nullptr);
+        EXPECT_EQ(mono->m_Scripts.size(), 2u);
+        EXPECT_EQ(mono->m_Scripts.count(PPtr<MonoScript>(scripts["Mover"])), 1u);
+
+        // Each behaviour follows the object's engine components and points at
+        // its class's script in the other file.
+        for (const char* level : {"level0", "level1"})
+        {
+            SCOPED_TRACE(level);
+            std::map<std::string, GameObject*> objects = LoadScene(level);
+            ASSERT_EQ(objects.count("Rock"), 1u);
+            GameObject* rock = objects["Rock"];
+            ASSERT_EQ(rock->GetComponentCount(), 2);
+            MonoBehaviour* mover = ObjectCast<MonoBehaviour>(rock->GetComponentAtIndex(1));
+            ASSERT_NE(mover, nullptr);
+            EXPECT_EQ(mover->GetScriptInstanceID(), scripts["Mover"]->GetInstanceID());
+            EXPECT_TRUE(mover->GetEnabled());
+        }
+        std::map<std::string, GameObject*> first = LoadScene("level0");
+        GameObject* director = first["Director"];
+        ASSERT_EQ(director->GetComponentCount(), 3);
+        MonoBehaviour* behaviour = ObjectCast<MonoBehaviour>(director->GetComponentAtIndex(2));
+        ASSERT_NE(behaviour, nullptr);
+        EXPECT_EQ(behaviour->GetScriptInstanceID(), scripts["SpaceShooter.GameDirector"]->GetInstanceID());
+    }
+}

@@ -2,12 +2,15 @@
 
 #include "Tools/DataBuilder/SettingsFields.h"
 
+#include "Runtime/Engine/ManagedAssemblyList.h"
+
 #include "Runtime/Utilities/Math/Quaternionf.h"
 #include "Runtime/Utilities/Math/Vector3f.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -16,6 +19,15 @@
 namespace databuilder
 {
 const char kSurvivorTagName[] = "DontDestroyOnLoad";
+
+std::vector<std::string> CompiledAssemblyNames()
+{
+    std::vector<std::string> names;
+#define DOROD_LIST_MANAGED_ASSEMBLY(FILE_NAME, REGISTRATION) names.push_back(FILE_NAME);
+    DOROD_MANAGED_ASSEMBLY_LIST(DOROD_LIST_MANAGED_ASSEMBLY)
+#undef DOROD_LIST_MANAGED_ASSEMBLY
+    return names;
+}
 
 namespace
 {
@@ -232,6 +244,42 @@ bool ParseBootConfig(Checker& c, const Value& object, const std::string& path,
     return true;
 }
 
+// { "assembly": "Assembly-CSharp.dll", "namespace": "Game", "class": "Mover" }:
+// the assembly one that the player compiles in, the namespace optional, the
+// class name without dots (a nested class follows its outer one after "/").
+bool ParseScriptComponent(Checker& c, const Value& object, const std::string& path, ScriptComponentDescription& out)
+{
+    if (!c.CheckKeys(object, path, {"assembly", "namespace", "class"}))
+        return false;
+    auto assembly = object.FindMember("assembly");
+    if (assembly == object.MemberEnd())
+        return c.Fail(Checker::Join(path, "assembly"), "the key is required for a script component");
+    if (!c.GetString(assembly->value, Checker::Join(path, "assembly"), out.assembly, false))
+        return false;
+    const std::vector<std::string> known = CompiledAssemblyNames();
+    if (std::find(known.begin(), known.end(), out.assembly) == known.end())
+    {
+        std::string list;
+        for (const std::string& name : known)
+            list += (list.empty() ? "\"" : ", \"") + name + "\"";
+        return c.Fail(Checker::Join(path, "assembly"),
+                      "the player compiles in no assembly named \"" + out.assembly + "\" (it has " + list + ")");
+    }
+    auto namespaze = object.FindMember("namespace");
+    if (namespaze != object.MemberEnd() &&
+        !c.GetString(namespaze->value, Checker::Join(path, "namespace"), out.namespaze, true))
+        return false;
+    auto klass = object.FindMember("class");
+    if (klass == object.MemberEnd())
+        return c.Fail(Checker::Join(path, "class"), "the key is required for a script component");
+    if (!c.GetString(klass->value, Checker::Join(path, "class"), out.className, false))
+        return false;
+    if (out.className.find('.') != std::string::npos)
+        return c.Fail(Checker::Join(path, "class"),
+                      "a class name holds no '.' (give the namespace under \"namespace\")");
+    return true;
+}
+
 bool ParseGameObject(Checker& c, const Value& object, const std::string& path, GameObjectDescription& out)
 {
     if (!object.IsObject())
@@ -312,6 +360,14 @@ bool ParseGameObject(Checker& c, const Value& object, const std::string& path, G
             return c.Fail(listPath, "expected an array of component class names");
         for (rapidjson::SizeType i = 0; i < components->value.Size(); ++i)
         {
+            if (components->value[i].IsObject())
+            {
+                ScriptComponentDescription script;
+                if (!ParseScriptComponent(c, components->value[i], Checker::Index(listPath, i), script))
+                    return false;
+                out.scripts.push_back(script);
+                continue;
+            }
             std::string component;
             if (!c.GetString(components->value[i], Checker::Index(listPath, i), component, false))
                 return false;

@@ -38,6 +38,24 @@ struct SettingValue
     std::string stringValue;
 };
 
+// A script component: the managed class it runs, by assembly file name,
+// namespace (empty for none) and class name.
+struct ScriptComponentDescription
+{
+    std::string assembly;
+    std::string namespaze;
+    std::string className;
+
+    bool operator<(const ScriptComponentDescription& other) const
+    {
+        if (assembly != other.assembly)
+            return assembly < other.assembly;
+        if (namespaze != other.namespaze)
+            return namespaze < other.namespaze;
+        return className < other.className;
+    }
+};
+
 struct GameObjectDescription
 {
     std::string name;
@@ -57,6 +75,8 @@ struct GameObjectDescription
     bool dontDestroyOnLoad = false;
     // Engine component classes added after the Transform, in order.
     std::vector<std::string> components;
+    // Script components added after the engine components, in order.
+    std::vector<ScriptComponentDescription> scripts;
 };
 
 struct SceneDescription
@@ -88,7 +108,9 @@ struct GameDescription
 // "time", "bootConfig", "tags", "typeTrees", "scenes" (required, at least one
 // scene).
 // Unknown keys, wrong types, duplicate keys, empty or repeated names, parents
-// that are missing or loop, and survivors that are not roots are refused.
+// that are missing or loop, survivors that are not roots and script entries
+// without a class or naming an assembly the player does not compile in are
+// refused.
 bool ParseGameDescription(const std::string& text, const std::string& sourceName, GameDescription& description,
                           std::string& error);
 
@@ -98,6 +120,10 @@ const size_t kMaxDescriptionSize = 64u * 1024u * 1024u;
 // Reads the file at path and parses it; a file that cannot be read, or that
 // is larger than kMaxDescriptionSize, fails with its path in the message.
 bool LoadGameDescription(const std::string& path, GameDescription& description, std::string& error);
+
+// The file names of the managed assemblies the player compiles in, in its
+// order: the assemblies a script component may name.
+std::vector<std::string> CompiledAssemblyNames();
 
 // The settings keys that the description accepts, for messages and tests.
 std::vector<std::string> PlayerSettingsKeys();
