@@ -57,7 +57,7 @@ struct Fixture
             std::abort();
         folder = pattern;
 
-        AssetBundleSpec big;
+        AssetBundleLayout big;
         big.cabName = "CAB-bench";
         big.gameObjects = 2000;
         big.resourceBytes = 10u << 20;

@@ -62,7 +62,7 @@ protected:
         CreatePersistentManager();
         s_Folder = testing::TempDir() + "bundles_" + std::to_string(getpid());
         ASSERT_EQ(system(("mkdir -p '" + s_Folder + "'").c_str()), 0);
-        s_Props = new BuiltAssetBundle(BuildAssetBundle(AssetBundleSpec(), s_Folder));
+        s_Props = new BuiltAssetBundle(BuildAssetBundle(AssetBundleLayout(), s_Folder));
     }
 
     static void TearDownTestSuite()
@@ -90,10 +90,10 @@ protected:
 
     static std::vector<std::string> ExpectedPaths()
     {
-        AssetBundleSpec spec;
+        AssetBundleLayout layout;
         std::vector<std::string> paths = {MeshAssetPath()};
-        for (int i = 0; i < spec.gameObjects; ++i)
-            paths.push_back(PrefabPath(spec, i));
+        for (int i = 0; i < layout.gameObjects; ++i)
+            paths.push_back(PrefabPath(layout, i));
         std::sort(paths.begin(), paths.end());
         return paths;
     }
@@ -204,7 +204,7 @@ TEST_F(AssetBundleLoadingTest, ThreeCompressionsLoadTheSameAssetsFromMemory)
 // converter's buffer before its output is chosen (2 MiB) still loads.
 TEST_F(AssetBundleLoadingTest, LargeArrayLoadsFromMemoryInOneCall)
 {
-    AssetBundleSpec large;
+    AssetBundleLayout large;
     large.cabName = "CAB-large";
     large.resourceBytes = 3u << 20;
     const BuiltAssetBundle built = BuildAssetBundle(large, s_Folder);
@@ -255,11 +255,11 @@ TEST_F(AssetBundleLoadingTest, ChunkedStreamInRandomPiecesLoads)
 // registration, no open stream and no folder behind.
 TEST_F(AssetBundleLoadingTest, FailuresSetTheirResultAndLeaveNothingBehind)
 {
-    AssetBundleSpec noFile;
+    AssetBundleLayout noFile;
     noFile.cabName = "CAB-nofile";
     noFile.withoutSerializedFile = true;
     const BuiltAssetBundle withoutFile = BuildAssetBundle(noFile, s_Folder);
-    AssetBundleSpec old;
+    AssetBundleLayout old;
     old.cabName = "CAB-old";
     old.runtimeCompatibility = 0;
     const BuiltAssetBundle incompatible = BuildAssetBundle(old, s_Folder);
@@ -475,7 +475,7 @@ TEST_F(AssetBundleLoadingTest, UnloadWithAndWithoutObjects)
     EXPECT_NE(again->GetInstanceID(), keptID);
     EXPECT_STREQ(again->GetName(), "Prop 0");
     // Load every asset, then add a component at run time.
-    for (int i = 1; i < AssetBundleSpec().gameObjects; ++i)
+    for (int i = 1; i < AssetBundleLayout().gameObjects; ++i)
         EXPECT_NE(ResolveInstanceID(GetPersistentManager()->GetInstanceIDFromPath(s_Props->cabPath.c_str(),
                                                                                  10 + 3 * i)),
                   nullptr);
@@ -749,12 +749,12 @@ TEST_F(AssetBundleLoadingTest, WriteFuzzCorpus)
     const char* folder = getenv("DOROD_WRITE_BUNDLE_CORPUS");
     if (folder == nullptr)
         GTEST_SKIP() << "DOROD_WRITE_BUNDLE_CORPUS not set";
-    AssetBundleSpec small;
+    AssetBundleLayout small;
     small.gameObjects = 2;
     small.resourceBytes = 200;
     const BuiltAssetBundle props = BuildAssetBundle(small, s_Folder);
     const BuiltAssetBundle scenes = BuildSceneBundle("Level", 3, s_Folder);
-    AssetBundleSpec second;
+    AssetBundleLayout second;
     second.gameObjects = 1;
     second.resourceBytes = 0;
     second.assetBundlePathID = 2;

@@ -96,7 +96,7 @@ bool WaitUntil(const std::function<bool()>& condition)
     return true;
 }
 
-struct FakeSpec
+struct FakeSteps
 {
     std::string name;
     // Objects integrated one by one inside CanIntegrate, each costing
@@ -118,18 +118,18 @@ struct FakeSpec
 class FakeOperation : public PreloadManagerOperation
 {
 public:
-    FakeOperation(MemLabel label, Journal& journal, FakeSpec spec)
-        : PreloadManagerOperation(label), m_Journal(journal), m_Spec(std::move(spec)),
-          m_AllowActivation(m_Spec.allowActivation)
+    FakeOperation(MemLabel label, Journal& journal, FakeSteps steps)
+        : PreloadManagerOperation(label), m_Journal(journal), m_Steps(std::move(steps)),
+          m_AllowActivation(m_Steps.allowActivation)
     {
-        SetPriority(m_Spec.priority);
+        SetPriority(m_Steps.priority);
     }
 
     void Perform() override
     {
-        m_Journal.Add("perform " + m_Spec.name);
-        if (m_Spec.performGate != nullptr)
-            m_Spec.performGate->Wait();
+        m_Journal.Add("perform " + m_Steps.name);
+        if (m_Steps.performGate != nullptr)
+            m_Steps.performGate->Wait();
         SetProgress(0.9f);
     }
 
@@ -137,23 +137,23 @@ public:
     {
         m_Budgets.push_back(budgetMs);
         m_PrioritySeen = GetPreloadManager().GetThreadPriority();
-        if (m_Spec.openInCanIntegrate != nullptr)
-            m_Spec.openInCanIntegrate->Open();
-        if (m_Spec.awaitPerformed)
+        if (m_Steps.openInCanIntegrate != nullptr)
+            m_Steps.openInCanIntegrate->Open();
+        if (m_Steps.awaitPerformed)
             WaitUntil([this] { return GetStatus() == kStatusPerformed; });
         const uint64_t start = s_FakeMicros.load();
-        while (m_Integrated < m_Spec.objects && static_cast<int64_t>((s_FakeMicros.load() - start) / 1000) < budgetMs)
+        while (m_Integrated < m_Steps.objects && static_cast<int64_t>((s_FakeMicros.load() - start) / 1000) < budgetMs)
         {
-            Advance(m_Spec.objectMicros);
+            Advance(m_Steps.objectMicros);
             ++m_Integrated;
         }
-        return m_Integrated == m_Spec.objects;
+        return m_Integrated == m_Steps.objects;
     }
 
     void Integrate() override
     {
-        Advance(m_Spec.integrateMicros);
-        m_Journal.Add("integrate " + m_Spec.name);
+        Advance(m_Steps.integrateMicros);
+        m_Journal.Add("integrate " + m_Steps.name);
         SetProgress(1.0f);
     }
 
@@ -162,8 +162,8 @@ public:
         m_Timings = {performMs, integrateMs, readinessMs, totalMs};
     }
 
-    bool MustCompleteNextFrame() override { return m_Spec.mustComplete; }
-    bool AllowsLoadingAhead() override { return m_Spec.loadAhead; }
+    bool MustCompleteNextFrame() override { return m_Steps.mustComplete; }
+    bool AllowsLoadingAhead() override { return m_Steps.loadAhead; }
     bool GetAllowSceneActivation() const override { return m_AllowActivation.load(); }
     void SetAllowSceneActivation(bool allow) override { m_AllowActivation.store(allow); }
 
@@ -173,7 +173,7 @@ public:
 
 private:
     Journal& m_Journal;
-    FakeSpec m_Spec;
+    FakeSteps m_Steps;
     std::atomic<bool> m_AllowActivation;
     int m_Integrated = 0;
     std::vector<int32_t> m_Budgets;
@@ -227,14 +227,14 @@ protected:
         SetPreloadIntegrationServices(PreloadIntegrationServices());
     }
 
-    OperationRef Make(FakeSpec spec)
+    OperationRef Make(FakeSteps steps)
     {
-        return OperationRef(NewSharedObject<FakeOperation>(kMemSerialization, m_Journal, std::move(spec)));
+        return OperationRef(NewSharedObject<FakeOperation>(kMemSerialization, m_Journal, std::move(steps)));
     }
 
-    OperationRef Queue(FakeSpec spec)
+    OperationRef Queue(FakeSteps steps)
     {
-        OperationRef operation = Make(std::move(spec));
+        OperationRef operation = Make(std::move(steps));
         GetPreloadManager().AddToQueue(operation.get());
         return operation;
     }

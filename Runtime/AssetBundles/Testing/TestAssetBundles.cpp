@@ -139,9 +139,9 @@ std::vector<uint8_t> AssetBundlePayload(const StoredAssetBundle& bundle)
     return b.bytes;
 }
 
-std::string PrefabPath(const AssetBundleSpec& spec, int i)
+std::string PrefabPath(const AssetBundleLayout& layout, int i)
 {
-    return "assets/props/" + spec.namePrefix + std::to_string(i) + ".prefab";
+    return "assets/props/" + layout.namePrefix + std::to_string(i) + ".prefab";
 }
 
 std::string MeshAssetPath()
@@ -149,26 +149,26 @@ std::string MeshAssetPath()
     return "assets/props/mesh.asset";
 }
 
-BuiltAssetBundle BuildAssetBundle(const AssetBundleSpec& spec, const std::string& scratchFolder)
+BuiltAssetBundle BuildAssetBundle(const AssetBundleLayout& layout, const std::string& scratchFolder)
 {
     SceneFileLayout objects;
-    objects.gameObjects = spec.gameObjects;
-    objects.roots = spec.gameObjects;
-    objects.namePrefix = spec.namePrefix;
+    objects.gameObjects = layout.gameObjects;
+    objects.roots = layout.gameObjects;
+    objects.namePrefix = layout.namePrefix;
     objects.levelManagers = false;
     objects.globalManagerObject = false;
     objects.sceneMesh = true;
     SerializedFileDescription d = SceneFileDescription(objects);
 
     StoredAssetBundle bundle;
-    bundle.name = spec.bundleName;
-    bundle.assetBundleName = spec.bundleName;
-    bundle.dependencies = spec.dependencies;
-    bundle.runtimeCompatibility = spec.runtimeCompatibility;
-    for (int i = 0; i < spec.gameObjects; ++i)
+    bundle.name = layout.bundleName;
+    bundle.assetBundleName = layout.bundleName;
+    bundle.dependencies = layout.dependencies;
+    bundle.runtimeCompatibility = layout.runtimeCompatibility;
+    for (int i = 0; i < layout.gameObjects; ++i)
     {
         StoredAssetInfo info;
-        info.path = PrefabPath(spec, i);
+        info.path = PrefabPath(layout, i);
         info.preloadIndex = static_cast<int32_t>(bundle.preloadTable.size());
         info.preloadSize = 4;
         info.pathID = SceneGameObjectPathID(i);
@@ -185,11 +185,11 @@ BuiltAssetBundle BuildAssetBundle(const AssetBundleSpec& spec, const std::string
     mesh.pathID = kSceneMeshPathID;
     bundle.preloadTable.push_back(kSceneMeshPathID);
     bundle.container.push_back(mesh);
-    if (spec.gameObjects > 0)
+    if (layout.gameObjects > 0)
         bundle.mainAsset = bundle.container[0];
     // Padding: entries naming the mesh again (the first entry of an asset
     // wins, so the lookups do not change).
-    for (size_t n = 0; spec.paddingBytes > 0 && n * 64 < spec.paddingBytes; ++n)
+    for (size_t n = 0; layout.paddingBytes > 0 && n * 64 < layout.paddingBytes; ++n)
     {
         StoredAssetInfo pad = mesh;
         pad.path = "assets/padding/" + std::string(40, 'p') + std::to_string(n) + ".asset";
@@ -198,8 +198,8 @@ BuiltAssetBundle BuildAssetBundle(const AssetBundleSpec& spec, const std::string
     // The container is stored in path order.
     std::stable_sort(bundle.container.begin(), bundle.container.end(),
                      [](const StoredAssetInfo& a, const StoredAssetInfo& b) { return a.path < b.path; });
-    AddObject(d, spec.assetBundlePathID, kAssetBundleClassID, AssetBundlePayload(bundle));
-    if (spec.assetBundlePathID != 1)
+    AddObject(d, layout.assetBundlePathID, kAssetBundleClassID, AssetBundlePayload(bundle));
+    if (layout.assetBundlePathID != 1)
     {
         PayloadBuilder other;
         other.String("placeholder mesh");
@@ -207,27 +207,27 @@ BuiltAssetBundle BuildAssetBundle(const AssetBundleSpec& spec, const std::string
     }
 
     std::vector<Node> nodes;
-    Node file{spec.cabName, spec.withoutSerializedFile ? 0u : uint32_t(kArchiveNodeSerializedFile), WriteSerializedFile(d)};
+    Node file{layout.cabName, layout.withoutSerializedFile ? 0u : uint32_t(kArchiveNodeSerializedFile), WriteSerializedFile(d)};
     nodes.push_back(file);
-    if (spec.resourceBytes > 0)
+    if (layout.resourceBytes > 0)
     {
-        Node resource{spec.cabName + ".resS", 0, {}};
-        for (size_t i = 0; i < spec.resourceBytes; ++i)
+        Node resource{layout.cabName + ".resS", 0, {}};
+        for (size_t i = 0; i < layout.resourceBytes; ++i)
             resource.bytes.push_back(static_cast<uint8_t>((i * 131u) ^ (i >> 7)));
         nodes.push_back(resource);
     }
     BuiltAssetBundle out;
     out.serializedFile = file.bytes;
-    out.cabPath = "archive:/" + spec.cabName + "/" + spec.cabName;
+    out.cabPath = "archive:/" + layout.cabName + "/" + layout.cabName;
     Pack(nodes, scratchFolder, out);
     return out;
 }
 
 BuiltAssetBundle BuildSceneBundle(const std::string& sceneName, int gameObjects, const std::string& scratchFolder)
 {
-    SharedAssetsLayout sharedSpec;
-    sharedSpec.dependencies = {};
-    SerializedFileDescription shared = SharedAssetsDescription(sharedSpec);
+    SharedAssetsLayout sharedLayout;
+    sharedLayout.dependencies = {};
+    SerializedFileDescription shared = SharedAssetsDescription(sharedLayout);
     // The shared assets hold the PreloadData at 1, so the bundle object
     // takes path ID 2 and the shared mesh moves on.
     for (ObjectEntry& object : shared.objects)
@@ -255,15 +255,15 @@ BuiltAssetBundle BuildSceneBundle(const std::string& sceneName, int gameObjects,
     bundle.container.push_back(scene);
     AddObject(shared, 2, kAssetBundleClassID, AssetBundlePayload(bundle));
 
-    SceneFileLayout sceneSpec;
-    sceneSpec.gameObjects = gameObjects;
-    sceneSpec.roots = gameObjects > 2 ? 2 : gameObjects;
-    sceneSpec.namePrefix = sceneName + " ";
-    sceneSpec.globalManagerObject = false;
+    SceneFileLayout sceneLayout;
+    sceneLayout.gameObjects = gameObjects;
+    sceneLayout.roots = gameObjects > 2 ? 2 : gameObjects;
+    sceneLayout.namePrefix = sceneName + " ";
+    sceneLayout.globalManagerObject = false;
     const std::string base = "BuildPlayer-" + sceneName;
     std::vector<Node> nodes;
     nodes.push_back(Node{base + ".sharedAssets", uint32_t(kArchiveNodeSerializedFile), WriteSerializedFile(shared)});
-    nodes.push_back(Node{base, uint32_t(kArchiveNodeSerializedFile), WriteSerializedFile(SceneFileDescription(sceneSpec))});
+    nodes.push_back(Node{base, uint32_t(kArchiveNodeSerializedFile), WriteSerializedFile(SceneFileDescription(sceneLayout))});
     BuiltAssetBundle out;
     out.serializedFile = nodes[0].bytes;
     out.cabPath = "archive:/" + base + "/" + base + ".sharedAssets";

@@ -40,7 +40,7 @@ struct StoredAssetBundle
 // The streamed bytes of an AssetBundle object (version 3 layout).
 std::vector<uint8_t> AssetBundlePayload(const StoredAssetBundle& bundle);
 
-struct AssetBundleSpec
+struct AssetBundleLayout
 {
     // Node names: the serialized file and its resource file.
     std::string cabName = "CAB-0123456789abcdef";
@@ -72,9 +72,9 @@ struct BuiltAssetBundle
     std::string cabPath;
 };
 
-// Container paths of the bundle built from spec: "assets/props/<prefix><i>.prefab"
+// Container paths of the bundle built from layout: "assets/props/<prefix><i>.prefab"
 // for game object i, "assets/props/mesh.asset" for the mesh.
-std::string PrefabPath(const AssetBundleSpec& spec, int i);
+std::string PrefabPath(const AssetBundleLayout& layout, int i);
 std::string MeshAssetPath();
 
 // One node of a hand-made bundle.
@@ -89,7 +89,7 @@ struct TestBundleNode
 BuiltAssetBundle PackAssetBundle(const std::vector<TestBundleNode>& nodes, const std::string& scratchFolder);
 
 // scratchFolder: where the archive writer writes its files.
-BuiltAssetBundle BuildAssetBundle(const AssetBundleSpec& spec, const std::string& scratchFolder);
+BuiltAssetBundle BuildAssetBundle(const AssetBundleLayout& layout, const std::string& scratchFolder);
 
 // A streamed-scene bundle of one scene named sceneName (its path
 // "Assets/Scenes/<sceneName>.dorod"): the shared-assets file first (its
