@@ -235,6 +235,21 @@ struct Lookup_o : Dictionary_o
 VO_DEFINE_CLASS(Lookup_o, vo::NoStatics, kAssembly, "", "Lookup", Dictionary_o, kSerializableClass, LOOKUP_FIELDS,
                 VO_NO_METHODS, nullptr)
 
+// A two-dimensional array of integers.
+struct IntGrid : vo::Vo2ZozArray
+{
+};
+} // namespace
+namespace vo
+{
+template<>
+struct ClassOfTraits<IntGrid>
+{
+    static ClassInfo* Get() { return ArrayClassGet(corlib::Int32(), 2); }
+};
+} // namespace vo
+namespace
+{
 // ---------------------------------------------------------------------------
 // The script of every field kind and rule.
 
@@ -269,6 +284,7 @@ VO_DEFINE_CLASS(Lookup_o, vo::NoStatics, kAssembly, "", "Lookup", Dictionary_o, 
     FIELD(int32_t, m_Dotted, kPublic)                                                     \
     FIELD(vo::Vo2ZozMulticastDelegate*, m_Event, kPublic)                                 \
     FIELD(vo::Array<vo::Array<int32_t>*>*, m_Jagged, kPublic)                             \
+    FIELD(IntGrid*, m_Grid, kPublic)                                                      \
     FIELD(vo::Vo2ZozObject*, m_Any, kPublic)                                              \
     FIELD(Plain_o*, m_Plain, kPublic)                                                     \
     FIELD(Shape_o*, m_Shape, kPublic)                                                     \
@@ -869,6 +885,34 @@ TEST_F(FieldTransferCommandsTest, ListBuildersAddTheirListsToEveryNewCache)
     later->klass = Derived_o::vo_Class();
     EXPECT_EQ(nullptr, GetCachedFieldTransferCommands(later, kExtra));
     delete later;
+}
+
+TEST_F(FieldTransferCommandsTest, ModulesRegisterTheirKindsAfterTheEngineKinds)
+{
+    static int s_Raised = 0;
+    s_Raised = 0;
+    FieldCallbackTablesRegisteredCallback callback = []() {
+        ++s_Raised;
+        RegisterFieldCallbackTableWithBuilder(kFieldTransferJSONRead, &BuildRecordingTable);
+    };
+    AddFieldCallbackTablesRegisteredCallback(callback);
+    AddFieldCallbackTablesRegisteredCallback(callback);
+    RegisterEngineFieldCallbackTables();
+    FieldCallbackTable* json = GetFieldCallbackTable(kJSONReadTransferKind);
+    ASSERT_NE(nullptr, json);
+    EXPECT_EQ(&RecordArrayOrList, json->arrayOrList);
+    // Registered again, a kind keeps its table object.
+    RegisterEngineFieldCallbackTables();
+    EXPECT_EQ(json, GetFieldCallbackTable(kJSONReadTransferKind));
+    EXPECT_EQ(2, s_Raised);
+    RemoveFieldCallbackTablesRegisteredCallback(callback);
+    RegisterEngineFieldCallbackTables();
+    EXPECT_EQ(2, s_Raised);
+    EXPECT_EQ(nullptr, GetFieldCallbackTable(FieldTransferKind{40, 0}));
+    // The engine's own kinds were filled anew: the recording kind stands in
+    // for them again.
+    for (uint8_t kind : {1, 3, 5, 6, 7})
+        RegisterFieldCallbackTableWithBuilder(kind, &BuildRecordingTable);
 }
 
 TEST_F(FieldTransferCommandsTest, FieldNamesForMessagesCarryTheNamespaceWhenThereIsOne)
