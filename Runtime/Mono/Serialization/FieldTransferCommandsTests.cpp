@@ -267,6 +267,7 @@ namespace
     FIELD(TestCurve_o*, m_Curve, kPublic)                                                 \
     FIELD(SmallEnum_v, m_Mode, kPublic)                                                   \
     FIELD(LongEnum_v, m_Big, kPublic)                                                     \
+    FIELD(vo::Array<LongEnum_v>*, m_Bigs, kPublic)                                        \
     FIELD(Holder_o*, m_Holder, kPublic)                                                   \
     FIELD(Buffered_v, m_Buffered, kPublic)                                                \
     FIELD(FixedInts_v, m_LooseBuffer, kPublic)                                            \
@@ -684,7 +685,7 @@ TEST_F(FieldTransferCommandsTest, EveryFieldKindGetsItsCommandInDeclarationOrder
     const std::vector<std::string> expected = {
         "m_Int", "m_Bool", "m_Float", "m_Name", "m_Byte", "m_Char", "m_UShort", "m_Long", "m_Double", "m_Vector",
         "m_Curve", "m_Mode",
-        // m_Big: a 64-bit enum has no row.
+        // m_Big, m_Bigs: a 64-bit enum has no row.
         "m_Holder+2", "count", "target",
         "m_Buffered+2", "scale", "m_Buffer",
         // m_LooseBuffer: a buffer outside a struct is no buffer, and its
@@ -697,6 +698,8 @@ TEST_F(FieldTransferCommandsTest, EveryFieldKindGetsItsCommandInDeclarationOrder
         "m_Lookup+1", "extra"};
     EXPECT_EQ(expected, Names(list));
     EXPECT_EQ(1u, log.CountContaining("Unsupported enum type 'System.Int64' used for field 'm_Big' in class 'AllKinds'"))
+        << log.All();
+    EXPECT_EQ(1u, log.CountContaining("Unsupported enum type 'System.Int64' used for field 'm_Bigs' in class 'AllKinds'"))
         << log.All();
 
     // Which callback each command carries, and the facts it gets.
