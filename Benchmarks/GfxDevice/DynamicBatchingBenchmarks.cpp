@@ -12,6 +12,7 @@
 // against the same nodes drawn each alone. Counters per 1,000 nodes:
 // engine_ns and baseline_ns, ratio, and the draw calls of either way.
 
+#include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Runtime/GfxDevice/CPUDynamicVBO.h"
 #include "Runtime/GfxDevice/DynamicBatching.h"
@@ -172,4 +173,4 @@ void BM_BatchThousandRenderNodesAgainstDrawingEachAlone(benchmark::State& state)
 BENCHMARK(BM_BatchThousandRenderNodesAgainstDrawingEachAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
-BENCHMARK_MAIN();
+DOROD_ENGINE_BENCHMARK_MAIN()

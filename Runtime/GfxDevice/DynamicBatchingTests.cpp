@@ -263,6 +263,31 @@ TEST(ImmediateMode, TooFewVerticesOrNoVertexProgramDrawNothing)
     EXPECT_EQ(d.null.GetFrameStatsRecord().GetDrawStats().drawCalls, 0u);
 }
 
+TEST(ImmediateMode, WithoutAChunkVerticesAndBatchesGoNowhere)
+{
+    struct NoChunks : GfxDeviceNull
+    {
+        DynamicVBO* CreateDynamicVBO() override { return new DynamicVBO(); }
+    } device;
+    GpuProgram program;
+    GpuProgram* programs[kShaderTypeCount] = {&program};
+    const GpuProgramParameters* parameters[kShaderTypeCount] = {};
+    device.SetShadersMainThread(programs, parameters, nullptr, nullptr);
+    device.ImmediateBegin(kPrimitiveTriangles);
+    for (int i = 0; i < 800; ++i)
+        device.ImmediateVertex(float(i), 0, 0);
+    device.ImmediateEnd();
+    MeshSpec spec;
+    spec.indices = {0, 1, 2};
+    SharedMeshData* mesh = MakeMesh(spec);
+    device.BeginDynamicBatching(0x09u, 0x09u, 20, nullptr, 100, 100, kPrimitiveTriangles);
+    device.DynamicBatchMesh(Matrix4x4f::identity, mesh->vertices, 0, 4, mesh->indices.data(), 3);
+    device.EndDynamicBatching(0);
+    EXPECT_EQ(device.GetFrameStatsRecord().GetDrawStats().drawCalls, 0u);
+    EXPECT_EQ(device.GetFrameStatsRecord().GetDrawStats().dynamicBatches, 0u);
+    mesh->ReleaseThreadSafe();
+}
+
 // ---- The dynamic batch mesh --------------------------------------------------------
 
 TEST(DynamicBatchMesh, StripsAreJoinedAndVerticesMovedToWorldSpace)

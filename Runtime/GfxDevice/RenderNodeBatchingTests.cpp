@@ -89,12 +89,6 @@ void CountCompletion(void* userData)
     state.completions.fetch_add(1);
 }
 
-// A null device whose geometry chunks are released by a continuation job.
-class GraphicsJobsDevice : public GfxDeviceNull
-{
-public:
-    bool UsesGraphicsJobs() const override { return true; }
-};
 
 TEST_F(RenderNodeBatchingTest, DynamicVBOJobsShareOneChunkOfTheLeastCommonStride)
 {
@@ -102,7 +96,7 @@ TEST_F(RenderNodeBatchingTest, DynamicVBOJobsShareOneChunkOfTheLeastCommonStride
     EXPECT_EQ(LeastCommonStride(20, 20), 20u);
     for (bool graphicsJobs : {false, true})
     {
-        GraphicsJobsDevice threadedRelease;
+        GraphicsJobsNullDevice threadedRelease;
         GfxDeviceNull direct;
         GfxDevice& device = graphicsJobs ? static_cast<GfxDevice&>(threadedRelease) : direct;
         CPUDynamicVBO& vbo = static_cast<CPUDynamicVBO&>(device.GetDynamicVBO());
@@ -243,7 +237,10 @@ Indices ExpectedStripBatch(int n)
 
 TEST_F(RenderNodeBatchingTest, SmallStripNodesAreBatchedInChunksOf88WithJobsOf64)
 {
-    Devices d;
+  for (bool graphicsJobs : {false, true})
+  {
+    SCOPED_TRACE(graphicsJobs ? "chunks released by a job" : "chunks released by the device");
+    Devices d(graphicsJobs);
     MeshSpec spec;
     spec.indices = {0, 1, 2, 3};
     SharedMeshData* mesh = Mesh(spec);
@@ -290,6 +287,93 @@ TEST_F(RenderNodeBatchingTest, SmallStripNodesAreBatchedInChunksOf88WithJobsOf64
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.front(), "SetBatchingScope(2)");
     EXPECT_EQ(log.back(), "EndGeometryJobFrame()");
+    EXPECT_EQ(d.null.GetGeometryChunksReleased(), 3u);
+    EXPECT_EQ(d.VBO().GetOutstandingChunkCount(), 0);
+  }
+}
+
+// What a batch of strips must hold, worked out from the strips themselves:
+// each strip after the first is joined by its predecessor's last index and
+// its own first, odd strips are padded with their last index.
+Indices ExpectedStrips(const std::vector<Indices>& strips, uint32_t verticesPerStrip)
+{
+    Indices out;
+    for (size_t k = 0; k < strips.size(); ++k)
+    {
+        const uint16_t delta = uint16_t(k * verticesPerStrip);
+        if (k > 0)
+        {
+            out.push_back(uint16_t(strips[k - 1].back() + delta - verticesPerStrip));
+            out.push_back(uint16_t(strips[k].front() + delta));
+        }
+        for (uint16_t index : strips[k])
+            out.push_back(uint16_t(index + delta));
+        if (strips[k].size() % 2 == 1)
+            out.push_back(uint16_t(strips[k].back() + delta));
+    }
+    return out;
+}
+
+TEST_F(RenderNodeBatchingTest, RunsAndBatchesStopAtTheVertexAndIndexLimits)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t vertices, indices;
+        GfxPrimitiveType topology;
+        int nodes;
+        bool direct; // DynamicBatchRenderNodes without the run's own cut
+        int batches, ownDraws;
+    } cases[] = {
+        {"0xFFFF vertices a run: 218 nodes in chunks of 88", 300, 3, kPrimitiveTriangles, 219, false, 3, 1},
+        {"32,000 indices a run", 4, 2999, kPrimitiveTriangles, 11, false, 1, 1},
+        {"32,000 strip indices a run, 3 more a node", 4, 3996, kPrimitiveTriangleStrip, 9, false, 1, 1},
+        {"a batch is drawn before it reaches 32,000 indices", 4, 2999, kPrimitiveTriangles, 12, true, 2, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Devices d;
+        MeshSpec spec;
+        spec.vertexCount = c.vertices;
+        spec.topology = c.topology;
+        for (uint32_t i = 0; i < c.indices; ++i)
+            spec.indices.push_back(uint16_t(i % c.vertices));
+        SharedMeshData* mesh = Mesh(spec);
+        std::vector<RenderNode> nodes(c.nodes);
+        std::vector<RenderNodeDrawEntry> entries(c.nodes);
+        for (int k = 0; k < c.nodes; ++k)
+        {
+            nodes[k].meshData = mesh;
+            nodes[k].drawCallback = CountOwnDraw;
+            entries[k].nodeIndex = k;
+        }
+        g_OwnDraws = 0;
+        if (c.direct)
+            DynamicBatchRenderNodes(d.recording, nodes.data(), entries.data(), c.nodes, 0x09u, c.topology);
+        else
+            BatchRenderNodes(d.recording, nodes.data(), entries.data(), c.nodes, 0x09u, true);
+        d.recording.EndGeometryJobFrame();
+        EXPECT_EQ(g_OwnDraws, c.ownDraws);
+        ASSERT_EQ(d.VBO().GetDrawnChunkCount(), size_t(c.batches));
+        uint32_t vertices = 0;
+        for (int b = 0; b < c.batches; ++b)
+        {
+            const CPUDynamicVBO::DrawnChunk chunk = d.VBO().GetDrawnChunk(b);
+            EXPECT_LE(chunk.vertexCount, kDynamicBatchMaxVertices);
+            EXPECT_LT(chunk.indexCount, kDynamicBatchMaxIndices);
+            vertices += chunk.vertexCount;
+        }
+        EXPECT_EQ(vertices, (c.nodes - c.ownDraws) * c.vertices);
+        if (c.topology == kPrimitiveTriangleStrip)
+        {
+            // Eight strips over several jobs (the per-job budget is about
+            // 10,666 indices with three workers).
+            const CPUDynamicVBO::DrawnChunk chunk = d.VBO().GetDrawnChunk(0);
+            const std::vector<Indices> strips(8, spec.indices);
+            EXPECT_TRUE(Indices(chunk.indices.begin(), chunk.indices.end()) == ExpectedStrips(strips, 4));
+        }
+    }
 }
 
 TEST_F(RenderNodeBatchingTest, OddStripsArePaddedAndQuadsExpandedAcrossNodes)
@@ -401,6 +485,21 @@ TEST_F(RenderNodeBatchingTest, StaticBatchMembersDrawOnceWithAdjacentRangesMerge
     EXPECT_EQ(CountLines(d.recording, "SetBatchingScope(0)"), 3u);
     EXPECT_EQ(d.null.GetFrameStatsRecord().GetDrawStats().triangles, 3u + 4u + 4u);
     EXPECT_EQ(g_OwnDraws, 0);
+
+    // A static draw takes at most 0x60000 indices: four members of 0x20000
+    // are drawn three and one.
+    SubMeshRange large;
+    large.indexCount = 0x20000;
+    large.vertexCount = 40;
+    mesh->subMeshes.push_back(large);
+    const RenderNodeDrawEntry many[4] = {{0, 4}, {1, 4}, {2, 4}, {0, 4}};
+    d.recording.ClearLog();
+    BatchRenderNodes(d.recording, nodes, many, 4, 0x09u, true);
+    EXPECT_EQ(CountLines(d.recording, "DrawBuffers(buffer#1, 0 streams, triangles first 0 indices 131072 vertices 40, "
+                                      "triangles first 0 indices 131072 vertices 40, triangles"),
+              1u);
+    EXPECT_EQ(CountLines(d.recording, "DrawBuffers(buffer#1, 0 streams, triangles first 0 indices 131072 vertices 40)"),
+              1u);
     d.recording.DeleteBuffer(mesh->indexBuffer);
 }
 } // namespace

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/SharedMeshData.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace BatchingTest
@@ -66,14 +67,23 @@ inline SharedMeshData* MakeMesh(const MeshSpec& spec)
     return mesh;
 }
 
+// A null device whose geometry chunks are released by a continuation job.
+class GraphicsJobsNullDevice : public GfxDeviceNull
+{
+public:
+    bool UsesGraphicsJobs() const override { return true; }
+};
+
 // A recording device over a null device, with a vertex program bound.
 struct Devices
 {
-    GfxDeviceNull null;
-    GfxDeviceRecording recording{null};
+    std::unique_ptr<GfxDeviceNull> owned;
+    GfxDeviceNull& null;
+    GfxDeviceRecording recording;
     GpuProgram program;
 
-    Devices()
+    explicit Devices(bool graphicsJobs = false)
+        : owned(graphicsJobs ? new GraphicsJobsNullDevice() : new GfxDeviceNull()), null(*owned), recording(null)
     {
         GpuProgram* programs[kShaderTypeCount] = {&program};
         const GpuProgramParameters* parameters[kShaderTypeCount] = {};
