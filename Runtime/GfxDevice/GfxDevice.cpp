@@ -112,7 +112,9 @@ GfxDevice::GfxDevice(MemLabel label) : m_MemLabel(label), m_FrameJobFences(label
 
 GfxDevice::~GfxDevice()
 {
-    GfxDevice::EndGeometryJobFrame();
+    // The back end has ended the geometry-job frame while it could still
+    // unmap its buffers; what a back end left is only waited for here.
+    AbandonGeometryJobs();
     GfxDevice::ReleaseFrameJobFences();
     ReleaseDynamicVBO();
     DeleteDeviceRecord(m_Immediate, m_MemLabel);

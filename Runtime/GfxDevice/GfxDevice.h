@@ -48,8 +48,9 @@ public:
     GfxDevice(const GfxDevice&) = delete;
     GfxDevice& operator=(const GfxDevice&) = delete;
 
-    // Finishes geometry work, frees the dynamic vertex buffer and the buffer
-    // list head. The buffers themselves and the default streams belong to
+    // Waits for geometry jobs still running, frees the dynamic vertex buffer
+    // and the buffer list head. Back ends call EndGeometryJobFrame in their
+    // own destructors, while their buffers can still be unmapped. The buffers themselves and the default streams belong to
     // the back end, which deletes them in its own destructor.
     virtual ~GfxDevice();
 
@@ -577,6 +578,7 @@ private:
     void DrawImmediateChunk();
     void ReleasePendingGeometryChunk();
     void FinishGeometryJobEntry(uint32_t index);
+    void AbandonGeometryJobs();
 
 private:
     std::atomic<DynamicVBO*> m_DynamicVBO{nullptr};

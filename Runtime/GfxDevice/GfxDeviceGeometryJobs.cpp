@@ -172,6 +172,19 @@ void GfxDevice::EndGeometryJobFrame()
     ReleasePendingGeometryChunk();
 }
 
+void GfxDevice::AbandonGeometryJobs()
+{
+    GeometryJobManager& m = *m_GeometryJobs;
+    for (GeometryJobEntry& entry : m.entries)
+    {
+        WaitForJobGroup(entry.job);
+        entry = GeometryJobEntry();
+    }
+    m.fences.FreeAll();
+    WaitForJobGroup(m.pending.job);
+    m.pending = PendingGeometryChunk();
+}
+
 void GfxDevice::ReleasePendingGeometryChunk()
 {
     GeometryJobManager& m = *m_GeometryJobs;

@@ -130,6 +130,7 @@ GfxDeviceNull::GfxDeviceNull(const GraphicsCaps* caps, int backBufferWidth, int 
 
 GfxDeviceNull::~GfxDeviceNull()
 {
+    GfxDeviceNull::EndGeometryJobFrame();
     ReleaseDynamicVBO();
     DeleteDefaultVertexBuffers();
     // Buffers a caller never deleted die with the device.

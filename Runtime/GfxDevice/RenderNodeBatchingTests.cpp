@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,47 @@ TEST_F(RenderNodeBatchingTest, BufferJobsAreFinishedByTheirFenceOnceAndByTheFram
     EXPECT_EQ(CountLines(device, "EndBufferWrite"), 0u) << "the inner device unmaps its own buffers";
     device.DeleteBuffer(vertices);
     device.DeleteBuffer(indices);
+}
+
+TEST_F(RenderNodeBatchingTest, ADeviceDestroyedWithJobsInFlightWaitsForThemAndUnmapsItsBuffers)
+{
+    std::atomic<int> written{0};
+    for (bool graphicsJobs : {false, true})
+    {
+        std::unique_ptr<GfxDeviceNull> device(graphicsJobs ? new GraphicsJobsNullDevice() : new GfxDeviceNull());
+        GfxBufferDesc desc;
+        desc.size = 4096;
+        GfxBuffer* buffer = device->CreateBuffer(desc);
+        struct Job
+        {
+            GeometryJobOutput output; // first, as the job receives it
+            std::atomic<int>* written;
+        } job{GeometryJobOutput(), &written};
+        GeometryJobInstruction instruction;
+        instruction.fence = device->CreateGeometryJobFence();
+        instruction.output = &job.output;
+        instruction.vertexBuffer = buffer;
+        instruction.vertexSize = 4096;
+        device->ScheduleGeometryJobs(
+            [](void* data) {
+                Job& j = *static_cast<Job*>(data);
+                std::memset(j.output.vertices, 1, j.output.vertexSize);
+                j.written->fetch_add(1);
+            },
+            &instruction, 1);
+        StrideJobs state;
+        DynamicVBOGeometryJobInstruction jobs[1];
+        jobs[0].vertexCount = 100;
+        jobs[0].stride = 32;
+        jobs[0].indexCount = 300;
+        jobs[0].userData = &state;
+        DynamicVBOChunkHandle chunk;
+        device->ScheduleDynamicVBOGeometryJobs(WriteJobBytes, CountCompletion, jobs, 1, kPrimitiveTriangles, &chunk);
+        device.reset();
+        EXPECT_EQ(state.completions.load(), 1);
+        EXPECT_EQ(state.jobsRun.load(), 1);
+    }
+    EXPECT_EQ(written.load(), 2);
 }
 
 // ---- Render-node batching -------------------------------------------------------
