@@ -112,15 +112,14 @@ uint32_t AppendBatchIndicesAfter(uint16_t* destination, uint16_t previousIndex, 
         *out++ = previousIndex;
         *out++ = Rebase(source[0], delta);
     }
-    uint32_t i = 0;
-    for (; i + 1 < count; i += 2)
-    {
-        out[0] = Rebase(source[i], delta);
-        out[1] = Rebase(source[i + 1], delta);
-        out += 2;
-    }
-    if (i < count)
-        *out++ = Rebase(source[i], delta);
+    // The batch and the mesh's indices never overlap; saying so lets the
+    // compiler rebase many indices at a time.
+    uint16_t* __restrict body = out;
+    const uint16_t* __restrict in = source;
+    const uint16_t shift = static_cast<uint16_t>(delta);
+    for (uint32_t i = 0; i < count; ++i)
+        body[i] = static_cast<uint16_t>(in[i] + shift);
+    out += count;
     if (strip && (count & 1u))
         *out++ = Rebase(source[count - 1], delta);
     return static_cast<uint32_t>(out - destination);

@@ -19,7 +19,8 @@ class Matrix4x4f;
 // written) and the first new one are written first, joining the strips by
 // degenerate triangles; with strip set and an odd count the last index is
 // written once more, so the next strip starts on an even position. Returns
-// the indices written; a count of 0 writes nothing.
+// the indices written; a count of 0 writes nothing. The destination must
+// not overlap the source.
 uint32_t AppendBatchIndices(uint16_t* destination, const uint16_t* source, uint32_t offset, uint32_t count,
                             uint32_t firstVertex, uint32_t baseVertex, bool strip);
 // The same with the previous index given, for a destination that starts a
