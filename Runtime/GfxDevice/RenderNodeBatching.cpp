@@ -234,7 +234,10 @@ void DynamicBatchRenderNodes(GfxDevice& device, const RenderNode* nodes, const R
 {
     if (count <= 0)
         return;
-    // Every entry must be one BatchRenderNodes found batchable.
+    // Every entry must be one BatchRenderNodes found batchable, and all of
+    // them must give batch vertices of one size: the jobs' slices of the
+    // chunk are laid out by it.
+    uint32_t batchStride = 0;
     for (int i = 0; i < count; ++i)
     {
         const RenderNode& node = nodes[entries[i].nodeIndex];
@@ -244,6 +247,14 @@ void DynamicBatchRenderNodes(GfxDevice& device, const RenderNode* nodes, const R
             LogBatchingError(Format("DynamicBatchRenderNodes: entry %d has no CPU mesh data to batch", i));
             return;
         }
+        const uint32_t nodeStride = BuildBatchVertexLayout(node.meshData->vertices.layout, channelMask, nullptr);
+        if (i > 0 && nodeStride != batchStride)
+        {
+            LogBatchingError(Format("DynamicBatchRenderNodes: entry %d has %u-byte batch vertices, the batch %u", i,
+                                    nodeStride, batchStride));
+            return;
+        }
+        batchStride = nodeStride;
     }
     device.SetBatchingScope(2);
     DynamicVBO& vbo = device.GetDynamicVBO();

@@ -469,6 +469,19 @@ TEST_F(RenderNodeBatchingTest, NodesThatCannotBatchAreDrawnOneByOne)
     BatchRenderNodes(d.recording, nodes, entries, 4, 0x09u, true);
     EXPECT_EQ(g_OwnDraws, 4);
     EXPECT_EQ(CountLines(d.recording, "ScheduleDynamicVBOGeometryJobs"), 0u);
+    // A direct call with nodes whose batch vertices differ in size is
+    // refused: their slices of the chunk would not fit.
+    MeshSpec withNormals = small;
+    withNormals.normals = true;
+    nodes[2].meshData = Mesh(withNormals);
+    {
+        LogCapture log;
+        const RenderNodeDrawEntry mixed[2] = {{0, 0}, {2, 0}};
+        DynamicBatchRenderNodes(d.recording, nodes, mixed, 2, 0x0Bu, kPrimitiveTriangleStrip);
+        EXPECT_TRUE(log.Contains(LogType_Error, "entry 1 has 32-byte batch vertices, the batch 20"));
+        EXPECT_EQ(d.VBO().GetDrawnChunkCount(), 0u);
+    }
+    nodes[2].meshData = smallMesh;
     // Two batchable nodes with dynamic batching off are drawn alone too.
     g_OwnDraws = 0;
     BatchRenderNodes(d.recording, nodes, entries, 1, 0x09u, true);
