@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/Internal/GfxDeviceBatchingState.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/ReadWriteLock.h"
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <new>
 #include <unordered_map>
+#include <utility>
 
 namespace
 {
@@ -54,6 +56,36 @@ void LogDeviceError(const char* message)
     LogString(message, __FILE__, __LINE__, kLogModeError);
 }
 
+template<class T, class... Args>
+T* NewDeviceRecord(MemLabel label, Args&&... args)
+{
+    void* memory = MemoryAllocate(sizeof(T), alignof(T) > 16 ? alignof(T) : 16, label, kAllocateOptionNone, __FILE__,
+                                  __LINE__);
+    return new (memory) T(std::forward<Args>(args)...);
+}
+
+template<class T>
+void DeleteDeviceRecord(T*& record, MemLabel label)
+{
+    if (record == nullptr)
+        return;
+    record->~T();
+    MemoryFree(record, label);
+    record = nullptr;
+}
+
+// The immediate-mode vertex: position, normal, colour, texture coordinates
+// 0 to 3 as floats in one stream.
+void BuildImmediateLayout(VertexChannelsLayout& layout)
+{
+    layout = VertexChannelsLayout();
+    layout.channels[0] = {0, 0, 0, 3};
+    layout.channels[1] = {0, 12, 0, 3};
+    layout.channels[2] = {0, 24, 0, 4};
+    for (int unit = 0; unit < 4; ++unit)
+        layout.channels[3 + unit] = {0, static_cast<uint8_t>(40 + 12 * unit), 0, 3};
+}
+
 } // namespace
 
 // ---- Construction ----------------------------------------------------------------
@@ -71,13 +103,23 @@ GfxDevice::GfxDevice(MemLabel label) : m_MemLabel(label), m_FrameJobFences(label
     m_BufferListHead = new (head) GfxBuffer(GfxBufferDesc());
     m_BufferListHead->m_ListPrev = m_BufferListHead;
     m_BufferListHead->m_ListNext = m_BufferListHead;
+    m_Immediate = NewDeviceRecord<ImmediateModeState>(m_MemLabel);
+    BuildImmediateLayout(m_Immediate->layout);
+    ResetImmediateVertex();
+    m_DynamicBatching = NewDeviceRecord<DynamicBatchingState>(m_MemLabel);
+    m_GeometryJobs = NewDeviceRecord<GeometryJobManager>(m_MemLabel, m_MemLabel);
 }
 
 GfxDevice::~GfxDevice()
 {
-    EndGeometryJobFrame();
-    ReleaseFrameJobFences();
+    // The back end has ended the geometry-job frame while it could still
+    // unmap its buffers; what a back end left is only waited for here.
+    AbandonGeometryJobs();
+    GfxDevice::ReleaseFrameJobFences();
     ReleaseDynamicVBO();
+    DeleteDeviceRecord(m_Immediate, m_MemLabel);
+    DeleteDeviceRecord(m_DynamicBatching, m_MemLabel);
+    DeleteDeviceRecord(m_GeometryJobs, m_MemLabel);
     // Buffers still linked belong to the back end; they are only detached.
     GfxBuffer* b = m_BufferListHead->m_ListNext;
     while (b != m_BufferListHead)
@@ -99,7 +141,7 @@ void GfxDevice::InvalidateState()
     frame.userBackfaceMode = false;
     frame.cullModeOverride = -1;
     frame.stateDirty = true;
-    m_ImmediateVertex = ImmediateVertexState();
+    ResetImmediateVertex();
 }
 
 void GfxDevice::BeginPluginRendering()
@@ -414,21 +456,14 @@ void GfxDevice::DeleteDefaultVertexBuffers()
 
 // ---- Geometry jobs, batching, shared data, skinning -----------------------------------
 
-void GfxDevice::PutGeometryJobFence(const JobGroupHandle& fence)
-{
-    if (fence.IsValid())
-        m_FrameJobFences.push_back(fence);
-}
-
-void GfxDevice::EndGeometryJobFrame()
-{
-}
-
 void GfxDevice::ReleaseFrameJobFences()
 {
-    for (JobGroupHandle& fence : m_FrameJobFences)
-        WaitForJobGroup(fence);
+    for (size_t i = m_FrameJobFences.size(); i-- > 0;)
+        if (m_FrameJobFences[i].IsValid())
+            WaitForJobGroup(m_FrameJobFences[i]);
     m_FrameJobFences.clear();
+    if (UsesGraphicsJobs())
+        EndOfFrameMaintenance();
 }
 
 void GfxDevice::CountSetPassCall()
@@ -1093,63 +1128,11 @@ DynamicVBO& GfxDevice::GetDynamicVBO()
 
 void GfxDevice::ReleaseDynamicVBO()
 {
+    // Jobs may still write into the pending geometry chunk.
+    ReleasePendingGeometryChunk();
     ScopedMutexLock lock(GetDynamicVBOCreationMutex());
     DynamicVBO* vbo = m_DynamicVBO.exchange(nullptr, std::memory_order_acq_rel);
     delete vbo;
-}
-
-// ---- Immediate mode ------------------------------------------------------------
-
-void GfxDevice::ImmediateVertex(float x, float y, float z)
-{
-    m_ImmediateVertex.position[0] = x;
-    m_ImmediateVertex.position[1] = y;
-    m_ImmediateVertex.position[2] = z;
-}
-
-void GfxDevice::ImmediateNormal(float x, float y, float z)
-{
-    m_ImmediateVertex.normal[0] = x;
-    m_ImmediateVertex.normal[1] = y;
-    m_ImmediateVertex.normal[2] = z;
-}
-
-void GfxDevice::ImmediateColor(float r, float g, float b, float a)
-{
-    m_ImmediateVertex.color[0] = r;
-    m_ImmediateVertex.color[1] = g;
-    m_ImmediateVertex.color[2] = b;
-    m_ImmediateVertex.color[3] = a;
-}
-
-void GfxDevice::ImmediateTexCoordAll(float x, float y, float z)
-{
-    for (auto& unit : m_ImmediateVertex.texCoords)
-    {
-        unit[0] = x;
-        unit[1] = y;
-        unit[2] = z;
-    }
-}
-
-void GfxDevice::ImmediateTexCoord(int unit, float x, float y, float z)
-{
-    if (unit < 0 || unit >= 8)
-    {
-        LogDeviceError("ImmediateTexCoord: the texture unit must be 0 to 7");
-        return;
-    }
-    m_ImmediateVertex.texCoords[unit][0] = x;
-    m_ImmediateVertex.texCoords[unit][1] = y;
-    m_ImmediateVertex.texCoords[unit][2] = z;
-}
-
-void GfxDevice::ImmediateBegin(GfxPrimitiveType)
-{
-}
-
-void GfxDevice::ImmediateEnd()
-{
 }
 
 // ---- Draw-call hooks, statistics, depth bias, names --------------------------------

@@ -31,6 +31,14 @@ typedef void (*GfxRenderEventFunc)(int eventID);
 typedef void (*GfxRenderEventAndDataFunc)(int eventID, void* data);
 typedef void (*GfxDeviceAsyncFunction)(GfxDeviceAsyncCommandArg* arg, class GfxDevice& device);
 
+struct BatchVertexSource;
+struct DynamicVBOChunkHandle;
+struct DynamicVBOGeometryJobInstruction;
+struct GeometryJobInstruction;
+struct ImmediateModeState;
+struct DynamicBatchingState;
+struct GeometryJobManager;
+
 class GfxDevice
 {
 public:
@@ -40,8 +48,9 @@ public:
     GfxDevice(const GfxDevice&) = delete;
     GfxDevice& operator=(const GfxDevice&) = delete;
 
-    // Finishes geometry work, frees the dynamic vertex buffer and the buffer
-    // list head. The buffers themselves and the default streams belong to
+    // Waits for geometry jobs still running, frees the dynamic vertex buffer
+    // and the buffer list head. Back ends call EndGeometryJobFrame in their
+    // own destructors, while their buffers can still be unmapped. The buffers themselves and the default streams belong to
     // the back end, which deletes them in its own destructor.
     virtual ~GfxDevice();
 
@@ -151,14 +160,44 @@ public:
     virtual void DrawBuffersCached(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
                                    const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration);
 
-    // ---- Geometry jobs ---------------------------------------------------
-    // A fence the frame must wait for before its geometry is released.
-    virtual void PutGeometryJobFence(const JobGroupHandle& fence);
+    // ---- Geometry jobs (GfxDeviceGeometryJobs.cpp) -------------------------
+    // For each instruction: maps its vertex and index buffer ranges, writes
+    // the pointers and sizes into its output record and schedules job with
+    // that output record as its data. The buffers stay mapped until the
+    // instruction's fence is put or the frame ends.
+    virtual void ScheduleGeometryJobs(JobFunc* job, const GeometryJobInstruction* instructions, int count);
+    // Lays the instructions out back to back in one dynamic-VBO chunk of the
+    // least common stride, fills in their write pointers and runs job over
+    // them as one parallel group; completion (may be null) runs once after
+    // the group, and is where the caller frees the instructions. chunk
+    // receives the chunk (reset when nothing was reserved). The previous
+    // chunk is released first; this one is released by the next call or at
+    // the end of the frame.
+    virtual void ScheduleDynamicVBOGeometryJobs(JobForEachFunc* job, JobCompletionFunc* completion,
+                                                DynamicVBOGeometryJobInstruction* instructions, int count,
+                                                GfxPrimitiveType topology, DynamicVBOChunkHandle* chunk);
+    // Waits for the jobs of a live fence, unmaps its buffers and frees it;
+    // a fence that is no longer live is ignored.
+    virtual void PutGeometryJobFence(uint32_t fence);
+    // Finishes every fence, then releases the pending dynamic-VBO chunk.
     virtual void EndGeometryJobFrame();
-    // Waits for and clears the frame's job fences.
+    // Waits for the frame's job fences, the last collected first, and clears
+    // them; with graphics jobs then runs EndOfFrameMaintenance.
     virtual void ReleaseFrameJobFences();
 
-    // ---- Dynamic batching (counters only here) ---------------------------
+    // ---- Dynamic batching (GfxDeviceImmediate.cpp) ------------------------
+    // Reserves a chunk for a batch of at most maxVertices vertices of stride
+    // bytes and maxIndices indices (quads counted as given, 4 a quad).
+    virtual void BeginDynamicBatching(uint32_t drawChannels, uint32_t sourceChannels, uint32_t stride,
+                                      VertexDeclaration* declaration, uint32_t maxVertices, uint32_t maxIndices,
+                                      GfxPrimitiveType topology);
+    // Appends one mesh, transformed by matrix. A mesh that does not fit into
+    // what Begin reserved, or whose vertices do not have Begin's stride, is
+    // refused with an error.
+    virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const BatchVertexSource& vertices, uint32_t firstVertex,
+                                  uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount);
+    // Draws the batch with the identity world matrix and transformType.
+    virtual void EndDynamicBatching(uint32_t transformType);
     virtual void CountSetPassCall();
 
     // ---- Shared data released where rendering runs -----------------------
@@ -276,7 +315,8 @@ public:
     virtual void ImmediateColor(float r, float g, float b, float a);
     virtual void ImmediateTexCoordAll(float x, float y, float z);
     virtual void ImmediateTexCoord(int unit, float x, float y, float z);
-    virtual void ImmediateBegin(GfxPrimitiveType type);
+    // channelMask: the shader channels the draw supplies (~0: channels 0-6).
+    virtual void ImmediateBegin(GfxPrimitiveType type, uint32_t channelMask = 0xFFFFFFFFu);
     virtual void ImmediateEnd();
 
     // ---- Read-back ------------------------------------------------------
@@ -421,6 +461,16 @@ public:
     int GetCurrentSubpass() const { return m_CurrentSubpass; }
     const RenderPassSetup& GetRenderPass() const { return m_RenderPass; }
 
+    // A new geometry-job fence for ScheduleGeometryJobs' instructions (0
+    // when none is left). Main thread.
+    uint32_t CreateGeometryJobFence();
+    bool IsGeometryJobFenceLive(uint32_t fence) const;
+    // A job group the frame waits for in ReleaseFrameJobFences.
+    void AddFrameJobFence(const JobGroupHandle& fence);
+    // Chunks scheduled by ScheduleDynamicVBOGeometryJobs and released so far.
+    uint32_t GetGeometryChunksReserved() const;
+    uint32_t GetGeometryChunksReleased() const;
+
     // The device's dynamic vertex buffer, created on first use (any thread;
     // exactly one is created when threads race).
     DynamicVBO& GetDynamicVBO();
@@ -516,14 +566,19 @@ protected:
     };
     std::vector<SubpassActions> m_SubpassActions;
 
-    // The immediate-mode current vertex.
-    struct ImmediateVertexState
-    {
-        float position[3] = {0, 0, 0};
-        float normal[3] = {0, 0, 0};
-        float color[4] = {1, 1, 1, 1};
-        float texCoords[8][3] = {};
-    } m_ImmediateVertex;
+    // Immediate mode, dynamic batching and geometry jobs keep their state in
+    // records of their own, allocated under the device label.
+    ImmediateModeState* m_Immediate = nullptr;
+    DynamicBatchingState* m_DynamicBatching = nullptr;
+    GeometryJobManager* m_GeometryJobs = nullptr;
+
+private:
+    void ResetImmediateVertex();
+    bool ReserveImmediateChunk();
+    void DrawImmediateChunk();
+    void ReleasePendingGeometryChunk();
+    void FinishGeometryJobEntry(uint32_t index);
+    void AbandonGeometryJobs();
 
 private:
     std::atomic<DynamicVBO*> m_DynamicVBO{nullptr};

@@ -1,7 +1,7 @@
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/CPUDynamicVBO.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
@@ -89,9 +89,6 @@ void DeleteStates(dynamic_array<Record*>& cache)
     cache.clear();
 }
 
-class NullDynamicVBO : public DynamicVBO
-{
-};
 } // namespace
 
 GraphicsCaps GfxDeviceNull::GetDefaultCaps()
@@ -133,6 +130,7 @@ GfxDeviceNull::GfxDeviceNull(const GraphicsCaps* caps, int backBufferWidth, int 
 
 GfxDeviceNull::~GfxDeviceNull()
 {
+    GfxDeviceNull::EndGeometryJobFrame();
     ReleaseDynamicVBO();
     DeleteDefaultVertexBuffers();
     // Buffers a caller never deleted die with the device.
@@ -709,5 +707,6 @@ const dynamic_array<uint8_t>* GfxDeviceNull::GetTextureBytes(TextureID texture) 
 
 DynamicVBO* GfxDeviceNull::CreateDynamicVBO()
 {
-    return new NullDynamicVBO();
+    // Geometry goes into plain memory; draws are counted like any other.
+    return new CPUDynamicVBO(*this);
 }

@@ -747,10 +747,55 @@ VertexDeclaration* GfxDeviceRecording::GetVertexDeclaration(const VertexChannels
     return result;
 }
 
-void GfxDeviceRecording::PutGeometryJobFence(const JobGroupHandle& fence)
+void GfxDeviceRecording::ScheduleGeometryJobs(JobFunc* job, const GeometryJobInstruction* instructions, int count)
 {
-    Record("PutGeometryJobFence", std::string("JobGroupHandle"));
+    Record("ScheduleGeometryJobs", FmtInt(count));
+    m_Inner.ScheduleGeometryJobs(job, instructions, count);
+    Sync();
+}
+
+void GfxDeviceRecording::ScheduleDynamicVBOGeometryJobs(JobForEachFunc* job, JobCompletionFunc* completion,
+                                                        DynamicVBOGeometryJobInstruction* instructions, int count,
+                                                        GfxPrimitiveType topology, DynamicVBOChunkHandle* chunk)
+{
+    Record("ScheduleDynamicVBOGeometryJobs", FmtInt(count) + ", " + FmtInt(topology));
+    m_Inner.ScheduleDynamicVBOGeometryJobs(job, completion, instructions, count, topology, chunk);
+    Sync();
+}
+
+void GfxDeviceRecording::PutGeometryJobFence(uint32_t fence)
+{
+    Record("PutGeometryJobFence", FmtInt(fence));
     m_Inner.PutGeometryJobFence(fence);
+    Sync();
+}
+
+void GfxDeviceRecording::BeginDynamicBatching(uint32_t drawChannels, uint32_t sourceChannels, uint32_t stride,
+                                              VertexDeclaration* declaration, uint32_t maxVertices,
+                                              uint32_t maxIndices, GfxPrimitiveType topology)
+{
+    Record("BeginDynamicBatching", FmtInt(drawChannels) + ", " + FmtInt(sourceChannels) + ", " + FmtInt(stride) +
+                                       ", " + FmtInt(maxVertices) + ", " + FmtInt(maxIndices) + ", " +
+                                       FmtInt(topology));
+    m_Inner.BeginDynamicBatching(drawChannels, sourceChannels, stride, declaration, maxVertices, maxIndices,
+                                 topology);
+    Sync();
+}
+
+void GfxDeviceRecording::DynamicBatchMesh(const Matrix4x4f& matrix, const BatchVertexSource& vertices,
+                                          uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices,
+                                          uint32_t indexCount)
+{
+    Record("DynamicBatchMesh", FmtMatrix(matrix) + ", " + FmtInt(firstVertex) + ", " + FmtInt(vertexCount) + ", " +
+                                   FmtInt(indexCount));
+    m_Inner.DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount);
+    Sync();
+}
+
+void GfxDeviceRecording::EndDynamicBatching(uint32_t transformType)
+{
+    Record("EndDynamicBatching", FmtInt(transformType));
+    m_Inner.EndDynamicBatching(transformType);
     Sync();
 }
 
@@ -1323,10 +1368,10 @@ void GfxDeviceRecording::ImmediateTexCoord(int unit, float x, float y, float z)
     Sync();
 }
 
-void GfxDeviceRecording::ImmediateBegin(GfxPrimitiveType type)
+void GfxDeviceRecording::ImmediateBegin(GfxPrimitiveType type, uint32_t channelMask)
 {
-    Record("ImmediateBegin", FmtInt(type));
-    m_Inner.ImmediateBegin(type);
+    Record("ImmediateBegin", FmtInt(type) + ", " + FmtInt(channelMask));
+    m_Inner.ImmediateBegin(type, channelMask);
     Sync();
 }
 
@@ -1899,10 +1944,48 @@ void GfxDeviceRecording::FreeRenderSurfaceProxy(RenderSurfaceHandle& handle)
     Sync();
 }
 
+// Chunks of the recording device are the inner device's: code that reserves
+// through the inner device's operations and draws through this device's
+// buffer (or the other way round) names one chunk either way.
+class RecordingDynamicVBO : public DynamicVBO
+{
+public:
+    explicit RecordingDynamicVBO(GfxDeviceRecording& owner) : m_Owner(owner) {}
+
+    void NewFrame(uint32_t frameNumber) override
+    {
+        DynamicVBO::NewFrame(frameNumber);
+        Inner().NewFrame(frameNumber);
+    }
+    bool GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t maxIndices, GfxPrimitiveType topology,
+                  DynamicVBOChunkHandle* handle) override
+    {
+        const bool result = Inner().GetChunk(stride, maxVertices, maxIndices, topology, handle);
+        m_Owner.Record("DynamicVBO::GetChunk", FmtInt(stride) + ", " + FmtInt(maxVertices) + ", " +
+                                                   FmtInt(maxIndices) + ", " + FmtInt(topology) + " -> " +
+                                                   FmtBool(result));
+        return result;
+    }
+    void ReleaseChunk(const DynamicVBOChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount) override
+    {
+        m_Owner.Record("DynamicVBO::ReleaseChunk", FmtInt(vertexCount) + ", " + FmtInt(indexCount));
+        Inner().ReleaseChunk(handle, vertexCount, indexCount);
+    }
+    void DrawChunk(const DynamicVBOChunkHandle& handle, uint32_t channelMask, const VertexChannelsLayout* layout,
+                   VertexDeclaration* declaration, const DrawBuffersRange* ranges, int rangeCount) override
+    {
+        m_Owner.Record("DynamicVBO::DrawChunk", FmtInt(channelMask) + ", " + FmtInt(rangeCount));
+        Inner().DrawChunk(handle, channelMask, layout, declaration, ranges, rangeCount);
+        m_Owner.Sync();
+    }
+
+private:
+    DynamicVBO& Inner() { return m_Owner.m_Inner.GetDynamicVBO(); }
+    GfxDeviceRecording& m_Owner;
+};
+
 DynamicVBO* GfxDeviceRecording::CreateDynamicVBO()
 {
-    DynamicVBO* result = m_Inner.CreateDynamicVBO();
     Record("CreateDynamicVBO", std::string());
-    Sync();
-    return result;
+    return new RecordingDynamicVBO(*this);
 }

@@ -122,7 +122,17 @@ public:
     void DrawBuffersCached(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
                            const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override;
 
-    void PutGeometryJobFence(const JobGroupHandle& fence) override;
+    void ScheduleGeometryJobs(JobFunc* job, const GeometryJobInstruction* instructions, int count) override;
+    void ScheduleDynamicVBOGeometryJobs(JobForEachFunc* job, JobCompletionFunc* completion,
+                                        DynamicVBOGeometryJobInstruction* instructions, int count,
+                                        GfxPrimitiveType topology, DynamicVBOChunkHandle* chunk) override;
+    void PutGeometryJobFence(uint32_t fence) override;
+    void BeginDynamicBatching(uint32_t drawChannels, uint32_t sourceChannels, uint32_t stride,
+                              VertexDeclaration* declaration, uint32_t maxVertices, uint32_t maxIndices,
+                              GfxPrimitiveType topology) override;
+    void DynamicBatchMesh(const Matrix4x4f& matrix, const BatchVertexSource& vertices, uint32_t firstVertex,
+                          uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount) override;
+    void EndDynamicBatching(uint32_t transformType) override;
     void EndGeometryJobFrame() override;
     void ReleaseFrameJobFences() override;
     void CountSetPassCall() override;
@@ -220,7 +230,7 @@ public:
     void ImmediateColor(float r, float g, float b, float a) override;
     void ImmediateTexCoordAll(float x, float y, float z) override;
     void ImmediateTexCoord(int unit, float x, float y, float z) override;
-    void ImmediateBegin(GfxPrimitiveType type) override;
+    void ImmediateBegin(GfxPrimitiveType type, uint32_t channelMask = 0xFFFFFFFFu) override;
     void ImmediateEnd() override;
 
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
@@ -324,6 +334,10 @@ public:
     void EndRenderPassImpl() override;
 
 private:
+    // The dynamic vertex buffer this device hands out forwards to the inner
+    // device's and logs its chunk calls here.
+    friend class RecordingDynamicVBO;
+
     // Appends one line (with the call's name first) when recording.
     void Record(const char* name, const std::string& arguments) const;
     // The base state of this device := that of the inner device.

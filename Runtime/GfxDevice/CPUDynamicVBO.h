@@ -1,0 +1,103 @@
+// A dynamic vertex buffer in plain memory, for devices that draw nothing
+// (the null device) and for tests: each chunk is a block of CPU memory, a
+// draw is handed to the owning device's DrawBuffers (with no buffers) so
+// that its statistics count it, and, when asked to, every drawn chunk is
+// kept as a copy of its vertices, indices and draw ranges.
+//
+// Any thread may reserve and release chunks (geometry jobs release them from
+// a job); the buffer locks around its records. Storage of released chunks
+// is reused once they are drawn, and at the latest at the next frame.
+#pragma once
+
+#include "Runtime/Allocator/MemLabel.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/VertexChannelsLayout.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/DynamicArray.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class GfxDevice;
+
+class CPUDynamicVBO : public DynamicVBO
+{
+public:
+    // Limits of one chunk; a larger request is refused with an error.
+    static constexpr size_t kMaxChunkVertexBytes = 64u * 1024u * 1024u;
+    static constexpr uint32_t kMaxChunkIndices = 16u * 1024u * 1024u;
+
+    // Draws are counted by device, which must outlive the buffer.
+    explicit CPUDynamicVBO(GfxDevice& device, MemLabel label = kMemVertexData);
+    ~CPUDynamicVBO() override;
+
+    void NewFrame(uint32_t frameNumber) override;
+    bool GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t maxIndices, GfxPrimitiveType topology,
+                  DynamicVBOChunkHandle* handle) override;
+    void ReleaseChunk(const DynamicVBOChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount) override;
+    void DrawChunk(const DynamicVBOChunkHandle& handle, uint32_t channelMask, const VertexChannelsLayout* layout,
+                   VertexDeclaration* declaration, const DrawBuffersRange* ranges = nullptr,
+                   int rangeCount = 0) override;
+
+    // A drawn chunk as it stood when it was released.
+    struct DrawnChunk
+    {
+        explicit DrawnChunk(MemLabel label) : vertices(label), indices(label) {}
+        dynamic_array<uint8_t> vertices;
+        dynamic_array<uint16_t> indices;
+        uint32_t stride = 0;
+        uint32_t vertexCount = 0;
+        uint32_t indexCount = 0;
+        GfxPrimitiveType topology = kPrimitiveTriangles;
+        uint32_t channelMask = 0;
+        bool hasLayout = false;
+        VertexChannelsLayout layout;
+        VertexDeclaration* declaration = nullptr;
+        std::vector<DrawBuffersRange> ranges;
+        // False while the chunk it shows is not yet released.
+        bool complete = false;
+    };
+
+    // Off by default, so that long runs keep no copies.
+    void SetKeepDrawnChunks(bool keep);
+    size_t GetDrawnChunkCount() const;
+    // A copy of drawn chunk index (in draw order).
+    DrawnChunk GetDrawnChunk(size_t index) const;
+    void ClearDrawnChunks();
+
+    // Chunks reserved and not yet released.
+    int GetOutstandingChunkCount() const;
+    size_t GetChunkRecordCount() const;
+
+private:
+    struct ChunkRecord
+    {
+        explicit ChunkRecord(MemLabel label) : vertexStorage(label), indexStorage(label) {}
+        uint32_t chunk = DynamicVBOChunkHandle::kInvalidChunk;
+        bool inUse = false;
+        bool released = false;
+        bool drawn = false;
+        uint32_t stride = 0;
+        uint32_t maxVertices = 0;
+        uint32_t maxIndices = 0;
+        GfxPrimitiveType topology = kPrimitiveTriangles;
+        uint32_t vertexCount = 0;
+        uint32_t indexCount = 0;
+        dynamic_array<uint8_t> vertexStorage;
+        dynamic_array<uint16_t> indexStorage;
+        // Drawn-chunk copies waiting for the release.
+        std::vector<size_t> pendingCopies;
+    };
+
+    ChunkRecord* FindLocked(uint32_t chunk);
+    void FillCopyLocked(DrawnChunk& copy, const ChunkRecord& record) const;
+
+    GfxDevice& m_Device;
+    MemLabel m_Label;
+    mutable Mutex m_Lock;
+    std::vector<ChunkRecord*> m_Chunks;
+    bool m_KeepDrawn = false;
+    std::vector<DrawnChunk> m_Drawn;
+};

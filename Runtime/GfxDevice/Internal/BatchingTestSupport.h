@@ -1,0 +1,102 @@
+// Meshes and devices for the batching tests: a recording device over a null
+// device whose CPU dynamic vertex buffer keeps what it draws.
+#pragma once
+
+#include "Runtime/GfxDevice/CPUDynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/SharedMeshData.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace BatchingTest
+{
+// Vertex i of a test mesh sits at (i, 2i, 3i) + offset with uv (i, -i).
+struct MeshSpec
+{
+    uint32_t vertexCount = 4;
+    std::vector<uint16_t> indices;
+    GfxPrimitiveType topology = kPrimitiveTriangleStrip;
+    bool normals = false;
+    float offset = 0.0f;
+};
+
+// Position (3 floats), optionally normal (3 floats), uv0 (2 floats), one
+// interleaved stream.
+inline SharedMeshData* MakeMesh(const MeshSpec& spec)
+{
+    SharedMeshData* mesh = NewSharedObject<SharedMeshData>(kMemVertexData);
+    const uint32_t stride = spec.normals ? 32 : 20;
+    mesh->vertexBytes.resize_initialized(size_t(stride) * spec.vertexCount, 0);
+    for (uint32_t i = 0; i < spec.vertexCount; ++i)
+    {
+        float* v = reinterpret_cast<float*>(mesh->vertexBytes.data() + size_t(i) * stride);
+        const float f = static_cast<float>(i);
+        v[0] = f + spec.offset;
+        v[1] = 2 * f + spec.offset;
+        v[2] = 3 * f + spec.offset;
+        int next = 3;
+        if (spec.normals)
+        {
+            v[3] = 0;
+            v[4] = 1;
+            v[5] = 0;
+            next = 6;
+        }
+        v[next] = f;
+        v[next + 1] = -f;
+    }
+    BatchVertexSource& source = mesh->vertices;
+    source.streams[0] = mesh->vertexBytes.data();
+    source.strides[0] = stride;
+    source.vertexCount = spec.vertexCount;
+    source.layout.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    if (spec.normals)
+        source.layout.channels[kShaderChannelNormal] = {0, 12, kChannelFormatFloat, 3};
+    source.layout.channels[kShaderChannelTexCoord0] = {0, static_cast<uint8_t>(spec.normals ? 24 : 12),
+                                                       kChannelFormatFloat, 2};
+    mesh->indices.assign(spec.indices.data(), spec.indices.data() + spec.indices.size());
+    SubMeshRange sub;
+    sub.indexCount = static_cast<uint32_t>(spec.indices.size());
+    sub.topology = spec.topology;
+    sub.vertexCount = spec.vertexCount;
+    mesh->subMeshes.push_back(sub);
+    return mesh;
+}
+
+// A null device whose geometry chunks are released by a continuation job.
+class GraphicsJobsNullDevice : public GfxDeviceNull
+{
+public:
+    bool UsesGraphicsJobs() const override { return true; }
+};
+
+// A recording device over a null device, with a vertex program bound.
+struct Devices
+{
+    std::unique_ptr<GfxDeviceNull> owned;
+    GfxDeviceNull& null;
+    GfxDeviceRecording recording;
+    GpuProgram program;
+
+    explicit Devices(bool graphicsJobs = false)
+        : owned(graphicsJobs ? new GraphicsJobsNullDevice() : new GfxDeviceNull()), null(*owned), recording(null)
+    {
+        GpuProgram* programs[kShaderTypeCount] = {&program};
+        const GpuProgramParameters* parameters[kShaderTypeCount] = {};
+        null.SetShadersMainThread(programs, parameters, nullptr, nullptr);
+        VBO().SetKeepDrawnChunks(true);
+    }
+    CPUDynamicVBO& VBO() { return static_cast<CPUDynamicVBO&>(null.GetDynamicVBO()); }
+};
+
+inline float FloatAt(const CPUDynamicVBO::DrawnChunk& chunk, uint32_t vertex, uint32_t offset)
+{
+    float value;
+    std::memcpy(&value, chunk.vertices.data() + size_t(vertex) * chunk.stride + offset, 4);
+    return value;
+}
+} // namespace BatchingTest

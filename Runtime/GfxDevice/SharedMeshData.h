@@ -1,0 +1,119 @@
+// The device's view of a mesh: its vertex channels and streams with a CPU
+// copy of the vertices, its 16-bit indices (CPU copy and device buffer), its
+// sub-meshes, reference-counted so that jobs can read it while the main
+// thread goes on. The mesh layer fills these records; batching and geometry
+// jobs only read them.
+#pragma once
+
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/VertexChannelsLayout.h"
+#include "Runtime/Threads/ThreadSharedObject.h"
+#include "Runtime/Utilities/DynamicArray.h"
+
+#include <cstdint>
+
+// Shader channels: bit i of a channel mask is channel i.
+enum ShaderChannel : int32_t
+{
+    kShaderChannelVertex = 0,
+    kShaderChannelNormal = 1,
+    kShaderChannelColor = 2,
+    kShaderChannelTexCoord0 = 3,
+    kShaderChannelTexCoord1 = 4,
+    kShaderChannelTexCoord2 = 5,
+    kShaderChannelTexCoord3 = 6,
+    kShaderChannelTangent = 7,
+    kShaderChannelCount = 8,
+};
+
+// Component formats of a vertex channel. A packed colour is one 32-bit
+// component (dimension 1).
+enum VertexChannelFormat : uint8_t
+{
+    kChannelFormatFloat = 0,
+    kChannelFormatFloat16 = 1,
+    kChannelFormatColor = 2,
+    kChannelFormatUNorm8 = 3,
+    kChannelFormatSNorm8 = 4,
+    kChannelFormatUNorm16 = 5,
+    kChannelFormatSNorm16 = 6,
+    kChannelFormatUInt8 = 7,
+    kChannelFormatSInt8 = 8,
+    kChannelFormatUInt16 = 9,
+    kChannelFormatSInt16 = 10,
+    kChannelFormatUInt32 = 11,
+    kChannelFormatSInt32 = 12,
+    kChannelFormatCount = 13,
+};
+
+// Bytes of one component of format; 0 for an unknown format.
+inline uint32_t GetChannelFormatSize(uint32_t format)
+{
+    static const uint8_t kSizes[kChannelFormatCount] = {4, 2, 4, 1, 1, 2, 2, 1, 1, 2, 2, 4, 4};
+    return format < kChannelFormatCount ? kSizes[format] : 0;
+}
+
+// Vertices as the CPU sees them: up to four interleaved streams described by
+// one channel layout. A channel is present when its dimension is not 0.
+struct BatchVertexSource
+{
+    enum { kMaxStreams = 4 };
+    const uint8_t* streams[kMaxStreams] = {};
+    uint32_t strides[kMaxStreams] = {};
+    VertexChannelsLayout layout;
+    uint32_t vertexCount = 0;
+
+    bool HasChannel(int channel) const { return layout.channels[channel].dimension != 0; }
+    // Mask of the present channels.
+    uint32_t GetAvailableChannels() const
+    {
+        uint32_t mask = 0;
+        for (int i = 0; i < kShaderChannelCount; ++i)
+            if (HasChannel(i))
+                mask |= 1u << i;
+        return mask;
+    }
+};
+
+struct SubMeshRange
+{
+    // Byte offset of the first index in the index buffer, and the count.
+    uint32_t firstIndexByte = 0;
+    uint32_t indexCount = 0;
+    GfxPrimitiveType topology = kPrimitiveTriangles;
+    uint32_t baseVertex = 0;
+    // The vertices the sub-mesh's indices reach.
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0;
+    // Quads also carry a triangulated copy of their indices (6 per quad),
+    // drawn where no tessellation stage takes quads.
+    uint32_t triangulatedFirstIndexByte = 0;
+    uint32_t triangulatedIndexCount = 0;
+};
+
+class SharedMeshData : public SharedObjectBase
+{
+public:
+    explicit SharedMeshData(MemLabel label = kMemVertexData)
+        : SharedObjectBase(label), vertexBytes(label), indices(label), subMeshes(label)
+    {
+    }
+
+    // CPU copy of the vertices (streams point into vertexBytes); empty when
+    // the mesh keeps none.
+    dynamic_array<uint8_t> vertexBytes;
+    BatchVertexSource vertices;
+    // CPU copy of every index, the sub-meshes' triangulated copies included.
+    dynamic_array<uint16_t> indices;
+    dynamic_array<SubMeshRange> subMeshes;
+
+    // Device side, for drawing the mesh as it is.
+    GfxBuffer* indexBuffer = nullptr;
+    VertexStreamSource vertexStreams[BatchVertexSource::kMaxStreams];
+    int32_t vertexStreamCount = 0;
+
+    // A second mesh supplies further vertex streams (never batched).
+    bool hasAdditionalVertexStream = false;
+
+    bool KeepsCPUVertices() const { return !vertexBytes.empty() && vertices.vertexCount != 0; }
+};
