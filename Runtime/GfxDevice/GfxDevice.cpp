@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Threads/Mutex.h"
@@ -25,7 +26,8 @@ GfxDevice* g_RealGfxDevice = nullptr;
 ThreadId g_RealGfxDeviceThreadOwner = Thread::GetCurrentThreadID();
 int g_GfxDeviceCreationMode = 0;
 
-std::atomic<uint32_t> s_TextureIDCounter{0};
+// Ids up to 10 are never issued by the counter: the first id is 11.
+std::atomic<uint32_t> s_TextureIDCounter{10};
 std::atomic<uint32_t> s_ComputeBufferIDCounter{0};
 std::atomic<uint32_t> s_DynamicVBOFrame{0};
 
@@ -953,7 +955,7 @@ void GfxDevice::EndRenderPassImpl()
 
 TextureID GfxDevice::CreateTextureID()
 {
-    return TextureID(s_TextureIDCounter.fetch_add(1, std::memory_order_relaxed) + 1);
+    return TextureID(s_TextureIDCounter.fetch_add(1, std::memory_order_seq_cst) + 1);
 }
 
 void GfxDevice::FreeTextureID(TextureID)
@@ -1283,24 +1285,29 @@ void GfxDevice::InvokeRenderCallback(GfxRenderEventAndDataFunc callback, int eve
         callback(eventID, data);
 }
 
-void GfxDevice::InvokePluginCustomBlit(void*, void*)
+void GfxDevice::InvokePluginCustomBlit(void* callback, void* commandData)
 {
+    // A custom blit is render event 6 of the plug-in's callback.
+    InvokeRenderCallback(reinterpret_cast<GfxRenderEventAndDataFunc>(callback), 6, commandData);
 }
 
 void GfxDevice::UpdateTextureByPlugin(void*, int, void*)
 {
 }
 
-void GfxDevice::SendPluginRenderEvent(GfxRenderEventFunc callback, int eventID)
+void GfxDevice::SendPluginRenderEvent(int eventID)
 {
-    if (callback != nullptr)
-        callback(eventID);
+    if (GetGfxDevice() != nullptr)
+        IssueGfxPluginRenderEvent(eventID);
 }
 
 void GfxDevice::RunPluginCallback(GfxRenderEventAndDataFunc callback, int eventID, void* data)
 {
-    if (callback != nullptr)
-        callback(eventID, data);
+    if (callback == nullptr)
+        return;
+    BeginPluginRendering();
+    callback(eventID, data);
+    EndPluginRendering();
 }
 
 // ---- Compute -----------------------------------------------------------------------
