@@ -237,7 +237,10 @@ protected:
         SetGfxDevicePlayerSettingsSource(nullptr);
         SetGfxDeviceProcessorCountForTesting(0);
         SetSelectedRenderingAPI(0);
-        SetArguments({"player"});
+        // The stored command line is used in place: leave one that outlives
+        // the fixture.
+        static const char* const kPlayer[] = {"player"};
+        SetupArgv(1, kPlayer);
         ParseGfxThreadingOptions();
         SetIsBatchmode(m_WasBatchmode);
         g_PlayerLoopCallbacks.deviceBufferFrameEnd = m_SavedStep;

@@ -68,7 +68,8 @@ TEST(GfxDevicePlayerHooks, DeviceCreationReadsAndWritesThePlayerSettings)
 
     const bool wasBatchmode = IsBatchmode();
     const PlayerLoopStep savedStep = g_PlayerLoopCallbacks.deviceBufferFrameEnd;
-    const char* arguments[] = {"player", "-batchmode", "-force-gfx-mt", "-force-gfx-jobs", "legacy"};
+    // The stored command line is used in place: static, so it outlives the test.
+    static const char* const arguments[] = {"player", "-batchmode", "-force-gfx-mt", "-force-gfx-jobs", "legacy"};
     SetupArgv(5, arguments);
     ParseGfxThreadingOptions();
     SetSelectedRenderingAPI(0);
@@ -85,7 +86,7 @@ TEST(GfxDevicePlayerHooks, DeviceCreationReadsAndWritesThePlayerSettings)
     CleanupGfxDevice();
 
     RemoveGfxDevicePlayerHooks();
-    const char* none[] = {"player"};
+    static const char* const none[] = {"player"};
     SetupArgv(1, none);
     ParseGfxThreadingOptions();
     SetIsBatchmode(wasBatchmode);
