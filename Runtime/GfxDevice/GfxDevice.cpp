@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Threads/JobSystem.h"
@@ -1495,7 +1496,14 @@ void GfxDevice::ExecuteAsync(int count, GfxDeviceAsyncFunction function, GfxDevi
     if (function == nullptr || (count > 0 && args == nullptr))
         return;
     for (int i = 0; i < count; ++i)
-        function(args[i], *this);
+    {
+        GfxDeviceAsyncCommandArg* arg = args[i];
+        if (arg == nullptr)
+            continue;
+        arg->device = this;
+        function(arg, *this);
+        arg->ExecuteCompleted();
+    }
 }
 
 RenderSurfaceBase* GfxDevice::CreateRenderSurfaceProxy()

@@ -397,7 +397,9 @@ public:
     virtual void SaveTransformState(GfxDeviceTransformState& block) const;
     virtual void RestoreTransformState(const GfxDeviceTransformState& block);
     virtual void CopyTransformStateFrom(const GfxDevice& other);
-    // Runs function for each of count arguments on this device, in order.
+    // For each of count arguments in order, on the calling thread: the
+    // argument's device becomes this one, function runs with it, then the
+    // argument's ExecuteCompleted. Null arguments are skipped.
     virtual void ExecuteAsync(int count, GfxDeviceAsyncFunction function, GfxDeviceAsyncCommandArg** args);
     virtual RenderSurfaceBase* CreateRenderSurfaceProxy();
     virtual void InitRenderSurfaceProxy(RenderSurfaceHandle& handle, RenderSurfaceBase* surface);

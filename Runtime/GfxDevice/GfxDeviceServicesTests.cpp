@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -206,5 +207,32 @@ TEST(GfxDeviceServices, FlipRectYKeepsTheFarEdgeAndNeverGoesNegative)
         EXPECT_EQ(flipped, c.flipped) << c.rect.y << " " << c.rect.height << " -> " << flipped.y << " "
                                       << flipped.height;
     }
+}
+} // namespace
+
+namespace
+{
+struct RecordedCommand : public GfxDeviceAsyncCommandArg
+{
+    RecordedCommand(MemLabel label, std::string name) : GfxDeviceAsyncCommandArg(label), name(std::move(name)) {}
+    void ExecuteCompleted() override { g_Events.push_back(name + " completed"); }
+    std::string name;
+};
+
+void RunCommand(GfxDeviceAsyncCommandArg* arg, GfxDevice& device)
+{
+    RecordedCommand& command = static_cast<RecordedCommand&>(*arg);
+    g_Events.push_back(command.name + (arg->device == &device ? " on its device" : " elsewhere"));
+}
+
+TEST(GfxDeviceServices, ExecuteAsyncRunsEachArgumentThenItsCompletion)
+{
+    g_Events.clear();
+    GfxDeviceNull device;
+    RecordedCommand first(kMemTempAlloc, "forward"), second(kMemTempAlloc, "shadows");
+    GfxDeviceAsyncCommandArg* args[] = {&first, nullptr, &second};
+    device.ExecuteAsync(3, &RunCommand, args);
+    EXPECT_EQ(g_Events, (std::vector<std::string>{"forward on its device", "forward completed",
+                                                  "shadows on its device", "shadows completed"}));
 }
 } // namespace

@@ -95,6 +95,11 @@ TEST(InstancedPropertyLayout, BuildTakesTheSmallestArrayAndListsEveryNameOnce)
     EXPECT_EQ(layout.instancedPropertyCount, 4u);
     EXPECT_EQ(layout.bytesPerInstance, 16u + 4u + 64u + 64u);
 
+    // Arrays longer than a property sheet holds: batches stay within a sheet.
+    uint32_t longest = 0;
+    BuildLayout({{"_Color", 2, 2000}}, &longest);
+    EXPECT_EQ(longest, uint32_t(kShaderPropertyMaxArraySize));
+
     // Without an instancing buffer the pass is not instanced.
     const GpuProgramParameters* fragmentOnly[kShaderTypeCount] = {nullptr, &fragment};
     layout.Build(fragmentOnly);
