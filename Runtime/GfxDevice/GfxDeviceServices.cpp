@@ -104,6 +104,27 @@ void SkinOnGPUCompute(ComputeBufferID sourceVertices, ComputeBufferID skin, Comp
     services->dispatch(shader, kernel, groups, 1, 1);
 }
 
+namespace
+{
+const GraphicsReloadHooks* s_ReloadHooks = nullptr;
+}
+
+void SetGraphicsReloadHooks(const GraphicsReloadHooks* hooks)
+{
+    s_ReloadHooks = hooks;
+}
+
+void ReloadGraphicsResources(uint32_t flags)
+{
+    const GraphicsReloadHooks* hooks = s_ReloadHooks;
+    if ((flags & kReloadTexturesAndMeshes) && hooks != nullptr && hooks->reloadTexturesAndMeshes != nullptr)
+        hooks->reloadTexturesAndMeshes();
+    if (flags & kReloadShaders)
+        LogString("Cannot reload shaders on this platform", __FILE__, __LINE__, kLogModeError);
+    if ((flags & kReloadRenderTextures) && hooks != nullptr && hooks->recreateRenderTextures != nullptr)
+        hooks->recreateRenderTextures();
+}
+
 RectInt FlipRectY(const RectInt& rect, int targetHeight)
 {
     RectInt result = rect;

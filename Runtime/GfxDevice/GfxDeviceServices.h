@@ -57,6 +57,31 @@ void SetSkinningComputeServices(const SkinningComputeServices* services);
 void SkinOnGPUCompute(ComputeBufferID sourceVertices, ComputeBufferID skin, ComputeBufferID bonePoses,
                       ComputeBufferID destinationVertices, int vertexCount, int bonesPerVertex, uint32_t channels);
 
+// ---- Lost context ---------------------------------------------------------------
+enum GraphicsReloadFlags : uint32_t
+{
+    kReloadRenderTextures = 1u << 0,
+    kReloadShaders = 1u << 1,
+    kReloadTexturesAndMeshes = 1u << 2,
+};
+
+// What a reload asks of the texture and mesh code above the device: unload
+// and upload again every texture and mesh; unbind the active render texture
+// and create every render texture again. Each may be null; the record must
+// outlive its installation (null removes it).
+struct GraphicsReloadHooks
+{
+    void (*reloadTexturesAndMeshes)() = nullptr;
+    void (*recreateRenderTextures)() = nullptr;
+};
+void SetGraphicsReloadHooks(const GraphicsReloadHooks* hooks);
+
+// Reloads what a lost context took with it, in this order: textures and
+// meshes (bit 2); shaders, which this platform cannot (bit 1: logged as
+// "Cannot reload shaders on this platform"); render textures (bit 0). The
+// OpenGL ES back end passes all three after a context loss. Main thread.
+void ReloadGraphicsResources(uint32_t flags);
+
 // ---- Rectangles ----------------------------------------------------------------
 // rect converted between bottom-left and top-left origin in a target of
 // targetHeight: y' = targetHeight - y - height, moved up to start at 0 at the

@@ -182,6 +182,29 @@ TEST(GfxDeviceServices, SkinningSkipsWhatItCannotSkin)
     SetSkinningComputeServices(nullptr);
 }
 
+// ---- Lost context -------------------------------------------------------------------
+
+TEST(GfxDeviceServices, ReloadRunsTexturesThenShadersThenRenderTextures)
+{
+    static std::vector<std::string> s_Steps;
+    s_Steps.clear();
+    GraphicsReloadHooks hooks;
+    hooks.reloadTexturesAndMeshes = [] { s_Steps.push_back("textures and meshes"); };
+    hooks.recreateRenderTextures = [] { s_Steps.push_back("render textures"); };
+    SetGraphicsReloadHooks(&hooks);
+    LogCapture log;
+    ReloadGraphicsResources(kReloadRenderTextures | kReloadShaders | kReloadTexturesAndMeshes);
+    EXPECT_EQ(s_Steps, (std::vector<std::string>{"textures and meshes", "render textures"}));
+    EXPECT_EQ(log.Count(LogType_Error, "Cannot reload shaders on this platform"), 1u);
+    s_Steps.clear();
+    ReloadGraphicsResources(kReloadRenderTextures);
+    EXPECT_EQ(s_Steps, (std::vector<std::string>{"render textures"}));
+    SetGraphicsReloadHooks(nullptr);
+    // Without hooks only the shader notice remains.
+    ReloadGraphicsResources(kReloadRenderTextures | kReloadShaders | kReloadTexturesAndMeshes);
+    EXPECT_EQ(log.Count(LogType_Error, "Cannot reload shaders on this platform"), 2u);
+}
+
 // ---- Rectangles ---------------------------------------------------------------------
 
 TEST(GfxDeviceServices, FlipRectYKeepsTheFarEdgeAndNeverGoesNegative)
