@@ -101,7 +101,7 @@ public:
 // nodes by index into an array of these.
 struct InstancedRenderNode
 {
-    Matrix4x4f worldMatrix;
+    Matrix4x4f worldMatrix = Matrix4x4f::identity;
     // Bit 2 (kOddNegativeScaleTransform): odd negative scale.
     uint32_t transformType = 0;
     // The renderer's property block, or null; with its two layout words
