@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/GfxDevicePlayerHooks.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Misc/TimeManager.h"
@@ -126,6 +127,7 @@ void Shutdown()
     // After the engine's objects, which may still release device resources.
     SetWaitForGraphicsJobsFunction(nullptr);
     CleanupGfxDevice();
+    RemoveGfxDevicePlayerHooks();
     PlayerCleanupRuntime();
 }
 } // namespace
@@ -215,6 +217,9 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
         Shutdown();
         return 1;
     }
+    // Device creation reads the player settings and hands render events to
+    // the plug-ins through the player.
+    InstallGfxDevicePlayerHooks();
     if (CreateGfxDevice(0) == nullptr)
     {
         ConsolePrintf("   %s\n", "gfx device intialization failed");

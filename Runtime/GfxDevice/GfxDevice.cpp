@@ -2,6 +2,8 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
+#include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/Internal/GfxDeviceBatchingState.h"
 #include "Runtime/Threads/JobSystem.h"
@@ -27,7 +29,8 @@ GfxDevice* g_RealGfxDevice = nullptr;
 ThreadId g_RealGfxDeviceThreadOwner = Thread::GetCurrentThreadID();
 int g_GfxDeviceCreationMode = 0;
 
-std::atomic<uint32_t> s_TextureIDCounter{0};
+// Ids up to 10 are never issued by the counter: the first id is 11.
+std::atomic<uint32_t> s_TextureIDCounter{10};
 std::atomic<uint32_t> s_ComputeBufferIDCounter{0};
 std::atomic<uint32_t> s_DynamicVBOFrame{0};
 
@@ -988,7 +991,7 @@ void GfxDevice::EndRenderPassImpl()
 
 TextureID GfxDevice::CreateTextureID()
 {
-    return TextureID(s_TextureIDCounter.fetch_add(1, std::memory_order_relaxed) + 1);
+    return TextureID(s_TextureIDCounter.fetch_add(1, std::memory_order_seq_cst) + 1);
 }
 
 void GfxDevice::FreeTextureID(TextureID)
@@ -1266,24 +1269,29 @@ void GfxDevice::InvokeRenderCallback(GfxRenderEventAndDataFunc callback, int eve
         callback(eventID, data);
 }
 
-void GfxDevice::InvokePluginCustomBlit(void*, void*)
+void GfxDevice::InvokePluginCustomBlit(void* callback, void* commandData)
 {
+    // A custom blit is render event 6 of the plug-in's callback.
+    InvokeRenderCallback(reinterpret_cast<GfxRenderEventAndDataFunc>(callback), 6, commandData);
 }
 
 void GfxDevice::UpdateTextureByPlugin(void*, int, void*)
 {
 }
 
-void GfxDevice::SendPluginRenderEvent(GfxRenderEventFunc callback, int eventID)
+void GfxDevice::SendPluginRenderEvent(int eventID)
 {
-    if (callback != nullptr)
-        callback(eventID);
+    if (GetGfxDevice() != nullptr)
+        IssueGfxPluginRenderEvent(eventID);
 }
 
 void GfxDevice::RunPluginCallback(GfxRenderEventAndDataFunc callback, int eventID, void* data)
 {
-    if (callback != nullptr)
-        callback(eventID, data);
+    if (callback == nullptr)
+        return;
+    BeginPluginRendering();
+    callback(eventID, data);
+    EndPluginRendering();
 }
 
 // ---- Compute -----------------------------------------------------------------------
@@ -1471,7 +1479,14 @@ void GfxDevice::ExecuteAsync(int count, GfxDeviceAsyncFunction function, GfxDevi
     if (function == nullptr || (count > 0 && args == nullptr))
         return;
     for (int i = 0; i < count; ++i)
-        function(args[i], *this);
+    {
+        GfxDeviceAsyncCommandArg* arg = args[i];
+        if (arg == nullptr)
+            continue;
+        arg->device = this;
+        function(arg, *this);
+        arg->ExecuteCompleted();
+    }
 }
 
 RenderSurfaceBase* GfxDevice::CreateRenderSurfaceProxy()

@@ -255,7 +255,8 @@ public:
     virtual void SetRenderSurfaceFlags(RenderSurfaceBase* surface, uint32_t flags);
 
     // ---- Textures ---------------------------------------------------------
-    // Ids come from one process-wide counter (first id 1); any thread.
+    // Ids come from one process-wide counter (first id 11, never reused);
+    // any thread.
     virtual TextureID CreateTextureID();
     virtual void FreeTextureID(TextureID texture);
     // The texture id map from ids to the back end's native textures.
@@ -373,7 +374,12 @@ public:
     virtual void InvokeRenderCallback(GfxRenderEventAndDataFunc callback, int eventID, void* data);
     virtual void InvokePluginCustomBlit(void* callback, void* commandData);
     virtual void UpdateTextureByPlugin(void* callback, int eventID, void* data);
-    virtual void SendPluginRenderEvent(GfxRenderEventFunc callback, int eventID);
+    // While a main-thread device exists: every registered plug-in's render
+    // event function hears eventID, bracketed by Begin/EndPluginRendering on
+    // the real device (SetPluginRenderEventIssuer, GfxDeviceServices.h).
+    virtual void SendPluginRenderEvent(int eventID);
+    // callback(eventID, data) between BeginPluginRendering and
+    // EndPluginRendering.
     virtual void RunPluginCallback(GfxRenderEventAndDataFunc callback, int eventID, void* data);
 
     // ---- Compute -----------------------------------------------------------
@@ -431,7 +437,9 @@ public:
     virtual void SaveTransformState(GfxDeviceTransformState& block) const;
     virtual void RestoreTransformState(const GfxDeviceTransformState& block);
     virtual void CopyTransformStateFrom(const GfxDevice& other);
-    // Runs function for each of count arguments on this device, in order.
+    // For each of count arguments in order, on the calling thread: the
+    // argument's device becomes this one, function runs with it, then the
+    // argument's ExecuteCompleted. Null arguments are skipped.
     virtual void ExecuteAsync(int count, GfxDeviceAsyncFunction function, GfxDeviceAsyncCommandArg** args);
     virtual RenderSurfaceBase* CreateRenderSurfaceProxy();
     virtual void InitRenderSurfaceProxy(RenderSurfaceHandle& handle, RenderSurfaceBase* surface);

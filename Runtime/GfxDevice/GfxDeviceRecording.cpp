@@ -186,6 +186,8 @@ std::string FmtDraw(const std::string& index, int streamCount, const DrawBuffers
                      std::to_string(range.indexCount) + " vertices " + std::to_string(range.vertexCount);
         if (range.instanceCount > 1)
             arguments += " x" + std::to_string(range.instanceCount);
+        if (range.baseInstance != 0)
+            arguments += " from " + std::to_string(range.baseInstance);
     }
     return arguments;
 }
@@ -1620,10 +1622,10 @@ void GfxDeviceRecording::UpdateTextureByPlugin(void* callback, int eventID, void
     Sync();
 }
 
-void GfxDeviceRecording::SendPluginRenderEvent(GfxRenderEventFunc callback, int eventID)
+void GfxDeviceRecording::SendPluginRenderEvent(int eventID)
 {
-    Record("SendPluginRenderEvent", std::string("GfxRenderEventFunc") + ", " + FmtInt(eventID));
-    m_Inner.SendPluginRenderEvent(callback, eventID);
+    Record("SendPluginRenderEvent", FmtInt(eventID));
+    m_Inner.SendPluginRenderEvent(eventID);
     Sync();
 }
 

@@ -272,7 +272,7 @@ public:
     void InvokeRenderCallback(GfxRenderEventAndDataFunc callback, int eventID, void* data) override;
     void InvokePluginCustomBlit(void* callback, void* commandData) override;
     void UpdateTextureByPlugin(void* callback, int eventID, void* data) override;
-    void SendPluginRenderEvent(GfxRenderEventFunc callback, int eventID) override;
+    void SendPluginRenderEvent(int eventID) override;
     void RunPluginCallback(GfxRenderEventAndDataFunc callback, int eventID, void* data) override;
 
     ComputeBufferID CreateComputeBufferID() override;

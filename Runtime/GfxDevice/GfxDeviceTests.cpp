@@ -682,7 +682,8 @@ TEST_F(GfxDeviceTest, ThreadingOptionsAreReadInTheirFixedOrderIgnoringCase)
         ParseGfxThreadingOptions();
         EXPECT_EQ(GetGfxThreadingModeOverride(), c.mode) << c.arguments.back();
     }
-    const char* none[] = {"player"};
+    // The stored command line is used in place: it must outlive the test.
+    static const char* const none[] = {"player"};
     SetupArgv(1, none);
     ParseGfxThreadingOptions();
 }

@@ -141,6 +141,8 @@ struct DrawBuffersRange
     uint32_t firstVertex = 0;
     uint32_t vertexCount = 0;
     uint32_t instanceCount = 0;
+    // Index of the first instance (instanced draws of a run inside a batch).
+    uint32_t baseInstance = 0;
 };
 
 // The three constant streams for vertex channels a mesh lacks.

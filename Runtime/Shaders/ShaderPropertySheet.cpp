@@ -49,7 +49,18 @@ int ShaderPropertySheet::AllocateValues(int32_t nameId, ShaderPropertyType type,
                   __FILE__, __LINE__, kLogModeError);
         return -1;
     }
-    m_Values.resize_initialized(offset + bytes, 0);
+    // New values (and the alignment gap before them) start as zeros.
+    const size_t oldSize = m_Values.size();
+    m_Values.resize_uninitialized(offset + bytes);
+    if (m_Values.size() != offset + bytes)
+    {
+        LogString(Format("Property (%s) could not be given room in the property sheet.",
+                         FastPropertyName::GetName(nameId))
+                      .c_str(),
+                  __FILE__, __LINE__, kLogModeError);
+        return -1;
+    }
+    std::memset(m_Values.data() + oldSize, 0, offset + bytes - oldSize);
     word = uint32_t(offset) | (uint32_t(count) << 20);
     return int(offset);
 }

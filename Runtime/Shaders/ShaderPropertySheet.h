@@ -69,6 +69,8 @@ public:
     int GetValueOffset(int index) const { return int(m_Offsets[index] & 0xFFFFFu); }
     int GetElementCount(int index) const { return int((m_Offsets[index] >> 20) & 0x3FFu); }
     const uint8_t* GetValueData(int index) const { return m_Values.data() + GetValueOffset(index); }
+    // For writers that fill a property's elements in place (instanced draws).
+    uint8_t* GetWritableValueData(int index) { return m_Values.data() + GetValueOffset(index); }
     int GetValueSize() const { return int(m_Values.size()); }
 
     // Adds an array property of class float, vector or matrix with room for

@@ -1,0 +1,139 @@
+#include "Runtime/GfxDevice/GfxDeviceServices.h"
+
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace
+{
+GfxPluginRenderEventIssuer s_PluginRenderEventIssuer = nullptr;
+
+std::atomic<const SkinningComputeServices*> s_SkinningServices{nullptr};
+std::atomic<void*> s_SkinningShader{nullptr};
+
+struct SkinningNames
+{
+    int32_t bones, sourceVBO, sourceSkin, meshVertsOut, vertCount;
+};
+
+const SkinningNames& GetSkinningNames()
+{
+    static const SkinningNames s_Names = {
+        ShaderLab_Property("g_mBones").index,       ShaderLab_Property("g_SourceVBO").index,
+        ShaderLab_Property("g_SourceSkin").index,   ShaderLab_Property("g_MeshVertsOut").index,
+        ShaderLab_Property("g_VertCount").index,
+    };
+    return s_Names;
+}
+} // namespace
+
+void SetPluginRenderEventIssuer(GfxPluginRenderEventIssuer issuer)
+{
+    s_PluginRenderEventIssuer = issuer;
+}
+
+void IssueGfxPluginRenderEvent(int eventID)
+{
+    if (GfxPluginRenderEventIssuer issuer = s_PluginRenderEventIssuer)
+        issuer(eventID);
+}
+
+int GetSkinningComputeKernel(int bonesPerVertex, uint32_t channels)
+{
+    const uint32_t allowed = kSkinningChannelPosition | kSkinningChannelNormal | kSkinningChannelTangent;
+    if (!(channels & kSkinningChannelPosition) || (channels & ~allowed) != 0)
+        return -1;
+    int first;
+    switch (bonesPerVertex)
+    {
+    case 1: first = 0; break;
+    case 2: first = 4; break;
+    case 4: first = 8; break;
+    default: return -1;
+    }
+    return first + ((channels & kSkinningChannelNormal) ? 1 : 0) + ((channels & kSkinningChannelTangent) ? 2 : 0);
+}
+
+void SetSkinningComputeServices(const SkinningComputeServices* services)
+{
+    s_SkinningServices.store(services);
+    s_SkinningShader.store(nullptr);
+}
+
+void SkinOnGPUCompute(ComputeBufferID sourceVertices, ComputeBufferID skin, ComputeBufferID bonePoses,
+                      ComputeBufferID destinationVertices, int vertexCount, int bonesPerVertex, uint32_t channels)
+{
+    const SkinningComputeServices* services = s_SkinningServices.load();
+    if (services == nullptr || services->loadShader == nullptr || services->setInt == nullptr ||
+        services->setBuffer == nullptr || services->dispatch == nullptr)
+        return;
+    void* shader = s_SkinningShader.load();
+    if (shader == nullptr)
+    {
+        shader = services->loadShader();
+        if (shader == nullptr)
+            return;
+        s_SkinningShader.store(shader);
+    }
+    const SkinningNames& names = GetSkinningNames();
+    const uint32_t allowed = kSkinningChannelPosition | kSkinningChannelNormal | kSkinningChannelTangent;
+    if (!(channels & kSkinningChannelPosition) || (channels & ~allowed) != 0)
+        return;
+    const int kernel = GetSkinningComputeKernel(bonesPerVertex, channels);
+    if (kernel < 0)
+    {
+        LogString(Format("GPU skinning: %d bones per vertex is not supported (1, 2 or 4)", bonesPerVertex).c_str(),
+                  __FILE__, __LINE__, kLogModeError);
+        return;
+    }
+    if (vertexCount < 0)
+    {
+        LogString(Format("GPU skinning: invalid vertex count %d", vertexCount).c_str(), __FILE__, __LINE__,
+                  kLogModeError);
+        return;
+    }
+    services->setInt(shader, kernel, names.vertCount, vertexCount);
+    services->setBuffer(shader, kernel, names.bones, bonePoses);
+    services->setBuffer(shader, kernel, names.sourceVBO, sourceVertices);
+    services->setBuffer(shader, kernel, names.sourceSkin, skin);
+    services->setBuffer(shader, kernel, names.meshVertsOut, destinationVertices);
+    const int groups = int((int64_t(vertexCount) + 63) / 64);
+    services->dispatch(shader, kernel, groups, 1, 1);
+}
+
+namespace
+{
+const GraphicsReloadHooks* s_ReloadHooks = nullptr;
+}
+
+void SetGraphicsReloadHooks(const GraphicsReloadHooks* hooks)
+{
+    s_ReloadHooks = hooks;
+}
+
+void ReloadGraphicsResources(uint32_t flags)
+{
+    const GraphicsReloadHooks* hooks = s_ReloadHooks;
+    if ((flags & kReloadTexturesAndMeshes) && hooks != nullptr && hooks->reloadTexturesAndMeshes != nullptr)
+        hooks->reloadTexturesAndMeshes();
+    if (flags & kReloadShaders)
+        LogString("Cannot reload shaders on this platform", __FILE__, __LINE__, kLogModeError);
+    if ((flags & kReloadRenderTextures) && hooks != nullptr && hooks->recreateRenderTextures != nullptr)
+        hooks->recreateRenderTextures();
+}
+
+RectInt FlipRectY(const RectInt& rect, int targetHeight)
+{
+    RectInt result = rect;
+    int64_t y = int64_t(targetHeight) - rect.y - rect.height;
+    int64_t farEdge = y + rect.height;
+    if (y < 0)
+        y = 0;
+    const int64_t height = std::max<int64_t>(farEdge - y, 0);
+    result.y = int32_t(std::min<int64_t>(y, INT32_MAX));
+    result.height = int32_t(std::min<int64_t>(height, INT32_MAX));
+    return result;
+}
