@@ -24,8 +24,8 @@ const int kInstances = 1000;
 
 struct Scene
 {
-    std::vector<InstancedRenderNode> nodes;
-    std::vector<InstancedDrawEntry> draws;
+    std::vector<RenderNode> nodes;
+    std::vector<RenderNodeDrawEntry> draws;
     std::vector<std::unique_ptr<ShaderPropertySheet>> blocks;
 };
 
@@ -38,7 +38,7 @@ Scene MakeScene(bool withBlocks)
     const int32_t color = ShaderLab_Property("_Color").index;
     for (int i = 0; i < kInstances; ++i)
     {
-        InstancedRenderNode& node = scene.nodes[size_t(i)];
+        RenderNode& node = scene.nodes[size_t(i)];
         Quaternionf q = Normalize(Quaternionf(u(rng), u(rng), u(rng), u(rng) + 2.0f));
         node.worldMatrix.SetTRS(Vector3f(u(rng) * 10, u(rng) * 10, u(rng) * 10), q,
                                 Vector3f(1.0f + u(rng) * 0.5f, 1.0f, 1.0f));
@@ -50,7 +50,7 @@ Scene MakeScene(bool withBlocks)
             scene.blocks.back()->SetVector(color, value);
             node.SetPropertyBlock(scene.blocks.back().get());
         }
-        scene.draws.push_back(InstancedDrawEntry{i, 0});
+        scene.draws.push_back(RenderNodeDrawEntry{i, 0});
     }
     return scene;
 }

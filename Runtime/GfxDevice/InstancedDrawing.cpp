@@ -250,26 +250,26 @@ bool InstancedPropertyLayout::IsSheetCompatible(const ShaderPropertySheet& sheet
     return true;
 }
 
-void InstancedRenderNode::SetPropertyBlock(const ShaderPropertySheet* block)
+void RenderNode::SetPropertyBlock(const ShaderPropertySheet* block)
 {
-    properties = block;
-    propertyValueSize = block != nullptr ? uint32_t(block->GetValueSize()) : 0;
-    propertyLayoutHash = block != nullptr ? block->GetLayoutHash() : 0;
+    propertyBlock = block;
+    propertyBlockValueSize = block != nullptr ? uint32_t(block->GetValueSize()) : 0;
+    propertyBlockLayoutHash = block != nullptr ? block->GetLayoutHash() : 0;
 }
 
 // ---- Cutting the draw list --------------------------------------------------------
 
 namespace
 {
-bool SameBlockLayout(const InstancedRenderNode& a, const InstancedRenderNode& b)
+bool SameBlockLayout(const RenderNode& a, const RenderNode& b)
 {
-    if ((a.properties == nullptr) != (b.properties == nullptr))
+    if ((a.propertyBlock == nullptr) != (b.propertyBlock == nullptr))
         return false;
-    return a.properties == nullptr ||
-           (a.propertyValueSize == b.propertyValueSize && a.propertyLayoutHash == b.propertyLayoutHash);
+    return a.propertyBlock == nullptr ||
+           (a.propertyBlockValueSize == b.propertyBlockValueSize && a.propertyBlockLayoutHash == b.propertyBlockLayoutHash);
 }
 
-bool DrawListIsValid(int nodeCount, const InstancedDrawEntry* draws, int count)
+bool DrawListIsValid(int nodeCount, const RenderNodeDrawEntry* draws, int count)
 {
     if (count < 0 || (count > 0 && draws == nullptr))
     {
@@ -290,7 +290,7 @@ bool DrawListIsValid(int nodeCount, const InstancedDrawEntry* draws, int count)
 }
 } // namespace
 
-bool CutInstancedDrawList(const InstancedRenderNode* nodes, int nodeCount, const InstancedDrawEntry* draws, int count,
+bool CutInstancedDrawList(const RenderNode* nodes, int nodeCount, const RenderNodeDrawEntry* draws, int count,
                           uint32_t maxInstances, dynamic_array<InstancedRun>& runs,
                           dynamic_array<InstancedFillRange>& fillRanges)
 {
@@ -305,8 +305,8 @@ bool CutInstancedDrawList(const InstancedRenderNode* nodes, int nodeCount, const
     uint32_t inBatch = 0;
     for (int i = 0; i < count; ++i)
     {
-        const InstancedDrawEntry& draw = draws[i];
-        const InstancedRenderNode& node = nodes[draw.nodeIndex];
+        const RenderNodeDrawEntry& draw = draws[i];
+        const RenderNode& node = nodes[draw.nodeIndex];
         bool batchStart = i == 0;
         if (inBatch == maxInstances)
         {
@@ -322,7 +322,7 @@ bool CutInstancedDrawList(const InstancedRenderNode* nodes, int nodeCount, const
         bool newGeometry = i == 0;
         if (!newGeometry)
         {
-            const InstancedDrawEntry& previous = draws[i - 1];
+            const RenderNodeDrawEntry& previous = draws[i - 1];
             newGeometry = nodes[previous.nodeIndex].geometryKey != node.geometryKey ||
                           previous.subMeshIndex != draw.subMeshIndex;
         }
@@ -371,13 +371,13 @@ ShaderPropertySheet* CreateInstancedPropertySheet(const InstancedPropertyLayout&
 }
 
 void FillInstancedProperties(const InstancedPropertyLayout& layout, ShaderPropertySheet& batchSheet,
-                             int firstInstance, const InstancedDrawEntry* draws, int count,
-                             const InstancedRenderNode* nodes)
+                             int firstInstance, const RenderNodeDrawEntry* draws, int count,
+                             const RenderNode* nodes)
 {
     if (count <= 0 || draws == nullptr || nodes == nullptr || firstInstance < 0)
         return;
     const InstancingPropertyNames& names = GetInstancingPropertyNames();
-    const ShaderPropertySheet* rangeBlock = nodes[draws[0].nodeIndex].properties;
+    const ShaderPropertySheet* rangeBlock = nodes[draws[0].nodeIndex].propertyBlock;
     const int inverseIndex = batchSheet.FindPropertyIndex(kShaderPropMatrix, names.builtinArrays[kInstancingWorldToObjectArray]);
     const bool hasObjectToWorld =
         batchSheet.FindPropertyIndex(kShaderPropMatrix, names.builtinArrays[kInstancingObjectToWorldArray]) >= 0;
@@ -459,7 +459,7 @@ void FillInstancedProperties(const InstancedPropertyLayout& layout, ShaderProper
                 {
                     uint8_t* element = out + size_t(k) * size_t(bytes);
                     const uint8_t* value =
-                        NodeBlockValue(nodes[draws[k].nodeIndex].properties, blockIndex, propertyType, nameId);
+                        NodeBlockValue(nodes[draws[k].nodeIndex].propertyBlock, blockIndex, propertyType, nameId);
                     if (value != nullptr)
                         std::memcpy(element, value, size_t(bytes));
                     else
@@ -479,7 +479,7 @@ void FillInstancedProperties(const InstancedPropertyLayout& layout, ShaderProper
 // ---- Drawing --------------------------------------------------------------------------
 
 void DrawRenderNodesInstanced(GfxDevice& device, const InstancedPropertyLayout& layout,
-                              const InstancedRenderNode* nodes, int nodeCount, const InstancedDrawEntry* draws,
+                              const RenderNode* nodes, int nodeCount, const RenderNodeDrawEntry* draws,
                               int count, uint32_t passFlags, InstancedRunSetupFunction setup, void* userData)
 {
     if (!layout.IsInstanced() || count == 0)
@@ -524,7 +524,7 @@ void DrawRenderNodesInstanced(GfxDevice& device, const InstancedPropertyLayout& 
             device.SetShaderProperties(*batch);
             batch->Release();
         }
-        const InstancedDrawEntry& first = draws[run.firstDraw];
+        const RenderNodeDrawEntry& first = draws[run.firstDraw];
         if (run.newGeometry)
         {
             drawSetup = InstancedDrawSetup();

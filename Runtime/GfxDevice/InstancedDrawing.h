@@ -13,6 +13,7 @@
 #pragma once
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/RenderNode.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
 
@@ -97,38 +98,6 @@ public:
     uint32_t bytesPerInstance;
 };
 
-// What the instanced draw reads of one render node. The draw list names
-// nodes by index into an array of these.
-struct InstancedRenderNode
-{
-    Matrix4x4f worldMatrix = Matrix4x4f::identity;
-    // Bit 2 (kOddNegativeScaleTransform): odd negative scale.
-    uint32_t transformType = 0;
-    // The renderer's property block, or null; with its two layout words
-    // (value size in bytes, layout hash), equal for blocks whose values sit
-    // at the same offsets.
-    const ShaderPropertySheet* properties = nullptr;
-    uint32_t propertyValueSize = 0;
-    uint32_t propertyLayoutHash = 0;
-    float lodFade = 0.0f;
-    // The mesh: draws of one key and sub-mesh share their geometry.
-    const void* geometryKey = nullptr;
-    // Sprite renderers: colour and flip flags (x, y).
-    float spriteColor[4] = {1, 1, 1, 1};
-    uint8_t spriteFlip[2] = {0, 0};
-    // Handed to the run setup function.
-    const void* rendererData = nullptr;
-
-    // Takes the block and its two layout words (null: no block).
-    void SetPropertyBlock(const ShaderPropertySheet* block);
-};
-
-struct InstancedDrawEntry
-{
-    int32_t nodeIndex;
-    int32_t subMeshIndex;
-};
-
 // The buffers a run draws from.
 struct InstancedDrawSetup
 {
@@ -141,7 +110,7 @@ struct InstancedDrawSetup
 
 // Prepares the geometry of a run from its first node: fills setup and the one
 // draw range; false when the run cannot be drawn (its draws are skipped).
-typedef bool (*InstancedRunSetupFunction)(const InstancedRenderNode& node, uint32_t passFlags, int subMeshIndex,
+typedef bool (*InstancedRunSetupFunction)(const RenderNode& node, uint32_t passFlags, int subMeshIndex,
                                           InstancedDrawSetup& setup, DrawBuffersRange& range, void* userData);
 
 // The cuts of a draw list. A batch ends when it holds max instances; a fill
@@ -168,7 +137,7 @@ struct InstancedFillRange
 // Cuts draws[0..count-1] for batches of maxInstances (at least 1). Entries
 // naming a node outside nodeCount are a caller fault: logged, nothing cut.
 // False then, true otherwise.
-bool CutInstancedDrawList(const InstancedRenderNode* nodes, int nodeCount, const InstancedDrawEntry* draws, int count,
+bool CutInstancedDrawList(const RenderNode* nodes, int nodeCount, const RenderNodeDrawEntry* draws, int count,
                           uint32_t maxInstances, dynamic_array<InstancedRun>& runs,
                           dynamic_array<InstancedFillRange>& fillRanges);
 
@@ -187,14 +156,14 @@ ShaderPropertySheet* CreateInstancedPropertySheet(const InstancedPropertyLayout&
 // layout (one fill range). Instances past the sheet's arrays are skipped with
 // an error.
 void FillInstancedProperties(const InstancedPropertyLayout& layout, ShaderPropertySheet& batchSheet,
-                             int firstInstance, const InstancedDrawEntry* draws, int count,
-                             const InstancedRenderNode* nodes);
+                             int firstInstance, const RenderNodeDrawEntry* draws, int count,
+                             const RenderNode* nodes);
 
 // Draws the list with instancing: one property sheet per batch, one draw call
 // per run. A layout that is not instanced, an empty list or entries outside
 // the node array draw nothing (the last two logged).
 void DrawRenderNodesInstanced(GfxDevice& device, const InstancedPropertyLayout& layout,
-                              const InstancedRenderNode* nodes, int nodeCount, const InstancedDrawEntry* draws,
+                              const RenderNode* nodes, int nodeCount, const RenderNodeDrawEntry* draws,
                               int count, uint32_t passFlags, InstancedRunSetupFunction setup, void* userData);
 
 // The command-buffer instanced mesh draw: the block's "dorod_ObjectToWorldArray"

@@ -201,13 +201,13 @@ TEST(InstancedDrawing, DrawListsAreCutIntoBatchesFillRangesAndRuns)
     int keys[3];
     for (const CutCase& c : cases)
     {
-        std::vector<InstancedRenderNode> nodes(c.draws.size());
-        std::vector<InstancedDrawEntry> draws(c.draws.size());
+        std::vector<RenderNode> nodes(c.draws.size());
+        std::vector<RenderNodeDrawEntry> draws(c.draws.size());
         for (size_t i = 0; i < c.draws.size(); ++i)
         {
             nodes[i].geometryKey = &keys[c.draws[i][0]];
             nodes[i].SetPropertyBlock(c.draws[i][2] == 0 ? nullptr : c.draws[i][2] == 7 ? &blockA : &blockB);
-            draws[i] = InstancedDrawEntry{int32_t(i), c.draws[i][1]};
+            draws[i] = RenderNodeDrawEntry{int32_t(i), c.draws[i][1]};
         }
         dynamic_array<InstancedRun> runs;
         dynamic_array<InstancedFillRange> fills;
@@ -224,8 +224,8 @@ TEST(InstancedDrawing, DrawListsAreCutIntoBatchesFillRangesAndRuns)
     }
 
     // A draw naming a node that does not exist cuts nothing.
-    InstancedRenderNode node;
-    const InstancedDrawEntry bad[] = {{0, 0}, {1, 0}};
+    RenderNode node;
+    const RenderNodeDrawEntry bad[] = {{0, 0}, {1, 0}};
     dynamic_array<InstancedRun> runs;
     dynamic_array<InstancedFillRange> fills;
     LogCapture log;
@@ -314,7 +314,7 @@ struct SetupLog
     std::vector<int> subMeshes;
 };
 
-bool SetupRun(const InstancedRenderNode&, uint32_t, int subMesh, InstancedDrawSetup& setup, DrawBuffersRange& range,
+bool SetupRun(const RenderNode&, uint32_t, int subMesh, InstancedDrawSetup& setup, DrawBuffersRange& range,
               void* userData)
 {
     SetupLog& log = *static_cast<SetupLog*>(userData);
@@ -345,7 +345,7 @@ TEST(InstancedDrawing, RenderNodesFillOneSheetPerBatchAndDrawOneCallPerRun)
     red.SetVector(Name("_Color"), redValue);
     green.SetVector(Name("_Color"), greenValue);
     int mesh = 0;
-    InstancedRenderNode nodes[3];
+    RenderNode nodes[3];
     const float scales[3] = {2, 4, 0.5f};
     const float lodFades[3] = {1.0f, 0.5f, -0.25f};
     for (int i = 0; i < 3; ++i)
@@ -359,7 +359,7 @@ TEST(InstancedDrawing, RenderNodesFillOneSheetPerBatchAndDrawOneCallPerRun)
     nodes[0].spriteFlip[0] = 1;
     nodes[0].SetPropertyBlock(&red);
     nodes[1].SetPropertyBlock(&green);
-    const InstancedDrawEntry draws[] = {{0, 0}, {1, 0}, {2, 0}};
+    const RenderNodeDrawEntry draws[] = {{0, 0}, {1, 0}, {2, 0}};
 
     CapturingDevice inner;
     GfxDeviceRecording device(inner);
@@ -397,13 +397,13 @@ TEST(InstancedDrawing, EachNewGeometryAsksTheSetupAgainAndARefusedRunIsSkipped)
 {
     InstancedPropertyLayout layout = BuildLayout({{"dorod_ObjectToWorldArray", 3, 8}});
     int mesh = 0;
-    InstancedRenderNode nodes[4];
-    for (InstancedRenderNode& node : nodes)
+    RenderNode nodes[4];
+    for (RenderNode& node : nodes)
     {
         node.geometryKey = &mesh;
         node.worldMatrix = World(1, 0);
     }
-    const InstancedDrawEntry alternating[] = {{0, 0}, {1, 1}, {2, 0}, {3, 1}};
+    const RenderNodeDrawEntry alternating[] = {{0, 0}, {1, 1}, {2, 0}, {3, 1}};
     CapturingDevice inner;
     GfxDeviceRecording device(inner);
     SetupLog setup;

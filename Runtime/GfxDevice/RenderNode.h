@@ -53,9 +53,19 @@ struct RenderNode
     RenderNodeBatchFunc* batchCallback = nullptr;
     void* rendererData = nullptr;
 
-    // Read by instanced drawing.
+    // Read by instanced drawing. The renderer's property block, or null, with
+    // its two layout words (value size in bytes, layout hash), equal for
+    // blocks whose values sit at the same offsets.
     const ShaderPropertySheet* propertyBlock = nullptr;
+    uint32_t propertyBlockValueSize = 0;
     uint32_t propertyBlockLayoutHash = 0;
     float lodFade = 0.0f;
-    int32_t geometryKey = 0;
+    // The mesh: instanced draws of one key and sub-mesh share their geometry.
+    const void* geometryKey = nullptr;
+    // Sprite renderers: colour and flip flags (x, y).
+    float spriteColor[4] = {1, 1, 1, 1};
+    uint8_t spriteFlip[2] = {0, 0};
+
+    // Takes the block and its two layout words (null: no block).
+    void SetPropertyBlock(const ShaderPropertySheet* block);
 };
