@@ -1,8 +1,10 @@
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 
+#include "Classes/Dorod/ScreenManager.h"
 #include "Platform/HeadlessApplication/HeadlessClock.h"
 #include "Platform/HeadlessApplication/HeadlessInput.h"
 #include "Platform/HeadlessApplication/HeadlessScreenManager.h"
+#include "Platform/HeadlessApplication/HeadlessShellServices.h"
 #include "Platform/HeadlessApplication/InputScript.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -194,6 +196,21 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
     clock.Install();
     HeadlessScreenManager screen(options.screenWidth, options.screenHeight);
     HeadlessInput input(static_cast<float>(screen.GetHeight()));
+    // What the scripts' bindings ask of the shell: its services and the
+    // screen's size. Both live for the run.
+    HeadlessShellServices shellServices;
+    shellServices.Install();
+    ScreenManager screenManager(screen.GetWidth(), screen.GetHeight());
+    SetScreenManager(&screenManager);
+    struct ShellServicesGuard
+    {
+        HeadlessShellServices& services;
+        ~ShellServicesGuard()
+        {
+            SetScreenManager(nullptr);
+            services.Uninstall();
+        }
+    } shellServicesGuard{shellServices};
 
     InputScript script;
     if (!options.inputScript.empty())
