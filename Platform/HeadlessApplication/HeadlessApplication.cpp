@@ -161,6 +161,20 @@ bool ParseHeadlessApplicationOptions(HeadlessApplicationOptions& options)
     return ok;
 }
 
+namespace
+{
+// What the user does with the on-screen keyboard, from the input script.
+void ApplyKeyboardEvent(HeadlessShellServices& services, const InputScriptEvent& event)
+{
+    switch (event.keyboardAction)
+    {
+    case InputScriptEvent::kKeyboardType: services.KeyboardType(event.text.c_str()); break;
+    case InputScriptEvent::kKeyboardSubmit: services.KeyboardSubmit(); break;
+    case InputScriptEvent::kKeyboardCancel: services.KeyboardCancel(); break;
+    }
+}
+} // namespace
+
 int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, const char* const* argv,
                            HeadlessRunSummary* summary)
 {
@@ -270,6 +284,8 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
                 PlayerRequestSceneLoad(event->sceneName.c_str(), event->buildIndex, event->additive);
             else if (event->type == InputScriptEvent::kQuit)
                 quit = true;
+            else if (event->type == InputScriptEvent::kKeyboard)
+                ApplyKeyboardEvent(shellServices, *event);
         }
         screen.ApplyPendingResolution();
         RunFrame();

@@ -20,6 +20,8 @@
 #include "Managed/DorodEngine/SystemInfo.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/DorodEngine/UnhandledExceptionHandler.h"
+#include "Platform/ScriptingRuntime/VoCorlib.h"
+#include "Platform/ScriptingRuntime/VoException.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
@@ -380,6 +382,18 @@ TEST_F(PlayerBindingsTest, LogCallsCarryTheModeFlagsOfTheirLogType)
         EXPECT_EQ(entries[0].message, "Null");
         EXPECT_EQ(entries[1].message, "DorodEngine.Object");
         EXPECT_EQ(entries[1].mode, 0x4100);
+    }
+    {
+        // An exception entry carries the exception's class and message.
+        LogCapture log;
+        Debug_LogExceptionWithContext(vo::CreateException(vo::corlib::InvalidOperationException(), "bad state"),
+                                      wrapper);
+        DebugLogHandler_Internal_LogException(nullptr, nullptr);
+        const std::vector<CapturedLogEntry> entries = log.Entries();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].type, LogType_Exception);
+        EXPECT_EQ(entries[0].instanceID, context.GetInstanceID());
+        EXPECT_NE(entries[0].message.find("System.InvalidOperationException: bad state"), std::string::npos);
     }
     EXPECT_EQ(Debug_get_isDebugBuild(), false);
 
