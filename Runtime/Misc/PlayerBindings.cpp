@@ -2,6 +2,7 @@
 
 #include "Classes/Dorod/DorodShellServices.h"
 #include "Classes/Dorod/ScreenManager.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Files/DataPaths.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Mono/InternalCallsMarshalling.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingGCHandle.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -22,6 +24,43 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
+
+struct BroadcastStatusCallback
+{
+    ScriptingDomainPtr domain;
+    ScriptingGCHandle callback;
+};
+
+BroadcastStatusCallback* CreateBroadcastStatusCallback(ScriptingObjectPtr callback)
+{
+    void* memory = MemoryAllocate(sizeof(BroadcastStatusCallback), 16, kMemScriptingBindings, kAllocateOptionNone,
+                                  __FILE__, __LINE__);
+    BroadcastStatusCallback* holder = new (memory) BroadcastStatusCallback();
+    holder->domain = ScriptingDomainGet();
+    if (callback != nullptr)
+        holder->callback.AcquireStrong(callback);
+    return holder;
+}
+
+void InvokeBroadcastStatusCallback(BroadcastStatusCallback* holder, bool success, const char* error)
+{
+    if (holder == nullptr)
+        return;
+    AttachScriptingThread(holder->domain);
+    if (ScriptingObjectPtr target = holder->callback.Resolve())
+    {
+        ScriptingMethodCall call = ScriptingMethodCall::ScriptingMethodCallByName(target, "Invoke");
+        call.Arguments().AddBoolean(success ? 1 : 0);
+        call.Arguments().AddString(error != nullptr ? error : "");
+        ScriptingExceptionPtr exception = nullptr;
+        call.Invoke(&exception);
+    }
+    holder->callback.ReleaseAndClear();
+    DetachScriptingThread();
+    holder->~BroadcastStatusCallback();
+    MemoryFree(holder, kMemScriptingBindings);
+}
 
 int32_t LogTypeToLogModeFlags(int32_t logType)
 {

@@ -8,6 +8,8 @@
 // Main thread, except the log natives, which any thread may call.
 #pragma once
 
+#include "Runtime/Mono/ScriptingTypes.h"
+
 #include <cstdint>
 
 // Registers every native of this file once.
@@ -17,3 +19,16 @@ void RegisterInternalCalls_PlayerBindings();
 // 0x200000, warning 0x200, log 0x400, exception 0x20000, any other value as
 // assert; each combined with 0x4000. Pure.
 int32_t LogTypeToLogModeFlags(int32_t logType);
+
+// The status callback of a screen-recording broadcast that the shell keeps
+// while the broadcast starts: the scripting domain and a strong handle to the
+// managed callback object (label ScriptingBindings).
+struct BroadcastStatusCallback;
+// A holder for callback (null gives a holder without a target). Main thread.
+BroadcastStatusCallback* CreateBroadcastStatusCallback(ScriptingObjectPtr callback);
+// Called once by the shell, on any thread: attaches the thread to the
+// scripting runtime, calls the callback's "Invoke" with success and the error
+// text (empty when none) when the handle still has a target, then releases
+// the handle and frees the holder. A null holder does nothing. A managed
+// exception from the callback is logged, not passed on.
+void InvokeBroadcastStatusCallback(BroadcastStatusCallback* holder, bool success, const char* error);

@@ -120,6 +120,24 @@ struct FakeShell : DorodShellServices
     }
 };
 
+// A managed status callback of a screen-recording broadcast.
+struct BroadcastCallback_o : vo::Vo2ZozObject
+{
+    VO_CLASS();
+};
+int s_BroadcastCalls = 0;
+bool s_BroadcastSuccess = false;
+std::string s_BroadcastError;
+void BroadcastCallback_Invoke(BroadcastCallback_o*, bool success, vo::Vo2ZozString* error)
+{
+    ++s_BroadcastCalls;
+    s_BroadcastSuccess = success;
+    s_BroadcastError = error != nullptr ? ScriptingStringToCppString(error).c_str() : "<null>";
+}
+#define BROADCASTCALLBACK_METHODS(METHOD) METHOD(Invoke, BroadcastCallback_Invoke, vo::kMethodPublic)
+VO_DEFINE_CLASS(BroadcastCallback_o, vo::NoStatics, "Tests.dll", "Tests", "BroadcastCallback", vo::ObjectParent,
+                vo::kClassPublic, VO_NO_FIELDS, BROADCASTCALLBACK_METHODS, nullptr)
+
 double s_Now = 0.0;
 double SteppedClock(void*)
 {
@@ -335,6 +353,30 @@ TEST_F(PlayerBindingsTest, IOSClassesGoToTheShell)
     RemoteNotification_Destroy(remote);
     EXPECT_EQ(m_Shell.remoteDestroyed, 1);
     EXPECT_EQ(Raised([] { LocalNotification_Destroy(nullptr); }), "");
+}
+
+TEST_F(PlayerBindingsTest, BroadcastStatusCallbackIsCalledOnceFromAnyThread)
+{
+    vo::RegisterClass(BroadcastCallback_o::vo_Class());
+    s_BroadcastCalls = 0;
+    InvokeBroadcastStatusCallback(nullptr, true, "");
+    EXPECT_EQ(s_BroadcastCalls, 0);
+
+    BroadcastStatusCallback* holder = CreateBroadcastStatusCallback(vo::ObjectNewChecked(BroadcastCallback_o::vo_Class()));
+    std::thread shell([holder] { InvokeBroadcastStatusCallback(holder, false, "no permission"); });
+    shell.join();
+    EXPECT_EQ(s_BroadcastCalls, 1);
+    EXPECT_FALSE(s_BroadcastSuccess);
+    EXPECT_EQ(s_BroadcastError, "no permission");
+
+    InvokeBroadcastStatusCallback(CreateBroadcastStatusCallback(vo::ObjectNewChecked(BroadcastCallback_o::vo_Class())),
+                                  true, nullptr);
+    EXPECT_EQ(s_BroadcastCalls, 2);
+    EXPECT_TRUE(s_BroadcastSuccess);
+    EXPECT_EQ(s_BroadcastError, "");
+    // Without a target nothing is called, and the holder is still freed.
+    InvokeBroadcastStatusCallback(CreateBroadcastStatusCallback(nullptr), true, "");
+    EXPECT_EQ(s_BroadcastCalls, 2);
 }
 
 TEST_F(PlayerBindingsTest, LogCallsCarryTheModeFlagsOfTheirLogType)
