@@ -9,4 +9,8 @@
     X(ScriptingObjects) \
     X(Coroutine)        \
     X(AsyncOperation)   \
-    X(EngineApi)
+    X(EngineApi)        \
+    X(Transform)        \
+    X(Scenes)           \
+    X(Resources)        \
+    X(AssetBundles)

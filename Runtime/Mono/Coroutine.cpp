@@ -657,10 +657,11 @@ void MonoBehaviour_CUSTOM_StopCoroutine_Auto(ScriptingObjectPtr self, ScriptingO
     CoroutineReceiver(self, "Coroutines can only be stopped on a MonoBehaviour")->StopCoroutineByRecord(record);
 }
 
-// "DorodEngine.MonoBehaviour::StopAllCoroutines()"
+// "DorodEngine.MonoBehaviour::StopAllCoroutines()": only the receiver check.
 void MonoBehaviour_CUSTOM_StopAllCoroutines(ScriptingObjectPtr self)
 {
-    CoroutineReceiver(self, "Coroutines can only be stopped on a MonoBehaviour")->StopAllCoroutines();
+    if (MonoBehaviour* behaviour = ObjectCast<MonoBehaviour>(GetCachedPtrFromScriptingWrapperOrThrow(self)))
+        behaviour->StopAllCoroutines();
 }
 
 const ScriptingInternalCallEntry s_Entries[] = {
