@@ -657,11 +657,10 @@ void MonoBehaviour_CUSTOM_StopCoroutine_Auto(ScriptingObjectPtr self, ScriptingO
     CoroutineReceiver(self, "Coroutines can only be stopped on a MonoBehaviour")->StopCoroutineByRecord(record);
 }
 
-// "DorodEngine.MonoBehaviour::StopAllCoroutines()": only the receiver check.
+// "DorodEngine.MonoBehaviour::StopAllCoroutines()"
 void MonoBehaviour_CUSTOM_StopAllCoroutines(ScriptingObjectPtr self)
 {
-    if (MonoBehaviour* behaviour = ObjectCast<MonoBehaviour>(GetCachedPtrFromScriptingWrapperOrThrow(self)))
-        behaviour->StopAllCoroutines();
+    CoroutineReceiver(self, "Coroutines can only be stopped on a MonoBehaviour")->StopAllCoroutines();
 }
 
 const ScriptingInternalCallEntry s_Entries[] = {

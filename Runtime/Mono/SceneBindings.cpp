@@ -25,11 +25,12 @@ ScriptingStringPtr Scene_CUSTOM_GetNameInternal(int32_t handle)
 
 // ---- DorodEngine.SceneManagement.SceneManager
 
-void SceneManager_CUSTOM_INTERNAL_CALL_GetActiveScene(int32_t* result)
+// The Scene value crosses as an untyped pointer to its handle.
+void SceneManager_CUSTOM_INTERNAL_CALL_GetActiveScene(void* result)
 {
     RuntimeSceneManager* manager = GetRuntimeSceneManagerPtr();
     Scene* scene = manager != nullptr ? manager->GetActiveScene() : nullptr;
-    *result = scene != nullptr ? scene->GetHandle() : 0;
+    *static_cast<int32_t*>(result) = scene != nullptr ? scene->GetHandle() : 0;
 }
 
 ScriptingObjectPtr SceneManager_CUSTOM_LoadSceneAsyncNameIndexInternal(ScriptingStringPtr sceneName,

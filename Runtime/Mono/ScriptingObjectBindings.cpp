@@ -60,8 +60,7 @@ ScriptingObjectPtr Object_CUSTOM_Internal_CloneSingleWithParent(ScriptingObjectP
 }
 
 ScriptingObjectPtr Object_CUSTOM_INTERNAL_CALL_Internal_InstantiateSingle(ScriptingObjectPtr data,
-                                                                          const Vector3f* position,
-                                                                          const Quaternionf* rotation)
+                                                                          void* position, void* rotation)
 {
     Object* source = GetCachedPtrFromScriptingWrapperOrThrow(data);
     if (position == nullptr || rotation == nullptr)
@@ -69,7 +68,8 @@ ScriptingObjectPtr Object_CUSTOM_INTERNAL_CALL_Internal_InstantiateSingle(Script
         RaiseNullReferenceException("%s", "");
         return nullptr;
     }
-    return GetOrCreateScriptingWrapper(InstantiateObject(source, *position, *rotation));
+    return GetOrCreateScriptingWrapper(InstantiateObject(source, *static_cast<const Vector3f*>(position),
+                                                         *static_cast<const Quaternionf*>(rotation)));
 }
 
 void Object_CUSTOM_Destroy(ScriptingObjectPtr object, float delay)

@@ -27,16 +27,16 @@ Transform* Self(ScriptingObjectPtr self)
 // ---- placement
 
 #define DOROD_TRANSFORM_GETTER(NAME, TYPE, EXPRESSION)            \
-    void Transform_CUSTOM_INTERNAL_get_##NAME(ScriptingObjectPtr self, TYPE* result) \
+    void Transform_CUSTOM_INTERNAL_get_##NAME(ScriptingObjectPtr self, void* result) \
     {                                                             \
         if (Transform* transform = Self(self))                    \
-            *result = transform->EXPRESSION;                      \
+            *static_cast<TYPE*>(result) = transform->EXPRESSION;  \
     }
 #define DOROD_TRANSFORM_SETTER(NAME, TYPE, SETTER)                \
-    void Transform_CUSTOM_INTERNAL_set_##NAME(ScriptingObjectPtr self, const TYPE* value) \
+    void Transform_CUSTOM_INTERNAL_set_##NAME(ScriptingObjectPtr self, void* value) \
     {                                                             \
         if (Transform* transform = Self(self))                    \
-            transform->SETTER(*value);                            \
+            transform->SETTER(*static_cast<const TYPE*>(value));  \
     }
 
 DOROD_TRANSFORM_GETTER(position, Vector3f, GetPosition())
@@ -94,21 +94,20 @@ void Transform_CUSTOM_SetParent(ScriptingObjectPtr self, ScriptingObjectPtr pare
 
 // ---- rotation helpers
 
-void Transform_CUSTOM_INTERNAL_CALL_RotateAroundInternal(ScriptingObjectPtr self, const Vector3f* axis, float angle)
+void Transform_CUSTOM_INTERNAL_CALL_RotateAroundInternal(ScriptingObjectPtr self, void* axis, float angle)
 {
     if (Transform* transform = Self(self))
-        transform->RotateAroundAxis(*axis, angle);
+        transform->RotateAroundAxis(*static_cast<const Vector3f*>(axis), angle);
 }
 
-void Transform_CUSTOM_INTERNAL_CALL_LookAt(ScriptingObjectPtr self, const Vector3f* worldPosition,
-                                           const Vector3f* worldUp)
+void Transform_CUSTOM_INTERNAL_CALL_LookAt(ScriptingObjectPtr self, void* worldPosition, void* worldUp)
 {
     Transform* transform = Self(self);
     if (transform == nullptr)
         return;
-    const Vector3f forward = *worldPosition - transform->GetPosition();
+    const Vector3f forward = *static_cast<const Vector3f*>(worldPosition) - transform->GetPosition();
     Quaternionf rotation;
-    if (!LookRotationToQuaternion(forward, *worldUp, rotation))
+    if (!LookRotationToQuaternion(forward, *static_cast<const Vector3f*>(worldUp), rotation))
     {
         const float length = Magnitude(forward);
         if (!(length > 0.00001f))
@@ -121,10 +120,10 @@ void Transform_CUSTOM_INTERNAL_CALL_LookAt(ScriptingObjectPtr self, const Vector
 // ---- points and vectors
 
 #define DOROD_TRANSFORM_MAP(NAME)                                                                            \
-    void Transform_CUSTOM_INTERNAL_CALL_##NAME(ScriptingObjectPtr self, const Vector3f* value, Vector3f* result) \
+    void Transform_CUSTOM_INTERNAL_CALL_##NAME(ScriptingObjectPtr self, void* value, void* result)            \
     {                                                                                                        \
         if (Transform* transform = Self(self))                                                               \
-            *result = transform->NAME(*value);                                                               \
+            *static_cast<Vector3f*>(result) = transform->NAME(*static_cast<const Vector3f*>(value));          \
     }
 DOROD_TRANSFORM_MAP(TransformPoint)
 DOROD_TRANSFORM_MAP(InverseTransformPoint)
@@ -195,22 +194,22 @@ UI::RectTransform* RectSelf(ScriptingObjectPtr self)
     return ScriptingReceiverOrThrow<UI::RectTransform>(self);
 }
 
-void RectTransform_CUSTOM_INTERNAL_get_rect(ScriptingObjectPtr self, Rectf* result)
+void RectTransform_CUSTOM_INTERNAL_get_rect(ScriptingObjectPtr self, void* result)
 {
     if (UI::RectTransform* transform = RectSelf(self))
-        *result = transform->GetRect();
+        *static_cast<Rectf*>(result) = transform->GetRect();
 }
 
 #define DOROD_RECT_PROPERTY(NAME, GETTER, SETTER)                                                   \
-    void RectTransform_CUSTOM_INTERNAL_get_##NAME(ScriptingObjectPtr self, Vector2f* result)       \
+    void RectTransform_CUSTOM_INTERNAL_get_##NAME(ScriptingObjectPtr self, void* result)           \
     {                                                                                              \
-        if (UI::RectTransform* transform = RectSelf(self))                                             \
-            *result = transform->GETTER();                                                         \
+        if (UI::RectTransform* transform = RectSelf(self))                                         \
+            *static_cast<Vector2f*>(result) = transform->GETTER();                                 \
     }                                                                                              \
-    void RectTransform_CUSTOM_INTERNAL_set_##NAME(ScriptingObjectPtr self, const Vector2f* value)  \
+    void RectTransform_CUSTOM_INTERNAL_set_##NAME(ScriptingObjectPtr self, void* value)            \
     {                                                                                              \
-        if (UI::RectTransform* transform = RectSelf(self))                                             \
-            transform->SETTER(*value);                                                             \
+        if (UI::RectTransform* transform = RectSelf(self))                                         \
+            transform->SETTER(*static_cast<const Vector2f*>(value));                               \
     }
 DOROD_RECT_PROPERTY(anchorMin, GetAnchorMin, SetAnchorMin)
 DOROD_RECT_PROPERTY(anchorMax, GetAnchorMax, SetAnchorMax)
@@ -221,6 +220,9 @@ DOROD_RECT_PROPERTY(pivot, GetPivot, SetPivot)
 
 #define DOROD_ENTRY(CLASS, METHOD) \
     {"DorodEngine." #CLASS "::" #METHOD, reinterpret_cast<const void*>(&CLASS##_CUSTOM_##METHOD)}
+
+// Value types cross as untyped pointers to their bytes, so that the
+// wrappers' function types match these whatever their records are called.
 
 // Classes in case-insensitive alphabetical order of their full names, each
 // class's methods in declaration order.
