@@ -10,6 +10,7 @@
 #include "Managed/DorodEngine/LayerMask.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Object.h"
+#include "Managed/DorodEngine/PlayableHandle.h"
 #include "Managed/DorodEngine/RectTransform.h"
 #include "Managed/DorodEngine/Resources.h"
 #include "Managed/DorodEngine/SceneManager.h"
@@ -45,6 +46,7 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(TextAsset_o::vo_Class());
     vo::RegisterClass(Scene_o::vo_Class());
     vo::RegisterClass(SceneManager_o::vo_Class());
+    vo::RegisterClass(PlayableHandle_o::vo_Class());
     return vo::ImageGet(kCoreModuleAssembly);
 }
 } // namespace DorodEngine

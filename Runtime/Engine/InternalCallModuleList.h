@@ -12,5 +12,6 @@
     X(EngineApi)        \
     X(Transform)        \
     X(Scenes)           \
+    X(PendingSubsystems) \
     X(Resources)        \
     X(AssetBundles)

@@ -13,6 +13,7 @@
 #include "Managed/DorodEngine/LayerMask.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Object.h"
+#include "Managed/DorodEngine/PlayableHandle.h"
 #include "Managed/DorodEngine/RectTransform.h"
 #include "Managed/DorodEngine/Resources.h"
 #include "Managed/DorodEngine/SceneManager.h"
@@ -832,6 +833,41 @@ TEST_F(CoreBindingsTest, ScenesByHandleAndTheActiveScene)
     EXPECT_GE(log.Count(), 2u);
 }
 
+// No playable graph exists yet: no handle is valid, and asking for the type
+// of one raises what each kind of bad handle raises.
+TEST_F(CoreBindingsTest, PlayableHandlesAreCheckedBeforeUse)
+{
+    int node = 0;
+    struct Case
+    {
+        void* node;
+        int32_t version;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {nullptr, 0,
+         "System.ArgumentException: The playable passed as an argument is invalid. To create a valid playable, please "
+         "use the appropriate Create method"},
+        {&node, 0,
+         "System.ArgumentException: The playable passed as an argument is invalid. To create a valid playable, please "
+         "use the appropriate Create method"},
+        {&node, 3, "System.InvalidOperationException: The playable passed as an argument is invalid. It may have been deleted."},
+        {nullptr, 3, "System.ArgumentNullException: Value cannot be null.\nParameter name: The playable passed as an "
+                     "argument is null. Call IsValid() on playables to verify that they are valid before you use them."},
+    };
+    for (const Case& c : cases)
+    {
+        PlayableHandle_o handle = {c.node, c.version};
+        EXPECT_FALSE(PlayableHandle_IsValid(&handle));
+        EXPECT_EQ(c.expected, Raised([&] { PlayableHandle_GetPlayableType(&handle); })) << c.version;
+    }
+    typedef void (*Register)(vo::Vo2ZozObject*);
+    EXPECT_EQ("", Raised([] {
+                  reinterpret_cast<Register>(vo::ResolveInternalCallOrRaise(
+                      "DorodEngine.U2D.SpriteAtlasManager::Register(DorodEngine.U2D.SpriteAtlas)"))(nullptr);
+              }));
+}
+
 // Unregistered natives are never confused with registered ones: every
 // member of the two Parts resolves through its signature form.
 TEST_F(CoreBindingsTest, EveryNativeIsRegisteredUnderItsName)
@@ -895,6 +931,9 @@ TEST_F(CoreBindingsTest, EveryNativeIsRegisteredUnderItsName)
         "DorodEngine.SceneManagement.Scene::GetNameInternal",
         "DorodEngine.SceneManagement.SceneManager::INTERNAL_CALL_GetActiveScene",
         "DorodEngine.SceneManagement.SceneManager::LoadSceneAsyncNameIndexInternal",
+        "DorodEngine.Playables.PlayableHandle::INTERNAL_CALL_IsValidInternal",
+        "DorodEngine.Playables.PlayableHandle::INTERNAL_CALL_GetPlayableTypeOf",
+        "DorodEngine.U2D.SpriteAtlasManager::Register",
     };
     for (const char* name : names)
         EXPECT_NE(nullptr, vo::ResolveInternalCall(name)) << name;
