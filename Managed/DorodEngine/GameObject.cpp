@@ -51,12 +51,14 @@ namespace
 vo::Vo2ZozArray* GetComponentsInternal(GameObject_o* self, vo::Vo2ZozReflectionType* type, bool useSearchTypeAsArrayReturnType,
                                        bool recursive, bool includeInactive, bool reverse)
 {
-    typedef vo::Vo2ZozArray* (*Native)(GameObject_o*, vo::Vo2ZozReflectionType*, int32_t, int32_t, int32_t, int32_t,
-                                       vo::Vo2ZozObject*);
-    return VO_INTERNAL_CALL(Native, "DorodEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,"
-                                    "System.Boolean,System.Boolean,System.Boolean,System.Object)")(
-        self, type, ToInternalBool(useSearchTypeAsArrayReturnType), ToInternalBool(recursive),
-        ToInternalBool(includeInactive), ToInternalBool(reverse), nullptr);
+    // The native answers the array as an object reference.
+    typedef vo::Vo2ZozObject* (*Native)(vo::Vo2ZozObject*, vo::Vo2ZozObject*, int32_t, int32_t, int32_t, int32_t,
+                                        vo::Vo2ZozObject*);
+    return static_cast<vo::Vo2ZozArray*>(
+        VO_INTERNAL_CALL(Native, "DorodEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,"
+                                 "System.Boolean,System.Boolean,System.Boolean,System.Object)")(
+            self, type, ToInternalBool(useSearchTypeAsArrayReturnType), ToInternalBool(recursive),
+            ToInternalBool(includeInactive), ToInternalBool(reverse), nullptr));
 }
 
 Component_o* GameObject_GetComponentInChildrenActive(GameObject_o* self, vo::Vo2ZozReflectionType* type)
