@@ -187,9 +187,6 @@ void Object_DestroyImmediateNoAssets(Object_o* obj)
 }
 } // namespace
 
-// Members with value-type parameters (Instantiate at a position and
-// rotation) are called by compiled code directly; they join the method list
-// once the value types are managed classes of the assembly.
 #define DORODENGINE_OBJECT_METHODS(METHOD)                                                                     \
     METHOD(.ctor, Object__ctor, vo::kMethodPublic | vo::kMethodSpecialName)                                  \
     METHOD(CompareBaseObjects, Object_CompareBaseObjects, vo::kMethodPrivate | vo::kMethodStatic)             \
@@ -202,6 +199,7 @@ void Object_DestroyImmediateNoAssets(Object_o* obj)
     METHOD(set_hideFlags, Object_set_hideFlags, vo::kMethodPublic | vo::kMethodSpecialName)                   \
     METHOD(ToString, Object_ToString, vo::kMethodPublic | vo::kMethodVirtual)                                 \
     METHOD(Instantiate, Object_Instantiate, vo::kMethodPublic | vo::kMethodStatic)                            \
+    METHOD(Instantiate, Object_InstantiateAt, vo::kMethodPublic | vo::kMethodStatic)                          \
     METHOD(Instantiate, Object_InstantiateUnder, vo::kMethodPublic | vo::kMethodStatic)                       \
     METHOD(Destroy, Object_Destroy, vo::kMethodPublic | vo::kMethodStatic)                                    \
     METHOD(Destroy, Object_DestroyNow, vo::kMethodPublic | vo::kMethodStatic)                                 \

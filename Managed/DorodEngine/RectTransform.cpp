@@ -33,8 +33,16 @@ DORODENGINE_RECT_PROPERTY(sizeDelta)
 DORODENGINE_RECT_PROPERTY(pivot)
 #undef DORODENGINE_RECT_PROPERTY
 
-// Every member takes or returns a value type: compiled code calls them
-// directly until the value types are managed classes of the assembly.
+#define DORODENGINE_RECT_METHODS(METHOD, NAME)                                                                 \
+    METHOD(get_##NAME, RectTransform_get_##NAME, vo::kMethodPublic | vo::kMethodSpecialName)            \
+    METHOD(set_##NAME, RectTransform_set_##NAME, vo::kMethodPublic | vo::kMethodSpecialName)
+#define DORODENGINE_RECTTRANSFORM_METHODS(METHOD)                                          \
+    METHOD(get_rect, RectTransform_get_rect, vo::kMethodPublic | vo::kMethodSpecialName)   \
+    DORODENGINE_RECT_METHODS(METHOD, anchorMin)                                                    \
+    DORODENGINE_RECT_METHODS(METHOD, anchorMax)                                                    \
+    DORODENGINE_RECT_METHODS(METHOD, anchoredPosition)                                             \
+    DORODENGINE_RECT_METHODS(METHOD, sizeDelta)                                                    \
+    DORODENGINE_RECT_METHODS(METHOD, pivot)
 VO_DEFINE_CLASS(RectTransform_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "RectTransform", Transform_o,
-                vo::kClassPublic | vo::kClassSealed, VO_NO_FIELDS, VO_NO_METHODS, nullptr)
+                vo::kClassPublic | vo::kClassSealed, VO_NO_FIELDS, DORODENGINE_RECTTRANSFORM_METHODS, nullptr)
 } // namespace DorodEngine

@@ -204,10 +204,27 @@ bool Transform_IsChildOf(Transform_o* self, Transform_o* parent)
         VO_INTERNAL_CALL(Native, "DorodEngine.Transform::IsChildOf(DorodEngine.Transform)")(self, parent));
 }
 
-// Members with value-type parameters or results are called by compiled code
-// directly; they join the method list once the value types are managed
-// classes of the assembly.
+// The matrix properties are called by compiled code directly; they join the
+// method list once Matrix4x4 is a managed class of the assembly.
 #define DORODENGINE_TRANSFORM_METHODS(METHOD)                                                           \
+    METHOD(get_position, Transform_get_position, vo::kMethodPublic | vo::kMethodSpecialName)            \
+    METHOD(set_position, Transform_set_position, vo::kMethodPublic | vo::kMethodSpecialName)            \
+    METHOD(get_localPosition, Transform_get_localPosition, vo::kMethodPublic | vo::kMethodSpecialName)  \
+    METHOD(set_localPosition, Transform_set_localPosition, vo::kMethodPublic | vo::kMethodSpecialName)  \
+    METHOD(get_rotation, Transform_get_rotation, vo::kMethodPublic | vo::kMethodSpecialName)            \
+    METHOD(set_rotation, Transform_set_rotation, vo::kMethodPublic | vo::kMethodSpecialName)            \
+    METHOD(get_localRotation, Transform_get_localRotation, vo::kMethodPublic | vo::kMethodSpecialName)  \
+    METHOD(set_localRotation, Transform_set_localRotation, vo::kMethodPublic | vo::kMethodSpecialName)  \
+    METHOD(get_localScale, Transform_get_localScale, vo::kMethodPublic | vo::kMethodSpecialName)        \
+    METHOD(set_localScale, Transform_set_localScale, vo::kMethodPublic | vo::kMethodSpecialName)        \
+    METHOD(get_lossyScale, Transform_get_lossyScale, vo::kMethodPublic | vo::kMethodSpecialName)        \
+    METHOD(RotateAround, Transform_RotateAround, vo::kMethodPublic)                                     \
+    METHOD(LookAt, Transform_LookAt, vo::kMethodPublic)                                                 \
+    METHOD(TransformPoint, Transform_TransformPoint, vo::kMethodPublic)                                 \
+    METHOD(InverseTransformPoint, Transform_InverseTransformPoint, vo::kMethodPublic)                   \
+    METHOD(TransformVector, Transform_TransformVector, vo::kMethodPublic)                               \
+    METHOD(InverseTransformVector, Transform_InverseTransformVector, vo::kMethodPublic)                 \
+    METHOD(InverseTransformDirection, Transform_InverseTransformDirection, vo::kMethodPublic)           \
     METHOD(get_parent, Transform_get_parent, vo::kMethodPublic | vo::kMethodSpecialName)                \
     METHOD(set_parent, Transform_set_parent, vo::kMethodPublic | vo::kMethodSpecialName)                \
     METHOD(SetParent, Transform_SetParentKeepWorld, vo::kMethodPublic)                                  \

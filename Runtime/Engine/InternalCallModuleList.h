@@ -14,4 +14,8 @@
     X(Scenes)           \
     X(PendingSubsystems) \
     X(Resources)        \
-    X(AssetBundles)
+    X(AssetBundles)     \
+    X(MathBindings)     \
+    X(PlayerBindings)   \
+    X(InputBindings)    \
+    X(ShaderPropertyID)

@@ -633,10 +633,10 @@ TEST_F(CoreBindingsTest, RectTransformAnchorsSizeAndRect)
     // Without a parent rect the anchors span nothing: the rect is the size
     // delta placed around the pivot.
     Rect_v rect = RectTransform_get_rect(rt);
-    EXPECT_FLOAT_EQ(-25.0f, rect.x);
-    EXPECT_FLOAT_EQ(-25.0f, rect.y);
-    EXPECT_FLOAT_EQ(100.0f, rect.width);
-    EXPECT_FLOAT_EQ(50.0f, rect.height);
+    EXPECT_FLOAT_EQ(-25.0f, rect.m_XMin);
+    EXPECT_FLOAT_EQ(-25.0f, rect.m_YMin);
+    EXPECT_FLOAT_EQ(100.0f, rect.m_Width);
+    EXPECT_FLOAT_EQ(50.0f, rect.m_Height);
 
     RectTransform_o* dead = static_cast<RectTransform_o*>(DeadTransform());
     EXPECT_EQ(kDeadReceiver, Raised([&] { RectTransform_get_rect(nullptr); }));
