@@ -1,5 +1,6 @@
 #include "Managed/DorodEngine/CoreModule.h"
 
+#include "Managed/DorodEngine/AssetBundle.h"
 #include "Managed/DorodEngine/AndroidJNIHelper.h"
 #include "Managed/DorodEngine/AnimationCurve.h"
 #include "Managed/DorodEngine/Application.h"
@@ -13,6 +14,17 @@
 #include "Managed/DorodEngine/Device.h"
 #include "Managed/DorodEngine/Display.h"
 #include "Managed/DorodEngine/DorodException.h"
+#include "Managed/DorodEngine/GameObject.h"
+#include "Managed/DorodEngine/LayerMask.h"
+#include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/DorodEngine/Object.h"
+#include "Managed/DorodEngine/PlayableHandle.h"
+#include "Managed/DorodEngine/RectTransform.h"
+#include "Managed/DorodEngine/Resources.h"
+#include "Managed/DorodEngine/SceneManager.h"
+#include "Managed/DorodEngine/ScriptableObject.h"
+#include "Managed/DorodEngine/TextAsset.h"
+#include "Managed/DorodEngine/Transform.h"
 #include "Managed/DorodEngine/DorodLogWriter.h"
 #include "Managed/DorodEngine/Gradient.h"
 #include "Managed/DorodEngine/Hash128.h"
@@ -59,6 +71,17 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(SerializeField_o::vo_Class());
     vo::RegisterClass(SerializePrivateVariables_o::vo_Class());
     vo::RegisterClass(ISerializationCallbackReceiver_o::vo_Class());
+    vo::RegisterClass(GameObject_o::vo_Class());
+    vo::RegisterClass(Transform_o::vo_Class());
+    vo::RegisterClass(RectTransform_o::vo_Class());
+    vo::RegisterClass(LayerMask_o::vo_Class());
+    vo::RegisterClass(SortingLayer_o::vo_Class());
+    vo::RegisterClass(Resources_o::vo_Class());
+    vo::RegisterClass(AssetBundle_o::vo_Class());
+    vo::RegisterClass(TextAsset_o::vo_Class());
+    vo::RegisterClass(Scene_o::vo_Class());
+    vo::RegisterClass(SceneManager_o::vo_Class());
+    vo::RegisterClass(PlayableHandle_o::vo_Class());
     vo::RegisterClass(Vector2_v::vo_Class());
     vo::RegisterClass(Vector3_v::vo_Class());
     vo::RegisterClass(Quaternion_v::vo_Class());

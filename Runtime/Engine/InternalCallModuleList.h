@@ -10,6 +10,11 @@
     X(Coroutine)        \
     X(AsyncOperation)   \
     X(EngineApi)        \
+    X(Transform)        \
+    X(Scenes)           \
+    X(PendingSubsystems) \
+    X(Resources)        \
+    X(AssetBundles)     \
     X(MathBindings)     \
     X(PlayerBindings)   \
     X(InputBindings)    \
