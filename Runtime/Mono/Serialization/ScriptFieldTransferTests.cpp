@@ -28,12 +28,14 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/Serialization/FieldTransferCommands.h"
+#include "Runtime/Mono/Serialization/Internal/StreamedFieldLayout.h"
 #include "Runtime/Mono/Serialization/ManagedValueConversions.h"
 #include "Runtime/Mono/Serialization/ScriptFieldTransfer.h"
 #include "Runtime/Mono/Serialization/ScriptFieldValueTypes.h"
 #include "Runtime/Mono/Serialization/StreamedReadFieldTransfer.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Serialize/PPtrRemapper.h"
 #include "Runtime/Serialize/SerializedObjectCopy.h"
 #include "Runtime/Serialize/StreamedBinaryReader.h"
 #include "Runtime/Serialize/StreamedBinaryWriter.h"
@@ -45,6 +47,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -305,6 +308,52 @@ struct Counts_o : MonoBehaviour_o
 VO_DEFINE_CLASS(Counts_o, vo::NoStatics, kTestAssembly, "Tests", "Counts", MonoBehaviour_o, vo::kClassPublic,
                 COUNTS_FIELDS, VO_NO_METHODS, nullptr)
 
+// The callback interface, and a script that records its calls.
+void ReceiverStub(vo::Vo2ZozObject*)
+{
+}
+#define RECEIVERINTERFACE_METHODS(METHOD)                                                                   \
+    METHOD(OnBeforeSerialize, ReceiverStub, vo::kMethodPublic | vo::kMethodVirtual | vo::kMethodAbstract) \
+    METHOD(OnAfterDeserialize, ReceiverStub, vo::kMethodPublic | vo::kMethodVirtual | vo::kMethodAbstract)
+struct SerializationCallbackReceiver_o : vo::Vo2ZozObject
+{
+    VO_CLASS();
+};
+VO_DEFINE_CLASS(SerializationCallbackReceiver_o, vo::NoStatics, kCore, "DorodEngine", "ISerializationCallbackReceiver",
+                vo::NoParent, vo::kClassPublic | vo::kClassInterface | vo::kClassAbstract, VO_NO_FIELDS,
+                RECEIVERINTERFACE_METHODS, nullptr)
+
+#define RECEIVER_FIELDS(FIELD, STATIC)          \
+    FIELD(int32_t, value, vo::kFieldPublic)     \
+    FIELD(Component_o*, link, vo::kFieldPublic) \
+    FIELD(Nested_o*, nested, vo::kFieldPublic)
+struct Receiver_o : MonoBehaviour_o
+{
+    VO_FIELDS(RECEIVER_FIELDS)
+    VO_CLASS();
+};
+std::vector<std::string> g_Calls;
+void Receiver_OnBeforeSerialize(Receiver_o* self)
+{
+    g_Calls.push_back("before:" + std::to_string(self->value));
+}
+void Receiver_OnAfterDeserialize(Receiver_o* self)
+{
+    g_Calls.push_back("after:" + std::to_string(self->value) + (self->link != nullptr ? ":linked" : ""));
+}
+void Receiver_Hook(vo::ClassInfo* k)
+{
+    static vo::ClassInfo* s_Interfaces[1];
+    s_Interfaces[0] = SerializationCallbackReceiver_o::vo_Class();
+    k->interfaces = s_Interfaces;
+    k->interfaceCount = 1;
+}
+#define RECEIVER_METHODS(METHOD)                                                                      \
+    METHOD(OnBeforeSerialize, Receiver_OnBeforeSerialize, vo::kMethodPublic | vo::kMethodVirtual)   \
+    METHOD(OnAfterDeserialize, Receiver_OnAfterDeserialize, vo::kMethodPublic | vo::kMethodVirtual)
+VO_DEFINE_CLASS(Receiver_o, vo::NoStatics, kTestAssembly, "Tests", "Receiver", MonoBehaviour_o, vo::kClassPublic,
+                RECEIVER_FIELDS, RECEIVER_METHODS, &Receiver_Hook)
+
 vo::ImageInfo* RegisterTestClasses()
 {
     vo::ClassInfo* classes[] = {
@@ -314,7 +363,7 @@ vo::ImageInfo* RegisterTestClasses()
         Color32_v::vo_Class(),     LayerMask_v::vo_Class(),    PropertyName_v::vo_Class(), AnimationCurve_o::vo_Class(),
         Gradient_o::vo_Class(),    RectOffset_o::vo_Class(),   Nested_o::vo_Class(),       Inner_v::vo_Class(),
         Mood_v::vo_Class(),        AllKinds_o::vo_Class(),     FlagThenInt_o::vo_Class(),  Shapes_o::vo_Class(),
-        Counts_o::vo_Class()};
+        Counts_o::vo_Class(),      SerializationCallbackReceiver_o::vo_Class(), Receiver_o::vo_Class()};
     for (vo::ClassInfo* k : classes)
         vo::RegisterClass(k);
     return vo::ImageGet(kTestAssembly);
@@ -988,7 +1037,8 @@ TEST_F(ScriptFieldTransferTest, TruncatedOrFlippedDataEndsInAnErrorNeverACrash)
         LogCapture log;
         bool outOfBounds = false;
         Read(*copyBehaviour, cut, &outOfBounds);
-        const bool reported = outOfBounds || log.Contains(LogType_Error, "is corrupt");
+        const bool reported = outOfBounds || log.Contains(LogType_Error, "is corrupt") ||
+                              log.Contains(LogType_Warning, "holds none of its fields");
         EXPECT_TRUE(reported) << "cut at " << length;
         refused += log.Contains(LogType_Error, "is corrupt") ? 1 : 0;
     }
@@ -1063,6 +1113,149 @@ TEST_F(ScriptFieldTransferTest, RoundTripAndCloneUnderCollectorStress)
     ExpectFilled(copy, 5, near, nullptr);
     ExpectFilled(static_cast<AllKinds_o*>(clone->QueryComponent<MonoBehaviour>()->GetInstance()), 5, near, nullptr);
     EXPECT_EQ(AsVector(bytes), AsVector(Write(*copyBehaviour)));
+}
+
+
+// A functor that answers from a table (unlisted IDs map to themselves) and
+// records what it was shown.
+struct TableFunctor final : GenerateIDFunctor
+{
+    std::vector<std::pair<InstanceID, InstanceID>> table;
+    std::vector<InstanceID> shown;
+    bool mapEverythingToNone = false;
+    InstanceID GenerateInstanceID(InstanceID id, uint32_t) override
+    {
+        shown.push_back(id);
+        if (mapEverythingToNone)
+            return kInstanceIDNone;
+        for (const auto& entry : table)
+            if (entry.first == id)
+                return entry.second;
+        return id;
+    }
+};
+
+TEST_F(ScriptFieldTransferTest, RemappingVisitsOnlyReferencesAndStoresAnswersInWriteBack)
+{
+    MonoBehaviour* nearBehaviour = nullptr;
+    MonoBehaviour* farBehaviour = nullptr;
+    AddScript<FlagThenInt_o>("Near", &nearBehaviour);
+    AddScript<FlagThenInt_o>("Far", &farBehaviour);
+    Component_o* near = Wrapper(nearBehaviour);
+    Component_o* far = Wrapper(farBehaviour);
+    MonoBehaviour* behaviour = nullptr;
+    AllKinds_o* o = AddScript<AllKinds_o>("Script", &behaviour);
+    Fill(o, 1, near, far);
+
+    // Looking only: the references stay, everything else too.
+    TableFunctor look;
+    look.table.push_back({nearBehaviour->GetInstanceID(), farBehaviour->GetInstanceID()});
+    PPtrRemapper lookOnly(look, kIgnoreOwnerReferences, false);
+    TransferScriptFields(lookOnly, o, AllKinds_o::vo_Class(), behaviour->GetScriptCache());
+    ExpectFilled(o, 1, near, far);
+    // Only references are shown (nulls as 0): near five times, far six
+    // times, null three times.
+    auto shownCount = [&](InstanceID id) { return std::count(look.shown.begin(), look.shown.end(), id); };
+    EXPECT_EQ(14u, look.shown.size());
+    EXPECT_EQ(5, shownCount(nearBehaviour->GetInstanceID()));
+    EXPECT_EQ(6, shownCount(farBehaviour->GetInstanceID()));
+    EXPECT_EQ(3, shownCount(kInstanceIDNone));
+
+    // Writing back: near becomes far everywhere.
+    PPtrRemapper writeBack(look, kIgnoreOwnerReferences, true);
+    TransferScriptFields(writeBack, o, AllKinds_o::vo_Class(), behaviour->GetScriptCache());
+    ExpectFilled(o, 1, far, far);
+
+    // Everything to none: references become null, arrays keep their length.
+    TableFunctor none;
+    none.mapEverythingToNone = true;
+    PPtrRemapper clear(none, kIgnoreOwnerReferences, true);
+    TransferScriptFields(clear, o, AllKinds_o::vo_Class(), behaviour->GetScriptCache());
+    EXPECT_EQ(nullptr, o->target);
+    EXPECT_EQ(nullptr, o->nested->link);
+    EXPECT_EQ(nullptr, o->inner.link);
+    ASSERT_EQ(3u, vo::ArrayLength(o->targets));
+    EXPECT_EQ(nullptr, o->targets->Data()[2]);
+    ASSERT_EQ(1, o->targetList->Count());
+    EXPECT_EQ(nullptr, o->targetList->At(0));
+    EXPECT_EQ(0x7EADBEEF, o->last);
+}
+
+TEST_F(ScriptFieldTransferTest, RemappingGivesNullArraysOfReferencesAShapeAndDropsDestroyedObjects)
+{
+    MonoBehaviour* goneBehaviour = nullptr;
+    GameObject* gone = nullptr;
+    AddScript<FlagThenInt_o>("Gone", &goneBehaviour, &gone);
+    MonoBehaviour* behaviour = nullptr;
+    AllKinds_o* o = AddScript<AllKinds_o>("Script", &behaviour);
+    o->target = Wrapper(goneBehaviour);
+    DestroyObjectHighLevel(gone);
+
+    TableFunctor look;
+    PPtrRemapper lookOnly(look, kIgnoreOwnerReferences, false);
+    TransferScriptFields(lookOnly, o, AllKinds_o::vo_Class(), behaviour->GetScriptCache());
+    // A destroyed object's wrapper becomes null even without write-back;
+    // nothing is stored into arrays without it.
+    EXPECT_EQ(nullptr, o->target);
+    EXPECT_EQ(nullptr, o->targets);
+
+    PPtrRemapper writeBack(look, kIgnoreOwnerReferences, true);
+    TransferScriptFields(writeBack, o, AllKinds_o::vo_Class(), behaviour->GetScriptCache());
+    ASSERT_NE(nullptr, o->targets);
+    EXPECT_EQ(0u, vo::ArrayLength(o->targets));
+    ASSERT_NE(nullptr, o->targetList);
+    EXPECT_EQ(0, o->targetList->Count());
+    // Arrays that cannot hold references are not visited.
+    EXPECT_EQ(nullptr, o->ints);
+    EXPECT_EQ(nullptr, o->intList);
+}
+
+TEST_F(ScriptFieldTransferTest, CallbackReceiversRunAroundTheirFieldsButNotWhileCloning)
+{
+    MonoBehaviour* linkBehaviour = nullptr;
+    AddScript<FlagThenInt_o>("Link", &linkBehaviour);
+    MonoBehaviour* sourceBehaviour = nullptr;
+    GameObject* sourceObject = nullptr;
+    Receiver_o* source = AddScript<Receiver_o>("Source", &sourceBehaviour, &sourceObject);
+    source->value = 12;
+    source->link = Wrapper(linkBehaviour);
+    MonoBehaviour* copyBehaviour = nullptr;
+    AddScript<Receiver_o>("Copy", &copyBehaviour);
+
+    g_Calls.clear();
+    dynamic_array<uint8_t> bytes = Write(*sourceBehaviour);
+    Read(*copyBehaviour, bytes);
+    // After the fields (the nested class's included) were read.
+    EXPECT_EQ((std::vector<std::string>{"before:12", "after:12:linked"}), g_Calls);
+
+    g_Calls.clear();
+    dynamic_array<uint8_t> cloned = Write(*sourceBehaviour, kIgnoreOwnerReferences | kFieldTransferCloningFlag);
+    Read(*copyBehaviour, cloned, nullptr, kIgnoreOwnerReferences | kFieldTransferCloningFlag);
+    EXPECT_TRUE(g_Calls.empty());
+
+    // Cloning reads without the callback, then remaps with write-back,
+    // which calls OnAfterDeserialize once, on the clone.
+    g_Calls.clear();
+    auto* clone = static_cast<GameObject*>(CloneObject(sourceObject));
+    ASSERT_NE(nullptr, clone);
+    m_Objects.push_back(clone->GetInstanceID());
+    EXPECT_EQ(1, std::count(g_Calls.begin(), g_Calls.end(), "after:12:linked"));
+    EXPECT_EQ(1u, g_Calls.size() - std::count(g_Calls.begin(), g_Calls.end(), "before:12"));
+}
+
+
+TEST_F(ScriptFieldTransferTest, DataWrittenWithoutTheFieldsLeavesThemAtTheirDefaults)
+{
+    Counts_o* counts = AddScript<Counts_o>("Counts");
+    counts->before = 3;
+    dynamic_array<uint8_t> empty(kMemTempAlloc);
+    LogCapture log;
+    uint64_t end = 1;
+    EXPECT_TRUE(ReadFields(counts, empty, &end));
+    EXPECT_EQ(0u, end);
+    EXPECT_EQ(3, counts->before);
+    EXPECT_FALSE(log.Contains(LogType_Error, "corrupted"));
+    EXPECT_TRUE(log.Contains(LogType_Warning, "'Counts' holds none of its fields"));
 }
 
 } // namespace

@@ -19,6 +19,9 @@ const char* const kStreamedReadCountTooLargeError =
     "Serialized data of field '%s' is corrupt: count %d needs at least %" PRIu64 " bytes but only %" PRIu64
     " are left; the rest of the object is not read.";
 
+const char* const kStreamedReadNoFieldDataWarning =
+    "The serialized data of a script of class '%s' holds none of its fields; they keep their default values.";
+
 namespace
 {
 using namespace StreamedFieldLayout;
@@ -487,6 +490,18 @@ void RunStreamedReadCommands(FieldTransferState& state)
 bool RunStreamedReadCommandList(const FieldTransferCommandList& list, StreamedBinaryReader& reader,
                                 ScriptingObjectPtr instance, ScriptingClassPtr klass)
 {
+    // Data that ends where the script's fields would begin was written
+    // without them (a behaviour saved without its managed instance): the
+    // fields keep their defaults instead of reading past the object.
+    if (reader.GetCachedReader().GetRemainingBytes() == 0 && !reader.GetCachedReader().HasOutOfBoundsError() &&
+        ChildCommandsConsumeData(MakeFieldTransferCursor(list)))
+    {
+        char message[512];
+        std::snprintf(message, sizeof(message), kStreamedReadNoFieldDataWarning,
+                      klass != nullptr ? ScriptingClassGetName(klass) : "");
+        LogString(message, __FILE__, __LINE__, kLogModeWarning);
+        return true;
+    }
     // A read inside this one (a callback that reads another object) keeps
     // its own note.
     const void* const outer = t_RefusedReader;

@@ -36,7 +36,9 @@ void RunStreamedReadCommands(FieldTransferState& state);
 
 // Runs a whole list against instance (of klass) with reader. False when a
 // count of the data was refused (logged); the fields read before it keep
-// their new values, the others their old ones.
+// their new values, the others their old ones. Data that ends right where
+// the fields would begin (written without them) is warned about and leaves
+// every field as it was.
 bool RunStreamedReadCommandList(const FieldTransferCommandList& list, StreamedBinaryReader& reader,
                                 ScriptingObjectPtr instance, ScriptingClassPtr klass);
 
@@ -44,3 +46,5 @@ bool RunStreamedReadCommandList(const FieldTransferCommandList& list, StreamedBi
 // second the bytes needed and the bytes left).
 extern const char* const kStreamedReadNegativeCountError;
 extern const char* const kStreamedReadCountTooLargeError;
+// The warning of data that ends before the script's fields (the class name).
+extern const char* const kStreamedReadNoFieldDataWarning;
