@@ -10,8 +10,10 @@
 #include "Managed/DorodEngine/Component.h"
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/DorodEngine/SerializationAttributes.h"
 #include "Platform/ScriptingRuntime/VoApi.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
+#include "Platform/ScriptingRuntime/VoMetadataHooks.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/CloneObject.h"
@@ -195,10 +197,9 @@ struct Mood_v
 };
 void Mood_Hook(vo::ClassInfo* k)
 {
-    k->enumType = true;
-    k->elementClass = vo::corlib::Int16();
+    vo::SetEnumUnderlyingType(k, vo::corlib::Int16());
 }
-VO_DEFINE_CLASS(Mood_v, vo::NoStatics, kTestAssembly, "Tests", "Mood", vo::ValueTypeParent,
+VO_DEFINE_CLASS(Mood_v, vo::NoStatics, kTestAssembly, "Tests", "Mood", vo::EnumParent,
                 vo::kClassPublic | vo::kClassSealed, MOOD_FIELDS, VO_NO_METHODS, &Mood_Hook)
 
 // Every field kind, in one script.
@@ -308,21 +309,7 @@ struct Counts_o : MonoBehaviour_o
 VO_DEFINE_CLASS(Counts_o, vo::NoStatics, kTestAssembly, "Tests", "Counts", MonoBehaviour_o, vo::kClassPublic,
                 COUNTS_FIELDS, VO_NO_METHODS, nullptr)
 
-// The callback interface, and a script that records its calls.
-void ReceiverStub(vo::Vo2ZozObject*)
-{
-}
-#define RECEIVERINTERFACE_METHODS(METHOD)                                                                   \
-    METHOD(OnBeforeSerialize, ReceiverStub, vo::kMethodPublic | vo::kMethodVirtual | vo::kMethodAbstract) \
-    METHOD(OnAfterDeserialize, ReceiverStub, vo::kMethodPublic | vo::kMethodVirtual | vo::kMethodAbstract)
-struct SerializationCallbackReceiver_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-VO_DEFINE_CLASS(SerializationCallbackReceiver_o, vo::NoStatics, kCore, "DorodEngine", "ISerializationCallbackReceiver",
-                vo::NoParent, vo::kClassPublic | vo::kClassInterface | vo::kClassAbstract, VO_NO_FIELDS,
-                RECEIVERINTERFACE_METHODS, nullptr)
-
+// A script that records the calls of the callback interface.
 #define RECEIVER_FIELDS(FIELD, STATIC)          \
     FIELD(int32_t, value, vo::kFieldPublic)     \
     FIELD(Component_o*, link, vo::kFieldPublic) \
@@ -344,9 +331,8 @@ void Receiver_OnAfterDeserialize(Receiver_o* self)
 void Receiver_Hook(vo::ClassInfo* k)
 {
     static vo::ClassInfo* s_Interfaces[1];
-    s_Interfaces[0] = SerializationCallbackReceiver_o::vo_Class();
-    k->interfaces = s_Interfaces;
-    k->interfaceCount = 1;
+    s_Interfaces[0] = DorodEngine::ISerializationCallbackReceiver_o::vo_Class();
+    vo::SetClassInterfaces(k, s_Interfaces, 1);
 }
 #define RECEIVER_METHODS(METHOD)                                                                      \
     METHOD(OnBeforeSerialize, Receiver_OnBeforeSerialize, vo::kMethodPublic | vo::kMethodVirtual)   \
@@ -363,7 +349,7 @@ vo::ImageInfo* RegisterTestClasses()
         Color32_v::vo_Class(),     LayerMask_v::vo_Class(),    PropertyName_v::vo_Class(), AnimationCurve_o::vo_Class(),
         Gradient_o::vo_Class(),    RectOffset_o::vo_Class(),   Nested_o::vo_Class(),       Inner_v::vo_Class(),
         Mood_v::vo_Class(),        AllKinds_o::vo_Class(),     FlagThenInt_o::vo_Class(),  Shapes_o::vo_Class(),
-        Counts_o::vo_Class(),      SerializationCallbackReceiver_o::vo_Class(), Receiver_o::vo_Class()};
+        Counts_o::vo_Class(),      Receiver_o::vo_Class()};
     for (vo::ClassInfo* k : classes)
         vo::RegisterClass(k);
     return vo::ImageGet(kTestAssembly);
