@@ -16,8 +16,7 @@
 // rest of the object is not read, so that a damaged object never allocates
 // for a made-up count and its remaining fields keep what they held.
 //
-// Main thread or an attached loading thread; no state of its own beyond the
-// per-thread note of a refused object.
+// Main thread or an attached loading thread; no state of its own.
 #pragma once
 
 #include "Runtime/Mono/ScriptingTypes.h"
@@ -30,8 +29,17 @@ class StreamedBinaryReader;
 // callback-receiver, array, nested-class and object-reference callbacks.
 void BuildStreamedReadFieldCallbacks(FieldCallbackTable& table);
 
-// The run loop of this kind over state's cursor; stops early once the
-// object's data was refused.
+// What the state of this kind's callbacks carries as its transfer: the
+// reader, and whether the object's data was refused (which ends every run
+// loop of the object, nested ones included).
+struct StreamedReadContext
+{
+    StreamedBinaryReader& reader;
+    bool refused;
+};
+
+// The run loop of this kind over state's cursor (state.transfer is a
+// StreamedReadContext); stops early once the object's data was refused.
 void RunStreamedReadCommands(FieldTransferState& state);
 
 // Runs a whole list against instance (of klass) with reader. False when a
