@@ -10,6 +10,7 @@
 #include "Runtime/Utilities/Log.h"
 
 #include <cinttypes>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -470,8 +471,36 @@ void ReadClassArray(const FieldTransferCommand& command, FieldTransferState& sta
     }
 }
 
+// A plain array field: its storage is the field itself.
+void ReadArrayField(const FieldTransferCommand& command, FieldTransferState& state)
+{
+    ManagedArrayAccessor accessor;
+    ScriptingArrayPtr before = nullptr;
+    if (state.instance != nullptr)
+    {
+        before = reinterpret_cast<ScriptingArrayPtr>(GetFieldObject(state, command));
+        if (before != nullptr)
+        {
+            accessor.array = before;
+            const uintptr_t length = vo::ArrayLength(before);
+            accessor.count = length > static_cast<uintptr_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(length);
+        }
+    }
+    ManagedArrayAccessor* const outer = state.arrayAccessor;
+    state.arrayAccessor = &accessor;
+    command.elementFunc(command, state);
+    state.arrayAccessor = outer;
+    if (state.instance != nullptr && accessor.count != -1 && accessor.array != before)
+        SetFieldObject(state, command, reinterpret_cast<ScriptingObjectPtr>(accessor.array));
+}
+
 void ReadArrayOrList(const FieldTransferCommand& command, FieldTransferState& state)
 {
+    if (command.fieldTypeCode == kFieldTypeCodeSZArray)
+    {
+        ReadArrayField(command, state);
+        return;
+    }
     const ManagedArrayField binding = InitManagedArrayField(state, command.field);
     ManagedArrayAccessor accessor;
     if (state.instance != nullptr)
