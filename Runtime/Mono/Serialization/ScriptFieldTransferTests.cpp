@@ -105,8 +105,22 @@ VALUE_TYPE(LayerMask_v, "LayerMask", W1)
 VALUE_TYPE(PropertyName_v, "PropertyName", W1)
 
 // Engine-backed classes: the first field points to the engine value, made by
-// the default constructor and freed by the finaliser.
+// the default constructor. The values are kept in a table and freed by the
+// finaliser or, for the objects the collector never finalised, when the
+// suite ends.
 #define PTR_FIELD(FIELD, STATIC) FIELD(void*, m_Ptr, vo::kFieldPrivate)
+struct EngineValueEntry
+{
+    void* value;
+    void (*destroy)(void*);
+};
+std::vector<EngineValueEntry> g_EngineValues;
+template<class T>
+void DestroyEngineValueOf(void* value)
+{
+    static_cast<T*>(value)->~T();
+    MemoryFree(value, kMemScriptManager);
+}
 template<class T>
 void ConstructEngineValue(void*& slot)
 {
@@ -115,15 +129,28 @@ void ConstructEngineValue(void*& slot)
         slot = new (memory) T(kMemScriptManager);
     else
         slot = new (memory) T();
+    g_EngineValues.push_back({slot, &DestroyEngineValueOf<T>});
 }
 template<class T>
 void DestroyEngineValue(void*& slot)
 {
-    if (slot == nullptr)
-        return;
-    static_cast<T*>(slot)->~T();
-    MemoryFree(slot, kMemScriptManager);
+    for (size_t i = 0; i < g_EngineValues.size(); ++i)
+    {
+        if (g_EngineValues[i].value == slot)
+        {
+            g_EngineValues[i].destroy(slot);
+            g_EngineValues[i] = g_EngineValues.back();
+            g_EngineValues.pop_back();
+            break;
+        }
+    }
     slot = nullptr;
+}
+void FreeEngineValues()
+{
+    for (const EngineValueEntry& entry : g_EngineValues)
+        entry.destroy(entry.value);
+    g_EngineValues.clear();
 }
 #define ENGINE_BACKED(Struct, T, Name)                                                                           \
     struct Struct : vo::Vo2ZozObject                                                                             \
@@ -695,6 +722,7 @@ protected:
         SetGameManager(kMonoManager, nullptr);
         DestroySingleObject(s_Manager);
         UnregisterCompiledScriptingAssembly(kTestAssembly);
+        FreeEngineValues();
     }
     void TearDown() override
     {
