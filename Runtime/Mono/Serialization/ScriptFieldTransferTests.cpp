@@ -178,6 +178,19 @@ ENGINE_BACKED(AnimationCurve_o, AnimationCurve, "AnimationCurve")
 ENGINE_BACKED(Gradient_o, Gradient, "Gradient")
 ENGINE_BACKED(RectOffset_o, RectOffsetValue, "RectOffset")
 
+// The immediate-mode GUI's style, told when its engine style was replaced.
+int g_StyleAfterDeserialize = 0;
+#define GUIStyle_o_METHODS(METHOD)                                                                 \
+    METHOD(.ctor, GUIStyle_o_ctor, vo::kMethodPublic | vo::kMethodSpecialName)                     \
+    METHOD(Finalize, GUIStyle_o_Finalize, vo::kMethodFamily | vo::kMethodVirtual)                  \
+    METHOD(InternalOnAfterDeserialize, GUIStyle_o_InternalOnAfterDeserialize, vo::kMethodPrivate)
+struct GUIStyle_o;
+void GUIStyle_o_InternalOnAfterDeserialize(GUIStyle_o*)
+{
+    ++g_StyleAfterDeserialize;
+}
+ENGINE_BACKED(GUIStyle_o, GUIStyleValue, "GUIStyle")
+
 // ---------------------------------------------------------------------------
 // Script classes.
 
@@ -367,6 +380,18 @@ void Receiver_Hook(vo::ClassInfo* k)
 VO_DEFINE_CLASS(Receiver_o, vo::NoStatics, kTestAssembly, "Tests", "Receiver", MonoBehaviour_o, vo::kClassPublic,
                 RECEIVER_FIELDS, RECEIVER_METHODS, &Receiver_Hook)
 
+#define STYLES_FIELDS(FIELD, STATIC)                      \
+    FIELD(GUIStyle_o*, style, vo::kFieldPublic)           \
+    FIELD(vo::Array<GUIStyle_o*>*, styles, vo::kFieldPublic) \
+    FIELD(int32_t, last, vo::kFieldPublic)
+struct Styles_o : MonoBehaviour_o
+{
+    VO_FIELDS(STYLES_FIELDS)
+    VO_CLASS();
+};
+VO_DEFINE_CLASS(Styles_o, vo::NoStatics, kTestAssembly, "Tests", "Styles", MonoBehaviour_o, vo::kClassPublic,
+                STYLES_FIELDS, VO_NO_METHODS, nullptr)
+
 vo::ImageInfo* RegisterTestClasses()
 {
     vo::ClassInfo* classes[] = {
@@ -376,7 +401,7 @@ vo::ImageInfo* RegisterTestClasses()
         Color32_v::vo_Class(),     LayerMask_v::vo_Class(),    PropertyName_v::vo_Class(), AnimationCurve_o::vo_Class(),
         Gradient_o::vo_Class(),    RectOffset_o::vo_Class(),   Nested_o::vo_Class(),       Inner_v::vo_Class(),
         Mood_v::vo_Class(),        AllKinds_o::vo_Class(),     FlagThenInt_o::vo_Class(),  Shapes_o::vo_Class(),
-        Counts_o::vo_Class(),      Receiver_o::vo_Class()};
+        Counts_o::vo_Class(),      Receiver_o::vo_Class(),     GUIStyle_o::vo_Class(),     Styles_o::vo_Class()};
     for (vo::ClassInfo* k : classes)
         vo::RegisterClass(k);
     return vo::ImageGet(kTestAssembly);
@@ -706,6 +731,8 @@ protected:
         RegisterManagedAssemblies();
         RegisterTestClasses();
         RegisterCompiledScriptingAssembly(kTestAssembly, &RegisterTestClasses);
+        // As the immediate-mode GUI module does before the tables are built.
+        SetGUIStyleScriptingClass(GUIStyle_o::vo_Class());
         SetScriptingExceptionsFatal(false);
         s_Manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
                                                               kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
@@ -723,6 +750,7 @@ protected:
         DestroySingleObject(s_Manager);
         UnregisterCompiledScriptingAssembly(kTestAssembly);
         FreeEngineValues();
+        SetGUIStyleScriptingClass(nullptr);
     }
     void TearDown() override
     {
@@ -1270,6 +1298,76 @@ TEST_F(ScriptFieldTransferTest, DataWrittenWithoutTheFieldsLeavesThemAtTheirDefa
     EXPECT_EQ(3, counts->before);
     EXPECT_FALSE(log.Contains(LogType_Error, "corrupted"));
     EXPECT_TRUE(log.Contains(LogType_Warning, "'Counts' holds none of its fields"));
+}
+
+
+TEST_F(ScriptFieldTransferTest, StylesRoundTripAreToldOfTheirNewValueAndShowTheirNineReferences)
+{
+    MonoBehaviour* nearBehaviour = nullptr;
+    MonoBehaviour* farBehaviour = nullptr;
+    AddScript<FlagThenInt_o>("Near", &nearBehaviour);
+    AddScript<FlagThenInt_o>("Far", &farBehaviour);
+    const InstanceID near = nearBehaviour->GetInstanceID();
+    const InstanceID far = farBehaviour->GetInstanceID();
+    MonoBehaviour* sourceBehaviour = nullptr;
+    Styles_o* source = AddScript<Styles_o>("Source", &sourceBehaviour);
+    source->style = New<GUIStyle_o>();
+    GUIStyleValue& style = source->style->Value();
+    style.name = core::string("Box");
+    for (int i = 0; i < GUIStyleValue::kStateCount; ++i)
+    {
+        style.States()[i].background = i % 2 == 0 ? near : 0;
+        style.States()[i].textColor = ColorRGBAf(0.1f * static_cast<float>(i), 0, 0, 1);
+    }
+    style.margin = RectOffsetValue{1, 2, 3, 4};
+    style.font = far;
+    style.fontSize = 13;
+    style.richText = 0;
+    style.contentOffset = Vector2f(1.5f, -2.0f);
+    style.stretchHeight = 1;
+    source->styles = vo::Array<GUIStyle_o*>::New(2);
+    SetManagedArrayElementObject(source->styles, 0, New<GUIStyle_o>());
+    source->styles->Data()[0]->Value().font = near;
+    source->last = 77;
+
+    MonoBehaviour* copyBehaviour = nullptr;
+    Styles_o* copy = AddScript<Styles_o>("Copy", &copyBehaviour);
+    dynamic_array<uint8_t> bytes = Write(*sourceBehaviour);
+    g_StyleAfterDeserialize = 0;
+    EXPECT_EQ(bytes.size(), Read(*copyBehaviour, bytes));
+    // The field, and both elements (the null one now holds a new style).
+    EXPECT_EQ(3, g_StyleAfterDeserialize);
+    ASSERT_NE(nullptr, copy->style);
+    const GUIStyleValue& read = copy->style->Value();
+    EXPECT_EQ("Box", std::string(read.name.c_str()));
+    EXPECT_EQ(near, read.normal.background);
+    EXPECT_EQ(0, read.hover.background);
+    EXPECT_EQ(0.7f, read.onFocused.textColor.r);
+    EXPECT_EQ((RectOffsetValue{1, 2, 3, 4}), read.margin);
+    EXPECT_EQ(far, read.font);
+    EXPECT_EQ(13, read.fontSize);
+    EXPECT_EQ(0, read.richText);
+    EXPECT_EQ(-2.0f, read.contentOffset.y);
+    EXPECT_EQ(1, read.stretchWidth);
+    EXPECT_EQ(1, read.stretchHeight);
+    ASSERT_NE(nullptr, copy->styles);
+    ASSERT_EQ(2u, vo::ArrayLength(copy->styles));
+    ASSERT_NE(nullptr, copy->styles->Data()[1]);
+    EXPECT_EQ(near, copy->styles->Data()[0]->Value().font);
+    EXPECT_EQ(77, copy->last);
+    EXPECT_EQ(AsVector(bytes), AsVector(Write(*copyBehaviour)));
+
+    // Eight backgrounds then the font, for the field and each element.
+    TableFunctor look;
+    look.table.push_back({near, far});
+    PPtrRemapper writeBack(look, kIgnoreOwnerReferences, true);
+    TransferScriptFields(writeBack, copy, Styles_o::vo_Class(), copyBehaviour->GetScriptCache());
+    ASSERT_EQ(27u, look.shown.size());
+    EXPECT_EQ(near, look.shown[0]);
+    EXPECT_EQ(0, look.shown[1]);
+    EXPECT_EQ(far, look.shown[8]);
+    EXPECT_EQ(far, copy->style->Value().normal.background);
+    EXPECT_EQ(far, copy->styles->Data()[0]->Value().font);
 }
 
 } // namespace
