@@ -1,6 +1,7 @@
 #include "Tools/DataBuilder/ScriptFieldSetter.h"
 
 #include "Platform/ScriptingRuntime/VoApi.h"
+#include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoTypes.h"
 #include "Runtime/Mono/ScriptingApi.h"
 
@@ -228,6 +229,10 @@ private:
         uint8_t kind = type->kind;
         if (klass != nullptr && klass->enumType && klass->elementClass != nullptr)
             kind = klass->elementClass->byvalType.kind;
+        // Element types are the classes' own descriptions, which name a
+        // string a class.
+        if (klass != nullptr && klass == vo::corlib::String())
+            kind = vo::kTypeString;
         switch (kind)
         {
             case vo::kTypeString:
