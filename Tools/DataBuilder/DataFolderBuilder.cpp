@@ -592,6 +592,35 @@ private:
 };
 } // namespace
 
+namespace
+{
+// The builder's own mono manager, kept for the process.
+InstanceID s_BuilderMonoManager = kInstanceIDNone;
+
+// Puts the builder's mono manager in place and has it open the assemblies
+// again when another one (a loaded one, or none) took its place.
+bool InstallBuilderMonoManager()
+{
+    auto* manager = static_cast<MonoManager*>(FindObjectInRegistry(s_BuilderMonoManager));
+    if (manager == nullptr)
+    {
+        manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
+                                                            kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        if (manager == nullptr)
+            return false;
+        for (const std::string& name : CompiledAssemblyNames())
+            manager->m_AssemblyNames.push_back(core::string(name.c_str()));
+        s_BuilderMonoManager = manager->GetInstanceID();
+    }
+    else if (GetGameManager(kMonoManager) == manager)
+        return true;
+    SetGameManager(kMonoManager, manager);
+    manager->AwakeAfterLoad(0);
+    return true;
+}
+bool s_BuilderScriptingStarted = false;
+} // namespace
+
 bool StartBuilderScripting()
 {
     static const bool s_Started = [] {
@@ -599,25 +628,20 @@ bool StartBuilderScripting()
             return false;
         RegisterManagedAssemblies();
         SetScriptingExceptionsFatal(false);
-        if (GetGameManager(kMonoManager) == nullptr)
-        {
-            auto* manager = static_cast<MonoManager*>(Object::Produce(
-                TypeOf<MonoManager>(), TypeOf<MonoManager>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-            if (manager == nullptr)
-                return false;
-            for (const std::string& name : CompiledAssemblyNames())
-                manager->m_AssemblyNames.push_back(core::string(name.c_str()));
-            SetGameManager(kMonoManager, manager);
-            manager->AwakeAfterLoad(0);
-        }
+        s_BuilderScriptingStarted = true;
         return true;
     }();
-    return s_Started;
+    return s_Started && InstallBuilderMonoManager();
 }
 
 bool BuildDataFolder(const GameDescription& description, const std::string& folder, std::string& error)
 {
     error.clear();
+    if (s_BuilderScriptingStarted && !InstallBuilderMonoManager())
+    {
+        error = "the builder's mono manager cannot be created";
+        return false;
+    }
     Builder builder(description, folder, error);
     return builder.Run();
 }

@@ -77,6 +77,9 @@ protected:
     void SetUp() override
     {
         StartEngineClassesForTests();
+        // Script components of compiled-in classes are written with their
+        // fields, as the tool writes them.
+        ASSERT_TRUE(StartBuilderScripting());
         if (GetFileSystem() == nullptr)
             CreateFileSystem();
         m_Previous = GetPersistentManagerPtr();

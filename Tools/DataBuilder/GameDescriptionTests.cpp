@@ -179,7 +179,7 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
          ": scenes[0].objects[0].components[0].namespace: expected a string"},
         {"script entry with an unknown key",
          Scene(R"({"name": "a", "components": [{"assembly": "Assembly-CSharp.dll", "class": "M", "script": "M"}]})"),
-         ": scenes[0].objects[0].components[0].script: unknown key (expected one of: assembly, namespace, class)"},
+         ": scenes[0].objects[0].components[0].script: unknown key (expected one of: assembly, namespace, class, fields)"},
         {"name used twice", Scene(R"({"name": "a"}, {"name": "a"})"),
          ": scenes[0].objects[1].name: the name 'a' is used by an earlier object of this scene"},
         {"missing parent", Scene(R"({"name": "a", "parent": "b"})"),
