@@ -418,6 +418,8 @@ void SwappedClassArray(const FieldTransferCommand& command, FieldTransferState& 
 
 void SwappedArrayOrList(const FieldTransferCommand& command, FieldTransferState& state)
 {
+    if (Stopped(Reader(state)))
+        return;
     ManagedArrayField binding;
     ManagedArrayAccessor accessor;
     const bool bound = state.instance != nullptr && command.field != nullptr;

@@ -1,0 +1,270 @@
+// The tolerant-read kind: stored data whose tree was written by hand (names,
+// types, sizes, alignment) with bytes laid out to match, read into the
+// current classes.
+#include "Runtime/Mono/Serialization/ScriptFieldKindTestClasses.h"
+
+#include "Runtime/Mono/Serialization/ScriptFieldTransfer.h"
+#include "Runtime/Serialize/FieldRename.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/SafeBinaryReader.h"
+#include "Runtime/Serialize/TransferBase.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeGenerator.h"
+#include "Runtime/Testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace fieldkindtests
+{
+namespace
+{
+// A stored object: its tree (begun under "Base") and its little-endian
+// bytes, both made field by field.
+class StoredObject
+{
+public:
+    StoredObject() : m_Generator(0, m_Tree), m_Bytes(false) { m_Generator.BeginTransfer("Base", "MonoBehaviour", nullptr, 0); }
+
+    template<class T>
+    StoredObject& Leaf(const char* name, const char* type, T value, bool align = false)
+    {
+        m_Generator.BeginTransfer(name, type, nullptr, 0);
+        m_Generator.SetCurrentByteSize(sizeof(T));
+        m_Generator.EndTransfer();
+        m_Bytes.Put(value);
+        if (align)
+        {
+            m_Generator.Align();
+            m_Bytes.Align();
+        }
+        return *this;
+    }
+    StoredObject& Text(const char* name, const std::string& text)
+    {
+        m_Generator.BeginTransfer(name, "string", nullptr, 0);
+        m_Generator.BeginArrayTransfer("Array", "Array", nullptr, kHideInEditorMask);
+        m_Generator.BeginTransfer("data", "char", nullptr, 0);
+        m_Generator.SetCurrentByteSize(1);
+        m_Generator.EndTransfer();
+        m_Generator.EndArrayTransfer();
+        m_Generator.Align();
+        m_Generator.EndTransfer();
+        m_Bytes.PutText(text);
+        return *this;
+    }
+    StoredObject& Ints(const char* name, const std::vector<int32_t>& values, int32_t storedCount = -1)
+    {
+        m_Generator.BeginTransfer(name, "vector", nullptr, 0);
+        m_Generator.BeginArrayTransfer("Array", "Array", nullptr, 0);
+        m_Generator.BeginTransfer("data", "int", nullptr, 0);
+        m_Generator.SetCurrentByteSize(4);
+        m_Generator.EndTransfer();
+        m_Generator.EndArrayTransfer();
+        m_Generator.Align();
+        m_Generator.EndTransfer();
+        m_Bytes.Put<int32_t>(storedCount >= 0 ? storedCount : static_cast<int32_t>(values.size()));
+        for (int32_t v : values)
+            m_Bytes.Put(v);
+        return *this;
+    }
+    StoredObject& Begin(const char* name, const char* type)
+    {
+        m_Generator.BeginTransfer(name, type, nullptr, 0);
+        return *this;
+    }
+    StoredObject& End()
+    {
+        m_Generator.EndTransfer();
+        return *this;
+    }
+
+    // Reads the object into instance with the tolerant reader.
+    void ReadInto(vo::Vo2ZozObject* instance, vo::ClassInfo* klass, uint32_t flags = 0)
+    {
+        if (!m_Finished)
+        {
+            m_Generator.EndTransfer();
+            m_Finished = true;
+        }
+        MemoryCacheReader source(m_Bytes.Bytes());
+        SafeBinaryReader reader(flags, kMemTempAlloc);
+        reader.Init(m_Tree, source, 0, m_Bytes.Bytes().size());
+        ASSERT_NE(reader.BeginTransfer("Base", "MonoBehaviour", nullptr, true), 0);
+        TransferScriptFields(reader, instance, klass, nullptr);
+        reader.EndTransfer();
+        reader.End();
+    }
+
+private:
+    TypeTree m_Tree;
+    TypeTreeGenerator m_Generator;
+    ByteWriter m_Bytes;
+    bool m_Finished = false;
+};
+
+class TolerantReadFieldTransferTest : public ScriptFieldKindTest
+{
+protected:
+    Small_o* MakeSmall()
+    {
+        Small_o* small = New<Small_o>();
+        small->m_Count = 11;
+        small->m_Enabled = false;
+        small->m_Speed = 2.5f;
+        small->m_Title = vo::StringNew("initial");
+        return small;
+    }
+};
+
+TEST_F(TolerantReadFieldTransferTest, FieldsAreFoundByNameWhateverTheStoredOrder)
+{
+    StoredObject stored;
+    // Reordered, with a field the class no longer has in the middle.
+    stored.Text("m_Title", "stored title")
+        .Leaf<float>("m_Speed", "float", 7.25f)
+        .Leaf<int32_t>("m_Removed", "int", 99)
+        .Leaf<uint8_t>("m_Enabled", "UInt8", 1, true)
+        .Leaf<int32_t>("m_Count", "int", 42);
+    Small_o* small = MakeSmall();
+    stored.ReadInto(small, Small_o::vo_Class());
+    EXPECT_EQ(small->m_Count, 42);
+    EXPECT_TRUE(small->m_Enabled);
+    EXPECT_FLOAT_EQ(small->m_Speed, 7.25f);
+    EXPECT_EQ(Text(small->m_Title), "stored title");
+}
+
+TEST_F(TolerantReadFieldTransferTest, FieldsTheDataLacksKeepTheirValues)
+{
+    StoredObject stored;
+    stored.Leaf<int32_t>("m_Count", "int", 5);
+    Small_o* small = MakeSmall();
+    small->m_Scores = nullptr;
+    stored.ReadInto(small, Small_o::vo_Class());
+    EXPECT_EQ(small->m_Count, 5);
+    EXPECT_FLOAT_EQ(small->m_Speed, 2.5f);
+    EXPECT_EQ(Text(small->m_Title), "initial");
+    // A null array the data lacks stays null; a null nested class receives
+    // its instance all the same.
+    EXPECT_EQ(small->m_Scores, nullptr);
+    EXPECT_NE(small->m_Inner, nullptr);
+}
+
+TEST_F(TolerantReadFieldTransferTest, ChangedTypesConvertWhereTheReaderCanAndOtherwiseKeepTheValue)
+{
+    {
+        // An int stored for the float field m_Speed: the reader's ("int",
+        // "float") conversion.
+        StoredObject stored;
+        stored.Leaf<int32_t>("m_Speed", "int", 3);
+        Small_o* small = MakeSmall();
+        stored.ReadInto(small, Small_o::vo_Class());
+        EXPECT_FLOAT_EQ(small->m_Speed, 3.0f);
+    }
+    {
+        // A string stored for the int field m_Count: no conversion, the
+        // field keeps its value and nothing is reported.
+        StoredObject stored;
+        stored.Text("m_Count", "12");
+        Small_o* small = MakeSmall();
+        LogCapture log;
+        stored.ReadInto(small, Small_o::vo_Class());
+        EXPECT_EQ(small->m_Count, 11);
+        EXPECT_EQ(log.Count(), 0u);
+    }
+}
+
+TEST_F(TolerantReadFieldTransferTest, RenamedFieldsOfANestedClassAreFoundUnderTheirFormerName)
+{
+    RegisterFieldRename("Inner", "m_OldValue", "m_Value");
+    StoredObject stored;
+    stored.Begin("m_Inner", "Inner").Leaf<int32_t>("m_OldValue", "int", 77).End();
+    Small_o* small = MakeSmall();
+    stored.ReadInto(small, Small_o::vo_Class());
+    UnregisterFieldRenames("Inner");
+    ASSERT_NE(small->m_Inner, nullptr);
+    EXPECT_EQ(small->m_Inner->m_Value, 77);
+}
+
+TEST_F(TolerantReadFieldTransferTest, ArraysAreReusedAtTheStoredLengthAndReplacedOtherwise)
+{
+    for (intptr_t length : {3, 5})
+    {
+        SCOPED_TRACE(length);
+        StoredObject stored;
+        stored.Ints("m_Scores", {4, 5, 6});
+        Small_o* small = MakeSmall();
+        vo::Array<int32_t>* before = vo::Array<int32_t>::New(length);
+        small->m_Scores = before;
+        stored.ReadInto(small, Small_o::vo_Class());
+        ASSERT_NE(small->m_Scores, nullptr);
+        EXPECT_EQ(small->m_Scores == before, length == 3);
+        ASSERT_EQ(small->m_Scores->maxLength, 3u);
+        EXPECT_EQ(small->m_Scores->Data()[0], 4);
+        EXPECT_EQ(small->m_Scores->Data()[2], 6);
+    }
+    {
+        // A null list that the data has receives a new list of the stored
+        // size.
+        StoredObject stored;
+        stored.Ints("m_Shorts", {});
+        Wide_o* wide = New<Wide_o>();
+        wide->m_Shorts = nullptr;
+        stored.ReadInto(wide, Wide_o::vo_Class());
+        ASSERT_NE(wide->m_Shorts, nullptr);
+        EXPECT_EQ(wide->m_Shorts->Count(), 0);
+    }
+}
+
+TEST_F(TolerantReadFieldTransferTest, AStoredCountBeyondTheObjectIsRefusedAsCorrupt)
+{
+    StoredObject stored;
+    stored.Ints("m_Scores", {1, 2}, 0x10000000).Leaf<int32_t>("m_Count", "int", 8);
+    Small_o* small = MakeSmall();
+    LogCapture log;
+    stored.ReadInto(small, Small_o::vo_Class());
+    EXPECT_GT(log.Count(), 0u);
+    // Read as an empty array, never an allocation of the stored count.
+    ASSERT_NE(small->m_Scores, nullptr);
+    EXPECT_EQ(small->m_Scores->maxLength, 0u);
+}
+
+TEST_F(TolerantReadFieldTransferTest, AReferenceWithIDZeroSetsTheFieldToNull)
+{
+    StoredObject stored;
+    stored.Begin("m_Target", "PPtr<$MonoBehaviour>")
+        .Leaf<int32_t>("m_FileID", "int", 0)
+        .Leaf<int64_t>("m_PathID", "SInt64", 0)
+        .End();
+    Small_o* small = MakeSmall();
+    small->m_Target = New<Small_o>();
+    stored.ReadInto(small, Small_o::vo_Class());
+    EXPECT_EQ(small->m_Target, nullptr);
+}
+
+TEST_F(TolerantReadFieldTransferTest, BigEndianDataIsSwappedByTheReader)
+{
+    // The same tree, bytes in the opposite order, with the swap flag.
+    TypeTree tree;
+    TypeTreeGenerator generator(0, tree);
+    generator.BeginTransfer("Base", "MonoBehaviour", nullptr, 0);
+    generator.BeginTransfer("m_Count", "int", nullptr, 0);
+    generator.SetCurrentByteSize(4);
+    generator.EndTransfer();
+    generator.EndTransfer();
+    ByteWriter bytes(true);
+    bytes.Put<int32_t>(42);
+    MemoryCacheReader source(bytes.Bytes());
+    SafeBinaryReader reader(kSwapEndianess, kMemTempAlloc);
+    reader.Init(tree, source, 0, bytes.Bytes().size());
+    ASSERT_NE(reader.BeginTransfer("Base", "MonoBehaviour", nullptr, true), 0);
+    Small_o* small = MakeSmall();
+    TransferScriptFields(reader, small, Small_o::vo_Class(), nullptr);
+    reader.EndTransfer();
+    reader.End();
+    EXPECT_EQ(small->m_Count, 42);
+}
+} // namespace
+} // namespace fieldkindtests
