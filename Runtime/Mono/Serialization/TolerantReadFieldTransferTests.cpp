@@ -31,15 +31,37 @@ public:
     template<class T>
     StoredObject& Leaf(const char* name, const char* type, T value, bool align = false)
     {
-        m_Generator.BeginTransfer(name, type, nullptr, 0);
-        m_Generator.SetCurrentByteSize(sizeof(T));
-        m_Generator.EndTransfer();
+        if (!m_BytesOnly)
+        {
+            m_Generator.BeginTransfer(name, type, nullptr, 0);
+            m_Generator.SetCurrentByteSize(sizeof(T));
+            m_Generator.EndTransfer();
+            if (align)
+                m_Generator.Align();
+        }
         m_Bytes.Put(value);
         if (align)
-        {
-            m_Generator.Align();
             m_Bytes.Align();
+        return *this;
+    }
+    // An array of a class or struct stored under its element type's name:
+    // element(i) adds the leaves of element i (the tree takes the first).
+    template<class F>
+    StoredObject& ClassArray(const char* name, const char* type, int32_t count, F element)
+    {
+        m_Generator.BeginTransfer(name, type, nullptr, 0);
+        m_Generator.BeginArrayTransfer("Array", "Array", nullptr, 0);
+        m_Generator.BeginTransfer("data", type, nullptr, 0);
+        m_Bytes.Put<int32_t>(count);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            element(i);
+            m_BytesOnly = true;
         }
+        m_BytesOnly = false;
+        m_Generator.EndTransfer();
+        m_Generator.EndArrayTransfer();
+        m_Generator.EndTransfer();
         return *this;
     }
     StoredObject& Text(const char* name, const std::string& text)
@@ -103,6 +125,7 @@ private:
     TypeTreeGenerator m_Generator;
     ByteWriter m_Bytes;
     bool m_Finished = false;
+    bool m_BytesOnly = false;
 };
 
 class TolerantReadFieldTransferTest : public ScriptFieldKindTest
@@ -215,6 +238,34 @@ TEST_F(TolerantReadFieldTransferTest, ArraysAreReusedAtTheStoredLengthAndReplace
         stored.ReadInto(wide, Wide_o::vo_Class());
         ASSERT_NE(wide->m_Shorts, nullptr);
         EXPECT_EQ(wide->m_Shorts->Count(), 0);
+    }
+}
+
+TEST_F(TolerantReadFieldTransferTest, StructsAndArraysOfStructsAndClassesAreReadFieldByField)
+{
+    StoredObject stored;
+    stored.Begin("m_Pair", "Pair").Leaf<int32_t>("m_B", "int", 12).End();
+    // Struct elements stored with an extra field and without m_A; class
+    // elements by their class name.
+    stored.ClassArray("m_Pairs", "Pair", 2, [&](int32_t i) {
+        stored.Leaf<int32_t>("m_Extra", "int", 100 + i).Leaf<int32_t>("m_B", "int", 20 + i);
+    });
+    stored.ClassArray("m_Inners", "Inner", 3, [&](int32_t i) { stored.Leaf<int32_t>("m_Value", "int", 30 + i); });
+    Wide_o* wide = New<Wide_o>();
+    wide->m_Pair.m_A = 5;
+    stored.ReadInto(wide, Wide_o::vo_Class());
+    EXPECT_EQ(wide->m_Pair.m_A, 5);
+    EXPECT_EQ(wide->m_Pair.m_B, 12);
+    ASSERT_NE(wide->m_Pairs, nullptr);
+    ASSERT_EQ(wide->m_Pairs->maxLength, 2u);
+    EXPECT_EQ(wide->m_Pairs->Data()[0].m_A, 0);
+    EXPECT_EQ(wide->m_Pairs->Data()[1].m_B, 21);
+    ASSERT_NE(wide->m_Inners, nullptr);
+    ASSERT_EQ(wide->m_Inners->maxLength, 3u);
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_NE(wide->m_Inners->Data()[i], nullptr);
+        EXPECT_EQ(wide->m_Inners->Data()[i]->m_Value, 30 + i);
     }
 }
 

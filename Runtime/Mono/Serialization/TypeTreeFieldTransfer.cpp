@@ -201,11 +201,11 @@ void TypeTreeClassArray(const FieldTransferCommand& command, FieldTransferState&
     generator.EndTransfer();
 }
 
+// The tree of an array does not depend on what the field holds, so the
+// field is not bound (binding a null list would make a list object).
 void TypeTreeArrayOrList(const FieldTransferCommand& command, FieldTransferState& state)
 {
     ManagedArrayAccessor accessor;
-    if (state.instance != nullptr && command.field != nullptr)
-        accessor = GetManagedArrayAccessor(InitManagedArrayField(state, command.field));
     FieldTransferState element = state;
     element.arrayAccessor = &accessor;
     command.elementFunc(command, element);
