@@ -245,7 +245,7 @@ bool ParseBootConfig(Checker& c, const Value& object, const std::string& path,
 }
 
 bool ParseScriptFieldMembers(Checker& c, const Value& object, const std::string& path, int depth,
-                             std::vector<std::pair<std::string, ScriptFieldValue>>& out);
+                             std::vector<ScriptFieldMember>& out);
 
 // Any JSON value for a script field, nested at most kMaxScriptFieldValueDepth
 // deep; the names of an object's members are unique and hold no NUL.
@@ -303,7 +303,7 @@ bool ParseScriptFieldValue(Checker& c, const Value& value, const std::string& pa
 }
 
 bool ParseScriptFieldMembers(Checker& c, const Value& object, const std::string& path, int depth,
-                             std::vector<std::pair<std::string, ScriptFieldValue>>& out)
+                             std::vector<ScriptFieldMember>& out)
 {
     if (!object.IsObject())
         return c.Fail(path, "expected an object of field names and values");
@@ -319,7 +319,7 @@ bool ParseScriptFieldMembers(Checker& c, const Value& object, const std::string&
         ScriptFieldValue value;
         if (!ParseScriptFieldValue(c, it->value, fieldPath, depth, value))
             return false;
-        out.emplace_back(std::move(name), std::move(value));
+        out.push_back(ScriptFieldMember{std::move(name), std::move(value)});
     }
     return true;
 }

@@ -38,6 +38,8 @@ struct SettingValue
     std::string stringValue;
 };
 
+struct ScriptFieldMember;
+
 // A value given for a serialized field of a script, as the description
 // holds it; whether it suits the field's type is checked against the class
 // when the builder sets it.
@@ -63,7 +65,14 @@ struct ScriptFieldValue
     // kArray: the elements in order.
     std::vector<ScriptFieldValue> elements;
     // kObject: the members in the given order (names unique).
-    std::vector<std::pair<std::string, ScriptFieldValue>> members;
+    std::vector<ScriptFieldMember> members;
+};
+
+// A field name and its value.
+struct ScriptFieldMember
+{
+    std::string name;
+    ScriptFieldValue value;
 };
 
 // The deepest nesting of arrays and objects that a field value may have.
@@ -79,7 +88,7 @@ struct ScriptComponentDescription
     std::string namespaze;
     std::string className;
     // By field name, in the given order.
-    std::vector<std::pair<std::string, ScriptFieldValue>> fields;
+    std::vector<ScriptFieldMember> fields;
 
     bool operator<(const ScriptComponentDescription& other) const
     {

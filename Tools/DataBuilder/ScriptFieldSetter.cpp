@@ -58,10 +58,12 @@ public:
     explicit Setter(std::string& error) : m_Error(error) {}
 
     bool SetMembers(vo::ClassInfo* klass, char* owner, bool ownerIsObject,
-                    const std::vector<std::pair<std::string, ScriptFieldValue>>& members, const std::string& path)
+                    const std::vector<ScriptFieldMember>& members, const std::string& path)
     {
-        for (const auto& [name, value] : members)
+        for (const ScriptFieldMember& member : members)
         {
+            const std::string& name = member.name;
+            const ScriptFieldValue& value = member.value;
             const std::string fieldPath = path.empty() ? name : path + "." + name;
             vo::FieldInfo* field = FindInstanceField(klass, name);
             if (field == nullptr)
@@ -340,8 +342,7 @@ private:
 };
 } // namespace
 
-bool SetScriptFields(vo::Vo2ZozObject* instance, const std::vector<std::pair<std::string, ScriptFieldValue>>& fields,
-                     std::string& error)
+bool SetScriptFields(vo::Vo2ZozObject* instance, const std::vector<ScriptFieldMember>& fields, std::string& error)
 {
     if (instance == nullptr)
     {

@@ -21,7 +21,6 @@
 #include "Tools/DataBuilder/GameDescription.h"
 
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace vo
@@ -36,6 +35,5 @@ namespace databuilder
 // "m_Waves[2].m_Count") and what is wrong, at the first value that does not
 // suit its field; fields set before it keep their values. Needs the
 // scripting runtime started; main thread.
-bool SetScriptFields(vo::Vo2ZozObject* instance, const std::vector<std::pair<std::string, ScriptFieldValue>>& fields,
-                     std::string& error);
+bool SetScriptFields(vo::Vo2ZozObject* instance, const std::vector<ScriptFieldMember>& fields, std::string& error);
 } // namespace databuilder

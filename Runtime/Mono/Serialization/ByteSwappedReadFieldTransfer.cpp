@@ -3,6 +3,7 @@
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/Serialization/FieldTransferAccess.h"
+#include "Runtime/Mono/Serialization/Internal/GradientFieldParts.h"
 #include "Runtime/Mono/Serialization/ManagedValueConversions.h"
 #include "Runtime/Mono/Serialization/ScriptFieldLeafOffsets.h"
 #include "Runtime/Mono/Serialization/ScriptFieldValueTypes.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <cstring>
 #include <utility>
 
@@ -130,44 +132,77 @@ bool ReadText(StreamedBinaryReader& reader, core::string& text)
     return !Stopped(reader);
 }
 
-// The engine-backed values without a managed object in this build are still
-// consumed in their stream layout, so that the fields after them read right.
-void SkipCurve(StreamedBinaryReader& reader)
+// A curve: the key count, the keys (four floats each), an align, then the
+// pre- and post-infinity and the rotation order.
+bool ReadCurve(StreamedBinaryReader& reader, AnimationCurve& curve)
 {
-    const int32_t keys = ReadCheckedCount(reader, 16);
-    reader.GetCachedReader().Skip(static_cast<uint64_t>(keys) * 16);
+    const int32_t count = ReadCheckedCount(reader, 16);
+    dynamic_array<Keyframe> keys(kMemTempAlloc);
+    keys.resize_uninitialized(static_cast<size_t>(count));
+    if (keys.size() != static_cast<size_t>(count))
+        return false;
+    for (Keyframe& key : keys)
+    {
+        key.time = ReadSwappedValue<float>(reader);
+        key.value = ReadSwappedValue<float>(reader);
+        key.inSlope = ReadSwappedValue<float>(reader);
+        key.outSlope = ReadSwappedValue<float>(reader);
+    }
     reader.Align();
-    reader.GetCachedReader().Skip(12);
+    const int32_t preInfinity = ReadSwappedValue<int32_t>(reader);
+    const int32_t postInfinity = ReadSwappedValue<int32_t>(reader);
+    const int32_t rotationOrder = ReadSwappedValue<int32_t>(reader);
+    if (Stopped(reader))
+        return false;
+    curve.Assign(keys.data(), keys.data() + keys.size());
+    curve.SetPreInfinityInternal(preInfinity);
+    curve.SetPostInfinityInternal(postInfinity);
+    curve.SetRotationOrder(rotationOrder);
+    curve.InvalidateCache();
+    return true;
 }
-void SkipGradient(StreamedBinaryReader& reader)
+
+// A gradient walked by its nodes (colours, times, mode, counts, align).
+bool ReadGradient(StreamedBinaryReader& reader, Gradient& gradient)
 {
-    // Eight colours, sixteen times, the mode and the two counts.
-    reader.GetCachedReader().Skip(8 * 16 + 16 * 2 + 4 + 2);
-    reader.Align();
+    GradientFieldParts parts = GradientToFieldParts(Gradient());
+    ReadRowValue(reader, GetScriptFieldRowInfo(kScriptFieldRowGradient), reinterpret_cast<uint8_t*>(&parts), true);
+    if (Stopped(reader))
+        return false;
+    gradient = GradientFromFieldParts(parts);
+    return true;
 }
-void SkipStyleState(StreamedBinaryReader& reader)
-{
-    reader.GetCachedReader().Skip(kReferenceBytes + 16);
-}
+
+// Styles have no managed class in this build: a style is still consumed in
+// its stream layout, so that the fields after it read right.
 void SkipStyle(StreamedBinaryReader& reader)
 {
     core::string name(reader.GetMemLabel());
     ReadText(reader, name);
     for (int i = 0; i < GUIStyleValue::kStateCount; ++i)
-        SkipStyleState(reader);
+        reader.GetCachedReader().Skip(kReferenceBytes + 16);
     reader.GetCachedReader().Skip(4 * 16 + kReferenceBytes + 3 * 4 + 2);
     reader.Align();
     reader.GetCachedReader().Skip(2 * 4 + 4 * 4 + 2);
     reader.Align();
 }
-void SkipEngineBacked(StreamedBinaryReader& reader, ScriptFieldRow row)
+
+template<class T>
+bool ReadEngineValue(StreamedBinaryReader& reader, T& value)
 {
-    if (row == kScriptFieldRowAnimationCurve)
-        SkipCurve(reader);
-    else if (row == kScriptFieldRowGradient)
-        SkipGradient(reader);
-    else if (row == kScriptFieldRowGUIStyle)
-        SkipStyle(reader);
+    if constexpr (std::is_same_v<T, AnimationCurve>)
+        return ReadCurve(reader, value);
+    else
+        return ReadGradient(reader, value);
+}
+
+template<class T>
+T DefaultEngineValue()
+{
+    if constexpr (std::is_same_v<T, AnimationCurve>)
+        return MakeDefaultScriptFieldCurve();
+    else
+        return T();
 }
 
 // ---- single values
@@ -195,12 +230,22 @@ void SwappedSingle(const FieldTransferCommand& command, FieldTransferState& stat
         if (EngineValueToManaged(command.fieldClass, value, object))
             SetFieldObject(state, command, object);
     }
-    else if constexpr (R == kScriptFieldRowAnimationCurve || R == kScriptFieldRowGradient ||
-                       R == kScriptFieldRowGUIStyle)
+    else if constexpr (R == kScriptFieldRowAnimationCurve || R == kScriptFieldRowGradient)
+    {
+        using Value = std::conditional_t<R == kScriptFieldRowAnimationCurve, AnimationCurve, Gradient>;
+        (void)info;
+        Value value = DefaultEngineValue<Value>();
+        if (!ReadEngineValue(reader, value) || state.instance == nullptr)
+            return;
+        ScriptingObjectPtr object = GetFieldObject(state, command);
+        if (EngineValueToManaged(command.fieldClass, value, object))
+            SetFieldObject(state, command, object);
+    }
+    else if constexpr (R == kScriptFieldRowGUIStyle)
     {
         (void)info;
         (void)command;
-        SkipEngineBacked(reader, R);
+        SkipStyle(reader);
     }
     else
     {
@@ -263,14 +308,30 @@ void SwappedArray(const FieldTransferCommand& command, FieldTransferState& state
         if (accessor != nullptr)
             EngineStringsToScriptingArray(strings, *accessor, command.valueClass);
     }
-    else if constexpr (R == kScriptFieldRowAnimationCurve || R == kScriptFieldRowGradient ||
-                       R == kScriptFieldRowGUIStyle)
+    else if constexpr (R == kScriptFieldRowAnimationCurve || R == kScriptFieldRowGradient)
+    {
+        using Value = std::conditional_t<R == kScriptFieldRowAnimationCurve, AnimationCurve, Gradient>;
+        (void)info;
+        const int32_t count = ReadCheckedCount(reader, R == kScriptFieldRowGradient ? sizeof(GradientFieldParts) : 16);
+        dynamic_array<Value> values(reader.GetMemLabel());
+        values.resize_initialized(static_cast<size_t>(count), DefaultEngineValue<Value>());
+        bool complete = values.size() == static_cast<size_t>(count) && !Stopped(reader);
+        for (Value& value : values)
+            if (complete)
+                complete = ReadEngineValue(reader, value);
+        reader.Align();
+        if (!complete || Stopped(reader))
+            return EmptyArray(state, command);
+        if (accessor != nullptr)
+            EngineValueArrayToManaged(values, *accessor, command.valueClass);
+    }
+    else if constexpr (R == kScriptFieldRowGUIStyle)
     {
         (void)info;
         (void)accessor;
         const int32_t count = ReadCheckedCount(reader, 4);
         for (int32_t i = 0; i < count && !Stopped(reader); ++i)
-            SkipEngineBacked(reader, R);
+            SkipStyle(reader);
         reader.Align();
     }
     else

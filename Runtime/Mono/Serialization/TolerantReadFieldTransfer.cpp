@@ -3,6 +3,7 @@
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/Serialization/FieldTransferAccess.h"
+#include "Runtime/Mono/Serialization/Internal/GradientFieldParts.h"
 #include "Runtime/Mono/Serialization/ManagedValueConversions.h"
 #include "Runtime/Mono/Serialization/ScriptFieldLeafOffsets.h"
 #include "Runtime/Mono/Serialization/ScriptFieldValueTypes.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <cstring>
 #include <utility>
 
@@ -246,6 +248,78 @@ bool ReadRowElements(SafeBinaryReader& reader, const ScriptFieldRowInfo& info, c
     return true;
 }
 
+// The value of a curve node already opened: its "m_Curve" keys (each
+// "data" a Keyframe by name, its numbers by exact type) and its three
+// integers; what the data lacks keeps the default.
+void ReadOpenedCurve(SafeBinaryReader& reader, AnimationCurve& curve)
+{
+    const ScriptFieldRowInfo& info = GetScriptFieldRowInfo(kScriptFieldRowAnimationCurve);
+    dynamic_array<Keyframe> keys(reader.GetMemLabel());
+    bool keysRead = false;
+    if (reader.BeginTransfer("m_Curve", kScriptFieldVectorTypeName, nullptr, true) != 0)
+    {
+        int32_t size = 0;
+        if (reader.BeginArrayTransfer("Array", "Array", size))
+        {
+            size = CheckedArrayCount(reader, size);
+            keys.resize_initialized(static_cast<size_t>(size), Keyframe(0.0f, 0.0f));
+            // The catalogue's Keyframe node: m_Curve > Array > data.
+            const ScriptFieldNode& data = info.children[0].children[0].children[1];
+            for (Keyframe& key : keys)
+            {
+                if (reader.BeginTransfer("data", data.typeName, nullptr, true) == 0)
+                    continue;
+                ScriptFieldLeafOffsets offsets(kScriptFieldRowNone);
+                for (uint8_t i = 0; i < data.childCount; ++i)
+                    ReadNode(reader, data.children[i], reinterpret_cast<char*>(&key), offsets, false);
+                reader.EndTransfer();
+            }
+            reader.EndArrayTransfer();
+            keysRead = true;
+        }
+        reader.EndTransfer();
+    }
+    // The three integers follow the keys among the node's children.
+    int32_t numbers[3] = {curve.GetPreInfinityInternal(), curve.GetPostInfinityInternal(), curve.GetRotationOrder()};
+    ScriptFieldLeafOffsets offsets(kScriptFieldRowNone);
+    for (uint8_t i = 1; i < info.childCount && i < 4; ++i)
+        ReadNode(reader, info.children[i], reinterpret_cast<char*>(numbers), offsets, false);
+    if (keysRead)
+        curve.Assign(keys.data(), keys.data() + keys.size());
+    curve.SetPreInfinityInternal(numbers[0]);
+    curve.SetPostInfinityInternal(numbers[1]);
+    curve.SetRotationOrder(numbers[2]);
+    curve.InvalidateCache();
+}
+
+// One curve or gradient value named name into value; false when the data
+// has no such node.
+bool ReadEngineValue(SafeBinaryReader& reader, const char* name, AnimationCurve& value)
+{
+    if (reader.BeginTransfer(name, "AnimationCurve", nullptr, true) == 0)
+        return false;
+    ReadOpenedCurve(reader, value);
+    reader.EndTransfer();
+    return true;
+}
+bool ReadEngineValue(SafeBinaryReader& reader, const char* name, Gradient& value)
+{
+    GradientFieldParts parts = GradientToFieldParts(value);
+    if (!ReadRowValue(reader, GetScriptFieldRowInfo(kScriptFieldRowGradient), name, reinterpret_cast<char*>(&parts)))
+        return false;
+    value = GradientFromFieldParts(parts);
+    return true;
+}
+
+template<class T>
+T DefaultEngineValue()
+{
+    if constexpr (std::is_same_v<T, AnimationCurve>)
+        return MakeDefaultScriptFieldCurve();
+    else
+        return T();
+}
+
 // An array callback that found nothing: the field stays as it is.
 void LeaveArrayUntouched(FieldTransferState& state)
 {
@@ -291,11 +365,21 @@ void TolerantSingle(const FieldTransferCommand& command, FieldTransferState& sta
         if (EngineValueToManaged(command.fieldClass, value, object))
             SetFieldObject(state, command, object);
     }
-    else if constexpr (R == kScriptFieldRowAnimationCurve || R == kScriptFieldRowGradient ||
-                       R == kScriptFieldRowGUIStyle)
+    else if constexpr (R == kScriptFieldRowAnimationCurve || R == kScriptFieldRowGradient)
     {
-        // Their engine values have no tolerant read of their own here: the
-        // field keeps its value.
+        using Value = std::conditional_t<R == kScriptFieldRowAnimationCurve, AnimationCurve, Gradient>;
+        (void)info;
+        Value value = DefaultEngineValue<Value>();
+        if (!ReadEngineValue(reader, command.fieldName, value) || state.instance == nullptr)
+            return;
+        ScriptingObjectPtr object = GetFieldObject(state, command);
+        if (EngineValueToManaged(command.fieldClass, value, object))
+            SetFieldObject(state, command, object);
+    }
+    else if constexpr (R == kScriptFieldRowGUIStyle)
+    {
+        // Styles have no managed class in this build: the field keeps its
+        // value.
         (void)info;
         (void)reader;
     }
@@ -357,8 +441,27 @@ void TolerantArray(const FieldTransferCommand& command, FieldTransferState& stat
         if (accessor != nullptr && state.instance != nullptr)
             EngineValueArrayToManaged(values, *accessor, command.valueClass);
     }
-    else if constexpr (R == kScriptFieldRowAnimationCurve || R == kScriptFieldRowGradient ||
-                       R == kScriptFieldRowGUIStyle)
+    else if constexpr (R == kScriptFieldRowAnimationCurve || R == kScriptFieldRowGradient)
+    {
+        using Value = std::conditional_t<R == kScriptFieldRowAnimationCurve, AnimationCurve, Gradient>;
+        (void)info;
+        if (reader.BeginTransfer(command.fieldName, kScriptFieldVectorTypeName, nullptr, true) == 0)
+            return LeaveArrayUntouched(state);
+        dynamic_array<Value> values(reader.GetMemLabel());
+        int32_t size = 0;
+        if (reader.BeginArrayTransfer("Array", "Array", size))
+        {
+            size = CheckedArrayCount(reader, size);
+            values.resize_initialized(static_cast<size_t>(size), DefaultEngineValue<Value>());
+            for (Value& value : values)
+                ReadEngineValue(reader, "data", value);
+            reader.EndArrayTransfer();
+        }
+        reader.EndTransfer();
+        if (accessor != nullptr && state.instance != nullptr)
+            EngineValueArrayToManaged(values, *accessor, command.valueClass);
+    }
+    else if constexpr (R == kScriptFieldRowGUIStyle)
     {
         (void)info;
         (void)reader;

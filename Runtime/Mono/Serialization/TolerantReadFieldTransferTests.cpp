@@ -103,17 +103,22 @@ public:
         return *this;
     }
 
-    // Reads the object into instance with the tolerant reader.
-    void ReadInto(vo::Vo2ZozObject* instance, vo::ClassInfo* klass, uint32_t flags = 0)
+    // Reads the object into instance with the tolerant reader (from bytes
+    // in place of the stored ones when given).
+    const dynamic_array<uint8_t>& Bytes() { return m_Bytes.Bytes(); }
+
+    void ReadInto(vo::Vo2ZozObject* instance, vo::ClassInfo* klass, uint32_t flags = 0,
+                  dynamic_array<uint8_t>* bytes = nullptr)
     {
         if (!m_Finished)
         {
             m_Generator.EndTransfer();
             m_Finished = true;
         }
-        MemoryCacheReader source(m_Bytes.Bytes());
+        dynamic_array<uint8_t>& data = bytes != nullptr ? *bytes : m_Bytes.Bytes();
+        MemoryCacheReader source(data);
         SafeBinaryReader reader(flags, kMemTempAlloc);
-        reader.Init(m_Tree, source, 0, m_Bytes.Bytes().size());
+        reader.Init(m_Tree, source, 0, data.size());
         ASSERT_NE(reader.BeginTransfer("Base", "MonoBehaviour", nullptr, true), 0);
         TransferScriptFields(reader, instance, klass, nullptr);
         reader.EndTransfer();
@@ -280,6 +285,42 @@ TEST_F(TolerantReadFieldTransferTest, AStoredCountBeyondTheObjectIsRefusedAsCorr
     // Read as an empty array, never an allocation of the stored count.
     ASSERT_NE(small->m_Scores, nullptr);
     EXPECT_EQ(small->m_Scores->maxLength, 0u);
+}
+
+TEST_F(TolerantReadFieldTransferTest, CutAndDamagedStoredBytesAreReadWithinTheObject)
+{
+    StoredObject stored;
+    stored.Text("m_Title", "stored title").Ints("m_Scores", {1, 2, 3}).Leaf<int32_t>("m_Count", "int", 9);
+    stored.ClassArray("m_Inners", "Inner", 2, [&](int32_t i) { stored.Leaf<int32_t>("m_Value", "int", i); });
+    Small_o* first = MakeSmall();
+    stored.ReadInto(first, Small_o::vo_Class());
+    const dynamic_array<uint8_t>& whole = stored.Bytes();
+    // m_Title (4 + 12) and m_Scores (4 + 12) come before m_Count.
+    const size_t kCountEnd = 36;
+    for (size_t size = 0; size < whole.size(); ++size)
+    {
+        SCOPED_TRACE(size);
+        dynamic_array<uint8_t> cut;
+        cut.assign(whole.begin(), whole.begin() + size);
+        LogCapture log;
+        Small_o* small = MakeSmall();
+        stored.ReadInto(small, Small_o::vo_Class(), 0, &cut);
+        // A field the cut reaches into is reported as corrupt data; one
+        // wholly past the cut is absent to the reader and keeps its value.
+        if (size < kCountEnd)
+        {
+            EXPECT_TRUE(small->m_Count == 11 || log.Count() > 0u);
+        }
+    }
+    for (size_t at = 0; at < whole.size(); ++at)
+    {
+        SCOPED_TRACE(at);
+        dynamic_array<uint8_t> flipped;
+        flipped.assign(whole.begin(), whole.end());
+        flipped[at] ^= 0xFF;
+        LogCapture log;
+        stored.ReadInto(MakeSmall(), Small_o::vo_Class(), 0, &flipped);
+    }
 }
 
 TEST_F(TolerantReadFieldTransferTest, AReferenceWithIDZeroSetsTheFieldToNull)
