@@ -11,6 +11,7 @@
 #include "Runtime/Mono/Serialization/FieldTransferAccess.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <atomic>
@@ -44,6 +45,14 @@ FieldTransferRegistry& Registry()
     static FieldTransferRegistry s_Registry;
     return s_Registry;
 }
+
+// The registry is made on first use (start-up or the first registration) and
+// emptied by the runtime's cleanup.
+void CleanupRegistryAtShutdown(void*)
+{
+    CleanupFieldTransferRegistry();
+}
+RegisterRuntimeInitializeAndCleanup s_FieldTransferRegistryCleanup(nullptr, &CleanupRegistryAtShutdown, 0);
 
 template<class T>
 T* NewUnderLabel()
@@ -664,8 +673,18 @@ const FieldTypeRow* FindFieldTypeRow(const FieldCallbackTable& table, ScriptingC
         const int code = ScriptingTypeGetKind(base);
         if (code == kFieldTypeCodeI8 || code == kFieldTypeCodeU8)
         {
+            // Named by the enum's underlying type, also for the elements of
+            // an array or list of the enum.
             if (field != nullptr)
-                LogFieldTransfer(ScriptingUnsupportedEnumMessage(field), kLogModeError, 0);
+            {
+                char* baseName = ScriptingTypeGetName(base);
+                ScriptingClassPtr declaring = ScriptingFieldGetParent(field);
+                LogFieldTransfer(Format(kFieldTransferUnsupportedEnumError, baseName != nullptr ? baseName : "",
+                                        ScriptingFieldGetName(field),
+                                        declaring != nullptr ? ScriptingClassGetName(declaring) : ""),
+                                 kLogModeError, 0);
+                ScriptingFree(baseName);
+            }
             return nullptr;
         }
         lookedUp = ScriptingClassFromType(base);
