@@ -372,8 +372,8 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
         // script.
         if (script != m_Script)
             AssignScript(script, nullptr);
-        if (HasInstance())
-            TransferScriptFields(transfer, GetInstance(), GetClass(), m_ScriptCache);
+        if (ScriptingObjectPtr instance = GetInstance())
+            TransferScriptFields(transfer, instance, GetClass(), m_ScriptCache);
     }
     else
     {
@@ -390,8 +390,8 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
         }
         // The script's own serialized fields follow, read into and written
         // from the managed instance.
-        if (HasInstance())
-            TransferScriptFields(transfer, GetInstance(), GetClass(), m_ScriptCache);
+        if (ScriptingObjectPtr instance = GetInstance())
+            TransferScriptFields(transfer, instance, GetClass(), m_ScriptCache);
     }
 }
 DOROD_IMPLEMENT_SERIALIZE(MonoBehaviour)

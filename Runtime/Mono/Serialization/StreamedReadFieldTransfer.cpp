@@ -10,6 +10,7 @@
 #include "Runtime/Utilities/Log.h"
 
 #include <cinttypes>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -19,14 +20,13 @@ const char* const kStreamedReadCountTooLargeError =
     "Serialized data of field '%s' is corrupt: count %d needs at least %" PRIu64 " bytes but only %" PRIu64
     " are left; the rest of the object is not read.";
 
+const char* const kStreamedReadNoFieldDataWarning =
+    "The serialized data of a script of class '%s' holds none of its fields; they keep their default values.";
+
 namespace
 {
 using namespace StreamedFieldLayout;
 
-// The reader whose object was refused on this thread (null: none). Every run
-// loop of the object checks it, so that the refusal ends the object's read at
-// once, nested loops included.
-thread_local const void* t_RefusedReader = nullptr;
 
 // Elements of a class array whose fields consume no bytes at all are bounded
 // by this instead of by the bytes left.
@@ -34,7 +34,7 @@ constexpr int32_t kMaximumEmptyClassElements = 1 << 16;
 
 inline StreamedBinaryReader& Reader(FieldTransferState& state)
 {
-    return state.GetTransfer<StreamedBinaryReader>();
+    return state.GetTransfer<StreamedReadContext>().reader;
 }
 inline CachedReader& Cache(FieldTransferState& state)
 {
@@ -42,7 +42,7 @@ inline CachedReader& Cache(FieldTransferState& state)
 }
 inline bool IsRefused(const FieldTransferState& state)
 {
-    return t_RefusedReader == state.transfer;
+    return state.GetTransfer<StreamedReadContext>().refused;
 }
 const char* FieldNameOf(const FieldTransferCommand& command)
 {
@@ -54,7 +54,7 @@ void RefuseNegativeCount(const FieldTransferCommand& command, FieldTransferState
     char message[512];
     std::snprintf(message, sizeof(message), kStreamedReadNegativeCountError, FieldNameOf(command), count);
     LogString(message, __FILE__, __LINE__, kLogModeError);
-    t_RefusedReader = state.transfer;
+    state.GetTransfer<StreamedReadContext>().refused = true;
 }
 void RefuseLargeCount(const FieldTransferCommand& command, FieldTransferState& state, int32_t count, uint64_t needed,
                       uint64_t left)
@@ -63,7 +63,7 @@ void RefuseLargeCount(const FieldTransferCommand& command, FieldTransferState& s
     std::snprintf(message, sizeof(message), kStreamedReadCountTooLargeError, FieldNameOf(command), count, needed,
                   left);
     LogString(message, __FILE__, __LINE__, kLogModeError);
-    t_RefusedReader = state.transfer;
+    state.GetTransfer<StreamedReadContext>().refused = true;
 }
 
 // Reads a count or length and checks it against what is left of the object,
@@ -81,7 +81,10 @@ bool ReadCheckedCount(const FieldTransferCommand& command, FieldTransferState& s
         RefuseNegativeCount(command, state, stored);
         return false;
     }
-    const uint64_t left = cache.GetRemainingBytes();
+    // What is left before the object's end (GetRemainingBytes, inline).
+    const uint64_t position = cache.GetAbsolutePosition();
+    const uint64_t end = cache.GetRangeEnd();
+    const uint64_t left = position < end ? end - position : 0;
     const uint64_t needed = static_cast<uint64_t>(stored) * minimumSize;
     if (needed > left)
     {
@@ -243,28 +246,41 @@ void ReadFixedBuffer(const FieldTransferCommand& command, FieldTransferState& st
     }
 }
 
-// A string's UTF-8 bytes, checked against what is left; false on refusal.
-bool ReadText(const FieldTransferCommand& command, FieldTransferState& state, dynamic_array<char>& text)
+// A string's UTF-8 bytes, checked against what is left: short texts stay in
+// the caller's buffer, longer ones go to text. False on refusal.
+constexpr size_t kShortTextSize = 256;
+bool ReadText(const FieldTransferCommand& command, FieldTransferState& state, char (&shortText)[kShortTextSize],
+              dynamic_array<char>& longText, const char*& bytes, size_t& length)
 {
-    int32_t length = 0;
-    if (!ReadCheckedCount(command, state, 1, length))
+    int32_t stored = 0;
+    if (!ReadCheckedCount(command, state, 1, stored))
         return false;
     CachedReader& cache = Cache(state);
-    text.resize_uninitialized(static_cast<size_t>(length));
+    length = static_cast<size_t>(stored);
+    char* destination = shortText;
+    if (length > kShortTextSize)
+    {
+        longText.resize_uninitialized(length);
+        destination = longText.data();
+    }
     if (length != 0)
-        cache.Read(text.data(), text.size());
+        cache.Read(destination, length);
     cache.Align();
+    bytes = destination;
     return true;
 }
 
 void ReadString(const FieldTransferCommand& command, FieldTransferState& state)
 {
-    dynamic_array<char> text(kMemTempAlloc);
-    if (!ReadText(command, state, text))
+    char shortText[kShortTextSize];
+    dynamic_array<char> longText(kMemTempAlloc);
+    const char* bytes = nullptr;
+    size_t length = 0;
+    if (!ReadText(command, state, shortText, longText, bytes, length))
         return;
     if (state.instance == nullptr)
         return;
-    ScriptingStringPtr string = ScriptingStringNewLength(text.data(), text.size());
+    ScriptingStringPtr string = ScriptingStringNewLength(bytes, length);
     SetFieldObject(state, command, reinterpret_cast<ScriptingObjectPtr>(string));
 }
 
@@ -278,14 +294,17 @@ void ReadStringArray(const FieldTransferCommand& command, FieldTransferState& st
         return;
     }
     const bool haveArray = ResizeManagedArray(accessor, command.valueClass, count);
-    dynamic_array<char> text(kMemTempAlloc);
+    char shortText[kShortTextSize];
+    dynamic_array<char> longText(kMemTempAlloc);
     for (int32_t i = 0; i < count; ++i)
     {
-        if (!ReadText(command, state, text))
+        const char* bytes = nullptr;
+        size_t length = 0;
+        if (!ReadText(command, state, shortText, longText, bytes, length))
             return;
         if (haveArray)
         {
-            ScriptingStringPtr string = ScriptingStringNewLength(text.data(), text.size());
+            ScriptingStringPtr string = ScriptingStringNewLength(bytes, length);
             SetManagedArrayElementObject(accessor.array, static_cast<size_t>(i),
                                          reinterpret_cast<ScriptingObjectPtr>(string));
         }
@@ -452,19 +471,50 @@ void ReadClassArray(const FieldTransferCommand& command, FieldTransferState& sta
     }
 }
 
+// A plain array field: its storage is the field itself.
+void ReadArrayField(const FieldTransferCommand& command, FieldTransferState& state)
+{
+    ManagedArrayAccessor accessor;
+    ScriptingArrayPtr before = nullptr;
+    if (state.instance != nullptr)
+    {
+        before = reinterpret_cast<ScriptingArrayPtr>(GetFieldObject(state, command));
+        if (before != nullptr)
+        {
+            accessor.array = before;
+            const uintptr_t length = vo::ArrayLength(before);
+            accessor.count = length > static_cast<uintptr_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(length);
+        }
+    }
+    ManagedArrayAccessor* const outer = state.arrayAccessor;
+    state.arrayAccessor = &accessor;
+    command.elementFunc(command, state);
+    state.arrayAccessor = outer;
+    if (state.instance != nullptr && accessor.count != -1 && accessor.array != before)
+        SetFieldObject(state, command, reinterpret_cast<ScriptingObjectPtr>(accessor.array));
+}
+
 void ReadArrayOrList(const FieldTransferCommand& command, FieldTransferState& state)
 {
+    if (command.fieldTypeCode == kFieldTypeCodeSZArray)
+    {
+        ReadArrayField(command, state);
+        return;
+    }
     const ManagedArrayField binding = InitManagedArrayField(state, command.field);
     ManagedArrayAccessor accessor;
     if (state.instance != nullptr)
         accessor = GetManagedArrayAccessor(binding);
     // The element callback takes child commands off this state's cursor, so
     // it runs on this state itself.
+    const ScriptingArrayPtr before = accessor.array;
     ManagedArrayAccessor* const outer = state.arrayAccessor;
     state.arrayAccessor = &accessor;
     command.elementFunc(command, state);
     state.arrayAccessor = outer;
-    if (accessor.count != -1 && state.instance != nullptr)
+    // An array field that kept its array has nothing to store; a list may
+    // have a new size.
+    if (accessor.count != -1 && state.instance != nullptr && (binding.isList != 0 || accessor.array != before))
         StoreManagedArrayAccessor(binding, accessor);
 }
 
@@ -487,21 +537,29 @@ void RunStreamedReadCommands(FieldTransferState& state)
 bool RunStreamedReadCommandList(const FieldTransferCommandList& list, StreamedBinaryReader& reader,
                                 ScriptingObjectPtr instance, ScriptingClassPtr klass)
 {
-    // A read inside this one (a callback that reads another object) keeps
-    // its own note.
-    const void* const outer = t_RefusedReader;
-    t_RefusedReader = nullptr;
+    // Data that ends where the script's fields would begin was written
+    // without them (a behaviour saved without its managed instance): the
+    // fields keep their defaults instead of reading past the object.
+    if (reader.GetCachedReader().GetRemainingBytes() == 0 && !reader.GetCachedReader().HasOutOfBoundsError() &&
+        ChildCommandsConsumeData(MakeFieldTransferCursor(list)))
+    {
+        char message[512];
+        std::snprintf(message, sizeof(message), kStreamedReadNoFieldDataWarning,
+                      klass != nullptr ? ScriptingClassGetName(klass) : "");
+        LogString(message, __FILE__, __LINE__, kLogModeWarning);
+        return true;
+    }
+    StreamedReadContext context{reader, false};
     FieldTransferState state;
     state.isObject = 1;
     state.instance = instance;
     state.klass = klass;
     state.embeddedOffset = -1;
     state.cursor = MakeFieldTransferCursor(list);
-    state.transfer = &reader;
+    state.transfer = &context;
     state.arrayAccessor = nullptr;
     RunStreamedReadCommands(state);
-    const bool refused = t_RefusedReader == &reader;
-    t_RefusedReader = outer;
+    const bool refused = context.refused;
     return !refused;
 }
 

@@ -16,8 +16,7 @@
 // rest of the object is not read, so that a damaged object never allocates
 // for a made-up count and its remaining fields keep what they held.
 //
-// Main thread or an attached loading thread; no state of its own beyond the
-// per-thread note of a refused object.
+// Main thread or an attached loading thread; no state of its own.
 #pragma once
 
 #include "Runtime/Mono/ScriptingTypes.h"
@@ -30,13 +29,24 @@ class StreamedBinaryReader;
 // callback-receiver, array, nested-class and object-reference callbacks.
 void BuildStreamedReadFieldCallbacks(FieldCallbackTable& table);
 
-// The run loop of this kind over state's cursor; stops early once the
-// object's data was refused.
+// What the state of this kind's callbacks carries as its transfer: the
+// reader, and whether the object's data was refused (which ends every run
+// loop of the object, nested ones included).
+struct StreamedReadContext
+{
+    StreamedBinaryReader& reader;
+    bool refused;
+};
+
+// The run loop of this kind over state's cursor (state.transfer is a
+// StreamedReadContext); stops early once the object's data was refused.
 void RunStreamedReadCommands(FieldTransferState& state);
 
 // Runs a whole list against instance (of klass) with reader. False when a
 // count of the data was refused (logged); the fields read before it keep
-// their new values, the others their old ones.
+// their new values, the others their old ones. Data that ends right where
+// the fields would begin (written without them) is warned about and leaves
+// every field as it was.
 bool RunStreamedReadCommandList(const FieldTransferCommandList& list, StreamedBinaryReader& reader,
                                 ScriptingObjectPtr instance, ScriptingClassPtr klass);
 
@@ -44,3 +54,5 @@ bool RunStreamedReadCommandList(const FieldTransferCommandList& list, StreamedBi
 // second the bytes needed and the bytes left).
 extern const char* const kStreamedReadNegativeCountError;
 extern const char* const kStreamedReadCountTooLargeError;
+// The warning of data that ends before the script's fields (the class name).
+extern const char* const kStreamedReadNoFieldDataWarning;
