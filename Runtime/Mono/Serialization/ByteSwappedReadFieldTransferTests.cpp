@@ -140,6 +140,27 @@ TEST_F(ByteSwappedReadFieldTransferTest, EveryValueCountAndLengthIsReversed)
     EXPECT_EQ(wide->m_Last, -77);
 }
 
+TEST_F(ByteSwappedReadFieldTransferTest, OnAfterDeserializeFollowsTheFieldsUnlessTheObjectIsBeingCloned)
+{
+    for (uint32_t flags : {0u, 0x80u})
+    {
+        SCOPED_TRACE(flags);
+        ByteWriter w(true);
+        w.Put<int32_t>(6);
+        Receiver_o* receiver = New<Receiver_o>();
+        Receiver_o::Calls().clear();
+        FieldTransferCommandList list;
+        BuildFieldTransferCommandsForClass(Receiver_o::vo_Class(), kByteSwappedReadTransferKind, list);
+        MemoryCacheReader source(w.Bytes());
+        StreamedBinaryReader reader(flags, kMemTempAlloc);
+        reader.GetCachedReader().InitRead(source, 0, w.Bytes().size());
+        RunFieldTransferCommandList(list, &reader, receiver, Receiver_o::vo_Class());
+        reader.GetCachedReader().End();
+        EXPECT_EQ(receiver->m_Value, 6);
+        EXPECT_EQ(Receiver_o::Calls(), flags == 0 ? std::vector<std::string>{"after:6"} : std::vector<std::string>{});
+    }
+}
+
 TEST_F(ByteSwappedReadFieldTransferTest, ArraysOfTheStoredLengthAreReused)
 {
     dynamic_array<uint8_t> bytes = WideStream();

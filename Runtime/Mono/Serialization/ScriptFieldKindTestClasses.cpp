@@ -7,6 +7,8 @@
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Engine/RegisterManagedAssemblies.h"
 #include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/SerializationAttributes.h"
+#include "Platform/ScriptingRuntime/VoMetadataHooks.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -33,10 +35,40 @@ VO_DEFINE_CLASS(Small_o, vo::NoStatics, kImage, "Tests", "Small", DorodEngine::M
 VO_DEFINE_CLASS(Wide_o, vo::NoStatics, kImage, "Tests", "Wide", DorodEngine::MonoBehaviour_o, vo::kClassPublic,
                 FIELDKINDTESTS_WIDE_FIELDS, VO_NO_METHODS, nullptr)
 
+std::vector<std::string>& Receiver_o::Calls()
+{
+    static std::vector<std::string> s_Calls;
+    return s_Calls;
+}
+
+namespace
+{
+void Receiver_OnBeforeSerialize(Receiver_o* self)
+{
+    Receiver_o::Calls().push_back("before:" + std::to_string(self->m_Value));
+}
+void Receiver_OnAfterDeserialize(Receiver_o* self)
+{
+    Receiver_o::Calls().push_back("after:" + std::to_string(self->m_Value));
+}
+void Receiver_Hook(vo::ClassInfo* k)
+{
+    static vo::ClassInfo* s_Interfaces[1];
+    s_Interfaces[0] = DorodEngine::ISerializationCallbackReceiver_o::vo_Class();
+    vo::SetClassInterfaces(k, s_Interfaces, 1);
+}
+} // namespace
+#define FIELDKINDTESTS_RECEIVER_METHODS(METHOD)                                                      \
+    METHOD(OnBeforeSerialize, Receiver_OnBeforeSerialize, vo::kMethodPublic | vo::kMethodVirtual)   \
+    METHOD(OnAfterDeserialize, Receiver_OnAfterDeserialize, vo::kMethodPublic | vo::kMethodVirtual)
+VO_DEFINE_CLASS(Receiver_o, vo::NoStatics, kImage, "Tests", "Receiver", DorodEngine::MonoBehaviour_o, vo::kClassPublic,
+                FIELDKINDTESTS_RECEIVER_FIELDS, FIELDKINDTESTS_RECEIVER_METHODS, &Receiver_Hook)
+
 namespace
 {
 vo::ImageInfo* RegisterTestImage()
 {
+    vo::RegisterClass(Receiver_o::vo_Class());
     vo::RegisterClass(Inner_o::vo_Class());
     vo::RegisterClass(Pair_v::vo_Class());
     vo::RegisterClass(Small_o::vo_Class());

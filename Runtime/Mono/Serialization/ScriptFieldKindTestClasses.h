@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 class MonoManager;
 
@@ -84,6 +85,16 @@ struct Wide_o : DorodEngine::MonoBehaviour_o
 {
     VO_FIELDS(FIELDKINDTESTS_WIDE_FIELDS)
     VO_CLASS();
+};
+
+// A script that records the calls of the serialization callback interface
+// ("before:<value>", "after:<value>") in Receiver_o::Calls().
+#define FIELDKINDTESTS_RECEIVER_FIELDS(FIELD, STATIC) FIELD(int32_t, m_Value, vo::kFieldPublic)
+struct Receiver_o : DorodEngine::MonoBehaviour_o
+{
+    VO_FIELDS(FIELDKINDTESTS_RECEIVER_FIELDS)
+    VO_CLASS();
+    static std::vector<std::string>& Calls();
 };
 
 // Starts the runtime and a mono manager that knows the tests' image, once

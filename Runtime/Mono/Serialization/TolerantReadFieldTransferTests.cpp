@@ -336,6 +336,21 @@ TEST_F(TolerantReadFieldTransferTest, AReferenceWithIDZeroSetsTheFieldToNull)
     EXPECT_EQ(small->m_Target, nullptr);
 }
 
+TEST_F(TolerantReadFieldTransferTest, OnAfterDeserializeFollowsTheFieldsUnlessTheObjectIsBeingCloned)
+{
+    for (uint32_t flags : {0u, 0x80u})
+    {
+        SCOPED_TRACE(flags);
+        StoredObject stored;
+        stored.Leaf<int32_t>("m_Value", "int", 6);
+        Receiver_o* receiver = New<Receiver_o>();
+        Receiver_o::Calls().clear();
+        stored.ReadInto(receiver, Receiver_o::vo_Class(), flags);
+        EXPECT_EQ(receiver->m_Value, 6);
+        EXPECT_EQ(Receiver_o::Calls(), flags == 0 ? std::vector<std::string>{"after:6"} : std::vector<std::string>{});
+    }
+}
+
 TEST_F(TolerantReadFieldTransferTest, BigEndianDataIsSwappedByTheReader)
 {
     // The same tree, bytes in the opposite order, with the swap flag.

@@ -120,6 +120,16 @@ TEST_F(TypeTreeFieldTransferTest, TheClassAloneGivesTheSameTreeAndOnlyAnInstance
     EXPECT_EQ(small->m_Scores->maxLength, 5u);
 }
 
+TEST_F(TypeTreeFieldTransferTest, NoSerializationCallbackRunsWhileATreeIsGenerated)
+{
+    Receiver_o* receiver = New<Receiver_o>();
+    Receiver_o::Calls().clear();
+    const TypeTree tree = Generate(receiver, Receiver_o::vo_Class());
+    EXPECT_TRUE(Receiver_o::Calls().empty());
+    ASSERT_EQ(tree.Nodes().size(), 2u);
+    EXPECT_STREQ(TypeTreeIterator(&tree, 1).Name(), "m_Value");
+}
+
 TEST_F(TypeTreeFieldTransferTest, FieldsOfTheInstanceRecordTheirOffsets)
 {
     Small_o* small = New<Small_o>();
