@@ -339,21 +339,41 @@ size_t SwapByTree(const TypeTreeIterator& node, const dynamic_array<uint8_t>& in
     return position;
 }
 
+Rows_o* ReadTolerantly(const TypeTree& tree, dynamic_array<uint8_t>& bytes)
+{
+    Rows_o* copy = New<Rows_o>();
+    MemoryCacheReader source(bytes);
+    SafeBinaryReader reader(0, kMemTempAlloc);
+    reader.Init(tree, source, 0, bytes.size());
+    EXPECT_NE(reader.BeginTransfer("Base", "MonoBehaviour", nullptr, true), 0);
+    TransferScriptFields(reader, copy, Rows_o::vo_Class(), nullptr);
+    reader.EndTransfer();
+    reader.End();
+    return copy;
+}
+
+Rows_o* ReadSwapped(dynamic_array<uint8_t>& bytes, uint64_t* consumed = nullptr)
+{
+    Rows_o* copy = New<Rows_o>();
+    FieldTransferCommandList list;
+    BuildFieldTransferCommandsForClass(Rows_o::vo_Class(), kByteSwappedReadTransferKind, list);
+    MemoryCacheReader source(bytes);
+    StreamedBinaryReader reader(0, kMemTempAlloc);
+    reader.GetCachedReader().InitRead(source, 0, bytes.size());
+    RunFieldTransferCommandList(list, &reader, copy, Rows_o::vo_Class());
+    if (consumed != nullptr)
+        *consumed = reader.GetCachedReader().GetAbsolutePosition();
+    reader.GetCachedReader().End();
+    return copy;
+}
+
 TEST_F(ScriptFieldNamedFormTest, TheTreeDescribesTheWrittenBytesForTheTolerantReader)
 {
     Rows_o* original = MakeRows();
     dynamic_array<uint8_t> written = Write(original);
     const TypeTree tree = Tree();
-
-    Rows_o* copy = New<Rows_o>();
-    MemoryCacheReader source(written);
-    SafeBinaryReader reader(0, kMemTempAlloc);
-    reader.Init(tree, source, 0, written.size());
     LogCapture log;
-    ASSERT_NE(reader.BeginTransfer("Base", "MonoBehaviour", nullptr, true), 0);
-    TransferScriptFields(reader, copy, Rows_o::vo_Class(), nullptr);
-    reader.EndTransfer();
-    reader.End();
+    Rows_o* copy = ReadTolerantly(tree, written);
     EXPECT_EQ(log.Count(), 0u);
 
     // Every field came back: the copy writes the same bytes.
@@ -382,16 +402,10 @@ TEST_F(ScriptFieldNamedFormTest, BigEndianBytesReadBackByteSwapped)
     ASSERT_EQ(end, written.size());
     ASSERT_EQ(swapped.size(), written.size());
 
-    Rows_o* copy = New<Rows_o>();
-    FieldTransferCommandList list;
-    BuildFieldTransferCommandsForClass(Rows_o::vo_Class(), kByteSwappedReadTransferKind, list);
-    MemoryCacheReader source(swapped);
-    StreamedBinaryReader reader(0, kMemTempAlloc);
-    reader.GetCachedReader().InitRead(source, 0, swapped.size());
     LogCapture log;
-    RunFieldTransferCommandList(list, &reader, copy, Rows_o::vo_Class());
-    EXPECT_EQ(reader.GetCachedReader().GetAbsolutePosition(), swapped.size());
-    reader.GetCachedReader().End();
+    uint64_t consumed = 0;
+    Rows_o* copy = ReadSwapped(swapped, &consumed);
+    EXPECT_EQ(consumed, swapped.size());
     EXPECT_EQ(log.Count(), 0u);
 
     dynamic_array<uint8_t> again = Write(copy);
@@ -426,5 +440,23 @@ TEST_F(ScriptFieldNamedFormTest, CutBigEndianBytesEndInAnErrorWithoutTouchingWha
         EXPECT_GT(log.Count(), 0u);
         EXPECT_EQ(copy->last, 5);
     }
+}
+TEST_F(ScriptFieldNamedFormTest, BothReadersHoldTheirObjectsUnderACollectionAtEveryAllocation)
+{
+    Rows_o* original = MakeRows();
+    dynamic_array<uint8_t> written = Write(original);
+    const TypeTree tree = Tree();
+    dynamic_array<uint8_t> swapped(kMemTempAlloc);
+    SwapByTree(tree.Root(), written, 0, swapped);
+    vo::SetGCStressMode(true);
+    Rows_o* tolerant = ReadTolerantly(tree, written);
+    Rows_o* byteSwapped = ReadSwapped(swapped);
+    vo::SetGCStressMode(false);
+    vo::Collect();
+    dynamic_array<uint8_t> fromTolerant = Write(tolerant);
+    dynamic_array<uint8_t> fromSwapped = Write(byteSwapped);
+    const std::vector<uint8_t> expected(written.begin(), written.end());
+    EXPECT_EQ(std::vector<uint8_t>(fromTolerant.begin(), fromTolerant.end()), expected);
+    EXPECT_EQ(std::vector<uint8_t>(fromSwapped.begin(), fromSwapped.end()), expected);
 }
 } // namespace
