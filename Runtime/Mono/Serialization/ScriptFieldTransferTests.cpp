@@ -392,6 +392,23 @@ struct Styles_o : MonoBehaviour_o
 VO_DEFINE_CLASS(Styles_o, vo::NoStatics, kTestAssembly, "Tests", "Styles", MonoBehaviour_o, vo::kClassPublic,
                 STYLES_FIELDS, VO_NO_METHODS, nullptr)
 
+// A serializable class that stores nothing, in an array.
+struct Marker_o : vo::Vo2ZozObject
+{
+    VO_CLASS();
+};
+VO_DEFINE_CLASS(Marker_o, vo::NoStatics, kTestAssembly, "Tests", "Marker", vo::ObjectParent, kSerializableClass,
+                VO_NO_FIELDS, VO_NO_METHODS, nullptr)
+#define MARKERS_FIELDS(FIELD, STATIC) \
+    FIELD(vo::Array<Marker_o*>*, markers, vo::kFieldPublic) FIELD(int32_t, after, vo::kFieldPublic)
+struct Markers_o : MonoBehaviour_o
+{
+    VO_FIELDS(MARKERS_FIELDS)
+    VO_CLASS();
+};
+VO_DEFINE_CLASS(Markers_o, vo::NoStatics, kTestAssembly, "Tests", "Markers", MonoBehaviour_o, vo::kClassPublic,
+                MARKERS_FIELDS, VO_NO_METHODS, nullptr)
+
 vo::ImageInfo* RegisterTestClasses()
 {
     vo::ClassInfo* classes[] = {
@@ -401,7 +418,8 @@ vo::ImageInfo* RegisterTestClasses()
         Color32_v::vo_Class(),     LayerMask_v::vo_Class(),    PropertyName_v::vo_Class(), AnimationCurve_o::vo_Class(),
         Gradient_o::vo_Class(),    RectOffset_o::vo_Class(),   Nested_o::vo_Class(),       Inner_v::vo_Class(),
         Mood_v::vo_Class(),        AllKinds_o::vo_Class(),     FlagThenInt_o::vo_Class(),  Shapes_o::vo_Class(),
-        Counts_o::vo_Class(),      Receiver_o::vo_Class(),     GUIStyle_o::vo_Class(),     Styles_o::vo_Class()};
+        Counts_o::vo_Class(),      Receiver_o::vo_Class(),     GUIStyle_o::vo_Class(),     Styles_o::vo_Class(),
+        Marker_o::vo_Class(),      Markers_o::vo_Class()};
     for (vo::ClassInfo* k : classes)
         vo::RegisterClass(k);
     return vo::ImageGet(kTestAssembly);
@@ -1368,6 +1386,25 @@ TEST_F(ScriptFieldTransferTest, StylesRoundTripAreToldOfTheirNewValueAndShowThei
     EXPECT_EQ(far, look.shown[8]);
     EXPECT_EQ(far, copy->style->Value().normal.background);
     EXPECT_EQ(far, copy->styles->Data()[0]->Value().font);
+}
+
+
+TEST_F(ScriptFieldTransferTest, ElementsThatStoreNothingAreBoundedByAFixedCount)
+{
+    Markers_o* markers = AddScript<Markers_o>("Markers");
+    dynamic_array<uint8_t> five = Bytes({5, 0, 0, 0, 9, 0, 0, 0});
+    EXPECT_TRUE(ReadFields(markers, five));
+    ASSERT_NE(nullptr, markers->markers);
+    ASSERT_EQ(5u, vo::ArrayLength(markers->markers));
+    EXPECT_NE(nullptr, markers->markers->Data()[4]);
+    EXPECT_EQ(9, markers->after);
+
+    dynamic_array<uint8_t> huge = Bytes({0, 0, 0, 0x10, 8, 0, 0, 0});
+    LogCapture log;
+    EXPECT_FALSE(ReadFields(markers, huge));
+    EXPECT_TRUE(log.Contains(LogType_Error, "count 268435456 of elements without stored fields exceeds 65536"));
+    EXPECT_EQ(0u, vo::ArrayLength(markers->markers));
+    EXPECT_EQ(9, markers->after);
 }
 
 } // namespace
