@@ -77,6 +77,20 @@ NF_VALUE_TYPE(PropertyName_v, "PropertyName", NF_W1)
 
 // Engine-backed classes: the first field points to the engine value.
 #define NF_PTR_FIELD(FIELD, STATIC) FIELD(void*, m_Ptr, vo::kFieldPrivate)
+// Every engine value made, so that the suite frees those whose objects the
+// collector never finalised.
+struct EngineValueEntry
+{
+    void* value;
+    void (*destroy)(void*);
+};
+std::vector<EngineValueEntry> g_EngineValues;
+template<class T>
+void DestroyValueOf(void* value)
+{
+    static_cast<T*>(value)->~T();
+    MemoryFree(value, kMemScriptManager);
+}
 template<class T>
 void ConstructValue(void*& slot)
 {
@@ -85,15 +99,28 @@ void ConstructValue(void*& slot)
         slot = new (memory) T(kMemScriptManager);
     else
         slot = new (memory) T();
+    g_EngineValues.push_back({slot, &DestroyValueOf<T>});
 }
 template<class T>
 void DestroyValue(void*& slot)
 {
-    if (slot == nullptr)
-        return;
-    static_cast<T*>(slot)->~T();
-    MemoryFree(slot, kMemScriptManager);
+    for (size_t i = 0; i < g_EngineValues.size(); ++i)
+    {
+        if (g_EngineValues[i].value == slot)
+        {
+            g_EngineValues[i].destroy(slot);
+            g_EngineValues[i] = g_EngineValues.back();
+            g_EngineValues.pop_back();
+            break;
+        }
+    }
     slot = nullptr;
+}
+void FreeEngineValues()
+{
+    for (const EngineValueEntry& entry : g_EngineValues)
+        entry.destroy(entry.value);
+    g_EngineValues.clear();
 }
 #define NF_ENGINE_BACKED(Struct, T, Name)                                                                  \
     struct Struct : vo::Vo2ZozObject                                                                       \
@@ -298,6 +325,7 @@ protected:
         SetGameManager(kMonoManager, nullptr);
         DestroySingleObject(s_Manager);
         SetGUIStyleScriptingClass(nullptr);
+        FreeEngineValues();
     }
 
     static dynamic_array<uint8_t> Write(Rows_o* rows)
