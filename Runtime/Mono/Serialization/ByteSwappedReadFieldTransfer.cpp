@@ -173,18 +173,58 @@ bool ReadGradient(StreamedBinaryReader& reader, Gradient& gradient)
     return true;
 }
 
-// Styles have no managed class in this build: a style is still consumed in
-// its stream layout, so that the fields after it read right.
-void SkipStyle(StreamedBinaryReader& reader)
+InstanceID ReadReference(StreamedBinaryReader& reader);
+
+void ReadColor(StreamedBinaryReader& reader, ColorRGBAf& color)
 {
-    core::string name(reader.GetMemLabel());
-    ReadText(reader, name);
+    color.r = ReadSwappedValue<float>(reader);
+    color.g = ReadSwappedValue<float>(reader);
+    color.b = ReadSwappedValue<float>(reader);
+    color.a = ReadSwappedValue<float>(reader);
+}
+
+void ReadOffset(StreamedBinaryReader& reader, RectOffsetValue& offset)
+{
+    offset.left = ReadSwappedValue<int32_t>(reader);
+    offset.right = ReadSwappedValue<int32_t>(reader);
+    offset.top = ReadSwappedValue<int32_t>(reader);
+    offset.bottom = ReadSwappedValue<int32_t>(reader);
+}
+
+// A style in its stream layout: the name, the eight states (background
+// reference, text colour), the four offsets, the font reference, the
+// numbers and flags with their aligns.
+bool ReadStyle(StreamedBinaryReader& reader, GUIStyleValue& style)
+{
+    if (!ReadText(reader, style.name))
+        return false;
     for (int i = 0; i < GUIStyleValue::kStateCount; ++i)
-        reader.GetCachedReader().Skip(kReferenceBytes + 16);
-    reader.GetCachedReader().Skip(4 * 16 + kReferenceBytes + 3 * 4 + 2);
+    {
+        GUIStyleStateValue& state = style.States()[i];
+        state.background = ReadReference(reader);
+        ReadColor(reader, state.textColor);
+    }
+    ReadOffset(reader, style.border);
+    ReadOffset(reader, style.margin);
+    ReadOffset(reader, style.padding);
+    ReadOffset(reader, style.overflow);
+    style.font = ReadReference(reader);
+    style.fontSize = ReadSwappedValue<int32_t>(reader);
+    style.fontStyle = ReadSwappedValue<int32_t>(reader);
+    style.alignment = ReadSwappedValue<int32_t>(reader);
+    style.wordWrap = ReadSwappedValue<uint8_t>(reader);
+    style.richText = ReadSwappedValue<uint8_t>(reader);
     reader.Align();
-    reader.GetCachedReader().Skip(2 * 4 + 4 * 4 + 2);
+    style.textClipping = ReadSwappedValue<int32_t>(reader);
+    style.imagePosition = ReadSwappedValue<int32_t>(reader);
+    style.contentOffset.x = ReadSwappedValue<float>(reader);
+    style.contentOffset.y = ReadSwappedValue<float>(reader);
+    style.fixedWidth = ReadSwappedValue<float>(reader);
+    style.fixedHeight = ReadSwappedValue<float>(reader);
+    style.stretchWidth = ReadSwappedValue<uint8_t>(reader);
+    style.stretchHeight = ReadSwappedValue<uint8_t>(reader);
     reader.Align();
+    return !Stopped(reader);
 }
 
 template<class T>
@@ -192,15 +232,28 @@ bool ReadEngineValue(StreamedBinaryReader& reader, T& value)
 {
     if constexpr (std::is_same_v<T, AnimationCurve>)
         return ReadCurve(reader, value);
+    else if constexpr (std::is_same_v<T, GUIStyleValue>)
+        return ReadStyle(reader, value);
     else
         return ReadGradient(reader, value);
 }
+
+template<ScriptFieldRow R>
+using EngineValueOf = std::conditional_t<
+    R == kScriptFieldRowAnimationCurve, AnimationCurve,
+    std::conditional_t<R == kScriptFieldRowGradient, Gradient, GUIStyleValue>>;
 
 template<class T>
 T DefaultEngineValue()
 {
     if constexpr (std::is_same_v<T, AnimationCurve>)
         return MakeDefaultScriptFieldCurve();
+    else if constexpr (std::is_same_v<T, GUIStyleValue>)
+    {
+        GUIStyleValue style;
+        style.name = core::string(kMemTempAlloc);
+        return style;
+    }
     else
         return T();
 }
@@ -230,22 +283,21 @@ void SwappedSingle(const FieldTransferCommand& command, FieldTransferState& stat
         if (EngineValueToManaged(command.fieldClass, value, object))
             SetFieldObject(state, command, object);
     }
-    else if constexpr (R == kScriptFieldRowAnimationCurve || R == kScriptFieldRowGradient)
+    else if constexpr (R == kScriptFieldRowAnimationCurve || R == kScriptFieldRowGradient ||
+                       R == kScriptFieldRowGUIStyle)
     {
-        using Value = std::conditional_t<R == kScriptFieldRowAnimationCurve, AnimationCurve, Gradient>;
+        using Value = EngineValueOf<R>;
         (void)info;
         Value value = DefaultEngineValue<Value>();
         if (!ReadEngineValue(reader, value) || state.instance == nullptr)
             return;
         ScriptingObjectPtr object = GetFieldObject(state, command);
-        if (EngineValueToManaged(command.fieldClass, value, object))
-            SetFieldObject(state, command, object);
-    }
-    else if constexpr (R == kScriptFieldRowGUIStyle)
-    {
-        (void)info;
-        (void)command;
-        SkipStyle(reader);
+        if (!EngineValueToManaged(command.fieldClass, value, object))
+            return;
+        SetFieldObject(state, command, object);
+        // A style is told that its engine style was replaced.
+        if constexpr (R == kScriptFieldRowGUIStyle)
+            CallGUIStyleAfterDeserialize(object);
     }
     else
     {
@@ -308,11 +360,16 @@ void SwappedArray(const FieldTransferCommand& command, FieldTransferState& state
         if (accessor != nullptr)
             EngineStringsToScriptingArray(strings, *accessor, command.valueClass);
     }
-    else if constexpr (R == kScriptFieldRowAnimationCurve || R == kScriptFieldRowGradient)
+    else if constexpr (R == kScriptFieldRowAnimationCurve || R == kScriptFieldRowGradient ||
+                       R == kScriptFieldRowGUIStyle)
     {
-        using Value = std::conditional_t<R == kScriptFieldRowAnimationCurve, AnimationCurve, Gradient>;
+        using Value = EngineValueOf<R>;
         (void)info;
-        const int32_t count = ReadCheckedCount(reader, R == kScriptFieldRowGradient ? sizeof(GradientFieldParts) : 16);
+        // The fewest stream bytes of one value.
+        const size_t minimum = R == kScriptFieldRowGradient ? sizeof(GradientFieldParts)
+                               : R == kScriptFieldRowAnimationCurve ? 16
+                                                                     : 4;
+        const int32_t count = ReadCheckedCount(reader, minimum);
         dynamic_array<Value> values(reader.GetMemLabel());
         values.resize_initialized(static_cast<size_t>(count), DefaultEngineValue<Value>());
         bool complete = values.size() == static_cast<size_t>(count) && !Stopped(reader);
@@ -322,17 +379,11 @@ void SwappedArray(const FieldTransferCommand& command, FieldTransferState& state
         reader.Align();
         if (!complete || Stopped(reader))
             return EmptyArray(state, command);
-        if (accessor != nullptr)
-            EngineValueArrayToManaged(values, *accessor, command.valueClass);
-    }
-    else if constexpr (R == kScriptFieldRowGUIStyle)
-    {
-        (void)info;
-        (void)accessor;
-        const int32_t count = ReadCheckedCount(reader, 4);
-        for (int32_t i = 0; i < count && !Stopped(reader); ++i)
-            SkipStyle(reader);
-        reader.Align();
+        if (accessor == nullptr || !EngineValueArrayToManaged(values, *accessor, command.valueClass))
+            return;
+        if constexpr (R == kScriptFieldRowGUIStyle)
+            for (size_t i = 0; i < values.size(); ++i)
+                CallGUIStyleAfterDeserialize(GetManagedArrayElementObject(accessor->array, i));
     }
     else
     {

@@ -17,8 +17,9 @@ namespace fieldkindtests
 {
 namespace
 {
-// The fields of Wide in declaration order, big-endian.
-dynamic_array<uint8_t> WideStream()
+// The fields of Wide in declaration order, big-endian; the fixed buffer
+// stores bufferCount elements (51, 52, ...).
+dynamic_array<uint8_t> WideStream(int32_t bufferCount = 4)
 {
     ByteWriter w(true);
     w.Put<int32_t>(42);          // m_Int: 00 00 00 2A
@@ -69,6 +70,11 @@ dynamic_array<uint8_t> WideStream()
     w.Put<int32_t>(1);           // m_Targets: one null reference
     w.Put<int32_t>(0);
     w.Put<int64_t>(0);
+    w.Align();
+    w.Put<float>(0.5f);          // m_Buffered.m_Scale
+    w.Put<int32_t>(bufferCount); // m_Buffered.m_Buffer
+    for (int32_t i = 0; i < bufferCount; ++i)
+        w.Put<int32_t>(51 + i);
     w.Align();
     w.Put<int32_t>(-77);         // m_Last
     return w.Bytes();
@@ -137,7 +143,35 @@ TEST_F(ByteSwappedReadFieldTransferTest, EveryValueCountAndLengthIsReversed)
     ASSERT_NE(wide->m_Targets, nullptr);
     ASSERT_EQ(wide->m_Targets->maxLength, 1u);
     EXPECT_EQ(wide->m_Targets->Data()[0], nullptr);
+    EXPECT_FLOAT_EQ(wide->m_Buffered.m_Scale, 0.5f);
+    EXPECT_EQ(wide->m_Buffered.m_Buffer.FixedElementField, 51);
+    EXPECT_EQ(wide->m_Buffered.m_Buffer.rest[2], 54);
     EXPECT_EQ(wide->m_Last, -77);
+}
+
+TEST_F(ByteSwappedReadFieldTransferTest, AFixedBufferTakesWhatFitsAndKeepsWhatTheDataLacks)
+{
+    struct Case
+    {
+        int32_t stored;
+        int32_t expected[4];
+    };
+    for (const Case& c : {Case{6, {51, 52, 53, 54}}, Case{2, {51, 52, -3, -4}}})
+    {
+        SCOPED_TRACE(c.stored);
+        dynamic_array<uint8_t> bytes = WideStream(c.stored);
+        Wide_o* wide = New<Wide_o>();
+        wide->m_Buffered.m_Buffer.FixedElementField = -1;
+        wide->m_Buffered.m_Buffer.rest[0] = -2;
+        wide->m_Buffered.m_Buffer.rest[1] = -3;
+        wide->m_Buffered.m_Buffer.rest[2] = -4;
+        EXPECT_EQ(Read(bytes, wide, Wide_o::vo_Class()), bytes.size());
+        EXPECT_EQ(wide->m_Buffered.m_Buffer.FixedElementField, c.expected[0]);
+        EXPECT_EQ(wide->m_Buffered.m_Buffer.rest[0], c.expected[1]);
+        EXPECT_EQ(wide->m_Buffered.m_Buffer.rest[1], c.expected[2]);
+        EXPECT_EQ(wide->m_Buffered.m_Buffer.rest[2], c.expected[3]);
+        EXPECT_EQ(wide->m_Last, -77);
+    }
 }
 
 TEST_F(ByteSwappedReadFieldTransferTest, OnAfterDeserializeFollowsTheFieldsUnlessTheObjectIsBeingCloned)

@@ -30,6 +30,20 @@ VO_DEFINE_CLASS(Inner_o, vo::NoStatics, kImage, "Tests", "Inner", vo::ObjectPare
 VO_DEFINE_CLASS(Pair_v, vo::NoStatics, kImage, "Tests", "Pair", ValueTypeParent,
                 vo::kClassPublic | vo::kClassSealed | vo::kClassSerializable, FIELDKINDTESTS_PAIR_FIELDS, VO_NO_METHODS,
                 nullptr)
+VO_DEFINE_CLASS(FixedInts_v, vo::NoStatics, kImage, "Tests", "<m_Buffer>e__FixedBuffer", ValueTypeParent,
+                vo::kClassPublic | vo::kClassSealed, FIELDKINDTESTS_FIXEDINTS_FIELDS, VO_NO_METHODS, nullptr)
+namespace
+{
+void Buffered_Hook(vo::ClassInfo* k)
+{
+    static vo::ClassInfo* s_Attributes[1];
+    s_Attributes[0] = vo::corlib::FixedBufferAttribute();
+    vo::SetFieldAttributes(k, "m_Buffer", s_Attributes, 1);
+}
+} // namespace
+VO_DEFINE_CLASS(Buffered_v, vo::NoStatics, kImage, "Tests", "Buffered", ValueTypeParent,
+                vo::kClassPublic | vo::kClassSealed | vo::kClassSerializable, FIELDKINDTESTS_BUFFERED_FIELDS,
+                VO_NO_METHODS, &Buffered_Hook)
 VO_DEFINE_CLASS(Small_o, vo::NoStatics, kImage, "Tests", "Small", DorodEngine::MonoBehaviour_o, vo::kClassPublic,
                 FIELDKINDTESTS_SMALL_FIELDS, VO_NO_METHODS, nullptr)
 VO_DEFINE_CLASS(Wide_o, vo::NoStatics, kImage, "Tests", "Wide", DorodEngine::MonoBehaviour_o, vo::kClassPublic,
@@ -71,6 +85,8 @@ vo::ImageInfo* RegisterTestImage()
     vo::RegisterClass(Receiver_o::vo_Class());
     vo::RegisterClass(Inner_o::vo_Class());
     vo::RegisterClass(Pair_v::vo_Class());
+    vo::RegisterClass(FixedInts_v::vo_Class());
+    vo::RegisterClass(Buffered_v::vo_Class());
     vo::RegisterClass(Small_o::vo_Class());
     vo::RegisterClass(Wide_o::vo_Class());
     return vo::ImageGet(kImage);

@@ -40,6 +40,24 @@ struct Pair_v
     VO_CLASS();
 };
 
+// "fixed int m_Buffer[4]": the generated buffer type, and a serializable
+// struct holding such a buffer after a float.
+#define FIELDKINDTESTS_FIXEDINTS_FIELDS(FIELD, STATIC) FIELD(int32_t, FixedElementField, vo::kFieldPublic)
+struct FixedInts_v
+{
+    VO_FIELDS(FIELDKINDTESTS_FIXEDINTS_FIELDS)
+    int32_t rest[3];
+    VO_CLASS();
+};
+#define FIELDKINDTESTS_BUFFERED_FIELDS(FIELD, STATIC) \
+    FIELD(float, m_Scale, vo::kFieldPublic)           \
+    FIELD(FixedInts_v, m_Buffer, vo::kFieldPublic)
+struct Buffered_v
+{
+    VO_FIELDS(FIELDKINDTESTS_BUFFERED_FIELDS)
+    VO_CLASS();
+};
+
 // The small class whose type tree is written out by hand in the tests.
 #define FIELDKINDTESTS_SMALL_FIELDS(FIELD, STATIC)                       \
     FIELD(int32_t, m_Count, vo::kFieldPublic)                            \
@@ -80,6 +98,7 @@ struct Small_o : DorodEngine::MonoBehaviour_o
     FIELD(vo::Array<Pair_v>*, m_Pairs, vo::kFieldPublic)                      \
     FIELD(vo::Array<Inner_o*>*, m_Inners, vo::kFieldPublic)                   \
     FIELD(vo::Array<DorodEngine::MonoBehaviour_o*>*, m_Targets, vo::kFieldPublic) \
+    FIELD(Buffered_v, m_Buffered, vo::kFieldPublic)                           \
     FIELD(int32_t, m_Last, vo::kFieldPublic)
 struct Wide_o : DorodEngine::MonoBehaviour_o
 {

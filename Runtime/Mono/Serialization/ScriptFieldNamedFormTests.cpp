@@ -34,6 +34,7 @@
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/Math/AnimationCurve.h"
 #include "Runtime/Utilities/Math/Gradient.h"
+#include "Runtime/Utilities/Math/Vector2f.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,20 @@ NF_VALUE_TYPE(PropertyName_v, "PropertyName", NF_W1)
 
 // Engine-backed classes: the first field points to the engine value.
 #define NF_PTR_FIELD(FIELD, STATIC) FIELD(void*, m_Ptr, vo::kFieldPrivate)
+// Every engine value made, so that the suite frees those whose objects the
+// collector never finalised.
+struct EngineValueEntry
+{
+    void* value;
+    void (*destroy)(void*);
+};
+std::vector<EngineValueEntry> g_EngineValues;
+template<class T>
+void DestroyValueOf(void* value)
+{
+    static_cast<T*>(value)->~T();
+    MemoryFree(value, kMemScriptManager);
+}
 template<class T>
 void ConstructValue(void*& slot)
 {
@@ -84,15 +99,28 @@ void ConstructValue(void*& slot)
         slot = new (memory) T(kMemScriptManager);
     else
         slot = new (memory) T();
+    g_EngineValues.push_back({slot, &DestroyValueOf<T>});
 }
 template<class T>
 void DestroyValue(void*& slot)
 {
-    if (slot == nullptr)
-        return;
-    static_cast<T*>(slot)->~T();
-    MemoryFree(slot, kMemScriptManager);
+    for (size_t i = 0; i < g_EngineValues.size(); ++i)
+    {
+        if (g_EngineValues[i].value == slot)
+        {
+            g_EngineValues[i].destroy(slot);
+            g_EngineValues[i] = g_EngineValues.back();
+            g_EngineValues.pop_back();
+            break;
+        }
+    }
     slot = nullptr;
+}
+void FreeEngineValues()
+{
+    for (const EngineValueEntry& entry : g_EngineValues)
+        entry.destroy(entry.value);
+    g_EngineValues.clear();
 }
 #define NF_ENGINE_BACKED(Struct, T, Name)                                                                  \
     struct Struct : vo::Vo2ZozObject                                                                       \
@@ -115,6 +143,17 @@ void DestroyValue(void*& slot)
 #define Offset_o_METHODS(METHOD)                                                 \
     METHOD(.ctor, Offset_o_ctor, vo::kMethodPublic | vo::kMethodSpecialName)     \
     METHOD(Finalize, Offset_o_Finalize, vo::kMethodFamily | vo::kMethodVirtual)
+int g_StyleAfterDeserialize = 0;
+struct Style_o;
+void Style_o_InternalOnAfterDeserialize(Style_o*)
+{
+    ++g_StyleAfterDeserialize;
+}
+#define Style_o_METHODS(METHOD)                                                                    \
+    METHOD(.ctor, Style_o_ctor, vo::kMethodPublic | vo::kMethodSpecialName)                       \
+    METHOD(Finalize, Style_o_Finalize, vo::kMethodFamily | vo::kMethodVirtual)                    \
+    METHOD(InternalOnAfterDeserialize, Style_o_InternalOnAfterDeserialize, vo::kMethodPrivate)
+NF_ENGINE_BACKED(Style_o, GUIStyleValue, "GUIStyle")
 NF_ENGINE_BACKED(Curve_o, AnimationCurve, "AnimationCurve")
 NF_ENGINE_BACKED(Gradient_o, Gradient, "Gradient")
 NF_ENGINE_BACKED(Offset_o, RectOffsetValue, "RectOffset")
@@ -155,6 +194,8 @@ VO_DEFINE_CLASS(Item_o, vo::NoStatics, kTests, "Tests", "Item", vo::ObjectParent
     FIELD(vo::Array<vo::Vo2ZozString*>*, names, vo::kFieldPublic)         \
     FIELD(vo::Array<Item_o*>*, items, vo::kFieldPublic)                   \
     FIELD(DorodEngine::MonoBehaviour_o*, target, vo::kFieldPublic)        \
+    FIELD(Style_o*, style, vo::kFieldPublic)                              \
+    FIELD(vo::Array<Style_o*>*, styles, vo::kFieldPublic)                 \
     FIELD(int32_t, last, vo::kFieldPublic)
 struct Rows_o : DorodEngine::MonoBehaviour_o
 {
@@ -169,7 +210,7 @@ vo::ImageInfo* RegisterTestClasses()
     vo::ClassInfo* classes[] = {Vector3_v::vo_Class(),  Bounds_v::vo_Class(),       Matrix4x4_v::vo_Class(),
                                 Color32_v::vo_Class(),  LayerMask_v::vo_Class(),    PropertyName_v::vo_Class(),
                                 Curve_o::vo_Class(),    Gradient_o::vo_Class(),     Offset_o::vo_Class(),
-                                Item_o::vo_Class(),     Rows_o::vo_Class()};
+                                Item_o::vo_Class(),     Style_o::vo_Class(),        Rows_o::vo_Class()};
     for (vo::ClassInfo* k : classes)
         vo::RegisterClass(k);
     return vo::ImageGet(kTests);
@@ -241,6 +282,18 @@ Rows_o* MakeRows()
         item->tint.w0 = 0x11223344u + static_cast<uint32_t>(i);
         SetManagedArrayElementObject(rows->items, i, item);
     }
+    rows->style = New<Style_o>();
+    GUIStyleValue& style = rows->style->Value();
+    style.name = core::string("button");
+    style.hover.textColor = ColorRGBAf(0.5f, 0.25f, 1.0f, 0.75f);
+    style.padding = RectOffsetValue{4, 3, 2, 1};
+    style.fontSize = 12;
+    style.wordWrap = 1;
+    style.richText = 0;
+    style.contentOffset = Vector2f(1.5f, -2.0f);
+    style.stretchHeight = 1;
+    rows->styles = vo::Array<Style_o*>::New(2);
+    SetManagedArrayElementObject(rows->styles, 0, rows->style);
     rows->last = 0x7EADBEEF;
     return rows;
 }
@@ -256,6 +309,8 @@ protected:
         // Opening the tests' image registers the stand-ins in the core
         // module's image before the manager builds its class tables.
         RegisterCompiledScriptingAssembly(kTests, &RegisterTestClasses);
+        // As the immediate-mode GUI module does before the tables are built.
+        SetGUIStyleScriptingClass(Style_o::vo_Class());
         SetScriptingExceptionsFatal(false);
         s_Manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
                                                               kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
@@ -269,6 +324,8 @@ protected:
     {
         SetGameManager(kMonoManager, nullptr);
         DestroySingleObject(s_Manager);
+        SetGUIStyleScriptingClass(nullptr);
+        FreeEngineValues();
     }
 
     static dynamic_array<uint8_t> Write(Rows_o* rows)
@@ -373,8 +430,11 @@ TEST_F(ScriptFieldNamedFormTest, TheTreeDescribesTheWrittenBytesForTheTolerantRe
     dynamic_array<uint8_t> written = Write(original);
     const TypeTree tree = Tree();
     LogCapture log;
+    g_StyleAfterDeserialize = 0;
     Rows_o* copy = ReadTolerantly(tree, written);
     EXPECT_EQ(log.Count(), 0u);
+    // The style field and the two styles of the array were told.
+    EXPECT_EQ(g_StyleAfterDeserialize, 3);
 
     // Every field came back: the copy writes the same bytes.
     dynamic_array<uint8_t> again = Write(copy);
@@ -390,6 +450,9 @@ TEST_F(ScriptFieldNamedFormTest, TheTreeDescribesTheWrittenBytesForTheTolerantRe
     EXPECT_EQ(copy->gradient->Value().GetMode(), 1);
     ASSERT_NE(copy->offsets, nullptr);
     EXPECT_EQ(copy->offsets->Data()[1]->Value().bottom, -4);
+    ASSERT_NE(copy->style, nullptr);
+    EXPECT_EQ(std::string(copy->style->Value().name.c_str()), "button");
+    EXPECT_FLOAT_EQ(copy->style->Value().contentOffset.y, -2.0f);
 }
 
 TEST_F(ScriptFieldNamedFormTest, BigEndianBytesReadBackByteSwapped)
@@ -404,7 +467,9 @@ TEST_F(ScriptFieldNamedFormTest, BigEndianBytesReadBackByteSwapped)
 
     LogCapture log;
     uint64_t consumed = 0;
+    g_StyleAfterDeserialize = 0;
     Rows_o* copy = ReadSwapped(swapped, &consumed);
+    EXPECT_EQ(g_StyleAfterDeserialize, 3);
     EXPECT_EQ(consumed, swapped.size());
     EXPECT_EQ(log.Count(), 0u);
 

@@ -311,11 +311,110 @@ bool ReadEngineValue(SafeBinaryReader& reader, const char* name, Gradient& value
     return true;
 }
 
+InstanceID ReadReferenceID(SafeBinaryReader& reader);
+
+// A reference member of a style: any stored "PPtr<...>" by name.
+void ReadStyleReference(SafeBinaryReader& reader, const char* name, int32_t& id)
+{
+    if (reader.BeginTransfer(name, "PPtr<$>", nullptr, true) == 0)
+        return;
+    id = ReadReferenceID(reader);
+    reader.EndTransfer();
+}
+
+// A flag member of a style ("bool", one byte).
+void ReadStyleFlag(SafeBinaryReader& reader, const char* name, uint8_t& flag)
+{
+    ConversionFunction conversion = nullptr;
+    const int result = reader.BeginTransfer(name, "bool", &conversion, false);
+    if (result == 0)
+        return;
+    if (result > 0)
+        ReadLeaf(reader, reinterpret_cast<char*>(&flag), 1, false, true);
+    else if (conversion != nullptr)
+    {
+        bool value = flag != 0;
+        if (conversion(&value, reader))
+            flag = value ? 1 : 0;
+    }
+    reader.EndTransfer();
+}
+
+template<class T>
+void ReadStyleMember(SafeBinaryReader& reader, ScriptFieldRow row, const char* name, T& member)
+{
+    ReadRowValue(reader, GetScriptFieldRowInfo(row), name, reinterpret_cast<char*>(&member));
+}
+
+// The members of a style node already opened, each by name; what the data
+// lacks keeps its default.
+void ReadOpenedStyle(SafeBinaryReader& reader, GUIStyleValue& style)
+{
+    static const char* const kStates[GUIStyleValue::kStateCount] = {
+        "m_Normal", "m_Hover", "m_Active", "m_Focused", "m_OnNormal", "m_OnHover", "m_OnActive", "m_OnFocused"};
+    ConversionFunction conversion = nullptr;
+    const int nameResult = reader.BeginTransfer("m_Name", "string", &conversion, false);
+    if (nameResult != 0)
+    {
+        if (nameResult > 0)
+            reader.TransferString(style.name);
+        else if (conversion != nullptr)
+            conversion(&style.name, reader);
+        reader.EndTransfer();
+    }
+    for (int i = 0; i < GUIStyleValue::kStateCount; ++i)
+    {
+        if (reader.BeginTransfer(kStates[i], "GUIStyleState", nullptr, true) == 0)
+            continue;
+        GUIStyleStateValue& state = style.States()[i];
+        ReadStyleReference(reader, "m_Background", state.background);
+        ReadStyleMember(reader, kScriptFieldRowColor, "m_TextColor", state.textColor);
+        reader.EndTransfer();
+    }
+    ReadStyleMember(reader, kScriptFieldRowRectOffset, "m_Border", style.border);
+    ReadStyleMember(reader, kScriptFieldRowRectOffset, "m_Margin", style.margin);
+    ReadStyleMember(reader, kScriptFieldRowRectOffset, "m_Padding", style.padding);
+    ReadStyleMember(reader, kScriptFieldRowRectOffset, "m_Overflow", style.overflow);
+    ReadStyleReference(reader, "m_Font", style.font);
+    ReadStyleMember(reader, kScriptFieldRowInt32, "m_FontSize", style.fontSize);
+    ReadStyleMember(reader, kScriptFieldRowInt32, "m_FontStyle", style.fontStyle);
+    ReadStyleMember(reader, kScriptFieldRowInt32, "m_Alignment", style.alignment);
+    ReadStyleFlag(reader, "m_WordWrap", style.wordWrap);
+    ReadStyleFlag(reader, "m_RichText", style.richText);
+    ReadStyleMember(reader, kScriptFieldRowInt32, "m_TextClipping", style.textClipping);
+    ReadStyleMember(reader, kScriptFieldRowInt32, "m_ImagePosition", style.imagePosition);
+    ReadStyleMember(reader, kScriptFieldRowVector2, "m_ContentOffset", style.contentOffset);
+    ReadStyleMember(reader, kScriptFieldRowSingle, "m_FixedWidth", style.fixedWidth);
+    ReadStyleMember(reader, kScriptFieldRowSingle, "m_FixedHeight", style.fixedHeight);
+    ReadStyleFlag(reader, "m_StretchWidth", style.stretchWidth);
+    ReadStyleFlag(reader, "m_StretchHeight", style.stretchHeight);
+}
+
+bool ReadEngineValue(SafeBinaryReader& reader, const char* name, GUIStyleValue& value)
+{
+    if (reader.BeginTransfer(name, "GUIStyle", nullptr, true) == 0)
+        return false;
+    ReadOpenedStyle(reader, value);
+    reader.EndTransfer();
+    return true;
+}
+
+template<ScriptFieldRow R>
+using EngineValueOf = std::conditional_t<
+    R == kScriptFieldRowAnimationCurve, AnimationCurve,
+    std::conditional_t<R == kScriptFieldRowGradient, Gradient, GUIStyleValue>>;
+
 template<class T>
 T DefaultEngineValue()
 {
     if constexpr (std::is_same_v<T, AnimationCurve>)
         return MakeDefaultScriptFieldCurve();
+    else if constexpr (std::is_same_v<T, GUIStyleValue>)
+    {
+        GUIStyleValue style;
+        style.name = core::string(kMemTempAlloc);
+        return style;
+    }
     else
         return T();
 }
@@ -365,23 +464,21 @@ void TolerantSingle(const FieldTransferCommand& command, FieldTransferState& sta
         if (EngineValueToManaged(command.fieldClass, value, object))
             SetFieldObject(state, command, object);
     }
-    else if constexpr (R == kScriptFieldRowAnimationCurve || R == kScriptFieldRowGradient)
+    else if constexpr (R == kScriptFieldRowAnimationCurve || R == kScriptFieldRowGradient ||
+                       R == kScriptFieldRowGUIStyle)
     {
-        using Value = std::conditional_t<R == kScriptFieldRowAnimationCurve, AnimationCurve, Gradient>;
+        using Value = EngineValueOf<R>;
         (void)info;
         Value value = DefaultEngineValue<Value>();
         if (!ReadEngineValue(reader, command.fieldName, value) || state.instance == nullptr)
             return;
         ScriptingObjectPtr object = GetFieldObject(state, command);
-        if (EngineValueToManaged(command.fieldClass, value, object))
-            SetFieldObject(state, command, object);
-    }
-    else if constexpr (R == kScriptFieldRowGUIStyle)
-    {
-        // Styles have no managed class in this build: the field keeps its
-        // value.
-        (void)info;
-        (void)reader;
+        if (!EngineValueToManaged(command.fieldClass, value, object))
+            return;
+        SetFieldObject(state, command, object);
+        // A style that was read is told that its engine style was replaced.
+        if constexpr (R == kScriptFieldRowGUIStyle)
+            CallGUIStyleAfterDeserialize(object);
     }
     else
     {
@@ -441,9 +538,10 @@ void TolerantArray(const FieldTransferCommand& command, FieldTransferState& stat
         if (accessor != nullptr && state.instance != nullptr)
             EngineValueArrayToManaged(values, *accessor, command.valueClass);
     }
-    else if constexpr (R == kScriptFieldRowAnimationCurve || R == kScriptFieldRowGradient)
+    else if constexpr (R == kScriptFieldRowAnimationCurve || R == kScriptFieldRowGradient ||
+                       R == kScriptFieldRowGUIStyle)
     {
-        using Value = std::conditional_t<R == kScriptFieldRowAnimationCurve, AnimationCurve, Gradient>;
+        using Value = EngineValueOf<R>;
         (void)info;
         if (reader.BeginTransfer(command.fieldName, kScriptFieldVectorTypeName, nullptr, true) == 0)
             return LeaveArrayUntouched(state);
@@ -458,15 +556,12 @@ void TolerantArray(const FieldTransferCommand& command, FieldTransferState& stat
             reader.EndArrayTransfer();
         }
         reader.EndTransfer();
-        if (accessor != nullptr && state.instance != nullptr)
-            EngineValueArrayToManaged(values, *accessor, command.valueClass);
-    }
-    else if constexpr (R == kScriptFieldRowGUIStyle)
-    {
-        (void)info;
-        (void)reader;
-        (void)accessor;
-        return LeaveArrayUntouched(state);
+        if (accessor == nullptr || state.instance == nullptr ||
+            !EngineValueArrayToManaged(values, *accessor, command.valueClass))
+            return;
+        if constexpr (R == kScriptFieldRowGUIStyle)
+            for (size_t i = 0; i < values.size(); ++i)
+                CallGUIStyleAfterDeserialize(GetManagedArrayElementObject(accessor->array, i));
     }
     else
     {

@@ -274,6 +274,31 @@ TEST_F(TolerantReadFieldTransferTest, StructsAndArraysOfStructsAndClassesAreRead
     }
 }
 
+TEST_F(TolerantReadFieldTransferTest, AFixedBufferTakesWhatFitsAndKeepsWhatTheDataLacks)
+{
+    struct Case
+    {
+        std::vector<int32_t> stored;
+        int32_t expected[4];
+    };
+    for (const Case& c : {Case{{1, 2, 3, 4, 5, 6}, {1, 2, 3, 4}}, Case{{7, 8}, {7, 8, -3, -4}}})
+    {
+        SCOPED_TRACE(c.stored.size());
+        StoredObject stored;
+        stored.Begin("m_Buffered", "Buffered").Ints("m_Buffer", c.stored).End();
+        Wide_o* wide = New<Wide_o>();
+        wide->m_Buffered.m_Buffer.FixedElementField = -1;
+        wide->m_Buffered.m_Buffer.rest[0] = -2;
+        wide->m_Buffered.m_Buffer.rest[1] = -3;
+        wide->m_Buffered.m_Buffer.rest[2] = -4;
+        stored.ReadInto(wide, Wide_o::vo_Class());
+        EXPECT_EQ(wide->m_Buffered.m_Buffer.FixedElementField, c.expected[0]);
+        EXPECT_EQ(wide->m_Buffered.m_Buffer.rest[0], c.expected[1]);
+        EXPECT_EQ(wide->m_Buffered.m_Buffer.rest[1], c.expected[2]);
+        EXPECT_EQ(wide->m_Buffered.m_Buffer.rest[2], c.expected[3]);
+    }
+}
+
 TEST_F(TolerantReadFieldTransferTest, AStoredCountBeyondTheObjectIsRefusedAsCorrupt)
 {
     StoredObject stored;

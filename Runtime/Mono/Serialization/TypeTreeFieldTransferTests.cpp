@@ -189,6 +189,15 @@ TEST_F(TypeTreeFieldTransferTest, StructsListsAndArraysOfClassesTakeTheirShapes)
     EXPECT_STREQ(targets.Type(), "vector");
     EXPECT_STREQ(targets.FirstChild().FirstChild().NextSibling().Type(), "PPtr<$MonoBehaviour>");
     EXPECT_EQ(targets.GetNode().m_MetaFlag & 0xC000u, 0u);
+    // A fixed buffer inside a struct: an int array's shape, its field node
+    // carrying the fixed-buffer bit.
+    const TypeTreeIterator buffered = child("m_Buffered");
+    ASSERT_FALSE(buffered.IsNull());
+    const TypeTreeIterator buffer = buffered.FirstChild().NextSibling();
+    EXPECT_STREQ(buffer.Name(), "m_Buffer");
+    EXPECT_STREQ(buffer.Type(), "vector");
+    EXPECT_EQ(buffer.GetNode().m_MetaFlag & 0x8000000u, 0x8000000u);
+    EXPECT_STREQ(buffer.FirstChild().FirstChild().NextSibling().Type(), "int");
     // char and ushort share "UInt16", told apart by 0x2000000.
     EXPECT_STREQ(child("m_Char").Type(), "UInt16");
     EXPECT_EQ(child("m_Char").GetNode().m_MetaFlag, 0x2004000u);
