@@ -44,7 +44,8 @@ void GameDirector_Start(GameDirector_o* self)
     METHOD(Awake, GameDirector_Awake, vo::kMethodPrivate)                                \
     METHOD(Start, GameDirector_Start, vo::kMethodPrivate)
 VO_DEFINE_CLASS(GameDirector_o, vo::NoStatics, kGameAssembly, "SpaceShooter", "GameDirector",
-                DorodEngine::MonoBehaviour_o, vo::kClassPublic, VO_NO_FIELDS, GAMEDIRECTOR_METHODS, nullptr)
+                DorodEngine::MonoBehaviour_o, vo::kClassPublic, SPACESHOOTER_GAMEDIRECTOR_FIELDS, GAMEDIRECTOR_METHODS,
+                nullptr)
 
 // ---- Mover
 

@@ -5,8 +5,14 @@
 
 namespace SpaceShooter
 {
+// Serialized: the frame rate the game asks for and the scenes of its levels
+// by name, both given by the scene description.
+#define SPACESHOOTER_GAMEDIRECTOR_FIELDS(FIELD, STATIC)                   \
+    FIELD(int32_t, m_TargetFrameRate, vo::kFieldPublic)                   \
+    FIELD(vo::Array<vo::Vo2ZozString*>*, m_LevelScenes, vo::kFieldPublic)
 struct GameDirector_o : DorodEngine::MonoBehaviour_o
 {
+    VO_FIELDS(SPACESHOOTER_GAMEDIRECTOR_FIELDS)
     VO_CLASS();
 };
 

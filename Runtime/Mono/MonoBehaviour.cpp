@@ -13,6 +13,7 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Mono/Serialization/ScriptFieldTransfer.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -371,6 +372,8 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
         // script.
         if (script != m_Script)
             AssignScript(script, nullptr);
+        if (ScriptingObjectPtr instance = GetInstance())
+            TransferScriptFields(transfer, instance, GetClass(), m_ScriptCache);
     }
     else
     {
@@ -385,9 +388,10 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
             if (script != m_Script || m_ScriptCache != nullptr || HasInstance())
                 AssignScript(script, nullptr);
         }
-        // The script's own serialized fields follow here, read into and
-        // written from the managed instance, once the managed field transfer
-        // exists.
+        // The script's own serialized fields follow, read into and written
+        // from the managed instance.
+        if (ScriptingObjectPtr instance = GetInstance())
+            TransferScriptFields(transfer, instance, GetClass(), m_ScriptCache);
     }
 }
 DOROD_IMPLEMENT_SERIALIZE(MonoBehaviour)

@@ -61,6 +61,8 @@ public:
     // Pops; the new top becomes current. The bottom 0 is never popped.
     void PopMetaFlag();
     uint32_t GetMetaFlags() const { return m_MetaFlags; }
+    // Whether the functor's answers are stored.
+    bool IsWritingBack() const { return m_WriteBack; }
 
     template<class T>
     void TransferBasicData(T&)

@@ -53,6 +53,12 @@ int main(int argc, char** argv)
         return 1;
     }
     StartEngineClasses();
+    if (!databuilder::StartBuilderScripting())
+    {
+        std::fprintf(stderr, "dorod-databuilder: the scripting runtime did not start\n");
+        StopBatchDeleteThread();
+        return 1;
+    }
     const bool built = databuilder::BuildDataFolder(description, argv[2], error);
     StopBatchDeleteThread();
     if (!built)

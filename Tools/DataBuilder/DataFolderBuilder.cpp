@@ -1,5 +1,6 @@
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 
+#include "Tools/DataBuilder/ScriptFieldSetter.h"
 #include "Tools/DataBuilder/SettingsFields.h"
 
 #include "Runtime/BaseClasses/AddComponent.h"
@@ -16,6 +17,10 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Engine/RegisterManagedAssemblies.h"
+#include "Platform/ScriptingRuntime/VoApi.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Serialize/Testing/SerializedFileWriter.h"
@@ -25,6 +30,7 @@
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -146,6 +152,26 @@ std::vector<uint8_t> StoredTree(Object& object, uint32_t version)
     else if (!tree.WriteStored(bytes, version, false))
         return std::vector<uint8_t>();
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+// The compiled-in class of a script component, when the scripting runtime
+// runs and the class derives from MonoBehaviour; else null.
+ScriptingClassPtr FindScriptClass(const ScriptComponentDescription& entry)
+{
+    if (!vo::IsInitialized())
+        return nullptr;
+    ScriptingAssemblyPtr assembly = ScriptingAssemblyGet(entry.assembly.c_str());
+    if (assembly == nullptr)
+        return nullptr;
+    ScriptingClassPtr klass = ScriptingClassFromName(assembly, entry.namespaze.c_str(), entry.className.c_str());
+    for (ScriptingClassPtr base = klass; base != nullptr; base = ScriptingClassGetParent(base))
+    {
+        const char* namespaze = ScriptingClassGetNamespace(base);
+        if (std::strcmp(ScriptingClassGetName(base), "MonoBehaviour") == 0 && namespaze != nullptr &&
+            std::strcmp(namespaze, "DorodEngine") == 0)
+            return klass;
+    }
+    return nullptr;
 }
 
 class Builder
@@ -378,9 +404,13 @@ private:
                     return Fail(where + ", object '" + object.name + "': cannot add the component '" + component +
                                 "': " + reason.c_str());
             }
-            // Script components as a loader binds them: the behaviour and its
-            // script reference, without a managed instance (the player makes
-            // that when it loads the scene).
+            // Script components: the behaviour and its script reference, and,
+            // when the class is compiled in, a managed instance that holds
+            // what the class's constructor gives with the description's
+            // values on top, so that the write transfer stores every
+            // serialized field. Without the class (or the scripting runtime)
+            // only the engine fields are stored, and the player reports the
+            // missing script when it loads the scene.
             for (const ScriptComponentDescription& entry : object.scripts)
             {
                 auto script = m_Scripts.find(entry);
@@ -391,8 +421,20 @@ private:
                                 entry.className + "'");
                 auto* behaviour = static_cast<MonoBehaviour*>(produced);
                 behaviour->Reset();
-                behaviour->SetScriptReference(PPtr<MonoScript>(script->second));
                 gameObject.AppendComponentQuietly(behaviour);
+                const std::string component = where + ", object '" + object.name + "', script '" + entry.className + "'";
+                if (ScriptingClassPtr klass = FindScriptClass(entry))
+                {
+                    behaviour->CreateManagedInstance(klass, nullptr, nullptr);
+                    if (!behaviour->HasInstance())
+                        return Fail(component + ": the script's class cannot be instantiated");
+                    std::string reason;
+                    if (!SetScriptFields(behaviour->GetInstance(), entry.fields, reason))
+                        return Fail(component + ": fields." + reason);
+                }
+                else if (!entry.fields.empty())
+                    return Fail(component + ": the class is not compiled in, so its fields cannot be written");
+                behaviour->SetScriptReference(PPtr<MonoScript>(script->second));
             }
             gameObject.SetLayer(static_cast<uint32_t>(object.layer));
             const std::string tag = object.dontDestroyOnLoad ? std::string(kSurvivorTagName) : object.tag;
@@ -474,20 +516,34 @@ private:
         d.version = kFileVersion;
         d.versionString = kEngineVersion;
         d.enableTypeTree = m_Description.typeTrees;
-        std::map<int32_t, uint32_t> typeIndexByClass;
+        // A type entry per class, and for script components per script: their
+        // stored layout is the script's.
+        std::map<std::pair<int32_t, InstanceID>, uint32_t> typeIndexByClass;
         std::sort(file.items.begin(), file.items.end(),
                   [](const FileItem& a, const FileItem& b) { return a.pathID < b.pathID; });
         for (FileItem& item : file.items)
         {
             const int32_t classID = item.object->GetType()->classID;
-            auto found = typeIndexByClass.find(classID);
+            InstanceID scriptID = kInstanceIDNone;
+            if (item.object->Is<MonoBehaviour>())
+                scriptID = static_cast<MonoBehaviour*>(item.object)->GetScriptInstanceID();
+            auto found = typeIndexByClass.find({classID, scriptID});
             if (found == typeIndexByClass.end())
             {
                 TypeEntry type;
                 type.classID = classID;
+                if (scriptID != kInstanceIDNone)
+                {
+                    LocalSerializedObjectIdentifier identifier;
+                    m_Placement.InstanceIDToLocalIdentifier(scriptID, identifier);
+                    type.scriptTypeIndex = static_cast<int16_t>(d.scriptTypes.size());
+                    d.scriptTypes.push_back(
+                        ScriptTypeEntry{identifier.localSerializedFileIndex, identifier.localIdentifierInFile});
+                }
                 if (d.enableTypeTree)
                     type.tree = StoredTree(*item.object, d.version);
-                found = typeIndexByClass.emplace(classID, static_cast<uint32_t>(d.types.size())).first;
+                found = typeIndexByClass.emplace(std::make_pair(classID, scriptID), static_cast<uint32_t>(d.types.size()))
+                            .first;
                 d.types.push_back(std::move(type));
             }
             ObjectEntry entry;
@@ -536,9 +592,56 @@ private:
 };
 } // namespace
 
+namespace
+{
+// The builder's own mono manager, kept for the process.
+InstanceID s_BuilderMonoManager = kInstanceIDNone;
+
+// Puts the builder's mono manager in place and has it open the assemblies
+// again when another one (a loaded one, or none) took its place.
+bool InstallBuilderMonoManager()
+{
+    auto* manager = static_cast<MonoManager*>(FindObjectInRegistry(s_BuilderMonoManager));
+    if (manager == nullptr)
+    {
+        manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
+                                                            kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        if (manager == nullptr)
+            return false;
+        for (const std::string& name : CompiledAssemblyNames())
+            manager->m_AssemblyNames.push_back(core::string(name.c_str()));
+        s_BuilderMonoManager = manager->GetInstanceID();
+    }
+    else if (GetGameManager(kMonoManager) == manager)
+        return true;
+    SetGameManager(kMonoManager, manager);
+    manager->AwakeAfterLoad(0);
+    return true;
+}
+bool s_BuilderScriptingStarted = false;
+} // namespace
+
+bool StartBuilderScripting()
+{
+    static const bool s_Started = [] {
+        if (!vo::IsInitialized() && !InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr))
+            return false;
+        RegisterManagedAssemblies();
+        SetScriptingExceptionsFatal(false);
+        s_BuilderScriptingStarted = true;
+        return true;
+    }();
+    return s_Started && InstallBuilderMonoManager();
+}
+
 bool BuildDataFolder(const GameDescription& description, const std::string& folder, std::string& error)
 {
     error.clear();
+    if (s_BuilderScriptingStarted && !InstallBuilderMonoManager())
+    {
+        error = "the builder's mono manager cannot be created";
+        return false;
+    }
     Builder builder(description, folder, error);
     return builder.Run();
 }

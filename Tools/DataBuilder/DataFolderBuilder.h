@@ -37,4 +37,12 @@ extern const char kEngineVersion[];
 // reference leaves the written files, or a file cannot be written. Main
 // thread.
 bool BuildDataFolder(const GameDescription& description, const std::string& folder, std::string& error);
+
+// Starts the scripting runtime with the player's compiled assemblies and a
+// mono manager over them (not entered in any written file), so that script
+// components are written with every serialized field of their class. A
+// managed exception of a script's constructor is logged, not fatal. Once per
+// process: later calls answer whether the first one succeeded. Main thread,
+// after the engine classes are registered.
+bool StartBuilderScripting();
 } // namespace databuilder

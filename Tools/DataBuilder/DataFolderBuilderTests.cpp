@@ -25,6 +25,11 @@
 #include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeGenerator.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Mono/ScriptingApi.h"
+#include "Managed/Game/GameScripts.h"
 #include "Runtime/Utilities/BootOptions.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +82,9 @@ protected:
     void SetUp() override
     {
         StartEngineClassesForTests();
+        // Script components of compiled-in classes are written with their
+        // fields, as the tool writes them.
+        ASSERT_TRUE(StartBuilderScripting());
         if (GetFileSystem() == nullptr)
             CreateFileSystem();
         m_Previous = GetPersistentManagerPtr();
@@ -707,4 +715,140 @@ TEST_F(DataFolderBuilderTest, ScriptComponentsReferToOneScriptPerClassThatLoadsW
         ASSERT_NE(behaviour, nullptr);
         EXPECT_EQ(behaviour->GetScriptInstanceID(), scripts["SpaceShooter.GameDirector"]->GetInstanceID());
     }
+}
+
+namespace
+{
+// The current layout of a behaviour of klass, as the builder and the loader
+// generate it.
+TypeTree CurrentScriptTree(ScriptingClassPtr klass)
+{
+    TypeTree tree;
+    auto* behaviour = static_cast<MonoBehaviour*>(Object::Produce(
+        TypeOf<MonoBehaviour>(), TypeOf<MonoBehaviour>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    behaviour->CreateManagedInstance(klass, nullptr, nullptr);
+    TypeTreeGenerator generator(kReadWriteFromSerializedFile, tree);
+    behaviour->VirtualRedirectTransfer(generator);
+    DestroySingleObject(behaviour);
+    return tree;
+}
+
+bool HasChild(const TypeTree& tree, const char* name, const char* type)
+{
+    for (TypeTreeIterator it = tree.Root().FirstChild(); !it.IsNull(); it = it.NextSibling())
+        if (std::strcmp(it.Name(), name) == 0 && std::strcmp(it.Type(), type) == 0)
+            return true;
+    return false;
+}
+} // namespace
+
+TEST_F(DataFolderBuilderTest, ScriptComponentsStoreTheirFieldsWithATreeOfTheirScript)
+{
+    const char text[] = R"({
+        "scenes": [
+            {"path": "Assets/A.dorod", "objects": [
+                {"name": "Director", "components": [
+                    {"assembly": "Assembly-CSharp.dll", "namespace": "SpaceShooter", "class": "GameDirector",
+                     "fields": {"m_TargetFrameRate": 60, "m_LevelScenes": ["A", "B"]}}]},
+                {"name": "Rock", "components": [
+                    {"assembly": "Assembly-CSharp.dll", "namespace": "SpaceShooter", "class": "Mover",
+                     "fields": {"m_StepX": 1.5}}]}
+            ]}
+        ]})";
+    for (bool typeTrees : {false, true})
+    {
+        SCOPED_TRACE(typeTrees ? "with type trees" : "without type trees");
+        if (m_Manager != nullptr)
+        {
+            TearDown();
+            m_Loaded.clear();
+        }
+        Build(text, typeTrees);
+        const char* const assets = "globalgamemanagers.assets";
+        m_Manager->SetPathRemap(assets, Path(assets).c_str());
+        const std::string managers = Path("globalgamemanagers");
+        ASSERT_EQ(LoadGlobalGameManagersFirstPhase(managers.c_str()), "");
+        ASSERT_EQ(LoadGlobalGameManagers(managers.c_str(), assets, kAllGlobalGameManagersMask), "");
+        for (int index = 0; index < kGlobalManagerCount; ++index)
+            if (GameManager* manager = GetGameManager(index))
+                m_Loaded.push_back(manager->GetInstanceID());
+
+        if (typeTrees)
+        {
+            // One type per script, each storing the tree its class generates
+            // now, with the script's own fields after the behaviour's.
+            SerializedFile* file = m_Manager->GetSerializedFile(Path("level0").c_str());
+            ASSERT_NE(file, nullptr);
+            std::vector<const TypeTree*> stored;
+            for (const SerializedFileTypeRecord& record : file->GetTypes())
+                if (record.scriptTypeIndex >= 0 && record.tree != nullptr)
+                    stored.push_back(record.tree);
+            ASSERT_EQ(stored.size(), 2u);
+            const TypeTree director = CurrentScriptTree(SpaceShooter::GameDirector_o::vo_Class());
+            const TypeTree mover = CurrentScriptTree(SpaceShooter::Mover_o::vo_Class());
+            EXPECT_TRUE(HasChild(director, "m_LevelScenes", "vector"));
+            EXPECT_TRUE(HasChild(mover, "m_StepY", "float"));
+            EXPECT_FALSE(HasChild(mover, "m_Frames", "int"));
+            EXPECT_NE(TypeTreesEqual(*stored[0], director), TypeTreesEqual(*stored[1], director));
+            EXPECT_NE(TypeTreesEqual(*stored[0], mover), TypeTreesEqual(*stored[1], mover));
+        }
+
+        // The loaded instances hold the described values, and what the
+        // description leaves out keeps the constructor's value.
+        std::map<std::string, GameObject*> objects = LoadScene("level0");
+        ASSERT_EQ(objects.count("Director"), 1u);
+        ASSERT_EQ(objects.count("Rock"), 1u);
+        auto* director = ObjectCast<MonoBehaviour>(objects["Director"]->GetComponentAtIndex(1));
+        auto* rock = ObjectCast<MonoBehaviour>(objects["Rock"]->GetComponentAtIndex(1));
+        ASSERT_NE(director, nullptr);
+        ASSERT_NE(rock, nullptr);
+        auto* directorFields = reinterpret_cast<SpaceShooter::GameDirector_o*>(director->GetInstance());
+        auto* moverFields = reinterpret_cast<SpaceShooter::Mover_o*>(rock->GetInstance());
+        ASSERT_NE(directorFields, nullptr);
+        ASSERT_NE(moverFields, nullptr);
+        EXPECT_EQ(directorFields->m_TargetFrameRate, 60);
+        ASSERT_NE(directorFields->m_LevelScenes, nullptr);
+        ASSERT_EQ(directorFields->m_LevelScenes->maxLength, 2u);
+        EXPECT_EQ(ScriptingStringToCppString(directorFields->m_LevelScenes->Data()[1]), "B");
+        EXPECT_FLOAT_EQ(moverFields->m_StepX, 1.5f);
+        EXPECT_FLOAT_EQ(moverFields->m_StepY, 0.05f);
+    }
+}
+
+TEST_F(DataFolderBuilderTest, FieldValuesThatDoNotSuitTheirFieldFailTheBuild)
+{
+    struct Case
+    {
+        const char* fields;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"m_Missing": 1})", "fields.m_Missing: the class 'Mover' has no field of that name"},
+        {R"({"m_Frames": 1})", "fields.m_Frames: the field is static, constant, read-only or not serialized"},
+        {R"({"m_StepX": "fast"})", "fields.m_StepX: expected a number inside the float range"},
+        {R"({"m_StepX": 1e39})", "fields.m_StepX: expected a number inside the float range"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.fields);
+        const std::string text = std::string(R"({"scenes": [{"path": "Assets/A.dorod", "objects": [
+            {"name": "Rock", "components": [{"assembly": "Assembly-CSharp.dll", "namespace": "SpaceShooter",
+             "class": "Mover", "fields": )") + c.fields + "}]}]}]}";
+        GameDescription d;
+        std::string error;
+        ASSERT_TRUE(ParseGameDescription(text, "test.json", d, error)) << error;
+        EXPECT_FALSE(BuildDataFolder(d, m_Folder, error));
+        EXPECT_EQ(error, std::string("scene 'Assets/A.dorod' (build index 0), object 'Rock', script 'Mover': ") +
+                             c.message);
+    }
+    // A class the player does not compile in cannot take values.
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(R"({"scenes": [{"path": "Assets/A.dorod", "objects": [
+        {"name": "Rock", "components": [{"assembly": "Assembly-CSharp.dll", "class": "Nowhere",
+         "fields": {"m_X": 1}}]}]}]})",
+                                     "test.json", d, error))
+        << error;
+    EXPECT_FALSE(BuildDataFolder(d, m_Folder, error));
+    EXPECT_NE(error.find("the class is not compiled in"), std::string::npos) << error;
 }

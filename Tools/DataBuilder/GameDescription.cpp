@@ -244,12 +244,92 @@ bool ParseBootConfig(Checker& c, const Value& object, const std::string& path,
     return true;
 }
 
+bool ParseScriptFieldMembers(Checker& c, const Value& object, const std::string& path, int depth,
+                             std::vector<ScriptFieldMember>& out);
+
+// Any JSON value for a script field, nested at most kMaxScriptFieldValueDepth
+// deep; the names of an object's members are unique and hold no NUL.
+bool ParseScriptFieldValue(Checker& c, const Value& value, const std::string& path, int depth, ScriptFieldValue& out)
+{
+    if (depth > kMaxScriptFieldValueDepth)
+        return c.Fail(path, "the value is nested deeper than " + std::to_string(kMaxScriptFieldValueDepth) + " levels");
+    if (value.IsNull())
+        out.kind = ScriptFieldValue::kNull;
+    else if (value.IsBool())
+    {
+        out.kind = ScriptFieldValue::kBool;
+        out.boolValue = value.GetBool();
+    }
+    else if (value.IsNumber())
+    {
+        out.kind = ScriptFieldValue::kNumber;
+        out.number = value.GetDouble();
+        if (!std::isfinite(out.number))
+            return c.Fail(path, "expected a finite number");
+        if (value.IsInt64())
+        {
+            out.isInteger = true;
+            out.integer = value.GetInt64();
+        }
+        else if (value.IsUint64())
+        {
+            // Beyond the signed range: only an unsigned 64-bit field takes it.
+            out.isInteger = true;
+            out.integer = static_cast<int64_t>(value.GetUint64());
+            out.number = static_cast<double>(value.GetUint64());
+        }
+    }
+    else if (value.IsString())
+    {
+        out.kind = ScriptFieldValue::kString;
+        if (!c.GetString(value, path, out.text, true))
+            return false;
+    }
+    else if (value.IsArray())
+    {
+        out.kind = ScriptFieldValue::kArray;
+        out.elements.resize(value.Size());
+        for (rapidjson::SizeType i = 0; i < value.Size(); ++i)
+            if (!ParseScriptFieldValue(c, value[i], Checker::Index(path, i), depth + 1, out.elements[i]))
+                return false;
+    }
+    else
+    {
+        out.kind = ScriptFieldValue::kObject;
+        if (!ParseScriptFieldMembers(c, value, path, depth + 1, out.members))
+            return false;
+    }
+    return true;
+}
+
+bool ParseScriptFieldMembers(Checker& c, const Value& object, const std::string& path, int depth,
+                             std::vector<ScriptFieldMember>& out)
+{
+    if (!object.IsObject())
+        return c.Fail(path, "expected an object of field names and values");
+    std::set<std::string> seen;
+    for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it)
+    {
+        std::string name(it->name.GetString(), it->name.GetStringLength());
+        const std::string fieldPath = Checker::Join(path, name);
+        if (name.empty() || name.find('\0') != std::string::npos)
+            return c.Fail(fieldPath, "a field name must be non-empty and hold no NUL character");
+        if (!seen.insert(name).second)
+            return c.Fail(fieldPath, "the key is given twice");
+        ScriptFieldValue value;
+        if (!ParseScriptFieldValue(c, it->value, fieldPath, depth, value))
+            return false;
+        out.push_back(ScriptFieldMember{std::move(name), std::move(value)});
+    }
+    return true;
+}
+
 // { "assembly": "Assembly-CSharp.dll", "namespace": "Game", "class": "Mover" }:
 // the assembly one that the player compiles in, the namespace optional, the
 // class name without dots (a nested class follows its outer one after "/").
 bool ParseScriptComponent(Checker& c, const Value& object, const std::string& path, ScriptComponentDescription& out)
 {
-    if (!c.CheckKeys(object, path, {"assembly", "namespace", "class"}))
+    if (!c.CheckKeys(object, path, {"assembly", "namespace", "class", "fields"}))
         return false;
     auto assembly = object.FindMember("assembly");
     if (assembly == object.MemberEnd())
@@ -277,6 +357,10 @@ bool ParseScriptComponent(Checker& c, const Value& object, const std::string& pa
     if (out.className.find('.') != std::string::npos)
         return c.Fail(Checker::Join(path, "class"),
                       "a class name holds no '.' (give the namespace under \"namespace\")");
+    auto fields = object.FindMember("fields");
+    if (fields != object.MemberEnd() &&
+        !ParseScriptFieldMembers(c, fields->value, Checker::Join(path, "fields"), 1, out.fields))
+        return false;
     return true;
 }
 

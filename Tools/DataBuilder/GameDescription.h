@@ -38,13 +38,57 @@ struct SettingValue
     std::string stringValue;
 };
 
+struct ScriptFieldMember;
+
+// A value given for a serialized field of a script, as the description
+// holds it; whether it suits the field's type is checked against the class
+// when the builder sets it.
+struct ScriptFieldValue
+{
+    enum Kind
+    {
+        kNull,
+        kBool,
+        kNumber,
+        kString,
+        kArray,
+        kObject,
+    };
+    Kind kind = kNull;
+    bool boolValue = false;
+    double number = 0.0;
+    // Set for a number written without fraction or exponent that fits 64
+    // bits; integer holds it exactly.
+    bool isInteger = false;
+    int64_t integer = 0;
+    std::string text;
+    // kArray: the elements in order.
+    std::vector<ScriptFieldValue> elements;
+    // kObject: the members in the given order (names unique).
+    std::vector<ScriptFieldMember> members;
+};
+
+// A field name and its value.
+struct ScriptFieldMember
+{
+    std::string name;
+    ScriptFieldValue value;
+};
+
+// The deepest nesting of arrays and objects that a field value may have.
+const int kMaxScriptFieldValueDepth = 16;
+
 // A script component: the managed class it runs, by assembly file name,
-// namespace (empty for none) and class name.
+// namespace (empty for none) and class name, and the values of its
+// serialized fields that differ from what the class's constructor gives.
+// Components are ordered by class alone: the values are not part of it.
 struct ScriptComponentDescription
 {
     std::string assembly;
     std::string namespaze;
     std::string className;
+    // By field name, in the given order.
+    std::vector<ScriptFieldMember> fields;
 
     bool operator<(const ScriptComponentDescription& other) const
     {

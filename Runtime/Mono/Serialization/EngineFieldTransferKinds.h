@@ -8,13 +8,13 @@
 
 #include "Runtime/Mono/Serialization/FieldTransferCommands.h"
 
-#define DOROD_ENGINE_FIELD_TRANSFER_KINDS(X)
-//  X(kFieldTransferStreamedRead, BuildStreamedReadFieldCallbacks)
-//  X(kFieldTransferByteSwappedRead, BuildByteSwappedReadFieldCallbacks)
-//  X(kFieldTransferWrite, BuildStreamedWriteFieldCallbacks)
-//  X(kFieldTransferTypeTree, BuildTypeTreeFieldCallbacks)
-//  X(kFieldTransferRemap, BuildRemapFieldCallbacks)
-//  X(kFieldTransferTolerantRead, BuildTolerantReadFieldCallbacks)
+#define DOROD_ENGINE_FIELD_TRANSFER_KINDS(X)                             \
+    X(kFieldTransferStreamedRead, BuildStreamedReadFieldCallbacks)       \
+    X(kFieldTransferByteSwappedRead, BuildByteSwappedReadFieldCallbacks) \
+    X(kFieldTransferWrite, BuildStreamedWriteFieldCallbacks)             \
+    X(kFieldTransferTypeTree, BuildTypeTreeFieldCallbacks)               \
+    X(kFieldTransferRemap, BuildRemapFieldCallbacks)                     \
+    X(kFieldTransferTolerantRead, BuildTolerantReadFieldCallbacks)
 
 #define DOROD_DECLARE_FIELD_TRANSFER_BUILDER(kind, builder) void builder(FieldCallbackTable& table);
 DOROD_ENGINE_FIELD_TRANSFER_KINDS(DOROD_DECLARE_FIELD_TRANSFER_BUILDER)

@@ -1,0 +1,527 @@
+// The type-tree, tolerant and byte-swapped kinds over every engine row,
+// with stand-ins of the core module's value types (a process of its own:
+// they take the core names). The streamed write kind gives the bytes; the
+// generated tree must describe them exactly: read back tolerantly through
+// that tree, and byte-swapped after a swap driven by that tree, the instance
+// writes the same bytes again.
+#include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Platform/ScriptingRuntime/VoApi.h"
+#include "Platform/ScriptingRuntime/VoCorlib.h"
+#include "Platform/ScriptingRuntime/VoInvoker.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Engine/RegisterManagedAssemblies.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/Serialization/FieldTransferAccess.h"
+#include "Runtime/Mono/Serialization/FieldTransferCommands.h"
+#include "Runtime/Mono/Serialization/ManagedValueConversions.h"
+#include "Runtime/Mono/Serialization/ScriptFieldTransfer.h"
+#include "Runtime/Mono/Serialization/ScriptFieldValueTypes.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Serialize/SafeBinaryReader.h"
+#include "Runtime/Serialize/StreamedBinaryReader.h"
+#include "Runtime/Serialize/StreamedBinaryWriter.h"
+#include "Runtime/Serialize/TransferBase.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeGenerator.h"
+#include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Utilities/Math/AnimationCurve.h"
+#include "Runtime/Utilities/Math/Gradient.h"
+#include "Runtime/Utilities/Math/Vector2f.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr const char* kCore = DorodEngine::kCoreModuleAssembly;
+constexpr const char* kTests = "FieldNamedFormTests.dll";
+
+// Value types: runs of 32-bit words (rows are found by class).
+#define NF_W1(FIELD, STATIC) FIELD(uint32_t, w0, vo::kFieldPublic)
+#define NF_W3(FIELD, STATIC) NF_W1(FIELD, STATIC) FIELD(uint32_t, w1, vo::kFieldPublic) FIELD(uint32_t, w2, vo::kFieldPublic)
+#define NF_W6(FIELD, STATIC)                                                                              \
+    NF_W3(FIELD, STATIC) FIELD(uint32_t, w3, vo::kFieldPublic) FIELD(uint32_t, w4, vo::kFieldPublic)     \
+        FIELD(uint32_t, w5, vo::kFieldPublic)
+#define NF_W16(FIELD, STATIC)                                                                             \
+    NF_W6(FIELD, STATIC) FIELD(uint32_t, w6, vo::kFieldPublic) FIELD(uint32_t, w7, vo::kFieldPublic)     \
+        FIELD(uint32_t, w8, vo::kFieldPublic) FIELD(uint32_t, w9, vo::kFieldPublic)                      \
+            FIELD(uint32_t, w10, vo::kFieldPublic) FIELD(uint32_t, w11, vo::kFieldPublic)                \
+                FIELD(uint32_t, w12, vo::kFieldPublic) FIELD(uint32_t, w13, vo::kFieldPublic)            \
+                    FIELD(uint32_t, w14, vo::kFieldPublic) FIELD(uint32_t, w15, vo::kFieldPublic)
+#define NF_VALUE_TYPE(Struct, Name, WORDS)                                                                 \
+    struct Struct                                                                                          \
+    {                                                                                                      \
+        VO_FIELDS(WORDS)                                                                                   \
+        VO_CLASS();                                                                                        \
+    };                                                                                                     \
+    VO_DEFINE_CLASS(Struct, vo::NoStatics, kCore, "DorodEngine", Name, vo::ValueTypeParent,               \
+                    vo::kClassPublic | vo::kClassSealed | vo::kClassSerializable, WORDS, VO_NO_METHODS, nullptr)
+NF_VALUE_TYPE(Vector3_v, "Vector3", NF_W3)
+NF_VALUE_TYPE(Bounds_v, "Bounds", NF_W6)
+NF_VALUE_TYPE(Matrix4x4_v, "Matrix4x4", NF_W16)
+NF_VALUE_TYPE(Color32_v, "Color32", NF_W1)
+NF_VALUE_TYPE(LayerMask_v, "LayerMask", NF_W1)
+NF_VALUE_TYPE(PropertyName_v, "PropertyName", NF_W1)
+
+// Engine-backed classes: the first field points to the engine value.
+#define NF_PTR_FIELD(FIELD, STATIC) FIELD(void*, m_Ptr, vo::kFieldPrivate)
+// Every engine value made, so that the suite frees those whose objects the
+// collector never finalised.
+struct EngineValueEntry
+{
+    void* value;
+    void (*destroy)(void*);
+};
+std::vector<EngineValueEntry> g_EngineValues;
+template<class T>
+void DestroyValueOf(void* value)
+{
+    static_cast<T*>(value)->~T();
+    MemoryFree(value, kMemScriptManager);
+}
+template<class T>
+void ConstructValue(void*& slot)
+{
+    void* memory = MemoryAllocate(sizeof(T), alignof(T), kMemScriptManager, 0, __FILE__, __LINE__);
+    if constexpr (std::is_same_v<T, AnimationCurve>)
+        slot = new (memory) T(kMemScriptManager);
+    else
+        slot = new (memory) T();
+    g_EngineValues.push_back({slot, &DestroyValueOf<T>});
+}
+template<class T>
+void DestroyValue(void*& slot)
+{
+    for (size_t i = 0; i < g_EngineValues.size(); ++i)
+    {
+        if (g_EngineValues[i].value == slot)
+        {
+            g_EngineValues[i].destroy(slot);
+            g_EngineValues[i] = g_EngineValues.back();
+            g_EngineValues.pop_back();
+            break;
+        }
+    }
+    slot = nullptr;
+}
+void FreeEngineValues()
+{
+    for (const EngineValueEntry& entry : g_EngineValues)
+        entry.destroy(entry.value);
+    g_EngineValues.clear();
+}
+#define NF_ENGINE_BACKED(Struct, T, Name)                                                                  \
+    struct Struct : vo::Vo2ZozObject                                                                       \
+    {                                                                                                      \
+        VO_FIELDS(NF_PTR_FIELD)                                                                            \
+        VO_CLASS();                                                                                        \
+        T& Value() { return *static_cast<T*>(m_Ptr); }                                                     \
+    };                                                                                                     \
+    void Struct##_ctor(Struct* self) { ConstructValue<T>(self->m_Ptr); }                                   \
+    void Struct##_Finalize(Struct* self) { DestroyValue<T>(self->m_Ptr); }                                 \
+    VO_DEFINE_CLASS(Struct, vo::NoStatics, kCore, "DorodEngine", Name, vo::ObjectParent,                 \
+                    vo::kClassPublic | vo::kClassSealed | vo::kClassSerializable, NF_PTR_FIELD,           \
+                    Struct##_METHODS, nullptr)
+#define Curve_o_METHODS(METHOD)                                                  \
+    METHOD(.ctor, Curve_o_ctor, vo::kMethodPublic | vo::kMethodSpecialName)      \
+    METHOD(Finalize, Curve_o_Finalize, vo::kMethodFamily | vo::kMethodVirtual)
+#define Gradient_o_METHODS(METHOD)                                               \
+    METHOD(.ctor, Gradient_o_ctor, vo::kMethodPublic | vo::kMethodSpecialName)   \
+    METHOD(Finalize, Gradient_o_Finalize, vo::kMethodFamily | vo::kMethodVirtual)
+#define Offset_o_METHODS(METHOD)                                                 \
+    METHOD(.ctor, Offset_o_ctor, vo::kMethodPublic | vo::kMethodSpecialName)     \
+    METHOD(Finalize, Offset_o_Finalize, vo::kMethodFamily | vo::kMethodVirtual)
+int g_StyleAfterDeserialize = 0;
+struct Style_o;
+void Style_o_InternalOnAfterDeserialize(Style_o*)
+{
+    ++g_StyleAfterDeserialize;
+}
+#define Style_o_METHODS(METHOD)                                                                    \
+    METHOD(.ctor, Style_o_ctor, vo::kMethodPublic | vo::kMethodSpecialName)                       \
+    METHOD(Finalize, Style_o_Finalize, vo::kMethodFamily | vo::kMethodVirtual)                    \
+    METHOD(InternalOnAfterDeserialize, Style_o_InternalOnAfterDeserialize, vo::kMethodPrivate)
+NF_ENGINE_BACKED(Style_o, GUIStyleValue, "GUIStyle")
+NF_ENGINE_BACKED(Curve_o, AnimationCurve, "AnimationCurve")
+NF_ENGINE_BACKED(Gradient_o, Gradient, "Gradient")
+NF_ENGINE_BACKED(Offset_o, RectOffsetValue, "RectOffset")
+
+// [Serializable] class Item { public string name; public Color32 tint; }
+#define NF_ITEM_FIELDS(FIELD, STATIC)                \
+    FIELD(vo::Vo2ZozString*, name, vo::kFieldPublic) \
+    FIELD(Color32_v, tint, vo::kFieldPublic)
+struct Item_o : vo::Vo2ZozObject
+{
+    VO_FIELDS(NF_ITEM_FIELDS)
+    VO_CLASS();
+};
+VO_DEFINE_CLASS(Item_o, vo::NoStatics, kTests, "Tests", "Item", vo::ObjectParent,
+                vo::kClassPublic | vo::kClassSerializable, NF_ITEM_FIELDS, VO_NO_METHODS, nullptr)
+
+#define NF_ROWS_FIELDS(FIELD, STATIC)                                     \
+    FIELD(bool, flag, vo::kFieldPublic)                                   \
+    FIELD(Vector3_v, position, vo::kFieldPublic)                          \
+    FIELD(Bounds_v, bounds, vo::kFieldPublic)                             \
+    FIELD(Matrix4x4_v, matrix, vo::kFieldPublic)                          \
+    FIELD(Color32_v, tint, vo::kFieldPublic)                              \
+    FIELD(LayerMask_v, mask, vo::kFieldPublic)                            \
+    FIELD(PropertyName_v, property, vo::kFieldPublic)                     \
+    FIELD(int16_t, small, vo::kFieldPublic)                               \
+    FIELD(Curve_o*, curve, vo::kFieldPublic)                              \
+    FIELD(Gradient_o*, gradient, vo::kFieldPublic)                        \
+    FIELD(Offset_o*, offset, vo::kFieldPublic)                            \
+    FIELD(vo::Vo2ZozString*, text, vo::kFieldPublic)                      \
+    FIELD(vo::Array<Matrix4x4_v>*, matrices, vo::kFieldPublic)            \
+    FIELD(vo::Array<Color32_v>*, tints, vo::kFieldPublic)                 \
+    FIELD(vo::Array<PropertyName_v>*, properties, vo::kFieldPublic)       \
+    FIELD(vo::Array<bool>*, flags, vo::kFieldPublic)                      \
+    FIELD(vo::List<uint16_t>*, codes, vo::kFieldPublic)                   \
+    FIELD(vo::Array<Curve_o*>*, curves, vo::kFieldPublic)                 \
+    FIELD(vo::Array<Gradient_o*>*, gradients, vo::kFieldPublic)           \
+    FIELD(vo::Array<Offset_o*>*, offsets, vo::kFieldPublic)               \
+    FIELD(vo::Array<vo::Vo2ZozString*>*, names, vo::kFieldPublic)         \
+    FIELD(vo::Array<Item_o*>*, items, vo::kFieldPublic)                   \
+    FIELD(DorodEngine::MonoBehaviour_o*, target, vo::kFieldPublic)        \
+    FIELD(Style_o*, style, vo::kFieldPublic)                              \
+    FIELD(vo::Array<Style_o*>*, styles, vo::kFieldPublic)                 \
+    FIELD(int32_t, last, vo::kFieldPublic)
+struct Rows_o : DorodEngine::MonoBehaviour_o
+{
+    VO_FIELDS(NF_ROWS_FIELDS)
+    VO_CLASS();
+};
+VO_DEFINE_CLASS(Rows_o, vo::NoStatics, kTests, "Tests", "Rows", DorodEngine::MonoBehaviour_o, vo::kClassPublic,
+                NF_ROWS_FIELDS, VO_NO_METHODS, nullptr)
+
+vo::ImageInfo* RegisterTestClasses()
+{
+    vo::ClassInfo* classes[] = {Vector3_v::vo_Class(),  Bounds_v::vo_Class(),       Matrix4x4_v::vo_Class(),
+                                Color32_v::vo_Class(),  LayerMask_v::vo_Class(),    PropertyName_v::vo_Class(),
+                                Curve_o::vo_Class(),    Gradient_o::vo_Class(),     Offset_o::vo_Class(),
+                                Item_o::vo_Class(),     Style_o::vo_Class(),        Rows_o::vo_Class()};
+    for (vo::ClassInfo* k : classes)
+        vo::RegisterClass(k);
+    return vo::ImageGet(kTests);
+}
+
+template<class T>
+T* New()
+{
+    T* object = static_cast<T*>(vo::ObjectNew(T::vo_Class()));
+    ScriptingObjectRunDefaultConstructor(object);
+    return object;
+}
+template<class V>
+void FillWords(V& value, uint32_t base)
+{
+    uint32_t* words = reinterpret_cast<uint32_t*>(&value);
+    for (size_t i = 0; i < sizeof(V) / 4; ++i)
+        words[i] = base + static_cast<uint32_t>(i) * 0x01010101u;
+}
+
+Rows_o* MakeRows()
+{
+    Rows_o* rows = New<Rows_o>();
+    rows->flag = true;
+    FillWords(rows->position, 0x3F800000u);
+    FillWords(rows->bounds, 0x40000000u);
+    FillWords(rows->matrix, 0x41000000u);
+    rows->tint.w0 = 0x04030201u;
+    rows->mask.w0 = 0x80000001u;
+    rows->property.w0 = 77;
+    rows->small = -3;
+    rows->curve = New<Curve_o>();
+    const Keyframe keys[2] = {Keyframe(0.0f, 1.0f), Keyframe(2.0f, -1.0f)};
+    rows->curve->Value().Assign(keys, keys + 2);
+    rows->curve->Value().SetPostInfinityInternal(8);
+    rows->gradient = New<Gradient_o>();
+    rows->gradient->Value().SetMode(1);
+    rows->offset = New<Offset_o>();
+    rows->offset->Value() = RectOffsetValue{1, -2, 3, -4};
+    rows->text = vo::StringNew("rows");
+    rows->matrices = vo::Array<Matrix4x4_v>::New(2);
+    FillWords(rows->matrices->Data()[0], 0x10u);
+    FillWords(rows->matrices->Data()[1], 0x20u);
+    rows->tints = vo::Array<Color32_v>::New(3);
+    for (uint32_t i = 0; i < 3; ++i)
+        rows->tints->Data()[i].w0 = 0x0A0B0C00u + i;
+    rows->properties = vo::Array<PropertyName_v>::New(2);
+    rows->properties->Data()[0].w0 = 5;
+    rows->properties->Data()[1].w0 = 6;
+    rows->flags = vo::Array<bool>::New(3);
+    rows->flags->Data()[1] = true;
+    rows->codes = vo::List<uint16_t>::New();
+    rows->codes->Add(0x1234);
+    rows->codes->Add(0xFFFE);
+    rows->curves = vo::Array<Curve_o*>::New(1);
+    SetManagedArrayElementObject(rows->curves, 0, rows->curve);
+    rows->gradients = vo::Array<Gradient_o*>::New(1);
+    SetManagedArrayElementObject(rows->gradients, 0, rows->gradient);
+    rows->offsets = vo::Array<Offset_o*>::New(2);
+    SetManagedArrayElementObject(rows->offsets, 1, rows->offset);
+    rows->names = vo::Array<vo::Vo2ZozString*>::New(2);
+    SetManagedArrayElementObject(rows->names, 0, vo::StringNew("first"));
+    SetManagedArrayElementObject(rows->names, 1, vo::StringNew(""));
+    rows->items = vo::Array<Item_o*>::New(2);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        Item_o* item = New<Item_o>();
+        item->name = vo::StringNew(i == 0 ? "item a" : "item bb");
+        item->tint.w0 = 0x11223344u + static_cast<uint32_t>(i);
+        SetManagedArrayElementObject(rows->items, i, item);
+    }
+    rows->style = New<Style_o>();
+    GUIStyleValue& style = rows->style->Value();
+    style.name = core::string("button");
+    style.hover.textColor = ColorRGBAf(0.5f, 0.25f, 1.0f, 0.75f);
+    style.padding = RectOffsetValue{4, 3, 2, 1};
+    style.fontSize = 12;
+    style.wordWrap = 1;
+    style.richText = 0;
+    style.contentOffset = Vector2f(1.5f, -2.0f);
+    style.stretchHeight = 1;
+    rows->styles = vo::Array<Style_o*>::New(2);
+    SetManagedArrayElementObject(rows->styles, 0, rows->style);
+    rows->last = 0x7EADBEEF;
+    return rows;
+}
+
+class ScriptFieldNamedFormTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        StartEngineClassesForTests();
+        InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr);
+        RegisterManagedAssemblies();
+        // Opening the tests' image registers the stand-ins in the core
+        // module's image before the manager builds its class tables.
+        RegisterCompiledScriptingAssembly(kTests, &RegisterTestClasses);
+        // As the immediate-mode GUI module does before the tables are built.
+        SetGUIStyleScriptingClass(Style_o::vo_Class());
+        SetScriptingExceptionsFatal(false);
+        s_Manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
+                                                              kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        s_Manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
+        s_Manager->m_AssemblyNames.push_back(core::string(kCore));
+        s_Manager->m_AssemblyNames.push_back(core::string(kTests));
+        SetGameManager(kMonoManager, s_Manager);
+        s_Manager->AwakeAfterLoad(0);
+    }
+    static void TearDownTestSuite()
+    {
+        SetGameManager(kMonoManager, nullptr);
+        DestroySingleObject(s_Manager);
+        SetGUIStyleScriptingClass(nullptr);
+        FreeEngineValues();
+    }
+
+    static dynamic_array<uint8_t> Write(Rows_o* rows)
+    {
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        MemoryCacheWriter sink(bytes);
+        StreamedBinaryWriter writer(0);
+        writer.GetCachedWriter().InitWrite(sink);
+        TransferScriptFields(writer, rows, Rows_o::vo_Class(), nullptr);
+        writer.GetCachedWriter().CompleteWriting();
+        return bytes;
+    }
+    static TypeTree Tree()
+    {
+        TypeTree tree;
+        TypeTreeGenerator generator(0, tree);
+        generator.BeginTransfer("Base", "MonoBehaviour", nullptr, 0);
+        FieldTransferCommandList list;
+        BuildFieldTransferCommandsForClass(Rows_o::vo_Class(), kTypeTreeTransferKind, list);
+        RunFieldTransferCommandList(list, &generator, nullptr, Rows_o::vo_Class());
+        generator.EndTransfer();
+        return tree;
+    }
+    static MonoManager* s_Manager;
+};
+MonoManager* ScriptFieldNamedFormTest::s_Manager = nullptr;
+
+// Copies the value of node at in[position] to out with every number
+// byte-reversed, walking the tree: counts of array nodes, leaves by their
+// sizes, alignment after marked nodes. The Color32 word keeps its order.
+size_t SwapByTree(const TypeTreeIterator& node, const dynamic_array<uint8_t>& in, size_t position,
+                  dynamic_array<uint8_t>& out)
+{
+    auto align = [&]() {
+        while (position % 4 != 0)
+        {
+            out.push_back(position < in.size() ? in[position] : 0);
+            ++position;
+        }
+    };
+    const TypeTreeNode& record = node.GetNode();
+    if (record.m_TypeFlags != 0)
+    {
+        int32_t count = 0;
+        std::memcpy(&count, in.data() + position, 4);
+        for (int i = 3; i >= 0; --i)
+            out.push_back(in[position + static_cast<size_t>(i)]);
+        position += 4;
+        const TypeTreeIterator element = node.FirstChild().NextSibling();
+        for (int32_t i = 0; i < count; ++i)
+            position = SwapByTree(element, in, position, out);
+    }
+    else if (node.FirstChild().IsNull())
+    {
+        const size_t size = static_cast<size_t>(record.m_ByteSize);
+        const bool keep = std::strcmp(node.Name(), "rgba") == 0;
+        for (size_t i = 0; i < size; ++i)
+            out.push_back(in[position + (keep ? i : size - 1 - i)]);
+        position += size;
+    }
+    else
+    {
+        for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.NextSibling())
+            position = SwapByTree(child, in, position, out);
+    }
+    if ((record.m_MetaFlag & kAlignBytesFlag) != 0)
+        align();
+    return position;
+}
+
+Rows_o* ReadTolerantly(const TypeTree& tree, dynamic_array<uint8_t>& bytes)
+{
+    Rows_o* copy = New<Rows_o>();
+    MemoryCacheReader source(bytes);
+    SafeBinaryReader reader(0, kMemTempAlloc);
+    reader.Init(tree, source, 0, bytes.size());
+    EXPECT_NE(reader.BeginTransfer("Base", "MonoBehaviour", nullptr, true), 0);
+    TransferScriptFields(reader, copy, Rows_o::vo_Class(), nullptr);
+    reader.EndTransfer();
+    reader.End();
+    return copy;
+}
+
+Rows_o* ReadSwapped(dynamic_array<uint8_t>& bytes, uint64_t* consumed = nullptr)
+{
+    Rows_o* copy = New<Rows_o>();
+    FieldTransferCommandList list;
+    BuildFieldTransferCommandsForClass(Rows_o::vo_Class(), kByteSwappedReadTransferKind, list);
+    MemoryCacheReader source(bytes);
+    StreamedBinaryReader reader(0, kMemTempAlloc);
+    reader.GetCachedReader().InitRead(source, 0, bytes.size());
+    RunFieldTransferCommandList(list, &reader, copy, Rows_o::vo_Class());
+    if (consumed != nullptr)
+        *consumed = reader.GetCachedReader().GetAbsolutePosition();
+    reader.GetCachedReader().End();
+    return copy;
+}
+
+TEST_F(ScriptFieldNamedFormTest, TheTreeDescribesTheWrittenBytesForTheTolerantReader)
+{
+    Rows_o* original = MakeRows();
+    dynamic_array<uint8_t> written = Write(original);
+    const TypeTree tree = Tree();
+    LogCapture log;
+    g_StyleAfterDeserialize = 0;
+    Rows_o* copy = ReadTolerantly(tree, written);
+    EXPECT_EQ(log.Count(), 0u);
+    // The style field and the two styles of the array were told.
+    EXPECT_EQ(g_StyleAfterDeserialize, 3);
+
+    // Every field came back: the copy writes the same bytes.
+    dynamic_array<uint8_t> again = Write(copy);
+    EXPECT_EQ(std::vector<uint8_t>(again.begin(), again.end()), std::vector<uint8_t>(written.begin(), written.end()));
+    // A few by value: the matrix keeps its storage order, the Color32 its
+    // bytes, the curve its keys.
+    EXPECT_EQ(copy->matrix.w1, original->matrix.w1);
+    EXPECT_EQ(copy->tint.w0, 0x04030201u);
+    ASSERT_NE(copy->curve, nullptr);
+    EXPECT_EQ(copy->curve->Value().GetKeyCount(), 2);
+    EXPECT_EQ(copy->curve->Value().GetPostInfinityInternal(), 8);
+    ASSERT_NE(copy->gradient, nullptr);
+    EXPECT_EQ(copy->gradient->Value().GetMode(), 1);
+    ASSERT_NE(copy->offsets, nullptr);
+    EXPECT_EQ(copy->offsets->Data()[1]->Value().bottom, -4);
+    ASSERT_NE(copy->style, nullptr);
+    EXPECT_EQ(std::string(copy->style->Value().name.c_str()), "button");
+    EXPECT_FLOAT_EQ(copy->style->Value().contentOffset.y, -2.0f);
+}
+
+TEST_F(ScriptFieldNamedFormTest, BigEndianBytesReadBackByteSwapped)
+{
+    Rows_o* original = MakeRows();
+    dynamic_array<uint8_t> written = Write(original);
+    const TypeTree tree = Tree();
+    dynamic_array<uint8_t> swapped(kMemTempAlloc);
+    const size_t end = SwapByTree(tree.Root(), written, 0, swapped);
+    ASSERT_EQ(end, written.size());
+    ASSERT_EQ(swapped.size(), written.size());
+
+    LogCapture log;
+    uint64_t consumed = 0;
+    g_StyleAfterDeserialize = 0;
+    Rows_o* copy = ReadSwapped(swapped, &consumed);
+    EXPECT_EQ(g_StyleAfterDeserialize, 3);
+    EXPECT_EQ(consumed, swapped.size());
+    EXPECT_EQ(log.Count(), 0u);
+
+    dynamic_array<uint8_t> again = Write(copy);
+    EXPECT_EQ(std::vector<uint8_t>(again.begin(), again.end()), std::vector<uint8_t>(written.begin(), written.end()));
+    // The Color32 word stays r, g, b, a in both byte orders.
+    EXPECT_EQ(copy->tint.w0, 0x04030201u);
+    EXPECT_EQ(copy->last, 0x7EADBEEF);
+}
+
+TEST_F(ScriptFieldNamedFormTest, CutBigEndianBytesEndInAnErrorWithoutTouchingWhatFollows)
+{
+    Rows_o* original = MakeRows();
+    dynamic_array<uint8_t> written = Write(original);
+    const TypeTree tree = Tree();
+    dynamic_array<uint8_t> swapped(kMemTempAlloc);
+    SwapByTree(tree.Root(), written, 0, swapped);
+    FieldTransferCommandList list;
+    BuildFieldTransferCommandsForClass(Rows_o::vo_Class(), kByteSwappedReadTransferKind, list);
+    for (size_t size = 0; size < swapped.size(); size += 3)
+    {
+        SCOPED_TRACE(size);
+        dynamic_array<uint8_t> cut(kMemTempAlloc);
+        cut.assign(swapped.begin(), swapped.begin() + size);
+        Rows_o* copy = New<Rows_o>();
+        copy->last = 5;
+        MemoryCacheReader source(cut);
+        StreamedBinaryReader reader(0, kMemTempAlloc);
+        reader.GetCachedReader().InitRead(source, 0, cut.size());
+        LogCapture log;
+        RunFieldTransferCommandList(list, &reader, copy, Rows_o::vo_Class());
+        reader.GetCachedReader().End();
+        EXPECT_GT(log.Count(), 0u);
+        EXPECT_EQ(copy->last, 5);
+    }
+}
+TEST_F(ScriptFieldNamedFormTest, BothReadersHoldTheirObjectsUnderACollectionAtEveryAllocation)
+{
+    Rows_o* original = MakeRows();
+    dynamic_array<uint8_t> written = Write(original);
+    const TypeTree tree = Tree();
+    dynamic_array<uint8_t> swapped(kMemTempAlloc);
+    SwapByTree(tree.Root(), written, 0, swapped);
+    vo::SetGCStressMode(true);
+    Rows_o* tolerant = ReadTolerantly(tree, written);
+    Rows_o* byteSwapped = ReadSwapped(swapped);
+    vo::SetGCStressMode(false);
+    vo::Collect();
+    dynamic_array<uint8_t> fromTolerant = Write(tolerant);
+    dynamic_array<uint8_t> fromSwapped = Write(byteSwapped);
+    const std::vector<uint8_t> expected(written.begin(), written.end());
+    EXPECT_EQ(std::vector<uint8_t>(fromTolerant.begin(), fromTolerant.end()), expected);
+    EXPECT_EQ(std::vector<uint8_t>(fromSwapped.begin(), fromSwapped.end()), expected);
+}
+} // namespace
