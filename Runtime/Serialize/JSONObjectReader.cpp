@@ -66,8 +66,10 @@ float LeadingDecimal(const char* text, size_t length)
     return static_cast<float>(negative ? -value : value);
 }
 
-constexpr unsigned kInSituParseFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNanAndInfFlag;
-constexpr unsigned kCopyParseFlags = rapidjson::kParseNanAndInfFlag;
+// Iterative: nesting depth is bounded by memory, not by the thread's stack.
+constexpr unsigned kInSituParseFlags =
+    rapidjson::kParseInsituFlag | rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag;
+constexpr unsigned kCopyParseFlags = rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag;
 } // namespace
 
 JSONObjectReader::JSONObjectReader(const char* text, size_t length, uint32_t flags, bool inSitu)

@@ -22,6 +22,7 @@ public:
     static constexpr bool IsRemapPPtrTransfer() { return false; }
     static constexpr bool IsTypeTreeGenerator() { return false; }
     static constexpr bool IsSafeBinaryRead() { return false; }
+    static constexpr bool IsJSONTransfer() { return true; }
 
     // Parses text (length bytes, need not end in a zero). In situ, the
     // decoded strings are written back into a private copy of the text. A

@@ -20,6 +20,7 @@ public:
     static constexpr bool IsRemapPPtrTransfer() { return false; }
     static constexpr bool IsTypeTreeGenerator() { return false; }
     static constexpr bool IsSafeBinaryRead() { return false; }
+    static constexpr bool IsJSONTransfer() { return true; }
 
     // flags: transfer flags (JsonUtility passes 0x4000). The root is an
     // empty object and the current node.

@@ -397,3 +397,21 @@ TEST(JSONObjectReader, ReadsBackWhatTheWriterWrote)
     EXPECT_EQ(back.b, 0.1f);
     EXPECT_STREQ(textBack.c_str(), text.c_str());
 }
+
+TEST(JSONObjectReader, DeepNestingIsBoundedByMemoryNotTheStack)
+{
+    const size_t depth = 1000000;
+    std::string text = "{\"a\":";
+    text.append(depth, '[');
+    std::string truncated = text;
+    text.append(depth, ']');
+    text += "}";
+    core::string error;
+    JSONObjectReader* reader = JSONObjectReader::Create(text.c_str(), text.size(), error, 0);
+    EXPECT_NE(reader, nullptr) << error.c_str();
+    JSONObjectReader::Destroy(reader);
+
+    reader = JSONObjectReader::Create(truncated.c_str(), truncated.size(), error, 0);
+    EXPECT_EQ(reader, nullptr);
+    EXPECT_STREQ(error.c_str(), "JSON parse error: Invalid value.");
+}
