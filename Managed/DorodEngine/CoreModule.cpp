@@ -5,6 +5,7 @@
 #include "Managed/DorodEngine/Component.h"
 #include "Managed/DorodEngine/Coroutine.h"
 #include "Managed/DorodEngine/DorodException.h"
+#include "Managed/DorodEngine/JsonUtility.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/ScriptableObject.h"
@@ -27,6 +28,7 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(Coroutine_o::vo_Class());
     vo::RegisterClass(AsyncOperation_o::vo_Class());
     vo::RegisterClass(SetupCoroutine_o::vo_Class());
+    vo::RegisterClass(JsonUtility_o::vo_Class());
     return vo::ImageGet(kCoreModuleAssembly);
 }
 } // namespace DorodEngine

@@ -9,4 +9,5 @@
     X(ScriptingObjects) \
     X(Coroutine)        \
     X(AsyncOperation)   \
-    X(EngineApi)
+    X(EngineApi)        \
+    X(JSONSerialize)

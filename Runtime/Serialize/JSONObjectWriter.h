@@ -12,6 +12,12 @@
 
 #include <type_traits>
 
+namespace vo
+{
+struct Vo2ZozObject;
+struct ClassInfo;
+} // namespace vo
+
 class JSONObjectWriter : public TransferBase
 {
 public:
@@ -53,6 +59,13 @@ public:
     {
         Transfer(data, name, metaFlags);
     }
+
+    // Writes every serialized field of a managed object into the current
+    // node, through the JSON field command list of its class (object
+    // must be an instance of klass). Defined by the scripting bridge's JSON
+    // field transfer (Runtime/Mono/Serialization/JSONFieldTransfer.cpp):
+    // only code that links it calls this.
+    void TransferScriptingObject(vo::Vo2ZozObject* object, vo::ClassInfo* klass);
 
     // Appends "serializedVersion" to the current node, as a string ("2").
     void SetVersion(int version);

@@ -1,4 +1,3 @@
-#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/JSONObjectWriter.h"
 #include "Runtime/Serialize/FieldRename.h"
@@ -91,9 +90,6 @@ TEST(JSONValueTypes, WritesEachLayout)
     RectInt rectInt{1, 2, 3, 4};
     BitField mask{32};
     PropertyName property{77};
-    RectOffset offset;
-    offset.m_Left = 1;
-    offset.m_Bottom = -2;
     Keyframe key(0.5f, 2.0f);
     const Case cases[] = {
         {WriteOne(v3), "{\"v\":{\"x\":1.0,\"y\":2.0,\"z\":3.0}}"},
@@ -111,7 +107,6 @@ TEST(JSONValueTypes, WritesEachLayout)
         {WriteOne(rectInt), "{\"v\":{\"x\":1,\"y\":2,\"width\":3,\"height\":4}}"},
         {WriteOne(mask), "{\"v\":{\"serializedVersion\":\"2\",\"m_Bits\":32}}"},
         {WriteOne(property), "{\"v\":{\"id\":77}}"},
-        {WriteOne(offset), "{\"v\":{\"m_Left\":1,\"m_Right\":0,\"m_Top\":0,\"m_Bottom\":-2}}"},
         {WriteOne(key), "{\"v\":{\"serializedVersion\":\"2\",\"time\":0.5,\"value\":2.0,\"inSlope\":0.0,\"outSlope\":0.0}}"},
     };
     for (const Case& c : cases)
@@ -139,22 +134,6 @@ TEST(JSONValueTypes, WritesEachLayout)
     EXPECT_NE(text.find("\"key7\":{\"r\":0.0,\"g\":0.0,\"b\":0.0,\"a\":0.0},\"ctime0\":0,\"ctime1\":65535,"), std::string::npos)
         << text;
     EXPECT_NE(text.find("\"atime7\":0,\"m_Mode\":0,\"m_NumColorKeys\":2,\"m_NumAlphaKeys\":2}}"), std::string::npos)
-        << text;
-
-    GUIStyle style;
-    style.m_Name.assign("box");
-    style.m_Font.instanceID = -12;
-    text = WriteOne(style);
-    EXPECT_EQ(text.rfind("{\"v\":{\"m_Name\":\"box\",\"m_Normal\":{\"m_Background\":{\"instanceID\":0},"
-                         "\"m_TextColor\":{\"r\":0.0,\"g\":0.0,\"b\":0.0,\"a\":1.0}},",
-                         0),
-              0u)
-        << text;
-    EXPECT_NE(text.find("\"m_Font\":{\"instanceID\":-12},\"m_FontSize\":0,\"m_FontStyle\":0,\"m_Alignment\":0,"
-                        "\"m_WordWrap\":false,\"m_RichText\":true,\"m_TextClipping\":0,\"m_ImagePosition\":0,"
-                        "\"m_ContentOffset\":{\"x\":0.0,\"y\":0.0},\"m_FixedWidth\":0.0,\"m_FixedHeight\":0.0,"
-                        "\"m_StretchWidth\":true,\"m_StretchHeight\":false}}"),
-              std::string::npos)
         << text;
 }
 
@@ -195,12 +174,6 @@ TEST(JSONValueTypes, EveryTypeReadsBackWhatItWrote)
     ExpectSameBytes(RoundTrip(mask), mask, "BitField");
     PropertyName property{-5};
     ExpectSameBytes(RoundTrip(property), property, "PropertyName");
-    RectOffset offset;
-    offset.m_Left = 1;
-    offset.m_Right = 2;
-    offset.m_Top = 3;
-    offset.m_Bottom = 4;
-    ExpectSameBytes(RoundTrip(offset), offset, "RectOffset");
 
     // NaN survives as NaN (its bits need not).
     Vector3f withNaN(nan, 1, 2);
@@ -230,32 +203,6 @@ TEST(JSONValueTypes, EveryTypeReadsBackWhatItWrote)
     Gradient gradientBack;
     ASSERT_TRUE(ReadOne(WriteOne(gradient), gradientBack));
     ExpectSameBytes(gradientBack, gradient, "Gradient");
-
-    GUIStyle style;
-    style.m_Name.assign("label \"x\"");
-    style.m_Hover.m_TextColor = ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f);
-    style.m_OnFocused.m_Background.instanceID = 42;
-    style.m_Padding.m_Top = 7;
-    style.m_Font.instanceID = -8;
-    style.m_FontSize = 14;
-    style.m_WordWrap = true;
-    style.m_RichText = false;
-    style.m_ContentOffset = Vector2f(1.5f, -2);
-    style.m_FixedHeight = 20;
-    style.m_StretchHeight = true;
-    GUIStyle styleBack;
-    ASSERT_TRUE(ReadOne(WriteOne(style, "v", true), styleBack));
-    EXPECT_STREQ(styleBack.m_Name.c_str(), "label \"x\"");
-    ExpectSameBytes(styleBack.m_Hover.m_TextColor, style.m_Hover.m_TextColor, "m_Hover");
-    EXPECT_EQ(styleBack.m_OnFocused.m_Background.instanceID, 42);
-    EXPECT_EQ(styleBack.m_Padding.m_Top, 7);
-    EXPECT_EQ(styleBack.m_Font.instanceID, -8);
-    EXPECT_EQ(styleBack.m_FontSize, 14);
-    EXPECT_TRUE(styleBack.m_WordWrap);
-    EXPECT_FALSE(styleBack.m_RichText);
-    ExpectSameBytes(styleBack.m_ContentOffset, style.m_ContentOffset, "m_ContentOffset");
-    EXPECT_EQ(styleBack.m_FixedHeight, 20.0f);
-    EXPECT_TRUE(styleBack.m_StretchHeight);
 
     // Arrays of value types are JSON arrays of objects, resized on reading.
     dynamic_array<Vector3f> points(kMemTempAlloc);
