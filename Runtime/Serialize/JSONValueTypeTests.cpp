@@ -202,7 +202,15 @@ TEST(JSONValueTypes, EveryTypeReadsBackWhatItWrote)
     Gradient gradient = SampleGradient();
     Gradient gradientBack;
     ASSERT_TRUE(ReadOne(WriteOne(gradient), gradientBack));
-    ExpectSameBytes(gradientBack, gradient, "Gradient");
+    for (int i = 0; i < Gradient::kMaxKeys; ++i)
+    {
+        ExpectSameBytes(gradientBack.GetKey(i), gradient.GetKey(i), "key");
+        EXPECT_EQ(gradientBack.GetColorTime(i), gradient.GetColorTime(i));
+        EXPECT_EQ(gradientBack.GetAlphaTime(i), gradient.GetAlphaTime(i));
+    }
+    EXPECT_EQ(gradientBack.GetNumColorKeys(), 3);
+    EXPECT_EQ(gradientBack.GetNumAlphaKeys(), 3);
+    EXPECT_EQ(gradientBack.GetMode(), static_cast<int>(Gradient::kGradientModeFixed));
 
     // Arrays of value types are JSON arrays of objects, resized on reading.
     dynamic_array<Vector3f> points(kMemTempAlloc);
