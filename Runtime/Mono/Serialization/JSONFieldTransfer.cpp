@@ -14,6 +14,7 @@
 #include "Runtime/Utilities/BitField.h"
 #include "Runtime/Utilities/PropertyName.h"
 
+#include <cstdio>
 #include <cstring>
 #include <type_traits>
 
@@ -293,6 +294,17 @@ void ReadEngineBackedArray(const FieldTransferCommand& command, FieldTransferSta
 // ---------------------------------------------------------------------------
 // Object references.
 
+// The wrapper of the object of id when it is an instance of the field's
+// class, else null. Every script component is a MonoBehaviour to the engine,
+// so a field of a script class also needs the wrapper's own class to match.
+ScriptingObjectPtr ResolveReference(InstanceID id, ScriptingClassPtr fieldClass, uint32_t flags)
+{
+    ScriptingObjectPtr wrapper = GetScriptingObjectForTransfer(id, fieldClass, flags);
+    if (wrapper == nullptr || fieldClass == nullptr || ScriptingClassIsSubclassOf(ScriptingObjectGetClass(wrapper), fieldClass))
+        return wrapper;
+    return FindNativeTypeForScriptingClass(fieldClass) == TypeOf<MonoBehaviour>() ? nullptr : wrapper;
+}
+
 void WriteObjectReference(const FieldTransferCommand& command, FieldTransferState& state)
 {
     if (state.instance == nullptr)
@@ -305,14 +317,18 @@ void ReadObjectReference(const FieldTransferCommand& command, FieldTransferState
 {
     if (state.instance == nullptr)
         return;
+    // "PPtr<Font>", or "PPtr<$>" without a class.
     char typeName[kObjectReferenceTypeNameSize];
-    FormatObjectReferenceTypeName(command.valueClass != nullptr ? ScriptingClassGetName(command.valueClass) : nullptr,
-                                  typeName);
+    const char* className = command.valueClass != nullptr ? ScriptingClassGetName(command.valueClass) : nullptr;
+    if (className == nullptr || className[0] == '\0')
+        std::snprintf(typeName, sizeof(typeName), "PPtr<$>");
+    else
+        std::snprintf(typeName, sizeof(typeName), "PPtr<%.*s>", static_cast<int>(sizeof(typeName) - 7), className);
     JSONObjectReference reference{0, 0};
     JSONObjectReader& reader = state.GetTransfer<JSONObjectReader>();
     reader.TransferWithTypeName(reference, command.fieldName, command.metaFlags, typeName);
     if (reader.DidReadLastProperty())
-        SetFieldObject(state, command, GetScriptingObjectForTransfer(reference.m_FileID, command.valueClass, reader.GetFlags()));
+        SetFieldObject(state, command, ResolveReference(reference.m_FileID, command.valueClass, reader.GetFlags()));
 }
 
 void WriteObjectReferenceArray(const FieldTransferCommand& command, FieldTransferState& state)
@@ -338,7 +354,14 @@ void ReadObjectReferenceArray(const FieldTransferCommand& command, FieldTransfer
     ids.resize_uninitialized(references.size());
     for (size_t i = 0; i < references.size(); ++i)
         ids[i] = references[i].m_FileID;
-    ObjectReferencesToManaged(ids, *state.arrayAccessor, command.valueClass, reader.GetFlags());
+    if (!ObjectReferencesToManaged(ids, *state.arrayAccessor, command.valueClass, reader.GetFlags()))
+        return;
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        ScriptingObjectPtr element = GetManagedArrayElementObject(state.arrayAccessor->array, i);
+        if (element != nullptr && ResolveReference(ids[i], command.valueClass, reader.GetFlags()) == nullptr)
+            SetManagedArrayElementObject(state.arrayAccessor->array, i, nullptr);
+    }
 }
 
 // ---------------------------------------------------------------------------
