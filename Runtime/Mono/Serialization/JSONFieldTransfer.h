@@ -17,6 +17,7 @@
 #include "Runtime/Mono/ScriptingTypes.h"
 #include "Runtime/Mono/Serialization/FieldTransferCommands.h"
 #include "Runtime/Mono/Serialization/ScriptFieldValueTypes.h"
+#include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Utilities/CoreString.h"
 

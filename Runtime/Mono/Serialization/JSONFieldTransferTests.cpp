@@ -1,7 +1,6 @@
 // JsonUtility over managed objects: the JSON kinds of the field transfer run
-// by the real bindings against test classes with a field of every kind.
-// The engine value types that the core module does not define yet are
-// declared here under their managed names, in the core module's image.
+// by the real bindings against test classes with a field of every kind
+// (Testing/JSONTestClasses.h).
 #include "Managed/DorodEngine/Component.h"
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/JsonUtility.h"
@@ -23,6 +22,8 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/Serialization/JSONFieldTransfer.h"
+#include "Runtime/Mono/Serialization/Testing/JSONTestClasses.h"
+#include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/JSONObjectWriter.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/Math/AnimationCurve.h"
@@ -37,267 +38,10 @@
 #include <limits>
 #include <string>
 
-namespace DorodEngine
-{
-// Stand-ins of core-module value types, in the managed layouts.
-#define VECTOR3_FIELDS(FIELD, STATIC) \
-    FIELD(float, x, vo::kFieldPublic) FIELD(float, y, vo::kFieldPublic) FIELD(float, z, vo::kFieldPublic)
-struct Vector3
-{
-    VO_FIELDS(VECTOR3_FIELDS)
-    VO_CLASS();
-};
-VO_DEFINE_CLASS(Vector3, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "Vector3", vo::ValueTypeParent,
-                vo::kClassPublic | vo::kClassSealed | vo::kClassSerializable, VECTOR3_FIELDS, VO_NO_METHODS, nullptr)
-
-#define VECTOR2INT_FIELDS(FIELD, STATIC) FIELD(int32_t, m_X, vo::kFieldPrivate) FIELD(int32_t, m_Y, vo::kFieldPrivate)
-struct Vector2Int
-{
-    VO_FIELDS(VECTOR2INT_FIELDS)
-    VO_CLASS();
-};
-VO_DEFINE_CLASS(Vector2Int, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "Vector2Int", vo::ValueTypeParent,
-                vo::kClassPublic | vo::kClassSealed, VECTOR2INT_FIELDS, VO_NO_METHODS, nullptr)
-
-#define COLOR32_FIELDS(FIELD, STATIC)                                                         \
-    FIELD(uint8_t, r, vo::kFieldPublic) FIELD(uint8_t, g, vo::kFieldPublic) FIELD(uint8_t, b, vo::kFieldPublic) \
-        FIELD(uint8_t, a, vo::kFieldPublic)
-struct Color32
-{
-    VO_FIELDS(COLOR32_FIELDS)
-    VO_CLASS();
-};
-VO_DEFINE_CLASS(Color32, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "Color32", vo::ValueTypeParent,
-                vo::kClassPublic | vo::kClassSealed, COLOR32_FIELDS, VO_NO_METHODS, nullptr)
-
-#define RECT_FIELDS(FIELD, STATIC)                                                                     \
-    FIELD(float, m_XMin, vo::kFieldPrivate) FIELD(float, m_YMin, vo::kFieldPrivate)                  \
-        FIELD(float, m_Width, vo::kFieldPrivate) FIELD(float, m_Height, vo::kFieldPrivate)
-struct Rect
-{
-    VO_FIELDS(RECT_FIELDS)
-    VO_CLASS();
-};
-VO_DEFINE_CLASS(Rect, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "Rect", vo::ValueTypeParent,
-                vo::kClassPublic | vo::kClassSealed, RECT_FIELDS, VO_NO_METHODS, nullptr)
-
-#define LAYERMASK_FIELDS(FIELD, STATIC) FIELD(int32_t, m_Mask, vo::kFieldPrivate)
-struct LayerMask
-{
-    VO_FIELDS(LAYERMASK_FIELDS)
-    VO_CLASS();
-};
-VO_DEFINE_CLASS(LayerMask, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "LayerMask", vo::ValueTypeParent,
-                vo::kClassPublic | vo::kClassSealed, LAYERMASK_FIELDS, VO_NO_METHODS, nullptr)
-
-// Engine-backed: the first field points to the engine value, which the
-// constructor makes (tests let them leak).
-#define NATIVEPTR_FIELDS(FIELD, STATIC) FIELD(intptr_t, m_Ptr, vo::kFieldPrivate)
-struct AnimationCurve_o : vo::Vo2ZozObject
-{
-    VO_FIELDS(NATIVEPTR_FIELDS)
-    VO_CLASS();
-};
-void AnimationCurve_ctor(AnimationCurve_o* self)
-{
-    self->m_Ptr = reinterpret_cast<intptr_t>(new ::AnimationCurve(MakeDefaultScriptFieldCurve()));
-}
-#define ANIMATIONCURVE_METHODS(METHOD) METHOD(.ctor, AnimationCurve_ctor, vo::kMethodPublic | vo::kMethodSpecialName)
-VO_DEFINE_CLASS(AnimationCurve_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "AnimationCurve", vo::ObjectParent,
-                vo::kClassPublic | vo::kClassSealed | vo::kClassSerializable, NATIVEPTR_FIELDS, ANIMATIONCURVE_METHODS,
-                nullptr)
-
-struct RectOffset_o : vo::Vo2ZozObject
-{
-    VO_FIELDS(NATIVEPTR_FIELDS)
-    VO_CLASS();
-};
-void RectOffset_ctor(RectOffset_o* self)
-{
-    self->m_Ptr = reinterpret_cast<intptr_t>(new RectOffsetValue());
-}
-#define RECTOFFSET_METHODS(METHOD) METHOD(.ctor, RectOffset_ctor, vo::kMethodPublic | vo::kMethodSpecialName)
-VO_DEFINE_CLASS(RectOffset_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "RectOffset", vo::ObjectParent,
-                vo::kClassPublic | vo::kClassSerializable, NATIVEPTR_FIELDS, RECTOFFSET_METHODS, nullptr)
-
-struct ISerializationCallbackReceiver_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-void Receiver_Stub(vo::Vo2ZozObject*)
-{
-}
-constexpr uint16_t kAbstractMember = vo::kMethodPublic | vo::kMethodVirtual | vo::kMethodAbstract | vo::kMethodNewSlot;
-#define RECEIVER_METHODS(METHOD)                                   \
-    METHOD(OnBeforeSerialize, Receiver_Stub, kAbstractMember)      \
-    METHOD(OnAfterDeserialize, Receiver_Stub, kAbstractMember)
-VO_DEFINE_CLASS(ISerializationCallbackReceiver_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine",
-                "ISerializationCallbackReceiver", vo::NoParent, vo::kClassPublic | vo::kClassInterface | vo::kClassAbstract,
-                VO_NO_FIELDS, RECEIVER_METHODS, nullptr)
-} // namespace DorodEngine
-
 namespace
 {
 using namespace DorodEngine;
-
-// A serializable class whose constructor marks the instances it made.
-#define INNER_FIELDS(FIELD, STATIC) FIELD(int32_t, value, vo::kFieldPublic)
-struct Inner_o : vo::Vo2ZozObject
-{
-    VO_FIELDS(INNER_FIELDS)
-    VO_CLASS();
-};
-void Inner_ctor(Inner_o* self)
-{
-    self->value = 7;
-}
-#define INNER_METHODS(METHOD) METHOD(.ctor, Inner_ctor, vo::kMethodPublic | vo::kMethodSpecialName)
-VO_DEFINE_CLASS(Inner_o, vo::NoStatics, "Tests.dll", "", "Inner", vo::ObjectParent,
-                vo::kClassPublic | vo::kClassSerializable, INNER_FIELDS, INNER_METHODS, nullptr)
-
-// The generated struct of a fixed buffer of four ints.
-struct Buffer4_o
-{
-    int32_t FixedElementField;
-    int32_t rest[3];
-    VO_CLASS();
-};
-#define BUFFER4_FIELDS(FIELD, STATIC) FIELD(int32_t, FixedElementField, vo::kFieldPublic)
-VO_DEFINE_CLASS(Buffer4_o, vo::NoStatics, "Tests.dll", "", "<buf>e__FixedBuffer", vo::ValueTypeParent,
-                vo::kClassSealed, BUFFER4_FIELDS, VO_NO_METHODS, nullptr)
-
-#define INNERSTRUCT_FIELDS(FIELD, STATIC) FIELD(float, f, vo::kFieldPublic) FIELD(Buffer4_o, buf, vo::kFieldPublic)
-struct InnerStruct_o
-{
-    VO_FIELDS(INNERSTRUCT_FIELDS)
-    VO_CLASS();
-};
-void InnerStruct_Hook(vo::ClassInfo* k)
-{
-    static vo::ClassInfo* s_Attributes[1];
-    s_Attributes[0] = vo::corlib::FixedBufferAttribute();
-    k->fields[1].attributes = s_Attributes;
-    k->fields[1].attributeCount = 1;
-}
-VO_DEFINE_CLASS(InnerStruct_o, vo::NoStatics, "Tests.dll", "", "InnerStruct", vo::ValueTypeParent,
-                vo::kClassPublic | vo::kClassSealed | vo::kClassSerializable, INNERSTRUCT_FIELDS, VO_NO_METHODS,
-                &InnerStruct_Hook)
-
-#define BASEFIELDS_FIELDS(FIELD, STATIC) FIELD(int32_t, baseValue, vo::kFieldPublic)
-struct BaseFields_o : vo::Vo2ZozObject
-{
-    VO_FIELDS(BASEFIELDS_FIELDS)
-    VO_CLASS();
-};
-VO_DEFINE_CLASS(BaseFields_o, vo::NoStatics, "Tests.dll", "", "BaseFields", vo::ObjectParent,
-                vo::kClassPublic | vo::kClassSerializable, BASEFIELDS_FIELDS, VO_NO_METHODS, nullptr)
-
-// A field of every kind.
-#define EVERYTHING_FIELDS(FIELD, STATIC)                         \
-    FIELD(int32_t, a, vo::kFieldPublic)                          \
-    FIELD(float, b, vo::kFieldPublic)                            \
-    FIELD(bool, flag, vo::kFieldPublic)                          \
-    FIELD(uint8_t, byteValue, vo::kFieldPublic)                  \
-    FIELD(int16_t, s16, vo::kFieldPublic)                        \
-    FIELD(int64_t, s64, vo::kFieldPublic)                        \
-    FIELD(char16_t, ch, vo::kFieldPublic)                        \
-    FIELD(int8_t, s8, vo::kFieldPublic)                          \
-    FIELD(uint16_t, u16, vo::kFieldPublic)                       \
-    FIELD(uint32_t, u32, vo::kFieldPublic)                       \
-    FIELD(uint64_t, u64, vo::kFieldPublic)                       \
-    FIELD(double, d, vo::kFieldPublic)                           \
-    FIELD(vo::Vo2ZozString*, text, vo::kFieldPublic)             \
-    FIELD(Vector3, position, vo::kFieldPublic)                   \
-    FIELD(Vector2Int, cell, vo::kFieldPublic)                    \
-    FIELD(Color32, tint, vo::kFieldPublic)                       \
-    FIELD(Rect, area, vo::kFieldPublic)                          \
-    FIELD(LayerMask, mask, vo::kFieldPublic)                     \
-    FIELD(AnimationCurve_o*, curve, vo::kFieldPublic)            \
-    FIELD(RectOffset_o*, padding, vo::kFieldPublic)              \
-    FIELD(Inner_o*, inner, vo::kFieldPublic)                     \
-    FIELD(InnerStruct_o, innerStruct, vo::kFieldPublic)          \
-    FIELD(vo::Array<int32_t>*, ints, vo::kFieldPublic)           \
-    FIELD(vo::List<float>*, floats, vo::kFieldPublic)            \
-    FIELD(vo::Array<vo::Vo2ZozString*>*, texts, vo::kFieldPublic) \
-    FIELD(vo::Array<Vector3>*, points, vo::kFieldPublic)         \
-    FIELD(vo::List<Inner_o*>*, inners, vo::kFieldPublic)         \
-    FIELD(vo::Array<RectOffset_o*>*, paddings, vo::kFieldPublic) \
-    FIELD(Object_o*, reference, vo::kFieldPublic)                \
-    FIELD(vo::Array<Object_o*>*, references, vo::kFieldPublic)   \
-    FIELD(int32_t, hidden, vo::kFieldPrivate)
-struct Everything_o : BaseFields_o
-{
-    VO_FIELDS(EVERYTHING_FIELDS)
-    VO_CLASS();
-};
-VO_DEFINE_CLASS(Everything_o, vo::NoStatics, "Tests.dll", "", "Everything", BaseFields_o,
-                vo::kClassPublic | vo::kClassSerializable, EVERYTHING_FIELDS, VO_NO_METHODS, nullptr)
-
-#define INTANDFLOAT_FIELDS(FIELD, STATIC) FIELD(int32_t, a, vo::kFieldPublic) FIELD(float, b, vo::kFieldPublic)
-struct IntAndFloat_o : vo::Vo2ZozObject
-{
-    VO_FIELDS(INTANDFLOAT_FIELDS)
-    VO_CLASS();
-};
-VO_DEFINE_CLASS(IntAndFloat_o, vo::NoStatics, "Tests.dll", "", "IntAndFloat", vo::ObjectParent,
-                vo::kClassPublic | vo::kClassSerializable, INTANDFLOAT_FIELDS, VO_NO_METHODS, nullptr)
-
-// Records its callbacks and the field value each saw.
-std::vector<std::string> g_Calls;
-#define CALLBACKS_FIELDS(FIELD, STATIC) FIELD(int32_t, value, vo::kFieldPublic)
-struct Callbacks_o : vo::Vo2ZozObject
-{
-    VO_FIELDS(CALLBACKS_FIELDS)
-    VO_CLASS();
-};
-void Callbacks_OnBeforeSerialize(Callbacks_o* self)
-{
-    g_Calls.push_back("before:" + std::to_string(self->value));
-    self->value = 100;
-}
-void Callbacks_OnAfterDeserialize(Callbacks_o* self)
-{
-    g_Calls.push_back("after:" + std::to_string(self->value));
-}
-void Callbacks_Hook(vo::ClassInfo* k)
-{
-    static vo::ClassInfo* s_Interfaces[1];
-    s_Interfaces[0] = ISerializationCallbackReceiver_o::vo_Class();
-    k->interfaces = s_Interfaces;
-    k->interfaceCount = 1;
-}
-constexpr uint16_t kVirtualMember = vo::kMethodPublic | vo::kMethodVirtual | vo::kMethodFinal | vo::kMethodNewSlot;
-#define CALLBACKS_METHODS(METHOD)                                                \
-    METHOD(OnBeforeSerialize, Callbacks_OnBeforeSerialize, kVirtualMember)       \
-    METHOD(OnAfterDeserialize, Callbacks_OnAfterDeserialize, kVirtualMember)
-VO_DEFINE_CLASS(Callbacks_o, vo::NoStatics, "Tests.dll", "", "Callbacks", vo::ObjectParent,
-                vo::kClassPublic | vo::kClassSerializable, CALLBACKS_FIELDS, CALLBACKS_METHODS, &Callbacks_Hook)
-
-// A script class and another one, for references of the right and the wrong
-// class.
-#define TARGET_FIELDS(FIELD, STATIC) FIELD(int32_t, tag, vo::kFieldPublic)
-struct Target_o : MonoBehaviour_o
-{
-    VO_FIELDS(TARGET_FIELDS)
-    VO_CLASS();
-};
-VO_DEFINE_CLASS(Target_o, vo::NoStatics, "Tests.dll", "", "Target", MonoBehaviour_o, vo::kClassPublic, TARGET_FIELDS,
-                VO_NO_METHODS, nullptr)
-struct Other_o : MonoBehaviour_o
-{
-    VO_CLASS();
-};
-VO_DEFINE_CLASS(Other_o, vo::NoStatics, "Tests.dll", "", "Other", MonoBehaviour_o, vo::kClassPublic, VO_NO_FIELDS,
-                VO_NO_METHODS, nullptr)
-
-#define REFERENCES_FIELDS(FIELD, STATIC) FIELD(Target_o*, target, vo::kFieldPublic)
-struct References_o : ScriptableObject_o
-{
-    VO_FIELDS(REFERENCES_FIELDS)
-    VO_CLASS();
-};
-VO_DEFINE_CLASS(References_o, vo::NoStatics, "Tests.dll", "", "References", ScriptableObject_o, vo::kClassPublic,
-                REFERENCES_FIELDS, VO_NO_METHODS, nullptr)
+using namespace JSONTesting;
 
 std::string Utf8(vo::Vo2ZozString* s)
 {
@@ -325,12 +69,12 @@ std::string Raised(Fn fn)
 template<class T>
 T* New()
 {
-    return static_cast<T*>(vo::ObjectNewChecked(T::vo_Class()));
+    return NewJSONTestObject<T>();
 }
 template<class T>
 T* Construct()
 {
-    return static_cast<T*>(ScriptingObjectNewAndConstruct(T::vo_Class()));
+    return static_cast<T*>(ConstructJSONTestObject(T::vo_Class()));
 }
 
 std::string ToJson(vo::Vo2ZozObject* object, bool pretty = false)
@@ -352,59 +96,12 @@ vo::Array<T>* MakeArray(std::initializer_list<T> values)
     return array;
 }
 
-void RegisterIfMissing(vo::ClassInfo* klass)
-{
-    ScriptingAssemblyPtr image = ScriptingAssemblyGet(kCoreModuleAssembly);
-    if (image == nullptr || ScriptingClassFromName(image, klass->namespaze, klass->name) == nullptr)
-        vo::RegisterClass(klass);
-}
-
-vo::ImageInfo* RegisterTestClasses()
-{
-    for (vo::ClassInfo* klass :
-         {Inner_o::vo_Class(), Buffer4_o::vo_Class(), InnerStruct_o::vo_Class(), BaseFields_o::vo_Class(),
-          Everything_o::vo_Class(), IntAndFloat_o::vo_Class(), Callbacks_o::vo_Class(), Target_o::vo_Class(),
-          Other_o::vo_Class(), References_o::vo_Class()})
-        vo::RegisterClass(klass);
-    return vo::ImageGet("Tests.dll");
-}
-
 class JSONFieldTransferTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        StartEngineClassesForTests();
-        InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr);
-        RegisterManagedAssemblies();
-        RegisterInternalCalls_JSONSerialize();
-        for (vo::ClassInfo* klass :
-             {Vector3::vo_Class(), Vector2Int::vo_Class(), Color32::vo_Class(), Rect::vo_Class(), LayerMask::vo_Class(),
-              AnimationCurve_o::vo_Class(), RectOffset_o::vo_Class(), ISerializationCallbackReceiver_o::vo_Class()})
-            RegisterIfMissing(klass);
-        RegisterCompiledScriptingAssembly("Tests.dll", &RegisterTestClasses);
-        SetScriptingExceptionsFatal(false);
-        s_Manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
-                                                              kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-        s_Manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
-        s_Manager->m_AssemblyNames.push_back(core::string(kCoreModuleAssembly));
-        s_Manager->m_AssemblyNames.push_back(core::string("Tests.dll"));
-        SetGameManager(kMonoManager, s_Manager);
-        s_Manager->AwakeAfterLoad(0);
-        FillManagerClassTable();
-        InstallScriptComponentHooks();
-    }
-    static void TearDownTestSuite()
-    {
-        RemoveScriptComponentHooks();
-        SetGameManager(kMonoManager, nullptr);
-        DestroySingleObject(s_Manager);
-    }
-    void SetUp() override { g_Calls.clear(); }
-
-    static MonoManager* s_Manager;
+    static void SetUpTestSuite() { StartJSONTestRuntime(); }
+    void SetUp() override { GetJSONTestCallbackLog().clear(); }
 };
-MonoManager* JSONFieldTransferTest::s_Manager = nullptr;
 
 // RapidJSON's own writers print the expected text of a=5, b=0.5 (the float
 // widened to double).
@@ -740,14 +437,64 @@ TEST_F(JSONFieldTransferTest, SerializationCallbacksRunAroundTheFields)
     // OnBeforeSerialize runs before any field is read from the object.
     EXPECT_EQ(ToJson(o), "{\"value\":100}");
     FromJson("{\"value\":5}", o);
-    EXPECT_EQ(g_Calls, (std::vector<std::string>{"before:1", "after:5"}));
+    EXPECT_EQ(GetJSONTestCallbackLog(), (std::vector<std::string>{"before:1", "after:5"}));
 
     // With transfer flag 0x80 neither runs.
-    g_Calls.clear();
+    GetJSONTestCallbackLog().clear();
     core::string text;
     SerializeObjectToJSON(o, text, false, 0x4000 | 0x80);
     core::string error;
     EXPECT_TRUE(DeserializeObjectFromJSON("{\"value\":8}", 11, o, error, 0x4000 | 0x80));
     EXPECT_EQ(o->value, 8);
-    EXPECT_TRUE(g_Calls.empty());
+    EXPECT_TRUE(GetJSONTestCallbackLog().empty());
+}
+
+// The engine styles of GUIStyle fields: states, insets, bare instance IDs
+// for the texture and font, booleans for the flags.
+TEST(JSONScriptFieldValues, GUIStyleLayoutAndRoundTrip)
+{
+    GUIStyleValue style;
+    style.name.assign("box");
+    style.hover.background = 42;
+    style.hover.textColor = ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f);
+    style.padding.top = 3;
+    style.font = -8;
+    style.wordWrap = 1;
+    style.contentOffset = Vector2f(1.5f, -2.0f);
+    style.stretchHeight = 1;
+    JSONObjectWriter writer(0x4000);
+    writer.Transfer(style, "s");
+    core::string text;
+    writer.OutputToString(text, false);
+    const std::string printed(text.c_str(), text.size());
+    EXPECT_EQ(printed.rfind("{\"s\":{\"m_Name\":\"box\",\"m_Normal\":{\"m_Background\":{\"instanceID\":0},"
+                            "\"m_TextColor\":{\"r\":0.0,\"g\":0.0,\"b\":0.0,\"a\":1.0}},"
+                            "\"m_Hover\":{\"m_Background\":{\"instanceID\":42},"
+                            "\"m_TextColor\":{\"r\":0.5,\"g\":0.25,\"b\":1.0,\"a\":1.0}},",
+                            0),
+              0u)
+        << printed;
+    EXPECT_NE(printed.find("\"m_Padding\":{\"m_Left\":0,\"m_Right\":0,\"m_Top\":3,\"m_Bottom\":0},"), std::string::npos);
+    EXPECT_NE(printed.find("\"m_Font\":{\"instanceID\":-8},\"m_FontSize\":0,\"m_FontStyle\":0,\"m_Alignment\":0,"
+                           "\"m_WordWrap\":true,\"m_RichText\":true,\"m_TextClipping\":0,\"m_ImagePosition\":0,"
+                           "\"m_ContentOffset\":{\"x\":1.5,\"y\":-2.0},\"m_FixedWidth\":0.0,\"m_FixedHeight\":0.0,"
+                           "\"m_StretchWidth\":true,\"m_StretchHeight\":true}}"),
+              std::string::npos)
+        << printed;
+
+    core::string error;
+    JSONObjectReader* reader = JSONObjectReader::Create(text.c_str(), text.size(), error, 0);
+    ASSERT_NE(reader, nullptr) << error.c_str();
+    GUIStyleValue back;
+    reader->Transfer(back, "s");
+    JSONObjectReader::Destroy(reader);
+    EXPECT_STREQ(back.name.c_str(), "box");
+    EXPECT_EQ(back.hover.background, 42);
+    EXPECT_EQ(back.hover.textColor.g, 0.25f);
+    EXPECT_EQ(back.padding.top, 3);
+    EXPECT_EQ(back.font, -8);
+    EXPECT_EQ(back.wordWrap, 1);
+    EXPECT_EQ(back.richText, 1);
+    EXPECT_EQ(back.contentOffset.y, -2.0f);
+    EXPECT_EQ(back.stretchHeight, 1);
 }
