@@ -11,6 +11,7 @@
 #include "Runtime/Mono/Serialization/FieldTransferAccess.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <atomic>
@@ -44,6 +45,14 @@ FieldTransferRegistry& Registry()
     static FieldTransferRegistry s_Registry;
     return s_Registry;
 }
+
+// The registry is made on first use (start-up or the first registration) and
+// emptied by the runtime's cleanup.
+void CleanupRegistryAtShutdown(void*)
+{
+    CleanupFieldTransferRegistry();
+}
+RegisterRuntimeInitializeAndCleanup s_FieldTransferRegistryCleanup(nullptr, &CleanupRegistryAtShutdown, 0);
 
 template<class T>
 T* NewUnderLabel()

@@ -46,20 +46,6 @@ VO_DEFINE_CLASS(RectOffset_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine",
                 vo::kClassPublic | vo::kClassSerializable, JSONTEST_NATIVEPTR_FIELDS, JSONTEST_RECTOFFSET_METHODS,
                 nullptr)
 
-namespace
-{
-void Receiver_Stub(vo::Vo2ZozObject*)
-{
-}
-constexpr uint16_t kAbstractMember = vo::kMethodPublic | vo::kMethodVirtual | vo::kMethodAbstract | vo::kMethodNewSlot;
-} // namespace
-#define JSONTEST_RECEIVER_METHODS(METHOD)                     \
-    METHOD(OnBeforeSerialize, Receiver_Stub, kAbstractMember) \
-    METHOD(OnAfterDeserialize, Receiver_Stub, kAbstractMember)
-VO_DEFINE_CLASS(ISerializationCallbackReceiver_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine",
-                "ISerializationCallbackReceiver", vo::NoParent,
-                vo::kClassPublic | vo::kClassInterface | vo::kClassAbstract, VO_NO_FIELDS, JSONTEST_RECEIVER_METHODS,
-                nullptr)
 } // namespace DorodEngine
 
 namespace JSONTesting
@@ -173,7 +159,7 @@ void StartJSONTestRuntime()
     for (vo::ClassInfo* klass :
          {DorodEngine::Vector3::vo_Class(), DorodEngine::Vector2Int::vo_Class(), DorodEngine::Color32::vo_Class(),
           DorodEngine::Rect::vo_Class(), DorodEngine::LayerMask::vo_Class(), DorodEngine::AnimationCurve_o::vo_Class(),
-          DorodEngine::RectOffset_o::vo_Class(), DorodEngine::ISerializationCallbackReceiver_o::vo_Class()})
+          DorodEngine::RectOffset_o::vo_Class()})
         RegisterIfMissing(klass);
     RegisterCompiledScriptingAssembly("Tests.dll", &RegisterTestClasses);
     SetScriptingExceptionsFatal(false);

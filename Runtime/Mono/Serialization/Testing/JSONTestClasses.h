@@ -4,14 +4,15 @@
 // real core module in which they live ("Tests.dll").
 //
 // The core module does not define the engine value types Vector3,
-// Vector2Int, Color32, Rect, LayerMask, AnimationCurve, RectOffset and the
-// interface ISerializationCallbackReceiver yet: stand-ins in the managed
-// layouts are registered under those names in its image when it lacks them.
+// Vector2Int, Color32, Rect, LayerMask, AnimationCurve and RectOffset yet:
+// stand-ins in the managed layouts are registered under those names in its
+// image when it lacks them.
 #pragma once
 
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/ScriptableObject.h"
+#include "Managed/DorodEngine/SerializationAttributes.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>
@@ -72,11 +73,6 @@ struct AnimationCurve_o : vo::Vo2ZozObject
 struct RectOffset_o : vo::Vo2ZozObject
 {
     VO_FIELDS(JSONTEST_NATIVEPTR_FIELDS)
-    VO_CLASS();
-};
-
-struct ISerializationCallbackReceiver_o : vo::Vo2ZozObject
-{
     VO_CLASS();
 };
 } // namespace DorodEngine
