@@ -67,9 +67,12 @@ float LeadingDecimal(const char* text, size_t length)
 }
 
 // Iterative: nesting depth is bounded by memory, not by the thread's stack.
-constexpr unsigned kInSituParseFlags =
-    rapidjson::kParseInsituFlag | rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag;
-constexpr unsigned kCopyParseFlags = rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag;
+// Full precision: every double reads back as the one whose shortest text was
+// written (the fast path is off by a unit in the last place for about a
+// third of all doubles).
+constexpr unsigned kCopyParseFlags =
+    rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag;
+constexpr unsigned kInSituParseFlags = kCopyParseFlags | rapidjson::kParseInsituFlag;
 } // namespace
 
 JSONObjectReader::JSONObjectReader(const char* text, size_t length, uint32_t flags, bool inSitu)

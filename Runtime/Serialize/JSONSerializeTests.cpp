@@ -415,3 +415,23 @@ TEST(JSONObjectReader, DeepNestingIsBoundedByMemoryNotTheStack)
     EXPECT_EQ(reader, nullptr);
     EXPECT_STREQ(error.c_str(), "JSON parse error: Invalid value.");
 }
+
+TEST(JSONObjectReader, DoublesReadBackExactly)
+{
+    // Shortest texts whose nearest double the parser's fast path misses, and
+    // the extremes.
+    const double values[] = {1.3927926388013963e-143, 1.8088101387491814e-140, 5.409760742964738e124, 0.1 + 0.2,
+                             1.7976931348623157e308, 4.9406564584124654e-324, 2.2250738585072014e-308};
+    for (double value : values)
+    {
+        JSONObjectWriter writer(0);
+        double v = value;
+        writer.Transfer(v, "v");
+        std::string text = Print(writer);
+        Parsed parsed(text.c_str());
+        ASSERT_NE(parsed.reader, nullptr);
+        double back = 0;
+        parsed.reader->Transfer(back, "v");
+        EXPECT_EQ(std::memcmp(&back, &value, sizeof(double)), 0) << text;
+    }
+}
