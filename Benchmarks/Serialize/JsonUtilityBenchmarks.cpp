@@ -1,9 +1,9 @@
 // JsonUtility on managed objects against RapidJSON on the same data: ToJson
 // beside RapidJSON's Writer printing the same document, FromJsonOverwrite
 // beside RapidJSON's ParseInsitu of the same text (on a fresh copy, as
-// FromJsonOverwrite makes one). Three shapes: a flat object of numbers, a
-// string and a vector; an array of 10^4 floats; objects nested in lists of
-// objects. MB/s counts the JSON text; ratio = engine / RapidJSON time (the
+// FromJsonOverwrite makes one; both parse doubles in full precision). Three
+// shapes: a flat object of numbers, a string and a vector; an array of 10^4
+// floats; objects nested in lists of objects. MB/s counts the JSON text; ratio = engine / RapidJSON time (the
 // goal is at most 2). The command-list benchmarks give the share of a ToJson
 // and of a FromJsonOverwrite spent building the class's command list, which
 // both calls do anew every time.
