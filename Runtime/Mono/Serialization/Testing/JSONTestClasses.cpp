@@ -9,9 +9,40 @@
 #include "Runtime/Mono/ScriptComponentHooks.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/Serialization/FieldTransferCommands.h"
 #include "Runtime/Mono/Serialization/JSONFieldTransfer.h"
 #include "Runtime/Mono/Serialization/ScriptFieldValueTypes.h"
 #include "Runtime/Utilities/Math/AnimationCurve.h"
+
+#include <cstdlib>
+#include <unordered_set>
+
+namespace
+{
+// The engine values of live stand-in objects, reachable from here until
+// their finaliser runs (objects the collector never finalises keep theirs
+// for the process).
+std::unordered_set<void*>& LiveEngineValues()
+{
+    static std::unordered_set<void*>* s_Values = new std::unordered_set<void*>();
+    return *s_Values;
+}
+template<class T>
+intptr_t NewEngineValue(const T& value)
+{
+    T* created = new T(value);
+    LiveEngineValues().insert(created);
+    return reinterpret_cast<intptr_t>(created);
+}
+template<class T>
+void DeleteEngineValue(intptr_t& pointer)
+{
+    T* value = reinterpret_cast<T*>(pointer);
+    pointer = 0;
+    if (value != nullptr && LiveEngineValues().erase(value) != 0)
+        delete value;
+}
+} // namespace
 
 namespace DorodEngine
 {
@@ -29,19 +60,30 @@ VO_DEFINE_CLASS(LayerMask, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "L
 
 void AnimationCurve_ctor(AnimationCurve_o* self)
 {
-    self->m_Ptr = reinterpret_cast<intptr_t>(new ::AnimationCurve(MakeDefaultScriptFieldCurve()));
+    self->m_Ptr = NewEngineValue(MakeDefaultScriptFieldCurve());
 }
-#define JSONTEST_ANIMATIONCURVE_METHODS(METHOD) \
-    METHOD(.ctor, AnimationCurve_ctor, vo::kMethodPublic | vo::kMethodSpecialName)
+void AnimationCurve_Finalize(AnimationCurve_o* self)
+{
+    DeleteEngineValue<::AnimationCurve>(self->m_Ptr);
+}
+#define JSONTEST_ANIMATIONCURVE_METHODS(METHOD)                                     \
+    METHOD(.ctor, AnimationCurve_ctor, vo::kMethodPublic | vo::kMethodSpecialName) \
+    METHOD(Finalize, AnimationCurve_Finalize, vo::kMethodFamily | vo::kMethodVirtual)
 VO_DEFINE_CLASS(AnimationCurve_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "AnimationCurve", vo::ObjectParent,
                 vo::kClassPublic | vo::kClassSealed | vo::kClassSerializable, JSONTEST_NATIVEPTR_FIELDS,
                 JSONTEST_ANIMATIONCURVE_METHODS, nullptr)
 
 void RectOffset_ctor(RectOffset_o* self)
 {
-    self->m_Ptr = reinterpret_cast<intptr_t>(new RectOffsetValue());
+    self->m_Ptr = NewEngineValue(RectOffsetValue());
 }
-#define JSONTEST_RECTOFFSET_METHODS(METHOD) METHOD(.ctor, RectOffset_ctor, vo::kMethodPublic | vo::kMethodSpecialName)
+void RectOffset_Finalize(RectOffset_o* self)
+{
+    DeleteEngineValue<RectOffsetValue>(self->m_Ptr);
+}
+#define JSONTEST_RECTOFFSET_METHODS(METHOD)                                     \
+    METHOD(.ctor, RectOffset_ctor, vo::kMethodPublic | vo::kMethodSpecialName) \
+    METHOD(Finalize, RectOffset_Finalize, vo::kMethodFamily | vo::kMethodVirtual)
 VO_DEFINE_CLASS(RectOffset_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "RectOffset", vo::ObjectParent,
                 vo::kClassPublic | vo::kClassSerializable, JSONTEST_NATIVEPTR_FIELDS, JSONTEST_RECTOFFSET_METHODS,
                 nullptr)
@@ -173,6 +215,9 @@ void StartJSONTestRuntime()
     manager->AwakeAfterLoad(0);
     FillManagerClassTable();
     InstallScriptComponentHooks();
+    // Programs without the runtime's clean-up (fuzz replays, benchmarks)
+    // still free the field transfer's tables; emptying twice is harmless.
+    std::atexit([] { CleanupFieldTransferRegistry(); });
 }
 
 vo::Vo2ZozObject* ConstructJSONTestObject(vo::ClassInfo* klass)

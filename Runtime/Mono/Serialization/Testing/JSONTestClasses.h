@@ -63,7 +63,7 @@ struct LayerMask
 };
 
 // Engine-backed: the first field points to the engine value, which the
-// constructor makes (the tests let them leak).
+// constructor makes and the finaliser frees.
 #define JSONTEST_NATIVEPTR_FIELDS(FIELD, STATIC) FIELD(intptr_t, m_Ptr, vo::kFieldPrivate)
 struct AnimationCurve_o : vo::Vo2ZozObject
 {
