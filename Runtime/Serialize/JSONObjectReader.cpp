@@ -69,9 +69,10 @@ float LeadingDecimal(const char* text, size_t length)
 // Iterative: nesting depth is bounded by memory, not by the thread's stack.
 // Full precision: every double reads back as the one whose shortest text was
 // written (the fast path is off by a unit in the last place for about a
-// third of all doubles).
-constexpr unsigned kCopyParseFlags =
-    rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag;
+// third of all doubles). Validated encoding: JSON text is UTF-8, and strings
+// that are not are refused rather than handed on as they are.
+constexpr unsigned kCopyParseFlags = rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag |
+                                     rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag;
 constexpr unsigned kInSituParseFlags = kCopyParseFlags | rapidjson::kParseInsituFlag;
 } // namespace
 

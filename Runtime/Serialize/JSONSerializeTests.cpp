@@ -195,6 +195,10 @@ TEST(JSONObjectReader, RefusesWhatIsNotOneObject)
         {"{\"a\":1", "JSON parse error: Missing a comma or '}' after an object member."},
         {"[1]", "JSON must represent an object type."},
         {"5", "JSON must represent an object type."},
+        {"{\"a\":1e400}", "JSON parse error: Number too big to be stored in double."},
+        {"{\"a\":\"\xff\xfe\"}", "JSON parse error: Invalid encoding in string."},
+        {"{\"a\":\"\xc3\"}", "JSON parse error: Invalid encoding in string."},
+        {"{\"a\":[1,2", "JSON parse error: Missing a comma or ']' after an array element."},
     };
     for (const Case& c : cases)
     {
