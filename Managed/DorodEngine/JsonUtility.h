@@ -27,4 +27,10 @@ vo::Vo2ZozString* JsonUtility_ToJson_Pretty(vo::Vo2ZozObject* obj, bool prettyPr
 // that is not one JSON object raises ArgumentException with the parser's
 // message and leaves the object untouched.
 void JsonUtility_FromJsonOverwrite(vo::Vo2ZozString* json, vo::Vo2ZozObject* objectToOverwrite);
+// A new instance of type (its default constructor run; a struct comes
+// boxed) overwritten from the text. A null or empty text gives null; a null
+// type raises ArgumentNullException; an abstract type, an interface or an
+// engine object type raises ArgumentException; bad text as
+// FromJsonOverwrite.
+vo::Vo2ZozObject* JsonUtility_FromJson(vo::Vo2ZozString* json, vo::Vo2ZozObject* type);
 } // namespace DorodEngine

@@ -430,6 +430,30 @@ TEST_F(JSONFieldTransferTest, TheBindingsRefuseWhatTheyCannotDo)
     EXPECT_EQ(script->tag, 6);
 }
 
+TEST_F(JSONFieldTransferTest, FromJsonMakesAConstructedInstance)
+{
+    auto typeOf = [](vo::ClassInfo* klass) { return static_cast<vo::Vo2ZozObject*>(vo::ClassGetSystemType(klass)); };
+    // The constructor ran (value 7) before the text was read.
+    auto* made = static_cast<Everything_o*>(
+        JsonUtility_FromJson(vo::StringNew("{\"a\":3,\"inners\":[{}]}"), typeOf(Everything_o::vo_Class())));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->a, 3);
+    ASSERT_EQ(made->inners->Count(), 1);
+    EXPECT_EQ(made->inners->At(0)->value, 7);
+    auto* inner = static_cast<Inner_o*>(JsonUtility_FromJson(vo::StringNew("{}"), typeOf(Inner_o::vo_Class())));
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->value, 7);
+
+    EXPECT_EQ(JsonUtility_FromJson(vo::StringNew(""), nullptr), nullptr);
+    EXPECT_EQ(Raised([&] { JsonUtility_FromJson(vo::StringNew("{}"), nullptr); }),
+              std::string("System.ArgumentNullException: ") + Utf8(vo::CreateArgumentNullException("type")->message) +
+                  " (type)");
+    EXPECT_EQ(Raised([&] { JsonUtility_FromJson(vo::StringNew("{}"), typeOf(Target_o::vo_Class())); }),
+              "System.ArgumentException: JsonUtility.FromJson cannot create an instance of type 'Target'.");
+    EXPECT_EQ(Raised([&] { JsonUtility_FromJson(vo::StringNew("[]"), typeOf(Inner_o::vo_Class())); }),
+              "System.ArgumentException: JSON must represent an object type.");
+}
+
 TEST_F(JSONFieldTransferTest, SerializationCallbacksRunAroundTheFields)
 {
     Callbacks_o* o = New<Callbacks_o>();
