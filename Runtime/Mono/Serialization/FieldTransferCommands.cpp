@@ -673,8 +673,18 @@ const FieldTypeRow* FindFieldTypeRow(const FieldCallbackTable& table, ScriptingC
         const int code = ScriptingTypeGetKind(base);
         if (code == kFieldTypeCodeI8 || code == kFieldTypeCodeU8)
         {
+            // Named by the enum's underlying type, also for the elements of
+            // an array or list of the enum.
             if (field != nullptr)
-                LogFieldTransfer(ScriptingUnsupportedEnumMessage(field), kLogModeError, 0);
+            {
+                char* baseName = ScriptingTypeGetName(base);
+                ScriptingClassPtr declaring = ScriptingFieldGetParent(field);
+                LogFieldTransfer(Format(kFieldTransferUnsupportedEnumError, baseName != nullptr ? baseName : "",
+                                        ScriptingFieldGetName(field),
+                                        declaring != nullptr ? ScriptingClassGetName(declaring) : ""),
+                                 kLogModeError, 0);
+                ScriptingFree(baseName);
+            }
             return nullptr;
         }
         lookedUp = ScriptingClassFromType(base);

@@ -235,6 +235,21 @@ struct Lookup_o : Dictionary_o
 VO_DEFINE_CLASS(Lookup_o, vo::NoStatics, kAssembly, "", "Lookup", Dictionary_o, kSerializableClass, LOOKUP_FIELDS,
                 VO_NO_METHODS, nullptr)
 
+// A two-dimensional array of integers.
+struct IntGrid : vo::Vo2ZozArray
+{
+};
+} // namespace
+namespace vo
+{
+template<>
+struct ClassOfTraits<IntGrid>
+{
+    static ClassInfo* Get() { return ArrayClassGet(corlib::Int32(), 2); }
+};
+} // namespace vo
+namespace
+{
 // ---------------------------------------------------------------------------
 // The script of every field kind and rule.
 
@@ -252,6 +267,7 @@ VO_DEFINE_CLASS(Lookup_o, vo::NoStatics, kAssembly, "", "Lookup", Dictionary_o, 
     FIELD(TestCurve_o*, m_Curve, kPublic)                                                 \
     FIELD(SmallEnum_v, m_Mode, kPublic)                                                   \
     FIELD(LongEnum_v, m_Big, kPublic)                                                     \
+    FIELD(vo::Array<LongEnum_v>*, m_Bigs, kPublic)                                        \
     FIELD(Holder_o*, m_Holder, kPublic)                                                   \
     FIELD(Buffered_v, m_Buffered, kPublic)                                                \
     FIELD(FixedInts_v, m_LooseBuffer, kPublic)                                            \
@@ -269,6 +285,7 @@ VO_DEFINE_CLASS(Lookup_o, vo::NoStatics, kAssembly, "", "Lookup", Dictionary_o, 
     FIELD(int32_t, m_Dotted, kPublic)                                                     \
     FIELD(vo::Vo2ZozMulticastDelegate*, m_Event, kPublic)                                 \
     FIELD(vo::Array<vo::Array<int32_t>*>*, m_Jagged, kPublic)                             \
+    FIELD(IntGrid*, m_Grid, kPublic)                                                      \
     FIELD(vo::Vo2ZozObject*, m_Any, kPublic)                                              \
     FIELD(Plain_o*, m_Plain, kPublic)                                                     \
     FIELD(Shape_o*, m_Shape, kPublic)                                                     \
@@ -668,7 +685,7 @@ TEST_F(FieldTransferCommandsTest, EveryFieldKindGetsItsCommandInDeclarationOrder
     const std::vector<std::string> expected = {
         "m_Int", "m_Bool", "m_Float", "m_Name", "m_Byte", "m_Char", "m_UShort", "m_Long", "m_Double", "m_Vector",
         "m_Curve", "m_Mode",
-        // m_Big: a 64-bit enum has no row.
+        // m_Big, m_Bigs: a 64-bit enum has no row.
         "m_Holder+2", "count", "target",
         "m_Buffered+2", "scale", "m_Buffer",
         // m_LooseBuffer: a buffer outside a struct is no buffer, and its
@@ -681,6 +698,8 @@ TEST_F(FieldTransferCommandsTest, EveryFieldKindGetsItsCommandInDeclarationOrder
         "m_Lookup+1", "extra"};
     EXPECT_EQ(expected, Names(list));
     EXPECT_EQ(1u, log.CountContaining("Unsupported enum type 'System.Int64' used for field 'm_Big' in class 'AllKinds'"))
+        << log.All();
+    EXPECT_EQ(1u, log.CountContaining("Unsupported enum type 'System.Int64' used for field 'm_Bigs' in class 'AllKinds'"))
         << log.All();
 
     // Which callback each command carries, and the facts it gets.
@@ -869,6 +888,34 @@ TEST_F(FieldTransferCommandsTest, ListBuildersAddTheirListsToEveryNewCache)
     later->klass = Derived_o::vo_Class();
     EXPECT_EQ(nullptr, GetCachedFieldTransferCommands(later, kExtra));
     delete later;
+}
+
+TEST_F(FieldTransferCommandsTest, ModulesRegisterTheirKindsAfterTheEngineKinds)
+{
+    static int s_Raised = 0;
+    s_Raised = 0;
+    FieldCallbackTablesRegisteredCallback callback = []() {
+        ++s_Raised;
+        RegisterFieldCallbackTableWithBuilder(kFieldTransferJSONRead, &BuildRecordingTable);
+    };
+    AddFieldCallbackTablesRegisteredCallback(callback);
+    AddFieldCallbackTablesRegisteredCallback(callback);
+    RegisterEngineFieldCallbackTables();
+    FieldCallbackTable* json = GetFieldCallbackTable(kJSONReadTransferKind);
+    ASSERT_NE(nullptr, json);
+    EXPECT_EQ(&RecordArrayOrList, json->arrayOrList);
+    // Registered again, a kind keeps its table object.
+    RegisterEngineFieldCallbackTables();
+    EXPECT_EQ(json, GetFieldCallbackTable(kJSONReadTransferKind));
+    EXPECT_EQ(2, s_Raised);
+    RemoveFieldCallbackTablesRegisteredCallback(callback);
+    RegisterEngineFieldCallbackTables();
+    EXPECT_EQ(2, s_Raised);
+    EXPECT_EQ(nullptr, GetFieldCallbackTable(FieldTransferKind{40, 0}));
+    // The engine's own kinds were filled anew: the recording kind stands in
+    // for them again.
+    for (uint8_t kind : {1, 3, 5, 6, 7})
+        RegisterFieldCallbackTableWithBuilder(kind, &BuildRecordingTable);
 }
 
 TEST_F(FieldTransferCommandsTest, FieldNamesForMessagesCarryTheNamespaceWhenThereIsOne)
