@@ -8,6 +8,8 @@
 #include <rapidjson/reader.h>
 
 #include <cinttypes>
+#include <cmath>
+#include <limits>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -24,6 +26,24 @@ uint32_t TruncateToUnsigned32(double value)
     if (value >= 4294967296.0)
         return 0xffffffffu;
     return static_cast<uint32_t>(value);
+}
+
+// A double narrowed to float the way IEEE rounds it: values beyond the
+// float range become infinities of their sign (a plain conversion of such a
+// value is undefined in C++), NaN stays NaN.
+float NarrowToFloat(double value)
+{
+    constexpr double kMax = static_cast<double>(std::numeric_limits<float>::max());
+    if (value > kMax || value < -kMax)
+    {
+        // Values that round down to the largest float keep it.
+        float nearest = value > 0 ? std::numeric_limits<float>::max() : -std::numeric_limits<float>::max();
+        double halfUlp = std::ldexp(1.0, 127 - 24);
+        if (std::fabs(value) < kMax + halfUlp)
+            return nearest;
+        return value > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    }
+    return static_cast<float>(value);
 }
 
 // The leading decimal integer of a text (an optional sign, then digits),
@@ -63,7 +83,7 @@ float LeadingDecimal(const char* text, size_t length)
         for (++i; i < length && text[i] >= '0' && text[i] <= '9'; ++i, scale *= 0.1)
             value += (text[i] - '0') * scale;
     }
-    return static_cast<float>(negative ? -value : value);
+    return NarrowToFloat(negative ? -value : value);
 }
 
 // Iterative: nesting depth is bounded by memory, not by the thread's stack.
@@ -275,7 +295,7 @@ uint32_t JSONObjectReader::ReadUnsigned32(const JSONValue& node, bool literalsAs
 float JSONObjectReader::ReadFloat(const JSONValue& node)
 {
     if (node.IsNumber())
-        return static_cast<float>(node.GetDouble());
+        return NarrowToFloat(node.GetDouble());
     if (node.IsString())
         return LeadingDecimal(node.GetString(), node.GetStringLength());
     return 0.0f;

@@ -439,3 +439,32 @@ TEST(JSONObjectReader, DoublesReadBackExactly)
         EXPECT_EQ(std::memcmp(&back, &value, sizeof(double)), 0) << text;
     }
 }
+
+TEST(JSONObjectReader, NumbersBeyondTheFloatRangeSaturate)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float max = std::numeric_limits<float>::max();
+    struct Case
+    {
+        const char* text;
+        float value;
+    };
+    const Case cases[] = {
+        {"{\"v\":1e300}", inf},
+        {"{\"v\":-1e39}", -inf},
+        // Half a unit above the largest float rounds to even: infinity.
+        {"{\"v\":3.4028235677973366e38}", inf},
+        {"{\"v\":3.4028235677973362e38}", max},
+        {"{\"v\":3.4028235e38}", max},
+        {"{\"v\":\"99999999999999999999999999999999999999999\"}", inf},
+        {"{\"v\":1e-50}", 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        Parsed parsed(c.text);
+        ASSERT_NE(parsed.reader, nullptr) << parsed.error.c_str();
+        float v = 1.0f;
+        parsed.reader->Transfer(v, "v");
+        EXPECT_EQ(v, c.value) << c.text;
+    }
+}
