@@ -86,6 +86,58 @@ float LeadingDecimal(const char* text, size_t length)
     return NarrowToFloat(negative ? -value : value);
 }
 
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// RapidJSON's full-precision path normalises a zero significand with a
+// count of leading zeros of 0, which is undefined: a number whose digits are
+// all zeros and whose exponent sends it past the fast path ("0e40") gets its
+// exponent digits zeroed in the private copy of the text. Its value (a zero
+// of its sign) and every length and offset stay the same; strings are
+// skipped.
+void NeutralizeExponentsOfZeros(char* text, size_t length)
+{
+    size_t i = 0;
+    while (i < length)
+    {
+        char c = text[i];
+        if (c == '"')
+        {
+            for (++i; i < length && text[i] != '"'; ++i)
+                if (text[i] == '\\')
+                    ++i;
+            ++i;
+            continue;
+        }
+        const bool tokenStart = i == 0 || !(IsDigit(text[i - 1]) || text[i - 1] == '.' || text[i - 1] == '-' ||
+                                            text[i - 1] == '+' || (text[i - 1] | 0x20) == 'e');
+        if (!tokenStart || !(c == '-' || IsDigit(c)))
+        {
+            ++i;
+            continue;
+        }
+        size_t j = c == '-' ? i + 1 : i;
+        bool allZero = true;
+        size_t digits = 0;
+        for (; j < length && IsDigit(text[j]); ++j, ++digits)
+            allZero = allZero && text[j] == '0';
+        if (j < length && text[j] == '.')
+            for (++j; j < length && IsDigit(text[j]); ++j)
+                allZero = allZero && text[j] == '0';
+        if (digits != 0 && allZero && j < length && (text[j] | 0x20) == 'e')
+        {
+            ++j;
+            if (j < length && (text[j] == '+' || text[j] == '-'))
+                ++j;
+            for (; j < length && IsDigit(text[j]); ++j)
+                text[j] = '0';
+        }
+        i = j > i ? j : i + 1;
+    }
+}
+
 // Iterative: nesting depth is bounded by memory, not by the thread's stack.
 // Full precision: every double reads back as the one whose shortest text was
 // written (the fast path is off by a unit in the last place for about a
@@ -123,6 +175,7 @@ JSONObjectReader::JSONObjectReader(const char* text, size_t length, uint32_t fla
     if (length != 0)
         std::memcpy(m_TextCopy, text, length);
     m_TextCopy[length] = '\0';
+    NeutralizeExponentsOfZeros(m_TextCopy, length);
 
     if (inSitu)
         m_Document.ParseInsitu<kInSituParseFlags>(m_TextCopy);

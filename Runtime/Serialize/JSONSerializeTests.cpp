@@ -468,3 +468,25 @@ TEST(JSONObjectReader, NumbersBeyondTheFloatRangeSaturate)
         EXPECT_EQ(v, c.value) << c.text;
     }
 }
+
+TEST(JSONObjectReader, ZerosWithLargeExponentsAreZeros)
+{
+    Parsed parsed("{\"a\":0e40,\"b\":-0.000e-300,\"c\":0E+99,\"s\":\"0e40\",\"t\":[10e40,1.0e-30]}");
+    ASSERT_NE(parsed.reader, nullptr) << parsed.error.c_str();
+    double a = 1, b = 1, c = 1;
+    core::string text;
+    dynamic_array<double> t(kMemTempAlloc);
+    parsed.reader->Transfer(a, "a");
+    parsed.reader->Transfer(b, "b");
+    parsed.reader->Transfer(c, "c");
+    parsed.reader->Transfer(text, "s");
+    parsed.reader->Transfer(t, "t");
+    EXPECT_EQ(a, 0.0);
+    EXPECT_EQ(b, 0.0);
+    EXPECT_TRUE(std::signbit(b));
+    EXPECT_EQ(c, 0.0);
+    EXPECT_STREQ(text.c_str(), "0e40");
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[0], 10e40);
+    EXPECT_EQ(t[1], 1.0e-30);
+}
