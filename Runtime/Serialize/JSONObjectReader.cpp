@@ -6,7 +6,9 @@
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
+#include <rapidjson/stream.h>
 
+#include <charconv>
 #include <cinttypes>
 #include <cmath>
 #include <limits>
@@ -86,66 +88,125 @@ float LeadingDecimal(const char* text, size_t length)
     return NarrowToFloat(negative ? -value : value);
 }
 
-bool IsDigit(char c)
+// Numbers reach the document through this handler: the parser hands each
+// number over as its text (RapidJSON's own decimal conversion is not exact,
+// and its exact mode has faults of its own on zeros and huge exponents) and
+// the text is converted here with the standard library's correctly rounded
+// conversion, into the same kinds RapidJSON gives: a negative integer that
+// fits 32 bits is Int, a non-negative one Uint, wider ones Int64 or Uint64,
+// integers beyond 64 bits and all other numbers Double. Everything else
+// goes to the document unchanged.
+struct NumberConvertingHandler
 {
-    return c >= '0' && c <= '9';
-}
+    JSONDocument& document;
 
-// RapidJSON's full-precision path normalises a zero significand with a
-// count of leading zeros of 0, which is undefined: a number whose digits are
-// all zeros and whose exponent sends it past the fast path ("0e40") gets its
-// exponent digits zeroed in the private copy of the text. Its value (a zero
-// of its sign) and every length and offset stay the same; strings are
-// skipped.
-void NeutralizeExponentsOfZeros(char* text, size_t length)
-{
-    size_t i = 0;
-    while (i < length)
+    bool Null() { return document.Null(); }
+    bool Bool(bool b) { return document.Bool(b); }
+    bool Int(int i) { return document.Int(i); }
+    bool Uint(unsigned u) { return document.Uint(u); }
+    bool Int64(int64_t i) { return document.Int64(i); }
+    bool Uint64(uint64_t u) { return document.Uint64(u); }
+    bool Double(double d) { return document.Double(d); }
+    bool String(const char* str, rapidjson::SizeType length, bool copy) { return document.String(str, length, copy); }
+    bool StartObject() { return document.StartObject(); }
+    bool Key(const char* str, rapidjson::SizeType length, bool copy) { return document.Key(str, length, copy); }
+    bool EndObject(rapidjson::SizeType count) { return document.EndObject(count); }
+    bool StartArray() { return document.StartArray(); }
+    bool EndArray(rapidjson::SizeType count) { return document.EndArray(count); }
+
+    bool RawNumber(const char* str, rapidjson::SizeType length, bool)
     {
-        char c = text[i];
-        if (c == '"')
+        const char* end = str + length;
+        const bool negative = length != 0 && str[0] == '-';
+        const char* digits = negative ? str + 1 : str;
+        if (digits != end && (digits[0] == 'N' || digits[0] == 'I'))
         {
-            for (++i; i < length && text[i] != '"'; ++i)
-                if (text[i] == '\\')
-                    ++i;
-            ++i;
-            continue;
+            if (digits[0] == 'N')
+                return document.Double(std::numeric_limits<double>::quiet_NaN());
+            return document.Double(negative ? -std::numeric_limits<double>::infinity()
+                                            : std::numeric_limits<double>::infinity());
         }
-        const bool tokenStart = i == 0 || !(IsDigit(text[i - 1]) || text[i - 1] == '.' || text[i - 1] == '-' ||
-                                            text[i - 1] == '+' || (text[i - 1] | 0x20) == 'e');
-        if (!tokenStart || !(c == '-' || IsDigit(c)))
+        bool integral = true;
+        for (const char* c = digits; c != end; ++c)
+            if (*c == '.' || *c == 'e' || *c == 'E')
+                integral = false;
+        if (integral)
         {
-            ++i;
-            continue;
+            if (negative)
+            {
+                int64_t value = 0;
+                if (std::from_chars(str, end, value).ec == std::errc())
+                {
+                    if (value >= std::numeric_limits<int32_t>::min())
+                        return document.Int(static_cast<int32_t>(value));
+                    return document.Int64(value);
+                }
+            }
+            else
+            {
+                uint64_t value = 0;
+                if (std::from_chars(str, end, value).ec == std::errc())
+                {
+                    if (value <= std::numeric_limits<uint32_t>::max())
+                        return document.Uint(static_cast<uint32_t>(value));
+                    return document.Uint64(value);
+                }
+            }
         }
-        size_t j = c == '-' ? i + 1 : i;
-        bool allZero = true;
-        size_t digits = 0;
-        for (; j < length && IsDigit(text[j]); ++j, ++digits)
-            allZero = allZero && text[j] == '0';
-        if (j < length && text[j] == '.')
-            for (++j; j < length && IsDigit(text[j]); ++j)
-                allZero = allZero && text[j] == '0';
-        if (digits != 0 && allZero && j < length && (text[j] | 0x20) == 'e')
-        {
-            ++j;
-            if (j < length && (text[j] == '+' || text[j] == '-'))
-                ++j;
-            for (; j < length && IsDigit(text[j]); ++j)
-                text[j] = '0';
-        }
-        i = j > i ? j : i + 1;
+        double value = 0.0;
+        std::from_chars_result result = std::from_chars(str, end, value, std::chars_format::general);
+        if (result.ec == std::errc::result_out_of_range)
+            value = OutOfRangeValue(negative, digits, end);
+        return document.Double(value);
     }
-}
+
+    // A text whose value is beyond the doubles: infinity when its magnitude
+    // is at least 1, else a zero, of its sign.
+    static double OutOfRangeValue(bool negative, const char* digits, const char* end)
+    {
+        // The decimal exponent of the first significant digit.
+        long position = 0;
+        bool seenPoint = false;
+        bool found = false;
+        const char* c = digits;
+        for (; c != end && *c != 'e' && *c != 'E'; ++c)
+        {
+            if (*c == '.')
+            {
+                seenPoint = true;
+                continue;
+            }
+            if (!found && *c != '0')
+                found = true;
+            if (found && !seenPoint)
+                ++position;
+            else if (!found && seenPoint)
+                --position;
+        }
+        long exponent = 0;
+        if (c != end)
+        {
+            ++c;
+            bool exponentNegative = c != end && *c == '-';
+            if (c != end && (*c == '-' || *c == '+'))
+                ++c;
+            for (; c != end && exponent < 100000; ++c)
+                exponent = exponent * 10 + (*c - '0');
+            if (exponentNegative)
+                exponent = -exponent;
+        }
+        const double magnitude = found && position + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+        return negative ? -magnitude : magnitude;
+    }
+};
 
 // Iterative: nesting depth is bounded by memory, not by the thread's stack.
-// Full precision: every double reads back as the one whose shortest text was
-// written (the fast path is off by a unit in the last place for about a
-// third of all doubles). Validated encoding: JSON text is UTF-8, and strings
-// that are not are refused rather than handed on as they are.
-constexpr unsigned kCopyParseFlags = rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag |
-                                     rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag;
-constexpr unsigned kInSituParseFlags = kCopyParseFlags | rapidjson::kParseInsituFlag;
+// Validated encoding: JSON text is UTF-8, and strings that are not are
+// refused rather than handed on as they are. Numbers as text: converted
+// exactly by NumberConvertingHandler.
+constexpr unsigned kParseFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNanAndInfFlag |
+                                 rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
+                                 rapidjson::kParseNumbersAsStringsFlag;
 } // namespace
 
 JSONObjectReader::JSONObjectReader(const char* text, size_t length, uint32_t flags, bool inSitu)
@@ -163,9 +224,10 @@ JSONObjectReader::JSONObjectReader(const char* text, size_t length, uint32_t fla
     m_Versions.reserve(64);
     m_Versions.push_back({-1, 0});
 
-    // Both parses work on a zero-terminated private copy: in situ the
-    // decoded strings are written back into it, and the copying parse needs
-    // the terminator as its end.
+    // Both kinds of parse work on a zero-terminated private copy, in situ:
+    // the decoded strings are written back into it (the copy is the reader's
+    // own, so the caller sees no difference between the two).
+    (void)inSitu;
     m_TextCopy = static_cast<char*>(MemoryAllocate(length + 1, 16, kMemTempAlloc, 0, __FILE__, __LINE__));
     if (m_TextCopy == nullptr)
     {
@@ -175,16 +237,21 @@ JSONObjectReader::JSONObjectReader(const char* text, size_t length, uint32_t fla
     if (length != 0)
         std::memcpy(m_TextCopy, text, length);
     m_TextCopy[length] = '\0';
-    NeutralizeExponentsOfZeros(m_TextCopy, length);
 
-    if (inSitu)
-        m_Document.ParseInsitu<kInSituParseFlags>(m_TextCopy);
-    else
-        m_Document.Parse<kCopyParseFlags>(m_TextCopy, length);
-    if (m_Document.HasParseError())
+    JSONTempAllocator stackAllocator;
+    rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, JSONTempAllocator> parser(&stackAllocator, 1024);
+    rapidjson::ParseResult result;
+    auto generator = [&](JSONDocument& document) {
+        NumberConvertingHandler handler{document};
+        rapidjson::GenericInsituStringStream<rapidjson::UTF8<>> stream(m_TextCopy);
+        result = parser.Parse<kParseFlags>(stream, handler);
+        return !result.IsError();
+    };
+    m_Document.Populate(generator);
+    if (result.IsError())
     {
-        m_ParseErrorCode = m_Document.GetParseError();
-        m_ParseErrorOffset = m_Document.GetErrorOffset();
+        m_ParseErrorCode = result.Code();
+        m_ParseErrorOffset = result.Offset();
         return;
     }
     m_CurrentNode = &m_Document;

@@ -490,3 +490,27 @@ TEST(JSONObjectReader, ZerosWithLargeExponentsAreZeros)
     EXPECT_EQ(t[0], 10e40);
     EXPECT_EQ(t[1], 1.0e-30);
 }
+
+TEST(JSONObjectReader, NumbersKeepRapidJSONsKindsAndConvertExactly)
+{
+    Parsed parsed("{\"i\":-2147483648,\"u\":4294967295,\"i64\":-2147483649,\"u64\":18446744073709551615,"
+                  "\"big\":18446744073709551616,\"frac\":0.1,\"many\":0.000000000000000000000000000000000000000,"
+                  "\"digits\":99922222222222222222222222222222222222222222222222222222222222222222222222222999000000.5e205,"
+                  "\"tiny\":1e-400,\"negzero\":-0.0}");
+    ASSERT_NE(parsed.reader, nullptr) << parsed.error.c_str();
+    const JSONValue& root = *parsed.reader->GetCurrentNode();
+    EXPECT_TRUE(root["i"].IsInt());
+    EXPECT_EQ(root["i"].GetInt(), std::numeric_limits<int32_t>::min());
+    EXPECT_TRUE(root["u"].IsUint());
+    EXPECT_FALSE(root["u"].IsInt());
+    EXPECT_TRUE(root["i64"].IsInt64());
+    EXPECT_FALSE(root["i64"].IsInt());
+    EXPECT_TRUE(root["u64"].IsUint64());
+    EXPECT_TRUE(root["big"].IsDouble());
+    EXPECT_EQ(root["big"].GetDouble(), 18446744073709551616.0);
+    EXPECT_EQ(root["frac"].GetDouble(), 0.1);
+    EXPECT_EQ(root["many"].GetDouble(), 0.0);
+    EXPECT_EQ(root["digits"].GetDouble(), 9.9922222222222222e290);
+    EXPECT_EQ(root["tiny"].GetDouble(), 0.0);
+    EXPECT_TRUE(std::signbit(root["negzero"].GetDouble()));
+}
