@@ -7,13 +7,12 @@
 // goal is at most 2). The command-list benchmarks give the share of a ToJson
 // and of a FromJsonOverwrite spent building the class's command list, which
 // both calls do anew every time.
+#include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Managed/DorodEngine/JsonUtility.h"
-#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/Serialization/FieldTransferCommands.h"
 #include "Runtime/Mono/Serialization/Testing/JSONTestClasses.h"
-#include "Runtime/Threads/Thread.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -200,14 +199,4 @@ BENCHMARK(BM_CommandListShareOfToJson)->DOROD_JSON_SHAPES;
 BENCHMARK(BM_CommandListShareOfFromJsonOverwrite)->DOROD_JSON_SHAPES;
 } // namespace
 
-int main(int argc, char** argv)
-{
-    Thread::SetCurrentThreadAsMainThread();
-    GetMemoryManager().InitializeMainThreadAllocators();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+DOROD_ENGINE_BENCHMARK_MAIN()
