@@ -30,10 +30,13 @@ public:
     static constexpr bool IsSafeBinaryRead() { return false; }
     static constexpr bool IsJSONTransfer() { return true; }
 
-    // Parses text (length bytes, need not end in a zero). In situ, the
-    // decoded strings are written back into a private copy of the text. A
-    // parse error leaves an error code (GetParseErrorCode) and no current
-    // node.
+    // Parses text (length bytes, need not end in a zero; the caller's text
+    // is never written). Either way the reader parses in situ on its own
+    // copy of the text, so inSitu changes nothing the caller can see. Numbers
+    // convert exactly (a double reads back as the one whose shortest text was
+    // written), nesting is bounded by memory only, and text that is not
+    // UTF-8 is refused. A parse error leaves an error code
+    // (GetParseErrorCode) and no current node.
     JSONObjectReader(const char* text, size_t length, uint32_t flags, bool inSitu);
     ~JSONObjectReader();
     JSONObjectReader(const JSONObjectReader&) = delete;
