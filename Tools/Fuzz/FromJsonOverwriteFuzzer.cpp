@@ -1,7 +1,8 @@
 // Fuzzes JsonUtility.FromJsonOverwrite: the input is a JSON text, read into a
 // managed object with a field of every kind (numbers of each width, strings,
 // engine value types, engine-backed curves and insets, nested classes and
-// structs with a fixed buffer, arrays and lists of each, object references)
+// structs with a fixed buffer, arrays and lists of each, object references,
+// and in a second object GUI styles)
 // whose arrays and lists start filled. Whatever the text, the call ends in
 // the object overwritten or in an ArgumentException, no array grows beyond
 // the text's size, and the object prints again.
@@ -74,5 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DOROD_FUZZ_CHECK(printed != nullptr);
     Everything_o* again = NewJSONTestObject<Everything_o>();
     DorodEngine::JsonUtility_FromJsonOverwrite(printed, again);
+
+    // The same text into GUI styles, which are copied whole.
+    Styled_o* styled = NewJSONTestObject<Styled_o>();
+    DorodEngine::JsonUtility_FromJsonOverwrite(json, styled);
+    DOROD_FUZZ_CHECK(LengthOf(styled->styles) <= bound);
     return 0;
 }

@@ -454,6 +454,38 @@ TEST_F(JSONFieldTransferTest, FromJsonMakesAConstructedInstance)
               "System.ArgumentException: JSON must represent an object type.");
 }
 
+TEST_F(JSONFieldTransferTest, StylesAreCopiedWholeAndToldOfTheirReplacement)
+{
+    Styled_o* o = New<Styled_o>();
+    // A null style is written as a new style's value; the field stays null.
+    std::string text = ToJson(o);
+    EXPECT_EQ(text.rfind("{\"style\":{\"m_Name\":\"\",\"m_Normal\":{\"m_Background\":{\"instanceID\":0}", 0), 0u) << text;
+    EXPECT_NE(text.find("\"styles\":[]"), std::string::npos) << text;
+    EXPECT_EQ(o->style, nullptr);
+
+    FromJson("{\"style\":{\"m_Name\":\"box\",\"m_Font\":{\"instanceID\":12}},"
+             "\"styles\":[{\"m_Name\":\"a\"},{\"m_Name\":\"b\",\"m_WordWrap\":true}]}",
+             o);
+    ASSERT_NE(o->style, nullptr);
+    const GUIStyleValue* style = reinterpret_cast<const GUIStyleValue*>(o->style->m_Ptr);
+    EXPECT_STREQ(style->name.c_str(), "box");
+    EXPECT_EQ(style->font, 12);
+    ASSERT_NE(o->styles, nullptr);
+    ASSERT_EQ(o->styles->maxLength, 2u);
+    EXPECT_EQ(reinterpret_cast<const GUIStyleValue*>(o->styles->Data()[1]->m_Ptr)->wordWrap, 1);
+    EXPECT_EQ(GetJSONTestCallbackLog(), (std::vector<std::string>{"style:box", "style:a", "style:b"}));
+
+    // Absent members of a present style take the defaults; an absent style
+    // is left alone and not told anything.
+    GetJSONTestCallbackLog().clear();
+    FromJson("{\"style\":{\"m_FontSize\":9}}", o);
+    EXPECT_STREQ(style->name.c_str(), "");
+    EXPECT_EQ(style->font, 0);
+    EXPECT_EQ(style->fontSize, 9);
+    FromJson("{\"other\":1}", o);
+    EXPECT_EQ(GetJSONTestCallbackLog(), (std::vector<std::string>{"style:"}));
+}
+
 TEST_F(JSONFieldTransferTest, SerializationCallbacksRunAroundTheFields)
 {
     Callbacks_o* o = New<Callbacks_o>();

@@ -11,6 +11,7 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/Serialization/FieldTransferCommands.h"
 #include "Runtime/Mono/Serialization/JSONFieldTransfer.h"
+#include "Runtime/Mono/Serialization/ManagedValueConversions.h"
 #include "Runtime/Mono/Serialization/ScriptFieldValueTypes.h"
 #include "Runtime/Utilities/Math/AnimationCurve.h"
 
@@ -88,6 +89,25 @@ VO_DEFINE_CLASS(RectOffset_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine",
                 vo::kClassPublic | vo::kClassSerializable, JSONTEST_NATIVEPTR_FIELDS, JSONTEST_RECTOFFSET_METHODS,
                 nullptr)
 
+void GUIStyle_ctor(GUIStyle_o* self)
+{
+    self->m_Ptr = NewEngineValue(GUIStyleValue());
+}
+void GUIStyle_Finalize(GUIStyle_o* self)
+{
+    DeleteEngineValue<GUIStyleValue>(self->m_Ptr);
+}
+void GUIStyle_InternalOnAfterDeserialize(GUIStyle_o* self)
+{
+    const GUIStyleValue* value = reinterpret_cast<const GUIStyleValue*>(self->m_Ptr);
+    JSONTesting::GetJSONTestCallbackLog().push_back(std::string("style:") + (value != nullptr ? value->name.c_str() : ""));
+}
+#define JSONTEST_GUISTYLE_METHODS(METHOD)                                                           \
+    METHOD(.ctor, GUIStyle_ctor, vo::kMethodPublic | vo::kMethodSpecialName)                        \
+    METHOD(Finalize, GUIStyle_Finalize, vo::kMethodFamily | vo::kMethodVirtual)                     \
+    METHOD(InternalOnAfterDeserialize, GUIStyle_InternalOnAfterDeserialize, vo::kMethodPrivate)
+VO_DEFINE_CLASS(GUIStyle_o, vo::NoStatics, "Tests.dll", "DorodEngine", "GUIStyle", vo::ObjectParent,
+                vo::kClassPublic | vo::kClassSerializable, JSONTEST_NATIVEPTR_FIELDS, JSONTEST_GUISTYLE_METHODS, nullptr)
 } // namespace DorodEngine
 
 namespace JSONTesting
@@ -158,6 +178,8 @@ VO_DEFINE_CLASS(Floats_o, vo::NoStatics, "Tests.dll", "", "Floats", vo::ObjectPa
                 JSONTEST_FLOATS_FIELDS, VO_NO_METHODS, nullptr)
 VO_DEFINE_CLASS(Level_o, vo::NoStatics, "Tests.dll", "", "Level", vo::ObjectParent, kSerializableClass,
                 JSONTEST_LEVEL_FIELDS, VO_NO_METHODS, nullptr)
+VO_DEFINE_CLASS(Styled_o, vo::NoStatics, "Tests.dll", "", "Styled", vo::ObjectParent, kSerializableClass,
+                JSONTEST_STYLED_FIELDS, VO_NO_METHODS, nullptr)
 VO_DEFINE_CLASS(Nested_o, vo::NoStatics, "Tests.dll", "", "Nested", vo::ObjectParent, kSerializableClass,
                 JSONTEST_NESTED_FIELDS, VO_NO_METHODS, nullptr)
 
@@ -182,7 +204,7 @@ vo::ImageInfo* RegisterTestClasses()
          {Inner_o::vo_Class(), Buffer4_o::vo_Class(), InnerStruct_o::vo_Class(), BaseFields_o::vo_Class(),
           Everything_o::vo_Class(), IntAndFloat_o::vo_Class(), Callbacks_o::vo_Class(), Target_o::vo_Class(),
           Other_o::vo_Class(), References_o::vo_Class(), Flat_o::vo_Class(), Floats_o::vo_Class(),
-          Level_o::vo_Class(), Nested_o::vo_Class()})
+          Level_o::vo_Class(), Nested_o::vo_Class(), Styled_o::vo_Class(), DorodEngine::GUIStyle_o::vo_Class()})
         vo::RegisterClass(klass);
     return vo::ImageGet("Tests.dll");
 }
@@ -204,6 +226,7 @@ void StartJSONTestRuntime()
           DorodEngine::RectOffset_o::vo_Class()})
         RegisterIfMissing(klass);
     RegisterCompiledScriptingAssembly("Tests.dll", &RegisterTestClasses);
+    SetGUIStyleScriptingClass(DorodEngine::GUIStyle_o::vo_Class());
     SetScriptingExceptionsFatal(false);
     // Lives for the process: the tables it builds are read by every call.
     MonoManager* manager = static_cast<MonoManager*>(Object::Produce(

@@ -75,6 +75,13 @@ struct RectOffset_o : vo::Vo2ZozObject
     VO_FIELDS(JSONTEST_NATIVEPTR_FIELDS)
     VO_CLASS();
 };
+// The immediate-mode GUI module's style; InternalOnAfterDeserialize logs
+// "style:<name>" (GetJSONTestCallbackLog).
+struct GUIStyle_o : vo::Vo2ZozObject
+{
+    VO_FIELDS(JSONTEST_NATIVEPTR_FIELDS)
+    VO_CLASS();
+};
 } // namespace DorodEngine
 
 namespace JSONTesting
@@ -222,8 +229,19 @@ struct Nested_o : vo::Vo2ZozObject
     VO_CLASS();
 };
 
+// A style field and an array of styles.
+#define JSONTEST_STYLED_FIELDS(FIELD, STATIC)                     \
+    FIELD(DorodEngine::GUIStyle_o*, style, vo::kFieldPublic)    \
+    FIELD(vo::Array<DorodEngine::GUIStyle_o*>*, styles, vo::kFieldPublic)
+struct Styled_o : vo::Vo2ZozObject
+{
+    VO_FIELDS(JSONTEST_STYLED_FIELDS)
+    VO_CLASS();
+};
+
 // Starts the engine classes and the scripting runtime with the core module,
-// the stand-ins and "Tests.dll", registers the JSON natives and wakes a mono
+// the stand-ins and "Tests.dll" (the GUIStyle stand-in set as the GUI
+// module's style class), registers the JSON natives and wakes a mono
 // manager, which builds the field transfer's tables (the JSON ones
 // included). Once per process; later calls do nothing. Main thread.
 void StartJSONTestRuntime();
