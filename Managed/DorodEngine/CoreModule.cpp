@@ -16,6 +16,7 @@
 #include "Managed/DorodEngine/DorodException.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/LayerMask.h"
+#include "Managed/DorodEngine/JsonUtility.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/PlayableHandle.h"
@@ -111,6 +112,7 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(Input_o::vo_Class());
     vo::RegisterClass(TouchScreenKeyboard_o::vo_Class());
     vo::RegisterClass(TouchScreenKeyboard_InternalConstructorHelperArguments_v::vo_Class());
+    vo::RegisterClass(JsonUtility_o::vo_Class());
     return vo::ImageGet(kCoreModuleAssembly);
 }
 } // namespace DorodEngine

@@ -18,4 +18,5 @@
     X(MathBindings)     \
     X(PlayerBindings)   \
     X(InputBindings)    \
-    X(ShaderPropertyID)
+    X(ShaderPropertyID) \
+    X(JSONSerialize)

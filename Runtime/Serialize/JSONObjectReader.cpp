@@ -6,8 +6,12 @@
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
+#include <rapidjson/stream.h>
 
+#include <charconv>
 #include <cinttypes>
+#include <cmath>
+#include <limits>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -24,6 +28,24 @@ uint32_t TruncateToUnsigned32(double value)
     if (value >= 4294967296.0)
         return 0xffffffffu;
     return static_cast<uint32_t>(value);
+}
+
+// A double narrowed to float the way IEEE rounds it: values beyond the
+// float range become infinities of their sign (a plain conversion of such a
+// value is undefined in C++), NaN stays NaN.
+float NarrowToFloat(double value)
+{
+    constexpr double kMax = static_cast<double>(std::numeric_limits<float>::max());
+    if (value > kMax || value < -kMax)
+    {
+        // Values that round down to the largest float keep it.
+        float nearest = value > 0 ? std::numeric_limits<float>::max() : -std::numeric_limits<float>::max();
+        double halfUlp = std::ldexp(1.0, 127 - 24);
+        if (std::fabs(value) < kMax + halfUlp)
+            return nearest;
+        return value > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    }
+    return static_cast<float>(value);
 }
 
 // The leading decimal integer of a text (an optional sign, then digits),
@@ -63,11 +85,128 @@ float LeadingDecimal(const char* text, size_t length)
         for (++i; i < length && text[i] >= '0' && text[i] <= '9'; ++i, scale *= 0.1)
             value += (text[i] - '0') * scale;
     }
-    return static_cast<float>(negative ? -value : value);
+    return NarrowToFloat(negative ? -value : value);
 }
 
-constexpr unsigned kInSituParseFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNanAndInfFlag;
-constexpr unsigned kCopyParseFlags = rapidjson::kParseNanAndInfFlag;
+// Numbers reach the document through this handler: the parser hands each
+// number over as its text (RapidJSON's own decimal conversion is not exact,
+// and its exact mode has faults of its own on zeros and huge exponents) and
+// the text is converted here with the standard library's correctly rounded
+// conversion, into the same kinds RapidJSON gives: a negative integer that
+// fits 32 bits is Int, a non-negative one Uint, wider ones Int64 or Uint64,
+// integers beyond 64 bits and all other numbers Double. Everything else
+// goes to the document unchanged.
+struct NumberConvertingHandler
+{
+    JSONDocument& document;
+
+    bool Null() { return document.Null(); }
+    bool Bool(bool b) { return document.Bool(b); }
+    bool Int(int i) { return document.Int(i); }
+    bool Uint(unsigned u) { return document.Uint(u); }
+    bool Int64(int64_t i) { return document.Int64(i); }
+    bool Uint64(uint64_t u) { return document.Uint64(u); }
+    bool Double(double d) { return document.Double(d); }
+    bool String(const char* str, rapidjson::SizeType length, bool copy) { return document.String(str, length, copy); }
+    bool StartObject() { return document.StartObject(); }
+    bool Key(const char* str, rapidjson::SizeType length, bool copy) { return document.Key(str, length, copy); }
+    bool EndObject(rapidjson::SizeType count) { return document.EndObject(count); }
+    bool StartArray() { return document.StartArray(); }
+    bool EndArray(rapidjson::SizeType count) { return document.EndArray(count); }
+
+    bool RawNumber(const char* str, rapidjson::SizeType length, bool)
+    {
+        const char* end = str + length;
+        const bool negative = length != 0 && str[0] == '-';
+        const char* digits = negative ? str + 1 : str;
+        if (digits != end && (digits[0] == 'N' || digits[0] == 'I'))
+        {
+            if (digits[0] == 'N')
+                return document.Double(std::numeric_limits<double>::quiet_NaN());
+            return document.Double(negative ? -std::numeric_limits<double>::infinity()
+                                            : std::numeric_limits<double>::infinity());
+        }
+        bool integral = true;
+        for (const char* c = digits; c != end; ++c)
+            if (*c == '.' || *c == 'e' || *c == 'E')
+                integral = false;
+        if (integral)
+        {
+            if (negative)
+            {
+                int64_t value = 0;
+                if (std::from_chars(str, end, value).ec == std::errc())
+                {
+                    if (value >= std::numeric_limits<int32_t>::min())
+                        return document.Int(static_cast<int32_t>(value));
+                    return document.Int64(value);
+                }
+            }
+            else
+            {
+                uint64_t value = 0;
+                if (std::from_chars(str, end, value).ec == std::errc())
+                {
+                    if (value <= std::numeric_limits<uint32_t>::max())
+                        return document.Uint(static_cast<uint32_t>(value));
+                    return document.Uint64(value);
+                }
+            }
+        }
+        double value = 0.0;
+        std::from_chars_result result = std::from_chars(str, end, value, std::chars_format::general);
+        if (result.ec == std::errc::result_out_of_range)
+            value = OutOfRangeValue(negative, digits, end);
+        return document.Double(value);
+    }
+
+    // A text whose value is beyond the doubles: infinity when its magnitude
+    // is at least 1, else a zero, of its sign.
+    static double OutOfRangeValue(bool negative, const char* digits, const char* end)
+    {
+        // The decimal exponent of the first significant digit.
+        long position = 0;
+        bool seenPoint = false;
+        bool found = false;
+        const char* c = digits;
+        for (; c != end && *c != 'e' && *c != 'E'; ++c)
+        {
+            if (*c == '.')
+            {
+                seenPoint = true;
+                continue;
+            }
+            if (!found && *c != '0')
+                found = true;
+            if (found && !seenPoint)
+                ++position;
+            else if (!found && seenPoint)
+                --position;
+        }
+        long exponent = 0;
+        if (c != end)
+        {
+            ++c;
+            bool exponentNegative = c != end && *c == '-';
+            if (c != end && (*c == '-' || *c == '+'))
+                ++c;
+            for (; c != end && exponent < 100000; ++c)
+                exponent = exponent * 10 + (*c - '0');
+            if (exponentNegative)
+                exponent = -exponent;
+        }
+        const double magnitude = found && position + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+        return negative ? -magnitude : magnitude;
+    }
+};
+
+// Iterative: nesting depth is bounded by memory, not by the thread's stack.
+// Validated encoding: JSON text is UTF-8, and strings that are not are
+// refused rather than handed on as they are. Numbers as text: converted
+// exactly by NumberConvertingHandler.
+constexpr unsigned kParseFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNanAndInfFlag |
+                                 rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
+                                 rapidjson::kParseNumbersAsStringsFlag;
 } // namespace
 
 JSONObjectReader::JSONObjectReader(const char* text, size_t length, uint32_t flags, bool inSitu)
@@ -85,9 +224,10 @@ JSONObjectReader::JSONObjectReader(const char* text, size_t length, uint32_t fla
     m_Versions.reserve(64);
     m_Versions.push_back({-1, 0});
 
-    // Both parses work on a zero-terminated private copy: in situ the
-    // decoded strings are written back into it, and the copying parse needs
-    // the terminator as its end.
+    // Both kinds of parse work on a zero-terminated private copy, in situ:
+    // the decoded strings are written back into it (the copy is the reader's
+    // own, so the caller sees no difference between the two).
+    (void)inSitu;
     m_TextCopy = static_cast<char*>(MemoryAllocate(length + 1, 16, kMemTempAlloc, 0, __FILE__, __LINE__));
     if (m_TextCopy == nullptr)
     {
@@ -98,14 +238,20 @@ JSONObjectReader::JSONObjectReader(const char* text, size_t length, uint32_t fla
         std::memcpy(m_TextCopy, text, length);
     m_TextCopy[length] = '\0';
 
-    if (inSitu)
-        m_Document.ParseInsitu<kInSituParseFlags>(m_TextCopy);
-    else
-        m_Document.Parse<kCopyParseFlags>(m_TextCopy, length);
-    if (m_Document.HasParseError())
+    JSONTempAllocator stackAllocator;
+    rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, JSONTempAllocator> parser(&stackAllocator, 1024);
+    rapidjson::ParseResult result;
+    auto generator = [&](JSONDocument& document) {
+        NumberConvertingHandler handler{document};
+        rapidjson::GenericInsituStringStream<rapidjson::UTF8<>> stream(m_TextCopy);
+        result = parser.Parse<kParseFlags>(stream, handler);
+        return !result.IsError();
+    };
+    m_Document.Populate(generator);
+    if (result.IsError())
     {
-        m_ParseErrorCode = m_Document.GetParseError();
-        m_ParseErrorOffset = m_Document.GetErrorOffset();
+        m_ParseErrorCode = result.Code();
+        m_ParseErrorOffset = result.Offset();
         return;
     }
     m_CurrentNode = &m_Document;
@@ -269,7 +415,7 @@ uint32_t JSONObjectReader::ReadUnsigned32(const JSONValue& node, bool literalsAs
 float JSONObjectReader::ReadFloat(const JSONValue& node)
 {
     if (node.IsNumber())
-        return static_cast<float>(node.GetDouble());
+        return NarrowToFloat(node.GetDouble());
     if (node.IsString())
         return LeadingDecimal(node.GetString(), node.GetStringLength());
     return 0.0f;

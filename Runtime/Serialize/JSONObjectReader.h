@@ -14,6 +14,12 @@
 
 #include <type_traits>
 
+namespace vo
+{
+struct Vo2ZozObject;
+struct ClassInfo;
+} // namespace vo
+
 class JSONObjectReader : public TransferBase
 {
 public:
@@ -22,11 +28,15 @@ public:
     static constexpr bool IsRemapPPtrTransfer() { return false; }
     static constexpr bool IsTypeTreeGenerator() { return false; }
     static constexpr bool IsSafeBinaryRead() { return false; }
+    static constexpr bool IsJSONTransfer() { return true; }
 
-    // Parses text (length bytes, need not end in a zero). In situ, the
-    // decoded strings are written back into a private copy of the text. A
-    // parse error leaves an error code (GetParseErrorCode) and no current
-    // node.
+    // Parses text (length bytes, need not end in a zero; the caller's text
+    // is never written). Either way the reader parses in situ on its own
+    // copy of the text, so inSitu changes nothing the caller can see. Numbers
+    // convert exactly (a double reads back as the one whose shortest text was
+    // written), nesting is bounded by memory only, and text that is not
+    // UTF-8 is refused. A parse error leaves an error code
+    // (GetParseErrorCode) and no current node.
     JSONObjectReader(const char* text, size_t length, uint32_t flags, bool inSitu);
     ~JSONObjectReader();
     JSONObjectReader(const JSONObjectReader&) = delete;
@@ -45,6 +55,13 @@ public:
     template<class T>
     void Transfer(T& data, const char* name, uint32_t metaFlags = kNoTransferFlags)
     {
+        TransferWithTypeName(data, name, metaFlags, JSONTypeName<T>::Get());
+    }
+    // Transfer under a type name given at run time (a managed class's name,
+    // "PPtr<Font>"), the key of the renames inside the value.
+    template<class T>
+    void TransferWithTypeName(T& data, const char* name, uint32_t metaFlags, const char* typeName)
+    {
         m_DidReadLastProperty = false;
         if ((metaFlags & kJSONSkippableField) != 0 && (m_Flags & kJSONSkipFlaggedFields) != 0)
             return;
@@ -56,7 +73,7 @@ public:
         const JSONValue* outerNode = m_CurrentNode;
         const char* outerTypeName = m_CurrentTypeName;
         m_CurrentNode = member;
-        m_CurrentTypeName = JSONTypeName<T>::Get();
+        m_CurrentTypeName = typeName;
         PushVersion(metaFlags);
         ReadValue(data);
         m_Versions.pop_back();
@@ -70,7 +87,35 @@ public:
         Transfer(data, name, metaFlags);
     }
 
+    // Reads every serialized field of a managed object from the current
+    // node, through the JSON field command list of its class (object
+    // must be an instance of klass). Defined by the scripting bridge's JSON
+    // field transfer (Runtime/Mono/Serialization/JSONFieldTransfer.cpp):
+    // only code that links it calls this.
+    void TransferScriptingObject(vo::Vo2ZozObject* object, vo::ClassInfo* klass);
+
     bool DidReadLastProperty() const { return m_DidReadLastProperty; }
+
+    // For values that read their own arrays: with the current node an array,
+    // reads data from its element index (below Size) directly, under
+    // typeName, as TransferArray reads each element.
+    template<class T>
+    void TransferElement(T& data, rapidjson::SizeType index, const char* typeName)
+    {
+        if (m_CurrentNode == nullptr || !m_CurrentNode->IsArray() || index >= m_CurrentNode->Size())
+            return;
+        const JSONValue* arrayNode = m_CurrentNode;
+        const char* arrayTypeName = m_CurrentTypeName;
+        m_CurrentNode = &(*arrayNode)[index];
+        m_CurrentTypeName = typeName;
+        PushVersion(0);
+        ReadValue(data);
+        m_Versions.pop_back();
+        m_CurrentNode = arrayNode;
+        m_CurrentTypeName = arrayTypeName;
+    }
+    // "Unexpected node type." as an error, for values that check their node.
+    static void LogUnexpectedNodeType();
 
     // The version of the value being read: its "serializedVersion" member (a
     // number, or a string's leading integer), 1 when it has none.
@@ -194,7 +239,6 @@ private:
         m_CurrentTypeName = arrayTypeName;
     }
 
-    static void LogUnexpectedNodeType();
     static bool ReadBool(const JSONValue& node);
     static int32_t ReadSigned32(const JSONValue& node);
     static uint32_t ReadUnsigned32(const JSONValue& node, bool literalsAsBits);

@@ -12,6 +12,12 @@
 
 #include <type_traits>
 
+namespace vo
+{
+struct Vo2ZozObject;
+struct ClassInfo;
+} // namespace vo
+
 class JSONObjectWriter : public TransferBase
 {
 public:
@@ -20,6 +26,7 @@ public:
     static constexpr bool IsRemapPPtrTransfer() { return false; }
     static constexpr bool IsTypeTreeGenerator() { return false; }
     static constexpr bool IsSafeBinaryRead() { return false; }
+    static constexpr bool IsJSONTransfer() { return true; }
 
     // flags: transfer flags (JsonUtility passes 0x4000). The root is an
     // empty object and the current node.
@@ -52,6 +59,13 @@ public:
     {
         Transfer(data, name, metaFlags);
     }
+
+    // Writes every serialized field of a managed object into the current
+    // node, through the JSON field command list of its class (object
+    // must be an instance of klass). Defined by the scripting bridge's JSON
+    // field transfer (Runtime/Mono/Serialization/JSONFieldTransfer.cpp):
+    // only code that links it calls this.
+    void TransferScriptingObject(vo::Vo2ZozObject* object, vo::ClassInfo* klass);
 
     // Appends "serializedVersion" to the current node, as a string ("2").
     void SetVersion(int version);

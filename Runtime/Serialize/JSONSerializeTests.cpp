@@ -195,6 +195,10 @@ TEST(JSONObjectReader, RefusesWhatIsNotOneObject)
         {"{\"a\":1", "JSON parse error: Missing a comma or '}' after an object member."},
         {"[1]", "JSON must represent an object type."},
         {"5", "JSON must represent an object type."},
+        {"{\"a\":1e400}", "JSON parse error: Number too big to be stored in double."},
+        {"{\"a\":\"\xff\xfe\"}", "JSON parse error: Invalid encoding in string."},
+        {"{\"a\":\"\xc3\"}", "JSON parse error: Invalid encoding in string."},
+        {"{\"a\":[1,2", "JSON parse error: Missing a comma or ']' after an array element."},
     };
     for (const Case& c : cases)
     {
@@ -396,4 +400,117 @@ TEST(JSONObjectReader, ReadsBackWhatTheWriterWrote)
     EXPECT_EQ(back.a, -3);
     EXPECT_EQ(back.b, 0.1f);
     EXPECT_STREQ(textBack.c_str(), text.c_str());
+}
+
+TEST(JSONObjectReader, DeepNestingIsBoundedByMemoryNotTheStack)
+{
+    const size_t depth = 1000000;
+    std::string text = "{\"a\":";
+    text.append(depth, '[');
+    std::string truncated = text;
+    text.append(depth, ']');
+    text += "}";
+    core::string error;
+    JSONObjectReader* reader = JSONObjectReader::Create(text.c_str(), text.size(), error, 0);
+    EXPECT_NE(reader, nullptr) << error.c_str();
+    JSONObjectReader::Destroy(reader);
+
+    reader = JSONObjectReader::Create(truncated.c_str(), truncated.size(), error, 0);
+    EXPECT_EQ(reader, nullptr);
+    EXPECT_STREQ(error.c_str(), "JSON parse error: Invalid value.");
+}
+
+TEST(JSONObjectReader, DoublesReadBackExactly)
+{
+    // Shortest texts whose nearest double the parser's fast path misses, and
+    // the extremes.
+    const double values[] = {1.3927926388013963e-143, 1.8088101387491814e-140, 5.409760742964738e124, 0.1 + 0.2,
+                             1.7976931348623157e308, 4.9406564584124654e-324, 2.2250738585072014e-308};
+    for (double value : values)
+    {
+        JSONObjectWriter writer(0);
+        double v = value;
+        writer.Transfer(v, "v");
+        std::string text = Print(writer);
+        Parsed parsed(text.c_str());
+        ASSERT_NE(parsed.reader, nullptr);
+        double back = 0;
+        parsed.reader->Transfer(back, "v");
+        EXPECT_EQ(std::memcmp(&back, &value, sizeof(double)), 0) << text;
+    }
+}
+
+TEST(JSONObjectReader, NumbersBeyondTheFloatRangeSaturate)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float max = std::numeric_limits<float>::max();
+    struct Case
+    {
+        const char* text;
+        float value;
+    };
+    const Case cases[] = {
+        {"{\"v\":1e300}", inf},
+        {"{\"v\":-1e39}", -inf},
+        // Half a unit above the largest float rounds to even: infinity.
+        {"{\"v\":3.4028235677973366e38}", inf},
+        {"{\"v\":3.4028235677973362e38}", max},
+        {"{\"v\":3.4028235e38}", max},
+        {"{\"v\":\"99999999999999999999999999999999999999999\"}", inf},
+        {"{\"v\":1e-50}", 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        Parsed parsed(c.text);
+        ASSERT_NE(parsed.reader, nullptr) << parsed.error.c_str();
+        float v = 1.0f;
+        parsed.reader->Transfer(v, "v");
+        EXPECT_EQ(v, c.value) << c.text;
+    }
+}
+
+TEST(JSONObjectReader, ZerosWithLargeExponentsAreZeros)
+{
+    Parsed parsed("{\"a\":0e40,\"b\":-0.000e-300,\"c\":0E+99,\"s\":\"0e40\",\"t\":[10e40,1.0e-30]}");
+    ASSERT_NE(parsed.reader, nullptr) << parsed.error.c_str();
+    double a = 1, b = 1, c = 1;
+    core::string text;
+    dynamic_array<double> t(kMemTempAlloc);
+    parsed.reader->Transfer(a, "a");
+    parsed.reader->Transfer(b, "b");
+    parsed.reader->Transfer(c, "c");
+    parsed.reader->Transfer(text, "s");
+    parsed.reader->Transfer(t, "t");
+    EXPECT_EQ(a, 0.0);
+    EXPECT_EQ(b, 0.0);
+    EXPECT_TRUE(std::signbit(b));
+    EXPECT_EQ(c, 0.0);
+    EXPECT_STREQ(text.c_str(), "0e40");
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[0], 10e40);
+    EXPECT_EQ(t[1], 1.0e-30);
+}
+
+TEST(JSONObjectReader, NumbersKeepRapidJSONsKindsAndConvertExactly)
+{
+    Parsed parsed("{\"i\":-2147483648,\"u\":4294967295,\"i64\":-2147483649,\"u64\":18446744073709551615,"
+                  "\"big\":18446744073709551616,\"frac\":0.1,\"many\":0.000000000000000000000000000000000000000,"
+                  "\"digits\":99922222222222222222222222222222222222222222222222222222222222222222222222222999000000.5e205,"
+                  "\"tiny\":1e-400,\"negzero\":-0.0}");
+    ASSERT_NE(parsed.reader, nullptr) << parsed.error.c_str();
+    const JSONValue& root = *parsed.reader->GetCurrentNode();
+    EXPECT_TRUE(root["i"].IsInt());
+    EXPECT_EQ(root["i"].GetInt(), std::numeric_limits<int32_t>::min());
+    EXPECT_TRUE(root["u"].IsUint());
+    EXPECT_FALSE(root["u"].IsInt());
+    EXPECT_TRUE(root["i64"].IsInt64());
+    EXPECT_FALSE(root["i64"].IsInt());
+    EXPECT_TRUE(root["u64"].IsUint64());
+    EXPECT_TRUE(root["big"].IsDouble());
+    EXPECT_EQ(root["big"].GetDouble(), 18446744073709551616.0);
+    EXPECT_EQ(root["frac"].GetDouble(), 0.1);
+    EXPECT_EQ(root["many"].GetDouble(), 0.0);
+    EXPECT_EQ(root["digits"].GetDouble(), 9.9922222222222222e290);
+    EXPECT_EQ(root["tiny"].GetDouble(), 0.0);
+    EXPECT_TRUE(std::signbit(root["negzero"].GetDouble()));
 }

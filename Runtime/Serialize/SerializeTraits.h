@@ -68,3 +68,21 @@ struct SerializeTraits
         data.Transfer(transfer);
     }
 };
+
+// The layout version of the value being read, as the transfer finds it in
+// the data (a JSON member "serializedVersion", 1 when there is none), or
+// current for kinds that cannot tell (they read the current layout).
+template<class TransferFunction>
+int GetTransferredVersion(TransferFunction& transfer, int current)
+{
+    if constexpr (requires { transfer.GetSerializedVersion(); })
+        return transfer.GetSerializedVersion();
+    else
+        return current;
+}
+
+// True for the two JSON transfer kinds, where a few values carry members
+// (a rectangle's version, a colour's four bytes by name) that their binary
+// layout has no place for.
+template<class TransferFunction>
+constexpr bool kIsJSONTransfer = requires { TransferFunction::IsJSONTransfer(); };

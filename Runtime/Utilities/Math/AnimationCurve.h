@@ -12,6 +12,9 @@
 #include <limits>
 #include <utility>
 
+template<class T>
+struct SerializeTraits;
+
 // Wrap modes by their stored (internal) numbers.
 enum AnimationCurveWrapMode
 {
@@ -168,6 +171,9 @@ public:
     const Cache& GetCache() const { return m_Cache; }
 
 private:
+    // The transfers read and write the keys and wrap modes as they are stored.
+    friend struct SerializeTraits<AnimationCurveTpl<T>>;
+
     T EvaluatePolynomial(const Cache& cache, float t) const
     {
         float d = t - cache.time;

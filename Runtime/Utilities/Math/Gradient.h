@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+template<class T>
+struct SerializeTraits;
+
 // Input records of the key setters.
 struct GradientColorKey
 {
@@ -93,6 +96,9 @@ public:
     void SetMode(int mode) { m_Mode = mode; }
 
 private:
+    // The transfers read and write the slots and counts as they are stored.
+    friend struct SerializeTraits<Gradient>;
+
     ColorRGBAf m_Keys[kMaxKeys];
     uint16_t m_ColorTimes[kMaxKeys];
     uint16_t m_AlphaTimes[kMaxKeys];
