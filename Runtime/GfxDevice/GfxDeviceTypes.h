@@ -6,6 +6,7 @@
 
 #include "Runtime/Allocator/MemLabel.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/Utilities/Math/IntegerVectors.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -69,12 +70,6 @@ enum GfxClearFlags : uint32_t
     kGfxClearAll = 7,
 };
 
-
-struct RectInt
-{
-    int32_t x = 0, y = 0, width = 0, height = 0;
-    bool operator==(const RectInt& o) const { return x == o.x && y == o.y && width == o.width && height == o.height; }
-};
 
 struct ColorRGBAf;
 

@@ -21,7 +21,8 @@ static_assert(sizeof(int3_storage) == 12, "int3_storage is three packed ints");
 // The corner with the smallest coordinates, then the size.
 struct RectInt
 {
-    int32_t x, y, width, height;
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const RectInt& o) const { return x == o.x && y == o.y && width == o.width && height == o.height; }
 };
 static_assert(sizeof(RectInt) == 16, "RectInt is four packed ints");
 
