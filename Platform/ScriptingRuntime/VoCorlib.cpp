@@ -2,7 +2,9 @@
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Platform/ScriptingRuntime/VoDictionary.h"
 #include "Platform/ScriptingRuntime/VoException.h"
+#include "Platform/ScriptingRuntime/VoStringBuilder.h"
 
 #include <string_view>
 #include <vector>
@@ -427,6 +429,9 @@ ClassInfo* MissingMemberException() { return MissingMemberException_o::vo_Class(
 ClassInfo* MissingMethodException() { return MissingMethodException_o::vo_Class(); }
 ClassInfo* OverflowException() { return OverflowException_o::vo_Class(); }
 ClassInfo* FormatException() { return FormatException_o::vo_Class(); }
+ClassInfo* StringBuilder() { return StringBuilder_o::vo_Class(); }
+ClassInfo* Dictionary() { return DictionaryBase_o::vo_Class(); }
+ClassInfo* KeyNotFoundException() { return KeyNotFoundExceptionClass(); }
 ClassInfo* SynchronizationLockException() { return SynchronizationLockException_o::vo_Class(); }
 ClassInfo* IDisposable() { return IDisposable_o::vo_Class(); }
 ClassInfo* IEnumerator() { return IEnumerator_o::vo_Class(); }
@@ -451,7 +456,8 @@ void RegisterClasses()
         &NotImplementedException, &OutOfMemoryException, &ExecutionEngineException, &MemberAccessException,
         &MissingMemberException, &MissingMethodException, &OverflowException, &SynchronizationLockException,
         ArithmeticException_o::vo_Class, &IDisposable, &IEnumerator, &IEnumerable, &ICollection, &IList,
-        &IDictionary, &ArrayList, &Hashtable, &DateTime, &AttributeUsageAttribute, &FixedBufferAttribute, &FormatException};
+        &IDictionary, &ArrayList, &Hashtable, &DateTime, &AttributeUsageAttribute, &FixedBufferAttribute, &FormatException,
+        &StringBuilder, &Dictionary, &KeyNotFoundException};
     for (ClassInfo* (*get)() : all)
         RegisterClass(get());
     ListGenericDefinition();
@@ -525,6 +531,8 @@ Vo2ZozDelegate* DelegateCombine(Vo2ZozDelegate* a, Vo2ZozDelegate* b)
         return b;
     if (b == nullptr)
         return a;
+    if (a->klass != b->klass)
+        Raise(CreateException(corlib::ArgumentException(), "Delegates must be of the same type."));
     std::vector<Vo2ZozDelegate*> entries = Entries(a);
     std::vector<Vo2ZozDelegate*> more = Entries(b);
     entries.insert(entries.end(), more.begin(), more.end());
