@@ -155,7 +155,7 @@ set(DOROD_LAYERS platform core objectmodel subsystems managed player)
 set(DOROD_LAYER_platform DorodTLSF DorodScriptingRuntime)
 # Allocator, threads and utilities need each other: one library, DorodCore.
 # The test main and the fuzz helpers build on the core only.
-set(DOROD_LAYER_core DorodCore DorodMath DorodFiles DorodTestMain DorodFuzzSupport DorodFuzzReplayMain)
+set(DOROD_LAYER_core DorodCore DorodMath DorodFiles DorodTestMain DorodBenchmarkMain DorodFuzzSupport DorodFuzzReplayMain)
 # The scripting hooks the object model calls sit below it.
 set(DOROD_LAYER_objectmodel DorodScriptingHooks DorodObjectModel DorodSerializeTesting)
 set(DOROD_LAYER_subsystems
@@ -391,7 +391,7 @@ function(dorod_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SYSTEM_DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   _dorod_executable(${name})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${ARG_SYSTEM_DEPS} benchmark::benchmark)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${ARG_SYSTEM_DEPS} DorodBenchmarkMain benchmark::benchmark)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/Benchmarks")
   _dorod_register_sources(${ARG_SOURCES})
 endfunction()

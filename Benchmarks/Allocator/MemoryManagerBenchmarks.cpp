@@ -10,6 +10,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/CommandLine.h"
 
+#include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
 
 #include <benchmark/benchmark.h>
@@ -244,13 +245,5 @@ int main(int argc, char** argv)
 {
     ReserveStaticTLSForJemalloc(argv);
     SetupArgv(argc, argv);
-    Thread::SetCurrentThreadAsMainThread();
-    GetMemoryManager().InitializeMainThreadAllocators();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    GetMemoryManager().ThreadCleanup();
-    return 0;
+    return RunEngineBenchmarks(argc, argv);
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
 #include "Runtime/Threads/Thread.h"
 
+#include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
 
 #include <benchmark/benchmark.h>
@@ -181,15 +182,4 @@ BENCHMARK(Linear_Batch)->RangeMultiplier(4)->Range(16, 1024);
 
 // The engine's memory starts the way the player starts it, so that labels 1
 // and 2 reach the main thread's stack allocator and "ALLOC_TEMP_JOB".
-int main(int argc, char** argv)
-{
-    Thread::SetCurrentThreadAsMainThread();
-    GetMemoryManager().InitializeMainThreadAllocators();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    GetMemoryManager().ThreadCleanup();
-    return 0;
-}
+DOROD_ENGINE_BENCHMARK_MAIN()

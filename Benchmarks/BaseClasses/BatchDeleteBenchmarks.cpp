@@ -4,6 +4,7 @@
 // "MainThread" times only what the main thread pays (unregistering and
 // clean-up; the deletion thread frees in the background); "EndToEnd" also
 // waits until the deletion thread has freed everything, its throughput.
+#include "Benchmarks/BenchmarkMain.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BatchDelete.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -125,14 +126,4 @@ void BM_FlatDestructAndFree(benchmark::State& state)
 BENCHMARK(BM_FlatDestructAndFree)->Unit(benchmark::kMillisecond);
 }
 
-int main(int argc, char** argv)
-{
-    Thread::SetCurrentThreadAsMainThread();
-    GetMemoryManager().InitializeMainThreadAllocators();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+DOROD_ENGINE_BENCHMARK_MAIN()

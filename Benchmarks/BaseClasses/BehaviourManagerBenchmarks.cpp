@@ -3,6 +3,7 @@
 // side by side with a flat loop making the same virtual calls from an array.
 // The goal is a pass under 100 microseconds; the ratio to the flat loop shows
 // what the lists and the safe walk cost.
+#include "Benchmarks/BenchmarkMain.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
@@ -117,14 +118,4 @@ void BM_FlatArrayOfVirtualCalls(benchmark::State& state)
 BENCHMARK(BM_FlatArrayOfVirtualCalls)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    Thread::SetCurrentThreadAsMainThread();
-    GetMemoryManager().InitializeMainThreadAllocators();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+DOROD_ENGINE_BENCHMARK_MAIN()

@@ -5,6 +5,7 @@
 // timing. The counter live_allocs_per_node is the growth of the memory
 // manager's live allocation count per copied node (the allocators count
 // live blocks, not every request, so temporary blocks do not show).
+#include "Benchmarks/BenchmarkMain.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/CloneObject.h"
@@ -115,14 +116,4 @@ void BM_BuildTreeByHand(benchmark::State& state)
 BENCHMARK(BM_BuildTreeByHand)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    Thread::SetCurrentThreadAsMainThread();
-    GetMemoryManager().InitializeMainThreadAllocators();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+DOROD_ENGINE_BENCHMARK_MAIN()

@@ -2,6 +2,7 @@
 // hierarchy, side by side with destroying the same objects one by one on the
 // main thread (DestroySingleObject, leaves first). Both time only the main
 // thread: the hierarchy's destructors and frees run on the deletion thread.
+#include "Benchmarks/BenchmarkMain.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BatchDelete.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
@@ -79,13 +80,5 @@ BENCHMARK(BM_DestroyOneByOne)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    Thread::SetCurrentThreadAsMainThread();
-    GetMemoryManager().InitializeMainThreadAllocators();
-    StartEngineClassesForTests();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunEngineBenchmarks(argc, argv, [] { StartEngineClassesForTests(); });
 }

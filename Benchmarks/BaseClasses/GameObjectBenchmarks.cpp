@@ -4,6 +4,7 @@
 // beside a flat loop that makes the same calls through the same function
 // pointer, so the figure is the cost of the support-bit walk over the
 // component lists.
+#include "Benchmarks/BenchmarkMain.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BaseClassesMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -142,14 +143,4 @@ void BM_Baseline_ActiveScene(benchmark::State& state)
 BENCHMARK(BM_Baseline_ActiveScene);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    Thread::SetCurrentThreadAsMainThread();
-    GetMemoryManager().InitializeMainThreadAllocators();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+DOROD_ENGINE_BENCHMARK_MAIN()

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Threads/Thread.h"
 
+#include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
 
 #include <benchmark/benchmark.h>
@@ -180,14 +181,4 @@ void BM_UnorderedMap_Churn(benchmark::State& state)
 BENCHMARK(BM_UnorderedMap_Churn);
 }
 
-int main(int argc, char** argv)
-{
-    Thread::SetCurrentThreadAsMainThread();
-    GetMemoryManager().InitializeMainThreadAllocators();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+DOROD_ENGINE_BENCHMARK_MAIN()

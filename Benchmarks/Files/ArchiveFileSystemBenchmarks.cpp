@@ -16,6 +16,7 @@
 // holds on a busy machine: the archive's scaling from 1 to 8 threads is the
 // direct decoder's scaling times ratio(1 thread) / ratio(8 threads); goal: at
 // least 4x the 1-thread rate at 8 threads.
+#include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Files/ArchiveFileSystem.h"
@@ -328,26 +329,25 @@ BENCHMARK(RandomPair)->Threads(1)->Threads(8)->UseRealTime();
 // the file system for the archive file, the mounted archive.
 int main(int argc, char** argv)
 {
-    Thread::SetCurrentThreadAsMainThread();
-    GetMemoryManager().InitializeMainThreadAllocators();
-    CreateFileSystem();
-    MakeStream();
-    WriteArchive();
-    {
-        ArchiveFileSystem fileSystem("bench:/");
-        if (!fileSystem.MountArchive(s_ArchivePath.c_str()))
-            abort();
-        s_FileSystem = &fileSystem;
-        std::barrier<> one(1), eight(8);
-        s_PairBarriers[1] = &one;
-        s_PairBarriers[8] = &eight;
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        s_FileSystem = nullptr;
-    }
-    DestroyFileSystem();
-    unlink(s_ArchivePath.c_str());
-    GetMemoryManager().ThreadCleanup();
-    return 0;
+    std::unique_ptr<ArchiveFileSystem> fileSystem;
+    std::barrier<> one(1), eight(8);
+    s_PairBarriers[1] = &one;
+    s_PairBarriers[8] = &eight;
+    return RunEngineBenchmarks(
+        argc, argv,
+        [&] {
+            CreateFileSystem();
+            MakeStream();
+            WriteArchive();
+            fileSystem = std::make_unique<ArchiveFileSystem>("bench:/");
+            if (!fileSystem->MountArchive(s_ArchivePath.c_str()))
+                abort();
+            s_FileSystem = fileSystem.get();
+        },
+        [&] {
+            s_FileSystem = nullptr;
+            fileSystem.reset();
+            DestroyFileSystem();
+            unlink(s_ArchivePath.c_str());
+        });
 }

@@ -4,6 +4,7 @@
 // uncompressed input per second. The writer's figure also holds the file
 // writes (blocks info at the end, written once), so the ratio shows what
 // the archive layer and the file system add to the compression itself.
+#include "Benchmarks/BenchmarkMain.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Files/ArchiveStorageWriter.h"
 #include "Runtime/Files/FileSystem.h"
@@ -90,19 +91,18 @@ BENCHMARK(Lz4Chunks_Direct)->Unit(benchmark::kMillisecond)->UseRealTime();
 // and the file system; the archive goes to a fresh folder under /tmp.
 int main(int argc, char** argv)
 {
-    Thread::SetCurrentThreadAsMainThread();
-    GetMemoryManager().InitializeMainThreadAllocators();
-    CreateFileSystem();
-    char folder[] = "/tmp/dorod-writer-bench-XXXXXX";
-    if (mkdtemp(folder) == nullptr)
-        abort();
-    s_Directory = folder;
-    MakeStream();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    rmdir(folder);
-    DestroyFileSystem();
-    GetMemoryManager().ThreadCleanup();
-    return 0;
+    return RunEngineBenchmarks(
+        argc, argv,
+        [] {
+            CreateFileSystem();
+            char folder[] = "/tmp/dorod-writer-bench-XXXXXX";
+            if (mkdtemp(folder) == nullptr)
+                abort();
+            s_Directory = folder;
+            MakeStream();
+        },
+        [] {
+            rmdir(s_Directory.c_str());
+            DestroyFileSystem();
+        });
 }

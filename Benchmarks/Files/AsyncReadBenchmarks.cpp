@@ -4,6 +4,7 @@
 // "Request/Wait" is one read at a time through the worker (the hand-off to
 // the worker is paid on every read), "Queued" keeps 16 reads in flight as the
 // loaders do; the goal is within 10% of pread from 64 KiB up.
+#include "Benchmarks/BenchmarkMain.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
@@ -148,19 +149,18 @@ BENCHMARK(AsyncQueued)->Apply(Sizes)->UseRealTime();
 // the file system, the read manager.
 int main(int argc, char** argv)
 {
-    Thread::SetCurrentThreadAsMainThread();
-    GetMemoryManager().InitializeMainThreadAllocators();
-    CreateFileSystem();
-    CreateAsyncReadManager();
-    s_Manager = GetAsyncReadManager();
-    MakeFile();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DestroyAsyncReadManager();
-    DestroyFileSystem();
-    unlink(s_Path.c_str());
-    rmdir(s_Folder.c_str());
-    GetMemoryManager().ThreadCleanup();
-    return 0;
+    return RunEngineBenchmarks(
+        argc, argv,
+        [] {
+            CreateFileSystem();
+            CreateAsyncReadManager();
+            s_Manager = GetAsyncReadManager();
+            MakeFile();
+        },
+        [] {
+            DestroyAsyncReadManager();
+            DestroyFileSystem();
+            unlink(s_Path.c_str());
+            rmdir(s_Folder.c_str());
+        });
 }

@@ -9,6 +9,7 @@
 //   blocks, read-ahead off and on) against pread of the same blocks plus
 //   memcpy of each field, and block by block (LockBlock and one memcpy of the
 //   block) against pread of each block into a buffer plus one memcpy.
+#include "Benchmarks/BenchmarkMain.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
@@ -243,18 +244,17 @@ BENCHMARK(FileBlocksCacher)->Arg(0)->Arg(1)->UseRealTime();
 // the file system, the read manager.
 int main(int argc, char** argv)
 {
-    Thread::SetCurrentThreadAsMainThread();
-    GetMemoryManager().InitializeMainThreadAllocators();
-    CreateFileSystem();
-    CreateAsyncReadManager();
-    MakeFile();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DestroyAsyncReadManager();
-    DestroyFileSystem();
-    unlink(s_Path.c_str());
-    rmdir(s_Folder.c_str());
-    GetMemoryManager().ThreadCleanup();
-    return 0;
+    return RunEngineBenchmarks(
+        argc, argv,
+        [] {
+            CreateFileSystem();
+            CreateAsyncReadManager();
+            MakeFile();
+        },
+        [] {
+            DestroyAsyncReadManager();
+            DestroyFileSystem();
+            unlink(s_Path.c_str());
+            rmdir(s_Folder.c_str());
+        });
 }

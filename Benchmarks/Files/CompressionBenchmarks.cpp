@@ -4,6 +4,7 @@
 // the goal is within a few percent of the direct call. "Stream" decodes the
 // LZMA block in 64 KiB windows from 64 KiB input chunks, as the archive reader
 // walks a streamed block.
+#include "Benchmarks/BenchmarkMain.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Files/Compression.h"
 #include "Runtime/Files/LzmaDecompressor.h"
@@ -228,12 +229,5 @@ BENCHMARK(LzmaStream_Direct)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    Thread::SetCurrentThreadAsMainThread();
-    GetMemoryManager().InitializeMainThreadAllocators();
-    MakeData();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    GetMemoryManager().ThreadCleanup();
-    return 0;
+    return RunEngineBenchmarks(argc, argv, [] { MakeData(); });
 }

@@ -5,6 +5,7 @@
 // while "res:", "mem:/" and "archive:/" are mounted. The figure that matters
 // is lookups per second of the two lines at the same thread count; a second
 // pair measures the bare lock and unlock.
+#include "Benchmarks/BenchmarkMain.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileSystemLock.h"
@@ -98,17 +99,16 @@ BENCHMARK(ReadLockUnlock_SharedMutex)->Threads(1)->Threads(4)->Threads(8)->UseRe
 // the file system with the handlers mounted.
 int main(int argc, char** argv)
 {
-    Thread::SetCurrentThreadAsMainThread();
-    GetMemoryManager().InitializeMainThreadAllocators();
-    CreateFileSystem();
-    MountHandlers();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (const auto& handler : s_Handlers)
-        GetFileSystem()->Unmount(handler.get());
-    s_Handlers.clear();
-    DestroyFileSystem();
-    GetMemoryManager().ThreadCleanup();
-    return 0;
+    return RunEngineBenchmarks(
+        argc, argv,
+        [] {
+            CreateFileSystem();
+            MountHandlers();
+        },
+        [] {
+            for (const auto& handler : s_Handlers)
+                GetFileSystem()->Unmount(handler.get());
+            s_Handlers.clear();
+            DestroyFileSystem();
+        });
 }

@@ -5,6 +5,7 @@
 // "RingStream" moves 8 MiB from a producer thread to a consumer thread through
 // a bounded ring (4 blocks, recycled) beside one memcpy of the same bytes: the
 // figure shows what the hand-over costs per byte.
+#include "Benchmarks/BenchmarkMain.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Files/MultiBlocksMemoryFileData.h"
 #include "Runtime/Files/RingBufferMemoryFileData.h"
@@ -94,13 +95,4 @@ void BM_MemcpyBaseline(benchmark::State& state)
 BENCHMARK(BM_MemcpyBaseline);
 }
 
-int main(int argc, char** argv)
-{
-    Thread::SetCurrentThreadAsMainThread();
-    GetMemoryManager().InitializeMainThreadAllocators();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    GetMemoryManager().ThreadCleanup();
-    return 0;
-}
+DOROD_ENGINE_BENCHMARK_MAIN()

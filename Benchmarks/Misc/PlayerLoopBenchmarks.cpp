@@ -3,6 +3,7 @@
 // graphics device, a clock stepped by 1/60 s a frame (so the fixed group runs
 // about once a frame), beside a bare loop that calls 114 empty functions
 // through a table of the same layout.
+#include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -97,14 +98,4 @@ BENCHMARK(BM_EmptyPlayerLoopFrame);
 } // namespace
 
 
-int main(int argc, char** argv)
-{
-    Thread::SetCurrentThreadAsMainThread();
-    GetMemoryManager().InitializeMainThreadAllocators();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+DOROD_ENGINE_BENCHMARK_MAIN()

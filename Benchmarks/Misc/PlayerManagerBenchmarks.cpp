@@ -7,6 +7,7 @@
 // - the time manager's frame (update and the fixed-step loop, about one step
 //   a frame at 60 frames per second) beside a flat loop of the same clock
 //   arithmetic.
+#include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -219,14 +220,4 @@ void BM_TimeManagerFrame(benchmark::State& state)
 BENCHMARK(BM_TimeManagerFrame);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    Thread::SetCurrentThreadAsMainThread();
-    GetMemoryManager().InitializeMainThreadAllocators();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+DOROD_ENGINE_BENCHMARK_MAIN()

@@ -6,6 +6,7 @@
 //
 // The Data folder: $DOROD_BENCH_DATA_FOLDER, else the sample's (built with
 // the tree), else a folder of three scenes that the benchmark writes.
+#include "Benchmarks/BenchmarkMain.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/HeadlessApplication/Testing/TestDataFolder.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -181,13 +182,9 @@ BENCHMARK(BM_StartUpToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond
 int main(int argc, char** argv)
 {
     SetupArgv(argc, argv);
-    Thread::SetCurrentThreadAsMainThread();
-    GetMemoryManager().InitializeMainThreadAllocators();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The written folder goes; a given or built one stays.
-    if (s_DataFolder.rfind("/tmp/dorod_startup_bench_", 0) == 0)
-        system(("rm -rf '" + s_DataFolder.substr(0, s_DataFolder.size() - 5) + "'").c_str());
-    return 0;
+    return RunEngineBenchmarks(argc, argv, {}, [] {
+        // The written folder goes; a given or built one stays.
+        if (s_DataFolder.rfind("/tmp/dorod_startup_bench_", 0) == 0)
+            system(("rm -rf '" + s_DataFolder.substr(0, s_DataFolder.size() - 5) + "'").c_str());
+    });
 }

@@ -3,6 +3,7 @@
 // that are renames of the stored ones, and into "float" members through the
 // conversion table. The time per field must not grow with N (the reader is
 // linear); the ratio to the streamed reader at each N is the figure.
+#include "Benchmarks/BenchmarkMain.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/TypeRecord.h"
 #include "Runtime/Serialize/FieldRename.h"
@@ -265,12 +266,5 @@ int main(int argc, char** argv)
 {
     s_WideRecord.className = "Wide";
     s_RenamedRecord.className = "WideRenamed";
-    Thread::SetCurrentThreadAsMainThread();
-    GetMemoryManager().InitializeMainThreadAllocators();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunEngineBenchmarks(argc, argv);
 }

@@ -5,6 +5,7 @@
 // deciding streamed against tolerant reading
 // for each object read, without the per-record state (generate and compare
 // every time) and with it (ResolveTypeTreeState, compared once).
+#include "Benchmarks/BenchmarkMain.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -213,14 +214,4 @@ void BM_DecideWithRecordState(benchmark::State& state)
 BENCHMARK(BM_DecideWithRecordState);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    Thread::SetCurrentThreadAsMainThread();
-    GetMemoryManager().InitializeMainThreadAllocators();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+DOROD_ENGINE_BENCHMARK_MAIN()

@@ -10,6 +10,7 @@
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Threads/Thread.h"
 
+#include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
 
 #include <benchmark/benchmark.h>
@@ -299,17 +300,4 @@ void Loop_JobsSpeedupOverOneWorker(benchmark::State& state)
 BENCHMARK(Loop_JobsSpeedupOverOneWorker)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
 }
 
-int main(int argc, char** argv)
-{
-    // The waiting thread sleeps only as the engine's main thread; start the
-    // memory the way the player does.
-    Thread::SetCurrentThreadAsMainThread();
-    GetMemoryManager().InitializeMainThreadAllocators();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    GetMemoryManager().ThreadCleanup();
-    return 0;
-}
+DOROD_ENGINE_BENCHMARK_MAIN()

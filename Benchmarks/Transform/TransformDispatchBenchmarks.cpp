@@ -4,6 +4,7 @@
 // that collection scales with the workers (nodes per second of the dispatch
 // lines grow with the worker count and pass the serial loop), and that
 // HasChanges with nothing changed costs next to nothing (a few nanoseconds).
+#include "Benchmarks/BenchmarkMain.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Threads/Thread.h"
@@ -178,15 +179,4 @@ BENCHMARK(Collect_SerialLoop)->ArgsProduct({{1}, {1, 10}})->UseRealTime();
 BENCHMARK(HasChanges_NothingChanged);
 BENCHMARK(HasChanges_MaskTest);
 
-int main(int argc, char** argv)
-{
-    Thread::SetCurrentThreadAsMainThread();
-    GetMemoryManager().InitializeMainThreadAllocators();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    GetMemoryManager().ThreadCleanup();
-    return 0;
-}
+DOROD_ENGINE_BENCHMARK_MAIN()

@@ -5,6 +5,7 @@
 // its nodes are copied into the other block each time. Sibling moves take a
 // leaf from the front of its parent's children to the back. The baseline
 // moves a pointer between two child arrays, what the links alone cost.
+#include "Benchmarks/BenchmarkMain.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
@@ -143,15 +144,4 @@ BENCHMARK(BM_ReparentAcrossBlocks)->Arg(Transform::kLocalPositionStays)->Arg(Tra
 BENCHMARK(BM_SiblingMoves)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChildArrayMoveBaseline)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    Thread::SetCurrentThreadAsMainThread();
-    GetMemoryManager().InitializeMainThreadAllocators();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    GetMemoryManager().ThreadCleanup();
-    return 0;
-}
+DOROD_ENGINE_BENCHMARK_MAIN()

@@ -5,6 +5,7 @@
 // its subtree and delivers; the roots' deliveries of the large trees take the
 // temporary-allocation path. The baseline stores and compares the same values
 // in a flat array of poses, the cost of the data alone.
+#include "Benchmarks/BenchmarkMain.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Threads/Thread.h"
@@ -122,12 +123,4 @@ BENCHMARK(BM_SetLocalPositionNotify_1000TreesOf100);
 BENCHMARK(BM_SetLocalPositionNotify_10TreesOf10000);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    Thread::SetCurrentThreadAsMainThread();
-    GetMemoryManager().InitializeMainThreadAllocators();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+DOROD_ENGINE_BENCHMARK_MAIN()
