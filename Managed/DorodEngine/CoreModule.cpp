@@ -18,6 +18,7 @@
 #include "Managed/DorodEngine/Display.h"
 #include "Managed/DorodEngine/DorodException.h"
 #include "Managed/DorodEngine/DorodLogWriter.h"
+#include "Managed/DorodEngine/DorodString.h"
 #include "Managed/DorodEngine/Gradient.h"
 #include "Managed/DorodEngine/Hash128.h"
 #include "Managed/DorodEngine/Input.h"
@@ -74,6 +75,7 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(Color_v::vo_Class());
     vo::RegisterClass(Color32_v::vo_Class());
     vo::RegisterClass(ColorUtility_o::vo_Class());
+    vo::RegisterClass(DorodString_o::vo_Class());
     vo::RegisterClass(Rect_v::vo_Class());
     vo::RegisterClass(Keyframe_v::vo_Class());
     vo::RegisterClass(Touch_v::vo_Class());

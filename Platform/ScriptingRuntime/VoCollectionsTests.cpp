@@ -387,3 +387,46 @@ TEST_F(VoDelegates, EventChangesDuringARaiseApplyFromTheNextOne)
         vo::GCHandleFree(root);
 }
 } // namespace
+
+namespace
+{
+// ---------------------------------------------------------------------------
+// List`1.
+
+std::vector<int32_t> Items(vo::List<int32_t>* list)
+{
+    return std::vector<int32_t>(list->_items->Data(), list->_items->Data() + list->Count());
+}
+
+TEST_F(VoCollections, ListInsertsRemovesAndFinds)
+{
+    auto* list = vo::List<int32_t>::New();
+    for (int32_t i = 0; i < 6; ++i)
+        list->Add(i * 10);
+    list->Insert(0, -1);
+    list->Insert(list->Count(), 99);
+    list->Insert(3, 15);
+    EXPECT_EQ((std::vector<int32_t>{-1, 0, 10, 15, 20, 30, 40, 50, 99}), Items(list));
+    list->RemoveAt(0);
+    EXPECT_TRUE(list->Remove(99));
+    EXPECT_FALSE(list->Remove(12345));
+    EXPECT_EQ((std::vector<int32_t>{0, 10, 15, 20, 30, 40, 50}), Items(list));
+    EXPECT_EQ(2, list->IndexOf(15));
+    EXPECT_EQ(-1, list->IndexOf(16));
+    const char* const outOfRange =
+        "System.ArgumentOutOfRangeException: Index was out of range. Must be non-negative and less than the size of "
+        "the collection.";
+    EXPECT_EQ(outOfRange, Raised([&] { list->RemoveAt(7); }));
+    EXPECT_EQ(outOfRange, Raised([&] { list->RemoveAt(-1); }));
+    EXPECT_EQ(outOfRange, Raised([&] { list->Insert(8, 0); }));
+    list->Clear();
+    EXPECT_EQ(0, list->Count());
+
+    auto* names = vo::List<vo::Vo2ZozString*>::New();
+    names->Add(vo::StringNew("a"));
+    names->Add(vo::StringNew("b"));
+    EXPECT_EQ(1, names->IndexOf(vo::StringNew("b")));
+    EXPECT_TRUE(names->Remove(vo::StringNew("a")));
+    EXPECT_EQ(nullptr, names->_items->Data()[1]);
+}
+} // namespace

@@ -4,6 +4,7 @@
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 #include "Platform/ScriptingRuntime/VoDictionary.h"
 #include "Platform/ScriptingRuntime/VoException.h"
+#include "Platform/ScriptingRuntime/VoNumberFormat.h"
 #include "Platform/ScriptingRuntime/VoStringBuilder.h"
 
 #include <string_view>
@@ -67,8 +68,13 @@ struct String_o : Vo2ZozString
 #define STRING_FIELDS(FIELD, STATIC)                 \
     FIELD(int32_t, length, kFieldPrivate)            \
     FIELD(char16_t, chars, kFieldPrivate)
+Vo2ZozString* String_Format(Vo2ZozString* format, Vo2ZozArray* args)
+{
+    return StringFormat(format, args);
+}
+#define STRING_METHODS(METHOD) METHOD(Format, String_Format, kMethodPublic | kMethodStatic)
 VO_DEFINE_CLASS(String_o, NoStatics, kCorlib, "System", "String", ObjectParent,
-                kClassPublic | kClassSealed | kClassSerializable, STRING_FIELDS, VO_NO_METHODS, nullptr)
+                kClassPublic | kClassSealed | kClassSerializable, STRING_FIELDS, STRING_METHODS, nullptr)
 
 struct Array_o : Vo2ZozArray
 {
@@ -101,8 +107,31 @@ VO_PRIMITIVE(Int32, int32_t, kTypeI4)
 VO_PRIMITIVE(UInt32, uint32_t, kTypeU4)
 VO_PRIMITIVE(Int64, int64_t, kTypeI8)
 VO_PRIMITIVE(UInt64, uint64_t, kTypeU8)
-VO_PRIMITIVE(Single, float, kTypeR4)
-VO_PRIMITIVE(Double, double, kTypeR8)
+// Single and Double convert to text in the invariant culture (VoNumberFormat).
+#define VO_FLOAT_PRIMITIVE(Name, CType, Kind)                                                            \
+    struct Name##_v                                                                                      \
+    {                                                                                                    \
+        CType m_value;                                                                                   \
+        VO_CLASS();                                                                                      \
+    };                                                                                                   \
+    void Name##_Hook(ClassInfo* k) { k->byvalType.kind = Kind; }                                         \
+    Vo2ZozString* Name##_ToString(CType* self) { return Name##ToString(*self, nullptr); }                \
+    Vo2ZozString* Name##_ToStringFormat(CType* self, Vo2ZozString* format)                               \
+    {                                                                                                    \
+        return Name##ToString(*self, format);                                                            \
+    }                                                                                                    \
+    VO_DEFINE_CLASS(Name##_v, NoStatics, kCorlib, "System", #Name, ValueTypeParentOf,                    \
+                    kClassPublic | kClassSealed | kClassSerializable, NAME_VALUE_FIELD, FLOAT_METHODS(Name), \
+                    &Name##_Hook)
+#define FLOAT_METHODS(Name) FLOAT_METHODS_OF_##Name
+#define FLOAT_METHODS_OF_Single(METHOD)                                     \
+    METHOD(ToString, Single_ToString, kMethodPublic | kMethodVirtual)       \
+    METHOD(ToString, Single_ToStringFormat, kMethodPublic)
+#define FLOAT_METHODS_OF_Double(METHOD)                                     \
+    METHOD(ToString, Double_ToString, kMethodPublic | kMethodVirtual)       \
+    METHOD(ToString, Double_ToStringFormat, kMethodPublic)
+VO_FLOAT_PRIMITIVE(Single, float, kTypeR4)
+VO_FLOAT_PRIMITIVE(Double, double, kTypeR8)
 VO_PRIMITIVE(IntPtr, void*, kTypeI)
 
 struct Void_v
