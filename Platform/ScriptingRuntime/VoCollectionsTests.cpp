@@ -80,7 +80,7 @@ TEST_F(VoCollections, StringBuilderAppendsInsertsAndRemoves)
     vo::StringBuilder_set_Length(sb, 4);
     vo::Vo2ZozString* padded = vo::StringBuilder_ToString(sb);
     ASSERT_EQ(4, padded->length);
-    EXPECT_EQ(0, padded->chars[3]);
+    EXPECT_EQ(0, vo::StringChars(padded)[3]);
 }
 
 TEST_F(VoCollections, StringBuilderGrowsAndChecksItsArguments)
