@@ -10,4 +10,9 @@ struct Behaviour_o : Component_o
 {
     VO_CLASS();
 };
+
+bool Behaviour_get_enabled(Behaviour_o* self);
+void Behaviour_set_enabled(Behaviour_o* self, bool value);
+// Enabled and on a game object active in the hierarchy.
+bool Behaviour_get_isActiveAndEnabled(Behaviour_o* self);
 } // namespace DorodEngine

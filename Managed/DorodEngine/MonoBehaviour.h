@@ -24,4 +24,12 @@ Coroutine_o* MonoBehaviour_StartCoroutineByNameWithValue(MonoBehaviour_o* self, 
 void MonoBehaviour_StopCoroutine(MonoBehaviour_o* self, vo::Vo2ZozObject* routine);
 void MonoBehaviour_StopCoroutineByHandle(MonoBehaviour_o* self, Coroutine_o* routine);
 void MonoBehaviour_StopAllCoroutines(MonoBehaviour_o* self);
+// Invoke(methodName, time): calls the method by name after time seconds;
+// CancelInvoke(methodName) cancels those calls, CancelInvoke() all of them.
+void MonoBehaviour_Invoke(MonoBehaviour_o* self, vo::Vo2ZozString* methodName, float time);
+void MonoBehaviour_InvokeRepeating(MonoBehaviour_o* self, vo::Vo2ZozString* methodName, float time,
+                                   float repeatRate);
+void MonoBehaviour_CancelInvoke(MonoBehaviour_o* self, vo::Vo2ZozString* methodName);
+void MonoBehaviour_CancelAllInvokes(MonoBehaviour_o* self);
+bool MonoBehaviour_IsInvoking(MonoBehaviour_o* self, vo::Vo2ZozString* methodName);
 } // namespace DorodEngine

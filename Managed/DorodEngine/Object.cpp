@@ -1,6 +1,9 @@
 #include "Managed/DorodEngine/Object.h"
 
 #include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/InternalCallConventions.h"
+#include "Managed/DorodEngine/Transform.h"
+#include "Platform/ScriptingRuntime/VoCorlib.h"
 
 #include <cstddef>
 
@@ -80,13 +83,131 @@ int32_t Object_GetInstanceID(Object_o* self)
     return id;
 }
 
+vo::Vo2ZozString* Object_get_name(Object_o* self)
+{
+    typedef vo::Vo2ZozString* (*Native)(vo::Vo2ZozObject*);
+    return VO_INTERNAL_CALL(Native, "DorodEngine.Object::get_name()")(self);
+}
+
+void Object_set_name(Object_o* self, vo::Vo2ZozString* value)
+{
+    typedef void (*Native)(vo::Vo2ZozObject*, vo::Vo2ZozString*);
+    VO_INTERNAL_CALL(Native, "DorodEngine.Object::set_name(System.String)")(self, value);
+}
+
+void Object_set_hideFlags(Object_o* self, int32_t value)
+{
+    typedef void (*Native)(vo::Vo2ZozObject*, int32_t);
+    VO_INTERNAL_CALL(Native, "DorodEngine.Object::set_hideFlags(DorodEngine.HideFlags)")(self, value);
+}
+
+vo::Vo2ZozString* Object_ToString(Object_o* self)
+{
+    typedef vo::Vo2ZozString* (*Native)(vo::Vo2ZozObject*);
+    return VO_INTERNAL_CALL(Native, "DorodEngine.Object::ToString(DorodEngine.Object)")(self);
+}
+
+namespace
+{
+void CheckInstantiateArgument(Object_o* original)
+{
+    if (original == nullptr)
+        vo::Raise(vo::CreateException(vo::corlib::ArgumentException(), "The Object you want to instantiate is null."));
+}
+} // namespace
+
+Object_o* Object_Instantiate(Object_o* original)
+{
+    CheckInstantiateArgument(original);
+    typedef vo::Vo2ZozObject* (*Native)(vo::Vo2ZozObject*);
+    return static_cast<Object_o*>(VO_INTERNAL_CALL(Native, "DorodEngine.Object::Internal_CloneSingle(DorodEngine.Object)")(original));
+}
+
+Object_o* Object_InstantiateAt(Object_o* original, Vector3_v position, Quaternion_v rotation)
+{
+    CheckInstantiateArgument(original);
+    typedef vo::Vo2ZozObject* (*Native)(vo::Vo2ZozObject*, void*, void*);
+    return static_cast<Object_o*>(VO_INTERNAL_CALL(Native, "DorodEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle("
+                                    "DorodEngine.Object,DorodEngine.Vector3&,DorodEngine.Quaternion&)")(
+        original, &position, &rotation));
+}
+
+Object_o* Object_InstantiateUnder(Object_o* original, Transform_o* parent, bool worldPositionStays)
+{
+    CheckInstantiateArgument(original);
+    if (parent == nullptr)
+        return Object_Instantiate(original);
+    typedef vo::Vo2ZozObject* (*Native)(vo::Vo2ZozObject*, vo::Vo2ZozObject*, int32_t);
+    return static_cast<Object_o*>(VO_INTERNAL_CALL(Native, "DorodEngine.Object::Internal_CloneSingleWithParent("
+                                    "DorodEngine.Object,DorodEngine.Transform,System.Boolean)")(
+        original, parent, ToInternalBool(worldPositionStays)));
+}
+
+void Object_Destroy(Object_o* obj, float t)
+{
+    typedef void (*Native)(vo::Vo2ZozObject*, float);
+    VO_INTERNAL_CALL(Native, "DorodEngine.Object::Destroy(DorodEngine.Object,System.Single)")(obj, t);
+}
+
+void Object_DestroyObject(Object_o* obj, float t)
+{
+    typedef void (*Native)(vo::Vo2ZozObject*, float);
+    VO_INTERNAL_CALL(Native, "DorodEngine.Object::DestroyObject(DorodEngine.Object,System.Single)")(obj, t);
+}
+
+void Object_DestroyImmediate(Object_o* obj, bool allowDestroyingAssets)
+{
+    typedef void (*Native)(vo::Vo2ZozObject*, int32_t);
+    VO_INTERNAL_CALL(Native, "DorodEngine.Object::DestroyImmediate(DorodEngine.Object,System.Boolean)")(
+        obj, ToInternalBool(allowDestroyingAssets));
+}
+
+vo::Vo2ZozArray* Object_FindObjectsOfType(vo::Vo2ZozReflectionType* type)
+{
+    typedef vo::Vo2ZozArray* (*Native)(vo::Vo2ZozObject*);
+    return VO_INTERNAL_CALL(Native, "DorodEngine.Object::FindObjectsOfType(System.Type)")(type);
+}
+
+void Object_DontDestroyOnLoad(Object_o* target)
+{
+    typedef void (*Native)(vo::Vo2ZozObject*);
+    VO_INTERNAL_CALL(Native, "DorodEngine.Object::DontDestroyOnLoad(DorodEngine.Object)")(target);
+}
+
+namespace
+{
+// The overloads that only fill in defaults.
+void Object_DestroyNow(Object_o* obj)
+{
+    Object_Destroy(obj, 0.0f);
+}
+void Object_DestroyImmediateNoAssets(Object_o* obj)
+{
+    Object_DestroyImmediate(obj, false);
+}
+} // namespace
+
 #define DORODENGINE_OBJECT_METHODS(METHOD)                                                                     \
     METHOD(.ctor, Object__ctor, vo::kMethodPublic | vo::kMethodSpecialName)                                  \
     METHOD(CompareBaseObjects, Object_CompareBaseObjects, vo::kMethodPrivate | vo::kMethodStatic)             \
     METHOD(op_Equality, Object_op_Equality, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName)   \
     METHOD(op_Inequality, Object_op_Inequality, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
     METHOD(op_Implicit, Object_op_Implicit, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName)   \
-    METHOD(GetInstanceID, Object_GetInstanceID, vo::kMethodPublic)
+    METHOD(GetInstanceID, Object_GetInstanceID, vo::kMethodPublic)                                          \
+    METHOD(get_name, Object_get_name, vo::kMethodPublic | vo::kMethodSpecialName)                             \
+    METHOD(set_name, Object_set_name, vo::kMethodPublic | vo::kMethodSpecialName)                             \
+    METHOD(set_hideFlags, Object_set_hideFlags, vo::kMethodPublic | vo::kMethodSpecialName)                   \
+    METHOD(ToString, Object_ToString, vo::kMethodPublic | vo::kMethodVirtual)                                 \
+    METHOD(Instantiate, Object_Instantiate, vo::kMethodPublic | vo::kMethodStatic)                            \
+    METHOD(Instantiate, Object_InstantiateAt, vo::kMethodPublic | vo::kMethodStatic)                          \
+    METHOD(Instantiate, Object_InstantiateUnder, vo::kMethodPublic | vo::kMethodStatic)                       \
+    METHOD(Destroy, Object_Destroy, vo::kMethodPublic | vo::kMethodStatic)                                    \
+    METHOD(Destroy, Object_DestroyNow, vo::kMethodPublic | vo::kMethodStatic)                                 \
+    METHOD(DestroyObject, Object_DestroyObject, vo::kMethodPublic | vo::kMethodStatic)                        \
+    METHOD(DestroyImmediate, Object_DestroyImmediate, vo::kMethodPublic | vo::kMethodStatic)                  \
+    METHOD(DestroyImmediate, Object_DestroyImmediateNoAssets, vo::kMethodPublic | vo::kMethodStatic)          \
+    METHOD(FindObjectsOfType, Object_FindObjectsOfType, vo::kMethodPublic | vo::kMethodStatic)                \
+    METHOD(DontDestroyOnLoad, Object_DontDestroyOnLoad, vo::kMethodPublic | vo::kMethodStatic)
 VO_DEFINE_CLASS(Object_o, Object_Statics, kCoreModuleAssembly, "DorodEngine", "Object", vo::ObjectParent,
                 vo::kClassPublic | vo::kClassSerializable, DORODENGINE_OBJECT_FIELDS, DORODENGINE_OBJECT_METHODS,
                 &Object_ClassHook)

@@ -7,6 +7,7 @@
 // null under the engine-object equality below.
 #pragma once
 
+#include "Managed/DorodEngine/SceneGraphValueTypes.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>
@@ -41,4 +42,37 @@ bool Object_op_Implicit(Object_o* o);
 // ("DorodEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject", asked once);
 // 0 when the engine object is gone.
 int32_t Object_GetInstanceID(Object_o* self);
+
+struct Transform_o;
+
+// The engine object's name; setting it renames the engine object.
+vo::Vo2ZozString* Object_get_name(Object_o* self);
+void Object_set_name(Object_o* self, vo::Vo2ZozString* value);
+void Object_set_hideFlags(Object_o* self, int32_t value);
+// "<name> (<class>)", or "null" when the engine object is gone.
+vo::Vo2ZozString* Object_ToString(Object_o* self);
+
+// Instantiate(original), Instantiate(original, position, rotation) and
+// Instantiate(original, parent, worldPositionStays): the copy, named with
+// the suffix "(Clone)". A null original raises ArgumentException "The Object
+// you want to instantiate is null.".
+Object_o* Object_Instantiate(Object_o* original);
+Object_o* Object_InstantiateAt(Object_o* original, Vector3_v position, Quaternion_v rotation);
+Object_o* Object_InstantiateUnder(Object_o* original, Transform_o* parent, bool worldPositionStays);
+
+// Destroy(obj, t = 0) at the end of the frame, after t seconds; DestroyObject
+// is its older name. DestroyImmediate(obj, allowDestroyingAssets = false) at
+// once.
+void Object_Destroy(Object_o* obj, float t);
+void Object_DestroyObject(Object_o* obj, float t);
+void Object_DestroyImmediate(Object_o* obj, bool allowDestroyingAssets);
+// Every live object of the type (System.Type), as an array of Object.
+vo::Vo2ZozArray* Object_FindObjectsOfType(vo::Vo2ZozReflectionType* type);
+void Object_DontDestroyOnLoad(Object_o* target);
+
+// System.Type of a compiled class, for the members that take one.
+inline vo::Vo2ZozReflectionType* TypeOf(vo::ClassInfo* klass)
+{
+    return vo::ClassGetSystemType(klass);
+}
 } // namespace DorodEngine

@@ -2,6 +2,8 @@
 
 #include "Managed/DorodEngine/InternalCallConventions.h"
 #include "Managed/DorodEngine/Object.h"
+#include "Managed/DorodEngine/SceneManager.h"
+#include "Managed/DorodEngine/Transform.h"
 #include "Managed/DorodEngine/YieldInstruction.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
@@ -10,14 +12,6 @@
 
 namespace SpaceShooter
 {
-namespace
-{
-struct Vector3_v
-{
-    float x, y, z;
-};
-} // namespace
-
 // ---- the engine API's wrappers
 
 void Debug_Log(vo::Vo2ZozString* message, vo::Vo2ZozObject* context)
@@ -26,53 +20,6 @@ void Debug_Log(vo::Vo2ZozString* message, vo::Vo2ZozObject* context)
     VO_INTERNAL_CALL(Native, "DorodEngine.Debug::Internal_Log(System.Int32,System.String,DorodEngine.Object)")(
         0, message, context);
 }
-
-vo::Vo2ZozObject* Component_get_transform(vo::Vo2ZozObject* self)
-{
-    typedef vo::Vo2ZozObject* (*Native)(vo::Vo2ZozObject*);
-    return VO_INTERNAL_CALL(Native, "DorodEngine.Component::get_transform()")(self);
-}
-
-namespace
-{
-// Value types cross to the natives as pointers to their bytes.
-Vector3_v Transform_get_position(vo::Vo2ZozObject* self)
-{
-    typedef void (*Native)(vo::Vo2ZozObject*, void*);
-    Vector3_v result = {0.0f, 0.0f, 0.0f};
-    VO_INTERNAL_CALL(Native, "DorodEngine.Transform::INTERNAL_get_position(DorodEngine.Vector3&)")(self, &result);
-    return result;
-}
-
-void Transform_set_position(vo::Vo2ZozObject* self, Vector3_v value)
-{
-    typedef void (*Native)(vo::Vo2ZozObject*, void*);
-    VO_INTERNAL_CALL(Native, "DorodEngine.Transform::INTERNAL_set_position(DorodEngine.Vector3&)")(self, &value);
-}
-
-void Object_DontDestroyOnLoad(vo::Vo2ZozObject* target)
-{
-    typedef void (*Native)(vo::Vo2ZozObject*);
-    VO_INTERNAL_CALL(Native, "DorodEngine.Object::DontDestroyOnLoad(DorodEngine.Object)")(target);
-}
-
-vo::Vo2ZozObject* SceneManager_LoadSceneAsyncNameIndexInternal(vo::Vo2ZozString* sceneName, int32_t sceneBuildIndex,
-                                                              bool isAdditive, bool mustCompleteNextFrame)
-{
-    typedef vo::Vo2ZozObject* (*Native)(vo::Vo2ZozString*, int32_t, int32_t, int32_t);
-    return VO_INTERNAL_CALL(Native, "DorodEngine.SceneManagement.SceneManager::LoadSceneAsyncNameIndexInternal("
-                                    "System.String,System.Int32,System.Boolean,System.Boolean)")(
-        sceneName, sceneBuildIndex, DorodEngine::ToInternalBool(isAdditive),
-        DorodEngine::ToInternalBool(mustCompleteNextFrame));
-}
-
-// SceneManager.LoadScene(int sceneBuildIndex): single mode, done by the next
-// frame.
-void SceneManager_LoadScene(int32_t sceneBuildIndex)
-{
-    SceneManager_LoadSceneAsyncNameIndexInternal(nullptr, sceneBuildIndex, false, true);
-}
-} // namespace
 
 // ---- GameDirector
 
@@ -83,7 +30,7 @@ void GameDirector__ctor(GameDirector_o* self)
 
 void GameDirector_Awake(GameDirector_o* self)
 {
-    Object_DontDestroyOnLoad(self);
+    DorodEngine::Object_DontDestroyOnLoad(self);
     Debug_Log(VO_LITERAL("GameDirector: awake, kept across scene loads"), self);
 }
 
@@ -114,11 +61,11 @@ void Mover_Start(Mover_o* self)
 
 void Mover_Update(Mover_o* self)
 {
-    vo::Vo2ZozObject* transform = Component_get_transform(self);
-    Vector3_v position = Transform_get_position(transform);
+    DorodEngine::Transform_o* transform = DorodEngine::Component_get_transform(self);
+    DorodEngine::Vector3_v position = DorodEngine::Transform_get_position(transform);
     position.x += self->m_StepX;
     position.y += self->m_StepY;
-    Transform_set_position(transform, position);
+    DorodEngine::Transform_set_position(transform, position);
     self->m_Frames += 1;
     if (self->m_Frames % 30 == 0)
     {
@@ -173,7 +120,7 @@ bool SceneTimer_WaitThenLoad_MoveNext(SceneTimer_WaitThenLoad_o* self)
         self->m_State = -1;
         self->m_Current = nullptr;
         Debug_Log(VO_LITERAL("SceneTimer: time is up, loading the next scene"), self->m_This);
-        SceneManager_LoadScene(self->m_This->m_NextScene);
+        DorodEngine::SceneManager_LoadScene(self->m_This->m_NextScene, DorodEngine::LoadSceneMode_Single);
         return false;
     default:
         return false;

@@ -42,5 +42,4 @@ struct SceneTimer_WaitThenLoad_o : vo::Vo2ZozObject
 
 // The engine API the scripts call, as the compiled wrappers forward it.
 void Debug_Log(vo::Vo2ZozString* message, vo::Vo2ZozObject* context);
-vo::Vo2ZozObject* Component_get_transform(vo::Vo2ZozObject* self);
 } // namespace SpaceShooter

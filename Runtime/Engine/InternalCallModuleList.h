@@ -9,4 +9,13 @@
     X(ScriptingObjects) \
     X(Coroutine)        \
     X(AsyncOperation)   \
-    X(EngineApi)
+    X(EngineApi)        \
+    X(Transform)        \
+    X(Scenes)           \
+    X(PendingSubsystems) \
+    X(Resources)        \
+    X(AssetBundles)     \
+    X(MathBindings)     \
+    X(PlayerBindings)   \
+    X(InputBindings)    \
+    X(ShaderPropertyID)

@@ -30,7 +30,10 @@ int32_t AsyncOperation_CUSTOM_get_isDone(ScriptingObjectPtr self)
 {
     AsyncOperation* operation = GetAsyncOperationFromScripting(self);
     if (operation == nullptr)
-        RaiseNullReferenceException("The asynchronous operation has been released.");
+    {
+        RaiseNullReferenceException("GetRef");
+        return 0;
+    }
     return operation->IsDone() ? 1 : 0;
 }
 
@@ -38,7 +41,10 @@ float AsyncOperation_CUSTOM_get_progress(ScriptingObjectPtr self)
 {
     AsyncOperation* operation = GetAsyncOperationFromScripting(self);
     if (operation == nullptr)
-        RaiseNullReferenceException("The asynchronous operation has been released.");
+    {
+        RaiseNullReferenceException("GetRef");
+        return 0;
+    }
     return operation->GetProgress();
 }
 
@@ -46,7 +52,10 @@ void AsyncOperation_CUSTOM_set_allowSceneActivation(ScriptingObjectPtr self, int
 {
     AsyncOperation* operation = GetAsyncOperationFromScripting(self);
     if (operation == nullptr)
-        RaiseNullReferenceException("The asynchronous operation has been released.");
+    {
+        RaiseNullReferenceException("GetRef");
+        return;
+    }
     operation->SetAllowSceneActivation(value != 0);
 }
 

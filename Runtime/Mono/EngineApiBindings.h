@@ -1,6 +1,4 @@
-// The natives of the small engine API that game scripts use most: a
-// component's transform and its position and rotation, the script log, and
-// loading a scene by build index.
+// The script log's native (DorodEngine.Debug::Internal_Log).
 #pragma once
 
 void RegisterInternalCalls_EngineApi();

@@ -5,9 +5,11 @@
 #include "Managed/DorodEngine/Behaviour.h"
 #include "Managed/DorodEngine/Component.h"
 #include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/ScriptableObject.h"
+#include "Managed/DorodEngine/Transform.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -15,6 +17,7 @@
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Engine/RegisterManagedAssemblies.h"
+#include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/InternalCallsMarshalling.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -173,9 +176,10 @@ TEST_F(ScriptingWrapperTest, AWrapperIsMadeOnceWithTheNearestManagedClassAndLead
     EXPECT_EQ(wrapper, ScriptingWrapperForInstanceID(camera->GetInstanceID()));
     EXPECT_EQ(nullptr, ScriptingWrapperForInstanceID(kInstanceIDNone));
 
-    EXPECT_EQ(Component_o::vo_Class(), GetOrCreateScriptingWrapper(transform)->klass);
+    EXPECT_EQ(DorodEngine::Transform_o::vo_Class(), GetOrCreateScriptingWrapper(transform)->klass);
+    EXPECT_EQ(DorodEngine::GameObject_o::vo_Class(), GetOrCreateScriptingWrapper(Make<GameObject>())->klass);
     // A class with nothing of its own below Object is wrapped as an Object.
-    EXPECT_EQ(Object_o::vo_Class(), GetOrCreateScriptingWrapper(Make<GameObject>())->klass);
+    EXPECT_EQ(Object_o::vo_Class(), GetOrCreateScriptingWrapper(Make<TimeManager>())->klass);
     EXPECT_EQ(nullptr, GetOrCreateScriptingWrapper(nullptr));
     EXPECT_EQ(kInstanceIDNone, GetInstanceIDFromScriptingWrapper(nullptr));
 

@@ -1,0 +1,74 @@
+// DorodEngine.GameObject: the managed side of a game object: its components,
+// activation, layer and tag, messages, and finding game objects.
+#pragma once
+
+#include "Managed/DorodEngine/Component.h"
+#include "Managed/DorodEngine/SceneGraphValueTypes.h"
+
+namespace DorodEngine
+{
+struct Transform_o;
+
+struct GameObject_o : Object_o
+{
+    VO_CLASS();
+};
+
+// new GameObject(name): creates the engine's game object with a Transform
+// and binds it to self; a null name gives "New Game Object".
+void GameObject__ctor(GameObject_o* self, vo::Vo2ZozString* name);
+void GameObject__ctorUnnamed(GameObject_o* self);
+// A new game object of that name, constructed (the members' "new").
+GameObject_o* NewGameObject(vo::Vo2ZozString* name);
+
+// Component lookups; type is a System.Type. The first match or null.
+Component_o* GameObject_GetComponent(GameObject_o* self, vo::Vo2ZozReflectionType* type);
+Component_o* GameObject_GetComponentInChildren(GameObject_o* self, vo::Vo2ZozReflectionType* type,
+                                               bool includeInactive);
+Component_o* GameObject_GetComponentInParent(GameObject_o* self, vo::Vo2ZozReflectionType* type);
+// Every match, as an array of the type (of Component for GetComponents),
+// in the search's order.
+vo::Vo2ZozArray* GameObject_GetComponents(GameObject_o* self, vo::Vo2ZozReflectionType* type);
+vo::Vo2ZozArray* GameObject_GetComponentsInChildren(GameObject_o* self, vo::Vo2ZozReflectionType* type,
+                                                    bool includeInactive);
+vo::Vo2ZozArray* GameObject_GetComponentsInParent(GameObject_o* self, vo::Vo2ZozReflectionType* type,
+                                                  bool includeInactive);
+// The fast single lookup: the component also goes into the pointer-sized
+// slot that ends at oneFurtherThanResultValue.
+Component_o* GameObject_GetComponentFastPath(GameObject_o* self, vo::Vo2ZozReflectionType* type,
+                                             void* oneFurtherThanResultValue);
+// GetComponent<T>().
+template <class T> T* GameObject_GetComponentOf(GameObject_o* self)
+{
+    void* slot[1] = {nullptr};
+    GameObject_GetComponentFastPath(self, vo::ClassGetSystemType(T::vo_Class()), &slot[1]);
+    return static_cast<T*>(slot[0]);
+}
+Component_o* GameObject_AddComponent(GameObject_o* self, vo::Vo2ZozReflectionType* type);
+template <class T> T* GameObject_AddComponentOf(GameObject_o* self)
+{
+    return static_cast<T*>(GameObject_AddComponent(self, vo::ClassGetSystemType(T::vo_Class())));
+}
+
+Transform_o* GameObject_get_transform(GameObject_o* self);
+int32_t GameObject_get_layer(GameObject_o* self);
+// 0 to 31; other values are refused with an error in the log.
+void GameObject_set_layer(GameObject_o* self, int32_t value);
+void GameObject_SetActive(GameObject_o* self, bool value);
+bool GameObject_get_activeSelf(GameObject_o* self);
+bool GameObject_get_activeInHierarchy(GameObject_o* self);
+// An undefined tag logs "Tag: <tag> is not defined." and answers false.
+bool GameObject_CompareTag(GameObject_o* self, vo::Vo2ZozString* tag);
+// An undefined tag raises DorodException "Tag: <tag> is not defined.", a
+// null or empty one ArgumentException "Tag: tag name is null or empty.".
+GameObject_o* GameObject_FindGameObjectWithTag(vo::Vo2ZozString* tag);
+GameObject_o* GameObject_FindWithTag(vo::Vo2ZozString* tag);
+vo::Vo2ZozArray* GameObject_FindGameObjectsWithTag(vo::Vo2ZozString* tag);
+// A game object by name or path ("/" first: root objects only), or null.
+GameObject_o* GameObject_Find(vo::Vo2ZozString* name);
+
+void GameObject_SendMessage(GameObject_o* self, vo::Vo2ZozString* methodName, vo::Vo2ZozObject* value,
+                            int32_t options);
+void GameObject_BroadcastMessage(GameObject_o* self, vo::Vo2ZozString* methodName, vo::Vo2ZozObject* parameter,
+                                 int32_t options);
+} // namespace DorodEngine

@@ -1,0 +1,242 @@
+#include "Managed/DorodEngine/Transform.h"
+
+#include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/InternalCallConventions.h"
+
+namespace DorodEngine
+{
+namespace
+{
+typedef void (*GetVector3Fn)(vo::Vo2ZozObject*, void*);
+typedef void (*SetVector3Fn)(vo::Vo2ZozObject*, void*);
+typedef void (*GetQuaternionFn)(vo::Vo2ZozObject*, void*);
+typedef void (*SetQuaternionFn)(vo::Vo2ZozObject*, void*);
+typedef void (*GetMatrixFn)(vo::Vo2ZozObject*, void*);
+typedef void (*MapVector3Fn)(vo::Vo2ZozObject*, void*, void*);
+} // namespace
+
+Vector3_v Transform_get_position(Transform_o* self)
+{
+    return InternalCallWithResult<Vector3_v>(
+        VO_INTERNAL_CALL(GetVector3Fn, "DorodEngine.Transform::INTERNAL_get_position(DorodEngine.Vector3&)"), self);
+}
+
+void Transform_set_position(Transform_o* self, Vector3_v value)
+{
+    VO_INTERNAL_CALL(SetVector3Fn, "DorodEngine.Transform::INTERNAL_set_position(DorodEngine.Vector3&)")(self, &value);
+}
+
+Vector3_v Transform_get_localPosition(Transform_o* self)
+{
+    return InternalCallWithResult<Vector3_v>(
+        VO_INTERNAL_CALL(GetVector3Fn, "DorodEngine.Transform::INTERNAL_get_localPosition(DorodEngine.Vector3&)"),
+        self);
+}
+
+void Transform_set_localPosition(Transform_o* self, Vector3_v value)
+{
+    VO_INTERNAL_CALL(SetVector3Fn, "DorodEngine.Transform::INTERNAL_set_localPosition(DorodEngine.Vector3&)")(self,
+                                                                                                             &value);
+}
+
+Quaternion_v Transform_get_rotation(Transform_o* self)
+{
+    return InternalCallWithResult<Quaternion_v>(
+        VO_INTERNAL_CALL(GetQuaternionFn, "DorodEngine.Transform::INTERNAL_get_rotation(DorodEngine.Quaternion&)"),
+        self);
+}
+
+void Transform_set_rotation(Transform_o* self, Quaternion_v value)
+{
+    VO_INTERNAL_CALL(SetQuaternionFn, "DorodEngine.Transform::INTERNAL_set_rotation(DorodEngine.Quaternion&)")(
+        self, &value);
+}
+
+Quaternion_v Transform_get_localRotation(Transform_o* self)
+{
+    return InternalCallWithResult<Quaternion_v>(
+        VO_INTERNAL_CALL(GetQuaternionFn,
+                         "DorodEngine.Transform::INTERNAL_get_localRotation(DorodEngine.Quaternion&)"),
+        self);
+}
+
+void Transform_set_localRotation(Transform_o* self, Quaternion_v value)
+{
+    VO_INTERNAL_CALL(SetQuaternionFn, "DorodEngine.Transform::INTERNAL_set_localRotation(DorodEngine.Quaternion&)")(
+        self, &value);
+}
+
+Vector3_v Transform_get_localScale(Transform_o* self)
+{
+    return InternalCallWithResult<Vector3_v>(
+        VO_INTERNAL_CALL(GetVector3Fn, "DorodEngine.Transform::INTERNAL_get_localScale(DorodEngine.Vector3&)"), self);
+}
+
+void Transform_set_localScale(Transform_o* self, Vector3_v value)
+{
+    VO_INTERNAL_CALL(SetVector3Fn, "DorodEngine.Transform::INTERNAL_set_localScale(DorodEngine.Vector3&)")(self,
+                                                                                                          &value);
+}
+
+Vector3_v Transform_get_lossyScale(Transform_o* self)
+{
+    return InternalCallWithResult<Vector3_v>(
+        VO_INTERNAL_CALL(GetVector3Fn, "DorodEngine.Transform::INTERNAL_get_lossyScale(DorodEngine.Vector3&)"), self);
+}
+
+Matrix4x4_v Transform_get_worldToLocalMatrix(Transform_o* self)
+{
+    return InternalCallWithResult<Matrix4x4_v>(
+        VO_INTERNAL_CALL(GetMatrixFn,
+                         "DorodEngine.Transform::INTERNAL_get_worldToLocalMatrix(DorodEngine.Matrix4x4&)"),
+        self);
+}
+
+Matrix4x4_v Transform_get_localToWorldMatrix(Transform_o* self)
+{
+    return InternalCallWithResult<Matrix4x4_v>(
+        VO_INTERNAL_CALL(GetMatrixFn,
+                         "DorodEngine.Transform::INTERNAL_get_localToWorldMatrix(DorodEngine.Matrix4x4&)"),
+        self);
+}
+
+Transform_o* Transform_get_parent(Transform_o* self)
+{
+    typedef vo::Vo2ZozObject* (*Native)(vo::Vo2ZozObject*);
+    return static_cast<Transform_o*>(VO_INTERNAL_CALL(Native, "DorodEngine.Transform::get_parentInternal()")(self));
+}
+
+void Transform_set_parent(Transform_o* self, Transform_o* value)
+{
+    typedef void (*Native)(vo::Vo2ZozObject*, vo::Vo2ZozObject*);
+    VO_INTERNAL_CALL(Native, "DorodEngine.Transform::set_parentInternal(DorodEngine.Transform)")(self, value);
+}
+
+void Transform_SetParent(Transform_o* self, Transform_o* parent, bool worldPositionStays)
+{
+    typedef void (*Native)(vo::Vo2ZozObject*, vo::Vo2ZozObject*, int32_t);
+    VO_INTERNAL_CALL(Native, "DorodEngine.Transform::SetParent(DorodEngine.Transform,System.Boolean)")(
+        self, parent, ToInternalBool(worldPositionStays));
+}
+
+void Transform_SetParentKeepWorld(Transform_o* self, Transform_o* parent)
+{
+    Transform_SetParent(self, parent, true);
+}
+
+void Transform_RotateAround(Transform_o* self, Vector3_v axis, float angle)
+{
+    typedef void (*Native)(vo::Vo2ZozObject*, void*, float);
+    VO_INTERNAL_CALL(Native, "DorodEngine.Transform::INTERNAL_CALL_RotateAroundInternal("
+                             "DorodEngine.Transform,DorodEngine.Vector3&,System.Single)")(self, &axis, angle);
+}
+
+void Transform_LookAt(Transform_o* self, Vector3_v worldPosition, Vector3_v worldUp)
+{
+    typedef void (*Native)(vo::Vo2ZozObject*, void*, void*);
+    VO_INTERNAL_CALL(Native, "DorodEngine.Transform::INTERNAL_CALL_LookAt("
+                             "DorodEngine.Transform,DorodEngine.Vector3&,DorodEngine.Vector3&)")(self, &worldPosition,
+                                                                                               &worldUp);
+}
+
+void Transform_LookAtTransform(Transform_o* self, Transform_o* target)
+{
+    // Object equality: a destroyed target counts as none.
+    if (Object_op_Implicit(target))
+        Transform_LookAt(self, Transform_get_position(target), Vector3_v{0.0f, 1.0f, 0.0f});
+}
+
+#define DORODENGINE_TRANSFORM_MAP(NAME)                                                                           \
+    Vector3_v Transform_##NAME(Transform_o* self, Vector3_v value)                                                \
+    {                                                                                                             \
+        return InternalCallWithResult<Vector3_v>(                                                                 \
+            VO_INTERNAL_CALL(MapVector3Fn, "DorodEngine.Transform::INTERNAL_CALL_" #NAME                          \
+                                           "(DorodEngine.Transform,DorodEngine.Vector3&,DorodEngine.Vector3&)"), \
+            self, &value);                                                                                        \
+    }
+DORODENGINE_TRANSFORM_MAP(TransformPoint)
+DORODENGINE_TRANSFORM_MAP(InverseTransformPoint)
+DORODENGINE_TRANSFORM_MAP(TransformVector)
+DORODENGINE_TRANSFORM_MAP(InverseTransformVector)
+DORODENGINE_TRANSFORM_MAP(InverseTransformDirection)
+#undef DORODENGINE_TRANSFORM_MAP
+
+Transform_o* Transform_get_root(Transform_o* self)
+{
+    typedef vo::Vo2ZozObject* (*Native)(vo::Vo2ZozObject*);
+    return static_cast<Transform_o*>(VO_INTERNAL_CALL(Native, "DorodEngine.Transform::get_root()")(self));
+}
+
+int32_t Transform_get_childCount(Transform_o* self)
+{
+    typedef int32_t (*Native)(vo::Vo2ZozObject*);
+    return VO_INTERNAL_CALL(Native, "DorodEngine.Transform::get_childCount()")(self);
+}
+
+Transform_o* Transform_GetChild(Transform_o* self, int32_t index)
+{
+    typedef vo::Vo2ZozObject* (*Native)(vo::Vo2ZozObject*, int32_t);
+    return static_cast<Transform_o*>(VO_INTERNAL_CALL(Native, "DorodEngine.Transform::GetChild(System.Int32)")(self, index));
+}
+
+void Transform_SetAsFirstSibling(Transform_o* self)
+{
+    typedef void (*Native)(vo::Vo2ZozObject*);
+    VO_INTERNAL_CALL(Native, "DorodEngine.Transform::SetAsFirstSibling()")(self);
+}
+
+void Transform_SetAsLastSibling(Transform_o* self)
+{
+    typedef void (*Native)(vo::Vo2ZozObject*);
+    VO_INTERNAL_CALL(Native, "DorodEngine.Transform::SetAsLastSibling()")(self);
+}
+
+Transform_o* Transform_Find(Transform_o* self, vo::Vo2ZozString* name)
+{
+    typedef vo::Vo2ZozObject* (*Native)(vo::Vo2ZozObject*, vo::Vo2ZozString*);
+    return static_cast<Transform_o*>(VO_INTERNAL_CALL(Native, "DorodEngine.Transform::Find(System.String)")(self, name));
+}
+
+bool Transform_IsChildOf(Transform_o* self, Transform_o* parent)
+{
+    typedef int32_t (*Native)(vo::Vo2ZozObject*, vo::Vo2ZozObject*);
+    return FromInternalBool(
+        VO_INTERNAL_CALL(Native, "DorodEngine.Transform::IsChildOf(DorodEngine.Transform)")(self, parent));
+}
+
+// The matrix properties are called by compiled code directly; they join the
+// method list once Matrix4x4 is a managed class of the assembly.
+#define DORODENGINE_TRANSFORM_METHODS(METHOD)                                                           \
+    METHOD(get_position, Transform_get_position, vo::kMethodPublic | vo::kMethodSpecialName)            \
+    METHOD(set_position, Transform_set_position, vo::kMethodPublic | vo::kMethodSpecialName)            \
+    METHOD(get_localPosition, Transform_get_localPosition, vo::kMethodPublic | vo::kMethodSpecialName)  \
+    METHOD(set_localPosition, Transform_set_localPosition, vo::kMethodPublic | vo::kMethodSpecialName)  \
+    METHOD(get_rotation, Transform_get_rotation, vo::kMethodPublic | vo::kMethodSpecialName)            \
+    METHOD(set_rotation, Transform_set_rotation, vo::kMethodPublic | vo::kMethodSpecialName)            \
+    METHOD(get_localRotation, Transform_get_localRotation, vo::kMethodPublic | vo::kMethodSpecialName)  \
+    METHOD(set_localRotation, Transform_set_localRotation, vo::kMethodPublic | vo::kMethodSpecialName)  \
+    METHOD(get_localScale, Transform_get_localScale, vo::kMethodPublic | vo::kMethodSpecialName)        \
+    METHOD(set_localScale, Transform_set_localScale, vo::kMethodPublic | vo::kMethodSpecialName)        \
+    METHOD(get_lossyScale, Transform_get_lossyScale, vo::kMethodPublic | vo::kMethodSpecialName)        \
+    METHOD(RotateAround, Transform_RotateAround, vo::kMethodPublic)                                     \
+    METHOD(LookAt, Transform_LookAt, vo::kMethodPublic)                                                 \
+    METHOD(TransformPoint, Transform_TransformPoint, vo::kMethodPublic)                                 \
+    METHOD(InverseTransformPoint, Transform_InverseTransformPoint, vo::kMethodPublic)                   \
+    METHOD(TransformVector, Transform_TransformVector, vo::kMethodPublic)                               \
+    METHOD(InverseTransformVector, Transform_InverseTransformVector, vo::kMethodPublic)                 \
+    METHOD(InverseTransformDirection, Transform_InverseTransformDirection, vo::kMethodPublic)           \
+    METHOD(get_parent, Transform_get_parent, vo::kMethodPublic | vo::kMethodSpecialName)                \
+    METHOD(set_parent, Transform_set_parent, vo::kMethodPublic | vo::kMethodSpecialName)                \
+    METHOD(SetParent, Transform_SetParentKeepWorld, vo::kMethodPublic)                                  \
+    METHOD(SetParent, Transform_SetParent, vo::kMethodPublic)                                           \
+    METHOD(LookAt, Transform_LookAtTransform, vo::kMethodPublic)                                        \
+    METHOD(get_root, Transform_get_root, vo::kMethodPublic | vo::kMethodSpecialName)                    \
+    METHOD(get_childCount, Transform_get_childCount, vo::kMethodPublic | vo::kMethodSpecialName)        \
+    METHOD(GetChild, Transform_GetChild, vo::kMethodPublic)                                             \
+    METHOD(SetAsFirstSibling, Transform_SetAsFirstSibling, vo::kMethodPublic)                           \
+    METHOD(SetAsLastSibling, Transform_SetAsLastSibling, vo::kMethodPublic)                             \
+    METHOD(Find, Transform_Find, vo::kMethodPublic)                                                     \
+    METHOD(IsChildOf, Transform_IsChildOf, vo::kMethodPublic)
+VO_DEFINE_CLASS(Transform_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "Transform", Component_o,
+                vo::kClassPublic, VO_NO_FIELDS, DORODENGINE_TRANSFORM_METHODS, nullptr)
+} // namespace DorodEngine

@@ -1,0 +1,941 @@
+// The natives of the scene graph (objects, game objects, components,
+// behaviours, transforms, layers) and of scripts, assets and scenes, called
+// the way game scripts call them: through the core module's wrapper members,
+// which resolve the natives by their signature forms. Each group checks the
+// results against values worked out by hand, the receiver checks (null and
+// destroyed wrappers), and the exceptions and log entries of bad arguments.
+#include "Managed/DorodEngine/AssetBundle.h"
+#include "Managed/DorodEngine/AsyncOperation.h"
+#include "Managed/DorodEngine/Behaviour.h"
+#include "Managed/DorodEngine/Component.h"
+#include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/GameObject.h"
+#include "Managed/DorodEngine/LayerMask.h"
+#include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/DorodEngine/Object.h"
+#include "Managed/DorodEngine/PlayableHandle.h"
+#include "Managed/DorodEngine/RectTransform.h"
+#include "Managed/DorodEngine/Resources.h"
+#include "Managed/DorodEngine/SceneManager.h"
+#include "Managed/DorodEngine/ScriptableObject.h"
+#include "Managed/DorodEngine/TextAsset.h"
+#include "Managed/DorodEngine/Transform.h"
+#include "Platform/ScriptingRuntime/VoCorlib.h"
+#include "Platform/ScriptingRuntime/VoException.h"
+#include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/RuntimeSceneManager.h"
+#include "Runtime/BaseClasses/Scene.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Engine/RegisterAllInternalCalls.h"
+#include "Runtime/Engine/RegisterManagedAssemblies.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptComponentHooks.h"
+#include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Transform/RectTransform.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace DorodEngine;
+
+std::string Utf8(vo::Vo2ZozString* s)
+{
+    return s == nullptr ? "<null>" : ScriptingStringToCppString(s).c_str();
+}
+
+// "Class: message" of the managed exception fn raised, "" when none.
+template <class Fn> std::string Raised(Fn fn)
+{
+    try
+    {
+        fn();
+    }
+    catch (const vo::ManagedException& e)
+    {
+        vo::Vo2ZozException* ex = e.GetException();
+        return std::string(vo::ClassGetFullName(ex->klass)) + ": " + Utf8(ex->message);
+    }
+    return "";
+}
+
+const std::string kDeadReceiver = "System.NullReferenceException: ";
+
+vo::Vo2ZozString* Str(const char* text)
+{
+    return vo::StringNew(text);
+}
+
+class CoreBindingsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        StartEngineClassesForTests();
+        FillManagerClassTable();
+        ASSERT_TRUE(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr));
+        RegisterManagedAssemblies();
+        s_Manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
+                                                              kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        ASSERT_NE(nullptr, s_Manager);
+        s_Manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
+        s_Manager->m_AssemblyNames.push_back(core::string(kCoreModuleAssembly));
+        ASSERT_TRUE(SetGameManager(kMonoManager, s_Manager));
+        {
+            LogCapture missingRows;
+            s_Manager->AwakeAfterLoad(0);
+        }
+        RegisterAllInternalCalls();
+        InstallScriptComponentHooks();
+        s_Tags = static_cast<TagManager*>(Object::Produce(TypeOf<TagManager>(), TypeOf<TagManager>(), kInstanceIDNone,
+                                                          kMemBaseObject, kCreateObjectDefault));
+        s_Tags->RegisterDefaultTag(TagManager::kFirstUserTag, core::string("Enemy"));
+        s_Tags->RegisterDefaultTag(TagManager::kFirstUserTag + 1, core::string("Pickup"));
+        ASSERT_TRUE(SetGameManager(kTagManager, s_Tags));
+    }
+    static void TearDownTestSuite()
+    {
+        RemoveScriptComponentHooks();
+        SetGameManager(kTagManager, nullptr);
+        DestroySingleObject(s_Tags);
+        SetGameManager(kMonoManager, nullptr);
+        DestroySingleObject(s_Manager);
+    }
+    void TearDown() override
+    {
+        for (InstanceID id : m_Owned)
+            if (Object* o = FindObjectInRegistry(id))
+                DestroyObjectHighLevel(o);
+    }
+
+    GameObject& NewGameObject(const char* name, GameObject* parent = nullptr, const char* transformClass = "Transform")
+    {
+        GameObject& go = CreateGameObject(name, transformClass, nullptr);
+        m_Owned.push_back(go.GetInstanceID());
+        if (parent != nullptr)
+            go.QueryTransform()->SetParent(parent->QueryTransform());
+        return go;
+    }
+    template <class T> T* Own(T* object)
+    {
+        m_Owned.push_back(object->GetInstanceID());
+        return object;
+    }
+    template <class T> T* Make()
+    {
+        return Own(static_cast<T*>(
+            Object::Produce(TypeOf<T>(), TypeOf<T>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault)));
+    }
+    template <class W> static W* Wrap(Object* object)
+    {
+        return static_cast<W*>(GetOrCreateScriptingWrapper(object));
+    }
+    static Transform_o* WrapTransform(GameObject& go) { return Wrap<Transform_o>(go.QueryTransform()); }
+
+    // Wrappers whose engine objects are gone.
+    GameObject_o* DeadGameObject()
+    {
+        GameObject_o* wrapper = Wrap<GameObject_o>(&NewGameObject("Doomed"));
+        DestroyObjectHighLevel(static_cast<Object*>(wrapper->m_CachedPtr));
+        EXPECT_EQ(nullptr, wrapper->m_CachedPtr);
+        return wrapper;
+    }
+    Transform_o* DeadTransform()
+    {
+        GameObject& go = NewGameObject("Doomed");
+        Transform_o* wrapper = WrapTransform(go);
+        DestroyObjectHighLevel(&go);
+        EXPECT_EQ(nullptr, wrapper->m_CachedPtr);
+        return wrapper;
+    }
+
+    static MonoManager* s_Manager;
+    static TagManager* s_Tags;
+    std::vector<InstanceID> m_Owned;
+};
+MonoManager* CoreBindingsTest::s_Manager = nullptr;
+TagManager* CoreBindingsTest::s_Tags = nullptr;
+
+bool Near(float a, float b)
+{
+    return std::fabs(a - b) < 1e-4f;
+}
+::testing::AssertionResult Same(Vector3_v expected, Vector3_v actual)
+{
+    if (Near(expected.x, actual.x) && Near(expected.y, actual.y) && Near(expected.z, actual.z))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") instead of ("
+                                         << expected.x << ", " << expected.y << ", " << expected.z << ")";
+}
+::testing::AssertionResult Same(Quaternion_v expected, Quaternion_v actual)
+{
+    // q and -q are the same rotation.
+    float sign = expected.x * actual.x + expected.y * actual.y + expected.z * actual.z + expected.w * actual.w < 0
+                     ? -1.0f
+                     : 1.0f;
+    if (Near(expected.x, sign * actual.x) && Near(expected.y, sign * actual.y) && Near(expected.z, sign * actual.z) &&
+        Near(expected.w, sign * actual.w))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ", "
+                                         << actual.w << ")";
+}
+
+// ---------------------------------------------------------------------------
+// Receiver checks: every instance member raises System.NullReferenceException
+// with an empty message for a null receiver and for one whose engine object
+// was destroyed, before it does anything else.
+
+TEST_F(CoreBindingsTest, SceneGraphMembersRefuseNullAndDestroyedReceivers)
+{
+    struct Case
+    {
+        const char* name;
+        int kind; // 0 game object, 1 transform (also as a component and a behaviour), 2 object
+        std::function<void(Object_o*)> call;
+    };
+    auto T = [](Object_o* o) { return static_cast<Transform_o*>(o); };
+    auto G = [](Object_o* o) { return static_cast<GameObject_o*>(o); };
+    const Vector3_v v = {1, 2, 3};
+    const Case cases[] = {
+        {"Object.name", 2, [](Object_o* o) { Object_get_name(o); }},
+        {"Object.name=", 2, [](Object_o* o) { Object_set_name(o, Str("x")); }},
+        {"Object.hideFlags=", 2, [](Object_o* o) { Object_set_hideFlags(o, 1); }},
+        {"GameObject.transform", 0, [G](Object_o* o) { GameObject_get_transform(G(o)); }},
+        {"GameObject.layer", 0, [G](Object_o* o) { GameObject_get_layer(G(o)); }},
+        {"GameObject.layer=", 0, [G](Object_o* o) { GameObject_set_layer(G(o), 3); }},
+        {"GameObject.SetActive", 0, [G](Object_o* o) { GameObject_SetActive(G(o), false); }},
+        {"GameObject.activeSelf", 0, [G](Object_o* o) { GameObject_get_activeSelf(G(o)); }},
+        {"GameObject.activeInHierarchy", 0, [G](Object_o* o) { GameObject_get_activeInHierarchy(G(o)); }},
+        {"GameObject.CompareTag", 0, [G](Object_o* o) { GameObject_CompareTag(G(o), Str("Enemy")); }},
+        {"GameObject.GetComponent", 0,
+         [G](Object_o* o) { GameObject_GetComponent(G(o), TypeOf(Transform_o::vo_Class())); }},
+        {"GameObject.GetComponentInChildren", 0,
+         [G](Object_o* o) { GameObject_GetComponentInChildren(G(o), TypeOf(Transform_o::vo_Class()), true); }},
+        {"GameObject.GetComponentInParent", 0,
+         [G](Object_o* o) { GameObject_GetComponentInParent(G(o), TypeOf(Transform_o::vo_Class())); }},
+        {"GameObject.GetComponents", 0,
+         [G](Object_o* o) { GameObject_GetComponents(G(o), TypeOf(Transform_o::vo_Class())); }},
+        {"GameObject.GetComponent<T>", 0, [G](Object_o* o) { GameObject_GetComponentOf<Transform_o>(G(o)); }},
+        {"GameObject.AddComponent", 0,
+         [G](Object_o* o) { GameObject_AddComponent(G(o), TypeOf(Transform_o::vo_Class())); }},
+        {"GameObject.SendMessage", 0, [G](Object_o* o) { GameObject_SendMessage(G(o), Str("A"), nullptr, 1); }},
+        {"GameObject.BroadcastMessage", 0,
+         [G](Object_o* o) { GameObject_BroadcastMessage(G(o), Str("A"), nullptr, 1); }},
+        {"Component.transform", 1, [](Object_o* o) { Component_get_transform(static_cast<Component_o*>(o)); }},
+        {"Component.gameObject", 1, [](Object_o* o) { Component_get_gameObject(static_cast<Component_o*>(o)); }},
+        {"Component.GetComponent<T>", 1,
+         [](Object_o* o) { Component_GetComponentOf<Transform_o>(static_cast<Component_o*>(o)); }},
+        {"Component.GetComponents", 1,
+         [](Object_o* o) {
+             Component_GetComponents(static_cast<Component_o*>(o), TypeOf(Transform_o::vo_Class()), nullptr);
+         }},
+        {"Component.BroadcastMessage", 1,
+         [](Object_o* o) { Component_BroadcastMessage(static_cast<Component_o*>(o), Str("A"), nullptr, 1); }},
+        {"Behaviour.enabled", 1, [](Object_o* o) { Behaviour_get_enabled(static_cast<Behaviour_o*>(o)); }},
+        {"Behaviour.enabled=", 1, [](Object_o* o) { Behaviour_set_enabled(static_cast<Behaviour_o*>(o), true); }},
+        {"Behaviour.isActiveAndEnabled", 1,
+         [](Object_o* o) { Behaviour_get_isActiveAndEnabled(static_cast<Behaviour_o*>(o)); }},
+        {"Transform.position", 1, [T](Object_o* o) { Transform_get_position(T(o)); }},
+        {"Transform.position=", 1, [T, v](Object_o* o) { Transform_set_position(T(o), v); }},
+        {"Transform.localPosition", 1, [T](Object_o* o) { Transform_get_localPosition(T(o)); }},
+        {"Transform.localPosition=", 1, [T, v](Object_o* o) { Transform_set_localPosition(T(o), v); }},
+        {"Transform.rotation", 1, [T](Object_o* o) { Transform_get_rotation(T(o)); }},
+        {"Transform.rotation=", 1, [T](Object_o* o) { Transform_set_rotation(T(o), Quaternion_v{0, 0, 0, 1}); }},
+        {"Transform.localRotation", 1, [T](Object_o* o) { Transform_get_localRotation(T(o)); }},
+        {"Transform.localRotation=", 1,
+         [T](Object_o* o) { Transform_set_localRotation(T(o), Quaternion_v{0, 0, 0, 1}); }},
+        {"Transform.localScale", 1, [T](Object_o* o) { Transform_get_localScale(T(o)); }},
+        {"Transform.localScale=", 1, [T, v](Object_o* o) { Transform_set_localScale(T(o), v); }},
+        {"Transform.lossyScale", 1, [T](Object_o* o) { Transform_get_lossyScale(T(o)); }},
+        {"Transform.worldToLocalMatrix", 1, [T](Object_o* o) { Transform_get_worldToLocalMatrix(T(o)); }},
+        {"Transform.localToWorldMatrix", 1, [T](Object_o* o) { Transform_get_localToWorldMatrix(T(o)); }},
+        {"Transform.parent", 1, [T](Object_o* o) { Transform_get_parent(T(o)); }},
+        {"Transform.parent=", 1, [T](Object_o* o) { Transform_set_parent(T(o), nullptr); }},
+        {"Transform.SetParent", 1, [T](Object_o* o) { Transform_SetParent(T(o), nullptr, false); }},
+        {"Transform.RotateAround", 1, [T, v](Object_o* o) { Transform_RotateAround(T(o), v, 10.0f); }},
+        {"Transform.LookAt", 1, [T, v](Object_o* o) { Transform_LookAt(T(o), v, Vector3_v{0, 1, 0}); }},
+        {"Transform.TransformPoint", 1, [T, v](Object_o* o) { Transform_TransformPoint(T(o), v); }},
+        {"Transform.InverseTransformPoint", 1, [T, v](Object_o* o) { Transform_InverseTransformPoint(T(o), v); }},
+        {"Transform.TransformVector", 1, [T, v](Object_o* o) { Transform_TransformVector(T(o), v); }},
+        {"Transform.InverseTransformVector", 1, [T, v](Object_o* o) { Transform_InverseTransformVector(T(o), v); }},
+        {"Transform.InverseTransformDirection", 1,
+         [T, v](Object_o* o) { Transform_InverseTransformDirection(T(o), v); }},
+        {"Transform.root", 1, [T](Object_o* o) { Transform_get_root(T(o)); }},
+        {"Transform.childCount", 1, [T](Object_o* o) { Transform_get_childCount(T(o)); }},
+        {"Transform.GetChild", 1, [T](Object_o* o) { Transform_GetChild(T(o), 0); }},
+        {"Transform.SetAsFirstSibling", 1, [T](Object_o* o) { Transform_SetAsFirstSibling(T(o)); }},
+        {"Transform.SetAsLastSibling", 1, [T](Object_o* o) { Transform_SetAsLastSibling(T(o)); }},
+        {"Transform.Find", 1, [T](Object_o* o) { Transform_Find(T(o), Str("A")); }},
+    };
+    Transform_o* deadTransform = DeadTransform();
+    GameObject_o* deadGameObject = DeadGameObject();
+    for (const Case& c : cases)
+    {
+        Object_o* dead = c.kind == 0 ? static_cast<Object_o*>(deadGameObject) : static_cast<Object_o*>(deadTransform);
+        EXPECT_EQ(kDeadReceiver, Raised([&] { c.call(nullptr); })) << c.name << " (null)";
+        EXPECT_EQ(kDeadReceiver, Raised([&] { c.call(dead); })) << c.name << " (destroyed)";
+    }
+
+    // Instantiate checks its argument itself first; a destroyed original
+    // reaches the native's receiver check.
+    EXPECT_EQ(kDeadReceiver, Raised([&] { Object_Instantiate(deadGameObject); }));
+    EXPECT_EQ(kDeadReceiver, Raised([&] { Object_InstantiateUnder(deadGameObject, deadTransform, true); }));
+
+    // A wrapper of another engine class is refused like a missing receiver
+    // rather than used as the wrong kind of object.
+    GameObject& go = NewGameObject("Host");
+    Object_o* gameObjectAsTransform = Wrap<Object_o>(&go);
+    EXPECT_EQ(kDeadReceiver, Raised([&] { Transform_get_position(T(gameObjectAsTransform)); }));
+    EXPECT_EQ(kDeadReceiver, Raised([&] { RectTransform_get_rect(static_cast<RectTransform_o*>(
+                                                  static_cast<Object_o*>(WrapTransform(go)))); }));
+    EXPECT_EQ(kDeadReceiver,
+              Raised([&] { Behaviour_get_enabled(static_cast<Behaviour_o*>(static_cast<Object_o*>(WrapTransform(go)))); }));
+}
+
+// ---------------------------------------------------------------------------
+// DorodEngine.Object
+
+TEST_F(CoreBindingsTest, ObjectNamesDescriptionsClonesAndDestruction)
+{
+    GameObject& parent = NewGameObject("Parent");
+    GameObject_o* hero = DorodEngine::NewGameObject(Str("Hero"));
+    m_Owned.push_back(Object_GetInstanceID(hero));
+    ASSERT_NE(nullptr, hero->m_CachedPtr);
+    EXPECT_EQ("Hero", Utf8(Object_get_name(hero)));
+    Object_set_name(hero, Str("H\xC3\xA9ro"));
+    EXPECT_STREQ("H\xC3\xA9ro", static_cast<Object*>(hero->m_CachedPtr)->GetName());
+    EXPECT_EQ("H\xC3\xA9ro (DorodEngine.GameObject)", Utf8(Object_ToString(hero)));
+    EXPECT_EQ("null", Utf8(Object_ToString(nullptr)));
+    Object_set_hideFlags(hero, 2);
+    EXPECT_EQ(2, static_cast<Object*>(hero->m_CachedPtr)->GetHideFlags());
+
+    // Clones are named with "(Clone)"; under a parent, keeping the world place.
+    Transform_set_position(GameObject_get_transform(hero), Vector3_v{1, 2, 3});
+    Transform_set_position(WrapTransform(parent), Vector3_v{10, 0, 0});
+    GameObject_o* copy = static_cast<GameObject_o*>(Object_Instantiate(hero));
+    ASSERT_NE(nullptr, copy);
+    m_Owned.push_back(Object_GetInstanceID(copy));
+    EXPECT_EQ("H\xC3\xA9ro(Clone)", Utf8(Object_get_name(copy)));
+    GameObject_o* child = static_cast<GameObject_o*>(Object_InstantiateUnder(hero, WrapTransform(parent), true));
+    ASSERT_NE(nullptr, child);
+    m_Owned.push_back(Object_GetInstanceID(child));
+    EXPECT_EQ(WrapTransform(parent), Transform_get_parent(GameObject_get_transform(child)));
+    EXPECT_TRUE(Same({1, 2, 3}, Transform_get_position(GameObject_get_transform(child))));
+    EXPECT_TRUE(Same({-9, 2, 3}, Transform_get_localPosition(GameObject_get_transform(child))));
+    GameObject_o* placed = static_cast<GameObject_o*>(
+        Object_InstantiateAt(hero, Vector3_v{0, 5, 0}, Quaternion_v{0, 0, 0, 1}));
+    ASSERT_NE(nullptr, placed);
+    m_Owned.push_back(Object_GetInstanceID(placed));
+    EXPECT_TRUE(Same({0, 5, 0}, Transform_get_position(GameObject_get_transform(placed))));
+    EXPECT_EQ("System.ArgumentException: The Object you want to instantiate is null.",
+              Raised([] { Object_Instantiate(nullptr); }));
+
+    // Destroy of null or of a destroyed object does nothing; DestroyImmediate
+    // destroys at once and clears the wrapper.
+    GameObject_o* dead = DeadGameObject();
+    EXPECT_EQ("", Raised([&] {
+                  Object_Destroy(nullptr, 0.0f);
+                  Object_Destroy(dead, 1.0f);
+                  Object_DestroyImmediate(nullptr, false);
+                  Object_DontDestroyOnLoad(nullptr);
+                  Object_DontDestroyOnLoad(dead);
+              }));
+    Object_DestroyImmediate(copy, false);
+    EXPECT_EQ(nullptr, copy->m_CachedPtr);
+    EXPECT_TRUE(Object_op_Equality(copy, nullptr));
+}
+
+// ---------------------------------------------------------------------------
+// DorodEngine.GameObject
+
+TEST_F(CoreBindingsTest, GameObjectLayersActivationAndComponents)
+{
+    GameObject& root = NewGameObject("Root");
+    GameObject& leaf = NewGameObject("Leaf", &root);
+    GameObject_o* rootWrapper = Wrap<GameObject_o>(&root);
+    GameObject_o* leafWrapper = Wrap<GameObject_o>(&leaf);
+
+    EXPECT_EQ(WrapTransform(root), GameObject_get_transform(rootWrapper));
+    GameObject_set_layer(rootWrapper, 31);
+    EXPECT_EQ(31, GameObject_get_layer(rootWrapper));
+    for (int32_t bad : {32, -1})
+    {
+        LogCapture log;
+        GameObject_set_layer(rootWrapper, bad);
+        EXPECT_EQ(31, GameObject_get_layer(rootWrapper)) << bad;
+        EXPECT_TRUE(log.Contains(LogType_Error, "A game object can only be in one layer. The layer needs to be in the range [0...31]"))
+            << bad;
+    }
+
+    GameObject_SetActive(rootWrapper, false);
+    EXPECT_FALSE(GameObject_get_activeSelf(rootWrapper));
+    EXPECT_TRUE(GameObject_get_activeSelf(leafWrapper));
+    EXPECT_FALSE(GameObject_get_activeInHierarchy(leafWrapper));
+    GameObject_SetActive(rootWrapper, true);
+    EXPECT_TRUE(GameObject_get_activeInHierarchy(leafWrapper));
+
+    // Lookups by System.Type and through the fast path, which also fills the
+    // caller's slot.
+    vo::Vo2ZozReflectionType* transformType = TypeOf(Transform_o::vo_Class());
+    EXPECT_EQ(WrapTransform(root), GameObject_GetComponent(rootWrapper, transformType));
+    EXPECT_EQ(WrapTransform(root), GameObject_GetComponentOf<Transform_o>(rootWrapper));
+    void* slot[1] = {reinterpret_cast<void*>(1)};
+    EXPECT_EQ(nullptr, GameObject_GetComponentFastPath(rootWrapper, TypeOf(Behaviour_o::vo_Class()), &slot[1]));
+    EXPECT_EQ(nullptr, slot[0]);
+    slot[0] = reinterpret_cast<void*>(1);
+    EXPECT_EQ(kDeadReceiver, Raised([&] { GameObject_GetComponentFastPath(nullptr, transformType, &slot[1]); }));
+    EXPECT_EQ(nullptr, slot[0]) << "a dead receiver clears the slot first";
+
+    Camera* camera = static_cast<Camera*>(AddComponentWithoutChecks(leaf, TypeOf<Camera>()));
+    ASSERT_NE(nullptr, camera);
+    vo::Vo2ZozReflectionType* behaviourType = TypeOf(Behaviour_o::vo_Class());
+    EXPECT_EQ(nullptr, GameObject_GetComponent(rootWrapper, behaviourType));
+    EXPECT_EQ(Wrap<Component_o>(camera), GameObject_GetComponentInChildren(rootWrapper, behaviourType, false));
+    EXPECT_EQ(WrapTransform(leaf), GameObject_GetComponentInParent(leafWrapper, transformType));
+    EXPECT_EQ(nullptr, GameObject_GetComponentInParent(rootWrapper, behaviourType));
+    vo::Vo2ZozArray* transforms = GameObject_GetComponentsInChildren(rootWrapper, transformType, true);
+    ASSERT_NE(nullptr, transforms);
+    ASSERT_EQ(2u, ScriptingArrayLength(transforms));
+    EXPECT_EQ(WrapTransform(root), ScriptingArrayGetRef(transforms, 0));
+    EXPECT_EQ(WrapTransform(leaf), ScriptingArrayGetRef(transforms, 1));
+    vo::Vo2ZozArray* own = GameObject_GetComponents(leafWrapper, TypeOf(Component_o::vo_Class()));
+    ASSERT_NE(nullptr, own);
+    EXPECT_EQ(2u, ScriptingArrayLength(own));
+
+    // Behaviours through their wrappers.
+    Behaviour_o* cameraWrapper = Wrap<Behaviour_o>(camera);
+    EXPECT_TRUE(Behaviour_get_enabled(cameraWrapper));
+    Behaviour_set_enabled(cameraWrapper, false);
+    EXPECT_FALSE(camera->GetEnabled());
+    EXPECT_FALSE(Behaviour_get_isActiveAndEnabled(cameraWrapper));
+    Behaviour_set_enabled(cameraWrapper, true);
+    EXPECT_EQ(camera->IsAddedToManager(), Behaviour_get_isActiveAndEnabled(cameraWrapper));
+
+    // Components reach their game object and transform.
+    EXPECT_EQ(leafWrapper, Component_get_gameObject(cameraWrapper));
+    EXPECT_EQ(WrapTransform(leaf), Component_get_transform(cameraWrapper));
+    EXPECT_EQ(WrapTransform(leaf), Component_GetComponentOf<Transform_o>(cameraWrapper));
+}
+
+TEST_F(CoreBindingsTest, TagsAndFindingGameObjects)
+{
+    GameObject& first = NewGameObject("First");
+    GameObject& second = NewGameObject("Second");
+    NewGameObject("Child", &second);
+    first.SetTag(TagManager::kFirstUserTag);
+    second.SetTag(TagManager::kFirstUserTag);
+    GameObject_o* firstWrapper = Wrap<GameObject_o>(&first);
+
+    EXPECT_TRUE(GameObject_CompareTag(firstWrapper, Str("Enemy")));
+    EXPECT_FALSE(GameObject_CompareTag(firstWrapper, Str("Pickup")));
+    EXPECT_TRUE(Component_CompareTag(WrapTransform(first), Str("Enemy")));
+    {
+        // The tag is converted first: an undefined one is logged with the
+        // object as context and answers false, even on a dead receiver.
+        LogCapture log;
+        EXPECT_FALSE(GameObject_CompareTag(firstWrapper, Str("Boss")));
+        EXPECT_EQ("", Raised([&] { EXPECT_FALSE(GameObject_CompareTag(DeadGameObject(), Str("Boss"))); }));
+        EXPECT_FALSE(GameObject_CompareTag(firstWrapper, nullptr));
+        EXPECT_EQ(2u, log.Count(LogType_Error, "Tag: Boss is not defined."));
+        EXPECT_EQ(1u, log.Count(LogType_Error, "Tag: tag name is null or empty."));
+        std::vector<CapturedLogEntry> entries = log.Entries();
+        ASSERT_FALSE(entries.empty());
+        EXPECT_EQ(first.GetInstanceID(), entries[0].instanceID);
+    }
+
+    EXPECT_EQ(firstWrapper, GameObject_FindGameObjectWithTag(Str("Enemy")));
+    EXPECT_EQ(nullptr, GameObject_FindWithTag(Str("Pickup")));
+    vo::Vo2ZozArray* enemies = GameObject_FindGameObjectsWithTag(Str("Enemy"));
+    ASSERT_NE(nullptr, enemies);
+    EXPECT_EQ(GameObject_o::vo_Class(), enemies->klass->elementClass);
+    ASSERT_EQ(2u, ScriptingArrayLength(enemies));
+    EXPECT_EQ(firstWrapper, ScriptingArrayGetRef(enemies, 0));
+    EXPECT_EQ(Wrap<GameObject_o>(&second), ScriptingArrayGetRef(enemies, 1));
+    struct BadTag
+    {
+        vo::Vo2ZozString* tag;
+        const char* expected;
+    };
+    const BadTag badTags[] = {
+        {Str("Boss"), "DorodEngine.DorodException: Tag: Boss is not defined."},
+        {Str(""), "System.ArgumentException: Tag: tag name is null or empty."},
+        {nullptr, "System.ArgumentException: Tag: tag name is null or empty."},
+    };
+    for (const BadTag& bad : badTags)
+    {
+        EXPECT_EQ(bad.expected, Raised([&] { GameObject_FindGameObjectWithTag(bad.tag); }));
+        EXPECT_EQ(bad.expected, Raised([&] { GameObject_FindGameObjectsWithTag(bad.tag); }));
+    }
+
+    EXPECT_EQ(Wrap<GameObject_o>(&second), GameObject_Find(Str("Second")));
+    EXPECT_EQ(Wrap<GameObject_o>(second.QueryTransform()->GetChild(0)->GetGameObjectPtr()),
+              GameObject_Find(Str("/Second/Child")));
+    EXPECT_EQ(nullptr, GameObject_Find(Str("/Child")));
+    EXPECT_EQ(nullptr, GameObject_Find(Str("/")));
+    EXPECT_EQ(nullptr, GameObject_Find(Str("")));
+    EXPECT_EQ(nullptr, GameObject_Find(nullptr));
+}
+
+// ---------------------------------------------------------------------------
+// DorodEngine.Transform and DorodEngine.RectTransform
+
+TEST_F(CoreBindingsTest, TransformPlacementMatricesAndConversions)
+{
+    GameObject& parent = NewGameObject("Parent");
+    GameObject& child = NewGameObject("Child", &parent);
+    Transform_o* p = WrapTransform(parent);
+    Transform_o* c = WrapTransform(child);
+
+    Transform_set_position(p, Vector3_v{10, 0, 0});
+    Transform_set_localScale(p, Vector3_v{2, 2, 2});
+    Transform_set_localPosition(c, Vector3_v{1, 2, 3});
+    EXPECT_TRUE(Same({12, 4, 6}, Transform_get_position(c)));
+    EXPECT_TRUE(Same({1, 2, 3}, Transform_get_localPosition(c)));
+    EXPECT_TRUE(Same({2, 2, 2}, Transform_get_lossyScale(c)));
+    EXPECT_TRUE(Same({1, 1, 1}, Transform_get_localScale(c)));
+    Transform_set_position(c, Vector3_v{14, 0, 0});
+    EXPECT_TRUE(Same({2, 0, 0}, Transform_get_localPosition(c)));
+
+    // A quarter turn about y maps +z to +x.
+    const float h = std::sqrt(0.5f);
+    Transform_set_rotation(p, Quaternion_v{0, h, 0, h});
+    EXPECT_TRUE(Same({0, h, 0, h}, Transform_get_rotation(p)));
+    EXPECT_TRUE(Same({0, h, 0, h}, Transform_get_rotation(c)));
+    EXPECT_TRUE(Same({0, 0, 0, 1}, Transform_get_localRotation(c)));
+    Transform_set_localRotation(c, Quaternion_v{0, h, 0, h});
+    EXPECT_TRUE(Same({0, 1, 0, 0}, Transform_get_rotation(c)));
+    EXPECT_TRUE(Same({10 + 2, 0, 0}, Transform_TransformPoint(p, Vector3_v{0, 0, 1})));
+    EXPECT_TRUE(Same({0, 0, 1}, Transform_InverseTransformPoint(p, Vector3_v{12, 0, 0})));
+    EXPECT_TRUE(Same({2, 0, 0}, Transform_TransformVector(p, Vector3_v{0, 0, 1})));
+    EXPECT_TRUE(Same({0, 0, 1}, Transform_InverseTransformVector(p, Vector3_v{2, 0, 0})));
+    EXPECT_TRUE(Same({0, 0, 1}, Transform_InverseTransformDirection(p, Vector3_v{1, 0, 0})));
+
+    // Matrices: column-major, translation in the last column.
+    Matrix4x4_v toWorld = Transform_get_localToWorldMatrix(p);
+    EXPECT_FLOAT_EQ(10.0f, toWorld.m[12]);
+    EXPECT_FLOAT_EQ(1.0f, toWorld.m[15]);
+    Matrix4x4_v toLocal = Transform_get_worldToLocalMatrix(p);
+    // worldToLocal * (10, 0, 0, 1) = origin.
+    EXPECT_NEAR(0.0f, toLocal.m[0] * 10 + toLocal.m[12], 1e-4f);
+    EXPECT_NEAR(0.0f, toLocal.m[2] * 10 + toLocal.m[14], 1e-4f);
+
+    // RotateAround turns about the axis through the transform's place.
+    Transform_set_rotation(p, Quaternion_v{0, 0, 0, 1});
+    Transform_RotateAround(p, Vector3_v{0, 1, 0}, 1.57079633f);
+    EXPECT_TRUE(Same({0, h, 0, h}, Transform_get_rotation(p)));
+}
+
+TEST_F(CoreBindingsTest, TransformLookAtParentingAndChildren)
+{
+    GameObject& root = NewGameObject("Root");
+    GameObject& a = NewGameObject("A", &root);
+    GameObject& b = NewGameObject("B", &root);
+    GameObject& deep = NewGameObject("Deep", &a);
+    Transform_o* r = WrapTransform(root);
+    Transform_o* ta = WrapTransform(a);
+    Transform_o* tb = WrapTransform(b);
+    Transform_o* td = WrapTransform(deep);
+
+    // LookAt: along +x with y up is a quarter turn about y; a target at the
+    // transform's own place leaves it unchanged; along the up vector it
+    // still turns the forward axis onto the direction.
+    const float h = std::sqrt(0.5f);
+    Transform_LookAt(r, Vector3_v{5, 0, 0}, Vector3_v{0, 1, 0});
+    EXPECT_TRUE(Same({0, h, 0, h}, Transform_get_rotation(r)));
+    Transform_LookAt(r, Vector3_v{0, 0, 0}, Vector3_v{0, 1, 0});
+    EXPECT_TRUE(Same({0, h, 0, h}, Transform_get_rotation(r)));
+    Transform_LookAt(r, Vector3_v{0, 3, 0}, Vector3_v{0, 1, 0});
+    EXPECT_TRUE(Same({-h, 0, 0, h}, Transform_get_rotation(r)));
+    Transform_set_rotation(r, Quaternion_v{0, 0, 0, 1});
+    Transform_LookAtTransform(r, nullptr);
+    EXPECT_TRUE(Same({0, 0, 0, 1}, Transform_get_rotation(r)));
+
+    EXPECT_EQ(2, Transform_get_childCount(r));
+    EXPECT_EQ(ta, Transform_GetChild(r, 0));
+    EXPECT_EQ(tb, Transform_GetChild(r, 1));
+    for (int32_t bad : {2, -1, 2147483647})
+        EXPECT_EQ("DorodEngine.DorodException: Transform child out of bounds",
+                  Raised([&] { Transform_GetChild(r, bad); }))
+            << bad;
+    Transform_SetAsFirstSibling(tb);
+    EXPECT_EQ(tb, Transform_GetChild(r, 0));
+    Transform_SetAsLastSibling(tb);
+    EXPECT_EQ(tb, Transform_GetChild(r, 1));
+    Transform_SetAsLastSibling(td);
+    EXPECT_EQ(td, Transform_GetChild(ta, 0));
+
+    EXPECT_EQ(r, Transform_get_root(td));
+    EXPECT_EQ(r, Transform_get_root(r));
+    EXPECT_EQ(td, Transform_Find(r, Str("A/Deep")));
+    EXPECT_EQ(ta, Transform_Find(td, Str("..")));
+    EXPECT_EQ(nullptr, Transform_Find(r, Str("Deep")));
+    EXPECT_EQ(nullptr, Transform_Find(r, nullptr));
+    EXPECT_TRUE(Transform_IsChildOf(td, r));
+    EXPECT_TRUE(Transform_IsChildOf(td, td));
+    EXPECT_FALSE(Transform_IsChildOf(r, td));
+    EXPECT_EQ(kDeadReceiver, Raised([&] { Transform_IsChildOf(td, nullptr); }));
+    EXPECT_EQ(kDeadReceiver, Raised([&] { Transform_IsChildOf(td, DeadTransform()); }));
+
+    // Parenting: keep the world place by default, the local values on request.
+    Transform_set_position(r, Vector3_v{0, 0, 0});
+    Transform_set_position(tb, Vector3_v{3, 0, 0});
+    Transform_set_position(ta, Vector3_v{0, 7, 0});
+    Transform_set_parent(tb, ta);
+    EXPECT_EQ(ta, Transform_get_parent(tb));
+    EXPECT_TRUE(Same({3, 0, 0}, Transform_get_position(tb)));
+    Transform_SetParent(tb, r, false);
+    EXPECT_TRUE(Same({3, -7, 0}, Transform_get_position(tb)));
+    Transform_set_parent(tb, nullptr);
+    EXPECT_EQ(nullptr, Transform_get_parent(tb));
+    // A parent whose engine object is gone is refused, not taken as "none".
+    Transform_set_parent(tb, r);
+    EXPECT_EQ(kDeadReceiver, Raised([&] { Transform_set_parent(tb, DeadTransform()); }));
+    EXPECT_EQ(r, Transform_get_parent(tb));
+    // A parent inside its own subtree is refused by the hierarchy.
+    Transform_set_parent(ta, td);
+    EXPECT_EQ(r, Transform_get_parent(ta));
+}
+
+TEST_F(CoreBindingsTest, RectTransformAnchorsSizeAndRect)
+{
+    GameObject& go = NewGameObject("Panel", nullptr, "RectTransform");
+    ASSERT_TRUE(go.QueryTransform()->Is<UI::RectTransform>());
+    RectTransform_o* rt = static_cast<RectTransform_o*>(WrapTransform(go));
+    ASSERT_EQ(RectTransform_o::vo_Class(), rt->klass);
+
+    RectTransform_set_anchorMin(rt, Vector2_v{0.5f, 0.5f});
+    RectTransform_set_anchorMax(rt, Vector2_v{0.5f, 0.5f});
+    RectTransform_set_sizeDelta(rt, Vector2_v{100, 50});
+    RectTransform_set_pivot(rt, Vector2_v{0.25f, 0.5f});
+    RectTransform_set_anchoredPosition(rt, Vector2_v{4, 5});
+    EXPECT_FLOAT_EQ(0.5f, RectTransform_get_anchorMin(rt).x);
+    EXPECT_FLOAT_EQ(0.5f, RectTransform_get_anchorMax(rt).y);
+    EXPECT_FLOAT_EQ(100.0f, RectTransform_get_sizeDelta(rt).x);
+    EXPECT_FLOAT_EQ(0.25f, RectTransform_get_pivot(rt).x);
+    EXPECT_FLOAT_EQ(5.0f, RectTransform_get_anchoredPosition(rt).y);
+    // Without a parent rect the anchors span nothing: the rect is the size
+    // delta placed around the pivot.
+    Rect_v rect = RectTransform_get_rect(rt);
+    EXPECT_FLOAT_EQ(-25.0f, rect.m_XMin);
+    EXPECT_FLOAT_EQ(-25.0f, rect.m_YMin);
+    EXPECT_FLOAT_EQ(100.0f, rect.m_Width);
+    EXPECT_FLOAT_EQ(50.0f, rect.m_Height);
+
+    RectTransform_o* dead = static_cast<RectTransform_o*>(DeadTransform());
+    EXPECT_EQ(kDeadReceiver, Raised([&] { RectTransform_get_rect(nullptr); }));
+    EXPECT_EQ(kDeadReceiver, Raised([&] { RectTransform_set_pivot(dead, Vector2_v{0, 0}); }));
+    EXPECT_EQ(kDeadReceiver, Raised([&] { RectTransform_get_sizeDelta(dead); }));
+}
+
+TEST_F(CoreBindingsTest, LayerAndSortingLayerNames)
+{
+    struct Case
+    {
+        vo::Vo2ZozString* name;
+        int32_t layer;
+    };
+    const Case cases[] = {{Str("Default"), 0}, {Str("UI"), 5}, {Str("Water"), 4}, {Str("ui"), -1},
+                          {Str(""), -1},       {Str("Nope"), -1}, {nullptr, -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.layer, LayerMask_NameToLayer(c.name)) << Utf8(c.name);
+    EXPECT_EQ(0, SortingLayer_GetLayerValueFromID(0));
+    EXPECT_EQ(0, SortingLayer_GetLayerValueFromID(12345));
+    EXPECT_EQ(0, SortingLayer_GetLayerValueFromID(-1));
+}
+
+// ---------------------------------------------------------------------------
+// Scripts, assets and scenes
+
+TEST_F(CoreBindingsTest, ScriptMembersCheckArgumentsThenReceivers)
+{
+    GameObject& go = NewGameObject("Host");
+    MonoBehaviour_o* notABehaviour = static_cast<MonoBehaviour_o*>(static_cast<Object_o*>(WrapTransform(go)));
+    MonoBehaviour_o* dead = static_cast<MonoBehaviour_o*>(static_cast<Object_o*>(DeadTransform()));
+    vo::Vo2ZozObject* routine = vo::ObjectNew(vo::corlib::Object());
+    struct Case
+    {
+        const char* name;
+        MonoBehaviour_o* receiver;
+        std::function<void(MonoBehaviour_o*)> call;
+        const char* expected;
+    };
+    const char* kStart = "System.ArgumentException: Coroutines can only be started from a MonoBehaviour";
+    const char* kStop = "System.ArgumentException: Coroutines can only be stopped on a MonoBehaviour";
+    const Case cases[] = {
+        // The routine or name is tested before the receiver.
+        {"StartCoroutine(null)", dead, [](MonoBehaviour_o* m) { MonoBehaviour_StartCoroutine(m, nullptr); },
+         "System.NullReferenceException: (null)"},
+        {"StartCoroutine(null name)", dead,
+         [](MonoBehaviour_o* m) { MonoBehaviour_StartCoroutineByName(m, nullptr); },
+         "System.NullReferenceException: (null)"},
+        {"StopCoroutine(null)", dead, [](MonoBehaviour_o* m) { MonoBehaviour_StopCoroutine(m, nullptr); },
+         "System.NullReferenceException: (null)"},
+        {"StopCoroutine(null handle)", dead,
+         [](MonoBehaviour_o* m) { MonoBehaviour_StopCoroutineByHandle(m, nullptr); },
+         "System.NullReferenceException: (null)"},
+        {"StartCoroutine on a dead receiver", dead,
+         [routine](MonoBehaviour_o* m) { MonoBehaviour_StartCoroutine(m, routine); }, "System.NullReferenceException: "},
+        {"StartCoroutine on a transform", notABehaviour,
+         [routine](MonoBehaviour_o* m) { MonoBehaviour_StartCoroutine(m, routine); }, kStart},
+        {"StartCoroutine by name on a transform", notABehaviour,
+         [](MonoBehaviour_o* m) { MonoBehaviour_StartCoroutineByName(m, Str("Run")); }, kStart},
+        {"StopCoroutine on a transform", notABehaviour,
+         [routine](MonoBehaviour_o* m) { MonoBehaviour_StopCoroutine(m, routine); }, kStop},
+        {"Invoke", dead, [](MonoBehaviour_o* m) { MonoBehaviour_Invoke(m, Str("Fire"), 1.0f); },
+         "System.NullReferenceException: "},
+        {"Invoke(null receiver)", nullptr, [](MonoBehaviour_o* m) { MonoBehaviour_Invoke(m, Str("Fire"), 1.0f); },
+         "System.NullReferenceException: "},
+        {"CancelInvoke", dead, [](MonoBehaviour_o* m) { MonoBehaviour_CancelInvoke(m, Str("Fire")); },
+         "System.NullReferenceException: "},
+        {"StopAllCoroutines", nullptr, [](MonoBehaviour_o* m) { MonoBehaviour_StopAllCoroutines(m); },
+         "System.NullReferenceException: "},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, Raised([&] { c.call(c.receiver); })) << c.name;
+
+    // A script asset needs a script class; a null type makes nothing.
+    EXPECT_EQ(nullptr, ScriptableObject_CreateInstance(nullptr));
+
+    // Finalizer-side natives never raise.
+    vo::Vo2ZozObject* operation = vo::ObjectNew(AsyncOperation_o::vo_Class());
+    EXPECT_EQ("", Raised([&] { AsyncOperation_InternalDestroy(static_cast<AsyncOperation_o*>(operation)); }));
+    EXPECT_EQ("System.NullReferenceException: GetRef",
+              Raised([&] { AsyncOperation_get_progress(static_cast<AsyncOperation_o*>(operation)); }));
+    EXPECT_EQ("System.NullReferenceException: GetRef",
+              Raised([&] { AsyncOperation_get_isDone(static_cast<AsyncOperation_o*>(operation)); }));
+    EXPECT_EQ("System.NullReferenceException: GetRef",
+              Raised([&] { AsyncOperation_set_allowSceneActivation(static_cast<AsyncOperation_o*>(operation), true); }));
+}
+
+TEST_F(CoreBindingsTest, ResourcesLoadByPathAndType)
+{
+    EXPECT_EQ("System.NullReferenceException: (null)", Raised([] { DorodEngine::Resources_Load(Str("a"), nullptr); }));
+    EXPECT_EQ("System.NullReferenceException: (null)", Raised([] { DorodEngine::Resources_GetBuiltinResource(nullptr, Str("a")); }));
+    // No resource manager yet: nothing is found, nothing raised.
+    GameManager* oldResources = GetGameManager(kResourceManager);
+    SetGameManager(kResourceManager, nullptr);
+    EXPECT_EQ(nullptr, Resources_LoadAny(Str("anything")));
+
+    ResourceManager* resources = Make<ResourceManager>();
+    ASSERT_TRUE(SetGameManager(kResourceManager, resources));
+    GameObject& prefab = NewGameObject("Ship");
+    TextAsset* text = Make<TextAsset>();
+    resources->AddResource(core::string("prefabs/ship"), prefab.GetInstanceID());
+    resources->AddResource(core::string("data/levels"), text->GetInstanceID());
+
+    struct Case
+    {
+        const char* path;
+        vo::ClassInfo* type;
+        Object* expected;
+    };
+    const Case cases[] = {
+        {"prefabs/ship", GameObject_o::vo_Class(), &prefab},
+        // Backslashes and capitals find the entry stored with slashes and
+        // small letters.
+        {"Prefabs\\Ship", GameObject_o::vo_Class(), &prefab},
+        {"PREFABS/SHIP", Object_o::vo_Class(), &prefab},
+        // A component type asks for that component of the stored game object.
+        {"prefabs/ship", Transform_o::vo_Class(), prefab.QueryTransform()},
+        {"prefabs/ship", Behaviour_o::vo_Class(), nullptr},
+        {"data/levels", TextAsset_o::vo_Class(), text},
+        {"data/levels", GameObject_o::vo_Class(), nullptr},
+        {"data", Object_o::vo_Class(), nullptr},
+        {"", Object_o::vo_Class(), nullptr},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetOrCreateScriptingWrapper(c.expected), DorodEngine::Resources_Load(Str(c.path), TypeOf(c.type)))
+            << c.path << " as " << vo::ClassGetFullName(c.type);
+    EXPECT_EQ(nullptr, DorodEngine::Resources_Load(nullptr, TypeOf(Object_o::vo_Class())));
+    SetGameManager(kResourceManager, oldResources);
+}
+
+TEST_F(CoreBindingsTest, TextAssetsAndAssetBundles)
+{
+    TextAsset* asset = Make<TextAsset>();
+    asset->SetScript(core::string("line\xC3\xA9\0tail", 11, kMemString));
+    TextAsset_o* wrapper = Wrap<TextAsset_o>(asset);
+    ASSERT_NE(nullptr, wrapper);
+    EXPECT_EQ("line\xC3\xA9", Utf8(TextAsset_get_text(wrapper)));
+    vo::Vo2ZozArray* bytes = TextAsset_get_bytes(wrapper);
+    ASSERT_NE(nullptr, bytes);
+    ASSERT_EQ(11u, ScriptingArrayLength(bytes));
+    EXPECT_EQ('l', *static_cast<char*>(ScriptingArrayElementAddress(bytes, 10, 1)));
+    EXPECT_EQ(0, *static_cast<char*>(ScriptingArrayElementAddress(bytes, 6, 1)));
+    asset->SetScript(core::string());
+    EXPECT_EQ("", Utf8(TextAsset_get_text(wrapper)));
+    EXPECT_EQ(0u, ScriptingArrayLength(TextAsset_get_bytes(wrapper)));
+    TextAsset_o* deadText = static_cast<TextAsset_o*>(static_cast<Object_o*>(DeadTransform()));
+    EXPECT_EQ(kDeadReceiver, Raised([&] { TextAsset_get_text(deadText); }));
+    EXPECT_EQ(kDeadReceiver, Raised([&] { TextAsset_get_bytes(nullptr); }));
+
+    // Bundles from memory: null gives null without a load; bytes that are no
+    // bundle give null with the load's error logged.
+    EXPECT_EQ(nullptr, AssetBundle_LoadFromMemoryUnchecked(nullptr));
+    {
+        LogCapture log;
+        vo::Vo2ZozArray* junk = vo::ArrayNew(vo::corlib::Byte(), 64);
+        for (int i = 0; i < 64; ++i)
+            *static_cast<uint8_t*>(ScriptingArrayElementAddress(junk, i, 1)) = static_cast<uint8_t>(i * 37);
+        EXPECT_EQ(nullptr, AssetBundle_LoadFromMemory(junk, 0));
+        EXPECT_EQ(nullptr, AssetBundle_LoadFromMemory(vo::ArrayNew(vo::corlib::Byte(), 0), 0));
+        EXPECT_TRUE(log.Contains(LogType_Error, ""));
+    }
+    AssetBundle* bundle = Make<AssetBundle>();
+    AssetBundle_o* bundleWrapper = Wrap<AssetBundle_o>(bundle);
+    ASSERT_NE(nullptr, bundleWrapper);
+    EXPECT_EQ(nullptr, AssetBundle_get_mainAsset(bundleWrapper));
+    bundle->m_MainAsset.asset = PPtr<Object>(asset->GetInstanceID());
+    EXPECT_EQ(static_cast<Object_o*>(wrapper), AssetBundle_get_mainAsset(bundleWrapper));
+    EXPECT_EQ(kDeadReceiver, Raised([&] { AssetBundle_get_mainAsset(nullptr); }));
+}
+
+TEST_F(CoreBindingsTest, ScenesByHandleAndTheActiveScene)
+{
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    Scene* keep = scenes.GetDontDestroyOnLoadScene();
+    ASSERT_NE(nullptr, keep);
+    EXPECT_EQ("DontDestroyOnLoad", Utf8(Scene_GetNameInternal(keep->GetHandle())));
+    Scene_o keepValue = {keep->GetHandle()};
+    EXPECT_EQ("DontDestroyOnLoad", Utf8(Scene_get_name(&keepValue)));
+    for (int32_t handle : {0, -1, 0x7fffffff})
+        EXPECT_EQ(nullptr, Scene_GetNameInternal(handle)) << handle;
+
+    Scene* scene = scenes.CreateEmptyScene();
+    ASSERT_NE(nullptr, scene);
+    ASSERT_TRUE(scenes.SetActiveScene(scene));
+    Scene_o active = SceneManager_GetActiveScene();
+    EXPECT_EQ(scene->GetHandle(), Scene_get_handle(&active));
+    EXPECT_EQ("", Utf8(Scene_get_name(&active)));
+
+    // No scene at a build index that the build settings do not have: no
+    // operation, and the reason is logged.
+    LogCapture log;
+    EXPECT_EQ(nullptr, SceneManager_LoadSceneAsync(99, LoadSceneMode_Single));
+    EXPECT_EQ(nullptr, SceneManager_LoadSceneAsyncByName(Str("Nowhere"), LoadSceneMode_Additive));
+    EXPECT_GE(log.Count(), 2u);
+}
+
+// No playable graph exists yet: no handle is valid, and asking for the type
+// of one raises what each kind of bad handle raises.
+TEST_F(CoreBindingsTest, PlayableHandlesAreCheckedBeforeUse)
+{
+    int node = 0;
+    struct Case
+    {
+        void* node;
+        int32_t version;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {nullptr, 0,
+         "System.ArgumentException: The playable passed as an argument is invalid. To create a valid playable, please "
+         "use the appropriate Create method"},
+        {&node, 0,
+         "System.ArgumentException: The playable passed as an argument is invalid. To create a valid playable, please "
+         "use the appropriate Create method"},
+        {&node, 3, "System.InvalidOperationException: The playable passed as an argument is invalid. It may have been deleted."},
+        {nullptr, 3, "System.ArgumentNullException: Value cannot be null.\nParameter name: The playable passed as an "
+                     "argument is null. Call IsValid() on playables to verify that they are valid before you use them."},
+    };
+    for (const Case& c : cases)
+    {
+        PlayableHandle_o handle = {c.node, c.version};
+        EXPECT_FALSE(PlayableHandle_IsValid(&handle));
+        EXPECT_EQ(c.expected, Raised([&] { PlayableHandle_GetPlayableType(&handle); })) << c.version;
+    }
+    typedef void (*Register)(vo::Vo2ZozObject*);
+    EXPECT_EQ("", Raised([] {
+                  reinterpret_cast<Register>(vo::ResolveInternalCallOrRaise(
+                      "DorodEngine.U2D.SpriteAtlasManager::Register(DorodEngine.U2D.SpriteAtlas)"))(nullptr);
+              }));
+}
+
+// Unregistered natives are never confused with registered ones: every
+// member of the two Parts resolves through its signature form.
+TEST_F(CoreBindingsTest, EveryNativeIsRegisteredUnderItsName)
+{
+    const char* names[] = {
+        "DorodEngine.Object::Internal_CloneSingle", "DorodEngine.Object::Internal_CloneSingleWithParent",
+        "DorodEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle",
+        "DorodEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject", "DorodEngine.Object::Destroy",
+        "DorodEngine.Object::DestroyObject", "DorodEngine.Object::DestroyImmediate",
+        "DorodEngine.Object::FindObjectsOfType", "DorodEngine.Object::get_name", "DorodEngine.Object::set_name",
+        "DorodEngine.Object::set_hideFlags", "DorodEngine.Object::DontDestroyOnLoad", "DorodEngine.Object::ToString",
+        "DorodEngine.GameObject::GetComponent", "DorodEngine.GameObject::GetComponentInChildren",
+        "DorodEngine.GameObject::GetComponentInParent", "DorodEngine.GameObject::GetComponentsInternal",
+        "DorodEngine.GameObject::GetComponentFastPath", "DorodEngine.GameObject::get_transform",
+        "DorodEngine.GameObject::get_layer", "DorodEngine.GameObject::set_layer", "DorodEngine.GameObject::SetActive",
+        "DorodEngine.GameObject::get_activeSelf", "DorodEngine.GameObject::get_activeInHierarchy",
+        "DorodEngine.GameObject::CompareTag", "DorodEngine.GameObject::FindGameObjectWithTag",
+        "DorodEngine.GameObject::FindGameObjectsWithTag", "DorodEngine.GameObject::SendMessage",
+        "DorodEngine.GameObject::BroadcastMessage", "DorodEngine.GameObject::Internal_AddComponentWithType",
+        "DorodEngine.GameObject::Internal_CreateGameObject", "DorodEngine.GameObject::Find",
+        "DorodEngine.Component::get_transform", "DorodEngine.Component::get_gameObject",
+        "DorodEngine.Component::GetComponentFastPath", "DorodEngine.Component::GetComponentsForListInternal",
+        "DorodEngine.Component::BroadcastMessage", "DorodEngine.Behaviour::get_enabled",
+        "DorodEngine.Behaviour::set_enabled", "DorodEngine.Behaviour::get_isActiveAndEnabled",
+        "DorodEngine.Transform::INTERNAL_get_position", "DorodEngine.Transform::INTERNAL_set_position",
+        "DorodEngine.Transform::INTERNAL_get_localPosition", "DorodEngine.Transform::INTERNAL_set_localPosition",
+        "DorodEngine.Transform::INTERNAL_get_rotation", "DorodEngine.Transform::INTERNAL_set_rotation",
+        "DorodEngine.Transform::INTERNAL_get_localRotation", "DorodEngine.Transform::INTERNAL_set_localRotation",
+        "DorodEngine.Transform::INTERNAL_get_localScale", "DorodEngine.Transform::INTERNAL_set_localScale",
+        "DorodEngine.Transform::INTERNAL_get_lossyScale", "DorodEngine.Transform::INTERNAL_get_worldToLocalMatrix",
+        "DorodEngine.Transform::INTERNAL_get_localToWorldMatrix", "DorodEngine.Transform::get_parentInternal",
+        "DorodEngine.Transform::set_parentInternal", "DorodEngine.Transform::SetParent",
+        "DorodEngine.Transform::INTERNAL_CALL_RotateAroundInternal", "DorodEngine.Transform::INTERNAL_CALL_LookAt",
+        "DorodEngine.Transform::INTERNAL_CALL_TransformPoint",
+        "DorodEngine.Transform::INTERNAL_CALL_InverseTransformPoint",
+        "DorodEngine.Transform::INTERNAL_CALL_TransformVector",
+        "DorodEngine.Transform::INTERNAL_CALL_InverseTransformVector",
+        "DorodEngine.Transform::INTERNAL_CALL_InverseTransformDirection", "DorodEngine.Transform::get_root",
+        "DorodEngine.Transform::get_childCount", "DorodEngine.Transform::GetChild",
+        "DorodEngine.Transform::SetAsFirstSibling", "DorodEngine.Transform::SetAsLastSibling",
+        "DorodEngine.Transform::Find", "DorodEngine.Transform::IsChildOf", "DorodEngine.RectTransform::INTERNAL_get_rect",
+        "DorodEngine.RectTransform::INTERNAL_get_anchorMin", "DorodEngine.RectTransform::INTERNAL_set_anchorMin",
+        "DorodEngine.RectTransform::INTERNAL_get_anchorMax", "DorodEngine.RectTransform::INTERNAL_set_anchorMax",
+        "DorodEngine.RectTransform::INTERNAL_get_anchoredPosition",
+        "DorodEngine.RectTransform::INTERNAL_set_anchoredPosition", "DorodEngine.RectTransform::INTERNAL_get_sizeDelta",
+        "DorodEngine.RectTransform::INTERNAL_set_sizeDelta", "DorodEngine.RectTransform::INTERNAL_get_pivot",
+        "DorodEngine.RectTransform::INTERNAL_set_pivot", "DorodEngine.LayerMask::NameToLayer",
+        "DorodEngine.SortingLayer::GetLayerValueFromID",
+        // Scripts, assets and scenes.
+        "DorodEngine.MonoBehaviour::Invoke", "DorodEngine.MonoBehaviour::CancelInvoke",
+        "DorodEngine.MonoBehaviour::StartCoroutine_Auto_Internal", "DorodEngine.MonoBehaviour::StartCoroutine",
+        "DorodEngine.MonoBehaviour::StopCoroutineViaEnumerator_Auto", "DorodEngine.MonoBehaviour::StopCoroutine_Auto",
+        "DorodEngine.MonoBehaviour::StopAllCoroutines", "DorodEngine.Coroutine::ReleaseCoroutine",
+        "DorodEngine.ScriptableObject::Internal_CreateScriptableObject",
+        "DorodEngine.ScriptableObject::CreateInstanceFromType", "DorodEngine.Resources::Load",
+        "DorodEngine.Resources::GetBuiltinResource", "DorodEngine.Resources::UnloadUnusedAssets",
+        "DorodEngine.AssetBundle::LoadFromMemory", "DorodEngine.AssetBundle::get_mainAsset",
+        "DorodEngine.AsyncOperation::InternalDestroy", "DorodEngine.AsyncOperation::get_isDone",
+        "DorodEngine.AsyncOperation::get_progress", "DorodEngine.AsyncOperation::set_allowSceneActivation",
+        "DorodEngine.TextAsset::get_text", "DorodEngine.TextAsset::get_bytes",
+        "DorodEngine.SceneManagement.Scene::GetNameInternal",
+        "DorodEngine.SceneManagement.SceneManager::INTERNAL_CALL_GetActiveScene",
+        "DorodEngine.SceneManagement.SceneManager::LoadSceneAsyncNameIndexInternal",
+        "DorodEngine.Playables.PlayableHandle::INTERNAL_CALL_IsValidInternal",
+        "DorodEngine.Playables.PlayableHandle::INTERNAL_CALL_GetPlayableTypeOf",
+        "DorodEngine.U2D.SpriteAtlasManager::Register",
+    };
+    for (const char* name : names)
+        EXPECT_NE(nullptr, vo::ResolveInternalCall(name)) << name;
+}
+} // namespace

@@ -1,0 +1,86 @@
+#include "Runtime/Mono/PendingSubsystemBindings.h"
+
+#include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/InternalCallsMarshalling.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+
+#include <cstdint>
+
+namespace
+{
+// DorodEngine.Playables.PlayableHandle: the node's address and the version
+// it was made with (16 bytes).
+struct PlayableHandleValue
+{
+    void* node;
+    uint32_t version;
+    uint32_t padding;
+};
+static_assert(sizeof(PlayableHandleValue) == 16, "the managed handle's layout");
+
+// No playable graph exists, so a node address is never valid in one.
+bool IsNodeValidInItsGraph(const PlayableHandleValue&)
+{
+    return false;
+}
+
+// The checks of a handle an operation needs: a version 0 was never made, a
+// node no graph knows was deleted, and a null node is refused unless allowed.
+bool CheckPlayableValidity(const PlayableHandleValue& handle, bool allowNull)
+{
+    if (handle.version == 0)
+    {
+        RaiseArgumentException("The playable passed as an argument is invalid. To create a valid playable, please use "
+                               "the appropriate Create method");
+        return false;
+    }
+    if (handle.node != nullptr)
+    {
+        if (IsNodeValidInItsGraph(handle))
+            return true;
+        RaiseInvalidOperationException("The playable passed as an argument is invalid. It may have been deleted.");
+        return false;
+    }
+    if (!allowNull)
+    {
+        RaiseArgumentNullException("The playable passed as an argument is null. Call IsValid() on playables to "
+                                   "verify that they are valid before you use them.");
+        return false;
+    }
+    return true;
+}
+
+// Value types cross as untyped pointers to their bytes.
+ScriptingBool PlayableHandle_CUSTOM_INTERNAL_CALL_IsValidInternal(void* handle)
+{
+    const PlayableHandleValue& value = *static_cast<const PlayableHandleValue*>(handle);
+    return BoolToScriptingBool(value.node != nullptr && IsNodeValidInItsGraph(value));
+}
+
+ScriptingObjectPtr PlayableHandle_CUSTOM_INTERNAL_CALL_GetPlayableTypeOf(void* handle)
+{
+    CheckPlayableValidity(*static_cast<const PlayableHandleValue*>(handle), false);
+    return nullptr;
+}
+
+// Nothing waits for an atlas while the player has no late-bound atlases.
+void SpriteAtlasManager_CUSTOM_Register(ScriptingObjectPtr spriteAtlas)
+{
+    (void)spriteAtlas;
+}
+
+#define DOROD_ENTRY(NAME, FUNCTION) {NAME, reinterpret_cast<const void*>(&FUNCTION)}
+const ScriptingInternalCallEntry s_Entries[] = {
+    DOROD_ENTRY("DorodEngine.Playables.PlayableHandle::INTERNAL_CALL_IsValidInternal",
+                PlayableHandle_CUSTOM_INTERNAL_CALL_IsValidInternal),
+    DOROD_ENTRY("DorodEngine.Playables.PlayableHandle::INTERNAL_CALL_GetPlayableTypeOf",
+                PlayableHandle_CUSTOM_INTERNAL_CALL_GetPlayableTypeOf),
+    DOROD_ENTRY("DorodEngine.U2D.SpriteAtlasManager::Register", SpriteAtlasManager_CUSTOM_Register),
+};
+#undef DOROD_ENTRY
+} // namespace
+
+void RegisterInternalCalls_PendingSubsystems()
+{
+    ScriptingAddInternalCalls(s_Entries, sizeof(s_Entries) / sizeof(s_Entries[0]));
+}
