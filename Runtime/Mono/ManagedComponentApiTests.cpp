@@ -18,6 +18,7 @@
 #include "Managed/DorodEngine/LocalNotification.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Object.h"
+#include "Managed/DorodEngine/Touch.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoCustomAttributes.h"
@@ -30,6 +31,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Input/InputPlatform.h"
 #include "Runtime/Engine/RegisterAllInternalCalls.h"
 #include "Runtime/Engine/RegisterManagedAssemblies.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -48,6 +50,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -629,8 +632,31 @@ TEST_F(ManagedComponentApiTest, QueriesFromAComponentSearchItsGameObjectAndHiera
     EXPECT_EQ("System.NullReferenceException: ", Raised([&] { Component_GetComponentInChildren(looseWrapper, weaponType, true); }));
 }
 
-TEST_F(ManagedComponentApiTest, LayerMasksAndTheNotificationReferenceDate)
+TEST_F(ManagedComponentApiTest, LayerMasksTouchesAndTheNotificationReferenceDate)
 {
+    // The getters read the engine's touch record copied byte for byte.
+    ::Touch native;
+    std::memset(&native, 0, sizeof(native));
+    native.fingerId = 9;
+    native.position = Vector2f(12.5f, -3.0f);
+    native.positionDelta = Vector2f(1.0f, 2.0f);
+    native.tapCount = 2;
+    native.phase = kTouchMoved;
+    native.type = kTouchStylus;
+    native.pressure = 0.75f;
+    native.azimuthAngle = 1.5f;
+    Touch_v touch;
+    std::memcpy(static_cast<void*>(&touch), &native, sizeof(touch));
+    EXPECT_EQ(9, Touch_get_fingerId(&touch));
+    EXPECT_EQ(12.5f, Touch_get_position(&touch).x);
+    EXPECT_EQ(-3.0f, Touch_get_position(&touch).y);
+    EXPECT_EQ(2.0f, Touch_get_deltaPosition(&touch).y);
+    EXPECT_EQ(2, Touch_get_tapCount(&touch));
+    EXPECT_EQ(1, Touch_get_phase(&touch));
+    EXPECT_EQ(2, Touch_get_type(&touch));
+    EXPECT_EQ(0.75f, Touch_get_pressure(&touch));
+    EXPECT_EQ(1.5f, Touch_get_azimuthAngle(&touch));
+
     for (int32_t bits : {0, 1, 1 << 8, INT32_MIN, -1})
     {
         LayerMask_o mask = LayerMask_op_ImplicitFromInt(bits);
