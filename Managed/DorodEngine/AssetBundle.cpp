@@ -5,6 +5,12 @@
 
 namespace DorodEngine
 {
+void AssetBundle__ctor(AssetBundle_o* self)
+{
+    vo::RunClassConstructor(Object_o::vo_Class());
+    Object__ctor(self);
+}
+
 AssetBundle_o* AssetBundle_LoadFromMemory(vo::Vo2ZozArray* binary, uint32_t crc)
 {
     typedef vo::Vo2ZozObject* (*Native)(vo::Vo2ZozArray*, uint32_t);
@@ -24,6 +30,7 @@ Object_o* AssetBundle_get_mainAsset(AssetBundle_o* self)
 }
 
 #define DORODENGINE_ASSETBUNDLE_METHODS(METHOD)                                                          \
+    METHOD(.ctor, AssetBundle__ctor, vo::kMethodPublic | vo::kMethodSpecialName)                          \
     METHOD(LoadFromMemory, AssetBundle_LoadFromMemoryUnchecked, vo::kMethodPublic | vo::kMethodStatic)    \
     METHOD(LoadFromMemory, AssetBundle_LoadFromMemory, vo::kMethodPublic | vo::kMethodStatic)             \
     METHOD(get_mainAsset, AssetBundle_get_mainAsset, vo::kMethodPublic | vo::kMethodSpecialName)

@@ -12,6 +12,8 @@ struct AssetBundle_o : Object_o
     VO_CLASS();
 };
 
+// new AssetBundle(): the engine-object constructor.
+void AssetBundle__ctor(AssetBundle_o* self);
 // Loads a bundle from the bytes of binary (a byte[]), checked against crc
 // (0: no check), and waits for it; null for a null array or a failed load
 // (the load logs why).

@@ -40,6 +40,16 @@ void AsyncOperation_set_allowSceneActivation(AsyncOperation_o* self, bool value)
         self, ToInternalBool(value));
 }
 
+void AsyncOperation_add_completed(AsyncOperation_o* self, vo::Vo2ZozDelegate* value)
+{
+    vo::NullCheck(self)->m_completeCallback = vo::DelegateCombine(self->m_completeCallback, value);
+}
+
+void AsyncOperation_remove_completed(AsyncOperation_o* self, vo::Vo2ZozDelegate* value)
+{
+    vo::NullCheck(self)->m_completeCallback = vo::DelegateRemove(self->m_completeCallback, value);
+}
+
 void AsyncOperation_InvokeCompletionEvent(AsyncOperation_o* self)
 {
     vo::Vo2ZozDelegate* callback = vo::NullCheck(self)->m_completeCallback;
@@ -58,6 +68,8 @@ void AsyncOperation_InvokeCompletionEvent(AsyncOperation_o* self)
     METHOD(get_progress, AsyncOperation_get_progress, vo::kMethodPublic | vo::kMethodSpecialName)         \
     METHOD(set_allowSceneActivation, AsyncOperation_set_allowSceneActivation,                             \
            vo::kMethodPublic | vo::kMethodSpecialName)                                                    \
+    METHOD(add_completed, AsyncOperation_add_completed, vo::kMethodPublic | vo::kMethodSpecialName)       \
+    METHOD(remove_completed, AsyncOperation_remove_completed, vo::kMethodPublic | vo::kMethodSpecialName) \
     METHOD(InvokeCompletionEvent, AsyncOperation_InvokeCompletionEvent, vo::kMethodPrivate)
 VO_DEFINE_CLASS(AsyncOperation_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "AsyncOperation",
                 YieldInstruction_o, vo::kClassPublic, DORODENGINE_ASYNCOPERATION_FIELDS, ASYNCOPERATION_METHODS, nullptr)

@@ -29,6 +29,10 @@ void AsyncOperation_Finalize(AsyncOperation_o* self);
 bool AsyncOperation_get_isDone(AsyncOperation_o* self);
 float AsyncOperation_get_progress(AsyncOperation_o* self);
 void AsyncOperation_set_allowSceneActivation(AsyncOperation_o* self, bool value);
+// The completed event: a callback taking the operation, combined with (or
+// removed from) the one InvokeCompletionEvent calls.
+void AsyncOperation_add_completed(AsyncOperation_o* self, vo::Vo2ZozDelegate* value);
+void AsyncOperation_remove_completed(AsyncOperation_o* self, vo::Vo2ZozDelegate* value);
 // Called by the engine when the operation completes: the completion
 // callback (when set) with the operation, then the callback is cleared.
 void AsyncOperation_InvokeCompletionEvent(AsyncOperation_o* self);

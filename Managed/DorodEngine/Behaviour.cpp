@@ -5,6 +5,11 @@
 
 namespace DorodEngine
 {
+void Behaviour__ctor(Behaviour_o* self)
+{
+    Component__ctor(self);
+}
+
 bool Behaviour_get_enabled(Behaviour_o* self)
 {
     typedef int32_t (*Native)(vo::Vo2ZozObject*);
@@ -24,6 +29,7 @@ bool Behaviour_get_isActiveAndEnabled(Behaviour_o* self)
 }
 
 #define DORODENGINE_BEHAVIOUR_METHODS(METHOD)                                                              \
+    METHOD(.ctor, Behaviour__ctor, vo::kMethodPublic | vo::kMethodSpecialName)                             \
     METHOD(get_enabled, Behaviour_get_enabled, vo::kMethodPublic | vo::kMethodSpecialName)                 \
     METHOD(set_enabled, Behaviour_set_enabled, vo::kMethodPublic | vo::kMethodSpecialName)                 \
     METHOD(get_isActiveAndEnabled, Behaviour_get_isActiveAndEnabled, vo::kMethodPublic | vo::kMethodSpecialName)

@@ -11,6 +11,8 @@ struct Behaviour_o : Component_o
     VO_CLASS();
 };
 
+// new Behaviour(): the Component constructor.
+void Behaviour__ctor(Behaviour_o* self);
 bool Behaviour_get_enabled(Behaviour_o* self);
 void Behaviour_set_enabled(Behaviour_o* self, bool value);
 // Enabled and on a game object active in the hierarchy.

@@ -7,6 +7,12 @@
 
 namespace DorodEngine
 {
+void Component__ctor(Component_o* self)
+{
+    vo::RunClassConstructor(Object_o::vo_Class());
+    Object__ctor(self);
+}
+
 Transform_o* Component_get_transform(Component_o* self)
 {
     typedef vo::Vo2ZozObject* (*Native)(vo::Vo2ZozObject*);
@@ -22,6 +28,16 @@ GameObject_o* Component_get_gameObject(Component_o* self)
 Component_o* Component_GetComponent(Component_o* self, vo::Vo2ZozReflectionType* type)
 {
     return GameObject_GetComponent(vo::NullCheck(Component_get_gameObject(self)), type);
+}
+
+Component_o* Component_GetComponentInChildren(Component_o* self, vo::Vo2ZozReflectionType* type, bool includeInactive)
+{
+    return GameObject_GetComponentInChildren(vo::NullCheck(Component_get_gameObject(self)), type, includeInactive);
+}
+
+Component_o* Component_GetComponentInParent(Component_o* self, vo::Vo2ZozReflectionType* type)
+{
+    return GameObject_GetComponentInParent(vo::NullCheck(Component_get_gameObject(self)), type);
 }
 
 Component_o* Component_GetComponentFastPath(Component_o* self, vo::Vo2ZozReflectionType* type,
@@ -60,14 +76,23 @@ void Component_BroadcastMessage(Component_o* self, vo::Vo2ZozString* methodName,
                              "DorodEngine.SendMessageOptions)")(self, methodName, parameter, options);
 }
 
+void Component_BroadcastMessageWithoutArgument(Component_o* self, vo::Vo2ZozString* methodName, int32_t options)
+{
+    Component_BroadcastMessage(self, methodName, nullptr, options);
+}
+
 #define DORODENGINE_COMPONENT_METHODS(METHOD)                                                        \
+    METHOD(.ctor, Component__ctor, vo::kMethodPublic | vo::kMethodSpecialName)                       \
     METHOD(get_transform, Component_get_transform, vo::kMethodPublic | vo::kMethodSpecialName)       \
     METHOD(get_gameObject, Component_get_gameObject, vo::kMethodPublic | vo::kMethodSpecialName)     \
     METHOD(GetComponent, Component_GetComponent, vo::kMethodPublic)                                  \
+    METHOD(GetComponentInChildren, Component_GetComponentInChildren, vo::kMethodPublic)              \
+    METHOD(GetComponentInParent, Component_GetComponentInParent, vo::kMethodPublic)                  \
     METHOD(GetComponentFastPath, Component_GetComponentFastPath, vo::kMethodPrivate)                 \
     METHOD(GetComponents, Component_GetComponents, vo::kMethodPublic)                                \
     METHOD(CompareTag, Component_CompareTag, vo::kMethodPublic)                                      \
     METHOD(SendMessage, Component_SendMessage, vo::kMethodPublic)                                    \
+    METHOD(BroadcastMessage, Component_BroadcastMessageWithoutArgument, vo::kMethodPublic)           \
     METHOD(BroadcastMessage, Component_BroadcastMessage, vo::kMethodPublic)
 VO_DEFINE_CLASS(Component_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "Component", Object_o, vo::kClassPublic,
                 VO_NO_FIELDS, DORODENGINE_COMPONENT_METHODS, nullptr)

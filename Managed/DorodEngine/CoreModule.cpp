@@ -1,3 +1,8 @@
+#include "Managed/DorodEngine/AttributeHelperEngine.h"
+#include "Managed/DorodEngine/EngineAttributes.h"
+#include "Managed/DorodEngine/CustomYieldInstruction.h"
+#include "Managed/DorodEngine/CachedAssetBundle.h"
+#include "Managed/DorodEngine/AssetBundleCreateRequest.h"
 #include "Managed/DorodEngine/CoreModule.h"
 
 #include "Managed/DorodEngine/AssetBundle.h"
@@ -131,6 +136,17 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(TouchScreenKeyboard_o::vo_Class());
     vo::RegisterClass(TouchScreenKeyboard_InternalConstructorHelperArguments_v::vo_Class());
     vo::RegisterClass(JsonUtility_o::vo_Class());
+    vo::RegisterClass(AssetBundleCreateRequest_o::vo_Class());
+    vo::RegisterClass(CustomYieldInstruction_o::vo_Class());
+    vo::RegisterClass(CachedAssetBundle_v::vo_Class());
+    vo::RegisterClass(AttributeHelperEngine_o::vo_Class());
+    vo::RegisterClass(ComponentMenuAttribute_o::vo_Class());
+    vo::RegisterClass(AssetMenuAttribute_o::vo_Class());
+    vo::RegisterClass(DisallowMultipleInclusionAttribute_o::vo_Class());
+    vo::RegisterClass(DefaultExecutionOrder_o::vo_Class());
+    vo::RegisterClass(EngineMarkerAttribute_o::vo_Class());
+    vo::RegisterClass(RequiredComponentsAttribute_o::vo_Class());
+    vo::RegisterClass(EditModeAttribute_o::vo_Class());
     return vo::ImageGet(kCoreModuleAssembly);
 }
 } // namespace DorodEngine

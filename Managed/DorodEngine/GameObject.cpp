@@ -19,6 +19,23 @@ void GameObject__ctorUnnamed(GameObject_o* self)
     GameObject__ctor(self, nullptr);
 }
 
+void GameObject__ctorWithComponents(GameObject_o* self, vo::Vo2ZozString* name, vo::Vo2ZozArray* components)
+{
+    GameObject__ctor(self, name);
+    const uintptr_t count = vo::NullCheck(components)->maxLength;
+    for (uintptr_t i = 0; i < count; ++i)
+    {
+        vo::BoundsCheck(components, i);
+        auto* type = reinterpret_cast<vo::Vo2ZozReflectionType**>(vo::ArrayData(components))[i];
+        GameObject_AddComponent(self, type);
+    }
+}
+
+GameObject_o* GameObject_get_gameObject(GameObject_o* self)
+{
+    return self;
+}
+
 GameObject_o* NewGameObject(vo::Vo2ZozString* name)
 {
     GameObject_o* gameObject = static_cast<GameObject_o*>(vo::ObjectNewChecked(GameObject_o::vo_Class()));
@@ -184,9 +201,16 @@ void GameObject_BroadcastMessage(GameObject_o* self, vo::Vo2ZozString* methodNam
                              "DorodEngine.SendMessageOptions)")(self, methodName, parameter, options);
 }
 
+void GameObject_BroadcastMessageWithoutArgument(GameObject_o* self, vo::Vo2ZozString* methodName, int32_t options)
+{
+    GameObject_BroadcastMessage(self, methodName, nullptr, options);
+}
+
 #define DORODENGINE_GAMEOBJECT_METHODS(METHOD)                                                                  \
     METHOD(.ctor, GameObject__ctorUnnamed, vo::kMethodPublic | vo::kMethodSpecialName)                          \
     METHOD(.ctor, GameObject__ctor, vo::kMethodPublic | vo::kMethodSpecialName)                                 \
+    METHOD(.ctor, GameObject__ctorWithComponents, vo::kMethodPublic | vo::kMethodSpecialName)                   \
+    METHOD(get_gameObject, GameObject_get_gameObject, vo::kMethodPublic | vo::kMethodSpecialName)               \
     METHOD(GetComponent, GameObject_GetComponent, vo::kMethodPublic)                                            \
     METHOD(GetComponentInChildren, GameObject_GetComponentInChildrenActive, vo::kMethodPublic)                  \
     METHOD(GetComponentInChildren, GameObject_GetComponentInChildren, vo::kMethodPublic)                        \
@@ -209,6 +233,7 @@ void GameObject_BroadcastMessage(GameObject_o* self, vo::Vo2ZozString* methodNam
     METHOD(Find, GameObject_Find, vo::kMethodPublic | vo::kMethodStatic)                                        \
     METHOD(SendMessage, GameObject_SendMessageRequired, vo::kMethodPublic)                                      \
     METHOD(SendMessage, GameObject_SendMessage, vo::kMethodPublic)                                              \
+    METHOD(BroadcastMessage, GameObject_BroadcastMessageWithoutArgument, vo::kMethodPublic)                     \
     METHOD(BroadcastMessage, GameObject_BroadcastMessage, vo::kMethodPublic)
 VO_DEFINE_CLASS(GameObject_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "GameObject", Object_o,
                 vo::kClassPublic | vo::kClassSealed, VO_NO_FIELDS, DORODENGINE_GAMEOBJECT_METHODS, nullptr)

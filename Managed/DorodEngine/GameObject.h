@@ -18,6 +18,13 @@ struct GameObject_o : Object_o
 // and binds it to self; a null name gives "New Game Object".
 void GameObject__ctor(GameObject_o* self, vo::Vo2ZozString* name);
 void GameObject__ctorUnnamed(GameObject_o* self);
+// new GameObject(name, params Type[] components): as the named constructor,
+// then one component of each type in index order; a null array raises
+// NullReferenceException once the game object exists, and a failing add
+// leaves the components added before it.
+void GameObject__ctorWithComponents(GameObject_o* self, vo::Vo2ZozString* name, vo::Vo2ZozArray* components);
+// The game object itself.
+GameObject_o* GameObject_get_gameObject(GameObject_o* self);
 // A new game object of that name, constructed (the members' "new").
 GameObject_o* NewGameObject(vo::Vo2ZozString* name);
 
@@ -71,4 +78,6 @@ void GameObject_SendMessage(GameObject_o* self, vo::Vo2ZozString* methodName, vo
                             int32_t options);
 void GameObject_BroadcastMessage(GameObject_o* self, vo::Vo2ZozString* methodName, vo::Vo2ZozObject* parameter,
                                  int32_t options);
+// BroadcastMessage(methodName, options): the same with a null argument.
+void GameObject_BroadcastMessageWithoutArgument(GameObject_o* self, vo::Vo2ZozString* methodName, int32_t options);
 } // namespace DorodEngine

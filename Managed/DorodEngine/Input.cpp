@@ -8,13 +8,13 @@ namespace DorodEngine
 bool Input_GetKeyUpInt(int32_t key)
 {
     typedef int32_t (*Native)(int32_t);
-    return FromInternalBool(VO_INTERNAL_CALL(Native, "DorodEngine.Input::GetKeyUpInt(DorodEngine.KeyCode)")(key));
+    return FromInternalBool(VO_INTERNAL_CALL(Native, "DorodEngine.Input::GetKeyUpInt(System.Int32)")(key));
 }
 
 bool Input_GetKeyDownInt(int32_t key)
 {
     typedef int32_t (*Native)(int32_t);
-    return FromInternalBool(VO_INTERNAL_CALL(Native, "DorodEngine.Input::GetKeyDownInt(DorodEngine.KeyCode)")(key));
+    return FromInternalBool(VO_INTERNAL_CALL(Native, "DorodEngine.Input::GetKeyDownInt(System.Int32)")(key));
 }
 
 bool Input_GetMouseButton(int32_t button)
@@ -160,6 +160,20 @@ void Input_set_compositionCursorPos(Vector2_v value)
     Input_INTERNAL_set_compositionCursorPos(&value);
 }
 
+namespace
+{
+// The class constructor: the static reference starts null.
+void Input__cctor()
+{
+    static_cast<Input_Statics*>(Input_o::vo_Class()->staticFields)->m_MainGyro = nullptr;
+}
+
+void Input_ClassHook(vo::ClassInfo* klass)
+{
+    klass->cctor = &Input__cctor;
+}
+} // namespace
+
 #define INPUT_METHODS(METHOD) \
     METHOD(GetKeyUpInt, Input_GetKeyUpInt, vo::kMethodPrivate | vo::kMethodStatic) \
     METHOD(GetKeyDownInt, Input_GetKeyDownInt, vo::kMethodPrivate | vo::kMethodStatic) \
@@ -188,6 +202,6 @@ void Input_set_compositionCursorPos(Vector2_v value)
     METHOD(GetTouch, Input_GetTouch, vo::kMethodPublic | vo::kMethodStatic) \
     METHOD(get_compositionCursorPos, Input_get_compositionCursorPos, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
     METHOD(set_compositionCursorPos, Input_set_compositionCursorPos, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName)
-VO_DEFINE_CLASS(Input_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "Input", vo::ObjectParent,
-                vo::kClassPublic | vo::kClassSealed, VO_NO_FIELDS, INPUT_METHODS, nullptr)
+VO_DEFINE_CLASS(Input_o, Input_Statics, kCoreModuleAssembly, "DorodEngine", "Input", vo::ObjectParent,
+                vo::kClassPublic | vo::kClassSealed, DORODENGINE_INPUT_FIELDS, INPUT_METHODS, &Input_ClassHook)
 } // namespace DorodEngine

@@ -10,9 +10,15 @@
 
 namespace DorodEngine
 {
+// One static object reference, null from the class constructor on.
+#define DORODENGINE_INPUT_FIELDS(FIELD, STATIC) STATIC(vo::Vo2ZozObject*, m_MainGyro, vo::kFieldPrivate)
 struct Input_o : vo::Vo2ZozObject
 {
     VO_CLASS();
+};
+struct Input_Statics
+{
+    VO_STATIC_FIELDS(DORODENGINE_INPUT_FIELDS)
 };
 
 // ArgumentException "Invalid KeyCode enum." outside 0..669; key 0 is false.

@@ -11,8 +11,14 @@ void RemoteNotification_Destroy(RemoteNotification_o* self)
     VO_INTERNAL_CALL(Native, "DorodEngine.iOS.RemoteNotification::Destroy()")(self);
 }
 
+void RemoteNotification_Finalize(RemoteNotification_o* self)
+{
+    FinalizeWithNativeRelease(self, &RemoteNotification_Destroy, [](RemoteNotification_o*) {});
+}
+
 #define REMOTENOTIFICATION_METHODS(METHOD) \
-    METHOD(Destroy, RemoteNotification_Destroy, vo::kMethodPrivate)
+    METHOD(Destroy, RemoteNotification_Destroy, vo::kMethodPrivate) \
+    METHOD(Finalize, RemoteNotification_Finalize, vo::kMethodFamily | vo::kMethodVirtual)
 VO_DEFINE_CLASS(RemoteNotification_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine.iOS", "RemoteNotification", vo::ObjectParent,
                 vo::kClassPublic | vo::kClassSealed, DORODENGINE_REMOTENOTIFICATION_FIELDS, REMOTENOTIFICATION_METHODS, nullptr)
 } // namespace DorodEngine

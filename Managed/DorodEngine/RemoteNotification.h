@@ -17,4 +17,6 @@ struct RemoteNotification_o : vo::Vo2ZozObject
 
 // Releases the notification; nothing without one.
 void RemoteNotification_Destroy(RemoteNotification_o* self);
+// The finaliser: Destroy, then the base finaliser also when Destroy raised.
+void RemoteNotification_Finalize(RemoteNotification_o* self);
 } // namespace DorodEngine

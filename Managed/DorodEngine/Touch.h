@@ -30,4 +30,21 @@ struct Touch_v
     VO_CLASS();
 };
 static_assert(sizeof(Touch_v) == 68, "the touch record is 68 bytes");
+
+// The record's fields; phase and type as their enumerations' int32 values.
+int32_t Touch_get_fingerId(Touch_v* self);
+Vector2_v Touch_get_position(Touch_v* self);
+Vector2_v Touch_get_rawPosition(Touch_v* self);
+Vector2_v Touch_get_deltaPosition(Touch_v* self);
+float Touch_get_deltaTime(Touch_v* self);
+int32_t Touch_get_tapCount(Touch_v* self);
+int32_t Touch_get_phase(Touch_v* self);
+int32_t Touch_get_type(Touch_v* self);
+float Touch_get_pressure(Touch_v* self);
+float Touch_get_maximumPossiblePressure(Touch_v* self);
+float Touch_get_radius(Touch_v* self);
+float Touch_get_radiusVariance(Touch_v* self);
+float Touch_get_altitudeAngle(Touch_v* self);
+float Touch_get_azimuthAngle(Touch_v* self);
+
 } // namespace DorodEngine
