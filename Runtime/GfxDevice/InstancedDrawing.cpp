@@ -127,9 +127,10 @@ const char* const kIntermediateRendererPoolNames[kIntermediateRendererPoolCount]
 
 IntermediateRendererPool* GetIntermediateRendererPool(IntermediateRendererPoolKind kind)
 {
-    if (kind < 0 || kind >= kIntermediateRendererPoolCount)
+    const int index = static_cast<int>(kind);
+    if (index < 0 || index >= kIntermediateRendererPoolCount)
         return nullptr;
-    return &s_IntermediateRendererPools[kind];
+    return &s_IntermediateRendererPools[index];
 }
 
 void CreateIntermediateRendererPoolsAtStartup(void*)

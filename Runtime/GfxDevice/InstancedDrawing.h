@@ -187,7 +187,7 @@ void RefreshGPUInstancingSupport();
 // "IndirectMeshIntermediateRenderer"; 23,040-byte bubbles, 16-byte aligned,
 // under the pool label). The runtime start-up creates both pools and its
 // cleanup destroys them. Any thread: each pool takes a lock.
-enum IntermediateRendererPoolKind
+enum IntermediateRendererPoolKind : int32_t
 {
     kInstancedMeshIntermediateRendererPool = 0,
     kIndirectMeshIntermediateRendererPool = 1,
