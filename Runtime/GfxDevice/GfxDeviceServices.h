@@ -1,5 +1,6 @@
 // Services the device base shares with every back end: the plug-in render
-// event hand-off, skinning meshes with the built-in compute shader, and the
+// event hand-off, skinning meshes with the built-in compute shader, the
+// asynchronous upload manager's hooks, skin pose records, and the
 // Y flip of viewport and scissor rectangles.
 #pragma once
 
