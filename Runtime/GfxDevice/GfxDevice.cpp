@@ -5,10 +5,13 @@
 #include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/SharedMeshData.h"
+#include "Runtime/GfxDevice/SharedTextureData.h"
+#include "Runtime/GfxDevice/SkinPoseRecord.h"
 #include "Runtime/GfxDevice/Internal/GfxDeviceBatchingState.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Threads/Mutex.h"
-#include "Runtime/Threads/ReadWriteLock.h"
+#include "Runtime/Threads/ReadWriteSpinLock.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Threads/ThreadSharedObject.h"
 #include "Runtime/Utilities/Log.h"
@@ -43,10 +46,46 @@ Mutex& GetDynamicVBOCreationMutex()
 
 // The texture id map from ids to the back end's native textures. Readers are
 // the back ends binding textures; writers register and unregister.
+// Standard-container allocations under the device's label.
+template<class T>
+struct GfxDeviceLabelAllocator
+{
+    typedef T value_type;
+    GfxDeviceLabelAllocator() = default;
+    template<class U>
+    GfxDeviceLabelAllocator(const GfxDeviceLabelAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(size_t count)
+    {
+        void* memory = MemoryAllocate(count * sizeof(T), alignof(T), kMemGfxDevice, kAllocateOptionNone, __FILE__,
+                                      __LINE__);
+        if (memory == nullptr)
+            throw std::bad_alloc();
+        return static_cast<T*>(memory);
+    }
+    void deallocate(T* memory, size_t) noexcept { MemoryFreeNoThrow(memory, kMemGfxDevice); }
+    template<class U>
+    bool operator==(const GfxDeviceLabelAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+    template<class U>
+    bool operator!=(const GfxDeviceLabelAllocator<U>&) const noexcept
+    {
+        return false;
+    }
+};
+
+// Texture id to the back end's native texture. Read on every bind from the
+// rendering thread, written wherever textures are created and destroyed.
+typedef std::unordered_map<uint32_t, void*, std::hash<uint32_t>, std::equal_to<uint32_t>,
+                           GfxDeviceLabelAllocator<std::pair<const uint32_t, void*>>>
+    NativeTextureMap;
 struct TextureIdMap
 {
-    ReadWriteLock lock;
-    std::unordered_map<uint32_t, void*> map;
+    ReadWriteSpinLock lock;
+    NativeTextureMap map;
 };
 TextureIdMap& GetTextureIdMap()
 {
@@ -478,6 +517,33 @@ void GfxDevice::ReleaseThreadSharedObject(SharedObjectBase* object)
 {
     if (object != nullptr)
         object->ReleaseThreadSafe();
+}
+
+// The decrement orders every holder's last use before the destruction by the
+// one that drops the count to 0 (release for those who go on, acquire for the
+// last); the records' destructors free their arrays under their labels.
+void GfxDevice::ReleaseSharedMeshData(SharedMeshData* data)
+{
+    if (data != nullptr)
+        data->ReleaseThreadSafe();
+}
+
+void GfxDevice::ReleaseSharedTextureData(SharedTextureData* data)
+{
+    if (data != nullptr)
+        data->ReleaseThreadSafe();
+}
+
+void GfxDevice::UploadSkinPoseComputeBuffer(ComputeBufferID buffer, SkinPoseRecord* poses)
+{
+    if (poses == nullptr)
+        return;
+    if (poses->poseJob.IsValid())
+        WaitForJobGroup(poses->poseJob);
+    if (poses->boneCount > 0 && poses->matrices != nullptr)
+        SetComputeBufferData(buffer, poses->matrices, static_cast<size_t>(poses->boneCount) * kSkinPoseBytesPerBone,
+                             0);
+    FreeSkinPoseRecord(poses);
 }
 
 GPUSkinPoseBuffer* GfxDevice::CreateGPUSkinPoseBuffer()
@@ -1001,21 +1067,21 @@ void GfxDevice::FreeTextureID(TextureID)
 void GfxDevice::RegisterNativeTexture(TextureID texture, void* nativeTexture)
 {
     TextureIdMap& map = GetTextureIdMap();
-    WriteLockScope lock(map.lock);
+    WriteSpinLockScope lock(map.lock);
     map.map[texture.m_ID] = nativeTexture;
 }
 
 void GfxDevice::UnregisterNativeTexture(TextureID texture)
 {
     TextureIdMap& map = GetTextureIdMap();
-    WriteLockScope lock(map.lock);
+    WriteSpinLockScope lock(map.lock);
     map.map.erase(texture.m_ID);
 }
 
 void* FindNativeTexture(TextureID texture)
 {
     TextureIdMap& map = GetTextureIdMap();
-    ReadLockScope lock(map.lock);
+    ReadSpinLockScope lock(map.lock);
     auto it = map.map.find(texture.m_ID);
     return it != map.map.end() ? it->second : nullptr;
 }
@@ -1439,12 +1505,29 @@ void GfxDevice::SetActiveDisplay(int)
 
 // ---- Asynchronous work and state transfer ---------------------------------------------
 
-void GfxDevice::AsyncResourceUpload(int, int)
+void GfxDevice::AsyncResourceUpload(int timeSliceMs, int bufferSizeMB, int mode)
 {
+    const AsyncUploadDeviceHooks* hooks = GetAsyncUploadDeviceHooks();
+    if (hooks != nullptr && hooks->uploadStep != nullptr)
+        hooks->uploadStep(*this, timeSliceMs, bufferSizeMB, mode);
 }
 
-void GfxDevice::SyncAsyncResourceUpload(int, int)
+void GfxDevice::SyncAsyncResourceUpload(int timeSliceMs, AsyncUploadRequest* request, uint32_t requestStep,
+                                        int bufferSizeMB)
 {
+    const AsyncUploadDeviceHooks* hooks = GetAsyncUploadDeviceHooks();
+    if (hooks == nullptr || hooks->isRequestStepDone == nullptr || hooks->advance == nullptr)
+        return;
+    while (!hooks->isRequestStepDone(request, requestStep))
+    {
+        AsyncResourceUpload(timeSliceMs, bufferSizeMB, kAsyncUploadModeSync);
+        // A manager with nothing left to move would spin here for ever.
+        if (!hooks->advance() && !hooks->isRequestStepDone(request, requestStep))
+        {
+            LogDeviceError("SyncAsyncResourceUpload: the upload request cannot complete (nothing left to upload)");
+            return;
+        }
+    }
 }
 
 bool GfxDevice::UsesGraphicsJobs() const
@@ -1474,8 +1557,14 @@ void GfxDevice::CopyTransformStateFrom(const GfxDevice& other)
     RestoreTransformState(block);
 }
 
-void GfxDevice::ExecuteAsync(int count, GfxDeviceAsyncFunction function, GfxDeviceAsyncCommandArg** args)
+void GfxDevice::ExecuteAsync(int count, GfxDeviceAsyncFunction function, GfxDeviceAsyncCommandArg** args,
+                             void* userData, const JobGroupHandle& dependency)
 {
+    if (dependency.IsValid())
+    {
+        JobGroupHandle wait = dependency;
+        WaitForJobGroup(wait);
+    }
     if (function == nullptr || (count > 0 && args == nullptr))
         return;
     for (int i = 0; i < count; ++i)
@@ -1484,7 +1573,7 @@ void GfxDevice::ExecuteAsync(int count, GfxDeviceAsyncFunction function, GfxDevi
         if (arg == nullptr)
             continue;
         arg->device = this;
-        function(arg, *this);
+        function(arg, userData);
         arg->ExecuteCompleted();
     }
 }
@@ -1545,7 +1634,7 @@ void DestroyGfxDevice()
 void CreateTextureIdMap()
 {
     TextureIdMap& map = GetTextureIdMap();
-    WriteLockScope lock(map.lock);
+    WriteSpinLockScope lock(map.lock);
     map.map.clear();
     map.map.reserve(32);
 }
@@ -1553,8 +1642,8 @@ void CreateTextureIdMap()
 void DestroyTextureIdMap()
 {
     TextureIdMap& map = GetTextureIdMap();
-    WriteLockScope lock(map.lock);
-    std::unordered_map<uint32_t, void*>().swap(map.map);
+    WriteSpinLockScope lock(map.lock);
+    NativeTextureMap().swap(map.map);
 }
 
 GfxDevice* GetRealGfxDevice()

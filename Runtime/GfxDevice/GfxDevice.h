@@ -29,9 +29,15 @@ struct ColorRGBAf;
 
 typedef void (*GfxRenderEventFunc)(int eventID);
 typedef void (*GfxRenderEventAndDataFunc)(int eventID, void* data);
-typedef void (*GfxDeviceAsyncFunction)(GfxDeviceAsyncCommandArg* arg, class GfxDevice& device);
+// A prepared render-loop command's body: called with the command's argument
+// (whose device is the one running it) and the caller's user data.
+typedef void (*GfxDeviceAsyncFunction)(GfxDeviceAsyncCommandArg* arg, void* userData);
 
+struct AsyncUploadRequest;
 struct BatchVertexSource;
+class SharedMeshData;
+class SharedTextureData;
+struct SkinPoseRecord;
 struct DynamicVBOChunkHandle;
 struct DynamicVBOGeometryJobInstruction;
 struct GeometryJobInstruction;
@@ -203,6 +209,11 @@ public:
     // ---- Shared data released where rendering runs -----------------------
     // Drop one reference; the last one destroys the object.
     virtual void ReleaseThreadSharedObject(SharedObjectBase* object);
+    // The same for the mesh and texture data the main thread hands over: the
+    // last reference destroys the record's arrays and buffers and frees it
+    // under its label. Null is ignored.
+    virtual void ReleaseSharedMeshData(SharedMeshData* data);
+    virtual void ReleaseSharedTextureData(SharedTextureData* data);
 
     // ---- GPU skinning -----------------------------------------------------
     virtual GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer();
@@ -210,6 +221,10 @@ public:
     virtual void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* poses, int boneCount);
     virtual void SkinOnGPU(GfxBuffer* sourceVertices, GfxBuffer* destinationVertices, int vertexCount,
                            GPUSkinPoseBuffer* poses, int bonesPerVertex);
+    // Waits for the record's pose job when it has one, writes its bone count
+    // x 64 bytes of matrices to the start of buffer and frees the record,
+    // which the caller must not touch again. Null is ignored.
+    virtual void UploadSkinPoseComputeBuffer(ComputeBufferID buffer, SkinPoseRecord* poses);
 
     // ---- Render surfaces and targets -------------------------------------
     // Allocates and fills a surface and creates it on the platform. A failed
@@ -427,20 +442,29 @@ public:
     virtual void SetActiveDisplay(int displayIndex);
 
     // ---- Asynchronous work and state transfer -----------------------------
-    // One asynchronous-upload time slice of timeSliceMs milliseconds with a
-    // ring of bufferSizeMB megabytes.
-    virtual void AsyncResourceUpload(int timeSliceMs, int bufferSizeMB);
-    virtual void SyncAsyncResourceUpload(int timeSliceMs, int bufferSizeMB);
+    // One step of the asynchronous upload manager on this device: a time
+    // slice of timeSliceMs milliseconds with a ring of bufferSizeMB megabytes
+    // (mode 0 the per-frame slice, kAsyncUploadModeSync while a caller waits).
+    // Nothing without an installed manager (SetAsyncUploadDeviceHooks).
+    virtual void AsyncResourceUpload(int timeSliceMs, int bufferSizeMB, int mode);
+    // Runs upload steps (AsyncResourceUpload in kAsyncUploadModeSync), each
+    // followed by the manager's advance, until the request reports
+    // requestStep as done. Stops with an error when the manager can no longer
+    // move the request on.
+    virtual void SyncAsyncResourceUpload(int timeSliceMs, AsyncUploadRequest* request, uint32_t requestStep,
+                                         int bufferSizeMB);
     virtual bool UsesGraphicsJobs() const;
     // True: the render step starts the next dynamic-VBO frame itself.
     virtual bool FinishesFrameInRenderStep() const;
     virtual void SaveTransformState(GfxDeviceTransformState& block) const;
     virtual void RestoreTransformState(const GfxDeviceTransformState& block);
     virtual void CopyTransformStateFrom(const GfxDevice& other);
-    // For each of count arguments in order, on the calling thread: the
-    // argument's device becomes this one, function runs with it, then the
-    // argument's ExecuteCompleted. Null arguments are skipped.
-    virtual void ExecuteAsync(int count, GfxDeviceAsyncFunction function, GfxDeviceAsyncCommandArg** args);
+    // Waits for the dependency job group, then for each of count arguments in
+    // order, on the calling thread: the argument's device becomes this one,
+    // function(argument, userData) runs, then the argument's
+    // ExecuteCompleted. Null arguments are skipped.
+    virtual void ExecuteAsync(int count, GfxDeviceAsyncFunction function, GfxDeviceAsyncCommandArg** args,
+                              void* userData, const JobGroupHandle& dependency);
     virtual RenderSurfaceBase* CreateRenderSurfaceProxy();
     virtual void InitRenderSurfaceProxy(RenderSurfaceHandle& handle, RenderSurfaceBase* surface);
     virtual void FreeRenderSurfaceProxy(RenderSurfaceHandle& handle);

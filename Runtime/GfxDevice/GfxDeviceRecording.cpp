@@ -829,6 +829,28 @@ void GfxDeviceRecording::ReleaseThreadSharedObject(SharedObjectBase* object)
     Sync();
 }
 
+void GfxDeviceRecording::ReleaseSharedMeshData(SharedMeshData* data)
+{
+    Record("ReleaseSharedMeshData", FmtPtr(data));
+    m_Inner.ReleaseSharedMeshData(data);
+    Sync();
+}
+
+void GfxDeviceRecording::ReleaseSharedTextureData(SharedTextureData* data)
+{
+    Record("ReleaseSharedTextureData", FmtPtr(data));
+    m_Inner.ReleaseSharedTextureData(data);
+    Sync();
+}
+
+// Runs here so that the buffer write is logged (and forwarded).
+void GfxDeviceRecording::UploadSkinPoseComputeBuffer(ComputeBufferID buffer, SkinPoseRecord* poses)
+{
+    Record("UploadSkinPoseComputeBuffer", FmtInt(buffer) + ", " + FmtPtr(poses));
+    GfxDevice::UploadSkinPoseComputeBuffer(buffer, poses);
+    Sync();
+}
+
 GPUSkinPoseBuffer* GfxDeviceRecording::CreateGPUSkinPoseBuffer()
 {
     GPUSkinPoseBuffer* result = m_Inner.CreateGPUSkinPoseBuffer();
@@ -1869,17 +1891,21 @@ void GfxDeviceRecording::SetActiveDisplay(int displayIndex)
     Sync();
 }
 
-void GfxDeviceRecording::AsyncResourceUpload(int timeSliceMs, int bufferSizeMB)
+// The upload manager runs on this device, so its uploads are logged; a
+// synchronous upload logs each of its steps.
+void GfxDeviceRecording::AsyncResourceUpload(int timeSliceMs, int bufferSizeMB, int mode)
 {
-    Record("AsyncResourceUpload", FmtInt(timeSliceMs) + ", " + FmtInt(bufferSizeMB));
-    m_Inner.AsyncResourceUpload(timeSliceMs, bufferSizeMB);
+    Record("AsyncResourceUpload", FmtInt(timeSliceMs) + ", " + FmtInt(bufferSizeMB) + ", " + FmtInt(mode));
+    GfxDevice::AsyncResourceUpload(timeSliceMs, bufferSizeMB, mode);
     Sync();
 }
 
-void GfxDeviceRecording::SyncAsyncResourceUpload(int timeSliceMs, int bufferSizeMB)
+void GfxDeviceRecording::SyncAsyncResourceUpload(int timeSliceMs, AsyncUploadRequest* request, uint32_t requestStep,
+                                                 int bufferSizeMB)
 {
-    Record("SyncAsyncResourceUpload", FmtInt(timeSliceMs) + ", " + FmtInt(bufferSizeMB));
-    m_Inner.SyncAsyncResourceUpload(timeSliceMs, bufferSizeMB);
+    Record("SyncAsyncResourceUpload",
+           FmtInt(timeSliceMs) + ", " + FmtPtr(request) + ", " + FmtInt(requestStep) + ", " + FmtInt(bufferSizeMB));
+    GfxDevice::SyncAsyncResourceUpload(timeSliceMs, request, requestStep, bufferSizeMB);
     Sync();
 }
 
@@ -1917,10 +1943,13 @@ void GfxDeviceRecording::CopyTransformStateFrom(const GfxDevice& other)
     Sync();
 }
 
-void GfxDeviceRecording::ExecuteAsync(int count, GfxDeviceAsyncFunction function, GfxDeviceAsyncCommandArg** args)
+// The commands run with this device as theirs, so what they draw is logged.
+void GfxDeviceRecording::ExecuteAsync(int count, GfxDeviceAsyncFunction function, GfxDeviceAsyncCommandArg** args,
+                                      void* userData, const JobGroupHandle& dependency)
 {
-    Record("ExecuteAsync", FmtInt(count) + ", " + std::string("GfxDeviceAsyncFunction") + ", " + FmtPtr(args));
-    m_Inner.ExecuteAsync(count, function, args);
+    Record("ExecuteAsync", FmtInt(count) + ", " + std::string("GfxDeviceAsyncFunction") + ", " + FmtPtr(args) + ", " +
+                               FmtPtr(userData) + ", " + (dependency.IsValid() ? "dependency" : "no dependency"));
+    GfxDevice::ExecuteAsync(count, function, args, userData, dependency);
     Sync();
 }
 

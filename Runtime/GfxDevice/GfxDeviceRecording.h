@@ -137,6 +137,9 @@ public:
     void ReleaseFrameJobFences() override;
     void CountSetPassCall() override;
     void ReleaseThreadSharedObject(SharedObjectBase* object) override;
+    void ReleaseSharedMeshData(SharedMeshData* data) override;
+    void ReleaseSharedTextureData(SharedTextureData* data) override;
+    void UploadSkinPoseComputeBuffer(ComputeBufferID buffer, SkinPoseRecord* poses) override;
     GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
     void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer) override;
     void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* poses, int boneCount) override;
@@ -314,14 +317,16 @@ public:
     bool IsDisplayBackBufferHDR() const override;
     void SetActiveDisplay(int displayIndex) override;
 
-    void AsyncResourceUpload(int timeSliceMs, int bufferSizeMB) override;
-    void SyncAsyncResourceUpload(int timeSliceMs, int bufferSizeMB) override;
+    void AsyncResourceUpload(int timeSliceMs, int bufferSizeMB, int mode) override;
+    void SyncAsyncResourceUpload(int timeSliceMs, AsyncUploadRequest* request, uint32_t requestStep,
+                                 int bufferSizeMB) override;
     bool UsesGraphicsJobs() const override;
     bool FinishesFrameInRenderStep() const override;
     void SaveTransformState(GfxDeviceTransformState& block) const override;
     void RestoreTransformState(const GfxDeviceTransformState& block) override;
     void CopyTransformStateFrom(const GfxDevice& other) override;
-    void ExecuteAsync(int count, GfxDeviceAsyncFunction function, GfxDeviceAsyncCommandArg** args) override;
+    void ExecuteAsync(int count, GfxDeviceAsyncFunction function, GfxDeviceAsyncCommandArg** args, void* userData,
+                      const JobGroupHandle& dependency) override;
     RenderSurfaceBase* CreateRenderSurfaceProxy() override;
     void InitRenderSurfaceProxy(RenderSurfaceHandle& handle, RenderSurfaceBase* surface) override;
     void FreeRenderSurfaceProxy(RenderSurfaceHandle& handle) override;

@@ -1,11 +1,14 @@
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/SkinPoseRecord.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <algorithm>
 #include <atomic>
+#include <new>
 
 namespace
 {
@@ -13,6 +16,10 @@ GfxPluginRenderEventIssuer s_PluginRenderEventIssuer = nullptr;
 
 std::atomic<const SkinningComputeServices*> s_SkinningServices{nullptr};
 std::atomic<void*> s_SkinningShader{nullptr};
+std::atomic<const AsyncUploadDeviceHooks*> s_AsyncUploadHooks{nullptr};
+
+// The matrices follow the record in its block, 16-byte aligned.
+constexpr size_t kSkinPoseMatricesOffset = (sizeof(SkinPoseRecord) + 15) & ~size_t(15);
 
 struct SkinningNames
 {
@@ -136,4 +143,46 @@ RectInt FlipRectY(const RectInt& rect, int targetHeight)
     result.y = int32_t(std::min<int64_t>(y, INT32_MAX));
     result.height = int32_t(std::min<int64_t>(height, INT32_MAX));
     return result;
+}
+
+// ---- Asynchronous uploads --------------------------------------------------------
+
+void SetAsyncUploadDeviceHooks(const AsyncUploadDeviceHooks* hooks)
+{
+    s_AsyncUploadHooks.store(hooks, std::memory_order_release);
+}
+
+const AsyncUploadDeviceHooks* GetAsyncUploadDeviceHooks()
+{
+    return s_AsyncUploadHooks.load(std::memory_order_acquire);
+}
+
+// ---- Skin pose records --------------------------------------------------------------
+
+SkinPoseRecord* CreateSkinPoseRecord(int32_t boneCount, MemLabel label)
+{
+    if (boneCount < 0)
+    {
+        LogString(Format("Skin pose record: bone count %d is negative", boneCount).c_str(), __FILE__, __LINE__,
+                  kLogModeError);
+        return nullptr;
+    }
+    const size_t size = kSkinPoseMatricesOffset + static_cast<size_t>(boneCount) * sizeof(Matrix4x4f);
+    void* memory = MemoryAllocate(size, 16, label, kAllocateOptionNone, __FILE__, __LINE__);
+    if (memory == nullptr)
+        return nullptr;
+    SkinPoseRecord* record = new (memory) SkinPoseRecord();
+    record->label = label;
+    record->matrices = reinterpret_cast<Matrix4x4f*>(static_cast<uint8_t*>(memory) + kSkinPoseMatricesOffset);
+    record->boneCount = boneCount;
+    return record;
+}
+
+void FreeSkinPoseRecord(SkinPoseRecord* record)
+{
+    if (record == nullptr)
+        return;
+    const MemLabel label = record->label;
+    record->~SkinPoseRecord();
+    MemoryFree(record, label);
 }

@@ -1,11 +1,15 @@
 // Services the device base shares with every back end: the plug-in render
-// event hand-off, skinning meshes with the built-in compute shader, and the
+// event hand-off, skinning meshes with the built-in compute shader, the
+// asynchronous upload manager's hooks, skin pose records, and the
 // Y flip of viewport and scissor rectangles.
 #pragma once
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 #include <cstdint>
+
+class GfxDevice;
+struct AsyncUploadRequest;
 
 // ---- Native plug-in render events ------------------------------------------------
 // The player's plug-in registry lies above the device: it installs the
@@ -56,6 +60,32 @@ void SetSkinningComputeServices(const SkinningComputeServices* services);
 // channel mask does nothing.
 void SkinOnGPUCompute(ComputeBufferID sourceVertices, ComputeBufferID skin, ComputeBufferID bonePoses,
                       ComputeBufferID destinationVertices, int vertexCount, int bonesPerVertex, uint32_t channels);
+
+// ---- Asynchronous uploads --------------------------------------------------------
+// The upload manager lies above the device (graphics): it installs these, and
+// GfxDevice::AsyncResourceUpload and SyncAsyncResourceUpload run it on the
+// device they are called on. Unfilled, uploads have nothing to do.
+enum AsyncUploadMode : int32_t
+{
+    kAsyncUploadModeTimeSlice = 0,
+    // The step a caller that waits for one request runs.
+    kAsyncUploadModeSync = 2,
+};
+
+struct AsyncUploadDeviceHooks
+{
+    // One time-sliced upload step on device.
+    void (*uploadStep)(GfxDevice& device, int timeSliceMs, int bufferSizeMB, int mode);
+    // True once request has completed step.
+    bool (*isRequestStepDone)(const AsyncUploadRequest* request, uint32_t step);
+    // Moves the manager's queue on after a step; false when nothing is left
+    // that could still move (a request not done by then never will be).
+    bool (*advance)();
+};
+// The record must outlive its installation; null removes it. Main thread,
+// before rendering starts or after it stops.
+void SetAsyncUploadDeviceHooks(const AsyncUploadDeviceHooks* hooks);
+const AsyncUploadDeviceHooks* GetAsyncUploadDeviceHooks();
 
 // ---- Lost context ---------------------------------------------------------------
 enum GraphicsReloadFlags : uint32_t

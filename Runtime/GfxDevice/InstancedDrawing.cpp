@@ -1,11 +1,14 @@
 #include "Runtime/GfxDevice/InstancedDrawing.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemoryPool.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -112,6 +115,37 @@ void UnregisterInstancingSupportRefresh(void*)
 
 RegisterRuntimeInitializeAndCleanup s_InstancingSupportRegistration(&RegisterInstancingSupportRefresh,
                                                                      &UnregisterInstancingSupportRefresh, 0);
+
+struct IntermediateRendererPool
+{
+    Mutex mutex;
+    MemoryPool* pool = nullptr;
+};
+IntermediateRendererPool s_IntermediateRendererPools[kIntermediateRendererPoolCount];
+const char* const kIntermediateRendererPoolNames[kIntermediateRendererPoolCount] = {
+    "InstancedMeshIntermediateRenderer", "IndirectMeshIntermediateRenderer"};
+
+IntermediateRendererPool* GetIntermediateRendererPool(IntermediateRendererPoolKind kind)
+{
+    const int index = static_cast<int>(kind);
+    if (index < 0 || index >= kIntermediateRendererPoolCount)
+        return nullptr;
+    return &s_IntermediateRendererPools[index];
+}
+
+void CreateIntermediateRendererPoolsAtStartup(void*)
+{
+    CreateIntermediateRendererPools();
+}
+
+void DestroyIntermediateRendererPoolsAtShutdown(void*)
+{
+    DestroyIntermediateRendererPools();
+}
+
+RegisterRuntimeInitializeAndCleanup s_IntermediateRendererPoolsRegistration(&CreateIntermediateRendererPoolsAtStartup,
+                                                                            &DestroyIntermediateRendererPoolsAtShutdown,
+                                                                            0);
 } // namespace
 
 const InstancingPropertyNames& GetInstancingPropertyNames()
@@ -704,4 +738,76 @@ bool IsGPUInstancingSupported()
 void RefreshGPUInstancingSupport()
 {
     s_InstancingSupported.store((GetGraphicsCaps().shaderCaps & 0x800u) != 0, std::memory_order_relaxed);
+}
+
+// ---- Pools of the instanced and indirect intermediate renderers -------------------
+
+void CreateIntermediateRendererPools()
+{
+    for (int i = 0; i < kIntermediateRendererPoolCount; ++i)
+    {
+        IntermediateRendererPool& entry = s_IntermediateRendererPools[i];
+        ScopedMutexLock lock(entry.mutex);
+        if (entry.pool != nullptr)
+            continue;
+        void* memory = MemoryAllocate(sizeof(MemoryPool), alignof(MemoryPool), kMemPoolAlloc, kAllocateOptionNone,
+                                      __FILE__, __LINE__);
+        if (memory == nullptr)
+            continue;
+        entry.pool = new (memory) MemoryPool(kMemPoolAlloc, true, kIntermediateRendererPoolNames[i],
+                                             kIntermediateRendererBlockSize, kIntermediateRendererBubbleSize, 16);
+    }
+}
+
+void DestroyIntermediateRendererPools()
+{
+    for (IntermediateRendererPool& entry : s_IntermediateRendererPools)
+    {
+        ScopedMutexLock lock(entry.mutex);
+        if (entry.pool == nullptr)
+            continue;
+        entry.pool->~MemoryPool();
+        MemoryFree(entry.pool, kMemPoolAlloc);
+        entry.pool = nullptr;
+    }
+}
+
+bool HasIntermediateRendererPools()
+{
+    for (IntermediateRendererPool& entry : s_IntermediateRendererPools)
+    {
+        ScopedMutexLock lock(entry.mutex);
+        if (entry.pool == nullptr)
+            return false;
+    }
+    return true;
+}
+
+void* AllocateIntermediateRendererBlock(IntermediateRendererPoolKind kind, size_t size)
+{
+    IntermediateRendererPool* entry = GetIntermediateRendererPool(kind);
+    if (entry == nullptr)
+    {
+        LogString(Format("Intermediate renderer pool %d does not exist", static_cast<int>(kind)).c_str(), __FILE__,
+                  __LINE__, kLogModeError);
+        return nullptr;
+    }
+    ScopedMutexLock lock(entry->mutex);
+    if (entry->pool == nullptr)
+    {
+        LogString(Format("%s pool used before the runtime created it", kIntermediateRendererPoolNames[kind]).c_str(),
+                  __FILE__, __LINE__, kLogModeError);
+        return nullptr;
+    }
+    return entry->pool->Allocate(size);
+}
+
+void FreeIntermediateRendererBlock(IntermediateRendererPoolKind kind, void* block)
+{
+    IntermediateRendererPool* entry = GetIntermediateRendererPool(kind);
+    if (block == nullptr || entry == nullptr)
+        return;
+    ScopedMutexLock lock(entry->mutex);
+    if (entry->pool != nullptr)
+        entry->pool->Deallocate(block);
 }

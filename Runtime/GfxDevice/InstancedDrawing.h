@@ -179,3 +179,33 @@ void DrawMeshInstancedFromBlock(GfxDevice& device, const InstancedPropertyLayout
 bool IsGPUInstancingSupported();
 // Reads the flag from the capabilities now (the refresh itself).
 void RefreshGPUInstancingSupport();
+
+// ---- Pools of the instanced and indirect intermediate renderers -------------------
+// The intermediate renderers that DrawMeshInstanced and DrawMeshInstancedIndirect
+// queue come and go every frame: each kind takes its 360-byte records from a
+// pool of its own ("InstancedMeshIntermediateRenderer",
+// "IndirectMeshIntermediateRenderer"; 23,040-byte bubbles, 16-byte aligned,
+// under the pool label). The runtime start-up creates both pools and its
+// cleanup destroys them. Any thread: each pool takes a lock.
+enum IntermediateRendererPoolKind : int32_t
+{
+    kInstancedMeshIntermediateRendererPool = 0,
+    kIndirectMeshIntermediateRendererPool = 1,
+    kIntermediateRendererPoolCount = 2,
+};
+constexpr int kIntermediateRendererBlockSize = 360;
+constexpr int kIntermediateRendererBubbleSize = 23040;
+
+// A record of size bytes (at most the block size) from the kind's pool; null
+// with an error when the pools do not exist, the size is too large or the
+// kind is unknown.
+void* AllocateIntermediateRendererBlock(IntermediateRendererPoolKind kind, size_t size);
+// Returns a block of AllocateIntermediateRendererBlock to its pool; null is
+// ignored.
+void FreeIntermediateRendererBlock(IntermediateRendererPoolKind kind, void* block);
+// The pools' creation and destruction (the runtime initialiser and cleanup;
+// tests). Creating twice keeps the pools; destroying invalidates every block.
+// Main thread.
+void CreateIntermediateRendererPools();
+void DestroyIntermediateRendererPools();
+bool HasIntermediateRendererPools();

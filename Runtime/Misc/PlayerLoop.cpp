@@ -15,6 +15,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GI/LightManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/Graphics/CustomRenderTextureManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/SplashScreen.h"
@@ -401,7 +402,8 @@ void PlayerLoopAsyncUploadTimeSlice()
     QualitySettings* quality = GetQualitySettingsPtr();
     if (device == nullptr || quality == nullptr)
         return;
-    device->AsyncResourceUpload(quality->GetCurrentAsyncUploadTimeSlice(), quality->GetCurrentAsyncUploadBufferSize());
+    device->AsyncResourceUpload(quality->GetCurrentAsyncUploadTimeSlice(), quality->GetCurrentAsyncUploadBufferSize(),
+                                kAsyncUploadModeTimeSlice);
 }
 
 void PlayerLoopEmptyStep()
