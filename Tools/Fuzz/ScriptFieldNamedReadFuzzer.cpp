@@ -30,6 +30,7 @@
 #include "Runtime/Serialize/StreamedBinaryReader.h"
 #include "Runtime/Serialize/StreamedBinaryWriter.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -129,6 +130,9 @@ void EnsureScripting()
     manager->m_AssemblyNames.push_back(core::string(kAssembly));
     SetGameManager(kMonoManager, manager);
     manager->AwakeAfterLoad(0);
+    // The kinds' tables live until the process ends; they are freed then,
+    // so that the leak check at exit sees only what an input left behind.
+    std::atexit(&CleanupFieldTransferRegistry);
 }
 
 template<class T>
