@@ -392,6 +392,56 @@ struct Styles_o : MonoBehaviour_o
 VO_DEFINE_CLASS(Styles_o, vo::NoStatics, kTestAssembly, "Tests", "Styles", MonoBehaviour_o, vo::kClassPublic,
                 STYLES_FIELDS, VO_NO_METHODS, nullptr)
 
+// A serializable class that stores nothing, in an array.
+struct Marker_o : vo::Vo2ZozObject
+{
+    VO_CLASS();
+};
+VO_DEFINE_CLASS(Marker_o, vo::NoStatics, kTestAssembly, "Tests", "Marker", vo::ObjectParent, kSerializableClass,
+                VO_NO_FIELDS, VO_NO_METHODS, nullptr)
+#define MARKERS_FIELDS(FIELD, STATIC) \
+    FIELD(vo::Array<Marker_o*>*, markers, vo::kFieldPublic) FIELD(int32_t, after, vo::kFieldPublic)
+struct Markers_o : MonoBehaviour_o
+{
+    VO_FIELDS(MARKERS_FIELDS)
+    VO_CLASS();
+};
+VO_DEFINE_CLASS(Markers_o, vo::NoStatics, kTestAssembly, "Tests", "Markers", MonoBehaviour_o, vo::kClassPublic,
+                MARKERS_FIELDS, VO_NO_METHODS, nullptr)
+
+// A fixed buffer of four ints inside an unsafe struct.
+#define FOURINTS_FIELDS(FIELD, STATIC) FIELD(int32_t, FixedElementField, vo::kFieldPublic)
+struct FourInts_v
+{
+    VO_FIELDS(FOURINTS_FIELDS)
+    int32_t rest[3];
+    VO_CLASS();
+};
+VO_DEFINE_CLASS(FourInts_v, vo::NoStatics, kTestAssembly, "Tests", "<values>e__FixedBuffer", vo::ValueTypeParent,
+                vo::kClassPublic | vo::kClassSealed, FOURINTS_FIELDS, VO_NO_METHODS, nullptr)
+#define PACKED_FIELDS(FIELD, STATIC) FIELD(int16_t, tag, vo::kFieldPublic) FIELD(FourInts_v, values, vo::kFieldPublic)
+struct Packed_v
+{
+    VO_FIELDS(PACKED_FIELDS)
+    VO_CLASS();
+};
+void Packed_Hook(vo::ClassInfo* k)
+{
+    static vo::ClassInfo* s_Attributes[1];
+    s_Attributes[0] = vo::corlib::FixedBufferAttribute();
+    vo::SetFieldAttributes(k, "values", s_Attributes, 1);
+}
+VO_DEFINE_CLASS(Packed_v, vo::NoStatics, kTestAssembly, "Tests", "Packed", vo::ValueTypeParent,
+                kSerializableClass | vo::kClassSealed, PACKED_FIELDS, VO_NO_METHODS, &Packed_Hook)
+#define PACKEDSCRIPT_FIELDS(FIELD, STATIC) FIELD(Packed_v, packed, vo::kFieldPublic) FIELD(int32_t, last, vo::kFieldPublic)
+struct PackedScript_o : MonoBehaviour_o
+{
+    VO_FIELDS(PACKEDSCRIPT_FIELDS)
+    VO_CLASS();
+};
+VO_DEFINE_CLASS(PackedScript_o, vo::NoStatics, kTestAssembly, "Tests", "PackedScript", MonoBehaviour_o,
+                vo::kClassPublic, PACKEDSCRIPT_FIELDS, VO_NO_METHODS, nullptr)
+
 vo::ImageInfo* RegisterTestClasses()
 {
     vo::ClassInfo* classes[] = {
@@ -401,7 +451,9 @@ vo::ImageInfo* RegisterTestClasses()
         Color32_v::vo_Class(),     LayerMask_v::vo_Class(),    PropertyName_v::vo_Class(), AnimationCurve_o::vo_Class(),
         Gradient_o::vo_Class(),    RectOffset_o::vo_Class(),   Nested_o::vo_Class(),       Inner_v::vo_Class(),
         Mood_v::vo_Class(),        AllKinds_o::vo_Class(),     FlagThenInt_o::vo_Class(),  Shapes_o::vo_Class(),
-        Counts_o::vo_Class(),      Receiver_o::vo_Class(),     GUIStyle_o::vo_Class(),     Styles_o::vo_Class()};
+        Counts_o::vo_Class(),      Receiver_o::vo_Class(),     GUIStyle_o::vo_Class(),     Styles_o::vo_Class(),
+        Marker_o::vo_Class(),      Markers_o::vo_Class(),      FourInts_v::vo_Class(),     Packed_v::vo_Class(),
+        PackedScript_o::vo_Class()};
     for (vo::ClassInfo* k : classes)
         vo::RegisterClass(k);
     return vo::ImageGet(kTestAssembly);
@@ -1368,6 +1420,61 @@ TEST_F(ScriptFieldTransferTest, StylesRoundTripAreToldOfTheirNewValueAndShowThei
     EXPECT_EQ(far, look.shown[8]);
     EXPECT_EQ(far, copy->style->Value().normal.background);
     EXPECT_EQ(far, copy->styles->Data()[0]->Value().font);
+}
+
+
+TEST_F(ScriptFieldTransferTest, ElementsThatStoreNothingAreBoundedByAFixedCount)
+{
+    Markers_o* markers = AddScript<Markers_o>("Markers");
+    dynamic_array<uint8_t> five = Bytes({5, 0, 0, 0, 9, 0, 0, 0});
+    EXPECT_TRUE(ReadFields(markers, five));
+    ASSERT_NE(nullptr, markers->markers);
+    ASSERT_EQ(5u, vo::ArrayLength(markers->markers));
+    EXPECT_NE(nullptr, markers->markers->Data()[4]);
+    EXPECT_EQ(9, markers->after);
+
+    dynamic_array<uint8_t> huge = Bytes({0, 0, 0, 0x10, 8, 0, 0, 0});
+    LogCapture log;
+    EXPECT_FALSE(ReadFields(markers, huge));
+    EXPECT_TRUE(log.Contains(LogType_Error, "count 268435456 of elements without stored fields exceeds 65536"));
+    EXPECT_EQ(0u, vo::ArrayLength(markers->markers));
+    EXPECT_EQ(9, markers->after);
+}
+
+
+TEST_F(ScriptFieldTransferTest, FixedBuffersStoreTheirCapacityAndTakeTheStoredElementsThatFit)
+{
+    PackedScript_o* script = AddScript<PackedScript_o>("Packed");
+    script->packed.tag = 3;
+    int32_t* values = &script->packed.values.FixedElementField;
+    for (int i = 0; i < 4; ++i)
+        values[i] = i + 1;
+    script->last = 7;
+    dynamic_array<uint8_t> expected = Bytes({3, 0, 0, 0});
+    for (uint32_t w : {4u, 1u, 2u, 3u, 4u, 7u})
+        AppendWord(expected, w);
+    EXPECT_EQ(AsVector(expected), AsVector(WriteFields(script)));
+
+    // Six stored: the first four are taken, the rest is consumed.
+    dynamic_array<uint8_t> six = Bytes({5, 0, 0, 0});
+    for (uint32_t w : {6u, 9u, 10u, 11u, 12u, 13u, 14u, 8u})
+        AppendWord(six, w);
+    uint64_t end = 0;
+    EXPECT_TRUE(ReadFields(script, six, &end));
+    EXPECT_EQ(six.size(), end);
+    EXPECT_EQ(5, script->packed.tag);
+    EXPECT_EQ(12, values[3]);
+    EXPECT_EQ(8, script->last);
+
+    // Two stored: the other two keep their values.
+    dynamic_array<uint8_t> two = Bytes({5, 0, 0, 0});
+    for (uint32_t w : {2u, 20u, 21u, 9u})
+        AppendWord(two, w);
+    EXPECT_TRUE(ReadFields(script, two));
+    EXPECT_EQ(21, values[1]);
+    EXPECT_EQ(11, values[2]);
+    EXPECT_EQ(12, values[3]);
+    EXPECT_EQ(9, script->last);
 }
 
 } // namespace

@@ -20,6 +20,9 @@ const char* const kStreamedReadCountTooLargeError =
     "Serialized data of field '%s' is corrupt: count %d needs at least %" PRIu64 " bytes but only %" PRIu64
     " are left; the rest of the object is not read.";
 
+const char* const kStreamedReadTooManyEmptyElementsError =
+    "Serialized data of field '%s' is corrupt: count %d of elements without stored fields exceeds %d; the rest of "
+    "the object is not read.";
 const char* const kStreamedReadNoFieldDataWarning =
     "The serialized data of a script of class '%s' holds none of its fields; they keep their default values.";
 
@@ -451,7 +454,11 @@ void ReadClassArray(const FieldTransferCommand& command, FieldTransferState& sta
     }
     if (!consumes && count > kMaximumEmptyClassElements)
     {
-        RefuseLargeCount(command, state, count, static_cast<uint64_t>(count), kMaximumEmptyClassElements);
+        char message[512];
+        std::snprintf(message, sizeof(message), kStreamedReadTooManyEmptyElementsError, FieldNameOf(command), count,
+                      kMaximumEmptyClassElements);
+        LogString(message, __FILE__, __LINE__, kLogModeError);
+        state.GetTransfer<StreamedReadContext>().refused = true;
         ResizeManagedArray(accessor, command.valueClass, 0);
         return;
     }

@@ -11,8 +11,8 @@
 // constructors.
 //
 // Counts and lengths are not trusted: a negative count, or one whose smallest
-// possible size is more than what is left of the object, is logged as an
-// error, the array or list becomes empty (a string keeps its value) and the
+// possible size is more than what is left of the object (elements of classes
+// that store nothing: more than 65536 of them), is logged as an error, the array or list becomes empty (a string keeps its value) and the
 // rest of the object is not read, so that a damaged object never allocates
 // for a made-up count and its remaining fields keep what they held.
 //
@@ -54,5 +54,8 @@ bool RunStreamedReadCommandList(const FieldTransferCommandList& list, StreamedBi
 // second the bytes needed and the bytes left).
 extern const char* const kStreamedReadNegativeCountError;
 extern const char* const kStreamedReadCountTooLargeError;
+// Elements of a class whose fields store nothing are bounded by a fixed
+// number instead (the field's name, the count, the bound).
+extern const char* const kStreamedReadTooManyEmptyElementsError;
 // The warning of data that ends before the script's fields (the class name).
 extern const char* const kStreamedReadNoFieldDataWarning;
