@@ -7,6 +7,7 @@
 // input, gives no array or list more elements than the input has bytes,
 // and the instance it leaves writes without failing.
 #include "Tools/Fuzz/FuzzSupport.h"
+#include "Tools/Fuzz/ScriptingFuzzSupport.h"
 
 #include "Managed/DorodEngine/Component.h"
 #include "Managed/DorodEngine/CoreModule.h"
@@ -113,26 +114,7 @@ vo::ImageInfo* RegisterFuzzClasses()
 
 void EnsureScripting()
 {
-    static bool s_Done = false;
-    if (s_Done)
-        return;
-    s_Done = true;
-    StartEngineClassesForTests();
-    InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr);
-    RegisterManagedAssemblies();
-    RegisterFuzzClasses();
-    RegisterCompiledScriptingAssembly(kAssembly, &RegisterFuzzClasses);
-    SetScriptingExceptionsFatal(false);
-    auto* manager = static_cast<MonoManager*>(
-        Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-    manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
-    manager->m_AssemblyNames.push_back(core::string(DorodEngine::kCoreModuleAssembly));
-    manager->m_AssemblyNames.push_back(core::string(kAssembly));
-    SetGameManager(kMonoManager, manager);
-    manager->AwakeAfterLoad(0);
-    // The kinds' tables live until the process ends; they are freed then,
-    // so that the leak check at exit sees only what an input left behind.
-    std::atexit(&CleanupFieldTransferRegistry);
+    StartScriptingForFuzzing(kAssembly, &RegisterFuzzClasses);
 }
 
 template<class T>
