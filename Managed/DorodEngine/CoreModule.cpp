@@ -8,6 +8,7 @@
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/ScriptableObject.h"
+#include "Managed/DorodEngine/SerializationAttributes.h"
 #include "Managed/DorodEngine/YieldInstruction.h"
 
 namespace DorodEngine
@@ -27,6 +28,9 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(Coroutine_o::vo_Class());
     vo::RegisterClass(AsyncOperation_o::vo_Class());
     vo::RegisterClass(SetupCoroutine_o::vo_Class());
+    vo::RegisterClass(SerializeField_o::vo_Class());
+    vo::RegisterClass(SerializePrivateVariables_o::vo_Class());
+    vo::RegisterClass(ISerializationCallbackReceiver_o::vo_Class());
     return vo::ImageGet(kCoreModuleAssembly);
 }
 } // namespace DorodEngine

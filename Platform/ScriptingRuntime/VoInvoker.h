@@ -189,7 +189,11 @@ template <class T> struct List : Vo2ZozObject
     {
         if (_items == nullptr || static_cast<uintptr_t>(_size) == _items->maxLength)
         {
-            intptr_t capacity = _items == nullptr ? 4 : static_cast<intptr_t>(_items->maxLength) * 2;
+            // An empty items array (a list read with no elements) grows to
+            // the first capacity too.
+            intptr_t capacity = _items == nullptr || _items->maxLength == 0
+                                    ? 4
+                                    : static_cast<intptr_t>(_items->maxLength) * 2;
             Array<T>* grown = Array<T>::New(capacity);
             if (_items != nullptr)
                 std::memcpy(grown->Data(), _items->Data(), sizeof(T) * static_cast<size_t>(_size));

@@ -16,6 +16,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/StringFormat.h"
+#include "Runtime/Mono/Serialization/FieldTransferCommands.h"
 
 #include <algorithm>
 #include <cstring>
@@ -268,6 +269,7 @@ void MonoManager::AwakeAfterLoad(int awakeMode)
     FillCorlibScriptingClasses();
 
     RebuildNativeTypeClasses();
+    RegisterEngineFieldCallbackTables();
 
     SetScriptingStackTraceCallback(&ExtractScriptingStacktraceForLog);
     GetCoreScriptingClasses().applicationCallLowMemory = &CallManagedLowMemory;

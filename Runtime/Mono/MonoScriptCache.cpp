@@ -10,6 +10,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Mono/Serialization/FieldTransferCommands.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -226,9 +227,13 @@ uint64_t MonoScriptCache::KeyOf(ScriptingClassPtr klass)
 
 MonoScriptCache::~MonoScriptCache()
 {
-    if (commandLists != nullptr && s_CommandListsDeleter != nullptr)
-        s_CommandListsDeleter(commandLists);
-    commandLists = nullptr;
+    FieldTransferCommandCache* lists = commandLists.exchange(nullptr, std::memory_order_acq_rel);
+    if (lists == nullptr)
+        return;
+    if (s_CommandListsDeleter != nullptr)
+        s_CommandListsDeleter(lists);
+    else
+        DestroyFieldTransferCommandCache(lists);
 }
 
 MonoScriptCache* MonoScriptCache::GetOrCreate(ScriptingClassPtr klass, Object* owner, int32_t executionOrder)

@@ -131,10 +131,12 @@ struct MonoScriptCache
     int32_t scriptType = kScriptKindNotInitialized;
     uint64_t key = 0;
     int32_t executionOrder = 0;
-    // The managed field transfer's command lists, made on first use.
-    FieldTransferCommandCache* commandLists = nullptr;
+    // The managed field transfer's command lists, made on first use and
+    // published once with a compare-and-swap from null (any thread); never
+    // changed afterwards.
+    std::atomic<FieldTransferCommandCache*> commandLists{nullptr};
 
-    // Frees the command lists through the deleter the field transfer set.
+    // Frees the command lists (through the deleter, when one is set).
     ~MonoScriptCache();
 
 private:
@@ -166,7 +168,7 @@ CallbackArray<MonoScriptCache*>& GetScriptCacheCreatedCallbacks();
 // The instance ID of the mono manager, for the build's messages (0 without).
 int32_t GetMonoManagerInstanceIDForMessages();
 
-// The hook the field transfer frees its command lists with; set by that
-// code when it exists.
+// The hook a cache frees its command lists with instead of the field
+// transfer's own DestroyFieldTransferCommandCache (tests); null restores it.
 typedef void (*FieldTransferCommandCacheDeleter)(FieldTransferCommandCache* lists);
 void SetFieldTransferCommandCacheDeleter(FieldTransferCommandCacheDeleter deleter);
