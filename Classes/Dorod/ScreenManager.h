@@ -17,6 +17,20 @@ public:
     int GetHeight() const { return m_Height; }
     bool IsFullScreen() const { return m_FullScreen; }
     int GetRefreshRate() const { return m_RefreshRate; }
+    // The screen's dots per inch; 0 when the platform does not say.
+    float GetDPI() const { return m_DPI; }
+    void SetDPI(float dpi) { m_DPI = dpi; }
+    // The cursor's lock state: always 0 (not locked), there is no cursor.
+    int GetCursorLockState() const { return 0; }
+
+    // The pending full-screen request: -1 none, else 0 or 1.
+    int GetRequestedFullScreen() const { return m_RequestedFullScreen; }
+    // Records a full-screen request, applied with the pending resolution.
+    void RequestSetFullscreen(bool fullScreen) { m_RequestedFullScreen = fullScreen ? 1 : 0; }
+    // Records a requested screen orientation (5: automatic rotation); the
+    // shell applies it. -1 until one is requested.
+    void RequestOrientation(int orientation) { m_RequestedOrientation = orientation; }
+    int GetRequestedOrientation() const { return m_RequestedOrientation; }
 
     // Whether the mouse lies inside the screen, once a frame.
     virtual void SetMouseInside(bool inside) { m_MouseInside = inside; }
@@ -39,6 +53,8 @@ private:
     int m_Height;
     bool m_FullScreen;
     int m_RefreshRate;
+    float m_DPI;
+    int m_RequestedOrientation;
     bool m_MouseInside;
     int m_ActiveDisplay;
     int m_RequestedWidth;

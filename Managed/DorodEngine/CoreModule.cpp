@@ -1,14 +1,42 @@
 #include "Managed/DorodEngine/CoreModule.h"
 
+#include "Managed/DorodEngine/AndroidJNIHelper.h"
+#include "Managed/DorodEngine/AnimationCurve.h"
+#include "Managed/DorodEngine/Application.h"
 #include "Managed/DorodEngine/AsyncOperation.h"
 #include "Managed/DorodEngine/Behaviour.h"
 #include "Managed/DorodEngine/Component.h"
 #include "Managed/DorodEngine/Coroutine.h"
+#include "Managed/DorodEngine/Cursor.h"
+#include "Managed/DorodEngine/Debug.h"
+#include "Managed/DorodEngine/DebugLogHandler.h"
+#include "Managed/DorodEngine/Device.h"
+#include "Managed/DorodEngine/Display.h"
 #include "Managed/DorodEngine/DorodException.h"
+#include "Managed/DorodEngine/DorodLogWriter.h"
+#include "Managed/DorodEngine/Gradient.h"
+#include "Managed/DorodEngine/Hash128.h"
+#include "Managed/DorodEngine/Input.h"
+#include "Managed/DorodEngine/Keyframe.h"
+#include "Managed/DorodEngine/LocalNotification.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Object.h"
+#include "Managed/DorodEngine/Quaternion.h"
+#include "Managed/DorodEngine/Random.h"
+#include "Managed/DorodEngine/Rect.h"
+#include "Managed/DorodEngine/RectOffset.h"
+#include "Managed/DorodEngine/RemoteNotification.h"
+#include "Managed/DorodEngine/ReplayKit.h"
+#include "Managed/DorodEngine/Screen.h"
 #include "Managed/DorodEngine/ScriptableObject.h"
 #include "Managed/DorodEngine/SerializationAttributes.h"
+#include "Managed/DorodEngine/SystemInfo.h"
+#include "Managed/DorodEngine/Time.h"
+#include "Managed/DorodEngine/Touch.h"
+#include "Managed/DorodEngine/TouchScreenKeyboard.h"
+#include "Managed/DorodEngine/UnhandledExceptionHandler.h"
+#include "Managed/DorodEngine/Vector2.h"
+#include "Managed/DorodEngine/Vector3.h"
 #include "Managed/DorodEngine/YieldInstruction.h"
 
 namespace DorodEngine
@@ -31,6 +59,35 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(SerializeField_o::vo_Class());
     vo::RegisterClass(SerializePrivateVariables_o::vo_Class());
     vo::RegisterClass(ISerializationCallbackReceiver_o::vo_Class());
+    vo::RegisterClass(Vector2_v::vo_Class());
+    vo::RegisterClass(Vector3_v::vo_Class());
+    vo::RegisterClass(Quaternion_v::vo_Class());
+    vo::RegisterClass(Rect_v::vo_Class());
+    vo::RegisterClass(Keyframe_v::vo_Class());
+    vo::RegisterClass(Touch_v::vo_Class());
+    vo::RegisterClass(Hash128_v::vo_Class());
+    vo::RegisterClass(Random_o::vo_Class());
+    vo::RegisterClass(AnimationCurve_o::vo_Class());
+    vo::RegisterClass(Gradient_o::vo_Class());
+    vo::RegisterClass(RectOffset_o::vo_Class());
+    vo::RegisterClass(Application_o::vo_Class());
+    vo::RegisterClass(SystemInfo_o::vo_Class());
+    vo::RegisterClass(Time_o::vo_Class());
+    vo::RegisterClass(Screen_o::vo_Class());
+    vo::RegisterClass(Cursor_o::vo_Class());
+    vo::RegisterClass(Display_o::vo_Class());
+    vo::RegisterClass(Debug_o::vo_Class());
+    vo::RegisterClass(DebugLogHandler_o::vo_Class());
+    vo::RegisterClass(DorodLogWriter_o::vo_Class());
+    vo::RegisterClass(UnhandledExceptionHandler_o::vo_Class());
+    vo::RegisterClass(AndroidJNIHelper_o::vo_Class());
+    vo::RegisterClass(Device_o::vo_Class());
+    vo::RegisterClass(LocalNotification_o::vo_Class());
+    vo::RegisterClass(RemoteNotification_o::vo_Class());
+    vo::RegisterClass(ReplayKit_o::vo_Class());
+    vo::RegisterClass(Input_o::vo_Class());
+    vo::RegisterClass(TouchScreenKeyboard_o::vo_Class());
+    vo::RegisterClass(TouchScreenKeyboard_InternalConstructorHelperArguments_v::vo_Class());
     return vo::ImageGet(kCoreModuleAssembly);
 }
 } // namespace DorodEngine

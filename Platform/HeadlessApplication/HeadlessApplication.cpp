@@ -1,8 +1,10 @@
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 
+#include "Classes/Dorod/ScreenManager.h"
 #include "Platform/HeadlessApplication/HeadlessClock.h"
 #include "Platform/HeadlessApplication/HeadlessInput.h"
 #include "Platform/HeadlessApplication/HeadlessScreenManager.h"
+#include "Platform/HeadlessApplication/HeadlessShellServices.h"
 #include "Platform/HeadlessApplication/InputScript.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -159,6 +161,20 @@ bool ParseHeadlessApplicationOptions(HeadlessApplicationOptions& options)
     return ok;
 }
 
+namespace
+{
+// What the user does with the on-screen keyboard, from the input script.
+void ApplyKeyboardEvent(HeadlessShellServices& services, const InputScriptEvent& event)
+{
+    switch (event.keyboardAction)
+    {
+    case InputScriptEvent::kKeyboardType: services.KeyboardType(event.text.c_str()); break;
+    case InputScriptEvent::kKeyboardSubmit: services.KeyboardSubmit(); break;
+    case InputScriptEvent::kKeyboardCancel: services.KeyboardCancel(); break;
+    }
+}
+} // namespace
+
 int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, const char* const* argv,
                            HeadlessRunSummary* summary)
 {
@@ -194,6 +210,21 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
     clock.Install();
     HeadlessScreenManager screen(options.screenWidth, options.screenHeight);
     HeadlessInput input(static_cast<float>(screen.GetHeight()));
+    // What the scripts' bindings ask of the shell: its services and the
+    // screen's size. Both live for the run.
+    HeadlessShellServices shellServices;
+    shellServices.Install();
+    ScreenManager screenManager(screen.GetWidth(), screen.GetHeight());
+    SetScreenManager(&screenManager);
+    struct ShellServicesGuard
+    {
+        HeadlessShellServices& services;
+        ~ShellServicesGuard()
+        {
+            SetScreenManager(nullptr);
+            services.Uninstall();
+        }
+    } shellServicesGuard{shellServices};
 
     InputScript script;
     if (!options.inputScript.empty())
@@ -253,6 +284,8 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
                 PlayerRequestSceneLoad(event->sceneName.c_str(), event->buildIndex, event->additive);
             else if (event->type == InputScriptEvent::kQuit)
                 quit = true;
+            else if (event->type == InputScriptEvent::kKeyboard)
+                ApplyKeyboardEvent(shellServices, *event);
         }
         screen.ApplyPendingResolution();
         RunFrame();

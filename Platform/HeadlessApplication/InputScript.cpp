@@ -190,6 +190,27 @@ const char* ParseEvent(const std::vector<std::string>& words, InputScriptEvent& 
         }
         return nullptr;
     }
+    if (kind == "keyboard")
+    {
+        event.type = InputScriptEvent::kKeyboard;
+        if (words.size() == 4 && words[2] == "type")
+        {
+            event.keyboardAction = InputScriptEvent::kKeyboardType;
+            event.text = words[3];
+            return nullptr;
+        }
+        if (words.size() == 3 && words[2] == "submit")
+        {
+            event.keyboardAction = InputScriptEvent::kKeyboardSubmit;
+            return nullptr;
+        }
+        if (words.size() == 3 && words[2] == "cancel")
+        {
+            event.keyboardAction = InputScriptEvent::kKeyboardCancel;
+            return nullptr;
+        }
+        return "a keyboard event is: <frame> keyboard type <text>|submit|cancel";
+    }
     if (kind == "quit")
     {
         event.type = InputScriptEvent::kQuit;

@@ -15,6 +15,11 @@
 //                                           a name may be written in double
 //                                           quotes to hold spaces
 //     <frame> quit
+//     <frame> keyboard type <text>|submit|cancel
+//                                           the on-screen keyboard: text
+//                                           typed at its end (in double
+//                                           quotes to hold spaces), or the
+//                                           user's done or cancel
 //
 // Frames count from 0, the first frame after the first scene. Events of one
 // frame apply in the order they are written; the lines may come in any frame
@@ -35,6 +40,13 @@ struct InputScriptEvent
         kTouch,
         kLoadScene,
         kQuit,
+        kKeyboard,
+    };
+    enum KeyboardAction
+    {
+        kKeyboardType,
+        kKeyboardSubmit,
+        kKeyboardCancel,
     };
     int32_t frame = 0;
     Type type = kKey;
@@ -50,6 +62,9 @@ struct InputScriptEvent
     std::string sceneName;
     int32_t buildIndex = -1;
     bool additive = false;
+    // Keyboard events: the action, and the text typed.
+    KeyboardAction keyboardAction = kKeyboardType;
+    std::string text;
 };
 
 class InputScript

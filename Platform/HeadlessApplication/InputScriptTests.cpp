@@ -50,6 +50,19 @@ TEST(InputScript, ReadsEveryKindOfEventInFrameOrder)
     EXPECT_TRUE(frame4.empty());
 }
 
+TEST(InputScript, KeyboardEventsTypeSubmitAndCancel)
+{
+    InputScript script;
+    EXPECT_EQ(script.Parse("3 keyboard type \"Ace pilot\"\n3 keyboard submit\n4 keyboard cancel\n", "script"), 0);
+    const std::vector<InputScriptEvent>& events = script.GetEvents();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].type, InputScriptEvent::kKeyboard);
+    EXPECT_EQ(events[0].keyboardAction, InputScriptEvent::kKeyboardType);
+    EXPECT_EQ(events[0].text, "Ace pilot");
+    EXPECT_EQ(events[1].keyboardAction, InputScriptEvent::kKeyboardSubmit);
+    EXPECT_EQ(events[2].keyboardAction, InputScriptEvent::kKeyboardCancel);
+}
+
 TEST(InputScript, BadLinesAreLoggedAndSkippedAndTheRestPlays)
 {
     struct Case
@@ -76,6 +89,10 @@ TEST(InputScript, BadLinesAreLoggedAndSkippedAndTheRestPlays)
         {"5 load \"Open", "a double quote is not closed"},
         {"5 load 1 sideways", "a scene loads single or additive"},
         {"5 quit now", "a quit event has no arguments"},
+        {"5 keyboard", "a keyboard event is: <frame> keyboard type <text>|submit|cancel"},
+        {"5 keyboard type", "a keyboard event is: <frame> keyboard type <text>|submit|cancel"},
+        {"5 keyboard submit now", "a keyboard event is: <frame> keyboard type <text>|submit|cancel"},
+        {"5 keyboard close", "a keyboard event is: <frame> keyboard type <text>|submit|cancel"},
         {"12abc quit", "the frame is not a whole number"},
     };
     for (const Case& c : cases)

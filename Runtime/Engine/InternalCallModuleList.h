@@ -9,4 +9,8 @@
     X(ScriptingObjects) \
     X(Coroutine)        \
     X(AsyncOperation)   \
-    X(EngineApi)
+    X(EngineApi)        \
+    X(MathBindings)     \
+    X(PlayerBindings)   \
+    X(InputBindings)    \
+    X(ShaderPropertyID)

@@ -1,0 +1,235 @@
+#include "Classes/Dorod/DorodShellServices.h"
+
+#include "Classes/Dorod/ScreenManager.h"
+
+namespace
+{
+DorodShellServices g_NoServices;
+DorodShellServices* g_Services = nullptr;
+
+void ScreenSize(int32_t& width, int32_t& height)
+{
+    const ScreenManager* screen = GetScreenManagerPtr();
+    width = screen != nullptr ? screen->GetWidth() : 0;
+    height = screen != nullptr ? screen->GetHeight() : 0;
+}
+} // namespace
+
+// One display, the screen manager's: its system and rendering sizes are the
+// screen's.
+void DorodShellServices::GetDisplaySystemSize(void* display, int32_t& width, int32_t& height)
+{
+    (void)display;
+    ScreenSize(width, height);
+}
+
+void DorodShellServices::GetRenderingBufferSize(void* display, int32_t& width, int32_t& height)
+{
+    (void)display;
+    ScreenSize(width, height);
+}
+
+void SetDorodShellServices(DorodShellServices* services)
+{
+    g_Services = services;
+}
+
+DorodShellServices& GetDorodShellServices()
+{
+    return g_Services != nullptr ? *g_Services : g_NoServices;
+}
+
+void DorodOpenURL(const char* url)
+{
+    GetDorodShellServices().OpenURL(url != nullptr ? url : "");
+}
+
+int32_t DorodGetSystemLanguage()
+{
+    return GetDorodShellServices().GetSystemLanguage();
+}
+
+int32_t DorodGetInternetReachability()
+{
+    return GetDorodShellServices().GetInternetReachability();
+}
+
+core::string DorodGetDeviceModel()
+{
+    return GetDorodShellServices().GetDeviceModel();
+}
+
+bool DorodGetSystemVersion(core::string& version)
+{
+    return GetDorodShellServices().GetSystemVersion(version);
+}
+
+int32_t DorodDeviceGeneration()
+{
+    return GetDorodShellServices().GetDeviceGeneration();
+}
+
+void DorodDisplaySystemSize(void* display, int32_t* width, int32_t* height)
+{
+    int32_t w = 0, h = 0;
+    GetDorodShellServices().GetDisplaySystemSize(display, w, h);
+    if (width != nullptr)
+        *width = w;
+    if (height != nullptr)
+        *height = h;
+}
+
+void DorodGetRenderingBufferSize(void* display, int32_t* width, int32_t* height)
+{
+    int32_t w = 0, h = 0;
+    GetDorodShellServices().GetRenderingBufferSize(display, w, h);
+    if (width != nullptr)
+        *width = w;
+    if (height != nullptr)
+        *height = h;
+}
+
+int32_t DorodGetRelativeMousePosition(int32_t x, int32_t y, int32_t* outX, int32_t* outY)
+{
+    (void)x;
+    (void)y;
+    if (outX != nullptr)
+        *outX = 0;
+    if (outY != nullptr)
+        *outY = 0;
+    return 0;
+}
+
+bool DorodIsMousePresent()
+{
+    return false;
+}
+
+void DorodGetJoystickNames(dynamic_array<core::string>& names)
+{
+    GetDorodShellServices().GetJoystickNames(names);
+}
+
+void DestroyLocalNotification(void* holder)
+{
+    if (holder != nullptr)
+        GetDorodShellServices().DestroyLocalNotification(holder);
+}
+
+void DestroyRemoteNotification(void* holder)
+{
+    if (holder != nullptr)
+        GetDorodShellServices().DestroyRemoteNotification(holder);
+}
+
+bool DorodReplayKitAPIAvailable()
+{
+    return GetDorodShellServices().ReplayKitAPIAvailable();
+}
+
+bool DorodReplayKitPreviewAvailable()
+{
+    return GetDorodShellServices().ReplayKitPreviewAvailable();
+}
+
+bool DorodReplayKitIsRecording()
+{
+    return GetDorodShellServices().ReplayKitIsRecording();
+}
+
+bool DorodReplayKitStartRecording(bool microphone, bool camera)
+{
+    return GetDorodShellServices().ReplayKitStartRecording(microphone, camera);
+}
+
+bool DorodReplayKitStopRecording()
+{
+    return GetDorodShellServices().ReplayKitStopRecording();
+}
+
+bool DorodReplayKitShowPreview()
+{
+    return GetDorodShellServices().ReplayKitShowPreview();
+}
+
+bool DorodReplayKitDiscardPreview()
+{
+    return GetDorodShellServices().ReplayKitDiscardPreview();
+}
+
+void DorodTouchScreenKeyboardOpen(DorodKeyboardHolder& holder, const char* text, int32_t keyboardType,
+                                  bool autocorrection, bool multiline, bool secure, bool alert,
+                                  const char* placeholder)
+{
+    holder.keyboardType = keyboardType;
+    holder.autocorrection = autocorrection;
+    holder.multiline = multiline;
+    holder.secure = secure;
+    holder.alert = alert;
+    holder.placeholder = placeholder != nullptr ? placeholder : "";
+
+    DorodKeyboardShowParams params;
+    params.keyboardType = keyboardType;
+    params.autocorrection = autocorrection;
+    params.multiline = multiline;
+    params.secure = secure;
+    params.alert = alert;
+    params.text = text != nullptr ? text : "";
+    params.placeholder = holder.placeholder;
+    GetDorodShellServices().KeyboardShowWithParams(params);
+}
+
+core::string DorodKeyboardGetText()
+{
+    return GetDorodShellServices().KeyboardGetText();
+}
+
+void DorodKeyboardSetText(const char* text)
+{
+    GetDorodShellServices().KeyboardSetText(text != nullptr ? text : "");
+}
+
+void DorodKeyboardSetInputHidden(bool hidden)
+{
+    GetDorodShellServices().KeyboardSetInputHidden(hidden);
+}
+
+bool DorodKeyboardIsActive()
+{
+    return GetDorodShellServices().KeyboardIsActive();
+}
+
+bool DorodKeyboardIsDone()
+{
+    return GetDorodShellServices().KeyboardIsDone();
+}
+
+bool DorodKeyboardWasCanceled()
+{
+    return GetDorodShellServices().KeyboardWasCanceled();
+}
+
+bool DorodKeyboardCanGetSelection()
+{
+    return GetDorodShellServices().KeyboardCanGetSelection();
+}
+
+void DorodKeyboardShow()
+{
+    GetDorodShellServices().KeyboardShow();
+}
+
+void DorodKeyboardHide()
+{
+    GetDorodShellServices().KeyboardHide();
+}
+
+void DorodKeyboardGetSelection(int32_t* start, int32_t* length)
+{
+    int32_t s = 0, l = 0;
+    GetDorodShellServices().KeyboardGetSelection(s, l);
+    if (start != nullptr)
+        *start = s;
+    if (length != nullptr)
+        *length = l;
+}

@@ -1,0 +1,153 @@
+// The shell's platform services that the scripting bindings reach: device and
+// application facts, URL opening, screen recording, game controllers and the
+// on-screen keyboard. The shell installs its own services object at start-up
+// (the headless application's stand-in in the Linux player); until then, and
+// after it is removed, every function answers as a device without the
+// service: no language match, no network, no controllers, no recording, and
+// an inactive keyboard with empty text.
+#pragma once
+
+#include "Runtime/Utilities/CoreString.h"
+#include "Runtime/Utilities/DynamicArray.h"
+
+#include <cstdint>
+
+// What the keyboard is opened with: its type and four option flags, the text
+// it starts with and the placeholder shown while it is empty.
+struct DorodKeyboardShowParams
+{
+    int32_t keyboardType = 0;
+    bool autocorrection = false;
+    bool multiline = false;
+    bool secure = false;
+    bool alert = false;
+    core::string text;
+    core::string placeholder;
+};
+
+// The services object. Each default body is the answer of a shell without the
+// service. Main thread unless said.
+class DorodShellServices
+{
+public:
+    virtual ~DorodShellServices() {}
+
+    // Asks the platform to open url.
+    virtual void OpenURL(const char* url) { (void)url; }
+    // The system-language value of the preferred language; 42 when none.
+    virtual int32_t GetSystemLanguage() { return 42; }
+    // 0 not reachable, 1 through the carrier's network, 2 through a local network.
+    virtual int32_t GetInternetReachability() { return 0; }
+    // The hardware model, "" when unknown.
+    virtual core::string GetDeviceModel() { return core::string(); }
+    // The operating-system version; false when the platform gives none.
+    virtual bool GetSystemVersion(core::string& version)
+    {
+        (void)version;
+        return false;
+    }
+    // The device generation value of the hardware model; 0 when unknown.
+    virtual int32_t GetDeviceGeneration() { return 0; }
+    // The display's system size and its rendering size, in pixels; 0 by 0
+    // without a display.
+    virtual void GetDisplaySystemSize(void* display, int32_t& width, int32_t& height);
+    virtual void GetRenderingBufferSize(void* display, int32_t& width, int32_t& height);
+    // Releases the platform notification a managed local or remote
+    // notification holds (the holder is the shell's own) and frees its holder.
+    virtual void DestroyLocalNotification(void* holder) { (void)holder; }
+    virtual void DestroyRemoteNotification(void* holder) { (void)holder; }
+    // Appends one name per connected game controller.
+    virtual void GetJoystickNames(dynamic_array<core::string>& names) { (void)names; }
+
+    // Screen recording. Without it: not available, not recording, and every
+    // command fails.
+    virtual bool ReplayKitAPIAvailable() { return false; }
+    virtual bool ReplayKitPreviewAvailable() { return false; }
+    virtual bool ReplayKitIsRecording() { return false; }
+    virtual bool ReplayKitStartRecording(bool microphone, bool camera)
+    {
+        (void)microphone;
+        (void)camera;
+        return false;
+    }
+    virtual bool ReplayKitStopRecording() { return false; }
+    virtual bool ReplayKitShowPreview() { return false; }
+    virtual bool ReplayKitDiscardPreview() { return false; }
+
+    // The on-screen keyboard: one for the application, shown with parameters,
+    // then queried and commanded.
+    virtual void KeyboardShowWithParams(const DorodKeyboardShowParams& params) { (void)params; }
+    virtual core::string KeyboardGetText() { return core::string(); }
+    virtual void KeyboardSetText(const char* text) { (void)text; }
+    virtual void KeyboardSetInputHidden(bool hidden) { (void)hidden; }
+    virtual bool KeyboardIsActive() { return false; }
+    virtual bool KeyboardIsDone() { return false; }
+    virtual bool KeyboardWasCanceled() { return false; }
+    virtual bool KeyboardCanGetSelection() { return false; }
+    virtual void KeyboardShow() {}
+    virtual void KeyboardHide() {}
+    // The selection as start and length; 0 and 0 without a keyboard.
+    virtual void KeyboardGetSelection(int32_t& start, int32_t& length)
+    {
+        start = 0;
+        length = 0;
+    }
+};
+
+// Installs services (null: none; the slot does not own them). Main thread, at
+// start-up and shutdown.
+void SetDorodShellServices(DorodShellServices* services);
+// The installed services, or the answers of a shell without them.
+DorodShellServices& GetDorodShellServices();
+
+// The keyboard holder the keyboard binding keeps per managed keyboard: the
+// parameters it was opened with (label Mono, freed with the managed keyboard).
+struct DorodKeyboardHolder
+{
+    int32_t keyboardType;
+    bool autocorrection;
+    bool multiline;
+    bool secure;
+    bool alert;
+    core::string placeholder;
+};
+
+// The shell's functions under the names the bindings call them by; each goes
+// to the installed services.
+void DorodOpenURL(const char* url);
+int32_t DorodGetSystemLanguage();
+int32_t DorodGetInternetReachability();
+core::string DorodGetDeviceModel();
+bool DorodGetSystemVersion(core::string& version);
+int32_t DorodDeviceGeneration();
+void DorodDisplaySystemSize(void* display, int32_t* width, int32_t* height);
+void DorodGetRenderingBufferSize(void* display, int32_t* width, int32_t* height);
+// Writes 0 and 0 and answers 0: there is no pointer on this platform.
+int32_t DorodGetRelativeMousePosition(int32_t x, int32_t y, int32_t* outX, int32_t* outY);
+// Always false: the device has no mouse.
+bool DorodIsMousePresent();
+void DorodGetJoystickNames(dynamic_array<core::string>& names);
+void DestroyLocalNotification(void* holder);
+void DestroyRemoteNotification(void* holder);
+bool DorodReplayKitAPIAvailable();
+bool DorodReplayKitPreviewAvailable();
+bool DorodReplayKitIsRecording();
+bool DorodReplayKitStartRecording(bool microphone, bool camera);
+bool DorodReplayKitStopRecording();
+bool DorodReplayKitShowPreview();
+bool DorodReplayKitDiscardPreview();
+// Fills holder with the type, options and placeholder, then shows the
+// keyboard with them and text.
+void DorodTouchScreenKeyboardOpen(DorodKeyboardHolder& holder, const char* text, int32_t keyboardType,
+                                  bool autocorrection, bool multiline, bool secure, bool alert,
+                                  const char* placeholder);
+core::string DorodKeyboardGetText();
+void DorodKeyboardSetText(const char* text);
+void DorodKeyboardSetInputHidden(bool hidden);
+bool DorodKeyboardIsActive();
+bool DorodKeyboardIsDone();
+bool DorodKeyboardWasCanceled();
+bool DorodKeyboardCanGetSelection();
+void DorodKeyboardShow();
+void DorodKeyboardHide();
+void DorodKeyboardGetSelection(int32_t* start, int32_t* length);

@@ -1,0 +1,80 @@
+#include "Managed/DorodEngine/RectOffset.h"
+
+#include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/InternalCallConventions.h"
+
+namespace DorodEngine
+{
+void RectOffset__ctor(RectOffset_o* self)
+{
+    typedef void (*Native)(vo::Vo2ZozObject*);
+    VO_INTERNAL_CALL(Native, "DorodEngine.RectOffset::Init()")(self);
+}
+
+void RectOffset_Cleanup(RectOffset_o* self)
+{
+    typedef void (*Native)(vo::Vo2ZozObject*);
+    VO_INTERNAL_CALL(Native, "DorodEngine.RectOffset::Cleanup()")(self);
+}
+
+void RectOffset_Finalize(RectOffset_o* self)
+{
+    FinalizeWithNativeRelease(self, &RectOffset_Cleanup, [](RectOffset_o*) {});
+}
+
+#define RECTOFFSET_PROPERTY(NAME)                                                                        \
+    int32_t RectOffset_get_##NAME(RectOffset_o* self)                                                    \
+    {                                                                                                    \
+        typedef int32_t (*Native)(vo::Vo2ZozObject*);                                                    \
+        return VO_INTERNAL_CALL(Native, "DorodEngine.RectOffset::get_" #NAME "()")(self);                \
+    }                                                                                                    \
+    void RectOffset_set_##NAME(RectOffset_o* self, int32_t value)                                        \
+    {                                                                                                    \
+        typedef void (*Native)(vo::Vo2ZozObject*, int32_t);                                              \
+        VO_INTERNAL_CALL(Native, "DorodEngine.RectOffset::set_" #NAME "(System.Int32)")(self, value);    \
+    }
+RECTOFFSET_PROPERTY(left)
+RECTOFFSET_PROPERTY(right)
+RECTOFFSET_PROPERTY(top)
+RECTOFFSET_PROPERTY(bottom)
+#undef RECTOFFSET_PROPERTY
+
+int32_t RectOffset_get_horizontal(RectOffset_o* self)
+{
+    typedef int32_t (*Native)(vo::Vo2ZozObject*);
+    return VO_INTERNAL_CALL(Native, "DorodEngine.RectOffset::get_horizontal()")(self);
+}
+
+int32_t RectOffset_get_vertical(RectOffset_o* self)
+{
+    typedef int32_t (*Native)(vo::Vo2ZozObject*);
+    return VO_INTERNAL_CALL(Native, "DorodEngine.RectOffset::get_vertical()")(self);
+}
+
+Rect_v RectOffset_Remove(RectOffset_o* self, Rect_v rect)
+{
+    typedef void (*Native)(vo::Vo2ZozObject*, void*, void*);
+    return InternalCallWithResult<Rect_v>(
+        VO_INTERNAL_CALL(Native, "DorodEngine.RectOffset::INTERNAL_CALL_Remove(DorodEngine.RectOffset,"
+                                 "DorodEngine.Rect&,DorodEngine.Rect&)"),
+        static_cast<vo::Vo2ZozObject*>(self), static_cast<void*>(&rect));
+}
+
+#define RECTOFFSET_METHODS(METHOD)                                                                  \
+    METHOD(.ctor, RectOffset__ctor, vo::kMethodPublic | vo::kMethodSpecialName)                     \
+    METHOD(Cleanup, RectOffset_Cleanup, vo::kMethodPrivate)                                         \
+    METHOD(Finalize, RectOffset_Finalize, vo::kMethodFamily | vo::kMethodVirtual)                   \
+    METHOD(get_left, RectOffset_get_left, vo::kMethodPublic | vo::kMethodSpecialName)               \
+    METHOD(set_left, RectOffset_set_left, vo::kMethodPublic | vo::kMethodSpecialName)               \
+    METHOD(get_right, RectOffset_get_right, vo::kMethodPublic | vo::kMethodSpecialName)             \
+    METHOD(set_right, RectOffset_set_right, vo::kMethodPublic | vo::kMethodSpecialName)             \
+    METHOD(get_top, RectOffset_get_top, vo::kMethodPublic | vo::kMethodSpecialName)                 \
+    METHOD(set_top, RectOffset_set_top, vo::kMethodPublic | vo::kMethodSpecialName)                 \
+    METHOD(get_bottom, RectOffset_get_bottom, vo::kMethodPublic | vo::kMethodSpecialName)           \
+    METHOD(set_bottom, RectOffset_set_bottom, vo::kMethodPublic | vo::kMethodSpecialName)           \
+    METHOD(get_horizontal, RectOffset_get_horizontal, vo::kMethodPublic | vo::kMethodSpecialName)   \
+    METHOD(get_vertical, RectOffset_get_vertical, vo::kMethodPublic | vo::kMethodSpecialName)       \
+    METHOD(Remove, RectOffset_Remove, vo::kMethodPublic)
+VO_DEFINE_CLASS(RectOffset_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "RectOffset", vo::ObjectParent,
+                vo::kClassPublic | vo::kClassSerializable, DORODENGINE_RECTOFFSET_FIELDS, RECTOFFSET_METHODS, nullptr)
+} // namespace DorodEngine

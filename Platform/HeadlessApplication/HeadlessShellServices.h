@@ -1,0 +1,81 @@
+// The headless application's stand-in for the shell's platform services: a
+// device that reports its language from the environment, has no network and
+// no game controllers unless a test adds some, records the URLs it is asked to
+// open, models screen recording as a small state machine, and keeps an
+// on-screen keyboard that the input script or a test types into, submits or
+// cancels.
+#pragma once
+
+#include "Classes/Dorod/DorodShellServices.h"
+
+#include <vector>
+
+class HeadlessShellServices : public DorodShellServices
+{
+public:
+    HeadlessShellServices();
+
+    // Installs this object as the shell's services, and removes it again
+    // (when it is the one installed). Main thread.
+    void Install();
+    void Uninstall();
+
+    void OpenURL(const char* url) override;
+    // The language of the LANG environment variable's first two letters,
+    // read once; 42 when it names none of the known languages.
+    int32_t GetSystemLanguage() override;
+    int32_t GetInternetReachability() override { return 0; }
+    core::string GetDeviceModel() override { return core::string("Headless"); }
+    bool GetSystemVersion(core::string& version) override;
+    void GetJoystickNames(dynamic_array<core::string>& names) override;
+
+    // Recording: available; start begins a recording, stop ends it and leaves
+    // a preview, which showing keeps and discarding drops.
+    bool ReplayKitAPIAvailable() override { return true; }
+    bool ReplayKitPreviewAvailable() override { return m_PreviewAvailable; }
+    bool ReplayKitIsRecording() override { return m_Recording; }
+    bool ReplayKitStartRecording(bool microphone, bool camera) override;
+    bool ReplayKitStopRecording() override;
+    bool ReplayKitShowPreview() override { return m_PreviewAvailable; }
+    bool ReplayKitDiscardPreview() override;
+
+    // The keyboard: shown active and unfinished with the given text.
+    void KeyboardShowWithParams(const DorodKeyboardShowParams& params) override;
+    core::string KeyboardGetText() override { return m_KeyboardText; }
+    void KeyboardSetText(const char* text) override { m_KeyboardText = text; }
+    void KeyboardSetInputHidden(bool hidden) override { m_KeyboardInputHidden = hidden; }
+    bool KeyboardIsActive() override { return m_KeyboardActive; }
+    bool KeyboardIsDone() override { return m_KeyboardDone; }
+    bool KeyboardWasCanceled() override { return m_KeyboardCanceled; }
+    bool KeyboardCanGetSelection() override { return m_KeyboardShown; }
+    void KeyboardShow() override;
+    void KeyboardHide() override { m_KeyboardActive = false; }
+    // The caret at the end of the text; 0 and 0 before the keyboard was shown.
+    void KeyboardGetSelection(int32_t& start, int32_t& length) override;
+
+    // What the input script and tests do with the keyboard: type text at the
+    // end (only while it is active), submit it, cancel it.
+    void KeyboardType(const char* text);
+    void KeyboardSubmit();
+    void KeyboardCancel();
+    bool IsKeyboardInputHidden() const { return m_KeyboardInputHidden; }
+    const DorodKeyboardShowParams& GetKeyboardParams() const { return m_KeyboardParams; }
+
+    // Connected controllers, by name, in the order they are reported.
+    void SetJoystickNames(const std::vector<core::string>& names) { m_JoystickNames = names; }
+    const std::vector<core::string>& GetOpenedURLs() const { return m_OpenedURLs; }
+
+private:
+    int32_t m_SystemLanguage;
+    bool m_Recording;
+    bool m_PreviewAvailable;
+    bool m_KeyboardShown;
+    bool m_KeyboardActive;
+    bool m_KeyboardDone;
+    bool m_KeyboardCanceled;
+    bool m_KeyboardInputHidden;
+    core::string m_KeyboardText;
+    DorodKeyboardShowParams m_KeyboardParams;
+    std::vector<core::string> m_JoystickNames;
+    std::vector<core::string> m_OpenedURLs;
+};

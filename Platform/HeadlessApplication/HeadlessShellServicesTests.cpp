@@ -1,0 +1,161 @@
+// The headless shell's services as scripts reach them: the on-screen
+// keyboard, screen recording, controllers and the device language, through
+// the core module's wrappers and the engine's natives.
+#include "Platform/HeadlessApplication/HeadlessShellServices.h"
+
+#include "Managed/DorodEngine/Application.h"
+#include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/Input.h"
+#include "Managed/DorodEngine/ReplayKit.h"
+#include "Managed/DorodEngine/TouchScreenKeyboard.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Engine/RegisterAllInternalCalls.h"
+#include "Runtime/Misc/PlatformInfo.h"
+#include "Runtime/Mono/ScriptingApi.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+using namespace DorodEngine;
+
+namespace
+{
+std::string Text(vo::Vo2ZozString* s)
+{
+    return s == nullptr ? "<null>" : ScriptingStringToCppString(s).c_str();
+}
+
+class HeadlessShellServicesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartEngineClassesForTests();
+        InitializeScriptingRuntime();
+        RegisterCoreModuleClasses();
+        RegisterAllInternalCalls();
+        m_Services.Install();
+    }
+    void TearDown() override { m_Services.Uninstall(); }
+
+    TouchScreenKeyboard_o* Open(const char* text, const char* placeholder)
+    {
+        return TouchScreenKeyboard_Open(vo::StringNew(text), 2, true, false, true, false, vo::StringNew(placeholder));
+    }
+
+    HeadlessShellServices m_Services;
+};
+
+TEST_F(HeadlessShellServicesTest, KeyboardIsOpenedTypedIntoAndSubmitted)
+{
+    TouchScreenKeyboard_o* keyboard = Open("hello", "Your name");
+    ASSERT_NE(keyboard->m_Ptr, 0);
+    const DorodKeyboardHolder& holder = *reinterpret_cast<DorodKeyboardHolder*>(keyboard->m_Ptr);
+    EXPECT_EQ(holder.keyboardType, 2);
+    EXPECT_TRUE(holder.autocorrection && !holder.multiline && holder.secure && !holder.alert);
+    EXPECT_STREQ(holder.placeholder.c_str(), "Your name");
+    EXPECT_STREQ(m_Services.GetKeyboardParams().placeholder.c_str(), "Your name");
+    EXPECT_TRUE(m_Services.GetKeyboardParams().secure);
+
+    EXPECT_EQ(Text(TouchScreenKeyboard_get_text(keyboard)), "hello");
+    EXPECT_TRUE(TouchScreenKeyboard_get_active(keyboard));
+    EXPECT_FALSE(TouchScreenKeyboard_get_done(keyboard));
+    m_Services.KeyboardType(" world");
+    EXPECT_EQ(Text(TouchScreenKeyboard_get_text(keyboard)), "hello world");
+    TouchScreenKeyboard_set_text(keyboard, vo::StringNew("héllo"));
+    EXPECT_EQ(Text(TouchScreenKeyboard_get_text(keyboard)), "héllo");
+    EXPECT_TRUE(TouchScreenKeyboard_get_canGetSelection());
+    int32_t start = -1, length = -1;
+    TouchScreenKeyboard_GetSelectionInternal(&start, &length);
+    EXPECT_EQ(start, 6);
+    EXPECT_EQ(length, 0);
+
+    TouchScreenKeyboard_set_active(keyboard, false);
+    EXPECT_FALSE(TouchScreenKeyboard_get_active(keyboard));
+    m_Services.KeyboardType("ignored while hidden");
+    TouchScreenKeyboard_set_active(keyboard, true);
+    EXPECT_TRUE(TouchScreenKeyboard_get_active(keyboard));
+    TouchScreenKeyboard_set_hideInput(true);
+    EXPECT_TRUE(m_Services.IsKeyboardInputHidden());
+
+    m_Services.KeyboardSubmit();
+    EXPECT_TRUE(TouchScreenKeyboard_get_done(keyboard));
+    EXPECT_FALSE(TouchScreenKeyboard_get_wasCanceled(keyboard));
+    EXPECT_FALSE(TouchScreenKeyboard_get_active(keyboard));
+    EXPECT_EQ(Text(TouchScreenKeyboard_get_text(keyboard)), "héllo");
+
+    // Destroyed: the object reads as an empty, inactive keyboard; the shell's
+    // keyboard stays as it is.
+    TouchScreenKeyboard_o* second = Open("", "");
+    TouchScreenKeyboard_Destroy(second);
+    TouchScreenKeyboard_Destroy(second);
+    EXPECT_EQ(second->m_Ptr, 0);
+    EXPECT_EQ(Text(TouchScreenKeyboard_get_text(second)), "");
+    EXPECT_FALSE(TouchScreenKeyboard_get_active(second));
+    EXPECT_FALSE(TouchScreenKeyboard_get_done(second));
+    EXPECT_FALSE(TouchScreenKeyboard_get_wasCanceled(second));
+    EXPECT_TRUE(m_Services.KeyboardIsActive());
+    m_Services.KeyboardCancel();
+    EXPECT_TRUE(TouchScreenKeyboard_get_wasCanceled(keyboard));
+    EXPECT_TRUE(TouchScreenKeyboard_get_done(keyboard));
+    TouchScreenKeyboard_Destroy(keyboard);
+}
+
+TEST_F(HeadlessShellServicesTest, RecordingControllersAndLanguage)
+{
+    EXPECT_TRUE(ReplayKit_get_APIAvailable());
+    EXPECT_FALSE(ReplayKit_StopRecording());
+    EXPECT_TRUE(ReplayKit_StartRecordingImpl(false, true));
+    EXPECT_TRUE(ReplayKit_get_isRecording());
+    EXPECT_FALSE(ReplayKit_StartRecordingImpl(false, false));
+    EXPECT_FALSE(ReplayKit_get_recordingAvailable());
+    EXPECT_TRUE(ReplayKit_StopRecording());
+    EXPECT_TRUE(ReplayKit_get_recordingAvailable());
+    EXPECT_TRUE(ReplayKit_Preview());
+    EXPECT_TRUE(ReplayKit_Discard());
+    EXPECT_FALSE(ReplayKit_Discard());
+
+    m_Services.SetJoystickNames({core::string("Pad 1"), core::string("Pad 2")});
+    vo::Vo2ZozArray* names = Input_GetJoystickNames();
+    ASSERT_NE(names, nullptr);
+    ASSERT_GE(vo::ArrayLength(names), 2u);
+    EXPECT_EQ(Text(static_cast<vo::Vo2ZozString*>(ScriptingArrayGetRef(names, 0))), "Pad 1");
+    EXPECT_EQ(Text(static_cast<vo::Vo2ZozString*>(ScriptingArrayGetRef(names, 1))), "Pad 2");
+
+    Application_OpenURL(vo::StringNew("https://example.org"));
+    ASSERT_EQ(m_Services.GetOpenedURLs().size(), 1u);
+    EXPECT_STREQ(m_Services.GetOpenedURLs()[0].c_str(), "https://example.org");
+
+    // The language is read from LANG once and kept.
+    const char* saved = std::getenv("LANG");
+    const std::string savedLang = saved != nullptr ? saved : "";
+    struct Case
+    {
+        const char* lang;
+        const char* code;
+    };
+    const Case cases[] = {{"fr_FR.UTF-8", "fr"}, {"DE", "de"}, {"C", nullptr}, {"", nullptr}, {"zz_ZZ", nullptr}};
+    for (const Case& c : cases)
+    {
+        setenv("LANG", c.lang, 1);
+        HeadlessShellServices services;
+        const int32_t language = services.GetSystemLanguage();
+        if (c.code == nullptr)
+        {
+            EXPECT_EQ(language, kSystemLanguageUnknown) << c.lang;
+        }
+        else
+        {
+            EXPECT_STREQ(SystemLanguageToISOCode(language).c_str(), c.code) << c.lang;
+        }
+        setenv("LANG", "en_US", 1);
+        EXPECT_EQ(services.GetSystemLanguage(), language) << "kept";
+    }
+    if (saved != nullptr)
+        setenv("LANG", savedLang.c_str(), 1);
+    else
+        unsetenv("LANG");
+}
+} // namespace
