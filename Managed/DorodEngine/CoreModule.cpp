@@ -38,6 +38,12 @@
 #include "Managed/DorodEngine/Vector2.h"
 #include "Managed/DorodEngine/Vector3.h"
 #include "Managed/DorodEngine/YieldInstruction.h"
+#include "Managed/DorodEngine/ArgumentCache.h"
+#include "Managed/DorodEngine/CachedInvokableCall.h"
+#include "Managed/DorodEngine/DorodEvent.h"
+#include "Managed/DorodEngine/ILogHandler.h"
+#include "Managed/DorodEngine/InvokableCall.h"
+#include "Managed/DorodEngine/Logger.h"
 
 namespace DorodEngine
 {
@@ -88,6 +94,24 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(Input_o::vo_Class());
     vo::RegisterClass(TouchScreenKeyboard_o::vo_Class());
     vo::RegisterClass(TouchScreenKeyboard_InternalConstructorHelperArguments_v::vo_Class());
+    vo::RegisterClass(Application_LowMemoryCallback_o::vo_Class());
+    vo::RegisterClass(Application_LogCallback_o::vo_Class());
+    vo::RegisterClass(ILogHandler_o::vo_Class());
+    vo::RegisterClass(Logger_o::vo_Class());
+    vo::RegisterClass(DorodAction_o::vo_Class());
+    vo::RegisterClass(DorodAction1_o::vo_Class());
+    vo::RegisterClass(BaseInvokableCall_o::vo_Class());
+    vo::RegisterClass(InvokableCall_o::vo_Class());
+    vo::RegisterClass(InvokableCall1_o::vo_Class());
+    vo::RegisterClass(CachedInvokableCall_o::vo_Class());
+    vo::RegisterClass(PersistentListenerMode_v::vo_Class());
+    vo::RegisterClass(DorodEventCallState_v::vo_Class());
+    vo::RegisterClass(ArgumentCache_o::vo_Class());
+    vo::RegisterClass(PersistentCall_o::vo_Class());
+    vo::RegisterClass(PersistentCallGroup_o::vo_Class());
+    vo::RegisterClass(InvokableCallList_o::vo_Class());
+    vo::RegisterClass(DorodEventBase_o::vo_Class());
+    vo::RegisterClass(DorodEvent_o::vo_Class());
     return vo::ImageGet(kCoreModuleAssembly);
 }
 } // namespace DorodEngine
