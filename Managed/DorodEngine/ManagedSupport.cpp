@@ -23,7 +23,7 @@ namespace
 {
 [[noreturn]] void RaiseFormat(const char* message)
 {
-    vo::Raise(vo::CreateExceptionByName(vo::GetCorlibImage(), "System", "FormatException", message));
+    vo::Raise(vo::CreateException(vo::corlib::FormatException(), message));
 }
 } // namespace
 
