@@ -44,6 +44,7 @@
 #include "Managed/DorodEngine/ILogHandler.h"
 #include "Managed/DorodEngine/InvokableCall.h"
 #include "Managed/DorodEngine/Logger.h"
+#include "Managed/DorodEngine/RenderPipelineManager.h"
 
 namespace DorodEngine
 {
@@ -112,6 +113,10 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(InvokableCallList_o::vo_Class());
     vo::RegisterClass(DorodEventBase_o::vo_Class());
     vo::RegisterClass(DorodEvent_o::vo_Class());
+    vo::RegisterClass(IRenderPipelineAsset_o::vo_Class());
+    vo::RegisterClass(IRenderPipeline_o::vo_Class());
+    vo::RegisterClass(ScriptableRenderContext_v::vo_Class());
+    vo::RegisterClass(RenderPipelineManager_o::vo_Class());
     return vo::ImageGet(kCoreModuleAssembly);
 }
 } // namespace DorodEngine
