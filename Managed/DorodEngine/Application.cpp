@@ -5,8 +5,8 @@
 #include "Managed/DorodEngine/InternalCallConventions.h"
 #include "Managed/DorodEngine/InvokableCall.h"
 #include "Managed/DorodEngine/ManagedSupport.h"
+#include "Platform/ScriptingRuntime/VoNumberFormat.h"
 
-#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -76,17 +76,9 @@ std::u16string QuoteScriptString(std::u16string text)
     return u"\"" + text + u"\"";
 }
 
-// The invariant culture's general form of a float ("G": 7 significant digits
-// for single, 15 for double; "E+XX" exponents; "NaN", "Infinity").
-std::u16string InvariantFloatText(double value, int digits)
+std::u16string InvariantText(const std::string& text)
 {
-    if (std::isnan(value))
-        return u"NaN";
-    if (std::isinf(value))
-        return value > 0 ? u"Infinity" : u"-Infinity";
-    char buffer[64];
-    std::snprintf(buffer, sizeof(buffer), "%.*G", digits, value);
-    return FromAscii(buffer);
+    return FromAscii(text.c_str());
 }
 
 std::u16string ScriptText(vo::Vo2ZozObject* argument);
@@ -153,9 +145,9 @@ std::u16string ScriptText(vo::Vo2ZozObject* argument)
     else if (k == vo::corlib::Byte())
         std::snprintf(buffer, sizeof(buffer), "%u", static_cast<unsigned>(*static_cast<const uint8_t*>(data)));
     else if (k == vo::corlib::Single())
-        return InvariantFloatText(*static_cast<const float*>(data), 7);
+        return InvariantText(vo::FormatSingle(*static_cast<const float*>(data)));
     else if (k == vo::corlib::Double())
-        return InvariantFloatText(*static_cast<const double*>(data), 15);
+        return InvariantText(vo::FormatDouble(*static_cast<const double*>(data)));
     else if (k == vo::corlib::Char())
     {
         char16_t c = *static_cast<const char16_t*>(data);

@@ -3,8 +3,8 @@
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/ILogHandler.h"
 #include "Managed/DorodEngine/InternalCallConventions.h"
-#include "Managed/DorodEngine/ManagedSupport.h"
 #include "Platform/ScriptingRuntime/VoMetadataHooks.h"
+#include "Platform/ScriptingRuntime/VoNumberFormat.h"
 
 namespace DorodEngine
 {
@@ -44,7 +44,7 @@ void DebugLogHandler_Internal_LogException(vo::Vo2ZozObject* exception, vo::Vo2Z
 void DebugLogHandler_LogFormat(DebugLogHandler_o*, int32_t logType, vo::Vo2ZozObject* context,
                                vo::Vo2ZozString* format, vo::Array<vo::Vo2ZozObject*>* args)
 {
-    DebugLogHandler_Internal_Log(logType, support::FormatComposite(format, args), context);
+    DebugLogHandler_Internal_Log(logType, vo::StringFormat(format, args), context);
 }
 
 void DebugLogHandler_LogException(DebugLogHandler_o*, vo::Vo2ZozObject* exception, vo::Vo2ZozObject* context)

@@ -6,6 +6,7 @@
 
 #include "Managed/DorodEngine/BaseInvokableCall.h"
 #include "Managed/DorodEngine/DorodAction.h"
+#include "Platform/ScriptingRuntime/VoDelegate.h"
 
 namespace DorodEngine
 {
@@ -28,25 +29,13 @@ void InvokableCall_InvokeArgs(InvokableCall_o* self, vo::Array<vo::Vo2ZozObject*
 void InvokableCall_Invoke(InvokableCall_o* self);
 bool InvokableCall_Find(InvokableCall_o* self, vo::Vo2ZozObject* targetObj, vo::Vo2ZozReflectionMethod* method);
 
-// The lock-free combine and remove of a delegate field.
+// The lock-free combine and remove of a delegate field of type D.
 template <class D> void AtomicCombineDelegate(D** field, D* value)
 {
-    D* current = __atomic_load_n(field, __ATOMIC_ACQUIRE);
-    for (;;)
-    {
-        D* combined = static_cast<D*>(vo::DelegateCombine(current, value));
-        if (__atomic_compare_exchange_n(field, &current, combined, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
-            return;
-    }
+    vo::EventAdd(reinterpret_cast<vo::Vo2ZozDelegate**>(field), value);
 }
 template <class D> void AtomicRemoveDelegate(D** field, D* value)
 {
-    D* current = __atomic_load_n(field, __ATOMIC_ACQUIRE);
-    for (;;)
-    {
-        D* removed = static_cast<D*>(vo::DelegateRemove(current, value));
-        if (__atomic_compare_exchange_n(field, &current, removed, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
-            return;
-    }
+    vo::EventRemove(reinterpret_cast<vo::Vo2ZozDelegate**>(field), value);
 }
 } // namespace DorodEngine

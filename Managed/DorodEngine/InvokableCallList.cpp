@@ -48,13 +48,13 @@ void InvokableCallList_RemoveListener(InvokableCallList_o* self, vo::Vo2ZozObjec
         if (BaseInvokableCall_FindVirtual(call, targetObj, method))
             toRemove->Add(call);
     }
-    support::ListRemoveAll(runtime, [toRemove](BaseInvokableCall_o* call) { return support::ListContains(toRemove, call); });
+    support::ListRemoveAll(runtime, [toRemove](BaseInvokableCall_o* call) { return toRemove->Contains(call); });
     self->m_NeedsUpdate = true;
 }
 
 void InvokableCallList_ClearPersistent(InvokableCallList_o* self)
 {
-    support::ListClear(vo::NullCheck(self)->m_PersistentCalls);
+    vo::NullCheck(vo::NullCheck(self)->m_PersistentCalls)->Clear();
     self->m_NeedsUpdate = true;
 }
 
@@ -62,7 +62,7 @@ CallList* InvokableCallList_PrepareInvoke(InvokableCallList_o* self)
 {
     if (vo::NullCheck(self)->m_NeedsUpdate)
     {
-        support::ListClear(self->m_ExecutingCalls);
+        vo::NullCheck(self->m_ExecutingCalls)->Clear();
         support::ListAddRange(self->m_ExecutingCalls, self->m_PersistentCalls);
         support::ListAddRange(self->m_ExecutingCalls, self->m_RuntimeCalls);
         self->m_NeedsUpdate = false;

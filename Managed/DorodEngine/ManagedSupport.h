@@ -1,6 +1,6 @@
 // Small pieces that the compiled classes of this assembly share: list
-// operations the runtime's List`1 does not offer yet, virtual calls through
-// the invokers, and string helpers.
+// operations beyond the runtime's List`1, virtual calls through the
+// invokers, and string helpers.
 #pragma once
 
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
@@ -13,29 +13,12 @@ namespace DorodEngine
 {
 namespace support
 {
-template <class T> void ListClear(vo::List<T>* list)
-{
-    vo::NullCheck(list);
-    if (list->_items != nullptr && list->_size > 0)
-        std::memset(static_cast<void*>(list->_items->Data()), 0, sizeof(T) * static_cast<size_t>(list->_size));
-    list->_size = 0;
-    ++list->_version;
-}
-
 template <class T> void ListAddRange(vo::List<T>* to, vo::List<T>* from)
 {
     vo::NullCheck(from);
     int32_t count = from->_size;
     for (int32_t i = 0; i < count; ++i)
         to->Add(from->_items->Data()[i]);
-}
-
-template <class T> bool ListContains(vo::List<T>* list, T value)
-{
-    for (int32_t i = 0; i < vo::NullCheck(list)->_size; ++i)
-        if (list->_items->Data()[i] == value)
-            return true;
-    return false;
 }
 
 // Removes every element for which remove(element) is true, keeping the order
@@ -84,11 +67,5 @@ inline bool IsNullOrEmpty(const vo::Vo2ZozString* s)
 // System.Object::ToString of o, through its override (a string is its own
 // text).
 vo::Vo2ZozString* ObjectToString(vo::Vo2ZozObject* o);
-// Composite formatting: "{index[,alignment][:format]}" items replaced by the
-// arguments' texts (null as empty), "{{" and "}}" as braces. Format texts
-// are not applied yet (the arguments' own ToString is used). Null format or
-// arguments: ArgumentNullException; a malformed item or an index outside the
-// arguments: System.FormatException.
-vo::Vo2ZozString* FormatComposite(vo::Vo2ZozString* format, vo::Array<vo::Vo2ZozObject*>* args);
 } // namespace support
 } // namespace DorodEngine
