@@ -1,4 +1,5 @@
 #include "Managed/DorodEngine/Application.h"
+#include "Managed/DorodEngine/Debug.h"
 #include "Managed/DorodEngine/DorodAction.h"
 #include "Managed/DorodEngine/EventsTestSupport.h"
 
@@ -57,6 +58,13 @@ std::vector<std::string> g_Scripts;
 void CaptureExternalCall(vo::Vo2ZozString* script)
 {
     g_Scripts.push_back(Utf8(script));
+}
+
+std::vector<float> g_Line;
+void CaptureDrawLine(Vector3_v* start, Vector3_v* end, Color_v* color, float duration, int32_t depthTest)
+{
+    g_Line = {start->x, start->y, start->z, end->x, end->y, end->z, color->r, color->g, color->b, color->a,
+              duration, static_cast<float>(depthTest)};
 }
 
 class ApplicationTest : public events_test::ManagedTest
@@ -155,5 +163,16 @@ TEST_F(ApplicationTest, ExternalCallsBuildTheirScriptText)
               "System.NullReferenceException: Object reference not set to an instance of an object.");
     EXPECT_EQ(Raised([] { Application_ExternalCall(vo::StringNew("f"), nullptr); }),
               "System.NullReferenceException: Object reference not set to an instance of an object.");
+}
+
+TEST_F(ApplicationTest, ALineFromTwoPointsIsWhiteForNoTimeWithDepthTest)
+{
+    vo::RegisterInternalCall("DorodEngine.Debug::INTERNAL_CALL_DrawLine", reinterpret_cast<void*>(&CaptureDrawLine));
+    Vector3_v a{1, 2, 3};
+    Vector3_v b{-4, 5, 6};
+    Debug_DrawLineWhite(a, b);
+    EXPECT_EQ(g_Line, (std::vector<float>{1, 2, 3, -4, 5, 6, 1, 1, 1, 1, 0, 1}));
+    Debug_DrawLine(b, a, MakeColor(0.25f, 0.5f, 0.75f, 0.0f));
+    EXPECT_EQ(g_Line, (std::vector<float>{-4, 5, 6, 1, 2, 3, 0.25f, 0.5f, 0.75f, 0, 0, 1}));
 }
 } // namespace

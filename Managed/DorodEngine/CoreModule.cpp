@@ -54,6 +54,9 @@
 #include "Managed/DorodEngine/InvokableCall.h"
 #include "Managed/DorodEngine/Logger.h"
 #include "Managed/DorodEngine/RenderPipelineManager.h"
+#include "Managed/DorodEngine/ClassLibraryInitializer.h"
+#include "Managed/DorodEngine/DrivenRectTransformTracker.h"
+#include "Managed/DorodEngine/GUILayer.h"
 
 namespace DorodEngine
 {
@@ -135,6 +138,9 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(IRenderPipeline_o::vo_Class());
     vo::RegisterClass(ScriptableRenderContext_v::vo_Class());
     vo::RegisterClass(RenderPipelineManager_o::vo_Class());
+    vo::RegisterClass(ClassLibraryInitializer_o::vo_Class());
+    vo::RegisterClass(GUILayer_o::vo_Class());
+    vo::RegisterClass(DrivenRectTransformTracker_v::vo_Class());
     return vo::ImageGet(kCoreModuleAssembly);
 }
 } // namespace DorodEngine

@@ -75,6 +75,19 @@ void Debug_LogExceptionWithContext(vo::Vo2ZozObject* exception, vo::Vo2ZozObject
     Logger_LogException(Debug_get_dorodLogger(), exception, context);
 }
 
+void Debug_DrawLine(Vector3_v start, Vector3_v end, Color_v color)
+{
+    typedef void (*Native)(Vector3_v*, Vector3_v*, Color_v*, float, int32_t);
+    VO_INTERNAL_CALL(Native, "DorodEngine.Debug::INTERNAL_CALL_DrawLine(DorodEngine.Vector3&,DorodEngine.Vector3&,"
+                             "DorodEngine.Color&,System.Single,System.Boolean)")(&start, &end, &color, 0.0f,
+                                                                                  ToInternalBool(true));
+}
+
+void Debug_DrawLineWhite(Vector3_v start, Vector3_v end)
+{
+    Debug_DrawLine(start, end, MakeColor(1.0f, 1.0f, 1.0f, 1.0f));
+}
+
 bool Debug_get_isDebugBuild()
 {
     typedef int32_t (*Native)();
@@ -93,6 +106,8 @@ bool Debug_get_isDebugBuild()
     METHOD(LogErrorFormat, Debug_LogErrorFormat, vo::kMethodPublic | vo::kMethodStatic)               \
     METHOD(LogException, Debug_LogException, vo::kMethodPublic | vo::kMethodStatic)                   \
     METHOD(LogException, Debug_LogExceptionWithContext, vo::kMethodPublic | vo::kMethodStatic)        \
+    METHOD(DrawLine, Debug_DrawLine, vo::kMethodPublic | vo::kMethodStatic)                           \
+    METHOD(DrawLine, Debug_DrawLineWhite, vo::kMethodPublic | vo::kMethodStatic)                      \
     METHOD(get_isDebugBuild, Debug_get_isDebugBuild,                                                  \
            vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName)
 VO_DEFINE_CLASS(Debug_o, Debug_Statics, kCoreModuleAssembly, "DorodEngine", "Debug", vo::ObjectParent,

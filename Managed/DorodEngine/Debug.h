@@ -3,7 +3,9 @@
 // class constructor) with its log type and the context object.
 #pragma once
 
+#include "Managed/DorodEngine/Color.h"
 #include "Managed/DorodEngine/Logger.h"
+#include "Managed/DorodEngine/Vector3.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>
@@ -34,6 +36,9 @@ void Debug_LogErrorWithContext(vo::Vo2ZozObject* message, vo::Vo2ZozObject* cont
 // An exception entry (DebugLogHandler.Internal_LogException).
 void Debug_LogException(vo::Vo2ZozObject* exception);
 void Debug_LogExceptionWithContext(vo::Vo2ZozObject* exception, vo::Vo2ZozObject* context);
+// A line for the duration 0, with depth test; white without a colour.
+void Debug_DrawLine(Vector3_v start, Vector3_v end, Color_v color);
+void Debug_DrawLineWhite(Vector3_v start, Vector3_v end);
 // The build settings' debug-build flag.
 bool Debug_get_isDebugBuild();
 } // namespace DorodEngine
