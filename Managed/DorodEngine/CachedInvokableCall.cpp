@@ -26,6 +26,11 @@ void CachedInvokableCall__ctor(CachedInvokableCall_o* self, Object_o* target, vo
                                vo::Vo2ZozObject* argument)
 {
     InvokableCall1__ctor(self, target, theFunction);
+    // A value argument given as null is the value's default, as a reflective
+    // constructor call makes it.
+    vo::ClassInfo* argumentClass = InvokableCall1_ArgumentClass(self);
+    if (argument == nullptr && argumentClass != nullptr && argumentClass->valueType)
+        argument = vo::ObjectNewChecked(argumentClass);
     self->m_Arg1 = argument;
 }
 

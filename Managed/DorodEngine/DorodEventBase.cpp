@@ -195,6 +195,19 @@ vo::Vo2ZozReflectionMethod* DorodEventBase_GetValidMethodInfo(vo::Vo2ZozObject* 
     return vo::MethodGetObject(DorodEventBase_GetValidMethod(obj, name.c_str(), types.data(), count));
 }
 
+namespace
+{
+// FindMethod(string, object, PersistentListenerMode, System.Type) as compiled
+// code calls it.
+vo::Vo2ZozReflectionMethod* DorodEventBase_FindMethodByMode(DorodEventBase_o* self, vo::Vo2ZozString* name,
+                                                            vo::Vo2ZozObject* listener, PersistentListenerMode_v mode,
+                                                            vo::Vo2ZozReflectionType* argumentType)
+{
+    return DorodEventBase_FindMethod(self, name, listener, mode.value__,
+                                     argumentType != nullptr ? argumentType->type->klass : nullptr);
+}
+} // namespace
+
 vo::Vo2ZozString* DorodEventBase_ToString(DorodEventBase_o* self)
 {
     std::string text = std::string(vo::ClassGetFullName(vo::NullCheck(self)->klass)) + " " +
@@ -234,6 +247,7 @@ constexpr uint16_t kInterfaceMember = vo::kMethodPublic | vo::kMethodVirtual | v
     METHOD(AddCall, DorodEventBase_AddCall, vo::kMethodFamily)                                                 \
     METHOD(RemoveListener, DorodEventBase_RemoveListener, vo::kMethodFamily)                                   \
     METHOD(FindMethod, DorodEventBase_FindMethodForCall, vo::kMethodFamily)                                    \
+    METHOD(FindMethod, DorodEventBase_FindMethodByMode, vo::kMethodFamily)                                     \
     METHOD(GetValidMethodInfo, DorodEventBase_GetValidMethodInfo, vo::kMethodPublic | vo::kMethodStatic)
 VO_DEFINE_CLASS(DorodEventBase_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine.Events", "DorodEventBase",
                 vo::ObjectParent, vo::kClassPublic | vo::kClassAbstract | vo::kClassSerializable,

@@ -3,6 +3,7 @@
 #include "Managed/DorodEngine/EventsTestSupport.h"
 #include "Managed/DorodEngine/InvokableCall.h"
 #include "Managed/DorodEngine/Object.h"
+#include "Managed/DorodEngine/Vector3.h"
 
 #include <cstdio>
 #include <string>
@@ -49,6 +50,12 @@ void Listener_SetTarget(Listener_o* self, Object_o* v)
 {
     Calls().push_back(v == nullptr ? "SetTarget null" : v == self ? "SetTarget self" : "SetTarget other");
 }
+void Listener_SetPoint(Listener_o*, Vector3_v p)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "SetPoint %g,%g,%g", p.x, p.y, p.z);
+    Calls().push_back(text);
+}
 void Listener_StaticPing() { Calls().push_back("StaticPing"); }
 void Listener_Pick(Listener_o*, int32_t v) { Calls().push_back("Pick int " + std::to_string(v)); }
 void Listener_Throw(Listener_o*)
@@ -84,6 +91,7 @@ void Listener_Reenter(Listener_o* self)
     METHOD(SetString, Listener_SetString, vo::kMethodPublic)                      \
     METHOD(SetBool, Listener_SetBool, vo::kMethodPublic)                          \
     METHOD(SetTarget, Listener_SetTarget, vo::kMethodPublic)                      \
+    METHOD(SetPoint, Listener_SetPoint, vo::kMethodPublic)                        \
     METHOD(StaticPing, Listener_StaticPing, vo::kMethodPublic | vo::kMethodStatic) \
     METHOD(Pick, Listener_Pick, vo::kMethodPublic)                                \
     METHOD(Throw, Listener_Throw, vo::kMethodPublic)                              \
@@ -355,6 +363,7 @@ TEST_F(DorodEventTest, TheObjectArgumentIsTypedByItsStoredTypeName)
         const char* typeName;
         Object_o* argument;
         const char* expected;
+        const char* method;
     };
     const Case cases[] = {
         // A live argument of the wrong type is passed as null.
@@ -366,11 +375,13 @@ TEST_F(DorodEventTest, TheObjectArgumentIsTypedByItsStoredTypeName)
         {"No.Such.Type, Nowhere", plain, "SetTarget other"},
         {"", a, "SetTarget self"},
         {"DorodEngine.Object", plain, "SetTarget other"},
+        // A value type argument that cannot be stored runs with its default.
+        {"DorodEngine.Vector3", a, "SetPoint 0,0,0", "SetPoint"},
     };
     for (const Case& c : cases)
     {
         DorodEvent_o* e = DorodEvent_New();
-        PersistentCall_o* call = AddPersistent(e, a, "SetTarget", kListenerObject);
+        PersistentCall_o* call = AddPersistent(e, a, c.method != nullptr ? c.method : "SetTarget", kListenerObject);
         call->m_Arguments->m_ObjectArgument = c.argument;
         call->m_Arguments->m_ObjectArgumentAssemblyTypeName = vo::StringNew(c.typeName);
         Calls().clear();
