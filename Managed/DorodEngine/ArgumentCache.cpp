@@ -6,6 +6,7 @@
 #include "Platform/ScriptingRuntime/VoMetadataHooks.h"
 
 #include <climits>
+#include <cstring>
 #include <string>
 
 namespace DorodEngine
@@ -20,7 +21,6 @@ vo::Vo2ZozString* ArgumentCache_get_dorodObjectArgumentAssemblyTypeName(Argument
 int32_t ArgumentCache_get_intArgument(ArgumentCache_o* self) { return vo::NullCheck(self)->m_IntArgument; }
 float ArgumentCache_get_floatArgument(ArgumentCache_o* self) { return vo::NullCheck(self)->m_FloatArgument; }
 vo::Vo2ZozString* ArgumentCache_get_stringArgument(ArgumentCache_o* self) { return vo::NullCheck(self)->m_StringArgument; }
-bool ArgumentCache_get_boolArgument(ArgumentCache_o* self) { return vo::NullCheck(self)->m_BoolArgument; }
 void ArgumentCache__ctor(ArgumentCache_o*)
 {
 }
@@ -42,6 +42,13 @@ bool EndsWith(const std::string& text, const std::string& suffix)
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 } // namespace
+
+bool ArgumentCache_get_boolArgument(ArgumentCache_o* self)
+{
+    uint8_t stored;
+    std::memcpy(&stored, &vo::NullCheck(self)->m_BoolArgument, sizeof(stored));
+    return stored != 0;
+}
 
 ArgumentCache_o* ArgumentCache_New()
 {

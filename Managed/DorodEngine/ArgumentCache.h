@@ -21,6 +21,8 @@ struct ArgumentCache_o : vo::Vo2ZozObject
 };
 
 ArgumentCache_o* ArgumentCache_New();
+// The stored bool as 0 or 1, whatever byte a data file put there.
+bool ArgumentCache_get_boolArgument(ArgumentCache_o* self);
 // Cuts an assembly's version, culture and key from the stored type name,
 // then names a module assembly by the engine assembly ("X, DorodEngine.
 // AudioModule" becomes "X, DorodEngine").

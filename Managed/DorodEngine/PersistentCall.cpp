@@ -112,7 +112,7 @@ BaseInvokableCall_o* PersistentCall_GetRuntimeCall(PersistentCall_o* self, Dorod
         return CachedInvokableCall_New(vo::corlib::String(), self->m_Target, method, arguments->m_StringArgument);
     case kListenerBool:
     {
-        uint8_t value = arguments->m_BoolArgument ? 1 : 0;
+        uint8_t value = ArgumentCache_get_boolArgument(arguments) ? 1 : 0;
         return CachedInvokableCall_New(vo::corlib::Boolean(), self->m_Target, method,
                                        vo::Box(vo::corlib::Boolean(), &value));
     }
