@@ -57,6 +57,7 @@
 #include "Managed/DorodEngine/ClassLibraryInitializer.h"
 #include "Managed/DorodEngine/DrivenRectTransformTracker.h"
 #include "Managed/DorodEngine/GUILayer.h"
+#include "Managed/DorodEngine/GUIStateObjects.h"
 
 namespace DorodEngine
 {
@@ -141,6 +142,7 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(ClassLibraryInitializer_o::vo_Class());
     vo::RegisterClass(GUILayer_o::vo_Class());
     vo::RegisterClass(DrivenRectTransformTracker_v::vo_Class());
+    vo::RegisterClass(GUIStateObjects_o::vo_Class());
     return vo::ImageGet(kCoreModuleAssembly);
 }
 } // namespace DorodEngine
