@@ -58,6 +58,7 @@
 #include "Managed/DorodEngine/DrivenRectTransformTracker.h"
 #include "Managed/DorodEngine/GUILayer.h"
 #include "Managed/DorodEngine/GUIStateObjects.h"
+#include "Managed/DorodEngine/ManagedStreamHelpers.h"
 
 namespace DorodEngine
 {
@@ -143,6 +144,7 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(GUILayer_o::vo_Class());
     vo::RegisterClass(DrivenRectTransformTracker_v::vo_Class());
     vo::RegisterClass(GUIStateObjects_o::vo_Class());
+    vo::RegisterClass(ManagedStreamHelpers_o::vo_Class());
     return vo::ImageGet(kCoreModuleAssembly);
 }
 } // namespace DorodEngine
