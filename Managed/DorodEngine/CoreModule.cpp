@@ -5,6 +5,10 @@
 #include "Managed/DorodEngine/AnimationCurve.h"
 #include "Managed/DorodEngine/Application.h"
 #include "Managed/DorodEngine/AsyncOperation.h"
+#include "Managed/DorodEngine/Bounds.h"
+#include "Managed/DorodEngine/Color.h"
+#include "Managed/DorodEngine/Color32.h"
+#include "Managed/DorodEngine/ColorUtility.h"
 #include "Managed/DorodEngine/Behaviour.h"
 #include "Managed/DorodEngine/Component.h"
 #include "Managed/DorodEngine/Coroutine.h"
@@ -31,6 +35,9 @@
 #include "Managed/DorodEngine/Input.h"
 #include "Managed/DorodEngine/Keyframe.h"
 #include "Managed/DorodEngine/LocalNotification.h"
+#include "Managed/DorodEngine/Mathf.h"
+#include "Managed/DorodEngine/MathfInternal.h"
+#include "Managed/DorodEngine/Matrix4x4.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Quaternion.h"
@@ -49,6 +56,7 @@
 #include "Managed/DorodEngine/UnhandledExceptionHandler.h"
 #include "Managed/DorodEngine/Vector2.h"
 #include "Managed/DorodEngine/Vector3.h"
+#include "Managed/DorodEngine/Vector4.h"
 #include "Managed/DorodEngine/YieldInstruction.h"
 
 namespace DorodEngine
@@ -85,6 +93,14 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(Vector2_v::vo_Class());
     vo::RegisterClass(Vector3_v::vo_Class());
     vo::RegisterClass(Quaternion_v::vo_Class());
+    vo::RegisterClass(Vector4_v::vo_Class());
+    vo::RegisterClass(MathfInternal_v::vo_Class());
+    vo::RegisterClass(Mathf_v::vo_Class());
+    vo::RegisterClass(Matrix4x4_v::vo_Class());
+    vo::RegisterClass(Bounds_v::vo_Class());
+    vo::RegisterClass(Color_v::vo_Class());
+    vo::RegisterClass(Color32_v::vo_Class());
+    vo::RegisterClass(ColorUtility_o::vo_Class());
     vo::RegisterClass(Rect_v::vo_Class());
     vo::RegisterClass(Keyframe_v::vo_Class());
     vo::RegisterClass(Touch_v::vo_Class());

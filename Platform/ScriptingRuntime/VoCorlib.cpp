@@ -215,6 +215,7 @@ VO_EXCEPTION(MissingMethodException, MissingMemberException, Vo2ZozException)
 VO_EXCEPTION(ArithmeticException, SystemException, Vo2ZozException)
 VO_EXCEPTION(OverflowException, ArithmeticException, Vo2ZozException)
 VO_EXCEPTION(SynchronizationLockException, SystemException, Vo2ZozException)
+VO_EXCEPTION(FormatException, SystemException, Vo2ZozException)
 
 // The collection interfaces and the few non-generic collections that the
 // engine names. Interfaces carry their members as abstract stubs (the
@@ -425,6 +426,7 @@ ClassInfo* MemberAccessException() { return MemberAccessException_o::vo_Class();
 ClassInfo* MissingMemberException() { return MissingMemberException_o::vo_Class(); }
 ClassInfo* MissingMethodException() { return MissingMethodException_o::vo_Class(); }
 ClassInfo* OverflowException() { return OverflowException_o::vo_Class(); }
+ClassInfo* FormatException() { return FormatException_o::vo_Class(); }
 ClassInfo* SynchronizationLockException() { return SynchronizationLockException_o::vo_Class(); }
 ClassInfo* IDisposable() { return IDisposable_o::vo_Class(); }
 ClassInfo* IEnumerator() { return IEnumerator_o::vo_Class(); }
@@ -449,7 +451,7 @@ void RegisterClasses()
         &NotImplementedException, &OutOfMemoryException, &ExecutionEngineException, &MemberAccessException,
         &MissingMemberException, &MissingMethodException, &OverflowException, &SynchronizationLockException,
         ArithmeticException_o::vo_Class, &IDisposable, &IEnumerator, &IEnumerable, &ICollection, &IList,
-        &IDictionary, &ArrayList, &Hashtable, &DateTime, &AttributeUsageAttribute, &FixedBufferAttribute};
+        &IDictionary, &ArrayList, &Hashtable, &DateTime, &AttributeUsageAttribute, &FixedBufferAttribute, &FormatException};
     for (ClassInfo* (*get)() : all)
         RegisterClass(get());
     ListGenericDefinition();

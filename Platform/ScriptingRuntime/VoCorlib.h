@@ -55,6 +55,7 @@ ClassInfo* MissingMemberException();
 ClassInfo* MissingMethodException();
 ClassInfo* OverflowException();
 ClassInfo* SynchronizationLockException();
+ClassInfo* FormatException();
 
 // The collection interfaces (IEnumerator: MoveNext, get_Current, Reset;
 // IEnumerable: GetEnumerator; IDisposable: Dispose; ICollection, IList,

@@ -1,0 +1,240 @@
+#include "Managed/DorodEngine/Matrix4x4.h"
+
+#include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/InternalCallConventions.h"
+#include "Platform/ScriptingRuntime/VoNumberFormat.h"
+
+#include <cstring>
+
+namespace DorodEngine
+{
+namespace
+{
+float* Elements(Matrix4x4_v* m)
+{
+    return &m->m00;
+}
+
+Vector4_v ColumnAt(Matrix4x4_v* m, int32_t column)
+{
+    const float* e = Elements(m) + column * 4;
+    return MakeVector4(e[0], e[1], e[2], e[3]);
+}
+
+void Matrix4x4__cctor()
+{
+    auto* statics = static_cast<Matrix4x4_Statics*>(Matrix4x4_v::vo_Class()->staticFields);
+    std::memset(&statics->zeroMatrix, 0, sizeof(Matrix4x4_v));
+    std::memset(&statics->identityMatrix, 0, sizeof(Matrix4x4_v));
+    statics->identityMatrix.m00 = 1.0f;
+    statics->identityMatrix.m11 = 1.0f;
+    statics->identityMatrix.m22 = 1.0f;
+    statics->identityMatrix.m33 = 1.0f;
+}
+
+void Matrix4x4_ClassHook(vo::ClassInfo* klass)
+{
+    klass->cctor = &Matrix4x4__cctor;
+}
+
+[[noreturn]] void RaiseIndexOutOfRange(const char* message)
+{
+    vo::Raise(vo::CreateException(vo::corlib::IndexOutOfRangeException(), message));
+}
+
+Matrix4x4_Statics* Statics()
+{
+    return VO_STATICS_OF(Matrix4x4_v, Matrix4x4_Statics);
+}
+} // namespace
+
+void Matrix4x4__ctor(Matrix4x4_v* self, Vector4_v column0, Vector4_v column1, Vector4_v column2, Vector4_v column3)
+{
+    const Vector4_v columns[4] = {column0, column1, column2, column3};
+    float* e = Elements(self);
+    for (int c = 0; c < 4; ++c)
+    {
+        e[c * 4 + 0] = columns[c].x;
+        e[c * 4 + 1] = columns[c].y;
+        e[c * 4 + 2] = columns[c].z;
+        e[c * 4 + 3] = columns[c].w;
+    }
+}
+
+float Matrix4x4_get_ItemRowColumn(Matrix4x4_v* self, int32_t row, int32_t column)
+{
+    return Matrix4x4_get_Item(self, row + column * 4);
+}
+
+void Matrix4x4_set_ItemRowColumn(Matrix4x4_v* self, int32_t row, int32_t column, float value)
+{
+    Matrix4x4_set_Item(self, row + column * 4, value);
+}
+
+float Matrix4x4_get_Item(Matrix4x4_v* self, int32_t index)
+{
+    if (index < 0 || index > 15)
+        RaiseIndexOutOfRange("Invalid matrix index!");
+    return Elements(self)[index];
+}
+
+void Matrix4x4_set_Item(Matrix4x4_v* self, int32_t index, float value)
+{
+    if (index < 0 || index > 15)
+        RaiseIndexOutOfRange("Invalid matrix index!");
+    Elements(self)[index] = value;
+}
+
+Vector4_v Matrix4x4_GetColumn(Matrix4x4_v* self, int32_t index)
+{
+    if (index < 0 || index > 3)
+        RaiseIndexOutOfRange("Invalid column index!");
+    return ColumnAt(self, index);
+}
+
+void Matrix4x4_SetRow(Matrix4x4_v* self, int32_t index, Vector4_v row)
+{
+    Matrix4x4_set_Item(self, index, row.x);
+    Matrix4x4_set_Item(self, index + 4, row.y);
+    Matrix4x4_set_Item(self, index + 8, row.z);
+    Matrix4x4_set_Item(self, index + 12, row.w);
+}
+
+Vector3_v Matrix4x4_MultiplyPoint3x4(Matrix4x4_v* self, Vector3_v point)
+{
+    const Matrix4x4_v& m = *self;
+    Vector3_v r;
+    r.x = m.m00 * point.x + m.m01 * point.y + m.m02 * point.z + m.m03;
+    r.y = m.m10 * point.x + m.m11 * point.y + m.m12 * point.z + m.m13;
+    r.z = m.m20 * point.x + m.m21 * point.y + m.m22 * point.z + m.m23;
+    return r;
+}
+
+Matrix4x4_v Matrix4x4_op_Multiply(Matrix4x4_v lhs, Matrix4x4_v rhs)
+{
+    const float* a = Elements(&lhs);
+    const float* b = Elements(&rhs);
+    Matrix4x4_v result;
+    float* r = Elements(&result);
+    for (int column = 0; column < 4; ++column)
+    {
+        const float* bc = b + column * 4;
+        for (int row = 0; row < 4; ++row)
+            r[row + column * 4] = a[row] * bc[0] + a[row + 4] * bc[1] + a[row + 8] * bc[2] + a[row + 12] * bc[3];
+    }
+    return result;
+}
+
+Matrix4x4_v Matrix4x4_Scale(Vector3_v vector)
+{
+    Matrix4x4_v m;
+    std::memset(&m, 0, sizeof(m));
+    m.m00 = vector.x;
+    m.m11 = vector.y;
+    m.m22 = vector.z;
+    m.m33 = 1.0f;
+    return m;
+}
+
+Matrix4x4_v Matrix4x4_get_identity()
+{
+    return Statics()->identityMatrix;
+}
+
+Matrix4x4_v Matrix4x4_get_zero()
+{
+    return Statics()->zeroMatrix;
+}
+
+Matrix4x4_v Matrix4x4_TRS(Vector3_v pos, Quaternion_v q, Vector3_v s)
+{
+    typedef void (*Native)(void*, void*, void*, void*);
+    return InternalCallWithResult<Matrix4x4_v>(
+        VO_INTERNAL_CALL(Native, "DorodEngine.Matrix4x4::INTERNAL_CALL_TRS(DorodEngine.Vector3&,DorodEngine.Quaternion&,"
+                                 "DorodEngine.Vector3&,DorodEngine.Matrix4x4&)"),
+        static_cast<void*>(&pos), static_cast<void*>(&q), static_cast<void*>(&s));
+}
+
+void Matrix4x4_SetTRS(Matrix4x4_v* self, Vector3_v pos, Quaternion_v q, Vector3_v s)
+{
+    *self = Matrix4x4_TRS(pos, q, s);
+}
+
+Matrix4x4_v Matrix4x4_Inverse(Matrix4x4_v m)
+{
+    typedef void (*Native)(void*, void*);
+    return InternalCallWithResult<Matrix4x4_v>(
+        VO_INTERNAL_CALL(Native,
+                         "DorodEngine.Matrix4x4::INTERNAL_CALL_Inverse(DorodEngine.Matrix4x4&,DorodEngine.Matrix4x4&)"),
+        static_cast<void*>(&m));
+}
+
+Matrix4x4_v Matrix4x4_get_inverse(Matrix4x4_v* self)
+{
+    return Matrix4x4_Inverse(*self);
+}
+
+int32_t Matrix4x4_GetHashCode(Matrix4x4_v* self)
+{
+    Vector4_v c0 = ColumnAt(self, 0);
+    Vector4_v c1 = ColumnAt(self, 1);
+    Vector4_v c2 = ColumnAt(self, 2);
+    Vector4_v c3 = ColumnAt(self, 3);
+    int32_t h1 = Vector4_GetHashCode(&c1);
+    return Vector4_GetHashCode(&c0) ^ static_cast<int32_t>(static_cast<uint32_t>(h1) << 2) ^
+           (Vector4_GetHashCode(&c2) >> 2) ^ (Vector4_GetHashCode(&c3) >> 1);
+}
+
+bool Matrix4x4_Equals(Matrix4x4_v* self, vo::Vo2ZozObject* other)
+{
+    if (other == nullptr || other->klass != Matrix4x4_v::vo_Class())
+        return false;
+    auto* rhs = static_cast<Matrix4x4_v*>(vo::Unbox(other));
+    for (int32_t column = 0; column < 4; ++column)
+    {
+        Vector4_v mine = ColumnAt(self, column);
+        Vector4_v theirs = ColumnAt(rhs, column);
+        if (!Vector4_Equals(&mine, vo::Box(Vector4_v::vo_Class(), &theirs)))
+            return false;
+    }
+    return true;
+}
+
+vo::Vo2ZozString* Matrix4x4_ToString(Matrix4x4_v* self)
+{
+    vo::Vo2ZozObject* args[16];
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            args[row * 4 + column] = vo::Box(vo::corlib::Single(), &Elements(self)[row + column * 4]);
+    return vo::StringNew(vo::FormatComposite("{0:F5}\t{1:F5}\t{2:F5}\t{3:F5}\n"
+                                             "{4:F5}\t{5:F5}\t{6:F5}\t{7:F5}\n"
+                                             "{8:F5}\t{9:F5}\t{10:F5}\t{11:F5}\n"
+                                             "{12:F5}\t{13:F5}\t{14:F5}\t{15:F5}\n",
+                                             args, 16)
+                             .c_str());
+}
+
+#define MATRIX4X4_METHODS(METHOD)                                                                            \
+    METHOD(.ctor, Matrix4x4__ctor, vo::kMethodPublic | vo::kMethodSpecialName)                               \
+    METHOD(get_Item, Matrix4x4_get_ItemRowColumn, vo::kMethodPublic | vo::kMethodSpecialName)                \
+    METHOD(set_Item, Matrix4x4_set_ItemRowColumn, vo::kMethodPublic | vo::kMethodSpecialName)                \
+    METHOD(get_Item, Matrix4x4_get_Item, vo::kMethodPublic | vo::kMethodSpecialName)                         \
+    METHOD(set_Item, Matrix4x4_set_Item, vo::kMethodPublic | vo::kMethodSpecialName)                         \
+    METHOD(GetHashCode, Matrix4x4_GetHashCode, vo::kMethodPublic | vo::kMethodVirtual)                       \
+    METHOD(Equals, Matrix4x4_Equals, vo::kMethodPublic | vo::kMethodVirtual)                                 \
+    METHOD(op_Multiply, Matrix4x4_op_Multiply, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
+    METHOD(GetColumn, Matrix4x4_GetColumn, vo::kMethodPublic)                                                \
+    METHOD(SetRow, Matrix4x4_SetRow, vo::kMethodPublic)                                                      \
+    METHOD(MultiplyPoint3x4, Matrix4x4_MultiplyPoint3x4, vo::kMethodPublic)                                  \
+    METHOD(Scale, Matrix4x4_Scale, vo::kMethodPublic | vo::kMethodStatic)                                    \
+    METHOD(get_zero, Matrix4x4_get_zero, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName)     \
+    METHOD(get_identity, Matrix4x4_get_identity, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
+    METHOD(SetTRS, Matrix4x4_SetTRS, vo::kMethodPublic)                                                      \
+    METHOD(TRS, Matrix4x4_TRS, vo::kMethodPublic | vo::kMethodStatic)                                        \
+    METHOD(Inverse, Matrix4x4_Inverse, vo::kMethodPublic | vo::kMethodStatic)                                \
+    METHOD(get_inverse, Matrix4x4_get_inverse, vo::kMethodPublic | vo::kMethodSpecialName)                   \
+    METHOD(ToString, Matrix4x4_ToString, vo::kMethodPublic | vo::kMethodVirtual)
+VO_DEFINE_CLASS(Matrix4x4_v, Matrix4x4_Statics, kCoreModuleAssembly, "DorodEngine", "Matrix4x4", vo::ValueTypeParent,
+                vo::kClassPublic | vo::kClassSealed | vo::kClassSerializable, DORODENGINE_MATRIX4X4_FIELDS,
+                MATRIX4X4_METHODS, &Matrix4x4_ClassHook)
+} // namespace DorodEngine

@@ -1,0 +1,73 @@
+// DorodEngine.Matrix4x4: sixteen floats in column-major order, the layout of
+// the engine's Matrix4x4f, so that matrices cross to natives unchanged. The
+// field mRC is row R, column C; memory index i is row + column * 4.
+#pragma once
+
+#include "Managed/DorodEngine/Quaternion.h"
+#include "Managed/DorodEngine/Vector3.h"
+#include "Managed/DorodEngine/Vector4.h"
+#include "Platform/ScriptingRuntime/VoClassMacros.h"
+
+#include <cstdint>
+
+namespace DorodEngine
+{
+#define DORODENGINE_MATRIX4X4_FIELDS(FIELD, STATIC)                                \
+    FIELD(float, m00, vo::kFieldPublic)                                            \
+    FIELD(float, m10, vo::kFieldPublic)                                            \
+    FIELD(float, m20, vo::kFieldPublic)                                            \
+    FIELD(float, m30, vo::kFieldPublic)                                            \
+    FIELD(float, m01, vo::kFieldPublic)                                            \
+    FIELD(float, m11, vo::kFieldPublic)                                            \
+    FIELD(float, m21, vo::kFieldPublic)                                            \
+    FIELD(float, m31, vo::kFieldPublic)                                            \
+    FIELD(float, m02, vo::kFieldPublic)                                            \
+    FIELD(float, m12, vo::kFieldPublic)                                            \
+    FIELD(float, m22, vo::kFieldPublic)                                            \
+    FIELD(float, m32, vo::kFieldPublic)                                            \
+    FIELD(float, m03, vo::kFieldPublic)                                            \
+    FIELD(float, m13, vo::kFieldPublic)                                            \
+    FIELD(float, m23, vo::kFieldPublic)                                            \
+    FIELD(float, m33, vo::kFieldPublic)                                            \
+    STATIC(Matrix4x4_v, zeroMatrix, vo::kFieldPrivate | vo::kFieldInitOnly)        \
+    STATIC(Matrix4x4_v, identityMatrix, vo::kFieldPrivate | vo::kFieldInitOnly)
+struct Matrix4x4_v
+{
+    VO_FIELDS(DORODENGINE_MATRIX4X4_FIELDS)
+    VO_CLASS();
+};
+static_assert(sizeof(Matrix4x4_v) == 64, "Matrix4x4 is sixteen packed floats");
+struct Matrix4x4_Statics
+{
+    VO_STATIC_FIELDS(DORODENGINE_MATRIX4X4_FIELDS)
+};
+
+void Matrix4x4__ctor(Matrix4x4_v* self, Vector4_v column0, Vector4_v column1, Vector4_v column2, Vector4_v column3);
+// Element (row, column).
+float Matrix4x4_get_ItemRowColumn(Matrix4x4_v* self, int32_t row, int32_t column);
+void Matrix4x4_set_ItemRowColumn(Matrix4x4_v* self, int32_t row, int32_t column, float value);
+// Element by memory index 0 to 15; anything else raises
+// IndexOutOfRangeException "Invalid matrix index!".
+float Matrix4x4_get_Item(Matrix4x4_v* self, int32_t index);
+void Matrix4x4_set_Item(Matrix4x4_v* self, int32_t index, float value);
+// Column 0 to 3; anything else raises IndexOutOfRangeException
+// "Invalid column index!".
+Vector4_v Matrix4x4_GetColumn(Matrix4x4_v* self, int32_t index);
+void Matrix4x4_SetRow(Matrix4x4_v* self, int32_t index, Vector4_v row);
+Vector3_v Matrix4x4_MultiplyPoint3x4(Matrix4x4_v* self, Vector3_v point);
+Matrix4x4_v Matrix4x4_op_Multiply(Matrix4x4_v lhs, Matrix4x4_v rhs);
+Matrix4x4_v Matrix4x4_Scale(Vector3_v vector);
+Matrix4x4_v Matrix4x4_get_identity();
+Matrix4x4_v Matrix4x4_get_zero();
+// Translation, rotation and scale, computed by the engine.
+Matrix4x4_v Matrix4x4_TRS(Vector3_v pos, Quaternion_v q, Vector3_v s);
+void Matrix4x4_SetTRS(Matrix4x4_v* self, Vector3_v pos, Quaternion_v q, Vector3_v s);
+// The inverse, computed by the engine.
+Matrix4x4_v Matrix4x4_Inverse(Matrix4x4_v m);
+Matrix4x4_v Matrix4x4_get_inverse(Matrix4x4_v* self);
+int32_t Matrix4x4_GetHashCode(Matrix4x4_v* self);
+bool Matrix4x4_Equals(Matrix4x4_v* self, vo::Vo2ZozObject* other);
+// The sixteen elements row by row, five decimals, tab-separated, one line
+// per row.
+vo::Vo2ZozString* Matrix4x4_ToString(Matrix4x4_v* self);
+} // namespace DorodEngine
