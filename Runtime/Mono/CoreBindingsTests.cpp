@@ -529,12 +529,12 @@ TEST_F(CoreBindingsTest, TransformPlacementMatricesAndConversions)
 
     // Matrices: column-major, translation in the last column.
     Matrix4x4_v toWorld = Transform_get_localToWorldMatrix(p);
-    EXPECT_FLOAT_EQ(10.0f, toWorld.m[12]);
-    EXPECT_FLOAT_EQ(1.0f, toWorld.m[15]);
+    EXPECT_FLOAT_EQ(10.0f, toWorld.m03);
+    EXPECT_FLOAT_EQ(1.0f, toWorld.m33);
     Matrix4x4_v toLocal = Transform_get_worldToLocalMatrix(p);
     // worldToLocal * (10, 0, 0, 1) = origin.
-    EXPECT_NEAR(0.0f, toLocal.m[0] * 10 + toLocal.m[12], 1e-4f);
-    EXPECT_NEAR(0.0f, toLocal.m[2] * 10 + toLocal.m[14], 1e-4f);
+    EXPECT_NEAR(0.0f, toLocal.m00 * 10 + toLocal.m03, 1e-4f);
+    EXPECT_NEAR(0.0f, toLocal.m20 * 10 + toLocal.m23, 1e-4f);
 
     // RotateAround turns about the axis through the transform's place.
     Transform_set_rotation(p, Quaternion_v{0, 0, 0, 1});
