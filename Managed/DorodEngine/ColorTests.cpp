@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 using namespace DorodEngine;
@@ -69,6 +70,11 @@ TEST_F(ColorTest, ByteInterpolationClampsT)
     EXPECT_EQ(200, Color32_Lerp(from, to, -1).r);
     Color32_v c = MakeColor32(255, 128, 0, 7);
     EXPECT_EQ("RGBA(255, 128, 0, 7)", Utf8(Color32_ToString(&c)));
+    // As one 32-bit word, r is the lowest byte.
+    uint32_t word;
+    std::memcpy(&word, &c, sizeof(word));
+    EXPECT_EQ(0x070080FFu, word);
+    EXPECT_EQ(16 + 3, vo::ClassGetField(Color32_v::vo_Class(), "a")->offset);
 }
 
 TEST_F(ColorTest, OperatorIsApproximateAndEqualsIsExact)

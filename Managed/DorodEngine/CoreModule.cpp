@@ -30,6 +30,7 @@
 #include "Managed/DorodEngine/TextAsset.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/DorodEngine/DorodLogWriter.h"
+#include "Managed/DorodEngine/DorodString.h"
 #include "Managed/DorodEngine/Gradient.h"
 #include "Managed/DorodEngine/Hash128.h"
 #include "Managed/DorodEngine/Input.h"
@@ -104,6 +105,7 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(Color_v::vo_Class());
     vo::RegisterClass(Color32_v::vo_Class());
     vo::RegisterClass(ColorUtility_o::vo_Class());
+    vo::RegisterClass(DorodString_o::vo_Class());
     vo::RegisterClass(Rect_v::vo_Class());
     vo::RegisterClass(Ray_v::vo_Class());
     vo::RegisterClass(Plane_v::vo_Class());

@@ -110,18 +110,22 @@ Vector3_v Matrix4x4_MultiplyPoint3x4(Matrix4x4_v* self, Vector3_v point)
     return r;
 }
 
-Matrix4x4_v Matrix4x4_op_Multiply(Matrix4x4_v lhs, Matrix4x4_v rhs)
+Matrix4x4_v Matrix4x4MultiplyColumns(Matrix4x4Lanes a0, Matrix4x4Lanes a1, Matrix4x4Lanes a2, Matrix4x4Lanes a3,
+                                     Matrix4x4Lanes b0, Matrix4x4Lanes b1, Matrix4x4Lanes b2, Matrix4x4Lanes b3)
 {
-    const float* a = Elements(&lhs);
-    const float* b = Elements(&rhs);
+    // Column j of the product is lhs's columns weighted by rhs's column j and
+    // summed left to right; four lanes at a time, each lane doing exactly the
+    // scalar operations in the same order.
+    Matrix4x4Lanes c0 = a0 * b0[0] + a1 * b0[1] + a2 * b0[2] + a3 * b0[3];
+    Matrix4x4Lanes c1 = a0 * b1[0] + a1 * b1[1] + a2 * b1[2] + a3 * b1[3];
+    Matrix4x4Lanes c2 = a0 * b2[0] + a1 * b2[1] + a2 * b2[2] + a3 * b2[3];
+    Matrix4x4Lanes c3 = a0 * b3[0] + a1 * b3[1] + a2 * b3[2] + a3 * b3[3];
     Matrix4x4_v result;
-    float* r = Elements(&result);
-    for (int column = 0; column < 4; ++column)
-    {
-        const float* bc = b + column * 4;
-        for (int row = 0; row < 4; ++row)
-            r[row + column * 4] = a[row] * bc[0] + a[row + 4] * bc[1] + a[row + 8] * bc[2] + a[row + 12] * bc[3];
-    }
+    float* r = &result.m00;
+    std::memcpy(r + 0, &c0, sizeof(c0));
+    std::memcpy(r + 4, &c1, sizeof(c1));
+    std::memcpy(r + 8, &c2, sizeof(c2));
+    std::memcpy(r + 12, &c3, sizeof(c3));
     return result;
 }
 

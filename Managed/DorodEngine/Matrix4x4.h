@@ -9,6 +9,7 @@
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace DorodEngine
 {
@@ -55,7 +56,19 @@ void Matrix4x4_set_Item(Matrix4x4_v* self, int32_t index, float value);
 Vector4_v Matrix4x4_GetColumn(Matrix4x4_v* self, int32_t index);
 void Matrix4x4_SetRow(Matrix4x4_v* self, int32_t index, Vector4_v row);
 Vector3_v Matrix4x4_MultiplyPoint3x4(Matrix4x4_v* self, Vector3_v point);
-Matrix4x4_v Matrix4x4_op_Multiply(Matrix4x4_v lhs, Matrix4x4_v rhs);
+// The product lhs * rhs. The by-value operator is inline so that callers
+// hand the columns over in vector registers; the arithmetic stays in this
+// library, which is built without contraction into fused multiply-adds.
+typedef float Matrix4x4Lanes __attribute__((vector_size(16)));
+Matrix4x4_v Matrix4x4MultiplyColumns(Matrix4x4Lanes a0, Matrix4x4Lanes a1, Matrix4x4Lanes a2, Matrix4x4Lanes a3,
+                                     Matrix4x4Lanes b0, Matrix4x4Lanes b1, Matrix4x4Lanes b2, Matrix4x4Lanes b3);
+inline Matrix4x4_v Matrix4x4_op_Multiply(Matrix4x4_v lhs, Matrix4x4_v rhs)
+{
+    Matrix4x4Lanes c[8];
+    std::memcpy(&c[0], &lhs, sizeof(lhs));
+    std::memcpy(&c[4], &rhs, sizeof(rhs));
+    return Matrix4x4MultiplyColumns(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
+}
 Matrix4x4_v Matrix4x4_Scale(Vector3_v vector);
 Matrix4x4_v Matrix4x4_get_identity();
 Matrix4x4_v Matrix4x4_get_zero();

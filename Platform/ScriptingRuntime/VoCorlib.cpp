@@ -2,7 +2,10 @@
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Platform/ScriptingRuntime/VoDictionary.h"
 #include "Platform/ScriptingRuntime/VoException.h"
+#include "Platform/ScriptingRuntime/VoNumberFormat.h"
+#include "Platform/ScriptingRuntime/VoStringBuilder.h"
 
 #include <string_view>
 #include <vector>
@@ -65,8 +68,13 @@ struct String_o : Vo2ZozString
 #define STRING_FIELDS(FIELD, STATIC)                 \
     FIELD(int32_t, length, kFieldPrivate)            \
     FIELD(char16_t, chars, kFieldPrivate)
+Vo2ZozString* String_Format(Vo2ZozString* format, Vo2ZozArray* args)
+{
+    return StringFormat(format, args);
+}
+#define STRING_METHODS(METHOD) METHOD(Format, String_Format, kMethodPublic | kMethodStatic)
 VO_DEFINE_CLASS(String_o, NoStatics, kCorlib, "System", "String", ObjectParent,
-                kClassPublic | kClassSealed | kClassSerializable, STRING_FIELDS, VO_NO_METHODS, nullptr)
+                kClassPublic | kClassSealed | kClassSerializable, STRING_FIELDS, STRING_METHODS, nullptr)
 
 struct Array_o : Vo2ZozArray
 {
@@ -99,8 +107,31 @@ VO_PRIMITIVE(Int32, int32_t, kTypeI4)
 VO_PRIMITIVE(UInt32, uint32_t, kTypeU4)
 VO_PRIMITIVE(Int64, int64_t, kTypeI8)
 VO_PRIMITIVE(UInt64, uint64_t, kTypeU8)
-VO_PRIMITIVE(Single, float, kTypeR4)
-VO_PRIMITIVE(Double, double, kTypeR8)
+// Single and Double convert to text in the invariant culture (VoNumberFormat).
+#define VO_FLOAT_PRIMITIVE(Name, CType, Kind)                                                            \
+    struct Name##_v                                                                                      \
+    {                                                                                                    \
+        CType m_value;                                                                                   \
+        VO_CLASS();                                                                                      \
+    };                                                                                                   \
+    void Name##_Hook(ClassInfo* k) { k->byvalType.kind = Kind; }                                         \
+    Vo2ZozString* Name##_ToString(CType* self) { return Name##ToString(*self, nullptr); }                \
+    Vo2ZozString* Name##_ToStringFormat(CType* self, Vo2ZozString* format)                               \
+    {                                                                                                    \
+        return Name##ToString(*self, format);                                                            \
+    }                                                                                                    \
+    VO_DEFINE_CLASS(Name##_v, NoStatics, kCorlib, "System", #Name, ValueTypeParentOf,                    \
+                    kClassPublic | kClassSealed | kClassSerializable, NAME_VALUE_FIELD, FLOAT_METHODS(Name), \
+                    &Name##_Hook)
+#define FLOAT_METHODS(Name) FLOAT_METHODS_OF_##Name
+#define FLOAT_METHODS_OF_Single(METHOD)                                     \
+    METHOD(ToString, Single_ToString, kMethodPublic | kMethodVirtual)       \
+    METHOD(ToString, Single_ToStringFormat, kMethodPublic)
+#define FLOAT_METHODS_OF_Double(METHOD)                                     \
+    METHOD(ToString, Double_ToString, kMethodPublic | kMethodVirtual)       \
+    METHOD(ToString, Double_ToStringFormat, kMethodPublic)
+VO_FLOAT_PRIMITIVE(Single, float, kTypeR4)
+VO_FLOAT_PRIMITIVE(Double, double, kTypeR8)
 VO_PRIMITIVE(IntPtr, void*, kTypeI)
 
 struct Void_v
@@ -427,6 +458,9 @@ ClassInfo* MissingMemberException() { return MissingMemberException_o::vo_Class(
 ClassInfo* MissingMethodException() { return MissingMethodException_o::vo_Class(); }
 ClassInfo* OverflowException() { return OverflowException_o::vo_Class(); }
 ClassInfo* FormatException() { return FormatException_o::vo_Class(); }
+ClassInfo* StringBuilder() { return StringBuilder_o::vo_Class(); }
+ClassInfo* Dictionary() { return DictionaryBase_o::vo_Class(); }
+ClassInfo* KeyNotFoundException() { return KeyNotFoundExceptionClass(); }
 ClassInfo* SynchronizationLockException() { return SynchronizationLockException_o::vo_Class(); }
 ClassInfo* IDisposable() { return IDisposable_o::vo_Class(); }
 ClassInfo* IEnumerator() { return IEnumerator_o::vo_Class(); }
@@ -451,7 +485,8 @@ void RegisterClasses()
         &NotImplementedException, &OutOfMemoryException, &ExecutionEngineException, &MemberAccessException,
         &MissingMemberException, &MissingMethodException, &OverflowException, &SynchronizationLockException,
         ArithmeticException_o::vo_Class, &IDisposable, &IEnumerator, &IEnumerable, &ICollection, &IList,
-        &IDictionary, &ArrayList, &Hashtable, &DateTime, &AttributeUsageAttribute, &FixedBufferAttribute, &FormatException};
+        &IDictionary, &ArrayList, &Hashtable, &DateTime, &AttributeUsageAttribute, &FixedBufferAttribute, &FormatException,
+        &StringBuilder, &Dictionary, &KeyNotFoundException};
     for (ClassInfo* (*get)() : all)
         RegisterClass(get());
     ListGenericDefinition();
@@ -525,6 +560,8 @@ Vo2ZozDelegate* DelegateCombine(Vo2ZozDelegate* a, Vo2ZozDelegate* b)
         return b;
     if (b == nullptr)
         return a;
+    if (a->klass != b->klass)
+        Raise(CreateException(corlib::ArgumentException(), "Delegates must be of the same type."));
     std::vector<Vo2ZozDelegate*> entries = Entries(a);
     std::vector<Vo2ZozDelegate*> more = Entries(b);
     entries.insert(entries.end(), more.begin(), more.end());

@@ -56,6 +56,11 @@ ClassInfo* MissingMethodException();
 ClassInfo* OverflowException();
 ClassInfo* SynchronizationLockException();
 ClassInfo* FormatException();
+ClassInfo* KeyNotFoundException();
+// System.Text.StringBuilder (VoStringBuilder.h) and the one class of every
+// System.Collections.Generic.Dictionary`2 (VoDictionary.h).
+ClassInfo* StringBuilder();
+ClassInfo* Dictionary();
 
 // The collection interfaces (IEnumerator: MoveNext, get_Current, Reset;
 // IEnumerable: GetEnumerator; IDisposable: Dispose; ICollection, IList,

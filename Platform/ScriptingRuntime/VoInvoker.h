@@ -202,8 +202,67 @@ template <class T> struct List : Vo2ZozObject
         _items->Data()[_size++] = value;
         ++_version;
     }
+    // index 0 to Count; anything else raises ArgumentOutOfRangeException.
+    void Insert(int32_t index, T value)
+    {
+        if (static_cast<uint32_t>(index) > static_cast<uint32_t>(_size))
+            RaiseArgumentOutOfRange();
+        Add(value);
+        T* data = _items->Data();
+        std::memmove(static_cast<void*>(data + index + 1), data + index, sizeof(T) * static_cast<size_t>(_size - 1 - index));
+        data[index] = value;
+    }
+    void RemoveAt(int32_t index)
+    {
+        if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(_size))
+            RaiseArgumentOutOfRange();
+        T* data = _items->Data();
+        --_size;
+        std::memmove(static_cast<void*>(data + index), data + index + 1, sizeof(T) * static_cast<size_t>(_size - index));
+        // The vacated slot must not keep a reference alive.
+        std::memset(static_cast<void*>(data + _size), 0, sizeof(T));
+        ++_version;
+    }
+    // The first index of an element equal to value (strings by text, other
+    // references by identity, values by their bytes), -1 for none.
+    int32_t IndexOf(const T& value) const
+    {
+        for (int32_t i = 0; i < _size; ++i)
+            if (ElementEquals(_items->Data()[i], value))
+                return i;
+        return -1;
+    }
+    bool Contains(const T& value) const { return IndexOf(value) >= 0; }
+    bool Remove(const T& value)
+    {
+        int32_t i = IndexOf(value);
+        if (i < 0)
+            return false;
+        RemoveAt(i);
+        return true;
+    }
+    void Clear()
+    {
+        if (_size > 0)
+            std::memset(static_cast<void*>(_items->Data()), 0, sizeof(T) * static_cast<size_t>(_size));
+        _size = 0;
+        ++_version;
+    }
 
 private:
+    static bool ElementEquals(const T& a, const T& b)
+    {
+        if constexpr (std::is_same_v<T, Vo2ZozString*>)
+        {
+            if (a == b)
+                return true;
+            if (a == nullptr || b == nullptr || a->length != b->length)
+                return false;
+            return std::memcmp(a->chars, b->chars, sizeof(char16_t) * static_cast<size_t>(a->length)) == 0;
+        }
+        else
+            return std::memcmp(&a, &b, sizeof(T)) == 0;
+    }
     [[noreturn]] static void RaiseArgumentOutOfRange()
     {
         Raise(CreateException(corlib::ArgumentOutOfRangeException(),

@@ -200,3 +200,35 @@ TEST_F(VoNumberFormat, CompositeFormattingOfBoxedArguments)
               Raised([&] { vo::StringFormat(nullptr, args); }));
 }
 } // namespace
+
+namespace
+{
+// What managed code calls: Single.ToString(string), Double.ToString() and
+// String.Format, found by name like any compiled method.
+TEST_F(VoNumberFormat, ClassLibraryMethodsReachTheFormatting)
+{
+    float f = 0.25f;
+    void* formatArgs[] = {vo::StringNew("F1")};
+    vo::Vo2ZozObject* exception = nullptr;
+    const vo::MethodInfo* singleToString = vo::ClassGetMethod(vo::corlib::Single(), "ToString", 1);
+    ASSERT_NE(nullptr, singleToString);
+    vo::Vo2ZozObject* text = vo::RuntimeInvoke(singleToString, &f, formatArgs, &exception);
+    ASSERT_EQ(nullptr, exception);
+    EXPECT_EQ("0.3", Utf8(static_cast<vo::Vo2ZozString*>(text)));
+
+    double d = 0.1;
+    text = vo::RuntimeInvoke(vo::ClassGetMethod(vo::corlib::Double(), "ToString", 0), &d, nullptr, &exception);
+    EXPECT_EQ("0.1", Utf8(static_cast<vo::Vo2ZozString*>(text)));
+
+    vo::Vo2ZozArray* items = vo::ArrayNew(vo::corlib::Object(), 1);
+    reinterpret_cast<vo::Vo2ZozObject**>(vo::ArrayData(items))[0] = vo::Box(vo::corlib::Double(), &d);
+    void* args[] = {vo::StringNew("<{0:R}>"), items};
+    text = vo::RuntimeInvoke(vo::ClassGetMethod(vo::corlib::String(), "Format", 2), nullptr, args, &exception);
+    EXPECT_EQ("<0.1>", Utf8(static_cast<vo::Vo2ZozString*>(text)));
+
+    void* badFormat[] = {vo::StringNew("Z")};
+    vo::RuntimeInvoke(singleToString, &f, badFormat, &exception);
+    ASSERT_NE(nullptr, exception);
+    EXPECT_EQ(vo::corlib::FormatException(), exception->klass);
+}
+} // namespace
