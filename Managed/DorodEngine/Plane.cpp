@@ -2,8 +2,8 @@
 
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/Mathf.h"
+#include "Managed/DorodEngine/ValueTypeText.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
-#include "Platform/ScriptingRuntime/VoNumberFormat.h"
 
 namespace DorodEngine
 {
@@ -36,9 +36,8 @@ bool Plane_Raycast(Plane_v* self, Ray_v ray, float* enter)
 vo::Vo2ZozString* Plane_ToString(Plane_v* self)
 {
     const Vector3_v& n = self->m_Normal;
-    vo::Vo2ZozObject* args[4] = {vo::Box(vo::corlib::Single(), &n.x), vo::Box(vo::corlib::Single(), &n.y),
-                                 vo::Box(vo::corlib::Single(), &n.z), vo::Box(vo::corlib::Single(), &self->m_Distance)};
-    return vo::StringNew(vo::FormatComposite("(normal:({0:F1}, {1:F1}, {2:F1}), distance:{3:F1})", args, 4).c_str());
+    return FormatComponents(VO_LITERAL("(normal:({0:F1}, {1:F1}, {2:F1}), distance:{3:F1})"), vo::corlib::Single(),
+                            {n.x, n.y, n.z, self->m_Distance});
 }
 
 #define PLANE_METHODS(METHOD)                                             \

@@ -3,8 +3,8 @@
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/FloatComparison.h"
 #include "Managed/DorodEngine/InternalCallConventions.h"
+#include "Managed/DorodEngine/ValueTypeText.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
-#include "Platform/ScriptingRuntime/VoNumberFormat.h"
 
 namespace DorodEngine
 {
@@ -201,9 +201,8 @@ bool Quaternion_Equals(Quaternion_v* self, vo::Vo2ZozObject* other)
 
 vo::Vo2ZozString* Quaternion_ToString(Quaternion_v* self)
 {
-    vo::Vo2ZozObject* args[4] = {vo::Box(vo::corlib::Single(), &self->x), vo::Box(vo::corlib::Single(), &self->y),
-                                 vo::Box(vo::corlib::Single(), &self->z), vo::Box(vo::corlib::Single(), &self->w)};
-    return vo::StringNew(vo::FormatComposite("({0:F1}, {1:F1}, {2:F1}, {3:F1})", args, 4).c_str());
+    return FormatComponents(VO_LITERAL("({0:F1}, {1:F1}, {2:F1}, {3:F1})"), vo::corlib::Single(),
+                            {self->x, self->y, self->z, self->w});
 }
 
 #define QUATERNION_PUBLIC_STATIC (vo::kMethodPublic | vo::kMethodStatic)

@@ -1,8 +1,8 @@
 #include "Managed/DorodEngine/Ray.h"
 
 #include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/ValueTypeText.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
-#include "Platform/ScriptingRuntime/VoNumberFormat.h"
 
 namespace DorodEngine
 {
@@ -38,11 +38,8 @@ vo::Vo2ZozString* Ray_ToString(Ray_v* self)
 {
     const Vector3_v& o = self->m_Origin;
     const Vector3_v& d = self->m_Direction;
-    vo::Vo2ZozObject* args[6] = {vo::Box(vo::corlib::Single(), &o.x), vo::Box(vo::corlib::Single(), &o.y),
-                                 vo::Box(vo::corlib::Single(), &o.z), vo::Box(vo::corlib::Single(), &d.x),
-                                 vo::Box(vo::corlib::Single(), &d.y), vo::Box(vo::corlib::Single(), &d.z)};
-    return vo::StringNew(
-        vo::FormatComposite("Origin: ({0:F1}, {1:F1}, {2:F1}), Dir: ({3:F1}, {4:F1}, {5:F1})", args, 6).c_str());
+    return FormatComponents(VO_LITERAL("Origin: ({0:F1}, {1:F1}, {2:F1}), Dir: ({3:F1}, {4:F1}, {5:F1})"),
+                            vo::corlib::Single(), {o.x, o.y, o.z, d.x, d.y, d.z});
 }
 
 #define RAY_METHODS(METHOD)                                                         \

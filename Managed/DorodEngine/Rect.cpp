@@ -2,8 +2,8 @@
 
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/FloatComparison.h"
+#include "Managed/DorodEngine/ValueTypeText.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
-#include "Platform/ScriptingRuntime/VoNumberFormat.h"
 
 namespace DorodEngine
 {
@@ -195,10 +195,8 @@ int32_t Rect_GetHashCode(Rect_v* self)
 
 vo::Vo2ZozString* Rect_ToString(Rect_v* self)
 {
-    vo::Vo2ZozObject* args[4] = {
-        vo::Box(vo::corlib::Single(), &self->m_XMin), vo::Box(vo::corlib::Single(), &self->m_YMin),
-        vo::Box(vo::corlib::Single(), &self->m_Width), vo::Box(vo::corlib::Single(), &self->m_Height)};
-    return vo::StringNew(vo::FormatComposite("(x:{0:F2}, y:{1:F2}, width:{2:F2}, height:{3:F2})", args, 4).c_str());
+    return FormatComponents(VO_LITERAL("(x:{0:F2}, y:{1:F2}, width:{2:F2}, height:{3:F2})"), vo::corlib::Single(),
+                            {self->m_XMin, self->m_YMin, self->m_Width, self->m_Height});
 }
 
 #define RECT_ACCESSOR (vo::kMethodPublic | vo::kMethodSpecialName)

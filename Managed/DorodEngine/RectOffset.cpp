@@ -2,8 +2,8 @@
 
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/InternalCallConventions.h"
+#include "Managed/DorodEngine/ValueTypeText.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
-#include "Platform/ScriptingRuntime/VoNumberFormat.h"
 
 namespace DorodEngine
 {
@@ -81,11 +81,13 @@ Rect_v RectOffset_Remove(RectOffset_o* self, Rect_v rect)
 
 vo::Vo2ZozString* RectOffset_ToString(RectOffset_o* self)
 {
-    int32_t sides[4] = {RectOffset_get_left(self), RectOffset_get_right(self), RectOffset_get_top(self),
-                        RectOffset_get_bottom(self)};
-    vo::Vo2ZozObject* args[4] = {vo::Box(vo::corlib::Int32(), &sides[0]), vo::Box(vo::corlib::Int32(), &sides[1]),
-                                 vo::Box(vo::corlib::Int32(), &sides[2]), vo::Box(vo::corlib::Int32(), &sides[3])};
-    return vo::StringNew(vo::FormatComposite("RectOffset (l:{0} r:{1} t:{2} b:{3})", args, 4).c_str());
+    // Read in this order: left, right, top, bottom.
+    int32_t left = RectOffset_get_left(self);
+    int32_t right = RectOffset_get_right(self);
+    int32_t top = RectOffset_get_top(self);
+    int32_t bottom = RectOffset_get_bottom(self);
+    return FormatComponents(VO_LITERAL("RectOffset (l:{0} r:{1} t:{2} b:{3})"), vo::corlib::Int32(),
+                            {left, right, top, bottom});
 }
 
 #define RECTOFFSET_METHODS(METHOD)                                                                  \

@@ -3,9 +3,9 @@
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/FloatComparison.h"
 #include "Managed/DorodEngine/Mathf.h"
+#include "Managed/DorodEngine/ValueTypeText.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoException.h"
-#include "Platform/ScriptingRuntime/VoNumberFormat.h"
 
 namespace DorodEngine
 {
@@ -202,8 +202,7 @@ bool Vector2_Equals(Vector2_v* self, vo::Vo2ZozObject* other)
 
 vo::Vo2ZozString* Vector2_ToString(Vector2_v* self)
 {
-    vo::Vo2ZozObject* args[2] = {vo::Box(vo::corlib::Single(), &self->x), vo::Box(vo::corlib::Single(), &self->y)};
-    return vo::StringNew(vo::FormatComposite("({0:F1}, {1:F1})", args, 2).c_str());
+    return FormatComponents(VO_LITERAL("({0:F1}, {1:F1})"), vo::corlib::Single(), {self->x, self->y});
 }
 
 #define VECTOR2_PUBLIC_STATIC (vo::kMethodPublic | vo::kMethodStatic)

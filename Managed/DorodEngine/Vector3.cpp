@@ -4,8 +4,8 @@
 #include "Managed/DorodEngine/FloatComparison.h"
 #include "Managed/DorodEngine/InternalCallConventions.h"
 #include "Managed/DorodEngine/Mathf.h"
+#include "Managed/DorodEngine/ValueTypeText.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
-#include "Platform/ScriptingRuntime/VoNumberFormat.h"
 
 #include <cmath>
 
@@ -304,9 +304,7 @@ int32_t Vector3_GetHashCode(Vector3_v* self)
 
 vo::Vo2ZozString* Vector3_ToString(Vector3_v* self)
 {
-    vo::Vo2ZozObject* args[3] = {vo::Box(vo::corlib::Single(), &self->x), vo::Box(vo::corlib::Single(), &self->y),
-                                 vo::Box(vo::corlib::Single(), &self->z)};
-    return vo::StringNew(vo::FormatComposite("({0:F1}, {1:F1}, {2:F1})", args, 3).c_str());
+    return FormatComponents(VO_LITERAL("({0:F1}, {1:F1}, {2:F1})"), vo::corlib::Single(), {self->x, self->y, self->z});
 }
 
 #define VECTOR3_PUBLIC_STATIC (vo::kMethodPublic | vo::kMethodStatic)

@@ -2,9 +2,9 @@
 
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/FloatComparison.h"
+#include "Managed/DorodEngine/ValueTypeText.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoException.h"
-#include "Platform/ScriptingRuntime/VoNumberFormat.h"
 
 namespace DorodEngine
 {
@@ -173,9 +173,8 @@ int32_t Vector4_GetHashCode(Vector4_v* self)
 
 vo::Vo2ZozString* Vector4_ToString(Vector4_v* self)
 {
-    vo::Vo2ZozObject* args[4] = {vo::Box(vo::corlib::Single(), &self->x), vo::Box(vo::corlib::Single(), &self->y),
-                                 vo::Box(vo::corlib::Single(), &self->z), vo::Box(vo::corlib::Single(), &self->w)};
-    return vo::StringNew(vo::FormatComposite("({0:F1}, {1:F1}, {2:F1}, {3:F1})", args, 4).c_str());
+    return FormatComponents(VO_LITERAL("({0:F1}, {1:F1}, {2:F1}, {3:F1})"), vo::corlib::Single(),
+                            {self->x, self->y, self->z, self->w});
 }
 
 #define VECTOR4_PUBLIC_STATIC (vo::kMethodPublic | vo::kMethodStatic)
