@@ -935,6 +935,39 @@ TEST_F(ScriptFieldTransferTest, EveryFieldKindIsWrittenReadBackAndWrittenAgainBy
     }
 }
 
+// The fields' classes are those the rows name: a stand-in shadowed by a core
+// class of the same name, or one shadowing it, is transferred as a plain
+// struct, and the round trips above would pass without the engine rows.
+TEST_F(ScriptFieldTransferTest, EveryEngineTypeOfTheFieldsHasItsRow)
+{
+    const std::pair<vo::ClassInfo*, ScriptFieldRow> cases[] = {
+        {Vector3_v::vo_Class(), kScriptFieldRowVector3},
+        {Vector3Int_v::vo_Class(), kScriptFieldRowVector3Int},
+        {Vector2_v::vo_Class(), kScriptFieldRowVector2},
+        {Vector2Int_v::vo_Class(), kScriptFieldRowVector2Int},
+        {Quaternion_v::vo_Class(), kScriptFieldRowQuaternion},
+        {Color_v::vo_Class(), kScriptFieldRowColor},
+        {Bounds_v::vo_Class(), kScriptFieldRowBounds},
+        {BoundsInt_v::vo_Class(), kScriptFieldRowBoundsInt},
+        {Vector4_v::vo_Class(), kScriptFieldRowVector4},
+        {Rect_v::vo_Class(), kScriptFieldRowRect},
+        {RectInt_v::vo_Class(), kScriptFieldRowRectInt},
+        {Matrix4x4_v::vo_Class(), kScriptFieldRowMatrix4x4},
+        {Color32_v::vo_Class(), kScriptFieldRowColor32},
+        {LayerMask_v::vo_Class(), kScriptFieldRowLayerMask},
+        {PropertyName_v::vo_Class(), kScriptFieldRowPropertyName},
+        {AnimationCurve_o::vo_Class(), kScriptFieldRowAnimationCurve},
+        {Gradient_o::vo_Class(), kScriptFieldRowGradient},
+        {RectOffset_o::vo_Class(), kScriptFieldRowRectOffset},
+        {GUIStyle_o::vo_Class(), kScriptFieldRowGUIStyle},
+    };
+    for (const auto& [klass, row] : cases)
+    {
+        SCOPED_TRACE(klass->name);
+        EXPECT_EQ(static_cast<int>(row), static_cast<int>(FindScriptFieldRowOfClass(klass)));
+    }
+}
+
 TEST_F(ScriptFieldTransferTest, WrittenBytesFollowTheLayout)
 {
     FlagThenInt_o* flagThenInt = AddScript<FlagThenInt_o>("FlagThenInt");
