@@ -49,13 +49,16 @@ inline vo::ClassInfo* CoreClassOrStandIn(const char* name, vo::ClassInfo* standI
 } // namespace coremodulestandins
 
 // A value type of the core module (see above): Struct with FIELDS, its class
-// the core module's Name or the stand-in. At namespace scope.
-#define CORE_MODULE_STAND_IN(Struct, Name, FIELDS)                                                                \
-    struct Struct                                                                                                 \
-    {                                                                                                             \
-        VO_FIELDS(FIELDS)                                                                                         \
-        VO_CLASS();                                                                                               \
-    };                                                                                                            \
+// the core module's Name or the stand-in. At namespace scope; in a header,
+// CORE_MODULE_STAND_IN_STRUCT declares the struct and one source file
+// defines its class with CORE_MODULE_STAND_IN_CLASS.
+#define CORE_MODULE_STAND_IN_STRUCT(Struct, FIELDS) \
+    struct Struct                                   \
+    {                                               \
+        VO_FIELDS(FIELDS)                           \
+        VO_CLASS();                                 \
+    };
+#define CORE_MODULE_STAND_IN_CLASS(Struct, Name, FIELDS)                                                          \
     struct Struct##_StandIn                                                                                       \
     {                                                                                                             \
         VO_FIELDS(FIELDS)                                                                                         \
@@ -70,3 +73,6 @@ inline vo::ClassInfo* CoreClassOrStandIn(const char* name, vo::ClassInfo* standI
         static vo::ClassInfo* s_Class = coremodulestandins::CoreClassOrStandIn(Name, Struct##_StandIn::vo_Class()); \
         return s_Class;                                                                                           \
     }
+#define CORE_MODULE_STAND_IN(Struct, Name, FIELDS) \
+    CORE_MODULE_STAND_IN_STRUCT(Struct, FIELDS)    \
+    CORE_MODULE_STAND_IN_CLASS(Struct, Name, FIELDS)
