@@ -97,11 +97,23 @@ vo::Array<T>* MakeArray(std::initializer_list<T> values)
     return array;
 }
 
+// When every test has run, the garbage's engine values are freed before the
+// leak check of the test main.
+class CollectGarbageAtTheEnd : public ::testing::Environment
+{
+public:
+    void TearDown() override { CollectJSONTestGarbage(); }
+};
+[[maybe_unused]] ::testing::Environment* const g_CollectGarbageAtTheEnd =
+    ::testing::AddGlobalTestEnvironment(new CollectGarbageAtTheEnd());
+
 class JSONFieldTransferTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { StartJSONTestRuntime(); }
     void SetUp() override { GetJSONTestCallbackLog().clear(); }
+    // Each test's garbage frees its engine values right after it.
+    void TearDown() override { CollectJSONTestGarbage(); }
 };
 
 // RapidJSON's own writers print the expected text of a=5, b=0.5 (the float

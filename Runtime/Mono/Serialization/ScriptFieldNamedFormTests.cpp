@@ -33,6 +33,7 @@
 #include "Runtime/Mono/Serialization/ManagedValueConversions.h"
 #include "Runtime/Mono/Serialization/ScriptFieldTransfer.h"
 #include "Runtime/Mono/Serialization/ScriptFieldValueTypes.h"
+#include "Runtime/Mono/Serialization/Testing/CollectTestGarbage.h"
 #include "Runtime/Mono/Serialization/Testing/CoreModuleStandIns.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
@@ -330,8 +331,14 @@ protected:
         SetGameManager(kMonoManager, nullptr);
         DestroySingleObject(s_Manager);
         SetGUIStyleScriptingClass(nullptr);
+        // The objects made here that are garbage now free their engine values.
+        testgarbage::CollectTestGarbage();
         FreeEngineValues();
     }
+
+    // Each test's garbage frees its engine values right after it, while no
+    // later call has left the collector stale addresses to its objects.
+    void TearDown() override { testgarbage::CollectTestGarbage(); }
 
     static dynamic_array<uint8_t> Write(Rows_o* rows)
     {

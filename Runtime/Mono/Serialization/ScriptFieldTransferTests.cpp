@@ -49,6 +49,7 @@
 #include "Runtime/Mono/Serialization/ScriptFieldTransfer.h"
 #include "Runtime/Mono/Serialization/ScriptFieldValueTypes.h"
 #include "Runtime/Mono/Serialization/StreamedReadFieldTransfer.h"
+#include "Runtime/Mono/Serialization/Testing/CollectTestGarbage.h"
 #include "Runtime/Mono/Serialization/Testing/CoreModuleStandIns.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
@@ -799,6 +800,8 @@ protected:
         SetGameManager(kMonoManager, nullptr);
         DestroySingleObject(s_Manager);
         UnregisterCompiledScriptingAssembly(kTestAssembly);
+        // The objects made here that are garbage now free their engine values.
+        testgarbage::CollectTestGarbage();
         FreeEngineValues();
         SetGUIStyleScriptingClass(nullptr);
     }
@@ -809,6 +812,8 @@ protected:
                 DestroyObjectHighLevel(static_cast<GameObject*>(object));
         m_Objects.clear();
         vo::SetGCStressMode(false);
+        // Each test's garbage frees its engine values right after it.
+        testgarbage::CollectTestGarbage();
     }
 
     // A game object holding a script component of klass; its instance.

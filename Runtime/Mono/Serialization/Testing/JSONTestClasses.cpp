@@ -1,6 +1,7 @@
 #include "Runtime/Mono/Serialization/Testing/JSONTestClasses.h"
 
 #include "Managed/DorodEngine/CoreModule.h"
+#include "Platform/ScriptingRuntime/VoApi.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Mono/Serialization/JSONFieldTransfer.h"
 #include "Runtime/Mono/Serialization/ManagedValueConversions.h"
 #include "Runtime/Mono/Serialization/ScriptFieldValueTypes.h"
+#include "Runtime/Mono/Serialization/Testing/CollectTestGarbage.h"
 #include "Runtime/Utilities/Math/AnimationCurve.h"
 
 #include <cstdlib>
@@ -188,8 +190,17 @@ void StartJSONTestRuntime()
     FillManagerClassTable();
     InstallScriptComponentHooks();
     // Programs without the runtime's clean-up (fuzz replays, benchmarks)
-    // still free the field transfer's tables; emptying twice is harmless.
-    std::atexit([] { CleanupFieldTransferRegistry(); });
+    // still free the garbage's engine values and the field transfer's
+    // tables; emptying twice is harmless.
+    std::atexit([] {
+        CollectJSONTestGarbage();
+        CleanupFieldTransferRegistry();
+    });
+}
+
+void CollectJSONTestGarbage()
+{
+    testgarbage::CollectTestGarbage();
 }
 
 vo::Vo2ZozObject* ConstructJSONTestObject(vo::ClassInfo* klass)

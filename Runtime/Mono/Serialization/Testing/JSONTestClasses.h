@@ -205,6 +205,12 @@ struct Styled_o : vo::Vo2ZozObject
 // included). Once per process; later calls do nothing. Main thread.
 void StartJSONTestRuntime();
 
+// Collects the managed garbage and runs its finalisers, so that the core
+// module's curves and offsets that are garbage free their engine values
+// (before a leak check: the collector's heap holds the only pointers to
+// them). Main thread.
+void CollectJSONTestGarbage();
+
 // A new object of T without its constructor, and one with it.
 template<class T>
 T* NewJSONTestObject()
