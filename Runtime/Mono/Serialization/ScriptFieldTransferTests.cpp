@@ -76,7 +76,6 @@ namespace
 using DorodEngine::Component_o;
 using DorodEngine::MonoBehaviour_o;
 
-constexpr const char* kCore = DorodEngine::kCoreModuleAssembly;
 constexpr const char* kTestAssembly = "FieldTransferTests.dll";
 
 // ---------------------------------------------------------------------------
