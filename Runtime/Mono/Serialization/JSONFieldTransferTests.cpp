@@ -249,7 +249,7 @@ TEST_F(JSONFieldTransferTest, EveryFieldKindReadsBackWhatWasWritten)
     o->curve = Construct<AnimationCurve_o>();
     reinterpret_cast<::AnimationCurve*>(o->curve->m_Ptr)->AddKey(Keyframe(0.5f, 2.0f));
     o->padding = Construct<RectOffset_o>();
-    reinterpret_cast<RectOffsetValue*>(o->padding->m_Ptr)->top = 9;
+    reinterpret_cast<RectOffsetValue*>(o->padding->nativeRectOffset)->top = 9;
     o->ints = MakeArray<int32_t>({4, 5});
     o->floats = vo::List<float>::New();
     o->floats->Add(1.5f);
@@ -262,7 +262,7 @@ TEST_F(JSONFieldTransferTest, EveryFieldKindReadsBackWhatWasWritten)
     o->inners->Add(first);
     o->inners->Add(nullptr);
     o->paddings = MakeArray<RectOffset_o*>({Construct<RectOffset_o>(), nullptr});
-    reinterpret_cast<RectOffsetValue*>(o->paddings->Data()[0]->m_Ptr)->left = 3;
+    reinterpret_cast<RectOffsetValue*>(o->paddings->Data()[0]->nativeRectOffset)->left = 3;
     o->innerStruct.buf.rest[2] = 44;
     std::string text = ToJson(o, true);
 
@@ -281,7 +281,7 @@ TEST_F(JSONFieldTransferTest, EveryFieldKindReadsBackWhatWasWritten)
     ASSERT_NE(back->curve, nullptr);
     EXPECT_EQ(reinterpret_cast<::AnimationCurve*>(back->curve->m_Ptr)->GetKeyCount(), 1);
     ASSERT_NE(back->padding, nullptr);
-    EXPECT_EQ(reinterpret_cast<RectOffsetValue*>(back->padding->m_Ptr)->top, 9);
+    EXPECT_EQ(reinterpret_cast<RectOffsetValue*>(back->padding->nativeRectOffset)->top, 9);
     ASSERT_NE(back->floats, nullptr);
     EXPECT_EQ(back->floats->Count(), 2);
     EXPECT_EQ(back->floats->At(1), -2.0f);
@@ -291,7 +291,7 @@ TEST_F(JSONFieldTransferTest, EveryFieldKindReadsBackWhatWasWritten)
     // The null element was given an instance by the writer.
     EXPECT_EQ(back->inners->At(1)->value, 7);
     ASSERT_NE(back->paddings, nullptr);
-    EXPECT_EQ(reinterpret_cast<RectOffsetValue*>(back->paddings->Data()[0]->m_Ptr)->left, 3);
+    EXPECT_EQ(reinterpret_cast<RectOffsetValue*>(back->paddings->Data()[0]->nativeRectOffset)->left, 3);
     ASSERT_NE(back->paddings->Data()[1], nullptr);
     EXPECT_EQ(back->innerStruct.buf.rest[2], 44);
     // Private fields are not serialized.
@@ -321,7 +321,7 @@ TEST_F(JSONFieldTransferTest, ReadingFollowsTheConversionsAndKeepsAbsentFields)
     o->a = 42;
     o->position = Vector3_v{1, 2, 3};
     RectOffset_o* padding = Construct<RectOffset_o>();
-    reinterpret_cast<RectOffsetValue*>(padding->m_Ptr)->right = 5;
+    reinterpret_cast<RectOffsetValue*>(padding->nativeRectOffset)->right = 5;
     o->padding = padding;
     o->curve = Construct<AnimationCurve_o>();
     reinterpret_cast<::AnimationCurve*>(o->curve->m_Ptr)->SetRotationOrder(1);
@@ -334,8 +334,8 @@ TEST_F(JSONFieldTransferTest, ReadingFollowsTheConversionsAndKeepsAbsentFields)
     EXPECT_EQ(o->position.y, 9.0f);
     // Engine-backed values read into defaults: the absent sides become 0.
     EXPECT_EQ(o->padding, padding);
-    EXPECT_EQ(reinterpret_cast<RectOffsetValue*>(padding->m_Ptr)->left, 1);
-    EXPECT_EQ(reinterpret_cast<RectOffsetValue*>(padding->m_Ptr)->right, 0);
+    EXPECT_EQ(reinterpret_cast<RectOffsetValue*>(padding->nativeRectOffset)->left, 1);
+    EXPECT_EQ(reinterpret_cast<RectOffsetValue*>(padding->nativeRectOffset)->right, 0);
     ::AnimationCurve* curve = reinterpret_cast<::AnimationCurve*>(o->curve->m_Ptr);
     EXPECT_EQ(curve->GetKeyCount(), 2);
     EXPECT_EQ(curve->GetRotationOrder(), 4);

@@ -81,7 +81,7 @@ Gradient& ValueOf(Gradient_o* gradient)
 }
 RectOffsetValue& ValueOf(Offset_o* offset)
 {
-    return *reinterpret_cast<RectOffsetValue*>(offset->m_Ptr);
+    return *reinterpret_cast<RectOffsetValue*>(offset->nativeRectOffset);
 }
 
 // The one the core module does not define yet.

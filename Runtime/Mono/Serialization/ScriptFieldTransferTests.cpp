@@ -128,7 +128,7 @@ Gradient& ValueOf(Gradient_o* gradient)
 }
 RectOffsetValue& ValueOf(RectOffset_o* offset)
 {
-    return *reinterpret_cast<RectOffsetValue*>(offset->m_Ptr);
+    return *reinterpret_cast<RectOffsetValue*>(offset->nativeRectOffset);
 }
 
 // The immediate-mode GUI's style (a module above the core), told when its
