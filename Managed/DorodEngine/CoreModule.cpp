@@ -47,8 +47,11 @@
 #include "Managed/DorodEngine/Matrix4x4.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Object.h"
+#include "Managed/DorodEngine/Plane.h"
 #include "Managed/DorodEngine/Quaternion.h"
+#include "Managed/DorodEngine/Ray.h"
 #include "Managed/DorodEngine/Random.h"
+#include "Managed/DorodEngine/IntegerRange.h"
 #include "Managed/DorodEngine/Rect.h"
 #include "Managed/DorodEngine/RectOffset.h"
 #include "Managed/DorodEngine/RemoteNotification.h"
@@ -110,6 +113,9 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(ColorUtility_o::vo_Class());
     vo::RegisterClass(DorodString_o::vo_Class());
     vo::RegisterClass(Rect_v::vo_Class());
+    vo::RegisterClass(Ray_v::vo_Class());
+    vo::RegisterClass(Plane_v::vo_Class());
+    vo::RegisterClass(IntegerRange_v::vo_Class());
     vo::RegisterClass(Keyframe_v::vo_Class());
     vo::RegisterClass(Touch_v::vo_Class());
     vo::RegisterClass(Hash128_v::vo_Class());
