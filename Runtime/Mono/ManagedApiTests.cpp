@@ -1,0 +1,370 @@
+// The managed logic of the core module's Transform, scenes, playables,
+// property names and data attributes, called through their wrapper members
+// over engine objects and checked against values worked out by hand.
+#include "Managed/DorodEngine/CoreAttributes.h"
+#include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/GameObject.h"
+#include "Managed/DorodEngine/Playable.h"
+#include "Managed/DorodEngine/PlayableAsset.h"
+#include "Managed/DorodEngine/PropertyName.h"
+#include "Managed/DorodEngine/RectTransform.h"
+#include "Managed/DorodEngine/SceneManager.h"
+#include "Managed/DorodEngine/Transform.h"
+#include "Platform/ScriptingRuntime/VoException.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Engine/RegisterAllInternalCalls.h"
+#include "Runtime/Engine/RegisterManagedAssemblies.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptComponentHooks.h"
+#include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <limits>
+#include <vector>
+
+namespace
+{
+using namespace DorodEngine;
+
+class ManagedApiTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        StartEngineClassesForTests();
+        FillManagerClassTable();
+        ASSERT_TRUE(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr));
+        RegisterManagedAssemblies();
+        s_Manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
+                                                              kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        ASSERT_NE(nullptr, s_Manager);
+        s_Manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
+        s_Manager->m_AssemblyNames.push_back(core::string(kCoreModuleAssembly));
+        ASSERT_TRUE(SetGameManager(kMonoManager, s_Manager));
+        {
+            LogCapture missingRows;
+            s_Manager->AwakeAfterLoad(0);
+        }
+        RegisterAllInternalCalls();
+        InstallScriptComponentHooks();
+    }
+    static void TearDownTestSuite()
+    {
+        RemoveScriptComponentHooks();
+        SetGameManager(kMonoManager, nullptr);
+        DestroySingleObject(s_Manager);
+    }
+    void TearDown() override
+    {
+        for (InstanceID id : m_Owned)
+            if (Object* o = FindObjectInRegistry(id))
+                DestroyObjectHighLevel(o);
+    }
+    Transform_o* NewTransform(const char* name, Transform_o* parent = nullptr, const char* transformClass = "Transform")
+    {
+        GameObject& go = CreateGameObject(name, transformClass, nullptr);
+        m_Owned.push_back(go.GetInstanceID());
+        auto* t = static_cast<Transform_o*>(GetOrCreateScriptingWrapper(go.QueryTransform()));
+        if (parent != nullptr)
+            Transform_SetParent(t, parent, true);
+        return t;
+    }
+
+    static MonoManager* s_Manager;
+    std::vector<InstanceID> m_Owned;
+};
+MonoManager* ManagedApiTest::s_Manager = nullptr;
+
+::testing::AssertionResult Same(Vector3_v expected, Vector3_v actual, float tolerance = 1e-4f)
+{
+    if (std::fabs(expected.x - actual.x) < tolerance && std::fabs(expected.y - actual.y) < tolerance &&
+        std::fabs(expected.z - actual.z) < tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") instead of ("
+                                         << expected.x << ", " << expected.y << ", " << expected.z << ")";
+}
+::testing::AssertionResult Same(Quaternion_v expected, Quaternion_v actual)
+{
+    // q and -q are the same rotation.
+    float dot = expected.x * actual.x + expected.y * actual.y + expected.z * actual.z + expected.w * actual.w;
+    if (std::fabs(std::fabs(dot) - 1.0f) < 1e-5f)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ", "
+                                         << actual.w << ")";
+}
+
+const float kHalf = std::sqrt(0.5f);
+
+TEST_F(ManagedApiTest, TransformEulerAnglesAndAxisDirections)
+{
+    Transform_o* t = NewTransform("Ship");
+    Transform_set_eulerAngles(t, Vector3_v{0, 0, -90});
+    EXPECT_TRUE(Same({0, 0, 270}, Transform_get_eulerAngles(t), 1e-3f));
+    EXPECT_TRUE(Same({0, 0, -kHalf, kHalf}, Transform_get_rotation(t)));
+
+    // A quarter turn about y: forward (+z) becomes +x, right (+x) becomes -z.
+    Transform_set_rotation(t, Quaternion_v{0, kHalf, 0, kHalf});
+    EXPECT_TRUE(Same({1, 0, 0}, Transform_get_forward(t)));
+    EXPECT_TRUE(Same({0, 0, -1}, Transform_get_right(t)));
+    EXPECT_TRUE(Same({0, 1, 0}, Transform_get_up(t)));
+    Transform_set_up(t, Vector3_v{0, 1, 0});
+    EXPECT_TRUE(Same({0, 0, 0, 1}, Transform_get_rotation(t)));
+    Transform_set_rotation(t, Quaternion_v{0, kHalf, 0, kHalf});
+    Transform_set_forward(t, Vector3_v{0, 0, 1});
+    EXPECT_TRUE(Same({0, 0, 0, 1}, Transform_get_rotation(t)));
+    Transform_set_up(t, Vector3_v{1, 0, 0});
+    EXPECT_TRUE(Same({1, 0, 0}, Transform_get_up(t)));
+
+    // Local angles under a turned parent.
+    Transform_o* child = NewTransform("Turret", t);
+    Transform_set_rotation(t, Quaternion_v{0, kHalf, 0, kHalf});
+    Transform_set_localEulerAngles(child, Vector3_v{0, 90, 0});
+    EXPECT_TRUE(Same({0, 90, 0}, Transform_get_localEulerAngles(child), 1e-3f));
+    EXPECT_TRUE(Same({0, 1, 0, 0}, Transform_get_rotation(child)));
+}
+
+TEST_F(ManagedApiTest, TransformRotateInLocalAndWorldSpaceAndAroundAPoint)
+{
+    Transform_o* parent = NewTransform("Parent");
+    Transform_o* t = NewTransform("Child", parent);
+    // Turned a quarter about z, the local y axis is the world -x axis.
+    Transform_set_rotation(t, Quaternion_v{0, 0, kHalf, kHalf});
+    const Quaternion_v start = Transform_get_rotation(t);
+    Transform_RotateSelf(t, Vector3_v{0, 90, 0});
+    Transform_RotateSelf(t, Vector3_v{0, -90, 0});
+    EXPECT_TRUE(Same(start, Transform_get_rotation(t)));
+
+    // Local: about the transform's own y axis (world -x), which takes the
+    // forward axis from +z to +y ...
+    Transform_Rotate(t, Vector3_v{0, 90, 0}, Space_Self);
+    EXPECT_TRUE(Same({0, 1, 0}, Transform_get_forward(t)));
+    // ... world: about the world y axis, whatever the parent's turn.
+    Transform_set_rotation(parent, Quaternion_v{kHalf, 0, 0, kHalf});
+    Transform_set_rotation(t, Quaternion_v{0, 0, 0, 1});
+    Transform_Rotate(t, Vector3_v{0, 90, 0}, Space_World);
+    EXPECT_TRUE(Same({0, kHalf, 0, kHalf}, Transform_get_rotation(t)));
+    EXPECT_TRUE(Same({1, 0, 0}, Transform_get_forward(t)));
+    // Any value other than 1 is world space.
+    Transform_set_rotation(t, Quaternion_v{0, 0, 0, 1});
+    Transform_Rotate(t, Vector3_v{0, 90, 0}, 7);
+    EXPECT_TRUE(Same({1, 0, 0}, Transform_get_forward(t)));
+
+    // RotateAround: the place moves about the point, the rotation turns.
+    Transform_set_rotation(parent, Quaternion_v{0, 0, 0, 1});
+    Transform_set_rotation(t, Quaternion_v{0, 0, 0, 1});
+    Transform_set_position(t, Vector3_v{3, 0, 0});
+    Transform_RotateAround(t, Vector3_v{2, 0, 0}, Vector3_v{0, 1, 0}, 90.0f);
+    EXPECT_TRUE(Same({2, 0, -1}, Transform_get_position(t)));
+    EXPECT_TRUE(Same({0, kHalf, 0, kHalf}, Transform_get_rotation(t)));
+    // About its own place it only turns.
+    Transform_RotateAround(t, Vector3_v{2, 0, -1}, Vector3_v{0, 1, 0}, 90.0f);
+    EXPECT_TRUE(Same({2, 0, -1}, Transform_get_position(t)));
+    EXPECT_TRUE(Same({0, 1, 0, 0}, Transform_get_rotation(t)));
+
+    // LookAt with the default up.
+    Transform_set_position(t, Vector3_v{0, 0, 0});
+    Transform_LookAtPosition(t, Vector3_v{-4, 0, 0});
+    EXPECT_TRUE(Same({-1, 0, 0}, Transform_get_forward(t)));
+}
+
+TEST_F(ManagedApiTest, TransformChildEnumeratorIsLive)
+{
+    Transform_o* root = NewTransform("Root");
+    TransformEnumerator_o* e = Transform_GetEnumerator(root);
+    EXPECT_EQ(-1, e->currentIndex);
+    EXPECT_FALSE(TransformEnumerator_MoveNext(e));
+    Transform_o* a = NewTransform("A", root);
+    TransformEnumerator_Reset(e);
+    ASSERT_TRUE(TransformEnumerator_MoveNext(e));
+    EXPECT_EQ(a, TransformEnumerator_get_Current(e));
+    // A child added during the walk is reached.
+    Transform_o* b = NewTransform("B", root);
+    ASSERT_TRUE(TransformEnumerator_MoveNext(e));
+    EXPECT_EQ(b, TransformEnumerator_get_Current(e));
+    EXPECT_FALSE(TransformEnumerator_MoveNext(e));
+    try
+    {
+        TransformEnumerator_get_Current(e);
+        ADD_FAILURE() << "Current past the end raised nothing";
+    }
+    catch (const vo::ManagedException&)
+    {
+    }
+    EXPECT_STREQ("DorodEngine.Transform/Enumerator", vo::ClassGetFullName(TransformEnumerator_o::vo_Class()));
+    EXPECT_EQ(TransformEnumerator_o::vo_Class(),
+              vo::ClassFromName(vo::ImageGet(kCoreModuleAssembly), "DorodEngine", "Transform/Enumerator"));
+}
+
+TEST_F(ManagedApiTest, RectTransformParentPropertyWarnsAndStillReparents)
+{
+    Transform_o* canvas = NewTransform("Canvas", nullptr, "RectTransform");
+    Transform_o* panel = NewTransform("Panel", nullptr, "RectTransform");
+    Transform_o* plain = NewTransform("Plain");
+    LogCapture log;
+    Transform_set_parent(panel, canvas);
+    EXPECT_EQ(canvas, Transform_get_parent(panel));
+    EXPECT_EQ(1u, log.Count());
+    EXPECT_TRUE(log.Contains(LogType_Warning, "Parent of RectTransform is being set with parent property"));
+    Transform_SetParent(panel, nullptr, false);
+    Transform_set_parent(plain, canvas);
+    EXPECT_EQ(1u, log.Count());
+}
+
+TEST_F(ManagedApiTest, ScenesCompareByHandleAndNotificationsWithoutHandlersDoNothing)
+{
+    Scene_o a{7};
+    Scene_o same{7};
+    Scene_o other{8};
+    EXPECT_TRUE(Scene_Equals(&a, vo::Box(Scene_o::vo_Class(), &same)));
+    EXPECT_FALSE(Scene_Equals(&a, vo::Box(Scene_o::vo_Class(), &other)));
+    int32_t seven = 7;
+    EXPECT_FALSE(Scene_Equals(&a, vo::Box(vo::corlib::Int32(), &seven)));
+    EXPECT_FALSE(Scene_Equals(&a, nullptr));
+    EXPECT_EQ(7, Scene_GetHashCode(&a));
+
+    SceneManager_Statics* statics = SceneManager_GetStatics();
+    ASSERT_EQ(nullptr, statics->sceneLoaded);
+    SceneManager_Internal_SceneLoaded(a, LoadSceneMode_Additive);
+    SceneManager_Internal_SceneUnloaded(a);
+    SceneManager_Internal_ActiveSceneChanged(a, other);
+    // The engine finds them by name.
+    for (const char* name : {"Internal_SceneLoaded", "Internal_SceneUnloaded", "Internal_ActiveSceneChanged"})
+        EXPECT_NE(nullptr, vo::ClassGetMethod(SceneManager_o::vo_Class(), name, -1)) << name;
+}
+
+TEST_F(ManagedApiTest, PlayableHandlesNullValuesEqualityAndHash)
+{
+    PlayableHandle_o nullHandle = PlayableHandle_get_Null();
+    PlayableOutputHandle_o nullOutput = PlayableOutputHandle_get_Null();
+    EXPECT_EQ(nullptr, nullHandle.m_Handle);
+    EXPECT_EQ(10, nullHandle.m_Version);
+    EXPECT_EQ(nullptr, nullOutput.m_Handle);
+    EXPECT_EQ(2147483647, nullOutput.m_Version);
+    PlayableHandle_o zeroed{nullptr, 0};
+    EXPECT_FALSE(PlayableHandle_op_Equality(zeroed, nullHandle));
+    EXPECT_TRUE(PlayableHandle_op_Inequality(zeroed, nullHandle));
+
+    // Same fields, another handle type: not equal.
+    PlayableOutputHandle_o asOutput{nullptr, 10};
+    EXPECT_FALSE(PlayableHandle_Equals(&nullHandle, vo::Box(PlayableOutputHandle_o::vo_Class(), &asOutput)));
+    PlayableHandle_o copy = nullHandle;
+    EXPECT_TRUE(PlayableHandle_Equals(&nullHandle, vo::Box(PlayableHandle_o::vo_Class(), &copy)));
+
+    // Hash: low 32 bits of the address XOR the version.
+    PlayableHandle_o h{reinterpret_cast<void*>(static_cast<uintptr_t>(0x123456789abcull)), 0x0f};
+    EXPECT_EQ(static_cast<int32_t>(0x56789abcu ^ 0x0fu), PlayableHandle_GetHashCode(&h));
+    EXPECT_EQ(static_cast<int32_t>(2147483647), PlayableOutputHandle_GetHashCode(&nullOutput));
+
+    EXPECT_EQ(10, Playable_get_Null().m_Handle.m_Version);
+    EXPECT_EQ(2147483647, PlayableOutput_get_Null().m_Handle.m_Version);
+    Playable_o p;
+    Playable__ctor(&p, nullHandle);
+    EXPECT_TRUE(Playable_Equals(&p, Playable_get_Null()));
+    EXPECT_EQ(0u, vo::ArrayLength(PlayableBinding_GetStatics()->None));
+    EXPECT_EQ(std::numeric_limits<double>::infinity(), PlayableBinding_GetStatics()->UnboundedDuration);
+}
+
+TEST_F(ManagedApiTest, PlayableAssetEntryPoints)
+{
+    // A null asset, and one whose engine object is gone, give the null
+    // playable without a call.
+    Playable_o result;
+    std::memset(&result, 0xab, sizeof(result));
+    PlayableAsset_Internal_CreatePlayable(nullptr, PlayableGraph_o{}, nullptr, &result);
+    EXPECT_TRUE(Playable_Equals(&result, Playable_get_Null()));
+    auto* dead = static_cast<PlayableAsset_o*>(vo::ObjectNew(PlayableAsset_o::vo_Class()));
+    std::memset(&result, 0xab, sizeof(result));
+    PlayableAsset_Internal_CreatePlayable(dead, PlayableGraph_o{}, nullptr, &result);
+    EXPECT_EQ(10, result.m_Handle.m_Version);
+
+    // The base duration is unbounded; a null asset raises.
+    double duration = 0;
+    PlayableAsset_Internal_GetPlayableAssetDuration(dead, &duration);
+    EXPECT_EQ(std::numeric_limits<double>::infinity(), duration);
+    EXPECT_THROW(PlayableAsset_Internal_GetPlayableAssetDuration(nullptr, &duration), vo::ManagedException);
+
+    for (const char* name : {"Internal_CreatePlayable", "Internal_GetPlayableAssetDuration"})
+        EXPECT_NE(nullptr, vo::ClassGetMethod(PlayableAsset_o::vo_Class(), name, -1)) << name;
+}
+
+TEST_F(ManagedApiTest, PropertyNamesFromTheSameNameAreEqual)
+{
+    PropertyName_o a = PropertyName_op_ImplicitString(vo::StringNew("_MainTex"));
+    PropertyName_o b;
+    PropertyName__ctorName(&b, vo::StringNew("_MainTex"));
+    PropertyName_o c = PropertyName_op_ImplicitString(vo::StringNew("_Color"));
+    EXPECT_NE(0, a.id);
+    EXPECT_TRUE(PropertyName_op_Equality(a, b));
+    EXPECT_FALSE(PropertyName_op_Equality(a, c));
+    EXPECT_EQ(a.id, PropertyName_GetHashCode(&a));
+    EXPECT_EQ(0, PropertyName_op_ImplicitString(nullptr).id);
+    EXPECT_TRUE(PropertyName_Equals(&a, vo::Box(PropertyName_o::vo_Class(), &b)));
+    int32_t sameId = a.id;
+    EXPECT_FALSE(PropertyName_Equals(&a, vo::Box(vo::corlib::Int32(), &sameId)));
+    PropertyName_o fromId = PropertyName_op_ImplicitInt(sameId);
+    EXPECT_TRUE(PropertyName_op_Equality(a, fromId));
+    EXPECT_EQ("PropertyName(" + std::to_string(a.id) + ")",
+              std::string(ScriptingStringToCppString(PropertyName_ToString(&a)).c_str()));
+}
+
+TEST_F(ManagedApiTest, AttributeRecordsAndTrackedReferences)
+{
+    auto* spacing = static_cast<SpacingAttribute_o*>(vo::ObjectNew(SpacingAttribute_o::vo_Class()));
+    SpacingAttribute__ctor(spacing);
+    EXPECT_EQ(8.0f, spacing->height);
+    vo::Vo2ZozReflectionType* type = vo::ClassGetSystemType(Transform_o::vo_Class());
+    auto* one = static_cast<RequiredComponentAttribute_o*>(vo::ObjectNew(RequiredComponentAttribute_o::vo_Class()));
+    RequiredComponentAttribute__ctor(one, type);
+    EXPECT_EQ(type, one->m_Type0);
+    EXPECT_EQ(nullptr, one->m_Type1);
+    EXPECT_EQ(nullptr, one->m_Type2);
+    auto* two = static_cast<RequiredComponentAttribute_o*>(vo::ObjectNew(RequiredComponentAttribute_o::vo_Class()));
+    RequiredComponentAttribute__ctor2(two, type, type);
+    EXPECT_EQ(type, two->m_Type1);
+    EXPECT_EQ(nullptr, two->m_Type2);
+    // The required-components query reads it as its own kind.
+    EXPECT_TRUE(vo::ClassIsSubclassOf(RequiredComponentAttribute_o::vo_Class(),
+                                      RequiredComponentsAttribute_o::vo_Class(), false));
+    EXPECT_EQ(FormerlySerializedAsAttribute_o::vo_Class(),
+              vo::ClassFromName(vo::ImageGet(kCoreModuleAssembly), "DorodEngine.Serialization",
+                                "FormerlySerializedAsAttribute"));
+    auto* rule = static_cast<TypeRuleAttribute_o*>(vo::ObjectNew(TypeRuleAttribute_o::vo_Class()));
+    TypeRuleAttribute__ctorKind(rule, TypeRuleKind_NameSpace);
+    EXPECT_EQ("NameSpace", std::string(ScriptingStringToCppString(TypeRuleAttribute_ToString(rule)).c_str()));
+
+    auto tracked = [](uintptr_t address) {
+        auto* r = static_cast<TrackedReference_o*>(vo::ObjectNew(TrackedReference_o::vo_Class()));
+        r->m_Ptr = reinterpret_cast<void*>(address);
+        return r;
+    };
+    TrackedReference_o* zeroA = tracked(0);
+    TrackedReference_o* zeroB = tracked(0);
+    TrackedReference_o* live = tracked(0x40);
+    TrackedReference_o* liveToo = tracked(0x40);
+    struct Case
+    {
+        TrackedReference_o* x;
+        TrackedReference_o* y;
+        bool equal;
+    };
+    for (const Case& c : {Case{nullptr, nullptr, true}, Case{zeroA, zeroB, true}, Case{zeroA, nullptr, true},
+                          Case{nullptr, zeroA, true}, Case{live, nullptr, false}, Case{live, liveToo, true},
+                          Case{live, zeroA, false}})
+        EXPECT_EQ(c.equal, TrackedReference_op_Equality(c.x, c.y));
+    // A string argument counts as null.
+    EXPECT_TRUE(TrackedReference_Equals(zeroA, vo::StringNew("x")));
+    EXPECT_FALSE(TrackedReference_Equals(live, vo::StringNew("x")));
+    EXPECT_EQ(0x40, TrackedReference_GetHashCode(live));
+}
+} // namespace
