@@ -33,6 +33,7 @@
 #include "Managed/DorodEngine/PlayableAsset.h"
 #include "Managed/DorodEngine/PropertyName.h"
 #include "Managed/DorodEngine/CoreAttributes.h"
+#include "Managed/DorodEngine/DelegateExtensions.h"
 #include "Managed/DorodEngine/RectTransform.h"
 #include "Managed/DorodEngine/Resources.h"
 #include "Managed/DorodEngine/SceneManager.h"
@@ -126,6 +127,8 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(PropertyName_o::vo_Class());
     vo::RegisterClass(PropertyNameUtils_o::vo_Class());
     RegisterCoreAttributeClasses();
+    vo::RegisterClass(DelegateExtensions_o::vo_Class());
+    vo::RegisterClass(DelegateFactory_o::vo_Class());
     vo::RegisterClass(Vector2_v::vo_Class());
     vo::RegisterClass(Vector3_v::vo_Class());
     vo::RegisterClass(Quaternion_v::vo_Class());

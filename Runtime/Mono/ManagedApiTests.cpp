@@ -3,6 +3,7 @@
 // over engine objects and checked against values worked out by hand.
 #include "Managed/DorodEngine/CoreAttributes.h"
 #include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/DelegateExtensions.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/Playable.h"
 #include "Managed/DorodEngine/PlayableAsset.h"
@@ -10,6 +11,8 @@
 #include "Managed/DorodEngine/RectTransform.h"
 #include "Managed/DorodEngine/SceneManager.h"
 #include "Managed/DorodEngine/Transform.h"
+#include "Platform/ScriptingRuntime/VoCorlib.h"
+#include "Platform/ScriptingRuntime/VoDelegate.h"
 #include "Platform/ScriptingRuntime/VoException.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
@@ -105,6 +108,44 @@ MonoManager* ManagedApiTest::s_Manager = nullptr;
 }
 
 const float kHalf = std::sqrt(0.5f);
+
+// A listener of the scene events and a delegate type to hold it.
+std::vector<std::string> g_Heard;
+#define SCENELISTENER_FIELDS(FIELD, STATIC) FIELD(int32_t, m_Id, vo::kFieldPublic)
+struct SceneListener_o : vo::Vo2ZozObject
+{
+    VO_FIELDS(SCENELISTENER_FIELDS)
+    VO_CLASS();
+};
+void SceneListener_Loaded(SceneListener_o* self, Scene_o scene, int32_t mode)
+{
+    g_Heard.push_back(std::to_string(self->m_Id) + " loaded " + std::to_string(scene.m_Handle) + " mode " +
+                      std::to_string(mode));
+}
+void SceneListener_Unloaded(SceneListener_o* self, Scene_o scene)
+{
+    g_Heard.push_back(std::to_string(self->m_Id) + " unloaded " + std::to_string(scene.m_Handle));
+}
+void SceneListener_Changed(Scene_o previous, Scene_o next)
+{
+    g_Heard.push_back("changed " + std::to_string(previous.m_Handle) + " to " + std::to_string(next.m_Handle));
+}
+#define SCENELISTENER_METHODS(METHOD)                            \
+    METHOD(Loaded, SceneListener_Loaded, vo::kMethodPublic)      \
+    METHOD(Unloaded, SceneListener_Unloaded, vo::kMethodPublic)  \
+    METHOD(Changed, SceneListener_Changed, vo::kMethodPublic | vo::kMethodStatic)
+VO_DEFINE_CLASS(SceneListener_o, vo::NoStatics, "Tests.dll", "", "SceneListener", vo::ObjectParent, vo::kClassPublic,
+                SCENELISTENER_FIELDS, SCENELISTENER_METHODS, nullptr)
+struct MulticastParent
+{
+    static vo::ClassInfo* vo_Class() { return vo::corlib::MulticastDelegate(); }
+};
+struct SceneAction_o : vo::Vo2ZozMulticastDelegate
+{
+    VO_CLASS();
+};
+VO_DEFINE_CLASS(SceneAction_o, vo::NoStatics, "Tests.dll", "", "SceneAction", MulticastParent,
+                vo::kClassPublic | vo::kClassSealed, VO_NO_FIELDS, VO_NO_METHODS, nullptr)
 
 TEST_F(ManagedApiTest, TransformEulerAnglesAndAxisDirections)
 {
@@ -238,6 +279,44 @@ TEST_F(ManagedApiTest, ScenesCompareByHandleAndNotificationsWithoutHandlersDoNot
     SceneManager_Internal_SceneLoaded(a, LoadSceneMode_Additive);
     SceneManager_Internal_SceneUnloaded(a);
     SceneManager_Internal_ActiveSceneChanged(a, other);
+
+    // With handlers: every listener in order, with the engine's values.
+    auto listener = [](int32_t id) {
+        auto* l = static_cast<SceneListener_o*>(vo::ObjectNew(SceneListener_o::vo_Class()));
+        l->m_Id = id;
+        return l;
+    };
+    auto bind = [](vo::Vo2ZozObject* target, const char* method) {
+        return vo::DelegateCreate(SceneAction_o::vo_Class(), target,
+                                  vo::ClassGetMethod(SceneListener_o::vo_Class(), method, -1));
+    };
+    SceneListener_o* first = listener(1);
+    SceneListener_o* second = listener(2);
+    vo::EventAdd(&statics->sceneLoaded, bind(first, "Loaded"));
+    vo::EventAdd(&statics->sceneLoaded, bind(second, "Loaded"));
+    vo::EventAdd(&statics->sceneUnloaded, bind(second, "Unloaded"));
+    vo::EventAdd(&statics->activeSceneChanged, bind(nullptr, "Changed"));
+    g_Heard.clear();
+    SceneManager_Internal_SceneLoaded(a, LoadSceneMode_Additive);
+    SceneManager_Internal_SceneUnloaded(other);
+    SceneManager_Internal_ActiveSceneChanged(a, other);
+    EXPECT_EQ((std::vector<std::string>{"1 loaded 7 mode 1", "2 loaded 7 mode 1", "2 unloaded 8", "changed 7 to 8"}),
+              g_Heard);
+    // The engine calls them through the scripting runtime, a scene as its
+    // handle alone.
+    g_Heard.clear();
+    int32_t handle = 9;
+    int32_t mode = 0;
+    void* args[] = {&handle, &mode};
+    vo::Vo2ZozObject* exception = nullptr;
+    vo::RuntimeInvoke(vo::ClassGetMethod(SceneManager_o::vo_Class(), "Internal_SceneLoaded", 2), nullptr, args,
+                      &exception);
+    EXPECT_EQ(nullptr, exception);
+    EXPECT_EQ((std::vector<std::string>{"1 loaded 9 mode 0", "2 loaded 9 mode 0"}), g_Heard);
+    statics->sceneLoaded = nullptr;
+    statics->sceneUnloaded = nullptr;
+    statics->activeSceneChanged = nullptr;
+
     // The engine finds them by name.
     for (const char* name : {"Internal_SceneLoaded", "Internal_SceneUnloaded", "Internal_ActiveSceneChanged"})
         EXPECT_NE(nullptr, vo::ClassGetMethod(SceneManager_o::vo_Class(), name, -1)) << name;
@@ -366,5 +445,45 @@ TEST_F(ManagedApiTest, AttributeRecordsAndTrackedReferences)
     EXPECT_TRUE(TrackedReference_Equals(zeroA, vo::StringNew("x")));
     EXPECT_FALSE(TrackedReference_Equals(live, vo::StringNew("x")));
     EXPECT_EQ(0x40, TrackedReference_GetHashCode(live));
+}
+TEST_F(ManagedApiTest, DelegateUtilitiesBindAndReadBackTheirMethod)
+{
+    auto* target = static_cast<SceneListener_o*>(vo::ObjectNew(SceneListener_o::vo_Class()));
+    vo::Vo2ZozReflectionType* type = vo::ClassGetSystemType(SceneAction_o::vo_Class());
+    vo::Vo2ZozReflectionMethod* unloaded =
+        vo::MethodGetObject(vo::ClassGetMethod(SceneListener_o::vo_Class(), "Unloaded", 1));
+    vo::Vo2ZozReflectionMethod* changed =
+        vo::MethodGetObject(vo::ClassGetMethod(SceneListener_o::vo_Class(), "Changed", 2));
+
+    vo::Vo2ZozDelegate* bound = DelegateExtensions_CreateDelegate(unloaded, type, target);
+    EXPECT_EQ(SceneAction_o::vo_Class(), bound->klass);
+    EXPECT_EQ(target, bound->target);
+    EXPECT_EQ(unloaded, DelegateExtensions_GetMethodInfo(bound));
+    vo::Vo2ZozDelegate* unbound = DelegateFactory_CreateDelegate(type, changed);
+    EXPECT_EQ(nullptr, unbound->target);
+    EXPECT_EQ(changed, DelegateExtensions_GetMethodInfo(unbound));
+
+    auto raised = [](auto fn) -> std::string {
+        try
+        {
+            fn();
+        }
+        catch (const vo::ManagedException& e)
+        {
+            return vo::ClassGetFullName(e.GetException()->klass);
+        }
+        return "";
+    };
+    const std::string argument = "System.ArgumentException";
+    EXPECT_EQ(argument, raised([&] { DelegateExtensions_CreateDelegate(unloaded, type, nullptr); }));
+    EXPECT_EQ(argument, raised([&] { DelegateExtensions_CreateDelegate(unloaded, type, vo::StringNew("x")); }));
+    EXPECT_EQ(argument, raised([&] { DelegateFactory_CreateDelegate(type, unloaded); }));
+    EXPECT_EQ(argument, raised([&] { DelegateExtensions_CreateDelegate(changed, type, target); }));
+    EXPECT_EQ(argument, raised([&] {
+                  DelegateFactory_CreateDelegate(vo::ClassGetSystemType(vo::corlib::String()), changed);
+              }));
+    EXPECT_EQ("System.ArgumentNullException", raised([&] { DelegateFactory_CreateDelegate(type, nullptr); }));
+    EXPECT_EQ("System.ArgumentNullException", raised([&] { DelegateFactory_CreateDelegate(nullptr, changed); }));
+    EXPECT_EQ("System.NullReferenceException", raised([&] { DelegateExtensions_GetMethodInfo(nullptr); }));
 }
 } // namespace
