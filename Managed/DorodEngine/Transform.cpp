@@ -366,8 +366,6 @@ VO_DEFINE_CLASS(TransformEnumerator_o, vo::NoStatics, kCoreModuleAssembly, "", "
                 vo::kClassSealed, DORODENGINE_TRANSFORM_ENUMERATOR_FIELDS,
                 DORODENGINE_TRANSFORM_ENUMERATOR_METHODS, &TransformEnumerator_ClassHook)
 
-// The matrix properties are called by compiled code directly; they join the
-// method list once Matrix4x4 is a managed class of the assembly.
 #define DORODENGINE_TRANSFORM_METHODS(METHOD)                                                           \
     METHOD(get_position, Transform_get_position, vo::kMethodPublic | vo::kMethodSpecialName)            \
     METHOD(set_position, Transform_set_position, vo::kMethodPublic | vo::kMethodSpecialName)            \
@@ -380,6 +378,8 @@ VO_DEFINE_CLASS(TransformEnumerator_o, vo::NoStatics, kCoreModuleAssembly, "", "
     METHOD(get_localScale, Transform_get_localScale, vo::kMethodPublic | vo::kMethodSpecialName)        \
     METHOD(set_localScale, Transform_set_localScale, vo::kMethodPublic | vo::kMethodSpecialName)        \
     METHOD(get_lossyScale, Transform_get_lossyScale, vo::kMethodPublic | vo::kMethodSpecialName)        \
+    METHOD(get_worldToLocalMatrix, Transform_get_worldToLocalMatrix, vo::kMethodPublic | vo::kMethodSpecialName) \
+    METHOD(get_localToWorldMatrix, Transform_get_localToWorldMatrix, vo::kMethodPublic | vo::kMethodSpecialName) \
     METHOD(get_eulerAngles, Transform_get_eulerAngles, vo::kMethodPublic | vo::kMethodSpecialName)      \
     METHOD(set_eulerAngles, Transform_set_eulerAngles, vo::kMethodPublic | vo::kMethodSpecialName)      \
     METHOD(get_localEulerAngles, Transform_get_localEulerAngles, vo::kMethodPublic | vo::kMethodSpecialName) \

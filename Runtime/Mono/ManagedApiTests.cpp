@@ -354,8 +354,64 @@ TEST_F(ManagedApiTest, PlayableHandlesNullValuesEqualityAndHash)
     EXPECT_EQ(std::numeric_limits<double>::infinity(), PlayableBinding_GetStatics()->UnboundedDuration);
 }
 
+// A script asset that makes a playable of its own and knows its length.
+#define CLIPASSET_FIELDS(FIELD, STATIC) FIELD(int32_t, m_Calls, vo::kFieldPublic)
+struct ClipAsset_o : PlayableAsset_o
+{
+    VO_FIELDS(CLIPASSET_FIELDS)
+    VO_CLASS();
+};
+Playable_o ClipAsset_CreatePlayable(ClipAsset_o* self, PlayableGraph_o graph, GameObject_o* owner)
+{
+    self->m_Calls += 1;
+    Playable_o made;
+    made.m_Handle.m_Handle = graph.m_Handle;
+    made.m_Handle.m_Version = graph.m_Version + (owner != nullptr ? 100 : 0);
+    return made;
+}
+double ClipAsset_get_duration(ClipAsset_o*)
+{
+    return 2.5;
+}
+#define CLIPASSET_METHODS(METHOD)                                                  \
+    METHOD(CreatePlayable, ClipAsset_CreatePlayable, vo::kMethodPublic | vo::kMethodVirtual) \
+    METHOD(get_duration, ClipAsset_get_duration, vo::kMethodPublic | vo::kMethodVirtual | vo::kMethodSpecialName)
+VO_DEFINE_CLASS(ClipAsset_o, vo::NoStatics, "Tests.dll", "", "ClipAsset", PlayableAsset_o, vo::kClassPublic,
+                CLIPASSET_FIELDS, CLIPASSET_METHODS, nullptr)
+
+#define FADEBEHAVIOUR_FIELDS(FIELD, STATIC)       \
+    FIELD(float, m_Alpha, vo::kFieldPublic)       \
+    FIELD(vo::Vo2ZozString*, m_Label, vo::kFieldPublic)
+struct FadeBehaviour_o : PlayableBehaviour_o
+{
+    VO_FIELDS(FADEBEHAVIOUR_FIELDS)
+    VO_CLASS();
+};
+VO_DEFINE_CLASS(FadeBehaviour_o, vo::NoStatics, "Tests.dll", "", "FadeBehaviour", PlayableBehaviour_o,
+                vo::kClassPublic, FADEBEHAVIOUR_FIELDS, VO_NO_METHODS, nullptr)
+
 TEST_F(ManagedApiTest, PlayableAssetEntryPoints)
 {
+    // A live asset: its own override, with the graph and the owner.
+    int engineObject = 0;
+    auto* clip = static_cast<ClipAsset_o*>(vo::ObjectNew(ClipAsset_o::vo_Class()));
+    clip->m_CachedPtr = &engineObject;
+    auto* owner = static_cast<GameObject_o*>(vo::ObjectNew(GameObject_o::vo_Class()));
+    Playable_o made;
+    PlayableGraph_o graph{reinterpret_cast<void*>(static_cast<uintptr_t>(0x1000)), 3};
+    PlayableAsset_Internal_CreatePlayable(clip, graph, owner, &made);
+    EXPECT_EQ(graph.m_Handle, made.m_Handle.m_Handle);
+    EXPECT_EQ(103, made.m_Handle.m_Version);
+    double clipDuration = 0;
+    PlayableAsset_Internal_GetPlayableAssetDuration(clip, &clipDuration);
+    EXPECT_EQ(2.5, clipDuration);
+    // Once its engine object is gone it counts as null and is not called.
+    clip->m_CachedPtr = nullptr;
+    PlayableAsset_Internal_CreatePlayable(clip, graph, owner, &made);
+    EXPECT_EQ(1, clip->m_Calls);
+    EXPECT_EQ(10, made.m_Handle.m_Version);
+    EXPECT_EQ(nullptr, made.m_Handle.m_Handle);
+
     // A null asset, and one whose engine object is gone, give the null
     // playable without a call.
     Playable_o result;
@@ -375,6 +431,17 @@ TEST_F(ManagedApiTest, PlayableAssetEntryPoints)
 
     for (const char* name : {"Internal_CreatePlayable", "Internal_GetPlayableAssetDuration"})
         EXPECT_NE(nullptr, vo::ClassGetMethod(PlayableAsset_o::vo_Class(), name, -1)) << name;
+
+    // A behaviour's clone is a shallow copy of the derived object.
+    auto* behaviour = static_cast<FadeBehaviour_o*>(vo::ObjectNew(FadeBehaviour_o::vo_Class()));
+    behaviour->m_Alpha = 0.25f;
+    behaviour->m_Label = vo::StringNew("fade");
+    auto* clone = static_cast<FadeBehaviour_o*>(PlayableBehaviour_Clone(behaviour));
+    EXPECT_NE(behaviour, clone);
+    EXPECT_EQ(FadeBehaviour_o::vo_Class(), clone->klass);
+    EXPECT_EQ(0.25f, clone->m_Alpha);
+    EXPECT_EQ(behaviour->m_Label, clone->m_Label);
+    EXPECT_THROW(PlayableBehaviour_Clone(nullptr), vo::ManagedException);
 }
 
 TEST_F(ManagedApiTest, PropertyNamesFromTheSameNameAreEqual)
