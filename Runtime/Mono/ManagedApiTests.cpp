@@ -1,7 +1,9 @@
 // The managed logic of the core module's Transform, scenes, playables,
 // property names and data attributes, called through their wrapper members
 // over engine objects and checked against values worked out by hand.
+#include "Managed/DorodEngine/AttributeHelperEngine.h"
 #include "Managed/DorodEngine/CoreAttributes.h"
+#include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/DelegateExtensions.h"
 #include "Managed/DorodEngine/GameObject.h"
@@ -12,6 +14,7 @@
 #include "Managed/DorodEngine/SceneManager.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
+#include "Platform/ScriptingRuntime/VoCustomAttributes.h"
 #include "Platform/ScriptingRuntime/VoDelegate.h"
 #include "Platform/ScriptingRuntime/VoException.h"
 #include "Runtime/BaseClasses/AddComponent.h"
@@ -462,6 +465,44 @@ TEST_F(ManagedApiTest, PropertyNamesFromTheSameNameAreEqual)
     EXPECT_TRUE(PropertyName_op_Equality(a, fromId));
     EXPECT_EQ("PropertyName(" + std::to_string(a.id) + ")",
               std::string(ScriptingStringToCppString(PropertyName_ToString(&a)).c_str()));
+}
+
+// [RequiredComponent(typeof(Transform), typeof(Rigid))] class Thruster
+struct Rigid_o : MonoBehaviour_o
+{
+    VO_CLASS();
+};
+VO_DEFINE_CLASS(Rigid_o, vo::NoStatics, "Tests.dll", "", "Rigid", MonoBehaviour_o, vo::kClassPublic, VO_NO_FIELDS,
+                VO_NO_METHODS, nullptr)
+struct Thruster_o : MonoBehaviour_o
+{
+    VO_CLASS();
+};
+vo::Vo2ZozArray* Thruster_Attributes()
+{
+    vo::Vo2ZozArray* array = vo::ArrayNew(vo::corlib::Attribute(), 1);
+    auto* required = static_cast<RequiredComponentAttribute_o*>(vo::ObjectNew(RequiredComponentAttribute_o::vo_Class()));
+    RequiredComponentAttribute__ctor2(required, vo::ClassGetSystemType(Transform_o::vo_Class()),
+                                      vo::ClassGetSystemType(Rigid_o::vo_Class()));
+    reinterpret_cast<vo::Vo2ZozObject**>(vo::ArrayData(array))[0] = required;
+    return array;
+}
+void Thruster_Hook(vo::ClassInfo* k)
+{
+    vo::SetClassAttributeGenerator(k, &Thruster_Attributes);
+}
+VO_DEFINE_CLASS(Thruster_o, vo::NoStatics, "Tests.dll", "", "Thruster", MonoBehaviour_o, vo::kClassPublic, VO_NO_FIELDS,
+                VO_NO_METHODS, &Thruster_Hook)
+
+TEST_F(ManagedApiTest, RequiredComponentAttributeIsReadByTheRequiredComponentsQuery)
+{
+    vo::Vo2ZozArray* types = AttributeHelperEngine_GetRequiredComponents(vo::ClassGetSystemType(Thruster_o::vo_Class()));
+    ASSERT_NE(nullptr, types);
+    ASSERT_EQ(3u, vo::ArrayLength(types));
+    auto** elements = reinterpret_cast<vo::Vo2ZozReflectionType**>(vo::ArrayData(types));
+    EXPECT_EQ(vo::ClassGetSystemType(Transform_o::vo_Class()), elements[0]);
+    EXPECT_EQ(vo::ClassGetSystemType(Rigid_o::vo_Class()), elements[1]);
+    EXPECT_EQ(nullptr, elements[2]);
 }
 
 TEST_F(ManagedApiTest, AttributeRecordsAndTrackedReferences)
