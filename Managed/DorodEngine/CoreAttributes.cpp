@@ -86,9 +86,17 @@ void TypeRuleAttribute__ctorKind(TypeRuleAttribute_o* self, int32_t rule)
 {
     // The enum value's name; a value without a name is written as its number,
     // as enum formatting does.
-    vo::Vo2ZozString* text = rule == TypeRuleKind_FullName    ? VO_LITERAL("FullName")
-                             : rule == TypeRuleKind_NameSpace ? VO_LITERAL("NameSpace")
-                                                              : vo::StringNew(std::to_string(rule).c_str());
+    vo::Vo2ZozString* text;
+    switch (rule)
+    {
+    case TypeRuleKind_TypeReferencedByFirstArgument: text = VO_LITERAL("TypeReferencedByFirstArgument"); break;
+    case TypeRuleKind_TypeReferencedBySecondArgument: text = VO_LITERAL("TypeReferencedBySecondArgument"); break;
+    case TypeRuleKind_ArrayOfTypeReferencedByFirstArgument:
+        text = VO_LITERAL("ArrayOfTypeReferencedByFirstArgument");
+        break;
+    case TypeRuleKind_TypeOfFirstArgument: text = VO_LITERAL("TypeOfFirstArgument"); break;
+    default: text = vo::StringNew(std::to_string(rule).c_str()); break;
+    }
     TypeRuleAttribute__ctor(self, text);
 }
 

@@ -82,10 +82,13 @@ void TooltipAttribute__ctor(TooltipAttribute_o* self, vo::Vo2ZozString* tooltip)
 
 // DorodEngine.TypeRuleAttribute: a rule by its text; the TypeRuleKind form
 // stores the value's name.
+// The rules say where a member's result type comes from.
 enum TypeRuleKind : int32_t
 {
-    TypeRuleKind_FullName = 0,
-    TypeRuleKind_NameSpace = 1,
+    TypeRuleKind_TypeReferencedByFirstArgument = 0,
+    TypeRuleKind_TypeReferencedBySecondArgument = 1,
+    TypeRuleKind_ArrayOfTypeReferencedByFirstArgument = 2,
+    TypeRuleKind_TypeOfFirstArgument = 3,
 };
 #define DORODENGINE_TYPERULEATTRIBUTE_FIELDS(FIELD, STATIC) \
     FIELD(vo::Vo2ZozString*, m_Rule, vo::kFieldPrivate | vo::kFieldInitOnly)

@@ -527,8 +527,11 @@ TEST_F(ManagedApiTest, AttributeRecordsAndTrackedReferences)
               vo::ClassFromName(vo::ImageGet(kCoreModuleAssembly), "DorodEngine.Serialization",
                                 "FormerlySerializedAsAttribute"));
     auto* rule = static_cast<TypeRuleAttribute_o*>(vo::ObjectNew(TypeRuleAttribute_o::vo_Class()));
-    TypeRuleAttribute__ctorKind(rule, TypeRuleKind_NameSpace);
-    EXPECT_EQ("NameSpace", std::string(ScriptingStringToCppString(TypeRuleAttribute_ToString(rule)).c_str()));
+    auto ruleText = [&] { return std::string(ScriptingStringToCppString(TypeRuleAttribute_ToString(rule)).c_str()); };
+    TypeRuleAttribute__ctorKind(rule, TypeRuleKind_TypeOfFirstArgument);
+    EXPECT_EQ("TypeOfFirstArgument", ruleText());
+    TypeRuleAttribute__ctorKind(rule, 9);
+    EXPECT_EQ("9", ruleText());
 
     auto tracked = [](uintptr_t address) {
         auto* r = static_cast<TrackedReference_o*>(vo::ObjectNew(TrackedReference_o::vo_Class()));
