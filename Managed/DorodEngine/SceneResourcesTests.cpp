@@ -34,8 +34,10 @@ vo::Vo2ZozObject* RecordLoadScene(vo::Vo2ZozString* name, int32_t index, int32_t
     return nullptr;
 }
 
-vo::Vo2ZozObject* RecordLoad(vo::Vo2ZozString* path, vo::Vo2ZozReflectionType* type)
+// The recorders take exactly the wrappers' native types.
+vo::Vo2ZozObject* RecordLoad(vo::Vo2ZozString* path, vo::Vo2ZozObject* typeObject)
 {
+    auto* type = static_cast<vo::Vo2ZozReflectionType*>(typeObject);
     g_Call = Utf8(path) + " as " + (type != nullptr ? vo::ClassGetFullName(type->type->klass) : "<null>");
     return nullptr;
 }
