@@ -222,6 +222,42 @@ TEST_F(ManagedApiTest, TransformRotateInLocalAndWorldSpaceAndAroundAPoint)
     EXPECT_TRUE(Same({-1, 0, 0}, Transform_get_forward(t)));
 }
 
+TEST_F(ManagedApiTest, TransformMembersAreFoundByName)
+{
+    struct Member
+    {
+        const char* name;
+        int parameters;
+    };
+    const Member members[] = {
+        {"get_eulerAngles", 0}, {"set_eulerAngles", 1}, {"get_localEulerAngles", 0}, {"set_localEulerAngles", 1},
+        {"get_right", 0},       {"get_up", 0},          {"set_up", 1},               {"get_forward", 0},
+        {"set_forward", 1},     {"Rotate", 1},          {"Rotate", 2},               {"RotateAround", 3},
+        {"RotateAroundInternal", 2}, {"LookAt", 1},     {"LookAt", 2},               {"GetEnumerator", 0},
+        {"get_worldToLocalMatrix", 0}, {"get_localToWorldMatrix", 0}, {"set_parent", 1}, {"SetParent", 2},
+    };
+    for (const Member& m : members)
+        EXPECT_NE(nullptr, vo::ClassGetMethod(Transform_o::vo_Class(), m.name, m.parameters)) << m.name;
+    for (const char* name : {"MoveNext", "get_Current", "Reset"})
+        EXPECT_NE(nullptr, vo::ClassGetMethod(TransformEnumerator_o::vo_Class(), name, 0)) << name;
+    // Through the runtime: a script's foreach over a transform.
+    Transform_o* root = NewTransform("Root");
+    Transform_o* child = NewTransform("Child", root);
+    vo::Vo2ZozObject* exception = nullptr;
+    vo::Vo2ZozObject* e =
+        vo::RuntimeInvoke(vo::ClassGetMethod(Transform_o::vo_Class(), "GetEnumerator", 0), root, nullptr, &exception);
+    ASSERT_EQ(nullptr, exception);
+    const vo::MethodInfo* moveNext =
+        vo::GetVirtualMethod(e, vo::ClassGetMethod(vo::corlib::IEnumerator(), "MoveNext", 0));
+    ASSERT_NE(nullptr, moveNext);
+    vo::Vo2ZozObject* more = vo::RuntimeInvoke(moveNext, e, nullptr, &exception);
+    ASSERT_NE(nullptr, more);
+    EXPECT_TRUE(*static_cast<bool*>(vo::Unbox(more)));
+    const vo::MethodInfo* current =
+        vo::GetVirtualMethod(e, vo::ClassGetMethod(vo::corlib::IEnumerator(), "get_Current", 0));
+    EXPECT_EQ(child, vo::RuntimeInvoke(current, e, nullptr, &exception));
+}
+
 TEST_F(ManagedApiTest, TransformChildEnumeratorIsLive)
 {
     Transform_o* root = NewTransform("Root");
