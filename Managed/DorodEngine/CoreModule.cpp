@@ -29,6 +29,11 @@
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/PlayableHandle.h"
+#include "Managed/DorodEngine/Playable.h"
+#include "Managed/DorodEngine/PlayableAsset.h"
+#include "Managed/DorodEngine/PropertyName.h"
+#include "Managed/DorodEngine/CoreAttributes.h"
+#include "Managed/DorodEngine/DelegateExtensions.h"
 #include "Managed/DorodEngine/RectTransform.h"
 #include "Managed/DorodEngine/Resources.h"
 #include "Managed/DorodEngine/SceneManager.h"
@@ -112,6 +117,18 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(Scene_o::vo_Class());
     vo::RegisterClass(SceneManager_o::vo_Class());
     vo::RegisterClass(PlayableHandle_o::vo_Class());
+    vo::RegisterClass(PlayableOutputHandle_o::vo_Class());
+    vo::RegisterClass(Playable_o::vo_Class());
+    vo::RegisterClass(PlayableOutput_o::vo_Class());
+    vo::RegisterClass(PlayableGraph_o::vo_Class());
+    vo::RegisterClass(PlayableBinding_o::vo_Class());
+    vo::RegisterClass(PlayableAsset_o::vo_Class());
+    vo::RegisterClass(PlayableBehaviour_o::vo_Class());
+    vo::RegisterClass(PropertyName_o::vo_Class());
+    vo::RegisterClass(PropertyNameUtils_o::vo_Class());
+    RegisterCoreAttributeClasses();
+    vo::RegisterClass(DelegateExtensions_o::vo_Class());
+    vo::RegisterClass(DelegateFactory_o::vo_Class());
     vo::RegisterClass(Vector2_v::vo_Class());
     vo::RegisterClass(Vector3_v::vo_Class());
     vo::RegisterClass(Quaternion_v::vo_Class());
