@@ -1,7 +1,10 @@
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/InternalCallConventions.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/DorodEngine/Behaviour.h"
 #include "Managed/DorodEngine/Object.h"
+#include "Managed/DorodEngine/PlayableHandle.h"
+#include "Managed/DorodEngine/Resources.h"
 #include "Managed/DorodEngine/ScriptableObject.h"
 #include "Managed/DorodEngine/Transform.h"
 
@@ -410,5 +413,44 @@ TEST_F(ManagedObject, FindObjectOfTypeAnswersTheFirstOrNull)
     // An element that is not a T raises the strict cast's exception.
     EXPECT_NE("", Raised([] { DorodEngine::Object_FindObjectsOfTypeOf<DorodEngine::Transform_o>(); }));
     s_Found = nullptr;
+}
+vo::Vo2ZozObject* s_Answer = nullptr;
+vo::Vo2ZozObject* FakeGetPlayableTypeOf(void*)
+{
+    return s_Answer;
+}
+vo::Vo2ZozObject* FakeGetBuiltinResource(vo::Vo2ZozObject*, vo::Vo2ZozString*)
+{
+    return s_Answer;
+}
+vo::Vo2ZozObject* FakeCreateInstanceFromType(vo::Vo2ZozObject*)
+{
+    return s_Answer;
+}
+
+TEST_F(ManagedObject, GenericFormsCastStrictlyAndPlayableTypesCompareByIdentity)
+{
+    vo::RegisterInternalCall("DorodEngine.Playables.PlayableHandle::INTERNAL_CALL_GetPlayableTypeOf",
+                             reinterpret_cast<void*>(&FakeGetPlayableTypeOf));
+    vo::RegisterInternalCall("DorodEngine.Resources::GetBuiltinResource", reinterpret_cast<void*>(&FakeGetBuiltinResource));
+    vo::RegisterInternalCall("DorodEngine.ScriptableObject::CreateInstanceFromType",
+                             reinterpret_cast<void*>(&FakeCreateInstanceFromType));
+    DorodEngine::PlayableHandle_o handle{};
+    s_Answer = DorodEngine::TypeOf(DorodEngine::Behaviour_o::vo_Class());
+    EXPECT_TRUE(DorodEngine::PlayableHandle_IsPlayableOfTypeOf<DorodEngine::Behaviour_o>(&handle));
+    EXPECT_FALSE(DorodEngine::PlayableHandle_IsPlayableOfTypeOf<DorodEngine::Component_o>(&handle))
+        << "a base class of the playable's type does not count";
+
+    int engine = 0;
+    s_Answer = NewWrapper(&engine);
+    vo::Vo2ZozString* path = vo::StringNew("Arial.ttf");
+    EXPECT_EQ(s_Answer, DorodEngine::Resources_GetBuiltinResourceOf<Object_o>(path));
+    EXPECT_EQ("System.InvalidCastException: Unable to cast object of type 'DorodEngine.Object' to type "
+              "'DorodEngine.Transform'.",
+              Raised([&] { DorodEngine::Resources_GetBuiltinResourceOf<DorodEngine::Transform_o>(path); }));
+    EXPECT_NE("", Raised([] { DorodEngine::ScriptableObject_CreateInstanceOf<DorodEngine::ScriptableObject_o>(); }));
+    s_Answer = nullptr;
+    EXPECT_EQ(nullptr, DorodEngine::Resources_GetBuiltinResourceOf<DorodEngine::Transform_o>(path)) << "null stays null";
+    EXPECT_EQ(nullptr, DorodEngine::ScriptableObject_CreateInstanceOf<DorodEngine::ScriptableObject_o>());
 }
 } // namespace
