@@ -335,7 +335,7 @@ vo::Vo2ZozObject* FakeInstantiateSingle(vo::Vo2ZozObject* original, void*, void*
     s_Clone = "placed";
     return original;
 }
-vo::Vo2ZozObject* FakeFindObjectsOfType(vo::Vo2ZozObject*)
+vo::Vo2ZozArray* FakeFindObjectsOfType(vo::Vo2ZozObject*)
 {
     vo::Vo2ZozArray* found = vo::ArrayNew(Object_o::vo_Class(), s_Found != nullptr ? 1 : 0);
     if (s_Found != nullptr)
