@@ -75,6 +75,7 @@
 #include "Managed/DorodEngine/ClassLibraryInitializer.h"
 #include "Managed/DorodEngine/DrivenRectTransformTracker.h"
 #include "Managed/DorodEngine/GUILayer.h"
+#include "Managed/DorodEngine/Mesh.h"
 
 namespace DorodEngine
 {
@@ -97,6 +98,7 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(SerializePrivateVariables_o::vo_Class());
     vo::RegisterClass(ISerializationCallbackReceiver_o::vo_Class());
     vo::RegisterClass(GameObject_o::vo_Class());
+    vo::RegisterClass(Mesh_o::vo_Class());
     vo::RegisterClass(Transform_o::vo_Class());
     vo::RegisterClass(RectTransform_o::vo_Class());
     vo::RegisterClass(LayerMask_o::vo_Class());
