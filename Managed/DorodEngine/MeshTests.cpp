@@ -3,6 +3,7 @@
 // over, the list's own items array, the readable check, and the invalid uv
 // index.
 #include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/EventsTestSupport.h"
 #include "Managed/DorodEngine/Mesh.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,6 @@ struct Recorded
     std::string calls;
     vo::Vo2ZozArray* handed = nullptr;
     vo::Vo2ZozArray* stored = nullptr;
-    int32_t logs = 0;
 } s_Mesh;
 
 int32_t FakeCanAccess(vo::Vo2ZozObject*)
@@ -50,25 +50,21 @@ vo::Vo2ZozArray* FakeExtract(vo::Vo2ZozObject* list)
 {
     return list != nullptr ? static_cast<vo::List<Vector2_v>*>(list)->_items : nullptr;
 }
-void FakeLog(int32_t, vo::Vo2ZozString*, vo::Vo2ZozObject*)
-{
-    ++s_Mesh.logs;
-}
 
-class ManagedMesh : public ::testing::Test
+// The log natives are the shared capture's (a wrapper keeps the first
+// function it resolves, so every test of the program registers the same).
+class ManagedMesh : public events_test::ManagedTest
 {
 protected:
     void SetUp() override
     {
-        vo::Initialize();
-        RegisterCoreModuleClasses();
+        events_test::ManagedTest::SetUp();
         vo::RegisterInternalCall("DorodEngine.Mesh::get_canAccess", reinterpret_cast<void*>(&FakeCanAccess));
         vo::RegisterInternalCall("DorodEngine.Mesh::HasChannel", reinterpret_cast<void*>(&FakeHasChannel));
         vo::RegisterInternalCall("DorodEngine.Mesh::PrintErrorCantAccessChannel", reinterpret_cast<void*>(&FakePrintError));
         vo::RegisterInternalCall("DorodEngine.Mesh::SetArrayForChannelImpl", reinterpret_cast<void*>(&FakeSetArray));
         vo::RegisterInternalCall("DorodEngine.Mesh::GetAllocArrayFromChannelImpl", reinterpret_cast<void*>(&FakeGetArray));
         vo::RegisterInternalCall("DorodEngine.Mesh::ExtractArrayFromList", reinterpret_cast<void*>(&FakeExtract));
-        vo::RegisterInternalCall("DorodEngine.DebugLogHandler::Internal_Log", reinterpret_cast<void*>(&FakeLog));
         s_Mesh = Recorded{};
         m_Mesh = static_cast<Mesh_o*>(vo::ObjectNewChecked(Mesh_o::vo_Class()));
     }
@@ -101,10 +97,12 @@ TEST_F(ManagedMesh, SettersHandTheirChannelFormatDimensionAndCount)
     for (int32_t bad : {-1, 4})
     {
         s_Mesh.calls.clear();
-        s_Mesh.logs = 0;
+        TakeLog();
         Mesh_SetUVs(m_Mesh, bad, uvs);
         EXPECT_EQ("", s_Mesh.calls) << bad;
-        EXPECT_EQ(1, s_Mesh.logs) << bad;
+        std::vector<events_test::CapturedLog> log = TakeLog();
+        ASSERT_EQ(1u, log.size()) << bad;
+        EXPECT_EQ(0, log[0].type) << "an error";
     }
 
     // A mesh that is not readable: the error, no data.
