@@ -57,14 +57,19 @@ void Mover__ctor(Mover_o* self)
 
 void Mover_Start(Mover_o* self)
 {
+    // m_Transform = GetComponent<Transform>();
+    self->m_Transform = DorodEngine::Component_GetComponentOf<DorodEngine::Transform_o>(self);
     Debug_Log(VO_LITERAL("Mover: start"), self);
 }
 
 void Mover_Update(Mover_o* self)
 {
+    // if (!m_Transform) return;  (a destroyed transform tests false)
     // transform.position += transform.right * m_StepX + transform.up * m_StepY:
     // the step is along the ship's own axes, so a turned ship flies its way.
-    DorodEngine::Transform_o* transform = DorodEngine::Component_get_transform(self);
+    DorodEngine::Transform_o* transform = self->m_Transform;
+    if (!DorodEngine::Object_op_Implicit(transform))
+        return;
     DorodEngine::Vector3_v step =
         DorodEngine::Vector3_op_Addition(DorodEngine::Vector3_op_Multiply(DorodEngine::Transform_get_right(transform),
                                                                           self->m_StepX),
