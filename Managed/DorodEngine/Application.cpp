@@ -1,10 +1,283 @@
 #include "Managed/DorodEngine/Application.h"
 
 #include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/DorodAction.h"
 #include "Managed/DorodEngine/InternalCallConventions.h"
+#include "Managed/DorodEngine/InvokableCall.h"
+#include "Managed/DorodEngine/ManagedSupport.h"
+#include "Platform/ScriptingRuntime/VoNumberFormat.h"
+
+#include <cstdio>
+#include <string>
 
 namespace DorodEngine
 {
+namespace
+{
+struct MulticastDelegateParent
+{
+    static vo::ClassInfo* vo_Class() { return vo::corlib::MulticastDelegate(); }
+};
+
+void DelegateType__ctor(vo::Vo2ZozMulticastDelegate* self, vo::Vo2ZozObject* target, void* method)
+{
+    const auto* m = static_cast<const vo::MethodInfo*>(method);
+    vo::NullCheck(self)->target = target;
+    self->method = m;
+    self->methodPtr = m != nullptr ? m->methodPointer : nullptr;
+}
+void LowMemoryCallback__ctor(Application_LowMemoryCallback_o* self, vo::Vo2ZozObject* target, void* method)
+{
+    DelegateType__ctor(self, target, method);
+}
+void LogCallback__ctor(Application_LogCallback_o* self, vo::Vo2ZozObject* target, void* method)
+{
+    DelegateType__ctor(self, target, method);
+}
+void NestedInApplication_Hook(vo::ClassInfo* klass)
+{
+    klass->declaringType = Application_o::vo_Class();
+}
+
+Application_Statics* Statics()
+{
+    return VO_STATICS_OF(Application_o, Application_Statics);
+}
+
+std::u16string Units(const vo::Vo2ZozString* s)
+{
+    return std::u16string(s->chars, static_cast<size_t>(s->length));
+}
+
+void ReplaceAll(std::u16string& text, const std::u16string& from, const std::u16string& to)
+{
+    for (size_t at = text.find(from); at != std::u16string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+std::u16string FromAscii(const char* text)
+{
+    std::u16string out;
+    for (; *text != '\0'; ++text)
+        out += static_cast<char16_t>(static_cast<unsigned char>(*text));
+    return out;
+}
+
+// A string argument: escaped, then quoted.
+std::u16string QuoteScriptString(std::u16string text)
+{
+    ReplaceAll(text, u"\\", u"\\\\");
+    ReplaceAll(text, u"\"", u"\\\"");
+    ReplaceAll(text, u"\n", u"\\n");
+    ReplaceAll(text, u"\r", u"\\r");
+    ReplaceAll(text, std::u16string(1, u'\0'), u"");
+    ReplaceAll(text, u"\u2028", u"");
+    ReplaceAll(text, u"\u2029", u"");
+    return u"\"" + text + u"\"";
+}
+
+std::u16string InvariantText(const std::string& text)
+{
+    return FromAscii(text.c_str());
+}
+
+std::u16string ScriptText(vo::Vo2ZozObject* argument);
+
+std::u16string ListScriptText(vo::Vo2ZozObject* list)
+{
+    std::u16string out = u"[";
+    auto element = [&out](int64_t i, vo::Vo2ZozObject* value) {
+        if (i > 0)
+            out += u",";
+        out += ScriptText(value);
+    };
+    vo::ClassInfo* k = list->klass;
+    if (k->rank == 1 && k->elementClass != nullptr)
+    {
+        auto* array = static_cast<vo::Vo2ZozArray*>(list);
+        vo::ClassInfo* elementClass = k->elementClass;
+        for (uintptr_t i = 0; i < array->maxLength; ++i)
+        {
+            char* data = vo::ArrayData(array) + i * static_cast<uintptr_t>(k->elementSize);
+            element(static_cast<int64_t>(i), elementClass->valueType ? vo::Box(elementClass, data)
+                                                                      : *reinterpret_cast<vo::Vo2ZozObject**>(data));
+        }
+    }
+    else if (k->genericDefinition == vo::ListGenericDefinition() && k->genericArgumentCount == 1)
+    {
+        auto* items = static_cast<vo::List<vo::Vo2ZozObject*>*>(list);
+        vo::ClassInfo* elementClass = k->genericArguments[0];
+        int32_t size = items->_size;
+        for (int32_t i = 0; i < size; ++i)
+        {
+            int32_t elementSize = vo::ClassArrayElementSize(elementClass);
+            char* data = vo::ArrayData(items->_items) + static_cast<size_t>(i) * static_cast<size_t>(elementSize);
+            element(i, elementClass->valueType ? vo::Box(elementClass, data)
+                                               : *reinterpret_cast<vo::Vo2ZozObject**>(data));
+        }
+    }
+    return out + u"]";
+}
+
+bool IsScriptList(vo::ClassInfo* k)
+{
+    return k->rank == 1 || k->genericDefinition == vo::ListGenericDefinition() ||
+           vo::ClassIsSubclassOf(k, vo::corlib::IList(), true);
+}
+
+std::u16string ScriptText(vo::Vo2ZozObject* argument)
+{
+    if (argument == nullptr)
+        return u"null";
+    vo::ClassInfo* k = argument->klass;
+    if (k == vo::corlib::String())
+        return QuoteScriptString(Units(static_cast<vo::Vo2ZozString*>(argument)));
+    const void* data = vo::Unbox(argument);
+    char buffer[32];
+    if (k == vo::corlib::Int32())
+        std::snprintf(buffer, sizeof(buffer), "%d", *static_cast<const int32_t*>(data));
+    else if (k == vo::corlib::Int16())
+        std::snprintf(buffer, sizeof(buffer), "%d", *static_cast<const int16_t*>(data));
+    else if (k == vo::corlib::UInt32())
+        std::snprintf(buffer, sizeof(buffer), "%u", *static_cast<const uint32_t*>(data));
+    else if (k == vo::corlib::UInt16())
+        std::snprintf(buffer, sizeof(buffer), "%u", static_cast<unsigned>(*static_cast<const uint16_t*>(data)));
+    else if (k == vo::corlib::Byte())
+        std::snprintf(buffer, sizeof(buffer), "%u", static_cast<unsigned>(*static_cast<const uint8_t*>(data)));
+    else if (k == vo::corlib::Single())
+        return InvariantText(vo::FormatSingle(*static_cast<const float*>(data)));
+    else if (k == vo::corlib::Double())
+        return InvariantText(vo::FormatDouble(*static_cast<const double*>(data)));
+    else if (k == vo::corlib::Char())
+    {
+        char16_t c = *static_cast<const char16_t*>(data);
+        if (c == u'"')
+            return u"\"\\\"\"";
+        return u"\"" + std::u16string(1, c) + u"\"";
+    }
+    else if (IsScriptList(k))
+        return ListScriptText(argument);
+    else
+    {
+        vo::Vo2ZozString* text = support::ObjectToString(argument);
+        return QuoteScriptString(text != nullptr ? Units(text) : std::u16string());
+    }
+    return FromAscii(buffer);
+}
+
+vo::Vo2ZozString* NewString(const std::u16string& text)
+{
+    return vo::StringNewUTF16(text.data(), static_cast<int32_t>(text.size()));
+}
+} // namespace
+
+void Application_LowMemoryCallback_Invoke(Application_LowMemoryCallback_o* self)
+{
+    vo::DelegateInvoke(vo::NullCheck(self), nullptr);
+}
+
+void Application_LogCallback_Invoke(Application_LogCallback_o* self, vo::Vo2ZozString* condition,
+                                    vo::Vo2ZozString* stackTrace, int32_t type)
+{
+    void* args[3] = {condition, stackTrace, &type};
+    vo::DelegateInvoke(vo::NullCheck(self), args);
+}
+
+void Application_add_lowMemory(Application_LowMemoryCallback_o* value)
+{
+    AtomicCombineDelegate(&Statics()->lowMemory, value);
+}
+void Application_remove_lowMemory(Application_LowMemoryCallback_o* value)
+{
+    AtomicRemoveDelegate(&Statics()->lowMemory, value);
+}
+void Application_add_logMessageReceived(Application_LogCallback_o* value)
+{
+    AtomicCombineDelegate(&Statics()->s_LogCallbackHandler, value);
+}
+void Application_remove_logMessageReceived(Application_LogCallback_o* value)
+{
+    AtomicRemoveDelegate(&Statics()->s_LogCallbackHandler, value);
+}
+void Application_add_logMessageReceivedThreaded(Application_LogCallback_o* value)
+{
+    AtomicCombineDelegate(&Statics()->s_LogCallbackHandlerThreaded, value);
+}
+void Application_remove_logMessageReceivedThreaded(Application_LogCallback_o* value)
+{
+    AtomicRemoveDelegate(&Statics()->s_LogCallbackHandlerThreaded, value);
+}
+void Application_add_onBeforeRender(DorodAction_o* value)
+{
+    AtomicCombineDelegate(&Statics()->onBeforeRender, value);
+}
+void Application_remove_onBeforeRender(DorodAction_o* value)
+{
+    AtomicRemoveDelegate(&Statics()->onBeforeRender, value);
+}
+
+void Application_CallLowMemory()
+{
+    Application_LowMemoryCallback_o* handler = Statics()->lowMemory;
+    if (handler != nullptr)
+        Application_LowMemoryCallback_Invoke(handler);
+}
+
+void Application_CallLogCallback(vo::Vo2ZozString* logString, vo::Vo2ZozString* stackTrace, int32_t type,
+                                 bool invokedOnMainThread)
+{
+    Application_Statics* statics = Statics();
+    if (invokedOnMainThread)
+    {
+        Application_LogCallback_o* handler = statics->s_LogCallbackHandler;
+        if (handler != nullptr)
+            Application_LogCallback_Invoke(handler, logString, stackTrace, type);
+    }
+    Application_LogCallback_o* threaded = statics->s_LogCallbackHandlerThreaded;
+    if (threaded != nullptr)
+        Application_LogCallback_Invoke(threaded, logString, stackTrace, type);
+}
+
+void Application_InvokeOnBeforeRender()
+{
+    DorodAction_o* handler = Statics()->onBeforeRender;
+    if (handler != nullptr)
+        DorodAction_Invoke(handler);
+}
+
+vo::Vo2ZozString* Application_ArgumentToScriptText(vo::Vo2ZozObject* argument)
+{
+    return NewString(ScriptText(argument));
+}
+
+vo::Vo2ZozString* Application_BuildInvocationText(vo::Vo2ZozString* functionName, vo::Array<vo::Vo2ZozObject*>* args)
+{
+    vo::NullCheck(args);
+    std::u16string text = functionName != nullptr ? Units(functionName) : std::u16string();
+    text += u"(";
+    for (uintptr_t i = 0; i < args->maxLength; ++i)
+    {
+        if (i > 0)
+            text += u",";
+        text += ScriptText(args->Data()[i]);
+    }
+    text += u");";
+    return NewString(text);
+}
+
+void Application_ExternalCall(vo::Vo2ZozString* functionName, vo::Array<vo::Vo2ZozObject*>* args)
+{
+    Application_Internal_ExternalCall(Application_BuildInvocationText(functionName, args));
+}
+
+void Application_ExternalEval(vo::Vo2ZozString* script)
+{
+    vo::NullCheck(script);
+    if (script->length > 0 && script->chars[script->length - 1] != u';')
+        script = NewString(Units(script) + u";");
+    Application_Internal_ExternalCall(script);
+}
+
 bool Application_get_isPlaying()
 {
     typedef int32_t (*Native)();
@@ -96,7 +369,36 @@ int32_t Application_get_internetReachability()
     METHOD(OpenURL, Application_OpenURL, vo::kMethodPublic | vo::kMethodStatic) \
     METHOD(set_targetFrameRate, Application_set_targetFrameRate, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
     METHOD(get_systemLanguage, Application_get_systemLanguage, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
-    METHOD(get_internetReachability, Application_get_internetReachability, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName)
-VO_DEFINE_CLASS(Application_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "Application", vo::ObjectParent,
-                vo::kClassPublic | vo::kClassSealed, VO_NO_FIELDS, APPLICATION_METHODS, nullptr)
+    METHOD(get_internetReachability, Application_get_internetReachability, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
+    METHOD(add_lowMemory, Application_add_lowMemory, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
+    METHOD(remove_lowMemory, Application_remove_lowMemory, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
+    METHOD(add_logMessageReceived, Application_add_logMessageReceived, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
+    METHOD(remove_logMessageReceived, Application_remove_logMessageReceived, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
+    METHOD(add_logMessageReceivedThreaded, Application_add_logMessageReceivedThreaded, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
+    METHOD(remove_logMessageReceivedThreaded, Application_remove_logMessageReceivedThreaded, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
+    METHOD(add_onBeforeRender, Application_add_onBeforeRender, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
+    METHOD(remove_onBeforeRender, Application_remove_onBeforeRender, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
+    METHOD(CallLowMemory, Application_CallLowMemory, vo::kMethodPrivate | vo::kMethodStatic) \
+    METHOD(CallLogCallback, Application_CallLogCallback, vo::kMethodPrivate | vo::kMethodStatic) \
+    METHOD(InvokeOnBeforeRender, Application_InvokeOnBeforeRender, vo::kMethodPrivate | vo::kMethodStatic) \
+    METHOD(ArgumentToScriptText, Application_ArgumentToScriptText, vo::kMethodPrivate | vo::kMethodStatic) \
+    METHOD(BuildInvocationText, Application_BuildInvocationText, vo::kMethodPrivate | vo::kMethodStatic) \
+    METHOD(ExternalCall, Application_ExternalCall, vo::kMethodPublic | vo::kMethodStatic) \
+    METHOD(ExternalEval, Application_ExternalEval, vo::kMethodPublic | vo::kMethodStatic)
+VO_DEFINE_CLASS(Application_o, Application_Statics, kCoreModuleAssembly, "DorodEngine", "Application", vo::ObjectParent,
+                vo::kClassPublic | vo::kClassSealed, DORODENGINE_APPLICATION_FIELDS, APPLICATION_METHODS, nullptr)
+
+#define LOWMEMORYCALLBACK_METHODS(METHOD)                                                       \
+    METHOD(.ctor, LowMemoryCallback__ctor, vo::kMethodPublic | vo::kMethodSpecialName)         \
+    METHOD(Invoke, Application_LowMemoryCallback_Invoke, vo::kMethodPublic | vo::kMethodVirtual)
+VO_DEFINE_CLASS(Application_LowMemoryCallback_o, vo::NoStatics, kCoreModuleAssembly, "", "LowMemoryCallback",
+                MulticastDelegateParent, vo::kClassNestedPublic | vo::kClassSealed, VO_NO_FIELDS,
+                LOWMEMORYCALLBACK_METHODS, &NestedInApplication_Hook)
+
+#define LOGCALLBACK_METHODS(METHOD)                                                             \
+    METHOD(.ctor, LogCallback__ctor, vo::kMethodPublic | vo::kMethodSpecialName)               \
+    METHOD(Invoke, Application_LogCallback_Invoke, vo::kMethodPublic | vo::kMethodVirtual)
+VO_DEFINE_CLASS(Application_LogCallback_o, vo::NoStatics, kCoreModuleAssembly, "", "LogCallback",
+                MulticastDelegateParent, vo::kClassNestedPublic | vo::kClassSealed, VO_NO_FIELDS, LOGCALLBACK_METHODS,
+                &NestedInApplication_Hook)
 } // namespace DorodEngine

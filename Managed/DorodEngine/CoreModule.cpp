@@ -65,6 +65,16 @@
 #include "Managed/DorodEngine/Vector3.h"
 #include "Managed/DorodEngine/Vector4.h"
 #include "Managed/DorodEngine/YieldInstruction.h"
+#include "Managed/DorodEngine/ArgumentCache.h"
+#include "Managed/DorodEngine/CachedInvokableCall.h"
+#include "Managed/DorodEngine/DorodEvent.h"
+#include "Managed/DorodEngine/ILogHandler.h"
+#include "Managed/DorodEngine/InvokableCall.h"
+#include "Managed/DorodEngine/Logger.h"
+#include "Managed/DorodEngine/RenderPipelineManager.h"
+#include "Managed/DorodEngine/ClassLibraryInitializer.h"
+#include "Managed/DorodEngine/DrivenRectTransformTracker.h"
+#include "Managed/DorodEngine/GUILayer.h"
 
 namespace DorodEngine
 {
@@ -147,6 +157,31 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(EngineMarkerAttribute_o::vo_Class());
     vo::RegisterClass(RequiredComponentsAttribute_o::vo_Class());
     vo::RegisterClass(EditModeAttribute_o::vo_Class());
+    vo::RegisterClass(Application_LowMemoryCallback_o::vo_Class());
+    vo::RegisterClass(Application_LogCallback_o::vo_Class());
+    vo::RegisterClass(ILogHandler_o::vo_Class());
+    vo::RegisterClass(Logger_o::vo_Class());
+    vo::RegisterClass(DorodAction_o::vo_Class());
+    vo::RegisterClass(DorodAction1_o::vo_Class());
+    vo::RegisterClass(BaseInvokableCall_o::vo_Class());
+    vo::RegisterClass(InvokableCall_o::vo_Class());
+    vo::RegisterClass(InvokableCall1_o::vo_Class());
+    vo::RegisterClass(CachedInvokableCall_o::vo_Class());
+    vo::RegisterClass(PersistentListenerMode_v::vo_Class());
+    vo::RegisterClass(DorodEventCallState_v::vo_Class());
+    vo::RegisterClass(ArgumentCache_o::vo_Class());
+    vo::RegisterClass(PersistentCall_o::vo_Class());
+    vo::RegisterClass(PersistentCallGroup_o::vo_Class());
+    vo::RegisterClass(InvokableCallList_o::vo_Class());
+    vo::RegisterClass(DorodEventBase_o::vo_Class());
+    vo::RegisterClass(DorodEvent_o::vo_Class());
+    vo::RegisterClass(IRenderPipelineAsset_o::vo_Class());
+    vo::RegisterClass(IRenderPipeline_o::vo_Class());
+    vo::RegisterClass(ScriptableRenderContext_v::vo_Class());
+    vo::RegisterClass(RenderPipelineManager_o::vo_Class());
+    vo::RegisterClass(ClassLibraryInitializer_o::vo_Class());
+    vo::RegisterClass(GUILayer_o::vo_Class());
+    vo::RegisterClass(DrivenRectTransformTracker_v::vo_Class());
     return vo::ImageGet(kCoreModuleAssembly);
 }
 } // namespace DorodEngine

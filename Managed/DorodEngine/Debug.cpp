@@ -3,65 +3,89 @@
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/DebugLogHandler.h"
 #include "Managed/DorodEngine/InternalCallConventions.h"
-#include "Platform/ScriptingRuntime/VoCorlib.h"
 
 namespace DorodEngine
 {
 namespace
 {
-// LogType values.
-constexpr int32_t kLogTypeError = 0;
-constexpr int32_t kLogTypeWarning = 2;
-constexpr int32_t kLogTypeLog = 3;
-
-vo::Vo2ZozString* MessageText(vo::Vo2ZozObject* message)
+void Debug__cctor()
 {
-    if (message == nullptr)
-        return VO_LITERAL("Null");
-    if (message->klass == vo::corlib::String())
-        return static_cast<vo::Vo2ZozString*>(message);
-    return vo::StringNew(vo::ClassGetFullName(message->klass));
+    auto* statics = static_cast<Debug_Statics*>(Debug_o::vo_Class()->staticFields);
+    statics->s_Logger = Logger_New(DebugLogHandler_New());
+}
+
+void Debug_Hook(vo::ClassInfo* klass)
+{
+    klass->cctor = &Debug__cctor;
 }
 } // namespace
 
+Logger_o* Debug_get_dorodLogger()
+{
+    return VO_STATICS_OF(Debug_o, Debug_Statics)->s_Logger;
+}
+
 void Debug_Log(vo::Vo2ZozObject* message)
 {
-    DebugLogHandler_Internal_Log(kLogTypeLog, MessageText(message), nullptr);
+    Logger_Log(Debug_get_dorodLogger(), kLogTypeLog, message);
 }
 
 void Debug_LogWithContext(vo::Vo2ZozObject* message, vo::Vo2ZozObject* context)
 {
-    DebugLogHandler_Internal_Log(kLogTypeLog, MessageText(message), context);
+    Logger_LogWithContext(Debug_get_dorodLogger(), kLogTypeLog, message, context);
 }
 
 void Debug_LogWarning(vo::Vo2ZozObject* message)
 {
-    DebugLogHandler_Internal_Log(kLogTypeWarning, MessageText(message), nullptr);
+    Logger_Log(Debug_get_dorodLogger(), kLogTypeWarning, message);
 }
 
 void Debug_LogWarningWithContext(vo::Vo2ZozObject* message, vo::Vo2ZozObject* context)
 {
-    DebugLogHandler_Internal_Log(kLogTypeWarning, MessageText(message), context);
+    Logger_LogWithContext(Debug_get_dorodLogger(), kLogTypeWarning, message, context);
 }
 
 void Debug_LogError(vo::Vo2ZozObject* message)
 {
-    DebugLogHandler_Internal_Log(kLogTypeError, MessageText(message), nullptr);
+    Logger_Log(Debug_get_dorodLogger(), kLogTypeError, message);
 }
 
 void Debug_LogErrorWithContext(vo::Vo2ZozObject* message, vo::Vo2ZozObject* context)
 {
-    DebugLogHandler_Internal_Log(kLogTypeError, MessageText(message), context);
+    Logger_LogWithContext(Debug_get_dorodLogger(), kLogTypeError, message, context);
+}
+
+void Debug_LogWarningFormat(vo::Vo2ZozObject* context, vo::Vo2ZozString* format, vo::Array<vo::Vo2ZozObject*>* args)
+{
+    Logger_LogFormat(Debug_get_dorodLogger(), kLogTypeWarning, context, format, args);
+}
+
+void Debug_LogErrorFormat(vo::Vo2ZozObject* context, vo::Vo2ZozString* format, vo::Array<vo::Vo2ZozObject*>* args)
+{
+    Logger_LogFormat(Debug_get_dorodLogger(), kLogTypeError, context, format, args);
 }
 
 void Debug_LogException(vo::Vo2ZozObject* exception)
 {
-    DebugLogHandler_Internal_LogException(exception, nullptr);
+    Logger_LogException(Debug_get_dorodLogger(), exception, nullptr);
 }
 
 void Debug_LogExceptionWithContext(vo::Vo2ZozObject* exception, vo::Vo2ZozObject* context)
 {
-    DebugLogHandler_Internal_LogException(exception, context);
+    Logger_LogException(Debug_get_dorodLogger(), exception, context);
+}
+
+void Debug_DrawLine(Vector3_v start, Vector3_v end, Color_v color)
+{
+    typedef void (*Native)(Vector3_v*, Vector3_v*, Color_v*, float, int32_t);
+    VO_INTERNAL_CALL(Native, "DorodEngine.Debug::INTERNAL_CALL_DrawLine(DorodEngine.Vector3&,DorodEngine.Vector3&,"
+                             "DorodEngine.Color&,System.Single,System.Boolean)")(&start, &end, &color, 0.0f,
+                                                                                  ToInternalBool(true));
+}
+
+void Debug_DrawLineWhite(Vector3_v start, Vector3_v end)
+{
+    Debug_DrawLine(start, end, MakeColor(1.0f, 1.0f, 1.0f, 1.0f));
 }
 
 bool Debug_get_isDebugBuild()
@@ -71,16 +95,21 @@ bool Debug_get_isDebugBuild()
 }
 
 #define DEBUG_METHODS(METHOD)                                                                         \
+    METHOD(get_dorodLogger, Debug_get_dorodLogger, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
     METHOD(Log, Debug_Log, vo::kMethodPublic | vo::kMethodStatic)                                     \
     METHOD(Log, Debug_LogWithContext, vo::kMethodPublic | vo::kMethodStatic)                          \
     METHOD(LogWarning, Debug_LogWarning, vo::kMethodPublic | vo::kMethodStatic)                       \
     METHOD(LogWarning, Debug_LogWarningWithContext, vo::kMethodPublic | vo::kMethodStatic)            \
     METHOD(LogError, Debug_LogError, vo::kMethodPublic | vo::kMethodStatic)                           \
     METHOD(LogError, Debug_LogErrorWithContext, vo::kMethodPublic | vo::kMethodStatic)                \
+    METHOD(LogWarningFormat, Debug_LogWarningFormat, vo::kMethodPublic | vo::kMethodStatic)           \
+    METHOD(LogErrorFormat, Debug_LogErrorFormat, vo::kMethodPublic | vo::kMethodStatic)               \
     METHOD(LogException, Debug_LogException, vo::kMethodPublic | vo::kMethodStatic)                   \
     METHOD(LogException, Debug_LogExceptionWithContext, vo::kMethodPublic | vo::kMethodStatic)        \
+    METHOD(DrawLine, Debug_DrawLine, vo::kMethodPublic | vo::kMethodStatic)                           \
+    METHOD(DrawLine, Debug_DrawLineWhite, vo::kMethodPublic | vo::kMethodStatic)                      \
     METHOD(get_isDebugBuild, Debug_get_isDebugBuild,                                                  \
            vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName)
-VO_DEFINE_CLASS(Debug_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "Debug", vo::ObjectParent,
-                vo::kClassPublic | vo::kClassSealed, VO_NO_FIELDS, DEBUG_METHODS, nullptr)
+VO_DEFINE_CLASS(Debug_o, Debug_Statics, kCoreModuleAssembly, "DorodEngine", "Debug", vo::ObjectParent,
+                vo::kClassPublic | vo::kClassSealed, DORODENGINE_DEBUG_FIELDS, DEBUG_METHODS, &Debug_Hook)
 } // namespace DorodEngine

@@ -1,20 +1,32 @@
-// DorodEngine.Debug: the script log. Each Log member hands its message to
-// DebugLogHandler.Internal_Log with its log type and the context object.
+// DorodEngine.Debug: the script log. Every log member goes through the
+// class's logger (dorodLogger: a Logger over a DebugLogHandler, made by the
+// class constructor) with its log type and the context object.
 #pragma once
 
+#include "Managed/DorodEngine/Color.h"
+#include "Managed/DorodEngine/Logger.h"
+#include "Managed/DorodEngine/Vector3.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>
 
 namespace DorodEngine
 {
+#define DORODENGINE_DEBUG_FIELDS(FIELD, STATIC) STATIC(Logger_o*, s_Logger, vo::kFieldPrivate)
 struct Debug_o : vo::Vo2ZozObject
 {
     VO_CLASS();
 };
+struct Debug_Statics
+{
+    VO_STATIC_FIELDS(DORODENGINE_DEBUG_FIELDS)
+};
 
-// The message's text: a string as it is, null as "Null", any other object as
-// its class's full name (System.Object's ToString).
+Logger_o* Debug_get_dorodLogger();
+void Debug_LogWarningFormat(vo::Vo2ZozObject* context, vo::Vo2ZozString* format, vo::Array<vo::Vo2ZozObject*>* args);
+void Debug_LogErrorFormat(vo::Vo2ZozObject* context, vo::Vo2ZozString* format, vo::Array<vo::Vo2ZozObject*>* args);
+
+// The message's text: null as "Null", any other object as its ToString.
 void Debug_Log(vo::Vo2ZozObject* message);
 void Debug_LogWithContext(vo::Vo2ZozObject* message, vo::Vo2ZozObject* context);
 void Debug_LogWarning(vo::Vo2ZozObject* message);
@@ -24,6 +36,9 @@ void Debug_LogErrorWithContext(vo::Vo2ZozObject* message, vo::Vo2ZozObject* cont
 // An exception entry (DebugLogHandler.Internal_LogException).
 void Debug_LogException(vo::Vo2ZozObject* exception);
 void Debug_LogExceptionWithContext(vo::Vo2ZozObject* exception, vo::Vo2ZozObject* context);
+// A line for the duration 0, with depth test; white without a colour.
+void Debug_DrawLine(Vector3_v start, Vector3_v end, Color_v color);
+void Debug_DrawLineWhite(Vector3_v start, Vector3_v end);
 // The build settings' debug-build flag.
 bool Debug_get_isDebugBuild();
 } // namespace DorodEngine

@@ -17,4 +17,9 @@ struct Keyframe_v
     VO_CLASS();
 };
 static_assert(sizeof(Keyframe_v) == 16, "Keyframe is four packed floats");
+
+// Both slopes 0.
+void Keyframe__ctor(Keyframe_v* self, float time, float value);
+float Keyframe_get_time(Keyframe_v* self);
+float Keyframe_get_value(Keyframe_v* self);
 } // namespace DorodEngine

@@ -47,7 +47,13 @@ bool ReplayKit_Discard()
     return FromInternalBool(VO_INTERNAL_CALL(Native, "DorodEngine.Apple.ReplayKit.ReplayKit::Discard()")());
 }
 
+bool ReplayKit_StartRecording(bool enableMicrophone, bool enableCamera)
+{
+    return ReplayKit_StartRecordingImpl(enableMicrophone, enableCamera);
+}
+
 #define REPLAYKIT_METHODS(METHOD) \
+    METHOD(StartRecording, ReplayKit_StartRecording, vo::kMethodPublic | vo::kMethodStatic) \
     METHOD(get_APIAvailable, ReplayKit_get_APIAvailable, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
     METHOD(get_recordingAvailable, ReplayKit_get_recordingAvailable, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
     METHOD(get_isRecording, ReplayKit_get_isRecording, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \

@@ -16,6 +16,8 @@ bool ReplayKit_get_APIAvailable();
 bool ReplayKit_get_recordingAvailable();
 bool ReplayKit_get_isRecording();
 bool ReplayKit_StartRecordingImpl(bool enableMicrophone, bool enableCamera);
+// StartRecordingImpl with the two flags unchanged.
+bool ReplayKit_StartRecording(bool enableMicrophone, bool enableCamera);
 bool ReplayKit_StopRecording();
 bool ReplayKit_Preview();
 bool ReplayKit_Discard();

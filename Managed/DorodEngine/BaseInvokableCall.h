@@ -1,0 +1,29 @@
+// DorodEngine.Events.BaseInvokableCall: one runnable listener of an event.
+// Its two virtual operations, in slot order: Invoke(object[]) and
+// Find(object, MethodInfo), true when the call runs that method on that
+// target.
+#pragma once
+
+#include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Platform/ScriptingRuntime/VoReflection.h"
+
+namespace DorodEngine
+{
+struct BaseInvokableCall_o : vo::Vo2ZozObject
+{
+    VO_CLASS();
+};
+
+void BaseInvokableCall__ctor(BaseInvokableCall_o* self);
+// ArgumentNullException "target", then "function", for a null argument.
+void BaseInvokableCall__ctorWithTarget(BaseInvokableCall_o* self, vo::Vo2ZozObject* target,
+                                       vo::Vo2ZozReflectionMethod* function);
+// A static method's delegate, or one whose target is not an engine object,
+// may run; an engine object's only while it is alive.
+bool BaseInvokableCall_AllowInvoke(vo::Vo2ZozDelegate* d);
+
+// The virtual operations, dispatched to the call's class.
+void BaseInvokableCall_InvokeVirtual(BaseInvokableCall_o* self, vo::Array<vo::Vo2ZozObject*>* args);
+bool BaseInvokableCall_FindVirtual(BaseInvokableCall_o* self, vo::Vo2ZozObject* targetObj,
+                                   vo::Vo2ZozReflectionMethod* method);
+} // namespace DorodEngine

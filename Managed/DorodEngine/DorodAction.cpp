@@ -1,0 +1,92 @@
+#include "Managed/DorodEngine/DorodAction.h"
+
+#include "Managed/DorodEngine/CoreModule.h"
+#include "Platform/ScriptingRuntime/VoMetadataHooks.h"
+
+namespace DorodEngine
+{
+namespace
+{
+struct MulticastDelegateParent
+{
+    static vo::ClassInfo* vo_Class() { return vo::corlib::MulticastDelegate(); }
+};
+
+void DorodAction__ctor(DorodAction_o* self, vo::Vo2ZozObject* target, void* method)
+{
+    const auto* m = static_cast<const vo::MethodInfo*>(method);
+    vo::NullCheck(self)->target = target;
+    self->method = m;
+    self->methodPtr = m != nullptr ? m->methodPointer : nullptr;
+}
+
+void DorodAction1__ctor(DorodAction1_o* self, vo::Vo2ZozObject* target, void* method)
+{
+    DorodAction__ctor(reinterpret_cast<DorodAction_o*>(self), target, method);
+}
+
+// The shared invoke of DorodAction`1 over a reference argument.
+void DorodAction1_Invoke(DorodAction1_o* self, vo::Vo2ZozObject* argument)
+{
+    DorodAction1_InvokeWithSlot(self, argument);
+}
+
+void DorodAction1_Hook(vo::ClassInfo* klass)
+{
+    klass->isGenericDefinition = true;
+}
+
+[[noreturn]] void RaiseIncompatible()
+{
+    vo::Raise(vo::CreateException(vo::corlib::ArgumentException(), "method arguments are incompatible"));
+}
+} // namespace
+
+void DorodAction_Invoke(DorodAction_o* self)
+{
+    vo::DelegateInvoke(vo::NullCheck(self), nullptr);
+}
+
+void DorodAction1_InvokeWithSlot(DorodAction1_o* self, void* argument)
+{
+    void* args[1] = {argument};
+    vo::DelegateInvoke(vo::NullCheck(self), args);
+}
+
+vo::Vo2ZozDelegate* CreateDelegateForMethod(vo::ClassInfo* delegateClass, vo::Vo2ZozObject* target,
+                                            const vo::MethodInfo* method, vo::ClassInfo* const* parameterClasses,
+                                            int parameterCount)
+{
+    if (method == nullptr)
+        vo::Raise(vo::CreateArgumentNullException("method"));
+    if ((method->flags & vo::kMethodStatic) != 0 || target == nullptr ||
+        !vo::ClassIsSubclassOf(target->klass, method->klass, true) || method->parameterCount != parameterCount)
+        RaiseIncompatible();
+    for (int i = 0; i < parameterCount; ++i)
+    {
+        const vo::TypeInfo* parameter = method->parameters[i];
+        vo::ClassInfo* given = parameterClasses[i];
+        bool fits = !parameter->byRef &&
+                    (parameter->klass == given ||
+                     (!given->valueType && !parameter->klass->valueType &&
+                      vo::ClassIsAssignableFrom(parameter->klass, given)));
+        if (!fits)
+            RaiseIncompatible();
+    }
+    return vo::DelegateCreate(delegateClass, target, method);
+}
+
+#define DORODACTION_METHODS(METHOD)                                                     \
+    METHOD(.ctor, DorodAction__ctor, vo::kMethodPublic | vo::kMethodSpecialName)       \
+    METHOD(Invoke, DorodAction_Invoke, vo::kMethodPublic | vo::kMethodVirtual)
+VO_DEFINE_CLASS(DorodAction_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine.Events", "DorodAction",
+                MulticastDelegateParent, vo::kClassPublic | vo::kClassSealed, VO_NO_FIELDS, DORODACTION_METHODS,
+                nullptr)
+
+#define DORODACTION1_METHODS(METHOD)                                                    \
+    METHOD(.ctor, DorodAction1__ctor, vo::kMethodPublic | vo::kMethodSpecialName)      \
+    METHOD(Invoke, DorodAction1_Invoke, vo::kMethodPublic | vo::kMethodVirtual)
+VO_DEFINE_CLASS(DorodAction1_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine.Events", "DorodAction`1",
+                MulticastDelegateParent, vo::kClassPublic | vo::kClassSealed, VO_NO_FIELDS, DORODACTION1_METHODS,
+                &DorodAction1_Hook)
+} // namespace DorodEngine

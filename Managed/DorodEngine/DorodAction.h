@@ -1,0 +1,32 @@
+// DorodEngine.Events.DorodAction and DorodAction`1: the parameterless and
+// the one-argument callback types of events. DorodAction`1 is shared code for
+// every argument type: its invoke takes the argument as the invokers lay it
+// out (a reference as it is, a value by its address).
+#pragma once
+
+#include "Platform/ScriptingRuntime/VoClassMacros.h"
+
+namespace DorodEngine
+{
+struct DorodAction_o : vo::Vo2ZozMulticastDelegate
+{
+    VO_CLASS();
+};
+struct DorodAction1_o : vo::Vo2ZozMulticastDelegate
+{
+    VO_CLASS();
+};
+
+void DorodAction_Invoke(DorodAction_o* self);
+// Runs the chain with one argument slot (see above).
+void DorodAction1_InvokeWithSlot(DorodAction1_o* self, void* argument);
+
+// The delegate-from-method operation: a delegate of delegateClass over method
+// bound to target, after the runtime's checks: ArgumentNullException for a
+// null method; ArgumentException "method arguments are incompatible" unless
+// method is an instance method of target's class (or a base) whose
+// parameters, by value, take the given classes in order.
+vo::Vo2ZozDelegate* CreateDelegateForMethod(vo::ClassInfo* delegateClass, vo::Vo2ZozObject* target,
+                                            const vo::MethodInfo* method, vo::ClassInfo* const* parameterClasses,
+                                            int parameterCount);
+} // namespace DorodEngine

@@ -1,0 +1,26 @@
+// DorodEngine.Events.InvokableCall`1: a listener with one argument over a
+// DorodAction`1. Shared code for every argument type T (the closed class's
+// argument): reference arguments are passed as they are, value arguments
+// travel boxed and are handed to the method by the address of their data.
+#pragma once
+
+#include "Managed/DorodEngine/BaseInvokableCall.h"
+#include "Managed/DorodEngine/DorodAction.h"
+
+namespace DorodEngine
+{
+#define DORODENGINE_INVOKABLECALL1_FIELDS(FIELD, STATIC) FIELD(DorodAction1_o*, Delegate, vo::kFieldPrivate)
+struct InvokableCall1_o : BaseInvokableCall_o
+{
+    VO_FIELDS(DORODENGINE_INVOKABLECALL1_FIELDS)
+    VO_CLASS();
+};
+
+// The argument type T of a closed call (null for an open one).
+vo::ClassInfo* InvokableCall1_ArgumentClass(vo::Vo2ZozObject* self);
+void InvokableCall1__ctor(InvokableCall1_o* self, vo::Vo2ZozObject* target, vo::Vo2ZozReflectionMethod* theFunction);
+// Runs the delegate with argument (a reference, or a boxed T) when its
+// target may run; a bool is passed as 0 or 1.
+void InvokableCall1_InvokeWith(InvokableCall1_o* self, vo::Vo2ZozObject* argument);
+bool InvokableCall1_Find(InvokableCall1_o* self, vo::Vo2ZozObject* targetObj, vo::Vo2ZozReflectionMethod* method);
+} // namespace DorodEngine

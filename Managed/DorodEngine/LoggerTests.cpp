@@ -1,0 +1,108 @@
+#include "Managed/DorodEngine/Debug.h"
+#include "Managed/DorodEngine/EventsTestSupport.h"
+#include "Managed/DorodEngine/Logger.h"
+#include "Managed/DorodEngine/Object.h"
+
+namespace
+{
+using namespace DorodEngine;
+using events_test::Raised;
+
+class LoggerTest : public events_test::ManagedTest
+{
+};
+
+vo::Array<vo::Vo2ZozObject*>* Args(std::initializer_list<vo::Vo2ZozObject*> values)
+{
+    auto* args = vo::Array<vo::Vo2ZozObject*>::New(static_cast<intptr_t>(values.size()));
+    intptr_t i = 0;
+    for (vo::Vo2ZozObject* v : values)
+        args->Data()[i++] = v;
+    return args;
+}
+
+TEST_F(LoggerTest, TheTypeFilterPassesTypesUpToItsOwnAndAlwaysExceptions)
+{
+    Logger_o* logger = Debug_get_dorodLogger();
+    ASSERT_NE(logger, nullptr);
+    EXPECT_EQ(Logger_get_filterLogType(logger), kLogTypeLog);
+    EXPECT_TRUE(Logger_get_logEnabled(logger));
+    struct Case
+    {
+        int32_t filter;
+        const char* allowed; // per log type 0..4
+    };
+    const Case cases[] = {
+        {kLogTypeLog, "11111"},       {kLogTypeWarning, "11101"}, {kLogTypeAssert, "11001"},
+        {kLogTypeError, "10001"},     {kLogTypeException, "00001"},
+    };
+    for (const Case& c : cases)
+    {
+        Logger_set_filterLogType(logger, c.filter);
+        std::string allowed;
+        for (int32_t type = 0; type <= 4; ++type)
+            allowed += Logger_IsLogTypeAllowed(logger, type) ? '1' : '0';
+        EXPECT_EQ(allowed, c.allowed) << "filter " << c.filter;
+    }
+    Logger_set_filterLogType(logger, kLogTypeLog);
+    Logger_set_logEnabled(logger, false);
+    for (int32_t type = 0; type <= 4; ++type)
+        EXPECT_FALSE(Logger_IsLogTypeAllowed(logger, type));
+    Logger_set_logEnabled(logger, true);
+}
+
+TEST_F(LoggerTest, DebugWritesThroughTheLoggerWithItsTypesAndContext)
+{
+    Logger_o* logger = Debug_get_dorodLogger();
+    Object_o* context = static_cast<Object_o*>(vo::ObjectNew(Object_o::vo_Class()));
+    Logger_set_filterLogType(logger, kLogTypeWarning);
+    Debug_Log(vo::StringNew("dropped"));
+    Debug_LogWarningWithContext(vo::StringNew("careful"), context);
+    Debug_LogError(nullptr);
+    Debug_LogErrorFormat(context, vo::StringNew("{1}-{0} {{x}} [{0,3}] [{1,-3}]"),
+                         Args({vo::StringNew("a"), vo::StringNew("b")}));
+    Debug_LogException(vo::CreateException(vo::corlib::InvalidOperationException(), "boom"));
+    Logger_set_filterLogType(logger, kLogTypeLog);
+    Logger_set_logEnabled(logger, false);
+    Debug_LogError(vo::StringNew("off"));
+    Debug_LogException(vo::CreateException(vo::corlib::InvalidOperationException(), "not logged"));
+    Logger_set_logEnabled(logger, true);
+
+    std::vector<events_test::CapturedLog> log = TakeLog();
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[0].type, kLogTypeWarning);
+    EXPECT_EQ(log[0].text, "careful");
+    EXPECT_EQ(log[0].context, context);
+    EXPECT_EQ(log[1].type, kLogTypeError);
+    EXPECT_EQ(log[1].text, "Null");
+    EXPECT_EQ(log[1].context, nullptr);
+    EXPECT_EQ(log[2].text, "b-a {x} [  a] [b  ]");
+    EXPECT_EQ(log[2].context, context);
+    EXPECT_EQ(log[3].type, kLogTypeException);
+    EXPECT_EQ(log[3].text, "boom");
+}
+
+TEST_F(LoggerTest, ABadFormatRaisesBeforeAnythingIsLogged)
+{
+    Logger_o* logger = Debug_get_dorodLogger();
+    struct Case
+    {
+        const char* format;
+        const char* raised;
+    };
+    const Case cases[] = {
+        {"{1}", "System.FormatException: Index (zero based) must be greater than or equal to zero and less than the "
+                "size of the argument list."},
+        {"{0", "System.FormatException: Input string was not in a correct format."},
+        {"}", "System.FormatException: Input string was not in a correct format."},
+        {"{x}", "System.FormatException: Input string was not in a correct format."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Raised([&] { Logger_LogFormat(logger, kLogTypeLog, nullptr, vo::StringNew(c.format), Args({nullptr})); }),
+                  c.raised)
+            << c.format;
+    EXPECT_EQ(Raised([&] { Logger_LogFormat(logger, kLogTypeLog, nullptr, nullptr, Args({})); }),
+              "System.ArgumentNullException: Value cannot be null.\nParameter name: format");
+    EXPECT_TRUE(TakeLog().empty());
+}
+} // namespace
