@@ -75,6 +75,7 @@
 #include "Managed/DorodEngine/ClassLibraryInitializer.h"
 #include "Managed/DorodEngine/DrivenRectTransformTracker.h"
 #include "Managed/DorodEngine/GUILayer.h"
+#include "Managed/DorodEngine/DorodSynchronizationContext.h"
 
 namespace DorodEngine
 {
@@ -182,6 +183,8 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(ClassLibraryInitializer_o::vo_Class());
     vo::RegisterClass(GUILayer_o::vo_Class());
     vo::RegisterClass(DrivenRectTransformTracker_v::vo_Class());
+    vo::RegisterClass(WorkRequest_v::vo_Class());
+    vo::RegisterClass(DorodSynchronizationContext_o::vo_Class());
     return vo::ImageGet(kCoreModuleAssembly);
 }
 } // namespace DorodEngine

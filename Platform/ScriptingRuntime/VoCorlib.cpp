@@ -6,6 +6,7 @@
 #include "Platform/ScriptingRuntime/VoException.h"
 #include "Platform/ScriptingRuntime/VoNumberFormat.h"
 #include "Platform/ScriptingRuntime/VoStringBuilder.h"
+#include "Platform/ScriptingRuntime/VoThreading.h"
 
 #include <string_view>
 #include <vector>
@@ -490,6 +491,7 @@ void RegisterClasses()
     for (ClassInfo* (*get)() : all)
         RegisterClass(get());
     ListGenericDefinition();
+    RegisterThreadingClasses();
 }
 } // namespace corlib
 
