@@ -7,6 +7,7 @@
 
 #include "Managed/DorodEngine/InvokableCallList.h"
 #include "Managed/DorodEngine/PersistentCall.h"
+#include "Managed/DorodEngine/PersistentCallGroup.h"
 
 namespace DorodEngine
 {

@@ -26,27 +26,12 @@ void PersistentCall__ctor(PersistentCall_o* self)
     self->m_CallState.value__ = 2;
 }
 
-void PersistentCallGroup__ctor(PersistentCallGroup_o* self)
-{
-    self->m_Calls = vo::List<PersistentCall_o*>::New();
-}
-
-void SerializedPrivateFields(vo::ClassInfo* klass, std::initializer_list<const char*> names)
+void PersistentCall_Hook(vo::ClassInfo* klass)
 {
     static vo::ClassInfo* s_Serialized[1];
     s_Serialized[0] = SerializeField_o::vo_Class();
-    for (const char* name : names)
+    for (const char* name : {"m_Target", "m_MethodName", "m_Mode", "m_Arguments", "m_CallState"})
         vo::SetFieldAttributes(klass, name, s_Serialized, 1);
-}
-
-void PersistentCall_Hook(vo::ClassInfo* klass)
-{
-    SerializedPrivateFields(klass, {"m_Target", "m_MethodName", "m_Mode", "m_Arguments", "m_CallState"});
-}
-
-void PersistentCallGroup_Hook(vo::ClassInfo* klass)
-{
-    SerializedPrivateFields(klass, {"m_Calls"});
 }
 
 vo::Vo2ZozObject* BoxInt(int32_t value)
@@ -142,28 +127,6 @@ BaseInvokableCall_o* PersistentCall_GetObjectCall(Object_o* target, vo::Vo2ZozRe
     return static_cast<BaseInvokableCall_o*>(vo::IsInst(call, BaseInvokableCall_o::vo_Class()));
 }
 
-PersistentCallGroup_o* PersistentCallGroup_New()
-{
-    auto* group = static_cast<PersistentCallGroup_o*>(vo::ObjectNewChecked(PersistentCallGroup_o::vo_Class()));
-    PersistentCallGroup__ctor(group);
-    return group;
-}
-
-void PersistentCallGroup_Initialize(PersistentCallGroup_o* self, InvokableCallList_o* invokableList,
-                                    DorodEventBase_o* dorodEventBase)
-{
-    vo::List<PersistentCall_o*>* calls = vo::NullCheck(vo::NullCheck(self)->m_Calls);
-    for (int32_t i = 0; i < calls->Count(); ++i)
-    {
-        PersistentCall_o* call = calls->At(i);
-        if (call == nullptr || !PersistentCall_IsValid(call))
-            continue;
-        BaseInvokableCall_o* runtimeCall = PersistentCall_GetRuntimeCall(call, dorodEventBase);
-        if (runtimeCall != nullptr)
-            InvokableCallList_AddPersistentInvokableCall(invokableList, runtimeCall);
-    }
-}
-
 #define PERSISTENTCALL_METHODS(METHOD)                                                                  \
     METHOD(get_target, PersistentCall_get_target, vo::kMethodPublic | vo::kMethodSpecialName)          \
     METHOD(get_methodName, PersistentCall_get_methodName, vo::kMethodPublic | vo::kMethodSpecialName)  \
@@ -177,10 +140,4 @@ VO_DEFINE_CLASS(PersistentCall_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngi
                 vo::ObjectParent, vo::kClassSerializable, DORODENGINE_PERSISTENTCALL_FIELDS, PERSISTENTCALL_METHODS,
                 &PersistentCall_Hook)
 
-#define PERSISTENTCALLGROUP_METHODS(METHOD)                                                   \
-    METHOD(Initialize, PersistentCallGroup_Initialize, vo::kMethodPublic)                    \
-    METHOD(.ctor, PersistentCallGroup__ctor, vo::kMethodPublic | vo::kMethodSpecialName)
-VO_DEFINE_CLASS(PersistentCallGroup_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine.Events",
-                "PersistentCallGroup", vo::ObjectParent, vo::kClassSerializable,
-                DORODENGINE_PERSISTENTCALLGROUP_FIELDS, PERSISTENTCALLGROUP_METHODS, &PersistentCallGroup_Hook)
 } // namespace DorodEngine

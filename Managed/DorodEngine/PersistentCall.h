@@ -1,12 +1,10 @@
 // DorodEngine.Events.PersistentCall: a listener stored with the owning
 // object (target, method name, argument mode, argument, call state), turned
 // into a runnable call by reflection when its event is first fired.
-// DorodEngine.Events.PersistentCallGroup: the stored listeners of an event.
 #pragma once
 
 #include "Managed/DorodEngine/ArgumentCache.h"
 #include "Managed/DorodEngine/BaseInvokableCall.h"
-#include "Managed/DorodEngine/InvokableCallList.h"
 #include "Managed/DorodEngine/PersistentListenerMode.h"
 
 namespace DorodEngine
@@ -25,14 +23,6 @@ struct PersistentCall_o : vo::Vo2ZozObject
     VO_CLASS();
 };
 
-#define DORODENGINE_PERSISTENTCALLGROUP_FIELDS(FIELD, STATIC) \
-    FIELD(vo::List<PersistentCall_o*>*, m_Calls, vo::kFieldPrivate)
-struct PersistentCallGroup_o : vo::Vo2ZozObject
-{
-    VO_FIELDS(DORODENGINE_PERSISTENTCALLGROUP_FIELDS)
-    VO_CLASS();
-};
-
 // A new call: no target or method, mode 0, an empty argument cache, state 2.
 PersistentCall_o* PersistentCall_New();
 // The target is alive and the method name is not empty.
@@ -44,10 +34,6 @@ BaseInvokableCall_o* PersistentCall_GetRuntimeCall(PersistentCall_o* self, Dorod
 // argument of another type is passed as null).
 BaseInvokableCall_o* PersistentCall_GetObjectCall(Object_o* target, vo::Vo2ZozReflectionMethod* method,
                                                   ArgumentCache_o* arguments);
-
-PersistentCallGroup_o* PersistentCallGroup_New();
-void PersistentCallGroup_Initialize(PersistentCallGroup_o* self, InvokableCallList_o* invokableList,
-                                    DorodEventBase_o* dorodEventBase);
 
 // The argument type a stored type name stands for: DorodEngine.Object for an
 // empty name or one that no lookup resolves.

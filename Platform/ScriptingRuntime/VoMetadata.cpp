@@ -6,6 +6,7 @@
 #include "Platform/ScriptingRuntime/Internal/VoInternal.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoException.h"
+#include "Platform/ScriptingRuntime/VoGenericClasses.h"
 #include "Platform/ScriptingRuntime/VoInvoker.h"
 
 #include <cstdlib>
@@ -143,6 +144,43 @@ std::string FullName(const ClassInfo* k)
         name = std::string(k->namespaze) + ".";
     name += k->name;
     return name;
+}
+
+// The element kind that decides whether value-type arrays convert: enums by
+// their underlying type, the integers by size; 0 for other values (which
+// convert only to their own array class).
+int ArrayElementKind(const ClassInfo* klass)
+{
+    if (klass->enumType && klass->elementClass != nullptr)
+        klass = klass->elementClass;
+    switch (klass->byvalType.kind)
+    {
+    case kTypeI1:
+    case kTypeU1:
+        return 1;
+    case kTypeI2:
+    case kTypeU2:
+        return 2;
+    case kTypeI4:
+    case kTypeU4:
+        return 4;
+    case kTypeI8:
+    case kTypeU8:
+        return 8;
+    case kTypeI:
+    case kTypeU:
+        return 16;
+    case kTypeBoolean:
+        return 32;
+    case kTypeChar:
+        return 33;
+    case kTypeR4:
+        return 34;
+    case kTypeR8:
+        return 35;
+    default:
+        return 0;
+    }
 }
 
 ClassInfo* NewRuntimeClass()
@@ -378,10 +416,15 @@ bool ClassIsAssignableFrom(ClassInfo* target, ClassInfo* source)
         return true;
     if (source->rank > 0 && target->rank == source->rank)
     {
-        // Array covariance for reference elements.
+        // Array covariance for reference elements; value elements pass
+        // between an enum and its underlying type and between the signed and
+        // unsigned integers of one size (the same bits in the same layout).
         ClassInfo* te = target->elementClass;
         ClassInfo* se = source->elementClass;
-        return !te->valueType && !se->valueType && ClassIsAssignableFrom(te, se);
+        if (te->valueType || se->valueType)
+            return te->valueType && se->valueType && ArrayElementKind(te) != 0 &&
+                   ArrayElementKind(te) == ArrayElementKind(se);
+        return ClassIsAssignableFrom(te, se);
     }
     return ClassIsSubclassOf(source, target, true);
 }
@@ -592,7 +635,8 @@ const MethodInfo* GetVirtualMethod(Vo2ZozObject* object, const MethodInfo* metho
         }
         return method;
     }
-    if (method->slot >= k->vtableCount || !ClassIsSubclassOf(k, method->klass, false))
+    // A definition's method serves its closed classes too (shared code).
+    if (method->slot >= k->vtableCount || !ClassInheritsMethodsOf(k, method->klass))
         return method;
     return k->vtable[method->slot].method;
 }

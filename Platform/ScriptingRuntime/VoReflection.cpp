@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptingRuntime/Internal/VoInternal.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Platform/ScriptingRuntime/VoGenericClasses.h"
 
 #include <cstring>
 #include <map>
@@ -204,47 +205,6 @@ ClassInfo* ClassFromTypeName(const char* name)
 
 ClassInfo* GenericClassGet(ClassInfo* definition, ClassInfo* argument)
 {
-    if (definition == nullptr || argument == nullptr || !definition->isGenericDefinition)
-        return nullptr;
-    static std::map<std::pair<ClassInfo*, ClassInfo*>, ClassInfo*> s_Instances;
-    std::lock_guard<std::mutex> lock(ReflectionMutex());
-    auto key = std::make_pair(definition, argument);
-    auto it = s_Instances.find(key);
-    if (it != s_Instances.end())
-        return it->second;
-    ClassInfo* k = new ClassInfo();
-    k->name = definition->name;
-    k->namespaze = definition->namespaze;
-    k->image = definition->image;
-    k->parent = definition->parent;
-    k->declaringType = definition->declaringType;
-    k->flags = definition->flags;
-    k->genericDefinition = definition;
-    ClassInfo** arguments = new ClassInfo*[1];
-    arguments[0] = argument;
-    k->genericArguments = arguments;
-    k->genericArgumentCount = 1;
-    k->byvalType = {k, kTypeGenericInst, false};
-    k->fields = definition->fields;
-    k->fieldCount = definition->fieldCount;
-    k->methods = definition->methods;
-    k->methodCount = definition->methodCount;
-    k->interfaces = definition->interfaces;
-    k->interfaceCount = definition->interfaceCount;
-    k->interfaceOffsets = definition->interfaceOffsets;
-    k->interfaceOffsetCount = definition->interfaceOffsetCount;
-    k->vtable = definition->vtable;
-    k->vtableCount = definition->vtableCount;
-    k->attributes = definition->attributes;
-    k->attributeCount = definition->attributeCount;
-    k->instanceSize = definition->instanceSize;
-    k->hasReferences = definition->hasReferences;
-    k->finalizer = definition->finalizer;
-    k->buildState.store(2, std::memory_order_release);
-    // Statics of their own, but this system's shared generics keep none.
-    k->cctorState.store(2, std::memory_order_release);
-    internal::NoteBuiltClass(k);
-    s_Instances.emplace(key, k);
-    return k;
+    return GenericClassGetWithArguments(definition, &argument, 1);
 }
 } // namespace vo

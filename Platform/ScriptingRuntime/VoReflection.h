@@ -51,10 +51,11 @@ std::string ClassGetAssemblyQualifiedName(const ClassInfo* klass);
 // or names nothing.
 ClassInfo* ClassFromTypeName(const char* name);
 
-// The closed class of a generic definition over one argument: it shares the
-// definition's layout, code and vtable, made once per argument. Only for
-// definitions whose code serves every argument (references as they are,
-// values boxed in reference fields); null when definition is not a generic
-// definition.
+// The closed class of a generic definition over one argument
+// (GenericClassGetWithArguments of VoGenericClasses.h): it shares the
+// definition's layout, code and vtable, made once per argument, with a parent
+// chain of closed classes. Only for definitions whose code serves every
+// argument (references as they are, values boxed in reference fields); null
+// when definition is not a generic definition.
 ClassInfo* GenericClassGet(ClassInfo* definition, ClassInfo* argument);
 } // namespace vo
