@@ -4,6 +4,8 @@
 #include "Managed/DorodEngine/ManagedSupport.h"
 #include "Managed/DorodEngine/Object.h"
 
+#include <string>
+
 namespace DorodEngine
 {
 namespace
@@ -58,6 +60,15 @@ bool BaseInvokableCall_FindVirtual(BaseInvokableCall_o* self, vo::Vo2ZozObject* 
     static const vo::MethodInfo* s_Find = vo::ClassGetMethod(BaseInvokableCall_o::vo_Class(), "Find", 2);
     void* findArgs[2] = {targetObj, method};
     return support::UnboxBool(support::InvokeVirtual(s_Find, self, findArgs));
+}
+
+void BaseInvokableCall_CheckArgument(vo::Vo2ZozObject* arg, vo::ClassInfo* expected, int index)
+{
+    if (arg == nullptr || expected == nullptr || vo::IsInst(arg, expected) != nullptr)
+        return;
+    std::string message = "Passed argument 'args[" + std::to_string(index) + "]' is of the wrong type. Type:" +
+                          vo::ClassGetFullName(arg->klass) + " Expected:" + vo::ClassGetFullName(expected);
+    vo::Raise(vo::CreateException(vo::corlib::ArgumentException(), message.c_str()));
 }
 
 #define BASEINVOKABLECALL_METHODS(METHOD)                                                               \

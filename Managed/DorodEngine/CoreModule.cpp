@@ -76,6 +76,8 @@
 #include "Managed/DorodEngine/DrivenRectTransformTracker.h"
 #include "Managed/DorodEngine/GUILayer.h"
 #include "Managed/DorodEngine/DorodSynchronizationContext.h"
+#include "Managed/DorodEngine/DorodEvent1.h"
+#include "Managed/DorodEngine/DorodEventN.h"
 
 namespace DorodEngine
 {
@@ -185,6 +187,16 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(DrivenRectTransformTracker_v::vo_Class());
     vo::RegisterClass(WorkRequest_v::vo_Class());
     vo::RegisterClass(DorodSynchronizationContext_o::vo_Class());
+    vo::RegisterClass(DorodAction2_o::vo_Class());
+    vo::RegisterClass(DorodAction3_o::vo_Class());
+    vo::RegisterClass(DorodAction4_o::vo_Class());
+    vo::RegisterClass(InvokableCall2_o::vo_Class());
+    vo::RegisterClass(InvokableCall3_o::vo_Class());
+    vo::RegisterClass(InvokableCall4_o::vo_Class());
+    vo::RegisterClass(DorodEvent1_o::vo_Class());
+    vo::RegisterClass(DorodEvent2_o::vo_Class());
+    vo::RegisterClass(DorodEvent3_o::vo_Class());
+    vo::RegisterClass(DorodEvent4_o::vo_Class());
     return vo::ImageGet(kCoreModuleAssembly);
 }
 } // namespace DorodEngine
