@@ -78,6 +78,7 @@
 #include "Managed/DorodEngine/DorodSynchronizationContext.h"
 #include "Managed/DorodEngine/DorodEvent1.h"
 #include "Managed/DorodEngine/DorodEventN.h"
+#include "Managed/DorodEngine/StackTraceUtility.h"
 
 namespace DorodEngine
 {
@@ -197,6 +198,7 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(DorodEvent2_o::vo_Class());
     vo::RegisterClass(DorodEvent3_o::vo_Class());
     vo::RegisterClass(DorodEvent4_o::vo_Class());
+    vo::RegisterClass(StackTraceUtility_o::vo_Class());
     return vo::ImageGet(kCoreModuleAssembly);
 }
 } // namespace DorodEngine

@@ -6,6 +6,8 @@
 #include "Platform/ScriptingRuntime/VoException.h"
 #include "Platform/ScriptingRuntime/VoNumberFormat.h"
 #include "Platform/ScriptingRuntime/VoStringBuilder.h"
+#include "Platform/ScriptingRuntime/VoConsole.h"
+#include "Platform/ScriptingRuntime/VoDiagnostics.h"
 #include "Platform/ScriptingRuntime/VoThreading.h"
 
 #include <string_view>
@@ -492,6 +494,8 @@ void RegisterClasses()
         RegisterClass(get());
     ListGenericDefinition();
     RegisterThreadingClasses();
+    RegisterDiagnosticsClasses();
+    RegisterConsoleClasses();
 }
 } // namespace corlib
 
