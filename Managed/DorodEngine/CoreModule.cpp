@@ -79,6 +79,7 @@
 #include "Managed/DorodEngine/DorodEvent1.h"
 #include "Managed/DorodEngine/DorodEventN.h"
 #include "Managed/DorodEngine/StackTraceUtility.h"
+#include "Managed/DorodEngine/WaitForSecondsRealtime.h"
 
 namespace DorodEngine
 {
@@ -199,6 +200,7 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(DorodEvent3_o::vo_Class());
     vo::RegisterClass(DorodEvent4_o::vo_Class());
     vo::RegisterClass(StackTraceUtility_o::vo_Class());
+    vo::RegisterClass(WaitForSecondsRealtime_o::vo_Class());
     return vo::ImageGet(kCoreModuleAssembly);
 }
 } // namespace DorodEngine
