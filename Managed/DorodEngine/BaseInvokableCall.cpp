@@ -42,7 +42,9 @@ bool BaseInvokableCall_AllowInvoke(vo::Vo2ZozDelegate* d)
     vo::Vo2ZozObject* target = vo::NullCheck(d)->target;
     if (target == nullptr)
         return true;
-    if (vo::IsInst(target, Object_o::vo_Class()) == nullptr)
+    // DorodEngine.Object is a class: its instances are found along the
+    // parent chain alone.
+    if (!vo::ClassIsSubclassOf(target->klass, Object_o::vo_Class(), false))
         return true;
     return Object_op_Inequality(static_cast<Object_o*>(target), nullptr);
 }

@@ -74,7 +74,7 @@ void DorodEvent1_RemoveListener(DorodEvent1_o* self, DorodAction1_o* call)
 void DorodEvent1_Invoke(DorodEvent1_o* self, void* argument)
 {
     vo::ClassInfo* argumentClass = ArgumentClassOrRaise(self);
-    vo::ClassInfo* typedCall = vo::GenericClassGet(InvokableCall1_o::vo_Class(), argumentClass);
+    vo::ClassInfo* typedDefinition = InvokableCall1_o::vo_Class();
     vo::List<BaseInvokableCall_o*>* calls = DorodEventBase_PrepareInvoke(self);
     // The count is read on every step: a listener that fires this event again
     // after the listeners changed refills the shared list in place, and this
@@ -82,7 +82,10 @@ void DorodEvent1_Invoke(DorodEvent1_o* self, void* argument)
     for (int32_t i = 0; i < calls->Count(); ++i)
     {
         BaseInvokableCall_o* call = calls->At(i);
-        if (vo::IsInst(call, typedCall) != nullptr)
+        // A call of the event's own argument type: a closing of
+        // InvokableCall`1 over T0 (a CachedInvokableCall`1<T0> included).
+        vo::ClassInfo* typed = vo::ClassFindGenericInstanceOf(vo::NullCheck(call)->klass, typedDefinition);
+        if (typed != nullptr && typed->genericArguments[0] == argumentClass)
         {
             InvokableCall1_InvokeTyped(static_cast<InvokableCall1_o*>(call), argument);
             continue;
