@@ -6,6 +6,7 @@
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/PersistentListenerMode.h"
 #include "Platform/ScriptingRuntime/VoGenericClasses.h"
+#include "Platform/ScriptingRuntime/VoReflectionIdentity.h"
 
 #include <atomic>
 #include <cstdio>
@@ -339,6 +340,24 @@ TEST_F(GenericEventTest, FindMatchesTheTargetByIdentityAndTheMethod)
     int32_t v = 8;
     InvokableCall1_InvokeTyped(staticCall, &v);
     EXPECT_EQ(Joined(), "StaticInt 8");
+}
+
+TEST_F(GenericEventTest, ADelegatesMethodAndTargetAreItsLastEntrysAndMethodsCompareByWhatTheyName)
+{
+    DorodAction1_o* set = Action(Int(), listener, "SetInt");
+    TypedListener_o* other = NewListener();
+    auto* both = vo::DelegateCombine(set, Action(Int(), other, "Other"));
+    EXPECT_EQ(vo::DelegateGetTarget(set), listener);
+    EXPECT_EQ(vo::DelegateGetTarget(both), other);
+    EXPECT_TRUE(vo::MethodEquals(vo::DelegateGetMethod(both), vo::MethodGetObject(Method("Other"))));
+    EXPECT_FALSE(vo::MethodEquals(vo::DelegateGetMethod(set), vo::DelegateGetMethod(both)));
+    EXPECT_TRUE(vo::MethodEquals(nullptr, nullptr));
+    EXPECT_EQ(vo::DelegateGetMethod(nullptr), nullptr);
+    // A method seen through two closings of its generic class is one method.
+    const vo::MethodInfo* viaInt = vo::ClassGetMethod(vo::GenericClassGet(InvokableCall1_o::vo_Class(), Int()), "Find", 2);
+    const vo::MethodInfo* viaString =
+        vo::ClassGetMethod(vo::GenericClassGet(InvokableCall1_o::vo_Class(), vo::corlib::String()), "Find", 2);
+    EXPECT_TRUE(vo::MethodEquals(vo::MethodGetObject(viaInt), vo::MethodGetObject(viaString)));
 }
 
 TEST_F(GenericEventTest, ConcurrentAddsToACallsDelegateAreNotLost)
