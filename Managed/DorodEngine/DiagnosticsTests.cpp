@@ -1,3 +1,4 @@
+#include "Managed/DorodEngine/DorodException.h"
 #include "Managed/DorodEngine/DorodLogWriter.h"
 #include "Managed/DorodEngine/EventsTestSupport.h"
 #include "Managed/DorodEngine/StackTraceUtility.h"
@@ -88,6 +89,14 @@ TEST_F(DiagnosticsTest, TheConsoleWriterPassesTextOnExactlyWithoutAddingANewline
     EXPECT_EQ(vo::Console_get_Out(), out);
     EXPECT_EQ(DorodLogWriter_get_Encoding(static_cast<DorodLogWriter_o*>(out)), vo::EncodingGetUTF8());
     EXPECT_NE(vo::EncodingGetUTF8(), nullptr);
+}
+
+TEST_F(DiagnosticsTest, TheEnginesExceptionHasItsDefaultMessageAndTheNullReferenceCode)
+{
+    DorodException_o* e = DorodException_New();
+    EXPECT_EQ(Utf8(e->message), "A Dorod engine error has occurred.");
+    EXPECT_EQ(static_cast<uint32_t>(e->hresult), 0x80004003u);
+    EXPECT_TRUE(vo::ClassIsSubclassOf(e->klass, vo::corlib::Exception(), false));
 }
 
 TEST_F(DiagnosticsTest, TheExceptionWalkGivesTheInnermostLineAndTracesInnermostFirst)
