@@ -147,6 +147,20 @@ TEST_F(SynchronizationContextTest, ANullCallbackRaisesNullReferenceAndKeepsTheRe
     EXPECT_EQ(Ran(), (std::vector<std::string>{"after"}));
 }
 
+TEST_F(SynchronizationContextTest, UnderGCStressQueuedRequestsKeepTheirCallbacksAndStates)
+{
+    vo::SetGCStressMode(true);
+    for (int i = 0; i < 25; ++i)
+        Post(i % 5 == 4 ? "Repost" : "Record", std::to_string(i).c_str());
+    Post("Fail", "f");
+    Post("Record", "last");
+    EXPECT_NE(events_test::Raised([&] { DorodSynchronizationContext_Exec(context); }), "");
+    DorodSynchronizationContext_Exec(context);
+    vo::SetGCStressMode(false);
+    EXPECT_EQ(Ran().size(), 25u + 1u + 1u + 5u);
+    EXPECT_EQ(Ran()[26], "last");
+}
+
 TEST_F(SynchronizationContextTest, SendOnTheMainThreadRunsAtOnce)
 {
     DorodSynchronizationContext_Send(context, Callback(poster, "Record"), vo::StringNew("now"));

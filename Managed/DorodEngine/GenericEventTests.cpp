@@ -386,6 +386,22 @@ TEST_F(GenericEventTest, ConcurrentAddsToACallsDelegateAreNotLost)
     vo::GCHandleFree(callHandle);
 }
 
+TEST_F(GenericEventTest, UnderGCStressListenersAndCallsSurviveBeingReachableOnlyThroughTheEvent)
+{
+    vo::SetGCStressMode(true);
+    DorodEvent1_o* e = DorodEvent1_New(Int());
+    uint32_t eventHandle = vo::GCHandleNew(e, vo::kGCHandleKindStrong);
+    DorodEvent1_AddListener(e, Action(Int(), listener, "SetInt"));
+    AddPersistent(e, listener, "Other", kListenerInt, 3);
+    DorodEventBase_AddCall(e, InvokableCall1_NewWithAction(vo::corlib::Object(),
+                                                           Action(vo::corlib::Object(), listener, "SetObject")));
+    Fire(e, 1);
+    Fire(e, 2);
+    vo::SetGCStressMode(false);
+    EXPECT_EQ(Joined(), "Other 3, SetInt 1, SetObject System.Int32, Other 3, SetInt 2, SetObject System.Int32");
+    vo::GCHandleFree(eventHandle);
+}
+
 TEST_F(GenericEventTest, TwoArgumentEventsRunTheirSerializedListenersThroughUntypedCalls)
 {
     vo::ClassInfo* arguments[2] = {vo::corlib::String(), Object_o::vo_Class()};
