@@ -80,6 +80,8 @@
 #include "Managed/DorodEngine/DorodEventN.h"
 #include "Managed/DorodEngine/StackTraceUtility.h"
 #include "Managed/DorodEngine/WaitForSecondsRealtime.h"
+#include "Managed/DorodEngine/GUIStateObjects.h"
+#include "Managed/DorodEngine/ManagedStreamHelpers.h"
 
 namespace DorodEngine
 {
@@ -201,6 +203,8 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(DorodEvent4_o::vo_Class());
     vo::RegisterClass(StackTraceUtility_o::vo_Class());
     vo::RegisterClass(WaitForSecondsRealtime_o::vo_Class());
+    vo::RegisterClass(GUIStateObjects_o::vo_Class());
+    vo::RegisterClass(ManagedStreamHelpers_o::vo_Class());
     return vo::ImageGet(kCoreModuleAssembly);
 }
 } // namespace DorodEngine

@@ -96,7 +96,9 @@ void DorodEventBase_RebuildPersistentCallsIfNeeded(DorodEventBase_o* self)
 {
     if (!vo::NullCheck(self)->m_CallsDirty)
         return;
-    PersistentCallGroup_Initialize(vo::NullCheck(self->m_PersistentCalls), self->m_Calls, self);
+    // An event read without its stored group has no stored listeners.
+    if (self->m_PersistentCalls != nullptr)
+        PersistentCallGroup_Initialize(self->m_PersistentCalls, self->m_Calls, self);
     self->m_CallsDirty = false;
 }
 

@@ -224,6 +224,28 @@ TEST_F(DorodEventTest, CallsThatCannotBeBuiltAreLeftOutAndAnUnknownNameIsLoggedO
     EXPECT_NE(log[2].text.find("'SetInt' (mode String)"), std::string::npos);
 }
 
+TEST_F(DorodEventTest, StoredStateReadWithNullPartsFiresWithWhatIsThere)
+{
+    Listener_o* a = NewListener();
+    DorodEvent_o* e = DorodEvent_New();
+    AddPersistent(e, a, "SetInt", kListenerInt)->m_Arguments = nullptr;
+    AddPersistent(e, a, "Ping", kListenerVoid)->m_Arguments = nullptr;
+    e->m_PersistentCalls->m_Calls->Add(nullptr);
+    DorodEvent_Invoke(e);
+    EXPECT_EQ(Joined(), "SetInt 0, Ping");
+
+    DorodEvent_o* noGroup = DorodEvent_New();
+    noGroup->m_PersistentCalls = nullptr;
+    DorodEvent_AddListener(noGroup, Action(a, "Pong"));
+    DorodEvent_o* noList = DorodEvent_New();
+    noList->m_PersistentCalls->m_Calls = nullptr;
+    DorodEvent_AddListener(noList, Action(a, "Pong"));
+    Calls().clear();
+    DorodEvent_Invoke(noGroup);
+    DorodEvent_Invoke(noList);
+    EXPECT_EQ(Joined(), "Pong, Pong");
+}
+
 TEST_F(DorodEventTest, AnIntLookupPassesOverAnObjectParameterForThePrimitiveOneOfTheBase)
 {
     DorodEvent_o* e = DorodEvent_New();

@@ -59,6 +59,8 @@ TEST_F(LoggerTest, DebugWritesThroughTheLoggerWithItsTypesAndContext)
     Debug_Log(vo::StringNew("dropped"));
     Debug_LogWarningWithContext(vo::StringNew("careful"), context);
     Debug_LogError(nullptr);
+    float half = 0.5f;
+    Debug_LogWarning(vo::Box(vo::corlib::Single(), &half));
     Debug_LogErrorFormat(context, vo::StringNew("{1}-{0} {{x}} [{0,3}] [{1,-3}]"),
                          Args({vo::StringNew("a"), vo::StringNew("b")}));
     Debug_LogException(vo::CreateException(vo::corlib::InvalidOperationException(), "boom"));
@@ -69,17 +71,19 @@ TEST_F(LoggerTest, DebugWritesThroughTheLoggerWithItsTypesAndContext)
     Logger_set_logEnabled(logger, true);
 
     std::vector<events_test::CapturedLog> log = TakeLog();
-    ASSERT_EQ(log.size(), 4u);
+    ASSERT_EQ(log.size(), 5u);
     EXPECT_EQ(log[0].type, kLogTypeWarning);
     EXPECT_EQ(log[0].text, "careful");
     EXPECT_EQ(log[0].context, context);
     EXPECT_EQ(log[1].type, kLogTypeError);
     EXPECT_EQ(log[1].text, "Null");
     EXPECT_EQ(log[1].context, nullptr);
-    EXPECT_EQ(log[2].text, "b-a {x} [  a] [b  ]");
-    EXPECT_EQ(log[2].context, context);
-    EXPECT_EQ(log[3].type, kLogTypeException);
-    EXPECT_EQ(log[3].text, "boom");
+    // Any other message object logs its own text.
+    EXPECT_EQ(log[2].text, "0.5");
+    EXPECT_EQ(log[3].text, "b-a {x} [  a] [b  ]");
+    EXPECT_EQ(log[3].context, context);
+    EXPECT_EQ(log[4].type, kLogTypeException);
+    EXPECT_EQ(log[4].text, "boom");
 }
 
 TEST_F(LoggerTest, ABadFormatRaisesBeforeAnythingIsLogged)

@@ -76,7 +76,8 @@ BaseInvokableCall_o* PersistentCall_GetRuntimeCall(PersistentCall_o* self, Dorod
     vo::Vo2ZozReflectionMethod* method = DorodEventBase_FindMethodForCall(theEvent, self);
     if (method == nullptr)
         return nullptr;
-    ArgumentCache_o* arguments = vo::NullCheck(self->m_Arguments);
+    // A call read without its argument cache passes the defaults.
+    ArgumentCache_o* arguments = self->m_Arguments != nullptr ? self->m_Arguments : ArgumentCache_New();
     switch (self->m_Mode.value__)
     {
     case kListenerEventDefined:

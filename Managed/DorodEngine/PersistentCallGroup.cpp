@@ -32,7 +32,9 @@ PersistentCallGroup_o* PersistentCallGroup_New()
 void PersistentCallGroup_Initialize(PersistentCallGroup_o* self, InvokableCallList_o* invokableList,
                                     DorodEventBase_o* dorodEventBase)
 {
-    vo::List<PersistentCall_o*>* calls = vo::NullCheck(vo::NullCheck(self)->m_Calls);
+    vo::List<PersistentCall_o*>* calls = vo::NullCheck(self)->m_Calls;
+    if (calls == nullptr)
+        return;
     for (int32_t i = 0; i < calls->Count(); ++i)
     {
         PersistentCall_o* call = calls->At(i);

@@ -1,4 +1,5 @@
 #include "Managed/DorodEngine/EventsTestSupport.h"
+#include "Managed/DorodEngine/GUIStateObjects.h"
 #include "Managed/DorodEngine/Hash128.h"
 #include "Managed/DorodEngine/Keyframe.h"
 #include "Managed/DorodEngine/RenderPipelineManager.h"
@@ -71,6 +72,32 @@ void TestAsset_Hook(vo::ClassInfo* k)
 VO_DEFINE_CLASS(TestAsset_o, vo::NoStatics, "RenderPipelineTests.dll", "Tests", "TestAsset", vo::ObjectParent,
                 vo::kClassPublic, TESTASSET_FIELDS, TESTASSET_METHODS, &TestAsset_Hook)
 
+// Control states: one counts its constructions, one has no parameterless
+// constructor.
+int g_Constructed;
+struct TextState_o : vo::Vo2ZozObject
+{
+    VO_CLASS();
+};
+void TextState__ctor(TextState_o*) { ++g_Constructed; }
+#define TEXTSTATE_METHODS(METHOD) METHOD(.ctor, TextState__ctor, vo::kMethodPublic | vo::kMethodSpecialName)
+VO_DEFINE_CLASS(TextState_o, vo::NoStatics, "RenderPipelineTests.dll", "Tests", "TextState", vo::ObjectParent,
+                vo::kClassPublic, VO_NO_FIELDS, TEXTSTATE_METHODS, nullptr)
+struct SliderState_o : vo::Vo2ZozObject
+{
+    VO_CLASS();
+};
+VO_DEFINE_CLASS(SliderState_o, vo::NoStatics, "RenderPipelineTests.dll", "Tests", "SliderState", vo::ObjectParent,
+                vo::kClassPublic, VO_NO_FIELDS, VO_NO_METHODS, nullptr)
+struct NeedsArgument_o : vo::Vo2ZozObject
+{
+    VO_CLASS();
+};
+void NeedsArgument__ctor(NeedsArgument_o*, int32_t) {}
+#define NEEDSARGUMENT_METHODS(METHOD) METHOD(.ctor, NeedsArgument__ctor, vo::kMethodPublic | vo::kMethodSpecialName)
+VO_DEFINE_CLASS(NeedsArgument_o, vo::NoStatics, "RenderPipelineTests.dll", "Tests", "NeedsArgument", vo::ObjectParent,
+                vo::kClassPublic, VO_NO_FIELDS, NEEDSARGUMENT_METHODS, nullptr)
+
 class SmallTypesTest : public events_test::ManagedTest
 {
 protected:
@@ -132,5 +159,28 @@ TEST_F(SmallTypesTest, Hash128ComparesAndHashesItsFourWords)
     EXPECT_EQ(Keyframe_get_value(&key), -2.0f);
     EXPECT_EQ(key.m_InTangent, 0.0f);
     EXPECT_EQ(key.m_OutTangent, 0.0f);
+}
+
+TEST_F(SmallTypesTest, GUIStateIsKeptPerControlAndReplacedForAnotherType)
+{
+    vo::Vo2ZozReflectionType* text = vo::ClassGetSystemType(TextState_o::vo_Class());
+    vo::Vo2ZozReflectionType* slider = vo::ClassGetSystemType(SliderState_o::vo_Class());
+    g_Constructed = 0;
+    vo::Vo2ZozObject* first = GUIStateObjects_GetStateObject(text, 7);
+    EXPECT_EQ(first->klass, TextState_o::vo_Class());
+    EXPECT_EQ(GUIStateObjects_GetStateObject(text, 7), first);
+    EXPECT_EQ(g_Constructed, 1);
+    vo::Vo2ZozObject* other = GUIStateObjects_GetStateObject(slider, 7);
+    EXPECT_EQ(other->klass, SliderState_o::vo_Class());
+    vo::Vo2ZozObject* again = GUIStateObjects_GetStateObject(text, 7);
+    EXPECT_NE(again, first);
+    EXPECT_EQ(g_Constructed, 2);
+    EXPECT_NE(GUIStateObjects_GetStateObject(text, 8), again);
+    EXPECT_EQ(events_test::Raised([] {
+                  GUIStateObjects_GetStateObject(vo::ClassGetSystemType(NeedsArgument_o::vo_Class()), 9);
+              }),
+              "System.MissingMethodException: No parameterless constructor defined for this object.");
+    EXPECT_EQ(events_test::Raised([] { GUIStateObjects_GetStateObject(nullptr, 9); }),
+              "System.ArgumentNullException: Value cannot be null.\nParameter name: type");
 }
 } // namespace
