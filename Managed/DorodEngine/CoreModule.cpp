@@ -82,6 +82,7 @@
 #include "Managed/DorodEngine/WaitForSecondsRealtime.h"
 #include "Managed/DorodEngine/GUIStateObjects.h"
 #include "Managed/DorodEngine/ManagedStreamHelpers.h"
+#include "Managed/DorodEngine/Mesh.h"
 
 namespace DorodEngine
 {
@@ -104,6 +105,7 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(SerializePrivateVariables_o::vo_Class());
     vo::RegisterClass(ISerializationCallbackReceiver_o::vo_Class());
     vo::RegisterClass(GameObject_o::vo_Class());
+    vo::RegisterClass(Mesh_o::vo_Class());
     vo::RegisterClass(Transform_o::vo_Class());
     vo::RegisterClass(RectTransform_o::vo_Class());
     vo::RegisterClass(LayerMask_o::vo_Class());

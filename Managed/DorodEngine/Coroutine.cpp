@@ -27,6 +27,15 @@ void Coroutine_Finalize(Coroutine_o* self)
 
 void SetupCoroutine_InvokeMoveNext(vo::Vo2ZozObject* enumerator, void* returnValueAddress)
 {
+    // The address is checked before the enumerator: nothing is stored
+    // through a zero address.
+    if (returnValueAddress == nullptr)
+    {
+        auto* e = static_cast<vo::Vo2ZozArgumentException*>(
+            vo::CreateException(vo::corlib::ArgumentException(), "The return value address is zero."));
+        e->paramName = vo::StringNew("returnValueAddress");
+        vo::Raise(e);
+    }
     vo::NullCheck(enumerator);
     static const vo::MethodInfo* s_MoveNext =
         vo::ClassGetMethod(vo::corlib::IEnumerator(), "MoveNext", 0);
@@ -41,7 +50,9 @@ void SetupCoroutine_InvokeMoveNext(vo::Vo2ZozObject* enumerator, void* returnVal
     // own type, which no cast here may assume. Without an exception cell a
     // managed exception goes on to the caller.
     vo::Vo2ZozObject* moved = method->invoker(method, target, nullptr, nullptr);
-    *static_cast<bool*>(returnValueAddress) = moved != nullptr && *static_cast<bool*>(vo::Unbox(moved));
+    // Exactly one byte: 1 when the enumerator advanced, 0 when it is done.
+    *static_cast<uint8_t*>(returnValueAddress) =
+        moved != nullptr && *static_cast<uint8_t*>(vo::Unbox(moved)) != 0 ? 1 : 0;
 }
 
 vo::Vo2ZozObject* SetupCoroutine_InvokeMember(vo::Vo2ZozObject* behaviour, vo::Vo2ZozString* methodName,
@@ -52,8 +63,15 @@ vo::Vo2ZozObject* SetupCoroutine_InvokeMember(vo::Vo2ZozObject* behaviour, vo::V
     std::string name(static_cast<size_t>(methodName->length) * 3 + 1, '\0');
     name.resize(vo::UTF16ToUTF8(methodName->chars, static_cast<size_t>(methodName->length), name.data()));
     const int count = data != nullptr ? 1 : 0;
-    const vo::MethodInfo* method = vo::ClassGetMethod(behaviour->klass, name.c_str(), count);
-    if (method == nullptr || (method->flags & vo::kMethodStatic) != 0)
+    // Instance methods only, public or not, in the class and its bases: a
+    // static method of the name does not hide an instance one.
+    const vo::MethodInfo* method = nullptr;
+    for (vo::ClassInfo* k = behaviour->klass; k != nullptr && method == nullptr; k = k->parent)
+        for (uint16_t i = 0; i < k->methodCount && method == nullptr; ++i)
+            if ((k->methods[i].flags & vo::kMethodStatic) == 0 && k->methods[i].parameterCount == count &&
+                name == k->methods[i].name)
+                method = &k->methods[i];
+    if (method == nullptr)
     {
         std::string message = std::string("Method '") + vo::ClassGetFullName(behaviour->klass) + "." + name +
                               "' not found.";

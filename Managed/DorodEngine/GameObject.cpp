@@ -63,19 +63,27 @@ Component_o* GameObject_GetComponentInParent(GameObject_o* self, vo::Vo2ZozRefle
     return static_cast<Component_o*>(VO_INTERNAL_CALL(Native, "DorodEngine.GameObject::GetComponentInParent(System.Type)")(self, type));
 }
 
+vo::Vo2ZozObject* GameObject_GetComponentsInternal(GameObject_o* self, vo::Vo2ZozReflectionType* type,
+                                                   bool useSearchTypeAsArrayReturnType, bool recursive,
+                                                   bool includeInactive, bool reverse, vo::Vo2ZozObject* resultList)
+{
+    // The native answers the array as an object reference (null when it
+    // filled the list).
+    typedef vo::Vo2ZozObject* (*Native)(vo::Vo2ZozObject*, vo::Vo2ZozObject*, int32_t, int32_t, int32_t, int32_t,
+                                        vo::Vo2ZozObject*);
+    return VO_INTERNAL_CALL(Native, "DorodEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,"
+                                    "System.Boolean,System.Boolean,System.Boolean,System.Object)")(
+        self, type, ToInternalBool(useSearchTypeAsArrayReturnType), ToInternalBool(recursive),
+        ToInternalBool(includeInactive), ToInternalBool(reverse), resultList);
+}
+
 namespace
 {
 vo::Vo2ZozArray* GetComponentsInternal(GameObject_o* self, vo::Vo2ZozReflectionType* type, bool useSearchTypeAsArrayReturnType,
                                        bool recursive, bool includeInactive, bool reverse)
 {
-    // The native answers the array as an object reference.
-    typedef vo::Vo2ZozObject* (*Native)(vo::Vo2ZozObject*, vo::Vo2ZozObject*, int32_t, int32_t, int32_t, int32_t,
-                                        vo::Vo2ZozObject*);
-    return static_cast<vo::Vo2ZozArray*>(
-        VO_INTERNAL_CALL(Native, "DorodEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,"
-                                 "System.Boolean,System.Boolean,System.Boolean,System.Object)")(
-            self, type, ToInternalBool(useSearchTypeAsArrayReturnType), ToInternalBool(recursive),
-            ToInternalBool(includeInactive), ToInternalBool(reverse), nullptr));
+    return static_cast<vo::Vo2ZozArray*>(GameObject_GetComponentsInternal(
+        self, type, useSearchTypeAsArrayReturnType, recursive, includeInactive, reverse, nullptr));
 }
 
 Component_o* GameObject_GetComponentInChildrenActive(GameObject_o* self, vo::Vo2ZozReflectionType* type)

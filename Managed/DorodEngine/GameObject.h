@@ -44,17 +44,60 @@ vo::Vo2ZozArray* GameObject_GetComponentsInParent(GameObject_o* self, vo::Vo2Zoz
 // slot that ends at oneFurtherThanResultValue.
 Component_o* GameObject_GetComponentFastPath(GameObject_o* self, vo::Vo2ZozReflectionType* type,
                                              void* oneFurtherThanResultValue);
-// GetComponent<T>().
+// GetComponent<T>(): through the fast path, allocating nothing.
 template <class T> T* GameObject_GetComponentOf(GameObject_o* self)
 {
-    void* slot[1] = {nullptr};
-    GameObject_GetComponentFastPath(self, vo::ClassGetSystemType(T::vo_Class()), &slot[1]);
-    return static_cast<T*>(slot[0]);
+    ComponentFastPathRecord record{nullptr, nullptr};
+    GameObject_GetComponentFastPath(self, vo::ClassGetSystemType(T::vo_Class()), &record.placeholder);
+    return static_cast<T*>(record.result);
 }
 Component_o* GameObject_AddComponent(GameObject_o* self, vo::Vo2ZozReflectionType* type);
+// AddComponent<T>(): the soft cast, so an added component that is not a T
+// answers null.
 template <class T> T* GameObject_AddComponentOf(GameObject_o* self)
 {
-    return static_cast<T*>(GameObject_AddComponent(self, vo::ClassGetSystemType(T::vo_Class())));
+    return static_cast<T*>(vo::IsInst(GameObject_AddComponent(self, vo::ClassGetSystemType(T::vo_Class())),
+                                      T::vo_Class()));
+}
+template <class T> T* GameObject_GetComponentInChildrenOf(GameObject_o* self, bool includeInactive = false)
+{
+    return static_cast<T*>(vo::CastClass(
+        GameObject_GetComponentInChildren(self, vo::ClassGetSystemType(T::vo_Class()), includeInactive),
+        T::vo_Class()));
+}
+template <class T> T* GameObject_GetComponentInParentOf(GameObject_o* self)
+{
+    return static_cast<T*>(
+        vo::CastClass(GameObject_GetComponentInParent(self, vo::ClassGetSystemType(T::vo_Class())), T::vo_Class()));
+}
+template <class T> vo::Array<T*>* GameObject_GetComponentsOf(GameObject_o* self)
+{
+    return ComponentArrayOf<T>(GameObject_GetComponentsInternal(vo::NullCheck(self),
+                                                                vo::ClassGetSystemType(T::vo_Class()), true, false,
+                                                                true, false, nullptr));
+}
+template <class T> vo::Array<T*>* GameObject_GetComponentsInChildrenOf(GameObject_o* self, bool includeInactive = false)
+{
+    return ComponentArrayOf<T>(GameObject_GetComponentsInternal(vo::NullCheck(self),
+                                                                vo::ClassGetSystemType(T::vo_Class()), true, true,
+                                                                includeInactive, false, nullptr));
+}
+template <class T> void GameObject_GetComponentsOfInto(GameObject_o* self, vo::List<T*>* results)
+{
+    GameObject_GetComponentsInternal(vo::NullCheck(self), vo::ClassGetSystemType(T::vo_Class()), false, false, true,
+                                     false, results);
+}
+template <class T>
+void GameObject_GetComponentsInChildrenOfInto(GameObject_o* self, bool includeInactive, vo::List<T*>* results)
+{
+    GameObject_GetComponentsInternal(vo::NullCheck(self), vo::ClassGetSystemType(T::vo_Class()), true, true,
+                                     includeInactive, false, results);
+}
+template <class T>
+void GameObject_GetComponentsInParentOfInto(GameObject_o* self, bool includeInactive, vo::List<T*>* results)
+{
+    GameObject_GetComponentsInternal(vo::NullCheck(self), vo::ClassGetSystemType(T::vo_Class()), true, true,
+                                     includeInactive, true, results);
 }
 
 Transform_o* GameObject_get_transform(GameObject_o* self);

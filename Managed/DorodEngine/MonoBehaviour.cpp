@@ -6,6 +6,11 @@
 
 namespace DorodEngine
 {
+void MonoBehaviour__ctor(MonoBehaviour_o* self)
+{
+    Behaviour__ctor(self);
+}
+
 Coroutine_o* MonoBehaviour_StartCoroutine(MonoBehaviour_o* self, vo::Vo2ZozObject* routine)
 {
     typedef vo::Vo2ZozObject* (*Native)(vo::Vo2ZozObject*, vo::Vo2ZozObject*);
@@ -83,6 +88,7 @@ bool MonoBehaviour_IsInvoking(MonoBehaviour_o* self, vo::Vo2ZozString* methodNam
 
 // The overloads share their names, as the managed class declares them.
 #define MONOBEHAVIOUR_METHODS(METHOD)                                                       \
+    METHOD(.ctor, MonoBehaviour__ctor, vo::kMethodPublic | vo::kMethodSpecialName)           \
     METHOD(StartCoroutine, MonoBehaviour_StartCoroutine, vo::kMethodPublic)                 \
     METHOD(StartCoroutine, MonoBehaviour_StartCoroutineByName, vo::kMethodPublic)           \
     METHOD(StartCoroutine, MonoBehaviour_StartCoroutineByNameWithValue, vo::kMethodPublic)  \

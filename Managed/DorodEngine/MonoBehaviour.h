@@ -14,6 +14,9 @@ struct MonoBehaviour_o : Behaviour_o
     VO_CLASS();
 };
 
+// new MonoBehaviour(): the Behaviour constructor only. No engine object is
+// made, so a script constructed by a script stays unbound and equals null.
+void MonoBehaviour__ctor(MonoBehaviour_o* self);
 // StartCoroutine(IEnumerator routine) and the forms by name (value null
 // without one); the running coroutine's handle, or null.
 Coroutine_o* MonoBehaviour_StartCoroutine(MonoBehaviour_o* self, vo::Vo2ZozObject* routine);

@@ -2,6 +2,7 @@
 
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/InternalCallConventions.h"
+#include "Managed/DorodEngine/ScriptableObject.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 
@@ -24,7 +25,7 @@ bool IsNativeObjectAlive(Object_o* o)
 // The class constructor: the offset is not known until first asked.
 void Object__cctor()
 {
-    static_cast<Object_Statics*>(Object_o::vo_Class()->staticFields)->OffsetOfInstanceIDInCPlusPlusObject = -1;
+    static_cast<Object_Statics*>(Object_o::vo_Class()->staticFields)->instanceIDOffset = -1;
 }
 
 void Object_ClassHook(vo::ClassInfo* klass)
@@ -72,15 +73,37 @@ int32_t Object_GetInstanceID(Object_o* self)
     if (native == nullptr)
         return 0;
     Object_Statics* statics = Statics();
-    if (statics->OffsetOfInstanceIDInCPlusPlusObject == -1)
+    if (statics->instanceIDOffset == -1)
     {
         typedef int32_t (*GetOffsetFn)();
-        statics->OffsetOfInstanceIDInCPlusPlusObject =
+        statics->instanceIDOffset =
             VO_INTERNAL_CALL(GetOffsetFn, "DorodEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject()")();
     }
     int32_t id;
-    std::memcpy(&id, static_cast<char*>(native) + statics->OffsetOfInstanceIDInCPlusPlusObject, sizeof(id));
+    std::memcpy(&id, static_cast<char*>(native) + statics->instanceIDOffset, sizeof(id));
     return id;
+}
+
+bool Object_Equals(Object_o* self, vo::Vo2ZozObject* other)
+{
+    auto* taken = static_cast<Object_o*>(vo::IsInst(other, Object_o::vo_Class()));
+    if (Object_op_Equality(taken, nullptr) && other != nullptr && taken == nullptr)
+        return false;
+    return Object_CompareBaseObjects(self, taken);
+}
+
+int32_t Object_GetHashCode(Object_o* self)
+{
+    return vo::ObjectGetIdentityHash(vo::NullCheck(self));
+}
+
+void Object_ThrowIfNullArgument(Object_o* obj, vo::Vo2ZozString* message)
+{
+    if (obj != nullptr)
+        return;
+    vo::Vo2ZozException* e = vo::CreateException(vo::corlib::ArgumentException(), nullptr);
+    e->message = message;
+    vo::Raise(e);
 }
 
 vo::Vo2ZozString* Object_get_name(Object_o* self)
@@ -111,21 +134,29 @@ namespace
 {
 void CheckInstantiateArgument(Object_o* original)
 {
-    if (original == nullptr)
-        vo::Raise(vo::CreateException(vo::corlib::ArgumentException(), "The Object you want to instantiate is null."));
+    Object_ThrowIfNullArgument(original, VO_LITERAL("The Object you want to instantiate is null."));
+}
+
+Object_o* CloneSingle(Object_o* original)
+{
+    typedef vo::Vo2ZozObject* (*Native)(vo::Vo2ZozObject*);
+    return static_cast<Object_o*>(
+        VO_INTERNAL_CALL(Native, "DorodEngine.Object::Internal_CloneSingle(DorodEngine.Object)")(original));
 }
 } // namespace
 
 Object_o* Object_Instantiate(Object_o* original)
 {
     CheckInstantiateArgument(original);
-    typedef vo::Vo2ZozObject* (*Native)(vo::Vo2ZozObject*);
-    return static_cast<Object_o*>(VO_INTERNAL_CALL(Native, "DorodEngine.Object::Internal_CloneSingle(DorodEngine.Object)")(original));
+    return CloneSingle(original);
 }
 
 Object_o* Object_InstantiateAt(Object_o* original, Vector3_v position, Quaternion_v rotation)
 {
     CheckInstantiateArgument(original);
+    if (vo::IsInst(original, ScriptableObject_o::vo_Class()) != nullptr)
+        vo::Raise(vo::CreateException(vo::corlib::ArgumentException(),
+                                      "Cannot instantiate a ScriptableObject with a position and rotation"));
     typedef vo::Vo2ZozObject* (*Native)(vo::Vo2ZozObject*, void*, void*);
     return static_cast<Object_o*>(VO_INTERNAL_CALL(Native, "DorodEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle("
                                     "DorodEngine.Object,DorodEngine.Vector3&,DorodEngine.Quaternion&)")(
@@ -134,9 +165,11 @@ Object_o* Object_InstantiateAt(Object_o* original, Vector3_v position, Quaternio
 
 Object_o* Object_InstantiateUnder(Object_o* original, Transform_o* parent, bool worldPositionStays)
 {
+    // A destroyed parent counts as none; the clone's binding then answers a
+    // null original itself.
+    if (Object_op_Equality(parent, nullptr))
+        return CloneSingle(original);
     CheckInstantiateArgument(original);
-    if (parent == nullptr)
-        return Object_Instantiate(original);
     typedef vo::Vo2ZozObject* (*Native)(vo::Vo2ZozObject*, vo::Vo2ZozObject*, int32_t);
     return static_cast<Object_o*>(VO_INTERNAL_CALL(Native, "DorodEngine.Object::Internal_CloneSingleWithParent("
                                     "DorodEngine.Object,DorodEngine.Transform,System.Boolean)")(
@@ -168,6 +201,14 @@ vo::Vo2ZozArray* Object_FindObjectsOfType(vo::Vo2ZozReflectionType* type)
     return VO_INTERNAL_CALL(Native, "DorodEngine.Object::FindObjectsOfType(System.Type)")(type);
 }
 
+Object_o* Object_FindObjectOfType(vo::Vo2ZozReflectionType* type)
+{
+    vo::Vo2ZozArray* found = vo::NullCheck(Object_FindObjectsOfType(type));
+    if (vo::ArrayLength(found) == 0)
+        return nullptr;
+    return static_cast<Object_o*>(reinterpret_cast<vo::Vo2ZozObject**>(vo::ArrayData(found))[0]);
+}
+
 void Object_DontDestroyOnLoad(Object_o* target)
 {
     typedef void (*Native)(vo::Vo2ZozObject*);
@@ -185,6 +226,10 @@ void Object_DestroyImmediateNoAssets(Object_o* obj)
 {
     Object_DestroyImmediate(obj, false);
 }
+void Object_DestroyObjectNow(Object_o* obj)
+{
+    Object_DestroyObject(obj, 0.0f);
+}
 } // namespace
 
 #define DORODENGINE_OBJECT_METHODS(METHOD)                                                                     \
@@ -197,7 +242,12 @@ void Object_DestroyImmediateNoAssets(Object_o* obj)
     METHOD(get_name, Object_get_name, vo::kMethodPublic | vo::kMethodSpecialName)                             \
     METHOD(set_name, Object_set_name, vo::kMethodPublic | vo::kMethodSpecialName)                             \
     METHOD(set_hideFlags, Object_set_hideFlags, vo::kMethodPublic | vo::kMethodSpecialName)                   \
+    METHOD(Equals, Object_Equals, vo::kMethodPublic | vo::kMethodVirtual)                                     \
+    METHOD(GetHashCode, Object_GetHashCode, vo::kMethodPublic | vo::kMethodVirtual)                           \
     METHOD(ToString, Object_ToString, vo::kMethodPublic | vo::kMethodVirtual)                                 \
+    METHOD(ThrowIfNullArgument, Object_ThrowIfNullArgument, vo::kMethodPrivate | vo::kMethodStatic)           \
+    METHOD(FindObjectOfType, Object_FindObjectOfType, vo::kMethodPublic | vo::kMethodStatic)                  \
+    METHOD(DestroyObject, Object_DestroyObjectNow, vo::kMethodPublic | vo::kMethodStatic)                     \
     METHOD(Instantiate, Object_Instantiate, vo::kMethodPublic | vo::kMethodStatic)                            \
     METHOD(Instantiate, Object_InstantiateAt, vo::kMethodPublic | vo::kMethodStatic)                          \
     METHOD(Instantiate, Object_InstantiateUnder, vo::kMethodPublic | vo::kMethodStatic)                       \

@@ -16,7 +16,7 @@ namespace DorodEngine
 {
 #define DORODENGINE_OBJECT_FIELDS(FIELD, STATIC)                      \
     FIELD(void*, m_CachedPtr, vo::kFieldPrivate)                      \
-    STATIC(int32_t, OffsetOfInstanceIDInCPlusPlusObject, vo::kFieldPrivate)
+    STATIC(int32_t, instanceIDOffset, vo::kFieldPrivate)
 
 struct Object_o : vo::Vo2ZozObject
 {
@@ -45,6 +45,17 @@ int32_t Object_GetInstanceID(Object_o* self);
 
 struct Transform_o;
 
+// Equals(object other): CompareBaseObjects with other taken as an Object;
+// false for a value of any other class. So a dead wrapper equals null, and
+// two distinct wrappers never equal each other.
+bool Object_Equals(Object_o* self, vo::Vo2ZozObject* other);
+// The runtime's identity hash of the wrapper: the same before and after its
+// engine object is destroyed.
+int32_t Object_GetHashCode(Object_o* self);
+// ArgumentException with message when obj is a null reference (a dead
+// wrapper passes).
+void Object_ThrowIfNullArgument(Object_o* obj, vo::Vo2ZozString* message);
+
 // The engine object's name; setting it renames the engine object.
 vo::Vo2ZozString* Object_get_name(Object_o* self);
 void Object_set_name(Object_o* self, vo::Vo2ZozString* value);
@@ -55,7 +66,11 @@ vo::Vo2ZozString* Object_ToString(Object_o* self);
 // Instantiate(original), Instantiate(original, position, rotation) and
 // Instantiate(original, parent, worldPositionStays): the copy, named with
 // the suffix "(Clone)". A null original raises ArgumentException "The Object
-// you want to instantiate is null.".
+// you want to instantiate is null."; placing a ScriptableObject at a
+// position raises ArgumentException "Cannot instantiate a ScriptableObject
+// with a position and rotation". Without a parent (null or destroyed) the
+// parented form is the plain clone, whose engine binding raises
+// NullReferenceException for a null original.
 Object_o* Object_Instantiate(Object_o* original);
 Object_o* Object_InstantiateAt(Object_o* original, Vector3_v position, Quaternion_v rotation);
 Object_o* Object_InstantiateUnder(Object_o* original, Transform_o* parent, bool worldPositionStays);
@@ -68,11 +83,55 @@ void Object_DestroyObject(Object_o* obj, float t);
 void Object_DestroyImmediate(Object_o* obj, bool allowDestroyingAssets);
 // Every live object of the type (System.Type), as an array of Object.
 vo::Vo2ZozArray* Object_FindObjectsOfType(vo::Vo2ZozReflectionType* type);
+// The first of them, or null when there is none.
+Object_o* Object_FindObjectOfType(vo::Vo2ZozReflectionType* type);
 void Object_DontDestroyOnLoad(Object_o* target);
 
 // System.Type of a compiled class, for the members that take one.
 inline vo::Vo2ZozReflectionType* TypeOf(vo::ClassInfo* klass)
 {
     return vo::ClassGetSystemType(klass);
+}
+
+// The generic members, one instance per type argument T (a managed struct
+// with vo_Class). The strict cast: null stays null, a T (or derived) passes,
+// anything else raises InvalidCastException.
+template <class T> T* Object_CastTo(vo::Vo2ZozObject* o)
+{
+    return static_cast<T*>(vo::CastClass(o, T::vo_Class()));
+}
+// Instantiate<T>(T original): checked like Instantiate(original).
+template <class T> T* Object_InstantiateOf(T* original)
+{
+    return Object_CastTo<T>(Object_Instantiate(original));
+}
+template <class T> T* Object_InstantiateOfUnder(T* original, Transform_o* parent, bool worldPositionStays)
+{
+    return Object_CastTo<T>(Object_InstantiateUnder(original, parent, worldPositionStays));
+}
+// Instantiate<T>(original, parent): the copy takes the original's local
+// placement under parent.
+template <class T> T* Object_InstantiateOfUnder(T* original, Transform_o* parent)
+{
+    return Object_InstantiateOfUnder<T>(original, parent, false);
+}
+template <class T> T* Object_InstantiateOfAt(T* original, Vector3_v position, Quaternion_v rotation)
+{
+    return Object_CastTo<T>(Object_InstantiateAt(original, position, rotation));
+}
+template <class T> T* Object_FindObjectOfTypeOf()
+{
+    return Object_CastTo<T>(Object_FindObjectOfType(TypeOf(T::vo_Class())));
+}
+// FindObjectsOfType<T>(): a new array of T of the same length, each element
+// strict-cast.
+template <class T> vo::Array<T*>* Object_FindObjectsOfTypeOf()
+{
+    vo::Vo2ZozArray* found = vo::NullCheck(Object_FindObjectsOfType(TypeOf(T::vo_Class())));
+    const uintptr_t count = vo::ArrayLength(found);
+    vo::Array<T*>* typed = vo::Array<T*>::New(static_cast<intptr_t>(count));
+    for (uintptr_t i = 0; i < count; ++i)
+        typed->Data()[i] = Object_CastTo<T>(reinterpret_cast<vo::Vo2ZozObject**>(vo::ArrayData(found))[i]);
+    return typed;
 }
 } // namespace DorodEngine

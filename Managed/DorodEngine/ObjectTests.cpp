@@ -1,6 +1,12 @@
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/InternalCallConventions.h"
+#include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/DorodEngine/Behaviour.h"
 #include "Managed/DorodEngine/Object.h"
+#include "Managed/DorodEngine/PlayableHandle.h"
+#include "Managed/DorodEngine/Resources.h"
+#include "Managed/DorodEngine/ScriptableObject.h"
+#include "Managed/DorodEngine/Transform.h"
 
 #include <gtest/gtest.h>
 
@@ -254,5 +260,197 @@ TEST_F(ManagedObject, AFinaliserRunsTheBaseFinaliserEvenWhenTheReleaseRaises)
               Raised([&] { DorodEngine::FinalizeWithNativeRelease(&failing, release, baseFinalize); }));
     EXPECT_EQ(1, failing.released);
     EXPECT_EQ(1, failing.baseFinalized);
+}
+TEST_F(ManagedObject, EqualsAndHashFollowTheEngineObjectRules)
+{
+    int engine = 0;
+    Object_o* alive = NewWrapper(&engine);
+    Object_o* dead = NewWrapper(nullptr);
+    Object_o* otherDead = NewWrapper(nullptr);
+    vo::Vo2ZozObject* text = vo::StringNew("ship");
+    struct Case
+    {
+        const char* what;
+        Object_o* self;
+        vo::Vo2ZozObject* other;
+        bool equal;
+    } cases[] = {
+        {"alive, null", alive, nullptr, false},
+        {"dead, null", dead, nullptr, true},
+        {"alive, itself", alive, alive, true},
+        {"dead, itself", dead, dead, true},
+        {"dead, another dead wrapper", dead, otherDead, false},
+        {"alive, a dead wrapper", alive, dead, false},
+        {"alive, a string", alive, text, false},
+        {"dead, a string", dead, text, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.equal, DorodEngine::Object_Equals(c.self, c.other));
+        // Through the virtual slot, as System.Object.Equals dispatches.
+        const vo::MethodInfo* equals = vo::ClassGetMethod(vo::corlib::Object(), "Equals", 1);
+        if (equals != nullptr && equals->slot >= 0)
+        {
+            const vo::MethodInfo* resolved = vo::GetVirtualMethod(c.self, equals);
+            ASSERT_EQ(Object_o::vo_Class(), resolved->klass);
+        }
+    }
+    // Two different destroyed wrappers are not equal to each other, though
+    // both equal null.
+    EXPECT_FALSE(DorodEngine::Object_op_Equality(dead, otherDead));
+    EXPECT_TRUE(DorodEngine::Object_op_Equality(otherDead, nullptr));
+
+    // A never-bound script component is a dead wrapper: equal to null, false
+    // as a truth value, instance ID 0.
+    auto* unbound = static_cast<Object_o*>(vo::ObjectNewChecked(DorodEngine::MonoBehaviour_o::vo_Class()));
+    EXPECT_TRUE(DorodEngine::Object_op_Equality(unbound, nullptr));
+    EXPECT_FALSE(DorodEngine::Object_op_Implicit(unbound));
+    EXPECT_EQ(0, DorodEngine::Object_GetInstanceID(unbound));
+
+    // The hash is the wrapper's identity and survives the engine object.
+    int32_t hash = DorodEngine::Object_GetHashCode(alive);
+    vo::Collect();
+    alive->m_CachedPtr = nullptr;
+    EXPECT_EQ(hash, DorodEngine::Object_GetHashCode(alive));
+}
+
+// Recording stand-ins of the engine's clone and search bindings.
+std::string s_Clone;
+vo::Vo2ZozObject* s_Found = nullptr;
+vo::Vo2ZozObject* FakeCloneSingle(vo::Vo2ZozObject* original)
+{
+    if (original == nullptr)
+        vo::RaiseNullReferenceException();
+    s_Clone = "single";
+    return original;
+}
+vo::Vo2ZozObject* FakeCloneWithParent(vo::Vo2ZozObject* original, vo::Vo2ZozObject*, int32_t worldPositionStays)
+{
+    s_Clone = worldPositionStays != 0 ? "parented, world" : "parented, local";
+    return original;
+}
+vo::Vo2ZozObject* FakeInstantiateSingle(vo::Vo2ZozObject* original, void*, void*)
+{
+    s_Clone = "placed";
+    return original;
+}
+vo::Vo2ZozArray* FakeFindObjectsOfType(vo::Vo2ZozObject*)
+{
+    vo::Vo2ZozArray* found = vo::ArrayNew(Object_o::vo_Class(), s_Found != nullptr ? 1 : 0);
+    if (s_Found != nullptr)
+        reinterpret_cast<vo::Vo2ZozObject**>(vo::ArrayData(found))[0] = s_Found;
+    return found;
+}
+
+TEST_F(ManagedObject, InstantiateChecksItsArgumentsBeforeTheEngineCopies)
+{
+    vo::RegisterInternalCall("DorodEngine.Object::Internal_CloneSingle", reinterpret_cast<void*>(&FakeCloneSingle));
+    vo::RegisterInternalCall("DorodEngine.Object::Internal_CloneSingleWithParent",
+                             reinterpret_cast<void*>(&FakeCloneWithParent));
+    vo::RegisterInternalCall("DorodEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle",
+                             reinterpret_cast<void*>(&FakeInstantiateSingle));
+    int engine = 0;
+    Object_o* original = NewWrapper(&engine);
+    auto* parent = static_cast<DorodEngine::Transform_o*>(vo::ObjectNewChecked(DorodEngine::Transform_o::vo_Class()));
+    parent->m_CachedPtr = &engine;
+    auto* deadParent = static_cast<DorodEngine::Transform_o*>(vo::ObjectNewChecked(DorodEngine::Transform_o::vo_Class()));
+    auto* asset = static_cast<Object_o*>(vo::ObjectNewChecked(DorodEngine::ScriptableObject_o::vo_Class()));
+    asset->m_CachedPtr = &engine;
+    const std::string nullOriginal = "System.ArgumentException: The Object you want to instantiate is null.";
+    const DorodEngine::Vector3_v at{};
+    const DorodEngine::Quaternion_v turn{};
+
+    s_Clone.clear();
+    EXPECT_EQ(nullOriginal, Raised([] { DorodEngine::Object_Instantiate(nullptr); }));
+    EXPECT_EQ(nullOriginal, Raised([&] { DorodEngine::Object_InstantiateAt(nullptr, at, turn); }));
+    EXPECT_EQ(nullOriginal, Raised([&] { DorodEngine::Object_InstantiateUnder(nullptr, parent, true); }));
+    EXPECT_EQ("", s_Clone) << "nothing was copied";
+    EXPECT_EQ("System.ArgumentException: Cannot instantiate a ScriptableObject with a position and rotation",
+              Raised([&] { DorodEngine::Object_InstantiateAt(asset, at, turn); }));
+    EXPECT_EQ("", s_Clone);
+
+    // Without a live parent the parented form is the plain clone, and a null
+    // original reaches the engine's binding (its null reference).
+    EXPECT_EQ(original, DorodEngine::Object_InstantiateUnder(original, deadParent, true));
+    EXPECT_EQ("single", s_Clone);
+    EXPECT_EQ("System.NullReferenceException: Object reference not set to an instance of an object.",
+              Raised([&] { DorodEngine::Object_InstantiateUnder(nullptr, nullptr, true); }));
+
+    EXPECT_EQ(original, DorodEngine::Object_InstantiateUnder(original, parent, true));
+    EXPECT_EQ("parented, world", s_Clone);
+    // The generic form with a parent keeps the local placement.
+    EXPECT_EQ(original, DorodEngine::Object_InstantiateOfUnder<Object_o>(original, parent));
+    EXPECT_EQ("parented, local", s_Clone);
+    EXPECT_EQ(original, DorodEngine::Object_InstantiateOfAt<Object_o>(original, at, turn));
+    EXPECT_EQ("placed", s_Clone);
+    EXPECT_EQ(nullOriginal, Raised([] { DorodEngine::Object_InstantiateOf<Object_o>(nullptr); }));
+    // A copy that is not a T fails the strict cast.
+    EXPECT_EQ("System.InvalidCastException: Unable to cast object of type 'DorodEngine.Object' to type "
+              "'DorodEngine.Transform'.",
+              Raised([&] {
+                  DorodEngine::Object_CastTo<DorodEngine::Transform_o>(DorodEngine::Object_Instantiate(original));
+              }));
+}
+
+TEST_F(ManagedObject, FindObjectOfTypeAnswersTheFirstOrNull)
+{
+    vo::RegisterInternalCall("DorodEngine.Object::FindObjectsOfType", reinterpret_cast<void*>(&FakeFindObjectsOfType));
+    vo::Vo2ZozReflectionType* type = DorodEngine::TypeOf(Object_o::vo_Class());
+    s_Found = nullptr;
+    EXPECT_EQ(nullptr, DorodEngine::Object_FindObjectOfType(type));
+    EXPECT_EQ(nullptr, DorodEngine::Object_FindObjectOfTypeOf<Object_o>());
+    EXPECT_EQ(0u, vo::ArrayLength(DorodEngine::Object_FindObjectsOfTypeOf<Object_o>()));
+
+    int engine = 0;
+    Object_o* one = NewWrapper(&engine);
+    s_Found = one;
+    EXPECT_EQ(one, DorodEngine::Object_FindObjectOfType(type));
+    vo::Array<Object_o*>* typed = DorodEngine::Object_FindObjectsOfTypeOf<Object_o>();
+    ASSERT_EQ(1u, vo::ArrayLength(typed));
+    EXPECT_EQ(one, typed->Data()[0]);
+    EXPECT_EQ(vo::ArrayClassGet(Object_o::vo_Class(), 1), typed->klass);
+    // An element that is not a T raises the strict cast's exception.
+    EXPECT_NE("", Raised([] { DorodEngine::Object_FindObjectsOfTypeOf<DorodEngine::Transform_o>(); }));
+    s_Found = nullptr;
+}
+vo::Vo2ZozObject* s_Answer = nullptr;
+vo::Vo2ZozObject* FakeGetPlayableTypeOf(void*)
+{
+    return s_Answer;
+}
+vo::Vo2ZozObject* FakeGetBuiltinResource(vo::Vo2ZozObject*, vo::Vo2ZozString*)
+{
+    return s_Answer;
+}
+vo::Vo2ZozObject* FakeCreateInstanceFromType(vo::Vo2ZozObject*)
+{
+    return s_Answer;
+}
+
+TEST_F(ManagedObject, GenericFormsCastStrictlyAndPlayableTypesCompareByIdentity)
+{
+    vo::RegisterInternalCall("DorodEngine.Playables.PlayableHandle::INTERNAL_CALL_GetPlayableTypeOf",
+                             reinterpret_cast<void*>(&FakeGetPlayableTypeOf));
+    vo::RegisterInternalCall("DorodEngine.Resources::GetBuiltinResource", reinterpret_cast<void*>(&FakeGetBuiltinResource));
+    vo::RegisterInternalCall("DorodEngine.ScriptableObject::CreateInstanceFromType",
+                             reinterpret_cast<void*>(&FakeCreateInstanceFromType));
+    DorodEngine::PlayableHandle_o handle{};
+    s_Answer = DorodEngine::TypeOf(DorodEngine::Behaviour_o::vo_Class());
+    EXPECT_TRUE(DorodEngine::PlayableHandle_IsPlayableOfTypeOf<DorodEngine::Behaviour_o>(&handle));
+    EXPECT_FALSE(DorodEngine::PlayableHandle_IsPlayableOfTypeOf<DorodEngine::Component_o>(&handle))
+        << "a base class of the playable's type does not count";
+
+    int engine = 0;
+    s_Answer = NewWrapper(&engine);
+    vo::Vo2ZozString* path = vo::StringNew("Arial.ttf");
+    EXPECT_EQ(s_Answer, DorodEngine::Resources_GetBuiltinResourceOf<Object_o>(path));
+    EXPECT_EQ("System.InvalidCastException: Unable to cast object of type 'DorodEngine.Object' to type "
+              "'DorodEngine.Transform'.",
+              Raised([&] { DorodEngine::Resources_GetBuiltinResourceOf<DorodEngine::Transform_o>(path); }));
+    EXPECT_NE("", Raised([] { DorodEngine::ScriptableObject_CreateInstanceOf<DorodEngine::ScriptableObject_o>(); }));
+    s_Answer = nullptr;
+    EXPECT_EQ(nullptr, DorodEngine::Resources_GetBuiltinResourceOf<DorodEngine::Transform_o>(path)) << "null stays null";
+    EXPECT_EQ(nullptr, DorodEngine::ScriptableObject_CreateInstanceOf<DorodEngine::ScriptableObject_o>());
 }
 } // namespace

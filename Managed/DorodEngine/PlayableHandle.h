@@ -23,4 +23,10 @@ bool PlayableHandle_IsValid(PlayableHandle_o* self);
 // ArgumentException, a deleted one InvalidOperationException, a null one
 // ArgumentNullException.
 vo::Vo2ZozReflectionType* PlayableHandle_GetPlayableType(PlayableHandle_o* self);
+// IsPlayableOfType<T>(): the playable's type is the very type object of T
+// (a class derived from T does not count).
+template <class T> bool PlayableHandle_IsPlayableOfTypeOf(PlayableHandle_o* self)
+{
+    return PlayableHandle_GetPlayableType(self) == vo::ClassGetSystemType(T::vo_Class());
+}
 } // namespace DorodEngine

@@ -24,6 +24,12 @@ template <class T> T* Resources_LoadOf(vo::Vo2ZozString* path)
     return static_cast<T*>(Resources_Load(path, vo::ClassGetSystemType(T::vo_Class())));
 }
 Object_o* Resources_GetBuiltinResource(vo::Vo2ZozReflectionType* type, vo::Vo2ZozString* path);
+// GetBuiltinResource<T>(path): strict-cast to T.
+template <class T> T* Resources_GetBuiltinResourceOf(vo::Vo2ZozString* path)
+{
+    return static_cast<T*>(
+        vo::CastClass(Resources_GetBuiltinResource(vo::ClassGetSystemType(T::vo_Class()), path), T::vo_Class()));
+}
 // The running unload, as an operation to wait on.
 AsyncOperation_o* Resources_UnloadUnusedAssets();
 } // namespace DorodEngine

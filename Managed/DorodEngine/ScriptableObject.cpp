@@ -7,6 +7,7 @@ namespace DorodEngine
 {
 void ScriptableObject__ctor(ScriptableObject_o* self)
 {
+    vo::RunClassConstructor(Object_o::vo_Class());
     Object__ctor(self);
     typedef void (*Native)(vo::Vo2ZozObject*);
     VO_INTERNAL_CALL(Native, "DorodEngine.ScriptableObject::Internal_CreateScriptableObject("

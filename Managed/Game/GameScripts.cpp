@@ -57,12 +57,17 @@ void Mover__ctor(Mover_o* self)
 
 void Mover_Start(Mover_o* self)
 {
+    // m_Transform = GetComponent<Transform>();
+    self->m_Transform = DorodEngine::Component_GetComponentOf<DorodEngine::Transform_o>(self);
     Debug_Log(VO_LITERAL("Mover: start"), self);
 }
 
 void Mover_Update(Mover_o* self)
 {
-    DorodEngine::Transform_o* transform = DorodEngine::Component_get_transform(self);
+    // if (!m_Transform) return;  (a destroyed transform tests false)
+    DorodEngine::Transform_o* transform = self->m_Transform;
+    if (!DorodEngine::Object_op_Implicit(transform))
+        return;
     DorodEngine::Vector3_v position = DorodEngine::Transform_get_position(transform);
     position.x += self->m_StepX;
     position.y += self->m_StepY;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/DorodEngine/Transform.h"
 
 namespace SpaceShooter
 {
@@ -16,10 +17,11 @@ struct GameDirector_o : DorodEngine::MonoBehaviour_o
     VO_CLASS();
 };
 
-#define SPACESHOOTER_MOVER_FIELDS(FIELD, STATIC)   \
-    FIELD(float, m_StepX, vo::kFieldPublic)        \
-    FIELD(float, m_StepY, vo::kFieldPublic)        \
-    FIELD(int32_t, m_Frames, vo::kFieldPrivate | vo::kFieldNotSerialized)
+#define SPACESHOOTER_MOVER_FIELDS(FIELD, STATIC)                                   \
+    FIELD(float, m_StepX, vo::kFieldPublic)                                        \
+    FIELD(float, m_StepY, vo::kFieldPublic)                                        \
+    FIELD(int32_t, m_Frames, vo::kFieldPrivate | vo::kFieldNotSerialized)          \
+    FIELD(DorodEngine::Transform_o*, m_Transform, vo::kFieldPrivate | vo::kFieldNotSerialized)
 struct Mover_o : DorodEngine::MonoBehaviour_o
 {
     VO_FIELDS(SPACESHOOTER_MOVER_FIELDS)

@@ -50,6 +50,16 @@ Vo2ZozObject* ObjectNewChecked(ClassInfo* klass);
 // scanned, zeroed here). Both honour the stress mode.
 void* AllocateScanned(size_t size);
 void* AllocateAtomic(size_t size);
+// Managed bytes and allocations made so far in the process (objects,
+// strings, arrays, collection storage; not metadata, System.Type objects or
+// handles). Any thread; a code path allocates nothing when both counters
+// stay the same across it on one thread with no other thread allocating.
+struct GCAllocationCounters
+{
+    uint64_t bytes;
+    uint64_t allocations;
+};
+GCAllocationCounters GetGCAllocationCounters();
 // A full collection.
 void Collect();
 // Stress mode: a full collection before every managed allocation.
@@ -110,6 +120,15 @@ LivenessState* LivenessBegin(ClassInfo* filter, int maxCount, LivenessCallback c
 void LivenessFromRoot(LivenessState* state);
 void LivenessFromStatics(LivenessState* state);
 void LivenessEnd(LivenessState* state);
+
+// The identity hash of an object (System.Object's GetHashCode): the
+// collector never moves objects, so the address folded to 32 bits stays the
+// object's hash for its whole life.
+inline int32_t ObjectGetIdentityHash(const Vo2ZozObject* object)
+{
+    uint64_t bits = reinterpret_cast<uintptr_t>(object) >> 3;
+    return static_cast<int32_t>(static_cast<uint32_t>(bits ^ (bits >> 32)));
+}
 
 // ---------------------------------------------------------------------------
 // Strings.

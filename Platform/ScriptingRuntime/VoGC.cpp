@@ -230,9 +230,30 @@ void RaiseUnhandledException(Vo2ZozException* exception)
 // ---------------------------------------------------------------------------
 // Allocation.
 
+namespace
+{
+// Every managed allocation goes through AllocateScanned or AllocateAtomic:
+// objects, strings, arrays and the collections' storage.
+std::atomic<uint64_t> s_AllocatedBytes{0};
+std::atomic<uint64_t> s_AllocationCount{0};
+
+void CountAllocation(size_t size)
+{
+    s_AllocatedBytes.fetch_add(size, std::memory_order_relaxed);
+    s_AllocationCount.fetch_add(1, std::memory_order_relaxed);
+}
+} // namespace
+
+GCAllocationCounters GetGCAllocationCounters()
+{
+    return GCAllocationCounters{s_AllocatedBytes.load(std::memory_order_relaxed),
+                                s_AllocationCount.load(std::memory_order_relaxed)};
+}
+
 void* AllocateScanned(size_t size)
 {
     StressCollect();
+    CountAllocation(size);
     // The collector clears scanned memory itself.
     return GC_MALLOC(size);
 }
@@ -240,6 +261,7 @@ void* AllocateScanned(size_t size)
 void* AllocateAtomic(size_t size)
 {
     StressCollect();
+    CountAllocation(size);
     void* p = GC_MALLOC_ATOMIC(size);
     if (p != nullptr)
         std::memset(p, 0, size);

@@ -26,11 +26,15 @@ std::map<InstanceKey, ClassInfo*>& Instances()
     return s_Instances;
 }
 
-ClassInfo* CloseParent(ClassInfo* definition, ClassInfo* const* arguments, uint8_t count)
+ClassInfo* CloseLocked(ClassInfo* definition, ClassInfo* const* arguments, uint8_t count,
+                       std::vector<ClassInfo*>& made);
+
+ClassInfo* CloseParent(ClassInfo* definition, ClassInfo* const* arguments, uint8_t count,
+                       std::vector<ClassInfo*>& made)
 {
     ClassInfo* parent = definition->parent;
     if (parent != nullptr && parent->isGenericDefinition && GenericDefinitionParameterCount(parent) == count)
-        return GenericClassGetWithArguments(parent, arguments, count);
+        return CloseLocked(parent, arguments, count, made);
     return parent;
 }
 } // namespace
@@ -63,12 +67,28 @@ ClassInfo* GenericClassGetWithArguments(ClassInfo* definition, ClassInfo* const*
     if (declared != 0 && declared != count)
         return nullptr;
 
-    std::lock_guard<std::recursive_mutex> lock(GenericMutex());
+    std::vector<ClassInfo*> made;
+    ClassInfo* closed = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> lock(GenericMutex());
+        closed = CloseLocked(definition, arguments, count, made);
+    }
+    // Noted outside this lock: the metadata lock may be held by a thread
+    // building a class whose parent is a closed class (it then waits here).
+    for (ClassInfo* k : made)
+        internal::NoteBuiltClass(k);
+    return closed;
+}
+
+namespace
+{
+ClassInfo* CloseLocked(ClassInfo* definition, ClassInfo* const* arguments, uint8_t count,
+                       std::vector<ClassInfo*>& made)
+{
     InstanceKey key{definition, std::vector<ClassInfo*>(arguments, arguments + count)};
     auto it = Instances().find(key);
     if (it != Instances().end())
         return it->second;
-
     ClassInfo* k = new ClassInfo();
     k->name = definition->name;
     k->namespaze = definition->namespaze;
@@ -109,11 +129,13 @@ ClassInfo* GenericClassGetWithArguments(ClassInfo* definition, ClassInfo* const*
     // chain comes back to it (not expressible in the language, but cheap to
     // survive) finds this record instead of recursing.
     Instances().emplace(std::move(key), k);
-    k->parent = CloseParent(definition, arguments, count);
+    k->parent = CloseParent(definition, arguments, count, made);
     k->buildState.store(2, std::memory_order_release);
-    internal::NoteBuiltClass(k);
+    made.push_back(k);
     return k;
 }
+} // namespace
+
 
 ClassInfo* ClassFindGenericInstanceOf(ClassInfo* klass, const ClassInfo* definition)
 {

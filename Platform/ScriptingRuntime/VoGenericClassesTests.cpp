@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -227,5 +229,32 @@ TEST_F(VoGenericClasses, ArrayCastsAreCovariantForReferencesOnly)
     EXPECT_NO_THROW(vo::ArrayStoreCheck(asHolders, vo::ObjectNewChecked(Close(tagged, int32))));
     EXPECT_THROW(vo::ArrayStoreCheck(asHolders, vo::ObjectNewChecked(Close(holder, int32))), vo::ManagedException);
     EXPECT_THROW(vo::ArrayStoreCheck(asHolders, vo::ObjectNewChecked(Close(tagged, string))), vo::ManagedException);
+}
+TEST_F(VoGenericClasses, ThreadsClosingAtOnceShareOneRecord)
+{
+    // A fresh argument list for this test: Pair<Mood, Single>, with its
+    // Tagged<Mood> neighbour closed at the same time (parent chains too).
+    vo::ClassInfo* pairDefinition = Pair_o::vo_Class();
+    vo::ClassInfo* taggedDefinition = Tagged_o::vo_Class();
+    vo::ClassInfo* args[] = {Mood_v::vo_Class(), vo::corlib::Single()};
+    constexpr int kThreads = 4;
+    vo::ClassInfo* pairs[kThreads] = {};
+    vo::ClassInfo* taggeds[kThreads] = {};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            vo::ThreadInfo* thread = vo::ThreadAttach(vo::GetDomain());
+            pairs[t] = vo::GenericClassGetWithArguments(pairDefinition, args, 2);
+            taggeds[t] = Close(taggedDefinition, args[0]);
+            vo::ThreadDetach(thread);
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (int t = 0; t < kThreads; ++t)
+    {
+        EXPECT_EQ(vo::GenericClassGetWithArguments(pairDefinition, args, 2), pairs[t]);
+        EXPECT_EQ(Close(taggedDefinition, args[0]), taggeds[t]);
+        EXPECT_EQ(Close(Holder_o::vo_Class(), args[0]), taggeds[t]->parent);
+    }
 }
 } // namespace

@@ -1,0 +1,205 @@
+// The script base classes and the engine's entry points into scripts: how a
+// MonoBehaviour made with `new` stays unbound, what the constructors and the
+// coroutine members hand the engine, and SetupCoroutine's two entry points.
+#include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/Coroutine.h"
+#include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/DorodEngine/ScriptableObject.h"
+#include "Platform/ScriptingRuntime/VoMetadataHooks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+using namespace DorodEngine;
+
+std::string Utf8(vo::Vo2ZozString* s)
+{
+    if (s == nullptr)
+        return "<null>";
+    std::string out(static_cast<size_t>(s->length) * 4, '\0');
+    out.resize(vo::UTF16ToUTF8(s->chars, static_cast<size_t>(s->length), out.data()));
+    return out;
+}
+
+template <class Fn> std::string Raised(Fn fn)
+{
+    try
+    {
+        fn();
+    }
+    catch (const vo::ManagedException& e)
+    {
+        return vo::ClassGetFullName(e.GetException()->klass);
+    }
+    return "";
+}
+
+// A game script with overloads by argument count, a static method of the
+// same name as an instance one, and a static-only method.
+struct Turret_o : MonoBehaviour_o
+{
+#define TURRET_FIELDS(FIELD, STATIC)                          \
+    FIELD(int32_t, m_Shots, vo::kFieldPrivate)               \
+    FIELD(vo::Vo2ZozObject*, m_Argument, vo::kFieldPrivate)  \
+    FIELD(int32_t, m_Reloads, vo::kFieldPrivate)
+    VO_FIELDS(TURRET_FIELDS)
+    VO_CLASS();
+};
+int32_t s_StaticReloads = 0;
+vo::Vo2ZozObject* Turret_Fire(Turret_o* self)
+{
+    ++self->m_Shots;
+    return vo::StringNew("bang");
+}
+void Turret_FireWith(Turret_o* self, vo::Vo2ZozObject* argument)
+{
+    self->m_Argument = argument;
+}
+void Turret_ReloadStatic()
+{
+    ++s_StaticReloads;
+}
+void Turret_Reload(Turret_o* self)
+{
+    ++self->m_Reloads;
+}
+void Turret_Calibrate() {}
+#define TURRET_METHODS(METHOD)                                                  \
+    METHOD(Fire, Turret_Fire, vo::kMethodPublic)                                \
+    METHOD(Fire, Turret_FireWith, vo::kMethodPrivate)                           \
+    METHOD(Reload, Turret_ReloadStatic, vo::kMethodPublic | vo::kMethodStatic)  \
+    METHOD(Reload, Turret_Reload, vo::kMethodPrivate)                           \
+    METHOD(Calibrate, Turret_Calibrate, vo::kMethodPublic | vo::kMethodStatic)
+VO_DEFINE_CLASS(Turret_o, vo::NoStatics, "Assembly-CSharp.dll", "", "Turret", MonoBehaviour_o, vo::kClassPublic,
+                TURRET_FIELDS, TURRET_METHODS, nullptr)
+
+// An enumerator that advances twice.
+struct Countdown_o : vo::Vo2ZozObject
+{
+#define COUNTDOWN_FIELDS(FIELD, STATIC) FIELD(int32_t, m_Left, vo::kFieldPrivate)
+    VO_FIELDS(COUNTDOWN_FIELDS)
+    VO_CLASS();
+};
+bool Countdown_MoveNext(Countdown_o* self)
+{
+    return self->m_Left-- > 0;
+}
+vo::Vo2ZozObject* Countdown_get_Current(Countdown_o*)
+{
+    return nullptr;
+}
+void Countdown_Reset(Countdown_o*) {}
+void Countdown_Hook(vo::ClassInfo* k)
+{
+    static vo::ClassInfo* s_Interfaces[1];
+    s_Interfaces[0] = vo::corlib::IEnumerator();
+    vo::SetClassInterfaces(k, s_Interfaces, 1);
+}
+#define COUNTDOWN_METHODS(METHOD)                                             \
+    METHOD(MoveNext, Countdown_MoveNext, vo::kMethodPublic | vo::kMethodVirtual)       \
+    METHOD(get_Current, Countdown_get_Current, vo::kMethodPublic | vo::kMethodVirtual) \
+    METHOD(Reset, Countdown_Reset, vo::kMethodPublic | vo::kMethodVirtual)
+VO_DEFINE_CLASS(Countdown_o, vo::NoStatics, "Assembly-CSharp.dll", "", "Countdown", vo::ObjectParent, vo::kClassPublic,
+                COUNTDOWN_FIELDS, COUNTDOWN_METHODS, &Countdown_Hook)
+
+// Recording stand-ins of the engine's script natives.
+vo::Vo2ZozObject* s_Created = nullptr;
+std::string s_Started;
+void FakeCreateScriptableObject(vo::Vo2ZozObject* self)
+{
+    s_Created = self;
+}
+vo::Vo2ZozObject* FakeStartCoroutineByName(vo::Vo2ZozObject*, vo::Vo2ZozString* name, vo::Vo2ZozObject* value)
+{
+    s_Started = Utf8(name) + (value == nullptr ? " without a value" : " with a value");
+    return nullptr;
+}
+
+class ScriptBaseClasses : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        vo::Initialize();
+        RegisterCoreModuleClasses();
+    }
+};
+
+TEST_F(ScriptBaseClasses, ConstructorsBindNothingButScriptableObjectsAskTheEngine)
+{
+    auto* turret = static_cast<Turret_o*>(vo::ObjectNewChecked(Turret_o::vo_Class()));
+    MonoBehaviour__ctor(turret);
+    EXPECT_EQ(nullptr, turret->m_CachedPtr);
+    EXPECT_FALSE(Object_op_Implicit(turret)) << "a script made with new is not alive";
+    EXPECT_TRUE(Object_op_Equality(turret, nullptr));
+    EXPECT_EQ(2, Object_o::vo_Class()->cctorState.load()) << "Object's static initialisation ran";
+
+    vo::RegisterInternalCall("DorodEngine.ScriptableObject::Internal_CreateScriptableObject",
+                             reinterpret_cast<void*>(&FakeCreateScriptableObject));
+    auto* asset = static_cast<ScriptableObject_o*>(vo::ObjectNewChecked(ScriptableObject_o::vo_Class()));
+    s_Created = nullptr;
+    ScriptableObject__ctor(asset);
+    EXPECT_EQ(asset, s_Created);
+
+    vo::RegisterInternalCall("DorodEngine.MonoBehaviour::StartCoroutine",
+                             reinterpret_cast<void*>(&FakeStartCoroutineByName));
+    MonoBehaviour_StartCoroutineByName(turret, vo::StringNew("Spin"));
+    EXPECT_EQ("Spin without a value", s_Started);
+    MonoBehaviour_StartCoroutineByNameWithValue(turret, vo::StringNew("Spin"), vo::StringNew("fast"));
+    EXPECT_EQ("Spin with a value", s_Started);
+}
+
+TEST_F(ScriptBaseClasses, InvokeMoveNextStoresOneByteAndChecksTheAddressFirst)
+{
+    auto* countdown = static_cast<Countdown_o*>(vo::ObjectNewChecked(Countdown_o::vo_Class()));
+    countdown->m_Left = 2;
+    unsigned char bytes[4];
+    std::memset(bytes, 0xAA, sizeof(bytes));
+    SetupCoroutine_InvokeMoveNext(countdown, bytes);
+    EXPECT_EQ(1, bytes[0]);
+    EXPECT_EQ(0xAA, bytes[1]) << "exactly one byte";
+    SetupCoroutine_InvokeMoveNext(countdown, bytes);
+    EXPECT_EQ(1, bytes[0]);
+    SetupCoroutine_InvokeMoveNext(countdown, bytes);
+    EXPECT_EQ(0, bytes[0]) << "finished";
+    EXPECT_EQ(0xAA, bytes[1]);
+
+    int left = countdown->m_Left;
+    EXPECT_EQ("System.ArgumentException", Raised([&] { SetupCoroutine_InvokeMoveNext(countdown, nullptr); }));
+    EXPECT_EQ(left, countdown->m_Left) << "the enumerator was not stepped";
+    EXPECT_EQ("System.ArgumentException", Raised([] { SetupCoroutine_InvokeMoveNext(nullptr, nullptr); }))
+        << "the address is checked before the enumerator";
+    std::memset(bytes, 0xAA, sizeof(bytes));
+    EXPECT_EQ("System.NullReferenceException", Raised([&] { SetupCoroutine_InvokeMoveNext(nullptr, bytes); }));
+    EXPECT_EQ(0xAA, bytes[0]);
+}
+
+TEST_F(ScriptBaseClasses, InvokeMemberCallsInstanceMethodsByArgumentCount)
+{
+    auto* turret = static_cast<Turret_o*>(vo::ObjectNewChecked(Turret_o::vo_Class()));
+    // A null value calls the method without arguments, and its result comes
+    // back.
+    vo::Vo2ZozObject* result = SetupCoroutine_InvokeMember(turret, vo::StringNew("Fire"), nullptr);
+    EXPECT_EQ(1, turret->m_Shots);
+    EXPECT_EQ(nullptr, turret->m_Argument);
+    EXPECT_EQ("bang", Utf8(static_cast<vo::Vo2ZozString*>(result)));
+    // A value calls the one-argument (private) overload.
+    vo::Vo2ZozObject* value = vo::StringNew("payload");
+    SetupCoroutine_InvokeMember(turret, vo::StringNew("Fire"), value);
+    EXPECT_EQ(1, turret->m_Shots);
+    EXPECT_EQ(value, turret->m_Argument);
+    // A static method of the name neither runs nor hides the instance one.
+    s_StaticReloads = 0;
+    SetupCoroutine_InvokeMember(turret, vo::StringNew("Reload"), nullptr);
+    EXPECT_EQ(1, turret->m_Reloads);
+    EXPECT_EQ(0, s_StaticReloads);
+    EXPECT_EQ("System.MissingMethodException",
+              Raised([&] { SetupCoroutine_InvokeMember(turret, vo::StringNew("Calibrate"), nullptr); }));
+    EXPECT_EQ("System.NullReferenceException",
+              Raised([] { SetupCoroutine_InvokeMember(nullptr, vo::StringNew("Fire"), nullptr); }));
+}
+} // namespace
