@@ -125,6 +125,23 @@ target_precompile_headers(DorodTestPch PRIVATE "${CMAKE_SOURCE_DIR}/CMake/DorodT
 target_include_directories(DorodTestPch PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(DorodTestPch PRIVATE GTest::gtest GTest::gmock)
 
+# Managed code (the assemblies under Managed/) follows the scripting runtime's
+# numeric rules: float operations in the written order without fused
+# multiply-adds, and signed integers that wrap. Its sources get their own
+# precompiled header built with the same rules (clang refuses a header built
+# with other overflow rules).
+set(DOROD_MANAGED_CXX_FLAGS -ffp-contract=off -fwrapv)
+add_library(DorodManagedPch OBJECT "${CMAKE_SOURCE_DIR}/CMake/DorodPch.cpp")
+target_compile_options(DorodManagedPch PRIVATE ${DOROD_CXX_FLAGS} ${DOROD_MANAGED_CXX_FLAGS})
+target_precompile_headers(DorodManagedPch PRIVATE "${CMAKE_SOURCE_DIR}/CMake/DorodPch.h")
+target_include_directories(DorodManagedPch PRIVATE ${CMAKE_SOURCE_DIR})
+
+# dorod_managed_code(target): a managed assembly's library under those rules.
+function(dorod_managed_code target)
+  target_compile_options(${target} PRIVATE ${DOROD_MANAGED_CXX_FLAGS})
+  set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM DorodManagedPch)
+endfunction()
+
 # _dorod_common(target [pch]): flags, include root and the precompiled header
 # (DorodPch unless another is named).
 function(_dorod_common target)

@@ -7,9 +7,11 @@
 // fields (the script component's own script reference and name, then the
 // ten).
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Managed/DorodEngine/Color.h"
 #include "Managed/DorodEngine/Component.h"
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/DorodEngine/Vector3.h"
 #include "Platform/ScriptingRuntime/VoApi.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/Behaviour.h"
@@ -41,30 +43,12 @@ namespace
 using DorodEngine::Component_o;
 using DorodEngine::MonoBehaviour_o;
 
-constexpr const char* kCore = DorodEngine::kCoreModuleAssembly;
 constexpr const char* kBenchAssembly = "FieldBench.dll";
 constexpr int64_t kCount = 10000;
 
-// The core module's Vector3 and Color, as the rows name them.
-#define VECTOR3_FIELDS(FIELD, STATIC) \
-    FIELD(float, x, vo::kFieldPublic) FIELD(float, y, vo::kFieldPublic) FIELD(float, z, vo::kFieldPublic)
-struct Vector3_v
-{
-    VO_FIELDS(VECTOR3_FIELDS)
-    VO_CLASS();
-};
-VO_DEFINE_CLASS(Vector3_v, vo::NoStatics, kCore, "DorodEngine", "Vector3", vo::ValueTypeParent,
-                vo::kClassPublic | vo::kClassSealed, VECTOR3_FIELDS, VO_NO_METHODS, nullptr)
-#define COLOR_FIELDS(FIELD, STATIC)                                                                  \
-    FIELD(float, r, vo::kFieldPublic) FIELD(float, g, vo::kFieldPublic) FIELD(float, b, vo::kFieldPublic) \
-        FIELD(float, a, vo::kFieldPublic)
-struct Color_v
-{
-    VO_FIELDS(COLOR_FIELDS)
-    VO_CLASS();
-};
-VO_DEFINE_CLASS(Color_v, vo::NoStatics, kCore, "DorodEngine", "Color", vo::ValueTypeParent,
-                vo::kClassPublic | vo::kClassSealed, COLOR_FIELDS, VO_NO_METHODS, nullptr)
+// The core module's Vector3 and Color, which the rows name.
+using DorodEngine::Color_v;
+using DorodEngine::Vector3_v;
 
 #define TEN_FIELDS(FIELD, STATIC)                          \
     FIELD(int32_t, m_Health, vo::kFieldPublic)             \
@@ -87,8 +71,6 @@ VO_DEFINE_CLASS(TenFields_o, vo::NoStatics, kBenchAssembly, "Bench", "TenFields"
 
 vo::ImageInfo* RegisterBenchClasses()
 {
-    vo::RegisterClass(Vector3_v::vo_Class());
-    vo::RegisterClass(Color_v::vo_Class());
     vo::RegisterClass(TenFields_o::vo_Class());
     return vo::ImageGet(kBenchAssembly);
 }

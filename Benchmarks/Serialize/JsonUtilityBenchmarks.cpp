@@ -45,7 +45,7 @@ void FillFlat(Flat_o* flat, int seed)
     flat->stamp = 1700000000000LL + seed;
     flat->ratio = 1.0 / (seed + 3);
     flat->name = vo::StringNew("player one");
-    flat->position = DorodEngine::Vector3{1.5f, -2.0f, 1e-3f * static_cast<float>(seed)};
+    flat->position = DorodEngine::Vector3_v{1.5f, -2.0f, 1e-3f * static_cast<float>(seed)};
 }
 
 vo::Vo2ZozObject* MakeObject(Shape shape)

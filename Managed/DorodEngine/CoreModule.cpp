@@ -29,6 +29,11 @@
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/PlayableHandle.h"
+#include "Managed/DorodEngine/Playable.h"
+#include "Managed/DorodEngine/PlayableAsset.h"
+#include "Managed/DorodEngine/PropertyName.h"
+#include "Managed/DorodEngine/CoreAttributes.h"
+#include "Managed/DorodEngine/DelegateExtensions.h"
 #include "Managed/DorodEngine/RectTransform.h"
 #include "Managed/DorodEngine/Resources.h"
 #include "Managed/DorodEngine/SceneManager.h"
@@ -47,8 +52,11 @@
 #include "Managed/DorodEngine/Matrix4x4.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Object.h"
+#include "Managed/DorodEngine/Plane.h"
 #include "Managed/DorodEngine/Quaternion.h"
+#include "Managed/DorodEngine/Ray.h"
 #include "Managed/DorodEngine/Random.h"
+#include "Managed/DorodEngine/IntegerRange.h"
 #include "Managed/DorodEngine/Rect.h"
 #include "Managed/DorodEngine/RectOffset.h"
 #include "Managed/DorodEngine/RemoteNotification.h"
@@ -116,6 +124,18 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(Scene_o::vo_Class());
     vo::RegisterClass(SceneManager_o::vo_Class());
     vo::RegisterClass(PlayableHandle_o::vo_Class());
+    vo::RegisterClass(PlayableOutputHandle_o::vo_Class());
+    vo::RegisterClass(Playable_o::vo_Class());
+    vo::RegisterClass(PlayableOutput_o::vo_Class());
+    vo::RegisterClass(PlayableGraph_o::vo_Class());
+    vo::RegisterClass(PlayableBinding_o::vo_Class());
+    vo::RegisterClass(PlayableAsset_o::vo_Class());
+    vo::RegisterClass(PlayableBehaviour_o::vo_Class());
+    vo::RegisterClass(PropertyName_o::vo_Class());
+    vo::RegisterClass(PropertyNameUtils_o::vo_Class());
+    RegisterCoreAttributeClasses();
+    vo::RegisterClass(DelegateExtensions_o::vo_Class());
+    vo::RegisterClass(DelegateFactory_o::vo_Class());
     vo::RegisterClass(Vector2_v::vo_Class());
     vo::RegisterClass(Vector3_v::vo_Class());
     vo::RegisterClass(Quaternion_v::vo_Class());
@@ -129,6 +149,9 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(ColorUtility_o::vo_Class());
     vo::RegisterClass(DorodString_o::vo_Class());
     vo::RegisterClass(Rect_v::vo_Class());
+    vo::RegisterClass(Ray_v::vo_Class());
+    vo::RegisterClass(Plane_v::vo_Class());
+    vo::RegisterClass(IntegerRange_v::vo_Class());
     vo::RegisterClass(Keyframe_v::vo_Class());
     vo::RegisterClass(Touch_v::vo_Class());
     vo::RegisterClass(Hash128_v::vo_Class());

@@ -146,7 +146,7 @@ VO_DEFINE_CLASS(EngineMarkerAttribute_o, vo::NoStatics, kCoreModuleAssembly, "Do
     METHOD(.ctor, RequiredComponentsAttribute__ctor2, vo::kMethodPublic | vo::kMethodSpecialName)     \
     METHOD(.ctor, RequiredComponentsAttribute__ctor3, vo::kMethodPublic | vo::kMethodSpecialName)
 VO_DEFINE_CLASS(RequiredComponentsAttribute_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine",
-                "RequiredComponentsAttribute", AttributeBase, vo::kClassPublic | vo::kClassSealed,
+                "RequiredComponentsAttribute", AttributeBase, vo::kClassPublic,
                 DORODENGINE_REQUIREDCOMPONENTSATTRIBUTE_FIELDS, REQUIREDCOMPONENTSATTRIBUTE_METHODS, nullptr)
 
 #define EDITMODEATTRIBUTE_METHODS(METHOD) \

@@ -2,6 +2,8 @@
 
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/InternalCallConventions.h"
+#include "Managed/DorodEngine/ValueTypeText.h"
+#include "Platform/ScriptingRuntime/VoCorlib.h"
 
 namespace DorodEngine
 {
@@ -9,6 +11,21 @@ void RectOffset__ctor(RectOffset_o* self)
 {
     typedef void (*Native)(vo::Vo2ZozObject*);
     VO_INTERNAL_CALL(Native, "DorodEngine.RectOffset::Init()")(self);
+}
+
+void RectOffset__ctorSides(RectOffset_o* self, int32_t left, int32_t right, int32_t top, int32_t bottom)
+{
+    RectOffset__ctor(self);
+    RectOffset_set_left(self, left);
+    RectOffset_set_right(self, right);
+    RectOffset_set_top(self, top);
+    RectOffset_set_bottom(self, bottom);
+}
+
+void RectOffset__ctorOwned(RectOffset_o* self, vo::Vo2ZozObject* ownerStyle, intptr_t source)
+{
+    self->ownerStyle = ownerStyle;
+    self->nativeRectOffset = source;
 }
 
 void RectOffset_Cleanup(RectOffset_o* self)
@@ -19,7 +36,9 @@ void RectOffset_Cleanup(RectOffset_o* self)
 
 void RectOffset_Finalize(RectOffset_o* self)
 {
-    FinalizeWithNativeRelease(self, &RectOffset_Cleanup, [](RectOffset_o*) {});
+    // The root finaliser does nothing, so a borrowed value needs no step.
+    if (self->ownerStyle == nullptr)
+        FinalizeWithNativeRelease(self, &RectOffset_Cleanup, [](RectOffset_o*) {});
 }
 
 #define RECTOFFSET_PROPERTY(NAME)                                                                        \
@@ -60,8 +79,21 @@ Rect_v RectOffset_Remove(RectOffset_o* self, Rect_v rect)
         static_cast<vo::Vo2ZozObject*>(self), static_cast<void*>(&rect));
 }
 
+vo::Vo2ZozString* RectOffset_ToString(RectOffset_o* self)
+{
+    // Read in this order: left, right, top, bottom.
+    int32_t left = RectOffset_get_left(self);
+    int32_t right = RectOffset_get_right(self);
+    int32_t top = RectOffset_get_top(self);
+    int32_t bottom = RectOffset_get_bottom(self);
+    return FormatComponents(VO_LITERAL("RectOffset (l:{0} r:{1} t:{2} b:{3})"), vo::corlib::Int32(),
+                            {left, right, top, bottom});
+}
+
 #define RECTOFFSET_METHODS(METHOD)                                                                  \
     METHOD(.ctor, RectOffset__ctor, vo::kMethodPublic | vo::kMethodSpecialName)                     \
+    METHOD(.ctor, RectOffset__ctorSides, vo::kMethodPublic | vo::kMethodSpecialName)                \
+    METHOD(.ctor, RectOffset__ctorOwned, vo::kMethodPrivate | vo::kMethodSpecialName)               \
     METHOD(Cleanup, RectOffset_Cleanup, vo::kMethodPrivate)                                         \
     METHOD(Finalize, RectOffset_Finalize, vo::kMethodFamily | vo::kMethodVirtual)                   \
     METHOD(get_left, RectOffset_get_left, vo::kMethodPublic | vo::kMethodSpecialName)               \
@@ -74,7 +106,8 @@ Rect_v RectOffset_Remove(RectOffset_o* self, Rect_v rect)
     METHOD(set_bottom, RectOffset_set_bottom, vo::kMethodPublic | vo::kMethodSpecialName)           \
     METHOD(get_horizontal, RectOffset_get_horizontal, vo::kMethodPublic | vo::kMethodSpecialName)   \
     METHOD(get_vertical, RectOffset_get_vertical, vo::kMethodPublic | vo::kMethodSpecialName)       \
-    METHOD(Remove, RectOffset_Remove, vo::kMethodPublic)
+    METHOD(Remove, RectOffset_Remove, vo::kMethodPublic)                                            \
+    METHOD(ToString, RectOffset_ToString, vo::kMethodPublic | vo::kMethodVirtual)
 VO_DEFINE_CLASS(RectOffset_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "RectOffset", vo::ObjectParent,
                 vo::kClassPublic | vo::kClassSerializable, DORODENGINE_RECTOFFSET_FIELDS, RECTOFFSET_METHODS, nullptr)
 } // namespace DorodEngine

@@ -22,9 +22,23 @@ vo::Vo2ZozString* Scene_get_name(Scene_o* self)
     return Scene_GetNameInternal(self->m_Handle);
 }
 
+bool Scene_Equals(Scene_o* self, vo::Vo2ZozObject* other)
+{
+    if (other == nullptr || other->klass != Scene_o::vo_Class())
+        return false;
+    return self->m_Handle == static_cast<Scene_o*>(vo::Unbox(other))->m_Handle;
+}
+
+int32_t Scene_GetHashCode(Scene_o* self)
+{
+    return self->m_Handle;
+}
+
 #define DORODENGINE_SCENE_METHODS(METHOD)                                                   \
     METHOD(get_handle, Scene_get_handle, vo::kMethodPublic | vo::kMethodSpecialName)        \
     METHOD(get_name, Scene_get_name, vo::kMethodPublic | vo::kMethodSpecialName)            \
+    METHOD(GetHashCode, Scene_GetHashCode, vo::kMethodPublic | vo::kMethodVirtual)          \
+    METHOD(Equals, Scene_Equals, vo::kMethodPublic | vo::kMethodVirtual)                    \
     METHOD(GetNameInternal, Scene_GetNameInternal, vo::kMethodPrivate | vo::kMethodStatic)
 VO_DEFINE_CLASS(Scene_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine.SceneManagement", "Scene",
                 vo::ValueTypeParent, vo::kClassPublic | vo::kClassSealed, DORODENGINE_SCENE_FIELDS,
@@ -67,7 +81,43 @@ AsyncOperation_o* SceneManager_LoadSceneAsyncByName(vo::Vo2ZozString* sceneName,
     return SceneManager_LoadSceneAsyncNameIndexInternal(sceneName, -1, mode == LoadSceneMode_Additive, false);
 }
 
+SceneManager_Statics* SceneManager_GetStatics()
+{
+    return VO_STATICS_OF(SceneManager_o, SceneManager_Statics);
+}
+
+void SceneManager_Internal_SceneLoaded(Scene_o scene, int32_t mode)
+{
+    if (vo::Vo2ZozDelegate* handler = SceneManager_GetStatics()->sceneLoaded)
+    {
+        void* args[] = {&scene, &mode};
+        vo::DelegateInvoke(handler, args);
+    }
+}
+
+void SceneManager_Internal_SceneUnloaded(Scene_o scene)
+{
+    if (vo::Vo2ZozDelegate* handler = SceneManager_GetStatics()->sceneUnloaded)
+    {
+        void* args[] = {&scene};
+        vo::DelegateInvoke(handler, args);
+    }
+}
+
+void SceneManager_Internal_ActiveSceneChanged(Scene_o previousActiveScene, Scene_o newActiveScene)
+{
+    if (vo::Vo2ZozDelegate* handler = SceneManager_GetStatics()->activeSceneChanged)
+    {
+        void* args[] = {&previousActiveScene, &newActiveScene};
+        vo::DelegateInvoke(handler, args);
+    }
+}
+
 #define DORODENGINE_SCENEMANAGER_METHODS(METHOD)                                                          \
+    METHOD(Internal_SceneLoaded, SceneManager_Internal_SceneLoaded, vo::kMethodPrivate | vo::kMethodStatic) \
+    METHOD(Internal_SceneUnloaded, SceneManager_Internal_SceneUnloaded, vo::kMethodPrivate | vo::kMethodStatic) \
+    METHOD(Internal_ActiveSceneChanged, SceneManager_Internal_ActiveSceneChanged,                         \
+           vo::kMethodPrivate | vo::kMethodStatic)                                                        \
     METHOD(GetActiveScene, SceneManager_GetActiveScene, vo::kMethodPublic | vo::kMethodStatic)            \
     METHOD(LoadScene, SceneManager_LoadScene, vo::kMethodPublic | vo::kMethodStatic)                      \
     METHOD(LoadScene, SceneManager_LoadSceneByName, vo::kMethodPublic | vo::kMethodStatic)                \
@@ -75,6 +125,7 @@ AsyncOperation_o* SceneManager_LoadSceneAsyncByName(vo::Vo2ZozString* sceneName,
     METHOD(LoadSceneAsync, SceneManager_LoadSceneAsyncByName, vo::kMethodPublic | vo::kMethodStatic)      \
     METHOD(LoadSceneAsyncNameIndexInternal, SceneManager_LoadSceneAsyncNameIndexInternal,                 \
            vo::kMethodPrivate | vo::kMethodStatic)
-VO_DEFINE_CLASS(SceneManager_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine.SceneManagement", "SceneManager",
-                vo::ObjectParent, vo::kClassPublic, VO_NO_FIELDS, DORODENGINE_SCENEMANAGER_METHODS, nullptr)
+VO_DEFINE_CLASS(SceneManager_o, SceneManager_Statics, kCoreModuleAssembly, "DorodEngine.SceneManagement",
+                "SceneManager", vo::ObjectParent, vo::kClassPublic, DORODENGINE_SCENEMANAGER_FIELDS,
+                DORODENGINE_SCENEMANAGER_METHODS, nullptr)
 } // namespace DorodEngine

@@ -22,6 +22,10 @@ int32_t Scene_get_handle(Scene_o* self);
 // The scene's name, null when no loaded scene has the handle.
 vo::Vo2ZozString* Scene_get_name(Scene_o* self);
 vo::Vo2ZozString* Scene_GetNameInternal(int32_t sceneHandle);
+// Equal only to a boxed Scene with the same handle.
+bool Scene_Equals(Scene_o* self, vo::Vo2ZozObject* other);
+// The handle itself.
+int32_t Scene_GetHashCode(Scene_o* self);
 
 // LoadSceneMode: 0 replaces the loaded scenes, 1 adds to them.
 enum LoadSceneMode : int32_t
@@ -30,10 +34,28 @@ enum LoadSceneMode : int32_t
     LoadSceneMode_Additive = 1,
 };
 
+// The scene events scripts listen to: sceneLoaded (Scene, LoadSceneMode),
+// sceneUnloaded (Scene) and activeSceneChanged (previous, new), each null
+// until a handler is set.
+#define DORODENGINE_SCENEMANAGER_FIELDS(FIELD, STATIC)                         \
+    STATIC(vo::Vo2ZozDelegate*, sceneLoaded, vo::kFieldPrivate)                \
+    STATIC(vo::Vo2ZozDelegate*, sceneUnloaded, vo::kFieldPrivate)              \
+    STATIC(vo::Vo2ZozDelegate*, activeSceneChanged, vo::kFieldPrivate)
 struct SceneManager_o : vo::Vo2ZozObject
 {
     VO_CLASS();
 };
+struct SceneManager_Statics
+{
+    VO_STATIC_FIELDS(DORODENGINE_SCENEMANAGER_FIELDS)
+};
+SceneManager_Statics* SceneManager_GetStatics();
+
+// Called by the engine when a scene finished loading, was unloaded, or the
+// active scene changed: each invokes its event when a handler is set.
+void SceneManager_Internal_SceneLoaded(Scene_o scene, int32_t mode);
+void SceneManager_Internal_SceneUnloaded(Scene_o scene);
+void SceneManager_Internal_ActiveSceneChanged(Scene_o previousActiveScene, Scene_o newActiveScene);
 
 // The explicitly active scene, else the last one loaded; handle 0 for none.
 Scene_o SceneManager_GetActiveScene();

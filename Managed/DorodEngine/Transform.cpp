@@ -1,7 +1,10 @@
 #include "Managed/DorodEngine/Transform.h"
 
 #include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/Debug.h"
 #include "Managed/DorodEngine/InternalCallConventions.h"
+#include "Managed/DorodEngine/RectTransform.h"
+#include "Platform/ScriptingRuntime/VoCorlib.h"
 
 namespace DorodEngine
 {
@@ -108,6 +111,13 @@ Transform_o* Transform_get_parent(Transform_o* self)
 
 void Transform_set_parent(Transform_o* self, Transform_o* value)
 {
+    if (vo::IsInst(self, RectTransform_o::vo_Class()) != nullptr)
+        Debug_LogWarningWithContext(
+            VO_LITERAL("Parent of RectTransform is being set with parent property. Consider using the SetParent "
+                       "method instead, with the worldPositionStays argument set to false. This will retain local "
+                       "orientation and scale rather than world orientation and scale, which can prevent common UI "
+                       "scaling issues."),
+            self);
     typedef void (*Native)(vo::Vo2ZozObject*, vo::Vo2ZozObject*);
     VO_INTERNAL_CALL(Native, "DorodEngine.Transform::set_parentInternal(DorodEngine.Transform)")(self, value);
 }
@@ -124,7 +134,7 @@ void Transform_SetParentKeepWorld(Transform_o* self, Transform_o* parent)
     Transform_SetParent(self, parent, true);
 }
 
-void Transform_RotateAround(Transform_o* self, Vector3_v axis, float angle)
+void Transform_RotateAroundInternal(Transform_o* self, Vector3_v axis, float angle)
 {
     typedef void (*Native)(vo::Vo2ZozObject*, void*, float);
     VO_INTERNAL_CALL(Native, "DorodEngine.Transform::INTERNAL_CALL_RotateAroundInternal("
@@ -137,6 +147,91 @@ void Transform_LookAt(Transform_o* self, Vector3_v worldPosition, Vector3_v worl
     VO_INTERNAL_CALL(Native, "DorodEngine.Transform::INTERNAL_CALL_LookAt("
                              "DorodEngine.Transform,DorodEngine.Vector3&,DorodEngine.Vector3&)")(self, &worldPosition,
                                                                                                &worldUp);
+}
+
+void Transform_LookAtPosition(Transform_o* self, Vector3_v worldPosition)
+{
+    Transform_LookAt(self, worldPosition, Vector3_v{0.0f, 1.0f, 0.0f});
+}
+
+Vector3_v Transform_get_eulerAngles(Transform_o* self)
+{
+    Quaternion_v rotation = Transform_get_rotation(self);
+    return Quaternion_get_eulerAngles(&rotation);
+}
+
+void Transform_set_eulerAngles(Transform_o* self, Vector3_v value)
+{
+    Transform_set_rotation(self, Quaternion_EulerVector(value));
+}
+
+Vector3_v Transform_get_localEulerAngles(Transform_o* self)
+{
+    Quaternion_v rotation = Transform_get_localRotation(self);
+    return Quaternion_get_eulerAngles(&rotation);
+}
+
+void Transform_set_localEulerAngles(Transform_o* self, Vector3_v value)
+{
+    Transform_set_localRotation(self, Quaternion_EulerVector(value));
+}
+
+Vector3_v Transform_get_right(Transform_o* self)
+{
+    return Quaternion_op_MultiplyPoint(Transform_get_rotation(self), Vector3_v{1.0f, 0.0f, 0.0f});
+}
+
+Vector3_v Transform_get_up(Transform_o* self)
+{
+    return Quaternion_op_MultiplyPoint(Transform_get_rotation(self), Vector3_v{0.0f, 1.0f, 0.0f});
+}
+
+void Transform_set_up(Transform_o* self, Vector3_v value)
+{
+    Transform_set_rotation(self, Quaternion_FromToRotation(Vector3_v{0.0f, 1.0f, 0.0f}, value));
+}
+
+Vector3_v Transform_get_forward(Transform_o* self)
+{
+    return Quaternion_op_MultiplyPoint(Transform_get_rotation(self), Vector3_v{0.0f, 0.0f, 1.0f});
+}
+
+void Transform_set_forward(Transform_o* self, Vector3_v value)
+{
+    Transform_set_rotation(self, Quaternion_LookRotationForward(value));
+}
+
+void Transform_Rotate(Transform_o* self, Vector3_v eulers, int32_t relativeTo)
+{
+    Quaternion_v eulerRotation = Quaternion_Euler(eulers.x, eulers.y, eulers.z);
+    if (relativeTo == Space_Self)
+    {
+        Transform_set_localRotation(self, Quaternion_op_Multiply(Transform_get_localRotation(self), eulerRotation));
+        return;
+    }
+    // rotation * (Inverse(rotation) * eulerRotation * rotation), each factor
+    // read afresh, the inner product formed left to right.
+    Quaternion_v outer = Transform_get_rotation(self);
+    Quaternion_v inverse = Quaternion_Inverse(Transform_get_rotation(self));
+    Quaternion_v inner = Quaternion_op_Multiply(inverse, eulerRotation);
+    inner = Quaternion_op_Multiply(inner, Transform_get_rotation(self));
+    Transform_set_rotation(self, Quaternion_op_Multiply(outer, inner));
+}
+
+void Transform_RotateSelf(Transform_o* self, Vector3_v eulers)
+{
+    Transform_Rotate(self, eulers, Space_Self);
+}
+
+void Transform_RotateAround(Transform_o* self, Vector3_v point, Vector3_v axis, float angle)
+{
+    Vector3_v worldPosition = Transform_get_position(self);
+    Quaternion_v q = Quaternion_AngleAxis(angle, axis);
+    Vector3_v offset = Vector3_op_Subtraction(worldPosition, point);
+    offset = Quaternion_op_MultiplyPoint(q, offset);
+    worldPosition = Vector3_op_Addition(point, offset);
+    Transform_set_position(self, worldPosition);
+    Transform_RotateAroundInternal(self, axis, angle * 0.0174532924f);
 }
 
 void Transform_LookAtTransform(Transform_o* self, Transform_o* target)
@@ -204,8 +299,73 @@ bool Transform_IsChildOf(Transform_o* self, Transform_o* parent)
         VO_INTERNAL_CALL(Native, "DorodEngine.Transform::IsChildOf(DorodEngine.Transform)")(self, parent));
 }
 
-// The matrix properties are called by compiled code directly; they join the
-// method list once Matrix4x4 is a managed class of the assembly.
+TransformEnumerator_o* Transform_GetEnumerator(Transform_o* self)
+{
+    auto* enumerator = static_cast<TransformEnumerator_o*>(vo::ObjectNewChecked(TransformEnumerator_o::vo_Class()));
+    TransformEnumerator__ctor(enumerator, self);
+    return enumerator;
+}
+
+void TransformEnumerator__ctor(TransformEnumerator_o* self, Transform_o* outer)
+{
+    vo::NullCheck(self);
+    self->outer = outer;
+    self->currentIndex = -1;
+}
+
+bool TransformEnumerator_MoveNext(TransformEnumerator_o* self)
+{
+    vo::NullCheck(self);
+    int32_t childCount = Transform_get_childCount(self->outer);
+    return ++self->currentIndex < childCount;
+}
+
+vo::Vo2ZozObject* TransformEnumerator_get_Current(TransformEnumerator_o* self)
+{
+    vo::NullCheck(self);
+    return Transform_GetChild(self->outer, self->currentIndex);
+}
+
+void TransformEnumerator_Reset(TransformEnumerator_o* self)
+{
+    vo::NullCheck(self);
+    self->currentIndex = -1;
+}
+
+namespace
+{
+void TransformEnumerator_ClassHook(vo::ClassInfo* klass)
+{
+    static vo::ClassInfo* s_Interfaces[1];
+    s_Interfaces[0] = vo::corlib::IEnumerator();
+    klass->interfaces = s_Interfaces;
+    klass->interfaceCount = 1;
+    klass->declaringType = Transform_o::vo_Class();
+}
+
+void Transform_ClassHook(vo::ClassInfo* klass)
+{
+    static vo::ClassInfo* s_Interfaces[1];
+    s_Interfaces[0] = vo::corlib::IEnumerable();
+    klass->interfaces = s_Interfaces;
+    klass->interfaceCount = 1;
+    static vo::ClassInfo* s_Nested[1];
+    s_Nested[0] = TransformEnumerator_o::vo_Class();
+    klass->nestedTypes = s_Nested;
+    klass->nestedTypeCount = 1;
+}
+} // namespace
+
+#define DORODENGINE_TRANSFORM_ENUMERATOR_METHODS(METHOD)                                                       \
+    METHOD(.ctor, TransformEnumerator__ctor, vo::kMethodPublic | vo::kMethodSpecialName)                     \
+    METHOD(get_Current, TransformEnumerator_get_Current,                                                       \
+           vo::kMethodPublic | vo::kMethodVirtual | vo::kMethodFinal | vo::kMethodSpecialName)                 \
+    METHOD(MoveNext, TransformEnumerator_MoveNext, vo::kMethodPublic | vo::kMethodVirtual | vo::kMethodFinal)   \
+    METHOD(Reset, TransformEnumerator_Reset, vo::kMethodPublic | vo::kMethodVirtual | vo::kMethodFinal)
+VO_DEFINE_CLASS(TransformEnumerator_o, vo::NoStatics, kCoreModuleAssembly, "", "Enumerator", vo::ObjectParent,
+                vo::kClassSealed, DORODENGINE_TRANSFORM_ENUMERATOR_FIELDS,
+                DORODENGINE_TRANSFORM_ENUMERATOR_METHODS, &TransformEnumerator_ClassHook)
+
 #define DORODENGINE_TRANSFORM_METHODS(METHOD)                                                           \
     METHOD(get_position, Transform_get_position, vo::kMethodPublic | vo::kMethodSpecialName)            \
     METHOD(set_position, Transform_set_position, vo::kMethodPublic | vo::kMethodSpecialName)            \
@@ -218,7 +378,22 @@ bool Transform_IsChildOf(Transform_o* self, Transform_o* parent)
     METHOD(get_localScale, Transform_get_localScale, vo::kMethodPublic | vo::kMethodSpecialName)        \
     METHOD(set_localScale, Transform_set_localScale, vo::kMethodPublic | vo::kMethodSpecialName)        \
     METHOD(get_lossyScale, Transform_get_lossyScale, vo::kMethodPublic | vo::kMethodSpecialName)        \
+    METHOD(get_worldToLocalMatrix, Transform_get_worldToLocalMatrix, vo::kMethodPublic | vo::kMethodSpecialName) \
+    METHOD(get_localToWorldMatrix, Transform_get_localToWorldMatrix, vo::kMethodPublic | vo::kMethodSpecialName) \
+    METHOD(get_eulerAngles, Transform_get_eulerAngles, vo::kMethodPublic | vo::kMethodSpecialName)      \
+    METHOD(set_eulerAngles, Transform_set_eulerAngles, vo::kMethodPublic | vo::kMethodSpecialName)      \
+    METHOD(get_localEulerAngles, Transform_get_localEulerAngles, vo::kMethodPublic | vo::kMethodSpecialName) \
+    METHOD(set_localEulerAngles, Transform_set_localEulerAngles, vo::kMethodPublic | vo::kMethodSpecialName) \
+    METHOD(get_right, Transform_get_right, vo::kMethodPublic | vo::kMethodSpecialName)                  \
+    METHOD(get_up, Transform_get_up, vo::kMethodPublic | vo::kMethodSpecialName)                        \
+    METHOD(set_up, Transform_set_up, vo::kMethodPublic | vo::kMethodSpecialName)                        \
+    METHOD(get_forward, Transform_get_forward, vo::kMethodPublic | vo::kMethodSpecialName)              \
+    METHOD(set_forward, Transform_set_forward, vo::kMethodPublic | vo::kMethodSpecialName)              \
+    METHOD(Rotate, Transform_RotateSelf, vo::kMethodPublic)                                             \
+    METHOD(Rotate, Transform_Rotate, vo::kMethodPublic)                                                 \
     METHOD(RotateAround, Transform_RotateAround, vo::kMethodPublic)                                     \
+    METHOD(RotateAroundInternal, Transform_RotateAroundInternal, vo::kMethodPrivate)                    \
+    METHOD(LookAt, Transform_LookAtPosition, vo::kMethodPublic)                                         \
     METHOD(LookAt, Transform_LookAt, vo::kMethodPublic)                                                 \
     METHOD(TransformPoint, Transform_TransformPoint, vo::kMethodPublic)                                 \
     METHOD(InverseTransformPoint, Transform_InverseTransformPoint, vo::kMethodPublic)                   \
@@ -236,7 +411,8 @@ bool Transform_IsChildOf(Transform_o* self, Transform_o* parent)
     METHOD(SetAsFirstSibling, Transform_SetAsFirstSibling, vo::kMethodPublic)                           \
     METHOD(SetAsLastSibling, Transform_SetAsLastSibling, vo::kMethodPublic)                             \
     METHOD(Find, Transform_Find, vo::kMethodPublic)                                                     \
-    METHOD(IsChildOf, Transform_IsChildOf, vo::kMethodPublic)
+    METHOD(IsChildOf, Transform_IsChildOf, vo::kMethodPublic)                                           \
+    METHOD(GetEnumerator, Transform_GetEnumerator, vo::kMethodPublic | vo::kMethodVirtual | vo::kMethodFinal)
 VO_DEFINE_CLASS(Transform_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "Transform", Component_o,
-                vo::kClassPublic, VO_NO_FIELDS, DORODENGINE_TRANSFORM_METHODS, nullptr)
+                vo::kClassPublic, VO_NO_FIELDS, DORODENGINE_TRANSFORM_METHODS, &Transform_ClassHook)
 } // namespace DorodEngine

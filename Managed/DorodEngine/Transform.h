@@ -29,19 +29,51 @@ Matrix4x4_v Transform_get_worldToLocalMatrix(Transform_o* self);
 Matrix4x4_v Transform_get_localToWorldMatrix(Transform_o* self);
 
 // parent: the parent transform, null at a root; setting it keeps the world
-// placement. SetParent(parent, worldPositionStays = true).
+// placement (and warns for a rectangle transform, which should use
+// SetParent). SetParent(parent, worldPositionStays = true).
 Transform_o* Transform_get_parent(Transform_o* self);
 void Transform_set_parent(Transform_o* self, Transform_o* value);
 void Transform_SetParent(Transform_o* self, Transform_o* parent, bool worldPositionStays);
 void Transform_SetParentKeepWorld(Transform_o* self, Transform_o* parent);
 
-// Turns the transform about axis (world space, through its own place) by
-// angle radians.
-void Transform_RotateAround(Transform_o* self, Vector3_v axis, float angle);
+// Space of Rotate: 1 (Self, the default) turns about the local axes, any
+// other value about the world axes.
+enum Space : int32_t
+{
+    Space_World = 0,
+    Space_Self = 1,
+};
+
+// Euler angles in degrees of the world and the local rotation (read back
+// folded into 0..360).
+Vector3_v Transform_get_eulerAngles(Transform_o* self);
+void Transform_set_eulerAngles(Transform_o* self, Vector3_v value);
+Vector3_v Transform_get_localEulerAngles(Transform_o* self);
+void Transform_set_localEulerAngles(Transform_o* self, Vector3_v value);
+// The world directions of the local x, y and z axes; setting up or forward
+// turns the transform so that the axis points along the value.
+Vector3_v Transform_get_right(Transform_o* self);
+Vector3_v Transform_get_up(Transform_o* self);
+void Transform_set_up(Transform_o* self, Vector3_v value);
+Vector3_v Transform_get_forward(Transform_o* self);
+void Transform_set_forward(Transform_o* self, Vector3_v value);
+
+// Turns by eulers degrees (z, then x, then y) about the local axes
+// (relativeTo 1) or the world axes (any other value). Rotate(eulers) is
+// Rotate(eulers, Space.Self).
+void Transform_Rotate(Transform_o* self, Vector3_v eulers, int32_t relativeTo);
+void Transform_RotateSelf(Transform_o* self, Vector3_v eulers);
+// Turns the transform about the world axis through point by angle degrees:
+// its position moves around the point and its rotation turns with it.
+void Transform_RotateAround(Transform_o* self, Vector3_v point, Vector3_v axis, float angle);
+// Turns the rotation about the world axis by angle radians.
+void Transform_RotateAroundInternal(Transform_o* self, Vector3_v axis, float angle);
 // Turns the forward axis towards worldPosition with worldUp as up (0, 1, 0
 // when not given); a target at the transform's own position changes nothing.
 void Transform_LookAt(Transform_o* self, Vector3_v worldPosition, Vector3_v worldUp);
 void Transform_LookAtTransform(Transform_o* self, Transform_o* target);
+// LookAt(worldPosition) with (0, 1, 0) as up.
+void Transform_LookAtPosition(Transform_o* self, Vector3_v worldPosition);
 
 Vector3_v Transform_TransformPoint(Transform_o* self, Vector3_v position);
 Vector3_v Transform_InverseTransformPoint(Transform_o* self, Vector3_v position);
@@ -60,4 +92,22 @@ void Transform_SetAsLastSibling(Transform_o* self);
 Transform_o* Transform_Find(Transform_o* self, vo::Vo2ZozString* name);
 // Whether parent is this transform or one of its ancestors.
 bool Transform_IsChildOf(Transform_o* self, Transform_o* parent);
+
+// DorodEngine.Transform/Enumerator: walks the children live, asking for the
+// child count at each step and for the child at each read of Current.
+#define DORODENGINE_TRANSFORM_ENUMERATOR_FIELDS(FIELD, STATIC) \
+    FIELD(Transform_o*, outer, vo::kFieldPrivate)              \
+    FIELD(int32_t, currentIndex, vo::kFieldPrivate)
+struct TransformEnumerator_o : vo::Vo2ZozObject
+{
+    VO_FIELDS(DORODENGINE_TRANSFORM_ENUMERATOR_FIELDS)
+    VO_CLASS();
+};
+void TransformEnumerator__ctor(TransformEnumerator_o* self, Transform_o* outer);
+bool TransformEnumerator_MoveNext(TransformEnumerator_o* self);
+vo::Vo2ZozObject* TransformEnumerator_get_Current(TransformEnumerator_o* self);
+void TransformEnumerator_Reset(TransformEnumerator_o* self);
+
+// A new enumerator over the children of self.
+TransformEnumerator_o* Transform_GetEnumerator(Transform_o* self);
 } // namespace DorodEngine

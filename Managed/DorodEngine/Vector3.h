@@ -1,5 +1,7 @@
-// DorodEngine.Vector3: three floats, x, y, z, as they cross to the engine,
-// with the members that need the engine's math.
+// DorodEngine.Vector3: three floats, x, y, z, as they cross to the engine.
+// The arithmetic is managed code evaluated in the order written, one rounding
+// per operation (the library builds without fused multiply-adds), so results
+// are the same bit for bit everywhere; only Slerp calls the engine.
 #pragma once
 
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
@@ -8,30 +10,85 @@
 
 namespace DorodEngine
 {
-#define DORODENGINE_VECTOR3_FIELDS(FIELD, STATIC) \
-    FIELD(float, x, vo::kFieldPublic)             \
-    FIELD(float, y, vo::kFieldPublic)             \
-    FIELD(float, z, vo::kFieldPublic)
+#define DORODENGINE_VECTOR3_FIELDS(FIELD, STATIC)                            \
+    FIELD(float, x, vo::kFieldPublic)                                        \
+    FIELD(float, y, vo::kFieldPublic)                                        \
+    FIELD(float, z, vo::kFieldPublic)                                        \
+    STATIC(Vector3_v, zeroVector, vo::kFieldPrivate | vo::kFieldInitOnly)    \
+    STATIC(Vector3_v, oneVector, vo::kFieldPrivate | vo::kFieldInitOnly)     \
+    STATIC(Vector3_v, upVector, vo::kFieldPrivate | vo::kFieldInitOnly)      \
+    STATIC(Vector3_v, downVector, vo::kFieldPrivate | vo::kFieldInitOnly)    \
+    STATIC(Vector3_v, leftVector, vo::kFieldPrivate | vo::kFieldInitOnly)    \
+    STATIC(Vector3_v, rightVector, vo::kFieldPrivate | vo::kFieldInitOnly)   \
+    STATIC(Vector3_v, forwardVector, vo::kFieldPrivate | vo::kFieldInitOnly) \
+    STATIC(Vector3_v, backVector, vo::kFieldPrivate | vo::kFieldInitOnly)
 struct Vector3_v
 {
     VO_FIELDS(DORODENGINE_VECTOR3_FIELDS)
     VO_CLASS();
 };
 static_assert(sizeof(Vector3_v) == 12, "Vector3 is three packed floats");
+struct Vector3_Statics
+{
+    VO_STATIC_FIELDS(DORODENGINE_VECTOR3_FIELDS)
+};
+
+Vector3_v MakeVector3(float x, float y, float z);
+void Vector3__ctor(Vector3_v* self, float x, float y, float z);
+// z = 0.
+void Vector3__ctorXY(Vector3_v* self, float x, float y);
+// Index 0, 1, 2; any other raises IndexOutOfRangeException, value unchanged.
+float Vector3_get_Item(Vector3_v* self, int32_t index);
+void Vector3_set_Item(Vector3_v* self, int32_t index, float value);
+void Vector3_Set(Vector3_v* self, float x, float y, float z);
 
 // Spherical interpolation of directions and lengths, t clamped to 0..1
 // ("DorodEngine.Vector3::INTERNAL_CALL_Slerp").
 Vector3_v Vector3_Slerp(Vector3_v a, Vector3_v b, float t);
-
-// The component-wise arithmetic that the bounds and matrix types build on.
-Vector3_v Vector3_op_Addition(Vector3_v a, Vector3_v b);
-Vector3_v Vector3_op_Subtraction(Vector3_v a, Vector3_v b);
-Vector3_v Vector3_op_Multiply(Vector3_v a, float d);
+// a + (b - a) * t with t clamped to 0..1.
+Vector3_v Vector3_Lerp(Vector3_v a, Vector3_v b, float t);
+// A step of maxDistanceDelta towards target; target itself once within reach.
+Vector3_v Vector3_MoveTowards(Vector3_v current, Vector3_v target, float maxDistanceDelta);
+Vector3_v Vector3_Scale(Vector3_v a, Vector3_v b);
+float Vector3_Dot(Vector3_v lhs, Vector3_v rhs);
+float Vector3_Magnitude(Vector3_v a);
+float Vector3_get_magnitude(Vector3_v* self);
+float Vector3_SqrMagnitude(Vector3_v a);
+float Vector3_get_sqrMagnitude(Vector3_v* self);
+// v / |v| when |v| > 1e-5, else zero.
+Vector3_v Vector3_Normalize(Vector3_v value);
+void Vector3_NormalizeInPlace(Vector3_v* self);
+Vector3_v Vector3_get_normalized(Vector3_v* self);
+// Zero for a normal whose squared length is below Mathf.Epsilon.
+Vector3_v Vector3_Project(Vector3_v vector, Vector3_v onNormal);
+Vector3_v Vector3_ProjectOnPlane(Vector3_v vector, Vector3_v planeNormal);
+// Degrees between the two directions; 90 when either is (near) zero.
+float Vector3_Angle(Vector3_v from, Vector3_v to);
+float Vector3_Distance(Vector3_v a, Vector3_v b);
+Vector3_v Vector3_ClampMagnitude(Vector3_v vector, float maxLength);
 Vector3_v Vector3_Min(Vector3_v lhs, Vector3_v rhs);
 Vector3_v Vector3_Max(Vector3_v lhs, Vector3_v rhs);
-// Approximate: the squared length of the difference below 9.9999994e-11.
+
+Vector3_v Vector3_get_zero();
+Vector3_v Vector3_get_one();
+Vector3_v Vector3_get_forward();
+Vector3_v Vector3_get_back();
+Vector3_v Vector3_get_up();
+Vector3_v Vector3_get_down();
+Vector3_v Vector3_get_left();
+Vector3_v Vector3_get_right();
+
+Vector3_v Vector3_op_Addition(Vector3_v a, Vector3_v b);
+Vector3_v Vector3_op_Subtraction(Vector3_v a, Vector3_v b);
+Vector3_v Vector3_op_UnaryNegation(Vector3_v a);
+Vector3_v Vector3_op_Multiply(Vector3_v a, float d);
+Vector3_v Vector3_op_MultiplyScalarFirst(float d, Vector3_v a);
+Vector3_v Vector3_op_Division(Vector3_v a, float d);
+// Approximate: the squared length of the difference below 9.99999944e-11.
 bool Vector3_op_Equality(Vector3_v lhs, Vector3_v rhs);
-// Exact component equality with a boxed Vector3; false for anything else.
+bool Vector3_op_Inequality(Vector3_v lhs, Vector3_v rhs);
+// Exact component equality with a boxed Vector3 (NaN equals NaN, +0 equals
+// -0); false for anything else.
 bool Vector3_Equals(Vector3_v* self, vo::Vo2ZozObject* other);
 int32_t Vector3_GetHashCode(Vector3_v* self);
 // "(x, y, z)" with one decimal each.

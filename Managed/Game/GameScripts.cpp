@@ -65,12 +65,18 @@ void Mover_Start(Mover_o* self)
 void Mover_Update(Mover_o* self)
 {
     // if (!m_Transform) return;  (a destroyed transform tests false)
+    // transform.position += transform.right * m_StepX + transform.up * m_StepY:
+    // the step is along the ship's own axes, so a turned ship flies its way.
     DorodEngine::Transform_o* transform = self->m_Transform;
     if (!DorodEngine::Object_op_Implicit(transform))
         return;
-    DorodEngine::Vector3_v position = DorodEngine::Transform_get_position(transform);
-    position.x += self->m_StepX;
-    position.y += self->m_StepY;
+    DorodEngine::Vector3_v step =
+        DorodEngine::Vector3_op_Addition(DorodEngine::Vector3_op_Multiply(DorodEngine::Transform_get_right(transform),
+                                                                          self->m_StepX),
+                                         DorodEngine::Vector3_op_Multiply(DorodEngine::Transform_get_up(transform),
+                                                                          self->m_StepY));
+    DorodEngine::Vector3_v position =
+        DorodEngine::Vector3_op_Addition(DorodEngine::Transform_get_position(transform), step);
     DorodEngine::Transform_set_position(transform, position);
     self->m_Frames += 1;
     if (self->m_Frames % 30 == 0)

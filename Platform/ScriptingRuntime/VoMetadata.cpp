@@ -538,7 +538,9 @@ ClassInfo* ListGenericDefinition()
 
 ClassInfo* ListClassGet(ClassInfo* elementClass)
 {
-    static std::unordered_map<ClassInfo*, ClassInfo*> s_Lists;
+    // Never destroyed, like the classes it names: the core module makes list
+    // classes while it registers, and they live until the process ends.
+    static auto& s_Lists = *new std::unordered_map<ClassInfo*, ClassInfo*>();
     ClassInfo* definition = ListGenericDefinition();
     std::lock_guard<std::recursive_mutex> lock(MetadataMutex());
     auto it = s_Lists.find(elementClass);

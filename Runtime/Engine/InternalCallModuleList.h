@@ -13,6 +13,7 @@
     X(Transform)        \
     X(Scenes)           \
     X(PendingSubsystems) \
+    X(PropertyNames)    \
     X(Resources)        \
     X(AssetBundles)     \
     X(MathBindings)     \

@@ -32,6 +32,7 @@
 #include "Runtime/Misc/PlayerBindings.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Mono/ScriptingObjectBindings.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -154,6 +155,8 @@ protected:
         InitializeScriptingRuntime();
         RegisterCoreModuleClasses();
         RegisterInternalCalls_PlayerBindings();
+        // Object.ToString, which the logger asks of a message that is no string.
+        RegisterInternalCalls_ScriptingObjects();
         SetDorodShellServices(&m_Shell);
         SetScreenManager(&m_Screen);
         m_SavedCaps = GetGraphicsCaps();
@@ -423,7 +426,8 @@ TEST_F(PlayerBindingsTest, LogCallsCarryTheModeFlagsOfTheirLogType)
         const std::vector<CapturedLogEntry> entries = log.Entries();
         ASSERT_EQ(entries.size(), 2u);
         EXPECT_EQ(entries[0].message, "Null");
-        EXPECT_EQ(entries[1].message, "DorodEngine.Object");
+        // An engine object logs its description: its name and class.
+        EXPECT_EQ(entries[1].message, "TimeManager (DorodEngine.TimeManager)");
         EXPECT_EQ(entries[1].mode, 0x4100);
     }
     {

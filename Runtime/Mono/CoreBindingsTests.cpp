@@ -269,7 +269,7 @@ TEST_F(CoreBindingsTest, SceneGraphMembersRefuseNullAndDestroyedReceivers)
         {"Transform.parent", 1, [T](Object_o* o) { Transform_get_parent(T(o)); }},
         {"Transform.parent=", 1, [T](Object_o* o) { Transform_set_parent(T(o), nullptr); }},
         {"Transform.SetParent", 1, [T](Object_o* o) { Transform_SetParent(T(o), nullptr, false); }},
-        {"Transform.RotateAround", 1, [T, v](Object_o* o) { Transform_RotateAround(T(o), v, 10.0f); }},
+        {"Transform.RotateAroundInternal", 1, [T, v](Object_o* o) { Transform_RotateAroundInternal(T(o), v, 10.0f); }},
         {"Transform.LookAt", 1, [T, v](Object_o* o) { Transform_LookAt(T(o), v, Vector3_v{0, 1, 0}); }},
         {"Transform.TransformPoint", 1, [T, v](Object_o* o) { Transform_TransformPoint(T(o), v); }},
         {"Transform.InverseTransformPoint", 1, [T, v](Object_o* o) { Transform_InverseTransformPoint(T(o), v); }},
@@ -538,7 +538,7 @@ TEST_F(CoreBindingsTest, TransformPlacementMatricesAndConversions)
 
     // RotateAround turns about the axis through the transform's place.
     Transform_set_rotation(p, Quaternion_v{0, 0, 0, 1});
-    Transform_RotateAround(p, Vector3_v{0, 1, 0}, 1.57079633f);
+    Transform_RotateAroundInternal(p, Vector3_v{0, 1, 0}, 1.57079633f);
     EXPECT_TRUE(Same({0, h, 0, h}, Transform_get_rotation(p)));
 }
 

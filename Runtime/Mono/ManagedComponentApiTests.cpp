@@ -11,6 +11,7 @@
 #include "Managed/DorodEngine/CachedAssetBundle.h"
 #include "Managed/DorodEngine/Component.h"
 #include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/Coroutine.h"
 #include "Managed/DorodEngine/CustomYieldInstruction.h"
 #include "Managed/DorodEngine/EngineAttributes.h"
 #include "Managed/DorodEngine/GameObject.h"
@@ -692,7 +693,8 @@ TEST_F(ManagedComponentApiTest, ACoroutineAwaitsAnOperationAndResumesOnceItCompl
 
     auto* routine = New<Await_o>();
     routine->operation = managed;
-    EXPECT_NE(nullptr, MonoBehaviour_StartCoroutine(loader, routine));
+    vo::Vo2ZozObject* handle = MonoBehaviour_StartCoroutine(loader, routine);
+    EXPECT_NE(nullptr, handle);
     Frame();
     operation->progress = 0.5f;
     Frame();
@@ -714,6 +716,8 @@ TEST_F(ManagedComponentApiTest, ACoroutineAwaitsAnOperationAndResumesOnceItCompl
     AsyncOperation_Finalize(managed);
     EXPECT_EQ(1, operation->GetRefCount());
     operation->Release();
+    // The handle's finaliser frees the finished routine's record.
+    Coroutine_Finalize(static_cast<Coroutine_o*>(handle));
 }
 
 TEST_F(ManagedComponentApiTest, ACustomYieldInstructionIsPolledEachFrameUntilItStopsWaiting)
@@ -745,10 +749,11 @@ TEST_F(ManagedComponentApiTest, ACustomYieldInstructionIsPolledEachFrameUntilItS
         EXPECT_EQ(nullptr, CustomYieldInstruction_get_Current(countdown));
         auto* routine = New<WaitFor_o>();
         routine->instruction = countdown;
-        MonoBehaviour_StartCoroutine(loader, routine);
+        vo::Vo2ZozObject* handle = MonoBehaviour_StartCoroutine(loader, routine);
         for (int i = 0; i < 4; ++i)
             Frame();
         EXPECT_EQ(c.log, g_Log);
+        Coroutine_Finalize(static_cast<Coroutine_o*>(handle));
     }
 
     // The wait's value type: name and hash kept as given.

@@ -6,6 +6,7 @@
 // array or list more elements than the input has bytes, and the instance it
 // leaves writes without failing.
 #include "Tools/Fuzz/FuzzSupport.h"
+#include "Tools/Fuzz/ScriptingFuzzSupport.h"
 
 #include "Managed/DorodEngine/Component.h"
 #include "Managed/DorodEngine/CoreModule.h"
@@ -106,23 +107,7 @@ vo::ImageInfo* RegisterFuzzClasses()
 
 void EnsureScripting()
 {
-    static bool s_Done = false;
-    if (s_Done)
-        return;
-    s_Done = true;
-    StartEngineClassesForTests();
-    InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr);
-    RegisterManagedAssemblies();
-    RegisterFuzzClasses();
-    RegisterCompiledScriptingAssembly(kAssembly, &RegisterFuzzClasses);
-    SetScriptingExceptionsFatal(false);
-    auto* manager = static_cast<MonoManager*>(
-        Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-    manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
-    manager->m_AssemblyNames.push_back(core::string(DorodEngine::kCoreModuleAssembly));
-    manager->m_AssemblyNames.push_back(core::string(kAssembly));
-    SetGameManager(kMonoManager, manager);
-    manager->AwakeAfterLoad(0);
+    StartScriptingForFuzzing(kAssembly, &RegisterFuzzClasses);
 }
 
 template<class T>

@@ -486,10 +486,12 @@ void CleanupFieldTransferRegistry()
     FieldTransferRegistry& registry = Registry();
     for (FieldCallbackTable* table : registry.ownedTables)
         DeleteUnderLabel(table);
-    registry.ownedTables.clear();
-    registry.tables.clear();
-    registry.listBuilders.clear();
-    registry.registeredCallbacks.clear();
+    // The storage goes too: the registry is a static that outlives the
+    // memory manager's leak accounting.
+    registry.ownedTables.clear_dealloc();
+    registry.tables.clear_dealloc();
+    registry.listBuilders.clear_dealloc();
+    registry.registeredCallbacks.clear_dealloc();
 }
 
 // ---------------------------------------------------------------------------

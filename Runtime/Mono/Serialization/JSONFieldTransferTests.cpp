@@ -22,6 +22,7 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/Serialization/JSONFieldTransfer.h"
+#include "Runtime/Mono/Serialization/ScriptFieldValueTypes.h"
 #include "Runtime/Mono/Serialization/Testing/JSONTestClasses.h"
 #include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/JSONObjectWriter.h"
@@ -96,11 +97,23 @@ vo::Array<T>* MakeArray(std::initializer_list<T> values)
     return array;
 }
 
+// When every test has run, the garbage's engine values are freed before the
+// leak check of the test main.
+class CollectGarbageAtTheEnd : public ::testing::Environment
+{
+public:
+    void TearDown() override { CollectJSONTestGarbage(); }
+};
+[[maybe_unused]] ::testing::Environment* const g_CollectGarbageAtTheEnd =
+    ::testing::AddGlobalTestEnvironment(new CollectGarbageAtTheEnd());
+
 class JSONFieldTransferTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { StartJSONTestRuntime(); }
     void SetUp() override { GetJSONTestCallbackLog().clear(); }
+    // Each test's garbage frees its engine values right after it.
+    void TearDown() override { CollectJSONTestGarbage(); }
 };
 
 // RapidJSON's own writers print the expected text of a=5, b=0.5 (the float
@@ -143,6 +156,23 @@ TEST_F(JSONFieldTransferTest, ToJsonPrintsTheFieldsInOrderCompactOrIndented)
     EXPECT_EQ(ToJson(vo::ObjectNewChecked(vo::corlib::Object())), "{}");
 }
 
+// The engine types of the fields are the classes the rows name (a Vector3
+// written as a plain struct would give the same text).
+TEST_F(JSONFieldTransferTest, EveryEngineTypeOfTheFieldsHasItsRow)
+{
+    const std::pair<vo::ClassInfo*, ScriptFieldRow> cases[] = {
+        {Vector3_v::vo_Class(), kScriptFieldRowVector3},     {Vector2Int_v::vo_Class(), kScriptFieldRowVector2Int},
+        {Color32_v::vo_Class(), kScriptFieldRowColor32},     {Rect_v::vo_Class(), kScriptFieldRowRect},
+        {LayerMask_o::vo_Class(), kScriptFieldRowLayerMask}, {AnimationCurve_o::vo_Class(), kScriptFieldRowAnimationCurve},
+        {RectOffset_o::vo_Class(), kScriptFieldRowRectOffset}, {GUIStyle_o::vo_Class(), kScriptFieldRowGUIStyle},
+    };
+    for (const auto& [klass, row] : cases)
+    {
+        SCOPED_TRACE(klass->name);
+        EXPECT_EQ(static_cast<int>(row), static_cast<int>(FindScriptFieldRowOfClass(klass)));
+    }
+}
+
 TEST_F(JSONFieldTransferTest, EveryFieldKindIsWrittenInItsLayout)
 {
     Everything_o* o = New<Everything_o>();
@@ -160,10 +190,10 @@ TEST_F(JSONFieldTransferTest, EveryFieldKindIsWrittenInItsLayout)
     o->u64 = 18000000000000000000ULL;
     o->d = 2.5;
     o->text = vo::StringNew("h\xc3\xa9llo \"q\"");
-    o->position = Vector3{1, 2, 3};
-    o->cell = Vector2Int{4, -5};
-    o->tint = Color32{255, 0, 0, 128};
-    o->area = Rect{1, 2, 3, 4};
+    o->position = Vector3_v{1, 2, 3};
+    o->cell = Vector2Int_v{4, -5};
+    o->tint = Color32_v{255, 0, 0, 128};
+    o->area = Rect_v{1, 2, 3, 4};
     o->mask.m_Mask = 32;
     o->innerStruct.f = 1.5f;
     o->innerStruct.buf.FixedElementField = 1;
@@ -172,7 +202,7 @@ TEST_F(JSONFieldTransferTest, EveryFieldKindIsWrittenInItsLayout)
     o->innerStruct.buf.rest[2] = 4;
     o->ints = MakeArray<int32_t>({1, 2, 3});
     o->texts = MakeArray<vo::Vo2ZozString*>({vo::StringNew("x"), nullptr});
-    o->points = MakeArray<Vector3>({Vector3{0, 0, 1}});
+    o->points = MakeArray<Vector3_v>({Vector3_v{0, 0, 1}});
     o->hidden = 99;
     // curve, padding, inner, floats, inners, paddings, reference, references
     // stay null.
@@ -213,26 +243,26 @@ TEST_F(JSONFieldTransferTest, EveryFieldKindReadsBackWhatWasWritten)
     o->u64 = std::numeric_limits<uint64_t>::max();
     o->ch = u'\x263a';
     o->text = vo::StringNew("line\nbreak \xe2\x98\xba");
-    o->position = Vector3{0.25f, -1e30f, std::numeric_limits<float>::infinity()};
-    o->tint = Color32{1, 2, 3, 4};
+    o->position = Vector3_v{0.25f, -1e30f, std::numeric_limits<float>::infinity()};
+    o->tint = Color32_v{1, 2, 3, 4};
     o->mask.m_Mask = -1;
     o->curve = Construct<AnimationCurve_o>();
     reinterpret_cast<::AnimationCurve*>(o->curve->m_Ptr)->AddKey(Keyframe(0.5f, 2.0f));
     o->padding = Construct<RectOffset_o>();
-    reinterpret_cast<RectOffsetValue*>(o->padding->m_Ptr)->top = 9;
+    reinterpret_cast<RectOffsetValue*>(o->padding->nativeRectOffset)->top = 9;
     o->ints = MakeArray<int32_t>({4, 5});
     o->floats = vo::List<float>::New();
     o->floats->Add(1.5f);
     o->floats->Add(-2.0f);
     o->texts = MakeArray<vo::Vo2ZozString*>({vo::StringNew("a"), vo::StringNew("")});
-    o->points = MakeArray<Vector3>({Vector3{1, 2, 3}, Vector3{4, 5, 6}});
+    o->points = MakeArray<Vector3_v>({Vector3_v{1, 2, 3}, Vector3_v{4, 5, 6}});
     o->inners = vo::List<Inner_o*>::New();
     Inner_o* first = New<Inner_o>();
     first->value = 11;
     o->inners->Add(first);
     o->inners->Add(nullptr);
     o->paddings = MakeArray<RectOffset_o*>({Construct<RectOffset_o>(), nullptr});
-    reinterpret_cast<RectOffsetValue*>(o->paddings->Data()[0]->m_Ptr)->left = 3;
+    reinterpret_cast<RectOffsetValue*>(o->paddings->Data()[0]->nativeRectOffset)->left = 3;
     o->innerStruct.buf.rest[2] = 44;
     std::string text = ToJson(o, true);
 
@@ -251,7 +281,7 @@ TEST_F(JSONFieldTransferTest, EveryFieldKindReadsBackWhatWasWritten)
     ASSERT_NE(back->curve, nullptr);
     EXPECT_EQ(reinterpret_cast<::AnimationCurve*>(back->curve->m_Ptr)->GetKeyCount(), 1);
     ASSERT_NE(back->padding, nullptr);
-    EXPECT_EQ(reinterpret_cast<RectOffsetValue*>(back->padding->m_Ptr)->top, 9);
+    EXPECT_EQ(reinterpret_cast<RectOffsetValue*>(back->padding->nativeRectOffset)->top, 9);
     ASSERT_NE(back->floats, nullptr);
     EXPECT_EQ(back->floats->Count(), 2);
     EXPECT_EQ(back->floats->At(1), -2.0f);
@@ -261,7 +291,7 @@ TEST_F(JSONFieldTransferTest, EveryFieldKindReadsBackWhatWasWritten)
     // The null element was given an instance by the writer.
     EXPECT_EQ(back->inners->At(1)->value, 7);
     ASSERT_NE(back->paddings, nullptr);
-    EXPECT_EQ(reinterpret_cast<RectOffsetValue*>(back->paddings->Data()[0]->m_Ptr)->left, 3);
+    EXPECT_EQ(reinterpret_cast<RectOffsetValue*>(back->paddings->Data()[0]->nativeRectOffset)->left, 3);
     ASSERT_NE(back->paddings->Data()[1], nullptr);
     EXPECT_EQ(back->innerStruct.buf.rest[2], 44);
     // Private fields are not serialized.
@@ -289,9 +319,9 @@ TEST_F(JSONFieldTransferTest, ReadingFollowsTheConversionsAndKeepsAbsentFields)
 
     Everything_o* o = New<Everything_o>();
     o->a = 42;
-    o->position = Vector3{1, 2, 3};
+    o->position = Vector3_v{1, 2, 3};
     RectOffset_o* padding = Construct<RectOffset_o>();
-    reinterpret_cast<RectOffsetValue*>(padding->m_Ptr)->right = 5;
+    reinterpret_cast<RectOffsetValue*>(padding->nativeRectOffset)->right = 5;
     o->padding = padding;
     o->curve = Construct<AnimationCurve_o>();
     reinterpret_cast<::AnimationCurve*>(o->curve->m_Ptr)->SetRotationOrder(1);
@@ -304,8 +334,8 @@ TEST_F(JSONFieldTransferTest, ReadingFollowsTheConversionsAndKeepsAbsentFields)
     EXPECT_EQ(o->position.y, 9.0f);
     // Engine-backed values read into defaults: the absent sides become 0.
     EXPECT_EQ(o->padding, padding);
-    EXPECT_EQ(reinterpret_cast<RectOffsetValue*>(padding->m_Ptr)->left, 1);
-    EXPECT_EQ(reinterpret_cast<RectOffsetValue*>(padding->m_Ptr)->right, 0);
+    EXPECT_EQ(reinterpret_cast<RectOffsetValue*>(padding->nativeRectOffset)->left, 1);
+    EXPECT_EQ(reinterpret_cast<RectOffsetValue*>(padding->nativeRectOffset)->right, 0);
     ::AnimationCurve* curve = reinterpret_cast<::AnimationCurve*>(o->curve->m_Ptr);
     EXPECT_EQ(curve->GetKeyCount(), 2);
     EXPECT_EQ(curve->GetRotationOrder(), 4);

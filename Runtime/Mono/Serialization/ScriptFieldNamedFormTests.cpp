@@ -1,11 +1,20 @@
-// The type-tree, tolerant and byte-swapped kinds over every engine row,
-// with stand-ins of the core module's value types (a process of its own:
-// they take the core names). The streamed write kind gives the bytes; the
+// The type-tree, tolerant and byte-swapped kinds over every engine row, with
+// the core module's own value types and engine-backed classes (a stand-in
+// for PropertyName, which the core module does not define yet, and the
+// tests' own immediate-mode GUI style). The streamed write kind gives the bytes; the
 // generated tree must describe them exactly: read back tolerantly through
 // that tree, and byte-swapped after a swap driven by that tree, the instance
 // writes the same bytes again.
+#include "Managed/DorodEngine/AnimationCurve.h"
+#include "Managed/DorodEngine/Bounds.h"
+#include "Managed/DorodEngine/Color32.h"
 #include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/Gradient.h"
+#include "Managed/DorodEngine/LayerMask.h"
+#include "Managed/DorodEngine/Matrix4x4.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/DorodEngine/RectOffset.h"
+#include "Managed/DorodEngine/Vector3.h"
 #include "Platform/ScriptingRuntime/VoApi.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoInvoker.h"
@@ -15,6 +24,7 @@
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Engine/RegisterManagedAssemblies.h"
+#include "Runtime/Mono/MathBindings.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -23,6 +33,8 @@
 #include "Runtime/Mono/Serialization/ManagedValueConversions.h"
 #include "Runtime/Mono/Serialization/ScriptFieldTransfer.h"
 #include "Runtime/Mono/Serialization/ScriptFieldValueTypes.h"
+#include "Runtime/Mono/Serialization/Testing/CollectTestGarbage.h"
+#include "Runtime/Mono/Serialization/Testing/CoreModuleStandIns.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/SafeBinaryReader.h"
@@ -48,103 +60,98 @@ namespace
 constexpr const char* kCore = DorodEngine::kCoreModuleAssembly;
 constexpr const char* kTests = "FieldNamedFormTests.dll";
 
-// Value types: runs of 32-bit words (rows are found by class).
-#define NF_W1(FIELD, STATIC) FIELD(uint32_t, w0, vo::kFieldPublic)
-#define NF_W3(FIELD, STATIC) NF_W1(FIELD, STATIC) FIELD(uint32_t, w1, vo::kFieldPublic) FIELD(uint32_t, w2, vo::kFieldPublic)
-#define NF_W6(FIELD, STATIC)                                                                              \
-    NF_W3(FIELD, STATIC) FIELD(uint32_t, w3, vo::kFieldPublic) FIELD(uint32_t, w4, vo::kFieldPublic)     \
-        FIELD(uint32_t, w5, vo::kFieldPublic)
-#define NF_W16(FIELD, STATIC)                                                                             \
-    NF_W6(FIELD, STATIC) FIELD(uint32_t, w6, vo::kFieldPublic) FIELD(uint32_t, w7, vo::kFieldPublic)     \
-        FIELD(uint32_t, w8, vo::kFieldPublic) FIELD(uint32_t, w9, vo::kFieldPublic)                      \
-            FIELD(uint32_t, w10, vo::kFieldPublic) FIELD(uint32_t, w11, vo::kFieldPublic)                \
-                FIELD(uint32_t, w12, vo::kFieldPublic) FIELD(uint32_t, w13, vo::kFieldPublic)            \
-                    FIELD(uint32_t, w14, vo::kFieldPublic) FIELD(uint32_t, w15, vo::kFieldPublic)
-#define NF_VALUE_TYPE(Struct, Name, WORDS)                                                                 \
-    struct Struct                                                                                          \
-    {                                                                                                      \
-        VO_FIELDS(WORDS)                                                                                   \
-        VO_CLASS();                                                                                        \
-    };                                                                                                     \
-    VO_DEFINE_CLASS(Struct, vo::NoStatics, kCore, "DorodEngine", Name, vo::ValueTypeParent,               \
-                    vo::kClassPublic | vo::kClassSealed | vo::kClassSerializable, WORDS, VO_NO_METHODS, nullptr)
-NF_VALUE_TYPE(Vector3_v, "Vector3", NF_W3)
-NF_VALUE_TYPE(Bounds_v, "Bounds", NF_W6)
-NF_VALUE_TYPE(Matrix4x4_v, "Matrix4x4", NF_W16)
-NF_VALUE_TYPE(Color32_v, "Color32", NF_W1)
-NF_VALUE_TYPE(LayerMask_v, "LayerMask", NF_W1)
-NF_VALUE_TYPE(PropertyName_v, "PropertyName", NF_W1)
+// The core module's value types and engine-backed classes. The value types
+// are filled and compared as runs of 32-bit words (rows are found by class,
+// and only the size matters to them).
+using DorodEngine::Bounds_v;
+using DorodEngine::Color32_v;
+using DorodEngine::Matrix4x4_v;
+using DorodEngine::Vector3_v;
+using LayerMask_v = DorodEngine::LayerMask_o;
+using Curve_o = DorodEngine::AnimationCurve_o;
+using Gradient_o = DorodEngine::Gradient_o;
+using Offset_o = DorodEngine::RectOffset_o;
+AnimationCurve& ValueOf(Curve_o* curve)
+{
+    return *reinterpret_cast<AnimationCurve*>(curve->m_Ptr);
+}
+Gradient& ValueOf(Gradient_o* gradient)
+{
+    return *reinterpret_cast<Gradient*>(gradient->m_Ptr);
+}
+RectOffsetValue& ValueOf(Offset_o* offset)
+{
+    return *reinterpret_cast<RectOffsetValue*>(offset->nativeRectOffset);
+}
 
-// Engine-backed classes: the first field points to the engine value.
-#define NF_PTR_FIELD(FIELD, STATIC) FIELD(void*, m_Ptr, vo::kFieldPrivate)
-// Every engine value made, so that the suite frees those whose objects the
-// collector never finalised.
-struct EngineValueEntry
+// The one the core module does not define yet.
+#define NF_W1(FIELD, STATIC) FIELD(uint32_t, w0, vo::kFieldPublic)
+CORE_MODULE_STAND_IN(PropertyName_v, "PropertyName", NF_W1)
+
+template<class V>
+uint32_t Word(const V& value, size_t index = 0)
 {
-    void* value;
-    void (*destroy)(void*);
-};
-std::vector<EngineValueEntry> g_EngineValues;
-template<class T>
-void DestroyValueOf(void* value)
-{
-    static_cast<T*>(value)->~T();
-    MemoryFree(value, kMemScriptManager);
+    uint32_t word = 0;
+    std::memcpy(&word, reinterpret_cast<const uint8_t*>(&value) + 4 * index, 4);
+    return word;
 }
-template<class T>
-void ConstructValue(void*& slot)
+template<class V>
+void SetWord(V& value, uint32_t word)
 {
-    void* memory = MemoryAllocate(sizeof(T), alignof(T), kMemScriptManager, 0, __FILE__, __LINE__);
-    if constexpr (std::is_same_v<T, AnimationCurve>)
-        slot = new (memory) T(kMemScriptManager);
-    else
-        slot = new (memory) T();
-    g_EngineValues.push_back({slot, &DestroyValueOf<T>});
+    static_assert(sizeof(V) == 4, "one word");
+    std::memcpy(&value, &word, 4);
 }
-template<class T>
-void DestroyValue(void*& slot)
+
+// The immediate-mode GUI's style (a module above the core): the first field
+// points to the engine style, made by the default constructor. Every style
+// made is kept, so that the suite frees those whose objects the collector
+// never finalised.
+std::vector<GUIStyleValue*> g_Styles;
+void DestroyStyle(GUIStyleValue* style)
 {
-    for (size_t i = 0; i < g_EngineValues.size(); ++i)
-    {
-        if (g_EngineValues[i].value == slot)
-        {
-            g_EngineValues[i].destroy(slot);
-            g_EngineValues[i] = g_EngineValues.back();
-            g_EngineValues.pop_back();
-            break;
-        }
-    }
-    slot = nullptr;
+    style->~GUIStyleValue();
+    MemoryFree(style, kMemScriptManager);
 }
 void FreeEngineValues()
 {
-    for (const EngineValueEntry& entry : g_EngineValues)
-        entry.destroy(entry.value);
-    g_EngineValues.clear();
+    for (GUIStyleValue* style : g_Styles)
+        DestroyStyle(style);
+    g_Styles.clear();
 }
-#define NF_ENGINE_BACKED(Struct, T, Name)                                                                  \
-    struct Struct : vo::Vo2ZozObject                                                                       \
-    {                                                                                                      \
-        VO_FIELDS(NF_PTR_FIELD)                                                                            \
-        VO_CLASS();                                                                                        \
-        T& Value() { return *static_cast<T*>(m_Ptr); }                                                     \
-    };                                                                                                     \
-    void Struct##_ctor(Struct* self) { ConstructValue<T>(self->m_Ptr); }                                   \
-    void Struct##_Finalize(Struct* self) { DestroyValue<T>(self->m_Ptr); }                                 \
-    VO_DEFINE_CLASS(Struct, vo::NoStatics, kCore, "DorodEngine", Name, vo::ObjectParent,                 \
-                    vo::kClassPublic | vo::kClassSealed | vo::kClassSerializable, NF_PTR_FIELD,           \
-                    Struct##_METHODS, nullptr)
-#define Curve_o_METHODS(METHOD)                                                  \
-    METHOD(.ctor, Curve_o_ctor, vo::kMethodPublic | vo::kMethodSpecialName)      \
-    METHOD(Finalize, Curve_o_Finalize, vo::kMethodFamily | vo::kMethodVirtual)
-#define Gradient_o_METHODS(METHOD)                                               \
-    METHOD(.ctor, Gradient_o_ctor, vo::kMethodPublic | vo::kMethodSpecialName)   \
-    METHOD(Finalize, Gradient_o_Finalize, vo::kMethodFamily | vo::kMethodVirtual)
-#define Offset_o_METHODS(METHOD)                                                 \
-    METHOD(.ctor, Offset_o_ctor, vo::kMethodPublic | vo::kMethodSpecialName)     \
-    METHOD(Finalize, Offset_o_Finalize, vo::kMethodFamily | vo::kMethodVirtual)
+#define NF_PTR_FIELD(FIELD, STATIC) FIELD(void*, m_Ptr, vo::kFieldPrivate)
+struct Style_o : vo::Vo2ZozObject
+{
+    VO_FIELDS(NF_PTR_FIELD)
+    VO_CLASS();
+};
+GUIStyleValue& ValueOf(Style_o* style)
+{
+    return *static_cast<GUIStyleValue*>(style->m_Ptr);
+}
+void Style_o_ctor(Style_o* self)
+{
+    void* memory =
+        MemoryAllocate(sizeof(GUIStyleValue), alignof(GUIStyleValue), kMemScriptManager, 0, __FILE__, __LINE__);
+    GUIStyleValue* style = new (memory) GUIStyleValue();
+    g_Styles.push_back(style);
+    self->m_Ptr = style;
+}
+void Style_o_Finalize(Style_o* self)
+{
+    GUIStyleValue* style = static_cast<GUIStyleValue*>(self->m_Ptr);
+    self->m_Ptr = nullptr;
+    for (size_t i = 0; i < g_Styles.size(); ++i)
+    {
+        if (g_Styles[i] == style)
+        {
+            g_Styles[i] = g_Styles.back();
+            g_Styles.pop_back();
+            DestroyStyle(style);
+            break;
+        }
+    }
+}
 int g_StyleAfterDeserialize = 0;
-struct Style_o;
 void Style_o_InternalOnAfterDeserialize(Style_o*)
 {
     ++g_StyleAfterDeserialize;
@@ -153,10 +160,8 @@ void Style_o_InternalOnAfterDeserialize(Style_o*)
     METHOD(.ctor, Style_o_ctor, vo::kMethodPublic | vo::kMethodSpecialName)                       \
     METHOD(Finalize, Style_o_Finalize, vo::kMethodFamily | vo::kMethodVirtual)                    \
     METHOD(InternalOnAfterDeserialize, Style_o_InternalOnAfterDeserialize, vo::kMethodPrivate)
-NF_ENGINE_BACKED(Style_o, GUIStyleValue, "GUIStyle")
-NF_ENGINE_BACKED(Curve_o, AnimationCurve, "AnimationCurve")
-NF_ENGINE_BACKED(Gradient_o, Gradient, "Gradient")
-NF_ENGINE_BACKED(Offset_o, RectOffsetValue, "RectOffset")
+VO_DEFINE_CLASS(Style_o, vo::NoStatics, kTests, "DorodEngine", "GUIStyle", vo::ObjectParent,
+                vo::kClassPublic | vo::kClassSealed | vo::kClassSerializable, NF_PTR_FIELD, Style_o_METHODS, nullptr)
 
 // [Serializable] class Item { public string name; public Color32 tint; }
 #define NF_ITEM_FIELDS(FIELD, STATIC)                \
@@ -207,10 +212,7 @@ VO_DEFINE_CLASS(Rows_o, vo::NoStatics, kTests, "Tests", "Rows", DorodEngine::Mon
 
 vo::ImageInfo* RegisterTestClasses()
 {
-    vo::ClassInfo* classes[] = {Vector3_v::vo_Class(),  Bounds_v::vo_Class(),       Matrix4x4_v::vo_Class(),
-                                Color32_v::vo_Class(),  LayerMask_v::vo_Class(),    PropertyName_v::vo_Class(),
-                                Curve_o::vo_Class(),    Gradient_o::vo_Class(),     Offset_o::vo_Class(),
-                                Item_o::vo_Class(),     Style_o::vo_Class(),        Rows_o::vo_Class()};
+    vo::ClassInfo* classes[] = {Item_o::vo_Class(), Style_o::vo_Class(), Rows_o::vo_Class()};
     for (vo::ClassInfo* k : classes)
         vo::RegisterClass(k);
     return vo::ImageGet(kTests);
@@ -238,25 +240,25 @@ Rows_o* MakeRows()
     FillWords(rows->position, 0x3F800000u);
     FillWords(rows->bounds, 0x40000000u);
     FillWords(rows->matrix, 0x41000000u);
-    rows->tint.w0 = 0x04030201u;
-    rows->mask.w0 = 0x80000001u;
+    SetWord(rows->tint, 0x04030201u);
+    SetWord(rows->mask, 0x80000001u);
     rows->property.w0 = 77;
     rows->small = -3;
     rows->curve = New<Curve_o>();
     const Keyframe keys[2] = {Keyframe(0.0f, 1.0f), Keyframe(2.0f, -1.0f)};
-    rows->curve->Value().Assign(keys, keys + 2);
-    rows->curve->Value().SetPostInfinityInternal(8);
+    ValueOf(rows->curve).Assign(keys, keys + 2);
+    ValueOf(rows->curve).SetPostInfinityInternal(8);
     rows->gradient = New<Gradient_o>();
-    rows->gradient->Value().SetMode(1);
+    ValueOf(rows->gradient).SetMode(1);
     rows->offset = New<Offset_o>();
-    rows->offset->Value() = RectOffsetValue{1, -2, 3, -4};
+    ValueOf(rows->offset) = RectOffsetValue{1, -2, 3, -4};
     rows->text = vo::StringNew("rows");
     rows->matrices = vo::Array<Matrix4x4_v>::New(2);
     FillWords(rows->matrices->Data()[0], 0x10u);
     FillWords(rows->matrices->Data()[1], 0x20u);
     rows->tints = vo::Array<Color32_v>::New(3);
     for (uint32_t i = 0; i < 3; ++i)
-        rows->tints->Data()[i].w0 = 0x0A0B0C00u + i;
+        SetWord(rows->tints->Data()[i], 0x0A0B0C00u + i);
     rows->properties = vo::Array<PropertyName_v>::New(2);
     rows->properties->Data()[0].w0 = 5;
     rows->properties->Data()[1].w0 = 6;
@@ -279,11 +281,11 @@ Rows_o* MakeRows()
     {
         Item_o* item = New<Item_o>();
         item->name = vo::StringNew(i == 0 ? "item a" : "item bb");
-        item->tint.w0 = 0x11223344u + static_cast<uint32_t>(i);
+        SetWord(item->tint, 0x11223344u + static_cast<uint32_t>(i));
         SetManagedArrayElementObject(rows->items, i, item);
     }
     rows->style = New<Style_o>();
-    GUIStyleValue& style = rows->style->Value();
+    GUIStyleValue& style = ValueOf(rows->style);
     style.name = core::string("button");
     style.hover.textColor = ColorRGBAf(0.5f, 0.25f, 1.0f, 0.75f);
     style.padding = RectOffsetValue{4, 3, 2, 1};
@@ -306,8 +308,12 @@ protected:
         StartEngineClassesForTests();
         InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr);
         RegisterManagedAssemblies();
-        // Opening the tests' image registers the stand-ins in the core
-        // module's image before the manager builds its class tables.
+        // The constructors and finalisers of the core module's curves,
+        // gradients and offsets make and free their engine values natively.
+        RegisterInternalCalls_MathBindings();
+        // Opening the tests' image registers the PropertyName stand-in in the
+        // core module's image (while it has none) before the manager builds
+        // its class tables.
         RegisterCompiledScriptingAssembly(kTests, &RegisterTestClasses);
         // As the immediate-mode GUI module does before the tables are built.
         SetGUIStyleScriptingClass(Style_o::vo_Class());
@@ -325,8 +331,14 @@ protected:
         SetGameManager(kMonoManager, nullptr);
         DestroySingleObject(s_Manager);
         SetGUIStyleScriptingClass(nullptr);
+        // The objects made here that are garbage now free their engine values.
+        testgarbage::CollectTestGarbage();
         FreeEngineValues();
     }
+
+    // Each test's garbage frees its engine values right after it, while no
+    // later call has left the collector stale addresses to its objects.
+    void TearDown() override { testgarbage::CollectTestGarbage(); }
 
     static dynamic_array<uint8_t> Write(Rows_o* rows)
     {
@@ -424,6 +436,29 @@ Rows_o* ReadSwapped(dynamic_array<uint8_t>& bytes, uint64_t* consumed = nullptr)
     return copy;
 }
 
+// The fields' classes are those the rows name (else they would be described
+// and read as plain structs, and the trees below would miss the engine rows).
+TEST_F(ScriptFieldNamedFormTest, EveryEngineTypeOfTheFieldsHasItsRow)
+{
+    const std::pair<vo::ClassInfo*, ScriptFieldRow> cases[] = {
+        {Vector3_v::vo_Class(), kScriptFieldRowVector3},
+        {Bounds_v::vo_Class(), kScriptFieldRowBounds},
+        {Matrix4x4_v::vo_Class(), kScriptFieldRowMatrix4x4},
+        {Color32_v::vo_Class(), kScriptFieldRowColor32},
+        {LayerMask_v::vo_Class(), kScriptFieldRowLayerMask},
+        {PropertyName_v::vo_Class(), kScriptFieldRowPropertyName},
+        {Curve_o::vo_Class(), kScriptFieldRowAnimationCurve},
+        {Gradient_o::vo_Class(), kScriptFieldRowGradient},
+        {Offset_o::vo_Class(), kScriptFieldRowRectOffset},
+        {Style_o::vo_Class(), kScriptFieldRowGUIStyle},
+    };
+    for (const auto& [klass, row] : cases)
+    {
+        SCOPED_TRACE(klass->name);
+        EXPECT_EQ(static_cast<int>(row), static_cast<int>(FindScriptFieldRowOfClass(klass)));
+    }
+}
+
 TEST_F(ScriptFieldNamedFormTest, TheTreeDescribesTheWrittenBytesForTheTolerantReader)
 {
     Rows_o* original = MakeRows();
@@ -441,18 +476,18 @@ TEST_F(ScriptFieldNamedFormTest, TheTreeDescribesTheWrittenBytesForTheTolerantRe
     EXPECT_EQ(std::vector<uint8_t>(again.begin(), again.end()), std::vector<uint8_t>(written.begin(), written.end()));
     // A few by value: the matrix keeps its storage order, the Color32 its
     // bytes, the curve its keys.
-    EXPECT_EQ(copy->matrix.w1, original->matrix.w1);
-    EXPECT_EQ(copy->tint.w0, 0x04030201u);
+    EXPECT_EQ(Word(copy->matrix, 1), Word(original->matrix, 1));
+    EXPECT_EQ(Word(copy->tint), 0x04030201u);
     ASSERT_NE(copy->curve, nullptr);
-    EXPECT_EQ(copy->curve->Value().GetKeyCount(), 2);
-    EXPECT_EQ(copy->curve->Value().GetPostInfinityInternal(), 8);
+    EXPECT_EQ(ValueOf(copy->curve).GetKeyCount(), 2);
+    EXPECT_EQ(ValueOf(copy->curve).GetPostInfinityInternal(), 8);
     ASSERT_NE(copy->gradient, nullptr);
-    EXPECT_EQ(copy->gradient->Value().GetMode(), 1);
+    EXPECT_EQ(ValueOf(copy->gradient).GetMode(), 1);
     ASSERT_NE(copy->offsets, nullptr);
-    EXPECT_EQ(copy->offsets->Data()[1]->Value().bottom, -4);
+    EXPECT_EQ(ValueOf(copy->offsets->Data()[1]).bottom, -4);
     ASSERT_NE(copy->style, nullptr);
-    EXPECT_EQ(std::string(copy->style->Value().name.c_str()), "button");
-    EXPECT_FLOAT_EQ(copy->style->Value().contentOffset.y, -2.0f);
+    EXPECT_EQ(std::string(ValueOf(copy->style).name.c_str()), "button");
+    EXPECT_FLOAT_EQ(ValueOf(copy->style).contentOffset.y, -2.0f);
 }
 
 TEST_F(ScriptFieldNamedFormTest, BigEndianBytesReadBackByteSwapped)
@@ -476,7 +511,7 @@ TEST_F(ScriptFieldNamedFormTest, BigEndianBytesReadBackByteSwapped)
     dynamic_array<uint8_t> again = Write(copy);
     EXPECT_EQ(std::vector<uint8_t>(again.begin(), again.end()), std::vector<uint8_t>(written.begin(), written.end()));
     // The Color32 word stays r, g, b, a in both byte orders.
-    EXPECT_EQ(copy->tint.w0, 0x04030201u);
+    EXPECT_EQ(Word(copy->tint), 0x04030201u);
     EXPECT_EQ(copy->last, 0x7EADBEEF);
 }
 

@@ -4,13 +4,26 @@
 // cloned; refused counts, truncated and flipped data; and a run under the
 // collector's stress mode.
 //
-// The value types and engine-backed classes of the core module that the
-// field rows name are declared here as stand-ins under their managed names
-// (the core module has no compiled form of them yet).
+// The field rows name the core module's own value types and engine-backed
+// classes; the few value types it does not define yet are stand-ins under
+// their managed names, and the immediate-mode GUI's style is the tests' own.
+#include "Managed/DorodEngine/AnimationCurve.h"
+#include "Managed/DorodEngine/Bounds.h"
+#include "Managed/DorodEngine/Color.h"
+#include "Managed/DorodEngine/Color32.h"
 #include "Managed/DorodEngine/Component.h"
 #include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/Gradient.h"
+#include "Managed/DorodEngine/LayerMask.h"
+#include "Managed/DorodEngine/Matrix4x4.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/DorodEngine/Quaternion.h"
+#include "Managed/DorodEngine/Rect.h"
+#include "Managed/DorodEngine/RectOffset.h"
 #include "Managed/DorodEngine/SerializationAttributes.h"
+#include "Managed/DorodEngine/Vector2.h"
+#include "Managed/DorodEngine/Vector3.h"
+#include "Managed/DorodEngine/Vector4.h"
 #include "Platform/ScriptingRuntime/VoApi.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoMetadataHooks.h"
@@ -22,6 +35,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Engine/RegisterManagedAssemblies.h"
+#include "Runtime/Mono/MathBindings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -35,6 +49,8 @@
 #include "Runtime/Mono/Serialization/ScriptFieldTransfer.h"
 #include "Runtime/Mono/Serialization/ScriptFieldValueTypes.h"
 #include "Runtime/Mono/Serialization/StreamedReadFieldTransfer.h"
+#include "Runtime/Mono/Serialization/Testing/CollectTestGarbage.h"
+#include "Runtime/Mono/Serialization/Testing/CoreModuleStandIns.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
@@ -60,136 +76,118 @@ namespace
 using DorodEngine::Component_o;
 using DorodEngine::MonoBehaviour_o;
 
-constexpr const char* kCore = DorodEngine::kCoreModuleAssembly;
 constexpr const char* kTestAssembly = "FieldTransferTests.dll";
 
 // ---------------------------------------------------------------------------
-// Stand-ins of the core module's value types: only their size matters to the
-// transfer (rows are found by class), so each is a run of 32-bit words.
+// The core module's value types. Only their size matters to the transfer
+// (rows are found by class): the tests fill and check them as runs of 32-bit
+// words, whatever their fields.
+
+using DorodEngine::AnimationCurve_o;
+using DorodEngine::Bounds_v;
+using DorodEngine::Color32_v;
+using DorodEngine::Color_v;
+using DorodEngine::Gradient_o;
+using DorodEngine::Matrix4x4_v;
+using DorodEngine::Quaternion_v;
+using DorodEngine::Rect_v;
+using DorodEngine::RectOffset_o;
+using DorodEngine::Vector2_v;
+using DorodEngine::Vector3_v;
+using DorodEngine::Vector4_v;
+using LayerMask_v = DorodEngine::LayerMask_o;
 
 #define W1(FIELD, STATIC) FIELD(uint32_t, w0, vo::kFieldPublic)
 #define W2(FIELD, STATIC) W1(FIELD, STATIC) FIELD(uint32_t, w1, vo::kFieldPublic)
 #define W3(FIELD, STATIC) W2(FIELD, STATIC) FIELD(uint32_t, w2, vo::kFieldPublic)
 #define W4(FIELD, STATIC) W3(FIELD, STATIC) FIELD(uint32_t, w3, vo::kFieldPublic)
 #define W6(FIELD, STATIC) W4(FIELD, STATIC) FIELD(uint32_t, w4, vo::kFieldPublic) FIELD(uint32_t, w5, vo::kFieldPublic)
-#define W8(FIELD, STATIC) W6(FIELD, STATIC) FIELD(uint32_t, w6, vo::kFieldPublic) FIELD(uint32_t, w7, vo::kFieldPublic)
-#define W16(FIELD, STATIC)                                                                                        \
-    W8(FIELD, STATIC) FIELD(uint32_t, w8, vo::kFieldPublic) FIELD(uint32_t, w9, vo::kFieldPublic)                \
-        FIELD(uint32_t, w10, vo::kFieldPublic) FIELD(uint32_t, w11, vo::kFieldPublic)                            \
-            FIELD(uint32_t, w12, vo::kFieldPublic) FIELD(uint32_t, w13, vo::kFieldPublic)                        \
-                FIELD(uint32_t, w14, vo::kFieldPublic) FIELD(uint32_t, w15, vo::kFieldPublic)
 
-#define VALUE_TYPE(Struct, Name, WORDS)                                                                          \
-    struct Struct                                                                                                \
-    {                                                                                                            \
-        VO_FIELDS(WORDS)                                                                                         \
-        VO_CLASS();                                                                                              \
-    };                                                                                                           \
-    VO_DEFINE_CLASS(Struct, vo::NoStatics, kCore, "DorodEngine", Name, vo::ValueTypeParent,                     \
-                    vo::kClassPublic | vo::kClassSealed | vo::kClassSerializable, WORDS, VO_NO_METHODS, nullptr)
+// Those the core module does not define yet.
+CORE_MODULE_STAND_IN(Vector3Int_v, "Vector3Int", W3)
+CORE_MODULE_STAND_IN(Vector2Int_v, "Vector2Int", W2)
+CORE_MODULE_STAND_IN(BoundsInt_v, "BoundsInt", W6)
+CORE_MODULE_STAND_IN(RectInt_v, "RectInt", W4)
+CORE_MODULE_STAND_IN(PropertyName_v, "PropertyName", W1)
 
-VALUE_TYPE(Vector3_v, "Vector3", W3)
-VALUE_TYPE(Vector3Int_v, "Vector3Int", W3)
-VALUE_TYPE(Vector2_v, "Vector2", W2)
-VALUE_TYPE(Vector2Int_v, "Vector2Int", W2)
-VALUE_TYPE(Quaternion_v, "Quaternion", W4)
-VALUE_TYPE(Color_v, "Color", W4)
-VALUE_TYPE(Bounds_v, "Bounds", W6)
-VALUE_TYPE(BoundsInt_v, "BoundsInt", W6)
-VALUE_TYPE(Vector4_v, "Vector4", W4)
-VALUE_TYPE(Rect_v, "Rect", W4)
-VALUE_TYPE(RectInt_v, "RectInt", W4)
-VALUE_TYPE(Matrix4x4_v, "Matrix4x4", W16)
-VALUE_TYPE(Color32_v, "Color32", W1)
-VALUE_TYPE(LayerMask_v, "LayerMask", W1)
-VALUE_TYPE(PropertyName_v, "PropertyName", W1)
+static_assert(sizeof(Vector3_v) == 12 && sizeof(Vector2_v) == 8 && sizeof(Quaternion_v) == 16 &&
+                  sizeof(Color_v) == 16 && sizeof(Bounds_v) == 24 && sizeof(Vector4_v) == 16 &&
+                  sizeof(Rect_v) == 16 && sizeof(Matrix4x4_v) == 64 && sizeof(Color32_v) == 4 &&
+                  sizeof(LayerMask_v) == 4,
+              "the layouts the tests' words cover");
 
-// Engine-backed classes: the first field points to the engine value, made by
-// the default constructor. The values are kept in a table and freed by the
-// finaliser or, for the objects the collector never finalised, when the
-// suite ends.
-#define PTR_FIELD(FIELD, STATIC) FIELD(void*, m_Ptr, vo::kFieldPrivate)
-struct EngineValueEntry
+// The engine values behind the core module's engine-backed classes (made by
+// their constructors' internal calls).
+AnimationCurve& ValueOf(AnimationCurve_o* curve)
 {
-    void* value;
-    void (*destroy)(void*);
-};
-std::vector<EngineValueEntry> g_EngineValues;
-template<class T>
-void DestroyEngineValueOf(void* value)
-{
-    static_cast<T*>(value)->~T();
-    MemoryFree(value, kMemScriptManager);
+    return *reinterpret_cast<AnimationCurve*>(curve->m_Ptr);
 }
-template<class T>
-void ConstructEngineValue(void*& slot)
+Gradient& ValueOf(Gradient_o* gradient)
 {
-    void* memory = MemoryAllocate(sizeof(T), alignof(T), kMemScriptManager, 0, __FILE__, __LINE__);
-    if constexpr (std::is_same_v<T, AnimationCurve>)
-        slot = new (memory) T(kMemScriptManager);
-    else
-        slot = new (memory) T();
-    g_EngineValues.push_back({slot, &DestroyEngineValueOf<T>});
+    return *reinterpret_cast<Gradient*>(gradient->m_Ptr);
 }
-template<class T>
-void DestroyEngineValue(void*& slot)
+RectOffsetValue& ValueOf(RectOffset_o* offset)
 {
-    for (size_t i = 0; i < g_EngineValues.size(); ++i)
-    {
-        if (g_EngineValues[i].value == slot)
-        {
-            g_EngineValues[i].destroy(slot);
-            g_EngineValues[i] = g_EngineValues.back();
-            g_EngineValues.pop_back();
-            break;
-        }
-    }
-    slot = nullptr;
+    return *reinterpret_cast<RectOffsetValue*>(offset->nativeRectOffset);
+}
+
+// The immediate-mode GUI's style (a module above the core), told when its
+// engine style was replaced: the first field points to the engine style,
+// made by the default constructor. The styles are kept in a table and freed
+// by the finaliser or, for the objects the collector never finalised, when
+// the suite ends.
+std::vector<GUIStyleValue*> g_Styles;
+void DestroyStyle(GUIStyleValue* style)
+{
+    style->~GUIStyleValue();
+    MemoryFree(style, kMemScriptManager);
 }
 void FreeEngineValues()
 {
-    for (const EngineValueEntry& entry : g_EngineValues)
-        entry.destroy(entry.value);
-    g_EngineValues.clear();
+    for (GUIStyleValue* style : g_Styles)
+        DestroyStyle(style);
+    g_Styles.clear();
 }
-#define ENGINE_BACKED(Struct, T, Name)                                                                           \
-    struct Struct : vo::Vo2ZozObject                                                                             \
-    {                                                                                                            \
-        VO_FIELDS(PTR_FIELD)                                                                                     \
-        VO_CLASS();                                                                                              \
-        T& Value() { return *static_cast<T*>(m_Ptr); }                                                           \
-    };                                                                                                           \
-    void Struct##_ctor(Struct* self) { ConstructEngineValue<T>(self->m_Ptr); }                                   \
-    void Struct##_Finalize(Struct* self) { DestroyEngineValue<T>(self->m_Ptr); }                                 \
-    VO_DEFINE_CLASS(Struct, vo::NoStatics, kCore, "DorodEngine", Name, vo::ObjectParent,                       \
-                    vo::kClassPublic | vo::kClassSealed | vo::kClassSerializable, PTR_FIELD,                    \
-                    Struct##_METHODS, nullptr)
-
-#define AnimationCurve_o_METHODS(METHOD)                                                \
-    METHOD(.ctor, AnimationCurve_o_ctor, vo::kMethodPublic | vo::kMethodSpecialName)    \
-    METHOD(Finalize, AnimationCurve_o_Finalize, vo::kMethodFamily | vo::kMethodVirtual)
-#define Gradient_o_METHODS(METHOD)                                                      \
-    METHOD(.ctor, Gradient_o_ctor, vo::kMethodPublic | vo::kMethodSpecialName)          \
-    METHOD(Finalize, Gradient_o_Finalize, vo::kMethodFamily | vo::kMethodVirtual)
-#define RectOffset_o_METHODS(METHOD)                                                    \
-    METHOD(.ctor, RectOffset_o_ctor, vo::kMethodPublic | vo::kMethodSpecialName)        \
-    METHOD(Finalize, RectOffset_o_Finalize, vo::kMethodFamily | vo::kMethodVirtual)
-ENGINE_BACKED(AnimationCurve_o, AnimationCurve, "AnimationCurve")
-ENGINE_BACKED(Gradient_o, Gradient, "Gradient")
-ENGINE_BACKED(RectOffset_o, RectOffsetValue, "RectOffset")
-
-// The immediate-mode GUI's style, told when its engine style was replaced.
+#define PTR_FIELD(FIELD, STATIC) FIELD(void*, m_Ptr, vo::kFieldPrivate)
+struct GUIStyle_o : vo::Vo2ZozObject
+{
+    VO_FIELDS(PTR_FIELD)
+    VO_CLASS();
+};
+GUIStyleValue& ValueOf(GUIStyle_o* style)
+{
+    return *static_cast<GUIStyleValue*>(style->m_Ptr);
+}
+void GUIStyle_o_ctor(GUIStyle_o* self)
+{
+    void* memory =
+        MemoryAllocate(sizeof(GUIStyleValue), alignof(GUIStyleValue), kMemScriptManager, 0, __FILE__, __LINE__);
+    GUIStyleValue* style = new (memory) GUIStyleValue();
+    g_Styles.push_back(style);
+    self->m_Ptr = style;
+}
+void GUIStyle_o_Finalize(GUIStyle_o* self)
+{
+    GUIStyleValue* style = static_cast<GUIStyleValue*>(self->m_Ptr);
+    self->m_Ptr = nullptr;
+    auto found = std::find(g_Styles.begin(), g_Styles.end(), style);
+    if (found == g_Styles.end())
+        return;
+    *found = g_Styles.back();
+    g_Styles.pop_back();
+    DestroyStyle(style);
+}
 int g_StyleAfterDeserialize = 0;
-#define GUIStyle_o_METHODS(METHOD)                                                                 \
-    METHOD(.ctor, GUIStyle_o_ctor, vo::kMethodPublic | vo::kMethodSpecialName)                     \
-    METHOD(Finalize, GUIStyle_o_Finalize, vo::kMethodFamily | vo::kMethodVirtual)                  \
-    METHOD(InternalOnAfterDeserialize, GUIStyle_o_InternalOnAfterDeserialize, vo::kMethodPrivate)
-struct GUIStyle_o;
 void GUIStyle_o_InternalOnAfterDeserialize(GUIStyle_o*)
 {
     ++g_StyleAfterDeserialize;
 }
-ENGINE_BACKED(GUIStyle_o, GUIStyleValue, "GUIStyle")
+#define GUIStyle_o_METHODS(METHOD)                                                                 \
+    METHOD(.ctor, GUIStyle_o_ctor, vo::kMethodPublic | vo::kMethodSpecialName)                     \
+    METHOD(Finalize, GUIStyle_o_Finalize, vo::kMethodFamily | vo::kMethodVirtual)                  \
+    METHOD(InternalOnAfterDeserialize, GUIStyle_o_InternalOnAfterDeserialize, vo::kMethodPrivate)
+VO_DEFINE_CLASS(GUIStyle_o, vo::NoStatics, kTestAssembly, "DorodEngine", "GUIStyle", vo::ObjectParent,
+                vo::kClassPublic | vo::kClassSealed | vo::kClassSerializable, PTR_FIELD, GUIStyle_o_METHODS, nullptr)
 
 // ---------------------------------------------------------------------------
 // Script classes.
@@ -444,16 +442,13 @@ VO_DEFINE_CLASS(PackedScript_o, vo::NoStatics, kTestAssembly, "Tests", "PackedSc
 
 vo::ImageInfo* RegisterTestClasses()
 {
+    // The stand-ins of the core module's missing value types are registered
+    // in its image when first named (CORE_MODULE_STAND_IN).
     vo::ClassInfo* classes[] = {
-        Vector3_v::vo_Class(),     Vector3Int_v::vo_Class(),   Vector2_v::vo_Class(),      Vector2Int_v::vo_Class(),
-        Quaternion_v::vo_Class(),  Color_v::vo_Class(),        Bounds_v::vo_Class(),       BoundsInt_v::vo_Class(),
-        Vector4_v::vo_Class(),     Rect_v::vo_Class(),         RectInt_v::vo_Class(),      Matrix4x4_v::vo_Class(),
-        Color32_v::vo_Class(),     LayerMask_v::vo_Class(),    PropertyName_v::vo_Class(), AnimationCurve_o::vo_Class(),
-        Gradient_o::vo_Class(),    RectOffset_o::vo_Class(),   Nested_o::vo_Class(),       Inner_v::vo_Class(),
-        Mood_v::vo_Class(),        AllKinds_o::vo_Class(),     FlagThenInt_o::vo_Class(),  Shapes_o::vo_Class(),
-        Counts_o::vo_Class(),      Receiver_o::vo_Class(),     GUIStyle_o::vo_Class(),     Styles_o::vo_Class(),
-        Marker_o::vo_Class(),      Markers_o::vo_Class(),      FourInts_v::vo_Class(),     Packed_v::vo_Class(),
-        PackedScript_o::vo_Class()};
+        Nested_o::vo_Class(),      Inner_v::vo_Class(),       Mood_v::vo_Class(),         AllKinds_o::vo_Class(),
+        FlagThenInt_o::vo_Class(), Shapes_o::vo_Class(),      Counts_o::vo_Class(),       Receiver_o::vo_Class(),
+        GUIStyle_o::vo_Class(),    Styles_o::vo_Class(),      Marker_o::vo_Class(),       Markers_o::vo_Class(),
+        FourInts_v::vo_Class(),    Packed_v::vo_Class(),      PackedScript_o::vo_Class()};
     for (vo::ClassInfo* k : classes)
         vo::RegisterClass(k);
     return vo::ImageGet(kTestAssembly);
@@ -523,8 +518,8 @@ AnimationCurve_o* Curve(float base)
     AnimationCurve_o* curve = New<AnimationCurve_o>();
     Keyframe keys[2] = {Keyframe(0.0f, base), Keyframe(1.0f, base + 1.0f)};
     keys[1].inSlope = 0.25f;
-    curve->Value().Assign(keys, keys + 2);
-    curve->Value().SetPostInfinityInternal(1);
+    ValueOf(curve).Assign(keys, keys + 2);
+    ValueOf(curve).SetPostInfinityInternal(1);
     return curve;
 }
 Gradient_o* MakeGradient(float red)
@@ -533,8 +528,8 @@ Gradient_o* MakeGradient(float red)
     GradientColorKey keys[3] = {{ColorRGBAf(red, 0, 0, 1), 0.0f},
                                 {ColorRGBAf(0, red, 0, 1), 0.5f},
                                 {ColorRGBAf(0, 0, red, 1), 1.0f}};
-    gradient->Value().SetColorKeys(keys, 3);
-    gradient->Value().SetMode(Gradient::kGradientModeFixed);
+    ValueOf(gradient).SetColorKeys(keys, 3);
+    ValueOf(gradient).SetMode(Gradient::kGradientModeFixed);
     return gradient;
 }
 Inner_v MakeInner(float weight, int16_t tag, Component_o* link)
@@ -583,7 +578,7 @@ void Fill(AllKinds_o* o, uint32_t seed, Component_o* near, Component_o* far)
     o->curve = Curve(static_cast<float>(seed));
     o->gradient = MakeGradient(0.25f * static_cast<float>(seed % 4));
     o->offset = New<RectOffset_o>();
-    o->offset->Value() = RectOffsetValue{1, 2, 3, static_cast<int32_t>(4 + seed)};
+    ValueOf(o->offset) = RectOffsetValue{1, 2, 3, static_cast<int32_t>(4 + seed)};
     o->i8 = static_cast<int8_t>(-100 - static_cast<int>(seed % 20));
     o->u16 = static_cast<uint16_t>(60000 + seed);
     o->u32 = 4000000000u + seed;
@@ -612,7 +607,7 @@ void Fill(AllKinds_o* o, uint32_t seed, Component_o* near, Component_o* far)
     o->curves = ArrayOf<AnimationCurve_o*>({Curve(5.0f), Curve(-5.0f)});
     o->offsets = vo::Array<RectOffset_o*>::New(1);
     SetManagedArrayElementObject(o->offsets, 0, New<RectOffset_o>());
-    o->offsets->Data()[0]->Value() = RectOffsetValue{-1, -2, -3, -4};
+    ValueOf(o->offsets->Data()[0]) = RectOffsetValue{-1, -2, -3, -4};
     o->nestedArray = ArrayOf<Nested_o*>({MakeNested(1, "one", near), MakeNested(2, "two", nullptr)});
     o->innerArray = ArrayOf<Inner_v>({MakeInner(0.5f, 1, far), MakeInner(-0.5f, 2, nullptr)});
     o->targets = ArrayOf<Component_o*>({near, nullptr, far});
@@ -657,18 +652,18 @@ void ExpectFilled(AllKinds_o* o, uint32_t seed, Component_o* near, Component_o* 
     EXPECT_TRUE(HasWords(o->mask, seed * 100 + 13));
     EXPECT_TRUE(HasWords(o->property, seed * 100 + 14));
     ASSERT_NE(nullptr, o->curve);
-    ASSERT_EQ(2, o->curve->Value().GetKeyCount());
-    EXPECT_EQ(static_cast<float>(seed) + 1.0f, o->curve->Value().GetKey(1).value);
-    EXPECT_EQ(0.25f, o->curve->Value().GetKey(1).inSlope);
-    EXPECT_EQ(1, o->curve->Value().GetPostInfinityInternal());
+    ASSERT_EQ(2, ValueOf(o->curve).GetKeyCount());
+    EXPECT_EQ(static_cast<float>(seed) + 1.0f, ValueOf(o->curve).GetKey(1).value);
+    EXPECT_EQ(0.25f, ValueOf(o->curve).GetKey(1).inSlope);
+    EXPECT_EQ(1, ValueOf(o->curve).GetPostInfinityInternal());
     ASSERT_NE(nullptr, o->gradient);
-    EXPECT_EQ(3, o->gradient->Value().GetNumColorKeys());
-    EXPECT_EQ(Gradient::kGradientModeFixed, o->gradient->Value().GetMode());
-    EXPECT_EQ(0.25f * static_cast<float>(seed % 4), o->gradient->Value().GetKey(1).g);
-    EXPECT_EQ(MakeGradient(0.25f * static_cast<float>(seed % 4))->Value().GetColorTime(1),
-              o->gradient->Value().GetColorTime(1));
+    EXPECT_EQ(3, ValueOf(o->gradient).GetNumColorKeys());
+    EXPECT_EQ(Gradient::kGradientModeFixed, ValueOf(o->gradient).GetMode());
+    EXPECT_EQ(0.25f * static_cast<float>(seed % 4), ValueOf(o->gradient).GetKey(1).g);
+    EXPECT_EQ(ValueOf(MakeGradient(0.25f * static_cast<float>(seed % 4))).GetColorTime(1),
+              ValueOf(o->gradient).GetColorTime(1));
     ASSERT_NE(nullptr, o->offset);
-    EXPECT_EQ((RectOffsetValue{1, 2, 3, static_cast<int32_t>(4 + seed)}), o->offset->Value());
+    EXPECT_EQ((RectOffsetValue{1, 2, 3, static_cast<int32_t>(4 + seed)}), ValueOf(o->offset));
     EXPECT_EQ(static_cast<int8_t>(-100 - static_cast<int>(seed % 20)), o->i8);
     EXPECT_EQ(static_cast<uint16_t>(60000 + seed), o->u16);
     EXPECT_EQ(4000000000u + seed, o->u32);
@@ -719,11 +714,11 @@ void ExpectFilled(AllKinds_o* o, uint32_t seed, Component_o* near, Component_o* 
     ASSERT_NE(nullptr, o->curves);
     ASSERT_EQ(2u, vo::ArrayLength(o->curves));
     ASSERT_NE(nullptr, o->curves->Data()[1]);
-    EXPECT_EQ(-5.0f, o->curves->Data()[1]->Value().GetKey(0).value);
+    EXPECT_EQ(-5.0f, ValueOf(o->curves->Data()[1]).GetKey(0).value);
     ASSERT_NE(nullptr, o->offsets);
     ASSERT_EQ(1u, vo::ArrayLength(o->offsets));
     ASSERT_NE(nullptr, o->offsets->Data()[0]);
-    EXPECT_EQ((RectOffsetValue{-1, -2, -3, -4}), o->offsets->Data()[0]->Value());
+    EXPECT_EQ((RectOffsetValue{-1, -2, -3, -4}), ValueOf(o->offsets->Data()[0]));
     ASSERT_NE(nullptr, o->nestedArray);
     ASSERT_EQ(2u, vo::ArrayLength(o->nestedArray));
     ASSERT_NE(nullptr, o->nestedArray->Data()[1]);
@@ -754,7 +749,7 @@ void ExpectFilled(AllKinds_o* o, uint32_t seed, Component_o* near, Component_o* 
     ASSERT_NE(nullptr, o->gradientList);
     ASSERT_EQ(1, o->gradientList->Count());
     ASSERT_NE(nullptr, o->gradientList->At(0));
-    EXPECT_EQ(1.0f, o->gradientList->At(0)->Value().GetKey(2).b);
+    EXPECT_EQ(1.0f, ValueOf(o->gradientList->At(0)).GetKey(2).b);
     ASSERT_NE(nullptr, o->nestedList);
     ASSERT_EQ(1, o->nestedList->Count());
     ASSERT_NE(nullptr, o->nestedList->At(0));
@@ -781,6 +776,9 @@ protected:
         StartEngineClassesForTests();
         InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr);
         RegisterManagedAssemblies();
+        // The constructors and finalisers of the core module's curves,
+        // gradients and offsets make and free their engine values natively.
+        RegisterInternalCalls_MathBindings();
         RegisterTestClasses();
         RegisterCompiledScriptingAssembly(kTestAssembly, &RegisterTestClasses);
         // As the immediate-mode GUI module does before the tables are built.
@@ -801,6 +799,8 @@ protected:
         SetGameManager(kMonoManager, nullptr);
         DestroySingleObject(s_Manager);
         UnregisterCompiledScriptingAssembly(kTestAssembly);
+        // The objects made here that are garbage now free their engine values.
+        testgarbage::CollectTestGarbage();
         FreeEngineValues();
         SetGUIStyleScriptingClass(nullptr);
     }
@@ -811,6 +811,8 @@ protected:
                 DestroyObjectHighLevel(static_cast<GameObject*>(object));
         m_Objects.clear();
         vo::SetGCStressMode(false);
+        // Each test's garbage frees its engine values right after it.
+        testgarbage::CollectTestGarbage();
     }
 
     // A game object holding a script component of klass; its instance.
@@ -937,6 +939,39 @@ TEST_F(ScriptFieldTransferTest, EveryFieldKindIsWrittenReadBackAndWrittenAgainBy
     }
 }
 
+// The fields' classes are those the rows name: a stand-in shadowed by a core
+// class of the same name, or one shadowing it, is transferred as a plain
+// struct, and the round trips above would pass without the engine rows.
+TEST_F(ScriptFieldTransferTest, EveryEngineTypeOfTheFieldsHasItsRow)
+{
+    const std::pair<vo::ClassInfo*, ScriptFieldRow> cases[] = {
+        {Vector3_v::vo_Class(), kScriptFieldRowVector3},
+        {Vector3Int_v::vo_Class(), kScriptFieldRowVector3Int},
+        {Vector2_v::vo_Class(), kScriptFieldRowVector2},
+        {Vector2Int_v::vo_Class(), kScriptFieldRowVector2Int},
+        {Quaternion_v::vo_Class(), kScriptFieldRowQuaternion},
+        {Color_v::vo_Class(), kScriptFieldRowColor},
+        {Bounds_v::vo_Class(), kScriptFieldRowBounds},
+        {BoundsInt_v::vo_Class(), kScriptFieldRowBoundsInt},
+        {Vector4_v::vo_Class(), kScriptFieldRowVector4},
+        {Rect_v::vo_Class(), kScriptFieldRowRect},
+        {RectInt_v::vo_Class(), kScriptFieldRowRectInt},
+        {Matrix4x4_v::vo_Class(), kScriptFieldRowMatrix4x4},
+        {Color32_v::vo_Class(), kScriptFieldRowColor32},
+        {LayerMask_v::vo_Class(), kScriptFieldRowLayerMask},
+        {PropertyName_v::vo_Class(), kScriptFieldRowPropertyName},
+        {AnimationCurve_o::vo_Class(), kScriptFieldRowAnimationCurve},
+        {Gradient_o::vo_Class(), kScriptFieldRowGradient},
+        {RectOffset_o::vo_Class(), kScriptFieldRowRectOffset},
+        {GUIStyle_o::vo_Class(), kScriptFieldRowGUIStyle},
+    };
+    for (const auto& [klass, row] : cases)
+    {
+        SCOPED_TRACE(klass->name);
+        EXPECT_EQ(static_cast<int>(row), static_cast<int>(FindScriptFieldRowOfClass(klass)));
+    }
+}
+
 TEST_F(ScriptFieldTransferTest, WrittenBytesFollowTheLayout)
 {
     FlagThenInt_o* flagThenInt = AddScript<FlagThenInt_o>("FlagThenInt");
@@ -951,7 +986,7 @@ TEST_F(ScriptFieldTransferTest, WrittenBytesFollowTheLayout)
     float* matrix = reinterpret_cast<float*>(&shapes->matrix);
     for (int i = 0; i < 16; ++i)
         matrix[i] = static_cast<float>(i);
-    shapes->tint.w0 = 0x04030201u;
+    std::memcpy(&shapes->tint, "\x01\x02\x03\x04", 4);
     shapes->letters = ArrayOf<char16_t>({u'x', u'y', u'z'});
     shapes->numbers = vo::List<int32_t>::New();
     shapes->numbers->_items = vo::Array<int32_t>::New(8);
@@ -989,7 +1024,7 @@ TEST_F(ScriptFieldTransferTest, WrittenBytesFollowTheLayout)
     EXPECT_EQ(expected.size(), end);
     EXPECT_EQ("Ab", Utf8(copy->name));
     EXPECT_EQ(4.0f, reinterpret_cast<float*>(&copy->matrix)[4]);
-    EXPECT_EQ(0x04030201u, copy->tint.w0);
+    EXPECT_TRUE(HasWords(copy->tint, 0x04030201u));
     ASSERT_NE(nullptr, copy->numbers);
     EXPECT_EQ(3, copy->numbers->Count());
     ASSERT_NE(nullptr, copy->inners);
@@ -1028,8 +1063,8 @@ TEST_F(ScriptFieldTransferTest, NullFieldsAreWrittenAsEmptyValuesAndReadBackAsOb
     EXPECT_EQ(bytes.size(), Read(*copyBehaviour, bytes));
     EXPECT_EQ("", Utf8(copy->text));
     ASSERT_NE(nullptr, copy->curve);
-    EXPECT_EQ(0, copy->curve->Value().GetKeyCount());
-    EXPECT_EQ(2, copy->curve->Value().GetPreInfinityInternal());
+    EXPECT_EQ(0, ValueOf(copy->curve).GetKeyCount());
+    EXPECT_EQ(2, ValueOf(copy->curve).GetPreInfinityInternal());
     ASSERT_NE(nullptr, copy->ints);
     EXPECT_EQ(0u, vo::ArrayLength(copy->ints));
     ASSERT_NE(nullptr, copy->intList);
@@ -1364,7 +1399,7 @@ TEST_F(ScriptFieldTransferTest, StylesRoundTripAreToldOfTheirNewValueAndShowThei
     MonoBehaviour* sourceBehaviour = nullptr;
     Styles_o* source = AddScript<Styles_o>("Source", &sourceBehaviour);
     source->style = New<GUIStyle_o>();
-    GUIStyleValue& style = source->style->Value();
+    GUIStyleValue& style = ValueOf(source->style);
     style.name = core::string("Box");
     for (int i = 0; i < GUIStyleValue::kStateCount; ++i)
     {
@@ -1379,7 +1414,7 @@ TEST_F(ScriptFieldTransferTest, StylesRoundTripAreToldOfTheirNewValueAndShowThei
     style.stretchHeight = 1;
     source->styles = vo::Array<GUIStyle_o*>::New(2);
     SetManagedArrayElementObject(source->styles, 0, New<GUIStyle_o>());
-    source->styles->Data()[0]->Value().font = near;
+    ValueOf(source->styles->Data()[0]).font = near;
     source->last = 77;
 
     MonoBehaviour* copyBehaviour = nullptr;
@@ -1390,7 +1425,7 @@ TEST_F(ScriptFieldTransferTest, StylesRoundTripAreToldOfTheirNewValueAndShowThei
     // The field, and both elements (the null one now holds a new style).
     EXPECT_EQ(3, g_StyleAfterDeserialize);
     ASSERT_NE(nullptr, copy->style);
-    const GUIStyleValue& read = copy->style->Value();
+    const GUIStyleValue& read = ValueOf(copy->style);
     EXPECT_EQ("Box", std::string(read.name.c_str()));
     EXPECT_EQ(near, read.normal.background);
     EXPECT_EQ(0, read.hover.background);
@@ -1405,7 +1440,7 @@ TEST_F(ScriptFieldTransferTest, StylesRoundTripAreToldOfTheirNewValueAndShowThei
     ASSERT_NE(nullptr, copy->styles);
     ASSERT_EQ(2u, vo::ArrayLength(copy->styles));
     ASSERT_NE(nullptr, copy->styles->Data()[1]);
-    EXPECT_EQ(near, copy->styles->Data()[0]->Value().font);
+    EXPECT_EQ(near, ValueOf(copy->styles->Data()[0]).font);
     EXPECT_EQ(77, copy->last);
     EXPECT_EQ(AsVector(bytes), AsVector(Write(*copyBehaviour)));
 
@@ -1418,8 +1453,8 @@ TEST_F(ScriptFieldTransferTest, StylesRoundTripAreToldOfTheirNewValueAndShowThei
     EXPECT_EQ(near, look.shown[0]);
     EXPECT_EQ(0, look.shown[1]);
     EXPECT_EQ(far, look.shown[8]);
-    EXPECT_EQ(far, copy->style->Value().normal.background);
-    EXPECT_EQ(far, copy->styles->Data()[0]->Value().font);
+    EXPECT_EQ(far, ValueOf(copy->style).normal.background);
+    EXPECT_EQ(far, ValueOf(copy->styles->Data()[0]).font);
 }
 
 

@@ -1,10 +1,12 @@
 #include "Runtime/Mono/Serialization/Testing/JSONTestClasses.h"
 
 #include "Managed/DorodEngine/CoreModule.h"
+#include "Platform/ScriptingRuntime/VoApi.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Engine/RegisterManagedAssemblies.h"
+#include "Runtime/Mono/MathBindings.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptComponentHooks.h"
 #include "Runtime/Mono/ScriptingApi.h"
@@ -13,6 +15,7 @@
 #include "Runtime/Mono/Serialization/JSONFieldTransfer.h"
 #include "Runtime/Mono/Serialization/ManagedValueConversions.h"
 #include "Runtime/Mono/Serialization/ScriptFieldValueTypes.h"
+#include "Runtime/Mono/Serialization/Testing/CollectTestGarbage.h"
 #include "Runtime/Utilities/Math/AnimationCurve.h"
 
 #include <cstdlib>
@@ -20,7 +23,7 @@
 
 namespace
 {
-// The engine values of live stand-in objects, reachable from here until
+// The engine styles of live style objects, reachable from here until
 // their finaliser runs (objects the collector never finalises keep theirs
 // for the process).
 std::unordered_set<void*>& LiveEngineValues()
@@ -45,50 +48,8 @@ void DeleteEngineValue(intptr_t& pointer)
 }
 } // namespace
 
-namespace DorodEngine
+namespace JSONTesting
 {
-VO_DEFINE_CLASS(Vector3, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "Vector3", vo::ValueTypeParent,
-                vo::kClassPublic | vo::kClassSealed | vo::kClassSerializable, JSONTEST_VECTOR3_FIELDS, VO_NO_METHODS,
-                nullptr)
-VO_DEFINE_CLASS(Vector2Int, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "Vector2Int", vo::ValueTypeParent,
-                vo::kClassPublic | vo::kClassSealed, JSONTEST_VECTOR2INT_FIELDS, VO_NO_METHODS, nullptr)
-VO_DEFINE_CLASS(Color32, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "Color32", vo::ValueTypeParent,
-                vo::kClassPublic | vo::kClassSealed, JSONTEST_COLOR32_FIELDS, VO_NO_METHODS, nullptr)
-VO_DEFINE_CLASS(Rect, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "Rect", vo::ValueTypeParent,
-                vo::kClassPublic | vo::kClassSealed, JSONTEST_RECT_FIELDS, VO_NO_METHODS, nullptr)
-VO_DEFINE_CLASS(LayerMask, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "LayerMask", vo::ValueTypeParent,
-                vo::kClassPublic | vo::kClassSealed, JSONTEST_LAYERMASK_FIELDS, VO_NO_METHODS, nullptr)
-
-void AnimationCurve_ctor(AnimationCurve_o* self)
-{
-    self->m_Ptr = NewEngineValue(MakeDefaultScriptFieldCurve());
-}
-void AnimationCurve_Finalize(AnimationCurve_o* self)
-{
-    DeleteEngineValue<::AnimationCurve>(self->m_Ptr);
-}
-#define JSONTEST_ANIMATIONCURVE_METHODS(METHOD)                                     \
-    METHOD(.ctor, AnimationCurve_ctor, vo::kMethodPublic | vo::kMethodSpecialName) \
-    METHOD(Finalize, AnimationCurve_Finalize, vo::kMethodFamily | vo::kMethodVirtual)
-VO_DEFINE_CLASS(AnimationCurve_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "AnimationCurve", vo::ObjectParent,
-                vo::kClassPublic | vo::kClassSealed | vo::kClassSerializable, JSONTEST_NATIVEPTR_FIELDS,
-                JSONTEST_ANIMATIONCURVE_METHODS, nullptr)
-
-void RectOffset_ctor(RectOffset_o* self)
-{
-    self->m_Ptr = NewEngineValue(RectOffsetValue());
-}
-void RectOffset_Finalize(RectOffset_o* self)
-{
-    DeleteEngineValue<RectOffsetValue>(self->m_Ptr);
-}
-#define JSONTEST_RECTOFFSET_METHODS(METHOD)                                     \
-    METHOD(.ctor, RectOffset_ctor, vo::kMethodPublic | vo::kMethodSpecialName) \
-    METHOD(Finalize, RectOffset_Finalize, vo::kMethodFamily | vo::kMethodVirtual)
-VO_DEFINE_CLASS(RectOffset_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "RectOffset", vo::ObjectParent,
-                vo::kClassPublic | vo::kClassSerializable, JSONTEST_NATIVEPTR_FIELDS, JSONTEST_RECTOFFSET_METHODS,
-                nullptr)
-
 void GUIStyle_ctor(GUIStyle_o* self)
 {
     self->m_Ptr = NewEngineValue(GUIStyleValue());
@@ -100,7 +61,7 @@ void GUIStyle_Finalize(GUIStyle_o* self)
 void GUIStyle_InternalOnAfterDeserialize(GUIStyle_o* self)
 {
     const GUIStyleValue* value = reinterpret_cast<const GUIStyleValue*>(self->m_Ptr);
-    JSONTesting::GetJSONTestCallbackLog().push_back(std::string("style:") + (value != nullptr ? value->name.c_str() : ""));
+    GetJSONTestCallbackLog().push_back(std::string("style:") + (value != nullptr ? value->name.c_str() : ""));
 }
 #define JSONTEST_GUISTYLE_METHODS(METHOD)                                                           \
     METHOD(.ctor, GUIStyle_ctor, vo::kMethodPublic | vo::kMethodSpecialName)                        \
@@ -108,10 +69,9 @@ void GUIStyle_InternalOnAfterDeserialize(GUIStyle_o* self)
     METHOD(InternalOnAfterDeserialize, GUIStyle_InternalOnAfterDeserialize, vo::kMethodPrivate)
 VO_DEFINE_CLASS(GUIStyle_o, vo::NoStatics, "Tests.dll", "DorodEngine", "GUIStyle", vo::ObjectParent,
                 vo::kClassPublic | vo::kClassSerializable, JSONTEST_NATIVEPTR_FIELDS, JSONTEST_GUISTYLE_METHODS, nullptr)
-} // namespace DorodEngine
 
-namespace JSONTesting
-{
+CORE_MODULE_STAND_IN_CLASS(Vector2Int_v, "Vector2Int", JSONTEST_VECTOR2INT_FIELDS)
+
 namespace
 {
 void Inner_ctor(Inner_o* self)
@@ -191,20 +151,13 @@ std::vector<std::string>& GetJSONTestCallbackLog()
 
 namespace
 {
-void RegisterIfMissing(vo::ClassInfo* klass)
-{
-    ScriptingAssemblyPtr image = ScriptingAssemblyGet(DorodEngine::kCoreModuleAssembly);
-    if (image == nullptr || ScriptingClassFromName(image, klass->namespaze, klass->name) == nullptr)
-        vo::RegisterClass(klass);
-}
-
 vo::ImageInfo* RegisterTestClasses()
 {
     for (vo::ClassInfo* klass :
          {Inner_o::vo_Class(), Buffer4_o::vo_Class(), InnerStruct_o::vo_Class(), BaseFields_o::vo_Class(),
           Everything_o::vo_Class(), IntAndFloat_o::vo_Class(), Callbacks_o::vo_Class(), Target_o::vo_Class(),
           Other_o::vo_Class(), References_o::vo_Class(), Flat_o::vo_Class(), Floats_o::vo_Class(),
-          Level_o::vo_Class(), Nested_o::vo_Class(), Styled_o::vo_Class(), DorodEngine::GUIStyle_o::vo_Class()})
+          Level_o::vo_Class(), Nested_o::vo_Class(), Styled_o::vo_Class(), GUIStyle_o::vo_Class()})
         vo::RegisterClass(klass);
     return vo::ImageGet("Tests.dll");
 }
@@ -220,13 +173,11 @@ void StartJSONTestRuntime()
     InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr);
     RegisterManagedAssemblies();
     RegisterInternalCalls_JSONSerialize();
-    for (vo::ClassInfo* klass :
-         {DorodEngine::Vector3::vo_Class(), DorodEngine::Vector2Int::vo_Class(), DorodEngine::Color32::vo_Class(),
-          DorodEngine::Rect::vo_Class(), DorodEngine::LayerMask::vo_Class(), DorodEngine::AnimationCurve_o::vo_Class(),
-          DorodEngine::RectOffset_o::vo_Class()})
-        RegisterIfMissing(klass);
+    // The core module's curves and offsets make and free their engine values
+    // through these.
+    RegisterInternalCalls_MathBindings();
     RegisterCompiledScriptingAssembly("Tests.dll", &RegisterTestClasses);
-    SetGUIStyleScriptingClass(DorodEngine::GUIStyle_o::vo_Class());
+    SetGUIStyleScriptingClass(GUIStyle_o::vo_Class());
     SetScriptingExceptionsFatal(false);
     // Lives for the process: the tables it builds are read by every call.
     MonoManager* manager = static_cast<MonoManager*>(Object::Produce(
@@ -239,8 +190,17 @@ void StartJSONTestRuntime()
     FillManagerClassTable();
     InstallScriptComponentHooks();
     // Programs without the runtime's clean-up (fuzz replays, benchmarks)
-    // still free the field transfer's tables; emptying twice is harmless.
-    std::atexit([] { CleanupFieldTransferRegistry(); });
+    // still free the garbage's engine values and the field transfer's
+    // tables; emptying twice is harmless.
+    std::atexit([] {
+        CollectJSONTestGarbage();
+        CleanupFieldTransferRegistry();
+    });
+}
+
+void CollectJSONTestGarbage()
+{
+    testgarbage::CollectTestGarbage();
 }
 
 vo::Vo2ZozObject* ConstructJSONTestObject(vo::ClassInfo* klass)

@@ -3,86 +3,44 @@
 // knows, smaller ones for single behaviours, and a scripting runtime with the
 // real core module in which they live ("Tests.dll").
 //
-// The core module does not define the engine value types Vector3,
-// Vector2Int, Color32, Rect, LayerMask, AnimationCurve and RectOffset yet:
-// stand-ins in the managed layouts are registered under those names in its
-// image when it lacks them.
+// The engine value types are the core module's own; Vector2Int, which it
+// does not define yet, is a stand-in under its name (CoreModuleStandIns.h),
+// and the immediate-mode GUI's style is the tests' own.
 #pragma once
 
+#include "Managed/DorodEngine/AnimationCurve.h"
+#include "Managed/DorodEngine/Color32.h"
+#include "Managed/DorodEngine/LayerMask.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Object.h"
+#include "Managed/DorodEngine/Rect.h"
+#include "Managed/DorodEngine/RectOffset.h"
 #include "Managed/DorodEngine/ScriptableObject.h"
 #include "Managed/DorodEngine/SerializationAttributes.h"
+#include "Managed/DorodEngine/Vector3.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Runtime/Mono/Serialization/Testing/CoreModuleStandIns.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace DorodEngine
+namespace JSONTesting
 {
-#define JSONTEST_VECTOR3_FIELDS(FIELD, STATIC) \
-    FIELD(float, x, vo::kFieldPublic) FIELD(float, y, vo::kFieldPublic) FIELD(float, z, vo::kFieldPublic)
-struct Vector3
-{
-    VO_FIELDS(JSONTEST_VECTOR3_FIELDS)
-    VO_CLASS();
-};
-
-#define JSONTEST_VECTOR2INT_FIELDS(FIELD, STATIC) \
-    FIELD(int32_t, m_X, vo::kFieldPrivate) FIELD(int32_t, m_Y, vo::kFieldPrivate)
-struct Vector2Int
-{
-    VO_FIELDS(JSONTEST_VECTOR2INT_FIELDS)
-    VO_CLASS();
-};
-
-#define JSONTEST_COLOR32_FIELDS(FIELD, STATIC)                                                             \
-    FIELD(uint8_t, r, vo::kFieldPublic) FIELD(uint8_t, g, vo::kFieldPublic) FIELD(uint8_t, b, vo::kFieldPublic) \
-        FIELD(uint8_t, a, vo::kFieldPublic)
-struct Color32
-{
-    VO_FIELDS(JSONTEST_COLOR32_FIELDS)
-    VO_CLASS();
-};
-
-#define JSONTEST_RECT_FIELDS(FIELD, STATIC)                                          \
-    FIELD(float, m_XMin, vo::kFieldPrivate) FIELD(float, m_YMin, vo::kFieldPrivate) \
-        FIELD(float, m_Width, vo::kFieldPrivate) FIELD(float, m_Height, vo::kFieldPrivate)
-struct Rect
-{
-    VO_FIELDS(JSONTEST_RECT_FIELDS)
-    VO_CLASS();
-};
-
-#define JSONTEST_LAYERMASK_FIELDS(FIELD, STATIC) FIELD(int32_t, m_Mask, vo::kFieldPrivate)
-struct LayerMask
-{
-    VO_FIELDS(JSONTEST_LAYERMASK_FIELDS)
-    VO_CLASS();
-};
-
-// Engine-backed: the first field points to the engine value, which the
-// constructor makes and the finaliser frees.
+// The immediate-mode GUI module's style: the first field points to the
+// engine style, which the constructor makes and the finaliser frees;
+// InternalOnAfterDeserialize logs "style:<name>" (GetJSONTestCallbackLog).
 #define JSONTEST_NATIVEPTR_FIELDS(FIELD, STATIC) FIELD(intptr_t, m_Ptr, vo::kFieldPrivate)
-struct AnimationCurve_o : vo::Vo2ZozObject
-{
-    VO_FIELDS(JSONTEST_NATIVEPTR_FIELDS)
-    VO_CLASS();
-};
-struct RectOffset_o : vo::Vo2ZozObject
-{
-    VO_FIELDS(JSONTEST_NATIVEPTR_FIELDS)
-    VO_CLASS();
-};
-// The immediate-mode GUI module's style; InternalOnAfterDeserialize logs
-// "style:<name>" (GetJSONTestCallbackLog).
 struct GUIStyle_o : vo::Vo2ZozObject
 {
     VO_FIELDS(JSONTEST_NATIVEPTR_FIELDS)
     VO_CLASS();
 };
-} // namespace DorodEngine
+
+#define JSONTEST_VECTOR2INT_FIELDS(FIELD, STATIC) \
+    FIELD(int32_t, m_X, vo::kFieldPrivate) FIELD(int32_t, m_Y, vo::kFieldPrivate)
+CORE_MODULE_STAND_IN_STRUCT(Vector2Int_v, JSONTEST_VECTOR2INT_FIELDS)
+} // namespace JSONTesting
 
 namespace JSONTesting
 {
@@ -134,11 +92,11 @@ struct BaseFields_o : vo::Vo2ZozObject
     FIELD(uint64_t, u64, vo::kFieldPublic)                                  \
     FIELD(double, d, vo::kFieldPublic)                                      \
     FIELD(vo::Vo2ZozString*, text, vo::kFieldPublic)                        \
-    FIELD(DorodEngine::Vector3, position, vo::kFieldPublic)                 \
-    FIELD(DorodEngine::Vector2Int, cell, vo::kFieldPublic)                  \
-    FIELD(DorodEngine::Color32, tint, vo::kFieldPublic)                     \
-    FIELD(DorodEngine::Rect, area, vo::kFieldPublic)                        \
-    FIELD(DorodEngine::LayerMask, mask, vo::kFieldPublic)                   \
+    FIELD(DorodEngine::Vector3_v, position, vo::kFieldPublic)               \
+    FIELD(Vector2Int_v, cell, vo::kFieldPublic)                             \
+    FIELD(DorodEngine::Color32_v, tint, vo::kFieldPublic)                   \
+    FIELD(DorodEngine::Rect_v, area, vo::kFieldPublic)                      \
+    FIELD(DorodEngine::LayerMask_o, mask, vo::kFieldPublic)                 \
     FIELD(DorodEngine::AnimationCurve_o*, curve, vo::kFieldPublic)          \
     FIELD(DorodEngine::RectOffset_o*, padding, vo::kFieldPublic)            \
     FIELD(Inner_o*, inner, vo::kFieldPublic)                                \
@@ -146,7 +104,7 @@ struct BaseFields_o : vo::Vo2ZozObject
     FIELD(vo::Array<int32_t>*, ints, vo::kFieldPublic)                      \
     FIELD(vo::List<float>*, floats, vo::kFieldPublic)                       \
     FIELD(vo::Array<vo::Vo2ZozString*>*, texts, vo::kFieldPublic)           \
-    FIELD(vo::Array<DorodEngine::Vector3>*, points, vo::kFieldPublic)       \
+    FIELD(vo::Array<DorodEngine::Vector3_v>*, points, vo::kFieldPublic)     \
     FIELD(vo::List<Inner_o*>*, inners, vo::kFieldPublic)                    \
     FIELD(vo::Array<DorodEngine::RectOffset_o*>*, paddings, vo::kFieldPublic) \
     FIELD(DorodEngine::Object_o*, reference, vo::kFieldPublic)              \
@@ -201,7 +159,7 @@ struct References_o : DorodEngine::ScriptableObject_o
         FIELD(float, speed, vo::kFieldPublic) FIELD(float, angle, vo::kFieldPublic)              \
             FIELD(bool, alive, vo::kFieldPublic) FIELD(int64_t, stamp, vo::kFieldPublic)         \
                 FIELD(double, ratio, vo::kFieldPublic) FIELD(vo::Vo2ZozString*, name, vo::kFieldPublic) \
-                    FIELD(DorodEngine::Vector3, position, vo::kFieldPublic)
+                    FIELD(DorodEngine::Vector3_v, position, vo::kFieldPublic)
 struct Flat_o : vo::Vo2ZozObject
 {
     VO_FIELDS(JSONTEST_FLAT_FIELDS)
@@ -231,8 +189,8 @@ struct Nested_o : vo::Vo2ZozObject
 
 // A style field and an array of styles.
 #define JSONTEST_STYLED_FIELDS(FIELD, STATIC)                     \
-    FIELD(DorodEngine::GUIStyle_o*, style, vo::kFieldPublic)    \
-    FIELD(vo::Array<DorodEngine::GUIStyle_o*>*, styles, vo::kFieldPublic)
+    FIELD(GUIStyle_o*, style, vo::kFieldPublic)    \
+    FIELD(vo::Array<GUIStyle_o*>*, styles, vo::kFieldPublic)
 struct Styled_o : vo::Vo2ZozObject
 {
     VO_FIELDS(JSONTEST_STYLED_FIELDS)
@@ -241,10 +199,17 @@ struct Styled_o : vo::Vo2ZozObject
 
 // Starts the engine classes and the scripting runtime with the core module,
 // the stand-ins and "Tests.dll" (the GUIStyle stand-in set as the GUI
-// module's style class), registers the JSON natives and wakes a mono
+// module's style class), registers the JSON natives and those of the core
+// module's curves and offsets, and wakes a mono
 // manager, which builds the field transfer's tables (the JSON ones
 // included). Once per process; later calls do nothing. Main thread.
 void StartJSONTestRuntime();
+
+// Collects the managed garbage and runs its finalisers, so that the core
+// module's curves and offsets that are garbage free their engine values
+// (before a leak check: the collector's heap holds the only pointers to
+// them). Main thread.
+void CollectJSONTestGarbage();
 
 // A new object of T without its constructor, and one with it.
 template<class T>
