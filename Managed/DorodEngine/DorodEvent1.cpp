@@ -48,7 +48,7 @@ vo::ClassInfo* DorodEvent1_ArgumentClass(vo::Vo2ZozObject* self)
 
 void DorodEvent1__ctor(DorodEvent1_o* self)
 {
-    vo::NullCheck(self)->m_InvokeArray = nullptr;
+    vo::NullCheck(self)->m_InvokeArguments = nullptr;
     DorodEventBase__ctor(self);
 }
 
@@ -96,11 +96,11 @@ void DorodEvent1_Invoke(DorodEvent1_o* self, void* argument)
             InvokableCall_Invoke(parameterless);
             continue;
         }
-        if (self->m_InvokeArray == nullptr)
-            self->m_InvokeArray = vo::Array<vo::Vo2ZozObject*>::New(1);
-        self->m_InvokeArray->Data()[0] =
+        if (self->m_InvokeArguments == nullptr)
+            self->m_InvokeArguments = vo::Array<vo::Vo2ZozObject*>::New(1);
+        self->m_InvokeArguments->Data()[0] =
             argumentClass->valueType ? vo::Box(argumentClass, argument) : static_cast<vo::Vo2ZozObject*>(argument);
-        BaseInvokableCall_InvokeVirtual(vo::NullCheck(call), self->m_InvokeArray);
+        BaseInvokableCall_InvokeVirtual(vo::NullCheck(call), self->m_InvokeArguments);
     }
 }
 

@@ -13,7 +13,7 @@
 namespace DorodEngine
 {
 #define DORODENGINE_DORODEVENT1_FIELDS(FIELD, STATIC) \
-    FIELD(vo::Array<vo::Vo2ZozObject*>*, m_InvokeArray, vo::kFieldPrivate | vo::kFieldNotSerialized)
+    FIELD(vo::Array<vo::Vo2ZozObject*>*, m_InvokeArguments, vo::kFieldPrivate | vo::kFieldNotSerialized)
 struct DorodEvent1_o : DorodEventBase_o
 {
     VO_FIELDS(DORODENGINE_DORODEVENT1_FIELDS)

@@ -61,7 +61,7 @@ vo::ClassInfo* DorodEventDefinition(int count)
 
 void DorodEventN__ctor(DorodEvent2_o* self)
 {
-    vo::NullCheck(self)->m_InvokeArray = nullptr;
+    vo::NullCheck(self)->m_InvokeArguments = nullptr;
     DorodEventBase__ctor(self);
 }
 

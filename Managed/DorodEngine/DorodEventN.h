@@ -11,7 +11,7 @@
 namespace DorodEngine
 {
 #define DORODENGINE_DORODEVENTN_FIELDS(FIELD, STATIC) \
-    FIELD(vo::Array<vo::Vo2ZozObject*>*, m_InvokeArray, vo::kFieldPrivate | vo::kFieldNotSerialized)
+    FIELD(vo::Array<vo::Vo2ZozObject*>*, m_InvokeArguments, vo::kFieldPrivate | vo::kFieldNotSerialized)
 struct DorodEvent2_o : DorodEventBase_o
 {
     VO_FIELDS(DORODENGINE_DORODEVENTN_FIELDS)

@@ -306,7 +306,7 @@ TEST_F(GenericEventTest, OtherKindsOfCallsGetNoArgumentOrTheReusedArgumentArray)
     bool yes = true;
     DorodEvent1_Invoke(flags, &yes);
     EXPECT_EQ(Joined(), "Ping");
-    EXPECT_EQ(flags->m_InvokeArray, nullptr);
+    EXPECT_EQ(flags->m_InvokeArguments, nullptr);
 
     // An int event holding a call over objects passes the value boxed in a
     // one-element array that is kept for the next invocation.
@@ -315,11 +315,11 @@ TEST_F(GenericEventTest, OtherKindsOfCallsGetNoArgumentOrTheReusedArgumentArray)
                                                            Action(vo::corlib::Object(), listener, "SetObject")));
     Calls().clear();
     Fire(e, 3);
-    vo::Array<vo::Vo2ZozObject*>* first = e->m_InvokeArray;
+    vo::Array<vo::Vo2ZozObject*>* first = e->m_InvokeArguments;
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->maxLength, 1u);
     Fire(e, 4);
-    EXPECT_EQ(e->m_InvokeArray, first);
+    EXPECT_EQ(e->m_InvokeArguments, first);
     EXPECT_EQ(*static_cast<int32_t*>(vo::Unbox(first->Data()[0])), 4);
     EXPECT_EQ(Joined(), "SetObject System.Int32, SetObject System.Int32");
 }
@@ -426,7 +426,7 @@ TEST_F(GenericEventTest, TwoArgumentEventsRunTheirSerializedListenersThroughUnty
               "System.ArgumentException: Passed argument 'args[1]' is of the wrong type. Type:System.String "
               "Expected:DorodEngine.Object");
     EXPECT_EQ(Joined(), "Pair a object, Pair <null> null");
-    EXPECT_EQ(e->m_InvokeArray, nullptr);
+    EXPECT_EQ(e->m_InvokeArguments, nullptr);
 
     EXPECT_EQ(Raised([&] { InvokableCallN_New(arguments, 2, nullptr, vo::MethodGetObject(Method("Pair", 2))); }),
               "System.ArgumentNullException: Value cannot be null.\nParameter name: target");

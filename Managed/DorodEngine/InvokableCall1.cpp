@@ -50,12 +50,12 @@ void InvokableCall1__ctor(InvokableCall1_o* self, vo::Vo2ZozObject* target, vo::
                                       "an open generic call cannot be created"));
     vo::Vo2ZozDelegate* d =
         CreateDelegateForMethod(delegateClass, target, vo::MethodFromObject(theFunction), &argumentClass, 1);
-    AtomicCombineDelegate(&self->Delegate, static_cast<DorodAction1_o*>(d));
+    AtomicCombineDelegate(&self->m_Delegate, static_cast<DorodAction1_o*>(d));
 }
 
 void InvokableCall1_InvokeWith(InvokableCall1_o* self, vo::Vo2ZozObject* argument)
 {
-    DorodAction1_o* d = vo::NullCheck(self)->Delegate;
+    DorodAction1_o* d = vo::NullCheck(self)->m_Delegate;
     if (!BaseInvokableCall_AllowInvoke(d))
         return;
     vo::ClassInfo* argumentClass = InvokableCall1_ArgumentClass(self);
@@ -90,29 +90,29 @@ InvokableCall1_o* InvokableCall1_NewWithAction(vo::ClassInfo* argumentClass, Dor
 
 void InvokableCall1_add_Delegate(InvokableCall1_o* self, DorodAction1_o* value)
 {
-    AtomicCombineDelegate(&vo::NullCheck(self)->Delegate, value);
+    AtomicCombineDelegate(&vo::NullCheck(self)->m_Delegate, value);
 }
 
 void InvokableCall1_remove_Delegate(InvokableCall1_o* self, DorodAction1_o* value)
 {
-    AtomicRemoveDelegate(&vo::NullCheck(self)->Delegate, value);
+    AtomicRemoveDelegate(&vo::NullCheck(self)->m_Delegate, value);
 }
 
 void InvokableCall1_InvokeTyped(InvokableCall1_o* self, void* argument)
 {
     if (vo::ClassFindGenericInstanceOf(vo::NullCheck(self)->klass, CachedInvokableCall_o::vo_Class()) != nullptr)
     {
-        InvokableCall1_InvokeWith(self, static_cast<CachedInvokableCall_o*>(self)->m_Arg1);
+        InvokableCall1_InvokeWith(self, static_cast<CachedInvokableCall_o*>(self)->m_CachedArgument);
         return;
     }
-    DorodAction1_o* d = self->Delegate;
+    DorodAction1_o* d = self->m_Delegate;
     if (BaseInvokableCall_AllowInvoke(d))
         DorodAction1_InvokeWithSlot(d, argument);
 }
 
 bool InvokableCall1_Find(InvokableCall1_o* self, vo::Vo2ZozObject* targetObj, vo::Vo2ZozReflectionMethod* method)
 {
-    DorodAction1_o* d = vo::NullCheck(vo::NullCheck(self)->Delegate);
+    DorodAction1_o* d = vo::NullCheck(vo::NullCheck(self)->m_Delegate);
     return d->target == targetObj && d->method == vo::MethodFromObject(method);
 }
 

@@ -9,7 +9,7 @@
 
 namespace DorodEngine
 {
-#define DORODENGINE_INVOKABLECALL1_FIELDS(FIELD, STATIC) FIELD(DorodAction1_o*, Delegate, vo::kFieldPrivate)
+#define DORODENGINE_INVOKABLECALL1_FIELDS(FIELD, STATIC) FIELD(DorodAction1_o*, m_Delegate, vo::kFieldPrivate)
 struct InvokableCall1_o : BaseInvokableCall_o
 {
     VO_FIELDS(DORODENGINE_INVOKABLECALL1_FIELDS)

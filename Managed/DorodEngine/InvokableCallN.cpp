@@ -64,7 +64,7 @@ void InvokableCallN__ctor(InvokableCall2_o* self, vo::Vo2ZozObject* target, vo::
         CreateDelegateForMethod(delegateClass, target, vo::MethodFromObject(theFunction), arguments, count);
     if (vo::IsInst(d, delegateClass) == nullptr)
         vo::RaiseInvalidCastException(d->klass, delegateClass);
-    self->Delegate = d;
+    self->m_Delegate = d;
 }
 
 InvokableCall2_o* InvokableCallN_New(vo::ClassInfo* const* argumentClasses, int count, vo::Vo2ZozObject* target,
@@ -88,7 +88,7 @@ void InvokableCallN_InvokeArgs(InvokableCall2_o* self, vo::Array<vo::Vo2ZozObjec
     }
     for (int i = 0; i < count; ++i)
         BaseInvokableCall_CheckArgument(args->Data()[i], arguments[i], i);
-    if (!BaseInvokableCall_AllowInvoke(self->Delegate))
+    if (!BaseInvokableCall_AllowInvoke(self->m_Delegate))
         return;
     void* slots[kMaxArguments];
     for (int i = 0; i < count; ++i)
@@ -97,12 +97,12 @@ void InvokableCallN_InvokeArgs(InvokableCall2_o* self, vo::Array<vo::Vo2ZozObjec
         slots[i] = arguments[i]->valueType ? vo::UnboxChecked(element, arguments[i])
                                            : vo::CastClass(element, arguments[i]);
     }
-    DorodActionN_InvokeWithSlots(self->Delegate, slots);
+    DorodActionN_InvokeWithSlots(self->m_Delegate, slots);
 }
 
 bool InvokableCallN_Find(InvokableCall2_o* self, vo::Vo2ZozObject* targetObj, vo::Vo2ZozReflectionMethod* method)
 {
-    vo::Vo2ZozDelegate* d = vo::NullCheck(vo::NullCheck(self)->Delegate);
+    vo::Vo2ZozDelegate* d = vo::NullCheck(vo::NullCheck(self)->m_Delegate);
     return d->target == targetObj && d->method == vo::MethodFromObject(method);
 }
 

@@ -9,7 +9,7 @@
 
 namespace DorodEngine
 {
-#define DORODENGINE_INVOKABLECALLN_FIELDS(FIELD, STATIC) FIELD(vo::Vo2ZozDelegate*, Delegate, vo::kFieldPrivate)
+#define DORODENGINE_INVOKABLECALLN_FIELDS(FIELD, STATIC) FIELD(vo::Vo2ZozDelegate*, m_Delegate, vo::kFieldPrivate)
 struct InvokableCall2_o : BaseInvokableCall_o
 {
     VO_FIELDS(DORODENGINE_INVOKABLECALLN_FIELDS)
