@@ -4,6 +4,8 @@
 #include "Managed/DorodEngine/ManagedSupport.h"
 #include "Managed/DorodEngine/Object.h"
 
+#include <string>
+
 namespace DorodEngine
 {
 namespace
@@ -40,7 +42,9 @@ bool BaseInvokableCall_AllowInvoke(vo::Vo2ZozDelegate* d)
     vo::Vo2ZozObject* target = vo::NullCheck(d)->target;
     if (target == nullptr)
         return true;
-    if (vo::IsInst(target, Object_o::vo_Class()) == nullptr)
+    // DorodEngine.Object is a class: its instances are found along the
+    // parent chain alone.
+    if (!vo::ClassIsSubclassOf(target->klass, Object_o::vo_Class(), false))
         return true;
     return Object_op_Inequality(static_cast<Object_o*>(target), nullptr);
 }
@@ -58,6 +62,15 @@ bool BaseInvokableCall_FindVirtual(BaseInvokableCall_o* self, vo::Vo2ZozObject* 
     static const vo::MethodInfo* s_Find = vo::ClassGetMethod(BaseInvokableCall_o::vo_Class(), "Find", 2);
     void* findArgs[2] = {targetObj, method};
     return support::UnboxBool(support::InvokeVirtual(s_Find, self, findArgs));
+}
+
+void BaseInvokableCall_CheckArgument(vo::Vo2ZozObject* arg, vo::ClassInfo* expected, int index)
+{
+    if (arg == nullptr || expected == nullptr || vo::IsInst(arg, expected) != nullptr)
+        return;
+    std::string message = "Passed argument 'args[" + std::to_string(index) + "]' is of the wrong type. Type:" +
+                          vo::ClassGetFullName(arg->klass) + " Expected:" + vo::ClassGetFullName(expected);
+    vo::Raise(vo::CreateException(vo::corlib::ArgumentException(), message.c_str()));
 }
 
 #define BASEINVOKABLECALL_METHODS(METHOD)                                                               \

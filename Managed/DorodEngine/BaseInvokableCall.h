@@ -27,3 +27,11 @@ void BaseInvokableCall_InvokeVirtual(BaseInvokableCall_o* self, vo::Array<vo::Vo
 bool BaseInvokableCall_FindVirtual(BaseInvokableCall_o* self, vo::Vo2ZozObject* targetObj,
                                    vo::Vo2ZozReflectionMethod* method);
 } // namespace DorodEngine
+
+namespace DorodEngine
+{
+// CheckArgument<T>: returns when arg is null or an instance of expected (or
+// of a class derived from it); otherwise raises ArgumentException
+// "Passed argument 'args[<index>]' is of the wrong type. Type:<arg's class> Expected:<expected>".
+void BaseInvokableCall_CheckArgument(vo::Vo2ZozObject* arg, vo::ClassInfo* expected, int index);
+} // namespace DorodEngine

@@ -13,7 +13,7 @@ void CachedInvokableCall_Hook(vo::ClassInfo* klass)
 
 void CachedInvokableCall_Invoke(CachedInvokableCall_o* self, vo::Array<vo::Vo2ZozObject*>*)
 {
-    InvokableCall1_InvokeWith(self, vo::NullCheck(self)->m_Arg1);
+    InvokableCall1_InvokeWith(self, vo::NullCheck(self)->m_CachedArgument);
 }
 } // namespace
 
@@ -31,7 +31,7 @@ void CachedInvokableCall__ctor(CachedInvokableCall_o* self, Object_o* target, vo
     vo::ClassInfo* argumentClass = InvokableCall1_ArgumentClass(self);
     if (argument == nullptr && argumentClass != nullptr && argumentClass->valueType)
         argument = vo::ObjectNewChecked(argumentClass);
-    self->m_Arg1 = argument;
+    self->m_CachedArgument = argument;
 }
 
 CachedInvokableCall_o* CachedInvokableCall_New(vo::ClassInfo* argumentClass, Object_o* target,

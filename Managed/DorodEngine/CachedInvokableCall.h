@@ -8,7 +8,7 @@
 
 namespace DorodEngine
 {
-#define DORODENGINE_CACHEDINVOKABLECALL_FIELDS(FIELD, STATIC) FIELD(vo::Vo2ZozObject*, m_Arg1, vo::kFieldPrivate)
+#define DORODENGINE_CACHEDINVOKABLECALL_FIELDS(FIELD, STATIC) FIELD(vo::Vo2ZozObject*, m_CachedArgument, vo::kFieldPrivate)
 struct CachedInvokableCall_o : InvokableCall1_o
 {
     VO_FIELDS(DORODENGINE_CACHEDINVOKABLECALL_FIELDS)

@@ -83,6 +83,11 @@
 #include "Managed/DorodEngine/ClassLibraryInitializer.h"
 #include "Managed/DorodEngine/DrivenRectTransformTracker.h"
 #include "Managed/DorodEngine/GUILayer.h"
+#include "Managed/DorodEngine/DorodSynchronizationContext.h"
+#include "Managed/DorodEngine/DorodEvent1.h"
+#include "Managed/DorodEngine/DorodEventN.h"
+#include "Managed/DorodEngine/StackTraceUtility.h"
+#include "Managed/DorodEngine/WaitForSecondsRealtime.h"
 #include "Managed/DorodEngine/GUIStateObjects.h"
 #include "Managed/DorodEngine/ManagedStreamHelpers.h"
 #include "Managed/DorodEngine/Mesh.h"
@@ -209,6 +214,20 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(ClassLibraryInitializer_o::vo_Class());
     vo::RegisterClass(GUILayer_o::vo_Class());
     vo::RegisterClass(DrivenRectTransformTracker_v::vo_Class());
+    vo::RegisterClass(WorkRequest_v::vo_Class());
+    vo::RegisterClass(DorodSynchronizationContext_o::vo_Class());
+    vo::RegisterClass(DorodAction2_o::vo_Class());
+    vo::RegisterClass(DorodAction3_o::vo_Class());
+    vo::RegisterClass(DorodAction4_o::vo_Class());
+    vo::RegisterClass(InvokableCall2_o::vo_Class());
+    vo::RegisterClass(InvokableCall3_o::vo_Class());
+    vo::RegisterClass(InvokableCall4_o::vo_Class());
+    vo::RegisterClass(DorodEvent1_o::vo_Class());
+    vo::RegisterClass(DorodEvent2_o::vo_Class());
+    vo::RegisterClass(DorodEvent3_o::vo_Class());
+    vo::RegisterClass(DorodEvent4_o::vo_Class());
+    vo::RegisterClass(StackTraceUtility_o::vo_Class());
+    vo::RegisterClass(WaitForSecondsRealtime_o::vo_Class());
     vo::RegisterClass(GUIStateObjects_o::vo_Class());
     vo::RegisterClass(ManagedStreamHelpers_o::vo_Class());
     return vo::ImageGet(kCoreModuleAssembly);

@@ -1,7 +1,9 @@
 #include "Managed/DorodEngine/InvokableCall1.h"
 
 #include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/CachedInvokableCall.h"
 #include "Managed/DorodEngine/InvokableCall.h"
+#include "Platform/ScriptingRuntime/VoGenericClasses.h"
 
 namespace DorodEngine
 {
@@ -48,12 +50,12 @@ void InvokableCall1__ctor(InvokableCall1_o* self, vo::Vo2ZozObject* target, vo::
                                       "an open generic call cannot be created"));
     vo::Vo2ZozDelegate* d =
         CreateDelegateForMethod(delegateClass, target, vo::MethodFromObject(theFunction), &argumentClass, 1);
-    AtomicCombineDelegate(&self->Delegate, static_cast<DorodAction1_o*>(d));
+    AtomicCombineDelegate(&self->m_Delegate, static_cast<DorodAction1_o*>(d));
 }
 
 void InvokableCall1_InvokeWith(InvokableCall1_o* self, vo::Vo2ZozObject* argument)
 {
-    DorodAction1_o* d = vo::NullCheck(self)->Delegate;
+    DorodAction1_o* d = vo::NullCheck(self)->m_Delegate;
     if (!BaseInvokableCall_AllowInvoke(d))
         return;
     vo::ClassInfo* argumentClass = InvokableCall1_ArgumentClass(self);
@@ -72,16 +74,55 @@ void InvokableCall1_InvokeWith(InvokableCall1_o* self, vo::Vo2ZozObject* argumen
     DorodAction1_InvokeWithSlot(d, data);
 }
 
+void InvokableCall1__ctorWithAction(InvokableCall1_o* self, DorodAction1_o* action)
+{
+    BaseInvokableCall__ctor(self);
+    InvokableCall1_add_Delegate(self, action);
+}
+
+InvokableCall1_o* InvokableCall1_NewWithAction(vo::ClassInfo* argumentClass, DorodAction1_o* action)
+{
+    vo::ClassInfo* klass = vo::GenericClassGet(InvokableCall1_o::vo_Class(), argumentClass);
+    auto* call = static_cast<InvokableCall1_o*>(vo::ObjectNewChecked(vo::NullCheck(klass)));
+    InvokableCall1__ctorWithAction(call, action);
+    return call;
+}
+
+void InvokableCall1_add_Delegate(InvokableCall1_o* self, DorodAction1_o* value)
+{
+    AtomicCombineDelegate(&vo::NullCheck(self)->m_Delegate, value);
+}
+
+void InvokableCall1_remove_Delegate(InvokableCall1_o* self, DorodAction1_o* value)
+{
+    AtomicRemoveDelegate(&vo::NullCheck(self)->m_Delegate, value);
+}
+
+void InvokableCall1_InvokeTyped(InvokableCall1_o* self, void* argument)
+{
+    if (vo::ClassFindGenericInstanceOf(vo::NullCheck(self)->klass, CachedInvokableCall_o::vo_Class()) != nullptr)
+    {
+        InvokableCall1_InvokeWith(self, static_cast<CachedInvokableCall_o*>(self)->m_CachedArgument);
+        return;
+    }
+    DorodAction1_o* d = self->m_Delegate;
+    if (BaseInvokableCall_AllowInvoke(d))
+        DorodAction1_InvokeWithSlot(d, argument);
+}
+
 bool InvokableCall1_Find(InvokableCall1_o* self, vo::Vo2ZozObject* targetObj, vo::Vo2ZozReflectionMethod* method)
 {
-    DorodAction1_o* d = vo::NullCheck(vo::NullCheck(self)->Delegate);
+    DorodAction1_o* d = vo::NullCheck(vo::NullCheck(self)->m_Delegate);
     return d->target == targetObj && d->method == vo::MethodFromObject(method);
 }
 
 #define INVOKABLECALL1_METHODS(METHOD)                                                    \
     METHOD(.ctor, InvokableCall1__ctor, vo::kMethodPublic | vo::kMethodSpecialName)      \
     METHOD(Invoke, InvokableCall1_InvokeArgs, vo::kMethodPublic | vo::kMethodVirtual)    \
-    METHOD(Find, InvokableCall1_Find, vo::kMethodPublic | vo::kMethodVirtual)
+    METHOD(Find, InvokableCall1_Find, vo::kMethodPublic | vo::kMethodVirtual)                \
+    METHOD(.ctor, InvokableCall1__ctorWithAction, vo::kMethodPublic | vo::kMethodSpecialName) \
+    METHOD(add_Delegate, InvokableCall1_add_Delegate, vo::kMethodFamily | vo::kMethodSpecialName) \
+    METHOD(remove_Delegate, InvokableCall1_remove_Delegate, vo::kMethodFamily | vo::kMethodSpecialName)
 VO_DEFINE_CLASS(InvokableCall1_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine.Events", "InvokableCall`1",
                 BaseInvokableCall_o, 0, DORODENGINE_INVOKABLECALL1_FIELDS, INVOKABLECALL1_METHODS,
                 &InvokableCall1_Hook)

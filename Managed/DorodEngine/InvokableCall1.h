@@ -9,7 +9,7 @@
 
 namespace DorodEngine
 {
-#define DORODENGINE_INVOKABLECALL1_FIELDS(FIELD, STATIC) FIELD(DorodAction1_o*, Delegate, vo::kFieldPrivate)
+#define DORODENGINE_INVOKABLECALL1_FIELDS(FIELD, STATIC) FIELD(DorodAction1_o*, m_Delegate, vo::kFieldPrivate)
 struct InvokableCall1_o : BaseInvokableCall_o
 {
     VO_FIELDS(DORODENGINE_INVOKABLECALL1_FIELDS)
@@ -22,5 +22,18 @@ void InvokableCall1__ctor(InvokableCall1_o* self, vo::Vo2ZozObject* target, vo::
 // Runs the delegate with argument (a reference, or a boxed T) when its
 // target may run; a bool is passed as 0 or 1.
 void InvokableCall1_InvokeWith(InvokableCall1_o* self, vo::Vo2ZozObject* argument);
+// The constructor from a DorodAction`1 (null accepted: every later invoke
+// then raises a null-reference exception).
+void InvokableCall1__ctorWithAction(InvokableCall1_o* self, DorodAction1_o* action);
+// new InvokableCall`1<argumentClass>(action).
+InvokableCall1_o* InvokableCall1_NewWithAction(vo::ClassInfo* argumentClass, DorodAction1_o* action);
+// The delegate field's accessors: combine or remove, swapped in by
+// compare-and-exchange (a concurrent add or remove is never lost).
+void InvokableCall1_add_Delegate(InvokableCall1_o* self, DorodAction1_o* value);
+void InvokableCall1_remove_Delegate(InvokableCall1_o* self, DorodAction1_o* value);
+// Invoke(T0): the argument as invokers lay it out (a reference as it is, a
+// value by the address of its data), nothing boxed. A CachedInvokableCall`1
+// passes its stored argument instead.
+void InvokableCall1_InvokeTyped(InvokableCall1_o* self, void* argument);
 bool InvokableCall1_Find(InvokableCall1_o* self, vo::Vo2ZozObject* targetObj, vo::Vo2ZozReflectionMethod* method);
 } // namespace DorodEngine

@@ -31,8 +31,9 @@ void Initialize();
 bool IsInitialized();
 // The root domain (one per process).
 Domain* GetDomain();
-// A managed exception that nobody caught reaches this handler (the domain's
-// UnhandledException event); null removes it.
+// A managed exception that nobody caught is raised as the domain's managed
+// UnhandledException event (AppDomainAddUnhandledException, VoDiagnostics.h)
+// and then reaches this native handler; null removes it.
 typedef void (*UnhandledExceptionHandler)(Vo2ZozException* exception);
 void SetUnhandledExceptionHandler(UnhandledExceptionHandler handler);
 void RaiseUnhandledException(Vo2ZozException* exception);

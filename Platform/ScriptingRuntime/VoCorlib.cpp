@@ -6,6 +6,9 @@
 #include "Platform/ScriptingRuntime/VoException.h"
 #include "Platform/ScriptingRuntime/VoNumberFormat.h"
 #include "Platform/ScriptingRuntime/VoStringBuilder.h"
+#include "Platform/ScriptingRuntime/VoConsole.h"
+#include "Platform/ScriptingRuntime/VoDiagnostics.h"
+#include "Platform/ScriptingRuntime/VoThreading.h"
 
 #include <string_view>
 #include <vector>
@@ -490,6 +493,9 @@ void RegisterClasses()
     for (ClassInfo* (*get)() : all)
         RegisterClass(get());
     ListGenericDefinition();
+    RegisterThreadingClasses();
+    RegisterDiagnosticsClasses();
+    RegisterConsoleClasses();
 }
 } // namespace corlib
 
@@ -591,24 +597,34 @@ Vo2ZozDelegate* DelegateRemove(Vo2ZozDelegate* a, Vo2ZozDelegate* b)
     return a;
 }
 
+namespace
+{
+Vo2ZozObject* InvokeEntry(Vo2ZozDelegate* entry, void** args)
+{
+    const MethodInfo* method = entry->method;
+    bool isStatic = (method->flags & kMethodStatic) != 0;
+    if (isStatic)
+        return RuntimeInvoke(method, nullptr, args, nullptr);
+    if (entry->target != nullptr)
+        return RuntimeInvoke(GetVirtualMethod(entry->target, method), entry->target, args, nullptr);
+    // Open instance delegate: the first argument is the receiver.
+    Vo2ZozObject* receiver = static_cast<Vo2ZozObject*>(NullCheck(args[0]));
+    return RuntimeInvoke(GetVirtualMethod(receiver, method), receiver, args + 1, nullptr);
+}
+} // namespace
+
 Vo2ZozObject* DelegateInvoke(Vo2ZozDelegate* d, void** args)
 {
+    auto* multi = static_cast<Vo2ZozMulticastDelegate*>(NullCheck(d));
+    if (!ClassIsSubclassOf(d->klass, corlib::MulticastDelegate(), false) || multi->delegates == nullptr)
+        return InvokeEntry(d, args);
+    // The invocation list is immutable; walking it in place (it stays
+    // reachable through d) needs no copy.
+    Vo2ZozArray* list = multi->delegates;
+    auto** items = reinterpret_cast<Vo2ZozDelegate**>(ArrayData(list));
     Vo2ZozObject* result = nullptr;
-    for (Vo2ZozDelegate* entry : Entries(NullCheck(d)))
-    {
-        const MethodInfo* method = entry->method;
-        bool isStatic = (method->flags & kMethodStatic) != 0;
-        if (isStatic)
-            result = RuntimeInvoke(method, nullptr, args, nullptr);
-        else if (entry->target != nullptr)
-            result = RuntimeInvoke(GetVirtualMethod(entry->target, method), entry->target, args, nullptr);
-        else
-        {
-            // Open instance delegate: the first argument is the receiver.
-            Vo2ZozObject* receiver = static_cast<Vo2ZozObject*>(NullCheck(args[0]));
-            result = RuntimeInvoke(GetVirtualMethod(receiver, method), receiver, args + 1, nullptr);
-        }
-    }
+    for (uintptr_t i = 0; i < list->maxLength; ++i)
+        result = InvokeEntry(items[i], args);
     return result;
 }
 } // namespace vo

@@ -1,6 +1,7 @@
 // The collector under the managed heap (Boehm GC): start-up, allocation,
 // GC handles, finalisers on the main thread, thread registration, monitors
 // and the liveness walk.
+#include "Platform/ScriptingRuntime/VoDiagnostics.h"
 #include "Platform/ScriptingRuntime/VoApi.h"
 
 #include "Platform/ScriptingRuntime/Internal/VoInternal.h"
@@ -220,6 +221,7 @@ void SetUnhandledExceptionHandler(UnhandledExceptionHandler handler)
 
 void RaiseUnhandledException(Vo2ZozException* exception)
 {
+    AppDomainRaiseUnhandledException(exception);
     UnhandledExceptionHandler handler = s_UnhandledHandler.load();
     if (handler != nullptr)
         handler(exception);

@@ -11,6 +11,7 @@
 #include "Managed/DorodEngine/Device.h"
 #include "Managed/DorodEngine/Display.h"
 #include "Managed/DorodEngine/DorodLogWriter.h"
+#include "Platform/ScriptingRuntime/VoConsole.h"
 #include "Managed/DorodEngine/Hash128.h"
 #include "Managed/DorodEngine/LocalNotification.h"
 #include "Managed/DorodEngine/Object.h"
@@ -468,6 +469,26 @@ TEST_F(PlayerBindingsTest, LogWriterPrintsToTheConsoleOnly)
     const size_t read = std::fread(buffer, 1, sizeof(buffer) - 1, stream);
     std::fclose(stream);
     EXPECT_EQ(std::string(buffer, read), "100% plain\n");
+    EXPECT_EQ(log.Count(), 0u);
+}
+
+TEST_F(PlayerBindingsTest, ConsoleWritesThroughTheLogWriterKeepTheirExactBytes)
+{
+    FILE* stream = std::tmpfile();
+    ASSERT_NE(stream, nullptr);
+    FILE* previous = SetConsoleStream(stream);
+    LogCapture log;
+    DorodLogWriter_Init();
+    vo::Console_Write(Str("abc"));
+    vo::Console_Write(Str("def"));
+    vo::TextWriter_WriteChar(vo::Console_get_Out(), u'\u00e9');
+    vo::Console_WriteLine(Str(" %s"));
+    SetConsoleStream(previous);
+    std::rewind(stream);
+    char buffer[64] = {};
+    const size_t read = std::fread(buffer, 1, sizeof(buffer) - 1, stream);
+    std::fclose(stream);
+    EXPECT_EQ(std::string(buffer, read), "abcdef\xc3\xa9 %s\n");
     EXPECT_EQ(log.Count(), 0u);
 }
 

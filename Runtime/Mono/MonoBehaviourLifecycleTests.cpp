@@ -9,6 +9,7 @@
 #include "Managed/DorodEngine/ScriptableObject.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/YieldInstruction.h"
+#include "Managed/DorodEngine/WaitForSecondsRealtime.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoException.h"
 #include "Runtime/BaseClasses/AddComponent.h"
@@ -133,6 +134,12 @@ MonoBehaviour* g_Owner = nullptr;
 vo::Vo2ZozObject* g_Handle = nullptr;
 // Managed Coroutines the "wait" yields made; let go at the end of a test.
 std::vector<vo::Vo2ZozObject*> g_Held;
+// The real-time clock that Time.realtimeSinceStartup reads in these tests.
+float g_RealTime = 0.0f;
+float TestRealtimeSinceStartup()
+{
+    return g_RealTime;
+}
 
 #define STEPS_FIELDS(FIELD, STATIC)                           \
     FIELD(int32_t, program, vo::kFieldPrivate)                \
@@ -162,6 +169,8 @@ bool Steps_MoveNext(Steps_o* self)
         return false;
     if (y.rfind("seconds:", 0) == 0)
         self->current = DorodEngine::NewWaitForSeconds(std::stof(y.substr(8)));
+    else if (y.rfind("realtime:", 0) == 0)
+        self->current = DorodEngine::NewWaitForSecondsRealtime(std::stof(y.substr(9)));
     else if (y == "fixed")
         self->current = DorodEngine::NewWaitForFixedUpdate();
     else if (y == "endOfFrame")
@@ -585,6 +594,40 @@ TEST_F(MonoBehaviourLifecycleTest, WaitForSecondsFollowsTheClockAndNaNNeverResum
     EXPECT_EQ((Lines{"n:0", "--", "--", "--", "--", "--"}), Only("n:"));
     EXPECT_EQ(1u, log.Count(LogType_Error, "float.NaN has been passed into WaitForSeconds which will result in an "
                                            "infinite wait time."));
+    owner->StopAllCoroutines();
+}
+
+TEST_F(MonoBehaviourLifecycleTest, WaitForSecondsRealtimeEndsOnTheRealClockWhateverTheGameTime)
+{
+    vo::RegisterInternalCall("DorodEngine.Time::get_realtimeSinceStartup()",
+                             reinterpret_cast<void*>(&TestRealtimeSinceStartup));
+    MonoBehaviour* owner = MakeOwner();
+    Frame();
+    g_Log.clear();
+    g_RealTime = 10.0f;
+    const int p = AddProgram("r", {{"realtime:0.5"}, {"end"}});
+    Start(owner, NewSteps(p));
+    // Game time stands still (a time scale of 0); real time moves on.
+    g_RealTime = 10.25f;
+    Frame(0.0);
+    g_RealTime = 10.49f;
+    Frame(0.0);
+    EXPECT_EQ((Lines{"r:0", "--", "--"}), Only("r:"));
+    // Exactly at the wait-until time the wait is over (the test is "less than").
+    g_RealTime = 10.5f;
+    Frame(0.0);
+    Frame(0.0);
+    // The nested wait reports false in the first frame at 10.5, and the
+    // coroutine goes on in that frame.
+    EXPECT_EQ((Lines{"r:0", "--", "--", "r:1", "--", "--"}), Only("r:"));
+
+    // Made early, yielded later: the wait-until time was fixed when made.
+    g_RealTime = 20.0f;
+    DorodEngine::WaitForSecondsRealtime_o* early = DorodEngine::NewWaitForSecondsRealtime(1.0f);
+    g_RealTime = 21.0f;
+    EXPECT_FALSE(DorodEngine::WaitForSecondsRealtime_get_keepWaiting(early));
+    g_RealTime = 20.99f;
+    EXPECT_TRUE(DorodEngine::CustomYieldInstruction_MoveNext(early));
     owner->StopAllCoroutines();
 }
 

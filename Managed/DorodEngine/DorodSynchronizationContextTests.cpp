@@ -1,0 +1,284 @@
+#include "Managed/DorodEngine/DorodSynchronizationContext.h"
+#include "Managed/DorodEngine/EventsTestSupport.h"
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using namespace DorodEngine;
+
+constexpr const char* kTestAssembly = "DorodSynchronizationContextTests.dll";
+
+std::vector<std::string>& Ran()
+{
+    static std::vector<std::string> s_Ran;
+    return s_Ran;
+}
+
+// The callbacks' target: the context they post to again, and how often.
+#define POSTER_FIELDS(FIELD, STATIC)                               \
+    FIELD(DorodSynchronizationContext_o*, m_Context, vo::kFieldPublic) \
+    FIELD(int32_t, m_Reposts, vo::kFieldPublic)
+struct Poster_o : vo::Vo2ZozObject
+{
+    VO_FIELDS(POSTER_FIELDS)
+    VO_CLASS();
+};
+
+void Poster_Record(Poster_o*, vo::Vo2ZozObject* state)
+{
+    Ran().push_back(events_test::Utf8(reinterpret_cast<vo::Vo2ZozString*>(state)));
+}
+void Poster_Fail(Poster_o*, vo::Vo2ZozObject*)
+{
+    Ran().push_back("fail");
+    vo::Raise(vo::CreateException(vo::corlib::InvalidOperationException(), "callback failed"));
+}
+void Poster_Repost(Poster_o* self, vo::Vo2ZozObject* state);
+
+#define POSTER_METHODS(METHOD)                          \
+    METHOD(Record, Poster_Record, vo::kMethodPublic)    \
+    METHOD(Fail, Poster_Fail, vo::kMethodPublic)        \
+    METHOD(Repost, Poster_Repost, vo::kMethodPublic)
+VO_DEFINE_CLASS(Poster_o, vo::NoStatics, kTestAssembly, "", "Poster", vo::ObjectParent, vo::kClassPublic,
+                POSTER_FIELDS, POSTER_METHODS, nullptr)
+
+vo::SendOrPostCallback_o* Callback(Poster_o* target, const char* method)
+{
+    return vo::SendOrPostCallbackNew(target, vo::ClassGetMethod(Poster_o::vo_Class(), method, 1));
+}
+
+void Poster_Repost(Poster_o* self, vo::Vo2ZozObject* state)
+{
+    Ran().push_back("repost");
+    ++self->m_Reposts;
+    DorodSynchronizationContext_Post(self->m_Context, Callback(self, "Repost"), state);
+}
+
+class SynchronizationContextTest : public events_test::ManagedTest
+{
+protected:
+    void SetUp() override
+    {
+        ManagedTest::SetUp();
+        Ran().clear();
+        poster = static_cast<Poster_o*>(vo::ObjectNewChecked(Poster_o::vo_Class()));
+        context = DorodSynchronizationContext_New();
+        poster->m_Context = context;
+        handle = vo::GCHandleNew(poster, vo::kGCHandleKindStrong);
+    }
+    void TearDown() override
+    {
+        vo::GCHandleFree(handle);
+        vo::SynchronizationContext_SetSynchronizationContext(nullptr);
+    }
+    void Post(const char* method, const char* state)
+    {
+        DorodSynchronizationContext_Post(context, Callback(poster, method), vo::StringNew(state));
+    }
+
+    Poster_o* poster = nullptr;
+    DorodSynchronizationContext_o* context = nullptr;
+    uint32_t handle = 0;
+};
+
+TEST_F(SynchronizationContextTest, ExecRunsQueuedRequestsInOrderAndAnEmptyQueueReturnsAtOnce)
+{
+    DorodSynchronizationContext_Exec(context);
+    EXPECT_TRUE(Ran().empty());
+    Post("Record", "a");
+    Post("Record", "b");
+    Post("Record", "c");
+    DorodSynchronizationContext_Exec(context);
+    EXPECT_EQ(Ran(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(DorodSynchronizationContext_PendingCount(context), 0);
+}
+
+TEST_F(SynchronizationContextTest, QueueGrowsBeyondItsFirstCapacityKeepingOrder)
+{
+    std::vector<std::string> expected;
+    for (int i = 0; i < 45; ++i)
+    {
+        std::string text = std::to_string(i);
+        Post("Record", text.c_str());
+        expected.push_back(text);
+    }
+    DorodSynchronizationContext_Exec(context);
+    EXPECT_EQ(Ran(), expected);
+}
+
+TEST_F(SynchronizationContextTest, ARepostingCallbackRunsOncePerExec)
+{
+    Post("Repost", "x");
+    // Before the fix, Exec looped while the queue held a request and a
+    // callback that posts again never let it return.
+    DorodSynchronizationContext_Exec(context);
+    EXPECT_EQ(poster->m_Reposts, 1);
+    EXPECT_EQ(DorodSynchronizationContext_PendingCount(context), 1);
+    DorodSynchronizationContext_Exec(context);
+    EXPECT_EQ(poster->m_Reposts, 2);
+}
+
+TEST_F(SynchronizationContextTest, ARaisingCallbackLeavesTheRequestsBehindItAheadOfNewOnes)
+{
+    Post("Record", "a");
+    Post("Fail", "f");
+    Post("Record", "b");
+    Post("Record", "c");
+    EXPECT_EQ(events_test::Raised([&] { DorodSynchronizationContext_Exec(context); }),
+              "System.InvalidOperationException: callback failed");
+    EXPECT_EQ(Ran(), (std::vector<std::string>{"a", "fail"}));
+    Post("Record", "d");
+    DorodSynchronizationContext_Exec(context);
+    EXPECT_EQ(Ran(), (std::vector<std::string>{"a", "fail", "b", "c", "d"}));
+}
+
+TEST_F(SynchronizationContextTest, ANullCallbackRaisesNullReferenceAndKeepsTheRest)
+{
+    DorodSynchronizationContext_Post(context, nullptr, nullptr);
+    Post("Record", "after");
+    EXPECT_EQ(events_test::Raised([&] { DorodSynchronizationContext_Exec(context); }),
+              "System.NullReferenceException: Object reference not set to an instance of an object.");
+    EXPECT_EQ(DorodSynchronizationContext_PendingCount(context), 1);
+    DorodSynchronizationContext_Exec(context);
+    EXPECT_EQ(Ran(), (std::vector<std::string>{"after"}));
+}
+
+TEST_F(SynchronizationContextTest, UnderGCStressQueuedRequestsKeepTheirCallbacksAndStates)
+{
+    vo::SetGCStressMode(true);
+    for (int i = 0; i < 25; ++i)
+        Post(i % 5 == 4 ? "Repost" : "Record", std::to_string(i).c_str());
+    Post("Fail", "f");
+    Post("Record", "last");
+    EXPECT_NE(events_test::Raised([&] { DorodSynchronizationContext_Exec(context); }), "");
+    DorodSynchronizationContext_Exec(context);
+    vo::SetGCStressMode(false);
+    EXPECT_EQ(Ran().size(), 25u + 1u + 1u + 5u);
+    EXPECT_EQ(Ran()[26], "last");
+}
+
+TEST_F(SynchronizationContextTest, SendOnTheMainThreadRunsAtOnce)
+{
+    DorodSynchronizationContext_Send(context, Callback(poster, "Record"), vo::StringNew("now"));
+    EXPECT_EQ(Ran(), (std::vector<std::string>{"now"}));
+    EXPECT_EQ(DorodSynchronizationContext_PendingCount(context), 0);
+}
+
+// Other threads post and send while the main thread executes; a sender
+// blocks until its request ran, also when a callback posts while Exec runs
+// (the lock is not held while callbacks run).
+TEST_F(SynchronizationContextTest, PostsAndSendsFromOtherThreadsRunOnTheMainThread)
+{
+    constexpr int kThreads = 3;
+    constexpr int kPostsEach = 20;
+    std::atomic<int> sendsDone{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            vo::ThreadAttach(vo::GetDomain());
+            for (int i = 0; i < kPostsEach; ++i)
+            {
+                std::string text = "p" + std::to_string(t) + "." + std::to_string(i);
+                DorodSynchronizationContext_Post(context, Callback(poster, "Record"), vo::StringNew(text.c_str()));
+            }
+            DorodSynchronizationContext_Send(context, Callback(poster, "Record"),
+                                             vo::StringNew(("s" + std::to_string(t)).c_str()));
+            sendsDone.fetch_add(1);
+        });
+    }
+    // The main thread's frames, until every sender came back.
+    while (sendsDone.load() < kThreads)
+    {
+        DorodSynchronizationContext_Exec(context);
+        std::this_thread::yield();
+    }
+    for (auto& thread : threads)
+        thread.join();
+    DorodSynchronizationContext_Exec(context);
+    ASSERT_EQ(Ran().size(), static_cast<size_t>(kThreads * (kPostsEach + 1)));
+    // Each thread's posts ran in its order, and its send after them.
+    for (int t = 0; t < kThreads; ++t)
+    {
+        int expected = 0;
+        for (const std::string& entry : Ran())
+        {
+            std::string prefix = "p" + std::to_string(t) + ".";
+            if (entry.rfind(prefix, 0) == 0)
+            {
+                EXPECT_EQ(entry, prefix + std::to_string(expected++));
+            }
+            if (entry == "s" + std::to_string(t))
+            {
+                EXPECT_EQ(expected, kPostsEach);
+            }
+        }
+    }
+}
+
+TEST_F(SynchronizationContextTest, ASenderIsReleasedWhenItsCallbackRaises)
+{
+    std::atomic<bool> returned{false};
+    std::thread sender([&] {
+        vo::ThreadAttach(vo::GetDomain());
+        DorodSynchronizationContext_Send(context, Callback(poster, "Fail"), nullptr);
+        returned = true;
+    });
+    while (DorodSynchronizationContext_PendingCount(context) == 0)
+        std::this_thread::yield();
+    EXPECT_NE(events_test::Raised([&] { DorodSynchronizationContext_Exec(context); }), "");
+    sender.join();
+    EXPECT_TRUE(returned.load());
+}
+
+TEST_F(SynchronizationContextTest, EngineEntryPointsUseOnlyTheirOwnContext)
+{
+    vo::SynchronizationContext_SetSynchronizationContext(nullptr);
+    DorodSynchronizationContext_InitializeSynchronizationContext();
+    vo::SynchronizationContext_o* installed = vo::SynchronizationContext_get_Current();
+    ASSERT_NE(installed, nullptr);
+    EXPECT_EQ(installed->klass, DorodSynchronizationContext_o::vo_Class());
+    auto* own = static_cast<DorodSynchronizationContext_o*>(installed);
+    // A second initialisation keeps the context.
+    DorodSynchronizationContext_InitializeSynchronizationContext();
+    EXPECT_EQ(vo::SynchronizationContext_get_Current(), installed);
+    DorodSynchronizationContext_Post(own, Callback(poster, "Record"), vo::StringNew("task"));
+    vo::Collect();
+    DorodSynchronizationContext_ExecuteTasks();
+    EXPECT_EQ(Ran(), (std::vector<std::string>{"task"}));
+
+    // Another kind of context, installed first, is kept, and ExecuteTasks
+    // runs nothing.
+    auto* other = static_cast<vo::SynchronizationContext_o*>(vo::ObjectNewChecked(vo::SynchronizationContext_o::vo_Class()));
+    vo::SynchronizationContext_SetSynchronizationContext(other);
+    DorodSynchronizationContext_InitializeSynchronizationContext();
+    EXPECT_EQ(vo::SynchronizationContext_get_Current(), other);
+    DorodSynchronizationContext_Post(own, Callback(poster, "Record"), vo::StringNew("never"));
+    DorodSynchronizationContext_ExecuteTasks();
+    EXPECT_EQ(Ran().size(), 1u);
+}
+
+TEST(ThreadStatics, EachThreadSeesItsOwnValueAndTheCollectorKeepsIt)
+{
+    vo::Initialize();
+    static const char key = 0;
+    vo::ThreadStaticSet(&key, vo::StringNew("main"));
+    std::string seenOnOther;
+    std::thread other([&] {
+        vo::ThreadAttach(vo::GetDomain());
+        seenOnOther = vo::ThreadStaticGet(&key) == nullptr ? "none" : "some";
+        vo::ThreadStaticSet(&key, vo::StringNew("other"));
+        seenOnOther += " " + events_test::Utf8(reinterpret_cast<vo::Vo2ZozString*>(vo::ThreadStaticGet(&key)));
+    });
+    other.join();
+    vo::Collect();
+    EXPECT_EQ(seenOnOther, "none other");
+    EXPECT_EQ(events_test::Utf8(reinterpret_cast<vo::Vo2ZozString*>(vo::ThreadStaticGet(&key))), "main");
+    vo::ThreadStaticSet(&key, nullptr);
+    EXPECT_EQ(vo::ThreadStaticGet(&key), nullptr);
+}
+} // namespace
