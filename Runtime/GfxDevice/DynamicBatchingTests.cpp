@@ -121,10 +121,10 @@ TEST(AppendTransformedVertices, InterleavedAndSplitStreamsGiveThePackedLayout)
     const Matrix4x4f m = Translation(t[0], t[1], t[2]);
     for (bool normals : {false, true})
     {
-        MeshSpec spec;
-        spec.vertexCount = 6;
-        spec.normals = normals;
-        SharedMeshData* mesh = MakeMesh(spec);
+        MeshRecipe recipe;
+        recipe.vertexCount = 6;
+        recipe.normals = normals;
+        SharedMeshData* mesh = MakeMesh(recipe);
         const uint32_t channels = 0x01u | 0x08u | (normals ? 0x02u : 0u);
         VertexChannelsLayout layout;
         const uint32_t stride = BuildBatchVertexLayout(mesh->vertices.layout, channels, &layout);
@@ -138,8 +138,8 @@ TEST(AppendTransformedVertices, InterleavedAndSplitStreamsGiveThePackedLayout)
 
         // The uv in a stream of its own takes the one-vertex-at-a-time path
         // and must give the same bytes.
-        std::vector<uint8_t> uvStream(8 * spec.vertexCount);
-        for (uint32_t i = 0; i < spec.vertexCount; ++i)
+        std::vector<uint8_t> uvStream(8 * recipe.vertexCount);
+        for (uint32_t i = 0; i < recipe.vertexCount; ++i)
         {
             const float uv[2] = {float(i), -float(i)};
             std::memcpy(uvStream.data() + 8 * i, uv, 8);
@@ -158,8 +158,8 @@ TEST(AppendTransformedVertices, InterleavedAndSplitStreamsGiveThePackedLayout)
 TEST(AppendTransformedVertices, RangesAndChannelsOutsideTheSourceAreRefused)
 {
     LogCapture log;
-    MeshSpec spec;
-    SharedMeshData* mesh = MakeMesh(spec);
+    MeshRecipe recipe;
+    SharedMeshData* mesh = MakeMesh(recipe);
     std::vector<uint8_t> out(20 * 8, 0);
     EXPECT_EQ(AppendTransformedVertices(out.data(), Matrix4x4f::identity, mesh->vertices, 2, 3, 0x09u), 0u);
     BatchVertexSource bad = mesh->vertices;
@@ -277,9 +277,9 @@ TEST(ImmediateMode, WithoutAChunkVerticesAndBatchesGoNowhere)
     for (int i = 0; i < 800; ++i)
         device.ImmediateVertex(float(i), 0, 0);
     device.ImmediateEnd();
-    MeshSpec spec;
-    spec.indices = {0, 1, 2};
-    SharedMeshData* mesh = MakeMesh(spec);
+    MeshRecipe recipe;
+    recipe.indices = {0, 1, 2};
+    SharedMeshData* mesh = MakeMesh(recipe);
     device.BeginDynamicBatching(0x09u, 0x09u, 20, nullptr, 100, 100, kPrimitiveTriangles);
     device.DynamicBatchMesh(Matrix4x4f::identity, mesh->vertices, 0, 4, mesh->indices.data(), 3);
     device.EndDynamicBatching(0);
@@ -293,10 +293,10 @@ TEST(ImmediateMode, WithoutAChunkVerticesAndBatchesGoNowhere)
 TEST(DynamicBatchMesh, StripsAreJoinedAndVerticesMovedToWorldSpace)
 {
     Devices d;
-    MeshSpec spec;
-    spec.vertexCount = 5;
-    spec.indices = {0, 1, 2, 3, 4};
-    SharedMeshData* mesh = MakeMesh(spec);
+    MeshRecipe recipe;
+    recipe.vertexCount = 5;
+    recipe.indices = {0, 1, 2, 3, 4};
+    SharedMeshData* mesh = MakeMesh(recipe);
     d.recording.BeginDynamicBatching(0x09u, 0x09u, 20, nullptr, 100, 100, kPrimitiveTriangleStrip);
     d.recording.DynamicBatchMesh(Translation(1, 0, 0), mesh->vertices, 0, 5, mesh->indices.data(), 5);
     d.recording.DynamicBatchMesh(Translation(0, 5, 0), mesh->vertices, 1, 3, mesh->indices.data() + 1, 3);
@@ -326,11 +326,11 @@ TEST(DynamicBatchMesh, StripsAreJoinedAndVerticesMovedToWorldSpace)
 TEST(DynamicBatchMesh, QuadsAreExpandedAndMeshesBeyondTheBeginMaximaRefused)
 {
     Devices d;
-    MeshSpec spec;
-    spec.vertexCount = 8;
-    spec.indices = {0, 1, 2, 3, 4, 5, 6, 7, 0, 1};
-    spec.topology = kPrimitiveQuads;
-    SharedMeshData* mesh = MakeMesh(spec);
+    MeshRecipe recipe;
+    recipe.vertexCount = 8;
+    recipe.indices = {0, 1, 2, 3, 4, 5, 6, 7, 0, 1};
+    recipe.topology = kPrimitiveQuads;
+    SharedMeshData* mesh = MakeMesh(recipe);
     LogCapture log;
     // Room for 12 vertices and 8 quad indices (12 triangle indices).
     d.recording.BeginDynamicBatching(0x09u, 0x09u, 20, nullptr, 12, 8, kPrimitiveQuads);

@@ -31,9 +31,9 @@ protected:
         DestroyJobSystem();
     }
 
-    SharedMeshData* Mesh(const MeshSpec& spec)
+    SharedMeshData* Mesh(const MeshRecipe& recipe)
     {
-        m_Meshes.push_back(MakeMesh(spec));
+        m_Meshes.push_back(MakeMesh(recipe));
         return m_Meshes.back();
     }
 
@@ -248,13 +248,13 @@ TEST_F(RenderNodeBatchingTest, CanDynamicBatchMeshKeepsToTheVertexAndAttributeLi
     };
     for (const Case& c : cases)
     {
-        MeshSpec spec;
-        spec.vertexCount = c.vertices;
-        SharedMeshData* mesh = Mesh(spec);
+        MeshRecipe recipe;
+        recipe.vertexCount = c.vertices;
+        SharedMeshData* mesh = Mesh(recipe);
         EXPECT_EQ(CanDynamicBatchMesh(*mesh, c.mask, c.vertices), c.expected) << c.vertices << " " << c.mask;
     }
-    MeshSpec spec;
-    SharedMeshData* noCopy = Mesh(spec);
+    MeshRecipe recipe;
+    SharedMeshData* noCopy = Mesh(recipe);
     noCopy->vertexBytes.clear();
     EXPECT_FALSE(CanDynamicBatchMesh(*noCopy, 0x01u, 4));
 }
@@ -283,9 +283,9 @@ TEST_F(RenderNodeBatchingTest, SmallStripNodesAreBatchedInChunksOf88WithJobsOf64
   {
     SCOPED_TRACE(graphicsJobs ? "chunks released by a job" : "chunks released by the device");
     Devices d(graphicsJobs);
-    MeshSpec spec;
-    spec.indices = {0, 1, 2, 3};
-    SharedMeshData* mesh = Mesh(spec);
+    MeshRecipe recipe;
+    recipe.indices = {0, 1, 2, 3};
+    SharedMeshData* mesh = Mesh(recipe);
     const int n = 200;
     std::vector<RenderNode> nodes(n);
     std::vector<RenderNodeDrawEntry> entries(n);
@@ -376,12 +376,12 @@ TEST_F(RenderNodeBatchingTest, RunsAndBatchesStopAtTheVertexAndIndexLimits)
     {
         SCOPED_TRACE(c.name);
         Devices d;
-        MeshSpec spec;
-        spec.vertexCount = c.vertices;
-        spec.topology = c.topology;
+        MeshRecipe recipe;
+        recipe.vertexCount = c.vertices;
+        recipe.topology = c.topology;
         for (uint32_t i = 0; i < c.indices; ++i)
-            spec.indices.push_back(uint16_t(i % c.vertices));
-        SharedMeshData* mesh = Mesh(spec);
+            recipe.indices.push_back(uint16_t(i % c.vertices));
+        SharedMeshData* mesh = Mesh(recipe);
         std::vector<RenderNode> nodes(c.nodes);
         std::vector<RenderNodeDrawEntry> entries(c.nodes);
         for (int k = 0; k < c.nodes; ++k)
@@ -412,7 +412,7 @@ TEST_F(RenderNodeBatchingTest, RunsAndBatchesStopAtTheVertexAndIndexLimits)
             // Eight strips over several jobs (the per-job budget is about
             // 10,666 indices with three workers).
             const CPUDynamicVBO::DrawnChunk chunk = d.VBO().GetDrawnChunk(0);
-            const std::vector<Indices> strips(8, spec.indices);
+            const std::vector<Indices> strips(8, recipe.indices);
             EXPECT_TRUE(Indices(chunk.indices.begin(), chunk.indices.end()) == ExpectedStrips(strips, 4));
         }
     }
@@ -421,10 +421,10 @@ TEST_F(RenderNodeBatchingTest, RunsAndBatchesStopAtTheVertexAndIndexLimits)
 TEST_F(RenderNodeBatchingTest, OddStripsArePaddedAndQuadsExpandedAcrossNodes)
 {
     Devices d;
-    MeshSpec strip;
+    MeshRecipe strip;
     strip.vertexCount = 3;
     strip.indices = {0, 1, 2};
-    MeshSpec quads;
+    MeshRecipe quads;
     quads.vertexCount = 4;
     quads.indices = {0, 1, 2, 3, 0, 1};
     quads.topology = kPrimitiveQuads;
@@ -450,9 +450,9 @@ TEST_F(RenderNodeBatchingTest, OddStripsArePaddedAndQuadsExpandedAcrossNodes)
 TEST_F(RenderNodeBatchingTest, NodesThatCannotBatchAreDrawnOneByOne)
 {
     Devices d;
-    MeshSpec small;
+    MeshRecipe small;
     small.indices = {0, 1, 2, 3};
-    MeshSpec big = small;
+    MeshRecipe big = small;
     big.vertexCount = 301;
     SharedMeshData* smallMesh = Mesh(small);
     SharedMeshData* bigMesh = Mesh(big);
@@ -471,7 +471,7 @@ TEST_F(RenderNodeBatchingTest, NodesThatCannotBatchAreDrawnOneByOne)
     EXPECT_EQ(CountLines(d.recording, "ScheduleDynamicVBOGeometryJobs"), 0u);
     // A direct call with nodes whose batch vertices differ in size is
     // refused: their slices of the chunk would not fit.
-    MeshSpec withNormals = small;
+    MeshRecipe withNormals = small;
     withNormals.normals = true;
     nodes[2].meshData = Mesh(withNormals);
     {
@@ -493,10 +493,10 @@ TEST_F(RenderNodeBatchingTest, NodesThatCannotBatchAreDrawnOneByOne)
 TEST_F(RenderNodeBatchingTest, StaticBatchMembersDrawOnceWithAdjacentRangesMerged)
 {
     Devices d;
-    MeshSpec spec;
-    spec.vertexCount = 40;
-    spec.topology = kPrimitiveTriangles;
-    SharedMeshData* mesh = Mesh(spec);
+    MeshRecipe recipe;
+    recipe.vertexCount = 40;
+    recipe.topology = kPrimitiveTriangles;
+    SharedMeshData* mesh = Mesh(recipe);
     GfxBufferDesc desc;
     desc.size = 256;
     desc.target = kGfxBufferTargetIndex;

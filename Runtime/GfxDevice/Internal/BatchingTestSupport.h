@@ -15,7 +15,7 @@
 namespace BatchingTest
 {
 // Vertex i of a test mesh sits at (i, 2i, 3i) + offset with uv (i, -i).
-struct MeshSpec
+struct MeshRecipe
 {
     uint32_t vertexCount = 4;
     std::vector<uint16_t> indices;
@@ -26,20 +26,20 @@ struct MeshSpec
 
 // Position (3 floats), optionally normal (3 floats), uv0 (2 floats), one
 // interleaved stream.
-inline SharedMeshData* MakeMesh(const MeshSpec& spec)
+inline SharedMeshData* MakeMesh(const MeshRecipe& recipe)
 {
     SharedMeshData* mesh = NewSharedObject<SharedMeshData>(kMemVertexData);
-    const uint32_t stride = spec.normals ? 32 : 20;
-    mesh->vertexBytes.resize_initialized(size_t(stride) * spec.vertexCount, 0);
-    for (uint32_t i = 0; i < spec.vertexCount; ++i)
+    const uint32_t stride = recipe.normals ? 32 : 20;
+    mesh->vertexBytes.resize_initialized(size_t(stride) * recipe.vertexCount, 0);
+    for (uint32_t i = 0; i < recipe.vertexCount; ++i)
     {
         float* v = reinterpret_cast<float*>(mesh->vertexBytes.data() + size_t(i) * stride);
         const float f = static_cast<float>(i);
-        v[0] = f + spec.offset;
-        v[1] = 2 * f + spec.offset;
-        v[2] = 3 * f + spec.offset;
+        v[0] = f + recipe.offset;
+        v[1] = 2 * f + recipe.offset;
+        v[2] = 3 * f + recipe.offset;
         int next = 3;
-        if (spec.normals)
+        if (recipe.normals)
         {
             v[3] = 0;
             v[4] = 1;
@@ -52,17 +52,17 @@ inline SharedMeshData* MakeMesh(const MeshSpec& spec)
     BatchVertexSource& source = mesh->vertices;
     source.streams[0] = mesh->vertexBytes.data();
     source.strides[0] = stride;
-    source.vertexCount = spec.vertexCount;
+    source.vertexCount = recipe.vertexCount;
     source.layout.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
-    if (spec.normals)
+    if (recipe.normals)
         source.layout.channels[kShaderChannelNormal] = {0, 12, kChannelFormatFloat, 3};
-    source.layout.channels[kShaderChannelTexCoord0] = {0, static_cast<uint8_t>(spec.normals ? 24 : 12),
+    source.layout.channels[kShaderChannelTexCoord0] = {0, static_cast<uint8_t>(recipe.normals ? 24 : 12),
                                                        kChannelFormatFloat, 2};
-    mesh->indices.assign(spec.indices.data(), spec.indices.data() + spec.indices.size());
+    mesh->indices.assign(recipe.indices.data(), recipe.indices.data() + recipe.indices.size());
     SubMeshRange sub;
-    sub.indexCount = static_cast<uint32_t>(spec.indices.size());
-    sub.topology = spec.topology;
-    sub.vertexCount = spec.vertexCount;
+    sub.indexCount = static_cast<uint32_t>(recipe.indices.size());
+    sub.topology = recipe.topology;
+    sub.vertexCount = recipe.vertexCount;
     mesh->subMeshes.push_back(sub);
     return mesh;
 }
