@@ -18,12 +18,16 @@ constexpr const char* kCorlib = "mscorlib.dll";
 std::atomic<int32_t> s_NextManagedThreadId{1};
 
 // The calling thread's static slots: (key, strong handle) pairs, freed with
-// the thread.
+// the thread. The main thread's table goes only when the process exits,
+// after the engine has torn its memory down: its handles are left to the
+// process's end.
 struct ThreadStaticTable
 {
     std::vector<std::pair<const void*, uint32_t>> slots;
     ~ThreadStaticTable()
     {
+        if (IsMainThread())
+            return;
         for (auto& slot : slots)
             if (slot.second != 0)
                 GCHandleFree(slot.second);
