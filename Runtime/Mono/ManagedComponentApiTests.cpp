@@ -30,11 +30,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Input/InputPlatform.h"
 #include "Runtime/Engine/RegisterAllInternalCalls.h"
-#include "Runtime/Engine/RegisterManagedAssemblies.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Mono/AsyncOperationBindings.h"
@@ -45,6 +43,7 @@
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
 #include "Runtime/Serialize/AsyncOperation.h"
 #include "Runtime/Testing/LogCapture.h"
 
@@ -348,22 +347,8 @@ class ManagedComponentApiTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        StartEngineClassesForTests();
-        FillManagerClassTable();
-        ASSERT_TRUE(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr));
-        RegisterManagedAssemblies();
-        s_Manager = static_cast<MonoManager*>(Object::Produce(::TypeOf<MonoManager>(), ::TypeOf<MonoManager>(),
-                                                              kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        s_Manager = StartMonoManagerForTests(kImage, &RegisterTestAssembly);
         ASSERT_NE(nullptr, s_Manager);
-        s_Manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
-        s_Manager->m_AssemblyNames.push_back(core::string(kCoreModuleAssembly));
-        RegisterCompiledScriptingAssembly(kImage, &RegisterTestAssembly);
-        s_Manager->m_AssemblyNames.push_back(core::string(kImage));
-        ASSERT_TRUE(SetGameManager(kMonoManager, s_Manager));
-        {
-            LogCapture missingRows;
-            s_Manager->AwakeAfterLoad(0);
-        }
         RegisterAllInternalCalls();
         InstallScriptComponentHooks();
         SetAsyncOperationCompletionEventRaiser(&RaiseCompletionEvent);
@@ -375,9 +360,7 @@ protected:
     {
         SetAsyncOperationCompletionEventRaiser(nullptr);
         RemoveScriptComponentHooks();
-        SetGameManager(kMonoManager, nullptr);
-        DestroySingleObject(s_Manager);
-        s_Manager = nullptr;
+        StopMonoManagerForTests(s_Manager);
     }
     void SetUp() override
     {
