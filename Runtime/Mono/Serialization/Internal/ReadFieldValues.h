@@ -30,16 +30,14 @@ using EngineValueOf = std::conditional_t<
 template<class T>
 T DefaultEngineValue()
 {
-    if constexpr (std::is_same_v<T, AnimationCurve>)
-        return MakeDefaultScriptFieldCurve();
-    else if constexpr (std::is_same_v<T, GUIStyleValue>)
+    if constexpr (std::is_same_v<T, GUIStyleValue>)
     {
         GUIStyleValue style;
         style.name = core::string(kMemTempAlloc);
         return style;
     }
     else
-        return T();
+        return MakeDefaultScriptFieldValue<T>();
 }
 
 // Assigns an engine value read to the field's managed object (a null field
