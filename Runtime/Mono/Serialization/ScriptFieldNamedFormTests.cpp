@@ -36,6 +36,7 @@
 #include "Runtime/Mono/Serialization/Testing/CollectTestGarbage.h"
 #include "Runtime/Mono/Serialization/Testing/CoreModuleStandIns.h"
 #include "Runtime/Mono/Serialization/Testing/GUIStyleStandIn.h"
+#include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/SafeBinaryReader.h"
@@ -58,7 +59,6 @@
 
 namespace
 {
-constexpr const char* kCore = DorodEngine::kCoreModuleAssembly;
 constexpr const char* kTests = "FieldNamedFormTests.dll";
 
 // The core module's value types and engine-backed classes. The value types
@@ -250,31 +250,22 @@ class ScriptFieldNamedFormTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        StartEngineClassesForTests();
-        InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr);
-        RegisterManagedAssemblies();
-        // The constructors and finalisers of the core module's curves,
-        // gradients and offsets make and free their engine values natively.
-        RegisterInternalCalls_MathBindings();
+        SetScriptingExceptionsFatal(false);
         // Opening the tests' image registers the PropertyName stand-in in the
         // core module's image (while it has none) before the manager builds
         // its class tables.
-        RegisterCompiledScriptingAssembly(kTests, &RegisterTestClasses);
-        // As the immediate-mode GUI module does before the tables are built.
-        SetGUIStyleScriptingClass(GUIStyle_o::vo_Class());
-        SetScriptingExceptionsFatal(false);
-        s_Manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
-                                                              kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-        s_Manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
-        s_Manager->m_AssemblyNames.push_back(core::string(kCore));
-        s_Manager->m_AssemblyNames.push_back(core::string(kTests));
-        SetGameManager(kMonoManager, s_Manager);
-        s_Manager->AwakeAfterLoad(0);
+        s_Manager = StartMonoManagerForTests(kTests, &RegisterTestClasses, [] {
+            // The constructors and finalisers of the core module's curves,
+            // gradients and offsets make and free their engine values natively.
+            RegisterInternalCalls_MathBindings();
+            // As the immediate-mode GUI module does before the tables are built.
+            SetGUIStyleScriptingClass(GUIStyle_o::vo_Class());
+        });
+        ASSERT_NE(nullptr, s_Manager);
     }
     static void TearDownTestSuite()
     {
-        SetGameManager(kMonoManager, nullptr);
-        DestroySingleObject(s_Manager);
+        StopMonoManagerForTests(s_Manager);
         SetGUIStyleScriptingClass(nullptr);
         // The objects made here that are garbage now free their engine values.
         testgarbage::CollectTestGarbage();

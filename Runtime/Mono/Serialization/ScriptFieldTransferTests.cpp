@@ -52,6 +52,7 @@
 #include "Runtime/Mono/Serialization/Testing/CollectTestGarbage.h"
 #include "Runtime/Mono/Serialization/Testing/CoreModuleStandIns.h"
 #include "Runtime/Mono/Serialization/Testing/GUIStyleStandIn.h"
+#include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
@@ -721,31 +722,22 @@ class ScriptFieldTransferTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        StartEngineClassesForTests();
-        InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr);
-        RegisterManagedAssemblies();
-        // The constructors and finalisers of the core module's curves,
-        // gradients and offsets make and free their engine values natively.
-        RegisterInternalCalls_MathBindings();
-        RegisterTestClasses();
-        RegisterCompiledScriptingAssembly(kTestAssembly, &RegisterTestClasses);
-        // As the immediate-mode GUI module does before the tables are built.
-        SetGUIStyleScriptingClass(GUIStyle_o::vo_Class());
         SetScriptingExceptionsFatal(false);
-        s_Manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
-                                                              kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-        s_Manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
-        s_Manager->m_AssemblyNames.push_back(core::string(DorodEngine::kCoreModuleAssembly));
-        s_Manager->m_AssemblyNames.push_back(core::string(kTestAssembly));
-        SetGameManager(kMonoManager, s_Manager);
-        s_Manager->AwakeAfterLoad(0);
+        s_Manager = StartMonoManagerForTests(kTestAssembly, &RegisterTestClasses, [] {
+            // The constructors and finalisers of the core module's curves,
+            // gradients and offsets make and free their engine values natively.
+            RegisterInternalCalls_MathBindings();
+            RegisterTestClasses();
+            // As the immediate-mode GUI module does before the tables are built.
+            SetGUIStyleScriptingClass(GUIStyle_o::vo_Class());
+        });
+        ASSERT_NE(nullptr, s_Manager);
         InstallScriptComponentHooks();
     }
     static void TearDownTestSuite()
     {
         RemoveScriptComponentHooks();
-        SetGameManager(kMonoManager, nullptr);
-        DestroySingleObject(s_Manager);
+        StopMonoManagerForTests(s_Manager);
         UnregisterCompiledScriptingAssembly(kTestAssembly);
         // The objects made here that are garbage now free their engine values.
         testgarbage::CollectTestGarbage();

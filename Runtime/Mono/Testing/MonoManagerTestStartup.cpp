@@ -10,7 +10,8 @@
 
 #include <gtest/gtest.h>
 
-MonoManager* StartMonoManagerForTests(const char* gameAssembly, ScriptingAssemblyClassRegistration registerClasses)
+MonoManager* StartMonoManagerForTests(const char* gameAssembly, ScriptingAssemblyClassRegistration registerClasses,
+                                      void (*beforeAwake)())
 {
     StartEngineClassesForTests();
     FillManagerClassTable();
@@ -22,6 +23,8 @@ MonoManager* StartMonoManagerForTests(const char* gameAssembly, ScriptingAssembl
     RegisterManagedAssemblies();
     if (gameAssembly != nullptr)
         RegisterCompiledScriptingAssembly(gameAssembly, registerClasses);
+    if (beforeAwake != nullptr)
+        beforeAwake();
     auto* manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
                                                               kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
     if (manager == nullptr)

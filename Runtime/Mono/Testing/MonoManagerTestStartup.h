@@ -10,9 +10,12 @@
 // process) and returns the awoken manager, or nullptr after a test failure
 // saying which step failed. The log of the awake (rows the core module lacks)
 // is swallowed. `gameAssembly`, when not null, is registered with
-// `registerClasses` and loaded after the engine's assemblies.
+// `registerClasses` and loaded after the engine's assemblies. `beforeAwake`,
+// when not null, runs once the assemblies are registered, before the manager
+// is made (what must be in place before it builds its class tables).
 MonoManager* StartMonoManagerForTests(const char* gameAssembly = nullptr,
-                                      ScriptingAssemblyClassRegistration registerClasses = nullptr);
+                                      ScriptingAssemblyClassRegistration registerClasses = nullptr,
+                                      void (*beforeAwake)() = nullptr);
 
 // Clears the game manager slot and destroys `manager`; sets it to null.
 void StopMonoManagerForTests(MonoManager*& manager);
