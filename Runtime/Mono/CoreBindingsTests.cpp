@@ -38,6 +38,7 @@
 #include "Runtime/Mono/ScriptComponentHooks.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Mono/Testing/ManagedExceptionTesting.h"
 #include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -55,25 +56,8 @@ namespace
 {
 using namespace DorodEngine;
 
-std::string Utf8(vo::Vo2ZozString* s)
-{
-    return s == nullptr ? "<null>" : ScriptingStringToCppString(s).c_str();
-}
-
-// "Class: message" of the managed exception fn raised, "" when none.
-template <class Fn> std::string Raised(Fn fn)
-{
-    try
-    {
-        fn();
-    }
-    catch (const vo::ManagedException& e)
-    {
-        vo::Vo2ZozException* ex = e.GetException();
-        return std::string(vo::ClassGetFullName(ex->klass)) + ": " + Utf8(ex->message);
-    }
-    return "";
-}
+using managedtesting::Raised;
+using managedtesting::Utf8;
 
 const std::string kDeadReceiver = "System.NullReferenceException: ";
 

@@ -43,6 +43,7 @@
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Mono/Testing/ManagedExceptionTesting.h"
 #include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
 #include "Runtime/Serialize/AsyncOperation.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -63,24 +64,8 @@ const char kImage[] = "ComponentApiTests.dll";
 
 std::vector<std::string> g_Log;
 
-std::string Text(vo::Vo2ZozString* s)
-{
-    return s == nullptr ? "<null>" : ScriptingStringToCppString(s).c_str();
-}
-
-template <class Fn> std::string Raised(Fn fn)
-{
-    try
-    {
-        fn();
-    }
-    catch (const vo::ManagedException& e)
-    {
-        vo::Vo2ZozException* ex = e.GetException();
-        return std::string(vo::ClassGetFullName(ex->klass)) + ": " + Text(ex->message);
-    }
-    return "";
-}
+using managedtesting::Raised;
+using managedtesting::Utf8;
 
 template <class T> T* New()
 {
@@ -129,7 +114,7 @@ struct HeavyWeapon_o : Weapon_o
 
 void Weapon_Refit(Weapon_o* self)
 {
-    g_Log.push_back("Refit:" + Text(Object_get_name(self)));
+    g_Log.push_back("Refit:" + Utf8(Object_get_name(self)));
 }
 
 vo::Vo2ZozArray* Hull_Attributes()
@@ -507,7 +492,7 @@ TEST_F(ManagedComponentApiTest, TheEngineReadsEachScriptsAttributesThroughTheMan
     // inherited attributes; a menu attribute with its default order.
     auto* menu = AttributeHelperEngine_GetCustomAttributeOfType<ComponentMenuAttribute_o>(TypeOf(Hull_o::vo_Class()));
     ASSERT_NE(nullptr, menu);
-    EXPECT_EQ("Ship/Hull", Text(menu->m_AddComponentMenu));
+    EXPECT_EQ("Ship/Hull", Utf8(menu->m_AddComponentMenu));
     EXPECT_EQ(0, menu->m_Ordering);
     EXPECT_NE(menu, AttributeHelperEngine_GetCustomAttributeOfType<ComponentMenuAttribute_o>(TypeOf(Hull_o::vo_Class())));
     EXPECT_EQ(nullptr, AttributeHelperEngine_GetCustomAttributeOfType<ComponentMenuAttribute_o>(TypeOf(Turret_o::vo_Class())));
@@ -525,7 +510,7 @@ TEST_F(ManagedComponentApiTest, AddingScriptsBringsTheirRequiredComponentsAndKee
     // Hull requires an Engine, added before it; the types go in array order.
     GameObject_o* ship = NewShip("Ship", {Hull_o::vo_Class(), Weapon_o::vo_Class()});
     EXPECT_EQ((std::vector<std::string>{"Transform", "Engine", "Hull", "Weapon"}), ComponentClasses(ship));
-    EXPECT_EQ("Ship", Text(Object_get_name(ship)));
+    EXPECT_EQ("Ship", Utf8(Object_get_name(ship)));
     EXPECT_EQ(ship, GameObject_get_gameObject(ship));
 
     // A HeavyWeapon is a Weapon, of which one is allowed: refused and logged,
@@ -548,7 +533,7 @@ TEST_F(ManagedComponentApiTest, AddingScriptsBringsTheirRequiredComponentsAndKee
     auto* unnamed = New<GameObject_o>();
     GameObject__ctorUnnamed(unnamed);
     m_Created.push_back(unnamed);
-    EXPECT_EQ("New Game Object", Text(Object_get_name(unnamed)));
+    EXPECT_EQ("New Game Object", Utf8(Object_get_name(unnamed)));
 }
 
 // ---- Component queries ---------------------------------------------------------
@@ -745,6 +730,6 @@ TEST_F(ManagedComponentApiTest, ACustomYieldInstructionIsPolledEachFrameUntilItS
     hash.m_u32_3 = 0xdeadbeef;
     CachedAssetBundle_v cached{};
     CachedAssetBundle__ctor(&cached, vo::StringNew("levels"), hash);
-    EXPECT_EQ("levels", Text(CachedAssetBundle_get_name(&cached)));
+    EXPECT_EQ("levels", Utf8(CachedAssetBundle_get_name(&cached)));
     EXPECT_EQ(0xdeadbeefu, CachedAssetBundle_get_hash(&cached).m_u32_3);
 }

@@ -39,6 +39,7 @@
 #include "Runtime/Mono/ScriptingObjectBindings.h"
 #include "Runtime/Mono/ScriptingObjectOperations.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Mono/Testing/ManagedExceptionTesting.h"
 #include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
@@ -321,25 +322,8 @@ struct Fallback_o : vo::Vo2ZozObject
 VO_DEFINE_CLASS(Fallback_o, vo::NoStatics, "MessageTests.dll", "MessageTests", "Fallback", vo::ObjectParent,
                 vo::kClassPublic, VO_NO_FIELDS, FALLBACK_METHODS, nullptr)
 
-std::string Utf8(vo::Vo2ZozString* s)
-{
-    return s == nullptr ? "<null>" : ScriptingStringToCppString(s).c_str();
-}
-
-// "Class: message" of the managed exception fn raised, "" when none.
-template <class Fn> std::string Raised(Fn fn)
-{
-    try
-    {
-        fn();
-    }
-    catch (const vo::ManagedException& e)
-    {
-        vo::Vo2ZozException* ex = e.GetException();
-        return std::string(vo::ClassGetFullName(ex->klass)) + ": " + Utf8(ex->message);
-    }
-    return "";
-}
+using managedtesting::Raised;
+using managedtesting::Utf8;
 
 template <class Fn> Fn Native(const char* name)
 {
