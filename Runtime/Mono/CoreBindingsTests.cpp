@@ -66,15 +66,13 @@ vo::Vo2ZozString* Str(const char* text)
     return vo::StringNew(text);
 }
 
-class CoreBindingsTest : public ::testing::Test
+class CoreBindingsTest : public EngineScriptingTest
 {
 protected:
     static void SetUpTestSuite()
     {
-        s_Manager = StartMonoManagerForTests();
+        StartEngineScripting();
         ASSERT_NE(nullptr, s_Manager);
-        RegisterAllInternalCalls();
-        InstallScriptComponentHooks();
         s_Tags = static_cast<TagManager*>(Object::Produce(TypeOf<TagManager>(), TypeOf<TagManager>(), kInstanceIDNone,
                                                           kMemBaseObject, kCreateObjectDefault));
         s_Tags->RegisterDefaultTag(TagManager::kFirstUserTag, core::string("Enemy"));
@@ -83,16 +81,9 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        RemoveScriptComponentHooks();
         SetGameManager(kTagManager, nullptr);
         DestroySingleObject(s_Tags);
-        StopMonoManagerForTests(s_Manager);
-    }
-    void TearDown() override
-    {
-        for (InstanceID id : m_Owned)
-            if (Object* o = FindObjectInRegistry(id))
-                DestroyObjectHighLevel(o);
+        StopEngineScripting();
     }
 
     GameObject& NewGameObject(const char* name, GameObject* parent = nullptr, const char* transformClass = "Transform")
@@ -102,11 +93,6 @@ protected:
         if (parent != nullptr)
             go.QueryTransform()->SetParent(parent->QueryTransform());
         return go;
-    }
-    template <class T> T* Own(T* object)
-    {
-        m_Owned.push_back(object->GetInstanceID());
-        return object;
     }
     template <class T> T* Make()
     {
@@ -136,11 +122,8 @@ protected:
         return wrapper;
     }
 
-    static MonoManager* s_Manager;
     static TagManager* s_Tags;
-    std::vector<InstanceID> m_Owned;
 };
-MonoManager* CoreBindingsTest::s_Manager = nullptr;
 TagManager* CoreBindingsTest::s_Tags = nullptr;
 
 bool Near(float a, float b)

@@ -33,21 +33,9 @@ namespace
 {
 using namespace DorodEngine;
 
-class GenericComponentAccess : public ::testing::Test
+class GenericComponentAccess : public EngineScriptingTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_Manager = StartMonoManagerForTests();
-        ASSERT_NE(nullptr, s_Manager);
-        RegisterAllInternalCalls();
-        InstallScriptComponentHooks();
-    }
-    static void TearDownTestSuite()
-    {
-        RemoveScriptComponentHooks();
-        StopMonoManagerForTests(s_Manager);
-    }
 
     // Ship (Camera) with children Turret (Camera, active) and Spare (Camera,
     // inactive).
@@ -81,9 +69,7 @@ protected:
     Object* m_ShipCamera = nullptr;
     Object* m_TurretCamera = nullptr;
     Object* m_SpareCamera = nullptr;
-    static MonoManager* s_Manager;
 };
-MonoManager* GenericComponentAccess::s_Manager = nullptr;
 
 TEST_F(GenericComponentAccess, SingleLookupsFindDerivedClassesAndNullForMissing)
 {

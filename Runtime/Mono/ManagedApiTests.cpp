@@ -42,27 +42,9 @@ namespace
 {
 using namespace DorodEngine;
 
-class ManagedApiTest : public ::testing::Test
+class ManagedApiTest : public EngineScriptingTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_Manager = StartMonoManagerForTests();
-        ASSERT_NE(nullptr, s_Manager);
-        RegisterAllInternalCalls();
-        InstallScriptComponentHooks();
-    }
-    static void TearDownTestSuite()
-    {
-        RemoveScriptComponentHooks();
-        StopMonoManagerForTests(s_Manager);
-    }
-    void TearDown() override
-    {
-        for (InstanceID id : m_Owned)
-            if (Object* o = FindObjectInRegistry(id))
-                DestroyObjectHighLevel(o);
-    }
     Transform_o* NewTransform(const char* name, Transform_o* parent = nullptr, const char* transformClass = "Transform")
     {
         GameObject& go = CreateGameObject(name, transformClass, nullptr);
@@ -72,11 +54,7 @@ protected:
             Transform_SetParent(t, parent, true);
         return t;
     }
-
-    static MonoManager* s_Manager;
-    std::vector<InstanceID> m_Owned;
 };
-MonoManager* ManagedApiTest::s_Manager = nullptr;
 
 ::testing::AssertionResult Same(Vector3_v expected, Vector3_v actual, float tolerance = 1e-4f)
 {

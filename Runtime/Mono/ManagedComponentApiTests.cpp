@@ -327,15 +327,13 @@ void RaiseCompletionEvent(AsyncOperation&, ScriptingObjectPtr wrapper)
     call.Invoke(&exception);
 }
 
-class ManagedComponentApiTest : public ::testing::Test
+class ManagedComponentApiTest : public EngineScriptingTest
 {
 protected:
     static void SetUpTestSuite()
     {
-        s_Manager = StartMonoManagerForTests(kImage, &RegisterTestAssembly);
+        StartEngineScripting(kImage, &RegisterTestAssembly);
         ASSERT_NE(nullptr, s_Manager);
-        RegisterAllInternalCalls();
-        InstallScriptComponentHooks();
         SetAsyncOperationCompletionEventRaiser(&RaiseCompletionEvent);
         // Engine is a script of the game with its asset, so that it can be
         // added as a requirement.
@@ -344,8 +342,7 @@ protected:
     static void TearDownTestSuite()
     {
         SetAsyncOperationCompletionEventRaiser(nullptr);
-        RemoveScriptComponentHooks();
-        StopMonoManagerForTests(s_Manager);
+        StopEngineScripting();
     }
     void SetUp() override
     {
@@ -421,7 +418,6 @@ protected:
         return static_cast<T*>(GameObject_GetComponent(go, TypeOf(T::vo_Class())));
     }
 
-    static MonoManager* s_Manager;
     TimeManager* m_Time = nullptr;
     DelayedCallManager* m_Calls = nullptr;
     bool m_WasFatal = true;
@@ -429,7 +425,6 @@ protected:
     int32_t m_Frame = 1;
     std::vector<GameObject_o*> m_Created;
 };
-MonoManager* ManagedComponentApiTest::s_Manager = nullptr;
 
 bool Logged(const LogCapture& log, const std::string& text)
 {

@@ -3,8 +3,11 @@
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Engine/RegisterAllInternalCalls.h"
 #include "Runtime/Engine/RegisterManagedAssemblies.h"
+#include "Runtime/Mono/ScriptComponentHooks.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Testing/LogCapture.h"
 
@@ -54,4 +57,28 @@ void StopMonoManagerForTests(MonoManager*& manager)
     SetGameManager(kMonoManager, nullptr);
     DestroySingleObject(manager);
     manager = nullptr;
+}
+
+void EngineScriptingTest::StartEngineScripting(const char* gameAssembly,
+                                               ScriptingAssemblyClassRegistration registerClasses)
+{
+    s_Manager = StartMonoManagerForTests(gameAssembly, registerClasses);
+    if (s_Manager == nullptr)
+        return;
+    RegisterAllInternalCalls();
+    InstallScriptComponentHooks();
+}
+
+void EngineScriptingTest::StopEngineScripting()
+{
+    RemoveScriptComponentHooks();
+    StopMonoManagerForTests(s_Manager);
+}
+
+void EngineScriptingTest::DestroyOwnedObjects()
+{
+    for (InstanceID id : m_Owned)
+        if (Object* o = FindObjectInRegistry(id))
+            DestroyObjectHighLevel(o);
+    m_Owned.clear();
 }
