@@ -187,7 +187,7 @@ set(DOROD_LAYER_managed DorodEngineCoreModule DorodGameAssembly)
 # Data-folder builder writes engine objects of every class: both sit on the
 # engine.
 set(DOROD_LAYER_player DorodEngine DorodBaseClassesTesting DorodHeadlessApplication DorodHeadlessApplicationTesting
-    DorodDataBuilder DorodJSONSerializeTesting)
+    DorodDataBuilder DorodJSONSerializeTesting DorodMonoTesting)
 
 # dorod_library(Name SOURCES a.cpp ... [DEPS lib ...] [SYSTEM_DEPS lib ...])
 function(dorod_library name)

@@ -31,15 +31,15 @@
 #include "Runtime/BaseClasses/RuntimeSceneManager.h"
 #include "Runtime/BaseClasses/Scene.h"
 #include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Engine/RegisterAllInternalCalls.h"
-#include "Runtime/Engine/RegisterManagedAssemblies.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptComponentHooks.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Mono/Testing/ManagedExceptionTesting.h"
+#include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Transform/RectTransform.h"
@@ -56,25 +56,8 @@ namespace
 {
 using namespace DorodEngine;
 
-std::string Utf8(vo::Vo2ZozString* s)
-{
-    return s == nullptr ? "<null>" : ScriptingStringToCppString(s).c_str();
-}
-
-// "Class: message" of the managed exception fn raised, "" when none.
-template <class Fn> std::string Raised(Fn fn)
-{
-    try
-    {
-        fn();
-    }
-    catch (const vo::ManagedException& e)
-    {
-        vo::Vo2ZozException* ex = e.GetException();
-        return std::string(vo::ClassGetFullName(ex->klass)) + ": " + Utf8(ex->message);
-    }
-    return "";
-}
+using managedtesting::Raised;
+using managedtesting::Utf8;
 
 const std::string kDeadReceiver = "System.NullReferenceException: ";
 
@@ -83,27 +66,13 @@ vo::Vo2ZozString* Str(const char* text)
     return vo::StringNew(text);
 }
 
-class CoreBindingsTest : public ::testing::Test
+class CoreBindingsTest : public EngineScriptingTest
 {
 protected:
     static void SetUpTestSuite()
     {
-        StartEngineClassesForTests();
-        FillManagerClassTable();
-        ASSERT_TRUE(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr));
-        RegisterManagedAssemblies();
-        s_Manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
-                                                              kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        StartEngineScripting();
         ASSERT_NE(nullptr, s_Manager);
-        s_Manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
-        s_Manager->m_AssemblyNames.push_back(core::string(kCoreModuleAssembly));
-        ASSERT_TRUE(SetGameManager(kMonoManager, s_Manager));
-        {
-            LogCapture missingRows;
-            s_Manager->AwakeAfterLoad(0);
-        }
-        RegisterAllInternalCalls();
-        InstallScriptComponentHooks();
         s_Tags = static_cast<TagManager*>(Object::Produce(TypeOf<TagManager>(), TypeOf<TagManager>(), kInstanceIDNone,
                                                           kMemBaseObject, kCreateObjectDefault));
         s_Tags->RegisterDefaultTag(TagManager::kFirstUserTag, core::string("Enemy"));
@@ -112,17 +81,9 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        RemoveScriptComponentHooks();
         SetGameManager(kTagManager, nullptr);
         DestroySingleObject(s_Tags);
-        SetGameManager(kMonoManager, nullptr);
-        DestroySingleObject(s_Manager);
-    }
-    void TearDown() override
-    {
-        for (InstanceID id : m_Owned)
-            if (Object* o = FindObjectInRegistry(id))
-                DestroyObjectHighLevel(o);
+        StopEngineScripting();
     }
 
     GameObject& NewGameObject(const char* name, GameObject* parent = nullptr, const char* transformClass = "Transform")
@@ -132,11 +93,6 @@ protected:
         if (parent != nullptr)
             go.QueryTransform()->SetParent(parent->QueryTransform());
         return go;
-    }
-    template <class T> T* Own(T* object)
-    {
-        m_Owned.push_back(object->GetInstanceID());
-        return object;
     }
     template <class T> T* Make()
     {
@@ -166,11 +122,8 @@ protected:
         return wrapper;
     }
 
-    static MonoManager* s_Manager;
     static TagManager* s_Tags;
-    std::vector<InstanceID> m_Owned;
 };
-MonoManager* CoreBindingsTest::s_Manager = nullptr;
 TagManager* CoreBindingsTest::s_Tags = nullptr;
 
 bool Near(float a, float b)

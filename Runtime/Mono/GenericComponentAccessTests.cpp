@@ -14,13 +14,12 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Engine/RegisterAllInternalCalls.h"
-#include "Runtime/Engine/RegisterManagedAssemblies.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptComponentHooks.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -34,34 +33,9 @@ namespace
 {
 using namespace DorodEngine;
 
-class GenericComponentAccess : public ::testing::Test
+class GenericComponentAccess : public EngineScriptingTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        StartEngineClassesForTests();
-        FillManagerClassTable();
-        ASSERT_TRUE(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr));
-        RegisterManagedAssemblies();
-        s_Manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
-                                                              kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-        ASSERT_NE(nullptr, s_Manager);
-        s_Manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
-        s_Manager->m_AssemblyNames.push_back(core::string(kCoreModuleAssembly));
-        ASSERT_TRUE(SetGameManager(kMonoManager, s_Manager));
-        {
-            LogCapture missingRows;
-            s_Manager->AwakeAfterLoad(0);
-        }
-        RegisterAllInternalCalls();
-        InstallScriptComponentHooks();
-    }
-    static void TearDownTestSuite()
-    {
-        RemoveScriptComponentHooks();
-        SetGameManager(kMonoManager, nullptr);
-        DestroySingleObject(s_Manager);
-    }
 
     // Ship (Camera) with children Turret (Camera, active) and Spare (Camera,
     // inactive).
@@ -95,9 +69,7 @@ protected:
     Object* m_ShipCamera = nullptr;
     Object* m_TurretCamera = nullptr;
     Object* m_SpareCamera = nullptr;
-    static MonoManager* s_Manager;
 };
-MonoManager* GenericComponentAccess::s_Manager = nullptr;
 
 TEST_F(GenericComponentAccess, SingleLookupsFindDerivedClassesAndNullForMissing)
 {

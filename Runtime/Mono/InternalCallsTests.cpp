@@ -8,6 +8,7 @@
 #include "Runtime/Mono/InternalCallsMarshalling.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Mono/Testing/ManagedExceptionTesting.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -16,24 +17,8 @@
 
 namespace
 {
-std::string Utf8(vo::Vo2ZozString* s)
-{
-    return s == nullptr ? "<null>" : ScriptingStringToCppString(s).c_str();
-}
-
-template <class Fn> std::string Raised(Fn fn)
-{
-    try
-    {
-        fn();
-    }
-    catch (const vo::ManagedException& e)
-    {
-        vo::Vo2ZozException* ex = e.GetException();
-        return std::string(vo::ClassGetFullName(ex->klass)) + ": " + Utf8(ex->message);
-    }
-    return "";
-}
+using managedtesting::Raised;
+using managedtesting::Utf8;
 
 int32_t First()
 {

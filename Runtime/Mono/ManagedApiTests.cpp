@@ -21,13 +21,12 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Engine/RegisterAllInternalCalls.h"
-#include "Runtime/Engine/RegisterManagedAssemblies.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptComponentHooks.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -43,40 +42,9 @@ namespace
 {
 using namespace DorodEngine;
 
-class ManagedApiTest : public ::testing::Test
+class ManagedApiTest : public EngineScriptingTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        StartEngineClassesForTests();
-        FillManagerClassTable();
-        ASSERT_TRUE(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr));
-        RegisterManagedAssemblies();
-        s_Manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
-                                                              kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-        ASSERT_NE(nullptr, s_Manager);
-        s_Manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
-        s_Manager->m_AssemblyNames.push_back(core::string(kCoreModuleAssembly));
-        ASSERT_TRUE(SetGameManager(kMonoManager, s_Manager));
-        {
-            LogCapture missingRows;
-            s_Manager->AwakeAfterLoad(0);
-        }
-        RegisterAllInternalCalls();
-        InstallScriptComponentHooks();
-    }
-    static void TearDownTestSuite()
-    {
-        RemoveScriptComponentHooks();
-        SetGameManager(kMonoManager, nullptr);
-        DestroySingleObject(s_Manager);
-    }
-    void TearDown() override
-    {
-        for (InstanceID id : m_Owned)
-            if (Object* o = FindObjectInRegistry(id))
-                DestroyObjectHighLevel(o);
-    }
     Transform_o* NewTransform(const char* name, Transform_o* parent = nullptr, const char* transformClass = "Transform")
     {
         GameObject& go = CreateGameObject(name, transformClass, nullptr);
@@ -86,11 +54,7 @@ protected:
             Transform_SetParent(t, parent, true);
         return t;
     }
-
-    static MonoManager* s_Manager;
-    std::vector<InstanceID> m_Owned;
 };
-MonoManager* ManagedApiTest::s_Manager = nullptr;
 
 ::testing::AssertionResult Same(Vector3_v expected, Vector3_v actual, float tolerance = 1e-4f)
 {

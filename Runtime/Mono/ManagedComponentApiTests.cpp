@@ -30,11 +30,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Input/InputPlatform.h"
 #include "Runtime/Engine/RegisterAllInternalCalls.h"
-#include "Runtime/Engine/RegisterManagedAssemblies.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Mono/AsyncOperationBindings.h"
@@ -45,6 +43,8 @@
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Mono/Testing/ManagedExceptionTesting.h"
+#include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
 #include "Runtime/Serialize/AsyncOperation.h"
 #include "Runtime/Testing/LogCapture.h"
 
@@ -64,24 +64,8 @@ const char kImage[] = "ComponentApiTests.dll";
 
 std::vector<std::string> g_Log;
 
-std::string Text(vo::Vo2ZozString* s)
-{
-    return s == nullptr ? "<null>" : ScriptingStringToCppString(s).c_str();
-}
-
-template <class Fn> std::string Raised(Fn fn)
-{
-    try
-    {
-        fn();
-    }
-    catch (const vo::ManagedException& e)
-    {
-        vo::Vo2ZozException* ex = e.GetException();
-        return std::string(vo::ClassGetFullName(ex->klass)) + ": " + Text(ex->message);
-    }
-    return "";
-}
+using managedtesting::Raised;
+using managedtesting::Utf8;
 
 template <class T> T* New()
 {
@@ -130,7 +114,7 @@ struct HeavyWeapon_o : Weapon_o
 
 void Weapon_Refit(Weapon_o* self)
 {
-    g_Log.push_back("Refit:" + Text(Object_get_name(self)));
+    g_Log.push_back("Refit:" + Utf8(Object_get_name(self)));
 }
 
 vo::Vo2ZozArray* Hull_Attributes()
@@ -343,29 +327,13 @@ void RaiseCompletionEvent(AsyncOperation&, ScriptingObjectPtr wrapper)
     call.Invoke(&exception);
 }
 
-class ManagedComponentApiTest : public ::testing::Test
+class ManagedComponentApiTest : public EngineScriptingTest
 {
 protected:
     static void SetUpTestSuite()
     {
-        StartEngineClassesForTests();
-        FillManagerClassTable();
-        ASSERT_TRUE(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr));
-        RegisterManagedAssemblies();
-        s_Manager = static_cast<MonoManager*>(Object::Produce(::TypeOf<MonoManager>(), ::TypeOf<MonoManager>(),
-                                                              kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        StartEngineScripting(kImage, &RegisterTestAssembly);
         ASSERT_NE(nullptr, s_Manager);
-        s_Manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
-        s_Manager->m_AssemblyNames.push_back(core::string(kCoreModuleAssembly));
-        RegisterCompiledScriptingAssembly(kImage, &RegisterTestAssembly);
-        s_Manager->m_AssemblyNames.push_back(core::string(kImage));
-        ASSERT_TRUE(SetGameManager(kMonoManager, s_Manager));
-        {
-            LogCapture missingRows;
-            s_Manager->AwakeAfterLoad(0);
-        }
-        RegisterAllInternalCalls();
-        InstallScriptComponentHooks();
         SetAsyncOperationCompletionEventRaiser(&RaiseCompletionEvent);
         // Engine is a script of the game with its asset, so that it can be
         // added as a requirement.
@@ -374,10 +342,7 @@ protected:
     static void TearDownTestSuite()
     {
         SetAsyncOperationCompletionEventRaiser(nullptr);
-        RemoveScriptComponentHooks();
-        SetGameManager(kMonoManager, nullptr);
-        DestroySingleObject(s_Manager);
-        s_Manager = nullptr;
+        StopEngineScripting();
     }
     void SetUp() override
     {
@@ -453,7 +418,6 @@ protected:
         return static_cast<T*>(GameObject_GetComponent(go, TypeOf(T::vo_Class())));
     }
 
-    static MonoManager* s_Manager;
     TimeManager* m_Time = nullptr;
     DelayedCallManager* m_Calls = nullptr;
     bool m_WasFatal = true;
@@ -461,7 +425,6 @@ protected:
     int32_t m_Frame = 1;
     std::vector<GameObject_o*> m_Created;
 };
-MonoManager* ManagedComponentApiTest::s_Manager = nullptr;
 
 bool Logged(const LogCapture& log, const std::string& text)
 {
@@ -524,7 +487,7 @@ TEST_F(ManagedComponentApiTest, TheEngineReadsEachScriptsAttributesThroughTheMan
     // inherited attributes; a menu attribute with its default order.
     auto* menu = AttributeHelperEngine_GetCustomAttributeOfType<ComponentMenuAttribute_o>(TypeOf(Hull_o::vo_Class()));
     ASSERT_NE(nullptr, menu);
-    EXPECT_EQ("Ship/Hull", Text(menu->m_AddComponentMenu));
+    EXPECT_EQ("Ship/Hull", Utf8(menu->m_AddComponentMenu));
     EXPECT_EQ(0, menu->m_Ordering);
     EXPECT_NE(menu, AttributeHelperEngine_GetCustomAttributeOfType<ComponentMenuAttribute_o>(TypeOf(Hull_o::vo_Class())));
     EXPECT_EQ(nullptr, AttributeHelperEngine_GetCustomAttributeOfType<ComponentMenuAttribute_o>(TypeOf(Turret_o::vo_Class())));
@@ -542,7 +505,7 @@ TEST_F(ManagedComponentApiTest, AddingScriptsBringsTheirRequiredComponentsAndKee
     // Hull requires an Engine, added before it; the types go in array order.
     GameObject_o* ship = NewShip("Ship", {Hull_o::vo_Class(), Weapon_o::vo_Class()});
     EXPECT_EQ((std::vector<std::string>{"Transform", "Engine", "Hull", "Weapon"}), ComponentClasses(ship));
-    EXPECT_EQ("Ship", Text(Object_get_name(ship)));
+    EXPECT_EQ("Ship", Utf8(Object_get_name(ship)));
     EXPECT_EQ(ship, GameObject_get_gameObject(ship));
 
     // A HeavyWeapon is a Weapon, of which one is allowed: refused and logged,
@@ -565,7 +528,7 @@ TEST_F(ManagedComponentApiTest, AddingScriptsBringsTheirRequiredComponentsAndKee
     auto* unnamed = New<GameObject_o>();
     GameObject__ctorUnnamed(unnamed);
     m_Created.push_back(unnamed);
-    EXPECT_EQ("New Game Object", Text(Object_get_name(unnamed)));
+    EXPECT_EQ("New Game Object", Utf8(Object_get_name(unnamed)));
 }
 
 // ---- Component queries ---------------------------------------------------------
@@ -762,6 +725,6 @@ TEST_F(ManagedComponentApiTest, ACustomYieldInstructionIsPolledEachFrameUntilItS
     hash.m_u32_3 = 0xdeadbeef;
     CachedAssetBundle_v cached{};
     CachedAssetBundle__ctor(&cached, vo::StringNew("levels"), hash);
-    EXPECT_EQ("levels", Text(CachedAssetBundle_get_name(&cached)));
+    EXPECT_EQ("levels", Utf8(CachedAssetBundle_get_name(&cached)));
     EXPECT_EQ(0xdeadbeefu, CachedAssetBundle_get_hash(&cached).m_u32_3);
 }

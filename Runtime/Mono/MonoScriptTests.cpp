@@ -19,7 +19,6 @@
 #include "Runtime/BaseClasses/GenericPropertyBinding.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
-#include "Runtime/Engine/RegisterManagedAssemblies.h"
 #include "Runtime/Misc/PlayerMessages.h"
 #include "Runtime/Animation/IAnimation.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -31,6 +30,7 @@
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Serialize/LoadedScriptBinder.h"
@@ -227,27 +227,15 @@ class MonoScriptTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        StartEngineClassesForTests();
-        ASSERT_TRUE(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr));
         SetScriptingExceptionsFatal(false);
-        RegisterManagedAssemblies();
-        RegisterCompiledScriptingAssembly(kAssembly, &RegisterScriptTestClasses);
-        s_Manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
-                                                              kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        s_Manager = StartMonoManagerForTests(kAssembly, &RegisterScriptTestClasses);
         ASSERT_NE(nullptr, s_Manager);
-        s_Manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
-        s_Manager->m_AssemblyNames.push_back(core::string(DorodEngine::kCoreModuleAssembly));
-        s_Manager->m_AssemblyNames.push_back(core::string(kAssembly));
-        ASSERT_TRUE(SetGameManager(kMonoManager, s_Manager));
-        s_Manager->AwakeAfterLoad(0);
         InstallScriptComponentHooks();
     }
     static void TearDownTestSuite()
     {
         RemoveScriptComponentHooks();
-        SetGameManager(kMonoManager, nullptr);
-        DestroySingleObject(s_Manager);
-        s_Manager = nullptr;
+        StopMonoManagerForTests(s_Manager);
         ReleaseAllScriptCaches();
     }
     void SetUp() override

@@ -24,8 +24,6 @@
 #include "Runtime/BaseClasses/RuntimeSceneManager.h"
 #include "Runtime/BaseClasses/Scene.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
-#include "Runtime/Engine/RegisterManagedAssemblies.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/InternalCalls.h"
@@ -41,6 +39,8 @@
 #include "Runtime/Mono/ScriptingObjectBindings.h"
 #include "Runtime/Mono/ScriptingObjectOperations.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Mono/Testing/ManagedExceptionTesting.h"
+#include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -322,25 +322,8 @@ struct Fallback_o : vo::Vo2ZozObject
 VO_DEFINE_CLASS(Fallback_o, vo::NoStatics, "MessageTests.dll", "MessageTests", "Fallback", vo::ObjectParent,
                 vo::kClassPublic, VO_NO_FIELDS, FALLBACK_METHODS, nullptr)
 
-std::string Utf8(vo::Vo2ZozString* s)
-{
-    return s == nullptr ? "<null>" : ScriptingStringToCppString(s).c_str();
-}
-
-// "Class: message" of the managed exception fn raised, "" when none.
-template <class Fn> std::string Raised(Fn fn)
-{
-    try
-    {
-        fn();
-    }
-    catch (const vo::ManagedException& e)
-    {
-        vo::Vo2ZozException* ex = e.GetException();
-        return std::string(vo::ClassGetFullName(ex->klass)) + ": " + Utf8(ex->message);
-    }
-    return "";
-}
+using managedtesting::Raised;
+using managedtesting::Utf8;
 
 template <class Fn> Fn Native(const char* name)
 {
@@ -381,24 +364,10 @@ class ScriptMessagesTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        StartEngineClassesForTests();
-        FillManagerClassTable();
-        ASSERT_TRUE(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr));
-        RegisterManagedAssemblies();
-        s_Manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
-                                                              kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-        ASSERT_NE(nullptr, s_Manager);
-        s_Manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
-        s_Manager->m_AssemblyNames.push_back(core::string(DorodEngine::kCoreModuleAssembly));
         // The test classes form a game assembly of their own, so that script
         // assets resolve them by name.
-        RegisterCompiledScriptingAssembly("MessageTests.dll", &RegisterTestAssembly);
-        s_Manager->m_AssemblyNames.push_back(core::string("MessageTests.dll"));
-        ASSERT_TRUE(SetGameManager(kMonoManager, s_Manager));
-        {
-            LogCapture missingRows;
-            s_Manager->AwakeAfterLoad(0);
-        }
+        s_Manager = StartMonoManagerForTests("MessageTests.dll", &RegisterTestAssembly);
+        ASSERT_NE(nullptr, s_Manager);
         RegisterInternalCalls_ScriptingObjects();
         InstallScriptComponentHooks();
     }
@@ -414,9 +383,7 @@ protected:
     static void TearDownTestSuite()
     {
         RemoveScriptComponentHooks();
-        SetGameManager(kMonoManager, nullptr);
-        DestroySingleObject(s_Manager);
-        s_Manager = nullptr;
+        StopMonoManagerForTests(s_Manager);
     }
 
     void SetUp() override

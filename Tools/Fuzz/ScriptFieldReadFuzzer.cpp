@@ -6,126 +6,19 @@
 // array or list more elements than the input has bytes, and the instance it
 // leaves writes without failing.
 #include "Tools/Fuzz/FuzzSupport.h"
-#include "Tools/Fuzz/ScriptingFuzzSupport.h"
+#include "Tools/Fuzz/ScriptFieldFuzzClasses.h"
 
-#include "Managed/DorodEngine/Component.h"
-#include "Managed/DorodEngine/CoreModule.h"
-#include "Managed/DorodEngine/MonoBehaviour.h"
-#include "Platform/ScriptingRuntime/VoApi.h"
-#include "Platform/ScriptingRuntime/VoMetadataHooks.h"
-#include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
-#include "Runtime/Engine/RegisterManagedAssemblies.h"
-#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingApi.h"
-#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/Serialization/ScriptFieldTransfer.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
-#include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/StreamedBinaryReader.h"
-#include "Runtime/Serialize/StreamedBinaryWriter.h"
 
-#include <cstring>
-
-namespace
-{
-using DorodEngine::Component_o;
-using DorodEngine::MonoBehaviour_o;
-
-constexpr const char* kAssembly = "ScriptFieldFuzz.dll";
-constexpr uint32_t kSerializable = vo::kClassPublic | vo::kClassSerializable;
-
-#define ITEM_FIELDS(FIELD, STATIC)                    \
-    FIELD(int32_t, number, vo::kFieldPublic)          \
-    FIELD(vo::Vo2ZozString*, label, vo::kFieldPublic) \
-    FIELD(Component_o*, link, vo::kFieldPublic)
-struct Item_o : vo::Vo2ZozObject
-{
-    VO_FIELDS(ITEM_FIELDS)
-    VO_CLASS();
-};
-VO_DEFINE_CLASS(Item_o, vo::NoStatics, kAssembly, "Fuzz", "Item", vo::ObjectParent, kSerializable, ITEM_FIELDS,
-                VO_NO_METHODS, nullptr)
-
-#define POINT_FIELDS(FIELD, STATIC)        \
-    FIELD(float, weight, vo::kFieldPublic) \
-    FIELD(int16_t, tag, vo::kFieldPublic)  \
-    FIELD(Component_o*, link, vo::kFieldPublic)
-struct Point_v
-{
-    VO_FIELDS(POINT_FIELDS)
-    VO_CLASS();
-};
-VO_DEFINE_CLASS(Point_v, vo::NoStatics, kAssembly, "Fuzz", "Point", vo::ValueTypeParent,
-                kSerializable | vo::kClassSealed, POINT_FIELDS, VO_NO_METHODS, nullptr)
-
-#define STATE_FIELDS(FIELD, STATIC) FIELD(int16_t, value__, vo::kFieldPublic)
-struct State_v
-{
-    VO_FIELDS(STATE_FIELDS)
-    VO_CLASS();
-};
-void State_Hook(vo::ClassInfo* k)
-{
-    vo::SetEnumUnderlyingType(k, vo::corlib::Int16());
-}
-VO_DEFINE_CLASS(State_v, vo::NoStatics, kAssembly, "Fuzz", "State", vo::EnumParent, vo::kClassPublic | vo::kClassSealed,
-                STATE_FIELDS, VO_NO_METHODS, &State_Hook)
-
-#define SCRIPT_FIELDS(FIELD, STATIC)                               \
-    FIELD(int32_t, a, vo::kFieldPublic)                            \
-    FIELD(bool, b, vo::kFieldPublic)                               \
-    FIELD(vo::Vo2ZozString*, s, vo::kFieldPublic)                  \
-    FIELD(int16_t, h, vo::kFieldPublic)                            \
-    FIELD(double, d, vo::kFieldPublic)                             \
-    FIELD(vo::Array<int32_t>*, ints, vo::kFieldPublic)             \
-    FIELD(vo::Array<vo::Vo2ZozString*>*, texts, vo::kFieldPublic)  \
-    FIELD(vo::List<float>*, floats, vo::kFieldPublic)              \
-    FIELD(Item_o*, item, vo::kFieldPublic)                         \
-    FIELD(vo::Array<Item_o*>*, items, vo::kFieldPublic)            \
-    FIELD(vo::List<Point_v>*, points, vo::kFieldPublic)            \
-    FIELD(Component_o*, target, vo::kFieldPublic)                  \
-    FIELD(vo::Array<Component_o*>*, targets, vo::kFieldPublic)     \
-    FIELD(State_v, state, vo::kFieldPublic)                        \
-    FIELD(int32_t, last, vo::kFieldPublic)
-struct Script_o : MonoBehaviour_o
-{
-    VO_FIELDS(SCRIPT_FIELDS)
-    VO_CLASS();
-};
-VO_DEFINE_CLASS(Script_o, vo::NoStatics, kAssembly, "Fuzz", "Script", MonoBehaviour_o, vo::kClassPublic,
-                SCRIPT_FIELDS, VO_NO_METHODS, nullptr)
-
-vo::ImageInfo* RegisterFuzzClasses()
-{
-    vo::RegisterClass(Item_o::vo_Class());
-    vo::RegisterClass(Point_v::vo_Class());
-    vo::RegisterClass(State_v::vo_Class());
-    vo::RegisterClass(Script_o::vo_Class());
-    return vo::ImageGet(kAssembly);
-}
-
-void EnsureScripting()
-{
-    StartScriptingForFuzzing(kAssembly, &RegisterFuzzClasses);
-}
-
-template<class T>
-size_t ArrayCount(vo::Array<T>* array)
-{
-    return array != nullptr ? vo::ArrayLength(array) : 0;
-}
-template<class T>
-size_t ListCount(vo::List<T>* list)
-{
-    return list != nullptr && list->_items != nullptr ? vo::ArrayLength(list->_items) : 0;
-}
-} // namespace
+using ScriptFieldFuzz::Script_o;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     EnsureFuzzEnvironment();
-    EnsureScripting();
+    ScriptFieldFuzz::EnsureScripting();
     dynamic_array<uint8_t> bytes(kMemSerialization);
     bytes.assign(data, data + size);
     MemoryCacheReader source(bytes);
@@ -137,22 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TransferScriptFields(reader, script, Script_o::vo_Class(), nullptr);
     reader.GetCachedReader().End();
 
-    // Every element takes at least one stored byte.
-    DOROD_FUZZ_CHECK(ArrayCount(script->ints) <= size);
-    DOROD_FUZZ_CHECK(ArrayCount(script->texts) <= size);
-    DOROD_FUZZ_CHECK(ListCount(script->floats) <= size);
-    DOROD_FUZZ_CHECK(ArrayCount(script->items) <= size);
-    DOROD_FUZZ_CHECK(ListCount(script->points) <= size);
-    DOROD_FUZZ_CHECK(ArrayCount(script->targets) <= size);
-    uint8_t flag = 0;
-    std::memcpy(&flag, &script->b, 1);
-    DOROD_FUZZ_CHECK(flag <= 1);
-
-    dynamic_array<uint8_t> written(kMemSerialization);
-    MemoryCacheWriter sink(written);
-    StreamedBinaryWriter writer(0);
-    writer.GetCachedWriter().InitWrite(sink);
-    TransferScriptFields(writer, script, Script_o::vo_Class(), nullptr);
-    DOROD_FUZZ_CHECK(writer.GetCachedWriter().CompleteWriting());
+    ScriptFieldFuzz::CheckReadScript(script, size);
     return 0;
 }

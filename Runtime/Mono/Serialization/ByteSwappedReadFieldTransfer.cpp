@@ -4,6 +4,7 @@
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/Serialization/FieldTransferAccess.h"
 #include "Runtime/Mono/Serialization/Internal/GradientFieldParts.h"
+#include "Runtime/Mono/Serialization/Internal/ReadFieldValues.h"
 #include "Runtime/Mono/Serialization/ManagedValueConversions.h"
 #include "Runtime/Mono/Serialization/ScriptFieldLeafOffsets.h"
 #include "Runtime/Mono/Serialization/ScriptFieldValueTypes.h"
@@ -238,25 +239,8 @@ bool ReadEngineValue(StreamedBinaryReader& reader, T& value)
         return ReadGradient(reader, value);
 }
 
-template<ScriptFieldRow R>
-using EngineValueOf = std::conditional_t<
-    R == kScriptFieldRowAnimationCurve, AnimationCurve,
-    std::conditional_t<R == kScriptFieldRowGradient, Gradient, GUIStyleValue>>;
-
-template<class T>
-T DefaultEngineValue()
-{
-    if constexpr (std::is_same_v<T, AnimationCurve>)
-        return MakeDefaultScriptFieldCurve();
-    else if constexpr (std::is_same_v<T, GUIStyleValue>)
-    {
-        GUIStyleValue style;
-        style.name = core::string(kMemTempAlloc);
-        return style;
-    }
-    else
-        return T();
-}
+using ReadFieldValues::DefaultEngineValue;
+using ReadFieldValues::EngineValueOf;
 
 // ---- single values
 
@@ -277,11 +261,8 @@ void SwappedSingle(const FieldTransferCommand& command, FieldTransferState& stat
     {
         RectOffsetValue value;
         ReadRowValue(reader, info, reinterpret_cast<uint8_t*>(&value), true);
-        if (Stopped(reader) || state.instance == nullptr)
-            return;
-        ScriptingObjectPtr object = GetFieldObject(state, command);
-        if (EngineValueToManaged(command.fieldClass, value, object))
-            SetFieldObject(state, command, object);
+        if (!Stopped(reader) && state.instance != nullptr)
+            ReadFieldValues::StoreEngineValue(command, state, value);
     }
     else if constexpr (R == kScriptFieldRowAnimationCurve || R == kScriptFieldRowGradient ||
                        R == kScriptFieldRowGUIStyle)
@@ -289,15 +270,9 @@ void SwappedSingle(const FieldTransferCommand& command, FieldTransferState& stat
         using Value = EngineValueOf<R>;
         (void)info;
         Value value = DefaultEngineValue<Value>();
-        if (!ReadEngineValue(reader, value) || state.instance == nullptr)
-            return;
-        ScriptingObjectPtr object = GetFieldObject(state, command);
-        if (!EngineValueToManaged(command.fieldClass, value, object))
-            return;
-        SetFieldObject(state, command, object);
         // A style is told that its engine style was replaced.
-        if constexpr (R == kScriptFieldRowGUIStyle)
-            CallGUIStyleAfterDeserialize(object);
+        if (ReadEngineValue(reader, value) && state.instance != nullptr)
+            ReadFieldValues::StoreEngineValue(command, state, value);
     }
     else
     {
@@ -379,11 +354,8 @@ void SwappedArray(const FieldTransferCommand& command, FieldTransferState& state
         reader.Align();
         if (!complete || Stopped(reader))
             return EmptyArray(state, command);
-        if (accessor == nullptr || !EngineValueArrayToManaged(values, *accessor, command.valueClass))
-            return;
-        if constexpr (R == kScriptFieldRowGUIStyle)
-            for (size_t i = 0; i < values.size(); ++i)
-                CallGUIStyleAfterDeserialize(GetManagedArrayElementObject(accessor->array, i));
+        if (accessor != nullptr)
+            ReadFieldValues::StoreEngineValueArray(command, *accessor, values);
     }
     else
     {
@@ -394,24 +366,9 @@ void SwappedArray(const FieldTransferCommand& command, FieldTransferState& state
         if (accessor == nullptr)
             return;
         if constexpr (R == kScriptFieldRowRectOffset)
-        {
-            dynamic_array<RectOffsetValue> values(reader.GetMemLabel());
-            values.resize_initialized(static_cast<size_t>(count));
-            if (count > 0)
-                std::memcpy(values.data(), bytes.data(), static_cast<size_t>(count) * sizeof(RectOffsetValue));
-            EngineValueArrayToManaged(values, *accessor, command.valueClass);
-        }
-        else
-        {
-            if (!ResizeManagedArray(*accessor, command.valueClass, count))
-                return;
-            const size_t stride = StreamValueSize(info);
-            const size_t elementSize = static_cast<size_t>(ScriptingClassArrayElementSize(command.valueClass));
-            char* target = GetManagedArrayElementAddress(accessor->array, 0, elementSize);
-            for (int32_t i = 0; i < count; ++i)
-                std::memcpy(target + static_cast<size_t>(i) * elementSize, bytes.data() + static_cast<size_t>(i) * stride,
-                            std::min(stride, elementSize));
-        }
+            ReadFieldValues::StoreRectOffsetArray(command, *accessor, bytes, count, reader.GetMemLabel());
+        else if (ResizeManagedArray(*accessor, command.valueClass, count))
+            ReadFieldValues::CopyRowElements(command, *accessor, bytes, count, StreamValueSize(info));
     }
 }
 
@@ -426,14 +383,7 @@ void SwappedFixedBuffer(const FieldTransferCommand& command, FieldTransferState&
     int32_t count = 0;
     if (!ReadRowElements(reader, info, bytes, count))
         return;
-    char* destination = GetFieldAddress(state, command);
-    if (destination == nullptr || command.fieldClass == nullptr || info.valueSize == 0)
-        return;
-    const int32_t bufferBytes = ScriptingClassArrayElementSize(command.fieldClass);
-    const size_t capacity = bufferBytes > 0 ? static_cast<size_t>(bufferBytes) / info.valueSize : 0;
-    const size_t copied = std::min(capacity, static_cast<size_t>(count));
-    if (copied > 0)
-        std::memcpy(destination, bytes.data(), copied * info.valueSize);
+    ReadFieldValues::StoreFixedBuffer(command, state, info, bytes, count);
 }
 
 // ---- object references
@@ -530,22 +480,8 @@ void SwappedClassArray(const FieldTransferCommand& command, FieldTransferState& 
 
 void SwappedArrayOrList(const FieldTransferCommand& command, FieldTransferState& state)
 {
-    if (Stopped(Reader(state)))
-        return;
-    ManagedArrayField binding;
-    ManagedArrayAccessor accessor;
-    const bool bound = state.instance != nullptr && command.field != nullptr;
-    if (bound)
-    {
-        binding = InitManagedArrayField(state, command.field);
-        accessor = GetManagedArrayAccessor(binding);
-    }
-    FieldTransferState element = state;
-    element.arrayAccessor = &accessor;
-    command.elementFunc(command, element);
-    state.cursor = element.cursor;
-    if (bound && accessor.count != -1)
-        StoreManagedArrayAccessor(binding, accessor);
+    if (!Stopped(Reader(state)))
+        ReadFieldValues::ReadArrayOrList(command, state);
 }
 
 void SwappedCallMethod(const FieldTransferCommand& command, FieldTransferState& state)

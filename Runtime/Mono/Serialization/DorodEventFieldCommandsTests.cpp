@@ -8,14 +8,13 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
-#include "Runtime/Engine/RegisterManagedAssemblies.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/Serialization/FieldTransferCommands.h"
 #include "Runtime/Mono/Serialization/ScriptFieldValueTypes.h"
+#include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
 
 #include <gtest/gtest.h>
 
@@ -68,27 +67,15 @@ class DorodEventFieldCommandsTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        StartEngineClassesForTests();
-        ASSERT_TRUE(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr));
         SetScriptingExceptionsFatal(false);
-        RegisterManagedAssemblies();
-        RegisterCompiledScriptingAssembly(kAssembly, &RegisterEventFieldTestClasses);
-        s_Manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
-                                                              kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        s_Manager = StartMonoManagerForTests(kAssembly, &RegisterEventFieldTestClasses);
         ASSERT_NE(nullptr, s_Manager);
-        s_Manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
-        s_Manager->m_AssemblyNames.push_back(core::string(DorodEngine::kCoreModuleAssembly));
-        s_Manager->m_AssemblyNames.push_back(core::string(kAssembly));
-        ASSERT_TRUE(SetGameManager(kMonoManager, s_Manager));
-        s_Manager->AwakeAfterLoad(0);
         RegisterFieldCallbackTableWithBuilder(kStreamedReadTransferKind.kind, &BuildPlainTable);
     }
     static void TearDownTestSuite()
     {
         CleanupFieldTransferRegistry();
-        SetGameManager(kMonoManager, nullptr);
-        DestroySingleObject(s_Manager);
-        s_Manager = nullptr;
+        StopMonoManagerForTests(s_Manager);
         ReleaseAllScriptCaches();
     }
     static MonoManager* s_Manager;

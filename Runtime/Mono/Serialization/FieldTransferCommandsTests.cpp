@@ -18,8 +18,6 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
-#include "Runtime/Engine/RegisterManagedAssemblies.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
@@ -30,6 +28,7 @@
 #include "Runtime/Mono/Serialization/FieldTransferCommands.h"
 #include "Runtime/Mono/Serialization/ManagedValueConversions.h"
 #include "Runtime/Mono/Serialization/ScriptFieldValueTypes.h"
+#include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
 #include "Runtime/Serialize/TransferBase.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Log.h"
@@ -603,19 +602,9 @@ class FieldTransferCommandsTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        StartEngineClassesForTests();
-        ASSERT_TRUE(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr));
         SetScriptingExceptionsFatal(false);
-        RegisterManagedAssemblies();
-        RegisterCompiledScriptingAssembly(kAssembly, &RegisterFieldTransferTestClasses);
-        s_Manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
-                                                              kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        s_Manager = StartMonoManagerForTests(kAssembly, &RegisterFieldTransferTestClasses);
         ASSERT_NE(nullptr, s_Manager);
-        s_Manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
-        s_Manager->m_AssemblyNames.push_back(core::string(DorodEngine::kCoreModuleAssembly));
-        s_Manager->m_AssemblyNames.push_back(core::string(kAssembly));
-        ASSERT_TRUE(SetGameManager(kMonoManager, s_Manager));
-        s_Manager->AwakeAfterLoad(0);
         // The recording kind stands in for every cached kind.
         for (uint8_t kind : {1, 3, 5, 6, 7})
             RegisterFieldCallbackTableWithBuilder(kind, &BuildRecordingTable);
@@ -623,9 +612,7 @@ protected:
     static void TearDownTestSuite()
     {
         CleanupFieldTransferRegistry();
-        SetGameManager(kMonoManager, nullptr);
-        DestroySingleObject(s_Manager);
-        s_Manager = nullptr;
+        StopMonoManagerForTests(s_Manager);
         ReleaseAllScriptCaches();
     }
     void SetUp() override

@@ -217,15 +217,6 @@ void ReadStringArray(const FieldTransferCommand& command, FieldTransferState& st
 // managed object only points to its engine value, so whole values are copied.
 
 template<class T>
-T DefaultEngineValue()
-{
-    if constexpr (std::is_same_v<T, AnimationCurve>)
-        return MakeDefaultScriptFieldCurve();
-    else
-        return T();
-}
-
-template<class T>
 constexpr bool kIsGUIStyle = std::is_same_v<T, GUIStyleValue>;
 
 // A null field is written as the value of a new object of its class; the
@@ -236,7 +227,7 @@ void WriteEngineBacked(const FieldTransferCommand& command, FieldTransferState& 
     if (state.instance == nullptr)
         return;
     ScriptingObjectPtr object = GetFieldObject(state, command);
-    T value = DefaultEngineValue<T>();
+    T value = MakeDefaultScriptFieldValue<T>();
     EngineValueFromManaged(command.valueClass, object, value);
     state.GetTransfer<JSONObjectWriter>().Transfer(value, command.fieldName, command.metaFlags);
 }
@@ -250,7 +241,7 @@ void ReadEngineBacked(const FieldTransferCommand& command, FieldTransferState& s
 {
     if (state.instance == nullptr)
         return;
-    T value = DefaultEngineValue<T>();
+    T value = MakeDefaultScriptFieldValue<T>();
     JSONObjectReader& reader = state.GetTransfer<JSONObjectReader>();
     reader.Transfer(value, command.fieldName, command.metaFlags);
     if (!reader.DidReadLastProperty())

@@ -35,6 +35,8 @@
 #include "Runtime/Mono/Serialization/ScriptFieldValueTypes.h"
 #include "Runtime/Mono/Serialization/Testing/CollectTestGarbage.h"
 #include "Runtime/Mono/Serialization/Testing/CoreModuleStandIns.h"
+#include "Runtime/Mono/Serialization/Testing/GUIStyleStandIn.h"
+#include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/SafeBinaryReader.h"
@@ -57,7 +59,6 @@
 
 namespace
 {
-constexpr const char* kCore = DorodEngine::kCoreModuleAssembly;
 constexpr const char* kTests = "FieldNamedFormTests.dll";
 
 // The core module's value types and engine-backed classes. The value types
@@ -102,66 +103,10 @@ void SetWord(V& value, uint32_t word)
     std::memcpy(&value, &word, 4);
 }
 
-// The immediate-mode GUI's style (a module above the core): the first field
-// points to the engine style, made by the default constructor. Every style
-// made is kept, so that the suite frees those whose objects the collector
-// never finalised.
-std::vector<GUIStyleValue*> g_Styles;
-void DestroyStyle(GUIStyleValue* style)
-{
-    style->~GUIStyleValue();
-    MemoryFree(style, kMemScriptManager);
-}
-void FreeEngineValues()
-{
-    for (GUIStyleValue* style : g_Styles)
-        DestroyStyle(style);
-    g_Styles.clear();
-}
-#define NF_PTR_FIELD(FIELD, STATIC) FIELD(void*, m_Ptr, vo::kFieldPrivate)
-struct Style_o : vo::Vo2ZozObject
-{
-    VO_FIELDS(NF_PTR_FIELD)
-    VO_CLASS();
-};
-GUIStyleValue& ValueOf(Style_o* style)
-{
-    return *static_cast<GUIStyleValue*>(style->m_Ptr);
-}
-void Style_o_ctor(Style_o* self)
-{
-    void* memory =
-        MemoryAllocate(sizeof(GUIStyleValue), alignof(GUIStyleValue), kMemScriptManager, 0, __FILE__, __LINE__);
-    GUIStyleValue* style = new (memory) GUIStyleValue();
-    g_Styles.push_back(style);
-    self->m_Ptr = style;
-}
-void Style_o_Finalize(Style_o* self)
-{
-    GUIStyleValue* style = static_cast<GUIStyleValue*>(self->m_Ptr);
-    self->m_Ptr = nullptr;
-    for (size_t i = 0; i < g_Styles.size(); ++i)
-    {
-        if (g_Styles[i] == style)
-        {
-            g_Styles[i] = g_Styles.back();
-            g_Styles.pop_back();
-            DestroyStyle(style);
-            break;
-        }
-    }
-}
-int g_StyleAfterDeserialize = 0;
-void Style_o_InternalOnAfterDeserialize(Style_o*)
-{
-    ++g_StyleAfterDeserialize;
-}
-#define Style_o_METHODS(METHOD)                                                                    \
-    METHOD(.ctor, Style_o_ctor, vo::kMethodPublic | vo::kMethodSpecialName)                       \
-    METHOD(Finalize, Style_o_Finalize, vo::kMethodFamily | vo::kMethodVirtual)                    \
-    METHOD(InternalOnAfterDeserialize, Style_o_InternalOnAfterDeserialize, vo::kMethodPrivate)
-VO_DEFINE_CLASS(Style_o, vo::NoStatics, kTests, "DorodEngine", "GUIStyle", vo::ObjectParent,
-                vo::kClassPublic | vo::kClassSealed | vo::kClassSerializable, NF_PTR_FIELD, Style_o_METHODS, nullptr)
+// The immediate-mode GUI's style, its class defined at the end of the file.
+using guistylestandin::g_StyleAfterDeserialize;
+using guistylestandin::GUIStyle_o;
+using guistylestandin::ValueOf;
 
 // [Serializable] class Item { public string name; public Color32 tint; }
 #define NF_ITEM_FIELDS(FIELD, STATIC)                \
@@ -199,8 +144,8 @@ VO_DEFINE_CLASS(Item_o, vo::NoStatics, kTests, "Tests", "Item", vo::ObjectParent
     FIELD(vo::Array<vo::Vo2ZozString*>*, names, vo::kFieldPublic)         \
     FIELD(vo::Array<Item_o*>*, items, vo::kFieldPublic)                   \
     FIELD(DorodEngine::MonoBehaviour_o*, target, vo::kFieldPublic)        \
-    FIELD(Style_o*, style, vo::kFieldPublic)                              \
-    FIELD(vo::Array<Style_o*>*, styles, vo::kFieldPublic)                 \
+    FIELD(GUIStyle_o*, style, vo::kFieldPublic)                              \
+    FIELD(vo::Array<GUIStyle_o*>*, styles, vo::kFieldPublic)                 \
     FIELD(int32_t, last, vo::kFieldPublic)
 struct Rows_o : DorodEngine::MonoBehaviour_o
 {
@@ -212,7 +157,7 @@ VO_DEFINE_CLASS(Rows_o, vo::NoStatics, kTests, "Tests", "Rows", DorodEngine::Mon
 
 vo::ImageInfo* RegisterTestClasses()
 {
-    vo::ClassInfo* classes[] = {Item_o::vo_Class(), Style_o::vo_Class(), Rows_o::vo_Class()};
+    vo::ClassInfo* classes[] = {Item_o::vo_Class(), GUIStyle_o::vo_Class(), Rows_o::vo_Class()};
     for (vo::ClassInfo* k : classes)
         vo::RegisterClass(k);
     return vo::ImageGet(kTests);
@@ -284,7 +229,7 @@ Rows_o* MakeRows()
         SetWord(item->tint, 0x11223344u + static_cast<uint32_t>(i));
         SetManagedArrayElementObject(rows->items, i, item);
     }
-    rows->style = New<Style_o>();
+    rows->style = New<GUIStyle_o>();
     GUIStyleValue& style = ValueOf(rows->style);
     style.name = core::string("button");
     style.hover.textColor = ColorRGBAf(0.5f, 0.25f, 1.0f, 0.75f);
@@ -294,7 +239,7 @@ Rows_o* MakeRows()
     style.richText = 0;
     style.contentOffset = Vector2f(1.5f, -2.0f);
     style.stretchHeight = 1;
-    rows->styles = vo::Array<Style_o*>::New(2);
+    rows->styles = vo::Array<GUIStyle_o*>::New(2);
     SetManagedArrayElementObject(rows->styles, 0, rows->style);
     rows->last = 0x7EADBEEF;
     return rows;
@@ -305,35 +250,26 @@ class ScriptFieldNamedFormTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        StartEngineClassesForTests();
-        InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr);
-        RegisterManagedAssemblies();
-        // The constructors and finalisers of the core module's curves,
-        // gradients and offsets make and free their engine values natively.
-        RegisterInternalCalls_MathBindings();
+        SetScriptingExceptionsFatal(false);
         // Opening the tests' image registers the PropertyName stand-in in the
         // core module's image (while it has none) before the manager builds
         // its class tables.
-        RegisterCompiledScriptingAssembly(kTests, &RegisterTestClasses);
-        // As the immediate-mode GUI module does before the tables are built.
-        SetGUIStyleScriptingClass(Style_o::vo_Class());
-        SetScriptingExceptionsFatal(false);
-        s_Manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
-                                                              kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-        s_Manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
-        s_Manager->m_AssemblyNames.push_back(core::string(kCore));
-        s_Manager->m_AssemblyNames.push_back(core::string(kTests));
-        SetGameManager(kMonoManager, s_Manager);
-        s_Manager->AwakeAfterLoad(0);
+        s_Manager = StartMonoManagerForTests(kTests, &RegisterTestClasses, [] {
+            // The constructors and finalisers of the core module's curves,
+            // gradients and offsets make and free their engine values natively.
+            RegisterInternalCalls_MathBindings();
+            // As the immediate-mode GUI module does before the tables are built.
+            SetGUIStyleScriptingClass(GUIStyle_o::vo_Class());
+        });
+        ASSERT_NE(nullptr, s_Manager);
     }
     static void TearDownTestSuite()
     {
-        SetGameManager(kMonoManager, nullptr);
-        DestroySingleObject(s_Manager);
+        StopMonoManagerForTests(s_Manager);
         SetGUIStyleScriptingClass(nullptr);
         // The objects made here that are garbage now free their engine values.
         testgarbage::CollectTestGarbage();
-        FreeEngineValues();
+        guistylestandin::FreeGUIStyles();
     }
 
     // Each test's garbage frees its engine values right after it, while no
@@ -450,7 +386,7 @@ TEST_F(ScriptFieldNamedFormTest, EveryEngineTypeOfTheFieldsHasItsRow)
         {Curve_o::vo_Class(), kScriptFieldRowAnimationCurve},
         {Gradient_o::vo_Class(), kScriptFieldRowGradient},
         {Offset_o::vo_Class(), kScriptFieldRowRectOffset},
-        {Style_o::vo_Class(), kScriptFieldRowGUIStyle},
+        {GUIStyle_o::vo_Class(), kScriptFieldRowGUIStyle},
     };
     for (const auto& [klass, row] : cases)
     {
@@ -560,3 +496,5 @@ TEST_F(ScriptFieldNamedFormTest, BothReadersHoldTheirObjectsUnderACollectionAtEv
     EXPECT_EQ(std::vector<uint8_t>(fromSwapped.begin(), fromSwapped.end()), expected);
 }
 } // namespace
+
+GUI_STYLE_STAND_IN_CLASS(kTests)

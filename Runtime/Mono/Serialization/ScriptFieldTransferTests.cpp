@@ -51,6 +51,8 @@
 #include "Runtime/Mono/Serialization/StreamedReadFieldTransfer.h"
 #include "Runtime/Mono/Serialization/Testing/CollectTestGarbage.h"
 #include "Runtime/Mono/Serialization/Testing/CoreModuleStandIns.h"
+#include "Runtime/Mono/Serialization/Testing/GUIStyleStandIn.h"
+#include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
@@ -131,63 +133,10 @@ RectOffsetValue& ValueOf(RectOffset_o* offset)
     return *reinterpret_cast<RectOffsetValue*>(offset->nativeRectOffset);
 }
 
-// The immediate-mode GUI's style (a module above the core), told when its
-// engine style was replaced: the first field points to the engine style,
-// made by the default constructor. The styles are kept in a table and freed
-// by the finaliser or, for the objects the collector never finalised, when
-// the suite ends.
-std::vector<GUIStyleValue*> g_Styles;
-void DestroyStyle(GUIStyleValue* style)
-{
-    style->~GUIStyleValue();
-    MemoryFree(style, kMemScriptManager);
-}
-void FreeEngineValues()
-{
-    for (GUIStyleValue* style : g_Styles)
-        DestroyStyle(style);
-    g_Styles.clear();
-}
-#define PTR_FIELD(FIELD, STATIC) FIELD(void*, m_Ptr, vo::kFieldPrivate)
-struct GUIStyle_o : vo::Vo2ZozObject
-{
-    VO_FIELDS(PTR_FIELD)
-    VO_CLASS();
-};
-GUIStyleValue& ValueOf(GUIStyle_o* style)
-{
-    return *static_cast<GUIStyleValue*>(style->m_Ptr);
-}
-void GUIStyle_o_ctor(GUIStyle_o* self)
-{
-    void* memory =
-        MemoryAllocate(sizeof(GUIStyleValue), alignof(GUIStyleValue), kMemScriptManager, 0, __FILE__, __LINE__);
-    GUIStyleValue* style = new (memory) GUIStyleValue();
-    g_Styles.push_back(style);
-    self->m_Ptr = style;
-}
-void GUIStyle_o_Finalize(GUIStyle_o* self)
-{
-    GUIStyleValue* style = static_cast<GUIStyleValue*>(self->m_Ptr);
-    self->m_Ptr = nullptr;
-    auto found = std::find(g_Styles.begin(), g_Styles.end(), style);
-    if (found == g_Styles.end())
-        return;
-    *found = g_Styles.back();
-    g_Styles.pop_back();
-    DestroyStyle(style);
-}
-int g_StyleAfterDeserialize = 0;
-void GUIStyle_o_InternalOnAfterDeserialize(GUIStyle_o*)
-{
-    ++g_StyleAfterDeserialize;
-}
-#define GUIStyle_o_METHODS(METHOD)                                                                 \
-    METHOD(.ctor, GUIStyle_o_ctor, vo::kMethodPublic | vo::kMethodSpecialName)                     \
-    METHOD(Finalize, GUIStyle_o_Finalize, vo::kMethodFamily | vo::kMethodVirtual)                  \
-    METHOD(InternalOnAfterDeserialize, GUIStyle_o_InternalOnAfterDeserialize, vo::kMethodPrivate)
-VO_DEFINE_CLASS(GUIStyle_o, vo::NoStatics, kTestAssembly, "DorodEngine", "GUIStyle", vo::ObjectParent,
-                vo::kClassPublic | vo::kClassSealed | vo::kClassSerializable, PTR_FIELD, GUIStyle_o_METHODS, nullptr)
+// The immediate-mode GUI's style, its class defined at the end of the file.
+using guistylestandin::g_StyleAfterDeserialize;
+using guistylestandin::GUIStyle_o;
+using guistylestandin::ValueOf;
 
 // ---------------------------------------------------------------------------
 // Script classes.
@@ -773,35 +722,26 @@ class ScriptFieldTransferTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        StartEngineClassesForTests();
-        InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr);
-        RegisterManagedAssemblies();
-        // The constructors and finalisers of the core module's curves,
-        // gradients and offsets make and free their engine values natively.
-        RegisterInternalCalls_MathBindings();
-        RegisterTestClasses();
-        RegisterCompiledScriptingAssembly(kTestAssembly, &RegisterTestClasses);
-        // As the immediate-mode GUI module does before the tables are built.
-        SetGUIStyleScriptingClass(GUIStyle_o::vo_Class());
         SetScriptingExceptionsFatal(false);
-        s_Manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
-                                                              kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-        s_Manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
-        s_Manager->m_AssemblyNames.push_back(core::string(DorodEngine::kCoreModuleAssembly));
-        s_Manager->m_AssemblyNames.push_back(core::string(kTestAssembly));
-        SetGameManager(kMonoManager, s_Manager);
-        s_Manager->AwakeAfterLoad(0);
+        s_Manager = StartMonoManagerForTests(kTestAssembly, &RegisterTestClasses, [] {
+            // The constructors and finalisers of the core module's curves,
+            // gradients and offsets make and free their engine values natively.
+            RegisterInternalCalls_MathBindings();
+            RegisterTestClasses();
+            // As the immediate-mode GUI module does before the tables are built.
+            SetGUIStyleScriptingClass(GUIStyle_o::vo_Class());
+        });
+        ASSERT_NE(nullptr, s_Manager);
         InstallScriptComponentHooks();
     }
     static void TearDownTestSuite()
     {
         RemoveScriptComponentHooks();
-        SetGameManager(kMonoManager, nullptr);
-        DestroySingleObject(s_Manager);
+        StopMonoManagerForTests(s_Manager);
         UnregisterCompiledScriptingAssembly(kTestAssembly);
         // The objects made here that are garbage now free their engine values.
         testgarbage::CollectTestGarbage();
-        FreeEngineValues();
+        guistylestandin::FreeGUIStyles();
         SetGUIStyleScriptingClass(nullptr);
     }
     void TearDown() override
@@ -1513,3 +1453,5 @@ TEST_F(ScriptFieldTransferTest, FixedBuffersStoreTheirCapacityAndTakeTheStoredEl
 }
 
 } // namespace
+
+GUI_STYLE_STAND_IN_CLASS(kTestAssembly)

@@ -29,6 +29,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 // ---------------------------------------------------------------------------
 // Rows.
@@ -280,3 +281,13 @@ struct GUIStyleValue
 // post-infinity 2 and rotation order 4; the engine gradient's default; a
 // rect offset of zeros; the style above.
 AnimationCurve MakeDefaultScriptFieldCurve();
+// The temporary an engine-backed value moves through: the curve above for a
+// curve, the value type's default otherwise.
+template<class T>
+T MakeDefaultScriptFieldValue()
+{
+    if constexpr (std::is_same_v<T, AnimationCurve>)
+        return MakeDefaultScriptFieldCurve();
+    else
+        return T();
+}

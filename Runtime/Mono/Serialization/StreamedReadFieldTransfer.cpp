@@ -333,19 +333,10 @@ void StoreEngineBacked(const FieldTransferCommand& command, FieldTransferState& 
 }
 
 template<class T>
-T MakeDefaultValue()
-{
-    if constexpr (std::is_same_v<T, AnimationCurve>)
-        return MakeDefaultScriptFieldCurve();
-    else
-        return T();
-}
-
-template<class T>
 void ReadEngineBacked(const FieldTransferCommand& command, FieldTransferState& state)
 {
     ReadContext context(command, state);
-    T value = MakeDefaultValue<T>();
+    T value = MakeDefaultScriptFieldValue<T>();
     if (!ReadValue(Reader(state), context, value))
         return;
     StoreEngineBacked(command, state, value);
@@ -366,7 +357,7 @@ void ReadEngineBackedArray(const FieldTransferCommand& command, FieldTransferSta
     values.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i)
     {
-        values.push_back(MakeDefaultValue<T>());
+        values.push_back(MakeDefaultScriptFieldValue<T>());
         if (!ReadValue(Reader(state), context, values.back()))
             return;
     }

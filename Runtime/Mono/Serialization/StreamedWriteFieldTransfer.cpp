@@ -144,18 +144,9 @@ void WriteStringArray(const FieldTransferCommand&, FieldTransferState& state)
 // as a new object's default value and stays null.
 
 template<class T>
-T MakeDefaultValue()
-{
-    if constexpr (std::is_same_v<T, AnimationCurve>)
-        return MakeDefaultScriptFieldCurve();
-    else
-        return T();
-}
-
-template<class T>
 void WriteEngineBacked(const FieldTransferCommand& command, FieldTransferState& state)
 {
-    T value = MakeDefaultValue<T>();
+    T value = MakeDefaultScriptFieldValue<T>();
     if (state.instance != nullptr)
     {
         ScriptingObjectPtr object = GetFieldObject(state, command);

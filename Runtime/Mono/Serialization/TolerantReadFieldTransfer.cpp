@@ -4,6 +4,7 @@
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/Serialization/FieldTransferAccess.h"
 #include "Runtime/Mono/Serialization/Internal/GradientFieldParts.h"
+#include "Runtime/Mono/Serialization/Internal/ReadFieldValues.h"
 #include "Runtime/Mono/Serialization/ManagedValueConversions.h"
 #include "Runtime/Mono/Serialization/ScriptFieldLeafOffsets.h"
 #include "Runtime/Mono/Serialization/ScriptFieldValueTypes.h"
@@ -399,25 +400,8 @@ bool ReadEngineValue(SafeBinaryReader& reader, const char* name, GUIStyleValue& 
     return true;
 }
 
-template<ScriptFieldRow R>
-using EngineValueOf = std::conditional_t<
-    R == kScriptFieldRowAnimationCurve, AnimationCurve,
-    std::conditional_t<R == kScriptFieldRowGradient, Gradient, GUIStyleValue>>;
-
-template<class T>
-T DefaultEngineValue()
-{
-    if constexpr (std::is_same_v<T, AnimationCurve>)
-        return MakeDefaultScriptFieldCurve();
-    else if constexpr (std::is_same_v<T, GUIStyleValue>)
-    {
-        GUIStyleValue style;
-        style.name = core::string(kMemTempAlloc);
-        return style;
-    }
-    else
-        return T();
-}
+using ReadFieldValues::DefaultEngineValue;
+using ReadFieldValues::EngineValueOf;
 
 // An array callback that found nothing: the field stays as it is.
 void LeaveArrayUntouched(FieldTransferState& state)
@@ -457,12 +441,9 @@ void TolerantSingle(const FieldTransferCommand& command, FieldTransferState& sta
         // Read into a default value, then assigned to the managed object's
         // engine value (a null field first receives a new object).
         RectOffsetValue value;
-        if (!ReadRowValue(reader, info, command.fieldName, reinterpret_cast<char*>(&value)) ||
-            state.instance == nullptr)
-            return;
-        ScriptingObjectPtr object = GetFieldObject(state, command);
-        if (EngineValueToManaged(command.fieldClass, value, object))
-            SetFieldObject(state, command, object);
+        if (ReadRowValue(reader, info, command.fieldName, reinterpret_cast<char*>(&value)) &&
+            state.instance != nullptr)
+            ReadFieldValues::StoreEngineValue(command, state, value);
     }
     else if constexpr (R == kScriptFieldRowAnimationCurve || R == kScriptFieldRowGradient ||
                        R == kScriptFieldRowGUIStyle)
@@ -470,15 +451,9 @@ void TolerantSingle(const FieldTransferCommand& command, FieldTransferState& sta
         using Value = EngineValueOf<R>;
         (void)info;
         Value value = DefaultEngineValue<Value>();
-        if (!ReadEngineValue(reader, command.fieldName, value) || state.instance == nullptr)
-            return;
-        ScriptingObjectPtr object = GetFieldObject(state, command);
-        if (!EngineValueToManaged(command.fieldClass, value, object))
-            return;
-        SetFieldObject(state, command, object);
         // A style that was read is told that its engine style was replaced.
-        if constexpr (R == kScriptFieldRowGUIStyle)
-            CallGUIStyleAfterDeserialize(object);
+        if (ReadEngineValue(reader, command.fieldName, value) && state.instance != nullptr)
+            ReadFieldValues::StoreEngineValue(command, state, value);
     }
     else
     {
@@ -531,12 +506,8 @@ void TolerantArray(const FieldTransferCommand& command, FieldTransferState& stat
         int32_t count = 0;
         if (!ReadRowElements(reader, info, command.fieldName, sizeof(RectOffsetValue), bytes, count))
             return LeaveArrayUntouched(state);
-        dynamic_array<RectOffsetValue> values(reader.GetMemLabel());
-        values.resize_initialized(static_cast<size_t>(count));
-        if (count > 0)
-            std::memcpy(values.data(), bytes.data(), static_cast<size_t>(count) * sizeof(RectOffsetValue));
         if (accessor != nullptr && state.instance != nullptr)
-            EngineValueArrayToManaged(values, *accessor, command.valueClass);
+            ReadFieldValues::StoreRectOffsetArray(command, *accessor, bytes, count, reader.GetMemLabel());
     }
     else if constexpr (R == kScriptFieldRowAnimationCurve || R == kScriptFieldRowGradient ||
                        R == kScriptFieldRowGUIStyle)
@@ -556,12 +527,8 @@ void TolerantArray(const FieldTransferCommand& command, FieldTransferState& stat
             reader.EndArrayTransfer();
         }
         reader.EndTransfer();
-        if (accessor == nullptr || state.instance == nullptr ||
-            !EngineValueArrayToManaged(values, *accessor, command.valueClass))
-            return;
-        if constexpr (R == kScriptFieldRowGUIStyle)
-            for (size_t i = 0; i < values.size(); ++i)
-                CallGUIStyleAfterDeserialize(GetManagedArrayElementObject(accessor->array, i));
+        if (accessor != nullptr && state.instance != nullptr)
+            ReadFieldValues::StoreEngineValueArray(command, *accessor, values);
     }
     else
     {
@@ -574,19 +541,7 @@ void TolerantArray(const FieldTransferCommand& command, FieldTransferState& stat
             return;
         if (!ResizeManagedArray(*accessor, command.valueClass, count))
             return LeaveArrayUntouched(state);
-        const size_t elementSize = static_cast<size_t>(ScriptingClassArrayElementSize(command.valueClass));
-        char* target = GetManagedArrayElementAddress(accessor->array, 0, elementSize);
-        if (elementSize == stride)
-        {
-            if (count > 0)
-                std::memcpy(target, bytes.data(), static_cast<size_t>(count) * stride);
-        }
-        else
-        {
-            for (int32_t i = 0; i < count; ++i)
-                std::memcpy(target + static_cast<size_t>(i) * elementSize, bytes.data() + static_cast<size_t>(i) * stride,
-                            std::min(stride, elementSize));
-        }
+        ReadFieldValues::CopyRowElements(command, *accessor, bytes, count, stride);
     }
 }
 
@@ -601,14 +556,7 @@ void TolerantFixedBuffer(const FieldTransferCommand& command, FieldTransferState
     int32_t count = 0;
     if (!ReadRowElements(reader, info, command.fieldName, info.valueSize, bytes, count))
         return;
-    char* destination = GetFieldAddress(state, command);
-    if (destination == nullptr || command.fieldClass == nullptr || info.valueSize == 0)
-        return;
-    const int32_t bufferBytes = ScriptingClassArrayElementSize(command.fieldClass);
-    const size_t capacity = bufferBytes > 0 ? static_cast<size_t>(bufferBytes) / info.valueSize : 0;
-    const size_t copied = std::min(capacity, static_cast<size_t>(count));
-    if (copied > 0)
-        std::memcpy(destination, bytes.data(), copied * info.valueSize);
+    ReadFieldValues::StoreFixedBuffer(command, state, info, bytes, count);
 }
 
 // ---- object references
@@ -708,22 +656,7 @@ void TolerantClassArray(const FieldTransferCommand& command, FieldTransferState&
 
 void TolerantArrayOrList(const FieldTransferCommand& command, FieldTransferState& state)
 {
-    ManagedArrayField binding;
-    ManagedArrayAccessor accessor;
-    const bool bound = state.instance != nullptr && command.field != nullptr;
-    if (bound)
-    {
-        binding = InitManagedArrayField(state, command.field);
-        accessor = GetManagedArrayAccessor(binding);
-    }
-    FieldTransferState element = state;
-    element.arrayAccessor = &accessor;
-    command.elementFunc(command, element);
-    state.cursor = element.cursor;
-    // A field whose data was absent keeps its value (the element callback
-    // leaves the count at -1).
-    if (bound && accessor.count != -1)
-        StoreManagedArrayAccessor(binding, accessor);
+    ReadFieldValues::ReadArrayOrList(command, state);
 }
 
 void TolerantCallMethod(const FieldTransferCommand& command, FieldTransferState& state)
