@@ -21,8 +21,31 @@
 #include <cmath>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define DOROD_LEAK_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DOROD_LEAK_SANITIZER 1
+#endif
+#endif
+#if defined(DOROD_LEAK_SANITIZER)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace
 {
+// The engine values of curves, gradients and offsets belong to their managed
+// objects, whose finalisers free them. The leak check at exit does not see
+// the collector's heap as a root, and the collector runs no finalisers at
+// exit, so what a live managed object owns is made outside the check.
+struct CollectorOwnedAllocation
+{
+#if defined(DOROD_LEAK_SANITIZER)
+    CollectorOwnedAllocation() { __lsan_disable(); }
+    ~CollectorOwnedAllocation() { __lsan_enable(); }
+#endif
+};
+
 // The managed values cross as pointers to their bytes, which these engine
 // types share (checked below).
 static_assert(sizeof(Vector3f) == 12 && sizeof(Quaternionf) == 16 && sizeof(Matrix4x4f) == 64,
@@ -192,6 +215,7 @@ typedef KeyframeTpl<float> Keyframe;
 
 AnimationCurve* NewCurve()
 {
+    [[maybe_unused]] CollectorOwnedAllocation owned;
     void* memory = MemoryAllocate(sizeof(AnimationCurve), alignof(AnimationCurve) > 16 ? alignof(AnimationCurve) : 16,
                                   kMemAnimation, kAllocateOptionNone, __FILE__, __LINE__);
     return new (memory) AnimationCurve(kMemAnimation);
@@ -304,9 +328,13 @@ void Gradient_CUSTOM_Init(ScriptingObjectPtr self)
         RaiseNullReferenceException("GetRef");
         return;
     }
-    void* memory = MemoryAllocate(sizeof(Gradient), alignof(Gradient) > 16 ? alignof(Gradient) : 16,
-                                  kMemScriptingBindings, kAllocateOptionNone, __FILE__, __LINE__);
-    Gradient* gradient = new (memory) Gradient();
+    Gradient* gradient;
+    {
+        [[maybe_unused]] CollectorOwnedAllocation owned;
+        void* memory = MemoryAllocate(sizeof(Gradient), alignof(Gradient) > 16 ? alignof(Gradient) : 16,
+                                      kMemScriptingBindings, kAllocateOptionNone, __FILE__, __LINE__);
+        gradient = new (memory) Gradient();
+    }
     if (Gradient* previous = static_cast<Gradient*>(GetScriptingNativePtrField(self)))
     {
         previous->~Gradient();
@@ -342,9 +370,13 @@ void RectOffset_CUSTOM_Init(ScriptingObjectPtr self)
         RaiseNullReferenceException("GetRef");
         return;
     }
-    void* memory =
-        MemoryAllocate(sizeof(RectOffsetValue), 16, kMemScriptingBindings, kAllocateOptionNone, __FILE__, __LINE__);
-    RectOffsetValue* offset = new (memory) RectOffsetValue{0, 0, 0, 0};
+    RectOffsetValue* offset;
+    {
+        [[maybe_unused]] CollectorOwnedAllocation owned;
+        void* memory =
+            MemoryAllocate(sizeof(RectOffsetValue), 16, kMemScriptingBindings, kAllocateOptionNone, __FILE__, __LINE__);
+        offset = new (memory) RectOffsetValue{0, 0, 0, 0};
+    }
     if (void* previous = GetScriptingNativePtrField(self))
         MemoryFree(previous, kMemScriptingBindings);
     SetScriptingNativePtrField(self, offset);
