@@ -11,6 +11,7 @@
 #include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/JSONObjectWriter.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/BitField.h"
 #include "Runtime/Utilities/PropertyName.h"
 
@@ -27,7 +28,8 @@ namespace
 // The transfer flag that keeps the serialization callbacks from running.
 constexpr uint32_t kDontInvokeSerializationCallbacks = 0x80;
 
-// An object reference in JSON: {"m_FileID": instance ID, "m_PathID": 0}.
+// An object reference in JSON: {"m_FileID": instance ID, "m_PathID": 0}, or
+// the file-relative pair under the file flag (ReferenceToJSON).
 struct JSONObjectReference
 {
     int32_t m_FileID;
@@ -41,6 +43,31 @@ struct JSONObjectReference
         transfer.Transfer(m_PathID, "m_PathID");
     }
 };
+
+// A reference's pair: the instance ID and 0, or with the file flag
+// (kReadWriteFromSerializedFile) the file-relative identifier of the object.
+JSONObjectReference ReferenceToJSON(InstanceID id, bool forFile)
+{
+    if (!forFile)
+        return JSONObjectReference{id, 0};
+    LocalSerializedObjectIdentifier identifier;
+    if (PersistentManager* manager = GetPersistentManagerPtr())
+        manager->InstanceIDToLocalIdentifier(id, identifier);
+    return JSONObjectReference{identifier.localSerializedFileIndex, identifier.localIdentifierInFile};
+}
+
+InstanceID ReferenceFromJSON(const JSONObjectReference& reference, bool forFile)
+{
+    if (!forFile)
+        return reference.m_FileID;
+    LocalSerializedObjectIdentifier identifier;
+    identifier.localSerializedFileIndex = reference.m_FileID;
+    identifier.localIdentifierInFile = reference.m_PathID;
+    InstanceID id = kInstanceIDNone;
+    if (PersistentManager* manager = GetPersistentManagerPtr())
+        manager->LocalIdentifierToInstanceID(identifier, id);
+    return id;
+}
 
 // Runs a nested class's child commands as the members of one JSON value.
 struct JSONNestedCommands
@@ -300,8 +327,10 @@ void WriteObjectReference(const FieldTransferCommand& command, FieldTransferStat
 {
     if (state.instance == nullptr)
         return;
-    JSONObjectReference reference{GetInstanceIDForTransfer(GetFieldObject(state, command)), 0};
-    state.GetTransfer<JSONObjectWriter>().Transfer(reference, command.fieldName, command.metaFlags);
+    JSONObjectWriter& writer = state.GetTransfer<JSONObjectWriter>();
+    JSONObjectReference reference =
+        ReferenceToJSON(GetInstanceIDForTransfer(GetFieldObject(state, command)), writer.IsSerializingForFile());
+    writer.Transfer(reference, command.fieldName, command.metaFlags);
 }
 
 void ReadObjectReference(const FieldTransferCommand& command, FieldTransferState& state)
@@ -319,7 +348,9 @@ void ReadObjectReference(const FieldTransferCommand& command, FieldTransferState
     JSONObjectReader& reader = state.GetTransfer<JSONObjectReader>();
     reader.TransferWithTypeName(reference, command.fieldName, command.metaFlags, typeName);
     if (reader.DidReadLastProperty())
-        SetFieldObject(state, command, ResolveReference(reference.m_FileID, command.valueClass, reader.GetFlags()));
+        SetFieldObject(state, command,
+                       ResolveReference(ReferenceFromJSON(reference, reader.IsSerializingForFile()), command.valueClass,
+                                        reader.GetFlags()));
 }
 
 void WriteObjectReferenceArray(const FieldTransferCommand& command, FieldTransferState& state)
@@ -327,11 +358,12 @@ void WriteObjectReferenceArray(const FieldTransferCommand& command, FieldTransfe
     dynamic_array<InstanceID> ids(kMemTempAlloc);
     if (state.arrayAccessor != nullptr)
         ObjectReferencesFromManaged(ids, *state.arrayAccessor);
+    JSONObjectWriter& writer = state.GetTransfer<JSONObjectWriter>();
     dynamic_array<JSONObjectReference> references(kMemTempAlloc);
     references.resize_uninitialized(ids.size());
     for (size_t i = 0; i < ids.size(); ++i)
-        references[i] = JSONObjectReference{ids[i], 0};
-    state.GetTransfer<JSONObjectWriter>().TransferArray(references, command.fieldName, command.metaFlags);
+        references[i] = ReferenceToJSON(ids[i], writer.IsSerializingForFile());
+    writer.TransferArray(references, command.fieldName, command.metaFlags);
 }
 
 void ReadObjectReferenceArray(const FieldTransferCommand& command, FieldTransferState& state)
@@ -344,7 +376,7 @@ void ReadObjectReferenceArray(const FieldTransferCommand& command, FieldTransfer
     dynamic_array<InstanceID> ids(kMemTempAlloc);
     ids.resize_uninitialized(references.size());
     for (size_t i = 0; i < references.size(); ++i)
-        ids[i] = references[i].m_FileID;
+        ids[i] = ReferenceFromJSON(references[i], reader.IsSerializingForFile());
     if (!ObjectReferencesToManaged(ids, *state.arrayAccessor, command.valueClass, reader.GetFlags()))
         return;
     for (size_t i = 0; i < ids.size(); ++i)

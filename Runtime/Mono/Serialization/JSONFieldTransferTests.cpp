@@ -26,6 +26,7 @@
 #include "Runtime/Mono/Serialization/Testing/JSONTestClasses.h"
 #include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/JSONObjectWriter.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/Math/AnimationCurve.h"
 
@@ -417,6 +418,58 @@ TEST_F(JSONFieldTransferTest, ReferencesAreInstanceIDsOfTheRightClass)
     back->target = static_cast<Target_o*>(targetWrapper);
     FromJson("{\"target\":{\"m_FileID\":0}}", back);
     EXPECT_EQ(back->target, nullptr);
+    DestroyObjectHighLevel(&go);
+}
+
+// Maps one instance ID to the file-relative pair {3, 77} and back.
+class FileIdentifiers : public PersistentManager
+{
+public:
+    explicit FileIdentifiers(InstanceID id) : m_ID(id) {}
+    Object* LoadObject(InstanceID) override { return nullptr; }
+    Object* LoadObjectThreaded(InstanceID) override { return nullptr; }
+    Object* FindInLoadingQueue(InstanceID) override { return nullptr; }
+    bool IsInstanceIDAvailableInFile(InstanceID) override { return false; }
+    void DetachObjectFromFile(InstanceID, PersistentManagerDetachMode) override {}
+    void MarkObjectUnloaded(InstanceID) override {}
+    void InstanceIDToLocalIdentifier(InstanceID id, LocalSerializedObjectIdentifier& identifier) override
+    {
+        identifier = id == m_ID ? LocalSerializedObjectIdentifier{3, 77} : LocalSerializedObjectIdentifier{};
+    }
+    void LocalIdentifierToInstanceID(const LocalSerializedObjectIdentifier& identifier, InstanceID& id) override
+    {
+        id = identifier.localSerializedFileIndex == 3 && identifier.localIdentifierInFile == 77 ? m_ID : 0;
+    }
+
+private:
+    InstanceID m_ID;
+};
+
+TEST_F(JSONFieldTransferTest, WithTheFileFlagReferencesAreFileRelativePairs)
+{
+    GameObject& go = CreateGameObjectWithHideFlags("Holder", true, 0, nullptr);
+    core::string error;
+    auto* target = static_cast<MonoBehaviour*>(AddComponentUnchecked(go, TypeOf<MonoBehaviour>(), Target_o::vo_Class(), &error));
+    ASSERT_NE(target, nullptr) << error.c_str();
+    ScriptingObjectPtr targetWrapper = GetOrCreateScriptingWrapper(target);
+    PersistentManager* saved = GetPersistentManagerPtr();
+    FileIdentifiers files(target->GetInstanceID());
+    SetPersistentManager(&files);
+
+    References_o* holder = New<References_o>();
+    holder->target = static_cast<Target_o*>(targetWrapper);
+    core::string text;
+    SerializeObjectToJSON(holder, text, false, 0x4000 | 0x1);
+    EXPECT_STREQ(text.c_str(), "{\"target\":{\"m_FileID\":3,\"m_PathID\":77}}");
+
+    References_o* back = New<References_o>();
+    EXPECT_TRUE(DeserializeObjectFromJSON(text.c_str(), text.size(), back, error, 0x1)) << error.c_str();
+    EXPECT_EQ(static_cast<ScriptingObjectPtr>(back->target), targetWrapper);
+    // Without the flag the same pair is an instance ID, which names nothing.
+    EXPECT_TRUE(DeserializeObjectFromJSON(text.c_str(), text.size(), back, error, 0)) << error.c_str();
+    EXPECT_EQ(back->target, nullptr);
+
+    SetPersistentManager(saved);
     DestroyObjectHighLevel(&go);
 }
 
