@@ -127,7 +127,7 @@ void Object_set_hideFlags(Object_o* self, int32_t value)
 vo::Vo2ZozString* Object_ToString(Object_o* self)
 {
     typedef vo::Vo2ZozString* (*Native)(vo::Vo2ZozObject*);
-    return VO_INTERNAL_CALL(Native, "DorodEngine.Object::ToString(DorodEngine.Object)")(self);
+    return VO_INTERNAL_CALL(Native, "DorodEngine.Object::ToString()")(self);
 }
 
 namespace
