@@ -120,6 +120,15 @@ LivenessState* LivenessBegin(ClassInfo* filter, int maxCount, LivenessCallback c
                              WorldCallback onStopWorld, WorldCallback onStartWorld);
 void LivenessFromRoot(LivenessState* state);
 void LivenessFromStatics(LivenessState* state);
+// Walks from one object, which is reported itself when it passes the filter
+// (nothing for null). Objects seen before in the same walk are not walked
+// again.
+void LivenessFromObject(LivenessState* state, Vo2ZozObject* root);
+// Walks from the target of every strong handle that skip (when given) does
+// not refuse: skip receives the handle and its target and answers true to
+// leave that handle out.
+typedef bool (*LivenessHandleFilter)(uint32_t handle, Vo2ZozObject* target, void* userData);
+void LivenessFromStrongHandles(LivenessState* state, LivenessHandleFilter skip, void* userData);
 void LivenessEnd(LivenessState* state);
 
 // The identity hash of an object (System.Object's GetHashCode): the

@@ -19,6 +19,7 @@
 #include <new>
 #include <thread>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace vo
@@ -612,6 +613,34 @@ void LivenessFromStatics(LivenessState* state)
     for (ClassInfo* k : internal::GetBuiltClasses())
         if (k->staticFields != nullptr)
             ScanFields(state, k, static_cast<const char*>(k->staticFields), true);
+    Drain(state);
+    Flush(state);
+}
+
+void LivenessFromObject(LivenessState* state, Vo2ZozObject* root)
+{
+    Visit(state, root);
+    Drain(state);
+    Flush(state);
+}
+
+void LivenessFromStrongHandles(LivenessState* state, LivenessHandleFilter skip, void* userData)
+{
+    // Handles and targets are copied under the handle lock; the filter and
+    // the walk run outside it (the filter may ask for handles itself).
+    std::vector<std::pair<uint32_t, Vo2ZozObject*>> roots;
+    {
+        std::lock_guard<std::mutex> lock(s_HandleMutex);
+        for (uint32_t i = 0; i < s_Strong.slotCount; ++i)
+        {
+            void* target = s_Strong.chunks[i / kHandleChunkSlots][i % kHandleChunkSlots];
+            if (target != nullptr)
+                roots.emplace_back(((i + 1u) << 2) | kGCHandleKindStrong, static_cast<Vo2ZozObject*>(target));
+        }
+    }
+    for (const std::pair<uint32_t, Vo2ZozObject*>& root : roots)
+        if (skip == nullptr || !skip(root.first, root.second, userData))
+            Visit(state, root.second);
     Drain(state);
     Flush(state);
 }

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/UnloadUnusedAssets.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingLiveness.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace
@@ -21,6 +22,8 @@ GarbageCollectorSharedState::GarbageCollectorSharedState()
     : m_Objects(kMemGarbageCollector)
     , m_PendingRoots(kMemDynamicArray)
     , m_IncludeManagedReferences(false)
+    , m_EngineHandles(kMemGarbageCollector)
+    , m_ManagedLiveness(nullptr)
 {
     m_IndexByInstanceID.set_empty_key(-1);
     m_IndexByInstanceID.set_deleted_key(-2);
@@ -72,14 +75,18 @@ void GenericSlowGarbageCollector::MarkReferencesOf(uint32_t index)
         MarkReferencedInstanceID(IDOf(transform->GetParent()), *this);
         return;
     }
-    if (typeIndex == TypeOf<MonoBehaviour>()->runtimeTypeIndex && m_State.m_IncludeManagedReferences)
+    if (typeIndex == TypeOf<MonoBehaviour>()->runtimeTypeIndex && m_State.m_IncludeManagedReferences &&
+        m_State.m_ManagedLiveness != nullptr && m_State.m_ManagedLiveness->IsActive())
     {
-        // With managed references the scripting runtime's walk from the
-        // managed instance stands for the serialized fields.
+        // With managed references the walk from the managed instance stands
+        // for the serialized fields, and finds what the script holds in its
+        // other fields too. Coroutines are held by GC handles of their own,
+        // which the collection walks from as roots.
         MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(object);
         if (entry.IsPersistent())
             MarkReferencedInstanceID(IDOf(behaviour->GetGameObjectPtr()), *this);
         MarkReferencedInstanceID(behaviour->GetScriptInstanceID(), *this);
+        m_State.m_ManagedLiveness->FromObject(behaviour->GetInstance());
         return;
     }
     // Every other class (renderers, filters, colliders and materials

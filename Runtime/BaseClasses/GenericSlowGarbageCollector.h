@@ -22,6 +22,7 @@
 #include <functional>
 
 class Object;
+class ScriptingWrapperLiveness;
 
 // One candidate of a collection: 16 bytes, the object and a word of class
 // index and state bits.
@@ -65,6 +66,11 @@ struct GarbageCollectorSharedState
     // Whether managed references take part (script components are then
     // walked by the scripting runtime instead of their serialized fields).
     bool m_IncludeManagedReferences;
+    // With managed references: the strong handles the registered objects
+    // hold on their own wrappers (ascending), which are no roots, and the
+    // walk over the managed heap while marking runs (null outside it).
+    dynamic_array<uint32_t> m_EngineHandles;
+    ScriptingWrapperLiveness* m_ManagedLiveness;
 };
 
 class GenericSlowGarbageCollector : public GenerateIDFunctor

@@ -12,13 +12,18 @@
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingGCHandle.h"
+#include "Runtime/Mono/ScriptingLiveness.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Log.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bitset>
 #include <chrono>
+#include <optional>
 
 namespace
 {
@@ -63,6 +68,25 @@ void FindLiveObjects(GarbageCollectorSharedState& state)
         if ((object->GetHideFlags() & kHideFlagDontUnloadUnusedAsset) != 0)
             bits |= GarbageCollectorEntry::kNeverUnloadBit;
         state.m_Objects.push_back(GarbageCollectorEntry{object, bits});
+        // The handle an object holds on its own wrapper keeps the wrapper,
+        // not the object: the managed walk does not start from it.
+        const ScriptingGCHandle& handle = object->GetScriptingHandle();
+        if (state.m_IncludeManagedReferences && handle.HasTarget())
+            state.m_EngineHandles.push_back(handle.GetHandle());
+    }
+    std::sort(state.m_EngineHandles.begin(), state.m_EngineHandles.end());
+}
+
+// The liveness walk's report: the engine objects behind the wrappers that
+// managed references reach are marked (a destroyed one's wrapper has no
+// object and marks nothing).
+void MarkManagedWrappers(ScriptingObjectPtr* wrappers, int count, void* userData)
+{
+    GenericSlowGarbageCollector& collector = *static_cast<GenericSlowGarbageCollector*>(userData);
+    for (int i = 0; i < count; ++i)
+    {
+        Object* object = GetCachedPtrFromScriptingWrapper(wrappers[i]);
+        MarkReferencedInstanceID(object != nullptr ? object->GetInstanceID() : kInstanceIDNone, collector);
     }
 }
 
@@ -136,13 +160,27 @@ void MarkObjects(GarbageCollectorSharedState& state)
 
     GenericSlowGarbageCollector collector(state);
 
-    // The scripting runtime's liveness walk over managed wrappers joins here
-    // once the runtime exists; until then managed objects keep nothing alive
-    // beyond what their engine objects reference.
+    // With managed references, what scripts hold keeps engine objects alive:
+    // the walk over the managed heap runs from every marked script's instance
+    // (in MarkReferencesOf), from every GC handle that is not an object's own
+    // handle on its wrapper (coroutines, delegates, handles taken by scripts)
+    // and from the static fields. Without a scripting runtime it finds
+    // nothing.
+    std::optional<ScriptingWrapperLiveness> liveness;
     if (state.m_IncludeManagedReferences)
+    {
+        liveness.emplace(&MarkManagedWrappers, &collector);
+        state.m_ManagedLiveness = &*liveness;
         GetMemoryManager().BeginUnusedAssetsPass();
+    }
 
     InvokeCollectorRootCallbacks(collector);
+
+    if (liveness)
+    {
+        liveness->FromHandles(state.m_EngineHandles.data(), state.m_EngineHandles.size());
+        liveness->FromStatics();
+    }
 
     // The counter walks the roots from the end; it is atomic so that the
     // drain can be shared by several workers, though one thread drains here.
@@ -164,7 +202,11 @@ void MarkObjects(GarbageCollectorSharedState& state)
     }
 
     if (state.m_IncludeManagedReferences)
+    {
         GetMemoryManager().EndUnusedAssetsPass();
+        state.m_ManagedLiveness = nullptr;
+        liveness.reset();
+    }
 }
 
 void DeleteObjects(GarbageCollectorSharedState& state)

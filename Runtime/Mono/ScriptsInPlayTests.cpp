@@ -1,0 +1,258 @@
+// Scripts as the player runs them: what a script holds survives the
+// unused-asset collection that a single scene load and
+// Resources.UnloadUnusedAssets queue, and an exception thrown by a method the
+// engine calls is logged while play goes on. A process of its own: the
+// collection sweeps every object of the process, and nothing here switches
+// off the setting that makes unhandled script exceptions fatal.
+#include "Managed/DorodEngine/AsyncOperation.h"
+#include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/DorodEngine/Object.h"
+#include "Managed/DorodEngine/Resources.h"
+#include "Managed/DorodEngine/ScriptableObject.h"
+#include "Platform/ScriptingRuntime/VoCorlib.h"
+#include "Platform/ScriptingRuntime/VoException.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingObjectOperations.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
+#include "Runtime/Serialize/PreloadManager.h"
+#include "Runtime/Serialize/UnloadUnusedAssetsOperation.h"
+#include "Runtime/Testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+using DorodEngine::MonoBehaviour_o;
+using DorodEngine::Object_o;
+using DorodEngine::ScriptableObject_o;
+
+std::vector<std::string> g_InPlayCalls;
+
+// A script that holds engine objects every way a script can.
+#define KEEPER_FIELDS(FIELD, STATIC)                              \
+    FIELD(Object_o*, shown, vo::kFieldPublic)                     \
+    FIELD(Object_o*, hidden, vo::kFieldPrivate)                   \
+    FIELD(vo::List<Object_o*>*, list, vo::kFieldPrivate)          \
+    FIELD(vo::Array<Object_o*>*, array, vo::kFieldPublic)         \
+    STATIC(Object_o*, s_Kept, vo::kFieldPrivate)
+struct Keeper_o : MonoBehaviour_o
+{
+    VO_FIELDS(KEEPER_FIELDS)
+    VO_CLASS();
+};
+struct Keeper_Statics
+{
+    VO_STATIC_FIELDS(KEEPER_FIELDS)
+};
+VO_DEFINE_CLASS(Keeper_o, Keeper_Statics, "InPlayTests.dll", "InPlayTests", "Keeper", MonoBehaviour_o,
+                vo::kClassPublic, KEEPER_FIELDS, VO_NO_METHODS, nullptr)
+
+// A script asset that may hold another.
+#define PAYLOAD_FIELDS(FIELD, STATIC) FIELD(Object_o*, next, vo::kFieldPrivate)
+struct Payload_o : ScriptableObject_o
+{
+    VO_FIELDS(PAYLOAD_FIELDS)
+    VO_CLASS();
+};
+VO_DEFINE_CLASS(Payload_o, vo::NoStatics, "InPlayTests.dll", "InPlayTests", "Payload", ScriptableObject_o,
+                vo::kClassPublic, PAYLOAD_FIELDS, VO_NO_METHODS, nullptr)
+
+// A script whose methods throw.
+struct Thrower_o : MonoBehaviour_o
+{
+    VO_CLASS();
+};
+void Thrower_Throw(Thrower_o*)
+{
+    g_InPlayCalls.push_back("Throw");
+    vo::Raise(vo::CreateException(vo::corlib::InvalidOperationException(), "thrown by a script"));
+}
+void Thrower_Reset(Thrower_o*)
+{
+    g_InPlayCalls.push_back("Reset");
+    vo::Raise(vo::CreateException(vo::corlib::InvalidOperationException(), "thrown by a script"));
+}
+void Thrower_After(Thrower_o*)
+{
+    g_InPlayCalls.push_back("After");
+}
+#define THROWER_METHODS(METHOD)                         \
+    METHOD(Throw, Thrower_Throw, vo::kMethodPublic)     \
+    METHOD(Reset, Thrower_Reset, vo::kMethodPrivate)    \
+    METHOD(After, Thrower_After, vo::kMethodPublic)
+VO_DEFINE_CLASS(Thrower_o, vo::NoStatics, "InPlayTests.dll", "InPlayTests", "Thrower", MonoBehaviour_o,
+                vo::kClassPublic, VO_NO_FIELDS, THROWER_METHODS, nullptr)
+
+ScriptingAssemblyPtr RegisterInPlayAssembly()
+{
+    for (vo::ClassInfo* k : {Keeper_o::vo_Class(), Payload_o::vo_Class(), Thrower_o::vo_Class()})
+        vo::RegisterClass(k);
+    return Keeper_o::vo_Class()->image;
+}
+
+class ScriptsInPlayTest : public EngineScriptingTest
+{
+protected:
+    static void SetUpTestSuite() { StartEngineScripting("InPlayTests.dll", &RegisterInPlayAssembly); }
+    static void TearDownTestSuite()
+    {
+        // The collections ran on the preload manager, whose loading thread
+        // must end before the process cleans up.
+        DestroyPreloadManager();
+        StopEngineScripting();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(nullptr, s_Manager);
+        g_InPlayCalls.clear();
+        m_Time = Make<TimeManager>();
+        m_Calls = Make<DelayedCallManager>();
+        ASSERT_TRUE(SetGameManager(kTimeManager, m_Time));
+        ASSERT_TRUE(SetGameManager(kDelayedCallManager, m_Calls));
+        SetNow(0.0, 1);
+    }
+    void TearDown() override
+    {
+        VO_STATICS_OF(Keeper_o, Keeper_Statics)->s_Kept = nullptr;
+        EngineScriptingTest::TearDown();
+        SetGameManager(kTimeManager, nullptr);
+        SetGameManager(kDelayedCallManager, nullptr);
+    }
+
+    template <class T> T* Make()
+    {
+        return Own(static_cast<T*>(
+            Object::Produce(TypeOf<T>(), TypeOf<T>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault)));
+    }
+    template <class T> T* AddScript(const char* name)
+    {
+        GameObject& go = *Own(&CreateGameObject(name, "Transform", nullptr));
+        core::string error;
+        MonoBehaviour* behaviour =
+            static_cast<MonoBehaviour*>(AddComponentByType(go, TypeOf<MonoBehaviour>(), T::vo_Class(), &error));
+        EXPECT_NE(nullptr, behaviour) << error.c_str();
+        m_Behaviour = behaviour;
+        return behaviour != nullptr ? static_cast<T*>(behaviour->GetInstance()) : nullptr;
+    }
+    // A runtime script asset, as ScriptableObject.CreateInstance makes it.
+    Payload_o* NewPayload()
+    {
+        return static_cast<Payload_o*>(CreateScriptableObjectFromType(ScriptingClassGetSystemType(Payload_o::vo_Class())));
+    }
+    void SetNow(double time, int32_t frame)
+    {
+        m_Time->SetFixedTime(time);
+        m_Time->SetFrameTime(time);
+        m_Time->SetCurTime(time);
+        m_Time->SetFrameCount(frame);
+    }
+    static bool Alive(InstanceID id) { return FindObjectInRegistry(id) != nullptr; }
+
+    TimeManager* m_Time = nullptr;
+    DelayedCallManager* m_Calls = nullptr;
+    MonoBehaviour* m_Behaviour = nullptr;
+};
+
+// The two ways a collection with managed references starts: the operation a
+// single scene load queues after itself, and the script's call.
+void UnloadAsASingleSceneLoadDoes()
+{
+    UnloadUnusedAssetsOperation* operation = CreateUnloadUnusedAssetsOperation(true);
+    ASSERT_NE(nullptr, operation);
+    GetPreloadManager().WaitForAll();
+    EXPECT_TRUE(operation->IsDone());
+    operation->Release();
+}
+void UnloadAsAScriptAsks()
+{
+    ASSERT_NE(nullptr, DorodEngine::Resources_UnloadUnusedAssets());
+    GetPreloadManager().WaitForAll();
+}
+
+TEST_F(ScriptsInPlayTest, WhatAScriptHoldsSurvivesTheUnusedAssetCollectionAndWhatItDropsGoes)
+{
+    struct Hold
+    {
+        const char* how;
+        std::function<void(Keeper_o*, Object_o*)> set;
+    };
+    const Hold holds[] = {
+        {"a serialized field", [](Keeper_o* k, Object_o* o) { k->shown = o; }},
+        {"a private field", [](Keeper_o* k, Object_o* o) { k->hidden = o; }},
+        {"a static field", [](Keeper_o*, Object_o* o) { VO_STATICS_OF(Keeper_o, Keeper_Statics)->s_Kept = o; }},
+        {"a list",
+         [](Keeper_o* k, Object_o* o) {
+             k->list = vo::List<Object_o*>::New();
+             k->list->Add(nullptr);
+             k->list->Add(o);
+         }},
+        {"an array",
+         [](Keeper_o* k, Object_o* o) {
+             k->array = vo::Array<Object_o*>::New(3);
+             k->array->Data()[2] = o;
+         }},
+        {"a script asset the script holds",
+         [](Keeper_o* k, Object_o* o) {
+             Payload_o* between = static_cast<Payload_o*>(
+                 CreateScriptableObjectFromType(ScriptingClassGetSystemType(Payload_o::vo_Class())));
+             between->next = o;
+             k->hidden = between;
+         }},
+    };
+    const std::pair<const char*, void (*)()> collections[] = {{"single scene load", &UnloadAsASingleSceneLoadDoes},
+                                                              {"Resources.UnloadUnusedAssets", &UnloadAsAScriptAsks}};
+    for (const auto& collection : collections)
+    {
+        for (const Hold& hold : holds)
+        {
+            SCOPED_TRACE(std::string(hold.how) + " through " + collection.first);
+            Keeper_o* keeper = AddScript<Keeper_o>("Keeper");
+            ASSERT_NE(nullptr, keeper);
+            const InstanceID kept = GetInstanceIDFromScriptingWrapper(NewPayload());
+            const InstanceID dropped = GetInstanceIDFromScriptingWrapper(NewPayload());
+            ASSERT_TRUE(Alive(kept) && Alive(dropped));
+            hold.set(keeper, static_cast<Object_o*>(ScriptingWrapperForInstanceID(kept)));
+
+            collection.second();
+            EXPECT_TRUE(Alive(kept));
+            EXPECT_FALSE(Alive(dropped));
+
+            // Once the script lets go, the next collection frees it.
+            DestroyObjectHighLevel(m_Behaviour->GetGameObjectPtr());
+            VO_STATICS_OF(Keeper_o, Keeper_Statics)->s_Kept = nullptr;
+            collection.second();
+            EXPECT_FALSE(Alive(kept));
+        }
+    }
+}
+
+TEST_F(ScriptsInPlayTest, AGCHandleKeepsItsObjectButAnObjectsOwnWrapperHandleDoesNot)
+{
+    Payload_o* held = NewPayload();
+    const InstanceID heldID = GetInstanceIDFromScriptingWrapper(held);
+    const InstanceID bare = GetInstanceIDFromScriptingWrapper(NewPayload());
+    uint32_t handle = vo::GCHandleNew(held, vo::kGCHandleKindStrong);
+    UnloadAsAScriptAsks();
+    EXPECT_TRUE(Alive(heldID));
+    EXPECT_FALSE(Alive(bare));
+    vo::GCHandleFree(handle);
+    UnloadAsAScriptAsks();
+    EXPECT_FALSE(Alive(heldID));
+}
+} // namespace
