@@ -451,9 +451,9 @@ bool MonoBehaviour::CallMethodIfAvailable(const char* name)
         ScriptingClassFindMethodInHierarchy(GetScriptClassOf(*this), name, kScriptingMethodNoParameters);
     if (method == nullptr)
         return false;
-    ScriptingMethodCall call(instance, method);
-    call.SetLogContext(GetInstanceID());
-    call.Invoke();
+    // As every message: an exception is logged against this behaviour and
+    // play goes on.
+    InvokeMessageMethodOn(instance, method);
     return true;
 }
 

@@ -255,4 +255,49 @@ TEST_F(ScriptsInPlayTest, AGCHandleKeepsItsObjectButAnObjectsOwnWrapperHandleDoe
     UnloadAsAScriptAsks();
     EXPECT_FALSE(Alive(heldID));
 }
+
+TEST_F(ScriptsInPlayTest, AnExceptionInAMethodRunByInvokeIsLoggedAndPlayGoesOn)
+{
+    // The player never changes this setting: it runs with the default.
+    ASSERT_TRUE(GetScriptingExceptionsFatal());
+    struct Run
+    {
+        const char* method;
+        float repeatRate;
+        std::vector<std::string> calls;
+    };
+    const Run runs[] = {
+        {"Throw", 0.0f, {"Throw", "After"}},
+        {"Throw", 1.0f, {"Throw", "After", "Throw"}},
+        {"Reset", 0.0f, {"Reset", "After"}},
+    };
+    for (const Run& run : runs)
+    {
+        SCOPED_TRACE(std::string(run.method) + (run.repeatRate > 0.0f ? " repeating" : " once"));
+        g_InPlayCalls.clear();
+        ASSERT_NE(nullptr, AddScript<Thrower_o>("Thrower"));
+        MonoBehaviour* behaviour = m_Behaviour;
+        LogCapture log;
+        behaviour->InvokeDelayed(run.method, 0.0f, run.repeatRate);
+        behaviour->InvokeDelayed("After", 0.5f, 0.0f);
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            SetNow(0.5 * frame, 2 + frame);
+            m_Calls->Update(DelayedCallFramePass);
+        }
+        EXPECT_EQ(run.calls, g_InPlayCalls);
+        size_t exceptions = 0;
+        for (const CapturedLogEntry& entry : log.Entries())
+        {
+            if (entry.type != LogType_Exception)
+                continue;
+            ++exceptions;
+            EXPECT_NE(std::string::npos, entry.message.find("thrown by a script")) << entry.message;
+            EXPECT_EQ(behaviour->GetInstanceID(), entry.instanceID);
+        }
+        EXPECT_EQ(run.repeatRate > 0.0f ? 2u : 1u, exceptions);
+        behaviour->CancelAllInvokes();
+        SetNow(0.0, 1);
+    }
+}
 } // namespace
