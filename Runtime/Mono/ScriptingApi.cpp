@@ -79,16 +79,6 @@ void DetachScriptingThread()
 void ScriptingGCCollect() { vo::Collect(); }
 void ScriptingFree(void* memory) { std::free(memory); }
 
-ScriptingLivenessState ScriptingLivenessBegin(ScriptingClassPtr filter, int maxCount,
-                                              ScriptingLivenessCallback callback, void* userData,
-                                              ScriptingWorldCallback onStopWorld, ScriptingWorldCallback onStartWorld)
-{
-    return vo::LivenessBegin(filter, maxCount, callback, userData, onStopWorld, onStartWorld);
-}
-void ScriptingLivenessFromRoot(ScriptingLivenessState state) { vo::LivenessFromRoot(state); }
-void ScriptingLivenessFromStatics(ScriptingLivenessState state) { vo::LivenessFromStatics(state); }
-void ScriptingLivenessEnd(ScriptingLivenessState state) { vo::LivenessEnd(state); }
-
 ScriptingStringPtr ScriptingStringNew(const char* utf8) { return vo::StringNew(utf8); }
 ScriptingStringPtr ScriptingStringNewLength(const char* utf8, size_t byteCount)
 {

@@ -34,6 +34,8 @@ void ScriptingGCCollect();
 // Releases memory that the runtime handed out (ScriptingTypeGetName).
 void ScriptingFree(void* memory);
 
+// The liveness walk (defined beside ScriptingLiveness.h, in the hooks library
+// below the object model, whose unused-asset collection runs it).
 typedef vo::LivenessCallback ScriptingLivenessCallback;
 typedef vo::WorldCallback ScriptingWorldCallback;
 typedef vo::LivenessState* ScriptingLivenessState;
@@ -43,6 +45,10 @@ ScriptingLivenessState ScriptingLivenessBegin(ScriptingClassPtr filter, int maxC
                                               ScriptingWorldCallback onStartWorld);
 void ScriptingLivenessFromRoot(ScriptingLivenessState state);
 void ScriptingLivenessFromStatics(ScriptingLivenessState state);
+void ScriptingLivenessFromObject(ScriptingLivenessState state, ScriptingObjectPtr root);
+typedef vo::LivenessHandleFilter ScriptingLivenessHandleFilter;
+void ScriptingLivenessFromStrongHandles(ScriptingLivenessState state, ScriptingLivenessHandleFilter skip,
+                                        void* userData);
 void ScriptingLivenessEnd(ScriptingLivenessState state);
 
 // Strings.

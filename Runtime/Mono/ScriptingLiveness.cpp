@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptingRuntime/VoApi.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/ScriptingApi.h"
 
 #include <algorithm>
 #include <climits>
@@ -20,30 +21,50 @@ bool IsEngineOwnedHandle(uint32_t handle, vo::Vo2ZozObject*, void* userData)
     return std::binary_search(list->handles, list->handles + list->count, handle);
 }
 
-vo::LivenessState* StateOf(void* state)
+ScriptingLivenessState StateOf(void* state)
 {
-    return static_cast<vo::LivenessState*>(state);
+    return static_cast<ScriptingLivenessState>(state);
 }
 } // namespace
+
+ScriptingLivenessState ScriptingLivenessBegin(ScriptingClassPtr filter, int maxCount,
+                                              ScriptingLivenessCallback callback, void* userData,
+                                              ScriptingWorldCallback onStopWorld, ScriptingWorldCallback onStartWorld)
+{
+    return vo::LivenessBegin(filter, maxCount, callback, userData, onStopWorld, onStartWorld);
+}
+void ScriptingLivenessFromRoot(ScriptingLivenessState state) { vo::LivenessFromRoot(state); }
+void ScriptingLivenessFromStatics(ScriptingLivenessState state) { vo::LivenessFromStatics(state); }
+void ScriptingLivenessFromObject(ScriptingLivenessState state, ScriptingObjectPtr root)
+{
+    vo::LivenessFromObject(state, root);
+}
+void ScriptingLivenessFromStrongHandles(ScriptingLivenessState state, ScriptingLivenessHandleFilter skip,
+                                        void* userData)
+{
+    vo::LivenessFromStrongHandles(state, skip, userData);
+}
+void ScriptingLivenessEnd(ScriptingLivenessState state) { vo::LivenessEnd(state); }
 
 ScriptingWrapperLiveness::ScriptingWrapperLiveness(Report report, void* userData)
 {
     ScriptingClassPtr engineObject = GetCoreScriptingClasses().object;
     if (!vo::IsInitialized() || engineObject == nullptr)
         return;
-    m_State = vo::LivenessBegin(engineObject, INT_MAX, report, userData, nullptr, nullptr);
+    // The walk's stop-the-world and resume callbacks have nothing to do here.
+    m_State = ScriptingLivenessBegin(engineObject, INT_MAX, report, userData, nullptr, nullptr);
 }
 
 ScriptingWrapperLiveness::~ScriptingWrapperLiveness()
 {
     if (m_State != nullptr)
-        vo::LivenessEnd(StateOf(m_State));
+        ScriptingLivenessEnd(StateOf(m_State));
 }
 
 void ScriptingWrapperLiveness::FromObject(ScriptingObjectPtr root)
 {
     if (m_State != nullptr && root != nullptr)
-        vo::LivenessFromObject(StateOf(m_State), root);
+        ScriptingLivenessFromObject(StateOf(m_State), root);
 }
 
 void ScriptingWrapperLiveness::FromHandles(const uint32_t* engineHandles, size_t count)
@@ -51,11 +72,11 @@ void ScriptingWrapperLiveness::FromHandles(const uint32_t* engineHandles, size_t
     if (m_State == nullptr)
         return;
     ScriptingLivenessHandleList list = {engineHandles, count};
-    vo::LivenessFromStrongHandles(StateOf(m_State), &IsEngineOwnedHandle, &list);
+    ScriptingLivenessFromStrongHandles(StateOf(m_State), &IsEngineOwnedHandle, &list);
 }
 
 void ScriptingWrapperLiveness::FromStatics()
 {
     if (m_State != nullptr)
-        vo::LivenessFromStatics(StateOf(m_State));
+        ScriptingLivenessFromStatics(StateOf(m_State));
 }
