@@ -72,6 +72,41 @@ struct Payload_o : ScriptableObject_o
 VO_DEFINE_CLASS(Payload_o, vo::NoStatics, "InPlayTests.dll", "InPlayTests", "Payload", ScriptableObject_o,
                 vo::kClassPublic, PAYLOAD_FIELDS, VO_NO_METHODS, nullptr)
 
+// A coroutine's enumerator that holds an engine object and never ends.
+struct EnumeratorRef_o : vo::Vo2ZozObject
+{
+    static vo::ClassInfo* vo_Class() { return vo::corlib::IEnumerator(); }
+};
+#define HOLDINGROUTINE_FIELDS(FIELD, STATIC) FIELD(Object_o*, held, vo::kFieldPrivate)
+struct HoldingRoutine_o : vo::Vo2ZozObject
+{
+    VO_FIELDS(HOLDINGROUTINE_FIELDS)
+    VO_CLASS();
+};
+bool HoldingRoutine_MoveNext(HoldingRoutine_o*)
+{
+    return true;
+}
+vo::Vo2ZozObject* HoldingRoutine_get_Current(HoldingRoutine_o*)
+{
+    return nullptr;
+}
+void HoldingRoutine_Reset(HoldingRoutine_o*) {}
+void HoldingRoutine_Hook(vo::ClassInfo* k)
+{
+    static vo::ClassInfo* s_Interfaces[1];
+    s_Interfaces[0] = vo::corlib::IEnumerator();
+    k->interfaces = s_Interfaces;
+    k->interfaceCount = 1;
+}
+#define HOLDINGROUTINE_METHODS(METHOD)                                                    \
+    METHOD(MoveNext, HoldingRoutine_MoveNext, vo::kMethodPublic | vo::kMethodVirtual)     \
+    METHOD(get_Current, HoldingRoutine_get_Current, vo::kMethodPublic | vo::kMethodVirtual) \
+    METHOD(Reset, HoldingRoutine_Reset, vo::kMethodPublic | vo::kMethodVirtual)
+VO_DEFINE_CLASS(HoldingRoutine_o, vo::NoStatics, "InPlayTests.dll", "InPlayTests", "HoldingRoutine",
+                vo::ObjectParent, vo::kClassPublic, HOLDINGROUTINE_FIELDS, HOLDINGROUTINE_METHODS,
+                &HoldingRoutine_Hook)
+
 // A script whose methods throw.
 struct Thrower_o : MonoBehaviour_o
 {
@@ -100,7 +135,8 @@ VO_DEFINE_CLASS(Thrower_o, vo::NoStatics, "InPlayTests.dll", "InPlayTests", "Thr
 
 ScriptingAssemblyPtr RegisterInPlayAssembly()
 {
-    for (vo::ClassInfo* k : {Keeper_o::vo_Class(), Payload_o::vo_Class(), Thrower_o::vo_Class()})
+    for (vo::ClassInfo* k :
+         {Keeper_o::vo_Class(), Payload_o::vo_Class(), HoldingRoutine_o::vo_Class(), Thrower_o::vo_Class()})
         vo::RegisterClass(k);
     return Keeper_o::vo_Class()->image;
 }
@@ -213,6 +249,13 @@ TEST_F(ScriptsInPlayTest, WhatAScriptHoldsSurvivesTheUnusedAssetCollectionAndWha
                  CreateScriptableObjectFromType(ScriptingClassGetSystemType(Payload_o::vo_Class())));
              between->next = o;
              k->hidden = between;
+         }},
+        {"a running coroutine",
+         [](Keeper_o* k, Object_o* o) {
+             auto* routine = static_cast<HoldingRoutine_o*>(vo::ObjectNewChecked(HoldingRoutine_o::vo_Class()));
+             routine->held = o;
+             MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(GetCachedPtrFromScriptingWrapper(k));
+             ASSERT_NE(nullptr, behaviour->StartCoroutineFromEnumerator(reinterpret_cast<EnumeratorRef_o*>(routine)));
          }},
     };
     const std::pair<const char*, void (*)()> collections[] = {{"single scene load", &UnloadAsASingleSceneLoadDoes},
