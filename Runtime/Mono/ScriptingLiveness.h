@@ -4,8 +4,8 @@
 // given and reports every wrapper of an engine object it reaches (an
 // instance of DorodEngine.Object or a subclass).
 //
-// The collector is held for the walk's life: nothing is collected between
-// construction and destruction. Main thread.
+// The managed heap's garbage collection is held off for the walk's life:
+// nothing is collected between construction and destruction. Main thread.
 #pragma once
 
 #include "Runtime/Mono/ScriptingTypes.h"
@@ -23,7 +23,7 @@ public:
     // classes are known; otherwise the walk is inactive and every step
     // reports nothing.
     ScriptingWrapperLiveness(Report report, void* userData);
-    // Ends the walk and lets the collector run again.
+    // Ends the walk and lets garbage collection run again.
     ~ScriptingWrapperLiveness();
     ScriptingWrapperLiveness(const ScriptingWrapperLiveness&) = delete;
     ScriptingWrapperLiveness& operator=(const ScriptingWrapperLiveness&) = delete;
