@@ -5,6 +5,7 @@
 // collection sweeps every object of the process, and nothing here switches
 // off the setting that makes unhandled script exceptions fatal.
 #include "Managed/DorodEngine/AsyncOperation.h"
+#include "Managed/DorodEngine/Coroutine.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Resources.h"
@@ -42,6 +43,9 @@ using DorodEngine::Object_o;
 using DorodEngine::ScriptableObject_o;
 
 std::vector<std::string> g_InPlayCalls;
+// The managed record of the coroutine a test started (static data, which the
+// collector scans), released as its finaliser would.
+DorodEngine::Coroutine_o* g_StartedRoutine = nullptr;
 
 // A script that holds engine objects every way a script can.
 #define KEEPER_FIELDS(FIELD, STATIC)                              \
@@ -217,8 +221,12 @@ void UnloadAsASingleSceneLoadDoes()
 }
 void UnloadAsAScriptAsks()
 {
-    ASSERT_NE(nullptr, DorodEngine::Resources_UnloadUnusedAssets());
+    DorodEngine::AsyncOperation_o* operation = DorodEngine::Resources_UnloadUnusedAssets();
+    ASSERT_NE(nullptr, operation);
     GetPreloadManager().WaitForAll();
+    EXPECT_TRUE(DorodEngine::AsyncOperation_get_isDone(operation));
+    // What the managed object's finaliser would do once it is collected.
+    DorodEngine::AsyncOperation_InternalDestroy(operation);
 }
 
 TEST_F(ScriptsInPlayTest, WhatAScriptHoldsSurvivesTheUnusedAssetCollectionAndWhatItDropsGoes)
@@ -255,7 +263,9 @@ TEST_F(ScriptsInPlayTest, WhatAScriptHoldsSurvivesTheUnusedAssetCollectionAndWha
              auto* routine = static_cast<HoldingRoutine_o*>(vo::ObjectNewChecked(HoldingRoutine_o::vo_Class()));
              routine->held = o;
              MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(GetCachedPtrFromScriptingWrapper(k));
-             ASSERT_NE(nullptr, behaviour->StartCoroutineFromEnumerator(reinterpret_cast<EnumeratorRef_o*>(routine)));
+             g_StartedRoutine = static_cast<DorodEngine::Coroutine_o*>(
+                 behaviour->StartCoroutineFromEnumerator(reinterpret_cast<EnumeratorRef_o*>(routine)));
+             ASSERT_NE(nullptr, g_StartedRoutine);
          }},
     };
     const std::pair<const char*, void (*)()> collections[] = {{"single scene load", &UnloadAsASingleSceneLoadDoes},
@@ -281,6 +291,9 @@ TEST_F(ScriptsInPlayTest, WhatAScriptHoldsSurvivesTheUnusedAssetCollectionAndWha
             VO_STATICS_OF(Keeper_o, Keeper_Statics)->s_Kept = nullptr;
             collection.second();
             EXPECT_FALSE(Alive(kept));
+            if (g_StartedRoutine != nullptr)
+                DorodEngine::Coroutine_Finalize(g_StartedRoutine);
+            g_StartedRoutine = nullptr;
         }
     }
 }
