@@ -21,7 +21,7 @@ bool IsEngineOwnedHandle(uint32_t handle, vo::Vo2ZozObject*, void* userData)
     return std::binary_search(list->handles, list->handles + list->count, handle);
 }
 
-ScriptingLivenessState StateOf(void* state)
+ScriptingLivenessState WrapperLivenessStateOf(void* state)
 {
     return static_cast<ScriptingLivenessState>(state);
 }
@@ -58,13 +58,13 @@ ScriptingWrapperLiveness::ScriptingWrapperLiveness(Report report, void* userData
 ScriptingWrapperLiveness::~ScriptingWrapperLiveness()
 {
     if (m_State != nullptr)
-        ScriptingLivenessEnd(StateOf(m_State));
+        ScriptingLivenessEnd(WrapperLivenessStateOf(m_State));
 }
 
 void ScriptingWrapperLiveness::FromObject(ScriptingObjectPtr root)
 {
     if (m_State != nullptr && root != nullptr)
-        ScriptingLivenessFromObject(StateOf(m_State), root);
+        ScriptingLivenessFromObject(WrapperLivenessStateOf(m_State), root);
 }
 
 void ScriptingWrapperLiveness::FromHandles(const uint32_t* engineHandles, size_t count)
@@ -72,11 +72,11 @@ void ScriptingWrapperLiveness::FromHandles(const uint32_t* engineHandles, size_t
     if (m_State == nullptr)
         return;
     ScriptingLivenessHandleList list = {engineHandles, count};
-    ScriptingLivenessFromStrongHandles(StateOf(m_State), &IsEngineOwnedHandle, &list);
+    ScriptingLivenessFromStrongHandles(WrapperLivenessStateOf(m_State), &IsEngineOwnedHandle, &list);
 }
 
 void ScriptingWrapperLiveness::FromStatics()
 {
     if (m_State != nullptr)
-        ScriptingLivenessFromStatics(StateOf(m_State));
+        ScriptingLivenessFromStatics(WrapperLivenessStateOf(m_State));
 }
