@@ -109,7 +109,10 @@ public:
     virtual bool GetStereoMatrix(int eye, int kind, Matrix4x4f& out) const;
     virtual void SetStereoViewport(int eye, const RectInt& viewport);
     virtual void SetStereoScissorRects(const RectInt rects[2]);
-    virtual void SetStereoConstantBuffers(int nameLeft, int nameRight, int size);
+    // The size-byte constant buffer named combinedNameID is served by the
+    // one named leftNameID for the left eye and rightNameID for the right
+    // (all three name ids of buffers of that size). Base: nothing.
+    virtual void SetStereoConstantBuffers(int leftNameID, int rightNameID, int combinedNameID, int size);
     virtual void SetStereoActiveEyeMask(int mask);
     virtual void SaveStereoEyeConstants();
     virtual void RestoreStereoEyeConstants();
@@ -150,7 +153,9 @@ public:
     virtual bool IsShaderActive(ShaderType stage) const = 0;
     virtual void DestroySubProgram(ShaderLab::SubProgram* subProgram) = 0;
     virtual void DestroyGpuProgram(GpuProgram* program);
-    virtual void UpdateConstantBuffer(int id, int nameID, const void* data, int size, uint32_t flags);
+    // Creates or fills the size-byte constant buffer keyed by nameID (and
+    // size) with data, or with zeros when data is null. Base: nothing.
+    virtual void UpdateConstantBuffer(int nameID, const void* data, size_t size);
 
     // ---- Buffers and drawing --------------------------------------------
     // Back ends link every buffer they make into the buffer list.
@@ -508,7 +513,20 @@ public:
     DynamicVBO& GetDynamicVBO();
     void ReleaseDynamicVBO();
 
-    void SetStereoEnabled(bool enabled) { m_Stereo.SetEnabled(enabled); }
+    // Switching stereo on is a first use of it (AttachStereoConstantBuffers).
+    void SetStereoEnabled(bool enabled);
+    // Creates the eye-index constant buffers ("DorodStereoEyeIndex" zero,
+    // "DorodEyeIndex_Left" 0, "DorodEyeIndex_Right" 1, 16 bytes each) and
+    // pairs the per-eye buffers with the ones shaders bind ("DorodStereo-
+    // Globals_LeftRight" for "DorodStereoGlobals", 1,088 bytes; the two eye
+    // indices for "DorodStereoEyeIndex"), through this device's
+    // UpdateConstantBuffer and SetStereoConstantBuffers; once per device. The
+    // constructor cannot do it (its virtual calls would not reach the back
+    // end), so the first use of stereo does (SetStereoEnabled(true), a
+    // single-pass mode other than 0); a back end may call it as soon as it is
+    // constructed.
+    void AttachStereoConstantBuffers();
+    bool AreStereoConstantBuffersAttached() const { return m_StereoConstantBuffersAttached; }
     int GetStereoActiveEyeMask() const { return m_Stereo.GetStereoActiveEyeMask(); }
     SinglePassStereoState& GetSinglePassStereoState() { return m_Stereo; }
 
@@ -614,6 +632,7 @@ private:
 
 private:
     std::atomic<DynamicVBO*> m_DynamicVBO{nullptr};
+    bool m_StereoConstantBuffersAttached = false;
     // Ring head of the buffer list, allocated under the device label.
     GfxBuffer* m_BufferListHead = nullptr;
 };

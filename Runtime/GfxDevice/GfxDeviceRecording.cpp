@@ -506,10 +506,11 @@ void GfxDeviceRecording::SetStereoViewport(int eye, const RectInt& viewport)
     Sync();
 }
 
-void GfxDeviceRecording::SetStereoConstantBuffers(int nameLeft, int nameRight, int size)
+void GfxDeviceRecording::SetStereoConstantBuffers(int leftNameID, int rightNameID, int combinedNameID, int size)
 {
-    Record("SetStereoConstantBuffers", FmtInt(nameLeft) + ", " + FmtInt(nameRight) + ", " + FmtInt(size));
-    m_Inner.SetStereoConstantBuffers(nameLeft, nameRight, size);
+    Record("SetStereoConstantBuffers",
+           FmtInt(leftNameID) + ", " + FmtInt(rightNameID) + ", " + FmtInt(combinedNameID) + ", " + FmtInt(size));
+    m_Inner.SetStereoConstantBuffers(leftNameID, rightNameID, combinedNameID, size);
     Sync();
 }
 
@@ -695,10 +696,10 @@ void GfxDeviceRecording::DestroyGpuProgram(GpuProgram* program)
     Sync();
 }
 
-void GfxDeviceRecording::UpdateConstantBuffer(int id, int nameID, const void* data, int size, uint32_t flags)
+void GfxDeviceRecording::UpdateConstantBuffer(int nameID, const void* data, size_t size)
 {
-    Record("UpdateConstantBuffer", FmtInt(id) + ", " + FmtInt(nameID) + ", " + FmtPtr(data) + ", " + FmtInt(size) + ", " + FmtInt(flags));
-    m_Inner.UpdateConstantBuffer(id, nameID, data, size, flags);
+    Record("UpdateConstantBuffer", FmtInt(nameID) + ", " + FmtPtr(data) + ", " + FmtInt(static_cast<long long>(size)));
+    m_Inner.UpdateConstantBuffer(nameID, data, size);
     Sync();
 }
 

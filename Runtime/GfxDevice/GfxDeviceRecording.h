@@ -74,7 +74,7 @@ public:
     bool GetStereoMatrix(int eye, int kind, Matrix4x4f& out) const override;
     void SetStereoViewport(int eye, const RectInt& viewport) override;
     void SetStereoScissorRects(const RectInt rects[2]) override;
-    void SetStereoConstantBuffers(int nameLeft, int nameRight, int size) override;
+    void SetStereoConstantBuffers(int leftNameID, int rightNameID, int combinedNameID, int size) override;
     void SetStereoActiveEyeMask(int mask) override;
     void SaveStereoEyeConstants() override;
     void RestoreStereoEyeConstants() override;
@@ -109,7 +109,7 @@ public:
     bool IsShaderActive(ShaderType stage) const override;
     void DestroySubProgram(ShaderLab::SubProgram* subProgram) override;
     void DestroyGpuProgram(GpuProgram* program) override;
-    void UpdateConstantBuffer(int id, int nameID, const void* data, int size, uint32_t flags) override;
+    void UpdateConstantBuffer(int nameID, const void* data, size_t size) override;
 
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override;
     void UpdateBuffer(GfxBuffer* buffer, const void* data, size_t size) override;
