@@ -182,8 +182,9 @@ public:
     // them as one parallel group; completion (may be null) runs once after
     // the group, and is where the caller frees the instructions. chunk
     // receives the chunk (reset when nothing was reserved). The previous
-    // chunk is released first; this one is released by the next call or at
-    // the end of the frame.
+    // chunk is released first; this one by FinishPendingDynamicChunk, which
+    // the caller runs before drawing it, or else by the next call or at the
+    // end of the frame.
     virtual void ScheduleDynamicVBOGeometryJobs(JobForEachFunc* job, JobCompletionFunc* completion,
                                                 DynamicVBOGeometryJobInstruction* instructions, int count,
                                                 GfxPrimitiveType topology, DynamicVBOChunkHandle* chunk);
@@ -192,6 +193,11 @@ public:
     virtual void PutGeometryJobFence(uint32_t fence);
     // Finishes every fence, then releases the pending dynamic-VBO chunk.
     virtual void EndGeometryJobFrame();
+    // Waits for the jobs of the pending dynamic-VBO chunk and releases it
+    // (nothing when none is pending). A chunk of ScheduleDynamicVBOGeometry-
+    // Jobs is drawn only after this: before it, its jobs may still be
+    // writing and its counts are not final.
+    virtual void FinishPendingDynamicChunk();
     // Waits for the frame's job fences, the last collected first, and clears
     // them; with graphics jobs then runs EndOfFrameMaintenance.
     virtual void ReleaseFrameJobFences();

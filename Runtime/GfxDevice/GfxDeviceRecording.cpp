@@ -809,6 +809,13 @@ void GfxDeviceRecording::EndGeometryJobFrame()
     Sync();
 }
 
+void GfxDeviceRecording::FinishPendingDynamicChunk()
+{
+    Record("FinishPendingDynamicChunk", std::string());
+    m_Inner.FinishPendingDynamicChunk();
+    Sync();
+}
+
 void GfxDeviceRecording::ReleaseFrameJobFences()
 {
     Record("ReleaseFrameJobFences", std::string());

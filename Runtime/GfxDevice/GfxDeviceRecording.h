@@ -134,6 +134,7 @@ public:
                           uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount) override;
     void EndDynamicBatching(uint32_t transformType) override;
     void EndGeometryJobFrame() override;
+    void FinishPendingDynamicChunk() override;
     void ReleaseFrameJobFences() override;
     void CountSetPassCall() override;
     void ReleaseThreadSharedObject(SharedObjectBase* object) override;
