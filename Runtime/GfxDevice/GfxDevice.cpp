@@ -398,9 +398,10 @@ void GfxDevice::SetShaderProperties(const ShaderPropertySheet& properties)
     ApplyShaderProperties(properties);
 }
 
-GpuProgram* GfxDevice::CreateGpuProgram(int, const char*)
+GpuProgram* GfxDevice::CreateGpuProgram(int programType, const uint8_t* code, size_t codeSize,
+                                        GpuProgramCreateInfo& info)
 {
-    return nullptr;
+    return ::CreateGpuProgram(programType, code, codeSize, info);
 }
 
 void GfxDevice::DestroyGpuProgram(GpuProgram* program)

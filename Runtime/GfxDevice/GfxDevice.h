@@ -44,6 +44,7 @@ struct GeometryJobInstruction;
 struct ImmediateModeState;
 struct DynamicBatchingState;
 struct GeometryJobManager;
+struct GpuProgramCreateInfo;
 
 class GfxDevice
 {
@@ -144,8 +145,14 @@ public:
                                   const GfxTextureSamplingParams& params) = 0;
     virtual void ApplyShaderProperties(const ShaderPropertySheet& properties) = 0;
     virtual void SetShaderProperties(const ShaderPropertySheet& properties);
-    // No program factory is linked into the device library yet: null.
-    virtual GpuProgram* CreateGpuProgram(int programType, const char* source);
+    // A program for a serialized sub-program (its type and codeSize bytes of
+    // code) through the shared factory (GpuProgram.h), which decides by the
+    // real device's renderer. info carries the creation inputs (shader name,
+    // serialized parameters, stage words, name list) and receives what the
+    // back end reports (built parameters, the result word). Null when the
+    // type is not for the device. Free it with DestroyGpuProgram.
+    virtual GpuProgram* CreateGpuProgram(int programType, const uint8_t* code, size_t codeSize,
+                                         GpuProgramCreateInfo& info);
     virtual void SetShadersMainThread(GpuProgram* const programs[kShaderTypeCount],
                                       const GpuProgramParameters* const parameters[kShaderTypeCount],
                                       const ShaderPropertySheet* localProperties,

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
 
 #include <cstdio>
@@ -660,10 +661,12 @@ void GfxDeviceRecording::SetShaderProperties(const ShaderPropertySheet& properti
     Sync();
 }
 
-GpuProgram* GfxDeviceRecording::CreateGpuProgram(int programType, const char* source)
+GpuProgram* GfxDeviceRecording::CreateGpuProgram(int programType, const uint8_t* code, size_t codeSize,
+                                                 GpuProgramCreateInfo& info)
 {
-    GpuProgram* result = m_Inner.CreateGpuProgram(programType, source);
-    Record("CreateGpuProgram", FmtInt(programType) + ", " + FmtText(source));
+    GpuProgram* result = m_Inner.CreateGpuProgram(programType, code, codeSize, info);
+    Record("CreateGpuProgram", FmtInt(programType) + ", " + FmtInt(static_cast<long long>(codeSize)) + " bytes, " +
+                                   FmtText(info.shaderName) + " -> " + NameOf(result, "program"));
     Sync();
     return result;
 }
@@ -691,8 +694,9 @@ void GfxDeviceRecording::DestroySubProgram(ShaderLab::SubProgram* subProgram)
 
 void GfxDeviceRecording::DestroyGpuProgram(GpuProgram* program)
 {
-    Record("DestroyGpuProgram", FmtPtr(program));
+    Record("DestroyGpuProgram", NameOf(program, "program"));
     m_Inner.DestroyGpuProgram(program);
+    Forget(program);
     Sync();
 }
 

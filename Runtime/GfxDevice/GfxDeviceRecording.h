@@ -101,7 +101,8 @@ public:
                           const GfxTextureSamplingParams& params) override;
     void ApplyShaderProperties(const ShaderPropertySheet& properties) override;
     void SetShaderProperties(const ShaderPropertySheet& properties) override;
-    GpuProgram* CreateGpuProgram(int programType, const char* source) override;
+    GpuProgram* CreateGpuProgram(int programType, const uint8_t* code, size_t codeSize,
+                                 GpuProgramCreateInfo& info) override;
     void SetShadersMainThread(GpuProgram* const programs[kShaderTypeCount],
                               const GpuProgramParameters* const parameters[kShaderTypeCount],
                               const ShaderPropertySheet* localProperties,
