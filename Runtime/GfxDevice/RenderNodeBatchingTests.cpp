@@ -124,8 +124,10 @@ TEST_F(RenderNodeBatchingTest, DynamicVBOJobsShareOneChunkOfTheLeastCommonStride
         DrawBuffersRange range;
         range.indexCount = 5;
         range.vertexCount = 2;
+        if (!graphicsJobs)
         {
-            // Drawn while its jobs may still write it: refused.
+            // Drawn while its jobs may still write it: refused. (With
+            // graphics jobs a job releases the chunk whenever it is done.)
             LogCapture log;
             vbo.DrawChunk(chunk, 1, nullptr, nullptr, &range, 1);
             EXPECT_EQ(vbo.GetDrawnChunkCount(), 0u);
