@@ -30,7 +30,7 @@ void CPUDynamicVBO::NewFrame(uint32_t frameNumber)
     ScopedMutexLock lock(m_Lock);
     // Released chunks of the earlier frame are done with, drawn or not.
     for (ChunkRecord* record : m_Chunks)
-        if (record->inUse && record->released && record->pendingCopies.empty())
+        if (record->inUse && record->released)
             record->inUse = false;
 }
 
@@ -82,7 +82,6 @@ bool CPUDynamicVBO::GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t max
     record->topology = topology;
     record->vertexCount = 0;
     record->indexCount = 0;
-    record->pendingCopies.clear();
     record->vertexStorage.resize_uninitialized(static_cast<size_t>(vertexBytes));
     record->indexStorage.resize_uninitialized(maxIndices);
 
@@ -110,7 +109,6 @@ void CPUDynamicVBO::FillCopyLocked(DrawnChunk& copy, const ChunkRecord& record) 
     copy.vertices.assign(record.vertexStorage.data(),
                          record.vertexStorage.data() + size_t(record.vertexCount) * record.stride);
     copy.indices.assign(record.indexStorage.data(), record.indexStorage.data() + record.indexCount);
-    copy.complete = true;
 }
 
 void CPUDynamicVBO::ReleaseChunk(const DynamicVBOChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount)
@@ -132,12 +130,6 @@ void CPUDynamicVBO::ReleaseChunk(const DynamicVBOChunkHandle& handle, uint32_t v
     record->vertexCount = vertexCount;
     record->indexCount = indexCount;
     record->released = true;
-    for (size_t index : record->pendingCopies)
-        if (index < m_Drawn.size())
-            FillCopyLocked(m_Drawn[index], *record);
-    record->pendingCopies.clear();
-    if (record->drawn)
-        record->inUse = false;
 }
 
 void CPUDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, uint32_t channelMask,
@@ -153,13 +145,14 @@ void CPUDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, uint32_t chan
             LogVBOError(Format("DynamicVBO::DrawChunk: chunk %u is not reserved", handle.chunk));
             return;
         }
+        if (!record->released)
+        {
+            // Its writers may not be done, and its counts are not final.
+            LogVBOError(Format("DynamicVBO::DrawChunk: chunk %u is drawn before it is released", handle.chunk));
+            return;
+        }
         if (ranges == nullptr || rangeCount <= 0)
         {
-            if (!record->released)
-            {
-                LogVBOError("DynamicVBO::DrawChunk: a chunk that is still being written needs its draw ranges");
-                return;
-            }
             whole.topology = record->topology;
             whole.indexCount = record->indexCount;
             whole.vertexCount = record->vertexCount;
@@ -176,16 +169,11 @@ void CPUDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, uint32_t chan
                 copy.layout = *layout;
             copy.declaration = declaration;
             copy.ranges.assign(ranges, ranges + rangeCount);
-            copy.stride = record->stride;
-            if (record->released)
-                FillCopyLocked(copy, *record);
-            else
-                record->pendingCopies.push_back(m_Drawn.size());
+            FillCopyLocked(copy, *record);
             m_Drawn.push_back(std::move(copy));
         }
         record->drawn = true;
-        if (record->released)
-            record->inUse = false;
+        record->inUse = false;
     }
     // Outside the lock: the device may ask this buffer for more.
     m_Device.DrawBuffers(nullptr, nullptr, 0, ranges, rangeCount, declaration);
@@ -215,8 +203,6 @@ void CPUDynamicVBO::ClearDrawnChunks()
 {
     ScopedMutexLock lock(m_Lock);
     m_Drawn.clear();
-    for (ChunkRecord* record : m_Chunks)
-        record->pendingCopies.clear();
 }
 
 int CPUDynamicVBO::GetOutstandingChunkCount() const

@@ -41,7 +41,7 @@ public:
                    VertexDeclaration* declaration, const DrawBuffersRange* ranges = nullptr,
                    int rangeCount = 0) override;
 
-    // A drawn chunk as it stood when it was released.
+    // A drawn chunk as it stood when it was drawn (always after its release).
     struct DrawnChunk
     {
         explicit DrawnChunk(MemLabel label) : vertices(label), indices(label) {}
@@ -56,8 +56,6 @@ public:
         VertexChannelsLayout layout;
         VertexDeclaration* declaration = nullptr;
         std::vector<DrawBuffersRange> ranges;
-        // False while the chunk it shows is not yet released.
-        bool complete = false;
     };
 
     // Off by default, so that long runs keep no copies.
@@ -87,8 +85,6 @@ private:
         uint32_t indexCount = 0;
         dynamic_array<uint8_t> vertexStorage;
         dynamic_array<uint16_t> indexStorage;
-        // Drawn-chunk copies waiting for the release.
-        std::vector<size_t> pendingCopies;
     };
 
     ChunkRecord* FindLocked(uint32_t chunk);

@@ -4,10 +4,10 @@
 //
 // A user reserves a chunk (GetChunk: room for so many vertices of a stride
 // and so many 16-bit indices), writes through the handle's pointers, releases
-// it with the counts actually written (ReleaseChunk) and draws it
-// (DrawChunk). A chunk may be drawn before it is released when its draw
-// ranges are given: the draw then takes the data as it stands at release
-// (geometry jobs write the chunk while the draw is already queued).
+// it with the counts actually written (ReleaseChunk) and only then draws it
+// (DrawChunk): a chunk still being written (geometry jobs, a mapped buffer)
+// is never drawn. Chunks of the device's geometry jobs are released by
+// GfxDevice::FinishPendingDynamicChunk before they are drawn.
 //
 // This base has no storage: GetChunk answers false and the rest does
 // nothing. Back ends make their own kind; the null device uses the CPU one
@@ -59,9 +59,9 @@ public:
     // Ends writing: vertexCount vertices and indexCount indices were written
     // (each at most what was reserved).
     virtual void ReleaseChunk(const DynamicVBOChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount);
-    // Draws the chunk with the shader channels channelMask. layout may be
-    // null when only the declaration is known. Null ranges draw the whole
-    // released chunk as one range of its topology.
+    // Draws a released chunk with the shader channels channelMask. layout
+    // may be null when only the declaration is known. Null ranges draw the
+    // whole chunk as one range of its topology.
     virtual void DrawChunk(const DynamicVBOChunkHandle& handle, uint32_t channelMask, const VertexChannelsLayout* layout,
                            VertexDeclaration* declaration, const DrawBuffersRange* ranges = nullptr,
                            int rangeCount = 0);

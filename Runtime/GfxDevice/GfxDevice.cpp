@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/SharedTextureData.h"
 #include "Runtime/GfxDevice/SkinPoseRecord.h"
 #include "Runtime/GfxDevice/Internal/GfxDeviceBatchingState.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/ReadWriteSpinLock.h"
@@ -303,8 +304,34 @@ void GfxDevice::SetStereoScissorRects(const RectInt rects[2])
         m_Stereo.SetStereoScissorRects(ToStereoRect(rects[0]), ToStereoRect(rects[1]));
 }
 
-void GfxDevice::SetStereoConstantBuffers(int, int, int)
+void GfxDevice::SetStereoConstantBuffers(int, int, int, int)
 {
+}
+
+void GfxDevice::SetStereoEnabled(bool enabled)
+{
+    if (enabled)
+        AttachStereoConstantBuffers();
+    m_Stereo.SetEnabled(enabled);
+}
+
+void GfxDevice::AttachStereoConstantBuffers()
+{
+    if (m_StereoConstantBuffersAttached)
+        return;
+    m_StereoConstantBuffersAttached = true;
+    const int32_t zero[4] = {0, 0, 0, 0};
+    const int32_t right[4] = {1, 0, 0, 0};
+    const int eyeIndex = ShaderLab_Property("DorodStereoEyeIndex").index;
+    const int eyeIndexLeft = ShaderLab_Property("DorodEyeIndex_Left").index;
+    const int eyeIndexRight = ShaderLab_Property("DorodEyeIndex_Right").index;
+    UpdateConstantBuffer(eyeIndex, zero, sizeof(zero));
+    UpdateConstantBuffer(eyeIndexLeft, zero, sizeof(zero));
+    UpdateConstantBuffer(eyeIndexRight, right, sizeof(right));
+    const int leftRight = ShaderLab_Property("DorodStereoGlobals_LeftRight").index;
+    SetStereoConstantBuffers(leftRight, leftRight, ShaderLab_Property("DorodStereoGlobals").index,
+                             int(sizeof(StereoConstantBlock)));
+    SetStereoConstantBuffers(eyeIndexLeft, eyeIndexRight, eyeIndex, int(sizeof(zero)));
 }
 
 void GfxDevice::SetStereoActiveEyeMask(int mask)
@@ -371,9 +398,10 @@ void GfxDevice::SetShaderProperties(const ShaderPropertySheet& properties)
     ApplyShaderProperties(properties);
 }
 
-GpuProgram* GfxDevice::CreateGpuProgram(int, const char*)
+GpuProgram* GfxDevice::CreateGpuProgram(int programType, const uint8_t* code, size_t codeSize,
+                                        GpuProgramCreateInfo& info)
 {
-    return nullptr;
+    return ::CreateGpuProgram(programType, code, codeSize, info);
 }
 
 void GfxDevice::DestroyGpuProgram(GpuProgram* program)
@@ -381,7 +409,7 @@ void GfxDevice::DestroyGpuProgram(GpuProgram* program)
     delete program;
 }
 
-void GfxDevice::UpdateConstantBuffer(int, int, const void*, int, uint32_t)
+void GfxDevice::UpdateConstantBuffer(int, const void*, size_t)
 {
 }
 
@@ -1477,6 +1505,8 @@ void GfxDevice::StereoRenderingDone()
 
 void GfxDevice::SetSinglePassStereo(int mode)
 {
+    if (mode != kSinglePassStereoNone)
+        AttachStereoConstantBuffers();
     m_Stereo.SetSinglePassStereo(mode, ToStereoRect(GetRenderViewport()));
 }
 

@@ -44,6 +44,7 @@ struct GeometryJobInstruction;
 struct ImmediateModeState;
 struct DynamicBatchingState;
 struct GeometryJobManager;
+struct GpuProgramCreateInfo;
 
 class GfxDevice
 {
@@ -109,7 +110,10 @@ public:
     virtual bool GetStereoMatrix(int eye, int kind, Matrix4x4f& out) const;
     virtual void SetStereoViewport(int eye, const RectInt& viewport);
     virtual void SetStereoScissorRects(const RectInt rects[2]);
-    virtual void SetStereoConstantBuffers(int nameLeft, int nameRight, int size);
+    // The size-byte constant buffer named combinedNameID is served by the
+    // one named leftNameID for the left eye and rightNameID for the right
+    // (all three name ids of buffers of that size). Base: nothing.
+    virtual void SetStereoConstantBuffers(int leftNameID, int rightNameID, int combinedNameID, int size);
     virtual void SetStereoActiveEyeMask(int mask);
     virtual void SaveStereoEyeConstants();
     virtual void RestoreStereoEyeConstants();
@@ -141,8 +145,14 @@ public:
                                   const GfxTextureSamplingParams& params) = 0;
     virtual void ApplyShaderProperties(const ShaderPropertySheet& properties) = 0;
     virtual void SetShaderProperties(const ShaderPropertySheet& properties);
-    // No program factory is linked into the device library yet: null.
-    virtual GpuProgram* CreateGpuProgram(int programType, const char* source);
+    // A program for a serialized sub-program (its type and codeSize bytes of
+    // code) through the shared factory (GpuProgram.h), which decides by the
+    // real device's renderer. info carries the creation inputs (shader name,
+    // serialized parameters, stage words, name list) and receives what the
+    // back end reports (built parameters, the result word). Null when the
+    // type is not for the device. Free it with DestroyGpuProgram.
+    virtual GpuProgram* CreateGpuProgram(int programType, const uint8_t* code, size_t codeSize,
+                                         GpuProgramCreateInfo& info);
     virtual void SetShadersMainThread(GpuProgram* const programs[kShaderTypeCount],
                                       const GpuProgramParameters* const parameters[kShaderTypeCount],
                                       const ShaderPropertySheet* localProperties,
@@ -150,7 +160,9 @@ public:
     virtual bool IsShaderActive(ShaderType stage) const = 0;
     virtual void DestroySubProgram(ShaderLab::SubProgram* subProgram) = 0;
     virtual void DestroyGpuProgram(GpuProgram* program);
-    virtual void UpdateConstantBuffer(int id, int nameID, const void* data, int size, uint32_t flags);
+    // Creates or fills the size-byte constant buffer keyed by nameID (and
+    // size) with data, or with zeros when data is null. Base: nothing.
+    virtual void UpdateConstantBuffer(int nameID, const void* data, size_t size);
 
     // ---- Buffers and drawing --------------------------------------------
     // Back ends link every buffer they make into the buffer list.
@@ -177,8 +189,9 @@ public:
     // them as one parallel group; completion (may be null) runs once after
     // the group, and is where the caller frees the instructions. chunk
     // receives the chunk (reset when nothing was reserved). The previous
-    // chunk is released first; this one is released by the next call or at
-    // the end of the frame.
+    // chunk is released first; this one by FinishPendingDynamicChunk, which
+    // the caller runs before drawing it, or else by the next call or at the
+    // end of the frame.
     virtual void ScheduleDynamicVBOGeometryJobs(JobForEachFunc* job, JobCompletionFunc* completion,
                                                 DynamicVBOGeometryJobInstruction* instructions, int count,
                                                 GfxPrimitiveType topology, DynamicVBOChunkHandle* chunk);
@@ -187,6 +200,11 @@ public:
     virtual void PutGeometryJobFence(uint32_t fence);
     // Finishes every fence, then releases the pending dynamic-VBO chunk.
     virtual void EndGeometryJobFrame();
+    // Waits for the jobs of the pending dynamic-VBO chunk and releases it
+    // (nothing when none is pending). A chunk of ScheduleDynamicVBOGeometry-
+    // Jobs is drawn only after this: before it, its jobs may still be
+    // writing and its counts are not final.
+    virtual void FinishPendingDynamicChunk();
     // Waits for the frame's job fences, the last collected first, and clears
     // them; with graphics jobs then runs EndOfFrameMaintenance.
     virtual void ReleaseFrameJobFences();
@@ -508,7 +526,20 @@ public:
     DynamicVBO& GetDynamicVBO();
     void ReleaseDynamicVBO();
 
-    void SetStereoEnabled(bool enabled) { m_Stereo.SetEnabled(enabled); }
+    // Switching stereo on is a first use of it (AttachStereoConstantBuffers).
+    void SetStereoEnabled(bool enabled);
+    // Creates the eye-index constant buffers ("DorodStereoEyeIndex" zero,
+    // "DorodEyeIndex_Left" 0, "DorodEyeIndex_Right" 1, 16 bytes each) and
+    // pairs the per-eye buffers with the ones shaders bind ("DorodStereo-
+    // Globals_LeftRight" for "DorodStereoGlobals", 1,088 bytes; the two eye
+    // indices for "DorodStereoEyeIndex"), through this device's
+    // UpdateConstantBuffer and SetStereoConstantBuffers; once per device. The
+    // constructor cannot do it (its virtual calls would not reach the back
+    // end), so the first use of stereo does (SetStereoEnabled(true), a
+    // single-pass mode other than 0); a back end may call it as soon as it is
+    // constructed.
+    void AttachStereoConstantBuffers();
+    bool AreStereoConstantBuffersAttached() const { return m_StereoConstantBuffersAttached; }
     int GetStereoActiveEyeMask() const { return m_Stereo.GetStereoActiveEyeMask(); }
     SinglePassStereoState& GetSinglePassStereoState() { return m_Stereo; }
 
@@ -614,6 +645,7 @@ private:
 
 private:
     std::atomic<DynamicVBO*> m_DynamicVBO{nullptr};
+    bool m_StereoConstantBuffersAttached = false;
     // Ring head of the buffer list, allocated under the device label.
     GfxBuffer* m_BufferListHead = nullptr;
 };

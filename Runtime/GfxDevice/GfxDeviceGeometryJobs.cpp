@@ -172,6 +172,11 @@ void GfxDevice::EndGeometryJobFrame()
     ReleasePendingGeometryChunk();
 }
 
+void GfxDevice::FinishPendingDynamicChunk()
+{
+    ReleasePendingGeometryChunk();
+}
+
 void GfxDevice::AbandonGeometryJobs()
 {
     GeometryJobManager& m = *m_GeometryJobs;

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
 
 #include <cstdio>
@@ -506,10 +507,11 @@ void GfxDeviceRecording::SetStereoViewport(int eye, const RectInt& viewport)
     Sync();
 }
 
-void GfxDeviceRecording::SetStereoConstantBuffers(int nameLeft, int nameRight, int size)
+void GfxDeviceRecording::SetStereoConstantBuffers(int leftNameID, int rightNameID, int combinedNameID, int size)
 {
-    Record("SetStereoConstantBuffers", FmtInt(nameLeft) + ", " + FmtInt(nameRight) + ", " + FmtInt(size));
-    m_Inner.SetStereoConstantBuffers(nameLeft, nameRight, size);
+    Record("SetStereoConstantBuffers",
+           FmtInt(leftNameID) + ", " + FmtInt(rightNameID) + ", " + FmtInt(combinedNameID) + ", " + FmtInt(size));
+    m_Inner.SetStereoConstantBuffers(leftNameID, rightNameID, combinedNameID, size);
     Sync();
 }
 
@@ -659,10 +661,12 @@ void GfxDeviceRecording::SetShaderProperties(const ShaderPropertySheet& properti
     Sync();
 }
 
-GpuProgram* GfxDeviceRecording::CreateGpuProgram(int programType, const char* source)
+GpuProgram* GfxDeviceRecording::CreateGpuProgram(int programType, const uint8_t* code, size_t codeSize,
+                                                 GpuProgramCreateInfo& info)
 {
-    GpuProgram* result = m_Inner.CreateGpuProgram(programType, source);
-    Record("CreateGpuProgram", FmtInt(programType) + ", " + FmtText(source));
+    GpuProgram* result = m_Inner.CreateGpuProgram(programType, code, codeSize, info);
+    Record("CreateGpuProgram", FmtInt(programType) + ", " + FmtInt(static_cast<long long>(codeSize)) + " bytes, " +
+                                   FmtText(info.shaderName) + " -> " + NameOf(result, "program"));
     Sync();
     return result;
 }
@@ -690,15 +694,16 @@ void GfxDeviceRecording::DestroySubProgram(ShaderLab::SubProgram* subProgram)
 
 void GfxDeviceRecording::DestroyGpuProgram(GpuProgram* program)
 {
-    Record("DestroyGpuProgram", FmtPtr(program));
+    Record("DestroyGpuProgram", NameOf(program, "program"));
     m_Inner.DestroyGpuProgram(program);
+    Forget(program);
     Sync();
 }
 
-void GfxDeviceRecording::UpdateConstantBuffer(int id, int nameID, const void* data, int size, uint32_t flags)
+void GfxDeviceRecording::UpdateConstantBuffer(int nameID, const void* data, size_t size)
 {
-    Record("UpdateConstantBuffer", FmtInt(id) + ", " + FmtInt(nameID) + ", " + FmtPtr(data) + ", " + FmtInt(size) + ", " + FmtInt(flags));
-    m_Inner.UpdateConstantBuffer(id, nameID, data, size, flags);
+    Record("UpdateConstantBuffer", FmtInt(nameID) + ", " + FmtPtr(data) + ", " + FmtInt(static_cast<long long>(size)));
+    m_Inner.UpdateConstantBuffer(nameID, data, size);
     Sync();
 }
 
@@ -805,6 +810,13 @@ void GfxDeviceRecording::EndGeometryJobFrame()
 {
     Record("EndGeometryJobFrame", std::string());
     m_Inner.EndGeometryJobFrame();
+    Sync();
+}
+
+void GfxDeviceRecording::FinishPendingDynamicChunk()
+{
+    Record("FinishPendingDynamicChunk", std::string());
+    m_Inner.FinishPendingDynamicChunk();
     Sync();
 }
 

@@ -74,7 +74,7 @@ public:
     bool GetStereoMatrix(int eye, int kind, Matrix4x4f& out) const override;
     void SetStereoViewport(int eye, const RectInt& viewport) override;
     void SetStereoScissorRects(const RectInt rects[2]) override;
-    void SetStereoConstantBuffers(int nameLeft, int nameRight, int size) override;
+    void SetStereoConstantBuffers(int leftNameID, int rightNameID, int combinedNameID, int size) override;
     void SetStereoActiveEyeMask(int mask) override;
     void SaveStereoEyeConstants() override;
     void RestoreStereoEyeConstants() override;
@@ -101,7 +101,8 @@ public:
                           const GfxTextureSamplingParams& params) override;
     void ApplyShaderProperties(const ShaderPropertySheet& properties) override;
     void SetShaderProperties(const ShaderPropertySheet& properties) override;
-    GpuProgram* CreateGpuProgram(int programType, const char* source) override;
+    GpuProgram* CreateGpuProgram(int programType, const uint8_t* code, size_t codeSize,
+                                 GpuProgramCreateInfo& info) override;
     void SetShadersMainThread(GpuProgram* const programs[kShaderTypeCount],
                               const GpuProgramParameters* const parameters[kShaderTypeCount],
                               const ShaderPropertySheet* localProperties,
@@ -109,7 +110,7 @@ public:
     bool IsShaderActive(ShaderType stage) const override;
     void DestroySubProgram(ShaderLab::SubProgram* subProgram) override;
     void DestroyGpuProgram(GpuProgram* program) override;
-    void UpdateConstantBuffer(int id, int nameID, const void* data, int size, uint32_t flags) override;
+    void UpdateConstantBuffer(int nameID, const void* data, size_t size) override;
 
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override;
     void UpdateBuffer(GfxBuffer* buffer, const void* data, size_t size) override;
@@ -134,6 +135,7 @@ public:
                           uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount) override;
     void EndDynamicBatching(uint32_t transformType) override;
     void EndGeometryJobFrame() override;
+    void FinishPendingDynamicChunk() override;
     void ReleaseFrameJobFences() override;
     void CountSetPassCall() override;
     void ReleaseThreadSharedObject(SharedObjectBase* object) override;

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -106,7 +107,8 @@ TEST_F(GfxDeviceTest, ANewDeviceStartsFromTheSharedDefaults)
     EXPECT_EQ(device.GetStereoDeviceHandle(), 0);
     EXPECT_EQ(device.InsertCPUFence(), 0u);
     EXPECT_EQ(device.GetNextCPUFence(), 0u);
-    EXPECT_EQ(device.CreateGpuProgram(0, "source"), nullptr);
+    GpuProgramCreateInfo info;
+    EXPECT_EQ(device.CreateGpuProgram(kGpuProgramNone, nullptr, 0, info), nullptr);
     EXPECT_EQ(device.GetNativeGfxDevice(), nullptr);
     int tileWidth = 0, tileHeight = 0;
     device.GetSparseTextureTileSize(4, tileWidth, tileHeight);

@@ -40,7 +40,22 @@ int RendererOf(GfxDevice* device)
 {
     return device != nullptr ? int(device->GetRenderer()) : -1;
 }
+
+GpuProgram* NewNullProgram(int programType, const uint8_t* code, size_t codeSize, const GpuProgramCreateInfo& info)
+{
+    NullGpuProgram* program = new NullGpuProgram(programType, code, codeSize);
+    std::memcpy(program->m_StageWordsA, info.stageWordsA, 16);
+    std::memcpy(program->m_StageWordsB, info.stageWordsB, 16);
+    return program;
+}
 } // namespace
+
+NullGpuProgram::NullGpuProgram(int programType, const uint8_t* code, size_t codeSize)
+    : m_ProgramType(programType), m_Code(kMemGfxDevice)
+{
+    if (code != nullptr && codeSize != 0)
+        m_Code.assign(code, code + codeSize);
+}
 
 void SetGpuProgramFactories(GpuProgramBackEndFactory glsl, GpuProgramBackEndFactory metal)
 {
@@ -48,26 +63,35 @@ void SetGpuProgramFactories(GpuProgramBackEndFactory glsl, GpuProgramBackEndFact
     s_MetalFactory.store(metal, std::memory_order_release);
 }
 
-GpuProgram* CreateGpuProgram(int programType, const char* source, GpuProgramCreateInfo& info)
+GpuProgram* CreateGpuProgram(int programType, const uint8_t* code, size_t codeSize, GpuProgramCreateInfo& info)
 {
+    if (code == nullptr && codeSize != 0)
+    {
+        LogString("GpuProgram creation error: the sub-program's code is missing.", __FILE__, __LINE__, kLogModeError);
+        return nullptr;
+    }
     int renderer = RendererOf(GetRealGfxDevice());
     if (programType == kGpuProgramNone)
         return nullptr;
     if (programType >= kGpuProgramGLSLFirst && programType <= kGpuProgramGLSLLast)
     {
+        if (renderer == kGfxRendererNull)
+            return NewNullProgram(programType, code, codeSize, info);
         GpuProgramBackEndFactory factory = s_GlslFactory.load(std::memory_order_acquire);
         if (IsGlesRenderer(renderer) && IsAcceptedGlslType(programType) && factory != nullptr)
-            return factory(programType, source, info);
+            return factory(programType, code, codeSize, info);
         return nullptr;
     }
     if (programType >= kGpuProgramOtherPlatformFirst && programType <= kGpuProgramOtherPlatformLast)
         return nullptr;
     if (programType == kGpuProgramMetalVS || programType == kGpuProgramMetalFS)
     {
+        if (renderer == kGfxRendererNull)
+            return NewNullProgram(programType, code, codeSize, info);
         GpuProgramBackEndFactory factory = s_MetalFactory.load(std::memory_order_acquire);
         if (renderer != kGfxRendererMetal || factory == nullptr)
             return nullptr;
-        GpuProgram* program = factory(programType, source, info);
+        GpuProgram* program = factory(programType, code, codeSize, info);
         if (program != nullptr)
         {
             std::memcpy(program->m_StageWordsA, info.stageWordsA, 16);

@@ -5,7 +5,9 @@
 #pragma once
 
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/Utilities/DynamicArray.h"
 
+#include <cstddef>
 #include <cstdint>
 
 
@@ -79,14 +81,36 @@ struct GpuProgramCreateInfo
     const char* GetShaderName() const { return shaderName != nullptr ? shaderName : "<unknown>"; }
 };
 
+// The program of the null device (renderer 4), which compiles nothing: it
+// keeps its type and a copy of the sub-program's code, and is supported.
+class NullGpuProgram : public GpuProgram
+{
+public:
+    NullGpuProgram(int programType, const uint8_t* code, size_t codeSize);
+
+    int GetProgramType() const { return m_ProgramType; }
+    const dynamic_array<uint8_t>& GetCode() const { return m_Code; }
+
+private:
+    int m_ProgramType;
+    dynamic_array<uint8_t> m_Code;
+};
+
 // The back ends' program constructors: the OpenGL ES back end fills the GLSL
 // one, the Metal back end the Metal one. Unfilled, those types create nothing.
-typedef GpuProgram* (*GpuProgramBackEndFactory)(int programType, const char* source, GpuProgramCreateInfo& info);
+// code is the sub-program's code, codeSize bytes (GLSL text is not
+// NUL-terminated); info carries the creation inputs and receives what the
+// back end reports (built parameters, the result word, used names).
+typedef GpuProgram* (*GpuProgramBackEndFactory)(int programType, const uint8_t* code, size_t codeSize,
+                                                GpuProgramCreateInfo& info);
 void SetGpuProgramFactories(GpuProgramBackEndFactory glsl, GpuProgramBackEndFactory metal);
 
-// A new program for the real device, or null (the type is not for this device,
-// or unrecognised: a warning).
-GpuProgram* CreateGpuProgram(int programType, const char* source, GpuProgramCreateInfo& info);
+// A new program for the real device, or null: the type is not for this
+// device, or unrecognised (a warning). On the null device the program kinds
+// a back end would make (GLSL 2 to 8, Metal 23 and 24) become NullGpuPrograms.
+// GfxDevice::CreateGpuProgram forwards here; programs are freed with
+// GfxDevice::DestroyGpuProgram.
+GpuProgram* CreateGpuProgram(int programType, const uint8_t* code, size_t codeSize, GpuProgramCreateInfo& info);
 
 // 0 when the main device can use the type (unrecognised types included, so
 // that the factory reports them), 1 when shader loading skips it silently.

@@ -639,6 +639,32 @@ void GpuProgramParameters::BuildValueCache(GpuProgramValueCache& cache) const
     cache.values.resize_initialized(size_t(total), nan);
 }
 
+namespace
+{
+// Room for the bindings of one section: a stack array for the usual counts,
+// else temporary memory. The device gets the whole section in one call.
+template<class T, int kStackCount>
+class BindingScratch
+{
+public:
+    explicit BindingScratch(int32_t count) : m_Heap(kMemTempAlloc)
+    {
+        m_Data = m_Stack;
+        if (count > kStackCount)
+        {
+            m_Heap.resize_uninitialized(size_t(count));
+            m_Data = m_Heap.data();
+        }
+    }
+    T* Data() { return m_Data; }
+
+private:
+    T m_Stack[kStackCount];
+    dynamic_array<T> m_Heap;
+    T* m_Data;
+};
+} // namespace
+
 const uint8_t* ReadTextureBindings(const uint8_t* position, GfxDevice& device, ShaderType stage)
 {
     int32_t count = 0;
@@ -646,24 +672,20 @@ const uint8_t* ReadTextureBindings(const uint8_t* position, GfxDevice& device, S
     position += 4;
     if (count <= 0)
         return position;
-    GfxTextureParam batch[16];
-    int filled = 0;
+    BindingScratch<GfxTextureParam, 32> scratch(count);
+    GfxTextureParam* bindings = scratch.Data();
     for (int32_t i = 0; i < count; ++i)
     {
         int32_t words[3];
         std::memcpy(words, position, 12);
         position += 12;
-        GfxTextureParam& param = batch[filled++];
+        GfxTextureParam& param = bindings[i];
         param = GfxTextureParam();
         param.bindPoint = words[0];
         param.samplerBindPoint = words[1];
         param.textureID = TextureID(uint32_t(words[2]));
-        if (filled == 16 || i + 1 == count)
-        {
-            device.SetTextures(stage, filled, batch);
-            filled = 0;
-        }
     }
+    device.SetTextures(stage, count, bindings);
     return position;
 }
 
@@ -674,18 +696,12 @@ const uint8_t* ReadSamplerBindings(const uint8_t* position, GfxDevice& device, S
     position += 4;
     if (count <= 0)
         return position;
-    uint64_t batch[16];
-    int filled = 0;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        std::memcpy(&batch[filled++], position, 8);
-        position += 8;
-        if (filled == 16 || i + 1 == count)
-        {
-            device.SetTextureSamplerHandles(stage, filled, batch);
-            filled = 0;
-        }
-    }
+    BindingScratch<uint64_t, 32> scratch(count);
+    uint64_t* handles = scratch.Data();
+    // The words sit at 4-byte granularity in the stream.
+    std::memcpy(handles, position, size_t(count) * 8);
+    position += size_t(count) * 8;
+    device.SetTextureSamplerHandles(stage, count, handles);
     return position;
 }
 

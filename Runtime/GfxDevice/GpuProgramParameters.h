@@ -233,7 +233,8 @@ private:
 
 // Readers of a stream's texture and sampler sections for the back ends: each
 // reads the count, hands a non-zero count of entries to the device for the
-// stage, and returns the position after the section.
+// stage in one call (SetTextures, SetTextureSamplerHandles), and returns the
+// position after the section.
 const uint8_t* ReadTextureBindings(const uint8_t* position, GfxDevice& device, ShaderType stage);
 const uint8_t* ReadSamplerBindings(const uint8_t* position, GfxDevice& device, ShaderType stage);
 

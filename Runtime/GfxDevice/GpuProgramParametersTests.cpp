@@ -97,6 +97,24 @@ void BuildSprite(GpuProgramParameters& params, GpuProgramNameList* names = nullp
     params.AddTextureParam("_AlphaTex", 1, 1, kTexDim2D, names);
     params.Finalize();
 }
+
+// Keeps every texture and sampler binding call it is given.
+class BindingCaptureDevice : public GfxDeviceNull
+{
+public:
+    void SetTextures(ShaderType stage, int count, const GfxTextureParam* textures) override
+    {
+        textureCalls.emplace_back(textures, textures + count);
+        GfxDeviceNull::SetTextures(stage, count, textures);
+    }
+    void SetTextureSamplerHandles(ShaderType, int count, const uint64_t* handles) override
+    {
+        samplerCalls.emplace_back(handles, handles + count);
+    }
+
+    std::vector<std::vector<GfxTextureParam>> textureCalls;
+    std::vector<std::vector<uint64_t>> samplerCalls;
+};
 } // namespace
 
 TEST_F(GpuProgramParametersTest, EmptyProgramWritesTheSixteenByteStream)
@@ -435,6 +453,46 @@ TEST_F(GpuProgramParametersTest, ReadersHandTheSectionsToTheDevice)
     std::string log = device.GetLogText();
     EXPECT_NE(log.find("SetTextures"), std::string::npos) << log;
     EXPECT_NE(log.find("SetTextureSamplerHandles"), std::string::npos) << log;
+}
+
+TEST_F(GpuProgramParametersTest, ReadersBindAWholeSectionInOneCall)
+{
+    // More entries than a stage has texture units on small devices: the
+    // readers must not split or drop any of them.
+    const int kCount = 20;
+    GpuProgramParameters params;
+    for (int i = 0; i < kCount; ++i)
+    {
+        char name[16];
+        std::snprintf(name, sizeof(name), "_Tex%d", i);
+        params.AddTextureParam(name, i, 40 + i, kTexDim2D, nullptr);
+        params.AddSampler(i, 60 + i);
+        m_Material.SetTextureID(Id(name), TextureID(uint32_t(200 + i)), kTexDim2D);
+    }
+    params.Finalize();
+    dynamic_array<uint8_t> out;
+    params.WriteValues(&m_Material, nullptr, out, 0, nullptr, nullptr);
+
+    BindingCaptureDevice device;
+    const uint8_t* position = ReadTextureBindings(out.data() + 4, device, kShaderFragment);
+    position = ReadSamplerBindings(position + 4, device, kShaderFragment);
+    EXPECT_EQ(position, out.data() + out.size());
+
+    ASSERT_EQ(device.textureCalls.size(), 1u);
+    ASSERT_EQ(device.textureCalls[0].size(), size_t(kCount));
+    ASSERT_EQ(device.samplerCalls.size(), 1u);
+    ASSERT_EQ(device.samplerCalls[0].size(), size_t(kCount));
+    for (int i = 0; i < kCount; ++i)
+    {
+        const GfxTextureParam& bound = device.textureCalls[0][i];
+        EXPECT_EQ(bound.bindPoint, i);
+        EXPECT_EQ(bound.samplerBindPoint, 40 + i);
+        EXPECT_EQ(bound.textureID.m_ID, uint32_t(200 + i));
+        EXPECT_EQ(device.samplerCalls[0][i], (uint64_t(i) << 32) | uint64_t(60 + i));
+    }
+    int kept = 0;
+    device.GetBoundTextures(kShaderFragment, kept);
+    EXPECT_EQ(kept, kCount);
 }
 
 TEST(GpuProgramParameters, GlslArrayNames)

@@ -1,12 +1,16 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -23,12 +27,22 @@ class TestProgram : public GpuProgram
 {
 public:
     int type;
-    explicit TestProgram(int t) : type(t) {}
+    std::string code;
+    TestProgram(int t, std::string c) : type(t), code(std::move(c)) {}
 };
 
-GpuProgram* MakeTestProgram(int type, const char*, GpuProgramCreateInfo&)
+// Reports through the creation record as a back end with its own reflection
+// does: a result word and parameters it built.
+GpuProgram* MakeTestProgram(int type, const uint8_t* code, size_t codeSize, GpuProgramCreateInfo& info)
 {
-    return new TestProgram(type);
+    info.resultWord = 0x55;
+    info.CreateParameters()->AddVectorParam("_Reflected", 0, 0, kShaderParamFloat, 4, -1, info.nameList);
+    return new TestProgram(type, std::string(reinterpret_cast<const char*>(code), codeSize));
+}
+
+GpuProgram* CreateFromText(int type, const char* text, GpuProgramCreateInfo& info)
+{
+    return CreateGpuProgram(type, reinterpret_cast<const uint8_t*>(text), std::strlen(text), info);
 }
 
 // Installs a device of a renderer as main and real device, with the GLSL
@@ -90,7 +104,7 @@ TEST_F(GpuProgramTypeTest, TypeTableByRenderer)
         Install(c.renderer, {4});
         LogCapture log;
         GpuProgramCreateInfo info;
-        GpuProgram* program = CreateGpuProgram(c.type, "source", info);
+        GpuProgram* program = CreateFromText(c.type, "source", info);
         EXPECT_EQ(program != nullptr, c.created) << "renderer " << c.renderer << " type " << c.type;
         if (program != nullptr)
         {
@@ -115,7 +129,7 @@ TEST_F(GpuProgramTypeTest, MetalProgramsTakeTheStageWords)
         info.stageWordsA[i] = uint8_t(i);
         info.stageWordsB[i] = uint8_t(0x80 + i);
     }
-    GpuProgram* program = CreateGpuProgram(23, "", info);
+    GpuProgram* program = CreateFromText(23, "", info);
     ASSERT_NE(program, nullptr);
     EXPECT_EQ(program->m_StageWordsA[5], 5);
     EXPECT_EQ(program->m_StageWordsB[15], 0x8F);
@@ -130,9 +144,74 @@ TEST_F(GpuProgramTypeTest, NoBackEndMeansNoProgram)
     SetGpuProgramFactories(nullptr, nullptr);
     Install(kGfxRendererOpenGLES3x, {4});
     GpuProgramCreateInfo info;
-    EXPECT_EQ(CreateGpuProgram(4, "", info), nullptr);
+    EXPECT_EQ(CreateFromText(4, "", info), nullptr);
     SetRealGfxDevice(nullptr);
-    EXPECT_EQ(CreateGpuProgram(4, "", info), nullptr);
+    EXPECT_EQ(CreateFromText(4, "", info), nullptr);
+}
+
+TEST_F(GpuProgramTypeTest, TheDeviceCreatesThroughTheFactoryAndGetsTheRecordBack)
+{
+    Install(kGfxRendererOpenGLES3x, {4});
+    GfxDeviceRecording recording(*m_Device);
+    // The code is taken by its length, not up to a terminator.
+    const char text[] = "void main(){}TRAILING";
+    GpuProgramNameList names(kMemGfxDevice);
+    GpuProgramCreateInfo info;
+    info.shaderName = "Sprites/Default";
+    info.nameList = &names;
+    GpuProgram* program = recording.CreateGpuProgram(4, reinterpret_cast<const uint8_t*>(text), 13, info);
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(static_cast<TestProgram*>(program)->type, 4);
+    EXPECT_EQ(static_cast<TestProgram*>(program)->code, "void main(){}");
+    EXPECT_EQ(info.resultWord, 0x55);
+    ASSERT_NE(info.builtParameters, nullptr);
+    EXPECT_EQ(info.builtParameters->GetValueParams().size(), 1u);
+    EXPECT_EQ(names.size(), 1u);
+    recording.DestroyGpuProgram(program);
+    EXPECT_EQ(recording.GetLogText(), "CreateGpuProgram(4, 13 bytes, \"Sprites/Default\" -> program#1)\n"
+                                      "DestroyGpuProgram(program#1)\n");
+}
+
+TEST_F(GpuProgramTypeTest, TheNullDeviceMakesProgramsOfItsOwn)
+{
+    Install(kGfxRendererNull, {});
+    GfxDeviceRecording recording(*m_Device);
+    const uint8_t code[] = {1, 2, 3, 0, 5, 6};
+    struct Case
+    {
+        int type;
+        bool created;
+        bool warns;
+    } cases[] = {{1, false, false},  {2, true, false},   {4, true, false},   {8, true, false},
+                 {9, false, false},  {22, false, false}, {23, true, false},  {24, true, false},
+                 {25, false, false}, {0, false, true},   {26, false, true}};
+    for (const Case& c : cases)
+    {
+        for (GfxDevice* device : {static_cast<GfxDevice*>(m_Device.get()), static_cast<GfxDevice*>(&recording)})
+        {
+            LogCapture log;
+            GpuProgramCreateInfo info;
+            info.stageWordsA[0] = 7;
+            GpuProgram* program = device->CreateGpuProgram(c.type, code, sizeof(code), info);
+            ASSERT_EQ(program != nullptr, c.created) << "type " << c.type;
+            if (program != nullptr)
+            {
+                const NullGpuProgram& made = *static_cast<NullGpuProgram*>(program);
+                EXPECT_EQ(made.GetProgramType(), c.type);
+                EXPECT_EQ(std::vector<uint8_t>(made.GetCode().begin(), made.GetCode().end()),
+                          std::vector<uint8_t>(code, code + sizeof(code)));
+                EXPECT_TRUE(made.IsSupported());
+                EXPECT_EQ(made.m_StageWordsA[0], 7);
+                EXPECT_EQ(info.resultWord, -1) << "nothing to report without a compiler";
+                device->DestroyGpuProgram(program);
+            }
+            EXPECT_EQ(log.Count(LogType_Warning, kUnrecognised), c.warns ? 1u : 0u) << "type " << c.type;
+        }
+    }
+    LogCapture log;
+    GpuProgramCreateInfo info;
+    EXPECT_EQ(m_Device->CreateGpuProgram(4, nullptr, 5, info), nullptr);
+    EXPECT_EQ(log.Count(LogType_Error, "GpuProgram creation error: the sub-program's code is missing."), 1u);
 }
 
 TEST(GpuProgram, DefaultsAndCreateInfo)

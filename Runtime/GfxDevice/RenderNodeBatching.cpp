@@ -377,6 +377,10 @@ void DynamicBatchRenderNodes(GfxDevice& device, const RenderNode* nodes, const R
             if (properties != nullptr)
                 device.SetShaderProperties(*properties);
             device.SetWorldMatrixAndType(Matrix4x4f::identity, 0);
+            // The jobs must be done and the chunk released before it is
+            // drawn: a device that maps its buffers would otherwise draw what
+            // the jobs have not written yet.
+            device.FinishPendingDynamicChunk();
             if (chunk.IsValid())
             {
                 DrawBuffersRange range;

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -122,13 +124,24 @@ TEST_F(RenderNodeBatchingTest, DynamicVBOJobsShareOneChunkOfTheLeastCommonStride
         DrawBuffersRange range;
         range.indexCount = 5;
         range.vertexCount = 2;
+        if (!graphicsJobs)
+        {
+            // Drawn while its jobs may still write it: refused. (With
+            // graphics jobs a job releases the chunk whenever it is done.)
+            LogCapture log;
+            vbo.DrawChunk(chunk, 1, nullptr, nullptr, &range, 1);
+            EXPECT_EQ(vbo.GetDrawnChunkCount(), 0u);
+            EXPECT_TRUE(log.Contains(LogType_Error, "is drawn before it is released"));
+        }
+        device.FinishPendingDynamicChunk();
+        EXPECT_EQ(device.GetGeometryChunksReserved(), 1u);
+        EXPECT_EQ(device.GetGeometryChunksReleased(), 1u);
         vbo.DrawChunk(chunk, 1, nullptr, nullptr, &range, 1);
         device.EndGeometryJobFrame();
 
         EXPECT_EQ(state.completions.load(), 1);
         EXPECT_EQ(state.jobsSeenByCompletion.load(), 2);
-        EXPECT_EQ(device.GetGeometryChunksReserved(), 1u);
-        EXPECT_EQ(device.GetGeometryChunksReleased(), 1u);
+        EXPECT_EQ(device.GetGeometryChunksReleased(), 1u) << "a finished chunk is not released again";
         EXPECT_EQ(vbo.GetOutstandingChunkCount(), 0);
         ASSERT_EQ(vbo.GetDrawnChunkCount(), 1u);
         const CPUDynamicVBO::DrawnChunk drawn = vbo.GetDrawnChunk(0);
@@ -310,7 +323,6 @@ TEST_F(RenderNodeBatchingTest, SmallStripNodesAreBatchedInChunksOf88WithJobsOf64
     for (int c = 0; c < 3; ++c)
     {
         const CPUDynamicVBO::DrawnChunk chunk = d.VBO().GetDrawnChunk(c);
-        ASSERT_TRUE(chunk.complete);
         EXPECT_EQ(chunk.stride, 20u);
         ASSERT_EQ(chunk.vertexCount, uint32_t(4 * sizes[c]));
         EXPECT_EQ(Indices(chunk.indices.begin(), chunk.indices.end()), ExpectedStripBatch(sizes[c])) << "chunk " << c;
@@ -332,6 +344,105 @@ TEST_F(RenderNodeBatchingTest, SmallStripNodesAreBatchedInChunksOf88WithJobsOf64
     EXPECT_EQ(d.null.GetGeometryChunksReleased(), 3u);
     EXPECT_EQ(d.VBO().GetOutstandingChunkCount(), 0);
   }
+}
+
+// A CPU buffer that counts the draws of chunks not yet released when they
+// are drawn: on a device that maps its buffers those draws would race the
+// jobs still writing the chunk, or read it before its counts are final.
+class ReleaseCheckingVBO : public CPUDynamicVBO
+{
+public:
+    explicit ReleaseCheckingVBO(GfxDevice& device) : CPUDynamicVBO(device) {}
+    void ReleaseChunk(const DynamicVBOChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Lock);
+            m_Released.push_back(handle.chunk);
+        }
+        CPUDynamicVBO::ReleaseChunk(handle, vertexCount, indexCount);
+    }
+    void DrawChunk(const DynamicVBOChunkHandle& handle, uint32_t channelMask, const VertexChannelsLayout* layout,
+                   VertexDeclaration* declaration, const DrawBuffersRange* ranges, int rangeCount) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Lock);
+            if (std::find(m_Released.begin(), m_Released.end(), handle.chunk) == m_Released.end())
+                ++drawsOfOpenChunks;
+            ++draws;
+        }
+        CPUDynamicVBO::DrawChunk(handle, channelMask, layout, declaration, ranges, rangeCount);
+    }
+
+    int draws = 0;
+    int drawsOfOpenChunks = 0;
+
+private:
+    std::mutex m_Lock;
+    std::vector<uint32_t> m_Released;
+};
+
+template<class Base>
+class ReleaseCheckingDevice : public Base
+{
+public:
+    DynamicVBO* CreateDynamicVBO() override { return new ReleaseCheckingVBO(*this); }
+};
+
+TEST_F(RenderNodeBatchingTest, DynamicBatchesAreDrawnOnlyFromFinishedChunks)
+{
+    for (bool graphicsJobs : {false, true})
+    {
+        SCOPED_TRACE(graphicsJobs ? "chunks released by a job" : "chunks released by the device");
+        std::unique_ptr<GfxDeviceNull> null;
+        if (graphicsJobs)
+            null.reset(new ReleaseCheckingDevice<GraphicsJobsNullDevice>());
+        else
+            null.reset(new ReleaseCheckingDevice<GfxDeviceNull>());
+        GfxDeviceRecording recording(*null);
+        ReleaseCheckingVBO& vbo = static_cast<ReleaseCheckingVBO&>(null->GetDynamicVBO());
+        vbo.SetKeepDrawnChunks(true);
+        MeshRecipe recipe;
+        recipe.indices = {0, 1, 2, 3};
+        SharedMeshData* mesh = Mesh(recipe);
+        const int n = 100; // two batches: 88 nodes, then 12
+        std::vector<RenderNode> nodes(n);
+        std::vector<RenderNodeDrawEntry> entries(n);
+        for (int k = 0; k < n; ++k)
+        {
+            nodes[k].meshData = mesh;
+            nodes[k].worldMatrix = Translation(float(k), 0, 0);
+            entries[k].nodeIndex = k;
+        }
+        LogCapture log;
+        BatchRenderNodes(recording, nodes.data(), entries.data(), n, 0x09u, true);
+
+        EXPECT_EQ(vbo.draws, 2);
+        EXPECT_EQ(vbo.drawsOfOpenChunks, 0);
+        // Nothing is left open for the frame's end to release.
+        EXPECT_EQ(null->GetGeometryChunksReleased(), null->GetGeometryChunksReserved());
+        EXPECT_EQ(vbo.GetOutstandingChunkCount(), 0);
+        // Each draw comes after its chunk was finished.
+        const std::vector<std::string>& lines = recording.GetLog();
+        std::string lastChunkStep;
+        for (const std::string& line : lines)
+        {
+            if (line.rfind("ScheduleDynamicVBOGeometryJobs", 0) == 0 || line.rfind("FinishPendingDynamicChunk", 0) == 0)
+                lastChunkStep = line;
+            if (line.rfind("DynamicVBO::DrawChunk", 0) == 0)
+            {
+                EXPECT_EQ(lastChunkStep, "FinishPendingDynamicChunk()");
+            }
+        }
+        // What was drawn is what the jobs wrote: the second batch starts at
+        // node 88.
+        ASSERT_EQ(vbo.GetDrawnChunkCount(), 2u);
+        const CPUDynamicVBO::DrawnChunk second = vbo.GetDrawnChunk(1);
+        ASSERT_EQ(second.vertexCount, 4u * 12u);
+        EXPECT_FLOAT_EQ(FloatAt(second, 0, 0), 88.0f);
+        EXPECT_FLOAT_EQ(FloatAt(second, 47, 0), 3.0f + 99.0f);
+        recording.EndGeometryJobFrame();
+        EXPECT_EQ(log.Count(), 0u);
+    }
 }
 
 // What a batch of strips must hold, worked out from the strips themselves:

@@ -11,15 +11,13 @@
 // device's copy runs on the render thread in command order).
 //
 // How the device uses it: its constructor calls Attach(transforms, nullptr,
-// this), then UpdateConstantBuffer("DorodStereoEyeIndex", 16 zero bytes),
-// UpdateConstantBuffer("DorodEyeIndex_Left", {0, 0, 0, 0}) and
-// ("DorodEyeIndex_Right", {1, 0, 0, 0}) as 32-bit integers,
-// SetStereoConstantBuffers("DorodStereoGlobals_LeftRight",
-// "DorodStereoGlobals_LeftRight", "DorodStereoGlobals", 1088) and
-// SetStereoConstantBuffers("DorodEyeIndex_Left", "DorodEyeIndex_Right",
-// "DorodStereoEyeIndex", 16), and finally SetEnabled(false). The stereo
-// operations of the device (SetStereoMatrix, GetStereoMatrix, ...) forward
-// here.
+// this) and then SetEnabled(false). The eye-index constant buffers and the
+// pairing of the per-eye buffers with the ones shaders bind go through the
+// device's virtual UpdateConstantBuffer and SetStereoConstantBuffers, which a
+// base constructor cannot reach in the back end: the device runs them at the
+// first use of stereo, or when a back end asks for them once it is built
+// (GfxDevice::AttachStereoConstantBuffers). The stereo operations of the
+// device (SetStereoMatrix, GetStereoMatrix, ...) forward here.
 #pragma once
 
 #include "Runtime/Utilities/Math/Matrix4x4f.h"

@@ -3,10 +3,12 @@
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TransformState.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -424,6 +426,82 @@ TEST(SinglePassStereoDefault, DefaultImplementationIsUsedWithoutABackEnd)
     stereo.SetStereoMatrix(kStereoEyeLeft, kShaderMatView, Matrix4x4f::identity);
     EXPECT_EQ(kStereoEyeRight, stereo.GetCurrentEye());
 }
+// Keeps the constant buffers a device is asked to make and pair, by name.
+class StereoBufferDevice : public GfxDeviceNull
+{
+public:
+    struct Buffer
+    {
+        std::string name;
+        std::vector<int32_t> words;
+    };
+    struct Pair
+    {
+        std::string left, right, combined;
+        int size;
+    };
+    void UpdateConstantBuffer(int nameID, const void* data, size_t size) override
+    {
+        Buffer buffer{FastPropertyName::GetName(nameID), std::vector<int32_t>(size / 4, -1)};
+        if (data != nullptr)
+            std::memcpy(buffer.words.data(), data, buffer.words.size() * 4);
+        buffers.push_back(buffer);
+    }
+    void SetStereoConstantBuffers(int left, int right, int combined, int size) override
+    {
+        pairs.push_back(Pair{FastPropertyName::GetName(left), FastPropertyName::GetName(right),
+                             FastPropertyName::GetName(combined), size});
+    }
+    std::vector<Buffer> buffers;
+    std::vector<Pair> pairs;
+};
+
+TEST(SinglePassStereoOnDevice, FirstUseCreatesTheEyeIndexBuffersAndPairsThemOnce)
+{
+    const GraphicsCaps saved = GetGraphicsCaps();
+    struct Start
+    {
+        const char* what;
+        void (*use)(GfxDevice&);
+    } starts[] = {
+        {"stereo switched on", [](GfxDevice& d) { d.SetStereoEnabled(true); }},
+        {"a single-pass mode", [](GfxDevice& d) { d.SetSinglePassStereo(kSinglePassStereoInstancing); }},
+    };
+    for (const Start& start : starts)
+    {
+        SCOPED_TRACE(start.what);
+        StereoBufferDevice device;
+        EXPECT_FALSE(device.AreStereoConstantBuffersAttached());
+        device.SetSinglePassStereo(kSinglePassStereoNone);
+        device.SetStereoEnabled(false);
+        EXPECT_TRUE(device.buffers.empty()) << "nothing before stereo is used";
+        start.use(device);
+        EXPECT_TRUE(device.AreStereoConstantBuffersAttached());
+        EXPECT_EQ(device.buffers.size(), 3u);
+        // Used again in every way: nothing is made twice.
+        device.SetStereoEnabled(true);
+        device.SetSinglePassStereo(kSinglePassStereoSideBySide);
+
+        ASSERT_EQ(device.buffers.size(), 3u);
+        EXPECT_EQ(device.buffers[0].name, "DorodStereoEyeIndex");
+        EXPECT_EQ(device.buffers[0].words, (std::vector<int32_t>{0, 0, 0, 0}));
+        EXPECT_EQ(device.buffers[1].name, "DorodEyeIndex_Left");
+        EXPECT_EQ(device.buffers[1].words, (std::vector<int32_t>{0, 0, 0, 0}));
+        EXPECT_EQ(device.buffers[2].name, "DorodEyeIndex_Right");
+        EXPECT_EQ(device.buffers[2].words, (std::vector<int32_t>{1, 0, 0, 0}));
+        ASSERT_EQ(device.pairs.size(), 2u);
+        EXPECT_EQ(device.pairs[0].left, "DorodStereoGlobals_LeftRight");
+        EXPECT_EQ(device.pairs[0].right, "DorodStereoGlobals_LeftRight");
+        EXPECT_EQ(device.pairs[0].combined, "DorodStereoGlobals");
+        EXPECT_EQ(device.pairs[0].size, 1088);
+        EXPECT_EQ(device.pairs[1].left, "DorodEyeIndex_Left");
+        EXPECT_EQ(device.pairs[1].right, "DorodEyeIndex_Right");
+        EXPECT_EQ(device.pairs[1].combined, "DorodStereoEyeIndex");
+        EXPECT_EQ(device.pairs[1].size, 16);
+    }
+    GetGraphicsCaps() = saved;
+}
+
 TEST(SinglePassStereoOnDevice, TheDevicesMatrixSettersReachBothEyesWhileEnabled)
 {
     // The null device installs its own capabilities; put the earlier ones

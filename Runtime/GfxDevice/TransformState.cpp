@@ -115,10 +115,17 @@ void GfxDeviceTransforms::SetInvertProjectionMatrix(bool invert)
     m_State.frame.invertProjectionMatrix = invert;
     m_State.frame.stateDirty = true;
     BuiltinShaderValues& builtins = m_State.builtins;
-    builtins.vectors[kShaderVecProjectionParams].x = invert ? -1.0f : 1.0f;
+    // One rule for both orders: the flag flips Y exactly where the
+    // adaptation applies it, so the device projection (and what shaders are
+    // told about it) is the same whether the flag or the matrix came first.
+    // On the OpenGL depth range the adaptation never flips, so neither does
+    // the flag.
+    const bool flipsY = !GetGraphicsCaps().usesOpenGLDepth;
+    builtins.vectors[kShaderVecProjectionParams].x = invert && flipsY ? -1.0f : 1.0f;
     // The whole of row 1, as SetProjectionMatrix flips it: flipping only some
     // of its elements would leave a matrix that no projection call produces.
-    NegateRow(builtins.matrices[kShaderMatProj], 1);
+    if (flipsY)
+        NegateRow(builtins.matrices[kShaderMatProj], 1);
     m_TransformChangeBits |= kTransformChangeProjection;
     builtins.dirty = true;
     MultiplyInto(builtins.matrices[kShaderMatProj], builtins.matrices[kShaderMatView],

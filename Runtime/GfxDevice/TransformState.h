@@ -116,8 +116,12 @@ public:
     // View-projection := device projection * view.
     void UpdateViewProjectionMatrix();
     // Flips the device projection's Y (the whole of row 1) when the flag
-    // changes, sets _ProjectionParams.x to -1 or 1 and recomputes the
-    // view-projection. The same flag makes SetProjectionMatrix flip row 1.
+    // changes, sets _ProjectionParams.x to -1 (flipped) or 1 and recomputes
+    // the view-projection. The flag flips Y only where the adaptation does:
+    // never on the OpenGL depth range, where the flag is kept (state dirty,
+    // readers of the flag) but the projection stays upright and
+    // _ProjectionParams.x stays 1. So the device projection is the same
+    // whether the flag or the matrix is set first.
     void SetInvertProjectionMatrix(bool invert);
     bool GetInvertProjectionMatrix() const { return m_State.frame.invertProjectionMatrix; }
 

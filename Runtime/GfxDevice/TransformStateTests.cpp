@@ -292,6 +292,53 @@ TEST_F(TransformStateTest, InvertProjectionFlipsTheWholeRowOnceAndBack)
     EXPECT_EQ(1.0f, transforms.GetBuiltins().vectors[kShaderVecProjectionParams].x);
 }
 
+TEST_F(TransformStateTest, InvertFlagAndProjectionAgreeWhicheverIsSetFirst)
+{
+    // A 60 degree square frustum: M[1,1] = cot(30 degrees) = 1.7320508.
+    const Matrix4x4f projection = FromGlm(glm::perspectiveRH_NO(glm::radians(60.0f), 1.0f, 1.0f, 100.0f));
+    ASSERT_NEAR(1.7320508f, projection.Get(1, 1), 1e-6f);
+    struct Case
+    {
+        bool openGLDepth;
+        bool reversed;
+        // Y is flipped only where the adaptation flips it: never on the
+        // OpenGL depth range.
+        float m11;
+        float projectionParamsX;
+    } cases[] = {
+        {true, false, 1.7320508f, 1.0f},
+        {true, true, 1.7320508f, 1.0f},
+        {false, false, -1.7320508f, -1.0f},
+        {false, true, -1.7320508f, -1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "OpenGL depth " << c.openGLDepth << ", reversed " << c.reversed);
+        SetDepthConventions(c.openGLDepth, c.reversed);
+        GfxDeviceTransforms flagFirst;
+        flagFirst.SetInvertProjectionMatrix(true);
+        flagFirst.SetProjectionMatrix(projection);
+        GfxDeviceTransforms matrixFirst;
+        matrixFirst.SetProjectionMatrix(projection);
+        matrixFirst.SetInvertProjectionMatrix(true);
+
+        for (const GfxDeviceTransforms* t : {&flagFirst, &matrixFirst})
+        {
+            EXPECT_NEAR(c.m11, t->GetDeviceProjectionMatrix().Get(1, 1), 1e-6f);
+            EXPECT_EQ(c.projectionParamsX, t->GetBuiltins().vectors[kShaderVecProjectionParams].x);
+            EXPECT_TRUE(t->GetInvertProjectionMatrix());
+        }
+        ExpectNear(flagFirst.GetDeviceProjectionMatrix(), matrixFirst.GetDeviceProjectionMatrix(), 0.0f);
+
+        // Clearing the flag again gives the upright adaptation either way.
+        matrixFirst.SetInvertProjectionMatrix(false);
+        Matrix4x4f upright = projection;
+        CalculateDeviceProjectionMatrix(upright, c.openGLDepth, false, c.reversed);
+        ExpectNear(upright, matrixFirst.GetDeviceProjectionMatrix(), 0.0f);
+        EXPECT_EQ(1.0f, matrixFirst.GetBuiltins().vectors[kShaderVecProjectionParams].x);
+    }
+}
+
 TEST_F(TransformStateTest, SaveAndRestoreCarryTheWholeRecordButNotTheChangeBits)
 {
     Matrix4x4f view;
