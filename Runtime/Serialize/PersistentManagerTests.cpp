@@ -222,6 +222,28 @@ TEST_F(PersistentManagerTest, SceneLoadWithPathIDsOutsideTheRangeFallsBackToRema
     EXPECT_STREQ(FindObjectInRegistry(6)->GetName(), "object 1099511627776");
 }
 
+// Two objects far apart take one ID each: the counter stays where a range
+// would not have left it, and objects named afterwards still get IDs.
+TEST_F(PersistentManagerTest, SparseSceneDoesNotUseUpTheInstanceIDs)
+{
+    const std::string path = Write("level2", GameObjects({1, 1073741000}));
+    std::vector<int64_t> pathIDs;
+    std::vector<InstanceID> ids;
+    ASSERT_FALSE(m_Manager->LoadFileCompletely(path.c_str(), pathIDs, ids, -1, true, nullptr));
+    EXPECT_EQ(ids, (std::vector<InstanceID>{2, 4}));
+    m_Manager->IntegrateAllThreadedObjects();
+    for (InstanceID id : ids)
+    {
+        ASSERT_NE(FindObjectInRegistry(id), nullptr);
+        m_Destroy.push_back(id);
+    }
+    EXPECT_STREQ(FindObjectInRegistry(4)->GetName(), "object 1073741000");
+    FileObjectIdentifier fileObject;
+    EXPECT_FALSE(m_Manager->InstanceIDToFileObject(4, fileObject));
+    for (int64_t p = 1; p <= 1000; ++p)
+        ASSERT_EQ(m_Manager->GetInstanceIDFromPath("many", p), 4 + 2 * p);
+}
+
 // The loading thread reads; the objects stay out of the registry until the
 // main thread integrates them.
 TEST_F(PersistentManagerTest, LoadingThreadReadsThenMainThreadIntegrates)
