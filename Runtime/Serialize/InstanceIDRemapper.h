@@ -1,8 +1,8 @@
 // The two-way mapping between instance IDs and the objects of serialized
 // files, {global file index, path ID}. Objects named by files take positive
 // even IDs from a counter (2, 4, 6, ...); a file loaded as a scene takes a
-// contiguous block instead, whose IDs are computed and never entered in the
-// maps. Used under the persistent manager's file mutex only.
+// contiguous block instead when its path IDs are dense, whose IDs are
+// computed and never entered in the maps. Used under the persistent manager's file mutex only.
 #pragma once
 
 #include "Runtime/BaseClasses/InstanceID.h"
