@@ -2,7 +2,8 @@
 // files, {global file index, path ID}. Objects named by files take positive
 // even IDs from a counter (2, 4, 6, ...); a file loaded as a scene takes a
 // contiguous block instead when its path IDs are dense, whose IDs are
-// computed and never entered in the maps. Used under the persistent manager's file mutex only.
+// computed and never entered in the maps. Used under the persistent
+// manager's file mutex only.
 #pragma once
 
 #include "Runtime/BaseClasses/InstanceID.h"
