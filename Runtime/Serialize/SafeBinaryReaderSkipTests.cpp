@@ -19,7 +19,7 @@ namespace
 TypeRecord s_SkipRecord;
 
 // A byte and then alignment: 4 bytes from a multiple of 4, fewer elsewhere.
-struct AlignedFlag
+struct SkipAlignedFlag
 {
     static const char* GetTypeString() { return "AlignedFlag"; }
     template<class TransferFunction>
@@ -32,7 +32,7 @@ struct AlignedFlag
 };
 
 // Two bytes, a string (variable, aligned) and a byte.
-struct Mixed
+struct SkipMixed
 {
     static const char* GetTypeString() { return "Mixed"; }
     template<class TransferFunction>
@@ -49,7 +49,7 @@ struct Mixed
     uint8_t c = 0;
 };
 
-struct Nested
+struct SkipNested
 {
     static const char* GetTypeString() { return "Nested"; }
     template<class TransferFunction>
@@ -59,14 +59,14 @@ struct Nested
         TRANSFER(rows);
         TRANSFER(mixed);
     }
-    dynamic_array<AlignedFlag> flags;
+    dynamic_array<SkipAlignedFlag> flags;
     dynamic_array<dynamic_array<int16_t>> rows;
-    dynamic_array<Mixed> mixed;
+    dynamic_array<SkipMixed> mixed;
 };
 
 // head, the skipped field, tail.
 template<class X>
-struct Holder
+struct SkipHolder
 {
     const TypeRecord* GetType() const { return &s_SkipRecord; }
     template<class TransferFunction>
@@ -84,7 +84,7 @@ struct Holder
 };
 
 // Asks for the fields behind the skipped one, the last first.
-struct TailReader
+struct SkipTailReader
 {
     const TypeRecord* GetType() const { return &s_SkipRecord; }
     template<class TransferFunction>
@@ -98,7 +98,7 @@ struct TailReader
 };
 
 template<class T>
-void ReadTolerantly(T& object, const TypeTree& tree, const std::vector<uint8_t>& data)
+void ReadSkipping(T& object, const TypeTree& tree, const std::vector<uint8_t>& data)
 {
     dynamic_array<uint8_t> bytes(kMemSerialization);
     bytes.assign(data.data(), data.data() + data.size());
@@ -110,7 +110,7 @@ void ReadTolerantly(T& object, const TypeTree& tree, const std::vector<uint8_t>&
 }
 
 template<class X>
-void ExpectTailBehind(Holder<X>& stored)
+void ExpectTailBehind(SkipHolder<X>& stored)
 {
     stored.head = 0x5A;
     stored.tail = 0x1234567;
@@ -123,15 +123,15 @@ void ExpectTailBehind(Holder<X>& stored)
     // The tree's plan is shared by the objects read after the first.
     for (int object = 0; object < 2; ++object)
     {
-        TailReader current;
-        ReadTolerantly(current, tree, data);
+        SkipTailReader current;
+        ReadSkipping(current, tree, data);
         EXPECT_EQ(current.tail, 0x1234567);
         EXPECT_EQ(current.after, 0xA5);
     }
     EXPECT_EQ(log.Count(), 0u);
 }
 
-core::string Text(const char* text)
+core::string SkipText(const char* text)
 {
     return core::string(text);
 }
@@ -142,49 +142,49 @@ TEST(SafeBinaryReaderSkip, FieldsBehindSkippedDataAreWhereTheWriterPutThem)
     s_SkipRecord.className = "Skipped";
     {
         SCOPED_TRACE("an aligned byte");
-        Holder<AlignedFlag> stored;
+        SkipHolder<SkipAlignedFlag> stored;
         ExpectTailBehind(stored);
     }
     {
         SCOPED_TRACE("a string of odd length");
-        Holder<core::string> stored;
-        stored.x = Text("odd");
+        SkipHolder<core::string> stored;
+        stored.x = SkipText("odd");
         ExpectTailBehind(stored);
     }
     {
         SCOPED_TRACE("strings");
-        Holder<dynamic_array<core::string>> stored;
+        SkipHolder<dynamic_array<core::string>> stored;
         for (const char* text : {"", "a", "bc", "def", "ghij"})
-            stored.x.push_back(Text(text));
+            stored.x.push_back(SkipText(text));
         ExpectTailBehind(stored);
     }
     {
         SCOPED_TRACE("aligned bytes as elements");
-        Holder<dynamic_array<AlignedFlag>> stored;
+        SkipHolder<dynamic_array<SkipAlignedFlag>> stored;
         stored.x.resize_initialized(7);
         ExpectTailBehind(stored);
     }
     {
         SCOPED_TRACE("bytes of odd count");
-        Holder<dynamic_array<uint8_t>> stored;
+        SkipHolder<dynamic_array<uint8_t>> stored;
         for (uint8_t i = 0; i < 5; ++i)
             stored.x.push_back(i);
         ExpectTailBehind(stored);
     }
     {
         SCOPED_TRACE("mixed elements");
-        Holder<dynamic_array<Mixed>> stored;
+        SkipHolder<dynamic_array<SkipMixed>> stored;
         for (const char* text : {"x", "", "yz", "uvw"})
         {
-            Mixed m;
-            m.text = Text(text);
+            SkipMixed m;
+            m.text = SkipText(text);
             stored.x.push_back(m);
         }
         ExpectTailBehind(stored);
     }
     {
         SCOPED_TRACE("nested arrays");
-        Holder<Nested> stored;
+        SkipHolder<SkipNested> stored;
         stored.x.flags.resize_initialized(3);
         for (int row = 0; row < 4; ++row)
         {
@@ -193,14 +193,14 @@ TEST(SafeBinaryReaderSkip, FieldsBehindSkippedDataAreWhereTheWriterPutThem)
                 values.push_back(static_cast<int16_t>(i));
             stored.x.rows.push_back(values);
         }
-        Mixed m;
-        m.text = Text("nested");
+        SkipMixed m;
+        m.text = SkipText("nested");
         stored.x.mixed.push_back(m);
         ExpectTailBehind(stored);
     }
     {
         SCOPED_TRACE("empty arrays");
-        Holder<Nested> stored;
+        SkipHolder<SkipNested> stored;
         ExpectTailBehind(stored);
     }
 }
@@ -210,16 +210,16 @@ namespace
 // A large stored element: a name, a field the class no longer has (an array
 // of aligned structures), a block of many aligned flags that the skip must
 // not walk field by field, and the element's ID.
-const int kWideFlagCount = 400;
+const int kProbeFlagCount = 400;
 TypeRecord s_ProbeRecord;
 
-struct WideFlags
+struct ProbeWideFlags
 {
     static const char* GetTypeString() { return "WideFlags"; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        for (int i = 0; i < kWideFlagCount; ++i)
+        for (int i = 0; i < kProbeFlagCount; ++i)
         {
             transfer.Transfer(flags[i], Name(i));
             transfer.Align();
@@ -229,16 +229,16 @@ struct WideFlags
     {
         static std::vector<std::string>* names = [] {
             auto* list = new std::vector<std::string>();
-            for (int n = 0; n < kWideFlagCount; ++n)
+            for (int n = 0; n < kProbeFlagCount; ++n)
                 list->push_back("flag" + std::to_string(n));
             return list;
         }();
         return (*names)[static_cast<size_t>(i)].c_str();
     }
-    bool flags[kWideFlagCount] = {};
+    bool flags[kProbeFlagCount] = {};
 };
 
-struct StoredElement
+struct ProbeStoredElement
 {
     static const char* GetTypeString() { return "Element"; }
     template<class TransferFunction>
@@ -250,12 +250,12 @@ struct StoredElement
         TRANSFER(id);
     }
     core::string name;
-    dynamic_array<AlignedFlag> removed;
-    WideFlags wide;
+    dynamic_array<SkipAlignedFlag> removed;
+    ProbeWideFlags wide;
     int32_t id = 0;
 };
 
-struct CurrentElement
+struct ProbeCurrentElement
 {
     static const char* GetTypeString() { return "Element"; }
     template<class TransferFunction>
@@ -269,7 +269,7 @@ struct CurrentElement
 };
 
 template<class Element>
-struct Probe
+struct ProbeObject
 {
     const TypeRecord* GetType() const { return &s_ProbeRecord; }
     template<class TransferFunction>
@@ -289,13 +289,13 @@ struct Probe
 TEST(SafeBinaryReaderSkip, AbsentFieldInsideVariableSizeElementsOfALargeTree)
 {
     s_ProbeRecord.className = "Probe";
-    Probe<StoredElement> stored;
+    ProbeObject<ProbeStoredElement> stored;
     for (int i = 0; i < 60; ++i)
     {
-        StoredElement element;
-        element.name = Text(std::string(static_cast<size_t>(i % 7), 'n').c_str());
+        ProbeStoredElement element;
+        element.name = SkipText(std::string(static_cast<size_t>(i % 7), 'n').c_str());
         element.removed.resize_initialized(static_cast<size_t>(i % 5));
-        element.wide.flags[kWideFlagCount - 1] = (i & 1) != 0;
+        element.wide.flags[kProbeFlagCount - 1] = (i & 1) != 0;
         element.id = 1000 + i;
         stored.elements.push_back(element);
     }
@@ -303,14 +303,14 @@ TEST(SafeBinaryReaderSkip, AbsentFieldInsideVariableSizeElementsOfALargeTree)
     TypeTree tree;
     TypeTreeGenerator generator(0, tree);
     generator.TransferRoot(stored);
-    ASSERT_GT(tree.Nodes().size(), static_cast<size_t>(kWideFlagCount));
+    ASSERT_GT(tree.Nodes().size(), static_cast<size_t>(kProbeFlagCount));
     const std::vector<uint8_t> data = WriteStreamed(stored);
 
     LogCapture log;
     for (int object = 0; object < 3; ++object)
     {
-        Probe<CurrentElement> current;
-        ReadTolerantly(current, tree, data);
+        ProbeObject<ProbeCurrentElement> current;
+        ReadSkipping(current, tree, data);
         ASSERT_EQ(current.elements.size(), 60u);
         for (int i = 0; i < 60; ++i)
         {
@@ -327,18 +327,18 @@ TEST(SafeBinaryReaderSkip, AbsentFieldInsideVariableSizeElementsOfALargeTree)
 TEST(SafeBinaryReaderSkip, ATreeChangedAfterAReadIsReadByItsNewLayout)
 {
     s_SkipRecord.className = "Skipped";
-    Holder<core::string> withString;
-    withString.x = Text("seven..");
+    SkipHolder<core::string> withString;
+    withString.x = SkipText("seven..");
     withString.tail = 7;
-    Holder<int16_t> withShort;
+    SkipHolder<int16_t> withShort;
     withShort.tail = 9;
     TypeTree tree;
     {
         TypeTreeGenerator generator(0, tree);
         generator.TransferRoot(withString);
     }
-    TailReader current;
-    ReadTolerantly(current, tree, WriteStreamed(withString));
+    SkipTailReader current;
+    ReadSkipping(current, tree, WriteStreamed(withString));
     EXPECT_EQ(current.tail, 7);
 
     tree = TypeTree();
@@ -349,8 +349,8 @@ TEST(SafeBinaryReaderSkip, ATreeChangedAfterAReadIsReadByItsNewLayout)
     TypeTree copy(tree);
     for (const TypeTree* t : {&tree, &copy})
     {
-        TailReader again;
-        ReadTolerantly(again, *t, WriteStreamed(withShort));
+        SkipTailReader again;
+        ReadSkipping(again, *t, WriteStreamed(withShort));
         EXPECT_EQ(again.tail, 9);
     }
 }
