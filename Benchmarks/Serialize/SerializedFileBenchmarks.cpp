@@ -153,7 +153,7 @@ void IDsContiguousRange(benchmark::State& state)
     for (auto _ : state)
     {
         InstanceIDRemapper remapper;
-        remapper.BeginContiguousRange(3, count);
+        remapper.BeginContiguousRange(3, count, static_cast<size_t>(count));
         InstanceID sum = 0;
         for (int64_t p = 1; p <= count; ++p)
         {

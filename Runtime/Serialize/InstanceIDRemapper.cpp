@@ -108,7 +108,8 @@ void InstanceIDRemapper::ResolveAndSort(Entry* entries, size_t count, bool sort)
     }
 }
 
-bool InstanceIDRemapper::BeginContiguousRange(int32_t serializedFileIndex, int64_t highestPathID)
+bool InstanceIDRemapper::BeginContiguousRange(int32_t serializedFileIndex, int64_t highestPathID,
+                                              size_t objectCount)
 {
     // The range is worked out in 64 bits: a file's path IDs are 64-bit and a
     // range that does not fit in the positive 32-bit IDs would run into the
@@ -117,6 +118,11 @@ bool InstanceIDRemapper::BeginContiguousRange(int32_t serializedFileIndex, int64
         highestPathID = 0;
     const int64_t first = static_cast<int64_t>(m_Counter) + 2;
     if (highestPathID > std::numeric_limits<InstanceID>::max())
+        return false;
+    // The span covers path IDs 0 to the highest.
+    if (objectCount == 0 ||
+        static_cast<uint64_t>(highestPathID) + 1 >
+            static_cast<uint64_t>(kContiguousRangeDensity) * static_cast<uint64_t>(objectCount))
         return false;
     const int64_t last = first + 2 * highestPathID;
     if (last > std::numeric_limits<InstanceID>::max() - 2)

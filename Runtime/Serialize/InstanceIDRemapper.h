@@ -1,8 +1,9 @@
 // The two-way mapping between instance IDs and the objects of serialized
 // files, {global file index, path ID}. Objects named by files take positive
 // even IDs from a counter (2, 4, 6, ...); a file loaded as a scene takes a
-// contiguous block instead, whose IDs are computed and never entered in the
-// maps. Used under the persistent manager's file mutex only.
+// contiguous block instead when its path IDs are dense, whose IDs are
+// computed and never entered in the maps. Used under the persistent
+// manager's file mutex only.
 #pragma once
 
 #include "Runtime/BaseClasses/InstanceID.h"
@@ -61,11 +62,16 @@ public:
     // nothing), then sorts by file object when asked.
     void ResolveAndSort(Entry* entries, size_t count, bool sort) const;
 
-    // Starts the range of a file whose highest path ID is highestPathID.
-    // False (nothing started; IDs are then handed out one by one) when the
-    // range would not fit in the positive IDs: first + 2 * highestPathID
-    // must stay below 2^31.
-    bool BeginContiguousRange(int32_t serializedFileIndex, int64_t highestPathID);
+    // Starts the range of a file of objectCount objects whose highest path ID
+    // is highestPathID. False (nothing started; IDs are then handed out one
+    // by one) when the range would not fit in the positive IDs (first + 2 *
+    // highestPathID must stay below 2^31), or when it is sparse: a range
+    // spends an ID on every path ID from 0 to the highest, so it is taken
+    // only while that span is at most kContiguousRangeDensity IDs per
+    // object. Two objects at path IDs 1 and 2^30 would otherwise use up half
+    // of all IDs.
+    bool BeginContiguousRange(int32_t serializedFileIndex, int64_t highestPathID, size_t objectCount);
+    static constexpr int64_t kContiguousRangeDensity = 4;
     void EndContiguousRange();
     // The ID of path ID p inside the active range (first + 2p); 0 for a path
     // ID outside [0, highest].

@@ -41,7 +41,7 @@ TEST(InstanceIDRemapper, ContiguousRangeComputesIDsAndLeavesNoPairs)
     remapper.FileObjectToInstanceID(FO(0, 1));
     remapper.FileObjectToInstanceID(FO(0, 2));
     ASSERT_EQ(remapper.GetCounter(), 4);
-    ASSERT_TRUE(remapper.BeginContiguousRange(3, 10));
+    ASSERT_TRUE(remapper.BeginContiguousRange(3, 10, 10));
     EXPECT_EQ(remapper.GetCounter(), 26);
     EXPECT_EQ(remapper.FileObjectToInstanceID(FO(3, 5)), 16);
     EXPECT_EQ(remapper.FileObjectToInstanceID(FO(3, 0)), 6);
@@ -63,13 +63,37 @@ TEST(InstanceIDRemapper, ContiguousRangeComputesIDsAndLeavesNoPairs)
 TEST(InstanceIDRemapper, ContiguousRangeThatCannotFitIsRefused)
 {
     InstanceIDRemapper remapper;
-    EXPECT_FALSE(remapper.BeginContiguousRange(1, int64_t(1) << 40));
-    EXPECT_FALSE(remapper.BeginContiguousRange(1, 0x3fffffff));
+    EXPECT_FALSE(remapper.BeginContiguousRange(1, int64_t(1) << 40, size_t(1) << 40));
+    EXPECT_FALSE(remapper.BeginContiguousRange(1, 0x3fffffff, 0x3fffffff));
     EXPECT_FALSE(remapper.HasContiguousRange());
     EXPECT_EQ(remapper.GetCounter(), 0);
-    EXPECT_TRUE(remapper.BeginContiguousRange(1, 0x3ffffffd));
+    EXPECT_TRUE(remapper.BeginContiguousRange(1, 0x3ffffffd, 0x3ffffffd));
     EXPECT_EQ(remapper.GetCounter(), 0x7ffffffc);
     EXPECT_EQ(remapper.ContiguousRangeID(-1), 0);
+}
+
+// A range spends an ID on every path ID up to the highest: a sparse file
+// (two objects at 1 and 1073741000) would move the counter past 2^31 - 2000,
+// so it takes no range, while a span of up to four IDs per object still does.
+TEST(InstanceIDRemapper, SparseContiguousRangeIsRefused)
+{
+    struct Case
+    {
+        int64_t highest;
+        size_t count;
+        bool range;
+    };
+    const Case cases[] = {
+        {1073741000, 2, false}, {8, 2, false}, {7, 2, true}, {1, 1, true}, {0, 0, false}, {3, 1, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.highest << " over " << c.count);
+        InstanceIDRemapper remapper;
+        EXPECT_EQ(remapper.BeginContiguousRange(1, c.highest, c.count), c.range);
+        EXPECT_EQ(remapper.HasContiguousRange(), c.range);
+        EXPECT_EQ(remapper.GetCounter(), c.range ? 2 + 2 * c.highest : 0);
+    }
 }
 
 TEST(InstanceIDRemapper, RemoveFileDropsOnlyThatFilesPairs)

@@ -1039,7 +1039,8 @@ bool PathNamePersistentManager::LoadFileCompletely(const char* path, std::vector
     ids.resize(std::max(ids.size(), static_cast<size_t>(count)), kInstanceIDNone);
 
     // A scene takes its IDs arithmetically from one range; a range that
-    // cannot fit, or a negative path ID, falls back to one ID per object.
+    // cannot fit or is sparse, or a negative path ID, falls back to one ID
+    // per object.
     bool range = false;
     if (sceneFlag)
     {
@@ -1050,7 +1051,7 @@ bool PathNamePersistentManager::LoadFileCompletely(const char* path, std::vector
             highest = std::max(highest, pathIDs[static_cast<size_t>(i)]);
             negative |= pathIDs[static_cast<size_t>(i)] < 1;
         }
-        range = !negative && m_Remapper.BeginContiguousRange(index, highest);
+        range = !negative && m_Remapper.BeginContiguousRange(index, highest, static_cast<size_t>(count));
     }
     for (int i = 0; i < count; ++i)
     {

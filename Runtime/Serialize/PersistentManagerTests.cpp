@@ -222,6 +222,28 @@ TEST_F(PersistentManagerTest, SceneLoadWithPathIDsOutsideTheRangeFallsBackToRema
     EXPECT_STREQ(FindObjectInRegistry(6)->GetName(), "object 1099511627776");
 }
 
+// Two objects far apart take one ID each: the counter stays where a range
+// would not have left it, and objects named afterwards still get IDs.
+TEST_F(PersistentManagerTest, SparseSceneDoesNotUseUpTheInstanceIDs)
+{
+    const std::string path = Write("level2", GameObjects({1, 1073741000}));
+    std::vector<int64_t> pathIDs;
+    std::vector<InstanceID> ids;
+    ASSERT_FALSE(m_Manager->LoadFileCompletely(path.c_str(), pathIDs, ids, -1, true, nullptr));
+    EXPECT_EQ(ids, (std::vector<InstanceID>{2, 4}));
+    m_Manager->IntegrateAllThreadedObjects();
+    for (InstanceID id : ids)
+    {
+        ASSERT_NE(FindObjectInRegistry(id), nullptr);
+        m_Destroy.push_back(id);
+    }
+    EXPECT_STREQ(FindObjectInRegistry(4)->GetName(), "object 1073741000");
+    FileObjectIdentifier fileObject;
+    EXPECT_FALSE(m_Manager->InstanceIDToFileObject(4, fileObject));
+    for (int64_t p = 1; p <= 1000; ++p)
+        ASSERT_EQ(m_Manager->GetInstanceIDFromPath("many", p), 4 + 2 * p);
+}
+
 // The loading thread reads; the objects stay out of the registry until the
 // main thread integrates them.
 TEST_F(PersistentManagerTest, LoadingThreadReadsThenMainThreadIntegrates)
@@ -717,4 +739,130 @@ TEST_F(PersistentManagerTest, ResourcePathsFromAFileFollowTheManagersRemaps)
     EXPECT_TRUE(other.empty());
     EXPECT_TRUE(log.Contains(LogType_Error,
                              "The resource file '/outside/other.resS' lies outside the data folder and is not opened."));
+}
+
+#include "Runtime/Serialize/LoadOperation.h"
+#include "Runtime/Utilities/HostTicks.h"
+
+namespace
+{
+// A clock in microseconds that only integrating an object moves: every
+// awakening (which the persistent manager runs with the thread context
+// cleared) costs 1.5 ms.
+std::atomic<uint64_t> s_SlicingMicros{0};
+uint64_t SlicingTicks(void*)
+{
+    return s_SlicingMicros.load();
+}
+void* CostlyAwake()
+{
+    s_SlicingMicros.fetch_add(1500);
+    return nullptr;
+}
+
+// The operation's own slicing with the loading thread's hand-over done by
+// the test.
+class SlicedLoad : public LoadOperation
+{
+public:
+    explicit SlicedLoad(MemLabel label) : LoadOperation(label) {}
+    void Perform() override {}
+    void Hand(InstanceID id) { QueueForIntegration(id); }
+};
+} // namespace
+
+// The time budget of the streamed integration: the clock is checked before
+// each object, so a call spends at most one object past its budget, a
+// budget of 0 integrates nothing, and a busy loading queue postpones
+// without waiting.
+TEST_F(PersistentManagerTest, StreamedIntegrationStaysWithinOneObjectOfTheBudget)
+{
+    LoadedScriptBinder table = {};
+    table.clearThreadContext = &CostlyAwake;
+    SetLoadedScriptBinder(&table);
+    s_SlicingMicros.store(0);
+    SetHostTickSource(&SlicingTicks, nullptr, 1000, 1);
+    struct Restore
+    {
+        ~Restore()
+        {
+            SetHostTickSource(nullptr, nullptr, 0, 0);
+            SetLoadedScriptBinder(nullptr);
+        }
+    } restore;
+
+    const std::string path = Write("heavy", GameObjects({1, 2, 3, 4, 5, 6, 7, 8}));
+    std::vector<int64_t> pathIDs;
+    std::vector<InstanceID> ids;
+    ASSERT_FALSE(m_Manager->LoadFileCompletely(path.c_str(), pathIDs, ids, -1, false, nullptr));
+    ASSERT_EQ(m_Manager->GetLoadingQueueSize(), 8u);
+    m_Destroy.insert(m_Destroy.end(), ids.begin(), ids.end());
+
+    SlicedLoad* operation = NewSharedObject<SlicedLoad>(kMemSerialization);
+    for (InstanceID id : ids)
+        operation->Hand(id);
+
+    // Worked out by hand for 1.5 ms per object: budget 4 takes objects at
+    // 0, 1.5 and 3 ms (4.5 ms used); budget 0 takes none; budget 1 takes
+    // one (1.5 ms); budget 3 takes two (3 ms) ... and answers true once
+    // both queues are empty.
+    struct Call
+    {
+        int32_t budget;
+        size_t integrated;
+        bool ready;
+    };
+    const Call calls[] = {{4, 3, false}, {0, 0, false}, {1, 1, false}, {3, 2, false}, {10, 2, true}, {4, 0, true}};
+    size_t waiting = 8;
+    for (const Call& call : calls)
+    {
+        SCOPED_TRACE(testing::Message() << "budget " << call.budget);
+        const uint64_t start = s_SlicingMicros.load();
+        EXPECT_EQ(operation->CanIntegrate(call.budget), call.ready);
+        const uint64_t used = s_SlicingMicros.load() - start;
+        EXPECT_EQ(used, 1500u * call.integrated);
+        EXPECT_LE(used, 1000u * static_cast<uint64_t>(call.budget) + 1500u);
+        waiting -= call.integrated;
+        EXPECT_EQ(m_Manager->GetLoadingQueueSize(), waiting);
+        EXPECT_EQ(operation->GetQueuedIntegrationCount(), waiting);
+    }
+    for (InstanceID id : ids)
+        EXPECT_NE(FindObjectInRegistry(id), nullptr);
+
+    // Another thread holding the loading queue: nothing is integrated and
+    // the call returns at once.
+    SlicedLoad* blocked = NewSharedObject<SlicedLoad>(kMemSerialization);
+    const std::string other = Write("other", GameObjects({1}));
+    ASSERT_FALSE(m_Manager->LoadFileCompletely(other.c_str(), pathIDs, ids, -1, false, nullptr));
+    m_Destroy.insert(m_Destroy.end(), ids.begin(), ids.end());
+    blocked->Hand(ids[0]);
+    // 0 starting, 1 holding, 2 could not take it.
+    std::atomic<int> holding{0};
+    std::atomic<bool> release{false};
+    std::thread holder([&] {
+        if (!m_Manager->TryLockLoadingQueue())
+        {
+            holding.store(2);
+            return;
+        }
+        holding.store(1);
+        while (!release.load())
+            std::this_thread::yield();
+        // Releases the mutex whatever it finds.
+        m_Manager->FindLoadedObject(kInstanceIDNone);
+    });
+    while (holding.load() == 0)
+        std::this_thread::yield();
+    EXPECT_EQ(holding.load(), 1);
+    EXPECT_FALSE(blocked->CanIntegrate(4));
+    EXPECT_EQ(s_SlicingMicros.load(), 1500u * 8);
+    release.store(true);
+    holder.join();
+    EXPECT_TRUE(blocked->CanIntegrate(4));
+    EXPECT_NE(FindObjectInRegistry(ids[0]), nullptr);
+
+    blocked->Integrate();
+    operation->Integrate();
+    blocked->ReleaseThreadSafe();
+    operation->ReleaseThreadSafe();
 }

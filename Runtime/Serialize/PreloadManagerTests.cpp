@@ -101,7 +101,8 @@ struct FakeSteps
     std::string name;
     // Objects integrated one by one inside CanIntegrate, each costing
     // objectMicros of fake time; the budget is checked before each object,
-    // as the loading of scenes does.
+    // as LoadOperation does (its own slicing is tested with the persistent
+    // manager).
     int objects = 0;
     uint64_t objectMicros = 0;
     uint64_t integrateMicros = 0;

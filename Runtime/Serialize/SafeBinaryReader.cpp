@@ -1,6 +1,7 @@
 #include "Runtime/Serialize/SafeBinaryReader.h"
 
 #include "Runtime/Serialize/FieldRename.h"
+#include "Runtime/Serialize/StoredLayoutPlan.h"
 #include "Runtime/Utilities/Log.h"
 
 namespace
@@ -8,27 +9,6 @@ namespace
 bool HasFixedSize(const TypeTreeNode& node)
 {
     return node.m_ByteSize >= 0 && (node.m_MetaFlag & (kAlignBytesFlag | kAnyChildUsesAlignBytesFlag)) == 0;
-}
-
-// Alignment is on the absolute position (its low 32 bits), the same rule as
-// the cursor's; objects start at multiples of 4, so this is also the
-// alignment within the object.
-int64_t AlignPosition(int64_t position)
-{
-    uint32_t low = static_cast<uint32_t>(position);
-    uint32_t aligned = (low + 3u) & ~3u;
-    return position + static_cast<int64_t>(aligned - low);
-}
-
-uint32_t HashName(const char* name)
-{
-    uint32_t hash = 0x811C9DC5u;
-    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(name); *c != 0; ++c)
-    {
-        hash ^= *c;
-        hash *= 16777619u;
-    }
-    return hash;
 }
 } // namespace
 
@@ -39,7 +19,8 @@ SafeBinaryReader::SafeBinaryReader(uint32_t flags, MemLabel label)
     , m_BaseByteSize(0)
     , m_PositionStack(kMemSerialization)
     , m_ArrayPositionStack(kMemSerialization)
-    , m_NameIndexPool(kMemSerialization)
+    , m_ChildPositionPool(kMemSerialization)
+    , m_Plan(nullptr)
     , m_DidReadLastProperty(false)
 {
     m_PositionStack.reserve(64);
@@ -48,160 +29,150 @@ SafeBinaryReader::SafeBinaryReader(uint32_t flags, MemLabel label)
 
 CachedReader& SafeBinaryReader::Init(const TypeTree& tree, CacheReaderBase& source, uint64_t position, uint64_t size)
 {
-    m_OldBaseType = tree.Root();
+    m_Plan = tree.GetStoredLayoutPlan();
+    // Without its plan the tree cannot be walked: every field is absent.
+    m_OldBaseType = m_Plan != nullptr ? tree.Root() : TypeTreeIterator();
+    if (m_Plan == nullptr)
+        LogString("The stored type tree could not be prepared for reading; the object keeps its defaults.", __FILE__,
+                  __LINE__, kLogModeError);
     m_BaseBytePosition = static_cast<int64_t>(position);
     m_BaseByteSize = static_cast<int64_t>(size);
     m_PositionStack.clear();
     m_ArrayPositionStack.clear();
-    m_NameIndexPool.clear();
+    m_ChildPositionPool.clear();
     m_Cache.InitRead(source, position, size);
     return m_Cache;
 }
 
-int64_t SafeBinaryReader::SkipField(const TypeTreeIterator& type, int64_t position)
+TypeTreeIterator SafeBinaryReader::NextSibling(const TypeTreeIterator& node) const
 {
-    const TypeTreeNode& node = type.GetNode();
+    const int32_t next = m_Plan->GetNode(node.GetNodeIndex()).nextSibling;
+    return next >= 0 ? TypeTreeIterator(node.GetTree(), static_cast<size_t>(next)) : TypeTreeIterator();
+}
+
+// The walk over one stored field: a fixed size without 0x8000 is taken as
+// stored; an array is its 4-byte count and its elements; any other node is
+// its children; then 0x4000 aligns. The node's plan does the same with runs
+// of array-free data merged into single steps.
+int64_t SafeBinaryReader::SkipNode(int32_t node, int64_t position)
+{
     const int64_t end = m_BaseBytePosition + m_BaseByteSize;
     if (position >= end)
         return end;
-    if (node.m_ByteSize >= 0 && (node.m_MetaFlag & kAnyChildUsesAlignBytesFlag) == 0)
+    const StoredLayoutPlan::Node& plan = m_Plan->GetNode(static_cast<size_t>(node));
+    if (plan.stepCount == 0)
     {
-        position += node.m_ByteSize;
+        const int64_t advance = plan.advance.bytes[position & 3];
+        return advance >= end - position ? end : position + advance;
     }
-    else if (node.m_TypeFlags != 0)
+    const StoredLayoutPlan::Step* steps = m_Plan->GetSteps(plan);
+    for (int32_t i = 0; i < plan.stepCount; ++i)
     {
-        int32_t count = 0;
-        ReadValue(count, position);
-        position += 4;
-        TypeTreeIterator element = type.FirstChild();
-        if (!element.IsNull())
-            element = element.NextSibling();
-        if (count > 0 && !element.IsNull())
+        if (position >= end)
+            return end;
+        const StoredLayoutPlan::Step& step = steps[i];
+        if (step.kind == StoredLayoutPlan::kStepStatic)
         {
-            if (HasFixedSize(element.GetNode()))
-            {
-                // A hostile count cannot carry the walk past the object.
-                int64_t bytes = static_cast<int64_t>(count) * element.GetNode().m_ByteSize;
-                position = bytes > end - position ? end : position + bytes;
-            }
-            else
-            {
-                // Element by element, but never past the object: a count of
-                // 2^31 stops at the end of the range.
-                for (int32_t i = 0; i < count && position < end; ++i)
-                {
-                    int64_t next = SkipField(element, position);
-                    if (next == position)
-                        break;
-                    position = next;
-                }
-            }
+            const int64_t advance = step.advance.bytes[position & 3];
+            position = advance >= end - position ? end : position + advance;
         }
+        else if (step.kind == StoredLayoutPlan::kStepArray)
+            position = SkipArray(step.node, position);
+        else
+            position = SkipNode(step.node, position);
     }
-    else
-    {
-        for (TypeTreeIterator child = type.FirstChild(); !child.IsNull() && position < end;
-             child = child.NextSibling())
-            position = SkipField(child, position);
-    }
-    if ((node.m_MetaFlag & kAlignBytesFlag) != 0)
-        position = AlignPosition(position);
     return position < end ? position : end;
 }
 
-void SafeBinaryReader::BuildNameIndex(StackEntry& entry)
+int64_t SafeBinaryReader::SkipArray(int32_t node, int64_t position)
 {
-    size_t childCount = 0;
-    for (TypeTreeIterator child = entry.type.FirstChild(); !child.IsNull(); child = child.NextSibling())
-        ++childCount;
-    size_t size = 4;
-    while (size < childCount * 2)
-        size *= 2;
-    size_t start = m_NameIndexPool.size();
-    m_NameIndexPool.resize_initialized(start + size, NameIndexSlot{0, 0, 0});
-    if (m_NameIndexPool.size() != start + size)
+    const int64_t end = m_BaseBytePosition + m_BaseByteSize;
+    int32_t count = 0;
+    ReadValue(count, position);
+    position += 4;
+    const int32_t size = m_Plan->GetNode(static_cast<size_t>(node)).firstChild;
+    const int32_t element = size >= 0 ? m_Plan->GetNode(static_cast<size_t>(size)).nextSibling : -1;
+    if (count <= 0 || element < 0 || position >= end)
+        return position < end ? position : end;
+    const TypeTreeNode& stored = m_OldBaseType.GetTree()->Nodes()[static_cast<size_t>(element)];
+    const StoredLayoutPlan::Node& plan = m_Plan->GetNode(static_cast<size_t>(element));
+    // A hostile count cannot carry the walk past the object.
+    if (HasFixedSize(stored))
     {
-        m_NameIndexPool.resize_uninitialized(start);
-        return;
+        const int64_t bytes = static_cast<int64_t>(count) * stored.m_ByteSize;
+        return bytes > end - position ? end : position + bytes;
     }
-    entry.nameIndexStart = static_cast<int32_t>(start);
-    entry.nameIndexSize = static_cast<int32_t>(size);
-
-    // One walk over the children records where each one's data lies; a name
-    // stored twice keeps its first position.
-    NameIndexSlot* slots = m_NameIndexPool.data() + start;
-    int64_t position = entry.bytePosition;
-    for (TypeTreeIterator child = entry.type.FirstChild(); !child.IsNull(); child = child.NextSibling())
+    if (plan.stepCount == 0)
     {
-        const char* name = child.Name();
-        uint32_t hash = HashName(name);
-        size_t slot = hash & (size - 1);
-        bool duplicate = false;
-        while (slots[slot].node != 0)
+        // Array-free elements: while each one leaves the position's low bits
+        // as they were, they all take the same size.
+        const int64_t advance = plan.advance.bytes[position & 3];
+        if ((advance & 3) == 0)
         {
-            if (slots[slot].hash == hash &&
-                TypeTreeNameEquals(TypeTreeIterator(child.GetTree(), slots[slot].node - 1).Name(), name))
-            {
-                duplicate = true;
-                break;
-            }
-            slot = (slot + 1) & (size - 1);
+            if (advance == 0)
+                return position;
+            return advance > (end - position) / count ? end : position + advance * count;
         }
-        if (!duplicate)
-            slots[slot] = NameIndexSlot{hash, static_cast<uint32_t>(child.GetNodeIndex() + 1), position};
-        position = SkipField(child, position);
     }
+    // Element by element, but never past the object: a count of 2^31 stops
+    // at the end of the range, and an element that takes no bytes ends it.
+    for (int32_t i = 0; i < count && position < end; ++i)
+    {
+        const int64_t next = SkipNode(element, position);
+        if (next == position)
+            break;
+        position = next;
+    }
+    return position < end ? position : end;
 }
 
-bool SafeBinaryReader::LookupNameIndex(const StackEntry& entry, const char* name, size_t& node,
-                                       int64_t& position) const
+void SafeBinaryReader::FindChildPositions(StackEntry& entry)
 {
-    if (entry.nameIndexStart < 0)
-        return false;
-    const NameIndexSlot* slots = m_NameIndexPool.data() + entry.nameIndexStart;
-    size_t mask = static_cast<size_t>(entry.nameIndexSize) - 1;
-    uint32_t hash = HashName(name);
-    for (size_t slot = hash & mask; slots[slot].node != 0; slot = (slot + 1) & mask)
+    const StoredLayoutPlan::Node& plan = m_Plan->GetNode(entry.type.GetNodeIndex());
+    const size_t start = m_ChildPositionPool.size();
+    const size_t count = static_cast<size_t>(plan.childCount);
+    if (count == 0 || start + count > 0x7fffffffu)
+        return;
+    m_ChildPositionPool.resize_uninitialized(start + count);
+    if (m_ChildPositionPool.size() != start + count)
     {
-        if (slots[slot].hash == hash &&
-            TypeTreeNameEquals(TypeTreeIterator(entry.type.GetTree(), slots[slot].node - 1).Name(), name))
-        {
-            node = slots[slot].node - 1;
-            position = slots[slot].position;
-            return true;
-        }
+        m_ChildPositionPool.resize_uninitialized(start);
+        return;
     }
-    return false;
+    entry.childPositionsStart = static_cast<int32_t>(start);
+    // One walk over the children records where each one's data lies.
+    int64_t position = entry.bytePosition;
+    size_t ordinal = 0;
+    for (int32_t child = plan.firstChild; child >= 0; child = m_Plan->GetNode(static_cast<size_t>(child)).nextSibling)
+    {
+        m_ChildPositionPool[start + ordinal++] = position;
+        position = SkipNode(child, position);
+    }
 }
 
 TypeTreeIterator SafeBinaryReader::FindChildByIndex(StackEntry& entry, const char* name, int64_t& position)
 {
-    if (entry.nameIndexStart < 0)
-        BuildNameIndex(entry);
-    if (entry.nameIndexStart < 0)
-        return TypeTreeIterator();
-    size_t bestNode = 0;
-    int64_t bestPosition = 0;
-    bool found = LookupNameIndex(entry, name, bestNode, bestPosition);
+    const int32_t parent = static_cast<int32_t>(entry.type.GetNodeIndex());
+    int32_t best = m_Plan->FindChild(parent, name, StoredLayoutPlan::HashName(name));
     // Data written before a rename stores the field under a former name; the
     // child stored first wins when several are present.
     size_t formerCount = 0;
     const char* const* formerNames = FindFieldRenames(entry.currentTypeName, name, formerCount);
     for (size_t i = 0; i < formerCount; ++i)
     {
-        size_t node = 0;
-        int64_t nodePosition = 0;
-        if (LookupNameIndex(entry, formerNames[i], node, nodePosition) && (!found || node < bestNode))
-        {
-            found = true;
-            bestNode = node;
-            bestPosition = nodePosition;
-        }
+        const int32_t node = m_Plan->FindChild(parent, formerNames[i], StoredLayoutPlan::HashName(formerNames[i]));
+        if (node >= 0 && (best < 0 || node < best))
+            best = node;
     }
-    if (!found)
+    if (best < 0)
         return TypeTreeIterator();
-    position = bestPosition;
-    return TypeTreeIterator(entry.type.GetTree(), bestNode);
+    if (entry.childPositionsStart < 0)
+        FindChildPositions(entry);
+    if (entry.childPositionsStart < 0)
+        return TypeTreeIterator();
+    const int32_t ordinal = m_Plan->GetNode(static_cast<size_t>(best)).ordinal;
+    position = m_ChildPositionPool[static_cast<size_t>(entry.childPositionsStart) + static_cast<size_t>(ordinal)];
+    return TypeTreeIterator(entry.type.GetTree(), static_cast<size_t>(best));
 }
 
 int SafeBinaryReader::BeginTransfer(const char* name, const char* typeName, ConversionFunction* conversion,
@@ -217,8 +188,8 @@ int SafeBinaryReader::BeginTransfer(const char* name, const char* typeName, Conv
             return 0;
         if (!TypeTreeNameEquals(m_OldBaseType.Name(), name))
             LogString("name != m_OldBaseType.Name()", __FILE__, __LINE__, kLogModeError);
-        StackEntry entry = {m_OldBaseType,         typeName, m_BaseBytePosition, 1, m_OldBaseType.FirstChild(),
-                            m_BaseBytePosition, -1,       0};
+        StackEntry entry = {m_OldBaseType,      typeName, m_BaseBytePosition, 1, m_OldBaseType.FirstChild(),
+                            m_BaseBytePosition, -1};
         m_PositionStack.push_back(entry);
         return 1;
     }
@@ -240,7 +211,7 @@ int SafeBinaryReader::BeginTransfer(const char* name, const char* typeName, Conv
             break;
         }
         position = SkipField(child, position);
-        child = child.NextSibling();
+        child = NextSibling(child);
     }
     if (found.IsNull())
         found = FindChildByIndex(current, name, foundPosition);
@@ -276,7 +247,7 @@ int SafeBinaryReader::BeginTransfer(const char* name, const char* typeName, Conv
         array.size++;
     }
 
-    StackEntry entry = {found, typeName, foundPosition, 1, found.FirstChild(), foundPosition, -1, 0};
+    StackEntry entry = {found, typeName, foundPosition, 1, found.FirstChild(), foundPosition, -1};
     m_PositionStack.push_back(entry);
 
     if (acceptAnyType || TypeTreeNameEquals(found.Type(), typeName))
@@ -290,11 +261,11 @@ void SafeBinaryReader::PopEntry()
 {
     if (m_PositionStack.empty())
         return;
-    // Name indexes are built for the innermost open node only, so the pool
-    // shrinks like a stack.
+    // Child positions are worked out for the innermost open node only, so
+    // the pool shrinks like a stack.
     const StackEntry& entry = m_PositionStack.back();
-    if (entry.nameIndexStart >= 0)
-        m_NameIndexPool.resize_uninitialized(static_cast<size_t>(entry.nameIndexStart));
+    if (entry.childPositionsStart >= 0)
+        m_ChildPositionPool.resize_uninitialized(static_cast<size_t>(entry.childPositionsStart));
     m_PositionStack.pop_back();
 }
 
@@ -338,7 +309,7 @@ bool SafeBinaryReader::CheckArraySize(int32_t size, int64_t position)
     {
         TypeTreeIterator element = CurrentEntry().type.FirstChild();
         if (!element.IsNull())
-            element = element.NextSibling();
+            element = NextSibling(element);
         if (!element.IsNull() && HasFixedSize(element.GetNode()) && element.GetNode().m_ByteSize > 1)
             elementSize = element.GetNode().m_ByteSize;
     }

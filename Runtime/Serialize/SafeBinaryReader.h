@@ -12,8 +12,11 @@
 //
 // Lookups stay linear in the number of fields whatever order the code asks
 // for them in: the child found last and the one after it are tried first,
-// and the first miss in a node builds a name index of its children (with
-// their positions), through which every later miss is answered.
+// and the first miss in a node works out where each of its children lies,
+// after which every later miss is answered through the stored tree's name
+// index. Skipping stored data costs one step per array met, not one per
+// node: the tree's skip plans (StoredLayoutPlan.h) are worked out once per
+// tree and shared by every object read with it.
 //
 // One thread for its whole life; the tree and the source are the caller's
 // and must outlive the reader.
@@ -34,6 +37,7 @@ template<class T, class TransferFunction>
 void TransferPPtr(PPtr<T>& pptr, TransferFunction& transfer);
 
 class SafeBinaryReader;
+struct StoredLayoutPlan;
 // Reads the stored value at the current node, converts it into destination
 // and answers true.
 typedef bool (*ConversionFunction)(void* destination, SafeBinaryReader& reader);
@@ -55,10 +59,9 @@ public:
         int32_t version;
         TypeTreeIterator cachedIterator;
         int64_t cachedBytePosition;
-        // The node's name index in the reader's pool (-1 until a lookup
-        // misses the cache).
-        int32_t nameIndexStart;
-        int32_t nameIndexSize;
+        // Where the node's children lie: their positions in the reader's
+        // pool from here (-1 until a lookup misses the cache).
+        int32_t childPositionsStart;
     };
     struct ArrayEntry
     {
@@ -209,17 +212,15 @@ private:
             std::memcpy(&value, bytes, sizeof(T));
         }
     }
-    struct NameIndexSlot
-    {
-        uint32_t hash;
-        // The child's node index + 1; 0 for an empty slot.
-        uint32_t node;
-        int64_t position;
-    };
-
     // The position behind the stored field at position; never beyond the
     // end of the object's range, whatever counts the data holds.
-    int64_t SkipField(const TypeTreeIterator& type, int64_t position);
+    int64_t SkipField(const TypeTreeIterator& type, int64_t position)
+    {
+        return SkipNode(static_cast<int32_t>(type.GetNodeIndex()), position);
+    }
+    int64_t SkipNode(int32_t node, int64_t position);
+    int64_t SkipArray(int32_t node, int64_t position);
+    TypeTreeIterator NextSibling(const TypeTreeIterator& node) const;
     // False (logged as corruption) when size elements of the open array's
     // stored element cannot fit in what is left of the object after
     // position.
@@ -227,8 +228,7 @@ private:
     // The child of the current entry named name, or one of its former names
     // (the earliest stored of them), through the entry's name index.
     TypeTreeIterator FindChildByIndex(StackEntry& entry, const char* name, int64_t& position);
-    void BuildNameIndex(StackEntry& entry);
-    bool LookupNameIndex(const StackEntry& entry, const char* name, size_t& node, int64_t& position) const;
+    void FindChildPositions(StackEntry& entry);
     void PopEntry();
 
     template<class T>
@@ -331,7 +331,8 @@ private:
     TypeTreeIterator m_OldBaseType;
     dynamic_array<StackEntry> m_PositionStack;
     dynamic_array<ArrayEntry> m_ArrayPositionStack;
-    dynamic_array<NameIndexSlot> m_NameIndexPool;
+    dynamic_array<int64_t> m_ChildPositionPool;
+    const StoredLayoutPlan* m_Plan;
     bool m_DidReadLastProperty;
 };
 

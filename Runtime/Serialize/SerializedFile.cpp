@@ -444,10 +444,15 @@ bool SerializedFile::DecodeMetadata(const uint8_t* data, size_t size, uint64_t o
         int typeIndex;
         if (version <= 15)
         {
-            auto found = storedClassIDs.find(static_cast<int32_t>(typeID));
-            typeIndex = found != storedClassIDs.end() ? found->second : 0;
             if (m_Types.empty())
                 return fail("an object names a type but the file has no type entries");
+            // An object whose type ID matches no stored entry has no layout
+            // of its own: reading it through another entry would take its
+            // bytes for another class.
+            auto found = storedClassIDs.find(static_cast<int32_t>(typeID));
+            if (found == storedClassIDs.end())
+                return fail("an object's type ID names no type entry");
+            typeIndex = found->second;
             const TypeRecord* objectType = ClassIDToType(objectClassID);
             SerializedFileTypeRecord& record = m_Types[static_cast<size_t>(typeIndex)];
             if (record.type == nullptr || record.type->classID == -1)

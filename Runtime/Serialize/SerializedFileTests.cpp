@@ -716,6 +716,11 @@ const Fault kFaults[] = {
      "an object's bytes lie outside the file"},
     {"type index past the types", [](SerializedFileDescription& d) { d.objects[1].typeID = 1; }, -1,
      "an object's type index lies past the type entries"},
+    {"type ID naming no type entry (version 15)", [](SerializedFileDescription& d) {
+         d.version = 15;
+         d.objects[0].typeID = 1; // the game-object entry
+         d.objects[1].typeID = 4;
+     }, -1, "an object's type ID names no type entry"},
     {"script index past the scripts", [](SerializedFileDescription& d) { d.objects[0].scriptTypeIndex = 5; }, -1,
      "a script type index lies past the script types"},
     {"script in an unlisted file", [](SerializedFileDescription& d) { d.scriptTypes[0].fileID = 2; }, -1,

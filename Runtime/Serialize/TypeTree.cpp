@@ -1,13 +1,16 @@
 #include "Runtime/Serialize/TypeTree.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Serialize/CacheReaderBase.h"
 #include "Runtime/Serialize/CommonString.h"
+#include "Runtime/Serialize/StoredLayoutPlan.h"
 #include "Runtime/Serialize/TransferBase.h"
 #include "Runtime/Utilities/HashFunctions.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -110,6 +113,7 @@ TypeTree::TypeTree()
 
 TypeTreeIterator TypeTree::AddChild(const TypeTreeIterator& parent)
 {
+    m_LayoutPlan.Drop();
     uint8_t level = static_cast<uint8_t>(m_Nodes[parent.GetNodeIndex()].m_Level + 1);
     m_Nodes.push_back(MakeNode(level));
     return TypeTreeIterator(this, m_Nodes.size() - 1);
@@ -129,6 +133,7 @@ void TypeTree::SetName(const TypeTreeIterator& iterator, const char* text)
 
 uint32_t TypeTree::InternString(const char* text)
 {
+    m_LayoutPlan.Drop();
     if (text == nullptr)
         text = GetCommonEmptyString();
     if (const char* common = FindCommonString(text))
@@ -153,6 +158,41 @@ void TypeTree::SetByteOffset(const TypeTreeIterator& iterator, int32_t value)
     if (m_ByteOffsets.size() <= index)
         m_ByteOffsets.resize_initialized(index + 1, -1);
     m_ByteOffsets[index] = value;
+}
+
+const StoredLayoutPlan* TypeTree::GetStoredLayoutPlan() const
+{
+    std::atomic<StoredLayoutPlan*>& slot = m_LayoutPlan.Get();
+    StoredLayoutPlan* plan = slot.load(std::memory_order_acquire);
+    if (plan != nullptr)
+        return plan;
+    void* memory = MemoryAllocate(sizeof(StoredLayoutPlan), alignof(StoredLayoutPlan), kMemTypeTree, 0, __FILE__,
+                                  __LINE__);
+    if (memory == nullptr)
+        return nullptr;
+    StoredLayoutPlan* built = new (memory) StoredLayoutPlan(*this);
+    if (!built->IsValid())
+    {
+        built->~StoredLayoutPlan();
+        MemoryFree(built, kMemTypeTree);
+        return nullptr;
+    }
+    if (slot.compare_exchange_strong(plan, built, std::memory_order_acq_rel, std::memory_order_acquire))
+        return built;
+    // Another thread stored its plan first.
+    built->~StoredLayoutPlan();
+    MemoryFree(built, kMemTypeTree);
+    return plan;
+}
+
+void TypeTree::LayoutPlanSlot::Free()
+{
+    StoredLayoutPlan* plan = m_Plan.exchange(nullptr, std::memory_order_acq_rel);
+    if (plan != nullptr)
+    {
+        plan->~StoredLayoutPlan();
+        MemoryFree(plan, kMemTypeTree);
+    }
 }
 
 const char* TypeTree::GetString(uint32_t offset) const
@@ -572,6 +612,7 @@ bool TypeTree::ReadStored(const uint8_t*& cursor, const uint8_t* end, uint32_t f
                                                   : ReadRecursive(position, end, fileVersion, swap, nodes, buffer);
     if (!read)
         return false;
+    m_LayoutPlan.Drop();
     m_Nodes.swap(nodes);
     m_StringBuffer.swap(buffer);
     m_ByteOffsets.clear_dealloc();

@@ -24,6 +24,7 @@
 
 #include "Runtime/Utilities/DynamicArray.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -59,6 +60,7 @@ bool IsTypeTreeBlobFormat(uint32_t fileVersion);
 
 class CacheReaderBase;
 class TypeTree;
+struct StoredLayoutPlan;
 
 // A position in a tree; a null iterator has no tree.
 class TypeTreeIterator
@@ -112,7 +114,11 @@ public:
 
     // Appends a child of parent (the deepest open node) and answers it.
     TypeTreeIterator AddChild(const TypeTreeIterator& parent);
-    TypeTreeNode& GetNode(const TypeTreeIterator& iterator) { return m_Nodes[iterator.GetNodeIndex()]; }
+    TypeTreeNode& GetNode(const TypeTreeIterator& iterator)
+    {
+        m_LayoutPlan.Drop();
+        return m_Nodes[iterator.GetNodeIndex()];
+    }
     void SetTypeName(const TypeTreeIterator& iterator, const char* text);
     void SetName(const TypeTreeIterator& iterator, const char* text);
     // The offset that stands for text (see TypeTreeNode).
@@ -163,11 +169,44 @@ public:
     bool ReadOldScriptReference(CacheReaderBase& source, uint64_t objectPosition, uint64_t objectSize, bool swap,
                                 int32_t& fileIndex, int64_t& pathID) const;
 
+    // What the tolerant reader works out once for this tree
+    // (StoredLayoutPlan.h): built on the first call, kept until the tree
+    // changes or is destroyed; copies of the tree build their own. Null when
+    // it cannot be built. Any thread, as long as no thread changes the tree:
+    // threads that call first at the same time may each build one, and all
+    // keep the first that was stored.
+    const StoredLayoutPlan* GetStoredLayoutPlan() const;
+
 private:
+    // Owns the plan; copying a tree copies none.
+    class LayoutPlanSlot
+    {
+    public:
+        LayoutPlanSlot() = default;
+        LayoutPlanSlot(const LayoutPlanSlot&) {}
+        LayoutPlanSlot& operator=(const LayoutPlanSlot&)
+        {
+            Drop();
+            return *this;
+        }
+        ~LayoutPlanSlot() { Drop(); }
+        void Drop()
+        {
+            if (m_Plan.load(std::memory_order_relaxed) != nullptr)
+                Free();
+        }
+        std::atomic<StoredLayoutPlan*>& Get() { return m_Plan; }
+
+    private:
+        void Free();
+        std::atomic<StoredLayoutPlan*> m_Plan{nullptr};
+    };
+
     dynamic_array<TypeTreeNode> m_Nodes;
     // NUL-terminated names one after another; it always ends with a NUL.
     dynamic_array<char> m_StringBuffer;
     dynamic_array<int32_t> m_ByteOffsets;
+    mutable LayoutPlanSlot m_LayoutPlan;
 };
 
 // The comparison that decides whether an object stored with tree a can be
