@@ -30,6 +30,38 @@ const uint64_t kMinOlderNodeRecordSize = 9;
 const uint64_t kBlockRecordSize = 10;
 // liblz4 cannot expand one input byte to more than 255 output bytes.
 const uint64_t kMaxLz4Ratio = 255;
+// LZMA's best case is a repeated longest match with saturated probabilities:
+// about 0.31 bits per 273 bytes, some 7100 output bytes per input byte (a
+// long run of zeros reaches 7030). 8192 leaves room; the slack covers the
+// start of a stream, whose probabilities have not yet adapted.
+const uint64_t kMaxLzmaRatio = 8192;
+const uint64_t kMaxLzmaSlack = 65536;
+// No block that is decoded whole, and no blocks info, is larger than this in
+// any archive we write or read: the window is allocated at once, so a larger
+// claim is refused instead of costing its size in memory.
+const uint64_t kMaxWholeDecodedSize = 256u * 1024u * 1024u;
+
+// The most bytes that an LZMA block's compressed bytes can decode to.
+uint32_t LzmaDecodedSizeBound(const ArchiveBlock& block)
+{
+    uint64_t payload = block.compressedSize > kLzmaPropertiesSize ? block.compressedSize - kLzmaPropertiesSize : 0;
+    uint64_t bound = payload * kMaxLzmaRatio + kMaxLzmaSlack;
+    return static_cast<uint32_t>(std::min<uint64_t>(bound, block.uncompressedSize));
+}
+
+// Whether compressedSize bytes of the given type can decode to
+// uncompressedSize bytes that are held in memory at once.
+bool IsPlausibleWholeDecode(int32_t type, uint64_t compressedSize, uint64_t uncompressedSize)
+{
+    if (uncompressedSize > kMaxWholeDecodedSize)
+        return false;
+    if (type == kCompressionLz4 || type == kCompressionLz4HC)
+        return uncompressedSize <= compressedSize * kMaxLz4Ratio + 64;
+    if (type == kCompressionLzma)
+        return compressedSize >= kLzmaPropertiesSize &&
+               uncompressedSize <= (compressedSize - kLzmaPropertiesSize) * kMaxLzmaRatio + kMaxLzmaSlack;
+    return true;
+}
 
 void LogArchiveError(const char* format, const FileEntryData& entry)
 {
@@ -558,10 +590,9 @@ int32_t ArchiveStorageReader::ReadDorodFSHeader(ArchiveByteSource& file, uint64_
             return kInvalid;
         if (header.compressedInfoSize > cursor.Remaining())
             return kShortRead;
-        // liblz4 cannot expand further: a larger claim is no real chunk and
-        // must not cost its size in memory.
-        if ((infoType == kCompressionLz4 || infoType == kCompressionLz4HC) &&
-            uint64_t(header.uncompressedInfoSize) > uint64_t(header.compressedInfoSize) * kMaxLz4Ratio + 64)
+        // A size its compressed bytes cannot expand to is no real blocks
+        // info and must not cost its size in memory.
+        if (!IsPlausibleWholeDecode(infoType, header.compressedInfoSize, header.uncompressedInfoSize))
             return kInvalid;
         uint8_t smallCompressed[kSmallInfoBufferSize];
         uint8_t smallUncompressed[kSmallInfoBufferSize];
@@ -782,9 +813,12 @@ int32_t ArchiveStorageReader::ValidateBlocksAndNodes(uint64_t totalSize)
         // neighbour's bytes.
         if (type == kCompressionNone && block.compressedSize != block.uncompressedSize)
             return kInvalid;
-        if ((type == kCompressionLz4 || type == kCompressionLz4HC) && !block.IsStreamed() &&
-            block.compressedSize != block.uncompressedSize &&
-            uint64_t(block.uncompressedSize) > uint64_t(block.compressedSize) * kMaxLz4Ratio + 64)
+        // A block decoded whole is allocated at its claimed size: the claim
+        // must be one that its compressed bytes can expand to. Equal sizes
+        // are stored bytes, whatever the type says.
+        if (!block.IsStreamed() &&
+            !IsPlausibleWholeDecode(block.compressedSize == block.uncompressedSize ? int32_t(kCompressionNone) : type,
+                                    block.compressedSize, block.uncompressedSize))
             return kInvalid;
     }
     // The header's total size bounds where the blocks can lie.
@@ -979,9 +1013,11 @@ void ArchiveStorageReader::AssignCacheEntry(ArchiveBlockCacheEntry& entry, uint3
         if (decompressor != nullptr && decompressor->CreateStreamContext(&entry.streamContext))
         {
             entry.contextType = block->GetCompressionType();
-            // A hostile dictionary size may cost no more than the block.
+            // A hostile dictionary size may cost no more than the block, nor
+            // more than its compressed bytes can expand to.
             if (decompressor->GetCompressionType() == kCompressionLzma)
-                LzmaDecompressor::SetStreamDictionaryLimit(entry.streamContext, block->uncompressedSize);
+                LzmaDecompressor::SetStreamDictionaryLimit(entry.streamContext,
+                                                           LzmaDecodedSizeBound(*block));
         }
     }
     entry.stamp = ++m_Stamp;
