@@ -40,6 +40,9 @@ const uint64_t kMaxLzmaSlack = 65536;
 // any archive we write or read: the window is allocated at once, so a larger
 // claim is refused instead of costing its size in memory.
 const uint64_t kMaxWholeDecodedSize = 256u * 1024u * 1024u;
+// Stored bytes of a block decoded whole are read in pieces of this size, the
+// buffer growing with each piece that arrives.
+const uint32_t kWholeBlockReadPiece = 1024u * 1024u;
 
 // The most bytes that an LZMA block's compressed bytes can decode to.
 uint32_t LzmaDecodedSizeBound(const ArchiveBlock& block)
@@ -1108,31 +1111,59 @@ void ArchiveStorageReader::FreeCacheEntries()
     m_Cache.clear_dealloc();
 }
 
+int32_t ArchiveStorageReader::ReadStoredGrowing(uint64_t position, uint32_t size, dynamic_array<uint8_t>& out)
+{
+    out.clear();
+    uint32_t done = 0;
+    while (done < size)
+    {
+        const uint32_t piece = std::min(kWholeBlockReadPiece, size - done);
+        out.resize_uninitialized(done + piece, done + piece == size);
+        if (out.size() != done + piece)
+            return -1;
+        uint64_t got = 0;
+        if (!ReadStored(position + done, piece, out.data() + done, got))
+            return -2;
+        done += static_cast<uint32_t>(got);
+        if (got != piece)
+        {
+            out.resize_uninitialized(done);
+            return 1;
+        }
+    }
+    return 0;
+}
+
 int32_t ArchiveStorageReader::DecodeWholeBlock(ArchiveBlockCacheEntry& entry)
 {
     const ArchiveBlock& block = m_BlocksInfo.blocks[entry.blockIndex];
     IDecompressor* decompressor = GetDecompressor(block.GetCompressionType());
     if (decompressor == nullptr)
         return -1;
-    entry.window.resize_uninitialized(block.uncompressedSize, true);
-    if (entry.window.size() != block.uncompressedSize)
-        return -1;
     entry.windowStart = 0;
-    uint64_t got = 0;
     uint64_t storedStart = m_CompressedStarts[entry.blockIndex];
     if (block.compressedSize == block.uncompressedSize)
     {
-        if (!ReadStored(storedStart, block.compressedSize, entry.window.data(), got))
-            return -2;
-        return got == block.compressedSize ? 0 : 1;
+        const int32_t status = ReadStoredGrowing(storedStart, block.compressedSize, entry.window);
+        if (status != 0)
+            entry.window.clear();
+        return status;
     }
-    entry.input.resize_uninitialized(block.compressedSize, true);
-    if (entry.input.size() != block.compressedSize)
+    // The compressed bytes first: the window is sized only once they are all
+    // there, and its size was checked against what they can expand to.
+    const int32_t status = ReadStoredGrowing(storedStart, block.compressedSize, entry.input);
+    if (status != 0)
+    {
+        entry.input.clear();
+        entry.window.clear();
+        return status;
+    }
+    entry.window.resize_uninitialized(block.uncompressedSize, true);
+    if (entry.window.size() != block.uncompressedSize)
+    {
+        entry.input.clear();
         return -1;
-    if (!ReadStored(storedStart, block.compressedSize, entry.input.data(), got))
-        return -2;
-    if (got != block.compressedSize)
-        return 1;
+    }
     uint32_t sourceSize = block.compressedSize;
     uint32_t produced = block.uncompressedSize;
     bool ok = decompressor->Decompress(entry.input.data(), &sourceSize, entry.window.data(), &produced);

@@ -1,5 +1,6 @@
 #include "Runtime/Files/ArchiveStorageReader.h"
 
+#include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Files/Lz4Decompressor.h"
 #include "Runtime/Files/MemoryFile.h"
@@ -218,6 +219,45 @@ TEST(ArchiveStorageReader, SizesNoDataCanHoldFailTheOpen)
         ReaderHolder reader;
         EXPECT_EQ(c.code, OpenBytes(reader, bytes));
         EXPECT_EQ(c.code != 0 ? 1u : 0u, log.Count(LogType_Error, "Unable to read header from archive file: "));
+    }
+}
+
+// Sizes a header claims for a block that is decoded whole cost memory only as
+// the stored bytes really arrive: a read of a block whose bytes are not all
+// there allocates no more than the archive holds.
+TEST(ArchiveStorageReader, ReadingABlockAllocatesOnlyTheBytesTheArchiveHolds)
+{
+    BaseAllocator* allocator = GetMemoryManager().GetAllocator(kMemFile);
+    ASSERT_NE(allocator, nullptr);
+    const std::string text = MakeTestArchiveStream(20000, 5);
+    struct Case
+    {
+        const char* name;
+        uint32_t blockKind;
+        uint32_t uncompressed; // 0: keep the real size
+        uint32_t compressed;
+    };
+    const Case cases[] = {
+        {"lzma block claiming 3.75 GiB of compressed bytes", 1, 0, 0xF0000000u},
+        {"stored block of 200 MiB", 0, 200u << 20, 200u << 20},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = BuildTestArchive(text, c.blockKind, false, 0, {{0, 100, 0, "CAB-1/a"}});
+        if (c.uncompressed != 0)
+            PatchU32(bytes, kTestFirstBlockAt, c.uncompressed);
+        PatchU32(bytes, kTestFirstBlockAt + 4, c.compressed);
+        PatchU32(bytes, kTestTotalSizeAt, 0);
+        PatchU32(bytes, kTestTotalSizeAt + 4, 0);
+        ReaderHolder reader;
+        ASSERT_EQ(0, OpenBytes(reader, bytes));
+        const size_t peakBefore = allocator->GetPeakAllocatedMemorySize();
+        // Stored bytes that are there may still be read straight from the
+        // file; what matters is the memory.
+        std::string out;
+        ReadString(reader.reader, 0, 100, out);
+        EXPECT_LT(allocator->GetPeakAllocatedMemorySize() - peakBefore, size_t(8) << 20);
     }
 }
 
