@@ -4,20 +4,46 @@
 # target for a while.
 #
 #   Tools/fuzz.sh [seconds] [target ...]     (default: 60 seconds, every target)
+#   Tools/fuzz.sh --run program input ...    (each input once, same options)
 #
-# DOROD_FUZZ_JOBS=n runs n targets side by side (default 1). libFuzzer's leak
-# check is off unless DOROD_FUZZ_LEAKS=1: the memory manager keeps bookkeeping
-# blocks across inputs, and the check that each of those sets off makes a run
-# about a hundred times slower; the replay tests of the sanitizer build check
-# the corpus for leaks instead. Each target starts
+# DOROD_FUZZ_JOBS=n runs n targets side by side (default 1). A single
+# allocation above 64 MB is a finding: libFuzzer stops with "out-of-memory
+# (malloc(...))" and the stack that asked, keeps the input and the command
+# fails. libFuzzer watches allocations only through the malloc hooks that its
+# leak detection installs, so its -detect_leaks is always on; whether leaks
+# are reported is LeakSanitizer's own detect_leaks, off unless
+# DOROD_FUZZ_LEAKS=1: the memory manager keeps bookkeeping blocks across
+# inputs, and the check that each of those sets off makes a run about a
+# hundred times slower; the replay tests of the sanitizer build check the
+# corpus for leaks instead. Each target starts
 # from its seed corpus (Tools/Fuzz/Corpus/<target>, never written) and keeps
 # what it finds in build/ci/FuzzCorpus/<target>; an input that crashes lands
 # in build/ci/FuzzArtifacts/<target>/ and makes the command fail. Keep such an
 # input in the seed corpus once the reader is mended: every build replays the
-# seed corpus as a test.
+# seed corpus as a test. --run feeds inputs to a built program with exactly
+# these options (Tools/Fuzz/check_runner.sh uses it) and builds nothing.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
+
+leaks="${DOROD_FUZZ_LEAKS:-0}"
+# AddressSanitizer keeps freed memory in a quarantine (256 MB by default) to
+# catch late uses; with inputs of a few kilobytes a small one catches the
+# same and keeps the run's memory bounded. Options given in ASAN_OPTIONS come
+# last and win.
+export ASAN_OPTIONS="detect_leaks=$leaks:quarantine_size_mb=16:thread_local_quarantine_size_kb=256${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+fuzz_options=(-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=64 -detect_leaks=1)
+
+if [[ "${1:-}" == "--run" ]]; then
+  shift
+  if (( $# < 2 )); then
+    echo "fuzz: --run needs a program and at least one input" >&2
+    exit 2
+  fi
+  program="$1"
+  shift
+  exec "$program" "${fuzz_options[@]}" "$@"
+fi
 
 seconds="${1:-60}"
 [[ $# -gt 0 ]] && shift
@@ -26,14 +52,6 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || (( seconds == 0 )); then
   exit 2
 fi
 jobs="${DOROD_FUZZ_JOBS:-1}"
-leaks="${DOROD_FUZZ_LEAKS:-0}"
-# AddressSanitizer keeps freed memory in a quarantine (256 MB by default) to
-# catch late uses; with inputs of a few kilobytes a small one catches the
-# same and keeps the run's memory bounded. A single allocation above 64 MB
-# fails (returns null, which the readers must handle) instead of mapping and
-# poisoning the size that a hostile header asks for: such claims were most of
-# a run's time. Options given in ASAN_OPTIONS come last and win.
-export ASAN_OPTIONS="allocator_may_return_null=1:quarantine_size_mb=16:thread_local_quarantine_size_kb=256:max_allocation_size_mb=64${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 
 if ! bash Tools/setup.sh fuzz; then
   echo "fuzz: the fuzz programs did not build" >&2
@@ -58,7 +76,7 @@ run_target() {
   artifacts="$dir/FuzzArtifacts/$name"
   mkdir -p "$work" "$artifacts"
   # The work folder comes first: libFuzzer adds new inputs to the first folder only.
-  if "$program" "$work" "$seeds" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -detect_leaks="$leaks" \
+  if "$program" "$work" "$seeds" -max_total_time="$seconds" "${fuzz_options[@]}" \
       -artifact_prefix="$artifacts/" -print_final_stats=1 >"$dir/FuzzArtifacts/$name.log" 2>&1; then
     echo "fuzz: $name: $(grep -E '^stat::number_of_executed_units' "$dir/FuzzArtifacts/$name.log" | awk '{print $2}') runs" \
       "($(grep -E '^stat::average_exec_per_sec' "$dir/FuzzArtifacts/$name.log" | awk '{print $2}') a second," \

@@ -12,6 +12,7 @@
 #include "Runtime/Engine/PlayerSceneLoading.h"
 #include "Runtime/Engine/PlayerScripting.h"
 #include "Runtime/Engine/PlayerStartup.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Input/InputManager.h"
@@ -102,14 +103,22 @@ size_t CountRunningScripts()
     return running;
 }
 
+// The folder in its final form ("..", "." and links resolved once), so that
+// every path built from it passes the data-folder checks the way a user
+// typed it; a folder that cannot be resolved stays as given, and start-up
+// reports what is missing in it.
 core::string MakeAbsolute(const core::string& path)
 {
-    if (!path.empty() && path[0] == '/')
-        return path;
-    char directory[4096];
-    if (getcwd(directory, sizeof(directory)) == nullptr)
-        return path;
-    return AppendPathName(core::string(directory), path);
+    core::string absolute = path;
+    if (path.empty() || path[0] != '/')
+    {
+        char directory[4096];
+        if (getcwd(directory, sizeof(directory)) == nullptr)
+            return path;
+        absolute = AppendPathName(core::string(directory), path);
+    }
+    const core::string resolved = ResolveFinalLocalPath(absolute);
+    return resolved.empty() ? absolute : resolved;
 }
 
 void Shutdown()

@@ -30,6 +30,41 @@ const uint64_t kMinOlderNodeRecordSize = 9;
 const uint64_t kBlockRecordSize = 10;
 // liblz4 cannot expand one input byte to more than 255 output bytes.
 const uint64_t kMaxLz4Ratio = 255;
+// LZMA's best case is a repeated longest match with saturated probabilities:
+// about 0.31 bits per 273 bytes, some 7100 output bytes per input byte (a
+// long run of zeros reaches 7030). 8192 leaves room; the slack covers the
+// start of a stream, whose probabilities have not yet adapted.
+const uint64_t kMaxLzmaRatio = 8192;
+const uint64_t kMaxLzmaSlack = 65536;
+// No block that is decoded whole, and no blocks info, is larger than this in
+// any archive we write or read: the window is allocated at once, so a larger
+// claim is refused instead of costing its size in memory.
+const uint64_t kMaxWholeDecodedSize = 256u * 1024u * 1024u;
+// Stored bytes of a block decoded whole are read in pieces of this size, the
+// buffer growing with each piece that arrives.
+const uint32_t kWholeBlockReadPiece = 1024u * 1024u;
+
+// The most bytes that an LZMA block's compressed bytes can decode to.
+uint32_t LzmaDecodedSizeBound(const ArchiveBlock& block)
+{
+    uint64_t payload = block.compressedSize > kLzmaPropertiesSize ? block.compressedSize - kLzmaPropertiesSize : 0;
+    uint64_t bound = payload * kMaxLzmaRatio + kMaxLzmaSlack;
+    return static_cast<uint32_t>(std::min<uint64_t>(bound, block.uncompressedSize));
+}
+
+// Whether compressedSize bytes of the given type can decode to
+// uncompressedSize bytes that are held in memory at once.
+bool IsPlausibleWholeDecode(int32_t type, uint64_t compressedSize, uint64_t uncompressedSize)
+{
+    if (uncompressedSize > kMaxWholeDecodedSize)
+        return false;
+    if (type == kCompressionLz4 || type == kCompressionLz4HC)
+        return uncompressedSize <= compressedSize * kMaxLz4Ratio + 64;
+    if (type == kCompressionLzma)
+        return compressedSize >= kLzmaPropertiesSize &&
+               uncompressedSize <= (compressedSize - kLzmaPropertiesSize) * kMaxLzmaRatio + kMaxLzmaSlack;
+    return true;
+}
 
 void LogArchiveError(const char* format, const FileEntryData& entry)
 {
@@ -558,10 +593,9 @@ int32_t ArchiveStorageReader::ReadDorodFSHeader(ArchiveByteSource& file, uint64_
             return kInvalid;
         if (header.compressedInfoSize > cursor.Remaining())
             return kShortRead;
-        // liblz4 cannot expand further: a larger claim is no real chunk and
-        // must not cost its size in memory.
-        if ((infoType == kCompressionLz4 || infoType == kCompressionLz4HC) &&
-            uint64_t(header.uncompressedInfoSize) > uint64_t(header.compressedInfoSize) * kMaxLz4Ratio + 64)
+        // A size its compressed bytes cannot expand to is no real blocks
+        // info and must not cost its size in memory.
+        if (!IsPlausibleWholeDecode(infoType, header.compressedInfoSize, header.uncompressedInfoSize))
             return kInvalid;
         uint8_t smallCompressed[kSmallInfoBufferSize];
         uint8_t smallUncompressed[kSmallInfoBufferSize];
@@ -782,9 +816,12 @@ int32_t ArchiveStorageReader::ValidateBlocksAndNodes(uint64_t totalSize)
         // neighbour's bytes.
         if (type == kCompressionNone && block.compressedSize != block.uncompressedSize)
             return kInvalid;
-        if ((type == kCompressionLz4 || type == kCompressionLz4HC) && !block.IsStreamed() &&
-            block.compressedSize != block.uncompressedSize &&
-            uint64_t(block.uncompressedSize) > uint64_t(block.compressedSize) * kMaxLz4Ratio + 64)
+        // A block decoded whole is allocated at its claimed size: the claim
+        // must be one that its compressed bytes can expand to. Equal sizes
+        // are stored bytes, whatever the type says.
+        if (!block.IsStreamed() &&
+            !IsPlausibleWholeDecode(block.compressedSize == block.uncompressedSize ? int32_t(kCompressionNone) : type,
+                                    block.compressedSize, block.uncompressedSize))
             return kInvalid;
     }
     // The header's total size bounds where the blocks can lie.
@@ -979,9 +1016,11 @@ void ArchiveStorageReader::AssignCacheEntry(ArchiveBlockCacheEntry& entry, uint3
         if (decompressor != nullptr && decompressor->CreateStreamContext(&entry.streamContext))
         {
             entry.contextType = block->GetCompressionType();
-            // A hostile dictionary size may cost no more than the block.
+            // A hostile dictionary size may cost no more than the block, nor
+            // more than its compressed bytes can expand to.
             if (decompressor->GetCompressionType() == kCompressionLzma)
-                LzmaDecompressor::SetStreamDictionaryLimit(entry.streamContext, block->uncompressedSize);
+                LzmaDecompressor::SetStreamDictionaryLimit(entry.streamContext,
+                                                           LzmaDecodedSizeBound(*block));
         }
     }
     entry.stamp = ++m_Stamp;
@@ -1072,31 +1111,59 @@ void ArchiveStorageReader::FreeCacheEntries()
     m_Cache.clear_dealloc();
 }
 
+int32_t ArchiveStorageReader::ReadStoredGrowing(uint64_t position, uint32_t size, dynamic_array<uint8_t>& out)
+{
+    out.clear();
+    uint32_t done = 0;
+    while (done < size)
+    {
+        const uint32_t piece = std::min(kWholeBlockReadPiece, size - done);
+        out.resize_uninitialized(done + piece, done + piece == size);
+        if (out.size() != done + piece)
+            return -1;
+        uint64_t got = 0;
+        if (!ReadStored(position + done, piece, out.data() + done, got))
+            return -2;
+        done += static_cast<uint32_t>(got);
+        if (got != piece)
+        {
+            out.resize_uninitialized(done);
+            return 1;
+        }
+    }
+    return 0;
+}
+
 int32_t ArchiveStorageReader::DecodeWholeBlock(ArchiveBlockCacheEntry& entry)
 {
     const ArchiveBlock& block = m_BlocksInfo.blocks[entry.blockIndex];
     IDecompressor* decompressor = GetDecompressor(block.GetCompressionType());
     if (decompressor == nullptr)
         return -1;
-    entry.window.resize_uninitialized(block.uncompressedSize, true);
-    if (entry.window.size() != block.uncompressedSize)
-        return -1;
     entry.windowStart = 0;
-    uint64_t got = 0;
     uint64_t storedStart = m_CompressedStarts[entry.blockIndex];
     if (block.compressedSize == block.uncompressedSize)
     {
-        if (!ReadStored(storedStart, block.compressedSize, entry.window.data(), got))
-            return -2;
-        return got == block.compressedSize ? 0 : 1;
+        const int32_t status = ReadStoredGrowing(storedStart, block.compressedSize, entry.window);
+        if (status != 0)
+            entry.window.clear();
+        return status;
     }
-    entry.input.resize_uninitialized(block.compressedSize, true);
-    if (entry.input.size() != block.compressedSize)
+    // The compressed bytes first: the window is sized only once they are all
+    // there, and its size was checked against what they can expand to.
+    const int32_t status = ReadStoredGrowing(storedStart, block.compressedSize, entry.input);
+    if (status != 0)
+    {
+        entry.input.clear();
+        entry.window.clear();
+        return status;
+    }
+    entry.window.resize_uninitialized(block.uncompressedSize, true);
+    if (entry.window.size() != block.uncompressedSize)
+    {
+        entry.input.clear();
         return -1;
-    if (!ReadStored(storedStart, block.compressedSize, entry.input.data(), got))
-        return -2;
-    if (got != block.compressedSize)
-        return 1;
+    }
     uint32_t sourceSize = block.compressedSize;
     uint32_t produced = block.uncompressedSize;
     bool ok = decompressor->Decompress(entry.input.data(), &sourceSize, entry.window.data(), &produced);

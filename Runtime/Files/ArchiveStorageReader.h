@@ -176,6 +176,11 @@ private:
 
     bool ReadBlock(uint32_t blockIndex, uint32_t offsetInBlock, uint32_t size, uint8_t* buffer, uint32_t& done);
     bool ReadStored(uint64_t position, uint64_t size, void* buffer, uint64_t& bytesRead);
+    // Replaces out with size stored bytes from position, growing it only as
+    // the bytes arrive, so that a size claimed by a header costs no more
+    // memory than the archive really holds: 0 all read, 1 fewer bytes there,
+    // -1 no memory, -2 a failed read.
+    int32_t ReadStoredGrowing(uint64_t position, uint32_t size, dynamic_array<uint8_t>& out);
 
     ArchiveBlockCacheEntry* FindCacheEntry(uint32_t blockIndex, uint32_t offsetInBlock);
     ArchiveBlockCacheEntry* LoadCacheEntry(uint32_t blockIndex, uint32_t offsetInBlock, int32_t& status);

@@ -1,8 +1,10 @@
 #include "Runtime/Files/ArchiveStorageReader.h"
 
+#include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Files/Lz4Decompressor.h"
 #include "Runtime/Files/MemoryFile.h"
+#include "Runtime/Files/Testing/ArchiveStreamBuilder.h"
 #include "Runtime/Files/Testing/FilesTestData.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Threads/Thread.h"
@@ -161,6 +163,142 @@ TEST(ArchiveStorageReader, BadArchivesFailWithTheHeaderMessage)
         EXPECT_EQ(c.code, OpenFixture(reader, c.fixture));
         EXPECT_EQ(1u, log.Count(LogType_Error, std::string("Unable to read header from archive file: ").append(FixturePath(c.fixture))));
     }
+}
+
+namespace
+{
+void PatchU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = uint8_t(value >> (24 - 8 * i));
+}
+
+// BuildTestArchive's layout: a 49-byte header (total size at 29, info sizes at
+// 37 and 41, flags at 45), then the 16-byte hash, the block count and the
+// first block's record.
+const size_t kTestTotalSizeAt = 29;
+const size_t kTestInfoSizesAt = 37;
+const size_t kTestFlagsAt = 45;
+const size_t kTestFirstBlockAt = 49 + 16 + 4;
+}
+
+TEST(ArchiveStorageReader, SizesNoDataCanHoldFailTheOpen)
+{
+    const std::string text = MakeTestArchiveStream(20000, 3);
+    const std::vector<TestArchiveNode> nodes = {{0, 100, 0, "CAB-1/a"}};
+    struct Case
+    {
+        const char* name;
+        uint32_t blockKind;
+        bool streamed;
+        uint32_t uncompressed;
+        uint32_t compressed; // 0: keep the real size
+        int32_t code;
+    };
+    const Case cases[] = {
+        // Decoded whole: the claim must fit what the compressed bytes can give.
+        {"lzma block claiming 1 GiB", 1, false, 0x4000047Cu, 0, -1},
+        {"lzma block claiming 3.75 GiB", 1, false, 0xF000047Cu, 0, -1},
+        {"lzma block shorter than its properties", 1, false, 20000, 4, -1},
+        {"lz4 block claiming 1 GiB", 2, false, 0x40000000u, 0, -1},
+        {"stored block of 1 GiB", 0, false, 0x40000000u, 0x40000000u, -1},
+        // A streamed block is decoded in windows: its size is no allocation.
+        {"streamed lzma block claiming 1 GiB", 1, true, 0x40000000u, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = BuildTestArchive(text, c.blockKind, c.streamed, 0, nodes);
+        PatchU32(bytes, kTestFirstBlockAt, c.uncompressed);
+        if (c.compressed != 0)
+            PatchU32(bytes, kTestFirstBlockAt + 4, c.compressed);
+        // No total size: only the blocks' own sizes bound them.
+        PatchU32(bytes, kTestTotalSizeAt, 0);
+        PatchU32(bytes, kTestTotalSizeAt + 4, 0);
+        LogCapture log;
+        ReaderHolder reader;
+        EXPECT_EQ(c.code, OpenBytes(reader, bytes));
+        EXPECT_EQ(c.code != 0 ? 1u : 0u, log.Count(LogType_Error, "Unable to read header from archive file: "));
+    }
+}
+
+// Sizes a header claims for a block that is decoded whole cost memory only as
+// the stored bytes really arrive: a read of a block whose bytes are not all
+// there allocates no more than the archive holds.
+TEST(ArchiveStorageReader, ReadingABlockAllocatesOnlyTheBytesTheArchiveHolds)
+{
+    BaseAllocator* allocator = GetMemoryManager().GetAllocator(kMemFile);
+    ASSERT_NE(allocator, nullptr);
+    const std::string text = MakeTestArchiveStream(20000, 5);
+    struct Case
+    {
+        const char* name;
+        uint32_t blockKind;
+        uint32_t uncompressed; // 0: keep the real size
+        uint32_t compressed;
+    };
+    const Case cases[] = {
+        {"lzma block claiming 3.75 GiB of compressed bytes", 1, 0, 0xF0000000u},
+        {"stored block of 200 MiB", 0, 200u << 20, 200u << 20},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = BuildTestArchive(text, c.blockKind, false, 0, {{0, 100, 0, "CAB-1/a"}});
+        if (c.uncompressed != 0)
+            PatchU32(bytes, kTestFirstBlockAt, c.uncompressed);
+        PatchU32(bytes, kTestFirstBlockAt + 4, c.compressed);
+        PatchU32(bytes, kTestTotalSizeAt, 0);
+        PatchU32(bytes, kTestTotalSizeAt + 4, 0);
+        ReaderHolder reader;
+        ASSERT_EQ(0, OpenBytes(reader, bytes));
+        const size_t peakBefore = allocator->GetPeakAllocatedMemorySize();
+        // Stored bytes that are there may still be read straight from the
+        // file; what matters is the memory.
+        std::string out;
+        ReadString(reader.reader, 0, 100, out);
+        EXPECT_LT(allocator->GetPeakAllocatedMemorySize() - peakBefore, size_t(8) << 20);
+    }
+}
+
+TEST(ArchiveStorageReader, CompressedBlocksInfoClaimingMoreThanItCanHoldFailsTheOpen)
+{
+    // The header of a fuzzer's 434-byte bundle: LZMA blocks info of 0 bytes
+    // that claims 0xFD4BFE00; then the same with a few bytes, and LZ4.
+    struct Case
+    {
+        uint32_t flags;
+        uint32_t compressed;
+        uint32_t uncompressed;
+    };
+    const Case cases[] = {{0x41, 0, 0xFD4BFE00u}, {0x41, 4, 0x1000}, {0x41, 64, 0x10000000}, {0x42, 64, 0x100000}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.flags << " " << c.compressed << " " << c.uncompressed);
+        std::vector<uint8_t> bytes = BuildTestArchive("x", 0, false, 0, {});
+        bytes.resize(49 + c.compressed + 300, 0x5d);
+        PatchU32(bytes, kTestInfoSizesAt, c.compressed);
+        PatchU32(bytes, kTestInfoSizesAt + 4, c.uncompressed);
+        PatchU32(bytes, kTestFlagsAt, c.flags);
+        LogCapture log;
+        ReaderHolder reader;
+        EXPECT_EQ(-1, OpenBytes(reader, bytes));
+        EXPECT_EQ(1u, log.Count(LogType_Error, "Unable to read header from archive file: "));
+    }
+}
+
+TEST(ArchiveStorageReader, LzmaBlockAtItsBestRatioStillReads)
+{
+    // 16 MiB of zeros shrink some 6900 times under LZMA, near the format's
+    // limit: a real block that the size bounds must keep.
+    const std::string zeros(16u << 20, '\0');
+    std::vector<uint8_t> bytes = BuildTestArchive(zeros, 1, false, 0, {{0, zeros.size(), 0, "CAB-1/z"}});
+    ASSERT_LT(bytes.size(), 4000u);
+    ReaderHolder reader;
+    ASSERT_EQ(0, OpenBytes(reader, bytes));
+    std::string out;
+    ASSERT_TRUE(ReadString(reader.reader, zeros.size() - 1000, 1000, out));
+    EXPECT_EQ(std::string(1000, '\0'), out);
 }
 
 TEST(ArchiveStorageReader, MissingFileFailsWithTheOpenMessageOnly)

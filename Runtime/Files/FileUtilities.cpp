@@ -8,6 +8,10 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/StringFormat.h"
 
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -31,6 +35,58 @@ core::string ToAbsolutePath(const core::string& path)
     if (fileSystem == nullptr)
         return core::string(path.c_str(), path.size(), kMemString);
     return fileSystem->ToAbsolutePath(path);
+}
+
+core::string ResolveFinalLocalPath(const core::string& absolutePath)
+{
+    if (absolutePath.empty() || absolutePath[0] != '/')
+        return core::string(kMemString);
+    // The longest prefix that exists is resolved by the system itself, which
+    // follows links and ".." exactly as an open would.
+    core::string prefix(absolutePath.c_str(), absolutePath.size(), kMemString);
+    core::string rest(kMemString);
+    char resolved[PATH_MAX];
+    for (;;)
+    {
+        if (realpath(prefix.c_str(), resolved) != nullptr)
+            break;
+        // Something is there but does not resolve (a dangling or looping
+        // link, a folder we may not enter): its final form is unknown.
+        struct stat status;
+        if (lstat(prefix.c_str(), &status) == 0)
+            return core::string(kMemString);
+        const size_t slash = prefix.rfind('/');
+        if (slash == core::string::npos)
+            return core::string(kMemString);
+        core::string name(prefix.c_str() + slash + 1, prefix.size() - slash - 1, kMemString);
+        // Past a part that does not exist nothing can be resolved.
+        if (name == "." || name == "..")
+            return core::string(kMemString);
+        if (!name.empty())
+            rest = rest.empty() ? name : name + "/" + rest;
+        prefix.resize(slash == 0 ? 1 : slash);
+    }
+    core::string result(resolved, kMemString);
+    if (!rest.empty())
+    {
+        if (result.size() != 1)
+            result += "/";
+        result += rest;
+    }
+    return result;
+}
+
+bool IsFinalLocalPathInside(const core::string& path, const core::string& folder)
+{
+    const core::string finalPath = ResolveFinalLocalPath(path);
+    const core::string finalFolder = ResolveFinalLocalPath(folder);
+    if (finalPath.empty() || finalFolder.empty())
+        return false;
+    if (finalFolder == "/")
+        return finalPath.size() > 1;
+    return finalPath.size() > finalFolder.size() + 1 &&
+           std::strncmp(finalPath.c_str(), finalFolder.c_str(), finalFolder.size()) == 0 &&
+           finalPath[finalFolder.size()] == '/';
 }
 
 bool IsAbsolutePath(const core::string& path)

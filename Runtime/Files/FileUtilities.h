@@ -18,6 +18,15 @@
 // The file system's ToAbsolute (the path unchanged without a file system).
 core::string ToAbsolutePath(const core::string& path);
 bool IsAbsolutePath(const core::string& path);
+// The final form of an absolute local path, the one the operating system
+// opens: every symbolic link, "." and ".." resolved against the disk. A part
+// that does not exist yet is kept as written after its existing parent;
+// after such a part "." or ".." cannot be resolved, and a path that holds one
+// there, or that is not absolute, gives the empty string.
+core::string ResolveFinalLocalPath(const core::string& absolutePath);
+// Whether path lies strictly below folder once both are in their final form
+// (ResolveFinalLocalPath); false when either cannot be resolved.
+bool IsFinalLocalPathInside(const core::string& path, const core::string& folder);
 
 // False for an empty path; else the owner's Exists.
 bool PathExists(const core::string& path);

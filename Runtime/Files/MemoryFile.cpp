@@ -66,7 +66,10 @@ bool MemoryFile::WriteAt(uint64_t position, uint64_t size, const void* data, uin
     const uint64_t count = m_Data->Write(position, size, data);
     m_Position = position + count;
     bytesWritten = count;
-    return true;
+    // A write that took none of its bytes (no memory for a block, or a
+    // caller's buffer already full) has failed; a partial one reports its
+    // count.
+    return count != 0 || size == 0;
 }
 
 bool MemoryFile::Write(uint64_t size, const void* data, uint64_t& bytesWritten)

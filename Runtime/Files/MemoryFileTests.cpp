@@ -1,5 +1,6 @@
 #include "Runtime/Files/MemoryFile.h"
 
+#include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/MultiBlocksMemoryFileData.h"
@@ -521,4 +522,58 @@ TEST(MultiBlocksMemoryFileData, WriteAtAHugePositionIsRefused)
     EXPECT_EQ(written, 1u);
     EXPECT_EQ(data->Size(), 20001u);
     EXPECT_EQ(data->GetAllocatedBlockCount(), 1u);
+}
+
+// The block list follows the blocks written, not the position: a write just
+// below the largest file costs its one block, not a list of 16 million
+// entries, and the bytes before it still read as zeros.
+TEST(MultiBlocksMemoryFileData, WriteJustBelowTheLargestFileCostsOnlyItsBlock)
+{
+    BaseAllocator* allocator = GetMemoryManager().GetAllocator(kMemFile);
+    ASSERT_NE(allocator, nullptr);
+    const uint64_t limit = MultiBlocksMemoryFileData::kMaxBlockCount * 8192;
+    DataRef<MultiBlocksMemoryFileData> data(uint64_t(8192));
+    const size_t before = allocator->GetAllocatedMemorySize();
+    MemoryFile file(kMemFile, data.data, kFilePermissionReadWrite);
+    uint64_t written = 0;
+    ASSERT_TRUE(file.WriteAt(limit - 2, 2, "yz", written));
+    EXPECT_EQ(written, 2u);
+    ASSERT_TRUE(file.WriteAt(10, 3, "abc", written));
+    ASSERT_TRUE(file.WriteAt(limit - 8192 - 1, 2, "mn", written));
+    EXPECT_EQ(data->Size(), limit);
+    EXPECT_EQ(data->GetAllocatedBlockCount(), 3u);
+    EXPECT_LT(allocator->GetAllocatedMemorySize() - before, size_t(1) << 20);
+
+    char bytes[8] = {};
+    EXPECT_EQ(data->Read(limit - 8192 - 2, 4, bytes), 4u);
+    EXPECT_EQ(std::string(bytes, 4), std::string("\0mn\0", 4));
+    EXPECT_EQ(data->Read(limit - 3, 8, bytes), 3u);
+    EXPECT_EQ(std::string(bytes, 3), std::string("\0yz", 3));
+    EXPECT_EQ(data->Read(8, 6, bytes), 6u);
+    EXPECT_EQ(std::string(bytes, 6), std::string("\0\0abc\0", 6));
+
+    // Cutting the length back frees the far blocks; a length near the largest
+    // file allocates nothing.
+    data->SetLength(100);
+    EXPECT_EQ(data->GetAllocatedBlockCount(), 1u);
+    data->SetLength(limit - 1);
+    EXPECT_EQ(data->GetAllocatedBlockCount(), 1u);
+    EXPECT_EQ(data->Read(limit - 3, 8, bytes), 2u);
+    EXPECT_EQ(std::string(bytes, 2), std::string("\0\0", 2));
+}
+
+// A write that takes none of its bytes is a failed write, not a success with
+// nothing written.
+TEST(MemoryFile, WriteThatTakesNothingFails)
+{
+    char buffer[16] = {};
+    DataRef<SingleBlockMemoryFileData> data(static_cast<void*>(buffer), uint64_t(sizeof(buffer)), false);
+    MemoryFile file(kMemFile, data.data, kFilePermissionReadWrite);
+    uint64_t written = 99;
+    EXPECT_FALSE(file.WriteAt(16, 4, "more", written));
+    EXPECT_EQ(written, 0u);
+    EXPECT_TRUE(file.WriteAt(14, 4, "more", written));
+    EXPECT_EQ(written, 2u);
+    EXPECT_TRUE(file.WriteAt(3, 0, "", written));
+    EXPECT_EQ(written, 0u);
 }

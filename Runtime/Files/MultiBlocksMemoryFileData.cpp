@@ -21,15 +21,16 @@ MultiBlocksMemoryFileData::MultiBlocksMemoryFileData(MemLabel label, uint64_t bl
 
 MultiBlocksMemoryFileData::~MultiBlocksMemoryFileData()
 {
-    for (uint8_t* block : m_Blocks)
-        FreeBlock(block);
+    for (const Block& block : m_Blocks)
+        FreeBlock(block.bytes);
     if (m_LockedCopy != nullptr)
         MemoryFree(m_LockedCopy, m_BlockLabel);
 }
 
 uint8_t* MultiBlocksMemoryFileData::AllocateBlock()
 {
-    void* block = MemoryAllocate(m_BlockSize, 16, m_BlockLabel, kAllocateOptionNone, __FILE__, __LINE__);
+    void* block = MemoryAllocate(m_BlockSize, 16, m_BlockLabel, kAllocateOptionReturnNullIfOutOfMemory, __FILE__,
+                                 __LINE__);
     // Bytes before the first write into a block must read as zeros, like the
     // blocks that were never allocated.
     if (block != nullptr)
@@ -43,11 +44,19 @@ void MultiBlocksMemoryFileData::FreeBlock(uint8_t* block)
         MemoryFree(block, m_BlockLabel);
 }
 
-void MultiBlocksMemoryFileData::ResizeBlockList(size_t count)
+size_t MultiBlocksMemoryFileData::LowerBound(uint64_t index) const
 {
-    for (size_t i = count; i < m_Blocks.size(); ++i)
-        FreeBlock(m_Blocks[i]);
-    m_Blocks.resize_initialized(count, nullptr);
+    const Block* found = std::lower_bound(m_Blocks.begin(), m_Blocks.end(), index,
+                                          [](const Block& block, uint64_t wanted) { return block.index < wanted; });
+    return static_cast<size_t>(found - m_Blocks.begin());
+}
+
+void MultiBlocksMemoryFileData::DropBlocksAfter(uint64_t lastIndex)
+{
+    const size_t first = LowerBound(lastIndex + 1);
+    for (size_t i = first; i < m_Blocks.size(); ++i)
+        FreeBlock(m_Blocks[i].bytes);
+    m_Blocks.erase(m_Blocks.begin() + first, m_Blocks.end());
 }
 
 uint64_t MultiBlocksMemoryFileData::Read(uint64_t position, uint64_t size, void* destination)
@@ -58,15 +67,16 @@ uint64_t MultiBlocksMemoryFileData::Read(uint64_t position, uint64_t size, void*
     const uint64_t count = std::min(size, m_Size - position);
     uint8_t* out = static_cast<uint8_t*>(destination);
     uint64_t done = 0;
+    // The pieces go up block by block: walk the list alongside.
+    size_t next = LowerBound(position / m_BlockSize);
     while (done < count)
     {
         const uint64_t at = position + done;
         const uint64_t index = at / m_BlockSize;
         const uint64_t offset = at % m_BlockSize;
         const uint64_t piece = std::min(m_BlockSize - offset, count - done);
-        const uint8_t* block = index < m_Blocks.size() ? m_Blocks[index] : nullptr;
-        if (block != nullptr)
-            std::memcpy(out + done, block + offset, piece);
+        if (next < m_Blocks.size() && m_Blocks[next].index == index)
+            std::memcpy(out + done, m_Blocks[next++].bytes + offset, piece);
         else
             std::memset(out + done, 0, piece);
         done += piece;
@@ -98,31 +108,28 @@ uint64_t MultiBlocksMemoryFileData::Write(uint64_t position, uint64_t size, cons
     if (size == 0 || source == nullptr || !CheckWrite(position, size))
         return 0;
     ScopedMutexLock lock(m_Mutex);
-    const uint64_t end = position + size;
-    const uint64_t needed = end / m_BlockSize + 1;
-    if (needed > m_Blocks.size())
-    {
-        // Doubling keeps a file that grows a little at a time from copying its
-        // block list on every write.
-        if (needed > m_Blocks.capacity() && !m_Blocks.reserve(std::max<uint64_t>(needed, 2 * m_Blocks.capacity())))
-            return 0;
-        m_Blocks.resize_initialized(needed, nullptr);
-    }
     const uint8_t* in = static_cast<const uint8_t*>(source);
     uint64_t done = 0;
+    size_t next = LowerBound(position / m_BlockSize);
     while (done < size)
     {
         const uint64_t at = position + done;
         const uint64_t index = at / m_BlockSize;
         const uint64_t offset = at % m_BlockSize;
         const uint64_t piece = std::min(m_BlockSize - offset, size - done);
-        if (m_Blocks[index] == nullptr)
+        if (next == m_Blocks.size() || m_Blocks[next].index != index)
         {
-            m_Blocks[index] = AllocateBlock();
-            if (m_Blocks[index] == nullptr)
+            // Doubling keeps a file that grows a little at a time from copying
+            // its block list on every new block.
+            if (m_Blocks.size() == m_Blocks.capacity() &&
+                !m_Blocks.reserve(std::max<size_t>(m_Blocks.size() + 1, 2 * m_Blocks.capacity())))
                 break;
+            Block block = {index, AllocateBlock()};
+            if (block.bytes == nullptr)
+                break;
+            m_Blocks.insert(m_Blocks.begin() + next, block);
         }
-        std::memcpy(m_Blocks[index] + offset, in + done, piece);
+        std::memcpy(m_Blocks[next++].bytes + offset, in + done, piece);
         done += piece;
     }
     m_Size = std::max(m_Size, position + done);
@@ -131,19 +138,18 @@ uint64_t MultiBlocksMemoryFileData::Write(uint64_t position, uint64_t size, cons
 
 void MultiBlocksMemoryFileData::SetLength(uint64_t length)
 {
-    // Past the largest file the block list cannot grow, and the size would no
-    // longer match the blocks.
+    // Past the largest file a later write could not reach the end.
     if (!AcceptsWrite(0, length))
         return;
     ScopedMutexLock lock(m_Mutex);
     const uint64_t lastIndex = length / m_BlockSize;
-    ResizeBlockList(lastIndex + 1);
+    DropBlocksAfter(lastIndex);
     // The kept last block may still hold bytes past the new end from before;
     // a later extension must show zeros there.
-    if (length < m_Size && m_Blocks[lastIndex] != nullptr)
+    if (length < m_Size && !m_Blocks.empty() && m_Blocks.back().index == lastIndex)
     {
         const uint64_t offset = length % m_BlockSize;
-        std::memset(m_Blocks[lastIndex] + offset, 0, m_BlockSize - offset);
+        std::memset(m_Blocks.back().bytes + offset, 0, m_BlockSize - offset);
     }
     m_Size = length;
 }
@@ -157,10 +163,7 @@ uint64_t MultiBlocksMemoryFileData::Size()
 size_t MultiBlocksMemoryFileData::GetAllocatedBlockCount()
 {
     ScopedMutexLock lock(m_Mutex);
-    size_t count = 0;
-    for (uint8_t* block : m_Blocks)
-        count += block != nullptr ? 1 : 0;
-    return count;
+    return m_Blocks.size();
 }
 
 bool MultiBlocksMemoryFileData::LockData(void*& data)
@@ -174,23 +177,30 @@ bool MultiBlocksMemoryFileData::LockData(void*& data)
         // A file sized by SetLength alone has no block yet; its bytes are
         // zeros, and the caller still needs memory to look at.
         if (m_Blocks.empty())
-            m_Blocks.resize_initialized(1, nullptr);
-        if (m_Blocks[0] == nullptr)
-            m_Blocks[0] = AllocateBlock();
-        data = m_Blocks[0];
+        {
+            Block block = {0, AllocateBlock()};
+            if (block.bytes == nullptr)
+                return true;
+            if (!m_Blocks.reserve(1))
+            {
+                FreeBlock(block.bytes);
+                return true;
+            }
+            m_Blocks.push_back(block);
+        }
+        data = m_Blocks[0].bytes;
         return true;
     }
     m_LockedCopy = static_cast<uint8_t*>(MemoryAllocate(m_Size, 16, m_BlockLabel, kAllocateOptionNone, __FILE__, __LINE__));
     if (m_LockedCopy != nullptr)
     {
-        for (uint64_t index = 0; index * m_BlockSize < m_Size; ++index)
+        std::memset(m_LockedCopy, 0, m_Size);
+        for (const Block& block : m_Blocks)
         {
-            const uint64_t piece = std::min(m_BlockSize, m_Size - index * m_BlockSize);
-            const uint8_t* block = index < m_Blocks.size() ? m_Blocks[index] : nullptr;
-            if (block != nullptr)
-                std::memcpy(m_LockedCopy + index * m_BlockSize, block, piece);
-            else
-                std::memset(m_LockedCopy + index * m_BlockSize, 0, piece);
+            const uint64_t start = block.index * m_BlockSize;
+            if (start >= m_Size)
+                break;
+            std::memcpy(m_LockedCopy + start, block.bytes, std::min(m_BlockSize, m_Size - start));
         }
     }
     data = m_LockedCopy;
@@ -213,14 +223,21 @@ MemoryFileData* MultiBlocksMemoryFileData::Clone()
     MultiBlocksMemoryFileData* copy = NewSharedObject<MultiBlocksMemoryFileData>(kMemFile, m_BlockSize);
     if (copy == nullptr)
         return nullptr;
-    copy->m_Blocks.resize_initialized(m_Blocks.size(), nullptr);
-    for (size_t i = 0; i < m_Blocks.size(); ++i)
+    if (!copy->m_Blocks.reserve(m_Blocks.size()))
     {
-        if (m_Blocks[i] == nullptr)
-            continue;
-        copy->m_Blocks[i] = copy->AllocateBlock();
-        if (copy->m_Blocks[i] != nullptr)
-            std::memcpy(copy->m_Blocks[i], m_Blocks[i], m_BlockSize);
+        copy->Release();
+        return nullptr;
+    }
+    for (const Block& block : m_Blocks)
+    {
+        Block copied = {block.index, copy->AllocateBlock()};
+        if (copied.bytes == nullptr)
+        {
+            copy->Release();
+            return nullptr;
+        }
+        std::memcpy(copied.bytes, block.bytes, m_BlockSize);
+        copy->m_Blocks.push_back(copied);
     }
     copy->m_Size = m_Size;
     return copy;

@@ -12,9 +12,9 @@ class MultiBlocksMemoryFileData : public MemoryFileData
 {
 public:
     static constexpr uint64_t kDefaultBlockSize = 8192;
-    // The most blocks a file may have. The block list is sized from the end
-    // of a write, so a write at a huge position would otherwise ask for a
-    // list far larger than memory.
+    // The most blocks a file may have: the largest memory file is this many
+    // blocks long. The block list holds only the blocks written, so its size
+    // follows the bytes written, never the position of a write.
     static constexpr uint64_t kMaxBlockCount = uint64_t(1) << 24;
 
     // Blocks of blockSize bytes (0 counts as the default) under label, which
@@ -30,7 +30,9 @@ public:
     void UnlockData(void* data) override;
     uint64_t Read(uint64_t position, uint64_t size, void* destination) override;
     // A write whose end would pass the largest memory file (kMaxBlockCount
-    // blocks) is refused: it takes nothing and logs why (AcceptsWrite).
+    // blocks) is refused: it takes nothing and logs why (AcceptsWrite). A
+    // block or block-list entry that cannot be allocated ends the write: the
+    // bytes taken before it are returned.
     uint64_t Write(uint64_t position, uint64_t size, const void* source) override;
     // False, after logging "Memory file write refused: it would end at byte
     // <end>, past the largest memory file of <max> bytes", for a write that
@@ -49,15 +51,26 @@ public:
 
 private:
     bool CheckWrite(uint64_t position, uint64_t size) const;
+    // One allocated block and its index in the file (position / block size).
+    struct Block
+    {
+        uint64_t index;
+        uint8_t* bytes;
+    };
+
     uint8_t* AllocateBlock();
     void FreeBlock(uint8_t* block);
-    // Resizes the block list to count entries; new entries are null, dropped
-    // blocks are freed. Lock held.
-    void ResizeBlockList(size_t count);
+    // The first entry whose index is at least index (m_Blocks.size() when
+    // none). Lock held.
+    size_t LowerBound(uint64_t index) const;
+    // Frees the blocks whose index is above lastIndex. Lock held.
+    void DropBlocksAfter(uint64_t lastIndex);
 
     MemLabel m_BlockLabel;
     uint64_t m_BlockSize;
-    dynamic_array<uint8_t*> m_Blocks;
+    // The allocated blocks in increasing index order; a block that is not
+    // listed reads as zeros.
+    dynamic_array<Block> m_Blocks;
     uint64_t m_Size;
     Mutex m_Mutex;
     // The contiguous copy that LockData made, freed by UnlockData.

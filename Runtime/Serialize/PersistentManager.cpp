@@ -29,7 +29,9 @@ void SetPersistentManager(PersistentManager* manager)
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeRecord.h"
 #include "Runtime/Files/DataPaths.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Utilities/Log.h"
@@ -37,6 +39,7 @@ void SetPersistentManager(PersistentManager* manager)
 
 #include <algorithm>
 #include <cstring>
+#include <unistd.h>
 
 namespace
 {
@@ -271,11 +274,27 @@ bool IsUnmappedPathAllowedFromFile(const core::string& path, const core::string&
     if (StartsWith(physicalPath, "archive:") || StartsWith(physicalPath, "mem:") || StartsWith(path, "archive:") ||
         StartsWith(path, "mem:"))
         return true;
-    if (!path.empty() && path[0] != '/' && path.find(':') == core::string::npos)
-        return true; // relative: resolves below the player's folder
-    const core::string data = GetDataPath();
-    return !data.empty() && physicalPath.size() > data.size() && StartsWith(physicalPath, data.c_str()) &&
-           physicalPath[data.size()] == '/';
+    // What is checked is the file the system would open: the physical path
+    // in its final form, after '~', "." and ".." and every symbolic link. A
+    // relative name must stay below the folder that relative names resolve
+    // against (the data folder in the player), any other one below the data
+    // folder.
+    const bool relative = !path.empty() && path[0] != '/' && path.find(':') == core::string::npos;
+    core::string folder = relative ? FileSystem::GetCurrentDirectory() : GetDataPath();
+    core::string physical = physicalPath;
+    if (relative && (folder.empty() || physical.empty() || physical[0] != '/'))
+    {
+        // Without a current directory of the engine the process's own one
+        // is where a relative name opens.
+        char directory[4096];
+        if (getcwd(directory, sizeof(directory)) == nullptr)
+            return false;
+        if (folder.empty())
+            folder = directory;
+        if (physical.empty() || physical[0] != '/')
+            physical = AppendPathName(core::string(directory), physical);
+    }
+    return !folder.empty() && IsFinalLocalPathInside(physical, folder);
 }
 } // namespace
 

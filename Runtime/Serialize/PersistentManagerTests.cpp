@@ -866,3 +866,82 @@ TEST_F(PersistentManagerTest, StreamedIntegrationStaysWithinOneObjectOfTheBudget
     blocked->ReleaseThreadSafe();
     operation->ReleaseThreadSafe();
 }
+
+// A path that a file names is checked in the form the system opens, after
+// '~', "." and ".." and symbolic links, against the folder that relative
+// names resolve in (the data folder in the player).
+TEST_F(PersistentManagerTest, ResourcePathsFromAFileAreCheckedInTheirFinalForm)
+{
+    const std::string data = m_Folder + "/Data";
+    ASSERT_EQ(system(("mkdir -p '" + data + "/sub' '" + m_Folder + "/outside'").c_str()), 0);
+    ASSERT_EQ(symlink((m_Folder + "/outside").c_str(), (data + "/out").c_str()), 0);
+    ASSERT_EQ(symlink((m_Folder + "/outside/secret.resS").c_str(), (data + "/secret.resS").c_str()), 0);
+    ASSERT_EQ(symlink((data + "/sub").c_str(), (data + "/inner").c_str()), 0);
+    ASSERT_EQ(symlink((m_Folder + "/missing").c_str(), (data + "/dangling").c_str()), 0);
+    ASSERT_TRUE(WriteBytesToFile(m_Folder + "/outside/secret.resS", Bytes{1}));
+    const core::string previous = FileSystem::SetCurrentDirectory(data.c_str());
+
+    struct Case
+    {
+        std::string path;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"clip.resS", true},
+        {"sub/clip.resS", true},
+        {"./sub//clip.resS", true},
+        {"inner/clip.resS", true}, // a link that stays inside
+        {"archive:/CAB-1/CAB-1.resS", true},
+        {"~/clip.resS", false},
+        {"~root/clip.resS", false},
+        {"~", false},
+        {"a/../../clip.resS", false},
+        {"sub/../../outside/secret.resS", false},
+        {"out/secret.resS", false},   // a linked folder outside
+        {"secret.resS", false},       // a linked file outside
+        {"dangling/clip.resS", false}, // a link to nothing
+        {m_Folder + "/outside/secret.resS", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        LogCapture log;
+        core::string path(c.path.c_str());
+        EXPECT_EQ(RestrictResourcePathFromFile(path), c.allowed);
+        EXPECT_EQ(path.empty(), !c.allowed);
+        EXPECT_EQ(log.Contains(LogType_Error, std::string("The resource file '") + c.path +
+                                                  "' lies outside the data folder and is not opened."),
+                  !c.allowed);
+    }
+    FileSystem::SetCurrentDirectory(previous.c_str());
+}
+
+// The serialized files that a file names as externals follow the same rule:
+// "~/" is the home folder, not a name in the data folder.
+TEST_F(PersistentManagerTest, ExternalNamedFromTheHomeFolderIsNotOpened)
+{
+    const std::string data = m_Folder + "/Data";
+    ASSERT_EQ(system(("mkdir -p '" + data + "'").c_str()), 0);
+    const core::string previous = FileSystem::SetCurrentDirectory(data.c_str());
+    Write("Data/inside.assets", GameObjects({3}));
+    SerializedFileDescription d = GameObjects({1});
+    ExternalEntry inside;
+    inside.pathName = "inside.assets";
+    ExternalEntry home;
+    home.pathName = "~/x.assets";
+    d.externals = {inside, home};
+    const std::string path = Write("Data/source", d);
+    const int source = m_Manager->InsertPathName(path.c_str(), true);
+    ASSERT_NE(m_Manager->GetSerializedFile(path.c_str()), nullptr);
+
+    LogCapture log;
+    LocalFileObjectIdentifier local;
+    local.fileID = 1;
+    local.pathID = 3;
+    EXPECT_NE(Load(m_Manager->LocalIdentifierToInstanceID(source, local)), nullptr);
+    local.fileID = 2;
+    local.pathID = 1;
+    EXPECT_EQ(ResolveInstanceID(m_Manager->LocalIdentifierToInstanceID(source, local)), nullptr);
+    EXPECT_TRUE(log.Contains(LogType_Error, "The serialized file '~/x.assets' lies outside the data folder and is not opened."));
+    FileSystem::SetCurrentDirectory(previous.c_str());
+}

@@ -3,6 +3,12 @@
 // asset of its container and unloads it with its objects. The input must be
 // refused with a logged reason or load; either way nothing stays registered,
 // opened or mounted.
+//
+// The load is the script's memory load step by step, with one difference:
+// the conversion runs on the calling thread. A memory load hands every byte
+// over at once, so its worker only carries the same conversion to another
+// thread; starting a thread per input was most of the target's time. The
+// suites cover the threaded hand-over.
 #include "FuzzSupport.h"
 
 #include "Runtime/AssetBundles/AssetBundle.h"
@@ -32,7 +38,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CreatePersistentManager();
         started = true;
     }
-    AssetBundle* bundle = LoadAssetBundleFromMemory(data, size, 0);
+    AssetBundleLoadFromMemoryAsyncOperation* operation =
+        NewSharedObject<AssetBundleLoadFromMemoryAsyncOperation>(kMemFile);
+    DOROD_FUZZ_CHECK(operation != nullptr);
+    operation->SetThreadedConversion(false);
+    // libFuzzer's buffer of an empty input may be null; a script's empty
+    // array is not.
+    if (operation->FeedData(size != 0 ? data : reinterpret_cast<const uint8_t*>(""), size))
+        operation->FinishData();
+    operation->IntegrateNow();
+    AssetBundle* bundle = ObjectCast<AssetBundle>(ResolveInstanceID(operation->GetBundleInstanceID()));
+    operation->Release();
     if (bundle != nullptr)
     {
         // A streamed-scene bundle is registered under its scenes; one whose
