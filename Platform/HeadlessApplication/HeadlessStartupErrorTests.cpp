@@ -15,13 +15,13 @@
 
 namespace
 {
-std::vector<char> ReadWholeFile(const std::string& path)
+std::vector<char> ReadStartupTestFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void WriteWholeFile(const std::string& path, const std::vector<char>& bytes)
+void WriteStartupTestFile(const std::string& path, const std::vector<char>& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -52,20 +52,20 @@ TEST_F(HeadlessPlayerTest, EachDamagedFirstSceneFileEndsStartUpWithStatusOne)
             layout.sceneCount = 1;
             ASSERT_TRUE(WriteTestDataFolderInChild(m_Data, layout));
             const std::string path = m_Data + "/" + file;
-            std::vector<char> bytes = ReadWholeFile(path);
+            std::vector<char> bytes = ReadStartupTestFile(path);
             ASSERT_GT(bytes.size(), 64u);
             switch (damage)
             {
             case kMissing: ASSERT_EQ(unlink(path.c_str()), 0); break;
-            case kEmpty: WriteWholeFile(path, {}); break;
+            case kEmpty: WriteStartupTestFile(path, {}); break;
             case kTruncated:
                 bytes.resize(bytes.size() / 2);
-                WriteWholeFile(path, bytes);
+                WriteStartupTestFile(path, bytes);
                 break;
             case kRandom:
                 for (char& byte : bytes)
                     byte = static_cast<char>(random() & 0xff);
-                WriteWholeFile(path, bytes);
+                WriteStartupTestFile(path, bytes);
                 break;
             }
             HeadlessApplicationOptions options;
@@ -111,7 +111,7 @@ TEST_F(HeadlessPlayerTest, PlayScriptEndsWithStatusTwoOnAnInputScriptThatCannotB
     const int status = system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
-    const std::vector<char> out = ReadWholeFile(m_Root + "/out.txt");
+    const std::vector<char> out = ReadStartupTestFile(m_Root + "/out.txt");
     EXPECT_NE(std::string(out.begin(), out.end()).find("play: the input script '" + m_Root + "/missing.txt' cannot be read"),
               std::string::npos);
 }
