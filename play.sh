@@ -17,9 +17,14 @@
 #                      sample Data folder the default is the sample's own,
 #                      Samples/SpaceShooter/input.txt; "none" plays without
 #   --log-frames       one line per frame in the log
+#   --log-timings      the measured durations in the log (unload times, the
+#                      wall time) under --fixed-step too, which leaves them
+#                      out so that its runs log the same bytes
 #   --no-build         run what is built
 #
-# The exit status is the player's: 0 after a run, 1 when start-up failed.
+# The exit status is the player's: 0 after a run, 1 when start-up failed;
+# 2 for a wrong option, a missing Data folder or an input script that cannot
+# be read.
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 cd "$root"
@@ -33,7 +38,7 @@ build_first=1
 extra=()
 
 usage() {
-  sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,27p' "$0" | sed 's/^# \{0,1\}//'
   exit "${1:-0}"
 }
 
@@ -44,6 +49,7 @@ while (( $# )); do
     --fixed-step) step="${2:?--fixed-step needs seconds}"; shift 2 ;;
     --input) input="${2:?--input needs a file}"; shift 2 ;;
     --log-frames) extra+=(-log-frames); shift ;;
+    --log-timings) extra+=(-log-timings); shift ;;
     --no-build) build_first=0; shift ;;
     -h|--help) usage 0 ;;
     --) shift; extra+=("$@"); break ;;
@@ -70,11 +76,6 @@ if (( build_first )); then
   fi
 fi
 
-player="$build/dorod-player"
-if [[ ! -x "$player" ]]; then
-  echo "play: $player is not built" >&2
-  exit 2
-fi
 if [[ -z "$data" ]]; then
   data="$build/Samples/SpaceShooter/Data"
   [[ -z "$input" ]] && input="Samples/SpaceShooter/input.txt"
@@ -82,6 +83,15 @@ fi
 [[ "$input" == none ]] && input=""
 if [[ ! -d "$data" ]]; then
   echo "play: no Data folder at '$data' (give one with --data)" >&2
+  exit 2
+fi
+if [[ -n "$input" && ! ( -f "$input" && -r "$input" ) ]]; then
+  echo "play: the input script '$input' cannot be read (give a readable file, or 'none')" >&2
+  exit 2
+fi
+player="$build/dorod-player"
+if [[ ! -x "$player" ]]; then
+  echo "play: $player is not built" >&2
   exit 2
 fi
 

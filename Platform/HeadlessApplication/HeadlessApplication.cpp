@@ -24,6 +24,7 @@
 #include "Platform/ScriptingRuntime/VoApi.h"
 #include "Runtime/Utilities/BootOptions.h"
 #include "Runtime/Utilities/CommandLine.h"
+#include "Runtime/Utilities/HostTicks.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -169,6 +170,7 @@ bool ParseHeadlessApplicationOptions(HeadlessApplicationOptions& options)
             options.fixedStep = step;
     }
     options.logFrames = HasCommandLineArgument("log-frames");
+    options.logTimings = HasCommandLineArgument("log-timings");
     return ok;
 }
 
@@ -210,7 +212,19 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
         BootOptions::AddArguments(argv, argc);
     }
     PlayerInitializeRuntime();
+    // An input script that was asked for must be played: one that cannot be
+    // read ends start-up (Load has logged why).
+    InputScript script;
+    if (!options.inputScript.empty() && !script.Load(options.inputScript.c_str()))
+    {
+        PlayerCleanupRuntime();
+        return 1;
+    }
     ParseGfxThreadingOptions();
+    // Durations measured on the system's clock differ from run to run: a
+    // stepped run leaves them out unless asked for them.
+    const bool logDurations = options.fixedStep <= 0.0 || options.logTimings;
+    SetDurationLogLinesEnabled(logDurations);
     // No display exists here: the player always runs in batch mode, selects
     // no rendering API and so gets the null device.
     SetIsBatchmode(true);
@@ -236,10 +250,6 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
             services.Uninstall();
         }
     } shellServicesGuard{shellServices};
-
-    InputScript script;
-    if (!options.inputScript.empty())
-        script.Load(options.inputScript.c_str());
 
     // The engine starts after the scripting runtime: the global managers'
     // mono manager opens the game's assemblies as it loads.
@@ -274,7 +284,12 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
         Shutdown();
         return 1;
     }
-    PlayerLoadFirstScene(false);
+    if (!PlayerLoadFirstScene(false))
+    {
+        ConsolePrintf("first scene intialization failed\n");
+        Shutdown();
+        return 1;
+    }
 
     std::vector<const InputScriptEvent*> events;
     HeadlessRunSummary result;
@@ -330,10 +345,12 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
     clock.Uninstall();
     result.wallMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
-    ConsolePrintf("Played %lld frames, %d scenes loaded, %u objects alive, %u scripts running, %.1f ms wall time\n",
+    const core::string wallTime = logDurations ? Format(", %.1f ms wall time", result.wallMilliseconds) : core::string();
+    ConsolePrintf("Played %lld frames, %d scenes loaded, %u objects alive, %u scripts running%s\n",
                   static_cast<long long>(result.frames), result.scenesLoaded,
                   static_cast<unsigned>(result.objectsAlive), static_cast<unsigned>(result.scriptsRunning),
-                  result.wallMilliseconds);
+                  wallTime.c_str());
+    SetDurationLogLinesEnabled(true);
     if (summary != nullptr)
         *summary = result;
     return 0;

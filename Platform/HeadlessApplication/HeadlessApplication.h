@@ -36,6 +36,11 @@ struct HeadlessApplicationOptions
     int screenHeight = 0;
     // One line per frame in the log ("-log-frames").
     bool logFrames = false;
+    // The log lines of measured durations (the engine's unload timings, the
+    // summary's wall time) under a fixed step too ("-log-timings"). Without
+    // it a run on the stepped clock leaves them out, so that it logs the
+    // same bytes each time; on the system clock they are always printed.
+    bool logTimings = false;
 };
 
 // Reads the options from the command line that SetupArgv stored. A value
@@ -57,9 +62,10 @@ struct HeadlessRunSummary
 };
 
 // One whole run of the player on options: start-up, frames, clean-up. The
-// exit status: 0 after a run, 1 when start-up failed (after "engine
-// intialization failed", "gfx device intialization failed" or "gfx
-// intialization failed"). argv is what the boot
+// exit status: 0 after a run, 1 when start-up failed (an input script that
+// was asked for and cannot be read, or after "engine intialization failed",
+// "gfx device intialization failed", "gfx intialization failed" or "first
+// scene intialization failed"). argv is what the boot
 // options take after "boot.config". Once per process: the engine starts once.
 // Main thread, with the memory manager's main-thread allocators in place.
 int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, const char* const* argv,

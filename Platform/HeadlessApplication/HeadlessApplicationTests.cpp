@@ -4,7 +4,7 @@
 // Every run happens in a child process, since the engine starts once per
 // process; under the sanitizers each child also checks for leaks.
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
-#include "Platform/HeadlessApplication/Testing/TestDataFolder.h"
+#include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -34,67 +34,6 @@
 
 namespace
 {
-// The log without the measured durations (the summary's wall time, the
-// engine's unload timings), the only figures that differ between two runs.
-std::string WithoutDurations(const std::string& log)
-{
-    std::string result;
-    size_t from = 0;
-    for (size_t at = log.find(" ms", from); at != std::string::npos; at = log.find(" ms", from))
-    {
-        size_t start = at;
-        while (start > from && (isdigit(static_cast<unsigned char>(log[start - 1])) || log[start - 1] == '.'))
-            --start;
-        result += log.substr(from, start - from);
-        result += "#";
-        from = at;
-        result += " ms";
-        from += 3;
-    }
-    return result + log.substr(from);
-}
-
-class HeadlessPlayerTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_Root = testing::TempDir() + "dorod_player_" + std::to_string(getpid()) + "_" + info->name();
-        for (char& c : m_Root)
-        {
-            if (!isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '/' && c != '.' && c != '-')
-                c = '_';
-        }
-        m_Data = m_Root + "/Data";
-    }
-    void TearDown() override { system(("rm -rf '" + m_Root + "'").c_str()); }
-
-    ChildProcessResult Play(HeadlessApplicationOptions options)
-    {
-        if (options.dataFolder.empty())
-            options.dataFolder = m_Data.c_str();
-        return RunInChildProcess([options] {
-            const char* argv[] = {"dorod-player"};
-            return RunHeadlessApplication(options, 1, argv);
-        });
-    }
-
-    std::string m_Root;
-    std::string m_Data;
-};
-
-// Fails the child with a line naming what is wrong.
-#define CHILD_CHECK(condition, code)                                   \
-    do                                                                 \
-    {                                                                  \
-        if (!(condition))                                              \
-        {                                                              \
-            printf("child check failed: %s\n", #condition);            \
-            return code;                                               \
-        }                                                              \
-    } while (0)
-
 TEST_F(HeadlessPlayerTest, StartUpReachesTheFirstSceneWithEveryManagerInItsSlotAndCleanUpLeavesNothing)
 {
     TestDataFolderLayout layout;
@@ -363,11 +302,11 @@ TEST_F(HeadlessPlayerTest, AFixedStepRunWithAnInputScriptGivesTheSameLogTwice)
     ChildProcessResult second = Play(options);
     ASSERT_EQ(first.status, 0) << first.output;
     ASSERT_EQ(second.status, 0) << second.output;
-    EXPECT_EQ(WithoutDurations(first.output), WithoutDurations(second.output));
+    // Byte for byte: the stepped run leaves the measured durations out.
+    EXPECT_EQ(first.output, second.output);
+    EXPECT_EQ(first.output.find(" ms"), std::string::npos) << first.output;
     // The test folder has no script components.
-    EXPECT_NE(WithoutDurations(first.output).find(" objects alive, 0 scripts running, # ms wall time\n"),
-              std::string::npos)
-        << first.output;
+    EXPECT_NE(first.output.find(" objects alive, 0 scripts running\n"), std::string::npos) << first.output;
 
     // The frames (the first after the clock's reset counts 0.02 s, then
     // 1/30 s each, and a single load restarts the pattern), the touch, and
@@ -421,13 +360,13 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     ChildProcessResult again = play();
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(again.status, 0) << again.output;
-    EXPECT_EQ(WithoutDurations(result.output), WithoutDurations(again.output));
+    EXPECT_EQ(result.output, again.output);
     // The input script loads the menu, the game-over scene and the menu
     // again; the menu's timer script loads the level each time (build index
     // 2, 0.4 s after the menu starts). At frame 180 the level runs with its
     // mover, and the director lives on from the boot scene.
     EXPECT_NE(result.output.find("Played 181 frames, 6 scenes loaded, "), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find(" objects alive, 2 scripts running, "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(" objects alive, 2 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("is missing!"), std::string::npos) << result.output;
 

@@ -663,29 +663,76 @@ TEST_F(AssetBundleLoadingTest, BundleSceneLoadsTwiceAndLeavesNothingBehind)
     ShutdownPreloadManager();
 }
 
+namespace
+{
+// The caching manager over a cache root of the test's own for the scope
+// (XDG_DATA_HOME), made again on the way in and out.
+struct ScopedTestCacheRoot
+{
+    explicit ScopedTestCacheRoot(const std::string& folder)
+    {
+        const std::string dataHome = folder + "/data-home";
+        EXPECT_EQ(system(("mkdir -p '" + dataHome + "'").c_str()), 0);
+        const char* old = getenv("XDG_DATA_HOME");
+        hadOld = old != nullptr;
+        oldHome = hadOld ? old : "";
+        setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+        DestroyCachingManager();
+    }
+    ~ScopedTestCacheRoot()
+    {
+        DestroyCachingManager();
+        if (hadOld)
+            setenv("XDG_DATA_HOME", oldHome.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+    }
+    bool hadOld = false;
+    std::string oldHome;
+};
+
+const char kCachedBundleURL[] = "https://example.test/bundles/props.bundle?v=3";
+
+AssetBundleLoadFromCacheAsyncOperation* MakeCacheLoad(uint32_t crc)
+{
+    AssetBundleLoadFromCacheAsyncOperation* op =
+        NewSharedObject<AssetBundleLoadFromCacheAsyncOperation>(kMemFile, core::string(kCachedBundleURL));
+    op->Setup(core::string(), Hash128(1, 2, 3, 4), crc);
+    return op;
+}
+
+// Runs a cache load whose stream, when the cache does not serve it, is data;
+// answers the loaded bundle or null, and the result.
+AssetBundle* RunCacheLoad(AssetBundleLoadFromCacheAsyncOperation* op, const std::vector<uint8_t>& data,
+                          int32_t* result = nullptr)
+{
+    {
+        ChunkedStreamDriver driver(MakeAssetBundleStreamTarget(*op), 9, 1, 5000);
+        if (!driver.Start())
+        {
+            EXPECT_TRUE(driver.Deliver(data.data(), data.size()));
+            EXPECT_TRUE(driver.Complete());
+        }
+    }
+    op->IntegrateNow();
+    AssetBundle* bundle = ObjectCast<AssetBundle>(ResolveInstanceID(op->GetBundleInstanceID()));
+    if (result != nullptr)
+        *result = op->GetResult();
+    op->Release();
+    return bundle;
+}
+} // namespace
+
 // A download is stored in the cache on its first run and served from it on
 // the second, without data; unloading releases the entry's in-use mark and
 // leaves it in place. A cached copy that fails the CRC test is deleted and
 // fails the load.
 TEST_F(AssetBundleLoadingTest, DownloadIsCachedAndServedFromTheCacheOnTheSecondRun)
 {
-    const std::string dataHome = s_Folder + "/data-home";
-    ASSERT_EQ(system(("mkdir -p '" + dataHome + "'").c_str()), 0);
-    const char* old = getenv("XDG_DATA_HOME");
-    const std::string oldHome = old != nullptr ? old : "";
-    setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
-    DestroyCachingManager();
-
-    const core::string url("https://example.test/bundles/props.bundle?v=3");
-    Hash128 version(1, 2, 3, 4);
-    auto makeOp = [&](uint32_t crc) {
-        AssetBundleLoadFromCacheAsyncOperation* op = NewSharedObject<AssetBundleLoadFromCacheAsyncOperation>(kMemFile, url);
-        op->Setup(core::string(), version, crc);
-        return op;
-    };
+    ScopedTestCacheRoot root(s_Folder);
 
     // First run: streamed in pieces, stored.
-    AssetBundleLoadFromCacheAsyncOperation* op = makeOp(s_Props->crc);
+    AssetBundleLoadFromCacheAsyncOperation* op = MakeCacheLoad(s_Props->crc);
     ASSERT_FALSE(op->GetCacheFolderName().empty());
     {
         ChunkedStreamDriver driver(MakeAssetBundleStreamTarget(*op), 9, 1, 5000);
@@ -711,7 +758,7 @@ TEST_F(AssetBundleLoadingTest, DownloadIsCachedAndServedFromTheCacheOnTheSecondR
     EXPECT_TRUE(DirectoryExists(entry));
 
     // Second run: from the cache, no data wanted.
-    op = makeOp(s_Props->crc);
+    op = MakeCacheLoad(s_Props->crc);
     {
         ChunkedStreamDriver driver(MakeAssetBundleStreamTarget(*op), 9, 1, 5000);
         EXPECT_TRUE(driver.Start());
@@ -726,7 +773,7 @@ TEST_F(AssetBundleLoadingTest, DownloadIsCachedAndServedFromTheCacheOnTheSecondR
 
     // A cached copy with another CRC: deleted, result 2.
     LogCapture log;
-    op = makeOp(s_Props->crc ^ 0x10u);
+    op = MakeCacheLoad(s_Props->crc ^ 0x10u);
     EXPECT_FALSE(op->TryLoadFromCache());
     EXPECT_EQ(op->GetResult(), AssetBundleLoadFromAsyncOperation::kResultCRCMismatch);
     EXPECT_FALSE(DirectoryExists(entry));
@@ -734,12 +781,37 @@ TEST_F(AssetBundleLoadingTest, DownloadIsCachedAndServedFromTheCacheOnTheSecondR
     op->Release();
     EXPECT_EQ(log.Count(), 1u);
     EXPECT_TRUE(log.Contains(LogType_Error, "CRC Mismatch. Provided"));
+}
 
-    DestroyCachingManager();
-    if (old != nullptr)
-        setenv("XDG_DATA_HOME", oldHome.c_str(), 1);
-    else
-        unsetenv("XDG_DATA_HOME");
+// A second load of a bundle that is loaded from the cache fails (result 7)
+// and gives back only its own in-use mark: the loaded bundle's entry stays
+// in use and survives eviction until that bundle is unloaded.
+TEST_F(AssetBundleLoadingTest, FailedSecondCacheLoadLeavesTheLoadedBundlesEntryInUse)
+{
+    ScopedTestCacheRoot root(s_Folder);
+    AssetBundle* bundle = RunCacheLoad(MakeCacheLoad(s_Props->crc), s_Props->lzma);
+    ASSERT_NE(bundle, nullptr);
+    const core::string entry = bundle->GetPath();
+    Cache* cache = GetCachingManager().GetCurrentCache();
+    ASSERT_NE(cache, nullptr);
+
+    {
+        LogCapture log;
+        int32_t result = 0;
+        EXPECT_EQ(RunCacheLoad(MakeCacheLoad(s_Props->crc), s_Props->lzma, &result), nullptr);
+        EXPECT_EQ(result, AssetBundleLoadFromAsyncOperation::kResultAlreadyLoaded);
+        EXPECT_TRUE(log.Contains(LogType_Error, "another AssetBundle with the same files is already loaded"));
+    }
+    EXPECT_TRUE(cache->IsInUse(entry));
+    EXPECT_FALSE(GetCachingManager().DeleteCachedFolder(entry));
+    cache->MakeSpace(UINT64_MAX);
+    EXPECT_TRUE(DirectoryExists(entry));
+    EXPECT_TRUE(GetAssetBundleManager().IsRegistered(bundle));
+
+    // The bundle's own mark goes with it.
+    UnloadAssetBundle(bundle, true);
+    EXPECT_FALSE(cache->IsInUse(entry));
+    EXPECT_TRUE(GetCachingManager().DeleteCachedFolder(entry));
 }
 
 // Writes the test bundles as the bundle fuzz target's seed corpus when

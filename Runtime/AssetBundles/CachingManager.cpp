@@ -428,9 +428,9 @@ bool Cache::IsInsideCache(const core::string& folder) const
 bool Cache::CanDeleteFolderLocked(const core::string& folder) const
 {
     // An entry in use, or a folder holding one, stays.
-    for (const core::string& used : m_InUse)
+    for (const auto& used : m_InUse)
     {
-        if (IsSameOrInside(used, folder))
+        if (IsSameOrInside(used.first, folder))
             return false;
     }
     return !IsFileLocked(folder);
@@ -488,14 +488,17 @@ void Cache::UpdateEntryTime(const core::string& folder, int64_t time)
 void Cache::MarkInUse(const core::string& folder)
 {
     m_Mutex.Lock();
-    m_InUse.insert(core::string(folder.c_str(), folder.size(), kMemString));
+    ++m_InUse[core::string(folder.c_str(), folder.size(), kMemString)];
     m_Mutex.Unlock();
 }
 
 bool Cache::ReleaseInUse(const core::string& folder)
 {
     m_Mutex.Lock();
-    bool had = m_InUse.erase(folder) != 0;
+    auto it = m_InUse.find(folder);
+    const bool had = it != m_InUse.end();
+    if (had && --it->second == 0)
+        m_InUse.erase(it);
     m_Mutex.Unlock();
     return had;
 }

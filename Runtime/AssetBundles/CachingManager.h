@@ -38,6 +38,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -149,7 +150,10 @@ public:
     // Moves folder's index entry to time; an entry not indexed yet is left
     // out.
     void UpdateEntryTime(const core::string& folder, int64_t time);
-    // The in-use set: entries of loaded bundles, never deleted.
+    // The in-use marks: entries of loaded bundles (and of loads that hold
+    // them), never deleted. Each holder adds its own mark and gives back only
+    // that one, so a folder stays in use while any holder is left. Release
+    // answers whether the folder had a mark.
     void MarkInUse(const core::string& folder);
     bool ReleaseInUse(const core::string& folder);
     bool IsInUse(const core::string& folder) const;
@@ -211,7 +215,8 @@ private:
     mutable Mutex m_Mutex;
     std::atomic<bool> m_IndexReady;
     Index m_Index;
-    std::set<core::string> m_InUse;
+    // Folder -> number of holders' marks (at least 1).
+    std::map<core::string, uint32_t> m_InUse;
 };
 
 class CachingManager

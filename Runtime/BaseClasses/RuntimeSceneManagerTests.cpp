@@ -188,7 +188,8 @@ TEST_F(RuntimeSceneManagerTest, SceneRecordsAndTheirReferences)
     scene->Release();
 
     for (const auto& [path, name] : std::vector<std::pair<const char*, const char*>>{
-             {"level0", "level0"}, {"a\\b\\c.unity", "c"}, {"dir.v2/plain", "plain"}, {"", ""}, {".hidden", ""}})
+             {"level0", "level0"}, {"Assets/Scenes/Level.dorod", "Level"}, {"Assets\\Scenes\\Boot.dorod", "Boot"},
+             {"dir.v2/plain", "plain"}, {"", ""}, {".hidden", ""}})
         EXPECT_STREQ(SceneNameFromPath(path, kMemTempAlloc).c_str(), name) << path;
 }
 

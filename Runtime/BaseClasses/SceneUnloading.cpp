@@ -63,5 +63,6 @@ void UnloadSceneObjects()
 
     const uint64_t elapsed = GetHostTicks() - start;
     const double milliseconds = static_cast<double>(TicksToNanoseconds(elapsed)) * 1e-9 * 1000.0;
-    ConsolePrintf("UnloadTime: %f ms\n", milliseconds);
+    if (AreDurationLogLinesEnabled())
+        ConsolePrintf("UnloadTime: %f ms\n", milliseconds);
 }

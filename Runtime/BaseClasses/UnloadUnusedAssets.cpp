@@ -17,6 +17,7 @@
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/HostTicks.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
@@ -334,11 +335,12 @@ void UnloadUnusedAssets(bool includeManagedReferences)
     const size_t objectsAfter = GetRegisteredObjectCount();
     ConsolePrintf("\nUnloading %d unused Assets to reduce memory usage. Loaded Objects now: %d.\n",
                   static_cast<int>(objectsBefore) - static_cast<int>(objectsAfter), static_cast<int>(objectsAfter));
-    ConsolePrintf("Total: %f ms (FindLiveObjects: %f ms CreateObjectMapping: %f ms MarkObjects: %f ms  DeleteObjects: "
-                  "%f ms)\n\n",
-                  ToMilliseconds(end - start), ToMilliseconds(afterFind - start),
-                  ToMilliseconds(afterMapping - afterFind), ToMilliseconds(afterMark - afterMapping),
-                  ToMilliseconds(end - afterMark));
+    if (AreDurationLogLinesEnabled())
+        ConsolePrintf("Total: %f ms (FindLiveObjects: %f ms CreateObjectMapping: %f ms MarkObjects: %f ms  "
+                      "DeleteObjects: %f ms)\n\n",
+                      ToMilliseconds(end - start), ToMilliseconds(afterFind - start),
+                      ToMilliseconds(afterMapping - afterFind), ToMilliseconds(afterMark - afterMapping),
+                      ToMilliseconds(end - afterMark));
 
     s_CollectionRunning = false;
 }

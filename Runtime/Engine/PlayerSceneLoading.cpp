@@ -5,6 +5,7 @@
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Serialize/LoadSceneOperation.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/GUID.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -57,18 +58,52 @@ void CreateEmptyActiveScene()
     GetRuntimeSceneManager().CreateAndActivateEmptyScene();
 }
 
-bool LoadFirstScene(const core::string& scenePath, bool async)
+namespace
+{
+// The first scene's files must both open as serialized files: a missing or
+// unreadable shared-assets file would otherwise leave a scene without its
+// assets, and a bad scene file an empty world. The persistent manager has
+// logged why a file did not open.
+bool FirstSceneFilesOpen(const char* const* files, size_t count, core::string* error)
+{
+    PathNamePersistentManager* manager = GetPersistentManager();
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (manager != nullptr && manager->GetSerializedFile(files[i]) != nullptr)
+            continue;
+        if (error != nullptr)
+        {
+            const core::string reason = manager != nullptr ? manager->GetLoadErrorMessage(files[i]) : core::string();
+            *error = Format("The first scene's file '%s' could not be read.", files[i]);
+            if (!reason.empty())
+                *error += Format(" %s", reason.c_str());
+        }
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool LoadFirstScene(const core::string& scenePath, bool async, core::string* error)
 {
     const core::string levelFile("level0");
     const core::string sharedAssets("sharedassets0.assets");
+    const char* const required[] = {levelFile.c_str(), sharedAssets.c_str()};
+    if (!FirstSceneFilesOpen(required, 2, error))
+        return false;
+    bool started = false;
     if (async)
     {
         LoadSceneOperation* operation =
             LoadSceneAsync(scenePath, levelFile, sharedAssets, GUID(), 0, kLoadSceneFirst, false);
         Keep(operation);
-        return operation != nullptr;
+        started = operation != nullptr;
     }
-    return LoadScene(scenePath, levelFile, sharedAssets, GUID(), 0, kLoadSceneFirst) != nullptr;
+    else
+        started = LoadScene(scenePath, levelFile, sharedAssets, GUID(), 0, kLoadSceneFirst) != nullptr;
+    if (!started && error != nullptr)
+        *error = Format("The first scene '%s' could not be loaded from '%s'.", scenePath.c_str(), levelFile.c_str());
+    return started;
 }
 
 bool PlayerRequestSceneLoad(const char* name, int buildIndex, bool additive)

@@ -22,8 +22,10 @@ void CreateEmptyActiveScene();
 
 // The first scene: the build settings' scene 0 ("level0" with
 // "sharedassets0.assets") in load mode 2, queued (async) or loaded before
-// returning. False when no load could be started.
-bool LoadFirstScene(const core::string& scenePath, bool async);
+// returning. Both files are required: false, with error (when given) saying
+// why, when either does not open as a serialized file, when no load could
+// be started, or when the synchronous load failed.
+bool LoadFirstScene(const core::string& scenePath, bool async, core::string* error = nullptr);
 
 // A script's request: the scene by name (buildIndex -1) or build index, single
 // or additive, integrated in the next frame (the way SceneManager.LoadScene

@@ -261,7 +261,11 @@ bool PlayerLoadFirstScene(bool async)
         timeManager->ResetTime(true);
     BuildSettings* buildSettings = GetBuildSettings();
     const core::string scenePath = buildSettings != nullptr ? buildSettings->GetScenePath(0) : core::string();
-    return LoadFirstScene(scenePath, async);
+    core::string error;
+    if (LoadFirstScene(scenePath, async, &error))
+        return true;
+    ConsolePrintf("PlayerLoadFirstScene: %s\n", error.c_str());
+    return false;
 }
 
 bool PlayerCleanup(bool forceQuit)

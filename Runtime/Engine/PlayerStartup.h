@@ -49,7 +49,10 @@ bool IsEngineGraphicsInitialized();
 
 // Queues (async) or loads (not async) the build settings' first scene
 // ("level0" with "sharedassets0.assets") into a fresh empty scene. Answers
-// whether a load was started; async loads complete in later frames.
+// whether a load was started (for a synchronous load, whether it succeeded);
+// async loads complete in later frames. A failure prints
+// "PlayerLoadFirstScene: " and its reason; "level0" and
+// "sharedassets0.assets" are both required.
 bool PlayerLoadFirstScene(bool async);
 
 // The player's clean-up: the quit decision (forceQuit makes it final; without

@@ -11,12 +11,20 @@ RenderTexture::RenderTexture(MemLabel label, ObjectCreationMode mode)
 {
 }
 
+namespace
+{
+RenderTextureActivator s_RenderTextureActivator = nullptr;
+} // namespace
+
+void SetRenderTextureActivator(RenderTextureActivator activator)
+{
+    s_RenderTextureActivator = activator;
+}
+
 void RenderTexture::SetActive(RenderTexture* texture, int mipLevel, int face, uint32_t flags)
 {
-    (void)texture;
-    (void)mipLevel;
-    (void)face;
-    (void)flags;
+    if (s_RenderTextureActivator != nullptr)
+        s_RenderTextureActivator(texture, mipLevel, face, flags);
 }
 
 void RegisterClass_RenderTexture()

@@ -13,7 +13,13 @@ public:
     RenderTexture(MemLabel label, ObjectCreationMode mode);
 
     // Makes texture (null: the back buffer) the active render target at the
-    // given mip level and cube face (-1: none). Render targets are not
-    // created yet, so nothing changes. Main thread.
+    // given mip level and cube face (-1: none), through the installed
+    // activator; without one nothing changes. Main thread.
     static void SetActive(RenderTexture* texture, int mipLevel, int face, uint32_t flags);
 };
+
+// What RenderTexture::SetActive does: the render-target code installs it once
+// render textures have surfaces; unfilled (or null), no target changes. Main
+// thread, at start-up.
+typedef void (*RenderTextureActivator)(RenderTexture* texture, int mipLevel, int face, uint32_t flags);
+void SetRenderTextureActivator(RenderTextureActivator activator);

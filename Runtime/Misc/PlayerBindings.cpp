@@ -24,6 +24,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 struct BroadcastStatusCallback
@@ -417,13 +418,19 @@ void DebugLogHandler_CUSTOM_Internal_LogException(ScriptingObjectPtr exception, 
                           false);
 }
 
+DebugLineDrawer s_DebugLineDrawer = nullptr;
+
+// The value types arrive as pointers to their bytes (three and four floats).
 void Debug_CUSTOM_INTERNAL_CALL_DrawLine(void* start, void* end, void* color, float duration, ScriptingBool depthTest)
 {
-    (void)start;
-    (void)end;
-    (void)color;
-    (void)duration;
-    (void)depthTest;
+    if (s_DebugLineDrawer == nullptr || start == nullptr || end == nullptr || color == nullptr)
+        return;
+    Vector3f from, to;
+    ColorRGBAf tint;
+    std::memcpy(&from, start, sizeof(from));
+    std::memcpy(&to, end, sizeof(to));
+    std::memcpy(&tint, color, sizeof(tint));
+    s_DebugLineDrawer(from, to, tint, duration, depthTest != 0);
 }
 
 ScriptingBool Debug_CUSTOM_get_isDebugBuild()
@@ -532,6 +539,11 @@ const ScriptingInternalCallEntry s_Entries[] = {
 };
 #undef DOROD_ENTRY
 } // namespace
+
+void SetDebugLineDrawer(DebugLineDrawer drawer)
+{
+    s_DebugLineDrawer = drawer;
+}
 
 void RegisterInternalCalls_PlayerBindings()
 {

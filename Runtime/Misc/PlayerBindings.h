@@ -9,6 +9,8 @@
 #pragma once
 
 #include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Utilities/Math/ColorRGBAf.h"
+#include "Runtime/Utilities/Math/Vector3f.h"
 
 #include <cstdint>
 
@@ -32,3 +34,11 @@ BroadcastStatusCallback* CreateBroadcastStatusCallback(ScriptingObjectPtr callba
 // the handle and frees the holder. A null holder does nothing. A managed
 // exception from the callback is logged, not passed on.
 void InvokeBroadcastStatusCallback(BroadcastStatusCallback* holder, bool success, const char* error);
+
+// Where Debug.DrawLine's lines go: a line from start to end in color, kept
+// for duration seconds (0: one frame), hidden behind geometry with
+// depthTest. The debug-line drawing installs it with the graphics; unfilled
+// (or null), the lines are dropped. Main thread.
+typedef void (*DebugLineDrawer)(const Vector3f& start, const Vector3f& end, const ColorRGBAf& color, float duration,
+                                bool depthTest);
+void SetDebugLineDrawer(DebugLineDrawer drawer);

@@ -46,6 +46,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <thread>
 #include <unistd.h>
 
@@ -444,14 +445,40 @@ TEST_F(PlayerBindingsTest, LogCallsCarryTheModeFlagsOfTheirLogType)
     }
     EXPECT_EQ(Debug_get_isDebugBuild(), false);
 
-    // The line-drawing native does nothing; the JNI flag is ignored.
-    typedef void (*DrawLine)(void*, void*, void*, float, int32_t);
-    float a[3] = {}, b[3] = {}, color[4] = {};
+    // The JNI flag is ignored.
     LogCapture log;
-    Native<DrawLine>("DorodEngine.Debug::INTERNAL_CALL_DrawLine(DorodEngine.Vector3&,DorodEngine.Vector3&,"
-                     "DorodEngine.Color&,System.Single,System.Boolean)")(a, b, color, 1.0f, 1);
     typedef void (*SetDebug)(int32_t);
     Native<SetDebug>("DorodEngine.AndroidJNIHelper::set_debug(System.Boolean)")(1);
+    EXPECT_EQ(log.Count(), 0u);
+}
+
+std::vector<std::string> g_DebugLines;
+void RecordDebugLine(const Vector3f& start, const Vector3f& end, const ColorRGBAf& color, float duration,
+                     bool depthTest)
+{
+    char text[160];
+    snprintf(text, sizeof(text), "(%g,%g,%g)-(%g,%g,%g) rgba(%g,%g,%g,%g) %gs", start.x, start.y, start.z, end.x,
+             end.y, end.z, color.r, color.g, color.b, color.a, duration);
+    g_DebugLines.push_back(std::string(text) + (depthTest ? "" : " no depth test"));
+}
+
+// Debug.DrawLine's native hands each line, whole, to the installed drawer,
+// and drops it without one.
+TEST_F(PlayerBindingsTest, DebugLinesGoToTheInstalledDrawer)
+{
+    typedef void (*DrawLine)(void*, void*, void*, float, int32_t);
+    const DrawLine drawLine = Native<DrawLine>("DorodEngine.Debug::INTERNAL_CALL_DrawLine(DorodEngine.Vector3&,"
+                                               "DorodEngine.Vector3&,DorodEngine.Color&,System.Single,System.Boolean)");
+    float a[3] = {1.0f, 2.0f, 3.0f}, b[3] = {-4.0f, 5.5f, 0.25f}, color[4] = {0.5f, 0.25f, 1.0f, 0.75f};
+    LogCapture log;
+    drawLine(a, b, color, 1.0f, 1);
+    SetDebugLineDrawer(&RecordDebugLine);
+    drawLine(a, b, color, 2.5f, 0);
+    drawLine(b, a, color, 0.0f, 1);
+    SetDebugLineDrawer(nullptr);
+    drawLine(a, b, color, 1.0f, 1);
+    EXPECT_EQ(g_DebugLines, (std::vector<std::string>{"(1,2,3)-(-4,5.5,0.25) rgba(0.5,0.25,1,0.75) 2.5s no depth test",
+                                                      "(-4,5.5,0.25)-(1,2,3) rgba(0.5,0.25,1,0.75) 0s"}));
     EXPECT_EQ(log.Count(), 0u);
 }
 

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/IMGUI/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/TimeManager.h"
@@ -535,6 +536,37 @@ TEST_F(PlayerLoopTest, RenderingAndBatchModeChooseTheRenderStep)
         EXPECT_EQ(cameras.m_Clears, c.cleared);
         EXPECT_EQ(device.m_Presents, c.rendered);
     }
+}
+
+// The render step makes the back buffer the active target before the
+// cameras and again after the displays, through the render-target code's
+// activator.
+std::vector<std::string> g_RenderSteps;
+class SequencedRenderManager : public RenderManager
+{
+public:
+    void RenderCameras(int displayIndex) override { g_RenderSteps.push_back("cameras " + std::to_string(displayIndex)); }
+};
+void RecordActiveTarget(RenderTexture* texture, int mipLevel, int face, uint32_t flags)
+{
+    g_RenderSteps.push_back(std::string(texture == nullptr ? "back buffer" : "texture") + " mip " +
+                            std::to_string(mipLevel) + " face " + std::to_string(face) + " flags " +
+                            std::to_string(flags));
+}
+
+TEST_F(PlayerLoopTest, TheRenderStepActivatesTheBackBufferAroundTheCameras)
+{
+    RecordingDevice device;
+    SetGfxDevice(&device);
+    SequencedRenderManager cameras;
+    SetRenderManager(&cameras);
+    g_RenderSteps.clear();
+    SetRenderTextureActivator(&RecordActiveTarget);
+    RenderAllDisplays(false);
+    SetRenderTextureActivator(nullptr);
+    RenderAllDisplays(false);
+    EXPECT_EQ(g_RenderSteps, (std::vector<std::string>{"back buffer mip 0 face -1 flags 0", "cameras 0",
+                                                       "back buffer mip 0 face -1 flags 0", "cameras 0"}));
 }
 
 bool g_SRGBDuringGUI = true;

@@ -14,6 +14,7 @@
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/PlayableHandle.h"
+#include "Runtime/Mono/PendingSubsystemBindings.h"
 #include "Managed/DorodEngine/RectTransform.h"
 #include "Managed/DorodEngine/Resources.h"
 #include "Managed/DorodEngine/SceneManager.h"
@@ -786,8 +787,8 @@ TEST_F(CoreBindingsTest, ScenesByHandleAndTheActiveScene)
     EXPECT_GE(log.Count(), 2u);
 }
 
-// No playable graph exists yet: no handle is valid, and asking for the type
-// of one raises what each kind of bad handle raises.
+// Without playable graphs no handle is valid, and asking for the type of one
+// raises what each kind of bad handle raises.
 TEST_F(CoreBindingsTest, PlayableHandlesAreCheckedBeforeUse)
 {
     int node = 0;
@@ -819,6 +820,37 @@ TEST_F(CoreBindingsTest, PlayableHandlesAreCheckedBeforeUse)
                   reinterpret_cast<Register>(vo::ResolveInternalCallOrRaise(
                       "DorodEngine.U2D.SpriteAtlasManager::Register(DorodEngine.U2D.SpriteAtlas)"))(nullptr);
               }));
+}
+
+// A playable graph of one node, made with version 5.
+int g_GraphNode = 0;
+bool IsGraphNodeValid(void* node, uint32_t version)
+{
+    return node == &g_GraphNode && version == 5;
+}
+ScriptingObjectPtr GraphNodePlayableType(void*, uint32_t)
+{
+    return reinterpret_cast<ScriptingObjectPtr>(vo::ClassGetSystemType(PlayableHandle_o::vo_Class()));
+}
+
+// The natives ask the playable graphs once those are installed: a node the
+// graph holds is valid and has its playable's type; one it does not hold is
+// still deleted; removing the queries brings back "no graph".
+TEST_F(CoreBindingsTest, PlayableHandlesAskTheInstalledGraphs)
+{
+    PlayableHandleQueries queries;
+    queries.isNodeValid = &IsGraphNodeValid;
+    queries.getPlayableType = &GraphNodePlayableType;
+    SetPlayableHandleQueries(&queries);
+    PlayableHandle_o live = {&g_GraphNode, 5};
+    PlayableHandle_o stale = {&g_GraphNode, 4};
+    EXPECT_TRUE(PlayableHandle_IsValid(&live));
+    EXPECT_EQ(vo::ClassGetSystemType(PlayableHandle_o::vo_Class()), PlayableHandle_GetPlayableType(&live));
+    EXPECT_FALSE(PlayableHandle_IsValid(&stale));
+    EXPECT_EQ("System.InvalidOperationException: The playable passed as an argument is invalid. It may have been deleted.",
+              Raised([&] { PlayableHandle_GetPlayableType(&stale); }));
+    SetPlayableHandleQueries(nullptr);
+    EXPECT_FALSE(PlayableHandle_IsValid(&live));
 }
 
 // Unregistered natives are never confused with registered ones: every

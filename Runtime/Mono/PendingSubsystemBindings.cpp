@@ -18,10 +18,11 @@ struct PlayableHandleValue
 };
 static_assert(sizeof(PlayableHandleValue) == 16, "the managed handle's layout");
 
-// No playable graph exists, so a node address is never valid in one.
-bool IsNodeValidInItsGraph(const PlayableHandleValue&)
+PlayableHandleQueries s_PlayableQueries;
+
+bool IsNodeValidInItsGraph(const PlayableHandleValue& handle)
 {
-    return false;
+    return s_PlayableQueries.isNodeValid != nullptr && s_PlayableQueries.isNodeValid(handle.node, handle.version);
 }
 
 // The checks of a handle an operation needs: a version 0 was never made, a
@@ -59,8 +60,10 @@ ScriptingBool PlayableHandle_CUSTOM_INTERNAL_CALL_IsValidInternal(void* handle)
 
 ScriptingObjectPtr PlayableHandle_CUSTOM_INTERNAL_CALL_GetPlayableTypeOf(void* handle)
 {
-    CheckPlayableValidity(*static_cast<const PlayableHandleValue*>(handle), false);
-    return nullptr;
+    const PlayableHandleValue& value = *static_cast<const PlayableHandleValue*>(handle);
+    if (!CheckPlayableValidity(value, false) || s_PlayableQueries.getPlayableType == nullptr)
+        return nullptr;
+    return s_PlayableQueries.getPlayableType(value.node, value.version);
 }
 
 // Nothing waits for an atlas while the player has no late-bound atlases.
@@ -79,6 +82,11 @@ const ScriptingInternalCallEntry s_Entries[] = {
 };
 #undef DOROD_ENTRY
 } // namespace
+
+void SetPlayableHandleQueries(const PlayableHandleQueries* queries)
+{
+    s_PlayableQueries = queries != nullptr ? *queries : PlayableHandleQueries();
+}
 
 void RegisterInternalCalls_PendingSubsystems()
 {

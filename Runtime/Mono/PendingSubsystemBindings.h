@@ -1,9 +1,26 @@
 // The natives of script-facing classes whose engine subsystems do not exist
-// yet in the player: playable handles (no playable graph can be made, so no
-// handle is ever valid) and the sprite-atlas manager's registration (there
-// are no late-bound atlases to hand out). They keep their names and checks,
-// so that scripts get the answers and exceptions they will get later.
+// yet in the player: playable handles (they ask the playable graphs through
+// the queries below; until those are installed no handle is valid) and the
+// sprite-atlas manager's registration (there are no late-bound atlases to
+// hand out). They keep their names and checks, so that scripts get the
+// answers and exceptions they will get later.
 #pragma once
+
+#include "Runtime/Mono/ScriptingTypes.h"
+
+#include <cstdint>
+
+// What the playable handle natives ask of the playable graphs: whether node,
+// made with version, is still a node of its graph, and the managed type
+// (System.Type) of a valid node's playable. The playable graph subsystem
+// installs them at start-up; unfilled (or null), no node is valid and no type
+// is known. The queries are copied. Main thread.
+struct PlayableHandleQueries
+{
+    bool (*isNodeValid)(void* node, uint32_t version) = nullptr;
+    ScriptingObjectPtr (*getPlayableType)(void* node, uint32_t version) = nullptr;
+};
+void SetPlayableHandleQueries(const PlayableHandleQueries* queries);
 
 // Registers each of them once under its internal-call name. Main thread,
 // while the scripting runtime starts (RegisterAllInternalCalls).

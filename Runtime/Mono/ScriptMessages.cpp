@@ -487,12 +487,25 @@ const TypeRecord* ControllerColliderHitParameterType()
     return s_Type;
 }
 
+ScriptCollisionArgumentBuilder s_CollisionArgumentBuilder = nullptr;
+ScriptCollisionArgumentBuilder s_Collision2DArgumentBuilder = nullptr;
+
 bool IsReferenceKind(int kind)
 {
     return kind == vo::kTypeClass || kind == vo::kTypeObject || kind == vo::kTypeString ||
            kind == vo::kTypeSZArray || kind == vo::kTypeArray || kind == vo::kTypeGenericInst;
 }
 } // namespace
+
+void SetScriptCollisionArgumentBuilder(ScriptCollisionArgumentBuilder builder)
+{
+    s_CollisionArgumentBuilder = builder;
+}
+
+void SetScriptCollision2DArgumentBuilder(ScriptCollisionArgumentBuilder builder)
+{
+    s_Collision2DArgumentBuilder = builder;
+}
 
 void RegisterScriptMessageCallbacks()
 {
@@ -555,9 +568,11 @@ void MonoBehaviour::DeliverMessage(Object* receiver, int messageID, MessageData*
             arguments.AddBoolean(static_cast<uint32_t>(data->GetData<uint64_t>()) != 0 ? 1 : 0);
         else if (type == &NonObjectTypes::s_Collision || type == &NonObjectTypes::s_Collision2D)
         {
-            // The physics modules build the managed contact; without one the
-            // script gets null.
-            arguments.AddObject(nullptr);
+            // The physics module that sent it builds the managed contact;
+            // without one the script gets null.
+            const ScriptCollisionArgumentBuilder builder =
+                type == &NonObjectTypes::s_Collision ? s_CollisionArgumentBuilder : s_Collision2DArgumentBuilder;
+            arguments.AddObject(builder != nullptr ? builder(*data) : nullptr);
         }
         else if (type == ControllerColliderHitParameterType())
         {

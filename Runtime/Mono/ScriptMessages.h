@@ -17,6 +17,7 @@
 
 class Coroutine;
 class GameObject;
+struct MessageData;
 class MonoBehaviour;
 
 // The look-ups of instance methods by class and name for messages sent by
@@ -95,3 +96,12 @@ bool SendScriptingMessageUpwards(GameObject& gameObject, const char* name, Scrip
 typedef Coroutine* (*ScriptCoroutineStarter)(MonoBehaviour& behaviour, ScriptingObjectPtr enumerator,
                                              ScriptingMethodPtr method);
 void SetScriptCoroutineStarter(ScriptCoroutineStarter starter);
+
+// The managed contact that an engine collision message hands to a script's
+// handler: from the message's data, the 3D physics module builds a
+// "Collision" (OnCollisionEnter, Stay, Exit), the 2D physics module a
+// "Collision2D" (the 2D forms). Each module installs its builder at start-up;
+// unfilled (or null), the handler gets null. Main thread.
+typedef ScriptingObjectPtr (*ScriptCollisionArgumentBuilder)(MessageData& data);
+void SetScriptCollisionArgumentBuilder(ScriptCollisionArgumentBuilder builder);
+void SetScriptCollision2DArgumentBuilder(ScriptCollisionArgumentBuilder builder);

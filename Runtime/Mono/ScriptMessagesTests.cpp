@@ -285,6 +285,31 @@ EnumeratorRef_o* Listener_OnBecameVisible(Listener_o*)
 VO_DEFINE_CLASS(Listener_o, vo::NoStatics, "MessageTests.dll", "MessageTests", "Listener", MonoBehaviour_o,
                 vo::kClassPublic, VO_NO_FIELDS, LISTENER_METHODS, nullptr)
 
+// A script whose collision handlers take the contact (as a System.Object:
+// the physics modules' contact classes are not in these tests).
+struct ContactListener_o : MonoBehaviour_o
+{
+    VO_CLASS();
+};
+void RecordContact(const char* message, vo::Vo2ZozObject* contact)
+{
+    g_Calls.push_back(std::string(message) + (contact != nullptr ? " contact" : " null"));
+}
+void ContactListener_OnCollisionEnter(ContactListener_o*, vo::Vo2ZozObject* contact)
+{
+    RecordContact("OnCollisionEnter", contact);
+}
+void ContactListener_OnCollisionEnter2D(ContactListener_o*, vo::Vo2ZozObject* contact)
+{
+    RecordContact("OnCollisionEnter2D", contact);
+}
+#define CONTACT_LISTENER_METHODS(METHOD)                                          \
+    METHOD(OnCollisionEnter, ContactListener_OnCollisionEnter, vo::kMethodPublic) \
+    METHOD(OnCollisionEnter2D, ContactListener_OnCollisionEnter2D, vo::kMethodPublic)
+VO_DEFINE_CLASS(ContactListener_o, vo::NoStatics, "MessageTests.dll", "MessageTests", "ContactListener",
+                MonoBehaviour_o, vo::kClassPublic, VO_NO_FIELDS, CONTACT_LISTENER_METHODS, nullptr)
+#undef CONTACT_LISTENER_METHODS
+
 // Script assets, with and without a namespace.
 struct Settings_o : DorodEngine::ScriptableObject_o
 {
@@ -376,7 +401,8 @@ protected:
         for (vo::ClassInfo* k : {Receiver_o::vo_Class(), LoudReceiver_o::vo_Class(), Silent_o::vo_Class(),
                                  IMarked_o::vo_Class(), Marked_o::vo_Class(), Plain_o::vo_Class(),
                                  Fallback_o::vo_Class(), CameraWrapper_o::vo_Class(), Listener_o::vo_Class(),
-                                 Settings_o::vo_Class(), Bare_o::vo_Class(), Countdown_o::vo_Class()})
+                                 Settings_o::vo_Class(), Bare_o::vo_Class(), Countdown_o::vo_Class(),
+                                 ContactListener_o::vo_Class()})
             vo::RegisterClass(k);
         return Receiver_o::vo_Class()->image;
     }
@@ -738,6 +764,51 @@ TEST_F(ScriptMessagesTest, AControllerHitOfTheWrongClassIsRefused)
     data.SetScriptingObjectData(ScriptingObjectNew(LoudReceiver_o::vo_Class()));
     MonoBehaviour::DeliverMessage(listener, hit.messageID, &data);
     EXPECT_EQ(Calls{"OnControllerColliderHit LoudReceiver"}, g_Calls);
+}
+
+// A collision message's contact comes from the builder its physics module
+// installed (3D and 2D apart), which gets the message's data; without one
+// the handler is called with null.
+ScriptingObjectPtr g_BuiltContact = nullptr;
+MessageData* g_ContactData = nullptr;
+ScriptingObjectPtr BuildTestContact(MessageData& data)
+{
+    g_ContactData = &data;
+    return g_BuiltContact;
+}
+
+TEST_F(ScriptMessagesTest, CollisionContactsComeFromTheInstalledBuilders)
+{
+    GameObject& go = NewGameObject("Touching");
+    AddScript(go, ContactListener_o::vo_Class());
+    go.UpdateMessageMask();
+    MessageData collision;
+    collision.SetData<void*>(nullptr, &NonObjectTypes::s_Collision);
+    MessageData collision2D;
+    collision2D.SetData<void*>(nullptr, &NonObjectTypes::s_Collision2D);
+    auto sendBoth = [&] {
+        go.SendMessageAny(MessageNamed("OnCollisionEnter"), &collision);
+        go.SendMessageAny(MessageNamed("OnCollisionEnter2D"), &collision2D);
+    };
+
+    sendBoth();
+    EXPECT_EQ((Calls{"OnCollisionEnter null", "OnCollisionEnter2D null"}), g_Calls);
+
+    // Only the 2D module is there: the 3D message still gets null.
+    g_Calls.clear();
+    g_BuiltContact = ScriptingObjectNew(Plain_o::vo_Class());
+    SetScriptCollision2DArgumentBuilder(&BuildTestContact);
+    sendBoth();
+    EXPECT_EQ((Calls{"OnCollisionEnter null", "OnCollisionEnter2D contact"}), g_Calls);
+    EXPECT_EQ(&collision2D, g_ContactData);
+
+    g_Calls.clear();
+    SetScriptCollisionArgumentBuilder(&BuildTestContact);
+    sendBoth();
+    EXPECT_EQ((Calls{"OnCollisionEnter contact", "OnCollisionEnter2D contact"}), g_Calls);
+    SetScriptCollisionArgumentBuilder(nullptr);
+    SetScriptCollision2DArgumentBuilder(nullptr);
+    g_BuiltContact = nullptr;
 }
 
 // ---------------------------------------------------------------------------

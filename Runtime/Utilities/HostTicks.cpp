@@ -51,3 +51,18 @@ void SetHostTickSource(HostTickSource source, void* userData, uint32_t numerator
     s_TickUserData.store(userData, std::memory_order_relaxed);
     s_TickSource.store(source, std::memory_order_release);
 }
+
+namespace
+{
+std::atomic<bool> s_DurationLogLinesEnabled{true};
+} // namespace
+
+void SetDurationLogLinesEnabled(bool enabled)
+{
+    s_DurationLogLinesEnabled.store(enabled, std::memory_order_relaxed);
+}
+
+bool AreDurationLogLinesEnabled()
+{
+    return s_DurationLogLinesEnabled.load(std::memory_order_relaxed);
+}

@@ -16,3 +16,10 @@ typedef uint64_t (*HostTickSource)(void* userData);
 // Installs source with its timebase (null restores the system clock, whose
 // timebase is 1/1). Main thread, while nothing is loading.
 void SetHostTickSource(HostTickSource source, void* userData, uint32_t numerator, uint32_t denominator);
+
+// Whether the log lines that report measured durations (scene teardown's
+// "UnloadTime", the unused-asset collection's "Total") are printed. On by
+// default; a player on a stepped clock turns them off so that two runs of it
+// log the same bytes. Main thread, at start-up.
+void SetDurationLogLinesEnabled(bool enabled);
+bool AreDurationLogLinesEnabled();

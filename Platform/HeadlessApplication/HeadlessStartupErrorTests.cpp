@@ -1,0 +1,136 @@
+// Start-up errors of the player that a user meets first: the first scene's
+// files missing or damaged, an input script that was asked for and cannot be
+// read (from the player and from ./play.sh), and the measured durations that
+// a stepped run leaves out of its log unless asked for them.
+#include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace
+{
+std::vector<char> ReadStartupTestFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteStartupTestFile(const std::string& path, const std::vector<char>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Each of the first scene's two files, missing, empty, cut in half or
+// replaced by random bytes of its own size: start-up ends with the reason,
+// the shell's line and status 1, before any frame is played.
+TEST_F(HeadlessPlayerTest, EachDamagedFirstSceneFileEndsStartUpWithStatusOne)
+{
+    enum Damage
+    {
+        kMissing,
+        kEmpty,
+        kTruncated,
+        kRandom
+    };
+    const char* const damageNames[] = {"missing", "empty", "truncated", "random"};
+    const char* const files[] = {"level0", "sharedassets0.assets"};
+    std::mt19937 random(7);
+    for (const char* file : files)
+    {
+        for (Damage damage : {kMissing, kEmpty, kTruncated, kRandom})
+        {
+            SCOPED_TRACE(std::string(file) + " " + damageNames[damage]);
+            system(("rm -rf '" + m_Root + "'").c_str());
+            TestDataFolderLayout layout;
+            layout.sceneCount = 1;
+            ASSERT_TRUE(WriteTestDataFolderInChild(m_Data, layout));
+            const std::string path = m_Data + "/" + file;
+            std::vector<char> bytes = ReadStartupTestFile(path);
+            ASSERT_GT(bytes.size(), 64u);
+            switch (damage)
+            {
+            case kMissing: ASSERT_EQ(unlink(path.c_str()), 0); break;
+            case kEmpty: WriteStartupTestFile(path, {}); break;
+            case kTruncated:
+                bytes.resize(bytes.size() / 2);
+                WriteStartupTestFile(path, bytes);
+                break;
+            case kRandom:
+                for (char& byte : bytes)
+                    byte = static_cast<char>(random() & 0xff);
+                WriteStartupTestFile(path, bytes);
+                break;
+            }
+            HeadlessApplicationOptions options;
+            options.frames = 3;
+            options.fixedStep = 0.02;
+            ChildProcessResult result = Play(options);
+            EXPECT_EQ(result.status, 1) << result.output;
+            EXPECT_NE(result.output.find(std::string("PlayerLoadFirstScene: The first scene's file '") + file +
+                                         "' could not be read."),
+                      std::string::npos)
+                << result.output;
+            EXPECT_NE(result.output.find("first scene intialization failed\n"), std::string::npos) << result.output;
+            EXPECT_EQ(result.output.find("Played "), std::string::npos) << result.output;
+        }
+    }
+}
+
+// A missing script, and a folder in its place, end the player's start-up
+// with status 1 and the script's error; nothing of the engine starts.
+TEST_F(HeadlessPlayerTest, AnInputScriptThatCannotBeReadEndsStartUpWithStatusOne)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "/folder.txt'").c_str()), 0);
+    for (const std::string& script : {m_Root + "/missing.txt", m_Root + "/folder.txt"})
+    {
+        HeadlessApplicationOptions options;
+        options.frames = 3;
+        options.inputScript = script.c_str();
+        ChildProcessResult result = Play(options);
+        EXPECT_EQ(result.status, 1) << script << "\n" << result.output;
+        EXPECT_NE(result.output.find("Input script '" + script + "' could not be read."), std::string::npos)
+            << result.output;
+        EXPECT_EQ(result.output.find("Initialize engine version"), std::string::npos) << result.output;
+        EXPECT_EQ(result.output.find("Played "), std::string::npos) << result.output;
+    }
+}
+
+// ./play.sh refuses the same before it starts the player: status 2.
+TEST_F(HeadlessPlayerTest, PlayScriptEndsWithStatusTwoOnAnInputScriptThatCannotBeRead)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Data + "'").c_str()), 0);
+    const std::string command = "'" DOROD_PLAY_SCRIPT "' --no-build --data '" + m_Data + "' --input '" + m_Root +
+                                "/missing.txt' > '" + m_Root + "/out.txt' 2>&1";
+    const int status = system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    const std::vector<char> out = ReadStartupTestFile(m_Root + "/out.txt");
+    EXPECT_NE(std::string(out.begin(), out.end()).find("play: the input script '" + m_Root + "/missing.txt' cannot be read"),
+              std::string::npos);
+}
+
+// A stepped run leaves its measured durations out of the log (the runs that
+// repeat exactly are compared byte for byte by the other suites); asked for
+// them, it prints the unload times and the wall time.
+TEST_F(HeadlessPlayerTest, ASteppedRunLogsItsDurationsOnlyWhenAskedFor)
+{
+    TestDataFolderLayout layout;
+    layout.sceneCount = 1;
+    ASSERT_TRUE(WriteTestDataFolderInChild(m_Data, layout));
+    HeadlessApplicationOptions options;
+    options.frames = 2;
+    options.fixedStep = 0.02;
+    options.logTimings = true;
+    ChildProcessResult result = Play(options);
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(result.output.find("UnloadTime: "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(" ms wall time\n"), std::string::npos) << result.output;
+}
+} // namespace
