@@ -135,6 +135,11 @@ float Vector3_Dot(Vector3_v lhs, Vector3_v rhs)
     return lhs.x * rhs.x + lhs.y * rhs.y + lhs.z * rhs.z;
 }
 
+Vector3_v Vector3_Cross(Vector3_v lhs, Vector3_v rhs)
+{
+    return MakeVector3(lhs.y * rhs.z - lhs.z * rhs.y, lhs.z * rhs.x - lhs.x * rhs.z, lhs.x * rhs.y - lhs.y * rhs.x);
+}
+
 float Vector3_Magnitude(Vector3_v a)
 {
     return Mathf_Sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
@@ -321,6 +326,7 @@ vo::Vo2ZozString* Vector3_ToString(Vector3_v* self)
     METHOD(MoveTowards, Vector3_MoveTowards, VECTOR3_PUBLIC_STATIC)                  \
     METHOD(Scale, Vector3_Scale, VECTOR3_PUBLIC_STATIC)                              \
     METHOD(Dot, Vector3_Dot, VECTOR3_PUBLIC_STATIC)                                  \
+    METHOD(Cross, Vector3_Cross, VECTOR3_PUBLIC_STATIC)                              \
     METHOD(Magnitude, Vector3_Magnitude, VECTOR3_PUBLIC_STATIC)                      \
     METHOD(get_magnitude, Vector3_get_magnitude, VECTOR3_ACCESSOR)                   \
     METHOD(SqrMagnitude, Vector3_SqrMagnitude, VECTOR3_PUBLIC_STATIC)                \
