@@ -119,6 +119,23 @@ Vo2ZozString* TextArgToString(const TextArg& arg, std::string_view format)
     return StringNewLength(text.data(), text.size());
 }
 
+Vo2ZozString* StringJoin(Vo2ZozString* separator, Vo2ZozArray* values)
+{
+    if (values == nullptr)
+        Raise(CreateArgumentNullException("value"));
+    std::u16string out;
+    const uintptr_t count = ArrayLength(values);
+    auto* items = reinterpret_cast<Vo2ZozString* const*>(ArrayData(values));
+    for (uintptr_t i = 0; i < count; ++i)
+    {
+        if (i > 0 && separator != nullptr)
+            out.append(separator->chars, static_cast<size_t>(separator->length));
+        if (items[i] != nullptr)
+            out.append(items[i]->chars, static_cast<size_t>(items[i]->length));
+    }
+    return StringNewUTF16(out.data(), static_cast<int32_t>(out.size()));
+}
+
 Vo2ZozString* StringConcat(Vo2ZozString* a, Vo2ZozString* b)
 {
     const TextArg args[] = {TextArg(a), TextArg(b)};

@@ -116,6 +116,10 @@ Vo2ZozString* ConcatArgs(const TextArg* args, size_t count);
 Vo2ZozString* TextArgToString(const TextArg& arg, std::string_view format);
 // String.Concat(String, String): null counts as empty; never null.
 Vo2ZozString* StringConcat(Vo2ZozString* a, Vo2ZozString* b);
+// String.Join(String, String[]): the elements with separator between them,
+// null elements and a null separator as empty; a null array raises
+// ArgumentNullException "value".
+Vo2ZozString* StringJoin(Vo2ZozString* separator, Vo2ZozArray* values);
 
 // String.Format(format, args...).
 template <class... A> Vo2ZozString* Format(std::string_view format, const A&... args)

@@ -3,6 +3,7 @@
 #include "Platform/ScriptingRuntime/VoText.h"
 
 #include "Platform/ScriptingRuntime/VoCorlib.h"
+#include "Platform/ScriptingRuntime/VoInvoker.h"
 #include "Platform/ScriptingRuntime/VoException.h"
 #include "Platform/ScriptingRuntime/VoNumberFormat.h"
 
@@ -103,6 +104,11 @@ TEST_F(VoText, TypedFormatAndConcatenation)
     EXPECT_EQ("a3-2.5|\xc3\xa9|c", Utf8(vo::Concat("a", none, 3, -2.5, "|", vo::StringNew("\xc3\xa9"), u'|', u'c')));
     EXPECT_EQ("", Utf8(vo::StringConcat(nullptr, nullptr)));
     EXPECT_EQ("ab", Utf8(vo::StringConcat(vo::StringNew("a"), vo::StringNew("b"))));
+    auto* names = vo::Array<vo::Vo2ZozString*>::New(3);
+    names->At(0) = vo::StringNew("Menu");
+    names->At(2) = vo::StringNew("Level1");
+    EXPECT_EQ("Menu, , Level1", Utf8(vo::StringJoin(vo::StringNew(", "), names)));
+    EXPECT_EQ("MenuLevel1", Utf8(vo::StringJoin(nullptr, names)));
     EXPECT_EQ("1,234,567", Utf8(vo::ToString(1234567, "N0")));
     EXPECT_EQ("0.1", Utf8(vo::ToString(0.1f)));
     // Boxed objects take their own text.
