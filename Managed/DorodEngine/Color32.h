@@ -20,9 +20,9 @@ struct Color32_v
     VO_CLASS();
 
     // C++ members over the functions below (the same code, so the same bits).
-    static Color32_v Lerp(Color32_v a, Color32_v b, float t);
+    static Color32_v Lerp(const Color32_v& a, const Color32_v& b, float t);
     // The implicit conversions with Color.
-    static Color32_v From(Color_v c);
+    static Color32_v From(const Color_v& c);
     operator Color_v() const;
 };
 static_assert(sizeof(Color32_v) == 4, "Color32 is four bytes");
@@ -43,8 +43,8 @@ vo::Vo2ZozString* Color32_ToString(Color32_v* self);
 uint8_t SaturatingFloatToByte(float value);
 
 // ---- C++ members: each forwards to its function above.
-inline Color32_v Color32_v::Lerp(Color32_v a, Color32_v b, float t) { return Color32_Lerp(a, b, t); }
-inline Color32_v Color32_v::From(Color_v c) { return Color32_op_ImplicitFromColor(c); }
+inline Color32_v Color32_v::Lerp(const Color32_v& a, const Color32_v& b, float t) { return Color32_Lerp(a, b, t); }
+inline Color32_v Color32_v::From(const Color_v& c) { return Color32_op_ImplicitFromColor(c); }
 inline Color32_v::operator Color_v() const { return Color32_op_ImplicitToColor(*this); }
 
 using Color32 = Color32_v;

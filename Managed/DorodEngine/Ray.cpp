@@ -31,7 +31,7 @@ Vector3_v Ray_get_direction(Ray_v* self)
 
 Vector3_v Ray_GetPoint(Ray_v* self, float distance)
 {
-    return Vector3_op_Addition(self->m_Origin, Vector3_op_Multiply(self->m_Direction, distance));
+    return self->m_Origin + self->m_Direction * distance;
 }
 
 vo::Vo2ZozString* Ray_ToString(Ray_v* self)

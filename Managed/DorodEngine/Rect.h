@@ -43,10 +43,10 @@ struct Rect_v
     Vector2_v max() const;
     Vector2_v size() const;
     Vector2_v center() const;
-    bool Contains(Vector2_v point) const;
-    bool Contains(Vector3_v point) const;
-    bool Overlaps(Rect_v other) const;
-    bool Overlaps(Rect_v other, bool allowInverse) const;
+    bool Contains(const Vector2_v& point) const;
+    bool Contains(const Vector3_v& point) const;
+    bool Overlaps(const Rect_v& other) const;
+    bool Overlaps(const Rect_v& other, bool allowInverse) const;
 };
 static_assert(sizeof(Rect_v) == 16, "Rect is four packed floats");
 
@@ -117,15 +117,15 @@ inline Vector2_v Rect_v::min() const { return Rect_get_min(const_cast<Rect_v*>(t
 inline Vector2_v Rect_v::max() const { return Rect_get_max(const_cast<Rect_v*>(this)); }
 inline Vector2_v Rect_v::size() const { return Rect_get_size(const_cast<Rect_v*>(this)); }
 inline Vector2_v Rect_v::center() const { return Rect_get_center(const_cast<Rect_v*>(this)); }
-inline bool Rect_v::Contains(Vector2_v point) const { return Rect_Contains(const_cast<Rect_v*>(this), point); }
-inline bool Rect_v::Contains(Vector3_v point) const { return Rect_ContainsVector3(const_cast<Rect_v*>(this), point); }
-inline bool Rect_v::Overlaps(Rect_v other) const { return Rect_Overlaps(const_cast<Rect_v*>(this), other); }
-inline bool Rect_v::Overlaps(Rect_v other, bool allowInverse) const
+inline bool Rect_v::Contains(const Vector2_v& point) const { return Rect_Contains(const_cast<Rect_v*>(this), point); }
+inline bool Rect_v::Contains(const Vector3_v& point) const { return Rect_ContainsVector3(const_cast<Rect_v*>(this), point); }
+inline bool Rect_v::Overlaps(const Rect_v& other) const { return Rect_Overlaps(const_cast<Rect_v*>(this), other); }
+inline bool Rect_v::Overlaps(const Rect_v& other, bool allowInverse) const
 {
     return Rect_OverlapsAllowInverse(const_cast<Rect_v*>(this), other, allowInverse);
 }
-inline bool operator==(Rect_v a, Rect_v b) { return Rect_op_Equality(a, b); }
-inline bool operator!=(Rect_v a, Rect_v b) { return Rect_op_Inequality(a, b); }
+inline bool operator==(const Rect_v& a, const Rect_v& b) { return Rect_op_Equality(a, b); }
+inline bool operator!=(const Rect_v& a, const Rect_v& b) { return Rect_op_Inequality(a, b); }
 
 using Rect = Rect_v;
 } // namespace DorodEngine
