@@ -19,8 +19,37 @@ struct FormPoint_v
     VO_FIELDS(FORMPOINT_FIELDS)
     VO_CLASS();
 };
+void FormPoint__ctor(FormPoint_v* self, float x, float y)
+{
+    self->x = x;
+    self->y = y;
+}
+float FormPoint_Sum(FormPoint_v* self)
+{
+    return self->x + self->y;
+}
+#define FORMPOINT_METHODS(METHOD)                                                   \
+    METHOD(.ctor, FormPoint__ctor, vo::kMethodPublic | vo::kMethodSpecialName)      \
+    METHOD(Sum, FormPoint_Sum, vo::kMethodPublic)
 VO_DEFINE_CLASS(FormPoint_v, vo::NoStatics, kFormAssembly, "Forms", "Point", vo::ValueTypeParent,
-                vo::kClassPublic | vo::kClassSealed, FORMPOINT_FIELDS, VO_NO_METHODS, nullptr)
+                vo::kClassPublic | vo::kClassSealed, FORMPOINT_FIELDS, FORMPOINT_METHODS, nullptr)
+
+// The same value type in the concise form: no default constructor.
+VO_MANAGED_STRUCT(Pair, kFormAssembly, "Forms", vo::kClassPublic | vo::kClassSealed,
+    FIELD(Public, float, x),
+    FIELD(Public, float, y),
+    CTOR(Public, (float px, float py)),
+    METHOD(Public, float, Sum, ()));
+
+void Pair_v::Constructor(float px, float py)
+{
+    x = px;
+    y = py;
+}
+float Pair_v::Sum()
+{
+    return x + y;
+}
 
 // ---- The macro lists.
 
@@ -118,7 +147,7 @@ int32_t Enemy_o::Spawned()
 VO_MANAGED_CLASS(Boss, Enemy_o, kFormAssembly, "Forms", vo::kClassPublic,
     FIELD(Public, int32_t, m_Phase, 2),
     FIELD(Public, int32_t, m_HealthSeenByBody),
-    CTOR());
+    CTOR(Public, ()));
 
 void Boss_o::Constructor()
 {
@@ -134,28 +163,9 @@ void ExpectSameType(const vo::TypeInfo* a, const vo::TypeInfo* b, const std::str
     EXPECT_EQ(a->byRef, b->byRef) << where;
 }
 
-class VoClassForm : public testing::Test
+void ExpectSameClass(vo::ClassInfo* a, vo::ClassInfo* b)
 {
-protected:
-    void SetUp() override
-    {
-        vo::Initialize();
-        vo::RegisterClass(ListEnemy_o::vo_Class());
-        m_Image = vo::RegisterAssemblyClasses(kFormAssembly);
-    }
-    vo::ImageInfo* m_Image = nullptr;
-};
-
-TEST_F(VoClassForm, CompilesToTheLayoutAndMetadataOfTheMacroLists)
-{
-    static_assert(sizeof(Enemy_o) == sizeof(ListEnemy_o), "same layout");
-    static_assert(offsetof(Enemy_o, m_Home) == offsetof(ListEnemy_o, m_Home), "same layout");
-    static_assert(offsetof(Enemy_o, m_Timer) == offsetof(ListEnemy_o, m_Timer), "same layout");
-    static_assert(sizeof(Enemy_o::vo_Statics) == sizeof(ListEnemy_Statics), "same statics");
-
-    vo::ClassInfo* a = ListEnemy_o::vo_Class();
-    vo::ClassInfo* b = Enemy_o::vo_Class();
-    EXPECT_STREQ("Enemy", b->name);
+    SCOPED_TRACE(b->name);
     EXPECT_STREQ(a->namespaze, b->namespaze);
     EXPECT_EQ(a->image, b->image);
     EXPECT_EQ(a->parent, b->parent);
@@ -197,6 +207,31 @@ TEST_F(VoClassForm, CompilesToTheLayoutAndMetadataOfTheMacroLists)
         for (uint8_t p = 0; p < ma.parameterCount; ++p)
             ExpectSameType(ma.parameters[p], mb.parameters[p], where + " parameter " + std::to_string(p));
     }
+}
+
+class VoClassForm : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        vo::Initialize();
+        vo::RegisterClass(ListEnemy_o::vo_Class());
+        m_Image = vo::RegisterAssemblyClasses(kFormAssembly);
+    }
+    vo::ImageInfo* m_Image = nullptr;
+};
+
+TEST_F(VoClassForm, CompilesToTheLayoutAndMetadataOfTheMacroLists)
+{
+    static_assert(sizeof(Enemy_o) == sizeof(ListEnemy_o), "same layout");
+    static_assert(offsetof(Enemy_o, m_Home) == offsetof(ListEnemy_o, m_Home), "same layout");
+    static_assert(offsetof(Enemy_o, m_Timer) == offsetof(ListEnemy_o, m_Timer), "same layout");
+    static_assert(sizeof(Enemy_o::vo_Statics) == sizeof(ListEnemy_Statics), "same statics");
+
+    EXPECT_STREQ("Enemy", Enemy_o::vo_Class()->name);
+    ExpectSameClass(ListEnemy_o::vo_Class(), Enemy_o::vo_Class());
+    static_assert(sizeof(Pair_v) == sizeof(FormPoint_v), "same layout");
+    ExpectSameClass(FormPoint_v::vo_Class(), Pair_v::vo_Class());
 }
 
 TEST_F(VoClassForm, TheDefinitionRegistersTheClassWithItsAssembly)
@@ -257,5 +292,19 @@ TEST_F(VoClassForm, ADerivedConstructorRunsTheBaseInitialisersAndThenItsBody)
     EXPECT_EQ(3, boss->m_Health);
     EXPECT_EQ(32, boss->m_HealthSeenByBody);
     EXPECT_EQ(Boss_o::vo_Class()->fields[0].offset, static_cast<int32_t>(offsetof(Boss_o, m_Phase)));
+}
+
+TEST_F(VoClassForm, AValueTypeConstructorRunsOnTheValueAndANullReceiverRaises)
+{
+    Pair_v pair{};
+    float x = 1.5f, y = 2.0f;
+    void* args[] = {&x, &y};
+    vo::Vo2ZozObject* exception = nullptr;
+    vo::RuntimeInvoke(vo::ClassGetMethod(Pair_v::vo_Class(), ".ctor", 2), &pair, args, &exception);
+    ASSERT_EQ(nullptr, exception);
+    EXPECT_EQ(3.5f, pair.Sum());
+    vo::RuntimeInvoke(vo::ClassGetMethod(Enemy_o::vo_Class(), "Describe", 0), nullptr, nullptr, &exception);
+    ASSERT_NE(nullptr, exception);
+    EXPECT_EQ(vo::corlib::NullReferenceException(), exception->klass);
 }
 } // namespace

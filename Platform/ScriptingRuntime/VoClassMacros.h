@@ -14,6 +14,10 @@
 //         METHOD(Public, void, Push, (float amount)),
 //         STATIC_METHOD(Public, int32_t, Count, ()));
 //
+// VO_MANAGED_STRUCT(Name, assembly, namespace, flags, members...) is the
+// same for a value type: the struct Name_v, without a base, whose field
+// offsets count the header as if boxed, and without a default ".ctor".
+//
 // It makes the struct Mover_o (fields as members, methods as member
 // functions, no virtual functions, still trivial), its statics struct
 // Mover_o::vo_Statics, the compiled-in metadata (the class is "Mover"; its
@@ -33,8 +37,11 @@
 // - METHOD(flags, return type, name, (parameters)): an instance method;
 //   overloads of one name are separate entries with their own parameters.
 // - STATIC_METHOD(flags, return type, name, (parameters)).
-// - CTOR(): the class has a constructor body, `void Mover_o::Constructor()`,
-//   run after the field initialisers.
+// - CTOR(flags, (parameters)): a constructor, `void Mover_o::Constructor(...)`
+//   in the source; its ".ctor" runs the field initialisers (the class's,
+//   then its bases'), then the body. A body calls its base's constructor
+//   itself where it needs one, as `: base(...)` would. A class without a
+//   CTOR gets a public parameterless ".ctor" that runs the initialisers.
 // - HOOK(function): run while the class is built (interfaces, attributes,
 //   the finaliser), as the hook of VO_DEFINE_CLASS.
 //
@@ -108,8 +115,8 @@
 #define VO_METHOD_DESC_(name, fn, flags) vo::MakeMethod<&fn, static_cast<uint16_t>(flags)>(#name),
 
 // The parts of a class accessor's body: the prologue (the fast path, the
-// struct's checks), then the field and method arrays s_Fields and s_Methods,
-// then the epilogue that builds the class from them.
+// struct's checks), then the field array s_Fields and the method table
+// (vo_Methods, vo_MethodCount), then the epilogue that builds the class.
 #define VO_CLASS_PROLOGUE_(Type, Statics)                                                                       \
     static vo::ClassInfo s_Class;                                                                               \
     if (s_Class.buildState.load(std::memory_order_acquire) == 2)                                                \
@@ -136,8 +143,8 @@
         static_cast<uint32_t>(std::is_empty_v<vo_StaticsType> ? 0 : sizeof(vo_StaticsType)),                    \
         s_Fields,                                                                                               \
         static_cast<uint16_t>(sizeof(s_Fields) / sizeof(s_Fields[0]) - 1),                                      \
-        s_Methods,                                                                                              \
-        static_cast<uint16_t>(sizeof(s_Methods) / sizeof(s_Methods[0]) - 1),                                    \
+        vo_Methods,                                                                                             \
+        vo_MethodCount,                                                                                         \
         Hook};                                                                                                  \
     return vo::BuildClass(&s_Class, s_Desc);
 
@@ -147,6 +154,8 @@
         VO_CLASS_PROLOGUE_(Type, Statics)                                                                       \
         static const vo::FieldDesc s_Fields[] = {FIELDS(VO_FIELD_DESC_, VO_STATIC_FIELD_DESC_) vo::FieldDesc{}}; \
         static const vo::MethodDesc s_Methods[] = {METHODS(VO_METHOD_DESC_) vo::MethodDesc{}};                  \
+        const vo::MethodDesc* const vo_Methods = s_Methods;                                                     \
+        constexpr uint16_t vo_MethodCount = static_cast<uint16_t>(sizeof(s_Methods) / sizeof(s_Methods[0]) - 1); \
         VO_CLASS_EPILOGUE_(Assembly, Namespace, Name, Parent, Flags, Hook)                                      \
     }
 
@@ -208,10 +217,23 @@ struct Object_o : Vo2ZozObject
 
 // The compiled code of an instance method written as a member function: the
 // free function of the calling convention, receiver first.
+// A null receiver raises NullReferenceException, as a call through a null
+// reference does.
 template <auto M> struct MemberThunk;
 template <class C, class R, class... A, R (C::*M)(A...)> struct MemberThunk<M>
 {
-    static R Call(C* self, A... args) { return (self->*M)(static_cast<A>(args)...); }
+    static R Call(C* self, A... args) { return (NullCheck(self)->*M)(static_cast<A>(args)...); }
+};
+// The code of a constructor with a body: the field initialisers, then the
+// body.
+template <auto M> struct ConstructorThunk;
+template <class C, class... A, void (C::*M)(A...)> struct ConstructorThunk<M>
+{
+    static void Call(C* self, A... args)
+    {
+        C::vo_Initialise(NullCheck(self));
+        (self->*M)(static_cast<A>(args)...);
+    }
 };
 
 // One class of a concise definition, waiting to be registered with its
@@ -266,21 +288,21 @@ inline ImageInfo* RegisterAssemblyClasses(const char* assembly)
 #define VO_M_DECL_STATIC_FIELD(flags, type, name, ...)
 #define VO_M_DECL_METHOD(flags, ret, name, params) ret name params;
 #define VO_M_DECL_STATIC_METHOD(flags, ret, name, params) static ret name params;
-#define VO_M_DECL_CTOR() void Constructor();
+#define VO_M_DECL_CTOR(flags, params) void Constructor params;
 #define VO_M_DECL_HOOK(fn)
 // The statics struct's members.
 #define VO_M_SDECL_FIELD(flags, type, name, ...)
 #define VO_M_SDECL_STATIC_FIELD(flags, type, name, ...) type name;
 #define VO_M_SDECL_METHOD(flags, ret, name, params)
 #define VO_M_SDECL_STATIC_METHOD(flags, ret, name, params)
-#define VO_M_SDECL_CTOR()
+#define VO_M_SDECL_CTOR(flags, params)
 #define VO_M_SDECL_HOOK(fn)
 // Field metadata.
 #define VO_M_FDESC_FIELD(flags, type, name, ...) VO_FIELD_DESC_(type, name, flags)
 #define VO_M_FDESC_STATIC_FIELD(flags, type, name, ...) VO_STATIC_FIELD_DESC_(type, name, flags)
 #define VO_M_FDESC_METHOD(flags, ret, name, params)
 #define VO_M_FDESC_STATIC_METHOD(flags, ret, name, params)
-#define VO_M_FDESC_CTOR()
+#define VO_M_FDESC_CTOR(flags, params)
 #define VO_M_FDESC_HOOK(fn)
 // Method metadata.
 #define VO_M_MDESC_FIELD(flags, type, name, ...)
@@ -291,66 +313,71 @@ inline ImageInfo* RegisterAssemblyClasses(const char* assembly)
 #define VO_M_MDESC_STATIC_METHOD(flags, ret, name, params)                                                   \
     vo::MakeMethod<static_cast<ret(*) params>(&vo_ThisType::name),                                          \
                    static_cast<uint16_t>((flags) | vo::kMethodStatic)>(#name),
-#define VO_M_MDESC_CTOR()
+#define VO_M_MDESC_CTOR(flags, params)                                                                       \
+    vo::MakeMethod<&vo::ConstructorThunk<static_cast<void(vo_ThisType::*) params>(&vo_ThisType::Constructor)>::Call, \
+                   static_cast<uint16_t>((flags) | vo::kMethodSpecialName)>(".ctor"),
 #define VO_M_MDESC_HOOK(fn)
-// The constructor: field initialisers, then the base's, then the body.
+// The field initialisers: the class's own, then its base's.
 #define VO_M_INIT_FIELD(flags, type, name, ...) __VA_OPT__(self->name = __VA_ARGS__;)
 #define VO_M_INIT_STATIC_FIELD(flags, type, name, ...)
 #define VO_M_INIT_METHOD(flags, ret, name, params)
 #define VO_M_INIT_STATIC_METHOD(flags, ret, name, params)
-#define VO_M_INIT_CTOR()
+#define VO_M_INIT_CTOR(flags, params)
 #define VO_M_INIT_HOOK(fn)
-#define VO_M_BODY_FIELD(flags, type, name, ...)
-#define VO_M_BODY_STATIC_FIELD(flags, type, name, ...)
-#define VO_M_BODY_METHOD(flags, ret, name, params)
-#define VO_M_BODY_STATIC_METHOD(flags, ret, name, params)
-#define VO_M_BODY_CTOR() self->Constructor();
-#define VO_M_BODY_HOOK(fn)
 // The class constructor's static initialisers.
 #define VO_M_SINIT_FIELD(flags, type, name, ...)
 #define VO_M_SINIT_STATIC_FIELD(flags, type, name, ...) __VA_OPT__(statics->name = __VA_ARGS__;)
 #define VO_M_SINIT_METHOD(flags, ret, name, params)
 #define VO_M_SINIT_STATIC_METHOD(flags, ret, name, params)
-#define VO_M_SINIT_CTOR()
+#define VO_M_SINIT_CTOR(flags, params)
 #define VO_M_SINIT_HOOK(fn)
 #define VO_M_HASSINIT_FIELD(flags, type, name, ...)
 #define VO_M_HASSINIT_STATIC_FIELD(flags, type, name, ...) __VA_OPT__(|| true)
 #define VO_M_HASSINIT_METHOD(flags, ret, name, params)
 #define VO_M_HASSINIT_STATIC_METHOD(flags, ret, name, params)
-#define VO_M_HASSINIT_CTOR()
+#define VO_M_HASSINIT_CTOR(flags, params)
 #define VO_M_HASSINIT_HOOK(fn)
+#define VO_M_HASCTOR_FIELD(flags, type, name, ...)
+#define VO_M_HASCTOR_STATIC_FIELD(flags, type, name, ...)
+#define VO_M_HASCTOR_METHOD(flags, ret, name, params)
+#define VO_M_HASCTOR_STATIC_METHOD(flags, ret, name, params)
+#define VO_M_HASCTOR_CTOR(flags, params) || true
+#define VO_M_HASCTOR_HOOK(fn)
 #define VO_M_HOOK_FIELD(flags, type, name, ...)
 #define VO_M_HOOK_STATIC_FIELD(flags, type, name, ...)
 #define VO_M_HOOK_METHOD(flags, ret, name, params)
 #define VO_M_HOOK_STATIC_METHOD(flags, ret, name, params)
-#define VO_M_HOOK_CTOR()
+#define VO_M_HOOK_CTOR(flags, params)
 #define VO_M_HOOK_HOOK(fn) fn(klass);
 
-// The base's field initialisers and constructor body, where the base is a
-// concise class itself.
+// The base's field initialisers, where the base is a concise class itself.
 namespace vo
 {
-template <class Base, class Self> inline void RunBaseConstructor(Self* self)
+template <class Base, class Self> inline void RunBaseInitialisers(Self* self)
 {
-    if constexpr (requires(Base* b) { Base::vo_Construct(b); })
-        Base::vo_Construct(self);
+    if constexpr (requires(Base* b) { Base::vo_Initialise(b); })
+        Base::vo_Initialise(self);
 }
 } // namespace vo
 
-#define VO_MANAGED_CLASS(Name, Base, Assembly, Namespace, ClassFlags, ...)                                       \
-    struct Name##_o : Base                                                                                      \
+// A reference type (Name_o deriving from Base) and a value type (Name_v).
+#define VO_MANAGED_CLASS(Name, Base, Assembly, Namespace, ClassFlags, ...) \
+    VO_MANAGED_TYPE_(Name##_o, : Base, Base, Name, Assembly, Namespace, ClassFlags, __VA_ARGS__)
+#define VO_MANAGED_STRUCT(Name, Assembly, Namespace, ClassFlags, ...) \
+    VO_MANAGED_TYPE_(Name##_v, , vo::ValueTypeParent, Name, Assembly, Namespace, ClassFlags, __VA_ARGS__)
+
+#define VO_MANAGED_TYPE_(Type, BaseClause, Parent, Name, Assembly, Namespace, ClassFlags, ...)                  \
+    struct Type BaseClause                                                                                      \
     {                                                                                                           \
         VO_PP_EACH_(VO_M_DECL_, __VA_ARGS__)                                                                    \
         struct vo_Statics                                                                                       \
         {                                                                                                       \
             VO_PP_EACH_(VO_M_SDECL_, __VA_ARGS__)                                                               \
         };                                                                                                      \
-        static void vo_Construct(Name##_o* self)                                                                \
+        static void vo_Initialise([[maybe_unused]] Type* self)                                                  \
         {                                                                                                       \
-            (void)self;                                                                                         \
             VO_PP_EACH_(VO_M_INIT_, __VA_ARGS__)                                                                \
-            vo::RunBaseConstructor<Base>(self);                                                                 \
-            VO_PP_EACH_(VO_M_BODY_, __VA_ARGS__)                                                                \
+            vo::RunBaseInitialisers<Parent>(self);                                                              \
         }                                                                                                       \
         static void vo_RunStaticInitialisers()                                                                  \
         {                                                                                                       \
@@ -363,16 +390,21 @@ template <class Base, class Self> inline void RunBaseConstructor(Self* self)
                 klass->cctor = &vo_RunStaticInitialisers;                                                       \
             VO_PP_EACH_(VO_M_HOOK_, __VA_ARGS__)                                                                \
         }                                                                                                       \
-        static vo_Statics* vo_GetStatics() { return VO_STATICS_OF(Name##_o, vo_Statics); }                     \
+        static vo_Statics* vo_GetStatics() { return VO_STATICS_OF(Type, vo_Statics); }                          \
         static vo::ClassInfo* vo_Class()                                                                        \
         {                                                                                                       \
-            VO_CLASS_PROLOGUE_(Name##_o, vo_Statics)                                                            \
+            VO_CLASS_PROLOGUE_(Type, vo_Statics)                                                                \
             using namespace vo::access;                                                                         \
             static const vo::FieldDesc s_Fields[] = {VO_PP_EACH_(VO_M_FDESC_, __VA_ARGS__) vo::FieldDesc{}};    \
+            /* The default constructor unless the class states one; value types have none. */                   \
+            constexpr bool vo_NoDefault = vo_IsValueType VO_PP_EACH_(VO_M_HASCTOR_, __VA_ARGS__);               \
             static const vo::MethodDesc s_Methods[] = {                                                         \
-                vo::MakeMethod<&Name##_o::vo_Construct, vo::kMethodPublic | vo::kMethodSpecialName>(".ctor"),   \
+                vo::MakeMethod<&Type::vo_Initialise, vo::kMethodPublic | vo::kMethodSpecialName>(".ctor"),      \
                 VO_PP_EACH_(VO_M_MDESC_, __VA_ARGS__) vo::MethodDesc{}};                                        \
-            VO_CLASS_EPILOGUE_(Assembly, Namespace, #Name, Base, ClassFlags, &vo_Hook)                          \
+            const vo::MethodDesc* const vo_Methods = s_Methods + (vo_NoDefault ? 1 : 0);                        \
+            constexpr uint16_t vo_MethodCount =                                                                 \
+                static_cast<uint16_t>(sizeof(s_Methods) / sizeof(s_Methods[0]) - (vo_NoDefault ? 2 : 1));       \
+            VO_CLASS_EPILOGUE_(Assembly, Namespace, #Name, Parent, ClassFlags, &vo_Hook)                        \
         }                                                                                                       \
-        static inline const vo::ClassRegistration vo_Registration{Assembly, &Name##_o::vo_Class};               \
+        static inline const vo::ClassRegistration vo_Registration{Assembly, &Type::vo_Class};                   \
     }
