@@ -63,18 +63,18 @@ protected:
     std::mt19937 m_Random{20261217};
 };
 
-template <class T> bool SameBits(const T& a, const T& b)
+template <class T> bool OperatorSameBits(const T& a, const T& b)
 {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-constexpr int kRounds = 2000;
+constexpr int kOperatorTestRounds = 2000;
 
-#define EXPECT_SAME_BITS(a, b) EXPECT_TRUE(SameBits(a, b)) << #a << " against " << #b << " in round " << round
+#define EXPECT_SAME_BITS(a, b) EXPECT_TRUE(OperatorSameBits(a, b)) << #a << " against " << #b << " in round " << round
 
 TEST_F(ValueTypeOperators, VectorsAgreeWithTheirFunctions)
 {
-    for (int round = 0; round < kRounds; ++round)
+    for (int round = 0; round < kOperatorTestRounds; ++round)
     {
         Vector3_v a = V3(), b = V3();
         float d = F(), t = F();
@@ -125,7 +125,7 @@ TEST_F(ValueTypeOperators, VectorsAgreeWithTheirFunctions)
 
 TEST_F(ValueTypeOperators, RotationsColoursRectanglesAndMatricesAgreeWithTheirFunctions)
 {
-    for (int round = 0; round < kRounds; ++round)
+    for (int round = 0; round < kOperatorTestRounds; ++round)
     {
         Quaternion_v q = Q(), r = Q();
         Vector3_v v = V3();
@@ -177,7 +177,7 @@ TEST_F(ValueTypeOperators, RotationsColoursRectanglesAndMatricesAgreeWithTheirFu
 
 TEST_F(ValueTypeOperators, MathfAgreesWithItsFunctions)
 {
-    for (int round = 0; round < kRounds; ++round)
+    for (int round = 0; round < kOperatorTestRounds; ++round)
     {
         float a = F(), b = F(), t = F();
         EXPECT_SAME_BITS(Mathf::Clamp(a, b, t), Mathf_Clamp(a, b, t));
@@ -197,9 +197,9 @@ TEST_F(ValueTypeOperators, MathfAgreesWithItsFunctions)
 
 TEST_F(ValueTypeOperators, CrossProductAgainstHandWorkedValuesAndGlm)
 {
-    EXPECT_TRUE(SameBits(MakeVector3(0, 0, 1), Vector3::Cross(MakeVector3(1, 0, 0), MakeVector3(0, 1, 0))));
-    EXPECT_TRUE(SameBits(MakeVector3(-3, 6, -3), Vector3::Cross(MakeVector3(1, 2, 3), MakeVector3(4, 5, 6))));
-    for (int round = 0; round < kRounds; ++round)
+    EXPECT_TRUE(OperatorSameBits(MakeVector3(0, 0, 1), Vector3::Cross(MakeVector3(1, 0, 0), MakeVector3(0, 1, 0))));
+    EXPECT_TRUE(OperatorSameBits(MakeVector3(-3, 6, -3), Vector3::Cross(MakeVector3(1, 2, 3), MakeVector3(4, 5, 6))));
+    for (int round = 0; round < kOperatorTestRounds; ++round)
     {
         Vector3_v a = V3(), b = V3();
         glm::vec3 expected = glm::cross(glm::vec3(a.x, a.y, a.z), glm::vec3(b.x, b.y, b.z));

@@ -14,7 +14,7 @@
 
 namespace
 {
-std::string Utf8(vo::Vo2ZozString* s)
+std::string TextTestUtf8(vo::Vo2ZozString* s)
 {
     std::string out(static_cast<size_t>(s->length) * 3, '\0');
     out.resize(vo::UTF16ToUTF8(s->chars, static_cast<size_t>(s->length), out.data()));
@@ -96,24 +96,24 @@ TEST_F(VoText, IntegerFormsOverTheExactDigits)
 
 TEST_F(VoText, TypedFormatAndConcatenation)
 {
-    EXPECT_EQ("Mover: at y 7.50", Utf8(vo::Format("Mover: at y {0:F2}", 7.5f)));
-    EXPECT_EQ("   42|ab  |True|{007}", Utf8(vo::Format("{0,5}|{1,-4}|{2}|{{{3:D3}}}", 42, "ab", true, 7)));
-    EXPECT_EQ("1,000 frames at 30 fps, x=ff", Utf8(vo::Format("{0:N0} frames at {1} fps, x={2:x}", 1000,
+    EXPECT_EQ("Mover: at y 7.50", TextTestUtf8(vo::Format("Mover: at y {0:F2}", 7.5f)));
+    EXPECT_EQ("   42|ab  |True|{007}", TextTestUtf8(vo::Format("{0,5}|{1,-4}|{2}|{{{3:D3}}}", 42, "ab", true, 7)));
+    EXPECT_EQ("1,000 frames at 30 fps, x=ff", TextTestUtf8(vo::Format("{0:N0} frames at {1} fps, x={2:x}", 1000,
                                                               static_cast<int16_t>(30), static_cast<uint8_t>(255))));
     vo::Vo2ZozString* none = nullptr;
-    EXPECT_EQ("a3-2.5|\xc3\xa9|c", Utf8(vo::Concat("a", none, 3, -2.5, "|", vo::StringNew("\xc3\xa9"), u'|', u'c')));
-    EXPECT_EQ("", Utf8(vo::StringConcat(nullptr, nullptr)));
-    EXPECT_EQ("ab", Utf8(vo::StringConcat(vo::StringNew("a"), vo::StringNew("b"))));
+    EXPECT_EQ("a3-2.5|\xc3\xa9|c", TextTestUtf8(vo::Concat("a", none, 3, -2.5, "|", vo::StringNew("\xc3\xa9"), u'|', u'c')));
+    EXPECT_EQ("", TextTestUtf8(vo::StringConcat(nullptr, nullptr)));
+    EXPECT_EQ("ab", TextTestUtf8(vo::StringConcat(vo::StringNew("a"), vo::StringNew("b"))));
     auto* names = vo::Array<vo::Vo2ZozString*>::New(3);
     names->At(0) = vo::StringNew("Menu");
     names->At(2) = vo::StringNew("Level1");
-    EXPECT_EQ("Menu, , Level1", Utf8(vo::StringJoin(vo::StringNew(", "), names)));
-    EXPECT_EQ("MenuLevel1", Utf8(vo::StringJoin(nullptr, names)));
-    EXPECT_EQ("1,234,567", Utf8(vo::ToString(1234567, "N0")));
-    EXPECT_EQ("0.1", Utf8(vo::ToString(0.1f)));
+    EXPECT_EQ("Menu, , Level1", TextTestUtf8(vo::StringJoin(vo::StringNew(", "), names)));
+    EXPECT_EQ("MenuLevel1", TextTestUtf8(vo::StringJoin(nullptr, names)));
+    EXPECT_EQ("1,234,567", TextTestUtf8(vo::ToString(1234567, "N0")));
+    EXPECT_EQ("0.1", TextTestUtf8(vo::ToString(0.1f)));
     // Boxed objects take their own text.
     int32_t boxed = 9;
-    EXPECT_EQ("[009]", Utf8(vo::Format("[{0:D3}]", vo::Box(vo::corlib::Int32(), &boxed))));
+    EXPECT_EQ("[009]", TextTestUtf8(vo::Format("[{0:D3}]", vo::Box(vo::corlib::Int32(), &boxed))));
 }
 
 TEST_F(VoText, FormatErrorsRaiseFormatException)
