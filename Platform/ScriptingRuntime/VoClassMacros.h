@@ -22,7 +22,10 @@
 // functions, no virtual functions, still trivial), its statics struct
 // Mover_o::vo_Statics, the compiled-in metadata (the class is "Mover"; its
 // first method is ".ctor"), and the entry that vo::RegisterAssemblyClasses
-// (kGameAssembly) registers, in definition order. The methods are written
+// (kGameAssembly) registers, in definition order. The entry is made at
+// start-up by any linked source file that includes the definition, so the
+// source of the assembly's registration includes the header of each of its
+// classes. The methods are written
 // as member functions in the source (`void Mover_o::Update() { ... }`);
 // instance methods receive the object as `this`, as the runtime passes it.
 //
