@@ -118,11 +118,11 @@ Vector3_v Vector3_Lerp(Vector3_v a, Vector3_v b, float t)
 
 Vector3_v Vector3_MoveTowards(Vector3_v current, Vector3_v target, float maxDistanceDelta)
 {
-    Vector3_v d = Vector3_op_Subtraction(target, current);
+    Vector3_v d = target - current;
     float dist = Vector3_Magnitude(d);
     if (dist <= maxDistanceDelta || dist < 1.40129846e-45f)
         return target;
-    return Vector3_op_Addition(current, Vector3_op_Multiply(Vector3_op_Division(d, dist), maxDistanceDelta));
+    return current + d / dist * maxDistanceDelta;
 }
 
 Vector3_v Vector3_Scale(Vector3_v a, Vector3_v b)
@@ -164,7 +164,7 @@ Vector3_v Vector3_Normalize(Vector3_v value)
 {
     float m = Vector3_Magnitude(value);
     if (m > 9.99999975e-06f)
-        return Vector3_op_Division(value, m);
+        return value / m;
     return Vector3_get_zero();
 }
 
@@ -189,7 +189,7 @@ Vector3_v Vector3_Project(Vector3_v vector, Vector3_v onNormal)
 
 Vector3_v Vector3_ProjectOnPlane(Vector3_v vector, Vector3_v planeNormal)
 {
-    return Vector3_op_Subtraction(vector, Vector3_Project(vector, planeNormal));
+    return vector - Vector3_Project(vector, planeNormal);
 }
 
 float Vector3_Angle(Vector3_v from, Vector3_v to)
@@ -207,7 +207,7 @@ float Vector3_Distance(Vector3_v a, Vector3_v b)
 Vector3_v Vector3_ClampMagnitude(Vector3_v vector, float maxLength)
 {
     if (Vector3_SqrMagnitude(vector) > maxLength * maxLength)
-        return Vector3_op_Multiply(Vector3_Normalize(vector), maxLength);
+        return Vector3_Normalize(vector) * maxLength;
     return vector;
 }
 
@@ -286,7 +286,7 @@ Vector3_v Vector3_op_Division(Vector3_v a, float d)
 
 bool Vector3_op_Equality(Vector3_v lhs, Vector3_v rhs)
 {
-    return Vector3_SqrMagnitude(Vector3_op_Subtraction(lhs, rhs)) < 9.99999944e-11f;
+    return Vector3_SqrMagnitude(lhs - rhs) < 9.99999944e-11f;
 }
 
 bool Vector3_op_Inequality(Vector3_v lhs, Vector3_v rhs)
