@@ -19,9 +19,9 @@ void GameDirector_o::Awake()
     vo_GetStatics()->s_Instance = this;
     Application_set_targetFrameRate(m_TargetFrameRate);
     Debug::Log(VO_LITERAL("GameDirector: awake, kept across scene loads"), this);
-    Debug::Log(vo::Format("GameDirector: frame rate {0}, levels {1}", m_TargetFrameRate,
-                          vo::StringJoin(VO_LITERAL(", "), m_LevelScenes)),
-               this);
+    vo::Vo2ZozString* levels = m_LevelScenes != nullptr ? vo::StringJoin(VO_LITERAL(", "), m_LevelScenes)
+                                                        : VO_LITERAL("none");
+    Debug::Log(vo::Format("GameDirector: frame rate {0}, levels {1}", m_TargetFrameRate, levels), this);
 }
 
 void GameDirector_o::Start()
