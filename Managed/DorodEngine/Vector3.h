@@ -27,7 +27,8 @@ struct Vector3_v
     VO_FIELDS(DORODENGINE_VECTOR3_FIELDS)
     VO_CLASS();
 
-    // C++ members over the functions below (the same code, so the same bits).
+    // C++ members over the functions below (the same code, so the same bits;
+    // the properties go to the static forms their getters call).
     float operator[](int32_t index) const;
     float magnitude() const;
     float sqrMagnitude() const;
@@ -139,9 +140,9 @@ inline Vector3_v& operator/=(Vector3_v& a, float d) { return a = a / d; }
 inline bool operator==(const Vector3_v& a, const Vector3_v& b) { return Vector3_op_Equality(a, b); }
 inline bool operator!=(const Vector3_v& a, const Vector3_v& b) { return Vector3_op_Inequality(a, b); }
 inline float Vector3_v::operator[](int32_t index) const { return Vector3_get_Item(const_cast<Vector3_v*>(this), index); }
-inline float Vector3_v::magnitude() const { return Vector3_get_magnitude(const_cast<Vector3_v*>(this)); }
-inline float Vector3_v::sqrMagnitude() const { return Vector3_get_sqrMagnitude(const_cast<Vector3_v*>(this)); }
-inline Vector3_v Vector3_v::normalized() const { return Vector3_get_normalized(const_cast<Vector3_v*>(this)); }
+inline float Vector3_v::magnitude() const { return Vector3_Magnitude(*this); }
+inline float Vector3_v::sqrMagnitude() const { return Vector3_SqrMagnitude(*this); }
+inline Vector3_v Vector3_v::normalized() const { return Vector3_Normalize(*this); }
 inline float Vector3_v::Dot(const Vector3_v& a, const Vector3_v& b) { return Vector3_Dot(a, b); }
 inline Vector3_v Vector3_v::Cross(const Vector3_v& a, const Vector3_v& b) { return Vector3_Cross(a, b); }
 inline Vector3_v Vector3_v::Lerp(const Vector3_v& a, const Vector3_v& b, float t) { return Vector3_Lerp(a, b, t); }
