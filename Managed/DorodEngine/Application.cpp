@@ -7,7 +7,6 @@
 #include "Managed/DorodEngine/ManagedSupport.h"
 #include "Platform/ScriptingRuntime/VoNumberFormat.h"
 
-#include <cstdio>
 #include <string>
 
 namespace DorodEngine
@@ -133,17 +132,9 @@ std::u16string ScriptText(vo::Vo2ZozObject* argument)
     if (k == vo::corlib::String())
         return QuoteScriptString(Units(static_cast<vo::Vo2ZozString*>(argument)));
     const void* data = vo::Unbox(argument);
-    char buffer[32];
-    if (k == vo::corlib::Int32())
-        std::snprintf(buffer, sizeof(buffer), "%d", *static_cast<const int32_t*>(data));
-    else if (k == vo::corlib::Int16())
-        std::snprintf(buffer, sizeof(buffer), "%d", *static_cast<const int16_t*>(data));
-    else if (k == vo::corlib::UInt32())
-        std::snprintf(buffer, sizeof(buffer), "%u", *static_cast<const uint32_t*>(data));
-    else if (k == vo::corlib::UInt16())
-        std::snprintf(buffer, sizeof(buffer), "%u", static_cast<unsigned>(*static_cast<const uint16_t*>(data)));
-    else if (k == vo::corlib::Byte())
-        std::snprintf(buffer, sizeof(buffer), "%u", static_cast<unsigned>(*static_cast<const uint8_t*>(data)));
+    if (k == vo::corlib::Int32() || k == vo::corlib::Int16() || k == vo::corlib::UInt32() ||
+        k == vo::corlib::UInt16() || k == vo::corlib::Byte())
+        return InvariantText(vo::ObjectToFormattedText(argument, std::string_view()));
     else if (k == vo::corlib::Single())
         return InvariantText(vo::FormatSingle(*static_cast<const float*>(data)));
     else if (k == vo::corlib::Double())
@@ -162,7 +153,6 @@ std::u16string ScriptText(vo::Vo2ZozObject* argument)
         vo::Vo2ZozString* text = support::ObjectToString(argument);
         return QuoteScriptString(text != nullptr ? Units(text) : std::u16string());
     }
-    return FromAscii(buffer);
 }
 
 vo::Vo2ZozString* NewString(const std::u16string& text)

@@ -9,7 +9,7 @@ namespace DorodEngine
 void Bounds__ctor(Bounds_v* self, Vector3_v center, Vector3_v size)
 {
     self->m_Center = center;
-    self->m_Extents = Vector3_op_Multiply(size, 0.5f);
+    self->m_Extents = size * 0.5f;
 }
 
 Vector3_v Bounds_get_center(Bounds_v* self)
@@ -24,12 +24,12 @@ void Bounds_set_center(Bounds_v* self, Vector3_v value)
 
 Vector3_v Bounds_get_size(Bounds_v* self)
 {
-    return Vector3_op_Multiply(self->m_Extents, 2.0f);
+    return self->m_Extents * 2.0f;
 }
 
 void Bounds_set_size(Bounds_v* self, Vector3_v value)
 {
-    self->m_Extents = Vector3_op_Multiply(value, 0.5f);
+    self->m_Extents = value * 0.5f;
 }
 
 Vector3_v Bounds_get_extents(Bounds_v* self)
@@ -44,18 +44,18 @@ void Bounds_set_extents(Bounds_v* self, Vector3_v value)
 
 Vector3_v Bounds_get_min(Bounds_v* self)
 {
-    return Vector3_op_Subtraction(self->m_Center, self->m_Extents);
+    return self->m_Center - self->m_Extents;
 }
 
 Vector3_v Bounds_get_max(Bounds_v* self)
 {
-    return Vector3_op_Addition(self->m_Center, self->m_Extents);
+    return self->m_Center + self->m_Extents;
 }
 
 void Bounds_SetMinMax(Bounds_v* self, Vector3_v min, Vector3_v max)
 {
-    self->m_Extents = Vector3_op_Multiply(Vector3_op_Subtraction(max, min), 0.5f);
-    self->m_Center = Vector3_op_Addition(min, self->m_Extents);
+    self->m_Extents = (max - min) * 0.5f;
+    self->m_Center = min + self->m_Extents;
 }
 
 void Bounds_Encapsulate(Bounds_v* self, Vector3_v point)
@@ -90,7 +90,7 @@ bool Bounds_Equals(Bounds_v* self, vo::Vo2ZozObject* other)
 
 bool Bounds_op_Equality(Bounds_v lhs, Bounds_v rhs)
 {
-    return Vector3_op_Equality(lhs.m_Center, rhs.m_Center) && Vector3_op_Equality(lhs.m_Extents, rhs.m_Extents);
+    return lhs.m_Center == rhs.m_Center && lhs.m_Extents == rhs.m_Extents;
 }
 
 bool Bounds_op_Inequality(Bounds_v lhs, Bounds_v rhs)

@@ -18,6 +18,21 @@ struct Color_v
 {
     VO_FIELDS(DORODENGINE_COLOR_FIELDS)
     VO_CLASS();
+
+    // C++ members over the functions below (the same code, so the same bits).
+    static Color_v Lerp(const Color_v& a, const Color_v& b, float t);
+    static Color_v red();
+    static Color_v green();
+    static Color_v blue();
+    static Color_v white();
+    static Color_v black();
+    static Color_v yellow();
+    static Color_v magenta();
+    static Color_v gray();
+    static Color_v clear();
+    // The implicit conversions with Vector4.
+    static Color_v From(const Vector4_v& v);
+    operator Vector4_v() const;
 };
 static_assert(sizeof(Color_v) == 16, "Color is four packed floats");
 
@@ -49,4 +64,24 @@ Color_v Color_get_yellow();
 Color_v Color_get_magenta();
 Color_v Color_get_gray();
 Color_v Color_get_clear();
+
+// ---- C++ operators and members: each forwards to its function above.
+inline Color_v operator*(const Color_v& a, float d) { return Color_op_Multiply(a, d); }
+inline Color_v operator*(float d, const Color_v& a) { return Color_op_MultiplyScalarFirst(d, a); }
+inline bool operator==(const Color_v& a, const Color_v& b) { return Color_op_Equality(a, b); }
+inline bool operator!=(const Color_v& a, const Color_v& b) { return !Color_op_Equality(a, b); }
+inline Color_v Color_v::Lerp(const Color_v& a, const Color_v& b, float t) { return Color_Lerp(a, b, t); }
+inline Color_v Color_v::red() { return Color_get_red(); }
+inline Color_v Color_v::green() { return Color_get_green(); }
+inline Color_v Color_v::blue() { return Color_get_blue(); }
+inline Color_v Color_v::white() { return Color_get_white(); }
+inline Color_v Color_v::black() { return Color_get_black(); }
+inline Color_v Color_v::yellow() { return Color_get_yellow(); }
+inline Color_v Color_v::magenta() { return Color_get_magenta(); }
+inline Color_v Color_v::gray() { return Color_get_gray(); }
+inline Color_v Color_v::clear() { return Color_get_clear(); }
+inline Color_v Color_v::From(const Vector4_v& v) { return Color_op_ImplicitFromVector4(v); }
+inline Color_v::operator Vector4_v() const { return Color_op_ImplicitToVector4(*this); }
+
+using Color = Color_v;
 } // namespace DorodEngine

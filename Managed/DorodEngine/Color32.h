@@ -18,6 +18,12 @@ struct Color32_v
 {
     VO_FIELDS(DORODENGINE_COLOR32_FIELDS)
     VO_CLASS();
+
+    // C++ members over the functions below (the same code, so the same bits).
+    static Color32_v Lerp(const Color32_v& a, const Color32_v& b, float t);
+    // The implicit conversions with Color.
+    static Color32_v From(const Color_v& c);
+    operator Color_v() const;
 };
 static_assert(sizeof(Color32_v) == 4, "Color32 is four bytes");
 
@@ -35,4 +41,11 @@ vo::Vo2ZozString* Color32_ToString(Color32_v* self);
 // The truncation of a float in 0..255 to a byte as the target platform
 // converts (saturating, NaN to 0).
 uint8_t SaturatingFloatToByte(float value);
+
+// ---- C++ members: each forwards to its function above.
+inline Color32_v Color32_v::Lerp(const Color32_v& a, const Color32_v& b, float t) { return Color32_Lerp(a, b, t); }
+inline Color32_v Color32_v::From(const Color_v& c) { return Color32_op_ImplicitFromColor(c); }
+inline Color32_v::operator Color_v() const { return Color32_op_ImplicitToColor(*this); }
+
+using Color32 = Color32_v;
 } // namespace DorodEngine

@@ -13,6 +13,11 @@ struct Transform_o;
 struct Component_o : Object_o
 {
     VO_CLASS();
+
+    // Members over the wrappers below.
+    Transform_o* transform();
+    GameObject_o* gameObject();
+    template <class T> T* GetComponent();
 };
 
 // new Component(): the engine-object constructor.
@@ -46,6 +51,9 @@ template <class T> T* Component_GetComponentOf(Component_o* self)
     Component_GetComponentFastPath(self, vo::ClassGetSystemType(T::vo_Class()), &record.placeholder);
     return static_cast<T*>(record.result);
 }
+inline Transform_o* Component_o::transform() { return Component_get_transform(this); }
+inline GameObject_o* Component_o::gameObject() { return Component_get_gameObject(this); }
+template <class T> T* Component_o::GetComponent() { return Component_GetComponentOf<T>(this); }
 // Every component of type on the same game object, into results (a
 // List<Component> or a list of the type).
 void Component_GetComponents(Component_o* self, vo::Vo2ZozReflectionType* type, vo::Vo2ZozObject* results);

@@ -227,7 +227,8 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(DorodEvent3_o::vo_Class());
     vo::RegisterClass(DorodEvent4_o::vo_Class());
     vo::RegisterClass(StackTraceUtility_o::vo_Class());
-    vo::RegisterClass(WaitForSecondsRealtime_o::vo_Class());
+    // The classes of concise definitions not registered above.
+    vo::RegisterAssemblyClasses(kCoreModuleAssembly);
     vo::RegisterClass(GUIStateObjects_o::vo_Class());
     vo::RegisterClass(ManagedStreamHelpers_o::vo_Class());
     return vo::ImageGet(kCoreModuleAssembly);

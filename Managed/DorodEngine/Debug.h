@@ -16,6 +16,14 @@ namespace DorodEngine
 struct Debug_o : vo::Vo2ZozObject
 {
     VO_CLASS();
+
+    // The log members as C++ statics, over the functions below.
+    static void Log(vo::Vo2ZozObject* message);
+    static void Log(vo::Vo2ZozObject* message, vo::Vo2ZozObject* context);
+    static void LogWarning(vo::Vo2ZozObject* message);
+    static void LogWarning(vo::Vo2ZozObject* message, vo::Vo2ZozObject* context);
+    static void LogError(vo::Vo2ZozObject* message);
+    static void LogError(vo::Vo2ZozObject* message, vo::Vo2ZozObject* context);
 };
 struct Debug_Statics
 {
@@ -41,4 +49,12 @@ void Debug_DrawLine(Vector3_v start, Vector3_v end, Color_v color);
 void Debug_DrawLineWhite(Vector3_v start, Vector3_v end);
 // The build settings' debug-build flag.
 bool Debug_get_isDebugBuild();
+
+inline void Debug_o::Log(vo::Vo2ZozObject* message) { Debug_Log(message); }
+inline void Debug_o::Log(vo::Vo2ZozObject* message, vo::Vo2ZozObject* context) { Debug_LogWithContext(message, context); }
+inline void Debug_o::LogWarning(vo::Vo2ZozObject* message) { Debug_LogWarning(message); }
+inline void Debug_o::LogWarning(vo::Vo2ZozObject* m, vo::Vo2ZozObject* context) { Debug_LogWarningWithContext(m, context); }
+inline void Debug_o::LogError(vo::Vo2ZozObject* message) { Debug_LogError(message); }
+inline void Debug_o::LogError(vo::Vo2ZozObject* m, vo::Vo2ZozObject* context) { Debug_LogErrorWithContext(m, context); }
+using Debug = Debug_o;
 } // namespace DorodEngine

@@ -36,6 +36,19 @@ struct Matrix4x4_v
 {
     VO_FIELDS(DORODENGINE_MATRIX4X4_FIELDS)
     VO_CLASS();
+
+    // C++ members over the functions below (the same code, so the same bits).
+    float operator()(int32_t row, int32_t column) const;
+    float operator[](int32_t index) const;
+    Vector4_v GetColumn(int32_t index) const;
+    void SetRow(int32_t index, const Vector4_v& row);
+    Vector3_v MultiplyPoint3x4(const Vector3_v& point) const;
+    Matrix4x4_v inverse() const;
+    static Matrix4x4_v identity();
+    static Matrix4x4_v zero();
+    static Matrix4x4_v Scale(const Vector3_v& vector);
+    static Matrix4x4_v TRS(const Vector3_v& pos, const Quaternion_v& q, const Vector3_v& s);
+    static Matrix4x4_v Inverse(const Matrix4x4_v& m);
 };
 static_assert(sizeof(Matrix4x4_v) == 64, "Matrix4x4 is sixteen packed floats");
 struct Matrix4x4_Statics
@@ -83,4 +96,26 @@ bool Matrix4x4_Equals(Matrix4x4_v* self, vo::Vo2ZozObject* other);
 // The sixteen elements row by row, five decimals, tab-separated, one line
 // per row.
 vo::Vo2ZozString* Matrix4x4_ToString(Matrix4x4_v* self);
+
+// ---- C++ operators and members: each forwards to its function above.
+inline Matrix4x4_v operator*(const Matrix4x4_v& a, const Matrix4x4_v& b) { return Matrix4x4_op_Multiply(a, b); }
+inline float Matrix4x4_v::operator()(int32_t row, int32_t column) const
+{
+    return Matrix4x4_get_ItemRowColumn(const_cast<Matrix4x4_v*>(this), row, column);
+}
+inline float Matrix4x4_v::operator[](int32_t index) const { return Matrix4x4_get_Item(const_cast<Matrix4x4_v*>(this), index); }
+inline Vector4_v Matrix4x4_v::GetColumn(int32_t index) const { return Matrix4x4_GetColumn(const_cast<Matrix4x4_v*>(this), index); }
+inline void Matrix4x4_v::SetRow(int32_t index, const Vector4_v& row) { Matrix4x4_SetRow(this, index, row); }
+inline Vector3_v Matrix4x4_v::MultiplyPoint3x4(const Vector3_v& point) const
+{
+    return Matrix4x4_MultiplyPoint3x4(const_cast<Matrix4x4_v*>(this), point);
+}
+inline Matrix4x4_v Matrix4x4_v::inverse() const { return Matrix4x4_get_inverse(const_cast<Matrix4x4_v*>(this)); }
+inline Matrix4x4_v Matrix4x4_v::identity() { return Matrix4x4_get_identity(); }
+inline Matrix4x4_v Matrix4x4_v::zero() { return Matrix4x4_get_zero(); }
+inline Matrix4x4_v Matrix4x4_v::Scale(const Vector3_v& vector) { return Matrix4x4_Scale(vector); }
+inline Matrix4x4_v Matrix4x4_v::TRS(const Vector3_v& p, const Quaternion_v& q, const Vector3_v& s) { return Matrix4x4_TRS(p, q, s); }
+inline Matrix4x4_v Matrix4x4_v::Inverse(const Matrix4x4_v& m) { return Matrix4x4_Inverse(m); }
+
+using Matrix4x4 = Matrix4x4_v;
 } // namespace DorodEngine

@@ -12,6 +12,10 @@ struct Coroutine_o;
 struct MonoBehaviour_o : Behaviour_o
 {
     VO_CLASS();
+
+    // Members over the wrappers below.
+    Coroutine_o* StartCoroutine(vo::Vo2ZozObject* routine);
+    void StopAllCoroutines();
 };
 
 // new MonoBehaviour(): the Behaviour constructor only. No engine object is
@@ -35,4 +39,10 @@ void MonoBehaviour_InvokeRepeating(MonoBehaviour_o* self, vo::Vo2ZozString* meth
 void MonoBehaviour_CancelInvoke(MonoBehaviour_o* self, vo::Vo2ZozString* methodName);
 void MonoBehaviour_CancelAllInvokes(MonoBehaviour_o* self);
 bool MonoBehaviour_IsInvoking(MonoBehaviour_o* self, vo::Vo2ZozString* methodName);
+
+inline Coroutine_o* MonoBehaviour_o::StartCoroutine(vo::Vo2ZozObject* routine)
+{
+    return MonoBehaviour_StartCoroutine(this, routine);
+}
+inline void MonoBehaviour_o::StopAllCoroutines() { MonoBehaviour_StopAllCoroutines(this); }
 } // namespace DorodEngine

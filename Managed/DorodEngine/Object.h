@@ -22,6 +22,11 @@ struct Object_o : vo::Vo2ZozObject
 {
     VO_FIELDS(DORODENGINE_OBJECT_FIELDS)
     VO_CLASS();
+
+    // Members over the functions below. Alive(o) is the implicit boolean
+    // conversion (if (o) in managed code): not null and not destroyed.
+    static bool Alive(Object_o* o);
+    static void DontDestroyOnLoad(Object_o* target);
 };
 struct Object_Statics
 {
@@ -134,4 +139,7 @@ template <class T> vo::Array<T*>* Object_FindObjectsOfTypeOf()
         typed->Data()[i] = Object_CastTo<T>(reinterpret_cast<vo::Vo2ZozObject**>(vo::ArrayData(found))[i]);
     return typed;
 }
+
+inline bool Object_o::Alive(Object_o* o) { return Object_op_Implicit(o); }
+inline void Object_o::DontDestroyOnLoad(Object_o* target) { Object_DontDestroyOnLoad(target); }
 } // namespace DorodEngine

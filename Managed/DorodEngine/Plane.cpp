@@ -9,8 +9,8 @@ namespace DorodEngine
 {
 void Plane__ctor(Plane_v* self, Vector3_v inNormal, Vector3_v inPoint)
 {
-    self->m_Normal = Vector3_Normalize(inNormal);
-    self->m_Distance = -Vector3_Dot(self->m_Normal, inPoint);
+    self->m_Normal = Vector3::Normalize(inNormal);
+    self->m_Distance = -Vector3::Dot(self->m_Normal, inPoint);
 }
 
 Plane_v MakePlane(Vector3_v inNormal, Vector3_v inPoint)
@@ -22,8 +22,8 @@ Plane_v MakePlane(Vector3_v inNormal, Vector3_v inPoint)
 
 bool Plane_Raycast(Plane_v* self, Ray_v ray, float* enter)
 {
-    float a = Vector3_Dot(ray.m_Direction, self->m_Normal);
-    float b = -Vector3_Dot(ray.m_Origin, self->m_Normal) - self->m_Distance;
+    float a = Vector3::Dot(ray.m_Direction, self->m_Normal);
+    float b = -Vector3::Dot(ray.m_Origin, self->m_Normal) - self->m_Distance;
     if (Mathf_Approximately(a, 0.0f))
     {
         *enter = 0.0f;

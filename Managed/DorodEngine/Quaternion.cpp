@@ -122,17 +122,17 @@ Vector3_v Quaternion_Internal_MakePositive(Vector3_v euler)
 
 Quaternion_v Quaternion_Euler(float x, float y, float z)
 {
-    return Quaternion_Internal_FromEulerRad(Vector3_op_Multiply(MakeVector3(x, y, z), 0.0174532924f));
+    return Quaternion_Internal_FromEulerRad(MakeVector3(x, y, z) * 0.0174532924f);
 }
 
 Quaternion_v Quaternion_EulerVector(Vector3_v euler)
 {
-    return Quaternion_Internal_FromEulerRad(Vector3_op_Multiply(euler, 0.0174532924f));
+    return Quaternion_Internal_FromEulerRad(euler * 0.0174532924f);
 }
 
 Vector3_v Quaternion_get_eulerAngles(Quaternion_v* self)
 {
-    return Quaternion_Internal_MakePositive(Vector3_op_Multiply(Quaternion_Internal_ToEulerRad(*self), 57.2957802f));
+    return Quaternion_Internal_MakePositive(Quaternion_Internal_ToEulerRad(*self) * 57.2957802f);
 }
 
 Quaternion_v Quaternion_get_identity()

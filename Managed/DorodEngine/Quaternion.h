@@ -19,6 +19,19 @@ struct Quaternion_v
 {
     VO_FIELDS(DORODENGINE_QUATERNION_FIELDS)
     VO_CLASS();
+
+    // C++ members over the functions below (the same code, so the same bits).
+    Vector3_v eulerAngles() const;
+    static Quaternion_v identity();
+    static float Dot(const Quaternion_v& a, const Quaternion_v& b);
+    static Quaternion_v AngleAxis(float angle, const Vector3_v& axis);
+    static Quaternion_v Euler(float x, float y, float z);
+    static Quaternion_v Euler(const Vector3_v& euler);
+    static Quaternion_v FromToRotation(const Vector3_v& fromDirection, const Vector3_v& toDirection);
+    static Quaternion_v LookRotation(const Vector3_v& forward);
+    static Quaternion_v LookRotation(const Vector3_v& forward, const Vector3_v& upwards);
+    static Quaternion_v Slerp(const Quaternion_v& a, const Quaternion_v& b, float t);
+    static Quaternion_v Inverse(const Quaternion_v& rotation);
 };
 static_assert(sizeof(Quaternion_v) == 16, "Quaternion is four packed floats");
 struct Quaternion_Statics
@@ -68,4 +81,23 @@ int32_t Quaternion_GetHashCode(Quaternion_v* self);
 bool Quaternion_Equals(Quaternion_v* self, vo::Vo2ZozObject* other);
 // "(x, y, z, w)" with one decimal each.
 vo::Vo2ZozString* Quaternion_ToString(Quaternion_v* self);
+
+// ---- C++ operators and members: each forwards to its function above.
+inline Quaternion_v operator*(const Quaternion_v& a, const Quaternion_v& b) { return Quaternion_op_Multiply(a, b); }
+inline Vector3_v operator*(const Quaternion_v& rotation, const Vector3_v& point) { return Quaternion_op_MultiplyPoint(rotation, point); }
+inline bool operator==(const Quaternion_v& a, const Quaternion_v& b) { return Quaternion_op_Equality(a, b); }
+inline bool operator!=(const Quaternion_v& a, const Quaternion_v& b) { return Quaternion_op_Inequality(a, b); }
+inline Vector3_v Quaternion_v::eulerAngles() const { return Quaternion_get_eulerAngles(const_cast<Quaternion_v*>(this)); }
+inline Quaternion_v Quaternion_v::identity() { return Quaternion_get_identity(); }
+inline float Quaternion_v::Dot(const Quaternion_v& a, const Quaternion_v& b) { return Quaternion_Dot(a, b); }
+inline Quaternion_v Quaternion_v::AngleAxis(float angle, const Vector3_v& axis) { return Quaternion_AngleAxis(angle, axis); }
+inline Quaternion_v Quaternion_v::Euler(float x, float y, float z) { return Quaternion_Euler(x, y, z); }
+inline Quaternion_v Quaternion_v::Euler(const Vector3_v& euler) { return Quaternion_EulerVector(euler); }
+inline Quaternion_v Quaternion_v::FromToRotation(const Vector3_v& a, const Vector3_v& b) { return Quaternion_FromToRotation(a, b); }
+inline Quaternion_v Quaternion_v::LookRotation(const Vector3_v& forward) { return Quaternion_LookRotationForward(forward); }
+inline Quaternion_v Quaternion_v::LookRotation(const Vector3_v& f, const Vector3_v& u) { return Quaternion_LookRotation(f, u); }
+inline Quaternion_v Quaternion_v::Slerp(const Quaternion_v& a, const Quaternion_v& b, float t) { return Quaternion_Slerp(a, b, t); }
+inline Quaternion_v Quaternion_v::Inverse(const Quaternion_v& rotation) { return Quaternion_Inverse(rotation); }
+
+using Quaternion = Quaternion_v;
 } // namespace DorodEngine

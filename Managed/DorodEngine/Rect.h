@@ -20,6 +20,33 @@ struct Rect_v
 {
     VO_FIELDS(DORODENGINE_RECT_FIELDS)
     VO_CLASS();
+
+    // C++ members over the functions below (the same code, so the same bits).
+    float x() const;
+    void set_x(float value);
+    float y() const;
+    void set_y(float value);
+    float width() const;
+    void set_width(float value);
+    float height() const;
+    void set_height(float value);
+    float xMin() const;
+    void set_xMin(float value);
+    float yMin() const;
+    void set_yMin(float value);
+    float xMax() const;
+    void set_xMax(float value);
+    float yMax() const;
+    void set_yMax(float value);
+    Vector2_v position() const;
+    Vector2_v min() const;
+    Vector2_v max() const;
+    Vector2_v size() const;
+    Vector2_v center() const;
+    bool Contains(const Vector2_v& point) const;
+    bool Contains(const Vector3_v& point) const;
+    bool Overlaps(const Rect_v& other) const;
+    bool Overlaps(const Rect_v& other, bool allowInverse) const;
 };
 static_assert(sizeof(Rect_v) == 16, "Rect is four packed floats");
 
@@ -67,4 +94,38 @@ bool Rect_Equals(Rect_v* self, vo::Vo2ZozObject* other);
 int32_t Rect_GetHashCode(Rect_v* self);
 // "(x:X, y:Y, width:W, height:H)" with two decimals each.
 vo::Vo2ZozString* Rect_ToString(Rect_v* self);
+
+// ---- C++ operators and members: each forwards to its function above.
+inline float Rect_v::x() const { return Rect_get_x(const_cast<Rect_v*>(this)); }
+inline void Rect_v::set_x(float value) { Rect_set_x(this, value); }
+inline float Rect_v::y() const { return Rect_get_y(const_cast<Rect_v*>(this)); }
+inline void Rect_v::set_y(float value) { Rect_set_y(this, value); }
+inline float Rect_v::width() const { return Rect_get_width(const_cast<Rect_v*>(this)); }
+inline void Rect_v::set_width(float value) { Rect_set_width(this, value); }
+inline float Rect_v::height() const { return Rect_get_height(const_cast<Rect_v*>(this)); }
+inline void Rect_v::set_height(float value) { Rect_set_height(this, value); }
+inline float Rect_v::xMin() const { return Rect_get_xMin(const_cast<Rect_v*>(this)); }
+inline void Rect_v::set_xMin(float value) { Rect_set_xMin(this, value); }
+inline float Rect_v::yMin() const { return Rect_get_yMin(const_cast<Rect_v*>(this)); }
+inline void Rect_v::set_yMin(float value) { Rect_set_yMin(this, value); }
+inline float Rect_v::xMax() const { return Rect_get_xMax(const_cast<Rect_v*>(this)); }
+inline void Rect_v::set_xMax(float value) { Rect_set_xMax(this, value); }
+inline float Rect_v::yMax() const { return Rect_get_yMax(const_cast<Rect_v*>(this)); }
+inline void Rect_v::set_yMax(float value) { Rect_set_yMax(this, value); }
+inline Vector2_v Rect_v::position() const { return Rect_get_position(const_cast<Rect_v*>(this)); }
+inline Vector2_v Rect_v::min() const { return Rect_get_min(const_cast<Rect_v*>(this)); }
+inline Vector2_v Rect_v::max() const { return Rect_get_max(const_cast<Rect_v*>(this)); }
+inline Vector2_v Rect_v::size() const { return Rect_get_size(const_cast<Rect_v*>(this)); }
+inline Vector2_v Rect_v::center() const { return Rect_get_center(const_cast<Rect_v*>(this)); }
+inline bool Rect_v::Contains(const Vector2_v& point) const { return Rect_Contains(const_cast<Rect_v*>(this), point); }
+inline bool Rect_v::Contains(const Vector3_v& point) const { return Rect_ContainsVector3(const_cast<Rect_v*>(this), point); }
+inline bool Rect_v::Overlaps(const Rect_v& other) const { return Rect_Overlaps(const_cast<Rect_v*>(this), other); }
+inline bool Rect_v::Overlaps(const Rect_v& other, bool allowInverse) const
+{
+    return Rect_OverlapsAllowInverse(const_cast<Rect_v*>(this), other, allowInverse);
+}
+inline bool operator==(const Rect_v& a, const Rect_v& b) { return Rect_op_Equality(a, b); }
+inline bool operator!=(const Rect_v& a, const Rect_v& b) { return Rect_op_Inequality(a, b); }
+
+using Rect = Rect_v;
 } // namespace DorodEngine

@@ -205,16 +205,16 @@ TEST_F(RectTest, EqualityHashAndText)
 TEST_F(RectTest, RayNormalisesItsDirection)
 {
     Ray_v ray = MakeRay(MakeVector3(1, 2, 3), MakeVector3(0, 0, 10));
-    EXPECT_EQ(1.0f, Ray_get_direction(&ray).z);
-    EXPECT_EQ(2.0f, Ray_get_origin(&ray).y);
-    Vector3_v p = Ray_GetPoint(&ray, -4);
+    EXPECT_EQ(1.0f, ray.get_direction().z);
+    EXPECT_EQ(2.0f, ray.get_origin().y);
+    Vector3_v p = ray.GetPoint(-4);
     EXPECT_EQ(-1.0f, p.z);
     EXPECT_EQ(1.0f, p.x);
     // Too short to normalise: the direction is zero and every point the origin.
     Ray_v stuck = MakeRay(MakeVector3(1, 2, 3), MakeVector3(1e-6f, 0, 0));
-    EXPECT_EQ(0.0f, Ray_get_direction(&stuck).x);
-    EXPECT_EQ(1.0f, Ray_GetPoint(&stuck, 100).x);
-    EXPECT_EQ("Origin: (1.0, 2.0, 3.0), Dir: (0.0, 0.0, 1.0)", Utf8(Ray_ToString(&ray)));
+    EXPECT_EQ(0.0f, stuck.get_direction().x);
+    EXPECT_EQ(1.0f, stuck.GetPoint(100).x);
+    EXPECT_EQ("Origin: (1.0, 2.0, 3.0), Dir: (0.0, 0.0, 1.0)", Utf8(ray.ToString()));
 }
 
 TEST_F(RectTest, PlaneRaycastFindsTheEntryDistance)

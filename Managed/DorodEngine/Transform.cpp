@@ -178,12 +178,12 @@ void Transform_set_localEulerAngles(Transform_o* self, Vector3_v value)
 
 Vector3_v Transform_get_right(Transform_o* self)
 {
-    return Quaternion_op_MultiplyPoint(Transform_get_rotation(self), Vector3_v{1.0f, 0.0f, 0.0f});
+    return Transform_get_rotation(self) * Vector3_v{1.0f, 0.0f, 0.0f};
 }
 
 Vector3_v Transform_get_up(Transform_o* self)
 {
-    return Quaternion_op_MultiplyPoint(Transform_get_rotation(self), Vector3_v{0.0f, 1.0f, 0.0f});
+    return Transform_get_rotation(self) * Vector3_v{0.0f, 1.0f, 0.0f};
 }
 
 void Transform_set_up(Transform_o* self, Vector3_v value)
@@ -193,7 +193,7 @@ void Transform_set_up(Transform_o* self, Vector3_v value)
 
 Vector3_v Transform_get_forward(Transform_o* self)
 {
-    return Quaternion_op_MultiplyPoint(Transform_get_rotation(self), Vector3_v{0.0f, 0.0f, 1.0f});
+    return Transform_get_rotation(self) * Vector3_v{0.0f, 0.0f, 1.0f};
 }
 
 void Transform_set_forward(Transform_o* self, Vector3_v value)
@@ -206,16 +206,15 @@ void Transform_Rotate(Transform_o* self, Vector3_v eulers, int32_t relativeTo)
     Quaternion_v eulerRotation = Quaternion_Euler(eulers.x, eulers.y, eulers.z);
     if (relativeTo == Space_Self)
     {
-        Transform_set_localRotation(self, Quaternion_op_Multiply(Transform_get_localRotation(self), eulerRotation));
+        Transform_set_localRotation(self, Transform_get_localRotation(self) * eulerRotation);
         return;
     }
     // rotation * (Inverse(rotation) * eulerRotation * rotation), each factor
     // read afresh, the inner product formed left to right.
     Quaternion_v outer = Transform_get_rotation(self);
     Quaternion_v inverse = Quaternion_Inverse(Transform_get_rotation(self));
-    Quaternion_v inner = Quaternion_op_Multiply(inverse, eulerRotation);
-    inner = Quaternion_op_Multiply(inner, Transform_get_rotation(self));
-    Transform_set_rotation(self, Quaternion_op_Multiply(outer, inner));
+    Quaternion_v inner = inverse * eulerRotation * Transform_get_rotation(self);
+    Transform_set_rotation(self, outer * inner);
 }
 
 void Transform_RotateSelf(Transform_o* self, Vector3_v eulers)
@@ -227,10 +226,8 @@ void Transform_RotateAround(Transform_o* self, Vector3_v point, Vector3_v axis, 
 {
     Vector3_v worldPosition = Transform_get_position(self);
     Quaternion_v q = Quaternion_AngleAxis(angle, axis);
-    Vector3_v offset = Vector3_op_Subtraction(worldPosition, point);
-    offset = Quaternion_op_MultiplyPoint(q, offset);
-    worldPosition = Vector3_op_Addition(point, offset);
-    Transform_set_position(self, worldPosition);
+    Vector3_v offset = q * (worldPosition - point);
+    Transform_set_position(self, point + offset);
     Transform_RotateAroundInternal(self, axis, angle * 0.0174532924f);
 }
 

@@ -118,11 +118,11 @@ Vector3_v Vector3_Lerp(Vector3_v a, Vector3_v b, float t)
 
 Vector3_v Vector3_MoveTowards(Vector3_v current, Vector3_v target, float maxDistanceDelta)
 {
-    Vector3_v d = Vector3_op_Subtraction(target, current);
+    Vector3_v d = target - current;
     float dist = Vector3_Magnitude(d);
     if (dist <= maxDistanceDelta || dist < 1.40129846e-45f)
         return target;
-    return Vector3_op_Addition(current, Vector3_op_Multiply(Vector3_op_Division(d, dist), maxDistanceDelta));
+    return current + d / dist * maxDistanceDelta;
 }
 
 Vector3_v Vector3_Scale(Vector3_v a, Vector3_v b)
@@ -133,6 +133,11 @@ Vector3_v Vector3_Scale(Vector3_v a, Vector3_v b)
 float Vector3_Dot(Vector3_v lhs, Vector3_v rhs)
 {
     return lhs.x * rhs.x + lhs.y * rhs.y + lhs.z * rhs.z;
+}
+
+Vector3_v Vector3_Cross(Vector3_v lhs, Vector3_v rhs)
+{
+    return MakeVector3(lhs.y * rhs.z - lhs.z * rhs.y, lhs.z * rhs.x - lhs.x * rhs.z, lhs.x * rhs.y - lhs.y * rhs.x);
 }
 
 float Vector3_Magnitude(Vector3_v a)
@@ -159,7 +164,7 @@ Vector3_v Vector3_Normalize(Vector3_v value)
 {
     float m = Vector3_Magnitude(value);
     if (m > 9.99999975e-06f)
-        return Vector3_op_Division(value, m);
+        return value / m;
     return Vector3_get_zero();
 }
 
@@ -184,7 +189,7 @@ Vector3_v Vector3_Project(Vector3_v vector, Vector3_v onNormal)
 
 Vector3_v Vector3_ProjectOnPlane(Vector3_v vector, Vector3_v planeNormal)
 {
-    return Vector3_op_Subtraction(vector, Vector3_Project(vector, planeNormal));
+    return vector - Vector3_Project(vector, planeNormal);
 }
 
 float Vector3_Angle(Vector3_v from, Vector3_v to)
@@ -202,7 +207,7 @@ float Vector3_Distance(Vector3_v a, Vector3_v b)
 Vector3_v Vector3_ClampMagnitude(Vector3_v vector, float maxLength)
 {
     if (Vector3_SqrMagnitude(vector) > maxLength * maxLength)
-        return Vector3_op_Multiply(Vector3_Normalize(vector), maxLength);
+        return Vector3_Normalize(vector) * maxLength;
     return vector;
 }
 
@@ -281,7 +286,7 @@ Vector3_v Vector3_op_Division(Vector3_v a, float d)
 
 bool Vector3_op_Equality(Vector3_v lhs, Vector3_v rhs)
 {
-    return Vector3_SqrMagnitude(Vector3_op_Subtraction(lhs, rhs)) < 9.99999944e-11f;
+    return Vector3_SqrMagnitude(lhs - rhs) < 9.99999944e-11f;
 }
 
 bool Vector3_op_Inequality(Vector3_v lhs, Vector3_v rhs)
@@ -321,6 +326,7 @@ vo::Vo2ZozString* Vector3_ToString(Vector3_v* self)
     METHOD(MoveTowards, Vector3_MoveTowards, VECTOR3_PUBLIC_STATIC)                  \
     METHOD(Scale, Vector3_Scale, VECTOR3_PUBLIC_STATIC)                              \
     METHOD(Dot, Vector3_Dot, VECTOR3_PUBLIC_STATIC)                                  \
+    METHOD(Cross, Vector3_Cross, VECTOR3_PUBLIC_STATIC)                              \
     METHOD(Magnitude, Vector3_Magnitude, VECTOR3_PUBLIC_STATIC)                      \
     METHOD(get_magnitude, Vector3_get_magnitude, VECTOR3_ACCESSOR)                   \
     METHOD(SqrMagnitude, Vector3_SqrMagnitude, VECTOR3_PUBLIC_STATIC)                \

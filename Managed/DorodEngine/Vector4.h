@@ -21,6 +21,17 @@ struct Vector4_v
 {
     VO_FIELDS(DORODENGINE_VECTOR4_FIELDS)
     VO_CLASS();
+
+    // C++ members over the functions below (the same code, so the same bits).
+    float operator[](int32_t index) const;
+    float sqrMagnitude() const;
+    static float Dot(const Vector4_v& a, const Vector4_v& b);
+    static Vector4_v zero();
+    static Vector4_v one();
+    // The implicit conversions: (x, y, z, 0), (x, y, 0, 0), w dropped.
+    static Vector4_v From(const Vector3_v& v);
+    static Vector4_v From(const Vector2_v& v);
+    operator Vector3_v() const;
 };
 static_assert(sizeof(Vector4_v) == 16, "Vector4 is four packed floats");
 struct Vector4_Statics
@@ -59,4 +70,22 @@ bool Vector4_Equals(Vector4_v* self, vo::Vo2ZozObject* other);
 int32_t Vector4_GetHashCode(Vector4_v* self);
 // "(x, y, z, w)" with one decimal each.
 vo::Vo2ZozString* Vector4_ToString(Vector4_v* self);
+
+// ---- C++ operators and members: each forwards to its function above.
+inline Vector4_v operator-(const Vector4_v& a, const Vector4_v& b) { return Vector4_op_Subtraction(a, b); }
+inline Vector4_v operator*(const Vector4_v& a, float d) { return Vector4_op_Multiply(a, d); }
+inline Vector4_v operator*(float d, const Vector4_v& a) { return Vector4_op_MultiplyScalarFirst(d, a); }
+inline Vector4_v operator/(const Vector4_v& a, float d) { return Vector4_op_Division(a, d); }
+inline bool operator==(const Vector4_v& a, const Vector4_v& b) { return Vector4_op_Equality(a, b); }
+inline bool operator!=(const Vector4_v& a, const Vector4_v& b) { return !Vector4_op_Equality(a, b); }
+inline float Vector4_v::operator[](int32_t index) const { return Vector4_get_Item(const_cast<Vector4_v*>(this), index); }
+inline float Vector4_v::sqrMagnitude() const { return Vector4_get_sqrMagnitude(const_cast<Vector4_v*>(this)); }
+inline float Vector4_v::Dot(const Vector4_v& a, const Vector4_v& b) { return Vector4_Dot(a, b); }
+inline Vector4_v Vector4_v::zero() { return Vector4_get_zero(); }
+inline Vector4_v Vector4_v::one() { return Vector4_get_one(); }
+inline Vector4_v Vector4_v::From(const Vector3_v& v) { return Vector4_op_ImplicitFromVector3(v); }
+inline Vector4_v Vector4_v::From(const Vector2_v& v) { return Vector4_op_ImplicitFromVector2(v); }
+inline Vector4_v::operator Vector3_v() const { return Vector4_op_ImplicitToVector3(*this); }
+
+using Vector4 = Vector4_v;
 } // namespace DorodEngine

@@ -3,20 +3,19 @@
 // one made early and yielded later waits less.
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/CustomYieldInstruction.h"
 
 namespace DorodEngine
 {
-#define DORODENGINE_WAITFORSECONDSREALTIME_FIELDS(FIELD, STATIC) FIELD(float, waitTime, vo::kFieldPrivate)
-struct WaitForSecondsRealtime_o : CustomYieldInstruction_o
-{
-    VO_FIELDS(DORODENGINE_WAITFORSECONDSREALTIME_FIELDS)
-    VO_CLASS();
-};
+VO_MANAGED_CLASS(WaitForSecondsRealtime, CustomYieldInstruction_o, kCoreModuleAssembly, "DorodEngine",
+                 vo::kClassPublic,
+    FIELD(Private, float, waitTime),
+    // waitTime = Time.realtimeSinceStartup + time.
+    CTOR(Public, (float time)),
+    // Time.realtimeSinceStartup < waitTime.
+    METHOD(Public | Virtual | SpecialName, bool, get_keepWaiting, ()));
 
-// waitTime = Time.realtimeSinceStartup + time.
-void WaitForSecondsRealtime__ctor(WaitForSecondsRealtime_o* self, float time);
+// new WaitForSecondsRealtime(time).
 WaitForSecondsRealtime_o* NewWaitForSecondsRealtime(float time);
-// Time.realtimeSinceStartup < waitTime.
-bool WaitForSecondsRealtime_get_keepWaiting(WaitForSecondsRealtime_o* self);
 } // namespace DorodEngine

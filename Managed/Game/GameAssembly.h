@@ -2,14 +2,21 @@
 // managed code over the VO2ZOZ runtime layer. Their namespace is
 // "SpaceShooter".
 //
-// - GameDirector: in Awake keeps its game object alive across scene loads
-//   and logs "GameDirector: awake, kept across scene loads"; logs
-//   "GameDirector: start" in Start.
-// - Mover: in Update moves its transform by (m_StepX, m_StepY) a frame, and
-//   logs where it is every 30 frames ("Mover: at y 7.50").
-// - SceneTimer: in Start runs a coroutine that yields WaitForSeconds
-//   (m_Delay, 0.4 s), logs, and loads the scene of build index m_NextScene
-//   (2) in place of the loaded ones.
+// - GameDirector: in Awake keeps its game object alive across scene loads,
+//   applies its frame rate (m_TargetFrameRate, 60 unless stored) and logs
+//   "GameDirector: awake, kept across scene loads" and "GameDirector: frame
+//   rate 30, levels Menu, Level1, GameOver"; logs "GameDirector: start" in
+//   Start. Its level list (m_LevelScenes) names the scenes after the boot
+//   scene in build order: LevelScene(buildIndex) answers one by build index.
+// - Mover: logs its step in Start ("Mover: start, stepping (0.01, 0.05) a
+//   frame"; 0, 0.1 unless stored); in Update moves its transform by the step
+//   along its own axes, and logs where it is every 30 frames ("Mover: at y
+//   7.50").
+// - SceneTimer: in Start logs "SceneTimer: waiting 0.4 s, then scene 2"
+//   (1 s and scene 1 unless stored) and runs a coroutine that yields
+//   WaitForSeconds(m_Delay), then loads the scene of build index
+//   m_NextScene in place of the loaded ones, by the director's name for it
+//   when there is one ("SceneTimer: time is up, loading Level1").
 #pragma once
 
 #include "Platform/ScriptingRuntime/VoApi.h"

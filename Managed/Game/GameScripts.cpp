@@ -1,138 +1,103 @@
 #include "Managed/Game/GameScripts.h"
 
-#include "Managed/DorodEngine/InternalCallConventions.h"
-#include "Managed/DorodEngine/Object.h"
+#include "Managed/DorodEngine/Application.h"
+#include "Managed/DorodEngine/Debug.h"
 #include "Managed/DorodEngine/SceneManager.h"
-#include "Managed/DorodEngine/Transform.h"
 #include "Managed/DorodEngine/YieldInstruction.h"
-#include "Managed/Game/GameAssembly.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
-
-#include <cstdio>
+#include "Platform/ScriptingRuntime/VoText.h"
 
 namespace SpaceShooter
 {
-// ---- the engine API's wrappers
-
-void Debug_Log(vo::Vo2ZozString* message, vo::Vo2ZozObject* context)
-{
-    typedef void (*Native)(int32_t, vo::Vo2ZozString*, vo::Vo2ZozObject*);
-    VO_INTERNAL_CALL(Native, "DorodEngine.Debug::Internal_Log(System.Int32,System.String,DorodEngine.Object)")(
-        0, message, context);
-}
+using namespace DorodEngine;
 
 // ---- GameDirector
 
-void GameDirector__ctor(GameDirector_o* self)
+void GameDirector_o::Awake()
 {
-    (void)self;
+    Object_o::DontDestroyOnLoad(this);
+    vo_GetStatics()->s_Instance = this;
+    Application_set_targetFrameRate(m_TargetFrameRate);
+    Debug::Log(VO_LITERAL("GameDirector: awake, kept across scene loads"), this);
+    vo::Vo2ZozString* levels = m_LevelScenes != nullptr ? vo::StringJoin(VO_LITERAL(", "), m_LevelScenes)
+                                                        : VO_LITERAL("none");
+    Debug::Log(vo::Format("GameDirector: frame rate {0}, levels {1}", m_TargetFrameRate, levels), this);
 }
 
-void GameDirector_Awake(GameDirector_o* self)
+void GameDirector_o::Start()
 {
-    DorodEngine::Object_DontDestroyOnLoad(self);
-    Debug_Log(VO_LITERAL("GameDirector: awake, kept across scene loads"), self);
+    Debug::Log(VO_LITERAL("GameDirector: start"), this);
 }
 
-void GameDirector_Start(GameDirector_o* self)
+// The scene of build index buildIndex by the director's level list (the
+// scenes after the boot scene, in build order); null without a director or
+// outside the list.
+vo::Vo2ZozString* GameDirector_o::LevelScene(int32_t buildIndex)
 {
-    Debug_Log(VO_LITERAL("GameDirector: start"), self);
+    GameDirector_o* director = vo_GetStatics()->s_Instance;
+    if (!Object_o::Alive(director) || director->m_LevelScenes == nullptr || buildIndex < 1 ||
+        static_cast<uintptr_t>(buildIndex) > vo::ArrayLength(director->m_LevelScenes))
+        return nullptr;
+    return director->m_LevelScenes->At(static_cast<uintptr_t>(buildIndex - 1));
 }
-
-#define GAMEDIRECTOR_METHODS(METHOD)                                                     \
-    METHOD(.ctor, GameDirector__ctor, vo::kMethodPublic | vo::kMethodSpecialName)        \
-    METHOD(Awake, GameDirector_Awake, vo::kMethodPrivate)                                \
-    METHOD(Start, GameDirector_Start, vo::kMethodPrivate)
-VO_DEFINE_CLASS(GameDirector_o, vo::NoStatics, kGameAssembly, "SpaceShooter", "GameDirector",
-                DorodEngine::MonoBehaviour_o, vo::kClassPublic, SPACESHOOTER_GAMEDIRECTOR_FIELDS, GAMEDIRECTOR_METHODS,
-                nullptr)
 
 // ---- Mover
 
-void Mover__ctor(Mover_o* self)
+void Mover_o::Start()
 {
-    self->m_StepX = 0.0f;
-    self->m_StepY = 0.05f;
+    m_Transform = GetComponent<Transform_o>();
+    Debug::Log(vo::Format("Mover: start, stepping ({0:F2}, {1:F2}) a frame", m_StepX, m_StepY), this);
 }
 
-void Mover_Start(Mover_o* self)
+void Mover_o::Update()
 {
-    // m_Transform = GetComponent<Transform>();
-    self->m_Transform = DorodEngine::Component_GetComponentOf<DorodEngine::Transform_o>(self);
-    Debug_Log(VO_LITERAL("Mover: start"), self);
-}
-
-void Mover_Update(Mover_o* self)
-{
-    // if (!m_Transform) return;  (a destroyed transform tests false)
-    // transform.position += transform.right * m_StepX + transform.up * m_StepY:
-    // the step is along the ship's own axes, so a turned ship flies its way.
-    DorodEngine::Transform_o* transform = self->m_Transform;
-    if (!DorodEngine::Object_op_Implicit(transform))
+    // The step is along the ship's own axes, so a turned ship flies its way.
+    if (!Object_o::Alive(m_Transform))
         return;
-    DorodEngine::Vector3_v step =
-        DorodEngine::Vector3_op_Addition(DorodEngine::Vector3_op_Multiply(DorodEngine::Transform_get_right(transform),
-                                                                          self->m_StepX),
-                                         DorodEngine::Vector3_op_Multiply(DorodEngine::Transform_get_up(transform),
-                                                                          self->m_StepY));
-    DorodEngine::Vector3_v position =
-        DorodEngine::Vector3_op_Addition(DorodEngine::Transform_get_position(transform), step);
-    DorodEngine::Transform_set_position(transform, position);
-    self->m_Frames += 1;
-    if (self->m_Frames % 30 == 0)
-    {
-        // Debug.Log("Mover: at y " + position.y.ToString("F2"))
-        char text[64];
-        std::snprintf(text, sizeof(text), "Mover: at y %.2f", static_cast<double>(position.y));
-        Debug_Log(vo::StringNew(text), self);
-    }
+    Vector3 step = m_Transform->right() * m_StepX + m_Transform->up() * m_StepY;
+    Vector3 position = m_Transform->position() + step;
+    m_Transform->set_position(position);
+    if (++m_Frames % 30 == 0)
+        Debug::Log(vo::Concat("Mover: at y ", vo::ToString(position.y, "F2")), this);
 }
-
-#define MOVER_METHODS(METHOD)                                                 \
-    METHOD(.ctor, Mover__ctor, vo::kMethodPublic | vo::kMethodSpecialName)    \
-    METHOD(Start, Mover_Start, vo::kMethodPrivate)                            \
-    METHOD(Update, Mover_Update, vo::kMethodPrivate)
-VO_DEFINE_CLASS(Mover_o, vo::NoStatics, kGameAssembly, "SpaceShooter", "Mover", DorodEngine::MonoBehaviour_o,
-                vo::kClassPublic, SPACESHOOTER_MOVER_FIELDS, MOVER_METHODS, nullptr)
 
 // ---- SceneTimer and its enumerator
 
 SceneTimer_WaitThenLoad_o* NewWaitThenLoad(SceneTimer_o* owner);
 
-void SceneTimer__ctor(SceneTimer_o* self)
+void SceneTimer_o::Start()
 {
-    self->m_Delay = 0.4f;
-    self->m_NextScene = 2;
+    Debug::Log(vo::Format("SceneTimer: waiting {0} s, then scene {1}", m_Delay, m_NextScene), this);
+    StartCoroutine(NewWaitThenLoad(this));
 }
 
-void SceneTimer_Start(SceneTimer_o* self)
+// By the director's name of the scene when it has one, else by build index.
+void SceneTimer_o::LoadNextScene()
 {
-    Debug_Log(VO_LITERAL("SceneTimer: waiting"), self);
-    DorodEngine::MonoBehaviour_StartCoroutine(self, NewWaitThenLoad(self));
+    vo::Vo2ZozString* scene = GameDirector_o::LevelScene(m_NextScene);
+    if (scene != nullptr)
+    {
+        Debug::Log(vo::Concat("SceneTimer: time is up, loading ", scene), this);
+        SceneManager_LoadSceneByName(scene, LoadSceneMode_Single);
+        return;
+    }
+    Debug::Log(vo::Concat("SceneTimer: time is up, loading scene ", m_NextScene), this);
+    SceneManager_LoadScene(m_NextScene, LoadSceneMode_Single);
 }
 
-#define SCENETIMER_METHODS(METHOD)                                                 \
-    METHOD(.ctor, SceneTimer__ctor, vo::kMethodPublic | vo::kMethodSpecialName)    \
-    METHOD(Start, SceneTimer_Start, vo::kMethodPrivate)
-VO_DEFINE_CLASS(SceneTimer_o, vo::NoStatics, kGameAssembly, "SpaceShooter", "SceneTimer",
-                DorodEngine::MonoBehaviour_o, vo::kClassPublic, SPACESHOOTER_SCENETIMER_FIELDS, SCENETIMER_METHODS,
-                nullptr)
-
-// yield return new WaitForSeconds(m_Delay); Debug.Log(...);
-// SceneManager.LoadScene(m_NextScene);
+// yield return new WaitForSeconds(m_Delay); LoadNextScene();
 bool SceneTimer_WaitThenLoad_MoveNext(SceneTimer_WaitThenLoad_o* self)
 {
     switch (self->m_State)
     {
     case 0:
         self->m_State = 1;
-        self->m_Current = DorodEngine::NewWaitForSeconds(self->m_This->m_Delay);
+        self->m_Current = NewWaitForSeconds(self->m_This->m_Delay);
         return true;
     case 1:
         self->m_State = -1;
         self->m_Current = nullptr;
-        Debug_Log(VO_LITERAL("SceneTimer: time is up, loading the next scene"), self->m_This);
-        DorodEngine::SceneManager_LoadScene(self->m_This->m_NextScene, DorodEngine::LoadSceneMode_Single);
+        self->m_This->LoadNextScene();
         return false;
     default:
         return false;
@@ -174,9 +139,7 @@ SceneTimer_WaitThenLoad_o* NewWaitThenLoad(SceneTimer_o* owner)
 
 vo::ImageInfo* RegisterGameAssembly()
 {
-    vo::RegisterClass(GameDirector_o::vo_Class());
-    vo::RegisterClass(Mover_o::vo_Class());
-    vo::RegisterClass(SceneTimer_o::vo_Class());
+    vo::RegisterAssemblyClasses(kGameAssembly);
     vo::RegisterClass(SceneTimer_WaitThenLoad_o::vo_Class());
     return vo::ImageGet(kGameAssembly);
 }

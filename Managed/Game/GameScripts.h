@@ -3,39 +3,35 @@
 
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Transform.h"
+#include "Managed/Game/GameAssembly.h"
 
 namespace SpaceShooter
 {
+using LevelList = vo::Array<vo::Vo2ZozString*>;
+
 // Serialized: the frame rate the game asks for and the scenes of its levels
 // by name, both given by the scene description.
-#define SPACESHOOTER_GAMEDIRECTOR_FIELDS(FIELD, STATIC)                   \
-    FIELD(int32_t, m_TargetFrameRate, vo::kFieldPublic)                   \
-    FIELD(vo::Array<vo::Vo2ZozString*>*, m_LevelScenes, vo::kFieldPublic)
-struct GameDirector_o : DorodEngine::MonoBehaviour_o
-{
-    VO_FIELDS(SPACESHOOTER_GAMEDIRECTOR_FIELDS)
-    VO_CLASS();
-};
+VO_MANAGED_CLASS(GameDirector, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, int32_t, m_TargetFrameRate, 60),
+    FIELD(Public, LevelList*, m_LevelScenes),
+    STATIC_FIELD(Private, GameDirector_o*, s_Instance),
+    METHOD(Private, void, Awake, ()),
+    METHOD(Private, void, Start, ()),
+    STATIC_METHOD(Public, vo::Vo2ZozString*, LevelScene, (int32_t buildIndex)));
 
-#define SPACESHOOTER_MOVER_FIELDS(FIELD, STATIC)                                   \
-    FIELD(float, m_StepX, vo::kFieldPublic)                                        \
-    FIELD(float, m_StepY, vo::kFieldPublic)                                        \
-    FIELD(int32_t, m_Frames, vo::kFieldPrivate | vo::kFieldNotSerialized)          \
-    FIELD(DorodEngine::Transform_o*, m_Transform, vo::kFieldPrivate | vo::kFieldNotSerialized)
-struct Mover_o : DorodEngine::MonoBehaviour_o
-{
-    VO_FIELDS(SPACESHOOTER_MOVER_FIELDS)
-    VO_CLASS();
-};
+VO_MANAGED_CLASS(Mover, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, float, m_StepX, 0.0f),
+    FIELD(Public, float, m_StepY, 0.1f),
+    FIELD(Private | NonSerialized, int32_t, m_Frames),
+    FIELD(Private | NonSerialized, DorodEngine::Transform_o*, m_Transform),
+    METHOD(Private, void, Start, ()),
+    METHOD(Private, void, Update, ()));
 
-#define SPACESHOOTER_SCENETIMER_FIELDS(FIELD, STATIC) \
-    FIELD(float, m_Delay, vo::kFieldPublic)           \
-    FIELD(int32_t, m_NextScene, vo::kFieldPublic)
-struct SceneTimer_o : DorodEngine::MonoBehaviour_o
-{
-    VO_FIELDS(SPACESHOOTER_SCENETIMER_FIELDS)
-    VO_CLASS();
-};
+VO_MANAGED_CLASS(SceneTimer, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, float, m_Delay, 1.0f),
+    FIELD(Public, int32_t, m_NextScene, 1),
+    METHOD(Private, void, Start, ()),
+    METHOD(Private, void, LoadNextScene, ()));
 
 // The compiler-made enumerator of SceneTimer.WaitThenLoad().
 #define SPACESHOOTER_WAITTHENLOAD_FIELDS(FIELD, STATIC)                 \
@@ -47,7 +43,4 @@ struct SceneTimer_WaitThenLoad_o : vo::Vo2ZozObject
     VO_FIELDS(SPACESHOOTER_WAITTHENLOAD_FIELDS)
     VO_CLASS();
 };
-
-// The engine API the scripts call, as the compiled wrappers forward it.
-void Debug_Log(vo::Vo2ZozString* message, vo::Vo2ZozObject* context);
 } // namespace SpaceShooter

@@ -373,12 +373,21 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // The scripts' own lines, in the order the scene flow gives them: the
     // director once (it survives every load), the timer and the mover each
     // time their scene comes.
+    // The stored field values differ from the classes' defaults, so these
+    // lines show them loaded: the frame rate and levels (60 and none by
+    // default), the timer's 0.4 s and scene 2 (1 s, scene 1), the mover's
+    // step (0, 0.1).
     const char* const expected[] = {
-        "GameDirector: awake, kept across scene loads", "GameDirector: start",
-        "SceneTimer: waiting",  "SceneTimer: time is up, loading the next scene",
-        "Mover: start",         "Mover: at y 7.50",
-        "SceneTimer: waiting",  "SceneTimer: time is up, loading the next scene",
-        "Mover: start",
+        "GameDirector: awake, kept across scene loads",
+        "GameDirector: frame rate 30, levels Menu, Level1, GameOver",
+        "GameDirector: start",
+        "SceneTimer: waiting 0.4 s, then scene 2",
+        "SceneTimer: time is up, loading Level1",
+        "Mover: start, stepping (0.01, 0.05) a frame",
+        "Mover: at y 7.50",
+        "SceneTimer: waiting 0.4 s, then scene 2",
+        "SceneTimer: time is up, loading Level1",
+        "Mover: start, stepping (0.01, 0.05) a frame",
     };
     size_t at = 0;
     for (const char* line : expected)

@@ -1,8 +1,60 @@
-// The one macro source of a managed class: its field list generates both the
-// struct's members and the field metadata, so that the declaration order
-// (which is behaviour: the serialization order) cannot drift from the struct.
-// The method list generates the method metadata with an invoker per method,
-// in declaration order (which decides which method of a name wins).
+// Managed classes: the concise form, and the macro lists beneath it.
+//
+// The concise form is one definition per class, in the class's header,
+// inside its namespace. It states the base, the assembly, the namespace and
+// the attribute flags, then the members in declaration order (which is
+// behaviour: the serialization order, and the method that wins among
+// methods of one name), and registers the class:
+//
+//     VO_MANAGED_CLASS(Mover, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+//         FIELD(Public, float, m_Speed, 2.5f),
+//         FIELD(Private | NonSerialized, int32_t, m_Frames),
+//         STATIC_FIELD(Private, int32_t, s_Count, 7),
+//         METHOD(Private, void, Update, ()),
+//         METHOD(Public, void, Push, (float amount)),
+//         STATIC_METHOD(Public, int32_t, Count, ()));
+//
+// VO_MANAGED_STRUCT(Name, assembly, namespace, flags, members...) is the
+// same for a value type: the struct Name_v, without a base, whose field
+// offsets count the header as if boxed, and without a default ".ctor".
+//
+// It makes the struct Mover_o (fields as members, methods as member
+// functions, no virtual functions, still trivial), its statics struct
+// Mover_o::vo_Statics, the compiled-in metadata (the class is "Mover"; its
+// first method is ".ctor"), and the entry that vo::RegisterAssemblyClasses
+// (kGameAssembly) registers, in definition order. The entry is made at
+// start-up by any linked source file that includes the definition, so the
+// source of the assembly's registration includes the header of each of its
+// classes. The methods are written
+// as member functions in the source (`void Mover_o::Update() { ... }`);
+// instance methods receive the object as `this`, as the runtime passes it.
+//
+// Members (flags are the names of vo::access, or any vo::k... flag value):
+//
+// - FIELD(flags, type, name[, default]): an instance field; the default is
+//   what a field initialiser does: the constructor stores it, before the
+//   base's initialisers run. Without a default the field stays zero.
+// - STATIC_FIELD(flags, type, name[, default]): a static field; defaults are
+//   stored by the class constructor, which runs once before the statics are
+//   first used (Mover_o::vo_GetStatics()).
+// - METHOD(flags, return type, name, (parameters)): an instance method;
+//   overloads of one name are separate entries with their own parameters.
+// - STATIC_METHOD(flags, return type, name, (parameters)).
+// - CTOR(flags, (parameters)): a constructor, `void Mover_o::Constructor(...)`
+//   in the source; its ".ctor" runs the field initialisers (the class's,
+//   then its bases'), then the body. A body calls its base's constructor
+//   itself where it needs one, as `: base(...)` would. A class without a
+//   CTOR gets a public parameterless ".ctor" that runs the initialisers.
+// - HOOK(function): run while the class is built (interfaces, attributes,
+//   the finaliser), as the hook of VO_DEFINE_CLASS.
+//
+// Commas inside a type must be hidden behind an alias; commas of a default
+// are fine. The compiled form (layout, field offsets, types and flags,
+// method table) is the same as the macro lists' below for the same members.
+//
+// The macro lists: the field list generates both the struct's members and
+// the field metadata, and the method list the method metadata with an
+// invoker per method; a registration line per class registers it.
 //
 // A class header:
 //
@@ -65,39 +117,49 @@
                   static_cast<uint16_t>((flags) | vo::kFieldStatic), vo::kMayHoldReferences<type>},
 #define VO_METHOD_DESC_(name, fn, flags) vo::MakeMethod<&fn, static_cast<uint16_t>(flags)>(#name),
 
+// The parts of a class accessor's body: the prologue (the fast path, the
+// struct's checks), then the field array s_Fields and the method table
+// (vo_Methods, vo_MethodCount), then the epilogue that builds the class.
+#define VO_CLASS_PROLOGUE_(Type, Statics)                                                                       \
+    static vo::ClassInfo s_Class;                                                                               \
+    if (s_Class.buildState.load(std::memory_order_acquire) == 2)                                                \
+        return &s_Class;                                                                                        \
+    using vo_ThisType = Type;                                                                                   \
+    using vo_StaticsType = Statics;                                                                             \
+    static_assert(std::is_trivial_v<vo_ThisType> && !std::is_polymorphic_v<vo_ThisType>,                        \
+                  "managed structs are plain: no constructors, initialisers or virtual functions");              \
+    constexpr bool vo_IsValueType = !std::is_base_of_v<vo::Vo2ZozObject, vo_ThisType>;                          \
+    constexpr int32_t vo_Bias = vo_IsValueType ? static_cast<int32_t>(vo::kObjectHeaderSize) : 0;               \
+    (void)vo_Bias;                                                                                              \
+    (void)sizeof(vo_StaticsType);
+#define VO_CLASS_EPILOGUE_(Assembly, Namespace, Name, Parent, Flags, Hook)                                      \
+    static const vo::ClassDesc s_Desc = {                                                                       \
+        Assembly,                                                                                               \
+        Namespace,                                                                                              \
+        Name,                                                                                                   \
+        &Parent::vo_Class,                                                                                      \
+        static_cast<uint32_t>(Flags),                                                                           \
+        vo_IsValueType,                                                                                         \
+        static_cast<uint32_t>(vo_IsValueType ? sizeof(vo_ThisType) + vo::kObjectHeaderSize                      \
+                                             : sizeof(vo_ThisType)),                                            \
+        static_cast<uint32_t>(vo_IsValueType ? sizeof(vo_ThisType) : 0),                                        \
+        static_cast<uint32_t>(std::is_empty_v<vo_StaticsType> ? 0 : sizeof(vo_StaticsType)),                    \
+        s_Fields,                                                                                               \
+        static_cast<uint16_t>(sizeof(s_Fields) / sizeof(s_Fields[0]) - 1),                                      \
+        vo_Methods,                                                                                             \
+        vo_MethodCount,                                                                                         \
+        Hook};                                                                                                  \
+    return vo::BuildClass(&s_Class, s_Desc);
+
 #define VO_DEFINE_CLASS(Type, Statics, Assembly, Namespace, Name, Parent, Flags, FIELDS, METHODS, Hook)          \
     vo::ClassInfo* Type::vo_Class()                                                                             \
     {                                                                                                           \
-        static vo::ClassInfo s_Class;                                                                           \
-        if (s_Class.buildState.load(std::memory_order_acquire) == 2)                                            \
-            return &s_Class;                                                                                    \
-        using vo_ThisType = Type;                                                                               \
-        using vo_StaticsType = Statics;                                                                         \
-        static_assert(std::is_trivial_v<vo_ThisType> && !std::is_polymorphic_v<vo_ThisType>,                    \
-                      "managed structs are plain: no constructors, initialisers or virtual functions");          \
-        constexpr bool vo_IsValueType = !std::is_base_of_v<vo::Vo2ZozObject, vo_ThisType>;                      \
-        constexpr int32_t vo_Bias = vo_IsValueType ? static_cast<int32_t>(vo::kObjectHeaderSize) : 0;           \
-        (void)vo_Bias;                                                                                          \
-        (void)sizeof(vo_StaticsType);                                                                           \
+        VO_CLASS_PROLOGUE_(Type, Statics)                                                                       \
         static const vo::FieldDesc s_Fields[] = {FIELDS(VO_FIELD_DESC_, VO_STATIC_FIELD_DESC_) vo::FieldDesc{}}; \
         static const vo::MethodDesc s_Methods[] = {METHODS(VO_METHOD_DESC_) vo::MethodDesc{}};                  \
-        static const vo::ClassDesc s_Desc = {                                                                   \
-            Assembly,                                                                                           \
-            Namespace,                                                                                          \
-            Name,                                                                                               \
-            &Parent::vo_Class,                                                                                  \
-            static_cast<uint32_t>(Flags),                                                                       \
-            vo_IsValueType,                                                                                     \
-            static_cast<uint32_t>(vo_IsValueType ? sizeof(vo_ThisType) + vo::kObjectHeaderSize                  \
-                                                 : sizeof(vo_ThisType)),                                        \
-            static_cast<uint32_t>(vo_IsValueType ? sizeof(vo_ThisType) : 0),                                    \
-            static_cast<uint32_t>(std::is_empty_v<vo_StaticsType> ? 0 : sizeof(vo_StaticsType)),                \
-            s_Fields,                                                                                           \
-            static_cast<uint16_t>(sizeof(s_Fields) / sizeof(s_Fields[0]) - 1),                                  \
-            s_Methods,                                                                                          \
-            static_cast<uint16_t>(sizeof(s_Methods) / sizeof(s_Methods[0]) - 1),                                \
-            Hook};                                                                                              \
-        return vo::BuildClass(&s_Class, s_Desc);                                                                \
+        const vo::MethodDesc* const vo_Methods = s_Methods;                                                     \
+        constexpr uint16_t vo_MethodCount = static_cast<uint16_t>(sizeof(s_Methods) / sizeof(s_Methods[0]) - 1); \
+        VO_CLASS_EPILOGUE_(Assembly, Namespace, Name, Parent, Flags, Hook)                                      \
     }
 
 // A string literal of compiled code: interned once per call site.
@@ -125,3 +187,227 @@
         }                                                                                          \
         return reinterpret_cast<FunctionType>(fn);                                                 \
     }())
+
+// ---- The concise form (see the top of this file)
+
+#include <cstring>
+
+namespace vo
+{
+// Short flag names for the members of a concise class definition.
+namespace access
+{
+constexpr uint16_t Public = kFieldPublic;
+constexpr uint16_t Private = kFieldPrivate;
+constexpr uint16_t Protected = kFieldFamily;
+constexpr uint16_t NonSerialized = kFieldNotSerialized;
+constexpr uint16_t InitOnly = kFieldInitOnly;
+constexpr uint16_t Virtual = kMethodVirtual;
+constexpr uint16_t Final = kMethodFinal;
+constexpr uint16_t NewSlot = kMethodNewSlot;
+constexpr uint16_t Abstract = kMethodAbstract;
+constexpr uint16_t SpecialName = kMethodSpecialName;
+static_assert(Public == uint16_t{kMethodPublic} && Private == uint16_t{kMethodPrivate} &&
+                  Protected == uint16_t{kMethodFamily},
+              "fields and methods share their access bits");
+} // namespace access
+
+// The base named by concise classes that derive directly from System.Object.
+struct Object_o : Vo2ZozObject
+{
+    static ClassInfo* vo_Class() { return corlib::Object(); }
+};
+
+// The compiled code of an instance method written as a member function: the
+// free function of the calling convention, receiver first.
+// A null receiver raises NullReferenceException, as a call through a null
+// reference does.
+template <auto M> struct MemberThunk;
+template <class C, class R, class... A, R (C::*M)(A...)> struct MemberThunk<M>
+{
+    static R Call(C* self, A... args) { return (NullCheck(self)->*M)(static_cast<A>(args)...); }
+};
+// The code of a constructor with a body: the field initialisers, then the
+// body.
+template <auto M> struct ConstructorThunk;
+template <class C, class... A, void (C::*M)(A...)> struct ConstructorThunk<M>
+{
+    static void Call(C* self, A... args)
+    {
+        C::vo_Initialise(NullCheck(self));
+        (self->*M)(static_cast<A>(args)...);
+    }
+};
+
+// One class of a concise definition, waiting to be registered with its
+// assembly. Entries are static objects linked at start-up, in definition
+// order within a source file.
+struct ClassRegistration
+{
+    const char* assembly;
+    ClassInfo* (*get)();
+    ClassRegistration* next = nullptr;
+
+    static ClassRegistration*& Head()
+    {
+        static ClassRegistration* s_Head = nullptr;
+        return s_Head;
+    }
+    ClassRegistration(const char* assemblyName, ClassInfo* (*getClass)()) : assembly(assemblyName), get(getClass)
+    {
+        ClassRegistration** link = &Head();
+        while (*link != nullptr)
+            link = &(*link)->next;
+        *link = this;
+    }
+};
+
+// Builds and registers every class of a concise definition that names
+// assembly, in definition order, and answers the assembly's image. Needs the
+// runtime started. Main thread.
+inline ImageInfo* RegisterAssemblyClasses(const char* assembly)
+{
+    for (ClassRegistration* entry = ClassRegistration::Head(); entry != nullptr; entry = entry->next)
+        if (std::strcmp(entry->assembly, assembly) == 0)
+            RegisterClass(entry->get());
+    return ImageGetOrCreate(assembly);
+}
+} // namespace vo
+
+// Applies prefix to each element of the list: prefix##element, so that an
+// element FIELD(...) becomes prefixFIELD(...). Up to 256 elements.
+#define VO_PP_PARENS_ ()
+#define VO_PP_EXPAND_(...) VO_PP_EXPAND3_(VO_PP_EXPAND3_(VO_PP_EXPAND3_(VO_PP_EXPAND3_(__VA_ARGS__))))
+#define VO_PP_EXPAND3_(...) VO_PP_EXPAND2_(VO_PP_EXPAND2_(VO_PP_EXPAND2_(VO_PP_EXPAND2_(__VA_ARGS__))))
+#define VO_PP_EXPAND2_(...) VO_PP_EXPAND1_(VO_PP_EXPAND1_(VO_PP_EXPAND1_(VO_PP_EXPAND1_(__VA_ARGS__))))
+#define VO_PP_EXPAND1_(...) __VA_ARGS__
+#define VO_PP_EACH_(prefix, ...) __VA_OPT__(VO_PP_EXPAND_(VO_PP_EACH_STEP_(prefix, __VA_ARGS__)))
+#define VO_PP_EACH_STEP_(prefix, first, ...) \
+    prefix##first __VA_OPT__(VO_PP_EACH_AGAIN_ VO_PP_PARENS_(prefix, __VA_ARGS__))
+#define VO_PP_EACH_AGAIN_() VO_PP_EACH_STEP_
+
+// The struct's members.
+#define VO_M_DECL_FIELD(flags, type, name, ...) type name;
+#define VO_M_DECL_STATIC_FIELD(flags, type, name, ...)
+#define VO_M_DECL_METHOD(flags, ret, name, params) ret name params;
+#define VO_M_DECL_STATIC_METHOD(flags, ret, name, params) static ret name params;
+#define VO_M_DECL_CTOR(flags, params) void Constructor params;
+#define VO_M_DECL_HOOK(fn)
+// The statics struct's members.
+#define VO_M_SDECL_FIELD(flags, type, name, ...)
+#define VO_M_SDECL_STATIC_FIELD(flags, type, name, ...) type name;
+#define VO_M_SDECL_METHOD(flags, ret, name, params)
+#define VO_M_SDECL_STATIC_METHOD(flags, ret, name, params)
+#define VO_M_SDECL_CTOR(flags, params)
+#define VO_M_SDECL_HOOK(fn)
+// Field metadata.
+#define VO_M_FDESC_FIELD(flags, type, name, ...) VO_FIELD_DESC_(type, name, flags)
+#define VO_M_FDESC_STATIC_FIELD(flags, type, name, ...) VO_STATIC_FIELD_DESC_(type, name, flags)
+#define VO_M_FDESC_METHOD(flags, ret, name, params)
+#define VO_M_FDESC_STATIC_METHOD(flags, ret, name, params)
+#define VO_M_FDESC_CTOR(flags, params)
+#define VO_M_FDESC_HOOK(fn)
+// Method metadata.
+#define VO_M_MDESC_FIELD(flags, type, name, ...)
+#define VO_M_MDESC_STATIC_FIELD(flags, type, name, ...)
+#define VO_M_MDESC_METHOD(flags, ret, name, params)                                                          \
+    vo::MakeMethod<&vo::MemberThunk<static_cast<ret(vo_ThisType::*) params>(&vo_ThisType::name)>::Call,      \
+                   static_cast<uint16_t>(flags)>(#name),
+#define VO_M_MDESC_STATIC_METHOD(flags, ret, name, params)                                                   \
+    vo::MakeMethod<static_cast<ret(*) params>(&vo_ThisType::name),                                          \
+                   static_cast<uint16_t>((flags) | vo::kMethodStatic)>(#name),
+#define VO_M_MDESC_CTOR(flags, params)                                                                       \
+    vo::MakeMethod<&vo::ConstructorThunk<static_cast<void(vo_ThisType::*) params>(&vo_ThisType::Constructor)>::Call, \
+                   static_cast<uint16_t>((flags) | vo::kMethodSpecialName)>(".ctor"),
+#define VO_M_MDESC_HOOK(fn)
+// The field initialisers: the class's own, then its base's.
+#define VO_M_INIT_FIELD(flags, type, name, ...) __VA_OPT__(self->name = __VA_ARGS__;)
+#define VO_M_INIT_STATIC_FIELD(flags, type, name, ...)
+#define VO_M_INIT_METHOD(flags, ret, name, params)
+#define VO_M_INIT_STATIC_METHOD(flags, ret, name, params)
+#define VO_M_INIT_CTOR(flags, params)
+#define VO_M_INIT_HOOK(fn)
+// The class constructor's static initialisers.
+#define VO_M_SINIT_FIELD(flags, type, name, ...)
+#define VO_M_SINIT_STATIC_FIELD(flags, type, name, ...) __VA_OPT__(statics->name = __VA_ARGS__;)
+#define VO_M_SINIT_METHOD(flags, ret, name, params)
+#define VO_M_SINIT_STATIC_METHOD(flags, ret, name, params)
+#define VO_M_SINIT_CTOR(flags, params)
+#define VO_M_SINIT_HOOK(fn)
+#define VO_M_HASSINIT_FIELD(flags, type, name, ...)
+#define VO_M_HASSINIT_STATIC_FIELD(flags, type, name, ...) __VA_OPT__(|| true)
+#define VO_M_HASSINIT_METHOD(flags, ret, name, params)
+#define VO_M_HASSINIT_STATIC_METHOD(flags, ret, name, params)
+#define VO_M_HASSINIT_CTOR(flags, params)
+#define VO_M_HASSINIT_HOOK(fn)
+#define VO_M_HASCTOR_FIELD(flags, type, name, ...)
+#define VO_M_HASCTOR_STATIC_FIELD(flags, type, name, ...)
+#define VO_M_HASCTOR_METHOD(flags, ret, name, params)
+#define VO_M_HASCTOR_STATIC_METHOD(flags, ret, name, params)
+#define VO_M_HASCTOR_CTOR(flags, params) || true
+#define VO_M_HASCTOR_HOOK(fn)
+#define VO_M_HOOK_FIELD(flags, type, name, ...)
+#define VO_M_HOOK_STATIC_FIELD(flags, type, name, ...)
+#define VO_M_HOOK_METHOD(flags, ret, name, params)
+#define VO_M_HOOK_STATIC_METHOD(flags, ret, name, params)
+#define VO_M_HOOK_CTOR(flags, params)
+#define VO_M_HOOK_HOOK(fn) fn(klass);
+
+// The base's field initialisers, where the base is a concise class itself.
+namespace vo
+{
+template <class Base, class Self> inline void RunBaseInitialisers(Self* self)
+{
+    if constexpr (requires(Base* b) { Base::vo_Initialise(b); })
+        Base::vo_Initialise(self);
+}
+} // namespace vo
+
+// A reference type (Name_o deriving from Base) and a value type (Name_v).
+#define VO_MANAGED_CLASS(Name, Base, Assembly, Namespace, ClassFlags, ...) \
+    VO_MANAGED_TYPE_(Name##_o, : Base, Base, Name, Assembly, Namespace, ClassFlags, __VA_ARGS__)
+#define VO_MANAGED_STRUCT(Name, Assembly, Namespace, ClassFlags, ...) \
+    VO_MANAGED_TYPE_(Name##_v, , vo::ValueTypeParent, Name, Assembly, Namespace, ClassFlags, __VA_ARGS__)
+
+#define VO_MANAGED_TYPE_(Type, BaseClause, Parent, Name, Assembly, Namespace, ClassFlags, ...)                  \
+    struct Type BaseClause                                                                                      \
+    {                                                                                                           \
+        VO_PP_EACH_(VO_M_DECL_, __VA_ARGS__)                                                                    \
+        struct vo_Statics                                                                                       \
+        {                                                                                                       \
+            VO_PP_EACH_(VO_M_SDECL_, __VA_ARGS__)                                                               \
+        };                                                                                                      \
+        static void vo_Initialise([[maybe_unused]] Type* self)                                                  \
+        {                                                                                                       \
+            VO_PP_EACH_(VO_M_INIT_, __VA_ARGS__)                                                                \
+            vo::RunBaseInitialisers<Parent>(self);                                                              \
+        }                                                                                                       \
+        static void vo_RunStaticInitialisers()                                                                  \
+        {                                                                                                       \
+            [[maybe_unused]] auto* statics = static_cast<vo_Statics*>(vo_Class()->staticFields);                \
+            VO_PP_EACH_(VO_M_SINIT_, __VA_ARGS__)                                                               \
+        }                                                                                                       \
+        static void vo_Hook([[maybe_unused]] vo::ClassInfo* klass)                                              \
+        {                                                                                                       \
+            if constexpr (false VO_PP_EACH_(VO_M_HASSINIT_, __VA_ARGS__))                                       \
+                klass->cctor = &vo_RunStaticInitialisers;                                                       \
+            VO_PP_EACH_(VO_M_HOOK_, __VA_ARGS__)                                                                \
+        }                                                                                                       \
+        static vo_Statics* vo_GetStatics() { return VO_STATICS_OF(Type, vo_Statics); }                          \
+        static vo::ClassInfo* vo_Class()                                                                        \
+        {                                                                                                       \
+            VO_CLASS_PROLOGUE_(Type, vo_Statics)                                                                \
+            using namespace vo::access;                                                                         \
+            static const vo::FieldDesc s_Fields[] = {VO_PP_EACH_(VO_M_FDESC_, __VA_ARGS__) vo::FieldDesc{}};    \
+            /* The default constructor unless the class states one; value types have none. */                   \
+            constexpr bool vo_NoDefault = vo_IsValueType VO_PP_EACH_(VO_M_HASCTOR_, __VA_ARGS__);               \
+            static const vo::MethodDesc s_Methods[] = {                                                         \
+                vo::MakeMethod<&Type::vo_Initialise, vo::kMethodPublic | vo::kMethodSpecialName>(".ctor"),      \
+                VO_PP_EACH_(VO_M_MDESC_, __VA_ARGS__) vo::MethodDesc{}};                                        \
+            const vo::MethodDesc* const vo_Methods = s_Methods + (vo_NoDefault ? 1 : 0);                        \
+            constexpr uint16_t vo_MethodCount =                                                                 \
+                static_cast<uint16_t>(sizeof(s_Methods) / sizeof(s_Methods[0]) - (vo_NoDefault ? 2 : 1));       \
+            VO_CLASS_EPILOGUE_(Assembly, Namespace, #Name, Parent, ClassFlags, &vo_Hook)                        \
+        }                                                                                                       \
+        static inline const vo::ClassRegistration vo_Registration{Assembly, &Type::vo_Class};                   \
+    }

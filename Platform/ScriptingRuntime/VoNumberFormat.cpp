@@ -136,6 +136,46 @@ std::string FormatScientific(DecimalNumber number, int decimals, char e)
     return out;
 }
 
+// Fixed form with "," between groups of three integer digits.
+std::string FormatNumber(DecimalNumber number, int decimals)
+{
+    std::string out = FormatFixed(std::move(number), decimals);
+    size_t begin = out[0] == '-' ? 1 : 0;
+    size_t end = out.find('.');
+    if (end == std::string::npos)
+        end = out.size();
+    for (size_t at = end; at > begin + 3; at -= 3)
+        out.insert(at - 3, 1, ',');
+    return out;
+}
+
+// Percent form: the number times 100 (exact: a shift of the decimal point),
+// grouped, then " %" as the invariant culture writes it.
+std::string FormatPercent(DecimalNumber number, int decimals)
+{
+    if (!number.digits.empty())
+        number.scale += 2;
+    return FormatNumber(std::move(number), decimals) + " %";
+}
+
+// The forms shared by floats and integers once the value is decimal digits:
+// fixed, number, percent and scientific ('F', 'N', 'P', 'E'; letter as
+// written, for the case of the exponent's E).
+std::string FormatDecimalForm(const DecimalNumber& number, char letter, int digits)
+{
+    switch (letter >= 'a' ? letter - 32 : letter)
+    {
+    case 'F':
+        return FormatFixed(number, digits < 0 ? 2 : digits);
+    case 'N':
+        return FormatNumber(number, digits < 0 ? 2 : digits);
+    case 'P':
+        return FormatPercent(number, digits < 0 ? 2 : digits);
+    default:
+        return FormatScientific(number, digits < 0 ? 6 : digits, letter == 'e' ? 'e' : 'E');
+    }
+}
+
 // General form: fixed unless the exponent is at least the digit count or
 // below -5; no trailing zeros; exponent with sign and at least two digits.
 std::string FormatGeneral(DecimalNumber number, int maxDigits)
@@ -218,7 +258,7 @@ bool TryFormatFloat(Float value, std::string_view format, std::string& out, int 
     if (!ParseStandardFormat(format, letter, digits))
         return false;
     char upper = static_cast<char>(letter >= 'a' ? letter - 32 : letter);
-    if (upper != 'G' && upper != 'R' && upper != 'F' && upper != 'E')
+    if (upper != 'G' && upper != 'R' && upper != 'F' && upper != 'E' && upper != 'N' && upper != 'P')
         return false;
     if (SpecialValue(static_cast<double>(value), out))
         return true;
@@ -243,7 +283,9 @@ bool TryFormatFloat(Float value, std::string_view format, std::string& out, int 
         return true;
     }
     case 'F':
-        out = FormatFixed(ToDecimal(static_cast<double>(value), precision), digits < 0 ? 2 : digits);
+    case 'N':
+    case 'P':
+        out = FormatDecimalForm(ToDecimal(static_cast<double>(value), precision), letter, digits);
         return true;
     default:
     {
@@ -305,6 +347,28 @@ bool TryFormatUInt64(uint64_t value, std::string_view format, std::string& out)
     case 'x':
         std::snprintf(text, sizeof(text), "%llx", static_cast<unsigned long long>(value));
         break;
+    case 'F':
+    case 'f':
+    case 'N':
+    case 'n':
+    case 'P':
+    case 'p':
+    case 'E':
+    case 'e':
+    {
+        // The integer's own digits, exactly (no detour through a double).
+        std::snprintf(text, sizeof(text), "%llu", static_cast<unsigned long long>(value));
+        DecimalNumber number;
+        if (value != 0)
+        {
+            number.digits = text;
+            number.scale = static_cast<int>(number.digits.size());
+            while (number.digits.back() == '0')
+                number.digits.pop_back();
+        }
+        out = FormatDecimalForm(number, letter, digits);
+        return true;
+    }
     default:
         return false;
     }
@@ -437,6 +501,17 @@ std::string ObjectToFormattedText(Vo2ZozObject* value, std::string_view format)
 
 std::string FormatComposite(std::string_view format, Vo2ZozObject* const* args, size_t count)
 {
+    return FormatCompositeWith(
+        format, count,
+        [](const void* context, size_t index, std::string_view itemFormat) {
+            return ObjectToFormattedText(static_cast<Vo2ZozObject* const*>(context)[index], itemFormat);
+        },
+        args);
+}
+
+std::string FormatCompositeWith(std::string_view format, size_t count, CompositeItemText itemText,
+                                const void* context)
+{
     std::string out;
     size_t i = 0;
     const size_t n = format.size();
@@ -519,7 +594,7 @@ std::string FormatComposite(std::string_view format, Vo2ZozObject* const* args, 
         if (index >= count)
             RaiseFormatException(
                 "Index (zero based) must be greater than or equal to zero and less than the size of the argument list.");
-        std::string text = ObjectToFormattedText(args[index], itemFormat);
+        std::string text = itemText(context, index, itemFormat);
         size_t width = static_cast<size_t>(alignment < 0 ? -alignment : alignment);
         if (text.size() < width && alignment > 0)
             out.append(width - text.size(), ' ');

@@ -11,9 +11,12 @@
 //
 // Supported format texts for floats: "" and "G" (general, the type's default
 // precision), "G<n>", "R" (round trip), "F" and "F<n>" (fixed, 2 decimals by
-// default), "E" and "E<n>" (scientific, 6 decimals by default). For
-// integers: "", "G", "D<n>", "X<n>" and "x<n>" (hexadecimal of the value's
-// own width). Anything else is not a supported format.
+// default), "N<n>" (fixed with "," between thousands, 2 decimals by
+// default), "P<n>" (times 100, grouped, then " %"), "E" and "E<n>"
+// (scientific, 6 decimals by default). For integers: "", "G", "D<n>",
+// "X<n>" and "x<n>" (hexadecimal of the value's own width), and "F", "N",
+// "P" and "E" over the integer's exact digits. Anything else is not a
+// supported format.
 //
 // Threads: any; no state. Memory: results are managed strings (collected
 // heap) or std::string.
@@ -57,4 +60,10 @@ std::string ObjectToFormattedText(Vo2ZozObject* value, std::string_view format);
 Vo2ZozString* StringFormat(Vo2ZozString* format, Vo2ZozArray* args);
 // The same over UTF-8 text and a C++ array of managed arguments.
 std::string FormatComposite(std::string_view format, Vo2ZozObject* const* args, size_t count);
+// The same over any source of count arguments: itemText answers the text of
+// argument index under an item's format (raising FormatException for a
+// format the argument does not take).
+typedef std::string (*CompositeItemText)(const void* context, size_t index, std::string_view itemFormat);
+std::string FormatCompositeWith(std::string_view format, size_t count, CompositeItemText itemText,
+                                const void* context);
 } // namespace vo

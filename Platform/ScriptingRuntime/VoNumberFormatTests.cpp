@@ -163,7 +163,7 @@ TEST_F(VoNumberFormat, IntegerTextsAndUnsupportedFormats)
     EXPECT_EQ("-9223372036854775808", out);
     EXPECT_FALSE(vo::TryFormatSingle(1.0f, "Q", out));
     EXPECT_FALSE(vo::TryFormatSingle(1.0f, "F1000", out));
-    EXPECT_FALSE(vo::TryFormatUInt64(1, "F1", out));
+    EXPECT_FALSE(vo::TryFormatUInt64(1, "R", out));
     EXPECT_EQ("System.FormatException: Format specifier was invalid.",
               Raised([] { vo::SingleToString(1.0f, vo::StringNew("#.##")); }));
 }

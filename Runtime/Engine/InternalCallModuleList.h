@@ -9,7 +9,6 @@
     X(ScriptingObjects) \
     X(Coroutine)        \
     X(AsyncOperation)   \
-    X(EngineApi)        \
     X(Transform)        \
     X(Scenes)           \
     X(PendingSubsystems) \

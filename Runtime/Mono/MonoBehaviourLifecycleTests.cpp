@@ -625,7 +625,7 @@ TEST_F(MonoBehaviourLifecycleTest, WaitForSecondsRealtimeEndsOnTheRealClockWhate
     g_RealTime = 20.0f;
     DorodEngine::WaitForSecondsRealtime_o* early = DorodEngine::NewWaitForSecondsRealtime(1.0f);
     g_RealTime = 21.0f;
-    EXPECT_FALSE(DorodEngine::WaitForSecondsRealtime_get_keepWaiting(early));
+    EXPECT_FALSE(early->get_keepWaiting());
     g_RealTime = 20.99f;
     EXPECT_TRUE(DorodEngine::CustomYieldInstruction_MoveNext(early));
     owner->StopAllCoroutines();

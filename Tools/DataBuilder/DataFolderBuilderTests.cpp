@@ -749,7 +749,7 @@ TEST_F(DataFolderBuilderTest, ScriptComponentsStoreTheirFieldsWithATreeOfTheirSc
             {"path": "Assets/A.dorod", "objects": [
                 {"name": "Director", "components": [
                     {"assembly": "Assembly-CSharp.dll", "namespace": "SpaceShooter", "class": "GameDirector",
-                     "fields": {"m_TargetFrameRate": 60, "m_LevelScenes": ["A", "B"]}}]},
+                     "fields": {"m_TargetFrameRate": 45, "m_LevelScenes": ["A", "B"]}}]},
                 {"name": "Rock", "components": [
                     {"assembly": "Assembly-CSharp.dll", "namespace": "SpaceShooter", "class": "Mover",
                      "fields": {"m_StepX": 1.5}}]}
@@ -806,12 +806,12 @@ TEST_F(DataFolderBuilderTest, ScriptComponentsStoreTheirFieldsWithATreeOfTheirSc
         auto* moverFields = reinterpret_cast<SpaceShooter::Mover_o*>(rock->GetInstance());
         ASSERT_NE(directorFields, nullptr);
         ASSERT_NE(moverFields, nullptr);
-        EXPECT_EQ(directorFields->m_TargetFrameRate, 60);
+        EXPECT_EQ(directorFields->m_TargetFrameRate, 45);
         ASSERT_NE(directorFields->m_LevelScenes, nullptr);
         ASSERT_EQ(directorFields->m_LevelScenes->maxLength, 2u);
         EXPECT_EQ(ScriptingStringToCppString(directorFields->m_LevelScenes->Data()[1]), "B");
         EXPECT_FLOAT_EQ(moverFields->m_StepX, 1.5f);
-        EXPECT_FLOAT_EQ(moverFields->m_StepY, 0.05f);
+        EXPECT_FLOAT_EQ(moverFields->m_StepY, 0.1f);
     }
 }
 

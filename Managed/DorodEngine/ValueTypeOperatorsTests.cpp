@@ -1,0 +1,211 @@
+// The C++ operators and members of the value types against the functions
+// they forward to, bit for bit, over random inputs mixed with NaN, the
+// infinities, -0 and denormals.
+#include "Managed/DorodEngine/Bounds.h"
+#include "Managed/DorodEngine/Color32.h"
+#include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/Mathf.h"
+#include "Managed/DorodEngine/Matrix4x4.h"
+#include "Managed/DorodEngine/Rect.h"
+
+#include <glm/glm.hpp>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
+using namespace DorodEngine;
+
+namespace
+{
+class ValueTypeOperators : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        vo::Initialize();
+        RegisterCoreModuleClasses();
+    }
+
+    // One float in eight is special; the rest spread over many magnitudes.
+    float F()
+    {
+        static const float kSpecial[] = {std::numeric_limits<float>::quiet_NaN(),
+                                         std::numeric_limits<float>::infinity(),
+                                         -std::numeric_limits<float>::infinity(),
+                                         -0.0f,
+                                         0.0f,
+                                         std::numeric_limits<float>::denorm_min(),
+                                         1e-30f,
+                                         3e38f};
+        if (m_Random() % 8 == 0)
+            return kSpecial[m_Random() % 8];
+        std::uniform_real_distribution<float> mantissa(-1.0f, 1.0f);
+        return std::ldexp(mantissa(m_Random), static_cast<int>(m_Random() % 40) - 20);
+    }
+    Vector2_v V2() { return MakeVector2(F(), F()); }
+    Vector3_v V3() { return MakeVector3(F(), F(), F()); }
+    Vector4_v V4() { return MakeVector4(F(), F(), F(), F()); }
+    Quaternion_v Q() { return MakeQuaternion(F(), F(), F(), F()); }
+    Color_v C() { return MakeColor(F(), F(), F(), F()); }
+    Rect_v R() { return MakeRect(F(), F(), F(), F()); }
+    Matrix4x4_v M()
+    {
+        Matrix4x4_v m;
+        float* f = &m.m00;
+        for (int i = 0; i < 16; ++i)
+            f[i] = F();
+        return m;
+    }
+
+    std::mt19937 m_Random{20261217};
+};
+
+template <class T> bool OperatorSameBits(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+constexpr int kOperatorTestRounds = 2000;
+
+#define EXPECT_SAME_BITS(a, b) EXPECT_TRUE(OperatorSameBits(a, b)) << #a << " against " << #b << " in round " << round
+
+TEST_F(ValueTypeOperators, VectorsAgreeWithTheirFunctions)
+{
+    for (int round = 0; round < kOperatorTestRounds; ++round)
+    {
+        Vector3_v a = V3(), b = V3();
+        float d = F(), t = F();
+        EXPECT_SAME_BITS(a + b, Vector3_op_Addition(a, b));
+        EXPECT_SAME_BITS(a - b, Vector3_op_Subtraction(a, b));
+        EXPECT_SAME_BITS(-a, Vector3_op_UnaryNegation(a));
+        EXPECT_SAME_BITS(a * d, Vector3_op_Multiply(a, d));
+        EXPECT_SAME_BITS(d * a, Vector3_op_MultiplyScalarFirst(d, a));
+        EXPECT_SAME_BITS(a / d, Vector3_op_Division(a, d));
+        Vector3_v sum = a;
+        sum += b;
+        EXPECT_SAME_BITS(sum, Vector3_op_Addition(a, b));
+        EXPECT_EQ(a == b, Vector3_op_Equality(a, b));
+        EXPECT_EQ(a != b, Vector3_op_Inequality(a, b));
+        EXPECT_SAME_BITS(Vector3::Dot(a, b), Vector3_Dot(a, b));
+        EXPECT_SAME_BITS(a.magnitude(), Vector3_get_magnitude(&a));
+        EXPECT_SAME_BITS(a.sqrMagnitude(), Vector3_get_sqrMagnitude(&a));
+        EXPECT_SAME_BITS(a.normalized(), Vector3_get_normalized(&a));
+        EXPECT_SAME_BITS(Vector3::Lerp(a, b, t), Vector3_Lerp(a, b, t));
+        EXPECT_SAME_BITS(Vector3::MoveTowards(a, b, d), Vector3_MoveTowards(a, b, d));
+        EXPECT_SAME_BITS(Vector3::Project(a, b), Vector3_Project(a, b));
+        EXPECT_SAME_BITS(Vector3::ClampMagnitude(a, d), Vector3_ClampMagnitude(a, d));
+        EXPECT_SAME_BITS(Vector3::Max(a, b), Vector3_Max(a, b));
+        EXPECT_SAME_BITS(Vector3::Distance(a, b), Vector3_Distance(a, b));
+
+        Vector2_v p = V2(), q = V2();
+        EXPECT_SAME_BITS(p + q, Vector2_op_Addition(p, q));
+        EXPECT_SAME_BITS(p - q, Vector2_op_Subtraction(p, q));
+        EXPECT_SAME_BITS(-p, Vector2_op_UnaryNegation(p));
+        EXPECT_SAME_BITS(p * d, Vector2_op_Multiply(p, d));
+        EXPECT_SAME_BITS(d * p, Vector2_op_Multiply(p, d));
+        EXPECT_SAME_BITS(p / d, Vector2_op_Division(p, d));
+        EXPECT_EQ(p == q, Vector2_op_Equality(p, q));
+        EXPECT_SAME_BITS(Vector2::Dot(p, q), Vector2_Dot(p, q));
+        EXPECT_SAME_BITS(p.magnitude(), Vector2_get_magnitude(&p));
+        EXPECT_SAME_BITS(static_cast<Vector3_v>(p), Vector2_op_ImplicitToVector3(p));
+
+        Vector4_v u = V4(), w = V4();
+        EXPECT_SAME_BITS(u - w, Vector4_op_Subtraction(u, w));
+        EXPECT_SAME_BITS(u * d, Vector4_op_Multiply(u, d));
+        EXPECT_SAME_BITS(d * u, Vector4_op_MultiplyScalarFirst(d, u));
+        EXPECT_SAME_BITS(u / d, Vector4_op_Division(u, d));
+        EXPECT_EQ(u == w, Vector4_op_Equality(u, w));
+        EXPECT_EQ(u != w, !Vector4_op_Equality(u, w));
+        EXPECT_SAME_BITS(Vector4::Dot(u, w), Vector4_Dot(u, w));
+    }
+}
+
+TEST_F(ValueTypeOperators, RotationsColoursRectanglesAndMatricesAgreeWithTheirFunctions)
+{
+    for (int round = 0; round < kOperatorTestRounds; ++round)
+    {
+        Quaternion_v q = Q(), r = Q();
+        Vector3_v v = V3();
+        EXPECT_SAME_BITS(q * r, Quaternion_op_Multiply(q, r));
+        EXPECT_SAME_BITS(q * v, Quaternion_op_MultiplyPoint(q, v));
+        EXPECT_EQ(q == r, Quaternion_op_Equality(q, r));
+        EXPECT_EQ(q != r, Quaternion_op_Inequality(q, r));
+        EXPECT_SAME_BITS(Quaternion::Dot(q, r), Quaternion_Dot(q, r));
+
+        Color_v c = C(), e = C();
+        float d = F(), t = F();
+        EXPECT_SAME_BITS(c * d, Color_op_Multiply(c, d));
+        EXPECT_SAME_BITS(d * c, Color_op_MultiplyScalarFirst(d, c));
+        EXPECT_EQ(c == e, Color_op_Equality(c, e));
+        EXPECT_SAME_BITS(Color::Lerp(c, e, t), Color_Lerp(c, e, t));
+        EXPECT_SAME_BITS(Color32::From(c), Color32_op_ImplicitFromColor(c));
+        Color32_v k = Color32::From(c), l = Color32::From(e);
+        EXPECT_SAME_BITS(Color32::Lerp(k, l, t), Color32_Lerp(k, l, t));
+        EXPECT_SAME_BITS(static_cast<Color_v>(k), Color32_op_ImplicitToColor(k));
+
+        Rect_v a = R(), b = R();
+        Vector2_v p = V2();
+        EXPECT_SAME_BITS(a.xMax(), Rect_get_xMax(&a));
+        EXPECT_SAME_BITS(a.center(), Rect_get_center(&a));
+        EXPECT_EQ(a.Contains(p), Rect_Contains(&a, p));
+        EXPECT_EQ(a.Overlaps(b), Rect_Overlaps(&a, b));
+        EXPECT_EQ(a.Overlaps(b, true), Rect_OverlapsAllowInverse(&a, b, true));
+        EXPECT_EQ(a == b, Rect_op_Equality(a, b));
+        Rect_v moved = a, movedByFunction = a;
+        moved.set_xMin(d);
+        Rect_set_xMin(&movedByFunction, d);
+        EXPECT_SAME_BITS(moved, movedByFunction);
+
+        Bounds_v box{V3(), V3()}, other{V3(), V3()};
+        EXPECT_SAME_BITS(box.min(), Bounds_get_min(&box));
+        EXPECT_SAME_BITS(box.size(), Bounds_get_size(&box));
+        EXPECT_EQ(box == other, Bounds_op_Equality(box, other));
+        Bounds_v grown = box, grownByFunction = box;
+        grown.Encapsulate(v);
+        Bounds_Encapsulate(&grownByFunction, v);
+        EXPECT_SAME_BITS(grown, grownByFunction);
+
+        Matrix4x4_v m = M(), n = M();
+        EXPECT_SAME_BITS(m * n, Matrix4x4_op_Multiply(m, n));
+        EXPECT_SAME_BITS(m.MultiplyPoint3x4(v), Matrix4x4_MultiplyPoint3x4(&m, v));
+        EXPECT_SAME_BITS(m(2, 1), Matrix4x4_get_ItemRowColumn(&m, 2, 1));
+    }
+}
+
+TEST_F(ValueTypeOperators, MathfAgreesWithItsFunctions)
+{
+    for (int round = 0; round < kOperatorTestRounds; ++round)
+    {
+        float a = F(), b = F(), t = F();
+        EXPECT_SAME_BITS(Mathf::Clamp(a, b, t), Mathf_Clamp(a, b, t));
+        EXPECT_SAME_BITS(Mathf::Clamp01(a), Mathf_Clamp01(a));
+        EXPECT_SAME_BITS(Mathf::Lerp(a, b, t), Mathf_Lerp(a, b, t));
+        EXPECT_SAME_BITS(Mathf::MoveTowards(a, b, t), Mathf_MoveTowards(a, b, t));
+        EXPECT_SAME_BITS(Mathf::Repeat(a, b), Mathf_Repeat(a, b));
+        EXPECT_SAME_BITS(Mathf::DeltaAngle(a, b), Mathf_DeltaAngle(a, b));
+        EXPECT_SAME_BITS(Mathf::Min(a, b), Mathf_Min(a, b));
+        EXPECT_SAME_BITS(Mathf::Sqrt(a), Mathf_Sqrt(a));
+        EXPECT_SAME_BITS(Mathf::Log(a, b), Mathf_LogBase(a, b));
+        EXPECT_SAME_BITS(Mathf::RoundToInt(a), Mathf_RoundToInt(a));
+        int32_t i = static_cast<int32_t>(m_Random()), j = static_cast<int32_t>(m_Random());
+        EXPECT_SAME_BITS(Mathf::Max(i, j), Mathf_MaxInt(i, j));
+    }
+}
+
+TEST_F(ValueTypeOperators, CrossProductAgainstHandWorkedValuesAndGlm)
+{
+    EXPECT_TRUE(OperatorSameBits(MakeVector3(0, 0, 1), Vector3::Cross(MakeVector3(1, 0, 0), MakeVector3(0, 1, 0))));
+    EXPECT_TRUE(OperatorSameBits(MakeVector3(-3, 6, -3), Vector3::Cross(MakeVector3(1, 2, 3), MakeVector3(4, 5, 6))));
+    for (int round = 0; round < kOperatorTestRounds; ++round)
+    {
+        Vector3_v a = V3(), b = V3();
+        glm::vec3 expected = glm::cross(glm::vec3(a.x, a.y, a.z), glm::vec3(b.x, b.y, b.z));
+        Vector3_v got = Vector3::Cross(a, b);
+        EXPECT_SAME_BITS(got, MakeVector3(expected.x, expected.y, expected.z));
+    }
+}
+#undef EXPECT_SAME_BITS
+} // namespace
