@@ -268,6 +268,21 @@ void* AllocateAtomic(size_t size)
     return p;
 }
 
+void* AllocateRooted(size_t size)
+{
+    internal::EnsureCollector();
+    void* p = GC_MALLOC_UNCOLLECTABLE(size == 0 ? 1 : size);
+    if (p == nullptr)
+        Raise(CreateException(corlib::OutOfMemoryException(), "Out of memory."));
+    return p;
+}
+
+void FreeRooted(void* p)
+{
+    if (p != nullptr)
+        GC_FREE(p);
+}
+
 Vo2ZozObject* ObjectNew(ClassInfo* klass)
 {
     size_t size = klass->instanceSize;
@@ -439,10 +454,18 @@ void FinalizeMonitor(void* object, void* data)
     MonitorData* monitor = static_cast<MonitorData*>(data);
     GC_finalization_proc previous = monitor->previousProc;
     void* previousData = monitor->previousData;
-    monitor->~MonitorData();
-    internal::FreeUncollectable(monitor);
+    // The object's own finaliser first: a lock on the object inside it still
+    // finds its record.
     if (previous != nullptr)
         previous(object, previousData);
+    // Then the record goes, and the header forgets it: a finaliser that runs
+    // later and locks this object (one that holds it in a field) makes a new
+    // record, registered to be freed with the object again.
+    Vo2ZozObject* o = static_cast<Vo2ZozObject*>(object);
+    MonitorData* expected = monitor;
+    __atomic_compare_exchange_n(&o->monitor, &expected, nullptr, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE);
+    monitor->~MonitorData();
+    internal::FreeUncollectable(monitor);
 }
 
 MonitorData* GetOrInstallMonitor(Vo2ZozObject* object)

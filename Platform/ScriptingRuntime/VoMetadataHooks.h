@@ -61,6 +61,18 @@ inline void SetClassInterfaces(ClassInfo* klass, ClassInfo** interfaces, uint16_
     klass->interfaces = interfaces;
     klass->interfaceCount = count;
 }
+
+// The class's method-implementation table (explicit interface
+// implementations): each body method of the class implements the declared
+// method of the same signature.
+//
+//     static const vo::MethodImplDesc s_Impls[] = {{&ITakeInt_o::vo_Class, "Take", "ITakeInt.Take"}};
+//     vo::SetMethodImpls(k, s_Impls, 1);
+inline void SetMethodImpls(ClassInfo* klass, const MethodImplDesc* impls, uint16_t count)
+{
+    klass->methodImpls = impls;
+    klass->methodImplCount = count;
+}
 } // namespace vo
 
 // The parent named in the class macro of an enum.
