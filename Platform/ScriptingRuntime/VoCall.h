@@ -12,8 +12,8 @@
 //     int32_t r = vo::CallVirtual<int32_t(int32_t)>(object, s_Take, 42);
 //
 // The signature names the parameters after the receiver and the result, as
-// the compiled functions take them (see VoInvoker.h). The receiver of a
-// boxed value type is passed as its data address, as the invokers do.
+// the compiled functions take them (see VoInvoker.h). A boxed value type's
+// own methods receive its data address, as through the invokers.
 #pragma once
 
 #include "Platform/ScriptingRuntime/VoInvoker.h"
@@ -33,7 +33,65 @@ const MethodInfo* ClassGetMethodWithTypes(ClassInfo* klass, const char* name, co
 // empty interface slot, a class that does not implement the interface):
 // what GetVirtualMethod answers; raises NullReferenceException for a null
 // receiver and ExecutionEngineException when that method has no code.
-MethodPointer ResolveVirtualCallSlow(Vo2ZozObject* self, const MethodInfo* method);
+const MethodInfo* ResolveVirtualCallSlow(Vo2ZozObject* self, const MethodInfo* method);
+
+// A resolved call: the function and the receiver it takes (a value type's
+// own methods take the value's data address, inherited ones the object).
+struct VirtualCallTarget
+{
+    MethodPointer function;
+    void* receiver;
+};
+
+inline VirtualCallTarget VirtualCallTargetOf(Vo2ZozObject* self, const MethodInfo* impl)
+{
+    return {impl->methodPointer, impl->klass->valueType ? Unbox(self) : static_cast<void*>(self)};
+}
+
+// The entry of the receiver's vtable in slot, when it has code.
+inline bool VirtualCallEntry(Vo2ZozObject* self, int slot, VirtualCallTarget* target)
+{
+    ClassInfo* k = self->klass;
+    if (static_cast<unsigned>(slot) >= k->vtableCount)
+        return false;
+    const VirtualInvokeData& entry = k->vtable[slot];
+    if (entry.methodPointer == nullptr)
+        return false;
+    // Only a value type's own methods take its data.
+    target->function = entry.methodPointer;
+    target->receiver = k->valueType && entry.method->klass->valueType ? Unbox(self) : static_cast<void*>(self);
+    return true;
+}
+
+// method: a virtual method of a class (its slot) or a method of an
+// interface (its slot in the interface's run). The receiver's static type
+// inherits the method's class (or implements its interface), as compiled
+// code guarantees.
+inline VirtualCallTarget ResolveVirtualCall(Vo2ZozObject* self, const MethodInfo* method)
+{
+    VirtualCallTarget target;
+    if (self != nullptr)
+    {
+        ClassInfo* declaring = method->klass;
+        if ((declaring->flags & kClassInterface) == 0)
+        {
+            if (VirtualCallEntry(self, method->slot, &target))
+                return target;
+        }
+        else
+        {
+            ClassInfo* k = self->klass;
+            for (uint16_t i = 0; i < k->interfaceOffsetCount; ++i)
+                if (k->interfaceOffsets[i].interfaceClass == declaring)
+                {
+                    if (VirtualCallEntry(self, k->interfaceOffsets[i].offset + method->slot, &target))
+                        return target;
+                    break;
+                }
+        }
+    }
+    return VirtualCallTargetOf(self, ResolveVirtualCallSlow(self, method));
+}
 
 template <class Sig> struct TypedCall;
 template <class R, class... A> struct TypedCall<R(A...)>
@@ -46,44 +104,10 @@ template <class R, class... A> struct TypedCall<R(A...)>
         return ClassGetMethodWithTypes(klass, name, types, static_cast<int>(sizeof...(A)), TypeOf<R>());
     }
 
-    static void* Receiver(Vo2ZozObject* self) { return self->klass->valueType ? Unbox(self) : self; }
-
-    // method: a virtual method of a class (its slot) or a method of an
-    // interface (its slot in the interface's run).
-    static MethodPointer Resolve(Vo2ZozObject* self, const MethodInfo* method)
-    {
-        if (self != nullptr && method->slot >= 0)
-        {
-            ClassInfo* k = self->klass;
-            ClassInfo* declaring = method->klass;
-            if ((declaring->flags & kClassInterface) != 0)
-            {
-                for (uint16_t i = 0; i < k->interfaceOffsetCount; ++i)
-                    if (k->interfaceOffsets[i].interfaceClass == declaring)
-                    {
-                        MethodPointer p = k->vtable[k->interfaceOffsets[i].offset + method->slot].methodPointer;
-                        if (p != nullptr)
-                            return p;
-                        break;
-                    }
-            }
-            else if (method->slot < k->vtableCount)
-            {
-                const VirtualInvokeData& entry = k->vtable[method->slot];
-                // The slot belongs to the method's class only in classes that
-                // inherit it; anything else takes the careful path.
-                if (entry.methodPointer != nullptr && entry.method != nullptr &&
-                    entry.method->slot == method->slot)
-                    return entry.methodPointer;
-            }
-        }
-        return ResolveVirtualCallSlow(self, method);
-    }
-
     template <class... Given> static R Call(Vo2ZozObject* self, const MethodInfo* method, Given&&... args)
     {
-        auto fn = reinterpret_cast<Function>(Resolve(self, method));
-        return fn(Receiver(self), std::forward<Given>(args)...);
+        VirtualCallTarget target = ResolveVirtualCall(self, method);
+        return reinterpret_cast<Function>(target.function)(target.receiver, std::forward<Given>(args)...);
     }
 };
 

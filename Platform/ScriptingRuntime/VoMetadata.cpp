@@ -80,21 +80,33 @@ bool SameType(const TypeInfo* a, const TypeInfo* b)
     return a == b || a == nullptr || b == nullptr || (a->klass == b->klass && a->byRef == b->byRef);
 }
 
-// The same parameter and return types (what an override or an interface
-// implementation must share with the method it replaces).
-bool SameTypes(const MethodInfo& a, const MethodInfo& b)
+// A result type that may stand for the declared one: the same type, or for
+// references a class assignable to it (the compiled functions name their
+// own classes where the declaration says object or an interface).
+bool ResultFits(const TypeInfo* impl, const TypeInfo* declared)
 {
-    if (a.parameterCount != b.parameterCount)
+    if (SameType(impl, declared))
+        return true;
+    if (impl->byRef || declared->byRef || impl->klass->valueType || declared->klass->valueType)
         return false;
-    for (uint8_t i = 0; i < a.parameterCount; ++i)
-        if (!SameType(ParameterTypeAt(a, i), ParameterTypeAt(b, i)))
-            return false;
-    return SameType(ReturnTypeOfMethod(a), ReturnTypeOfMethod(b));
+    return ClassIsAssignableFrom(declared->klass, impl->klass);
 }
 
-bool SameSignature(const MethodInfo& a, const MethodInfo& b)
+// What an override or an interface implementation must share with the
+// method it stands for: the parameter types, and a fitting result.
+bool MatchesTypes(const MethodInfo& impl, const MethodInfo& declared)
 {
-    return std::strcmp(a.name, b.name) == 0 && SameTypes(a, b);
+    if (impl.parameterCount != declared.parameterCount)
+        return false;
+    for (uint8_t i = 0; i < impl.parameterCount; ++i)
+        if (!SameType(ParameterTypeAt(impl, i), ParameterTypeAt(declared, i)))
+            return false;
+    return ResultFits(ReturnTypeOfMethod(impl), ReturnTypeOfMethod(declared));
+}
+
+bool Implements(const MethodInfo& impl, const MethodInfo& declared)
+{
+    return std::strcmp(impl.name, declared.name) == 0 && MatchesTypes(impl, declared);
 }
 
 bool IsInstanceMethod(const MethodInfo& m)
@@ -114,7 +126,7 @@ const MethodInfo* ExplicitImplementation(const ClassInfo* k, const MethodInfo& d
             continue;
         for (uint16_t m = 0; m < k->methodCount; ++m)
             if (std::strcmp(k->methods[m].name, row.bodyName) == 0 && IsInstanceMethod(k->methods[m]) &&
-                SameTypes(k->methods[m], declared))
+                MatchesTypes(k->methods[m], declared))
                 return &k->methods[m];
     }
     return nullptr;
@@ -129,15 +141,15 @@ const MethodInfo* FindImplementation(const ClassInfo* k, const std::vector<Virtu
     if (const MethodInfo* impl = ExplicitImplementation(k, wanted))
         return impl;
     for (uint16_t m = 0; m < k->methodCount; ++m)
-        if (IsInstanceMethod(k->methods[m]) && SameSignature(k->methods[m], wanted))
+        if (IsInstanceMethod(k->methods[m]) && Implements(k->methods[m], wanted))
             return &k->methods[m];
     for (size_t s = vtable.size(); s-- > 0;)
         if (vtable[s].method != nullptr && !ClassIsInterface(vtable[s].method->klass) &&
-            SameSignature(*vtable[s].method, wanted))
+            Implements(*vtable[s].method, wanted))
             return vtable[s].method;
     for (const ClassInfo* b = k->parent; b != nullptr; b = b->parent)
         for (uint16_t m = 0; m < b->methodCount; ++m)
-            if (IsInstanceMethod(b->methods[m]) && SameSignature(b->methods[m], wanted))
+            if (IsInstanceMethod(b->methods[m]) && Implements(b->methods[m], wanted))
                 return &b->methods[m];
     return nullptr;
 }
@@ -203,7 +215,7 @@ void BuildVTable(ClassInfo* k)
                 {
                     const MethodInfo* inherited = vtable[s].method;
                     if (s < interfaceSlot.size() && !interfaceSlot[s] && inherited != nullptr &&
-                        SameSignature(*inherited, m))
+                        Implements(m, *inherited))
                     {
                         slot = static_cast<int>(s);
                         break;
@@ -846,7 +858,7 @@ const MethodInfo* ClassGetMethodWithTypes(ClassInfo* klass, const char* name, co
     return nullptr;
 }
 
-MethodPointer ResolveVirtualCallSlow(Vo2ZozObject* self, const MethodInfo* method)
+const MethodInfo* ResolveVirtualCallSlow(Vo2ZozObject* self, const MethodInfo* method)
 {
     const MethodInfo* target = GetVirtualMethod(NullCheck(self), NullCheck(method));
     if (target->methodPointer == nullptr)
@@ -855,7 +867,7 @@ MethodPointer ResolveVirtualCallSlow(Vo2ZozObject* self, const MethodInfo* metho
                               "::" + target->name + "' for which no ahead of time (AOT) code was generated.";
         Raise(CreateException(corlib::ExecutionEngineException(), message.c_str()));
     }
-    return target->methodPointer;
+    return target;
 }
 
 FieldInfo* ClassGetField(ClassInfo* klass, const char* name)

@@ -1,0 +1,115 @@
+// The enumerator class of coroutine bodies (VoCoroutine.h).
+#include "Platform/ScriptingRuntime/VoCoroutine.h"
+
+#include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Platform/ScriptingRuntime/VoMetadataHooks.h"
+
+namespace vo
+{
+namespace
+{
+using CoroutineHandle = std::coroutine_handle<Enumerator::promise_type>;
+
+// Ends the body for good: its frame goes (destructors of what is still live
+// run), and MoveNext answers false from now on.
+void CoroutineEnumeratorEnd(CoroutineEnumerator_o* self)
+{
+    void* frame = self->frame;
+    self->frame = nullptr;
+    if (frame != nullptr)
+        CoroutineHandle::from_address(frame).destroy();
+}
+
+[[noreturn]] void CoroutineEnumeratorRaiseRunning()
+{
+    Raise(CreateException(corlib::InvalidOperationException(), "The enumerator is already running."));
+}
+
+void CoroutineEnumerator_Finalize(CoroutineEnumerator_o* self)
+{
+    // Dropped while suspended: release what the body's live locals own.
+    if (!self->running)
+        CoroutineEnumeratorEnd(self);
+}
+
+void CoroutineEnumerator_Hook(ClassInfo* k)
+{
+    static ClassInfo* s_Interfaces[2];
+    s_Interfaces[0] = corlib::IEnumerator();
+    s_Interfaces[1] = corlib::IDisposable();
+    SetClassInterfaces(k, s_Interfaces, 2);
+}
+} // namespace
+
+void* Enumerator::promise_type::operator new(size_t size)
+{
+    void* frame = AllocateScanned(size);
+    if (frame == nullptr)
+        Raise(CreateException(corlib::OutOfMemoryException(), "Out of memory."));
+    return frame;
+}
+
+Enumerator Enumerator::promise_type::get_return_object()
+{
+    auto* e = static_cast<CoroutineEnumerator_o*>(ObjectNewChecked(CoroutineEnumerator_o::vo_Class()));
+    e->frame = CoroutineHandle::from_promise(*this).address();
+    enumerator = e;
+    return Enumerator(e);
+}
+
+bool CoroutineEnumerator_MoveNext(CoroutineEnumerator_o* self)
+{
+    void* frame = NullCheck(self)->frame;
+    if (frame == nullptr)
+        return false;
+    if (self->running)
+        CoroutineEnumeratorRaiseRunning();
+    CoroutineHandle h = CoroutineHandle::from_address(frame);
+    self->running = true;
+    h.resume();
+    self->running = false;
+    if (!h.done())
+        return true;
+    // The body returned, or threw (and then stopped at its final suspension).
+    std::exception_ptr e = std::move(h.promise().exception);
+    CoroutineEnumeratorEnd(self);
+    if (e != nullptr)
+        std::rethrow_exception(e);
+    return false;
+}
+
+Vo2ZozObject* CoroutineEnumerator_get_Current(CoroutineEnumerator_o* self)
+{
+    return NullCheck(self)->current;
+}
+
+void CoroutineEnumerator_Reset(CoroutineEnumerator_o* self)
+{
+    NullCheck(self);
+    Raise(CreateException(corlib::NotSupportedException(), "Specified method is not supported."));
+}
+
+void CoroutineEnumerator_Dispose(CoroutineEnumerator_o* self)
+{
+    if (NullCheck(self)->running)
+        CoroutineEnumeratorRaiseRunning();
+    CoroutineEnumeratorEnd(self);
+}
+
+constexpr uint16_t kCoroutineEnumeratorMember = kMethodPublic | kMethodVirtual | kMethodFinal | kMethodNewSlot;
+#define VO_COROUTINEENUMERATOR_FIELDS(FIELD, STATIC) \
+    FIELD(Vo2ZozObject*, current, kFieldPrivate)     \
+    FIELD(void*, frame, kFieldPrivate)               \
+    FIELD(bool, running, kFieldPrivate)
+#define VO_COROUTINEENUMERATOR_METHODS(METHOD)                                              \
+    METHOD(MoveNext, CoroutineEnumerator_MoveNext, kCoroutineEnumeratorMember)              \
+    METHOD(get_Current, CoroutineEnumerator_get_Current, kCoroutineEnumeratorMember | kMethodSpecialName) \
+    METHOD(Reset, CoroutineEnumerator_Reset, kCoroutineEnumeratorMember)                    \
+    METHOD(Dispose, CoroutineEnumerator_Dispose, kCoroutineEnumeratorMember)                \
+    METHOD(Finalize, CoroutineEnumerator_Finalize, kMethodFamily | kMethodVirtual)
+VO_DEFINE_CLASS(CoroutineEnumerator_o, NoStatics, "mscorlib.dll", "System.Runtime.CompilerServices",
+                "CoroutineEnumerator", ObjectParent, kClassPublic | kClassSealed, VO_COROUTINEENUMERATOR_FIELDS,
+                VO_COROUTINEENUMERATOR_METHODS, &CoroutineEnumerator_Hook)
+#undef VO_COROUTINEENUMERATOR_FIELDS
+#undef VO_COROUTINEENUMERATOR_METHODS
+} // namespace vo
