@@ -20,16 +20,10 @@ void CoroutineEnumeratorEnd(CoroutineEnumerator_o* self)
         CoroutineHandle::from_address(frame).destroy();
 }
 
-[[noreturn]] void CoroutineEnumeratorRaiseRunning()
-{
-    Raise(CreateException(corlib::InvalidOperationException(), "The enumerator is already running."));
-}
-
 void CoroutineEnumerator_Finalize(CoroutineEnumerator_o* self)
 {
     // Dropped while suspended: release what the body's live locals own.
-    if (!self->running)
-        CoroutineEnumeratorEnd(self);
+    CoroutineEnumeratorEnd(self);
 }
 
 void CoroutineEnumerator_Hook(ClassInfo* k)
@@ -62,17 +56,19 @@ bool CoroutineEnumerator_MoveNext(CoroutineEnumerator_o* self)
     void* frame = NullCheck(self)->frame;
     if (frame == nullptr)
         return false;
-    if (self->running)
-        CoroutineEnumeratorRaiseRunning();
+    // While the body runs the enumerator looks finished, as a compiler-made
+    // one does: a MoveNext from inside answers false, a Dispose does nothing.
+    self->frame = nullptr;
     CoroutineHandle h = CoroutineHandle::from_address(frame);
-    self->running = true;
     h.resume();
-    self->running = false;
     if (!h.done())
+    {
+        self->frame = frame;
         return true;
+    }
     // The body returned, or threw (and then stopped at its final suspension).
     std::exception_ptr e = std::move(h.promise().exception);
-    CoroutineEnumeratorEnd(self);
+    h.destroy();
     if (e != nullptr)
         std::rethrow_exception(e);
     return false;
@@ -91,16 +87,13 @@ void CoroutineEnumerator_Reset(CoroutineEnumerator_o* self)
 
 void CoroutineEnumerator_Dispose(CoroutineEnumerator_o* self)
 {
-    if (NullCheck(self)->running)
-        CoroutineEnumeratorRaiseRunning();
-    CoroutineEnumeratorEnd(self);
+    CoroutineEnumeratorEnd(NullCheck(self));
 }
 
 constexpr uint16_t kCoroutineEnumeratorMember = kMethodPublic | kMethodVirtual | kMethodFinal | kMethodNewSlot;
 #define VO_COROUTINEENUMERATOR_FIELDS(FIELD, STATIC) \
     FIELD(Vo2ZozObject*, current, kFieldPrivate)     \
-    FIELD(void*, frame, kFieldPrivate)               \
-    FIELD(bool, running, kFieldPrivate)
+    FIELD(void*, frame, kFieldPrivate)
 #define VO_COROUTINEENUMERATOR_METHODS(METHOD)                                              \
     METHOD(MoveNext, CoroutineEnumerator_MoveNext, kCoroutineEnumeratorMember)              \
     METHOD(get_Current, CoroutineEnumerator_get_Current, kCoroutineEnumeratorMember | kMethodSpecialName) \

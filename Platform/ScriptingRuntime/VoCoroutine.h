@@ -21,7 +21,9 @@
 // body has returned. An exception thrown in the body leaves MoveNext as a
 // hand-written MoveNext's would (the coroutine is then over); Reset raises
 // NotSupportedException; Dispose ends a suspended coroutine, running the
-// destructors of its live locals.
+// destructors of its live locals. While the body runs, a MoveNext of the
+// same enumerator answers false and a Dispose does nothing, as with the
+// compiler-made enumerators.
 //
 // The coroutine frame (parameters and locals) is collected memory that the
 // collector scans, owned by the enumerator object: managed references held
@@ -43,11 +45,9 @@ struct CoroutineEnumerator_o : Vo2ZozObject
 {
     // What the last co_yield yielded.
     Vo2ZozObject* current;
-    // The coroutine's frame while the body can still run, else null.
+    // The coroutine's frame while the body is suspended and can go on;
+    // null while it runs and once it is over.
     void* frame;
-    // True while MoveNext runs the body (a MoveNext or Dispose from inside
-    // it is refused).
-    bool running;
     static ClassInfo* vo_Class();
 };
 

@@ -265,13 +265,18 @@ vo::Enumerator CoroutineTestWithLocal()
     co_yield nullptr;
     co_yield nullptr;
 }
+// Steps and disposes itself from inside: both find it running.
+std::vector<bool> g_CoroutineTestInner;
 vo::Enumerator CoroutineTestReentrant(Vo2ZozObject** self)
 {
     co_yield nullptr;
-    vo::CoroutineEnumerator_MoveNext(static_cast<vo::CoroutineEnumerator_o*>(*self));
+    auto* e = static_cast<vo::CoroutineEnumerator_o*>(*self);
+    g_CoroutineTestInner.push_back(vo::CoroutineEnumerator_MoveNext(e));
+    vo::CoroutineEnumerator_Dispose(e);
+    co_yield nullptr;
 }
 
-TEST_F(VoCoroutine, LocalsAreReleasedAtTheEndOrOnDisposeAndReentryIsRefused)
+TEST_F(VoCoroutine, LocalsAreReleasedAtTheEndOrOnDisposeAndARunningBodyLooksFinished)
 {
     g_CoroutineTestReleased = 0;
     vo::Enumerator ran = CoroutineTestWithLocal();
@@ -289,16 +294,11 @@ TEST_F(VoCoroutine, LocalsAreReleasedAtTheEndOrOnDisposeAndReentryIsRefused)
     static Vo2ZozObject* s_Self;
     vo::Enumerator reentrant = CoroutineTestReentrant(&s_Self);
     s_Self = reentrant;
+    g_CoroutineTestInner.clear();
     EXPECT_TRUE(vo::CoroutineEnumerator_MoveNext(reentrant.Object()));
-    try
-    {
-        vo::CoroutineEnumerator_MoveNext(reentrant.Object());
-        ADD_FAILURE() << "a MoveNext from inside the body ran";
-    }
-    catch (const vo::ManagedException& e)
-    {
-        EXPECT_STREQ("System.InvalidOperationException", vo::ClassGetFullName(e.GetException()->klass));
-    }
+    EXPECT_TRUE(vo::CoroutineEnumerator_MoveNext(reentrant.Object()));
+    EXPECT_EQ(std::vector<bool>{false}, g_CoroutineTestInner);
+    EXPECT_FALSE(vo::CoroutineEnumerator_MoveNext(reentrant.Object()));
     s_Self = nullptr;
 }
 } // namespace
