@@ -1,7 +1,8 @@
 // What a class hook (the last argument of VO_DEFINE_CLASS, run while the
 // class is built, after its fields and methods and before its vtable) sets
 // beyond the macro description: the underlying type of an enum, attributes
-// of the class and of its fields, the interfaces it implements. The tables
+// of the class and of its fields, the interfaces it implements and its
+// explicit interface implementations. The tables
 // given must live as long as the process (function-local statics).
 //
 //     void MyEnum_Hook(vo::ClassInfo* k) { vo::SetEnumUnderlyingType(k, vo::corlib::Int16()); }
