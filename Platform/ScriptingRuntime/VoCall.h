@@ -73,7 +73,7 @@ inline VirtualCallTarget ResolveVirtualCall(Vo2ZozObject* self, const MethodInfo
     if (self != nullptr)
     {
         ClassInfo* declaring = method->klass;
-        if ((declaring->flags & kClassInterface) == 0)
+        if (method->classVirtual || (declaring->flags & kClassInterface) == 0)
         {
             if (VirtualCallEntry(self, method->slot, &target))
                 return target;

@@ -230,6 +230,7 @@ void BuildVTable(ClassInfo* k)
             else
                 Override(vtable, static_cast<size_t>(slot), &m);
             m.slot = static_cast<int16_t>(slot);
+            m.classVirtual = true;
         }
         // Rows of the method-implementation table that name a base class's
         // virtual override its slot.

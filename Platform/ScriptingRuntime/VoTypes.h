@@ -205,6 +205,9 @@ struct MethodInfo
     // returnType are filled); null for methods made by hand.
     const TypeInfo* (*const* parameterTypeFns)();
     const TypeInfo* (*returnTypeFn)();
+    // A virtual method of a class (not of an interface) whose slot the
+    // class's vtable was built with: typed calls index the vtable directly.
+    bool classVirtual;
 };
 
 struct FieldInfo
