@@ -221,6 +221,43 @@ void StringSub_Hook(vo::ClassInfo* k)
 VO_DEFINE_CLASS(StringSub_o, vo::NoStatics, "Dispatch.dll", "Probe", "StringSub", StringBase_o, vo::kClassPublic,
                 VO_NO_FIELDS, VO_NO_METHODS, &StringSub_Hook)
 
+// interface ITakeBoth : ITakeInt, ITakeString {}  class Both : ITakeBoth
+// { public int Take(int); public int Take(string); }: the class names only
+// the derived interface.
+struct ITakeBoth_o : Vo2ZozObject
+{
+    VO_CLASS();
+};
+void ITakeBoth_Hook(vo::ClassInfo* k)
+{
+    static vo::ClassInfo* s_Interfaces[] = {ITakeInt_o::vo_Class(), ITakeString_o::vo_Class()};
+    vo::SetClassInterfaces(k, s_Interfaces, 2);
+}
+VO_DEFINE_CLASS(ITakeBoth_o, vo::NoStatics, "Dispatch.dll", "Probe", "ITakeBoth", vo::NoParent, kInterface,
+                VO_NO_FIELDS, VO_NO_METHODS, &ITakeBoth_Hook)
+struct Both_o : Vo2ZozObject
+{
+    VO_CLASS();
+};
+int32_t Both_TakeInt(Both_o*, int32_t)
+{
+    return 90;
+}
+int32_t Both_TakeString(Both_o*, Vo2ZozString*)
+{
+    return 91;
+}
+void Both_Hook(vo::ClassInfo* k)
+{
+    static vo::ClassInfo* s_Interfaces[] = {ITakeBoth_o::vo_Class()};
+    vo::SetClassInterfaces(k, s_Interfaces, 1);
+}
+#define BOTH_METHODS(METHOD)                       \
+    METHOD(Take, Both_TakeInt, vo::kMethodPublic)  \
+    METHOD(Take, Both_TakeString, vo::kMethodPublic)
+VO_DEFINE_CLASS(Both_o, vo::NoStatics, "Dispatch.dll", "Probe", "Both", vo::ObjectParent, vo::kClassPublic,
+                VO_NO_FIELDS, BOTH_METHODS, &Both_Hook)
+
 // A base whose virtual names a class derived from it: class Node { public
 // virtual int Visit(Leaf); } class Leaf : Node { public override int
 // Visit(Leaf); }. Building Node builds Leaf while Node has no vtable yet.
@@ -359,6 +396,10 @@ TEST_F(VoDispatch, EachShapeReachesItsMethodByBothPaths)
          [] { return static_cast<Vo2ZozObject*>(NewObject<IntImplChild_o>()); }, &TakeInt, false, 61},
         {"re-implemented interface takes the new method",
          [] { return static_cast<Vo2ZozObject*>(NewObject<IntReImpl_o>()); }, &TakeInt, false, 62},
+        {"an interface that the named one extends: int", [] { return static_cast<Vo2ZozObject*>(NewObject<Both_o>()); },
+         &TakeInt, false, 90},
+        {"an interface that the named one extends: string",
+         [] { return static_cast<Vo2ZozObject*>(NewObject<Both_o>()); }, &TakeString, true, 91},
         {"base's non-virtual method implements the derived class's interface",
          [] { return static_cast<Vo2ZozObject*>(NewObject<StringSub_o>()); }, &TakeString, true, 70},
     };

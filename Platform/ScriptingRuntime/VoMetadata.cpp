@@ -10,6 +10,7 @@
 #include "Platform/ScriptingRuntime/VoGenericClasses.h"
 #include "Platform/ScriptingRuntime/VoInvoker.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -251,12 +252,25 @@ void BuildVTable(ClassInfo* k)
             }
         }
         // Each interface gets a run of slots, one per interface method, with
-        // the implementation of the same signature. An interface the class
-        // names again (re-implementation) is mapped afresh; inherited runs
-        // already follow the overrides above.
-        for (uint16_t i = 0; i < k->interfaceCount; ++i)
+        // the implementation of the same signature; so do the interfaces
+        // that those extend. An interface the class names again
+        // (re-implementation) is mapped afresh; inherited runs already follow
+        // the overrides above.
+        std::vector<ClassInfo*> named;
+        std::vector<ClassInfo*> pending(k->interfaces, k->interfaces + k->interfaceCount);
+        std::reverse(pending.begin(), pending.end());
+        while (!pending.empty())
         {
-            ClassInfo* iface = k->interfaces[i];
+            ClassInfo* iface = pending.back();
+            pending.pop_back();
+            if (iface == nullptr || std::find(named.begin(), named.end(), iface) != named.end())
+                continue;
+            named.push_back(iface);
+            for (uint16_t j = iface->interfaceCount; j-- > 0;)
+                pending.push_back(iface->interfaces[j]);
+        }
+        for (ClassInfo* iface : named)
+        {
             size_t offset = vtable.size();
             bool present = false;
             for (const InterfaceOffset& o : offsets)
