@@ -1,6 +1,7 @@
 // The enumerator class of coroutine bodies (VoCoroutine.h).
 #include "Platform/ScriptingRuntime/VoCoroutine.h"
 
+#include "Platform/ScriptingRuntime/Internal/VoInternal.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 #include "Platform/ScriptingRuntime/VoMetadataHooks.h"
 
@@ -26,14 +27,31 @@ void CoroutineEnumerator_Finalize(CoroutineEnumerator_o* self)
     CoroutineEnumeratorEnd(self);
 }
 
+std::atomic<ClassInfo*> s_CoroutineEnumeratorClass{nullptr};
+
 void CoroutineEnumerator_Hook(ClassInfo* k)
 {
+    s_CoroutineEnumeratorClass.store(k, std::memory_order_release);
     static ClassInfo* s_Interfaces[2];
     s_Interfaces[0] = corlib::IEnumerator();
     s_Interfaces[1] = corlib::IDisposable();
     SetClassInterfaces(k, s_Interfaces, 2);
 }
 } // namespace
+
+namespace internal
+{
+ClassInfo* CoroutineEnumeratorClassIfBuilt()
+{
+    ClassInfo* k = s_CoroutineEnumeratorClass.load(std::memory_order_acquire);
+    return k != nullptr && k->buildState.load(std::memory_order_acquire) == 2 ? k : nullptr;
+}
+
+const void* CoroutineEnumeratorFrame(Vo2ZozObject* enumerator)
+{
+    return static_cast<CoroutineEnumerator_o*>(enumerator)->frame;
+}
+} // namespace internal
 
 void* Enumerator::promise_type::operator new(size_t size)
 {

@@ -301,4 +301,34 @@ TEST_F(VoCoroutine, LocalsAreReleasedAtTheEndOrOnDisposeAndARunningBodyLooksFini
     EXPECT_FALSE(vo::CoroutineEnumerator_MoveNext(reentrant.Object()));
     s_Self = nullptr;
 }
+vo::Enumerator CoroutineTestHolding(vo::ClassInfo* klass)
+{
+    Vo2ZozObject* held = vo::ObjectNewChecked(klass);
+    co_yield nullptr;
+    co_yield held;
+}
+
+TEST_F(VoCoroutine, TheLivenessWalkSeesWhatASuspendedBodyHolds)
+{
+    // The object is held by a local of the suspended body only.
+    vo::Enumerator e = CoroutineTestHolding(CoroutineHost_o::vo_Class());
+    ASSERT_TRUE(vo::CoroutineEnumerator_MoveNext(e.Object()));
+    uint32_t root = vo::GCHandleNew(e, vo::kGCHandleKindStrong);
+    std::vector<Vo2ZozObject*> found;
+    vo::LivenessState* walk = vo::LivenessBegin(
+        CoroutineHost_o::vo_Class(), 100,
+        [](Vo2ZozObject** objects, int count, void* out) {
+            auto* list = static_cast<std::vector<Vo2ZozObject*>*>(out);
+            list->insert(list->end(), objects, objects + count);
+        },
+        &found, nullptr, nullptr);
+    vo::LivenessFromRoot(walk);
+    vo::LivenessEnd(walk);
+    ASSERT_EQ(1u, found.size());
+    EXPECT_EQ(CoroutineHost_o::vo_Class(), found[0]->klass);
+    // It is the object the body goes on with.
+    ASSERT_TRUE(vo::CoroutineEnumerator_MoveNext(e.Object()));
+    EXPECT_EQ(found[0], vo::CoroutineEnumerator_get_Current(e.Object()));
+    vo::GCHandleFree(root);
+}
 } // namespace

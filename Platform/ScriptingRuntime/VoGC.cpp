@@ -525,6 +525,9 @@ struct LivenessState
     std::vector<Vo2ZozObject*> pending;
     std::vector<Vo2ZozObject*> found;
     int reported;
+    // For reading coroutine frames: the enumerator class and every class.
+    ClassInfo* coroutineClass;
+    std::unordered_set<const ClassInfo*> classes;
 };
 
 namespace
@@ -571,6 +574,30 @@ void ScanValue(LivenessState* state, ClassInfo* klass, const char* data)
     ScanFields(state, klass, data - kObjectHeaderSize, false);
 }
 
+// A coroutine body's frame keeps its locals without field metadata: a word
+// of it counts as a reference when it points at the start of a collected
+// block whose first word is a class (the collector scans it the same way).
+void ScanCoroutineFrame(LivenessState* state, const void* frame)
+{
+    void* base = frame != nullptr ? GC_base(const_cast<void*>(frame)) : nullptr;
+    if (base == nullptr)
+        return;
+    if (state->classes.empty())
+        for (ClassInfo* k : internal::GetBuiltClasses())
+            state->classes.insert(k);
+    void* const* words = static_cast<void* const*>(base);
+    size_t count = GC_size(base) / sizeof(void*);
+    for (size_t i = 0; i < count; ++i)
+    {
+        void* word = words[i];
+        if (word == nullptr || word == base || GC_base(word) != word)
+            continue;
+        Vo2ZozObject* object = static_cast<Vo2ZozObject*>(word);
+        if (state->classes.count(object->klass) != 0)
+            Visit(state, object);
+    }
+}
+
 void Drain(LivenessState* state)
 {
     while (!state->pending.empty())
@@ -592,7 +619,11 @@ void Drain(LivenessState* state)
             }
         }
         else if (k->hasReferences)
+        {
             ScanFields(state, k, reinterpret_cast<const char*>(object), false);
+            if (k == state->coroutineClass)
+                ScanCoroutineFrame(state, internal::CoroutineEnumeratorFrame(object));
+        }
     }
 }
 
@@ -619,6 +650,7 @@ LivenessState* LivenessBegin(ClassInfo* filter, int maxCount, LivenessCallback c
     state->userData = userData;
     state->onStartWorld = onStartWorld;
     state->reported = 0;
+    state->coroutineClass = internal::CoroutineEnumeratorClassIfBuilt();
     return state;
 }
 
