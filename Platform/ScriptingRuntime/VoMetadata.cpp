@@ -76,7 +76,7 @@ const TypeInfo* ReturnTypeOfMethod(const MethodInfo& m)
     return m.returnTypeFn != nullptr ? m.returnTypeFn() : nullptr;
 }
 
-bool SameType(const TypeInfo* a, const TypeInfo* b)
+bool SameTypeInSignature(const TypeInfo* a, const TypeInfo* b)
 {
     return a == b || a == nullptr || b == nullptr || (a->klass == b->klass && a->byRef == b->byRef);
 }
@@ -86,7 +86,7 @@ bool SameType(const TypeInfo* a, const TypeInfo* b)
 // own classes where the declaration says object or an interface).
 bool ResultFits(const TypeInfo* impl, const TypeInfo* declared)
 {
-    if (SameType(impl, declared))
+    if (SameTypeInSignature(impl, declared))
         return true;
     if (impl->byRef || declared->byRef || impl->klass->valueType || declared->klass->valueType)
         return false;
@@ -100,17 +100,17 @@ bool MatchesTypes(const MethodInfo& impl, const MethodInfo& declared)
     if (impl.parameterCount != declared.parameterCount)
         return false;
     for (uint8_t i = 0; i < impl.parameterCount; ++i)
-        if (!SameType(ParameterTypeAt(impl, i), ParameterTypeAt(declared, i)))
+        if (!SameTypeInSignature(ParameterTypeAt(impl, i), ParameterTypeAt(declared, i)))
             return false;
     return ResultFits(ReturnTypeOfMethod(impl), ReturnTypeOfMethod(declared));
 }
 
-bool Implements(const MethodInfo& impl, const MethodInfo& declared)
+bool ImplementsMethod(const MethodInfo& impl, const MethodInfo& declared)
 {
     return std::strcmp(impl.name, declared.name) == 0 && MatchesTypes(impl, declared);
 }
 
-bool IsInstanceMethod(const MethodInfo& m)
+bool IsInstanceMethodInfo(const MethodInfo& m)
 {
     return (m.flags & kMethodStatic) == 0;
 }
@@ -126,7 +126,7 @@ const MethodInfo* ExplicitImplementation(const ClassInfo* k, const MethodInfo& d
             std::strcmp(row.declaredName, declared.name) != 0)
             continue;
         for (uint16_t m = 0; m < k->methodCount; ++m)
-            if (std::strcmp(k->methods[m].name, row.bodyName) == 0 && IsInstanceMethod(k->methods[m]) &&
+            if (std::strcmp(k->methods[m].name, row.bodyName) == 0 && IsInstanceMethodInfo(k->methods[m]) &&
                 MatchesTypes(k->methods[m], declared))
                 return &k->methods[m];
     }
@@ -142,22 +142,22 @@ const MethodInfo* FindImplementation(const ClassInfo* k, const std::vector<Virtu
     if (const MethodInfo* impl = ExplicitImplementation(k, wanted))
         return impl;
     for (uint16_t m = 0; m < k->methodCount; ++m)
-        if (IsInstanceMethod(k->methods[m]) && Implements(k->methods[m], wanted))
+        if (IsInstanceMethodInfo(k->methods[m]) && ImplementsMethod(k->methods[m], wanted))
             return &k->methods[m];
     for (size_t s = vtable.size(); s-- > 0;)
         if (vtable[s].method != nullptr && !ClassIsInterface(vtable[s].method->klass) &&
-            Implements(*vtable[s].method, wanted))
+            ImplementsMethod(*vtable[s].method, wanted))
             return vtable[s].method;
     for (const ClassInfo* b = k->parent; b != nullptr; b = b->parent)
         for (uint16_t m = 0; m < b->methodCount; ++m)
-            if (IsInstanceMethod(b->methods[m]) && Implements(b->methods[m], wanted))
+            if (IsInstanceMethodInfo(b->methods[m]) && ImplementsMethod(b->methods[m], wanted))
                 return &b->methods[m];
     return nullptr;
 }
 
 // Puts impl into slot s and every inherited entry (interface runs among
 // them) that held the method it replaces.
-void Override(std::vector<VirtualInvokeData>& vtable, size_t s, const MethodInfo* impl)
+void OverrideSlot(std::vector<VirtualInvokeData>& vtable, size_t s, const MethodInfo* impl)
 {
     const MethodInfo* replaced = vtable[s].method;
     vtable[s] = {impl->methodPointer, impl};
@@ -216,7 +216,7 @@ void BuildVTable(ClassInfo* k)
                 {
                     const MethodInfo* inherited = vtable[s].method;
                     if (s < interfaceSlot.size() && !interfaceSlot[s] && inherited != nullptr &&
-                        Implements(m, *inherited))
+                        ImplementsMethod(m, *inherited))
                     {
                         slot = static_cast<int>(s);
                         break;
@@ -229,7 +229,7 @@ void BuildVTable(ClassInfo* k)
                 vtable.push_back({m.methodPointer, &m});
             }
             else
-                Override(vtable, static_cast<size_t>(slot), &m);
+                OverrideSlot(vtable, static_cast<size_t>(slot), &m);
             m.slot = static_cast<int16_t>(slot);
             m.classVirtual = true;
         }
@@ -248,7 +248,7 @@ void BuildVTable(ClassInfo* k)
                     continue;
                 const MethodInfo* body = ExplicitImplementation(k, declared);
                 if (body != nullptr)
-                    Override(vtable, static_cast<size_t>(declared.slot), body);
+                    OverrideSlot(vtable, static_cast<size_t>(declared.slot), body);
             }
         }
         // Each interface gets a run of slots, one per interface method, with
