@@ -1,4 +1,5 @@
 #include "Managed/DorodEngine/CustomYieldInstruction.h"
+#include "Platform/ScriptingRuntime/VoCall.h"
 
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Platform/ScriptingRuntime/VoApi.h"
@@ -29,13 +30,9 @@ bool CustomYieldInstruction_MoveNext(CustomYieldInstruction_o* self)
     vo::NullCheck(self);
     static const vo::MethodInfo* s_KeepWaiting =
         vo::ClassGetMethod(CustomYieldInstruction_o::vo_Class(), "get_keepWaiting", 0);
-    const vo::MethodInfo* method = vo::GetVirtualMethod(self, s_KeepWaiting);
-    if (method == nullptr || method->invoker == nullptr)
+    if (s_KeepWaiting == nullptr)
         vo::RaiseMissingMethodException("DorodEngine.CustomYieldInstruction::get_keepWaiting()");
-    // Through the override's invoker: its C++ function takes the derived
-    // type, which no cast here may assume.
-    vo::Vo2ZozObject* keepWaiting = method->invoker(method, self, nullptr, nullptr);
-    return keepWaiting != nullptr && *static_cast<bool*>(vo::Unbox(keepWaiting));
+    return vo::CallVirtual<bool()>(self, s_KeepWaiting);
 }
 
 void CustomYieldInstruction_Reset(CustomYieldInstruction_o*)

@@ -51,6 +51,26 @@ Vo2ZozObject* ObjectNewChecked(ClassInfo* klass);
 // scanned, zeroed here). Both honour the stress mode.
 void* AllocateScanned(size_t size);
 void* AllocateAtomic(size_t size);
+// Native memory that the collector scans as a root and never frees by
+// itself (the storage of native containers holding managed references);
+// FreeRooted releases it. Not counted as managed allocations, and it does not
+// collect in stress mode: containers grow while the references they hold are
+// only there. AllocateRooted raises OutOfMemoryException on failure.
+void* AllocateRooted(size_t size);
+void FreeRooted(void* p);
+
+// The standard allocator over rooted memory, for std containers of managed
+// references: std::vector<Vo2ZozDelegate*, GCAllocator<Vo2ZozDelegate*>>.
+template <class T> struct GCAllocator
+{
+    using value_type = T;
+    GCAllocator() = default;
+    template <class U> GCAllocator(const GCAllocator<U>&) noexcept {}
+    T* allocate(size_t n) { return static_cast<T*>(AllocateRooted(n * sizeof(T))); }
+    void deallocate(T* p, size_t) noexcept { FreeRooted(p); }
+    template <class U> bool operator==(const GCAllocator<U>&) const noexcept { return true; }
+};
+
 // Managed bytes and allocations made so far in the process (objects,
 // strings, arrays, collection storage; not metadata, System.Type objects or
 // handles). Any thread; a code path allocates nothing when both counters

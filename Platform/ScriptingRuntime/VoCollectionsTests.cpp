@@ -353,6 +353,33 @@ TEST_F(VoDelegates, RemoveTakesTheLastContiguousOccurrence)
               Raised([&] { vo::DelegateCombine(a, other); }));
 }
 
+TEST_F(VoDelegates, UnderGCStressListsKeepEntriesThatOnlyTheyHold)
+{
+    // A collection before every allocation: each handler is made inline and
+    // held by nothing but the event while lists are combined and taken
+    // apart.
+    g_Event = nullptr;
+    vo::SetGCStressMode(true);
+    for (int32_t id = 1; id <= 6; ++id)
+        vo::EventAdd(&g_Event, Handler(id));
+    std::vector<int> all = Raise(g_Event, 1);
+    // The middle two out, by their own entries (a fresh handler of the same
+    // id has another target).
+    vo::Vo2ZozArray* list = vo::DelegateGetInvocationList(g_Event);
+    auto** entries = reinterpret_cast<vo::Vo2ZozDelegate**>(vo::ArrayData(list));
+    vo::Vo2ZozDelegate* middle = vo::DelegateCombine(entries[2], entries[3]);
+    list = nullptr;
+    entries = nullptr;
+    vo::EventRemove(&g_Event, middle);
+    middle = nullptr;
+    vo::Collect();
+    std::vector<int> left = Raise(g_Event, 2);
+    vo::SetGCStressMode(false);
+    EXPECT_EQ((std::vector<int>{101, 201, 301, 401, 501, 601}), all);
+    EXPECT_EQ((std::vector<int>{102, 202, 502, 602}), left);
+    g_Event = nullptr;
+}
+
 TEST_F(VoDelegates, EventChangesDuringARaiseApplyFromTheNextOne)
 {
     g_Event = nullptr;

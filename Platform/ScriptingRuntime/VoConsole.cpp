@@ -1,4 +1,5 @@
 #include "Platform/ScriptingRuntime/VoConsole.h"
+#include "Platform/ScriptingRuntime/VoCall.h"
 
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoException.h"
@@ -28,8 +29,7 @@ void TextWriter__ctor(TextWriter_o*)
 
 void TextWriterWriteString(TextWriter_o* self, Vo2ZozString* value)
 {
-    void* args[1] = {value};
-    RuntimeInvoke(GetVirtualMethod(NullCheck(self), WriteStringMethod()), self, args, nullptr);
+    CallVirtual<void(Vo2ZozString*)>(self, WriteStringMethod(), value);
 }
 
 void TextWriter_WriteChar(TextWriter_o* self, char16_t value)

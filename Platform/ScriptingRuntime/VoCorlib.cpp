@@ -504,9 +504,14 @@ void RegisterClasses()
 
 namespace
 {
-std::vector<Vo2ZozDelegate*> Entries(Vo2ZozDelegate* d)
+// Invocation entries while a list is combined or taken apart: the only
+// reference to an entry may be here while the new list is allocated, so the
+// storage is scanned by the collector.
+using DelegateEntries = std::vector<Vo2ZozDelegate*, GCAllocator<Vo2ZozDelegate*>>;
+
+DelegateEntries Entries(Vo2ZozDelegate* d)
 {
-    std::vector<Vo2ZozDelegate*> entries;
+    DelegateEntries entries;
     if (d == nullptr)
         return entries;
     auto* multi = static_cast<Vo2ZozMulticastDelegate*>(d);
@@ -520,7 +525,7 @@ std::vector<Vo2ZozDelegate*> Entries(Vo2ZozDelegate* d)
     return entries;
 }
 
-Vo2ZozDelegate* FromEntries(ClassInfo* klass, const std::vector<Vo2ZozDelegate*>& entries)
+Vo2ZozDelegate* FromEntries(ClassInfo* klass, const DelegateEntries& entries)
 {
     if (entries.empty())
         return nullptr;
@@ -568,8 +573,8 @@ Vo2ZozDelegate* DelegateCombine(Vo2ZozDelegate* a, Vo2ZozDelegate* b)
         return a;
     if (a->klass != b->klass)
         Raise(CreateException(corlib::ArgumentException(), "Delegates must be of the same type."));
-    std::vector<Vo2ZozDelegate*> entries = Entries(a);
-    std::vector<Vo2ZozDelegate*> more = Entries(b);
+    DelegateEntries entries = Entries(a);
+    DelegateEntries more = Entries(b);
     entries.insert(entries.end(), more.begin(), more.end());
     return FromEntries(a->klass, entries);
 }
@@ -578,8 +583,8 @@ Vo2ZozDelegate* DelegateRemove(Vo2ZozDelegate* a, Vo2ZozDelegate* b)
 {
     if (a == nullptr || b == nullptr)
         return a;
-    std::vector<Vo2ZozDelegate*> entries = Entries(a);
-    std::vector<Vo2ZozDelegate*> remove = Entries(b);
+    DelegateEntries entries = Entries(a);
+    DelegateEntries remove = Entries(b);
     if (remove.size() > entries.size())
         return a;
     for (size_t start = entries.size() - remove.size() + 1; start-- > 0;)

@@ -269,6 +269,21 @@ void* AllocateAtomic(size_t size)
     return p;
 }
 
+void* AllocateRooted(size_t size)
+{
+    internal::EnsureCollector();
+    void* p = GC_MALLOC_UNCOLLECTABLE(size == 0 ? 1 : size);
+    if (p == nullptr)
+        Raise(CreateException(corlib::OutOfMemoryException(), "Out of memory."));
+    return p;
+}
+
+void FreeRooted(void* p)
+{
+    if (p != nullptr)
+        GC_FREE(p);
+}
+
 Vo2ZozObject* ObjectNew(ClassInfo* klass)
 {
     size_t size = klass->instanceSize;
@@ -440,10 +455,18 @@ void FinalizeMonitor(void* object, void* data)
     MonitorData* monitor = static_cast<MonitorData*>(data);
     GC_finalization_proc previous = monitor->previousProc;
     void* previousData = monitor->previousData;
-    monitor->~MonitorData();
-    internal::FreeUncollectable(monitor);
+    // The object's own finaliser first: a lock on the object inside it still
+    // finds its record.
     if (previous != nullptr)
         previous(object, previousData);
+    // Then the record goes, and the header forgets it: a finaliser that runs
+    // later and locks this object (one that holds it in a field) makes a new
+    // record, registered to be freed with the object again.
+    Vo2ZozObject* o = static_cast<Vo2ZozObject*>(object);
+    MonitorData* expected = monitor;
+    __atomic_compare_exchange_n(&o->monitor, &expected, nullptr, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE);
+    monitor->~MonitorData();
+    internal::FreeUncollectable(monitor);
 }
 
 MonitorData* GetOrInstallMonitor(Vo2ZozObject* object)
@@ -503,6 +526,9 @@ struct LivenessState
     std::vector<Vo2ZozObject*> pending;
     std::vector<Vo2ZozObject*> found;
     int reported;
+    // For reading coroutine frames: the enumerator class and every class.
+    ClassInfo* coroutineClass;
+    std::unordered_set<const ClassInfo*> classes;
 };
 
 namespace
@@ -549,6 +575,30 @@ void ScanValue(LivenessState* state, ClassInfo* klass, const char* data)
     ScanFields(state, klass, data - kObjectHeaderSize, false);
 }
 
+// A coroutine body's frame keeps its locals without field metadata: a word
+// of it counts as a reference when it points at the start of a collected
+// block whose first word is a class (the collector scans it the same way).
+void ScanCoroutineFrame(LivenessState* state, const void* frame)
+{
+    void* base = frame != nullptr ? GC_base(const_cast<void*>(frame)) : nullptr;
+    if (base == nullptr)
+        return;
+    if (state->classes.empty())
+        for (ClassInfo* k : internal::GetBuiltClasses())
+            state->classes.insert(k);
+    void* const* words = static_cast<void* const*>(base);
+    size_t count = GC_size(base) / sizeof(void*);
+    for (size_t i = 0; i < count; ++i)
+    {
+        void* word = words[i];
+        if (word == nullptr || word == base || GC_base(word) != word)
+            continue;
+        Vo2ZozObject* object = static_cast<Vo2ZozObject*>(word);
+        if (state->classes.count(object->klass) != 0)
+            Visit(state, object);
+    }
+}
+
 void Drain(LivenessState* state)
 {
     while (!state->pending.empty())
@@ -570,7 +620,11 @@ void Drain(LivenessState* state)
             }
         }
         else if (k->hasReferences)
+        {
             ScanFields(state, k, reinterpret_cast<const char*>(object), false);
+            if (k == state->coroutineClass)
+                ScanCoroutineFrame(state, internal::CoroutineEnumeratorFrame(object));
+        }
     }
 }
 
@@ -597,6 +651,7 @@ LivenessState* LivenessBegin(ClassInfo* filter, int maxCount, LivenessCallback c
     state->userData = userData;
     state->onStartWorld = onStartWorld;
     state->reported = 0;
+    state->coroutineClass = internal::CoroutineEnumeratorClassIfBuilt();
     return state;
 }
 

@@ -420,8 +420,9 @@ struct ClassDesc
     const MethodDesc* methods;
     uint16_t methodCount;
     // Runs while the class is built, after its fields and methods and before
-    // its vtable: sets interfaces, attributes, the declaring type, the static
-    // constructor, the finaliser, enum-ness.
+    // its vtable: sets interfaces, the method-implementation table,
+    // attributes, the declaring type, the static constructor, the finaliser,
+    // enum-ness.
     void (*hook)(ClassInfo* klass);
 };
 

@@ -2,6 +2,7 @@
 // name, array and list classes made at run time, type tests, vtables and
 // interface offsets, static constructors, invocation through invokers.
 #include "Platform/ScriptingRuntime/VoApi.h"
+#include "Platform/ScriptingRuntime/VoCall.h"
 
 #include "Platform/ScriptingRuntime/Internal/VoInternal.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
@@ -9,6 +10,7 @@
 #include "Platform/ScriptingRuntime/VoGenericClasses.h"
 #include "Platform/ScriptingRuntime/VoInvoker.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -55,9 +57,126 @@ std::recursive_mutex& CctorMutex()
     return s_Mutex;
 }
 
-bool SameSignature(const MethodInfo& a, const MethodInfo& b)
+// A method's parameter and return types, also while its class is still
+// being built (through the accessors, which may build the classes named);
+// null when unknown (methods made by hand without types).
+const TypeInfo* ParameterTypeAt(const MethodInfo& m, uint8_t i)
 {
-    return a.parameterCount == b.parameterCount && std::strcmp(a.name, b.name) == 0;
+    if (m.parameters != nullptr)
+        return m.parameters[i];
+    if (m.parameterTypeFns != nullptr && m.parameterTypeFns[i] != nullptr)
+        return m.parameterTypeFns[i]();
+    return nullptr;
+}
+
+const TypeInfo* ReturnTypeOfMethod(const MethodInfo& m)
+{
+    if (m.returnType != nullptr)
+        return m.returnType;
+    return m.returnTypeFn != nullptr ? m.returnTypeFn() : nullptr;
+}
+
+bool SameTypeInSignature(const TypeInfo* a, const TypeInfo* b)
+{
+    return a == b || a == nullptr || b == nullptr || (a->klass == b->klass && a->byRef == b->byRef);
+}
+
+// A result type that may stand for the declared one: the same type, or for
+// references a class assignable to it (the compiled functions name their
+// own classes where the declaration says object or an interface).
+bool ResultFits(const TypeInfo* impl, const TypeInfo* declared)
+{
+    if (SameTypeInSignature(impl, declared))
+        return true;
+    if (impl->byRef || declared->byRef || impl->klass->valueType || declared->klass->valueType)
+        return false;
+    return ClassIsAssignableFrom(declared->klass, impl->klass);
+}
+
+// What an override or an interface implementation must share with the
+// method it stands for: the parameter types, and a fitting result.
+bool MatchesTypes(const MethodInfo& impl, const MethodInfo& declared)
+{
+    if (impl.parameterCount != declared.parameterCount)
+        return false;
+    for (uint8_t i = 0; i < impl.parameterCount; ++i)
+        if (!SameTypeInSignature(ParameterTypeAt(impl, i), ParameterTypeAt(declared, i)))
+            return false;
+    return ResultFits(ReturnTypeOfMethod(impl), ReturnTypeOfMethod(declared));
+}
+
+bool ImplementsMethod(const MethodInfo& impl, const MethodInfo& declared)
+{
+    return std::strcmp(impl.name, declared.name) == 0 && MatchesTypes(impl, declared);
+}
+
+bool IsInstanceMethodInfo(const MethodInfo& m)
+{
+    return (m.flags & kMethodStatic) == 0;
+}
+
+// The body that the class's method-implementation table names for the
+// declared method, or null.
+const MethodInfo* ExplicitImplementation(const ClassInfo* k, const MethodInfo& declared)
+{
+    for (uint16_t r = 0; r < k->methodImplCount; ++r)
+    {
+        const MethodImplDesc& row = k->methodImpls[r];
+        if (row.declaringClass == nullptr || row.declaringClass() != declared.klass ||
+            std::strcmp(row.declaredName, declared.name) != 0)
+            continue;
+        for (uint16_t m = 0; m < k->methodCount; ++m)
+            if (std::strcmp(k->methods[m].name, row.bodyName) == 0 && IsInstanceMethodInfo(k->methods[m]) &&
+                MatchesTypes(k->methods[m], declared))
+                return &k->methods[m];
+    }
+    return nullptr;
+}
+
+// What implements the interface method wanted in k: the method-implementation
+// table, then k's own instance method of that signature, then the
+// inherited virtuals (most derived first), then the inherited methods.
+const MethodInfo* FindImplementation(const ClassInfo* k, const std::vector<VirtualInvokeData>& vtable,
+                                     const MethodInfo& wanted)
+{
+    if (const MethodInfo* impl = ExplicitImplementation(k, wanted))
+        return impl;
+    for (uint16_t m = 0; m < k->methodCount; ++m)
+        if (IsInstanceMethodInfo(k->methods[m]) && ImplementsMethod(k->methods[m], wanted))
+            return &k->methods[m];
+    for (size_t s = vtable.size(); s-- > 0;)
+        if (vtable[s].method != nullptr && !ClassIsInterface(vtable[s].method->klass) &&
+            ImplementsMethod(*vtable[s].method, wanted))
+            return vtable[s].method;
+    for (const ClassInfo* b = k->parent; b != nullptr; b = b->parent)
+        for (uint16_t m = 0; m < b->methodCount; ++m)
+            if (IsInstanceMethodInfo(b->methods[m]) && ImplementsMethod(b->methods[m], wanted))
+                return &b->methods[m];
+    return nullptr;
+}
+
+// Puts impl into slot s and every inherited entry (interface runs among
+// them) that held the method it replaces.
+void OverrideSlot(std::vector<VirtualInvokeData>& vtable, size_t s, const MethodInfo* impl)
+{
+    const MethodInfo* replaced = vtable[s].method;
+    vtable[s] = {impl->methodPointer, impl};
+    if (replaced == nullptr || replaced == impl)
+        return;
+    for (VirtualInvokeData& entry : vtable)
+        if (entry.method == replaced)
+            entry = {impl->methodPointer, impl};
+}
+
+void FillInterfaceRun(const ClassInfo* k, std::vector<VirtualInvokeData>& vtable, const ClassInfo* iface,
+                      size_t offset)
+{
+    for (uint16_t j = 0; j < iface->methodCount; ++j)
+    {
+        const MethodInfo* impl = FindImplementation(k, vtable, iface->methods[j]);
+        if (impl != nullptr)
+            vtable[offset + j] = {impl->methodPointer, impl};
+    }
 }
 
 void BuildVTable(ClassInfo* k)
@@ -76,6 +195,15 @@ void BuildVTable(ClassInfo* k)
     }
     else
     {
+        // The inherited interface runs are not slots a method overrides.
+        std::vector<bool> interfaceSlot(vtable.size(), false);
+        for (const InterfaceOffset& o : offsets)
+            for (uint16_t j = 0; j < o.interfaceClass->methodCount; ++j)
+                if (static_cast<size_t>(o.offset) + j < interfaceSlot.size())
+                    interfaceSlot[static_cast<size_t>(o.offset) + j] = true;
+        // Virtual methods: an override takes the slot of the inherited
+        // virtual of the same name and signature (the most derived one);
+        // a new virtual, or one that overrides nothing, gets a new slot.
         for (uint16_t i = 0; i < k->methodCount; ++i)
         {
             MethodInfo& m = k->methods[i];
@@ -86,7 +214,9 @@ void BuildVTable(ClassInfo* k)
             {
                 for (size_t s = vtable.size(); s-- > 0;)
                 {
-                    if (vtable[s].method != nullptr && SameSignature(*vtable[s].method, m))
+                    const MethodInfo* inherited = vtable[s].method;
+                    if (s < interfaceSlot.size() && !interfaceSlot[s] && inherited != nullptr &&
+                        ImplementsMethod(m, *inherited))
                     {
                         slot = static_cast<int>(s);
                         break;
@@ -96,35 +226,65 @@ void BuildVTable(ClassInfo* k)
             if (slot < 0)
             {
                 slot = static_cast<int>(vtable.size());
-                vtable.push_back({});
+                vtable.push_back({m.methodPointer, &m});
             }
-            vtable[static_cast<size_t>(slot)] = {m.methodPointer, &m};
+            else
+                OverrideSlot(vtable, static_cast<size_t>(slot), &m);
             m.slot = static_cast<int16_t>(slot);
+            m.classVirtual = true;
         }
-        // Each interface gets a run of slots, filled with the implementation
-        // of the same name and parameter count (the class's own methods
-        // first, then what it inherits).
-        for (uint16_t i = 0; i < k->interfaceCount; ++i)
+        // Rows of the method-implementation table that name a base class's
+        // virtual override its slot.
+        for (uint16_t r = 0; r < k->methodImplCount; ++r)
         {
-            ClassInfo* iface = k->interfaces[i];
+            ClassInfo* declaring = k->methodImpls[r].declaringClass != nullptr ? k->methodImpls[r].declaringClass()
+                                                                                : nullptr;
+            if (declaring == nullptr || ClassIsInterface(declaring))
+                continue;
+            for (uint16_t d = 0; d < declaring->methodCount; ++d)
+            {
+                const MethodInfo& declared = declaring->methods[d];
+                if (declared.slot < 0 || static_cast<size_t>(declared.slot) >= vtable.size())
+                    continue;
+                const MethodInfo* body = ExplicitImplementation(k, declared);
+                if (body != nullptr)
+                    OverrideSlot(vtable, static_cast<size_t>(declared.slot), body);
+            }
+        }
+        // Each interface gets a run of slots, one per interface method, with
+        // the implementation of the same signature; so do the interfaces
+        // that those extend. An interface the class names again
+        // (re-implementation) is mapped afresh; inherited runs already follow
+        // the overrides above.
+        std::vector<ClassInfo*> named;
+        std::vector<ClassInfo*> pending(k->interfaces, k->interfaces + k->interfaceCount);
+        std::reverse(pending.begin(), pending.end());
+        while (!pending.empty())
+        {
+            ClassInfo* iface = pending.back();
+            pending.pop_back();
+            if (iface == nullptr || std::find(named.begin(), named.end(), iface) != named.end())
+                continue;
+            named.push_back(iface);
+            for (uint16_t j = iface->interfaceCount; j-- > 0;)
+                pending.push_back(iface->interfaces[j]);
+        }
+        for (ClassInfo* iface : named)
+        {
+            size_t offset = vtable.size();
             bool present = false;
             for (const InterfaceOffset& o : offsets)
-                present = present || o.interfaceClass == iface;
-            if (present)
-                continue;
-            offsets.push_back({iface, static_cast<int32_t>(vtable.size())});
-            for (uint16_t j = 0; j < iface->methodCount; ++j)
+                if (o.interfaceClass == iface)
+                {
+                    present = true;
+                    offset = static_cast<size_t>(o.offset);
+                }
+            if (!present)
             {
-                const MethodInfo& wanted = iface->methods[j];
-                const MethodInfo* impl = nullptr;
-                for (uint16_t m = 0; m < k->methodCount && impl == nullptr; ++m)
-                    if (SameSignature(k->methods[m], wanted) && (k->methods[m].flags & kMethodStatic) == 0)
-                        impl = &k->methods[m];
-                for (size_t s = vtable.size(); s-- > 0 && impl == nullptr;)
-                    if (vtable[s].method != nullptr && SameSignature(*vtable[s].method, wanted))
-                        impl = vtable[s].method;
-                vtable.push_back({impl != nullptr ? impl->methodPointer : nullptr, impl});
+                offsets.push_back({iface, static_cast<int32_t>(offset)});
+                vtable.resize(vtable.size() + iface->methodCount, VirtualInvokeData{nullptr, nullptr});
             }
+            FillInterfaceRun(k, vtable, iface, offset);
         }
     }
     k->vtableCount = static_cast<uint16_t>(vtable.size());
@@ -133,6 +293,35 @@ void BuildVTable(ClassInfo* k)
     k->interfaceOffsetCount = static_cast<uint16_t>(offsets.size());
     k->interfaceOffsets = new InterfaceOffset[offsets.size() + 1];
     std::copy(offsets.begin(), offsets.end(), k->interfaceOffsets);
+}
+
+// Classes whose parent was still being built (its vtable not made yet) when
+// they were built: finished when the parent is. Under the metadata lock.
+std::vector<ClassInfo*>& DeferredClasses()
+{
+    static std::vector<ClassInfo*> s_Deferred;
+    return s_Deferred;
+}
+
+void PublishClass(ClassInfo* k)
+{
+    BuiltClasses().push_back(k);
+    k->buildState.store(2, std::memory_order_release);
+    // Children that waited for this class's vtable.
+    std::vector<ClassInfo*>& deferred = DeferredClasses();
+    for (size_t i = 0; i < deferred.size();)
+    {
+        ClassInfo* child = deferred[i];
+        if (child->parent != k)
+        {
+            ++i;
+            continue;
+        }
+        deferred.erase(deferred.begin() + static_cast<ptrdiff_t>(i));
+        BuildVTable(child);
+        PublishClass(child);
+        i = 0;
+    }
 }
 
 std::string FullName(const ClassInfo* k)
@@ -282,6 +471,8 @@ ClassInfo* BuildClass(ClassInfo* k, const ClassDesc& desc)
         m.parameterCount = d.parameterCount;
         m.flags = d.flags;
         m.slot = -1;
+        m.parameterTypeFns = d.parameters;
+        m.returnTypeFn = d.returnType;
     }
     if (desc.hook != nullptr)
         desc.hook(k);
@@ -295,7 +486,13 @@ ClassInfo* BuildClass(ClassInfo* k, const ClassDesc& desc)
         if (k->finalizer == nullptr)
             k->finalizer = k->parent->finalizer;
     }
-    BuildVTable(k);
+    // A class built while its parent is being built further up this
+    // thread's stack (a parent's method names it) gets its vtable when the
+    // parent has one; comparing signatures may build such classes.
+    bool deferred = k->parent != nullptr && k->parent->vtable == nullptr &&
+                    k->parent->buildState.load(std::memory_order_relaxed) != 2;
+    if (!deferred)
+        BuildVTable(k);
 
     // Step 3: field and method types (these may build further classes,
     // which find this one's layout and vtable complete).
@@ -312,8 +509,10 @@ ClassInfo* BuildClass(ClassInfo* k, const ClassDesc& desc)
         m.parameters = params;
     }
 
-    BuiltClasses().push_back(k);
-    k->buildState.store(2, std::memory_order_release);
+    if (deferred)
+        DeferredClasses().push_back(k);
+    else
+        PublishClass(k);
     return k;
 }
 
@@ -651,6 +850,39 @@ const MethodInfo* ClassGetMethod(ClassInfo* klass, const char* name, int paramet
                 (parameterCount < 0 || k->methods[i].parameterCount == parameterCount))
                 return &k->methods[i];
     return nullptr;
+}
+
+const MethodInfo* ClassGetMethodWithTypes(ClassInfo* klass, const char* name, const TypeInfo* const* parameterTypes,
+                                          int parameterCount, const TypeInfo* returnType)
+{
+    auto same = [](const TypeInfo* a, const TypeInfo* b) {
+        return a == b || (a != nullptr && b != nullptr && a->klass == b->klass && a->byRef == b->byRef);
+    };
+    for (ClassInfo* k = klass; k != nullptr; k = k->parent)
+        for (uint16_t i = 0; i < k->methodCount; ++i)
+        {
+            const MethodInfo& m = k->methods[i];
+            if (m.parameterCount != parameterCount || std::strcmp(m.name, name) != 0)
+                continue;
+            bool match = returnType == nullptr || same(ReturnTypeOfMethod(m), returnType);
+            for (int p = 0; match && p < parameterCount; ++p)
+                match = same(ParameterTypeAt(m, static_cast<uint8_t>(p)), parameterTypes[p]);
+            if (match)
+                return &m;
+        }
+    return nullptr;
+}
+
+const MethodInfo* ResolveVirtualCallSlow(Vo2ZozObject* self, const MethodInfo* method)
+{
+    const MethodInfo* target = GetVirtualMethod(NullCheck(self), NullCheck(method));
+    if (target->methodPointer == nullptr)
+    {
+        std::string message = std::string("Attempting to call method '") + ClassGetFullName(target->klass) +
+                              "::" + target->name + "' for which no ahead of time (AOT) code was generated.";
+        Raise(CreateException(corlib::ExecutionEngineException(), message.c_str()));
+    }
+    return target;
 }
 
 FieldInfo* ClassGetField(ClassInfo* klass, const char* name)

@@ -1,7 +1,8 @@
 // What a class hook (the last argument of VO_DEFINE_CLASS, run while the
 // class is built, after its fields and methods and before its vtable) sets
 // beyond the macro description: the underlying type of an enum, attributes
-// of the class and of its fields, the interfaces it implements. The tables
+// of the class and of its fields, the interfaces it implements and its
+// explicit interface implementations. The tables
 // given must live as long as the process (function-local statics).
 //
 //     void MyEnum_Hook(vo::ClassInfo* k) { vo::SetEnumUnderlyingType(k, vo::corlib::Int16()); }
@@ -60,6 +61,18 @@ inline void SetClassInterfaces(ClassInfo* klass, ClassInfo** interfaces, uint16_
 {
     klass->interfaces = interfaces;
     klass->interfaceCount = count;
+}
+
+// The class's method-implementation table (explicit interface
+// implementations): each body method of the class implements the declared
+// method of the same signature.
+//
+//     static const vo::MethodImplDesc s_Impls[] = {{&ITakeInt_o::vo_Class, "Take", "ITakeInt.Take"}};
+//     vo::SetMethodImpls(k, s_Impls, 1);
+inline void SetMethodImpls(ClassInfo* klass, const MethodImplDesc* impls, uint16_t count)
+{
+    klass->methodImpls = impls;
+    klass->methodImplCount = count;
 }
 } // namespace vo
 

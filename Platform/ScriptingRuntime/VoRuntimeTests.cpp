@@ -388,6 +388,68 @@ TEST_F(VoRuntime, MonitorsAreInstalledOnFirstLockAndAreRecursive)
     EXPECT_THROW(vo::MonitorExit(o), vo::ManagedException);
 }
 
+// A finaliser that locks its object and the object of its field, and checks
+// that neither lock found a record that the next lock of a fresh object is
+// given again (a freed record still in the header).
+struct Locker_o : vo::Vo2ZozObject
+{
+#define LOCKER_FIELDS(FIELD, STATIC) FIELD(Locker_o*, m_Other, vo::kFieldPublic)
+    VO_FIELDS(LOCKER_FIELDS)
+    VO_CLASS();
+};
+int s_LockingFinalizers = 0;
+int s_RecordsHandedOutTwice = 0;
+void LockAndCompareWithAFreshRecord(vo::Vo2ZozObject* o)
+{
+    vo::MonitorEnter(o);
+    vo::Vo2ZozObject* fresh = vo::ObjectNew(Shape_o::vo_Class());
+    vo::MonitorEnter(fresh);
+    if (fresh->monitor == o->monitor)
+        ++s_RecordsHandedOutTwice;
+    vo::MonitorExit(fresh);
+    vo::MonitorExit(o);
+}
+void Locker_Finalize(Locker_o* self)
+{
+    LockAndCompareWithAFreshRecord(self);
+    if (self->m_Other != nullptr)
+        LockAndCompareWithAFreshRecord(self->m_Other);
+    ++s_LockingFinalizers;
+}
+#define LOCKER_METHODS(METHOD) METHOD(Finalize, Locker_Finalize, vo::kMethodFamily | vo::kMethodVirtual)
+VO_DEFINE_CLASS(Locker_o, vo::NoStatics, "Tests.dll", "", "Locker", vo::ObjectParent, vo::kClassPublic, LOCKER_FIELDS,
+                LOCKER_METHODS, nullptr)
+
+__attribute__((noinline)) void MakeLockedPairs(int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        auto* a = static_cast<Locker_o*>(vo::ObjectNew(Locker_o::vo_Class()));
+        auto* b = static_cast<Locker_o*>(vo::ObjectNew(Locker_o::vo_Class()));
+        a->m_Other = b;
+        for (vo::Vo2ZozObject* o : {static_cast<vo::Vo2ZozObject*>(a), static_cast<vo::Vo2ZozObject*>(b)})
+        {
+            vo::MonitorEnter(o);
+            vo::MonitorExit(o);
+        }
+    }
+}
+
+TEST_F(VoRuntime, AFinaliserLocksItsObjectAndItsFieldsObjectSafely)
+{
+    s_LockingFinalizers = 0;
+    s_RecordsHandedOutTwice = 0;
+    MakeLockedPairs(32);
+    ScrubStack();
+    for (int round = 0; round < 3; ++round)
+    {
+        vo::Collect();
+        vo::RunPendingFinalizers();
+    }
+    EXPECT_GE(s_LockingFinalizers, 48);
+    EXPECT_EQ(0, s_RecordsHandedOutTwice);
+}
+
 int32_t s_Calls;
 void CountA(vo::Vo2ZozObject*, int32_t x)
 {

@@ -1,4 +1,5 @@
 #include "Platform/ScriptingRuntime/VoThreading.h"
+#include "Platform/ScriptingRuntime/VoCall.h"
 
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoException.h"
@@ -152,15 +153,13 @@ void SynchronizationContext_SetSynchronizationContext(SynchronizationContext_o* 
 void SynchronizationContextSend(SynchronizationContext_o* self, SendOrPostCallback_o* d, Vo2ZozObject* state)
 {
     static const MethodInfo* s_Send = ContextMethod("Send");
-    void* args[2] = {d, state};
-    RuntimeInvoke(GetVirtualMethod(NullCheck(self), s_Send), self, args, nullptr);
+    CallVirtual<void(SendOrPostCallback_o*, Vo2ZozObject*)>(self, s_Send, d, state);
 }
 
 void SynchronizationContextPost(SynchronizationContext_o* self, SendOrPostCallback_o* d, Vo2ZozObject* state)
 {
     static const MethodInfo* s_Post = ContextMethod("Post");
-    void* args[2] = {d, state};
-    RuntimeInvoke(GetVirtualMethod(NullCheck(self), s_Post), self, args, nullptr);
+    CallVirtual<void(SendOrPostCallback_o*, Vo2ZozObject*)>(self, s_Post, d, state);
 }
 
 #define SYNCHRONIZATIONCONTEXT_METHODS(METHOD)                                                                  \

@@ -200,6 +200,14 @@ struct MethodInfo
     bool isGenericInstance;
     ClassInfo* const* attributes;
     uint8_t attributeCount;
+    // The accessors of the parameter and return types, for comparing
+    // signatures while classes are still being built (before parameters and
+    // returnType are filled); null for methods made by hand.
+    const TypeInfo* (*const* parameterTypeFns)();
+    const TypeInfo* (*returnTypeFn)();
+    // A virtual method of a class (not of an interface) whose slot the
+    // class's vtable was built with: typed calls index the vtable directly.
+    bool classVirtual;
 };
 
 struct FieldInfo
@@ -219,6 +227,18 @@ struct VirtualInvokeData
 {
     MethodPointer methodPointer;
     const MethodInfo* method;
+};
+
+// One row of a class's method-implementation table: the body method of the
+// class (by name) implements the method of that name of the declaring class
+// (an interface, or a base class whose virtual it overrides) with the same
+// signature. This is how explicit interface implementations are declared:
+// {&ITakeInt_o::vo_Class, "Take", "ITakeInt.Take"}.
+struct MethodImplDesc
+{
+    ClassInfo* (*declaringClass)();
+    const char* declaredName;
+    const char* bodyName;
 };
 
 struct InterfaceOffset
@@ -283,6 +303,10 @@ struct ClassInfo
     std::atomic<int32_t> cctorState;
     std::atomic<ClassInfo*> arrayClass;
     std::atomic<Vo2ZozReflectionType*> systemType;
+
+    // The method-implementation table (set by the class hook).
+    const MethodImplDesc* methodImpls;
+    uint16_t methodImplCount;
 };
 
 // The layouts are plain (no virtual functions), so offsetof is exact even

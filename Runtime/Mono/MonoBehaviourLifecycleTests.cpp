@@ -10,6 +10,7 @@
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/YieldInstruction.h"
 #include "Managed/DorodEngine/WaitForSecondsRealtime.h"
+#include "Platform/ScriptingRuntime/VoCoroutine.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoException.h"
 #include "Runtime/BaseClasses/AddComponent.h"
@@ -41,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -151,6 +153,36 @@ struct Steps_o : vo::Vo2ZozObject
     VO_CLASS();
 };
 Steps_o* NewSteps(int program);
+vo::Enumerator StepsBody(int program);
+// What a step yields ("throw" and "end" aside); nested programs in the same
+// form as the enumerator (hand-written or a coroutine body).
+vo::Vo2ZozObject* StepYield(const std::string& y, bool body)
+{
+    if (y.rfind("seconds:", 0) == 0)
+        return DorodEngine::NewWaitForSeconds(std::stof(y.substr(8)));
+    if (y.rfind("realtime:", 0) == 0)
+        return DorodEngine::NewWaitForSecondsRealtime(std::stof(y.substr(9)));
+    if (y == "fixed")
+        return DorodEngine::NewWaitForFixedUpdate();
+    if (y == "endOfFrame")
+        return DorodEngine::NewWaitForEndOfFrame();
+    if (y.rfind("nested:", 0) == 0)
+        return body ? static_cast<vo::Vo2ZozObject*>(StepsBody(std::stoi(y.substr(7))))
+                    : static_cast<vo::Vo2ZozObject*>(NewSteps(std::stoi(y.substr(7))));
+    if (y.rfind("wait:", 0) == 0)
+    {
+        vo::Vo2ZozObject* enumerator = body ? static_cast<vo::Vo2ZozObject*>(StepsBody(std::stoi(y.substr(5))))
+                                            : static_cast<vo::Vo2ZozObject*>(NewSteps(std::stoi(y.substr(5))));
+        vo::Vo2ZozObject* handle = g_Owner->StartCoroutineFromEnumerator(enumerator);
+        g_Held.push_back(handle);
+        return handle;
+    }
+    if (y == "handle")
+        return g_Handle;
+    if (y == "object")
+        return vo::StringNew("something");
+    return nullptr;
+}
 bool Steps_MoveNext(Steps_o* self)
 {
     const Program& p = g_Programs[static_cast<size_t>(self->program)];
@@ -167,25 +199,7 @@ bool Steps_MoveNext(Steps_o* self)
         vo::Raise(vo::CreateException(vo::corlib::InvalidOperationException(), "step failed"));
     if (y == "end")
         return false;
-    if (y.rfind("seconds:", 0) == 0)
-        self->current = DorodEngine::NewWaitForSeconds(std::stof(y.substr(8)));
-    else if (y.rfind("realtime:", 0) == 0)
-        self->current = DorodEngine::NewWaitForSecondsRealtime(std::stof(y.substr(9)));
-    else if (y == "fixed")
-        self->current = DorodEngine::NewWaitForFixedUpdate();
-    else if (y == "endOfFrame")
-        self->current = DorodEngine::NewWaitForEndOfFrame();
-    else if (y.rfind("nested:", 0) == 0)
-        self->current = NewSteps(std::stoi(y.substr(7)));
-    else if (y.rfind("wait:", 0) == 0)
-    {
-        self->current = g_Owner->StartCoroutineFromEnumerator(NewSteps(std::stoi(y.substr(5))));
-        g_Held.push_back(self->current);
-    }
-    else if (y == "handle")
-        self->current = g_Handle;
-    else if (y == "object")
-        self->current = vo::StringNew("something");
+    self->current = StepYield(y, false);
     return true;
 }
 vo::Vo2ZozObject* Steps_get_Current(Steps_o* self)
@@ -213,6 +227,26 @@ Steps_o* NewSteps(int program)
     auto* s = static_cast<Steps_o*>(vo::ObjectNewChecked(Steps_o::vo_Class()));
     s->program = program;
     return s;
+}
+
+// The same enumerator as a coroutine body.
+vo::Enumerator StepsBody(int program)
+{
+    for (size_t step = 0;; ++step)
+    {
+        const Program& p = g_Programs[static_cast<size_t>(program)];
+        if (step >= p.steps.size())
+            co_return;
+        g_Log.push_back(p.name + ":" + std::to_string(step));
+        if (p.steps[step].action)
+            p.steps[step].action();
+        const std::string y = g_Programs[static_cast<size_t>(program)].steps[step].yield;
+        if (y == "throw")
+            vo::Raise(vo::CreateException(vo::corlib::InvalidOperationException(), "step failed"));
+        if (y == "end")
+            co_return;
+        co_yield StepYield(y, true);
+    }
 }
 
 int AddProgram(const std::string& name, std::vector<Step> steps)
@@ -754,6 +788,44 @@ TEST_F(MonoBehaviourLifecycleTest, StartingOnAnInactiveObjectAndAnExceptionInASt
     EXPECT_EQ((Lines{"bad:0", "good:0", "--", "bad:1", "good:1", "--", "good:2", "--"}), Without("99:"));
     EXPECT_TRUE(log.Contains(LogType_Exception, "step failed"));
     EXPECT_TRUE(owner->GetCoroutineList().IsEmpty());
+}
+
+TEST_F(MonoBehaviourLifecycleTest, ACoroutineBodyRunsAsTheHandWrittenEnumeratorUnderGCStress)
+{
+    MonoBehaviour* owner = MakeOwner();
+    Frame();
+    const int child = AddProgram("k", {{"null"}, {"seconds:0.03"}, {"end"}});
+    const int waited = AddProgram("w", {{"endOfFrame"}, {"null"}});
+    const int p = AddProgram("c", {{"null"},
+                                   {"fixed"},
+                                   {"endOfFrame"},
+                                   {"object"},
+                                   {"seconds:0.05"},
+                                   {"nested:" + std::to_string(child)},
+                                   {"wait:" + std::to_string(waited)},
+                                   {"null"},
+                                   {"throw"},
+                                   {"null"}});
+    auto run = [&](bool body) {
+        g_Log.clear();
+        LogCapture log;
+        vo::SetGCStressMode(true);
+        Start(owner, body ? static_cast<ScriptingObjectPtr>(StepsBody(p)) : NewSteps(p));
+        for (int i = 0; i < 12; ++i)
+            Frame();
+        vo::SetGCStressMode(false);
+        EXPECT_TRUE(owner->GetCoroutineList().IsEmpty());
+        EXPECT_TRUE(log.Contains(LogType_Exception, "step failed"));
+        for (vo::Vo2ZozObject* handle : g_Held)
+            DorodEngine::Coroutine_Finalize(static_cast<DorodEngine::Coroutine_o*>(handle));
+        g_Held.clear();
+        return g_Log;
+    };
+    std::vector<std::string> byHand = run(false);
+    std::vector<std::string> byBody = run(true);
+    // Every step ran, in the same passes of the same frames.
+    EXPECT_EQ(9, std::count_if(byHand.begin(), byHand.end(), [](const std::string& l) { return l.rfind("c:", 0) == 0; }));
+    EXPECT_EQ(byHand, byBody);
 }
 
 TEST_F(MonoBehaviourLifecycleTest, DestroyingTheOwnerWhileCoroutinesWaitFreesEveryRecord)

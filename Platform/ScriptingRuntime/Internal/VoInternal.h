@@ -23,5 +23,10 @@ std::vector<ClassInfo*> GetBuiltClasses();
 void ForEachStrongHandleTarget(void (*fn)(Vo2ZozObject* object, void* userData), void* userData);
 // A copy of text that lives as long as the process.
 const char* PermanentString(const char* text);
+// The enumerator class of coroutine bodies once it is built (null before),
+// and the frame of one of its objects (null once the body is over): the
+// liveness walk reads the frame's references, which no field describes.
+ClassInfo* CoroutineEnumeratorClassIfBuilt();
+const void* CoroutineEnumeratorFrame(Vo2ZozObject* enumerator);
 } // namespace internal
 } // namespace vo

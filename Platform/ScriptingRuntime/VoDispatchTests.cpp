@@ -1,0 +1,460 @@
+// Virtual and interface dispatch by full signature: overloads side by side,
+// overrides of one overload, explicit interface implementations, inherited
+// and re-implemented interfaces; and the typed calls through the same tables.
+#include "Platform/ScriptingRuntime/VoCall.h"
+#include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Platform/ScriptingRuntime/VoMetadataHooks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+using vo::Vo2ZozObject;
+using vo::Vo2ZozString;
+
+constexpr uint16_t kPublicVirtual = vo::kMethodPublic | vo::kMethodVirtual;
+constexpr uint16_t kAbstract = vo::kMethodPublic | vo::kMethodVirtual | vo::kMethodAbstract;
+constexpr uint32_t kInterface = vo::kClassPublic | vo::kClassInterface | vo::kClassAbstract;
+
+// Each body answers its own number, so that a call shows which one it reached.
+int32_t DispatchStubInt(Vo2ZozObject*, int32_t)
+{
+    return -1;
+}
+int32_t DispatchStubString(Vo2ZozObject*, Vo2ZozString*)
+{
+    return -2;
+}
+
+struct ITakeInt_o : Vo2ZozObject
+{
+    VO_CLASS();
+};
+#define ITAKEINT_METHODS(METHOD) METHOD(Take, DispatchStubInt, kAbstract)
+VO_DEFINE_CLASS(ITakeInt_o, vo::NoStatics, "Dispatch.dll", "Probe", "ITakeInt", vo::NoParent, kInterface, VO_NO_FIELDS,
+                ITAKEINT_METHODS, nullptr)
+
+struct ITakeString_o : Vo2ZozObject
+{
+    VO_CLASS();
+};
+#define ITAKESTRING_METHODS(METHOD) METHOD(Take, DispatchStubString, kAbstract)
+VO_DEFINE_CLASS(ITakeString_o, vo::NoStatics, "Dispatch.dll", "Probe", "ITakeString", vo::NoParent, kInterface,
+                VO_NO_FIELDS, ITAKESTRING_METHODS, nullptr)
+
+// class Taker : ITakeInt, ITakeString { public int Take(int); public int Take(string); }
+struct Taker_o : Vo2ZozObject
+{
+    VO_CLASS();
+};
+int32_t Taker_TakeInt(Taker_o*, int32_t)
+{
+    return 10;
+}
+int32_t Taker_TakeString(Taker_o*, Vo2ZozString*)
+{
+    return 11;
+}
+void Taker_Hook(vo::ClassInfo* k)
+{
+    static vo::ClassInfo* s_Interfaces[] = {ITakeInt_o::vo_Class(), ITakeString_o::vo_Class()};
+    vo::SetClassInterfaces(k, s_Interfaces, 2);
+}
+#define TAKER_METHODS(METHOD)                                   \
+    METHOD(Take, Taker_TakeInt, kPublicVirtual | vo::kMethodFinal) \
+    METHOD(Take, Taker_TakeString, kPublicVirtual | vo::kMethodFinal)
+VO_DEFINE_CLASS(Taker_o, vo::NoStatics, "Dispatch.dll", "Probe", "Taker", vo::ObjectParent, vo::kClassPublic,
+                VO_NO_FIELDS, TAKER_METHODS, &Taker_Hook)
+
+// class Base { public virtual int Foo(int); public virtual int Foo(string); }
+// class Derived : Base { public override int Foo(int); }
+struct Base_o : Vo2ZozObject
+{
+    VO_CLASS();
+};
+int32_t Base_FooInt(Base_o*, int32_t)
+{
+    return 20;
+}
+int32_t Base_FooString(Base_o*, Vo2ZozString*)
+{
+    return 21;
+}
+#define BASE_METHODS(METHOD)                      \
+    METHOD(Foo, Base_FooInt, kPublicVirtual)      \
+    METHOD(Foo, Base_FooString, kPublicVirtual)
+VO_DEFINE_CLASS(Base_o, vo::NoStatics, "Dispatch.dll", "Probe", "Base", vo::ObjectParent, vo::kClassPublic,
+                VO_NO_FIELDS, BASE_METHODS, nullptr)
+
+struct Derived_o : Base_o
+{
+    VO_CLASS();
+};
+int32_t Derived_FooInt(Derived_o*, int32_t)
+{
+    return 30;
+}
+#define DERIVED_METHODS(METHOD) METHOD(Foo, Derived_FooInt, kPublicVirtual)
+VO_DEFINE_CLASS(Derived_o, vo::NoStatics, "Dispatch.dll", "Probe", "Derived", Base_o, vo::kClassPublic, VO_NO_FIELDS,
+                DERIVED_METHODS, nullptr)
+
+// class Hider : Base { public new virtual int Foo(int); public virtual float Foo(string) (a new slot: another result) }
+struct Hider_o : Base_o
+{
+    VO_CLASS();
+};
+int32_t Hider_FooInt(Hider_o*, int32_t)
+{
+    return 40;
+}
+float Hider_FooString(Hider_o*, Vo2ZozString*)
+{
+    return 41.0f;
+}
+#define HIDER_METHODS(METHOD)                                       \
+    METHOD(Foo, Hider_FooInt, kPublicVirtual | vo::kMethodNewSlot)  \
+    METHOD(Foo, Hider_FooString, kPublicVirtual)
+VO_DEFINE_CLASS(Hider_o, vo::NoStatics, "Dispatch.dll", "Probe", "Hider", Base_o, vo::kClassPublic, VO_NO_FIELDS,
+                HIDER_METHODS, nullptr)
+
+// class Explicit : ITakeInt, ITakeString
+// { int ITakeInt.Take(int); public int Take(int); public int Take(string); }
+struct Explicit_o : Vo2ZozObject
+{
+    VO_CLASS();
+};
+int32_t Explicit_ITakeIntTake(Explicit_o*, int32_t)
+{
+    return 50;
+}
+int32_t Explicit_TakeInt(Explicit_o*, int32_t)
+{
+    return 51;
+}
+int32_t Explicit_TakeString(Explicit_o*, Vo2ZozString*)
+{
+    return 52;
+}
+void Explicit_Hook(vo::ClassInfo* k)
+{
+    static vo::ClassInfo* s_Interfaces[] = {ITakeInt_o::vo_Class(), ITakeString_o::vo_Class()};
+    vo::SetClassInterfaces(k, s_Interfaces, 2);
+    static const vo::MethodImplDesc s_Impls[] = {{&ITakeInt_o::vo_Class, "Take", "Probe.ITakeInt.Take"}};
+    vo::SetMethodImpls(k, s_Impls, 1);
+}
+#define EXPLICIT_METHODS(METHOD)                                                                               \
+    METHOD(Probe.ITakeInt.Take, Explicit_ITakeIntTake,                                                         \
+           vo::kMethodPrivate | vo::kMethodVirtual | vo::kMethodFinal | vo::kMethodNewSlot)                    \
+    METHOD(Take, Explicit_TakeInt, vo::kMethodPublic)                                                          \
+    METHOD(Take, Explicit_TakeString, kPublicVirtual | vo::kMethodFinal | vo::kMethodNewSlot)
+VO_DEFINE_CLASS(Explicit_o, vo::NoStatics, "Dispatch.dll", "Probe", "Explicit", vo::ObjectParent, vo::kClassPublic,
+                VO_NO_FIELDS, EXPLICIT_METHODS, &Explicit_Hook)
+
+// class IntImpl : ITakeInt { public virtual int Take(int); }
+// class IntImplChild : IntImpl { public override int Take(int); }
+// class IntReImpl : IntImpl, ITakeInt { public new int Take(int); }
+// class StringSub : StringBase, ITakeString {}   (StringBase: a non-virtual public Take(string))
+struct IntImpl_o : Vo2ZozObject
+{
+    VO_CLASS();
+};
+int32_t IntImpl_Take(IntImpl_o*, int32_t)
+{
+    return 60;
+}
+void IntImpl_Hook(vo::ClassInfo* k)
+{
+    static vo::ClassInfo* s_Interfaces[] = {ITakeInt_o::vo_Class()};
+    vo::SetClassInterfaces(k, s_Interfaces, 1);
+}
+#define INTIMPL_METHODS(METHOD) METHOD(Take, IntImpl_Take, kPublicVirtual | vo::kMethodNewSlot)
+VO_DEFINE_CLASS(IntImpl_o, vo::NoStatics, "Dispatch.dll", "Probe", "IntImpl", vo::ObjectParent, vo::kClassPublic,
+                VO_NO_FIELDS, INTIMPL_METHODS, &IntImpl_Hook)
+
+struct IntImplChild_o : IntImpl_o
+{
+    VO_CLASS();
+};
+int32_t IntImplChild_Take(IntImplChild_o*, int32_t)
+{
+    return 61;
+}
+#define INTIMPLCHILD_METHODS(METHOD) METHOD(Take, IntImplChild_Take, kPublicVirtual)
+VO_DEFINE_CLASS(IntImplChild_o, vo::NoStatics, "Dispatch.dll", "Probe", "IntImplChild", IntImpl_o, vo::kClassPublic,
+                VO_NO_FIELDS, INTIMPLCHILD_METHODS, nullptr)
+
+struct IntReImpl_o : IntImpl_o
+{
+    VO_CLASS();
+};
+int32_t IntReImpl_Take(IntReImpl_o*, int32_t)
+{
+    return 62;
+}
+#define INTREIMPL_METHODS(METHOD) METHOD(Take, IntReImpl_Take, vo::kMethodPublic)
+VO_DEFINE_CLASS(IntReImpl_o, vo::NoStatics, "Dispatch.dll", "Probe", "IntReImpl", IntImpl_o, vo::kClassPublic,
+                VO_NO_FIELDS, INTREIMPL_METHODS, &IntImpl_Hook)
+
+struct StringBase_o : Vo2ZozObject
+{
+    VO_CLASS();
+};
+int32_t StringBase_Take(StringBase_o*, Vo2ZozString*)
+{
+    return 70;
+}
+#define STRINGBASE_METHODS(METHOD) METHOD(Take, StringBase_Take, vo::kMethodPublic)
+VO_DEFINE_CLASS(StringBase_o, vo::NoStatics, "Dispatch.dll", "Probe", "StringBase", vo::ObjectParent,
+                vo::kClassPublic, VO_NO_FIELDS, STRINGBASE_METHODS, nullptr)
+
+struct StringSub_o : StringBase_o
+{
+    VO_CLASS();
+};
+void StringSub_Hook(vo::ClassInfo* k)
+{
+    static vo::ClassInfo* s_Interfaces[] = {ITakeString_o::vo_Class()};
+    vo::SetClassInterfaces(k, s_Interfaces, 1);
+}
+VO_DEFINE_CLASS(StringSub_o, vo::NoStatics, "Dispatch.dll", "Probe", "StringSub", StringBase_o, vo::kClassPublic,
+                VO_NO_FIELDS, VO_NO_METHODS, &StringSub_Hook)
+
+// interface ITakeBoth : ITakeInt, ITakeString {}  class Both : ITakeBoth
+// { public int Take(int); public int Take(string); }: the class names only
+// the derived interface.
+struct ITakeBoth_o : Vo2ZozObject
+{
+    VO_CLASS();
+};
+void ITakeBoth_Hook(vo::ClassInfo* k)
+{
+    static vo::ClassInfo* s_Interfaces[] = {ITakeInt_o::vo_Class(), ITakeString_o::vo_Class()};
+    vo::SetClassInterfaces(k, s_Interfaces, 2);
+}
+VO_DEFINE_CLASS(ITakeBoth_o, vo::NoStatics, "Dispatch.dll", "Probe", "ITakeBoth", vo::NoParent, kInterface,
+                VO_NO_FIELDS, VO_NO_METHODS, &ITakeBoth_Hook)
+struct Both_o : Vo2ZozObject
+{
+    VO_CLASS();
+};
+int32_t Both_TakeInt(Both_o*, int32_t)
+{
+    return 90;
+}
+int32_t Both_TakeString(Both_o*, Vo2ZozString*)
+{
+    return 91;
+}
+void Both_Hook(vo::ClassInfo* k)
+{
+    static vo::ClassInfo* s_Interfaces[] = {ITakeBoth_o::vo_Class()};
+    vo::SetClassInterfaces(k, s_Interfaces, 1);
+}
+#define BOTH_METHODS(METHOD)                       \
+    METHOD(Take, Both_TakeInt, vo::kMethodPublic)  \
+    METHOD(Take, Both_TakeString, vo::kMethodPublic)
+VO_DEFINE_CLASS(Both_o, vo::NoStatics, "Dispatch.dll", "Probe", "Both", vo::ObjectParent, vo::kClassPublic,
+                VO_NO_FIELDS, BOTH_METHODS, &Both_Hook)
+
+// A base whose virtual names a class derived from it: class Node { public
+// virtual int Visit(Leaf); } class Leaf : Node { public override int
+// Visit(Leaf); }. Building Node builds Leaf while Node has no vtable yet.
+struct Leaf_o;
+struct Node_o : Vo2ZozObject
+{
+    VO_CLASS();
+};
+struct Leaf_o : Node_o
+{
+    VO_CLASS();
+};
+int32_t Node_Visit(Node_o*, Leaf_o*)
+{
+    return 80;
+}
+int32_t Node_Other(Node_o*, int32_t)
+{
+    return 82;
+}
+int32_t Leaf_Visit(Leaf_o*, Leaf_o*)
+{
+    return 81;
+}
+#define NODE_METHODS(METHOD)                     \
+    METHOD(Visit, Node_Other, kPublicVirtual)    \
+    METHOD(Visit, Node_Visit, kPublicVirtual)
+VO_DEFINE_CLASS(Node_o, vo::NoStatics, "Dispatch.dll", "Probe", "Node", vo::ObjectParent, vo::kClassPublic,
+                VO_NO_FIELDS, NODE_METHODS, nullptr)
+#define LEAF_METHODS(METHOD) METHOD(Visit, Leaf_Visit, kPublicVirtual)
+VO_DEFINE_CLASS(Leaf_o, vo::NoStatics, "Dispatch.dll", "Probe", "Leaf", Node_o, vo::kClassPublic, VO_NO_FIELDS,
+                LEAF_METHODS, nullptr)
+
+template <class T> T* NewObject()
+{
+    return static_cast<T*>(vo::ObjectNewChecked(T::vo_Class()));
+}
+
+const vo::MethodInfo* TakeInt()
+{
+    return vo::FindMethod<int32_t(int32_t)>(ITakeInt_o::vo_Class(), "Take");
+}
+const vo::MethodInfo* TakeString()
+{
+    return vo::FindMethod<int32_t(Vo2ZozString*)>(ITakeString_o::vo_Class(), "Take");
+}
+const vo::MethodInfo* FooInt()
+{
+    return vo::FindMethod<int32_t(int32_t)>(Base_o::vo_Class(), "Foo");
+}
+const vo::MethodInfo* FooString()
+{
+    return vo::FindMethod<int32_t(Vo2ZozString*)>(Base_o::vo_Class(), "Foo");
+}
+
+// What a call of the declared method on the object reaches: through the
+// reflective path (GetVirtualMethod, then the invoker) and through the typed
+// call, which must agree.
+int32_t ReachedByInvoke(Vo2ZozObject* object, const vo::MethodInfo* declared, bool stringArgument)
+{
+    int32_t number = 5;
+    void* args[1] = {stringArgument ? static_cast<void*>(vo::StringNew("s")) : static_cast<void*>(&number)};
+    Vo2ZozObject* exception = nullptr;
+    Vo2ZozObject* boxed = vo::RuntimeInvoke(vo::GetVirtualMethod(object, declared), object, args, &exception);
+    EXPECT_EQ(nullptr, exception);
+    return boxed == nullptr ? -100 : *static_cast<int32_t*>(vo::Unbox(boxed));
+}
+int32_t ReachedByTypedCall(Vo2ZozObject* object, const vo::MethodInfo* declared, bool stringArgument)
+{
+    if (stringArgument)
+        return vo::CallVirtual<int32_t(Vo2ZozString*)>(object, declared, vo::StringNew("s"));
+    return vo::CallVirtual<int32_t(int32_t)>(object, declared, 5);
+}
+
+class VoDispatch : public testing::Test
+{
+protected:
+    void SetUp() override { vo::Initialize(); }
+};
+
+TEST_F(VoDispatch, OverloadedInterfaceSlotsReachTheirOwnOverloads)
+{
+    Taker_o* taker = NewObject<Taker_o>();
+    EXPECT_EQ(10, ReachedByInvoke(taker, TakeInt(), false));
+    EXPECT_EQ(11, ReachedByInvoke(taker, TakeString(), true));
+    EXPECT_STREQ("Take", vo::GetVirtualMethod(taker, TakeString())->name);
+    EXPECT_EQ(vo::corlib::String(), vo::GetVirtualMethod(taker, TakeString())->parameters[0]->klass);
+}
+
+TEST_F(VoDispatch, OverridingOneOverloadLeavesTheOtherOnTheBase)
+{
+    Derived_o* derived = NewObject<Derived_o>();
+    EXPECT_EQ(30, ReachedByInvoke(derived, FooInt(), false));
+    EXPECT_EQ(21, ReachedByInvoke(derived, FooString(), true));
+    // The override took the slot of Foo(int), and Foo(string) kept its own.
+    const vo::MethodInfo* own = vo::FindMethod<int32_t(int32_t)>(Derived_o::vo_Class(), "Foo");
+    ASSERT_NE(nullptr, own);
+    EXPECT_EQ(Derived_o::vo_Class(), own->klass);
+    EXPECT_EQ(FooInt()->slot, own->slot);
+    EXPECT_EQ(Base_o::vo_Class()->vtableCount, Derived_o::vo_Class()->vtableCount);
+}
+
+struct DispatchCase
+{
+    const char* shape;
+    Vo2ZozObject* (*make)();
+    const vo::MethodInfo* (*declared)();
+    bool stringArgument;
+    int32_t reached;
+};
+
+TEST_F(VoDispatch, EachShapeReachesItsMethodByBothPaths)
+{
+    const DispatchCase cases[] = {
+        {"overloads implement two interfaces: int", [] { return static_cast<Vo2ZozObject*>(NewObject<Taker_o>()); },
+         &TakeInt, false, 10},
+        {"overloads implement two interfaces: string", [] { return static_cast<Vo2ZozObject*>(NewObject<Taker_o>()); },
+         &TakeString, true, 11},
+        {"base virtual on a base object", [] { return static_cast<Vo2ZozObject*>(NewObject<Base_o>()); }, &FooInt,
+         false, 20},
+        {"override of one overload", [] { return static_cast<Vo2ZozObject*>(NewObject<Derived_o>()); }, &FooInt, false,
+         30},
+        {"the other overload stays", [] { return static_cast<Vo2ZozObject*>(NewObject<Derived_o>()); }, &FooString,
+         true, 21},
+        {"new slot hides, does not override", [] { return static_cast<Vo2ZozObject*>(NewObject<Hider_o>()); },
+         &FooInt, false, 20},
+        {"another result type does not override", [] { return static_cast<Vo2ZozObject*>(NewObject<Hider_o>()); },
+         &FooString, true, 21},
+        {"explicit implementation wins over the public overload",
+         [] { return static_cast<Vo2ZozObject*>(NewObject<Explicit_o>()); }, &TakeInt, false, 50},
+        {"implicit implementation beside an explicit one",
+         [] { return static_cast<Vo2ZozObject*>(NewObject<Explicit_o>()); }, &TakeString, true, 52},
+        {"interface on the class", [] { return static_cast<Vo2ZozObject*>(NewObject<IntImpl_o>()); }, &TakeInt, false,
+         60},
+        {"inherited interface follows the override",
+         [] { return static_cast<Vo2ZozObject*>(NewObject<IntImplChild_o>()); }, &TakeInt, false, 61},
+        {"re-implemented interface takes the new method",
+         [] { return static_cast<Vo2ZozObject*>(NewObject<IntReImpl_o>()); }, &TakeInt, false, 62},
+        {"an interface that the named one extends: int", [] { return static_cast<Vo2ZozObject*>(NewObject<Both_o>()); },
+         &TakeInt, false, 90},
+        {"an interface that the named one extends: string",
+         [] { return static_cast<Vo2ZozObject*>(NewObject<Both_o>()); }, &TakeString, true, 91},
+        {"base's non-virtual method implements the derived class's interface",
+         [] { return static_cast<Vo2ZozObject*>(NewObject<StringSub_o>()); }, &TakeString, true, 70},
+    };
+    for (const DispatchCase& c : cases)
+    {
+        SCOPED_TRACE(c.shape);
+        ASSERT_NE(nullptr, c.declared());
+        Vo2ZozObject* object = c.make();
+        EXPECT_EQ(c.reached, ReachedByInvoke(object, c.declared(), c.stringArgument));
+        EXPECT_EQ(c.reached, ReachedByTypedCall(object, c.declared(), c.stringArgument));
+    }
+    // The explicit body stays callable by its own name only.
+    EXPECT_EQ(nullptr, vo::ClassGetMethod(Explicit_o::vo_Class(), "ITakeInt.Take", 1));
+    EXPECT_NE(nullptr, vo::ClassGetMethod(Explicit_o::vo_Class(), "Probe.ITakeInt.Take", 1));
+    // A non-virtual call reaches the public overload.
+    const vo::MethodInfo* publicTake = vo::FindMethod<int32_t(int32_t)>(Explicit_o::vo_Class(), "Take");
+    ASSERT_NE(nullptr, publicTake);
+    EXPECT_EQ(reinterpret_cast<vo::MethodPointer>(&Explicit_TakeInt), publicTake->methodPointer);
+}
+
+TEST_F(VoDispatch, AClassBuiltWhileItsBaseIsBeingBuiltGetsTheBasesSlots)
+{
+    // Node first: comparing Visit's signatures builds Leaf halfway through.
+    Node_o* node = NewObject<Node_o>();
+    Leaf_o* leaf = NewObject<Leaf_o>();
+    EXPECT_EQ(2, Node_o::vo_Class()->vtableCount - vo::corlib::Object()->vtableCount);
+    EXPECT_EQ(Node_o::vo_Class()->vtableCount, Leaf_o::vo_Class()->vtableCount);
+    const vo::MethodInfo* visit = vo::FindMethod<int32_t(Leaf_o*)>(Node_o::vo_Class(), "Visit");
+    const vo::MethodInfo* other = vo::FindMethod<int32_t(int32_t)>(Node_o::vo_Class(), "Visit");
+    ASSERT_NE(nullptr, visit);
+    ASSERT_NE(nullptr, other);
+    EXPECT_EQ(80, (vo::CallVirtual<int32_t(Leaf_o*)>(node, visit, leaf)));
+    EXPECT_EQ(81, (vo::CallVirtual<int32_t(Leaf_o*)>(leaf, visit, leaf)));
+    EXPECT_EQ(82, (vo::CallVirtual<int32_t(int32_t)>(leaf, other, 1)));
+    // ToString and the rest of System.Object's slots came along.
+    EXPECT_EQ(vo::corlib::Object()->vtable[0].method, Leaf_o::vo_Class()->vtable[0].method);
+}
+
+TEST_F(VoDispatch, TypedCallsRefuseANullReceiverAndMethodsWithoutCode)
+{
+    auto raised = [](auto&& call) -> std::string {
+        try
+        {
+            call();
+        }
+        catch (const vo::ManagedException& e)
+        {
+            return vo::ClassGetFullName(e.GetException()->klass);
+        }
+        return "nothing";
+    };
+    EXPECT_EQ("System.NullReferenceException",
+              raised([] { vo::CallVirtual<int32_t(int32_t)>(static_cast<Base_o*>(nullptr), FooInt(), 1); }));
+    // An object that does not implement the interface reaches the
+    // interface's own method, as the reflective path does.
+    EXPECT_EQ(-1, (vo::CallInterface<int32_t(int32_t)>(NewObject<Base_o>(), ITakeInt_o::vo_Class(), 0, 1)));
+}
+} // namespace
