@@ -75,8 +75,12 @@ if(DOROD_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "DOROD_FUZZ needs clang (libFuzzer); configure with -DCMAKE_CXX_COMPILER=clang++")
   endif()
-  list(APPEND DOROD_CXX_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
-       -fno-omit-frame-pointer)
+  # clang 14 cannot emit the function sanitizer's prologue data for the split
+  # parts of a C++20 coroutine once coverage is on ("Cannot represent a
+  # difference across sections"), and managed code is written with
+  # coroutines: that one check is left out here.
+  list(APPEND DOROD_CXX_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
+       -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   list(APPEND DOROD_LINK_FLAGS -fsanitize=address,undefined)
   # clang's half-float conversions (__fp16) call helpers that live in its own
   # builtins library, not in libgcc; linked last, it only fills those gaps.
