@@ -25,7 +25,15 @@ endif()
 # The sanitizer build is optimised at -O1: instrumented code at -O2 took two to
 # three times as long to compile (test sources with many GoogleTest cases past
 # 30 s) for little gain in run time. The instrumented build is one too.
-if(DOROD_SANITIZE OR DOROD_TSAN OR DOROD_FUZZ)
+# The instrumented CI builds keep only the line tables that symbolised
+# sanitizer reports need (file:line in every frame); full debug info there
+# doubled the size of the objects and much of the compile and link time. The
+# gcc sanitizer build for local debugging and the normal build keep -g.
+if(DOROD_FUZZ)
+  set(_dorod_opt "-O1 -gline-tables-only")
+elseif(DOROD_TSAN)
+  set(_dorod_opt "-O1 -g1")
+elseif(DOROD_SANITIZE)
   set(_dorod_opt "-O1 -g")
 else()
   set(_dorod_opt "-O2 -g")
@@ -33,6 +41,25 @@ endif()
 set(CMAKE_CXX_FLAGS_RELWITHASSERTS "${_dorod_opt}" CACHE STRING "" FORCE)
 set(CMAKE_C_FLAGS_RELWITHASSERTS "${_dorod_opt}" CACHE STRING "" FORCE)
 set(CMAKE_EXE_LINKER_FLAGS_RELWITHASSERTS "" CACHE STRING "" FORCE)
+
+# The CI configurations (instrumented and ThreadSanitizer) compile the sources
+# of each target in batches, one translation unit a batch: the headers, the
+# precompiled header and the template instances are compiled once a batch
+# instead of once a source. The normal build keeps one unit a source for quick
+# incremental work. Sources compiled in one batch must not clash: file-local
+# names unique to their file (or in a namespace of their own) and macros
+# #undef'd at the end of the file that defines them.
+if(DOROD_FUZZ OR DOROD_TSAN)
+  set(_dorod_unity_default OFF)
+else()
+  set(_dorod_unity_default OFF)
+endif()
+option(DOROD_UNITY "Compile each target's sources in batches (CMAKE_UNITY_BUILD)" ${_dorod_unity_default})
+set(DOROD_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch when DOROD_UNITY is on")
+if(DOROD_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${DOROD_UNITY_BATCH_SIZE})
+endif()
 
 # ccache, when present, with a fixed cache folder outside the checkout and the
 # checkout as base_dir, so that a fresh clone on the same machine hits the cache.
@@ -110,6 +137,91 @@ endif()
 # Every test program (tests and corpus replays), so that a configuration that
 # only runs the suite (Tools/setup.sh tsan) builds no benchmarks.
 add_custom_target(DorodTests)
+
+# Which test programs run under ThreadSanitizer. Every test program (dorod_test
+# and the corpus replays of dorod_fuzz, by name) is in exactly one of the two
+# lists; dorod_check_test_lists() fails the configuration otherwise, so that no
+# program falls out of CI.
+#  - DOROD_THREADED_TESTS: programs whose code runs more than one thread. The
+#    ThreadSanitizer configuration builds and runs only these; they run under
+#    AddressSanitizer and UndefinedBehaviorSanitizer too.
+#  - DOROD_SINGLE_THREADED_TESTS: programs that never start a thread; they run
+#    once, under AddressSanitizer and UndefinedBehaviorSanitizer (and in the
+#    normal build). ThreadSanitizer finds nothing in one thread.
+# The rule: a library that starts a thread (or links one that does and drives
+# it: job system, background worker, loading or reading threads, the
+# collector's threads) adds the test programs that reach that code to the
+# threaded list, moving them from the other.
+# Threaded: the programs whose own code runs on a second thread, by what
+# starts it.
+set(DOROD_THREADED_TESTS
+    # threads, the job system and the background worker; the allocators
+    # under concurrent use; the exhaustive half-float checks split over threads
+    ThreadsTests AllocatorTests MathTests
+    # asynchronous reads and the archive converter's worker; the preload
+    # manager, persistent manager and scene loading; change-dispatch jobs;
+    # geometry jobs; log entries from other threads
+    FilesTests SerializeTests SerializedFileTests TransformTests GfxDeviceTests CameraTests
+    # batched deletion's thread, started with the engine's classes
+    BaseClassesTests InputTests SerializedFileFuzzer
+    # the scripting runtime's collector threads and attached threads, with
+    # the batched deletion of the engine start-up
+    ScriptingRuntimeTests MonoTests MonoScriptFieldTests MonoScriptFieldNamedFormTests MonoWrapperTests
+    MonoSerializationTests JSONFieldTransferTests MonoEventFieldTests DorodEngineCoreModuleTests
+    MiscBindingsTests DataBuilderTests FromJsonOverwriteFuzzer ScriptFieldReadFuzzer ScriptFieldNamedReadFuzzer
+    # asset bundles (loading, the converter) and the cache's index thread
+    AssetBundlesTests CachingTests AssetBundleFromMemoryFuzzer
+    # the player loop's workers and the player's start-up
+    MiscTests HeadlessApplicationTests)
+# Single-threaded: no thread is ever started (checked by running each).
+set(DOROD_SINGLE_THREADED_TESTS
+    TLSFTests UtilitiesTests FirstInstanceIDTests GfxDeviceStateTests GraphicsTests ShadersTests ShellTests
+    BootOptionsFuzzer CommandLineFuzzer VersionParsingFuzzer HexStringFuzzer ConvertUTFFuzzer
+    PathNameUtilityFuzzer Lz4DecompressorFuzzer LzmaDecompressorFuzzer ArchiveStorageReaderFuzzer
+    StoredTypeTreeFuzzer TransferReadFuzzer JSONReaderFuzzer GameDescriptionFuzzer CacheInfoFuzzer
+    ShaderSourceStagesFuzzer)
+
+# _dorod_runs_here(name out): whether this configuration builds and runs test
+# program name (all of them, except the single-threaded ones under
+# ThreadSanitizer).
+function(_dorod_runs_here name out)
+  set_property(GLOBAL APPEND PROPERTY DOROD_ALL_TEST_PROGRAMS ${name})
+  if(DOROD_TSAN AND NOT name IN_LIST DOROD_THREADED_TESTS)
+    set(${out} FALSE PARENT_SCOPE)
+  else()
+    set(${out} TRUE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# _dorod_not_run_here(target test ...): a program this configuration does not
+# run stays defined (so that the properties its folder sets hold), but is built
+# only on request and its ctest entries are disabled.
+function(_dorod_not_run_here target)
+  set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+  set_tests_properties(${ARGN} PROPERTIES DISABLED TRUE)
+endfunction()
+
+# Fails the configuration when a test program is in neither list, or in both.
+function(dorod_check_test_lists)
+  get_property(programs GLOBAL PROPERTY DOROD_ALL_TEST_PROGRAMS)
+  set(errors "")
+  foreach(name IN LISTS programs)
+    if(name IN_LIST DOROD_THREADED_TESTS AND name IN_LIST DOROD_SINGLE_THREADED_TESTS)
+      list(APPEND errors "${name} is in both DOROD_THREADED_TESTS and DOROD_SINGLE_THREADED_TESTS")
+    elseif(NOT name IN_LIST DOROD_THREADED_TESTS AND NOT name IN_LIST DOROD_SINGLE_THREADED_TESTS)
+      list(APPEND errors "${name} is in neither DOROD_THREADED_TESTS nor DOROD_SINGLE_THREADED_TESTS")
+    endif()
+  endforeach()
+  foreach(name IN LISTS DOROD_THREADED_TESTS DOROD_SINGLE_THREADED_TESTS)
+    if(NOT name IN_LIST programs)
+      message(WARNING "${name} is listed in CMake/Dorod.cmake but no test program has that name")
+    endif()
+  endforeach()
+  if(errors)
+    string(REPLACE ";" "\n  " text "${errors}")
+    message(FATAL_ERROR "Test programs outside the sanitizer lists of CMake/Dorod.cmake:\n  ${text}")
+  endif()
+endfunction()
 
 # The one precompiled header of standard headers, built once and reused.
 add_library(DorodPch OBJECT "${CMAKE_SOURCE_DIR}/CMake/DorodPch.cpp")
@@ -359,7 +471,11 @@ function(dorod_test name)
   _dorod_executable(${name} DorodTestPch)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${ARG_SYSTEM_DEPS} DorodTestMain GTest::gtest GTest::gmock)
   _dorod_register_sources(${ARG_SOURCES})
-  add_dependencies(DorodTests ${name})
+  _dorod_runs_here(${name} runs)
+  if(runs)
+    add_dependencies(DorodTests ${name})
+  endif()
+  set(entries "")
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -370,10 +486,12 @@ function(dorod_test name)
       add_test(NAME ${name}.shard${shard} COMMAND ${name})
       set_tests_properties(${name}.shard${shard} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
         ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+      list(APPEND entries ${name}.shard${shard})
     endforeach()
   else()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+    list(APPEND entries ${name})
   endif()
   set(index 0)
   foreach(run IN LISTS ARG_RUNS)
@@ -381,7 +499,11 @@ function(dorod_test name)
     string(REPLACE " " ";" run_args "${run}")
     add_test(NAME ${name}.run${index} COMMAND ${name} ${run_args})
     set_tests_properties(${name}.run${index} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+    list(APPEND entries ${name}.run${index})
   endforeach()
+  if(NOT runs)
+    _dorod_not_run_here(${name} ${entries})
+  endif()
 endfunction()
 
 # dorod_test_data(Name VARIABLE folder): the fixture folder of test program
@@ -461,10 +583,15 @@ function(dorod_fuzz name)
     set_target_properties(${replay} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/FuzzReplay")
   endif()
   target_link_libraries(${replay} PRIVATE DorodFuzzReplayMain)
-  add_dependencies(DorodTests ${replay})
   add_test(NAME ${name}.replay COMMAND ${replay} "${corpus}")
   math(EXPR timeout "120 * ${DOROD_TEST_TIMEOUT_SCALE}")
   set_tests_properties(${name}.replay PROPERTIES TIMEOUT ${timeout})
+  _dorod_runs_here(${name} runs)
+  if(runs)
+    add_dependencies(DorodTests ${replay})
+  else()
+    _dorod_not_run_here(${replay} ${name}.replay)
+  endif()
 endfunction()
 
 # Fails the configuration (and so the build, which re-runs it when files
