@@ -156,8 +156,8 @@ add_custom_target(DorodTests)
 # starts it.
 set(DOROD_THREADED_TESTS
     # threads, the job system and the background worker; the allocators
-    # under concurrent use; the exhaustive half-float checks split over threads
-    ThreadsTests AllocatorTests MathTests
+    # under concurrent use
+    ThreadsTests AllocatorTests
     # asynchronous reads and the archive converter's worker; the preload
     # manager, persistent manager and scene loading; change-dispatch jobs;
     # geometry jobs; log entries from other threads
@@ -173,9 +173,11 @@ set(DOROD_THREADED_TESTS
     AssetBundlesTests CachingTests AssetBundleFromMemoryFuzzer
     # the player loop's workers and the player's start-up
     MiscTests HeadlessApplicationTests)
-# Single-threaded: no thread is ever started (checked by running each).
+# Single-threaded: no thread is ever started (checked by running each), or,
+# for MathTests, only the test's own split of its exhaustive checks of pure
+# functions over threads that share nothing.
 set(DOROD_SINGLE_THREADED_TESTS
-    TLSFTests UtilitiesTests FirstInstanceIDTests GfxDeviceStateTests GraphicsTests ShadersTests ShellTests
+    MathTests TLSFTests UtilitiesTests FirstInstanceIDTests GfxDeviceStateTests GraphicsTests ShadersTests ShellTests
     BootOptionsFuzzer CommandLineFuzzer VersionParsingFuzzer HexStringFuzzer ConvertUTFFuzzer
     PathNameUtilityFuzzer Lz4DecompressorFuzzer LzmaDecompressorFuzzer ArchiveStorageReaderFuzzer
     StoredTypeTreeFuzzer TransferReadFuzzer JSONReaderFuzzer GameDescriptionFuzzer CacheInfoFuzzer
@@ -463,8 +465,10 @@ endfunction()
 
 # dorod_test(Name SOURCES ... DEPS ... [SHARDS n] [TIMEOUT s] [RUNS "args" ...])
 # One test executable per library, run through ctest. SHARDS splits it into n
-# ctest entries (GoogleTest sharding) that ctest -j runs side by side. Each RUNS
-# entry adds one more ctest run of the whole executable with those arguments.
+# ctest entries (GoogleTest sharding) that ctest -j runs side by side: for a
+# program that is long only because it has many cases. Each RUNS entry adds
+# one more ctest run of the whole executable with those arguments (sharded
+# alike).
 function(dorod_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT;SHARDS" "SOURCES;DEPS;SYSTEM_DEPS;RUNS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -475,32 +479,44 @@ function(dorod_test name)
   if(runs)
     add_dependencies(DorodTests ${name})
   endif()
-  set(entries "")
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
   math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * ${DOROD_TEST_TIMEOUT_SCALE}")
-  if(ARG_SHARDS AND ARG_SHARDS GREATER 1)
-    math(EXPR last "${ARG_SHARDS} - 1")
-    foreach(shard RANGE ${last})
-      add_test(NAME ${name}.shard${shard} COMMAND ${name})
-      set_tests_properties(${name}.shard${shard} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
-      list(APPEND entries ${name}.shard${shard})
-    endforeach()
-  else()
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
-    list(APPEND entries ${name})
-  endif()
+  set(entries "")
+  # The plain run, then one run for each RUNS entry; each of them split into
+  # SHARDS ctest entries when asked.
+  set(variants "")
   set(index 0)
   foreach(run IN LISTS ARG_RUNS)
     math(EXPR index "${index} + 1")
-    string(REPLACE " " ";" run_args "${run}")
-    add_test(NAME ${name}.run${index} COMMAND ${name} ${run_args})
-    set_tests_properties(${name}.run${index} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
-    list(APPEND entries ${name}.run${index})
+    list(APPEND variants ${index})
   endforeach()
+  foreach(variant IN ITEMS 0 ${variants})
+    if(variant EQUAL 0)
+      set(base ${name})
+      set(run_args "")
+    else()
+      set(base ${name}.run${variant})
+      math(EXPR at "${variant} - 1")
+      list(GET ARG_RUNS ${at} run)
+      string(REPLACE " " ";" run_args "${run}")
+    endif()
+    if(ARG_SHARDS AND ARG_SHARDS GREATER 1)
+      math(EXPR last "${ARG_SHARDS} - 1")
+      foreach(shard RANGE ${last})
+        add_test(NAME ${base}.shard${shard} COMMAND ${name} ${run_args})
+        set_tests_properties(${base}.shard${shard} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+          ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+        list(APPEND entries ${base}.shard${shard})
+      endforeach()
+    else()
+      add_test(NAME ${base} COMMAND ${name} ${run_args})
+      set_tests_properties(${base} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+      list(APPEND entries ${base})
+    endif()
+  endforeach()
+  set_property(GLOBAL PROPERTY DOROD_TEST_ENTRIES_${name} ${entries})
   if(NOT runs)
     _dorod_not_run_here(${name} ${entries})
   endif()
@@ -516,11 +532,16 @@ endfunction()
 function(dorod_test_data name variable folder)
   file(RELATIVE_PATH relative "${CMAKE_CURRENT_BINARY_DIR}" "${folder}")
   target_compile_definitions(${name} PRIVATE ${variable}_RELATIVE="${relative}")
-  get_property(tests DIRECTORY PROPERTY TESTS)
-  foreach(test IN LISTS tests)
-    if(test STREQUAL name OR test MATCHES "^${name}\\.(shard|run)[0-9]+$")
-      set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "${variable}=${folder}")
-    endif()
+  dorod_test_environment(${name} "${variable}=${folder}")
+endfunction()
+
+# dorod_test_environment(Name VAR=value ...): adds to the environment of every
+# ctest entry of test program Name (its shards and extra runs included). Call
+# it after dorod_test, in the same directory.
+function(dorod_test_environment name)
+  get_property(entries GLOBAL PROPERTY DOROD_TEST_ENTRIES_${name})
+  foreach(test IN LISTS entries)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${ARGN})
   endforeach()
 endfunction()
 
