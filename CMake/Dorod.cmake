@@ -43,23 +43,34 @@ set(CMAKE_C_FLAGS_RELWITHASSERTS "${_dorod_opt}" CACHE STRING "" FORCE)
 set(CMAKE_EXE_LINKER_FLAGS_RELWITHASSERTS "" CACHE STRING "" FORCE)
 
 # The CI configurations (instrumented and ThreadSanitizer) compile the sources
-# of each target in batches, one translation unit a batch: the headers, the
-# precompiled header and the template instances are compiled once a batch
-# instead of once a source. The normal build keeps one unit a source for quick
-# incremental work. Sources compiled in one batch must not clash: file-local
-# names unique to their file (or in a namespace of their own) and macros
-# #undef'd at the end of the file that defines them.
+# of each program (tests, corpus replays, benchmarks, tools) in batches, one
+# translation unit a batch: the headers, the precompiled header's instances
+# and the inline code are compiled once a batch instead of once a source. The
+# static libraries keep one unit a source: the linker takes from them only the
+# objects a program needs, and several libraries rely on that (objects that
+# name classes of higher layers, two definitions of one function in two
+# libraries); a program links all of its own objects anyway. The normal build
+# keeps one unit a source for quick incremental work. Sources batched together
+# must not clash: file-local names unique to their file and macros #undef'd at
+# the end of the file that defines them.
 if(DOROD_FUZZ OR DOROD_TSAN)
-  set(_dorod_unity_default OFF)
+  set(_dorod_unity_default ON)
 else()
   set(_dorod_unity_default OFF)
 endif()
-option(DOROD_UNITY "Compile each target's sources in batches (CMAKE_UNITY_BUILD)" ${_dorod_unity_default})
-set(DOROD_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch when DOROD_UNITY is on")
-if(DOROD_UNITY)
-  set(CMAKE_UNITY_BUILD ON)
-  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${DOROD_UNITY_BATCH_SIZE})
+option(DOROD_UNITY "Compile each program's sources in batches (UNITY_BUILD)" ${_dorod_unity_default})
+# Chosen by measurement (CPU seconds of the test sources of one library at 8,
+# 16 and 32 against separate units).
+set(DOROD_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch when DOROD_UNITY is on")
+# gcc takes a source included into a batch for a header, and would warn on each
+# class there with a member of a file-local type: only one unit sees it.
+if(DOROD_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(_dorod_unity_flags -Wno-subobject-linkage)
+else()
+  set(_dorod_unity_flags "")
 endif()
+# The sources that still compile on their own (DOROD_UNITY_SEPARATE).
+include("${CMAKE_CURRENT_LIST_DIR}/DorodUnitySeparate.cmake")
 
 # ccache, when present, with a fixed cache folder outside the checkout and the
 # checkout as base_dir, so that a fresh clone on the same machine hits the cache.
@@ -91,7 +102,7 @@ find_package(benchmark REQUIRED)
 # Flags of our own code. -mcx16 gives the 128-bit compare-and-swap of the
 # lock-free containers.
 set(DOROD_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter -Wno-missing-field-initializers)
-set(DOROD_CXX_FLAGS -mcx16 -fno-strict-aliasing ${DOROD_WARNINGS})
+set(DOROD_CXX_FLAGS -mcx16 -fno-strict-aliasing ${DOROD_WARNINGS} ${_dorod_unity_flags})
 set(DOROD_LINK_FLAGS -fuse-ld=lld)
 if(DOROD_SANITIZE)
   list(APPEND DOROD_CXX_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
@@ -269,10 +280,25 @@ function(_dorod_common target)
   target_precompile_headers(${target} REUSE_FROM ${pch})
 endfunction()
 
+# _dorod_register_sources([target] source ...): notes the sources for the
+# source-list check and, given the target, keeps those of DOROD_UNITY_SEPARATE
+# out of its batches (programs only; libraries are not batched).
 function(_dorod_register_sources)
-  foreach(src IN LISTS ARGN)
+  set(sources ${ARGN})
+  set(target "")
+  if(TARGET "${ARGV0}")
+    set(target "${ARGV0}")
+    list(REMOVE_AT sources 0)
+  endif()
+  foreach(src IN LISTS sources)
     get_filename_component(abs "${src}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     set_property(GLOBAL APPEND PROPERTY DOROD_ALL_SOURCES "${abs}")
+    if(DOROD_UNITY AND target)
+      file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${abs}")
+      if(rel IN_LIST DOROD_UNITY_SEPARATE)
+        set_source_files_properties("${abs}" TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endif()
   endforeach()
 endfunction()
 
@@ -309,7 +335,7 @@ function(dorod_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   _dorod_common(${name})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_SYSTEM_DEPS} Threads::Threads)
-  _dorod_register_sources(${ARG_SOURCES})
+  _dorod_register_sources(${name} ${ARG_SOURCES})
   set_property(GLOBAL APPEND PROPERTY DOROD_ALL_LIBRARIES ${name})
 endfunction()
 
@@ -327,7 +353,7 @@ function(dorod_library_part lib)
     if(ARG_DEPS OR ARG_SYSTEM_DEPS)
       target_link_libraries(${lib} PUBLIC ${ARG_DEPS} ${ARG_SYSTEM_DEPS})
     endif()
-    _dorod_register_sources(${ARG_SOURCES})
+    _dorod_register_sources(${lib} ${ARG_SOURCES})
   endif()
   if(ARG_ALIAS)
     add_library(${ARG_ALIAS} ALIAS ${lib})
@@ -461,6 +487,9 @@ endfunction()
 function(_dorod_executable name)
   _dorod_common(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE DorodOperatorNew)
+  if(DOROD_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DOROD_UNITY_BATCH_SIZE})
+  endif()
 endfunction()
 
 # dorod_test(Name SOURCES ... DEPS ... [SHARDS n] [TIMEOUT s] [RUNS "args" ...])
@@ -474,7 +503,7 @@ function(dorod_test name)
   add_executable(${name} ${ARG_SOURCES})
   _dorod_executable(${name} DorodTestPch)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${ARG_SYSTEM_DEPS} DorodTestMain GTest::gtest GTest::gmock)
-  _dorod_register_sources(${ARG_SOURCES})
+  _dorod_register_sources(${name} ${ARG_SOURCES})
   _dorod_runs_here(${name} runs)
   if(runs)
     add_dependencies(DorodTests ${name})
@@ -553,7 +582,7 @@ function(dorod_benchmark name)
   _dorod_executable(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${ARG_SYSTEM_DEPS} DorodBenchmarkMain benchmark::benchmark)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/Benchmarks")
-  _dorod_register_sources(${ARG_SOURCES})
+  _dorod_register_sources(${name} ${ARG_SOURCES})
 endfunction()
 
 # dorod_tool(Name SOURCES ... DEPS ...): developer programs under Tools/.
@@ -562,7 +591,7 @@ function(dorod_tool name)
   add_executable(${name} ${ARG_SOURCES})
   _dorod_executable(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${ARG_SYSTEM_DEPS})
-  _dorod_register_sources(${ARG_SOURCES})
+  _dorod_register_sources(${name} ${ARG_SOURCES})
 endfunction()
 
 # dorod_fuzz(Name SOURCES ... DEPS ... CORPUS dir): a reader's fuzz target,
@@ -582,7 +611,7 @@ function(dorod_fuzz name)
   add_executable(${name} ${ARG_SOURCES})
   _dorod_executable(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${ARG_SYSTEM_DEPS} DorodFuzzSupport)
-  _dorod_register_sources(${ARG_SOURCES})
+  _dorod_register_sources(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/Fuzz")
   # Tools/setup.sh fuzz builds only these (and what they link).
   if(NOT TARGET DorodFuzzTargets)

@@ -22,15 +22,24 @@ ninja_seconds() {
     return
   fi
   # Fields: start ms, end ms, mtime, output, command hash. The last line of an
-  # output wins; the outputs of one job share start, end and hash.
-  awk -F'\t' '
-    NR > 1 && NF >= 5 { last[$4] = $1 "\t" $2 "\t" $5 }
+  # output wins; the outputs of one job share start, end and hash. Outputs the
+  # build no longer makes (an earlier layout's) are left out when ninja can
+  # list the current ones.
+  local current=/dev/null
+  if [[ -f "$1/build.ninja" ]] && command -v ninja >/dev/null; then
+    current="$(mktemp)"
+    ninja -C "$1" -t targets all 2>/dev/null | sed 's/: [^:]*$//' > "$current" || true
+  fi
+  awk -F'\t' -v current="$current" '
+    BEGIN { while ((getline line < current) > 0) { known[line] = 1; any = 1 } }
+    NR > 1 && NF >= 5 && (!any || ($4 in known)) { last[$4] = $1 "\t" $2 "\t" $5 }
     END {
       for (out in last) job[last[out]] = 1
       sum = 0
       for (j in job) { split(j, f, "\t"); sum += f[2] - f[1] }
       printf "%d\n", sum / 1000
     }' "$log"
+  [[ "$current" == /dev/null ]] || rm -f "$current"
 }
 
 # cxx_lines: "<non-test lines> <test lines>" of the tree.
