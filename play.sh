@@ -63,17 +63,11 @@ if [[ "$frames" != quit && ! "$frames" =~ ^[0-9]+$ ]]; then
 fi
 
 if (( build_first )); then
-  if [[ ! -f "$build/build.ninja" ]]; then
-    # A fresh checkout: install what is missing and build everything once.
-    Tools/setup.sh release
-  else
-    targets=(dorod-player)
-    # The sample Data folder is built by the build itself where it is defined.
-    if grep -q '^build SampleData:' "$build/build.ninja" 2>/dev/null; then
-      targets+=(SampleData)
-    fi
-    cmake --build "$build" -j4 --target "${targets[@]}"
-  fi
+  # Installs what is missing, configures build/release on a fresh checkout and
+  # builds only the player, the Data-folder builder and the sample Data folder
+  # (./test.sh builds everything else).
+  echo "play: building the player and the sample Data folder"
+  Tools/setup.sh play
 fi
 
 if [[ -z "$data" ]]; then
@@ -99,4 +93,5 @@ args=(-batchmode -data-folder "$data")
 [[ "$frames" != quit ]] && args+=(-frames "$frames")
 [[ -n "$step" ]] && args+=(-fixed-step "$step")
 [[ -n "$input" ]] && args+=(-input-script "$input")
+echo "play: running $player on $data"
 exec "$player" "${args[@]}" "${extra[@]}"

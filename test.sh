@@ -10,8 +10,10 @@
 #
 # Under CI=true (.ci/run) the default is "ci tsan": one instrumented build, in
 # which every fuzz target first runs for 10 s (Tools/fuzz.sh) and then the
-# suite, and the ThreadSanitizer suite; the run ends with the time of each step
-# and the slowest translation units of each build.
+# suite, and the ThreadSanitizer suite; the run ends with its cost (wall and
+# CPU seconds of each step, the build seconds of each configuration from its
+# .ninja_log, the lines of C++ and the build seconds per thousand lines,
+# Tools/ci-cost.sh) and the slowest translation units of each build.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -24,15 +26,29 @@ fi
 
 status=0
 timings=()
-step() {  # step <name> <command ...>: runs it, notes its wall time, keeps going on failure
-  local name="$1" start=$SECONDS
+# cpu_now: sets cpu to the user + system seconds of every finished child of
+# this shell so far (the builds' compilers and the tests included: each was
+# waited for). It runs "times" in this shell itself, not in a subshell, whose
+# counts would start from zero.
+cpu_file="$(mktemp)"
+trap 'rm -f "$cpu_file"' EXIT
+cpu_now() {
+  times > "$cpu_file"
+  cpu=$(awk 'NR == 2 {
+    split($1, u, /[ms]/); split($2, s, /[ms]/)
+    printf "%d\n", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' "$cpu_file")
+}
+step() {  # step <name> <command ...>: runs it, notes its wall and CPU time, keeps going on failure
+  local name="$1" start=$SECONDS cpu_start failed=""
+  cpu_now
+  cpu_start=$cpu
   shift
   if ! "$@"; then
     status=1
-    timings+=("$(printf '%5d s  %s (FAILED)' $((SECONDS - start)) "$name")")
-  else
-    timings+=("$(printf '%5d s  %s' $((SECONDS - start)) "$name")")
+    failed=" (FAILED)"
   fi
+  cpu_now
+  timings+=("$(printf '%6d s %8d CPU-s  %s%s' $((SECONDS - start)) $((cpu - cpu_start)) "$name" "$failed")")
 }
 build() {
   bash Tools/setup.sh "$1"
@@ -58,9 +74,12 @@ done
 
 if $ci; then
   bash Tools/setup.sh --slowest "${built[@]}"
-  echo "test: time of each step on $(nproc) cores:"
+  echo "test: cost of each step on $(nproc) cores (wall, user + system):"
   printf '  %s\n' "${timings[@]}"
-  printf '  %5d s  whole run\n' $((SECONDS - total))
+  cpu_now
+  printf '  %6d s %8d CPU-s  whole run\n' $((SECONDS - total)) "$cpu"
+  echo "test: build cost (job seconds summed from each .ninja_log):"
+  bash Tools/ci-cost.sh "${built[@]}"
 fi
 if (( status != 0 )); then
   echo "test: FAILED" >&2

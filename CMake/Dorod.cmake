@@ -25,7 +25,15 @@ endif()
 # The sanitizer build is optimised at -O1: instrumented code at -O2 took two to
 # three times as long to compile (test sources with many GoogleTest cases past
 # 30 s) for little gain in run time. The instrumented build is one too.
-if(DOROD_SANITIZE OR DOROD_TSAN OR DOROD_FUZZ)
+# The instrumented CI builds keep only the line tables that symbolised
+# sanitizer reports need (file:line in every frame); full debug info there
+# doubled the size of the objects and much of the compile and link time. The
+# gcc sanitizer build for local debugging and the normal build keep -g.
+if(DOROD_FUZZ)
+  set(_dorod_opt "-O1 -gline-tables-only")
+elseif(DOROD_TSAN)
+  set(_dorod_opt "-O1 -g1")
+elseif(DOROD_SANITIZE)
   set(_dorod_opt "-O1 -g")
 else()
   set(_dorod_opt "-O2 -g")
@@ -33,6 +41,36 @@ endif()
 set(CMAKE_CXX_FLAGS_RELWITHASSERTS "${_dorod_opt}" CACHE STRING "" FORCE)
 set(CMAKE_C_FLAGS_RELWITHASSERTS "${_dorod_opt}" CACHE STRING "" FORCE)
 set(CMAKE_EXE_LINKER_FLAGS_RELWITHASSERTS "" CACHE STRING "" FORCE)
+
+# The CI configurations (instrumented and ThreadSanitizer) compile the sources
+# of each program (tests, corpus replays, benchmarks, tools) in batches, one
+# translation unit a batch: the headers, the precompiled header's instances
+# and the inline code are compiled once a batch instead of once a source. The
+# static libraries keep one unit a source: the linker takes from them only the
+# objects a program needs, and several libraries rely on that (objects that
+# name classes of higher layers, two definitions of one function in two
+# libraries); a program links all of its own objects anyway. The normal build
+# keeps one unit a source for quick incremental work. Sources batched together
+# must not clash: file-local names unique to their file and macros #undef'd at
+# the end of the file that defines them.
+if(DOROD_FUZZ OR DOROD_TSAN)
+  set(_dorod_unity_default ON)
+else()
+  set(_dorod_unity_default OFF)
+endif()
+option(DOROD_UNITY "Compile each program's sources in batches (UNITY_BUILD)" ${_dorod_unity_default})
+# Chosen by measurement (CPU seconds of the test sources of one library at 8,
+# 16 and 32 against separate units).
+set(DOROD_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch when DOROD_UNITY is on")
+# gcc takes a source included into a batch for a header, and would warn on each
+# class there with a member of a file-local type: only one unit sees it.
+if(DOROD_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(_dorod_unity_flags -Wno-subobject-linkage)
+else()
+  set(_dorod_unity_flags "")
+endif()
+# The sources that still compile on their own (DOROD_UNITY_SEPARATE).
+include("${CMAKE_CURRENT_LIST_DIR}/DorodUnitySeparate.cmake")
 
 # ccache, when present, with a fixed cache folder outside the checkout and the
 # checkout as base_dir, so that a fresh clone on the same machine hits the cache.
@@ -64,7 +102,7 @@ find_package(benchmark REQUIRED)
 # Flags of our own code. -mcx16 gives the 128-bit compare-and-swap of the
 # lock-free containers.
 set(DOROD_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter -Wno-missing-field-initializers)
-set(DOROD_CXX_FLAGS -mcx16 -fno-strict-aliasing ${DOROD_WARNINGS})
+set(DOROD_CXX_FLAGS -mcx16 -fno-strict-aliasing ${DOROD_WARNINGS} ${_dorod_unity_flags})
 set(DOROD_LINK_FLAGS -fuse-ld=lld)
 if(DOROD_SANITIZE)
   list(APPEND DOROD_CXX_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
@@ -115,6 +153,93 @@ endif()
 # only runs the suite (Tools/setup.sh tsan) builds no benchmarks.
 add_custom_target(DorodTests)
 
+# Which test programs run under ThreadSanitizer. Every test program (dorod_test
+# and the corpus replays of dorod_fuzz, by name) is in exactly one of the two
+# lists; dorod_check_test_lists() fails the configuration otherwise, so that no
+# program falls out of CI.
+#  - DOROD_THREADED_TESTS: programs whose code runs more than one thread. The
+#    ThreadSanitizer configuration builds and runs only these; they run under
+#    AddressSanitizer and UndefinedBehaviorSanitizer too.
+#  - DOROD_SINGLE_THREADED_TESTS: programs that never start a thread; they run
+#    once, under AddressSanitizer and UndefinedBehaviorSanitizer (and in the
+#    normal build). ThreadSanitizer finds nothing in one thread.
+# The rule: a library that starts a thread (or links one that does and drives
+# it: job system, background worker, loading or reading threads, the
+# collector's threads) adds the test programs that reach that code to the
+# threaded list, moving them from the other.
+# Threaded: the programs whose own code runs on a second thread, by what
+# starts it.
+set(DOROD_THREADED_TESTS
+    # threads, the job system and the background worker; the allocators
+    # under concurrent use
+    ThreadsTests AllocatorTests
+    # asynchronous reads and the archive converter's worker; the preload
+    # manager, persistent manager and scene loading; change-dispatch jobs;
+    # geometry jobs; log entries from other threads
+    FilesTests SerializeTests SerializedFileTests TransformTests GfxDeviceTests CameraTests
+    # batched deletion's thread, started with the engine's classes
+    BaseClassesTests InputTests SerializedFileFuzzer
+    # the scripting runtime's collector threads and attached threads, with
+    # the batched deletion of the engine start-up
+    ScriptingRuntimeTests MonoTests MonoScriptFieldTests MonoScriptFieldNamedFormTests MonoWrapperTests
+    MonoSerializationTests JSONFieldTransferTests MonoEventFieldTests DorodEngineCoreModuleTests
+    MiscBindingsTests ScriptsInPlayTests DataBuilderTests FromJsonOverwriteFuzzer ScriptFieldReadFuzzer ScriptFieldNamedReadFuzzer
+    # asset bundles (loading, the converter) and the cache's index thread
+    AssetBundlesTests CachingTests AssetBundleFromMemoryFuzzer
+    # the player loop's workers and the player's start-up
+    MiscTests HeadlessApplicationTests)
+# Single-threaded: no thread is ever started (checked by running each), or,
+# for MathTests, only the test's own split of its exhaustive checks of pure
+# functions over threads that share nothing.
+set(DOROD_SINGLE_THREADED_TESTS
+    MathTests TLSFTests UtilitiesTests FirstInstanceIDTests GfxDeviceStateTests GraphicsTests ShadersTests ShellTests
+    BootOptionsFuzzer CommandLineFuzzer VersionParsingFuzzer HexStringFuzzer ConvertUTFFuzzer
+    PathNameUtilityFuzzer Lz4DecompressorFuzzer LzmaDecompressorFuzzer ArchiveStorageReaderFuzzer
+    StoredTypeTreeFuzzer TransferReadFuzzer JSONReaderFuzzer GameDescriptionFuzzer CacheInfoFuzzer
+    ShaderSourceStagesFuzzer)
+
+# _dorod_runs_here(name out): whether this configuration builds and runs test
+# program name (all of them, except the single-threaded ones under
+# ThreadSanitizer).
+function(_dorod_runs_here name out)
+  set_property(GLOBAL APPEND PROPERTY DOROD_ALL_TEST_PROGRAMS ${name})
+  if(DOROD_TSAN AND NOT name IN_LIST DOROD_THREADED_TESTS)
+    set(${out} FALSE PARENT_SCOPE)
+  else()
+    set(${out} TRUE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# _dorod_not_run_here(target test ...): a program this configuration does not
+# run stays defined (so that the properties its folder sets hold), but is built
+# only on request and its ctest entries are disabled.
+function(_dorod_not_run_here target)
+  set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+  set_tests_properties(${ARGN} PROPERTIES DISABLED TRUE)
+endfunction()
+
+# Fails the configuration when a test program is in neither list, or in both.
+function(dorod_check_test_lists)
+  get_property(programs GLOBAL PROPERTY DOROD_ALL_TEST_PROGRAMS)
+  set(errors "")
+  foreach(name IN LISTS programs)
+    if(name IN_LIST DOROD_THREADED_TESTS AND name IN_LIST DOROD_SINGLE_THREADED_TESTS)
+      list(APPEND errors "${name} is in both DOROD_THREADED_TESTS and DOROD_SINGLE_THREADED_TESTS")
+    elseif(NOT name IN_LIST DOROD_THREADED_TESTS AND NOT name IN_LIST DOROD_SINGLE_THREADED_TESTS)
+      list(APPEND errors "${name} is in neither DOROD_THREADED_TESTS nor DOROD_SINGLE_THREADED_TESTS")
+    endif()
+  endforeach()
+  foreach(name IN LISTS DOROD_THREADED_TESTS DOROD_SINGLE_THREADED_TESTS)
+    if(NOT name IN_LIST programs)
+      message(WARNING "${name} is listed in CMake/Dorod.cmake but no test program has that name")
+    endif()
+  endforeach()
+  if(errors)
+    string(REPLACE ";" "\n  " text "${errors}")
+    message(FATAL_ERROR "Test programs outside the sanitizer lists of CMake/Dorod.cmake:\n  ${text}")
+  endif()
+endfunction()
+
 # The one precompiled header of standard headers, built once and reused.
 add_library(DorodPch OBJECT "${CMAKE_SOURCE_DIR}/CMake/DorodPch.cpp")
 target_compile_options(DorodPch PRIVATE ${DOROD_CXX_FLAGS})
@@ -159,10 +284,25 @@ function(_dorod_common target)
   target_precompile_headers(${target} REUSE_FROM ${pch})
 endfunction()
 
+# _dorod_register_sources([target] source ...): notes the sources for the
+# source-list check and, given the target, keeps those of DOROD_UNITY_SEPARATE
+# out of its batches (programs only; libraries are not batched).
 function(_dorod_register_sources)
-  foreach(src IN LISTS ARGN)
+  set(sources ${ARGN})
+  set(target "")
+  if(TARGET "${ARGV0}")
+    set(target "${ARGV0}")
+    list(REMOVE_AT sources 0)
+  endif()
+  foreach(src IN LISTS sources)
     get_filename_component(abs "${src}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     set_property(GLOBAL APPEND PROPERTY DOROD_ALL_SOURCES "${abs}")
+    if(DOROD_UNITY AND target)
+      file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${abs}")
+      if(rel IN_LIST DOROD_UNITY_SEPARATE)
+        set_source_files_properties("${abs}" TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endif()
   endforeach()
 endfunction()
 
@@ -199,7 +339,7 @@ function(dorod_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   _dorod_common(${name})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_SYSTEM_DEPS} Threads::Threads)
-  _dorod_register_sources(${ARG_SOURCES})
+  _dorod_register_sources(${name} ${ARG_SOURCES})
   set_property(GLOBAL APPEND PROPERTY DOROD_ALL_LIBRARIES ${name})
 endfunction()
 
@@ -217,7 +357,7 @@ function(dorod_library_part lib)
     if(ARG_DEPS OR ARG_SYSTEM_DEPS)
       target_link_libraries(${lib} PUBLIC ${ARG_DEPS} ${ARG_SYSTEM_DEPS})
     endif()
-    _dorod_register_sources(${ARG_SOURCES})
+    _dorod_register_sources(${lib} ${ARG_SOURCES})
   endif()
   if(ARG_ALIAS)
     add_library(${ARG_ALIAS} ALIAS ${lib})
@@ -351,41 +491,68 @@ endfunction()
 function(_dorod_executable name)
   _dorod_common(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE DorodOperatorNew)
+  if(DOROD_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DOROD_UNITY_BATCH_SIZE})
+  endif()
 endfunction()
 
 # dorod_test(Name SOURCES ... DEPS ... [SHARDS n] [TIMEOUT s] [RUNS "args" ...])
 # One test executable per library, run through ctest. SHARDS splits it into n
-# ctest entries (GoogleTest sharding) that ctest -j runs side by side. Each RUNS
-# entry adds one more ctest run of the whole executable with those arguments.
+# ctest entries (GoogleTest sharding) that ctest -j runs side by side: for a
+# program that is long only because it has many cases. Each RUNS entry adds
+# one more ctest run of the whole executable with those arguments (sharded
+# alike).
 function(dorod_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT;SHARDS" "SOURCES;DEPS;SYSTEM_DEPS;RUNS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   _dorod_executable(${name} DorodTestPch)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${ARG_SYSTEM_DEPS} DorodTestMain GTest::gtest GTest::gmock)
-  _dorod_register_sources(${ARG_SOURCES})
-  add_dependencies(DorodTests ${name})
+  _dorod_register_sources(${name} ${ARG_SOURCES})
+  _dorod_runs_here(${name} runs)
+  if(runs)
+    add_dependencies(DorodTests ${name})
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
   math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * ${DOROD_TEST_TIMEOUT_SCALE}")
-  if(ARG_SHARDS AND ARG_SHARDS GREATER 1)
-    math(EXPR last "${ARG_SHARDS} - 1")
-    foreach(shard RANGE ${last})
-      add_test(NAME ${name}.shard${shard} COMMAND ${name})
-      set_tests_properties(${name}.shard${shard} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
-    endforeach()
-  else()
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
-  endif()
+  set(entries "")
+  # The plain run, then one run for each RUNS entry; each of them split into
+  # SHARDS ctest entries when asked.
+  set(variants "")
   set(index 0)
   foreach(run IN LISTS ARG_RUNS)
     math(EXPR index "${index} + 1")
-    string(REPLACE " " ";" run_args "${run}")
-    add_test(NAME ${name}.run${index} COMMAND ${name} ${run_args})
-    set_tests_properties(${name}.run${index} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+    list(APPEND variants ${index})
   endforeach()
+  foreach(variant IN ITEMS 0 ${variants})
+    if(variant EQUAL 0)
+      set(base ${name})
+      set(run_args "")
+    else()
+      set(base ${name}.run${variant})
+      math(EXPR at "${variant} - 1")
+      list(GET ARG_RUNS ${at} run)
+      string(REPLACE " " ";" run_args "${run}")
+    endif()
+    if(ARG_SHARDS AND ARG_SHARDS GREATER 1)
+      math(EXPR last "${ARG_SHARDS} - 1")
+      foreach(shard RANGE ${last})
+        add_test(NAME ${base}.shard${shard} COMMAND ${name} ${run_args})
+        set_tests_properties(${base}.shard${shard} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+          ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+        list(APPEND entries ${base}.shard${shard})
+      endforeach()
+    else()
+      add_test(NAME ${base} COMMAND ${name} ${run_args})
+      set_tests_properties(${base} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+      list(APPEND entries ${base})
+    endif()
+  endforeach()
+  set_property(GLOBAL PROPERTY DOROD_TEST_ENTRIES_${name} ${entries})
+  if(NOT runs)
+    _dorod_not_run_here(${name} ${entries})
+  endif()
 endfunction()
 
 # dorod_test_data(Name VARIABLE folder): the fixture folder of test program
@@ -398,11 +565,16 @@ endfunction()
 function(dorod_test_data name variable folder)
   file(RELATIVE_PATH relative "${CMAKE_CURRENT_BINARY_DIR}" "${folder}")
   target_compile_definitions(${name} PRIVATE ${variable}_RELATIVE="${relative}")
-  get_property(tests DIRECTORY PROPERTY TESTS)
-  foreach(test IN LISTS tests)
-    if(test STREQUAL name OR test MATCHES "^${name}\\.(shard|run)[0-9]+$")
-      set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "${variable}=${folder}")
-    endif()
+  dorod_test_environment(${name} "${variable}=${folder}")
+endfunction()
+
+# dorod_test_environment(Name VAR=value ...): adds to the environment of every
+# ctest entry of test program Name (its shards and extra runs included). Call
+# it after dorod_test, in the same directory.
+function(dorod_test_environment name)
+  get_property(entries GLOBAL PROPERTY DOROD_TEST_ENTRIES_${name})
+  foreach(test IN LISTS entries)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${ARGN})
   endforeach()
 endfunction()
 
@@ -414,7 +586,7 @@ function(dorod_benchmark name)
   _dorod_executable(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${ARG_SYSTEM_DEPS} DorodBenchmarkMain benchmark::benchmark)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/Benchmarks")
-  _dorod_register_sources(${ARG_SOURCES})
+  _dorod_register_sources(${name} ${ARG_SOURCES})
 endfunction()
 
 # dorod_tool(Name SOURCES ... DEPS ...): developer programs under Tools/.
@@ -423,7 +595,7 @@ function(dorod_tool name)
   add_executable(${name} ${ARG_SOURCES})
   _dorod_executable(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${ARG_SYSTEM_DEPS})
-  _dorod_register_sources(${ARG_SOURCES})
+  _dorod_register_sources(${name} ${ARG_SOURCES})
 endfunction()
 
 # dorod_fuzz(Name SOURCES ... DEPS ... CORPUS dir): a reader's fuzz target,
@@ -443,7 +615,7 @@ function(dorod_fuzz name)
   add_executable(${name} ${ARG_SOURCES})
   _dorod_executable(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${ARG_SYSTEM_DEPS} DorodFuzzSupport)
-  _dorod_register_sources(${ARG_SOURCES})
+  _dorod_register_sources(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/Fuzz")
   # Tools/setup.sh fuzz builds only these (and what they link).
   if(NOT TARGET DorodFuzzTargets)
@@ -465,10 +637,15 @@ function(dorod_fuzz name)
     set_target_properties(${replay} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/FuzzReplay")
   endif()
   target_link_libraries(${replay} PRIVATE DorodFuzzReplayMain)
-  add_dependencies(DorodTests ${replay})
   add_test(NAME ${name}.replay COMMAND ${replay} "${corpus}")
   math(EXPR timeout "120 * ${DOROD_TEST_TIMEOUT_SCALE}")
   set_tests_properties(${name}.replay PROPERTIES TIMEOUT ${timeout})
+  _dorod_runs_here(${name} runs)
+  if(runs)
+    add_dependencies(DorodTests ${replay})
+  else()
+    _dorod_not_run_here(${replay} ${name}.replay)
+  endif()
 endfunction()
 
 # Fails the configuration (and so the build, which re-runs it when files

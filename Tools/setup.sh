@@ -12,6 +12,8 @@
 #            in every library; the tests, corpus replays and benchmarks, and the
 #            libFuzzer programs under build/ci/Fuzz (Tools/fuzz.sh runs them)
 #   fuzz     only the libFuzzer programs of build/ci (and what they link)
+#   play     only what ./play.sh runs, in build/release: the player, the
+#            Data-folder builder and the sample Data folder
 #
 # Build folders: build/<configuration> (fuzz shares build/ci). ccache keeps its
 # objects in $DOROD_CCACHE_DIR (default ~/.cache/dorod-ccache), outside the
@@ -22,6 +24,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
 install_missing() {
+  echo "setup: checking the Debian packages of Tools/packages.txt"
   local missing=()
   while read -r pkg; do
     [[ -z "$pkg" || "$pkg" == \#* ]] && continue
@@ -55,14 +58,17 @@ configure_and_build() {
     tsan) flags+=(-DDOROD_TSAN=ON); targets=(--target DorodTests) ;;
     ci) flags+=(-DDOROD_FUZZ=ON); cc=clang; cxx=clang++ ;;
     fuzz) dir="build/ci"; flags+=(-DDOROD_FUZZ=ON); cc=clang; cxx=clang++; targets=(--target DorodFuzzTargets) ;;
-    *) echo "setup: unknown configuration '$config' (release, asan, tsan, ci, fuzz)" >&2; exit 2 ;;
+    play) dir="build/release"; targets=(--target dorod-player DorodDataBuilderTool SampleData) ;;
+    *) echo "setup: unknown configuration '$config' (release, asan, tsan, ci, fuzz, play)" >&2; exit 2 ;;
   esac
   export DOROD_CCACHE_DIR="${DOROD_CCACHE_DIR:-$HOME/.cache/dorod-ccache}"
   if [[ ! -f "$dir/build.ninja" ]]; then
+    echo "setup: configuring $dir"
     cmake -S . -B "$dir" -G Ninja -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" "${flags[@]}" >/dev/null
   fi
+  echo "setup: building $config in $dir"
   cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
-  [[ "${CI:-}" == "true" ]] || slowest_units "$dir"
+  [[ "${CI:-}" == "true" || "$config" == play ]] || slowest_units "$dir"
 }
 
 if [[ "${1:-}" == "--slowest" ]]; then
