@@ -55,7 +55,7 @@ Color_v Color_Lerp(Color_v a, Color_v b, float t)
 
 bool Color_op_Equality(Color_v lhs, Color_v rhs)
 {
-    return Vector4_op_Equality(Color_op_ImplicitToVector4(lhs), Color_op_ImplicitToVector4(rhs));
+    return static_cast<Vector4_v>(lhs) == static_cast<Vector4_v>(rhs);
 }
 
 bool Color_Equals(Color_v* self, vo::Vo2ZozObject* other)

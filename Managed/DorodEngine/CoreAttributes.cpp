@@ -2,8 +2,7 @@
 
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
-
-#include <string>
+#include "Platform/ScriptingRuntime/VoText.h"
 
 namespace DorodEngine
 {
@@ -95,7 +94,7 @@ void TypeRuleAttribute__ctorKind(TypeRuleAttribute_o* self, int32_t rule)
         text = VO_LITERAL("ArrayOfTypeReferencedByFirstArgument");
         break;
     case TypeRuleKind_TypeOfFirstArgument: text = VO_LITERAL("TypeOfFirstArgument"); break;
-    default: text = vo::StringNew(std::to_string(rule).c_str()); break;
+    default: text = vo::ToString(rule); break;
     }
     TypeRuleAttribute__ctor(self, text);
 }

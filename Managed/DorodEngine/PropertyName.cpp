@@ -2,8 +2,7 @@
 
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/InternalCallConventions.h"
-
-#include <string>
+#include "Platform/ScriptingRuntime/VoText.h"
 
 namespace DorodEngine
 {
@@ -69,8 +68,7 @@ int32_t PropertyName_GetHashCode(PropertyName_o* self)
 
 vo::Vo2ZozString* PropertyName_ToString(PropertyName_o* self)
 {
-    std::string text = "PropertyName(" + std::to_string(self->id) + ")";
-    return vo::StringNew(text.c_str());
+    return vo::Concat("PropertyName(", self->id, ")");
 }
 
 #define DORODENGINE_PROPERTYNAME_METHODS(METHOD)                                                             \

@@ -91,11 +91,11 @@ Vector2_v Vector2_Lerp(Vector2_v a, Vector2_v b, float t)
 
 Vector2_v Vector2_MoveTowards(Vector2_v current, Vector2_v target, float maxDistanceDelta)
 {
-    Vector2_v d = Vector2_op_Subtraction(target, current);
-    float dist = Vector2_get_magnitude(&d);
+    Vector2_v d = target - current;
+    float dist = d.magnitude();
     if (dist <= maxDistanceDelta || dist == 0.0f)
         return target;
-    return Vector2_op_Addition(current, Vector2_op_Multiply(Vector2_op_Division(d, dist), maxDistanceDelta));
+    return current + d / dist * maxDistanceDelta;
 }
 
 Vector2_v Vector2_Scale(Vector2_v a, Vector2_v b)
@@ -120,8 +120,7 @@ float Vector2_get_sqrMagnitude(Vector2_v* self)
 
 float Vector2_Distance(Vector2_v a, Vector2_v b)
 {
-    Vector2_v d = Vector2_op_Subtraction(a, b);
-    return Vector2_get_magnitude(&d);
+    return (a - b).magnitude();
 }
 
 Vector2_v Vector2_op_Addition(Vector2_v a, Vector2_v b)
@@ -151,8 +150,7 @@ Vector2_v Vector2_op_Division(Vector2_v a, float d)
 
 bool Vector2_op_Equality(Vector2_v lhs, Vector2_v rhs)
 {
-    Vector2_v d = Vector2_op_Subtraction(lhs, rhs);
-    return Vector2_get_sqrMagnitude(&d) < 9.99999944e-11f;
+    return (lhs - rhs).sqrMagnitude() < 9.99999944e-11f;
 }
 
 bool Vector2_op_Inequality(Vector2_v lhs, Vector2_v rhs)

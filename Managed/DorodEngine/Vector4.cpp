@@ -138,7 +138,7 @@ Vector4_v Vector4_op_Division(Vector4_v a, float d)
 
 bool Vector4_op_Equality(Vector4_v lhs, Vector4_v rhs)
 {
-    return Vector4_SqrMagnitude(Vector4_op_Subtraction(lhs, rhs)) < 9.99999944e-11f;
+    return Vector4_SqrMagnitude(lhs - rhs) < 9.99999944e-11f;
 }
 
 Vector4_v Vector4_op_ImplicitFromVector3(Vector3_v v)

@@ -61,14 +61,18 @@ void Mover_o::Update()
         Debug::Log(vo::Concat("Mover: at y ", vo::ToString(position.y, "F2")), this);
 }
 
-// ---- SceneTimer and its enumerator
-
-SceneTimer_WaitThenLoad_o* NewWaitThenLoad(SceneTimer_o* owner);
+// ---- SceneTimer
 
 void SceneTimer_o::Start()
 {
     Debug::Log(vo::Format("SceneTimer: waiting {0} s, then scene {1}", m_Delay, m_NextScene), this);
-    StartCoroutine(NewWaitThenLoad(this));
+    StartCoroutine(WaitThenLoad());
+}
+
+vo::Enumerator SceneTimer_o::WaitThenLoad()
+{
+    co_yield NewWaitForSeconds(m_Delay);
+    LoadNextScene();
 }
 
 // By the director's name of the scene when it has one, else by build index.
@@ -85,62 +89,9 @@ void SceneTimer_o::LoadNextScene()
     SceneManager_LoadScene(m_NextScene, LoadSceneMode_Single);
 }
 
-// yield return new WaitForSeconds(m_Delay); LoadNextScene();
-bool SceneTimer_WaitThenLoad_MoveNext(SceneTimer_WaitThenLoad_o* self)
-{
-    switch (self->m_State)
-    {
-    case 0:
-        self->m_State = 1;
-        self->m_Current = NewWaitForSeconds(self->m_This->m_Delay);
-        return true;
-    case 1:
-        self->m_State = -1;
-        self->m_Current = nullptr;
-        self->m_This->LoadNextScene();
-        return false;
-    default:
-        return false;
-    }
-}
-
-vo::Vo2ZozObject* SceneTimer_WaitThenLoad_get_Current(SceneTimer_WaitThenLoad_o* self)
-{
-    return self->m_Current;
-}
-
-void SceneTimer_WaitThenLoad_Reset(SceneTimer_WaitThenLoad_o*)
-{
-    vo::Raise(vo::CreateException(vo::corlib::NotSupportedException(), "Specified method is not supported."));
-}
-
-void SceneTimer_WaitThenLoad_Hook(vo::ClassInfo* k)
-{
-    static vo::ClassInfo* s_Interfaces[1];
-    s_Interfaces[0] = vo::corlib::IEnumerator();
-    k->interfaces = s_Interfaces;
-    k->interfaceCount = 1;
-}
-
-#define WAITTHENLOAD_METHODS(METHOD)                                                            \
-    METHOD(MoveNext, SceneTimer_WaitThenLoad_MoveNext, vo::kMethodPublic | vo::kMethodVirtual)   \
-    METHOD(get_Current, SceneTimer_WaitThenLoad_get_Current, vo::kMethodPublic | vo::kMethodVirtual) \
-    METHOD(Reset, SceneTimer_WaitThenLoad_Reset, vo::kMethodPublic | vo::kMethodVirtual)
-VO_DEFINE_CLASS(SceneTimer_WaitThenLoad_o, vo::NoStatics, kGameAssembly, "SpaceShooter", "<WaitThenLoad>c__Iterator0",
-                vo::ObjectParent, vo::kClassSealed, SPACESHOOTER_WAITTHENLOAD_FIELDS,
-                WAITTHENLOAD_METHODS, &SceneTimer_WaitThenLoad_Hook)
-
-SceneTimer_WaitThenLoad_o* NewWaitThenLoad(SceneTimer_o* owner)
-{
-    auto* routine = static_cast<SceneTimer_WaitThenLoad_o*>(vo::ObjectNewChecked(SceneTimer_WaitThenLoad_o::vo_Class()));
-    routine->m_This = owner;
-    return routine;
-}
-
 vo::ImageInfo* RegisterGameAssembly()
 {
     vo::RegisterAssemblyClasses(kGameAssembly);
-    vo::RegisterClass(SceneTimer_WaitThenLoad_o::vo_Class());
     return vo::ImageGet(kGameAssembly);
 }
 } // namespace SpaceShooter

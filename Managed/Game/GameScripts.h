@@ -4,6 +4,7 @@
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/Game/GameAssembly.h"
+#include "Platform/ScriptingRuntime/VoCoroutine.h"
 
 namespace SpaceShooter
 {
@@ -31,16 +32,6 @@ VO_MANAGED_CLASS(SceneTimer, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     FIELD(Public, float, m_Delay, 1.0f),
     FIELD(Public, int32_t, m_NextScene, 1),
     METHOD(Private, void, Start, ()),
+    METHOD(Private, vo::Enumerator, WaitThenLoad, ()),
     METHOD(Private, void, LoadNextScene, ()));
-
-// The compiler-made enumerator of SceneTimer.WaitThenLoad().
-#define SPACESHOOTER_WAITTHENLOAD_FIELDS(FIELD, STATIC)                 \
-    FIELD(int32_t, m_State, vo::kFieldPrivate)                          \
-    FIELD(vo::Vo2ZozObject*, m_Current, vo::kFieldPrivate)              \
-    FIELD(SceneTimer_o*, m_This, vo::kFieldPrivate)
-struct SceneTimer_WaitThenLoad_o : vo::Vo2ZozObject
-{
-    VO_FIELDS(SPACESHOOTER_WAITTHENLOAD_FIELDS)
-    VO_CLASS();
-};
 } // namespace SpaceShooter
