@@ -38,6 +38,19 @@ elseif(DOROD_SANITIZE)
 else()
   set(_dorod_opt "-O2 -g")
 endif()
+# The test programs' own sources in the sanitizer configurations: the code
+# under test (the libraries) keeps the level above, the tests' sources are
+# compiled unoptimised, which takes a third of the time of -O1 for these
+# GoogleTest-heavy sources, while the suites' run time stays with the
+# libraries. The instrumented build also leaves libFuzzer's coverage out of
+# them: only the code that the fuzz programs explore needs it.
+set(DOROD_TEST_CXX_FLAGS "")
+if(DOROD_SANITIZE OR DOROD_TSAN OR DOROD_FUZZ)
+  list(APPEND DOROD_TEST_CXX_FLAGS -O0)
+endif()
+if(DOROD_FUZZ)
+  list(APPEND DOROD_TEST_CXX_FLAGS -fno-sanitize=fuzzer-no-link)
+endif()
 set(CMAKE_CXX_FLAGS_RELWITHASSERTS "${_dorod_opt}" CACHE STRING "" FORCE)
 set(CMAKE_C_FLAGS_RELWITHASSERTS "${_dorod_opt}" CACHE STRING "" FORCE)
 set(CMAKE_EXE_LINKER_FLAGS_RELWITHASSERTS "" CACHE STRING "" FORCE)
@@ -249,7 +262,7 @@ target_include_directories(DorodPch PRIVATE ${CMAKE_SOURCE_DIR})
 # Test sources share a second precompiled header that adds GoogleTest, whose
 # header is a large part of every test source's compile time.
 add_library(DorodTestPch OBJECT "${CMAKE_SOURCE_DIR}/CMake/DorodPch.cpp")
-target_compile_options(DorodTestPch PRIVATE ${DOROD_CXX_FLAGS})
+target_compile_options(DorodTestPch PRIVATE ${DOROD_CXX_FLAGS} ${DOROD_TEST_CXX_FLAGS})
 target_precompile_headers(DorodTestPch PRIVATE "${CMAKE_SOURCE_DIR}/CMake/DorodTestPch.h")
 target_include_directories(DorodTestPch PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(DorodTestPch PRIVATE GTest::gtest GTest::gmock)
@@ -506,6 +519,7 @@ function(dorod_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT;SHARDS" "SOURCES;DEPS;SYSTEM_DEPS;RUNS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   _dorod_executable(${name} DorodTestPch)
+  target_compile_options(${name} PRIVATE ${DOROD_TEST_CXX_FLAGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${ARG_SYSTEM_DEPS} DorodTestMain GTest::gtest GTest::gmock)
   _dorod_register_sources(${name} ${ARG_SOURCES})
   _dorod_runs_here(${name} runs)
