@@ -2,8 +2,7 @@
 
 #include "Runtime/BaseClasses/RuntimeSceneManager.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
-#include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
-#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Misc/SceneLoadingHooks.h"
 #include "Runtime/Serialize/LoadSceneOperation.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/GUID.h"
@@ -15,18 +14,6 @@ namespace
 {
 std::vector<LoadSceneOperation*> s_Pending;
 int s_CompletedLoads = 0;
-
-void DidFinishLoadingScene()
-{
-    if (TimeManager* timeManager = GetTimeManager())
-        timeManager->DidFinishLoadingScene();
-}
-
-void ExecuteAfterSceneLoadMethods()
-{
-    if (RuntimeInitializeOnLoadManager* manager = GetRuntimeInitializeOnLoadManager())
-        manager->ExecuteInitializeOnLoad(false);
-}
 
 // Every load that reaches its objects' awakening counts, whoever asked for it
 // (the shell, or a script through the scene manager).
@@ -42,12 +29,9 @@ void Keep(LoadSceneOperation* operation)
 }
 } // namespace
 
-void InstallSceneLoadingPlayerHooks()
+void InstallPlayerSceneLoading()
 {
-    SceneLoadingPlayerHooks hooks;
-    hooks.didFinishLoadingScene = &DidFinishLoadingScene;
-    hooks.executeAfterSceneLoadMethods = &ExecuteAfterSceneLoadMethods;
-    SetSceneLoadingPlayerHooks(&hooks);
+    InstallSceneLoadingPlayerHooks();
     CallbackArray<Scene*, IntegrationQueue&, int32_t>& awoken = GlobalCallbacks::Get().afterLoadedSceneAwake;
     if (!awoken.IsRegistered(&CountLoadedScene))
         awoken.Register(&CountLoadedScene);

@@ -12,10 +12,11 @@
 
 #include <cstddef>
 
-// Installs the scene loading's player hooks: the time manager hears that a
-// single load finished, and the first scene runs the after-scene-load
-// methods. Start-up.
-void InstallSceneLoadingPlayerHooks();
+// Installs the scene loading's player hooks (InstallSceneLoadingPlayerHooks:
+// the time manager hears that a single load finished, and the first scene
+// runs the after-scene-load methods) and the count of loaded scenes that the
+// shell reports. Start-up.
+void InstallPlayerSceneLoading();
 
 // A new empty scene (no path, build index -1) made the active scene.
 void CreateEmptyActiveScene();

@@ -145,7 +145,7 @@ bool InitializeEngineNoGraphics()
     GetTypeRegistry().RunInitializeClassCallbacks();
     GetMessageHandler().ResolveCallbacks();
     InitializeDefaultPlayerLoopCallbacks();
-    InstallSceneLoadingPlayerHooks();
+    InstallPlayerSceneLoading();
     s_EngineNoGraphicsInitialized = true;
     return true;
 }
