@@ -12,20 +12,6 @@
 set(DOROD_UNITY_SEPARATE
     # File-local names (helpers, fixtures, constants) clashing with those of
     # another source of the same program.
-    Managed/DorodEngine/ApplicationTests.cpp
-    Managed/DorodEngine/BoundsTests.cpp
-    Managed/DorodEngine/ColorTests.cpp
-    Managed/DorodEngine/DiagnosticsTests.cpp
-    Managed/DorodEngine/DorodEventTests.cpp
-    Managed/DorodEngine/DorodSynchronizationContextTests.cpp
-    Managed/DorodEngine/GenericEventTests.cpp
-    Managed/DorodEngine/LoggerTests.cpp
-    Managed/DorodEngine/ManagedStreamHelpersTests.cpp
-    Managed/DorodEngine/Matrix4x4Tests.cpp
-    Managed/DorodEngine/MonoBehaviourTests.cpp
-    Managed/DorodEngine/RectTests.cpp
-    Managed/DorodEngine/SceneResourcesTests.cpp
-    Managed/DorodEngine/VectorMathTests.cpp
     Platform/ScriptingRuntime/VoCollectionsTests.cpp
     Runtime/Allocator/DorodDefaultAllocatorTests.cpp
     Runtime/Allocator/DynamicHeapAllocatorTests.cpp
