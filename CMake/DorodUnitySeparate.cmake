@@ -41,17 +41,8 @@ set(DOROD_UNITY_SEPARATE
     Runtime/Misc/PlayerLoopTests.cpp
     Runtime/Misc/ResourceManagerTests.cpp
     Runtime/Misc/RuntimeInitializeOnLoadManagerTests.cpp
-    Runtime/Mono/CoreBindingsTests.cpp
-    Runtime/Mono/InternalCallsTests.cpp
-    Runtime/Mono/ManagedApiTests.cpp
-    Runtime/Mono/ManagedComponentApiTests.cpp
-    Runtime/Mono/MathBindingsTests.cpp
-    Runtime/Mono/MonoBehaviourLifecycleTests.cpp
     Runtime/Mono/MonoManagerTests.cpp
-    Runtime/Mono/QuaternionEngineMathTests.cpp
     Runtime/Mono/ScriptMessagesTests.cpp
-    Runtime/Mono/Serialization/ByteSwappedReadFieldTransferTests.cpp
-    Runtime/Mono/Serialization/TolerantReadFieldTransferTests.cpp
     Runtime/Serialize/CachedReaderTests.cpp
     Runtime/Serialize/FileCacherReadTests.cpp
     Runtime/Serialize/OffsetPtrBlobWriterTests.cpp

@@ -909,3 +909,14 @@ TEST_F(MonoManagerTest, TheManagerFillsTheSeamsOfTheLayersBelow)
     EXPECT_EQ(GetCorlibScriptingClasses().int32, nullptr);
 }
 } // namespace
+
+#undef MM_OBJECT_FIELDS
+#undef MM_SETUPCOROUTINE_METHODS
+#undef MM_STACKTRACE_METHODS
+#undef MM_SYNC_METHODS
+#undef MM_UEH_METHODS
+#undef MM_APPLICATION_METHODS
+#undef MM_BOOT_METHODS
+#undef MM_ATTRIBUTE_METHODS
+#undef MM_PHYSICS2D_METHODS
+#undef MM_GUIUTILITY_METHODS

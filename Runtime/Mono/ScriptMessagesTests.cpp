@@ -1488,3 +1488,13 @@ TEST_F(ScriptMessagesTest, ScriptsCreateFindCloneAndDestroyHierarchies)
     EXPECT_TRUE(Alive(gun.GetInstanceID()));
 }
 } // namespace
+
+#undef COUNTDOWN_FIELDS
+#undef COUNTDOWN_METHODS
+#undef RECEIVER_FIELDS
+#undef RECEIVER_METHODS
+#undef LOUD_METHODS
+#undef IMARKED_METHODS
+#undef MARKED_METHODS
+#undef LISTENER_METHODS
+#undef FALLBACK_METHODS
