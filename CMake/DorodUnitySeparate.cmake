@@ -18,23 +18,6 @@ set(DOROD_UNITY_SEPARATE
     Runtime/Allocator/MemoryManagerTests.cpp
     Runtime/Allocator/StackAllocatorTests.cpp
     Runtime/Allocator/ThreadsafeLinearAllocatorTests.cpp
-    Runtime/BaseClasses/AddComponentTests.cpp
-    Runtime/BaseClasses/BehaviourManagerTests.cpp
-    Runtime/BaseClasses/DelayedCallManagerTests.cpp
-    Runtime/BaseClasses/DestroyObjectTests.cpp
-    Runtime/BaseClasses/PlayerPauseTests.cpp
-    Runtime/BaseClasses/RuntimeSceneManagerTests.cpp
-    Runtime/BaseClasses/SceneUnloadingTests.cpp
-    Runtime/BaseClasses/TagManagerTests.cpp
-    Runtime/BaseClasses/UnloadUnusedAssetsTests.cpp
-    Runtime/Files/ArchiveFileSystemTests.cpp
-    Runtime/Files/ArchiveStorageConverterTests.cpp
-    Runtime/Files/ArchiveStorageWriterTests.cpp
-    Runtime/Files/AssetBundleFileSystemTests.cpp
-    Runtime/Files/FileUtilitiesTests.cpp
-    Runtime/Files/HandlerChainTests.cpp
-    Runtime/Files/LocalFileSystemPosixTests.cpp
-    Runtime/Files/LzmaDecompressorTests.cpp
     Runtime/GfxDevice/RenderNodeBatchingTests.cpp
     Runtime/Misc/GfxDevicePlayerHooksTests.cpp
     Runtime/Misc/InputBindingsTests.cpp
