@@ -26,14 +26,6 @@ set(DOROD_UNITY_SEPARATE
     Runtime/Misc/RuntimeInitializeOnLoadManagerTests.cpp
     Runtime/Mono/MonoManagerTests.cpp
     Runtime/Mono/ScriptMessagesTests.cpp
-    Runtime/Serialize/CachedReaderTests.cpp
-    Runtime/Serialize/FileCacherReadTests.cpp
-    Runtime/Serialize/OffsetPtrBlobWriterTests.cpp
-    Runtime/Serialize/PersistentManagerTests.cpp
-    Runtime/Serialize/SafeBinaryReadConversionsTests.cpp
-    Runtime/Serialize/SafeBinaryReaderTests.cpp
-    Runtime/Serialize/SerializeTraitsTests.cpp
-    Runtime/Serialize/StreamedResourceTests.cpp
     Runtime/Threads/JobSchedulerTests.cpp
     Runtime/Utilities/Math/MatrixKernelsTests.cpp
     Runtime/Utilities/Math/NearestRotationTests.cpp
