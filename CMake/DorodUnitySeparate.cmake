@@ -13,11 +13,6 @@ set(DOROD_UNITY_SEPARATE
     # File-local names (helpers, fixtures, constants) clashing with those of
     # another source of the same program.
     Platform/ScriptingRuntime/VoCollectionsTests.cpp
-    Runtime/Allocator/DorodDefaultAllocatorTests.cpp
-    Runtime/Allocator/DynamicHeapAllocatorTests.cpp
-    Runtime/Allocator/MemoryManagerTests.cpp
-    Runtime/Allocator/StackAllocatorTests.cpp
-    Runtime/Allocator/ThreadsafeLinearAllocatorTests.cpp
     Runtime/GfxDevice/RenderNodeBatchingTests.cpp
     Runtime/Misc/GfxDevicePlayerHooksTests.cpp
     Runtime/Misc/InputBindingsTests.cpp
