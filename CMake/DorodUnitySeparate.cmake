@@ -15,16 +15,8 @@ set(DOROD_UNITY_SEPARATE
     Platform/ScriptingRuntime/VoCollectionsTests.cpp
     Runtime/GfxDevice/RenderNodeBatchingTests.cpp
     Runtime/Misc/GfxDevicePlayerHooksTests.cpp
-    Runtime/Misc/InputBindingsTests.cpp
-    Runtime/Misc/PlayerLoopTests.cpp
-    Runtime/Misc/ResourceManagerTests.cpp
-    Runtime/Misc/RuntimeInitializeOnLoadManagerTests.cpp
     Runtime/Mono/MonoManagerTests.cpp
     Runtime/Mono/ScriptMessagesTests.cpp
     Runtime/Threads/JobSchedulerTests.cpp
-    Runtime/Utilities/Math/MatrixKernelsTests.cpp
-    Runtime/Utilities/Math/NearestRotationTests.cpp
-    Runtime/Utilities/Math/OptimizedGradientTests.cpp
-    Runtime/Utilities/Math/QuaternionfTests.cpp
     Tools/DataBuilder/GameDescriptionTests.cpp
 )
