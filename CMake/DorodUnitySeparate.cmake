@@ -12,11 +12,7 @@
 set(DOROD_UNITY_SEPARATE
     # File-local names (helpers, fixtures, constants) clashing with those of
     # another source of the same program.
-    Platform/ScriptingRuntime/VoCollectionsTests.cpp
-    Runtime/GfxDevice/RenderNodeBatchingTests.cpp
     Runtime/Misc/GfxDevicePlayerHooksTests.cpp
     Runtime/Mono/MonoManagerTests.cpp
     Runtime/Mono/ScriptMessagesTests.cpp
-    Runtime/Threads/JobSchedulerTests.cpp
-    Tools/DataBuilder/GameDescriptionTests.cpp
 )
