@@ -14,5 +14,4 @@ set(DOROD_UNITY_SEPARATE
     # another source of the same program.
     Runtime/Misc/GfxDevicePlayerHooksTests.cpp
     Runtime/Mono/MonoManagerTests.cpp
-    Runtime/Mono/ScriptMessagesTests.cpp
 )
