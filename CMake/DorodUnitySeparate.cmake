@@ -13,5 +13,4 @@ set(DOROD_UNITY_SEPARATE
     # File-local names (helpers, fixtures, constants) clashing with those of
     # another source of the same program.
     Runtime/Misc/GfxDevicePlayerHooksTests.cpp
-    Runtime/Mono/MonoManagerTests.cpp
 )

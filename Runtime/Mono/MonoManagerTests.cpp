@@ -37,6 +37,10 @@
 
 using namespace serializedfiletesting;
 
+// The stand-ins below take the core module's class names, as the scripting
+// slice tests' do: a namespace of this file's own keeps them apart.
+namespace monomanagertests
+{
 namespace
 {
 const char kEngineImage[] = "MMTests.DorodEngine.dll";
@@ -909,6 +913,7 @@ TEST_F(MonoManagerTest, TheManagerFillsTheSeamsOfTheLayersBelow)
     EXPECT_EQ(GetCorlibScriptingClasses().int32, nullptr);
 }
 } // namespace
+} // namespace monomanagertests
 
 #undef MM_OBJECT_FIELDS
 #undef MM_SETUPCOROUTINE_METHODS
