@@ -10,7 +10,8 @@
 # its local names made its own); remove it from the list once it batches.
 
 set(DOROD_UNITY_SEPARATE
-    # File-local names (helpers, fixtures, constants) clashing with those of
-    # another source of the same program.
+    # Batches without a clash, but its test registers a plug-in for good (the
+    # registry has no removal) and in a batch runs before the registry's own
+    # test, which starts from an empty registry.
     Runtime/Misc/GfxDevicePlayerHooksTests.cpp
 )
