@@ -10,74 +10,8 @@
 # its local names made its own); remove it from the list once it batches.
 
 set(DOROD_UNITY_SEPARATE
-    # File-local names (helpers, fixtures, constants) clashing with those of
-    # another source of the same program.
-    Managed/DorodEngine/ApplicationTests.cpp
-    Managed/DorodEngine/BoundsTests.cpp
-    Managed/DorodEngine/ColorTests.cpp
-    Managed/DorodEngine/DiagnosticsTests.cpp
-    Managed/DorodEngine/DorodEventTests.cpp
-    Managed/DorodEngine/DorodSynchronizationContextTests.cpp
-    Managed/DorodEngine/GenericEventTests.cpp
-    Managed/DorodEngine/LoggerTests.cpp
-    Managed/DorodEngine/ManagedStreamHelpersTests.cpp
-    Managed/DorodEngine/Matrix4x4Tests.cpp
-    Managed/DorodEngine/MonoBehaviourTests.cpp
-    Managed/DorodEngine/RectTests.cpp
-    Managed/DorodEngine/SceneResourcesTests.cpp
-    Managed/DorodEngine/VectorMathTests.cpp
-    Platform/ScriptingRuntime/VoCollectionsTests.cpp
-    Runtime/Allocator/DorodDefaultAllocatorTests.cpp
-    Runtime/Allocator/DynamicHeapAllocatorTests.cpp
-    Runtime/Allocator/MemoryManagerTests.cpp
-    Runtime/Allocator/StackAllocatorTests.cpp
-    Runtime/Allocator/ThreadsafeLinearAllocatorTests.cpp
-    Runtime/BaseClasses/AddComponentTests.cpp
-    Runtime/BaseClasses/BehaviourManagerTests.cpp
-    Runtime/BaseClasses/DelayedCallManagerTests.cpp
-    Runtime/BaseClasses/DestroyObjectTests.cpp
-    Runtime/BaseClasses/PlayerPauseTests.cpp
-    Runtime/BaseClasses/RuntimeSceneManagerTests.cpp
-    Runtime/BaseClasses/SceneUnloadingTests.cpp
-    Runtime/BaseClasses/TagManagerTests.cpp
-    Runtime/BaseClasses/UnloadUnusedAssetsTests.cpp
-    Runtime/Files/ArchiveFileSystemTests.cpp
-    Runtime/Files/ArchiveStorageConverterTests.cpp
-    Runtime/Files/ArchiveStorageWriterTests.cpp
-    Runtime/Files/AssetBundleFileSystemTests.cpp
-    Runtime/Files/FileUtilitiesTests.cpp
-    Runtime/Files/HandlerChainTests.cpp
-    Runtime/Files/LocalFileSystemPosixTests.cpp
-    Runtime/Files/LzmaDecompressorTests.cpp
-    Runtime/GfxDevice/RenderNodeBatchingTests.cpp
+    # Batches without a clash, but its test registers a plug-in for good (the
+    # registry has no removal) and in a batch runs before the registry's own
+    # test, which starts from an empty registry.
     Runtime/Misc/GfxDevicePlayerHooksTests.cpp
-    Runtime/Misc/InputBindingsTests.cpp
-    Runtime/Misc/PlayerLoopTests.cpp
-    Runtime/Misc/ResourceManagerTests.cpp
-    Runtime/Misc/RuntimeInitializeOnLoadManagerTests.cpp
-    Runtime/Mono/CoreBindingsTests.cpp
-    Runtime/Mono/InternalCallsTests.cpp
-    Runtime/Mono/ManagedApiTests.cpp
-    Runtime/Mono/ManagedComponentApiTests.cpp
-    Runtime/Mono/MathBindingsTests.cpp
-    Runtime/Mono/MonoBehaviourLifecycleTests.cpp
-    Runtime/Mono/MonoManagerTests.cpp
-    Runtime/Mono/QuaternionEngineMathTests.cpp
-    Runtime/Mono/ScriptMessagesTests.cpp
-    Runtime/Mono/Serialization/ByteSwappedReadFieldTransferTests.cpp
-    Runtime/Mono/Serialization/TolerantReadFieldTransferTests.cpp
-    Runtime/Serialize/CachedReaderTests.cpp
-    Runtime/Serialize/FileCacherReadTests.cpp
-    Runtime/Serialize/OffsetPtrBlobWriterTests.cpp
-    Runtime/Serialize/PersistentManagerTests.cpp
-    Runtime/Serialize/SafeBinaryReadConversionsTests.cpp
-    Runtime/Serialize/SafeBinaryReaderTests.cpp
-    Runtime/Serialize/SerializeTraitsTests.cpp
-    Runtime/Serialize/StreamedResourceTests.cpp
-    Runtime/Threads/JobSchedulerTests.cpp
-    Runtime/Utilities/Math/MatrixKernelsTests.cpp
-    Runtime/Utilities/Math/NearestRotationTests.cpp
-    Runtime/Utilities/Math/OptimizedGradientTests.cpp
-    Runtime/Utilities/Math/QuaternionfTests.cpp
-    Tools/DataBuilder/GameDescriptionTests.cpp
 )

@@ -176,3 +176,5 @@ TEST_F(ApplicationTest, ALineFromTwoPointsIsWhiteForNoTimeWithDepthTest)
     EXPECT_EQ(g_Line, (std::vector<float>{-4, 5, 6, 1, 2, 3, 0.25f, 0.5f, 0.75f, 0, 0, 1}));
 }
 } // namespace
+
+#undef HANDLERS_METHODS

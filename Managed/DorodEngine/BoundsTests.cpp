@@ -1,4 +1,5 @@
 #include "Managed/DorodEngine/Bounds.h"
+#include "Managed/DorodEngine/EventsTestSupport.h"
 #include "Managed/DorodEngine/CoreModule.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@ using namespace DorodEngine;
 
 namespace
 {
+using events_test::Utf8;
+
 class BoundsTest : public ::testing::Test
 {
 protected:
@@ -35,12 +38,6 @@ void ExpectVector(Vector3_v expected, Vector3_v got, const char* what)
     EXPECT_EQ(expected.z, got.z) << what;
 }
 
-std::string Utf8(vo::Vo2ZozString* s)
-{
-    std::string out(static_cast<size_t>(s->length) * 3, '\0');
-    out.resize(vo::UTF16ToUTF8(s->chars, static_cast<size_t>(s->length), out.data()));
-    return out;
-}
 
 TEST_F(BoundsTest, CentreAndExtentsFromSizeMinAndMax)
 {

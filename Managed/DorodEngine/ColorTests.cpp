@@ -1,4 +1,5 @@
 #include "Managed/DorodEngine/Color.h"
+#include "Managed/DorodEngine/EventsTestSupport.h"
 #include "Managed/DorodEngine/Color32.h"
 #include "Managed/DorodEngine/ColorUtility.h"
 #include "Managed/DorodEngine/CoreModule.h"
@@ -13,6 +14,8 @@ using namespace DorodEngine;
 
 namespace
 {
+using events_test::Utf8;
+
 class ColorTest : public ::testing::Test
 {
 protected:
@@ -23,12 +26,6 @@ protected:
     }
 };
 
-std::string Utf8(vo::Vo2ZozString* s)
-{
-    std::string out(static_cast<size_t>(s->length) * 3, '\0');
-    out.resize(vo::UTF16ToUTF8(s->chars, static_cast<size_t>(s->length), out.data()));
-    return out;
-}
 
 TEST_F(ColorTest, ConversionToBytesTruncatesWhileTheTextRounds)
 {

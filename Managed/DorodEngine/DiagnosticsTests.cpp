@@ -15,7 +15,7 @@ using namespace DorodEngine;
 using events_test::Raised;
 using events_test::Utf8;
 
-constexpr const char* kTestAssembly = "DiagnosticsTests.dll";
+constexpr const char* kDiagnosticsAssembly = "DiagnosticsTests.dll";
 
 std::string& ConsoleBytes()
 {
@@ -135,7 +135,7 @@ void Scripted_Move(Scripted_o*, float*) {}
 #define SCRIPTED_METHODS(METHOD)                      \
     METHOD(Fire, Scripted_Fire, vo::kMethodPublic)    \
     METHOD(Move, Scripted_Move, vo::kMethodPublic)
-VO_DEFINE_CLASS(Scripted_o, vo::NoStatics, kTestAssembly, "Game.Units", "Ship", vo::ObjectParent, vo::kClassPublic,
+VO_DEFINE_CLASS(Scripted_o, vo::NoStatics, kDiagnosticsAssembly, "Game.Units", "Ship", vo::ObjectParent, vo::kClassPublic,
                 VO_NO_FIELDS, SCRIPTED_METHODS, nullptr)
 struct Global_o : vo::Vo2ZozObject
 {
@@ -143,7 +143,7 @@ struct Global_o : vo::Vo2ZozObject
 };
 void Global_Tick() {}
 #define GLOBAL_METHODS(METHOD) METHOD(Tick, Global_Tick, vo::kMethodPublic | vo::kMethodStatic)
-VO_DEFINE_CLASS(Global_o, vo::NoStatics, kTestAssembly, "", "Global", vo::ObjectParent, vo::kClassPublic,
+VO_DEFINE_CLASS(Global_o, vo::NoStatics, kDiagnosticsAssembly, "", "Global", vo::ObjectParent, vo::kClassPublic,
                 VO_NO_FIELDS, GLOBAL_METHODS, nullptr)
 
 TEST_F(DiagnosticsTest, FormattedTracesHaveOneLinePerFrameWithTheirLocation)
@@ -251,3 +251,6 @@ TEST_F(DiagnosticsTest, AnUnhandledExceptionIsLoggedWithItsChainAndReportedToThe
     EXPECT_TRUE(Reports().empty());
 }
 } // namespace
+
+#undef SCRIPTED_METHODS
+#undef GLOBAL_METHODS

@@ -15,7 +15,7 @@ using namespace DorodEngine;
 using events_test::Raised;
 using events_test::Utf8;
 
-constexpr const char* kTestAssembly = "DorodEventTests.dll";
+constexpr const char* kDorodEventAssembly = "DorodEventTests.dll";
 
 // What the listeners did, in order.
 std::vector<std::string>& Calls()
@@ -98,7 +98,7 @@ void Listener_Reenter(Listener_o* self)
     METHOD(AddExtra, Listener_AddExtra, vo::kMethodPublic)                        \
     METHOD(RemoveExtra, Listener_RemoveExtra, vo::kMethodPublic)                  \
     METHOD(Reenter, Listener_Reenter, vo::kMethodPublic)
-VO_DEFINE_CLASS(Listener_o, vo::NoStatics, kTestAssembly, "Tests", "Listener", Object_o, vo::kClassPublic,
+VO_DEFINE_CLASS(Listener_o, vo::NoStatics, kDorodEventAssembly, "Tests", "Listener", Object_o, vo::kClassPublic,
                 LISTENER_FIELDS, LISTENER_METHODS, nullptr)
 
 // A subclass whose own Pick takes an object: a lookup for an int argument
@@ -109,7 +109,7 @@ struct PickyListener_o : Listener_o
 };
 void PickyListener_Pick(PickyListener_o*, vo::Vo2ZozObject*) { Calls().push_back("Pick object"); }
 #define PICKYLISTENER_METHODS(METHOD) METHOD(Pick, PickyListener_Pick, vo::kMethodPublic)
-VO_DEFINE_CLASS(PickyListener_o, vo::NoStatics, kTestAssembly, "Tests", "PickyListener", Listener_o, vo::kClassPublic,
+VO_DEFINE_CLASS(PickyListener_o, vo::NoStatics, kDorodEventAssembly, "Tests", "PickyListener", Listener_o, vo::kClassPublic,
                 VO_NO_FIELDS, PICKYLISTENER_METHODS, nullptr)
 
 int g_FakeNative;
@@ -443,3 +443,7 @@ TEST_F(DorodEventTest, TidyingCutsTheAssemblyDetailsAndNamesModulesByTheEngineAs
               DorodEvent_o::vo_Class());
 }
 } // namespace
+
+#undef LISTENER_FIELDS
+#undef LISTENER_METHODS
+#undef PICKYLISTENER_METHODS

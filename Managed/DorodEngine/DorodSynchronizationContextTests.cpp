@@ -10,7 +10,7 @@ namespace
 {
 using namespace DorodEngine;
 
-constexpr const char* kTestAssembly = "DorodSynchronizationContextTests.dll";
+constexpr const char* kSynchronizationContextAssembly = "DorodSynchronizationContextTests.dll";
 
 std::vector<std::string>& Ran()
 {
@@ -43,7 +43,7 @@ void Poster_Repost(Poster_o* self, vo::Vo2ZozObject* state);
     METHOD(Record, Poster_Record, vo::kMethodPublic)    \
     METHOD(Fail, Poster_Fail, vo::kMethodPublic)        \
     METHOD(Repost, Poster_Repost, vo::kMethodPublic)
-VO_DEFINE_CLASS(Poster_o, vo::NoStatics, kTestAssembly, "", "Poster", vo::ObjectParent, vo::kClassPublic,
+VO_DEFINE_CLASS(Poster_o, vo::NoStatics, kSynchronizationContextAssembly, "", "Poster", vo::ObjectParent, vo::kClassPublic,
                 POSTER_FIELDS, POSTER_METHODS, nullptr)
 
 vo::SendOrPostCallback_o* Callback(Poster_o* target, const char* method)
@@ -282,3 +282,6 @@ TEST(ThreadStatics, EachThreadSeesItsOwnValueAndTheCollectorKeepsIt)
     EXPECT_EQ(vo::ThreadStaticGet(&key), nullptr);
 }
 } // namespace
+
+#undef POSTER_FIELDS
+#undef POSTER_METHODS

@@ -1,5 +1,6 @@
 // What the tests of events, the logger and the application callbacks share:
-// the runtime started, the log natives captured, and text helpers.
+// the runtime started, the log natives captured, and text helpers (which the
+// other tests of the core module use too).
 #pragma once
 
 #include "Managed/DorodEngine/CoreModule.h"
@@ -87,6 +88,20 @@ template <class Fn> std::string Raised(Fn fn)
     {
         vo::Vo2ZozException* ex = e.GetException();
         return std::string(vo::ClassGetFullName(ex->klass)) + ": " + Utf8(ex->message);
+    }
+    return "";
+}
+
+// The class name alone of the managed exception fn raised, "" when none.
+template <class Fn> std::string RaisedClass(Fn fn)
+{
+    try
+    {
+        fn();
+    }
+    catch (const vo::ManagedException& e)
+    {
+        return vo::ClassGetFullName(e.GetException()->klass);
     }
     return "";
 }

@@ -20,7 +20,7 @@ using namespace DorodEngine;
 using events_test::Raised;
 using events_test::Utf8;
 
-constexpr const char* kTestAssembly = "GenericEventTests.dll";
+constexpr const char* kGenericEventAssembly = "GenericEventTests.dll";
 
 std::vector<std::string>& Calls()
 {
@@ -101,7 +101,7 @@ void TypedListener_ChangeAndReenter(TypedListener_o* self, int32_t v)
     METHOD(AddExtra, TypedListener_AddExtra, vo::kMethodPublic)                              \
     METHOD(RemoveExtra, TypedListener_RemoveExtra, vo::kMethodPublic)                        \
     METHOD(ChangeAndReenter, TypedListener_ChangeAndReenter, vo::kMethodPublic)
-VO_DEFINE_CLASS(TypedListener_o, vo::NoStatics, kTestAssembly, "Tests", "TypedListener", Object_o, vo::kClassPublic,
+VO_DEFINE_CLASS(TypedListener_o, vo::NoStatics, kGenericEventAssembly, "Tests", "TypedListener", Object_o, vo::kClassPublic,
                 TYPEDLISTENER_FIELDS, TYPEDLISTENER_METHODS, nullptr)
 
 int g_FakeNative;
@@ -434,3 +434,6 @@ TEST_F(GenericEventTest, TwoArgumentEventsRunTheirSerializedListenersThroughUnty
               "System.ArgumentNullException: Value cannot be null.\nParameter name: function");
 }
 } // namespace
+
+#undef TYPEDLISTENER_FIELDS
+#undef TYPEDLISTENER_METHODS

@@ -114,3 +114,6 @@ TEST_F(ManagedStreamHelpersTest, ChecksRaiseBeforeTheStreamIsTouchedAndWriteNoth
     }
 }
 } // namespace
+
+#undef BYTESTREAM_FIELDS
+#undef BYTESTREAM_METHODS

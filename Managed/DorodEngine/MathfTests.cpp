@@ -1,4 +1,5 @@
 #include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/EventsTestSupport.h"
 #include "Managed/DorodEngine/Mathf.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@ using namespace DorodEngine;
 
 namespace
 {
+using events_test::RaisedClass;
+
 class MathfTest : public ::testing::Test
 {
 protected:
@@ -21,18 +24,6 @@ protected:
     }
 };
 
-template <class Fn> std::string RaisedClass(Fn fn)
-{
-    try
-    {
-        fn();
-    }
-    catch (const vo::ManagedException& e)
-    {
-        return vo::ClassGetFullName(e.GetException()->klass);
-    }
-    return "";
-}
 
 TEST_F(MathfTest, EpsilonIsTheSmallestNormalFloat)
 {

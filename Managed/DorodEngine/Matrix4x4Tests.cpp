@@ -1,4 +1,5 @@
 #include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/EventsTestSupport.h"
 #include "Managed/DorodEngine/Matrix4x4.h"
 
 #include <glm/glm.hpp>
@@ -12,6 +13,9 @@ using namespace DorodEngine;
 
 namespace
 {
+using events_test::Utf8;
+using events_test::Raised;
+
 class Matrix4x4Test : public ::testing::Test
 {
 protected:
@@ -22,26 +26,7 @@ protected:
     }
 };
 
-std::string Utf8(vo::Vo2ZozString* s)
-{
-    std::string out(static_cast<size_t>(s->length) * 3, '\0');
-    out.resize(vo::UTF16ToUTF8(s->chars, static_cast<size_t>(s->length), out.data()));
-    return out;
-}
 
-template <class Fn> std::string Raised(Fn fn)
-{
-    try
-    {
-        fn();
-    }
-    catch (const vo::ManagedException& e)
-    {
-        vo::Vo2ZozException* ex = e.GetException();
-        return std::string(vo::ClassGetFullName(ex->klass)) + ": " + Utf8(ex->message);
-    }
-    return "";
-}
 
 Matrix4x4_v FromGlm(const glm::mat4& g)
 {

@@ -2,6 +2,7 @@
 // MonoBehaviour made with `new` stays unbound, what the constructors and the
 // coroutine members hand the engine, and SetupCoroutine's two entry points.
 #include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/EventsTestSupport.h"
 #include "Managed/DorodEngine/Coroutine.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/ScriptableObject.h"
@@ -14,29 +15,12 @@
 
 namespace
 {
+using events_test::Utf8;
+using events_test::RaisedClass;
+
 using namespace DorodEngine;
 
-std::string Utf8(vo::Vo2ZozString* s)
-{
-    if (s == nullptr)
-        return "<null>";
-    std::string out(static_cast<size_t>(s->length) * 4, '\0');
-    out.resize(vo::UTF16ToUTF8(s->chars, static_cast<size_t>(s->length), out.data()));
-    return out;
-}
 
-template <class Fn> std::string Raised(Fn fn)
-{
-    try
-    {
-        fn();
-    }
-    catch (const vo::ManagedException& e)
-    {
-        return vo::ClassGetFullName(e.GetException()->klass);
-    }
-    return "";
-}
 
 // A game script with overloads by argument count, a static method of the
 // same name as an instance one, and a static-only method.
@@ -169,12 +153,12 @@ TEST_F(ScriptBaseClasses, InvokeMoveNextStoresOneByteAndChecksTheAddressFirst)
     EXPECT_EQ(0xAA, bytes[1]);
 
     int left = countdown->m_Left;
-    EXPECT_EQ("System.ArgumentException", Raised([&] { SetupCoroutine_InvokeMoveNext(countdown, nullptr); }));
+    EXPECT_EQ("System.ArgumentException", RaisedClass([&] { SetupCoroutine_InvokeMoveNext(countdown, nullptr); }));
     EXPECT_EQ(left, countdown->m_Left) << "the enumerator was not stepped";
-    EXPECT_EQ("System.ArgumentException", Raised([] { SetupCoroutine_InvokeMoveNext(nullptr, nullptr); }))
+    EXPECT_EQ("System.ArgumentException", RaisedClass([] { SetupCoroutine_InvokeMoveNext(nullptr, nullptr); }))
         << "the address is checked before the enumerator";
     std::memset(bytes, 0xAA, sizeof(bytes));
-    EXPECT_EQ("System.NullReferenceException", Raised([&] { SetupCoroutine_InvokeMoveNext(nullptr, bytes); }));
+    EXPECT_EQ("System.NullReferenceException", RaisedClass([&] { SetupCoroutine_InvokeMoveNext(nullptr, bytes); }));
     EXPECT_EQ(0xAA, bytes[0]);
 }
 
@@ -198,8 +182,13 @@ TEST_F(ScriptBaseClasses, InvokeMemberCallsInstanceMethodsByArgumentCount)
     EXPECT_EQ(1, turret->m_Reloads);
     EXPECT_EQ(0, s_StaticReloads);
     EXPECT_EQ("System.MissingMethodException",
-              Raised([&] { SetupCoroutine_InvokeMember(turret, vo::StringNew("Calibrate"), nullptr); }));
+              RaisedClass([&] { SetupCoroutine_InvokeMember(turret, vo::StringNew("Calibrate"), nullptr); }));
     EXPECT_EQ("System.NullReferenceException",
-              Raised([] { SetupCoroutine_InvokeMember(nullptr, vo::StringNew("Fire"), nullptr); }));
+              RaisedClass([] { SetupCoroutine_InvokeMember(nullptr, vo::StringNew("Fire"), nullptr); }));
 }
 } // namespace
+
+#undef TURRET_FIELDS
+#undef TURRET_METHODS
+#undef COUNTDOWN_FIELDS
+#undef COUNTDOWN_METHODS

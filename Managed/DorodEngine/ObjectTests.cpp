@@ -1,4 +1,5 @@
 #include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/EventsTestSupport.h"
 #include "Managed/DorodEngine/InternalCallConventions.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Behaviour.h"
@@ -14,6 +15,9 @@
 
 namespace
 {
+using events_test::Utf8;
+using events_test::Raised;
+
 using DorodEngine::Object_o;
 
 class ManagedObject : public ::testing::Test
@@ -32,30 +36,9 @@ protected:
     }
 };
 
-std::string Utf8(vo::Vo2ZozString* s)
-{
-    if (s == nullptr)
-        return "<null>";
-    std::string out(static_cast<size_t>(s->length) * 4, '\0');
-    out.resize(vo::UTF16ToUTF8(s->chars, static_cast<size_t>(s->length), out.data()));
-    return out;
-}
 
 // Runs fn and answers "Class: message" of the managed exception it raised,
 // or "" when it raised nothing.
-template <class Fn> std::string Raised(Fn fn)
-{
-    try
-    {
-        fn();
-    }
-    catch (const vo::ManagedException& e)
-    {
-        vo::Vo2ZozException* ex = e.GetException();
-        return std::string(vo::ClassGetFullName(ex->klass)) + ": " + Utf8(ex->message);
-    }
-    return "";
-}
 
 TEST_F(ManagedObject, LayoutAndNameMatchWhatTheEngineReads)
 {

@@ -1,6 +1,7 @@
 // Rect, Ray, Plane, IntegerRange and RectOffset's managed logic, against
 // values worked out by hand.
 #include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/EventsTestSupport.h"
 #include "Managed/DorodEngine/IntegerRange.h"
 #include "Managed/DorodEngine/Plane.h"
 #include "Managed/DorodEngine/Ray.h"
@@ -21,6 +22,8 @@ using namespace DorodEngine;
 
 namespace
 {
+using events_test::Utf8;
+
 // A stand-in for the engine's rectangle-offset natives that logs each call.
 struct FakeOffset
 {
@@ -74,12 +77,6 @@ protected:
     }
 };
 
-std::string Utf8(vo::Vo2ZozString* s)
-{
-    std::string out(static_cast<size_t>(s->length) * 3, '\0');
-    out.resize(vo::UTF16ToUTF8(s->chars, static_cast<size_t>(s->length), out.data()));
-    return out;
-}
 
 vo::Vo2ZozObject* Boxed(Rect_v value)
 {

@@ -2,6 +2,7 @@
 // natives: each native is replaced here by a recorder, so that every default
 // the managed side adds can be read back.
 #include "Managed/DorodEngine/AsyncOperation.h"
+#include "Managed/DorodEngine/EventsTestSupport.h"
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/PropertyName.h"
 #include "Managed/DorodEngine/Resources.h"
@@ -14,16 +15,10 @@
 
 namespace
 {
+using events_test::Utf8;
+
 using namespace DorodEngine;
 
-std::string Utf8(vo::Vo2ZozString* s)
-{
-    if (s == nullptr)
-        return "<null>";
-    std::string out(static_cast<size_t>(s->length) * 4, '\0');
-    out.resize(vo::UTF16ToUTF8(s->chars, static_cast<size_t>(s->length), out.data()));
-    return out;
-}
 
 std::string g_Call;
 

@@ -184,3 +184,10 @@ TEST_F(SmallTypesTest, GUIStateIsKeptPerControlAndReplacedForAnotherType)
               "System.ArgumentNullException: Value cannot be null.\nParameter name: type");
 }
 } // namespace
+
+#undef TESTPIPELINE_FIELDS
+#undef TESTPIPELINE_METHODS
+#undef TESTASSET_FIELDS
+#undef TESTASSET_METHODS
+#undef TEXTSTATE_METHODS
+#undef NEEDSARGUMENT_METHODS

@@ -2,6 +2,7 @@
 // and against glm evaluated the same way (this file builds without fused
 // multiply-adds, as the managed code does).
 #include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/EventsTestSupport.h"
 #include "Managed/DorodEngine/Quaternion.h"
 #include "Managed/DorodEngine/Vector2.h"
 #include "Managed/DorodEngine/Vector3.h"
@@ -22,6 +23,9 @@ using namespace DorodEngine;
 
 namespace
 {
+using events_test::Utf8;
+using events_test::RaisedClass;
+
 // What the fake engine conversions saw and answer.
 Vector3_v g_EulerRadToAnswer;
 Vector3_v g_EulerRadReceived;
@@ -74,25 +78,7 @@ float FromBits(uint32_t b)
     return f;
 }
 
-std::string Utf8(vo::Vo2ZozString* s)
-{
-    std::string out(static_cast<size_t>(s->length) * 3, '\0');
-    out.resize(vo::UTF16ToUTF8(s->chars, static_cast<size_t>(s->length), out.data()));
-    return out;
-}
 
-template <class Fn> std::string Raised(Fn fn)
-{
-    try
-    {
-        fn();
-    }
-    catch (const vo::ManagedException& e)
-    {
-        return vo::ClassGetFullName(e.GetException()->klass);
-    }
-    return "";
-}
 
 template <class T> vo::Vo2ZozObject* Boxed(T value)
 {
@@ -264,12 +250,12 @@ TEST_F(VectorMathTest, IndexersRaiseOutsideTheirComponentsAndLeaveTheValue)
     EXPECT_EQ(7.0f, Vector2_get_Item(&v2, 1));
 
     const std::string kRaised = "System.IndexOutOfRangeException";
-    EXPECT_EQ(kRaised, Raised([&] { Vector2_get_Item(&v2, 2); }));
-    EXPECT_EQ(kRaised, Raised([&] { Vector2_set_Item(&v2, -1, 0); }));
-    EXPECT_EQ(kRaised, Raised([&] { Vector3_get_Item(&v3, 3); }));
-    EXPECT_EQ(kRaised, Raised([&] { Vector3_set_Item(&v3, 3, 0); }));
-    EXPECT_EQ(kRaised, Raised([&] { Vector4_get_Item(&v4, 4); }));
-    EXPECT_EQ(kRaised, Raised([&] { Vector4_set_Item(&v4, -1, 0); }));
+    EXPECT_EQ(kRaised, RaisedClass([&] { Vector2_get_Item(&v2, 2); }));
+    EXPECT_EQ(kRaised, RaisedClass([&] { Vector2_set_Item(&v2, -1, 0); }));
+    EXPECT_EQ(kRaised, RaisedClass([&] { Vector3_get_Item(&v3, 3); }));
+    EXPECT_EQ(kRaised, RaisedClass([&] { Vector3_set_Item(&v3, 3, 0); }));
+    EXPECT_EQ(kRaised, RaisedClass([&] { Vector4_get_Item(&v4, 4); }));
+    EXPECT_EQ(kRaised, RaisedClass([&] { Vector4_set_Item(&v4, -1, 0); }));
     EXPECT_TRUE(SameBits(MakeVector3(1, 2, 9), v3));
     EXPECT_EQ(1.0f, v2.x);
     EXPECT_EQ(7.0f, v2.y);
@@ -495,7 +481,7 @@ TEST_F(VectorMathTest, UnregisteredEngineMathRaisesMissingMethod)
 {
     // Nothing registers the spherical interpolation in this program.
     EXPECT_EQ("System.MissingMethodException",
-              Raised([] { Vector3_Slerp(MakeVector3(1, 0, 0), MakeVector3(0, 1, 0), 0.5f); }));
+              RaisedClass([] { Vector3_Slerp(MakeVector3(1, 0, 0), MakeVector3(0, 1, 0), 0.5f); }));
 }
 
 TEST_F(VectorMathTest, TextForms)

@@ -3,6 +3,7 @@
 #include "Platform/ScriptingRuntime/VoDelegate.h"
 #include "Platform/ScriptingRuntime/VoDictionary.h"
 #include "Platform/ScriptingRuntime/VoStringBuilder.h"
+#include "Platform/ScriptingRuntime/Testing/VoTestText.h"
 
 #include <gtest/gtest.h>
 
@@ -13,34 +14,14 @@
 
 namespace
 {
+using votesting::Raised;
+using votesting::Utf8;
+
 class VoCollections : public ::testing::Test
 {
 protected:
     void SetUp() override { vo::Initialize(); }
 };
-
-std::string Utf8(vo::Vo2ZozString* s)
-{
-    if (s == nullptr)
-        return "<null>";
-    std::string out(static_cast<size_t>(s->length) * 3, '\0');
-    out.resize(vo::UTF16ToUTF8(s->chars, static_cast<size_t>(s->length), out.data()));
-    return out;
-}
-
-template <class Fn> std::string Raised(Fn fn)
-{
-    try
-    {
-        fn();
-    }
-    catch (const vo::ManagedException& e)
-    {
-        vo::Vo2ZozException* ex = e.GetException();
-        return std::string(vo::ClassGetFullName(ex->klass)) + ": " + Utf8(ex->message);
-    }
-    return "";
-}
 
 // ---------------------------------------------------------------------------
 // StringBuilder.
@@ -457,3 +438,6 @@ TEST_F(VoCollections, ListInsertsRemovesAndFinds)
     EXPECT_EQ(nullptr, names->_items->Data()[1]);
 }
 } // namespace
+
+#undef LISTENER_FIELDS
+#undef LISTENER_METHODS

@@ -3,6 +3,7 @@
 #include "Platform/ScriptingRuntime/VoApi.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoException.h"
+#include "Platform/ScriptingRuntime/Testing/VoTestText.h"
 
 #include <gtest/gtest.h>
 
@@ -16,33 +17,14 @@
 
 namespace
 {
+using votesting::Raised;
+using votesting::Utf8;
+
 class VoNumberFormat : public ::testing::Test
 {
 protected:
     void SetUp() override { vo::Initialize(); }
 };
-
-std::string Utf8(vo::Vo2ZozString* s)
-{
-    std::string out(static_cast<size_t>(s->length) * 3, '\0');
-    out.resize(vo::UTF16ToUTF8(s->chars, static_cast<size_t>(s->length), out.data()));
-    return out;
-}
-
-// "Class: message" of the managed exception fn raised, "" for none.
-template <class Fn> std::string Raised(Fn fn)
-{
-    try
-    {
-        fn();
-    }
-    catch (const vo::ManagedException& e)
-    {
-        vo::Vo2ZozException* ex = e.GetException();
-        return std::string(vo::ClassGetFullName(ex->klass)) + ": " + Utf8(ex->message);
-    }
-    return "";
-}
 
 struct SingleCase
 {

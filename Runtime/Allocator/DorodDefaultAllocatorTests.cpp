@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/Internal/DorodDefaultAllocatorImpl.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Allocator/Testing/AllocatorTestPatterns.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,9 @@
 
 namespace
 {
+using allocatortesting::Fill;
+using allocatortesting::Holds;
+
 // Blocks from the system heap, placed at a chosen offset past a 256-byte
 // boundary so that the tests decide the gap in front of the header; and a
 // switch that makes the system refuse.
@@ -139,20 +143,6 @@ Statistics Read(const BaseAllocator& allocator)
             allocator.GetNumberOfAllocations()};
 }
 
-void Fill(void* ptr, size_t size, uint8_t seed)
-{
-    for (size_t i = 0; i < size; ++i)
-        static_cast<uint8_t*>(ptr)[i] = static_cast<uint8_t>(seed + i * 7);
-}
-
-bool Holds(const void* ptr, size_t size, uint8_t seed)
-{
-    for (size_t i = 0; i < size; ++i)
-        if (static_cast<const uint8_t*>(ptr)[i] != static_cast<uint8_t>(seed + i * 7))
-            return false;
-    return true;
-}
-
 uint64_t HeaderWordOf(const void* ptr)
 {
     uint64_t word;
@@ -174,7 +164,7 @@ size_t CheckedGap(const void* ptr)
     return gap;
 }
 
-const size_t kWindowTable = sizeof(void*) * AddressBitmap::kWindowCount;
+const size_t kDefaultWindowTable = sizeof(void*) * AddressBitmap::kWindowCount;
 }
 
 TEST(DorodDefaultAllocator, HeaderAlignmentAndGap)
@@ -206,12 +196,12 @@ TEST(DorodDefaultAllocator, StatisticsOfOneBlockAndBackToBaseline)
 {
     DefaultAllocator allocator("test");
     const Statistics empty = Read(allocator);
-    EXPECT_EQ((Statistics{0, 0, kWindowTable, 0}), empty);
+    EXPECT_EQ((Statistics{0, 0, kDefaultWindowTable, 0}), empty);
 
     void* ptr = allocator.Allocate(100, 16);
     ASSERT_NE(nullptr, ptr);
     // 23 bytes of bookkeeping per block and a whole new path of nodes.
-    EXPECT_EQ((Statistics{100, 123, kWindowTable + 23 + 1032 + 1032 + 264 + 136, 1}), Read(allocator));
+    EXPECT_EQ((Statistics{100, 123, kDefaultWindowTable + 23 + 1032 + 1032 + 264 + 136, 1}), Read(allocator));
     EXPECT_EQ(100u, allocator.GetPeakAllocatedMemorySize());
 
     allocator.Deallocate(ptr);

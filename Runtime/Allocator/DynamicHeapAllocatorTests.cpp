@@ -134,14 +134,14 @@ private:
     static inline std::string s_Text;
 };
 
-void Fill(void* ptr, size_t size, uint8_t seed)
+void HeapFill(void* ptr, size_t size, uint8_t seed)
 {
     uint8_t* bytes = static_cast<uint8_t*>(ptr);
     for (size_t i = 0; i < size; ++i)
         bytes[i] = (uint8_t)(seed ^ (i * 13));
 }
 
-bool Holds(const void* ptr, size_t size, uint8_t seed)
+bool HeapHolds(const void* ptr, size_t size, uint8_t seed)
 {
     const uint8_t* bytes = static_cast<const uint8_t*>(ptr);
     for (size_t i = 0; i < size; ++i)
@@ -298,7 +298,7 @@ TEST_F(DynamicHeapAllocatorTest, SizeOverflowIsLoggedAndRefused)
 {
     TestHeap allocator(1 * kMiB, 0, true, "overflow");
     void* p = allocator.Allocate(100, 16);
-    Fill(p, 100, 3);
+    HeapFill(p, 100, 3);
     const size_t before = allocator.GetAllocatedMemorySize();
 
     // The first wraps when rounded to the alignment, the second when rounded
@@ -312,7 +312,7 @@ TEST_F(DynamicHeapAllocatorTest, SizeOverflowIsLoggedAndRefused)
         EXPECT_EQ(log.Entries()[0].mode, 17);
         EXPECT_EQ(log.Entries()[0].line, 95);
     }
-    EXPECT_TRUE(Holds(p, 100, 3));
+    EXPECT_TRUE(HeapHolds(p, 100, 3));
     EXPECT_EQ(allocator.GetAllocatedMemorySize(), before);
     EXPECT_EQ(allocator.GetNumberOfAllocations(), 1u);
     EXPECT_TRUE(TestLowLevelAllocator::RequestsFrom(2 * kMiB).empty()) << "nothing reached the system";
@@ -325,32 +325,32 @@ TEST_F(DynamicHeapAllocatorTest, ReallocateKeepsThePayloadWithinAndAcrossPools)
 
     // Within the pool, in place: the peak counts both blocks at once.
     char* p = (char*)allocator.Allocate(100, 16);
-    Fill(p, 100, 7);
+    HeapFill(p, 100, 7);
     char* grown = (char*)allocator.Reallocate(p, 3000, 16);
     ASSERT_EQ(grown, p);
-    EXPECT_TRUE(Holds(grown, 100, 7));
+    EXPECT_TRUE(HeapHolds(grown, 100, 7));
     EXPECT_EQ(allocator.GetAllocatedMemorySize(), 3008u);
     EXPECT_EQ(allocator.GetPeakAllocatedMemorySize(), 112u + 3008u);
     EXPECT_EQ(allocator.GetNumberOfAllocations(), 1u);
-    Fill(grown, 3000, 8);
+    HeapFill(grown, 3000, 8);
 
     // Larger than the pool: a large block, and the emptied pool is released.
     char* large = (char*)allocator.Reallocate(grown, 1536 * kKiB, 16);
     ASSERT_NE(large, nullptr);
-    EXPECT_TRUE(Holds(large, 3000, 8));
+    EXPECT_TRUE(HeapHolds(large, 3000, 8));
     EXPECT_EQ(allocator.GetPoolCount(), 0u);
     EXPECT_EQ(allocator.GetReservedMemorySize(), 1536 * kKiB);
     EXPECT_EQ(allocator.GetNumberOfAllocations(), 1u);
-    Fill(large, 1536 * kKiB, 9);
+    HeapFill(large, 1536 * kKiB, 9);
 
     // From large to large, then back into a new pool.
     char* larger = (char*)allocator.Reallocate(large, 2 * kMiB, 64);
     ASSERT_NE(larger, nullptr);
     EXPECT_EQ((uintptr_t)larger % 64, 0u);
-    EXPECT_TRUE(Holds(larger, 1536 * kKiB, 9));
+    EXPECT_TRUE(HeapHolds(larger, 1536 * kKiB, 9));
     char* pooled = (char*)allocator.Reallocate(larger, 200, 16);
     ASSERT_NE(pooled, nullptr);
-    EXPECT_TRUE(Holds(pooled, 200, 9));
+    EXPECT_TRUE(HeapHolds(pooled, 200, 9));
     EXPECT_EQ(allocator.GetPoolCount(), 1u);
     EXPECT_EQ(allocator.GetReservedMemorySize(), 1 * kMiB);
     EXPECT_EQ(allocator.GetOverheadSize(), 0u);
@@ -359,7 +359,7 @@ TEST_F(DynamicHeapAllocatorTest, ReallocateKeepsThePayloadWithinAndAcrossPools)
     TestHeap small(64 * kKiB, 0, false, "small pools");
     std::vector<void*> filler;
     char* q = (char*)small.Allocate(1000, 16);
-    Fill(q, 1000, 5);
+    HeapFill(q, 1000, 5);
     while (small.GetPoolCount() == 1)
         filler.push_back(small.Allocate(2000, 16));
     // The last filler opened the second pool; q's pool has no room for 20 KiB.
@@ -368,7 +368,7 @@ TEST_F(DynamicHeapAllocatorTest, ReallocateKeepsThePayloadWithinAndAcrossPools)
     ASSERT_NE(moved, nullptr);
     EXPECT_NE(PoolOf(moved, 64 * kKiB), PoolOf(q, 64 * kKiB));
     EXPECT_EQ(PoolOf(moved, 64 * kKiB), head);
-    EXPECT_TRUE(Holds(moved, 1000, 5));
+    EXPECT_TRUE(HeapHolds(moved, 1000, 5));
     EXPECT_TRUE(small.CheckIntegrity());
 
     for (void* f : filler)
@@ -383,7 +383,7 @@ TEST_F(DynamicHeapAllocatorTest, FailedReallocateKeepsTheOldBlockAndProbesFirst)
 {
     TestHeap allocator(256 * kKiB, 0, true, "probe");
     char* p = (char*)allocator.Allocate(1000, 16);
-    Fill(p, 1000, 11);
+    HeapFill(p, 1000, 11);
     const size_t allocated = allocator.GetAllocatedMemorySize();
     const size_t reserved = allocator.GetReservedMemorySize();
 
@@ -407,7 +407,7 @@ TEST_F(DynamicHeapAllocatorTest, FailedReallocateKeepsTheOldBlockAndProbesFirst)
     expected += "DynamicHeapAllocator out of memory - Could not get memory for large allocation 307200!\n";
     EXPECT_EQ(printed, expected);
 
-    EXPECT_TRUE(Holds(p, 1000, 11));
+    EXPECT_TRUE(HeapHolds(p, 1000, 11));
     EXPECT_EQ(allocator.GetPtrSize(p), 1008u);
     EXPECT_EQ(allocator.GetAllocatedMemorySize(), allocated);
     EXPECT_EQ(allocator.GetReservedMemorySize(), reserved);
@@ -417,7 +417,7 @@ TEST_F(DynamicHeapAllocatorTest, FailedReallocateKeepsTheOldBlockAndProbesFirst)
     // A large block that cannot move stays as it was too.
     TestLowLevelAllocator::s_RefuseFrom = SIZE_MAX;
     char* large = (char*)allocator.Allocate(800 * kKiB, 16);
-    Fill(large, 800 * kKiB, 12);
+    HeapFill(large, 800 * kKiB, 12);
     TestLowLevelAllocator::s_RefuseFrom = 850 * kKiB;
     {
         ConsoleCapture console;
@@ -426,7 +426,7 @@ TEST_F(DynamicHeapAllocatorTest, FailedReallocateKeepsTheOldBlockAndProbesFirst)
                                       "921600!\n"),
                   std::string::npos);
     }
-    EXPECT_TRUE(Holds(large, 800 * kKiB, 12));
+    EXPECT_TRUE(HeapHolds(large, 800 * kKiB, 12));
     EXPECT_EQ(allocator.GetPtrSize(large), 800 * kKiB);
 
     allocator.Deallocate(large);
@@ -581,13 +581,13 @@ TEST_F(DynamicHeapAllocatorTest, StatisticsReturnToBaselineAfterRandomSequences)
                 ASSERT_NE(p, nullptr);
                 ASSERT_EQ((uintptr_t)p % align, 0u);
                 ASSERT_EQ(live.count(p), 0u);
-                Fill(p, size, seed);
+                HeapFill(p, size, seed);
                 live[p] = {size, seed++};
             }
             else if (action < 8)
             {
                 auto it = pick();
-                ASSERT_TRUE(Holds(it->first, it->second.size, it->second.seed));
+                ASSERT_TRUE(HeapHolds(it->first, it->second.size, it->second.seed));
                 allocator.Deallocate(it->first);
                 live.erase(it);
             }
@@ -600,9 +600,9 @@ TEST_F(DynamicHeapAllocatorTest, StatisticsReturnToBaselineAfterRandomSequences)
                 char* q = (char*)allocator.Reallocate(it->first, size, align);
                 ASSERT_NE(q, nullptr);
                 ASSERT_EQ((uintptr_t)q % align, 0u);
-                ASSERT_TRUE(Holds(q, std::min(size, old.size), old.seed));
+                ASSERT_TRUE(HeapHolds(q, std::min(size, old.size), old.seed));
                 live.erase(it);
-                Fill(q, size, seed);
+                HeapFill(q, size, seed);
                 live[q] = {size, seed++};
             }
 
@@ -623,7 +623,7 @@ TEST_F(DynamicHeapAllocatorTest, StatisticsReturnToBaselineAfterRandomSequences)
         }
         for (auto& [ptr, block] : live)
         {
-            ASSERT_TRUE(Holds(ptr, block.size, block.seed));
+            ASSERT_TRUE(HeapHolds(ptr, block.size, block.seed));
             allocator.Deallocate(ptr);
         }
         ExpectEmpty(allocator);
@@ -650,13 +650,13 @@ TEST_F(DynamicHeapAllocatorTest, ConcurrentUseFromSeveralThreads)
                     failed = true;
                     return;
                 }
-                Fill(p, size, (uint8_t)seed);
+                HeapFill(p, size, (uint8_t)seed);
                 mine.push_back({p, size});
             }
             else
             {
                 size_t index = random() % mine.size();
-                if (!Holds(mine[index].first, mine[index].second, (uint8_t)seed) || !allocator.Contains(mine[index].first))
+                if (!HeapHolds(mine[index].first, mine[index].second, (uint8_t)seed) || !allocator.Contains(mine[index].first))
                     failed = true;
                 allocator.Deallocate(mine[index].first);
                 mine[index] = mine.back();
@@ -665,7 +665,7 @@ TEST_F(DynamicHeapAllocatorTest, ConcurrentUseFromSeveralThreads)
         }
         for (auto& [p, size] : mine)
         {
-            if (!Holds(p, size, (uint8_t)seed))
+            if (!HeapHolds(p, size, (uint8_t)seed))
                 failed = true;
             allocator.Deallocate(p);
         }
@@ -697,7 +697,7 @@ TEST_F(DynamicHeapAllocatorTest, ArgumentsAtTheEdges)
 
     // Alignments that are not positive powers of two are refused with an error.
     void* q = allocator.Allocate(64, 16);
-    Fill(q, 64, 1);
+    HeapFill(q, 64, 1);
     for (int align : {0, -16, 48})
     {
         log.Clear();
@@ -706,7 +706,7 @@ TEST_F(DynamicHeapAllocatorTest, ArgumentsAtTheEdges)
         EXPECT_EQ(log.Count(), 2u) << align;
         EXPECT_TRUE(log.Contains(LogType_Error, "is not a positive power of two")) << align;
     }
-    EXPECT_TRUE(Holds(q, 64, 1));
+    EXPECT_TRUE(HeapHolds(q, 64, 1));
 
     // Pointers of someone else: not contained, not freed, and a free of one
     // is an error in the log.
@@ -719,7 +719,7 @@ TEST_F(DynamicHeapAllocatorTest, ArgumentsAtTheEdges)
     EXPECT_TRUE(log.Contains(LogType_Error, "is not a block of this allocator"));
     free(foreign);
     EXPECT_EQ(allocator.GetNumberOfAllocations(), 1u);
-    EXPECT_TRUE(Holds(q, 64, 1));
+    EXPECT_TRUE(HeapHolds(q, 64, 1));
     allocator.Deallocate(q);
     ExpectEmpty(allocator);
 }
@@ -748,11 +748,11 @@ TEST_F(DynamicHeapAllocatorTest, DestructorFreesPoolsButLeavesLargeBlocks)
         allocator.Allocate(100, 16);
         allocator.Allocate(50, 16);
         large = allocator.Allocate(1536 * kKiB, 16);
-        Fill(large, 1536 * kKiB, 4);
+        HeapFill(large, 1536 * kKiB, 4);
     }
     // The large block and its record stay; blocks handed out from the
     // fallback may still be in use when it goes.
     EXPECT_EQ(TestLowLevelAllocator::s_Live.size(), 2u);
-    EXPECT_TRUE(Holds(large, 1536 * kKiB, 4));
+    EXPECT_TRUE(HeapHolds(large, 1536 * kKiB, 4));
     m_ExpectedLeftovers = 2;
 }

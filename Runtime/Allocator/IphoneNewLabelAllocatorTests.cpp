@@ -10,13 +10,13 @@
 
 namespace
 {
-void Fill(void* ptr, size_t size, uint8_t seed)
+void LabelFill(void* ptr, size_t size, uint8_t seed)
 {
     for (size_t i = 0; i < size; ++i)
         static_cast<uint8_t*>(ptr)[i] = static_cast<uint8_t>(seed + i * 5);
 }
 
-bool Holds(const void* ptr, size_t size, uint8_t seed)
+bool LabelHolds(const void* ptr, size_t size, uint8_t seed)
 {
     for (size_t i = 0; i < size; ++i)
         if (static_cast<const uint8_t*>(ptr)[i] != static_cast<uint8_t>(seed + i * 5))
@@ -63,11 +63,11 @@ TEST(IphoneNewLabelAllocator, AlignmentsAndReallocation)
         void* ptr = allocator.Allocate(c.size, c.align);
         ASSERT_NE(nullptr, ptr);
         EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(ptr) % c.align);
-        Fill(ptr, c.size, 1);
+        LabelFill(ptr, c.size, 1);
         void* moved = allocator.Reallocate(ptr, c.newSize, c.align);
         ASSERT_NE(nullptr, moved);
         EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(moved) % c.align) << c.align;
-        EXPECT_TRUE(Holds(moved, std::min(c.size, c.newSize), 1));
+        EXPECT_TRUE(LabelHolds(moved, std::min(c.size, c.newSize), 1));
         EXPECT_TRUE(allocator.Contains(moved));
         if (moved != ptr)
         {
@@ -89,7 +89,7 @@ TEST(IphoneNewLabelAllocator, ForeignPointersAreRefusedAndLeftAlone)
 {
     IphoneNewLabelAllocator allocator("new_delete");
     void* system = malloc(64);
-    Fill(system, 64, 8);
+    LabelFill(system, 64, 8);
     {
         LogCapture capture;
         allocator.Deallocate(system);
@@ -101,6 +101,6 @@ TEST(IphoneNewLabelAllocator, ForeignPointersAreRefusedAndLeftAlone)
             EXPECT_NE(std::string::npos, entry.message.find("was not allocated by allocator new_delete"));
         }
     }
-    EXPECT_TRUE(Holds(system, 64, 8));
+    EXPECT_TRUE(LabelHolds(system, 64, 8));
     free(system);
 }

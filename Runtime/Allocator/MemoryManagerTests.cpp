@@ -56,13 +56,13 @@ const char* OverflowName()
     return DebugMode() ? "ALLOC_DEBUG" : "ALLOC_DEFAULT";
 }
 
-void Fill(void* ptr, size_t size, uint8_t seed)
+void ManagerFill(void* ptr, size_t size, uint8_t seed)
 {
     for (size_t i = 0; i < size; ++i)
         static_cast<uint8_t*>(ptr)[i] = static_cast<uint8_t>(seed ^ (i * 31));
 }
 
-bool Holds(const void* ptr, size_t size, uint8_t seed)
+bool ManagerHolds(const void* ptr, size_t size, uint8_t seed)
 {
     for (size_t i = 0; i < size; ++i)
         if (static_cast<const uint8_t*>(ptr)[i] != static_cast<uint8_t>(seed ^ (i * 31)))
@@ -96,7 +96,7 @@ std::vector<CapturedLogEntry> Reports(const LogCapture& capture)
     return reports;
 }
 
-struct Statistics
+struct ManagerStatistics
 {
     std::string name;
     size_t allocated, count, reserved, overhead;
@@ -105,9 +105,9 @@ struct Statistics
 // Every statistic that a finished workload must leave as it found it. The
 // linear and per-thread allocators keep their blocks for reuse, so only
 // their live bytes and counts return.
-std::vector<Statistics> ReadAll()
+std::vector<ManagerStatistics> ReadAll()
 {
-    std::vector<Statistics> all;
+    std::vector<ManagerStatistics> all;
     auto read = [&all](BaseAllocator* allocator) {
         std::string name = allocator->GetName();
         bool keepsBlocks = name == "ALLOC_TEMP_JOB" || name == "ALLOC_TEMP_BACKGROUND_JOB" || name == "ALLOC_TEMP_THREAD";
@@ -124,7 +124,7 @@ std::vector<Statistics> ReadAll()
     return all;
 }
 
-void ExpectSameStatistics(const std::vector<Statistics>& before, const std::vector<Statistics>& after)
+void ExpectSameStatistics(const std::vector<ManagerStatistics>& before, const std::vector<ManagerStatistics>& after)
 {
     ASSERT_EQ(before.size(), after.size());
     for (size_t i = 0; i < before.size(); ++i)
@@ -264,7 +264,7 @@ TEST(MemoryManager, OverflowingRequestsAreLoggedByTheMayFailOption)
                           {kAllocateOptionReturnNullIfOutOfMemory, LogType_Warning, 1145, 1239}};
     const size_t sizes[] = {SIZE_MAX - 60000 + 1, SIZE_MAX};
     void* block = MemoryAllocate(32, 16, kMemDefault, kAllocateOptionNone, "", 0);
-    Fill(block, 32, 4);
+    ManagerFill(block, 32, 4);
     for (const Case& c : cases)
     {
         for (size_t size : sizes)
@@ -285,7 +285,7 @@ TEST(MemoryManager, OverflowingRequestsAreLoggedByTheMayFailOption)
             }
         }
     }
-    EXPECT_TRUE(Holds(block, 32, 4)) << "a refused resize keeps the block";
+    EXPECT_TRUE(ManagerHolds(block, 32, 4)) << "a refused resize keeps the block";
     MemoryFree(block, kMemDefault);
 }
 
@@ -313,7 +313,7 @@ TEST(MemoryManager, FreesUnderAWrongLabelReachTheOwner)
         {
             if (allocateLabel == kMemTempAlloc && !DebugMode())
                 continue; // stack blocks are freed under label 1 only
-            const std::vector<Statistics> before = ReadAll();
+            const std::vector<ManagerStatistics> before = ReadAll();
             void* ptr = MemoryAllocate(200, 16, allocateLabel, kAllocateOptionNone, "", 0);
             ASSERT_NE(nullptr, ptr);
             BaseAllocator* owner = Manager().GetAllocatorContainingPtr(ptr);
@@ -354,7 +354,7 @@ TEST(MemoryManager, LabelOneOnThreadsWithAndWithoutAStackAllocator)
 
     BaseAllocator* overflow = AllocatorNamed(OverflowName());
     ASSERT_NE(nullptr, overflow);
-    const std::vector<Statistics> before = ReadAll();
+    const std::vector<ManagerStatistics> before = ReadAll();
 
     // A thread that never initialised its memory: label 1 is served, resized
     // and freed under label 3.
@@ -362,10 +362,10 @@ TEST(MemoryManager, LabelOneOnThreadsWithAndWithoutAStackAllocator)
         char* ptr = static_cast<char*>(MemoryAllocate(100, 16, kMemTempAlloc, kAllocateOptionNone, "", 0));
         ASSERT_NE(nullptr, ptr);
         EXPECT_EQ(OverflowName(), OwnerName(ptr));
-        Fill(ptr, 100, 6);
+        ManagerFill(ptr, 100, 6);
         ptr = static_cast<char*>(MemoryReallocate(ptr, 5000, 16, kMemTempAlloc, kAllocateOptionNone, "", 0));
         ASSERT_NE(nullptr, ptr);
-        EXPECT_TRUE(Holds(ptr, 100, 6));
+        EXPECT_TRUE(ManagerHolds(ptr, 100, 6));
         EXPECT_EQ(OverflowName(), OwnerName(ptr));
         EXPECT_EQ(5000u, overflow->GetPtrSize(ptr));
         MemoryFree(ptr, kMemTempAlloc);
@@ -399,7 +399,7 @@ TEST(MemoryManager, LabelOneOnThreadsWithAndWithoutAStackAllocator)
 
 TEST(MemoryManager, ReallocateEdgeCases)
 {
-    const std::vector<Statistics> before = ReadAll();
+    const std::vector<ManagerStatistics> before = ReadAll();
     // Null allocates; size 0 frees and answers null.
     void* ptr = MemoryReallocate(nullptr, 64, 16, kMemDefault, kAllocateOptionNone, "", 0);
     ASSERT_NE(nullptr, ptr);
@@ -410,14 +410,14 @@ TEST(MemoryManager, ReallocateEdgeCases)
     for (MemLabel label : {kMemTempAlloc, kMemTempJobAlloc, kMemDefault, kMemNewDelete, kMemTexture, kMemBootstrap})
     {
         char* block = static_cast<char*>(MemoryAllocate(300, 16, label, kAllocateOptionNone, "", 0));
-        Fill(block, 300, 12);
+        ManagerFill(block, 300, 12);
         block = static_cast<char*>(MemoryReallocate(block, 70000, 16, label, kAllocateOptionNone, "", 0));
         ASSERT_NE(nullptr, block);
-        EXPECT_TRUE(Holds(block, 300, 12)) << label;
+        EXPECT_TRUE(ManagerHolds(block, 300, 12)) << label;
         block = static_cast<char*>(MemoryReallocate(block, 20, 64, label, kAllocateOptionNone, "", 0));
         ASSERT_NE(nullptr, block);
         EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(block) % 64);
-        EXPECT_TRUE(Holds(block, 20, 12)) << label;
+        EXPECT_TRUE(ManagerHolds(block, 20, 12)) << label;
         MemoryFree(block, label);
     }
     ExpectSameStatistics(before, ReadAll());
@@ -439,16 +439,16 @@ TEST(MemoryManager, ReallocateUnderAWrongLabelMovesTheBlockOutOfItsOwner)
         {kMemNewDelete, kMemTempLabels, "ALLOC_DEFAULT"},
         {kMemBaseObject, kMemTempOverflow, "ALLOC_DEFAULT"},
     };
-    const std::vector<Statistics> before = ReadAll();
+    const std::vector<ManagerStatistics> before = ReadAll();
     for (const Case& c : cases)
     {
         LogCapture capture;
         void* ptr = MemoryAllocate(500, 16, c.from, kAllocateOptionNone, "", 0);
         BaseAllocator* oldOwner = Manager().GetAllocatorContainingPtr(ptr);
-        Fill(ptr, 500, 21);
+        ManagerFill(ptr, 500, 21);
         void* moved = MemoryReallocate(ptr, 900, 16, c.to, kAllocateOptionNone, "", 0);
         ASSERT_NE(nullptr, moved);
-        EXPECT_TRUE(Holds(moved, 500, 21)) << c.from << " -> " << c.to;
+        EXPECT_TRUE(ManagerHolds(moved, 500, 21)) << c.from << " -> " << c.to;
         EXPECT_EQ(DebugMode() ? "ALLOC_DEBUG" : c.newOwner, OwnerName(moved));
         if (!DebugMode())
         {
@@ -461,10 +461,10 @@ TEST(MemoryManager, ReallocateUnderAWrongLabelMovesTheBlockOutOfItsOwner)
     // A custom label serves nothing, so its resize fails and the block stays.
     LogCapture capture;
     void* ptr = MemoryAllocate(500, 16, kMemTexture, kAllocateOptionNone, "", 0);
-    Fill(ptr, 500, 3);
+    ManagerFill(ptr, 500, 3);
     EXPECT_EQ(nullptr, MemoryReallocate(ptr, 900, 16, 200, kAllocateOptionNone, "", 0));
     EXPECT_EQ(1u, Reports(capture).size());
-    EXPECT_TRUE(Holds(ptr, 500, 3));
+    EXPECT_TRUE(ManagerHolds(ptr, 500, 3));
     MemoryFree(ptr, 200);
     ExpectSameStatistics(before, ReadAll());
 }
@@ -477,10 +477,10 @@ TEST(MemoryManager, FailedReallocateOfAStackBlockKeepsIt)
     char* ptr = static_cast<char*>(MemoryAllocate(256, 16, kMemTempAlloc, kAllocateOptionNone, "", 0));
     ASSERT_NE(nullptr, ptr);
     BaseAllocator* owner = Manager().GetAllocatorContainingPtr(ptr);
-    Fill(ptr, 256, 77);
+    ManagerFill(ptr, 256, 77);
     for (int options : {kAllocateOptionReturnNullIfOutOfMemory, kAllocateOptionNone})
         EXPECT_EQ(nullptr, MemoryReallocate(ptr, kImpossibleSize, 16, kMemTempAlloc, options, "", 0));
-    EXPECT_TRUE(Holds(ptr, 256, 77));
+    EXPECT_TRUE(ManagerHolds(ptr, 256, 77));
     EXPECT_EQ(owner, Manager().GetAllocatorContainingPtr(ptr));
     EXPECT_EQ(256u, owner->GetPtrSize(ptr));
     EXPECT_GE(Reports(capture).size(), 1u) << "the failure without the may-fail option is reported";
@@ -625,7 +625,7 @@ TEST(MemoryManager, RandomSequencesBringEveryStatisticBack)
         size_t size;
         uint8_t seed;
     };
-    const std::vector<Statistics> before = ReadAll();
+    const std::vector<ManagerStatistics> before = ReadAll();
     std::mt19937 random(5);
     std::map<void*, Live> live;
     LogCapture capture;
@@ -646,7 +646,7 @@ TEST(MemoryManager, RandomSequencesBringEveryStatisticBack)
             ASSERT_NE(nullptr, ptr);
             ASSERT_EQ(0u, reinterpret_cast<uintptr_t>(ptr) % std::max<size_t>(align, 16));
             uint8_t seed = static_cast<uint8_t>(random());
-            Fill(ptr, size, seed);
+            ManagerFill(ptr, size, seed);
             live[ptr] = {label, size, seed};
             continue;
         }
@@ -654,7 +654,7 @@ TEST(MemoryManager, RandomSequencesBringEveryStatisticBack)
         std::advance(it, random() % live.size());
         void* ptr = it->first;
         Live block = it->second;
-        ASSERT_TRUE(Holds(ptr, block.size, block.seed)) << "label " << block.label;
+        ASSERT_TRUE(ManagerHolds(ptr, block.size, block.seed)) << "label " << block.label;
         live.erase(it);
         if (action == 2)
         {
@@ -664,8 +664,8 @@ TEST(MemoryManager, RandomSequencesBringEveryStatisticBack)
         size_t size = random() % 6000 + 1;
         void* moved = MemoryReallocate(ptr, size, 16, block.label, kAllocateOptionNone, "", 0);
         ASSERT_NE(nullptr, moved);
-        ASSERT_TRUE(Holds(moved, std::min(size, block.size), block.seed)) << "label " << block.label;
-        Fill(moved, size, block.seed);
+        ASSERT_TRUE(ManagerHolds(moved, std::min(size, block.size), block.seed)) << "label " << block.label;
+        ManagerFill(moved, size, block.seed);
         live[moved] = {block.label, size, block.seed};
     }
     for (auto& [ptr, block] : live)
@@ -687,7 +687,7 @@ TEST(MemoryManager, ThreadsShareTheAllocators)
         size_t size;
         uint8_t seed;
     };
-    const std::vector<Statistics> before = ReadAll();
+    const std::vector<ManagerStatistics> before = ReadAll();
     std::mutex sharedMutex;
     std::vector<Block> shared;
     std::vector<std::thread> threads;
@@ -706,7 +706,7 @@ TEST(MemoryManager, ThreadsShareTheAllocators)
                     void* ptr = MemoryAllocate(size, 16, label, kAllocateOptionNone, "", 0);
                     ASSERT_NE(nullptr, ptr);
                     uint8_t seed = static_cast<uint8_t>(random());
-                    Fill(ptr, size, seed);
+                    ManagerFill(ptr, size, seed);
                     Block block{ptr, label, size, seed};
                     if (label >= kMemDefault && random() % 2 == 0)
                     {
@@ -721,7 +721,7 @@ TEST(MemoryManager, ThreadsShareTheAllocators)
                 }
                 Block block = own.back();
                 own.pop_back();
-                ASSERT_TRUE(Holds(block.ptr, block.size, block.seed));
+                ASSERT_TRUE(ManagerHolds(block.ptr, block.size, block.seed));
                 MemoryFree(block.ptr, block.label);
                 Block other{};
                 {
@@ -734,7 +734,7 @@ TEST(MemoryManager, ThreadsShareTheAllocators)
                 }
                 if (other.ptr != nullptr)
                 {
-                    ASSERT_TRUE(Holds(other.ptr, other.size, other.seed));
+                    ASSERT_TRUE(ManagerHolds(other.ptr, other.size, other.seed));
                     MemoryFree(other.ptr, other.label);
                 }
             }
@@ -750,7 +750,7 @@ TEST(MemoryManager, ThreadsShareTheAllocators)
         thread.join();
     for (const Block& block : shared)
     {
-        EXPECT_TRUE(Holds(block.ptr, block.size, block.seed));
+        EXPECT_TRUE(ManagerHolds(block.ptr, block.size, block.seed));
         MemoryFree(block.ptr, block.label);
     }
     ExpectSameStatistics(before, ReadAll());
@@ -795,9 +795,9 @@ void TearDownAndUseTheFallback()
     {
         void* ptr = MemoryAllocate(300, 16, label, kAllocateOptionNone, "", 0);
         DOROD_CHILD_CHECK(ptr != nullptr && manager.GetAllocatorContainingPtr(ptr) == fallback);
-        Fill(ptr, 300, 1);
+        ManagerFill(ptr, 300, 1);
         ptr = MemoryReallocate(ptr, 3000, 16, label, kAllocateOptionNone, "", 0);
-        DOROD_CHILD_CHECK(ptr != nullptr && Holds(ptr, 300, 1));
+        DOROD_CHILD_CHECK(ptr != nullptr && ManagerHolds(ptr, 300, 1));
         MemoryFree(ptr, label);
     }
     DOROD_CHILD_CHECK(fallback->GetNumberOfAllocations() == countBefore);
@@ -900,3 +900,5 @@ TEST(MemoryManagerDeathTest, TeardownWaitsForTheEngineThreads)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RefuseTeardownWhileAThreadRuns(), testing::ExitedWithCode(0), "");
 }
+
+#undef DOROD_CHILD_CHECK

@@ -1,6 +1,7 @@
 #include "Runtime/Allocator/StackAllocator.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/Testing/AllocatorTestPatterns.h"
 
 #include <gtest/gtest.h>
 
@@ -11,25 +12,12 @@
 
 namespace
 {
+using allocatortesting::Fill;
+using allocatortesting::Holds;
+
 BaseAllocator* Overflow()
 {
     return GetMemoryManager().GetAllocator(kMemTempOverflow);
-}
-
-void Fill(void* p, size_t size, uint8_t seed)
-{
-    uint8_t* bytes = static_cast<uint8_t*>(p);
-    for (size_t i = 0; i < size; i++)
-        bytes[i] = static_cast<uint8_t>(seed + i * 7);
-}
-
-bool Check(const void* p, size_t size, uint8_t seed)
-{
-    const uint8_t* bytes = static_cast<const uint8_t*>(p);
-    for (size_t i = 0; i < size; i++)
-        if (bytes[i] != static_cast<uint8_t>(seed + i * 7))
-            return false;
-    return true;
 }
 
 char* Alloc(StackAllocator& stack, size_t size, int align = 16)
@@ -95,7 +83,7 @@ TEST(StackAllocator, AlignmentsAreHonouredAndBlocksDoNotOverlap)
         }
     }
     for (size_t i = 0; i < blocks.size(); i++)
-        EXPECT_TRUE(Check(blocks[i].first, blocks[i].second, static_cast<uint8_t>(i))) << i;
+        EXPECT_TRUE(Holds(blocks[i].first, blocks[i].second, static_cast<uint8_t>(i))) << i;
     for (size_t i = blocks.size(); i-- > 0;)
         stack.Deallocate(blocks[i].first);
     EXPECT_TRUE(stack.IsEmpty());
@@ -154,7 +142,7 @@ TEST(StackAllocator, ReallocateGrowsTheTopInPlaceAndMovesOtherwise)
     EXPECT_EQ(stack.Reallocate(a, 1000, 16), a);
     EXPECT_EQ(stack.GetPtrSize(a), 1000u);
     EXPECT_EQ(stack.GetAllocatedMemorySize(), 1000u);
-    EXPECT_TRUE(Check(a, 100, 1));
+    EXPECT_TRUE(Holds(a, 100, 1));
 
     char* b = Alloc(stack, 100);
     Fill(b, 100, 2);
@@ -165,7 +153,7 @@ TEST(StackAllocator, ReallocateGrowsTheTopInPlaceAndMovesOtherwise)
     char* moved = static_cast<char*>(stack.Reallocate(a, 800, 16));
     ASSERT_NE(moved, a);
     EXPECT_TRUE(stack.InBlock(moved));
-    EXPECT_TRUE(Check(moved, 100, 1));
+    EXPECT_TRUE(Holds(moved, 100, 1));
     EXPECT_EQ(stack.GetAllocatedMemorySize(), 900u);
     EXPECT_EQ(stack.GetNumberOfAllocations(), 2u);
 
@@ -173,13 +161,13 @@ TEST(StackAllocator, ReallocateGrowsTheTopInPlaceAndMovesOtherwise)
     char* big = static_cast<char*>(stack.Reallocate(moved, 10000, 16));
     ASSERT_NE(big, nullptr);
     EXPECT_FALSE(stack.InBlock(big));
-    EXPECT_TRUE(Check(big, 100, 1));
+    EXPECT_TRUE(Holds(big, 100, 1));
     char* bigger = static_cast<char*>(stack.Reallocate(big, 20000, 16));
     ASSERT_NE(bigger, nullptr);
-    EXPECT_TRUE(Check(bigger, 100, 1));
+    EXPECT_TRUE(Holds(bigger, 100, 1));
     stack.Deallocate(bigger);
 
-    EXPECT_TRUE(Check(b, 100, 2));
+    EXPECT_TRUE(Holds(b, 100, 2));
     stack.Deallocate(b);
     EXPECT_TRUE(stack.IsEmpty());
     EXPECT_EQ(stack.GetAllocatedMemorySize(), 0u);
@@ -238,7 +226,7 @@ TEST(StackAllocator, RandomWorkloadKeepsDataAndStatistics)
             // Mostly last-in first-out, sometimes from the middle.
             size_t index = random() % 4 == 0 ? random() % live.size() : live.size() - 1;
             Live victim = live[index];
-            ASSERT_TRUE(Check(victim.ptr, victim.size, victim.seed)) << "step " << step;
+            ASSERT_TRUE(Holds(victim.ptr, victim.size, victim.seed)) << "step " << step;
             if (stack.InBlock(victim.ptr))
                 expectedBytes -= victim.size;
             stack.Deallocate(victim.ptr);
@@ -248,7 +236,7 @@ TEST(StackAllocator, RandomWorkloadKeepsDataAndStatistics)
     }
     while (!live.empty())
     {
-        ASSERT_TRUE(Check(live.back().ptr, live.back().size, live.back().seed));
+        ASSERT_TRUE(Holds(live.back().ptr, live.back().size, live.back().seed));
         stack.Deallocate(live.back().ptr);
         live.pop_back();
     }

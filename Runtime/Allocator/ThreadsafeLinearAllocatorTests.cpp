@@ -26,14 +26,14 @@ const char* const kRemaining =
 uint64_t SizeWord(const void* p) { return reinterpret_cast<const uint64_t*>(p)[-2]; }
 uint64_t TagWord(const void* p) { return reinterpret_cast<const uint64_t*>(p)[-1]; }
 
-void Fill(void* p, size_t size, uint32_t seed)
+void LinearFill(void* p, size_t size, uint32_t seed)
 {
     uint8_t* bytes = static_cast<uint8_t*>(p);
     for (size_t i = 0; i < size; i++)
         bytes[i] = static_cast<uint8_t>(seed * 131 + i);
 }
 
-bool Check(const void* p, size_t size, uint32_t seed)
+bool LinearCheck(const void* p, size_t size, uint32_t seed)
 {
     const uint8_t* bytes = static_cast<const uint8_t*>(p);
     for (size_t i = 0; i < size; i++)
@@ -90,11 +90,11 @@ TEST(ThreadsafeLinearAllocator, RequestsAsLargeAsABlockAreServedByLabel3)
     EXPECT_TRUE(allocator.Contains(p));
     EXPECT_EQ(allocator.GetPtrSize(p), 4096u - 31u);
     EXPECT_GT(overflow->GetAllocatedMemorySize(), before);
-    Fill(p, 4096 - 31, 5);
+    LinearFill(p, 4096 - 31, 5);
 
     void* q = allocator.Reallocate(p, 100000, 16);
     ASSERT_NE(q, nullptr);
-    EXPECT_TRUE(Check(q, 4096 - 31, 5));
+    EXPECT_TRUE(LinearCheck(q, 4096 - 31, 5));
     EXPECT_EQ(allocator.GetOverflowAllocationCount(), 1);
     allocator.Deallocate(q);
     EXPECT_EQ(allocator.GetOverflowAllocationCount(), 0);
@@ -284,11 +284,11 @@ TEST(ThreadsafeLinearAllocator, ReallocateKeepsThePointerWhileTheStoredSizeSuffi
 {
     ThreadsafeLinearAllocator allocator(4096, 4, "TestLinear");
     char* p = static_cast<char*>(allocator.Allocate(200, 16));
-    Fill(p, 200, 9);
+    LinearFill(p, 200, 9);
     EXPECT_EQ(allocator.Reallocate(p, 150, 16), p);
     char* q = static_cast<char*>(allocator.Reallocate(p, 300, 16));
     ASSERT_NE(q, p);
-    EXPECT_TRUE(Check(q, 200, 9));
+    EXPECT_TRUE(LinearCheck(q, 200, 9));
     EXPECT_EQ(allocator.GetPtrSize(q), 300u);
     EXPECT_EQ((TagWord(p) >> 32) & 0x0FFFFFFF, 0x0DCDCDCDu);
     allocator.Deallocate(q);
@@ -317,7 +317,7 @@ TEST(ThreadsafeLinearAllocator, ConcurrentRandomLifetimesKeepDataAndCounters)
         std::mt19937 random(threadIndex * 7919 + 1);
         std::vector<Live> live;
         auto release = [&](const Live& entry) {
-            if (!Check(entry.ptr, entry.size, entry.seed))
+            if (!LinearCheck(entry.ptr, entry.size, entry.seed))
                 corrupt++;
             allocator.Deallocate(entry.ptr);
         };
@@ -334,7 +334,7 @@ TEST(ThreadsafeLinearAllocator, ConcurrentRandomLifetimesKeepDataAndCounters)
                     continue;
                 }
                 uint32_t seed = static_cast<uint32_t>(threadIndex * 1000003 + i);
-                Fill(p, size, seed);
+                LinearFill(p, size, seed);
                 live.push_back({p, size, seed});
             }
             else if (!live.empty())
@@ -387,7 +387,7 @@ TEST(ThreadsafeLinearAllocator, ConcurrentRandomLifetimesKeepDataAndCounters)
         thread.join();
     for (const Live& entry : handoff)
     {
-        if (!Check(entry.ptr, entry.size, entry.seed))
+        if (!LinearCheck(entry.ptr, entry.size, entry.seed))
             corrupt++;
         allocator.Deallocate(entry.ptr);
     }

@@ -27,7 +27,7 @@
 
 namespace
 {
-std::vector<std::string> g_Events;
+std::vector<std::string> g_AddComponentEvents;
 
 // A GUILayer that records its awakes, its joining and leaving and its
 // Update; it joins the update manager like a script with an Update. The
@@ -38,16 +38,16 @@ public:
     RecordingLayer(MemLabel label, ObjectCreationMode mode) : GUILayer(label, mode), m_Node(this) {}
     void AwakeAfterLoad(int awakeMode) override
     {
-        g_Events.push_back("awake GUILayer " + std::to_string(awakeMode));
+        g_AddComponentEvents.push_back("awake GUILayer " + std::to_string(awakeMode));
         GUILayer::AwakeAfterLoad(awakeMode);
     }
     void AddToManager() override
     {
-        g_Events.push_back("+GUILayer");
+        g_AddComponentEvents.push_back("+GUILayer");
         GetBehaviourManager().AddBehaviour(m_Node, 0);
     }
     void RemoveFromManager() override { GetBehaviourManager().RemoveBehaviour(m_Node); }
-    void Update() override { g_Events.push_back("update GUILayer"); }
+    void Update() override { g_AddComponentEvents.push_back("update GUILayer"); }
 
 private:
     BehaviourNode m_Node;
@@ -59,7 +59,7 @@ public:
     RecordingTransform(MemLabel label, ObjectCreationMode mode) : Transform(label, mode) {}
     void AwakeAfterLoad(int awakeMode) override
     {
-        g_Events.push_back("awake Transform " + std::to_string(awakeMode));
+        g_AddComponentEvents.push_back("awake Transform " + std::to_string(awakeMode));
         Transform::AwakeAfterLoad(awakeMode);
     }
 };
@@ -168,7 +168,7 @@ protected:
 
     void SetUp() override
     {
-        g_Events.clear();
+        g_AddComponentEvents.clear();
         g_Classes.clear();
         g_BehaviourClasses.clear();
         g_RegisteredWhenScriptSet.clear();
@@ -366,13 +366,13 @@ TEST_F(AddComponentTest, EachNewComponentIsAwokenOnceWithMode4)
     for (bool active : {false, true})
     {
         SCOPED_TRACE(active ? "active" : "inactive");
-        g_Events.clear();
+        g_AddComponentEvents.clear();
         GameObject& go = NewGameObject("G", active);
         ASSERT_NE(AddComponent<GUILayer>(go), nullptr);
         Names expected{"awake Transform 4", "awake GUILayer 4"};
         if (active)
             expected.push_back("+GUILayer");
-        EXPECT_EQ(g_Events, expected);
+        EXPECT_EQ(g_AddComponentEvents, expected);
     }
 }
 
@@ -380,10 +380,10 @@ TEST_F(AddComponentTest, BehaviourOnActiveObjectJoinsItsManagerOnceAndUpdates)
 {
     FactoryOverride layer(GUILayer::s_TypeRecord, &ObjectFactoryHelper<RecordingLayer>::Create);
     GameObject& go = NewWith("G", {"Camera"});
-    g_Events.clear();
+    g_AddComponentEvents.clear();
     ASSERT_NE(AddComponent<GUILayer>(go), nullptr);
     GetBehaviourManager().Update();
-    EXPECT_EQ(g_Events, (Names{"awake GUILayer 4", "+GUILayer", "update GUILayer"}));
+    EXPECT_EQ(g_AddComponentEvents, (Names{"awake GUILayer 4", "+GUILayer", "update GUILayer"}));
 }
 
 TEST_F(AddComponentTest, ScriptJoinsItsManagersOnlyAfterItHasItsScript)

@@ -48,7 +48,7 @@ enum ManagerBits
 
 // Every call a test behaviour receives, in order: "X" for Update, "X.fixed",
 // "X.late", "X+" for AddToManager and "X-" for RemoveFromManager.
-std::vector<std::string> g_Calls;
+std::vector<std::string> g_BehaviourManagerCalls;
 
 // A script-like behaviour: it joins the managers its bits name with its
 // queue index, one embedded node each, and runs an optional action in its
@@ -63,7 +63,7 @@ public:
 
     void Update() override
     {
-        g_Calls.push_back(m_Name);
+        g_BehaviourManagerCalls.push_back(m_Name);
         if (m_Action)
         {
             // Once only: the action may destroy this behaviour.
@@ -72,12 +72,12 @@ public:
             action();
         }
     }
-    void FixedUpdate() override { g_Calls.push_back(m_Name + ".fixed"); }
-    void LateUpdate() override { g_Calls.push_back(m_Name + ".late"); }
+    void FixedUpdate() override { g_BehaviourManagerCalls.push_back(m_Name + ".fixed"); }
+    void LateUpdate() override { g_BehaviourManagerCalls.push_back(m_Name + ".late"); }
 
     void AddToManager() override
     {
-        g_Calls.push_back(m_Name + "+");
+        g_BehaviourManagerCalls.push_back(m_Name + "+");
         if ((m_Managers & kJoinsUpdate) != 0)
             GetBehaviourManager().AddBehaviour(m_UpdateNode, m_Queue);
         if ((m_Managers & kJoinsFixedUpdate) != 0)
@@ -87,7 +87,7 @@ public:
     }
     void RemoveFromManager() override
     {
-        g_Calls.push_back(m_Name + "-");
+        g_BehaviourManagerCalls.push_back(m_Name + "-");
         GetBehaviourManager().RemoveBehaviour(m_UpdateNode);
         GetFixedBehaviourManager().RemoveBehaviour(m_FixedNode);
         GetLateBehaviourManager().RemoveBehaviour(m_LateNode);
@@ -116,7 +116,7 @@ protected:
         // Fresh managers for every test: no queue of an earlier test.
         DestroyBehaviourManagers();
         Behaviour::InitializeClass();
-        g_Calls.clear();
+        g_BehaviourManagerCalls.clear();
     }
 
     void TearDown() override
@@ -172,13 +172,13 @@ protected:
     // leaving left out).
     static std::vector<std::string> UpdatePass()
     {
-        g_Calls.clear();
+        g_BehaviourManagerCalls.clear();
         GetBehaviourManager().Update();
         std::vector<std::string> calls;
-        for (const std::string& call : g_Calls)
+        for (const std::string& call : g_BehaviourManagerCalls)
             if (call.back() != '+' && call.back() != '-')
                 calls.push_back(call);
-        g_Calls.clear();
+        g_BehaviourManagerCalls.clear();
         return calls;
     }
 
@@ -193,7 +193,7 @@ TEST_F(BehaviourManagerTest, RegistrationFollowsEnabledFlagAndActivity)
     TestBehaviour* behaviour = MakeBehaviour("A");
     behaviour->SetEnabled(false);
     GameObject* gameObject = AttachToNewGameObject(behaviour, false);
-    EXPECT_EQ(g_Calls, Calls{});
+    EXPECT_EQ(g_BehaviourManagerCalls, Calls{});
 
     // Enabled on an inactive game object: the flag only.
     behaviour->SetEnabled(true);
@@ -201,23 +201,23 @@ TEST_F(BehaviourManagerTest, RegistrationFollowsEnabledFlagAndActivity)
     EXPECT_FALSE(behaviour->IsAddedToManager());
     // The current value does nothing, even though it is not registered.
     behaviour->SetEnabled(true);
-    EXPECT_EQ(g_Calls, Calls{});
+    EXPECT_EQ(g_BehaviourManagerCalls, Calls{});
 
     gameObject->Activate();
     EXPECT_TRUE(behaviour->IsAddedToManager());
-    EXPECT_EQ(g_Calls, Calls{"A+"});
+    EXPECT_EQ(g_BehaviourManagerCalls, Calls{"A+"});
     EXPECT_EQ(UpdatePass(), Calls{"A"});
 
     behaviour->SetEnabled(false);
     behaviour->SetEnabled(false);
-    EXPECT_EQ(g_Calls, Calls{"A-"});
+    EXPECT_EQ(g_BehaviourManagerCalls, Calls{"A-"});
     EXPECT_EQ(UpdatePass(), Calls{});
 
     behaviour->SetEnabled(true);
-    g_Calls.clear();
+    g_BehaviourManagerCalls.clear();
     gameObject->Deactivate(0);
     gameObject->Deactivate(0);
-    EXPECT_EQ(g_Calls, Calls{"A-"});
+    EXPECT_EQ(g_BehaviourManagerCalls, Calls{"A-"});
     EXPECT_TRUE(behaviour->GetEnabled());
     EXPECT_EQ(UpdatePass(), Calls{});
 }
@@ -229,7 +229,7 @@ TEST_F(BehaviourManagerTest, WithoutGameObjectABehaviourNeverJoins)
     behaviour->SetEnabled(false);
     behaviour->SetEnabled(true);
     EXPECT_FALSE(behaviour->IsAddedToManager());
-    EXPECT_EQ(g_Calls, Calls{});
+    EXPECT_EQ(g_BehaviourManagerCalls, Calls{});
 }
 
 TEST_F(BehaviourManagerTest, QueuesRunInAscendingIndexThenInEnableOrder)
@@ -257,10 +257,10 @@ TEST_F(BehaviourManagerTest, LateUpdateRunsTheDirectorQueueBeforeScripts)
 {
     MakeActiveBehaviour("script", 0, kJoinsLateUpdate);
     MakeActiveBehaviour("director", -1, kJoinsLateUpdate);
-    g_Calls.clear();
+    g_BehaviourManagerCalls.clear();
     PlayerLoopUpdateScripts();
     PlayerLoopLateUpdateScripts();
-    EXPECT_EQ(g_Calls, (Calls{"director.late", "script.late"}));
+    EXPECT_EQ(g_BehaviourManagerCalls, (Calls{"director.late", "script.late"}));
 }
 
 // What one behaviour does from inside its Update during the first pass, and
@@ -346,21 +346,21 @@ TEST_F(BehaviourManagerTest, ChangesMadeDuringAPass)
 TEST_F(BehaviourManagerTest, FixedStepRunsOnlyWhileTheWorldPlays)
 {
     MakeActiveBehaviour("A", 0, kJoinsUpdate | kJoinsFixedUpdate | kJoinsLateUpdate);
-    g_Calls.clear();
+    g_BehaviourManagerCalls.clear();
 
     SetIsWorldPlaying(false);
     PlayerLoopFixedUpdateScripts();
     PlayerLoopUpdateScripts();
     PlayerLoopLateUpdateScripts();
-    EXPECT_EQ(g_Calls, (Calls{"A", "A.late"}));
+    EXPECT_EQ(g_BehaviourManagerCalls, (Calls{"A", "A.late"}));
 
-    g_Calls.clear();
+    g_BehaviourManagerCalls.clear();
     SetIsWorldPlaying(true);
     PlayerLoopFixedUpdateScripts();
     PlayerLoopFixedUpdateScripts();
     PlayerLoopUpdateScripts();
     PlayerLoopLateUpdateScripts();
-    EXPECT_EQ(g_Calls, (Calls{"A.fixed", "A.fixed", "A", "A.late"}));
+    EXPECT_EQ(g_BehaviourManagerCalls, (Calls{"A.fixed", "A.fixed", "A", "A.late"}));
 }
 
 TEST_F(BehaviourManagerTest, StepsWithoutManagersDoNothing)
@@ -383,15 +383,15 @@ TEST_F(BehaviourManagerTest, DestroyingARegisteredBehaviourUnregistersIt)
     TestBehaviour* c = MakeBehaviour("C", 0);
     for (TestBehaviour* behaviour : {a, b, c})
         behaviour->UpdateEnabledState(true);
-    g_Calls.clear();
+    g_BehaviourManagerCalls.clear();
 
     DestroySingleObject(a);
-    EXPECT_EQ(g_Calls, Calls{"A-"});
+    EXPECT_EQ(g_BehaviourManagerCalls, Calls{"A-"});
     SetIsWorldPlaying(true);
-    g_Calls.clear();
+    g_BehaviourManagerCalls.clear();
     PlayerLoopFixedUpdateScripts();
     PlayerLoopLateUpdateScripts();
-    EXPECT_EQ(g_Calls, Calls{});
+    EXPECT_EQ(g_BehaviourManagerCalls, Calls{});
 
     // During a pass: B destroys C before C's turn, then itself.
     b->m_Action = [b, c] {
@@ -403,9 +403,9 @@ TEST_F(BehaviourManagerTest, DestroyingARegisteredBehaviourUnregistersIt)
 
     // An unregistered behaviour is destroyed without a call.
     TestBehaviour* d = MakeBehaviour("D", 0);
-    g_Calls.clear();
+    g_BehaviourManagerCalls.clear();
     DestroySingleObject(d);
-    EXPECT_EQ(g_Calls, Calls{});
+    EXPECT_EQ(g_BehaviourManagerCalls, Calls{});
 }
 
 TEST_F(BehaviourManagerTest, NodesMoveBetweenQueuesAndSurviveTheirManager)
@@ -420,16 +420,16 @@ TEST_F(BehaviourManagerTest, NodesMoveBetweenQueuesAndSurviveTheirManager)
         manager.AddBehaviour(nodeB, 0);
         // Adding a linked node moves it: A goes to queue 3, after B.
         manager.AddBehaviour(nodeA, 3);
-        g_Calls.clear();
+        g_BehaviourManagerCalls.clear();
         manager.Update();
-        EXPECT_EQ(g_Calls, (Calls{"B", "A"}));
+        EXPECT_EQ(g_BehaviourManagerCalls, (Calls{"B", "A"}));
         // Removing twice, or removing a node that never joined, is harmless.
         manager.RemoveBehaviour(nodeB);
         manager.RemoveBehaviour(nodeB);
         EXPECT_FALSE(nodeB.IsInList());
-        g_Calls.clear();
+        g_BehaviourManagerCalls.clear();
         manager.Update();
-        EXPECT_EQ(g_Calls, Calls{"A"});
+        EXPECT_EQ(g_BehaviourManagerCalls, Calls{"A"});
         EXPECT_EQ(manager.GetQueueCount(), 2u);
     }
     // The manager went first: the node it still held is unlinked, not left

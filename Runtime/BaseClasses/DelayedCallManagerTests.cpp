@@ -24,7 +24,7 @@ namespace
 {
 // What the callbacks and clean-ups did, in order: "name" for a run,
 // "~name" for a clean-up.
-std::vector<std::string> g_Calls;
+std::vector<std::string> g_DelayedCalls;
 
 // The user data of a test entry: its name, the callback's answer and an
 // optional action run inside the callback.
@@ -38,7 +38,7 @@ struct Record
 int RecordCall(Object* object, void* userData)
 {
     Record* record = static_cast<Record*>(userData);
-    g_Calls.push_back(record->name);
+    g_DelayedCalls.push_back(record->name);
     if (record->action)
         record->action(object);
     return record->result;
@@ -51,7 +51,7 @@ int OtherCall(Object* object, void* userData)
 
 void RecordCleanup(void* userData)
 {
-    g_Calls.push_back("~" + static_cast<Record*>(userData)->name);
+    g_DelayedCalls.push_back("~" + static_cast<Record*>(userData)->name);
 }
 
 template<class T>
@@ -71,7 +71,7 @@ protected:
 
     void SetUp() override
     {
-        g_Calls.clear();
+        g_DelayedCalls.clear();
         m_OldTime = GetGameManager(kTimeManager);
         m_OldCalls = GetGameManager(kDelayedCallManager);
         m_Time = NewObject<TimeManager>(kMemManager);
@@ -159,17 +159,17 @@ TEST_F(DelayedCallManagerTest, EachSchedulerMaskRunsInItsPassesOnly)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        g_Calls.clear();
+        g_DelayedCalls.clear();
         SetNow(10.0, 100);
         ASSERT_TRUE(Schedule(MakeRecord(c.name), c.mode, c.delay));
         m_Manager->Update(c.passMask);
-        EXPECT_EQ(g_Calls.size(), c.runsThisFrame ? 2u : 0u);
+        EXPECT_EQ(g_DelayedCalls.size(), c.runsThisFrame ? 2u : 0u);
         SetNow(10.0, 101);
         m_Manager->Update(c.passMask);
-        EXPECT_EQ(g_Calls.size(), c.runsNextFrame ? 2u : 0u);
+        EXPECT_EQ(g_DelayedCalls.size(), c.runsNextFrame ? 2u : 0u);
         if (c.runsNextFrame)
         {
-            EXPECT_EQ(g_Calls, (Calls{c.name, std::string("~") + c.name}));
+            EXPECT_EQ(g_DelayedCalls, (Calls{c.name, std::string("~") + c.name}));
         }
         m_Manager->Clear();
     }
@@ -208,7 +208,7 @@ TEST_F(DelayedCallManagerTest, EqualTimesRunInSchedulingOrder)
     Schedule(MakeRecord("c"), 2, 0.25f);
     SetNow(2.0, 2);
     m_Manager->Update(2);
-    EXPECT_EQ(g_Calls, (Calls{"early", "~early", "a", "~a", "b", "~b", "c", "~c"}));
+    EXPECT_EQ(g_DelayedCalls, (Calls{"early", "~early", "a", "~a", "b", "~b", "c", "~c"}));
 }
 
 TEST_F(DelayedCallManagerTest, EntryScheduledDuringAPassWaitsForTheNextPass)
@@ -222,9 +222,9 @@ TEST_F(DelayedCallManagerTest, EntryScheduledDuringAPassWaitsForTheNextPass)
     };
     Schedule(first, 2, 0.0f);
     m_Manager->Update(2);
-    EXPECT_EQ(g_Calls, (Calls{"first", "~first"}));
+    EXPECT_EQ(g_DelayedCalls, (Calls{"first", "~first"}));
     m_Manager->Update(2);
-    EXPECT_EQ(g_Calls, (Calls{"first", "~first", "added", "~added"}));
+    EXPECT_EQ(g_DelayedCalls, (Calls{"first", "~first", "added", "~added"}));
 }
 
 TEST_F(DelayedCallManagerTest, CancellingTheNextEntryFromACallbackSkipsIt)
@@ -236,7 +236,7 @@ TEST_F(DelayedCallManagerTest, CancellingTheNextEntryFromACallbackSkipsIt)
     m_Manager->CallDelayed(OtherCall, m_TargetID, MakeRecord("next"), RecordCleanup, 2, 0.0f, 0.0f);
     Schedule(MakeRecord("last"), 2, 0.0f);
     m_Manager->Update(2);
-    EXPECT_EQ(g_Calls, (Calls{"first", "~next", "~first", "last", "~last"}));
+    EXPECT_EQ(g_DelayedCalls, (Calls{"first", "~next", "~first", "last", "~last"}));
     EXPECT_TRUE(m_Manager->GetEntries().empty());
 }
 
@@ -249,12 +249,12 @@ TEST_F(DelayedCallManagerTest, RepeatCatchesUpEveryStepInOrder)
     Schedule(MakeRecord("x"), 2, 0.025f);
     SetNow(1.045, 1);
     m_Manager->Update(2);
-    EXPECT_EQ(g_Calls, (Calls{"r", "r", "r", "x", "~x", "r", "r"}));
+    EXPECT_EQ(g_DelayedCalls, (Calls{"r", "r", "r", "x", "~x", "r", "r"}));
     ASSERT_EQ(m_Manager->GetEntries().size(), 1u);
     EXPECT_NEAR(m_Manager->GetEntries().begin()->time, 1.05, 1e-6);
     // The next pass in the same time runs nothing more.
     m_Manager->Update(2);
-    EXPECT_EQ(g_Calls.size(), 7u);
+    EXPECT_EQ(g_DelayedCalls.size(), 7u);
 }
 
 TEST_F(DelayedCallManagerTest, RepeatNotThisFrameRunsOncePerFrame)
@@ -264,10 +264,10 @@ TEST_F(DelayedCallManagerTest, RepeatNotThisFrameRunsOncePerFrame)
     SetNow(2.0, 2);
     m_Manager->Update(2);
     m_Manager->Update(2);
-    EXPECT_EQ(g_Calls, (Calls{"r"}));
+    EXPECT_EQ(g_DelayedCalls, (Calls{"r"}));
     SetNow(2.0, 3);
     m_Manager->Update(2);
-    EXPECT_EQ(g_Calls, (Calls{"r", "r"}));
+    EXPECT_EQ(g_DelayedCalls, (Calls{"r", "r"}));
 }
 
 TEST_F(DelayedCallManagerTest, LongCatchUpIsSpreadOverPasses)
@@ -277,12 +277,12 @@ TEST_F(DelayedCallManagerTest, LongCatchUpIsSpreadOverPasses)
     SetNow(10.0, 1);
     LogCapture log;
     m_Manager->Update(2);
-    EXPECT_EQ(g_Calls.size(), static_cast<size_t>(DelayedCallManager::kMaxRunsPerPass));
+    EXPECT_EQ(g_DelayedCalls.size(), static_cast<size_t>(DelayedCallManager::kMaxRunsPerPass));
     EXPECT_TRUE(log.Contains(LogType_Warning, "runs behind"));
     // Still due: the next pass goes on with the catch-up.
     m_Manager->Update(2);
-    EXPECT_EQ(g_Calls.size(), 2u * DelayedCallManager::kMaxRunsPerPass);
-    EXPECT_TRUE(g_Calls.back() == "r");
+    EXPECT_EQ(g_DelayedCalls.size(), 2u * DelayedCallManager::kMaxRunsPerPass);
+    EXPECT_TRUE(g_DelayedCalls.back() == "r");
 }
 
 TEST_F(DelayedCallManagerTest, DeadObjectGetsOnlyItsCleanup)
@@ -293,7 +293,7 @@ TEST_F(DelayedCallManagerTest, DeadObjectGetsOnlyItsCleanup)
     Schedule(MakeRecord("nobody"), 2, 0.0f, 0.0f, -999999);
     DestroySingleObject(m_Target);
     m_Manager->Update(2);
-    EXPECT_EQ(g_Calls, (Calls{"~dead", "~dead-repeat", "~nobody"}));
+    EXPECT_EQ(g_DelayedCalls, (Calls{"~dead", "~dead-repeat", "~nobody"}));
     EXPECT_TRUE(m_Manager->GetEntries().empty());
 }
 
@@ -304,7 +304,7 @@ TEST_F(DelayedCallManagerTest, CleanupRunsOnlyWhenTheCallbackAnswersOne)
     Schedule(MakeRecord("two", 2), 2, 0.0f);
     Schedule(MakeRecord("one", 1), 2, 0.0f);
     m_Manager->Update(2);
-    EXPECT_EQ(g_Calls, (Calls{"zero", "two", "one", "~one"}));
+    EXPECT_EQ(g_DelayedCalls, (Calls{"zero", "two", "one", "~one"}));
 }
 
 TEST_F(DelayedCallManagerTest, CancelMatchesObjectCallbackAndFilter)
@@ -317,13 +317,13 @@ TEST_F(DelayedCallManagerTest, CancelMatchesObjectCallbackAndFilter)
     m_Manager->CallDelayed(OtherCall, m_TargetID, MakeRecord("other"), RecordCleanup, 2, 0.0f, 0.0f);
     auto onlyDrop = [](void* userData, void* cancelData) { return userData == cancelData ? 1 : 0; };
     m_Manager->CancelCallDelayed(m_TargetID, RecordCall, onlyDrop, drop);
-    EXPECT_EQ(g_Calls, (Calls{"~drop"}));
+    EXPECT_EQ(g_DelayedCalls, (Calls{"~drop"}));
     m_Manager->CancelCallDelayed(m_TargetID + 1, RecordCall, nullptr, nullptr);
     EXPECT_EQ(m_Manager->GetEntries().size(), 2u);
     m_Manager->CancelCallDelayedEither(m_TargetID, OtherCall, nullptr);
-    EXPECT_EQ(g_Calls, (Calls{"~drop", "~other"}));
+    EXPECT_EQ(g_DelayedCalls, (Calls{"~drop", "~other"}));
     m_Manager->Update(2);
-    EXPECT_EQ(g_Calls, (Calls{"~drop", "~other", "keep", "~keep"}));
+    EXPECT_EQ(g_DelayedCalls, (Calls{"~drop", "~other", "keep", "~keep"}));
 }
 
 TEST_F(DelayedCallManagerTest, ClearRunsFlaggedCallbacksOfLiveObjectsAndEveryCleanup)
@@ -338,7 +338,7 @@ TEST_F(DelayedCallManagerTest, ClearRunsFlaggedCallbacksOfLiveObjectsAndEveryCle
     Schedule(MakeRecord("flagged-dead"), 2 | DelayedCallRunOnClear, 7.0f, 0.0f, doomedID);
     DestroySingleObject(doomed);
     m_Manager->Clear();
-    EXPECT_EQ(g_Calls, (Calls{"flagged", "~flagged", "~plain", "~flagged-dead", "~late"}));
+    EXPECT_EQ(g_DelayedCalls, (Calls{"flagged", "~flagged", "~plain", "~flagged-dead", "~late"}));
     EXPECT_TRUE(m_Manager->GetEntries().empty());
 }
 
@@ -346,7 +346,7 @@ TEST_F(DelayedCallManagerTest, DestroyingTheManagerClearsItAndEmptiesItsEntry)
 {
     Schedule(MakeRecord("pending"), 2, 100.0f);
     DestroySingleObject(m_Manager);
-    EXPECT_EQ(g_Calls, (Calls{"~pending"}));
+    EXPECT_EQ(g_DelayedCalls, (Calls{"~pending"}));
     EXPECT_EQ(GetDelayedCallManager(), nullptr);
     m_Manager = NewObject<DelayedCallManager>(kMemManager);
 }
@@ -373,14 +373,14 @@ TEST_F(DelayedCallManagerTest, BadArgumentsAreRefusedAndTheirDataFreed)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        g_Calls.clear();
+        g_DelayedCalls.clear();
         LogCapture log;
         EXPECT_FALSE(Schedule(MakeRecord(c.name), 2, c.delay, c.rate));
         const std::string expected = std::string("DelayedCallManager::CallDelayed: ") + c.reason +
                                      "; the call on the object with instance ID " + std::to_string(m_TargetID) +
                                      " is not scheduled.";
         EXPECT_EQ(log.Count(LogType_Error, expected), 1u);
-        EXPECT_EQ(g_Calls, (Calls{std::string("~") + c.name}));
+        EXPECT_EQ(g_DelayedCalls, (Calls{std::string("~") + c.name}));
         EXPECT_TRUE(m_Manager->GetEntries().empty());
     }
     LogCapture log;
@@ -399,17 +399,17 @@ TEST_F(DelayedCallManagerTest, PlayerLoopStepsRunTheirMasks)
     Record* again = MakeRecord("again");
     SetIsWorldPlaying(false);
     PlayerLoopDelayedCallsFixed();
-    EXPECT_TRUE(g_Calls.empty());
+    EXPECT_TRUE(g_DelayedCalls.empty());
     SetIsWorldPlaying(true);
     PlayerLoopDelayedCallsFixed();
     PlayerLoopDelayedCallsA();
-    EXPECT_EQ(g_Calls, (Calls{"fixed", "~fixed", "early", "~early"}));
-    g_Calls.clear();
+    EXPECT_EQ(g_DelayedCalls, (Calls{"fixed", "~fixed", "early", "~early"}));
+    g_DelayedCalls.clear();
     Record* frame = m_Records[2].get();
     frame->action = [&](Object*) { Schedule(again, 2, 0.0f); };
     PlayerLoopDelayedCallsB();
     PlayerLoopDelayedCallsC();
-    EXPECT_EQ(g_Calls, (Calls{"frame", "~frame", "frame2", "~frame2", "again", "~again"}));
+    EXPECT_EQ(g_DelayedCalls, (Calls{"frame", "~frame", "frame2", "~frame2", "again", "~again"}));
     SetIsWorldPlaying(wasPlaying);
 }
 } // namespace

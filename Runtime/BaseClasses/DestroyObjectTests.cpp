@@ -38,7 +38,7 @@ const char* const kMultipleTimes =
     "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
 const char* const kGameObjectActivating = "Cannot destroy GameObject while it is being activated or deactivated.";
 
-std::vector<std::string> g_Events;
+std::vector<std::string> g_DestroyEvents;
 
 // Where the clean-up and the destructor of each probe ran. Written by the main
 // thread and the deletion thread; read after the deletion thread is joined.
@@ -67,13 +67,13 @@ public:
     }
     void Deactivate(int deactivateMode) override
     {
-        g_Events.push_back("deactivate " + name + " " + std::to_string(deactivateMode));
+        g_DestroyEvents.push_back("deactivate " + name + " " + std::to_string(deactivateMode));
         if (onDeactivate)
             onDeactivate();
     }
     void GameObjectWillBeDestroyed() override
     {
-        g_Events.push_back("destroying " + name);
+        g_DestroyEvents.push_back("destroying " + name);
         if (onWillBeDestroyed)
             onWillBeDestroyed();
     }
@@ -95,11 +95,11 @@ public:
 };
 
 // Every record the deletion thread read: its slots.
-struct RecordLog
+struct DestroyRecordLog
 {
     static void Observe(void* userData, uint32_t count, Object* const* slots)
     {
-        RecordLog& log = *static_cast<RecordLog*>(userData);
+        DestroyRecordLog& log = *static_cast<DestroyRecordLog*>(userData);
         std::lock_guard<std::mutex> lock(log.mutex);
         log.records.emplace_back(slots, slots + count);
     }
@@ -143,7 +143,7 @@ protected:
 
     void SetUp() override
     {
-        g_Events.clear();
+        g_DestroyEvents.clear();
         m_LiveBlocks = GetTransformChangeDispatch().GetLiveHierarchyCount();
         m_Registered = GetRegisteredObjectCount();
     }
@@ -165,7 +165,7 @@ protected:
         }
         EXPECT_EQ(GetRegisteredObjectCount(), m_Registered);
         EXPECT_EQ(GetTransformChangeDispatch().GetLiveHierarchyCount(), m_LiveBlocks);
-        g_Events.clear();
+        g_DestroyEvents.clear();
     }
 
     // Replaces the shared deletion thread by one whose records this test sees.
@@ -173,7 +173,7 @@ protected:
     {
         StopBatchDeleteThread();
         m_OwnThread = true;
-        ASSERT_TRUE(StartBatchDeleteThread(kBatchDeleteRingSize, &RecordLog::Observe, &m_Records));
+        ASSERT_TRUE(StartBatchDeleteThread(kBatchDeleteRingSize, &DestroyRecordLog::Observe, &m_Records));
     }
     // Joins the test's deletion thread: everything queued is freed after it.
     void JoinDeletionThread() { StopBatchDeleteThread(); }
@@ -212,7 +212,7 @@ protected:
     static bool Alive(InstanceID id) { return FindObjectInRegistry(id) != nullptr; }
 
     std::vector<InstanceID> m_Created;
-    RecordLog m_Records;
+    DestroyRecordLog m_Records;
     bool m_OwnThread = false;
     uint32_t m_LiveBlocks = 0;
     size_t m_Registered = 0;
@@ -255,7 +255,7 @@ TEST_F(DestroyObjectTest, HierarchyGoesThroughTheDeletionThreadInPostOrder)
     // Every probe was deactivated for destruction and told before it went.
     int deactivations = 0;
     int warnings = 0;
-    for (const std::string& event : g_Events)
+    for (const std::string& event : g_DestroyEvents)
     {
         deactivations += event.rfind("deactivate ", 0) == 0 && event.back() == '2' ? 1 : 0;
         warnings += event.rfind("destroying ", 0) == 0 ? 1 : 0;
@@ -423,7 +423,7 @@ TEST_F(DestroyObjectTest, RefusalsLogTheirTextAndKeepTheObject)
         if (expectedID == -1)
             expectedID = targetID;
         const int components = go->GetComponentCount();
-        g_Events.clear();
+        g_DestroyEvents.clear();
         LogCapture capture;
         Object::DestroyImmediateChecked(target, c.skipDependencyCheck);
         SetExecutionRestrictions(oldRestrictions);
@@ -437,7 +437,7 @@ TEST_F(DestroyObjectTest, RefusalsLogTheirTextAndKeepTheObject)
         EXPECT_EQ(go->GetComponentCount(), components);
         EXPECT_TRUE(go->IsActive());
         EXPECT_FALSE(go->IsBeingDestroyed());
-        EXPECT_TRUE(g_Events.empty());
+        EXPECT_TRUE(g_DestroyEvents.empty());
     }
 }
 
@@ -498,7 +498,7 @@ TEST_F(DestroyObjectTest, ComponentThatDestroysItselfWhileDeactivatedGoesOnce)
     EXPECT_EQ(capture.Count(LogType_Error, kMultipleTimes), 1u);
     EXPECT_EQ(capture.Count(), 1u);
     EXPECT_FALSE(Alive(probeID));
-    EXPECT_EQ(g_Events, (std::vector<std::string>{"deactivate go 1", "destroying go"}));
+    EXPECT_EQ(g_DestroyEvents, (std::vector<std::string>{"deactivate go 1", "destroying go"}));
     ASSERT_EQ(go->GetComponentCount(), 1);
     EXPECT_EQ(go->GetComponentAtIndex(0), go->QueryTransform());
 }
@@ -524,12 +524,12 @@ TEST_F(DestroyObjectTest, ComponentsAreDeactivatedOnlyOnActiveGameObjects)
         if (!c.attached)
             go->RemoveComponentAtIndex(1);
         const InstanceID probeID = probe->GetInstanceID();
-        g_Events.clear();
+        g_DestroyEvents.clear();
         LogCapture capture;
         Object::DestroyImmediateChecked(probe);
         EXPECT_EQ(capture.Count(), 0u);
         EXPECT_FALSE(Alive(probeID));
-        EXPECT_EQ(g_Events, c.events);
+        EXPECT_EQ(g_DestroyEvents, c.events);
         EXPECT_EQ(go->GetComponentCount(), 1);
     }
 }
@@ -585,7 +585,7 @@ TEST_F(DestroyObjectTest, SubtreeInAnActivationPassRefusesTheWholeDestroy)
     EXPECT_FALSE(root->IsBeingDestroyed());
     EXPECT_FALSE(child->IsBeingDestroyed());
     EXPECT_EQ(child->QueryTransform()->GetParent(), root->QueryTransform());
-    for (const std::string& event : g_Events)
+    for (const std::string& event : g_DestroyEvents)
         EXPECT_NE(event.rfind("destroying", 0), 0u) << event;
 }
 

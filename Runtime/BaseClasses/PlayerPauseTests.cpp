@@ -41,11 +41,11 @@
 namespace
 {
 // Everything the engine's parts hear, in order, each with what it saw.
-std::vector<std::string> g_Events;
+std::vector<std::string> g_PauseEvents;
 
 void Record(const std::string& event)
 {
-    g_Events.push_back(event);
+    g_PauseEvents.push_back(event);
 }
 
 std::string YesNo(bool value)
@@ -178,7 +178,7 @@ protected:
         GetMessageHandler().ResolveCallbacks();
     }
 
-    void SetUp() override { g_Events.clear(); }
+    void SetUp() override { g_PauseEvents.clear(); }
 
     void TearDown() override
     {
@@ -277,15 +277,15 @@ TEST_F(PlayerPauseTest, PauseReachesAudioThenTimeThenStateThenCallbacksInRegistr
     EXPECT_EQ(GetPlayerPause(), kPlayerPaused);
     // A second pause is not heard by anyone.
     SetPlayerPause(kPlayerPaused, true);
-    EXPECT_EQ(g_Events, (std::vector<std::string>{"audio true mark=false state=0", "pause callback true mark=true state=2",
+    EXPECT_EQ(g_PauseEvents, (std::vector<std::string>{"audio true mark=false state=0", "pause callback true mark=true state=2",
                                                   "pause callback B true"}));
 
     // The time update consumes the mark; the resume sets it again.
     GetTimeManager()->ClearFirstDeltaPending();
-    g_Events.clear();
+    g_PauseEvents.clear();
     SetPlayerPause(kPlayerRunning, true);
     EXPECT_EQ(GetPlayerPause(), kPlayerRunning);
-    EXPECT_EQ(g_Events, (std::vector<std::string>{"audio false mark=false state=2",
+    EXPECT_EQ(g_PauseEvents, (std::vector<std::string>{"audio false mark=false state=2",
                                                   "pause callback false mark=true state=0", "pause callback B false"}));
 }
 
@@ -311,21 +311,21 @@ TEST_F(PlayerPauseTest, PauseWithoutNotifyAndWithoutAudioModule)
         RecordingAudio audio;
         SetAudioModule(c.withAudio ? &audio : nullptr);
         GetTimeManager()->ClearFirstDeltaPending();
-        g_Events.clear();
+        g_PauseEvents.clear();
         SetPlayerPause(kPlayerPaused, c.notify);
         EXPECT_EQ(GetPlayerPause(), kPlayerPaused);
         EXPECT_TRUE(GetTimeManager()->GetFirstDeltaPending());
-        EXPECT_EQ(g_Events, c.expected);
+        EXPECT_EQ(g_PauseEvents, c.expected);
         SetAudioModule(nullptr);
         SetPlayerPause(kPlayerRunning, false);
     }
 
     // A silent pause followed by an announced resume: the callbacks hear only
     // the resume.
-    g_Events.clear();
+    g_PauseEvents.clear();
     SetPlayerPause(kPlayerPaused, false);
     SetPlayerPause(kPlayerRunning, true);
-    EXPECT_EQ(g_Events, (std::vector<std::string>{"pause callback false mark=true state=0"}));
+    EXPECT_EQ(g_PauseEvents, (std::vector<std::string>{"pause callback false mark=true state=0"}));
 }
 
 TEST_F(PlayerPauseTest, PauseBeforeTheGlobalManagersChangesNothing)
@@ -335,7 +335,7 @@ TEST_F(PlayerPauseTest, PauseBeforeTheGlobalManagersChangesNothing)
     GlobalCallbacks::Get().playerPause.Register(&PauseCallback);
     SetPlayerPause(kPlayerPaused, true);
     EXPECT_EQ(GetPlayerPause(), kPlayerRunning);
-    EXPECT_TRUE(g_Events.empty());
+    EXPECT_TRUE(g_PauseEvents.empty());
 }
 
 TEST_F(PlayerPauseTest, PauseDuringStartUpBeforeTheTimeManagerLoads)
@@ -350,7 +350,7 @@ TEST_F(PlayerPauseTest, PauseDuringStartUpBeforeTheTimeManagerLoads)
 
     SetPlayerPause(kPlayerPaused, true);
     EXPECT_EQ(GetPlayerPause(), kPlayerPaused);
-    EXPECT_EQ(g_Events,
+    EXPECT_EQ(g_PauseEvents,
               (std::vector<std::string>{"audio true mark=none state=0", "pause callback true mark=none state=2"}));
 }
 
@@ -371,17 +371,17 @@ TEST_F(PlayerPauseTest, FocusReachesActiveGameObjectsOnlyOnceBuildSettingsAreLoa
     NewActiveReceiver("B");
 
     SetPlayerFocus(false);
-    EXPECT_TRUE(g_Events.empty());
+    EXPECT_TRUE(g_PauseEvents.empty());
 
     // The game objects' order is the registry's, not this operation's.
     LoadManager<BuildSettings>(kBuildSettingsManager);
     SetPlayerFocus(false);
-    std::sort(g_Events.begin(), g_Events.end());
-    EXPECT_EQ(g_Events, (std::vector<std::string>{"focus false to A", "focus false to B"}));
-    g_Events.clear();
+    std::sort(g_PauseEvents.begin(), g_PauseEvents.end());
+    EXPECT_EQ(g_PauseEvents, (std::vector<std::string>{"focus false to A", "focus false to B"}));
+    g_PauseEvents.clear();
     SetPlayerFocus(true);
-    std::sort(g_Events.begin(), g_Events.end());
-    EXPECT_EQ(g_Events, (std::vector<std::string>{"focus true to A", "focus true to B"}));
+    std::sort(g_PauseEvents.begin(), g_PauseEvents.end());
+    EXPECT_EQ(g_PauseEvents, (std::vector<std::string>{"focus true to A", "focus true to B"}));
 }
 
 TEST_F(PlayerPauseTest, LowMemoryCallsTheListThenTheManagedCallbackOnceScriptingExists)
@@ -391,18 +391,18 @@ TEST_F(PlayerPauseTest, LowMemoryCallsTheListThenTheManagedCallbackOnceScripting
 
     // No scripting manager yet: the list alone.
     NotifyLowMemory();
-    EXPECT_EQ(g_Events, (std::vector<std::string>{"low memory callback"}));
+    EXPECT_EQ(g_PauseEvents, (std::vector<std::string>{"low memory callback"}));
 
-    g_Events.clear();
+    g_PauseEvents.clear();
     LoadManager<MonoManager>(kMonoManager);
     NotifyLowMemory();
-    EXPECT_EQ(g_Events, (std::vector<std::string>{"low memory callback", "managed CallLowMemory"}));
+    EXPECT_EQ(g_PauseEvents, (std::vector<std::string>{"low memory callback", "managed CallLowMemory"}));
 
     // A scripting manager whose core table lacks the method.
-    g_Events.clear();
+    g_PauseEvents.clear();
     GetCoreScriptingClasses().applicationCallLowMemory = nullptr;
     NotifyLowMemory();
-    EXPECT_EQ(g_Events, (std::vector<std::string>{"low memory callback"}));
+    EXPECT_EQ(g_PauseEvents, (std::vector<std::string>{"low memory callback"}));
 }
 
 TEST_F(PlayerPauseTest, QuitRunsItsStepsInOrder)
@@ -416,7 +416,7 @@ TEST_F(PlayerPauseTest, QuitRunsItsStepsInOrder)
     NewActiveReceiver("Inactive", false);
 
     EXPECT_TRUE(PreparePlayerQuit());
-    EXPECT_EQ(g_Events, (std::vector<std::string>{"quit to A flags true/true", "NetworkManager OnQuit",
+    EXPECT_EQ(g_PauseEvents, (std::vector<std::string>{"quit to A flags true/true", "NetworkManager OnQuit",
                                                   "MasterServerInterface OnQuit", "preload stop", "unload all scenes"}));
     EXPECT_TRUE(GetInputManagerPtr()->GetQuitRequested());
     EXPECT_TRUE(GetInputManagerPtr()->GetExitRequested());
@@ -428,13 +428,13 @@ TEST_F(PlayerPauseTest, QuitWithoutTheOptionalPartsStillCompletes)
     LoadManager<PlayerSettings>(kPlayerSettingsManager);
     NewActiveReceiver("A");
     EXPECT_TRUE(PreparePlayerQuit());
-    EXPECT_EQ(g_Events, (std::vector<std::string>{"quit to A flags no input"}));
+    EXPECT_EQ(g_PauseEvents, (std::vector<std::string>{"quit to A flags no input"}));
 
     // Only the master-server interface among the networking managers.
-    g_Events.clear();
+    g_PauseEvents.clear();
     SetGameManager(kMasterServerInterface, NewDerived<RecordingMasterServerInterface>());
     EXPECT_TRUE(PreparePlayerQuit());
-    EXPECT_EQ(g_Events, (std::vector<std::string>{"quit to A flags no input", "MasterServerInterface OnQuit"}));
+    EXPECT_EQ(g_PauseEvents, (std::vector<std::string>{"quit to A flags no input", "MasterServerInterface OnQuit"}));
 }
 
 TEST_F(PlayerPauseTest, QuitAfterAFailedStartOnlyStopsTheLoadingThread)
@@ -448,14 +448,14 @@ TEST_F(PlayerPauseTest, QuitAfterAFailedStartOnlyStopsTheLoadingThread)
     NewActiveReceiver("A");
 
     EXPECT_TRUE(PreparePlayerQuit());
-    EXPECT_EQ(g_Events, (std::vector<std::string>{"preload stop"}));
+    EXPECT_EQ(g_PauseEvents, (std::vector<std::string>{"preload stop"}));
     EXPECT_FALSE(input->GetQuitRequested());
     EXPECT_FALSE(input->GetExitRequested());
 
     // And with no loader at all there is nothing to do.
     DestroyPreloadManager();
-    g_Events.clear();
+    g_PauseEvents.clear();
     EXPECT_TRUE(PreparePlayerQuit());
-    EXPECT_TRUE(g_Events.empty());
+    EXPECT_TRUE(g_PauseEvents.empty());
 }
 } // namespace

@@ -30,29 +30,29 @@ const char* const kDontDestroyOnLoadWarning =
     "DontDestroyOnLoad only work for root GameObjects or components on root GameObjects.";
 
 // What the managed side and the engine-wide lists were told, in order.
-std::vector<std::string> g_Events;
+std::vector<std::string> g_SceneManagerEvents;
 
 void ManagedSceneLoaded(int32_t handle, int32_t mode)
 {
-    g_Events.push_back("loaded " + std::to_string(handle) + " " + std::to_string(mode));
+    g_SceneManagerEvents.push_back("loaded " + std::to_string(handle) + " " + std::to_string(mode));
 }
 void ManagedSceneUnloaded(int32_t handle)
 {
-    g_Events.push_back("unloaded " + std::to_string(handle));
+    g_SceneManagerEvents.push_back("unloaded " + std::to_string(handle));
 }
 void ManagedActiveSceneChanged(int32_t previous, int32_t next)
 {
-    g_Events.push_back("active " + std::to_string(previous) + " " + std::to_string(next));
+    g_SceneManagerEvents.push_back("active " + std::to_string(previous) + " " + std::to_string(next));
 }
 void Merged(Scene* source, Scene* destination)
 {
-    g_Events.push_back("merged " + std::to_string(source->GetHandle()) + " " +
+    g_SceneManagerEvents.push_back("merged " + std::to_string(source->GetHandle()) + " " +
                        std::to_string(destination->GetHandle()));
 }
 
 void RootAdded(GameObject* gameObject)
 {
-    g_Events.push_back(std::string("root ") + gameObject->GetName());
+    g_SceneManagerEvents.push_back(std::string("root ") + gameObject->GetName());
 }
 
 std::string Handle(const Scene* scene)
@@ -72,7 +72,7 @@ protected:
 
     void SetUp() override
     {
-        g_Events.clear();
+        g_SceneManagerEvents.clear();
         const SceneManagerScriptingCalls calls = {&ManagedSceneLoaded, &ManagedSceneUnloaded,
                                                   &ManagedActiveSceneChanged};
         SetSceneManagerScriptingCalls(&calls);
@@ -200,25 +200,25 @@ TEST_F(RuntimeSceneManagerTest, EmptyScenesTheActiveSceneAndLookups)
     EXPECT_EQ(first->GetBuildIndex(), -1);
     EXPECT_TRUE(first->GetPath().empty());
     EXPECT_EQ(Manager().GetActiveScene(), nullptr);
-    EXPECT_TRUE(g_Events.empty());
+    EXPECT_TRUE(g_SceneManagerEvents.empty());
 
     Manager().CreateAndActivateEmptyScene();
     Scene* second = Manager().GetSceneAt(1);
     EXPECT_EQ(Manager().GetActiveScene(), second);
-    EXPECT_EQ(g_Events, std::vector<std::string>{"active 0 " + Handle(second)});
+    EXPECT_EQ(g_SceneManagerEvents, std::vector<std::string>{"active 0 " + Handle(second)});
     // The active scene's managers are the table's.
     LevelGameManager* render = second->GetLevelGameManager(kRenderSettings);
     ASSERT_NE(render, nullptr);
     EXPECT_EQ(GetGameManager(kRenderSettings), render);
 
-    g_Events.clear();
+    g_SceneManagerEvents.clear();
     EXPECT_FALSE(Manager().SetActiveScene(second));
     EXPECT_FALSE(Manager().SetActiveScene(nullptr));
     Scene* notLoaded = StartLoad("Assets/Later.dorod", 2);
     EXPECT_FALSE(Manager().SetActiveScene(notLoaded));
-    EXPECT_TRUE(g_Events.empty());
+    EXPECT_TRUE(g_SceneManagerEvents.empty());
     EXPECT_TRUE(Manager().SetActiveScene(first));
-    EXPECT_EQ(g_Events, std::vector<std::string>{"active " + Handle(second) + " " + Handle(first)});
+    EXPECT_EQ(g_SceneManagerEvents, std::vector<std::string>{"active " + Handle(second) + " " + Handle(first)});
     EXPECT_EQ(GetGameManager(kRenderSettings), first->GetLevelGameManager(kRenderSettings));
 
     Scene* dontDestroy = Manager().GetDontDestroyOnLoadScene();
@@ -247,11 +247,11 @@ TEST_F(RuntimeSceneManagerTest, IntegrationDecidesWhereRootsGoAndWhichSceneIsAct
     EXPECT_TRUE(first->IsLoaded());
     EXPECT_EQ(Manager().GetLoadingSceneCount(), 0u);
     EXPECT_EQ(first->GetReferenceCount(), 1);
-    EXPECT_EQ(g_Events, (std::vector<std::string>{"active 0 " + Handle(first), "loaded " + Handle(first) + " 2"}));
+    EXPECT_EQ(g_SceneManagerEvents, (std::vector<std::string>{"active 0 " + Handle(first), "loaded " + Handle(first) + " 2"}));
 
     // An additive load: its roots join it although another scene is active,
     // and the first scene stays active afterwards.
-    g_Events.clear();
+    g_SceneManagerEvents.clear();
     GlobalCallbacks::Get().rootAddedToScene.Register(&RootAdded);
     Scene* second = BeginLoad("Assets/Second.dorod", 1);
     EXPECT_EQ(Manager().GetActiveScene(), first);
@@ -260,7 +260,7 @@ TEST_F(RuntimeSceneManagerTest, IntegrationDecidesWhereRootsGoAndWhichSceneIsAct
     Manager().EndSceneIntegration(second, 1);
     GlobalCallbacks::Get().rootAddedToScene.Unregister(&RootAdded);
     EXPECT_EQ(Manager().GetActiveScene(), first);
-    EXPECT_EQ(g_Events, (std::vector<std::string>{"root b", "loaded " + Handle(second) + " 1"}));
+    EXPECT_EQ(g_SceneManagerEvents, (std::vector<std::string>{"root b", "loaded " + Handle(second) + " 1"}));
 
     // Outside integrations roots join the active scene, also when they leave
     // a parent that is in no scene.
@@ -358,10 +358,10 @@ TEST_F(RuntimeSceneManagerTest, UnloadingTheActiveScene)
     Scene* second = LoadScene("Assets/Second.dorod", 1);
 
     // Another loaded scene takes over.
-    g_Events.clear();
+    g_SceneManagerEvents.clear();
     Manager().UnloadScene(first);
     EXPECT_EQ(Manager().GetActiveScene(), second);
-    EXPECT_EQ(g_Events, (std::vector<std::string>{"active " + Handle(first) + " " + Handle(second),
+    EXPECT_EQ(g_SceneManagerEvents, (std::vector<std::string>{"active " + Handle(first) + " " + Handle(second),
                                                   "unloaded " + Handle(first)}));
     EXPECT_FALSE(Alive(rootID));
     EXPECT_FALSE(Alive(childID));
@@ -374,10 +374,10 @@ TEST_F(RuntimeSceneManagerTest, UnloadingTheActiveScene)
 
     // Unloading the last loaded, active scene leaves no scene active rather
     // than a pointer to a record that is about to be released.
-    g_Events.clear();
+    g_SceneManagerEvents.clear();
     Manager().UnloadScene(second);
     EXPECT_EQ(Manager().GetActiveScene(), nullptr);
-    EXPECT_EQ(g_Events, std::vector<std::string>{"unloaded " + Handle(second)});
+    EXPECT_EQ(g_SceneManagerEvents, std::vector<std::string>{"unloaded " + Handle(second)});
     EXPECT_TRUE(Manager().RemoveScene(second));
     EXPECT_EQ(Manager().GetActiveScene(), nullptr);
     Transform* later = Node("later");
@@ -429,11 +429,11 @@ TEST_F(RuntimeSceneManagerTest, MergingMovesRootsAndUnloadsTheSource)
     const InstanceID sourceRenderID = source->GetLevelGameManagerID(kRenderSettings);
     ASSERT_TRUE(Alive(sourceRenderID));
 
-    g_Events.clear();
+    g_SceneManagerEvents.clear();
     Manager().MergeScenes(source, destination);
     EXPECT_EQ(Roots(destination), (std::vector<Transform*>{d, s1, s2}));
     EXPECT_EQ(s2->GetScene(), destination);
-    EXPECT_EQ(g_Events, (std::vector<std::string>{"merged " + std::to_string(sourceHandle) + " " +
+    EXPECT_EQ(g_SceneManagerEvents, (std::vector<std::string>{"merged " + std::to_string(sourceHandle) + " " +
                                                       Handle(destination),
                                                   "unloaded " + std::to_string(sourceHandle)}));
     EXPECT_EQ(Manager().GetSceneByHandle(sourceHandle), nullptr);
@@ -469,9 +469,9 @@ TEST_F(RuntimeSceneManagerTest, ReleasingTheLoadedScenesKeepsTheLoadingOnes)
     const int32_t firstHandle = first->GetHandle();
     const int32_t secondHandle = second->GetHandle();
 
-    g_Events.clear();
+    g_SceneManagerEvents.clear();
     Manager().ReleaseLoadedScenes();
-    EXPECT_EQ(g_Events, (std::vector<std::string>{"unloaded " + std::to_string(firstHandle),
+    EXPECT_EQ(g_SceneManagerEvents, (std::vector<std::string>{"unloaded " + std::to_string(firstHandle),
                                                   "unloaded " + std::to_string(secondHandle)}));
     EXPECT_EQ(Manager().GetActiveScene(), nullptr);
     ASSERT_EQ(Manager().GetSceneCount(), 1u);
@@ -486,10 +486,10 @@ TEST_F(RuntimeSceneManagerTest, ReleasingTheLoadedScenesKeepsTheLoadingOnes)
     loading->AddRootTransform(late);
     const InstanceID lateID = late->GetGameObjectPtr()->GetInstanceID();
     const std::string loadingHandle = Handle(loading);
-    g_Events.clear();
+    g_SceneManagerEvents.clear();
     Manager().ReleaseLoadingScenes();
     EXPECT_FALSE(Alive(lateID));
-    EXPECT_EQ(g_Events, std::vector<std::string>{"unloaded " + loadingHandle});
+    EXPECT_EQ(g_SceneManagerEvents, std::vector<std::string>{"unloaded " + loadingHandle});
     EXPECT_EQ(Manager().GetSceneCount(), 0u);
     EXPECT_EQ(Manager().GetLoadingSceneCount(), 0u);
 }
@@ -510,9 +510,9 @@ TEST_F(RuntimeSceneManagerTest, QuittingUnloadsEveryScene)
     Transform* kept = Node("kept");
     ASSERT_TRUE(Manager().DontDestroyOnLoad(kept));
 
-    g_Events.clear();
+    g_SceneManagerEvents.clear();
     Manager().UnloadAllScenes();
-    EXPECT_EQ(g_Events, expected);
+    EXPECT_EQ(g_SceneManagerEvents, expected);
     EXPECT_EQ(Manager().GetSceneCount(), 0u);
     EXPECT_EQ(Manager().GetLoadingSceneCount(), 0u);
     EXPECT_EQ(Manager().GetActiveScene(), nullptr);

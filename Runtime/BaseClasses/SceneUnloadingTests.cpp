@@ -26,7 +26,7 @@
 namespace
 {
 std::string g_Console;
-std::vector<std::string> g_Events;
+std::vector<std::string> g_UnloadingEvents;
 uint64_t g_Ticks = 0;
 
 bool CaptureConsole(int32_t, const char* format, va_list args)
@@ -47,15 +47,15 @@ uint64_t SteppingClock(void*)
 
 void Unloaded(int32_t handle)
 {
-    g_Events.push_back("unloaded " + std::to_string(handle));
+    g_UnloadingEvents.push_back("unloaded " + std::to_string(handle));
 }
 void Finished()
 {
-    g_Events.push_back("finished");
+    g_UnloadingEvents.push_back("finished");
 }
 void Waited()
 {
-    g_Events.push_back("waited");
+    g_UnloadingEvents.push_back("waited");
 }
 
 // The console text minus the log's own lines: what the teardown printed.
@@ -88,7 +88,7 @@ protected:
     void SetUp() override
     {
         g_Console.clear();
-        g_Events.clear();
+        g_UnloadingEvents.clear();
         g_Ticks = 0;
         SetConsoleHandler(&CaptureConsole);
         SetHostTickSource(&SteppingClock, nullptr, 1000, 1);
@@ -150,7 +150,7 @@ TEST_F(SceneUnloadingTest, NothingToDestroyStillReportsTheTime)
     UnloadSceneObjects();
     // Two clock readings, 1.25 ms apart.
     EXPECT_EQ(Printed(), "UnloadTime: 1.250000 ms\n");
-    EXPECT_EQ(g_Events, (std::vector<std::string>{"waited", "finished"}));
+    EXPECT_EQ(g_UnloadingEvents, (std::vector<std::string>{"waited", "finished"}));
     EXPECT_EQ(capture.Count(), 0u);
 }
 
@@ -205,7 +205,7 @@ TEST_F(SceneUnloadingTest, SceneObjectsGoSurvivorsAndAssetsStay)
     EXPECT_EQ(manager.GetSceneCount(), 0u);
     EXPECT_EQ(manager.GetActiveScene(), nullptr);
     EXPECT_FALSE(Alive(renderID));
-    EXPECT_EQ(g_Events, (std::vector<std::string>{"waited", "unloaded " + std::to_string(handle), "finished"}));
+    EXPECT_EQ(g_UnloadingEvents, (std::vector<std::string>{"waited", "unloaded " + std::to_string(handle), "finished"}));
     EXPECT_EQ(Printed(), "UnloadTime: 1.250000 ms\n");
 }
 

@@ -18,17 +18,17 @@ namespace
 {
 // The streamed layout written out by hand: u32 counts, strings as a signed
 // 32-bit length, the bytes and zero padding to 4.
-struct Bytes
+struct TagBytes
 {
     std::vector<uint8_t> data;
 
-    Bytes& U32(uint32_t value)
+    TagBytes& U32(uint32_t value)
     {
         for (int i = 0; i < 4; ++i)
             data.push_back(static_cast<uint8_t>(value >> (8 * i)));
         return *this;
     }
-    Bytes& Str(const std::string& text)
+    TagBytes& Str(const std::string& text)
     {
         U32(static_cast<uint32_t>(text.size()));
         data.insert(data.end(), text.begin(), text.end());
@@ -36,14 +36,14 @@ struct Bytes
             data.push_back(0);
         return *this;
     }
-    Bytes& Strings(const std::vector<std::string>& texts)
+    TagBytes& Strings(const std::vector<std::string>& texts)
     {
         U32(static_cast<uint32_t>(texts.size()));
         for (const std::string& text : texts)
             Str(text);
         return *this;
     }
-    Bytes& Sorting(const std::vector<std::pair<std::string, uint32_t>>& entries)
+    TagBytes& Sorting(const std::vector<std::pair<std::string, uint32_t>>& entries)
     {
         U32(static_cast<uint32_t>(entries.size()));
         for (const auto& entry : entries)
@@ -66,9 +66,9 @@ std::vector<std::string> DefaultLayerNames()
 // The manager as a game stores it: three user tags (the second unnamed), a
 // short layer list naming a built-in slot and two user layers, and three
 // sorting layers around the default.
-Bytes StoredFixture()
+TagBytes StoredFixture()
 {
-    Bytes bytes;
+    TagBytes bytes;
     bytes.Strings({"Enemy", "", "Boss"});
     bytes.Strings({"", "", "", "Stored3", "", "", "", "", "Ground", "Air"});
     bytes.Sorting({{"Background", 7}, {"Default", 0}, {"Foreground", 9}});
@@ -224,7 +224,7 @@ TEST_F(TagManagerTest, DefaultsAreWrittenInTheStreamedLayout)
     TagManager* manager = Make();
     std::vector<uint8_t> written = WriteStreamed(*manager, kReadWriteFromSerializedFile);
 
-    Bytes expected;
+    TagBytes expected;
     expected.Strings({}).Strings(DefaultLayerNames()).Sorting({{"Default", 0}});
     EXPECT_EQ(written, expected.data);
     // The sorting layers, byte for byte: count 1, "Default" padded to 8, ID 0.
@@ -238,7 +238,7 @@ TEST_F(TagManagerTest, ReadingRebuildsTagsLayersAndSortingLayersFromTheDefaults)
     TagManager* manager = Make();
     // A tag registered before the load does not survive it.
     manager->RegisterDefaultTag(20005, core::string("Stale"));
-    Bytes fixture = StoredFixture();
+    TagBytes fixture = StoredFixture();
     LogCapture log;
     EXPECT_EQ(ReadStreamed(*manager, fixture.data), fixture.data.size());
     EXPECT_EQ(log.Count(LogType_Error, ""), 0u);
@@ -266,7 +266,7 @@ TEST_F(TagManagerTest, ReadingRebuildsTagsLayersAndSortingLayersFromTheDefaults)
 TEST_F(TagManagerTest, SortingLayerArithmeticAroundTheDefaultEntry)
 {
     TagManager* manager = Make();
-    Bytes fixture = StoredFixture();
+    TagBytes fixture = StoredFixture();
     ReadStreamed(*manager, fixture.data);
 
     const std::pair<uint32_t, int> valueFromID[] = {{7, -1}, {0, 0}, {9, 1}, {42, 0}, {1, 0}};
@@ -291,7 +291,7 @@ TEST_F(TagManagerTest, SortingLayerArithmeticAroundTheDefaultEntry)
 TEST_F(TagManagerTest, StoredSortingLayersWithoutTheDefaultGetItInFront)
 {
     TagManager* manager = Make();
-    Bytes bytes;
+    TagBytes bytes;
     bytes.Strings({}).Strings({}).Sorting({{"Back", 3}, {"Front", 4}});
     ReadStreamed(*manager, bytes.data);
 
@@ -313,7 +313,7 @@ TEST_F(TagManagerTest, UnnamedTagsKeepTheirPlaceWhenWrittenToAFile)
     std::vector<std::string> layers = DefaultLayerNames();
     layers[8] = "Ground";
     layers[9] = "Air";
-    Bytes expected;
+    TagBytes expected;
     expected.Strings({"Enemy", "", "Boss"}).Strings(layers).Sorting({{"Background", 7}, {"Default", 0}, {"Foreground", 9}});
     EXPECT_EQ(written, expected.data);
 
@@ -332,7 +332,7 @@ TEST_F(TagManagerTest, UnregisteredNumbersBetweenUserTagsAreWrittenAsEmptyPlaces
     manager->RegisterDefaultTag(30001, core::string("NotWritten"));
     std::vector<uint8_t> written = WriteStreamed(*manager);
 
-    Bytes expected;
+    TagBytes expected;
     expected.Strings({"First", "", "Third"});
     ASSERT_GE(written.size(), expected.data.size());
     EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.begin() + static_cast<ptrdiff_t>(expected.data.size())),
@@ -419,7 +419,7 @@ TEST_F(TagManagerTest, TolerantReadingOfTheFirstLayoutUsesOnlyThePresentUserLaye
 
 TEST_F(TagManagerTest, CorruptCountsLeaveTheDefaults)
 {
-    Bytes huge;
+    TagBytes huge;
     huge.U32(0x7FFFFFFF);
     // The fixture cut inside the last sorting layer's name.
     std::vector<uint8_t> full = StoredFixture().data;

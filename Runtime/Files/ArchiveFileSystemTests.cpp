@@ -5,6 +5,7 @@
 #include "Runtime/Files/FileCopyMove.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/MemoryFileSystem.h"
+#include "Runtime/Files/Testing/FilesTestHelpers.h"
 #include "Runtime/Files/Testing/FilesTestData.h"
 #include "Runtime/Files/Testing/TemporaryDirectory.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -25,24 +26,10 @@
 // (20, 20), ab (40, 20) and globalgamemanagers (60, 40) over 10 lines.
 namespace
 {
-const std::string kTestData(DOROD_FILES_TESTDATA);
+using filestesting::FixturePath;
+using filestesting::StreamText;
 
-std::string FixturePath(const std::string& name)
-{
-    return kTestData + "/archive-" + name + ".dorod";
-}
-
-std::string StreamText(int lines, int period = 0)
-{
-    std::string out;
-    char line[32];
-    for (int i = 0; i < lines; ++i)
-    {
-        std::snprintf(line, sizeof(line), "line %06d\n", period != 0 ? i % period : i);
-        out += line;
-    }
-    return out;
-}
+const std::string kArchiveFsTestData(DOROD_FILES_TESTDATA);
 
 // The whole file at path opened through fs, or "<not opened>".
 std::string ReadThrough(FileSystemHandler& fs, const std::string& path)
@@ -112,7 +99,7 @@ TEST(ArchiveFileSystem, MountedNodesResolveUnderThePrefixAndTheArchiveFolder)
 
     EXPECT_EQ(stream.substr(0, 1000), ReadThrough(fs, "archive:/bundle/CAB-1/a"));
     EXPECT_EQ(stream.substr(1000, 3000), ReadThrough(fs, "archive:bundle/CAB-1/b.resS"));
-    EXPECT_EQ(stream.substr(4000, 800), ReadThrough(fs, kTestData + "/bundle/CAB-1/c"));
+    EXPECT_EQ(stream.substr(4000, 800), ReadThrough(fs, kArchiveFsTestData + "/bundle/CAB-1/c"));
 
     struct Case
     {
@@ -122,7 +109,7 @@ TEST(ArchiveFileSystem, MountedNodesResolveUnderThePrefixAndTheArchiveFolder)
     };
     const Case cases[] = {
         {"archive:/bundle/CAB-1/b.resS", true, 3000},
-        {kTestData + "/bundle/CAB-1/a", true, 1000},
+        {kArchiveFsTestData + "/bundle/CAB-1/a", true, 1000},
         // Only one '/' after the prefix is skipped.
         {"archive://bundle/CAB-1/a", false, 0},
         {"archive:/CAB-1/a", false, 0},
@@ -140,7 +127,7 @@ TEST(ArchiveFileSystem, MountedNodesResolveUnderThePrefixAndTheArchiveFolder)
     }
 
     EXPECT_TRUE(fs.CanHandle("archive:/anything"));
-    EXPECT_TRUE(fs.IsAbsolute((kTestData + "/x").c_str()));
+    EXPECT_TRUE(fs.IsAbsolute((kArchiveFsTestData + "/x").c_str()));
     EXPECT_FALSE(fs.CanHandle("/elsewhere/x"));
     EXPECT_STREQ("archive:/x", fs.ToAbsolute("x").c_str());
     EXPECT_STREQ("Archive", fs.GetName());
@@ -183,7 +170,7 @@ TEST(ArchiveFileSystem, FailedAndRepeatedMountsChangeNothing)
     {
         LogCapture log;
         EXPECT_FALSE(fs.MountArchive(FixturePath("bad-signature").c_str()));
-        EXPECT_FALSE(fs.MountArchive((kTestData + "/no-such-archive.dorod").c_str()));
+        EXPECT_FALSE(fs.MountArchive((kArchiveFsTestData + "/no-such-archive.dorod").c_str()));
         EXPECT_FALSE(fs.MountArchive(nullptr));
         EXPECT_FALSE(fs.MountArchive("<>"));
         EXPECT_GE(log.Count(), 4u);
@@ -266,7 +253,7 @@ TEST(ArchiveFileSystem, EnumeratesChildrenOrTheWholeSubtree)
     EXPECT_EQ((std::set<std::string>{"f a/x", "f a/y/z"}),
               EnumerateThrough(fs, "a", true, kFilterSkipVisibleDirectories));
     // An absolute request lists paths below the archive's folder.
-    EXPECT_EQ((std::set<std::string>{"f " + kTestData + "/a/x", "d " + kTestData + "/a/y"}),
+    EXPECT_EQ((std::set<std::string>{"f " + kArchiveFsTestData + "/a/x", "d " + kArchiveFsTestData + "/a/y"}),
               EnumerateThrough(fs, "/pfx/a", false));
 
     bool listed = true;

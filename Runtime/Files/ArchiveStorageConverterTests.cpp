@@ -1,6 +1,7 @@
 #include "Runtime/Files/ArchiveStorageConverter.h"
 
 #include "Runtime/Files/ArchiveStorageReader.h"
+#include "Runtime/Files/Testing/FilesTestHelpers.h"
 #include "Runtime/Files/Testing/ArchiveStreamBuilder.h"
 #include "Runtime/Files/Testing/FilesTestData.h"
 #include "Runtime/Files/Testing/TemporaryDirectory.h"
@@ -18,11 +19,7 @@
 
 namespace
 {
-std::vector<uint8_t> ReadFixture(const std::string& name)
-{
-    std::ifstream in(std::string(DOROD_FILES_TESTDATA) + "/archive-" + name + ".dorod", std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using filestesting::ReadFixture;
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path)
 {

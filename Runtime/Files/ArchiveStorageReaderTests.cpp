@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Files/Lz4Decompressor.h"
 #include "Runtime/Files/MemoryFile.h"
+#include "Runtime/Files/Testing/FilesTestHelpers.h"
 #include "Runtime/Files/Testing/ArchiveStreamBuilder.h"
 #include "Runtime/Files/Testing/FilesTestData.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -26,39 +27,10 @@
 // from the format's byte layout with liblz4 and liblzma.
 namespace
 {
-std::string FixturePath(const std::string& name)
-{
-    std::string path(DOROD_FILES_TESTDATA);
-    path.append("/archive-").append(name).append(".dorod");
-    return path;
-}
-
-std::vector<uint8_t> ReadFixture(const std::string& name)
-{
-    std::ifstream in(FixturePath(name), std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The generator's data stream: lines "line %06d\n", numbers modulo period.
-std::string StreamText(int lines, int period = 0)
-{
-    std::string out;
-    char line[32];
-    for (int i = 0; i < lines; ++i)
-    {
-        std::snprintf(line, sizeof(line), "line %06d\n", period != 0 ? i % period : i);
-        out += line;
-    }
-    return out;
-}
-
-struct ReaderHolder
-{
-    ReaderHolder() : reader(NewSharedObject<ArchiveStorageReader>(kMemFile)) {}
-    ~ReaderHolder() { reader->Release(); }
-    ArchiveStorageReader* operator->() { return reader; }
-    ArchiveStorageReader* reader;
-};
+using filestesting::FixturePath;
+using filestesting::ReadFixture;
+using filestesting::StreamText;
+using filestesting::ReaderHolder;
 
 int32_t OpenFixture(ReaderHolder& holder, const std::string& name)
 {

@@ -1,5 +1,6 @@
 #include "Runtime/Files/ArchiveStorageWriter.h"
 
+#include "Runtime/Files/Testing/FilesTestHelpers.h"
 #include "Runtime/Files/Testing/FilesTestData.h"
 #include "Runtime/Files/Testing/TemporaryDirectory.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -15,6 +16,8 @@
 
 namespace
 {
+using filestesting::ReaderHolder;
+
 // Text that LZ4 shrinks well: lines "row %07d\n".
 std::string Compressible(size_t size, int seed = 0)
 {
@@ -43,14 +46,6 @@ uint64_t FileLength(const std::string& path)
     struct stat info;
     return stat(path.c_str(), &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
 }
-
-struct ReaderHolder
-{
-    ReaderHolder() : reader(NewSharedObject<ArchiveStorageReader>(kMemFile)) {}
-    ~ReaderHolder() { reader->Release(); }
-    ArchiveStorageReader* operator->() { return reader; }
-    ArchiveStorageReader* reader;
-};
 
 std::string ReadRange(ArchiveStorageReader* reader, uint64_t offset, uint64_t size)
 {

@@ -6,6 +6,7 @@
 #include "Runtime/Files/FileCopyMove.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/LocalFileSystemHandler.h"
+#include "Runtime/Files/Testing/FilesTestHelpers.h"
 #include "Runtime/Files/Testing/FilesTestData.h"
 #include "Runtime/Files/Testing/TemporaryDirectory.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -18,24 +19,8 @@
 
 namespace
 {
-const std::string kTestData(DOROD_FILES_TESTDATA);
-
-std::string FixturePath(const std::string& name)
-{
-    return kTestData + "/archive-" + name + ".dorod";
-}
-
-std::string StreamText(int lines, int period = 0)
-{
-    std::string out;
-    char line[32];
-    for (int i = 0; i < lines; ++i)
-    {
-        std::snprintf(line, sizeof(line), "line %06d\n", period != 0 ? i % period : i);
-        out += line;
-    }
-    return out;
-}
+using filestesting::FixturePath;
+using filestesting::StreamText;
 
 // The whole file at path, bound through the global file system, or
 // "<not opened>".

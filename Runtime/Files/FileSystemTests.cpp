@@ -4,6 +4,7 @@
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/HandlerChain.h"
 #include "Runtime/Files/LocalFileSystemHandler.h"
+#include "Runtime/Files/Testing/FilesTestHelpers.h"
 #include "Runtime/Files/Testing/TemporaryDirectory.h"
 #include "Runtime/Files/Testing/TestFileSystemHandler.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -17,10 +18,7 @@
 
 namespace
 {
-std::string Std(const core::string& text)
-{
-    return std::string(text.c_str(), text.size());
-}
+using filestesting::Std;
 
 // Sets the current directory for one test and restores it.
 class CurrentDirectoryScope

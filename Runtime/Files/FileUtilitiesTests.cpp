@@ -1,6 +1,7 @@
 #include "Runtime/Files/FileUtilities.h"
 
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/Testing/FilesTestHelpers.h"
 #include "Runtime/Files/Testing/TemporaryDirectory.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -14,10 +15,7 @@
 
 namespace
 {
-std::string Std(const core::string& text)
-{
-    return std::string(text.c_str(), text.size());
-}
+using filestesting::Std;
 
 core::string Core(const std::string& text)
 {

@@ -3,6 +3,7 @@
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/LocalFileSystemHandler.h"
+#include "Runtime/Files/Testing/FilesTestHelpers.h"
 #include "Runtime/Files/Testing/TemporaryDirectory.h"
 #include "Runtime/Files/Testing/TestFileSystemHandler.h"
 
@@ -13,10 +14,7 @@
 
 namespace
 {
-std::string Std(const core::string& text)
-{
-    return std::string(text.c_str(), text.size());
-}
+using filestesting::Std;
 
 // A chain of the local file system and, added after it, a packed handler
 // over a real folder: the folder holds loose files, some of which the packed

@@ -4,6 +4,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/LocalFileSystemiPhone.h"
+#include "Runtime/Files/Testing/FilesTestHelpers.h"
 #include "Runtime/Files/Testing/TemporaryDirectory.h"
 #include "Runtime/Testing/LogCapture.h"
 
@@ -22,10 +23,7 @@
 
 namespace
 {
-std::string Std(const core::string& text)
-{
-    return std::string(text.c_str(), text.size());
-}
+using filestesting::Std;
 
 class LocalFileSystemTest : public testing::Test
 {

@@ -14,15 +14,6 @@ namespace
 {
 typedef std::vector<uint16_t> Indices;
 
-Matrix4x4f Translation(float x, float y, float z)
-{
-    Matrix4x4f m = Matrix4x4f::identity;
-    m.Get(0, 3) = x;
-    m.Get(1, 3) = y;
-    m.Get(2, 3) = z;
-    return m;
-}
-
 // ---- Index appending ---------------------------------------------------------------
 
 TEST(AppendBatchIndices, RebasesStitchesAndPadsAsWorkedOutByHand)

@@ -42,15 +42,6 @@ protected:
     std::vector<SharedMeshData*> m_Meshes;
 };
 
-Matrix4x4f Translation(float x, float y, float z)
-{
-    Matrix4x4f m = Matrix4x4f::identity;
-    m.Get(0, 3) = x;
-    m.Get(1, 3) = y;
-    m.Get(2, 3) = z;
-    return m;
-}
-
 int g_OwnDraws = 0;
 void CountOwnDraw(GfxDevice&, const RenderNode&, int)
 {
@@ -91,7 +82,6 @@ void CountCompletion(void* userData)
     state.jobsSeenByCompletion.store(state.jobsRun.load());
     state.completions.fetch_add(1);
 }
-
 
 TEST_F(RenderNodeBatchingTest, DynamicVBOJobsShareOneChunkOfTheLeastCommonStride)
 {

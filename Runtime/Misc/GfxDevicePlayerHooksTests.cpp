@@ -17,18 +17,18 @@
 
 namespace
 {
-std::vector<std::string> g_Calls;
+std::vector<std::string> g_HookCalls;
 
 class BracketDevice : public GfxDeviceNull
 {
 public:
-    void BeginPluginRendering() override { g_Calls.push_back("begin"); }
-    void EndPluginRendering() override { g_Calls.push_back("end"); }
+    void BeginPluginRendering() override { g_HookCalls.push_back("begin"); }
+    void EndPluginRendering() override { g_HookCalls.push_back("end"); }
 };
 
 void RenderEvent(int32_t eventID)
 {
-    g_Calls.push_back("plugin " + std::to_string(eventID));
+    g_HookCalls.push_back("plugin " + std::to_string(eventID));
 }
 
 TEST(GfxDevicePlayerHooks, RenderEventsReachThePluginsBracketedOnTheRealDevice)
@@ -40,9 +40,9 @@ TEST(GfxDevicePlayerHooks, RenderEventsReachThePluginsBracketedOnTheRealDevice)
     ASSERT_TRUE(RegisterPlugin(record));
 
     BracketDevice device;
-    g_Calls.clear();
+    g_HookCalls.clear();
     device.SendPluginRenderEvent(7);
-    EXPECT_TRUE(g_Calls.empty()) << "no main device yet";
+    EXPECT_TRUE(g_HookCalls.empty()) << "no main device yet";
 
     SetGfxDevice(&device);
     SetRealGfxDevice(&device);
@@ -51,8 +51,8 @@ TEST(GfxDevicePlayerHooks, RenderEventsReachThePluginsBracketedOnTheRealDevice)
     SetRealGfxDevice(nullptr);
     RemoveGfxDevicePlayerHooks();
     // Other tests' plug-ins may come first; this one is the last registered.
-    ASSERT_GE(g_Calls.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(g_Calls.end() - 3, g_Calls.end()),
+    ASSERT_GE(g_HookCalls.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(g_HookCalls.end() - 3, g_HookCalls.end()),
               (std::vector<std::string>{"begin", "plugin 7", "end"}));
 }
 

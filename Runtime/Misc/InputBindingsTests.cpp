@@ -14,6 +14,7 @@
 #include "Runtime/Misc/ShaderPropertyIDBindings.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Mono/Testing/ManagedExceptionTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -25,24 +26,8 @@ using namespace DorodEngine;
 
 namespace
 {
-template <class Fn> std::string Raised(Fn fn)
-{
-    try
-    {
-        fn();
-    }
-    catch (const vo::ManagedException& e)
-    {
-        vo::Vo2ZozException* ex = e.GetException();
-        return std::string(vo::ClassGetFullName(ex->klass)) + ": " + ScriptingStringToCppString(ex->message).c_str();
-    }
-    return "";
-}
-
-std::string Text(vo::Vo2ZozString* s)
-{
-    return s == nullptr ? "<null>" : ScriptingStringToCppString(s).c_str();
-}
+using managedtesting::Raised;
+using managedtesting::Utf8;
 
 std::vector<std::string> Names(vo::Vo2ZozArray* array)
 {
@@ -53,7 +38,7 @@ std::vector<std::string> Names(vo::Vo2ZozArray* array)
         return names;
     }
     for (size_t i = 0; i < vo::ArrayLength(array); ++i)
-        names.push_back(Text(static_cast<vo::Vo2ZozString*>(ScriptingArrayGetRef(array, i))));
+        names.push_back(Utf8(static_cast<vo::Vo2ZozString*>(ScriptingArrayGetRef(array, i))));
     return names;
 }
 
@@ -197,7 +182,7 @@ TEST_F(InputBindingsTest, AxesMouseAndComposition)
     Input_set_imeCompositionMode(2);
     EXPECT_EQ(Input_get_imeCompositionMode(), 2);
     m_Input->SetCompositionString("かな");
-    EXPECT_EQ(Text(Input_get_compositionString()), "かな");
+    EXPECT_EQ(Utf8(Input_get_compositionString()), "かな");
     Vector2_v cursor{5.0f, 6.0f};
     Input_set_compositionCursorPos(cursor);
     EXPECT_EQ(Input_get_compositionCursorPos().y, 6.0f);
@@ -232,7 +217,7 @@ TEST_F(InputBindingsTest, KeyboardWithoutHolderIsInactiveAndEmpty)
     for (TouchScreenKeyboard_o* target : {keyboard, static_cast<TouchScreenKeyboard_o*>(nullptr)})
     {
         EXPECT_EQ(Raised([&] {
-                      EXPECT_EQ(Text(TouchScreenKeyboard_get_text(target)), "");
+                      EXPECT_EQ(Utf8(TouchScreenKeyboard_get_text(target)), "");
                       EXPECT_FALSE(TouchScreenKeyboard_get_active(target));
                       EXPECT_FALSE(TouchScreenKeyboard_get_done(target));
                       EXPECT_FALSE(TouchScreenKeyboard_get_wasCanceled(target));

@@ -38,6 +38,7 @@
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
+#include "Runtime/Mono/Testing/ManagedExceptionTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -54,24 +55,8 @@ using namespace DorodEngine;
 
 namespace
 {
-template <class Fn> std::string Raised(Fn fn)
-{
-    try
-    {
-        fn();
-    }
-    catch (const vo::ManagedException& e)
-    {
-        vo::Vo2ZozException* ex = e.GetException();
-        return std::string(vo::ClassGetFullName(ex->klass)) + ": " + ScriptingStringToCppString(ex->message).c_str();
-    }
-    return "";
-}
-
-std::string Text(vo::Vo2ZozString* s)
-{
-    return s == nullptr ? "<null>" : ScriptingStringToCppString(s).c_str();
-}
+using managedtesting::Raised;
+using managedtesting::Utf8;
 
 vo::Vo2ZozString* Str(const char* text)
 {
@@ -196,10 +181,10 @@ TEST_F(PlayerBindingsTest, ApplicationAnswersFromThePlayerAndTheShell)
     EXPECT_FALSE(Application_get_isEditor());
     EXPECT_EQ(Application_get_platform(), 8);
     // The folders as the file layer reports them, as new strings.
-    EXPECT_EQ(Text(Application_get_dataPath()), GetDataPath().c_str());
-    EXPECT_EQ(Text(Application_get_streamingAssetsPath()), GetStreamingAssetsPath().c_str());
-    EXPECT_EQ(Text(Application_get_persistentDataPath()), GetPersistentDataPath().c_str());
-    EXPECT_EQ(Text(Application_get_temporaryCachePath()), GetTemporaryCachePath().c_str());
+    EXPECT_EQ(Utf8(Application_get_dataPath()), GetDataPath().c_str());
+    EXPECT_EQ(Utf8(Application_get_streamingAssetsPath()), GetStreamingAssetsPath().c_str());
+    EXPECT_EQ(Utf8(Application_get_persistentDataPath()), GetPersistentDataPath().c_str());
+    EXPECT_EQ(Utf8(Application_get_temporaryCachePath()), GetTemporaryCachePath().c_str());
     EXPECT_EQ(Application_get_systemLanguage(), 10);
     EXPECT_EQ(Application_get_internetReachability(), 2);
     Application_OpenURL(Str("https://example.org/a?b=c"));
@@ -237,7 +222,7 @@ TEST_F(PlayerBindingsTest, SystemInfoReadsTheGraphicsCapabilities)
     EXPECT_TRUE(SystemInfo_get_supportsImageEffects());
     EXPECT_FALSE(SystemInfo_get_supportsComputeShaders());
     EXPECT_EQ(SystemInfo_get_operatingSystemFamily(), 0);
-    EXPECT_EQ(Text(SystemInfo_get_deviceModel()), "iPhone10,1");
+    EXPECT_EQ(Utf8(SystemInfo_get_deviceModel()), "iPhone10,1");
 
     for (int format = 0; format < kGraphicsCapsRenderTextureFormatCount; ++format)
         EXPECT_EQ(SystemInfo_SupportsRenderTextureFormat(format), (format % 3) == 0) << format;
@@ -325,9 +310,9 @@ TEST_F(PlayerBindingsTest, ScreenRecordsOnlyRequestsThatChangeSomething)
 
 TEST_F(PlayerBindingsTest, IOSClassesGoToTheShell)
 {
-    EXPECT_EQ(Text(Device_get_systemVersion()), "<null>");
+    EXPECT_EQ(Utf8(Device_get_systemVersion()), "<null>");
     m_Shell.systemVersion = "11.2";
-    EXPECT_EQ(Text(Device_get_systemVersion()), "11.2");
+    EXPECT_EQ(Utf8(Device_get_systemVersion()), "11.2");
     EXPECT_EQ(Device_get_generation(), 31);
 
     EXPECT_TRUE(ReplayKit_get_APIAvailable());
@@ -522,10 +507,10 @@ TEST_F(PlayerBindingsTest, ConsoleWritesThroughTheLogWriterKeepTheirExactBytes)
 TEST_F(PlayerBindingsTest, Hash128TextIsItsSixteenBytesInHex)
 {
     // The words little-endian: bytes 00 01 02 ... 0f.
-    EXPECT_EQ(Text(Hash128_Internal_Hash128ToString(0x03020100u, 0x07060504u, 0x0b0a0908u, 0x0f0e0d0cu)),
+    EXPECT_EQ(Utf8(Hash128_Internal_Hash128ToString(0x03020100u, 0x07060504u, 0x0b0a0908u, 0x0f0e0d0cu)),
               "000102030405060708090a0b0c0d0e0f");
     Hash128_v hash{0xffffffffu, 0, 0, 0x10u};
-    EXPECT_EQ(Text(Hash128_ToString(&hash)), "ffffffff000000000000000010000000");
+    EXPECT_EQ(Utf8(Hash128_ToString(&hash)), "ffffffff000000000000000010000000");
 }
 
 TEST_F(PlayerBindingsTest, UnhandledExceptionFlushesTheLogBeforeTheProcessEnds)
@@ -565,3 +550,5 @@ TEST_F(PlayerBindingsTest, UnhandledExceptionFlushesTheLogBeforeTheProcessEnds)
     EXPECT_EQ(text.str(), "the last words\n");
 }
 } // namespace
+
+#undef BROADCASTCALLBACK_METHODS

@@ -43,7 +43,7 @@ protected:
     ResourceManager* m_Manager = nullptr;
 };
 
-struct Bytes
+struct ResourceBytes
 {
     std::vector<uint8_t> data;
     void U32(uint32_t v)
@@ -121,7 +121,7 @@ TEST_F(ResourceManagerTest, LayoutAndStreamedBytes)
 
     // Two entries under one key (file order kept), records stored out of
     // order: they read sorted by object.
-    Bytes in;
+    ResourceBytes in;
     in.U32(3);
     in.Str("textures/logo");
     in.Ref(20);
@@ -143,7 +143,7 @@ TEST_F(ResourceManagerTest, LayoutAndStreamedBytes)
     EXPECT_EQ(m_Manager->GetDependentAssets()[0].m_Object.GetInstanceID(), 20);
     EXPECT_EQ(m_Manager->GetDependentAssets()[1].m_Object.GetInstanceID(), 30);
 
-    Bytes out;
+    ResourceBytes out;
     out.U32(3);
     out.Str("prefabs/enemy");
     out.Ref(30);
@@ -269,7 +269,7 @@ TEST_F(ResourceManagerTest, PreloadWalksAVeryLongChain)
     // Each record needs the next; a walk with a frame per edge would run out
     // of stack long before the end.
     const InstanceID kCount = 200000;
-    Bytes in;
+    ResourceBytes in;
     in.U32(0);
     in.U32(static_cast<uint32_t>(kCount - 1));
     for (InstanceID id = kCount - 1; id >= 1; --id)

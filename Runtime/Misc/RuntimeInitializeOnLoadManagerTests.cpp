@@ -34,7 +34,7 @@ struct FakeMethod
     int32_t parameters;
 };
 std::map<std::string, FakeMethod> g_Methods;
-std::vector<std::string> g_Calls;
+std::vector<std::string> g_InitializeCalls;
 
 void* FindMethod(const char* assembly, const char* nameSpace, const char* className, const char* method,
                  int32_t* parameterCount)
@@ -47,19 +47,19 @@ void* FindMethod(const char* assembly, const char* nameSpace, const char* classN
 }
 void InvokeStatic(void* method)
 {
-    g_Calls.push_back(static_cast<FakeMethod*>(method)->name);
+    g_InitializeCalls.push_back(static_cast<FakeMethod*>(method)->name);
 }
 const RuntimeInitializeMethodHooks kHooks = {&FindMethod, &InvokeStatic};
 
 // The stored layout (depth, name, type, aligned after), written by hand.
-struct Node
+struct InitializeNode
 {
     int depth;
     const char* name;
     const char* type;
     bool align;
 };
-const Node kLayout[] = {
+const InitializeNode kInitializeLayout[] = {
     {0, "Base", "RuntimeInitializeOnLoadManager", false},
     {1, "m_AssemblyNames", "vector", true},
     {2, "Array", "Array", false},
@@ -116,15 +116,15 @@ const Node kLayout[] = {
     {3, "data", "int", false},
 };
 
-void Flatten(TypeTreeIterator node, int depth, std::vector<std::string>& out)
+void InitializeFlatten(TypeTreeIterator node, int depth, std::vector<std::string>& out)
 {
     out.push_back(std::to_string(depth) + " " + node.Name() + " " + node.Type() +
                   ((node.GetNode().m_MetaFlag & kAlignBytesFlag) != 0 ? " align" : ""));
     for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.NextSibling())
-        Flatten(child, depth + 1, out);
+        InitializeFlatten(child, depth + 1, out);
 }
 
-struct Bytes
+struct InitializeBytes
 {
     std::vector<uint8_t> data;
     void U32(uint32_t v)
@@ -157,7 +157,7 @@ std::vector<uint8_t> StoredManager(const std::vector<std::string>& methods, cons
                                    const std::vector<int32_t>& beforeEngine, const std::vector<int32_t>& afterEngine,
                                    const std::vector<int32_t>& beforeGame, const std::vector<int32_t>& afterGame)
 {
-    Bytes b;
+    InitializeBytes b;
     b.U32(2);
     b.Str("DorodEngine.dll");
     b.Str("Assembly-CSharp.dll");
@@ -193,7 +193,7 @@ protected:
                             kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
         ASSERT_NE(m_Manager, nullptr);
         g_Methods.clear();
-        g_Calls.clear();
+        g_InitializeCalls.clear();
         SetRuntimeInitializeMethodHooks(&kHooks);
     }
     void TearDown() override
@@ -216,8 +216,8 @@ TEST_F(RuntimeInitializeOnLoadManagerTest, LayoutAndStreamedBytes)
     m_Manager->VirtualRedirectTransfer(generator);
     EXPECT_EQ(tree.Root().GetNode().m_Version, 1);
     std::vector<std::string> nodes, expected;
-    Flatten(tree.Root(), 0, nodes);
-    for (const Node& node : kLayout)
+    InitializeFlatten(tree.Root(), 0, nodes);
+    for (const InitializeNode& node : kInitializeLayout)
         expected.push_back(std::to_string(node.depth) + " " + node.name + " " + node.type + (node.align ? " align" : ""));
     EXPECT_EQ(nodes, expected);
 
@@ -241,17 +241,17 @@ TEST_F(RuntimeInitializeOnLoadManagerTest, PhasesRunEngineMethodsFirst)
     Define("Assembly-CSharp.dll|Game|Start|Second");
     LogCapture log;
     m_Manager->ExecuteInitializeOnLoad(true);
-    EXPECT_EQ(g_Calls, (std::vector<std::string>{"Init", "Second", "First"}));
-    g_Calls.clear();
+    EXPECT_EQ(g_InitializeCalls, (std::vector<std::string>{"Init", "Second", "First"}));
+    g_InitializeCalls.clear();
     m_Manager->ExecuteInitializeOnLoad(false);
-    EXPECT_EQ(g_Calls, (std::vector<std::string>{"Late", "First"}));
+    EXPECT_EQ(g_InitializeCalls, (std::vector<std::string>{"Late", "First"}));
     EXPECT_EQ(log.Count(), 0u);
 
     // Without the scripting bridge every lookup answers "no method".
     SetRuntimeInitializeMethodHooks(nullptr);
-    g_Calls.clear();
+    g_InitializeCalls.clear();
     m_Manager->ExecuteInitializeOnLoad(true);
-    EXPECT_TRUE(g_Calls.empty());
+    EXPECT_TRUE(g_InitializeCalls.empty());
     EXPECT_EQ(log.Count(), 0u);
 }
 
@@ -263,7 +263,7 @@ TEST_F(RuntimeInitializeOnLoadManagerTest, BadIndicesAndMethodsWithParametersAre
     Define("Assembly-CSharp.dll|Game|Start|Takes", 2);
     LogCapture log;
     m_Manager->ExecuteInitializeOnLoad(true);
-    EXPECT_EQ(g_Calls, (std::vector<std::string>{"Init", "Init"}));
+    EXPECT_EQ(g_InitializeCalls, (std::vector<std::string>{"Init", "Init"}));
     EXPECT_EQ(log.Count(LogType_Warning, "Skipping a start-up method: method index -1 is out of range"), 1u);
     EXPECT_EQ(log.Count(LogType_Warning, "Skipping a start-up method: method index 9 is out of range"), 1u);
     EXPECT_EQ(log.Count(LogType_Warning, "Skipping start-up method 'Broken': class index 7 is out of range"), 1u);
@@ -273,11 +273,11 @@ TEST_F(RuntimeInitializeOnLoadManagerTest, BadIndicesAndMethodsWithParametersAre
     // A class whose assembly index is outside the names.
     m_Manager->m_ClassInfos[0].m_AssemblyNameIndex = 5;
     log.Clear();
-    g_Calls.clear();
+    g_InitializeCalls.clear();
     m_Manager->ExecuteInitializeOnLoad(true);
     EXPECT_EQ(log.Count(LogType_Warning, "Skipping start-up method 'Boot.Init': its assembly or namespace index is out of range"),
               2u);
-    EXPECT_TRUE(g_Calls.empty());
+    EXPECT_TRUE(g_InitializeCalls.empty());
 }
 
 TEST_F(RuntimeInitializeOnLoadManagerTest, OnlyTheFirstSceneLoadRunsTheBeforePhase)
@@ -289,15 +289,15 @@ TEST_F(RuntimeInitializeOnLoadManagerTest, OnlyTheFirstSceneLoadRunsTheBeforePha
     IntegrationQueue queue;
     for (int32_t mode : {0, 1, 3})
         GlobalCallbacks::Get().beforeLoadedSceneAwake.Invoke(nullptr, queue, mode);
-    EXPECT_TRUE(g_Calls.empty());
+    EXPECT_TRUE(g_InitializeCalls.empty());
     GlobalCallbacks::Get().beforeLoadedSceneAwake.Invoke(nullptr, queue, kFirstSceneLoadMode);
-    EXPECT_EQ(g_Calls, (std::vector<std::string>{"Init", "First"}));
+    EXPECT_EQ(g_InitializeCalls, (std::vector<std::string>{"Init", "First"}));
     SetGameManager(kRuntimeInitializeOnLoadManager, nullptr);
 
     // With no manager in the table the phase does nothing.
-    g_Calls.clear();
+    g_InitializeCalls.clear();
     GlobalCallbacks::Get().beforeLoadedSceneAwake.Invoke(nullptr, queue, kFirstSceneLoadMode);
-    EXPECT_TRUE(g_Calls.empty());
+    EXPECT_TRUE(g_InitializeCalls.empty());
 }
 // The phases around a real scene load: the first scene (load mode 2) runs
 // the before-scene methods before its objects awake and the after-scene
@@ -322,7 +322,7 @@ TEST_F(RuntimeInitializeOnLoadManagerTest, FirstSceneLoadRunsBothPhasesAroundIts
 
     for (int32_t mode : {int32_t(kFirstSceneLoadMode), int32_t(1)})
     {
-        g_Calls.clear();
+        g_InitializeCalls.clear();
         LoadSceneOperation* op = LoadSceneAsync(core::string("Assets/First.dorod"), core::string(path.c_str()),
                                                 core::string(), GUID(), 0, mode, false);
         ASSERT_NE(op, nullptr);
@@ -336,7 +336,7 @@ TEST_F(RuntimeInitializeOnLoadManagerTest, FirstSceneLoadRunsBothPhasesAroundIts
         op->Release();
         const std::vector<std::string> expected =
             mode == kFirstSceneLoadMode ? std::vector<std::string>{"Before", "After"} : std::vector<std::string>();
-        EXPECT_EQ(g_Calls, expected);
+        EXPECT_EQ(g_InitializeCalls, expected);
     }
 
     ShutdownPreloadManager();

@@ -598,3 +598,9 @@ TEST_F(ManagedApiTest, DelegateUtilitiesBindAndReadBackTheirMethod)
     EXPECT_EQ("System.NullReferenceException", raised([&] { DelegateExtensions_GetMethodInfo(nullptr); }));
 }
 } // namespace
+
+#undef SCENELISTENER_FIELDS
+#undef SCENELISTENER_METHODS
+#undef CLIPASSET_FIELDS
+#undef CLIPASSET_METHODS
+#undef FADEBEHAVIOUR_FIELDS

@@ -728,3 +728,13 @@ TEST_F(ManagedComponentApiTest, ACustomYieldInstructionIsPolledEachFrameUntilItS
     EXPECT_EQ("levels", Utf8(CachedAssetBundle_get_name(&cached)));
     EXPECT_EQ(0xdeadbeefu, CachedAssetBundle_get_hash(&cached).m_u32_3);
 }
+
+#undef SCRIPT
+#undef WEAPON_METHODS
+#undef AWAIT_FIELDS
+#undef WAITFOR_FIELDS
+#undef COUNTDOWN_FIELDS
+#undef AWAIT_METHODS
+#undef WAITFOR_METHODS
+#undef COUNTDOWN_METHODS
+#undef LISTENER_METHODS

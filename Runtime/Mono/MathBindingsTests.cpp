@@ -14,6 +14,7 @@
 #include "Runtime/Mono/MathBindings.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Mono/Testing/ManagedExceptionTesting.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/Rand.h"
 
@@ -27,19 +28,7 @@ using namespace DorodEngine;
 
 namespace
 {
-template <class Fn> std::string Raised(Fn fn)
-{
-    try
-    {
-        fn();
-    }
-    catch (const vo::ManagedException& e)
-    {
-        vo::Vo2ZozException* ex = e.GetException();
-        return std::string(vo::ClassGetFullName(ex->klass)) + ": " + ScriptingStringToCppString(ex->message).c_str();
-    }
-    return "";
-}
+using managedtesting::Raised;
 
 template <class Fn> Fn Native(const char* name)
 {

@@ -1287,3 +1287,12 @@ TEST_F(MonoBehaviourLifecycleTest, DestroyingABehaviourFromItsOwnOnDestroyIsRefu
     EXPECT_EQ(1u, log.Count(LogType_Error, "DestroyImmediate should not be called on the same game object when "
                                            "destroying a MonoBehaviour"));
 }
+
+#undef RECORDER_FIELDS
+#undef RECORDER_MESSAGE
+#undef RECORDER_METHODS
+#undef EARLYRECORDER_METHODS
+#undef STEPS_FIELDS
+#undef STEPS_METHODS
+#undef COSTART_METHODS
+#undef ASSETRECORDER_METHODS

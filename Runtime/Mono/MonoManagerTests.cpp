@@ -37,6 +37,10 @@
 
 using namespace serializedfiletesting;
 
+// The stand-ins below take the core module's class names, as the scripting
+// slice tests' do: a namespace of this file's own keeps them apart.
+namespace monomanagertests
+{
 namespace
 {
 const char kEngineImage[] = "MMTests.DorodEngine.dll";
@@ -909,3 +913,15 @@ TEST_F(MonoManagerTest, TheManagerFillsTheSeamsOfTheLayersBelow)
     EXPECT_EQ(GetCorlibScriptingClasses().int32, nullptr);
 }
 } // namespace
+} // namespace monomanagertests
+
+#undef MM_OBJECT_FIELDS
+#undef MM_SETUPCOROUTINE_METHODS
+#undef MM_STACKTRACE_METHODS
+#undef MM_SYNC_METHODS
+#undef MM_UEH_METHODS
+#undef MM_APPLICATION_METHODS
+#undef MM_BOOT_METHODS
+#undef MM_ATTRIBUTE_METHODS
+#undef MM_PHYSICS2D_METHODS
+#undef MM_GUIUTILITY_METHODS

@@ -193,11 +193,11 @@ vo::ImageInfo* RegisterScriptTestClasses()
 }
 
 // Every log entry's text while it lives.
-class LogCapture
+class MonoScriptLogCapture
 {
 public:
-    LogCapture() { AddLogListener(&Listen, this); }
-    ~LogCapture() { RemoveLogListener(&Listen, this); }
+    MonoScriptLogCapture() { AddLogListener(&Listen, this); }
+    ~MonoScriptLogCapture() { RemoveLogListener(&Listen, this); }
     bool Contains(const std::string& text) const
     {
         for (const std::string& entry : m_Entries)
@@ -217,7 +217,7 @@ public:
 private:
     static void Listen(LogType, const char* text, void* self)
     {
-        static_cast<LogCapture*>(self)->m_Entries.push_back(text != nullptr ? text : "");
+        static_cast<MonoScriptLogCapture*>(self)->m_Entries.push_back(text != nullptr ? text : "");
     }
     std::vector<std::string> m_Entries;
 };
@@ -340,7 +340,7 @@ TEST_F(MonoScriptTest, AScriptResolvesItsClassByAssemblyNamespaceAndNameOrRecord
 
 TEST_F(MonoScriptTest, TheMessageTableTakesTheFirstDeclaredMethodOfANameThroughTheBasesAndChecksEachForm)
 {
-    LogCapture log;
+    MonoScriptLogCapture log;
     MonoScript* mover = Script("Game", "Mover");
     MonoScriptCache* cache = mover->GetScriptCache();
     ASSERT_NE(nullptr, cache);
@@ -396,7 +396,7 @@ TEST_F(MonoScriptTest, TheMessageTableTakesTheFirstDeclaredMethodOfANameThroughT
 
 TEST_F(MonoScriptTest, AStartCoroutineIsCalledInItsOwnSlotWhileAnUpdateCoroutineIsRefused)
 {
-    LogCapture log;
+    MonoScriptLogCapture log;
     MonoScript* launcher = Script("Game", "Launcher");
     MonoScriptCache* cache = launcher->GetScriptCache();
     ASSERT_NE(nullptr, cache);
@@ -458,7 +458,7 @@ TEST_F(MonoScriptTest, BindingCreatesTheInstanceOnceWithItsConstructorAndRefuses
     // A ScriptableObject class cannot sit on a game object: the reference is
     // cleared and the asset loses its class.
     MonoScript* settings = Script("Game.Config", "Settings");
-    LogCapture log;
+    MonoScriptLogCapture log;
     behaviour->AssignScript(PPtr<MonoScript>(settings));
     EXPECT_EQ(kInstanceIDNone, behaviour->GetScriptInstanceID());
     EXPECT_EQ(nullptr, settings->GetClass());
@@ -480,7 +480,7 @@ TEST_F(MonoScriptTest, AThrowingConstructorIsLoggedAndTheInstanceStays)
     MonoScript* mover = Script("Game", "Mover");
     MonoBehaviour* behaviour = Loose();
     s_ConstructorThrows = true;
-    LogCapture log;
+    MonoScriptLogCapture log;
     behaviour->AssignScript(PPtr<MonoScript>(mover));
     EXPECT_TRUE(log.Contains("constructor failed")) << log.All();
     EXPECT_TRUE(behaviour->HasInstance());
@@ -512,7 +512,7 @@ TEST_F(MonoScriptTest, UnusableScriptsLeaveTheBehaviourWithoutInstanceAndSayWhy)
         MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(produced);
         m_Objects.push_back(behaviour->GetInstanceID());
         holder.AppendComponentQuietly(behaviour);
-        LogCapture log;
+        MonoScriptLogCapture log;
         behaviour->AssignScript(PPtr<MonoScript>(script));
         EXPECT_FALSE(behaviour->HasInstance()) << c.name;
         EXPECT_EQ(nullptr, behaviour->GetMethod(kScriptSlotUpdate)) << c.name;
@@ -624,7 +624,7 @@ TEST_F(MonoScriptTest, TheLoaderBindsABehaviourToItsScriptBeforeItsDataIsRead)
     // A script reference to nothing loadable: a behaviour without instance,
     // told at its awake.
     MonoBehaviour* orphan = Loose();
-    LogCapture log;
+    MonoScriptLogCapture log;
     binder.bindBehaviourScript(orphan, 987654, nullptr);
     EXPECT_FALSE(orphan->HasInstance());
     EXPECT_EQ(987654, orphan->GetScriptInstanceID());
@@ -735,7 +735,7 @@ TEST_F(MonoScriptTest, BehavioursLoadedFromAFileAreBoundToTheScriptOfTheSameFile
     const std::string path = folder + "/scripts";
     ASSERT_TRUE(WriteBytesToFile(path, WriteSerializedFile(d)));
 
-    LogCapture log;
+    MonoScriptLogCapture log;
     // The behaviour first: its script is loaded when it awakes.
     const InstanceID firstID = manager->GetInstanceIDFromPath(path.c_str(), 2);
     MonoBehaviour* first = ObjectCast<MonoBehaviour>(ResolveInstanceID(firstID));
@@ -921,3 +921,10 @@ TEST(TextAsset, ItsBytesSurviveWritingAndReadingWhateverTheyAre)
     }
 }
 } // namespace
+
+#undef MOVER_FIELDS
+#undef MOVER_METHODS
+#undef SHIPBASE_METHODS
+#undef SHIP_METHODS
+#undef LAUNCHER_METHODS
+#undef TOGGLE_METHODS

@@ -58,11 +58,11 @@ using DorodEngine::MonoBehaviour_o;
 using DorodEngine::Object_o;
 
 // What the script methods did, in order.
-std::vector<std::string> g_Calls;
+std::vector<std::string> g_MessageCalls;
 
 // System.Collections.IEnumerator as a declared return type, and an
 // enumerator that counts down, logging each step.
-struct EnumeratorRef_o : vo::Vo2ZozObject
+struct MessageEnumeratorRef_o : vo::Vo2ZozObject
 {
     static vo::ClassInfo* vo_Class() { return vo::corlib::IEnumerator(); }
 };
@@ -74,7 +74,7 @@ struct Countdown_o : vo::Vo2ZozObject
 };
 bool Countdown_MoveNext(Countdown_o* self)
 {
-    g_Calls.push_back("tick " + std::to_string(self->remaining));
+    g_MessageCalls.push_back("tick " + std::to_string(self->remaining));
     return self->remaining-- > 0;
 }
 vo::Vo2ZozObject* Countdown_get_Current(Countdown_o*)
@@ -95,11 +95,11 @@ void Countdown_Hook(vo::ClassInfo* k)
     METHOD(Reset, Countdown_Reset, vo::kMethodPublic | vo::kMethodVirtual)
 VO_DEFINE_CLASS(Countdown_o, vo::NoStatics, "MessageTests.dll", "MessageTests", "Countdown", vo::ObjectParent,
                 vo::kClassPublic, COUNTDOWN_FIELDS, COUNTDOWN_METHODS, &Countdown_Hook)
-EnumeratorRef_o* NewCountdown(int32_t steps)
+MessageEnumeratorRef_o* NewCountdown(int32_t steps)
 {
     Countdown_o* countdown = static_cast<Countdown_o*>(vo::ObjectNewChecked(Countdown_o::vo_Class()));
     countdown->remaining = steps;
-    return reinterpret_cast<EnumeratorRef_o*>(countdown);
+    return reinterpret_cast<MessageEnumeratorRef_o*>(countdown);
 }
 
 #define RECEIVER_FIELDS(FIELD, STATIC) FIELD(int32_t, tag, vo::kFieldPublic)
@@ -122,55 +122,55 @@ std::string Number(double value)
 
 void Receiver_OnPing(Receiver_o* self)
 {
-    g_Calls.push_back(Tagged(self, "OnPing"));
+    g_MessageCalls.push_back(Tagged(self, "OnPing"));
 }
 void Receiver_TakeFloat(Receiver_o* self, float value)
 {
-    g_Calls.push_back(Tagged(self, "TakeFloat " + Number(value)));
+    g_MessageCalls.push_back(Tagged(self, "TakeFloat " + Number(value)));
 }
 void Receiver_TakeInt(Receiver_o* self, int32_t value)
 {
-    g_Calls.push_back(Tagged(self, "TakeInt " + std::to_string(value)));
+    g_MessageCalls.push_back(Tagged(self, "TakeInt " + std::to_string(value)));
 }
 void Receiver_TakeDouble(Receiver_o* self, double value)
 {
-    g_Calls.push_back(Tagged(self, "TakeDouble " + Number(value)));
+    g_MessageCalls.push_back(Tagged(self, "TakeDouble " + Number(value)));
 }
 void Receiver_TakeString(Receiver_o* self, vo::Vo2ZozString* value)
 {
-    g_Calls.push_back(Tagged(self, "TakeString " + std::string(ScriptingStringToCppString(value).c_str())));
+    g_MessageCalls.push_back(Tagged(self, "TakeString " + std::string(ScriptingStringToCppString(value).c_str())));
 }
 void Receiver_TakeObject(Receiver_o* self, vo::Vo2ZozObject* value)
 {
-    g_Calls.push_back(Tagged(self, std::string("TakeObject ") + (value != nullptr ? value->klass->name : "null")));
+    g_MessageCalls.push_back(Tagged(self, std::string("TakeObject ") + (value != nullptr ? value->klass->name : "null")));
 }
 void Receiver_TakeBehaviour(Receiver_o* self, Behaviour_o* value)
 {
-    g_Calls.push_back(Tagged(self, std::string("TakeBehaviour ") + (value != nullptr ? value->klass->name : "null")));
+    g_MessageCalls.push_back(Tagged(self, std::string("TakeBehaviour ") + (value != nullptr ? value->klass->name : "null")));
 }
 void Receiver_TakeTwo(Receiver_o* self, int32_t, int32_t)
 {
-    g_Calls.push_back(Tagged(self, "TakeTwo"));
+    g_MessageCalls.push_back(Tagged(self, "TakeTwo"));
 }
 void Receiver_Throw(Receiver_o* self)
 {
-    g_Calls.push_back(Tagged(self, "Throw"));
+    g_MessageCalls.push_back(Tagged(self, "Throw"));
     vo::Raise(vo::CreateException(vo::corlib::InvalidOperationException(), "thrown by a script"));
 }
 void Receiver_DestroyMyGameObject(Receiver_o* self)
 {
-    g_Calls.push_back(Tagged(self, "DestroyMyGameObject"));
+    g_MessageCalls.push_back(Tagged(self, "DestroyMyGameObject"));
     MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(GetCachedPtrFromScriptingWrapper(self));
     DestroyObjectHighLevel(behaviour->GetGameObjectPtr());
 }
-EnumeratorRef_o* Receiver_Spin(Receiver_o* self, int32_t steps)
+MessageEnumeratorRef_o* Receiver_Spin(Receiver_o* self, int32_t steps)
 {
-    g_Calls.push_back(Tagged(self, "Spin"));
+    g_MessageCalls.push_back(Tagged(self, "Spin"));
     return NewCountdown(steps);
 }
 void Receiver_StaticPing()
 {
-    g_Calls.push_back("StaticPing");
+    g_MessageCalls.push_back("StaticPing");
 }
 #define RECEIVER_METHODS(METHOD)                                                 \
     METHOD(OnPing, Receiver_OnPing, vo::kMethodPublic)                           \
@@ -195,7 +195,7 @@ struct LoudReceiver_o : Receiver_o
 };
 void LoudReceiver_OnPing(Receiver_o* self)
 {
-    g_Calls.push_back(Tagged(self, "LoudOnPing"));
+    g_MessageCalls.push_back(Tagged(self, "LoudOnPing"));
 }
 #define LOUD_METHODS(METHOD) METHOD(OnPing, LoudReceiver_OnPing, vo::kMethodPublic)
 VO_DEFINE_CLASS(LoudReceiver_o, vo::NoStatics, "MessageTests.dll", "MessageTests", "LoudReceiver", Receiver_o,
@@ -246,32 +246,32 @@ struct Listener_o : MonoBehaviour_o
 };
 void Listener_OnApplicationPause(Listener_o*, bool paused)
 {
-    g_Calls.push_back(std::string("OnApplicationPause ") + (paused ? "true" : "false"));
+    g_MessageCalls.push_back(std::string("OnApplicationPause ") + (paused ? "true" : "false"));
 }
 void Listener_OnJointBreak(Listener_o*, float force)
 {
-    g_Calls.push_back("OnJointBreak " + Number(force));
+    g_MessageCalls.push_back("OnJointBreak " + Number(force));
 }
 void Listener_OnPreRender(Listener_o*)
 {
-    g_Calls.push_back("OnPreRender");
+    g_MessageCalls.push_back("OnPreRender");
 }
 void Listener_OnCollisionEnter(Listener_o*)
 {
-    g_Calls.push_back("OnCollisionEnter");
+    g_MessageCalls.push_back("OnCollisionEnter");
 }
 void Listener_OnParticleCollision(Listener_o*, Object_o* other)
 {
     Object* target = other != nullptr ? GetCachedPtrFromScriptingWrapper(other) : nullptr;
-    g_Calls.push_back(std::string("OnParticleCollision ") + (target != nullptr ? target->GetName() : "null"));
+    g_MessageCalls.push_back(std::string("OnParticleCollision ") + (target != nullptr ? target->GetName() : "null"));
 }
 void Listener_OnControllerColliderHit(Listener_o*, Receiver_o* hit)
 {
-    g_Calls.push_back(std::string("OnControllerColliderHit ") + (hit != nullptr ? hit->klass->name : "null"));
+    g_MessageCalls.push_back(std::string("OnControllerColliderHit ") + (hit != nullptr ? hit->klass->name : "null"));
 }
-EnumeratorRef_o* Listener_OnBecameVisible(Listener_o*)
+MessageEnumeratorRef_o* Listener_OnBecameVisible(Listener_o*)
 {
-    g_Calls.push_back("OnBecameVisible");
+    g_MessageCalls.push_back("OnBecameVisible");
     return NewCountdown(1);
 }
 #define LISTENER_METHODS(METHOD)                                                       \
@@ -293,7 +293,7 @@ struct ContactListener_o : MonoBehaviour_o
 };
 void RecordContact(const char* message, vo::Vo2ZozObject* contact)
 {
-    g_Calls.push_back(std::string(message) + (contact != nullptr ? " contact" : " null"));
+    g_MessageCalls.push_back(std::string(message) + (contact != nullptr ? " contact" : " null"));
 }
 void ContactListener_OnCollisionEnter(ContactListener_o*, vo::Vo2ZozObject* contact)
 {
@@ -311,11 +311,11 @@ VO_DEFINE_CLASS(ContactListener_o, vo::NoStatics, "MessageTests.dll", "MessageTe
 #undef CONTACT_LISTENER_METHODS
 
 // Script assets, with and without a namespace.
-struct Settings_o : DorodEngine::ScriptableObject_o
+struct MessageSettings_o : DorodEngine::ScriptableObject_o
 {
     VO_CLASS();
 };
-VO_DEFINE_CLASS(Settings_o, vo::NoStatics, "MessageTests.dll", "MessageTests", "Settings",
+VO_DEFINE_CLASS(MessageSettings_o, vo::NoStatics, "MessageTests.dll", "MessageTests", "Settings",
                 DorodEngine::ScriptableObject_o, vo::kClassPublic, VO_NO_FIELDS, VO_NO_METHODS, nullptr)
 struct Bare_o : DorodEngine::ScriptableObject_o
 {
@@ -325,17 +325,17 @@ VO_DEFINE_CLASS(Bare_o, vo::NoStatics, "MessageTests.dll", "", "Bare", DorodEngi
                 vo::kClassPublic, VO_NO_FIELDS, VO_NO_METHODS, nullptr)
 
 // A managed class named like an engine component.
-struct CameraWrapper_o : Behaviour_o
+struct MessageCameraWrapper_o : Behaviour_o
 {
     VO_CLASS();
 };
-VO_DEFINE_CLASS(CameraWrapper_o, vo::NoStatics, "MessageTests.dll", "MessageTests", "Camera", Behaviour_o,
+VO_DEFINE_CLASS(MessageCameraWrapper_o, vo::NoStatics, "MessageTests.dll", "MessageTests", "Camera", Behaviour_o,
                 vo::kClassPublic, VO_NO_FIELDS, VO_NO_METHODS, nullptr)
 
 // Stands in for the managed reflection fallback of SetupCoroutine.
 void Fallback_InvokeMember(vo::Vo2ZozObject* target, vo::Vo2ZozString* name, vo::Vo2ZozObject* argument)
 {
-    g_Calls.push_back(Tagged(static_cast<Receiver_o*>(target), "InvokeMember " +
+    g_MessageCalls.push_back(Tagged(static_cast<Receiver_o*>(target), "InvokeMember " +
                                                                    std::string(ScriptingStringToCppString(name).c_str()) +
                                                                    " " + argument->klass->name));
 }
@@ -350,7 +350,7 @@ VO_DEFINE_CLASS(Fallback_o, vo::NoStatics, "MessageTests.dll", "MessageTests", "
 using managedtesting::Raised;
 using managedtesting::Utf8;
 
-template <class Fn> Fn Native(const char* name)
+template <class Fn> Fn MessageNative(const char* name)
 {
     const void* fn = ScriptingResolveInternalCall(name);
     EXPECT_NE(nullptr, fn) << name;
@@ -373,7 +373,7 @@ vo::Vo2ZozObject* BoxLong(int64_t value)
 {
     return vo::Box(vo::corlib::Int64(), &value);
 }
-vo::Vo2ZozObject* Str(const char* text)
+vo::Vo2ZozObject* MessageStr(const char* text)
 {
     return reinterpret_cast<vo::Vo2ZozObject*>(ScriptingStringNew(text));
 }
@@ -400,8 +400,8 @@ protected:
     {
         for (vo::ClassInfo* k : {Receiver_o::vo_Class(), LoudReceiver_o::vo_Class(), Silent_o::vo_Class(),
                                  IMarked_o::vo_Class(), Marked_o::vo_Class(), Plain_o::vo_Class(),
-                                 Fallback_o::vo_Class(), CameraWrapper_o::vo_Class(), Listener_o::vo_Class(),
-                                 Settings_o::vo_Class(), Bare_o::vo_Class(), Countdown_o::vo_Class(),
+                                 Fallback_o::vo_Class(), MessageCameraWrapper_o::vo_Class(), Listener_o::vo_Class(),
+                                 MessageSettings_o::vo_Class(), Bare_o::vo_Class(), Countdown_o::vo_Class(),
                                  ContactListener_o::vo_Class()})
             vo::RegisterClass(k);
         return Receiver_o::vo_Class()->image;
@@ -414,7 +414,7 @@ protected:
 
     void SetUp() override
     {
-        g_Calls.clear();
+        g_MessageCalls.clear();
         m_WasFatal = GetScriptingExceptionsFatal();
         SetScriptingExceptionsFatal(false);
         m_OldTime = GetGameManager(kTimeManager);
@@ -611,23 +611,23 @@ TEST_F(ScriptMessagesTest, ArgumentsAreConvertedOrLeftToTheReflectionFallback)
         {"TakeInt", BoxDouble(1e20), "7.TakeInt 2147483647"},
         {"TakeInt", BoxDouble(-1e20), "7.TakeInt -2147483648"},
         {"TakeInt", BoxDouble(std::numeric_limits<double>::quiet_NaN()), "7.TakeInt 0"},
-        {"TakeString", Str("hello"), "7.TakeString hello"},
-        {"TakeObject", Str("x"), "7.TakeObject String"},
+        {"TakeString", MessageStr("hello"), "7.TakeString hello"},
+        {"TakeObject", MessageStr("x"), "7.TakeObject String"},
         {"TakeObject", BoxInt(1), "7.TakeObject Int32"},
         {"TakeBehaviour", behaviourWrapper, "7.TakeBehaviour LoudReceiver"},
         // No conversion: the managed side gets the call by name.
         {"TakeString", BoxInt(5), "7.InvokeMember TakeString Int32"},
-        {"TakeFloat", Str("1"), "7.InvokeMember TakeFloat String"},
-        {"TakeBehaviour", Str("1"), "7.InvokeMember TakeBehaviour String"},
+        {"TakeFloat", MessageStr("1"), "7.InvokeMember TakeFloat String"},
+        {"TakeBehaviour", MessageStr("1"), "7.InvokeMember TakeBehaviour String"},
         {"TakeInt", BoxLong(5), "7.InvokeMember TakeInt Int64"},
     };
     for (const Case& c : cases)
     {
-        g_Calls.clear();
+        g_MessageCalls.clear();
         ScriptingExceptionPtr exception = nullptr;
         behaviour->InvokeWithOptionalArgument(ScriptingClassFindMethod(klass, c.method), c.argument, &exception);
         EXPECT_EQ(nullptr, exception) << c.method;
-        EXPECT_EQ(Calls{c.expected}, g_Calls) << c.method << " with " << c.argument->klass->name;
+        EXPECT_EQ(Calls{c.expected}, g_MessageCalls) << c.method << " with " << c.argument->klass->name;
     }
     core.setupCoroutineInvokeMember = oldFallback;
 }
@@ -641,7 +641,7 @@ TEST_F(ScriptMessagesTest, MissingAndSurplusParametersAreLoggedAndNothingIsCalle
     ScriptingExceptionPtr exception = nullptr;
     behaviour->InvokeWithOptionalArgument(ScriptingClassFindMethod(klass, "TakeInt"), nullptr, &exception);
     behaviour->InvokeWithOptionalArgument(ScriptingClassFindMethod(klass, "TakeTwo"), BoxInt(1), &exception);
-    EXPECT_TRUE(g_Calls.empty());
+    EXPECT_TRUE(g_MessageCalls.empty());
     const std::vector<CapturedLogEntry> entries = log.Entries();
     ASSERT_EQ(2u, entries.size());
     EXPECT_EQ("Failed to call function TakeInt of class Receiver\nCalling function TakeInt with no parameters but the "
@@ -683,7 +683,7 @@ TEST_F(ScriptMessagesTest, CallMethodIfAvailableTakesParameterlessMethodsOnly)
     EXPECT_TRUE(behaviour->CallMethodIfAvailable("StaticPing"));
     EXPECT_FALSE(behaviour->CallMethodIfAvailable("TakeInt"));
     EXPECT_FALSE(behaviour->CallMethodIfAvailable("Missing"));
-    EXPECT_EQ((Calls{"2.LoudOnPing", "StaticPing"}), g_Calls);
+    EXPECT_EQ((Calls{"2.LoudOnPing", "StaticPing"}), g_MessageCalls);
     EXPECT_NE(nullptr, behaviour->FindInstanceMethod("TakeTwo"));
     EXPECT_EQ(nullptr, behaviour->FindInstanceMethod("StaticPing"));
 
@@ -719,15 +719,15 @@ TEST_F(ScriptMessagesTest, EngineMessagesReachScriptsWithTheirValue)
     go.SendMessageAny(MessageNamed("OnPreRender"), nullptr);
     EXPECT_EQ((Calls{"OnApplicationPause true", "OnJointBreak 2.5", "OnParticleCollision Other", "OnCollisionEnter",
                      "OnPreRender"}),
-              g_Calls);
+              g_MessageCalls);
 
     // Disabled: a message marked not for disabled behaviours is not
     // delivered, the others are.
-    g_Calls.clear();
+    g_MessageCalls.clear();
     listener->SetEnabled(false);
     go.SendMessageAny(MessageNamed("OnPreRender"), nullptr);
     go.SendMessageAny(MessageNamed("OnApplicationPause"), &pause);
-    EXPECT_EQ(Calls{"OnApplicationPause true"}, g_Calls);
+    EXPECT_EQ(Calls{"OnApplicationPause true"}, g_MessageCalls);
     listener->SetEnabled(true);
 
     const MessageIdentifier& preRender = MessageNamed("OnPreRender");
@@ -758,12 +758,12 @@ TEST_F(ScriptMessagesTest, AControllerHitOfTheWrongClassIsRefused)
     data.SetScriptingObjectData(ScriptingObjectNew(Silent_o::vo_Class()));
     LogCapture log;
     MonoBehaviour::DeliverMessage(listener, hit.messageID, &data);
-    EXPECT_TRUE(g_Calls.empty());
+    EXPECT_TRUE(g_MessageCalls.empty());
     EXPECT_EQ(1u, log.Count(LogType_Error, "OnControllerColliderHit couldn't be called because the expected parameter "
                                            "Receiver doesn't match Silent."));
     data.SetScriptingObjectData(ScriptingObjectNew(LoudReceiver_o::vo_Class()));
     MonoBehaviour::DeliverMessage(listener, hit.messageID, &data);
-    EXPECT_EQ(Calls{"OnControllerColliderHit LoudReceiver"}, g_Calls);
+    EXPECT_EQ(Calls{"OnControllerColliderHit LoudReceiver"}, g_MessageCalls);
 }
 
 // A collision message's contact comes from the builder its physics module
@@ -792,20 +792,20 @@ TEST_F(ScriptMessagesTest, CollisionContactsComeFromTheInstalledBuilders)
     };
 
     sendBoth();
-    EXPECT_EQ((Calls{"OnCollisionEnter null", "OnCollisionEnter2D null"}), g_Calls);
+    EXPECT_EQ((Calls{"OnCollisionEnter null", "OnCollisionEnter2D null"}), g_MessageCalls);
 
     // Only the 2D module is there: the 3D message still gets null.
-    g_Calls.clear();
+    g_MessageCalls.clear();
     g_BuiltContact = ScriptingObjectNew(Plain_o::vo_Class());
     SetScriptCollision2DArgumentBuilder(&BuildTestContact);
     sendBoth();
-    EXPECT_EQ((Calls{"OnCollisionEnter null", "OnCollisionEnter2D contact"}), g_Calls);
+    EXPECT_EQ((Calls{"OnCollisionEnter null", "OnCollisionEnter2D contact"}), g_MessageCalls);
     EXPECT_EQ(&collision2D, g_ContactData);
 
-    g_Calls.clear();
+    g_MessageCalls.clear();
     SetScriptCollisionArgumentBuilder(&BuildTestContact);
     sendBoth();
-    EXPECT_EQ((Calls{"OnCollisionEnter contact", "OnCollisionEnter2D contact"}), g_Calls);
+    EXPECT_EQ((Calls{"OnCollisionEnter contact", "OnCollisionEnter2D contact"}), g_MessageCalls);
     SetScriptCollisionArgumentBuilder(nullptr);
     SetScriptCollision2DArgumentBuilder(nullptr);
     g_BuiltContact = nullptr;
@@ -825,21 +825,21 @@ TEST_F(ScriptMessagesTest, SendMessageReachesEveryScriptWithTheMethodEnabledOrNo
 
     LogCapture log;
     EXPECT_TRUE(SendScriptingMessageToGameObject(go, "OnPing", nullptr));
-    EXPECT_EQ((Calls{"1.OnPing", "2.LoudOnPing"}), g_Calls);
-    g_Calls.clear();
+    EXPECT_EQ((Calls{"1.OnPing", "2.LoudOnPing"}), g_MessageCalls);
+    g_MessageCalls.clear();
     EXPECT_TRUE(SendScriptingMessage(go, core::string("TakeFloat"), BoxInt(4)));
-    EXPECT_EQ((Calls{"1.TakeFloat 4", "2.TakeFloat 4"}), g_Calls);
+    EXPECT_EQ((Calls{"1.TakeFloat 4", "2.TakeFloat 4"}), g_MessageCalls);
     // Missing receivers are not reported, whatever the options say.
     EXPECT_FALSE(SendScriptingMessageToGameObject(go, "NobodyHasThis", nullptr, 1));
     EXPECT_FALSE(SendScriptingMessageToGameObject(go, nullptr, nullptr));
     EXPECT_EQ(0u, log.Count());
 
     // The binding answers the same.
-    auto sendMessage = Native<ScriptingBool (*)(ScriptingObjectPtr, ScriptingStringPtr, ScriptingObjectPtr, int32_t)>(
+    auto sendMessage = MessageNative<ScriptingBool (*)(ScriptingObjectPtr, ScriptingStringPtr, ScriptingObjectPtr, int32_t)>(
         "DorodEngine.GameObject::SendMessage");
-    g_Calls.clear();
+    g_MessageCalls.clear();
     EXPECT_EQ(1, sendMessage(GetOrCreateScriptingWrapper(&go), ScriptingStringNew("OnPing"), nullptr, 0));
-    EXPECT_EQ(2u, g_Calls.size());
+    EXPECT_EQ(2u, g_MessageCalls.size());
     EXPECT_EQ("System.NullReferenceException: ",
               Raised([&] { sendMessage(nullptr, ScriptingStringNew("OnPing"), nullptr, 0); }));
 }
@@ -851,19 +851,19 @@ TEST_F(ScriptMessagesTest, AnEnumeratorResultStartsACoroutine)
     MonoBehaviour* listener = AddScript(go, Listener_o::vo_Class());
     EXPECT_TRUE(SendScriptingMessageToGameObject(go, "Spin", BoxInt(3)));
     // The first step runs at once; the rest waits for its frames.
-    EXPECT_EQ((Calls{"1.Spin", "tick 3"}), g_Calls);
+    EXPECT_EQ((Calls{"1.Spin", "tick 3"}), g_MessageCalls);
     EXPECT_FALSE(receiver->GetCoroutineList().IsEmpty());
 
-    g_Calls.clear();
+    g_MessageCalls.clear();
     go.SendMessageAny(MessageNamed("OnBecameVisible"), nullptr);
-    EXPECT_EQ((Calls{"OnBecameVisible", "tick 1"}), g_Calls);
+    EXPECT_EQ((Calls{"OnBecameVisible", "tick 1"}), g_MessageCalls);
     EXPECT_FALSE(listener->GetCoroutineList().IsEmpty());
 
     // StartCoroutine by name passes its argument the same way.
-    g_Calls.clear();
+    g_MessageCalls.clear();
     ScriptingObjectPtr handle = receiver->StartCoroutineByName("Spin", BoxFloat(2.0f));
     EXPECT_NE(nullptr, handle);
-    EXPECT_EQ((Calls{"1.Spin", "tick 2"}), g_Calls);
+    EXPECT_EQ((Calls{"1.Spin", "tick 2"}), g_MessageCalls);
     receiver->StopAllCoroutines();
     listener->StopAllCoroutines();
     // What the managed handle's finaliser does.
@@ -877,7 +877,7 @@ TEST_F(ScriptMessagesTest, AnInactiveObjectReceivesNothing)
     AddScript(go, Receiver_o::vo_Class(), 1);
     go.Deactivate(0);
     EXPECT_FALSE(SendScriptingMessageToGameObject(go, "OnPing", nullptr));
-    EXPECT_TRUE(g_Calls.empty());
+    EXPECT_TRUE(g_MessageCalls.empty());
 }
 
 TEST_F(ScriptMessagesTest, AScriptDestroyingItsGameObjectStopsTheDelivery)
@@ -887,7 +887,7 @@ TEST_F(ScriptMessagesTest, AScriptDestroyingItsGameObjectStopsTheDelivery)
     AddScript(go, Receiver_o::vo_Class(), 1);
     AddScript(go, Receiver_o::vo_Class(), 2);
     EXPECT_TRUE(SendScriptingMessageToGameObject(go, "DestroyMyGameObject", nullptr));
-    EXPECT_EQ(Calls{"1.DestroyMyGameObject"}, g_Calls);
+    EXPECT_EQ(Calls{"1.DestroyMyGameObject"}, g_MessageCalls);
     EXPECT_FALSE(Alive(id));
 }
 
@@ -901,7 +901,7 @@ TEST_F(ScriptMessagesTest, SendMessageDuringAwakeWarnsAndStillDelivers)
     SetExecutionRestrictions(old);
     EXPECT_EQ(1u, log.Count(LogType_Warning, "SendMessage cannot be called during Awake, CheckConsistency, or "
                                              "OnValidate."));
-    EXPECT_EQ(Calls{"1.OnPing"}, g_Calls);
+    EXPECT_EQ(Calls{"1.OnPing"}, g_MessageCalls);
 }
 
 TEST_F(ScriptMessagesTest, BroadcastAndUpwardsWalkTheHierarchyInOrder)
@@ -918,22 +918,22 @@ TEST_F(ScriptMessagesTest, BroadcastAndUpwardsWalkTheHierarchyInOrder)
     AddScript(other, Receiver_o::vo_Class(), 99);
 
     EXPECT_TRUE(BroadcastScriptingMessage(root, "OnPing", nullptr));
-    EXPECT_EQ((Calls{"0.OnPing", "1.OnPing", "11.OnPing", "2.OnPing"}), g_Calls);
-    g_Calls.clear();
+    EXPECT_EQ((Calls{"0.OnPing", "1.OnPing", "11.OnPing", "2.OnPing"}), g_MessageCalls);
+    g_MessageCalls.clear();
     EXPECT_TRUE(SendScriptingMessageUpwards(a1, "TakeInt", BoxInt(5)));
-    EXPECT_EQ((Calls{"11.TakeInt 5", "1.TakeInt 5", "0.TakeInt 5"}), g_Calls);
+    EXPECT_EQ((Calls{"11.TakeInt 5", "1.TakeInt 5", "0.TakeInt 5"}), g_MessageCalls);
 
     // A child that destroys itself does not stop its siblings; its own
     // children go with it.
-    g_Calls.clear();
+    g_MessageCalls.clear();
     const InstanceID aID = a.GetInstanceID();
     EXPECT_TRUE(BroadcastScriptingMessage(a, "DestroyMyGameObject", nullptr));
-    EXPECT_EQ(Calls{"1.DestroyMyGameObject"}, g_Calls);
+    EXPECT_EQ(Calls{"1.DestroyMyGameObject"}, g_MessageCalls);
     EXPECT_FALSE(Alive(aID));
-    g_Calls.clear();
+    g_MessageCalls.clear();
     EXPECT_FALSE(BroadcastScriptingMessage(root, "Nothing", nullptr));
     EXPECT_TRUE(BroadcastScriptingMessage(root, "OnPing", nullptr));
-    EXPECT_EQ((Calls{"0.OnPing", "2.OnPing"}), g_Calls);
+    EXPECT_EQ((Calls{"0.OnPing", "2.OnPing"}), g_MessageCalls);
 }
 
 // ---------------------------------------------------------------------------
@@ -948,13 +948,13 @@ TEST_F(ScriptMessagesTest, InvokeRunsOnceWhenItsTimeComesAndRepeatingRunsUntilCa
     EXPECT_FALSE(behaviour->IsInvoking("OnPin"));
     SetNow(0.5, 2);
     m_Calls->Update(DelayedCallFramePass);
-    EXPECT_TRUE(g_Calls.empty());
+    EXPECT_TRUE(g_MessageCalls.empty());
     SetNow(1.0, 3);
     m_Calls->Update(DelayedCallFramePass);
-    EXPECT_EQ(Calls{"3.OnPing"}, g_Calls);
+    EXPECT_EQ(Calls{"3.OnPing"}, g_MessageCalls);
     EXPECT_FALSE(behaviour->IsInvoking("OnPing"));
 
-    g_Calls.clear();
+    g_MessageCalls.clear();
     behaviour->InvokeDelayed("OnPing", 0.0f, 0.5f);
     behaviour->InvokeDelayed("StaticPing", 10.0f, 0.0f);
     for (int frame = 0; frame < 3; ++frame)
@@ -963,7 +963,7 @@ TEST_F(ScriptMessagesTest, InvokeRunsOnceWhenItsTimeComesAndRepeatingRunsUntilCa
         // The fixed pass runs them too; one of the two passes takes each.
         m_Calls->Update(frame % 2 == 0 ? DelayedCallFramePass : DelayedCallFixedPass);
     }
-    EXPECT_EQ((Calls{"3.OnPing", "3.OnPing", "3.OnPing"}), g_Calls);
+    EXPECT_EQ((Calls{"3.OnPing", "3.OnPing", "3.OnPing"}), g_MessageCalls);
     // Exact names only.
     behaviour->CancelInvoke("OnPin");
     EXPECT_TRUE(behaviour->IsInvoking("OnPing"));
@@ -971,10 +971,10 @@ TEST_F(ScriptMessagesTest, InvokeRunsOnceWhenItsTimeComesAndRepeatingRunsUntilCa
     EXPECT_FALSE(behaviour->IsInvoking("OnPing"));
     EXPECT_TRUE(behaviour->IsInvoking("StaticPing"));
     EXPECT_TRUE(behaviour->IsInvoking(nullptr));
-    g_Calls.clear();
+    g_MessageCalls.clear();
     SetNow(3.0, 10);
     m_Calls->Update(DelayedCallFramePass);
-    EXPECT_TRUE(g_Calls.empty());
+    EXPECT_TRUE(g_MessageCalls.empty());
     behaviour->CancelAllInvokes();
     EXPECT_FALSE(behaviour->IsInvoking(nullptr));
 }
@@ -983,18 +983,18 @@ TEST_F(ScriptMessagesTest, InvokeWithDelayZeroRunsInTheNextPassOnce)
 {
     GameObject& go = NewGameObject("Target");
     MonoBehaviour* behaviour = AddScript(go, Receiver_o::vo_Class(), 4);
-    auto invoke = Native<void (*)(ScriptingObjectPtr, ScriptingStringPtr, float)>("DorodEngine.MonoBehaviour::Invoke");
+    auto invoke = MessageNative<void (*)(ScriptingObjectPtr, ScriptingStringPtr, float)>("DorodEngine.MonoBehaviour::Invoke");
     invoke(GetLiveScriptInstance(*behaviour), ScriptingStringNew("OnPing"), 0.0f);
     m_Calls->Update(DelayedCallFramePass);
     m_Calls->Update(DelayedCallFramePass);
-    EXPECT_EQ(Calls{"4.OnPing"}, g_Calls);
+    EXPECT_EQ(Calls{"4.OnPing"}, g_MessageCalls);
 }
 
 TEST_F(ScriptMessagesTest, InvokeRefusesATinyRepeatRateAndDropsCallsOfDestroyedBehaviours)
 {
     GameObject& go = NewGameObject("Target");
     MonoBehaviour* behaviour = AddScript(go, Receiver_o::vo_Class(), 5);
-    auto repeating = Native<void (*)(ScriptingObjectPtr, ScriptingStringPtr, float, float)>(
+    auto repeating = MessageNative<void (*)(ScriptingObjectPtr, ScriptingStringPtr, float, float)>(
         "DorodEngine.MonoBehaviour::InvokeRepeating");
     ScriptingObjectPtr self = GetLiveScriptInstance(*behaviour);
     for (float rate : {0.00001f, -1.0f, 0.000001f, std::numeric_limits<float>::quiet_NaN()})
@@ -1008,7 +1008,7 @@ TEST_F(ScriptMessagesTest, InvokeRefusesATinyRepeatRateAndDropsCallsOfDestroyedB
     repeating(self, ScriptingStringNew("NotThere"), 0.0f, 1.0f);
     DestroyObjectHighLevel(behaviour);
     m_Calls->Update(DelayedCallFramePass);
-    EXPECT_TRUE(g_Calls.empty());
+    EXPECT_TRUE(g_MessageCalls.empty());
     EXPECT_TRUE(m_Calls->GetEntries().empty());
     EXPECT_EQ("System.NullReferenceException: ",
               Raised([&] { repeating(self, ScriptingStringNew("OnPing"), 0.0f, 1.0f); }));
@@ -1125,9 +1125,9 @@ TEST_F(ComponentSearchTest, ChildrenAndParentsHonourTheActivityRules)
 
     // The bindings pass their flags: GetComponentInParent searches active
     // objects only, GetComponentInChildren takes the flag.
-    auto inParent = Native<ScriptingObjectPtr (*)(ScriptingObjectPtr, ScriptingObjectPtr)>(
+    auto inParent = MessageNative<ScriptingObjectPtr (*)(ScriptingObjectPtr, ScriptingObjectPtr)>(
         "DorodEngine.GameObject::GetComponentInParent");
-    auto inChildren = Native<ScriptingObjectPtr (*)(ScriptingObjectPtr, ScriptingObjectPtr, ScriptingBool)>(
+    auto inChildren = MessageNative<ScriptingObjectPtr (*)(ScriptingObjectPtr, ScriptingObjectPtr, ScriptingBool)>(
         "DorodEngine.GameObject::GetComponentInChildren");
     EXPECT_EQ(m_RootScript, GetCachedPtrFromScriptingWrapper(
                                 inParent(GetOrCreateScriptingWrapper(m_Below), TypeObject(Receiver_o::vo_Class()))));
@@ -1162,7 +1162,7 @@ TEST_F(ComponentSearchTest, ResultListsKeepALargeEnoughArrayAndCountTheirVersion
     EXPECT_EQ(1, shortList->_version);
 
     // The list binding of Component: all matches on the component's object.
-    auto forList = Native<void (*)(ScriptingObjectPtr, ScriptingObjectPtr, ScriptingObjectPtr)>(
+    auto forList = MessageNative<void (*)(ScriptingObjectPtr, ScriptingObjectPtr, ScriptingObjectPtr)>(
         "DorodEngine.Component::GetComponentsForListInternal");
     forList(GetLiveScriptInstance(*m_Marked), TypeObject(DorodEngine::MonoBehaviour_o::vo_Class()),
             reinterpret_cast<ScriptingObjectPtr>(list));
@@ -1176,10 +1176,10 @@ TEST_F(ComponentSearchTest, BadTypesAndListsRaise)
     args.gameObject = m_Root;
     EXPECT_EQ("System.ArgumentException: Type cannot be null.", Raised([&] { GetComponentsImplementation(args); }));
     args.systemType = TypeObject(Receiver_o::vo_Class());
-    args.resultList = Str("not a list");
+    args.resultList = MessageStr("not a list");
     EXPECT_EQ("System.ArgumentException: The result list of a component search has to be a List.",
               Raised([&] { GetComponentsImplementation(args); }));
-    auto getComponent = Native<ScriptingObjectPtr (*)(ScriptingObjectPtr, ScriptingObjectPtr)>(
+    auto getComponent = MessageNative<ScriptingObjectPtr (*)(ScriptingObjectPtr, ScriptingObjectPtr)>(
         "DorodEngine.GameObject::GetComponent");
     EXPECT_EQ("System.ArgumentException: Type cannot be null.",
               Raised([&] { getComponent(GetOrCreateScriptingWrapper(m_Root), nullptr); }));
@@ -1189,11 +1189,11 @@ TEST_F(ComponentSearchTest, BadTypesAndListsRaise)
 
 TEST_F(ComponentSearchTest, FastPathWritesTheCallersSlot)
 {
-    auto fastPath = Native<ScriptingObjectPtr (*)(ScriptingObjectPtr, ScriptingObjectPtr, void*)>(
+    auto fastPath = MessageNative<ScriptingObjectPtr (*)(ScriptingObjectPtr, ScriptingObjectPtr, void*)>(
         "DorodEngine.GameObject::GetComponentFastPath");
-    auto componentFastPath = Native<ScriptingObjectPtr (*)(ScriptingObjectPtr, ScriptingObjectPtr, void*)>(
+    auto componentFastPath = MessageNative<ScriptingObjectPtr (*)(ScriptingObjectPtr, ScriptingObjectPtr, void*)>(
         "DorodEngine.Component::GetComponentFastPath");
-    ScriptingObjectPtr slot[2] = {Str("stale"), nullptr};
+    ScriptingObjectPtr slot[2] = {MessageStr("stale"), nullptr};
     // An engine class and a script class.
     ScriptingObjectPtr transform =
         fastPath(GetOrCreateScriptingWrapper(m_Root), TypeObject(DorodEngine::Component_o::vo_Class()), &slot[1]);
@@ -1223,7 +1223,7 @@ TEST_F(ScriptMessagesTest, DestroyWithoutDelayStopsBehavioursOfTheObjectAndItsCh
     MonoBehaviour* grandchildScript = AddScript(grandchild, Receiver_o::vo_Class());
     const InstanceID ids[] = {root.GetInstanceID(), child.GetInstanceID(), grandchild.GetInstanceID()};
 
-    auto destroy = Native<void (*)(ScriptingObjectPtr, float)>("DorodEngine.Object::Destroy");
+    auto destroy = MessageNative<void (*)(ScriptingObjectPtr, float)>("DorodEngine.Object::Destroy");
     destroy(GetOrCreateScriptingWrapper(&root), 0.0f);
     EXPECT_FALSE(rootScript->GetEnabled());
     EXPECT_FALSE(childScript->GetEnabled());
@@ -1265,7 +1265,7 @@ TEST_F(ScriptMessagesTest, DestroyImmediateDestroysNowAndNeverAnAsset)
     GameObject& go = NewGameObject("Target");
     const InstanceID id = go.GetInstanceID();
     auto destroyImmediate =
-        Native<void (*)(ScriptingObjectPtr, ScriptingBool)>("DorodEngine.Object::DestroyImmediate");
+        MessageNative<void (*)(ScriptingObjectPtr, ScriptingBool)>("DorodEngine.Object::DestroyImmediate");
     destroyImmediate(GetOrCreateScriptingWrapper(&go), 1);
     EXPECT_FALSE(Alive(id));
     destroyImmediate(nullptr, 0);
@@ -1303,7 +1303,7 @@ TEST_F(ScriptMessagesTest, FindObjectsOfTypeSkipsInactiveAndHiddenObjects)
 
     LogCapture log;
     // An asset is never destroyed from a script.
-    Native<void (*)(ScriptingObjectPtr, ScriptingBool)>("DorodEngine.Object::DestroyImmediate")(
+    MessageNative<void (*)(ScriptingObjectPtr, ScriptingBool)>("DorodEngine.Object::DestroyImmediate")(
         GetLiveScriptInstance(*assetScript), 1);
     EXPECT_TRUE(Alive(assetScript->GetInstanceID()));
     EXPECT_EQ(1u, log.Count(LogType_Error, "Destroying assets is not permitted to avoid data loss."));
@@ -1341,7 +1341,7 @@ TEST_F(ScriptMessagesTest, AddComponentFromScriptRefusesWhatItCannotAdd)
     // An engine class by the name of its managed class; the component rules'
     // refusal is a plain log entry.
     log.Clear();
-    ScriptingObjectPtr camera = AddComponentFromScript(go, TypeObject(CameraWrapper_o::vo_Class()));
+    ScriptingObjectPtr camera = AddComponentFromScript(go, TypeObject(MessageCameraWrapper_o::vo_Class()));
     ASSERT_NE(nullptr, camera);
     Object* added = GetCachedPtrFromScriptingWrapper(camera);
     ASSERT_NE(nullptr, added);
@@ -1358,7 +1358,7 @@ TEST_F(ScriptMessagesTest, DontDestroyOnLoadMovesTheRootOfAComponentsObject)
     GameObject& root = NewGameObject("Keeper");
     GameObject& child = NewGameObject("Child", &root);
     MonoBehaviour* script = AddScript(root, Receiver_o::vo_Class());
-    auto keep = Native<void (*)(ScriptingObjectPtr)>("DorodEngine.Object::DontDestroyOnLoad");
+    auto keep = MessageNative<void (*)(ScriptingObjectPtr)>("DorodEngine.Object::DontDestroyOnLoad");
     LogCapture log;
     keep(GetOrCreateScriptingWrapper(&child));
     EXPECT_EQ(1u, log.Count(LogType_Warning,
@@ -1387,25 +1387,25 @@ TEST_F(ScriptMessagesTest, AddingAScriptClassWithoutAssetCreatesTheAsset)
 
 TEST_F(ScriptMessagesTest, ScriptableObjectsAreMadeByTypeOrByNewWithAWarning)
 {
-    auto createInstance = Native<ScriptingObjectPtr (*)(ScriptingObjectPtr)>(
+    auto createInstance = MessageNative<ScriptingObjectPtr (*)(ScriptingObjectPtr)>(
         "DorodEngine.ScriptableObject::CreateInstanceFromType");
-    ScriptingObjectPtr settings = createInstance(TypeObject(Settings_o::vo_Class()));
+    ScriptingObjectPtr settings = createInstance(TypeObject(MessageSettings_o::vo_Class()));
     ASSERT_NE(nullptr, settings);
-    EXPECT_EQ(Settings_o::vo_Class(), settings->klass);
+    EXPECT_EQ(MessageSettings_o::vo_Class(), settings->klass);
     Object* native = GetCachedPtrFromScriptingWrapper(settings);
     ASSERT_NE(nullptr, native);
     EXPECT_TRUE(native->Is<MonoBehaviour>());
     EXPECT_EQ(nullptr, createInstance(nullptr));
     // Found without a game object.
-    ScriptingArrayPtr found = FindObjectsOfTypeForScripts(TypeObject(Settings_o::vo_Class()), 1);
+    ScriptingArrayPtr found = FindObjectsOfTypeForScripts(TypeObject(MessageSettings_o::vo_Class()), 1);
     ASSERT_EQ(1u, ScriptingArrayLength(found));
     EXPECT_EQ(settings, ScriptingArrayGetRef(found, 0));
 
-    auto construct = Native<void (*)(ScriptingObjectPtr)>("DorodEngine.ScriptableObject::Internal_CreateScriptableObject");
+    auto construct = MessageNative<void (*)(ScriptingObjectPtr)>("DorodEngine.ScriptableObject::Internal_CreateScriptableObject");
     LogCapture log;
     construct(settings); // already bound: nothing
     EXPECT_EQ(0u, log.Count());
-    ScriptingObjectPtr made = ScriptingObjectNew(Settings_o::vo_Class());
+    ScriptingObjectPtr made = ScriptingObjectNew(MessageSettings_o::vo_Class());
     construct(made);
     ScriptingObjectPtr bare = ScriptingObjectNew(Bare_o::vo_Class());
     construct(bare);
@@ -1426,7 +1426,7 @@ TEST_F(ScriptMessagesTest, ScriptableObjectsAreMadeByTypeOrByNewWithAWarning)
 
 TEST_F(ScriptMessagesTest, ScriptsCreateFindCloneAndDestroyHierarchies)
 {
-    auto create = Native<void (*)(ScriptingObjectPtr, ScriptingStringPtr)>(
+    auto create = MessageNative<void (*)(ScriptingObjectPtr, ScriptingStringPtr)>(
         "DorodEngine.GameObject::Internal_CreateGameObject");
     ScriptingObjectPtr unnamed = ScriptingObjectNew(Object_o::vo_Class());
     create(unnamed, nullptr);
@@ -1444,7 +1444,7 @@ TEST_F(ScriptMessagesTest, ScriptsCreateFindCloneAndDestroyHierarchies)
     AddScript(root, Receiver_o::vo_Class(), 1);
     AddScript(gun, Receiver_o::vo_Class(), 2);
 
-    auto find = Native<ScriptingObjectPtr (*)(ScriptingStringPtr)>("DorodEngine.GameObject::Find");
+    auto find = MessageNative<ScriptingObjectPtr (*)(ScriptingStringPtr)>("DorodEngine.GameObject::Find");
     auto found = [&](const char* path) {
         return static_cast<GameObject*>(GetCachedPtrFromScriptingWrapper(find(ScriptingStringNew(path))));
     };
@@ -1457,7 +1457,7 @@ TEST_F(ScriptMessagesTest, ScriptsCreateFindCloneAndDestroyHierarchies)
     EXPECT_EQ(nullptr, found("Ship/Nothing"));
 
     // Instantiate copies the whole hierarchy with its script components.
-    auto clone = Native<ScriptingObjectPtr (*)(ScriptingObjectPtr)>("DorodEngine.Object::Internal_CloneSingle");
+    auto clone = MessageNative<ScriptingObjectPtr (*)(ScriptingObjectPtr)>("DorodEngine.Object::Internal_CloneSingle");
     GameObject* copy = static_cast<GameObject*>(GetCachedPtrFromScriptingWrapper(clone(GetOrCreateScriptingWrapper(&root))));
     ASSERT_NE(nullptr, copy);
     m_GameObjects.push_back(copy->GetInstanceID());
@@ -1473,14 +1473,14 @@ TEST_F(ScriptMessagesTest, ScriptsCreateFindCloneAndDestroyHierarchies)
     EXPECT_EQ(Receiver_o::vo_Class(), copiedInstance->klass);
     EXPECT_NE(GetLiveScriptInstance(*gun.QueryComponent<MonoBehaviour>()), copiedInstance);
     EXPECT_TRUE(BroadcastScriptingMessage(*copy, "OnPing", nullptr));
-    EXPECT_EQ(2u, g_Calls.size());
+    EXPECT_EQ(2u, g_MessageCalls.size());
     EXPECT_EQ(1, copiedGun->QueryTransform()->GetChildrenCount());
     EXPECT_EQ("System.NullReferenceException: ", Raised([&] { clone(nullptr); }));
 
     // Destroy takes the copy and everything below it at the next pass.
     std::vector<InstanceID> copies = {copy->GetInstanceID(), copiedGun->GetInstanceID(),
                                       copiedGun->QueryTransform()->GetChild(0)->GetGameObjectPtr()->GetInstanceID()};
-    Native<void (*)(ScriptingObjectPtr, float)>("DorodEngine.Object::Destroy")(GetOrCreateScriptingWrapper(copy), 0.0f);
+    MessageNative<void (*)(ScriptingObjectPtr, float)>("DorodEngine.Object::Destroy")(GetOrCreateScriptingWrapper(copy), 0.0f);
     m_Calls->Update(DelayedCallFramePass);
     for (InstanceID id : copies)
         EXPECT_FALSE(Alive(id));
@@ -1488,3 +1488,13 @@ TEST_F(ScriptMessagesTest, ScriptsCreateFindCloneAndDestroyHierarchies)
     EXPECT_TRUE(Alive(gun.GetInstanceID()));
 }
 } // namespace
+
+#undef COUNTDOWN_FIELDS
+#undef COUNTDOWN_METHODS
+#undef RECEIVER_FIELDS
+#undef RECEIVER_METHODS
+#undef LOUD_METHODS
+#undef IMARKED_METHODS
+#undef MARKED_METHODS
+#undef LISTENER_METHODS
+#undef FALLBACK_METHODS

@@ -625,3 +625,9 @@ TEST_F(ScriptingStackTraces, LogMessagesGetTheManagedStackTrace)
     unattached.join();
 }
 } // namespace
+
+#undef VEC2_FIELDS
+#undef VEC2_METHODS
+#undef PROBE_METHODS
+#undef DERIVED_PROBE_METHODS
+#undef STACKTRACE_METHODS

@@ -292,3 +292,7 @@ INSTANTIATE_TEST_SUITE_P(Collector, ScriptingSlice, testing::Values(false, true)
                              return info.param ? "StressCollectAtEveryAllocation" : "Normal";
                          });
 } // namespace
+
+#undef OBJECT_FIELDS
+#undef PLAYERSHIP_FIELDS
+#undef PLAYERSHIP_METHODS

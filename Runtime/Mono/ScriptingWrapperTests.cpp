@@ -23,6 +23,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Mono/Testing/ManagedExceptionTesting.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingGCHandle.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -87,13 +88,11 @@ struct Unrelated_o : vo::Vo2ZozObject
 VO_DEFINE_CLASS(Unrelated_o, vo::NoStatics, "Tests.dll", "Tests", "GameObject", vo::ObjectParent, vo::kClassPublic,
                 VO_NO_FIELDS, VO_NO_METHODS, nullptr)
 
-std::string Utf8(vo::Vo2ZozString* s)
-{
-    return s == nullptr ? "<null>" : ScriptingStringToCppString(s).c_str();
-}
+using managedtesting::Utf8;
 
-// "Class: message" of the managed exception fn raised, "" when none.
-template <class Fn> std::string Raised(Fn fn)
+// "Class: message" of the managed exception fn raised, with the parameter an
+// argument exception names, "" when none.
+template <class Fn> std::string RaisedWithParameter(Fn fn)
 {
     try
     {
@@ -214,18 +213,18 @@ TEST_F(ScriptingWrapperTest, DestroyingTheObjectUnbindsItsWrapperAndBindingsRefu
     EXPECT_TRUE(DorodEngine::Object_op_Equality(managed, nullptr));
     EXPECT_FALSE(DorodEngine::Object_op_Implicit(managed));
 
-    EXPECT_EQ("System.NullReferenceException: ", Raised([&] { GetCachedPtrFromScriptingWrapperOrThrow(wrapper); }));
-    EXPECT_EQ("System.NullReferenceException: ", Raised([] { GetCachedPtrFromScriptingWrapperOrThrow(nullptr); }));
+    EXPECT_EQ("System.NullReferenceException: ", RaisedWithParameter([&] { GetCachedPtrFromScriptingWrapperOrThrow(wrapper); }));
+    EXPECT_EQ("System.NullReferenceException: ", RaisedWithParameter([] { GetCachedPtrFromScriptingWrapperOrThrow(nullptr); }));
     const std::string selfMissing = "System.ArgumentNullException: Value cannot be null.\nParameter name: _dorod_self "
                                     "[_dorod_self]";
-    EXPECT_EQ(selfMissing, Raised([&] { GetSelfFromScriptingWrapperOrThrow(wrapper); }));
-    EXPECT_EQ(selfMissing, Raised([] { GetSelfFromScriptingWrapperOrThrow(nullptr); }));
+    EXPECT_EQ(selfMissing, RaisedWithParameter([&] { GetSelfFromScriptingWrapperOrThrow(wrapper); }));
+    EXPECT_EQ(selfMissing, RaisedWithParameter([] { GetSelfFromScriptingWrapperOrThrow(nullptr); }));
 }
 
 TEST_F(ScriptingWrapperTest, EngineStateErrorsRaiseTheCoreModulesDorodException)
 {
     EXPECT_EQ("DorodEngine.DorodException: Transform child out of bounds",
-              Raised([] { RaiseDorodException("Transform child out of bounds"); }));
+              RaisedWithParameter([] { RaiseDorodException("Transform child out of bounds"); }));
 }
 
 TEST_F(ScriptingWrapperTest, ConnectingKeepsTheFirstWrapperAndLeavesTheSecondUnbound)
@@ -402,3 +401,6 @@ TEST_F(ScriptingWrapperTest, ManagedClassesMapToTheEngineClassBehindThem)
             << (c.klass != nullptr ? vo::ClassGetFullName(c.klass) : "null");
 }
 } // namespace
+
+#undef COUNTER_FIELDS
+#undef COUNTER_METHODS

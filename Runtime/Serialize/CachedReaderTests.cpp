@@ -5,6 +5,7 @@
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/CachedWriter.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,6 @@
 
 namespace
 {
-const std::string kCorrupt =
-    "The file 'MemoryStream' is corrupted! Remove it and launch dorod again!\n[Position out of bounds!]";
-
 struct Stream
 {
     explicit Stream(size_t size) : bytes(kMemSerialization), source(bytes)
@@ -92,7 +90,7 @@ TEST(CachedReader, ReadToTheRangeEndSucceedsOneMoreByteIsCorrupt)
     std::vector<uint8_t> tooMany(61, 0xAA);
     reader.Read(tooMany.data(), 61);
     EXPECT_EQ(tooMany, std::vector<uint8_t>(61, 0));
-    EXPECT_EQ(log.Count(LogType_Error, kCorrupt), 1u);
+    EXPECT_EQ(log.Count(LogType_Error, kMemoryStreamCorrupt), 1u);
     EXPECT_TRUE(reader.HasOutOfBoundsError());
 
     // Later slow reads only yield zeros, without a further message.
@@ -112,7 +110,7 @@ TEST(CachedReader, ReadBeforeTheRangeStartIsCorrupt)
     int32_t value = 1;
     reader.ReadAt(value, 200);
     EXPECT_EQ(value, 0);
-    EXPECT_EQ(log.Count(LogType_Error, kCorrupt), 1u);
+    EXPECT_EQ(log.Count(LogType_Error, kMemoryStreamCorrupt), 1u);
 }
 
 TEST(CachedReader, EmptyStreamReadsZeros)
@@ -124,7 +122,7 @@ TEST(CachedReader, EmptyStreamReadsZeros)
     uint64_t value = 7;
     reader.Read(value);
     EXPECT_EQ(value, 0u);
-    EXPECT_EQ(log.Count(LogType_Error, kCorrupt), 2u);
+    EXPECT_EQ(log.Count(LogType_Error, kMemoryStreamCorrupt), 2u);
 }
 
 TEST(MemoryCacheWriter, CompletedArrayHasExactlyTheWrittenLength)
@@ -197,7 +195,7 @@ TEST(CachedReader, EveryBlockIsClippedToTheObjectsRange)
             uint32_t next = 0xFFFFFFFF;
             reader.Read(next);
             EXPECT_EQ(next, 0u) << c.start << "+" << c.size;
-            EXPECT_EQ(log.Count(LogType_Error, kCorrupt), 1u);
+            EXPECT_EQ(log.Count(LogType_Error, kMemoryStreamCorrupt), 1u);
         }
         {
             LogCapture log;
@@ -206,7 +204,7 @@ TEST(CachedReader, EveryBlockIsClippedToTheObjectsRange)
             uint16_t value = 0xFFFF;
             reader.ReadAt(value, end - 1);
             EXPECT_EQ(value, 0u);
-            EXPECT_EQ(log.Count(LogType_Error, kCorrupt), 1u);
+            EXPECT_EQ(log.Count(LogType_Error, kMemoryStreamCorrupt), 1u);
         }
         {
             LogCapture log;
@@ -217,7 +215,7 @@ TEST(CachedReader, EveryBlockIsClippedToTheObjectsRange)
             uint8_t byte = 0xFF;
             reader.Read(byte);
             EXPECT_EQ(byte, 0u);
-            EXPECT_EQ(log.Count(LogType_Error, kCorrupt), 1u);
+            EXPECT_EQ(log.Count(LogType_Error, kMemoryStreamCorrupt), 1u);
         }
     }
 }
@@ -238,7 +236,7 @@ TEST(CachedReader, HugeSkipsAndReadsAreRefused)
         reader.Skip(count);
         EXPECT_EQ(reader.GetAbsolutePosition(), 300u) << count;
         EXPECT_TRUE(reader.HasOutOfBoundsError());
-        EXPECT_GE(log.Count(LogType_Error, kCorrupt), 1u);
+        EXPECT_GE(log.Count(LogType_Error, kMemoryStreamCorrupt), 1u);
     }
 }
 
@@ -255,7 +253,7 @@ TEST(CachedReader, InitReadChecksTheStartBeforeItLocks)
         reader.InitRead(source, start, 8);
         EXPECT_EQ(source.locks, 0) << start;
         EXPECT_TRUE(reader.HasOutOfBoundsError());
-        EXPECT_EQ(log.Count(LogType_Error, kCorrupt), 1u);
+        EXPECT_EQ(log.Count(LogType_Error, kMemoryStreamCorrupt), 1u);
         uint64_t value = 9;
         reader.Read(value);
         EXPECT_EQ(value, 0u);
@@ -312,7 +310,7 @@ TEST(CachedReader, PositionedReadsLandWholeAndLeaveTheCursorBehindTheValue)
     reader.ReadAt(big, 1020);
     EXPECT_EQ(big, 0u);
     EXPECT_TRUE(reader.HasOutOfBoundsError());
-    EXPECT_EQ(log.Count(LogType_Error, kCorrupt), 2u);
+    EXPECT_EQ(log.Count(LogType_Error, kMemoryStreamCorrupt), 2u);
 }
 
 // Alignment is on the absolute position. Objects in serialized files start

@@ -22,7 +22,7 @@ using Bytes = std::vector<uint8_t>;
 
 namespace
 {
-Bytes GameObjectPayload(const char* name, uint32_t layer = 0)
+Bytes PersistentGameObjectPayload(const char* name, uint32_t layer = 0)
 {
     GameObject* object = static_cast<GameObject*>(Object::Produce(
         TypeOf<GameObject>(), TypeOf<GameObject>(), 999994, kMemSerialization, kCreateObjectFromNonMainThread));
@@ -46,7 +46,7 @@ SerializedFileDescription GameObjects(const std::vector<int64_t>& pathIDs)
         ObjectEntry o;
         o.pathID = pathID;
         o.typeID = 0;
-        o.payload = GameObjectPayload(("object " + std::to_string(pathID)).c_str(), static_cast<uint32_t>(pathID & 31));
+        o.payload = PersistentGameObjectPayload(("object " + std::to_string(pathID)).c_str(), static_cast<uint32_t>(pathID & 31));
         d.objects.push_back(o);
     }
     return d;
@@ -627,7 +627,7 @@ SerializedFileDescription ScriptsAndBehaviours()
                                                    {0, behaviourBytes},
                                                    {2, behaviourBytes},
                                                    {0, longer},
-                                                   {3, GameObjectPayload("scripted")}};
+                                                   {3, PersistentGameObjectPayload("scripted")}};
     for (int64_t p = 1; p <= 6; ++p)
     {
         ObjectEntry o;

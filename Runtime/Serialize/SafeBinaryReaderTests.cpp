@@ -9,7 +9,7 @@
 
 namespace
 {
-struct Entry
+struct SafeReadLayerEntry
 {
     static const char* GetTypeString() { return "SortingLayerEntry"; }
     template<class TransferFunction>
@@ -39,7 +39,7 @@ struct StoredVersion
     }
     bool m_Enabled = false;
     core::string removed;
-    dynamic_array<Entry> entries;
+    dynamic_array<SafeReadLayerEntry> entries;
     dynamic_array<int16_t> numbers;
     double tail = 0;
     static TypeRecord s_Record;
@@ -68,7 +68,7 @@ struct CurrentVersion
     }
     bool m_Enabled = false;
     int32_t added = 77;
-    dynamic_array<Entry> entries;
+    dynamic_array<SafeReadLayerEntry> entries;
     dynamic_array<int16_t> numbers;
     float tail = 1.5f;
     bool storedVersion2 = false;
@@ -83,10 +83,10 @@ StoredVersion MakeStored()
     StoredVersion stored;
     stored.m_Enabled = true;
     stored.removed = "gone";
-    Entry a;
+    SafeReadLayerEntry a;
     a.name = "Default";
     a.uniqueID = 0;
-    Entry b;
+    SafeReadLayerEntry b;
     b.name = "Foreground layer";
     b.uniqueID = 0xDEADBEEF;
     stored.entries.push_back(a);

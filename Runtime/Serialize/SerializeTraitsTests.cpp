@@ -166,7 +166,7 @@ TypeTree GenerateTree(Sample& sample)
 
 // Reads data[0, size) tolerantly through tree.
 template<class T>
-void ReadSafe(T& object, const TypeTree& tree, const std::vector<uint8_t>& data, size_t size, uint32_t flags = 0)
+void ReadSafeUpTo(T& object, const TypeTree& tree, const std::vector<uint8_t>& data, size_t size, uint32_t flags = 0)
 {
     dynamic_array<uint8_t> bytes(kMemSerialization);
     bytes.assign(data.data(), data.data() + data.size());
@@ -212,7 +212,7 @@ TEST_F(SerializeTraitsTest, BothReadersReadTheHandWrittenLayout)
     Sample shape;
     TypeTree tree = GenerateTree(shape);
     Sample safe;
-    ReadSafe(safe, tree, data, data.size());
+    ReadSafeUpTo(safe, tree, data, data.size());
     ExpectSampleEquals(safe, expected);
     EXPECT_EQ(log.Count(), 0u);
 }
@@ -375,7 +375,7 @@ TEST_F(SerializeTraitsTest, ReorderedRenamedAndConvertedFieldsAreReadTolerantly)
     std::vector<uint8_t> data = FromHex(kSampleHex);
     LogCapture log;
     Current current;
-    ReadSafe(current, tree, data, data.size());
+    ReadSafeUpTo(current, tree, data, data.size());
     UnregisterFieldRenames("Sample");
 
     EXPECT_EQ(log.Count(), 0u);
@@ -441,7 +441,7 @@ TEST_F(SerializeTraitsTest, TheFormerNameStoredFirstWins)
     TypeTreeGenerator generator(0, tree);
     generator.TransferRoot(stored);
     Reader reader;
-    ReadSafe(reader, tree, WriteStreamed(stored), 8);
+    ReadSafeUpTo(reader, tree, WriteStreamed(stored), 8);
     EXPECT_EQ(reader.c, 1);
     UnregisterFieldRenames("Sample");
     FindFieldRenames("Sample", "c", count);
@@ -463,7 +463,7 @@ TEST_F(SerializeTraitsTest, EveryTruncationEndsInAnErrorOrZeros)
         EXPECT_EQ(streamed.tail, 0) << size;
 
         Sample safe;
-        ReadSafe(safe, tree, data, size);
+        ReadSafeUpTo(safe, tree, data, size);
         EXPECT_EQ(safe.tail, 0) << size;
     }
 }
@@ -485,7 +485,7 @@ TEST_F(SerializeTraitsTest, SeededByteFlipsNeverCrash)
         Sample streamed;
         ReadStreamed(streamed, data);
         Sample safe;
-        ReadSafe(safe, tree, data, data.size());
+        ReadSafeUpTo(safe, tree, data, data.size());
         if (log.Count() != 0)
             ++reportedStreamed;
         // What a reader accepted stays within what the bytes can hold.
@@ -581,7 +581,7 @@ TEST_F(SerializeTraitsTest, RawDataBlocksAreCountBytesAndAlignment)
         EXPECT_EQ(streamed.data.size(), c.size);
         EXPECT_EQ(streamed.after, 7);
         Blob safe;
-        ReadSafe(safe, tree, expected, expected.size());
+        ReadSafeUpTo(safe, tree, expected, expected.size());
         ASSERT_EQ(safe.data.size(), c.size);
         if (c.size != 0)
         {
@@ -597,7 +597,7 @@ TEST_F(SerializeTraitsTest, RawDataBlocksAreCountBytesAndAlignment)
     ReadStreamed(streamed, hostile);
     EXPECT_TRUE(streamed.data.empty());
     Blob safe;
-    ReadSafe(safe, tree, hostile, hostile.size());
+    ReadSafeUpTo(safe, tree, hostile, hostile.size());
     EXPECT_TRUE(safe.data.empty());
     EXPECT_TRUE(log.Contains(LogType_Error, "[Position out of bounds!]"));
 }
@@ -629,7 +629,7 @@ TEST_F(SerializeTraitsTest, AGUIDKeyIsReadWhateverItsStoredTypeName)
     tree.SetTypeName(first, "OldGUID");
 
     GUIDMap read;
-    ReadSafe(read, tree, WriteStreamed(stored), 4 + 16 + 8);
+    ReadSafeUpTo(read, tree, WriteStreamed(stored), 4 + 16 + 8);
     ASSERT_EQ(read.entries.size(), 1u);
     EXPECT_TRUE(read.entries.begin()->first == GUID(1, 2, 3, 4));
     EXPECT_EQ(read.entries.begin()->second, -5);
@@ -665,7 +665,7 @@ TEST_F(SerializeTraitsTest, AStoredArrayOfStringsIsWalkedElementByElement)
     EXPECT_EQ(data.size(), 32u);
 
     Strings read;
-    ReadSafe(read, tree, data, data.size());
+    ReadSafeUpTo(read, tree, data, data.size());
     ASSERT_EQ(read.names.size(), 3u);
     EXPECT_TRUE(read.names[0].empty());
     EXPECT_TRUE(read.names[1] == "second");

@@ -1112,3 +1112,9 @@ TEST_F(SerializedFileTest, ResourcePathsFromAFileStayInsideTheDataFolder)
         }
     }
 }
+
+#undef GAME_OBJECT_A
+#undef GAME_OBJECT_B
+#undef HASH_LE
+#undef HASH_BE
+#undef VERSION_STRING

@@ -11,9 +11,6 @@
 
 namespace
 {
-const std::string kCorrupt =
-    "The file 'MemoryStream' is corrupted! Remove it and launch dorod again!\n[Position out of bounds!]";
-
 struct BoolInt
 {
     static const char* GetTypeString() { return "BoolInt"; }
@@ -204,7 +201,7 @@ TEST(StreamedBinaryReader, ReadPastTheEndLogsOncePerBoundAndYieldsZeros)
         Twice twice;
         LogCapture log;
         ReadStreamed(twice, data, 0, c.rangeBytes);
-        EXPECT_EQ(log.Count(LogType_Error, kCorrupt), c.messages) << c.streamBytes;
+        EXPECT_EQ(log.Count(LogType_Error, kMemoryStreamCorrupt), c.messages) << c.streamBytes;
         EXPECT_TRUE(twice.first.flag);
         EXPECT_EQ(twice.first.value, 0x7F7F7F7F);
         EXPECT_EQ(twice.extra, 0);
@@ -229,7 +226,7 @@ TEST(StreamedBinaryReader, CorruptCountsDoNotAllocate)
     ReadStreamed(negative, Bytes({0xFF, 0xFF, 0xFF, 0xFF}));
     EXPECT_TRUE(negative.field.empty());
     // Each stream ends with the object: both bounds are violated each time.
-    EXPECT_EQ(log.Count(LogType_Error, kCorrupt), 6u);
+    EXPECT_EQ(log.Count(LogType_Error, kMemoryStreamCorrupt), 6u);
 }
 
 TEST(StreamedBinaryReader, BoolBytesOtherThanOneReadAsTrue)

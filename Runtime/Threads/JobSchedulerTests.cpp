@@ -152,7 +152,7 @@ struct IndexRecord
     std::atomic<int> dependantSawCompletion{-1};
 };
 
-void CountIndex(void* data, uint32_t index)
+void CountIndexRecord(void* data, uint32_t index)
 {
     IndexRecord& record = *static_cast<IndexRecord*>(data);
     if (index < record.runs.size())
@@ -184,7 +184,7 @@ TEST_P(JobSchedulerTest, EachParallelIndexRunsOnceThenTheCompletionThenTheDepend
         SCOPED_TRACE(count);
         IndexRecord record(count);
         JobGroupHandle loop, dependant;
-        m_Scheduler.ScheduleParallelJob(loop, CountIndex, &record, static_cast<int32_t>(count), CheckAllIndices);
+        m_Scheduler.ScheduleParallelJob(loop, CountIndexRecord, &record, static_cast<int32_t>(count), CheckAllIndices);
         m_Scheduler.ScheduleJobAfter(dependant, ReadCompletion, &record, loop, kJobScheduleReleaseNow);
         JobScheduler::WaitForJobGroup(dependant);
         JobScheduler::WaitForJobGroup(loop);

@@ -90,7 +90,7 @@ struct MalformedCase
     const char* message;
 };
 
-std::string Scene(const std::string& objects)
+std::string SceneWithObjects(const std::string& objects)
 {
     std::string text = R"({"scenes": [{"path": "Assets/A.dorod", "objects": [)";
     text.append(objects);
@@ -142,68 +142,68 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
         {"boot value an array", R"({"bootConfig": {"a": []}, "scenes": [{"path": "a"}]})",
          ": bootConfig.a: expected a string, an integer or true or false"},
         // Objects.
-        {"object without name", Scene("{}"), ": scenes[0].objects[0].name: the key is required"},
-        {"NUL in a name", Scene(R"({"name": "a\u0000b"})"),
+        {"object without name", SceneWithObjects("{}"), ": scenes[0].objects[0].name: the key is required"},
+        {"NUL in a name", SceneWithObjects(R"({"name": "a\u0000b"})"),
          ": scenes[0].objects[0].name: the string contains a NUL character"},
-        {"unknown object key", Scene(R"({"name": "a", "positon": [0, 0, 0]})"), nullptr},
-        {"position of two numbers", Scene(R"({"name": "a", "position": [1, 2]})"),
+        {"unknown object key", SceneWithObjects(R"({"name": "a", "positon": [0, 0, 0]})"), nullptr},
+        {"position of two numbers", SceneWithObjects(R"({"name": "a", "position": [1, 2]})"),
          ": scenes[0].objects[0].position: expected an array of 3 numbers"},
-        {"position element a string", Scene(R"({"name": "a", "position": [1, "2", 3]})"),
+        {"position element a string", SceneWithObjects(R"({"name": "a", "position": [1, "2", 3]})"),
          ": scenes[0].objects[0].position[1]: expected a number"},
-        {"scale beyond a float", Scene(R"({"name": "a", "scale": [1, 1e39, 1]})"),
+        {"scale beyond a float", SceneWithObjects(R"({"name": "a", "scale": [1, 1e39, 1]})"),
          ": scenes[0].objects[0].scale[1]: the value 1e+39 is outside -3e+38 to 3e+38"},
-        {"zero rotation", Scene(R"({"name": "a", "rotation": [0, 0, 0, 0]})"),
+        {"zero rotation", SceneWithObjects(R"({"name": "a", "rotation": [0, 0, 0, 0]})"),
          ": scenes[0].objects[0].rotation: a rotation quaternion must not be zero"},
-        {"rotation and Euler angles", Scene(R"({"name": "a", "rotation": [0, 0, 0, 1], "eulerAngles": [0, 0, 0]})"),
+        {"rotation and Euler angles", SceneWithObjects(R"({"name": "a", "rotation": [0, 0, 0, 1], "eulerAngles": [0, 0, 0]})"),
          ": scenes[0].objects[0].eulerAngles: give either \"rotation\" or \"eulerAngles\", not both"},
-        {"layer 32", Scene(R"({"name": "a", "layer": 32})"),
+        {"layer 32", SceneWithObjects(R"({"name": "a", "layer": 32})"),
          ": scenes[0].objects[0].layer: the value 32 is outside 0 to 31"},
-        {"components not a list", Scene(R"({"name": "a", "components": "Camera"})"),
+        {"components not a list", SceneWithObjects(R"({"name": "a", "components": "Camera"})"),
          ": scenes[0].objects[0].components: expected an array of component class names"},
-        {"a second Transform", Scene(R"({"name": "a", "components": ["Transform"]})"),
+        {"a second Transform", SceneWithObjects(R"({"name": "a", "components": ["Transform"]})"),
          ": scenes[0].objects[0].components[0]: every game object has its Transform already"},
-        {"script without a class", Scene(R"({"name": "a", "components": [{"assembly": "Assembly-CSharp.dll"}]})"),
+        {"script without a class", SceneWithObjects(R"({"name": "a", "components": [{"assembly": "Assembly-CSharp.dll"}]})"),
          ": scenes[0].objects[0].components[0].class: the key is required for a script component"},
-        {"script without an assembly", Scene(R"({"name": "a", "components": [{"class": "Mover"}]})"),
+        {"script without an assembly", SceneWithObjects(R"({"name": "a", "components": [{"class": "Mover"}]})"),
          ": scenes[0].objects[0].components[0].assembly: the key is required for a script component"},
         {"script in an unknown assembly",
-         Scene(R"({"name": "a", "components": [{"assembly": "Other.dll", "class": "Mover"}]})"),
+         SceneWithObjects(R"({"name": "a", "components": [{"assembly": "Other.dll", "class": "Mover"}]})"),
          ": scenes[0].objects[0].components[0].assembly: the player compiles in no assembly named \"Other.dll\" "
          "(it has \"DorodEngine.dll\", \"DorodEngine.CoreModule.dll\", \"Assembly-CSharp.dll\")"},
         {"script class with its namespace",
-         Scene(R"({"name": "a", "components": [{"assembly": "Assembly-CSharp.dll", "class": "Game.Mover"}]})"),
+         SceneWithObjects(R"({"name": "a", "components": [{"assembly": "Assembly-CSharp.dll", "class": "Game.Mover"}]})"),
          ": scenes[0].objects[0].components[0].class: a class name holds no '.' (give the namespace under "
          "\"namespace\")"},
         {"script namespace a number",
-         Scene(R"({"name": "a", "components": [{"assembly": "Assembly-CSharp.dll", "namespace": 3, "class": "M"}]})"),
+         SceneWithObjects(R"({"name": "a", "components": [{"assembly": "Assembly-CSharp.dll", "namespace": 3, "class": "M"}]})"),
          ": scenes[0].objects[0].components[0].namespace: expected a string"},
         {"script entry with an unknown key",
-         Scene(R"({"name": "a", "components": [{"assembly": "Assembly-CSharp.dll", "class": "M", "script": "M"}]})"),
+         SceneWithObjects(R"({"name": "a", "components": [{"assembly": "Assembly-CSharp.dll", "class": "M", "script": "M"}]})"),
          ": scenes[0].objects[0].components[0].script: unknown key (expected one of: assembly, namespace, class, fields)"},
         {"script fields not an object",
-         Scene(R"({"name": "a", "components": [{"assembly": "Assembly-CSharp.dll", "class": "M", "fields": [1]}]})"),
+         SceneWithObjects(R"({"name": "a", "components": [{"assembly": "Assembly-CSharp.dll", "class": "M", "fields": [1]}]})"),
          ": scenes[0].objects[0].components[0].fields: expected an object of field names and values"},
         {"script field given twice",
-         Scene(R"({"name": "a", "components": [{"assembly": "Assembly-CSharp.dll", "class": "M",
+         SceneWithObjects(R"({"name": "a", "components": [{"assembly": "Assembly-CSharp.dll", "class": "M",
                    "fields": {"m_A": 1, "m_A": 2}}]})"),
          ": scenes[0].objects[0].components[0].fields.m_A: the key is given twice"},
         {"script field nested too deep",
-         Scene(R"({"name": "a", "components": [{"assembly": "Assembly-CSharp.dll", "class": "M",
+         SceneWithObjects(R"({"name": "a", "components": [{"assembly": "Assembly-CSharp.dll", "class": "M",
                    "fields": {"m_A": [[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]}}]})"),
          ": scenes[0].objects[0].components[0].fields.m_A[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]: the "
          "value is nested deeper than 16 levels"},
-        {"name used twice", Scene(R"({"name": "a"}, {"name": "a"})"),
+        {"name used twice", SceneWithObjects(R"({"name": "a"}, {"name": "a"})"),
          ": scenes[0].objects[1].name: the name 'a' is used by an earlier object of this scene"},
-        {"missing parent", Scene(R"({"name": "a", "parent": "b"})"),
+        {"missing parent", SceneWithObjects(R"({"name": "a", "parent": "b"})"),
          ": scenes[0].objects[0].parent: no object of this scene is named 'b'"},
-        {"missing grandparent", Scene(R"({"name": "r"}, {"name": "x", "parent": "c"}, {"name": "c", "parent": "a"})"),
+        {"missing grandparent", SceneWithObjects(R"({"name": "r"}, {"name": "x", "parent": "c"}, {"name": "c", "parent": "a"})"),
          ": scenes[0].objects[2].parent: no object of this scene is named 'a'"},
-        {"own parent", Scene(R"({"name": "a", "parent": "a"})"),
+        {"own parent", SceneWithObjects(R"({"name": "a", "parent": "a"})"),
          ": scenes[0].objects[0].parent: the chain of parents from 'a' loops"},
-        {"parent loop", Scene(R"({"name": "r"}, {"name": "a", "parent": "c"}, {"name": "b", "parent": "a"},
+        {"parent loop", SceneWithObjects(R"({"name": "r"}, {"name": "a", "parent": "c"}, {"name": "b", "parent": "a"},
                                  {"name": "c", "parent": "b"})"),
          ": scenes[0].objects[1].parent: the chain of parents from 'a' loops"},
-        {"survivor with a tag", Scene(R"({"name": "a", "tag": "Player", "dontDestroyOnLoad": true})"),
+        {"survivor with a tag", SceneWithObjects(R"({"name": "a", "tag": "Player", "dontDestroyOnLoad": true})"),
          ": scenes[0].objects[0].tag: an object that survives scene loads carries the tag \"DontDestroyOnLoad\" and "
          "no other"},
         {"tags not a list", R"({"tags": "Enemy", "scenes": [{"path": "a"}]})", ": tags: expected an array of tag names"},
@@ -211,10 +211,10 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
          ": tags[1]: the tag 'Enemy' is listed twice or is reserved"},
         {"the survivor tag listed", R"({"tags": ["DontDestroyOnLoad"], "scenes": [{"path": "a"}]})",
          ": tags[0]: the tag 'DontDestroyOnLoad' is listed twice or is reserved"},
-        {"chain into a loop", Scene(R"({"name": "r", "parent": "a"}, {"name": "a", "parent": "b"},
+        {"chain into a loop", SceneWithObjects(R"({"name": "r", "parent": "a"}, {"name": "a", "parent": "b"},
                                        {"name": "b", "parent": "a"})"),
          ": scenes[0].objects[0].parent: the chain of parents from 'r' loops"},
-        {"surviving child", Scene(R"({"name": "a"}, {"name": "b", "parent": "a", "dontDestroyOnLoad": true})"),
+        {"surviving child", SceneWithObjects(R"({"name": "a"}, {"name": "b", "parent": "a", "dontDestroyOnLoad": true})"),
          ": scenes[0].objects[1].dontDestroyOnLoad: only a root object (one without parent) can survive scene loads"},
     };
     for (const MalformedCase& c : cases)
@@ -248,7 +248,7 @@ TEST(GameDescription, ALongChainOfParentsIsAccepted)
     }
     GameDescription d;
     std::string error;
-    ASSERT_TRUE(ParseGameDescription(Scene(objects), "game.json", d, error)) << error;
+    ASSERT_TRUE(ParseGameDescription(SceneWithObjects(objects), "game.json", d, error)) << error;
     EXPECT_EQ(d.scenes[0].objects.size(), static_cast<size_t>(count));
     EXPECT_EQ(d.scenes[0].objects[0].parent, "o1");
 }
@@ -257,7 +257,7 @@ TEST(GameDescription, AnUnknownKeyListsTheKnownOnes)
 {
     GameDescription d;
     std::string error;
-    EXPECT_FALSE(ParseGameDescription(Scene(R"({"name": "a", "positon": [0, 0, 0]})"), "g.json", d, error));
+    EXPECT_FALSE(ParseGameDescription(SceneWithObjects(R"({"name": "a", "positon": [0, 0, 0]})"), "g.json", d, error));
     EXPECT_EQ(error, "g.json: scenes[0].objects[0].positon: unknown key (expected one of: name, parent, position, "
                      "rotation, eulerAngles, scale, active, layer, tag, dontDestroyOnLoad, components)");
     EXPECT_FALSE(

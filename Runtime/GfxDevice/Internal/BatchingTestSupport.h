@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/SharedMeshData.h"
+#include "Runtime/Utilities/Math/Matrix4x4f.h"
 
 #include <cstring>
 #include <memory>
@@ -92,6 +93,15 @@ struct Devices
     }
     CPUDynamicVBO& VBO() { return static_cast<CPUDynamicVBO&>(null.GetDynamicVBO()); }
 };
+
+inline Matrix4x4f Translation(float x, float y, float z)
+{
+    Matrix4x4f m = Matrix4x4f::identity;
+    m.Get(0, 3) = x;
+    m.Get(1, 3) = y;
+    m.Get(2, 3) = z;
+    return m;
+}
 
 inline float FloatAt(const CPUDynamicVBO::DrawnChunk& chunk, uint32_t vertex, uint32_t offset)
 {

@@ -130,3 +130,5 @@ std::string ScriptFieldKindTest::Text(vo::Vo2ZozString* string)
     return std::string(ScriptingStringToCppString(string).c_str());
 }
 } // namespace fieldkindtests
+
+#undef FIELDKINDTESTS_RECEIVER_METHODS

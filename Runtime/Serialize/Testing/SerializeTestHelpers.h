@@ -8,7 +8,12 @@
 #include "Runtime/Serialize/StreamedBinaryReader.h"
 #include "Runtime/Serialize/StreamedBinaryWriter.h"
 
+#include <string>
 #include <vector>
+
+// What the readers log when a read runs past the end of a memory stream.
+inline const std::string kMemoryStreamCorrupt =
+    "The file 'MemoryStream' is corrupted! Remove it and launch dorod again!\n[Position out of bounds!]";
 
 template<class T>
 std::vector<uint8_t> WriteStreamed(T& object, uint32_t flags = 0)

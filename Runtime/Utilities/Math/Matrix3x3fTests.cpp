@@ -162,3 +162,5 @@ TEST(Matrix3x3f, ProductAndConversionsKeepTheColumnMajorLayout)
     Matrix3x3f back(wide);
     EXPECT_EQ(0, std::memcmp(back.m_Data, a.m_Data, sizeof(a.m_Data)));
 }
+
+#undef GLM_ENABLE_EXPERIMENTAL

@@ -3,6 +3,7 @@
 #include "Runtime/Utilities/Math/Internal/GlmOracle.h"
 #include "Runtime/Utilities/Math/Matrix3x3f.h"
 #include "Runtime/Utilities/Math/Quaternionf.h"
+#include "Runtime/Utilities/Math/Testing/MathTestRandom.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -17,6 +18,8 @@ using oracle::ToGlm;
 
 namespace
 {
+using mathtesting::RandomRotation;
+
 Matrix4x4f RandomMatrix(std::mt19937& rng, float range = 2.0f)
 {
     std::uniform_real_distribution<float> u(-range, range);
@@ -26,11 +29,6 @@ Matrix4x4f RandomMatrix(std::mt19937& rng, float range = 2.0f)
     return m;
 }
 
-Quaternionf RandomRotation(std::mt19937& rng)
-{
-    std::normal_distribution<float> n(0.0f, 1.0f);
-    return Normalize(Quaternionf(n(rng), n(rng), n(rng), n(rng)));
-}
 
 Matrix4x4f RandomAffine(std::mt19937& rng)
 {

@@ -14,7 +14,7 @@ using oracle::ToGlm;
 
 namespace
 {
-Matrix4x4f RandomMatrix(std::mt19937& rng)
+Matrix4x4f KernelRandomMatrix(std::mt19937& rng)
 {
     std::uniform_real_distribution<float> u(-3.0f, 3.0f);
     Matrix4x4f m;
@@ -42,7 +42,7 @@ TEST(MatrixKernels, MultiplyMatrices4x4MatchesGlmWhenTheResultAliasesAnOperand)
     std::mt19937 rng(107);
     for (int i = 0; i < 100; ++i)
     {
-        Matrix4x4f a = RandomMatrix(rng), b = RandomMatrix(rng);
+        Matrix4x4f a = KernelRandomMatrix(rng), b = KernelRandomMatrix(rng);
         glm::mat4 expected = ToGlm(a) * ToGlm(b);
         Matrix4x4f r;
         MultiplyMatrices4x4(&a, &b, &r);
@@ -59,12 +59,12 @@ TEST(MatrixKernels, MultiplyMatrixArrayWithBaseMultipliesEachPair)
 {
     std::mt19937 rng(109);
     const size_t kCount = 9;
-    Matrix4x4f base = RandomMatrix(rng);
+    Matrix4x4f base = KernelRandomMatrix(rng);
     std::vector<Matrix4x4f> a(kCount), b(kCount), result(kCount + 1);
     for (size_t i = 0; i < kCount; ++i)
     {
-        a[i] = RandomMatrix(rng);
-        b[i] = RandomMatrix(rng);
+        a[i] = KernelRandomMatrix(rng);
+        b[i] = KernelRandomMatrix(rng);
     }
     Matrix4x4f sentinel;
     std::memset(sentinel.m_Data, 0x5a, 64);

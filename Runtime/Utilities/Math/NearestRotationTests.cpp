@@ -2,6 +2,7 @@
 
 #include "Runtime/Utilities/Math/Matrix3x3f.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
+#include "Runtime/Utilities/Math/Testing/MathTestRandom.h"
 
 #include <Eigen/Dense>
 #include <Eigen/SVD>
@@ -12,6 +13,8 @@
 
 namespace
 {
+using mathtesting::RandomRotation;
+
 Eigen::Matrix3d ToEigen(const Matrix4x4f& m)
 {
     Eigen::Matrix3d e;
@@ -49,11 +52,6 @@ void ExpectProperRotation(const Eigen::Matrix3d& r)
     EXPECT_NEAR(r.determinant(), 1.0, 1e-5);
 }
 
-Quaternionf RandomRotation(std::mt19937& rng)
-{
-    std::normal_distribution<float> n(0.0f, 1.0f);
-    return Normalize(Quaternionf(n(rng), n(rng), n(rng), n(rng)));
-}
 
 Matrix4x4f FromEigen(const Eigen::Matrix3d& e)
 {

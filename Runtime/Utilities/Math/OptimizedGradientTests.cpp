@@ -10,7 +10,7 @@
 
 namespace
 {
-GradientColorKey ColorKey(float r, float g, float b, float time)
+GradientColorKey OptimizedColorKey(float r, float g, float b, float time)
 {
     return GradientColorKey{ColorRGBAf(r, g, b, 0.0f), time};
 }
@@ -36,7 +36,7 @@ TEST(OptimizedGradient, FixedModeShiftsEveryTimeDownOneUnit)
 {
     Gradient g;
     g.SetMode(Gradient::kGradientModeFixed);
-    GradientColorKey keys[] = {ColorKey(1, 0, 0, 0.0f), ColorKey(0, 1, 0, 0.5f), ColorKey(0, 0, 1, 1.0f)};
+    GradientColorKey keys[] = {OptimizedColorKey(1, 0, 0, 0.0f), OptimizedColorKey(0, 1, 0, 0.5f), OptimizedColorKey(0, 0, 1, 1.0f)};
     g.SetColorKeys(keys, 3);
     OptimizedGradient o;
     o.InitFromGradient(g);
@@ -57,7 +57,7 @@ TEST(OptimizedGradient, SixteenDistinctTimesLoseTheLastToOne)
     GradientAlphaKey alphas[8];
     for (int i = 0; i < 8; ++i)
     {
-        colors[i] = ColorKey(i / 7.0f, 0, 0, (2 * i + 1) / 17.0f);
+        colors[i] = OptimizedColorKey(i / 7.0f, 0, 0, (2 * i + 1) / 17.0f);
         alphas[i] = GradientAlphaKey{1.0f, (2 * i + 2) / 17.0f};
     }
     g.SetColorKeys(colors, 8);
@@ -88,7 +88,7 @@ TEST(OptimizedGradient, ColourAndAlphaScalingsCanDifferByAnUlp)
 
     Gradient g;
     float time = quirk / 65535.0f;
-    GradientColorKey colors[] = {ColorKey(0, 0, 0, 0.0f), ColorKey(1, 1, 1, time), ColorKey(0, 0, 0, 1.0f)};
+    GradientColorKey colors[] = {OptimizedColorKey(0, 0, 0, 0.0f), OptimizedColorKey(1, 1, 1, time), OptimizedColorKey(0, 0, 0, 1.0f)};
     GradientAlphaKey alphas[] = {{1.0f, 0.0f}, {1.0f, time}, {1.0f, 1.0f}};
     g.SetColorKeys(colors, 3);
     g.SetAlphaKeys(alphas, 3);
@@ -104,7 +104,7 @@ TEST(OptimizedGradient, ColourAndAlphaScalingsCanDifferByAnUlp)
 TEST(OptimizedGradient, SamplingFollowsTheSourceGradientAndNeverYieldsGarbage)
 {
     Gradient g;
-    GradientColorKey colors[] = {ColorKey(1, 0, 0, 0.0f), ColorKey(0, 1, 0, 0.4f), ColorKey(0, 0, 1, 1.0f)};
+    GradientColorKey colors[] = {OptimizedColorKey(1, 0, 0, 0.0f), OptimizedColorKey(0, 1, 0, 0.4f), OptimizedColorKey(0, 0, 1, 1.0f)};
     GradientAlphaKey alphas[] = {{0.0f, 0.0f}, {1.0f, 0.7f}, {1.0f, 1.0f}};
     g.SetColorKeys(colors, 3);
     g.SetAlphaKeys(alphas, 3);

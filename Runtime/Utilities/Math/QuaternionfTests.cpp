@@ -4,6 +4,7 @@
 #include "Runtime/Utilities/Math/Internal/GlmOracle.h"
 #include "Runtime/Utilities/Math/Matrix3x3f.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
+#include "Runtime/Utilities/Math/Testing/MathTestRandom.h"
 
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/gtx/quaternion.hpp>
@@ -19,11 +20,7 @@ using oracle::ToGlm;
 
 namespace
 {
-Quaternionf RandomRotation(std::mt19937& rng)
-{
-    std::normal_distribution<float> n(0.0f, 1.0f);
-    return Normalize(Quaternionf(n(rng), n(rng), n(rng), n(rng)));
-}
+using mathtesting::RandomRotation;
 
 // The rotation of each order composed by glm from its three axis rotations,
 // in the order they are applied to a vector (first applied is rightmost).
