@@ -331,9 +331,12 @@ TEST(ArchiveStorageConverter, ListenerRefusingTheDirectoryFailsTheConversion)
         listener.refuseDirectory = true;
         ArchiveStorageConverter converter(&listener, true);
         // One whole ring block reaches the worker, enough for header and
-        // directory.
+        // directory. The worker may refuse the directory while this feed is
+        // still copying its later bytes: the feed then reports the failure
+        // itself.
         ASSERT_GT(archive.size(), 40100u);
-        ASSERT_EQ(0, converter.Feed(archive.data(), 40000));
+        const int fed = converter.Feed(archive.data(), 40000);
+        ASSERT_TRUE(fed == 0 || fed == -1) << fed;
         for (int i = 0; i < 1000 && !converter.HasFailed(); ++i)
             Thread::Sleep(0.01);
         ASSERT_TRUE(converter.HasFailed());
