@@ -1,9 +1,10 @@
 // What the tests of events, the logger and the application callbacks share:
-// the runtime started, the log natives captured, and text helpers (which the
-// other tests of the core module use too).
+// the runtime started, the log natives captured, and text helpers (the
+// runtime's own, which the other tests of the core module use too).
 #pragma once
 
 #include "Managed/DorodEngine/CoreModule.h"
+#include "Platform/ScriptingRuntime/Testing/VoTestText.h"
 #include "Platform/ScriptingRuntime/VoException.h"
 
 #include <gtest/gtest.h>
@@ -32,14 +33,8 @@ inline std::vector<CapturedLog>& Logged()
     return s_Logged;
 }
 
-inline std::string Utf8(const vo::Vo2ZozString* s)
-{
-    if (s == nullptr)
-        return "<null>";
-    std::string out(static_cast<size_t>(s->length) * 4, '\0');
-    out.resize(vo::UTF16ToUTF8(s->chars, static_cast<size_t>(s->length), out.data()));
-    return out;
-}
+using votesting::Raised;
+using votesting::Utf8;
 
 inline void CaptureInternalLog(int32_t type, vo::Vo2ZozString* text, vo::Vo2ZozObject* context)
 {
@@ -76,21 +71,6 @@ protected:
         return out;
     }
 };
-
-// "Class: message" of the managed exception fn raised, "" when none.
-template <class Fn> std::string Raised(Fn fn)
-{
-    try
-    {
-        fn();
-    }
-    catch (const vo::ManagedException& e)
-    {
-        vo::Vo2ZozException* ex = e.GetException();
-        return std::string(vo::ClassGetFullName(ex->klass)) + ": " + Utf8(ex->message);
-    }
-    return "";
-}
 
 // The class name alone of the managed exception fn raised, "" when none.
 template <class Fn> std::string RaisedClass(Fn fn)
