@@ -200,7 +200,9 @@ set(DOROD_THREADED_TESTS
     # asset bundles (loading, the converter) and the cache's index thread
     AssetBundlesTests CachingTests AssetBundleFromMemoryFuzzer
     # the player loop's workers and the player's start-up
-    MiscTests HeadlessApplicationTests)
+    MiscTests HeadlessApplicationTests
+    # shader keywords registered from racing threads
+    ShaderKeywordsTests)
 # Single-threaded: no thread is ever started (checked by running each), or,
 # for MathTests, only the test's own split of its exhaustive checks of pure
 # functions over threads that share nothing.
