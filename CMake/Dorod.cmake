@@ -201,7 +201,7 @@ set(DOROD_THREADED_TESTS
     AssetBundlesTests CachingTests AssetBundleFromMemoryFuzzer
     # the player loop's workers and the player's start-up
     MiscTests HeadlessApplicationTests
-    # shader keywords registered from racing threads
+    # shader keywords and tags registered from racing threads
     ShaderKeywordsTests)
 # Single-threaded: no thread is ever started (checked by running each), or,
 # for MathTests, only the test's own split of its exhaustive checks of pure
