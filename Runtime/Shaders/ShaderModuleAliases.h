@@ -1,0 +1,15 @@
+// Other names of the shader runtime's entries, for the code that uses them.
+#pragma once
+
+#include "Runtime/Shaders/ShaderLabRuntime.h"
+
+inline void InitializeShaderModule() { InitializeShaderLab(); }
+inline void CleanupShaderModule() { CleanupShaderLab(); }
+
+namespace ShaderErrorQueue
+{
+// A shader that must be switched to the error shader.
+inline void QueueResetToDefault(int32_t shaderInstanceID) { RecordShaderUsingErrorShader(shaderInstanceID); }
+// A shader whose sub-shaders must be validated again.
+inline void QueueSubShaderRecheck(int32_t shaderInstanceID) { RecordShaderWithRemovedVariants(shaderInstanceID); }
+} // namespace ShaderErrorQueue
