@@ -38,7 +38,9 @@
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Serialize/Renames.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderLabRuntime.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/ShaderTimeParameters.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
@@ -211,6 +213,17 @@ bool InitializeEngineGraphics()
     BuiltinShaderParamNames::Initialize();
     GetGlobalShaderPropertySheet();
     SetRenderPassInputBinder(&BindRenderPassInputToGlobalSheet);
+    InitializeGlobalMaximumLOD();
+    // Shaders read the time before the first camera renders.
+    if (GfxDevice* device = GetGfxDevice())
+    {
+        const TimeManager* time = GetTimeManager();
+        if (time != nullptr)
+            SetTimeShaderParameters(*device, float(time->GetTimeSinceLevelLoad()), time->GetDeltaTime(),
+                                    time->GetSmoothDeltaTime());
+        else
+            SetTimeShaderParameters(*device, 0.0f, 0.0f, 0.0f);
+    }
     GetTypeRegistry().RunPostInitializeClassCallbacks();
     GetMessageHandler().ResolveCallbacks();
     if (BuiltinResourceManager* builtins = GetBuiltinResourceManagerPtr())
