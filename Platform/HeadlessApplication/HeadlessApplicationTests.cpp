@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/RuntimeSceneManager.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
@@ -24,11 +25,16 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Transform/Transform.h"
 
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderLabRuntime.h"
+#include "Runtime/Shaders/ShaderTags.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <unistd.h>
 
@@ -427,5 +433,48 @@ TEST(HeadlessPlayerProgram, TheSampleStartsWithTheScriptingRuntimeUpAndItsAssemb
     });
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
+}
+// The shader runtime's state, seen when the graphics have started.
+struct ShaderRuntimeSeen
+{
+    bool initialized = false;
+    ShaderTagID lightMode = -1;
+    int shadowsCube = -1;
+    Vector4f deltaTime = Vector4f(0, 0, 0, 0);
+    int32_t maximumLOD = 0;
+};
+ShaderRuntimeSeen g_ShaderRuntimeSeen;
+
+void LookAtShaderRuntimeAtGraphicsStart()
+{
+    g_ShaderRuntimeSeen.initialized = IsShaderLabInitialized();
+    g_ShaderRuntimeSeen.lightMode = GetShaderTagID("LightMode");
+    g_ShaderRuntimeSeen.shadowsCube = ShaderKeywordMap::Create("SHADOWS_CUBE");
+    if (GfxDevice* device = GetGfxDevice())
+        g_ShaderRuntimeSeen.deltaTime = device->GetBuiltinParamValues().vectors[kShaderVecTime + 4];
+    g_ShaderRuntimeSeen.maximumLOD = GetGlobalMaximumLOD();
+}
+
+TEST_F(HeadlessPlayerTest, TheShaderRuntimeStartsWithThePlayerAndStopsWithIt)
+{
+    ASSERT_TRUE(WriteTestDataFolderInChild(m_Data, TestDataFolderLayout()));
+    HeadlessApplicationOptions options;
+    options.dataFolder = m_Data.c_str();
+    options.frames = 2;
+    ChildProcessResult result = RunInChildProcess([options] {
+        GlobalCallbacks::Get().engineGraphicsInitialized.Register(&LookAtShaderRuntimeAtGraphicsStart);
+        const char* argv[] = {"dorod-player"};
+        CHILD_CHECK(RunHeadlessApplication(options, 1, argv, nullptr) == 0, 10);
+        const ShaderRuntimeSeen& seen = g_ShaderRuntimeSeen;
+        CHILD_CHECK(seen.initialized && seen.lightMode == 1 && seen.shadowsCube == 7, 11);
+        // The delta time is clamped to [0.005, 0.2] and its reciprocal follows.
+        CHILD_CHECK(seen.deltaTime.x >= 0.005f && seen.deltaTime.x <= 0.2f, 12);
+        CHILD_CHECK(seen.deltaTime.y == 1.0f / seen.deltaTime.x, 13);
+        CHILD_CHECK(seen.maximumLOD == std::numeric_limits<int32_t>::max(), 14);
+        // Shutdown emptied the registries.
+        CHILD_CHECK(!IsShaderLabInitialized() && ShaderKeywordMap::GetCount() == 0, 15);
+        return 0;
+    });
+    EXPECT_EQ(result.status, 0) << result.output;
 }
 } // namespace
