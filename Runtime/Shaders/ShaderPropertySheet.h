@@ -61,6 +61,17 @@ public:
         }
         return -1;
     }
+    // The byte offset of a float, vector or matrix property's value in the
+    // value block, or -1 when the sheet holds no property of that class and
+    // name (only that class's range is searched).
+    int FindFloatOffset(int32_t nameId) const { return FindValueOffset(kShaderPropFloat, nameId); }
+    int FindVectorOffset(int32_t nameId) const { return FindValueOffset(kShaderPropVector, nameId); }
+    int FindMatrixOffset(int32_t nameId) const { return FindValueOffset(kShaderPropMatrix, nameId); }
+    int FindValueOffset(ShaderPropertyType type, int32_t nameId) const
+    {
+        const int index = FindPropertyIndex(type, nameId);
+        return index < 0 ? -1 : GetValueOffset(index);
+    }
     int GetPropertyCount() const { return int(m_Names.size()); }
     int GetTypeBegin(ShaderPropertyType type) const { return m_Starts[type]; }
     int GetTypeEnd(ShaderPropertyType type) const { return m_Starts[type + 1]; }

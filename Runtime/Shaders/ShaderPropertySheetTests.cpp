@@ -55,6 +55,34 @@ TEST_F(ShaderPropertyTest, NamesInternWithBuiltinTags)
     EXPECT_STREQ(FastPropertyName::GetName(0x3FFFFFFF), "<noninit>");
 }
 
+TEST_F(ShaderPropertyTest, OffsetLookupsSearchOnlyTheirOwnClass)
+{
+    ShaderPropertySheet sheet(kMemShader);
+    const int32_t f = ShaderLab_Property("_OffsetF").index;
+    const int32_t v = ShaderLab_Property("_OffsetV").index;
+    const int32_t m = ShaderLab_Property("_OffsetM").index;
+    EXPECT_EQ(sheet.FindFloatOffset(f), -1);
+    EXPECT_EQ(sheet.FindMatrixOffset(m), -1);
+    const float vec[4] = {1, 2, 3, 4};
+    const float mat[16] = {};
+    // Values are appended in the order of addition, each at a 16-byte
+    // boundary: the vector at 0, the float at 16, the matrix at 32.
+    sheet.SetVector(v, vec);
+    sheet.SetFloat(f, 2.0f);
+    sheet.SetMatrix(m, mat);
+    sheet.SetVector(f, vec); // a vector of the float's name, at 96
+    EXPECT_EQ(sheet.FindVectorOffset(v), 0);
+    EXPECT_EQ(sheet.FindFloatOffset(f), 16);
+    EXPECT_EQ(sheet.FindMatrixOffset(m), 32);
+    EXPECT_EQ(sheet.FindVectorOffset(f), 96);
+    EXPECT_EQ(sheet.FindFloatOffset(v), -1);
+    EXPECT_EQ(sheet.FindMatrixOffset(v), -1);
+    EXPECT_EQ(sheet.FindVectorOffset(m), -1);
+    float value = 0;
+    std::memcpy(&value, sheet.GetValueData(sheet.FindPropertyIndex(kShaderPropFloat, f)), 4);
+    EXPECT_EQ(value, 2.0f);
+}
+
 TEST_F(ShaderPropertyTest, PropertiesStayGroupedByClass)
 {
     ShaderPropertySheet sheet(kMemShader);
