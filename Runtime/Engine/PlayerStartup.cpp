@@ -37,6 +37,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Serialize/Renames.h"
+#include "Runtime/Shaders/BuiltinConstantBufferNames.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLabRuntime.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -211,6 +212,7 @@ bool InitializeEngineGraphics()
     // shared vertex formats and the error shader come with the mesh and
     // shader subsystems.
     BuiltinShaderParamNames::Initialize();
+    InitializeBuiltinConstantBufferNames();
     GetGlobalShaderPropertySheet();
     SetRenderPassInputBinder(&BindRenderPassInputToGlobalSheet);
     InitializeGlobalMaximumLOD();
@@ -414,6 +416,7 @@ void CleanupEngineGraphics()
         builtins->UnloadAllResources();
     SetRenderPassInputBinder(nullptr);
     CleanupGlobalShaderPropertySheet();
+    CleanupBuiltinConstantBufferNames();
     CleanupFastPropertyNames();
     BuiltinShaderParamNames::Cleanup();
     s_EngineGraphicsInitialized = false;
