@@ -174,15 +174,18 @@ int64_t CalculateMipOffset(int w, int h, TextureFormat f, int level)
 {
     if (w <= 0 || h <= 0)
         return 0;
+    // From level 31 on every side is 1: those levels are counted at once, so
+    // that a huge level number costs no more than a small one.
+    const int walked = level < 31 ? level : 31;
     int64_t total = 0;
-    for (int i = 0; i < level; ++i)
+    for (int i = 0; i < walked; ++i)
     {
-        // Past 31 levels every side is 1.
-        const int s = i < 31 ? i : 31;
-        const int lw = (w >> s) > 1 ? (w >> s) : 1;
-        const int lh = (h >> s) > 1 ? (h >> s) : 1;
+        const int lw = (w >> i) > 1 ? (w >> i) : 1;
+        const int lh = (h >> i) > 1 ? (h >> i) : 1;
         total += CalculateLevelSize(lw, lh, f);
     }
+    if (level > walked)
+        total += static_cast<int64_t>(level - walked) * CalculateLevelSize(1, 1, f);
     return total;
 }
 

@@ -66,6 +66,10 @@ TEST(TextureFormat, MipCountOffsetAndSkip)
     EXPECT_EQ(CalculateMipChainSize(4, 4, kTexFormatAlpha8, 2), 16 + 4);
     // Very deep levels stay at 1x1.
     EXPECT_EQ(CalculateMipOffset(1, 1, kTexFormatRGBA32, 40), 40 * 4);
+    // 2^30 + 2^29 + ... + 1, then two more 1x1 levels.
+    EXPECT_EQ(CalculateMipOffset(1 << 30, 1, kTexFormatAlpha8, 33), (int64_t(1) << 31) - 1 + 2);
+    // A hostile level number answers at once.
+    EXPECT_EQ(CalculateMipOffset(1, 1, 10, INT32_MAX), int64_t(INT32_MAX) * 8);
 
     EXPECT_EQ(CalculateMipSkipToSize(256, 128, 64, 64), 2);
     EXPECT_EQ(CalculateMipSkipToSize(64, 64, 256, 256), 0);
