@@ -87,9 +87,9 @@ int GetBytesPerPixel(TextureFormat f)
         return kTexFormatBytesPerPixelTable[f];
     switch (f)
     {
-        case kTexFormatRGBA1010102Internal: return 4;
-        case kTexFormatR8Internal: return 1;
-        case kTexFormatRG16Internal: return 2;
+        case kTexFormatABGR32: return 4;
+        case kTexFormatLuminance8: return 1;
+        case kTexFormatARGB1555: return 2;
         default: return 0;
     }
 }

@@ -30,10 +30,12 @@ enum
     kTexFormatRGBAFloat = 20,
     kTexFormatRGB9e5Float = 22,
     kTexFormatRGBFloat = 23,
+    kTexFormatRG16 = 62,
+    kTexFormatR8 = 63,
     // The image code's own formats, never stored in a texture.
-    kTexFormatRGBA1010102Internal = 1000,
-    kTexFormatR8Internal = 1001,
-    kTexFormatRG16Internal = 1002,
+    kTexFormatABGR32 = 1000,
+    kTexFormatLuminance8 = 1001,
+    kTexFormatARGB1555 = 1002,
 };
 
 bool IsValidTextureFormat(TextureFormat format);

@@ -36,7 +36,7 @@ TEST(TextureFormat, LevelSizesFollowEachFamilysRule)
         {3, 5, 21, 30},        // 2 bytes a pixel
         {3, 3, kTexFormatRGBA32, 36},
         {3, 2, kTexFormatRGBFloat, 72},
-        {2, 2, kTexFormatRG16Internal, 8},
+        {2, 2, kTexFormatARGB1555, 8},
         {4, 4, 28, 0},         // compressed, no rule: nothing
         {4, 4, 40, 0},         // no entry
         {0, 4, kTexFormatRGBA32, 0},
@@ -139,11 +139,11 @@ TEST(TextureFormat, GroupsAndPerFormatValues)
 
     EXPECT_EQ(GetBytesPerPixel(kTexFormatRGBFloat), 12);
     EXPECT_EQ(GetBytesPerPixel(63), 1);
-    EXPECT_EQ(GetBytesPerPixel(kTexFormatRGBA1010102Internal), 4);
+    EXPECT_EQ(GetBytesPerPixel(kTexFormatABGR32), 4);
     EXPECT_EQ(GetBytesPerPixel(999), 0);
     EXPECT_EQ(GetTextureGuardBytes(kTexFormatARGBFloat), 16);
     EXPECT_EQ(GetRowBytesFromWidthAndFormat(10, 12), 0);
-    EXPECT_EQ(GetRowBytesFromWidthAndFormat(10, kTexFormatRG16Internal), 20);
+    EXPECT_EQ(GetRowBytesFromWidthAndFormat(10, kTexFormatARGB1555), 20);
     EXPECT_EQ(GetRowBytesFromWidthAndFormat(-3, kTexFormatRGBA32), 0);
     EXPECT_EQ(GetRowBytesFromWidthAndFormat(INT32_MAX, kTexFormatRGBAFloat), INT32_MAX);
 
