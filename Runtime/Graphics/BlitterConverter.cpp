@@ -10,7 +10,25 @@ BlitFunction BlitConverterStep(TextureFormat source, TextureFormat destination)
         return f;
     return GetFloatBlitFunction(source, destination);
 }
+// The formats of the direct converter table, by slot; slot 0 stands for no
+// format.
+const int kBlitConverterSlots[] = {-1, 1001, 1, 7, 3, 1002, 2, 5, 8, 1000, 13, 14, 4};
+
+bool BlitConverterHasSlot(TextureFormat f)
+{
+    for (int i = 1; i < int(sizeof(kBlitConverterSlots) / sizeof(kBlitConverterSlots[0])); ++i)
+        if (kBlitConverterSlots[i] == f)
+            return true;
+    return false;
+}
 } // namespace
+
+BlitFunction GetBlitFunction(TextureFormat source, TextureFormat destination, int kind)
+{
+    if (kind != 0 || !BlitConverterHasSlot(source) || !BlitConverterHasSlot(destination))
+        return nullptr;
+    return GetDirectBlitConverter(source, destination);
+}
 
 BlitConverter GetFormatConverter(TextureFormat source, TextureFormat destination)
 {

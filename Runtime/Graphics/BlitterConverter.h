@@ -19,6 +19,13 @@ struct BlitConverter
     bool CanConvert() const { return direct != nullptr || (toARGB32 != nullptr && fromARGB32 != nullptr); }
 };
 
+// Kind 0: the direct converter between two of the blitter's integer formats
+// (Luminance8, Alpha8, RGB565, RGB24, ARGB1555, ARGB4444, ARGB32, BGR24,
+// ABGR32, RGBA4444, BGRA32, RGBA32), null when absent or for any other
+// format. The scaler kinds (1 point, 2 bilinear) and any other kind answer
+// null here.
+BlitFunction GetBlitFunction(TextureFormat source, TextureFormat destination, int kind);
+
 BlitConverter GetFormatConverter(TextureFormat source, TextureFormat destination);
 
 // Runs the converter over span (dst, src and count); a converter that cannot

@@ -51,3 +51,20 @@ TEST(BlitterConverter, ChainsThroughARGB32WhereNoDirectConverterExists)
         EXPECT_EQ(BlitConvRun(none, {1, 2, 3, 4}, 1, 4), (std::vector<uint8_t>(4, 0xCD)));
     }
 }
+
+TEST(BlitterConverter, DirectTableLookup)
+{
+    EXPECT_EQ(GetBlitFunction(kTexFormatRGB565, kTexFormatARGB32, 0), GetDirectBlitConverter(kTexFormatRGB565, kTexFormatARGB32));
+    EXPECT_NE(GetBlitFunction(kTexFormatRGBA32, kTexFormatARGB1555, 0), nullptr);
+    EXPECT_EQ(GetBlitFunction(kTexFormatRGB565, kTexFormatRGBA4444, 0), nullptr);
+    EXPECT_EQ(GetBlitFunction(kTexFormatRGB565, kTexFormatARGB32, 3), nullptr);
+    EXPECT_EQ(GetBlitFunction(-1, kTexFormatARGB32, 0), nullptr);
+    // Float formats are not in the table.
+    EXPECT_EQ(GetBlitFunction(kTexFormatARGB32, kTexFormatRFloat, 0), nullptr);
+    int direct = 0;
+    const int formats[] = {1001, 1, 7, 3, 1002, 2, 5, 8, 1000, 13, 14, 4};
+    for (int s : formats)
+        for (int d : formats)
+            direct += GetBlitFunction(s, d, 0) != nullptr;
+    EXPECT_EQ(direct, 39);
+}
