@@ -41,12 +41,16 @@ void BlitIntConvertRow(const BlitSpan& span)
     const BlitterFormatDesc& s = GetBlitterFormatDesc(Src);
     const BlitterFormatDesc& d = GetBlitterFormatDesc(Dst);
     const BlitIntWeights& weights = BlitIntWeightTable();
+    // Luminance8 has no description of its own (it reads as RGBA32's): one
+    // byte a pixel.
+    const uint32_t inBytes = Src == kTexFormatLuminance8 ? 1 : s.bytesPerPixel;
+    const uint32_t outBytes = Dst == kTexFormatLuminance8 ? 1 : d.bytesPerPixel;
     const uint8_t* src = span.src;
     uint8_t* dst = span.dst;
     for (uint64_t i = 0; i < span.count; ++i)
     {
         uint32_t word = 0;
-        for (uint32_t b = 0; b < s.bytesPerPixel; ++b)
+        for (uint32_t b = 0; b < inBytes; ++b)
             word |= uint32_t(src[b]) << (8 * b);
         uint32_t a, r, g, bl;
         if constexpr (Src == kTexFormatLuminance8)
@@ -76,10 +80,9 @@ void BlitIntConvertRow(const BlitSpan& span)
             if (d.blue.bits)
                 out |= (bl >> (8 - d.blue.bits)) << d.blue.shift;
         }
-        const uint32_t outBytes = Dst == kTexFormatLuminance8 ? 1 : d.bytesPerPixel;
         for (uint32_t b = 0; b < outBytes; ++b)
             dst[b] = uint8_t(out >> (8 * b));
-        src += Src == kTexFormatLuminance8 ? 1 : s.bytesPerPixel;
+        src += inBytes;
         dst += outBytes;
     }
 }
