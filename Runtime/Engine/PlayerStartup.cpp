@@ -25,6 +25,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
+#include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Input/InputManager.h"
@@ -130,6 +131,9 @@ bool InitializeEngineNoGraphics()
     if (!IsBatchDeleteThreadRunning())
         StartBatchDeleteThread();
 
+    // The capability queries walk the formats' fallback chains from the
+    // device's creation on.
+    InstallGraphicsFormatTables();
     RegisterEngineClasses();
     GetTypeRegistry().InitializeAllTypes();
     BuildUntraversedClassSet();
