@@ -17,6 +17,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/BaseClasses/Scene.h"
 #include "Runtime/Engine/PlayerSceneLoading.h"
@@ -473,6 +475,33 @@ TEST_F(HeadlessPlayerTest, TheShaderRuntimeStartsWithThePlayerAndStopsWithIt)
         CHILD_CHECK(seen.maximumLOD == std::numeric_limits<int32_t>::max(), 14);
         // Shutdown emptied the registries.
         CHILD_CHECK(!IsShaderLabInitialized() && ShaderKeywordMap::GetCount() == 0, 15);
+        return 0;
+    });
+    EXPECT_EQ(result.status, 0) << result.output;
+}
+
+// What a capability record answers once the graphics have started: a DXT5
+// texture on a device that samples only 8-bit RGBA falls back to it.
+int32_t g_CompatibleFormatSeenAtGraphicsStart = -1;
+
+void LookAtFormatChainsAtGraphicsStart()
+{
+    GraphicsCaps caps;
+    caps.formatUsage[kFormatR8G8B8A8_UNorm] = kFormatUsageSample;
+    g_CompatibleFormatSeenAtGraphicsStart = caps.GetCompatibleFormatForSampling(kFormatRGBA_DXT5_UNorm);
+}
+
+TEST_F(HeadlessPlayerTest, TheCapabilityQueriesWalkTheFormatChainsFromTheStartOn)
+{
+    ASSERT_TRUE(WriteTestDataFolderInChild(m_Data, TestDataFolderLayout()));
+    HeadlessApplicationOptions options;
+    options.dataFolder = m_Data.c_str();
+    options.frames = 1;
+    ChildProcessResult result = RunInChildProcess([options] {
+        GlobalCallbacks::Get().engineGraphicsInitialized.Register(&LookAtFormatChainsAtGraphicsStart);
+        const char* argv[] = {"dorod-player"};
+        CHILD_CHECK(RunHeadlessApplication(options, 1, argv, nullptr) == 0, 10);
+        CHILD_CHECK(g_CompatibleFormatSeenAtGraphicsStart == kFormatR8G8B8A8_UNorm, 11);
         return 0;
     });
     EXPECT_EQ(result.status, 0) << result.output;
