@@ -549,3 +549,307 @@ TEST_F(ShaderPropertyTest, RenderPassInputsBecomeGlobal2DTextures)
     EXPECT_EQ(GetGlobalShaderPropertySheet().GetPropertyCount(), 0);
     CleanupGlobalShaderPropertySheet();
 }
+
+// ---- Texture properties --------------------------------------------------------
+
+namespace
+{
+std::vector<int32_t> SheetTestTextureWords(const ShaderTextureValue& value)
+{
+    std::vector<int32_t> words(8);
+    std::memcpy(words.data(), &value, 32);
+    return words;
+}
+} // namespace
+
+TEST_F(ShaderPropertyTest, ANewTexturePropertyBringsItsThreeCompanionsInOrder)
+{
+    ShaderPropertySheet sheet(kMemShader);
+    const float vec[4] = {7, 7, 7, 7};
+    sheet.SetFloat(Id("_TexF"), 0, 1.0f);
+    sheet.SetVector(Id("_TexV"), vec, kShaderPropertyColor);
+    sheet.SetTexture(TexturePropertyName(Id("_TexA")), nullptr);
+
+    ASSERT_EQ(sheet.GetTypeEnd(kShaderPropVector) - sheet.GetTypeBegin(kShaderPropVector), 4);
+    const char* const companions[3] = {"_TexA_ST", "_TexA_TexelSize", "_TexA_HDR"};
+    const std::vector<float> values[3] = {{1, 1, 0, 0}, {1, 1, 1, 1}, {1, 1, 0, 0}};
+    for (int k = 0; k < 3; ++k)
+    {
+        const int index = sheet.GetTypeBegin(kShaderPropVector) + 1 + k;
+        EXPECT_STREQ(FastPropertyName::GetName(sheet.GetNameId(index)), companions[k]);
+        EXPECT_EQ(VectorAt(sheet, index), values[k]) << companions[k];
+        EXPECT_TRUE(sheet.IsCompanion(index)) << companions[k];
+        EXPECT_FALSE(sheet.IsColor(index)) << companions[k];
+    }
+    EXPECT_FALSE(sheet.IsCompanion(sheet.GetTypeBegin(kShaderPropVector)));
+    ShaderTextureValue value;
+    ASSERT_TRUE(sheet.FindTexture(Id("_TexA"), value));
+    EXPECT_EQ(SheetTestTextureWords(value), (std::vector<int32_t>{0, 0, 1, 0, -1, 1, 2, 3}));
+
+    // Companion ids given by the caller are used as they are.
+    const TexturePropertyName custom(Id("_TexB"), Id("_TexBScale"), Id("_TexBTexel"), Id("_TexBDecode"));
+    sheet.SetTexture(custom, nullptr);
+    EXPECT_EQ(NamedVector(sheet, "_TexBScale"), values[0]);
+    EXPECT_EQ(NamedVector(sheet, "_TexBTexel"), values[1]);
+    EXPECT_EQ(NamedVector(sheet, "_TexBDecode"), values[2]);
+    EXPECT_EQ(sheet.FindPropertyIndex(Id("_TexB_ST"), kShaderPropVector), -1);
+}
+
+TEST_F(ShaderPropertyTest, SetTextureFillsTheValueTexelSizeAndHDRCompanions)
+{
+    ShaderTextureSource texture;
+    texture.textureID = TextureID(5);
+    texture.resolvedTextureID = TextureID(6);
+    texture.dimension = kTexDim2D;
+    texture.extra = 3;
+    texture.dataWidth = 4;
+    texture.dataHeight = 2;
+    texture.gpuWidth = 8;
+    texture.gpuHeight = 4;
+    texture.texelSizeX = 0.25f;
+    texture.texelSizeY = 0.5f;
+    texture.usageMode = 2;
+
+    struct Case
+    {
+        const char* what;
+        bool resolved;
+        int colorSpace;
+        int storedColorSpace;
+        bool blocked;
+        uint32_t id;
+        std::vector<float> texelSize;
+        std::vector<float> hdr;
+    } cases[] = {
+        {"stored, gamma", false, kGammaColorSpace, 1, false, 5, {0.25f, 0.5f, 4, 2}, {5, 1, 0, 1}},
+        {"resolved", true, kGammaColorSpace, 1, false, 6, {0.25f, 0.5f, 8, 4}, {5, 1, 0, 1}},
+        {"linear, linear texture", false, kLinearColorSpace, 1, false, 5, {0.25f, 0.5f, 4, 2}, {34.493244f, 2.2f, 0, 1}},
+        {"linear, gamma texture", false, kLinearColorSpace, 0, false, 5, {0.25f, 0.5f, 4, 2}, {5, 1, 0, 1}},
+        {"binding blocked", false, kGammaColorSpace, 0, true, 0, {1, 1, 1, 1}, {1, 1, 0, 0}},
+    };
+    const float scale[2] = {2, 3};
+    const float offset[2] = {0.5f, 0.25f};
+    for (const Case& c : cases)
+    {
+        gSheetTestColorSpace = c.colorSpace;
+        texture.storedColorSpace = c.storedColorSpace;
+        texture.bindingBlocked = c.blocked;
+        ShaderPropertySheet sheet(kMemShader);
+        const TexturePropertyName name(Id("_MainTex"));
+        if (c.resolved)
+            sheet.SetTextureWithScaleOffsetResolved(name, &texture, scale, offset);
+        else
+            sheet.SetTextureWithScaleOffset(name, &texture, scale, offset);
+        ShaderTextureValue value;
+        ASSERT_TRUE(sheet.FindTexture(Id("_MainTex"), value)) << c.what;
+        EXPECT_EQ(value.textureID.m_ID, c.id) << c.what;
+        EXPECT_EQ(value.dimension, c.blocked ? kTexDimNone : kTexDim2D) << c.what;
+        EXPECT_EQ(value.extra, c.blocked ? 0 : 3) << c.what;
+        EXPECT_EQ(NamedVector(sheet, "_MainTex_TexelSize"), c.texelSize) << c.what;
+        EXPECT_EQ(NamedVector(sheet, "_MainTex_HDR"), c.hdr) << c.what;
+        EXPECT_EQ(NamedVector(sheet, "_MainTex_ST"), (std::vector<float>{2, 3, 0.5f, 0.25f})) << c.what;
+        // SetTexture leaves "_ST" alone.
+        sheet.SetTexture(name, nullptr);
+        EXPECT_EQ(NamedVector(sheet, "_MainTex_ST"), (std::vector<float>{2, 3, 0.5f, 0.25f})) << c.what;
+        EXPECT_EQ(NamedVector(sheet, "_MainTex_TexelSize"), (std::vector<float>{1, 1, 1, 1})) << c.what;
+    }
+}
+
+TEST_F(ShaderPropertyTest, ScaleAndOffsetWithinAMillionthSnapToTheIdentity)
+{
+    struct Case
+    {
+        float sx, sy, ox, oy;
+        std::vector<float> stored;
+    } cases[] = {
+        {1.0000005f, 1.0f, 0.0f, 0.0f, {1, 1, 0, 0}},
+        {1.0000005f, 2.0f, 0.0f, 0.0f, {1.0000005f, 2, 0, 0}},
+        {1.0f, 1.0f, 1e-7f, -1e-7f, {1, 1, 0, 0}},
+        {1.0f, 1.0f, 1e-7f, 0.5f, {1, 1, 1e-7f, 0.5f}},
+        {0.9999995f, 1.0000009f, 0.0f, 0.0f, {1, 1, 0, 0}},
+    };
+    ShaderPropertySheet sheet(kMemShader);
+    for (const Case& c : cases)
+    {
+        const float scale[2] = {c.sx, c.sy};
+        const float offset[2] = {c.ox, c.oy};
+        sheet.SetTextureScaleOffsetByName(TexturePropertyName(Id("_SnapTex")), scale, offset);
+        EXPECT_EQ(NamedVector(sheet, "_SnapTex_ST"), c.stored) << c.sx << " " << c.sy << " " << c.ox << " " << c.oy;
+    }
+}
+
+TEST_F(ShaderPropertyTest, CompanionIndicesStayValidWhileOtherPropertiesAreAdded)
+{
+    ShaderPropertySheet sheet(kMemShader);
+    const float vec[4] = {9, 9, 9, 9};
+    const int textureOffset = sheet.GetOrAddTextureProperty(TexturePropertyName(Id("_MoveTex")));
+    const int textureIndex = sheet.FindPropertyIndex(Id("_MoveTex"), kShaderPropTexture);
+    sheet.SetFloat(Id("_MoveF"), 0, 1.0f);
+    sheet.SetVector(Id("_MoveV"), vec);
+    sheet.SetFloat(Id("_MoveF2"), 0, 1.0f);
+    EXPECT_EQ(sheet.FindPropertyIndex(Id("_MoveTex"), kShaderPropTexture), textureIndex + 3);
+    EXPECT_EQ(sheet.FindTextureOffset(Id("_MoveTex")), textureOffset);
+
+    // The stored indices lead straight to the right companions: the caller's
+    // ids are not needed, and no name is interned again.
+    const float scale[2] = {4, 4};
+    const float offset[2] = {1, 1};
+    sheet.SetTextureScaleOffset(textureOffset, TexturePropertyName(Id("_MoveTex")), 4, 4, 1, 1);
+    sheet.SetTextureScaleOffsetByName(TexturePropertyName(Id("_MoveTex")), scale, offset);
+    ShaderTextureInfo info;
+    info.textureID = TextureID(11);
+    info.dimension = kTexDim3D;
+    const float texel[4] = {0.5f, 0.5f, 2, 2};
+    std::memcpy(info.texelSize, texel, 16);
+    sheet.SetTextureFromInfo(TexturePropertyName(Id("_MoveTex")), &info);
+    EXPECT_EQ(NamedVector(sheet, "_MoveTex_ST"), (std::vector<float>{4, 4, 1, 1}));
+    EXPECT_EQ(NamedVector(sheet, "_MoveTex_TexelSize"), (std::vector<float>{0.5f, 0.5f, 2, 2}));
+    EXPECT_EQ(NamedVector(sheet, "_MoveV"), (std::vector<float>{9, 9, 9, 9}));
+    ShaderTextureValue value;
+    ASSERT_TRUE(sheet.FindTexture(Id("_MoveTex"), value));
+    EXPECT_EQ(value.textureID.m_ID, 11u);
+    EXPECT_EQ(value.dimension, kTexDim3D);
+    EXPECT_EQ(sheet.GetTypeEnd(kShaderPropVector) - sheet.GetTypeBegin(kShaderPropVector), 4);
+
+    // Without an info: no texture, texel size and HDR back to their plain values.
+    sheet.SetTextureFromInfo(TexturePropertyName(Id("_MoveTex")), nullptr);
+    ASSERT_TRUE(sheet.FindTexture(Id("_MoveTex"), value));
+    EXPECT_EQ(value.textureID.m_ID, 0u);
+    EXPECT_EQ(NamedVector(sheet, "_MoveTex_TexelSize"), (std::vector<float>{1, 1, 1, 1}));
+}
+
+TEST_F(ShaderPropertyTest, ATextureSetByIdentifierGainsCompanionsOnlyWhenTheyAreWritten)
+{
+    ShaderPropertySheet sheet(kMemShader);
+    sheet.SetTextureID(Id("_ByIdTex"), TextureID(3), kTexDimCUBE, 7);
+    ShaderTextureValue value;
+    ASSERT_TRUE(sheet.FindTexture(Id("_ByIdTex"), value));
+    EXPECT_EQ(SheetTestTextureWords(value), (std::vector<int32_t>{3, kTexDimCUBE, 1, 7, -1, -1, -1, -1}));
+    EXPECT_EQ(sheet.GetTypeEnd(kShaderPropVector), sheet.GetTypeBegin(kShaderPropVector));
+
+    // SetTexture: "_TexelSize" and "_HDR" now, "_ST" not yet.
+    ShaderTextureSource texture;
+    texture.textureID = TextureID(4);
+    texture.dimension = kTexDimCUBE;
+    texture.dataWidth = 16;
+    texture.dataHeight = 16;
+    texture.texelSizeX = 1.0f / 16;
+    texture.texelSizeY = 1.0f / 16;
+    texture.usageMode = 4;
+    sheet.SetTexture(TexturePropertyName(Id("_ByIdTex")), &texture);
+    EXPECT_EQ(sheet.FindPropertyIndex(Id("_ByIdTex_ST"), kShaderPropVector), -1);
+    EXPECT_EQ(NamedVector(sheet, "_ByIdTex_TexelSize"), (std::vector<float>{1.0f / 16, 1.0f / 16, 16, 16}));
+    EXPECT_EQ(NamedVector(sheet, "_ByIdTex_HDR"), (std::vector<float>{2, 1, -1, 0}));
+    const float scale[2] = {1, 1};
+    const float offset[2] = {0, 0};
+    sheet.SetTextureScaleOffsetByName(TexturePropertyName(Id("_ByIdTex")), scale, offset);
+    EXPECT_EQ(NamedVector(sheet, "_ByIdTex_ST"), (std::vector<float>{1, 1, 0, 0}));
+    ASSERT_TRUE(sheet.FindTexture(Id("_ByIdTex"), value));
+    EXPECT_EQ(value.scaleOffsetIndex, 2);
+    EXPECT_EQ(value.texelSizeIndex, 0);
+    EXPECT_EQ(value.hdrIndex, 1);
+
+    // SetTextureByID assigns without the binding check.
+    texture.bindingBlocked = true;
+    sheet.SetTextureByID(Id("_ByIdTex"), &texture);
+    ASSERT_TRUE(sheet.FindTexture(Id("_ByIdTex"), value));
+    EXPECT_EQ(value.textureID.m_ID, 4u);
+
+    // A 2D texture by identifier, then none.
+    sheet.SetTexture2DID(TexturePropertyName(Id("_Tex2D")), TextureID(8), 32, 16, 1.0f / 32, 1.0f / 16);
+    ASSERT_TRUE(sheet.FindTexture(Id("_Tex2D"), value));
+    EXPECT_EQ(value.textureID.m_ID, 8u);
+    EXPECT_EQ(value.dimension, kTexDim2D);
+    EXPECT_EQ(NamedVector(sheet, "_Tex2D_TexelSize"), (std::vector<float>{1.0f / 32, 1.0f / 16, 32, 16}));
+    sheet.SetTexture2DID(TexturePropertyName(Id("_Tex2D")), TextureID(), 32, 16, 1.0f / 32, 1.0f / 16);
+    ASSERT_TRUE(sheet.FindTexture(Id("_Tex2D"), value));
+    EXPECT_EQ(value.textureID.m_ID, 0u);
+    EXPECT_EQ(value.dimension, kTexDimNone);
+    EXPECT_EQ(NamedVector(sheet, "_Tex2D_TexelSize"), (std::vector<float>{1, 1, 1, 1}));
+    EXPECT_EQ(NamedVector(sheet, "_Tex2D_HDR"), (std::vector<float>{1, 1, 0, 0}));
+}
+
+TEST_F(ShaderPropertyTest, DimensionMismatchesAreReportedAndStoredAllTheSame)
+{
+    ShaderPropertySheet sheet(kMemShader);
+    ShaderTexturePropertyDefault cubeDefault;
+    cubeDefault.dimension = kTexDimCUBE;
+    cubeDefault.defaultTextureName = "_SheetDefaultTex";
+    const int offset = sheet.AddTextureProperty(TexturePropertyName(Id("_CubeTex")), &cubeDefault);
+    ASSERT_GE(offset, 0);
+    ShaderTextureValue value;
+    ASSERT_TRUE(sheet.FindTexture(Id("_CubeTex"), value));
+    EXPECT_EQ(value.expectedDimension, kTexDimCUBE);
+    EXPECT_EQ(value.defaultNameId, Id("_SheetDefaultTex"));
+    EXPECT_EQ(value.textureID.m_ID, 0u);
+
+    LogCapture log;
+    sheet.SetTextureID(Id("_CubeTex"), TextureID(9), kTexDim2D);
+    EXPECT_EQ(log.Count(LogType_Error, "Error assigning 2D texture to cubemap texture property '_CubeTex': Dimensions "
+                                       "must match"),
+              1u);
+    ASSERT_TRUE(sheet.FindTexture(Id("_CubeTex"), value));
+    EXPECT_EQ(value.textureID.m_ID, 9u);
+    EXPECT_EQ(value.dimension, kTexDim2D);
+    // No texture and matching dimensions are quiet.
+    log.Clear();
+    sheet.SetTexture(TexturePropertyName(Id("_CubeTex")), nullptr);
+    sheet.SetTextureID(Id("_CubeTex"), TextureID(9), kTexDimCUBE);
+    EXPECT_EQ(log.Count(), 0u);
+}
+
+TEST_F(ShaderPropertyTest, TextureReferencesAreClearedAndCopiedBetweenSheets)
+{
+    ShaderPropertySheet source(kMemShader);
+    ShaderTextureSource texture;
+    texture.textureID = TextureID(21);
+    texture.dimension = kTexDim2D;
+    texture.dataWidth = 2;
+    texture.dataHeight = 2;
+    texture.texelSizeX = 0.5f;
+    texture.texelSizeY = 0.5f;
+    const float scale[2] = {3, 3};
+    const float offset[2] = {0, 0};
+    source.SetTextureWithScaleOffset(TexturePropertyName(Id("_CopyTex")), &texture, scale, offset);
+    source.SetTextureID(Id("_OtherTex"), TextureID(21), kTexDim2D);
+    source.SetTextureID(Id("_KeptTex"), TextureID(22), kTexDim2D);
+
+    // Into a sheet whose vectors lie elsewhere: values and flags copied, the
+    // companion indices rebuilt for this sheet.
+    ShaderPropertySheet target(kMemShader);
+    const float vec[4] = {5, 5, 5, 5};
+    target.SetVector(Id("_TargetV1"), vec);
+    target.SetVector(Id("_TargetV2"), vec);
+    target.CopyTextureFrom(TexturePropertyName(Id("_CopyTex")), source);
+    target.CopyTextureFrom(TexturePropertyName(Id("_AbsentTex")), source);
+    EXPECT_EQ(target.FindTextureOffset(Id("_AbsentTex")), -1);
+    ShaderTextureValue value;
+    ASSERT_TRUE(target.FindTexture(Id("_CopyTex"), value));
+    EXPECT_EQ(value.textureID.m_ID, 21u);
+    EXPECT_EQ(value.scaleOffsetIndex, -1);
+    EXPECT_EQ(NamedVector(target, "_CopyTex_ST"), (std::vector<float>{3, 3, 0, 0}));
+    EXPECT_EQ(NamedVector(target, "_CopyTex_TexelSize"), (std::vector<float>{0.5f, 0.5f, 2, 2}));
+    EXPECT_TRUE(target.IsCompanion(target.FindPropertyIndex(Id("_CopyTex_HDR"), kShaderPropVector)));
+    // The next companion write finds the copied vector again.
+    const int vectors = target.GetTypeEnd(kShaderPropVector) - target.GetTypeBegin(kShaderPropVector);
+    target.SetTextureScaleOffsetByName(TexturePropertyName(Id("_CopyTex")), scale, scale);
+    EXPECT_EQ(target.GetTypeEnd(kShaderPropVector) - target.GetTypeBegin(kShaderPropVector), vectors);
+    EXPECT_EQ(NamedVector(target, "_CopyTex_ST"), (std::vector<float>{3, 3, 3, 3}));
+    ASSERT_TRUE(target.FindTexture(Id("_CopyTex"), value));
+    EXPECT_EQ(value.scaleOffsetIndex, 2);
+
+    // A destroyed texture leaves no property holding its identifier.
+    source.ClearTextureReferences(TextureID(21));
+    ASSERT_TRUE(source.FindTexture(Id("_CopyTex"), value));
+    EXPECT_EQ(value.textureID.m_ID, 0u);
+    ASSERT_TRUE(source.FindTexture(Id("_OtherTex"), value));
+    EXPECT_EQ(value.textureID.m_ID, 0u);
+    ASSERT_TRUE(source.FindTexture(Id("_KeptTex"), value));
+    EXPECT_EQ(value.textureID.m_ID, 22u);
+
+    // The whole record by value.
+    ShaderTextureValue record = {TextureID(30), kTexDim3D, kTexDim3D, 1, -1, -1, -1, -1};
+    source.SetTextureValue(TexturePropertyName(Id("_KeptTex")), record);
+    ASSERT_TRUE(source.FindTexture(Id("_KeptTex"), value));
+    EXPECT_EQ(SheetTestTextureWords(value), SheetTestTextureWords(record));
+}
