@@ -323,35 +323,40 @@ void ShaderPropertySheet::GetVectorAt(int index, float out[4]) const
 
 // ---- Plain setters ---------------------------------------------------------------
 
-int ShaderPropertySheet::StoreColorValues(int32_t nameId, ShaderPropertyType type, const float* value, int count,
-                                          int flags)
+template <int kCount>
+int ShaderPropertySheet::StoreColorValues(int32_t nameId, ShaderPropertyType type, const float* value, int flags)
 {
-    const int index = GetOrAddProperty(nameId, type, 1, flags);
-    if (index < 0 || !MakeStorageOwned())
-        return -1;
-    if ((flags & kShaderPropertyColor) != 0)
-        m_Offsets[size_t(index)] |= PropertyOffsetWord::kColorFlag;
-    float stored[4];
-    std::memcpy(stored, value, size_t(count) * 4);
-    if (IsColor(index) && SheetColorSpaceIsLinear())
+    int index = (flags & kShaderPropertyAddNew) != 0 ? -1 : FindPropertyIndex(nameId, type);
+    if (index < 0)
     {
-        // A vector's alpha is never converted.
-        for (int c = 0; c < (count == 4 ? 3 : count); ++c)
-            stored[c] = ShaderGammaToLinear(stored[c]);
+        index = AddNewProperty(nameId, type, 1);
+        if (index < 0)
+            return -1;
     }
-    std::memcpy(ValueData(index), stored, size_t(count) * 4);
+    if (!OwnsData() && !MakeStorageOwned())
+        return -1;
+    uint32_t& word = m_Offsets.data()[index];
+    if ((flags & kShaderPropertyColor) != 0)
+        word |= PropertyOffsetWord::kColorFlag;
+    uint8_t* out = m_Values.data() + (word & PropertyOffsetWord::kOffsetMask);
+    if ((word & PropertyOffsetWord::kColorFlag) != 0 && SheetColorSpaceIsLinear())
+    {
+        float stored[kCount];
+        std::memcpy(stored, value, sizeof(stored));
+        // A vector's alpha is never converted.
+        for (int c = 0; c < (kCount == 4 ? 3 : kCount); ++c)
+            stored[c] = ShaderGammaToLinear(stored[c]);
+        std::memcpy(out, stored, sizeof(stored));
+    }
+    else
+        std::memcpy(out, value, kCount * sizeof(float));
     return index;
 }
 
-int ShaderPropertySheet::SetFloat(int32_t nameId, int flags, float value)
-{
-    return StoreColorValues(nameId, kShaderPropFloat, &value, 1, flags);
-}
-
-int ShaderPropertySheet::SetVector(int32_t nameId, const float value[4], int flags)
-{
-    return StoreColorValues(nameId, kShaderPropVector, value, 4, flags);
-}
+// The setters' long way (new, colour or viewed properties); their short way
+// is inline.
+template int ShaderPropertySheet::StoreColorValues<1>(int32_t, ShaderPropertyType, const float*, int);
+template int ShaderPropertySheet::StoreColorValues<4>(int32_t, ShaderPropertyType, const float*, int);
 
 int ShaderPropertySheet::SetVectorComponent(int32_t nameId, int component, const float defaultValue[4], int flags,
                                             float value)
@@ -832,17 +837,22 @@ bool ShaderPropertySheet::ReadFlat(const void* buffer, size_t totalSize)
     wellFormed = wellFormed && valueSize <= size_t(kShaderPropertyMaxValueBytes);
     const uint8_t* names = in + 24;
     const uint8_t* offsets = names + 4 * count;
-    for (size_t i = 0; i < count && wellFormed; ++i)
+    // Every value must lie inside the value bytes (an array of 0 elements is
+    // not one the sheet makes).
+    bool outside = false;
+    for (int t = 0; t < kShaderPropTypeCount && wellFormed; ++t)
     {
-        uint32_t word;
-        std::memcpy(&word, offsets + 4 * i, 4);
-        int type = 0;
-        while (type < kShaderPropTypeCount - 1 && int(i) >= boundaries[type + 1])
-            ++type;
-        const size_t elements = (word >> PropertyOffsetWord::kArraySizeShift) & PropertyOffsetWord::kArraySizeMask;
-        const size_t begin = word & PropertyOffsetWord::kOffsetMask;
-        wellFormed = elements >= 1 && begin + elements * size_t(kSheetElementSizes[type]) <= valueSize;
+        const size_t elementSize = size_t(kSheetElementSizes[t]);
+        for (size_t i = size_t(boundaries[t]), end = size_t(boundaries[t + 1]); i < end; ++i)
+        {
+            uint32_t word;
+            std::memcpy(&word, offsets + 4 * i, 4);
+            const size_t elements = (word >> PropertyOffsetWord::kArraySizeShift) & PropertyOffsetWord::kArraySizeMask;
+            const size_t begin = word & PropertyOffsetWord::kOffsetMask;
+            outside |= (elements == 0) | (begin + elements * elementSize > valueSize);
+        }
     }
+    wellFormed = wellFormed && !outside;
     if (!wellFormed)
     {
         SheetLogError(Format("A flat property sheet of %zu bytes is refused: its boundaries or offset words do not "

@@ -22,6 +22,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 enum ShaderPropertyType : int32_t
 {
@@ -172,7 +177,26 @@ public:
         if (unsigned(type) >= unsigned(kShaderPropTypeCount))
             return -1;
         const int32_t* names = m_Names.data();
-        for (int i = m_Boundaries[type], end = m_Boundaries[type + 1]; i < end; ++i)
+        int i = m_Boundaries[type];
+        const int end = m_Boundaries[type + 1];
+#if defined(__SSE2__)
+        // Four ids per compare; the common miss costs one branch per four.
+        const __m128i key = _mm_set1_epi32(nameId);
+        for (; i + 4 <= end; i += 4)
+        {
+            const __m128i ids = _mm_loadu_si128(reinterpret_cast<const __m128i*>(names + i));
+            const int mask = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(ids, key)));
+            if (mask != 0)
+                return i + __builtin_ctz(unsigned(mask));
+        }
+#else
+        for (; i + 4 <= end; i += 4)
+        {
+            if ((names[i] == nameId) | (names[i + 1] == nameId) | (names[i + 2] == nameId) | (names[i + 3] == nameId))
+                return names[i] == nameId ? i : names[i + 1] == nameId ? i + 1 : names[i + 2] == nameId ? i + 2 : i + 3;
+        }
+#endif
+        for (; i < end; ++i)
         {
             if (names[i] == nameId)
                 return i;
@@ -239,8 +263,22 @@ public:
     // With kShaderPropertyColor the property becomes a colour; a colour's
     // value (x, y, z of a vector) is stored converted to linear space when
     // the active colour space is linear.
-    int SetFloat(int32_t nameId, int flags, float value);
-    int SetVector(int32_t nameId, const float value[4], int flags = 0);
+    int SetFloat(int32_t nameId, int flags, float value)
+    {
+        const int index = FindPlainValue(nameId, kShaderPropFloat, flags);
+        if (index < 0)
+            return StoreColorValues<1>(nameId, kShaderPropFloat, &value, flags);
+        std::memcpy(ValueData(index), &value, 4);
+        return index;
+    }
+    int SetVector(int32_t nameId, const float value[4], int flags = 0)
+    {
+        const int index = FindPlainValue(nameId, kShaderPropVector, flags);
+        if (index < 0)
+            return StoreColorValues<4>(nameId, kShaderPropVector, value, flags);
+        std::memcpy(ValueData(index), value, 16);
+        return index;
+    }
     // Writes component c (0..3) of a vector: starts from the stored value, or
     // from defaultValue when the property is new.
     int SetVectorComponent(int32_t nameId, int component, const float defaultValue[4], int flags, float value);
@@ -331,9 +369,19 @@ public:
 
 private:
     uint8_t* ValueData(int index) { return m_Values.data() + GetValueOffset(index); }
+    // The index of an existing, owned, non-colour property that a setter with
+    // these flags may overwrite as it is; -1 sends the setter the long way.
+    int FindPlainValue(int32_t nameId, ShaderPropertyType type, int flags) const
+    {
+        if ((flags & (kShaderPropertyColor | kShaderPropertyAddNew)) != 0 || !m_Values.owns_data())
+            return -1;
+        const int index = FindPropertyIndex(nameId, type);
+        return index >= 0 && (m_Offsets.data()[index] & PropertyOffsetWord::kColorFlag) == 0 ? index : -1;
+    }
     // Copies the arrays of a ReadFlat view into storage of the sheet's own.
     bool MakeStorageOwned();
-    int StoreColorValues(int32_t nameId, ShaderPropertyType type, const float* value, int count, int flags);
+    template <int kCount>
+    int StoreColorValues(int32_t nameId, ShaderPropertyType type, const float* value, int flags);
     ShaderTextureValue ReadTextureValue(int offset) const;
     void WriteTextureValue(int offset, const ShaderTextureValue& value);
     int FindOrAddBareTexture(int32_t nameId);
