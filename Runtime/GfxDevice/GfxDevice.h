@@ -703,7 +703,8 @@ void ReleaseGfxDeviceFrameJobFences();
 // finishes the frame, releases the job fences and starts the next
 // dynamic-VBO frame.
 void FinishGfxDeviceFrameWithoutRender();
-// The next number of the process-wide dynamic-VBO frame counter.
+// Ends the main thread's dynamic-VBO frame (DynamicVBO::AdvanceMainThreadFrame)
+// and answers the frame that ended, which NewDynamicVBOFrame takes.
 uint32_t GetNextDynamicVBOFrameNumber();
 
 // The texture id map: the back end's native texture for an id, or null.
