@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/SharedGfxBuffer.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -543,4 +544,76 @@ TEST_F(DynamicVBOTest, TheNullDeviceKeepsItsCPUBuffer)
 {
     GfxDeviceNull device;
     EXPECT_EQ(dynamic_cast<GenericDynamicVBO*>(&device.GetDynamicVBO()), nullptr);
+}
+
+TEST_F(DynamicVBOTest, ASharedBufferIsReusedOnlyByItsSoleHolderAndOnlyWhenItFits)
+{
+    GfxBufferDesc base;
+    base.size = 256;
+    base.target = kGfxBufferTargetVertex;
+    base.mode = kGfxBufferModeDynamic;
+    base.stride = 16;
+    struct Case
+    {
+        const char* name;
+        size_t size;
+        GfxBufferMode mode;
+        bool allowLarger;
+        bool reused;
+    };
+    const Case cases[] = {
+        {"equal", 256, kGfxBufferModeDynamic, false, true},
+        {"smaller, exact asked", 128, kGfxBufferModeDynamic, false, false},
+        {"smaller, larger allowed", 128, kGfxBufferModeDynamic, true, true},
+        {"bigger, larger allowed", 512, kGfxBufferModeDynamic, true, false},
+        // Allowing a larger buffer still wants every other field equal.
+        {"other mode, larger allowed", 128, kGfxBufferModeImmutable, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        DrawCapturingDevice device;
+        SharedGfxBuffer* first = SharedGfxBuffer::CreateOrReuse(device, nullptr, base, false);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->refCount.load(), 1u);
+        EXPECT_EQ(first->label, kMemGeometry);
+        GfxBufferDesc want = base;
+        want.size = c.size;
+        want.mode = c.mode;
+        SharedGfxBuffer* second = SharedGfxBuffer::CreateOrReuse(device, first, want, c.allowLarger);
+        ASSERT_NE(second, nullptr) << c.name;
+        if (c.reused)
+        {
+            EXPECT_EQ(second, first) << c.name;
+        }
+        EXPECT_EQ(device.created.size(), c.reused ? 1u : 2u) << c.name;
+        EXPECT_EQ(device.GetLiveBufferCount(), 1) << "the replaced buffer is deleted: " << c.name;
+        if (!c.reused)
+        {
+            EXPECT_EQ(second->buffer->GetBufferSize(), c.size);
+            EXPECT_EQ(second->buffer->GetDesc().mode, c.mode);
+        }
+        second->Release(device);
+        EXPECT_EQ(device.GetLiveBufferCount(), 0) << c.name;
+    }
+
+    // A holder someone else also holds is left to them.
+    DrawCapturingDevice device;
+    SharedGfxBuffer* shared = SharedGfxBuffer::CreateOrReuse(device, nullptr, base, false);
+    shared->AddRef();
+    SharedGfxBuffer* mine = SharedGfxBuffer::CreateOrReuse(device, shared, base, false);
+    EXPECT_NE(mine, shared);
+    EXPECT_EQ(shared->refCount.load(), 1u);
+    EXPECT_EQ(device.GetLiveBufferCount(), 2);
+    // A device without buffers gives no holder, and the old reference is gone.
+    device.refuseVertexBuffers = true;
+    LogCapture log;
+    GfxBufferDesc bigger = base;
+    bigger.size = 4096;
+    EXPECT_EQ(SharedGfxBuffer::CreateOrReuse(device, mine, bigger, true), nullptr);
+    EXPECT_EQ(log.Count(LogType_Error, "SharedGfxBuffer: the device made no buffer"), 1u);
+    mine = SharedGfxBuffer::CreateOrReuse(device, nullptr, GfxBufferDesc(), false);
+    EXPECT_EQ(mine, nullptr);
+    EXPECT_EQ(device.GetLiveBufferCount(), 1);
+    shared->Release(device);
+    EXPECT_EQ(device.GetLiveBufferCount(), 0);
 }
