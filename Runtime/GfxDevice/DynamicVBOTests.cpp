@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SharedGfxBuffer.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -616,4 +617,39 @@ TEST_F(DynamicVBOTest, ASharedBufferIsReusedOnlyByItsSoleHolderAndOnlyWhenItFits
     EXPECT_EQ(device.GetLiveBufferCount(), 1);
     shared->Release(device);
     EXPECT_EQ(device.GetLiveBufferCount(), 0);
+}
+
+TEST_F(DynamicVBOTest, ImmediateQuadsOfADeviceWithTheGenericBufferAreDrawnAsTriangles)
+{
+    struct GenericDevice : DrawCapturingDevice
+    {
+        DynamicVBO* CreateDynamicVBO() override { return CreateGenericDynamicVBO(*this); }
+    } device;
+    GpuProgram program;
+    GpuProgram* programs[kShaderTypeCount] = {&program};
+    const GpuProgramParameters* parameters[kShaderTypeCount] = {};
+    device.SetShadersMainThread(programs, parameters, nullptr, nullptr);
+    ASSERT_NE(dynamic_cast<GenericDynamicVBO*>(&device.GetDynamicVBO()), nullptr);
+
+    device.ImmediateBegin(kPrimitiveQuads);
+    for (int i = 0; i < 9; ++i)
+        device.ImmediateVertex(float(i), 0, 0);
+    device.ImmediateEnd();
+    ASSERT_EQ(device.draws.size(), 1u);
+    const DrawCapturingDevice::Draw& draw = device.draws[0];
+    ASSERT_NE(draw.indexBuffer, nullptr);
+    ASSERT_EQ(draw.ranges.size(), 1u);
+    EXPECT_EQ(draw.ranges[0].topology, kPrimitiveTriangles);
+    EXPECT_EQ(draw.ranges[0].indexCount, 12u);
+    EXPECT_EQ(draw.ranges[0].vertexCount, 9u);
+    // The immediate vertex holds every channel it is drawn with.
+    ASSERT_EQ(draw.streams.size(), 1u);
+    EXPECT_EQ(IndicesIn(draw.indexBuffer, draw.ranges[0].firstIndexByte, 12),
+              (std::vector<uint16_t>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}));
+    const float third = [&] {
+        float x;
+        std::memcpy(&x, GfxDeviceNull::GetBufferBytes(*draw.streams[0].buffer).data() + 2 * draw.streams[0].stride, 4);
+        return x;
+    }();
+    EXPECT_EQ(third, 2.0f);
 }
