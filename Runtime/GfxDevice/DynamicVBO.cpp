@@ -7,6 +7,7 @@
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <atomic>
+#include <new>
 
 namespace
 {
@@ -340,9 +341,10 @@ void DynamicVBO::DrawChunk(const ChunkHandle& handle, uint32_t requestedChannels
         }
     }
 
-    DrawBuffersRange onStack[kStackDrawRanges];
+    // Raw storage: only the ranges in use are constructed.
+    alignas(DrawBuffersRange) unsigned char onStack[sizeof(DrawBuffersRange) * kStackDrawRanges];
     dynamic_array<DrawBuffersRange> onHeap(kMemTempAlloc);
-    DrawBuffersRange* device = onStack;
+    DrawBuffersRange* device = reinterpret_cast<DrawBuffersRange*>(onStack);
     if (rangeCount > kStackDrawRanges)
     {
         onHeap.resize_uninitialized(size_t(rangeCount));
@@ -353,8 +355,7 @@ void DynamicVBO::DrawChunk(const ChunkHandle& handle, uint32_t requestedChannels
     for (int i = 0; i < rangeCount; ++i)
     {
         const DrawRange& r = ranges[i];
-        DrawBuffersRange& d = device[i];
-        d = DrawBuffersRange();
+        DrawBuffersRange& d = *new (&device[i]) DrawBuffersRange();
         d.topology = static_cast<GfxPrimitiveType>(record->topology);
         d.vertexCount = r.vertexCount;
         if (record->indexed)

@@ -12,11 +12,13 @@ void LogGenericVBOError(const core::string& message)
     LogStringToConsole(message.c_str(), 0, __FILE__, __LINE__, kLogModeError, 0, 0, nullptr);
 }
 
+} // namespace
+
 // The process-wide chunk records: main-thread handles of even and of odd
 // frames, and render-thread handles.
-struct GenericVBORecordArrays
+struct GenericDynamicVBO::RecordArrays
 {
-    GenericVBORecordArrays() : main{dynamic_array<DynamicVBOChunkRecord>(kMemRenderer),
+    RecordArrays() : main{dynamic_array<DynamicVBOChunkRecord>(kMemRenderer),
                                     dynamic_array<DynamicVBOChunkRecord>(kMemRenderer)},
                                render(kMemRenderer)
     {
@@ -28,11 +30,14 @@ struct GenericVBORecordArrays
     dynamic_array<DynamicVBOChunkRecord> render;
 };
 
-GenericVBORecordArrays& GetGenericVBORecords()
+GenericDynamicVBO::RecordArrays& GenericDynamicVBO::SharedRecords()
 {
-    static GenericVBORecordArrays records;
+    static RecordArrays records;
     return records;
 }
+
+namespace
+{
 
 uint64_t NextPowerOfTwoAtLeast(uint64_t value)
 {
@@ -53,6 +58,8 @@ const int kGenericVBOTangentChannel = 7;
 void BindGenericVBODefaultStreams(GfxDevice& device, VertexStreamSource* streams, int& streamCount,
                                   uint64_t vertexCount, uint32_t requestedChannels, uint32_t chunkChannels)
 {
+    if ((requestedChannels & ~chunkChannels) == 0)
+        return;
     const uint32_t missing = requestedChannels & ~chunkChannels & GetGraphicsCaps().defaultStreamChannelMask;
     bool bound[2] = {false, false};
     for (int channel = 0; channel < 8; ++channel)
@@ -79,7 +86,7 @@ void BindGenericVBODefaultStreams(GfxDevice& device, VertexStreamSource* streams
 
 GenericDynamicVBO::GenericDynamicVBO(GfxDevice& device, int bufferMode, uint32_t minVertexBufferSize,
                                      uint32_t minIndexBufferSize)
-    : DynamicVBO(&device), m_GfxDevice(device), m_BufferMode(bufferMode), m_VertexBuffers(kMemGfxDevice),
+    : DynamicVBO(&device), m_GfxDevice(device), m_Records(&SharedRecords()), m_BufferMode(bufferMode), m_VertexBuffers(kMemGfxDevice),
       m_IndexBuffers(kMemGfxDevice), m_MinVertexBufferSize(minVertexBufferSize),
       m_MinIndexBufferSize(minIndexBufferSize)
 {
@@ -100,7 +107,7 @@ GenericDynamicVBO::~GenericDynamicVBO()
     for (GfxBuffer* buffer : m_IndexBuffers)
         if (buffer != nullptr)
             m_GfxDevice.DeleteBuffer(buffer);
-    GenericVBORecordArrays& records = GetGenericVBORecords();
+    RecordArrays& records = *m_Records;
     records.main[0].clear_dealloc();
     records.main[1].clear_dealloc();
     records.render.clear_dealloc();
@@ -111,7 +118,7 @@ GenericDynamicVBO::~GenericDynamicVBO()
 void GenericDynamicVBO::NewFrame(uint32_t frameIndex)
 {
     DynamicVBO::NewFrame(frameIndex);
-    GenericVBORecordArrays& records = GetGenericVBORecords();
+    RecordArrays& records = *m_Records;
     records.main[frameIndex & 1].clear();
     records.render.clear();
     if (m_CurrentVertexBuffer != -1)
@@ -122,16 +129,24 @@ void GenericDynamicVBO::NewFrame(uint32_t frameIndex)
     m_IndexWriteOffset = 0;
 }
 
+inline DynamicVBO::ChunkRecord* GenericDynamicVBO::FindRecord(const ChunkHandle& handle) const
+{
+    dynamic_array<ChunkRecord>& array = (handle.frameWord & ChunkHandle::kRenderThreadBit) != 0
+                                            ? m_Records->render
+                                            : m_Records->main[handle.frameWord & 1];
+    return handle.id < array.size() ? &array[handle.id] : nullptr;
+}
+
 DynamicVBO::ChunkRecord* GenericDynamicVBO::GetChunkRecord(const ChunkHandle& handle, bool create)
 {
     if (handle.id == ChunkHandle::kInvalidChunk)
         return nullptr;
-    GenericVBORecordArrays& records = GetGenericVBORecords();
+    if (ChunkRecord* found = FindRecord(handle))
+        return found;
+    RecordArrays& records = *m_Records;
     dynamic_array<ChunkRecord>& array = (handle.frameWord & ChunkHandle::kRenderThreadBit) != 0
                                             ? records.render
                                             : records.main[handle.frameWord & 1];
-    if (handle.id < array.size())
-        return &array[handle.id];
     // Only handles of this frame make records.
     if (!create || !IsHandleValid(handle))
         return nullptr;
@@ -182,7 +197,7 @@ bool GenericDynamicVBO::EnsureBuffer(int index, uint32_t needed, GfxBufferTarget
 
 void* GenericDynamicVBO::Reserve(const Space& space, uint32_t bytes, const ChunkHandle& handle, bool vertices)
 {
-    ChunkRecord* record = GetChunkRecord(handle, false);
+    ChunkRecord* record = FindRecord(handle);
     if (record == nullptr || bytes == 0)
         return nullptr;
     dynamic_array<GfxBuffer*>& buffers = *space.buffers;
@@ -204,7 +219,11 @@ void* GenericDynamicVBO::Reserve(const Space& space, uint32_t bytes, const Chunk
         offset = *space.writeOffset;
         const uint32_t align = record->stride;
         if (align > 1)
-            offset = (offset + align - 1) / align * align;
+        {
+            const uint32_t rest = *space.writeOffset % align;
+            if (rest != 0)
+                offset += align - rest;
+        }
         // 16-bit indices start on an even byte whatever the vertex stride.
         if (!vertices)
             offset = (offset + 1) & ~uint64_t(1);
@@ -248,7 +267,7 @@ void* GenericDynamicVBO::ReserveIndices(uint32_t bytes, const ChunkHandle& handl
 
 void GenericDynamicVBO::CommitChunk(const ChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount)
 {
-    ChunkRecord* record = GetChunkRecord(handle, false);
+    ChunkRecord* record = FindRecord(handle);
     if (record == nullptr)
         return;
     const uint32_t vertexBytes = record->stride * vertexCount;
@@ -267,7 +286,7 @@ void GenericDynamicVBO::SubmitDraw(const ChunkHandle& handle, uint32_t requested
                                    VertexDeclaration* declaration, DrawBuffersRange* ranges, int rangeCount,
                                    uint32_t stride)
 {
-    ChunkRecord* record = GetChunkRecord(handle, false);
+    ChunkRecord* record = FindRecord(handle);
     if (record == nullptr || record->vertexBuffer == nullptr || (record->indexed && record->indexBuffer == nullptr))
     {
         LogGenericVBOError(Format("GenericDynamicVBO: chunk %u has no buffers to draw", handle.id));

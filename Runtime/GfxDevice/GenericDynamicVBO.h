@@ -59,6 +59,8 @@ protected:
     void CommitChunk(const ChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount) override;
 
 private:
+    struct RecordArrays;
+    static RecordArrays& SharedRecords();
     struct Space
     {
         dynamic_array<GfxBuffer*>* buffers;
@@ -69,11 +71,15 @@ private:
     };
 
     void* Reserve(const Space& space, uint32_t bytes, const ChunkHandle& handle, bool vertices);
+    // The record of an existing chunk of the handle's array, or null.
+    ChunkRecord* FindRecord(const ChunkHandle& handle) const;
     // Makes the buffer at index hold at least needed bytes (mode 1: exactly
     // needed); index may be one past the list's end.
     bool EnsureBuffer(int index, uint32_t needed, GfxBufferTarget target, dynamic_array<GfxBuffer*>& buffers);
 
     GfxDevice& m_GfxDevice;
+    // The process-wide record arrays.
+    RecordArrays* m_Records;
     int m_BufferMode;
     dynamic_array<GfxBuffer*> m_VertexBuffers;
     dynamic_array<GfxBuffer*> m_IndexBuffers;
