@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -652,4 +653,28 @@ TEST_F(DynamicVBOTest, ImmediateQuadsOfADeviceWithTheGenericBufferAreDrawnAsTria
         return x;
     }();
     EXPECT_EQ(third, 2.0f);
+}
+
+TEST_F(DynamicVBOTest, ABufferMadeOffTheMainThreadIssuesRenderThreadHandlesOfTheRenderFrame)
+{
+    DrawCapturingDevice device;
+    std::thread renderThread([&] {
+        GenericDynamicVBO vbo(device, GenericDynamicVBO::kModeRing, 0, 0);
+        EXPECT_TRUE(vbo.IsCreatedOffMainThread());
+        vbo.NewFrame(70);
+        const DynamicVBOChunkHandle a = Emit(vbo, 8, 4);
+        EXPECT_EQ(a.id, 0u);
+        EXPECT_EQ(a.frameWord, DynamicVBOChunkHandle::kRenderThreadBit | 71u);
+        // The main thread's frames do not end render-thread handles.
+        DynamicVBO::AdvanceMainThreadFrame();
+        EXPECT_TRUE(vbo.IsHandleValid(a));
+        vbo.DrawChunk(a, 1, 1, nullptr);
+        EXPECT_EQ(device.draws.size(), 1u);
+        vbo.NewFrame(71);
+        EXPECT_FALSE(vbo.IsHandleValid(a));
+        const DynamicVBOChunkHandle b = Emit(vbo, 8, 4);
+        EXPECT_EQ(b.id, 0u);
+        EXPECT_EQ(b.frameWord, DynamicVBOChunkHandle::kRenderThreadBit | 72u);
+    });
+    renderThread.join();
 }
