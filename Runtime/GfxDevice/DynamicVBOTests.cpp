@@ -3,6 +3,8 @@
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/Internal/BatchingTestSupport.h"
+#include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SharedGfxBuffer.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -677,4 +679,30 @@ TEST_F(DynamicVBOTest, ABufferMadeOffTheMainThreadIssuesRenderThreadHandlesOfThe
         EXPECT_EQ(b.frameWord, DynamicVBOChunkHandle::kRenderThreadBit | 72u);
     });
     renderThread.join();
+}
+
+TEST_F(DynamicVBOTest, DrawersPassTheChannelsTheirChunkHolds)
+{
+    using namespace BatchingTest;
+    Devices d;
+    // A batch of position and uv drawn for a shader that also reads colour.
+    MeshRecipe recipe;
+    recipe.indices = {0, 1, 2, 3};
+    SharedMeshData* mesh = MakeMesh(recipe);
+    d.recording.BeginDynamicBatching(0x0Du, 0x09u, 20, nullptr, 100, 100, kPrimitiveTriangleStrip);
+    d.recording.DynamicBatchMesh(Matrix4x4f::identity, mesh->vertices, 0, 4, mesh->indices.data(), 4);
+    d.recording.EndDynamicBatching(0);
+    // Immediate vertices hold position, normal, colour and four texture
+    // coordinates whatever the draw reads.
+    d.recording.ImmediateBegin(kPrimitiveTriangles, 0x05u);
+    for (int i = 0; i < 3; ++i)
+        d.recording.ImmediateVertex(float(i), 0, 0);
+    d.recording.ImmediateEnd();
+    mesh->ReleaseThreadSafe();
+
+    ASSERT_EQ(d.VBO().GetDrawnChunkCount(), 2u);
+    EXPECT_EQ(d.VBO().GetDrawnChunk(0).channelMask, 0x0Du);
+    EXPECT_EQ(d.VBO().GetDrawnChunk(0).chunkChannelMask, 0x09u);
+    EXPECT_EQ(d.VBO().GetDrawnChunk(1).channelMask, 0x05u);
+    EXPECT_EQ(d.VBO().GetDrawnChunk(1).chunkChannelMask, 0x7Fu);
 }
