@@ -258,7 +258,7 @@ TEST(ImmediateMode, WithoutAChunkVerticesAndBatchesGoNowhere)
 {
     struct NoChunks : GfxDeviceNull
     {
-        DynamicVBO* CreateDynamicVBO() override { return new DynamicVBO(); }
+        DynamicVBO* CreateDynamicVBO() override { return new EmptyDynamicVBO(); }
     } device;
     GpuProgram program;
     GpuProgram* programs[kShaderTypeCount] = {&program};

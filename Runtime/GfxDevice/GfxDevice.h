@@ -331,6 +331,8 @@ public:
     virtual void PresentBackBuffer() = 0;
     // Presents the back buffer (-1: the device's own choice of interval).
     virtual void PresentFrame(int presentInterval = -1);
+    // Calls NewFrame on the dynamic vertex buffer with the main-thread frame
+    // that ended (GetNextDynamicVBOFrameNumber).
     virtual void NewDynamicVBOFrame(uint32_t frameNumber);
     virtual bool IsValidState() = 0;
     virtual bool HandleInvalidState();
@@ -486,6 +488,9 @@ public:
     virtual RenderSurfaceBase* CreateRenderSurfaceProxy();
     virtual void InitRenderSurfaceProxy(RenderSurfaceHandle& handle, RenderSurfaceBase* surface);
     virtual void FreeRenderSurfaceProxy(RenderSurfaceHandle& handle);
+    // The device's dynamic vertex buffer (GetDynamicVBO makes it once):
+    // back ends over ordinary buffers return CreateGenericDynamicVBO(*this)
+    // (GenericDynamicVBO.h), the null device a CPUDynamicVBO.
     virtual DynamicVBO* CreateDynamicVBO() = 0;
 
     // ---- Render targets and passes -------------------------------------------
@@ -703,7 +708,8 @@ void ReleaseGfxDeviceFrameJobFences();
 // finishes the frame, releases the job fences and starts the next
 // dynamic-VBO frame.
 void FinishGfxDeviceFrameWithoutRender();
-// The next number of the process-wide dynamic-VBO frame counter.
+// Ends the main thread's dynamic-VBO frame (DynamicVBO::AdvanceMainThreadFrame)
+// and answers the frame that ended, which NewDynamicVBOFrame takes.
 uint32_t GetNextDynamicVBOFrameNumber();
 
 // The texture id map: the back end's native texture for an id, or null.

@@ -2014,13 +2014,27 @@ public:
         m_Owner.Record("DynamicVBO::ReleaseChunk", FmtInt(vertexCount) + ", " + FmtInt(indexCount));
         Inner().ReleaseChunk(handle, vertexCount, indexCount);
     }
-    void DrawChunk(const DynamicVBOChunkHandle& handle, uint32_t channelMask, const VertexChannelsLayout* layout,
-                   VertexDeclaration* declaration, const DrawBuffersRange* ranges, int rangeCount) override
+    void DrawChunk(const DynamicVBOChunkHandle& handle, uint32_t requestedChannels, uint32_t chunkChannels,
+                   VertexDeclaration* declaration, const DrawRange* ranges, int rangeCount) override
     {
-        m_Owner.Record("DynamicVBO::DrawChunk", FmtInt(channelMask) + ", " + FmtInt(rangeCount));
-        Inner().DrawChunk(handle, channelMask, layout, declaration, ranges, rangeCount);
+        m_Owner.Record("DynamicVBO::DrawChunk", FmtInt(requestedChannels) + ", " + FmtInt(rangeCount));
+        Inner().DrawChunk(handle, requestedChannels, chunkChannels, declaration, ranges, rangeCount);
         m_Owner.Sync();
     }
+    ChunkRecord* GetChunkRecord(const DynamicVBOChunkHandle& handle, bool create) override
+    {
+        return Inner().GetChunkRecord(handle, create);
+    }
+
+protected:
+    // The inner buffer runs the protocol.
+    void* ReserveVertices(uint32_t, const ChunkHandle&) override { return nullptr; }
+    void* ReserveIndices(uint32_t, const ChunkHandle&) override { return nullptr; }
+    void SubmitDraw(const ChunkHandle&, uint32_t, uint32_t, VertexDeclaration*, DrawBuffersRange*, int,
+                    uint32_t) override
+    {
+    }
+    void CommitChunk(const ChunkHandle&, uint32_t, uint32_t) override {}
 
 private:
     DynamicVBO& Inner() { return m_Owner.m_Inner.GetDynamicVBO(); }
