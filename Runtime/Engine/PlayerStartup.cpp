@@ -416,9 +416,9 @@ void CleanupEngineGraphics()
         builtins->UnloadAllResources();
     SetRenderPassInputBinder(nullptr);
     CleanupGlobalShaderPropertySheet();
+    // The property names and the built-in name tables live on until the
+    // runtime's clean-up, which frees them with the shader runtime.
     CleanupBuiltinConstantBufferNames();
-    CleanupFastPropertyNames();
-    BuiltinShaderParamNames::Cleanup();
     s_EngineGraphicsInitialized = false;
 }
 
