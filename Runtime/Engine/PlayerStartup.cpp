@@ -38,7 +38,7 @@
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Serialize/Renames.h"
 #include "Runtime/Shaders/BuiltinConstantBufferNames.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/ShaderLabRuntime.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTimeParameters.h"
@@ -213,7 +213,7 @@ bool InitializeEngineGraphics()
     // shader subsystems.
     BuiltinShaderParamNames::Initialize();
     InitializeBuiltinConstantBufferNames();
-    GetGlobalShaderPropertySheet();
+    CreateGlobalShaderState();
     SetRenderPassInputBinder(&BindRenderPassInputToGlobalSheet);
     InitializeGlobalMaximumLOD();
     // Shaders read the time before the first camera renders.
@@ -415,7 +415,7 @@ void CleanupEngineGraphics()
     if (BuiltinResourceManager* builtins = GetBuiltinResourceManagerPtr())
         builtins->UnloadAllResources();
     SetRenderPassInputBinder(nullptr);
-    CleanupGlobalShaderPropertySheet();
+    DestroyGlobalShaderState();
     // The property names and the built-in name tables live on until the
     // runtime's clean-up, which frees them with the shader runtime.
     CleanupBuiltinConstantBufferNames();

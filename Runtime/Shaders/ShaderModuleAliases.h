@@ -1,7 +1,13 @@
 // Other names of the shader runtime's entries, for the code that uses them.
 #pragma once
 
+#include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/ShaderLabRuntime.h"
+
+// The keywords and properties handed to a pass application; the global one is
+// the engine's global shader state.
+using ShaderPassContext = GlobalShaderState;
+inline ShaderPassContext& GetDefaultPassContext() { return GetGlobalShaderState(); }
 
 inline void InitializeShaderModule() { InitializeShaderLab(); }
 inline void CleanupShaderModule() { CleanupShaderLab(); }
