@@ -41,7 +41,6 @@
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/ShaderLabRuntime.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
-#include "Runtime/Shaders/ShaderTimeParameters.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
@@ -216,16 +215,8 @@ bool InitializeEngineGraphics()
     CreateGlobalShaderState();
     SetRenderPassInputBinder(&BindRenderPassInputToGlobalSheet);
     InitializeGlobalMaximumLOD();
-    // Shaders read the time before the first camera renders.
-    if (GfxDevice* device = GetGfxDevice())
-    {
-        const TimeManager* time = GetTimeManager();
-        if (time != nullptr)
-            SetTimeShaderParameters(*device, float(time->GetTimeSinceLevelLoad()), time->GetDeltaTime(),
-                                    time->GetSmoothDeltaTime());
-        else
-            SetTimeShaderParameters(*device, 0.0f, 0.0f, 0.0f);
-    }
+    // Shaders read the time before the first frame writes it.
+    SetFrameTimeShaderParameters();
     GetTypeRegistry().RunPostInitializeClassCallbacks();
     GetMessageHandler().ResolveCallbacks();
     if (BuiltinResourceManager* builtins = GetBuiltinResourceManagerPtr())
