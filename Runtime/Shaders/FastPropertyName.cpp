@@ -115,9 +115,11 @@ private:
             Place(uint32_t(i + 1), m_Entries[i].hash);
     }
 
-    ReadWriteSpinLock m_Lock;
+    // Every lookup writes the lock word: the data it reads lies on other
+    // cache lines, so that readers on other cores keep it.
+    alignas(64) ReadWriteSpinLock m_Lock;
     // Entry numbers (index + 1; 0 is an empty slot), by hash.
-    std::vector<uint32_t> m_Slots;
+    alignas(64) std::vector<uint32_t> m_Slots;
     std::vector<PropertyNameEntry> m_Entries;
     // The interned names by id.
     std::vector<const char*> m_Names;
