@@ -169,7 +169,7 @@ void AddPendingPropertyName(int32_t* id, const char* name)
 
 // Whether statics are still being built: the process's main records its
 // thread before anything else.
-bool IsInStaticConstruction()
+bool IsPropertyNameStaticConstruction()
 {
     return Thread::GetMainThreadID() == ThreadId();
 }
@@ -274,7 +274,7 @@ void FastPropertyName::Init(const char* name)
     PropertyNameRegistry* registry = s_PropertyNameRegistry.load(std::memory_order_acquire);
     if (registry == nullptr)
     {
-        if (IsInStaticConstruction())
+        if (IsPropertyNameStaticConstruction())
         {
             AddPendingPropertyName(&index, name);
             return;
