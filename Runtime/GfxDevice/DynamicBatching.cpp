@@ -19,7 +19,7 @@ void LogBatchError(const char* message)
 
 inline uint32_t ChannelBytes(const ChannelInfo& channel)
 {
-    return GetChannelFormatSize(channel.format) * channel.dimension;
+    return GetVertexFormatSize(channel.format) * channel.dimension;
 }
 
 inline uint32_t Align4(uint32_t value)
@@ -182,7 +182,7 @@ bool IsVertexLayoutBatchable(const VertexChannelsLayout& layout)
 {
     static const int kTransformed[] = {kShaderChannelVertex, kShaderChannelNormal, kShaderChannelTangent};
     for (int c : kTransformed)
-        if (layout.channels[c].dimension != 0 && layout.channels[c].format != kChannelFormatFloat)
+        if (layout.channels[c].dimension != 0 && layout.channels[c].format != kVertexFormatFloat)
             return false;
     uint32_t bytes = 0;
     for (const ChannelInfo& info : layout.channels)
@@ -211,9 +211,9 @@ uint32_t BuildBatchVertexLayout(const VertexChannelsLayout& source, uint32_t cha
     if (out != nullptr)
     {
         *out = VertexChannelsLayout();
-        out->channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+        out->channels[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 3};
         if (plan.normal)
-            out->channels[kShaderChannelNormal] = {0, 12, kChannelFormatFloat, 3};
+            out->channels[kShaderChannelNormal] = {0, 12, kVertexFormatFloat, 3};
         uint32_t offset = plan.blockOffset;
         for (int c = kShaderChannelColor; c <= kShaderChannelTexCoord3; ++c)
         {
@@ -224,7 +224,7 @@ uint32_t BuildBatchVertexLayout(const VertexChannelsLayout& source, uint32_t cha
             offset += ChannelBytes(info);
         }
         if (plan.tangent)
-            out->channels[kShaderChannelTangent] = {0, static_cast<uint8_t>(plan.tangentOffset), kChannelFormatFloat, 4};
+            out->channels[kShaderChannelTangent] = {0, static_cast<uint8_t>(plan.tangentOffset), kVertexFormatFloat, 4};
     }
     return plan.stride;
 }

@@ -67,18 +67,18 @@ TEST(BatchChannels, TexCoordSpanIsFilledAndLayoutsAreJudged)
     EXPECT_EQ(MakeTexCoordChannelsContiguous(0x40u), 0x40u);
 
     VertexChannelsLayout floats;
-    floats.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
-    floats.channels[kShaderChannelColor] = {0, 12, kChannelFormatColor, 1};
+    floats.channels[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 3};
+    floats.channels[kShaderChannelColor] = {0, 12, kVertexFormatColor, 4};
     EXPECT_TRUE(IsVertexLayoutBatchable(floats));
     VertexChannelsLayout halfPosition = floats;
-    halfPosition.channels[kShaderChannelVertex].format = kChannelFormatFloat16;
+    halfPosition.channels[kShaderChannelVertex].format = kVertexFormatFloat16;
     EXPECT_FALSE(IsVertexLayoutBatchable(halfPosition));
     VertexChannelsLayout oddBytes = floats;
-    oddBytes.channels[kShaderChannelTexCoord0] = {0, 16, kChannelFormatFloat16, 1};
+    oddBytes.channels[kShaderChannelTexCoord0] = {0, 16, kVertexFormatFloat16, 1};
     EXPECT_FALSE(IsVertexLayoutBatchable(oddBytes));
 
     VertexChannelsLayout other = floats;
-    other.channels[kShaderChannelColor] = {0, 12, kChannelFormatFloat, 4};
+    other.channels[kShaderChannelColor] = {0, 12, kVertexFormatFloat, 4};
     EXPECT_FALSE(HaveSameTexCoordLayout(floats, other, 0x04u));
     EXPECT_TRUE(HaveSameTexCoordLayout(floats, other, 0x08u));
 }
@@ -138,7 +138,7 @@ TEST(AppendTransformedVertices, InterleavedAndSplitStreamsGiveThePackedLayout)
         BatchVertexSource split = mesh->vertices;
         split.streams[1] = uvStream.data();
         split.strides[1] = 8;
-        split.layout.channels[kShaderChannelTexCoord0] = {1, 0, kChannelFormatFloat, 2};
+        split.layout.channels[kShaderChannelTexCoord0] = {1, 0, kVertexFormatFloat, 2};
         std::vector<uint8_t> outSplit(stride * 4, 0xAB);
         ASSERT_EQ(AppendTransformedVertices(outSplit.data(), m, split, 2, 4, channels), 4u);
         EXPECT_EQ(outSplit, out);
@@ -341,7 +341,7 @@ TEST(DynamicBatchMesh, QuadsAreExpandedAndMeshesBeyondTheBeginMaximaRefused)
 
     // A mesh whose vertices are not the batch's 20 bytes is refused too.
     BatchVertexSource withNormals = mesh->vertices;
-    withNormals.layout.channels[kShaderChannelNormal] = {0, 12, kChannelFormatFloat, 3};
+    withNormals.layout.channels[kShaderChannelNormal] = {0, 12, kVertexFormatFloat, 3};
     LogCapture strideLog;
     d.recording.BeginDynamicBatching(0x0Bu, 0x0Bu, 20, nullptr, 12, 8, kPrimitiveQuads);
     d.recording.DynamicBatchMesh(Matrix4x4f::identity, withNormals, 0, 4, mesh->indices.data(), 4);
