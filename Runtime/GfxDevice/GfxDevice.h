@@ -559,6 +559,13 @@ public:
     // for kind 2, 8 otherwise). Null for a kind out of range (logged) or
     // when the buffer cannot be made.
     GfxBuffer* GetDefaultVertexBuffer(GfxDefaultVertexBufferType type, size_t vertexCount, uint32_t& stride);
+    // The same as a stream: (buffer, stride) of kind (0 to 2).
+    VertexStreamSource GetDefaultVertexStream(int kind, size_t vertexCount)
+    {
+        VertexStreamSource stream;
+        stream.buffer = GetDefaultVertexBuffer(static_cast<GfxDefaultVertexBufferType>(kind), vertexCount, stream.stride);
+        return stream;
+    }
 
     bool IsInsideFrame() const { return m_Transforms.GetFrameState().insideFrame; }
     void SetInsideFrame(bool inside) { m_Transforms.GetFrameState().insideFrame = inside; }
