@@ -1,8 +1,9 @@
 #include "Runtime/GfxDevice/DynamicBatching.h"
 
+#include "Runtime/GfxDevice/TransformVerticesForBatching.h"
+
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
-#include "Runtime/Utilities/Math/TransformVertices.h"
 #include "Runtime/Utilities/Math/Vector3f.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -260,26 +261,30 @@ uint32_t AppendTransformedVertices(uint8_t* destination, const Matrix4x4f& matri
     const uint32_t blockWords = plan.blockBytes / 4;
     const ChannelInfo* block = plan.blockFirst >= 0 ? &source.layout.channels[plan.blockFirst] : nullptr;
 
-    // The vertex kernels take the position with the normal right after it
-    // and the other channels at the position stream's stride.
-    bool kernel = !(plan.tangent && !plan.normal) && plan.blockBytes % 4 == 0 && blockWords <= 5 &&
-                  plan.blockContiguous;
-    if (kernel && plan.normal)
-        kernel = normal.stream == position.stream && normal.offset == position.offset + 12;
-    if (kernel && block != nullptr)
-        kernel = source.strides[block->stream] == stride;
-    if (kernel && plan.tangent)
-        kernel = source.strides[tangent.stream] == stride;
+    // The batching transform takes the normal and tangent from the position's
+    // stream and the colour and texture coordinates as whole words from one
+    // block of any stream.
+    bool direct = plan.blockBytes % 4 == 0 && plan.blockContiguous;
+    if (direct && plan.normal)
+        direct = normal.stream == position.stream;
+    if (direct && plan.tangent)
+        direct = tangent.stream == position.stream;
 
-    if (kernel)
+    if (direct)
     {
-        const int family = plan.tangent ? 2 : (plan.normal ? 1 : 0);
         const uint8_t* in = ChannelAt(source, kShaderChannelVertex, firstVertex);
         const uint8_t* extra = block != nullptr ? ChannelAt(source, plan.blockFirst, firstVertex) : nullptr;
-        const uint8_t* tangents = plan.tangent ? ChannelAt(source, kShaderChannelTangent, firstVertex) : nullptr;
-        kTransformVerticesKernels[family][blockWords](in, in + size_t(vertexCount) * stride, extra, &matrix,
-                                                      destination, static_cast<int>(stride), tangents);
-        return vertexCount;
+        const int32_t normalOffset = plan.normal ? int32_t(normal.offset) - int32_t(position.offset) : -1;
+        const int32_t tangentOffset = plan.tangent ? int32_t(tangent.offset) - int32_t(position.offset) : -1;
+        const int32_t extraStride = block != nullptr ? int32_t(source.strides[block->stream]) : 0;
+        // The source pointer is the position: the others must lie after it.
+        if ((!plan.normal || normalOffset >= 0) && (!plan.tangent || tangentOffset >= 0))
+        {
+            TransformVerticesForBatching(destination, matrix, vertexCount, in, normalOffset, tangentOffset,
+                                         static_cast<int32_t>(stride), extra, extraStride,
+                                         static_cast<int32_t>(blockWords * 4), 0, 0);
+            return vertexCount;
+        }
     }
 
     // Any other arrangement, one vertex at a time.
