@@ -767,14 +767,15 @@ void VertexData::SetStoredLayout(uint32_t storedChannels, uint32_t vertexCount, 
 bool VertexData::AllocateStoredBytes(size_t byteCount)
 {
     Deallocate();
-    m_Data = AllocateVertexBuffer(byteCount);
-    if (m_Data == nullptr)
-    {
-        m_DataSize = 0;
-        return false;
-    }
     const size_t layoutSize = m_DataSize;
-    m_DataSize = byteCount;
+    m_DataSize = 0;
+    if (byteCount != 0)
+    {
+        m_Data = AllocateVertexBuffer(byteCount);
+        if (m_Data == nullptr)
+            byteCount = 0;
+        m_DataSize = byteCount;
+    }
     if (layoutSize > byteCount)
     {
         // Nothing may read past the stored bytes: the layout is dropped, the
@@ -790,5 +791,5 @@ bool VertexData::AllocateStoredBytes(size_t byteCount)
         m_VertexCount = 0;
         RecomputeFloatLayout();
     }
-    return true;
+    return m_Data != nullptr;
 }

@@ -210,10 +210,18 @@ public:
     // Any other count logs "Unknown shader channel count" and leaves no
     // channels. The layout is rebuilt packed; the buffer is not touched.
     void SetStoredLayout(uint32_t storedChannels, uint32_t vertexCount, const ChannelInfo* records, size_t recordCount);
-    // Replaces the buffer by a zeroed one of byteCount + 16 bytes, dataSize
-    // becoming byteCount; the caller fills Data(). False when it cannot be
-    // allocated (the data is then left empty).
+    // Replaces the buffer by a zeroed one of byteCount + 16 bytes (none for
+    // 0), dataSize becoming byteCount; the caller fills GetDataPtr(). When
+    // the layout needs more bytes than that, its channels are dropped (logged)
+    // so that nothing reads past the buffer. False when there is no buffer
+    // afterwards.
     bool AllocateStoredBytes(size_t byteCount);
+
+    // The serialized form, one Transfer for every transfer kind; defined in
+    // Runtime/Graphics/VertexDataTransfer.h, above the serialization layer.
+    static const char* GetTypeString() { return "VertexData"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 
     const ChannelInfo* GetChannels() const { return m_Channels; }
     const ChannelInfo& GetChannel(int channel) const { return m_Channels[channel]; }
