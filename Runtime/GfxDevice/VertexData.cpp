@@ -249,6 +249,79 @@ void WriteFill(uint8_t* d, uint8_t dst, bool one)
     }
 }
 
+// Loops per format pair of the float and normalized formats: the component
+// rule is chosen at compile time, only the dimensions at run time.
+template <int S, int D>
+inline void ConvertOne(const uint8_t* s, uint8_t* d)
+{
+    if constexpr (S == kVertexFormatFloat || S == kVertexFormatFloat16)
+    {
+        const float v = S == kVertexFormatFloat ? ReadFloat(s) : HalfToFloat(ReadU16(s));
+        if constexpr (D == kVertexFormatFloat)
+            std::memcpy(d, &v, 4);
+        else if constexpr (D == kVertexFormatFloat16)
+        {
+            const uint16_t h = FloatToHalf(v);
+            std::memcpy(d, &h, 2);
+        }
+        else if constexpr (D == kVertexFormatColor || D == kVertexFormatUNorm8)
+            d[0] = FloatToUNorm8(v);
+        else
+            d[0] = static_cast<uint8_t>(FloatToSNorm8(v));
+    }
+    else
+        ConvertComponent(s, S, d, D);
+}
+
+template <int S, int D, uint32_t N>
+void ConvertPairLoopOf(const uint8_t* in, uint32_t inStride, uint8_t* out, uint32_t outStride, uint32_t count,
+                       uint32_t fillBytes, const uint8_t* fill)
+{
+    constexpr uint32_t ss = S == kVertexFormatFloat ? 4 : (S == kVertexFormatFloat16 ? 2 : 1);
+    constexpr uint32_t ds = D == kVertexFormatFloat ? 4 : (D == kVertexFormatFloat16 ? 2 : 1);
+    if (fillBytes == 0 && inStride == N * ss && outStride == N * ds)
+    {
+        // Both sides packed: one run of components.
+        const size_t components = size_t(count) * N;
+        for (size_t i = 0; i < components; ++i)
+            ConvertOne<S, D>(in + i * ss, out + i * ds);
+        return;
+    }
+    for (uint32_t v = 0; v < count; ++v, in += inStride, out += outStride)
+    {
+        for (uint32_t i = 0; i < N; ++i)
+            ConvertOne<S, D>(in + i * ss, out + i * ds);
+        // Whole components of a size known here, so no call per vertex.
+        for (uint32_t i = 0; i * ds < fillBytes; ++i)
+            std::memcpy(out + (N + i) * ds, fill + i * ds, ds);
+    }
+}
+
+template <int S, int D>
+void ConvertPairLoop(const uint8_t* in, uint32_t inStride, uint8_t* out, uint32_t outStride, uint32_t count, uint32_t n,
+                     uint32_t fillBytes, const uint8_t* fill)
+{
+    switch (n)
+    {
+        case 1: ConvertPairLoopOf<S, D, 1>(in, inStride, out, outStride, count, fillBytes, fill); break;
+        case 2: ConvertPairLoopOf<S, D, 2>(in, inStride, out, outStride, count, fillBytes, fill); break;
+        case 3: ConvertPairLoopOf<S, D, 3>(in, inStride, out, outStride, count, fillBytes, fill); break;
+        default: ConvertPairLoopOf<S, D, 4>(in, inStride, out, outStride, count, fillBytes, fill); break;
+    }
+}
+
+typedef void (*ConvertPairFunc)(const uint8_t*, uint32_t, uint8_t*, uint32_t, uint32_t, uint32_t, uint32_t, const uint8_t*);
+
+#define DOROD_VD_PAIR_ROW(s)                                                                                            \
+    {                                                                                                                   \
+        ConvertPairLoop<s, 0>, ConvertPairLoop<s, 1>, ConvertPairLoop<s, 2>, ConvertPairLoop<s, 3>, ConvertPairLoop<s, 4> \
+    }
+// [source][destination] over Float, Float16, Color, UNorm8 and SNorm8; only
+// the supported pairs are reached.
+const ConvertPairFunc kConvertPairLoops[5][5] = {DOROD_VD_PAIR_ROW(0), DOROD_VD_PAIR_ROW(1), DOROD_VD_PAIR_ROW(2),
+                                                 DOROD_VD_PAIR_ROW(3), DOROD_VD_PAIR_ROW(4)};
+#undef DOROD_VD_PAIR_ROW
+
 inline uint16_t Swap16(uint16_t v)
 {
     return static_cast<uint16_t>((v >> 8) | (v << 8));
@@ -386,6 +459,18 @@ void ConvertVertexChannels(uint32_t vertexCount, uint32_t channelMask, const Str
             const uint32_t words = s.CalcSize() / 4;
             for (uint32_t v = 0; v < vertexCount; ++v, in += ss.stride, out += ds.stride)
                 std::memcpy(out, in, words * 4);
+            continue;
+        }
+        if (s.format != d.format && s.format <= kVertexFormatSNorm8 && d.format <= kVertexFormatSNorm8)
+        {
+            // The filled components are the same for every vertex.
+            const uint32_t n = s.dimension < d.dimension ? s.dimension : d.dimension;
+            uint8_t fill[16] = {};
+            const uint32_t dstSize = GetVertexFormatSize(d.format);
+            for (uint32_t i = n; i < d.dimension; ++i)
+                WriteFill(fill + (i - n) * dstSize, d.format, i == 3 && position);
+            kConvertPairLoops[s.format][d.format](in, ss.stride, out, ds.stride, vertexCount, n, (d.dimension - n) * dstSize,
+                                                  fill);
             continue;
         }
         for (uint32_t v = 0; v < vertexCount; ++v, in += ss.stride, out += ds.stride)

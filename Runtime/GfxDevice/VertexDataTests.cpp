@@ -212,6 +212,33 @@ TEST_F(VertexDataHalves, ConverterTableOfFormatPairs)
                                             c.dstDimension, c.position))
             << c.name;
         EXPECT_EQ(out, c.expected) << c.name;
+
+        // The same through the channel converter over three vertices, packed
+        // and interleaved with 4 bytes of something else after the channel.
+        const int channel = c.position ? kShaderChannelVertex : kShaderChannelNormal;
+        for (uint32_t pad : {0u, 4u})
+        {
+            const uint32_t srcStride = uint32_t(c.src.size()) + pad, dstStride = uint32_t(c.expected.size()) + pad;
+            ChannelInfo srcChannels[kShaderChannelCount] = {}, dstChannels[kShaderChannelCount] = {};
+            srcChannels[channel] = {0, 0, c.srcFormat, c.srcDimension};
+            dstChannels[channel] = {0, 0, c.dstFormat, c.dstDimension};
+            StreamInfo srcStreams[kMaxVertexStreams] = {}, dstStreams[kMaxVertexStreams] = {};
+            srcStreams[0] = {1u << channel, 0, uint8_t(srcStride)};
+            dstStreams[0] = {1u << channel, 0, uint8_t(dstStride)};
+            std::vector<uint8_t> in(srcStride * 3, 0x77), converted(dstStride * 3, 0xCD);
+            for (int v = 0; v < 3; ++v)
+                std::memcpy(&in[v * srcStride], c.src.data(), c.src.size());
+            ConvertVertexChannels(3, 1u << channel, srcStreams, srcChannels, in.data(), dstStreams, dstChannels,
+                                  converted.data());
+            for (int v = 0; v < 3; ++v)
+            {
+                EXPECT_EQ(std::vector<uint8_t>(&converted[v * dstStride], &converted[v * dstStride] + c.expected.size()),
+                          c.expected)
+                    << c.name << ", vertex " << v << ", padding " << pad;
+                for (uint32_t i = 0; i < pad; ++i)
+                    EXPECT_EQ(converted[v * dstStride + c.expected.size() + i], 0xCD) << c.name;
+            }
+        }
     }
 }
 
