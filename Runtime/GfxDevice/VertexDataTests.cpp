@@ -409,6 +409,29 @@ TEST(VertexDataLayout, ConvertingCopyComparesRecordsNotSizes)
                               twoStreams.GetChannelDataAndStride(kShaderChannelVertex, v, s2), 12),
                   0);
     }
+    // Dropping the colour of stream 0 (position | colour, then uv): both
+    // layouts are 48 bytes for 2 vertices, yet stream 0's stride is 16 in the
+    // source and 12 in the copy, so bytes copied as they are would misplace
+    // the second position.
+    VertexData withColour;
+    const uint32_t colourSplit[kMaxVertexStreams] = {0x5u, 0x8u, 0, 0};
+    ASSERT_TRUE(withColour.Resize(2, 0xDu, 0, colourSplit, kDefaultVertexChannelFormats));
+    for (uint32_t v = 0; v < 2; ++v)
+    {
+        uint32_t stride;
+        float* p = reinterpret_cast<float*>(withColour.GetChannelDataAndStride(kShaderChannelVertex, v, stride));
+        p[0] = 1.0f + v, p[1] = 2.0f + v, p[2] = 3.0f + v;
+        std::memset(withColour.GetChannelDataAndStride(kShaderChannelColor, v, stride), 0x99, 4);
+    }
+    VertexData noColour(withColour, 0x9u);
+    ASSERT_EQ(noColour.GetDataSize(), withColour.GetDataSize());
+    ASSERT_EQ(noColour.GetStream(0).stride, 12);
+    {
+        uint32_t stride;
+        const float* p = reinterpret_cast<const float*>(noColour.GetChannelDataAndStride(kShaderChannelVertex, 1, stride));
+        EXPECT_EQ(std::vector<float>(p, p + 3), (std::vector<float>{2, 3, 4}));
+    }
+
     // Keeping only the uv: a one-stream layout, converted.
     VertexData uvOnly(twoStreams, 0x8u);
     EXPECT_EQ(uvOnly.GetChannelMask(), 0x8u);
