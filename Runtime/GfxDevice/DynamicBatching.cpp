@@ -332,3 +332,87 @@ uint32_t AppendTransformedVertices(uint8_t* destination, const Matrix4x4f& matri
     }
     return vertexCount;
 }
+
+namespace
+{
+// Where TransformVerticesForBatching reads a flagged batch source from.
+struct FlaggedBatchSource
+{
+    BatchVertexPlan plan;
+    int32_t normalOffset = -1;
+    int32_t tangentOffset = -1;
+    int32_t extraStride = 0;
+    uint32_t stride = 0; // of the batch vertex; 0 when refused
+};
+
+FlaggedBatchSource MakeFlaggedBatchSource(const BatchVertexSource& source, uint32_t channels, uint32_t flags)
+{
+    FlaggedBatchSource f;
+    // The colour word replaces a colour of the source.
+    if ((flags & kTransformVerticesWriteColor) != 0)
+        channels &= ~(1u << kShaderChannelColor);
+    f.plan = MakePlan(source.layout, channels);
+    const BatchVertexPlan& plan = f.plan;
+    const ChannelInfo& position = source.layout.channels[kShaderChannelVertex];
+    const ChannelInfo& normal = source.layout.channels[kShaderChannelNormal];
+    const ChannelInfo& tangent = source.layout.channels[kShaderChannelTangent];
+    bool readable = ChannelReadable(source, kShaderChannelVertex, 3) &&
+                    (!plan.normal || ChannelReadable(source, kShaderChannelNormal, 3)) &&
+                    (!plan.tangent || ChannelReadable(source, kShaderChannelTangent, 4));
+    for (int c = kShaderChannelColor; c <= kShaderChannelTexCoord3 && readable; ++c)
+        if ((plan.channels & (1u << c)) != 0)
+            readable = ChannelReadable(source, c, 1);
+    if (!readable || plan.blockBytes % 4 != 0 || !plan.blockContiguous)
+        return f;
+    if (plan.normal)
+    {
+        f.normalOffset = int32_t(normal.offset) - int32_t(position.offset);
+        if (normal.stream != position.stream || f.normalOffset < 0)
+            return f;
+    }
+    if (plan.tangent)
+    {
+        f.tangentOffset = int32_t(tangent.offset) - int32_t(position.offset);
+        if (tangent.stream != position.stream || f.tangentOffset < 0)
+            return f;
+    }
+    if (plan.blockFirst >= 0)
+        f.extraStride = int32_t(source.strides[source.layout.channels[plan.blockFirst].stream]);
+    const uint32_t stride =
+        GetBatchingVertexSize(plan.normal, plan.tangent, static_cast<int32_t>(plan.blockBytes), flags);
+    f.stride = stride <= 255 ? stride : 0;
+    return f;
+}
+} // namespace
+
+uint32_t GetFlaggedBatchVertexSize(const BatchVertexSource& source, uint32_t channels, uint32_t flags)
+{
+    return MakeFlaggedBatchSource(source, channels, flags).stride;
+}
+
+uint32_t AppendFlaggedTransformedVertices(uint8_t* destination, const Matrix4x4f& matrix, const BatchVertexSource& source,
+                                          uint32_t firstVertex, uint32_t vertexCount, uint32_t channels, uint32_t flags,
+                                          uint32_t colour)
+{
+    if (vertexCount == 0)
+        return 0;
+    if (destination == nullptr || uint64_t(firstVertex) + vertexCount > source.vertexCount)
+    {
+        LogBatchError(Format("AppendFlaggedTransformedVertices: vertices %u to %u lie outside the %u of the source",
+                             firstVertex, firstVertex + vertexCount, source.vertexCount).c_str());
+        return 0;
+    }
+    const FlaggedBatchSource f = MakeFlaggedBatchSource(source, channels, flags);
+    if (f.stride == 0)
+    {
+        LogBatchError("AppendFlaggedTransformedVertices: the source's channels cannot be batched with vertex-transform flags");
+        return 0;
+    }
+    const ChannelInfo& position = source.layout.channels[kShaderChannelVertex];
+    const uint8_t* in = ChannelAt(source, kShaderChannelVertex, firstVertex);
+    const uint8_t* extra = f.plan.blockFirst >= 0 ? ChannelAt(source, f.plan.blockFirst, firstVertex) : nullptr;
+    TransformVerticesForBatching(destination, matrix, vertexCount, in, f.normalOffset, f.tangentOffset,
+                                 static_cast<int32_t>(source.strides[position.stream]), extra, f.extraStride,
+                                 static_cast<int32_t>(f.plan.blockBytes), flags, colour);
+    return vertexCount;
+}

@@ -314,6 +314,47 @@ TEST(DynamicBatchMesh, StripsAreJoinedAndVerticesMovedToWorldSpace)
     mesh->ReleaseThreadSafe();
 }
 
+TEST(DynamicBatchMesh, TransformFlagsLayTheBatchOutAsTheBatchingTransformDoes)
+{
+    // Sprite-like vertices (position, uv) with a generated normal (0, 0, -1),
+    // the colour word and a generated tangent: 12 + 12 + 4 + 8 + 16 bytes.
+    Devices d;
+    MeshRecipe recipe;
+    recipe.vertexCount = 3;
+    recipe.indices = {0, 1, 2};
+    recipe.topology = kPrimitiveTriangles;
+    SharedMeshData* mesh = MakeMesh(recipe);
+    const uint32_t flags = 0x2Bu;
+    EXPECT_EQ(GetFlaggedBatchVertexSize(mesh->vertices, 0x8Fu, flags), 52u);
+    d.recording.BeginDynamicBatching(0x8Fu, 0x8Fu, 52, nullptr, 10, 10, kPrimitiveTriangles);
+    d.recording.DynamicBatchMesh(Translation(1, 0, 0), mesh->vertices, 0, 3, mesh->indices.data(), 3, flags, 0xAABBCCDDu);
+    LogCapture log;
+    // Without the flags the same vertices are 20 bytes: refused.
+    d.recording.DynamicBatchMesh(Translation(1, 0, 0), mesh->vertices, 0, 3, mesh->indices.data(), 3);
+    EXPECT_EQ(log.Count(), 1u);
+    d.recording.EndDynamicBatching(0);
+
+    ASSERT_EQ(d.VBO().GetDrawnChunkCount(), 1u);
+    const CPUDynamicVBO::DrawnChunk chunk = d.VBO().GetDrawnChunk(0);
+    ASSERT_EQ(chunk.vertexCount, 3u);
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        const float f = float(i);
+        const float expected[] = {f + 1, 2 * f, 3 * f, 0, 0, -1};
+        for (int k = 0; k < 6; ++k)
+            EXPECT_EQ(FloatAt(chunk, i, 4 * k), expected[k]) << i << " " << k;
+        uint32_t colour;
+        std::memcpy(&colour, chunk.vertices.data() + i * 52 + 24, 4);
+        EXPECT_EQ(colour, 0xAABBCCDDu);
+        EXPECT_EQ(FloatAt(chunk, i, 28), f);
+        EXPECT_EQ(FloatAt(chunk, i, 32), -f);
+        const float tangent[] = {1, 0, 0, -1};
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(FloatAt(chunk, i, 36 + 4 * k), tangent[k]);
+    }
+    mesh->ReleaseThreadSafe();
+}
+
 TEST(DynamicBatchMesh, QuadsAreExpandedAndMeshesBeyondTheBeginMaximaRefused)
 {
     Devices d;

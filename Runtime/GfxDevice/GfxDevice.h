@@ -217,9 +217,12 @@ public:
                                       GfxPrimitiveType topology);
     // Appends one mesh, transformed by matrix. A mesh that does not fit into
     // what Begin reserved, or whose vertices do not have Begin's stride, is
-    // refused with an error.
+    // refused with an error. Non-zero transformFlags (TransformVertices-
+    // ForBatching.h) lay the vertices out as that routine does, with colour
+    // the word flag 0x02 writes (GetFlaggedBatchVertexSize).
     virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const BatchVertexSource& vertices, uint32_t firstVertex,
-                                  uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount);
+                                  uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
+                                  uint32_t transformFlags = 0, uint32_t colour = 0);
     // Draws the batch with the identity world matrix and transformType.
     virtual void EndDynamicBatching(uint32_t transformType);
     virtual void CountSetPassCall();
