@@ -91,11 +91,19 @@ inline int8_t FloatToSNorm8(float v)
     return static_cast<int8_t>(static_cast<int>(std::floor(scaled)));
 }
 
+// clang before 15 has no _Float16 on x86; its __fp16 storage type converts
+// with the same rounding.
+#if defined(__clang__) && __clang_major__ < 15
+typedef __fp16 VertexDataCompilerHalf;
+#else
+typedef _Float16 VertexDataCompilerHalf;
+#endif
+
 // The half nearest to value: the compiler's correctly rounded conversion
 // from double (exact ties cannot occur for the byte ratios).
 uint16_t NearestHalf(double value)
 {
-    const _Float16 half = static_cast<_Float16>(value);
+    const VertexDataCompilerHalf half = static_cast<VertexDataCompilerHalf>(value);
     uint16_t bits;
     std::memcpy(&bits, &half, 2);
     return bits;
@@ -124,11 +132,6 @@ const ByteToHalfTables& GetByteToHalfTables()
 inline bool IsIntegerFormat(uint8_t format)
 {
     return format >= kVertexFormatUInt8 && format <= kVertexFormatSInt32;
-}
-
-inline bool IsSignedInteger(uint8_t format)
-{
-    return format == kVertexFormatSInt8 || format == kVertexFormatSInt16 || format == kVertexFormatSInt32;
 }
 
 int64_t ReadInteger(const uint8_t* p, uint8_t format)

@@ -10,6 +10,12 @@
 #include <random>
 #include <vector>
 
+#if defined(__clang__) && __clang_major__ < 15
+typedef __fp16 VdCompilerHalf;
+#else
+typedef _Float16 VdCompilerHalf;
+#endif
+
 namespace
 {
 uint32_t VdFloatBits(float f)
@@ -76,7 +82,7 @@ TEST_F(VertexDataHalves, EveryHalfWidensExactlyAsTheCompilerDoes)
     for (uint32_t h = 0; h < 0x10000u; ++h)
     {
         const uint16_t bits = static_cast<uint16_t>(h);
-        _Float16 reference;
+        VdCompilerHalf reference;
         std::memcpy(&reference, &bits, 2);
         const float expected = static_cast<float>(reference);
         const float actual = HalfToFloat(bits);
