@@ -217,9 +217,12 @@ public:
                                       GfxPrimitiveType topology);
     // Appends one mesh, transformed by matrix. A mesh that does not fit into
     // what Begin reserved, or whose vertices do not have Begin's stride, is
-    // refused with an error.
+    // refused with an error. Non-zero transformFlags (TransformVertices-
+    // ForBatching.h) lay the vertices out as that routine does, with colour
+    // the word flag 0x02 writes (GetFlaggedBatchVertexSize).
     virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const BatchVertexSource& vertices, uint32_t firstVertex,
-                                  uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount);
+                                  uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
+                                  uint32_t transformFlags = 0, uint32_t colour = 0);
     // Draws the batch with the identity world matrix and transformType.
     virtual void EndDynamicBatching(uint32_t transformType);
     virtual void CountSetPassCall();
@@ -564,6 +567,13 @@ public:
     // for kind 2, 8 otherwise). Null for a kind out of range (logged) or
     // when the buffer cannot be made.
     GfxBuffer* GetDefaultVertexBuffer(GfxDefaultVertexBufferType type, size_t vertexCount, uint32_t& stride);
+    // The same as a stream: (buffer, stride) of kind (0 to 2).
+    VertexStreamSource GetDefaultVertexStream(int kind, size_t vertexCount)
+    {
+        VertexStreamSource stream;
+        stream.buffer = GetDefaultVertexBuffer(static_cast<GfxDefaultVertexBufferType>(kind), vertexCount, stream.stride);
+        return stream;
+    }
 
     bool IsInsideFrame() const { return m_Transforms.GetFrameState().insideFrame; }
     void SetInsideFrame(bool inside) { m_Transforms.GetFrameState().insideFrame = inside; }

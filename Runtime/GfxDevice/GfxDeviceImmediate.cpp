@@ -229,7 +229,8 @@ void GfxDevice::BeginDynamicBatching(uint32_t drawChannels, uint32_t sourceChann
 }
 
 void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const BatchVertexSource& vertices, uint32_t firstVertex,
-                                 uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount)
+                                 uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
+                                 uint32_t transformFlags, uint32_t colour)
 {
     DynamicBatchingState& b = *m_DynamicBatching;
     if (!b.chunkValid)
@@ -246,7 +247,8 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const BatchVertexSour
                                 vertexCount, indicesNeeded, b.vertices, b.maxVertices, b.indices, b.maxIndices));
         return;
     }
-    const uint32_t written = BuildBatchVertexLayout(vertices.layout, b.sourceChannels, nullptr);
+    const uint32_t written = transformFlags != 0 ? GetFlaggedBatchVertexSize(vertices, b.sourceChannels, transformFlags)
+                                                : BuildBatchVertexLayout(vertices.layout, b.sourceChannels, nullptr);
     if (vertexCount != 0 && written != b.stride)
     {
         LogBatchingError(Format("DynamicBatchMesh: the mesh's batch vertices are %u bytes, the batch's %u", written,
@@ -258,10 +260,16 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const BatchVertexSour
         LogBatchingError("DynamicBatchMesh: no indices given");
         return;
     }
-    if (vertexCount != 0 &&
-        AppendTransformedVertices(b.vertexWrite, matrix, vertices, firstVertex, vertexCount, b.sourceChannels) !=
-            vertexCount)
-        return;
+    if (vertexCount != 0)
+    {
+        const uint32_t appended =
+            transformFlags != 0
+                ? AppendFlaggedTransformedVertices(b.vertexWrite, matrix, vertices, firstVertex, vertexCount,
+                                                   b.sourceChannels, transformFlags, colour)
+                : AppendTransformedVertices(b.vertexWrite, matrix, vertices, firstVertex, vertexCount, b.sourceChannels);
+        if (appended != vertexCount)
+            return;
+    }
 
     uint32_t indicesWritten;
     if (quads)

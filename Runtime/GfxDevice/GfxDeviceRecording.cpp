@@ -791,11 +791,14 @@ void GfxDeviceRecording::BeginDynamicBatching(uint32_t drawChannels, uint32_t so
 
 void GfxDeviceRecording::DynamicBatchMesh(const Matrix4x4f& matrix, const BatchVertexSource& vertices,
                                           uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices,
-                                          uint32_t indexCount)
+                                          uint32_t indexCount, uint32_t transformFlags, uint32_t colour)
 {
-    Record("DynamicBatchMesh", FmtMatrix(matrix) + ", " + FmtInt(firstVertex) + ", " + FmtInt(vertexCount) + ", " +
-                                   FmtInt(indexCount));
-    m_Inner.DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount);
+    std::string arguments =
+        FmtMatrix(matrix) + ", " + FmtInt(firstVertex) + ", " + FmtInt(vertexCount) + ", " + FmtInt(indexCount);
+    if (transformFlags != 0)
+        arguments += ", " + FmtInt(transformFlags) + ", " + FmtInt(colour);
+    Record("DynamicBatchMesh", arguments);
+    m_Inner.DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount, transformFlags, colour);
     Sync();
 }
 
