@@ -205,6 +205,11 @@ void ResizeImageHighQuality(const ImageReference& source, const ImageReference& 
         source.GetHeight() <= 0 || destination.GetWidth() <= 0 || destination.GetHeight() <= 0 ||
         source.GetFormat() != destination.GetFormat())
         return;
+    // The resampler walks whole rows: they must not overlap.
+    const int bpp = GetBytesPerPixel(source.GetFormat());
+    if (source.GetRowBytes() < int64_t(source.GetWidth()) * bpp ||
+        destination.GetRowBytes() < int64_t(destination.GetWidth()) * bpp)
+        return;
     bool isFloat = false;
     int channels = 0, alpha = STBIR_ALPHA_CHANNEL_NONE;
     switch (source.GetFormat())
