@@ -165,34 +165,54 @@ ImageFloatLayout GetImageFloatLayout(TextureFormat f)
     }
 }
 
-template<bool Half>
 inline float ImageFloatLoad(const uint8_t* row, size_t index)
 {
-    if constexpr (Half)
-        return BlitHalfToFloat(ImageScaleLoad16(row + index * 2));
-    else
-    {
-        float v;
-        std::memcpy(&v, row + index * 4, 4);
-        return v;
-    }
+    float v;
+    std::memcpy(&v, row + index * 4, 4);
+    return v;
 }
 
-template<bool Half>
-void ImageBilinearFloatRows(const ImageReference& source, const ImageReference& destination, int components)
+template<bool Half, int components>
+void ImageBilinearFloatRows(const ImageReference& source, const ImageReference& destination)
 {
     const int sw = source.GetWidth(), sh = source.GetHeight();
     const int dw = destination.GetWidth(), dh = destination.GetHeight();
     const ImageScaleStep sx = CalculateImageScaleStep(sw, dw, kBlitBilinearScale);
     const ImageScaleStep sy = CalculateImageScaleStep(sh, dh, kBlitBilinearScale);
     const float kFrac = 1.0f / 65536.0f;
+
+    // Half rows are read as floats: each source row is converted once into
+    // one of two cached rows (the conversion is exact).
+    const size_t rowFloats = static_cast<size_t>(sw) * components;
+    dynamic_array<uint8_t> converted(kMemNewDelete);
+    if constexpr (Half)
+        converted.resize_uninitialized(2 * rowFloats * sizeof(float));
+    int slotRow[2] = {-1, -1};
+    auto floatRow = [&](int row, int keep) -> const uint8_t* {
+        if constexpr (!Half)
+            return source.GetRowPtr(row);
+        for (int k = 0; k < 2; ++k)
+            if (slotRow[k] == row)
+                return converted.data() + k * rowFloats * sizeof(float);
+        const int victim = (keep >= 0 && slotRow[0] == keep) ? 1 : 0;
+        uint8_t* out = converted.data() + victim * rowFloats * sizeof(float);
+        const uint8_t* in = source.GetRowPtr(row);
+        for (size_t i = 0; i < rowFloats; ++i)
+        {
+            const float f = ImageHalfToFloat(ImageScaleLoad16(in + i * 2));
+            std::memcpy(out + i * 4, &f, 4);
+        }
+        slotRow[victim] = row;
+        return out;
+    };
+
     uint32_t y = sy.start;
     for (int r = 0; r < dh; ++r, y += sy.step)
     {
         const int topRow = std::min(static_cast<int>(y >> 16), sh - 1);
         const int bottomRow = topRow + 1 < sh ? topRow + 1 : topRow;
-        const uint8_t* top = source.GetRowPtr(topRow);
-        const uint8_t* bottom = source.GetRowPtr(bottomRow);
+        const uint8_t* top = floatRow(topRow, bottomRow != topRow ? bottomRow : -1);
+        const uint8_t* bottom = bottomRow == topRow ? top : floatRow(bottomRow, topRow);
         uint8_t* dst = destination.GetRowPtr(r);
         const float fy = static_cast<float>(y & 0xFFFF) * kFrac;
         uint32_t x = sx.start;
@@ -205,8 +225,8 @@ void ImageBilinearFloatRows(const ImageReference& source, const ImageReference& 
             {
                 const size_t l = static_cast<size_t>(c) * components + k;
                 const size_t rr = static_cast<size_t>(c1) * components + k;
-                const float value = (1.0f - fy) * ((1.0f - fx) * ImageFloatLoad<Half>(top, l) + fx * ImageFloatLoad<Half>(top, rr)) +
-                                    fy * ((1.0f - fx) * ImageFloatLoad<Half>(bottom, l) + fx * ImageFloatLoad<Half>(bottom, rr));
+                const float value = (1.0f - fy) * ((1.0f - fx) * ImageFloatLoad(top, l) + fx * ImageFloatLoad(top, rr)) +
+                                    fy * ((1.0f - fx) * ImageFloatLoad(bottom, l) + fx * ImageFloatLoad(bottom, rr));
                 const size_t o = static_cast<size_t>(i) * components + k;
                 if constexpr (Half)
                 {
@@ -413,10 +433,16 @@ void BlitBilinearFloat(const ImageReference& source, const ImageReference& desti
     const ImageFloatLayout layout = GetImageFloatLayout(source.GetFormat());
     if (layout.components == 0)
         return;
-    if (layout.half)
-        ImageBilinearFloatRows<true>(source, destination, layout.components);
-    else
-        ImageBilinearFloatRows<false>(source, destination, layout.components);
+    switch (layout.components * (layout.half ? -1 : 1))
+    {
+        case 1: ImageBilinearFloatRows<false, 1>(source, destination); break;
+        case 2: ImageBilinearFloatRows<false, 2>(source, destination); break;
+        case 3: ImageBilinearFloatRows<false, 3>(source, destination); break;
+        case 4: ImageBilinearFloatRows<false, 4>(source, destination); break;
+        case -1: ImageBilinearFloatRows<true, 1>(source, destination); break;
+        case -2: ImageBilinearFloatRows<true, 2>(source, destination); break;
+        default: ImageBilinearFloatRows<true, 4>(source, destination); break;
+    }
 }
 
 void BlitIntegerToFloat(const ImageReference& source, const ImageReference& destination)

@@ -20,6 +20,7 @@
 #include "Runtime/Graphics/Image.h"
 
 #include <cstdint>
+#include <cstring>
 
 typedef void (*BlitFunction)(const BlitSpan& span);
 
@@ -61,3 +62,26 @@ void BlitFloatToInteger(const ImageReference& source, const ImageReference& dest
 
 // The error both scaled paths and the unscaled conversion log.
 void LogImageRemappingError(TextureFormat source, TextureFormat destination);
+
+// Exact half to float (denormals, infinities and NaN payloads included),
+// inline for the scalers' inner loops; equal to BlitHalfToFloat bit for bit.
+inline float ImageHalfToFloat(uint16_t half)
+{
+    uint32_t bits = static_cast<uint32_t>(half & 0x7FFF) << 13;
+    const uint32_t exponent = bits & 0x0F800000u;
+    bits += (127 - 15) << 23;
+    float f;
+    if (exponent == 0x0F800000u)
+        bits += (128 - 16) << 23; // infinity or NaN
+    else if (exponent == 0)
+    {
+        // Zero or a denormal: renormalised by the float unit, exactly.
+        bits += 1 << 23;
+        std::memcpy(&f, &bits, 4);
+        f -= 6.103515625e-05f; // 2^-14
+        std::memcpy(&bits, &f, 4);
+    }
+    bits |= static_cast<uint32_t>(half & 0x8000) << 16;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}

@@ -296,3 +296,15 @@ TEST(ImageScaling, GetBlitFunctionHandsOutTheScalers)
     EXPECT_EQ(GetBlitFunction(kTexFormatRFloat, kTexFormatRFloat, 2), nullptr);
     EXPECT_EQ(GetPointScaler(5), nullptr);
 }
+
+TEST(ImageScaling, InlineHalfConversionIsExact)
+{
+    for (uint32_t h = 0; h < 0x10000; ++h)
+    {
+        const float a = ImageHalfToFloat(uint16_t(h)), b = BlitHalfToFloat(uint16_t(h));
+        uint32_t x, y;
+        std::memcpy(&x, &a, 4);
+        std::memcpy(&y, &b, 4);
+        ASSERT_EQ(x, y) << std::hex << h;
+    }
+}

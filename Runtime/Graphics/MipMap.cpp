@@ -1,8 +1,8 @@
 #include "Runtime/Graphics/MipMap.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Graphics/BlitterFloatConverters.h"
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/ImageScaling.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Math/HalfConversion.h"
 
@@ -23,7 +23,7 @@ void AverageMipSlices(uint8_t* a, const uint8_t* b, size_t bytes, TextureFormat 
             uint16_t x, y;
             std::memcpy(&x, a + i, 2);
             std::memcpy(&y, b + i, 2);
-            const uint16_t h = FloatToHalf((BlitHalfToFloat(x) + BlitHalfToFloat(y)) * 0.5f);
+            const uint16_t h = FloatToHalf((ImageHalfToFloat(x) + ImageHalfToFloat(y)) * 0.5f);
             std::memcpy(a + i, &h, 2);
         }
     }
