@@ -156,15 +156,22 @@ bool ResampleFloatImage(const float* input, int inputWidth, int inputHeight, int
     BuildImageResampleAxis(horizontal, filterHorizontal, inputWidth, outputWidth);
     BuildImageResampleAxis(vertical, filterVertical, inputHeight, outputHeight);
 
-    // Every input row resampled horizontally, then the columns vertically.
+    // Input rows are resampled horizontally into a ring that holds the
+    // vertical window of one output row; the windows only move forward, so
+    // each input row is resampled once.
     const size_t rowFloats = static_cast<size_t>(outputWidth) * channels;
-    dynamic_array<float> rows(kMemTempAlloc);
-    rows.resize_uninitialized(rowFloats * inputHeight);
-    for (int y = 0; y < inputHeight; ++y)
-    {
+    const int ringRows = std::min(vertical.taps, inputHeight);
+    dynamic_array<float> ring(kMemTempAlloc);
+    ring.resize_uninitialized(rowFloats * ringRows);
+    dynamic_array<int> ringRow(kMemTempAlloc);
+    ringRow.resize_initialized(static_cast<size_t>(ringRows), -1);
+    auto resampledRow = [&](int y) -> const float* {
+        float* out = ring.data() + rowFloats * (y % ringRows);
+        if (ringRow[y % ringRows] == y)
+            return out;
+        ringRow[y % ringRows] = y;
         const float* in = reinterpret_cast<const float*>(reinterpret_cast<const uint8_t*>(input) +
                                                          static_cast<intptr_t>(y) * inputStrideBytes);
-        float* out = rows.data() + rowFloats * y;
         for (int x = 0; x < outputWidth; ++x)
         {
             const int* idx = &horizontal.index[static_cast<size_t>(x) * horizontal.taps];
@@ -178,7 +185,8 @@ bool ResampleFloatImage(const float* input, int inputWidth, int inputHeight, int
                 out[static_cast<size_t>(x) * channels + c] = sum;
             }
         }
-    }
+        return out;
+    };
     dynamic_array<float> column(kMemTempAlloc);
     column.resize_uninitialized(rowFloats);
     for (int y = 0; y < outputHeight; ++y)
@@ -189,7 +197,7 @@ bool ResampleFloatImage(const float* input, int inputWidth, int inputHeight, int
         std::fill(column.begin(), column.end(), 0.0f);
         for (int t = 0; t < n; ++t)
         {
-            const float* row = rows.data() + rowFloats * ImageResampleClamp(idx[t], inputHeight);
+            const float* row = resampledRow(ImageResampleClamp(idx[t], inputHeight));
             for (size_t i = 0; i < rowFloats; ++i)
                 column[i] += row[i] * w[t];
         }
