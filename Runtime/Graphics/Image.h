@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Utilities/Math/ColorRGBA32.h"
 
+#include <cstddef>
 #include <cstdint>
 
 enum BlitMode
