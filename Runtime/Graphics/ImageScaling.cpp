@@ -373,9 +373,10 @@ void BlitScaledIntegerImage(const ImageReference& source, const ImageReference& 
         scratch.resize_uninitialized(rowBytes * (sourceRows + (convertOut ? 1 : 0)));
         std::memset(scratch.data(), 0, scratch.size());
     }
-    uint8_t* slots[2] = {scratch.data(), scratch.data() + rowBytes};
+    uint8_t* const base = scratch.data();
+    uint8_t* slots[2] = {base, base != nullptr ? base + rowBytes : nullptr};
     int slotRow[2] = {-1, -1};
-    uint8_t* outRow = scratch.data() + rowBytes * sourceRows;
+    uint8_t* outRow = base != nullptr ? base + rowBytes * sourceRows : nullptr;
 
     // A source row, converted into a slot other than keep's when needed.
     auto sourceRow = [&](int row, int keep) -> const uint8_t* {
