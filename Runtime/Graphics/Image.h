@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-enum BlitMode
+enum BlitMode : int
 {
     // No scaling: the overlapping top-left rectangle is copied, converting
     // formats when they differ.
@@ -22,7 +22,7 @@ enum BlitMode
     kBlitHighQualityScale = 3
 };
 
-enum ClearMode
+enum ClearMode : int
 {
     kClearColor = 1,
     kClearAlpha = 2,
