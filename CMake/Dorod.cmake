@@ -202,7 +202,9 @@ set(DOROD_THREADED_TESTS
     # the player loop's workers and the player's start-up
     MiscTests HeadlessApplicationTests
     # shader keywords and tags registered from racing threads
-    ShaderLabTests)
+    ShaderLabTests
+    # Mesa's driver (EGL, llvmpipe) and contexts made current on other threads
+    EAGLTests)
 # Single-threaded: no thread is ever started (checked by running each), or,
 # for MathTests, only the test's own split of its exhaustive checks of pure
 # functions over threads that share nothing.
@@ -331,7 +333,9 @@ set(DOROD_LAYERS platform core objectmodel subsystems managed player)
 set(DOROD_LAYER_platform DorodTLSF DorodScriptingRuntime)
 # Allocator, threads and utilities need each other: one library, DorodCore.
 # The test main and the fuzz helpers build on the core only.
-set(DOROD_LAYER_core DorodCore DorodMath DorodFiles DorodTestMain DorodBenchmarkMain DorodFuzzSupport DorodFuzzReplayMain)
+# The EAGL layer over EGL logs through the core, so it sits here too.
+set(DOROD_LAYER_core DorodCore DorodMath DorodFiles DorodTestMain DorodBenchmarkMain DorodFuzzSupport DorodFuzzReplayMain
+    DorodEAGL DorodEAGLTesting)
 # The scripting hooks the object model calls sit below it.
 set(DOROD_LAYER_objectmodel DorodScriptingHooks DorodObjectModel DorodSerializeTesting)
 set(DOROD_LAYER_subsystems
