@@ -204,7 +204,7 @@ set(DOROD_THREADED_TESTS
     # shader keywords and tags registered from racing threads
     ShaderLabTests
     # Mesa's driver (EGL, llvmpipe) and contexts made current on other threads
-    EAGLTests)
+    EAGLTests GfxDeviceGLESTests)
 # Single-threaded: no thread is ever started (checked by running each), or,
 # for MathTests, only the test's own split of its exhaustive checks of pure
 # functions over threads that share nothing.
@@ -341,7 +341,7 @@ set(DOROD_LAYER_objectmodel DorodScriptingHooks DorodObjectModel DorodSerializeT
 set(DOROD_LAYER_subsystems
     DorodGfxDevice DorodGraphics DorodCamera DorodMono DorodMisc DorodInput DorodShaders DorodAnimation DorodParticleSystem
     DorodGI DorodAssetBundles DorodNetwork DorodPhysics2D DorodPhysics DorodAudio DorodTextRendering DorodUI
-    DorodConnect DorodShell)
+    DorodConnect DorodShell DorodGfxDeviceGLES)
 set(DOROD_LAYER_managed DorodEngineCoreModule DorodGameAssembly)
 # The engine: the list that registers every engine class, linking every
 # subsystem (the player program will link it); the object-model test fixtures

@@ -266,6 +266,13 @@ void EAGLContext::Destroy(EAGLContext* context)
     delete context;
 }
 
+void* EAGLContext::GetProcAddress(const char* name)
+{
+    if (name == nullptr)
+        return nullptr;
+    return reinterpret_cast<void*>(eglGetProcAddress(name));
+}
+
 EAGLContext* EAGLContext::CurrentContext()
 {
     return t_EAGLCurrentContext;

@@ -69,6 +69,11 @@ public:
     // The EGL context (EGLContext), for the platform code only.
     void* NativeContext() const { return m_Context; }
 
+    // The EGL loader's entry point for a GL name (eglGetProcAddress). Mesa's
+    // loader answers a stub even for names the driver lacks: ask it only for
+    // names of an extension the driver advertises. Null for a null name.
+    static void* GetProcAddress(const char* name);
+
     // Whether the process's display offers surfaceless contexts (else the
     // pbuffer fallback is used). Sets the display up when needed; false too
     // when it cannot be set up.

@@ -11,6 +11,7 @@
 // read-only afterwards except for the active graphics tier.
 #pragma once
 
+#include "Runtime/GfxDevice/GraphicsCapsGLES.h"
 #include "Runtime/Utilities/CoreString.h"
 
 #include <cstdint>
@@ -166,6 +167,10 @@ struct GraphicsCaps
     // GPU program types the device accepts.
     int32_t gpuProgramTypes[kGraphicsCapsMaxGpuProgramTypes];
     int32_t gpuProgramTypeCount;
+
+    // The OpenGL ES section, zero-filled here and written by the OpenGL ES
+    // back end's capability detection.
+    GraphicsCapsGLES gles;
 
     // The format itself when its usage word has usageBit; otherwise the first
     // format along its fallback chain that has it; 0 when none has, and 0 for
