@@ -140,16 +140,11 @@ void CallWrapperGLES::Submit(int kind) const
         gl.glFinish();
 }
 
-bool CallWrapperGLES::CheckError(const char* prefix, const char* file, int line) const
+bool CallWrapperGLES::ReportErrors(GLenum first, const char* prefix, const char* file, int line) const
 {
-    if (gl.glGetError == nullptr)
-        return true;
     int reported = 0;
-    for (bool first = true;; first = false)
+    for (GLenum error = first; error != GL_NO_ERROR; error = gl.glGetError())
     {
-        const GLenum error = gl.glGetError();
-        if (error == GL_NO_ERROR)
-            return first;
         core::string message;
         if (prefix != nullptr)
         {
@@ -166,6 +161,7 @@ bool CallWrapperGLES::CheckError(const char* prefix, const char* file, int line)
         }
         ++reported;
     }
+    return false;
 }
 
 void CallWrapperGLES::ObjectLabel(int kind, uint32_t name, const char* label) const

@@ -72,7 +72,14 @@ public:
     // before the error's text when prefix is given), at most eleven, then
     // prints the error-count line and leaves the rest queued. True when no
     // error was pending (and always without glGetError).
-    bool CheckError(const char* prefix, const char* file, int line) const;
+    bool CheckError(const char* prefix, const char* file, int line) const
+    {
+        // The no-error case stays inline: the device checks after many calls.
+        if (gl.glGetError == nullptr)
+            return true;
+        const GLenum error = gl.glGetError();
+        return error == GL_NO_ERROR || ReportErrors(error, prefix, file, line);
+    }
     // Object labels, when the capability record allows them; kind is a label
     // kind (0..9), any other kind does nothing.
     void ObjectLabel(int kind, uint32_t name, const char* label) const;
@@ -83,6 +90,9 @@ public:
     // kNoContextIdGLES.
     bool SetContext(uint64_t contextId);
     uint64_t GetCurrentContextId() const { return m_CurrentContextId; }
+
+    // Reports first and the errors after it for CheckError; answers false.
+    bool ReportErrors(GLenum first, const char* prefix, const char* file, int line) const;
 
     // The level in the capability record.
     int GetLevel() const;
