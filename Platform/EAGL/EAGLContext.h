@@ -41,7 +41,6 @@ private:
 
     struct Members;
     Members* m_Members = nullptr;
-    int m_RefCount = 1;
 };
 
 class EAGLContext
