@@ -11,6 +11,7 @@
 // read-only afterwards except for the active graphics tier.
 #pragma once
 
+#include "Runtime/GfxDevice/GraphicsCapsGLES.h"
 #include "Runtime/Utilities/CoreString.h"
 
 #include <cstdint>
@@ -173,6 +174,10 @@ struct GraphicsCaps
     // buffers it fills one after another (mode 2); else each chunk gets a
     // buffer of its own (mode 1).
     bool hasDynamicVBORingBuffer = false;
+
+    // The OpenGL ES section, zero-filled here and written by the OpenGL ES
+    // back end's capability detection.
+    GraphicsCapsGLES gles;
 
     // The format itself when its usage word has usageBit; otherwise the first
     // format along its fallback chain that has it; 0 when none has, and 0 for
