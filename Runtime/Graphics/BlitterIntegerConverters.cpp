@@ -222,6 +222,29 @@ inline void BlitIntStoreLanes(uint8_t* p, BlitIntLanes v)
     }
 }
 
+typedef uint16_t BlitIntLanes16x8 __attribute__((vector_size(16)));
+
+// Half H (0 low, 1 high) of the 32-bit destination words of eight 2-byte
+// source pixels, in 16-bit lanes: the destination's byte channels in that
+// half, widened and put in place.
+template<int Src, int Dst, int H>
+inline BlitIntLanes16x8 BlitIntHalfWord(BlitIntLanes16x8 word)
+{
+    constexpr BlitIntLayout s = BlitIntLayoutOf(Src);
+    constexpr BlitIntLayout d = BlitIntLayoutOf(Dst);
+    static_assert(d.alpha.bits == 8 && d.red.bits == 8 && d.green.bits == 8 && d.blue.bits == 8);
+    BlitIntLanes16x8 out = word & 0;
+    if constexpr (d.alpha.shift / 16 == H)
+        out |= BlitIntRead<s.alpha, 255u>(word) << (d.alpha.shift % 16);
+    if constexpr (d.red.shift / 16 == H)
+        out |= BlitIntRead<s.red, 0u>(word) << (d.red.shift % 16);
+    if constexpr (d.green.shift / 16 == H)
+        out |= BlitIntRead<s.green, 0u>(word) << (d.green.shift % 16);
+    if constexpr (d.blue.shift / 16 == H)
+        out |= BlitIntRead<s.blue, 0u>(word) << (d.blue.shift % 16);
+    return out;
+}
+
 template<int Src, int Dst>
 void BlitIntConvertRow(const BlitSpan& span)
 {
@@ -246,7 +269,26 @@ void BlitIntConvertRow(const BlitSpan& span)
     else
     {
         uint64_t i = 0;
-        if constexpr (s.bytes != 3 && d.bytes != 3)
+        if constexpr (s.bytes == 2 && d.bytes == 4)
+        {
+            // The packed formats widen in 16-bit lanes, eight pixels a step:
+            // each half of the 32-bit destination word holds two byte
+            // channels, and the halves are then interleaved into words.
+            for (; i + 8 <= count; i += 8)
+            {
+                BlitIntLanes16x8 word;
+                std::memcpy(&word, src, 16);
+                const BlitIntLanes16x8 low = BlitIntHalfWord<Src, Dst, 0>(word);
+                const BlitIntLanes16x8 high = BlitIntHalfWord<Src, Dst, 1>(word);
+                const BlitIntLanes16x8 first = __builtin_shufflevector(low, high, 0, 8, 1, 9, 2, 10, 3, 11);
+                const BlitIntLanes16x8 second = __builtin_shufflevector(low, high, 4, 12, 5, 13, 6, 14, 7, 15);
+                std::memcpy(dst, &first, 16);
+                std::memcpy(dst + 16, &second, 16);
+                src += 16;
+                dst += 32;
+            }
+        }
+        else if constexpr (s.bytes != 3 && d.bytes != 3)
         {
             // Two groups a step, for the processor to overlap.
             for (; i + 2 * kBlitIntLaneCount <= count; i += 2 * kBlitIntLaneCount)
