@@ -257,12 +257,74 @@ void BlitRefAddConverters(BlitterReferenceDump& dump, std::mt19937& random)
     }
 }
 
-// The scalers' records go here: for each format, GetBlitFunction kinds 1 and
-// 2 looked up (dump.Lookup(11 or 12, ...)), rows run through the functions
-// found (dump.ScalerRow, the source rows followed by 16 zeroed tail bytes),
-// and whole scaled blits (dump.ScaledImage) of random odd-sized and 1-pixel
-// images in modes 1 and 2, integer and float.
-void BlitRefAddScalers(BlitterReferenceDump&, std::mt19937&) {}
+// The 16.16 start and step of one axis: point sampling at pixel centres
+// (mode 1); bilinear (mode 2) centre-aligned when shrinking, end-aligned
+// otherwise.
+void BlitRefScaleSteps(uint32_t source, uint32_t destination, int mode, uint32_t* start, int32_t* step)
+{
+    if (mode == 1 || destination < source)
+    {
+        *step = int32_t((source << 16) / destination);
+        *start = mode == 1 ? uint32_t(*step) >> 1 : (uint32_t(*step) >> 1) - 0x8000;
+        return;
+    }
+    *step = int32_t(((source << 16) - 0x10000) / (destination > 1 ? destination - 1 : 1));
+    *start = 0;
+}
+
+// The scaler row functions (GetBlitFunction kinds 1 and 2) over random rows
+// of random widths (1 pixel and odd ones among them) stepped as the scaled
+// blits step them. Until the blitter has scalers this adds nothing; once
+// any kind-1 or kind-2 lookup answers, every lookup and row is recorded.
+// Whole scaled blits (dump.ScaledImage: random odd-sized and 1-pixel images
+// in modes 1 and 2, integer and float) belong here too once the image blits
+// exist.
+void BlitRefAddScalers(BlitterReferenceDump& dump, std::mt19937& random)
+{
+    const std::vector<TextureFormat> all = BlitRefAllFormats();
+    bool any = false;
+    for (TextureFormat format : all)
+        any = any || GetBlitFunction(format, format, 1) != nullptr || GetBlitFunction(format, format, 2) != nullptr;
+    if (!any)
+        return;
+    const uint32_t kTail = 16;
+    for (TextureFormat format : all)
+    {
+        for (int kind : {1, 2})
+        {
+            BlitFunction scaler = GetBlitFunction(format, format, kind);
+            dump.Lookup(10 + kind, format, format, scaler != nullptr ? 1u : 0u);
+            if (scaler == nullptr)
+                continue;
+            const uint32_t bpp = BlitRefPixelBytes(format);
+            for (int round = 0; round < 12; ++round)
+            {
+                const uint32_t width = round == 0 ? 1 : 1 + uint32_t(random() % 40);
+                const uint32_t count = round == 1 ? 1 : 1 + uint32_t(random() % 60);
+                // Room for the widest pixel past the row, so that a scaler
+                // that misreads the pixel size shows up as a difference.
+                std::vector<uint8_t> top(width * 4 + kTail, 0), bottom(width * 4 + kTail, 0);
+                for (uint32_t i = 0; i < width * bpp; ++i)
+                {
+                    top[i] = uint8_t(random());
+                    bottom[i] = uint8_t(random());
+                }
+                std::vector<uint8_t> out(count * bpp + kTail, 0xA5);
+                BlitSpan span = {};
+                span.dst = out.data();
+                span.src = top.data();
+                span.src2 = bottom.data();
+                span.count = count;
+                BlitRefScaleSteps(width, count, kind, &span.xStart, &span.xStep);
+                span.yFrac = uint32_t(random() % 65536);
+                scaler(span);
+                for (size_t i = count * bpp; i < out.size(); ++i)
+                    ASSERT_EQ(out[i], 0xA5) << "scaler " << kind << " of " << format << " wrote past " << count;
+                dump.ScalerRow(kind, format, span, width * bpp, count * bpp);
+            }
+        }
+    }
+}
 
 std::string BlitRefRun(const std::string& command, int* status)
 {
@@ -321,7 +383,9 @@ TEST(BlitterReference, ConvertersAndScalersMatchTheIndependentModel)
     std::mt19937 random(seed);
     BlitterReferenceDump dump;
     BlitRefAddConverters(dump, random);
+    ASSERT_FALSE(HasFatalFailure());
     BlitRefAddScalers(dump, random);
+    ASSERT_FALSE(HasFatalFailure());
     BlitRefFolder folder;
     ASSERT_FALSE(folder.Path().empty());
     const std::string path = folder.Path() + "/dump";
