@@ -66,7 +66,7 @@ void RunBlitConverter(BlitConverter& converter, const BlitSpan& span)
     std::memset(converter.temporary.data() + bytes - 4, 0, 4);
     // The two steps take turns over pieces of the row, so that the piece
     // in between stays in the nearest cache.
-    const uint64_t kPiece = 256;
+    const uint64_t kPiece = 1024;
     const uint32_t inBytes = converter.sourceBytes;
     const uint32_t outBytes = converter.destinationBytes;
     for (uint64_t done = 0; done < span.count; done += kPiece)

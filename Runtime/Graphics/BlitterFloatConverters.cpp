@@ -75,6 +75,31 @@ void BlitFloatConvertRowToHalf(const BlitSpan& span)
     float values[kPiece * 4];
     const uint8_t* src = span.src;
     uint16_t* dst = reinterpret_cast<uint16_t*>(span.dst);
+    if constexpr (s.kind == 0)
+    {
+        // A byte has 256 values: on a long row, convert those once and look
+        // each channel up.
+        if (span.count >= 128)
+        {
+            float floats[256];
+            uint16_t halves[256];
+            for (int b = 0; b < 256; ++b)
+                floats[b] = b * kBlitByteToFloat;
+            FloatToHalfArray(floats, halves, 256);
+            for (uint64_t i = 0; i < span.count; ++i, src += 4, dst += d.components)
+            {
+                // The pixel's halves are gathered in a word and stored at
+                // once: the stores into a large image are what costs.
+                uint64_t pixel = 0;
+                BlitFloatEachChannel([&]<int C>() {
+                    if constexpr (d.index[C] >= 0)
+                        pixel |= uint64_t(halves[src[s.index[C]]]) << (16 * d.index[C]);
+                });
+                std::memcpy(dst, &pixel, d.components * 2);
+            }
+            return;
+        }
+    }
     for (uint64_t done = 0; done < span.count; done += kPiece)
     {
         const uint64_t n = span.count - done < kPiece ? span.count - done : kPiece;
