@@ -379,7 +379,9 @@ TEST(BlitterReference, ConvertersAndScalersMatchTheIndependentModel)
     std::string output = BlitRefRun("/usr/bin/python3 '" + script + "' --self-test", &status);
     ASSERT_EQ(status, 0) << output;
 
-    const uint32_t seed = 20261217;
+    // A fixed seed; DOROD_BLITTER_SEED picks another for a wider search.
+    const char* seedText = std::getenv("DOROD_BLITTER_SEED");
+    const uint32_t seed = seedText != nullptr ? uint32_t(std::strtoul(seedText, nullptr, 10)) : 20261217u;
     std::mt19937 random(seed);
     BlitterReferenceDump dump;
     BlitRefAddConverters(dump, random);
