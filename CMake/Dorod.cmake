@@ -201,13 +201,13 @@ set(DOROD_THREADED_TESTS
     AssetBundlesTests CachingTests AssetBundleFromMemoryFuzzer
     # the player loop's workers and the player's start-up
     MiscTests HeadlessApplicationTests
-    # shader keywords and tags registered from racing threads
-    ShaderLabTests)
+    # shader keywords, tags and property names registered from racing threads
+    ShaderLabTests ShaderPropertyNameTests)
 # Single-threaded: no thread is ever started (checked by running each), or,
 # for MathTests, only the test's own split of its exhaustive checks of pure
 # functions over threads that share nothing.
 set(DOROD_SINGLE_THREADED_TESTS
-    MathTests TLSFTests UtilitiesTests FirstInstanceIDTests GfxDeviceStateTests GraphicsTests ShadersTests ShellTests
+    MathTests TLSFTests UtilitiesTests FirstInstanceIDTests GfxDeviceStateTests VertexDataTests GraphicsTests ShadersTests ShellTests
     BlitterReferenceTests
     BootOptionsFuzzer CommandLineFuzzer VersionParsingFuzzer HexStringFuzzer ConvertUTFFuzzer
     PathNameUtilityFuzzer Lz4DecompressorFuzzer LzmaDecompressorFuzzer ArchiveStorageReaderFuzzer

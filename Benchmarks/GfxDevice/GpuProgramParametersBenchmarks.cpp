@@ -54,7 +54,7 @@ void BuildSprite(Fixture& f)
     p.AddTextureParam("_AlphaTex", 1, 1, kTexDim2D, nullptr);
     p.Finalize();
     float color[4] = {1, 0.5f, 0.25f, 1};
-    f.material.SetFloat(Id("_EnableExternalAlpha"), 1.0f);
+    f.material.SetFloat(Id("_EnableExternalAlpha"), 0, 1.0f);
     f.material.SetVector(Id("_Color"), color);
     f.material.SetTextureID(Id("_MainTex"), TextureID(7), kTexDim2D);
     f.global.SetVector(Id("_RendererColor"), color);
@@ -79,7 +79,7 @@ void BuildFifty(Fixture& f)
     {
         std::snprintf(name, sizeof(name), "_S%d", i);
         p.AddVectorParam(name, 0, i == 3 ? 3 : 0, kShaderParamFloat, 1, -1, nullptr);
-        (i % 2 ? f.global : f.material).SetFloat(Id(name), float(i));
+        (i % 2 ? f.global : f.material).SetFloat(Id(name), 0, float(i));
     }
     for (int i = 0; i < 18; ++i)
     {

@@ -119,7 +119,7 @@ bool FindInSheet(const ShaderPropertySheet* sheet, int propertyClass, int32_t na
 {
     if (sheet == nullptr)
         return false;
-    int index = sheet->FindPropertyIndex(ShaderPropertyType(propertyClass), nameId);
+    int index = sheet->FindPropertyIndex(nameId, ShaderPropertyType(propertyClass));
     if (index < 0)
         return false;
     source.data = sheet->GetValueData(index);
@@ -252,7 +252,7 @@ void WriteSheetSection(uint8_t*& out, const ShaderPropertySheet& sheet, const Va
     {
         const ValueParameter& value = list[i];
         int propertyClass = ClassOf(i, scalars, vectors);
-        int index = sheet.FindPropertyIndex(ShaderPropertyType(propertyClass), value.nameId);
+        int index = sheet.FindPropertyIndex(value.nameId, ShaderPropertyType(propertyClass));
         if (index < 0)
             continue;
         int sent = std::min(sheet.GetElementCount(index), value.DeclaredCount());
@@ -471,7 +471,7 @@ void GpuProgramParameters::WriteValues(const ShaderPropertySheet* material, cons
     for (size_t i = 0, count = m_Textures.size(); i < count; ++i)
     {
         const GpuTextureParameter& texture = m_Textures[i];
-        ShaderPropertyTextureValue found{};
+        ShaderTextureValue found{};
         int kind = kSourceMissing;
         int32_t offset = -1;
         if (material != nullptr && material->FindTexture(texture.nameId, found) &&
@@ -483,7 +483,7 @@ void GpuProgramParameters::WriteValues(const ShaderPropertySheet* material, cons
                  DimensionAccepts(texture.dimension, found.dimension))
         {
             kind = kSourceGlobal;
-            offset = global->GetValueOffset(global->FindPropertyIndex(kShaderPropTexture, texture.nameId));
+            offset = global->GetValueOffset(global->FindPropertyIndex(texture.nameId, kShaderPropTexture));
         }
         else
         {
@@ -538,7 +538,7 @@ void GpuProgramParameters::WriteValues(const ShaderPropertySheet* material, cons
         else if (global != nullptr && global->FindBuffer(buffer.nameId, value))
         {
             kind = kSourceGlobal;
-            offset = global->GetValueOffset(global->FindPropertyIndex(kShaderPropBuffer, buffer.nameId));
+            offset = global->GetValueOffset(global->FindPropertyIndex(buffer.nameId, kShaderPropBuffer));
         }
         Put32(out, uint32_t(i));
         if (patches != nullptr && kind != kSourceMaterial)
@@ -593,7 +593,7 @@ void GpuProgramParameters::WriteSheetValues(const ShaderPropertySheet& sheet, dy
     uint32_t written = 0;
     for (const GpuTextureParameter& texture : m_Textures)
     {
-        ShaderPropertyTextureValue found{};
+        ShaderTextureValue found{};
         if (!sheet.FindTexture(texture.nameId, found) || !found.textureID.IsValid() ||
             !DimensionAccepts(texture.dimension, found.dimension))
             continue;

@@ -153,7 +153,7 @@ TEST_F(GpuProgramParametersTest, SpriteCompleteStreamGoldenBytesAndPatches)
 
     float color[4] = {1, 0.5f, 0.25f, 1};
     float white[4] = {1, 1, 1, 1};
-    m_Material.SetFloat(Id("_EnableExternalAlpha"), 1.0f);
+    m_Material.SetFloat(Id("_EnableExternalAlpha"), 0, 1.0f);
     m_Material.SetVector(Id("_Color"), color);
     m_Material.SetTextureID(Id("_MainTex"), TextureID(7), kTexDim2D);
     m_Global.SetVector(Id("_RendererColor"), white);
@@ -280,7 +280,7 @@ TEST_F(GpuProgramParametersTest, FiftyParameterCompleteStreamGoldenBytes)
             m_Material.SetArrayProperty(Id(name), kShaderPropFloat, values, 2);
         }
         else
-            m_Material.SetFloat(Id(name), float(i));
+            m_Material.SetFloat(Id(name), 0, float(i));
     }
     for (int i = 0; i < 13; ++i)
     {
@@ -302,8 +302,8 @@ TEST_F(GpuProgramParametersTest, FiftyParameterCompleteStreamGoldenBytes)
     m_Material.SetMatrix(Id("_M3"), filled(4).data());
     m_Material.SetMatrix(Id("_M4"), filled(5).data());
     m_Material.SetMatrix(Id("_M5"), filled(6).data());
-    m_Material.SetFloat(Id("_P0"), 0.25f);
-    m_Global.SetFloat(Id("_P2"), 0.75f);
+    m_Material.SetFloat(Id("_P0"), 0, 0.25f);
+    m_Global.SetFloat(Id("_P2"), 0, 0.75f);
     float p3[4] = {9, 8, 7, 6};
     m_Material.SetVector(Id("_P3"), p3);
     m_Material.SetMatrix(Id("_P5"), filled(3).data());

@@ -71,7 +71,7 @@ int ClassOfIndex(const ShaderPropertySheet& sheet, int index)
 void CopyFallbackValue(const ShaderPropertySheet* fallback, ShaderPropertyType type, int32_t nameId, uint8_t* out)
 {
     const int bytes = kTypeBytes[type];
-    const int index = fallback != nullptr ? fallback->FindPropertyIndex(type, nameId) : -1;
+    const int index = fallback != nullptr ? fallback->FindPropertyIndex(nameId, type) : -1;
     if (index >= 0 && fallback->GetElementCount(index) > 0)
         std::memcpy(out, fallback->GetValueData(index), size_t(bytes));
     else
@@ -87,7 +87,7 @@ const uint8_t* NodeBlockValue(const ShaderPropertySheet* block, int index, Shade
     if (index >= block->GetTypeBegin(type) && index < block->GetTypeEnd(type) && block->GetNameId(index) == nameId &&
         block->GetElementCount(index) > 0)
         return block->GetValueData(index);
-    const int own = block->FindPropertyIndex(type, nameId);
+    const int own = block->FindPropertyIndex(nameId, type);
     return own >= 0 && block->GetElementCount(own) > 0 ? block->GetValueData(own) : nullptr;
 }
 
@@ -288,7 +288,7 @@ void RenderNode::SetPropertyBlock(const ShaderPropertySheet* block)
 {
     propertyBlock = block;
     propertyBlockValueSize = block != nullptr ? uint32_t(block->GetValueSize()) : 0;
-    propertyBlockLayoutHash = block != nullptr ? block->GetLayoutHash() : 0;
+    propertyBlockLayoutHash = block != nullptr ? block->ComputeLayoutHash() : 0;
 }
 
 // ---- Cutting the draw list --------------------------------------------------------
@@ -393,14 +393,15 @@ ShaderPropertySheet* CreateInstancedPropertySheet(const InstancedPropertyLayout&
     ShaderPropertySheet* sheet = NewTemporarySheet();
     if (sheet == nullptr)
         return nullptr;
-    sheet->Reserve(int(layout.instancedPropertyCount), instanceCount * int(layout.bytesPerInstance));
+    sheet->Reserve(int(layout.instancedPropertyCount));
+    sheet->ReserveData(instanceCount * int(layout.bytesPerInstance));
     for (const InstancedPropertyEntry& entry : layout.properties)
         if (entry.kind != kInstancedPropertyShared)
-            sheet->AddArrayProperty(entry.nameId, ShaderPropertyType(entry.kind - 1), instanceCount);
+            sheet->GetOrAddArrayProperty(entry.nameId, ShaderPropertyType(entry.kind - 1), instanceCount);
     const InstancingPropertyNames& names = GetInstancingPropertyNames();
     for (int i = 0; i < kInstancingBuiltinArrayCount; ++i)
         if (layout.HasBuiltin(InstancingBuiltinArray(i)))
-            sheet->AddArrayProperty(names.builtinArrays[i], kBuiltinTypes[i], instanceCount);
+            sheet->GetOrAddArrayProperty(names.builtinArrays[i], kBuiltinTypes[i], instanceCount);
     return sheet;
 }
 
@@ -412,9 +413,9 @@ void FillInstancedProperties(const InstancedPropertyLayout& layout, ShaderProper
         return;
     const InstancingPropertyNames& names = GetInstancingPropertyNames();
     const ShaderPropertySheet* rangeBlock = nodes[draws[0].nodeIndex].propertyBlock;
-    const int inverseIndex = batchSheet.FindPropertyIndex(kShaderPropMatrix, names.builtinArrays[kInstancingWorldToObjectArray]);
+    const int inverseIndex = batchSheet.FindPropertyIndex(names.builtinArrays[kInstancingWorldToObjectArray], kShaderPropMatrix);
     const bool hasObjectToWorld =
-        batchSheet.FindPropertyIndex(kShaderPropMatrix, names.builtinArrays[kInstancingObjectToWorldArray]) >= 0;
+        batchSheet.FindPropertyIndex(names.builtinArrays[kInstancingObjectToWorldArray], kShaderPropMatrix) >= 0;
 
     for (int index = 0; index < batchSheet.GetPropertyCount(); ++index)
     {
@@ -484,7 +485,7 @@ void FillInstancedProperties(const InstancedPropertyLayout& layout, ShaderProper
         else
         {
             const ShaderPropertyType propertyType = ShaderPropertyType(type);
-            const int blockIndex = rangeBlock != nullptr ? rangeBlock->FindPropertyIndex(propertyType, nameId) : -1;
+            const int blockIndex = rangeBlock != nullptr ? rangeBlock->FindPropertyIndex(nameId, propertyType) : -1;
             if (blockIndex >= 0)
             {
                 // The range shares one block layout: each node's value sits
@@ -533,7 +534,7 @@ void DrawRenderNodesInstanced(GfxDevice& device, const InstancedPropertyLayout& 
     ShaderPropertySheet* local = NewTemporarySheet();
     if (local == nullptr)
         return;
-    local->SetFloat(names.baseInstanceID, 0.5f);
+    local->SetFloat(names.baseInstanceID, 0, 0.5f);
 
     const int maxInstances = int(layout.maxInstancesPerBatch);
     size_t nextFill = 0;
@@ -567,7 +568,7 @@ void DrawRenderNodesInstanced(GfxDevice& device, const InstancedPropertyLayout& 
         }
         if (!canDraw)
             continue;
-        local->SetFloat(names.baseInstanceID, float(run.firstInstance) + 0.5f);
+        local->SetFloat(names.baseInstanceID, 0, float(run.firstInstance) + 0.5f);
         device.ApplyShaderProperties(*local);
         DrawBuffersRange range = drawRange;
         range.instanceCount = uint32_t(run.count);
@@ -591,7 +592,7 @@ void DrawMeshInstancedFromBlock(GfxDevice& device, const InstancedPropertyLayout
     const InstancingPropertyNames& names = GetInstancingPropertyNames();
     const int32_t objectToWorldName = names.builtinArrays[kInstancingObjectToWorldArray];
     const int32_t worldToObjectName = names.builtinArrays[kInstancingWorldToObjectArray];
-    const int matricesIndex = block.FindPropertyIndex(kShaderPropMatrix, objectToWorldName);
+    const int matricesIndex = block.FindPropertyIndex(objectToWorldName, kShaderPropMatrix);
     const int instanceCount = matricesIndex >= 0 ? block.GetElementCount(matricesIndex) : 0;
     if (instanceCount == 0)
         return;
@@ -602,7 +603,7 @@ void DrawMeshInstancedFromBlock(GfxDevice& device, const InstancedPropertyLayout
     ShaderPropertySheet* base = NewTemporarySheet();
     if (base == nullptr)
         return;
-    base->SetFloat(names.baseInstanceID, 0.0f);
+    base->SetFloat(names.baseInstanceID, 0, 0.0f);
     device.ApplyShaderProperties(*base);
     base->Release();
 
@@ -619,7 +620,7 @@ void DrawMeshInstancedFromBlock(GfxDevice& device, const InstancedPropertyLayout
         if (entry.kind == kInstancedPropertyShared)
             continue;
         const ShaderPropertyType type = ShaderPropertyType(entry.kind - 1);
-        const int index = block.FindPropertyIndex(type, entry.nameId);
+        const int index = block.FindPropertyIndex(entry.nameId, type);
         if (index >= 0)
             perInstance.push_back(PerInstance{entry.nameId, type, block.GetElementCount(index)});
         else
@@ -636,11 +637,11 @@ void DrawMeshInstancedFromBlock(GfxDevice& device, const InstancedPropertyLayout
         if (sheet == nullptr)
             return;
         for (const InstancedPropertyEntry& entry : shared)
-            sheet->AddArrayProperty(entry.nameId, ShaderPropertyType(entry.kind - 1), copies);
+            sheet->GetOrAddArrayProperty(entry.nameId, ShaderPropertyType(entry.kind - 1), copies);
         for (const InstancedPropertyEntry& entry : shared)
         {
             const ShaderPropertyType type = ShaderPropertyType(entry.kind - 1);
-            const int index = sheet->FindPropertyIndex(type, entry.nameId);
+            const int index = sheet->FindPropertyIndex(entry.nameId, type);
             if (index < 0)
                 continue;
             uint8_t* out = sheet->GetWritableValueData(index);
@@ -667,7 +668,7 @@ void DrawMeshInstancedFromBlock(GfxDevice& device, const InstancedPropertyLayout
             device.SetShaderProperties(block);
             if (wantsInverses)
             {
-                const int index = sheet->AddArrayProperty(worldToObjectName, kShaderPropMatrix, m);
+                const int index = sheet->GetOrAddArrayProperty(worldToObjectName, kShaderPropMatrix, m);
                 if (index >= 0)
                 {
                     Matrix4x4f* inverses = reinterpret_cast<Matrix4x4f*>(sheet->GetWritableValueData(index));
@@ -680,15 +681,15 @@ void DrawMeshInstancedFromBlock(GfxDevice& device, const InstancedPropertyLayout
         else
         {
             for (const PerInstance& p : perInstance)
-                sheet->AddArrayProperty(p.nameId, p.type, m);
+                sheet->GetOrAddArrayProperty(p.nameId, p.type, m);
             if (wantsMatrices)
-                sheet->AddArrayProperty(objectToWorldName, kShaderPropMatrix, m);
+                sheet->GetOrAddArrayProperty(objectToWorldName, kShaderPropMatrix, m);
             if (wantsInverses)
-                sheet->AddArrayProperty(worldToObjectName, kShaderPropMatrix, m);
+                sheet->GetOrAddArrayProperty(worldToObjectName, kShaderPropMatrix, m);
             for (const PerInstance& p : perInstance)
             {
-                const int index = sheet->FindPropertyIndex(p.type, p.nameId);
-                const int source = block.FindPropertyIndex(p.type, p.nameId);
+                const int index = sheet->FindPropertyIndex(p.nameId, p.type);
+                const int source = block.FindPropertyIndex(p.nameId, p.type);
                 if (index < 0 || source < 0)
                     continue;
                 const int bytes = kTypeBytes[p.type];
@@ -705,8 +706,8 @@ void DrawMeshInstancedFromBlock(GfxDevice& device, const InstancedPropertyLayout
                         std::memcpy(out + size_t(k) * size_t(bytes), rest, size_t(bytes));
                 }
             }
-            const int matrixIndex = wantsMatrices ? sheet->FindPropertyIndex(kShaderPropMatrix, objectToWorldName) : -1;
-            const int inverseIndex = wantsInverses ? sheet->FindPropertyIndex(kShaderPropMatrix, worldToObjectName) : -1;
+            const int matrixIndex = wantsMatrices ? sheet->FindPropertyIndex(objectToWorldName, kShaderPropMatrix) : -1;
+            const int inverseIndex = wantsInverses ? sheet->FindPropertyIndex(worldToObjectName, kShaderPropMatrix) : -1;
             Matrix4x4f* outMatrices =
                 matrixIndex >= 0 ? reinterpret_cast<Matrix4x4f*>(sheet->GetWritableValueData(matrixIndex)) : nullptr;
             Matrix4x4f* outInverses =

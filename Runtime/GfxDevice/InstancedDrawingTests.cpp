@@ -125,7 +125,7 @@ TEST(InstancedPropertyLayout, SheetCompatibility)
     const Case cases[] = {
         {"empty", [](ShaderPropertySheet&, const float*, const float*) {}, true},
         {"listed float and vector", [](ShaderPropertySheet& s, const float* v4, const float*) {
-             s.SetFloat(Name("_Scale"), 2);
+             s.SetFloat(Name("_Scale"), 0, 2);
              s.SetVector(Name("_Color"), v4);
          }, true},
         {"unlisted names", [](ShaderPropertySheet& s, const float* v4, const float* m16) {
@@ -133,11 +133,11 @@ TEST(InstancedPropertyLayout, SheetCompatibility)
              s.SetMatrix(Name("_OtherMatrix"), m16);
          }, true},
         {"float where a vector is listed", [](ShaderPropertySheet& s, const float*, const float*) {
-             s.SetFloat(Name("_Color"), 1);
+             s.SetFloat(Name("_Color"), 0, 1);
          }, false},
         {"array property", [](ShaderPropertySheet& s, const float* v4, const float*) {
              s.SetArrayProperty(Name("_Other"), kShaderPropVector, v4, 1);
-             s.AddArrayProperty(Name("_Other2"), kShaderPropVector, 2);
+             s.GetOrAddArrayProperty(Name("_Other2"), kShaderPropVector, 2);
          }, false},
         {"texture", [](ShaderPropertySheet& s, const float*, const float*) {
              s.SetTextureID(Name("_MainTex"), TextureID(12), kTexDim2D);
@@ -195,7 +195,7 @@ TEST(InstancedDrawing, DrawListsAreCutIntoBatchesFillRangesAndRuns)
                      {{0, 3, 0}, {3, 1, 0}, {4, 1, 1}}});
 
     ShaderPropertySheet blockA(kMemTempAlloc), blockB(kMemTempAlloc);
-    blockA.SetFloat(Name("_Scale"), 1);
+    blockA.SetFloat(Name("_Scale"), 0, 1);
     const float v[4] = {};
     blockB.SetVector(Name("_Color"), v);
     int keys[3];
@@ -437,7 +437,7 @@ TEST(InstancedDrawing, MeshesFromABlockTakeFallbackValuesPastShortArrays)
     ShaderPropertySheet fallback(kMemTempAlloc);
     const float nine[4] = {9, 9, 9, 9};
     fallback.SetVector(Name("_Color"), nine);
-    fallback.SetFloat(Name("_Scale"), 3);
+    fallback.SetFloat(Name("_Scale"), 0, 3);
     layout.fallbackSheet = &fallback;
 
     // 10 matrices, a colour array of 5; no per-instance scale.

@@ -76,6 +76,10 @@ TEST(BlitterConverter, DirectTableLookup)
         }
     }
     EXPECT_EQ(direct, 41);
+    // Luminance8 is described by the RGBA32 row, but its point scaler is the
+    // one of 1-byte pixels.
+    EXPECT_EQ(GetBlitFunction(kTexFormatLuminance8, kTexFormatLuminance8, 1),
+              GetBlitFunction(kTexFormatAlpha8, kTexFormatAlpha8, 1));
 }
 
 TEST(BlitterConverter, EveryDirectConverterEqualsTheWayThroughARGB32)

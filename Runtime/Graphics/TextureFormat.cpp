@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/TextureFormat.h"
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/GraphicsFormat.h"
 
 #include <climits>
 
@@ -10,13 +11,6 @@ bool TexFormatInRange(int v, int lo, int hi)
 {
     return v >= lo && v <= hi;
 }
-
-// Bytes per pixel of formats 0 to 63; 0 for block-compressed formats.
-const uint8_t kTexFormatBytesPerPixelTable[64] = {
-    0, 1, 2, 3, 4, 4, 16, 2, 3, 2, 0, 0, 0, 2, 4, 2,
-    4, 8, 4, 8, 16, 2, 4, 12, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 1};
 
 // floor(log2(v)) for v >= 1.
 int TexFormatFloorLog2(int v)
@@ -83,15 +77,7 @@ bool HasAlphaTextureFormat(TextureFormat f)
 
 int GetBytesPerPixel(TextureFormat f)
 {
-    if (f >= 0 && f < 64)
-        return kTexFormatBytesPerPixelTable[f];
-    switch (f)
-    {
-        case kTexFormatABGR32: return 4;
-        case kTexFormatLuminance8: return 1;
-        case kTexFormatARGB1555: return 2;
-        default: return 0;
-    }
+    return TextureFormatBytesPerPixel(f);
 }
 
 int GetTextureGuardBytes(TextureFormat f)
