@@ -31,8 +31,9 @@ and that many bytes.
   b"SIMG": i32 operation (0 the scaled integer blit, 1 the float blit, 2 the
            bilinear float blit), i32 source format, i32 destination format,
            i32 mode, u32 source width, height, destination width, height, blob
-           source pixels, blob destination before, blob destination after.
-           Images are tightly packed rows, bottom row first.
+           source pixels, blob destination before, blob destination after,
+           u32 errors logged. Images are tightly packed rows, bottom row
+           first.
 """
 
 import ctypes
@@ -1039,6 +1040,7 @@ class Checker:
         operation, source, destination, mode = r.i32(), r.i32(), r.i32(), r.i32()
         sw, sh, dw, dh = r.u32(), r.u32(), r.u32(), r.u32()
         pixels, before, got = r.blob(), r.blob(), r.blob()
+        logged = r.u32()
         what = "image %d %s %dx%d -> %s %dx%d, mode %d" % (operation, name(source), sw, sh, name(destination),
                                                           dw, dh, mode)
         if len(pixels) != sw * sh * pixel_bytes(source) or len(before) != dw * dh * pixel_bytes(destination):
@@ -1058,11 +1060,16 @@ class Checker:
         except ReferenceError_ as failure:
             self.fail("%s: invalid inputs: %s" % (what, failure))
             return
+        key = (operation, source, destination, mode)
         if error is not None:
             if got != before:
-                self.fail("%s: the model refuses (%s) but the destination changed" % (what, error))
+                self.fail("%s: the model refuses (%s) but the destination changed" % (what, error), key)
+            if logged == 0:
+                self.fail("%s: the model refuses (%s) but nothing was logged" % (what, error), key)
             return
-        self.compare(what, expected, got, pixel_bytes(destination), fmt=destination)
+        if logged != 0:
+            self.fail("%s: %d errors logged where the model blits" % (what, logged), key)
+        self.compare(what, expected, got, pixel_bytes(destination), fmt=destination, key=key)
 
     def run(self, data):
         r = Reader(data)

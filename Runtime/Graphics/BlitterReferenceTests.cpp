@@ -4,7 +4,10 @@
 // by byte. The dump layout is described at the top of that script.
 
 #include "Runtime/Graphics/BlitterConverter.h"
+#include "Runtime/Graphics/ImageScaling.h"
+#include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Testing/TestDataFolder.h"
+#include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Math/HalfConversion.h"
 
 #include <gtest/gtest.h>
@@ -76,10 +79,11 @@ public:
     }
 
     // A whole scaled blit (operation 0 the scaled integer path, 1 the float
-    // blit, 2 the bilinear float blit) over tightly packed images.
+    // blit, 2 the bilinear float blit) over tightly packed images, and the
+    // number of errors it logged.
     void ScaledImage(int32_t operation, TextureFormat source, TextureFormat destination, int32_t mode,
                      uint32_t sw, uint32_t sh, uint32_t dw, uint32_t dh, const std::vector<uint8_t>& pixels,
-                     const std::vector<uint8_t>& before, const std::vector<uint8_t>& after)
+                     const std::vector<uint8_t>& before, const std::vector<uint8_t>& after, uint32_t errors)
     {
         std::vector<uint8_t> p;
         I32(p, operation);
@@ -91,6 +95,7 @@ public:
         Blob(p, pixels.data(), pixels.size());
         Blob(p, before.data(), before.size());
         Blob(p, after.data(), after.size());
+        U32(p, errors);
         Record("SIMG", p);
     }
 
@@ -257,6 +262,83 @@ void BlitRefAddConverters(BlitterReferenceDump& dump, std::mt19937& random)
     }
 }
 
+// Copies tightly packed pixels into the image's rows and back.
+void BlitRefFillImage(const ImageReference& image, const std::vector<uint8_t>& pixels, uint32_t bpp)
+{
+    const size_t rowBytes = size_t(image.GetWidth()) * bpp;
+    for (int r = 0; r < image.GetHeight(); ++r)
+        memcpy(image.GetRowPtr(r), pixels.data() + r * rowBytes, rowBytes);
+}
+
+std::vector<uint8_t> BlitRefImagePixels(const ImageReference& image, uint32_t bpp)
+{
+    const size_t rowBytes = size_t(image.GetWidth()) * bpp;
+    std::vector<uint8_t> pixels(rowBytes * size_t(image.GetHeight()));
+    for (int r = 0; r < image.GetHeight(); ++r)
+        memcpy(pixels.data() + r * rowBytes, image.GetRowPtr(r), rowBytes);
+    return pixels;
+}
+
+// Whole blits between random images: the scaled integer path (BlitImage in
+// modes 1 and 2 between integer formats of different sizes) for every pair
+// of the image layer's integer formats, and the float blits (BlitImage with
+// a float or half format on either side, scaled or not, and
+// BlitBilinearFloat) for every pair with a float side. Sizes from 1 pixel up,
+// odd ones among them; the destination starts with random bytes, so that
+// what a blit leaves alone is checked too.
+void BlitRefAddImageBlits(BlitterReferenceDump& dump, std::mt19937& random)
+{
+    const TextureFormat integers[] = {kTexFormatAlpha8, kTexFormatARGB4444, kTexFormatRGB24,  kTexFormatRGBA32,
+                                      kTexFormatARGB32, kTexFormatRGB565,   kTexFormatBGR24,  kTexFormatRGBA4444,
+                                      kTexFormatBGRA32, kTexFormatABGR32,   kTexFormatARGB1555, kTexFormatR8,
+                                      kTexFormatRG16};
+    std::vector<TextureFormat> all(std::begin(integers), std::end(integers));
+    all.insert(all.end(), std::begin(kBlitRefFloatFormats), std::end(kBlitRefFloatFormats));
+    auto size = [&random](uint32_t most) { return random() % 4 == 0 ? 1u : 1u + uint32_t(random() % most); };
+    for (TextureFormat source : all)
+    {
+        for (TextureFormat destination : all)
+        {
+            const bool floats = BlitRefIsFloat(source) || BlitRefIsFloat(destination) ||
+                                GetBlitterFormatDesc(source).isHalf || GetBlitterFormatDesc(destination).isHalf;
+            for (int mode : {1, 2})
+            {
+                uint32_t sw = size(13), sh = size(13), dw = size(17), dh = size(17);
+                if (!floats)
+                {
+                    while (sw == dw && sh == dh)
+                        dw = size(17);
+                }
+                else if (random() % 5 == 0)
+                {
+                    dw = sw;
+                    dh = sh;
+                }
+                const uint32_t sbpp = BlitRefPixelBytes(source), dbpp = BlitRefPixelBytes(destination);
+                Image from(int(sw), int(sh), source);
+                Image to(int(dw), int(dh), destination);
+                const std::vector<uint8_t> pixels = BlitRefRandomRow(random, source, sw * sh);
+                std::vector<uint8_t> before(dw * dh * dbpp);
+                for (uint8_t& b : before)
+                    b = uint8_t(random());
+                BlitRefFillImage(from, pixels, sbpp);
+                BlitRefFillImage(to, before, dbpp);
+                LogCapture log;
+                int32_t operation = floats ? 1 : 0;
+                if (floats && source == destination && random() % 2 == 0)
+                {
+                    operation = 2;
+                    BlitBilinearFloat(from, to);
+                }
+                else
+                    BlitImage(from, to, BlitMode(mode));
+                dump.ScaledImage(operation, source, destination, mode, sw, sh, dw, dh, pixels, before,
+                                 BlitRefImagePixels(to, dbpp), uint32_t(log.Count()));
+            }
+        }
+    }
+}
+
 // The 16.16 start and step of one axis: point sampling at pixel centres
 // (mode 1); bilinear (mode 2) centre-aligned when shrinking, end-aligned
 // otherwise.
@@ -276,9 +358,6 @@ void BlitRefScaleSteps(uint32_t source, uint32_t destination, int mode, uint32_t
 // of random widths (1 pixel and odd ones among them) stepped as the scaled
 // blits step them. Until the blitter has scalers this adds nothing; once
 // any kind-1 or kind-2 lookup answers, every lookup and row is recorded.
-// Whole scaled blits (dump.ScaledImage: random odd-sized and 1-pixel images
-// in modes 1 and 2, integer and float) belong here too once the image blits
-// exist.
 void BlitRefAddScalers(BlitterReferenceDump& dump, std::mt19937& random)
 {
     const std::vector<TextureFormat> all = BlitRefAllFormats();
@@ -388,6 +467,18 @@ TEST(BlitterReference, ConvertersAndScalersMatchTheIndependentModel)
     ASSERT_FALSE(HasFatalFailure());
     BlitRefAddScalers(dump, random);
     ASSERT_FALSE(HasFatalFailure());
+    {
+        // The refused pairs log their errors (counted by the capture); the
+        // console is spared them.
+        FILE* quiet = fopen("/dev/null", "w");
+        FILE* previous = quiet != nullptr ? SetConsoleStream(quiet) : nullptr;
+        BlitRefAddImageBlits(dump, random);
+        if (quiet != nullptr)
+        {
+            SetConsoleStream(previous);
+            fclose(quiet);
+        }
+    }
     BlitRefFolder folder;
     ASSERT_FALSE(folder.Path().empty());
     const std::string path = folder.Path() + "/dump";
