@@ -161,9 +161,9 @@ bool BlitRefIsFloat(TextureFormat f)
 }
 
 // Row pixels in the source format: random bytes for the integer and half
-// formats (every half pattern is as likely);
-// for floats and halves a mix of plain values around 0..1, the values where
-// rounding and clamping turn, and raw bit patterns (NaNs and infinities too).
+// formats (every half pattern is as likely); for the float formats a mix of
+// plain values around 0..1, the values where rounding and clamping turn, and
+// raw bit patterns (NaNs and infinities too).
 std::vector<uint8_t> BlitRefRandomRow(std::mt19937& random, TextureFormat format, size_t count)
 {
     const size_t bytes = count * BlitRefPixelBytes(format);
