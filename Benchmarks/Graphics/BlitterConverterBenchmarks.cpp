@@ -175,7 +175,7 @@ __attribute__((target("f16c"), noinline)) void HalfBenchF16C(const float* in, ui
 void BM_BlitFloatToHalfVsF16C(benchmark::State& state)
 {
     InitHalfConversionTable();
-    if (!__builtin_cpu_supports("f16c"))
+    if (!HasF16CHalfConversion())
     {
         state.SkipWithError("the processor has no F16C");
         return;
