@@ -991,6 +991,11 @@ bool DecompressASTCBlock(const uint8_t* block, int blockSize, uint8_t* dest, siz
         ASTCLogError(Format("ASTC block size %d x %d is not supported", blockSize, blockSize));
         return false;
     }
+    if (block == nullptr || dest == nullptr)
+    {
+        ASTCLogError("ASTC block decoding was given no source or destination");
+        return false;
+    }
     InitializeASTCDecoder();
     return ASTCDecodeBlock(g_ASTCTables, block, sizeIndex, dest, destRowBytes);
 }
@@ -1029,9 +1034,9 @@ bool DecompressASTCImage(const uint8_t* source, size_t sourceBytes, int width, i
     InitializeASTCDecoder();
 
     const size_t destRowBytes = static_cast<size_t>(destWidth) * 4;
-    const int across = (width + blockSize - 1) / blockSize;
-    const int down = (outHeight + blockSize - 1) / blockSize;
-    const int usedAcross = (outWidth + blockSize - 1) / blockSize;
+    const size_t across = (static_cast<size_t>(width) + blockSize - 1) / blockSize;
+    const int down = static_cast<int>((static_cast<int64_t>(outHeight) + blockSize - 1) / blockSize);
+    const int usedAcross = static_cast<int>((static_cast<int64_t>(outWidth) + blockSize - 1) / blockSize);
     uint8_t scratch[kASTCMaxBlockSize * kASTCMaxBlockSize * 4];
     size_t illegal = 0;
     for (int by = 0; by < down; ++by)
@@ -1040,7 +1045,7 @@ bool DecompressASTCImage(const uint8_t* source, size_t sourceBytes, int width, i
         const int rows = std::min(blockSize, outHeight - y0);
         for (int bx = 0; bx < usedAcross; ++bx)
         {
-            const uint8_t* block = source + (static_cast<size_t>(by) * across + bx) * kASTCBlockBytes;
+            const uint8_t* block = source + (static_cast<size_t>(by) * across + static_cast<size_t>(bx)) * kASTCBlockBytes;
             const int x0 = bx * blockSize;
             const int columns = std::min(blockSize, outWidth - x0);
             uint8_t* target = dest + static_cast<size_t>(y0) * destRowBytes + static_cast<size_t>(x0) * 4;
