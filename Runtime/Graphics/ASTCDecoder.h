@@ -1,7 +1,10 @@
 // Software decoding of ASTC texture data (the LDR profile) for the square
 // block footprints 4x4, 5x5, 6x6, 8x8, 10x10 and 12x12, into 8-bit RGBA
 // (bytes R, G, B, A per pixel, rows first row first). Each block is 16 bytes;
-// an illegal encoding decodes to the error colour, opaque magenta.
+// an illegal encoding decodes to the error colour, opaque magenta
+// (255, 0, 255, 255). The texels of a partition whose endpoints use an HDR
+// mode, which this profile does not decode, get the error colour as 16-bit
+// endpoints (0xFF00 a channel): 254, 0, 254, 254.
 //
 // Everything here is a pure function over caller-owned buffers and may run on
 // any thread; the only shared state is the decoder's tables, built once by

@@ -66,7 +66,7 @@ std::string FirstASTCDifference(const std::vector<uint8_t>& got, const std::vect
     return "sizes differ";
 }
 
-const uint8_t kMagenta[4] = {255, 0, 255, 255};
+const uint8_t kASTCTestMagenta[4] = {255, 0, 255, 255};
 
 // A block from its two 64-bit halves (bit 0 is the lowest bit of byte 0).
 std::vector<uint8_t> ASTCBlockFromWords(uint64_t lo, uint64_t hi)
@@ -262,7 +262,7 @@ TEST(ASTCDecoder, IllegalEncodingsDecodeToTheErrorColour)
     {
         SCOPED_TRACE(c.what);
         bool legal = true;
-        EXPECT_TRUE(IsASTCFill(DecodeASTCBlock(c.block, c.size, &legal), kMagenta));
+        EXPECT_TRUE(IsASTCFill(DecodeASTCBlock(c.block, c.size, &legal), kASTCTestMagenta));
         EXPECT_FALSE(legal);
     }
     // HDR endpoint modes are legal encodings that this profile does not
@@ -291,7 +291,7 @@ TEST(ASTCDecoder, IllegalEncodingsDecodeToTheErrorColour)
     blocks.insert(blocks.end(), blocks.begin(), blocks.begin() + 16);
     std::vector<uint8_t> out(12 * 4 * 4);
     ASSERT_TRUE(DecompressASTCImage(blocks.data(), blocks.size(), 12, 4, 4, out.data(), 12, 4));
-    EXPECT_TRUE(std::equal(kMagenta, kMagenta + 4, out.begin() + 4 * 3));
+    EXPECT_TRUE(std::equal(kASTCTestMagenta, kASTCTestMagenta + 4, out.begin() + 4 * 3));
     EXPECT_EQ(out[4 * 4 + 1], 255);
     EXPECT_EQ(out[4 * 4], 0);
     EXPECT_EQ(log.Count(LogType_Warning, "ASTC image of 12 x 4: 2 illegal block(s) decoded as the error colour"), 1u);
