@@ -935,7 +935,8 @@ bool ASTCDecodeBlock(const ASTCTables& t, const uint8_t* block, int sizeIndex, u
                 const int weight = c == selector ? w[1] : w[0];
                 const uint32_t c0 = static_cast<uint32_t>(endpoints[p][0][c]) * 257u;
                 const uint32_t c1 = static_cast<uint32_t>(endpoints[p][1][c]) * 257u;
-                const uint32_t value = (c0 * static_cast<uint32_t>(64 - weight) + c1 * static_cast<uint32_t>(weight) + 32u) >> 6;
+                const uint32_t value =
+                    (c0 * static_cast<uint32_t>(64 - weight) + c1 * static_cast<uint32_t>(weight) + 32u) >> 6;
                 out[c] = ASTCToUnorm8(value);
             }
         }
@@ -1045,7 +1046,8 @@ bool DecompressASTCImage(const uint8_t* source, size_t sourceBytes, int width, i
         const int rows = std::min(blockSize, outHeight - y0);
         for (int bx = 0; bx < usedAcross; ++bx)
         {
-            const uint8_t* block = source + (static_cast<size_t>(by) * across + static_cast<size_t>(bx)) * kASTCBlockBytes;
+            const uint8_t* block =
+                source + (static_cast<size_t>(by) * across + static_cast<size_t>(bx)) * kASTCBlockBytes;
             const int x0 = bx * blockSize;
             const int columns = std::min(blockSize, outWidth - x0);
             uint8_t* target = dest + static_cast<size_t>(y0) * destRowBytes + static_cast<size_t>(x0) * 4;
