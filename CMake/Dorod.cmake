@@ -204,7 +204,9 @@ set(DOROD_THREADED_TESTS
     # shader keywords, tags and property names registered from racing threads
     ShaderLabTests ShaderPropertyNameTests
     # Mesa's driver (EGL, llvmpipe) and contexts made current on other threads
-    EAGLTests GfxDeviceGLESTests)
+    EAGLTests GfxDeviceGLESTests
+    # ASTC decoding on racing threads while the decoder's tables are built
+    ASTCDecoderThreadTests)
 # Single-threaded: no thread is ever started (checked by running each), or,
 # for MathTests, only the test's own split of its exhaustive checks of pure
 # functions over threads that share nothing.
@@ -214,7 +216,7 @@ set(DOROD_SINGLE_THREADED_TESTS
     BootOptionsFuzzer CommandLineFuzzer VersionParsingFuzzer HexStringFuzzer ConvertUTFFuzzer
     PathNameUtilityFuzzer Lz4DecompressorFuzzer LzmaDecompressorFuzzer ArchiveStorageReaderFuzzer
     StoredTypeTreeFuzzer TransferReadFuzzer JSONReaderFuzzer GameDescriptionFuzzer CacheInfoFuzzer
-    ShaderSourceStagesFuzzer)
+    ShaderSourceStagesFuzzer ASTCDecoderFuzzer)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under
