@@ -419,6 +419,76 @@ TEST_F(CapsGLESTest, DesktopRequestsRunAtTheDriversDesktopLevel)
     EXPECT_EQ(caps.shaderCaps & 0x4000, 0u);
 }
 
+TEST_F(CapsGLESTest, WithoutExtensionsEachLevelHasWhatItGuarantees)
+{
+    // One character per level 1..12: '1' when the level alone gives the
+    // capability.
+    struct FlagRow
+    {
+        const char* name;
+        const char* levels;
+        bool (*read)(const GraphicsCaps&);
+    };
+    const FlagRow rows[] = {
+        {"indirect draws", "001100111111", [](const GraphicsCaps& c) { return c.gles.hasIndirectDraw; }},
+        {"sampler objects", "011101111111", [](const GraphicsCaps& c) { return c.gles.hasSamplerObjects; }},
+        {"texture storage", "011100001111", [](const GraphicsCaps& c) { return c.gles.hasTextureStorage; }},
+        {"invalidate", "011100000111", [](const GraphicsCaps& c) { return c.gles.hasInvalidateFramebuffer; }},
+        {"swizzle", "011101111111", [](const GraphicsCaps& c) { return c.gles.hasTextureSwizzle; }},
+        {"mirror once", "000000000011", [](const GraphicsCaps& c) { return c.hasMirrorOnce; }},
+        {"texture views", "000000000111", [](const GraphicsCaps& c) { return c.gles.hasTextureView; }},
+        {"direct state access", "000000000001", [](const GraphicsCaps& c) { return c.gles.hasDirectStateAccess; }},
+        {"format queries", "000000000111", [](const GraphicsCaps& c) { return c.gles.hasInternalFormatQuery; }},
+        {"texture buffers", "000000000111", [](const GraphicsCaps& c) { return c.gles.hasTextureBuffer; }},
+        {"framebuffer blit", "011111111111", [](const GraphicsCaps& c) { return c.gles.hasFramebufferBlit; }},
+        {"ES 2 compatibility", "111100011111", [](const GraphicsCaps& c) { return c.gles.hasES2Compatibility; }},
+        {"desktop without ES 2 compatibility", "000011111111",
+         [](const GraphicsCaps& c) { return c.gles.isDesktopWithoutES2Compatibility; }},
+        {"per-target blending", "000000111111", [](const GraphicsCaps& c) { return c.hasIndependentBlending; }},
+        {"timer queries", "000001111111", [](const GraphicsCaps& c) { return c.hasTimerQuery; }},
+        {"copy image", "000100000111", [](const GraphicsCaps& c) { return c.copyTextureSupport == 31; }},
+        {"clip distances", "000011111111", [](const GraphicsCaps& c) { return c.gles.hasClipDistance; }},
+        {"half-float filtering", "011111111111", [](const GraphicsCaps& c) { return c.hasHalfFloatFiltering; }},
+        {"float filtering", "000011111111", [](const GraphicsCaps& c) { return c.hasFloatFiltering; }},
+        {"half-float vertices", "011111111111", [](const GraphicsCaps& c) { return c.vertexFormatSupport[1] == 15; }},
+        {"bit 0x400", "011111111111", [](const GraphicsCaps& c) { return (c.shaderCaps & 0x400) != 0; }},
+        {"bit 0x800", "011111111111", [](const GraphicsCaps& c) { return (c.shaderCaps & 0x800) != 0; }},
+        {"bit 0x1000", "000011111111", [](const GraphicsCaps& c) { return (c.shaderCaps & 0x1000) != 0; }},
+        {"bit 0x2000", "000000111111", [](const GraphicsCaps& c) { return (c.shaderCaps & 0x2000) != 0; }},
+        {"bit 0x4000", "001100000111", [](const GraphicsCaps& c) { return (c.shaderCaps & 0x4000) != 0; }},
+        {"bits 0x30000", "000000111111", [](const GraphicsCaps& c) { return (c.shaderCaps & 0x30000) == 0x30000; }},
+        {"stereo mode 1", "000011111111", [](const GraphicsCaps& c) { return c.gles.stereoMode == 1; }},
+    };
+    const std::vector<int32_t> programTypes[13] = {{},     {5},       {4},       {4, 3},    {4, 3, 2}, {6},      {6},
+                                                   {6},    {6, 7},    {6, 7},    {6, 7, 8}, {6, 7, 8}, {6, 7, 8}};
+    const int feedbackBuffers[13] = {0, 0, 1, 1, 1, 1, 1, 4, 4, 4, 4, 4, 4};
+    std::string seen[sizeof(rows) / sizeof(rows[0])];
+    for (int level = kContextLevelES20; level <= kContextLevelGL45; ++level)
+    {
+        SCOPED_TRACE(level);
+        CallWrapperGLES api;
+        CapsFakeDriver driver;
+        const bool desktop = level >= kContextLevelGL32;
+        driver.integers = {{GL_MAJOR_VERSION, desktop ? 4 : 3},
+                           {GL_MINOR_VERSION, desktop ? 5 : 2},
+                           {0x8E70, 6},
+                           {0x0C33, 0}};
+        ASSERT_EQ(DetectWithFakeDriver(api, level, driver, ""), level);
+        const GraphicsCaps& caps = GetGraphicsCaps();
+        for (size_t i = 0; i < sizeof(rows) / sizeof(rows[0]); ++i)
+            seen[i] += rows[i].read(caps) ? '1' : '0';
+        EXPECT_EQ(std::vector<int32_t>(caps.gpuProgramTypes, caps.gpuProgramTypes + caps.gpuProgramTypeCount),
+                  programTypes[level]);
+        EXPECT_EQ(caps.gles.maxTransformFeedbackBuffers, feedbackBuffers[level]);
+        EXPECT_EQ(caps.gles.isDesktopContext, desktop);
+        EXPECT_EQ(caps.gles.isESLevel, !desktop);
+        EXPECT_EQ(caps.gles.isLevel2OrAbove, level >= 2);
+        EXPECT_EQ(caps.gles.isLevel3OrAbove, level >= 3);
+    }
+    for (size_t i = 0; i < sizeof(rows) / sizeof(rows[0]); ++i)
+        EXPECT_EQ(seen[i], rows[i].levels) << rows[i].name;
+}
+
 TEST_F(CapsGLESTest, VersionStringsSplitIntoTheGLESAndDriverVersions)
 {
     struct Case
