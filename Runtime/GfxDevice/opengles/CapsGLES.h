@@ -23,7 +23,7 @@ int GetOfferedContextLevelGLES(int requestedLevel, int major, int minor);
 // reads api's extensions at the level given (clamped: the "force-clamped"
 // option, under which the optional extensions answer no).
 bool HasMultisampledRenderToTexture(const CallWrapperGLES& api, int level, bool clamped);
-// GLESVersion: the major number of the "OpenGL ES" version string, 0 else.
+// glesVersion: the major number of the "OpenGL ES" version string, 0 else.
 bool HasTextureStorage(const CallWrapperGLES& api, int level, int glesVersion, bool clamped);
 bool HasDrawBuffers(const CallWrapperGLES& api, int level);
 // No on NVIDIA, Tegra and Adreno GPUs (the vendor flags of caps).

@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/opengles/CapsGLES.h"
 
+#include "Classes/Dorod/DorodShellServices.h"
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/EAGL/Testing/GLESTestContext.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -728,6 +729,36 @@ TEST_F(CapsGLESTest, TheOptionsChangeWhatTheyNameOnly)
         EXPECT_EQ(caps.formatUsage[kFormatR8G8B8A8_UNorm], 10u);
         EXPECT_TRUE(caps.gles.hasTextureStorage);
         EXPECT_STREQ(GetContextLevelDisplayString(caps.gles.level), " <OpenGL ES 3.0>");
+    }
+}
+
+class CapsGenerationShell : public DorodShellServices
+{
+public:
+    explicit CapsGenerationShell(int32_t generation) : m_Generation(generation) {}
+    int32_t GetDeviceGeneration() override { return m_Generation; }
+
+private:
+    int32_t m_Generation;
+};
+
+TEST_F(CapsGLESTest, TheGraphicsTierFollowsTheDeviceGeneration)
+{
+    struct Case
+    {
+        int32_t generation;
+        int tier;
+    };
+    for (const Case& c : {Case{0, 0}, Case{17, 0}, Case{18, 1}})
+    {
+        SCOPED_TRACE(c.generation);
+        CapsGenerationShell shell(c.generation);
+        SetDorodShellServices(&shell);
+        CallWrapperGLES api;
+        CapsFakeDriver driver;
+        DetectWithFakeDriver(api, kContextLevelES30, driver, nullptr);
+        SetDorodShellServices(nullptr);
+        EXPECT_EQ(GetGraphicsCaps().gles.graphicsTier, c.tier);
     }
 }
 
