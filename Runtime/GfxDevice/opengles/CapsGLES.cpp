@@ -19,7 +19,7 @@ const GLenum kCapsGLES_MaxTransformFeedbackBuffers = 0x8E70;
 const GLenum kCapsGLES_Stereo = 0x0C33;
 
 // level (or any other number) within first..last.
-bool InLevels(int level, int first, int last)
+bool InLevelsCapsGLES(int level, int first, int last)
 {
     return level >= first && level <= last;
 }
@@ -34,7 +34,7 @@ GLint GetIntegerCapsGLES(const CallWrapperGLES& api, GLenum pname)
     return value;
 }
 
-bool Contains(const core::string& text, const char* part)
+bool ContainsCapsGLES(const core::string& text, const char* part)
 {
     return std::strstr(text.c_str(), part) != nullptr;
 }
@@ -59,7 +59,7 @@ struct ExtensionsCapsGLES
     bool optAny(std::initializer_list<const char*> names) const { return !clamped && hasAny(names); }
 };
 
-void SetShaderCapsBits(GraphicsCaps& caps, uint32_t bits, bool on)
+void SetShaderCapsBitsGLES(GraphicsCaps& caps, uint32_t bits, bool on)
 {
     if (on)
         caps.shaderCaps |= bits;
@@ -69,7 +69,7 @@ void SetShaderCapsBits(GraphicsCaps& caps, uint32_t bits, bool on)
 
 // The version string split at spaces into at most four parts (the fourth is
 // the rest of the string).
-void SplitVersionString(const core::string& version, core::string parts[4], int& count)
+void SplitVersionStringCapsGLES(const core::string& version, core::string parts[4], int& count)
 {
     count = 0;
     size_t start = 0;
@@ -105,7 +105,7 @@ void ReadStringsGLES(const CallWrapperGLES& api, GraphicsCaps& caps)
 
     core::string parts[4];
     int count = 0;
-    SplitVersionString(caps.driverVersionString, parts, count);
+    SplitVersionStringCapsGLES(caps.driverVersionString, parts, count);
     if (count >= 3 && parts[0] == "OpenGL" && parts[1] == "ES")
     {
         // The number at the start of the third part ("3.2" gives 3).
@@ -128,21 +128,21 @@ void DetectVendorsGLES(GraphicsCaps& caps, int level)
 {
     GraphicsCapsGLES& gles = caps.gles;
     const core::string& renderer = caps.rendererString;
-    gles.isVideoCore = Contains(renderer, "VideoCore");
-    gles.isPowerVR = Contains(renderer, "PowerVR");
-    gles.isMali = Contains(renderer, "Mali");
-    gles.isAdreno = Contains(renderer, "Adreno");
-    gles.isTegra = Contains(renderer, "Tegra");
-    gles.isIntel = Contains(renderer, "Intel");
-    gles.isNVIDIA = Contains(renderer, "NVIDIA");
-    gles.isAMD = Contains(renderer, "AMD") || Contains(renderer, "ATI");
-    gles.isVivante = Contains(caps.vendorString, "Vivante");
+    gles.isVideoCore = ContainsCapsGLES(renderer, "VideoCore");
+    gles.isPowerVR = ContainsCapsGLES(renderer, "PowerVR");
+    gles.isMali = ContainsCapsGLES(renderer, "Mali");
+    gles.isAdreno = ContainsCapsGLES(renderer, "Adreno");
+    gles.isTegra = ContainsCapsGLES(renderer, "Tegra");
+    gles.isIntel = ContainsCapsGLES(renderer, "Intel");
+    gles.isNVIDIA = ContainsCapsGLES(renderer, "NVIDIA");
+    gles.isAMD = ContainsCapsGLES(renderer, "AMD") || ContainsCapsGLES(renderer, "ATI");
+    gles.isVivante = ContainsCapsGLES(caps.vendorString, "Vivante");
     gles.isLegacyES2GPU = false;
     if (level == kContextLevelES20)
     {
         for (const char* name : {"Mali-200", "Mali-300", "Mali-400", "Mali-450", "Mali-470", "PowerVR SGX",
                                  "Adreno (TM) 2", "Tegra 3", "Tegra 4", "Vivante GC1000", "VideoCore IV", "Bluestacks"})
-            gles.isLegacyES2GPU = gles.isLegacyES2GPU || Contains(renderer, name);
+            gles.isLegacyES2GPU = gles.isLegacyES2GPU || ContainsCapsGLES(renderer, name);
     }
     // The PowerVR flag is set whatever the strings say, and with it the
     // PowerVR-or-Mali flag. No workaround of this back end is gated on
@@ -223,7 +223,7 @@ bool HasMultisampledRenderToTexture(const CallWrapperGLES& api, int level, bool 
 
 bool HasTextureStorage(const CallWrapperGLES& api, int level, int glesVersion, bool clamped)
 {
-    if (InLevels(level, kContextLevelES30, kContextLevelES31AEP) || InLevels(level, kContextLevelGL42, kContextLevelGL45))
+    if (InLevelsCapsGLES(level, kContextLevelES30, kContextLevelES31AEP) || InLevelsCapsGLES(level, kContextLevelGL42, kContextLevelGL45))
         return true;
     const ExtensionsCapsGLES ext{api, level, clamped};
     if (ext.opt("GL_ARB_texture_storage"))
@@ -237,7 +237,7 @@ bool HasTextureStorage(const CallWrapperGLES& api, int level, int glesVersion, b
 
 bool HasDrawBuffers(const CallWrapperGLES& api, int level)
 {
-    if (InLevels(level, kContextLevelES30, kContextLevelGL45))
+    if (InLevelsCapsGLES(level, kContextLevelES30, kContextLevelGL45))
         return true;
     const ExtensionsCapsGLES ext{api, level, false};
     return ext.has("WEBGL_draw_buffers") || (ext.has("GL_NV_draw_buffers") && ext.has("GL_NV_fbo_color_attachments"));
@@ -283,7 +283,7 @@ void InitGraphicsCapsGLES(CallWrapperGLES& api, GraphicsCaps& caps, int& level)
     const bool es = IsContextLevelES(level);
     const bool desktop = IsContextLevelDesktop(level);
     const bool es2 = level == kContextLevelES20;
-    const bool es3x = InLevels(level, kContextLevelES30, kContextLevelES31AEP);
+    const bool es3x = InLevelsCapsGLES(level, kContextLevelES30, kContextLevelES31AEP);
 
     // 2, 3. Driver strings and vendors.
     ReadStringsGLES(api, caps);
@@ -294,23 +294,23 @@ void InitGraphicsCapsGLES(CallWrapperGLES& api, GraphicsCaps& caps, int& level)
 
     // 5. Compute shaders.
     const bool compute = level == kContextLevelES31 || level == kContextLevelES31AEP ||
-                         InLevels(level, kContextLevelGL43, kContextLevelGL45) ||
+                         InLevelsCapsGLES(level, kContextLevelGL43, kContextLevelGL45) ||
                          (ext.opt("GL_ARB_compute_shader") && ext.opt("GL_ARB_shader_image_load_store") &&
                           ext.opt("GL_ARB_shader_storage_buffer_object"));
-    SetShaderCapsBits(caps, 0x4000 | 0x8000, false);
+    SetShaderCapsBitsGLES(caps, 0x4000 | 0x8000, false);
     gles.maxShaderStorageBufferBindings = 0;
     gles.maxAtomicCounterBufferBindings = 0;
     caps.maxRandomWriteTargets = 0;
     if (compute)
     {
-        SetShaderCapsBits(caps, 0x4000, true);
+        SetShaderCapsBitsGLES(caps, 0x4000, true);
         gles.maxShaderStorageBufferBindings =
             std::min(GetIntegerCapsGLES(api, GL_MAX_SHADER_STORAGE_BUFFER_BINDINGS), 24);
         gles.maxAtomicCounterBufferBindings =
             std::min(GetIntegerCapsGLES(api, GL_MAX_ATOMIC_COUNTER_BUFFER_BINDINGS), 8);
         caps.maxRandomWriteTargets =
             std::max(0, std::min(gles.maxShaderStorageBufferBindings, GetIntegerCapsGLES(api, GL_MAX_IMAGE_UNITS)));
-        SetShaderCapsBits(caps, 0x8000, caps.maxRandomWriteTargets >= 1);
+        SetShaderCapsBitsGLES(caps, 0x8000, caps.maxRandomWriteTargets >= 1);
     }
 
     // 6. The driver on the console.
@@ -336,14 +336,14 @@ void InitGraphicsCapsGLES(CallWrapperGLES& api, GraphicsCaps& caps, int& level)
 
     // 10. Multiple render targets.
     gles.hasDrawBuffers = HasDrawBuffers(api, level);
-    SetShaderCapsBits(caps, 0x10 | 0x200000, false);
+    SetShaderCapsBitsGLES(caps, 0x10 | 0x200000, false);
     caps.maxMRTs = 1;
     if (gles.hasDrawBuffers)
     {
         const int attachments = GetIntegerCapsGLES(api, GL_MAX_COLOR_ATTACHMENTS);
         caps.maxMRTs = std::min(std::max(attachments, 1), 8);
-        SetShaderCapsBits(caps, 0x10, attachments >= 4);
-        SetShaderCapsBits(caps, 0x200000, attachments >= 8);
+        SetShaderCapsBitsGLES(caps, 0x10, attachments >= 4);
+        SetShaderCapsBitsGLES(caps, 0x200000, attachments >= 8);
     }
 
     // The section's words.
@@ -351,7 +351,7 @@ void InitGraphicsCapsGLES(CallWrapperGLES& api, GraphicsCaps& caps, int& level)
     gles.hasVertexTextures = GetIntegerCapsGLES(api, GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS) > 0 ? 1 : 0;
     if (es2)
         gles.maxTransformFeedbackBuffers = 0;
-    else if (InLevels(level, kContextLevelGL40, kContextLevelGL45) || ext.opt("GL_ARB_transform_feedback3"))
+    else if (InLevelsCapsGLES(level, kContextLevelGL40, kContextLevelGL45) || ext.opt("GL_ARB_transform_feedback3"))
         gles.maxTransformFeedbackBuffers = std::min(GetIntegerCapsGLES(api, kCapsGLES_MaxTransformFeedbackBuffers), 4);
     else
         gles.maxTransformFeedbackBuffers = 1;
@@ -379,12 +379,12 @@ void InitGraphicsCapsGLES(CallWrapperGLES& api, GraphicsCaps& caps, int& level)
     gles.hasNVDepthNonLinear = ext.opt("GL_NV_depth_nonlinear");
     gles.hasNVCoverageSample = ext.opt("GL_NV_coverage_sample");
     gles.hasIndirectDraw = level == kContextLevelES31 || level == kContextLevelES31AEP ||
-                           InLevels(level, kContextLevelGL40, kContextLevelGL45) || ext.opt("GL_ARB_draw_indirect");
+                           InLevelsCapsGLES(level, kContextLevelGL40, kContextLevelGL45) || ext.opt("GL_ARB_draw_indirect");
     gles.hasDrawBaseVertex = desktop || ext.optAny({"GL_EXT_draw_elements_base_vertex", "GL_OES_draw_elements_base_vertex",
                                                     "GL_ARB_draw_elements_base_vertex"});
     gles.hasSRGBDecode = ext.opt("GL_EXT_texture_sRGB_decode");
     caps.hasSRGBReadWrite = !es2 || (ext.has("GL_EXT_sRGB") && ext.has("GL_EXT_pvrtc_sRGB"));
-    gles.hasTextureView = InLevels(level, kContextLevelGL43, kContextLevelGL45) ||
+    gles.hasTextureView = InLevelsCapsGLES(level, kContextLevelGL43, kContextLevelGL45) ||
                           ext.optAny({"GL_ARB_texture_view", "GL_OES_texture_view", "GL_EXT_texture_view"});
     gles.desktopLevelFlag1 = desktop;
     caps.hasMipMaxLevel = !es2 || ext.opt("GL_APPLE_texture_max_level");
@@ -395,29 +395,29 @@ void InitGraphicsCapsGLES(CallWrapperGLES& api, GraphicsCaps& caps, int& level)
         caps.npotSupport = 1;
     else
         caps.npotSupport = ext.has("GL_OES_texture_npot") ? 2 : 1;
-    caps.hasMirrorOnce = InLevels(level, kContextLevelGL44, kContextLevelGL45) ||
+    caps.hasMirrorOnce = InLevelsCapsGLES(level, kContextLevelGL44, kContextLevelGL45) ||
                          ext.optAny({"GL_EXT_texture_mirror_clamp_to_edge", "GL_ARB_texture_mirror_clamp_to_edge",
                                      "GL_EXT_texture_mirror_clamp", "GL_ATI_texture_mirror_once"});
     gles.hasTextureStorage = HasTextureStorage(api, level, gles.glesVersion, clamped);
     caps.sparseTextureSupport = ext.optAny({"GL_ARB_sparse_texture", "GL_EXT_sparse_texture"}) ? 1 : 0;
-    gles.hasTextureBuffer = InLevels(level, kContextLevelGL43, kContextLevelGL45) ||
-                            (InLevels(level, kContextLevelES31, kContextLevelES31AEP) && ext.opt("GL_EXT_texture_buffer"));
+    gles.hasTextureBuffer = InLevelsCapsGLES(level, kContextLevelGL43, kContextLevelGL45) ||
+                            (InLevelsCapsGLES(level, kContextLevelES31, kContextLevelES31AEP) && ext.opt("GL_EXT_texture_buffer"));
     gles.hasTextureStorageES2 = es2 && gles.hasTextureStorage;
     const core::string& renderer = caps.rendererString;
-    if (Contains(renderer, "Radeon HD 2") || Contains(renderer, "Radeon HD 3") || Contains(renderer, "Radeon HD 4"))
+    if (ContainsCapsGLES(renderer, "Radeon HD 2") || ContainsCapsGLES(renderer, "Radeon HD 3") || ContainsCapsGLES(renderer, "Radeon HD 4"))
         gles.hasTextureSwizzle = false;
     else
-        gles.hasTextureSwizzle = es3x || InLevels(level, kContextLevelGL33, kContextLevelGL45) ||
+        gles.hasTextureSwizzle = es3x || InLevelsCapsGLES(level, kContextLevelGL33, kContextLevelGL45) ||
                                  ext.optAny({"GL_ARB_texture_swizzle", "GL_EXT_texture_swizzle"});
     gles.isNonDesktop = !desktop;
     caps.has3DTexture = !es2 || ext.has("GL_OES_texture_3D");
     const bool textureArrays = !es2 && !gles.isVivante;
-    SetShaderCapsBits(caps, 0x400, textureArrays);
-    SetShaderCapsBits(caps, 0x2000,
-                      InLevels(level, kContextLevelGL40, kContextLevelGL45) || ext.opt("GL_ARB_texture_cube_map_array"));
+    SetShaderCapsBitsGLES(caps, 0x400, textureArrays);
+    SetShaderCapsBitsGLES(caps, 0x2000,
+                      InLevelsCapsGLES(level, kContextLevelGL40, kContextLevelGL45) || ext.opt("GL_ARB_texture_cube_map_array"));
     gles.hasDirectStateAccess =
         level == kContextLevelGL45 || ext.optAny({"GL_EXT_direct_state_access", "GL_ARB_direct_state_access"});
-    caps.copyTextureSupport = level == kContextLevelES31AEP || InLevels(level, kContextLevelGL43, kContextLevelGL45) ||
+    caps.copyTextureSupport = level == kContextLevelES31AEP || InLevelsCapsGLES(level, kContextLevelGL43, kContextLevelGL45) ||
                                       ext.optAny({"GL_ARB_copy_image", "GL_OES_copy_image", "GL_EXT_copy_image"})
                                   ? 31
                                   : 0;
@@ -426,9 +426,9 @@ void InitGraphicsCapsGLES(CallWrapperGLES& api, GraphicsCaps& caps, int& level)
     gles.isBeyondES = !es;
     gles.isDesktopContext = desktop || HasCommandLineArgument("force-desktop-glcontext");
     gles.hasSamplerObjects =
-        es3x || InLevels(level, kContextLevelGL33, kContextLevelGL45) || ext.opt("GL_ARB_sampler_objects");
+        es3x || InLevelsCapsGLES(level, kContextLevelGL33, kContextLevelGL45) || ext.opt("GL_ARB_sampler_objects");
     gles.hasInternalFormatQuery =
-        InLevels(level, kContextLevelGL43, kContextLevelGL45) || ext.opt("GL_ARB_internalformat_query2");
+        InLevelsCapsGLES(level, kContextLevelGL43, kContextLevelGL45) || ext.opt("GL_ARB_internalformat_query2");
     caps.maxTexUnits = std::min(GetIntegerCapsGLES(api, GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS), 32);
     caps.maxTextureSize = GetIntegerCapsGLES(api, GL_MAX_TEXTURE_SIZE);
     caps.maxCubeMapSize = GetIntegerCapsGLES(api, GL_MAX_CUBE_MAP_TEXTURE_SIZE);
@@ -444,7 +444,7 @@ void InitGraphicsCapsGLES(CallWrapperGLES& api, GraphicsCaps& caps, int& level)
     gles.hasPackedDepthStencil = !es2 || ext.hasAny({"GL_OES_packed_depth_stencil", "GL_EXT_packed_depth_stencil"});
     caps.hasStencilInDepthTexture =
         caps.hasNativeDepthTexture && gles.hasPackedDepthStencil && !gles.hasAdrenoDepthCubeWorkaround;
-    gles.hasInvalidateFramebuffer = es3x || InLevels(level, kContextLevelGL43, kContextLevelGL45) ||
+    gles.hasInvalidateFramebuffer = es3x || InLevelsCapsGLES(level, kContextLevelGL43, kContextLevelGL45) ||
                                     ext.optAny({"GL_ARB_invalidate_subdata", "GL_EXT_discard_framebuffer"});
     gles.hasFramebufferBlit = desktop || es3x ||
                               (ext.opt("GL_NV_framebuffer_blit") && ext.opt("GL_NV_read_buffer")) ||
@@ -458,11 +458,11 @@ void InitGraphicsCapsGLES(CallWrapperGLES& api, GraphicsCaps& caps, int& level)
     caps.isGLES20 = es2;
     gles.desktopLevelFlag2 = desktop;
     gles.hasES2CompatibilityWithoutIntel =
-        es || ((InLevels(level, kContextLevelGL41, kContextLevelGL45) || ext.opt("GL_ARB_ES2_compatibility")) &&
+        es || ((InLevelsCapsGLES(level, kContextLevelGL41, kContextLevelGL45) || ext.opt("GL_ARB_ES2_compatibility")) &&
                !gles.isIntel);
     gles.resolveFramebufferTarget = gles.isVivante && gles.hasMultisampleResolve ? GL_DRAW_FRAMEBUFFER : GL_FRAMEBUFFER;
     gles.hasES2Compatibility =
-        es || InLevels(level, kContextLevelGL41, kContextLevelGL45) || ext.opt("GL_ARB_ES2_compatibility");
+        es || InLevelsCapsGLES(level, kContextLevelGL41, kContextLevelGL45) || ext.opt("GL_ARB_ES2_compatibility");
     gles.maxRenderbufferSize = GetIntegerCapsGLES(api, GL_MAX_RENDERBUFFER_SIZE);
     gles.hasShadowSamplers = ext.has("GL_EXT_shadow_samplers");
     gles.hasShadowSamplers2 = gles.hasShadowSamplers;
@@ -493,17 +493,17 @@ void InitGraphicsCapsGLES(CallWrapperGLES& api, GraphicsCaps& caps, int& level)
     gles.hasMultiviewFurther =
         gles.hasMultiview && (level >= kContextLevelES31AEP || gles.hasMultiviewMultisample);
     gles.hasAdreno456Workaround = gles.isAdreno && es &&
-                                  (Contains(renderer, "Adreno (TM) 4") || Contains(renderer, "Adreno (TM) 5") ||
-                                   Contains(renderer, "Adreno (TM) 6"));
+                                  (ContainsCapsGLES(renderer, "Adreno (TM) 4") || ContainsCapsGLES(renderer, "Adreno (TM) 5") ||
+                                   ContainsCapsGLES(renderer, "Adreno (TM) 6"));
     gles.hasVivanteWorkaround = gles.isVivante;
     gles.hasTextureMaxLevel = !es2 || ext.opt("GL_APPLE_texture_max_level");
-    SetShaderCapsBits(caps, 0x1000,
+    SetShaderCapsBitsGLES(caps, 0x1000,
                       desktop || ((level == kContextLevelES31AEP || !clamped) &&
                                   ext.hasAny({"GL_ARB_geometry_shader4", "GL_OES_geometry_shader",
                                               "GL_EXT_geometry_shader"})));
     gles.desktopLevelFlag3 = desktop;
-    SetShaderCapsBits(caps, 0x30000,
-                      InLevels(level, kContextLevelGL40, kContextLevelGL45) ||
+    SetShaderCapsBitsGLES(caps, 0x30000,
+                      InLevelsCapsGLES(level, kContextLevelGL40, kContextLevelGL45) ||
                           ((level == kContextLevelES31AEP || !clamped) &&
                            ext.hasAny({"GL_ARB_tessellation_shader", "GL_OES_tessellation_shader",
                                        "GL_EXT_tessellation_shader"})));
@@ -516,13 +516,13 @@ void InitGraphicsCapsGLES(CallWrapperGLES& api, GraphicsCaps& caps, int& level)
         gles.maxUniformBlockSize = GetIntegerCapsGLES(api, GL_MAX_UNIFORM_BLOCK_SIZE);
         gles.maxUniformBufferBindings = std::min(GetIntegerCapsGLES(api, GL_MAX_UNIFORM_BUFFER_BINDINGS), 64);
     }
-    SetShaderCapsBits(caps, 0x800,
+    SetShaderCapsBitsGLES(caps, 0x800,
                       gles.hasUniformBuffers &&
                           (!es2 || ext.optAny({"GL_NV_draw_instanced", "GL_EXT_draw_instanced", "GL_ARB_draw_instanced",
                                                "ANGLE_instanced_arrays"})));
     // The Mali workaround: every buffer is bound to its own target.
     gles.hasMaliWorkaround = gles.isMali;
-    caps.hasIndependentBlending = InLevels(level, kContextLevelGL40, kContextLevelGL45) ||
+    caps.hasIndependentBlending = InLevelsCapsGLES(level, kContextLevelGL40, kContextLevelGL45) ||
                                   (desktop && ext.has("GL_ARB_draw_buffers_blend"));
     caps.hasBlendMinMax = !es2 || ext.has("GL_EXT_blend_minmax");
     caps.hasBlendAdvanced = (level == kContextLevelES31AEP || !clamped) &&
@@ -531,7 +531,7 @@ void InitGraphicsCapsGLES(CallWrapperGLES& api, GraphicsCaps& caps, int& level)
         ext.optAny({"GL_KHR_blend_equation_advanced_coherent", "GL_NV_blend_equation_advanced_coherent"});
     gles.desktopLevelFlag4 = desktop;
     gles.hasDisjointTimerQuery = HasDisjointTimerQuery(api, caps, level, clamped);
-    caps.hasTimerQuery = InLevels(level, kContextLevelGL33, kContextLevelGL45) ||
+    caps.hasTimerQuery = InLevelsCapsGLES(level, kContextLevelGL33, kContextLevelGL45) ||
                          ext.optAny({"GL_ARB_timer_query", "GL_NV_timer_query"}) || gles.hasDisjointTimerQuery;
     gles.hasClipDistance = desktop || ext.opt("GL_EXT_clip_cull_distance");
     gles.hasDepthClamp = desktop || ext.opt("GL_ARB_depth_clamp");
@@ -559,7 +559,7 @@ void FillFormatUsageGLES(const CallWrapperGLES& api, GraphicsCaps& caps)
     const bool es2 = level == kContextLevelES20;
     const bool nonES2 = !es2 && level >= kContextLevelES30 && level <= kContextLevelGL45;
     const bool desktop = IsContextLevelDesktop(level);
-    const bool es3x = InLevels(level, kContextLevelES30, kContextLevelES31AEP);
+    const bool es3x = InLevelsCapsGLES(level, kContextLevelES30, kContextLevelES31AEP);
     const bool compute = (caps.shaderCaps & 0x4000) != 0;
     const uint32_t computeBit = compute ? static_cast<uint32_t>(kFormatUsageRandomWrite) : 0u;
     const uint32_t desktopComputeBit = compute && desktop ? static_cast<uint32_t>(kFormatUsageRandomWrite) : 0u;
@@ -583,7 +583,7 @@ void FillFormatUsageGLES(const CallWrapperGLES& api, GraphicsCaps& caps)
     else if (clamped)
         halfFloatRender = false;
     else if (ext.has("GL_EXT_color_buffer_float"))
-        halfFloatRender = !(gles.isAdreno && IsContextLevelES(level) && Contains(caps.rendererString, "Adreno (TM) 3"));
+        halfFloatRender = !(gles.isAdreno && IsContextLevelES(level) && ContainsCapsGLES(caps.rendererString, "Adreno (TM) 3"));
     else if (ext.has("GL_EXT_color_buffer_half_float"))
         halfFloatRender = es3x || (ext.has("GL_EXT_texture_rg") && ext.has("GL_OES_texture_half_float"));
     else
@@ -603,7 +603,7 @@ void FillFormatUsageGLES(const CallWrapperGLES& api, GraphicsCaps& caps)
     const uint32_t norm16Sample = when(!(es3x && !norm16), S);
     const bool renderSnorm = desktop || ext.has("GL_EXT_render_snorm");
     const bool swizzle = gles.hasTextureSwizzle;
-    const bool etc2 = !gles.isAMD && (es3x || InLevels(level, kContextLevelGL43, kContextLevelGL45) ||
+    const bool etc2 = !gles.isAMD && (es3x || InLevelsCapsGLES(level, kContextLevelGL43, kContextLevelGL45) ||
                                       ext.optAny({"GL_ARB_ES3_compatibility", "WEBGL_compressed_texture_es3"}));
     const bool astc = clamped ? level == kContextLevelES31AEP
                               : ext.hasAny({"GL_KHR_texture_compression_astc_ldr", "WEBGL_compressed_texture_astc_ldr"});
@@ -797,7 +797,7 @@ void FillFormatUsageGLES(const CallWrapperGLES& api, GraphicsCaps& caps)
             case kFormatRGB_BC6H_SFloat:
             case kFormatRGBA_BC7_SRGB:
             case kFormatRGBA_BC7_UNorm:
-                usage = when(InLevels(level, kContextLevelGL42, kContextLevelGL45) ||
+                usage = when(InLevelsCapsGLES(level, kContextLevelGL42, kContextLevelGL45) ||
                                  ext.opt("GL_ARB_texture_compression_bptc"),
                              S);
                 break;
@@ -834,9 +834,9 @@ void FillFormatUsageGLES(const CallWrapperGLES& api, GraphicsCaps& caps)
                 usage = when(gles.hasShadowSamplers, R);
                 break;
             default:
-                if (InLevels(format, kFormatRGB_ETC2_SRGB, kFormatRG_EAC_SNorm))
+                if (InLevelsCapsGLES(format, kFormatRGB_ETC2_SRGB, kFormatRG_EAC_SNorm))
                     usage = when(etc2, S);
-                else if (InLevels(format, kFormatRGBA_ASTC4X4_SRGB, kFormatRGBA_ASTC12X12_UNorm))
+                else if (InLevelsCapsGLES(format, kFormatRGBA_ASTC4X4_SRGB, kFormatRGBA_ASTC12X12_UNorm))
                     usage = when(astc, S);
                 // The rest (none, the signed 10-bit, the 4-4-4-4 blue-first,
                 // the extended-range and alpha-first formats, YUV and the

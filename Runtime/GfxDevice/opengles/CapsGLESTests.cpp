@@ -105,7 +105,7 @@ void CapsFakeGetIntegerv(GLenum name, GLint* value)
         driver.baseGetIntegerv(name, value);
 }
 
-GLint ReadIntegerByHand(GLenum name)
+GLint ReadIntegerByHandCapsGLES(GLenum name)
 {
     GLint value = -1;
     glGetIntegerv(name, &value);
@@ -160,7 +160,7 @@ protected:
     std::unique_ptr<FaultFunctionTableGLES> m_Fault;
 };
 
-bool HasExtensionByHand(const char* name)
+bool HasExtensionByHandCapsGLES(const char* name)
 {
     GLint count = 0;
     glGetIntegerv(GL_NUM_EXTENSIONS, &count);
@@ -186,8 +186,8 @@ TEST_F(CapsGLESTest, AnES30RequestOnThisDriverRunsAtLevel2WithTheDriversLimits)
     EXPECT_EQ(level, kContextLevelES30);
     EXPECT_EQ(gles.level, kContextLevelES30);
     EXPECT_EQ(caps.rendererLevel, kContextLevelES30);
-    EXPECT_EQ(caps.apiMajorVersion, ReadIntegerByHand(GL_MAJOR_VERSION));
-    EXPECT_EQ(caps.apiMinorVersion, ReadIntegerByHand(GL_MINOR_VERSION));
+    EXPECT_EQ(caps.apiMajorVersion, ReadIntegerByHandCapsGLES(GL_MAJOR_VERSION));
+    EXPECT_EQ(caps.apiMinorVersion, ReadIntegerByHandCapsGLES(GL_MINOR_VERSION));
     // Reading the driver leaves no GL error behind.
     EXPECT_TRUE(api.CheckError(nullptr, "", 0));
 
@@ -201,24 +201,24 @@ TEST_F(CapsGLESTest, AnES30RequestOnThisDriverRunsAtLevel2WithTheDriversLimits)
     EXPECT_GT(caps.videoMemoryMB, 0.0f);
 
     // Limits against glGetIntegerv.
-    ASSERT_EQ(ReadIntegerByHand(GL_MAX_COLOR_ATTACHMENTS), 8);
+    ASSERT_EQ(ReadIntegerByHandCapsGLES(GL_MAX_COLOR_ATTACHMENTS), 8);
     EXPECT_EQ(caps.maxMRTs, 8);
     EXPECT_NE(caps.shaderCaps & 0x10, 0u);
     EXPECT_NE(caps.shaderCaps & 0x200000, 0u);
-    ASSERT_EQ(ReadIntegerByHand(GL_MAX_VERTEX_ATTRIBS), 16);
+    ASSERT_EQ(ReadIntegerByHandCapsGLES(GL_MAX_VERTEX_ATTRIBS), 16);
     EXPECT_EQ(gles.maxVertexAttributes, 15);
     EXPECT_TRUE(caps.hasMultiSample);
-    EXPECT_EQ(gles.maxSamples, ReadIntegerByHand(GL_MAX_SAMPLES));
+    EXPECT_EQ(gles.maxSamples, ReadIntegerByHandCapsGLES(GL_MAX_SAMPLES));
     EXPECT_GT(gles.maxSamples, 1);
-    EXPECT_EQ(caps.maxTextureSize, ReadIntegerByHand(GL_MAX_TEXTURE_SIZE));
-    EXPECT_EQ(caps.maxCubeMapSize, ReadIntegerByHand(GL_MAX_CUBE_MAP_TEXTURE_SIZE));
-    EXPECT_EQ(caps.maxTextureArraySlices, ReadIntegerByHand(GL_MAX_ARRAY_TEXTURE_LAYERS));
-    EXPECT_EQ(caps.maxTexUnits, std::min(ReadIntegerByHand(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS), 32));
-    EXPECT_EQ(gles.maxRenderbufferSize, ReadIntegerByHand(GL_MAX_RENDERBUFFER_SIZE));
-    EXPECT_EQ(gles.maxUniformBufferBindings, std::min(ReadIntegerByHand(GL_MAX_UNIFORM_BUFFER_BINDINGS), 64));
-    EXPECT_EQ(gles.maxUniformBlockSize, ReadIntegerByHand(GL_MAX_UNIFORM_BLOCK_SIZE));
-    EXPECT_EQ(gles.maxVertexUniforms, ReadIntegerByHand(GL_MAX_VERTEX_UNIFORM_COMPONENTS));
-    EXPECT_EQ(caps.maxAnisoLevel, ReadIntegerByHand(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT));
+    EXPECT_EQ(caps.maxTextureSize, ReadIntegerByHandCapsGLES(GL_MAX_TEXTURE_SIZE));
+    EXPECT_EQ(caps.maxCubeMapSize, ReadIntegerByHandCapsGLES(GL_MAX_CUBE_MAP_TEXTURE_SIZE));
+    EXPECT_EQ(caps.maxTextureArraySlices, ReadIntegerByHandCapsGLES(GL_MAX_ARRAY_TEXTURE_LAYERS));
+    EXPECT_EQ(caps.maxTexUnits, std::min(ReadIntegerByHandCapsGLES(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS), 32));
+    EXPECT_EQ(gles.maxRenderbufferSize, ReadIntegerByHandCapsGLES(GL_MAX_RENDERBUFFER_SIZE));
+    EXPECT_EQ(gles.maxUniformBufferBindings, std::min(ReadIntegerByHandCapsGLES(GL_MAX_UNIFORM_BUFFER_BINDINGS), 64));
+    EXPECT_EQ(gles.maxUniformBlockSize, ReadIntegerByHandCapsGLES(GL_MAX_UNIFORM_BLOCK_SIZE));
+    EXPECT_EQ(gles.maxVertexUniforms, ReadIntegerByHandCapsGLES(GL_MAX_VERTEX_UNIFORM_COMPONENTS));
+    EXPECT_EQ(caps.maxAnisoLevel, ReadIntegerByHandCapsGLES(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT));
     EXPECT_TRUE(caps.hasAnisoFilter);
 
     // No compute at ES 3.0, and one program type.
@@ -240,20 +240,20 @@ TEST_F(CapsGLESTest, AnES30RequestOnThisDriverRunsAtLevel2WithTheDriversLimits)
     EXPECT_FALSE(gles.hasMaliWorkaround);
 
     // Flags read from the extension list by hand.
-    EXPECT_EQ(gles.hasDebugKHR, HasExtensionByHand("GL_KHR_debug"));
-    EXPECT_EQ(gles.hasDebugLabel, HasExtensionByHand("GL_EXT_debug_label"));
-    EXPECT_EQ(gles.hasDrawBaseVertex, HasExtensionByHand("GL_EXT_draw_elements_base_vertex") ||
-                                          HasExtensionByHand("GL_OES_draw_elements_base_vertex"));
+    EXPECT_EQ(gles.hasDebugKHR, HasExtensionByHandCapsGLES("GL_KHR_debug"));
+    EXPECT_EQ(gles.hasDebugLabel, HasExtensionByHandCapsGLES("GL_EXT_debug_label"));
+    EXPECT_EQ(gles.hasDrawBaseVertex, HasExtensionByHandCapsGLES("GL_EXT_draw_elements_base_vertex") ||
+                                          HasExtensionByHandCapsGLES("GL_OES_draw_elements_base_vertex"));
     EXPECT_EQ((caps.shaderCaps & 0x1000) != 0,
-              HasExtensionByHand("GL_OES_geometry_shader") || HasExtensionByHand("GL_EXT_geometry_shader"));
-    EXPECT_EQ(gles.hasClipDistance, HasExtensionByHand("GL_EXT_clip_cull_distance"));
-    EXPECT_EQ(gles.hasShadowSamplers, HasExtensionByHand("GL_EXT_shadow_samplers"));
+              HasExtensionByHandCapsGLES("GL_OES_geometry_shader") || HasExtensionByHandCapsGLES("GL_EXT_geometry_shader"));
+    EXPECT_EQ(gles.hasClipDistance, HasExtensionByHandCapsGLES("GL_EXT_clip_cull_distance"));
+    EXPECT_EQ(gles.hasShadowSamplers, HasExtensionByHandCapsGLES("GL_EXT_shadow_samplers"));
     EXPECT_TRUE(gles.hasFramebufferBlit);
     EXPECT_TRUE(gles.hasUniformBuffers);
     EXPECT_NE(caps.shaderCaps & 0x800, 0u);
     EXPECT_EQ(caps.npotSupport, 2);
     EXPECT_EQ(gles.bufferCopyKind, 2);
-    EXPECT_EQ(gles.stereoMode, HasExtensionByHand("GL_OVR_multiview") ? 3 : 0);
+    EXPECT_EQ(gles.stereoMode, HasExtensionByHandCapsGLES("GL_OVR_multiview") ? 3 : 0);
 
     // The fixed words.
     EXPECT_EQ(gles.word64, 64);
@@ -269,9 +269,9 @@ TEST_F(CapsGLESTest, AnES30RequestOnThisDriverRunsAtLevel2WithTheDriversLimits)
         int format;
         uint32_t usage;
     };
-    const uint32_t astc = HasExtensionByHand("GL_KHR_texture_compression_astc_ldr") ? 2u : 0u;
-    const uint32_t s3tc = HasExtensionByHand("GL_EXT_texture_compression_s3tc") ? 2u : 0u;
-    const uint32_t halfRender = HasExtensionByHand("GL_EXT_color_buffer_float") ? 8u : 0u;
+    const uint32_t astc = HasExtensionByHandCapsGLES("GL_KHR_texture_compression_astc_ldr") ? 2u : 0u;
+    const uint32_t s3tc = HasExtensionByHandCapsGLES("GL_EXT_texture_compression_s3tc") ? 2u : 0u;
+    const uint32_t halfRender = HasExtensionByHandCapsGLES("GL_EXT_color_buffer_float") ? 8u : 0u;
     for (const FormatCase& c : {FormatCase{kFormatNone, 0}, FormatCase{kFormatR8G8B8A8_UNorm, 10},
                                 FormatCase{kFormatR8G8B8A8_SRGB, 10}, FormatCase{kFormatR32_UInt, 10},
                                 FormatCase{kFormatR16_SFloat, 2 | halfRender}, FormatCase{kFormatD24S8, 10},
@@ -296,10 +296,10 @@ TEST_F(CapsGLESTest, AnES31RequestRunsAtLevel3WithCompute)
     EXPECT_EQ(level, kContextLevelES31);
     EXPECT_TRUE(api.CheckError(nullptr, "", 0));
     EXPECT_NE(caps.shaderCaps & 0x4000, 0u);
-    const int storage = std::min(ReadIntegerByHand(GL_MAX_SHADER_STORAGE_BUFFER_BINDINGS), 24);
+    const int storage = std::min(ReadIntegerByHandCapsGLES(GL_MAX_SHADER_STORAGE_BUFFER_BINDINGS), 24);
     EXPECT_EQ(gles.maxShaderStorageBufferBindings, storage);
-    EXPECT_EQ(gles.maxAtomicCounterBufferBindings, std::min(ReadIntegerByHand(GL_MAX_ATOMIC_COUNTER_BUFFER_BINDINGS), 8));
-    EXPECT_EQ(caps.maxRandomWriteTargets, std::min(storage, ReadIntegerByHand(GL_MAX_IMAGE_UNITS)));
+    EXPECT_EQ(gles.maxAtomicCounterBufferBindings, std::min(ReadIntegerByHandCapsGLES(GL_MAX_ATOMIC_COUNTER_BUFFER_BINDINGS), 8));
+    EXPECT_EQ(caps.maxRandomWriteTargets, std::min(storage, ReadIntegerByHandCapsGLES(GL_MAX_IMAGE_UNITS)));
     EXPECT_GE(caps.maxRandomWriteTargets, 1);
     EXPECT_NE(caps.shaderCaps & 0x8000, 0u);
     ASSERT_EQ(caps.gpuProgramTypeCount, 2);
@@ -560,7 +560,7 @@ TEST_F(CapsGLESTest, VendorsAreFoundInTheRendererAndVendorStrings)
         EXPECT_TRUE(gles.isPowerVR);
         EXPECT_TRUE(gles.isPowerVROrMali);
         // Adreno, like NVIDIA and Tegra, never uses disjoint timer queries.
-        EXPECT_EQ(gles.hasDisjointTimerQuery, !c.adreno && HasExtensionByHand("GL_EXT_disjoint_timer_query"));
+        EXPECT_EQ(gles.hasDisjointTimerQuery, !c.adreno && HasExtensionByHandCapsGLES("GL_EXT_disjoint_timer_query"));
         if (c.vivante)
         {
             // No 2D texture arrays on Vivante, and resolves bind the draw
@@ -586,7 +586,7 @@ TEST_F(CapsGLESTest, VendorsAreFoundInTheRendererAndVendorStrings)
             // No texture swizzle on the old Radeons, no ETC2 on AMD.
             EXPECT_FALSE(gles.hasTextureSwizzle);
             EXPECT_EQ(caps.formatUsage[kFormatRGB_ETC2_UNorm], 0u);
-            EXPECT_EQ(caps.formatUsage[kFormatRGB_ETC_UNorm], HasExtensionByHand("GL_OES_compressed_ETC1_RGB8_texture") ? 2u : 0u);
+            EXPECT_EQ(caps.formatUsage[kFormatRGB_ETC_UNorm], HasExtensionByHandCapsGLES("GL_OES_compressed_ETC1_RGB8_texture") ? 2u : 0u);
         }
     }
 }
