@@ -58,6 +58,15 @@ struct GraphicsCapsGLES
     bool hasFramebufferBlit;
     // GL_KHR_debug (core debug output and labels).
     bool hasDebugKHR;
+    // Read by the state cache (filled by the detection from its flag table):
+    // NVIDIA coverage sampling, indirect draws, base-vertex draws, sampler
+    // objects, scaled multisample blits and clip distances.
+    bool hasNVCoverageSample;
+    bool hasIndirectDraw;
+    bool hasBaseVertex;
+    bool hasSamplerObjects;
+    bool hasScaledMultisampleBlit;
+    bool hasClipDistances;
 };
 
 // Zero-fills the section.
