@@ -76,6 +76,43 @@ const uint32_t kStateCacheCompareFunctions[9] = {GL_ALWAYS, GL_NEVER,    GL_LESS
 const uint32_t kStateCacheStencilOperations[8] = {GL_KEEP, GL_ZERO,      GL_REPLACE,  GL_INCR,
                                                   GL_DECR, GL_INVERT,    GL_INCR_WRAP, GL_DECR_WRAP};
 
+const uint32_t kStateCacheBlendFactors[11] = {
+    GL_ZERO,      GL_ONE,       GL_DST_COLOR,           GL_SRC_COLOR, GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA,
+    GL_ONE_MINUS_SRC_COLOR, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_SRC_ALPHA_SATURATE, GL_ONE_MINUS_SRC_ALPHA,
+};
+
+// Add, subtract, reverse subtract, min, max; the logic operations (desktop
+// GL's names); the advanced equations.
+const uint32_t kStateCacheBlendOperations[36] = {
+    GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN, GL_MAX,
+    0x1500 /* GL_CLEAR */, 0x150F /* GL_SET */, 0x1503 /* GL_COPY */, 0x150C /* GL_COPY_INVERTED */,
+    0x1505 /* GL_NOOP */, 0x150A /* GL_INVERT */, 0x1501 /* GL_AND */, 0x150E /* GL_NAND */, 0x1507 /* GL_OR */,
+    0x1508 /* GL_NOR */, 0x1506 /* GL_XOR */, 0x1509 /* GL_EQUIV */, 0x1502 /* GL_AND_REVERSE */,
+    0x1504 /* GL_AND_INVERTED */, 0x150B /* GL_OR_REVERSE */, 0x150D /* GL_OR_INVERTED */,
+    GL_MULTIPLY_KHR, GL_SCREEN_KHR, GL_OVERLAY_KHR, GL_DARKEN_KHR, GL_LIGHTEN_KHR, GL_COLORDODGE_KHR,
+    GL_COLORBURN_KHR, GL_HARDLIGHT_KHR, GL_SOFTLIGHT_KHR, GL_DIFFERENCE_KHR, GL_EXCLUSION_KHR, GL_HSL_HUE_KHR,
+    GL_HSL_SATURATION_KHR, GL_HSL_COLOR_KHR, GL_HSL_LUMINOSITY_KHR,
+};
+
+uint16_t StateCacheBlendFactor(uint8_t factor)
+{
+    return static_cast<uint16_t>(factor < 11 ? kStateCacheBlendFactors[factor] : GL_ZERO);
+}
+
+uint16_t StateCacheBlendOperation(uint8_t operation)
+{
+    return static_cast<uint16_t>(operation < 36 ? kStateCacheBlendOperations[operation] : GL_FUNC_ADD);
+}
+
+uint16_t StateCacheBlendKind(uint8_t operation)
+{
+    if (operation == 3 || operation == 4)
+        return kBlendKindMinMaxGLES;
+    if (operation >= 21 && operation <= 35)
+        return kBlendKindAdvancedGLES;
+    return 0;
+}
+
 void ReportStateCacheArgument(const char* operation, const char* what, long long value)
 {
     char message[160];
@@ -1000,6 +1037,29 @@ void CallWrapperGLES::DeleteRenderbuffer(uint32_t& name)
 }
 
 // ---- Translations ----------------------------------------------------------
+
+BlendStateGLES TranslateBlendState(const BlendDescGLES& desc)
+{
+    BlendStateGLES state = {};
+    state.source = desc;
+    state.blendingUsed = desc.separateMRTBlend != 0;
+    for (int i = 0; i < 8; ++i)
+    {
+        const GfxBlendState& rt = desc.renderTargets[i];
+        BlendTargetGLES& target = state.targets[i];
+        target.srcColor = StateCacheBlendFactor(rt.srcBlend);
+        target.dstColor = StateCacheBlendFactor(rt.dstBlend);
+        target.srcAlpha = StateCacheBlendFactor(rt.srcBlendAlpha);
+        target.dstAlpha = StateCacheBlendFactor(rt.dstBlendAlpha);
+        target.colorEquation = StateCacheBlendOperation(rt.blendOp);
+        target.alphaEquation = StateCacheBlendOperation(rt.blendOpAlpha);
+        target.kind = static_cast<uint16_t>(StateCacheBlendKind(rt.blendOp) | StateCacheBlendKind(rt.blendOpAlpha));
+        if (target.srcColor != GL_ONE || target.dstColor != GL_ZERO || target.srcAlpha != GL_ONE ||
+            target.dstAlpha != GL_ZERO || target.colorEquation != GL_FUNC_ADD || target.alphaEquation != GL_FUNC_ADD)
+            state.blendingUsed = true;
+    }
+    return state;
+}
 
 StencilStateGLES TranslateStencilState(const GfxStencilState& desc)
 {

@@ -155,6 +155,54 @@ struct StencilStateGLES
     uint16_t glValues[8];
 };
 
+// A blend description of every colour target: eight per-target records,
+// then whether the targets blend separately, then three bytes this code
+// copies and does not read.
+struct BlendDescGLES
+{
+    GfxBlendState renderTargets[8];
+    uint8_t separateMRTBlend;
+    uint8_t reserved[3];
+};
+
+// The GL form of one target's blend: source and destination colour
+// factors, source and destination alpha factors, colour and alpha
+// equations, and the kind (bit 0 min or max, bit 1 an advanced equation).
+struct BlendTargetGLES
+{
+    uint16_t srcColor;
+    uint16_t dstColor;
+    uint16_t srcAlpha;
+    uint16_t dstAlpha;
+    uint16_t colorEquation;
+    uint16_t alphaEquation;
+    uint16_t kind;
+};
+
+enum BlendKindGLES : uint16_t
+{
+    kBlendKindMinMaxGLES = 1,
+    kBlendKindAdvancedGLES = 2
+};
+
+// The GL form of a blend description, made once per description by the
+// device. blendingUsed: the targets blend separately, or some target is not
+// {one, zero, one, zero, add, add}.
+struct BlendStateGLES
+{
+    BlendDescGLES source;
+    BlendTargetGLES targets[8];
+    bool blendingUsed;
+};
+
+// Factors 0..10 (zero, one, dst colour, src colour, one minus dst colour,
+// src alpha, one minus src colour, dst alpha, one minus dst alpha, src
+// alpha saturate, one minus src alpha); operations 0..4 (add, subtract,
+// reverse subtract, min, max), 5..20 the logic operations, 21..35 the
+// advanced equations. A factor past its table is taken as zero, an
+// operation past its table as add.
+BlendStateGLES TranslateBlendState(const BlendDescGLES& desc);
+
 // Each byte through the compare-function (0 and 8 always, 1 never, ...,
 // 7 gequal) and stencil-operation (keep, zero, replace, incr, decr, invert,
 // incr wrap, decr wrap) tables; a value past its table is taken as always,

@@ -486,6 +486,60 @@ TEST_F(StateCacheGLESTest, StencilStateIsComparedByDescriptionAndReference)
     EXPECT_EQ(fallback.glValues[1], GL_KEEP);
 }
 
+TEST(StateCacheTranslationGLES, BlendDescriptionsTranslateByTable)
+{
+    // The default description (one, zero, add on every target) blends
+    // nothing unless the targets are separate.
+    BlendDescGLES plain = {};
+    const BlendStateGLES off = TranslateBlendState(plain);
+    EXPECT_FALSE(off.blendingUsed);
+    EXPECT_EQ(off.targets[7].srcColor, GL_ONE);
+    EXPECT_EQ(off.targets[7].dstAlpha, GL_ZERO);
+    plain.separateMRTBlend = 1;
+    EXPECT_TRUE(TranslateBlendState(plain).blendingUsed);
+
+    struct Case
+    {
+        uint8_t src, dst, srcAlpha, dstAlpha, op, opAlpha;
+        BlendTargetGLES expected;
+    };
+    const Case cases[] = {
+        // Alpha blending: src alpha, one minus src alpha.
+        {5, 10, 1, 10, 0, 0, {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_FUNC_ADD,
+                              GL_FUNC_ADD, 0}},
+        {2, 4, 7, 8, 1, 2, {GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA,
+                            GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, 0}},
+        {3, 6, 9, 0, 3, 0, {GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR, GL_SRC_ALPHA_SATURATE, GL_ZERO, GL_MIN, GL_FUNC_ADD,
+                            kBlendKindMinMaxGLES}},
+        {1, 0, 1, 0, 5, 20, {GL_ONE, GL_ZERO, GL_ONE, GL_ZERO, 0x1500, 0x150D, 0}},
+        {1, 0, 1, 0, 21, 4, {GL_ONE, GL_ZERO, GL_ONE, GL_ZERO, GL_MULTIPLY_KHR, GL_MAX,
+                             kBlendKindMinMaxGLES | kBlendKindAdvancedGLES}},
+        {1, 0, 1, 0, 35, 35, {GL_ONE, GL_ZERO, GL_ONE, GL_ZERO, GL_HSL_LUMINOSITY_KHR, GL_HSL_LUMINOSITY_KHR,
+                              kBlendKindAdvancedGLES}},
+        // Past the tables: zero and add.
+        {11, 200, 1, 0, 36, 0, {GL_ZERO, GL_ZERO, GL_ONE, GL_ZERO, GL_FUNC_ADD, GL_FUNC_ADD, 0}},
+    };
+    for (const Case& k : cases)
+    {
+        BlendDescGLES desc = {};
+        desc.renderTargets[3] = {k.src, k.dst, k.srcAlpha, k.dstAlpha, k.op, k.opAlpha, 15, 0};
+        const BlendStateGLES state = TranslateBlendState(desc);
+        const BlendTargetGLES& t = state.targets[3];
+        const BlendTargetGLES& e = k.expected;
+        EXPECT_EQ(t.srcColor, e.srcColor) << int(k.src);
+        EXPECT_EQ(t.dstColor, e.dstColor) << int(k.dst);
+        EXPECT_EQ(t.srcAlpha, e.srcAlpha) << int(k.srcAlpha);
+        EXPECT_EQ(t.dstAlpha, e.dstAlpha) << int(k.dstAlpha);
+        EXPECT_EQ(t.colorEquation, e.colorEquation) << int(k.op);
+        EXPECT_EQ(t.alphaEquation, e.alphaEquation) << int(k.opAlpha);
+        EXPECT_EQ(t.kind, e.kind) << int(k.op) << " " << int(k.opAlpha);
+        const bool identity = e.srcColor == GL_ONE && e.dstColor == GL_ZERO && e.srcAlpha == GL_ONE &&
+                              e.dstAlpha == GL_ZERO && e.colorEquation == GL_FUNC_ADD && e.alphaEquation == GL_FUNC_ADD;
+        EXPECT_EQ(state.blendingUsed, !identity);
+        EXPECT_EQ(state.targets[0].srcColor, GL_ONE) << "the other targets keep the default";
+    }
+}
+
 TEST_F(StateCacheGLESTest, CullModeThreeAndAnEmptyClearMakeNoCall)
 {
     CountingFunctionTableGLES c(m_Loaded);
