@@ -634,8 +634,7 @@ void CallWrapperGLES::DrawElementsIndirect(int primitive, uint32_t buffer, uint6
 
 void CallWrapperGLES::DrawTransformFeedback(int primitive, int vertexCount)
 {
-    if (!StateCacheIndexInRange("DrawTransformFeedback", "primitive", primitive, 6) ||
-        GetGraphicsCaps().gles.maxTransformFeedbackBuffers <= 0)
+    if (!StateCacheIndexInRange("DrawTransformFeedback", "primitive", primitive, 6))
         return;
     const GLenum primitiveMode = PrimitiveMode(primitive);
     const GLenum mode = m_State.programHasTessellation ? GL_PATCHES : primitiveMode;
@@ -908,8 +907,9 @@ void CallWrapperGLES::BlitFramebuffer(const ContextObjectGLES& source, int readC
     const bool multisampled = GetInteger(GL_SAMPLES) > 0;
 
     // 2. sRGB conversion stays out of a colour blit.
+    const bool srgbEnabled = (m_State.enableMask & (1u << kEnableFramebufferSRGB)) != 0;
     const bool srgbOff = caps.hasSRGBReadWrite && IsContextLevelDesktop(caps.gles.level) &&
-                         (mask & GL_COLOR_BUFFER_BIT) != 0 && (m_State.enableMask & (1u << kEnableFramebufferSRGB)) != 0;
+                         (mask & GL_COLOR_BUFFER_BIT) != 0 && srgbEnabled;
     if (srgbOff)
         Disable(kEnableFramebufferSRGB);
 

@@ -73,7 +73,9 @@ FunctionTableGLES MakeRecordingTableGLES(const FunctionTableGLES& base)
     t.glDrawElementsInstancedBaseVertex = [](GLenum mode, GLsizei, GLenum, const void*, GLsizei, GLint base) {
         RecordStateCacheCall(kGLESSlot_glDrawElementsInstancedBaseVertex, mode, static_cast<uint64_t>(base));
     };
-    t.glDrawArraysIndirect = [](GLenum mode, const void*) { RecordStateCacheCall(kGLESSlot_glDrawArraysIndirect, mode); };
+    t.glDrawArraysIndirect = [](GLenum mode, const void*) {
+        RecordStateCacheCall(kGLESSlot_glDrawArraysIndirect, mode);
+    };
     t.glDrawElementsIndirect = [](GLenum mode, GLenum type, const void*) {
         RecordStateCacheCall(kGLESSlot_glDrawElementsIndirect, mode, type);
     };
