@@ -81,6 +81,10 @@ FunctionTableGLES MakeRecordingTableGLES(const FunctionTableGLES& base)
     };
     t.glBeginTransformFeedback = [](GLenum mode) { RecordStateCacheCall(kGLESSlot_glBeginTransformFeedback, mode); };
     t.glEndTransformFeedback = []() { RecordStateCacheCall(kGLESSlot_glEndTransformFeedback, 0); };
+    // A slot missing in base stays missing.
+    for (int slot = 0; slot < kGLESSlotCount; ++slot)
+        if (base.GetSlot(slot) == nullptr)
+            t.SetSlot(slot, nullptr);
     return t;
 }
 
@@ -944,6 +948,29 @@ TEST_F(StateCacheGLESTest, OutOfRangeRequestsAreLoggedAndSendNothing)
     EXPECT_EQ(c.Total(), 0u);
     EXPECT_EQ(log.Count(), 25u);
     EXPECT_TRUE(log.Contains(LogType_Error, "GLES: BindUniformBuffer: slot 64 is out of range"));
+}
+
+TEST_F(StateCacheGLESTest, MissingEntryPointsAreSkippedNotCalled)
+{
+    FaultFunctionTableGLES fault(m_Loaded);
+    for (int slot : {kGLESSlot_glBindSampler, kGLESSlot_glBindVertexArray, kGLESSlot_glBindBufferBase,
+                     kGLESSlot_glDrawElementsBaseVertex, kGLESSlot_glPixelStorei, kGLESSlot_glGenFramebuffers,
+                     kGLESSlot_glBlitFramebuffer, kGLESSlot_glGenSamplers, kGLESSlot_glGetIntegerv})
+        fault.Remove(slot);
+    api.SetFunctionTable(fault.Table());
+    api.ResetState(Defaults());
+    EXPECT_TRUE(api.IsCacheEnabled());
+    api.SetFunctionTable(MakeRecordingTableGLES(fault.Table()));
+    api.DrawElements(0, 0, 3, 2, 1);
+    EXPECT_TRUE(s_StateCacheCalls.empty()) << "the base-vertex draw is missing; nothing else is called instead";
+    EXPECT_EQ(api.GenFramebuffer().name, 0u);
+    EXPECT_EQ(api.GetInteger(GL_SAMPLES), 0);
+    api.BindUniformBuffer(0, 1);
+    DeviceBindingsGLES device;
+    device.BindTextureAndSampler(api, 0, GL_TEXTURE_2D, 0, 5);
+    EXPECT_EQ(device.samplers[5], 0u);
+    api.BlitFramebufferSimple({0, 0}, 1, {0, 0}, 1, 1, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(StateCacheGLESTest, DeviceBindingsBindTexturesAndSamplersOnce)
