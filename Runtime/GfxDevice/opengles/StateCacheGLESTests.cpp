@@ -765,6 +765,21 @@ TEST_F(StateCacheGLESTest, FramebuffersSkipTheSameBindingAndDeletingFallsBack)
     api.DeleteFramebuffer(last, a);
     EXPECT_TRUE(s_StateCacheCalls.empty());
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // Without separate read and draw targets one bind sets both entries.
+    const ContextObjectGLES c = api.GenFramebuffer();
+    api.m_Translate->framebufferTargets[0] = GL_FRAMEBUFFER;
+    api.m_Translate->framebufferTargets[1] = GL_FRAMEBUFFER;
+    api.BindFramebuffer(0, c);
+    api.BindFramebuffer(1, c);
+    EXPECT_EQ(api.GetFramebufferBinding(1), c);
+    ASSERT_EQ(s_StateCacheCalls.size(), 1u);
+    EXPECT_EQ(s_StateCacheCalls[0], (StateCacheCall{kGLESSlot_glBindFramebuffer, GL_FRAMEBUFFER, c.name}));
+    EXPECT_EQ(StateCacheGetInteger(GL_READ_FRAMEBUFFER_BINDING), static_cast<GLint>(c.name));
+    ContextObjectGLES doomed2 = c;
+    api.DeleteFramebuffer(doomed2, {0, api.GetCurrentContextId()});
+    api.m_Translate->framebufferTargets[0] = GL_DRAW_FRAMEBUFFER;
+    api.m_Translate->framebufferTargets[1] = GL_READ_FRAMEBUFFER;
 }
 
 class StateCacheBlitGLESTest : public StateCacheGLESTest
