@@ -378,6 +378,12 @@ bool Mesh::SetIndices(size_t subMesh, const uint16_t* indices, uint32_t count, M
                      GetInstanceID());
         return false;
     }
+    if (m_SharedData->subMeshes[subMesh].firstIndexByte / 2 > m_SharedData->indices.size())
+    {
+        LogMeshError(Format("Mesh '%s': sub-mesh %zu starts past the index buffer", GetName(), subMesh),
+                     GetInstanceID());
+        return false;
+    }
     UnshareData();
     dynamic_array<uint16_t>& buffer = m_SharedData->indices;
     SubMesh& sub = m_SharedData->subMeshes[subMesh];

@@ -359,3 +359,38 @@ TEST_F(MeshUploadTest, EmptyMeshesDropTheirBuffersAndUnreadableOnesDoNotUploadOn
               Mesh::kVerticesChanged | Mesh::kIndicesChanged);
 }
 } // namespace
+
+namespace
+{
+TEST_F(MeshUploadTest, LoadingConvertsChannelFormatsTheDeviceCannotRead)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    int32_t saved[kGraphicsCapsVertexFormatCount];
+    std::memcpy(saved, caps.vertexFormatSupport, sizeof(saved));
+    // Floats of every dimension; colours of none.
+    for (int32_t& bits : caps.vertexFormatSupport)
+        bits = 0;
+    caps.vertexFormatSupport[kVertexFormatFloat] = 0xF;
+
+    Mesh* mesh = UploadMesh(2);
+    ASSERT_TRUE(mesh->ResizeVertices(2, 1u << kShaderChannelColor, 0));
+    mesh->AwakeAfterLoad(4);
+    const ChannelInfo& colour = mesh->GetVertexData().GetChannel(kShaderChannelColor);
+    EXPECT_EQ(colour.format, kVertexFormatFloat);
+    EXPECT_EQ(colour.dimension, 4);
+    // New colours were 0xFF bytes: 1.0 as floats; positions are unchanged.
+    uint32_t stride = 0;
+    const uint8_t* p = mesh->GetVertexData().GetChannelDataAndStride(kShaderChannelColor, 1, stride);
+    float rgba[4];
+    std::memcpy(rgba, p, sizeof(rgba));
+    EXPECT_EQ(rgba[0], 1.0f);
+    EXPECT_EQ(rgba[3], 1.0f);
+    p = mesh->GetVertexData().GetChannelDataAndStride(kShaderChannelPosition, 1, stride);
+    float position[3];
+    std::memcpy(position, p, sizeof(position));
+    EXPECT_EQ(position[1], 2.0f);
+    // What was uploaded is the converted layout.
+    EXPECT_EQ(mesh->GetGPUData().streams[0].stride, 12u + 16u + 8u);
+    std::memcpy(caps.vertexFormatSupport, saved, sizeof(saved));
+}
+} // namespace
