@@ -206,7 +206,9 @@ set(DOROD_THREADED_TESTS
     # Mesa's driver (EGL, llvmpipe) and contexts made current on other threads
     EAGLTests GfxDeviceGLESTests
     # ASTC decoding on racing threads while the decoder's tables are built
-    ASTCDecoderThreadTests)
+    ASTCDecoderThreadTests
+    # jobs reading mesh records while the main thread unshares them
+    MeshTests)
 # Single-threaded: no thread is ever started (checked by running each), or,
 # for MathTests, only the test's own split of its exhaustive checks of pure
 # functions over threads that share nothing.
