@@ -202,7 +202,9 @@ set(DOROD_THREADED_TESTS
     # the player loop's workers and the player's start-up
     MiscTests HeadlessApplicationTests
     # shader keywords and tags registered from racing threads
-    ShaderLabTests)
+    ShaderLabTests
+    # Mesa's software rasteriser behind the compressed-texture oracle
+    TextureDecompressionGLTests)
 # Single-threaded: no thread is ever started (checked by running each), or,
 # for MathTests, only the test's own split of its exhaustive checks of pure
 # functions over threads that share nothing.
