@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/PVRTCDecoder.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -52,11 +53,21 @@ struct PVRTCImage
     int blocksAcross, blocksDown;
     int blockWidth;  // 8 at 2 bpp, 4 at 4 bpp
     bool twoBits;
+    // The twiddled index is the sum of a part of the column and a part of
+    // the row.
+    std::vector<uint64_t> columnParts, rowParts;
 
-    const uint8_t* Block(int x, int y) const
+    void PrepareParts()
     {
-        return src + GetPVRTCTwiddledBlockIndex(x, y, blocksAcross, blocksDown) * 8;
+        columnParts.resize(size_t(blocksAcross));
+        rowParts.resize(size_t(blocksDown));
+        for (int x = 0; x < blocksAcross; ++x)
+            columnParts[size_t(x)] = GetPVRTCTwiddledBlockIndex(x, 0, blocksAcross, blocksDown);
+        for (int y = 0; y < blocksDown; ++y)
+            rowParts[size_t(y)] = GetPVRTCTwiddledBlockIndex(0, y, blocksAcross, blocksDown);
     }
+
+    const uint8_t* Block(int x, int y) const { return src + (columnParts[size_t(x)] + rowParts[size_t(y)]) * 8; }
 
     int Width() const { return blocksAcross * blockWidth; }
     int Height() const { return blocksDown * 4; }
@@ -140,6 +151,7 @@ bool DecompressPVRTCImage(const uint8_t* src, size_t srcBytes, int width, int he
     GetPVRTCBlockCounts(width, height, twoBitsPerPixel, image.blocksAcross, image.blocksDown);
     image.blockWidth = twoBitsPerPixel ? 8 : 4;
     image.twoBits = twoBitsPerPixel;
+    image.PrepareParts();
     const int imageWidth = image.Width(), imageHeight = image.Height();
     const int halfWidth = image.blockWidth / 2;
     const int shift = twoBitsPerPixel ? 1 : 0;
@@ -149,6 +161,24 @@ bool DecompressPVRTCImage(const uint8_t* src, size_t srcBytes, int width, int he
     PVRTCBlockColors cache[4];
     int cachedX = -1, cachedY = -1;
 
+    // Where each written column falls, worked out once.
+    struct PVRTCColumn
+    {
+        int px, bx0, bx1, wx, ownBx, lx;
+    };
+    std::vector<PVRTCColumn> columns(static_cast<size_t>(outWidth));
+    for (int x = 0; x < outWidth; ++x)
+    {
+        PVRTCColumn& c = columns[size_t(x)];
+        c.px = PVRTCWrap(x, imageWidth);
+        const int rx = c.px - halfWidth;
+        c.bx0 = PVRTCWrap(rx >= 0 ? rx / image.blockWidth : -1, image.blocksAcross);
+        c.bx1 = PVRTCWrap(c.bx0 + 1, image.blocksAcross);
+        c.wx = PVRTCWrap(rx, image.blockWidth);
+        c.ownBx = c.px / image.blockWidth;
+        c.lx = c.px % image.blockWidth;
+    }
+
     for (int y = 0; y < outHeight; ++y)
     {
         const int py = PVRTCWrap(y, imageHeight);
@@ -156,14 +186,12 @@ bool DecompressPVRTCImage(const uint8_t* src, size_t srcBytes, int width, int he
         const int by0 = PVRTCWrap(ry >= 0 ? ry / 4 : -1, image.blocksDown);
         const int by1 = PVRTCWrap(by0 + 1, image.blocksDown);
         const int wy = PVRTCWrap(ry, 4);
+        const int ownBy = py / 4, ly = py % 4;
         uint8_t* row = dst + size_t(y) * size_t(dstWidth) * 4;
         for (int x = 0; x < outWidth; ++x)
         {
-            const int px = PVRTCWrap(x, imageWidth);
-            const int rx = px - halfWidth;
-            const int bx0 = PVRTCWrap(rx >= 0 ? rx / image.blockWidth : -1, image.blocksAcross);
-            const int bx1 = PVRTCWrap(bx0 + 1, image.blocksAcross);
-            const int wx = PVRTCWrap(rx, image.blockWidth);
+            const PVRTCColumn& column = columns[size_t(x)];
+            const int px = column.px, bx0 = column.bx0, bx1 = column.bx1, wx = column.wx;
             if (bx0 != cachedX || by0 != cachedY)
             {
                 const int bxs[4] = {bx0, bx1, bx0, bx1};
@@ -201,14 +229,14 @@ bool DecompressPVRTCImage(const uint8_t* src, size_t srcBytes, int width, int he
             colorB[3] = PVRTCAlphaTo8(sumB[3], shift);
 
             // The modulation weight of the pixel, from its own block.
-            const uint8_t* own = image.Block(px / image.blockWidth, py / 4);
+            const uint8_t* own = image.Block(column.ownBx, ownBy);
+            const int lx = column.lx;
             const uint32_t ownModulation = PVRTCReadWord(own);
             const bool modeBit = (PVRTCReadWord(own + 4) & 1) != 0;
             int m;
             bool punchThrough = false;
             if (!twoBitsPerPixel && modeBit)
             {
-                const int lx = px % 4, ly = py % 4;
                 const int v = (ownModulation >> (2 * (ly * 4 + lx))) & 3;
                 static const int kPunchWeights[4] = {0, 4, 4, 8};
                 m = kPunchWeights[v];
@@ -230,8 +258,12 @@ bool DecompressPVRTCImage(const uint8_t* src, size_t srcBytes, int width, int he
                 else
                     m = (left + right + 1) >> 1;
             }
+            else if (!twoBitsPerPixel)
+                m = kPVRTCWeights[(ownModulation >> (2 * (ly * 4 + lx))) & 3];
+            else if (!modeBit)
+                m = ((ownModulation >> (ly * 8 + lx)) & 1) ? 8 : 0;
             else
-                m = image.StoredWeight(px, py);
+                m = kPVRTCWeights[(ownModulation >> (2 * (ly * 4 + (lx >> 1)))) & 3];
 
             uint8_t* out = row + size_t(x) * 4;
             for (int c = 0; c < 4; ++c)

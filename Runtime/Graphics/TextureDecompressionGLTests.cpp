@@ -73,8 +73,8 @@ public:
             eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
             eglDestroyContext(m_Display, m_Context);
         }
-        if (m_Display != EGL_NO_DISPLAY)
-            eglTerminate(m_Display);
+        // The display stays initialised: terminating it unloads Mesa's
+        // driver, whose remaining allocations would then look leaked.
     }
 
     const std::string& Error() const { return m_Error; }
