@@ -201,15 +201,15 @@ set(DOROD_THREADED_TESTS
     AssetBundlesTests CachingTests AssetBundleFromMemoryFuzzer
     # the player loop's workers and the player's start-up
     MiscTests HeadlessApplicationTests
-    # shader keywords and tags registered from racing threads
-    ShaderLabTests
-    # Mesa's software rasteriser behind the compressed-texture oracle
-    TextureDecompressionGLTests)
+    # shader keywords, tags and property names registered from racing threads
+    ShaderLabTests ShaderPropertyNameTests
+    # Mesa's driver (EGL, llvmpipe) and contexts made current on other threads
+    EAGLTests GfxDeviceGLESTests TextureDecompressionGLTests)
 # Single-threaded: no thread is ever started (checked by running each), or,
 # for MathTests, only the test's own split of its exhaustive checks of pure
 # functions over threads that share nothing.
 set(DOROD_SINGLE_THREADED_TESTS
-    MathTests TLSFTests UtilitiesTests FirstInstanceIDTests GfxDeviceStateTests GraphicsTests ShadersTests ShellTests
+    MathTests TLSFTests UtilitiesTests FirstInstanceIDTests GfxDeviceStateTests VertexDataTests GraphicsTests ShadersTests ShellTests
     BootOptionsFuzzer CommandLineFuzzer VersionParsingFuzzer HexStringFuzzer ConvertUTFFuzzer
     PathNameUtilityFuzzer Lz4DecompressorFuzzer LzmaDecompressorFuzzer ArchiveStorageReaderFuzzer
     StoredTypeTreeFuzzer TransferReadFuzzer JSONReaderFuzzer GameDescriptionFuzzer CacheInfoFuzzer
@@ -333,13 +333,15 @@ set(DOROD_LAYERS platform core objectmodel subsystems managed player)
 set(DOROD_LAYER_platform DorodTLSF DorodScriptingRuntime)
 # Allocator, threads and utilities need each other: one library, DorodCore.
 # The test main and the fuzz helpers build on the core only.
-set(DOROD_LAYER_core DorodCore DorodMath DorodFiles DorodTestMain DorodBenchmarkMain DorodFuzzSupport DorodFuzzReplayMain)
+# The EAGL layer over EGL logs through the core, so it sits here too.
+set(DOROD_LAYER_core DorodCore DorodMath DorodFiles DorodTestMain DorodBenchmarkMain DorodFuzzSupport DorodFuzzReplayMain
+    DorodEAGL DorodEAGLTesting)
 # The scripting hooks the object model calls sit below it.
 set(DOROD_LAYER_objectmodel DorodScriptingHooks DorodObjectModel DorodSerializeTesting)
 set(DOROD_LAYER_subsystems
     DorodGfxDevice DorodGraphics DorodCamera DorodMono DorodMisc DorodInput DorodShaders DorodAnimation DorodParticleSystem
     DorodGI DorodAssetBundles DorodNetwork DorodPhysics2D DorodPhysics DorodAudio DorodTextRendering DorodUI
-    DorodConnect DorodShell)
+    DorodConnect DorodShell DorodGfxDeviceGLES)
 set(DOROD_LAYER_managed DorodEngineCoreModule DorodGameAssembly)
 # The engine: the list that registers every engine class, linking every
 # subsystem (the player program will link it); the object-model test fixtures

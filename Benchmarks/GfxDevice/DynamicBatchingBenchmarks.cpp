@@ -48,8 +48,8 @@ SharedMeshData* MakeMesh(uint32_t vertexCount, uint32_t indexCount)
     source.streams[0] = mesh->vertexBytes.data();
     source.strides[0] = kStride;
     source.vertexCount = vertexCount;
-    source.layout.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
-    source.layout.channels[kShaderChannelTexCoord0] = {0, 12, kChannelFormatFloat, 2};
+    source.layout.channels[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 3};
+    source.layout.channels[kShaderChannelTexCoord0] = {0, 12, kVertexFormatFloat, 2};
     for (uint32_t i = 0; i < indexCount; ++i)
         mesh->indices.push_back(static_cast<uint16_t>(i % vertexCount));
     SubMeshRange sub;

@@ -1,12 +1,16 @@
 // ShaderKeywordMap::Create of names already registered, the path every
 // material and pass takes, against the same lookups in a std::map guarded by
-// a std::shared_mutex, at 1, 2, 4 and 8 threads (goal: at least as fast at
-// every thread count). Items per second of lines with the same thread count
-// are the figures to compare.
+// a std::shared_mutex, at 1, 2, 4 and 8 threads. Both run in alternating
+// rounds on the same threads, every round entered together, so that the
+// engine's lookups contend with each other as the baseline's do. Goal: ratio
+// (engine / baseline) at most 1 at every thread count.
+#include "Benchmarks/BenchmarkMain.h"
+#include "Benchmarks/BenchmarkRatio.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 #include <benchmark/benchmark.h>
 
+#include <barrier>
 #include <map>
 #include <mutex>
 #include <shared_mutex>
@@ -18,6 +22,7 @@ namespace
 const char* const kShaderKeywordBenchNames[] = {"FOG_EXP2", "DIRECTIONAL", "_EMISSION", "SHADOWS_SCREEN",
                                                 "LIGHTMAP_ON", "INSTANCING_ON", "BENCH_KEYWORD_A", "BENCH_KEYWORD_B"};
 constexpr int kShaderKeywordBenchNameCount = 8;
+constexpr int kShaderKeywordLookupsPerRound = 256;
 
 std::shared_mutex gBaselineKeywordMutex;
 std::map<std::string, int, std::less<>> gBaselineKeywords;
@@ -34,52 +39,53 @@ int BaselineKeywordCreate(const char* name)
     return gBaselineKeywords.emplace(name, int(gBaselineKeywords.size())).first->second;
 }
 
+// Both registries hold the same names: the 32 built-in keywords and the
+// benchmark's own.
 void PrepareShaderKeywordBench()
 {
     RegisterBuiltinShaderKeywords();
+    for (int i = 0; i < ShaderKeywordMap::GetCount(); ++i)
+        BaselineKeywordCreate(ShaderKeywordMap::GetName(i));
     for (const char* name : kShaderKeywordBenchNames)
     {
         ShaderKeywordMap::Create(name);
         BaselineKeywordCreate(name);
     }
-    for (int i = 0; i < 32; ++i)
-        BaselineKeywordCreate(("BASELINE_FILL_" + std::to_string(i)).c_str());
 }
+
+std::barrier<>* s_ShaderKeywordBarriers[9];
 
 void ShaderKeyword_CreateExisting(benchmark::State& state)
 {
-    int i = state.thread_index();
-    for (auto _ : state)
-    {
-        benchmark::DoNotOptimize(ShaderKeywordMap::Create(kShaderKeywordBenchNames[i]));
-        i = (i + 1) % kShaderKeywordBenchNameCount;
-    }
-    state.SetItemsProcessed(state.iterations());
+    int engineNext = state.thread_index();
+    int baselineNext = state.thread_index();
+    BenchmarkRatio::RunThreaded(
+        state, *s_ShaderKeywordBarriers[state.threads()], kShaderKeywordLookupsPerRound,
+        [&] {
+            for (int k = 0; k < kShaderKeywordLookupsPerRound; ++k)
+            {
+                benchmark::DoNotOptimize(ShaderKeywordMap::Create(kShaderKeywordBenchNames[engineNext]));
+                engineNext = (engineNext + 1) % kShaderKeywordBenchNameCount;
+            }
+        },
+        [&] {
+            for (int k = 0; k < kShaderKeywordLookupsPerRound; ++k)
+            {
+                benchmark::DoNotOptimize(BaselineKeywordCreate(kShaderKeywordBenchNames[baselineNext]));
+                baselineNext = (baselineNext + 1) % kShaderKeywordBenchNameCount;
+            }
+        });
 }
 BENCHMARK(ShaderKeyword_CreateExisting)->Threads(1)->Threads(2)->Threads(4)->Threads(8)->UseRealTime();
-
-void Baseline_SharedMutexMapLookup(benchmark::State& state)
-{
-    int i = state.thread_index();
-    for (auto _ : state)
-    {
-        benchmark::DoNotOptimize(BaselineKeywordCreate(kShaderKeywordBenchNames[i]));
-        i = (i + 1) % kShaderKeywordBenchNameCount;
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(Baseline_SharedMutexMapLookup)->Threads(1)->Threads(2)->Threads(4)->Threads(8)->UseRealTime();
 } // namespace
 
-// The registries are filled once, before any benchmark thread starts.
 int main(int argc, char** argv)
 {
-    PrepareShaderKeywordBench();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ShaderKeywordMap::Cleanup();
-    return 0;
+    std::barrier<> one(1), two(2), four(4), eight(8);
+    s_ShaderKeywordBarriers[1] = &one;
+    s_ShaderKeywordBarriers[2] = &two;
+    s_ShaderKeywordBarriers[4] = &four;
+    s_ShaderKeywordBarriers[8] = &eight;
+    // The registries are filled once, before any benchmark thread starts.
+    return RunEngineBenchmarks(argc, argv, &PrepareShaderKeywordBench, [] { ShaderKeywordMap::Cleanup(); });
 }

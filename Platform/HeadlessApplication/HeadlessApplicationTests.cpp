@@ -27,6 +27,9 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Transform/Transform.h"
 
+#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLabRuntime.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -444,8 +447,22 @@ struct ShaderRuntimeSeen
     int shadowsCube = -1;
     Vector4f deltaTime = Vector4f(0, 0, 0, 0);
     int32_t maximumLOD = 0;
+    bool propertyNames = false;
+    int32_t emptyName = -1;
+    bool globalState = false;
+    // "_Time" after the last frame, and the time since the level load then.
+    Vector4f timeAtQuit = Vector4f(0, 0, 0, 0);
+    double levelTimeAtQuit = -1.0;
 };
 ShaderRuntimeSeen g_ShaderRuntimeSeen;
+
+void LookAtShaderTimeAtQuit()
+{
+    if (GfxDevice* device = GetGfxDevice())
+        g_ShaderRuntimeSeen.timeAtQuit = device->GetBuiltinParamValues().vectors[kShaderVecTime];
+    if (const TimeManager* time = GetTimeManager())
+        g_ShaderRuntimeSeen.levelTimeAtQuit = time->GetTimeSinceLevelLoad();
+}
 
 void LookAtShaderRuntimeAtGraphicsStart()
 {
@@ -455,6 +472,9 @@ void LookAtShaderRuntimeAtGraphicsStart()
     if (GfxDevice* device = GetGfxDevice())
         g_ShaderRuntimeSeen.deltaTime = device->GetBuiltinParamValues().vectors[kShaderVecTime + 4];
     g_ShaderRuntimeSeen.maximumLOD = GetGlobalMaximumLOD();
+    g_ShaderRuntimeSeen.propertyNames = IsPropertyNameRegistryCreated();
+    g_ShaderRuntimeSeen.emptyName = ShaderLab_Property("").index;
+    g_ShaderRuntimeSeen.globalState = GetGlobalShaderStatePtr() != nullptr;
 }
 
 TEST_F(HeadlessPlayerTest, TheShaderRuntimeStartsWithThePlayerAndStopsWithIt)
@@ -462,12 +482,19 @@ TEST_F(HeadlessPlayerTest, TheShaderRuntimeStartsWithThePlayerAndStopsWithIt)
     ASSERT_TRUE(WriteTestDataFolderInChild(m_Data, TestDataFolderLayout()));
     HeadlessApplicationOptions options;
     options.dataFolder = m_Data.c_str();
-    options.frames = 2;
+    options.frames = 3;
+    options.fixedStep = 0.25;
     ChildProcessResult result = RunInChildProcess([options] {
         GlobalCallbacks::Get().engineGraphicsInitialized.Register(&LookAtShaderRuntimeAtGraphicsStart);
+        GlobalCallbacks::Get().playerQuit.Register(&LookAtShaderTimeAtQuit);
         const char* argv[] = {"dorod-player"};
         CHILD_CHECK(RunHeadlessApplication(options, 1, argv, nullptr) == 0, 10);
         const ShaderRuntimeSeen& seen = g_ShaderRuntimeSeen;
+        CHILD_CHECK(seen.propertyNames && seen.emptyName == 0 && seen.globalState, 20);
+        // The frames render no camera, yet the last one wrote its time.
+        CHILD_CHECK(seen.levelTimeAtQuit > 0.0, 21);
+        CHILD_CHECK(seen.timeAtQuit.y == float(seen.levelTimeAtQuit), 22);
+        CHILD_CHECK(seen.timeAtQuit.w == 3.0f * float(seen.levelTimeAtQuit), 23);
         CHILD_CHECK(seen.initialized && seen.lightMode == 1 && seen.shadowsCube == 7, 11);
         // The delta time is clamped to [0.005, 0.2] and its reciprocal follows.
         CHILD_CHECK(seen.deltaTime.x >= 0.005f && seen.deltaTime.x <= 0.2f, 12);
@@ -475,6 +502,7 @@ TEST_F(HeadlessPlayerTest, TheShaderRuntimeStartsWithThePlayerAndStopsWithIt)
         CHILD_CHECK(seen.maximumLOD == std::numeric_limits<int32_t>::max(), 14);
         // Shutdown emptied the registries.
         CHILD_CHECK(!IsShaderLabInitialized() && ShaderKeywordMap::GetCount() == 0, 15);
+        CHILD_CHECK(!IsPropertyNameRegistryCreated() && GetGlobalShaderStatePtr() == nullptr, 24);
         return 0;
     });
     EXPECT_EQ(result.status, 0) << result.output;

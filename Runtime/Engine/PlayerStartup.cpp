@@ -39,10 +39,9 @@
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Serialize/Renames.h"
 #include "Runtime/Shaders/BuiltinConstantBufferNames.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/ShaderLabRuntime.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
-#include "Runtime/Shaders/ShaderTimeParameters.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
@@ -217,19 +216,11 @@ bool InitializeEngineGraphics()
     // shader subsystems.
     BuiltinShaderParamNames::Initialize();
     InitializeBuiltinConstantBufferNames();
-    GetGlobalShaderPropertySheet();
+    CreateGlobalShaderState();
     SetRenderPassInputBinder(&BindRenderPassInputToGlobalSheet);
     InitializeGlobalMaximumLOD();
-    // Shaders read the time before the first camera renders.
-    if (GfxDevice* device = GetGfxDevice())
-    {
-        const TimeManager* time = GetTimeManager();
-        if (time != nullptr)
-            SetTimeShaderParameters(*device, float(time->GetTimeSinceLevelLoad()), time->GetDeltaTime(),
-                                    time->GetSmoothDeltaTime());
-        else
-            SetTimeShaderParameters(*device, 0.0f, 0.0f, 0.0f);
-    }
+    // Shaders read the time before the first frame writes it.
+    SetFrameTimeShaderParameters();
     GetTypeRegistry().RunPostInitializeClassCallbacks();
     GetMessageHandler().ResolveCallbacks();
     if (BuiltinResourceManager* builtins = GetBuiltinResourceManagerPtr())
@@ -419,10 +410,10 @@ void CleanupEngineGraphics()
     if (BuiltinResourceManager* builtins = GetBuiltinResourceManagerPtr())
         builtins->UnloadAllResources();
     SetRenderPassInputBinder(nullptr);
-    CleanupGlobalShaderPropertySheet();
+    DestroyGlobalShaderState();
+    // The property names and the built-in name tables live on until the
+    // runtime's clean-up, which frees them with the shader runtime.
     CleanupBuiltinConstantBufferNames();
-    CleanupFastPropertyNames();
-    BuiltinShaderParamNames::Cleanup();
     s_EngineGraphicsInitialized = false;
 }
 

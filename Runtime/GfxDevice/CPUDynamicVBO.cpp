@@ -20,16 +20,16 @@ CPUDynamicVBO::CPUDynamicVBO(GfxDevice& device, MemLabel label) : m_Device(devic
 
 CPUDynamicVBO::~CPUDynamicVBO()
 {
-    for (ChunkRecord* record : m_Chunks)
+    for (CPUChunk* record : m_Chunks)
         delete record;
 }
 
-void CPUDynamicVBO::NewFrame(uint32_t frameNumber)
+void CPUDynamicVBO::NewFrame(uint32_t frameIndex)
 {
-    DynamicVBO::NewFrame(frameNumber);
+    DynamicVBO::NewFrame(frameIndex);
     ScopedMutexLock lock(m_Lock);
     // Released chunks of the earlier frame are done with, drawn or not.
-    for (ChunkRecord* record : m_Chunks)
+    for (CPUChunk* record : m_Chunks)
         if (record->inUse && record->released)
             record->inUse = false;
 }
@@ -59,8 +59,8 @@ bool CPUDynamicVBO::GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t max
     }
 
     ScopedMutexLock lock(m_Lock);
-    ChunkRecord* record = nullptr;
-    for (ChunkRecord* candidate : m_Chunks)
+    CPUChunk* record = nullptr;
+    for (CPUChunk* candidate : m_Chunks)
         if (!candidate->inUse)
         {
             record = candidate;
@@ -68,11 +68,13 @@ bool CPUDynamicVBO::GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t max
         }
     if (record == nullptr)
     {
-        record = new ChunkRecord(m_Label);
+        record = new CPUChunk(m_Label);
         m_Chunks.push_back(record);
     }
-    const DynamicVBOChunkHandle fresh = MakeChunkHandle();
-    record->chunk = fresh.chunk;
+    DynamicVBOChunkHandle fresh;
+    AllocateHandle(fresh);
+    record->id = fresh.id;
+    record->frameWord = fresh.frameWord;
     record->inUse = true;
     record->released = false;
     record->drawn = false;
@@ -86,22 +88,22 @@ bool CPUDynamicVBO::GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t max
     record->indexStorage.resize_uninitialized(maxIndices);
 
     *handle = fresh;
-    handle->vertices = vertexBytes != 0 ? record->vertexStorage.data() : nullptr;
-    handle->indices = maxIndices != 0 ? record->indexStorage.data() : nullptr;
+    handle->vertexData = vertexBytes != 0 ? record->vertexStorage.data() : nullptr;
+    handle->indexData = maxIndices != 0 ? record->indexStorage.data() : nullptr;
     return true;
 }
 
-CPUDynamicVBO::ChunkRecord* CPUDynamicVBO::FindLocked(uint32_t chunk)
+CPUDynamicVBO::CPUChunk* CPUDynamicVBO::FindLocked(const DynamicVBOChunkHandle& handle)
 {
-    if (chunk == DynamicVBOChunkHandle::kInvalidChunk)
+    if (handle.id == DynamicVBOChunkHandle::kInvalidChunk)
         return nullptr;
-    for (ChunkRecord* record : m_Chunks)
-        if (record->inUse && record->chunk == chunk)
+    for (CPUChunk* record : m_Chunks)
+        if (record->inUse && record->id == handle.id && record->frameWord == handle.frameWord)
             return record;
     return nullptr;
 }
 
-void CPUDynamicVBO::FillCopyLocked(DrawnChunk& copy, const ChunkRecord& record) const
+void CPUDynamicVBO::FillCopyLocked(DrawnChunk& copy, const CPUChunk& record) const
 {
     copy.stride = record.stride;
     copy.vertexCount = record.vertexCount;
@@ -114,10 +116,10 @@ void CPUDynamicVBO::FillCopyLocked(DrawnChunk& copy, const ChunkRecord& record) 
 void CPUDynamicVBO::ReleaseChunk(const DynamicVBOChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount)
 {
     ScopedMutexLock lock(m_Lock);
-    ChunkRecord* record = FindLocked(handle.chunk);
+    CPUChunk* record = FindLocked(handle);
     if (record == nullptr || record->released)
     {
-        LogVBOError(Format("DynamicVBO::ReleaseChunk: chunk %u is not reserved", handle.chunk));
+        LogVBOError(Format("DynamicVBO::ReleaseChunk: chunk %u is not reserved", handle.id));
         return;
     }
     if (vertexCount > record->maxVertices || indexCount > record->maxIndices)
@@ -132,43 +134,65 @@ void CPUDynamicVBO::ReleaseChunk(const DynamicVBOChunkHandle& handle, uint32_t v
     record->released = true;
 }
 
-void CPUDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, uint32_t channelMask,
-                              const VertexChannelsLayout* layout, VertexDeclaration* declaration,
-                              const DrawBuffersRange* ranges, int rangeCount)
+void CPUDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, uint32_t requestedChannels,
+                              uint32_t chunkChannels, VertexDeclaration* declaration, const DrawRange* ranges,
+                              int rangeCount)
 {
-    DrawBuffersRange whole;
+    if (rangeCount < 0 || (rangeCount > 0 && ranges == nullptr))
+    {
+        LogVBOError("DynamicVBO::DrawChunk: invalid draw ranges");
+        return;
+    }
+    std::vector<DrawBuffersRange> deviceRanges;
     {
         ScopedMutexLock lock(m_Lock);
-        ChunkRecord* record = FindLocked(handle.chunk);
+        CPUChunk* record = FindLocked(handle);
         if (record == nullptr)
         {
-            LogVBOError(Format("DynamicVBO::DrawChunk: chunk %u is not reserved", handle.chunk));
+            LogVBOError(Format("DynamicVBO::DrawChunk: chunk %u is not reserved", handle.id));
             return;
         }
         if (!record->released)
         {
             // Its writers may not be done, and its counts are not final.
-            LogVBOError(Format("DynamicVBO::DrawChunk: chunk %u is drawn before it is released", handle.chunk));
+            LogVBOError(Format("DynamicVBO::DrawChunk: chunk %u is drawn before it is released", handle.id));
             return;
         }
-        if (ranges == nullptr || rangeCount <= 0)
+        DrawRange whole;
+        if (rangeCount == 0)
         {
-            whole.topology = record->topology;
-            whole.indexCount = record->indexCount;
+            whole.stride = record->stride;
             whole.vertexCount = record->vertexCount;
+            whole.indexCount = record->indexCount;
             ranges = &whole;
             rangeCount = 1;
+        }
+        const bool indexed = record->maxIndices != 0;
+        deviceRanges.resize(size_t(rangeCount));
+        for (int i = 0; i < rangeCount; ++i)
+        {
+            const DrawRange& r = ranges[i];
+            DrawBuffersRange& d = deviceRanges[size_t(i)];
+            const uint32_t stride = ranges[0].stride != 0 ? ranges[0].stride : 1;
+            d.topology = record->topology;
+            d.vertexCount = r.vertexCount;
+            if (indexed)
+            {
+                d.firstIndexByte = r.firstIndexByte;
+                d.indexCount = r.indexCount;
+                d.baseVertex = (r.firstVertexByte + stride - 1) / stride;
+            }
+            else
+                d.firstVertex = (r.firstVertexByte + stride - 1) / stride;
         }
         if (m_KeepDrawn)
         {
             DrawnChunk copy(m_Label);
             copy.topology = record->topology;
-            copy.channelMask = channelMask;
-            copy.hasLayout = layout != nullptr;
-            if (layout != nullptr)
-                copy.layout = *layout;
+            copy.channelMask = requestedChannels;
+            copy.chunkChannelMask = chunkChannels;
             copy.declaration = declaration;
-            copy.ranges.assign(ranges, ranges + rangeCount);
+            copy.ranges = deviceRanges;
             FillCopyLocked(copy, *record);
             m_Drawn.push_back(std::move(copy));
         }
@@ -176,7 +200,7 @@ void CPUDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, uint32_t chan
         record->inUse = false;
     }
     // Outside the lock: the device may ask this buffer for more.
-    m_Device.DrawBuffers(nullptr, nullptr, 0, ranges, rangeCount, declaration);
+    m_Device.DrawBuffers(nullptr, nullptr, 0, deviceRanges.data(), rangeCount, declaration);
 }
 
 void CPUDynamicVBO::SetKeepDrawnChunks(bool keep)
@@ -209,7 +233,7 @@ int CPUDynamicVBO::GetOutstandingChunkCount() const
 {
     ScopedMutexLock lock(m_Lock);
     int count = 0;
-    for (const ChunkRecord* record : m_Chunks)
+    for (const CPUChunk* record : m_Chunks)
         if (record->inUse && !record->released)
             ++count;
     return count;

@@ -6,13 +6,13 @@
 //
 // Any thread may reserve and release chunks (geometry jobs release them from
 // a job); the buffer locks around its records. Storage of released chunks
-// is reused once they are drawn, and at the latest at the next frame.
+// is reused once they are drawn, and at the latest at the next frame. Every
+// GetChunk issues a fresh handle; quads stay quads.
 #pragma once
 
 #include "Runtime/Allocator/MemLabel.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/GfxDevice/VertexChannelsLayout.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
@@ -25,21 +25,16 @@ class GfxDevice;
 class CPUDynamicVBO : public DynamicVBO
 {
 public:
-    // Limits of one chunk; a larger request is refused with an error.
-    static constexpr size_t kMaxChunkVertexBytes = 64u * 1024u * 1024u;
-    static constexpr uint32_t kMaxChunkIndices = 16u * 1024u * 1024u;
-
     // Draws are counted by device, which must outlive the buffer.
     explicit CPUDynamicVBO(GfxDevice& device, MemLabel label = kMemVertexData);
     ~CPUDynamicVBO() override;
 
-    void NewFrame(uint32_t frameNumber) override;
+    void NewFrame(uint32_t frameIndex) override;
     bool GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t maxIndices, GfxPrimitiveType topology,
                   DynamicVBOChunkHandle* handle) override;
     void ReleaseChunk(const DynamicVBOChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount) override;
-    void DrawChunk(const DynamicVBOChunkHandle& handle, uint32_t channelMask, const VertexChannelsLayout* layout,
-                   VertexDeclaration* declaration, const DrawBuffersRange* ranges = nullptr,
-                   int rangeCount = 0) override;
+    void DrawChunk(const DynamicVBOChunkHandle& handle, uint32_t requestedChannels, uint32_t chunkChannels,
+                   VertexDeclaration* declaration, const DrawRange* ranges = nullptr, int rangeCount = 0) override;
 
     // A drawn chunk as it stood when it was drawn (always after its release).
     struct DrawnChunk
@@ -51,10 +46,11 @@ public:
         uint32_t vertexCount = 0;
         uint32_t indexCount = 0;
         GfxPrimitiveType topology = kPrimitiveTriangles;
+        // The channels the draw asked for, and those the chunk holds.
         uint32_t channelMask = 0;
-        bool hasLayout = false;
-        VertexChannelsLayout layout;
+        uint32_t chunkChannelMask = 0;
         VertexDeclaration* declaration = nullptr;
+        // As handed to the device: base vertex and first vertex in vertices.
         std::vector<DrawBuffersRange> ranges;
     };
 
@@ -69,11 +65,22 @@ public:
     int GetOutstandingChunkCount() const;
     size_t GetChunkRecordCount() const;
 
-private:
-    struct ChunkRecord
+protected:
+    // The protocol above is this buffer's own; the base's steps are not used.
+    void* ReserveVertices(uint32_t, const ChunkHandle&) override { return nullptr; }
+    void* ReserveIndices(uint32_t, const ChunkHandle&) override { return nullptr; }
+    void SubmitDraw(const ChunkHandle&, uint32_t, uint32_t, VertexDeclaration*, DrawBuffersRange*, int,
+                    uint32_t) override
     {
-        explicit ChunkRecord(MemLabel label) : vertexStorage(label), indexStorage(label) {}
-        uint32_t chunk = DynamicVBOChunkHandle::kInvalidChunk;
+    }
+    void CommitChunk(const ChunkHandle&, uint32_t, uint32_t) override {}
+
+private:
+    struct CPUChunk
+    {
+        explicit CPUChunk(MemLabel label) : vertexStorage(label), indexStorage(label) {}
+        uint32_t id = DynamicVBOChunkHandle::kInvalidChunk;
+        uint32_t frameWord = 0;
         bool inUse = false;
         bool released = false;
         bool drawn = false;
@@ -87,13 +94,13 @@ private:
         dynamic_array<uint16_t> indexStorage;
     };
 
-    ChunkRecord* FindLocked(uint32_t chunk);
-    void FillCopyLocked(DrawnChunk& copy, const ChunkRecord& record) const;
+    CPUChunk* FindLocked(const DynamicVBOChunkHandle& handle);
+    void FillCopyLocked(DrawnChunk& copy, const CPUChunk& record) const;
 
     GfxDevice& m_Device;
     MemLabel m_Label;
     mutable Mutex m_Lock;
-    std::vector<ChunkRecord*> m_Chunks;
+    std::vector<CPUChunk*> m_Chunks;
     bool m_KeepDrawn = false;
     std::vector<DrawnChunk> m_Drawn;
 };

@@ -1,8 +1,9 @@
 #include "Runtime/GfxDevice/DynamicBatching.h"
 
+#include "Runtime/GfxDevice/TransformVerticesForBatching.h"
+
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
-#include "Runtime/Utilities/Math/TransformVertices.h"
 #include "Runtime/Utilities/Math/Vector3f.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -19,7 +20,7 @@ void LogBatchError(const char* message)
 
 inline uint32_t ChannelBytes(const ChannelInfo& channel)
 {
-    return GetChannelFormatSize(channel.format) * channel.dimension;
+    return GetVertexFormatSize(channel.format) * channel.dimension;
 }
 
 inline uint32_t Align4(uint32_t value)
@@ -182,7 +183,7 @@ bool IsVertexLayoutBatchable(const VertexChannelsLayout& layout)
 {
     static const int kTransformed[] = {kShaderChannelVertex, kShaderChannelNormal, kShaderChannelTangent};
     for (int c : kTransformed)
-        if (layout.channels[c].dimension != 0 && layout.channels[c].format != kChannelFormatFloat)
+        if (layout.channels[c].dimension != 0 && layout.channels[c].format != kVertexFormatFloat)
             return false;
     uint32_t bytes = 0;
     for (const ChannelInfo& info : layout.channels)
@@ -211,9 +212,9 @@ uint32_t BuildBatchVertexLayout(const VertexChannelsLayout& source, uint32_t cha
     if (out != nullptr)
     {
         *out = VertexChannelsLayout();
-        out->channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+        out->channels[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 3};
         if (plan.normal)
-            out->channels[kShaderChannelNormal] = {0, 12, kChannelFormatFloat, 3};
+            out->channels[kShaderChannelNormal] = {0, 12, kVertexFormatFloat, 3};
         uint32_t offset = plan.blockOffset;
         for (int c = kShaderChannelColor; c <= kShaderChannelTexCoord3; ++c)
         {
@@ -224,7 +225,7 @@ uint32_t BuildBatchVertexLayout(const VertexChannelsLayout& source, uint32_t cha
             offset += ChannelBytes(info);
         }
         if (plan.tangent)
-            out->channels[kShaderChannelTangent] = {0, static_cast<uint8_t>(plan.tangentOffset), kChannelFormatFloat, 4};
+            out->channels[kShaderChannelTangent] = {0, static_cast<uint8_t>(plan.tangentOffset), kVertexFormatFloat, 4};
     }
     return plan.stride;
 }
@@ -260,26 +261,30 @@ uint32_t AppendTransformedVertices(uint8_t* destination, const Matrix4x4f& matri
     const uint32_t blockWords = plan.blockBytes / 4;
     const ChannelInfo* block = plan.blockFirst >= 0 ? &source.layout.channels[plan.blockFirst] : nullptr;
 
-    // The vertex kernels take the position with the normal right after it
-    // and the other channels at the position stream's stride.
-    bool kernel = !(plan.tangent && !plan.normal) && plan.blockBytes % 4 == 0 && blockWords <= 5 &&
-                  plan.blockContiguous;
-    if (kernel && plan.normal)
-        kernel = normal.stream == position.stream && normal.offset == position.offset + 12;
-    if (kernel && block != nullptr)
-        kernel = source.strides[block->stream] == stride;
-    if (kernel && plan.tangent)
-        kernel = source.strides[tangent.stream] == stride;
+    // The batching transform takes the normal and tangent from the position's
+    // stream and the colour and texture coordinates as whole words from one
+    // block of any stream.
+    bool direct = plan.blockBytes % 4 == 0 && plan.blockContiguous;
+    if (direct && plan.normal)
+        direct = normal.stream == position.stream;
+    if (direct && plan.tangent)
+        direct = tangent.stream == position.stream;
 
-    if (kernel)
+    if (direct)
     {
-        const int family = plan.tangent ? 2 : (plan.normal ? 1 : 0);
         const uint8_t* in = ChannelAt(source, kShaderChannelVertex, firstVertex);
         const uint8_t* extra = block != nullptr ? ChannelAt(source, plan.blockFirst, firstVertex) : nullptr;
-        const uint8_t* tangents = plan.tangent ? ChannelAt(source, kShaderChannelTangent, firstVertex) : nullptr;
-        kTransformVerticesKernels[family][blockWords](in, in + size_t(vertexCount) * stride, extra, &matrix,
-                                                      destination, static_cast<int>(stride), tangents);
-        return vertexCount;
+        const int32_t normalOffset = plan.normal ? int32_t(normal.offset) - int32_t(position.offset) : -1;
+        const int32_t tangentOffset = plan.tangent ? int32_t(tangent.offset) - int32_t(position.offset) : -1;
+        const int32_t extraStride = block != nullptr ? int32_t(source.strides[block->stream]) : 0;
+        // The source pointer is the position: the others must lie after it.
+        if ((!plan.normal || normalOffset >= 0) && (!plan.tangent || tangentOffset >= 0))
+        {
+            TransformVerticesForBatching(destination, matrix, vertexCount, in, normalOffset, tangentOffset,
+                                         static_cast<int32_t>(stride), extra, extraStride,
+                                         static_cast<int32_t>(blockWords * 4), 0, 0);
+            return vertexCount;
+        }
     }
 
     // Any other arrangement, one vertex at a time.
@@ -325,5 +330,89 @@ uint32_t AppendTransformedVertices(uint8_t* destination, const Matrix4x4f& matri
             std::memcpy(out + plan.tangentOffset + 12, &t[3], 4);
         }
     }
+    return vertexCount;
+}
+
+namespace
+{
+// Where TransformVerticesForBatching reads a flagged batch source from.
+struct FlaggedBatchSource
+{
+    BatchVertexPlan plan;
+    int32_t normalOffset = -1;
+    int32_t tangentOffset = -1;
+    int32_t extraStride = 0;
+    uint32_t stride = 0; // of the batch vertex; 0 when refused
+};
+
+FlaggedBatchSource MakeFlaggedBatchSource(const BatchVertexSource& source, uint32_t channels, uint32_t flags)
+{
+    FlaggedBatchSource f;
+    // The colour word replaces a colour of the source.
+    if ((flags & kTransformVerticesWriteColor) != 0)
+        channels &= ~(1u << kShaderChannelColor);
+    f.plan = MakePlan(source.layout, channels);
+    const BatchVertexPlan& plan = f.plan;
+    const ChannelInfo& position = source.layout.channels[kShaderChannelVertex];
+    const ChannelInfo& normal = source.layout.channels[kShaderChannelNormal];
+    const ChannelInfo& tangent = source.layout.channels[kShaderChannelTangent];
+    bool readable = ChannelReadable(source, kShaderChannelVertex, 3) &&
+                    (!plan.normal || ChannelReadable(source, kShaderChannelNormal, 3)) &&
+                    (!plan.tangent || ChannelReadable(source, kShaderChannelTangent, 4));
+    for (int c = kShaderChannelColor; c <= kShaderChannelTexCoord3 && readable; ++c)
+        if ((plan.channels & (1u << c)) != 0)
+            readable = ChannelReadable(source, c, 1);
+    if (!readable || plan.blockBytes % 4 != 0 || !plan.blockContiguous)
+        return f;
+    if (plan.normal)
+    {
+        f.normalOffset = int32_t(normal.offset) - int32_t(position.offset);
+        if (normal.stream != position.stream || f.normalOffset < 0)
+            return f;
+    }
+    if (plan.tangent)
+    {
+        f.tangentOffset = int32_t(tangent.offset) - int32_t(position.offset);
+        if (tangent.stream != position.stream || f.tangentOffset < 0)
+            return f;
+    }
+    if (plan.blockFirst >= 0)
+        f.extraStride = int32_t(source.strides[source.layout.channels[plan.blockFirst].stream]);
+    const uint32_t stride =
+        GetBatchingVertexSize(plan.normal, plan.tangent, static_cast<int32_t>(plan.blockBytes), flags);
+    f.stride = stride <= 255 ? stride : 0;
+    return f;
+}
+} // namespace
+
+uint32_t GetFlaggedBatchVertexSize(const BatchVertexSource& source, uint32_t channels, uint32_t flags)
+{
+    return MakeFlaggedBatchSource(source, channels, flags).stride;
+}
+
+uint32_t AppendFlaggedTransformedVertices(uint8_t* destination, const Matrix4x4f& matrix, const BatchVertexSource& source,
+                                          uint32_t firstVertex, uint32_t vertexCount, uint32_t channels, uint32_t flags,
+                                          uint32_t colour)
+{
+    if (vertexCount == 0)
+        return 0;
+    if (destination == nullptr || uint64_t(firstVertex) + vertexCount > source.vertexCount)
+    {
+        LogBatchError(Format("AppendFlaggedTransformedVertices: vertices %u to %u lie outside the %u of the source",
+                             firstVertex, firstVertex + vertexCount, source.vertexCount).c_str());
+        return 0;
+    }
+    const FlaggedBatchSource f = MakeFlaggedBatchSource(source, channels, flags);
+    if (f.stride == 0)
+    {
+        LogBatchError("AppendFlaggedTransformedVertices: the source's channels cannot be batched with vertex-transform flags");
+        return 0;
+    }
+    const ChannelInfo& position = source.layout.channels[kShaderChannelVertex];
+    const uint8_t* in = ChannelAt(source, kShaderChannelVertex, firstVertex);
+    const uint8_t* extra = f.plan.blockFirst >= 0 ? ChannelAt(source, f.plan.blockFirst, firstVertex) : nullptr;
+    TransformVerticesForBatching(destination, matrix, vertexCount, in, f.normalOffset, f.tangentOffset,
+                                 static_cast<int32_t>(source.strides[position.stream]), extra, f.extraStride,
+                                 static_cast<int32_t>(f.plan.blockBytes), flags, colour);
     return vertexCount;
 }

@@ -71,3 +71,19 @@ uint32_t BuildBatchVertexLayout(const VertexChannelsLayout& source, uint32_t cha
 // the log, for a range outside source or a channel outside its stream.
 uint32_t AppendTransformedVertices(uint8_t* destination, const Matrix4x4f& matrix, const BatchVertexSource& source,
                                    uint32_t firstVertex, uint32_t vertexCount, uint32_t channels);
+
+// With vertex-transform flags (TransformVerticesForBatching.h, not 0): the
+// stride of the batch vertex of source's requested channels, in that
+// routine's layout: position, the source's normal (or a generated one),
+// the colour word (flag 0x02, in place of a source colour), the requested
+// colour and texture coordinates as one block of whole words, 8 zero bytes
+// (flag 0x04), the source's tangent (or a generated one). 0 when the source
+// cannot be laid out so: the block not contiguous in one stream or not whole
+// words, or a normal or tangent outside the position's stream or before it.
+uint32_t GetFlaggedBatchVertexSize(const BatchVertexSource& source, uint32_t channels, uint32_t flags);
+// Writes vertexCount vertices from firstVertex in that layout. Returns the
+// vertices written: 0, with an error in the log, for a range outside source
+// or a source GetFlaggedBatchVertexSize refuses.
+uint32_t AppendFlaggedTransformedVertices(uint8_t* destination, const Matrix4x4f& matrix, const BatchVertexSource& source,
+                                          uint32_t firstVertex, uint32_t vertexCount, uint32_t channels, uint32_t flags,
+                                          uint32_t colour);

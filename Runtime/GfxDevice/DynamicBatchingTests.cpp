@@ -67,18 +67,18 @@ TEST(BatchChannels, TexCoordSpanIsFilledAndLayoutsAreJudged)
     EXPECT_EQ(MakeTexCoordChannelsContiguous(0x40u), 0x40u);
 
     VertexChannelsLayout floats;
-    floats.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
-    floats.channels[kShaderChannelColor] = {0, 12, kChannelFormatColor, 1};
+    floats.channels[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 3};
+    floats.channels[kShaderChannelColor] = {0, 12, kVertexFormatColor, 4};
     EXPECT_TRUE(IsVertexLayoutBatchable(floats));
     VertexChannelsLayout halfPosition = floats;
-    halfPosition.channels[kShaderChannelVertex].format = kChannelFormatFloat16;
+    halfPosition.channels[kShaderChannelVertex].format = kVertexFormatFloat16;
     EXPECT_FALSE(IsVertexLayoutBatchable(halfPosition));
     VertexChannelsLayout oddBytes = floats;
-    oddBytes.channels[kShaderChannelTexCoord0] = {0, 16, kChannelFormatFloat16, 1};
+    oddBytes.channels[kShaderChannelTexCoord0] = {0, 16, kVertexFormatFloat16, 1};
     EXPECT_FALSE(IsVertexLayoutBatchable(oddBytes));
 
     VertexChannelsLayout other = floats;
-    other.channels[kShaderChannelColor] = {0, 12, kChannelFormatFloat, 4};
+    other.channels[kShaderChannelColor] = {0, 12, kVertexFormatFloat, 4};
     EXPECT_FALSE(HaveSameTexCoordLayout(floats, other, 0x04u));
     EXPECT_TRUE(HaveSameTexCoordLayout(floats, other, 0x08u));
 }
@@ -138,7 +138,7 @@ TEST(AppendTransformedVertices, InterleavedAndSplitStreamsGiveThePackedLayout)
         BatchVertexSource split = mesh->vertices;
         split.streams[1] = uvStream.data();
         split.strides[1] = 8;
-        split.layout.channels[kShaderChannelTexCoord0] = {1, 0, kChannelFormatFloat, 2};
+        split.layout.channels[kShaderChannelTexCoord0] = {1, 0, kVertexFormatFloat, 2};
         std::vector<uint8_t> outSplit(stride * 4, 0xAB);
         ASSERT_EQ(AppendTransformedVertices(outSplit.data(), m, split, 2, 4, channels), 4u);
         EXPECT_EQ(outSplit, out);
@@ -258,7 +258,7 @@ TEST(ImmediateMode, WithoutAChunkVerticesAndBatchesGoNowhere)
 {
     struct NoChunks : GfxDeviceNull
     {
-        DynamicVBO* CreateDynamicVBO() override { return new DynamicVBO(); }
+        DynamicVBO* CreateDynamicVBO() override { return new EmptyDynamicVBO(); }
     } device;
     GpuProgram program;
     GpuProgram* programs[kShaderTypeCount] = {&program};
@@ -314,6 +314,47 @@ TEST(DynamicBatchMesh, StripsAreJoinedAndVerticesMovedToWorldSpace)
     mesh->ReleaseThreadSafe();
 }
 
+TEST(DynamicBatchMesh, TransformFlagsLayTheBatchOutAsTheBatchingTransformDoes)
+{
+    // Sprite-like vertices (position, uv) with a generated normal (0, 0, -1),
+    // the colour word and a generated tangent: 12 + 12 + 4 + 8 + 16 bytes.
+    Devices d;
+    MeshRecipe recipe;
+    recipe.vertexCount = 3;
+    recipe.indices = {0, 1, 2};
+    recipe.topology = kPrimitiveTriangles;
+    SharedMeshData* mesh = MakeMesh(recipe);
+    const uint32_t flags = 0x2Bu;
+    EXPECT_EQ(GetFlaggedBatchVertexSize(mesh->vertices, 0x8Fu, flags), 52u);
+    d.recording.BeginDynamicBatching(0x8Fu, 0x8Fu, 52, nullptr, 10, 10, kPrimitiveTriangles);
+    d.recording.DynamicBatchMesh(Translation(1, 0, 0), mesh->vertices, 0, 3, mesh->indices.data(), 3, flags, 0xAABBCCDDu);
+    LogCapture log;
+    // Without the flags the same vertices are 20 bytes: refused.
+    d.recording.DynamicBatchMesh(Translation(1, 0, 0), mesh->vertices, 0, 3, mesh->indices.data(), 3);
+    EXPECT_EQ(log.Count(), 1u);
+    d.recording.EndDynamicBatching(0);
+
+    ASSERT_EQ(d.VBO().GetDrawnChunkCount(), 1u);
+    const CPUDynamicVBO::DrawnChunk chunk = d.VBO().GetDrawnChunk(0);
+    ASSERT_EQ(chunk.vertexCount, 3u);
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        const float f = float(i);
+        const float expected[] = {f + 1, 2 * f, 3 * f, 0, 0, -1};
+        for (int k = 0; k < 6; ++k)
+            EXPECT_EQ(FloatAt(chunk, i, 4 * k), expected[k]) << i << " " << k;
+        uint32_t colour;
+        std::memcpy(&colour, chunk.vertices.data() + i * 52 + 24, 4);
+        EXPECT_EQ(colour, 0xAABBCCDDu);
+        EXPECT_EQ(FloatAt(chunk, i, 28), f);
+        EXPECT_EQ(FloatAt(chunk, i, 32), -f);
+        const float tangent[] = {1, 0, 0, -1};
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(FloatAt(chunk, i, 36 + 4 * k), tangent[k]);
+    }
+    mesh->ReleaseThreadSafe();
+}
+
 TEST(DynamicBatchMesh, QuadsAreExpandedAndMeshesBeyondTheBeginMaximaRefused)
 {
     Devices d;
@@ -341,7 +382,7 @@ TEST(DynamicBatchMesh, QuadsAreExpandedAndMeshesBeyondTheBeginMaximaRefused)
 
     // A mesh whose vertices are not the batch's 20 bytes is refused too.
     BatchVertexSource withNormals = mesh->vertices;
-    withNormals.layout.channels[kShaderChannelNormal] = {0, 12, kChannelFormatFloat, 3};
+    withNormals.layout.channels[kShaderChannelNormal] = {0, 12, kVertexFormatFloat, 3};
     LogCapture strideLog;
     d.recording.BeginDynamicBatching(0x0Bu, 0x0Bu, 20, nullptr, 12, 8, kPrimitiveQuads);
     d.recording.DynamicBatchMesh(Matrix4x4f::identity, withNormals, 0, 4, mesh->indices.data(), 4);

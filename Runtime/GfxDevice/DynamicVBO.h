@@ -1,80 +1,210 @@
 // The device's dynamic vertex buffer: geometry streamed anew every frame
-// (immediate mode, dynamic batches, geometry jobs, the GUI). The device keeps
-// one; its frame number advances once per rendered frame.
+// (sprites, canvas batches, immediate mode, dynamic batches, geometry jobs,
+// blits). The device keeps one, made on first use.
 //
-// A user reserves a chunk (GetChunk: room for so many vertices of a stride
-// and so many 16-bit indices), writes through the handle's pointers, releases
-// it with the counts actually written (ReleaseChunk) and only then draws it
-// (DrawChunk): a chunk still being written (geometry jobs, a mapped buffer)
-// is never drawn. Chunks of the device's geometry jobs are released by
-// GfxDevice::FinishPendingDynamicChunk before they are drawn.
+// A producer reserves a chunk (GetChunk: room for so many vertices of a
+// stride and so many 16-bit indices), writes through the handle's pointers,
+// releases it with the counts actually written (ReleaseChunk) and only then
+// draws it (DrawChunk), as often as it likes until the next frame, whole or
+// in sub-ranges. Chunks of the device's geometry jobs are released by
+// GfxDevice::FinishPendingDynamicChunk before they are drawn; GetChunk and
+// DrawChunk run it first, so that the device's own open chunk never overlaps
+// the next one.
 //
-// This base has no storage: GetChunk answers false and the rest does
-// nothing. Back ends make their own kind; the null device uses the CPU one
-// (CPUDynamicVBO.h).
+// Handles live for one frame. Buffers made on the main thread issue
+// main-thread handles, numbered by the main-thread chunk counter within the
+// main frame (AdvanceMainThreadFrame ends it); buffers made on another thread
+// (the render thread) issue render-thread handles, numbered within the render
+// frame that NewFrame starts. A handle of an earlier frame, or one never
+// issued, is renewed by GetChunk and refused by the other operations.
+//
+// The base runs the protocol (handles, records, quad emulation, draw ranges)
+// over four operations its subclasses implement: ReserveVertices,
+// ReserveIndices, CommitChunk and SubmitDraw, with the chunk records they
+// keep (GetChunkRecord). GenericDynamicVBO.h is the one over ordinary device
+// buffers; the null device uses the CPU one (CPUDynamicVBO.h), which keeps
+// its own records and overrides the protocol.
+//
+// The chunks of one buffer are taken, released and drawn on one thread.
 #pragma once
 
+#include "Runtime/Allocator/MemLabel.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/Utilities/DynamicArray.h"
 
+#include <cstddef>
 #include <cstdint>
 
+class GfxBuffer;
+class GfxDevice;
 struct DrawBuffersRange;
-struct VertexChannelsLayout;
 class VertexDeclaration;
 
 // A reserved chunk: where to write, and which chunk it is. 24 bytes.
 struct DynamicVBOChunkHandle
 {
     static constexpr uint32_t kInvalidChunk = 0xFFFFFFFF;
+    // Set in frameWord for handles of render-thread buffers.
+    static constexpr uint32_t kRenderThreadBit = 0x80000000u;
+    static constexpr uint32_t kFrameMask = 0x7FFFFFFFu;
 
-    void* vertices = nullptr;
-    void* indices = nullptr;
-    uint32_t chunk = kInvalidChunk;
-    uint32_t frame = 0;
+    void* vertexData = nullptr;
+    uint16_t* indexData = nullptr;
+    uint32_t id = kInvalidChunk;
+    uint32_t frameWord = 0;
 
-    bool IsValid() const { return chunk != kInvalidChunk; }
+    // Whether the handle was ever issued (it may still be stale).
+    bool IsValid() const { return id != kInvalidChunk; }
     void Reset() { *this = DynamicVBOChunkHandle(); }
 };
 
 static_assert(sizeof(DynamicVBOChunkHandle) == 24, "a chunk handle is two pointers and two words");
 
+// What a buffer keeps of one chunk. Empty records are all zero with
+// topology -1.
+struct DynamicVBOChunkRecord
+{
+    uint8_t indexed = 0;
+    uint32_t stride = 0;
+    // Requested at GetChunk, the counts written after ReleaseChunk.
+    uint32_t vertexCount = 0;
+    uint32_t indexCount = 0;
+    int32_t topology = -1;
+    GfxBuffer* vertexBuffer = nullptr;
+    GfxBuffer* indexBuffer = nullptr;
+    uint32_t vertexByteOffset = 0;
+    uint32_t indexByteOffset = 0;
+};
+
+static_assert(sizeof(DynamicVBOChunkRecord) == 48, "a chunk record is 48 bytes");
+
+// A part of a chunk to draw: the vertex stride of the draw, the first vertex
+// as a byte offset into the chunk's vertices, the vertex count, the first
+// index as a byte offset into the chunk's indices, the index count.
+struct DynamicVBODrawRange
+{
+    uint32_t stride = 0;
+    uint32_t firstVertexByte = 0;
+    uint32_t vertexCount = 0;
+    uint32_t firstIndexByte = 0;
+    uint32_t indexCount = 0;
+};
+
 class DynamicVBO
 {
 public:
-    DynamicVBO();
-    virtual ~DynamicVBO() {}
+    typedef DynamicVBOChunkHandle ChunkHandle;
+    typedef DynamicVBOChunkRecord ChunkRecord;
+    typedef DynamicVBODrawRange DrawRange;
+
+    // Limits of one chunk; a larger request is refused with an error.
+    static constexpr size_t kMaxChunkVertexBytes = 64u * 1024u * 1024u;
+    static constexpr uint32_t kMaxChunkIndices = 16u * 1024u * 1024u;
+    // Draws of up to this many ranges build them on the stack.
+    static constexpr int kStackDrawRanges = 62;
+
+    // device is the executing device whose open dynamic chunk GetChunk and
+    // DrawChunk finish first (none when null). A buffer constructed off the
+    // main thread issues render-thread handles.
+    explicit DynamicVBO(GfxDevice* device = nullptr);
+    virtual ~DynamicVBO();
     DynamicVBO(const DynamicVBO&) = delete;
     DynamicVBO& operator=(const DynamicVBO&) = delete;
 
-    // Starts frame frameNumber: chunks of earlier frames may be reused.
-    virtual void NewFrame(uint32_t frameNumber) { m_FrameNumber = frameNumber; }
-    uint32_t GetFrameNumber() const { return m_FrameNumber; }
-
     // Reserves room for maxVertices vertices of stride bytes and maxIndices
-    // 16-bit indices, to be drawn as topology. On success handle names the
-    // chunk and points at its storage (a pointer is null when its count is
-    // 0); on failure handle is reset and false returned.
+    // 16-bit indices, to be drawn as topology; renews the handle first when
+    // it is stale or was never issued. On success the handle points at the
+    // storage (a pointer is null when its count is 0). When there is no room
+    // an empty chunk is committed, both pointers are null and false returned.
     virtual bool GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t maxIndices, GfxPrimitiveType topology,
-                          DynamicVBOChunkHandle* handle);
+                          ChunkHandle* handle);
     // Ends writing: vertexCount vertices and indexCount indices were written
-    // (each at most what was reserved).
-    virtual void ReleaseChunk(const DynamicVBOChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount);
-    // Draws a released chunk with the shader channels channelMask. layout
-    // may be null when only the declaration is known. Null ranges draw the
-    // whole chunk as one range of its topology.
-    virtual void DrawChunk(const DynamicVBOChunkHandle& handle, uint32_t channelMask, const VertexChannelsLayout* layout,
-                           VertexDeclaration* declaration, const DrawBuffersRange* ranges = nullptr,
-                           int rangeCount = 0);
+    // (counts above the reservation are cut to it, with an error).
+    virtual void ReleaseChunk(const ChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount);
+    // Draws a released chunk for a shader reading requestedChannels, of which
+    // the chunk's vertices hold chunkChannels (the rest come from the
+    // device's default streams). Null ranges draw the whole chunk; the first
+    // range's stride is the stride of the draw. An empty chunk draws nothing.
+    virtual void DrawChunk(const ChunkHandle& handle, uint32_t requestedChannels, uint32_t chunkChannels,
+                           VertexDeclaration* declaration, const DrawRange* ranges = nullptr, int rangeCount = 0);
+    // Called on the executing device once per frame with the main thread's
+    // previous frame number: starts render frame frameIndex + 1.
+    virtual void NewFrame(uint32_t frameIndex);
+    // The record of a handle's chunk, made (as an empty record) when create
+    // is set; null when there is none. The base keeps no records.
+    virtual ChunkRecord* GetChunkRecord(const ChunkHandle& handle, bool create);
 
-    bool IsCreatedOffMainThread() const { return m_OffMainThread; }
+    // Ends the main-thread frame: the main chunk counter restarts at 0 and
+    // the main frame number advances. Returns the frame that ended.
+    static uint32_t AdvanceMainThreadFrame();
+    static uint32_t GetMainThreadFrame();
+    static uint32_t GetRenderThreadFrame();
+
+    // Gives the handle the next chunk id of this buffer's kind and the
+    // current frame word; its pointers become null.
+    void AllocateHandle(ChunkHandle& handle) const;
+    // Issued by a buffer of this kind in the current frame.
+    bool IsHandleValid(const ChunkHandle& handle) const;
+
+    // The frameIndex of the last NewFrame.
+    uint32_t GetFrameNumber() const { return m_FrameNumber; }
+    bool IsCreatedOffMainThread() const { return m_RenderThreadOwned; }
+    bool GetLastChunkSucceeded() const { return m_LastGetChunkSucceeded; }
 
 protected:
-    // A fresh handle: null pointers, the next chunk number of this kind of
-    // buffer (buffers made on the main thread and off it count apart) and
-    // the current frame.
-    DynamicVBOChunkHandle MakeChunkHandle() const;
+    // Room for bytes of vertices (indices) of the handle's chunk, whose
+    // record exists: the write pointer, or null when there is none. The
+    // record receives the buffer.
+    virtual void* ReserveVertices(uint32_t bytes, const ChunkHandle& handle) = 0;
+    virtual void* ReserveIndices(uint32_t bytes, const ChunkHandle& handle) = 0;
+    // Draws the chunk with ranges whose vertex and index places are relative
+    // to the chunk (base vertex or first vertex in bytes).
+    virtual void SubmitDraw(const ChunkHandle& handle, uint32_t requestedChannels, uint32_t chunkChannels,
+                            VertexDeclaration* declaration, DrawBuffersRange* ranges, int rangeCount,
+                            uint32_t stride) = 0;
+    // Places the chunk's vertexCount vertices and indexCount indices in its
+    // buffers and ends their writes.
+    virtual void CommitChunk(const ChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount) = 0;
+    // Whether the device draws quads; when not, quads become triangles at
+    // ReleaseChunk. The graphics caps answer.
+    virtual bool DrawsQuadsNatively() const;
+
+    GfxDevice* m_Device;
+    // Where producers write the indices of quad chunks that are emulated.
+    dynamic_array<uint16_t> m_QuadIndices;
 
 private:
+    void FinishDeviceChunk();
+    // Quads of the record become triangles in new index space; false when
+    // there is no room for them.
+    bool ConvertQuads(const ChunkHandle& handle, ChunkRecord& record);
+    // Commits the chunk as empty: nothing of it is drawn.
+    void CommitEmptyChunk(const ChunkHandle& handle, ChunkRecord& record);
+
     uint32_t m_FrameNumber = 0;
-    bool m_OffMainThread = false;
+    // The id of the emulated quad chunk whose indices are in m_QuadIndices.
+    uint32_t m_OpenQuadChunk = ChunkHandle::kInvalidChunk;
+    bool m_LastGetChunkSucceeded = false;
+    bool m_RenderThreadOwned = false;
+};
+
+// A buffer that has no room at all: what callers get when a back end could
+// not make its own.
+class EmptyDynamicVBO final : public DynamicVBO
+{
+public:
+    EmptyDynamicVBO() : DynamicVBO(nullptr) {}
+    bool GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t maxIndices, GfxPrimitiveType topology,
+                  ChunkHandle* handle) override;
+    void ReleaseChunk(const ChunkHandle&, uint32_t, uint32_t) override {}
+    void DrawChunk(const ChunkHandle&, uint32_t, uint32_t, VertexDeclaration*, const DrawRange*, int) override {}
+
+protected:
+    void* ReserveVertices(uint32_t, const ChunkHandle&) override { return nullptr; }
+    void* ReserveIndices(uint32_t, const ChunkHandle&) override { return nullptr; }
+    void SubmitDraw(const ChunkHandle&, uint32_t, uint32_t, VertexDeclaration*, DrawBuffersRange*, int,
+                    uint32_t) override
+    {
+    }
+    void CommitChunk(const ChunkHandle&, uint32_t, uint32_t) override {}
 };

@@ -36,7 +36,6 @@ int g_GfxDeviceCreationMode = 0;
 // Ids up to 10 are never issued by the counter: the first id is 11.
 std::atomic<uint32_t> s_TextureIDCounter{10};
 std::atomic<uint32_t> s_ComputeBufferIDCounter{0};
-std::atomic<uint32_t> s_DynamicVBOFrame{0};
 
 // Guards the first creation of each device's dynamic vertex buffer.
 Mutex& GetDynamicVBOCreationMutex()
@@ -1216,7 +1215,7 @@ DynamicVBO& GfxDevice::GetDynamicVBO()
         if (vbo == nullptr)
         {
             LogDeviceError("GetDynamicVBO: the device could not create its dynamic vertex buffer");
-            vbo = new DynamicVBO();
+            vbo = new EmptyDynamicVBO();
         }
         m_DynamicVBO.store(vbo, std::memory_order_release);
     }
@@ -1726,7 +1725,7 @@ void ReleaseGfxDeviceFrameJobFences()
 
 uint32_t GetNextDynamicVBOFrameNumber()
 {
-    return s_DynamicVBOFrame.fetch_add(1, std::memory_order_relaxed) + 1;
+    return DynamicVBO::AdvanceMainThreadFrame();
 }
 
 void FinishGfxDeviceFrameWithoutRender()

@@ -217,9 +217,12 @@ public:
                                       GfxPrimitiveType topology);
     // Appends one mesh, transformed by matrix. A mesh that does not fit into
     // what Begin reserved, or whose vertices do not have Begin's stride, is
-    // refused with an error.
+    // refused with an error. Non-zero transformFlags (TransformVertices-
+    // ForBatching.h) lay the vertices out as that routine does, with colour
+    // the word flag 0x02 writes (GetFlaggedBatchVertexSize).
     virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const BatchVertexSource& vertices, uint32_t firstVertex,
-                                  uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount);
+                                  uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
+                                  uint32_t transformFlags = 0, uint32_t colour = 0);
     // Draws the batch with the identity world matrix and transformType.
     virtual void EndDynamicBatching(uint32_t transformType);
     virtual void CountSetPassCall();
@@ -331,6 +334,8 @@ public:
     virtual void PresentBackBuffer() = 0;
     // Presents the back buffer (-1: the device's own choice of interval).
     virtual void PresentFrame(int presentInterval = -1);
+    // Calls NewFrame on the dynamic vertex buffer with the main-thread frame
+    // that ended (GetNextDynamicVBOFrameNumber).
     virtual void NewDynamicVBOFrame(uint32_t frameNumber);
     virtual bool IsValidState() = 0;
     virtual bool HandleInvalidState();
@@ -486,6 +491,9 @@ public:
     virtual RenderSurfaceBase* CreateRenderSurfaceProxy();
     virtual void InitRenderSurfaceProxy(RenderSurfaceHandle& handle, RenderSurfaceBase* surface);
     virtual void FreeRenderSurfaceProxy(RenderSurfaceHandle& handle);
+    // The device's dynamic vertex buffer (GetDynamicVBO makes it once):
+    // back ends over ordinary buffers return CreateGenericDynamicVBO(*this)
+    // (GenericDynamicVBO.h), the null device a CPUDynamicVBO.
     virtual DynamicVBO* CreateDynamicVBO() = 0;
 
     // ---- Render targets and passes -------------------------------------------
@@ -559,6 +567,13 @@ public:
     // for kind 2, 8 otherwise). Null for a kind out of range (logged) or
     // when the buffer cannot be made.
     GfxBuffer* GetDefaultVertexBuffer(GfxDefaultVertexBufferType type, size_t vertexCount, uint32_t& stride);
+    // The same as a stream: (buffer, stride) of kind (0 to 2).
+    VertexStreamSource GetDefaultVertexStream(int kind, size_t vertexCount)
+    {
+        VertexStreamSource stream;
+        stream.buffer = GetDefaultVertexBuffer(static_cast<GfxDefaultVertexBufferType>(kind), vertexCount, stream.stride);
+        return stream;
+    }
 
     bool IsInsideFrame() const { return m_Transforms.GetFrameState().insideFrame; }
     void SetInsideFrame(bool inside) { m_Transforms.GetFrameState().insideFrame = inside; }
@@ -703,7 +718,8 @@ void ReleaseGfxDeviceFrameJobFences();
 // finishes the frame, releases the job fences and starts the next
 // dynamic-VBO frame.
 void FinishGfxDeviceFrameWithoutRender();
-// The next number of the process-wide dynamic-VBO frame counter.
+// Ends the main thread's dynamic-VBO frame (DynamicVBO::AdvanceMainThreadFrame)
+// and answers the frame that ended, which NewDynamicVBOFrame takes.
 uint32_t GetNextDynamicVBOFrameNumber();
 
 // The texture id map: the back end's native texture for an id, or null.

@@ -279,8 +279,8 @@ void GfxDevice::ScheduleDynamicVBOGeometryJobs(JobForEachFunc* job, JobCompletio
     if (vertices != 0 || indices != 0)
         reserved = GetDynamicVBO().GetChunk(stride, static_cast<uint32_t>(vertices), static_cast<uint32_t>(indices),
                                             topology, &out);
-    uint8_t* vertexBase = reserved ? static_cast<uint8_t*>(out.vertices) : nullptr;
-    uint16_t* indexBase = reserved ? static_cast<uint16_t*>(out.indices) : nullptr;
+    uint8_t* vertexBase = reserved ? static_cast<uint8_t*>(out.vertexData) : nullptr;
+    uint16_t* indexBase = reserved ? out.indexData : nullptr;
     uint64_t offset = 0;
     uint64_t indicesBefore = 0;
     for (int i = 0; i < count; ++i)

@@ -43,6 +43,16 @@ VertexChannelsLayout MaskedLayout(const VertexChannelsLayout& layout, uint32_t m
             masked.channels[c] = layout.channels[c];
     return masked;
 }
+
+// The channels a layout holds.
+uint32_t ImmediateLayoutChannels(const VertexChannelsLayout& layout)
+{
+    uint32_t mask = 0;
+    for (int c = 0; c < VertexChannelsLayout::kChannelCount; ++c)
+        if (layout.channels[c].dimension != 0)
+            mask |= 1u << c;
+    return mask;
+}
 } // namespace
 
 // ---- Immediate mode --------------------------------------------------------------
@@ -66,7 +76,7 @@ bool GfxDevice::ReserveImmediateChunk()
         im.chunk.Reset();
         return false;
     }
-    im.writePointer = static_cast<uint8_t*>(im.chunk.vertices);
+    im.writePointer = static_cast<uint8_t*>(im.chunk.vertexData);
     return im.writePointer != nullptr;
 }
 
@@ -85,7 +95,7 @@ void GfxDevice::DrawImmediateChunk()
     DynamicVBO& vbo = GetDynamicVBO();
     vbo.ReleaseChunk(im.chunk, static_cast<uint32_t>(im.vertexCount), 0);
     if (primitives > 0 && shaderReady)
-        vbo.DrawChunk(im.chunk, im.channelMask, &im.layout, declaration);
+        vbo.DrawChunk(im.chunk, im.channelMask, ImmediateLayoutChannels(im.layout), declaration);
     im.chunk.Reset();
     im.writePointer = nullptr;
     im.vertexCount = 0;
@@ -213,13 +223,14 @@ void GfxDevice::BeginDynamicBatching(uint32_t drawChannels, uint32_t sourceChann
     b.chunkValid = GetDynamicVBO().GetChunk(stride, maxVertices, b.maxIndices, chunkTopology, &b.chunk);
     if (b.chunkValid)
     {
-        b.vertexWrite = static_cast<uint8_t*>(b.chunk.vertices);
-        b.indexWrite = static_cast<uint16_t*>(b.chunk.indices);
+        b.vertexWrite = static_cast<uint8_t*>(b.chunk.vertexData);
+        b.indexWrite = b.chunk.indexData;
     }
 }
 
 void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const BatchVertexSource& vertices, uint32_t firstVertex,
-                                 uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount)
+                                 uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
+                                 uint32_t transformFlags, uint32_t colour)
 {
     DynamicBatchingState& b = *m_DynamicBatching;
     if (!b.chunkValid)
@@ -236,7 +247,8 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const BatchVertexSour
                                 vertexCount, indicesNeeded, b.vertices, b.maxVertices, b.indices, b.maxIndices));
         return;
     }
-    const uint32_t written = BuildBatchVertexLayout(vertices.layout, b.sourceChannels, nullptr);
+    const uint32_t written = transformFlags != 0 ? GetFlaggedBatchVertexSize(vertices, b.sourceChannels, transformFlags)
+                                                : BuildBatchVertexLayout(vertices.layout, b.sourceChannels, nullptr);
     if (vertexCount != 0 && written != b.stride)
     {
         LogBatchingError(Format("DynamicBatchMesh: the mesh's batch vertices are %u bytes, the batch's %u", written,
@@ -248,10 +260,16 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const BatchVertexSour
         LogBatchingError("DynamicBatchMesh: no indices given");
         return;
     }
-    if (vertexCount != 0 &&
-        AppendTransformedVertices(b.vertexWrite, matrix, vertices, firstVertex, vertexCount, b.sourceChannels) !=
-            vertexCount)
-        return;
+    if (vertexCount != 0)
+    {
+        const uint32_t appended =
+            transformFlags != 0
+                ? AppendFlaggedTransformedVertices(b.vertexWrite, matrix, vertices, firstVertex, vertexCount,
+                                                   b.sourceChannels, transformFlags, colour)
+                : AppendTransformedVertices(b.vertexWrite, matrix, vertices, firstVertex, vertexCount, b.sourceChannels);
+        if (appended != vertexCount)
+            return;
+    }
 
     uint32_t indicesWritten;
     if (quads)
@@ -274,7 +292,7 @@ void GfxDevice::EndDynamicBatching(uint32_t transformType)
     DynamicVBO& vbo = GetDynamicVBO();
     vbo.ReleaseChunk(b.chunk, b.vertices, b.indices);
     SetWorldMatrixAndType(Matrix4x4f::identity, transformType);
-    vbo.DrawChunk(b.chunk, b.drawChannels, nullptr, b.declaration);
+    vbo.DrawChunk(b.chunk, b.drawChannels, b.sourceChannels, b.declaration);
     b.chunk.Reset();
     b.vertexWrite = nullptr;
     b.indexWrite = nullptr;

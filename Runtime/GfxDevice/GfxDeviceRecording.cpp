@@ -791,11 +791,14 @@ void GfxDeviceRecording::BeginDynamicBatching(uint32_t drawChannels, uint32_t so
 
 void GfxDeviceRecording::DynamicBatchMesh(const Matrix4x4f& matrix, const BatchVertexSource& vertices,
                                           uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices,
-                                          uint32_t indexCount)
+                                          uint32_t indexCount, uint32_t transformFlags, uint32_t colour)
 {
-    Record("DynamicBatchMesh", FmtMatrix(matrix) + ", " + FmtInt(firstVertex) + ", " + FmtInt(vertexCount) + ", " +
-                                   FmtInt(indexCount));
-    m_Inner.DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount);
+    std::string arguments =
+        FmtMatrix(matrix) + ", " + FmtInt(firstVertex) + ", " + FmtInt(vertexCount) + ", " + FmtInt(indexCount);
+    if (transformFlags != 0)
+        arguments += ", " + FmtInt(transformFlags) + ", " + FmtInt(colour);
+    Record("DynamicBatchMesh", arguments);
+    m_Inner.DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount, transformFlags, colour);
     Sync();
 }
 
@@ -2014,13 +2017,27 @@ public:
         m_Owner.Record("DynamicVBO::ReleaseChunk", FmtInt(vertexCount) + ", " + FmtInt(indexCount));
         Inner().ReleaseChunk(handle, vertexCount, indexCount);
     }
-    void DrawChunk(const DynamicVBOChunkHandle& handle, uint32_t channelMask, const VertexChannelsLayout* layout,
-                   VertexDeclaration* declaration, const DrawBuffersRange* ranges, int rangeCount) override
+    void DrawChunk(const DynamicVBOChunkHandle& handle, uint32_t requestedChannels, uint32_t chunkChannels,
+                   VertexDeclaration* declaration, const DrawRange* ranges, int rangeCount) override
     {
-        m_Owner.Record("DynamicVBO::DrawChunk", FmtInt(channelMask) + ", " + FmtInt(rangeCount));
-        Inner().DrawChunk(handle, channelMask, layout, declaration, ranges, rangeCount);
+        m_Owner.Record("DynamicVBO::DrawChunk", FmtInt(requestedChannels) + ", " + FmtInt(rangeCount));
+        Inner().DrawChunk(handle, requestedChannels, chunkChannels, declaration, ranges, rangeCount);
         m_Owner.Sync();
     }
+    ChunkRecord* GetChunkRecord(const DynamicVBOChunkHandle& handle, bool create) override
+    {
+        return Inner().GetChunkRecord(handle, create);
+    }
+
+protected:
+    // The inner buffer runs the protocol.
+    void* ReserveVertices(uint32_t, const ChunkHandle&) override { return nullptr; }
+    void* ReserveIndices(uint32_t, const ChunkHandle&) override { return nullptr; }
+    void SubmitDraw(const ChunkHandle&, uint32_t, uint32_t, VertexDeclaration*, DrawBuffersRange*, int,
+                    uint32_t) override
+    {
+    }
+    void CommitChunk(const ChunkHandle&, uint32_t, uint32_t) override {}
 
 private:
     DynamicVBO& Inner() { return m_Owner.m_Inner.GetDynamicVBO(); }

@@ -132,7 +132,8 @@ public:
                               VertexDeclaration* declaration, uint32_t maxVertices, uint32_t maxIndices,
                               GfxPrimitiveType topology) override;
     void DynamicBatchMesh(const Matrix4x4f& matrix, const BatchVertexSource& vertices, uint32_t firstVertex,
-                          uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount) override;
+                          uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t transformFlags = 0,
+                          uint32_t colour = 0) override;
     void EndDynamicBatching(uint32_t transformType) override;
     void EndGeometryJobFrame() override;
     void FinishPendingDynamicChunk() override;

@@ -147,6 +147,16 @@ T* Carve(uint8_t*& cursor, size_t count)
     cursor += (sizeof(T) * count + 15) & ~size_t(15);
     return result;
 }
+
+// The channels a batch vertex layout holds.
+uint32_t BatchLayoutChannels(const VertexChannelsLayout& layout)
+{
+    uint32_t mask = 0;
+    for (int c = 0; c < VertexChannelsLayout::kChannelCount; ++c)
+        if (layout.channels[c].dimension != 0)
+            mask |= 1u << c;
+    return mask;
+}
 } // namespace
 
 bool CanDynamicBatchMesh(const SharedMeshData& mesh, uint32_t channelMask, uint32_t vertexCount)
@@ -383,11 +393,11 @@ void DynamicBatchRenderNodes(GfxDevice& device, const RenderNode* nodes, const R
             device.FinishPendingDynamicChunk();
             if (chunk.IsValid())
             {
-                DrawBuffersRange range;
-                range.topology = drawnTopology;
+                DynamicVBO::DrawRange range;
+                range.stride = stride;
                 range.indexCount = batchIndices;
                 range.vertexCount = batchVertices;
-                vbo.DrawChunk(chunk, channels, &batchLayout, declaration, &range, 1);
+                vbo.DrawChunk(chunk, channels, BatchLayoutChannels(batchLayout), declaration, &range, 1);
             }
             p = q;
         }

@@ -108,10 +108,11 @@ TEST_F(RenderNodeBatchingTest, DynamicVBOJobsShareOneChunkOfTheLeastCommonStride
         ASSERT_TRUE(chunk.IsValid());
         // 36 bytes, then the second job from 48 (a multiple of 16) to 80: two
         // 48-byte vertices.
-        EXPECT_EQ(static_cast<uint8_t*>(jobs[0].vertices), chunk.vertices);
+        EXPECT_EQ(static_cast<uint8_t*>(jobs[0].vertices), chunk.vertexData);
         EXPECT_EQ(static_cast<uint8_t*>(jobs[1].vertices) - static_cast<uint8_t*>(jobs[0].vertices), 48);
         EXPECT_EQ(jobs[1].indices - jobs[0].indices, 2);
-        DrawBuffersRange range;
+        DynamicVBO::DrawRange range;
+        range.stride = 48;
         range.indexCount = 5;
         range.vertexCount = 2;
         if (!graphicsJobs)
@@ -119,14 +120,14 @@ TEST_F(RenderNodeBatchingTest, DynamicVBOJobsShareOneChunkOfTheLeastCommonStride
             // Drawn while its jobs may still write it: refused. (With
             // graphics jobs a job releases the chunk whenever it is done.)
             LogCapture log;
-            vbo.DrawChunk(chunk, 1, nullptr, nullptr, &range, 1);
+            vbo.DrawChunk(chunk, 1, 1, nullptr, &range, 1);
             EXPECT_EQ(vbo.GetDrawnChunkCount(), 0u);
             EXPECT_TRUE(log.Contains(LogType_Error, "is drawn before it is released"));
         }
         device.FinishPendingDynamicChunk();
         EXPECT_EQ(device.GetGeometryChunksReserved(), 1u);
         EXPECT_EQ(device.GetGeometryChunksReleased(), 1u);
-        vbo.DrawChunk(chunk, 1, nullptr, nullptr, &range, 1);
+        vbo.DrawChunk(chunk, 1, 1, nullptr, &range, 1);
         device.EndGeometryJobFrame();
 
         EXPECT_EQ(state.completions.load(), 1);
@@ -347,20 +348,20 @@ public:
     {
         {
             std::lock_guard<std::mutex> lock(m_Lock);
-            m_Released.push_back(handle.chunk);
+            m_Released.push_back(handle.id);
         }
         CPUDynamicVBO::ReleaseChunk(handle, vertexCount, indexCount);
     }
-    void DrawChunk(const DynamicVBOChunkHandle& handle, uint32_t channelMask, const VertexChannelsLayout* layout,
-                   VertexDeclaration* declaration, const DrawBuffersRange* ranges, int rangeCount) override
+    void DrawChunk(const DynamicVBOChunkHandle& handle, uint32_t channelMask, uint32_t chunkChannels,
+                   VertexDeclaration* declaration, const DrawRange* ranges, int rangeCount) override
     {
         {
             std::lock_guard<std::mutex> lock(m_Lock);
-            if (std::find(m_Released.begin(), m_Released.end(), handle.chunk) == m_Released.end())
+            if (std::find(m_Released.begin(), m_Released.end(), handle.id) == m_Released.end())
                 ++drawsOfOpenChunks;
             ++draws;
         }
-        CPUDynamicVBO::DrawChunk(handle, channelMask, layout, declaration, ranges, rangeCount);
+        CPUDynamicVBO::DrawChunk(handle, channelMask, chunkChannels, declaration, ranges, rangeCount);
     }
 
     int draws = 0;

@@ -6,52 +6,11 @@
 #pragma once
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/GfxDevice/VertexChannelsLayout.h"
+#include "Runtime/GfxDevice/VertexData.h"
 #include "Runtime/Threads/ThreadSharedObject.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
 #include <cstdint>
-
-// Shader channels: bit i of a channel mask is channel i.
-enum ShaderChannel : int32_t
-{
-    kShaderChannelVertex = 0,
-    kShaderChannelNormal = 1,
-    kShaderChannelColor = 2,
-    kShaderChannelTexCoord0 = 3,
-    kShaderChannelTexCoord1 = 4,
-    kShaderChannelTexCoord2 = 5,
-    kShaderChannelTexCoord3 = 6,
-    kShaderChannelTangent = 7,
-    kShaderChannelCount = 8,
-};
-
-// Component formats of a vertex channel. A packed colour is one 32-bit
-// component (dimension 1).
-enum VertexChannelFormat : uint8_t
-{
-    kChannelFormatFloat = 0,
-    kChannelFormatFloat16 = 1,
-    kChannelFormatColor = 2,
-    kChannelFormatUNorm8 = 3,
-    kChannelFormatSNorm8 = 4,
-    kChannelFormatUNorm16 = 5,
-    kChannelFormatSNorm16 = 6,
-    kChannelFormatUInt8 = 7,
-    kChannelFormatSInt8 = 8,
-    kChannelFormatUInt16 = 9,
-    kChannelFormatSInt16 = 10,
-    kChannelFormatUInt32 = 11,
-    kChannelFormatSInt32 = 12,
-    kChannelFormatCount = 13,
-};
-
-// Bytes of one component of format; 0 for an unknown format.
-inline uint32_t GetChannelFormatSize(uint32_t format)
-{
-    static const uint8_t kSizes[kChannelFormatCount] = {4, 2, 4, 1, 1, 2, 2, 1, 1, 2, 2, 4, 4};
-    return format < kChannelFormatCount ? kSizes[format] : 0;
-}
 
 // Vertices as the CPU sees them: up to four interleaved streams described by
 // one channel layout. A channel is present when its dimension is not 0.

@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/BlitterConverter.h"
 
+#include "Runtime/Graphics/ImageScaling.h"
+
 #include <cstring>
 
 namespace
@@ -25,9 +27,15 @@ bool BlitConverterHasSlot(TextureFormat f)
 
 BlitFunction GetBlitFunction(TextureFormat source, TextureFormat destination, int kind)
 {
-    if (kind != 0 || !BlitConverterHasSlot(source) || !BlitConverterHasSlot(destination))
+    if (!BlitConverterHasSlot(source) || !BlitConverterHasSlot(destination))
         return nullptr;
-    return GetDirectBlitConverter(source, destination);
+    switch (kind)
+    {
+        case 0: return GetDirectBlitConverter(source, destination);
+        case 1: return GetPointScaler(static_cast<int>(GetBlitterFormatDesc(source).bytesPerPixel));
+        case 2: return GetBilinearScaler(source);
+        default: return nullptr;
+    }
 }
 
 BlitConverter GetFormatConverter(TextureFormat source, TextureFormat destination)

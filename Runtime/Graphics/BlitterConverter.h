@@ -22,8 +22,8 @@ struct BlitConverter
 // Kind 0: the direct converter between two of the blitter's integer formats
 // (Luminance8, Alpha8, RGB565, RGB24, ARGB1555, ARGB4444, ARGB32, BGR24,
 // ABGR32, RGBA4444, BGRA32, RGBA32), null when absent or for any other
-// format. The scaler kinds (1 point, 2 bilinear) and any other kind answer
-// null here.
+// format. Kind 1 is the point scaler for the source's pixel size, kind 2 the
+// source's bilinear scaler (none for ARGB1555); any other kind is null.
 BlitFunction GetBlitFunction(TextureFormat source, TextureFormat destination, int kind);
 
 BlitConverter GetFormatConverter(TextureFormat source, TextureFormat destination);

@@ -66,5 +66,9 @@ TEST(BlitterConverter, DirectTableLookup)
     for (int s : formats)
         for (int d : formats)
             direct += GetBlitFunction(s, d, 0) != nullptr;
-    EXPECT_EQ(direct, 39);
+    // Every row of the converter table, RGBA32 into ARGB32 and ABGR32
+    // included (without them RGBA32 had no way into the ARGB32 chain).
+    EXPECT_EQ(direct, 41);
+    EXPECT_NE(GetBlitFunction(kTexFormatRGBA32, kTexFormatARGB32, 0), nullptr);
+    EXPECT_TRUE(GetFormatConverter(kTexFormatRGBA32, kTexFormatRGB565).CanConvert());
 }

@@ -44,6 +44,8 @@ TEST(BlitterIntegerConverters, PixelsWorkedByHand)
         {kTexFormatARGB1555, kTexFormatRGBA32, {0x1F, 0x00}, {0, 0, 255, 0}},
         {kTexFormatRGBA32, kTexFormatARGB1555, {0xF8, 0x00, 0x08, 0x80}, {0x01, 0xFC}},
         {kTexFormatARGB32, kTexFormatRGBA32, {1, 2, 3, 4}, {2, 3, 4, 1}},
+        {kTexFormatRGBA32, kTexFormatARGB32, {2, 3, 4, 1}, {1, 2, 3, 4}},
+        {kTexFormatRGBA32, kTexFormatABGR32, {2, 3, 4, 1}, {1, 4, 3, 2}},
         {kTexFormatARGB32, kTexFormatBGRA32, {1, 2, 3, 4}, {4, 3, 2, 1}},
         {kTexFormatARGB32, kTexFormatABGR32, {1, 2, 3, 4}, {1, 4, 3, 2}},
         {kTexFormatBGRA32, kTexFormatABGR32, {4, 3, 2, 1}, {1, 4, 3, 2}},

@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/BlitterConverter.h"
 #include "Runtime/Graphics/BlitterFloatConverters.h"
 #include "Runtime/Graphics/ETCDecoder.h"
+#include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/PVRTCDecoder.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -187,66 +188,32 @@ bool DecompressTextureImage(TextureFormat format, int width, int height, const u
 
 namespace
 {
-// A row conversion between two uncompressed formats: a copy, one blitter
-// step, or two steps through an ARGB32 row.
-struct TexConvertRows
-{
-    bool copy = false;
-    BlitConverter integer;
-    BlitFunction floatStep = nullptr;
-    BlitConverter firstInteger, secondInteger;
-    BlitFunction firstFloat = nullptr, secondFloat = nullptr;
-    bool twoSteps = false;
-    std::vector<uint8_t> row;
-
-    bool Prepare(TextureFormat source, TextureFormat destination)
-    {
-        if (source == destination)
-            return copy = true;
-        integer = GetFormatConverter(source, destination);
-        if (integer.CanConvert())
-            return true;
-        if ((floatStep = GetFloatBlitFunction(source, destination)) != nullptr)
-            return true;
-        firstInteger = GetFormatConverter(source, kTexFormatARGB32);
-        firstFloat = firstInteger.CanConvert() ? nullptr : GetFloatBlitFunction(source, kTexFormatARGB32);
-        secondInteger = GetFormatConverter(kTexFormatARGB32, destination);
-        secondFloat = secondInteger.CanConvert() ? nullptr : GetFloatBlitFunction(kTexFormatARGB32, destination);
-        twoSteps = (firstInteger.CanConvert() || firstFloat) && (secondInteger.CanConvert() || secondFloat);
-        return twoSteps;
-    }
-
-    void Step(BlitConverter& converter, BlitFunction function, uint8_t* dst, const uint8_t* src, int width)
-    {
-        BlitSpan span = {};
-        span.dst = dst;
-        span.src = src;
-        span.count = uint64_t(width);
-        if (function)
-            function(span);
-        else
-            RunBlitConverter(converter, span);
-    }
-
-    void Run(uint8_t* dst, const uint8_t* src, int width, size_t copyBytes)
-    {
-        if (copy)
-            memcpy(dst, src, copyBytes);
-        else if (!twoSteps)
-            Step(integer, floatStep, dst, src, width);
-        else
-        {
-            row.resize(size_t(width) * 4);
-            Step(firstInteger, firstFloat, row.data(), src, width);
-            Step(secondInteger, secondFloat, dst, row.data(), width);
-        }
-    }
-};
-
 int64_t TexConvertRowBytes(int width, GraphicsFormat format)
 {
     const GraphicsFormatDesc& desc = GetGraphicsFormatDesc(format);
     return desc.blockWidth == 0 ? 0 : int64_t(width) * desc.blockSize / desc.blockWidth;
+}
+
+bool TexConvertIsFloat(TextureFormat format)
+{
+    return IsFloatFormat(format) || IsHalfFormat(format);
+}
+
+// Whether the image blitter converts between the two formats: integer pairs
+// through the row converters, float and half pairs through the float ones,
+// mixed pairs through ARGB32.
+bool TexConvertCanBlit(TextureFormat from, TextureFormat to)
+{
+    if (from == 0 || to == 0 || GetBytesPerPixel(from) == 0 || GetBytesPerPixel(to) == 0)
+        return false;
+    if (from == to)
+        return true;
+    const bool floatFrom = TexConvertIsFloat(from), floatTo = TexConvertIsFloat(to);
+    if (floatFrom && floatTo)
+        return GetFloatBlitFunction(from, to) != nullptr;
+    if (!floatFrom && !floatTo)
+        return GetFormatConverter(from, to).CanConvert();
+    return true;
 }
 
 // Converts slices uncompressed images; the caller has checked the sizes.
@@ -254,22 +221,20 @@ bool TexConvertUncompressed(GraphicsFormat source, const uint8_t* src, GraphicsF
                             int dstRowBytes, int width, int height, int slices)
 {
     const TextureFormat from = GetTextureFormat(source), to = GetTextureFormat(destination);
-    TexConvertRows rows;
-    if (from == 0 || to == 0 || GetBytesPerPixel(from) == 0 || GetBytesPerPixel(to) == 0 || !rows.Prepare(from, to))
+    const int64_t srcRowBytes = TexConvertRowBytes(width, source);
+    if (!TexConvertCanBlit(from, to) || srcRowBytes > INT32_MAX)
     {
         LogTexDecompressError("Cannot convert an image from graphics format %u to %u", unsigned(source),
                               unsigned(destination));
         return false;
     }
-    const int64_t srcRowBytes = TexConvertRowBytes(width, source);
     const int64_t srcSlice = ComputeTextureSize(width, height, source);
     const int64_t dstSlice = ComputeTextureSize(width, height, destination);
-    const size_t copyBytes = size_t(std::min<int64_t>(srcRowBytes, int64_t(width) * GetBytesPerPixel(to)));
     for (int s = 0; s < slices; ++s)
     {
-        for (int y = 0; y < height; ++y)
-            rows.Run(dst + size_t(y) * size_t(dstRowBytes), src + size_t(y) * size_t(srcRowBytes), width,
-                     copyBytes);
+        const ImageReference sourceImage(width, height, int(srcRowBytes), from, const_cast<uint8_t*>(src));
+        const ImageReference destinationImage(width, height, dstRowBytes, to, dst);
+        destinationImage.BlitImage(sourceImage);
         src += srcSlice;
         dst += dstSlice;
     }

@@ -1,48 +1,32 @@
 // The ETC, ETC2 and EAC decoders against Mesa's: blocks of every mode are
-// uploaded as compressed textures into a GLES 3 context of the software
-// rasteriser, fetched texel by texel into a framebuffer and read back.
+// uploaded as compressed textures into the GLES 3 test context of the
+// software rasteriser, fetched texel by texel into a framebuffer and read
+// back.
 
 #include "Runtime/Graphics/TextureDecompression.h"
 
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
+#include "Platform/EAGL/Testing/GLESTestContext.h"
+
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace
 {
-// A surfaceless EGL display with a GLES 3 context current on this thread,
-// and a program that copies texel (x, y) of texture unit 0 to pixel (x, y).
+// The program that copies texel (x, y) of texture unit 0 to pixel (x, y),
+// made in the current GLES 3 context.
 class ETCOracleContext
 {
 public:
     ETCOracleContext()
     {
-        auto getPlatformDisplay =
-            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-        if (getPlatformDisplay)
-            m_Display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (m_Display == EGL_NO_DISPLAY || !eglInitialize(m_Display, nullptr, nullptr))
-        {
-            m_Error = "no surfaceless EGL display";
-            return;
-        }
-        eglBindAPI(EGL_OPENGL_ES_API);
-        const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_NONE};
-        m_Context = eglCreateContext(m_Display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
-        if (m_Context == EGL_NO_CONTEXT || !eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_Context))
-        {
-            m_Error = "no GLES 3 context";
-            return;
-        }
         const char* vertex = "#version 300 es\n"
                              "void main() {\n"
                              "  vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));\n"
@@ -54,9 +38,13 @@ public:
                                "out vec4 color;\n"
                                "void main() { color = texelFetch(tex, ivec2(gl_FragCoord.xy), 0); }\n";
         m_Program = glCreateProgram();
-        glAttachShader(m_Program, Compile(GL_VERTEX_SHADER, vertex));
-        glAttachShader(m_Program, Compile(GL_FRAGMENT_SHADER, fragment));
+        const GLuint vertexShader = Compile(GL_VERTEX_SHADER, vertex);
+        const GLuint fragmentShader = Compile(GL_FRAGMENT_SHADER, fragment);
+        glAttachShader(m_Program, vertexShader);
+        glAttachShader(m_Program, fragmentShader);
         glLinkProgram(m_Program);
+        glDeleteShader(vertexShader);
+        glDeleteShader(fragmentShader);
         GLint linked = 0;
         glGetProgramiv(m_Program, GL_LINK_STATUS, &linked);
         if (!linked)
@@ -66,15 +54,8 @@ public:
 
     ~ETCOracleContext()
     {
-        if (m_Context != EGL_NO_CONTEXT)
-        {
-            glDeleteVertexArrays(1, &m_VertexArray);
-            glDeleteProgram(m_Program);
-            eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-            eglDestroyContext(m_Display, m_Context);
-        }
-        // The display stays initialised: terminating it unloads Mesa's
-        // driver, whose remaining allocations would then look leaked.
+        glDeleteVertexArrays(1, &m_VertexArray);
+        glDeleteProgram(m_Program);
     }
 
     const std::string& Error() const { return m_Error; }
@@ -130,8 +111,6 @@ private:
         return shader;
     }
 
-    EGLDisplay m_Display = EGL_NO_DISPLAY;
-    EGLContext m_Context = EGL_NO_CONTEXT;
     GLuint m_Program = 0;
     GLuint m_VertexArray = 0;
     std::string m_Error;
@@ -289,27 +268,24 @@ std::string ETCOracleFirstDifference(const std::vector<uint8_t>& ours, const std
     return "";
 }
 
-class TextureDecompressionGL : public ::testing::Test
+class TextureDecompressionGL : public GLESTestContext
 {
 protected:
-    static void SetUpTestSuite()
+    void SetUp() override
     {
-        // The software rasteriser draws on this thread alone.
-        setenv("LP_NUM_THREADS", "0", 1);
-        setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-        s_Context = new ETCOracleContext();
+        GLESTestContext::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        m_Oracle = std::make_unique<ETCOracleContext>();
+        ASSERT_EQ(m_Oracle->Error(), "");
     }
-    static void TearDownTestSuite()
+    void TearDown() override
     {
-        delete s_Context;
-        s_Context = nullptr;
+        m_Oracle.reset();
+        GLESTestContext::TearDown();
     }
-    void SetUp() override { ASSERT_EQ(s_Context->Error(), ""); }
 
-    static ETCOracleContext* s_Context;
+    std::unique_ptr<ETCOracleContext> m_Oracle;
 };
-
-ETCOracleContext* TextureDecompressionGL::s_Context = nullptr;
 } // namespace
 
 TEST_F(TextureDecompressionGL, EveryModeOfEveryKindDecodesAsMesaDoes)
@@ -319,7 +295,7 @@ TEST_F(TextureDecompressionGL, EveryModeOfEveryKindDecodesAsMesaDoes)
         SCOPED_TRACE(c.name);
         const int width = 32, height = 32;
         const std::vector<uint8_t> data = ETCOracleBlocks(c, width, height, uint32_t(c.format * 31 + c.mode));
-        const std::vector<uint8_t> expected = s_Context->Decode(c.glFormat, width, height, data);
+        const std::vector<uint8_t> expected = m_Oracle->Decode(c.glFormat, width, height, data);
         ASSERT_EQ(expected.size(), size_t(width) * height * 4);
         std::vector<uint8_t> ours(expected.size(), 0xCD);
         ASSERT_TRUE(DecompressTextureImage(c.format, width, height, data.data(), data.size(), width, height,
@@ -339,7 +315,7 @@ TEST_F(TextureDecompressionGL, ImagesOfPartialBlocksDecodeAsMesaDoes)
             SCOPED_TRACE(std::string(c.name) + " " + std::to_string(size[0]) + "x" + std::to_string(size[1]));
             const int width = size[0], height = size[1];
             const std::vector<uint8_t> data = ETCOracleBlocks(c, width, height, uint32_t(width * 7 + c.format));
-            const std::vector<uint8_t> expected = s_Context->Decode(c.glFormat, width, height, data);
+            const std::vector<uint8_t> expected = m_Oracle->Decode(c.glFormat, width, height, data);
             ASSERT_EQ(expected.size(), size_t(width) * height * 4);
             std::vector<uint8_t> ours(expected.size(), 0xCD);
             ASSERT_TRUE(DecompressTextureImage(c.format, width, height, data.data(), data.size(), width, height,

@@ -26,6 +26,7 @@
 #include "Runtime/ParticleSystem/IParticleSystem.h"
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderTimeParameters.h"
 #include "Runtime/Threads/BackgroundWorker.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Threads/Thread.h"
@@ -567,8 +568,23 @@ void PlayerLoopEmitCanvasGeometry()
     InvokeCanvasEmitSteps();
 }
 
+void SetFrameTimeShaderParameters()
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return;
+    if (const TimeManager* time = GetTimeManager())
+        SetTimeShaderParameters(*device, float(time->GetTimeSinceLevelLoad()), time->GetDeltaTime(),
+                                time->GetSmoothDeltaTime());
+    else
+        SetTimeShaderParameters(*device, 0.0f, 0.0f, 0.0f);
+}
+
 void PlayerLoopRenderFrame()
 {
+    // Cameras write the time again before each renders; a frame that renders
+    // no camera (the batch-mode player's) still gets the frame's time.
+    SetFrameTimeShaderParameters();
     if (IsFrameRenderingEnabled() && !IsBatchmode())
         RenderAllDisplays(false);
 }

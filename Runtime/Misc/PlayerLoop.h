@@ -130,8 +130,14 @@ void PlayerLoopUpdateAllRenderers();
 void PlayerLoopProcessSendMessages();
 // Slot 95: InvokeCanvasEmitSteps.
 void PlayerLoopEmitCanvasGeometry();
-// Slot 96, when rendering and not in batch mode: RenderAllDisplays (false).
+// Slot 96: the frame's time vectors for the shaders
+// (SetFrameTimeShaderParameters), in every frame, rendered or not; then,
+// when rendering and not in batch mode, RenderAllDisplays (false).
 void PlayerLoopRenderFrame();
+// Writes the shaders' time vectors into the device from the time manager's
+// time since the level load, delta time and smoothed delta time (zeros
+// without a time manager); nothing without a device.
+void SetFrameTimeShaderParameters();
 // Slot 97, when rendering in batch mode: clears the cameras' intermediate
 // renderers.
 void PlayerLoopBatchModeRenderUpdate();

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
@@ -370,6 +372,45 @@ TEST_F(PlayerLoopTest, AFrameOfDefaultStepsDrivesTheManagersWithoutDeviceOrScene
     EXPECT_FALSE(m_Input->GetKeyDown(keyA));
     EXPECT_TRUE(m_Input->GetKey(keyA));
     EXPECT_EQ(log.Count(), 0u);
+}
+
+// The batch-mode player renders no camera, yet each frame gives the shaders
+// the frame's time ("_Time", "_SinTime", "_CosTime", "_PiTime",
+// "dorod_DeltaTime": built-in vectors 73 to 77).
+TEST_F(PlayerLoopTest, EveryFrameWritesTheTimeVectorsEvenWithoutRendering)
+{
+    RecordingDevice device;
+    SetGfxDevice(&device);
+    InitializeDefaultPlayerLoopCallbacks();
+    SetIsBatchmode(true);
+    SetFrameRenderingEnabled(false);
+    BuiltinShaderValues& values = device.GetBuiltinParamValues();
+    float previousTime = -1.0f;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        for (int i = kShaderVecTime; i < kShaderVecTime + 5; ++i)
+            values.vectors[i] = Vector4f(-7.0f, -7.0f, -7.0f, -7.0f);
+        values.dirty = false;
+        g_Now += 0.25;
+        PlayerLoop();
+        EXPECT_TRUE(values.dirty);
+        const float t = float(m_Time->GetTimeSinceLevelLoad());
+        const float dt = std::min(std::max(m_Time->GetDeltaTime(), 0.005f), 0.2f);
+        const Vector4f& time = values.vectors[kShaderVecTime];
+        EXPECT_FLOAT_EQ(time.x, t / 20.0f);
+        EXPECT_FLOAT_EQ(time.y, t);
+        EXPECT_FLOAT_EQ(time.w, 3.0f * t);
+        EXPECT_NEAR(values.vectors[kShaderVecTime + 1].w, std::sin(double(t)), 1e-5);
+        EXPECT_NEAR(values.vectors[kShaderVecTime + 2].w, std::cos(double(t)), 1e-5);
+        EXPECT_NEAR(values.vectors[kShaderVecTime + 3].x, std::fmod(double(t), 3.1415927), 1e-5);
+        EXPECT_FLOAT_EQ(values.vectors[kShaderVecTime + 4].x, dt);
+        EXPECT_FLOAT_EQ(values.vectors[kShaderVecTime + 4].y, 1.0f / dt);
+        // The clock moved, so each frame's time is its own.
+        EXPECT_GT(t, previousTime);
+        previousTime = t;
+    }
+    EXPECT_GT(previousTime, 0.0f);
 }
 
 TEST_F(PlayerLoopTest, InputIsResetOnlyWhenTheTextFieldFlagRoseDuringTheFrame)

@@ -14,14 +14,76 @@
 
 namespace
 {
-// Names compare by unsigned bytes (std::string's order); lookups by
-// string_view take no allocation.
+// FNV-1a over the bytes, measuring the name in the same pass.
+inline uint32_t HashShaderKeyword(const char* name, uint32_t& length)
+{
+    uint32_t hash = 2166136261u;
+    const char* p = name;
+    for (; *p != '\0'; ++p)
+        hash = (hash ^ uint8_t(*p)) * 16777619u;
+    length = uint32_t(p - name);
+    return hash;
+}
+
+// The names in byte order (std::string's order, that of the limit message),
+// and beside them a fixed hash index by which a registered name is found with
+// one hash and, as a rule, one comparison: the path every material and pass
+// takes. Both are changed under the writer lock only.
 struct ShaderKeywordRegistry
 {
-    ReadWriteSpinLock lock;
-    std::map<std::string, int, std::less<>> indices;
+    // Twice the capacity, so that probe chains stay short when full.
+    static constexpr uint32_t kSlotCount = 2 * kMaxShaderKeywords;
+
+    // Every lookup writes the lock word; the names it reads lie on other
+    // cache lines, so that readers on other cores do not lose them to each
+    // lock and unlock.
+    alignas(64) ReadWriteSpinLock lock;
+    alignas(64) std::map<std::string, int, std::less<>> indices;
     // The name of each index, pointing into the map's keys (nodes never move).
     std::vector<const char*> names;
+    // Index + 1 of the name in each slot (0: empty), and each index's hash
+    // and length.
+    uint16_t slots[kSlotCount] = {};
+    uint32_t hashes[kMaxShaderKeywords] = {};
+    uint32_t lengths[kMaxShaderKeywords] = {};
+
+    // The index of a registered name, or -1. Under either lock.
+    int Find(const char* name, uint32_t length, uint32_t hash) const
+    {
+        for (uint32_t slot = hash & (kSlotCount - 1);; slot = (slot + 1) & (kSlotCount - 1))
+        {
+            const int stored = slots[slot];
+            if (stored == 0)
+                return -1;
+            const int index = stored - 1;
+            if (hashes[index] == hash && lengths[index] == length &&
+                std::memcmp(names[size_t(index)], name, length) == 0)
+                return index;
+        }
+    }
+
+    // Under the writer lock, with fewer than kMaxShaderKeywords names.
+    int Add(std::string&& copy, uint32_t length, uint32_t hash)
+    {
+        const int index = int(names.size());
+        auto inserted = indices.emplace(std::move(copy), index).first;
+        names.push_back(inserted->first.c_str());
+        hashes[index] = hash;
+        lengths[index] = length;
+        uint32_t slot = hash & (kSlotCount - 1);
+        while (slots[slot] != 0)
+            slot = (slot + 1) & (kSlotCount - 1);
+        slots[slot] = uint16_t(index + 1);
+        return index;
+    }
+
+    void Clear()
+    {
+        names.clear();
+        names.shrink_to_fit();
+        indices.clear();
+        std::memset(slots, 0, sizeof(slots));
+    }
 };
 
 ShaderKeywordRegistry& KeywordRegistry()
@@ -89,33 +151,29 @@ int ShaderKeywordMap::Create(const char* name)
     if (name == nullptr || name[0] == '\0')
         return kInvalidShaderKeyword;
     ShaderKeywordRegistry& registry = KeywordRegistry();
-    const std::string_view key(name);
+    uint32_t length = 0;
+    const uint32_t hash = HashShaderKeyword(name, length);
     {
         ReadSpinLockScope read(registry.lock);
-        auto found = registry.indices.find(key);
-        if (found != registry.indices.end())
-            return found->second;
+        const int found = registry.Find(name, length, hash);
+        if (found >= 0)
+            return found;
         if (registry.names.size() >= size_t(kMaxShaderKeywords))
         {
             LogShaderKeywordLimit(registry, name);
             return kInvalidShaderKeyword;
         }
     }
-    std::string copy(key);
+    std::string copy(name, length);
     bool full = false;
     {
         WriteSpinLockScope write(registry.lock);
-        auto found = registry.indices.find(key);
-        if (found != registry.indices.end())
-            return found->second;
+        const int found = registry.Find(name, length, hash);
+        if (found >= 0)
+            return found;
         // Another thread may have filled the registry since the read above.
         if (registry.names.size() < size_t(kMaxShaderKeywords))
-        {
-            const int index = int(registry.names.size());
-            auto inserted = registry.indices.emplace(std::move(copy), index).first;
-            registry.names.push_back(inserted->first.c_str());
-            return index;
-        }
+            return registry.Add(std::move(copy), length, hash);
         full = true;
     }
     if (full)
@@ -147,9 +205,7 @@ void ShaderKeywordMap::Cleanup()
     ShaderKeywordRegistry& registry = KeywordRegistry();
     {
         WriteSpinLockScope write(registry.lock);
-        registry.names.clear();
-        registry.names.shrink_to_fit();
-        registry.indices.clear();
+        registry.Clear();
     }
     std::lock_guard<std::mutex> guard(gShaderKeywordLimitMutex);
     gShaderKeywordLimitMessages.clear();

@@ -42,12 +42,13 @@ TEST(ShaderLabRuntime, ErrorListsKeepEveryRecord)
     RecordShaderUsingErrorShader(5);
     ShaderErrorQueue::QueueResetToDefault(5);
     ShaderErrorQueue::QueueSubShaderRecheck(9);
+    ShaderErrorQueue::QueueSubShaderRecheck(static_cast<const Shader*>(nullptr));
     EXPECT_EQ(GetShadersUsingErrorShader(), (std::vector<int32_t>{5, 5}));
-    EXPECT_EQ(GetShadersWithRemovedVariants(), (std::vector<int32_t>{9}));
+    EXPECT_EQ(GetShadersWithRemovedVariants(), (std::vector<int32_t>{9, 0}));
     std::vector<int32_t> errors, removed;
     TakeShaderErrorLists(errors, removed);
     EXPECT_EQ(errors, (std::vector<int32_t>{5, 5}));
-    EXPECT_EQ(removed, (std::vector<int32_t>{9}));
+    EXPECT_EQ(removed, (std::vector<int32_t>{9, 0}));
     EXPECT_TRUE(GetShadersUsingErrorShader().empty());
     EXPECT_TRUE(GetShadersWithRemovedVariants().empty());
 }

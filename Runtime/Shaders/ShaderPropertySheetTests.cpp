@@ -93,7 +93,7 @@ TEST_F(ShaderPropertyTest, NamesInternWithBuiltinTags)
     EXPECT_STREQ(a.GetName(), "_SheetTestA");
     // The per-draw matrices are not device values: plain names.
     EXPECT_FALSE(ShaderLab_Property("dorod_ObjectToWorld").IsBuiltin());
-    EXPECT_EQ(ShaderLab_Property("").index, -1);
+    EXPECT_EQ(ShaderLab_Property("").index, 0);
     EXPECT_EQ(ShaderLab_Property(nullptr).index, -1);
     EXPECT_STREQ(FastPropertyName::GetName(-1), "<noninit>");
     EXPECT_STREQ(FastPropertyName::GetName(0x3FFFFFFF), "<noninit>");

@@ -3,10 +3,12 @@
 // reader and, through the class's generated type tree, by the tolerant
 // reader in stored order and in reverse order with conversions. Whatever the
 // bytes, both end without touching memory outside the input and hold no
-// more elements than the input has bytes.
+// more elements than the input has bytes; the vertex data's streams lie
+// inside its buffer.
 #include "Tools/Fuzz/FuzzSupport.h"
 
 #include "Runtime/BaseClasses/TypeRecord.h"
+#include "Runtime/Graphics/VertexDataTransfer.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/SafeBinaryReader.h"
 #include "Runtime/Serialize/SerializeTraitsContainers.h"
@@ -42,9 +44,11 @@ struct Fields
             transfer.Transfer(guid, "guid");
             transfer.Transfer(hash, "hash");
             transfer.Transfer(stream, "stream");
+            transfer.Transfer(vertices, "vertices");
         }
         else
         {
+            transfer.Transfer(vertices, "vertices");
             transfer.Transfer(stream, "stream");
             transfer.Transfer(hash, "hash");
             transfer.Transfer(guid, "guid");
@@ -67,6 +71,7 @@ struct Fields
     GUID guid;
     Hash128 hash;
     StreamingInfo stream;
+    VertexData vertices;
 
     // The largest container: each count is checked against the bytes left
     // where it is read, so none exceeds the input (a read past the end
@@ -78,6 +83,19 @@ struct Fields
         for (const auto& inner : nested)
             largest = std::max(largest, inner.size());
         return largest;
+    }
+
+    // Every stream of the vertex data lies inside its buffer.
+    bool VerticesInsideBuffer() const
+    {
+        for (int s = 0; s < kMaxVertexStreams; ++s)
+        {
+            const StreamInfo& info = vertices.GetStream(s);
+            if (info.channelMask != 0 &&
+                info.offset + uint64_t(info.stride) * vertices.GetVertexCount() > vertices.GetDataSize())
+                return false;
+        }
+        return vertices.GetDataSize() <= size_t(1) << 32 && (vertices.GetDataSize() == 0 || vertices.GetDataPtr() != nullptr);
     }
 };
 
@@ -109,6 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         object.Transfer(reader);
         reader.GetCachedReader().End();
         DOROD_FUZZ_CHECK(object.LargestContainer() <= size);
+        DOROD_FUZZ_CHECK(object.VerticesInsideBuffer());
     }
     for (uint32_t flags : {0u, static_cast<uint32_t>(kSwapEndianess)})
     {
@@ -118,6 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         reader.TransferRoot(inOrder);
         reader.End();
         DOROD_FUZZ_CHECK(inOrder.LargestContainer() <= size);
+        DOROD_FUZZ_CHECK(inOrder.VerticesInsideBuffer());
 
         Fields<true, int64_t> converted;
         SafeBinaryReader other(flags, kMemDefault);
@@ -125,6 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         other.TransferRoot(converted);
         other.End();
         DOROD_FUZZ_CHECK(converted.LargestContainer() <= size);
+        DOROD_FUZZ_CHECK(converted.VerticesInsideBuffer());
     }
     return 0;
 }

@@ -54,11 +54,11 @@ inline SharedMeshData* MakeMesh(const MeshRecipe& recipe)
     source.streams[0] = mesh->vertexBytes.data();
     source.strides[0] = stride;
     source.vertexCount = recipe.vertexCount;
-    source.layout.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    source.layout.channels[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 3};
     if (recipe.normals)
-        source.layout.channels[kShaderChannelNormal] = {0, 12, kChannelFormatFloat, 3};
+        source.layout.channels[kShaderChannelNormal] = {0, 12, kVertexFormatFloat, 3};
     source.layout.channels[kShaderChannelTexCoord0] = {0, static_cast<uint8_t>(recipe.normals ? 24 : 12),
-                                                       kChannelFormatFloat, 2};
+                                                       kVertexFormatFloat, 2};
     mesh->indices.assign(recipe.indices.data(), recipe.indices.data() + recipe.indices.size());
     SubMeshRange sub;
     sub.indexCount = static_cast<uint32_t>(recipe.indices.size());
