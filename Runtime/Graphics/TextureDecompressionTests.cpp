@@ -214,7 +214,7 @@ TEST(PVRTCDecoder, OnePixelImageReadsTwoByTwoBlocksAndWritesOnePixel)
     EXPECT_EQ(TexDecAt(out, 1, 0, 0), (TexDecPixel{63, 0, 0, 255}));
 }
 
-TEST(TextureDecompression, ETCBlocksWriteOnlyThePixelsInsideTheDestination)
+TEST(TextureDecompression, BlocksWriteOnlyThePixelsInsideTheDestination)
 {
     // 6 x 6 pixels are 2 x 2 blocks; a destination 6 wide takes 6 x 6.
     std::vector<uint8_t> data(4 * 8);
@@ -244,6 +244,19 @@ TEST(TextureDecompression, ETCBlocksWriteOnlyThePixelsInsideTheDestination)
     EXPECT_TRUE(std::equal(first.begin(), first.end(), small.begin()));
     for (size_t i = 64; i < small.size(); ++i)
         ASSERT_EQ(small[i], 0xCD) << i;
+
+    // PVRTC writes the pixels inside both the image and the destination.
+    std::vector<uint8_t> pvrtc(64);
+    for (size_t i = 0; i < pvrtc.size(); ++i)
+        pvrtc[i] = uint8_t(i * 53 + 1);
+    const std::vector<uint8_t> whole = TexDecDecode(31, 16, 8, pvrtc);
+    std::vector<uint8_t> part(5 * 3 * 4 + 64, 0xCD);
+    ASSERT_TRUE(DecompressTextureImage(31, 16, 8, pvrtc.data(), pvrtc.size(), 5, 3, part.data()));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(TexDecAt(part, 5, x, y), TexDecAt(whole, 16, x, y)) << x << ", " << y;
+    for (size_t i = 5 * 3 * 4; i < part.size(); ++i)
+        ASSERT_EQ(part[i], 0xCD) << i;
 }
 
 TEST(TextureDecompression, ShortSourcesOfEveryFormatAreRefusedWithoutWriting)
