@@ -83,6 +83,21 @@ TEST(PVRTCDecoder, TwiddledOrderInterleavesRowAndColumnBitsAndAppendsTheLongerSi
     EXPECT_EQ(GetPVRTCImageBytes(1, 1, true), 32);
     EXPECT_EQ(GetPVRTCImageBytes(32, 8, true), 64);
     EXPECT_EQ(GetPVRTCImageBytes(0, 8, true), 0);
+
+    // A 16 x 8 image of 4 x 2 blocks, each block's colour A a red of its
+    // storage index: the pixel at a block's centre takes its colour alone.
+    std::vector<uint8_t> data(64);
+    for (size_t i = 0; i < 8; ++i)
+        TexDecPutPVRTCBlock(data, i, 0, TexDecOpaqueA(int(i) * 4, 0, 0), 0x8000);
+    const std::vector<uint8_t> image = TexDecDecode(32, 16, 8, data);
+    for (int by = 0; by < 2; ++by)
+    {
+        for (int bx = 0; bx < 4; ++bx)
+        {
+            const int red = int(GetPVRTCTwiddledBlockIndex(bx, by, 4, 2)) * 4;
+            EXPECT_EQ(TexDecAt(image, 16, bx * 4 + 2, by * 4 + 2)[0], (red << 3) | (red >> 2)) << bx << ", " << by;
+        }
+    }
 }
 
 TEST(PVRTCDecoder, FlatBlocksExpandTheirColoursByBitReplication)
