@@ -204,16 +204,19 @@ set(DOROD_THREADED_TESTS
     # shader keywords, tags and property names registered from racing threads
     ShaderLabTests ShaderPropertyNameTests
     # Mesa's driver (EGL, llvmpipe) and contexts made current on other threads
-    EAGLTests GfxDeviceGLESTests TextureDecompressionGLTests)
+    EAGLTests GfxDeviceGLESTests
+    # ASTC decoding on racing threads while the decoder's tables are built
+    ASTCDecoderThreadTests TextureDecompressionGLTests)
 # Single-threaded: no thread is ever started (checked by running each), or,
 # for MathTests, only the test's own split of its exhaustive checks of pure
 # functions over threads that share nothing.
 set(DOROD_SINGLE_THREADED_TESTS
     MathTests TLSFTests UtilitiesTests FirstInstanceIDTests GfxDeviceStateTests VertexDataTests GraphicsTests ShadersTests ShellTests
+    BlitterReferenceTests
     BootOptionsFuzzer CommandLineFuzzer VersionParsingFuzzer HexStringFuzzer ConvertUTFFuzzer
     PathNameUtilityFuzzer Lz4DecompressorFuzzer LzmaDecompressorFuzzer ArchiveStorageReaderFuzzer
     StoredTypeTreeFuzzer TransferReadFuzzer JSONReaderFuzzer GameDescriptionFuzzer CacheInfoFuzzer
-    ShaderSourceStagesFuzzer TextureDecompressionFuzzer)
+    ShaderSourceStagesFuzzer ASTCDecoderFuzzer TextureDecompressionFuzzer)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under
@@ -339,7 +342,7 @@ set(DOROD_LAYER_core DorodCore DorodMath DorodFiles DorodTestMain DorodBenchmark
 # The scripting hooks the object model calls sit below it.
 set(DOROD_LAYER_objectmodel DorodScriptingHooks DorodObjectModel DorodSerializeTesting)
 set(DOROD_LAYER_subsystems
-    DorodGfxDevice DorodGraphics DorodCamera DorodMono DorodMisc DorodInput DorodShaders DorodAnimation DorodParticleSystem
+    DorodGfxDevice DorodImage DorodGraphics DorodCamera DorodMono DorodMisc DorodInput DorodShaders DorodAnimation DorodParticleSystem
     DorodGI DorodAssetBundles DorodNetwork DorodPhysics2D DorodPhysics DorodAudio DorodTextRendering DorodUI
     DorodConnect DorodShell DorodGfxDeviceGLES)
 set(DOROD_LAYER_managed DorodEngineCoreModule DorodGameAssembly)

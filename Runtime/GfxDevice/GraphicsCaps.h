@@ -167,6 +167,9 @@ struct GraphicsCaps
     // GPU program types the device accepts.
     int32_t gpuProgramTypes[kGraphicsCapsMaxGpuProgramTypes];
     int32_t gpuProgramTypeCount;
+    // Words whose values each back end fixes at device start (the OpenGL ES
+    // back end: 134, 0, 1 and 1); their readers are not built yet.
+    int32_t fixedCapsWords[4] = {};
     // Whether the device draws quads itself; when not, the dynamic vertex
     // buffer turns quad chunks into triangles.
     bool hasNativeQuad = false;

@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/TextureDecompression.h"
 
+#include "Runtime/Graphics/ASTCDecoder.h"
 #include "Runtime/Graphics/BlitterConverter.h"
 #include "Runtime/Graphics/BlitterFloatConverters.h"
 #include "Runtime/Graphics/ETCDecoder.h"
@@ -13,22 +14,6 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
-
-#if __has_include("Runtime/Graphics/ASTCDecoder.h")
-#include "Runtime/Graphics/ASTCDecoder.h"
-#else
-// Stand-in until the ASTC decoder joins this library: same signature as its
-// whole-image call, which decodes blockSize x blockSize blocks of a width x
-// height image into RGBA rows of dstWidth pixels.
-static bool DecompressASTCImage(int blockSize, const uint8_t* src, size_t srcBytes, int width, int height,
-                                uint8_t* dstRGBA, int dstWidth, int dstHeight)
-{
-    (void)blockSize; (void)src; (void)srcBytes; (void)width; (void)height; (void)dstRGBA; (void)dstWidth;
-    (void)dstHeight;
-    LogString("ASTC decoding is not available in this build", __FILE__, __LINE__, kLogModeError);
-    return false;
-}
-#endif
 
 namespace
 {
@@ -179,7 +164,7 @@ bool DecompressTextureImage(TextureFormat format, int width, int height, const u
                                                        dstHeight);
             return true;
         case kTexDecompressASTC:
-            return DecompressASTCImage(GetTexDecompressASTCBlock(format), src, srcBytes, width, height, dst,
+            return DecompressASTCImage(src, srcBytes, width, height, GetTexDecompressASTCBlock(format), dst,
                                        dstWidth, dstHeight);
         default:
             return false;

@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/TextureDecompression.h"
 
+#include "Runtime/Graphics/ASTCDecoder.h"
 #include "Runtime/Graphics/ETCDecoder.h"
 #include "Runtime/Graphics/PVRTCDecoder.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -298,12 +299,39 @@ TEST(TextureDecompression, ShortSourcesOfEveryFormatAreRefusedWithoutWriting)
                                                     out.data()));
             }
             EXPECT_EQ(out, std::vector<uint8_t>(out.size(), 0xCD));
-            if (format >= 48)
-                continue;  // decoded by the ASTC decoder
             std::vector<uint8_t> data(size_t(needed), 0x77);
             EXPECT_TRUE(DecompressTextureImage(format, size[0], size[1], data.data(), data.size(), size[0], size[1],
                                                out.data()));
         }
+    }
+}
+
+TEST(TextureDecompression, ASTCFormatsDecodeWithTheirBlockSize)
+{
+    // A 7 x 7 image: 2 x 2 blocks of 5 x 5 and one block of the larger
+    // sizes, into a destination 7 wide; the RGB and RGBA numbers alike.
+    struct Case { TextureFormat format; int block; };
+    const Case cases[] = {{48, 4}, {49, 5}, {50, 6}, {51, 8}, {52, 10}, {53, 12},
+                          {54, 4}, {55, 5}, {56, 6}, {57, 8}, {58, 10}, {59, 12}};
+    LogCapture log;
+    for (const Case& c : cases)
+    {
+        const int blocks = (7 + c.block - 1) / c.block;
+        std::vector<uint8_t> data(size_t(blocks) * blocks * 16);
+        for (size_t i = 0; i < data.size(); ++i)
+            data[i] = uint8_t(i * 29 + c.block);
+        // A void-extent block of one colour first, so that some blocks are
+        // legal whatever the random rest.
+        const uint8_t voidExtent[16] = {0xFC, 0xFD, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                        0x10, 0x10, 0x80, 0x80, 0xF0, 0xF0, 0xFF, 0xFF};
+        std::copy(voidExtent, voidExtent + 16, data.begin());
+        std::vector<uint8_t> ours(7 * 7 * 4 + 64, 0xCD), direct(7 * 7 * 4 + 64, 0xCD);
+        ASSERT_TRUE(DecompressTextureImage(c.format, 7, 7, data.data(), data.size(), 7, 7, ours.data()))
+            << c.format;
+        ASSERT_TRUE(DecompressASTCImage(data.data(), data.size(), 7, 7, c.block, direct.data(), 7, 7));
+        EXPECT_EQ(ours, direct) << c.format;
+        EXPECT_EQ(TexDecAt(ours, 7, 0, 0), (TexDecPixel{0x10, 0x80, 0xF0, 0xFF})) << c.format;
+        EXPECT_EQ(std::vector<uint8_t>(ours.end() - 64, ours.end()), std::vector<uint8_t>(64, 0xCD));
     }
 }
 
