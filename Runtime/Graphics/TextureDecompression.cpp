@@ -250,7 +250,7 @@ bool ConvertImageFormat(GraphicsFormat source, const void* srcData, size_t srcBy
                                   width, height, unsigned(source), srcBytes);
             return false;
         }
-        if (GetTextureFormat(destination) == kTexFormatRGBA32 && dstRowBytes == width * 4)
+        if (GetTextureFormat(destination) == kTexFormatRGBA32 && int64_t(dstRowBytes) == int64_t(width) * 4)
             return DecompressTextureImage(from, width, height, src, srcBytes, width, height, dst);
         // Any other destination takes the decoded RGBA 8-bit image through
         // the uncompressed path.
