@@ -208,7 +208,9 @@ set(DOROD_THREADED_TESTS
     # ASTC decoding on racing threads while the decoder's tables are built
     ASTCDecoderThreadTests
     # jobs reading mesh records while the main thread unshares them
-    MeshTests)
+    MeshTests
+    # the decoders checked against Mesa's driver (EGL, llvmpipe)
+    TextureDecompressionGLTests)
 # Single-threaded: no thread is ever started (checked by running each), or,
 # for MathTests, only the test's own split of its exhaustive checks of pure
 # functions over threads that share nothing.
@@ -218,7 +220,7 @@ set(DOROD_SINGLE_THREADED_TESTS
     BootOptionsFuzzer CommandLineFuzzer VersionParsingFuzzer HexStringFuzzer ConvertUTFFuzzer
     PathNameUtilityFuzzer Lz4DecompressorFuzzer LzmaDecompressorFuzzer ArchiveStorageReaderFuzzer
     StoredTypeTreeFuzzer TransferReadFuzzer JSONReaderFuzzer GameDescriptionFuzzer CacheInfoFuzzer
-    ShaderSourceStagesFuzzer ASTCDecoderFuzzer)
+    ShaderSourceStagesFuzzer ASTCDecoderFuzzer TextureDecompressionFuzzer)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under
