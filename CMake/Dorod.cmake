@@ -202,7 +202,9 @@ set(DOROD_THREADED_TESTS
     # the player loop's workers and the player's start-up
     MiscTests HeadlessApplicationTests
     # shader keywords, tags and property names registered from racing threads
-    ShaderLabTests ShaderPropertyNameTests)
+    ShaderLabTests ShaderPropertyNameTests
+    # the shader asset's records, read as engine objects (batched deletion)
+    ShaderAssetTests)
 # Single-threaded: no thread is ever started (checked by running each), or,
 # for MathTests, only the test's own split of its exhaustive checks of pure
 # functions over threads that share nothing.
