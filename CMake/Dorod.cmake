@@ -204,7 +204,7 @@ set(DOROD_THREADED_TESTS
     # shader keywords, tags and property names registered from racing threads
     ShaderLabTests ShaderPropertyNameTests
     # the shader asset's records, read as engine objects (batched deletion)
-    ShaderAssetTests)
+    ShaderAssetTests ShaderObjectFuzzer)
 # Single-threaded: no thread is ever started (checked by running each), or,
 # for MathTests, only the test's own split of its exhaustive checks of pure
 # functions over threads that share nothing.
