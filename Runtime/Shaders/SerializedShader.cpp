@@ -34,9 +34,9 @@ void VisitNamedRecords(SerializedSubProgram& program, Visit&& visit)
         visit(p.m_Name, p.m_NameIndex);
     for (UAVParameter& p : program.m_UAVParams)
         visit(p.m_Name, p.m_NameIndex);
-    for (ConstantBuffer& cb : program.m_ConstantBuffers)
+    for (SerializedConstantBuffer& cb : program.m_ConstantBuffers)
         visit(cb.m_Name, cb.m_NameIndex);
-    for (ConstantBuffer& cb : program.m_ConstantBuffers)
+    for (SerializedConstantBuffer& cb : program.m_ConstantBuffers)
     {
         for (VectorParameter& p : cb.m_VectorParams)
             visit(p.m_Name, p.m_NameIndex);

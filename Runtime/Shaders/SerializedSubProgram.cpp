@@ -61,14 +61,14 @@ void BufferBinding::Transfer(TransferFunction& transfer)
 DOROD_INSTANTIATE_SHADER_RECORD(BufferBinding)
 
 template<class TransferFunction>
-void ConstantBuffer::Transfer(TransferFunction& transfer)
+void SerializedConstantBuffer::Transfer(TransferFunction& transfer)
 {
     TRANSFER(m_NameIndex);
     TransferShaderVector(transfer, m_MatrixParams, "m_MatrixParams");
     TransferShaderVector(transfer, m_VectorParams, "m_VectorParams");
     TRANSFER(m_Size);
 }
-DOROD_INSTANTIATE_SHADER_RECORD(ConstantBuffer)
+DOROD_INSTANTIATE_SHADER_RECORD(SerializedConstantBuffer)
 
 template<class TransferFunction>
 void UAVParameter::Transfer(TransferFunction& transfer)

@@ -95,7 +95,9 @@ struct BufferBinding
     int32_t m_Index = 0;
 };
 
-struct ConstantBuffer
+// Stored under the type name "ConstantBuffer" (the device's ConstantBuffer is
+// the program's runtime layout, GpuProgramParameters.h).
+struct SerializedConstantBuffer
 {
     static const char* GetTypeString() { return "ConstantBuffer"; }
     template<class TransferFunction>
@@ -157,7 +159,7 @@ struct SerializedSubProgram
     std::vector<MatrixParameter> m_MatrixParams;
     std::vector<TextureParameter> m_TextureParams;
     std::vector<BufferBinding> m_BufferParams;
-    std::vector<ConstantBuffer> m_ConstantBuffers;
+    std::vector<SerializedConstantBuffer> m_ConstantBuffers;
     std::vector<BufferBinding> m_ConstantBufferBindings;
     std::vector<UAVParameter> m_UAVParams;
     std::vector<SamplerParameter> m_Samplers;
