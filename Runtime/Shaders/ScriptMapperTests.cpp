@@ -227,6 +227,20 @@ TEST_F(ScriptMapperTest, StoredFormAndTheSkipRule)
     ReadSafe(*empty, skipped.bytes, kSkipSelectedFields);
     EXPECT_TRUE(empty->GetObjectToName().empty());
 
+    // The type tree names the same fields.
+    TypeTree tree;
+    TypeTreeGenerator generator(0, tree);
+    mapper->VirtualRedirectTransfer(generator);
+    std::vector<std::string> nodes;
+    for (const TypeTreeNode& node : tree.Nodes())
+        nodes.push_back(std::string(tree.GetString(node.m_NameStrOffset)) + ":" + tree.GetString(node.m_TypeStrOffset) +
+                        ((node.m_MetaFlag & kAlignBytesFlag) != 0 ? ":align" : ""));
+    const std::vector<std::string> expected = {
+        "Base:ScriptMapper", "m_Shaders:NameToObjectMap", "m_ObjectToName:map", "Array:Array", "size:int",
+        "data:pair", "first:PPtr<Shader>", "m_FileID:int", "m_PathID:SInt64", "second:string", "Array:Array:align",
+        "size:int", "data:char", "m_PreloadShaders:bool:align"};
+    EXPECT_EQ(nodes, expected);
+
     mapper->SetPreloadShaders(true);
     std::vector<uint8_t> preloaded = full.bytes;
     preloaded[preloaded.size() - 4] = 1;
