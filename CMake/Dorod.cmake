@@ -210,7 +210,9 @@ set(DOROD_THREADED_TESTS
     # jobs reading mesh records while the main thread unshares them
     MeshTests
     # the decoders checked against Mesa's driver (EGL, llvmpipe)
-    TextureDecompressionGLTests)
+    TextureDecompressionGLTests
+    # the shader asset's records, read as engine objects (batched deletion)
+    ShaderAssetTests ShaderObjectFuzzer)
 # Single-threaded: no thread is ever started (checked by running each), or,
 # for MathTests, only the test's own split of its exhaustive checks of pure
 # functions over threads that share nothing.
