@@ -407,6 +407,18 @@ bool TexturePixelsCheckRect(int width, int height, int x, int y, int w, int h)
     return false;
 }
 
+// Bytes divided by 255 into floats; blocks of a fixed 16 are what the
+// compiler turns into vector code without checks at -O2.
+void TexturePixelsBytesToFloats(const uint8_t* __restrict src, float* __restrict dst, int64_t count)
+{
+    int64_t i = 0;
+    for (; i + 16 <= count; i += 16)
+        for (int k = 0; k < 16; ++k)
+            dst[i + k] = src[i + k] / 255.0f;
+    for (; i < count; ++i)
+        dst[i] = src[i] / 255.0f;
+}
+
 template <class Out, class Decode>
 void TexturePixelsReadRect(const uint8_t* data, int width, int bpp, int x, int y, int w, int h, Out* out,
                            Decode decode)
@@ -437,9 +449,10 @@ bool TexturePixelsReadRectF(const uint8_t* data, int width, TextureFormat f, int
         });
         return true;
     case kTexFormatRGBA32:
-        TexturePixelsReadRect(data, width, bpp, x, y, w, h, out, [](const uint8_t* p) {
-            return ColorRGBAf(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
-        });
+        // Channels in the same order on both sides: a flat run a row.
+        for (int row = 0; row < h; ++row)
+            TexturePixelsBytesToFloats(data + ((static_cast<int64_t>(y) + row) * width + x) * 4,
+                                       out[static_cast<int64_t>(row) * w].GetPtr(), static_cast<int64_t>(w) * 4);
         return true;
     case kTexFormatARGB32:
         TexturePixelsReadRect(data, width, bpp, x, y, w, h, out, [](const uint8_t* p) {
