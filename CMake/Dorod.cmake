@@ -202,16 +202,25 @@ set(DOROD_THREADED_TESTS
     # the player loop's workers and the player's start-up
     MiscTests HeadlessApplicationTests
     # shader keywords, tags and property names registered from racing threads
-    ShaderLabTests ShaderPropertyNameTests)
+    ShaderLabTests ShaderPropertyNameTests
+    # Mesa's driver (EGL, llvmpipe) and contexts made current on other threads
+    EAGLTests GfxDeviceGLESTests
+    # ASTC decoding on racing threads while the decoder's tables are built
+    ASTCDecoderThreadTests
+    # jobs reading mesh records while the main thread unshares them
+    MeshTests
+    # the decoders checked against Mesa's driver (EGL, llvmpipe)
+    TextureDecompressionGLTests)
 # Single-threaded: no thread is ever started (checked by running each), or,
 # for MathTests, only the test's own split of its exhaustive checks of pure
 # functions over threads that share nothing.
 set(DOROD_SINGLE_THREADED_TESTS
     MathTests TLSFTests UtilitiesTests FirstInstanceIDTests GfxDeviceStateTests VertexDataTests GraphicsTests ShadersTests ShellTests
+    BlitterReferenceTests
     BootOptionsFuzzer CommandLineFuzzer VersionParsingFuzzer HexStringFuzzer ConvertUTFFuzzer
     PathNameUtilityFuzzer Lz4DecompressorFuzzer LzmaDecompressorFuzzer ArchiveStorageReaderFuzzer
     StoredTypeTreeFuzzer TransferReadFuzzer JSONReaderFuzzer GameDescriptionFuzzer CacheInfoFuzzer
-    ShaderSourceStagesFuzzer)
+    ShaderSourceStagesFuzzer ASTCDecoderFuzzer TextureDecompressionFuzzer)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under
@@ -331,13 +340,15 @@ set(DOROD_LAYERS platform core objectmodel subsystems managed player)
 set(DOROD_LAYER_platform DorodTLSF DorodScriptingRuntime)
 # Allocator, threads and utilities need each other: one library, DorodCore.
 # The test main and the fuzz helpers build on the core only.
-set(DOROD_LAYER_core DorodCore DorodMath DorodFiles DorodTestMain DorodBenchmarkMain DorodFuzzSupport DorodFuzzReplayMain)
+# The EAGL layer over EGL logs through the core, so it sits here too.
+set(DOROD_LAYER_core DorodCore DorodMath DorodFiles DorodTestMain DorodBenchmarkMain DorodFuzzSupport DorodFuzzReplayMain
+    DorodEAGL DorodEAGLTesting)
 # The scripting hooks the object model calls sit below it.
 set(DOROD_LAYER_objectmodel DorodScriptingHooks DorodObjectModel DorodSerializeTesting)
 set(DOROD_LAYER_subsystems
-    DorodGfxDevice DorodGraphics DorodCamera DorodMono DorodMisc DorodInput DorodShaders DorodAnimation DorodParticleSystem
+    DorodGfxDevice DorodImage DorodGraphics DorodCamera DorodMono DorodMisc DorodInput DorodShaders DorodAnimation DorodParticleSystem
     DorodGI DorodAssetBundles DorodNetwork DorodPhysics2D DorodPhysics DorodAudio DorodTextRendering DorodUI
-    DorodConnect DorodShell)
+    DorodConnect DorodShell DorodGfxDeviceGLES)
 set(DOROD_LAYER_managed DorodEngineCoreModule DorodGameAssembly)
 # The engine: the list that registers every engine class, linking every
 # subsystem (the player program will link it); the object-model test fixtures

@@ -13,8 +13,10 @@
 
 #include <cstdint>
 
-// Primitive topologies as draws name them.
-enum GfxPrimitiveType
+// Primitive topologies as draws name them. Int-backed: topologies come from
+// stored meshes and callers, and an unknown value must be representable so
+// that it can be refused.
+enum GfxPrimitiveType : int32_t
 {
     kPrimitiveTriangles = 0,
     kPrimitiveTriangleStrip = 1,

@@ -73,6 +73,7 @@ GraphicsCaps::GraphicsCaps()
       noMipmapped3DRenderTextures(false), rendererLevel(0), apiMajorVersion(0), apiMinorVersion(0),
       metalHasFullFeatureFamily(false), gpuProgramTypes{}, gpuProgramTypeCount(0)
 {
+    ClearGraphicsCapsGLES(gles);
     // Before any back end ran, only the two 16-bit colour render-texture
     // formats (7 and 9) count as renderable.
     supportsRenderTextureFormat[7] = true;
@@ -226,4 +227,9 @@ core::string CheckGraphicsAPIRequirements(const GraphicsCaps& caps)
     const GfxDevice* device = GetGfxDevice();
     const int rendererId = device != nullptr ? static_cast<int>(device->GetRenderer()) : kRendererNull;
     return CheckGraphicsAPIRequirements(caps, rendererId, GetActiveColorSpace());
+}
+
+void ClearGraphicsCapsGLES(GraphicsCapsGLES& caps)
+{
+    caps = GraphicsCapsGLES{};
 }

@@ -11,6 +11,7 @@
 // read-only afterwards except for the active graphics tier.
 #pragma once
 
+#include "Runtime/GfxDevice/GraphicsCapsGLES.h"
 #include "Runtime/Utilities/CoreString.h"
 
 #include <cstdint>
@@ -166,6 +167,9 @@ struct GraphicsCaps
     // GPU program types the device accepts.
     int32_t gpuProgramTypes[kGraphicsCapsMaxGpuProgramTypes];
     int32_t gpuProgramTypeCount;
+    // Words whose values each back end fixes at device start (the OpenGL ES
+    // back end: 134, 0, 1 and 1); their readers are not built yet.
+    int32_t fixedCapsWords[4] = {};
     // Whether the device draws quads itself; when not, the dynamic vertex
     // buffer turns quad chunks into triangles.
     bool hasNativeQuad = false;
@@ -173,6 +177,10 @@ struct GraphicsCaps
     // buffers it fills one after another (mode 2); else each chunk gets a
     // buffer of its own (mode 1).
     bool hasDynamicVBORingBuffer = false;
+
+    // The OpenGL ES section, zero-filled here and written by the OpenGL ES
+    // back end's capability detection.
+    GraphicsCapsGLES gles;
 
     // The format itself when its usage word has usageBit; otherwise the first
     // format along its fallback chain that has it; 0 when none has, and 0 for

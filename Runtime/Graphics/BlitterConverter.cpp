@@ -23,6 +23,12 @@ bool BlitConverterHasSlot(TextureFormat f)
             return true;
     return false;
 }
+
+// Luminance8 is one byte a pixel, though it is described by the RGBA32 row.
+uint32_t BlitConverterPixelBytes(TextureFormat f)
+{
+    return f == kTexFormatLuminance8 ? 1u : GetBlitterFormatDesc(f).bytesPerPixel;
+}
 } // namespace
 
 BlitFunction GetBlitFunction(TextureFormat source, TextureFormat destination, int kind)
@@ -32,7 +38,7 @@ BlitFunction GetBlitFunction(TextureFormat source, TextureFormat destination, in
     switch (kind)
     {
         case 0: return GetDirectBlitConverter(source, destination);
-        case 1: return GetPointScaler(static_cast<int>(GetBlitterFormatDesc(source).bytesPerPixel));
+        case 1: return GetPointScaler(static_cast<int>(BlitConverterPixelBytes(source)));
         case 2: return GetBilinearScaler(source);
         default: return nullptr;
     }
@@ -46,6 +52,8 @@ BlitConverter GetFormatConverter(TextureFormat source, TextureFormat destination
     {
         converter.toARGB32 = BlitConverterStep(source, kTexFormatARGB32);
         converter.fromARGB32 = BlitConverterStep(kTexFormatARGB32, destination);
+        converter.sourceBytes = BlitConverterPixelBytes(source);
+        converter.destinationBytes = BlitConverterPixelBytes(destination);
     }
     return converter;
 }
@@ -64,10 +72,23 @@ void RunBlitConverter(BlitConverter& converter, const BlitSpan& span)
     if (converter.temporary.size() < bytes)
         converter.temporary.resize_uninitialized(bytes);
     std::memset(converter.temporary.data() + bytes - 4, 0, 4);
-    BlitSpan first = span;
-    first.dst = converter.temporary.data();
-    converter.toARGB32(first);
-    BlitSpan second = span;
-    second.src = converter.temporary.data();
-    converter.fromARGB32(second);
+    // The two steps take turns over pieces of the row, so that the piece
+    // in between stays in the nearest cache.
+    const uint64_t kPiece = 1024;
+    const uint32_t inBytes = converter.sourceBytes;
+    const uint32_t outBytes = converter.destinationBytes;
+    for (uint64_t done = 0; done < span.count; done += kPiece)
+    {
+        const uint64_t n = span.count - done < kPiece ? span.count - done : kPiece;
+        BlitSpan first = span;
+        first.src = span.src + done * inBytes;
+        first.dst = converter.temporary.data() + done * 4;
+        first.count = n;
+        converter.toARGB32(first);
+        BlitSpan second = span;
+        second.src = first.dst;
+        second.dst = span.dst + done * outBytes;
+        second.count = n;
+        converter.fromARGB32(second);
+    }
 }

@@ -14,6 +14,9 @@ struct BlitConverter
     BlitFunction fromARGB32 = nullptr;
     // The chain's row of 4-byte pixels; it only grows.
     dynamic_array<uint8_t> temporary{kMemNewDelete};
+    // Pixel sizes of the chain's source and destination rows.
+    uint32_t sourceBytes = 0;
+    uint32_t destinationBytes = 0;
 
     bool IsDirect() const { return direct != nullptr; }
     bool CanConvert() const { return direct != nullptr || (toARGB32 != nullptr && fromARGB32 != nullptr); }

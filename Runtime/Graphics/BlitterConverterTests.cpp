@@ -61,14 +61,47 @@ TEST(BlitterConverter, DirectTableLookup)
     EXPECT_EQ(GetBlitFunction(-1, kTexFormatARGB32, 0), nullptr);
     // Float formats are not in the table.
     EXPECT_EQ(GetBlitFunction(kTexFormatARGB32, kTexFormatRFloat, 0), nullptr);
+    // Every source steps into ARGB32 and ARGB32 into every destination; the
+    // table holds 41 direct converters in all.
     int direct = 0;
     const int formats[] = {1001, 1, 7, 3, 1002, 2, 5, 8, 1000, 13, 14, 4};
     for (int s : formats)
+    {
         for (int d : formats)
             direct += GetBlitFunction(s, d, 0) != nullptr;
-    // Every row of the converter table, RGBA32 into ARGB32 and ABGR32
-    // included (without them RGBA32 had no way into the ARGB32 chain).
+        if (s != kTexFormatARGB32)
+        {
+            EXPECT_NE(GetBlitFunction(s, kTexFormatARGB32, 0), nullptr) << s;
+            EXPECT_NE(GetBlitFunction(kTexFormatARGB32, s, 0), nullptr) << s;
+        }
+    }
     EXPECT_EQ(direct, 41);
-    EXPECT_NE(GetBlitFunction(kTexFormatRGBA32, kTexFormatARGB32, 0), nullptr);
-    EXPECT_TRUE(GetFormatConverter(kTexFormatRGBA32, kTexFormatRGB565).CanConvert());
+    // Luminance8 is described by the RGBA32 row, but its point scaler is the
+    // one of 1-byte pixels.
+    EXPECT_EQ(GetBlitFunction(kTexFormatLuminance8, kTexFormatLuminance8, 1),
+              GetBlitFunction(kTexFormatAlpha8, kTexFormatAlpha8, 1));
+}
+
+TEST(BlitterConverter, EveryDirectConverterEqualsTheWayThroughARGB32)
+{
+    std::vector<uint8_t> in(4 * 1024);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = uint8_t(i * 7 + (i >> 8) * 3);
+    const int formats[] = {1001, 1, 7, 3, 1002, 2, 5, 8, 1000, 13, 14, 4};
+    for (int s : formats)
+    {
+        for (int d : formats)
+        {
+            if (s == kTexFormatARGB32 || d == kTexFormatARGB32 || GetBlitFunction(s, d, 0) == nullptr)
+                continue;
+            const size_t outBytes = 1024 * (d == kTexFormatLuminance8 ? 1 : GetBlitterFormatDesc(d).bytesPerPixel);
+            BlitConverter direct = GetFormatConverter(s, d);
+            BlitConverter toArgb = GetFormatConverter(s, kTexFormatARGB32);
+            BlitConverter fromArgb = GetFormatConverter(kTexFormatARGB32, d);
+            ASSERT_TRUE(direct.IsDirect() && toArgb.IsDirect() && fromArgb.IsDirect()) << s << " -> " << d;
+            const std::vector<uint8_t> argb = BlitConvRun(toArgb, in, 1024, 1024 * 4);
+            EXPECT_EQ(BlitConvRun(direct, in, 1024, outBytes), BlitConvRun(fromArgb, argb, 1024, outBytes))
+                << s << " -> " << d;
+        }
+    }
 }

@@ -31,7 +31,12 @@ TEST(BlitterIntegerConverters, PixelsWorkedByHand)
     } cases[] = {
         {kTexFormatRGB565, kTexFormatARGB32, {0xFF, 0xFF}, {0xFF, 0xFF, 0xFF, 0xFF}},
         {kTexFormatRGB565, kTexFormatARGB32, {0x41, 0x08}, {255, 8, 8, 8}},
+        {kTexFormatARGB32, kTexFormatRGB565, {0, 0xFF, 0xFF, 0xFF}, {0xFF, 0xFF}},
+        {kTexFormatARGB32, kTexFormatRGB565, {0xFF, 0, 0, 0}, {0x00, 0x00}},
+        {kTexFormatARGB32, kTexFormatRGB565, {0xFF, 0x0F, 0x07, 0x0F}, {0x21, 0x08}}, // R 1, G 1, B 1
         {kTexFormatARGB4444, kTexFormatARGB32, {0x0A, 0x8F}, {0x88, 0xFF, 0x00, 0xAA}},
+        {kTexFormatARGB4444, kTexFormatARGB32, {0x34, 0x12}, {0x11, 0x22, 0x33, 0x44}},
+        {kTexFormatARGB4444, kTexFormatABGR32, {0x34, 0x12}, {0x11, 0x44, 0x33, 0x22}},
         {kTexFormatAlpha8, kTexFormatARGB32, {0x80}, {0x80, 0, 0, 0}},
         {kTexFormatARGB32, kTexFormatARGB1555, {0x7F, 0xFF, 0, 0xFF}, {0x1F, 0x7C}},
         {kTexFormatARGB32, kTexFormatARGB1555, {0x80, 0xFF, 0, 0xFF}, {0x1F, 0xFC}},
@@ -44,8 +49,8 @@ TEST(BlitterIntegerConverters, PixelsWorkedByHand)
         {kTexFormatARGB1555, kTexFormatRGBA32, {0x1F, 0x00}, {0, 0, 255, 0}},
         {kTexFormatRGBA32, kTexFormatARGB1555, {0xF8, 0x00, 0x08, 0x80}, {0x01, 0xFC}},
         {kTexFormatARGB32, kTexFormatRGBA32, {1, 2, 3, 4}, {2, 3, 4, 1}},
-        {kTexFormatRGBA32, kTexFormatARGB32, {2, 3, 4, 1}, {1, 2, 3, 4}},
-        {kTexFormatRGBA32, kTexFormatABGR32, {2, 3, 4, 1}, {1, 4, 3, 2}},
+        {kTexFormatRGBA32, kTexFormatARGB32, {1, 2, 3, 4}, {4, 1, 2, 3}},
+        {kTexFormatRGBA32, kTexFormatABGR32, {1, 2, 3, 4}, {4, 3, 2, 1}},
         {kTexFormatARGB32, kTexFormatBGRA32, {1, 2, 3, 4}, {4, 3, 2, 1}},
         {kTexFormatARGB32, kTexFormatABGR32, {1, 2, 3, 4}, {1, 4, 3, 2}},
         {kTexFormatBGRA32, kTexFormatABGR32, {4, 3, 2, 1}, {1, 4, 3, 2}},

@@ -544,6 +544,16 @@ void BlitFloatImage(const ImageReference& source, const ImageReference& destinat
             BlitIntegerToFloat(source, destination);
             return;
         }
+        // A pair without a way through ARGB32 is refused before anything is
+        // scaled: the intermediate image would stay unwritten.
+        const bool convertible = sf == kTexFormatARGB32 ? GetFloatBlitFunction(sf, df) != nullptr
+                                                        : GetBlitFunction(sf, kTexFormatARGB32, 0) != nullptr &&
+                                                              GetFloatBlitFunction(kTexFormatARGB32, df) != nullptr;
+        if (!convertible)
+        {
+            LogImageRemappingError(sf, df);
+            return;
+        }
         Image converted(source.GetWidth(), source.GetHeight(), df);
         BlitIntegerToFloat(source, converted);
         BlitBilinearFloat(converted, destination);

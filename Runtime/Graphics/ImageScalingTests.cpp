@@ -262,6 +262,13 @@ TEST(ImageScaling, IntegerAndFloatMeetThroughARGB32)
     BlitImage(rg16, f, kBlitCopy);
     EXPECT_EQ(log.Count(LogType_Error, "Remapping between formats 62 -> 18 is not supported"), 1u);
     EXPECT_EQ(ScaleTestBytes(f), std::vector<uint8_t>(16, 0x22));
+    // Scaled as well: refused before the intermediate image is scaled, so
+    // nothing of it reaches the destination.
+    Image larger(3, 3, kTexFormatRFloat);
+    std::memset(larger.GetImageData(), 0x22, 36);
+    BlitImage(rg16, larger, kBlitBilinearScale);
+    EXPECT_EQ(log.Count(LogType_Error, "Remapping between formats 62 -> 18 is not supported"), 2u);
+    EXPECT_EQ(ScaleTestBytes(larger), std::vector<uint8_t>(36, 0x22));
 }
 
 TEST(ImageScaling, ScalersReadNoPixelPastTheLastColumn)

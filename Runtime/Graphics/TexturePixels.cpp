@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Graphics/BlitterFloatConverters.h"
+#include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Math/HalfConversion.h"
 
@@ -21,7 +22,7 @@ const char* const kTexturePixelsCrunchError =
 
 namespace
 {
-std::atomic<TextureImageDecompressor> g_TexturePixelsDecompressor{nullptr};
+std::atomic<TextureImageDecompressor> g_TexturePixelsDecompressor{&DecompressTextureImage};
 
 const ColorRGBAf kTexturePixelsWhite(1.0f, 1.0f, 1.0f, 1.0f);
 // The floats nearest 1/15, 1/31, 1/63 and 1/255.

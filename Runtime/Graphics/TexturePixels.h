@@ -108,9 +108,10 @@ void FreeImageRegion(DecompressedImageRegion& region);
 
 // The block decoder the region reads go through: width x height pixels of
 // format from srcBytes bytes at src into dst (RGBA32, rows of dstWidth
-// pixels), false without writing when it cannot. Until one is installed
-// every compressed read is refused with an error. Installed once at start-up
-// (before other threads read pixels); null removes it.
+// pixels), false without writing when it cannot. DecompressTextureImage
+// unless another is set (tests set decoders that show where each block was
+// read); null refuses every compressed read with an error. Set it before
+// other threads read pixels.
 typedef bool (*TextureImageDecompressor)(TextureFormat format, int width, int height, const uint8_t* src,
                                          size_t srcBytes, int dstWidth, int dstHeight, uint8_t* dst);
 void SetTexturePixelsDecompressor(TextureImageDecompressor decompressor);

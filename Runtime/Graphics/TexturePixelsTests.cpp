@@ -1,6 +1,8 @@
 #include "Runtime/Graphics/TexturePixels.h"
 
+#include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Testing/TestDataFolder.h"
 #include "Runtime/Utilities/Math/HalfConversion.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +11,10 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -591,4 +596,91 @@ TEST_F(TexturePixelsCompressed, ShortDataAndMissingDecoderAreRefused)
     DecompressedImageRegion region;
     EXPECT_FALSE(DecompressImageRegion(blocks.data(), 8, 8, 10, 0, 0, 4, 4, region));
     EXPECT_EQ(nullptr, region.pixels);
+}
+
+namespace
+{
+std::vector<uint8_t> PixelsTestReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every rectangle read of a compressed level against the whole-level pixels
+// (RGBA, first row first): a few rectangles across block edges, single
+// pixels, and the whole image.
+void PixelsTestExpectReadsMatch(const std::vector<uint8_t>& level, int width, int height, TextureFormat format,
+                                const std::vector<uint8_t>& expected, const std::string& what)
+{
+    ASSERT_EQ(static_cast<size_t>(width) * height * 4, expected.size()) << what;
+    const auto expectedAt = [&](int x, int y) {
+        const uint8_t* p = &expected[(static_cast<size_t>(y) * width + x) * 4];
+        return ColorRGBA32(p[0], p[1], p[2], p[3]);
+    };
+    struct Rect
+    {
+        int x, y, w, h;
+    };
+    const Rect rects[] = {{0, 0, width, height}, {width / 3, height / 4, width / 2, height / 2},
+                          {width - 1, height - 1, 1, 1}, {1, height / 2, width - 2, 1}, {width / 2, 0, 1, height}};
+    for (const Rect& r : rects)
+    {
+        std::vector<ColorRGBA32> got(static_cast<size_t>(r.w) * r.h);
+        ASSERT_TRUE(GetImagePixels32(level.data(), width, height, format, r.x, r.y, r.w, r.h, got.data())) << what;
+        for (int y = 0; y < r.h; ++y)
+            for (int x = 0; x < r.w; ++x)
+                ASSERT_EQ(expectedAt(r.x + x, r.y + y), got[static_cast<size_t>(y) * r.w + x])
+                    << what << " at " << r.x + x << "," << r.y + y;
+    }
+    const ColorRGBA32 corner = expectedAt(width - 1, 0);
+    PixelsTestExpectColor(ColorRGBAf(corner.r / 255.0f, corner.g / 255.0f, corner.b / 255.0f, corner.a / 255.0f),
+                          GetImagePixel(level.data(), width, height, format, false, false, -1, height));
+}
+} // namespace
+
+TEST(TexturePixelsDecoders, ASTCReadsMatchTheReferenceDecoder)
+{
+    const std::string folder =
+        FindTestDataFolder("DOROD_GRAPHICS_TESTDATA", DOROD_GRAPHICS_TESTDATA_RELATIVE) + "/ASTC/";
+    const char* const names[] = {"noise-5x5-7x7", "gradient-4x4-23x17", "greyalpha-5x5-21x18", "grey-6x6-13x13",
+                                 "gradient-12x12-25x25", "noise-8x8-16x16"};
+    for (const char* name : names)
+    {
+        const std::vector<uint8_t> file = PixelsTestReadFile(folder + name + ".astc");
+        ASSERT_GT(file.size(), 16u) << name;
+        const int block = file[4];
+        const int width = file[7] | (file[8] << 8) | (file[9] << 16);
+        const int height = file[10] | (file[11] << 8) | (file[12] << 16);
+        const TextureFormat formats[] = {54, 55, 56, 57, 58, 59};
+        const int sizes[] = {4, 5, 6, 8, 10, 12};
+        const TextureFormat format = formats[std::find(std::begin(sizes), std::end(sizes), block) - std::begin(sizes)];
+        const std::vector<uint8_t> level(file.begin() + 16, file.end());
+        ASSERT_EQ(static_cast<size_t>(CalculateLevelSize(width, height, format)), level.size()) << name;
+        PixelsTestExpectReadsMatch(level, width, height, format, PixelsTestReadFile(folder + name + ".rgba"), name);
+    }
+}
+
+TEST(TexturePixelsDecoders, ETCAndPVRTCReadsMatchTheWholeImageDecode)
+{
+    std::mt19937 random(114);
+    const TextureFormat formats[] = {34, 45, 46, 47, 30, 32};
+    for (TextureFormat format : formats)
+    {
+        const int width = format >= 30 && format <= 33 ? 16 : 12;
+        const int height = 8;
+        std::vector<uint8_t> level(static_cast<size_t>(CalculateLevelSize(width, height, format)));
+        for (uint8_t& b : level)
+            b = static_cast<uint8_t>(random());
+        std::vector<uint8_t> whole(static_cast<size_t>(width) * height * 4);
+        ASSERT_TRUE(DecompressTextureImage(format, width, height, level.data(), level.size(), width, height,
+                                           whole.data()));
+        if (format >= 34)
+        {
+            PixelsTestExpectReadsMatch(level, width, height, format, whole, "format " + std::to_string(format));
+            continue;
+        }
+        std::vector<ColorRGBA32> got(static_cast<size_t>(width) * height);
+        ASSERT_TRUE(GetImagePixels32(level.data(), width, height, format, 0, 0, width, height, got.data()));
+        EXPECT_EQ(0, memcmp(got.data(), whole.data(), whole.size())) << format;
+    }
 }
