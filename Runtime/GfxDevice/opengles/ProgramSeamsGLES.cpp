@@ -123,3 +123,18 @@ void DeleteBufferObjectGLES(CallWrapperGLES& api, GLuint& buffer)
     api.gl.glDeleteBuffers(1, &buffer);
     buffer = 0;
 }
+
+namespace
+{
+UniformBlockCacheSeamGLES* s_UniformBlockCacheSeamGLES = nullptr;
+}
+
+UniformBlockCacheSeamGLES* GetUniformBlockCacheSeamGLES()
+{
+    return s_UniformBlockCacheSeamGLES;
+}
+
+void SetUniformBlockCacheSeamGLES(UniformBlockCacheSeamGLES* cache)
+{
+    s_UniformBlockCacheSeamGLES = cache;
+}

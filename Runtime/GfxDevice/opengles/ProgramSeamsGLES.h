@@ -53,3 +53,26 @@ void BindIndexBufferGLES(CallWrapperGLES& api, GLuint buffer);
 GLuint CreateBufferObjectGLES(CallWrapperGLES& api, GLenum target, GLsizeiptr size, const void* data, GLenum usage);
 // Deletes the buffer (0 is ignored) and clears the mirror's records of it.
 void DeleteBufferObjectGLES(CallWrapperGLES& api, GLuint& buffer);
+
+// The constant-buffer cache and compute-buffer binding as the program code
+// sees them (the device's constant-buffer set and its buffer binding fill
+// this in). Without one installed, uniform blocks are not announced, their
+// values are dropped and compute buffers are not bound.
+class UniformBlockCacheSeamGLES
+{
+public:
+    virtual ~UniformBlockCacheSeamGLES() {}
+    // GfxDevice::SetConstantBufferInfo: creates or finds the block's buffer.
+    virtual void SetConstantBufferInfo(int nameId, int size) = 0;
+    // Forgets the binding points of every cached block.
+    virtual void ForgetBindings() = 0;
+    // The cached block of nameId and size; null when there is none.
+    virtual void* FindBlock(int nameId, int size) = 0;
+    virtual void SetBlockBinding(void* block, int binding) = 0;
+    // size bytes into the block's copy at offset (inside the block).
+    virtual void WriteBlock(void* block, int offset, const void* data, int size) = 0;
+    // A compute buffer (handle, not 0) at binding, with its counter.
+    virtual void BindComputeBuffer(int binding, uint32_t handle, int counterBinding, int counterOffset) = 0;
+};
+UniformBlockCacheSeamGLES* GetUniformBlockCacheSeamGLES();
+void SetUniformBlockCacheSeamGLES(UniformBlockCacheSeamGLES* cache);
