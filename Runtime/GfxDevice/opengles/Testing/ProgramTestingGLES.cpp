@@ -65,6 +65,7 @@ layout(std140) uniform PerMaterial {
     vec4 _Tint;
     float _Scale;
     int _Mode;
+    mat3 _Basis;
 };
 layout(std140) uniform DorodInstancingArray {
     vec4 _InstanceColor[4];
@@ -74,7 +75,7 @@ in highp vec4 in_POSITION0;
 flat out int vs_INSTANCE;
 void main()
 {
-    gl_Position = in_POSITION0 * _Scale;
+    gl_Position = vec4(_Basis * in_POSITION0.xyz, 1.0) * _Scale;
     vs_INSTANCE = gl_InstanceID;
 }
 #endif
@@ -95,20 +96,24 @@ uniform mat4 _Bones[3];
 uniform mat3 _Normal3;
 uniform mat2 _Rotation2;
 uniform vec4 hlslcc_mtx4x4_Pair[8];
+uniform vec4 _Lights[20];
 in highp vec4 in_POSITION0;
 void main()
 {
     vec4 p = _Bones[0] * in_POSITION0 + _Bones[1] * in_POSITION0 + _Bones[2] * in_POSITION0;
     p.xyz += _Normal3 * in_POSITION0.xyz;
     p.xy += _Rotation2 * in_POSITION0.xy;
+    for (int i = 0; i < 20; ++i)
+        p += _Lights[i];
     gl_Position = p + hlslcc_mtx4x4_Pair[0] + hlslcc_mtx4x4_Pair[7];
 }
 #endif
 #ifdef FRAGMENT
+uniform mediump sampler2DShadow hlslcc_zcmp_ShadowMap;
 layout(location = 0) out mediump vec4 SV_Target0;
 void main()
 {
-    SV_Target0 = vec4(1.0);
+    SV_Target0 = vec4(texture(hlslcc_zcmp_ShadowMap, vec3(0.5, 0.5, 0.5)));
 }
 #endif
 )";
@@ -216,6 +221,35 @@ void main()
 layout(location = 0) out mediump vec4 SV_Target0;
 void main()
 {
+    SV_Target0 = vec4(1.0);
+}
+#endif
+)";
+
+const char* const kStorageAndImageGLSL = R"(#version 310 es
+
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+void main()
+{
+    gl_Position = in_POSITION0;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+layout(std430, binding = 1) buffer data {
+    uint values[];
+};
+layout(binding = 0, offset = 4) uniform atomic_uint data_counter;
+layout(binding = 0, offset = 0) uniform atomic_uint lonely_counter;
+layout(binding = 3, rgba8) uniform writeonly highp image2D _Output;
+layout(location = 0) out vec4 SV_Target0;
+void main()
+{
+    uint i = atomicCounterIncrement(data_counter);
+    atomicCounterIncrement(lonely_counter);
+    values[i] = 1u;
+    imageStore(_Output, ivec2(0), vec4(1.0));
     SV_Target0 = vec4(1.0);
 }
 #endif

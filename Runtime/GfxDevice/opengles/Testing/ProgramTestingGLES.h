@@ -18,12 +18,13 @@
 // The fixture programs.
 extern const char* const kColouredQuadGLSL;    // in_POSITION0, in_COLOR0; the two built-in matrices
 extern const char* const kTexturedQuadGLSL;    // in_POSITION0, in_TEXCOORD0; _MainTex, _MainTex_ST, _Color
-extern const char* const kUniformBlockGLSL;    // block PerMaterial and block DorodInstancingArray
-extern const char* const kMatrixArrayGLSL;     // mat4 array, mat3, mat2, hlslcc_mtx4x4 array of two
+extern const char* const kUniformBlockGLSL;    // block PerMaterial (std140, with a mat3) and block DorodInstancingArray
+extern const char* const kMatrixArrayGLSL;     // mat4 array, mat3, mat2, hlslcc_mtx4x4 array of two, vec4[20], hlslcc_zcmp shadow sampler
 extern const char* const kSyntaxErrorGLSL;     // the fragment stage does not compile
 extern const char* const kVaryingMismatchGLSL; // the stages disagree on a varying's type
 extern const char* const kSixteenAttributesGLSL; // sixteen table attribute names, two per channel
 extern const char* const kGeometryBlockGLSL;   // a geometry stage over triangles
+extern const char* const kStorageAndImageGLSL; // (ES 3.10) storage block "data", its counter, a lone counter, an image
 
 // A null device whose viewport and scissor calls also reach GL.
 class ViewportDeviceGLES : public GfxDeviceNull
@@ -33,6 +34,7 @@ public:
     void SetViewport(const RectInt& rect) override;
     void SetScissorRect(const RectInt& rect) override;
     void DisableScissor() override;
+    void SetRenderer(GfxDeviceRenderer renderer) { m_Renderer = renderer; }
 };
 
 class ProgramTestGLES : public GLESTestContext
