@@ -73,8 +73,10 @@ public:
     const GpuProgramValueCache& GetValueCache() const { return m_ValueCache; }
 
 private:
+    // Applies one run; false, reported, for a broken run. sendsLarge (may be
+    // null) is set when the run holds a value sent without a compare.
     bool ApplyValueRun(CallWrapperGLES& api, const ValueParameterArray& values, size_t cacheBase, void* block,
-                       int blockSize, const uint8_t*& position, const uint8_t* end);
+                       int blockSize, const uint8_t*& position, const uint8_t* end, bool* sendsLarge = nullptr);
     void SetScalarValues(CallWrapperGLES& api, const ValueParameter& value, float* cache, int count,
                          const uint8_t* data);
     void SetVectorValues(CallWrapperGLES& api, const ValueParameter& value, float* cache, int count,
@@ -85,6 +87,8 @@ private:
     void ReportBadStream(const char* what);
 
     GpuProgramValueCache m_ValueCache;
+    // The global run last applied when all of its values were compared.
+    dynamic_array<uint8_t> m_LastGlobalRun{kMemGfxDevice};
     GLuint m_Shaders[kGlslSlotCount] = {};
     uint8_t m_StageFlags[kGlslSlotCount] = {};
     GLuint m_Program = 0;

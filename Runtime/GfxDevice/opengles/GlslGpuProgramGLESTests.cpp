@@ -279,7 +279,18 @@ TEST_F(GlslProgramGLESTest, AnUnchangedValueMakesNoUniformCall)
     EXPECT_EQ(apply(0.25f), 2u);
     EXPECT_EQ(apply(0.25f), 0u);
     EXPECT_EQ(apply(0.75f), 1u);
+    // A run with only the scale and offset, then the full run again: the
+    // scale and offset go back, the colour is still current.
+    StreamProgramTest partial;
+    partial.Value(st, Vec4ProgramTest(2, 2, 0, 0), 1);
+    partial.EndRun();
+    partial.EndStream();
+    Apply(program, partial);
+    EXPECT_EQ(apply(0.75f), 1u);
     m_Api->SetFunctionTable(real);
+    GLfloat scale[4] = {};
+    glGetUniformfv(program.GetProgramName(), glGetUniformLocation(program.GetProgramName(), "_MainTex_ST"), scale);
+    EXPECT_EQ(scale[0], 1.0f);
     GLfloat sent[4] = {};
     glGetUniformfv(program.GetProgramName(), glGetUniformLocation(program.GetProgramName(), "_Color"), sent);
     EXPECT_EQ(sent[0], 0.75f);

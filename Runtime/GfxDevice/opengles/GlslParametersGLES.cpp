@@ -58,6 +58,22 @@ private:
     uint32_t* m_Data;
 };
 
+// Whether count words at a equal those at b (bitwise: NaN equals itself).
+inline bool SameWordsGLES(const void* a, const void* b, size_t count)
+{
+    const uint8_t* x = static_cast<const uint8_t*>(a);
+    const uint8_t* y = static_cast<const uint8_t*>(b);
+    if (count == 4)
+    {
+        // One vector, the common case: two 64-bit compares.
+        uint64_t u[2], v[2];
+        std::memcpy(u, x, 16);
+        std::memcpy(v, y, 16);
+        return ((u[0] ^ v[0]) | (u[1] ^ v[1])) == 0;
+    }
+    return std::memcmp(x, y, count * 4) == 0;
+}
+
 float ReadFloatGLES(const uint8_t* data)
 {
     float value;
@@ -423,8 +439,27 @@ void GlslGpuProgramGLES::ApplyParameters(GfxDevice& device, const GpuProgramPara
 
     const uint8_t* position = stream;
     const uint8_t* const end = stream + size;
-    if (!ApplyValueRun(api, parameters.GetValueParams(), 0, nullptr, -1, position, end))
-        return;
+    // A global run equal to the last one applied changes nothing: every
+    // value in it already equals its cache entry. Runs with a value past
+    // the cache's compare limit are not kept, so those values are still
+    // sent each time.
+    const uint8_t* const runStart = position;
+    const size_t lastBytes = m_LastGlobalRun.size();
+    if (lastBytes != 0 && size_t(end - position) >= lastBytes &&
+        std::memcmp(m_LastGlobalRun.data(), runStart, lastBytes) == 0)
+        position = runStart + lastBytes;
+    else
+    {
+        m_LastGlobalRun.clear();
+        bool sendsLarge = false;
+        if (!ApplyValueRun(api, parameters.GetValueParams(), 0, nullptr, -1, position, end, &sendsLarge))
+            return;
+        if (!sendsLarge)
+        {
+            m_LastGlobalRun.resize_uninitialized(size_t(position - runStart));
+            std::memcpy(m_LastGlobalRun.data(), runStart, m_LastGlobalRun.size());
+        }
+    }
     size_t cacheBase = parameters.GetValueParams().size();
     for (const ConstantBuffer& block : parameters.GetConstantBuffers())
     {
@@ -468,7 +503,8 @@ void GlslGpuProgramGLES::ApplyParameters(GfxDevice& device, const GpuProgramPara
 }
 
 bool GlslGpuProgramGLES::ApplyValueRun(CallWrapperGLES& api, const ValueParameterArray& values, size_t cacheBase,
-                                       void* block, int blockSize, const uint8_t*& position, const uint8_t* end)
+                                       void* block, int blockSize, const uint8_t*& position, const uint8_t* end,
+                                       bool* sendsLarge)
 {
     const bool inBlock = blockSize >= 0;
     while (true)
@@ -502,6 +538,10 @@ bool GlslGpuProgramGLES::ApplyValueRun(CallWrapperGLES& api, const ValueParamete
         }
         const uint8_t* data = position;
         position += elementSize * size_t(count);
+        // Matrices are sent without a compare; so are values past 64 words.
+        if (sendsLarge != nullptr &&
+            (kind == kValueMatrixGLES || size_t(count) * size_t(value.columnCount) > 64))
+            *sendsLarge = true;
         const int n = std::min(count, value.DeclaredCount());
         if (n <= 0)
             continue;
@@ -525,7 +565,7 @@ void GlslGpuProgramGLES::SetScalarValues(CallWrapperGLES& api, const ValueParame
                                          const uint8_t* data)
 {
     const size_t bytes = size_t(n) * 4;
-    if (n <= 64 && std::memcmp(cache, data, bytes) == 0)
+    if (n <= 64 && SameWordsGLES(cache, data, size_t(n)))
         return;
     std::memcpy(cache, data, bytes);
     if (value.dataType == kShaderParamFloat)
@@ -549,9 +589,17 @@ void GlslGpuProgramGLES::SetVectorValues(CallWrapperGLES& api, const ValueParame
     const int columns = std::min(int(value.columnCount), 4);
     const bool isFloat = value.dataType == kShaderParamFloat;
     const size_t wordCount = size_t(n) * size_t(columns);
-    ScratchWordsGLES scratch(isFloat && columns == 4 ? 0 : wordCount);
+    if (isFloat && columns == 4)
+    {
+        // The stream's slots are the uniform's layout: no packing.
+        if (wordCount <= 64 && SameWordsGLES(cache, data, wordCount))
+            return;
+        std::memcpy(cache, data, wordCount * 4);
+        api.gl.glUniform4fv(value.index, n, reinterpret_cast<const GLfloat*>(data));
+        return;
+    }
+    ScratchWordsGLES scratch(wordCount);
     const uint8_t* packed = data;
-    if (!isFloat || columns != 4)
     {
         uint32_t* words = scratch.Data();
         for (int e = 0; e < n; ++e)
@@ -568,7 +616,7 @@ void GlslGpuProgramGLES::SetVectorValues(CallWrapperGLES& api, const ValueParame
         }
         packed = reinterpret_cast<const uint8_t*>(words);
     }
-    if (wordCount <= 64 && std::memcmp(cache, packed, wordCount * 4) == 0)
+    if (wordCount <= 64 && SameWordsGLES(cache, packed, wordCount))
         return;
     std::memcpy(cache, packed, wordCount * 4);
     const GLint location = value.index;
