@@ -553,6 +553,28 @@ TEST_F(GlslProgramGLESTest, GeometryStagesNeedTheCapabilityAndAKnownInputType)
     EXPECT_EQ(program.GetGeometryInputTopology(), 0) << "triangles";
 }
 
+TEST_F(GlslProgramGLESTest, TessellationStagesGiveTheOutputCountAndClipDistancesTheirMask)
+{
+    const char* text = kTessellationGLSL;
+    // Without the capability nothing is built.
+    EXPECT_FALSE(Build(text).IsSupported());
+
+    ProgramCapsGLES& caps = GetProgramCapsGLES();
+    caps.hasTessellationShaders = true;
+    caps.hasClipDistance = true;
+    GlslGpuProgramGLES& program = Build(text);
+    ASSERT_TRUE(program.IsSupported());
+    EXPECT_TRUE(program.HasTessellation());
+    EXPECT_TRUE(program.HasStage(kGlslSlotTessControl));
+    EXPECT_TRUE(program.HasStage(kGlslSlotTessEvaluation));
+    EXPECT_EQ(program.GetTessellationOutputVertexCount(), 3);
+    EXPECT_EQ(program.GetClipDistanceMask(), 5u);
+    EXPECT_TRUE(m_Api->m_State.programHasTessellation) << "bound with its tessellation flag for reflection";
+
+    caps.hasClipDistance = false;
+    EXPECT_EQ(Build(text).GetClipDistanceMask(), 0u);
+}
+
 // A glGetProgramiv that answers a line loop as the geometry input type.
 decltype(&::glGetProgramiv) s_RealGetProgramivProgramTest = nullptr;
 void LineLoopGetProgramivProgramTest(GLuint program, GLenum name, GLint* value)

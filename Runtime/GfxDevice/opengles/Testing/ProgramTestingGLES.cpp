@@ -255,6 +255,43 @@ void main()
 #endif
 )";
 
+const char* const kTessellationGLSL = R"(#version 320 es
+// HLSLcc_ClipDistances_5
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+void main()
+{
+    gl_Position = in_POSITION0;
+}
+#endif
+#ifdef HULL
+layout(vertices = 3) out;
+void main()
+{
+    gl_out[gl_InvocationID].gl_Position = gl_in[gl_InvocationID].gl_Position;
+    gl_TessLevelInner[0] = 1.0;
+    gl_TessLevelOuter[0] = 1.0;
+    gl_TessLevelOuter[1] = 1.0;
+    gl_TessLevelOuter[2] = 1.0;
+}
+#endif
+#ifdef DOMAIN
+layout(triangles) in;
+void main()
+{
+    gl_Position = gl_in[0].gl_Position * gl_TessCoord.x + gl_in[1].gl_Position * gl_TessCoord.y
+        + gl_in[2].gl_Position * gl_TessCoord.z;
+}
+#endif
+#ifdef FRAGMENT
+layout(location = 0) out mediump vec4 SV_Target0;
+void main()
+{
+    SV_Target0 = vec4(1.0);
+}
+#endif
+)";
+
 void ViewportDeviceGLES::SetViewport(const RectInt& rect)
 {
     GfxDeviceNull::SetViewport(rect);

@@ -24,6 +24,7 @@ extern const char* const kSyntaxErrorGLSL;     // the fragment stage does not co
 extern const char* const kVaryingMismatchGLSL; // the stages disagree on a varying's type
 extern const char* const kSixteenAttributesGLSL; // sixteen table attribute names, two per channel
 extern const char* const kGeometryBlockGLSL;   // a geometry stage over triangles
+extern const char* const kTessellationGLSL;    // (ES 3.20) hull and domain stages; names clip distance mask 5 in a comment
 extern const char* const kStorageAndImageGLSL; // (ES 3.10) storage block "data", its counter, a lone counter, an image
 
 // A null device whose viewport and scissor calls also reach GL.
