@@ -239,6 +239,23 @@ TEST_F(TextureBlitterGLESTest, BlitRegionDrawsTheRegionIntoTheDestinationAndRest
     EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST), GL_TRUE);
 }
 
+// The ES 2.0 sources (attribute, varying, gl_FragColor) build and blit too.
+class TextureBlitterES20GLESTest : public TextureBlitterGLESTest
+{
+protected:
+    int Level() const override { return kContextLevelES20; }
+};
+
+TEST_F(TextureBlitterES20GLESTest, TheLegacySourcesBlitTheTexels)
+{
+    const uint8_t texels[8] = {10, 20, 30, 40, 50, 60, 70, 80};
+    const GLuint texture = MakeTexture(2, 1, texels);
+    MakeTarget(2, 1);
+    ASSERT_TRUE(m_Blitter.Init(*m_Device, true, false));
+    m_Blitter.BlitFull(*m_Device, texture, GL_TEXTURE_2D);
+    EXPECT_EQ(ReadPixels(), std::vector<uint8_t>(texels, texels + 8));
+}
+
 // A glShaderSource that hands the driver a text that does not compile.
 decltype(&::glShaderSource) s_RealShaderSourceBlitTest = nullptr;
 void BrokenShaderSourceBlitTest(GLuint shader, GLsizei, const GLchar* const*, const GLint*)
