@@ -222,7 +222,7 @@ set(DOROD_SINGLE_THREADED_TESTS
     BootOptionsFuzzer CommandLineFuzzer VersionParsingFuzzer HexStringFuzzer ConvertUTFFuzzer
     PathNameUtilityFuzzer Lz4DecompressorFuzzer LzmaDecompressorFuzzer ArchiveStorageReaderFuzzer
     StoredTypeTreeFuzzer TransferReadFuzzer JSONReaderFuzzer GameDescriptionFuzzer CacheInfoFuzzer
-    ShaderSourceStagesFuzzer ASTCDecoderFuzzer TextureDecompressionFuzzer)
+    ShaderSourceStagesFuzzer ASTCDecoderFuzzer TextureDecompressionFuzzer GlslSourcePatchingFuzzer)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under
@@ -350,7 +350,7 @@ set(DOROD_LAYER_objectmodel DorodScriptingHooks DorodObjectModel DorodSerializeT
 set(DOROD_LAYER_subsystems
     DorodGfxDevice DorodImage DorodGraphics DorodCamera DorodMono DorodMisc DorodInput DorodShaders DorodAnimation DorodParticleSystem
     DorodGI DorodAssetBundles DorodNetwork DorodPhysics2D DorodPhysics DorodAudio DorodTextRendering DorodUI
-    DorodConnect DorodShell DorodGfxDeviceGLES)
+    DorodConnect DorodShell DorodGfxDeviceGLES DorodGfxDeviceGLESTesting)
 set(DOROD_LAYER_managed DorodEngineCoreModule DorodGameAssembly)
 # The engine: the list that registers every engine class, linking every
 # subsystem (the player program will link it); the object-model test fixtures

@@ -377,11 +377,14 @@ void GpuProgramParameters::AddRandomWriteParam(const char* name, int index, int 
     AppendNameId(names, entry.nameId);
 }
 
-void GpuProgramParameters::AddBufferParam(const char* name, int index, GpuProgramNameList* names)
+void GpuProgramParameters::AddBufferParam(const char* name, int index, GpuProgramNameList* names, int counterBinding,
+                                          int counterOffset)
 {
     GpuBufferParameter entry;
     entry.nameId = InternName(name);
     entry.index = index;
+    entry.reserved0 = counterBinding;
+    entry.reserved1 = counterOffset;
     m_Buffers.push_back(entry);
     m_Finalized = false;
     AppendNameId(names, entry.nameId);

@@ -95,6 +95,7 @@ struct GpuBufferParameter
 {
     int32_t nameId;
     int32_t index;
+    // The counter binding and byte offset of a buffer with a counter; -1 without.
     int32_t reserved0 = -1;
     int32_t reserved1 = -1;
 };
@@ -172,7 +173,9 @@ public:
                         int bufferIndex, int flags, GpuProgramNameList* names);
     void AddTextureParam(const char* name, int index, int samplerIndex, int dimension, GpuProgramNameList* names);
     void AddRandomWriteParam(const char* name, int index, int originalIndex, GpuProgramNameList* names);
-    void AddBufferParam(const char* name, int index, GpuProgramNameList* names);
+    // counterBinding and counterOffset: the buffer's counter (-1 for none).
+    void AddBufferParam(const char* name, int index, GpuProgramNameList* names, int counterBinding = -1,
+                        int counterOffset = -1);
     void AddSampler(int32_t sampler, int32_t bindPoint);
     // Returns the new buffer's position; size is raised to a multiple of 16.
     // The kind follows from the name ("DorodInstancing..." is an instancing

@@ -100,6 +100,9 @@ public:
     // The state cache's operations.
 #include "Runtime/GfxDevice/opengles/StateCacheMembersGLES.h"
 
+    // The shader and program operations.
+#include "Runtime/GfxDevice/opengles/ShaderMembersGLES.h"
+
     // Fields, in order.
     FunctionTableGLES gl;
     // Owned; the other operations read the tables through translate.
