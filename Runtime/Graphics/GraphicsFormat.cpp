@@ -403,12 +403,11 @@ int64_t ComputeTextureSize(int width, int height, uint32_t format)
     if (width < 1 || height < 1)
         return 0;
     const GraphicsFormatDesc& desc = GetGraphicsFormatDesc(format);
-    // PVRTC, ETC, ETC2 and EAC count at least one block in each direction,
-    // by bits per pixel. Each direction takes its own block extent rather
-    // than the largest of both: for PVRTC at 2 bits per pixel a 1 x 1 image
-    // is one 16 x 8 area of 32 bytes, the size the texture code and the
-    // decoders use for such levels.
-    if (GfxFmtInRange(format, 107, 114) || GfxFmtInRange(format, 117, 127))
+    // PVRTC counts at least one block in each direction, by bits per pixel.
+    // Each direction takes its own block extent rather than the largest of
+    // both: at 2 bits per pixel a 1 x 1 image is one 16 x 8 area of 32 bytes,
+    // the size the texture code and the decoders use for such levels.
+    if (GfxFmtInRange(format, 107, 114))
     {
         const int64_t bitsPerPixel = desc.blockSize * 8 / desc.blockWidth / desc.blockHeight;
         const int64_t w = width > desc.blockWidth ? width : desc.blockWidth;
@@ -416,7 +415,8 @@ int64_t ComputeTextureSize(int width, int height, uint32_t format)
         const int64_t bits = GfxFmtMulSat(GfxFmtMulSat(bitsPerPixel, w), h);
         return bits > INT64_MAX - 7 ? INT64_MAX / 8 : (bits + 7) / 8;
     }
-    if ((desc.flags & kFormatPropertyBlockCompressed) != 0)
+    // ETC, ETC2 and EAC, like every other block format, store whole blocks.
+    if ((desc.flags & kFormatPropertyBlockCompressed) != 0 || GfxFmtInRange(format, 117, 127))
     {
         const int64_t blocksX = (static_cast<int64_t>(width) + desc.blockWidth - 1) / desc.blockWidth;
         const int64_t blocksY = (static_cast<int64_t>(height) + desc.blockHeight - 1) / desc.blockHeight;

@@ -126,7 +126,6 @@ int64_t CalculateLevelSize(int w, int h, TextureFormat f)
     if (w <= 0 || h <= 0)
         return 0;
     const int64_t b4 = TexFormatCeilDiv(w, 4) * TexFormatCeilDiv(h, 4);
-    const int64_t g = static_cast<int64_t>(w < 4 ? 4 : w) * (h < 4 ? 4 : h);
     switch (f)
     {
         case 10: case 26: case 35:
@@ -138,10 +137,13 @@ int64_t CalculateLevelSize(int w, int h, TextureFormat f)
             return (static_cast<int64_t>(w < 16 ? 16 : w) * (h < 8 ? 8 : h) * 2 + 7) / 8;
         case 32: case 33:
             return (static_cast<int64_t>(w < 8 ? 8 : w) * (h < 8 ? 8 : h) * 4 + 7) / 8;
+        // ETC, ETC2 and EAC are 4 x 4 blocks: a side that is not a multiple
+        // of 4 still stores its whole last block (6 x 6 holds four blocks, 32
+        // bytes of ETC data, not the 18 a count of pixels gives).
         case 34: case 41: case 42: case 45: case 46: case 60:
-            return (g * 4 + 7) / 8;
+            return b4 * 8;
         case 43: case 44: case 47: case 61:
-            return g;
+            return b4 * 16;
         case 21:
             return static_cast<int64_t>(w) * h * 2;
         case 49: case 55: return TexFormatCeilDiv(w, 5) * TexFormatCeilDiv(h, 5) * 16;

@@ -33,6 +33,9 @@ TEST(TextureFormat, LevelSizesFollowEachFamilysRule)
         {13, 13, 53, 64},      // ASTC 12x12: 2x2 blocks
         {1, 1, 34, 8},         // ETC: 4x4 at 4 bits
         {1, 1, 43, 16},        // 8-bit-per-pixel block format, 4x4 minimum
+        {6, 6, 34, 32},        // ETC stores whole blocks: 2x2 of 8 bytes
+        {5, 3, 43, 32},        // EAC RG: 2x1 blocks of 16 bytes
+        {6, 6, 47, 64},        // ETC2 RGBA8: 2x2 blocks of 16 bytes
         {3, 5, 21, 30},        // 2 bytes a pixel
         {3, 3, kTexFormatRGBA32, 36},
         {3, 2, kTexFormatRGBFloat, 72},

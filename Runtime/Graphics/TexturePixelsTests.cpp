@@ -576,16 +576,18 @@ TEST_F(TexturePixelsCompressed, ASTCAndPVRTCRegions)
 
 TEST_F(TexturePixelsCompressed, ShortDataAndMissingDecoderAreRefused)
 {
-    // A 6 x 6 ETC level takes CalculateLevelSize bytes, fewer than its four
-    // blocks: the second band of blocks lies past the data and is refused.
+    // A 6 x 6 ETC level holds its four whole blocks (CalculateLevelSize
+    // counts blocks), so the second band of blocks lies inside the data.
     std::vector<uint8_t> etc(static_cast<size_t>(CalculateLevelSize(6, 6, 34)));
+    ASSERT_EQ(etc.size(), 32u);
     ColorRGBA32 out[4];
     {
         LogCapture log;
-        EXPECT_FALSE(GetImagePixels32(etc.data(), 6, 6, 34, 0, 4, 2, 2, out));
-        EXPECT_TRUE(log.Contains(LogType_Error, "too short"));
+        EXPECT_TRUE(GetImagePixels32(etc.data(), 6, 6, 34, 0, 4, 2, 2, out));
+        EXPECT_FALSE(log.Contains(LogType_Error, "too short"));
     }
-    EXPECT_EQ(0, g_PixelsTestDecodeCalls);
+    EXPECT_EQ(1, g_PixelsTestDecodeCalls);
+    g_PixelsTestDecodeCalls = 0;
 
     SetTexturePixelsDecompressor(nullptr);
     std::vector<uint8_t> blocks(64);
