@@ -120,7 +120,9 @@ public:
     // without GL calls, and the manager with it.
     static void Forget();
     // Every pending and pooled buffer is deleted with its GL buffer, the
-    // fences too, and the manager is freed.
+    // fences too, and the manager is freed. Buffers still held outside the
+    // manager point at it: their holders release them first (the device
+    // destroys its buffers before the manager).
     static void Destroy();
 
     // The smallest pooled buffer of the usage that is at least size bytes

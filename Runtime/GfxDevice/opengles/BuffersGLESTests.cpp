@@ -244,6 +244,26 @@ TEST_F(BuffersGLESNoFenceTest, WithoutFenceSyncABufferLeavesFlightFourFramesLate
     EXPECT_EQ(manager.GetFenceCount(), 0u);
 }
 
+TEST_F(BuffersGLESTest, ForgettingTheContextFreesEveryBufferWithoutGL)
+{
+    BufferManagerGLES& manager = BufferManagerGLES::Get();
+    DataBufferGLES* pending = manager.Acquire(64, kDataBufferUniform, true);
+    pending->MarkUsed();
+    pending->Release();
+    DataBufferGLES* pooled = manager.Acquire(64, kDataBufferStaticVertex, true);
+    pooled->Release();
+    manager.AdvanceFrame();
+    const uint32_t names[2] = {pending->GetName(), pooled->GetName()};
+    CountingFunctionTableGLES counting(m_Loaded);
+    api.SetFunctionTable(counting.Table());
+    BufferManagerGLES::Forget();
+    EXPECT_EQ(counting.Total(), 0u);
+    EXPECT_EQ(BufferManagerGLES::GetIfExists(), nullptr);
+    // The context lives on here: its buffers are still there to delete.
+    EXPECT_TRUE(glIsBuffer(names[0]) && glIsBuffer(names[1]));
+    glDeleteBuffers(2, names);
+}
+
 TEST(BuffersGLESCollectionRule, LargerBuffersAreCollectedSooner)
 {
     struct Case
