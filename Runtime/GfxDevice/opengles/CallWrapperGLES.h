@@ -97,6 +97,9 @@ public:
     // The level in the capability record.
     int GetLevel() const;
 
+    // The buffer-object calls.
+#include "Runtime/GfxDevice/opengles/BuffersMembersGLES.h"
+
     // The state cache's operations.
 #include "Runtime/GfxDevice/opengles/StateCacheMembersGLES.h"
 
