@@ -407,6 +407,44 @@ TEST_F(TexturesGLESTest, WithoutStorageLevelZeroIsDefinedAndCompressedLevelsWait
     api.DeleteTexture(etc);
 }
 
+namespace
+{
+std::vector<std::array<GLint, 3>> s_TexturesImages;
+FunctionTableGLES s_TexturesForward;
+} // namespace
+
+TEST_F(TexturesGLESTest, AtES2WithoutStorageLevelsTakeTheTransferFormat)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.gles.level = kContextLevelES20;
+    caps.gles.hasTextureStorage = false;
+    caps.hasMipMaxLevel = false;
+    RebuildTables();
+    s_TexturesForward = m_Loaded;
+    s_TexturesImages.clear();
+    FunctionTableGLES recording = m_Loaded;
+    recording.glTexImage2D = [](GLenum target, GLint level, GLint internalFormat, GLsizei w, GLsizei h, GLint border,
+                                GLenum format, GLenum type, const void* data) {
+        s_TexturesImages.push_back({static_cast<GLint>(target), level, internalFormat});
+        s_TexturesForward.glTexImage2D(target, level, internalFormat, w, h, border, format, type, data);
+    };
+    CountingFunctionTableGLES c(recording);
+    api.SetFunctionTable(c.Table());
+    uint32_t texture = api.CreateTexture(GL_TEXTURE_CUBE_MAP, kFormatR8G8B8A8_UNorm, 1, 2, 2, 1);
+    ASSERT_EQ(s_TexturesImages.size(), 6u);
+    for (int face = 0; face < 6; ++face)
+    {
+        const std::array<GLint, 3> expected = {static_cast<GLint>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), 0, GL_RGBA};
+        EXPECT_EQ(s_TexturesImages[face], expected) << face;
+    }
+    // No base or maximum level on ES 2.0 without the maximum-level extension.
+    EXPECT_EQ(c.Count(kGLESSlot_glTexParameteri), 2u);
+    EXPECT_EQ(c.Count(kGLESSlot_glGetTexParameteriv), 0u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    api.SetFunctionTable(m_Loaded);
+    api.DeleteTexture(texture);
+}
+
 // ---- Uploads ----------------------------------------------------------------
 
 TEST_F(TexturesGLESTest, LevelUploadsOfEachDimensionReadBack)
@@ -488,6 +526,18 @@ TEST_F(TexturesGLESTest, ACompressedLevelSamplesAsItsBlockSays)
     EXPECT_TRUE(TexelNear(texel, TexelGLES{255, 2, 138, 255}, 1)) << TexelText(texel);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     api.DeleteTexture(texture);
+
+    // Slices and regions of a compressed array go through the 3D calls.
+    CountingFunctionTableGLES c(m_Loaded);
+    api.SetFunctionTable(c.Table());
+    uint32_t array = api.CreateTexture(GL_TEXTURE_2D_ARRAY, kFormatRGB_ETC2_UNorm, 1, 4, 4, 2);
+    ASSERT_NE(array, 0u);
+    api.UploadTextureLevel(array, GL_TEXTURE_2D_ARRAY, 1, kFormatRGB_ETC2_UNorm, 0, 4, 4, 1, 8, block);
+    api.UploadTextureRegion(array, GL_TEXTURE_2D_ARRAY, kFormatRGB_ETC2_UNorm, 0, 0, 0, 0, 4, 4, 1, 8, block);
+    EXPECT_EQ(c.Count(kGLESSlot_glCompressedTexSubImage3D), 2u);
+    EXPECT_EQ(c.Count(kGLESSlot_glCompressedTexSubImage2D), 0u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    api.DeleteTexture(array);
 }
 
 TEST_F(TexturesGLESTest, GenerateMipmapsAveragesACheckerIntoLevelOne)
