@@ -468,8 +468,13 @@ void CallWrapperGLES::UploadTextureLevel(uint32_t texture, uint32_t target, int 
         return;
     }
     const int slices = dimension == 3 ? depth : 1;
-    if (!TextureSizeValidGLES(kOperation, width, height, slices) || level < 0)
+    if (!TextureSizeValidGLES(kOperation, width, height, slices))
         return;
+    if (level < 0)
+    {
+        ReportTextureValueGLES(kOperation, "level", level);
+        return;
+    }
     if ((dimension == 4 && (faceOrSlice < 0 || faceOrSlice > 5)) || faceOrSlice < 0)
     {
         ReportTextureValueGLES(kOperation, "face or slice", faceOrSlice);

@@ -973,6 +973,7 @@ TEST_F(TexturesGLESTest, BadArgumentsAreLoggedAndReachNoGL)
         {"too little data",
          [&] { api.UploadTextureLevel(texture, GL_TEXTURE_2D, 0, 8, 0, 4, 4, 1, 63, bytes.data()); }},
         {"no data", [&] { api.UploadTextureLevel(texture, GL_TEXTURE_2D, 0, 8, 0, 4, 4, 1, 64, nullptr); }},
+        {"level -1", [&] { api.UploadTextureLevel(texture, GL_TEXTURE_2D, 0, 8, -1, 4, 4, 1, 64, bytes.data()); }},
         {"cube face 6",
          [&] { api.UploadTextureLevel(texture, GL_TEXTURE_CUBE_MAP, 6, 8, 0, 1, 1, 1, 64, bytes.data()); }},
         {"region too little data",
