@@ -11,12 +11,6 @@
 namespace
 {
 CallWrapperGLES* s_CurrentCallWrapperGLES = nullptr;
-
-// Until the texture layer installs its probe, a dimension has no further
-// targets.
-void NoTextureTargetProbeGLES(CallWrapperGLES&, int)
-{
-}
 } // namespace
 
 uint64_t GetCurrentContextIdGLES()
@@ -65,7 +59,7 @@ CallWrapperGLES::CallWrapperGLES()
       m_CurrentContextId(kNoContextIdGLES), m_OwningThread(Thread::GetCurrentThreadID()), m_CacheEnabled(false)
 {
     for (TextureTargetProbeGLES& probe : m_TargetProbes)
-        probe = NoTextureTargetProbeGLES;
+        probe = ProbeTextureTargetsGLES;
 }
 
 CallWrapperGLES::~CallWrapperGLES()

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/opengles/ContextLevelGLES.h"
 #include "Runtime/GfxDevice/opengles/FunctionTableGLES.h"
 #include "Runtime/GfxDevice/opengles/StateCacheGLES.h"
+#include "Runtime/GfxDevice/opengles/TexturesGLES.h"
 #include "Runtime/GfxDevice/opengles/TranslationTablesGLES.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/CoreString.h"
@@ -105,6 +106,8 @@ public:
 
     // The shader and program operations.
 #include "Runtime/GfxDevice/opengles/ShaderMembersGLES.h"
+    // The texture operations.
+#include "Runtime/GfxDevice/opengles/TexturesMembersGLES.h"
 
     // Fields, in order.
     FunctionTableGLES gl;

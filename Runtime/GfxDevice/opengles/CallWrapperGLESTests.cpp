@@ -144,7 +144,8 @@ TEST_F(CallWrapperGLESTest, InitBuildsTheTranslationTablesAndRecordsTheContext)
     EXPECT_EQ(khr, api.HasExtension("GL_KHR_debug"));
     EXPECT_EQ(t.labelIdentifiers[0], khr ? static_cast<uint32_t>(GL_BUFFER) : static_cast<uint32_t>(GL_BUFFER_OBJECT_EXT));
     EXPECT_EQ(t.labelIdentifiers[9], static_cast<uint32_t>(GL_FRAMEBUFFER));
-    EXPECT_EQ(t.formats, nullptr);
+    ASSERT_NE(t.formats, nullptr);
+    EXPECT_EQ(t.formats[8].internalFormat, static_cast<uint32_t>(GL_RGBA8));
 
     // At ES 2.0 half floats are the OES type and both framebuffer bindings
     // are GL_FRAMEBUFFER.

@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/CallWrapperGLES.h"
+#include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
@@ -181,71 +182,14 @@ uint32_t* StateCacheSlotTable(StateCacheGLES& state, int kind, int& count)
     }
 }
 
-// The renderbuffer internal format of the graphics formats that are made
-// as renderbuffers; 0 for the others. Until the texture layer's format table
-// is installed this short list stands in for it.
-uint32_t StateCacheRenderbufferFormat(int format)
+// The renderbuffer internal format of a graphics format: its format row's,
+// none for compressed formats (no renderbuffer form) or without the table.
+uint32_t StateCacheRenderbufferFormat(const TranslationTablesGLES& translate, int format)
 {
-    switch (format)
-    {
-        case 4:
-            return GL_SRGB8_ALPHA8;
-        case 8:
-            return GL_RGBA8;
-        case 48:
-            return GL_RGBA16F;
-        case 53:
-            return GL_RGB565;
-        case 87:
-            return GL_DEPTH_COMPONENT16;
-        case 88:
-            return GL_DEPTH_COMPONENT24;
-        case 89:
-            return GL_DEPTH24_STENCIL8;
-        case 90:
-            return GL_DEPTH_COMPONENT32F;
-        case 91:
-            return GL_DEPTH32F_STENCIL8;
-        case 92:
-            return GL_STENCIL_INDEX8;
-        default:
-            return 0;
-    }
-}
-
-// Makes the sampler object of a packed key: filter in bits 0..1 (0 point,
-// 1 bilinear, 2 and 3 trilinear), wraps in bits 2..7 (0 repeat, 1 clamp,
-// 2 mirror, 3 mirror once), no anisotropy.
-uint32_t CreateStateCacheSampler(const FunctionTableGLES& gl, uint32_t key)
-{
-    if (gl.glGenSamplers == nullptr || gl.glSamplerParameteri == nullptr)
+    if (translate.formats == nullptr || format < 0 || format >= kTranslationGraphicsFormatCountGLES ||
+        IsCompressedFormat(static_cast<uint32_t>(format)))
         return 0;
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    const uint32_t filter = key & 3u;
-    const auto wrapMode = [&caps](uint32_t wrap) -> GLint {
-        switch (wrap)
-        {
-            case 0:
-                return GL_REPEAT;
-            case 1:
-                return GL_CLAMP_TO_EDGE;
-            case 3:
-                if (caps.hasMirrorOnce)
-                    return GL_MIRROR_CLAMP_TO_EDGE_EXT;
-                return GL_MIRRORED_REPEAT;
-            default:
-                return GL_MIRRORED_REPEAT;
-        }
-    };
-    GLuint sampler = 0;
-    gl.glGenSamplers(1, &sampler);
-    gl.glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, wrapMode((key >> 2) & 3u));
-    gl.glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, wrapMode((key >> 4) & 3u));
-    if (caps.has3DTexture)
-        gl.glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, wrapMode((key >> 6) & 3u));
-    gl.glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, filter == 0 ? GL_NEAREST : GL_LINEAR);
-    gl.glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, filter == 0 ? GL_NEAREST : GL_LINEAR);
-    return sampler;
+    return translate.formats[format].internalFormat;
 }
 } // namespace
 
@@ -1005,7 +949,7 @@ FramebufferBitsGLES CallWrapperGLES::GetFramebufferBits() const
 
 uint32_t CallWrapperGLES::CreateRenderbuffer(int samples, int format, int width, int height)
 {
-    const uint32_t internalFormat = StateCacheRenderbufferFormat(format);
+    const uint32_t internalFormat = StateCacheRenderbufferFormat(translate, format);
     if (internalFormat == 0)
     {
         ReportStateCacheArgument("CreateRenderbuffer", "graphics format", format);
@@ -1115,8 +1059,10 @@ void DeviceBindingsGLES::BindTextureAndSampler(CallWrapperGLES& api, uint32_t na
         uint32_t sampler = 0;
         if (samplerKey < kDeviceSamplerObjectCountGLES)
         {
+            // Keys pack filter 3 as trilinear, like 2.
             if (samplers[samplerKey] == 0)
-                samplers[samplerKey] = CreateStateCacheSampler(api.gl, samplerKey);
+                samplers[samplerKey] = api.CreateSampler(std::min<int>(samplerKey & 3u, 2), (samplerKey >> 2) & 3u,
+                                                         (samplerKey >> 4) & 3u, (samplerKey >> 6) & 3u, 0);
             sampler = samplers[samplerKey];
         }
         api.BindSampler(unit, sampler);

@@ -11,7 +11,7 @@ TranslationTablesGLES::TranslationTablesGLES()
       textureTargets{dynamic_array<uint32_t>(kMemDynamicArray), dynamic_array<uint32_t>(kMemDynamicArray),
                      dynamic_array<uint32_t>(kMemDynamicArray), dynamic_array<uint32_t>(kMemDynamicArray),
                      dynamic_array<uint32_t>(kMemDynamicArray), dynamic_array<uint32_t>(kMemDynamicArray)},
-      samplerTypes(kMemDynamicArray), formats(nullptr), vertexFormats{}, labelIdentifiers{}
+      samplerTypes(kMemDynamicArray), formats(nullptr), formatRows{}, vertexFormats{}, labelIdentifiers{}
 {
 }
 
@@ -57,6 +57,9 @@ void TranslationTablesGLES::Build(const GraphicsCaps& caps, int level)
               [](const SamplerTypeDimensionGLES& a, const SamplerTypeDimensionGLES& b) {
                   return a.samplerType < b.samplerType;
               });
+
+    BuildFormatTableGLES(caps, level, formatRows);
+    formats = formatRows;
 
     const uint32_t halfType = level == kContextLevelES20 ? GL_HALF_FLOAT_OES : GL_HALF_FLOAT;
     const VertexFormatGLES vertexRows[kTranslationVertexFormatCountGLES] = {

@@ -3,14 +3,12 @@
 // Owned by the wrapper (label 70 for its lists); read-only afterwards.
 #pragma once
 
+#include "Runtime/GfxDevice/opengles/FormatTableGLES.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
 #include <cstdint>
 
 struct GraphicsCaps;
-// The texture layer's GL description of a graphics format (internal format,
-// transfer format and type, flags); its rows are the texture code's.
-struct FormatDescGLES;
 
 enum
 {
@@ -56,9 +54,10 @@ struct TranslationTablesGLES
     dynamic_array<uint32_t> textureTargets[kTranslationTextureDimensionCountGLES];
     // Sorted by sampler type, searched by bisection.
     dynamic_array<SamplerTypeDimensionGLES> samplerTypes;
-    // FORMAT TABLE SLOT: the 146 rows by graphics format come with the
-    // texture layer's format descriptors; null until then.
+    // The 146 rows by graphics format (FormatTableGLES.h): formatRows once
+    // Build ran, null before.
     const FormatDescGLES* formats;
+    FormatDescGLES formatRows[kTranslationGraphicsFormatCountGLES];
     // By VertexFormat (0..12).
     VertexFormatGLES vertexFormats[kTranslationVertexFormatCountGLES];
     // By label kind: 0 buffer, 1 shader, 2 program, 3 vertex array, 4 query,
