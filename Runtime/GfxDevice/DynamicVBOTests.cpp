@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/Internal/BatchingTestSupport.h"
+#include "Runtime/GfxDevice/Internal/StrideDivider.h"
 #include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SharedGfxBuffer.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -705,4 +707,36 @@ TEST_F(DynamicVBOTest, DrawersPassTheChannelsTheirChunkHolds)
     EXPECT_EQ(d.VBO().GetDrawnChunk(0).chunkChannelMask, 0x09u);
     EXPECT_EQ(d.VBO().GetDrawnChunk(1).channelMask, 0x05u);
     EXPECT_EQ(d.VBO().GetDrawnChunk(1).chunkChannelMask, 0x7Fu);
+}
+
+TEST(StrideDividerTest, QuotientAndRemainderMatchDivisionForEveryKindOfStrideAndOffset)
+{
+    const uint32_t strides[] = {1, 2, 3, 7, 12, 20, 24, 36, 64, 100, 4095, 65537, 0x7FFFFFFFu, 0x80000000u,
+                                0xFFFFFFFEu, 0xFFFFFFFFu};
+    std::mt19937 random(49);
+    for (uint32_t stride : strides)
+    {
+        const StrideDivider divider(stride);
+        std::vector<uint32_t> values = {0, 1, stride - 1, stride, 0xFFFFFFFFu, 0xFFFFFFFEu, 0x80000000u};
+        if (stride < 0x80000000u)
+        {
+            values.push_back(stride + 1);
+            values.push_back(stride * 2 - 1);
+            values.push_back(0xFFFFFFFFu / stride * stride);
+            values.push_back(0xFFFFFFFFu / stride * stride - 1);
+        }
+        for (int i = 0; i < 20000; ++i)
+            values.push_back(random());
+        for (uint32_t value : values)
+        {
+            ASSERT_EQ(divider.Quotient(value), value / stride) << value << " / " << stride;
+            ASSERT_EQ(divider.Remainder(value), value % stride) << value << " % " << stride;
+        }
+    }
+    // A divider follows Set.
+    StrideDivider divider;
+    EXPECT_EQ(divider.GetDivisor(), 1u);
+    divider.Set(24);
+    EXPECT_EQ(divider.Quotient(1000), 41u);
+    EXPECT_EQ(divider.Remainder(1000), 16u);
 }
