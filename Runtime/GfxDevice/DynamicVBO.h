@@ -211,6 +211,29 @@ protected:
                             uint32_t chunkChannels, VertexDeclaration* declaration, const DrawRange* ranges,
                             int rangeCount);
 
+    // The operations as the protocol templates call them, with the chunk's
+    // record at hand (handle is valid for MakeChunkRecord). These forward to
+    // the operations above, which look the record up again; a subclass that
+    // runs the templates over itself may hide them with ones that use it.
+    ChunkRecord* MakeChunkRecord(const ChunkHandle& handle) { return GetChunkRecord(handle, true); }
+    void* ReserveVerticesFor(uint32_t bytes, const ChunkHandle& handle, ChunkRecord&)
+    {
+        return ReserveVertices(bytes, handle);
+    }
+    void* ReserveIndicesFor(uint32_t bytes, const ChunkHandle& handle, ChunkRecord&)
+    {
+        return ReserveIndices(bytes, handle);
+    }
+    void CommitChunkFor(const ChunkHandle& handle, ChunkRecord&, uint32_t vertexCount, uint32_t indexCount)
+    {
+        CommitChunk(handle, vertexCount, indexCount);
+    }
+    void SubmitDrawFor(const ChunkHandle& handle, ChunkRecord&, uint32_t requestedChannels, uint32_t chunkChannels,
+                       VertexDeclaration* declaration, DrawBuffersRange* ranges, int rangeCount, uint32_t stride)
+    {
+        SubmitDraw(handle, requestedChannels, chunkChannels, declaration, ranges, rangeCount, stride);
+    }
+
     GfxDevice* m_Device;
     // Where producers write the indices of quad chunks that are emulated.
     dynamic_array<uint16_t> m_QuadIndices;

@@ -115,23 +115,38 @@ DOROD_GENERIC_VBO_INLINE DynamicVBO::ChunkRecord* GenericDynamicVBO::FindRecord(
     return handle.id < array.size() ? array.data() + handle.id : nullptr;
 }
 
-DOROD_GENERIC_VBO_INLINE DynamicVBO::ChunkRecord* GenericDynamicVBO::GetChunkRecord(const ChunkHandle& handle, bool create)
+// Grows the array to hold record id, the new records empty.
+DOROD_GENERIC_VBO_INLINE DynamicVBO::ChunkRecord* GenericDynamicVBO::AppendRecords(dynamic_array<ChunkRecord>& array,
+                                                                                   uint32_t id)
 {
-    dynamic_array<ChunkRecord>& array = RecordsOf(handle);
     const size_t old = array.size();
-    if (handle.id < old)
-        return array.data() + handle.id;
-    // Only handles of this frame make records.
-    if (!create || !IsHandleValid(handle))
-        return nullptr;
-    const size_t size = size_t(handle.id) + 1;
+    const size_t size = size_t(id) + 1;
     array.resize_uninitialized(size);
     if (array.size() != size)
         return nullptr;
     ChunkRecord* records = array.data();
     for (size_t i = old; i < size; ++i)
         records[i] = ChunkRecord();
-    return records + handle.id;
+    return records + id;
+}
+
+DOROD_GENERIC_VBO_INLINE DynamicVBO::ChunkRecord* GenericDynamicVBO::GetChunkRecord(const ChunkHandle& handle, bool create)
+{
+    dynamic_array<ChunkRecord>& array = RecordsOf(handle);
+    if (handle.id < array.size())
+        return array.data() + handle.id;
+    // Only handles of this frame make records.
+    if (!create || !IsHandleValid(handle))
+        return nullptr;
+    return AppendRecords(array, handle.id);
+}
+
+DOROD_GENERIC_VBO_INLINE DynamicVBO::ChunkRecord* GenericDynamicVBO::MakeChunkRecord(const ChunkHandle& handle)
+{
+    dynamic_array<ChunkRecord>& array = RecordsOf(handle);
+    if (handle.id < array.size())
+        return array.data() + handle.id;
+    return AppendRecords(array, handle.id);
 }
 
 bool GenericDynamicVBO::EnsureBuffer(int index, uint32_t needed, GfxBufferTarget target,
@@ -234,49 +249,61 @@ DOROD_GENERIC_VBO_INLINE void* GenericDynamicVBO::Reserve(const Space& space, ui
     return write;
 }
 
-DOROD_GENERIC_VBO_INLINE void* GenericDynamicVBO::ReserveVertices(uint32_t bytes, const ChunkHandle& handle)
+DOROD_GENERIC_VBO_INLINE void* GenericDynamicVBO::ReserveVerticesFor(uint32_t bytes, const ChunkHandle&, ChunkRecord& record)
 {
-    ChunkRecord* record = FindRecord(handle);
-    if (record == nullptr)
-        return nullptr;
     const Space space = {&m_VertexBuffers, &m_CurrentVertexBuffer, &m_VertexWriteOffset, m_MinVertexBufferSize,
                          kGfxBufferTargetVertex};
-    return Reserve(space, bytes, *record, true);
+    return Reserve(space, bytes, record, true);
 }
 
-DOROD_GENERIC_VBO_INLINE void* GenericDynamicVBO::ReserveIndices(uint32_t bytes, const ChunkHandle& handle)
+DOROD_GENERIC_VBO_INLINE void* GenericDynamicVBO::ReserveIndicesFor(uint32_t bytes, const ChunkHandle&,
+                                                                    ChunkRecord& record)
 {
-    ChunkRecord* record = FindRecord(handle);
-    if (record == nullptr)
-        return nullptr;
     const Space space = {&m_IndexBuffers, &m_CurrentIndexBuffer, &m_IndexWriteOffset, m_MinIndexBufferSize,
                          kGfxBufferTargetIndex};
-    return Reserve(space, bytes, *record, false);
+    return Reserve(space, bytes, record, false);
 }
 
-DOROD_GENERIC_VBO_INLINE void GenericDynamicVBO::CommitChunk(const ChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount)
+void* GenericDynamicVBO::ReserveVertices(uint32_t bytes, const ChunkHandle& handle)
 {
     ChunkRecord* record = FindRecord(handle);
-    if (record == nullptr)
-        return;
-    const uint32_t vertexBytes = record->stride * vertexCount;
+    return record != nullptr ? ReserveVerticesFor(bytes, handle, *record) : nullptr;
+}
+
+void* GenericDynamicVBO::ReserveIndices(uint32_t bytes, const ChunkHandle& handle)
+{
+    ChunkRecord* record = FindRecord(handle);
+    return record != nullptr ? ReserveIndicesFor(bytes, handle, *record) : nullptr;
+}
+
+DOROD_GENERIC_VBO_INLINE void GenericDynamicVBO::CommitChunkFor(const ChunkHandle&, ChunkRecord& record,
+                                                                uint32_t vertexCount, uint32_t indexCount)
+{
+    const uint32_t vertexBytes = record.stride * vertexCount;
     const uint32_t indexBytes = 2u * indexCount;
-    record->vertexByteOffset = m_VertexWriteOffset;
+    record.vertexByteOffset = m_VertexWriteOffset;
     m_VertexWriteOffset += vertexBytes;
-    record->indexByteOffset = m_IndexWriteOffset;
+    record.indexByteOffset = m_IndexWriteOffset;
     m_IndexWriteOffset += indexBytes;
-    if (record->vertexBuffer != nullptr)
-        m_GfxDevice.EndBufferWrite(record->vertexBuffer, vertexBytes);
-    if (record->indexBuffer != nullptr)
-        m_GfxDevice.EndBufferWrite(record->indexBuffer, indexBytes);
+    if (record.vertexBuffer != nullptr)
+        m_GfxDevice.EndBufferWrite(record.vertexBuffer, vertexBytes);
+    if (record.indexBuffer != nullptr)
+        m_GfxDevice.EndBufferWrite(record.indexBuffer, indexBytes);
 }
 
-DOROD_GENERIC_VBO_INLINE void GenericDynamicVBO::SubmitDraw(const ChunkHandle& handle, uint32_t requestedChannels, uint32_t chunkChannels,
-                                   VertexDeclaration* declaration, DrawBuffersRange* ranges, int rangeCount,
-                                   uint32_t stride)
+void GenericDynamicVBO::CommitChunk(const ChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount)
 {
-    ChunkRecord* record = FindRecord(handle);
-    if (record == nullptr || record->vertexBuffer == nullptr || (record->indexed && record->indexBuffer == nullptr))
+    if (ChunkRecord* record = FindRecord(handle))
+        CommitChunkFor(handle, *record, vertexCount, indexCount);
+}
+
+DOROD_GENERIC_VBO_INLINE void GenericDynamicVBO::SubmitDrawFor(const ChunkHandle& handle, ChunkRecord& record,
+                                                               uint32_t requestedChannels, uint32_t chunkChannels,
+                                                               VertexDeclaration* declaration,
+                                                               DrawBuffersRange* ranges, int rangeCount,
+                                                               uint32_t stride)
+{
+    if (record.vertexBuffer == nullptr || (record.indexed && record.indexBuffer == nullptr))
     {
         LogGenericVBOError(Format("GenericDynamicVBO: chunk %u has no buffers to draw", handle.id));
         return;
@@ -289,22 +316,22 @@ DOROD_GENERIC_VBO_INLINE void GenericDynamicVBO::SubmitDraw(const ChunkHandle& h
     for (int i = 0; i < rangeCount; ++i)
     {
         DrawBuffersRange& range = ranges[i];
-        uint32_t& place = record->indexed ? range.baseVertex : range.firstVertex;
-        if (record->indexed)
-            range.firstIndexByte += record->indexByteOffset;
+        uint32_t& place = record.indexed ? range.baseVertex : range.firstVertex;
+        if (record.indexed)
+            range.firstIndexByte += record.indexByteOffset;
         // The first vertex in whole vertices, rounded up.
-        const uint64_t end = uint64_t(record->vertexByteOffset) + place + stride - 1;
+        const uint64_t end = uint64_t(record.vertexByteOffset) + place + stride - 1;
         place = end <= 0xFFFFFFFFu ? m_Stride.Quotient(static_cast<uint32_t>(end)) : static_cast<uint32_t>(end / stride);
         const uint64_t top = uint64_t(range.baseVertex) + range.firstVertex + range.vertexCount;
         if (top > vertexCount)
             vertexCount = top;
     }
-    GfxBuffer* indexBuffer = record->indexed ? record->indexBuffer : nullptr;
+    GfxBuffer* indexBuffer = record.indexed ? record.indexBuffer : nullptr;
     if ((requestedChannels & ~chunkChannels) == 0)
     {
         // The chunk holds every channel the shader reads: its stream alone.
         VertexStreamSource stream;
-        stream.buffer = record->vertexBuffer;
+        stream.buffer = record.vertexBuffer;
         stream.stride = stride;
         m_GfxDevice.DrawBuffers(indexBuffer, &stream, 1, ranges, rangeCount, declaration);
         return;
@@ -312,13 +339,26 @@ DOROD_GENERIC_VBO_INLINE void GenericDynamicVBO::SubmitDraw(const ChunkHandle& h
     // The chunk's stream, then the default streams for the requested channels
     // it lacks, numbered as the declarations of mesh vertex formats number them.
     MeshDrawBuffers buffers;
-    buffers.streams[0].buffer = record->vertexBuffer;
+    buffers.streams[0].buffer = record.vertexBuffer;
     buffers.streams[0].stride = stride;
     buffers.streamCount = 1;
     BindDefaultVertexStreams(m_GfxDevice, buffers, vertexCount > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(vertexCount),
                              requestedChannels, chunkChannels);
     m_GfxDevice.DrawBuffers(indexBuffer, buffers.streams, static_cast<int>(buffers.streamCount), ranges, rangeCount,
                             declaration);
+}
+
+void GenericDynamicVBO::SubmitDraw(const ChunkHandle& handle, uint32_t requestedChannels, uint32_t chunkChannels,
+                                   VertexDeclaration* declaration, DrawBuffersRange* ranges, int rangeCount,
+                                   uint32_t stride)
+{
+    ChunkRecord* record = FindRecord(handle);
+    if (record == nullptr)
+    {
+        LogGenericVBOError(Format("GenericDynamicVBO: chunk %u has no buffers to draw", handle.id));
+        return;
+    }
+    SubmitDrawFor(handle, *record, requestedChannels, chunkChannels, declaration, ranges, rangeCount, stride);
 }
 
 bool GenericDynamicVBO::GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t maxIndices, GfxPrimitiveType topology,

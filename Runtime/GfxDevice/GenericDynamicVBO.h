@@ -81,6 +81,15 @@ private:
     };
 
     void* Reserve(const Space& space, uint32_t bytes, ChunkRecord& record, bool vertices);
+    // The operations with the record at hand, as the protocol calls them.
+    ChunkRecord* MakeChunkRecord(const ChunkHandle& handle);
+    ChunkRecord* AppendRecords(dynamic_array<ChunkRecord>& array, uint32_t id);
+    void* ReserveVerticesFor(uint32_t bytes, const ChunkHandle& handle, ChunkRecord& record);
+    void* ReserveIndicesFor(uint32_t bytes, const ChunkHandle& handle, ChunkRecord& record);
+    void CommitChunkFor(const ChunkHandle& handle, ChunkRecord& record, uint32_t vertexCount, uint32_t indexCount);
+    void SubmitDrawFor(const ChunkHandle& handle, ChunkRecord& record, uint32_t requestedChannels,
+                       uint32_t chunkChannels, VertexDeclaration* declaration, DrawBuffersRange* ranges, int rangeCount,
+                       uint32_t stride);
     // The record array of the handle's kind and frame parity.
     dynamic_array<ChunkRecord>& RecordsOf(const ChunkHandle& handle) const;
     // The record of an existing chunk of the handle's array, or null.

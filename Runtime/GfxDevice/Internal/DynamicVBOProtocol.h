@@ -31,7 +31,7 @@ bool DynamicVBO::GetChunkOf(Buffer& self, uint32_t stride, uint32_t maxVertices,
     handle->vertexData = nullptr;
     handle->indexData = nullptr;
 
-    ChunkRecord* record = self.GetChunkRecord(*handle, true);
+    ChunkRecord* record = self.MakeChunkRecord(*handle);
     if (record == nullptr)
         return false;
     record->indexed = maxIndices != 0;
@@ -87,12 +87,12 @@ bool DynamicVBO::GetChunkOf(Buffer& self, uint32_t stride, uint32_t maxVertices,
 
     if (ok && vertexBytes > 0)
     {
-        handle->vertexData = self.ReserveVertices(static_cast<uint32_t>(vertexBytes), *handle);
+        handle->vertexData = self.ReserveVerticesFor(static_cast<uint32_t>(vertexBytes), *handle, *record);
         ok = handle->vertexData != nullptr;
     }
     if (ok && indexBytes > 0)
     {
-        handle->indexData = static_cast<uint16_t*>(self.ReserveIndices(indexBytes, *handle));
+        handle->indexData = static_cast<uint16_t*>(self.ReserveIndicesFor(indexBytes, *handle, *record));
         ok = handle->indexData != nullptr;
     }
     if (!ok)
@@ -147,7 +147,7 @@ void DynamicVBO::ReleaseChunkOf(Buffer& self, const ChunkHandle& handle, uint32_
             return;
         }
     }
-    self.CommitChunk(handle, record->vertexCount, record->indexCount);
+    self.CommitChunkFor(handle, *record, record->vertexCount, record->indexCount);
 }
 
 namespace DynamicVBOProtocol
@@ -197,6 +197,8 @@ void DynamicVBO::DrawChunkOf(Buffer& self, const ChunkHandle& handle, uint32_t r
         return;
     }
     DrawRange whole;
+    // The whole chunk lies inside itself; the caller's ranges are checked.
+    const bool checkRanges = rangeCount != 0;
     if (rangeCount == 0)
     {
         whole.stride = record->stride;
@@ -213,7 +215,7 @@ void DynamicVBO::DrawChunkOf(Buffer& self, const ChunkHandle& handle, uint32_t r
     }
     // Every range stays inside what the chunk holds.
     const uint64_t chunkVertexBytes = uint64_t(record->vertexCount) * record->stride;
-    for (int i = 0; i < rangeCount; ++i)
+    for (int i = 0; checkRanges && i < rangeCount; ++i)
     {
         const DrawRange& r = ranges[i];
         const bool inside = record->indexed
@@ -234,7 +236,7 @@ void DynamicVBO::DrawChunkOf(Buffer& self, const ChunkHandle& handle, uint32_t r
     {
         DrawBuffersRange* device = reinterpret_cast<DrawBuffersRange*>(onStack);
         DynamicVBOProtocol::BuildDeviceRanges(*record, ranges, rangeCount, device);
-        self.SubmitDraw(handle, requestedChannels, chunkChannels, declaration, device, rangeCount, stride);
+        self.SubmitDrawFor(handle, *record, requestedChannels, chunkChannels, declaration, device, rangeCount, stride);
         return;
     }
     dynamic_array<DrawBuffersRange> onHeap(kMemTempAlloc);
@@ -242,5 +244,6 @@ void DynamicVBO::DrawChunkOf(Buffer& self, const ChunkHandle& handle, uint32_t r
     if (onHeap.size() != size_t(rangeCount))
         return;
     DynamicVBOProtocol::BuildDeviceRanges(*record, ranges, rangeCount, onHeap.data());
-    self.SubmitDraw(handle, requestedChannels, chunkChannels, declaration, onHeap.data(), rangeCount, stride);
+    self.SubmitDrawFor(handle, *record, requestedChannels, chunkChannels, declaration, onHeap.data(), rangeCount,
+                       stride);
 }
