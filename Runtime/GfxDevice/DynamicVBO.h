@@ -155,24 +155,23 @@ public:
         handle.vertexData = nullptr;
         handle.indexData = nullptr;
         handle.id = id;
-        handle.frameWord = (frame & ChunkHandle::kFrameMask) | (m_RenderThreadOwned ? ChunkHandle::kRenderThreadBit : 0u);
+        handle.frameWord =
+            (frame & ChunkHandle::kFrameMask) | (m_RenderThreadOwned ? ChunkHandle::kRenderThreadBit : 0u);
     }
     // Issued by a buffer of this kind in the current frame.
     bool IsHandleValid(const ChunkHandle& handle) const
     {
-        if (handle.id == ChunkHandle::kInvalidChunk)
-            return false;
-        if (((handle.frameWord & ChunkHandle::kRenderThreadBit) != 0) != m_RenderThreadOwned)
-            return false;
+        // The kind bit and the frame number in one word; the never-used id
+        // is never below the count of ids issued.
         const uint32_t frame = (m_RenderThreadOwned ? s_RenderThreadFrame : s_MainThreadFrame).load(
             std::memory_order_relaxed);
-        if ((handle.frameWord & ChunkHandle::kFrameMask) != (frame & ChunkHandle::kFrameMask))
-            return false;
+        const uint32_t word =
+            (frame & ChunkHandle::kFrameMask) | (m_RenderThreadOwned ? ChunkHandle::kRenderThreadBit : 0u);
         // Only ids handed out in this frame: a forged id must not size a
         // record array.
         const uint32_t issued = (m_RenderThreadOwned ? s_RenderThreadChunks : s_MainThreadChunks).load(
             std::memory_order_relaxed);
-        return handle.id < issued;
+        return handle.frameWord == word && handle.id < issued;
     }
 
     // The frameIndex of the last NewFrame.

@@ -101,7 +101,8 @@ void GenericDynamicVBO::NewFrame(uint32_t frameIndex)
     m_IndexWriteOffset = 0;
 }
 
-DOROD_GENERIC_VBO_INLINE dynamic_array<DynamicVBO::ChunkRecord>& GenericDynamicVBO::RecordsOf(const ChunkHandle& handle) const
+DOROD_GENERIC_VBO_INLINE dynamic_array<DynamicVBO::ChunkRecord>& GenericDynamicVBO::RecordsOf(
+    const ChunkHandle& handle) const
 {
     RecordArrays& records = *m_Records;
     return (handle.frameWord & ChunkHandle::kRenderThreadBit) != 0 ? records.render
@@ -130,7 +131,8 @@ DOROD_GENERIC_VBO_INLINE DynamicVBO::ChunkRecord* GenericDynamicVBO::AppendRecor
     return records + id;
 }
 
-DOROD_GENERIC_VBO_INLINE DynamicVBO::ChunkRecord* GenericDynamicVBO::GetChunkRecord(const ChunkHandle& handle, bool create)
+DOROD_GENERIC_VBO_INLINE DynamicVBO::ChunkRecord* GenericDynamicVBO::GetChunkRecord(const ChunkHandle& handle,
+                                                                                    bool create)
 {
     dynamic_array<ChunkRecord>& array = RecordsOf(handle);
     if (handle.id < array.size())
@@ -185,7 +187,8 @@ bool GenericDynamicVBO::EnsureBuffer(int index, uint32_t needed, GfxBufferTarget
     return buffer != nullptr && buffer->GetBufferSize() >= needed;
 }
 
-DOROD_GENERIC_VBO_INLINE void* GenericDynamicVBO::Reserve(const Space& space, uint32_t bytes, ChunkRecord& record, bool vertices)
+DOROD_GENERIC_VBO_INLINE void* GenericDynamicVBO::Reserve(const Space& space, uint32_t bytes, ChunkRecord& record,
+                                                          bool vertices)
 {
     if (bytes == 0)
         return nullptr;
@@ -249,7 +252,8 @@ DOROD_GENERIC_VBO_INLINE void* GenericDynamicVBO::Reserve(const Space& space, ui
     return write;
 }
 
-DOROD_GENERIC_VBO_INLINE void* GenericDynamicVBO::ReserveVerticesFor(uint32_t bytes, const ChunkHandle&, ChunkRecord& record)
+DOROD_GENERIC_VBO_INLINE void* GenericDynamicVBO::ReserveVerticesFor(uint32_t bytes, const ChunkHandle&,
+                                                                     ChunkRecord& record)
 {
     const Space space = {&m_VertexBuffers, &m_CurrentVertexBuffer, &m_VertexWriteOffset, m_MinVertexBufferSize,
                          kGfxBufferTargetVertex};
@@ -321,7 +325,8 @@ DOROD_GENERIC_VBO_INLINE void GenericDynamicVBO::SubmitDrawFor(const ChunkHandle
             range.firstIndexByte += record.indexByteOffset;
         // The first vertex in whole vertices, rounded up.
         const uint64_t end = uint64_t(record.vertexByteOffset) + place + stride - 1;
-        place = end <= 0xFFFFFFFFu ? m_Stride.Quotient(static_cast<uint32_t>(end)) : static_cast<uint32_t>(end / stride);
+        place = end <= 0xFFFFFFFFu ? m_Stride.Quotient(static_cast<uint32_t>(end))
+                                   : static_cast<uint32_t>(end / stride);
         const uint64_t top = uint64_t(range.baseVertex) + range.firstVertex + range.vertexCount;
         if (top > vertexCount)
             vertexCount = top;

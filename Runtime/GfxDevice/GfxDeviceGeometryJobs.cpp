@@ -174,7 +174,9 @@ void GfxDevice::EndGeometryJobFrame()
 
 void GfxDevice::FinishPendingDynamicChunk()
 {
-    ReleasePendingGeometryChunk();
+    // Checked here too: the dynamic vertex buffer asks twice a chunk.
+    if (m_GeometryJobs->hasPending.load(std::memory_order_acquire))
+        ReleasePendingGeometryChunk();
 }
 
 void GfxDevice::AbandonGeometryJobs()

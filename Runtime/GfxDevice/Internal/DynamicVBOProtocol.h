@@ -52,8 +52,9 @@ bool DynamicVBO::GetChunkOf(Buffer& self, uint32_t stride, uint32_t maxVertices,
     }
     else if (vertexBytes > kMaxChunkVertexBytes || maxIndices > kMaxChunkIndices)
     {
-        LogDynamicVBOProtocolError(Format("DynamicVBO::GetChunk: a chunk of %u vertices of %u bytes and %u indices is too large",
-                                  maxVertices, stride, maxIndices));
+        LogDynamicVBOProtocolError(
+            Format("DynamicVBO::GetChunk: a chunk of %u vertices of %u bytes and %u indices is too large",
+                   maxVertices, stride, maxIndices));
         ok = false;
     }
 
@@ -122,9 +123,9 @@ void DynamicVBO::ReleaseChunkOf(Buffer& self, const ChunkHandle& handle, uint32_
     }
     if (vertexCount > record->vertexCount || indexCount > record->indexCount)
     {
-        LogDynamicVBOProtocolError(Format("DynamicVBO::ReleaseChunk: %u vertices and %u indices were released from a chunk of "
-                                  "%u and %u",
-                                  vertexCount, indexCount, record->vertexCount, record->indexCount));
+        LogDynamicVBOProtocolError(
+            Format("DynamicVBO::ReleaseChunk: %u vertices and %u indices were released from a chunk of %u and %u",
+                   vertexCount, indexCount, record->vertexCount, record->indexCount));
         if (vertexCount > record->vertexCount)
             vertexCount = record->vertexCount;
         if (indexCount > record->indexCount)
@@ -140,9 +141,9 @@ void DynamicVBO::ReleaseChunkOf(Buffer& self, const ChunkHandle& handle, uint32_
         base.m_QuadIndices.clear();
         if (!converted)
         {
-            LogDynamicVBOProtocolError(Format("DynamicVBO::ReleaseChunk: no room for the triangles of chunk %u; it is not "
-                                      "drawn",
-                                      handle.id));
+            LogDynamicVBOProtocolError(
+                Format("DynamicVBO::ReleaseChunk: no room for the triangles of chunk %u; it is not drawn",
+                       handle.id));
             base.CommitEmptyChunk(handle, *record);
             return;
         }
@@ -154,8 +155,8 @@ namespace DynamicVBOProtocol
 {
 // The device's ranges for the caller's, with places still relative to the
 // chunk (the subclass adds the chunk's offsets).
-inline void BuildDeviceRanges(const DynamicVBO::ChunkRecord& record, const DynamicVBO::DrawRange* ranges, int rangeCount,
-                       DrawBuffersRange* device)
+inline void BuildDeviceRanges(const DynamicVBO::ChunkRecord& record, const DynamicVBO::DrawRange* ranges,
+                              int rangeCount, DrawBuffersRange* device)
 {
     const GfxPrimitiveType topology = static_cast<GfxPrimitiveType>(record.topology);
     for (int i = 0; i < rangeCount; ++i)
