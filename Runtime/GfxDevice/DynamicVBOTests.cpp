@@ -683,6 +683,30 @@ TEST_F(DynamicVBOTest, ABufferMadeOffTheMainThreadIssuesRenderThreadHandlesOfThe
     renderThread.join();
 }
 
+TEST_F(DynamicVBOTest, AHandleOfTheOtherKindIsNotValidEvenInAFrameOfTheSameNumber)
+{
+    DrawCapturingDevice device;
+    GenericDynamicVBO mainVBO(device, GenericDynamicVBO::kModeRing, 0, 0);
+    const DynamicVBOChunkHandle mainHandle = Emit(mainVBO, 8, 4);
+    std::thread renderThread([&] {
+        GenericDynamicVBO renderVBO(device, GenericDynamicVBO::kModeRing, 0, 0);
+        // The render frame gets the main frame's number: only the kind differs.
+        renderVBO.NewFrame(DynamicVBO::GetMainThreadFrame() - 1);
+        const DynamicVBOChunkHandle renderHandle = Emit(renderVBO, 8, 4);
+        EXPECT_EQ(renderHandle.frameWord & DynamicVBOChunkHandle::kFrameMask, mainHandle.frameWord);
+        EXPECT_EQ(renderHandle.id, mainHandle.id);
+        EXPECT_FALSE(renderVBO.IsHandleValid(mainHandle));
+        EXPECT_FALSE(mainVBO.IsHandleValid(renderHandle));
+        EXPECT_TRUE(renderVBO.IsHandleValid(renderHandle));
+        LogCapture log;
+        renderVBO.DrawChunk(mainHandle, 1, 1, nullptr);
+        EXPECT_EQ(log.Count(LogType_Error, "DynamicVBO::DrawChunk: chunk 0 is not one of this frame"), 1u);
+    });
+    renderThread.join();
+    EXPECT_TRUE(mainVBO.IsHandleValid(mainHandle));
+    EXPECT_TRUE(device.draws.empty());
+}
+
 TEST_F(DynamicVBOTest, DrawersPassTheChannelsTheirChunkHolds)
 {
     using namespace BatchingTest;
