@@ -7,8 +7,14 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
 
-void LogDynamicVBOProtocolError(const core::string& message)
+#include <cstdarg>
+
+void LogDynamicVBOProtocolError(const char* format, ...)
 {
+    va_list args;
+    va_start(args, format);
+    const core::string message = VFormat(format, args);
+    va_end(args);
     LogStringToConsole(message.c_str(), 0, __FILE__, __LINE__, kLogModeError, 0, 0, nullptr);
 }
 

@@ -7,12 +7,14 @@
 
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Utilities/StringFormat.h"
 
 #include <new>
 
-// Logs a misuse of a dynamic vertex buffer as an error (DynamicVBO.cpp).
-void LogDynamicVBOProtocolError(const core::string& message);
+// Logs a misuse of a dynamic vertex buffer as an error, formatted as printf
+// does (DynamicVBO.cpp). Out of line and cold: the text is made there, not in
+// the protocol's hot code.
+[[gnu::cold]] void LogDynamicVBOProtocolError(const char* format, ...)
+    __attribute__((format(printf, 1, 2)));
 
 template <class Buffer>
 bool DynamicVBO::GetChunkOf(Buffer& self, uint32_t stride, uint32_t maxVertices, uint32_t maxIndices,
@@ -47,14 +49,14 @@ bool DynamicVBO::GetChunkOf(Buffer& self, uint32_t stride, uint32_t maxVertices,
     bool ok = true;
     if (topology < kPrimitiveTriangles || topology > kPrimitivePoints)
     {
-        LogDynamicVBOProtocolError(Format("DynamicVBO::GetChunk: unknown topology %d", int(topology)));
+        LogDynamicVBOProtocolError("DynamicVBO::GetChunk: unknown topology %d", int(topology));
         ok = false;
     }
     else if (vertexBytes > kMaxChunkVertexBytes || maxIndices > kMaxChunkIndices)
     {
         LogDynamicVBOProtocolError(
-            Format("DynamicVBO::GetChunk: a chunk of %u vertices of %u bytes and %u indices is too large",
-                   maxVertices, stride, maxIndices));
+            "DynamicVBO::GetChunk: a chunk of %u vertices of %u bytes and %u indices is too large", maxVertices,
+            stride, maxIndices);
         ok = false;
     }
 
@@ -118,14 +120,14 @@ void DynamicVBO::ReleaseChunkOf(Buffer& self, const ChunkHandle& handle, uint32_
     ChunkRecord* record = self.IsHandleValid(handle) ? self.GetChunkRecord(handle, false) : nullptr;
     if (record == nullptr)
     {
-        LogDynamicVBOProtocolError(Format("DynamicVBO::ReleaseChunk: chunk %u is not one of this frame", handle.id));
+        LogDynamicVBOProtocolError("DynamicVBO::ReleaseChunk: chunk %u is not one of this frame", handle.id);
         return;
     }
     if (vertexCount > record->vertexCount || indexCount > record->indexCount)
     {
         LogDynamicVBOProtocolError(
-            Format("DynamicVBO::ReleaseChunk: %u vertices and %u indices were released from a chunk of %u and %u",
-                   vertexCount, indexCount, record->vertexCount, record->indexCount));
+            "DynamicVBO::ReleaseChunk: %u vertices and %u indices were released from a chunk of %u and %u",
+            vertexCount, indexCount, record->vertexCount, record->indexCount);
         if (vertexCount > record->vertexCount)
             vertexCount = record->vertexCount;
         if (indexCount > record->indexCount)
@@ -142,8 +144,7 @@ void DynamicVBO::ReleaseChunkOf(Buffer& self, const ChunkHandle& handle, uint32_
         if (!converted)
         {
             LogDynamicVBOProtocolError(
-                Format("DynamicVBO::ReleaseChunk: no room for the triangles of chunk %u; it is not drawn",
-                       handle.id));
+                "DynamicVBO::ReleaseChunk: no room for the triangles of chunk %u; it is not drawn", handle.id);
             base.CommitEmptyChunk(handle, *record);
             return;
         }
@@ -187,7 +188,7 @@ void DynamicVBO::DrawChunkOf(Buffer& self, const ChunkHandle& handle, uint32_t r
     ChunkRecord* record = self.IsHandleValid(handle) ? self.GetChunkRecord(handle, false) : nullptr;
     if (record == nullptr)
     {
-        LogDynamicVBOProtocolError(Format("DynamicVBO::DrawChunk: chunk %u is not one of this frame", handle.id));
+        LogDynamicVBOProtocolError("DynamicVBO::DrawChunk: chunk %u is not one of this frame", handle.id);
         return;
     }
     if ((record->indexed && record->indexCount == 0) || record->vertexCount == 0)
@@ -225,7 +226,7 @@ void DynamicVBO::DrawChunkOf(Buffer& self, const ChunkHandle& handle, uint32_t r
                                 : r.firstVertexByte + uint64_t(r.vertexCount) * stride <= chunkVertexBytes;
         if (!inside)
         {
-            LogDynamicVBOProtocolError(Format("DynamicVBO::DrawChunk: range %d lies outside chunk %u", i, handle.id));
+            LogDynamicVBOProtocolError("DynamicVBO::DrawChunk: range %d lies outside chunk %u", i, handle.id);
             return;
         }
     }
