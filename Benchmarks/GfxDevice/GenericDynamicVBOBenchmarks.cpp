@@ -4,8 +4,10 @@
 // chunk) and mode 2 (chunks one after another in large buffers) side by
 // side. The baseline writes the same bytes into one pre-sized vertex and one
 // index buffer through the same device calls and draws each sprite with one
-// range. Counters: engine_ns and baseline_ns per sprite, ratio = engine /
-// baseline.
+// range. Both reach the device through the GfxDevice interface, as every
+// producer does: the baseline's calls are not resolved at compile time where
+// the buffer's are virtual. Counters: engine_ns and baseline_ns per sprite,
+// ratio = engine / baseline.
 
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
@@ -35,7 +37,11 @@ struct SpriteBytes
 void BM_SpriteChunksAgainstOnePresizedBuffer(benchmark::State& state)
 {
     const int mode = static_cast<int>(state.range(0));
-    GfxDeviceNull device;
+    GfxDeviceNull nullDevice;
+    // The interface the compiler cannot see through, as in the buffer.
+    GfxDevice* devicePointer = &nullDevice;
+    benchmark::DoNotOptimize(devicePointer);
+    GfxDevice& device = *devicePointer;
     const SpriteBytes sprite;
     {
         GenericDynamicVBO vbo(device, mode, mode == GenericDynamicVBO::kModeRing ? 1048576u : 0u,

@@ -32,6 +32,7 @@
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -142,9 +143,36 @@ public:
 
     // Gives the handle the next chunk id of this buffer's kind and the
     // current frame word; its pointers become null.
-    void AllocateHandle(ChunkHandle& handle) const;
+    void AllocateHandle(ChunkHandle& handle) const
+    {
+        std::atomic<uint32_t>& counter = m_RenderThreadOwned ? s_RenderThreadChunks : s_MainThreadChunks;
+        const uint32_t frame = (m_RenderThreadOwned ? s_RenderThreadFrame : s_MainThreadFrame).load(
+            std::memory_order_relaxed);
+        uint32_t id = counter.fetch_add(1, std::memory_order_relaxed);
+        // The never-used id is skipped should the counter ever wrap.
+        if (id == ChunkHandle::kInvalidChunk)
+            id = counter.fetch_add(1, std::memory_order_relaxed);
+        handle.vertexData = nullptr;
+        handle.indexData = nullptr;
+        handle.id = id;
+        handle.frameWord =
+            (frame & ChunkHandle::kFrameMask) | (m_RenderThreadOwned ? ChunkHandle::kRenderThreadBit : 0u);
+    }
     // Issued by a buffer of this kind in the current frame.
-    bool IsHandleValid(const ChunkHandle& handle) const;
+    bool IsHandleValid(const ChunkHandle& handle) const
+    {
+        // The kind bit and the frame number in one word; the never-used id
+        // is never below the count of ids issued.
+        const uint32_t frame = (m_RenderThreadOwned ? s_RenderThreadFrame : s_MainThreadFrame).load(
+            std::memory_order_relaxed);
+        const uint32_t word =
+            (frame & ChunkHandle::kFrameMask) | (m_RenderThreadOwned ? ChunkHandle::kRenderThreadBit : 0u);
+        // Only ids handed out in this frame: a forged id must not size a
+        // record array.
+        const uint32_t issued = (m_RenderThreadOwned ? s_RenderThreadChunks : s_MainThreadChunks).load(
+            std::memory_order_relaxed);
+        return handle.frameWord == word && handle.id < issued;
+    }
 
     // The frameIndex of the last NewFrame.
     uint32_t GetFrameNumber() const { return m_FrameNumber; }
@@ -169,11 +197,54 @@ protected:
     // ReleaseChunk. The graphics caps answer.
     virtual bool DrawsQuadsNatively() const;
 
+    // The protocol of GetChunk, ReleaseChunk and DrawChunk run over buffer's
+    // operations (Internal/DynamicVBOProtocol.h): a subclass whose operations
+    // are final runs it without virtual calls to them.
+    template <class Buffer>
+    static bool GetChunkOf(Buffer& buffer, uint32_t stride, uint32_t maxVertices, uint32_t maxIndices,
+                           GfxPrimitiveType topology, ChunkHandle* handle);
+    template <class Buffer>
+    static void ReleaseChunkOf(Buffer& buffer, const ChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount);
+    template <class Buffer>
+    static void DrawChunkOf(Buffer& buffer, const ChunkHandle& handle, uint32_t requestedChannels,
+                            uint32_t chunkChannels, VertexDeclaration* declaration, const DrawRange* ranges,
+                            int rangeCount);
+
+    // The operations as the protocol templates call them, with the chunk's
+    // record at hand (handle is valid for MakeChunkRecord). These forward to
+    // the operations above, which look the record up again; a subclass that
+    // runs the templates over itself may hide them with ones that use it.
+    ChunkRecord* MakeChunkRecord(const ChunkHandle& handle) { return GetChunkRecord(handle, true); }
+    void* ReserveVerticesFor(uint32_t bytes, const ChunkHandle& handle, ChunkRecord&)
+    {
+        return ReserveVertices(bytes, handle);
+    }
+    void* ReserveIndicesFor(uint32_t bytes, const ChunkHandle& handle, ChunkRecord&)
+    {
+        return ReserveIndices(bytes, handle);
+    }
+    void CommitChunkFor(const ChunkHandle& handle, ChunkRecord&, uint32_t vertexCount, uint32_t indexCount)
+    {
+        CommitChunk(handle, vertexCount, indexCount);
+    }
+    void SubmitDrawFor(const ChunkHandle& handle, ChunkRecord&, uint32_t requestedChannels, uint32_t chunkChannels,
+                       VertexDeclaration* declaration, DrawBuffersRange* ranges, int rangeCount, uint32_t stride)
+    {
+        SubmitDraw(handle, requestedChannels, chunkChannels, declaration, ranges, rangeCount, stride);
+    }
+
     GfxDevice* m_Device;
     // Where producers write the indices of quad chunks that are emulated.
     dynamic_array<uint16_t> m_QuadIndices;
 
 private:
+    // Main-thread and render-thread handles count apart: each kind has its
+    // own chunk counter and frame number.
+    static inline std::atomic<uint32_t> s_MainThreadChunks{0};
+    static inline std::atomic<uint32_t> s_MainThreadFrame{0};
+    static inline std::atomic<uint32_t> s_RenderThreadChunks{0};
+    static inline std::atomic<uint32_t> s_RenderThreadFrame{0};
+
     void FinishDeviceChunk();
     // Quads of the record become triangles in new index space; false when
     // there is no room for them.

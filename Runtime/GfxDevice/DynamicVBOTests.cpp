@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/Internal/BatchingTestSupport.h"
+#include "Runtime/GfxDevice/Internal/StrideDivider.h"
 #include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SharedGfxBuffer.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -681,6 +683,30 @@ TEST_F(DynamicVBOTest, ABufferMadeOffTheMainThreadIssuesRenderThreadHandlesOfThe
     renderThread.join();
 }
 
+TEST_F(DynamicVBOTest, AHandleOfTheOtherKindIsNotValidEvenInAFrameOfTheSameNumber)
+{
+    DrawCapturingDevice device;
+    GenericDynamicVBO mainVBO(device, GenericDynamicVBO::kModeRing, 0, 0);
+    const DynamicVBOChunkHandle mainHandle = Emit(mainVBO, 8, 4);
+    std::thread renderThread([&] {
+        GenericDynamicVBO renderVBO(device, GenericDynamicVBO::kModeRing, 0, 0);
+        // The render frame gets the main frame's number: only the kind differs.
+        renderVBO.NewFrame(DynamicVBO::GetMainThreadFrame() - 1);
+        const DynamicVBOChunkHandle renderHandle = Emit(renderVBO, 8, 4);
+        EXPECT_EQ(renderHandle.frameWord & DynamicVBOChunkHandle::kFrameMask, mainHandle.frameWord);
+        EXPECT_EQ(renderHandle.id, mainHandle.id);
+        EXPECT_FALSE(renderVBO.IsHandleValid(mainHandle));
+        EXPECT_FALSE(mainVBO.IsHandleValid(renderHandle));
+        EXPECT_TRUE(renderVBO.IsHandleValid(renderHandle));
+        LogCapture log;
+        renderVBO.DrawChunk(mainHandle, 1, 1, nullptr);
+        EXPECT_EQ(log.Count(LogType_Error, "DynamicVBO::DrawChunk: chunk 0 is not one of this frame"), 1u);
+    });
+    renderThread.join();
+    EXPECT_TRUE(mainVBO.IsHandleValid(mainHandle));
+    EXPECT_TRUE(device.draws.empty());
+}
+
 TEST_F(DynamicVBOTest, DrawersPassTheChannelsTheirChunkHolds)
 {
     using namespace BatchingTest;
@@ -705,4 +731,36 @@ TEST_F(DynamicVBOTest, DrawersPassTheChannelsTheirChunkHolds)
     EXPECT_EQ(d.VBO().GetDrawnChunk(0).chunkChannelMask, 0x09u);
     EXPECT_EQ(d.VBO().GetDrawnChunk(1).channelMask, 0x05u);
     EXPECT_EQ(d.VBO().GetDrawnChunk(1).chunkChannelMask, 0x7Fu);
+}
+
+TEST(StrideDividerTest, QuotientAndRemainderMatchDivisionForEveryKindOfStrideAndOffset)
+{
+    const uint32_t strides[] = {1, 2, 3, 7, 12, 20, 24, 36, 64, 100, 4095, 65537, 0x7FFFFFFFu, 0x80000000u,
+                                0xFFFFFFFEu, 0xFFFFFFFFu};
+    std::mt19937 random(49);
+    for (uint32_t stride : strides)
+    {
+        const StrideDivider divider(stride);
+        std::vector<uint32_t> values = {0, 1, stride - 1, stride, 0xFFFFFFFFu, 0xFFFFFFFEu, 0x80000000u};
+        if (stride < 0x80000000u)
+        {
+            values.push_back(stride + 1);
+            values.push_back(stride * 2 - 1);
+            values.push_back(0xFFFFFFFFu / stride * stride);
+            values.push_back(0xFFFFFFFFu / stride * stride - 1);
+        }
+        for (int i = 0; i < 20000; ++i)
+            values.push_back(random());
+        for (uint32_t value : values)
+        {
+            ASSERT_EQ(divider.Quotient(value), value / stride) << value << " / " << stride;
+            ASSERT_EQ(divider.Remainder(value), value % stride) << value << " % " << stride;
+        }
+    }
+    // A divider follows Set.
+    StrideDivider divider;
+    EXPECT_EQ(divider.GetDivisor(), 1u);
+    divider.Set(24);
+    EXPECT_EQ(divider.Quotient(1000), 41u);
+    EXPECT_EQ(divider.Remainder(1000), 16u);
 }

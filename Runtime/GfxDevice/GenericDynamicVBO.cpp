@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/Internal/DynamicVBOProtocol.h"
 #include "Runtime/GfxDevice/MeshVertexFormat.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -14,6 +15,11 @@ void LogGenericVBOError(const core::string& message)
 }
 
 } // namespace
+
+// The chunk operations are inlined into this buffer's protocol
+// (GetChunk, ReleaseChunk, DrawChunk below): per chunk they are a handful of
+// instructions each, which calls would double.
+#define DOROD_GENERIC_VBO_INLINE __attribute__((always_inline)) inline
 
 // The process-wide chunk records: main-thread handles of even and of odd
 // frames, and render-thread handles.
@@ -95,34 +101,54 @@ void GenericDynamicVBO::NewFrame(uint32_t frameIndex)
     m_IndexWriteOffset = 0;
 }
 
-inline DynamicVBO::ChunkRecord* GenericDynamicVBO::FindRecord(const ChunkHandle& handle) const
+DOROD_GENERIC_VBO_INLINE dynamic_array<DynamicVBO::ChunkRecord>& GenericDynamicVBO::RecordsOf(
+    const ChunkHandle& handle) const
 {
-    dynamic_array<ChunkRecord>& array = (handle.frameWord & ChunkHandle::kRenderThreadBit) != 0
-                                            ? m_Records->render
-                                            : m_Records->main[handle.frameWord & 1];
-    return handle.id < array.size() ? &array[handle.id] : nullptr;
+    RecordArrays& records = *m_Records;
+    return (handle.frameWord & ChunkHandle::kRenderThreadBit) != 0 ? records.render
+                                                                   : records.main[handle.frameWord & 1];
 }
 
-DynamicVBO::ChunkRecord* GenericDynamicVBO::GetChunkRecord(const ChunkHandle& handle, bool create)
+DOROD_GENERIC_VBO_INLINE DynamicVBO::ChunkRecord* GenericDynamicVBO::FindRecord(const ChunkHandle& handle) const
 {
-    if (handle.id == ChunkHandle::kInvalidChunk)
+    // The never-used id is past every array's end.
+    dynamic_array<ChunkRecord>& array = RecordsOf(handle);
+    return handle.id < array.size() ? array.data() + handle.id : nullptr;
+}
+
+// Grows the array to hold record id, the new records empty.
+DOROD_GENERIC_VBO_INLINE DynamicVBO::ChunkRecord* GenericDynamicVBO::AppendRecords(dynamic_array<ChunkRecord>& array,
+                                                                                   uint32_t id)
+{
+    const size_t old = array.size();
+    const size_t size = size_t(id) + 1;
+    array.resize_uninitialized(size);
+    if (array.size() != size)
         return nullptr;
-    if (ChunkRecord* found = FindRecord(handle))
-        return found;
-    RecordArrays& records = *m_Records;
-    dynamic_array<ChunkRecord>& array = (handle.frameWord & ChunkHandle::kRenderThreadBit) != 0
-                                            ? records.render
-                                            : records.main[handle.frameWord & 1];
+    ChunkRecord* records = array.data();
+    for (size_t i = old; i < size; ++i)
+        records[i] = ChunkRecord();
+    return records + id;
+}
+
+DOROD_GENERIC_VBO_INLINE DynamicVBO::ChunkRecord* GenericDynamicVBO::GetChunkRecord(const ChunkHandle& handle,
+                                                                                    bool create)
+{
+    dynamic_array<ChunkRecord>& array = RecordsOf(handle);
+    if (handle.id < array.size())
+        return array.data() + handle.id;
     // Only handles of this frame make records.
     if (!create || !IsHandleValid(handle))
         return nullptr;
-    const size_t old = array.size();
-    array.resize_uninitialized(size_t(handle.id) + 1);
-    if (array.size() != size_t(handle.id) + 1)
-        return nullptr;
-    for (size_t i = old; i < array.size(); ++i)
-        array[i] = ChunkRecord();
-    return &array[handle.id];
+    return AppendRecords(array, handle.id);
+}
+
+DOROD_GENERIC_VBO_INLINE DynamicVBO::ChunkRecord* GenericDynamicVBO::MakeChunkRecord(const ChunkHandle& handle)
+{
+    dynamic_array<ChunkRecord>& array = RecordsOf(handle);
+    if (handle.id < array.size())
+        return array.data() + handle.id;
+    return AppendRecords(array, handle.id);
 }
 
 bool GenericDynamicVBO::EnsureBuffer(int index, uint32_t needed, GfxBufferTarget target,
@@ -161,10 +187,10 @@ bool GenericDynamicVBO::EnsureBuffer(int index, uint32_t needed, GfxBufferTarget
     return buffer != nullptr && buffer->GetBufferSize() >= needed;
 }
 
-void* GenericDynamicVBO::Reserve(const Space& space, uint32_t bytes, const ChunkHandle& handle, bool vertices)
+DOROD_GENERIC_VBO_INLINE void* GenericDynamicVBO::Reserve(const Space& space, uint32_t bytes, ChunkRecord& record,
+                                                          bool vertices)
 {
-    ChunkRecord* record = FindRecord(handle);
-    if (record == nullptr || bytes == 0)
+    if (bytes == 0)
         return nullptr;
     dynamic_array<GfxBuffer*>& buffers = *space.buffers;
     int index;
@@ -183,17 +209,19 @@ void* GenericDynamicVBO::Reserve(const Space& space, uint32_t bytes, const Chunk
     {
         index = *space.current;
         offset = *space.writeOffset;
-        const uint32_t align = record->stride;
+        const uint32_t align = record.stride;
         if (align > 1)
         {
-            const uint32_t rest = *space.writeOffset % align;
+            if (align != m_Stride.GetDivisor())
+                m_Stride.Set(align);
+            const uint32_t rest = m_Stride.Remainder(*space.writeOffset);
             if (rest != 0)
                 offset += align - rest;
         }
         // 16-bit indices start on an even byte whatever the vertex stride.
         if (!vertices)
             offset = (offset + 1) & ~uint64_t(1);
-        const GfxBuffer* current = size_t(index) < buffers.size() ? buffers[index] : nullptr;
+        const GfxBuffer* current = size_t(index) < buffers.size() ? buffers.data()[index] : nullptr;
         const uint64_t size = current != nullptr ? current->GetBufferSize() : 0;
         if (offset + bytes >= size)
         {
@@ -202,50 +230,127 @@ void* GenericDynamicVBO::Reserve(const Space& space, uint32_t bytes, const Chunk
         }
     }
     const uint32_t needed = bytes > space.minSize ? bytes : space.minSize;
-    if (!EnsureBuffer(index, needed, space.target, buffers))
-        return nullptr;
-    GfxBuffer* buffer = buffers[index];
+    // Once the buffers are big enough every chunk finds its buffer in place.
+    GfxBuffer* buffer = size_t(index) < buffers.size() ? buffers.data()[index] : nullptr;
+    const bool fits = buffer != nullptr && (m_BufferMode == kModeBufferPerChunk ? buffer->GetBufferSize() == needed
+                                                                              : buffer->GetBufferSize() >= needed);
+    if (!fits)
+    {
+        if (!EnsureBuffer(index, needed, space.target, buffers))
+            return nullptr;
+        buffer = buffers[index];
+    }
     void* write = m_GfxDevice.BeginBufferWrite(buffer, static_cast<size_t>(offset), bytes);
     if (write == nullptr)
         return nullptr;
     *space.current = index;
     *space.writeOffset = static_cast<uint32_t>(offset);
     if (vertices)
-        record->vertexBuffer = buffer;
+        record.vertexBuffer = buffer;
     else
-        record->indexBuffer = buffer;
+        record.indexBuffer = buffer;
     return write;
+}
+
+DOROD_GENERIC_VBO_INLINE void* GenericDynamicVBO::ReserveVerticesFor(uint32_t bytes, const ChunkHandle&,
+                                                                     ChunkRecord& record)
+{
+    const Space space = {&m_VertexBuffers, &m_CurrentVertexBuffer, &m_VertexWriteOffset, m_MinVertexBufferSize,
+                         kGfxBufferTargetVertex};
+    return Reserve(space, bytes, record, true);
+}
+
+DOROD_GENERIC_VBO_INLINE void* GenericDynamicVBO::ReserveIndicesFor(uint32_t bytes, const ChunkHandle&,
+                                                                    ChunkRecord& record)
+{
+    const Space space = {&m_IndexBuffers, &m_CurrentIndexBuffer, &m_IndexWriteOffset, m_MinIndexBufferSize,
+                         kGfxBufferTargetIndex};
+    return Reserve(space, bytes, record, false);
 }
 
 void* GenericDynamicVBO::ReserveVertices(uint32_t bytes, const ChunkHandle& handle)
 {
-    const Space space = {&m_VertexBuffers, &m_CurrentVertexBuffer, &m_VertexWriteOffset, m_MinVertexBufferSize,
-                         kGfxBufferTargetVertex};
-    return Reserve(space, bytes, handle, true);
+    ChunkRecord* record = FindRecord(handle);
+    return record != nullptr ? ReserveVerticesFor(bytes, handle, *record) : nullptr;
 }
 
 void* GenericDynamicVBO::ReserveIndices(uint32_t bytes, const ChunkHandle& handle)
 {
-    const Space space = {&m_IndexBuffers, &m_CurrentIndexBuffer, &m_IndexWriteOffset, m_MinIndexBufferSize,
-                         kGfxBufferTargetIndex};
-    return Reserve(space, bytes, handle, false);
+    ChunkRecord* record = FindRecord(handle);
+    return record != nullptr ? ReserveIndicesFor(bytes, handle, *record) : nullptr;
+}
+
+DOROD_GENERIC_VBO_INLINE void GenericDynamicVBO::CommitChunkFor(const ChunkHandle&, ChunkRecord& record,
+                                                                uint32_t vertexCount, uint32_t indexCount)
+{
+    const uint32_t vertexBytes = record.stride * vertexCount;
+    const uint32_t indexBytes = 2u * indexCount;
+    record.vertexByteOffset = m_VertexWriteOffset;
+    m_VertexWriteOffset += vertexBytes;
+    record.indexByteOffset = m_IndexWriteOffset;
+    m_IndexWriteOffset += indexBytes;
+    if (record.vertexBuffer != nullptr)
+        m_GfxDevice.EndBufferWrite(record.vertexBuffer, vertexBytes);
+    if (record.indexBuffer != nullptr)
+        m_GfxDevice.EndBufferWrite(record.indexBuffer, indexBytes);
 }
 
 void GenericDynamicVBO::CommitChunk(const ChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount)
 {
-    ChunkRecord* record = FindRecord(handle);
-    if (record == nullptr)
+    if (ChunkRecord* record = FindRecord(handle))
+        CommitChunkFor(handle, *record, vertexCount, indexCount);
+}
+
+DOROD_GENERIC_VBO_INLINE void GenericDynamicVBO::SubmitDrawFor(const ChunkHandle& handle, ChunkRecord& record,
+                                                               uint32_t requestedChannels, uint32_t chunkChannels,
+                                                               VertexDeclaration* declaration,
+                                                               DrawBuffersRange* ranges, int rangeCount,
+                                                               uint32_t stride)
+{
+    if (record.vertexBuffer == nullptr || (record.indexed && record.indexBuffer == nullptr))
+    {
+        LogGenericVBOError(Format("GenericDynamicVBO: chunk %u has no buffers to draw", handle.id));
         return;
-    const uint32_t vertexBytes = record->stride * vertexCount;
-    const uint32_t indexBytes = 2u * indexCount;
-    record->vertexByteOffset = m_VertexWriteOffset;
-    m_VertexWriteOffset += vertexBytes;
-    record->indexByteOffset = m_IndexWriteOffset;
-    m_IndexWriteOffset += indexBytes;
-    if (record->vertexBuffer != nullptr)
-        m_GfxDevice.EndBufferWrite(record->vertexBuffer, vertexBytes);
-    if (record->indexBuffer != nullptr)
-        m_GfxDevice.EndBufferWrite(record->indexBuffer, indexBytes);
+    }
+    if (stride == 0)
+        return;
+    if (stride != m_Stride.GetDivisor())
+        m_Stride.Set(stride);
+    uint64_t vertexCount = 0;
+    for (int i = 0; i < rangeCount; ++i)
+    {
+        DrawBuffersRange& range = ranges[i];
+        uint32_t& place = record.indexed ? range.baseVertex : range.firstVertex;
+        if (record.indexed)
+            range.firstIndexByte += record.indexByteOffset;
+        // The first vertex in whole vertices, rounded up.
+        const uint64_t end = uint64_t(record.vertexByteOffset) + place + stride - 1;
+        place = end <= 0xFFFFFFFFu ? m_Stride.Quotient(static_cast<uint32_t>(end))
+                                   : static_cast<uint32_t>(end / stride);
+        const uint64_t top = uint64_t(range.baseVertex) + range.firstVertex + range.vertexCount;
+        if (top > vertexCount)
+            vertexCount = top;
+    }
+    GfxBuffer* indexBuffer = record.indexed ? record.indexBuffer : nullptr;
+    if ((requestedChannels & ~chunkChannels) == 0)
+    {
+        // The chunk holds every channel the shader reads: its stream alone.
+        VertexStreamSource stream;
+        stream.buffer = record.vertexBuffer;
+        stream.stride = stride;
+        m_GfxDevice.DrawBuffers(indexBuffer, &stream, 1, ranges, rangeCount, declaration);
+        return;
+    }
+    // The chunk's stream, then the default streams for the requested channels
+    // it lacks, numbered as the declarations of mesh vertex formats number them.
+    MeshDrawBuffers buffers;
+    buffers.streams[0].buffer = record.vertexBuffer;
+    buffers.streams[0].stride = stride;
+    buffers.streamCount = 1;
+    BindDefaultVertexStreams(m_GfxDevice, buffers, vertexCount > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(vertexCount),
+                             requestedChannels, chunkChannels);
+    m_GfxDevice.DrawBuffers(indexBuffer, buffers.streams, static_cast<int>(buffers.streamCount), ranges, rangeCount,
+                            declaration);
 }
 
 void GenericDynamicVBO::SubmitDraw(const ChunkHandle& handle, uint32_t requestedChannels, uint32_t chunkChannels,
@@ -253,34 +358,29 @@ void GenericDynamicVBO::SubmitDraw(const ChunkHandle& handle, uint32_t requested
                                    uint32_t stride)
 {
     ChunkRecord* record = FindRecord(handle);
-    if (record == nullptr || record->vertexBuffer == nullptr || (record->indexed && record->indexBuffer == nullptr))
+    if (record == nullptr)
     {
         LogGenericVBOError(Format("GenericDynamicVBO: chunk %u has no buffers to draw", handle.id));
         return;
     }
-    uint64_t vertexCount = 0;
-    for (int i = 0; i < rangeCount; ++i)
-    {
-        DrawBuffersRange& range = ranges[i];
-        uint32_t& place = record->indexed ? range.baseVertex : range.firstVertex;
-        if (record->indexed)
-            range.firstIndexByte += record->indexByteOffset;
-        place = static_cast<uint32_t>((uint64_t(record->vertexByteOffset) + place + stride - 1) / stride);
-        const uint64_t top = uint64_t(range.baseVertex) + range.firstVertex + range.vertexCount;
-        if (top > vertexCount)
-            vertexCount = top;
-    }
-    // The chunk's stream, then the default streams for the requested channels
-    // it lacks, numbered as the declarations of mesh vertex formats number them.
-    MeshDrawBuffers buffers;
-    buffers.streams[0].buffer = record->vertexBuffer;
-    buffers.streams[0].stride = stride;
-    buffers.streamCount = 1;
-    if ((requestedChannels & ~chunkChannels) != 0)
-        BindDefaultVertexStreams(m_GfxDevice, buffers, vertexCount > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(vertexCount),
-                                 requestedChannels, chunkChannels);
-    m_GfxDevice.DrawBuffers(record->indexed ? record->indexBuffer : nullptr, buffers.streams,
-                            static_cast<int>(buffers.streamCount), ranges, rangeCount, declaration);
+    SubmitDrawFor(handle, *record, requestedChannels, chunkChannels, declaration, ranges, rangeCount, stride);
+}
+
+bool GenericDynamicVBO::GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t maxIndices, GfxPrimitiveType topology,
+                                 ChunkHandle* handle)
+{
+    return GetChunkOf(*this, stride, maxVertices, maxIndices, topology, handle);
+}
+
+void GenericDynamicVBO::ReleaseChunk(const ChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount)
+{
+    ReleaseChunkOf(*this, handle, vertexCount, indexCount);
+}
+
+void GenericDynamicVBO::DrawChunk(const ChunkHandle& handle, uint32_t requestedChannels, uint32_t chunkChannels,
+                                  VertexDeclaration* declaration, const DrawRange* ranges, int rangeCount)
+{
+    DrawChunkOf(*this, handle, requestedChannels, chunkChannels, declaration, ranges, rangeCount);
 }
 
 GenericDynamicVBO* CreateGenericDynamicVBO(GfxDevice& device)
@@ -289,3 +389,5 @@ GenericDynamicVBO* CreateGenericDynamicVBO(GfxDevice& device)
         return new GenericDynamicVBO(device, GenericDynamicVBO::kModeRing, 1048576u, 65536u);
     return new GenericDynamicVBO(device, GenericDynamicVBO::kModeBufferPerChunk, 0u, 0u);
 }
+
+#undef DOROD_GENERIC_VBO_INLINE

@@ -18,6 +18,7 @@
 
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/Internal/StrideDivider.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
 #include <cstdint>
@@ -39,8 +40,14 @@ public:
     GenericDynamicVBO(GfxDevice& device, int bufferMode, uint32_t minVertexBufferSize, uint32_t minIndexBufferSize);
     ~GenericDynamicVBO() override;
 
+    // The base's protocol, run with this buffer's operations called directly.
+    bool GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t maxIndices, GfxPrimitiveType topology,
+                  ChunkHandle* handle) override;
+    void ReleaseChunk(const ChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount) override;
+    void DrawChunk(const ChunkHandle& handle, uint32_t requestedChannels, uint32_t chunkChannels,
+                   VertexDeclaration* declaration, const DrawRange* ranges = nullptr, int rangeCount = 0) override;
     void NewFrame(uint32_t frameIndex) override;
-    ChunkRecord* GetChunkRecord(const ChunkHandle& handle, bool create) override;
+    ChunkRecord* GetChunkRecord(const ChunkHandle& handle, bool create) final;
 
     int GetBufferMode() const { return m_BufferMode; }
     uint32_t GetMinVertexBufferSize() const { return m_MinVertexBufferSize; }
@@ -51,14 +58,17 @@ public:
     uint32_t GetIndexWriteOffset() const { return m_IndexWriteOffset; }
 
 protected:
-    void* ReserveVertices(uint32_t bytes, const ChunkHandle& handle) override;
-    void* ReserveIndices(uint32_t bytes, const ChunkHandle& handle) override;
+    void* ReserveVertices(uint32_t bytes, const ChunkHandle& handle) final;
+    void* ReserveIndices(uint32_t bytes, const ChunkHandle& handle) final;
     void SubmitDraw(const ChunkHandle& handle, uint32_t requestedChannels, uint32_t chunkChannels,
                     VertexDeclaration* declaration, DrawBuffersRange* ranges, int rangeCount,
-                    uint32_t stride) override;
-    void CommitChunk(const ChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount) override;
+                    uint32_t stride) final;
+    void CommitChunk(const ChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount) final;
 
 private:
+    // The protocol templates call the operations above.
+    friend class DynamicVBO;
+
     struct RecordArrays;
     static RecordArrays& SharedRecords();
     struct Space
@@ -70,7 +80,18 @@ private:
         GfxBufferTarget target;
     };
 
-    void* Reserve(const Space& space, uint32_t bytes, const ChunkHandle& handle, bool vertices);
+    void* Reserve(const Space& space, uint32_t bytes, ChunkRecord& record, bool vertices);
+    // The operations with the record at hand, as the protocol calls them.
+    ChunkRecord* MakeChunkRecord(const ChunkHandle& handle);
+    ChunkRecord* AppendRecords(dynamic_array<ChunkRecord>& array, uint32_t id);
+    void* ReserveVerticesFor(uint32_t bytes, const ChunkHandle& handle, ChunkRecord& record);
+    void* ReserveIndicesFor(uint32_t bytes, const ChunkHandle& handle, ChunkRecord& record);
+    void CommitChunkFor(const ChunkHandle& handle, ChunkRecord& record, uint32_t vertexCount, uint32_t indexCount);
+    void SubmitDrawFor(const ChunkHandle& handle, ChunkRecord& record, uint32_t requestedChannels,
+                       uint32_t chunkChannels, VertexDeclaration* declaration, DrawBuffersRange* ranges, int rangeCount,
+                       uint32_t stride);
+    // The record array of the handle's kind and frame parity.
+    dynamic_array<ChunkRecord>& RecordsOf(const ChunkHandle& handle) const;
     // The record of an existing chunk of the handle's array, or null.
     ChunkRecord* FindRecord(const ChunkHandle& handle) const;
     // Makes the buffer at index hold at least needed bytes (mode 1: exactly
@@ -89,6 +110,8 @@ private:
     int m_CurrentIndexBuffer = -1;
     uint32_t m_MinVertexBufferSize;
     uint32_t m_MinIndexBufferSize;
+    // The last stride chunks were aligned to or drawn with.
+    StrideDivider m_Stride;
 };
 
 // The buffer a back end with ordinary buffers makes for

@@ -174,7 +174,9 @@ void GfxDevice::EndGeometryJobFrame()
 
 void GfxDevice::FinishPendingDynamicChunk()
 {
-    ReleasePendingGeometryChunk();
+    // Checked here too: the dynamic vertex buffer asks twice a chunk.
+    if (m_GeometryJobs->hasPending.load(std::memory_order_acquire))
+        ReleasePendingGeometryChunk();
 }
 
 void GfxDevice::AbandonGeometryJobs()
@@ -187,12 +189,16 @@ void GfxDevice::AbandonGeometryJobs()
     }
     m.fences.FreeAll();
     WaitForJobGroup(m.pending.job);
-    m.pending = PendingGeometryChunk();
+    m.SetPending(PendingGeometryChunk());
 }
 
 void GfxDevice::ReleasePendingGeometryChunk()
 {
     GeometryJobManager& m = *m_GeometryJobs;
+    // Chunks are opened on the device's own thread: with none open there is
+    // nothing to wait for or release.
+    if (!m.hasPending.load(std::memory_order_acquire))
+        return;
     // A device being torn down may have dropped its buffer already; its
     // chunks went with it, but the jobs still have to be waited for.
     DynamicVBO* vbo = m_DynamicVBO.load(std::memory_order_acquire);
@@ -204,7 +210,7 @@ void GfxDevice::ReleasePendingGeometryChunk()
         if (m.pending.chunk.IsValid() && vbo != nullptr)
             vbo->ReleaseChunk(m.pending.chunk, m.pending.vertexCount, m.pending.indexCount);
         ScopedMutexLock lock(m.lock);
-        m.pending = PendingGeometryChunk();
+        m.SetPending(PendingGeometryChunk());
         ++m.chunksReleased;
         return;
     }
@@ -223,7 +229,7 @@ void GfxDevice::ReleasePendingGeometryChunk()
     ScopedMutexLock lock(m.lock);
     if (m.pending.pending && m.chunksReserved == reservedBefore)
     {
-        m.pending = PendingGeometryChunk();
+        m.SetPending(PendingGeometryChunk());
         ++m.chunksReleased;
     }
 }
@@ -316,7 +322,7 @@ void GfxDevice::ScheduleDynamicVBOGeometryJobs(JobForEachFunc* job, JobCompletio
     {
         pending.job = group;
         ScopedMutexLock lock(m.lock);
-        m.pending = pending;
+        m.SetPending(pending);
         ++m.chunksReserved;
         return;
     }
@@ -329,6 +335,6 @@ void GfxDevice::ScheduleDynamicVBOGeometryJobs(JobForEachFunc* job, JobCompletio
     release->indexCount = pending.indexCount;
     ScopedMutexLock lock(m.lock);
     ScheduleJobAfter(pending.job, ReleaseChunkAfterJobs, release, group);
-    m.pending = pending;
+    m.SetPending(pending);
     ++m.chunksReserved;
 }

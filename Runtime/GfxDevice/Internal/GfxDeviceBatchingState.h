@@ -9,6 +9,7 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -83,12 +84,21 @@ struct PendingGeometryChunk
 
 struct GeometryJobManager
 {
+    void SetPending(const PendingGeometryChunk& chunk)
+    {
+        pending = chunk;
+        hasPending.store(chunk.pending, std::memory_order_release);
+    }
+
     explicit GeometryJobManager(MemLabel label) : entries(label), fences(label) {}
 
     Mutex lock;
     dynamic_array<GeometryJobEntry> entries;
     FreeIndexList fences;
     PendingGeometryChunk pending;
+    // Whether pending holds a chunk: read without the lock, so that the
+    // device's many checks for an open chunk cost one load when there is none.
+    std::atomic<bool> hasPending{false};
     uint32_t chunksReserved = 0;
     uint32_t chunksReleased = 0;
 };
