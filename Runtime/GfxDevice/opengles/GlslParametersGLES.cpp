@@ -534,7 +534,9 @@ bool GlslGpuProgramGLES::ApplyValueRun(CallWrapperGLES& api, const ValueParamete
                          : value.columnCount == 1                ? kValueScalarGLES
                                                                  : kValueVectorGLES;
         const size_t elementSize = kind == kValueMatrixGLES ? 64 : (kind == kValueScalarGLES ? 4 : 16);
-        if (size_t(end - position) / elementSize < size_t(count))
+        // count < 65536 and elementSize <= 64: the product cannot wrap, and
+        // it costs far less than a division.
+        if (elementSize * size_t(count) > size_t(end - position))
         {
             ReportBadStream("a value section is cut short");
             return false;
@@ -555,6 +557,16 @@ bool GlslGpuProgramGLES::ApplyValueRun(CallWrapperGLES& api, const ValueParamete
             continue;
         }
         float* cache = m_ValueCache.values.data() + m_ValueCache.offsets[cacheBase + index];
+        if (n == 1 && kind == kValueVectorGLES && value.columnCount == 4 && value.dataType == kShaderParamFloat)
+        {
+            // One float4, the common case, without the general path's call.
+            if (!SameWordsGLES(cache, data, 4))
+            {
+                std::memcpy(cache, data, 16);
+                api.gl.glUniform4fv(value.index, 1, reinterpret_cast<const GLfloat*>(data));
+            }
+            continue;
+        }
         if (kind == kValueMatrixGLES)
             SetMatrixValues(api, value, n, data);
         else if (kind == kValueScalarGLES)
