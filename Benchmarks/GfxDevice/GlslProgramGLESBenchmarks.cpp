@@ -10,7 +10,6 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/CallWrapperGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
-#include "Runtime/GfxDevice/opengles/ProgramSeamsGLES.h"
 
 #include <benchmark/benchmark.h>
 
@@ -214,7 +213,10 @@ void SetUpProgramBenchContextGLES()
     s_ProgramBenchWrapperGLES = new CallWrapperGLES();
     int level = kContextLevelES30;
     s_ProgramBenchWrapperGLES->Init(s_ProgramBenchContextGLES, level);
-    InitProgramCapsGLES(*s_ProgramBenchWrapperGLES);
+    // The first reset turns the state cache's skip rules on, as the device's
+    // does.
+    const uint64_t context = s_ProgramBenchWrapperGLES->GetCurrentContextId();
+    s_ProgramBenchWrapperGLES->ResetState({{0, context}, {0, context}});
     const GraphicsCaps caps = GetGraphicsCaps();
     s_ProgramBenchDeviceGLES = new GfxDeviceNull(&caps);
 }

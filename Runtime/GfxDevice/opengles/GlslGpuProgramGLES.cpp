@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GlslSourceGLES.h"
 #include "Runtime/GfxDevice/opengles/ProgramSeamsGLES.h"
 #include "Runtime/Utilities/Log.h"
@@ -49,7 +50,8 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(int, const uint8_t* code, size_t codeSize
     GpuProgramParameters* parameters = output.CreateParameters();
     FillParameters(*parameters, output.nameList);
     parameters->BuildValueCache(m_ValueCache);
-    if (int(parameters->GetTextureParams().size()) > GetProgramCapsGLES().maxTextureImageUnits)
+    // The combined texture image units, capped at 32 by the detection.
+    if (int(parameters->GetTextureParams().size()) > GetGraphicsCaps().maxTexUnits)
     {
         ConsolePrintf("Warning: Shader '%s' exceeds the number of texture image units, marking as unsupported.\n",
                       shaderName);
@@ -73,7 +75,7 @@ bool GlslGpuProgramGLES::CreateFromSource(const uint8_t* code, size_t codeSize, 
 {
     GlslStageTextsGLES texts;
     SplitGlslProgramSourceGLES(reinterpret_cast<const char*>(code), codeSize, texts);
-    if (GetProgramCapsGLES().hasClipDistance)
+    if (GetGraphicsCaps().gles.hasClipDistance)
         m_ClipDistanceMask |= ScanClipDistancesGLES(texts.vertex);
     return CompileAndLink(texts, shaderName, inputMask);
 }
@@ -89,15 +91,16 @@ bool GlslGpuProgramGLES::CompileAndLink(const GlslStageTextsGLES& texts, const c
         return false;
     }
     CallWrapperGLES& api = *apiPointer;
-    const ProgramCapsGLES& caps = GetProgramCapsGLES();
-    if (!texts.geometry.empty() && !caps.hasGeometryShaders)
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCapsGLES& gles = caps.gles;
+    if (!texts.geometry.empty() && !HasGeometryShadersGLES(caps))
         return false;
-    if ((!texts.hull.empty() || !texts.domain.empty()) && !caps.hasTessellationShaders)
+    if ((!texts.hull.empty() || !texts.domain.empty()) && !HasTessellationShadersGLES(caps))
         return false;
 
     if (!texts.vertex.empty())
     {
-        if (!caps.hasVertexTextures && (texts.vertex.find("texture2D") != core::string::npos ||
+        if (!gles.hasVertexTextures && (texts.vertex.find("texture2D") != core::string::npos ||
                                         texts.vertex.find("tex2D") != core::string::npos))
         {
             LogString("GLES20: vprog textures are used, but not supported.\n", __FILE__, __LINE__, kLogModeError);
@@ -105,9 +108,9 @@ bool GlslGpuProgramGLES::CompileAndLink(const GlslStageTextsGLES& texts, const c
         else
         {
             core::string vertex = texts.vertex;
-            if (caps.isAdreno)
+            if (gles.isAdreno)
                 AddAdrenoES3DefineGLES(vertex);
-            if (!caps.hasVertexTextures && caps.isNVIDIA)
+            if (!gles.hasVertexTextures && gles.isNVIDIA)
                 RemoveExternalImageExtensionGLES(vertex);
             m_Shaders[kGlslSlotVertex] = api.CompileShader(0, vertex.c_str());
         }
@@ -115,8 +118,8 @@ bool GlslGpuProgramGLES::CompileAndLink(const GlslStageTextsGLES& texts, const c
     if (!texts.fragment.empty())
     {
         core::string fragment = texts.fragment;
-        AddFragmentPrecisionGLES(fragment, api.GetLevel(), caps.hasHighpFragment);
-        if (caps.isAdreno)
+        AddFragmentPrecisionGLES(fragment, api.GetLevel(), gles.hasHighPrecisionFragment);
+        if (gles.isAdreno)
             AddAdrenoES3DefineGLES(fragment);
         m_Shaders[kGlslSlotFragment] = api.CompileShader(4, fragment.c_str());
     }
@@ -142,7 +145,7 @@ bool GlslGpuProgramGLES::CompileAndLink(const GlslStageTextsGLES& texts, const c
 
     // Each channel the text reads is bound at its rank among those channels,
     // the location the vertex state gives it.
-    const GlslAttributeBindingGLES plan = PlanGlslAttributeBindingGLES(texts.vertex, caps.maxVertexAttributes);
+    const GlslAttributeBindingGLES plan = PlanGlslAttributeBindingGLES(texts.vertex, gles.maxVertexAttributes);
     for (int location = 0; location < plan.locationCount; ++location)
         api.gl.glBindAttribLocation(m_Program, GLuint(location),
                                     GetGlslVertexAttributeNameGLES(plan.rowOfLocation[location]));
@@ -164,7 +167,7 @@ bool GlslGpuProgramGLES::CompileAndLink(const GlslStageTextsGLES& texts, const c
     }
     if (plan.tooMany)
         LogString(Format("Shader uses too many vertex attributes for this platform (max is %i)",
-                         caps.maxVertexAttributes)
+                         gles.maxVertexAttributes)
                       .c_str(),
                   __FILE__, __LINE__, kLogModeError);
     else

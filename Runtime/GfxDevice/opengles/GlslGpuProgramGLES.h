@@ -6,9 +6,11 @@
 // (skipped when the values equal the ones last sent), uniform-block writes
 // and texture and buffer bindings.
 //
-// Calls go through the current call wrapper (GetCurrentCallWrapperGLES);
-// capabilities come from GetProgramCapsGLES, uniform blocks and compute
-// buffers from the block cache seam (ProgramSeamsGLES.h). GL thread only.
+// Calls go through the current call wrapper (GetCurrentCallWrapperGLES),
+// the program bind through its device record's BindProgramAndStage;
+// capabilities come from the capability record (GetGraphicsCaps), uniform
+// blocks and compute buffers from the block cache seam (ProgramSeamsGLES.h).
+// GL thread only.
 #pragma once
 
 #include "Runtime/GfxDevice/GpuProgram.h"

@@ -19,6 +19,10 @@
 namespace
 {
 const uint32_t kNaNBitsProgramTest = 0x7FC00000u;
+// Shader-model bits of the capability record.
+const uint32_t kGeometryBitProgramTest = 0x1000u;
+const uint32_t kComputeBitProgramTest = 0x4000u;
+const uint32_t kTessellationBitsProgramTest = 0x30000u;
 
 int32_t NameIdProgramTest(const char* name)
 {
@@ -199,7 +203,7 @@ TEST_F(GlslProgramGLESTest, AColouredQuadReflectsTheBuiltinMatricesAndDrawsItsCo
     // would; view-projection halves the quad through the stream.
     MakeTarget(4, 4);
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    UseProgramGLES(*m_Api, name, false);
+    m_Api->UseProgram(name, false);
     glUniform4fv(objectToWorld.index, 4, identity);
     StreamProgramTest stream;
     stream.Value(vp, {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, 1);
@@ -294,6 +298,51 @@ TEST_F(GlslProgramGLESTest, AnUnchangedValueMakesNoUniformCall)
     GLfloat sent[4] = {};
     glGetUniformfv(program.GetProgramName(), glGetUniformLocation(program.GetProgramName(), "_Color"), sent);
     EXPECT_EQ(sent[0], 0.75f);
+}
+
+TEST_F(GlslProgramGLESTest, ApplyingTheCurrentProgramAgainDoesNotRebindIt)
+{
+    GlslGpuProgramGLES& first = Build(kColouredQuadGLSL);
+    const GpuProgramParameters& firstParams = Params();
+    GlslGpuProgramGLES& second = Build(kTexturedQuadGLSL);
+    const GpuProgramParameters& secondParams = Params();
+    ASSERT_TRUE(first.IsSupported());
+    ASSERT_TRUE(second.IsSupported());
+    StreamProgramTest empty;
+    empty.EndRun();
+    empty.EndStream();
+
+    const FunctionTableGLES real = m_Api->gl;
+    CountingFunctionTableGLES counting(real);
+    m_Api->SetFunctionTable(counting.Table());
+    struct Step
+    {
+        GlslGpuProgramGLES* program;
+        const GpuProgramParameters* params;
+        uint32_t binds; // glUseProgram calls so far
+    };
+    const Step steps[] = {
+        {&second, &secondParams, 0}, // current since its reflection
+        {&first, &firstParams, 1},   {&first, &firstParams, 1},
+        {&second, &secondParams, 2}, {&second, &secondParams, 2},
+    };
+    for (const Step& step : steps)
+    {
+        m_Bindings->stateChanged = false;
+        step.program->ApplyParameters(*m_Device, *step.params, empty.bytes.data(), empty.bytes.size());
+        EXPECT_EQ(counting.Count(kGLESSlot_glUseProgram), step.binds);
+        EXPECT_TRUE(m_Bindings->stateChanged) << "bound through the device record";
+    }
+    EXPECT_EQ(m_Api->m_State.program, second.GetProgramName());
+    // A reset makes the mirror forget: the next apply binds again.
+    ResetState();
+    counting.Reset();
+    second.ApplyParameters(*m_Device, secondParams, empty.bytes.data(), empty.bytes.size());
+    EXPECT_EQ(counting.Count(kGLESSlot_glUseProgram), 1u);
+    m_Api->SetFunctionTable(real);
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(GLuint(current), second.GetProgramName());
 }
 
 TEST_F(GlslProgramGLESTest, MatricesAndArraysAreReflectedAndUploadedByTheirShapes)
@@ -509,7 +558,7 @@ TEST_F(GlslProgramGLESTest, ProgramsThatCannotBuildAreUnsupportedAndSaySo)
         {"#ifdef VERTEX\nvoid main() { gl_Position = texture2D(t, vec2(0.0)); }\n#endif\n",
          "GLES20: vprog textures are used, but not supported.", false},
     };
-    GetProgramCapsGLES().hasVertexTextures = false;
+    GetGraphicsCaps().gles.hasVertexTextures = 0;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);
@@ -533,7 +582,8 @@ TEST_F(GlslProgramGLESTest, ProgramsThatCannotBuildAreUnsupportedAndSaySo)
 
 TEST_F(GlslProgramGLESTest, GeometryStagesNeedTheCapabilityAndAKnownInputType)
 {
-    // Level 2 has no geometry stages: nothing is compiled.
+    // Without geometry stages in the capability record nothing is compiled.
+    GetGraphicsCaps().shaderCaps &= ~kGeometryBitProgramTest;
     {
         const FunctionTableGLES real = m_Api->gl;
         CountingFunctionTableGLES counting(real);
@@ -545,7 +595,7 @@ TEST_F(GlslProgramGLESTest, GeometryStagesNeedTheCapabilityAndAKnownInputType)
         EXPECT_TRUE(console.Contains("Note: Creation of internal variant of shader 'Geo' failed."));
         m_Api->SetFunctionTable(real);
     }
-    GetProgramCapsGLES().hasGeometryShaders = true;
+    GetGraphicsCaps().shaderCaps |= kGeometryBitProgramTest;
     GlslGpuProgramGLES& program = Build(kGeometryBlockGLSL);
     ASSERT_TRUE(program.IsSupported());
     EXPECT_TRUE(program.HasStage(kGlslSlotGeometry));
@@ -557,11 +607,12 @@ TEST_F(GlslProgramGLESTest, TessellationStagesGiveTheOutputCountAndClipDistances
 {
     const char* text = kTessellationGLSL;
     // Without the capability nothing is built.
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.shaderCaps &= ~kTessellationBitsProgramTest;
     EXPECT_FALSE(Build(text).IsSupported());
 
-    ProgramCapsGLES& caps = GetProgramCapsGLES();
-    caps.hasTessellationShaders = true;
-    caps.hasClipDistance = true;
+    caps.shaderCaps |= kTessellationBitsProgramTest;
+    caps.gles.hasClipDistance = true;
     GlslGpuProgramGLES& program = Build(text);
     ASSERT_TRUE(program.IsSupported());
     EXPECT_TRUE(program.HasTessellation());
@@ -571,7 +622,7 @@ TEST_F(GlslProgramGLESTest, TessellationStagesGiveTheOutputCountAndClipDistances
     EXPECT_EQ(program.GetClipDistanceMask(), 5u);
     EXPECT_TRUE(m_Api->m_State.programHasTessellation) << "bound with its tessellation flag for reflection";
 
-    caps.hasClipDistance = false;
+    caps.gles.hasClipDistance = false;
     EXPECT_EQ(Build(text).GetClipDistanceMask(), 0u);
 }
 
@@ -586,7 +637,7 @@ void LineLoopGetProgramivProgramTest(GLuint program, GLenum name, GLint* value)
 
 TEST_F(GlslProgramGLESTest, AGeometryStageReadingALineLoopFailsTheProgram)
 {
-    GetProgramCapsGLES().hasGeometryShaders = true;
+    GetGraphicsCaps().shaderCaps |= kGeometryBitProgramTest;
     FunctionTableGLES table = m_Api->gl;
     s_RealGetProgramivProgramTest = table.glGetProgramiv;
     table.glGetProgramiv = LineLoopGetProgramivProgramTest;
@@ -616,7 +667,7 @@ TEST_F(GlslProgramGLESTest, SixteenAttributeNamesBindOnePerChannel)
             EXPECT_EQ(glGetAttribLocation(name, first[k]), k) << first[k];
     }
     // Past the device's limit: logged once, the mask stays all ones.
-    GetProgramCapsGLES().maxVertexAttributes = 4;
+    GetGraphicsCaps().gles.maxVertexAttributes = 4;
     LogCapture log;
     GlslGpuProgramGLES& program = Build(kSixteenAttributesGLSL);
     EXPECT_EQ(LastInfo().resultWord, -1);
@@ -643,7 +694,7 @@ TEST_F(GlslProgramGLESTest, EmptyCodeIsSupportedAndTouchesNothing)
 
 TEST_F(GlslProgramGLESTest, TooManyTexturesKeepTheProgramUnsupported)
 {
-    GetProgramCapsGLES().maxTextureImageUnits = 0;
+    GetGraphicsCaps().maxTexUnits = 0;
     ConsoleCaptureGLES console;
     GlslGpuProgramGLES& program = Build(kTexturedQuadGLSL, "Tex");
     EXPECT_FALSE(program.IsSupported());
@@ -658,7 +709,7 @@ TEST_F(GlslProgramGLESTest, DestructionDeletesShadersAndUnbindsTheProgram)
     GlslGpuProgramGLES& program = Build(kColouredQuadGLSL);
     const GLuint name = program.GetProgramName();
     const GLuint vertex = program.GetShaderName(kGlslSlotVertex);
-    UseProgramGLES(*m_Api, name, false);
+    m_Api->UseProgram(name, false);
     m_Programs.clear();
     EXPECT_EQ(glIsProgram(name), GL_FALSE);
     EXPECT_EQ(glIsShader(vertex), GL_FALSE);
@@ -711,7 +762,7 @@ TEST_F(GlslProgramGLESTest, AnArrayReportedWithoutItsFirstIndexIsRefused)
 
 TEST_F(GlslProgramGLESTest, StorageBlocksTakeTheirCountersAndImagesTheirUnits)
 {
-    GetProgramCapsGLES().hasComputeShaders = true;
+    GetGraphicsCaps().shaderCaps |= kComputeBitProgramTest;
     RecordingBlockCacheProgramTest cache;
     SetUniformBlockCacheSeamGLES(&cache);
     GlslGpuProgramGLES& program = Build(kStorageAndImageGLSL);

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/ProgramSeamsGLES.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Utilities/DynamicArray.h"
@@ -191,10 +192,12 @@ GLint ResourcePropertyGLES(const CallWrapperGLES& api, GLuint program, GLenum in
 void FillProgramParametersGLSL(CallWrapperGLES& api, GLuint program, GpuProgramParameters& parameters,
                                GpuProgramNameList* names)
 {
-    const ProgramCapsGLES& caps = GetProgramCapsGLES();
+    const GraphicsCaps& graphicsCaps = GetGraphicsCaps();
+    const bool hasUniformBuffers = graphicsCaps.gles.hasUniformBuffers;
+    const bool hasComputeShaders = HasComputeShadersGLES(graphicsCaps);
     char name[kNameBufferGLES];
 
-    if (caps.hasUniformBuffers)
+    if (hasUniformBuffers)
     {
         GLint blocks = 0;
         api.gl.glGetProgramiv(program, GL_ACTIVE_UNIFORM_BLOCKS, &blocks);
@@ -211,7 +214,7 @@ void FillProgramParametersGLSL(CallWrapperGLES& api, GLuint program, GpuProgramP
     }
 
     std::vector<GLint> counterBufferBindings;
-    if (caps.hasComputeShaders)
+    if (hasComputeShaders)
     {
         GLint count = 0;
         api.gl.glGetProgramInterfaceiv(program, GL_ATOMIC_COUNTER_BUFFER, GL_ACTIVE_RESOURCES, &count);
@@ -239,12 +242,12 @@ void FillProgramParametersGLSL(CallWrapperGLES& api, GLuint program, GpuProgramP
         GLint location = api.gl.glGetUniformLocation(program, name);
         GLint blockIndex = -1;
         GLint counterBufferIndex = -1;
-        if (location == -1 && caps.hasUniformBuffers)
+        if (location == -1 && hasUniformBuffers)
         {
             const GLuint index = GLuint(i);
             api.gl.glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_OFFSET, &location);
             api.gl.glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_BLOCK_INDEX, &blockIndex);
-            if (blockIndex < 0 && caps.hasComputeShaders)
+            if (blockIndex < 0 && hasComputeShaders)
                 counterBufferIndex =
                     ResourcePropertyGLES(api, program, GL_UNIFORM, index, GL_ATOMIC_COUNTER_BUFFER_INDEX);
         }
@@ -317,7 +320,7 @@ void FillProgramParametersGLSL(CallWrapperGLES& api, GLuint program, GpuProgramP
         if (type == GL_UNSIGNED_INT_ATOMIC_COUNTER)
         {
             const size_t nameLength = std::strlen(paramName);
-            if (caps.hasComputeShaders && nameLength >= 9 &&
+            if (hasComputeShaders && nameLength >= 9 &&
                 std::strcmp(paramName + nameLength - 8, "_counter") == 0)
             {
                 const int binding = counterBufferIndex >= 0 && size_t(counterBufferIndex) < counterBufferBindings.size()
@@ -348,7 +351,7 @@ void FillProgramParametersGLSL(CallWrapperGLES& api, GLuint program, GpuProgramP
         }
     }
 
-    if (caps.hasComputeShaders)
+    if (hasComputeShaders)
     {
         std::vector<StorageBlockGLES> storage;
         GLint count = 0;
@@ -405,7 +408,7 @@ void GlslGpuProgramGLES::FillParameters(GpuProgramParameters& parameters, GpuPro
     CallWrapperGLES* api = GetCurrentCallWrapperGLES();
     if (m_Program == 0 || m_Program == 0xFFFFFFFFu || api == nullptr)
         return;
-    UseProgramGLES(*api, m_Program, HasTessellation());
+    BindProgramAndStageGLES(*api, m_Program, HasTessellation(), m_TessellationOutputVertexCount, 0);
     FillProgramParametersGLSL(*api, m_Program, parameters, names);
     if (UniformBlockCacheSeamGLES* cache = GetUniformBlockCacheSeamGLES())
     {
@@ -430,7 +433,7 @@ void GlslGpuProgramGLES::ApplyParameters(GfxDevice& device, const GpuProgramPara
     if (m_Program == 0 || m_Program == 0xFFFFFFFFu || apiPointer == nullptr)
         return;
     CallWrapperGLES& api = *apiPointer;
-    UseProgramGLES(api, m_Program, HasTessellation());
+    BindProgramAndStageGLES(api, m_Program, HasTessellation(), m_TessellationOutputVertexCount, m_ClipDistanceMask);
     UniformBlockCacheSeamGLES* cache = GetUniformBlockCacheSeamGLES();
     if (cache != nullptr)
         cache->ForgetBindings();
@@ -531,7 +534,9 @@ bool GlslGpuProgramGLES::ApplyValueRun(CallWrapperGLES& api, const ValueParamete
                          : value.columnCount == 1                ? kValueScalarGLES
                                                                  : kValueVectorGLES;
         const size_t elementSize = kind == kValueMatrixGLES ? 64 : (kind == kValueScalarGLES ? 4 : 16);
-        if (size_t(end - position) / elementSize < size_t(count))
+        // count < 65536 and elementSize <= 64: the product cannot wrap, and
+        // it costs far less than a division.
+        if (elementSize * size_t(count) > size_t(end - position))
         {
             ReportBadStream("a value section is cut short");
             return false;
@@ -552,6 +557,16 @@ bool GlslGpuProgramGLES::ApplyValueRun(CallWrapperGLES& api, const ValueParamete
             continue;
         }
         float* cache = m_ValueCache.values.data() + m_ValueCache.offsets[cacheBase + index];
+        if (n == 1 && kind == kValueVectorGLES && value.columnCount == 4 && value.dataType == kShaderParamFloat)
+        {
+            // One float4, the common case, without the general path's call.
+            if (!SameWordsGLES(cache, data, 4))
+            {
+                std::memcpy(cache, data, 16);
+                api.gl.glUniform4fv(value.index, 1, reinterpret_cast<const GLfloat*>(data));
+            }
+            continue;
+        }
         if (kind == kValueMatrixGLES)
             SetMatrixValues(api, value, n, data);
         else if (kind == kValueScalarGLES)

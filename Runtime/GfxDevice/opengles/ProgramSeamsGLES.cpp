@@ -2,131 +2,108 @@
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
-#include <algorithm>
-
 namespace
 {
-ProgramCapsGLES s_ProgramCapsGLES;
+// Serves program binds before a device hands its record to the wrapper: the
+// bind reads nothing of the record, it only marks the bound state changed.
+DeviceBindingsGLES s_UnownedProgramBindingsGLES;
 
-int GetIntegerGLES(const CallWrapperGLES& api, GLenum name, int fallback)
+UniformBlockCacheSeamGLES* s_UniformBlockCacheSeamGLES = nullptr;
+
+// Binds 0 on every slot of table that holds buffer.
+template <typename BindSlot>
+void UnbindSlotsHoldingGLES(const uint32_t* table, int count, GLuint buffer, BindSlot bind)
 {
-    if (api.gl.glGetIntegerv == nullptr)
-        return fallback;
-    GLint value = fallback;
-    api.gl.glGetIntegerv(name, &value);
-    return value;
+    for (int slot = 0; slot < count; ++slot)
+    {
+        if (table[slot] == buffer)
+            bind(slot);
+    }
 }
 } // namespace
 
-ProgramCapsGLES& GetProgramCapsGLES()
+bool HasComputeShadersGLES(const GraphicsCaps& caps)
 {
-    return s_ProgramCapsGLES;
+    return (caps.shaderCaps & 0x4000u) != 0;
 }
 
-void InitProgramCapsGLES(const CallWrapperGLES& api)
+bool HasGeometryShadersGLES(const GraphicsCaps& caps)
 {
-    const int level = api.GetLevel();
-    const bool desktop = IsContextLevelDesktop(level);
-    ProgramCapsGLES caps;
-    caps.hasUniformBuffers = level >= kContextLevelES30;
-    caps.hasComputeShaders = level >= kContextLevelES31 && (!desktop || level >= kContextLevelGL43);
-    caps.hasGeometryShaders = level == kContextLevelES31AEP || level >= kContextLevelGL32;
-    caps.hasTessellationShaders = level == kContextLevelES31AEP || level >= kContextLevelGL40;
-    caps.hasClipDistance = desktop || api.HasExtension("GL_EXT_clip_cull_distance");
-    caps.hasVertexTextures = GetIntegerGLES(api, GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS, 0) > 0;
-    caps.hasHighpFragment = true;
-    if (!desktop && api.gl.glGetShaderPrecisionFormat != nullptr)
-    {
-        GLint range[2] = {0, 0};
-        GLint precision = 0;
-        api.gl.glGetShaderPrecisionFormat(GL_FRAGMENT_SHADER, GL_HIGH_FLOAT, range, &precision);
-        caps.hasHighpFragment = precision != 0;
-    }
-    const GraphicsCapsGLES& gles = GetGraphicsCaps().gles;
-    caps.isAdreno = gles.isAdreno;
-    caps.isNVIDIA = gles.isNVIDIA;
-    caps.maxVertexAttributes = std::min(GetIntegerGLES(api, GL_MAX_VERTEX_ATTRIBS, 8), 15);
-    caps.maxTextureImageUnits = std::min(GetIntegerGLES(api, GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, 8), 32);
-    s_ProgramCapsGLES = caps;
+    return (caps.shaderCaps & 0x1000u) != 0;
 }
 
-void UseProgramGLES(CallWrapperGLES& api, GLuint program, bool tessellation)
+bool HasTessellationShadersGLES(const GraphicsCaps& caps)
 {
-    api.gl.glUseProgram(program);
-    api.m_State.program = program;
-    api.m_State.programHasTessellation = tessellation;
+    return (caps.shaderCaps & 0x30000u) == 0x30000u;
 }
 
-void BindTextureGLES(CallWrapperGLES& api, int unit, GLenum target, GLuint name)
+void BindProgramAndStageGLES(CallWrapperGLES& api, GLuint program, bool hasTessellation, int patchVertices,
+                             uint32_t clipMask)
 {
-    if (unit < 0 || unit >= kStateCacheTextureUnitsGLES)
-        return;
-    api.gl.glActiveTexture(GLenum(GL_TEXTURE0 + unit));
-    api.gl.glBindTexture(target, name);
-    api.m_State.activeTextureUnit = unit;
-    api.m_State.textureUnits[unit].name = name;
-    api.m_State.textureUnits[unit].target = target;
+    DeviceBindingsGLES* bindings =
+        api.m_DeviceBindings != nullptr ? api.m_DeviceBindings : &s_UnownedProgramBindingsGLES;
+    bindings->BindProgramAndStage(api, program, hasTessellation, patchVertices, clipMask);
 }
 
-void EnableFloatVertexAttributeGLES(CallWrapperGLES& api, int location, GLuint buffer, int components, int stride,
-                                    uintptr_t offset)
+void BindTextureAndSamplerGLES(CallWrapperGLES& api, GLuint name, GLenum target, int unit, uint32_t samplerKey)
 {
-    if (location < 0 || location >= kStateCacheVertexAttributesGLES)
-        return;
-    api.gl.glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    api.m_State.buffers[kBufferTargetArray] = buffer;
-    api.gl.glVertexAttribPointer(GLuint(location), components, GL_FLOAT, GL_FALSE, stride,
-                                 reinterpret_cast<const void*>(offset));
-    api.gl.glEnableVertexAttribArray(GLuint(location));
-    VertexAttributeStateGLES& record = api.m_State.attributes[location];
-    record.buffer = buffer;
-    record.format = 0;
-    record.componentCount = uint8_t(components);
-    record.stride = uint32_t(stride);
-    record.offset = offset;
-    api.m_State.enabledAttributes |= 1u << location;
+    if (api.m_DeviceBindings != nullptr)
+        api.m_DeviceBindings->BindTextureAndSampler(api, name, target, unit, samplerKey);
+    else
+        api.BindTexture(unit, name, target);
 }
 
-void BindIndexBufferGLES(CallWrapperGLES& api, GLuint buffer)
+GLuint CreateBufferObjectGLES(CallWrapperGLES& api, int kind, GLsizeiptr size, const void* data, GLenum usage)
 {
-    api.gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
-    api.m_State.buffers[kBufferTargetElementArray] = buffer;
-}
-
-GLuint CreateBufferObjectGLES(CallWrapperGLES& api, GLenum target, GLsizeiptr size, const void* data, GLenum usage)
-{
+    if (api.gl.glGenBuffers == nullptr || api.gl.glBufferData == nullptr)
+        return 0;
     GLuint buffer = 0;
     api.gl.glGenBuffers(1, &buffer);
     if (buffer == 0)
         return 0;
-    const int kind = target == GL_ELEMENT_ARRAY_BUFFER ? kBufferTargetElementArray : kBufferTargetArray;
-    api.gl.glBindBuffer(target, buffer);
-    api.m_State.buffers[kind] = buffer;
+    const uint32_t target = api.BindBuffer(buffer, kind);
+    if (target == 0)
+    {
+        api.gl.glDeleteBuffers(1, &buffer);
+        return 0;
+    }
     api.gl.glBufferData(target, size, data, usage);
     return buffer;
 }
 
 void DeleteBufferObjectGLES(CallWrapperGLES& api, GLuint& buffer)
 {
-    if (buffer == 0)
+    if (buffer == 0 || buffer == 0xFFFFFFFFu)
+    {
+        buffer = 0;
         return;
-    for (uint32_t& bound : api.m_State.buffers)
-    {
-        if (bound == buffer)
-            bound = 0;
     }
-    for (int i = 0; i < kStateCacheVertexAttributesGLES; ++i)
+    StateCacheGLES& state = api.m_State;
+    if (state.buffers[kBufferTargetElementArray] == buffer)
+        api.BindIndexBuffer(0);
+    for (int kind = kBufferTargetArray; kind < kBufferTargetPlainKindCount; ++kind)
     {
-        if (api.m_State.attributes[i].buffer == buffer)
-            api.m_State.attributes[i] = VertexAttributeStateGLES();
+        if (state.buffers[kind] == buffer)
+            api.BindBufferEntry(kind, 0);
     }
-    api.gl.glDeleteBuffers(1, &buffer);
+    UnbindSlotsHoldingGLES(state.uniformBuffers, kStateCacheUniformBufferSlotsGLES, buffer,
+                           [&api](int slot) { api.BindUniformBuffer(slot, 0); });
+    UnbindSlotsHoldingGLES(state.transformFeedbackBuffers, kStateCacheTransformFeedbackSlotsGLES, buffer,
+                           [&api](int slot) { api.BindTransformFeedbackBuffer(slot, 0); });
+    UnbindSlotsHoldingGLES(state.shaderStorageBuffers, kStateCacheShaderStorageSlotsGLES, buffer,
+                           [&api](int slot) { api.BindShaderStorageBuffer(slot, 0); });
+    UnbindSlotsHoldingGLES(state.atomicCounterBuffers, kStateCacheAtomicCounterSlotsGLES, buffer,
+                           [&api](int slot) { api.BindAtomicCounterBuffer(slot, 0); });
+    // A record naming the buffer would let a new buffer of the same name
+    // skip its pointer call and read the old binding.
+    for (VertexAttributeStateGLES& record : state.attributes)
+    {
+        if (record.buffer == buffer)
+            record = VertexAttributeStateGLES();
+    }
+    if (api.gl.glDeleteBuffers != nullptr)
+        api.gl.glDeleteBuffers(1, &buffer);
     buffer = 0;
-}
-
-namespace
-{
-UniformBlockCacheSeamGLES* s_UniformBlockCacheSeamGLES = nullptr;
 }
 
 UniformBlockCacheSeamGLES* GetUniformBlockCacheSeamGLES()

@@ -1,57 +1,46 @@
-// Seams of the shader, program and blitter code onto the state cache, the
-// buffer code and the capability detection. Until those operations exist on
-// the call wrapper, each seam below calls GL through the wrapper's table
-// directly and keeps the wrapper's mirror true for what it binds (no skip
-// rules: every call reaches GL). Each is meant to be routed through its
-// cached operation (BindProgramAndStage, BindTextureAndSampler,
-// EnableVertexAttribute, BindIndexBuffer, CreateBufferObject,
-// DeleteBufferObject) once that lands; nothing else in these files binds GL
-// state on its own.
+// How the shader, program and blitter code reaches the state cache, the
+// buffer code and the constant-buffer set.
 //
-// ProgramCapsGLES holds the capability flags the program code reads, in one
-// record the capability detection will fill; until then
-// InitProgramCapsGLES derives them from the context level and the driver's
-// limits, and tests set them by hand. GL thread only.
+// Programs and textures are bound through the device's binding record
+// (DeviceBindingsGLES) that the wrapper was handed, so that its skip rules
+// and state-changed flag see every bind; before a device hands one over the
+// wrapper's own cached calls do the same binds. Attributes, index buffers
+// and draws go through the wrapper's cached calls directly. The capability
+// flags come from the capability record (GetGraphicsCaps) that the
+// detection filled when the wrapper was initialised.
+//
+// CreateBufferObjectGLES and DeleteBufferObjectGLES stand in for the
+// wrapper's buffer-object calls until those exist; they bind through the
+// cached buffer binding, so the mirror stays true. GL thread only.
 #pragma once
 
 #include "Runtime/GfxDevice/opengles/CallWrapperGLES.h"
 
 #include <cstdint>
 
-struct ProgramCapsGLES
-{
-    bool hasUniformBuffers = false;
-    bool hasComputeShaders = false;
-    bool hasGeometryShaders = false;
-    bool hasTessellationShaders = false;
-    bool hasClipDistance = false;
-    bool hasVertexTextures = false;
-    bool hasHighpFragment = false;
-    bool isAdreno = false;
-    bool isNVIDIA = false;
-    // GL_MAX_VERTEX_ATTRIBS, at most 15.
-    int32_t maxVertexAttributes = 15;
-    // GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, at most 32.
-    int32_t maxTextureImageUnits = 8;
-};
+struct GraphicsCaps;
 
-// The process-wide record (mutable: tests set fields).
-ProgramCapsGLES& GetProgramCapsGLES();
-// Fills the record from api's level and driver limits.
-void InitProgramCapsGLES(const CallWrapperGLES& api);
+// The shader-model bits of the capability record the program code tests.
+bool HasComputeShadersGLES(const GraphicsCaps& caps);
+bool HasGeometryShadersGLES(const GraphicsCaps& caps);
+bool HasTessellationShadersGLES(const GraphicsCaps& caps);
 
-// glUseProgram(program); the mirror's program and tessellation flag follow.
-void UseProgramGLES(CallWrapperGLES& api, GLuint program, bool tessellation);
-// Binds name to target on unit (0..31); the mirror's unit records follow.
-void BindTextureGLES(CallWrapperGLES& api, int unit, GLenum target, GLuint name);
-// Location 0..14 reads float vectors of components from buffer.
-void EnableFloatVertexAttributeGLES(CallWrapperGLES& api, int location, GLuint buffer, int components, int stride,
-                                    uintptr_t offset);
-void BindIndexBufferGLES(CallWrapperGLES& api, GLuint buffer);
-// A new buffer object of target filled with size bytes of data; 0 when GL
-// gives none.
-GLuint CreateBufferObjectGLES(CallWrapperGLES& api, GLenum target, GLsizeiptr size, const void* data, GLenum usage);
-// Deletes the buffer (0 is ignored) and clears the mirror's records of it.
+// BindProgramAndStage of the wrapper's device record (program skipped when
+// it is current; patch vertices with tessellation; the clip distances).
+void BindProgramAndStageGLES(CallWrapperGLES& api, GLuint program, bool hasTessellation, int patchVertices,
+                             uint32_t clipMask);
+// BindTextureAndSampler of the wrapper's device record; without one,
+// BindTexture of the wrapper (units outside 0..31 are logged there).
+void BindTextureAndSamplerGLES(CallWrapperGLES& api, GLuint name, GLenum target, int unit, uint32_t samplerKey);
+
+// A new buffer object bound to kind (BufferTargetKindGLES, through the
+// cached binding and its own-target rule) and filled with size bytes of
+// data; 0 when GL gives none.
+GLuint CreateBufferObjectGLES(CallWrapperGLES& api, int kind, GLsizeiptr size, const void* data, GLenum usage);
+// Deletes the buffer (0 is ignored; it becomes 0): every binding of the
+// mirror that holds it is bound to 0 first, and the vertex-attribute records
+// that read it are cleared, so that a later buffer given the same name is
+// bound afresh.
 void DeleteBufferObjectGLES(CallWrapperGLES& api, GLuint& buffer);
 
 // The constant-buffer cache and compute-buffer binding as the program code

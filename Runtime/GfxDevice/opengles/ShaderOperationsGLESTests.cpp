@@ -79,7 +79,7 @@ TEST_F(ShaderOperationsGLESTest, AFailedLinkOfTheCurrentProgramUnbindsItBeforeDe
     glGetProgramiv(program, GL_ATTACHED_SHADERS, &attached);
     EXPECT_EQ(attached, 2);
     api.LinkProgram(program);
-    UseProgramGLES(api, program, true);
+    api.UseProgram(program, true);
 
     LogCapture log;
     const GLuint failed = program;
@@ -175,6 +175,77 @@ TEST_F(TextureBlitterGLESTest, PointSampledBlitGivesTheTexels)
     EXPECT_EQ(m_Blitter.GetProgram(), program);
     m_Blitter.BlitFull(*m_Device, texture, GL_TEXTURE_2D);
     EXPECT_EQ(ReadPixels(), std::vector<uint8_t>(texels, texels + 16));
+}
+
+TEST_F(TextureBlitterGLESTest, ARepeatedBlitBindsOnlyWhatChanged)
+{
+    const uint8_t red[4] = {255, 0, 0, 255};
+    const uint8_t green[4] = {0, 255, 0, 255};
+    const GLuint first = MakeTexture(1, 1, red);
+    const GLuint second = MakeTexture(1, 1, green);
+    MakeTarget(1, 1);
+    ASSERT_TRUE(m_Blitter.Init(*m_Device, true, false));
+    m_Blitter.BlitFull(*m_Device, first, GL_TEXTURE_2D);
+
+    const FunctionTableGLES real = m_Api->gl;
+    CountingFunctionTableGLES counting(real);
+    m_Api->SetFunctionTable(counting.Table());
+    m_Bindings->stateChanged = false;
+    m_Blitter.BlitFull(*m_Device, first, GL_TEXTURE_2D);
+    EXPECT_EQ(ReadPixels(), std::vector<uint8_t>(red, red + 4));
+    EXPECT_EQ(counting.Count(kGLESSlot_glUseProgram), 0u);
+    EXPECT_EQ(counting.Count(kGLESSlot_glActiveTexture), 0u);
+    EXPECT_EQ(counting.Count(kGLESSlot_glBindTexture), 0u);
+    EXPECT_EQ(counting.Count(kGLESSlot_glEnableVertexAttribArray), 0u);
+    EXPECT_EQ(counting.Count(kGLESSlot_glVertexAttribPointer), 0u);
+    EXPECT_EQ(counting.Count(kGLESSlot_glBindBuffer), 2u) << "the index buffer, then 0 after the draw";
+    EXPECT_EQ(counting.Count(kGLESSlot_glDrawElements), 1u);
+    EXPECT_TRUE(m_Bindings->stateChanged) << "the program bind went through the device record";
+
+    // Another texture on the unit is bound, and drawn.
+    counting.Reset();
+    m_Blitter.BlitFull(*m_Device, second, GL_TEXTURE_2D);
+    EXPECT_EQ(counting.Count(kGLESSlot_glBindTexture), 1u);
+    EXPECT_EQ(counting.Count(kGLESSlot_glUseProgram), 0u);
+    EXPECT_EQ(m_Bindings->units[0].name, second);
+    EXPECT_EQ(ReadPixels(), std::vector<uint8_t>(green, green + 4));
+    m_Api->SetFunctionTable(real);
+}
+
+// The buffer objects of the blitter: deleting one unbinds it wherever the
+// mirror holds it, so that a buffer later given the same name is bound and
+// pointed at afresh.
+TEST_F(TextureBlitterGLESTest, ADeletedBufferLeavesNoBindingOrAttributeRecordBehind)
+{
+    CallWrapperGLES& api = *m_Api;
+    const float data[4] = {1, 2, 3, 4};
+    GLuint buffer = CreateBufferObjectGLES(api, kBufferTargetArray, sizeof(data), data, GL_STATIC_DRAW);
+    ASSERT_NE(buffer, 0u);
+    const GLuint name = buffer;
+    api.EnableVertexAttribute(0, buffer, 0, 4, 0, 0);
+    api.BindUniformBuffer(5, buffer);
+    api.BindIndexBuffer(buffer);
+    DeleteBufferObjectGLES(api, buffer);
+    EXPECT_EQ(buffer, 0u);
+    GLint bound = -1;
+    glGetIntegeri_v(GL_UNIFORM_BUFFER_BINDING, 5, &bound);
+    EXPECT_EQ(bound, 0);
+    EXPECT_EQ(api.m_State.uniformBuffers[5], 0u);
+    EXPECT_EQ(api.m_State.buffers[kBufferTargetElementArray], 0u);
+    EXPECT_EQ(api.m_State.attributes[0].buffer, 0u);
+
+    GLuint again = CreateBufferObjectGLES(api, kBufferTargetArray, sizeof(data), data, GL_STATIC_DRAW);
+    const FunctionTableGLES real = api.gl;
+    CountingFunctionTableGLES counting(real);
+    api.SetFunctionTable(counting.Table());
+    api.EnableVertexAttribute(0, again, 0, 4, 0, 0);
+    EXPECT_EQ(counting.Count(kGLESSlot_glVertexAttribPointer), 1u) << (again == name ? "the name was reused" : "");
+    api.SetFunctionTable(real);
+    GLint attributeBuffer = -1;
+    glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &attributeBuffer);
+    EXPECT_EQ(attributeBuffer, GLint(again));
+    DeleteBufferObjectGLES(api, again);
+    DeleteBufferObjectGLES(api, again);
 }
 
 TEST_F(TextureBlitterGLESTest, WithoutKeepAlphaTheAlphaIsOne)
@@ -294,7 +365,7 @@ TEST_F(TextureBlitterGLESTest, DestroyDeletesTheProgramAndBuffers)
 {
     ASSERT_TRUE(m_Blitter.Init(*m_Device, true, false));
     const GLuint program = m_Blitter.GetProgram();
-    UseProgramGLES(*m_Api, program, false);
+    m_Api->UseProgram(program, false);
     m_Blitter.Destroy();
     EXPECT_EQ(m_Blitter.GetProgram(), 0u);
     EXPECT_EQ(glIsProgram(program), GL_FALSE);

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/opengles/TextureBlitterGLES.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/VertexData.h"
 #include "Runtime/GfxDevice/opengles/ProgramSeamsGLES.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -111,10 +112,10 @@ bool TextureBlitterGLES::Init(GfxDevice& device, bool keepAlpha, bool linearToSR
     m_TexLocation = api->gl.glGetUniformLocation(program, "tex");
     m_OffsetAndScaleLocation = api->gl.glGetUniformLocation(program, "uvOffsetAndScale");
 
-    m_VertexBuffer =
-        CreateBufferObjectGLES(*api, GL_ARRAY_BUFFER, sizeof(kBlitTriangleGLES), kBlitTriangleGLES, GL_STATIC_DRAW);
-    m_IndexBuffer = CreateBufferObjectGLES(*api, GL_ELEMENT_ARRAY_BUFFER, sizeof(kBlitIndicesGLES), kBlitIndicesGLES,
-                                           GL_STATIC_DRAW);
+    m_VertexBuffer = CreateBufferObjectGLES(*api, kBufferTargetArray, sizeof(kBlitTriangleGLES), kBlitTriangleGLES,
+                                            GL_STATIC_DRAW);
+    m_IndexBuffer = CreateBufferObjectGLES(*api, kBufferTargetElementArray, sizeof(kBlitIndicesGLES),
+                                           kBlitIndicesGLES, GL_STATIC_DRAW);
 
     GfxDepthState depth;
     depth.depthWrite = 0;
@@ -136,18 +137,19 @@ void TextureBlitterGLES::Blit(GfxDevice& device, GLuint texture, GLenum target, 
     CallWrapperGLES* api = GetCurrentCallWrapperGLES();
     if (m_Program == 0 || m_Program == kNoNameBlitGLES || api == nullptr)
         return;
-    UseProgramGLES(*api, m_Program, false);
-    EnableFloatVertexAttributeGLES(*api, 0, m_VertexBuffer, 4, 0, 0);
-    BindIndexBufferGLES(*api, m_IndexBuffer);
-    BindTextureGLES(*api, 0, target, texture);
+    BindProgramAndStageGLES(*api, m_Program, false, 0, 0);
+    api->EnableVertexAttribute(0, m_VertexBuffer, kVertexFormatFloat, 4, 0, 0);
+    api->BindIndexBuffer(m_IndexBuffer);
+    // Sampler key 0xFFFFFFFF: the texture's own sampling state (sampler 0).
+    BindTextureAndSamplerGLES(*api, texture, target, 0, 0xFFFFFFFFu);
     api->gl.glUniform1i(m_TexLocation, 0);
     api->gl.glUniform4fv(m_OffsetAndScaleLocation, 1, uvOffsetAndScale);
     device.SetBlendState(m_BlendState);
     device.SetDepthState(m_DepthState);
     device.SetStencilState(m_StencilState, 0);
     device.SetRasterState(m_RasterState);
-    api->gl.glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, nullptr);
-    BindIndexBufferGLES(*api, 0);
+    api->DrawElements(0, 0, 3, 0, 1);
+    api->BindIndexBuffer(0);
 }
 
 void TextureBlitterGLES::BlitFull(GfxDevice& device, GLuint texture, GLenum target)

@@ -316,13 +316,28 @@ void ProgramTestGLES::SetUp()
     GLESTestContext::SetUp();
     if (HasFatalFailure())
         return;
+    m_SavedCaps = std::make_unique<GraphicsCaps>(GetGraphicsCaps());
     m_Api = std::make_unique<CallWrapperGLES>();
     int level = Level();
     m_Api->Init(m_Context, level);
-    InitProgramCapsGLES(*m_Api);
+    // As the device does once its context is set up: the record of its
+    // bindings handed over and the first reset, which turns the skip rules
+    // on.
+    m_Bindings = std::make_unique<DeviceBindingsGLES>();
+    m_Api->SetDeviceBindings(m_Bindings.get());
+    ResetState();
     // The null device writes the capability record it is given back.
     const GraphicsCaps caps = GetGraphicsCaps();
     m_Device = std::make_unique<ViewportDeviceGLES>(caps);
+}
+
+void ProgramTestGLES::ResetState()
+{
+    const uint64_t context = m_Api->GetCurrentContextId();
+    m_Bindings->ResetDeviceStateAll(*m_Api, {{0, context}, {0, context}});
+    // The null device applies no raster state: culling is off, as the
+    // blitter's raster state and the fixtures' quads want it.
+    m_Api->SetCullMode(0);
 }
 
 void ProgramTestGLES::TearDown()
@@ -334,9 +349,13 @@ void ProgramTestGLES::TearDown()
         glDeleteFramebuffers(1, &m_Framebuffer);
     if (m_Renderbuffer != 0)
         glDeleteRenderbuffers(1, &m_Renderbuffer);
+    if (m_Api != nullptr)
+        m_Api->SetDeviceBindings(nullptr);
     m_Api.reset();
-    GetProgramCapsGLES() = ProgramCapsGLES();
-    ClearGraphicsCapsGLES(GetGraphicsCaps().gles);
+    m_Bindings.reset();
+    if (m_SavedCaps != nullptr)
+        GetGraphicsCaps() = *m_SavedCaps;
+    m_SavedCaps.reset();
     GLESTestContext::TearDown();
 }
 
@@ -368,6 +387,10 @@ std::vector<uint8_t> ProgramTestGLES::ReadPixels() const
 
 GLuint ProgramTestGLES::MakeTexture(int width, int height, const uint8_t* texels, GLenum filter)
 {
+    // The texture is made on the bound unit and the unit's binding put back,
+    // so that the wrapper's mirror stays true.
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -377,6 +400,7 @@ GLuint ProgramTestGLES::MakeTexture(int width, int height, const uint8_t* texels
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(filter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, GLuint(previous));
     m_Textures.push_back(texture);
     return texture;
 }

@@ -1,6 +1,8 @@
 // What the program and blitter tests of the OpenGL ES back end share, and
 // the device tests after them: a fixture with an initialised call wrapper
-// and a small RGBA8 framebuffer to read back, a null device whose viewport
+// (a device binding record handed over and the state cache reset, so the
+// skip rules hold; the capability record is put back after each test) and
+// a small RGBA8 framebuffer to read back, a null device whose viewport
 // and scissor reach GL, and the hand-written GLSL ES 3.00 programs in the
 // back end's conventions (one text, the stages in "#ifdef VERTEX" /
 // "#ifdef FRAGMENT" / "#ifdef GEOMETRY" blocks, the common text outside).
@@ -46,6 +48,9 @@ protected:
     // The level the wrapper is initialised at (2, ES 3.0).
     virtual int Level() const { return kContextLevelES30; }
 
+    // ResetDeviceStateAll of the device record, then culling off: GL and the
+    // mirror agree again (after GL calls made behind the wrapper).
+    void ResetState();
     // A width x height RGBA8 framebuffer bound for drawing, with its viewport.
     void MakeTarget(int width, int height);
     // RGBA bytes of the bound framebuffer, bottom row first.
@@ -53,7 +58,10 @@ protected:
     // A 2D RGBA8 texture of width x height texels, point sampled, clamped.
     GLuint MakeTexture(int width, int height, const uint8_t* texels, GLenum filter = GL_NEAREST);
 
+    std::unique_ptr<GraphicsCaps> m_SavedCaps;
     std::unique_ptr<CallWrapperGLES> m_Api;
+    // Handed to m_Api as the device's binding record.
+    std::unique_ptr<DeviceBindingsGLES> m_Bindings;
     std::unique_ptr<ViewportDeviceGLES> m_Device;
     GLuint m_Framebuffer = 0;
     GLuint m_Renderbuffer = 0;
