@@ -9,17 +9,6 @@ namespace
 DeviceBindingsGLES s_UnownedProgramBindingsGLES;
 
 UniformBlockCacheSeamGLES* s_UniformBlockCacheSeamGLES = nullptr;
-
-// Binds 0 on every slot of table that holds buffer.
-template <typename BindSlot>
-void UnbindSlotsHoldingGLES(const uint32_t* table, int count, GLuint buffer, BindSlot bind)
-{
-    for (int slot = 0; slot < count; ++slot)
-    {
-        if (table[slot] == buffer)
-            bind(slot);
-    }
-}
 } // namespace
 
 bool HasComputeShadersGLES(const GraphicsCaps& caps)
@@ -51,59 +40,6 @@ void BindTextureAndSamplerGLES(CallWrapperGLES& api, GLuint name, GLenum target,
         api.m_DeviceBindings->BindTextureAndSampler(api, name, target, unit, samplerKey);
     else
         api.BindTexture(unit, name, target);
-}
-
-GLuint CreateBufferObjectGLES(CallWrapperGLES& api, int kind, GLsizeiptr size, const void* data, GLenum usage)
-{
-    if (api.gl.glGenBuffers == nullptr || api.gl.glBufferData == nullptr)
-        return 0;
-    GLuint buffer = 0;
-    api.gl.glGenBuffers(1, &buffer);
-    if (buffer == 0)
-        return 0;
-    const uint32_t target = api.BindBuffer(buffer, kind);
-    if (target == 0)
-    {
-        api.gl.glDeleteBuffers(1, &buffer);
-        return 0;
-    }
-    api.gl.glBufferData(target, size, data, usage);
-    return buffer;
-}
-
-void DeleteBufferObjectGLES(CallWrapperGLES& api, GLuint& buffer)
-{
-    if (buffer == 0 || buffer == 0xFFFFFFFFu)
-    {
-        buffer = 0;
-        return;
-    }
-    StateCacheGLES& state = api.m_State;
-    if (state.buffers[kBufferTargetElementArray] == buffer)
-        api.BindIndexBuffer(0);
-    for (int kind = kBufferTargetArray; kind < kBufferTargetPlainKindCount; ++kind)
-    {
-        if (state.buffers[kind] == buffer)
-            api.BindBufferEntry(kind, 0);
-    }
-    UnbindSlotsHoldingGLES(state.uniformBuffers, kStateCacheUniformBufferSlotsGLES, buffer,
-                           [&api](int slot) { api.BindUniformBuffer(slot, 0); });
-    UnbindSlotsHoldingGLES(state.transformFeedbackBuffers, kStateCacheTransformFeedbackSlotsGLES, buffer,
-                           [&api](int slot) { api.BindTransformFeedbackBuffer(slot, 0); });
-    UnbindSlotsHoldingGLES(state.shaderStorageBuffers, kStateCacheShaderStorageSlotsGLES, buffer,
-                           [&api](int slot) { api.BindShaderStorageBuffer(slot, 0); });
-    UnbindSlotsHoldingGLES(state.atomicCounterBuffers, kStateCacheAtomicCounterSlotsGLES, buffer,
-                           [&api](int slot) { api.BindAtomicCounterBuffer(slot, 0); });
-    // A record naming the buffer would let a new buffer of the same name
-    // skip its pointer call and read the old binding.
-    for (VertexAttributeStateGLES& record : state.attributes)
-    {
-        if (record.buffer == buffer)
-            record = VertexAttributeStateGLES();
-    }
-    if (api.gl.glDeleteBuffers != nullptr)
-        api.gl.glDeleteBuffers(1, &buffer);
-    buffer = 0;
 }
 
 UniformBlockCacheSeamGLES* GetUniformBlockCacheSeamGLES()

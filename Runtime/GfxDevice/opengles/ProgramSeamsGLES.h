@@ -8,10 +8,7 @@
 // and draws go through the wrapper's cached calls directly. The capability
 // flags come from the capability record (GetGraphicsCaps) that the
 // detection filled when the wrapper was initialised.
-//
-// CreateBufferObjectGLES and DeleteBufferObjectGLES stand in for the
-// wrapper's buffer-object calls until those exist; they bind through the
-// cached buffer binding, so the mirror stays true. GL thread only.
+// GL thread only.
 #pragma once
 
 #include "Runtime/GfxDevice/opengles/CallWrapperGLES.h"
@@ -32,16 +29,6 @@ void BindProgramAndStageGLES(CallWrapperGLES& api, GLuint program, bool hasTesse
 // BindTextureAndSampler of the wrapper's device record; without one,
 // BindTexture of the wrapper (units outside 0..31 are logged there).
 void BindTextureAndSamplerGLES(CallWrapperGLES& api, GLuint name, GLenum target, int unit, uint32_t samplerKey);
-
-// A new buffer object bound to kind (BufferTargetKindGLES, through the
-// cached binding and its own-target rule) and filled with size bytes of
-// data; 0 when GL gives none.
-GLuint CreateBufferObjectGLES(CallWrapperGLES& api, int kind, GLsizeiptr size, const void* data, GLenum usage);
-// Deletes the buffer (0 is ignored; it becomes 0): every binding of the
-// mirror that holds it is bound to 0 first, and the vertex-attribute records
-// that read it are cleared, so that a later buffer given the same name is
-// bound afresh.
-void DeleteBufferObjectGLES(CallWrapperGLES& api, GLuint& buffer);
 
 // The constant-buffer cache and compute-buffer binding as the program code
 // sees them (the device's constant-buffer set and its buffer binding fill

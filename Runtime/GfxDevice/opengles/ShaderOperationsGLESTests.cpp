@@ -219,14 +219,14 @@ TEST_F(TextureBlitterGLESTest, ADeletedBufferLeavesNoBindingOrAttributeRecordBeh
 {
     CallWrapperGLES& api = *m_Api;
     const float data[4] = {1, 2, 3, 4};
-    GLuint buffer = CreateBufferObjectGLES(api, kBufferTargetArray, sizeof(data), data, GL_STATIC_DRAW);
+    uint32_t buffer = api.CreateBufferObject(kBufferTargetArray, sizeof(data), data, GL_STATIC_DRAW);
     ASSERT_NE(buffer, 0u);
-    const GLuint name = buffer;
+    const uint32_t name = buffer;
     api.EnableVertexAttribute(0, buffer, 0, 4, 0, 0);
     api.BindUniformBuffer(5, buffer);
     api.BindIndexBuffer(buffer);
-    DeleteBufferObjectGLES(api, buffer);
-    EXPECT_EQ(buffer, 0u);
+    api.DeleteBufferObject(buffer);
+    EXPECT_EQ(buffer, 0xFFFFFFFFu);
     GLint bound = -1;
     glGetIntegeri_v(GL_UNIFORM_BUFFER_BINDING, 5, &bound);
     EXPECT_EQ(bound, 0);
@@ -234,7 +234,7 @@ TEST_F(TextureBlitterGLESTest, ADeletedBufferLeavesNoBindingOrAttributeRecordBeh
     EXPECT_EQ(api.m_State.buffers[kBufferTargetElementArray], 0u);
     EXPECT_EQ(api.m_State.attributes[0].buffer, 0u);
 
-    GLuint again = CreateBufferObjectGLES(api, kBufferTargetArray, sizeof(data), data, GL_STATIC_DRAW);
+    uint32_t again = api.CreateBufferObject(kBufferTargetArray, sizeof(data), data, GL_STATIC_DRAW);
     const FunctionTableGLES real = api.gl;
     CountingFunctionTableGLES counting(real);
     api.SetFunctionTable(counting.Table());
@@ -244,8 +244,8 @@ TEST_F(TextureBlitterGLESTest, ADeletedBufferLeavesNoBindingOrAttributeRecordBeh
     GLint attributeBuffer = -1;
     glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &attributeBuffer);
     EXPECT_EQ(attributeBuffer, GLint(again));
-    DeleteBufferObjectGLES(api, again);
-    DeleteBufferObjectGLES(api, again);
+    api.DeleteBufferObject(again);
+    api.DeleteBufferObject(again);
 }
 
 TEST_F(TextureBlitterGLESTest, WithoutKeepAlphaTheAlphaIsOne)

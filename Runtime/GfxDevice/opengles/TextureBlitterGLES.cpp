@@ -112,9 +112,9 @@ bool TextureBlitterGLES::Init(GfxDevice& device, bool keepAlpha, bool linearToSR
     m_TexLocation = api->gl.glGetUniformLocation(program, "tex");
     m_OffsetAndScaleLocation = api->gl.glGetUniformLocation(program, "uvOffsetAndScale");
 
-    m_VertexBuffer = CreateBufferObjectGLES(*api, kBufferTargetArray, sizeof(kBlitTriangleGLES), kBlitTriangleGLES,
+    m_VertexBuffer = api->CreateBufferObject(kBufferTargetArray, sizeof(kBlitTriangleGLES), kBlitTriangleGLES,
                                             GL_STATIC_DRAW);
-    m_IndexBuffer = CreateBufferObjectGLES(*api, kBufferTargetElementArray, sizeof(kBlitIndicesGLES),
+    m_IndexBuffer = api->CreateBufferObject(kBufferTargetElementArray, sizeof(kBlitIndicesGLES),
                                            kBlitIndicesGLES, GL_STATIC_DRAW);
 
     GfxDepthState depth;
@@ -187,8 +187,8 @@ void TextureBlitterGLES::Destroy()
     {
         if (m_Program != 0)
             api->DeleteProgram(m_Program);
-        DeleteBufferObjectGLES(*api, m_VertexBuffer);
-        DeleteBufferObjectGLES(*api, m_IndexBuffer);
+        api->DeleteBufferObject(m_VertexBuffer);
+        api->DeleteBufferObject(m_IndexBuffer);
     }
     m_Program = 0;
     m_VertexBuffer = 0;
