@@ -140,8 +140,8 @@ public:
 };
 
 // The stand-in until the device's texture map exists: records by id under a
-// readers-writer lock; names generated through the wrapper and deleted with
-// the records.
+// readers-writer lock. The records own their GL names (generated through the
+// wrapper, or handed over with SetTexture) and delete them with themselves.
 class LocalTextureRecordsGLES : public TextureRecordsGLES
 {
 public:
@@ -152,7 +152,7 @@ public:
 
     bool FindTexture(TextureID texture, TextureBindingGLES& binding) override;
     TextureBindingGLES GetOrCreateTexture(TextureID texture, uint32_t target) override;
-    // Records an existing GL texture under id (tests, native textures).
+    // Records an existing GL texture under id, taking over its name.
     void SetTexture(TextureID texture, const TextureBindingGLES& binding);
 
 private:

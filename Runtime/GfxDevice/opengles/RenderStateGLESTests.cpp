@@ -240,6 +240,50 @@ TEST_F(RenderStateGLESTest, PerTargetBlendingSetsEachActiveTarget)
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
 }
 
+TEST_F(RenderStateGLESTest, EquationsTheCapabilitiesLackAreSkipped)
+{
+    struct Case
+    {
+        uint8_t operation;
+        bool minMax;
+        bool advanced;
+        uint32_t separate;
+        uint32_t single;
+        GLint equation; // read back; 0: left as it was
+    };
+    const Case cases[] = {
+        {4, true, false, 1, 0, GL_MAX},               // max with min/max blending
+        {3, false, false, 0, 0, 0},                   // min without: skipped
+        {21, false, true, 0, 1, GL_MULTIPLY_KHR},     // multiply with advanced blending
+        {22, false, false, 0, 0, 0},                  // screen without: skipped
+    };
+    for (const Case& c : cases)
+    {
+        GetGraphicsCaps().hasBlendMinMax = c.minMax;
+        GetGraphicsCaps().hasBlendAdvanced = c.advanced;
+        MakeCache(RenderStateOptionsGLES());
+        CountingFunctionTableGLES counting(m_Loaded);
+        api.SetFunctionTable(counting.Table());
+        GfxBlendState blend;
+        blend.blendOp = c.operation;
+        blend.blendOpAlpha = c.operation < 21 ? c.operation : 0;
+        cache->SetBlendState(cache->CreateBlendState(blend));
+        EXPECT_EQ(counting.Count(kGLESSlot_glBlendEquationSeparate), c.separate) << int(c.operation);
+        EXPECT_EQ(counting.Count(kGLESSlot_glBlendEquation), c.single) << int(c.operation);
+        EXPECT_EQ(RenderStateGetInteger(GL_BLEND_EQUATION_RGB), c.equation != 0 ? c.equation : GL_FUNC_ADD)
+            << int(c.operation);
+        api.SetFunctionTable(m_Loaded);
+    }
+
+    // Alpha to coverage follows the description's flag.
+    GfxBlendState coverage;
+    coverage.alphaToMask = 1;
+    cache->SetBlendState(cache->CreateBlendState(coverage));
+    EXPECT_TRUE(glIsEnabled(GL_SAMPLE_ALPHA_TO_COVERAGE));
+    cache->SetBlendState(cache->CreateBlendState(GfxBlendState()));
+    EXPECT_FALSE(glIsEnabled(GL_SAMPLE_ALPHA_TO_COVERAGE));
+}
+
 TEST_F(RenderStateGLESTest, AFirstTargetWritingNothingBecomesTheNoColourState)
 {
     GfxBlendState none = AlphaBlend();
@@ -470,7 +514,6 @@ TEST_F(RenderStateGLESTest, SetTexturesBindsRecordsOnTheirUnitsOnce)
     EXPECT_EQ(c.Total(), 0u);
     EXPECT_TRUE(log.Contains(LogType_Error, "SetTextures"));
     EXPECT_TRUE(log.Contains(LogType_Error, "BindTextureAndSampler"));
-    glDeleteTextures(2, names);
 }
 
 TEST_F(RenderStateGLESTest, SetTextureParamsLeavesUnitZerosTextureBound)
@@ -523,7 +566,6 @@ TEST_F(RenderStateGLESTest, SetTextureParamsLeavesUnitZerosTextureBound)
     cache->SetTextureParams(TextureID(4), kTexDimAny, sampling);
     EXPECT_EQ(c.Total(), 0u);
     EXPECT_FALSE(textures->FindTexture(TextureID(4), made));
-    glDeleteTextures(1, &bound);
 }
 
 TEST_F(RenderStateGLESTest, ClearVariantsWriteEverythingTheCurrentStateKeeps)
