@@ -316,8 +316,11 @@ void RenderStateCacheGLES::SetBlendState(const DeviceBlendState* state)
         ReportRenderStateError("SetBlendState", "no blend state given");
         return;
     }
+    if (state == m_LastBlendRequest)
+        return;
+    m_LastBlendRequest = state;
     const DeviceBlendStateGLES* object = static_cast<const DeviceBlendStateGLES*>(state);
-    if (m_Framebuffer.RequestedColorHasNoBuffer())
+    if (m_ColorHasNoBuffer)
     {
         bool allZero = true;
         for (int i = 0; i < 8; ++i)
@@ -342,7 +345,6 @@ void RenderStateCacheGLES::ApplyBlend(const DeviceBlendStateGLES* next)
     const DeviceBlendStateGLES* previous = m_CurrentBlend;
     m_CurrentBlend = next;
     const BlendStateGLES& n = next->gles;
-    const GraphicsCaps& caps = GetGraphicsCaps();
     const bool previousBlends = previous != nullptr && previous->gles.blendingUsed;
     const bool perTarget = n.source.separateMRTBlend != 0;
     const bool perTargetChanged =
@@ -366,7 +368,7 @@ void RenderStateCacheGLES::ApplyBlend(const DeviceBlendStateGLES* next)
         // GL's factors and equations are unknown after a state that did not
         // blend or blended the targets the other way.
         const bool sendAll = !previousBlends || perTargetChanged;
-        const int count = perTarget ? std::clamp(m_Framebuffer.GetActiveRenderTargetCount(), 1, 8) : 1;
+        const int count = perTarget ? m_ColorTargetCount : 1;
         for (int i = 0; i < count; ++i)
         {
             const BlendTargetGLES& t = n.targets[i];
@@ -382,6 +384,7 @@ void RenderStateCacheGLES::ApplyBlend(const DeviceBlendStateGLES* next)
             }
             if (sendAll || BlendTargetEquationsDiffer(t, previous->gles.targets[i]))
             {
+                const GraphicsCaps& caps = GetGraphicsCaps();
                 if ((t.kind & kBlendKindAdvancedGLES) != 0)
                 {
                     if (caps.hasBlendAdvanced)
@@ -412,10 +415,13 @@ void RenderStateCacheGLES::ApplyBlend(const DeviceBlendStateGLES* next)
         if (previous == nullptr || previousPerTarget || BlendWriteMask(previous->gles, 0) != BlendWriteMask(n, 0))
             sendMask(0, false);
     }
-    if (BlendAlphaToCoverage(n))
-        m_Api.Enable(kEnableSampleAlphaToCoverage);
-    else
-        m_Api.Disable(kEnableSampleAlphaToCoverage);
+    if (previous == nullptr || BlendAlphaToCoverage(previous->gles) != BlendAlphaToCoverage(n))
+    {
+        if (BlendAlphaToCoverage(n))
+            m_Api.Enable(kEnableSampleAlphaToCoverage);
+        else
+            m_Api.Disable(kEnableSampleAlphaToCoverage);
+    }
 }
 
 // ---- Depth and stencil ---------------------------------------------------------
@@ -427,8 +433,11 @@ void RenderStateCacheGLES::SetDepthState(const DeviceDepthState* state)
         ReportRenderStateError("SetDepthState", "no depth state given");
         return;
     }
+    if (state == m_LastDepthRequest)
+        return;
+    m_LastDepthRequest = state;
     const DeviceDepthStateGLES* next = static_cast<const DeviceDepthStateGLES*>(state);
-    if (m_Framebuffer.RequestedDepthHasNoBuffer())
+    if (m_DepthHasNoBuffer)
         next = m_NoDepth;
     if (next == m_CurrentDepth)
         return;
@@ -460,9 +469,14 @@ void RenderStateCacheGLES::SetStencilState(const DeviceStencilState* state, int 
 void RenderStateCacheGLES::SetRasterState(const DeviceRasterState* state)
 {
     if (state != nullptr)
+    {
+        if (state == m_RequestedRaster && m_RasterResolved)
+            return;
         m_RequestedRaster = static_cast<const DeviceRasterStateGLES*>(state);
+    }
     if (m_RequestedRaster == nullptr)
         return;
+    m_RasterResolved = true;
     // The requested object stays apart from what is applied: the global bias
     // and the cull override are folded into a variant each time.
     const DeviceRasterStateGLES* effective = m_RequestedRaster;
@@ -491,8 +505,8 @@ void RenderStateCacheGLES::ApplyRaster(const DeviceRasterStateGLES* next)
     const GfxRasterState& n = next->sourceState;
     if (previous == nullptr || previous->sourceState.cullMode != n.cullMode)
         m_Api.SetCullMode(n.cullMode);
-    if (GetGraphicsCaps().gles.hasDepthClamp &&
-        (previous == nullptr || previous->sourceState.depthClip != n.depthClip))
+    if ((previous == nullptr || previous->sourceState.depthClip != n.depthClip) &&
+        GetGraphicsCaps().gles.hasDepthClamp)
     {
         if (n.depthClip != 0)
             m_Api.Disable(kEnableDepthClamp);
@@ -520,6 +534,7 @@ void RenderStateCacheGLES::SetCullModeOverride(int cullMode)
     if (cullMode == m_CullOverride)
         return;
     m_CullOverride = cullMode;
+    m_RasterResolved = false;
     // Re-apply what was requested, so that clearing the override brings the
     // requested cull mode back at once.
     SetRasterState(nullptr);
@@ -529,9 +544,19 @@ void RenderStateCacheGLES::SetGlobalDepthBias(float bias, float slopeBias)
 {
     m_GlobalDepthBias = bias;
     m_GlobalSlopeBias = slopeBias;
+    m_RasterResolved = false;
 }
 
 // ---- Winding, sRGB, viewport and scissor ----------------------------------------------
+
+void RenderStateCacheGLES::SetRequestedTargets(bool colorHasNoBuffer, bool depthHasNoBuffer, int colorCount)
+{
+    m_ColorHasNoBuffer = colorHasNoBuffer;
+    m_DepthHasNoBuffer = depthHasNoBuffer;
+    m_ColorTargetCount = std::clamp(colorCount, 1, 8);
+    m_LastBlendRequest = nullptr;
+    m_LastDepthRequest = nullptr;
+}
 
 void RenderStateCacheGLES::ApplyFrontFace()
 {
@@ -725,6 +750,10 @@ void RenderStateCacheGLES::ResetDeviceState(const ContextDefaultsGLES& context)
     m_Api.m_State.stencilReference = 0;
     m_CurrentRaster = InternRaster(GfxRasterState());
     m_RequestedRaster = m_CurrentRaster;
+    m_LastBlendRequest = nullptr;
+    m_LastDepthRequest = nullptr;
+    // The applied object is the default one whatever the bias and override.
+    m_RasterResolved = false;
     // The wrapper's reset leaves depth clamping alone; depth clip is on.
     if (GetGraphicsCaps().gles.hasDepthClamp)
         DOROD_RENDER_STATE_GL(glDisable, GL_DEPTH_CLAMP_EXT);

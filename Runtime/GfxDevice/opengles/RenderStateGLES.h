@@ -8,8 +8,9 @@
 // RenderStateCacheGLES is the record the OpenGL ES device owns and forwards
 // the GfxDevice state entry points to. What it needs of the rest of the
 // device goes through two small interfaces: FramebufferBindingGLES (the
-// requested render-target binding, viewport and scissor; the framebuffer
-// cache implements it, DirectFramebufferBindingGLES stands in until then)
+// viewport and scissor handed to GL; the framebuffer cache implements it,
+// DirectFramebufferBindingGLES stands in until then; the framebuffer side
+// tells the cache about the requested binding with SetRequestedTargets)
 // and TextureRecordsGLES (the device's texture records; the device
 // implements it over its texture map, LocalTextureRecordsGLES stands in).
 //
@@ -70,13 +71,6 @@ class FramebufferBindingGLES
 {
 public:
     virtual ~FramebufferBindingGLES() = default;
-    // The requested binding's first colour surface has no colour buffer
-    // (surface flag 0x40).
-    virtual bool RequestedColorHasNoBuffer() const = 0;
-    // The requested binding's depth surface has no buffer (flag 0x40).
-    virtual bool RequestedDepthHasNoBuffer() const = 0;
-    // The number of colour targets of the requested binding (1..8).
-    virtual int GetActiveRenderTargetCount() const = 0;
     // The device's viewport and scissor rectangles, handed on to GL.
     virtual void ApplyViewport(const RectInt& rect) = 0;
     virtual void ApplyScissor(const RectInt& rect) = 0;
@@ -84,17 +78,14 @@ public:
     virtual void ForgetAppliedRectangles() = 0;
 };
 
-// The stand-in until the framebuffer cache exists: the binding's flags as
-// the device sets them, and glViewport / glScissor sent through the wrapper
-// when the rectangle differs from the one last sent.
+// The stand-in until the framebuffer cache exists: glViewport / glScissor
+// sent through the wrapper when the rectangle differs from the one last
+// sent.
 class DirectFramebufferBindingGLES : public FramebufferBindingGLES
 {
 public:
     explicit DirectFramebufferBindingGLES(CallWrapperGLES& api) : m_Api(api) {}
 
-    bool RequestedColorHasNoBuffer() const override { return colorHasNoBuffer; }
-    bool RequestedDepthHasNoBuffer() const override { return depthHasNoBuffer; }
-    int GetActiveRenderTargetCount() const override { return activeRenderTargetCount; }
     void ApplyViewport(const RectInt& rect) override;
     void ApplyScissor(const RectInt& rect) override;
     void ForgetAppliedRectangles() override
@@ -102,10 +93,6 @@ public:
         m_ViewportSent = false;
         m_ScissorSent = false;
     }
-
-    bool colorHasNoBuffer = false;
-    bool depthHasNoBuffer = false;
-    int activeRenderTargetCount = 1;
 
 private:
     CallWrapperGLES& m_Api;
@@ -207,6 +194,13 @@ public:
     void SetStencilState(const DeviceStencilState* state, int stencilRef);
     void SetRasterState(const DeviceRasterState* state);
 
+    // The requested render-target binding, from the framebuffer side when it
+    // changes: its first colour surface has no colour buffer, its depth
+    // surface has no buffer (surface flag 0x40 each), its colour-target
+    // count (1..8). Taken into account from the next SetBlendState and
+    // SetDepthState.
+    void SetRequestedTargets(bool colorHasNoBuffer, bool depthHasNoBuffer, int colorCount);
+
     // ---- Fixed-function state --------------------------------------------
     void SetSRGBWrite(bool enable);
     bool GetSRGBWrite() const;
@@ -300,6 +294,16 @@ private:
     const DeviceBlendStateGLES* m_CurrentBlend = nullptr;
     const DeviceRasterStateGLES* m_CurrentRaster = nullptr;
     const DeviceRasterStateGLES* m_RequestedRaster = nullptr;
+    // What the last SetBlendState and SetDepthState were given (null: set
+    // nothing since the target flags changed), and whether the applied
+    // raster object still follows the requested one, the bias and the
+    // override: the same request again returns at once.
+    const DeviceBlendState* m_LastBlendRequest = nullptr;
+    const DeviceDepthState* m_LastDepthRequest = nullptr;
+    bool m_RasterResolved = false;
+    bool m_ColorHasNoBuffer = false;
+    bool m_DepthHasNoBuffer = false;
+    int m_ColorTargetCount = 1;
     int m_StencilRef = 0;
     const DeviceDepthStateGLES* m_NoDepth = nullptr;
     const DeviceBlendStateGLES* m_NoColor = nullptr;

@@ -212,7 +212,7 @@ TEST_F(RenderStateGLESTest, ApplyingSendsOnlyWhatChanged)
 
 TEST_F(RenderStateGLESTest, PerTargetBlendingSetsEachActiveTarget)
 {
-    framebuffer->activeRenderTargetCount = 2;
+    cache->SetRequestedTargets(false, false, 2);
     BlendDescGLES desc = {};
     desc.separateMRTBlend = 1;
     for (GfxBlendState& target : desc.renderTargets)
@@ -294,13 +294,13 @@ TEST_F(RenderStateGLESTest, AFirstTargetWritingNothingBecomesTheNoColourState)
     EXPECT_FALSE(glIsEnabled(GL_BLEND)) << "the no-colour state does not blend";
 
     // A target without a colour buffer: the object's masked variant.
-    framebuffer->colorHasNoBuffer = true;
+    cache->SetRequestedTargets(true, false, 1);
     const DeviceBlendState* alpha = cache->CreateBlendState(AlphaBlend());
     cache->SetBlendState(alpha);
     EXPECT_NE(cache->GetCurrentBlendState(), alpha);
     EXPECT_EQ(RenderStateColorMask(), 0);
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
-    framebuffer->colorHasNoBuffer = false;
+    cache->SetRequestedTargets(false, false, 1);
 
     // Where the zero mask is emulated: (zero, one) with every channel on.
     RenderStateOptionsGLES options;
@@ -317,7 +317,7 @@ TEST_F(RenderStateGLESTest, AFirstTargetWritingNothingBecomesTheNoColourState)
 
 TEST_F(RenderStateGLESTest, ADepthStateWithoutADepthBufferNeverWritesAndAlwaysPasses)
 {
-    framebuffer->depthHasNoBuffer = true;
+    cache->SetRequestedTargets(false, true, 1);
     GfxDepthState less;
     less.depthFunc = 2;
     cache->SetDepthState(cache->CreateDepthState(less));
@@ -327,7 +327,8 @@ TEST_F(RenderStateGLESTest, ADepthStateWithoutADepthBufferNeverWritesAndAlwaysPa
     glGetBooleanv(GL_DEPTH_WRITEMASK, &write);
     EXPECT_FALSE(write);
 
-    framebuffer->depthHasNoBuffer = false;
+    // The same object once the binding has a depth buffer again.
+    cache->SetRequestedTargets(false, false, 1);
     cache->SetDepthState(cache->CreateDepthState(less));
     EXPECT_EQ(RenderStateGetInteger(GL_DEPTH_FUNC), GL_LESS);
     glGetBooleanv(GL_DEPTH_WRITEMASK, &write);
