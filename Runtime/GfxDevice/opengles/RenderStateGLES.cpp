@@ -345,6 +345,22 @@ void RenderStateCacheGLES::ApplyBlend(const DeviceBlendStateGLES* next)
     const DeviceBlendStateGLES* previous = m_CurrentBlend;
     m_CurrentBlend = next;
     const BlendStateGLES& n = next->gles;
+    // The common change, from one blend of every target to another, first.
+    if (previous != nullptr && n.blendingUsed && previous->gles.blendingUsed && n.source.separateMRTBlend == 0 &&
+        previous->gles.source.separateMRTBlend == 0 && ((n.targets[0].kind | previous->gles.targets[0].kind) == 0) &&
+        BlendAlphaToCoverage(n) == BlendAlphaToCoverage(previous->gles))
+    {
+        const BlendTargetGLES& t = n.targets[0];
+        const BlendTargetGLES& p = previous->gles.targets[0];
+        const uint8_t mask = BlendWriteMask(n, 0);
+        if (mask != BlendWriteMask(previous->gles, 0))
+            DOROD_RENDER_STATE_GL(glColorMask, (mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
+        if (BlendTargetFactorsDiffer(t, p))
+            DOROD_RENDER_STATE_GL(glBlendFuncSeparate, t.srcColor, t.dstColor, t.srcAlpha, t.dstAlpha);
+        if (BlendTargetEquationsDiffer(t, p))
+            DOROD_RENDER_STATE_GL(glBlendEquationSeparate, t.colorEquation, t.alphaEquation);
+        return;
+    }
     const bool previousBlends = previous != nullptr && previous->gles.blendingUsed;
     const bool perTarget = n.source.separateMRTBlend != 0;
     const bool perTargetChanged =
