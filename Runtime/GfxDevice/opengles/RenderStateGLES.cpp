@@ -424,7 +424,7 @@ void RenderStateCacheGLES::ApplyBlend(const DeviceBlendStateGLES* next)
     }
     else
     {
-        if (previousBlends)
+        if (previous == nullptr || previousBlends)
             m_Api.Disable(kEnableBlend);
         // After per-target masks one mask for all targets replaces them.
         const bool previousPerTarget = previous != nullptr && previous->gles.source.separateMRTBlend != 0;
@@ -567,9 +567,15 @@ void RenderStateCacheGLES::SetGlobalDepthBias(float bias, float slopeBias)
 
 void RenderStateCacheGLES::SetRequestedTargets(bool colorHasNoBuffer, bool depthHasNoBuffer, int colorCount)
 {
+    colorCount = std::clamp(colorCount, 1, 8);
+    // Targets past the old count never had the current per-target blend
+    // sent: the next SetBlendState sends every value.
+    if (colorCount > m_ColorTargetCount && m_CurrentBlend != nullptr &&
+        m_CurrentBlend->gles.source.separateMRTBlend != 0)
+        m_CurrentBlend = nullptr;
     m_ColorHasNoBuffer = colorHasNoBuffer;
     m_DepthHasNoBuffer = depthHasNoBuffer;
-    m_ColorTargetCount = std::clamp(colorCount, 1, 8);
+    m_ColorTargetCount = colorCount;
     m_LastBlendRequest = nullptr;
     m_LastDepthRequest = nullptr;
 }

@@ -233,6 +233,15 @@ TEST_F(RenderStateGLESTest, PerTargetBlendingSetsEachActiveTarget)
     glGetBooleani_v(GL_COLOR_WRITEMASK, 1, mask);
     EXPECT_TRUE(mask[0] && !mask[1] && !mask[2] && !mask[3]);
 
+    // A binding with more targets: the same object reaches the third one.
+    desc.renderTargets[2] = AlphaBlend();
+    const DeviceBlendState* three = cache->CreateBlendState(desc);
+    cache->SetBlendState(three);
+    cache->SetRequestedTargets(false, false, 3);
+    cache->SetBlendState(three);
+    glGetIntegeri_v(GL_BLEND_SRC_RGB, 2, &value);
+    EXPECT_EQ(value, GL_SRC_ALPHA);
+
     // Back to one mask for every target.
     cache->SetBlendState(cache->CreateBlendState(GfxBlendState()));
     glGetBooleani_v(GL_COLOR_WRITEMASK, 1, mask);
