@@ -41,30 +41,30 @@ std::array<uint8_t, sizeof(T)> RenderStateKey(const T& record)
     return key;
 }
 
-bool BlendAlphaToCoverage(const BlendStateGLES& state)
+bool RenderStateAlphaToCoverage(const BlendStateGLES& state)
 {
     return state.source.reserved[0] != 0;
 }
 
-bool BlendTargetFactorsDiffer(const BlendTargetGLES& a, const BlendTargetGLES& b)
+bool RenderStateFactorsDiffer(const BlendTargetGLES& a, const BlendTargetGLES& b)
 {
     return a.srcColor != b.srcColor || a.dstColor != b.dstColor || a.srcAlpha != b.srcAlpha ||
            a.dstAlpha != b.dstAlpha;
 }
 
-bool BlendTargetEquationsDiffer(const BlendTargetGLES& a, const BlendTargetGLES& b)
+bool RenderStateEquationsDiffer(const BlendTargetGLES& a, const BlendTargetGLES& b)
 {
     return a.colorEquation != b.colorEquation || a.alphaEquation != b.alphaEquation;
 }
 
-uint8_t BlendWriteMask(const BlendStateGLES& state, int target)
+uint8_t RenderStateWriteMask(const BlendStateGLES& state, int target)
 {
     return state.source.renderTargets[target].renderTargetWriteMask & 0xF;
 }
 
 // The sum of an object's bias and the global bias, kept inside int range (a
 // non-finite global bias adds nothing).
-int32_t AddDepthBias(int32_t bias, float global)
+int32_t RenderStateAddDepthBias(int32_t bias, float global)
 {
     if (!std::isfinite(global))
         return bias;
@@ -73,7 +73,7 @@ int32_t AddDepthBias(int32_t bias, float global)
                                            static_cast<double>(std::numeric_limits<int32_t>::max())));
 }
 
-float AddSlopeBias(float slope, float global)
+float RenderStateAddSlopeBias(float slope, float global)
 {
     return std::isfinite(global) ? slope + global : slope;
 }
@@ -324,7 +324,7 @@ void RenderStateCacheGLES::SetBlendState(const DeviceBlendState* state)
     {
         bool allZero = true;
         for (int i = 0; i < 8; ++i)
-            allZero = allZero && BlendWriteMask(object->gles, i) == 0;
+            allZero = allZero && RenderStateWriteMask(object->gles, i) == 0;
         if (!allZero)
         {
             BlendDescGLES masked = object->gles.source;
@@ -333,7 +333,7 @@ void RenderStateCacheGLES::SetBlendState(const DeviceBlendState* state)
             object = InternBlend(masked);
         }
     }
-    else if (BlendWriteMask(object->gles, 0) == 0)
+    else if (RenderStateWriteMask(object->gles, 0) == 0)
         object = m_NoColor;
     ApplyBlend(object);
 }
@@ -348,16 +348,16 @@ void RenderStateCacheGLES::ApplyBlend(const DeviceBlendStateGLES* next)
     // The common change, from one blend of every target to another, first.
     if (previous != nullptr && n.blendingUsed && previous->gles.blendingUsed && n.source.separateMRTBlend == 0 &&
         previous->gles.source.separateMRTBlend == 0 && ((n.targets[0].kind | previous->gles.targets[0].kind) == 0) &&
-        BlendAlphaToCoverage(n) == BlendAlphaToCoverage(previous->gles))
+        RenderStateAlphaToCoverage(n) == RenderStateAlphaToCoverage(previous->gles))
     {
         const BlendTargetGLES& t = n.targets[0];
         const BlendTargetGLES& p = previous->gles.targets[0];
-        const uint8_t mask = BlendWriteMask(n, 0);
-        if (mask != BlendWriteMask(previous->gles, 0))
+        const uint8_t mask = RenderStateWriteMask(n, 0);
+        if (mask != RenderStateWriteMask(previous->gles, 0))
             DOROD_RENDER_STATE_GL(glColorMask, (mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
-        if (BlendTargetFactorsDiffer(t, p))
+        if (RenderStateFactorsDiffer(t, p))
             DOROD_RENDER_STATE_GL(glBlendFuncSeparate, t.srcColor, t.dstColor, t.srcAlpha, t.dstAlpha);
-        if (BlendTargetEquationsDiffer(t, p))
+        if (RenderStateEquationsDiffer(t, p))
             DOROD_RENDER_STATE_GL(glBlendEquationSeparate, t.colorEquation, t.alphaEquation);
         return;
     }
@@ -366,10 +366,10 @@ void RenderStateCacheGLES::ApplyBlend(const DeviceBlendStateGLES* next)
     const bool perTargetChanged =
         previous == nullptr || (previous->gles.source.separateMRTBlend != 0) != perTarget;
     const auto maskChanged = [&](int i) {
-        return perTargetChanged || BlendWriteMask(previous->gles, i) != BlendWriteMask(n, i);
+        return perTargetChanged || RenderStateWriteMask(previous->gles, i) != RenderStateWriteMask(n, i);
     };
     const auto sendMask = [&](int i, bool indexed) {
-        const uint8_t mask = BlendWriteMask(n, i);
+        const uint8_t mask = RenderStateWriteMask(n, i);
         const GLboolean r = (mask & 8) != 0, g = (mask & 4) != 0, b = (mask & 2) != 0, a = (mask & 1) != 0;
         if (indexed)
             DOROD_RENDER_STATE_GL(glColorMaski, static_cast<GLuint>(i), r, g, b, a);
@@ -390,7 +390,7 @@ void RenderStateCacheGLES::ApplyBlend(const DeviceBlendStateGLES* next)
             const BlendTargetGLES& t = n.targets[i];
             if (maskChanged(i))
                 sendMask(i, perTarget);
-            if (sendAll || BlendTargetFactorsDiffer(t, previous->gles.targets[i]))
+            if (sendAll || RenderStateFactorsDiffer(t, previous->gles.targets[i]))
             {
                 if (perTarget)
                     DOROD_RENDER_STATE_GL(glBlendFuncSeparatei, static_cast<GLuint>(i), t.srcColor, t.dstColor,
@@ -398,7 +398,7 @@ void RenderStateCacheGLES::ApplyBlend(const DeviceBlendStateGLES* next)
                 else
                     DOROD_RENDER_STATE_GL(glBlendFuncSeparate, t.srcColor, t.dstColor, t.srcAlpha, t.dstAlpha);
             }
-            if (sendAll || BlendTargetEquationsDiffer(t, previous->gles.targets[i]))
+            if (sendAll || RenderStateEquationsDiffer(t, previous->gles.targets[i]))
             {
                 const GraphicsCaps& caps = GetGraphicsCaps();
                 if ((t.kind & kBlendKindAdvancedGLES) != 0)
@@ -428,12 +428,12 @@ void RenderStateCacheGLES::ApplyBlend(const DeviceBlendStateGLES* next)
             m_Api.Disable(kEnableBlend);
         // After per-target masks one mask for all targets replaces them.
         const bool previousPerTarget = previous != nullptr && previous->gles.source.separateMRTBlend != 0;
-        if (previous == nullptr || previousPerTarget || BlendWriteMask(previous->gles, 0) != BlendWriteMask(n, 0))
+        if (previous == nullptr || previousPerTarget || RenderStateWriteMask(previous->gles, 0) != RenderStateWriteMask(n, 0))
             sendMask(0, false);
     }
-    if (previous == nullptr || BlendAlphaToCoverage(previous->gles) != BlendAlphaToCoverage(n))
+    if (previous == nullptr || RenderStateAlphaToCoverage(previous->gles) != RenderStateAlphaToCoverage(n))
     {
-        if (BlendAlphaToCoverage(n))
+        if (RenderStateAlphaToCoverage(n))
             m_Api.Enable(kEnableSampleAlphaToCoverage);
         else
             m_Api.Disable(kEnableSampleAlphaToCoverage);
@@ -499,8 +499,8 @@ void RenderStateCacheGLES::SetRasterState(const DeviceRasterState* state)
     if (m_GlobalDepthBias != 0.0f || m_GlobalSlopeBias != 0.0f)
     {
         GfxRasterState biased = effective->sourceState;
-        biased.depthBias = AddDepthBias(biased.depthBias, m_GlobalDepthBias);
-        biased.slopeScaledDepthBias = AddSlopeBias(biased.slopeScaledDepthBias, m_GlobalSlopeBias);
+        biased.depthBias = RenderStateAddDepthBias(biased.depthBias, m_GlobalDepthBias);
+        biased.slopeScaledDepthBias = RenderStateAddSlopeBias(biased.slopeScaledDepthBias, m_GlobalSlopeBias);
         effective = InternRaster(biased);
     }
     if (m_CullOverride != -1 && effective->sourceState.cullMode != m_CullOverride)

@@ -35,7 +35,7 @@ int RenderStateColorMask()
     return (m[0] ? 8 : 0) | (m[1] ? 4 : 0) | (m[2] ? 2 : 0) | (m[3] ? 1 : 0);
 }
 
-GfxBlendState AlphaBlend()
+GfxBlendState RenderStateAlphaBlend()
 {
     GfxBlendState s;
     s.srcBlend = s.srcBlendAlpha = 5;  // src alpha
@@ -106,8 +106,8 @@ protected:
 TEST_F(RenderStateGLESTest, EqualDescriptionsGiveOneObjectOfEachKind)
 {
     const size_t blends = cache->GetBlendStateCount();
-    EXPECT_EQ(cache->CreateBlendState(AlphaBlend()), cache->CreateBlendState(AlphaBlend()));
-    EXPECT_NE(cache->CreateBlendState(AlphaBlend()), cache->CreateBlendState(GfxBlendState()));
+    EXPECT_EQ(cache->CreateBlendState(RenderStateAlphaBlend()), cache->CreateBlendState(RenderStateAlphaBlend()));
+    EXPECT_NE(cache->CreateBlendState(RenderStateAlphaBlend()), cache->CreateBlendState(GfxBlendState()));
     EXPECT_EQ(cache->GetBlendStateCount(), blends + 1) << "the default blend was made by the reset";
 
     GfxDepthState depth;
@@ -145,7 +145,7 @@ TEST_F(RenderStateGLESTest, ApplyingSendsOnlyWhatChanged)
     EXPECT_EQ(c.Total(), 0u);
 
     // Blending on: GL_BLEND, factors and equation all sent once.
-    const DeviceBlendState* alpha = cache->CreateBlendState(AlphaBlend());
+    const DeviceBlendState* alpha = cache->CreateBlendState(RenderStateAlphaBlend());
     cache->SetBlendState(alpha);
     EXPECT_EQ(c.Count(kGLESSlot_glEnable), 1u);
     EXPECT_EQ(c.Count(kGLESSlot_glBlendFuncSeparate), 1u);
@@ -161,7 +161,7 @@ TEST_F(RenderStateGLESTest, ApplyingSendsOnlyWhatChanged)
     EXPECT_EQ(c.Total(), 0u);
 
     // Only the destination factor and the mask change.
-    GfxBlendState additive = AlphaBlend();
+    GfxBlendState additive = RenderStateAlphaBlend();
     additive.dstBlend = additive.dstBlendAlpha = 1;
     additive.renderTargetWriteMask = 14; // no alpha
     cache->SetBlendState(cache->CreateBlendState(additive));
@@ -217,7 +217,7 @@ TEST_F(RenderStateGLESTest, PerTargetBlendingSetsEachActiveTarget)
     desc.separateMRTBlend = 1;
     for (GfxBlendState& target : desc.renderTargets)
         target = GfxBlendState();
-    desc.renderTargets[1] = AlphaBlend();
+    desc.renderTargets[1] = RenderStateAlphaBlend();
     desc.renderTargets[1].renderTargetWriteMask = 8;
     CountingFunctionTableGLES c(m_Loaded);
     api.SetFunctionTable(c.Table());
@@ -234,7 +234,7 @@ TEST_F(RenderStateGLESTest, PerTargetBlendingSetsEachActiveTarget)
     EXPECT_TRUE(mask[0] && !mask[1] && !mask[2] && !mask[3]);
 
     // A binding with more targets: the same object reaches the third one.
-    desc.renderTargets[2] = AlphaBlend();
+    desc.renderTargets[2] = RenderStateAlphaBlend();
     const DeviceBlendState* three = cache->CreateBlendState(desc);
     cache->SetBlendState(three);
     cache->SetRequestedTargets(false, false, 3);
@@ -295,7 +295,7 @@ TEST_F(RenderStateGLESTest, EquationsTheCapabilitiesLackAreSkipped)
 
 TEST_F(RenderStateGLESTest, AFirstTargetWritingNothingBecomesTheNoColourState)
 {
-    GfxBlendState none = AlphaBlend();
+    GfxBlendState none = RenderStateAlphaBlend();
     none.renderTargetWriteMask = 0;
     cache->SetBlendState(cache->CreateBlendState(none));
     EXPECT_EQ(cache->GetCurrentBlendState(), cache->GetNoColorBlendState());
@@ -304,7 +304,7 @@ TEST_F(RenderStateGLESTest, AFirstTargetWritingNothingBecomesTheNoColourState)
 
     // A target without a colour buffer: the object's masked variant.
     cache->SetRequestedTargets(true, false, 1);
-    const DeviceBlendState* alpha = cache->CreateBlendState(AlphaBlend());
+    const DeviceBlendState* alpha = cache->CreateBlendState(RenderStateAlphaBlend());
     cache->SetBlendState(alpha);
     EXPECT_NE(cache->GetCurrentBlendState(), alpha);
     EXPECT_EQ(RenderStateColorMask(), 0);
@@ -580,7 +580,7 @@ TEST_F(RenderStateGLESTest, SetTextureParamsLeavesUnitZerosTextureBound)
 
 TEST_F(RenderStateGLESTest, ClearVariantsWriteEverythingTheCurrentStateKeeps)
 {
-    GfxBlendState masked = AlphaBlend();
+    GfxBlendState masked = RenderStateAlphaBlend();
     masked.renderTargetWriteMask = 4;
     cache->SetBlendState(cache->CreateBlendState(masked));
     GfxDepthState readOnly;
@@ -606,7 +606,7 @@ TEST_F(RenderStateGLESTest, ClearVariantsWriteEverythingTheCurrentStateKeeps)
 
 TEST_F(RenderStateGLESTest, ResetDeviceStateBringsGLBackToTheDefaults)
 {
-    cache->SetBlendState(cache->CreateBlendState(AlphaBlend()));
+    cache->SetBlendState(cache->CreateBlendState(RenderStateAlphaBlend()));
     cache->SetDepthState(cache->CreateDepthState(GfxDepthState()));
     GfxStencilState stencil;
     stencil.stencilEnable = 1;
