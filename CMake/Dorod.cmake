@@ -210,6 +210,7 @@ set(DOROD_THREADED_TESTS
 # functions over threads that share nothing.
 set(DOROD_SINGLE_THREADED_TESTS
     MathTests TLSFTests UtilitiesTests FirstInstanceIDTests GfxDeviceStateTests VertexDataTests GraphicsTests ShadersTests ShellTests
+    ShaderBinaryTests
     BlitterReferenceTests
     BootOptionsFuzzer CommandLineFuzzer VersionParsingFuzzer HexStringFuzzer ConvertUTFFuzzer
     PathNameUtilityFuzzer Lz4DecompressorFuzzer LzmaDecompressorFuzzer ArchiveStorageReaderFuzzer
