@@ -343,7 +343,7 @@ set(DOROD_LAYER_objectmodel DorodScriptingHooks DorodObjectModel DorodSerializeT
 set(DOROD_LAYER_subsystems
     DorodGfxDevice DorodGraphics DorodCamera DorodMono DorodMisc DorodInput DorodShaders DorodAnimation DorodParticleSystem
     DorodGI DorodAssetBundles DorodNetwork DorodPhysics2D DorodPhysics DorodAudio DorodTextRendering DorodUI
-    DorodConnect DorodShell DorodGfxDeviceGLES)
+    DorodConnect DorodShell DorodGfxDeviceGLES DorodShadersTesting)
 set(DOROD_LAYER_managed DorodEngineCoreModule DorodGameAssembly)
 # The engine: the list that registers every engine class, linking every
 # subsystem (the player program will link it); the object-model test fixtures

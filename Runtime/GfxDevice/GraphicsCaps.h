@@ -167,6 +167,11 @@ struct GraphicsCaps
     // GPU program types the device accepts.
     int32_t gpuProgramTypes[kGraphicsCapsMaxGpuProgramTypes];
     int32_t gpuProgramTypeCount;
+    // Shader requirement bits the device meets (a variant needing any other
+    // bit is skipped), and the most texture parameters one GPU program may
+    // have. Back ends lower them to what the device offers.
+    uint32_t supportedShaderRequirements = 0xFFFFFFFFu;
+    int maxTextureParameters = 32;
     // Whether the device draws quads itself; when not, the dynamic vertex
     // buffer turns quad chunks into triangles.
     bool hasNativeQuad = false;
