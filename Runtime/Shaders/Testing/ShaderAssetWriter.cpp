@@ -117,4 +117,19 @@ PlatformTables CompressPlatformBlobs(const std::vector<std::pair<uint32_t, std::
     DestroyCompressor(compressor);
     return tables;
 }
+std::vector<uint8_t> WriteStoredTables(const PlatformTables& tables)
+{
+    std::vector<uint8_t> out;
+    for (const std::vector<uint32_t>* table :
+         {&tables.platforms, &tables.offsets, &tables.compressedLengths, &tables.decompressedLengths})
+    {
+        PutU32(out, uint32_t(table->size()));
+        for (uint32_t value : *table)
+            PutU32(out, value);
+    }
+    PutU32(out, uint32_t(tables.compressedBlob.size()));
+    out.insert(out.end(), tables.compressedBlob.begin(), tables.compressedBlob.end());
+    PadTo4(out);
+    return out;
+}
 } // namespace ShaderAssetWriter

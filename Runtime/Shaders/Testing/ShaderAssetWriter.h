@@ -82,4 +82,8 @@ struct PlatformTables
 
 // LZ4-compresses each {platform, blob} into one table entry, in order.
 PlatformTables CompressPlatformBlobs(const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& blobs);
+
+// The tables in their stored order and layout (little-endian): four u32
+// vectors (count, values), then the byte vector (count, bytes, padded to 4).
+std::vector<uint8_t> WriteStoredTables(const PlatformTables& tables);
 } // namespace ShaderAssetWriter
