@@ -70,6 +70,13 @@ public:
         return true;
     }
 
+    // A count's room for elements of at least elementSize bytes each, so that
+    // a list can be reserved once without trusting the count.
+    size_t Room(uint32_t count, size_t elementSize) const
+    {
+        return size_t(std::min<uint64_t>(count, Left() / elementSize));
+    }
+
 private:
     uint64_t Left() const { return uint64_t(m_End - m_Position); }
 
@@ -394,11 +401,15 @@ std::unique_ptr<ParsedShaderSubProgram> ParseShaderSubProgramBinary(const uint8_
 
     const uint8_t* code;
     uint32_t codeLength;
-    if (in.Bytes(code, codeLength))
-        parsed->code.assign(code, code + codeLength);
+    if (in.Bytes(code, codeLength) && codeLength != 0)
+    {
+        parsed->code.resize_uninitialized(codeLength, true);
+        std::memcpy(parsed->code.data(), code, codeLength);
+    }
 
     const uint32_t extraSourceMask = in.U32();
     const uint32_t bindingCount = in.U32();
+    ssp.m_Channels.m_Channels.reserve(in.Room(bindingCount, 8));
     for (uint32_t i = 0; i < bindingCount && !in.Failed(); ++i)
     {
         const int32_t source = in.I32();
@@ -409,6 +420,8 @@ std::unique_ptr<ParsedShaderSubProgram> ParseShaderSubProgramBinary(const uint8_
     ssp.m_Channels.m_SourceMap |= int32_t(extraSourceMask);
 
     const uint32_t groupCount = in.U32();
+    if (groupCount > 1)
+        ssp.m_ConstantBuffers.reserve(in.Room(groupCount - 1, 12));
     for (uint32_t group = 0; group < groupCount && !in.Failed(); ++group)
     {
         in.String(name);
@@ -492,7 +505,10 @@ SubProgram::SubProgram(const char* shaderName, int32_t programType, const uint8_
     for (int32_t& attribute : m_ChannelMap)
         attribute = -1;
     if (code != nullptr && codeSize != 0)
-        m_Code.assign(code, code + codeSize);
+    {
+        m_Code.resize_uninitialized(codeSize, true);
+        std::memcpy(m_Code.data(), code, codeSize);
+    }
 }
 
 SubProgram::~SubProgram()
