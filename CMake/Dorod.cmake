@@ -204,7 +204,7 @@ set(DOROD_THREADED_TESTS
     # shader keywords, tags and property names registered from racing threads
     ShaderLabTests ShaderPropertyNameTests
     # Mesa's driver (EGL, llvmpipe) and contexts made current on other threads
-    EAGLTests GfxDeviceGLESTests)
+    EAGLTests GfxDeviceGLESTests BuiltinShaderGLTests)
 # Single-threaded: no thread is ever started (checked by running each), or,
 # for MathTests, only the test's own split of its exhaustive checks of pure
 # functions over threads that share nothing.

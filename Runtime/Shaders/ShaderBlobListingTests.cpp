@@ -6,6 +6,7 @@
 #include "Runtime/Shaders/ShaderBinaryData.h"
 #include "Runtime/Shaders/ShaderPlatformBlob.h"
 #include "Runtime/Shaders/Testing/ShaderAssetWriter.h"
+#include "Runtime/Shaders/Testing/ShaderDescription.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <gtest/gtest.h>
@@ -196,6 +197,29 @@ W::ProgramEntry ListingEntry(uint32_t type, const char* keyword, const std::stri
                    {"_Skipped", 9, 0, 0}};
     return e;
 }
+// Lists tables with both and compares them entry by entry; the count of
+// entries listed.
+size_t ExpectParserAgrees(const W::PlatformTables& tables, const std::string& what)
+{
+    int status = 0;
+    const std::string output = RunBlobParser(W::WriteStoredTables(tables), status);
+    EXPECT_EQ(status, 0) << what << "\n" << output;
+    std::vector<std::string> parserHeaders, engineHeaders;
+    std::map<std::string, std::vector<std::string>> byParser = ListWithParser(output, parserHeaders);
+    std::map<std::string, std::vector<std::string>> byEngine = ListWithEngine(tables, engineHeaders);
+    EXPECT_EQ(parserHeaders, engineHeaders) << what;
+    EXPECT_EQ(byEngine.size(), byParser.size()) << what;
+    for (auto& [key, lines] : byParser)
+    {
+        std::vector<std::string> engine = byEngine[key];
+        // The engine keeps keywords as a set and resources by kind: compare
+        // the lines, not their order.
+        std::sort(lines.begin(), lines.end());
+        std::sort(engine.begin(), engine.end());
+        EXPECT_EQ(lines, engine) << what << ", " << key;
+    }
+    return byParser.size();
+}
 } // namespace
 
 TEST(ShaderBlobListing, IndependentParserAgreesWithTheEngine)
@@ -214,23 +238,25 @@ TEST(ShaderBlobListing, IndependentParserAgreesWithTheEngine)
                                    W::WriteProgramEntry(W::ProgramEntry())})},
     });
 
-    int status = 0;
-    const std::string output = RunBlobParser(W::WriteStoredTables(tables), status);
-    ASSERT_EQ(status, 0) << output;
-    std::vector<std::string> parserHeaders, engineHeaders;
-    std::map<std::string, std::vector<std::string>> byParser = ListWithParser(output, parserHeaders);
-    std::map<std::string, std::vector<std::string>> byEngine = ListWithEngine(tables, engineHeaders);
-    EXPECT_EQ(parserHeaders, engineHeaders);
-    ASSERT_EQ(byParser.size(), 5u);
-    ASSERT_EQ(byEngine.size(), byParser.size());
-    for (auto& [key, lines] : byParser)
+    EXPECT_EQ(ExpectParserAgrees(tables, "synthetic shader"), 5u);
+}
+
+TEST(ShaderBlobListing, IndependentParserAgreesOnEveryBuiltinShader)
+{
+    if (!std::filesystem::exists("/usr/bin/python3"))
+        GTEST_SKIP() << "/usr/bin/python3 is missing: the blob parser cannot run";
+    const std::vector<std::string> paths =
+        W::ListShaderDescriptions(DOROD_SHADERS_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders");
+    ASSERT_GE(paths.size(), 6u);
+    for (const std::string& path : paths)
     {
-        std::vector<std::string> engine = byEngine[key];
-        // The engine keeps keywords as a set and resources by kind: compare
-        // the lines, not their order.
-        std::sort(lines.begin(), lines.end());
-        std::sort(engine.begin(), engine.end());
-        EXPECT_EQ(lines, engine) << key;
+        W::ShaderDescription description;
+        ASSERT_TRUE(W::ReadShaderDescription(path, description)) << path;
+        size_t variants = 0;
+        for (const auto& sub : description.subShaders)
+            for (const auto& pass : sub.passes)
+                variants += pass.variants.size();
+        EXPECT_EQ(ExpectParserAgrees(W::BuildPlatformTables(description), description.name), variants);
     }
 }
 
