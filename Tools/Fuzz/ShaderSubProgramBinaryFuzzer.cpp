@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderBinaryData.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 
 #include <cstring>
 #include <memory>
@@ -21,6 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     }();
     (void)s_Names;
+    // The keyword registry is process state that fills up for good (and
+    // remembers every limit message it logged): each input starts from the
+    // built-in keywords, as a fresh player would.
+    ShaderKeywordMap::Cleanup();
+    RegisterBuiltinShaderKeywords();
 
     std::unique_ptr<uint8_t[]> exact(new uint8_t[size == 0 ? 1 : size]);
     if (size != 0)
