@@ -204,7 +204,17 @@ set(DOROD_THREADED_TESTS
     # shader keywords, tags and property names registered from racing threads
     ShaderLabTests ShaderPropertyNameTests
     # Mesa's driver (EGL, llvmpipe) and contexts made current on other threads
-    EAGLTests GfxDeviceGLESTests BuiltinShaderGLTests)
+    EAGLTests GfxDeviceGLESTests
+    # ASTC decoding on racing threads while the decoder's tables are built
+    ASTCDecoderThreadTests
+    # jobs reading mesh records while the main thread unshares them
+    MeshTests
+    # the decoders checked against Mesa's driver (EGL, llvmpipe)
+    TextureDecompressionGLTests
+    # the shader asset's records, read as engine objects (batched deletion)
+    ShaderAssetTests ShaderObjectFuzzer
+    # the built-in shader sources compiled on Mesa's driver
+    BuiltinShaderGLTests)
 # Single-threaded: no thread is ever started (checked by running each), or,
 # for MathTests, only the test's own split of its exhaustive checks of pure
 # functions over threads that share nothing.
@@ -215,7 +225,8 @@ set(DOROD_SINGLE_THREADED_TESTS
     BootOptionsFuzzer CommandLineFuzzer VersionParsingFuzzer HexStringFuzzer ConvertUTFFuzzer
     PathNameUtilityFuzzer Lz4DecompressorFuzzer LzmaDecompressorFuzzer ArchiveStorageReaderFuzzer
     StoredTypeTreeFuzzer TransferReadFuzzer JSONReaderFuzzer GameDescriptionFuzzer CacheInfoFuzzer
-    ShaderSourceStagesFuzzer ShaderSubProgramBinaryFuzzer)
+    ShaderSourceStagesFuzzer ASTCDecoderFuzzer TextureDecompressionFuzzer
+    ShaderSubProgramBinaryFuzzer)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under
@@ -341,7 +352,7 @@ set(DOROD_LAYER_core DorodCore DorodMath DorodFiles DorodTestMain DorodBenchmark
 # The scripting hooks the object model calls sit below it.
 set(DOROD_LAYER_objectmodel DorodScriptingHooks DorodObjectModel DorodSerializeTesting)
 set(DOROD_LAYER_subsystems
-    DorodGfxDevice DorodGraphics DorodCamera DorodMono DorodMisc DorodInput DorodShaders DorodAnimation DorodParticleSystem
+    DorodGfxDevice DorodImage DorodGraphics DorodCamera DorodMono DorodMisc DorodInput DorodShaders DorodAnimation DorodParticleSystem
     DorodGI DorodAssetBundles DorodNetwork DorodPhysics2D DorodPhysics DorodAudio DorodTextRendering DorodUI
     DorodConnect DorodShell DorodGfxDeviceGLES DorodShadersTesting)
 set(DOROD_LAYER_managed DorodEngineCoreModule DorodGameAssembly)

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace
 {
@@ -32,6 +33,67 @@ void BM_CheckErrorWithoutPendingError(benchmark::State& state)
         });
 }
 BENCHMARK(BM_CheckErrorWithoutPendingError);
+
+const int kBindsPerRound = 1000;
+
+// A linked program that draws nothing, for glUseProgram to accept.
+GLuint MakeBenchmarkProgramGLES()
+{
+    const char* vertex = "#version 300 es\nvoid main() { gl_Position = vec4(0.0); }\n";
+    const char* fragment = "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+    const GLuint program = glCreateProgram();
+    for (const auto& [type, source] : {std::pair<GLenum, const char*>{GL_VERTEX_SHADER, vertex},
+                                       std::pair<GLenum, const char*>{GL_FRAGMENT_SHADER, fragment}})
+    {
+        const GLuint shader = glCreateShader(type);
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+        glDeleteShader(shader);
+    }
+    glLinkProgram(program);
+    return program;
+}
+
+// The binds a draw repeats most (program, a texture on a unit, the array
+// buffer, an enable) when nothing changed: through the state cache against
+// the same GL calls made every time.
+void BM_RedundantBindsThroughTheStateCache(benchmark::State& state)
+{
+    CallWrapperGLES& api = *s_BenchmarkWrapperGLES;
+    const uint64_t context = api.GetCurrentContextId();
+    api.ResetState({{0, context}, {0, context}});
+    const GLuint program = MakeBenchmarkProgramGLES();
+    GLuint texture = 0, buffer = 0;
+    glGenTextures(1, &texture);
+    glGenBuffers(1, &buffer);
+    BenchmarkRatio::Run(
+        state, kBindsPerRound,
+        [&api, program, texture, buffer] {
+            for (int i = 0; i < kBindsPerRound; ++i)
+            {
+                api.UseProgram(program, false);
+                api.BindTexture(0, texture, GL_TEXTURE_2D);
+                benchmark::DoNotOptimize(api.BindBuffer(buffer, kBufferTargetArray));
+                api.Enable(kEnableBlend);
+            }
+        },
+        [program, texture, buffer] {
+            for (int i = 0; i < kBindsPerRound; ++i)
+            {
+                glUseProgram(program);
+                glActiveTexture(GL_TEXTURE0);
+                glBindTexture(GL_TEXTURE_2D, texture);
+                glBindBuffer(GL_ARRAY_BUFFER, buffer);
+                glEnable(GL_BLEND);
+            }
+        });
+    api.ResetState({{0, context}, {0, context}});
+    glDeleteProgram(program);
+    glDeleteTextures(1, &texture);
+    glDeleteBuffers(1, &buffer);
+}
+BENCHMARK(BM_RedundantBindsThroughTheStateCache);
 
 void SetUpBenchmarkContextGLES()
 {

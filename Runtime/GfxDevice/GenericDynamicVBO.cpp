@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/MeshVertexFormat.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -47,41 +48,6 @@ uint64_t NextPowerOfTwoAtLeast(uint64_t value)
     return result;
 }
 
-// Shader channels 1 (normal) and 7 (tangent) read the packed normal and
-// tangent stream; every other channel the white-colour stream.
-const int kGenericVBONormalChannel = 1;
-const int kGenericVBOTangentChannel = 7;
-
-// Appends the device's default streams for the requested channels the chunk
-// lacks and the device supplies by default, each kind once, sized for
-// vertexCount vertices.
-void BindGenericVBODefaultStreams(GfxDevice& device, VertexStreamSource* streams, int& streamCount,
-                                  uint64_t vertexCount, uint32_t requestedChannels, uint32_t chunkChannels)
-{
-    if ((requestedChannels & ~chunkChannels) == 0)
-        return;
-    const uint32_t missing = requestedChannels & ~chunkChannels & GetGraphicsCaps().defaultStreamChannelMask;
-    bool bound[2] = {false, false};
-    for (int channel = 0; channel < 8; ++channel)
-    {
-        if ((missing & (1u << channel)) == 0)
-            continue;
-        const int kind = channel == kGenericVBONormalChannel || channel == kGenericVBOTangentChannel
-                             ? kDefaultVertexBufferNormalTangent
-                             : kDefaultVertexBufferColor;
-        if (bound[kind])
-            continue;
-        bound[kind] = true;
-        uint32_t stride = 0;
-        GfxBuffer* buffer = device.GetDefaultVertexBuffer(static_cast<GfxDefaultVertexBufferType>(kind),
-                                                          static_cast<size_t>(vertexCount), stride);
-        if (buffer == nullptr)
-            continue;
-        streams[streamCount].buffer = buffer;
-        streams[streamCount].stride = stride;
-        ++streamCount;
-    }
-}
 } // namespace
 
 GenericDynamicVBO::GenericDynamicVBO(GfxDevice& device, int bufferMode, uint32_t minVertexBufferSize,
@@ -304,13 +270,17 @@ void GenericDynamicVBO::SubmitDraw(const ChunkHandle& handle, uint32_t requested
         if (top > vertexCount)
             vertexCount = top;
     }
-    VertexStreamSource streams[3];
-    streams[0].buffer = record->vertexBuffer;
-    streams[0].stride = stride;
-    int streamCount = 1;
-    BindGenericVBODefaultStreams(m_GfxDevice, streams, streamCount, vertexCount, requestedChannels, chunkChannels);
-    m_GfxDevice.DrawBuffers(record->indexed ? record->indexBuffer : nullptr, streams, streamCount, ranges, rangeCount,
-                            declaration);
+    // The chunk's stream, then the default streams for the requested channels
+    // it lacks, numbered as the declarations of mesh vertex formats number them.
+    MeshDrawBuffers buffers;
+    buffers.streams[0].buffer = record->vertexBuffer;
+    buffers.streams[0].stride = stride;
+    buffers.streamCount = 1;
+    if ((requestedChannels & ~chunkChannels) != 0)
+        BindDefaultVertexStreams(m_GfxDevice, buffers, vertexCount > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(vertexCount),
+                                 requestedChannels, chunkChannels);
+    m_GfxDevice.DrawBuffers(record->indexed ? record->indexBuffer : nullptr, buffers.streams,
+                            static_cast<int>(buffers.streamCount), ranges, rangeCount, declaration);
 }
 
 GenericDynamicVBO* CreateGenericDynamicVBO(GfxDevice& device)

@@ -559,6 +559,16 @@ void GfxDevice::ReleaseSharedMeshData(SharedMeshData* data)
         data->ReleaseThreadSafe();
 }
 
+uint32_t GfxDevice::NewBufferID()
+{
+    static std::atomic<uint32_t> s_NextBufferID{0};
+    uint32_t id = s_NextBufferID.fetch_add(1, std::memory_order_relaxed) + 1;
+    // The counter wraps after 2^32 ids; 0 stays "no id".
+    if (id == 0)
+        id = s_NextBufferID.fetch_add(1, std::memory_order_relaxed) + 1;
+    return id;
+}
+
 void GfxDevice::ReleaseSharedTextureData(SharedTextureData* data)
 {
     if (data != nullptr)

@@ -241,6 +241,9 @@ public:
     virtual void ReleaseSharedTextureData(SharedTextureData* data);
 
     // ---- GPU skinning -----------------------------------------------------
+    // The next id of the process-wide counter (never 0), for buffers that GPU
+    // skinning writes (kGfxBufferFlagSkinWritable). Any thread.
+    static uint32_t NewBufferID();
     virtual GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer();
     virtual void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer);
     virtual void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* poses, int boneCount);

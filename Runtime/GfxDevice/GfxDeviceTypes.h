@@ -89,12 +89,26 @@ enum GfxBufferMode : int32_t
     kGfxBufferModeStreamOut = 2,
 };
 
+// Bits of GfxBufferDesc::flags.
+enum GfxBufferFlags : uint32_t
+{
+    // A flag of the buffer's creator, handed on with the description as it
+    // was given (meshes pass their creator-set buffer flag).
+    kGfxBufferFlagCreator = 1u << 0,
+    // A vertex buffer that GPU skinning also writes; such buffers carry an id
+    // from GfxDevice::NewBufferID.
+    kGfxBufferFlagSkinWritable = 1u << 1,
+};
+
 struct GfxBufferDesc
 {
     size_t size = 0;
     GfxBufferTarget target = kGfxBufferTargetVertex;
     GfxBufferMode mode = kGfxBufferModeImmutable;
     uint32_t stride = 0;
+    uint32_t flags = 0;
+    // 0 unless kGfxBufferFlagSkinWritable is set.
+    uint32_t id = 0;
 };
 
 // A device buffer. Every live buffer of a device is linked into the device's

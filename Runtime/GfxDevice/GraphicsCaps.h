@@ -172,6 +172,9 @@ struct GraphicsCaps
     // have. Back ends lower them to what the device offers.
     uint32_t supportedShaderRequirements = 0xFFFFFFFFu;
     int maxTextureParameters = 32;
+    // Words whose values each back end fixes at device start (the OpenGL ES
+    // back end: 134, 0, 1 and 1); their readers are not built yet.
+    int32_t fixedCapsWords[4] = {};
     // Whether the device draws quads itself; when not, the dynamic vertex
     // buffer turns quad chunks into triangles.
     bool hasNativeQuad = false;

@@ -260,6 +260,7 @@ TEST_F(RenderNodeBatchingTest, CanDynamicBatchMeshKeepsToTheVertexAndAttributeLi
     MeshRecipe recipe;
     SharedMeshData* noCopy = Mesh(recipe);
     noCopy->vertexBytes.clear();
+    noCopy->vertices.streams[0] = nullptr;
     EXPECT_FALSE(CanDynamicBatchMesh(*noCopy, 0x01u, 4));
 }
 

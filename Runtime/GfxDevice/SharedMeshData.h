@@ -1,14 +1,17 @@
 // The device's view of a mesh: its vertex channels and streams with a CPU
 // copy of the vertices, its 16-bit indices (CPU copy and device buffer), its
 // sub-meshes, reference-counted so that jobs can read it while the main
-// thread goes on. The mesh layer fills these records; batching and geometry
-// jobs only read them.
+// thread goes on. The mesh's own shared record (MeshSharedData,
+// Runtime/Graphics/MeshSharedData.h) is this record grown by the mesh's
+// data: its vertex streams point into the mesh's VertexData, its indices and
+// sub-meshes are the mesh's. Batching and geometry jobs only read them.
 #pragma once
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/VertexData.h"
 #include "Runtime/Threads/ThreadSharedObject.h"
 #include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/Utilities/Math/AABB.h"
 
 #include <cstdint>
 
@@ -48,6 +51,8 @@ struct SubMeshRange
     // drawn where no tessellation stage takes quads.
     uint32_t triangulatedFirstIndexByte = 0;
     uint32_t triangulatedIndexCount = 0;
+    // Bounds of the vertices its indices reference.
+    AABB localAABB = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
 };
 
 class SharedMeshData : public SharedObjectBase
@@ -74,5 +79,19 @@ public:
     // A second mesh supplies further vertex streams (never batched).
     bool hasAdditionalVertexStream = false;
 
-    bool KeepsCPUVertices() const { return !vertexBytes.empty() && vertices.vertexCount != 0; }
+    // Whether the vertices can be read on the CPU: there are some, and every
+    // stream a present channel lies in has bytes.
+    bool KeepsCPUVertices() const
+    {
+        if (vertices.vertexCount == 0)
+            return false;
+        for (int c = 0; c < kShaderChannelCount; ++c)
+        {
+            const ChannelInfo& channel = vertices.layout.channels[c];
+            if (channel.IsValid() &&
+                (channel.stream >= BatchVertexSource::kMaxStreams || vertices.streams[channel.stream] == nullptr))
+                return false;
+        }
+        return true;
+    }
 };

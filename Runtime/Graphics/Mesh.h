@@ -1,14 +1,271 @@
-// Mesh (ClassID 43): its registration and its place in the class tree; its
-// data and behaviour live with its subsystem.
+// Mesh (ClassID 43): the engine's geometry asset. Its vertices (up to eight
+// channels), 16-bit indices grouped into sub-meshes, bind poses and bone
+// weights live in a reference-counted MeshSharedData that the mesh makes
+// unique before every write (copy on write), so that render nodes, jobs and
+// the render thread read a record nobody changes under them. The GPU copy
+// lives in a reference-counted MeshGPUData and is uploaded lazily: edits set
+// the state bits, and the upload runs when the mesh is drawn (readable
+// meshes), when it finishes loading, or when forced.
+//
+// Users of a mesh (components, per-frame renderers) link a node of their own
+// into one of its two user lists and hear of changes through them:
+// "OnDidModifyMesh", "OnDidModifyMeshBounds" and "OnDidModifyMeshDelete".
+//
+// Main thread, except the records handed out with Acquire*.
 #pragma once
 
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Graphics/CollisionMeshData.h"
+#include "Runtime/Graphics/MeshGPUData.h"
+#include "Runtime/Graphics/MeshSharedData.h"
+#include "Runtime/Utilities/Math/AABB.h"
+
+#include <cstdint>
+
+class Mesh;
+class MessageIdentifier;
+struct MeshDrawBuffers;
+
+// A node of a mesh's user list. The user owns the node; linking costs no
+// allocation. Destroying a linked node unlinks it.
+template<class T>
+class MeshUserListNode
+{
+public:
+    explicit MeshUserListNode(T* user = nullptr) : m_User(user) {}
+    ~MeshUserListNode() { Unlink(); }
+    MeshUserListNode(const MeshUserListNode&) = delete;
+    MeshUserListNode& operator=(const MeshUserListNode&) = delete;
+
+    T* GetUser() const { return m_User; }
+    void SetUser(T* user) { m_User = user; }
+    bool IsInList() const { return m_Next != nullptr; }
+    void Unlink()
+    {
+        if (m_Next == nullptr)
+            return;
+        m_Prev->m_Next = m_Next;
+        m_Next->m_Prev = m_Prev;
+        m_Prev = nullptr;
+        m_Next = nullptr;
+    }
+
+private:
+    friend class Mesh;
+    // Circular, around the mesh's sentinel; both null while not linked.
+    MeshUserListNode* m_Prev = nullptr;
+    MeshUserListNode* m_Next = nullptr;
+    T* m_User;
+};
+
+// A per-frame renderer that draws a mesh: told when the mesh goes away and
+// when its bounds change.
+class IMeshIntermediateUser
+{
+public:
+    virtual ~IMeshIntermediateUser() {}
+    virtual void OnMeshDeleted(Mesh& mesh) = 0;
+    virtual void OnMeshBoundsChanged(Mesh& mesh) = 0;
+};
+
+typedef MeshUserListNode<Object> MeshObjectUserNode;
+typedef MeshUserListNode<IMeshIntermediateUser> MeshIntermediateUserNode;
 
 class Mesh : public NamedObject
 {
     DOROD_DECLARE_OBJECT(Mesh, NamedObject)
 public:
+    // Bits of the state byte.
+    enum : uint8_t
+    {
+        kVerticesChanged = 1u << 0,
+        kIndicesChanged = 1u << 1,
+        kDynamic = 1u << 2,
+        // Handed to the device with every buffer description (text meshes).
+        kCreatorBufferFlag = 1u << 3,
+        kColorOrderFlag = 1u << 4,
+    };
+
+    // Vertex and index counts above this are refused.
+    enum { kMaxVertexCount = 65535 };
+
     // Constructed by the class factory (or a subclass) under label; not
-    // registered. Main thread, or the loading thread for mode 1.
+    // registered. A new shared record and GPU record under the label, one
+    // default sub-mesh, zero bounds, readable, bits 0 and 1 set. Main
+    // thread, or the loading thread for mode 1.
     Mesh(MemLabel label, ObjectCreationMode mode);
+    ~Mesh() override;
+
+    // Tells the users that the mesh goes away and unlinks them, releases the
+    // collision meshes, the GPU buffers and both records, and returns the
+    // mesh ID.
+    void CleanupBeforeDestroy() override;
+    // FinishLoading, then a mesh ID when the mesh has none.
+    void AwakeAfterLoad(int awakeMode) override;
+    // Cooks the collision meshes m_MeshUsageFlags asks for.
+    void AwakeOnLoadingThread() override;
+    // The serialized defaults: an empty mesh (one default sub-mesh, zero
+    // bounds), readable, not keeping vertices or indices, no compression.
+    void Reset() override;
+
+    // ---- Shared data ----------------------------------------------------
+    // Makes the shared record unique: with one reference nothing happens;
+    // otherwise the mesh drops its reference to a copy of its own.
+    void UnshareData();
+    // One more reference for the caller, who drops it with Release (or
+    // GfxDevice::ReleaseSharedMeshData). Never null while the mesh lives.
+    MeshSharedData* AcquireSharedData();
+    const MeshSharedData& GetSharedData() const { return *m_SharedData; }
+    // The same for the GPU record.
+    MeshGPUData* AcquireGPUData();
+    const MeshGPUData& GetGPUData() const { return *m_GPUData; }
+    void UnshareGPUData();
+
+    // ---- Reading ----------------------------------------------------------
+    const VertexData& GetVertexData() const { return m_SharedData->GetVertexData(); }
+    uint32_t GetVertexCount() const { return m_SharedData->GetVertexCount(); }
+    uint32_t GetAvailableChannels() const { return GetVertexData().GetChannelMask(); }
+    size_t GetIndexCount() const { return m_SharedData->indices.size(); }
+    const uint16_t* GetIndexData() const { return m_SharedData->indices.data(); }
+    size_t GetSubMeshCount() const { return m_SharedData->subMeshes.size(); }
+    const SubMesh& GetSubMesh(size_t index) const { return m_SharedData->subMeshes[index]; }
+    // The primitives of every sub-mesh by its topology.
+    uint32_t GetPrimitiveCount() const;
+    bool HasBoneWeights() const { return !m_SharedData->skin.empty(); }
+    const AABB& GetBounds() const { return m_LocalAABB; }
+
+    uint8_t GetStateBits() const { return m_State; }
+    bool IsReadable() const { return m_IsReadable; }
+    void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    bool GetKeepVertices() const { return m_KeepVertices; }
+    void SetKeepVertices(bool keep) { m_KeepVertices = keep; }
+    bool GetKeepIndices() const { return m_KeepIndices; }
+    void SetKeepIndices(bool keep) { m_KeepIndices = keep; }
+    int GetMeshUsageFlags() const { return m_MeshUsageFlags; }
+    void SetMeshUsageFlags(int flags) { m_MeshUsageFlags = flags; }
+    // The creator's buffer flag (state bit 3).
+    void SetCreatorBufferFlag(bool set);
+    uint32_t GetMeshID() const { return m_MeshID; }
+    // The filter this mesh was instantiated for; 0 otherwise.
+    InstanceID GetOwner() const { return m_Owner; }
+    CollisionMeshData& GetCollisionData() { return m_CollisionData; }
+
+    // ---- Filling ----------------------------------------------------------
+    // The basic edits engine code fills a mesh with. Each unshares the data
+    // first; refusals are logged and leave the mesh as it was.
+
+    // The vertex data resized to vertexCount vertices of ((current & ~remove)
+    // | add) channels, in the mesh's stream layout; added channels take the
+    // formats given (default: the default formats). Kept bytes stay, new
+    // ones are zero (colours 0xFF). Does not notify: the caller writes the
+    // channels and calls SetChangedAndNotify.
+    bool ResizeVertices(uint32_t vertexCount, uint32_t addChannels, uint32_t removeChannels,
+                        const VertexChannelFormat formats[kShaderChannelCount] = kDefaultVertexChannelFormats);
+    // The vertex data for writing (unshared); the caller writes channel bytes
+    // only (no layout changes) and calls SetChangedAndNotify.
+    VertexData& GetVertexDataForWriting();
+    // Sets the sub-mesh count: new sub-meshes are default ones at the end of
+    // the index buffer, removed ones take their indices with them.
+    void SetSubMeshCount(size_t count);
+    // Replaces sub-mesh subMesh's indices and topology, recomputing its
+    // vertex range (bounds stay; SetBounds sets them); later sub-meshes move.
+    // Refused when the sub-mesh does not exist, an index reaches past the
+    // vertices or the topology is unknown.
+    bool SetIndices(size_t subMesh, const uint16_t* indices, uint32_t count, MeshTopology topology);
+    // One BoneWeights4 per vertex, or none (count 0).
+    bool SetBoneWeights(const BoneWeights4* weights, uint32_t count);
+    void SetBounds(const AABB& bounds);
+    // Sets the dynamic bit once: buffers are then updated in place.
+    void MarkDynamic();
+    // Empties the mesh: one default sub-mesh, no indices, no skin; with
+    // keepVertexLayout the vertex data keeps its channels at 0 vertices.
+    // Bounds stay.
+    void Clear(bool keepVertexLayout);
+
+    // The four stream channel masks every rebuild of the vertex data uses:
+    // with bone weights position, normal and tangent in stream 0 and colour
+    // and texture coordinates in stream 1; otherwise the current assignment,
+    // stream 0 taking every channel the others do not hold.
+    void GetStreamsLayout(uint32_t masks[kMaxVertexStreams]) const;
+
+    // ---- Users and notifications --------------------------------------------
+    void AddObjectUser(MeshObjectUserNode& node);
+    void AddIntermediateUser(MeshIntermediateUserNode& node);
+    // Sends message (with this mesh as its value) to every object user, in
+    // list order; users whose class has no handler get nothing.
+    void NotifyObjectUsers(const MessageIdentifier& message);
+    // "OnDidModifyMeshBounds" to the object users, then every intermediate
+    // user's bounds-changed operation.
+    void NotifyBoundsChanged();
+    // Sets bit 0 for a non-zero channel mask and bit 1 for changed indices,
+    // marks the collision data dirty when positions or indices changed, and
+    // sends "OnDidModifyMesh".
+    void SetChangedAndNotify(uint32_t channelMask, bool indicesChanged);
+
+    // ---- GPU ------------------------------------------------------------------
+    // Uploads what bits 0 and 1 say changed and clears them. A mesh with
+    // abnormal bounds (a centre of infinite or NaN length) is not uploaded:
+    // the error is logged once, and the data and the bits stay.
+    void UploadToGPU();
+    // Fills out with the buffers to draw the mesh for the channels a shader
+    // needs, with an optional mesh of additional streams (after this mesh's
+    // streams) and, without append, the device's default streams for the
+    // channels nobody supplies and the vertex declaration. Every stream sits
+    // at its slot. Uploads first when the mesh is readable (or keeps its
+    // vertices) and has changes. False (out cleared) without uploaded
+    // vertices; else true when out has an index buffer or a stream.
+    bool GetDrawBuffers(MeshDrawBuffers& out, uint32_t requiredChannels, const Mesh* additionalStreams = nullptr,
+                        bool append = false);
+    // Deletes every buffer and forgets the vertex format; bits 0 and 1 are
+    // set so that the next upload rebuilds everything.
+    void ReleaseGPUData();
+    // After loading: clears the caches, converts channel formats the device
+    // cannot read, uploads pending changes, and frees the CPU data an
+    // unreadable mesh does not keep.
+    void FinishLoading();
+    // Non-float channels whose dimension the device does not read become
+    // float (normals dimension 3).
+    void ConvertUnsupportedChannels();
+
+    // What a mesh filter's mesh property hands out: mesh itself when filter
+    // already owns it; a copy named "<name> Instance" owned by filter when
+    // mesh has vertices or indices or belongs to an asset file; otherwise
+    // (null, or an empty run-time mesh) an empty mesh reset, named after the
+    // filter and claimed by it. Main thread.
+    static Mesh* InstantiateForFilter(Mesh* mesh, Object& filter);
+
+private:
+    void ClearCachedData();
+    void ResetUserLists();
+    // Points the shared record's device view at the uploaded buffers.
+    void UpdateDeviceView();
+    bool HasAbnormalBounds() const;
+    // False, logging the abnormal-bounds error once, when the bounds are not
+    // finite.
+    bool CheckBoundsForDrawing();
+    // Deletes the GPU record's buffers and forgets its format; sets bits 0
+    // and 1.
+    void DeleteGPUBuffers();
+    void RecomputeFirstBytes();
+    // The new mesh InstantiateForFilter hands out (registered, label 51).
+    static Mesh* CreateRuntimeMesh();
+
+    MeshSharedData* m_SharedData;
+    MeshGPUData* m_GPUData;
+    uint8_t m_MeshCompression = 0;
+    bool m_IsReadable = true;
+    bool m_KeepVertices = false;
+    bool m_KeepIndices = false;
+    uint8_t m_State = kVerticesChanged | kIndicesChanged;
+    // Whether the abnormal-bounds error was logged for the current bounds.
+    bool m_AbnormalBoundsLogged = false;
+    AABB m_LocalAABB = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
+    dynamic_array<uint32_t> m_BoneNameHashes;
+    uint32_t m_RootBoneNameHash = 0;
+    CollisionMeshData m_CollisionData;
+    int m_MeshUsageFlags = 0;
+    uint32_t m_MeshID = 0;
+    MeshObjectUserNode m_ObjectUsers;
+    MeshIntermediateUserNode m_IntermediateUsers;
+    InstanceID m_Owner = kInstanceIDNone;
 };

@@ -2,17 +2,102 @@
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Utilities/Log.h"
 
 DOROD_IMPLEMENT_OBJECT(Shader)
 
 Shader::Shader(MemLabel label, ObjectCreationMode mode)
     : Super(label, mode)
+    , m_ParsedForm(new SerializedShader())
+    , m_Blob(kMemShader)
+    , m_Dependencies(kMemShader)
+    , m_ShaderIsBaked(false)
 {
+}
+
+Shader::~Shader()
+{
+    delete m_ParsedForm;
+}
+
+void Shader::ReleaseSerializedForm()
+{
+    delete m_ParsedForm;
+    m_ParsedForm = nullptr;
+    m_Blob.clear_dealloc();
 }
 
 void Shader::FrameMaintenance()
 {
 }
+
+void Shader::UnpackPlatformBlob(const ShaderPlatformTables&)
+{
+    // The platform blobs are not decoded yet: the shader keeps no program
+    // data, and its sub-programs find no entries.
+    m_Blob.clear();
+}
+
+template<class TransferFunction>
+void Shader::Transfer(TransferFunction& transfer)
+{
+    if constexpr (TransferFunction::IsWriting())
+    {
+        if (m_ParsedForm == nullptr)
+        {
+            core::string message("Shader '");
+            message += GetName();
+            message += "' cannot be written: its serialized form was released when the shader was built";
+            LogString(message.c_str(), __FILE__, __LINE__, kLogModeError, GetInstanceID());
+            return;
+        }
+    }
+    Super::Transfer(transfer);
+
+    if constexpr (!TransferFunction::IsRemapPPtrTransfer())
+    {
+        if constexpr (TransferFunction::IsReading())
+        {
+            if (m_ParsedForm == nullptr)
+                m_ParsedForm = new SerializedShader();
+            transfer.Transfer(*m_ParsedForm, "m_ParsedForm");
+        }
+        else if (m_ParsedForm != nullptr)
+            transfer.Transfer(*m_ParsedForm, "m_ParsedForm");
+        else
+        {
+            // The generator describes the layout of a released shader too.
+            SerializedShader empty;
+            transfer.Transfer(empty, "m_ParsedForm");
+        }
+
+        // Read into temporaries and written empty: the object keeps no
+        // compressed data.
+        ShaderPlatformTables tables;
+        transfer.Transfer(tables.platforms, "platforms", kAlignBytesFlag);
+        transfer.Transfer(tables.offsets, "offsets", kAlignBytesFlag);
+        transfer.Transfer(tables.compressedLengths, "compressedLengths", kAlignBytesFlag);
+        transfer.Transfer(tables.decompressedLengths, "decompressedLengths", kAlignBytesFlag);
+        transfer.Transfer(tables.compressedBlob, "compressedBlob", kAlignBytesFlag);
+        if constexpr (TransferFunction::IsReading())
+            UnpackPlatformBlob(tables);
+    }
+
+    transfer.Transfer(m_Dependencies, "m_Dependencies", kAlignBytesFlag);
+
+    if constexpr (!TransferFunction::IsRemapPPtrTransfer())
+    {
+        bool baked = m_ShaderIsBaked;
+        if constexpr (TransferFunction::IsWriting())
+            baked = true;
+        transfer.Transfer(baked, "m_ShaderIsBaked", kAlignBytesFlag);
+        if constexpr (TransferFunction::IsReading())
+            m_ShaderIsBaked = baked;
+    }
+}
+DOROD_IMPLEMENT_SERIALIZE(Shader)
 
 void RegisterClass_Shader()
 {

@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
+#include "Runtime/Graphics/TextureDecodeValues.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Math/ColorUtility.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -36,29 +37,11 @@ void SheetWarnArrayCap(int32_t nameId, int count)
                            FastPropertyName::GetName(nameId), count, int(kShaderPropertyMaxArraySize)));
 }
 
-// The HDR decode values of a usage mode (the texture layer's table).
+// The HDR decode values of a usage mode, into a companion's four floats.
 void SheetTextureDecodeValues(int usageMode, bool linear, float out[4])
 {
-    out[0] = 1.0f;
-    out[1] = 1.0f;
-    out[2] = 0.0f;
-    out[3] = 0.0f;
-    switch (usageMode)
-    {
-    case 1:
-    case 7: out[0] = linear ? 4.594794f : 2.0f; break;
-    case 2:
-    case 5:
-        out[0] = linear ? 34.493244f : 5.0f;
-        out[1] = linear ? 2.2f : 1.0f;
-        out[3] = 1.0f;
-        break;
-    case 4:
-        out[0] = 2.0f;
-        out[2] = -1.0f;
-        break;
-    default: break;
-    }
+    const Vector4f values = GetTextureDecodeValues(usageMode, linear);
+    std::memcpy(out, values.GetPtr(), sizeof(float) * 4);
 }
 
 const char* SheetDimensionName(int32_t dimension)

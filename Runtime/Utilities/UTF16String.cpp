@@ -25,7 +25,7 @@ UTF16String::UTF16String(const char* utf8, MemLabel label) : m_Text(nullptr), m_
     if (units == nullptr)
         return;
     size_t unitCount = 0;
-    if (!ConvertUTF8toUTF16(utf8, byteCount, units, unitCount))
+    if (!UTF8ToUTF16(utf8, byteCount, units, unitCount))
     {
         MemoryFree(units, m_Label);
         LogStringToConsole("UTF16String: the text is not valid UTF-8", 0, __FILE__, __LINE__, kLogModeErrorWithPlace,

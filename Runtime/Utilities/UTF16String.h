@@ -22,8 +22,10 @@ public:
 
     // Converts UTF-8 text into newly allocated units under label (room for one
     // unit per input byte, alignment 16), owning them. Empty or null text gives
-    // no units. Malformed UTF-8 is logged as an error and gives the empty text.
-    // Any thread.
+    // no units. Code points above U+FFFF become U+FFFD (the units never hold
+    // surrogate pairs), and a sequence cut off by the end of the text is
+    // dropped. An illegal sequence is logged as an error and gives the empty
+    // text. Any thread.
     UTF16String(const char* utf8, MemLabel label = kMemUTF16String);
 
     // A copy of other's units under this string's label, owning them.

@@ -16,8 +16,11 @@ std::vector<uint16_t> Units(const UTF16String& s)
 
 TEST(UTF16String, ConvertsOwnsAndCopies)
 {
+    // A code point above U+FFFF becomes one U+FFFD: the engine's 16-bit text
+    // holds one unit per character and never forms surrogate pairs (the text
+    // layout counts a glyph per unit).
     UTF16String text("a\xC3\xA9\xF0\x9F\x98\x80", kMemTempAlloc);
-    const std::vector<uint16_t> expected = {'a', 0x00E9, 0xD83D, 0xDE00};
+    const std::vector<uint16_t> expected = {'a', 0x00E9, 0xFFFD};
     EXPECT_EQ(expected, Units(text));
     EXPECT_TRUE(text.OwnsText());
 
@@ -56,7 +59,11 @@ TEST(UTF16String, EmptyExternalAndMalformed)
     EXPECT_EQ(0u, external.GetLength());
 
     LogCapture capture;
-    UTF16String bad("ok\xC3");
+    // A sequence cut off at the end is dropped; an illegal one refuses the text.
+    UTF16String truncated("ok\xC3");
+    EXPECT_EQ((std::vector<uint16_t>{'o', 'k'}), Units(truncated));
+    EXPECT_EQ(0u, capture.Count());
+    UTF16String bad("ok\xED\xA0\x80");
     EXPECT_EQ(0u, bad.GetLength());
     EXPECT_EQ(nullptr, bad.GetText());
     EXPECT_EQ(1u, capture.Count(LogType_Error, "UTF16String: the text is not valid UTF-8"));

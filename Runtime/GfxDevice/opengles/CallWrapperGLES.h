@@ -112,6 +112,9 @@ public:
     bool m_CacheEnabled;
     // For texture dimensions 2..7.
     TextureTargetProbeGLES m_TargetProbes[kTranslationTextureDimensionCountGLES];
+    // The device's texture-unit record, whose state-changed flag
+    // BindIndexBuffer sets; null until the device hands it over.
+    DeviceBindingsGLES* m_DeviceBindings = nullptr;
 };
 
 // The wrapper the last Init made current; null before (and after that

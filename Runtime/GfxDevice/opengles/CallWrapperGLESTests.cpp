@@ -88,7 +88,10 @@ TEST_F(CallWrapperGLESTest, InitRunsAtTheLowerOfTheAskedAndTheOfferedLevel)
         EXPECT_EQ(GetGraphicsCaps().gles.level, c.expected);
         EXPECT_EQ(api.GetLevel(), c.expected);
         EXPECT_EQ(GetCurrentCallWrapperGLES(), &api);
-        EXPECT_EQ(GetGraphicsCaps().shaderCaps, GetContextLevelInfo(c.expected).featureWord);
+        // The detection decides the feature bits it tests for itself; the
+        // others come from the level's row.
+        const uint32_t detected = 0x10 | 0x400 | 0x800 | 0x1000 | 0x2000 | 0x4000 | 0x8000 | 0x30000 | 0x200000;
+        EXPECT_EQ(GetGraphicsCaps().shaderCaps & ~detected, GetContextLevelInfo(c.expected).featureWord & ~detected);
     }
     EXPECT_EQ(GetCurrentCallWrapperGLES(), nullptr);
 }

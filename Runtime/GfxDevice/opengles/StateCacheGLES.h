@@ -5,9 +5,12 @@
 // defined in StateCacheGLES.cpp). Plain data: no GL header needed.
 #pragma once
 
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/opengles/ContextLevelGLES.h"
 
 #include <cstdint>
+
+class CallWrapperGLES;
 
 // A GL name of a per-context object with the id of its context.
 struct ContextObjectGLES
@@ -49,7 +52,8 @@ enum
     kStateCacheShaderStorageSlotsGLES = 24,
     kStateCacheAtomicCounterSlotsGLES = 8,
     kStateCacheVertexAttributesGLES = 15,
-    kStateCacheTextureUnitsGLES = 32
+    kStateCacheTextureUnitsGLES = 32,
+    kStateCacheMaxDrawBuffersGLES = 8
 };
 
 struct VertexAttributeStateGLES
@@ -106,4 +110,155 @@ struct StateCacheGLES
 
     int32_t activeTextureUnit = 0;
     TextureUnitStateGLES textureUnits[kStateCacheTextureUnitsGLES] = {};
+};
+
+// The enable table: the index of a capability is its bit in the enable mask.
+enum EnableCapabilityGLES : int32_t
+{
+    kEnableBlend = 0,
+    kEnableCullFace = 1,
+    kEnableDebugOutput = 2,
+    kEnableDebugOutputSynchronous = 3,
+    kEnableDepthTest = 4,
+    kEnableDither = 5,
+    kEnableFramebufferSRGB = 6,
+    kEnableLineSmooth = 7,
+    kEnableMultisample = 8,
+    kEnablePolygonOffsetFill = 9,
+    kEnablePolygonOffsetLine = 10,
+    kEnableRasterizerDiscard = 11,
+    kEnableSampleAlphaToCoverage = 12,
+    kEnableScissorTest = 13,
+    kEnableStencilTest = 14,
+    kEnableTextureCubeMapSeamless = 15,
+    kEnableProgramPointSize = 16,
+    kEnableDepthClamp = 17,
+    kEnableCapabilityCount = 18
+};
+
+// What a reset needs to know of the context it makes the mirror true for:
+// its default framebuffer and default vertex array (the device keeps them
+// with the rest of its per-context record).
+struct ContextDefaultsGLES
+{
+    ContextObjectGLES defaultFramebuffer;
+    ContextObjectGLES defaultVertexArray;
+};
+
+// The GL form of a stencil description: the description, then the GL
+// compare functions and operations (front compare, pass, fail, depth-fail,
+// then the same for the back face). Made once per description by the device
+// and compared by address.
+struct StencilStateGLES
+{
+    GfxStencilState source;
+    uint16_t glValues[8];
+};
+
+// A blend description of every colour target: eight per-target records,
+// then whether the targets blend separately, then three bytes this code
+// copies and does not read.
+struct BlendDescGLES
+{
+    GfxBlendState renderTargets[8];
+    uint8_t separateMRTBlend;
+    uint8_t reserved[3];
+};
+
+// The GL form of one target's blend: source and destination colour
+// factors, source and destination alpha factors, colour and alpha
+// equations, and the kind (bit 0 min or max, bit 1 an advanced equation).
+struct BlendTargetGLES
+{
+    uint16_t srcColor;
+    uint16_t dstColor;
+    uint16_t srcAlpha;
+    uint16_t dstAlpha;
+    uint16_t colorEquation;
+    uint16_t alphaEquation;
+    uint16_t kind;
+};
+
+enum BlendKindGLES : uint16_t
+{
+    kBlendKindMinMaxGLES = 1,
+    kBlendKindAdvancedGLES = 2
+};
+
+// The GL form of a blend description, made once per description by the
+// device. blendingUsed: the targets blend separately, or some target is not
+// {one, zero, one, zero, add, add}.
+struct BlendStateGLES
+{
+    BlendDescGLES source;
+    BlendTargetGLES targets[8];
+    bool blendingUsed;
+};
+
+// Factors 0..10 (zero, one, dst colour, src colour, one minus dst colour,
+// src alpha, one minus src colour, dst alpha, one minus dst alpha, src
+// alpha saturate, one minus src alpha); operations 0..4 (add, subtract,
+// reverse subtract, min, max), 5..20 the logic operations, 21..35 the
+// advanced equations. A factor past its table is taken as zero, an
+// operation past its table as add.
+BlendStateGLES TranslateBlendState(const BlendDescGLES& desc);
+
+// Each byte through the compare-function (0 and 8 always, 1 never, ...,
+// 7 gequal) and stencil-operation (keep, zero, replace, incr, decr, invert,
+// incr wrap, decr wrap) tables; a value past its table is taken as always,
+// respectively keep.
+StencilStateGLES TranslateStencilState(const GfxStencilState& desc);
+
+// GetFramebufferBits: red, green, blue, alpha, depth and stencil bits, then
+// samples and sample buffers (with multisampling), then coverage samples and
+// coverage buffers (with coverage sampling); the ones not read are 0.
+struct FramebufferBitsGLES
+{
+    int32_t values[10];
+};
+
+// The device's record of its texture units and sampler objects, which
+// BindTextureAndSampler keeps beside the wrapper's own mirror.
+enum
+{
+    kDeviceSamplerObjectCountGLES = 512
+};
+
+struct DeviceTextureUnitGLES
+{
+    uint32_t name;
+    uint32_t samplerKey;
+    uint32_t target;
+};
+
+struct DeviceBindingsGLES
+{
+    DeviceBindingsGLES();
+
+    DeviceTextureUnitGLES units[kStateCacheTextureUnitsGLES];
+    // The highest unit used plus one.
+    int32_t unitCount;
+    int32_t activeUnit;
+    // Sampler objects by packed sampler key (filter in bits 0..1, wrap U,
+    // V and W in bits 2..3, 4..5 and 6..7); 0 until first used.
+    uint32_t samplers[kDeviceSamplerObjectCountGLES];
+    // Set when the bound program or index buffer changed since the device
+    // last prepared a draw.
+    bool stateChanged;
+
+    // UseProgram; SetPatchVertices for a tessellation program when the
+    // capability record has tessellation; SetClipDistances (clipMask); marks
+    // the bound state changed.
+    void BindProgramAndStage(CallWrapperGLES& api, uint32_t program, bool hasTessellation, int patchVertices,
+                             uint32_t clipMask);
+    // Makes unit active, binds the sampler object of samplerKey (with
+    // compute shaders only; a key of 512 or more binds sampler 0) and binds
+    // name with target on it unless the unit already holds name. A unit
+    // outside 0..31 is logged and changes nothing.
+    void BindTextureAndSampler(CallWrapperGLES& api, uint32_t name, uint32_t target, int unit, uint32_t samplerKey);
+    // CallWrapperGLES::ResetState, then clears the state-changed flag.
+    void ResetDeviceState(CallWrapperGLES& api, const ContextDefaultsGLES& context);
+    // Forgets every unit (name, key and target -1), the unit count and the
+    // active unit, then ResetDeviceState.
+    void ResetDeviceStateAll(CallWrapperGLES& api, const ContextDefaultsGLES& context);
 };

@@ -1,0 +1,154 @@
+#include "Runtime/Shaders/SerializedShaderState.h"
+
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+
+namespace
+{
+// A property id stored as its name: "<noninit>" for -1. The readers intern
+// what they find; a stored field that is absent keeps the id.
+template<class TransferFunction>
+void TransferPropertyName(TransferFunction& transfer, int32_t& id, const char* fieldName)
+{
+    core::string name(FastPropertyName::GetName(id), kMemString);
+    transfer.Transfer(name, fieldName);
+    if constexpr (TransferFunction::IsReading())
+    {
+        bool read = true;
+        if constexpr (TransferFunction::IsSafeBinaryRead())
+            read = transfer.DidReadLastProperty();
+        if (read)
+        {
+            FastPropertyName property;
+            property.Init(name.c_str());
+            id = property.index;
+        }
+    }
+}
+
+const char* const kRenderTargetBlendNames[SerializedShaderState::kRenderTargetCount] = {
+    "rtBlend0", "rtBlend1", "rtBlend2", "rtBlend3", "rtBlend4", "rtBlend5", "rtBlend6", "rtBlend7"};
+} // namespace
+
+template<class TransferFunction>
+void SerializedTagMap::Transfer(TransferFunction& transfer)
+{
+    typedef std::map<core::string, core::string> NameMap;
+    if constexpr (TransferFunction::IsRemapPPtrTransfer())
+        return;
+    else if constexpr (TransferFunction::IsReading())
+    {
+        NameMap names;
+        transfer.Transfer(names, "tags");
+        if constexpr (TransferFunction::IsSafeBinaryRead())
+        {
+            if (!transfer.DidReadLastProperty())
+                return;
+        }
+        for (const auto& pair : names)
+            tags[GetShaderTagID(pair.first)] = GetShaderTagID(pair.second);
+    }
+    else
+    {
+        // The names decide the stored order, whatever the ids are.
+        NameMap names;
+        if constexpr (TransferFunction::IsWriting())
+        {
+            for (const auto& pair : tags)
+                names.emplace(GetShaderTagName(pair.first), GetShaderTagName(pair.second));
+        }
+        transfer.Transfer(names, "tags");
+    }
+}
+DOROD_INSTANTIATE_SHADER_RECORD(SerializedTagMap)
+
+template<class TransferFunction>
+void SerializedShaderFloatValue::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(val);
+    TransferPropertyName(transfer, name, "name");
+}
+DOROD_INSTANTIATE_SHADER_RECORD(SerializedShaderFloatValue)
+
+template<class TransferFunction>
+void SerializedShaderVectorValue::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(x);
+    TRANSFER(y);
+    TRANSFER(z);
+    TRANSFER(w);
+    TransferPropertyName(transfer, name, "name");
+}
+DOROD_INSTANTIATE_SHADER_RECORD(SerializedShaderVectorValue)
+
+template<class TransferFunction>
+void SerializedShaderRTBlendState::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(srcBlend);
+    TRANSFER(destBlend);
+    TRANSFER(srcBlendAlpha);
+    TRANSFER(destBlendAlpha);
+    TRANSFER(blendOp);
+    TRANSFER(blendOpAlpha);
+    TRANSFER(colMask);
+}
+DOROD_INSTANTIATE_SHADER_RECORD(SerializedShaderRTBlendState)
+
+template<class TransferFunction>
+void SerializedStencilOp::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(pass);
+    TRANSFER(fail);
+    TRANSFER(zFail);
+    TRANSFER(comp);
+}
+DOROD_INSTANTIATE_SHADER_RECORD(SerializedStencilOp)
+
+template<class TransferFunction>
+void SerializedShaderState::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(2);
+    TRANSFER(m_Name);
+    for (int i = 0; i < kRenderTargetCount; ++i)
+        transfer.Transfer(rtBlend[i], kRenderTargetBlendNames[i]);
+    transfer.Transfer(rtSeparateBlend, "rtSeparateBlend", kAlignBytesFlag);
+    if constexpr (TransferFunction::IsSafeBinaryRead())
+    {
+        // The older layout kept one blend state directly under the state.
+        if (transfer.IsVersion(1))
+        {
+            SerializedShaderRTBlendState& blend = rtBlend[0];
+            transfer.Transfer(blend.srcBlend, "srcBlend");
+            transfer.Transfer(blend.destBlend, "destBlend");
+            transfer.Transfer(blend.srcBlendAlpha, "srcBlendAlpha");
+            transfer.Transfer(blend.destBlendAlpha, "destBlendAlpha");
+            transfer.Transfer(blend.blendOp, "blendOp");
+            transfer.Transfer(blend.blendOpAlpha, "blendOpAlpha");
+            transfer.Transfer(blend.colMask, "colMask");
+            rtSeparateBlend = false;
+        }
+    }
+    TRANSFER(zClip);
+    TRANSFER(zTest);
+    TRANSFER(zWrite);
+    TRANSFER(culling);
+    TRANSFER(offsetFactor);
+    TRANSFER(offsetUnits);
+    TRANSFER(alphaToMask);
+    TRANSFER(stencilOp);
+    TRANSFER(stencilOpFront);
+    TRANSFER(stencilOpBack);
+    TRANSFER(stencilReadMask);
+    TRANSFER(stencilWriteMask);
+    TRANSFER(stencilRef);
+    TRANSFER(fogStart);
+    TRANSFER(fogEnd);
+    TRANSFER(fogDensity);
+    TRANSFER(fogColor);
+    TRANSFER(fogMode);
+    TRANSFER(gpuProgramID);
+    TRANSFER(m_Tags);
+    TRANSFER(m_LOD);
+    transfer.Transfer(lighting, "lighting", kAlignBytesFlag);
+}
+DOROD_INSTANTIATE_SHADER_RECORD(SerializedShaderState)
