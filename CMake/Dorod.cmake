@@ -212,7 +212,7 @@ set(DOROD_THREADED_TESTS
     # the decoders checked against Mesa's driver (EGL, llvmpipe)
     TextureDecompressionGLTests
     # the shader asset's records, read as engine objects (batched deletion)
-    ShaderAssetTests ShaderObjectFuzzer
+    ShaderAssetTests ShaderObjectFuzzer ShaderObjectBlobTests
     # the built-in shader sources compiled on Mesa's driver
     BuiltinShaderGLTests)
 # Single-threaded: no thread is ever started (checked by running each), or,
