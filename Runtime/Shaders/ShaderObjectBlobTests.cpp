@@ -11,7 +11,9 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderBinaryData.h"
 #include "Runtime/Shaders/ShaderLabRuntime.h"
+#include "Runtime/Shaders/Testing/ShaderDescription.h"
 #include "Runtime/Shaders/Testing/ShaderObjectWriter.h"
+#include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -195,4 +197,69 @@ TEST_F(ShaderObjectBlobTest, ABadTableLeavesTheShaderWithoutProgramData)
     ASSERT_TRUE(variant);
     EXPECT_TRUE(variant->GetCode().empty());
     EXPECT_EQ(log.Count(LogType_Warning, "Failed to find expected binary shader data in 'Test/Object'."), 1u);
+}
+
+TEST_F(ShaderObjectBlobTest, EveryBuiltinShaderLoadsWithItsPrograms)
+{
+    ObjectBlobDevice device(kGfxRendererOpenGLES3x);
+    const std::vector<std::string> paths =
+        W::ListShaderDescriptions(DOROD_SHADERS_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders");
+    ASSERT_GE(paths.size(), 6u);
+    for (const std::string& path : paths)
+    {
+        W::ShaderDescription description;
+        ASSERT_TRUE(W::ReadShaderDescription(path, description)) << path;
+        const std::vector<uint8_t> bytes = W::BuildShaderObjectBytes(description);
+        for (bool safe : {false, true})
+        {
+            Shader* shader = Make();
+            LogCapture log;
+            if (safe)
+                ReadSafe(*shader, bytes);
+            else
+                ReadStreamed(*shader, bytes);
+            ASSERT_NE(shader->GetParsedForm(), nullptr);
+            EXPECT_FALSE(shader->GetBlob().empty()) << description.name;
+            const SerializedShader& parsed = *shader->GetParsedForm();
+            EXPECT_EQ(parsed.m_Name, description.name.c_str());
+            ASSERT_EQ(parsed.m_SubShaders.size(), description.subShaders.size()) << description.name;
+            ASSERT_EQ(parsed.m_PropInfo.m_Props.size(), description.properties.size()) << description.name;
+            for (size_t s = 0; s < parsed.m_SubShaders.size(); ++s)
+            {
+                const auto& passes = parsed.m_SubShaders[s].m_Passes;
+                ASSERT_EQ(passes.size(), description.subShaders[s].passes.size()) << description.name;
+                for (size_t p = 0; p < passes.size(); ++p)
+                {
+                    const auto& variants = description.subShaders[s].passes[p].variants;
+                    const auto& subPrograms = passes[p].m_Programs[kProgramSlotVertex].m_SubPrograms;
+                    ASSERT_EQ(subPrograms.size(), variants.size()) << description.name;
+                    for (size_t v = 0; v < variants.size(); ++v)
+                    {
+                        std::unique_ptr<ShaderLab::SubProgram> variant(
+                            Shader::CreateFromBinaryData(subPrograms[v], nullptr, shader));
+                        ASSERT_TRUE(variant) << description.name;
+                        EXPECT_EQ(std::string(variant->GetCode().begin(), variant->GetCode().end()),
+                                  variants[v].code)
+                            << description.name << " pass " << p;
+                        EXPECT_EQ(variant->GetChannelAttribute(0), 0) << description.name;
+                    }
+                }
+            }
+            EXPECT_EQ(log.Count(), 0u) << description.name << (safe ? " safe" : " streamed");
+        }
+    }
+
+    // The sprite shader's state: alpha blending without depth writes, in the
+    // transparent queue.
+    W::ShaderDescription sprites;
+    ASSERT_TRUE(W::ReadShaderDescription(DOROD_SHADERS_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/Sprites-Default.shader", sprites));
+    SerializedShader parsed;
+    W::BuildSerializedShader(sprites, parsed);
+    const SerializedPass& pass = parsed.m_SubShaders[0].m_Passes[0];
+    EXPECT_EQ(pass.m_State.rtBlend[0].srcBlend.val, 5.0f);
+    EXPECT_EQ(pass.m_State.rtBlend[0].destBlend.val, 10.0f);
+    EXPECT_EQ(pass.m_State.zWrite.val, 0.0f);
+    EXPECT_EQ(pass.m_State.zTest.val, 4.0f);
+    EXPECT_EQ(pass.m_State.culling.val, 0.0f);
+    EXPECT_EQ(parsed.m_SubShaders[0].m_Tags.tags.at(GetShaderTagID("Queue")), GetShaderTagID("Transparent"));
 }

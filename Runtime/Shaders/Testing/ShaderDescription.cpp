@@ -1,6 +1,10 @@
 #include "Runtime/Shaders/Testing/ShaderDescription.h"
 
 #include "Runtime/GfxDevice/ShaderSourceStages.h"
+#include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Shaders/Testing/ShaderObjectWriter.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
@@ -321,5 +325,127 @@ PlatformTables BuildPlatformTables(const ShaderDescription& description)
     for (const ProgramEntry& entry : BuildProgramEntries(description))
         entries.push_back(WriteProgramEntry(entry));
     return CompressPlatformBlobs({{kOpenGLES3Platform, WritePlatformBlob(entries)}});
+}
+namespace
+{
+float StateIndex(const std::string& word, std::initializer_list<const char*> names, int first)
+{
+    int index = first;
+    for (const char* name : names)
+    {
+        if (word == name)
+            return float(index);
+        ++index;
+    }
+    return 0.0f;
+}
+
+float ColorMaskBits(const std::string& word)
+{
+    int bits = 0;
+    for (char c : word)
+        bits |= c == 'R' ? 8 : c == 'G' ? 4 : c == 'B' ? 2 : c == 'A' ? 1 : 0;
+    return float(bits);
+}
+
+void ApplyRenderState(const std::pair<std::string, std::vector<std::string>>& directive, SerializedShaderState& state)
+{
+    const std::string& d = directive.first;
+    const std::vector<std::string>& w = directive.second;
+    if (d == "Cull")
+        state.culling.val = StateIndex(w[0], {"Off", "Front", "Back"}, 0);
+    else if (d == "ZWrite")
+        state.zWrite.val = w[0] == "On" ? 1.0f : 0.0f;
+    else if (d == "ZTest")
+        state.zTest.val = StateIndex(w[0], kCompareFunctions, 1);
+    else if (d == "Blend")
+    {
+        SerializedShaderRTBlendState& blend = state.rtBlend[0];
+        const float src = w[0] == "Off" ? 1.0f : StateIndex(w[0], kBlendFactors, 0);
+        const float dst = w[0] == "Off" ? 0.0f : StateIndex(w[1], kBlendFactors, 0);
+        blend.srcBlend.val = blend.srcBlendAlpha.val = src;
+        blend.destBlend.val = blend.destBlendAlpha.val = dst;
+    }
+    else if (d == "ColorMask")
+        state.rtBlend[0].colMask.val = ColorMaskBits(w[0]);
+    else if (d == "Stencil")
+    {
+        state.stencilRef.val = float(std::strtod(w[1].c_str(), nullptr));
+        state.stencilReadMask.val = 255.0f;
+        state.stencilWriteMask.val = 255.0f;
+        for (SerializedStencilOp* op : {&state.stencilOp, &state.stencilOpFront, &state.stencilOpBack})
+        {
+            op->comp.val = StateIndex(w[3], kCompareFunctions, 1);
+            op->pass.val = StateIndex(w[5], kStencilOperations, 0);
+        }
+    }
+}
+
+void FillTags(const std::vector<std::pair<std::string, std::string>>& from, SerializedTagMap& to)
+{
+    for (const auto& tag : from)
+        to.tags[GetShaderTagID(tag.first.c_str())] = GetShaderTagID(tag.second.c_str());
+}
+} // namespace
+
+void BuildSerializedShader(const ShaderDescription& description, SerializedShader& shader)
+{
+    shader = SerializedShader();
+    shader.m_Name = description.name.c_str();
+    for (const ShaderPropertyDescription& p : description.properties)
+    {
+        SerializedProperty& property = shader.m_PropInfo.m_Props.emplace_back();
+        property.m_Name = p.name.c_str();
+        property.m_Description = p.name.c_str();
+        if (p.type == "Texture2D")
+        {
+            property.m_Type = kSerializedPropertyTexture;
+            property.m_DefTexture.m_DefaultName = p.defaults[0].c_str();
+            property.m_DefTexture.m_TexDim = 2;
+        }
+        else
+        {
+            property.m_Type = p.type == "Color" ? kSerializedPropertyColor
+                              : p.type == "Vector" ? kSerializedPropertyVector
+                                                   : kSerializedPropertyFloat;
+            for (size_t i = 0; i < p.defaults.size() && i < 4; ++i)
+                property.m_DefValue[i] = float(std::strtod(p.defaults[i].c_str(), nullptr));
+        }
+    }
+    uint32_t entry = 0;
+    for (const ShaderSubShaderDescription& subDescription : description.subShaders)
+    {
+        SerializedSubShader& sub = shader.m_SubShaders.emplace_back();
+        FillTags(subDescription.tags, sub.m_Tags);
+        for (const ShaderPassDescription& passDescription : subDescription.passes)
+        {
+            SerializedPass& pass = sub.m_Passes.emplace_back();
+            FillTags(passDescription.tags, pass.m_Tags);
+            for (const auto& directive : passDescription.state)
+                ApplyRenderState(directive, pass.m_State);
+            pass.m_ProgramMask = 1u << kProgramSlotVertex;
+            for (const ShaderVariantDescription& variant : passDescription.variants)
+            {
+                SerializedSubProgram& program = pass.m_Programs[kProgramSlotVertex].m_SubPrograms.emplace_back();
+                program.m_BlobIndex = entry++;
+                program.m_GpuProgramType = int32_t(kOpenGLES3ProgramType);
+                for (const std::string& keyword : variant.keywords)
+                    program.m_KeywordSet.Enable(ShaderKeywordMap::Create(keyword.c_str()));
+                for (const auto& binding : GlslChannelBindings(variant.code))
+                {
+                    program.m_Channels.m_Channels.push_back(
+                        ShaderBindChannel{int32_t(binding.first), int32_t(binding.second)});
+                    program.m_Channels.m_SourceMap |= int32_t(1u << binding.first);
+                }
+            }
+        }
+    }
+}
+
+std::vector<uint8_t> BuildShaderObjectBytes(const ShaderDescription& description)
+{
+    SerializedShader shader;
+    BuildSerializedShader(description, shader);
+    return WriteShaderObject(description.name, shader, BuildPlatformTables(description));
 }
 } // namespace ShaderAssetWriter

@@ -28,6 +28,8 @@
 #include <utility>
 #include <vector>
 
+struct SerializedShader;
+
 namespace ShaderAssetWriter
 {
 struct ShaderPropertyDescription
@@ -91,4 +93,15 @@ std::vector<ProgramEntry> BuildProgramEntries(const ShaderDescription& descripti
 
 // The shader's platform tables: one blob for OpenGL ES 3 (platform 9).
 PlatformTables BuildPlatformTables(const ShaderDescription& description);
+
+// The serialized form of the description: its properties with their
+// defaults, sub-shaders and passes with their tags and render state (the
+// device's enumeration values), and for each pass a vertex program whose
+// sub-programs (one per variant, with its keywords) name their entries of
+// the blob of BuildPlatformTables. On OpenGL ES one GLSL program holds both
+// stages, so the fragment slot stays empty. Tags are interned.
+void BuildSerializedShader(const ShaderDescription& description, SerializedShader& shader);
+
+// The bytes of the description's Shader object (ShaderObjectWriter.h).
+std::vector<uint8_t> BuildShaderObjectBytes(const ShaderDescription& description);
 } // namespace ShaderAssetWriter
