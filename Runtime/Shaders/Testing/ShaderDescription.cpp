@@ -20,9 +20,11 @@ namespace
 const uint32_t kOpenGLES3ProgramType = 4;
 const uint32_t kOpenGLES3Platform = 9;
 
-void DescriptionError(const std::string& message)
+void DescriptionError(const std::string& message, std::string* error)
 {
     LogString(message.c_str(), __FILE__, __LINE__, kLogModeError);
+    if (error != nullptr)
+        *error = message;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& text)
@@ -131,7 +133,7 @@ std::string FolderOf(const std::string& path)
 }
 } // namespace
 
-bool CheckShaderGlsl(const std::string& file, const std::string& text)
+bool CheckShaderGlsl(const std::string& file, const std::string& text, std::string* error)
 {
     std::istringstream in(text);
     std::string line;
@@ -148,35 +150,36 @@ bool CheckShaderGlsl(const std::string& file, const std::string& text)
     }
     if (!versioned)
     {
-        DescriptionError("The shader source '" + file + "' does not start with the line \"#version 300 es\"");
+        DescriptionError("The shader source '" + file + "' does not start with the line \"#version 300 es\"", error);
         return false;
     }
     for (const char* stage : {"VERTEX", "FRAGMENT"})
     {
         if (TrimmedStage(stage, text, nullptr).empty())
         {
-            DescriptionError("The shader source '" + file + "' has no \"#ifdef " + stage + "\" block");
+            DescriptionError("The shader source '" + file + "' has no \"#ifdef " + stage + "\" block", error);
             return false;
         }
     }
     return true;
 }
 
-bool ReadShaderDescription(const std::string& path, ShaderDescription& description)
+bool ReadShaderDescription(const std::string& path, ShaderDescription& description, std::string* error)
 {
     description = ShaderDescription();
     description.path = path;
     std::string text;
     if (!ReadWholeFile(path, text))
     {
-        DescriptionError("The shader description '" + path + "' cannot be read");
+        DescriptionError("The shader description '" + path + "' cannot be read", error);
         return false;
     }
     std::istringstream in(text);
     std::string line;
     int lineNumber = 0;
     const auto fail = [&](const std::string& why) {
-        DescriptionError("The shader description '" + path + "', line " + std::to_string(lineNumber) + ": " + why);
+        DescriptionError("The shader description '" + path + "', line " + std::to_string(lineNumber) + ": " + why,
+                         error);
         return false;
     };
     while (std::getline(in, line))
@@ -232,7 +235,7 @@ bool ReadShaderDescription(const std::string& path, ShaderDescription& descripti
             const std::string glslPath = FolderOf(path) + "/" + variant.file;
             if (!ReadWholeFile(glslPath, variant.code))
                 return fail("the shader source '" + glslPath + "' cannot be read");
-            if (!CheckShaderGlsl(glslPath, variant.code))
+            if (!CheckShaderGlsl(glslPath, variant.code, error))
                 return false;
             pass->variants.push_back(std::move(variant));
         }

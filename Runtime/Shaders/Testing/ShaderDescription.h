@@ -71,12 +71,12 @@ struct ShaderDescription
 // Reads the description at path and its GLSL files. A malformed line, a
 // missing or malformed GLSL file or a description without a shader name,
 // sub-shader, pass or variant logs an error naming the file (and line) and
-// answers false.
-bool ReadShaderDescription(const std::string& path, ShaderDescription& description);
+// answers false; error (may be null) receives the message.
+bool ReadShaderDescription(const std::string& path, ShaderDescription& description, std::string* error = nullptr);
 
 // Checks the version line and both stage blocks of a GLSL text; logs an
-// error naming file when one is missing.
-bool CheckShaderGlsl(const std::string& file, const std::string& text);
+// error naming file when one is missing (error, may be null, receives it).
+bool CheckShaderGlsl(const std::string& file, const std::string& text, std::string* error = nullptr);
 
 // The description files (*.shader) of a folder, sorted by name.
 std::vector<std::string> ListShaderDescriptions(const std::string& folder);
