@@ -15,6 +15,7 @@
 #include "Runtime/Shaders/Testing/ShaderObjectWriter.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Utilities/LogStringOnce.h"
 
 #include <gtest/gtest.h>
 
@@ -262,4 +263,30 @@ TEST_F(ShaderObjectBlobTest, EveryBuiltinShaderLoadsWithItsPrograms)
     EXPECT_EQ(pass.m_State.zTest.val, 4.0f);
     EXPECT_EQ(pass.m_State.culling.val, 0.0f);
     EXPECT_EQ(parsed.m_SubShaders[0].m_Tags.tags.at(GetShaderTagID("Queue")), GetShaderTagID("Transparent"));
+}
+
+TEST_F(ShaderObjectBlobTest, TheTextureLimitWarningIsLoggedOnce)
+{
+    ObjectBlobDevice device(kGfxRendererOpenGLES3x);
+    GetGraphicsCaps().maxTextureParameters = 31;
+    ClearLogStringOnceMessages();
+    Shader* shader = Make();
+    shader->SetName("Test/Limits");
+    SerializedSubProgram ssp;
+    ssp.m_GpuProgramType = 4;
+    for (int i = 0; i < 32; ++i)
+    {
+        TextureParameter& texture = ssp.m_TextureParams.emplace_back();
+        texture.m_Name = ("_Tex" + std::to_string(i)).c_str();
+        texture.m_Index = i;
+        texture.m_Dim = 2;
+    }
+    LogCapture log;
+    for (int attempt = 0; attempt < 3; ++attempt)
+        EXPECT_EQ(Shader::CreateFromBinaryData(ssp, nullptr, shader), nullptr);
+    EXPECT_EQ(log.Count(LogType_Warning, "Shader 'Test/Limits' uses 32 texture parameters, more than the 31 supported "
+                                         "by the current graphics device."),
+              1u);
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Entries()[0].instanceID, shader->GetInstanceID());
 }
