@@ -212,17 +212,21 @@ set(DOROD_THREADED_TESTS
     # the decoders checked against Mesa's driver (EGL, llvmpipe)
     TextureDecompressionGLTests
     # the shader asset's records, read as engine objects (batched deletion)
-    ShaderAssetTests ShaderObjectFuzzer)
+    ShaderAssetTests ShaderObjectFuzzer ShaderObjectBlobTests
+    # the built-in shader sources compiled on Mesa's driver
+    BuiltinShaderGLTests)
 # Single-threaded: no thread is ever started (checked by running each), or,
 # for MathTests, only the test's own split of its exhaustive checks of pure
 # functions over threads that share nothing.
 set(DOROD_SINGLE_THREADED_TESTS
     MathTests TLSFTests UtilitiesTests FirstInstanceIDTests GfxDeviceStateTests VertexDataTests GraphicsTests ShadersTests ShellTests
+    ShaderBinaryTests
     BlitterReferenceTests
     BootOptionsFuzzer CommandLineFuzzer VersionParsingFuzzer HexStringFuzzer ConvertUTFFuzzer
     PathNameUtilityFuzzer Lz4DecompressorFuzzer LzmaDecompressorFuzzer ArchiveStorageReaderFuzzer
     StoredTypeTreeFuzzer TransferReadFuzzer JSONReaderFuzzer GameDescriptionFuzzer CacheInfoFuzzer
-    ShaderSourceStagesFuzzer ASTCDecoderFuzzer TextureDecompressionFuzzer GlslSourcePatchingFuzzer)
+    ShaderSourceStagesFuzzer ASTCDecoderFuzzer TextureDecompressionFuzzer GlslSourcePatchingFuzzer
+    ShaderSubProgramBinaryFuzzer)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under
@@ -350,7 +354,7 @@ set(DOROD_LAYER_objectmodel DorodScriptingHooks DorodObjectModel DorodSerializeT
 set(DOROD_LAYER_subsystems
     DorodGfxDevice DorodImage DorodGraphics DorodCamera DorodMono DorodMisc DorodInput DorodShaders DorodAnimation DorodParticleSystem
     DorodGI DorodAssetBundles DorodNetwork DorodPhysics2D DorodPhysics DorodAudio DorodTextRendering DorodUI
-    DorodConnect DorodShell DorodGfxDeviceGLES DorodGfxDeviceGLESTesting)
+    DorodConnect DorodShell DorodGfxDeviceGLES DorodGfxDeviceGLESTesting DorodShadersTesting)
 set(DOROD_LAYER_managed DorodEngineCoreModule DorodGameAssembly)
 # The engine: the list that registers every engine class, linking every
 # subsystem (the player program will link it); the object-model test fixtures

@@ -408,6 +408,10 @@ void GfxDevice::DestroyGpuProgram(GpuProgram* program)
     delete program;
 }
 
+void GfxDevice::SetConstantBufferInfo(int, int)
+{
+}
+
 void GfxDevice::UpdateConstantBuffer(int, const void*, size_t)
 {
 }

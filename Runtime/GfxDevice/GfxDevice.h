@@ -163,6 +163,10 @@ public:
     // Creates or fills the size-byte constant buffer keyed by nameID (and
     // size) with data, or with zeros when data is null. Base: nothing.
     virtual void UpdateConstantBuffer(int nameID, const void* data, size_t size);
+    // Announces a constant buffer that GPU programs use (by its name id and
+    // size in bytes) while shader variants are built; back ends find or make
+    // its storage. Base: nothing.
+    virtual void SetConstantBufferInfo(int nameID, int size);
 
     // ---- Buffers and drawing --------------------------------------------
     // Back ends link every buffer they make into the buffer list.

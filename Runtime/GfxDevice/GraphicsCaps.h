@@ -167,6 +167,11 @@ struct GraphicsCaps
     // GPU program types the device accepts.
     int32_t gpuProgramTypes[kGraphicsCapsMaxGpuProgramTypes];
     int32_t gpuProgramTypeCount;
+    // Shader requirement bits the device meets (a variant needing any other
+    // bit is skipped), and the most texture parameters one GPU program may
+    // have. Back ends lower them to what the device offers.
+    uint32_t supportedShaderRequirements = 0xFFFFFFFFu;
+    int maxTextureParameters = 32;
     // Words whose values each back end fixes at device start (the OpenGL ES
     // back end: 134, 0, 1 and 1); their readers are not built yet.
     int32_t fixedCapsWords[4] = {};

@@ -4,6 +4,8 @@
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Shaders/ShaderBinaryData.h"
+#include "Runtime/Shaders/ShaderPlatformBlob.h"
 #include "Runtime/Utilities/Log.h"
 
 DOROD_IMPLEMENT_OBJECT(Shader)
@@ -33,11 +35,30 @@ void Shader::FrameMaintenance()
 {
 }
 
-void Shader::UnpackPlatformBlob(const ShaderPlatformTables&)
+void Shader::UnpackPlatformBlob(const ShaderPlatformTables& tables)
 {
-    // The platform blobs are not decoded yet: the shader keeps no program
-    // data, and its sub-programs find no entries.
-    m_Blob.clear();
+    UnpackShaderPlatformBlob(tables.platforms, tables.offsets, tables.compressedLengths, tables.decompressedLengths,
+                             tables.compressedBlob, m_Blob, GetMessageName(), GetInstanceID());
+}
+
+const char* Shader::GetMessageName() const
+{
+    const char* name = GetName();
+    if ((name == nullptr || name[0] == '\0') && m_ParsedForm != nullptr)
+        return m_ParsedForm->m_Name.c_str();
+    return name;
+}
+
+ShaderLab::SubProgram* Shader::CreateFromBinaryData(const SerializedSubProgram& ssp, GpuProgramNameList* usedNames,
+                                                    const Shader* shader)
+{
+    if (shader == nullptr)
+        return CreateSubProgramFromBinaryData(ssp, usedNames, nullptr);
+    ShaderBinarySource source;
+    source.blob = &shader->m_Blob;
+    source.name = shader->GetMessageName();
+    source.instanceID = shader->GetInstanceID();
+    return CreateSubProgramFromBinaryData(ssp, usedNames, &source);
 }
 
 template<class TransferFunction>

@@ -11,12 +11,18 @@
 #pragma once
 
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
 #include <cstdint>
 
 struct SerializedShader;
+struct SerializedSubProgram;
+namespace ShaderLab
+{
+class SubProgram;
+}
 
 // The stored platform tables of a shader: entry i is the blob of compiler
 // platform platforms[i], its compressed bytes at
@@ -59,6 +65,15 @@ public:
     dynamic_array<PPtr<Shader>>& GetDependencies() { return m_Dependencies; }
     const dynamic_array<PPtr<Shader>>& GetDependencies() const { return m_Dependencies; }
     bool IsShaderBaked() const { return m_ShaderIsBaked; }
+    // The name messages give the shader: its object name, else the name of
+    // its serialized form.
+    const char* GetMessageName() const;
+
+    // The runtime variant of a serialized sub-program on this device, from
+    // its entry in shader's blob (ShaderBinaryData.h); shader may be null.
+    // Owner: the caller. Main thread.
+    static ShaderLab::SubProgram* CreateFromBinaryData(const SerializedSubProgram& ssp,
+                                                       GpuProgramNameList* usedNames, const Shader* shader);
     void SetShaderIsBaked(bool baked) { m_ShaderIsBaked = baked; }
 
     // The per-frame maintenance of shaders changed since the last frame (the

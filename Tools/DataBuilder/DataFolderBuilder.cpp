@@ -27,6 +27,9 @@
 #include "Runtime/Serialize/TransferBase.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeGenerator.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/Testing/ShaderDescription.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
@@ -123,6 +126,18 @@ struct FileItem
 {
     Object* object = nullptr;
     int64_t pathID = 0;
+    // The stored bytes when they are not the object's own transfer (shaders
+    // carry program data that the engine's writer never writes).
+    std::vector<uint8_t> payload;
+};
+
+// A built-in shader: its object (named, for references and the stored
+// layout) and the bytes of its serialized form with program data.
+struct BuiltinShader
+{
+    std::string name;
+    Shader* object = nullptr;
+    std::vector<uint8_t> bytes;
 };
 
 struct PendingFile
@@ -206,6 +221,8 @@ public:
             return Fail("cannot create the folder '" + m_Folder + "/Resources': " + code.message());
 
         MakeScripts();
+        if (!LoadBuiltinShaders())
+            return false;
         std::vector<PendingFile> files;
         files.push_back(GlobalGameManagers());
         files.push_back(GlobalAssets());
@@ -218,7 +235,7 @@ public:
             files.push_back(PreloadDataFile(FileNames::SharedAssets(i)));
         }
         files.push_back(BuiltinResources());
-        files.push_back(PendingFile{"Resources/dorod_builtin_extra", {}});
+        files.push_back(BuiltinExtraResources());
 
         for (PendingFile& file : files)
         {
@@ -248,10 +265,61 @@ private:
         return object;
     }
 
-    void AddObject(PendingFile& file, Object* object, int64_t pathID)
+    void AddObject(PendingFile& file, Object* object, int64_t pathID, std::vector<uint8_t> payload = {})
     {
         m_Placement.Place(object->GetInstanceID(), file.name, pathID);
-        file.items.push_back(FileItem{object, pathID});
+        file.items.push_back(FileItem{object, pathID, std::move(payload)});
+    }
+
+    // Every description of the project's built-in shaders, read and built
+    // into its object and bytes. A malformed description or GLSL file fails
+    // the build, naming the file.
+    bool LoadBuiltinShaders()
+    {
+        const std::vector<std::string> paths = ShaderAssetWriter::ListShaderDescriptions(DOROD_BUILTIN_SHADER_FOLDER);
+        if (paths.empty())
+            return Fail(std::string("no built-in shader descriptions in '") + DOROD_BUILTIN_SHADER_FOLDER + "'");
+        for (const std::string& path : paths)
+        {
+            ShaderAssetWriter::ShaderDescription description;
+            std::string error;
+            if (!ShaderAssetWriter::ReadShaderDescription(path, description, &error))
+                return Fail(error);
+            Object* object = Produce(TypeOf<Shader>());
+            if (object == nullptr)
+                return Fail("cannot make the Shader object of '" + path + "'");
+            object->SetName(description.name.c_str());
+            m_Shaders.push_back(BuiltinShader{description.name, static_cast<Shader*>(object),
+                                              ShaderAssetWriter::BuildShaderObjectBytes(description)});
+        }
+        return true;
+    }
+
+    BuiltinShader* FindBuiltinShader(const char* name)
+    {
+        for (BuiltinShader& shader : m_Shaders)
+            if (shader.name == name)
+                return &shader;
+        return nullptr;
+    }
+
+    // The built-in shaders that are no entry of the built-in resource table,
+    // in name order from path ID 1.
+    PendingFile BuiltinExtraResources()
+    {
+        PendingFile file{"Resources/dorod_builtin_extra", {}};
+        BuiltinResourceManager table;
+        table.InitializeResources();
+        int64_t pathID = 1;
+        for (BuiltinShader& shader : m_Shaders)
+        {
+            bool inTable = false;
+            for (const BuiltinResourceEntry& entry : table.GetEntries())
+                inTable = inTable || shader.name == entry.name;
+            if (!inTable)
+                AddObject(file, shader.object, pathID++, shader.bytes);
+        }
+        return file;
     }
 
     static bool CanProduce(const TypeRecord* type)
@@ -302,6 +370,13 @@ private:
                 // Every script the scenes' script components run.
                 for (const auto& [key, script] : m_Scripts)
                     mono.m_Scripts.insert(PPtr<MonoScript>(script));
+            }
+            else if (index == kScriptMapper)
+            {
+                // Every built-in shader by its name.
+                ScriptMapper& mapper = *static_cast<ScriptMapper*>(manager);
+                for (const BuiltinShader& shader : m_Shaders)
+                    mapper.AddShader(PPtr<Shader>(shader.object), core::string(shader.name.c_str()));
             }
             else if (index == kBuildSettingsManager)
             {
@@ -500,6 +575,14 @@ private:
         {
             if (!CanProduce(entry.type) || entry.type->IsDerivedFrom(TypeOf<MonoBehaviour>()))
                 continue;
+            if (entry.type == TypeOf<Shader>())
+            {
+                if (BuiltinShader* shader = FindBuiltinShader(entry.name))
+                {
+                    AddObject(file, shader->object, entry.localIdentifier, shader->bytes);
+                    continue;
+                }
+            }
             Object* object = Produce(entry.type);
             if (object == nullptr)
                 continue;
@@ -549,7 +632,8 @@ private:
             ObjectEntry entry;
             entry.pathID = item.pathID;
             entry.typeID = found->second;
-            entry.payload = StreamedPayload(*item.object, kReadWriteFromSerializedFile);
+            entry.payload = item.payload.empty() ? StreamedPayload(*item.object, kReadWriteFromSerializedFile)
+                                                 : std::move(item.payload);
             d.objects.push_back(std::move(entry));
         }
         if (!m_Placement.GetUnplaced().empty())
@@ -558,7 +642,14 @@ private:
         for (const std::string& external : m_Placement.GetExternals())
         {
             ExternalEntry entry;
-            entry.pathName = external;
+            // The built-in resource files are referenced by the logical paths
+            // the player maps to them (SetupBuiltinResourcePaths).
+            if (external == "dorod default resources")
+                entry.pathName = "library/dorod default resources";
+            else if (external == "Resources/dorod_builtin_extra")
+                entry.pathName = "resources/dorod_builtin_extra";
+            else
+                entry.pathName = external;
             d.externals.push_back(entry);
         }
         const std::string path = m_Folder + "/" + file.name;
@@ -589,6 +680,7 @@ private:
     TagManager* m_Tags = nullptr;
     // The scripts of the scenes' script components, by class.
     std::map<ScriptComponentDescription, MonoScript*> m_Scripts;
+    std::vector<BuiltinShader> m_Shaders;
 };
 } // namespace
 

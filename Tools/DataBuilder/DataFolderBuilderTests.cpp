@@ -24,6 +24,10 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeGenerator.h"
@@ -539,6 +543,76 @@ TEST_F(DataFolderBuilderTest, BuiltinResourcesAnswerByNameAndClass)
                   entry.type);
     }
     resources.UnloadAllResources();
+}
+
+TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndNamedByTheScriptMapper)
+{
+    for (bool typeTrees : {false, true})
+    {
+        SCOPED_TRACE(typeTrees ? "with type trees" : "without type trees");
+        if (m_Manager != nullptr)
+        {
+            TearDown();
+            m_Loaded.clear();
+        }
+        Build(kDescription, typeTrees);
+        // The logical paths of the built-in files, as the player maps them.
+        m_Manager->SetPathRemap("library/dorod default resources", Path("dorod default resources").c_str());
+        m_Manager->SetPathRemap("resources/dorod_builtin_extra", Path("Resources/dorod_builtin_extra").c_str());
+        // The shaders by the paths the global managers' references name.
+        const auto LoadLogical = [this](const char* path, int64_t pathID) {
+            const InstanceID id = m_Manager->GetInstanceIDFromPath(path, pathID);
+            Object* object = ResolveInstanceID(id);
+            if (object != nullptr)
+                m_Loaded.push_back(id);
+            return ObjectCast<Shader>(object);
+        };
+        LogCapture log;
+        // The three internal shaders at their fixed identifiers.
+        const struct
+        {
+            int64_t pathID;
+            const char* name;
+            size_t passes;
+        } internal[] = {{17, "Internal-ErrorShader.shader", 1}, {68, "Internal-Clear.shader", 8},
+                        {69, "Internal-Colored.shader", 1}};
+        std::vector<Shader*> shaders;
+        for (const auto& c : internal)
+        {
+            Shader* shader = LoadLogical("library/dorod default resources", c.pathID);
+            ASSERT_NE(shader, nullptr) << c.name;
+            EXPECT_STREQ(shader->GetName(), c.name);
+            EXPECT_FALSE(shader->GetBlob().empty()) << c.name;
+            ASSERT_NE(shader->GetParsedForm(), nullptr);
+            ASSERT_EQ(shader->GetParsedForm()->m_SubShaders.size(), 1u);
+            EXPECT_EQ(shader->GetParsedForm()->m_SubShaders[0].m_Passes.size(), c.passes) << c.name;
+            shaders.push_back(shader);
+        }
+        // The named ones in the extra resources, in name order.
+        const char* const extra[] = {"Hidden/BlitCopy", "Hidden/Internal-GUITexture", "Sprites/Default"};
+        for (int i = 0; i < 3; ++i)
+        {
+            Shader* shader = LoadLogical("resources/dorod_builtin_extra", i + 1);
+            ASSERT_NE(shader, nullptr) << extra[i];
+            EXPECT_STREQ(shader->GetName(), extra[i]);
+            EXPECT_FALSE(shader->GetBlob().empty()) << extra[i];
+            shaders.push_back(shader);
+        }
+        EXPECT_EQ(log.Count(), 0u);
+
+        // The global managers' ScriptMapper names all six, each by a
+        // reference to its object.
+        ScriptMapper* mapper = ObjectCast<ScriptMapper>(Load("globalgamemanagers", kScriptMapper + 1));
+        ASSERT_NE(mapper, nullptr);
+        EXPECT_EQ(mapper->GetObjectToName().size(), 6u);
+        for (Shader* shader : shaders)
+        {
+            bool named = false;
+            for (const auto& [pptr, name] : mapper->GetObjectToName())
+                named = named || (pptr.GetInstanceID() == shader->GetInstanceID() && name == shader->GetName());
+            EXPECT_TRUE(named) << shader->GetName();
+        }
+    }
 }
 
 TEST_F(DataFolderBuilderTest, ComponentsThatCannotBeAddedFailTheBuild)

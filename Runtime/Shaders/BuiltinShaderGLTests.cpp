@@ -1,0 +1,235 @@
+// Every GLSL text of the project's built-in shaders compiles and links on the
+// test context (Mesa), split into stages the way the OpenGL ES back end
+// splits them and with its attribute locations bound, and draws the colour
+// its description promises.
+#include "Platform/EAGL/Testing/GLESTestContext.h"
+#include "Runtime/GfxDevice/ShaderSourceStages.h"
+#include "Runtime/Shaders/Testing/ShaderDescription.h"
+
+#include <GLES3/gl3.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace W = ShaderAssetWriter;
+
+std::string BuiltinStage(const char* stage, const std::string& text)
+{
+    core::string common;
+    core::string body = ExtractDefineBlocks(core::string(stage), core::string(text.c_str()), &common);
+    // Only these two stages exist; the rest is the text all stages share.
+    core::string rest;
+    const char* other = std::string(stage) == "VERTEX" ? "FRAGMENT" : "VERTEX";
+    ExtractDefineBlocks(core::string(other), common, &rest);
+    return std::string(rest.c_str()) + body.c_str();
+}
+
+// The compile log, or "" when the shader compiled.
+std::string CompileBuiltinShader(GLuint shader, const std::string& source)
+{
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok)
+        return std::string();
+    char log[2048] = {};
+    glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
+    return std::string("compile: ") + log;
+}
+
+class BuiltinShaderGLTest : public GLESTestContext
+{
+};
+} // namespace
+
+TEST_F(BuiltinShaderGLTest, EveryVariantCompilesAndLinks)
+{
+    const std::string folder = DOROD_SHADERS_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders";
+    const std::vector<std::string> paths = W::ListShaderDescriptions(folder);
+    ASSERT_GE(paths.size(), 6u);
+    static const char* const kAttributeNames[8] = {"in_POSITION0", "in_NORMAL0",   "in_COLOR0",    "in_TEXCOORD0",
+                                                   "in_TEXCOORD1", "in_TEXCOORD2", "in_TEXCOORD3", "in_TANGENT0"};
+    for (const std::string& path : paths)
+    {
+        W::ShaderDescription description;
+        ASSERT_TRUE(W::ReadShaderDescription(path, description)) << path;
+        for (const auto& sub : description.subShaders)
+            for (const auto& pass : sub.passes)
+                for (const auto& variant : pass.variants)
+                {
+                    const std::string where = description.name + " / " + variant.file;
+                    GLuint vertex = glCreateShader(GL_VERTEX_SHADER);
+                    GLuint fragment = glCreateShader(GL_FRAGMENT_SHADER);
+                    EXPECT_EQ(CompileBuiltinShader(vertex, BuiltinStage("VERTEX", variant.code)), "") << where;
+                    EXPECT_EQ(CompileBuiltinShader(fragment, BuiltinStage("FRAGMENT", variant.code)), "") << where;
+                    GLuint program = glCreateProgram();
+                    glAttachShader(program, vertex);
+                    glAttachShader(program, fragment);
+                    const auto bindings = W::GlslChannelBindings(variant.code);
+                    for (const auto& binding : bindings)
+                        glBindAttribLocation(program, binding.second - 12, kAttributeNames[binding.first]);
+                    glLinkProgram(program);
+                    GLint linked = 0;
+                    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+                    char log[2048] = {};
+                    glGetProgramInfoLog(program, sizeof(log), nullptr, log);
+                    EXPECT_TRUE(linked) << where << ": " << log;
+                    // The bindings the entry records are the locations the
+                    // linked program uses.
+                    for (const auto& binding : bindings)
+                        EXPECT_EQ(glGetAttribLocation(program, kAttributeNames[binding.first]),
+                                  GLint(binding.second - 12))
+                            << where;
+                    glDeleteProgram(program);
+                    glDeleteShader(vertex);
+                    glDeleteShader(fragment);
+                    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << where;
+                }
+    }
+}
+
+namespace
+{
+// Draws a full-target quad with a built-in shader's variant into a 4x4 RGBA8
+// target and answers the centre pixel. Every vertex has colour vertexColor
+// and texture coordinate (0.5, 0.5); _MainTex is a 1x1 texture of texel;
+// the matrices are identity; the named vec4 uniforms take their values.
+struct BuiltinDrawUniform
+{
+    const char* name;
+    float value[4];
+};
+
+bool DrawBuiltinQuad(const std::string& glsl, const float vertexColor[4], const uint8_t texel[4],
+                     const std::vector<BuiltinDrawUniform>& uniforms, uint8_t pixel[4], std::string& failure)
+{
+    GLuint vertex = glCreateShader(GL_VERTEX_SHADER);
+    GLuint fragment = glCreateShader(GL_FRAGMENT_SHADER);
+    failure = CompileBuiltinShader(vertex, BuiltinStage("VERTEX", glsl)) +
+              CompileBuiltinShader(fragment, BuiltinStage("FRAGMENT", glsl));
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    static const char* const kNames[8] = {"in_POSITION0", "in_NORMAL0",   "in_COLOR0",    "in_TEXCOORD0",
+                                          "in_TEXCOORD1", "in_TEXCOORD2", "in_TEXCOORD3", "in_TANGENT0"};
+    const auto bindings = W::GlslChannelBindings(glsl);
+    for (const auto& binding : bindings)
+        glBindAttribLocation(program, binding.second - 12, kNames[binding.first]);
+    glLinkProgram(program);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked)
+        failure += "link failed";
+
+    GLuint framebuffer, color, texture, buffer;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 4, 4);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glViewport(0, 0, 4, 4);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    glGenTextures(1, &texture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    // Position (4), colour (4), texture coordinate (2) per vertex.
+    float vertices[6][10];
+    const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+    for (int v = 0; v < 6; ++v)
+    {
+        const float row[10] = {corners[v][0], corners[v][1], 0, 1, vertexColor[0], vertexColor[1], vertexColor[2],
+                               vertexColor[3], 0.5f, 0.5f};
+        std::copy(row, row + 10, vertices[v]);
+    }
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(vertices), vertices, GL_STATIC_DRAW);
+    const size_t offsets[8] = {0, 0, 4, 8, 0, 0, 0, 0};
+    const int sizes[8] = {4, 0, 4, 2, 0, 0, 0, 0};
+    for (const auto& binding : bindings)
+    {
+        const GLuint location = binding.second - 12;
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, sizes[binding.first], GL_FLOAT, GL_FALSE, sizeof(vertices[0]),
+                              reinterpret_cast<const void*>(offsets[binding.first] * sizeof(float)));
+    }
+
+    glUseProgram(program);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    glUniform4fv(glGetUniformLocation(program, "hlslcc_mtx4x4dorod_ObjectToWorld"), 4, identity);
+    glUniform4fv(glGetUniformLocation(program, "hlslcc_mtx4x4dorod_MatrixVP"), 4, identity);
+    glUniform1i(glGetUniformLocation(program, "_MainTex"), 0);
+    for (const BuiltinDrawUniform& uniform : uniforms)
+        glUniform4fv(glGetUniformLocation(program, uniform.name), 1, uniform.value);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glReadPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR)
+        failure += "GL error " + std::to_string(error);
+
+    for (const auto& binding : bindings)
+        glDisableVertexAttribArray(binding.second - 12);
+    glUseProgram(0);
+    glDeleteBuffers(1, &buffer);
+    glDeleteTextures(1, &texture);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteRenderbuffers(1, &color);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    return failure.empty();
+}
+} // namespace
+
+TEST_F(BuiltinShaderGLTest, EachShaderDrawsWhatItDescribes)
+{
+    const std::string folder = DOROD_SHADERS_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders";
+    const float vertexColor[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    const uint8_t texel[4] = {128, 255, 255, 255};
+    // Worked out by hand: texel / 255 times the vertex colour and tints.
+    const struct
+    {
+        const char* file;
+        std::vector<BuiltinDrawUniform> uniforms;
+        uint8_t expected[4];
+    } cases[] = {
+        {"Internal-ErrorShader.glsl", {}, {255, 0, 255, 255}},
+        {"VertexColor.glsl", {}, {64, 128, 191, 255}},
+        // 0.502 * 0.25, 1 * 0.5 * 0.5, 1 * 0.75 * 0.5, 1.
+        {"Sprites-Default.glsl",
+         {{"_Color", {1, 0.5f, 1, 1}}, {"_RendererColor", {1, 1, 0.5f, 1}}, {"_Flip", {1, 1, 1, 1}}},
+         {32, 64, 96, 255}},
+        // The texture through _MainTex_ST: any scale and offset keep the one texel.
+        {"Hidden-BlitCopy.glsl", {{"_MainTex_ST", {2, 2, 0.25f, 0.25f}}}, {128, 255, 255, 255}},
+        // Twice the vertex colour: 0.502 * 0.5, 1 * 1, min(1, 1.5), min(1, 2).
+        {"Hidden-Internal-GUITexture.glsl", {}, {64, 255, 255, 255}},
+    };
+    for (const auto& c : cases)
+    {
+        std::ifstream in(folder + "/" + c.file, std::ios::binary);
+        const std::string glsl((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(glsl.empty()) << c.file;
+        uint8_t pixel[4] = {};
+        std::string failure;
+        EXPECT_TRUE(DrawBuiltinQuad(glsl, vertexColor, texel, c.uniforms, pixel, failure)) << c.file << ": " << failure;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(int(pixel[i]), int(c.expected[i]), 2) << c.file << " channel " << i;
+    }
+}

@@ -1,0 +1,568 @@
+#include "Runtime/Shaders/ShaderBinaryData.h"
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/BuiltinConstantBufferNames.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/LogStringOnce.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace
+{
+uint32_t BinaryDataLoadU32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+// Reads one entry front to back; every read is checked against the entry's
+// end and the first failed read makes every later one fail too.
+class EntryReader
+{
+public:
+    EntryReader(const uint8_t* start, const uint8_t* end) : m_Position(start), m_End(end) {}
+
+    bool Failed() const { return m_Failed; }
+
+    uint32_t U32()
+    {
+        if (m_Failed || Left() < 4)
+        {
+            m_Failed = true;
+            return 0;
+        }
+        uint32_t value = BinaryDataLoadU32(m_Position);
+        m_Position += 4;
+        return value;
+    }
+    int32_t I32() { return int32_t(U32()); }
+
+    // A length-prefixed run of bytes padded to 4; the bytes and their padding
+    // must lie inside the entry.
+    bool Bytes(const uint8_t*& data, uint32_t& length)
+    {
+        length = U32();
+        uint64_t padded = (uint64_t(length) + 3u) & ~uint64_t(3);
+        if (m_Failed || padded > Left())
+        {
+            m_Failed = true;
+            data = nullptr;
+            length = 0;
+            return false;
+        }
+        data = m_Position;
+        m_Position += padded;
+        return true;
+    }
+
+    bool String(core::string& text)
+    {
+        const uint8_t* data;
+        uint32_t length;
+        if (!Bytes(data, length))
+            return false;
+        text.assign(reinterpret_cast<const char*>(data), length);
+        return true;
+    }
+
+    // A count's room for elements of at least elementSize bytes each, so that
+    // a list can be reserved once without trusting the count.
+    size_t Room(uint32_t count, size_t elementSize) const
+    {
+        return size_t(std::min<uint64_t>(count, Left() / elementSize));
+    }
+
+private:
+    uint64_t Left() const { return uint64_t(m_End - m_Position); }
+
+    const uint8_t* m_Position;
+    const uint8_t* m_End;
+    bool m_Failed = false;
+};
+
+const char* BinaryDataShaderName(const ShaderBinarySource* shader)
+{
+    return shader != nullptr && shader->name != nullptr ? shader->name : "<unknown shader>";
+}
+
+int32_t BinaryDataInstanceID(const ShaderBinarySource* shader)
+{
+    return shader != nullptr ? shader->instanceID : 0;
+}
+
+int32_t RealRenderer()
+{
+    GfxDevice* device = GetRealGfxDevice();
+    return device != nullptr ? int32_t(device->GetRenderer()) : int32_t(kGfxRendererNull);
+}
+
+void SortUsedNames(GpuProgramNameList* usedNames)
+{
+    if (usedNames == nullptr)
+        return;
+    std::sort(usedNames->begin(), usedNames->end());
+    usedNames->resize_uninitialized(size_t(std::unique(usedNames->begin(), usedNames->end()) - usedNames->begin()));
+}
+
+// The required size of a built-in constant buffer, or 0 when nameId is none.
+int32_t BuiltinConstantBufferSize(int32_t nameId, const char*& name)
+{
+    if (nameId == -1)
+        return 0;
+    const BuiltinConstantBufferNames& names = GetBuiltinConstantBufferNames();
+    const struct
+    {
+        int32_t id;
+        const char* name;
+        int32_t size;
+    } builtins[] = {{names.stereoGlobals, "DorodStereoGlobals", kStereoGlobalsBufferSize},
+                    {names.stereoEyeIndex, "DorodStereoEyeIndex", kStereoEyeIndexBufferSize},
+                    {names.stereoEyeIndices, "DorodStereoEyeIndices", kStereoEyeIndicesBufferSize},
+                    {names.drawCallInfo, "DorodDrawCallInfo", kDrawCallInfoBufferSize}};
+    for (const auto& builtin : builtins)
+    {
+        if (builtin.id == nameId)
+        {
+            name = builtin.name;
+            return builtin.size;
+        }
+    }
+    return 0;
+}
+
+void AddLooseAndBufferValues(GpuProgramParameters& parameters,
+                             const std::vector<ShaderBinary::VectorParameter>& vectors,
+                             const std::vector<ShaderBinary::MatrixParameter>& matrices, int bufferIndex,
+                             GpuProgramNameList* usedNames)
+{
+    for (const ShaderBinary::VectorParameter& p : vectors)
+        parameters.AddVectorParam(p.m_Name.c_str(), p.m_Index, p.m_ArraySize, p.m_Type, p.m_Dim, bufferIndex,
+                                  usedNames);
+    for (const ShaderBinary::MatrixParameter& p : matrices)
+        parameters.AddMatrixParam(p.m_Name.c_str(), p.m_Index, p.m_ArraySize, p.m_Type, p.m_RowCount, 4, bufferIndex,
+                                  kValueParamMatrix, usedNames);
+}
+
+// Steps after the record has been chosen: the variant of ssp with code.
+ShaderLab::SubProgram* BuildSubProgram(const ShaderBinary::SerializedSubProgram& ssp, const uint8_t* code,
+                                       size_t codeSize, GpuProgramNameList* usedNames,
+                                       const ShaderBinarySource* shader)
+{
+    if (!CheckGpuProgramUsable(ssp.m_GpuProgramType))
+        return nullptr;
+
+    const char* ownName = shader != nullptr && shader->name != nullptr ? shader->name : "";
+    ShaderLab::SubProgram* variant =
+        new ShaderLab::SubProgram(ownName, ssp.m_GpuProgramType, code, codeSize, usedNames, ssp.m_KeywordSet);
+
+    for (const ShaderBinary::ShaderBindChannel& binding : ssp.m_Channels.m_Channels)
+    {
+        if (binding.source >= 0 && binding.source < kSubProgramChannelMapSize &&
+            binding.target >= kFirstVertexAttributeTarget && binding.target <= kLastVertexAttributeTarget)
+            variant->SetChannelAttribute(binding.source, binding.target - kFirstVertexAttributeTarget);
+    }
+    variant->SetVertexInputMask(ssp.m_Channels.m_SourceMap != 0 ? uint32_t(ssp.m_Channels.m_SourceMap) : 1u);
+
+    GpuProgramParameters& parameters = variant->GetParameters();
+    AddLooseAndBufferValues(parameters, ssp.m_VectorParams, ssp.m_MatrixParams, -1, usedNames);
+
+    const int32_t renderer = RealRenderer();
+    const bool checksBuiltinBuffers = renderer == 2 || renderer == 13 || renderer == kGfxRendererMetal;
+    for (const ShaderBinary::ConstantBuffer& buffer : ssp.m_ConstantBuffers)
+    {
+        FastPropertyName name;
+        name.Init(buffer.m_Name.c_str());
+        const int32_t size = std::min(std::max(buffer.m_Size, 0), INT_MAX - 15);
+        const int32_t rounded = (size + 15) & ~15;
+        int32_t bindSlot = -1;
+        for (const ShaderBinary::BufferBinding& binding : ssp.m_ConstantBufferBindings)
+            if (binding.m_Name == buffer.m_Name)
+                bindSlot = binding.m_Index;
+
+        bool deviceSupplied = false;
+        const char* builtinName = nullptr;
+        const int32_t required = checksBuiltinBuffers ? BuiltinConstantBufferSize(name.index, builtinName) : 0;
+        if (required != 0)
+        {
+            if (rounded == required)
+                deviceSupplied = true;
+            else
+                LogString(Format("Expected size of %s constant buffer is %i, but found %i in shader '%s'. Stereo "
+                                 "rendering may not work.",
+                                 builtinName, required, rounded, BinaryDataShaderName(shader))
+                              .c_str(),
+                          __FILE__, __LINE__, kLogModeWarning, BinaryDataInstanceID(shader));
+        }
+        const int bufferIndex = parameters.AddConstantBuffer(buffer.m_Name.c_str(), size, bindSlot, deviceSupplied);
+        if (GfxDevice* device = GetGfxDevice())
+            device->SetConstantBufferInfo(name.index, rounded);
+        AddLooseAndBufferValues(parameters, buffer.m_VectorParams, buffer.m_MatrixParams, bufferIndex, usedNames);
+    }
+
+    for (const ShaderBinary::TextureParameter& p : ssp.m_TextureParams)
+        parameters.AddTextureParam(p.m_Name.c_str(), p.m_Index, p.m_SamplerIndex, p.m_Dim, usedNames);
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const int textureCount = int(parameters.GetTextureParams().size());
+    if (textureCount > caps.maxTextureParameters)
+    {
+        LogStringOnce(Format("Shader '%s' uses %d texture parameters, more than the %d supported by the current "
+                             "graphics device.",
+                             BinaryDataShaderName(shader), textureCount, caps.maxTextureParameters)
+                          .c_str(),
+                      kLogModeWarning, BinaryDataInstanceID(shader));
+        SortUsedNames(usedNames);
+        delete variant;
+        return nullptr;
+    }
+
+    for (const ShaderBinary::UAVParameter& p : ssp.m_UAVParams)
+        parameters.AddRandomWriteParam(p.m_Name.c_str(), p.m_Index, p.m_OriginalIndex, usedNames);
+    const int uavCount = int(parameters.GetRandomWriteParams().size());
+    if (uavCount > caps.maxRandomWriteTargets)
+    {
+        LogStringOnce(Format("Shader '%s' uses %d random write textures, more than the %d supported by the current "
+                             "graphics device.",
+                             BinaryDataShaderName(shader), uavCount, caps.maxRandomWriteTargets)
+                          .c_str(),
+                      kLogModeWarning, BinaryDataInstanceID(shader));
+        SortUsedNames(usedNames);
+        delete variant;
+        return nullptr;
+    }
+
+    for (const ShaderBinary::SamplerParameter& p : ssp.m_Samplers)
+        parameters.AddSampler(int32_t(p.sampler), p.bindPoint);
+    for (const ShaderBinary::BufferBinding& p : ssp.m_BufferParams)
+        parameters.AddBufferParam(p.m_Name.c_str(), p.m_Index, usedNames);
+
+    parameters.Finalize();
+    SortUsedNames(usedNames);
+    return variant;
+}
+} // namespace
+
+namespace ShaderBinary
+{
+void AddConstantBuffer(SerializedSubProgram& program, const char* name, int32_t size)
+{
+    ConstantBuffer& buffer = program.m_ConstantBuffers.emplace_back();
+    buffer.m_Name = name;
+    buffer.m_Size = size;
+}
+
+void AddConstantBufferBinding(SerializedSubProgram& program, const char* name, int32_t slot)
+{
+    BufferBinding& binding = program.m_ConstantBufferBindings.emplace_back();
+    binding.m_Name = name;
+    binding.m_Index = slot;
+}
+
+void AddVectorParam(SerializedSubProgram& program, const char* name, int32_t index, int32_t arraySize, int32_t type,
+                    int32_t dimension)
+{
+    std::vector<VectorParameter>& list =
+        program.m_ConstantBuffers.empty() ? program.m_VectorParams : program.m_ConstantBuffers.back().m_VectorParams;
+    VectorParameter& p = list.emplace_back();
+    p.m_Name = name;
+    p.m_Index = index;
+    p.m_ArraySize = arraySize;
+    p.m_Type = type;
+    p.m_Dim = int8_t(dimension);
+}
+
+void AddMatrixParam(SerializedSubProgram& program, const char* name, int32_t index, int32_t arraySize, int32_t type,
+                    int32_t rowCount)
+{
+    std::vector<MatrixParameter>& list =
+        program.m_ConstantBuffers.empty() ? program.m_MatrixParams : program.m_ConstantBuffers.back().m_MatrixParams;
+    MatrixParameter& p = list.emplace_back();
+    p.m_Name = name;
+    p.m_Index = index;
+    p.m_ArraySize = arraySize;
+    p.m_Type = type;
+    p.m_RowCount = int8_t(rowCount);
+}
+
+void AddTextureParam(SerializedSubProgram& program, const char* name, int32_t unit, int32_t samplerIndex,
+                     int32_t dimension)
+{
+    TextureParameter& p = program.m_TextureParams.emplace_back();
+    p.m_Name = name;
+    p.m_Index = unit;
+    p.m_SamplerIndex = samplerIndex;
+    p.m_Dim = int8_t(dimension);
+}
+
+void AddBufferParam(SerializedSubProgram& program, const char* name, int32_t slot)
+{
+    BufferBinding& p = program.m_BufferParams.emplace_back();
+    p.m_Name = name;
+    p.m_Index = slot;
+}
+
+void AddUAVParam(SerializedSubProgram& program, const char* name, int32_t slot, int32_t originalIndex)
+{
+    UAVParameter& p = program.m_UAVParams.emplace_back();
+    p.m_Name = name;
+    p.m_Index = slot;
+    p.m_OriginalIndex = originalIndex;
+}
+
+void AddSampler(SerializedSubProgram& program, uint32_t sampler, int32_t bindPoint)
+{
+    SamplerParameter& p = program.m_Samplers.emplace_back();
+    p.sampler = sampler;
+    p.bindPoint = bindPoint;
+}
+
+void BindChannel(ParserBindChannels& channels, int32_t source, int32_t target)
+{
+    if (target != -1)
+    {
+        bool retargeted = false;
+        for (ShaderBindChannel& channel : channels.m_Channels)
+        {
+            if (channel.target == target)
+            {
+                channel.source = source;
+                retargeted = true;
+                break;
+            }
+        }
+        if (!retargeted)
+            channels.m_Channels.push_back(ShaderBindChannel{source, target});
+    }
+    channels.m_SourceMap |= int32_t(1u << (uint32_t(source) & 31u));
+}
+} // namespace ShaderBinary
+
+uint32_t GetShaderBlobEntryCount(const uint8_t* blob, size_t size)
+{
+    if (blob == nullptr || size < 4)
+        return 0;
+    uint32_t count = BinaryDataLoadU32(blob);
+    if (4u + uint64_t(count) * 8u > size)
+        return 0;
+    return count;
+}
+
+bool FindShaderBlobEntry(const uint8_t* blob, size_t size, uint32_t index, const uint8_t*& start,
+                         const uint8_t*& end)
+{
+    if (index >= GetShaderBlobEntryCount(blob, size))
+        return false;
+    const uint32_t offset = BinaryDataLoadU32(blob + 4 + size_t(index) * 8);
+    const uint32_t length = BinaryDataLoadU32(blob + 8 + size_t(index) * 8);
+    if (uint64_t(offset) + length > size)
+        return false;
+    start = blob + offset;
+    end = start + length;
+    return true;
+}
+
+int32_t PeekShaderSubProgramType(const uint8_t* start, const uint8_t* end)
+{
+    if (start == nullptr || end < start || end - start < 8 || BinaryDataLoadU32(start) != kBlobSubProgramMagic)
+        return 0;
+    return int32_t(BinaryDataLoadU32(start + 4));
+}
+
+std::unique_ptr<ParsedShaderSubProgram> ParseShaderSubProgramBinary(const uint8_t* start, const uint8_t* end)
+{
+    if (start == nullptr || end < start)
+        return nullptr;
+    EntryReader in(start, end);
+    if (in.U32() != kBlobSubProgramMagic || in.Failed())
+        return nullptr;
+
+    std::unique_ptr<ParsedShaderSubProgram> parsed(new ParsedShaderSubProgram());
+    ShaderBinary::SerializedSubProgram& ssp = parsed->program;
+    ssp.m_VectorParams.reserve(8);
+    ssp.m_MatrixParams.reserve(4);
+    ssp.m_TextureParams.reserve(4);
+    ssp.m_GpuProgramType = in.I32();
+    for (int i = 0; i < 4; ++i)
+        in.U32();
+
+    // Every count below is only a loop bound: each element consumes entry
+    // bytes, so a hostile count ends at the entry's end, not in an
+    // allocation of its size.
+    ssp.m_KeywordSet.Reset();
+    const uint32_t keywordCount = in.U32();
+    core::string name;
+    for (uint32_t i = 0; i < keywordCount && !in.Failed(); ++i)
+        if (in.String(name))
+            ssp.m_KeywordSet.Enable(ShaderKeywordMap::Create(name.c_str()));
+
+    const uint8_t* code;
+    uint32_t codeLength;
+    if (in.Bytes(code, codeLength) && codeLength != 0)
+    {
+        parsed->code.resize_uninitialized(codeLength, true);
+        std::memcpy(parsed->code.data(), code, codeLength);
+    }
+
+    const uint32_t extraSourceMask = in.U32();
+    const uint32_t bindingCount = in.U32();
+    ssp.m_Channels.m_Channels.reserve(in.Room(bindingCount, 8));
+    for (uint32_t i = 0; i < bindingCount && !in.Failed(); ++i)
+    {
+        const int32_t source = in.I32();
+        const int32_t target = in.I32();
+        if (!in.Failed())
+            ShaderBinary::BindChannel(ssp.m_Channels, source, target);
+    }
+    ssp.m_Channels.m_SourceMap |= int32_t(extraSourceMask);
+
+    const uint32_t groupCount = in.U32();
+    if (groupCount > 1)
+        ssp.m_ConstantBuffers.reserve(in.Room(groupCount - 1, 12));
+    for (uint32_t group = 0; group < groupCount && !in.Failed(); ++group)
+    {
+        in.String(name);
+        const int32_t size = in.I32();
+        if (group >= 1 && !in.Failed())
+            ShaderBinary::AddConstantBuffer(ssp, name.c_str(), size);
+        const uint32_t parameterCount = in.U32();
+        for (uint32_t i = 0; i < parameterCount && !in.Failed(); ++i)
+        {
+            in.String(name);
+            const int32_t type = in.I32();
+            const int32_t rows = in.I32();
+            const int32_t columns = in.I32();
+            const uint32_t isMatrix = in.U32();
+            const int32_t arraySize = in.I32();
+            const int32_t index = in.I32();
+            if (in.Failed())
+                break;
+            if (isMatrix != 0)
+                ShaderBinary::AddMatrixParam(ssp, name.c_str(), index, arraySize, type, rows);
+            else
+                ShaderBinary::AddVectorParam(ssp, name.c_str(), index, arraySize, type, columns);
+        }
+    }
+
+    const uint32_t resourceCount = in.U32();
+    for (uint32_t i = 0; i < resourceCount && !in.Failed(); ++i)
+    {
+        in.String(name);
+        const uint32_t kind = in.U32();
+        const int32_t index = in.I32();
+        const uint32_t extra = in.U32();
+        if (in.Failed())
+            break;
+        switch (kind)
+        {
+            case kShaderBlobResourceTexture:
+            {
+                const uint32_t sampler = extra >> 8;
+                ShaderBinary::AddTextureParam(ssp, name.c_str(), index,
+                                              sampler == kShaderBlobNoSampler ? -1 : int32_t(sampler),
+                                              int32_t(extra & 0xFFu));
+                break;
+            }
+            case kShaderBlobResourceConstantBuffer:
+                ShaderBinary::AddConstantBufferBinding(ssp, name.c_str(), index);
+                break;
+            case kShaderBlobResourceBuffer:
+                ShaderBinary::AddBufferParam(ssp, name.c_str(), index);
+                break;
+            case kShaderBlobResourceUAV:
+                ShaderBinary::AddUAVParam(ssp, name.c_str(), index, int32_t(extra));
+                break;
+            case kShaderBlobResourceSampler:
+                ShaderBinary::AddSampler(ssp, extra, index);
+                break;
+            default:
+                break;
+        }
+    }
+    if (in.Failed())
+        return nullptr;
+    return parsed;
+}
+
+bool CheckGpuProgramUsable(int32_t programType)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr || device->GetRenderer() == kGfxRendererNull)
+        return true;
+    return CheckGpuProgramType(programType) == 0;
+}
+
+namespace ShaderLab
+{
+SubProgram::SubProgram(const char* shaderName, int32_t programType, const uint8_t* code, size_t codeSize,
+                       GpuProgramNameList* usedNames, const ShaderKeywordSet& keywords)
+    : m_Keywords(keywords), m_ProgramType(programType), m_ShaderName(shaderName != nullptr ? shaderName : ""),
+      m_UsedNames(usedNames)
+{
+    for (int32_t& attribute : m_ChannelMap)
+        attribute = -1;
+    if (code != nullptr && codeSize != 0)
+    {
+        m_Code.resize_uninitialized(codeSize, true);
+        std::memcpy(m_Code.data(), code, codeSize);
+    }
+}
+
+SubProgram::~SubProgram()
+{
+    SetGpuProgram(nullptr);
+}
+
+void SubProgram::SetGpuProgram(GpuProgram* program)
+{
+    if (m_GpuProgram != nullptr && m_GpuProgram != program)
+    {
+        if (GfxDevice* device = GetGfxDevice())
+            device->DestroyGpuProgram(m_GpuProgram);
+        else
+            delete m_GpuProgram;
+    }
+    m_GpuProgram = program;
+}
+} // namespace ShaderLab
+
+ShaderLab::SubProgram* CreateSubProgramFromBinaryData(const ShaderBinary::SerializedSubProgram& ssp,
+                                                      GpuProgramNameList* usedNames,
+                                                      const ShaderBinarySource* shader)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (!(ssp.m_ShaderHardwareTier > 2 || ssp.m_ShaderHardwareTier == caps.activeTier))
+        return nullptr;
+    if ((uint32_t(ssp.m_ShaderRequirements) & ~caps.supportedShaderRequirements) != 0)
+        return nullptr;
+
+    if (ssp.m_BlobIndex != ShaderBinary::SerializedSubProgram::kNoBlobIndex)
+    {
+        if (ssp.m_GpuProgramType != 0 && !CheckGpuProgramUsable(ssp.m_GpuProgramType))
+            return nullptr;
+        const dynamic_array<uint8_t>* blob = shader != nullptr ? shader->blob : nullptr;
+        const uint8_t* start = nullptr;
+        const uint8_t* end = nullptr;
+        if (blob != nullptr && !blob->empty() && FindShaderBlobEntry(blob->data(), blob->size(), ssp.m_BlobIndex, start, end))
+        {
+            const int32_t peeked = PeekShaderSubProgramType(start, end);
+            if (peeked != 0 && !CheckGpuProgramUsable(peeked))
+                return nullptr;
+            std::unique_ptr<ParsedShaderSubProgram> parsed = ParseShaderSubProgramBinary(start, end);
+            if (parsed)
+                return BuildSubProgram(parsed->program, parsed->code.data(), parsed->code.size(), usedNames, shader);
+            LogString(Format("Failed to load GpuProgram from binary shader data in '%s'.", BinaryDataShaderName(shader))
+                          .c_str(),
+                      __FILE__, __LINE__, kLogModeWarning, BinaryDataInstanceID(shader));
+        }
+        else if (RealRenderer() != kGfxRendererNull)
+        {
+            LogString(Format("Failed to find expected binary shader data in '%s'.", BinaryDataShaderName(shader)).c_str(),
+                      __FILE__, __LINE__, kLogModeWarning, BinaryDataInstanceID(shader));
+        }
+    }
+    return BuildSubProgram(ssp, nullptr, 0, usedNames, shader);
+}

@@ -1,0 +1,292 @@
+// Shader objects written with program data by the shader asset writer, read
+// back by both readers: the running platform's blob lands in the shader and
+// its passes' sub-programs become variants from their entries.
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderBinaryData.h"
+#include "Runtime/Shaders/ShaderLabRuntime.h"
+#include "Runtime/Shaders/Testing/ShaderDescription.h"
+#include "Runtime/Shaders/Testing/ShaderObjectWriter.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Utilities/LogStringOnce.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace W = ShaderAssetWriter;
+
+class ObjectBlobDevice : public GfxDeviceNull
+{
+public:
+    explicit ObjectBlobDevice(int renderer)
+    {
+        m_Renderer = GfxDeviceRenderer(renderer);
+        m_PreviousMain = GetGfxDevice();
+        m_PreviousReal = GetRealGfxDevice();
+        SetGfxDevice(this);
+        SetRealGfxDevice(this);
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.gpuProgramTypes[0] = 4;
+        caps.gpuProgramTypeCount = 1;
+    }
+    ~ObjectBlobDevice() override
+    {
+        SetGfxDevice(m_PreviousMain);
+        SetRealGfxDevice(m_PreviousReal);
+    }
+
+private:
+    GfxDevice* m_PreviousMain;
+    GfxDevice* m_PreviousReal;
+};
+
+W::ProgramEntry ObjectBlobEntry(uint32_t type, const std::string& code)
+{
+    W::ProgramEntry e;
+    e.programType = type;
+    e.code = code;
+    e.bindings = {{0, 12}, {2, 13}};
+    e.resources = {{"_MainTex", 0, 0, W::TextureExtra(2, 0)}};
+    return e;
+}
+
+// One sub-shader, one pass whose vertex and fragment programs name entries 0
+// and 1 of the blob.
+SerializedShader ObjectBlobParsedForm()
+{
+    SerializedShader parsed;
+    parsed.m_Name = "Test/Object";
+    SerializedPass& pass = parsed.m_SubShaders.emplace_back().m_Passes.emplace_back();
+    pass.m_ProgramMask = (1u << kProgramSlotVertex) | (1u << kProgramSlotFragment);
+    for (uint32_t slot : {uint32_t(kProgramSlotVertex), uint32_t(kProgramSlotFragment)})
+    {
+        SerializedSubProgram& sub = pass.m_Programs[slot].m_SubPrograms.emplace_back();
+        sub.m_BlobIndex = slot - 1;
+        sub.m_GpuProgramType = 4;
+    }
+    return parsed;
+}
+
+class ShaderObjectBlobTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        StartEngineClassesForTests();
+        if (!IsShaderLabInitialized())
+            InitializeShaderLab();
+    }
+    void TearDown() override
+    {
+        for (Object* object : m_Created)
+            DestroySingleObject(object);
+    }
+    Shader* Make()
+    {
+        Object* object = Object::Produce(TypeOf<Shader>(), TypeOf<Shader>(), 0, kMemBaseObject, kCreateObjectDefault);
+        m_Created.push_back(object);
+        return static_cast<Shader*>(object);
+    }
+    static void ReadStreamed(Shader& shader, const std::vector<uint8_t>& data)
+    {
+        dynamic_array<uint8_t> bytes(kMemSerialization);
+        bytes.assign(data.data(), data.data() + data.size());
+        MemoryCacheReader source(bytes);
+        StreamedBinaryReader reader(0, kMemDefault);
+        reader.GetCachedReader().InitRead(source, 0, data.size());
+        shader.VirtualRedirectTransfer(reader);
+        reader.GetCachedReader().End();
+    }
+    void ReadSafe(Shader& shader, const std::vector<uint8_t>& data)
+    {
+        TypeTree tree;
+        TypeTreeGenerator generator(0, tree);
+        Make()->VirtualRedirectTransfer(generator);
+        dynamic_array<uint8_t> bytes(kMemSerialization);
+        bytes.assign(data.data(), data.data() + data.size());
+        MemoryCacheReader source(bytes);
+        SafeBinaryReader reader(0, kMemDefault);
+        reader.Init(tree, source, 0, bytes.size());
+        reader.TransferRoot(shader);
+        reader.End();
+    }
+
+    std::vector<Object*> m_Created;
+};
+
+std::string ObjectBlobText(const dynamic_array<uint8_t>& blob)
+{
+    return std::string(blob.begin(), blob.end());
+}
+} // namespace
+
+TEST_F(ShaderObjectBlobTest, BothReadersUnpackTheRunningPlatformsBlob)
+{
+    const std::vector<uint8_t> gles = W::WritePlatformBlob(
+        {W::WriteProgramEntry(ObjectBlobEntry(4, "vertex and fragment")), W::WriteProgramEntry(ObjectBlobEntry(4, "second"))});
+    const std::vector<uint8_t> metal = W::WritePlatformBlob({W::WriteProgramEntry(ObjectBlobEntry(23, "metal"))});
+    const std::vector<uint8_t> bytes =
+        W::WriteShaderObject("Test/Object", ObjectBlobParsedForm(), W::CompressPlatformBlobs({{9, gles}, {14, metal}}));
+
+    const struct
+    {
+        int renderer;
+        const std::vector<uint8_t>* blob;
+    } cases[] = {{kGfxRendererOpenGLES3x, &gles}, {kGfxRendererMetal, &metal}};
+    for (const auto& c : cases)
+    {
+        ObjectBlobDevice device(c.renderer);
+        for (bool safe : {false, true})
+        {
+            Shader* shader = Make();
+            LogCapture log;
+            if (safe)
+                ReadSafe(*shader, bytes);
+            else
+                ReadStreamed(*shader, bytes);
+            EXPECT_EQ(log.Count(), 0u) << "renderer " << c.renderer << (safe ? " safe" : " streamed");
+            EXPECT_STREQ(shader->GetName(), "Test/Object");
+            EXPECT_TRUE(shader->IsShaderBaked());
+            EXPECT_EQ(ObjectBlobText(shader->GetBlob()), std::string(c.blob->begin(), c.blob->end()))
+                << "renderer " << c.renderer << (safe ? " safe" : " streamed");
+        }
+    }
+
+    // On OpenGL ES the pass's vertex program becomes the variant of entry 0.
+    ObjectBlobDevice device(kGfxRendererOpenGLES3x);
+    Shader* shader = Make();
+    ReadStreamed(*shader, bytes);
+    ASSERT_NE(shader->GetParsedForm(), nullptr);
+    const SerializedPass& pass = shader->GetParsedForm()->m_SubShaders[0].m_Passes[0];
+    std::unique_ptr<ShaderLab::SubProgram> variant(
+        Shader::CreateFromBinaryData(pass.m_Programs[kProgramSlotVertex].m_SubPrograms[0], nullptr, shader));
+    ASSERT_TRUE(variant);
+    EXPECT_EQ(std::string(variant->GetCode().begin(), variant->GetCode().end()), "vertex and fragment");
+    EXPECT_EQ(variant->GetShaderName(), "Test/Object");
+    EXPECT_EQ(variant->GetChannelAttribute(2), 1);
+    EXPECT_EQ(variant->GetParameters().GetTextureParams().size(), 1u);
+}
+
+TEST_F(ShaderObjectBlobTest, ABadTableLeavesTheShaderWithoutProgramData)
+{
+    ObjectBlobDevice device(kGfxRendererOpenGLES3x);
+    W::PlatformTables tables =
+        W::CompressPlatformBlobs({{9, W::WritePlatformBlob({W::WriteProgramEntry(ObjectBlobEntry(4, "code"))})}});
+    tables.decompressedLengths[0] += 8; // more than the entry decompresses to
+    const std::vector<uint8_t> bytes = W::WriteShaderObject("Test/Object", ObjectBlobParsedForm(), tables);
+    Shader* shader = Make();
+    LogCapture log;
+    ReadStreamed(*shader, bytes);
+    EXPECT_TRUE(shader->GetBlob().empty());
+    EXPECT_TRUE(log.Contains(LogType_Error, "Shader 'Test/Object': its program blob did not decompress"));
+    log.Clear();
+    const SerializedPass& pass = shader->GetParsedForm()->m_SubShaders[0].m_Passes[0];
+    std::unique_ptr<ShaderLab::SubProgram> variant(
+        Shader::CreateFromBinaryData(pass.m_Programs[kProgramSlotVertex].m_SubPrograms[0], nullptr, shader));
+    ASSERT_TRUE(variant);
+    EXPECT_TRUE(variant->GetCode().empty());
+    EXPECT_EQ(log.Count(LogType_Warning, "Failed to find expected binary shader data in 'Test/Object'."), 1u);
+}
+
+TEST_F(ShaderObjectBlobTest, EveryBuiltinShaderLoadsWithItsPrograms)
+{
+    ObjectBlobDevice device(kGfxRendererOpenGLES3x);
+    const std::vector<std::string> paths =
+        W::ListShaderDescriptions(DOROD_SHADERS_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders");
+    ASSERT_GE(paths.size(), 6u);
+    for (const std::string& path : paths)
+    {
+        W::ShaderDescription description;
+        ASSERT_TRUE(W::ReadShaderDescription(path, description)) << path;
+        const std::vector<uint8_t> bytes = W::BuildShaderObjectBytes(description);
+        for (bool safe : {false, true})
+        {
+            Shader* shader = Make();
+            LogCapture log;
+            if (safe)
+                ReadSafe(*shader, bytes);
+            else
+                ReadStreamed(*shader, bytes);
+            ASSERT_NE(shader->GetParsedForm(), nullptr);
+            EXPECT_FALSE(shader->GetBlob().empty()) << description.name;
+            const SerializedShader& parsed = *shader->GetParsedForm();
+            EXPECT_EQ(parsed.m_Name, description.name.c_str());
+            ASSERT_EQ(parsed.m_SubShaders.size(), description.subShaders.size()) << description.name;
+            ASSERT_EQ(parsed.m_PropInfo.m_Props.size(), description.properties.size()) << description.name;
+            for (size_t s = 0; s < parsed.m_SubShaders.size(); ++s)
+            {
+                const auto& passes = parsed.m_SubShaders[s].m_Passes;
+                ASSERT_EQ(passes.size(), description.subShaders[s].passes.size()) << description.name;
+                for (size_t p = 0; p < passes.size(); ++p)
+                {
+                    const auto& variants = description.subShaders[s].passes[p].variants;
+                    const auto& subPrograms = passes[p].m_Programs[kProgramSlotVertex].m_SubPrograms;
+                    ASSERT_EQ(subPrograms.size(), variants.size()) << description.name;
+                    for (size_t v = 0; v < variants.size(); ++v)
+                    {
+                        std::unique_ptr<ShaderLab::SubProgram> variant(
+                            Shader::CreateFromBinaryData(subPrograms[v], nullptr, shader));
+                        ASSERT_TRUE(variant) << description.name;
+                        EXPECT_EQ(std::string(variant->GetCode().begin(), variant->GetCode().end()),
+                                  variants[v].code)
+                            << description.name << " pass " << p;
+                        EXPECT_EQ(variant->GetChannelAttribute(0), 0) << description.name;
+                    }
+                }
+            }
+            EXPECT_EQ(log.Count(), 0u) << description.name << (safe ? " safe" : " streamed");
+        }
+    }
+
+    // The sprite shader's state: alpha blending without depth writes, in the
+    // transparent queue.
+    W::ShaderDescription sprites;
+    ASSERT_TRUE(W::ReadShaderDescription(DOROD_SHADERS_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/Sprites-Default.shader", sprites));
+    SerializedShader parsed;
+    W::BuildSerializedShader(sprites, parsed);
+    const SerializedPass& pass = parsed.m_SubShaders[0].m_Passes[0];
+    EXPECT_EQ(pass.m_State.rtBlend[0].srcBlend.val, 5.0f);
+    EXPECT_EQ(pass.m_State.rtBlend[0].destBlend.val, 10.0f);
+    EXPECT_EQ(pass.m_State.zWrite.val, 0.0f);
+    EXPECT_EQ(pass.m_State.zTest.val, 4.0f);
+    EXPECT_EQ(pass.m_State.culling.val, 0.0f);
+    EXPECT_EQ(parsed.m_SubShaders[0].m_Tags.tags.at(GetShaderTagID("Queue")), GetShaderTagID("Transparent"));
+}
+
+TEST_F(ShaderObjectBlobTest, TheTextureLimitWarningIsLoggedOnce)
+{
+    ObjectBlobDevice device(kGfxRendererOpenGLES3x);
+    GetGraphicsCaps().maxTextureParameters = 31;
+    ClearLogStringOnceMessages();
+    Shader* shader = Make();
+    shader->SetName("Test/Limits");
+    SerializedSubProgram ssp;
+    ssp.m_GpuProgramType = 4;
+    for (int i = 0; i < 32; ++i)
+    {
+        TextureParameter& texture = ssp.m_TextureParams.emplace_back();
+        texture.m_Name = ("_Tex" + std::to_string(i)).c_str();
+        texture.m_Index = i;
+        texture.m_Dim = 2;
+    }
+    LogCapture log;
+    for (int attempt = 0; attempt < 3; ++attempt)
+        EXPECT_EQ(Shader::CreateFromBinaryData(ssp, nullptr, shader), nullptr);
+    EXPECT_EQ(log.Count(LogType_Warning, "Shader 'Test/Limits' uses 32 texture parameters, more than the 31 supported "
+                                         "by the current graphics device."),
+              1u);
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Entries()[0].instanceID, shader->GetInstanceID());
+}

@@ -1,0 +1,454 @@
+#include "Runtime/Shaders/Testing/ShaderDescription.h"
+
+#include "Runtime/GfxDevice/ShaderSourceStages.h"
+#include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Shaders/Testing/ShaderObjectWriter.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
+
+namespace ShaderAssetWriter
+{
+namespace
+{
+const uint32_t kOpenGLES3ProgramType = 4;
+const uint32_t kOpenGLES3Platform = 9;
+
+void DescriptionError(const std::string& message, std::string* error)
+{
+    LogString(message.c_str(), __FILE__, __LINE__, kLogModeError);
+    if (error != nullptr)
+        *error = message;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return true;
+}
+
+std::vector<std::string> SplitWords(const std::string& line)
+{
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    std::string word;
+    while (in >> word)
+        words.push_back(word);
+    return words;
+}
+
+bool OneOf(const std::string& word, std::initializer_list<const char*> choices)
+{
+    for (const char* choice : choices)
+        if (word == choice)
+            return true;
+    return false;
+}
+
+const std::initializer_list<const char*> kCompareFunctions = {"Never",   "Less",     "Equal",  "LEqual",
+                                                              "Greater", "NotEqual", "GEqual", "Always"};
+const std::initializer_list<const char*> kBlendFactors = {
+    "Zero",     "One",      "DstColor",         "SrcColor",         "OneMinusDstColor", "SrcAlpha",
+    "OneMinusSrcColor", "DstAlpha", "OneMinusDstAlpha", "SrcAlphaSaturate", "OneMinusSrcAlpha"};
+const std::initializer_list<const char*> kStencilOperations = {"Keep", "Zero",     "Replace",  "IncrSat",
+                                                               "DecrSat", "Invert", "IncrWrap", "DecrWrap"};
+
+bool IsNumber(const std::string& word)
+{
+    if (word.empty())
+        return false;
+    char* end = nullptr;
+    std::strtod(word.c_str(), &end);
+    return end == word.c_str() + word.size();
+}
+
+// Whether the words of a render-state directive are well formed.
+bool ValidState(const std::vector<std::string>& w)
+{
+    const std::string& d = w[0];
+    if (d == "Cull")
+        return w.size() == 2 && OneOf(w[1], {"Off", "Back", "Front"});
+    if (d == "ZWrite")
+        return w.size() == 2 && OneOf(w[1], {"On", "Off"});
+    if (d == "ZTest")
+        return w.size() == 2 && OneOf(w[1], kCompareFunctions);
+    if (d == "Blend")
+        return (w.size() == 2 && w[1] == "Off") ||
+               (w.size() == 3 && OneOf(w[1], kBlendFactors) && OneOf(w[2], kBlendFactors));
+    if (d == "ColorMask")
+        return w.size() == 2 && (w[1] == "0" || (!w[1].empty() && w[1].find_first_not_of("RGBA") == std::string::npos));
+    if (d == "Stencil")
+    {
+        if (w.size() != 7 || w[1] != "Ref" || w[3] != "Comp" || w[5] != "Pass")
+            return false;
+        return IsNumber(w[2]) && OneOf(w[4], kCompareFunctions) && OneOf(w[6], kStencilOperations);
+    }
+    return false;
+}
+
+bool ValidProperty(const std::vector<std::string>& w)
+{
+    if (w.size() < 3)
+        return false;
+    const std::string& type = w[2];
+    if (type == "Texture2D")
+        return w.size() == 4 && OneOf(w[3], {"white", "black", "gray", "bump"});
+    size_t values = type == "Float" ? 1 : (type == "Color" || type == "Vector") ? 4 : 0;
+    if (values == 0 || w.size() != 3 + values)
+        return false;
+    for (size_t i = 3; i < w.size(); ++i)
+        if (!IsNumber(w[i]))
+            return false;
+    return true;
+}
+
+std::string TrimmedStage(const std::string& name, const std::string& text, std::string* remainder)
+{
+    core::string rest;
+    core::string stage = ExtractDefineBlocks(core::string(name.c_str()), core::string(text.c_str()), &rest);
+    if (remainder != nullptr)
+        *remainder = rest.c_str();
+    std::string out = stage.c_str();
+    const size_t first = out.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return std::string();
+    return out.substr(first, out.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+} // namespace
+
+bool CheckShaderGlsl(const std::string& file, const std::string& text, std::string* error)
+{
+    std::istringstream in(text);
+    std::string line;
+    bool versioned = false;
+    while (std::getline(in, line))
+    {
+        const size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos || line.compare(first, 2, "//") == 0)
+            continue;
+        std::string trimmed = line.substr(first);
+        trimmed.erase(trimmed.find_last_not_of(" \t\r") + 1);
+        versioned = trimmed == "#version 300 es";
+        break;
+    }
+    if (!versioned)
+    {
+        DescriptionError("The shader source '" + file + "' does not start with the line \"#version 300 es\"", error);
+        return false;
+    }
+    for (const char* stage : {"VERTEX", "FRAGMENT"})
+    {
+        if (TrimmedStage(stage, text, nullptr).empty())
+        {
+            DescriptionError("The shader source '" + file + "' has no \"#ifdef " + stage + "\" block", error);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ReadShaderDescription(const std::string& path, ShaderDescription& description, std::string* error)
+{
+    description = ShaderDescription();
+    description.path = path;
+    std::string text;
+    if (!ReadWholeFile(path, text))
+    {
+        DescriptionError("The shader description '" + path + "' cannot be read", error);
+        return false;
+    }
+    std::istringstream in(text);
+    std::string line;
+    int lineNumber = 0;
+    const auto fail = [&](const std::string& why) {
+        DescriptionError("The shader description '" + path + "', line " + std::to_string(lineNumber) + ": " + why,
+                         error);
+        return false;
+    };
+    while (std::getline(in, line))
+    {
+        ++lineNumber;
+        const std::vector<std::string> w = SplitWords(line);
+        if (w.empty() || w[0][0] == '#')
+            continue;
+        const std::string& d = w[0];
+        if (description.name.empty() && d != "Shader")
+            return fail("the first line must name the shader");
+        ShaderSubShaderDescription* sub = description.subShaders.empty() ? nullptr : &description.subShaders.back();
+        ShaderPassDescription* pass = sub == nullptr || sub->passes.empty() ? nullptr : &sub->passes.back();
+        if (d == "Shader")
+        {
+            if (!description.name.empty() || w.size() != 2)
+                return fail("\"Shader <name>\" comes once, first");
+            description.name = w[1];
+        }
+        else if (d == "Property")
+        {
+            if (sub != nullptr || !ValidProperty(w))
+                return fail("malformed property (\"Property <name> <type> <default>\", before the sub-shaders)");
+            description.properties.push_back({w[1], w[2], std::vector<std::string>(w.begin() + 3, w.end())});
+        }
+        else if (d == "SubShader")
+        {
+            if (w.size() != 1)
+                return fail("\"SubShader\" takes nothing");
+            description.subShaders.emplace_back();
+        }
+        else if (d == "Pass")
+        {
+            if (sub == nullptr || w.size() != 1)
+                return fail("\"Pass\" belongs to a sub-shader and takes nothing");
+            sub->passes.emplace_back();
+        }
+        else if (d == "Tag")
+        {
+            if (sub == nullptr || w.size() != 3)
+                return fail("\"Tag <key> <value>\" belongs to a sub-shader or a pass");
+            (pass != nullptr ? pass->tags : sub->tags).push_back({w[1], w[2]});
+        }
+        else if (d == "Variant")
+        {
+            if (pass == nullptr || w.size() < 2)
+                return fail("\"Variant <file> [keyword ...]\" belongs to a pass");
+            ShaderVariantDescription variant;
+            variant.file = w[1];
+            variant.keywords.assign(w.begin() + 2, w.end());
+            if (variant.file.find('/') != std::string::npos || variant.file.find("..") != std::string::npos)
+                return fail("a variant names a file beside the description");
+            const std::string glslPath = FolderOf(path) + "/" + variant.file;
+            if (!ReadWholeFile(glslPath, variant.code))
+                return fail("the shader source '" + glslPath + "' cannot be read");
+            if (!CheckShaderGlsl(glslPath, variant.code, error))
+                return false;
+            pass->variants.push_back(std::move(variant));
+        }
+        else if (OneOf(d, {"Cull", "ZWrite", "ZTest", "Blend", "ColorMask", "Stencil"}))
+        {
+            if (pass == nullptr || !ValidState(w))
+                return fail("malformed render state \"" + line + "\" (or outside a pass)");
+            pass->state.push_back({d, std::vector<std::string>(w.begin() + 1, w.end())});
+        }
+        else
+            return fail("unknown directive \"" + d + "\"");
+    }
+    if (description.name.empty())
+        return fail("no shader name");
+    if (description.subShaders.empty())
+        return fail("no sub-shader");
+    for (const ShaderSubShaderDescription& sub : description.subShaders)
+    {
+        if (sub.passes.empty())
+            return fail("a sub-shader without passes");
+        for (const ShaderPassDescription& pass : sub.passes)
+            if (pass.variants.empty())
+                return fail("a pass without variants");
+    }
+    return true;
+}
+
+std::vector<std::string> ListShaderDescriptions(const std::string& folder)
+{
+    std::vector<std::string> paths;
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return paths;
+    while (dirent* entry = readdir(dir))
+    {
+        const std::string name = entry->d_name;
+        if (name.size() > 7 && name.compare(name.size() - 7, 7, ".shader") == 0)
+            paths.push_back(folder + "/" + name);
+    }
+    closedir(dir);
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+std::vector<std::pair<uint32_t, uint32_t>> GlslChannelBindings(const std::string& text)
+{
+    // The back end's vertex attribute names in its search order, with the
+    // ShaderChannel each feeds.
+    static const struct
+    {
+        const char* name;
+        uint32_t channel;
+    } kAttributes[] = {{"_glesVertex", 0},          {"in_POSITION0", 0},        {"_glesInternalTessPos", 0},
+                       {"in_INTERNALTESSPOS0", 0},  {"_glesNormal", 1},         {"in_NORMAL0", 1},
+                       {"_glesColor", 2},           {"in_COLOR0", 2},           {"_glesMultiTexCoord0", 3},
+                       {"in_TEXCOORD0", 3},         {"_glesMultiTexCoord1", 4}, {"in_TEXCOORD1", 4},
+                       {"_glesMultiTexCoord2", 5},  {"in_TEXCOORD2", 5},        {"_glesMultiTexCoord3", 6},
+                       {"in_TEXCOORD3", 6},         {"_glesTANGENT", 7},        {"in_TANGENT0", 7}};
+    std::string common;
+    const std::string vertex = TrimmedStage("VERTEX", text, &common);
+    const std::string source = common + vertex;
+    std::vector<std::pair<uint32_t, uint32_t>> bindings;
+    uint32_t location = 0;
+    for (const auto& attribute : kAttributes)
+        if (source.find(attribute.name) != std::string::npos)
+            bindings.push_back({attribute.channel, 12 + location++});
+    return bindings;
+}
+
+std::vector<ProgramEntry> BuildProgramEntries(const ShaderDescription& description)
+{
+    std::vector<ProgramEntry> entries;
+    for (const ShaderSubShaderDescription& sub : description.subShaders)
+        for (const ShaderPassDescription& pass : sub.passes)
+            for (const ShaderVariantDescription& variant : pass.variants)
+            {
+                ProgramEntry entry;
+                entry.programType = kOpenGLES3ProgramType;
+                entry.keywords = variant.keywords;
+                entry.code = variant.code;
+                entry.bindings = GlslChannelBindings(variant.code);
+                entries.push_back(std::move(entry));
+            }
+    return entries;
+}
+
+PlatformTables BuildPlatformTables(const ShaderDescription& description)
+{
+    std::vector<std::vector<uint8_t>> entries;
+    for (const ProgramEntry& entry : BuildProgramEntries(description))
+        entries.push_back(WriteProgramEntry(entry));
+    return CompressPlatformBlobs({{kOpenGLES3Platform, WritePlatformBlob(entries)}});
+}
+namespace
+{
+float StateIndex(const std::string& word, std::initializer_list<const char*> names, int first)
+{
+    int index = first;
+    for (const char* name : names)
+    {
+        if (word == name)
+            return float(index);
+        ++index;
+    }
+    return 0.0f;
+}
+
+float ColorMaskBits(const std::string& word)
+{
+    int bits = 0;
+    for (char c : word)
+        bits |= c == 'R' ? 8 : c == 'G' ? 4 : c == 'B' ? 2 : c == 'A' ? 1 : 0;
+    return float(bits);
+}
+
+void ApplyRenderState(const std::pair<std::string, std::vector<std::string>>& directive, SerializedShaderState& state)
+{
+    const std::string& d = directive.first;
+    const std::vector<std::string>& w = directive.second;
+    if (d == "Cull")
+        state.culling.val = StateIndex(w[0], {"Off", "Front", "Back"}, 0);
+    else if (d == "ZWrite")
+        state.zWrite.val = w[0] == "On" ? 1.0f : 0.0f;
+    else if (d == "ZTest")
+        state.zTest.val = StateIndex(w[0], kCompareFunctions, 1);
+    else if (d == "Blend")
+    {
+        SerializedShaderRTBlendState& blend = state.rtBlend[0];
+        const float src = w[0] == "Off" ? 1.0f : StateIndex(w[0], kBlendFactors, 0);
+        const float dst = w[0] == "Off" ? 0.0f : StateIndex(w[1], kBlendFactors, 0);
+        blend.srcBlend.val = blend.srcBlendAlpha.val = src;
+        blend.destBlend.val = blend.destBlendAlpha.val = dst;
+    }
+    else if (d == "ColorMask")
+        state.rtBlend[0].colMask.val = ColorMaskBits(w[0]);
+    else if (d == "Stencil")
+    {
+        state.stencilRef.val = float(std::strtod(w[1].c_str(), nullptr));
+        state.stencilReadMask.val = 255.0f;
+        state.stencilWriteMask.val = 255.0f;
+        for (SerializedStencilOp* op : {&state.stencilOp, &state.stencilOpFront, &state.stencilOpBack})
+        {
+            op->comp.val = StateIndex(w[3], kCompareFunctions, 1);
+            op->pass.val = StateIndex(w[5], kStencilOperations, 0);
+        }
+    }
+}
+
+void FillTags(const std::vector<std::pair<std::string, std::string>>& from, SerializedTagMap& to)
+{
+    for (const auto& tag : from)
+        to.tags[GetShaderTagID(tag.first.c_str())] = GetShaderTagID(tag.second.c_str());
+}
+} // namespace
+
+void BuildSerializedShader(const ShaderDescription& description, SerializedShader& shader)
+{
+    shader = SerializedShader();
+    shader.m_Name = description.name.c_str();
+    for (const ShaderPropertyDescription& p : description.properties)
+    {
+        SerializedProperty& property = shader.m_PropInfo.m_Props.emplace_back();
+        property.m_Name = p.name.c_str();
+        property.m_Description = p.name.c_str();
+        if (p.type == "Texture2D")
+        {
+            property.m_Type = kSerializedPropertyTexture;
+            property.m_DefTexture.m_DefaultName = p.defaults[0].c_str();
+            property.m_DefTexture.m_TexDim = 2;
+        }
+        else
+        {
+            property.m_Type = p.type == "Color" ? kSerializedPropertyColor
+                              : p.type == "Vector" ? kSerializedPropertyVector
+                                                   : kSerializedPropertyFloat;
+            for (size_t i = 0; i < p.defaults.size() && i < 4; ++i)
+                property.m_DefValue[i] = float(std::strtod(p.defaults[i].c_str(), nullptr));
+        }
+    }
+    uint32_t entry = 0;
+    for (const ShaderSubShaderDescription& subDescription : description.subShaders)
+    {
+        SerializedSubShader& sub = shader.m_SubShaders.emplace_back();
+        FillTags(subDescription.tags, sub.m_Tags);
+        for (const ShaderPassDescription& passDescription : subDescription.passes)
+        {
+            SerializedPass& pass = sub.m_Passes.emplace_back();
+            FillTags(passDescription.tags, pass.m_Tags);
+            for (const auto& directive : passDescription.state)
+                ApplyRenderState(directive, pass.m_State);
+            pass.m_ProgramMask = 1u << kProgramSlotVertex;
+            for (const ShaderVariantDescription& variant : passDescription.variants)
+            {
+                SerializedSubProgram& program = pass.m_Programs[kProgramSlotVertex].m_SubPrograms.emplace_back();
+                program.m_BlobIndex = entry++;
+                program.m_GpuProgramType = int32_t(kOpenGLES3ProgramType);
+                for (const std::string& keyword : variant.keywords)
+                    program.m_KeywordSet.Enable(ShaderKeywordMap::Create(keyword.c_str()));
+                for (const auto& binding : GlslChannelBindings(variant.code))
+                {
+                    program.m_Channels.m_Channels.push_back(
+                        ShaderBindChannel{int32_t(binding.first), int32_t(binding.second)});
+                    program.m_Channels.m_SourceMap |= int32_t(1u << binding.first);
+                }
+            }
+        }
+    }
+}
+
+std::vector<uint8_t> BuildShaderObjectBytes(const ShaderDescription& description)
+{
+    SerializedShader shader;
+    BuildSerializedShader(description, shader);
+    return WriteShaderObject(description.name, shader, BuildPlatformTables(description));
+}
+} // namespace ShaderAssetWriter

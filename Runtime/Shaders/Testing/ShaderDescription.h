@@ -1,0 +1,107 @@
+// The project's own shader sources: a text description per shader (name,
+// properties with defaults, sub-shaders and passes with their tags and render
+// state, one GLSL ES 3.00 file per variant) read into plain records, checked,
+// and turned into the GPU-program entries and compressed platform tables of
+// the shader asset. The data builder and the tests use it.
+//
+// Description lines (blank lines and lines starting with '#' are skipped):
+//   Shader <name>                              first, once
+//   Property <name> <Texture2D|Color|Vector|Float> <default ...>
+//   SubShader                                  starts a sub-shader
+//   Tag <key> <value>                          of the sub-shader before its
+//                                              first Pass, else of the pass
+//   Pass                                       starts a pass
+//   Cull Off|Back|Front
+//   ZWrite On|Off
+//   ZTest Never|Less|Equal|LEqual|Greater|NotEqual|GEqual|Always
+//   Blend Off | Blend <source factor> <destination factor>
+//   ColorMask 0 | ColorMask <letters of RGBA>
+//   Stencil Ref <n> Comp <function> Pass <operation>
+//   Variant <glsl file beside the description> [keyword ...]
+// A GLSL file has "#version 300 es" as its first line that is not blank or
+// a comment, and its stages inside "#ifdef VERTEX" and "#ifdef FRAGMENT".
+#pragma once
+
+#include "Runtime/Shaders/Testing/ShaderAssetWriter.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct SerializedShader;
+
+namespace ShaderAssetWriter
+{
+struct ShaderPropertyDescription
+{
+    std::string name;
+    std::string type;
+    std::vector<std::string> defaults;
+};
+
+struct ShaderVariantDescription
+{
+    std::string file;
+    std::vector<std::string> keywords;
+    std::string code;
+};
+
+struct ShaderPassDescription
+{
+    std::vector<std::pair<std::string, std::string>> tags;
+    // Render-state directives in order, each with its words.
+    std::vector<std::pair<std::string, std::vector<std::string>>> state;
+    std::vector<ShaderVariantDescription> variants;
+};
+
+struct ShaderSubShaderDescription
+{
+    std::vector<std::pair<std::string, std::string>> tags;
+    std::vector<ShaderPassDescription> passes;
+};
+
+struct ShaderDescription
+{
+    std::string name;
+    std::string path;
+    std::vector<ShaderPropertyDescription> properties;
+    std::vector<ShaderSubShaderDescription> subShaders;
+};
+
+// Reads the description at path and its GLSL files. A malformed line, a
+// missing or malformed GLSL file or a description without a shader name,
+// sub-shader, pass or variant logs an error naming the file (and line) and
+// answers false; error (may be null) receives the message.
+bool ReadShaderDescription(const std::string& path, ShaderDescription& description, std::string* error = nullptr);
+
+// Checks the version line and both stage blocks of a GLSL text; logs an
+// error naming file when one is missing (error, may be null, receives it).
+bool CheckShaderGlsl(const std::string& file, const std::string& text, std::string* error = nullptr);
+
+// The description files (*.shader) of a folder, sorted by name.
+std::vector<std::string> ListShaderDescriptions(const std::string& folder);
+
+// The channel bindings of a GLSL text: each vertex input of the back end's
+// attribute table that the vertex stage names, in table order, bound to
+// attribute 0, 1, 2 ... (target 12 + attribute).
+std::vector<std::pair<uint32_t, uint32_t>> GlslChannelBindings(const std::string& text);
+
+// Every variant of every pass, in order, as an OpenGL ES 3 program entry
+// (type 4, the variant's keywords and GLSL, its channel bindings, no value
+// groups or resources: the program reflects its own parameters).
+std::vector<ProgramEntry> BuildProgramEntries(const ShaderDescription& description);
+
+// The shader's platform tables: one blob for OpenGL ES 3 (platform 9).
+PlatformTables BuildPlatformTables(const ShaderDescription& description);
+
+// The serialized form of the description: its properties with their
+// defaults, sub-shaders and passes with their tags and render state (the
+// device's enumeration values), and for each pass a vertex program whose
+// sub-programs (one per variant, with its keywords) name their entries of
+// the blob of BuildPlatformTables. On OpenGL ES one GLSL program holds both
+// stages, so the fragment slot stays empty. Tags are interned.
+void BuildSerializedShader(const ShaderDescription& description, SerializedShader& shader);
+
+// The bytes of the description's Shader object (ShaderObjectWriter.h).
+std::vector<uint8_t> BuildShaderObjectBytes(const ShaderDescription& description);
+} // namespace ShaderAssetWriter
