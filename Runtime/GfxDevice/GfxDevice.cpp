@@ -979,7 +979,8 @@ void GfxDevice::AliasRenderSurfacePlatform(RenderSurfaceBase*, TextureID)
 
 bool GfxDevice::IsRenderTargetSizeSupported(int width, int height) const
 {
-    const int maxSize = GetGraphicsCaps().maxRenderTextureSize;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const int maxSize = caps.gles.maxRenderbufferSize > 0 ? caps.gles.maxRenderbufferSize : caps.maxRenderTextureSize;
     return width <= maxSize && height <= maxSize;
 }
 

@@ -290,6 +290,9 @@ public:
     virtual void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) = 0;
     virtual void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source);
     virtual void AliasRenderSurfacePlatform(RenderSurfaceBase* surface, TextureID sourceTexture);
+    // Both sides within the capability record's maximum renderbuffer size
+    // (the OpenGL ES section's, where the back end filled it in; else the
+    // maximum render-texture size).
     virtual bool IsRenderTargetSizeSupported(int width, int height) const;
     virtual void SetSurfaceFlags(RenderSurfaceBase* surface, uint32_t flags);
 

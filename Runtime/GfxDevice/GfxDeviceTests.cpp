@@ -462,6 +462,18 @@ TEST_F(GfxDeviceTest, IsRenderTargetSizeSupportedFollowsTheCaps)
     EXPECT_FALSE(device.IsRenderTargetSizeSupported(16, 2049));
 }
 
+// The OpenGL ES device fills in the renderbuffer limit only; it decides.
+TEST_F(GfxDeviceTest, IsRenderTargetSizeSupportedTakesTheRenderbufferLimitWhereThereIsOne)
+{
+    GraphicsCaps caps = GfxDeviceNull::GetDefaultCaps();
+    caps.maxRenderTextureSize = 0;
+    caps.gles.maxRenderbufferSize = 4096;
+    GfxDeviceNull device(&caps);
+    EXPECT_TRUE(device.IsRenderTargetSizeSupported(4096, 4096));
+    EXPECT_FALSE(device.IsRenderTargetSizeSupported(4096, 8192));
+    EXPECT_FALSE(device.IsRenderTargetSizeSupported(8192, 16));
+}
+
 TEST_F(GfxDeviceTest, SavedFrameStatsComeBackAndSetPassCallsAreCounted)
 {
     GfxDeviceNull device;
