@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 class HeadlessGLESTest : public ::testing::Test
@@ -173,5 +175,30 @@ TEST_F(HeadlessGLESTest, HooksAnswerNothingWithoutTheShellAndRefuseWhatTheShellC
     ASSERT_NE(GetHeadlessGLESBlitter(), nullptr);
     DorodGLESReleaseBlitter();
     DorodGLESReleaseBlitter();
+}
+// The device's hand-over between threads: the main context moves only once
+// the thread holding it lets it go, and a present where it cannot be taken
+// presents nothing.
+TEST_F(HeadlessGLESTest, TheMainContextMovesToAnotherThreadOnlyOnceReleased)
+{
+    Install(4, 4);
+    ASSERT_TRUE(DorodGLESDeviceInit(3));
+    LogCapture log;
+    int whileHeld = -1, afterRelease = -1;
+    auto other = [&](int& result) {
+        result = DorodGLESMakeMainContextCurrent();
+        if (result == 0)
+            DorodGLESPresentFrame();
+        EAGLContext::SetCurrentContext(nullptr);
+    };
+    std::thread(other, std::ref(whileHeld)).join();
+    EXPECT_EQ(whileHeld, 0);
+    EXPECT_EQ(GetHeadlessGLESLayer()->GetPresentedFrameCount(), 0u);
+    EXPECT_TRUE(log.Contains(LogType_Error, "current on another thread; the frame is not presented"));
+
+    ASSERT_TRUE(EAGLContext::SetCurrentContext(nullptr));
+    std::thread(other, std::ref(afterRelease)).join();
+    EXPECT_EQ(afterRelease, 1);
+    EXPECT_EQ(DorodGLESMakeMainContextCurrent(), 1);
 }
 } // namespace
