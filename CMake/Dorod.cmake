@@ -204,7 +204,7 @@ set(DOROD_THREADED_TESTS
     # shader keywords, tags and property names registered from racing threads
     ShaderLabTests ShaderPropertyNameTests
     # Mesa's driver (EGL, llvmpipe) and contexts made current on other threads
-    EAGLTests GfxDeviceGLESTests
+    EAGLTests GfxDeviceGLESTests HeadlessGLESTests
     # ASTC decoding on racing threads while the decoder's tables are built
     ASTCDecoderThreadTests
     # jobs reading mesh records while the main thread unshares them

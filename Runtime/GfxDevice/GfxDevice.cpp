@@ -408,10 +408,6 @@ void GfxDevice::DestroyGpuProgram(GpuProgram* program)
     delete program;
 }
 
-void GfxDevice::SetConstantBufferInfo(int, int)
-{
-}
-
 void GfxDevice::UpdateConstantBuffer(int, const void*, size_t)
 {
 }
@@ -608,6 +604,172 @@ void GfxThreadableDevice::OnCreate(bool)
 {
 }
 
+void GfxThreadableDevice::SetShadersMainThread(GpuProgram* const[kShaderTypeCount],
+                                               const GpuProgramParameters* const[kShaderTypeCount],
+                                               const ShaderPropertySheet*, const ShaderPropertySheet*)
+{
+    LogDeviceError("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
+}
+
+// ---- Defaults the back ends keep ------------------------------------------------------
+
+int GfxDevice::GetContextLevel() const
+{
+    return 0;
+}
+
+void GfxDevice::SetCapsValue(uint32_t value)
+{
+    GetGraphicsCaps().deviceValue = value;
+}
+
+void GfxDevice::SetFrameResourceCount(int count)
+{
+    m_FrameResourceCount = count;
+}
+
+void GfxDevice::SetStencilReferenceBits(uint32_t bits)
+{
+    m_StencilReferenceBits = bits;
+}
+
+RectInt GfxDevice::GetCurrentViewport() const
+{
+    return GetViewport();
+}
+
+void GfxDevice::SetStageBindings(ShaderType, int, const uint64_t*)
+{
+}
+
+void GfxDevice::SetConstantBufferInfo(int, int, const void*)
+{
+}
+
+void GfxDevice::SetSurfaceOption(RenderSurfaceBase*, uint32_t)
+{
+}
+
+void GfxDevice::SetSurfaceOptionSecondary(RenderSurfaceBase*, uint32_t)
+{
+}
+
+void GfxDevice::SetSurfaceRect(RenderSurfaceBase*, int, int, int)
+{
+}
+
+void GfxDevice::SetSurfaceBox(RenderSurfaceBase*, int, int, int, int)
+{
+}
+
+void GfxDevice::CreateSparseTexture(TextureID, int, int, int, int, int& tileWidth, int& tileHeight)
+{
+    tileWidth = 1;
+    tileHeight = 1;
+}
+
+void GfxDevice::FlushVertexDeclarationCache()
+{
+}
+
+void GfxDevice::RealDeviceHook()
+{
+}
+
+void GfxDevice::AttachContextToThread()
+{
+}
+
+void GfxDevice::DetachContextFromThread()
+{
+}
+
+void GfxDevice::SetActiveContext(void*)
+{
+}
+
+void GfxDevice::SendDeviceEvent(const void*, const char*)
+{
+}
+
+void GfxDevice::BeginDeviceHook()
+{
+}
+
+void GfxDevice::NotifyComputeDispatch(int, const void*, int, int, int)
+{
+}
+
+intptr_t GfxDevice::ResolveObjectName(intptr_t value)
+{
+    return value;
+}
+
+void GfxDevice::InvokeRenderEvent(GfxRenderEventAndDataFunc callback, void* data)
+{
+    InvokeRenderCallback(callback, 6, data);
+}
+
+void GfxDevice::DiscardDefaultFramebuffer()
+{
+}
+
+bool GfxDevice::IsDeviceFeatureEnabled() const
+{
+    return true;
+}
+
+bool GfxDevice::IsDeviceReady() const
+{
+    return true;
+}
+
+uint32_t GfxDevice::GetDeviceCounter() const
+{
+    return 0;
+}
+
+uint64_t GfxDevice::GetDeviceValue() const
+{
+    return 0;
+}
+
+void* GfxDevice::CreateDeviceRecord()
+{
+    return nullptr;
+}
+
+namespace
+{
+bool CheckDeviceRecordSlot(int slot)
+{
+    if (slot >= 0 && slot < GfxDevice::kDeviceRecordSlotCount)
+        return true;
+    char message[96];
+    std::snprintf(message, sizeof(message), "Device record slot %d is out of range (0..%d)", slot,
+                  GfxDevice::kDeviceRecordSlotCount - 1);
+    LogDeviceError(message);
+    return false;
+}
+} // namespace
+
+void GfxDevice::FillDeviceRecord(int slot, void* record, uint64_t)
+{
+    if (CheckDeviceRecordSlot(slot))
+        m_DeviceRecords[slot] = record;
+}
+
+void GfxDevice::FreeDeviceRecord(int slot)
+{
+    if (CheckDeviceRecordSlot(slot))
+        m_DeviceRecords[slot] = nullptr;
+}
+
+void* GfxDevice::GetDeviceRecord(int slot) const
+{
+    return slot >= 0 && slot < kDeviceRecordSlotCount ? m_DeviceRecords[slot] : nullptr;
+}
+
 // ---- Render surfaces and targets --------------------------------------------------------
 
 namespace
@@ -688,11 +850,11 @@ RenderSurfaceHandle CreateRenderSurfaceAlias(GfxDevice& device, TextureID textur
     return RenderSurfaceHandle(surface);
 }
 
-void GfxDevice::ResetActiveSurfacesLoaded()
+void GfxDevice::ResetActiveSurfaceFlags()
 {
 }
 
-void GfxDevice::ResetSurfaceLoaded(RenderSurfaceBase*)
+void GfxDevice::ResetSurfaceFlag(RenderSurfaceBase*)
 {
 }
 
@@ -817,11 +979,12 @@ void GfxDevice::AliasRenderSurfacePlatform(RenderSurfaceBase*, TextureID)
 
 bool GfxDevice::IsRenderTargetSizeSupported(int width, int height) const
 {
-    const int maxSize = GetGraphicsCaps().maxRenderTextureSize;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const int maxSize = caps.gles.maxRenderbufferSize > 0 ? caps.gles.maxRenderbufferSize : caps.maxRenderTextureSize;
     return width <= maxSize && height <= maxSize;
 }
 
-void GfxDevice::SetRenderSurfaceFlags(RenderSurfaceBase*, uint32_t)
+void GfxDevice::SetSurfaceFlags(RenderSurfaceBase*, uint32_t)
 {
 }
 

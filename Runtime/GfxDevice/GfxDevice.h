@@ -163,10 +163,6 @@ public:
     // Creates or fills the size-byte constant buffer keyed by nameID (and
     // size) with data, or with zeros when data is null. Base: nothing.
     virtual void UpdateConstantBuffer(int nameID, const void* data, size_t size);
-    // Announces a constant buffer that GPU programs use (by its name id and
-    // size in bytes) while shader variants are built; back ends find or make
-    // its storage. Base: nothing.
-    virtual void SetConstantBufferInfo(int nameID, int size);
 
     // ---- Buffers and drawing --------------------------------------------
     // Back ends link every buffer they make into the buffer list.
@@ -268,8 +264,8 @@ public:
     virtual void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) = 0;
     virtual void ResolveDepthIntoTexture(RenderSurfaceHandle colorHandle, RenderSurfaceHandle depthHandle);
     virtual void DiscardContents(RenderSurfaceHandle& handle) = 0;
-    virtual void ResetActiveSurfacesLoaded();
-    virtual void ResetSurfaceLoaded(RenderSurfaceBase* surface);
+    virtual void ResetActiveSurfaceFlags();
+    virtual void ResetSurfaceFlag(RenderSurfaceBase* surface);
     virtual RenderSurfaceBase* GetActiveRenderColorSurface(int index) const = 0;
     virtual RenderSurfaceBase* GetActiveRenderDepthSurface() const = 0;
     virtual int GetActiveRenderTargetCount() const = 0;
@@ -294,8 +290,11 @@ public:
     virtual void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) = 0;
     virtual void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source);
     virtual void AliasRenderSurfacePlatform(RenderSurfaceBase* surface, TextureID sourceTexture);
+    // Both sides within the capability record's maximum renderbuffer size
+    // (the OpenGL ES section's, where the back end filled it in; else the
+    // maximum render-texture size).
     virtual bool IsRenderTargetSizeSupported(int width, int height) const;
-    virtual void SetRenderSurfaceFlags(RenderSurfaceBase* surface, uint32_t flags);
+    virtual void SetSurfaceFlags(RenderSurfaceBase* surface, uint32_t flags);
 
     // ---- Textures ---------------------------------------------------------
     // Ids come from one process-wide counter (first id 11, never reused);
@@ -512,6 +511,83 @@ public:
     virtual void NextSubPassImpl();
     virtual void EndRenderPassImpl();
 
+    // ---- Defaults the back ends keep unless they have work to do --------------
+    // Each body is one step; the comment says what it is. Back ends override
+    // only the rows they act on (the threaded client forwards most of them).
+
+    // The API context level of the device (the OpenGL ES back end's level
+    // from the capability record). Base: 0, no level.
+    virtual int GetContextLevel() const;
+    // Stores value into the capability record's device value word.
+    virtual void SetCapsValue(uint32_t value);
+    // The number of frames the back end may keep resources for; stored here,
+    // read when a back end creates its frame resources.
+    virtual void SetFrameResourceCount(int count);
+    int GetFrameResourceCount() const { return m_FrameResourceCount; }
+    // Bits that callers OR into the reference they give SetStencilState.
+    virtual void SetStencilReferenceBits(uint32_t bits);
+    uint32_t GetStencilReferenceBits() const { return m_StencilReferenceBits; }
+    // Base: GetViewport.
+    virtual RectInt GetCurrentViewport() const;
+    // Per-stage resource bindings of a program's parameter stream (count
+    // 8-byte entries). Base: ignored, as both back ends bind through
+    // SetTextures and the program's own buffers.
+    virtual void SetStageBindings(ShaderType stage, int count, const uint64_t* entries);
+    // Announces the size-byte constant buffer named nameID that GPU programs
+    // use; data (optional) is its initial contents. The back end finds or
+    // makes its storage. Base: nothing.
+    virtual void SetConstantBufferInfo(int nameID, int size, const void* data = nullptr);
+    // A surface's option words. Base: nothing.
+    virtual void SetSurfaceOption(RenderSurfaceBase* surface, uint32_t value);
+    virtual void SetSurfaceOptionSecondary(RenderSurfaceBase* surface, uint32_t value);
+    // A surface's update rectangle (x, y, one more word) and box (four
+    // words). Base: nothing.
+    virtual void SetSurfaceRect(RenderSurfaceBase* surface, int x, int y, int z);
+    virtual void SetSurfaceBox(RenderSurfaceBase* surface, int x, int y, int width, int height);
+    // Creates a sparse texture and answers its tile size in texels. Base: a
+    // 1 x 1 tile, no sparse storage.
+    virtual void CreateSparseTexture(TextureID texture, int width, int height, int format, int mipCount,
+                                     int& tileWidth, int& tileHeight);
+    // Forgets the vertex declarations made so far. Base: nothing.
+    virtual void FlushVertexDeclarationCache();
+    // A hook the real device runs where the client would forward. Base:
+    // nothing.
+    virtual void RealDeviceHook();
+    // The API context of the device moves with it between threads (the
+    // OpenGL ES back end); SetActiveContext selects the context of a native
+    // handle. Base: nothing.
+    virtual void AttachContextToThread();
+    virtual void DetachContextFromThread();
+    virtual void SetActiveContext(void* nativeContext);
+    // A device event with its data and text for the back end. Base: nothing.
+    virtual void SendDeviceEvent(const void* data, const char* text);
+    // Run at the start of device work of a frame. Base: nothing.
+    virtual void BeginDeviceHook();
+    // Before each dispatch (the compute shader's instance id, its kernel
+    // record, the group counts). Base: nothing.
+    virtual void NotifyComputeDispatch(int shaderInstanceID, const void* kernel, int x, int y, int z);
+    // Maps a handle value to the back end's object name. Base: the value.
+    virtual intptr_t ResolveObjectName(intptr_t value);
+    // InvokeRenderCallback(callback, 6, data).
+    virtual void InvokeRenderEvent(GfxRenderEventAndDataFunc callback, void* data);
+    // Discards the default framebuffer's contents. Base: nothing.
+    virtual void DiscardDefaultFramebuffer();
+    // Feature and readiness queries. Base: true, true, 0 and 0.
+    virtual bool IsDeviceFeatureEnabled() const;
+    virtual bool IsDeviceReady() const;
+    virtual uint32_t GetDeviceCounter() const;
+    virtual uint64_t GetDeviceValue() const;
+    // The device's record slots: CreateDeviceRecord makes a record (base:
+    // null), FillDeviceRecord keeps record in slot, FreeDeviceRecord clears
+    // the slot. A slot outside 0..kDeviceRecordSlotCount-1 is refused with an
+    // error and changes nothing. value is the back end's; the base ignores it.
+    static const int kDeviceRecordSlotCount = 16;
+    virtual void* CreateDeviceRecord();
+    virtual void FillDeviceRecord(int slot, void* record, uint64_t value);
+    virtual void FreeDeviceRecord(int slot);
+    // The record in slot, or null (also for a slot out of range).
+    void* GetDeviceRecord(int slot) const;
+
     // ---- Non-virtual entries and shared services ---------------------------
 
     // Validates the colour and depth kinds (errors through the log, no
@@ -636,6 +712,9 @@ protected:
     GfxBuffer* m_DefaultVertexBuffers[kDefaultVertexBufferTypeCount] = {};
     int32_t m_CurrentStencilRef = 0;
     int32_t m_MaxBufferedFrames = 1;
+    int32_t m_FrameResourceCount = 0;
+    uint32_t m_StencilReferenceBits = 0;
+    void* m_DeviceRecords[kDeviceRecordSlotCount] = {};
     RenderSurfaceBase* m_BackBufferColor = nullptr;
     RenderSurfaceBase* m_BackBufferDepth = nullptr;
     dynamic_array<JobGroupHandle> m_FrameJobFences;
@@ -681,6 +760,12 @@ public:
     // Called with false by client creation on the main thread, with true by
     // the render thread once it owns the device.
     virtual void OnCreate(bool onRenderThread);
+    // Programs of a threadable device are bound through SetShadersThreadable;
+    // this only logs an error and binds nothing.
+    void SetShadersMainThread(GpuProgram* const programs[kShaderTypeCount],
+                              const GpuProgramParameters* const parameters[kShaderTypeCount],
+                              const ShaderPropertySheet* localProperties,
+                              const ShaderPropertySheet* globalProperties) override;
     // Binds GPU programs (and their prepared parameter values) of one pass;
     // null for absent stages.
     virtual void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],

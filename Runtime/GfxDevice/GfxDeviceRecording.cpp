@@ -132,6 +132,8 @@ void GfxDeviceRecording::Sync()
     m_SavedStats = m_Inner.GetSavedFrameStatsRecord();
     m_CurrentStencilRef = m_Inner.GetCurrentStencilRef();
     m_MaxBufferedFrames = m_Inner.GetMaxBufferedFrames();
+    m_FrameResourceCount = m_Inner.GetFrameResourceCount();
+    m_StencilReferenceBits = m_Inner.GetStencilReferenceBits();
 }
 
 std::string GfxDeviceRecording::NameOf(const void* object, const char* kind) const
@@ -942,17 +944,17 @@ void GfxDeviceRecording::DiscardContents(RenderSurfaceHandle& handle)
     Sync();
 }
 
-void GfxDeviceRecording::ResetActiveSurfacesLoaded()
+void GfxDeviceRecording::ResetActiveSurfaceFlags()
 {
-    Record("ResetActiveSurfacesLoaded", std::string());
-    m_Inner.ResetActiveSurfacesLoaded();
+    Record("ResetActiveSurfaceFlags", std::string());
+    m_Inner.ResetActiveSurfaceFlags();
     Sync();
 }
 
-void GfxDeviceRecording::ResetSurfaceLoaded(RenderSurfaceBase* surface)
+void GfxDeviceRecording::ResetSurfaceFlag(RenderSurfaceBase* surface)
 {
-    Record("ResetSurfaceLoaded", NameOfSurface(surface));
-    m_Inner.ResetSurfaceLoaded(surface);
+    Record("ResetSurfaceFlag", NameOfSurface(surface));
+    m_Inner.ResetSurfaceFlag(surface);
     Sync();
 }
 
@@ -1122,10 +1124,10 @@ bool GfxDeviceRecording::IsRenderTargetSizeSupported(int width, int height) cons
     return result;
 }
 
-void GfxDeviceRecording::SetRenderSurfaceFlags(RenderSurfaceBase* surface, uint32_t flags)
+void GfxDeviceRecording::SetSurfaceFlags(RenderSurfaceBase* surface, uint32_t flags)
 {
-    Record("SetRenderSurfaceFlags", NameOfSurface(surface) + ", " + FmtInt(flags));
-    m_Inner.SetRenderSurfaceFlags(surface, flags);
+    Record("SetSurfaceFlags", NameOfSurface(surface) + ", " + FmtInt(flags));
+    m_Inner.SetSurfaceFlags(surface, flags);
     Sync();
 }
 
@@ -2048,4 +2050,223 @@ DynamicVBO* GfxDeviceRecording::CreateDynamicVBO()
 {
     Record("CreateDynamicVBO", std::string());
     return new RecordingDynamicVBO(*this);
+}
+
+// ---- Defaults the back ends keep ------------------------------------------------------
+
+int GfxDeviceRecording::GetContextLevel() const
+{
+    int result = m_Inner.GetContextLevel();
+    Record("GetContextLevel", "-> " + FmtInt(result));
+    return result;
+}
+
+void GfxDeviceRecording::SetCapsValue(uint32_t value)
+{
+    Record("SetCapsValue", FmtInt(value));
+    m_Inner.SetCapsValue(value);
+    Sync();
+}
+
+void GfxDeviceRecording::SetFrameResourceCount(int count)
+{
+    Record("SetFrameResourceCount", FmtInt(count));
+    m_Inner.SetFrameResourceCount(count);
+    Sync();
+}
+
+void GfxDeviceRecording::SetStencilReferenceBits(uint32_t bits)
+{
+    Record("SetStencilReferenceBits", FmtInt(bits));
+    m_Inner.SetStencilReferenceBits(bits);
+    Sync();
+}
+
+RectInt GfxDeviceRecording::GetCurrentViewport() const
+{
+    RectInt result = m_Inner.GetCurrentViewport();
+    Record("GetCurrentViewport", "-> " + FmtRect(result));
+    return result;
+}
+
+void GfxDeviceRecording::SetStageBindings(ShaderType stage, int count, const uint64_t* entries)
+{
+    Record("SetStageBindings", FmtInt(stage) + ", " + FmtInt(count) + ", " + FmtPtr(entries));
+    m_Inner.SetStageBindings(stage, count, entries);
+    Sync();
+}
+
+void GfxDeviceRecording::SetConstantBufferInfo(int nameID, int size, const void* data)
+{
+    Record("SetConstantBufferInfo", FmtInt(nameID) + ", " + FmtInt(size) + ", " + FmtPtr(data));
+    m_Inner.SetConstantBufferInfo(nameID, size, data);
+    Sync();
+}
+
+void GfxDeviceRecording::SetSurfaceOption(RenderSurfaceBase* surface, uint32_t value)
+{
+    Record("SetSurfaceOption", NameOfSurface(surface) + ", " + FmtInt(value));
+    m_Inner.SetSurfaceOption(surface, value);
+    Sync();
+}
+
+void GfxDeviceRecording::SetSurfaceOptionSecondary(RenderSurfaceBase* surface, uint32_t value)
+{
+    Record("SetSurfaceOptionSecondary", NameOfSurface(surface) + ", " + FmtInt(value));
+    m_Inner.SetSurfaceOptionSecondary(surface, value);
+    Sync();
+}
+
+void GfxDeviceRecording::SetSurfaceRect(RenderSurfaceBase* surface, int x, int y, int z)
+{
+    Record("SetSurfaceRect", NameOfSurface(surface) + ", " + FmtInt(x) + ", " + FmtInt(y) + ", " + FmtInt(z));
+    m_Inner.SetSurfaceRect(surface, x, y, z);
+    Sync();
+}
+
+void GfxDeviceRecording::SetSurfaceBox(RenderSurfaceBase* surface, int x, int y, int width, int height)
+{
+    Record("SetSurfaceBox", NameOfSurface(surface) + ", " + FmtInt(x) + ", " + FmtInt(y) + ", " + FmtInt(width) +
+                                ", " + FmtInt(height));
+    m_Inner.SetSurfaceBox(surface, x, y, width, height);
+    Sync();
+}
+
+void GfxDeviceRecording::CreateSparseTexture(TextureID texture, int width, int height, int format, int mipCount,
+                                             int& tileWidth, int& tileHeight)
+{
+    m_Inner.CreateSparseTexture(texture, width, height, format, mipCount, tileWidth, tileHeight);
+    Record("CreateSparseTexture", "tex " + FmtInt(texture.m_ID) + ", " + FmtInt(width) + ", " + FmtInt(height) +
+                                      ", " + FmtInt(format) + ", " + FmtInt(mipCount) + " -> " + FmtInt(tileWidth) +
+                                      "x" + FmtInt(tileHeight));
+    Sync();
+}
+
+void GfxDeviceRecording::FlushVertexDeclarationCache()
+{
+    Record("FlushVertexDeclarationCache", std::string());
+    m_Inner.FlushVertexDeclarationCache();
+    Sync();
+}
+
+void GfxDeviceRecording::RealDeviceHook()
+{
+    Record("RealDeviceHook", std::string());
+    m_Inner.RealDeviceHook();
+    Sync();
+}
+
+void GfxDeviceRecording::AttachContextToThread()
+{
+    Record("AttachContextToThread", std::string());
+    m_Inner.AttachContextToThread();
+    Sync();
+}
+
+void GfxDeviceRecording::DetachContextFromThread()
+{
+    Record("DetachContextFromThread", std::string());
+    m_Inner.DetachContextFromThread();
+    Sync();
+}
+
+void GfxDeviceRecording::SetActiveContext(void* nativeContext)
+{
+    Record("SetActiveContext", FmtPtr(nativeContext));
+    m_Inner.SetActiveContext(nativeContext);
+    Sync();
+}
+
+void GfxDeviceRecording::SendDeviceEvent(const void* data, const char* text)
+{
+    Record("SendDeviceEvent", FmtPtr(data) + ", " + FmtText(text));
+    m_Inner.SendDeviceEvent(data, text);
+    Sync();
+}
+
+void GfxDeviceRecording::BeginDeviceHook()
+{
+    Record("BeginDeviceHook", std::string());
+    m_Inner.BeginDeviceHook();
+    Sync();
+}
+
+void GfxDeviceRecording::NotifyComputeDispatch(int shaderInstanceID, const void* kernel, int x, int y, int z)
+{
+    Record("NotifyComputeDispatch", FmtInt(shaderInstanceID) + ", " + FmtPtr(kernel) + ", " + FmtInt(x) + ", " +
+                                        FmtInt(y) + ", " + FmtInt(z));
+    m_Inner.NotifyComputeDispatch(shaderInstanceID, kernel, x, y, z);
+    Sync();
+}
+
+intptr_t GfxDeviceRecording::ResolveObjectName(intptr_t value)
+{
+    intptr_t result = m_Inner.ResolveObjectName(value);
+    Record("ResolveObjectName", FmtInt(value) + " -> " + FmtInt(result));
+    Sync();
+    return result;
+}
+
+void GfxDeviceRecording::InvokeRenderEvent(GfxRenderEventAndDataFunc callback, void* data)
+{
+    Record("InvokeRenderEvent", std::string("GfxRenderEventAndDataFunc") + ", " + FmtPtr(data));
+    m_Inner.InvokeRenderEvent(callback, data);
+    Sync();
+}
+
+void GfxDeviceRecording::DiscardDefaultFramebuffer()
+{
+    Record("DiscardDefaultFramebuffer", std::string());
+    m_Inner.DiscardDefaultFramebuffer();
+    Sync();
+}
+
+bool GfxDeviceRecording::IsDeviceFeatureEnabled() const
+{
+    bool result = m_Inner.IsDeviceFeatureEnabled();
+    Record("IsDeviceFeatureEnabled", "-> " + FmtBool(result));
+    return result;
+}
+
+bool GfxDeviceRecording::IsDeviceReady() const
+{
+    bool result = m_Inner.IsDeviceReady();
+    Record("IsDeviceReady", "-> " + FmtBool(result));
+    return result;
+}
+
+uint32_t GfxDeviceRecording::GetDeviceCounter() const
+{
+    uint32_t result = m_Inner.GetDeviceCounter();
+    Record("GetDeviceCounter", "-> " + FmtInt(result));
+    return result;
+}
+
+uint64_t GfxDeviceRecording::GetDeviceValue() const
+{
+    uint64_t result = m_Inner.GetDeviceValue();
+    Record("GetDeviceValue", "-> " + FmtInt(static_cast<long long>(result)));
+    return result;
+}
+
+void* GfxDeviceRecording::CreateDeviceRecord()
+{
+    void* result = m_Inner.CreateDeviceRecord();
+    Record("CreateDeviceRecord", "-> " + FmtPtr(result));
+    Sync();
+    return result;
+}
+
+void GfxDeviceRecording::FillDeviceRecord(int slot, void* record, uint64_t value)
+{
+    Record("FillDeviceRecord", FmtInt(slot) + ", " + FmtPtr(record) + ", " + FmtInt(static_cast<long long>(value)));
+    m_Inner.FillDeviceRecord(slot, record, value);
+    Sync();
+}
+
+void GfxDeviceRecording::FreeDeviceRecord(int slot)
+{
+    Record("FreeDeviceRecord", FmtInt(slot));
+    m_Inner.FreeDeviceRecord(slot);
+    Sync();
 }

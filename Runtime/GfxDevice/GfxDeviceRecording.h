@@ -157,8 +157,8 @@ public:
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void ResolveDepthIntoTexture(RenderSurfaceHandle colorHandle, RenderSurfaceHandle depthHandle) override;
     void DiscardContents(RenderSurfaceHandle& handle) override;
-    void ResetActiveSurfacesLoaded() override;
-    void ResetSurfaceLoaded(RenderSurfaceBase* surface) override;
+    void ResetActiveSurfaceFlags() override;
+    void ResetSurfaceFlag(RenderSurfaceBase* surface) override;
     RenderSurfaceBase* GetActiveRenderColorSurface(int index) const override;
     RenderSurfaceBase* GetActiveRenderDepthSurface() const override;
     int GetActiveRenderTargetCount() const override;
@@ -182,7 +182,7 @@ public:
     void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
     void AliasRenderSurfacePlatform(RenderSurfaceBase* surface, TextureID sourceTexture) override;
     bool IsRenderTargetSizeSupported(int width, int height) const override;
-    void SetRenderSurfaceFlags(RenderSurfaceBase* surface, uint32_t flags) override;
+    void SetSurfaceFlags(RenderSurfaceBase* surface, uint32_t flags) override;
 
     TextureID CreateTextureID() override;
     void FreeTextureID(TextureID texture) override;
@@ -340,6 +340,38 @@ public:
     void BeginRenderPassImpl(const RenderPassSetup& setup) override;
     void NextSubPassImpl() override;
     void EndRenderPassImpl() override;
+
+    int GetContextLevel() const override;
+    void SetCapsValue(uint32_t value) override;
+    void SetFrameResourceCount(int count) override;
+    void SetStencilReferenceBits(uint32_t bits) override;
+    RectInt GetCurrentViewport() const override;
+    void SetStageBindings(ShaderType stage, int count, const uint64_t* entries) override;
+    void SetConstantBufferInfo(int nameID, int size, const void* data = nullptr) override;
+    void SetSurfaceOption(RenderSurfaceBase* surface, uint32_t value) override;
+    void SetSurfaceOptionSecondary(RenderSurfaceBase* surface, uint32_t value) override;
+    void SetSurfaceRect(RenderSurfaceBase* surface, int x, int y, int z) override;
+    void SetSurfaceBox(RenderSurfaceBase* surface, int x, int y, int width, int height) override;
+    void CreateSparseTexture(TextureID texture, int width, int height, int format, int mipCount, int& tileWidth,
+                             int& tileHeight) override;
+    void FlushVertexDeclarationCache() override;
+    void RealDeviceHook() override;
+    void AttachContextToThread() override;
+    void DetachContextFromThread() override;
+    void SetActiveContext(void* nativeContext) override;
+    void SendDeviceEvent(const void* data, const char* text) override;
+    void BeginDeviceHook() override;
+    void NotifyComputeDispatch(int shaderInstanceID, const void* kernel, int x, int y, int z) override;
+    intptr_t ResolveObjectName(intptr_t value) override;
+    void InvokeRenderEvent(GfxRenderEventAndDataFunc callback, void* data) override;
+    void DiscardDefaultFramebuffer() override;
+    bool IsDeviceFeatureEnabled() const override;
+    bool IsDeviceReady() const override;
+    uint32_t GetDeviceCounter() const override;
+    uint64_t GetDeviceValue() const override;
+    void* CreateDeviceRecord() override;
+    void FillDeviceRecord(int slot, void* record, uint64_t value) override;
+    void FreeDeviceRecord(int slot) override;
 
 private:
     // The dynamic vertex buffer this device hands out forwards to the inner

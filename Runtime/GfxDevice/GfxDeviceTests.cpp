@@ -8,6 +8,7 @@
 #include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTest.h"
@@ -107,6 +108,78 @@ TEST_F(GfxDeviceTest, ANewDeviceStartsFromTheSharedDefaults)
     EXPECT_EQ(tileHeight, 1);
     RenderSurfaceBase surface = {};
     EXPECT_EQ(device.GetRealRenderSurface(&surface), &surface);
+}
+
+// The stored defaults seen through a forwarding device, so that a forwarder
+// that kept the base body instead of forwarding would answer its own zeros.
+TEST_F(GfxDeviceTest, BackEndDefaultsStoreTheirValuesAndAnswerTheirConstants)
+{
+    GfxDeviceNull inner;
+    GfxDeviceRecording device(inner);
+
+    device.SetFrameResourceCount(3);
+    device.SetStencilReferenceBits(0x80u);
+    EXPECT_EQ(inner.GetFrameResourceCount(), 3);
+    EXPECT_EQ(device.GetFrameResourceCount(), 3);
+    EXPECT_EQ(device.GetStencilReferenceBits(), 0x80u);
+
+    const uint32_t savedCapsValue = GetGraphicsCaps().deviceValue;
+    device.SetCapsValue(0x1234u);
+    EXPECT_EQ(GetGraphicsCaps().deviceValue, 0x1234u);
+    GetGraphicsCaps().deviceValue = savedCapsValue;
+
+    inner.SetViewport(RectInt{1, 2, 30, 40});
+    const RectInt current = device.GetCurrentViewport();
+    EXPECT_EQ(current.x, 1);
+    EXPECT_EQ(current.height, 40);
+
+    int tileWidth = 0, tileHeight = 0;
+    device.CreateSparseTexture(TextureID(12), 1000, 1024, 4, 1, tileWidth, tileHeight);
+    EXPECT_EQ(tileWidth, 1);
+    EXPECT_EQ(tileHeight, 1);
+
+    // InvokeRenderEvent is the render callback with event 6.
+    static int s_EventSeen;
+    static void* s_DataSeen;
+    s_EventSeen = -1;
+    s_DataSeen = nullptr;
+    int payload = 0;
+    device.InvokeRenderEvent([](int eventID, void* data) { s_EventSeen = eventID; s_DataSeen = data; }, &payload);
+    EXPECT_EQ(s_EventSeen, 6);
+    EXPECT_EQ(s_DataSeen, &payload);
+
+    EXPECT_EQ(device.GetContextLevel(), 0);
+    EXPECT_EQ(device.ResolveObjectName(77), 77);
+    EXPECT_TRUE(device.IsDeviceFeatureEnabled());
+    EXPECT_TRUE(device.IsDeviceReady());
+    EXPECT_EQ(device.GetDeviceCounter(), 0u);
+    EXPECT_EQ(device.GetDeviceValue(), 0u);
+    EXPECT_EQ(device.CreateDeviceRecord(), nullptr);
+    device.SetConstantBufferInfo(5, 64);
+    EXPECT_NE(device.GetLogText().find("SetConstantBufferInfo(5, 64, null)"), std::string::npos);
+}
+
+TEST_F(GfxDeviceTest, DeviceRecordSlotsKeepRecordsAndRefuseSlotsOutOfRange)
+{
+    GfxDeviceNull device;
+    int record = 0;
+    device.FillDeviceRecord(0, &record, 9);
+    device.FillDeviceRecord(GfxDevice::kDeviceRecordSlotCount - 1, &record, 0);
+    EXPECT_EQ(device.GetDeviceRecord(0), &record);
+    EXPECT_EQ(device.GetDeviceRecord(GfxDevice::kDeviceRecordSlotCount - 1), &record);
+    device.FreeDeviceRecord(0);
+    EXPECT_EQ(device.GetDeviceRecord(0), nullptr);
+
+    LogCapture log;
+    for (int slot : {-1, GfxDevice::kDeviceRecordSlotCount})
+    {
+        device.FillDeviceRecord(slot, &record, 0);
+        device.FreeDeviceRecord(slot);
+        EXPECT_EQ(device.GetDeviceRecord(slot), nullptr);
+    }
+    EXPECT_EQ(log.Count(LogType_Error, "Device record slot -1 is out of range (0..15)"), 2u);
+    EXPECT_EQ(log.Count(LogType_Error, "Device record slot 16 is out of range (0..15)"), 2u);
+    EXPECT_EQ(device.GetDeviceRecord(GfxDevice::kDeviceRecordSlotCount - 1), &record);
 }
 
 TEST_F(GfxDeviceTest, InvalidateStateForgetsBackfaceAndCullOverride)
@@ -387,6 +460,18 @@ TEST_F(GfxDeviceTest, IsRenderTargetSizeSupportedFollowsTheCaps)
     EXPECT_TRUE(device.IsRenderTargetSizeSupported(2048, 2048));
     EXPECT_FALSE(device.IsRenderTargetSizeSupported(2049, 16));
     EXPECT_FALSE(device.IsRenderTargetSizeSupported(16, 2049));
+}
+
+// The OpenGL ES device fills in the renderbuffer limit only; it decides.
+TEST_F(GfxDeviceTest, IsRenderTargetSizeSupportedTakesTheRenderbufferLimitWhereThereIsOne)
+{
+    GraphicsCaps caps = GfxDeviceNull::GetDefaultCaps();
+    caps.maxRenderTextureSize = 0;
+    caps.gles.maxRenderbufferSize = 4096;
+    GfxDeviceNull device(&caps);
+    EXPECT_TRUE(device.IsRenderTargetSizeSupported(4096, 4096));
+    EXPECT_FALSE(device.IsRenderTargetSizeSupported(4096, 8192));
+    EXPECT_FALSE(device.IsRenderTargetSizeSupported(8192, 16));
 }
 
 TEST_F(GfxDeviceTest, SavedFrameStatsComeBackAndSetPassCallsAreCounted)

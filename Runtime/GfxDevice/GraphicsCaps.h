@@ -182,6 +182,8 @@ struct GraphicsCaps
     // buffers it fills one after another (mode 2); else each chunk gets a
     // buffer of its own (mode 1).
     bool hasDynamicVBORingBuffer = false;
+    // The word a device stores through GfxDevice::SetCapsValue.
+    uint32_t deviceValue = 0;
 
     // The OpenGL ES section, zero-filled here and written by the OpenGL ES
     // back end's capability detection.

@@ -46,7 +46,7 @@ public:
         SetRealGfxDevice(m_PreviousReal);
     }
 
-    void SetConstantBufferInfo(int nameID, int size) override { announced.push_back({nameID, size}); }
+    void SetConstantBufferInfo(int nameID, int size, const void*) override { announced.push_back({nameID, size}); }
 
     std::vector<std::pair<int, int>> announced;
 

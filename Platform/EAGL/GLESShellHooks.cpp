@@ -1,0 +1,61 @@
+#include "Platform/EAGL/GLESShellHooks.h"
+
+namespace
+{
+const GLESShellHooks* s_GLESShellHooks = nullptr;
+GLESDisplayFramebuffer s_GLESDisplayFramebuffer;
+bool s_HasGLESDisplayFramebuffer = false;
+} // namespace
+
+void RegisterGLESDisplayFramebuffer(const GLESDisplayFramebuffer* framebuffer)
+{
+    s_HasGLESDisplayFramebuffer = framebuffer != nullptr;
+    s_GLESDisplayFramebuffer = framebuffer != nullptr ? *framebuffer : GLESDisplayFramebuffer();
+}
+
+bool GetGLESDisplayFramebuffer(GLESDisplayFramebuffer& out)
+{
+    if (!s_HasGLESDisplayFramebuffer)
+        return false;
+    out = s_GLESDisplayFramebuffer;
+    return true;
+}
+
+void SetGLESShellHooks(const GLESShellHooks* hooks)
+{
+    s_GLESShellHooks = hooks;
+}
+
+bool DorodGLESDeviceInit(int api)
+{
+    return s_GLESShellHooks != nullptr && s_GLESShellHooks->deviceInit(api);
+}
+
+int DorodGLESMakeMainContextCurrent()
+{
+    return s_GLESShellHooks != nullptr ? s_GLESShellHooks->makeMainContextCurrent() : 0;
+}
+
+void DorodGLESPresentFrame()
+{
+    if (s_GLESShellHooks != nullptr)
+        s_GLESShellHooks->presentFrame();
+}
+
+void DorodGLESReleaseBlitter()
+{
+    if (s_GLESShellHooks != nullptr)
+        s_GLESShellHooks->releaseBlitter();
+}
+
+bool DorodGLESCheckContext(bool* recreated)
+{
+    if (recreated != nullptr)
+        *recreated = false;
+    return s_GLESShellHooks != nullptr && s_GLESShellHooks->checkContext(recreated);
+}
+
+int DorodGetSelectedRenderingAPI()
+{
+    return s_GLESShellHooks != nullptr ? s_GLESShellHooks->selectedRenderingAPI() : 0;
+}

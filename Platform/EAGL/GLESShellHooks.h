@@ -1,0 +1,86 @@
+// What the OpenGL ES back end asks of the shell, and what the shell hands
+// it: the main display's context and its display framebuffer, the present of
+// a frame, the shell's blitter, and the rendering API the shell selected.
+//
+// The back end sits below the shell in the library graph, so the shell
+// installs its answers here at start-up (SetGLESShellHooks); until it does,
+// every entry answers "nothing there": no context, no API, nothing presented.
+// The shell also registers the display framebuffer it built, which the
+// device's framebuffer cache takes as its default framebuffer.
+//
+// Main thread (or the thread that owns the device), like the device itself.
+#pragma once
+
+#include <cstdint>
+
+class EAGLContext;
+
+// The per-frame statistics the shell receives with each present: the
+// device's frame counters at the time of the present.
+struct DorodFrameStats
+{
+    uint64_t frame = 0;
+    uint32_t drawCalls = 0;
+    uint32_t batches = 0;
+    uint32_t triangles = 0;
+    uint32_t vertices = 0;
+    uint32_t dynamicBatches = 0;
+    uint32_t dynamicBatchedDrawCalls = 0;
+    uint32_t dynamicBatchedTriangles = 0;
+    uint32_t dynamicBatchedVertices = 0;
+    uint32_t setPassCalls = 0;
+    uint32_t renderTargetChanges = 0;
+};
+
+// The framebuffer object the shell made for the main display: its colour
+// renderbuffer (with the display layer's storage), its depth-stencil
+// renderbuffer, their size in pixels and the context they live in. GL names
+// as plain values.
+struct GLESDisplayFramebuffer
+{
+    EAGLContext* context = nullptr;
+    uint32_t framebuffer = 0;
+    uint32_t colorRenderbuffer = 0;
+    uint32_t depthStencilRenderbuffer = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Registers the display framebuffer (copied); null forgets it.
+void RegisterGLESDisplayFramebuffer(const GLESDisplayFramebuffer* framebuffer);
+// The registered display framebuffer; false (and out untouched) when none is.
+bool GetGLESDisplayFramebuffer(GLESDisplayFramebuffer& out);
+
+// The shell's answers. Every member must be set.
+struct GLESShellHooks
+{
+    bool (*deviceInit)(int api);
+    int (*makeMainContextCurrent)();
+    void (*presentFrame)();
+    void (*releaseBlitter)();
+    bool (*checkContext)(bool* recreated);
+    int (*selectedRenderingAPI)();
+};
+
+// Installs hooks (kept by pointer: they must stay alive while installed);
+// null uninstalls.
+void SetGLESShellHooks(const GLESShellHooks* hooks);
+
+// With the API (2 OpenGL ES 2, 3 OpenGL ES 3): the shell creates the main
+// display's context, makes it current and builds and registers the display
+// framebuffer. False when it cannot, or without a shell.
+bool DorodGLESDeviceInit(int api);
+// Makes the main display's context current on the calling thread: 1, else 0
+// (also without a shell).
+int DorodGLESMakeMainContextCurrent();
+// Fills the frame statistics and presents the main display. Nothing without
+// a shell.
+void DorodGLESPresentFrame();
+// Destroys the shell's blitter. Nothing without a shell.
+void DorodGLESReleaseBlitter();
+// Whether the context is usable; recreated (may be null) says whether the
+// shell made a new one. Without a shell: not usable, not re-created.
+bool DorodGLESCheckContext(bool* recreated);
+// The rendering API the shell selected (2 OpenGL ES 2, 3 OpenGL ES 3, 4
+// Metal); 0 without a shell.
+int DorodGetSelectedRenderingAPI();

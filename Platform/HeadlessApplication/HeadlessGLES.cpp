@@ -1,0 +1,272 @@
+#include "Platform/HeadlessApplication/HeadlessGLES.h"
+
+#include "Platform/EAGL/EAGLContext.h"
+#include "Platform/EAGL/EAGLDrawable.h"
+#include "Platform/HeadlessApplication/HeadlessScreenManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles/TextureBlitterGLES.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+#include <GLES3/gl3.h>
+
+namespace
+{
+struct HeadlessGLESDisplay
+{
+    bool installed = false;
+    HeadlessGLESOptions options;
+    EAGLContext* context = nullptr;
+    EAGLDrawableLayer* layer = nullptr;
+    GLESDisplayFramebuffer framebuffer;
+    TextureBlitterGLES* blitter = nullptr;
+    DorodFrameStats lastStats;
+};
+
+HeadlessGLESDisplay& GetHeadlessGLESDisplay()
+{
+    static HeadlessGLESDisplay s_Display;
+    return s_Display;
+}
+
+void LogHeadlessGLESError(const core::string& message, int line)
+{
+    LogStringToConsole(message.c_str(), 0, "", line, 1, 0, 0, nullptr);
+}
+
+// Deletes the display's GL objects (the context must be current) and forgets
+// their names.
+void DeleteHeadlessGLESFramebuffer(GLESDisplayFramebuffer& framebuffer)
+{
+    const GLuint framebufferName = framebuffer.framebuffer;
+    const GLuint renderbuffers[2] = {framebuffer.colorRenderbuffer, framebuffer.depthStencilRenderbuffer};
+    if (framebufferName != 0)
+        glDeleteFramebuffers(1, &framebufferName);
+    glDeleteRenderbuffers(2, renderbuffers);
+    framebuffer = GLESDisplayFramebuffer();
+}
+
+// The display framebuffer over the layer: colour from the layer's storage,
+// depth and stencil in one renderbuffer of the same size. Left bound.
+bool BuildHeadlessGLESFramebuffer(HeadlessGLESDisplay& display)
+{
+    GLESDisplayFramebuffer& framebuffer = display.framebuffer;
+    framebuffer.context = display.context;
+    framebuffer.width = display.layer->GetWidth();
+    framebuffer.height = display.layer->GetHeight();
+
+    GLuint names[2] = {};
+    glGenRenderbuffers(2, names);
+    framebuffer.colorRenderbuffer = names[0];
+    framebuffer.depthStencilRenderbuffer = names[1];
+    glBindRenderbuffer(GL_RENDERBUFFER, framebuffer.colorRenderbuffer);
+    if (!EAGLRenderbufferStorageFromDrawable(display.context, GL_RENDERBUFFER, display.layer))
+        return false;
+    glBindRenderbuffer(GL_RENDERBUFFER, framebuffer.depthStencilRenderbuffer);
+    // GL_DEPTH24_STENCIL8 is GL_DEPTH24_STENCIL8_OES of ES 2's packed
+    // depth-stencil extension.
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, framebuffer.width, framebuffer.height);
+
+    GLuint framebufferName = 0;
+    glGenFramebuffers(1, &framebufferName);
+    framebuffer.framebuffer = framebufferName;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebufferName);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, framebuffer.colorRenderbuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                              framebuffer.depthStencilRenderbuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              framebuffer.depthStencilRenderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, framebuffer.colorRenderbuffer);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE)
+    {
+        LogHeadlessGLESError(Format("The display framebuffer of %d x %d is incomplete (status 0x%04x)",
+                                    framebuffer.width, framebuffer.height, static_cast<unsigned>(status)),
+                             __LINE__);
+        return false;
+    }
+    return true;
+}
+
+// Tears down whatever of the display exists; the context is made current on
+// this thread for its GL objects first.
+void DestroyHeadlessGLESDisplay(HeadlessGLESDisplay& display)
+{
+    RegisterGLESDisplayFramebuffer(nullptr);
+    if (display.context != nullptr && EAGLContext::SetCurrentContext(display.context))
+    {
+        if (display.blitter != nullptr)
+            display.blitter->Destroy();
+        DeleteHeadlessGLESFramebuffer(display.framebuffer);
+    }
+    delete display.blitter;
+    display.blitter = nullptr;
+    display.framebuffer = GLESDisplayFramebuffer();
+    EAGLDrawableLayer::Destroy(display.layer);
+    display.layer = nullptr;
+    EAGLContext::Destroy(display.context);
+    display.context = nullptr;
+}
+
+bool HeadlessGLESDeviceInit(int api)
+{
+    HeadlessGLESDisplay& display = GetHeadlessGLESDisplay();
+    if (api != kEAGLRenderingAPIOpenGLES2 && api != kEAGLRenderingAPIOpenGLES3)
+    {
+        LogHeadlessGLESError(Format("The main display has no OpenGL ES API %d (2 or 3)", api), __LINE__);
+        return false;
+    }
+    if (display.context != nullptr)
+    {
+        // The main display is made once; a device started again takes it.
+        if (display.context->API() != api)
+        {
+            LogHeadlessGLESError(Format("The main display's context is OpenGL ES %d, not %d", display.context->API(),
+                                        api),
+                                 __LINE__);
+            return false;
+        }
+        return EAGLContext::SetCurrentContext(display.context);
+    }
+
+    display.context = EAGLContext::Create(api);
+    if (display.context == nullptr || !EAGLContext::SetCurrentContext(display.context))
+    {
+        LogHeadlessGLESError(Format("The main display's OpenGL ES %d context cannot be made current", api), __LINE__);
+        DestroyHeadlessGLESDisplay(display);
+        return false;
+    }
+    const HeadlessScreenManager screen(display.options.width, display.options.height);
+    display.layer = EAGLDrawableLayer::Create(screen.GetWidth(), screen.GetHeight());
+    if (display.layer == nullptr || !BuildHeadlessGLESFramebuffer(display))
+    {
+        DestroyHeadlessGLESDisplay(display);
+        return false;
+    }
+    display.layer->SetKeepsFrames(display.options.keepFrames);
+    RegisterGLESDisplayFramebuffer(&display.framebuffer);
+    return true;
+}
+
+int HeadlessGLESMakeMainContextCurrent()
+{
+    EAGLContext* context = GetHeadlessGLESDisplay().context;
+    return context != nullptr && EAGLContext::SetCurrentContext(context) ? 1 : 0;
+}
+
+void FillHeadlessGLESFrameStats(DorodFrameStats& stats, uint64_t frame)
+{
+    stats = DorodFrameStats();
+    stats.frame = frame;
+    const GfxDevice* device = GetRealGfxDevice();
+    if (device == nullptr)
+        return;
+    const GfxDeviceStats::DrawStats& draw = device->GetFrameStatsRecord().GetDrawStats();
+    stats.drawCalls = draw.drawCalls;
+    stats.batches = draw.batches;
+    stats.triangles = draw.triangles;
+    stats.vertices = draw.vertices;
+    stats.dynamicBatches = draw.dynamicBatches;
+    stats.dynamicBatchedDrawCalls = draw.dynamicBatchedDrawCalls;
+    stats.dynamicBatchedTriangles = draw.dynamicBatchedTriangles;
+    stats.dynamicBatchedVertices = draw.dynamicBatchedVertices;
+    stats.setPassCalls = draw.setPassCalls;
+    stats.renderTargetChanges = draw.renderTargetChanges;
+}
+
+void HeadlessGLESPresentFrame()
+{
+    HeadlessGLESDisplay& display = GetHeadlessGLESDisplay();
+    if (display.layer == nullptr)
+    {
+        LogHeadlessGLESError("The main display is presented before it was made", __LINE__);
+        return;
+    }
+    if (!EAGLContext::SetCurrentContext(display.context))
+    {
+        LogHeadlessGLESError("The main display's context is current on another thread; the frame is not presented",
+                             __LINE__);
+        return;
+    }
+    FillHeadlessGLESFrameStats(display.lastStats, display.layer->GetPresentedFrameCount() + 1);
+    // The present takes the bound renderbuffer; the caller's binding is put
+    // back after it.
+    GLint previous = 0;
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &previous);
+    glBindRenderbuffer(GL_RENDERBUFFER, display.framebuffer.colorRenderbuffer);
+    EAGLPresentRenderbuffer(display.context, GL_RENDERBUFFER);
+    glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(previous));
+}
+
+void HeadlessGLESReleaseBlitter()
+{
+    HeadlessGLESDisplay& display = GetHeadlessGLESDisplay();
+    if (display.blitter == nullptr)
+        return;
+    if (EAGLContext::SetCurrentContext(display.context))
+        display.blitter->Destroy();
+    delete display.blitter;
+    display.blitter = nullptr;
+}
+
+// The headless display's context is never lost.
+bool HeadlessGLESCheckContext(bool* recreated)
+{
+    if (recreated != nullptr)
+        *recreated = false;
+    return true;
+}
+
+int HeadlessGLESSelectedRenderingAPI()
+{
+    return GetHeadlessGLESDisplay().options.selectedAPI;
+}
+
+const GLESShellHooks kHeadlessGLESShellHooks = {
+    HeadlessGLESDeviceInit,      HeadlessGLESMakeMainContextCurrent, HeadlessGLESPresentFrame,
+    HeadlessGLESReleaseBlitter,  HeadlessGLESCheckContext,           HeadlessGLESSelectedRenderingAPI,
+};
+} // namespace
+
+void InstallHeadlessGLES(const HeadlessGLESOptions& options)
+{
+    HeadlessGLESDisplay& display = GetHeadlessGLESDisplay();
+    display.options = options;
+    display.installed = true;
+    SetGLESShellHooks(&kHeadlessGLESShellHooks);
+}
+
+void UninstallHeadlessGLES()
+{
+    HeadlessGLESDisplay& display = GetHeadlessGLESDisplay();
+    if (!display.installed)
+        return;
+    DestroyHeadlessGLESDisplay(display);
+    display.lastStats = DorodFrameStats();
+    display.options = HeadlessGLESOptions();
+    display.installed = false;
+    SetGLESShellHooks(nullptr);
+}
+
+EAGLContext* GetHeadlessGLESMainContext()
+{
+    return GetHeadlessGLESDisplay().context;
+}
+
+EAGLDrawableLayer* GetHeadlessGLESLayer()
+{
+    return GetHeadlessGLESDisplay().layer;
+}
+
+const DorodFrameStats& GetHeadlessGLESLastFrameStats()
+{
+    return GetHeadlessGLESDisplay().lastStats;
+}
+
+TextureBlitterGLES* GetHeadlessGLESBlitter()
+{
+    HeadlessGLESDisplay& display = GetHeadlessGLESDisplay();
+    if (display.blitter == nullptr && display.context != nullptr)
+        display.blitter = new TextureBlitterGLES();
+    return display.blitter;
+}

@@ -1,0 +1,46 @@
+// The headless shell's OpenGL ES half: the main display, made of an EAGL
+// context, a drawable layer of the screen's size and the display
+// framebuffer (a framebuffer object with the layer's colour renderbuffer and
+// a depth-stencil renderbuffer of the same size), and the answers the
+// OpenGL ES back end gets through the hooks of Platform/EAGL/GLESShellHooks.h
+// (DorodGLESDeviceInit, DorodGLESPresentFrame and the others).
+//
+// Installing selects the rendering API and the screen; the display itself is
+// made by DorodGLESDeviceInit, when the device starts. Main thread (or the
+// thread that owns the device). One display per process.
+#pragma once
+
+#include "Platform/EAGL/GLESShellHooks.h"
+
+class EAGLDrawableLayer;
+class TextureBlitterGLES;
+
+struct HeadlessGLESOptions
+{
+    // The API DorodGetSelectedRenderingAPI answers: 3 (OpenGL ES 3) where
+    // Metal does not exist, 2 when asked for.
+    int selectedAPI = 3;
+    // The screen in pixels; a side below 1 or above 16384 takes the default
+    // screen's (HeadlessScreenManager).
+    int width = 0;
+    int height = 0;
+    // Whether each present keeps the frame in the layer's frame image.
+    bool keepFrames = false;
+};
+
+// Installs the shell's hooks with options. Installing again replaces the
+// options; a display already made stays as it is.
+void InstallHeadlessGLES(const HeadlessGLESOptions& options);
+// Destroys the display (its GL objects with the context current, the blitter,
+// the layer and the context), forgets the registered display framebuffer and
+// removes the hooks. Nothing when not installed.
+void UninstallHeadlessGLES();
+
+// The main display's context and layer; null before DorodGLESDeviceInit.
+EAGLContext* GetHeadlessGLESMainContext();
+EAGLDrawableLayer* GetHeadlessGLESLayer();
+// The statistics of the last present (zeros before one).
+const DorodFrameStats& GetHeadlessGLESLastFrameStats();
+// The shell's blitter, made on first use; null before DorodGLESDeviceInit.
+// DorodGLESReleaseBlitter destroys it.
+TextureBlitterGLES* GetHeadlessGLESBlitter();
