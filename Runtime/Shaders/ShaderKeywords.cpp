@@ -92,9 +92,14 @@ ShaderKeywordRegistry& KeywordRegistry()
     return registry;
 }
 
-// The limit messages already logged. The registry is written from the loading
-// thread as well, so this keeps its own set rather than the main-thread-only
-// once-log.
+// The ignored keywords whose limit message was logged. The registry is
+// written from the loading thread as well, so this keeps its own set rather
+// than the main-thread-only once-log. Once the registry is full its name list
+// no longer changes, so the message of a name is always the same text: the
+// set keeps the names, not the messages (each holds all 256 names), and stops
+// growing at kMaxShaderKeywordLimitReports, so that data naming endless
+// distinct keywords cannot make it grow without bound.
+constexpr size_t kMaxShaderKeywordLimitReports = 1024;
 std::mutex gShaderKeywordLimitMutex;
 std::set<std::string> gShaderKeywordLimitMessages;
 
@@ -112,6 +117,12 @@ static_assert(sizeof(kBuiltinShaderKeywords) / sizeof(kBuiltinShaderKeywords[0])
 // Called with the read lock held and the registry full.
 void LogShaderKeywordLimit(ShaderKeywordRegistry& registry, const char* name)
 {
+    {
+        std::lock_guard<std::mutex> guard(gShaderKeywordLimitMutex);
+        if (gShaderKeywordLimitMessages.size() >= kMaxShaderKeywordLimitReports ||
+            !gShaderKeywordLimitMessages.insert(name).second)
+            return;
+    }
     std::string message = "Maximum number (" + std::to_string(kMaxShaderKeywords) + ") of shader keywords exceeded, keyword " +
                           name +
                           " will be ignored.\nYou will have to delete some shaders or make them use less keywords.\n"
@@ -120,11 +131,6 @@ void LogShaderKeywordLimit(ShaderKeywordRegistry& registry, const char* name)
     {
         message += ' ';
         message += entry.first;
-    }
-    {
-        std::lock_guard<std::mutex> guard(gShaderKeywordLimitMutex);
-        if (!gShaderKeywordLimitMessages.insert(message).second)
-            return;
     }
     LogStringToConsole(message.c_str(), 0, __FILE__, __LINE__, kLogModeError, 0, 0, nullptr);
 }

@@ -111,6 +111,11 @@ TEST_F(ShaderKeywordsTest, FullRegistryLogsOnceAndIgnoresTheKeyword)
     EXPECT_EQ(ShaderKeywordMap::Create("ANOTHER"), kInvalidShaderKeyword);
     EXPECT_EQ(capture.Count(), 2u);
     EXPECT_STREQ(ShaderKeywordMap::GetName(255), "K1255");
+    // Data naming endless distinct keywords past the limit: the reports stop
+    // at 1024 names, so the record of what was reported stays bounded.
+    for (int i = 0; i < 1100; ++i)
+        ShaderKeywordMap::Create(("EXTRA" + std::to_string(i)).c_str());
+    EXPECT_EQ(capture.Count(), 1024u);
 
     // The ignored keyword switches nothing on.
     ShaderKeywordSet set;
