@@ -209,6 +209,8 @@ set(DOROD_THREADED_TESTS
     ASTCDecoderThreadTests
     # jobs reading mesh records while the main thread unshares them
     MeshTests
+    # texture objects (batched deletion)
+    TextureTests
     # the decoders checked against Mesa's driver (EGL, llvmpipe)
     TextureDecompressionGLTests
     # the shader asset's records, read as engine objects (batched deletion)
