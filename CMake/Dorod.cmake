@@ -214,7 +214,9 @@ set(DOROD_THREADED_TESTS
     # the decoders checked against Mesa's driver (EGL, llvmpipe)
     TextureDecompressionGLTests
     # the shader asset's records, read as engine objects (batched deletion)
-    ShaderAssetTests ShaderObjectFuzzer)
+    ShaderAssetTests ShaderObjectFuzzer
+    # texture objects read and uploaded (batched deletion)
+    Texture2DObjectFuzzer)
 # Single-threaded: no thread is ever started (checked by running each), or,
 # for MathTests, only the test's own split of its exhaustive checks of pure
 # functions over threads that share nothing.
