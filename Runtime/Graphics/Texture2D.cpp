@@ -6,7 +6,9 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/GraphicsFormat.h"
+#include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/MipMap.h"
+#include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -54,6 +56,60 @@ void SwapTextureUnits(uint8_t* data, uint64_t size, int unitSize)
 {
     for (uint64_t i = 0; i + unitSize <= size; i += unitSize)
         std::reverse(data + i, data + i + unitSize);
+}
+// RGBA32 images of source's levels scaled to width x height (levels levels);
+// null when the format has no software decoder or memory runs out.
+TextureImageData* MakeConvertedImage(const TextureImageData& source, int width, int height, int levels)
+{
+    const TextureFormat format = source.format;
+    if (IsCompressedTextureFormat(format) && GetDecompressedSourceBytes(format, 4, 4) == 0)
+        return nullptr;
+    const TextureFormat target = IsCompressedTextureFormat(format) ? kTexFormatRGBA32 : format;
+    if (!IsImageLayerFormat(target))
+        return nullptr;
+    const int64_t imageSize = CalculateMipChainSize(width, height, target, levels);
+    TextureImageData* converted = NewTextureImageData(source.GetMemoryLabel(), width, height, target,
+                                                      static_cast<uint64_t>(imageSize), source.imageCount, levels);
+    if (converted == nullptr || !converted->AllocatePixels(true))
+    {
+        if (converted != nullptr)
+            converted->ReleaseThreadSafe();
+        return nullptr;
+    }
+    dynamic_array<uint8_t> decoded(kMemTempAlloc);
+    for (int image = 0; image < source.imageCount; ++image)
+    {
+        for (int level = 0; level < levels; ++level)
+        {
+            const int sw = std::max(1, source.width >> level), sh = std::max(1, source.height >> level);
+            const int dw = std::max(1, width >> level), dh = std::max(1, height >> level);
+            const int64_t sourceOffset = CalculateMipOffset(source.width, source.height, format, level);
+            const int64_t sourceBytes = CalculateLevelSize(sw, sh, format);
+            if (sourceOffset + sourceBytes > static_cast<int64_t>(source.imageSize))
+                break;
+            const uint8_t* from = source.GetImageData(image) + sourceOffset;
+            ImageReference sourceView;
+            if (IsCompressedTextureFormat(format))
+            {
+                decoded.resize_uninitialized(static_cast<size_t>(sw) * sh * 4);
+                if (decoded.size() != static_cast<size_t>(sw) * sh * 4 ||
+                    !DecompressTextureImage(format, sw, sh, from, static_cast<size_t>(sourceBytes), sw, sh,
+                                            decoded.data()))
+                {
+                    converted->ReleaseThreadSafe();
+                    return nullptr;
+                }
+                sourceView = ImageReference(sw, sh, sw * 4, kTexFormatRGBA32, decoded.data());
+            }
+            else
+                sourceView = ImageReference(sw, sh, GetRowBytesFromWidthAndFormat(sw, format), format,
+                                            const_cast<uint8_t*>(from));
+            uint8_t* to = converted->GetImageData(image) + CalculateMipOffset(width, height, target, level);
+            ImageReference(dw, dh, GetRowBytesFromWidthAndFormat(dw, target), target, to)
+                .BlitImage(sourceView, kBlitBilinearScale);
+        }
+    }
+    return converted;
 }
 } // namespace
 
@@ -374,9 +430,22 @@ bool Texture2D::PrepareUploadImages(TextureImageData*& mainImage, TextureImageDa
                 std::memcpy(to + row * destinationRow, from + row * sourceRow, static_cast<size_t>(rowBytes));
         }
     }
-    mainImage = padded;
-    m_ImageData->AddRefThreadSafe();
-    secondImage = m_ImageData;
+    // The device binds the padded copy on the second id; the main id takes
+    // a copy scaled from the data in the upload format, where the format can
+    // be decoded here. Without a decoder the padded copy alone goes to the
+    // main id.
+    TextureImageData* converted = m_UsageMode == 6 ? nullptr : MakeConvertedImage(source, width, height, levels);
+    if (converted != nullptr)
+    {
+        mainImage = converted;
+        secondImage = padded;
+    }
+    else
+    {
+        mainImage = padded;
+        m_ImageData->AddRefThreadSafe();
+        secondImage = m_ImageData;
+    }
     m_GPUWidth = width;
     m_GPUHeight = height;
     m_TexelSizeX = 1.0f / static_cast<float>(std::max(1, source.width));
@@ -428,9 +497,22 @@ void Texture2D::UploadTexture()
     m_Uploaded = true;
     device->ReleaseSharedTextureData(mainImage);
 
-    // Without padding the second image is the texture's own data: dropped
-    // at once, as nothing of it goes to the second id.
-    secondImage->ReleaseThreadSafe();
+    if (m_UsageMode == 6 || secondImage == m_ImageData)
+    {
+        // Nothing of it goes to the second id.
+        secondImage->ReleaseThreadSafe();
+    }
+    else
+    {
+        m_ScaledCopyInUse = true;
+        const int secondMips = std::min(secondImage->mipCount, CalculateMipMapCount(m_GPUWidth, m_GPUHeight, 1));
+        UploadTexture2DWithSkip(*device, m_SecondTexID, secondImage->GetImageData(), secondImage->imageSize,
+                                secondImage->width, secondImage->height, secondMips, secondImage->format, 1u,
+                                colorSpace, GetTextureQuality());
+        RegisterTextureID(m_SecondTexID, this);
+        m_TextureSettings.Apply(m_SecondTexID, kTexDim2D, secondMips > 1, nonPowerOfTwo);
+        device->ReleaseSharedTextureData(secondImage);
+    }
 
     device->SetTextureName(m_TexID, GetName());
     if (!m_IsReadable)
@@ -490,6 +572,7 @@ void Texture2D::UnloadFromDevice(bool force)
         return;
     DeleteDeviceTextures();
     UnregisterTextureID(m_TexID);
+    UnregisterTextureID(m_SecondTexID);
 }
 
 void Texture2D::ReloadToDevice()

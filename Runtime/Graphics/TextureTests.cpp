@@ -79,6 +79,8 @@ protected:
 
 // DXT5: 4 x 4 blocks of 16 bytes.
 const TextureFormat kTextureTestDXT5 = 12;
+// ETC RGB 4 bits: 4 x 4 blocks of 8 bytes, decoded in software.
+const TextureFormat kTextureTestETC = 34;
 
 std::string Tex(TextureID id)
 {
@@ -674,24 +676,55 @@ TEST_F(TextureObjectTest, SharedImageDataIsCopiedBeforeItChanges)
     GetGfxDevice()->ReleaseSharedTextureData(const_cast<TextureImageData*>(original));
 }
 
-TEST_F(TextureObjectTest, CompressedSidesOffTheBlockGridUploadAPaddedCopy)
+TEST_F(TextureObjectTest, CompressedSidesOffTheBlockGridUploadPaddedAndConvertedCopies)
 {
-    Texture2D* t = NewTexture();
-    ASSERT_TRUE(t->InitTexture(30, 30, kTextureTestDXT5, 0));
-    TextureImageData* data = t->GetImageDataForWriting();
-    ASSERT_NE(data, nullptr);
-    std::memset(data->GetImageData(), 0x5A, size_t(data->imageSize));
-    recording.ClearLog();
-    t->UploadTexture();
-    const std::vector<std::string> uploads = Calls("UploadTexture2D");
-    ASSERT_EQ(uploads.size(), 1u);
-    EXPECT_NE(uploads[0].find("ptr, " + std::to_string(CalculateLevelSize(32, 32, kTextureTestDXT5)) + ", 32, 32, "),
-              std::string::npos)
-        << uploads[0];
-    EXPECT_TRUE(t->GetGPUWidth() == 32 && t->GetGPUHeight() == 32);
-    float x = 0, y = 0;
-    t->GetTexelSize(x, y);
-    EXPECT_FLOAT_EQ(x, 1.0f / 30);
-    EXPECT_EQ(t->GetImageData()->GetRefCount(), 1);
+    const std::string rgba = std::to_string(int(GetGraphicsFormat(kTexFormatRGBA32, false)));
+    for (const TextureFormat format : {kTextureTestDXT5, kTextureTestETC})
+    {
+        Texture2D* t = NewTexture();
+        ASSERT_TRUE(t->InitTexture(30, 30, format, 0));
+        TextureImageData* data = t->GetImageDataForWriting();
+        ASSERT_NE(data, nullptr);
+        std::memset(data->GetImageData(), 0x5A, size_t(data->imageSize));
+        recording.ClearLog();
+        t->UploadTexture();
+        const std::vector<std::string> uploads = Calls("UploadTexture2D");
+        const std::string padded = "ptr, " + std::to_string(CalculateLevelSize(32, 32, format)) + ", 32, 32, " +
+                                   std::to_string(int(GetGraphicsFormat(format, false))) + ", 1, ";
+        if (format == kTextureTestETC)
+        {
+            // ETC decodes here: the main id takes the RGBA32 copy scaled from
+            // the data, the second id the padded blocks, and binds the latter.
+            ASSERT_EQ(uploads.size(), 2u);
+            EXPECT_EQ(uploads[0].find("UploadTexture2D(" + Tex(t->GetMainTextureID()) + ", 2, ptr, 4096, 32, 32, " +
+                                      rgba + ", 1, 3, 0)"),
+                      0u)
+                << uploads[0];
+            EXPECT_EQ(uploads[1].find("UploadTexture2D(" + Tex(t->GetSecondTextureID()) + ", 2, " + padded + "1, 0)"),
+                      0u)
+                << uploads[1];
+            EXPECT_TRUE(t->IsScaledCopyInUse());
+            EXPECT_EQ(t->GetTextureID(), t->GetSecondTextureID());
+            EXPECT_EQ(Texture::FindByTextureID(t->GetSecondTextureID()), t);
+            EXPECT_EQ(CountCalls("ReleaseSharedTextureData"), 2u);
+        }
+        else
+        {
+            // No software decoder for DXT: the padded blocks go to the main id.
+            ASSERT_EQ(uploads.size(), 1u);
+            EXPECT_NE(uploads[0].find(padded), std::string::npos) << uploads[0];
+            EXPECT_EQ(t->GetTextureID(), t->GetMainTextureID());
+        }
+        EXPECT_TRUE(t->GetGPUWidth() == 32 && t->GetGPUHeight() == 32);
+        float x = 0, y = 0;
+        t->GetTexelSize(x, y);
+        EXPECT_FLOAT_EQ(x, 1.0f / 30);
+        EXPECT_EQ(t->GetImageData()->GetRefCount(), 1);
+
+        recording.ClearLog();
+        DestroyObjectHighLevel(t);
+        objects.pop_back();
+        EXPECT_EQ(CountCalls("DeleteTexture"), format == kTextureTestETC ? 2u : 1u);
+    }
 }
 } // namespace
