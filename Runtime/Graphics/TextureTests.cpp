@@ -103,9 +103,24 @@ TEST_F(TextureObjectTest, LookupKeepsTheFirstEntryAndForgetsReleasedTextures)
     Texture::RegisterTextureID(id, b);
     EXPECT_EQ(Texture::FindByTextureID(id), a);
 
+    // A released texture leaves the global properties that show it.
+    ShaderPropertySheet& globals = GetGlobalShaderPropertySheet();
+    const int32_t nameId = 0x7357;
+    globals.SetTextureID(nameId, id, kTexDim2D);
+    recording.ClearLog();
+    a->SetName("a");
+    a->SetName("renamed");
+    EXPECT_EQ(CountCalls("SetTextureName(" + Tex(id) + ", \"renamed\")"), 1u);
+    EXPECT_EQ(CountCalls("SetTextureName"), 1u);
+
     recording.ClearLog();
     DestroyObjectHighLevel(a);
     objects.erase(objects.begin());
+    ShaderTextureValue value{};
+    if (globals.FindTexture(nameId, value))
+    {
+        EXPECT_FALSE(value.textureID.IsValid());
+    }
     EXPECT_EQ(Texture::FindByTextureID(id), nullptr);
     EXPECT_EQ(CountCalls("FreeTextureID(" + Tex(id)), 1u);
     EXPECT_FALSE(Texture::UnregisterTextureID(id));
@@ -147,6 +162,10 @@ TEST_F(TextureObjectTest, SettersApplyTheSamplerSettingsOnlyOnChange)
     EXPECT_EQ(CountCalls("SetTextureParams"), 1u);
 }
 
+// Defined with the stored form below.
+void ReadTextureStreamed(Texture2D& texture, const std::vector<uint8_t>& data);
+std::vector<uint8_t> SmallTextureBytes(int pixelBytes, int imageSize, const std::string& streamPath);
+
 TEST_F(TextureObjectTest, CompletingAStreamedUploadWithoutARequest)
 {
     LogCapture log;
@@ -154,6 +173,22 @@ TEST_F(TextureObjectTest, CompletingAStreamedUploadWithoutARequest)
     EXPECT_FALSE(plain->CompleteStreamedUpload());
     EXPECT_EQ(Texture::FindByTextureID(plain->GetMainTextureID()), nullptr);
     EXPECT_EQ(log.Count(), 0u);
+
+    // Pixels kept in a resource file: no image data is needed, and without
+    // a queued request nothing reaches the device.
+    Texture2D* streamed = NewTexture();
+    ReadTextureStreamed(*streamed, SmallTextureBytes(0, 80, "sharedassets0.resS"));
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_EQ(streamed->GetStreamData().path, "sharedassets0.resS");
+    EXPECT_EQ(streamed->GetStreamData().size, 80u);
+    recording.ClearLog();
+    streamed->AwakeAfterLoad(0);
+    EXPECT_EQ(log.Count(LogType_Error,
+                        "No texture data available. Please mark the texture readable or don't instantiate it."),
+              1u);
+    EXPECT_EQ(CountCalls("UploadTexture2D"), 0u);
+    EXPECT_EQ(streamed->GetImageData(), nullptr);
+    EXPECT_EQ(Texture::FindByTextureID(streamed->GetMainTextureID()), nullptr);
 }
 
 TEST_F(TextureObjectTest, QualityAndReloadWalksVisitEveryTextureOnce)
@@ -319,7 +354,7 @@ struct TextureBytes
 
 // A 4 x 4 RGBA32 texture with two mips named "t"; pixelBytes of image data
 // (80 describes it exactly).
-std::vector<uint8_t> SmallTextureBytes(int pixelBytes, int imageSize = 80)
+std::vector<uint8_t> SmallTextureBytes(int pixelBytes, int imageSize = 80, const std::string& streamPath = "")
 {
     TextureBytes b;
     b.I32(1).Raw({'t'}).Align();
@@ -332,7 +367,8 @@ std::vector<uint8_t> SmallTextureBytes(int pixelBytes, int imageSize = 80)
     for (int i = 0; i < pixelBytes; ++i)
         b.data.push_back(uint8_t(i));
     b.Align();
-    b.I32(0).I32(0).I32(0);                                 // no stream data
+    b.I32(0).I32(streamPath.empty() ? 0 : 80).I32(int32_t(streamPath.size())); // stream data
+    b.Raw(std::vector<uint8_t>(streamPath.begin(), streamPath.end())).Align();
     return b.data;
 }
 
