@@ -318,13 +318,19 @@ bool Texture2D::InitTexture(int width, int height, TextureFormat format, int fla
 
     const bool mipChain = (flags & kMipmapMask) != 0;
     int64_t imageSize = 0;
+    // The levels the pixels hold; the texture never claims more.
+    int levelsInData = 1;
     if (mipCount != -1)
-        imageSize = TextureImageByteSize(width, height, format, mipChain, mipCount);
+    {
+        levelsInData = mipChain ? std::max(1, mipCount) : 1;
+        imageSize = TextureImageByteSize(width, height, format, true, levelsInData);
+    }
     else if (mipChain)
     {
         mipCount = CalculateMipMapCount(GetCompatibleTextureSize(width, true, format),
                                         GetCompatibleTextureSize(height, true, format), 1);
         imageSize = TextureImageByteSize(width, height, format, true, mipCount);
+        levelsInData = mipCount;
     }
     else
     {
@@ -363,7 +369,7 @@ bool Texture2D::InitTexture(int width, int height, TextureFormat format, int fla
     m_GPUHeight = GetCompatibleTextureSize(height, mipChain, format);
 
     m_MipCount = 1;
-    if (mipCount > 0 && mipCount <= CalculateMipMapCount(m_GPUWidth, m_GPUHeight, 1))
+    if (mipCount > 0 && mipCount <= CalculateMipMapCount(m_GPUWidth, m_GPUHeight, 1) && mipCount <= levelsInData)
         m_MipCount = mipCount;
 
     if ((flags & kExternalNativeMask) == 0)
@@ -698,6 +704,12 @@ bool Texture2D::TransferPixels(TransferFunction& transfer, int width, int height
         if (fault.empty() && count != 0 && (count < 0 || static_cast<uint64_t>(count) != expected))
             fault = "its image data holds " + std::to_string(count) + " bytes where its sizes describe " +
                     std::to_string(expected);
+        if constexpr (std::is_same_v<TransferFunction, StreamedBinaryReader>)
+        {
+            if (fault.empty() && count > 0 &&
+                static_cast<uint64_t>(count) > transfer.GetCachedReader().GetRemainingBytes())
+                fault = "its image data of " + std::to_string(count) + " bytes runs past the end of the data";
+        }
 
         ReleaseImageData();
         DeleteDeviceTextures();
@@ -727,7 +739,9 @@ bool Texture2D::TransferPixels(TransferFunction& transfer, int width, int height
 
         m_ImageData = NewTextureImageData(ImageDataLabelFor(GetMemoryLabel()), width, height, format,
                                           static_cast<uint64_t>(imageSize), imageCount, mipCount);
-        if (m_ImageData != nullptr && (count != 0 || m_IsReadable) && !m_ImageData->AllocatePixels(false))
+        // Pixels only for bytes that are there: a texture kept in a resource
+        // file gets its pixels on the device.
+        if (m_ImageData != nullptr && count != 0 && !m_ImageData->AllocatePixels(false))
             ReleaseImageData();
         uint8_t* pixels = (m_ImageData != nullptr && count != 0) ? m_ImageData->GetImageData() : nullptr;
         transfer.TransferTypelessData(count, pixels);

@@ -315,6 +315,11 @@ TEST_F(TextureObjectTest, InitTextureChecks)
     ASSERT_NE(t->GetImageData(), nullptr);
     EXPECT_EQ(t->GetImageData()->imageSize, uint64_t(4 * (256 + 64 + 16 + 4 + 1)));
     EXPECT_EQ(t->GetImageData()->GetImageData()[0], 0xCD);
+    // Levels asked for without the mip flag: the pixels hold one level, so
+    // the texture claims one.
+    ASSERT_TRUE(t->InitTexture(16, 16, kTexFormatRGBA32, 0, 1, 5));
+    EXPECT_EQ(t->GetMipmapCount(), 1);
+    EXPECT_EQ(t->GetImageData()->imageSize, 1024u);
     ASSERT_TRUE(t->InitTexture(16, 16, kTexFormatRGBA32, Texture2D::kNoFillMask, 1, -1));
     EXPECT_EQ(t->GetMipmapCount(), 1);
     EXPECT_EQ(t->GetImageData()->imageSize, 1024u);
@@ -455,16 +460,19 @@ TEST_F(TextureObjectTest, ImageDataWhoseSizeDisagreesIsRefused)
         const char* what;
         int pixelBytes;
         int imageSize;
+        size_t cut; // bytes cut from the end
     };
     const Case cases[] = {
-        {"short", 79, 80},
-        {"long", 81, 80},
-        {"none without stream data", 0, 80},
-        {"image size below its chain", 16, 16},
+        {"short", 79, 80, 0},
+        {"long", 81, 80, 0},
+        {"none without stream data", 0, 80, 0},
+        {"image size below its chain", 16, 16, 0},
+        {"data ending inside the pixels", 80, 80, 60},
     };
     for (const Case& c : cases)
     {
-        const std::vector<uint8_t> data = SmallTextureBytes(c.pixelBytes, c.imageSize);
+        std::vector<uint8_t> data = SmallTextureBytes(c.pixelBytes, c.imageSize);
+        data.resize(data.size() - c.cut);
         for (int tolerant = 0; tolerant < 2; ++tolerant)
         {
             LogCapture log;
