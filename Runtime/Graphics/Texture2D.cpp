@@ -13,6 +13,7 @@
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -252,8 +253,15 @@ void Texture2D::ReleaseImageData()
 
 TextureImageData* Texture2D::GetImageDataForWriting()
 {
-    if (m_ImageData == nullptr || m_ImageData->GetRefCount() == 1)
+    if (m_ImageData == nullptr)
+        return nullptr;
+    if (m_ImageData->GetRefCount() == 1)
+    {
+        // The last other holder (the render thread after its upload) has
+        // let go: its reads of the pixels come before the writes that follow.
+        std::atomic_thread_fence(std::memory_order_acquire);
         return m_ImageData;
+    }
     TextureImageData* copy = m_ImageData->Clone();
     if (copy == nullptr)
     {
