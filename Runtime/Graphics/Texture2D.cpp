@@ -469,13 +469,18 @@ bool Texture2D::PrepareUploadImages(TextureImageData*& mainImage, TextureImageDa
 
 void Texture2D::UploadTexture()
 {
-    if (m_ImageData == nullptr || !m_ImageData->HasPixels())
+    if (m_ImageData == nullptr)
     {
         LogTextureError("No texture data available to upload", this);
         return;
     }
-    if (m_Width == 0 || m_Height == 0)
+    if (m_Width == 0 || m_Height == 0 || m_ImageData->imageCount == 0)
         return;
+    if (!m_ImageData->HasPixels())
+    {
+        LogTextureError("No texture data available to upload", this);
+        return;
+    }
     GfxDevice* device = GetGfxDevice();
     if (device == nullptr)
         return;
