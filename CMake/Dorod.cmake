@@ -209,12 +209,16 @@ set(DOROD_THREADED_TESTS
     ASTCDecoderThreadTests
     # jobs reading mesh records while the main thread unshares them
     MeshTests
+    # texture objects (batched deletion)
+    TextureTests
     # the decoders checked against Mesa's driver (EGL, llvmpipe)
     TextureDecompressionGLTests
     # the shader asset's records, read as engine objects (batched deletion)
     ShaderAssetTests ShaderObjectFuzzer ShaderObjectBlobTests
     # the built-in shader sources compiled on Mesa's driver
-    BuiltinShaderGLTests)
+    BuiltinShaderGLTests
+    # texture objects read and uploaded (batched deletion)
+    Texture2DObjectFuzzer)
 # Single-threaded: no thread is ever started (checked by running each), or,
 # for MathTests, only the test's own split of its exhaustive checks of pure
 # functions over threads that share nothing.

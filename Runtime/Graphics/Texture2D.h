@@ -1,19 +1,163 @@
-// Texture2D (ClassID 28): its registration and its place in the class tree;
-// its data and behaviour live with its subsystem.
+// Texture2D (ClassID 28): the two-dimensional texture asset. Its pixels live
+// in a reference-counted image-data record (a mip chain for each of one or
+// more images) that uploads share instead of copying; the texture keeps them
+// in memory only while it is readable.
 #pragma once
 
+#include "Runtime/GfxDevice/SharedTextureData.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/TextureFormat.h"
+
+#include <cstdint>
+
+class GfxDevice;
+
+// The pixel storage of a 2D texture: image i starts at byte i x imageSize and
+// holds mipCount levels from level 0. The reference count is atomic (uploads
+// hold references until the device has run them); a holder that wants to
+// change pixels while others share the record copies it first.
+class TextureImageData : public SharedTextureData
+{
+public:
+    TextureImageData(MemLabel label, int width, int height, TextureFormat format, uint64_t imageSize,
+                     int imageCount, int mipCount);
+
+    // Allocates imageSize x imageCount bytes plus the format's guard bytes,
+    // filled with 0xCD when fill is set (else zero). False when the
+    // allocation fails; the pixels are then empty.
+    bool AllocatePixels(bool fill);
+    bool HasPixels() const { return !data.empty(); }
+    uint8_t* GetImageData(int image = 0) { return data.empty() ? nullptr : data.data() + image * imageSize; }
+    const uint8_t* GetImageData(int image = 0) const
+    {
+        return data.empty() ? nullptr : data.data() + image * imageSize;
+    }
+    // Bytes of all images (without the guard bytes).
+    uint64_t GetPixelByteCount() const { return imageSize * static_cast<uint64_t>(imageCount); }
+
+    // A record of its own with the same values and a copy of the pixels; null
+    // when the allocation fails.
+    TextureImageData* Clone() const;
+
+    int width;
+    int height;
+    TextureFormat format;
+    uint64_t imageSize;
+    int imageCount;
+    int mipCount;
+};
+
+// Makes a record under label (one reference); null when it cannot be made.
+TextureImageData* NewTextureImageData(MemLabel label, int width, int height, TextureFormat format,
+                                      uint64_t imageSize, int imageCount, int mipCount);
+
+// Uploads one 2D image chain to id on device, skipping up to mipSkip top
+// levels (never below 8 pixels a side) and more while the image exceeds the
+// device's maximum size; beyond it even then, a 1 x 1 placeholder goes up.
+void UploadTexture2DWithSkip(GfxDevice& device, TextureID id, const uint8_t* data, uint64_t size, int width,
+                             int height, int mipCount, TextureFormat format, uint32_t uploadFlags, int colorSpace,
+                             int mipSkip);
 
 class Texture2D : public Texture
 {
     DOROD_DECLARE_OBJECT(Texture2D, Texture)
+    DOROD_DECLARE_SERIALIZE(Texture2D)
 public:
+    // Creation flags of InitTexture.
+    enum
+    {
+        kMipmapMask = 1 << 0,
+        kNoFillMask = 1 << 2,
+        kKeepDeviceTextureMask = 1 << 3,
+        kExternalNativeMask = 1 << 4,
+    };
+    static constexpr int kMaxTextureSide = 16384;
+
     // Constructed by the class factory (or a subclass) under label; not
     // registered. Main thread, or the loading thread for mode 1.
     Texture2D(MemLabel label, ObjectCreationMode mode);
+    ~Texture2D() override;
 
-    // Class callbacks, run by the type registry at engine start-up and
-    // shutdown on the main thread.
     static void InitializeClass();
     static void CleanupClass();
+
+    // Deletes the device textures and frees the second id; then the base.
+    void CleanupBeforeDestroy() override;
+    // Uploads from memory unless a streamed upload covers the texture.
+    void AwakeAfterLoad(int awakeMode) override;
+
+    // (Re)initialises the texture for width x height of format with
+    // imageCount images and mipCount levels (-1: the full chain when flags
+    // has kMipmapMask). False, changing nothing, for sides out of range, an
+    // invalid or unsupported format, or a size that overflows 32 bits.
+    bool InitTexture(int width, int height, TextureFormat format, int flags = kMipmapMask, int imageCount = 1,
+                     int mipCount = -1, void* nativeTexture = nullptr, int nativeDimension = kTexDim2D);
+
+    // Sends the image data to the device (main id, and the second id when a
+    // converted copy is needed); non-readable textures drop their pixels.
+    void UploadTexture();
+    // Script Apply: optionally rebuilds the mip chain, uploads, and makes the
+    // texture no longer readable.
+    void Apply(bool updateMipmaps, bool makeNoLongerReadable);
+    void RebuildMipMap();
+
+    // ---- Texture interface ---------------------------------------------------
+    TextureID GetTextureID() const override { return m_ScaledCopyInUse ? m_SecondTexID : m_TexID; }
+    int GetDataWidth() const override { return m_Width; }
+    int GetDataHeight() const override { return m_Height; }
+    int GetGPUWidth() const override { return m_GPUWidth; }
+    int GetGPUHeight() const override { return m_GPUHeight; }
+    int GetDimension() const override { return kTexDim2D; }
+    bool IsReadable() const override { return m_IsReadable; }
+    void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    bool CompleteStreamedUpload() override;
+    void UnloadFromDevice(bool force) override;
+    void ReloadToDevice() override;
+    uint64_t GetRuntimeMemoryBytes() const override;
+
+    // The image data's format when there is image data, else the stored one
+    // (-1, never set, counts as ARGB32).
+    TextureFormat GetTextureFormat() const;
+    int GetImageCount() const { return m_ImageCount; }
+    int GetStoredDimension() const { return m_TextureDimension; }
+    bool IsUploaded() const { return m_Uploaded; }
+    bool IsScaledCopyInUse() const { return m_ScaledCopyInUse; }
+    TextureID GetMainTextureID() const { return m_TexID; }
+    TextureID GetSecondTextureID() const { return m_SecondTexID; }
+
+    // The shared record (null without data); readers must not change it.
+    const TextureImageData* GetImageData() const { return m_ImageData; }
+    // The record for changing pixels: copied first when an upload (or anyone
+    // else) still holds a reference. Null without data.
+    TextureImageData* GetImageDataForWriting();
+
+private:
+    // Drops this texture's reference to the image data.
+    void ReleaseImageData();
+    void DeleteDeviceTextures();
+    // The images for the main and the second id (one reference each).
+    bool PrepareUploadImages(TextureImageData*& mainImage, TextureImageData*& secondImage);
+    void UpdateTexelSizeAndPowerOfTwo();
+    // Reads or writes "image data"; when reading, answers whether the fields
+    // describe pixels that the data does not hold.
+    template<class TransferFunction>
+    bool TransferPixels(TransferFunction& transfer, int width, int height, TextureFormat format, int imageSize,
+                        int imageCount, int mipCount);
+
+    TextureImageData* m_ImageData = nullptr;
+    int m_TextureDimension = 0;
+    int m_Width = 0;
+    int m_Height = 0;
+    TextureFormat m_Format = -1;
+    int m_CompleteImageSize = 0;
+    int m_ImageCount = 0;
+    int m_GPUWidth = 0;
+    int m_GPUHeight = 0;
+    int m_CreationFlags = 0;
+    bool m_IsPowerOfTwo = true;
+    bool m_Uploaded = false;
+    bool m_ScaledCopyInUse = false;
+    bool m_IsReadable = true;
+    bool m_IsUnreloadable = false;
+    TextureID m_SecondTexID;
 };

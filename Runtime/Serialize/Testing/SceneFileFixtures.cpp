@@ -97,6 +97,31 @@ std::vector<uint8_t> NamedPayload(const std::string& name)
     b.String(name);
     return b.bytes;
 }
+
+// A named texture without pixels, in the Texture2D's stored form.
+std::vector<uint8_t> EmptyTexturePayload(const std::string& name)
+{
+    PayloadBuilder b;
+    b.String(name);
+    for (int32_t value : {0, 0, 0, 4, 1}) // width, height, image size, RGBA32, one mip
+        b.Int32(value);
+    b.Bool(true);
+    b.Align();
+    b.Int32(0); // images
+    b.Int32(2); // dimension
+    b.Int32(1); // sampler settings
+    b.Int32(1);
+    b.Float(0.0f);
+    for (int i = 0; i < 3; ++i)
+        b.Int32(0);
+    b.Int32(0); // usage mode
+    b.Int32(0); // colour space
+    b.Int32(0); // no image data
+    b.Int32(0); // no stream data: offset, size, path
+    b.Int32(0);
+    b.String("");
+    return b.bytes;
+}
 } // namespace
 
 int SceneParentOf(const SceneFileLayout& layout, int i)
@@ -184,7 +209,7 @@ SerializedFileDescription SharedAssetsDescription(const SharedAssetsLayout& layo
     else
         Add(d, kSharedPreloadDataPathID, kMeshClassID, NamedPayload("not a preload list"));
     Add(d, kSharedMeshPathID, kMeshClassID, NamedPayload("shared mesh"));
-    Add(d, kSharedTexturePathID, kTexture2DClassID, NamedPayload("shared texture"));
+    Add(d, kSharedTexturePathID, kTexture2DClassID, EmptyTexturePayload("shared texture"));
     return d;
 }
 } // namespace serializedfiletesting
