@@ -40,6 +40,17 @@ typedef CallbackArray<GameObject*> GameObjectCallbackArray;
 // the active scene; (source, destination) for a merge.
 typedef CallbackArray<Scene*, Scene*> ScenePairCallbackArray;
 
+// After a camera's renderers are culled: the visible node lists.
+struct CullingOutput;
+typedef CallbackArray<const CullingOutput&> CullingOutputCallbackArray;
+// One list per renderer type: the visible renderers of the type, their count,
+// the camera's culling parameters and its world-to-camera matrix.
+class BaseRenderer;
+struct CameraCullingParameters;
+class Matrix4x4f;
+typedef CallbackArray<BaseRenderer* const*, int, const CameraCullingParameters&, const Matrix4x4f&>
+    RendererTypeCallbackArray;
+
 class GlobalCallbacks
 {
 public:
@@ -116,6 +127,12 @@ public:
     CallbackArray<> afterSceneObjectsDeleted;
     CallbackArray<> afterObjectCleanup;
     CallbackArray<> playerQuit;
+
+    // Invoked on the main thread after each renderer culling with its
+    // visible lists; the renderer scene marks visibility here.
+    CullingOutputCallbackArray afterCulling;
+    // Indexed by renderer type (0 to 11).
+    RendererTypeCallbackArray rendererTypeCallbacks[12];
 
     // The one record. It lives in static storage with constant initialisation,
     // so it exists before any static initialiser registers into it. Any thread;
