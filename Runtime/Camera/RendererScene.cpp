@@ -35,13 +35,13 @@ RendererScene::RendererScene()
     , m_Bounds(kMemRenderer)
     , m_Visibility(kMemRenderer)
 {
-    GlobalCallbacks::Get().afterCulling.Register(&RendererScene::NotifyVisibleCallback);
+    GlobalCallbacks::Get().rendererSceneVisibility.Register(&RendererScene::NotifyVisibleCallback);
 }
 
 RendererScene::~RendererScene()
 {
     ClearIntermediateRenderers(0);
-    GlobalCallbacks::Get().afterCulling.Unregister(&RendererScene::NotifyVisibleCallback);
+    GlobalCallbacks::Get().rendererSceneVisibility.Unregister(&RendererScene::NotifyVisibleCallback);
 }
 
 void RendererScene::NotifyVisibleCallback(const CullingOutput& output)

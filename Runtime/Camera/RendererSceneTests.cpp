@@ -278,7 +278,7 @@ void CullFrame(const std::vector<std::vector<int32_t>>& cameras)
         CullingOutput output;
         output.dynamicRenderers.indices = visible.data();
         output.dynamicRenderers.count = visible.size();
-        GlobalCallbacks::Get().afterCulling.Invoke(output);
+        GlobalCallbacks::Get().rendererSceneVisibility.Invoke(output);
     }
     GetRendererScene().EndOfFrameVisibility();
 }
