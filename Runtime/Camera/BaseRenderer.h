@@ -17,6 +17,9 @@
 #include <cstdint>
 
 class ShaderPropertySheet;
+class RenderNodePageBuffer;
+struct BaseRendererNode;
+struct RenderNodeRequest;
 
 enum RendererType : uint32_t
 {
@@ -82,6 +85,9 @@ public:
     // ---- Virtual operations, in slot order -------------------------------
     // Releases the property sheet reference.
     virtual ~BaseRenderer();
+    // The common part of the node, its probe data and its materials; the
+    // kind's draw data and callbacks are left clear. Answers the node index.
+    virtual uint32_t FillRenderNode(RenderNodeRequest& request);
     // Runs the render-type callback list of this renderer's type with this
     // one renderer.
     virtual void InvokeRendererTypeCallbacks();
@@ -121,6 +127,28 @@ public:
         m_SortingKey = uint32_t(value);
         m_SortingGroupWord = uint32_t(value >> 32);
     }
+
+    // ---- Node building blocks -------------------------------------------
+    // Matrices, bounds, the settings block, the property sheet (one
+    // reference taken), the LOD fade, layer, owner and renderer.
+    static void FillRenderNodeCommon(BaseRenderer& renderer, float lodFade, BaseRendererNode& node);
+    // Probe data. No proxy volumes exist yet, so a light-probe usage of 2
+    // becomes 1 in the node (never in the renderer). The sampling position
+    // is the world-bounds centre (probe anchors are resolved by the
+    // lighting subsystem once it exists).
+    static void FillNodeLightProbes(BaseRenderer& renderer, BaseRendererNode& node);
+    // Clears the probe usages of the node and its probe words.
+    static void ClearNodeProbeData(BaseRendererNode& node);
+    // The node's materials, on the main thread: missing ones become the
+    // default material with queue -1. Always succeeds (a node whose page
+    // memory cannot be had gets no materials).
+    static void FillNodeMaterials(BaseRenderer& renderer, RenderNodePageBuffer& pages, BaseRendererNode& node);
+    // The same from a job: only materials already in memory with their
+    // shared data ready; otherwise every reference taken for this node is
+    // released and the answer is false (the caller defers the node to the
+    // main thread). A zero id still gives the default material.
+    static bool FillNodeMaterialsFromJob(BaseRenderer& renderer, RenderNodePageBuffer& pages,
+                                         BaseRendererNode& node);
 
     // ---- Data ------------------------------------------------------------
     RendererType GetRendererType() const { return RendererType(m_Flags & kRendererTypeMask); }

@@ -1,13 +1,67 @@
 #include "Runtime/Shaders/Material.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 
 DOROD_IMPLEMENT_OBJECT(Material)
 
+namespace
+{
+PPtr<Material> s_DefaultMaterial;
+} // namespace
+
 Material::Material(MemLabel label, ObjectCreationMode mode)
     : Super(label, mode)
+    , m_SharedData(nullptr)
+    , m_CustomRenderQueue(-1)
 {
+}
+
+Material::~Material()
+{
+    if (m_SharedData != nullptr)
+        m_SharedData->Release();
+}
+
+SharedMaterialData* Material::AcquireSharedMaterialData()
+{
+    if (m_SharedData == nullptr)
+    {
+        m_SharedData = NewSharedObject<SharedMaterialData>(kMemShader);
+        if (m_SharedData == nullptr)
+            return nullptr;
+    }
+    m_SharedData->AddRef();
+    return m_SharedData;
+}
+
+SharedMaterialData* Material::GetSharedMaterialDataIfReady() const
+{
+    if (m_SharedData == nullptr || (m_SharedData->flags & SharedMaterialData::kDirty) != 0)
+        return nullptr;
+    m_SharedData->AddRef();
+    return m_SharedData;
+}
+
+Material* GetDefaultMaterial()
+{
+    if (Material* material = s_DefaultMaterial.Get())
+        return material;
+    Material* material = static_cast<Material*>(
+        Object::Produce(TypeOf<Material>(), TypeOf<Material>(), 0, kMemShader, kCreateObjectDefault));
+    if (material == nullptr)
+        return nullptr;
+    material->SetHideFlags(61);
+    material->SetName("Default-Material");
+    s_DefaultMaterial = material;
+    return material;
+}
+
+Material* FindDefaultMaterial()
+{
+    Object* object = FindObjectInRegistry(s_DefaultMaterial.GetInstanceID());
+    return object != nullptr && object->Is<Material>() ? static_cast<Material*>(object) : nullptr;
 }
 
 void Material::InitializeClass()
@@ -16,6 +70,7 @@ void Material::InitializeClass()
 
 void Material::CleanupClass()
 {
+    s_DefaultMaterial = PPtr<Material>();
 }
 
 void RegisterClass_Material()

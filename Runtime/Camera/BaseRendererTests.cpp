@@ -1,0 +1,156 @@
+// The renderer interface's node building blocks: the common fill with its
+// owner and property sheet, the probe usage rewrite, and both ways of
+// gathering materials (the main thread's that always succeeds, the job's
+// that gives up without leaving references behind).
+#include "Runtime/Camera/BaseRenderer.h"
+
+#include "Runtime/Camera/BaseRendererNode.h"
+#include "Runtime/Camera/RendererTestFixture.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A one-frame renderer of no component.
+class NodeTestIntermediateRenderer : public BaseRenderer
+{
+public:
+    NodeTestIntermediateRenderer() : BaseRenderer(kRendererIntermediate) {}
+    uint32_t GetLayer() const override { return 9; }
+    int GetMaterialCount() const override { return 1; }
+    InstanceID GetMaterialID(int) const override { return 0; }
+};
+
+class BaseRendererNodeTest : public RendererTestBase
+{
+protected:
+    Material* MakeMaterial(int32_t queue)
+    {
+        Material* material = static_cast<Material*>(
+            Object::Produce(TypeOf<Material>(), TypeOf<Material>(), 0, kMemShader, kCreateObjectDefault));
+        material->SetCustomRenderQueue(queue);
+        m_Objects.push_back(material->GetInstanceID());
+        return material;
+    }
+
+    BaseRendererNode m_Node{};
+    RenderNodePageBuffer m_Pages{kMemRenderer};
+};
+
+TEST_F(BaseRendererNodeTest, CommonFillCopiesTheRecordAndTakesTheSheet)
+{
+    RecordingTestRenderer* renderer = MakeRendererInScene("r");
+    renderer->SetSortingOrder(5);
+    renderer->SetFlagField(kRendererLightProbeUsageMask, kRendererLightProbeUsageShift, 2);
+    ShaderPropertySheet* sheet = renderer->GetWritablePropertySheet();
+
+    RenderNodeRequest request{renderer, 0.25f, 0, &m_Pages, &m_Node};
+    EXPECT_EQ(renderer->FillRenderNode(request), 0u);
+    EXPECT_EQ(m_Node.renderer, static_cast<BaseRenderer*>(renderer));
+    EXPECT_EQ(m_Node.rendererInstanceID, renderer->GetInstanceID());
+    EXPECT_EQ(m_Node.sortingKey, renderer->GetSortingKey());
+    EXPECT_EQ(m_Node.lodFade, 0.25f);
+    EXPECT_EQ(m_Node.lightmapIndex, 0xFFFF);
+    EXPECT_EQ(sheet->GetRefCount(), 2);
+    // Usage 2 without a proxy volume is 1 in the node, 2 in the renderer.
+    EXPECT_EQ((m_Node.flags & kRendererLightProbeUsageMask) >> kRendererLightProbeUsageShift, 1u);
+    EXPECT_EQ(renderer->GetLightProbeUsage(), 2u);
+    // No materials: count 0 and no array.
+    EXPECT_EQ(m_Node.materialCount, 0);
+    EXPECT_EQ(m_Node.materials, nullptr);
+    ReleaseRenderNodeReferences(m_Node);
+    EXPECT_EQ(sheet->GetRefCount(), 1);
+
+    BaseRenderer::ClearNodeProbeData(m_Node);
+    EXPECT_EQ(m_Node.flags & (kRendererLightProbeUsageMask | kRendererReflectionProbeUsageMask), 0u);
+    EXPECT_EQ(m_Node.reflectionProbeIndices[0], -1);
+
+    NodeTestIntermediateRenderer intermediate;
+    BaseRenderer::FillRenderNodeCommon(intermediate, 1.0f, m_Node);
+    EXPECT_EQ(m_Node.rendererInstanceID, 0);
+    EXPECT_EQ(m_Node.layer, 9u);
+}
+
+TEST_F(BaseRendererNodeTest, MainThreadGatheringReplacesMissingMaterialsWithTheDefault)
+{
+    RecordingTestRenderer* renderer = MakeRenderer("r");
+    Material* material = MakeMaterial(3000);
+    renderer->SetMaterialCount(3);
+    renderer->SetMaterial(material->GetInstanceID(), 0);
+    renderer->SetMaterial(InstanceID(0x3FFFFFF0), 1);
+
+    BaseRenderer::FillNodeMaterials(*renderer, m_Pages, m_Node);
+    ASSERT_EQ(m_Node.materialCount, 3);
+    SharedMaterialData* own = m_Node.materials[0].sharedData;
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(m_Node.materials[0].customRenderQueue, 3000);
+    EXPECT_EQ(own->GetRefCount(), 2);
+    Material* fallback = GetDefaultMaterial();
+    SharedMaterialData* defaultData = fallback->AcquireSharedMaterialData();
+    for (int i = 1; i < 3; ++i)
+    {
+        EXPECT_EQ(m_Node.materials[i].sharedData, defaultData);
+        EXPECT_EQ(m_Node.materials[i].customRenderQueue, -1);
+    }
+    ReleaseRenderNodeReferences(m_Node);
+    EXPECT_EQ(own->GetRefCount(), 1);
+    EXPECT_EQ(defaultData->GetRefCount(), 2);
+    defaultData->Release();
+}
+
+TEST_F(BaseRendererNodeTest, JobGatheringFailsWithoutLeavingReferences)
+{
+    RecordingTestRenderer* renderer = MakeRenderer("r");
+    Material* ready = MakeMaterial(-1);
+    SharedMaterialData* readyData = ready->AcquireSharedMaterialData();
+    Material* notBuilt = MakeMaterial(-1);
+    GetDefaultMaterial()->AcquireSharedMaterialData()->Release();
+
+    struct Case
+    {
+        InstanceID second;
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {0, true},                          // zero: the default material
+        {notBuilt->GetInstanceID(), false}, // shared data not ready
+        {InstanceID(0x3FFFFFF2), false},    // not in memory
+    };
+    renderer->SetMaterialCount(2);
+    renderer->SetMaterial(ready->GetInstanceID(), 0);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.second);
+        renderer->SetMaterial(c.second, 1);
+        EXPECT_EQ(BaseRenderer::FillNodeMaterialsFromJob(*renderer, m_Pages, m_Node), c.succeeds);
+        if (c.succeeds)
+        {
+            EXPECT_EQ(m_Node.materialCount, 2);
+            // The material's own, the test's and the node's.
+            EXPECT_EQ(readyData->GetRefCount(), 3);
+            ReleaseRenderNodeReferences(m_Node);
+        }
+        else
+        {
+            EXPECT_EQ(m_Node.materialCount, 0);
+        }
+        EXPECT_EQ(readyData->GetRefCount(), 2);
+    }
+    readyData->Release();
+}
+
+TEST(RenderNodePageBuffer, PiecesAreAlignedAndLargeOnesGetAPageOfTheirOwn)
+{
+    RenderNodePageBuffer pages(kMemRenderer);
+    uint8_t* first = static_cast<uint8_t*>(pages.Allocate(3));
+    uint8_t* second = static_cast<uint8_t*>(pages.Allocate(8));
+    EXPECT_EQ(second - first, 8);
+    EXPECT_EQ(pages.GetPageCount(), 1u);
+    EXPECT_NE(pages.Allocate(RenderNodePageBuffer::kMinimumPageSize * 2), nullptr);
+    EXPECT_EQ(pages.GetPageCount(), 2u);
+    pages.Allocate(16);
+    EXPECT_EQ(pages.GetPageCount(), 3u);
+}
+} // namespace
