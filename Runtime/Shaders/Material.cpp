@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/Shaders/Shader.h"
 
 DOROD_IMPLEMENT_OBJECT(Material)
 
@@ -32,6 +33,8 @@ SharedMaterialData* Material::AcquireSharedMaterialData()
         if (m_SharedData == nullptr)
             return nullptr;
     }
+    // Rebuilt from the material's current state: nothing more to take yet.
+    m_SharedData->flags &= ~SharedMaterialData::kDirty;
     m_SharedData->AddRef();
     return m_SharedData;
 }
@@ -56,6 +59,26 @@ Material* GetDefaultMaterial()
     material->SetName("Default-Material");
     s_DefaultMaterial = material;
     return material;
+}
+
+Material* Material::CreateMaterial(Shader* shader, int hideFlags)
+{
+    Material* material = static_cast<Material*>(
+        Object::Produce(TypeOf<Material>(), TypeOf<Material>(), 0, kMemShader, kCreateObjectDefault));
+    if (material == nullptr)
+        return nullptr;
+    material->SetHideFlags(hideFlags);
+    material->SetShader(shader);
+    if (shader != nullptr)
+        material->SetName(shader->GetName());
+    return material;
+}
+
+void Material::SetShader(Shader* shader)
+{
+    m_Shader = shader;
+    if (m_SharedData != nullptr)
+        m_SharedData->flags |= SharedMaterialData::kDirty;
 }
 
 Material* FindDefaultMaterial()

@@ -5,9 +5,12 @@
 #pragma once
 
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Threads/ThreadSharedObject.h"
 
 #include <cstdint>
+
+class Shader;
 
 // The data of a material that draws read, shared with render jobs by
 // reference count: a release drops one reference and destroys it at 0.
@@ -44,11 +47,18 @@ public:
     // while the main thread does not change the material.
     SharedMaterialData* GetSharedMaterialDataIfReady() const;
 
+    // A new registered material for a built-in feature's shader, under the
+    // hide flags given. Main thread.
+    static Material* CreateMaterial(Shader* shader, int hideFlags);
+    PPtr<Shader> GetShader() const { return m_Shader; }
+    void SetShader(Shader* shader);
+
     // The render queue the material asks for; -1 = the shader's.
     int32_t GetCustomRenderQueue() const { return m_CustomRenderQueue; }
     void SetCustomRenderQueue(int32_t queue) { m_CustomRenderQueue = queue; }
 
 private:
+    PPtr<Shader> m_Shader;
     SharedMaterialData* m_SharedData;
     int32_t m_CustomRenderQueue;
 };
