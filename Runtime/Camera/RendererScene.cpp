@@ -93,12 +93,16 @@ BaseRenderer* RendererScene::RemoveRenderer(int32_t handle)
     BaseRenderer* removed = node.renderer;
     if (m_PreventAddRemove != 0)
     {
-        for (PendingAdd& pending : m_PendingAdds)
-            if (pending.renderer != nullptr && pending.renderer->GetSceneHandle() == handle)
-                pending.renderer = nullptr;
-        node.flags |= kSceneNodePendingRemoval;
-        if (std::find(m_PendingRemovals.begin(), m_PendingRemovals.end(), handle) == m_PendingRemovals.end())
+        if (!m_PendingAdds.empty())
+            for (PendingAdd& pending : m_PendingAdds)
+                if (pending.renderer != nullptr && pending.renderer->GetSceneHandle() == handle)
+                    pending.renderer = nullptr;
+        // The pending-removal bit says the handle is queued already.
+        if ((node.flags & kSceneNodePendingRemoval) == 0)
+        {
+            node.flags |= kSceneNodePendingRemoval;
             m_PendingRemovals.push_back(handle);
+        }
         return removed;
     }
     RemoveNow(handle);
