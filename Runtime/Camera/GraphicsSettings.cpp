@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
+#include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTreeGenerator.h"
 #include "Runtime/Shaders/Material.h"
@@ -90,7 +91,9 @@ void BuiltinShaderSettings::Transfer(TransferFunction& transfer)
 {
     if constexpr (!TransferFunction::IsRemapPPtrTransfer())
         TRANSFER(m_Mode);
-    TRANSFER(m_Shader);
+    // A description in JSON sets the mode only; references come from files.
+    if constexpr (!kIsJSONTransfer<TransferFunction>)
+        TRANSFER(m_Shader);
 }
 
 void BuiltinShaderSettings::CreateMaterialIfNeeded(PPtr<Material>& slot, int minimumPasses) const
@@ -269,10 +272,13 @@ void GraphicsSettings::Transfer(TransferFunction& transfer)
     transfer.SetVersion(12);
     for (int i = 0; i < kBuiltinShaderKindCount; ++i)
         transfer.Transfer(m_Builtin[kBuiltinSettingKinds[i]], kBuiltinSettingNames[i]);
-    transfer.Transfer(m_AlwaysIncludedShaders, "m_AlwaysIncludedShaders", kAlignBytesFlag);
-    transfer.Transfer(m_PreloadedShaders, "m_PreloadedShaders", kAlignBytesFlag);
-    transfer.Transfer(m_SpritesDefaultMaterial, "m_SpritesDefaultMaterial");
-    transfer.Transfer(m_CustomRenderPipeline, "m_CustomRenderPipeline");
+    if constexpr (!kIsJSONTransfer<TransferFunction>)
+    {
+        transfer.Transfer(m_AlwaysIncludedShaders, "m_AlwaysIncludedShaders", kAlignBytesFlag);
+        transfer.Transfer(m_PreloadedShaders, "m_PreloadedShaders", kAlignBytesFlag);
+        transfer.Transfer(m_SpritesDefaultMaterial, "m_SpritesDefaultMaterial");
+        transfer.Transfer(m_CustomRenderPipeline, "m_CustomRenderPipeline");
+    }
     if constexpr (TransferFunction::IsRemapPPtrTransfer())
         return;
     else
@@ -282,7 +288,8 @@ void GraphicsSettings::Transfer(TransferFunction& transfer)
         transfer.Transfer(m_TierSettings[0], "m_TierSettings_Tier1");
         transfer.Transfer(m_TierSettings[1], "m_TierSettings_Tier2");
         transfer.Transfer(m_TierSettings[2], "m_TierSettings_Tier3");
-        transfer.Transfer(m_ShaderDefinesPerShaderCompiler, "m_ShaderDefinesPerShaderCompiler", kAlignBytesFlag);
+        if constexpr (!kIsJSONTransfer<TransferFunction>)
+            transfer.Transfer(m_ShaderDefinesPerShaderCompiler, "m_ShaderDefinesPerShaderCompiler", kAlignBytesFlag);
         bool linearIntensity = m_LightsUseLinearIntensity;
         bool colorTemperature = m_LightsUseColorTemperature;
         transfer.Transfer(linearIntensity, "m_LightsUseLinearIntensity");
@@ -321,3 +328,6 @@ void RegisterClass_GraphicsSettings()
     desc.cleanupClass = &GraphicsSettings::CleanupClass;
     RegisterEngineClass(desc);
 }
+
+// The data builder sets a description's fields through the JSON reading.
+template void GraphicsSettings::Transfer(JSONObjectReader& transfer);

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
+#include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 #include <algorithm>
@@ -300,3 +301,6 @@ void RegisterClass_QualitySettings()
     desc.cleanupClass = &QualitySettings::CleanupClass;
     RegisterEngineClass(desc);
 }
+
+// The data builder sets a description's fields through the JSON reading.
+template void QualitySettings::Transfer(JSONObjectReader& transfer);
