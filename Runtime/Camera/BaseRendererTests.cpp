@@ -5,6 +5,8 @@
 #include "Runtime/Camera/BaseRenderer.h"
 
 #include "Runtime/Camera/BaseRendererNode.h"
+#include "Runtime/Camera/CameraCullingParameters.h"
+#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Camera/RendererTestFixture.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -152,5 +154,54 @@ TEST(RenderNodePageBuffer, PiecesAreAlignedAndLargeOnesGetAPageOfTheirOwn)
     EXPECT_EQ(pages.GetPageCount(), 2u);
     pages.Allocate(16);
     EXPECT_EQ(pages.GetPageCount(), 3u);
+}
+} // namespace
+
+namespace
+{
+BaseRenderer* s_TypeCallbackRenderer = nullptr;
+int s_TypeCallbackCount = -1;
+float s_TypeCallbackPixelWidth = -1;
+bool s_TypeCallbackIdentity = false;
+void RecordTypeCallback(BaseRenderer* const* renderers, int count, const CameraCullingParameters& parameters,
+                        const Matrix4x4f& worldToCamera)
+{
+    s_TypeCallbackRenderer = renderers[0];
+    s_TypeCallbackCount = count;
+    s_TypeCallbackPixelWidth = parameters.pixelRect.width;
+    s_TypeCallbackIdentity = worldToCamera.Get(0, 0) == 1 && worldToCamera.Get(0, 3) == 0;
+}
+
+TEST_F(BaseRendererNodeTest, TypeCallbacksReceiveTheOneRendererWithoutACamera)
+{
+    RecordingTestRenderer* renderer = MakeRenderer("r");
+    GlobalCallbacks::Get().rendererTypeCallbacks[kRendererUnknown].Register(&RecordTypeCallback);
+    renderer->InvokeRendererTypeCallbacks();
+    GlobalCallbacks::Get().rendererTypeCallbacks[kRendererUnknown].Unregister(&RecordTypeCallback);
+    EXPECT_EQ(s_TypeCallbackRenderer, static_cast<BaseRenderer*>(renderer));
+    EXPECT_EQ(s_TypeCallbackCount, 1);
+    EXPECT_EQ(s_TypeCallbackPixelWidth, 0.0f);
+    EXPECT_TRUE(s_TypeCallbackIdentity);
+}
+
+TEST_F(BaseRendererNodeTest, NodeFollowsTheRendererSettingsAndLayer)
+{
+    RecordingTestRenderer* renderer = MakeRenderer("r");
+    renderer->SetCastShadows(2);
+    renderer->SetDynamicOccludee(false);
+    GameObject* gameObject = MakeGameObject(true);
+    gameObject->AddComponentInternal(renderer);
+    ASSERT_TRUE(renderer->IsInScene());
+    SceneNode& node = GetRendererScene().GetNode(renderer->GetSceneHandle());
+    EXPECT_EQ(node.flags >> kSceneNodeCastShadowsShift, 2u);
+    EXPECT_EQ(node.dynamicOccludee, 0);
+    EXPECT_EQ(node.flags & kSceneNodeLODIndexMask, 0u);
+    // Without a script wanting it, bit 28 stays clear.
+    EXPECT_EQ(node.flags & kSceneNodeWantsWillRenderObject, 0u);
+    renderer->SetCastShadows(1);
+    EXPECT_EQ(node.flags >> kSceneNodeCastShadowsShift, 1u);
+
+    gameObject->SetLayer(7);
+    EXPECT_EQ(GetRendererScene().GetNode(renderer->GetSceneHandle()).layer, 7);
 }
 } // namespace
