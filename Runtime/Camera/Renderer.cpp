@@ -446,6 +446,17 @@ PPtr<Material> Renderer::GetMaterial(int index) const
     return m_Materials[size_t(index)];
 }
 
+Material* Renderer::GetMaterialInstance(int index, bool flag)
+{
+    Material* current = index >= 0 && size_t(index) < m_Materials.size() ? m_Materials[size_t(index)].Get() : nullptr;
+    Material* instance = Material::GetInstantiatedMaterial(current, *this, flag);
+    if (instance == nullptr || instance == current || index < 0)
+        return instance;
+    SetMaterialCount(std::max(GetMaterialCount(), index + 1));
+    m_Materials[size_t(index)] = PPtr<Material>(instance);
+    return instance;
+}
+
 ShaderPropertySheet* Renderer::GetWritablePropertySheet()
 {
     if (m_PropertySheet != nullptr && m_PropertySheet->GetRefCount() == 1)

@@ -73,6 +73,10 @@ public:
     // logged and ignored).
     void SetMaterial(InstanceID material, int index);
     PPtr<Material> GetMaterial(int index) const;
+    // This renderer's own copy of the material at index (of the default
+    // material when the entry is empty or out of range), stored at index
+    // when it is new. Main thread.
+    Material* GetMaterialInstance(int index, bool flag);
     const dynamic_array<PPtr<Material>>& GetMaterials() const { return m_Materials; }
 
     // ---- Property sheet ----------------------------------------------------

@@ -13,6 +13,7 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeGenerator.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
@@ -213,6 +214,36 @@ TEST_F(RendererComponentTest, MaterialsAndStaticBatchingPickTheSubMesh)
     renderer->SetMaterial(InstanceID(5), 1);
     EXPECT_EQ(log.Count(), 1u);
     EXPECT_EQ(renderer->GetMaterialCount(), 1);
+}
+
+TEST_F(RendererComponentTest, MaterialInstancesAreTheRenderersOwnCopies)
+{
+    RecordingTestRenderer* renderer = MakeRenderer("r");
+    Material* shared = static_cast<Material*>(
+        Object::Produce(TypeOf<Material>(), TypeOf<Material>(), 0, kMemShader, kCreateObjectDefault));
+    shared->SetName("Hull");
+    shared->SetCustomRenderQueue(2500);
+    m_Objects.push_back(shared->GetInstanceID());
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(shared->GetInstanceID(), 0);
+
+    Material* instance = renderer->GetMaterialInstance(0, false);
+    ASSERT_NE(instance, nullptr);
+    m_Objects.push_back(instance->GetInstanceID());
+    EXPECT_NE(instance, shared);
+    EXPECT_STREQ(instance->GetName(), "Hull (Instance)");
+    EXPECT_EQ(instance->GetCustomRenderQueue(), 2500);
+    EXPECT_EQ(renderer->GetMaterialID(0), instance->GetInstanceID());
+    // Asked again: the same copy.
+    EXPECT_EQ(renderer->GetMaterialInstance(0, false), instance);
+
+    // Past the list: a copy of the default material, stored at its index.
+    Material* extra = renderer->GetMaterialInstance(2, false);
+    ASSERT_NE(extra, nullptr);
+    m_Objects.push_back(extra->GetInstanceID());
+    EXPECT_EQ(renderer->GetMaterialCount(), 3);
+    EXPECT_EQ(renderer->GetMaterialID(2), extra->GetInstanceID());
+    EXPECT_EQ(renderer->GetMaterialID(1), 0);
 }
 
 TEST_F(RendererComponentTest, PropertySheetIsCopiedOnlyWhileJobsShareIt)

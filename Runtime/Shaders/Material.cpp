@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/CoreString.h"
 
 DOROD_IMPLEMENT_OBJECT(Material)
 
@@ -14,6 +15,7 @@ PPtr<Material> s_DefaultMaterial;
 
 Material::Material(MemLabel label, ObjectCreationMode mode)
     : Super(label, mode)
+    , m_Owner(0)
     , m_SharedData(nullptr)
     , m_CustomRenderQueue(-1)
 {
@@ -72,6 +74,28 @@ Material* Material::CreateMaterial(Shader* shader, int hideFlags)
     if (shader != nullptr)
         material->SetName(shader->GetName());
     return material;
+}
+
+Material* Material::GetInstantiatedMaterial(Material* material, const Object& owner, bool flag)
+{
+    (void)flag;
+    if (material == nullptr)
+        material = GetDefaultMaterial();
+    if (material == nullptr)
+        return nullptr;
+    if (material->m_Owner == owner.GetInstanceID())
+        return material;
+    Material* copy = static_cast<Material*>(
+        Object::Produce(TypeOf<Material>(), TypeOf<Material>(), 0, kMemShader, kCreateObjectDefault));
+    if (copy == nullptr)
+        return nullptr;
+    copy->m_Shader = material->m_Shader;
+    copy->m_CustomRenderQueue = material->m_CustomRenderQueue;
+    copy->m_Owner = owner.GetInstanceID();
+    core::string name(material->GetName());
+    name += " (Instance)";
+    copy->SetName(name.c_str());
+    return copy;
 }
 
 void Material::SetShader(Shader* shader)

@@ -53,12 +53,21 @@ public:
     PPtr<Shader> GetShader() const { return m_Shader; }
     void SetShader(Shader* shader);
 
+    // The owner's own copy of material (the default material for null):
+    // material itself when owner already owns it, else a new registered
+    // copy named "<name> (Instance)" owned by owner. flag is kept for the
+    // callers that pass it; nothing here reads it yet. Main thread.
+    static Material* GetInstantiatedMaterial(Material* material, const Object& owner, bool flag);
+    InstanceID GetOwner() const { return m_Owner; }
+
     // The render queue the material asks for; -1 = the shader's.
     int32_t GetCustomRenderQueue() const { return m_CustomRenderQueue; }
     void SetCustomRenderQueue(int32_t queue) { m_CustomRenderQueue = queue; }
 
 private:
     PPtr<Shader> m_Shader;
+    // The renderer a copy was made for; 0 for a shared material.
+    InstanceID m_Owner;
     SharedMaterialData* m_SharedData;
     int32_t m_CustomRenderQueue;
 };
