@@ -3,6 +3,8 @@
 // copy-on-write property sheet, the update manager's first update, and the
 // transfers of every field.
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderLoop.h"
 
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/Camera/RendererTestFixture.h"
@@ -416,5 +418,23 @@ TEST_F(RendererComponentTest, TransfersGiveBackEveryField)
         EXPECT_EQ(read.GetLightmapIndex(), 0xFFFF);
         EXPECT_EQ(read.GetLightmapST().x, 1.0f);
     });
+}
+
+TEST_F(RendererComponentTest, EachCameraOwnsARenderLoopBoundToIt)
+{
+    // Made with the camera and freed with it (the sanitizer build sees a
+    // leak or a double free).
+    Camera* cameras[2];
+    for (Camera*& camera : cameras)
+    {
+        camera = static_cast<Camera*>(
+            Object::Produce(TypeOf<Camera>(), TypeOf<Camera>(), 0, kMemBaseObject, kCreateObjectDefault));
+        ASSERT_NE(camera, nullptr);
+    }
+    EXPECT_EQ(&cameras[0]->GetRenderLoop().GetCamera(), cameras[0]);
+    EXPECT_EQ(&cameras[1]->GetRenderLoop().GetCamera(), cameras[1]);
+    EXPECT_NE(&cameras[0]->GetRenderLoop(), &cameras[1]->GetRenderLoop());
+    for (Camera* camera : cameras)
+        DestroySingleObject(camera);
 }
 } // namespace
