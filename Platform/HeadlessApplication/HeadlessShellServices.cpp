@@ -1,15 +1,14 @@
 #include "Platform/HeadlessApplication/HeadlessShellServices.h"
 
+#include "Platform/HeadlessApplication/SmallFile.h"
+
 #include "Runtime/Misc/PlatformInfo.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 
 namespace
@@ -84,22 +83,14 @@ int32_t HeadlessShellServices::GetSystemLanguage()
 bool HeadlessShellServices::LoadUserDefaults(const char* path)
 {
     m_UserDefaults.clear();
-    FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
-    struct stat status;
-    if (file == nullptr || fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode) ||
-        static_cast<uint64_t>(status.st_size) > kMaxUserDefaultsSize)
+    std::string text;
+    if (ReadSmallFile(path, kMaxUserDefaultsSize, text) != kSmallFileRead)
     {
-        if (file != nullptr)
-            std::fclose(file);
         core::string message = Format("User defaults '%s' could not be read (a file of at most 1 MiB).",
                                       path != nullptr ? path : "");
         LogString(message.c_str(), __FILE__, __LINE__, kLogModeError);
         return false;
     }
-    std::string text(static_cast<size_t>(status.st_size), '\0');
-    const size_t read = text.empty() ? 0 : std::fread(&text[0], 1, text.size(), file);
-    std::fclose(file);
-    text.resize(read);
 
     size_t lineStart = 0;
     for (int lineNumber = 1; lineStart <= text.size(); ++lineNumber)
