@@ -191,7 +191,7 @@ set(DOROD_THREADED_TESTS
     # geometry jobs; log entries from other threads
     FilesTests SerializeTests SerializedFileTests TransformTests GfxDeviceTests CameraTests
     # batched deletion's thread, started with the engine's classes
-    BaseClassesTests InputTests SerializedFileFuzzer
+    BaseClassesTests InputTests SerializedFileFuzzer EngineObjectReadFuzzer
     # the scripting runtime's collector threads and attached threads, with
     # the batched deletion of the engine start-up
     ScriptingRuntimeTests MonoTests MonoScriptFieldTests MonoScriptFieldNamedFormTests MonoWrapperTests

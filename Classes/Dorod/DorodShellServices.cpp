@@ -233,3 +233,11 @@ void DorodKeyboardGetSelection(int32_t* start, int32_t* length)
     if (length != nullptr)
         *length = l;
 }
+
+int32_t PlayerPrefsGetInt(const char* key, int32_t defaultValue)
+{
+    int32_t value = 0;
+    if (key != nullptr && GetDorodShellServices().GetUserDefaultInt(key, value))
+        return value;
+    return defaultValue;
+}

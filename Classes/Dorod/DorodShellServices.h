@@ -56,6 +56,14 @@ public:
     // notification holds (the holder is the shell's own) and frees its holder.
     virtual void DestroyLocalNotification(void* holder) { (void)holder; }
     virtual void DestroyRemoteNotification(void* holder) { (void)holder; }
+    // The integer stored in the user defaults under key; false when there is
+    // none or the stored value is not an integer number.
+    virtual bool GetUserDefaultInt(const char* key, int32_t& value)
+    {
+        (void)key;
+        (void)value;
+        return false;
+    }
     // Appends one name per connected game controller.
     virtual void GetJoystickNames(dynamic_array<core::string>& names) { (void)names; }
 
@@ -115,6 +123,9 @@ struct DorodKeyboardHolder
 // The shell's functions under the names the bindings call them by; each goes
 // to the installed services.
 void DorodOpenURL(const char* url);
+// The user default under key when it is an integer number, else
+// defaultValue. A null key gives defaultValue.
+int32_t PlayerPrefsGetInt(const char* key, int32_t defaultValue);
 int32_t DorodGetSystemLanguage();
 int32_t DorodGetInternetReachability();
 core::string DorodGetDeviceModel();

@@ -149,6 +149,7 @@ bool ParseHeadlessApplicationOptions(HeadlessApplicationOptions& options)
     bool ok = ReadPathOption("data-folder", options.dataFolder);
     ok = ReadPathOption("application-folder", options.applicationFolder) && ok;
     ok = ReadPathOption("input-script", options.inputScript) && ok;
+    ok = ReadPathOption("user-defaults", options.userDefaults) && ok;
     ok = ReadIntegerOption("frames", -1, INT64_MAX, options.frames) && ok;
     int64_t width = options.screenWidth, height = options.screenHeight;
     ok = ReadIntegerOption("screen-width", 1, 16384, width) && ok;
@@ -239,6 +240,14 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
     // screen's size. Both live for the run.
     HeadlessShellServices shellServices;
     shellServices.Install();
+    // User defaults that were asked for must be there, as the input script
+    // (LoadUserDefaults has logged why).
+    if (!options.userDefaults.empty() && !shellServices.LoadUserDefaults(options.userDefaults.c_str()))
+    {
+        shellServices.Uninstall();
+        PlayerCleanupRuntime();
+        return 1;
+    }
     ScreenManager screenManager(screen.GetWidth(), screen.GetHeight());
     SetScreenManager(&screenManager);
     struct ShellServicesGuard

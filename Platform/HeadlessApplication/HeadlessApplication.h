@@ -31,6 +31,9 @@ struct HeadlessApplicationOptions
     double fixedStep = 0.0;
     // The input script ("-input-script"); empty for none.
     core::string inputScript;
+    // The shell's user defaults ("-user-defaults"), a file of "key=value"
+    // lines; empty for none.
+    core::string userDefaults;
     // The screen ("-screen-width", "-screen-height").
     int screenWidth = 0;
     int screenHeight = 0;
@@ -62,8 +65,8 @@ struct HeadlessRunSummary
 };
 
 // One whole run of the player on options: start-up, frames, clean-up. The
-// exit status: 0 after a run, 1 when start-up failed (an input script that
-// was asked for and cannot be read, or after "engine intialization failed",
+// exit status: 0 after a run, 1 when start-up failed (an input script or a
+// user-defaults file that was asked for and cannot be read, or after "engine intialization failed",
 // "gfx device intialization failed", "gfx intialization failed" or "first
 // scene intialization failed"). argv is what the boot
 // options take after "boot.config". Once per process: the engine starts once.

@@ -1,15 +1,31 @@
 #include "Platform/HeadlessApplication/HeadlessShellServices.h"
 
+#include "Platform/HeadlessApplication/SmallFile.h"
+
 #include "Runtime/Misc/PlatformInfo.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 #include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 
 namespace
 {
 constexpr int32_t kLanguageNotRead = -1;
 constexpr int32_t kKnownLanguageCount = 40;
+constexpr uint64_t kMaxUserDefaultsSize = 1u << 20;
+
+std::string TrimSpaces(const std::string& text)
+{
+    size_t begin = 0, end = text.size();
+    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
+        ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
+        --end;
+    return text.substr(begin, end - begin);
+}
 } // namespace
 
 HeadlessShellServices::HeadlessShellServices()
@@ -62,6 +78,60 @@ int32_t HeadlessShellServices::GetSystemLanguage()
         }
     }
     return m_SystemLanguage;
+}
+
+bool HeadlessShellServices::LoadUserDefaults(const char* path)
+{
+    m_UserDefaults.clear();
+    std::string text;
+    if (ReadSmallFile(path, kMaxUserDefaultsSize, text) != kSmallFileRead)
+    {
+        core::string message = Format("User defaults '%s' could not be read (a file of at most 1 MiB).",
+                                      path != nullptr ? path : "");
+        LogString(message.c_str(), __FILE__, __LINE__, kLogModeError);
+        return false;
+    }
+
+    size_t lineStart = 0;
+    for (int lineNumber = 1; lineStart <= text.size(); ++lineNumber)
+    {
+        size_t lineEnd = text.find('\n', lineStart);
+        if (lineEnd == std::string::npos)
+            lineEnd = text.size();
+        const std::string line = TrimSpaces(text.substr(lineStart, lineEnd - lineStart));
+        lineStart = lineEnd + 1;
+        if (line.empty() || line[0] == '#')
+            continue;
+        const size_t equals = line.find('=');
+        const std::string key = equals == std::string::npos ? std::string() : TrimSpaces(line.substr(0, equals));
+        if (key.empty())
+        {
+            core::string message =
+                Format("User defaults '%s' line %d is not \"key=value\" and is skipped.", path, lineNumber);
+            LogString(message.c_str(), __FILE__, __LINE__, kLogModeError);
+            continue;
+        }
+        m_UserDefaults[key] = TrimSpaces(line.substr(equals + 1));
+    }
+    return true;
+}
+
+bool HeadlessShellServices::GetUserDefaultInt(const char* key, int32_t& value)
+{
+    if (key == nullptr)
+        return false;
+    const auto found = m_UserDefaults.find(key);
+    if (found == m_UserDefaults.end() || found->second.empty())
+        return false;
+    const char* text = found->second.c_str();
+    errno = 0;
+    char* end = nullptr;
+    const long long number = std::strtoll(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || number < INT32_MIN || number > INT32_MAX ||
+        std::isspace(static_cast<unsigned char>(text[0])))
+        return false;
+    value = static_cast<int32_t>(number);
+    return true;
 }
 
 bool HeadlessShellServices::GetSystemVersion(core::string& version)

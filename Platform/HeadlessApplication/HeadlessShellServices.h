@@ -3,11 +3,13 @@
 // no game controllers unless a test adds some, records the URLs it is asked to
 // open, models screen recording as a small state machine, and keeps an
 // on-screen keyboard that the input script or a test types into, submits or
-// cancels.
+// cancels. Its user defaults come from a text file the run names.
 #pragma once
 
 #include "Classes/Dorod/DorodShellServices.h"
 
+#include <map>
+#include <string>
 #include <vector>
 
 class HeadlessShellServices : public DorodShellServices
@@ -28,6 +30,16 @@ public:
     core::string GetDeviceModel() override { return core::string("Headless"); }
     bool GetSystemVersion(core::string& version) override;
     void GetJoystickNames(dynamic_array<core::string>& names) override;
+
+    // The user defaults: a text file of "key=value" lines (blank lines and
+    // lines starting with '#' are skipped; spaces around key and value are
+    // trimmed; a later line for a key replaces the earlier). A line without
+    // '=' or with an empty key is logged as an error with its line number and
+    // skipped. A file that cannot be read (or is over 1 MiB) is logged and
+    // the answer is false, leaving the defaults empty. Main thread.
+    bool LoadUserDefaults(const char* path);
+    // The value under key when it is a whole decimal number within 32 bits.
+    bool GetUserDefaultInt(const char* key, int32_t& value) override;
 
     // Recording: available; start begins a recording, stop ends it and leaves
     // a preview, which showing keeps and discarding drops.
@@ -78,4 +90,5 @@ private:
     DorodKeyboardShowParams m_KeyboardParams;
     std::vector<core::string> m_JoystickNames;
     std::vector<core::string> m_OpenedURLs;
+    std::map<std::string, std::string> m_UserDefaults;
 };

@@ -12,10 +12,12 @@
 #include "Runtime/Engine/RegisterAllInternalCalls.h"
 #include "Runtime/Misc/PlatformInfo.h"
 #include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 using namespace DorodEngine;
@@ -157,5 +159,54 @@ TEST_F(HeadlessShellServicesTest, RecordingControllersAndLanguage)
         setenv("LANG", savedLang.c_str(), 1);
     else
         unsetenv("LANG");
+}
+
+// The user-defaults file as the engine reads it: integers only, through the
+// installed services.
+TEST(HeadlessShellUserDefaults, FileGivesWholeNumbersAndSkipsBadLines)
+{
+    const std::string path = ::testing::TempDir() + "headless_user_defaults.txt";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "# saved settings\n"
+               "\n"
+               "DorodGraphicsQuality = 3\r\n"
+               "negative=-7\n"
+               "text=high\n"
+               "fraction=2.5\n"
+               "huge=4294967296\n"
+               "empty=\n"
+               "no equals sign\n"
+               "=5\n"
+               "twice=1\n"
+               "twice=2";
+    }
+    HeadlessShellServices services;
+    services.Install();
+    LogCapture log;
+    ASSERT_TRUE(services.LoadUserDefaults(path.c_str()));
+    EXPECT_TRUE(log.Contains(LogType_Error, "line 9 is not \"key=value\""));
+    EXPECT_TRUE(log.Contains(LogType_Error, "line 10 is not \"key=value\""));
+    EXPECT_EQ(log.Count(), 2u);
+
+    struct Case
+    {
+        const char* key;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"DorodGraphicsQuality", 3}, {"negative", -7}, {"text", 99}, {"fraction", 99},
+        {"huge", 99},                {"empty", 99},    {"twice", 2}, {"absent", 99},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlayerPrefsGetInt(c.key, 99), c.expected) << c.key;
+    EXPECT_EQ(PlayerPrefsGetInt(nullptr, 99), 99);
+
+    // An unreadable file is refused and leaves no defaults behind.
+    EXPECT_FALSE(services.LoadUserDefaults("/nonexistent/user_defaults.txt"));
+    EXPECT_TRUE(log.Contains(LogType_Error, "User defaults '/nonexistent/user_defaults.txt' could not be read"));
+    EXPECT_EQ(PlayerPrefsGetInt("DorodGraphicsQuality", 99), 99);
+    services.Uninstall();
+    std::remove(path.c_str());
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "Platform/HeadlessApplication/InputScript.h"
 
+#include "Platform/HeadlessApplication/SmallFile.h"
+
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/InputPlatform.h"
 #include "Runtime/Utilities/Log.h"
@@ -8,10 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace
 {
@@ -274,27 +274,20 @@ int InputScript::Parse(const std::string& text, const char* name)
 
 bool InputScript::Load(const char* path)
 {
-    FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
-    struct stat status;
-    if (file == nullptr || fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode))
+    std::string text;
+    const SmallFileResult result = ReadSmallFile(path, kMaxFileSize, text);
+    if (result == kSmallFileUnreadable)
     {
-        if (file != nullptr)
-            std::fclose(file);
         core::string message = Format("Input script '%s' could not be read.", path != nullptr ? path : "");
         LogString(message.c_str(), __FILE__, __LINE__, kLogModeError);
         return false;
     }
-    if (static_cast<uint64_t>(status.st_size) > kMaxFileSize)
+    if (result == kSmallFileTooLarge)
     {
-        std::fclose(file);
         core::string message = Format("Input script '%s' is larger than 16 MiB and is not played.", path);
         LogString(message.c_str(), __FILE__, __LINE__, kLogModeError);
         return false;
     }
-    std::string text(static_cast<size_t>(status.st_size), '\0');
-    const size_t read = text.empty() ? 0 : std::fread(&text[0], 1, text.size(), file);
-    std::fclose(file);
-    text.resize(read);
     Parse(text, path);
     return true;
 }

@@ -61,7 +61,7 @@ public:
 class TestRenderer : public Renderer
 {
 public:
-    using Renderer::Renderer;
+    TestRenderer(MemLabel label, ObjectCreationMode mode) : Renderer(kRendererUnknown, label, mode) {}
     using Renderer::VirtualRedirectTransfer;
     void VirtualRedirectTransfer(PPtrRemapper& transfer) override { transfer.Transfer(m_Material, "m_Material"); }
     PPtr<Object> m_Material;

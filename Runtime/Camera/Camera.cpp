@@ -2,12 +2,19 @@
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/Camera/RenderLoop.h"
 
 DOROD_IMPLEMENT_OBJECT_FACTORY(Camera)
 
 Camera::Camera(MemLabel label, ObjectCreationMode mode)
     : Super(label, mode)
+    , m_RenderLoop(CreateRenderLoop(*this))
 {
+}
+
+Camera::~Camera()
+{
+    DeleteRenderLoop(m_RenderLoop);
 }
 
 void Camera::InitializeClass()

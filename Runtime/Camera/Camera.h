@@ -4,6 +4,8 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 
+class RenderLoop;
+
 class Camera final : public Behaviour
 {
     DOROD_DECLARE_OBJECT(Camera, Behaviour)
@@ -11,6 +13,7 @@ public:
     // Constructed by the class factory (or a subclass) under label; not
     // registered. Main thread, or the loading thread for mode 1.
     Camera(MemLabel label, ObjectCreationMode mode);
+    ~Camera() override;
 
     // Class callbacks, run by the type registry at engine start-up and
     // shutdown on the main thread.
@@ -19,4 +22,10 @@ public:
 
     void AddToManager() override;
     void RemoveFromManager() override;
+
+    // The camera's own render loop, made with it and freed with it.
+    RenderLoop& GetRenderLoop() const { return *m_RenderLoop; }
+
+private:
+    RenderLoop* m_RenderLoop;
 };

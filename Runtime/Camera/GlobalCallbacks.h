@@ -40,82 +40,161 @@ typedef CallbackArray<GameObject*> GameObjectCallbackArray;
 // the active scene; (source, destination) for a merge.
 typedef CallbackArray<Scene*, Scene*> ScenePairCallbackArray;
 
+// After a camera's renderers are culled: the visible node lists.
+struct CullingOutput;
+typedef CallbackArray<const CullingOutput&> CullingOutputCallbackArray;
+// A camera starting to render or about to cull.
+class Camera;
+typedef CallbackArray<Camera&> CameraCallbackArray;
+// The method cache of a script class was built.
+struct MonoScriptCache;
+typedef CallbackArray<MonoScriptCache&> ScriptCacheCallbackArray;
+// An analytics notification: three values.
+typedef CallbackArray<int32_t, int32_t, int32_t> AnalyticsNotificationCallbackArray;
+// Light culling, so that other subsystems add lights: (culling input, cull
+// results, output, counter, light kind 0 or 2).
+struct LightCullingInput;
+class CullResults;
+struct LightCullingOutput;
+typedef CallbackArray<const LightCullingInput&, CullResults&, LightCullingOutput&, int32_t&, int32_t>
+    LightCullingCallbackArray;
+// One list per renderer type: the visible renderers of the type, their count,
+// the camera's culling parameters and its world-to-camera matrix.
+class BaseRenderer;
+struct CameraCullingParameters;
+class Matrix4x4f;
+typedef CallbackArray<BaseRenderer* const*, int, const CameraCullingParameters&, const Matrix4x4f&>
+    RendererTypeCallbackArray;
+
 class GlobalCallbacks
 {
 public:
-    // Lists of the scene and loading events, in the engine's fixed order. All
-    // are invoked on the main thread unless stated.
+    // The lists, at their fixed positions (the comment gives the position).
+    // All are invoked on the main thread unless stated. A list noted "not
+    // invoked" has registrants but no invoker in this program; positions
+    // without a role stay so that the positions keep their order.
 
-    // A scene loaded in single mode has been integrated and awoken.
+    // 0: a scene load operation ended (the scene integrated, unused assets
+    // unloaded).
     SimpleCallbackArray afterSingleSceneLoaded;
-    // A scene is being unloaded (its root game objects are destroyed): the
-    // scene's handle.
+    // 1: not invoked.
+    SimpleCallbackArray managersReset;
+    // 2: a scene is being unloaded (its root game objects are destroyed):
+    // the scene's handle.
     SceneHandleCallbackArray sceneUnloaded;
-    // The teardown of scene objects (UnloadSceneObjects) has finished.
+    // 3: the teardown of scene objects (UnloadSceneObjects) has finished.
     SimpleCallbackArray didUnloadSceneObjects;
-    // On the loading thread, each time it wakes for work or to quit.
+    // 4: on the loading thread, each time it wakes for work or to quit.
     SimpleCallbackArray loadingThreadTick;
-
-    // Invoked by the scene integration once a scene's objects are loaded and
-    // queued for awakening, before they are awoken: (scene, awake queue, load
-    // mode).
+    // 5: a scene's objects are loaded and queued for awakening, before they
+    // are awoken: (scene, awake queue, load mode).
     BeforeLoadedSceneAwakeCallbackArray beforeLoadedSceneAwake;
-    // The same, after they were awoken.
+    // 6: the same, after they were awoken.
     LoadedSceneAwakeCallbackArray afterLoadedSceneAwake;
-    // A game object became a root of a scene (Scene::AddRootTransform).
+    // 7: a game object became a root of a scene (Scene::AddRootTransform).
     GameObjectCallbackArray rootAddedToScene;
-
-    // Invoked once per unused-asset collection, in registration order, on the
-    // main thread (InvokeCollectorRootCallbacks). Register at construction of
-    // the keeping subsystem and unregister with the same function and user
-    // data when it goes away.
+    // 8: once per unused-asset collection, in registration order
+    // (InvokeCollectorRootCallbacks). Register at construction of the
+    // keeping subsystem and unregister with the same function and user data
+    // when it goes away.
     GarbageCollectorRootCallbackArray collectUnloadRoots;
-
-    // A single-mode load has replaced the earlier scenes (after their teardown,
-    // before the new scene awakes).
+    // 9: the method cache of a script class was built.
+    ScriptCacheCallbackArray scriptCacheBuilt;
+    // 10: a single-mode load has replaced the earlier scenes (after their
+    // teardown, before the new scene awakes).
     SimpleCallbackArray afterSingleSceneReplaced;
-    // Player start-up is about to queue the first scene.
-    SimpleCallbackArray beforeFirstSceneLoad;
-    // The active scene changed: (previous active scene or null, new one).
-    ScenePairCallbackArray activeSceneChanged;
-    // The roots of one scene were moved into another: (source, destination).
-    ScenePairCallbackArray scenesMerged;
-    // After each frame's integration step (false) and during a wait for all
-    // loading (whether loading is still going on).
-    LoadingProgressCallbackArray loadingProgressTick;
-
-    // Invoked by BroadcastGraphicsDeviceEvent (Runtime/Misc/PluginRegistry.h)
-    // on the graphics device's thread; the graphics plug-in interface
-    // registers and unregisters native code's callbacks here.
-    GraphicsDeviceEventCallbackArray graphicsDeviceEvent;
-    // Invoked on the main thread at the end of the graphics capabilities'
-    // shared post-initialisation (GraphicsCaps::UpdateDeferredSupport);
-    // subsystems that cache capability bits refresh them here.
-    CallbackArray<> didChangeGraphicsCaps;
-
-    // Invoked by the log's output step for every entry that is not dropped by
-    // the nesting guard, on the thread that logs.
-    LogCallbackArray log;
-
-    // Invoked on the main thread when the player's pause state changes and the
-    // change is announced (SetPlayerPause with notify).
-    PlayerPauseCallbackArray playerPause;
-    // Invoked on the main thread when the platform warns of low memory
-    // (NotifyLowMemory), before the managed low-memory callback.
-    LowMemoryCallbackArray lowMemory;
-
-    // The player's start-up and clean-up points, each invoked on the main
-    // thread, in registration order, without arguments: the first six global
-    // managers are loaded; the engine's graphics part is up; every global
-    // manager and its assets are loaded; before, between and after the
-    // object teardown of the clean-up; the player is quitting.
-    CallbackArray<> firstManagersLoaded;
-    CallbackArray<> engineGraphicsInitialized;
+    // 11: no role.
+    SimpleCallbackArray unused11;
+    // 12: every global manager and its assets are loaded (the start without
+    // graphics succeeded).
     CallbackArray<> allManagersLoaded;
+    // 13: the graphics device was created.
+    SimpleCallbackArray graphicsDeviceCreated;
+    // 14: the engine's graphics part is up.
+    CallbackArray<> engineGraphicsInitialized;
+    // 15: the graphics start-up finished.
+    SimpleCallbackArray graphicsStartupFinished;
+    // 16: the end of the graphics capabilities' shared post-initialisation
+    // (GraphicsCaps::UpdateDeferredSupport); subsystems that cache capability
+    // bits refresh them here.
+    CallbackArray<> didChangeGraphicsCaps;
+    // 17: not invoked (the render manager registers).
+    SimpleCallbackArray renderManagerEvent;
+    // 18, 19, 20: before, between and after the object teardown of the
+    // clean-up.
     CallbackArray<> beforeObjectCleanup;
     CallbackArray<> afterSceneObjectsDeleted;
     CallbackArray<> afterObjectCleanup;
+    // 21: not invoked.
+    SimpleCallbackArray immediateModeGUIEvent;
+    // 22, 23: no role.
+    SimpleCallbackArray unused22;
+    SimpleCallbackArray unused23;
+    // 24: the scripting manager has loaded the script assemblies.
+    SimpleCallbackArray scriptAssembliesLoaded;
+    // 25, 26: not invoked.
+    SimpleCallbackArray animatorEvent;
+    SimpleCallbackArray immediateModeGUIEvent2;
+    // 27: the audio configuration changed.
+    SimpleCallbackArray audioConfigurationChanged;
+    // 28: an analytics notification.
+    AnalyticsNotificationCallbackArray analyticsNotification;
+    // 29: the player's pause state changed and the change is announced
+    // (SetPlayerPause with notify): true when paused.
+    PlayerPauseCallbackArray playerPause;
+    // 30: no role.
+    SimpleCallbackArray unused30;
+    // 31: the platform warns of low memory (NotifyLowMemory), before the
+    // managed low-memory callback.
+    LowMemoryCallbackArray lowMemory;
+    // 32: the start of the engine clean-up: the player is quitting.
     CallbackArray<> playerQuit;
+    // 33: no role. 34, 36, 37: not invoked. 35: no role.
+    SimpleCallbackArray unused33;
+    SimpleCallbackArray playableDirectorEvent;
+    SimpleCallbackArray unused35;
+    SimpleCallbackArray playableDirectorEvent2;
+    SimpleCallbackArray graphicsStartupForScene;
+    // 38: player start-up is about to queue the first scene.
+    SimpleCallbackArray beforeFirstSceneLoad;
+    // 39: a camera starts rendering (after it is marked as rendering).
+    CameraCallbackArray cameraRenderStarted;
+    // 40: a camera is about to cull.
+    CameraCallbackArray cameraBeforeCull;
+    // 41: a camera's renderers, or a light's shadow casters, were culled.
+    CullingOutputCallbackArray afterCulling;
+    // 42 to 53: one list per renderer type (42 + type), invoked after culling
+    // with the type's visible renderers, and for one renderer at a time.
+    RendererTypeCallbackArray rendererTypeCallbacks[12];
+    // 54: every entry of the central log that the nesting guard lets
+    // through, on the thread that logs. Register and unregister only through
+    // RegisterLogEntryCallback and UnregisterLogEntryCallback (Log.h), which
+    // take the log's lock; the log invokes a copy taken under that lock.
+    LogCallbackArray log;
+    // 55: the active scene changed: (previous active scene or null, new one).
+    ScenePairCallbackArray activeSceneChanged;
+    // 56: the roots of one scene were moved into another: (source,
+    // destination).
+    ScenePairCallbackArray scenesMerged;
+    // 57: during light culling, twice (light kinds 0 and 2).
+    LightCullingCallbackArray lightCulling;
+    // 58: the light probes changed.
+    SimpleCallbackArray lightProbesChanged;
+    // 59: after each frame's integration step (false) and during a wait for
+    // all loading (whether loading is still going on).
+    LoadingProgressCallbackArray loadingProgressTick;
+    // 60: BroadcastGraphicsDeviceEvent (Runtime/Misc/PluginRegistry.h), on
+    // the graphics device's thread: 0 initialised, 1 shutting down.
+    GraphicsDeviceEventCallbackArray graphicsDeviceEvent;
+
+    // After the fixed positions. 61: after each renderer culling, the
+    // renderer scene's visibility marking (NotifyVisible). 62, 63: the
+    // reflection-probe manager's lists before and after culling.
+    CullingOutputCallbackArray rendererSceneVisibility;
+    SimpleCallbackArray reflectionProbesBeforeCulling;
+    SimpleCallbackArray reflectionProbesAfterCulling;
+    // 64: the first six global managers are loaded.
+    CallbackArray<> firstManagersLoaded;
 
     // The one record. It lives in static storage with constant initialisation,
     // so it exists before any static initialiser registers into it. Any thread;

@@ -1,5 +1,9 @@
 #include "Runtime/Camera/GlobalCallbacks.h"
 
+#include "Runtime/Camera/CameraCullingParameters.h"
+#include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Utilities/Math/Matrix4x4f.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -41,8 +45,8 @@ TEST(GlobalCallbacks, LogListSeesEveryEntryWithItsThread)
 {
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     EXPECT_EQ(&callbacks, &GlobalCallbacks::Get());
-    callbacks.log.Register(&OnLog);
-    callbacks.log.Register(nullptr, &OnLogWithUserData, &s_UserDataCalls);
+    RegisterLogEntryCallback(&OnLog);
+    RegisterLogEntryCallback(nullptr, &OnLogWithUserData, &s_UserDataCalls);
 
     LogStringToConsole("from main", 0, kTestFile, 10, kLogModeWarning, 0, 0, nullptr);
     ASSERT_EQ(1, s_Count.load());
@@ -58,8 +62,61 @@ TEST(GlobalCallbacks, LogListSeesEveryEntryWithItsThread)
     EXPECT_FALSE(s_Last.mainThread);
     EXPECT_EQ(2, s_UserDataCalls);
 
-    callbacks.log.Unregister(&OnLog);
-    callbacks.log.Unregister(&OnLogWithUserData, &s_UserDataCalls);
+    UnregisterLogEntryCallback(&OnLog);
+    UnregisterLogEntryCallback(&OnLogWithUserData, &s_UserDataCalls);
     LogStringToConsole("unheard", 0, kTestFile, 30, 0, 0, 0, nullptr);
     EXPECT_EQ(2, s_Count.load());
+}
+
+namespace
+{
+std::string s_TypeListCalls;
+void OnTypeListA(BaseRenderer* const*, int count, const CameraCullingParameters&, const Matrix4x4f&)
+{
+    s_TypeListCalls += "a" + std::to_string(count);
+}
+void OnTypeListB(BaseRenderer* const*, int, const CameraCullingParameters&, const Matrix4x4f&)
+{
+    s_TypeListCalls += "b";
+}
+void OnTypeListWithUserData(const void* userData, BaseRenderer* const*, int, const CameraCullingParameters&,
+                            const Matrix4x4f&)
+{
+    s_TypeListCalls += static_cast<const char*>(userData);
+}
+} // namespace
+
+TEST(GlobalCallbacks, TypedListsKeepOrderPassUserDataFirstAndRefuseThe66thEntry)
+{
+    // The line renderer's list (42 + 7) as the record lays it out.
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    EXPECT_EQ(reinterpret_cast<const char*>(&callbacks.rendererTypeCallbacks[7]) -
+                  reinterpret_cast<const char*>(&callbacks.afterSingleSceneLoaded),
+              49 * ptrdiff_t(sizeof(SimpleCallbackArray)));
+    RendererTypeCallbackArray list;
+    const CameraCullingParameters parameters;
+    const Matrix4x4f matrix = Matrix4x4f::identity;
+    static const char kUserData[] = "u";
+    list.Register(&OnTypeListA);
+    list.Register(nullptr, &OnTypeListWithUserData, kUserData);
+    list.Register(&OnTypeListB);
+    s_TypeListCalls.clear();
+    list.Invoke(nullptr, 3, parameters, matrix);
+    EXPECT_EQ(s_TypeListCalls, "a3ub");
+
+    // Unregistering something never registered changes nothing; the middle
+    // one leaves the other two in order.
+    list.Unregister(&OnTypeListWithUserData, &s_TypeListCalls);
+    list.Unregister(&OnTypeListWithUserData, kUserData);
+    s_TypeListCalls.clear();
+    list.Invoke(nullptr, 1, parameters, matrix);
+    EXPECT_EQ(s_TypeListCalls, "a1b");
+
+    RendererTypeCallbackArray full;
+    for (int i = 0; i < 65; ++i)
+        ASSERT_TRUE(full.Register(&OnTypeListB));
+    LogCapture log;
+    EXPECT_FALSE(full.Register(&OnTypeListA));
+    EXPECT_EQ(log.Count(LogType_Error, "Callback registration failed. Increase kMaxCallback."), 1u);
+    EXPECT_EQ(full.GetNumRegistered(), 65u);
 }

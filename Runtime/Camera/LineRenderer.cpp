@@ -6,7 +6,7 @@
 DOROD_IMPLEMENT_OBJECT(LineRenderer)
 
 LineRenderer::LineRenderer(MemLabel label, ObjectCreationMode mode)
-    : Super(label, mode)
+    : Super(kRendererLine, label, mode)
 {
 }
 

@@ -14,3 +14,8 @@ void SetRenderManager(RenderManager* manager)
 {
     g_RenderManager = manager;
 }
+
+RenderManager* CreateRenderManager()
+{
+    return new RenderManager();
+}

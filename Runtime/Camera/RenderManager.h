@@ -29,6 +29,10 @@ public:
     virtual void ClearCameraIntermediateRenderers() {}
 };
 
+// A new manager, owned by the caller: the empty base until the camera
+// subsystem makes its own here. Main thread.
+RenderManager* CreateRenderManager();
+
 // The installed manager, or null. The slot does not own it. Main thread.
 RenderManager* GetRenderManagerPtr();
 void SetRenderManager(RenderManager* manager);

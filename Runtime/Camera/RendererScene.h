@@ -1,28 +1,168 @@
-// The scene of renderers as the player loop reaches it: visibility
-// bookkeeping, intermediate renderers and the per-frame preparation for
-// culling. The renderer subsystem installs its scene into the slot; until
-// then the slot is empty and these passes are skipped. This base holds no
-// renderers and does nothing.
+// The scene of renderers: the one registry of the renderers that take part
+// in culling. Culling reads its parallel arrays of scene nodes and world
+// bounds directly; the scene keeps the one-frame intermediate renderers that
+// every camera draws, defers registration changes made while culling or
+// rendering is under way (a lock counter), and turns per-camera visibility
+// into the renderers' became-visible and became-invisible notifications.
+//
+// Main thread only; culling jobs read the arrays while the main thread waits.
 #pragma once
+
+#include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/Utilities/Math/AABB.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class BaseRenderer;
+class Renderer;
+struct CullingOutput;
+
+// Bits of SceneNode::flags.
+enum SceneNodeFlags : uint32_t
+{
+    kSceneNodeLODIndexMask = 0x0FFFFFFFu,
+    // The game object wants "OnWillRenderObject".
+    kSceneNodeWantsWillRenderObject = 1u << 28,
+    // Removed while the scene was locked: node preparation and notifications
+    // skip the renderer, which may already be freed.
+    kSceneNodePendingRemoval = 1u << 29,
+    kSceneNodeCastShadowsShift = 30,
+    kSceneNodeCastShadowsMask = 3u << 30
+};
+
+struct SceneNode
+{
+    // The mask of the loaded scene the renderer belongs to, matched against
+    // the camera's scene mask.
+    uint64_t sceneMask = uint64_t(1) << 63;
+    // Null for an emptied static slot.
+    BaseRenderer* renderer = nullptr;
+    int32_t layer = 0;
+    // Scratch of the static rebuild.
+    int32_t occlusionIndex = -1;
+    // Which LOD data set the LOD index refers to.
+    uint16_t lodDataSet = 0;
+    uint16_t lodFade = 0;
+    uint16_t dynamicOccludee = 1;
+    // LOD levels of the renderer's LOD group that contain it; 0 = none.
+    uint8_t lodMask = 0;
+    uint32_t flags = 0;
+};
+
+// Visibility byte bits.
+enum SceneNodeVisibility : uint8_t
+{
+    kSceneVisibleThisFrame = 1,
+    kSceneVisibleLastFrame = 2,
+    kSceneBecameVisibleSent = 4
+};
 
 class RendererScene
 {
 public:
-    RendererScene() = default;
-    virtual ~RendererScene() {}
+    // Registers NotifyVisible in the after-culling list.
+    RendererScene();
+    // Deletes the intermediate renderers and unregisters NotifyVisible.
+    ~RendererScene();
     RendererScene(const RendererScene&) = delete;
     RendererScene& operator=(const RendererScene&) = delete;
 
-    // Sends became-invisible notifications to renderers seen last frame and
-    // not in this one, shifts each renderer's visibility bits and applies
-    // pending scene changes.
-    virtual void NotifyInvisible() {}
-    // Clears the intermediate renderers of this frame.
-    virtual void ClearIntermediateRenderers() {}
-    // Runs the update callbacks of every renderer type before culling.
-    virtual void UpdateRenderersBeforeCulling() {}
+    // Appends a node for renderer (layer from its game object) and answers
+    // its handle; while the scene is locked, queues the renderer and answers
+    // -1 (the renderer is added when the pending changes are applied).
+    int32_t AddRenderer(Renderer& renderer);
+    // Removes the node; a node other than the last is replaced by the last
+    // one, whose renderer learns its new handle. While locked the node is
+    // marked (pending removal) and stays until the pending changes are
+    // applied. An out-of-range handle logs "Invalid SceneHandle" and answers
+    // null.
+    BaseRenderer* RemoveRenderer(int32_t handle);
+    // Forgets renderer's pending add, if any.
+    void CancelPendingAdd(const Renderer& renderer);
+    // Raises (true) or lowers (false) the lock counter.
+    void SetPreventAddRemoveRenderer(bool prevent) { m_PreventAddRemove += prevent ? 1 : -1; }
+    bool IsAddRemovePrevented() const { return m_PreventAddRemove != 0; }
+    // Adds the queued renderers that were not removed in the same lock, then
+    // the removals, highest handle first, then the re-adds of renderers whose
+    // old node was among the removals.
+    void ApplyPendingAddRemove();
+
+    // The after-culling step: marks the visible nodes and tells the ones that
+    // just became visible (once per frame however many cameras see them).
+    void NotifyVisible(const int32_t* staticVisible, size_t staticCount, const int32_t* dynamicVisible,
+                       size_t dynamicCount);
+    // The end of the frame: tells nodes seen last frame and not in this one,
+    // shifts the visibility bytes, applies pending changes.
+    void EndOfFrameVisibility();
+    // Every node whose renderer's transform was last updated in frame keeps
+    // its world matrix as the previous one.
+    void StorePreviousMatrices(int32_t frame);
+
+    // Intermediate renderers drawn by every camera this frame. The scene owns
+    // them and deletes them through their virtual destructor.
+    void AddIntermediateRenderer(BaseRenderer* renderer, const AABB& bounds, int32_t layer);
+    // Deletes the intermediate renderers at positions keep and above.
+    void ClearIntermediateRenderers(size_t keep);
+
+    // The player loop's passes.
+    void NotifyInvisible() { EndOfFrameVisibility(); }
+    void ClearIntermediateRenderers() { ClearIntermediateRenderers(0); }
+    // The renderer update before culling: the per-type frame functions and
+    // the batched matrix and bounds refresh.
+    void UpdateRenderersBeforeCulling();
+    // Before each camera: pending changes.
+    void BeforeCamera() { ApplyPendingAddRemove(); }
+
+    // ---- Culling accessors -------------------------------------------------
+    size_t GetRendererCount() const { return m_Nodes.size(); }
+    SceneNode* GetNodes() { return m_Nodes.data(); }
+    const SceneNode* GetNodes() const { return m_Nodes.data(); }
+    AABB* GetBounds() { return m_Bounds.data(); }
+    const AABB* GetBounds() const { return m_Bounds.data(); }
+    const uint8_t* GetVisibility() const { return m_Visibility.data(); }
+    // The static prefix of baked occlusion data; always empty here, as
+    // there is no occlusion service.
+    size_t GetStaticObjectCount() const { return m_StaticCount; }
+    const SceneNode* GetStaticNodes() const { return m_Nodes.data(); }
+    const AABB* GetStaticBounds() const { return m_Bounds.data(); }
+    size_t GetDynamicObjectCount() const { return m_Nodes.size() - m_StaticCount; }
+    const SceneNode* GetDynamicNodes() const { return m_Nodes.data() + m_StaticCount; }
+    const AABB* GetDynamicBounds() const { return m_Bounds.data() + m_StaticCount; }
+    size_t GetIntermediateCount() const { return m_IntermediateNodes.size(); }
+    const SceneNode* GetIntermediateNodes() const { return m_IntermediateNodes.data(); }
+    const AABB* GetIntermediateBounds() const { return m_IntermediateBounds.data(); }
+
+    SceneNode& GetNode(int32_t handle) { return m_Nodes[size_t(handle)]; }
+    const SceneNode& GetNode(int32_t handle) const { return m_Nodes[size_t(handle)]; }
+    size_t GetPendingAddCount() const { return m_PendingAdds.size(); }
+    size_t GetPendingRemovalCount() const { return m_PendingRemovals.size(); }
+
+private:
+    struct PendingAdd
+    {
+        Renderer* renderer;
+        uint8_t addBeforeRemovals;
+    };
+
+    static void NotifyVisibleCallback(const CullingOutput& output);
+    void RemoveNow(int32_t handle);
+    void ReaddPending(bool beforeRemovals);
+
+    dynamic_array<SceneNode> m_IntermediateNodes;
+    dynamic_array<AABB> m_IntermediateBounds;
+    dynamic_array<PendingAdd> m_PendingAdds;
+    dynamic_array<int32_t> m_PendingRemovals;
+    dynamic_array<SceneNode> m_Nodes;
+    dynamic_array<AABB> m_Bounds;
+    dynamic_array<uint8_t> m_Visibility;
+    size_t m_StaticCount = 0;
+    int32_t m_PreventAddRemove = 0;
+    uint8_t m_StaticRebuildRequested = 0;
 };
 
-// The installed scene, or null. The slot does not own it. Main thread.
+// The scene, made by the runtime initialisation and destroyed by its
+// clean-up (made on first use when asked for earlier). Main thread.
+RendererScene& GetRendererScene();
+// The same, or null after the clean-up.
 RendererScene* GetRendererScenePtr();
-void SetRendererScene(RendererScene* scene);

@@ -33,6 +33,7 @@
     X(Mesh) \
     X(QualitySettings) \
     X(Shader) \
+    X(ShaderVariantCollection) \
     X(TextAsset) \
     X(Rigidbody2D) \
     X(Collider2D) \

@@ -6,7 +6,7 @@
 DOROD_IMPLEMENT_OBJECT(MeshRenderer)
 
 MeshRenderer::MeshRenderer(MemLabel label, ObjectCreationMode mode)
-    : Super(label, mode)
+    : Super(kRendererMesh, label, mode)
 {
 }
 

@@ -6,7 +6,7 @@
 DOROD_IMPLEMENT_OBJECT_FACTORY(SpriteRenderer)
 
 SpriteRenderer::SpriteRenderer(MemLabel label, ObjectCreationMode mode)
-    : Super(label, mode)
+    : Super(kRendererSprite, label, mode)
 {
 }
 

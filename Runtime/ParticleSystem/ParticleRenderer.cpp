@@ -6,7 +6,7 @@
 DOROD_IMPLEMENT_OBJECT(ParticleRenderer)
 
 ParticleRenderer::ParticleRenderer(MemLabel label, ObjectCreationMode mode)
-    : Super(label, mode)
+    : Super(kRendererParticle, label, mode)
 {
 }
 

@@ -6,7 +6,7 @@
 DOROD_IMPLEMENT_OBJECT(ParticleSystemRenderer)
 
 ParticleSystemRenderer::ParticleSystemRenderer(MemLabel label, ObjectCreationMode mode)
-    : Super(label, mode)
+    : Super(kRendererParticleSystem, label, mode)
 {
 }
 

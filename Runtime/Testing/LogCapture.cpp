@@ -30,10 +30,9 @@ void CaptureLogEntry(const LogEntry& entry, LogType type)
 
 LogCapture::LogCapture()
 {
-    // One entry in the engine's log list serves every capture: the list has no
-    // lock, so it is written once (on the first capture, normally before any
-    // test starts threads) and never again.
-    std::call_once(s_RegisterOnce, [] { GlobalCallbacks::Get().log.Register(&OnLogEntry); });
+    // One entry in the engine's log list serves every capture, written once
+    // (on the first capture).
+    std::call_once(s_RegisterOnce, [] { RegisterLogEntryCallback(&OnLogEntry); });
     std::lock_guard<std::mutex> lock(s_CapturesMutex);
     s_Captures.push_back(this);
 }

@@ -69,6 +69,22 @@ void PrintOnChannel(int32_t channel, const char* format, ...)
     va_end(args);
 }
 
+// Edits the log list on a copy outside the lock (a refused registration logs,
+// which takes the lock) and stores the result under it.
+template<class Edit>
+bool EditLogCallbacks(Edit edit)
+{
+    LogCallbackArray callbacks;
+    {
+        ScopedMutexLock lock(GetLogListenersMutex());
+        callbacks = GlobalCallbacks::Get().log;
+    }
+    const bool result = edit(callbacks);
+    ScopedMutexLock lock(GetLogListenersMutex());
+    GlobalCallbacks::Get().log = callbacks;
+    return result;
+}
+
 struct ScopedLogDepth
 {
     ScopedLogDepth() { ++s_LogDepth; }
@@ -82,7 +98,16 @@ void OutputEntry(const LogEntry& entry, LogType type)
     ScopedLogDepth depth;
 
     if (entry.forwardToCallbacks)
-        GlobalCallbacks::Get().log.Invoke(entry, type, Thread::CurrentThreadIsMainThread());
+    {
+        // A copy taken under the lock: a registration on another thread never
+        // changes the list under this walk.
+        LogCallbackArray callbacks;
+        {
+            ScopedMutexLock lock(GetLogListenersMutex());
+            callbacks = GlobalCallbacks::Get().log;
+        }
+        callbacks.Invoke(entry, type, Thread::CurrentThreadIsMainThread());
+    }
 
     // The console text carries the stack trace, the handler text the stripped
     // one; without a stack trace both are the message itself and nothing is
@@ -366,4 +391,28 @@ void PrintLines(const char* text, int maxLength)
 const char* GetEngineVersionText()
 {
     return kEngineVersionText;
+}
+
+bool RegisterLogEntryCallback(LogEntryCallback callback, LogEntryCallbackWithUserData callbackWithUserData,
+                              const void* userData)
+{
+    return EditLogCallbacks([&](LogCallbackArray& callbacks) {
+        return callbacks.Register(callback, callbackWithUserData, userData);
+    });
+}
+
+void UnregisterLogEntryCallback(LogEntryCallback callback, const void* userData)
+{
+    EditLogCallbacks([&](LogCallbackArray& callbacks) {
+        callbacks.Unregister(callback, userData);
+        return true;
+    });
+}
+
+void UnregisterLogEntryCallback(LogEntryCallbackWithUserData callback, const void* userData)
+{
+    EditLogCallbacks([&](LogCallbackArray& callbacks) {
+        callbacks.Unregister(callback, userData);
+        return true;
+    });
 }

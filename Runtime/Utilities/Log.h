@@ -120,6 +120,20 @@ FILE* SetConsoleStream(FILE* stream);
 // an error number, "Assertion failed: ..." for asserts, else "%s\n\n").
 // Nodes live under label 8 (Log). Any thread; a listener must not add or
 // remove listeners.
+// The log's entry in the engine-wide callback record (GlobalCallbacks::log):
+// every entry, its type and whether the logging thread is the main thread.
+// The log invokes a copy of the list taken under its lock, so registration
+// goes through these, which write the list under the same lock. Main thread,
+// normally before worker threads start. A full list is reported as by
+// CallbackArray and the callback is not added (false).
+typedef void (*LogEntryCallback)(const LogEntry& entry, LogType type, bool isMainThread);
+typedef void (*LogEntryCallbackWithUserData)(const void* userData, const LogEntry& entry, LogType type,
+                                             bool isMainThread);
+bool RegisterLogEntryCallback(LogEntryCallback callback, LogEntryCallbackWithUserData callbackWithUserData = nullptr,
+                              const void* userData = nullptr);
+void UnregisterLogEntryCallback(LogEntryCallback callback, const void* userData = nullptr);
+void UnregisterLogEntryCallback(LogEntryCallbackWithUserData callback, const void* userData);
+
 typedef void (*LogListener)(LogType type, const char* text, void* userData);
 void AddLogListener(LogListener listener, void* userData);
 void RemoveLogListener(LogListener listener, void* userData);

@@ -249,9 +249,9 @@ void LogAgainFromCallback(const LogEntry&, LogType, bool)
 TEST_F(LogConsoleTest, ThirdNestingLevelIsDropped)
 {
     s_NestingCalls = 0;
-    GlobalCallbacks::Get().log.Register(&LogAgainFromCallback);
+    RegisterLogEntryCallback(&LogAgainFromCallback);
     LogStringToConsole("outer", 0, "", 0, 0, 0, 0, nullptr);
-    GlobalCallbacks::Get().log.Unregister(&LogAgainFromCallback);
+    UnregisterLogEntryCallback(&LogAgainFromCallback);
     // outer's callback logs "nested" (printed); nested's callback logs again,
     // and that third level is dropped before its callbacks or printing.
     EXPECT_EQ(2, s_NestingCalls);

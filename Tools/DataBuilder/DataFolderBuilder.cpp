@@ -10,6 +10,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/TimeManager.h"
@@ -21,6 +23,7 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Engine/RegisterManagedAssemblies.h"
 #include "Platform/ScriptingRuntime/VoApi.h"
+#include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Serialize/Testing/SerializedFileWriter.h"
@@ -225,6 +228,8 @@ public:
             return false;
         std::vector<PendingFile> files;
         files.push_back(GlobalGameManagers());
+        if (!m_SettingsError.empty())
+            return Fail(m_SettingsError);
         files.push_back(GlobalAssets());
         for (size_t i = 0; i < m_Description.scenes.size(); ++i)
         {
@@ -327,6 +332,70 @@ private:
         return type != nullptr && type->isAbstract == 0 && type->HasFactory();
     }
 
+    // Whether a JSON value can be read as a stored field of typeName.
+    static bool JSONValueFitsField(const JSONValue& value, const char* typeName)
+    {
+        const std::string type(typeName);
+        if (type == "bool")
+            return value.IsBool();
+        if (type == "int" || type == "unsigned int" || type == "SInt16" || type == "UInt16" || type == "UInt8" ||
+            type == "SInt64" || type == "UInt64")
+            return value.IsInt64() || value.IsUint64();
+        if (type == "float" || type == "double")
+            return value.IsNumber();
+        if (type == "string")
+            return value.IsString();
+        if (type == "vector")
+            return value.IsArray();
+        return value.IsObject();
+    }
+
+    // Checks every key of a settings section against the class's serialized
+    // fields (name and kind of value), then reads the section through the
+    // class's JSON reading and validates the result. The first fault is kept
+    // as the build's error.
+    template<class Read>
+    void ApplySettingsSection(Object& manager, const char* section, const std::string& text, Read read)
+    {
+        if (!m_SettingsError.empty())
+            return;
+        TypeTree tree;
+        TypeTreeGenerator generator(0, tree);
+        manager.VirtualRedirectTransfer(generator);
+        core::string parseError;
+        JSONObjectReader* reader = JSONObjectReader::Create(text.c_str(), text.size(), parseError, 0);
+        if (reader == nullptr)
+        {
+            m_SettingsError = std::string(section) + ": " + parseError.c_str();
+            return;
+        }
+        const JSONValue* root = reader->GetCurrentNode();
+        for (auto member = root->MemberBegin(); member != root->MemberEnd(); ++member)
+        {
+            const std::string key(member->name.GetString(), member->name.GetStringLength());
+            TypeTreeIterator field = tree.Root().FirstChild();
+            while (!field.IsNull() && key != field.Name())
+                field = field.NextSibling();
+            if (field.IsNull())
+            {
+                m_SettingsError = std::string(section) + "." + key + ": no serialized field of that name in " +
+                                  manager.GetType()->className;
+                break;
+            }
+            if (!JSONValueFitsField(member->value, field.Type()))
+            {
+                m_SettingsError = std::string(section) + "." + key + ": expected a value of type " + field.Type();
+                break;
+            }
+        }
+        if (m_SettingsError.empty())
+        {
+            read(manager, *reader);
+            manager.CheckConsistency();
+        }
+        JSONObjectReader::Destroy(reader);
+    }
+
     PendingFile GlobalGameManagers()
     {
         PendingFile file{"globalgamemanagers", {}};
@@ -377,6 +446,20 @@ private:
                 ScriptMapper& mapper = *static_cast<ScriptMapper*>(manager);
                 for (const BuiltinShader& shader : m_Shaders)
                     mapper.AddShader(PPtr<Shader>(shader.object), core::string(shader.name.c_str()));
+            }
+            else if (index == kGraphicsSettingsManager && !m_Description.graphicsSettingsJSON.empty())
+            {
+                ApplySettingsSection(*manager, "graphicsSettings", m_Description.graphicsSettingsJSON,
+                                     [](Object& object, JSONObjectReader& reader) {
+                                         static_cast<GraphicsSettings&>(object).Transfer(reader);
+                                     });
+            }
+            else if (index == kQualitySettingsManager && !m_Description.qualitySettingsJSON.empty())
+            {
+                ApplySettingsSection(*manager, "qualitySettings", m_Description.qualitySettingsJSON,
+                                     [](Object& object, JSONObjectReader& reader) {
+                                         static_cast<QualitySettings&>(object).Transfer(reader);
+                                     });
             }
             else if (index == kBuildSettingsManager)
             {
@@ -672,6 +755,7 @@ private:
     const GameDescription& m_Description;
     std::string m_Folder;
     std::string& m_Error;
+    std::string m_SettingsError;
     PlacementManager m_Placement;
     PersistentManager* m_Previous = nullptr;
     InstanceID m_NextID = kFirstBuilderID;

@@ -14,6 +14,8 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -58,6 +60,11 @@ const char kDescription[] = R"({
     "playerSettings": {"productName": "Builder Test", "companyName": "Dorod", "defaultScreenWidth": 320,
                        "defaultScreenHeight": 480, "bundleVersion": "2.5", "runInBackground": true},
     "time": {"fixedDeltaTime": 0.025, "maximumDeltaTime": 0.2},
+    "graphicsSettings": {"m_TransparencySortMode": 2, "m_TransparencySortAxis": {"x": 0, "y": 1, "z": 0},
+                         "m_LightsUseLinearIntensity": true, "m_Deferred": {"m_Mode": 0}},
+    "qualitySettings": {"m_CurrentQuality": 1, "m_QualitySettings": [
+        {"name": "Phone", "pixelLightCount": 1, "antiAliasing": 3, "vSyncCount": 1},
+        {"name": "Tablet", "pixelLightCount": 2, "lodBias": 1.5}]},
     "bootConfig": {"gfx-enable-gfx-jobs": "0", "wait-for-native-debugger": false},
     "scenes": [
         {"path": "Assets/Scenes/Boot.dorod", "objects": [
@@ -158,6 +165,42 @@ protected:
     std::vector<InstanceID> m_Loaded;
 };
 
+TEST_F(DataFolderBuilderTest, SettingsSectionsRefuseFieldsTheClassDoesNotSerialize)
+{
+    struct Case
+    {
+        const char* section;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"("qualitySettings": {"m_CurrentQualty": 1})",
+         "qualitySettings.m_CurrentQualty: no serialized field of that name in QualitySettings"},
+        {R"("qualitySettings": {"m_CurrentQuality": "high"})",
+         "qualitySettings.m_CurrentQuality: expected a value of type int"},
+        {R"("graphicsSettings": {"m_LightsUseLinearIntensity": 1})",
+         "graphicsSettings.m_LightsUseLinearIntensity: expected a value of type bool"},
+        {R"("graphicsSettings": {"m_TierSettings_Tier1": []})",
+         "graphicsSettings.m_TierSettings_Tier1: expected a value of type TierGraphicsSettings"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.section);
+        const std::string text = std::string("{") + c.section +
+                                 R"(, "scenes": [{"path": "Assets/Scenes/A.dorod", "objects": []}]})";
+        GameDescription d;
+        std::string error;
+        ASSERT_TRUE(ParseGameDescription(text, "test.json", d, error)) << error;
+        EXPECT_FALSE(BuildDataFolder(d, m_Folder, error));
+        EXPECT_EQ(error, c.expected);
+        EXPECT_EQ(GetPersistentManagerPtr(), m_Previous);
+    }
+    GameDescription d;
+    std::string error;
+    EXPECT_FALSE(ParseGameDescription(R"({"qualitySettings": 3, "scenes": [{"path": "Assets/Scenes/A.dorod"}]})",
+                                      "test.json", d, error));
+    EXPECT_NE(error.find("qualitySettings: expected an object"), std::string::npos) << error;
+}
+
 TEST_F(DataFolderBuilderTest, EveryFileOfTheFolderOpens)
 {
     Build(kDescription);
@@ -232,6 +275,23 @@ TEST_F(DataFolderBuilderTest, ManagersLoadIntoTheirSlotsWithTheDescribedValues)
         TimeManager* time = static_cast<TimeManager*>(GetGameManager(kTimeManager));
         EXPECT_EQ(time->GetFixedDeltaTime(), 0.025f);
         EXPECT_EQ(time->GetMaximumTimestep(), 0.2f);
+
+        GraphicsSettings* graphics = static_cast<GraphicsSettings*>(GetGameManager(kGraphicsSettingsManager));
+        EXPECT_EQ(graphics->GetTransparencySortMode(), 2);
+        EXPECT_EQ(graphics->GetTransparencySortAxis().y, 1.0f);
+        EXPECT_TRUE(graphics->GetLightsUseLinearIntensity());
+        EXPECT_EQ(graphics->GetBuiltinShaderSettings(kBuiltinShaderDeferred).m_Mode, 0);
+        EXPECT_EQ(graphics->GetBuiltinShaderSettings(kBuiltinShaderLightHalo).m_Mode, 1);
+        QualitySettings* quality = static_cast<QualitySettings*>(GetGameManager(kQualitySettingsManager));
+        ASSERT_EQ(quality->GetLevelCount(), 2);
+        EXPECT_EQ(quality->GetCurrentIndex(), 1);
+        EXPECT_EQ(std::string(quality->GetLevels()[0].name.c_str()), "Phone");
+        // Validated as the builder stores it: 3 rounds down to 2.
+        EXPECT_EQ(quality->GetLevels()[0].antiAliasing, 2);
+        EXPECT_EQ(quality->GetLevels()[1].lodBias, 1.5f);
+        // Fields left out keep what the reset list held at that position
+        // ("Low").
+        EXPECT_EQ(quality->GetLevels()[1].particleRaycastBudget, 16);
 
         BuildSettings* build = static_cast<BuildSettings*>(GetGameManager(kBuildSettingsManager));
         ASSERT_EQ(build->GetScenes().size(), 2u);

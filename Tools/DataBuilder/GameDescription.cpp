@@ -9,6 +9,8 @@
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -551,8 +553,25 @@ bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
 {
     if (!root.IsObject())
         return c.Fail("(document)", "expected an object at the top");
-    if (!c.CheckKeys(root, "", {"playerSettings", "time", "bootConfig", "tags", "typeTrees", "scenes"}))
+    if (!c.CheckKeys(root, "",
+                     {"playerSettings", "time", "bootConfig", "tags", "typeTrees", "graphicsSettings", "qualitySettings",
+                      "scenes"}))
         return false;
+    // The two settings sections are kept as text: the builder checks their
+    // fields against the classes' serialized fields.
+    for (const char* section : {"graphicsSettings", "qualitySettings"})
+    {
+        auto found = root.FindMember(section);
+        if (found == root.MemberEnd())
+            continue;
+        if (!found->value.IsObject())
+            return c.Fail(section, "expected an object of serialized field names and values");
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        found->value.Accept(writer);
+        (std::string(section) == "graphicsSettings" ? out.graphicsSettingsJSON : out.qualitySettingsJSON) =
+            std::string(buffer.GetString(), buffer.GetSize());
+    }
     auto tags = root.FindMember("tags");
     if (tags != root.MemberEnd())
     {

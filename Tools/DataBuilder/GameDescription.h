@@ -140,6 +140,12 @@ struct GameDescription
     std::vector<std::pair<std::string, std::string>> bootConfig;
     // Whether the serialized files store their type trees.
     bool typeTrees = false;
+    // The "graphicsSettings" and "qualitySettings" sections as JSON object
+    // text (empty when absent): serialized field names of the class with
+    // their values, checked and read by the builder through the class's own
+    // JSON reading.
+    std::string graphicsSettingsJSON;
+    std::string qualitySettingsJSON;
     // In build order: scene i becomes "level<i>" with "sharedassets<i>.assets".
     std::vector<SceneDescription> scenes;
 };
@@ -149,8 +155,8 @@ struct GameDescription
 // (sourceName), and either the line, column and byte offset of a syntax error
 // with the parser's own text, or the path of the offending key
 // ("scenes[1].objects[0].parent: ..."). Top-level keys: "playerSettings",
-// "time", "bootConfig", "tags", "typeTrees", "scenes" (required, at least one
-// scene).
+// "time", "bootConfig", "tags", "typeTrees", "graphicsSettings",
+// "qualitySettings", "scenes" (required, at least one scene).
 // Unknown keys, wrong types, duplicate keys, empty or repeated names, parents
 // that are missing or loop, survivors that are not roots and script entries
 // without a class or naming an assembly the player does not compile in are

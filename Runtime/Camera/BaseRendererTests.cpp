@@ -1,0 +1,207 @@
+// The renderer interface's node building blocks: the common fill with its
+// owner and property sheet, the probe usage rewrite, and both ways of
+// gathering materials (the main thread's that always succeeds, the job's
+// that gives up without leaving references behind).
+#include "Runtime/Camera/BaseRenderer.h"
+
+#include "Runtime/Camera/BaseRendererNode.h"
+#include "Runtime/Camera/CameraCullingParameters.h"
+#include "Runtime/Camera/GlobalCallbacks.h"
+#include "Runtime/Camera/RendererTestFixture.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A one-frame renderer of no component.
+class NodeTestIntermediateRenderer : public BaseRenderer
+{
+public:
+    NodeTestIntermediateRenderer() : BaseRenderer(kRendererIntermediate) {}
+    uint32_t GetLayer() const override { return 9; }
+    int GetMaterialCount() const override { return 1; }
+    InstanceID GetMaterialID(int) const override { return 0; }
+};
+
+class BaseRendererNodeTest : public RendererTestBase
+{
+protected:
+    Material* MakeMaterial(int32_t queue)
+    {
+        Material* material = static_cast<Material*>(
+            Object::Produce(TypeOf<Material>(), TypeOf<Material>(), 0, kMemShader, kCreateObjectDefault));
+        material->SetCustomRenderQueue(queue);
+        m_Objects.push_back(material->GetInstanceID());
+        return material;
+    }
+
+    BaseRendererNode m_Node{};
+    RenderNodePageBuffer m_Pages{kMemRenderer};
+};
+
+TEST_F(BaseRendererNodeTest, CommonFillCopiesTheRecordAndTakesTheSheet)
+{
+    RecordingTestRenderer* renderer = MakeRendererInScene("r");
+    renderer->SetSortingOrder(5);
+    renderer->SetFlagField(kRendererLightProbeUsageMask, kRendererLightProbeUsageShift, 2);
+    ShaderPropertySheet* sheet = renderer->GetWritablePropertySheet();
+
+    RenderNodeRequest request{renderer, 0.25f, 0, &m_Pages, &m_Node};
+    EXPECT_EQ(renderer->FillRenderNode(request), 0u);
+    EXPECT_EQ(m_Node.renderer, static_cast<BaseRenderer*>(renderer));
+    EXPECT_EQ(m_Node.rendererInstanceID, renderer->GetInstanceID());
+    EXPECT_EQ(m_Node.sortingKey, renderer->GetSortingKey());
+    EXPECT_EQ(m_Node.lodFade, 0.25f);
+    EXPECT_EQ(m_Node.lightmapIndex, 0xFFFF);
+    EXPECT_EQ(sheet->GetRefCount(), 2);
+    // Usage 2 without a proxy volume is 1 in the node, 2 in the renderer.
+    EXPECT_EQ((m_Node.flags & kRendererLightProbeUsageMask) >> kRendererLightProbeUsageShift, 1u);
+    EXPECT_EQ(renderer->GetLightProbeUsage(), 2u);
+    // No materials: count 0 and no array.
+    EXPECT_EQ(m_Node.materialCount, 0);
+    EXPECT_EQ(m_Node.materials, nullptr);
+    ReleaseRenderNodeReferences(m_Node);
+    EXPECT_EQ(sheet->GetRefCount(), 1);
+
+    BaseRenderer::ClearNodeProbeData(m_Node);
+    EXPECT_EQ(m_Node.flags & (kRendererLightProbeUsageMask | kRendererReflectionProbeUsageMask), 0u);
+    EXPECT_EQ(m_Node.reflectionProbeIndices[0], -1);
+
+    NodeTestIntermediateRenderer intermediate;
+    BaseRenderer::FillRenderNodeCommon(intermediate, 1.0f, m_Node);
+    EXPECT_EQ(m_Node.rendererInstanceID, 0);
+    EXPECT_EQ(m_Node.layer, 9u);
+}
+
+TEST_F(BaseRendererNodeTest, MainThreadGatheringReplacesMissingMaterialsWithTheDefault)
+{
+    RecordingTestRenderer* renderer = MakeRenderer("r");
+    Material* material = MakeMaterial(3000);
+    renderer->SetMaterialCount(3);
+    renderer->SetMaterial(material->GetInstanceID(), 0);
+    renderer->SetMaterial(InstanceID(0x3FFFFFF0), 1);
+
+    BaseRenderer::FillNodeMaterials(*renderer, m_Pages, m_Node);
+    ASSERT_EQ(m_Node.materialCount, 3);
+    SharedMaterialData* own = m_Node.materials[0].sharedData;
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(m_Node.materials[0].customRenderQueue, 3000);
+    EXPECT_EQ(own->GetRefCount(), 2);
+    Material* fallback = GetDefaultMaterial();
+    SharedMaterialData* defaultData = fallback->AcquireSharedMaterialData();
+    for (int i = 1; i < 3; ++i)
+    {
+        EXPECT_EQ(m_Node.materials[i].sharedData, defaultData);
+        EXPECT_EQ(m_Node.materials[i].customRenderQueue, -1);
+    }
+    ReleaseRenderNodeReferences(m_Node);
+    EXPECT_EQ(own->GetRefCount(), 1);
+    EXPECT_EQ(defaultData->GetRefCount(), 2);
+    defaultData->Release();
+}
+
+TEST_F(BaseRendererNodeTest, JobGatheringFailsWithoutLeavingReferences)
+{
+    RecordingTestRenderer* renderer = MakeRenderer("r");
+    Material* ready = MakeMaterial(-1);
+    SharedMaterialData* readyData = ready->AcquireSharedMaterialData();
+    Material* notBuilt = MakeMaterial(-1);
+    GetDefaultMaterial()->AcquireSharedMaterialData()->Release();
+
+    struct Case
+    {
+        InstanceID second;
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {0, true},                          // zero: the default material
+        {notBuilt->GetInstanceID(), false}, // shared data not ready
+        {InstanceID(0x3FFFFFF2), false},    // not in memory
+    };
+    renderer->SetMaterialCount(2);
+    renderer->SetMaterial(ready->GetInstanceID(), 0);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.second);
+        renderer->SetMaterial(c.second, 1);
+        EXPECT_EQ(BaseRenderer::FillNodeMaterialsFromJob(*renderer, m_Pages, m_Node), c.succeeds);
+        if (c.succeeds)
+        {
+            EXPECT_EQ(m_Node.materialCount, 2);
+            // The material's own, the test's and the node's.
+            EXPECT_EQ(readyData->GetRefCount(), 3);
+            ReleaseRenderNodeReferences(m_Node);
+        }
+        else
+        {
+            EXPECT_EQ(m_Node.materialCount, 0);
+        }
+        EXPECT_EQ(readyData->GetRefCount(), 2);
+    }
+    readyData->Release();
+}
+
+TEST(RenderNodePageBuffer, PiecesAreAlignedAndLargeOnesGetAPageOfTheirOwn)
+{
+    RenderNodePageBuffer pages(kMemRenderer);
+    uint8_t* first = static_cast<uint8_t*>(pages.Allocate(3));
+    uint8_t* second = static_cast<uint8_t*>(pages.Allocate(8));
+    EXPECT_EQ(second - first, 8);
+    EXPECT_EQ(pages.GetPageCount(), 1u);
+    EXPECT_NE(pages.Allocate(RenderNodePageBuffer::kMinimumPageSize * 2), nullptr);
+    EXPECT_EQ(pages.GetPageCount(), 2u);
+    pages.Allocate(16);
+    EXPECT_EQ(pages.GetPageCount(), 3u);
+}
+} // namespace
+
+namespace
+{
+BaseRenderer* s_TypeCallbackRenderer = nullptr;
+int s_TypeCallbackCount = -1;
+float s_TypeCallbackPixelWidth = -1;
+bool s_TypeCallbackIdentity = false;
+void RecordTypeCallback(BaseRenderer* const* renderers, int count, const CameraCullingParameters& parameters,
+                        const Matrix4x4f& worldToCamera)
+{
+    s_TypeCallbackRenderer = renderers[0];
+    s_TypeCallbackCount = count;
+    s_TypeCallbackPixelWidth = parameters.pixelRect.width;
+    s_TypeCallbackIdentity = worldToCamera.Get(0, 0) == 1 && worldToCamera.Get(0, 3) == 0;
+}
+
+TEST_F(BaseRendererNodeTest, TypeCallbacksReceiveTheOneRendererWithoutACamera)
+{
+    RecordingTestRenderer* renderer = MakeRenderer("r");
+    GlobalCallbacks::Get().rendererTypeCallbacks[kRendererUnknown].Register(&RecordTypeCallback);
+    renderer->InvokeRendererTypeCallbacks();
+    GlobalCallbacks::Get().rendererTypeCallbacks[kRendererUnknown].Unregister(&RecordTypeCallback);
+    EXPECT_EQ(s_TypeCallbackRenderer, static_cast<BaseRenderer*>(renderer));
+    EXPECT_EQ(s_TypeCallbackCount, 1);
+    EXPECT_EQ(s_TypeCallbackPixelWidth, 0.0f);
+    EXPECT_TRUE(s_TypeCallbackIdentity);
+}
+
+TEST_F(BaseRendererNodeTest, NodeFollowsTheRendererSettingsAndLayer)
+{
+    RecordingTestRenderer* renderer = MakeRenderer("r");
+    renderer->SetCastShadows(2);
+    renderer->SetDynamicOccludee(false);
+    GameObject* gameObject = MakeGameObject(true);
+    gameObject->AddComponentInternal(renderer);
+    ASSERT_TRUE(renderer->IsInScene());
+    SceneNode& node = GetRendererScene().GetNode(renderer->GetSceneHandle());
+    EXPECT_EQ(node.flags >> kSceneNodeCastShadowsShift, 2u);
+    EXPECT_EQ(node.dynamicOccludee, 0);
+    EXPECT_EQ(node.flags & kSceneNodeLODIndexMask, 0u);
+    // Without a script wanting it, bit 28 stays clear.
+    EXPECT_EQ(node.flags & kSceneNodeWantsWillRenderObject, 0u);
+    renderer->SetCastShadows(1);
+    EXPECT_EQ(node.flags >> kSceneNodeCastShadowsShift, 1u);
+
+    gameObject->SetLayer(7);
+    EXPECT_EQ(GetRendererScene().GetNode(renderer->GetSceneHandle()).layer, 7);
+}
+} // namespace

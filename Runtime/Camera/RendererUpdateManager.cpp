@@ -1,0 +1,232 @@
+#include "Runtime/Camera/RendererUpdateManager.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/RuntimeLifetimeStatic.h"
+
+#include <cmath>
+#include <new>
+
+namespace
+{
+RuntimeLifetimeStatic<RendererUpdateManager> s_RendererUpdateManagerInstance(
+    "Camera", "RendererUpdateManager", kRuntimeLifetimeCreateAtInitialize, 0, kMemRenderer, 16);
+
+// The renderer-defined change kind plus position, rotation and scale.
+constexpr uint64_t kRendererSystemKinds = 15;
+
+bool HasFunctions(const RendererUpdateManager::Entry& entry)
+{
+    return entry.update != nullptr && entry.createJobData != nullptr && entry.destroyJobData != nullptr;
+}
+} // namespace
+
+RendererUpdateManager& GetRendererUpdateManager()
+{
+    return *s_RendererUpdateManagerInstance.GetOrCreate();
+}
+
+RendererUpdateManager::~RendererUpdateManager()
+{
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    for (Entry& entry : m_Entries)
+        if (entry.ownsSystem)
+            dispatch.UnregisterSystem(entry.system);
+}
+
+void RendererUpdateManager::RegisterDispatchUpdate(RendererType type, RendererUpdateFunction* update,
+                                                   RendererCreateJobDataFunction* create,
+                                                   RendererCreateJobDataExtraFunction* createExtra,
+                                                   RendererDestroyJobDataFunction* destroy)
+{
+    if (uint32_t(type) >= kRendererTypeCount || update == nullptr || create == nullptr || destroy == nullptr)
+    {
+        LogString("RendererUpdateManager: a renderer type past 11 or without its functions is not registered",
+                  __FILE__, __LINE__, kLogModeError);
+        return;
+    }
+    Entry& entry = m_Entries[type];
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    if (entry.ownsSystem)
+    {
+        dispatch.UnregisterSystem(entry.system);
+        entry.ownsSystem = false;
+    }
+    entry.update = update;
+    entry.createJobData = create;
+    entry.createJobDataExtra = createExtra;
+    entry.destroyJobData = destroy;
+    entry.system = kInvalidTransformChangeSystem;
+    for (uint32_t other = 0; other < kRendererTypeCount; ++other)
+    {
+        const Entry& candidate = m_Entries[other];
+        if (other != uint32_t(type) && candidate.system != kInvalidTransformChangeSystem &&
+            candidate.update == update && candidate.createJobData == create && candidate.destroyJobData == destroy)
+        {
+            entry.system = candidate.system;
+            break;
+        }
+    }
+    if (entry.system == kInvalidTransformChangeSystem)
+    {
+        entry.system = dispatch.RegisterSystem(kRendererSystemKinds);
+        entry.ownsSystem = entry.system != kInvalidTransformChangeSystem;
+    }
+    m_CombinedMask = dispatch.GetCombinedMask(uint64_t(1) << kTransformChangeRendererDefined);
+}
+
+void RendererUpdateManager::SetFrameFunction(RendererType type, RendererFrameFunction* function)
+{
+    if (uint32_t(type) < kRendererTypeCount)
+        m_Entries[type].frameFunction = function;
+}
+
+void RendererUpdateManager::RunFrameCallbacks(RendererScene& scene)
+{
+    for (Entry& entry : m_Entries)
+        if (entry.frameFunction != nullptr)
+            entry.frameFunction(scene, m_FrameCounter);
+}
+
+void RendererUpdateManager::UpdateAll(RendererScene& scene)
+{
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    RendererUpdateJobData* jobData[kRendererTypeCount] = {};
+    for (uint32_t type = 0; type < kRendererTypeCount; ++type)
+    {
+        Entry& entry = m_Entries[type];
+        if (!entry.ownsSystem)
+            continue;
+        jobData[type] = entry.createJobData(scene, 1);
+        if (jobData[type] != nullptr)
+            jobData[type]->frame = m_FrameCounter;
+    }
+    dynamic_array<TransformNodeRef> changed(kMemTempAlloc);
+    for (uint32_t type = 0; type < kRendererTypeCount; ++type)
+    {
+        Entry& entry = m_Entries[type];
+        if (!entry.ownsSystem || jobData[type] == nullptr)
+            continue;
+        const uint32_t count = dispatch.GetChangedTransforms(entry.system, changed);
+        if (count == 0)
+            continue;
+        // Every type sharing this system learns of the same transforms.
+        for (uint32_t sharer = 0; sharer < kRendererTypeCount; ++sharer)
+            if (m_Entries[sharer].system == entry.system)
+                entry.update(*jobData[type], changed.data(), count, RendererType(sharer));
+    }
+    for (uint32_t type = 0; type < kRendererTypeCount; ++type)
+        if (jobData[type] != nullptr)
+            m_Entries[type].destroyJobData(jobData[type]);
+    if (m_LastMaintainedFrame < m_FrameCounter)
+    {
+        scene.StorePreviousMatrices(m_LastMaintainedFrame);
+        m_LastMaintainedFrame = m_FrameCounter;
+    }
+}
+
+void RendererUpdateManager::UpdateSingleRenderer(Renderer& renderer, RendererScene& scene)
+{
+    const RendererType type = renderer.GetRendererType();
+    const Entry& entry = m_Entries[type];
+    if (!HasFunctions(entry))
+        return;
+    Transform* transform = renderer.GetGameObjectPtr() != nullptr ? renderer.GetGameObject().QueryTransform() : nullptr;
+    if (transform == nullptr)
+        return;
+    TransformNodeRef node = transform->GetTransformAccess();
+    if (node.hierarchy == nullptr)
+        return;
+    if (entry.system != kInvalidTransformChangeSystem &&
+        GetTransformChangeDispatch().IsSystemInterested(*node.hierarchy, node.nodeIndex, entry.system) &&
+        (node.hierarchy->changedSystems[node.nodeIndex] & (uint64_t(1) << entry.system)) == 0)
+        return;
+    RendererUpdateJobData* data = entry.createJobData(scene, 1);
+    if (data == nullptr)
+        return;
+    data->frame = m_FrameCounter;
+    // A renderer outside the scene has no bounds slot to write.
+    if (renderer.GetSceneHandle() < 0)
+        data->sceneBounds = nullptr;
+    entry.update(*data, &node, 1, type);
+    entry.destroyJobData(data);
+}
+
+void RendererUpdateManager::SetTransformInterested(Renderer& renderer, bool interested)
+{
+    const Entry& entry = m_Entries[renderer.GetRendererType()];
+    if (entry.system == kInvalidTransformChangeSystem || renderer.GetGameObjectPtr() == nullptr)
+        return;
+    Transform* transform = renderer.GetGameObject().QueryTransform();
+    if (transform == nullptr)
+        return;
+    TransformNodeRef node = transform->GetTransformAccess();
+    if (node.hierarchy != nullptr)
+        GetTransformChangeDispatch().SetSystemInterested(*node.hierarchy, node.nodeIndex, entry.system, interested);
+}
+
+void RendererUpdateManager::MarkTransformDirty(Renderer& renderer)
+{
+    if (m_CombinedMask == 0 || renderer.GetGameObjectPtr() == nullptr)
+        return;
+    Transform* transform = renderer.GetGameObject().QueryTransform();
+    if (transform == nullptr)
+        return;
+    TransformNodeRef node = transform->GetTransformAccess();
+    if (node.hierarchy == nullptr)
+        return;
+    node.hierarchy->changedSystems[node.nodeIndex] |= m_CombinedMask;
+    node.hierarchy->changedAny |= m_CombinedMask;
+    GetTransformChangeDispatch().QueueHierarchy(*node.hierarchy);
+}
+
+RendererUpdateJobData* RendererUpdateManager::CreateJobData(RendererScene& scene, int32_t count)
+{
+    (void)count;
+    void* memory = MemoryAllocate(sizeof(RendererUpdateJobData), 16, kMemRenderer, kAllocateOptionNone, __FILE__,
+                                  __LINE__);
+    if (memory == nullptr)
+        return nullptr;
+    return new (memory) RendererUpdateJobData{scene.GetBounds(), -1};
+}
+
+RendererUpdateJobData* RendererUpdateManager::CreateJobDataExtra(RendererScene& scene, int32_t count, void* extra)
+{
+    (void)extra;
+    return CreateJobData(scene, count);
+}
+
+void RendererUpdateManager::DestroyJobData(RendererUpdateJobData* data)
+{
+    if (data != nullptr)
+        MemoryFree(data, kMemRenderer);
+}
+
+AABB TransformAABB(const AABB& box, const Matrix4x4f& matrix)
+{
+    const Vector3f center = matrix.MultiplyPoint3(box.m_Center);
+    Vector3f extent(0, 0, 0);
+    for (int row = 0; row < 3; ++row)
+    {
+        float sum = 0;
+        for (int column = 0; column < 3; ++column)
+            sum += std::fabs(matrix.Get(row, column)) * box.m_Extent[column];
+        extent[row] = sum;
+    }
+    return AABB(center, extent);
+}
+
+void UpdateRendererTransformInfo(Renderer& renderer, const AABB& localBounds, RendererUpdateJobData& data)
+{
+    Transform* transform = renderer.GetTransformForRendering();
+    const Matrix4x4f world = transform != nullptr ? transform->GetLocalToWorldMatrix() : Matrix4x4f::identity;
+    const AABB worldBounds = TransformAABB(localBounds, world);
+    renderer.SetTransformInfo(world, worldBounds, localBounds, 0, data.frame);
+    const int32_t handle = renderer.GetSceneHandle();
+    if (data.sceneBounds != nullptr && handle >= 0 && size_t(handle) < GetRendererScene().GetRendererCount())
+        data.sceneBounds[handle] = worldBounds;
+}

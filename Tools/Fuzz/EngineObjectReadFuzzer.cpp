@@ -1,0 +1,141 @@
+// Fuzzes the reading of engine objects from their stored bytes: the first
+// input byte picks a class, the rest is its stored data, read by the
+// streamed reader and, through the class's generated type tree, by the
+// tolerant reader, each into a fresh object that is then awoken. Whatever
+// the bytes, nothing is touched outside the input, no container holds more
+// elements than the input has bytes, and awakening keeps the object's own
+// rules (a quality level inside the list, a renderer without a game object
+// outside the renderer scene).
+#include "Tools/Fuzz/FuzzSupport.h"
+
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/SafeBinaryReader.h"
+#include "Runtime/Serialize/StreamedBinaryReader.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeGenerator.h"
+
+#include <algorithm>
+
+namespace
+{
+// A renderer kind of no class of its own.
+class FuzzedRenderer : public Renderer
+{
+public:
+    FuzzedRenderer() : Renderer(kRendererUnknown, kMemBaseObject, kCreateObjectDefault) {}
+};
+
+template<class T>
+const TypeTree& FuzzedClassTree()
+{
+    static TypeTree* tree = [] {
+        TypeTree* result = new TypeTree();
+        T* shape = new T();
+        TypeTreeGenerator generator(0, *result);
+        generator.TransferRoot(*shape);
+        delete shape;
+        return result;
+    }();
+    return *tree;
+}
+
+struct FuzzedGraphicsSettings : GraphicsSettings
+{
+    FuzzedGraphicsSettings() : GraphicsSettings(kMemDefault, kCreateObjectDefault) {}
+    size_t LargestContainer()
+    {
+        return std::max({GetAlwaysIncludedShaders().size(), GetPreloadedShaders().size(),
+                         GetShaderDefinesPerShaderCompiler().size()});
+    }
+    void CheckAwake() { AwakeAfterLoad(0); }
+};
+
+struct FuzzedQualitySettings : QualitySettings
+{
+    FuzzedQualitySettings() : QualitySettings(kMemDefault, kCreateObjectDefault) {}
+    size_t LargestContainer()
+    {
+        size_t largest = GetLevels().size();
+        for (const QualitySetting& level : GetLevels())
+            largest = std::max(largest, level.name.size());
+        return largest;
+    }
+    void CheckAwake()
+    {
+        AwakeAfterLoad(0);
+        DOROD_FUZZ_CHECK(GetLevelCount() >= 1);
+        DOROD_FUZZ_CHECK(GetCurrentIndex() >= 0 && GetCurrentIndex() < GetLevelCount());
+    }
+};
+
+struct FuzzedRendererHolder : FuzzedRenderer
+{
+    size_t LargestContainer() { return size_t(GetMaterialCount()); }
+    void CheckAwake()
+    {
+        // Only a stored link to a live game object could attach it; the fuzz
+        // process makes none, and an attached one would not list it.
+        if (GetGameObjectPtr() != nullptr)
+            return;
+        AwakeAfterLoad(0);
+        CheckConsistency();
+        DOROD_FUZZ_CHECK(!IsInScene());
+        DOROD_FUZZ_CHECK(GetStaticBatchSubMeshCount() <= GetMaterialCount());
+    }
+};
+
+template<class T>
+void ReadBothWays(MemoryCacheReader& source, size_t size)
+{
+    {
+        T* object = new T();
+        StreamedBinaryReader reader(0, kMemDefault);
+        reader.GetCachedReader().InitRead(source, 0, size);
+        object->Transfer(reader);
+        reader.GetCachedReader().End();
+        DOROD_FUZZ_CHECK(object->LargestContainer() <= size);
+        object->CheckAwake();
+        delete object;
+    }
+    {
+        T* object = new T();
+        SafeBinaryReader reader(0, kMemDefault);
+        reader.Init(FuzzedClassTree<T>(), source, 0, size);
+        reader.TransferRoot(*object);
+        reader.End();
+        DOROD_FUZZ_CHECK(object->LargestContainer() <= size);
+        object->CheckAwake();
+        delete object;
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    EnsureFuzzEnvironment();
+    StartEngineClassesForTests();
+    if (size == 0)
+        return 0;
+    // The class byte is not part of the stored data.
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    bytes.assign(data + 1, data + size);
+    MemoryCacheReader source(bytes);
+    switch (data[0] % 3)
+    {
+        case 0:
+            ReadBothWays<FuzzedRendererHolder>(source, size - 1);
+            break;
+        case 1:
+            ReadBothWays<FuzzedGraphicsSettings>(source, size - 1);
+            break;
+        default:
+            ReadBothWays<FuzzedQualitySettings>(source, size - 1);
+            break;
+    }
+    return 0;
+}
