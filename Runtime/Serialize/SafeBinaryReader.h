@@ -213,6 +213,19 @@ private:
             std::memcpy(&value, bytes, sizeof(T));
         }
     }
+    // A new element of an array under label: strings take the array's
+    // label, other elements are default.
+    template<class T>
+    static T NewElement(MemLabel label)
+    {
+        if constexpr (std::is_same_v<T, core::string>)
+            return core::string(label);
+        else
+        {
+            (void)label;
+            return T{};
+        }
+    }
     // The position behind the stored field at position; never beyond the
     // end of the object's range, whatever counts the data holds.
     int64_t SkipField(const TypeTreeIterator& type, int64_t position)
@@ -380,12 +393,7 @@ void SafeBinaryReader::TransferSTLStyleArray(dynamic_array<T, A>& data)
             EndArrayTransfer();
             return;
         }
-        const T prototype = [&data]() {
-            if constexpr (std::is_same_v<T, core::string>)
-                return core::string(data.get_memory_label());
-            else
-                return T{};
-        }();
+        const T prototype = NewElement<T>(data.get_memory_label());
         StoredCountGrowth::ReadGrowing(data, static_cast<size_t>(size), RemainingAfterCount(position), m_Cache,
                                        prototype, [this](T& element) { TransferElement(element); });
     }
