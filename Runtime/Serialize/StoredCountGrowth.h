@@ -112,11 +112,12 @@ struct SequenceAccess<std::list<T, Alloc>> : NodeSequenceAccess<std::list<T, All
 {
 };
 
-// Reads count elements into data through read(element). The elements data
-// already holds are read over in place (those past count are dropped), the
-// rest are appended as copies of prototype. remaining: the stored bytes left
-// at the first element. False when the cursor's error state was set while
-// reading or memory ran out: data is then empty, its storage given up.
+// Reads count elements into data through read(element), which may answer
+// false to stop the reading. The elements data already holds are read over
+// in place (those past count are dropped), the rest are appended as copies
+// of prototype. remaining: the stored bytes left at the first element. False
+// when read stopped, the cursor's error state was set while reading or
+// memory ran out: data is then empty, its storage given up.
 template<class Sequence, class Element, class ReadElement>
 bool ReadGrowing(Sequence& data, size_t count, uint64_t remaining, const CachedReader& cursor,
                  const Element& prototype, ReadElement&& read)
@@ -145,9 +146,13 @@ bool ReadGrowing(Sequence& data, size_t count, uint64_t remaining, const CachedR
             data.push_back(prototype);
             element = std::prev(data.end());
         }
-        read(*element);
+        bool readOn = true;
+        if constexpr (std::is_same_v<decltype(read(*element)), bool>)
+            readOn = read(*element);
+        else
+            read(*element);
         ++element;
-        if (!wasCorrupt && cursor.HasOutOfBoundsError())
+        if (!readOn || (!wasCorrupt && cursor.HasOutOfBoundsError()))
         {
             Access::Release(data);
             return false;

@@ -9,6 +9,7 @@
 #include "Runtime/Mono/Serialization/ScriptFieldLeafOffsets.h"
 #include "Runtime/Mono/Serialization/ScriptFieldValueTypes.h"
 #include "Runtime/Serialize/SafeBinaryReader.h"
+#include "Runtime/Serialize/StoredCountGrowth.h"
 #include "Runtime/Serialize/TransferPPtr.h"
 
 #include <algorithm>
@@ -521,9 +522,18 @@ void TolerantArray(const FieldTransferCommand& command, FieldTransferState& stat
         if (reader.BeginArrayTransfer("Array", "Array", size))
         {
             size = CheckedArrayCount(reader, size);
-            values.resize_initialized(static_cast<size_t>(size), DefaultEngineValue<Value>());
-            for (Value& value : values)
-                ReadEngineValue(reader, "data", value);
+            // The values are far larger in memory than the byte a stored
+            // element may take: they grow as they are read
+            // (StoredCountGrowth.h).
+            CachedReader& cache = reader.GetCachedReader();
+            const int64_t left = static_cast<int64_t>(cache.GetRangeEnd()) - (reader.CurrentEntry().bytePosition + 4);
+            const uint64_t remaining = left > 0 ? static_cast<uint64_t>(left) : 0;
+            if (!StoredCountGrowth::IsPlausibleMemory(static_cast<uint64_t>(size), sizeof(Value), remaining))
+                cache.CheckBounds(cache.GetRangeEnd(), 1);
+            else
+                StoredCountGrowth::ReadGrowing(values, static_cast<size_t>(size), remaining, cache,
+                                               DefaultEngineValue<Value>(),
+                                               [&reader](Value& value) { ReadEngineValue(reader, "data", value); });
             reader.EndArrayTransfer();
         }
         reader.EndTransfer();
