@@ -482,19 +482,27 @@ void TolerantArray(const FieldTransferCommand& command, FieldTransferState& stat
         if (reader.BeginArrayTransfer("Array", "Array", size))
         {
             size = CheckedArrayCount(reader, size);
-            strings.resize_initialized(static_cast<size_t>(size), core::string(reader.GetMemLabel()));
-            for (core::string& text : strings)
-            {
+            // A stored string may take a byte; one in memory takes far more:
+            // the strings grow as they are read (StoredCountGrowth.h).
+            CachedReader& cache = reader.GetCachedReader();
+            const int64_t left = static_cast<int64_t>(cache.GetRangeEnd()) - (reader.CurrentEntry().bytePosition + 4);
+            const uint64_t remaining = left > 0 ? static_cast<uint64_t>(left) : 0;
+            auto readText = [&reader, &info](core::string& text) {
                 ConversionFunction conversion = nullptr;
                 const int result = reader.BeginTransfer("data", info.typeName, &conversion, false);
                 if (result == 0)
-                    continue;
+                    return;
                 if (result > 0)
                     reader.TransferString(text);
                 else if (conversion != nullptr)
                     conversion(&text, reader);
                 reader.EndTransfer();
-            }
+            };
+            if (!StoredCountGrowth::IsPlausibleMemory(static_cast<uint64_t>(size), sizeof(core::string), remaining))
+                cache.CheckBounds(cache.GetRangeEnd(), 1);
+            else
+                StoredCountGrowth::ReadGrowing(strings, static_cast<size_t>(size), remaining, cache,
+                                               core::string(reader.GetMemLabel()), readText);
             reader.EndArrayTransfer();
         }
         reader.EndTransfer();
