@@ -322,6 +322,21 @@ bool SafeBinaryReader::CheckArraySize(int32_t size, int64_t position)
     return false;
 }
 
+uint64_t SafeBinaryReader::RemainingAfterCount(int64_t position) const
+{
+    const int64_t remaining = m_BaseBytePosition + m_BaseByteSize - (position + 4);
+    return remaining > 0 ? static_cast<uint64_t>(remaining) : 0;
+}
+
+bool SafeBinaryReader::CheckElementMemory(int32_t size, size_t elementSize, int64_t position)
+{
+    if (size <= 0 ||
+        StoredCountGrowth::IsPlausibleMemory(static_cast<uint64_t>(size), elementSize, RemainingAfterCount(position)))
+        return true;
+    m_Cache.CheckBounds(static_cast<uint64_t>(m_BaseBytePosition + m_BaseByteSize), 1);
+    return false;
+}
+
 void SafeBinaryReader::SetVersion(int version)
 {
     if (!m_PositionStack.empty())

@@ -26,6 +26,7 @@
 #include "Runtime/Serialize/CachedReader.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/SerializeTraitsContainers.h"
+#include "Runtime/Serialize/StoredCountGrowth.h"
 #include "Runtime/Serialize/TransferBase.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/CoreString.h"
@@ -212,6 +213,19 @@ private:
             std::memcpy(&value, bytes, sizeof(T));
         }
     }
+    // A new element of an array under label: strings take the array's
+    // label, other elements are default.
+    template<class T>
+    static T NewElement(MemLabel label)
+    {
+        if constexpr (std::is_same_v<T, core::string>)
+            return core::string(label);
+        else
+        {
+            (void)label;
+            return T{};
+        }
+    }
     // The position behind the stored field at position; never beyond the
     // end of the object's range, whatever counts the data holds.
     int64_t SkipField(const TypeTreeIterator& type, int64_t position)
@@ -225,6 +239,11 @@ private:
     // stored element cannot fit in what is left of the object after
     // position.
     bool CheckArraySize(int32_t size, int64_t position);
+    // The bytes of the object left behind the open array's count at position.
+    uint64_t RemainingAfterCount(int64_t position) const;
+    // False (logged as corruption) when size elements of elementSize bytes
+    // in memory are implausible for those bytes (StoredCountGrowth.h).
+    bool CheckElementMemory(int32_t size, size_t elementSize, int64_t position);
     // The child of the current entry named name, or one of its former names
     // (the earliest stored of them), through the entry's name index.
     TypeTreeIterator FindChildByIndex(StackEntry& entry, const char* name, int64_t& position);
@@ -350,22 +369,33 @@ void SafeBinaryReader::TransferSTLStyleArray(dynamic_array<T, A>& data)
     }
     // Elements the stored data lacks stay default (zero for numbers); new
     // strings are empty under the array's own label.
-    if constexpr (std::is_same_v<T, core::string>)
-        data.resize_initialized(static_cast<size_t>(size), core::string(data.get_memory_label()));
-    else
-        data.resize_initialized(static_cast<size_t>(size));
-    if (data.size() == static_cast<size_t>(size) && size != 0)
+    if constexpr (kIsSerializeBasicType<T>)
     {
-        if constexpr (kIsSerializeBasicType<T>)
+        data.resize_initialized(static_cast<size_t>(size));
+        if (data.size() == static_cast<size_t>(size) && size != 0)
         {
             if (ReadFixedSizeElements(data))
             {
                 EndArrayTransfer();
                 return;
             }
+            for (T& element : data)
+                TransferElement(element);
         }
-        for (T& element : data)
-            TransferElement(element);
+    }
+    else
+    {
+        // Larger in memory than stored: the elements grow as they are read.
+        const int64_t position = CurrentEntry().bytePosition;
+        if (!CheckElementMemory(size, sizeof(T), position))
+        {
+            data.clear();
+            EndArrayTransfer();
+            return;
+        }
+        const T prototype = NewElement<T>(data.get_memory_label());
+        StoredCountGrowth::ReadGrowing(data, static_cast<size_t>(size), RemainingAfterCount(position), m_Cache,
+                                       prototype, [this](T& element) { TransferElement(element); });
     }
     EndArrayTransfer();
 }
@@ -384,11 +414,11 @@ void SafeBinaryReader::TransferSTLStyleContainer(C& data)
         EndArrayTransfer();
         return;
     }
-    if constexpr (Traits::kIsSequence)
+    if constexpr (Traits::kIsSequence && kIsSerializeBasicType<Element>)
     {
         data.clear();
         data.resize(static_cast<size_t>(size));
-        if constexpr (kIsSerializeBasicType<Element> && std::is_same_v<decltype(*data.begin()), Element&>)
+        if constexpr (std::is_same_v<decltype(*data.begin()), Element&>)
         {
             if (size != 0 && ReadFixedSizeElements(data))
             {
@@ -399,13 +429,37 @@ void SafeBinaryReader::TransferSTLStyleContainer(C& data)
         for (Element& element : data)
             TransferElement(element);
     }
+    else if constexpr (Traits::kIsSequence)
+    {
+        data.clear();
+        const int64_t position = CurrentEntry().bytePosition;
+        if (!CheckElementMemory(size, sizeof(Element), position))
+        {
+            EndArrayTransfer();
+            return;
+        }
+        const Element prototype{};
+        StoredCountGrowth::ReadGrowing(data, static_cast<size_t>(size), RemainingAfterCount(position), m_Cache,
+                                       prototype, [this](Element& element) { TransferElement(element); });
+    }
     else
     {
         data.clear();
+        if (!CheckElementMemory(size, sizeof(Element), CurrentEntry().bytePosition))
+        {
+            EndArrayTransfer();
+            return;
+        }
+        const bool wasCorrupt = m_Cache.HasOutOfBoundsError();
         for (int32_t i = 0; i < size; ++i)
         {
             Element element{};
             TransferElement(element);
+            if (!wasCorrupt && m_Cache.HasOutOfBoundsError())
+            {
+                data.clear();
+                break;
+            }
             Traits::Insert(data, std::move(element));
         }
     }

@@ -11,6 +11,14 @@ bool StreamedBinaryReader::CheckCount(uint64_t count, size_t elementSize)
     return false;
 }
 
+bool StreamedBinaryReader::CheckElementMemory(uint64_t count, size_t elementSize)
+{
+    if (StoredCountGrowth::IsPlausibleMemory(count, elementSize, m_Cache.GetRemainingBytes()))
+        return true;
+    m_Cache.CheckBounds(m_Cache.GetAbsolutePosition(), count * elementSize);
+    return false;
+}
+
 void StreamedBinaryReader::TransferString(core::string& data)
 {
     int32_t count = 0;

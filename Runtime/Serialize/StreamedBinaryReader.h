@@ -5,6 +5,9 @@
 // for more bytes than the object has left is reported through the cursor's
 // corruption message and yields an empty string or array instead of an
 // allocation of that size; reads past the data yield zeros (CachedReader).
+// Elements that are not basic values are never allocated ahead of the data
+// that holds them: their arrays grow as they are read, and a read past the
+// data empties the array (StoredCountGrowth.h).
 //
 // One thread for its whole life; the CachedReader's source is the caller's.
 #pragma once
@@ -13,6 +16,7 @@
 #include "Runtime/Serialize/CachedReader.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/SerializeTraitsContainers.h"
+#include "Runtime/Serialize/StoredCountGrowth.h"
 #include "Runtime/Serialize/TransferBase.h"
 #include "Runtime/Utilities/CoreString.h"
 #include "Runtime/Utilities/DynamicArray.h"
@@ -81,32 +85,44 @@ public:
             data.clear();
             return;
         }
-        if constexpr (kIsSerializeBasicType<T> && !std::is_same_v<T, bool>)
+        if constexpr (kIsSerializeBasicType<T>)
         {
-            data.resize_uninitialized(count);
+            if constexpr (std::is_same_v<T, bool>)
+                data.resize_initialized(count);
+            else
+                data.resize_uninitialized(count);
             if (data.size() != count)
             {
                 data.clear();
                 return;
             }
-            if (count != 0)
+            if constexpr (std::is_same_v<T, bool>)
+            {
+                for (T& element : data)
+                    TransferBasicData(element);
+            }
+            else if (count != 0)
                 ReadDirect(data.data(), static_cast<size_t>(count) * sizeof(T));
         }
         else
         {
-            data.resize_initialized(count);
-            if (data.size() != count)
+            // Elements that are not basic values take more room in memory
+            // than their stored bytes: they grow as they are read.
+            if (!CheckElementMemory(count, sizeof(T)))
             {
                 data.clear();
                 return;
             }
-            for (T& element : data)
-                TransferField(element);
+            const T prototype{};
+            StoredCountGrowth::ReadGrowing(data, count, m_Cache.GetRemainingBytes(), m_Cache, prototype,
+                                           [this](T& element) { TransferField(element); });
         }
     }
     // A standard container: the count (checked against the bytes left; a bad
     // one is reported and leaves the container empty), then the elements,
-    // read in place for sequences and inserted one by one otherwise.
+    // read in place for sequences of basic values, grown as they are read
+    // for other sequences (StoredCountGrowth.h) and inserted one by one
+    // otherwise; a read past the data leaves the container empty.
     template<class C>
     void TransferSTLStyleContainer(C& data)
     {
@@ -120,24 +136,43 @@ public:
             return;
         if constexpr (Traits::kIsSequence)
         {
-            data.resize(count);
             if constexpr (IsContiguousBasicContainer<C>())
             {
+                data.resize(count);
                 if (count != 0)
                     ReadDirect(data.data(), static_cast<size_t>(count) * sizeof(Element));
             }
-            else
+            else if constexpr (kIsSerializeBasicType<Element>)
             {
+                // Basic elements (bools) take no more memory than the bytes
+                // the count was checked against.
+                data.resize(count);
                 for (Element& element : data)
                     TransferField(element);
+            }
+            else
+            {
+                if (!CheckElementMemory(count, sizeof(Element)))
+                    return;
+                const Element prototype{};
+                StoredCountGrowth::ReadGrowing(data, count, m_Cache.GetRemainingBytes(), m_Cache, prototype,
+                                               [this](Element& element) { TransferField(element); });
             }
         }
         else
         {
+            if (!CheckElementMemory(count, sizeof(Element)))
+                return;
+            const bool wasCorrupt = m_Cache.HasOutOfBoundsError();
             for (uint32_t i = 0; i < count; ++i)
             {
                 Element element{};
                 TransferField(element);
+                if (!wasCorrupt && m_Cache.HasOutOfBoundsError())
+                {
+                    data.clear();
+                    return;
+                }
                 Traits::Insert(data, std::move(element));
             }
         }
@@ -156,6 +191,10 @@ private:
     // True when count elements of at least elementSize bytes fit in what is
     // left; otherwise reports the corruption through the cursor.
     bool CheckCount(uint64_t count, size_t elementSize);
+    // True when count elements of elementSize bytes in memory are plausible
+    // for the bytes left (StoredCountGrowth.h); otherwise reports the
+    // corruption as CheckCount does.
+    bool CheckElementMemory(uint64_t count, size_t elementSize);
 
     template<class T>
     void TransferField(T& data)

@@ -77,6 +77,10 @@ ShaderTagID GetShaderTagID(const char* name)
     }
     std::string copy(key);
     WriteSpinLockScope write(registry.lock);
+    // Id 0 stays "no tag" even for tags interned while the registry is
+    // empty (before InitializeShaderTags or after CleanupShaderTags).
+    if (registry.ids.empty())
+        registry.ids.emplace("<invalid>", kInvalidShaderTagID);
     auto found = registry.ids.find(key);
     if (found != registry.ids.end())
         return found->second;

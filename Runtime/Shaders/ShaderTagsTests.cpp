@@ -54,6 +54,11 @@ TEST_F(ShaderTagsTest, CleanupClearsTheGlobals)
     CleanupShaderTags();
     EXPECT_EQ(gShaderTagQueue, 0);
     EXPECT_EQ(gShaderLightModeTags[kPassLightModeForwardBase], 0);
+    // A tag interned while the registry is empty never takes id 0.
+    EXPECT_EQ(GetShaderTagID("Early"), 1);
+    EXPECT_EQ(GetShaderTagName(1), "Early");
+    EXPECT_EQ(GetShaderTagID("<invalid>"), 0);
+    CleanupShaderTags();
     InitializeShaderTags();
     EXPECT_EQ(gShaderTagQueue, 8);
     EXPECT_EQ(gShaderLightModeTags[kPassLightModeForwardBase], 19);

@@ -9,6 +9,7 @@
 #include "Runtime/Mono/Serialization/ScriptFieldLeafOffsets.h"
 #include "Runtime/Mono/Serialization/ScriptFieldValueTypes.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/StoredCountGrowth.h"
 #include "Runtime/Serialize/StreamedBinaryReader.h"
 #include "Runtime/Serialize/TransferBase.h"
 
@@ -346,11 +347,20 @@ void SwappedArray(const FieldTransferCommand& command, FieldTransferState& state
                                                                      : 4;
         const int32_t count = ReadCheckedCount(reader, minimum);
         dynamic_array<Value> values(reader.GetMemLabel());
-        values.resize_initialized(static_cast<size_t>(count), DefaultEngineValue<Value>());
-        bool complete = values.size() == static_cast<size_t>(count) && !Stopped(reader);
-        for (Value& value : values)
-            if (complete)
-                complete = ReadEngineValue(reader, value);
+        CachedReader& cache = reader.GetCachedReader();
+        bool complete = !Stopped(reader);
+        // The values are far larger in memory than their fewest stream
+        // bytes: they grow as they are read (StoredCountGrowth.h).
+        if (complete && !StoredCountGrowth::IsPlausibleMemory(static_cast<uint64_t>(count), sizeof(Value),
+                                                               cache.GetRemainingBytes()))
+        {
+            cache.CheckBounds(cache.GetRangeEnd(), 1);
+            complete = false;
+        }
+        if (complete)
+            complete = StoredCountGrowth::ReadGrowing(values, static_cast<size_t>(count), cache.GetRemainingBytes(),
+                                                      cache, DefaultEngineValue<Value>(),
+                                                      [&reader](Value& value) { return ReadEngineValue(reader, value); });
         reader.Align();
         if (!complete || Stopped(reader))
             return EmptyArray(state, command);

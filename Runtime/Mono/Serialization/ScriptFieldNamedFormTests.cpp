@@ -477,6 +477,44 @@ TEST_F(ScriptFieldNamedFormTest, CutBigEndianBytesEndInAnErrorWithoutTouchingWha
         EXPECT_EQ(copy->last, 5);
     }
 }
+// A style count that the bytes left just let through (one byte a style for
+// the tolerant reader, four for the byte-swapped one): styles are far larger
+// in memory than that, so the count is refused as corruption rather than
+// allocated, and the array comes back empty.
+TEST_F(ScriptFieldNamedFormTest, StyleCountsAsLargeAsTheBytesLeftAreRefused)
+{
+    Rows_o* original = MakeRows();
+    original->styles = vo::Array<GUIStyle_o*>::New(0);
+    dynamic_array<uint8_t> written = Write(original);
+    const TypeTree tree = Tree();
+    dynamic_array<uint8_t> swapped(kMemTempAlloc);
+    SwapByTree(tree.Root(), written, 0, swapped);
+    const uint32_t count = 1u << 16;
+    // More memory than 32 bytes for each stored byte left.
+    static_assert(sizeof(GUIStyleValue) > 128);
+    for (bool bigEndian : {false, true})
+    {
+        SCOPED_TRACE(bigEndian ? "byte-swapped" : "tolerant");
+        const dynamic_array<uint8_t>& stored = bigEndian ? swapped : written;
+        // The styles' count is the word before the last field; the bytes
+        // after it are zeros.
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        bytes.assign(stored.begin(), stored.end() - 4);
+        uint8_t* word = bytes.data() + bytes.size() - 4;
+        for (int i = 0; i < 4; ++i)
+            word[bigEndian ? 3 - i : i] = static_cast<uint8_t>(count >> (8 * i));
+        bytes.resize_initialized(bytes.size() + count * 4, 0);
+
+        LogCapture log;
+        Rows_o* copy = bigEndian ? ReadSwapped(bytes) : ReadTolerantly(tree, bytes);
+        EXPECT_TRUE(log.Contains(LogType_Error, "[Position out of bounds!]"));
+        if (copy->styles != nullptr)
+        {
+            EXPECT_EQ(ScriptingArrayLength(reinterpret_cast<ScriptingArrayPtr>(copy->styles)), 0u);
+        }
+    }
+}
+
 TEST_F(ScriptFieldNamedFormTest, BothReadersHoldTheirObjectsUnderACollectionAtEveryAllocation)
 {
     Rows_o* original = MakeRows();

@@ -9,6 +9,7 @@
 #include "Runtime/Mono/Serialization/ScriptFieldLeafOffsets.h"
 #include "Runtime/Mono/Serialization/ScriptFieldValueTypes.h"
 #include "Runtime/Serialize/SafeBinaryReader.h"
+#include "Runtime/Serialize/StoredCountGrowth.h"
 #include "Runtime/Serialize/TransferPPtr.h"
 
 #include <algorithm>
@@ -204,6 +205,26 @@ int32_t CheckedArrayCount(SafeBinaryReader& reader, int32_t count)
     return 0;
 }
 
+// The stored bytes of the object behind the open array's count.
+uint64_t BytesLeftAfterCount(SafeBinaryReader& reader)
+{
+    const int64_t left = static_cast<int64_t>(reader.GetCachedReader().GetRangeEnd()) -
+                         (reader.CurrentEntry().bytePosition + 4);
+    return left > 0 ? static_cast<uint64_t>(left) : 0;
+}
+
+// count, or 0 (reported as corruption) when count elements of elementSize
+// bytes in memory are implausible for the bytes left (StoredCountGrowth.h).
+int32_t PlausibleArrayCount(SafeBinaryReader& reader, int32_t count, size_t elementSize)
+{
+    if (count <= 0 ||
+        StoredCountGrowth::IsPlausibleMemory(static_cast<uint64_t>(count), elementSize, BytesLeftAfterCount(reader)))
+        return count;
+    CachedReader& cache = reader.GetCachedReader();
+    cache.CheckBounds(cache.GetRangeEnd(), 1);
+    return 0;
+}
+
 // The elements of the "vector" node named name, each read as one value of
 // the row into stride bytes of elements. False when the data has no such
 // node (elements untouched); otherwise count is the stored count.
@@ -216,7 +237,7 @@ bool ReadRowElements(SafeBinaryReader& reader, const ScriptFieldRowInfo& info, c
     int32_t size = 0;
     if (reader.BeginArrayTransfer("Array", "Array", size))
     {
-        size = CheckedArrayCount(reader, size);
+        size = PlausibleArrayCount(reader, CheckedArrayCount(reader, size), stride);
         elements.resize_initialized(static_cast<size_t>(size) * stride, 0);
         if (elements.size() != static_cast<size_t>(size) * stride)
             size = 0;
@@ -481,19 +502,22 @@ void TolerantArray(const FieldTransferCommand& command, FieldTransferState& stat
         if (reader.BeginArrayTransfer("Array", "Array", size))
         {
             size = CheckedArrayCount(reader, size);
-            strings.resize_initialized(static_cast<size_t>(size), core::string(reader.GetMemLabel()));
-            for (core::string& text : strings)
-            {
+            // A stored string may take a byte; one in memory takes far more:
+            // the strings grow as they are read (StoredCountGrowth.h).
+            size = PlausibleArrayCount(reader, size, sizeof(core::string));
+            auto readText = [&reader, &info](core::string& text) {
                 ConversionFunction conversion = nullptr;
                 const int result = reader.BeginTransfer("data", info.typeName, &conversion, false);
                 if (result == 0)
-                    continue;
+                    return;
                 if (result > 0)
                     reader.TransferString(text);
                 else if (conversion != nullptr)
                     conversion(&text, reader);
                 reader.EndTransfer();
-            }
+            };
+            StoredCountGrowth::ReadGrowing(strings, static_cast<size_t>(size), BytesLeftAfterCount(reader),
+                                           reader.GetCachedReader(), core::string(reader.GetMemLabel()), readText);
             reader.EndArrayTransfer();
         }
         reader.EndTransfer();
@@ -521,9 +545,13 @@ void TolerantArray(const FieldTransferCommand& command, FieldTransferState& stat
         if (reader.BeginArrayTransfer("Array", "Array", size))
         {
             size = CheckedArrayCount(reader, size);
-            values.resize_initialized(static_cast<size_t>(size), DefaultEngineValue<Value>());
-            for (Value& value : values)
-                ReadEngineValue(reader, "data", value);
+            // The values are far larger in memory than the byte a stored
+            // element may take: they grow as they are read
+            // (StoredCountGrowth.h).
+            size = PlausibleArrayCount(reader, size, sizeof(Value));
+            StoredCountGrowth::ReadGrowing(values, static_cast<size_t>(size), BytesLeftAfterCount(reader),
+                                           reader.GetCachedReader(), DefaultEngineValue<Value>(),
+                                           [&reader](Value& value) { ReadEngineValue(reader, "data", value); });
             reader.EndArrayTransfer();
         }
         reader.EndTransfer();
