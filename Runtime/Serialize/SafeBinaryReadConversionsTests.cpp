@@ -15,7 +15,7 @@
 
 namespace
 {
-std::vector<uint8_t> FromHex(const char* text)
+std::vector<uint8_t> StoredBytesFromHex(const char* text)
 {
     std::vector<uint8_t> bytes;
     for (size_t i = 0; text[i] != 0 && text[i + 1] != 0; i += 2)
@@ -167,7 +167,7 @@ TEST(SafeBinaryReadConversions, EveryRowConvertsTheStoredBytes)
     for (const Row& row : kRows)
     {
         SCOPED_TRACE(std::string(row.storedType) + " -> " + row.expectedType + " from " + row.storedHex);
-        OneField field(row.storedType, FromHex(row.storedHex));
+        OneField field(row.storedType, StoredBytesFromHex(row.storedHex));
         ConversionFunction conversion = nullptr;
         bool sameName = std::strcmp(row.storedType, row.expectedType) == 0;
         int result = field.reader.BeginTransfer("v", row.expectedType, &conversion, false);
@@ -183,7 +183,7 @@ TEST(SafeBinaryReadConversions, EveryRowConvertsTheStoredBytes)
         uint8_t destination[8];
         std::memset(destination, 0xAA, sizeof(destination));
         EXPECT_TRUE(conversion(destination, field.reader));
-        std::vector<uint8_t> expected = FromHex(row.expectedHex);
+        std::vector<uint8_t> expected = StoredBytesFromHex(row.expectedHex);
         EXPECT_EQ(std::vector<uint8_t>(destination, destination + expected.size()), expected);
         // Nothing is written beyond the expected type.
         for (size_t i = expected.size(); i < sizeof(destination); ++i)
@@ -222,7 +222,7 @@ struct Holder
 
 TEST(SafeBinaryReadConversions, AStoredSInt64ReadAsIntKeepsTheValue)
 {
-    OneField field("SInt64", FromHex("0100000000000000"));
+    OneField field("SInt64", StoredBytesFromHex("0100000000000000"));
     Holder holder;
     holder.Transfer(field.reader);
     EXPECT_EQ(holder.v, 77);
@@ -233,13 +233,13 @@ TEST(SafeBinaryReadConversions, OppositeByteOrderIsSwappedBeforeConverting)
 {
     // A big-endian int 1 read as int (no conversion) and as SInt64.
     {
-        OneField field("int", FromHex("00000001"), kSwapEndianess);
+        OneField field("int", StoredBytesFromHex("00000001"), kSwapEndianess);
         int32_t value = 0;
         field.reader.Transfer(value, "v");
         EXPECT_EQ(value, 1);
     }
     {
-        OneField field("SInt16", FromHex("fffe"), kSwapEndianess);
+        OneField field("SInt16", StoredBytesFromHex("fffe"), kSwapEndianess);
         int64_t value = 0;
         field.reader.Transfer(value, "v");
         EXPECT_EQ(value, -2);
@@ -257,7 +257,7 @@ TEST(SafeBinaryReadConversions, RegisterConversionAddsAndReplacesEntries)
     SafeBinaryReader::RegisterConversion("SInt64", "float", custom);
     EXPECT_EQ(SafeBinaryReader::FindConversion("SInt64", "float"), custom);
     {
-        OneField field("SInt64", FromHex("0500000000000000"));
+        OneField field("SInt64", StoredBytesFromHex("0500000000000000"));
         float value = 0;
         field.reader.Transfer(value, "v");
         EXPECT_EQ(value, 42.0f);
