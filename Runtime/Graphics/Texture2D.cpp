@@ -255,13 +255,10 @@ TextureImageData* Texture2D::GetImageDataForWriting()
 {
     if (m_ImageData == nullptr)
         return nullptr;
-    if (m_ImageData->GetRefCount() == 1)
-    {
-        // The last other holder (the render thread after its upload) has
-        // let go: its reads of the pixels come before the writes that follow.
-        std::atomic_thread_fence(std::memory_order_acquire);
+    // When the last other holder (the render thread after its upload) has let
+    // go, its reads of the pixels come before the writes that follow.
+    if (m_ImageData->IsSoleHolder())
         return m_ImageData;
-    }
     TextureImageData* copy = m_ImageData->Clone();
     if (copy == nullptr)
     {

@@ -28,6 +28,10 @@ public:
 
     MemLabel GetMemoryLabel() const { return m_MemLabel; }
     int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
+    // True when this holder is the only one left. Acquire-ordered: what the
+    // other holders did with the data before letting go happens before what
+    // the caller does with it next (copy-on-write writes in place after it).
+    bool IsSoleHolder() const { return m_RefCount.load(std::memory_order_acquire) == 1; }
 
     // Thread-safe forms: an atomic increment; an atomic decrement that, when it
     // drops the last reference, destroys the object and frees it under its
