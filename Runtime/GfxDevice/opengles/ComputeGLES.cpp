@@ -55,7 +55,9 @@ ComputeKernelResourceGLES* ComputeFindEntryGLES(std::vector<ComputeKernelResourc
 }
 
 // Enters a reflected resource: appended, or with update only its bindings
-// replaced (a negative binding clears both binding fields).
+// replaced (a binding of -1, none, clears both binding fields). Typed
+// bindings carry their kind in the top bits, so other negative values are
+// bindings like any other.
 void ComputeEnterResourceGLES(std::vector<ComputeKernelResourceGLES>& list, const ComputeKernelResourceGLES& entry,
                               bool update)
 {
@@ -63,19 +65,11 @@ void ComputeEnterResourceGLES(std::vector<ComputeKernelResourceGLES>& list, cons
     if (existing == nullptr)
     {
         list.push_back(entry);
-        existing = &list.back();
+        return;
     }
-    else
-    {
-        existing->bindPoint = entry.bindPoint;
-        existing->secondBindPoint = entry.secondBindPoint;
-        existing->counterOffset = entry.counterOffset;
-    }
-    if (existing->bindPoint < 0)
-    {
-        existing->bindPoint = -1;
-        existing->secondBindPoint = -1;
-    }
+    existing->bindPoint = entry.bindPoint;
+    existing->secondBindPoint = entry.bindPoint == -1 ? -1 : entry.secondBindPoint;
+    existing->counterOffset = entry.counterOffset;
 }
 } // namespace
 

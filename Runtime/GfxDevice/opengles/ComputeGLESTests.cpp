@@ -116,6 +116,19 @@ void main()
 }
 )";
 
+// Reads through a buffer texture, writes through a buffer image.
+const char* const kTypedBuffersKernel = R"(#version 310 es
+#extension GL_EXT_texture_buffer : require
+layout(local_size_x = 4) in;
+uniform highp samplerBuffer _Input;
+layout(r32f, binding = 1) writeonly uniform highp imageBuffer _Output;
+void main()
+{
+    int i = int(gl_GlobalInvocationID.x);
+    imageStore(_Output, i, vec4(texelFetch(_Input, i).x * 2.0 + 1.0));
+}
+)";
+
 // No local size: compiles, but a compute program without one does not link.
 const char* const kNoLocalSizeKernel = R"(#version 310 es
 layout(std430, binding = 0) buffer data {
@@ -232,8 +245,15 @@ TEST_F(ComputeGLESTest, DispatchWritesTwiceTheIndexAndReadsBackAfterOneBufferUpd
     ASSERT_EQ(layouts[0].members.size(), 1u);
     EXPECT_EQ(layouts[0].members[0].nameId, ComputeTestNameId("_Offset"));
 
-    // Resolving again with the update flag keeps one entry per name.
+    // Resolving again with the update flag keeps one entry per name, gives
+    // it the program's binding, and drops images the program lacks.
+    kernel.buffers[0].bindPoint = 9;
+    kernel.images.push_back({ComputeTestNameId("_Gone"), 3, -1, -1});
     m_Compute->ResolveComputeProgramResources(program, kernel, layouts, globals, true);
+    data = Find(kernel.buffers, "data");
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->bindPoint, 0);
+    EXPECT_TRUE(kernel.images.empty());
     EXPECT_EQ(kernel.buffers.size(), 1u);
     EXPECT_EQ(kernel.constantBuffers.size(), 1u);
     EXPECT_EQ(layouts.size(), 1u);
@@ -444,6 +464,69 @@ TEST_F(ComputeGLESTest, ImageWrittenByADispatchReadsBackAndRandomWriteTargetsBin
     m_Compute->BeforeDrawCall(nullptr, false);
     glGetIntegeri_v(GL_IMAGE_BINDING_NAME, 7, &bound);
     EXPECT_EQ(bound, 0);
+
+    // With a bound program, a buffer target takes the counter of the
+    // program's buffer parameter of its index.
+    GpuProgramParameters parameters;
+    parameters.AddBufferParam("data", 0, nullptr, 2, 8);
+    parameters.Finalize();
+    const ComputeBufferID append = Buffer(kBufferTargetFlagAppendGLES, 16);
+    m_Compute->ClearRandomWriteTargets();
+    m_Compute->SetRandomWriteTargetBuffer(0, append);
+    m_Compute->BeforeDrawCall(&parameters, false);
+    glGetIntegeri_v(GL_SHADER_STORAGE_BUFFER_BINDING, 0, &bound);
+    EXPECT_EQ(GLuint(bound), m_Compute->GetNativeComputeBufferPointer(append));
+    ASSERT_NE(m_Compute->GetCounterBuffer(), nullptr);
+    glGetIntegeri_v(GL_ATOMIC_COUNTER_BUFFER_BINDING, 2, &bound);
+    EXPECT_EQ(GLuint(bound), m_Compute->GetCounterBuffer()->GetName());
+    EXPECT_EQ(m_Compute->GetCounterSlot(2), m_Compute->FindComputeBuffer(append));
+}
+
+TEST_F(ComputeGLESTest, TypedBindingsGoThroughABufferTextureMadeOnceAndDeletedWithTheBuffer)
+{
+    ASSERT_TRUE(GetGraphicsCaps().gles.hasTextureBuffer);
+    ComputeProgramGLES* program = Program(kTypedBuffersKernel);
+    ASSERT_NE(program, nullptr);
+    ComputeKernelDescGLES kernel;
+    std::vector<ComputeConstantBufferLayoutGLES> layouts;
+    std::vector<ValueParameter> globals;
+    m_Compute->ResolveComputeProgramResources(program, kernel, layouts, globals, false);
+    const ComputeKernelResourceGLES* input = Find(kernel.buffers, "_Input");
+    const ComputeKernelResourceGLES* output = Find(kernel.images, "_Output");
+    ASSERT_NE(input, nullptr);
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(uint32_t(input->bindPoint), 0x80000000u) << "sampled on unit 0";
+    EXPECT_EQ(uint32_t(output->bindPoint), 0x40000001u) << "a buffer image at unit 1";
+
+    const float values[] = {1.0f, 2.0f, 3.0f, 4.0f};
+    const ComputeBufferID source = Buffer(kBufferTargetFlagStructuredGLES, 16, values);
+    const ComputeBufferID destination = Buffer(kBufferTargetFlagStructuredGLES, 16);
+    ComputeResourcesGLES resources;
+    resources.readBuffers.push_back({source, input->bindPoint, -1, -1});
+    resources.randomWrites.push_back({destination, TextureID(), uint32_t(output->bindPoint), -1, -1});
+    m_Compute->UpdateComputeResources(resources);
+    m_Compute->DispatchComputeProgram(program, 1, 1, 1);
+    float result[4] = {};
+    m_Compute->GetComputeBufferData(destination, result, 16, 0);
+    EXPECT_EQ(std::vector<float>(result, result + 4), (std::vector<float>{3.0f, 5.0f, 7.0f, 9.0f}));
+
+    // Bound again, the buffers keep the buffer textures they were given.
+    const int32_t sourceTexture = m_Compute->FindComputeBuffer(source)->bufferTexture;
+    const int32_t destinationTexture = m_Compute->FindComputeBuffer(destination)->bufferTexture;
+    ASSERT_NE(sourceTexture, 0);
+    ASSERT_NE(destinationTexture, 0);
+    EXPECT_NE(sourceTexture, destinationTexture);
+    m_Compute->UpdateComputeResources(resources);
+    EXPECT_EQ(m_Compute->FindComputeBuffer(source)->bufferTexture, sourceTexture);
+    EXPECT_EQ(m_Records.records.size(), 2u);
+
+    // Deleting a buffer deletes its buffer texture.
+    ComputeTextureGLES record;
+    ASSERT_TRUE(m_Records.FindTexture(TextureID(uint32_t(sourceTexture)), record));
+    m_Buffers.erase(m_Buffers.begin());
+    EXPECT_EQ(m_Compute->FindComputeBuffer(source), nullptr);
+    EXPECT_FALSE(m_Records.FindTexture(TextureID(uint32_t(sourceTexture)), record));
+    EXPECT_EQ(glIsTexture(record.name), GL_FALSE);
 }
 
 TEST_F(ComputeGLESTest, RandomWriteIndicesOutsideZeroToSevenAreRefusedWithAWarning)
