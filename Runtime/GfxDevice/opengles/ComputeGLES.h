@@ -270,6 +270,11 @@ public:
     void AddBarrierIfNeeded(int kind, uint64_t lastWrite);
     // Issues kind's barrier at once when lastWrite is newer than its last.
     void IssueBarrierIfNeeded(int kind, uint64_t lastWrite);
+    // Whether lastWrite is newer than kind's last barrier (the device's
+    // texture records report it to the render-state cache's SetTextures).
+    bool IsWrittenSinceBarrier(int kind, uint64_t lastWrite) const { return lastWrite > GetLastBarrier(kind); }
+    // Bits other code found needed (the render-state cache's pending bits).
+    void AddPendingBarrierBits(uint32_t bits) { m_PendingBits |= bits; }
     // The bits the current operation can be affected by (until the pass).
     void SetRelevantBarrierBits(uint32_t bits) { m_RelevantBits = bits; }
     // Issues the pending relevant bits, advances the counter and restores

@@ -391,6 +391,11 @@ TEST_F(ComputeGLESTest, ArgumentsWrittenByADispatchGetOneCommandBarrier)
     EXPECT_EQ(ComputeTestBarriersWith(GL_COMMAND_BARRIER_BIT), 1u);
     m_Compute->BeforeDrawCall(nullptr, true);
     EXPECT_EQ(ComputeTestBarriersWith(GL_COMMAND_BARRIER_BIT), 1u);
+    // Bits the render-state cache asked for go out with the next draw.
+    m_Compute->AddPendingBarrierBits(GL_TEXTURE_FETCH_BARRIER_BIT);
+    m_Compute->BeforeDrawCall(nullptr, false);
+    EXPECT_EQ(s_ComputeTestBarriers.back(), uint32_t(GL_TEXTURE_FETCH_BARRIER_BIT));
+    EXPECT_EQ(m_Compute->GetPendingBarrierBits(), 0u);
 
     // An unknown argument buffer dispatches nothing.
     const GLenum before = glGetError();
