@@ -532,6 +532,7 @@ TEST_F(ComputeGLESTest, TypedBindingsGoThroughABufferTextureMadeOnceAndDeletedWi
     EXPECT_EQ(m_Compute->FindComputeBuffer(source), nullptr);
     EXPECT_FALSE(m_Records.FindTexture(TextureID(uint32_t(sourceTexture)), record));
     EXPECT_EQ(glIsTexture(record.name), GL_FALSE);
+    EXPECT_NE(m_Bindings->units[0].name, record.name) << "unit 0 still taken to hold the deleted name";
 }
 
 TEST_F(ComputeGLESTest, RandomWriteIndicesOutsideZeroToSevenAreRefusedWithAWarning)
