@@ -43,7 +43,7 @@ size_t ComputeTestBarriersWith(uint32_t bit)
     return count;
 }
 
-const char* const kTwiceIndexKernel = R"(#version 310 es
+const char* const kComputeTestTwiceIndexKernel = R"(#version 310 es
 layout(local_size_x = 4) in;
 layout(std430, binding = 0) buffer data {
     uint values[];
@@ -57,7 +57,7 @@ void main()
 }
 )";
 
-const char* const kAppendKernel = R"(#version 310 es
+const char* const kComputeTestAppendKernel = R"(#version 310 es
 layout(local_size_x = 4) in;
 layout(std430, binding = 0) buffer data {
     uint values[];
@@ -70,7 +70,7 @@ void main()
 }
 )";
 
-const char* const kWriteArgumentsKernel = R"(#version 310 es
+const char* const kComputeTestWriteArgumentsKernel = R"(#version 310 es
 layout(local_size_x = 1) in;
 layout(std430, binding = 0) buffer args {
     uint groups[];
@@ -83,7 +83,7 @@ void main()
 }
 )";
 
-const char* const kPerGroupKernel = R"(#version 310 es
+const char* const kComputeTestPerGroupKernel = R"(#version 310 es
 layout(local_size_x = 1) in;
 layout(std430, binding = 1) buffer result {
     uint r[];
@@ -94,7 +94,7 @@ void main()
 }
 )";
 
-const char* const kImageKernel = R"(#version 310 es
+const char* const kComputeTestImageKernel = R"(#version 310 es
 layout(local_size_x = 4, local_size_y = 4) in;
 layout(rgba8, binding = 0) writeonly uniform highp image2D _Result;
 void main()
@@ -104,7 +104,7 @@ void main()
 }
 )";
 
-const char* const kUniformKernel = R"(#version 310 es
+const char* const kComputeTestUniformKernel = R"(#version 310 es
 layout(local_size_x = 1) in;
 uniform highp vec4 _Scale;
 layout(std430, binding = 0) buffer data {
@@ -117,7 +117,7 @@ void main()
 )";
 
 // Reads through a buffer texture, writes through a buffer image.
-const char* const kTypedBuffersKernel = R"(#version 310 es
+const char* const kComputeTestTypedBuffersKernel = R"(#version 310 es
 #extension GL_EXT_texture_buffer : require
 layout(local_size_x = 4) in;
 uniform highp samplerBuffer _Input;
@@ -130,7 +130,7 @@ void main()
 )";
 
 // No local size: compiles, but a compute program without one does not link.
-const char* const kNoLocalSizeKernel = R"(#version 310 es
+const char* const kComputeTestNoLocalSizeKernel = R"(#version 310 es
 layout(std430, binding = 0) buffer data {
     uint values[];
 };
@@ -224,7 +224,7 @@ protected:
 
 TEST_F(ComputeGLESTest, DispatchWritesTwiceTheIndexAndReadsBackAfterOneBufferUpdateBarrier)
 {
-    ComputeProgramGLES* program = Program(kTwiceIndexKernel);
+    ComputeProgramGLES* program = Program(kComputeTestTwiceIndexKernel);
     ASSERT_NE(program, nullptr);
     ComputeKernelDescGLES kernel;
     std::vector<ComputeConstantBufferLayoutGLES> layouts;
@@ -302,7 +302,7 @@ TEST_F(ComputeGLESTest, DispatchWritesTwiceTheIndexAndReadsBackAfterOneBufferUpd
 
 TEST_F(ComputeGLESTest, AppendCountsSurviveAnotherBufferTakingTheirCounterSlot)
 {
-    ComputeProgramGLES* program = Program(kAppendKernel);
+    ComputeProgramGLES* program = Program(kComputeTestAppendKernel);
     ASSERT_NE(program, nullptr);
     ComputeKernelDescGLES kernel;
     std::vector<ComputeConstantBufferLayoutGLES> layouts;
@@ -355,8 +355,8 @@ TEST_F(ComputeGLESTest, AppendCountsSurviveAnotherBufferTakingTheirCounterSlot)
 
 TEST_F(ComputeGLESTest, ArgumentsWrittenByADispatchGetOneCommandBarrier)
 {
-    ComputeProgramGLES* writer = Program(kWriteArgumentsKernel);
-    ComputeProgramGLES* reader = Program(kPerGroupKernel);
+    ComputeProgramGLES* writer = Program(kComputeTestWriteArgumentsKernel);
+    ComputeProgramGLES* reader = Program(kComputeTestPerGroupKernel);
     ASSERT_NE(writer, nullptr);
     ASSERT_NE(reader, nullptr);
     const ComputeBufferID args =
@@ -405,7 +405,7 @@ TEST_F(ComputeGLESTest, ArgumentsWrittenByADispatchGetOneCommandBarrier)
 
 TEST_F(ComputeGLESTest, ImageWrittenByADispatchReadsBackAndRandomWriteTargetsBindAtTheirIndex)
 {
-    ComputeProgramGLES* program = Program(kImageKernel);
+    ComputeProgramGLES* program = Program(kComputeTestImageKernel);
     ASSERT_NE(program, nullptr);
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -490,7 +490,7 @@ TEST_F(ComputeGLESTest, ImageWrittenByADispatchReadsBackAndRandomWriteTargetsBin
 TEST_F(ComputeGLESTest, TypedBindingsGoThroughABufferTextureMadeOnceAndDeletedWithTheBuffer)
 {
     ASSERT_TRUE(GetGraphicsCaps().gles.hasTextureBuffer);
-    ComputeProgramGLES* program = Program(kTypedBuffersKernel);
+    ComputeProgramGLES* program = Program(kComputeTestTypedBuffersKernel);
     ASSERT_NE(program, nullptr);
     ComputeKernelDescGLES kernel;
     std::vector<ComputeConstantBufferLayoutGLES> layouts;
@@ -566,7 +566,7 @@ TEST_F(ComputeGLESTest, RandomWriteIndicesOutsideZeroToSevenAreRefusedWithAWarni
 
 TEST_F(ComputeGLESTest, ComputeUniformOfEveryShapeAndItsTwoSizeMessages)
 {
-    ComputeProgramGLES* program = Program(kUniformKernel);
+    ComputeProgramGLES* program = Program(kComputeTestUniformKernel);
     ASSERT_NE(program, nullptr);
     ComputeKernelDescGLES kernel;
     std::vector<ComputeConstantBufferLayoutGLES> layouts;
@@ -657,7 +657,7 @@ TEST_F(ComputeGLESTest, ProgramsThatDoNotBuildAnswerNull)
 {
     {
         LogCapture log;
-        EXPECT_EQ(Program(kNoLocalSizeKernel), nullptr);
+        EXPECT_EQ(Program(kComputeTestNoLocalSizeKernel), nullptr);
         EXPECT_EQ(log.Count(LogType_Error, "ERROR: Unable to link compute shader!"), 1u);
     }
     {
@@ -668,7 +668,7 @@ TEST_F(ComputeGLESTest, ProgramsThatDoNotBuildAnswerNull)
     }
     EXPECT_EQ(m_Compute->CreateComputeProgram(static_cast<const char*>(nullptr)), nullptr);
     ComputeProgramGLES* program = m_Compute->CreateComputeProgram(
-        reinterpret_cast<const uint8_t*>(kWriteArgumentsKernel), std::strlen(kWriteArgumentsKernel));
+        reinterpret_cast<const uint8_t*>(kComputeTestWriteArgumentsKernel), std::strlen(kComputeTestWriteArgumentsKernel));
     ASSERT_NE(program, nullptr);
     const GLuint name = program->program;
     m_Compute->DestroyComputeProgram(program);
@@ -734,7 +734,7 @@ TEST_F(ComputeLevel2GLESTest, WithoutComputeNothingIsCreatedAndNoBarrierIsIssued
     m_Api->SetFunctionTable(counting.Table());
     {
         ComputeGLES compute(*m_Api, *m_Device);
-        EXPECT_EQ(compute.CreateComputeProgram(kWriteArgumentsKernel), nullptr);
+        EXPECT_EQ(compute.CreateComputeProgram(kComputeTestWriteArgumentsKernel), nullptr);
         const uint32_t sizes[] = {16, 32};
         ComputeBufferID ids[] = {7, 7};
         compute.CreateComputeConstantBuffers(2, sizes, ids);
