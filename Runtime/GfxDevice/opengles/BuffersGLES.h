@@ -61,8 +61,14 @@ int GetBufferUsageGLES(const BufferDescGLES& desc);
 struct ComputeBufferRecordGLES
 {
     BufferGLES* owner = nullptr;
+    // The barrier counter value at which the GPU last wrote the buffer.
+    uint64_t lastWriteCounter = 0;
+    // The counter's binding and its byte offset in the shared counter buffer.
     int32_t counterBinding = -1;
+    int32_t counterOffset = -1;
     int32_t counterTableSlot = -1;
+    // The barrier counter value at which its counter was last bound.
+    uint64_t lastBindCounter = 0;
     // The buffer texture made for the buffer (0: none).
     int32_t bufferTexture = 0;
 };
