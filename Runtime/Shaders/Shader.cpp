@@ -5,6 +5,7 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/ShaderBinaryData.h"
+#include "Runtime/Shaders/ShaderLabObjects.h"
 #include "Runtime/Shaders/ShaderPlatformBlob.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -21,7 +22,37 @@ Shader::Shader(MemLabel label, ObjectCreationMode mode)
 
 Shader::~Shader()
 {
+    delete m_ShaderLabShader;
     delete m_ParsedForm;
+}
+
+bool Shader::EnsureRuntimeForm()
+{
+    if (m_ShaderLabShader != nullptr)
+        return true;
+    if (m_RuntimeFormTried || m_BuildingRuntimeForm || m_ParsedForm == nullptr)
+        return false;
+    m_BuildingRuntimeForm = true;
+    if (!m_ParsedForm->m_Name.empty())
+        SetName(m_ParsedForm->m_Name.c_str());
+    ShaderLab::ParsedShader* form = ShaderLab::ParsedShader::CreateFromSerializedShader(
+        *m_ParsedForm, m_Dependencies, m_ShaderIsBaked ? 1 : 0, this);
+    m_BuildingRuntimeForm = false;
+    m_RuntimeFormTried = true;
+    if (form->GetSubShaderCount() == 0)
+    {
+        if (!m_ParsedForm->m_DisableNoSubshadersMessage)
+        {
+            ConsolePrintf("ERROR: Shader ");
+            ConsolePrintf("Shader is not supported on this GPU (none of subshaders/fallbacks are suitable)");
+        }
+        ConsolePrintf("WARNING: Shader ");
+        ConsolePrintf("Unsupported: '%s' - Setting to default shader.\n", GetMessageName());
+        delete form;
+        return false;
+    }
+    m_ShaderLabShader = form;
+    return true;
 }
 
 void Shader::ReleaseSerializedForm()
