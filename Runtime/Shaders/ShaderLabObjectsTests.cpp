@@ -636,4 +636,198 @@ TEST_F(ShaderLabObjectsTest, FallbackCycleAndUnusableShader)
     ASSERT_TRUE(shaderRescued->EnsureRuntimeForm());
     EXPECT_EQ(shaderRescued->GetShaderLabShader()->GetSubShader(0).GetPass(0)->name, "X");
 }
+
+// ---- Removal of unsupported passes and sub-shaders ----------------------------------
+
+TEST_F(ShaderLabObjectsTest, LightModesAndPassFlagsFromTags)
+{
+    struct Case
+    {
+        std::vector<std::pair<const char*, const char*>> tags;
+        int lightMode;
+        int flags;
+    } cases[] = {
+        {{}, kPassLightModeAlways, 0},
+        {{{"LightMode", "ForwardBase"}, {"PassFlags", "OnlyDirectional"}}, kPassLightModeForwardBase, 2},
+        {{{"LightMode", "Custom"}}, kPassLightModeNeverExecuted, 0},
+        {{{"LightMode", "shadowcaster"}, {"RequireOptions", "xSoftVegetationx"}}, kPassLightModeShadowCaster, 1},
+        {{{"LightMode", "MotionVectors"}, {"PassFlags", "onlydirectional"}, {"RequireOptions", "SOFTVEGETATION"}},
+         kPassLightModeMotionVectors,
+         3},
+    };
+    for (const Case& c : cases)
+    {
+        Pass* pass = new Pass(kPassKindNormal);
+        for (const auto& [key, value] : c.tags)
+            pass->tags[GetShaderTagID(key)] = GetShaderTagID(value);
+        pass->ComputeLightModeAndFlags();
+        EXPECT_EQ(pass->lightMode, c.lightMode);
+        EXPECT_EQ(pass->passFlags, c.flags);
+        pass->Release();
+    }
+}
+
+TEST_F(ShaderLabObjectsTest, BlendOperationsAgainstDeviceCapabilities)
+{
+    struct Case
+    {
+        int op;
+        int opAlpha;
+        bool separate;
+        bool withCaps;    // expected with every capability flag set
+        bool withoutCaps; // expected with none
+    } cases[] = {
+        {0, 0, false, true, true},   {3, 0, false, true, false},  {0, 4, false, true, false},
+        {7, 0, false, true, false},  {0, 7, false, true, true},   {21, 21, false, true, false},
+        {25, 1, false, false, false}, {0, 22, false, false, false}, {0, 0, true, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.op << "/" << c.opAlpha << (c.separate ? " separate" : ""));
+        for (bool caps : {true, false})
+        {
+            GraphicsCaps& graphicsCaps = GetGraphicsCaps();
+            graphicsCaps.hasIndependentBlending = graphicsCaps.hasBlendMinMax = caps;
+            graphicsCaps.hasBlendLogicOps = graphicsCaps.hasBlendAdvanced = caps;
+            ShaderState state;
+            state.separateBlend = c.separate;
+            state.rtBlend[0][kBlendOp] = ShaderStateValue(float(c.op), -1);
+            state.rtBlend[0][kBlendOpAlpha] = ShaderStateValue(float(c.opAlpha), -1);
+            state.UpdateStateObjects(0, nullptr, nullptr);
+            EXPECT_EQ(state.IsSupported(), caps ? c.withCaps : c.withoutCaps) << "caps " << caps;
+        }
+    }
+    ShaderState lost;
+    lost.unsupported = true;
+    EXPECT_FALSE(lost.IsSupported());
+}
+
+TEST_F(ShaderLabObjectsTest, UnsupportedPassesAndSubShaders)
+{
+    // Colour operation 25 with alpha operation 1 runs nowhere.
+    auto unsupported = [](SerializedPass pass) {
+        pass.m_State.rtBlend[0].blendOp = SerializedShaderFloatValue(25.0f);
+        pass.m_State.rtBlend[0].blendOpAlpha = SerializedShaderFloatValue(1.0f);
+        return pass;
+    };
+    SerializedPass grab;
+    grab.m_Type = kPassTypeGrab;
+
+    struct Case
+    {
+        const char* name;
+        std::vector<SerializedPass> passes;
+        std::vector<const char*> remaining; // empty: the sub-shader is unusable
+        int shadowCaster;
+        const char* console;
+    } cases[] = {
+        // Losing one forward pass loses every forward pass.
+        {"forward",
+         {LabPass("FB", "ForwardBase"), unsupported(LabPass("FA", "ForwardAdd")), LabPass("SC", "ShadowCaster")},
+         {"SC"},
+         0,
+         ""},
+        {"light mode mates",
+         {unsupported(LabPass("SC1", "ShadowCaster")), LabPass("M", "Meta"), LabPass("SC2", "ShadowCaster")},
+         {"M"},
+         -1,
+         ""},
+        {"vertex-lit", {LabPass("A", "Always"), unsupported(LabPass("V", "Vertex"))}, {}, 0, ""},
+        {"no light mode", {unsupported(LabPass("N"))}, {}, 0, ""},
+        {"lone grab",
+         {unsupported(LabPass("FB", "ForwardBase")), grab},
+         {},
+         0,
+         "WARNING: Shader Unsupported: 'S' - All passes removed\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SerializedShader serialized;
+        serialized.m_Name = "S";
+        serialized.m_SubShaders.push_back(LabSubShader(c.passes));
+        serialized.m_SubShaders.push_back(LabSubShader({LabPass("Next")}));
+        ConsoleCapture console;
+        const ParsedShader* form = Build(serialized);
+        EXPECT_EQ(console.Text(), c.console);
+        EXPECT_TRUE(form->removedSubShaders.empty());
+        if (c.remaining.empty())
+        {
+            // The next sub-shader takes its place.
+            ASSERT_EQ(form->GetSubShaderCount(), 1);
+            EXPECT_EQ(form->GetSubShader(0).GetPass(0)->name, "Next");
+            EXPECT_EQ(form->activeSubShader, 0);
+            continue;
+        }
+        ASSERT_EQ(form->GetSubShaderCount(), 2);
+        const SubShader& sub = form->GetSubShader(0);
+        ASSERT_EQ(sub.GetPassCount(), int(c.remaining.size()));
+        for (size_t i = 0; i < c.remaining.size(); ++i)
+            EXPECT_EQ(sub.GetPass(int(i))->name, c.remaining[i]);
+        EXPECT_EQ(sub.shadowCasterPass, c.shadowCaster);
+    }
+}
+
+TEST_F(ShaderLabObjectsTest, MissingStagesAndGrabSupport)
+{
+    GetGraphicsCaps().npotRenderTextureSupport = 0;
+    SerializedShader serialized;
+    serialized.m_Name = "Stages";
+    SerializedPass vertexOnly = LabPass("VO", "ForwardBase");
+    vertexOnly.m_ProgramMask = 1u << kProgramSlotVertex;
+    // A GLSL vertex program holds the fragment stage too.
+    SerializedPass glsl = vertexOnly;
+    glsl.m_State.m_Name = "GL";
+    glsl.m_Programs[kProgramSlotVertex].m_SubPrograms[0].m_GpuProgramType = 4;
+    SerializedPass grab;
+    grab.m_Type = kPassTypeGrab;
+    LabTag(grab.m_Tags, "LightMode", "Always");
+    serialized.m_SubShaders.push_back(LabSubShader({vertexOnly}));
+    serialized.m_SubShaders.push_back(LabSubShader({glsl, grab}));
+    serialized.m_SubShaders.push_back(LabSubShader({LabPass("NV", "Deferred")}));
+    GetGraphicsCaps().hasDeferredShading = true;
+    s_LabRefusedStage = -1;
+
+    ConsoleCapture console;
+    {
+        // The vertex stage of the last sub-shader has no variant for this
+        // device.
+        SerializedShader refused;
+        refused.m_Name = "Refused";
+        refused.m_SubShaders.push_back(LabSubShader({LabPass("R", "ForwardBase")}));
+        s_LabRefusedStage = kShaderStageVertex;
+        EXPECT_EQ(Build(refused)->GetSubShaderCount(), 0);
+        s_LabRefusedStage = -1;
+    }
+    const ParsedShader* form = Build(serialized);
+    EXPECT_EQ(console.Text(), "WARNING: Shader Unsupported: 'Refused' - Pass 'R' has no vertex shader\n"
+                              "WARNING: Shader Unsupported: 'Refused' - All passes removed\n"
+                              "WARNING: Shader Unsupported: 'Stages' - Pass 'VO' has no fragment shader\n"
+                              "WARNING: Shader Unsupported: 'Stages' - All passes removed\n");
+    // The grab pass goes (no render textures); the GLSL pass stays.
+    ASSERT_EQ(form->GetSubShaderCount(), 2);
+    ASSERT_EQ(form->GetSubShader(0).GetPassCount(), 1);
+    EXPECT_EQ(form->GetSubShader(0).GetPass(0)->name, "GL");
+}
+
+TEST_F(ShaderLabObjectsTest, RecheckMovesLostSubShadersAside)
+{
+    SerializedShader serialized;
+    serialized.m_SubShaders.push_back(LabSubShader({LabPass("First")}));
+    serialized.m_SubShaders.push_back(LabSubShader({LabPass("Second")}));
+    ParsedShader* form = Build(serialized);
+    ASSERT_EQ(form->GetSubShaderCount(), 2);
+    Pass* first = form->GetSubShader(0).GetPass(0);
+    first->state.unsupported = true;
+    form->RemoveUnsupportedSubShaders();
+    ASSERT_EQ(form->GetSubShaderCount(), 1);
+    ASSERT_EQ(form->removedSubShaders.size(), 1u);
+    EXPECT_EQ(form->removedSubShaders[0]->GetPass(0), first);
+    EXPECT_EQ(form->GetSubShader(0).GetPass(0)->name, "Second");
+    form->PostLoad(nullptr);
+    EXPECT_EQ(form->activeSubShader, 0);
+    form->PurgeRemovedSubShaders();
+    EXPECT_TRUE(form->removedSubShaders.empty());
+    EXPECT_EQ(s_LabLivePrograms, 2);
+}
 } // namespace
