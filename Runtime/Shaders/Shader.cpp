@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/ShaderBinaryData.h"
 #include "Runtime/Shaders/ShaderLabObjects.h"
@@ -53,6 +54,18 @@ bool Shader::EnsureRuntimeForm()
     }
     m_ShaderLabShader = form;
     return true;
+}
+
+void Shader::EnsureRegisteredRuntimeForms()
+{
+    ScriptMapper* mapper = GetScriptMapper();
+    if (mapper == nullptr)
+        return;
+    for (const auto& entry : mapper->GetObjectToName())
+    {
+        if (Shader* shader = entry.first)
+            shader->EnsureRuntimeForm();
+    }
 }
 
 void Shader::ReleaseSerializedForm()

@@ -86,6 +86,10 @@ public:
     // whether the shader has a runtime form. A shader reached again while its
     // own form is being built (a fall-back cycle) answers false. Main thread.
     bool EnsureRuntimeForm();
+    // EnsureRuntimeForm for every shader the name registry lists, in its
+    // order (the player's start-up, once the global managers are loaded).
+    // Nothing without a registry. Main thread.
+    static void EnsureRegisteredRuntimeForms();
     // Whether the shader has a runtime form with a sub-shader.
     bool IsSupported() const { return m_ShaderLabShader != nullptr; }
 

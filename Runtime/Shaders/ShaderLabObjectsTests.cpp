@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -829,5 +830,49 @@ TEST_F(ShaderLabObjectsTest, RecheckMovesLostSubShadersAside)
     form->PurgeRemovedSubShaders();
     EXPECT_TRUE(form->removedSubShaders.empty());
     EXPECT_EQ(s_LabLivePrograms, 2);
+}
+
+// ---- The project's built-in shaders ------------------------------------------------
+
+TEST_F(ShaderLabObjectsTest, EveryBuiltinShaderBuildsItsRuntimeForm)
+{
+    const std::vector<std::string> paths =
+        ShaderAssetWriter::ListShaderDescriptions(DOROD_SHADERS_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders");
+    ASSERT_FALSE(paths.empty());
+    std::map<std::string, const ParsedShader*> forms;
+    ConsoleCapture console;
+    for (const std::string& path : paths)
+    {
+        SCOPED_TRACE(path);
+        ShaderAssetWriter::ShaderDescription description;
+        ASSERT_TRUE(ShaderAssetWriter::ReadShaderDescription(path, description));
+        SerializedShader serialized;
+        ShaderAssetWriter::BuildSerializedShader(description, serialized);
+        const ParsedShader* form = Build(serialized);
+        EXPECT_EQ(form->GetSubShaderCount(), int(description.subShaders.size()));
+        ASSERT_GT(form->GetSubShaderCount(), 0);
+        EXPECT_EQ(form->GetSubShader(0).GetPassCount(), int(description.subShaders[0].passes.size()));
+        forms[description.name] = form;
+    }
+    // No fall-backs, no dependencies, nothing removed: nothing printed.
+    EXPECT_EQ(console.Text(), "");
+
+    ASSERT_TRUE(forms.count("Hidden/Internal-GUITexture"));
+    EXPECT_EQ(forms["Hidden/Internal-GUITexture"]->queue, 4000);
+    EXPECT_TRUE(forms["Hidden/Internal-GUITexture"]->ignoreProjector);
+    ASSERT_TRUE(forms.count("Sprites/Default"));
+    const ParsedShader& sprites = *forms["Sprites/Default"];
+    EXPECT_EQ(sprites.queue, 3000);
+    ShaderTextureValue mainTex;
+    ASSERT_TRUE(sprites.GetDefaultProperties()->FindTexture(LabProperty("_MainTex"), mainTex));
+    EXPECT_EQ(mainTex.defaultNameId, LabProperty("white"));
+    // Cull Off, ZWrite Off in the description; the rest keeps its defaults.
+    DeviceStateSet states;
+    sprites.GetSubShader(0).GetPass(0)->state.CreateDeviceStates(nullptr, nullptr, nullptr, states);
+    EXPECT_EQ(states.raster.cullMode, 0);
+    EXPECT_EQ(states.depth.depthWrite, 0);
+    EXPECT_EQ(states.raster.depthClip, 1);
+    EXPECT_EQ(states.stencil.stencilEnable, 0);
+    EXPECT_EQ(states.blend.targets[0].srcBlend, 5); // SrcAlpha
 }
 } // namespace
