@@ -64,46 +64,68 @@ bool FindBuiltinValue(int32_t id, ShaderPropertyValueRef& ref)
     return false;
 }
 
+// The index of id among the sheet's properties of type, or -1. A buffer
+// entry holding no buffer counts as absent.
+__attribute__((always_inline)) inline int FindIndexInSheet(const ShaderPropertySheet* sheet, int32_t id,
+                                                           ShaderPropertyType type)
+{
+    if (sheet == nullptr)
+        return -1;
+    const int index = sheet->FindPropertyIndex(id, type);
+    if (index < 0)
+        return -1;
+    if (type == kShaderPropBuffer)
+    {
+        int32_t handle;
+        std::memcpy(&handle, sheet->GetValueData(index), 4);
+        if (handle == 0)
+            return -1;
+    }
+    return index;
+}
+
+ShaderPropertyValueRef MakeSheetRef(const ShaderPropertySheet* sheet, int index, ShaderPropertySource source)
+{
+    const uint32_t word = sheet->GetOffsetWord(index);
+    const uint32_t offset = word & PropertyOffsetWord::kOffsetMask;
+    ShaderPropertyValueRef ref;
+    ref.value = sheet->GetValueBytes() + offset;
+    ref.offset = offset;
+    ref.arraySize = (word >> PropertyOffsetWord::kArraySizeShift) & PropertyOffsetWord::kArraySizeMask;
+    ref.source = source;
+    return ref;
+}
+
 bool FindInSheet(const ShaderPropertySheet* sheet, int32_t id, ShaderPropertyType type, ShaderPropertySource source,
                  ShaderPropertyValueRef& ref)
 {
-    if (sheet == nullptr)
+    const int index = FindIndexInSheet(sheet, id, type);
+    if (index < 0)
         return false;
-    for (int i = sheet->GetTypeBegin(type); i < sheet->GetTypeEnd(type); ++i)
-    {
-        if (sheet->GetNameId(i) != id)
-            continue;
-        const uint8_t* data = sheet->GetValueData(i);
-        if (type == kShaderPropBuffer)
-        {
-            int32_t handle;
-            std::memcpy(&handle, data, 4);
-            if (handle == 0)
-                return false;
-        }
-        ref.value = data;
-        ref.offset = uint32_t(sheet->GetValueOffset(i));
-        ref.arraySize = uint32_t(sheet->GetElementCount(i));
-        ref.source = source;
-        return true;
-    }
-    return false;
+    ref = MakeSheetRef(sheet, index, source);
+    return true;
 }
 
-ShaderPropertyValueRef FindProperty(const ShaderPropertySheet* a, const ShaderPropertySheet* b, int32_t id,
-                                    ShaderPropertyType type, const void* fallback)
+__attribute__((always_inline)) inline ShaderPropertyValueRef FindProperty(const ShaderPropertySheet* a,
+                                                                          const ShaderPropertySheet* b, int32_t id,
+                                                                          ShaderPropertyType type,
+                                                                          const void* fallback)
 {
+    // Untagged ids, the common case, first.
+    if (uint32_t(id) < kBuiltinShaderVectorTag)
+    {
+        int index = FindIndexInSheet(a, id, type);
+        if (index >= 0)
+            return MakeSheetRef(a, index, kShaderPropertySourceFirstSheet);
+        index = FindIndexInSheet(b, id, type);
+        if (index >= 0)
+            return MakeSheetRef(b, index, kShaderPropertySourceSecondSheet);
+        return MakeDefaultRef(fallback, kShaderPropertySourceNotFound);
+    }
     if (id == -1)
         return MakeDefaultRef(kRenderStateZero, kShaderPropertySourceNoProperty);
     ShaderPropertyValueRef ref;
-    if (FastPropertyName::IsBuiltinId(id))
-    {
-        if (FindBuiltinValue(id, ref))
-            return ref;
-        return MakeDefaultRef(fallback, kShaderPropertySourceNotFound);
-    }
-    if (FindInSheet(a, id, type, kShaderPropertySourceFirstSheet, ref) ||
-        FindInSheet(b, id, type, kShaderPropertySourceSecondSheet, ref))
+    if (FindBuiltinValue(id, ref))
         return ref;
     return MakeDefaultRef(fallback, kShaderPropertySourceNotFound);
 }
