@@ -27,18 +27,36 @@ Shader::~Shader()
     delete m_ParsedForm;
 }
 
+namespace
+{
+// Building a form builds the shaders it names first; chains of fall-backs
+// and used passes deeper than this are cut off rather than run the stack out.
+const int kMaxNestedRuntimeFormBuilds = 128;
+int s_NestedRuntimeFormBuilds = 0;
+} // namespace
+
 bool Shader::EnsureRuntimeForm()
 {
     if (m_ShaderLabShader != nullptr)
         return true;
     if (m_RuntimeFormTried || m_BuildingRuntimeForm || m_ParsedForm == nullptr)
         return false;
+    if (s_NestedRuntimeFormBuilds >= kMaxNestedRuntimeFormBuilds)
+    {
+        core::string message("Shader '");
+        message += GetMessageName();
+        message += "' is not built: the shaders it is reached through nest too deeply";
+        LogString(message.c_str(), __FILE__, __LINE__, kLogModeError, GetInstanceID());
+        return false;
+    }
+    ++s_NestedRuntimeFormBuilds;
     m_BuildingRuntimeForm = true;
     if (!m_ParsedForm->m_Name.empty())
         SetName(m_ParsedForm->m_Name.c_str());
     ShaderLab::ParsedShader* form = ShaderLab::ParsedShader::CreateFromSerializedShader(
         *m_ParsedForm, m_Dependencies, m_ShaderIsBaked ? 1 : 0, this);
     m_BuildingRuntimeForm = false;
+    --s_NestedRuntimeFormBuilds;
     m_RuntimeFormTried = true;
     if (form->GetSubShaderCount() == 0)
     {

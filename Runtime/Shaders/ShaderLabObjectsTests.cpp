@@ -638,6 +638,34 @@ TEST_F(ShaderLabObjectsTest, FallbackCycleAndUnusableShader)
     EXPECT_EQ(shaderRescued->GetShaderLabShader()->GetSubShader(0).GetPass(0)->name, "X");
 }
 
+TEST_F(ShaderLabObjectsTest, OverlongFallbackChainIsCutOff)
+{
+    // Shader i falls back to shader i + 1; building the first builds the
+    // chain from its end, up to the nesting limit.
+    const int count = 200;
+    std::vector<Shader*> chain(size_t(count), nullptr);
+    for (int i = count - 1; i >= 0; --i)
+    {
+        SerializedShader serialized;
+        if (i + 1 < count)
+            serialized.m_FallbackName = ("Deep/" + std::to_string(i + 1)).c_str();
+        serialized.m_SubShaders.push_back(LabSubShader({LabPass("P")}));
+        std::vector<Shader*> next;
+        if (i + 1 < count)
+            next.push_back(chain[size_t(i + 1)]);
+        chain[size_t(i)] = MakeShader(("Deep/" + std::to_string(i)).c_str(), serialized, next);
+    }
+    LogCapture log;
+    ConsoleCapture console;
+    ASSERT_TRUE(chain[0]->EnsureRuntimeForm());
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_TRUE(log.Contains(LogType_Error, "nest too deeply"));
+    EXPECT_NE(console.Text().find("Shader 'Deep/127': failed to set fallback shader 'Deep/128'\n"), std::string::npos);
+    EXPECT_EQ(chain[0]->GetShaderLabShader()->GetSubShaderCount(), 128);
+    // The cut-off shader builds on its own later.
+    EXPECT_TRUE(chain[128]->EnsureRuntimeForm());
+}
+
 // ---- Removal of unsupported passes and sub-shaders ----------------------------------
 
 TEST_F(ShaderLabObjectsTest, LightModesAndPassFlagsFromTags)
