@@ -39,6 +39,7 @@
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Serialize/Renames.h"
 #include "Runtime/Shaders/BuiltinConstantBufferNames.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/ShaderLabRuntime.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -258,6 +259,9 @@ bool PlayerInitEngineGraphics()
             ConsolePrintf("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
+    // The runtime form of every shader the name registry knows (the built-in
+    // ones), before anything draws.
+    Shader::EnsureRegisteredRuntimeForms();
     GlobalCallbacks::Get().allManagersLoaded.Invoke();
     return true;
 }

@@ -281,6 +281,8 @@ void SetDefaultTextureIDFunction(DefaultTextureIDFunction function)
     s_DefaultTextureID.store(function, std::memory_order_release);
 }
 
+TextureID GetDefaultTextureID(int dimension) { return DefaultTextureFor(dimension); }
+
 GpuProgramParameters::GpuProgramParameters()
 {
 }

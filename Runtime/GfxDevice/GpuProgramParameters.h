@@ -158,6 +158,8 @@ struct GpuProgramValueCache
 // missing textures bind id 0.
 typedef TextureID (*DefaultTextureIDFunction)(int dimension);
 void SetDefaultTextureIDFunction(DefaultTextureIDFunction function);
+// The installed function's id for dimension, or id 0 without one.
+TextureID GetDefaultTextureID(int dimension);
 
 class GpuProgramParameters
 {

@@ -3,8 +3,10 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/ShaderBinaryData.h"
+#include "Runtime/Shaders/ShaderLabObjects.h"
 #include "Runtime/Shaders/ShaderPlatformBlob.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -21,7 +23,67 @@ Shader::Shader(MemLabel label, ObjectCreationMode mode)
 
 Shader::~Shader()
 {
+    delete m_ShaderLabShader;
     delete m_ParsedForm;
+}
+
+namespace
+{
+// Building a form builds the shaders it names first; chains of fall-backs
+// and used passes deeper than this are cut off rather than run the stack out.
+const int kMaxNestedRuntimeFormBuilds = 128;
+int s_NestedRuntimeFormBuilds = 0;
+} // namespace
+
+bool Shader::EnsureRuntimeForm()
+{
+    if (m_ShaderLabShader != nullptr)
+        return true;
+    if (m_RuntimeFormTried || m_BuildingRuntimeForm || m_ParsedForm == nullptr)
+        return false;
+    if (s_NestedRuntimeFormBuilds >= kMaxNestedRuntimeFormBuilds)
+    {
+        core::string message("Shader '");
+        message += GetMessageName();
+        message += "' is not built: the shaders it is reached through nest too deeply";
+        LogString(message.c_str(), __FILE__, __LINE__, kLogModeError, GetInstanceID());
+        return false;
+    }
+    ++s_NestedRuntimeFormBuilds;
+    m_BuildingRuntimeForm = true;
+    if (!m_ParsedForm->m_Name.empty())
+        SetName(m_ParsedForm->m_Name.c_str());
+    ShaderLab::ParsedShader* form = ShaderLab::ParsedShader::CreateFromSerializedShader(
+        *m_ParsedForm, m_Dependencies, m_ShaderIsBaked ? 1 : 0, this);
+    m_BuildingRuntimeForm = false;
+    --s_NestedRuntimeFormBuilds;
+    m_RuntimeFormTried = true;
+    if (form->GetSubShaderCount() == 0)
+    {
+        if (!m_ParsedForm->m_DisableNoSubshadersMessage)
+        {
+            ConsolePrintf("ERROR: Shader ");
+            ConsolePrintf("Shader is not supported on this GPU (none of subshaders/fallbacks are suitable)");
+        }
+        ConsolePrintf("WARNING: Shader ");
+        ConsolePrintf("Unsupported: '%s' - Setting to default shader.\n", GetMessageName());
+        delete form;
+        return false;
+    }
+    m_ShaderLabShader = form;
+    return true;
+}
+
+void Shader::EnsureRegisteredRuntimeForms()
+{
+    ScriptMapper* mapper = GetScriptMapper();
+    if (mapper == nullptr)
+        return;
+    for (const auto& entry : mapper->GetObjectToName())
+    {
+        if (Shader* shader = entry.first)
+            shader->EnsureRuntimeForm();
+    }
 }
 
 void Shader::ReleaseSerializedForm()

@@ -22,7 +22,8 @@ struct SerializedSubProgram;
 namespace ShaderLab
 {
 class SubProgram;
-}
+class ParsedShader;
+} // namespace ShaderLab
 
 // The stored platform tables of a shader: entry i is the blob of compiler
 // platform platforms[i], its compressed bytes at
@@ -76,6 +77,22 @@ public:
                                                        GpuProgramNameList* usedNames, const Shader* shader);
     void SetShaderIsBaked(bool baked) { m_ShaderIsBaked = baked; }
 
+    // The runtime form, or null before it is built or when the shader has
+    // no usable sub-shader. Owned by the shader.
+    ShaderLab::ParsedShader* GetShaderLabShader() const { return m_ShaderLabShader; }
+    // Builds the runtime form from the serialized form, once: the serialized
+    // name becomes the shader's name; a form left without a sub-shader is
+    // dropped with the console lines of an unsupported shader. Answers
+    // whether the shader has a runtime form. A shader reached again while its
+    // own form is being built (a fall-back cycle) answers false. Main thread.
+    bool EnsureRuntimeForm();
+    // EnsureRuntimeForm for every shader the name registry lists, in its
+    // order (the player's start-up, once the global managers are loaded).
+    // Nothing without a registry. Main thread.
+    static void EnsureRegisteredRuntimeForms();
+    // Whether the shader has a runtime form with a sub-shader.
+    bool IsSupported() const { return m_ShaderLabShader != nullptr; }
+
     // The per-frame maintenance of shaders changed since the last frame (the
     // player loop, once a frame). No shader is rebuilt at run time yet, so
     // there is nothing to do. Main thread.
@@ -91,4 +108,7 @@ private:
     dynamic_array<uint8_t> m_Blob;
     dynamic_array<PPtr<Shader>> m_Dependencies;
     bool m_ShaderIsBaked;
+    ShaderLab::ParsedShader* m_ShaderLabShader = nullptr;
+    bool m_RuntimeFormTried = false;
+    bool m_BuildingRuntimeForm = false;
 };

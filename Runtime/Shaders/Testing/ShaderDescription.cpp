@@ -384,6 +384,18 @@ void ApplyRenderState(const std::pair<std::string, std::vector<std::string>>& di
     }
 }
 
+void SetDefaultRenderState(SerializedShaderState& state)
+{
+    state.culling.val = 2.0f;
+    state.zWrite.val = 1.0f;
+    state.zTest.val = 4.0f;
+    state.zClip.val = 1.0f;
+    state.stencilReadMask.val = 255.0f;
+    state.stencilWriteMask.val = 255.0f;
+    for (SerializedStencilOp* op : {&state.stencilOp, &state.stencilOpFront, &state.stencilOpBack})
+        op->comp.val = 8.0f;
+}
+
 void FillTags(const std::vector<std::pair<std::string, std::string>>& from, SerializedTagMap& to)
 {
     for (const auto& tag : from)
@@ -424,6 +436,10 @@ void BuildSerializedShader(const ShaderDescription& description, SerializedShade
         {
             SerializedPass& pass = sub.m_Passes.emplace_back();
             FillTags(passDescription.tags, pass.m_Tags);
+            // A normal pass's tags are its state's; unset settings keep the
+            // values a pass without the directive has.
+            FillTags(passDescription.tags, pass.m_State.m_Tags);
+            SetDefaultRenderState(pass.m_State);
             for (const auto& directive : passDescription.state)
                 ApplyRenderState(directive, pass.m_State);
             pass.m_ProgramMask = 1u << kProgramSlotVertex;

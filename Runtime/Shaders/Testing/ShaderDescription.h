@@ -95,8 +95,10 @@ std::vector<ProgramEntry> BuildProgramEntries(const ShaderDescription& descripti
 PlatformTables BuildPlatformTables(const ShaderDescription& description);
 
 // The serialized form of the description: its properties with their
-// defaults, sub-shaders and passes with their tags and render state (the
-// device's enumeration values), and for each pass a vertex program whose
+// defaults, sub-shaders and passes with their tags (on the pass and on its
+// state) and render state (the device's enumeration values; settings without
+// a directive: Cull Back, ZWrite On, ZTest LEqual, depth clip on, stencil
+// masks 255 and comparison Always), and for each pass a vertex program whose
 // sub-programs (one per variant, with its keywords) name their entries of
 // the blob of BuildPlatformTables. On OpenGL ES one GLSL program holds both
 // stages, so the fragment slot stays empty. Tags are interned.
