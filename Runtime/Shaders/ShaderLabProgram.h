@@ -130,7 +130,7 @@ private:
 class VariantCache
 {
 public:
-    static const size_t kMinimumSize = 32;
+    static constexpr size_t kMinimumSize = 32;
 
     VariantCache();
 
