@@ -75,6 +75,9 @@ bool IsAllOnes(const ShaderKeywordSet& keywords)
 
 uint32_t HashShaderKeywordSetForCache(const ShaderKeywordSet& keywords)
 {
+    static_assert(sizeof(keywords.words) == 32, "a keyword set is 32 bytes");
+    if constexpr (std::endian::native == std::endian::little)
+        return ComputeXXHash32(keywords.words, sizeof(keywords.words), kShaderHashSeed);
     uint8_t bytes[32];
     for (int w = 0; w < 4; ++w)
         for (int b = 0; b < 8; ++b)
