@@ -36,7 +36,7 @@ typedef std::unordered_map<ShaderKeywordSet, ShaderLab::SubProgram*, VariantBenc
 // the variant sets for the baseline's scoring.
 struct VariantBench
 {
-    explicit VariantBench(int count) : program(new ShaderLab::Program(1, 1, size_t(count)))
+    explicit VariantBench(int count) : program(ShaderLab::NewProgram(1, 1, size_t(count)))
     {
         const int bits = std::countr_zero(unsigned(count));
         for (int mask = 0; mask < count; ++mask)
@@ -76,7 +76,7 @@ struct VariantBench
         return best >= 0 ? program->GetSubProgram(best) : nullptr;
     }
 
-    std::unique_ptr<ShaderLab::Program> program;
+    ShaderLab::ProgramHolder program;
     std::vector<ShaderKeywordSet> variants;
     std::vector<ShaderKeywordSet> requests;
 };

@@ -296,7 +296,8 @@ void VariantCache::Grow(size_t size)
 
 // ---- Program ------------------------------------------------------------------
 
-Program::Program(int32_t stage, int32_t programID, size_t reserve) : m_ProgramID(programID), m_Stage(stage)
+Program::Program(MemLabel label, size_t reserve, int32_t stage, int32_t programID)
+    : ThreadSharedObject<Program>(label), m_ProgramID(programID), m_Stage(stage)
 {
     m_SubPrograms.reserve(reserve);
     m_VariantKeywords.reserve(reserve);
@@ -308,10 +309,9 @@ Program::~Program()
         DestroyVariant(sub);
 }
 
-void Program::Release()
+Program* NewProgram(int32_t stage, int32_t programID, size_t reserve)
 {
-    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        delete this;
+    return NewSharedObject<Program>(kMemShader, reserve, stage, programID);
 }
 
 void Program::AddSubProgram(SubProgram* sub)

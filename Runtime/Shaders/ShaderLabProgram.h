@@ -21,12 +21,14 @@
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Threads/ReadWriteSpinLock.h"
+#include "Runtime/Threads/ThreadSharedObject.h"
 #include "Runtime/Utilities/CoreString.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <shared_mutex>
 #include <vector>
 
@@ -159,8 +161,10 @@ private:
 
 typedef std::vector<ShaderKeywordSet> ShaderKeywordSetList;
 
-// The variants of one stage of a pass; reference counted (starts at 1).
-class Program
+// The variants of one stage of a pass. Reference counted (starts at 1): the
+// passes that hold it share it, and the last Release destroys it. Make one
+// with NewProgram.
+class Program : public ThreadSharedObject<Program>
 {
 public:
     enum
@@ -169,19 +173,12 @@ public:
         kStatusUnsupported = 2
     };
 
-    // stage 0 to 5; programID is the serialized program id (-1 for none);
-    // reserve sizes the variant arrays.
-    Program(int32_t stage, int32_t programID = -1, size_t reserve = 0);
+    // reserve sizes the variant arrays; stage 0 to 5; programID is the
+    // serialized program id (-1 for none).
+    Program(MemLabel label, size_t reserve, int32_t stage, int32_t programID = -1);
     // Hands every variant to the device (GfxDevice::DestroySubProgram) and
     // frees it.
-    ~Program();
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-
-    void AddRef() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
-    // Destroys the program when the last reference goes.
-    void Release();
-    int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
+    ~Program() override;
 
     // Takes ownership of sub (in serialized order). The first variant offered
     // gets its GPU program at once; a variant whose GPU program exists and is
@@ -224,7 +221,6 @@ public:
 private:
     bool IsUnsupportedLocked(const ShaderKeywordSet& keywords) const;
 
-    std::atomic<int32_t> m_RefCount{1};
     std::vector<SubProgram*> m_SubPrograms;
     std::vector<ShaderKeywordSet> m_VariantKeywords;
     mutable std::shared_mutex m_CacheMutex;
@@ -236,4 +232,19 @@ private:
     bool m_Filled = false;
     bool m_ShadowVariants = false;
 };
+
+// A new program under the shader label, with one reference; null when the
+// allocation fails.
+Program* NewProgram(int32_t stage, int32_t programID = -1, size_t reserve = 0);
+
+// Drops one reference, for holders such as std::unique_ptr.
+struct ProgramReleaser
+{
+    void operator()(Program* program) const
+    {
+        if (program != nullptr)
+            program->Release();
+    }
+};
+typedef std::unique_ptr<Program, ProgramReleaser> ProgramHolder;
 } // namespace ShaderLab

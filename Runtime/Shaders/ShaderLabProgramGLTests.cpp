@@ -55,7 +55,7 @@ protected:
     }
 
     GpuProgramNameList m_UsedNames{kMemShader};
-    std::unique_ptr<ShaderLab::Program> m_Program;
+    ShaderLab::ProgramHolder m_Program;
 };
 } // namespace
 
@@ -63,7 +63,7 @@ TEST_F(ShaderLabProgramGLTest, AVariantThatDoesNotCompileGivesWayToTheNextBest)
 {
     ShaderKeywordSet broken;
     broken.Enable(20);
-    m_Program.reset(new ShaderLab::Program(1, 1));
+    m_Program.reset(ShaderLab::NewProgram(1, 1));
     m_Program->AddSubProgram(Variant(kColouredQuadGLSL, ShaderKeywordSet()));
     m_Program->AddSubProgram(Variant(kSyntaxErrorGLSL, broken));
     ASSERT_EQ(m_Program->GetSubProgramCount(), 2);
@@ -104,7 +104,7 @@ TEST_F(ShaderLabProgramGLTest, AFirstVariantThatDoesNotCompileIsNotKept)
 {
     ShaderKeywordSet other;
     other.Enable(21);
-    m_Program.reset(new ShaderLab::Program(1, 1));
+    m_Program.reset(ShaderLab::NewProgram(1, 1));
     {
         ConsoleCaptureGLES console;
         m_Program->AddSubProgram(Variant(kVaryingMismatchGLSL, ShaderKeywordSet()));

@@ -130,10 +130,10 @@ private:
 };
 
 // A program of the given variants (owned by the test).
-std::unique_ptr<ShaderLab::Program> ProgramTestProgram(const std::vector<ShaderKeywordSet>& variants,
+ShaderLab::ProgramHolder ProgramTestProgram(const std::vector<ShaderKeywordSet>& variants,
                                                        int32_t programID = 1)
 {
-    std::unique_ptr<ShaderLab::Program> program(new ShaderLab::Program(1, programID, variants.size()));
+    ShaderLab::ProgramHolder program(ShaderLab::NewProgram(1, programID, variants.size()));
     for (const ShaderKeywordSet& keywords : variants)
         program->AddSubProgram(NewProgramTestVariant(keywords));
     return program;
@@ -199,7 +199,7 @@ TEST_F(ShaderLabProgram, VariantChoiceByScore)
     };
     for (const auto& c : cases)
     {
-        std::unique_ptr<ShaderLab::Program> program = ProgramTestProgram(c.variants);
+        ShaderLab::ProgramHolder program = ProgramTestProgram(c.variants);
         for (const ShaderKeywordSet& keywords : c.unsupported)
             program->MarkVariantUnsupported(keywords);
         EXPECT_EQ(program->FindBestVariant(c.requested), c.expected) << c.what;
@@ -214,7 +214,7 @@ TEST_F(ShaderLabProgram, AnswersComeFromTheCacheUntilVariantsAreRemoved)
 {
     const int A = 1, B = 2;
     const ShaderKeywordSet requested = ProgramTestKeywords({A, B});
-    std::unique_ptr<ShaderLab::Program> program =
+    ShaderLab::ProgramHolder program =
         ProgramTestProgram({ShaderKeywordSet(), ProgramTestKeywords({A}), requested});
     ShaderLab::SubProgram* exact = program->FindVariant(requested);
     ASSERT_EQ(exact, program->GetSubProgram(2));
@@ -236,12 +236,12 @@ TEST_F(ShaderLabProgram, AnswersComeFromTheCacheUntilVariantsAreRemoved)
     EXPECT_EQ(program->FindVariant(requested), onlyA);
 
     // "None" is cached like any answer.
-    std::unique_ptr<ShaderLab::Program> empty = ProgramTestProgram({}, 7);
+    ShaderLab::ProgramHolder empty = ProgramTestProgram({}, 7);
     EXPECT_EQ(empty->FindVariant(requested), nullptr);
     EXPECT_EQ(empty->FindVariant(requested), nullptr);
     EXPECT_EQ(empty->GetVariantCacheCount(), 1u);
     // ...but a program without an id and without variants answers none at once.
-    std::unique_ptr<ShaderLab::Program> blank = ProgramTestProgram({}, -1);
+    ShaderLab::ProgramHolder blank = ProgramTestProgram({}, -1);
     EXPECT_EQ(blank->FindVariant(requested), nullptr);
     EXPECT_EQ(blank->GetVariantCacheCount(), 0u);
 
@@ -320,7 +320,7 @@ TEST_F(ShaderLabProgram, RemovalMovesTheLastVariantIntoEachGap)
     const ShaderKeywordSet A = ProgramTestKeywords({1}), B = ProgramTestKeywords({2}), C = ProgramTestKeywords({3});
     // {A, B, C, A}: removing A moves the last A into position 0, which is
     // tested again and takes C: {C, B}.
-    std::unique_ptr<ShaderLab::Program> program = ProgramTestProgram({A, B, C, A});
+    ShaderLab::ProgramHolder program = ProgramTestProgram({A, B, C, A});
     ShaderLab::SubProgram* b = program->GetSubProgram(1);
     ShaderLab::SubProgram* c = program->GetSubProgram(2);
     EXPECT_TRUE(program->HasAnyVariantIn({ProgramTestKeywords({9}), A}));
@@ -358,11 +358,11 @@ TEST_F(ShaderLabProgram, ShadowVariantsAreKeywordsFiveToSeven)
     };
     for (const auto& c : cases)
     {
-        std::unique_ptr<ShaderLab::Program> program = ProgramTestProgram(c.variants);
+        ShaderLab::ProgramHolder program = ProgramTestProgram(c.variants);
         program->UpdateShadowVariantsFlag();
         EXPECT_EQ(program->HasShadowVariants(), c.expected);
     }
-    std::unique_ptr<ShaderLab::Program> program = ProgramTestProgram({ProgramTestKeywords({6})});
+    ShaderLab::ProgramHolder program = ProgramTestProgram({ProgramTestKeywords({6})});
     program->UpdateShadowVariantsFlag();
     program->RemoveVariants({ProgramTestKeywords({6})});
     program->UpdateShadowVariantsFlag();
@@ -373,7 +373,7 @@ TEST_F(ShaderLabProgram, OnlyTheFirstVariantIsCreatedAtBuildTheRestWhenChosen)
 {
     ProgramTestDevice device;
     const ShaderKeywordSet A = ProgramTestKeywords({1}), B = ProgramTestKeywords({2});
-    std::unique_ptr<ShaderLab::Program> program = ProgramTestProgram({ShaderKeywordSet(), A, B});
+    ShaderLab::ProgramHolder program = ProgramTestProgram({ShaderKeywordSet(), A, B});
     EXPECT_EQ(device.created.load(), 1);
     EXPECT_NE(program->GetSubProgram(0)->GetGpuProgram(), nullptr);
     EXPECT_EQ(program->GetSubProgram(1)->GetGpuProgram(), nullptr);
@@ -389,7 +389,14 @@ TEST_F(ShaderLabProgram, OnlyTheFirstVariantIsCreatedAtBuildTheRestWhenChosen)
     EXPECT_EQ(device.created.load(), 2);
     EXPECT_EQ(program->GetSubProgram(1)->GetGpuProgram(), nullptr);
 
+    // A second holder keeps the variants alive; the last release frees them.
+    ShaderLab::Program* shared = program.get();
+    shared->AddRef();
+    EXPECT_EQ(shared->GetRefCount(), 2);
     program.reset();
+    EXPECT_EQ(device.destroyedSubPrograms.load(), 0);
+    EXPECT_EQ(shared->GetRefCount(), 1);
+    shared->Release();
     EXPECT_EQ(device.destroyed.load(), 2);
     EXPECT_EQ(device.destroyedSubPrograms.load(), 3);
 }
@@ -399,7 +406,7 @@ TEST_F(ShaderLabProgram, UnsupportedVariantsAreMarkedAndTheNextBestIsUsed)
     ProgramTestDevice device;
     LogCapture log;
     const ShaderKeywordSet A = ProgramTestKeywords({1}), B = ProgramTestKeywords({2});
-    std::unique_ptr<ShaderLab::Program> program(new ShaderLab::Program(2, 1));
+    ShaderLab::ProgramHolder program(ShaderLab::NewProgram(2, 1));
 
     // A first variant that cannot run is not kept; its keywords are listed.
     program->AddSubProgram(NewProgramTestVariant(ProgramTestKeywords({9}), "unsupported"));
@@ -526,7 +533,7 @@ TEST_F(ShaderLabProgram, RacingCreatorsPublishOneProgramPerVariant)
                 set.Enable(1 + bit);
         variants.push_back(set);
     }
-    std::unique_ptr<ShaderLab::Program> program = ProgramTestProgram(variants);
+    ShaderLab::ProgramHolder program = ProgramTestProgram(variants);
     ASSERT_EQ(device.created.load(), 1);
 
     const int kThreads = 8;
