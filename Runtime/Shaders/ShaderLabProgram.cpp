@@ -2,6 +2,8 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Shaders/SerializedSubProgram.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/XXHash.h"
 
 #include <algorithm>
@@ -312,6 +314,43 @@ Program::~Program()
 Program* NewProgram(int32_t stage, int32_t programID, size_t reserve)
 {
     return NewSharedObject<Program>(kMemShader, reserve, stage, programID);
+}
+
+Program* Program::CreateFromSerializedProgram(const SerializedProgram& serialized, int32_t stage, int32_t programID,
+                                              GpuProgramNameList* usedNames, const Shader* owner)
+{
+    Program* program = NewProgram(stage, programID, serialized.m_SubPrograms.size());
+    if (program == nullptr)
+        return nullptr;
+    for (const SerializedSubProgram& ssp : serialized.m_SubPrograms)
+        program->AddSubProgram(Shader::CreateFromBinaryData(ssp, usedNames, owner));
+    return program;
+}
+
+Program* CreatePassStageProgram(const SerializedProgram& serialized, int stage, int32_t programID,
+                                GpuProgramNameList* usedNames, const Shader* owner)
+{
+    Program* program = Program::CreateFromSerializedProgram(serialized, stage, programID, usedNames, owner);
+    if (program == nullptr)
+        return nullptr;
+    if (!program->IsUsable())
+    {
+        program->Release();
+        return nullptr;
+    }
+    program->UpdateShadowVariantsFlag();
+    return program;
+}
+
+void ReleasePassStageProgram(Program* program)
+{
+    if (program != nullptr)
+        program->Release();
+}
+
+bool PassStageProgramHasShadowVariants(const Program* program)
+{
+    return program != nullptr && program->HasShadowVariants();
 }
 
 void Program::AddSubProgram(SubProgram* sub)

@@ -33,6 +33,8 @@
 #include <vector>
 
 class GpuProgram;
+class Shader;
+struct SerializedProgram;
 
 enum
 {
@@ -180,6 +182,16 @@ public:
     // frees it.
     ~Program() override;
 
+    // A program for stage from its serialized variants, in order: each one
+    // made for this device (Shader::CreateFromBinaryData with owner's blob;
+    // owner may be null) is added, so that the first gets its GPU program at
+    // once. Always a program (null only when allocation fails); it is not
+    // usable when no variant was for this device. usedNames is the pass's
+    // list of referenced property ids.
+    static Program* CreateFromSerializedProgram(const SerializedProgram& serialized, int32_t stage,
+                                                int32_t programID, GpuProgramNameList* usedNames,
+                                                const Shader* owner);
+
     // Takes ownership of sub (in serialized order). The first variant offered
     // gets its GPU program at once; a variant whose GPU program exists and is
     // unsupported on a real device is not kept: its keywords go to the
@@ -247,4 +259,14 @@ struct ProgramReleaser
     }
 };
 typedef std::unique_ptr<Program, ProgramReleaser> ProgramHolder;
+
+// The three operations that a pass's render state needs of its stage
+// programs: a stage's program as the pass holds it (built as
+// CreateFromSerializedProgram does, with its shadow-variant flag; null when
+// it is not usable, so that the stage counts as missing), the release of the
+// pass's reference, and the shadow-variant flag.
+Program* CreatePassStageProgram(const SerializedProgram& serialized, int stage, int32_t programID,
+                                GpuProgramNameList* usedNames, const Shader* owner);
+void ReleasePassStageProgram(Program* program);
+bool PassStageProgramHasShadowVariants(const Program* program);
 } // namespace ShaderLab

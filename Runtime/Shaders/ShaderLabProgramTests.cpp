@@ -3,7 +3,9 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/SerializedSubProgram.h"
 #include "Runtime/Shaders/ShaderBinaryData.h"
 #include "Runtime/Testing/LogCapture.h"
 
@@ -65,9 +67,16 @@ public:
         m_PreviousReal = GetRealGfxDevice();
         SetGfxDevice(this);
         SetRealGfxDevice(this);
+        m_SavedCaps = GetGraphicsCaps();
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.gpuProgramTypes[0] = 4;
+        caps.gpuProgramTypeCount = 1;
+        caps.activeTier = 1;
+        caps.supportedShaderRequirements = 0x3;
     }
     ~ProgramTestDevice() override
     {
+        GetGraphicsCaps() = m_SavedCaps;
         SetGfxDevice(m_PreviousMain);
         SetRealGfxDevice(m_PreviousReal);
     }
@@ -127,6 +136,7 @@ public:
 private:
     GfxDevice* m_PreviousMain;
     GfxDevice* m_PreviousReal;
+    GraphicsCaps m_SavedCaps;
 };
 
 // A program of the given variants (owned by the test).
@@ -399,6 +409,58 @@ TEST_F(ShaderLabProgram, OnlyTheFirstVariantIsCreatedAtBuildTheRestWhenChosen)
     shared->Release();
     EXPECT_EQ(device.destroyed.load(), 2);
     EXPECT_EQ(device.destroyedSubPrograms.load(), 3);
+}
+
+TEST_F(ShaderLabProgram, StageProgramsFromSerializedVariants)
+{
+    ProgramTestDevice device;
+    auto variant = [](int32_t type, int32_t tier, const ShaderKeywordSet& keywords) {
+        SerializedSubProgram ssp;
+        ssp.m_GpuProgramType = type;
+        ssp.m_ShaderHardwareTier = tier;
+        ssp.m_KeywordSet = keywords;
+        return ssp;
+    };
+    // Another platform's type and another tier are not for this device.
+    SerializedProgram serialized;
+    serialized.m_SubPrograms = {variant(9, 3, ProgramTestKeywords({2})), variant(4, 3, ShaderKeywordSet()),
+                                variant(4, 0, ProgramTestKeywords({3})), variant(4, 1, ProgramTestKeywords({1}))};
+    GpuProgramNameList usedNames(kMemShader);
+    ShaderLab::ProgramHolder program(
+        ShaderLab::Program::CreateFromSerializedProgram(serialized, 2, 77, &usedNames, nullptr));
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(program->GetStage(), 2);
+    EXPECT_EQ(program->GetProgramID(), 77);
+    ASSERT_EQ(program->GetSubProgramCount(), 2);
+    EXPECT_EQ(program->GetVariantKeywords(0), ShaderKeywordSet());
+    EXPECT_EQ(program->GetVariantKeywords(1), ProgramTestKeywords({1}));
+    EXPECT_EQ(program->GetSubProgram(1)->GetUsedNames(), &usedNames);
+    EXPECT_NE(program->GetSubProgram(0)->GetGpuProgram(), nullptr);
+    EXPECT_EQ(program->GetSubProgram(1)->GetGpuProgram(), nullptr);
+    EXPECT_EQ(device.created.load(), 1);
+
+    // As a pass holds it: with its shadow flag, or none when nothing is for
+    // this device.
+    ShaderLab::Program* held = ShaderLab::CreatePassStageProgram(serialized, 1, 5, &usedNames, nullptr);
+    ASSERT_NE(held, nullptr);
+    EXPECT_FALSE(ShaderLab::PassStageProgramHasShadowVariants(held));
+    ShaderLab::ReleasePassStageProgram(held);
+    SerializedProgram shadows;
+    shadows.m_SubPrograms = {variant(4, 3, ProgramTestKeywords({6}))};
+    held = ShaderLab::CreatePassStageProgram(shadows, 1, 5, &usedNames, nullptr);
+    ASSERT_NE(held, nullptr);
+    EXPECT_TRUE(ShaderLab::PassStageProgramHasShadowVariants(held));
+    ShaderLab::ReleasePassStageProgram(held);
+
+    SerializedProgram foreign;
+    foreign.m_SubPrograms = {variant(9, 3, ShaderKeywordSet())};
+    EXPECT_EQ(ShaderLab::CreatePassStageProgram(foreign, 1, 5, &usedNames, nullptr), nullptr);
+    ShaderLab::ProgramHolder unusable(
+        ShaderLab::Program::CreateFromSerializedProgram(foreign, 1, 5, &usedNames, nullptr));
+    ASSERT_NE(unusable, nullptr);
+    EXPECT_FALSE(unusable->IsFilled());
+    EXPECT_FALSE(unusable->IsUsable());
+    EXPECT_FALSE(ShaderLab::PassStageProgramHasShadowVariants(nullptr));
 }
 
 TEST_F(ShaderLabProgram, UnsupportedVariantsAreMarkedAndTheNextBestIsUsed)
