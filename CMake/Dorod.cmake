@@ -203,6 +203,9 @@ set(DOROD_THREADED_TESTS
     MiscTests HeadlessApplicationTests
     # shader keywords, tags and property names registered from racing threads
     ShaderLabTests ShaderPropertyNameTests
+    # variants chosen and GPU programs created by racing drawing threads;
+    # the same on Mesa's driver
+    ShaderLabProgramTests ShaderLabProgramGLTests
     # Mesa's driver (EGL, llvmpipe) and contexts made current on other threads
     EAGLTests GfxDeviceGLESTests HeadlessGLESTests
     # ASTC decoding on racing threads while the decoder's tables are built

@@ -43,33 +43,6 @@ struct ShaderLoadBenchData
 };
 ShaderLoadBenchData* s_ShaderLoad = nullptr;
 
-// A GLSL-sized variant: about 1.5 KB of code, its keywords, bindings, a
-// constant buffer of a few values and two textures.
-W::ProgramEntry ShaderLoadVariant(int variant)
-{
-    W::ProgramEntry e;
-    e.programType = 4;
-    const char* keywordNames[8] = {"BENCH_A", "BENCH_B", "BENCH_C", "BENCH_D",
-                                   "BENCH_E", "BENCH_F", "BENCH_G", "BENCH_H"};
-    for (int bit = 0; bit < 8; ++bit)
-        if (variant & (1 << bit))
-            e.keywords.push_back(keywordNames[bit]);
-    e.code = "#version 300 es\n#ifdef VERTEX\n";
-    for (int line = 0; line < 40; ++line)
-        e.code += "uniform vec4 _Value" + std::to_string(line) + "; // variant " + std::to_string(variant) + "\n";
-    e.code += "#endif\n";
-    e.bindings = {{0, 12}, {2, 14}, {3, 15}};
-    W::ValueGroup loose{"$Globals", 64, {}};
-    loose.params.push_back({"_Color", 0, 1, 4, 0, 0, 0});
-    loose.params.push_back({"hlslcc_mtx4x4dorod_ObjectToWorld", 0, 4, 4, 1, 4, 16});
-    W::ValueGroup cb{"BenchBuffer", 48, {}};
-    cb.params.push_back({"_Scale", 0, 1, 4, 0, 0, 0});
-    cb.params.push_back({"_Offset", 0, 1, 4, 0, 0, 16});
-    e.groups = {loose, cb};
-    e.resources = {{"_MainTex", 0, 0, W::TextureExtra(2, 0)}, {"_AlphaTex", 0, 1, W::TextureExtra(2, 1)}};
-    return e;
-}
-
 // The built-in shaders as stored objects, with their tables for the
 // baseline.
 struct BuiltinLoadBenchShader
@@ -112,7 +85,7 @@ void PrepareShaderLoadBench()
     InitializePropertyNameRegistry();
     std::vector<std::vector<uint8_t>> entries;
     for (int v = 0; v < kShaderLoadVariants; ++v)
-        entries.push_back(W::WriteProgramEntry(ShaderLoadVariant(v)));
+        entries.push_back(W::WriteProgramEntry(W::BenchmarkVariantEntry(v)));
     const W::PlatformTables tables = W::CompressPlatformBlobs({{9, W::WritePlatformBlob(entries)}});
     s_ShaderLoad = new ShaderLoadBenchData();
     s_ShaderLoad->platforms.assign(tables.platforms.data(), tables.platforms.data() + tables.platforms.size());

@@ -495,39 +495,6 @@ bool CheckGpuProgramUsable(int32_t programType)
     return CheckGpuProgramType(programType) == 0;
 }
 
-namespace ShaderLab
-{
-SubProgram::SubProgram(const char* shaderName, int32_t programType, const uint8_t* code, size_t codeSize,
-                       GpuProgramNameList* usedNames, const ShaderKeywordSet& keywords)
-    : m_Keywords(keywords), m_ProgramType(programType), m_ShaderName(shaderName != nullptr ? shaderName : ""),
-      m_UsedNames(usedNames)
-{
-    for (int32_t& attribute : m_ChannelMap)
-        attribute = -1;
-    if (code != nullptr && codeSize != 0)
-    {
-        m_Code.resize_uninitialized(codeSize, true);
-        std::memcpy(m_Code.data(), code, codeSize);
-    }
-}
-
-SubProgram::~SubProgram()
-{
-    SetGpuProgram(nullptr);
-}
-
-void SubProgram::SetGpuProgram(GpuProgram* program)
-{
-    if (m_GpuProgram != nullptr && m_GpuProgram != program)
-    {
-        if (GfxDevice* device = GetGfxDevice())
-            device->DestroyGpuProgram(m_GpuProgram);
-        else
-            delete m_GpuProgram;
-    }
-    m_GpuProgram = program;
-}
-} // namespace ShaderLab
 
 ShaderLab::SubProgram* CreateSubProgramFromBinaryData(const ShaderBinary::SerializedSubProgram& ssp,
                                                       GpuProgramNameList* usedNames,

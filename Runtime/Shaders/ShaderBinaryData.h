@@ -19,6 +19,7 @@
 
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Shaders/ShaderBinaryRecords.h"
+#include "Runtime/Shaders/ShaderLabProgram.h"
 
 #include <cstdint>
 #include <memory>
@@ -40,14 +41,6 @@ enum ShaderBlobResourceKind : uint32_t
 // Sampler index bits of a texture resource meaning "no sampler".
 const uint32_t kShaderBlobNoSampler = 0xFFFFFFu;
 
-enum
-{
-    // Source ShaderChannels a variant maps to vertex attributes.
-    kSubProgramChannelMapSize = 8,
-    // Binding targets 12 to 27 are the generic vertex attributes 0 to 15.
-    kFirstVertexAttributeTarget = 12,
-    kLastVertexAttributeTarget = 27
-};
 
 // What variant building needs of its shader: the decompressed blob (may be
 // null), the shader's name for messages and its instance id.
@@ -109,57 +102,6 @@ std::unique_ptr<ParsedShaderSubProgram> ParseShaderSubProgramBinary(const uint8_
 // without a device), otherwise by the device's program-type check.
 bool CheckGpuProgramUsable(int32_t programType);
 
-namespace ShaderLab
-{
-// One compiled variant of a pass stage.
-class SubProgram
-{
-public:
-    // usedNames (may be null) is the pass's list of referenced property
-    // names; it is shared, not owned.
-    SubProgram(const char* shaderName, int32_t programType, const uint8_t* code, size_t codeSize,
-               GpuProgramNameList* usedNames, const ShaderKeywordSet& keywords);
-    // Destroys the GPU program, when there is one, through the device.
-    ~SubProgram();
-    SubProgram(const SubProgram&) = delete;
-    SubProgram& operator=(const SubProgram&) = delete;
-
-    GpuProgramParameters& GetParameters() { return m_Parameters; }
-    const GpuProgramParameters& GetParameters() const { return m_Parameters; }
-    // ShaderChannel bits the variant reads.
-    uint32_t GetVertexInputMask() const { return m_VertexInputMask; }
-    void SetVertexInputMask(uint32_t mask) { m_VertexInputMask = mask; }
-    // Generic vertex attribute 0..15 of source channel 0..7, or -1.
-    int32_t GetChannelAttribute(int channel) const
-    {
-        return channel >= 0 && channel < kSubProgramChannelMapSize ? m_ChannelMap[channel] : -1;
-    }
-    void SetChannelAttribute(int channel, int32_t attribute)
-    {
-        if (channel >= 0 && channel < kSubProgramChannelMapSize)
-            m_ChannelMap[channel] = attribute;
-    }
-    GpuProgram* GetGpuProgram() const { return m_GpuProgram; }
-    // Takes ownership of program (destroying an earlier one).
-    void SetGpuProgram(GpuProgram* program);
-    const ShaderKeywordSet& GetKeywords() const { return m_Keywords; }
-    int32_t GetProgramType() const { return m_ProgramType; }
-    const dynamic_array<uint8_t>& GetCode() const { return m_Code; }
-    const core::string& GetShaderName() const { return m_ShaderName; }
-    GpuProgramNameList* GetUsedNames() const { return m_UsedNames; }
-
-private:
-    GpuProgramParameters m_Parameters;
-    uint32_t m_VertexInputMask = 0;
-    GpuProgram* m_GpuProgram = nullptr;
-    int32_t m_ChannelMap[kSubProgramChannelMapSize];
-    ShaderKeywordSet m_Keywords;
-    int32_t m_ProgramType;
-    dynamic_array<uint8_t> m_Code{kMemShader};
-    core::string m_ShaderName;
-    GpuProgramNameList* m_UsedNames;
-};
-} // namespace ShaderLab
 
 // The variant of a serialized sub-program on this device, or null when it is
 // not for the device's tier, requirements or program types (silently), or

@@ -27,6 +27,31 @@ void PutBytes(std::vector<uint8_t>& out, const std::string& bytes)
 }
 } // namespace
 
+ProgramEntry BenchmarkVariantEntry(int variant)
+{
+    ProgramEntry e;
+    e.programType = 4;
+    const char* keywordNames[8] = {"BENCH_A", "BENCH_B", "BENCH_C", "BENCH_D",
+                                   "BENCH_E", "BENCH_F", "BENCH_G", "BENCH_H"};
+    for (int bit = 0; bit < 8; ++bit)
+        if (variant & (1 << bit))
+            e.keywords.push_back(keywordNames[bit]);
+    e.code = "#version 300 es\n#ifdef VERTEX\n";
+    for (int line = 0; line < 40; ++line)
+        e.code += "uniform vec4 _Value" + std::to_string(line) + "; // variant " + std::to_string(variant) + "\n";
+    e.code += "#endif\n";
+    e.bindings = {{0, 12}, {2, 14}, {3, 15}};
+    ValueGroup loose{"$Globals", 64, {}};
+    loose.params.push_back({"_Color", 0, 1, 4, 0, 0, 0});
+    loose.params.push_back({"hlslcc_mtx4x4dorod_ObjectToWorld", 0, 4, 4, 1, 4, 16});
+    ValueGroup cb{"BenchBuffer", 48, {}};
+    cb.params.push_back({"_Scale", 0, 1, 4, 0, 0, 0});
+    cb.params.push_back({"_Offset", 0, 1, 4, 0, 0, 16});
+    e.groups = {loose, cb};
+    e.resources = {{"_MainTex", 0, 0, TextureExtra(2, 0)}, {"_AlphaTex", 0, 1, TextureExtra(2, 1)}};
+    return e;
+}
+
 std::vector<uint8_t> WriteProgramEntry(const ProgramEntry& entry)
 {
     std::vector<uint8_t> out;

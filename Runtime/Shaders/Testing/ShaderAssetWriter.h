@@ -66,6 +66,12 @@ inline uint32_t TextureExtra(uint32_t dimension, int32_t samplerIndex)
 // The bytes of one entry, every string padded to 4.
 std::vector<uint8_t> WriteProgramEntry(const ProgramEntry& entry);
 
+// A GLSL-sized entry of program type 4 for benchmarks: about 1.5 KB of code,
+// the keywords BENCH_A to BENCH_H of the set bits of variant (0 to 255),
+// three channel bindings, a constant buffer of a few values and two
+// textures.
+ProgramEntry BenchmarkVariantEntry(int variant);
+
 // A platform blob: the entry table, then the entries in order, each starting
 // at a multiple of 4.
 std::vector<uint8_t> WritePlatformBlob(const std::vector<std::vector<uint8_t>>& entries);
