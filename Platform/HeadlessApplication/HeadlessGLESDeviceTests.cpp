@@ -189,6 +189,29 @@ TEST_F(HeadlessGLESDeviceTest, UnderForceClampedTheLevelStringSaysNoExtensions)
     EXPECT_TRUE(console.Contains("Context level  <OpenGL ES 3.0 (no extensions)> ; Context handle "));
 }
 
+TEST_F(HeadlessGLESDeviceTest, EngineDeviceCreationInstallsTheDeviceOfTheShellsAPIOrNothing)
+{
+    SetSelectedRenderingAPI(3);
+    // Without the shell the device cannot start: nothing is installed.
+    EXPECT_EQ(CreateGfxDevice(0), nullptr);
+    EXPECT_EQ(GetGfxDevice(), nullptr);
+    EXPECT_EQ(GetRealGfxDevice(), nullptr);
+
+    InstallShell(3);
+    GfxDevice* device = CreateGfxDevice(0);
+    SetSelectedRenderingAPI(0);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(GetGfxDevice(), device);
+    EXPECT_EQ(GetRealGfxDevice(), device);
+    ASSERT_NE(dynamic_cast<GfxDeviceGLES*>(device), nullptr);
+    EXPECT_EQ(device->GetContextLevel(), kContextLevelES30);
+    CleanupGfxDevice();
+    EXPECT_EQ(GetGfxDevice(), nullptr);
+    ASSERT_EQ(m_Events.size(), 2u);
+    EXPECT_EQ(m_Events[0].event, 0);
+    EXPECT_EQ(m_Events[1].event, 1);
+}
+
 TEST_F(HeadlessGLESDeviceTest, WithoutAContextCreationAnswersNullAndSendsNoEvent)
 {
     // No shell at all: the hooks answer no context.
@@ -240,6 +263,22 @@ TEST_F(HeadlessGLESDeviceTest, ActiveContextOneSelectsTheMasterAndANewContextGet
     EXPECT_EQ(device.GetCallWrapper().GetCurrentContextId(), reinterpret_cast<uint64_t>(GetHeadlessGLESMainContext()));
     EXPECT_EQ(static_cast<GLuint>(GetIntegerGLES(GL_VERTEX_ARRAY_BINDING)), master->defaultVertexArray.name);
     EAGLContext::Destroy(other);
+}
+
+TEST_F(HeadlessGLESDeviceTest, TheShellsPlainBackBufferRecordsSetTheBackBufferSize)
+{
+    GfxDeviceGLES& device = StartDevice();
+    RenderSurfaceBase color = {};
+    color.width = 20;
+    color.height = 10;
+    color.colorSurface = true;
+    RenderSurfaceBase depth = color;
+    depth.colorSurface = false;
+    device.SetBackBufferColorDepthSurface(&color, &depth);
+    ASSERT_NE(device.GetBackBufferColorSurface(), nullptr);
+    EXPECT_EQ(device.GetBackBufferColorSurface()->width, 20);
+    EXPECT_TRUE(device.GetBackBufferDepthSurface()->backBuffer);
+    EXPECT_EQ(device.GetContextTable().GetCurrentFramebufferCache()->GetDefaultHeight(), 10);
 }
 
 TEST_F(HeadlessGLESDeviceTest, TheContextLeavesTheThreadOnDetachAndComesBackOnAttach)
@@ -388,9 +427,23 @@ std::vector<uint8_t> ReadBufferGLES(GLuint name, size_t size)
 TEST_F(HeadlessGLESDeviceTest, BuffersAreWrittenByMappingOrUpdateAndReadBackAsWritten)
 {
     GfxDeviceGLES& device = StartDevice();
-    for (GfxBufferMode mode : {kGfxBufferModeImmutable, kGfxBufferModeDynamic, kGfxBufferModeStreamOut})
+    const bool canMap = GetGraphicsCaps().gles.hasMapBufferRange;
+    ASSERT_TRUE(canMap);
+    struct Row
     {
-        SCOPED_TRACE(mode);
+        GfxBufferMode mode;
+        bool mapping;
+    } rows[] = {{kGfxBufferModeImmutable, true},
+                {kGfxBufferModeDynamic, true},
+                {kGfxBufferModeStreamOut, true},
+                // Without buffer mapping the writes go through a CPU copy.
+                {kGfxBufferModeImmutable, false},
+                {kGfxBufferModeDynamic, false}};
+    for (const Row& row : rows)
+    {
+        const GfxBufferMode mode = row.mode;
+        SCOPED_TRACE(testing::Message() << mode << (row.mapping ? " mapped" : " staged"));
+        GetGraphicsCaps().gles.hasMapBufferRange = row.mapping;
         GfxBufferDesc desc;
         desc.size = 64;
         desc.mode = mode;
@@ -399,7 +452,7 @@ TEST_F(HeadlessGLESDeviceTest, BuffersAreWrittenByMappingOrUpdateAndReadBackAsWr
         std::vector<uint8_t> expected(64);
         for (size_t i = 0; i < expected.size(); ++i)
             expected[i] = static_cast<uint8_t>(i * 3 + 1);
-        if (mode == kGfxBufferModeImmutable)
+        if (mode == kGfxBufferModeImmutable && row.mapping)
         {
             device.UpdateBuffer(buffer, expected.data(), expected.size());
             // More than the buffer holds is refused and changes nothing.
@@ -410,11 +463,23 @@ TEST_F(HeadlessGLESDeviceTest, BuffersAreWrittenByMappingOrUpdateAndReadBackAsWr
         }
         else
         {
-            uint8_t* pointer = static_cast<uint8_t*>(device.BeginBufferWrite(buffer, 0, 0));
-            ASSERT_NE(pointer, nullptr);
-            std::memcpy(pointer, expected.data(), expected.size());
-            device.EndBufferWrite(buffer, expected.size());
+            // The first half, then the rest at its offset.
+            for (size_t offset : {size_t(0), size_t(32)})
+            {
+                uint8_t* pointer = static_cast<uint8_t*>(device.BeginBufferWrite(buffer, offset, 32));
+                ASSERT_NE(pointer, nullptr);
+                std::memcpy(pointer, expected.data() + offset, 32);
+                device.EndBufferWrite(buffer, 32);
+            }
+            if (row.mapping)
+            {
+                // A write past the end is refused.
+                LogCapture log;
+                EXPECT_EQ(device.BeginBufferWrite(buffer, 48, 32), nullptr);
+                EXPECT_TRUE(log.Contains(LogType_Error, "outside the 64-byte buffer"));
+            }
         }
+        GetGraphicsCaps().gles.hasMapBufferRange = canMap;
         const GLuint name = static_cast<GLuint>(reinterpret_cast<uintptr_t>(device.GetNativeVertexBufferPointer(buffer)));
         ASSERT_NE(name, 0u);
         EXPECT_EQ(ReadBufferGLES(name, expected.size()), expected);
@@ -547,5 +612,24 @@ TEST_F(HeadlessGLESDeviceTest, APluginTextureUpdateWritesTheTexelsItsCallbackHan
     update.textureID = device.CreateTextureID();
     device.IssuePluginTextureUpdate([](int eventID, void*) { s_Events.push_back(eventID); }, update);
     EXPECT_TRUE(s_Events.empty());
+}
+
+TEST_F(HeadlessGLESDeviceTest, ARegisteredNativeTextureIsTheDevicesUntilUnregisteredAndStaysAlive)
+{
+    GfxDeviceGLES& device = StartDevice();
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 1, 1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    const TextureID texture = device.CreateTextureID();
+    device.RegisterNativeTexture(texture, reinterpret_cast<void*>(static_cast<uintptr_t>(name)));
+    EXPECT_EQ(TextureNameGLES(device, texture), name);
+    ASSERT_NE(device.FindTextureRecord(texture), nullptr);
+    EXPECT_EQ(device.FindTextureRecord(texture)->target, static_cast<uint32_t>(GL_TEXTURE_2D));
+    device.UnregisterNativeTexture(texture);
+    EXPECT_EQ(device.GetNativeTexturePointer(texture), nullptr);
+    EXPECT_EQ(glIsTexture(name), GL_TRUE);
+    glDeleteTextures(1, &name);
 }
 } // namespace

@@ -5,7 +5,7 @@
 #include "Runtime/GfxDevice/opengles/CallWrapperGLES.h"
 
 FramebufferCacheGLES::FramebufferCacheGLES(CallWrapperGLES& api, uint64_t contextId)
-    : m_Api(api), m_Default{0, contextId}, m_Requested{0, contextId}
+    : m_Api(api), m_Default{0, contextId}, m_Requested{0, contextId}, m_Rectangles(api)
 {
     GLESDisplayFramebuffer display;
     if (GetGLESDisplayFramebuffer(display) && reinterpret_cast<uint64_t>(display.context) == contextId)
@@ -57,26 +57,15 @@ void FramebufferCacheGLES::DiscardDefault(bool colorToo)
 
 void FramebufferCacheGLES::ApplyViewport(const RectInt& rect)
 {
-    if (m_ViewportSent && m_Viewport == rect)
-        return;
-    m_Viewport = rect;
-    m_ViewportSent = true;
-    if (m_Api.gl.glViewport != nullptr)
-        m_Api.gl.glViewport(rect.x, rect.y, rect.width, rect.height);
+    m_Rectangles.ApplyViewport(rect);
 }
 
 void FramebufferCacheGLES::ApplyScissor(const RectInt& rect)
 {
-    if (m_ScissorSent && m_Scissor == rect)
-        return;
-    m_Scissor = rect;
-    m_ScissorSent = true;
-    if (m_Api.gl.glScissor != nullptr)
-        m_Api.gl.glScissor(rect.x, rect.y, rect.width, rect.height);
+    m_Rectangles.ApplyScissor(rect);
 }
 
 void FramebufferCacheGLES::ForgetAppliedRectangles()
 {
-    m_ViewportSent = false;
-    m_ScissorSent = false;
+    m_Rectangles.ForgetAppliedRectangles();
 }

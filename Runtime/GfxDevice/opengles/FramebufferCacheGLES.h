@@ -69,8 +69,6 @@ private:
     int m_DefaultHeight = 0;
     uint8_t m_DefaultColorLoad = 0;
     uint8_t m_DefaultDepthLoad = 0;
-    RectInt m_Viewport;
-    RectInt m_Scissor;
-    bool m_ViewportSent = false;
-    bool m_ScissorSent = false;
+    // The rectangles, sent when they change.
+    DirectFramebufferBindingGLES m_Rectangles;
 };

@@ -312,7 +312,8 @@ void GfxDeviceGLES::PublishBackBufferSurfaces()
     if (framebuffers == nullptr)
         return;
     framebuffers->RequestDefault();
-    RenderSurfaceBase color = {};
+    // Whole records of this back end: the base copies a record of its size.
+    RenderSurfaceGLES color{};
     color.width = framebuffers->GetDefaultWidth();
     color.height = framebuffers->GetDefaultHeight();
     color.depth = 1;
@@ -320,10 +321,10 @@ void GfxDeviceGLES::PublishBackBufferSurfaces()
     color.format = kFormatR8G8B8A8_UNorm;
     color.colorSurface = true;
     color.backBuffer = true;
-    RenderSurfaceBase depth = color;
+    RenderSurfaceGLES depth = color;
     depth.format = 0;
     depth.colorSurface = false;
-    GfxDevice::SetBackBufferColorDepthSurface(&color, &depth);
+    GfxDeviceGLES::SetBackBufferColorDepthSurface(&color, &depth);
     m_ActiveColor[0] = m_BackBufferColor;
     m_ActiveColorCount = m_BackBufferColor != nullptr ? 1 : 0;
     m_ActiveDepth = m_BackBufferDepth;
@@ -799,7 +800,16 @@ void GfxDeviceGLES::SetBackBufferColorDepthSurface(const RenderSurfaceBase* colo
 {
     if (FramebufferCacheGLES* framebuffers = CurrentFramebuffers(); framebuffers != nullptr && color != nullptr)
         framebuffers->SetDefaultFramebuffer(framebuffers->GetDefaultFramebuffer().name, color->width, color->height);
-    GfxDevice::SetBackBufferColorDepthSurface(color, depth);
+    // A caller may hand plain records; the base copies records of this back
+    // end's size, so only their shared part is passed on.
+    RenderSurfaceGLES colorRecord{};
+    RenderSurfaceGLES depthRecord{};
+    if (color != nullptr)
+        static_cast<RenderSurfaceBase&>(colorRecord) = *color;
+    if (depth != nullptr)
+        static_cast<RenderSurfaceBase&>(depthRecord) = *depth;
+    GfxDevice::SetBackBufferColorDepthSurface(color != nullptr ? &colorRecord : nullptr,
+                                              depth != nullptr ? &depthRecord : nullptr);
 }
 
 size_t GfxDeviceGLES::RenderSurfaceStructMemorySize(bool) const
