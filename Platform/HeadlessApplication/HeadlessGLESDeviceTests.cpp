@@ -12,6 +12,9 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/opengles/Testing/ProgramTestingGLES.h"
 #include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -279,6 +282,35 @@ TEST_F(HeadlessGLESDeviceTest, TheShellsPlainBackBufferRecordsSetTheBackBufferSi
     EXPECT_EQ(device.GetBackBufferColorSurface()->width, 20);
     EXPECT_TRUE(device.GetBackBufferDepthSurface()->backBuffer);
     EXPECT_EQ(device.GetContextTable().GetCurrentFramebufferCache()->GetDefaultHeight(), 10);
+}
+
+TEST_F(HeadlessGLESDeviceTest, AProgramsUniformBlocksLiveInTheDevicesConstantBuffersWhileItIsStarted)
+{
+    GfxDeviceGLES& device = StartDevice();
+    ASSERT_NE(GetUniformBlockCacheSeamGLES(), nullptr);
+    {
+        GpuProgramCreateInfo info;
+        GpuProgramNameList names;
+        info.nameList = &names;
+        info.shaderName = "Blocks";
+        GlslGpuProgramGLES program(2, reinterpret_cast<const uint8_t*>(kUniformBlockGLSL),
+                                   std::strlen(kUniformBlockGLSL), info);
+        ASSERT_TRUE(program.IsSupported());
+        ASSERT_NE(info.builtParameters, nullptr);
+        bool found = false;
+        for (const ConstantBuffer& block : info.builtParameters->GetConstantBuffers())
+        {
+            if (block.nameId != ShaderLab_Property("PerMaterial").index)
+                continue;
+            found = true;
+            const int index = device.GetConstantBuffers().FindBlock(block.nameId, block.size);
+            ASSERT_GE(index, 0);
+            EXPECT_EQ(device.GetConstantBuffers().GetBlock(index).size, static_cast<uint32_t>(block.size));
+        }
+        EXPECT_TRUE(found);
+    }
+    DestroyDevice();
+    EXPECT_EQ(GetUniformBlockCacheSeamGLES(), nullptr);
 }
 
 TEST_F(HeadlessGLESDeviceTest, TheContextLeavesTheThreadOnDetachAndComesBackOnAttach)

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/SinglePassStereoState.h"
 #include "Runtime/GfxDevice/opengles/BufferManagerGLES.h"
 #include "Runtime/GfxDevice/opengles/BuffersGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
@@ -34,6 +35,7 @@ const char* const kPluginCheckPrefixGLES = "OPENGL NATIVE PLUG-IN ERROR";
 
 // The GL labels of the wrapper's label table.
 const int kLabelKindBufferGLES = 0;
+const int kLabelKindProgramGLES = 2;
 const int kLabelKindTextureGLES = 7;
 
 // Desktop stereo draw buffers, which the ES headers do not name.
@@ -196,6 +198,7 @@ bool GfxDeviceGLES::Init(int level)
         return false;
     }
     m_Initialized = true;
+    SetUniformBlockCacheSeamGLES(&m_UniformBlocks);
 
     GfxDeviceGLES::SetActiveContext(reinterpret_cast<void*>(kCurrentThreadContextHandleGLES));
 
@@ -257,6 +260,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
     }
     GfxDeviceGLES::EndGeometryJobFrame();
     DeleteDefaultVertexBuffers();
+    if (GetUniformBlockCacheSeamGLES() == &m_UniformBlocks)
+        SetUniformBlockCacheSeamGLES(nullptr);
     m_ConstantBuffers.Clear();
     ReleaseDynamicVBO();
     // Buffers a caller never deleted die with the device, before the pool.
@@ -589,6 +594,38 @@ void GfxDeviceGLES::SetConstantBufferInfo(int nameID, int size, const void* data
     m_ConstantBuffers.AddBlock(static_cast<uint32_t>(nameID), static_cast<uint32_t>(size), data);
 }
 
+void GfxDeviceGLES::UniformBlocksGLES::SetConstantBufferInfo(int nameId, int size)
+{
+    if (size >= 0)
+        m_Set.AddBlock(static_cast<uint32_t>(nameId), static_cast<uint32_t>(size), nullptr);
+}
+
+void* GfxDeviceGLES::UniformBlocksGLES::FindBlock(int nameId, int size)
+{
+    if (nameId < 0 || size < 0)
+        return nullptr;
+    const int index = m_Set.FindBlock(static_cast<uint32_t>(nameId), static_cast<uint32_t>(size));
+    return index >= 0 ? &m_Set.GetBlock(index) : nullptr;
+}
+
+void GfxDeviceGLES::UniformBlocksGLES::SetBlockBinding(void* block, int binding)
+{
+    if (block != nullptr && binding >= 0)
+        static_cast<ConstantBlockGLES*>(block)->binding = static_cast<int16_t>(binding);
+}
+
+void GfxDeviceGLES::UniformBlocksGLES::WriteBlock(void* block, int offset, const void* data, int size)
+{
+    if (offset < 0 || size < 0)
+        return;
+    for (size_t i = 0; i < m_Set.GetBlockCount(); ++i)
+        if (&m_Set.GetBlock(static_cast<int>(i)) == block)
+        {
+            m_Set.UpdateBlock(static_cast<int>(i), static_cast<uint32_t>(offset), data, static_cast<uint32_t>(size));
+            return;
+        }
+}
+
 void GfxDeviceGLES::ApplyShaderProperties(const ShaderPropertySheet&)
 {
 }
@@ -769,6 +806,13 @@ void GfxDeviceGLES::SetBufferName(GfxBuffer* buffer, const char* name)
 {
     if (buffer != nullptr && name != nullptr)
         m_Api.ObjectLabel(kLabelKindBufferGLES, static_cast<BufferGLES*>(buffer)->GetGLName(), name);
+}
+
+void GfxDeviceGLES::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    const GlslGpuProgramGLES* glsl = dynamic_cast<const GlslGpuProgramGLES*>(program);
+    if (glsl != nullptr && name != nullptr && glsl->IsSupported())
+        m_Api.ObjectLabel(kLabelKindProgramGLES, glsl->GetProgramName(), name);
 }
 
 // ---- Render surfaces (the framebuffer side makes them) ------------------------------------

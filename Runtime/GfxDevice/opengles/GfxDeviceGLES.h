@@ -22,6 +22,7 @@
 #include "Runtime/GfxDevice/opengles/CallWrapperGLES.h"
 #include "Runtime/GfxDevice/opengles/ConstantBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/ContextTableGLES.h"
+#include "Runtime/GfxDevice/opengles/ProgramSeamsGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderStateGLES.h"
 #include "Runtime/GfxDevice/opengles/VertexDeclarationGLES.h"
 
@@ -225,6 +226,7 @@ public:
 
     void SetTextureName(TextureID texture, const char* name) override;
     void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
 
     void ReloadResources() override {}
     void OnDeviceReset();
@@ -238,6 +240,24 @@ public:
     DynamicVBO* CreateDynamicVBO() override;
 
 private:
+    // The uniform blocks the GLSL programs announce and write live in the
+    // device's constant-buffer set (installed while the device is started).
+    class UniformBlocksGLES : public UniformBlockCacheSeamGLES
+    {
+    public:
+        explicit UniformBlocksGLES(ConstantBufferSetGLES& set) : m_Set(set) {}
+        void SetConstantBufferInfo(int nameId, int size) override;
+        void ForgetBindings() override { m_Set.ResetBindings(); }
+        void* FindBlock(int nameId, int size) override;
+        void SetBlockBinding(void* block, int binding) override;
+        void WriteBlock(void* block, int offset, const void* data, int size) override;
+        // Compute buffers are bound by the compute side of the device.
+        void BindComputeBuffer(int, uint32_t, int, int) override {}
+
+    private:
+        ConstantBufferSetGLES& m_Set;
+    };
+
     // TextureRecordsGLES, for the render-state cache.
     bool FindTexture(TextureID texture, TextureBindingGLES& binding) override;
     TextureBindingGLES GetOrCreateTexture(TextureID texture, uint32_t target) override;
@@ -266,6 +286,7 @@ private:
     std::unique_ptr<ContextTableGLES> m_Contexts;
     std::unique_ptr<RenderStateCacheGLES> m_RenderState;
     ConstantBufferSetGLES m_ConstantBuffers;
+    UniformBlocksGLES m_UniformBlocks{m_ConstantBuffers};
     VertexDeclarationCacheGLES m_VertexDeclarations;
     // The records this device put into the texture id map, by texture id.
     std::unordered_map<uint32_t, TextureRecordGLES*> m_TextureRecords;
