@@ -576,7 +576,17 @@ TEST_F(HeadlessGLESDeviceTest, CopyTextureCopiesBetweenEqualBlockSizesAndRefuses
     }
     EXPECT_EQ(ReadTextureGLES(TextureNameGLES(device, sameBlock), 4, 4),
               std::vector<uint8_t>(texels, texels + sizeof(texels)));
-    glGetError();
+
+    // A region: the source's texels (1, 0) and (2, 0) to (0, 3) and (1, 3)
+    // of a cleared destination.
+    const TextureID region = device.CreateTextureID();
+    const std::vector<uint8_t> zeros(sizeof(texels), 0);
+    device.UploadTexture2D(region, kTexDim2D, zeros.data(), zeros.size(), 4, 4, kFormatR8G8B8A8_UNorm, 1, 0, 0);
+    device.CopyTextureRegion(source, 0, 0, 1, 0, 2, 1, region, 0, 0, 0, 3);
+    std::vector<uint8_t> expected = zeros;
+    std::memcpy(&expected[3 * 16], texels + 4, 8);
+    EXPECT_EQ(ReadTextureGLES(TextureNameGLES(device, region), 4, 4), expected);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(HeadlessGLESDeviceTest, DeleteTextureUnbindsEveryUnitSoANewTextureOfTheSameNameIsBound)
