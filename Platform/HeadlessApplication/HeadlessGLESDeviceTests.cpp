@@ -443,6 +443,45 @@ TEST_F(HeadlessGLESDeviceTest, TheShellsContextCheckDecidesWhetherAnInvalidState
     EXPECT_FALSE(device.HandleInvalidState());
 }
 
+TEST_F(HeadlessGLESDeviceTest, AContextTheShellMadeAgainResetsTheBuffersWithoutTouchingTheOldOnes)
+{
+    GfxDeviceGLES& device = StartDevice();
+    GfxBufferDesc desc;
+    desc.size = 16;
+    desc.mode = kGfxBufferModeDynamic;
+    GfxBuffer* buffer = device.CreateBuffer(desc);
+    const uint8_t bytes[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    device.UpdateBuffer(buffer, bytes, sizeof(bytes));
+    (void)device.GetDynamicVBO();
+
+    // A shell whose context was made again (the same one stands in for it).
+    // Only the context check is asked during the reset.
+    static const GLESShellHooks kRecreated = {[](int) { return false; }, [] { return 1; }, [] {}, [] {},
+                                              [](bool* recreated) {
+                                                  *recreated = true;
+                                                  return true;
+                                              },
+                                              [] { return 3; }};
+    SetGLESShellHooks(&kRecreated);
+    EXPECT_TRUE(device.HandleInvalidState());
+    SetGLESShellHooks(nullptr);
+    InstallShell(3);
+
+    // The device works on: a master context again, buffers written anew.
+    ASSERT_NE(device.GetContextTable().GetMaster(), nullptr);
+    EXPECT_EQ(device.GetContextTable().GetContextCount(), 1u);
+    EXPECT_EQ(device.GetNativeVertexBufferPointer(buffer), nullptr);
+    device.UpdateBuffer(buffer, bytes, sizeof(bytes));
+    const GLuint name = static_cast<GLuint>(reinterpret_cast<uintptr_t>(device.GetNativeVertexBufferPointer(buffer)));
+    ASSERT_NE(name, 0u);
+    GLint size = 0;
+    glBindBuffer(GL_ARRAY_BUFFER, name);
+    glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    EXPECT_GE(size, 16);
+    device.DeleteBuffer(buffer);
+}
+
 // Reads a buffer's bytes back through GL.
 std::vector<uint8_t> ReadBufferGLES(GLuint name, size_t size)
 {

@@ -985,11 +985,36 @@ bool GfxDeviceGLES::HandleInvalidState()
 
 void GfxDeviceGLES::OnDeviceReset()
 {
-    BufferManagerGLES::Forget();
+    // The pool is forgotten with the old context's GL names; nothing may
+    // still hold one of its buffers then. The dynamic buffer and the live
+    // buffers' storage go back to the pool first (the live buffers take new
+    // storage at their next write).
     ReleaseDynamicVBO();
+    for (size_t i = 0; i < m_ConstantBuffers.GetBlockCount(); ++i)
+    {
+        ConstantBlockGLES& block = m_ConstantBuffers.GetBlock(static_cast<int>(i));
+        if (block.buffer != nullptr)
+            block.buffer->Release();
+        block.buffer = nullptr;
+        block.dirty = true;
+    }
+    ForEachLinkedBuffer([](GfxBuffer* buffer) {
+        BufferGLES& gles = static_cast<BufferGLES&>(*buffer);
+        for (DataBufferGLES** slot : {&gles.m_Data, &gles.m_Counter})
+            if (*slot != nullptr)
+            {
+                (*slot)->Release();
+                *slot = nullptr;
+            }
+    });
+    BufferManagerGLES::Forget();
     GetDynamicVBO();
+    ReloadGraphicsResources(7);
+    // The records were of the old context; the one current now becomes the
+    // new master.
     if (m_Contexts != nullptr)
         m_Contexts->Clear();
+    GfxDeviceGLES::SetActiveContext(reinterpret_cast<void*>(kCurrentThreadContextHandleGLES));
     GfxDeviceGLES::InvalidateState();
 }
 
