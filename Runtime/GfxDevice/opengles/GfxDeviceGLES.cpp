@@ -53,7 +53,7 @@ void LogDeviceErrorGLES(const core::string& message, int line)
 
 // The surface record of this back end; the surfaces themselves are made by
 // the framebuffer side.
-struct RenderSurfaceGLES : RenderSurfaceBase
+struct SurfaceRecordGLES : RenderSurfaceBase
 {
     uint32_t texture;
     uint32_t renderbuffer;
@@ -318,7 +318,7 @@ void GfxDeviceGLES::PublishBackBufferSurfaces()
         return;
     framebuffers->RequestDefault();
     // Whole records of this back end: the base copies a record of its size.
-    RenderSurfaceGLES color{};
+    SurfaceRecordGLES color{};
     color.width = framebuffers->GetDefaultWidth();
     color.height = framebuffers->GetDefaultHeight();
     color.depth = 1;
@@ -326,7 +326,7 @@ void GfxDeviceGLES::PublishBackBufferSurfaces()
     color.format = kFormatR8G8B8A8_UNorm;
     color.colorSurface = true;
     color.backBuffer = true;
-    RenderSurfaceGLES depth = color;
+    SurfaceRecordGLES depth = color;
     depth.format = 0;
     depth.colorSurface = false;
     GfxDeviceGLES::SetBackBufferColorDepthSurface(&color, &depth);
@@ -846,8 +846,8 @@ void GfxDeviceGLES::SetBackBufferColorDepthSurface(const RenderSurfaceBase* colo
         framebuffers->SetDefaultFramebuffer(framebuffers->GetDefaultFramebuffer().name, color->width, color->height);
     // A caller may hand plain records; the base copies records of this back
     // end's size, so only their shared part is passed on.
-    RenderSurfaceGLES colorRecord{};
-    RenderSurfaceGLES depthRecord{};
+    SurfaceRecordGLES colorRecord{};
+    SurfaceRecordGLES depthRecord{};
     if (color != nullptr)
         static_cast<RenderSurfaceBase&>(colorRecord) = *color;
     if (depth != nullptr)
@@ -858,7 +858,7 @@ void GfxDeviceGLES::SetBackBufferColorDepthSurface(const RenderSurfaceBase* colo
 
 size_t GfxDeviceGLES::RenderSurfaceStructMemorySize(bool) const
 {
-    return sizeof(RenderSurfaceGLES);
+    return sizeof(SurfaceRecordGLES);
 }
 
 bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase*)
