@@ -183,6 +183,27 @@ TEST_F(HeadlessGLESDeviceTest, TheShellsAPIChoosesTheLevelAndTheDeviceLogsItsCre
     }
 }
 
+TEST_F(HeadlessGLESDeviceTest, RendererEightRunsAnOpenGLES2DeviceWithoutVertexArrays)
+{
+    InstallShell(2);
+    ConsoleCaptureGLES console;
+    GfxDeviceGLES* device = Create(kGfxRendererOpenGLES20);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(GetHeadlessGLESMainContext()->API(), 2);
+    EXPECT_EQ(device->GetContextLevel(), kContextLevelES20);
+    EXPECT_EQ(device->GetRenderer(), kGfxRendererOpenGLES20);
+    EXPECT_TRUE(console.Contains("OPENGL LOG: Creating OpenGL ES 2.0 graphics device ; Context level  <OpenGL ES 2.0> ;"));
+    const ContextRecordGLES* master = device->GetContextTable().GetMaster();
+    ASSERT_NE(master, nullptr);
+    EXPECT_EQ(master->defaultVertexArray.name, 0u);
+    EXPECT_EQ(master->defaultVertexArray.contextId, kNoContextIdGLES);
+    device->BeginFrame();
+    device->Clear(kGfxClearColor, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    device->EndFrame();
+    device->PresentBackBuffer();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(HeadlessGLESDeviceTest, UnderForceClampedTheLevelStringSaysNoExtensions)
 {
     CommandLineScopeGLESDevice clamped({"-force-clamped"});
