@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/FunctionTableTestingGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -428,6 +429,52 @@ TEST_F(HeadlessGLESDeviceTest, InitLeavesTheDefaultStateAndTheStereoBuffersInPla
     const int combined = buffers.FindBlock(ShaderLab_Property("DorodStereoEyeIndex").index, 16);
     ASSERT_GE(combined, 0);
     EXPECT_EQ(buffers.GetBlock(combined).alternatives[1], &buffers.GetBlock(right));
+}
+
+TEST_F(HeadlessGLESDeviceTest, TheDevicesStateCallsReachGLThroughTheRenderStateCache)
+{
+    GfxDeviceGLES& device = StartDevice();
+    CallWrapperGLES& api = device.GetCallWrapper();
+    const FunctionTableGLES loaded = api.gl;
+    GfxBlendState additive;
+    additive.srcBlend = 1;
+    additive.dstBlend = 1;
+    const DeviceBlendState* blend = device.CreateBlendState(additive);
+    device.SetBlendState(blend);
+    {
+        // The same object again makes no GL call.
+        CountingFunctionTableGLES counting(loaded);
+        api.SetFunctionTable(counting.Table());
+        device.SetBlendState(blend);
+        EXPECT_EQ(counting.Total(), 0u);
+        api.SetFunctionTable(loaded);
+    }
+    EXPECT_EQ(glIsEnabled(GL_BLEND), GL_TRUE);
+
+    // The global depth bias adds to the raster object's.
+    GfxRasterState raster;
+    raster.depthBias = 2;
+    device.SetGlobalDepthBias(1.0f, 0.0f);
+    device.SetRasterState(device.CreateRasterState(raster));
+    GLfloat units = 0.0f;
+    glGetFloatv(GL_POLYGON_OFFSET_UNITS, &units);
+    EXPECT_EQ(units, 3.0f);
+    EXPECT_EQ(glIsEnabled(GL_POLYGON_OFFSET_FILL), GL_TRUE);
+    float bias = 0.0f, slope = 0.0f;
+    device.GetGlobalDepthBias(bias, slope);
+    EXPECT_EQ(bias, 1.0f);
+
+    // Viewport and scissor reach GL through the current context's cache.
+    device.SetViewport(RectInt(1, 2, 3, 4));
+    device.SetScissorRect(RectInt(2, 3, 4, 5));
+    GLint viewport[4] = {};
+    GLint scissor[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetIntegerv(GL_SCISSOR_BOX, scissor);
+    EXPECT_EQ(std::vector<GLint>(viewport, viewport + 4), (std::vector<GLint>{1, 2, 3, 4}));
+    EXPECT_EQ(std::vector<GLint>(scissor, scissor + 4), (std::vector<GLint>{2, 3, 4, 5}));
+    EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST), GL_TRUE);
+    EXPECT_TRUE(device.IsScissorEnabled());
 }
 
 TEST_F(HeadlessGLESDeviceTest, PluginRenderingReportsGLErrorsAndRestoresTheDeviceState)
