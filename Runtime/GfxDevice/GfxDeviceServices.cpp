@@ -13,6 +13,7 @@
 namespace
 {
 GfxPluginRenderEventIssuer s_PluginRenderEventIssuer = nullptr;
+GfxDeviceEventSender s_GfxDeviceEventSender = nullptr;
 
 std::atomic<const SkinningComputeServices*> s_SkinningServices{nullptr};
 std::atomic<void*> s_SkinningShader{nullptr};
@@ -46,6 +47,17 @@ void IssueGfxPluginRenderEvent(int eventID)
 {
     if (GfxPluginRenderEventIssuer issuer = s_PluginRenderEventIssuer)
         issuer(eventID);
+}
+
+void SetGfxDeviceEventSender(GfxDeviceEventSender sender)
+{
+    s_GfxDeviceEventSender = sender;
+}
+
+void SendGfxDeviceEvent(void* nativeDevice, int renderer, int event)
+{
+    if (GfxDeviceEventSender sender = s_GfxDeviceEventSender)
+        sender(nativeDevice, renderer, event);
 }
 
 int GetSkinningComputeKernel(int bonesPerVertex, uint32_t channels)

@@ -21,6 +21,15 @@ void SetPluginRenderEventIssuer(GfxPluginRenderEventIssuer issuer);
 // Calls the installed issuer (nothing without one).
 void IssueGfxPluginRenderEvent(int eventID);
 
+// The device events a back end sends its plug-ins (0 initialise, 1
+// shutdown) with its native device (or null) and its renderer id. The
+// player's plug-in registry installs the sender; unfilled, nobody hears
+// them. Main thread (or the thread that owns the device).
+typedef void (*GfxDeviceEventSender)(void* nativeDevice, int renderer, int event);
+void SetGfxDeviceEventSender(GfxDeviceEventSender sender);
+// Calls the installed sender (nothing without one).
+void SendGfxDeviceEvent(void* nativeDevice, int renderer, int event);
+
 // ---- GPU skinning with the compute shader --------------------------------------
 // Vertex channel bits the skinning kernels handle.
 enum SkinningChannelBits : uint32_t

@@ -41,6 +41,11 @@ void IssueRenderEvent(int eventID)
 {
     IssuePluginRenderEvent(eventID);
 }
+
+void SendDeviceEvent(void* nativeDevice, int renderer, int event)
+{
+    BroadcastGraphicsDeviceEvent(nativeDevice, renderer, event);
+}
 } // namespace
 
 void InstallGfxDevicePlayerHooks()
@@ -48,10 +53,12 @@ void InstallGfxDevicePlayerHooks()
     SetGfxDevicePlayerSettingsSource(&ReadPlayerSettingsFields);
     SetPluginRenderingDevice(&s_RealDeviceBracket);
     SetPluginRenderEventIssuer(&IssueRenderEvent);
+    SetGfxDeviceEventSender(&SendDeviceEvent);
 }
 
 void RemoveGfxDevicePlayerHooks()
 {
+    SetGfxDeviceEventSender(nullptr);
     SetPluginRenderEventIssuer(nullptr);
     SetPluginRenderingDevice(nullptr);
     SetGfxDevicePlayerSettingsSource(nullptr);

@@ -1,0 +1,327 @@
+// The OpenGL ES device: the GfxDevice of renderers 8, 11 and 17 over the
+// back end's layers (the call wrapper and its state cache, the capability
+// record, textures, buffers, vertex declarations, GLSL programs and the
+// render-state cache). It is made by the factory InstallGfxDeviceFactoryGLES
+// installs, at a context level chosen from the renderer and the shell's
+// rendering API, in the main display's context that the shell makes current
+// (Platform/EAGL/GLESShellHooks.h).
+//
+// The device owns the table of the native contexts it has worked in, each
+// with its framebuffer cache (the shell's display framebuffer is the master
+// context's default framebuffer, published as the back-buffer surfaces) and
+// its default vertex array; the frame cycle presents through the shell;
+// texture records live in the process-wide texture id map under its lock.
+//
+// Used by one thread at a time (the one the GL context is current on; the
+// OpenGL ES renderers always run direct, on the main thread). The texture
+// id map is changed under its writer lock and searched under its reader
+// lock; which of its records are this device's is known on that thread.
+#pragma once
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles/CallWrapperGLES.h"
+#include "Runtime/GfxDevice/opengles/ConstantBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/ContextTableGLES.h"
+#include "Runtime/GfxDevice/opengles/ProgramSeamsGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderStateGLES.h"
+#include "Runtime/GfxDevice/opengles/VertexDeclarationGLES.h"
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+class BufferGLES;
+
+// The device's record behind a TextureID (kept in the texture id map).
+struct TextureRecordGLES
+{
+    uint32_t name = 0;
+    uint32_t target = 0x0DE1; // GL_TEXTURE_2D
+    int32_t format = 8;       // RGBA8 UNorm
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t depth = 0;
+    int32_t mipCount = 0;
+    // A view of the texture in a linear format made for random-write
+    // access (0: none).
+    uint32_t linearView = 0;
+    // The last random-write counter that wrote the texture, and the barrier
+    // counters it is compared with.
+    uint64_t lastWriteCounter = 0;
+    bool hasMipmaps = false;
+};
+
+// What a native plug-in's texture update exchanges with the device: the
+// device fills in the texture's format, size and row size and clears data;
+// the plug-in's callback(7, record) may point data at new level-0 texels,
+// callback(8, record) lets it free them.
+struct PluginTextureUpdateGLES
+{
+    TextureID textureID;
+    int32_t format = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t bytesPerRow = 0;
+    void* data = nullptr;
+};
+typedef void (*PluginTextureUpdateCallbackGLES)(int eventID, void* record);
+
+// The level for a renderer: 8 -> ES 2.0; 17 -> desktop 4.5; 11 -> from the
+// shell's API (2..5 give API - 1, anything else ES 3.1 AEP); else none.
+int ChooseContextLevelGLES(GfxDeviceRenderer renderer, int shellAPI);
+// The renderer a level reports: 1 -> 8, 2..4 -> 11, 5..12 -> 17, else 0.
+GfxDeviceRenderer GetRendererForContextLevelGLES(int level);
+// The level the last device Init was given (0 before).
+int GetCurrentContextLevelGLES();
+// The render-state cache of the device that started last; null before and
+// after it is destroyed.
+RenderStateCacheGLES* GetCurrentRenderStateCacheGLES();
+
+// Installs the factory for renderers 8, 11 and 17 (SetGfxDeviceFactory):
+// the device at the level chosen from the renderer and the shell's API, or
+// null when it cannot start. Removing puts none back.
+void InstallGfxDeviceFactoryGLES();
+void RemoveGfxDeviceFactoryGLES();
+GfxDevice* CreateGfxDeviceGLES(GfxDeviceRenderer renderer);
+
+class GfxDeviceGLES : public GfxThreadableDevice, private TextureRecordsGLES, private FramebufferBindingGLES
+{
+public:
+    // Empty containers only; no GL call.
+    GfxDeviceGLES();
+    ~GfxDeviceGLES() override;
+
+    // Starts the device at level in the context the shell makes current.
+    // False when the shell has no context for it or the driver answers no
+    // version string; the device must then be destroyed unused.
+    bool Init(int level);
+    // GfxThreadableDevice: at the level the shell's API chooses.
+    bool Init() override;
+
+    // ---- What tests and the other parts of the back end reach ------------
+    CallWrapperGLES& GetCallWrapper() { return m_Api; }
+    RenderStateCacheGLES& GetRenderStateCache() { return *m_RenderState; }
+    ContextTableGLES& GetContextTable() { return *m_Contexts; }
+    ConstantBufferSetGLES& GetConstantBuffers() { return m_ConstantBuffers; }
+    // The texture's record, or null (under the map's reader lock).
+    TextureRecordGLES* FindTextureRecord(TextureID texture) const;
+    int GetCurrentEye() const { return m_CurrentEye; }
+    int GetActiveEyeMask() const { return m_ActiveEyeMask; }
+
+    // Plug-in texture update (see PluginTextureUpdateGLES).
+    void IssuePluginTextureUpdate(PluginTextureUpdateCallbackGLES callback, PluginTextureUpdateGLES& record);
+    // Records an existing GL texture of dimension under texture.
+    void RegisterNativeTextureGLES(TextureID texture, uint32_t name, int dimension);
+
+    // ---- GfxDevice -------------------------------------------------------
+    void InvalidateState() override;
+    void BeginPluginRendering() override;
+    void EndPluginRendering() override;
+    int GetContextLevel() const override;
+    void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
+    void SetInvertProjectionMatrix(bool invert) override;
+    void BlendBarrier() override;
+
+    DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetSRGBWrite(bool enable) override;
+    bool GetSRGBWrite() override;
+    void SetUserBackfaceMode(bool enable) override;
+    void SetCullModeOverride(int cullMode) override;
+    void SetWireframe(bool wireframe) override;
+    bool GetWireframe() const override;
+    void SetGlobalDepthBias(float bias, float slopeBias) override;
+
+    void SetStereoConstantBuffers(int leftNameID, int rightNameID, int combinedNameID, int size) override;
+    void UpdateConstantBuffer(int nameID, const void* data, size_t size) override;
+    void SetConstantBufferInfo(int nameID, int size, const void* data = nullptr) override;
+
+    void SetOddNegativeScale(bool negative) override;
+    void SetViewport(const RectInt& rect) override;
+    RectInt GetViewport() const override;
+    void SetScissorRect(const RectInt& rect) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() const override;
+    RectInt GetScissorRect() const override;
+
+    void SetTextures(ShaderType stage, int count, const GfxTextureParam* textures) override;
+    void SetTextureParams(TextureID texture, TextureDimension dimension,
+                          const GfxTextureSamplingParams& params) override;
+    void ApplyShaderProperties(const ShaderPropertySheet& properties) override;
+    void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
+                              const GpuProgramParameters* const parameters[kShaderTypeCount],
+                              const uint8_t* const parameterData[kShaderTypeCount]) override;
+    bool IsShaderActive(ShaderType stage) const override;
+    void DestroySubProgram(ShaderLab::SubProgram* subProgram) override;
+    void DestroyGpuProgram(GpuProgram* program) override;
+
+    GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override;
+    void UpdateBuffer(GfxBuffer* buffer, const void* data, size_t size) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
+
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void DiscardContents(RenderSurfaceHandle& handle) override;
+    RenderSurfaceBase* GetActiveRenderColorSurface(int index) const override;
+    RenderSurfaceBase* GetActiveRenderDepthSurface() const override;
+    int GetActiveRenderTargetCount() const override;
+    void SetBackBufferColorDepthSurface(const RenderSurfaceBase* color, const RenderSurfaceBase* depth) override;
+    size_t RenderSurfaceStructMemorySize(bool colorSurface) const override;
+    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
+
+    void RegisterNativeTexture(TextureID texture, void* nativeTexture) override;
+    void UnregisterNativeTexture(TextureID texture) override;
+    void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, size_t dataSize,
+                         int width, int height, int format, int mipCount, uint32_t uploadFlags,
+                         int colorSpace) override;
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, size_t dataSize, int mipLevel, int x, int y,
+                                int width, int height, int format, int colorSpace) override;
+    void UploadTextureCube(TextureID texture, const uint8_t* data, size_t dataSize, int faceDataSize, int size,
+                           int format, int mipCount, uint32_t uploadFlags, int colorSpace) override;
+    void UploadTexture3D(TextureID texture, const uint8_t* data, size_t dataSize, int width, int height, int depth,
+                         int format, int mipCount, uint32_t uploadFlags) override;
+    void DeleteTexture(TextureID texture) override;
+    void UploadTexture2DArray(TextureID texture, const uint8_t* data, size_t dataSize, int width, int height,
+                              int depth, int format, int mipCount, uint32_t uploadFlags, int colorSpace) override;
+    void UploadTextureCubeArray(TextureID texture, const uint8_t* data, size_t dataSize, int width, int count,
+                                int format, int mipCount, uint32_t uploadFlags, int colorSpace) override;
+    void GenerateMips(TextureID texture) override;
+    void CopyTexture(TextureID source, TextureID destination) override;
+    void CopyTextureElement(TextureID source, int sourceElement, int sourceMip, TextureID destination,
+                            int destinationElement, int destinationMip) override;
+    void CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, int sourceX, int sourceY, int width,
+                           int height, TextureID destination, int destinationElement, int destinationMip,
+                           int destinationX, int destinationY) override;
+
+    int IsPresentDeferred() override { return 1; }
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentBackBuffer() override;
+    bool IsValidState() override { return true; }
+    bool HandleInvalidState() override;
+    void Flush() override;
+    void FinishRendering() override;
+    void AttachContextToThread() override;
+    void DetachContextFromThread() override;
+    void SetActiveContext(void* nativeContext) override;
+
+    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
+    bool ReadbackImage(uint8_t* destination, int stride, int left, int bottom, int width, int height,
+                       int format) override;
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
+                               int height) override;
+    void BeforeDrawCall() override;
+
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
+
+    void ReloadResources() override {}
+    void OnDeviceReset();
+    int GetDefaultRTFormat() const override;
+    int GetDefaultHDRRTFormat() const override;
+    void* GetNativeTexturePointer(TextureID texture) override;
+    void* GetNativeVertexBufferPointer(GfxBuffer* buffer) override;
+    void* GetNativeIndexBufferPointer(GfxBuffer* buffer) override;
+    void SetStereoTarget(int eye) override;
+    void DiscardDefaultFramebuffer() override;
+    DynamicVBO* CreateDynamicVBO() override;
+
+private:
+    // The uniform blocks the GLSL programs announce and write live in the
+    // device's constant-buffer set (installed while the device is started).
+    class UniformBlocksGLES : public UniformBlockCacheSeamGLES
+    {
+    public:
+        explicit UniformBlocksGLES(ConstantBufferSetGLES& set) : m_Set(set) {}
+        void SetConstantBufferInfo(int nameId, int size) override;
+        void ForgetBindings() override { m_Set.ResetBindings(); }
+        void* FindBlock(int nameId, int size) override;
+        void SetBlockBinding(void* block, int binding) override;
+        void WriteBlock(void* block, int offset, const void* data, int size) override;
+        // Compute buffers are bound by the compute side of the device.
+        void BindComputeBuffer(int, uint32_t, int, int) override {}
+
+    private:
+        ConstantBufferSetGLES& m_Set;
+    };
+
+    // TextureRecordsGLES, for the render-state cache.
+    bool FindTexture(TextureID texture, TextureBindingGLES& binding) override;
+    TextureBindingGLES GetOrCreateTexture(TextureID texture, uint32_t target) override;
+    // FramebufferBindingGLES, for the render-state cache: the current
+    // context's framebuffer cache.
+    void ApplyViewport(const RectInt& rect) override;
+    void ApplyScissor(const RectInt& rect) override;
+    void ForgetAppliedRectangles() override;
+
+    TextureRecordGLES* GetOrCreateTextureRecord(TextureID texture);
+    // Names the record (a new GL texture of target) when it has none; the
+    // first-upload work-around and the texture-update barrier.
+    void PrepareTextureUpload(TextureRecordGLES& record, uint32_t target);
+    void UploadTextureLevels(TextureID texture, uint32_t target, const uint8_t* data, size_t dataSize, int width,
+                             int height, int depth, int faces, int format, int mipCount);
+    // Both records with GL names and of one block size, else logged and
+    // false.
+    bool FindCopyRecords(TextureID source, TextureID destination, TextureRecordGLES*& sourceRecord,
+                         TextureRecordGLES*& destinationRecord);
+    void RemoveTextureRecord(TextureID texture, TextureRecordGLES* record);
+    FramebufferCacheGLES* CurrentFramebuffers() const;
+    void PublishBackBufferSurfaces();
+    void CreateStereoConstantBuffers();
+
+    CallWrapperGLES m_Api;
+    std::unique_ptr<ContextTableGLES> m_Contexts;
+    std::unique_ptr<RenderStateCacheGLES> m_RenderState;
+    ConstantBufferSetGLES m_ConstantBuffers;
+    UniformBlocksGLES m_UniformBlocks{m_ConstantBuffers};
+    VertexDeclarationCacheGLES m_VertexDeclarations;
+    // The records this device put into the texture id map, by texture id.
+    std::unordered_map<uint32_t, TextureRecordGLES*> m_TextureRecords;
+
+    bool m_Initialized = false;
+    bool m_OddNegativeScale = false;
+    bool m_UserBackface = false;
+    bool m_MatricesDirty = true;
+    // The first texture upload of a frame finishes the GL work first where
+    // the capability record asks for it; re-armed at EndFrame.
+    bool m_FinishBeforeUpload = false;
+    bool m_FinishBeforeUploadArmed = false;
+    // Before present only the alpha channel is cleared to 1 where the
+    // capability record asks for it.
+    bool m_ClearAlphaBeforePresent = false;
+    GpuProgram* m_ActivePrograms[kShaderTypeCount] = {};
+    RenderSurfaceBase* m_ActiveColor[RenderTargetSetup::kMaxColorSurfaces] = {};
+    RenderSurfaceBase* m_ActiveDepth = nullptr;
+    int m_ActiveColorCount = 0;
+
+    // The random-write targets and the barrier counters (the compute side
+    // fills them in).
+    uint32_t m_RandomWriteTextures[8] = {};
+    uint32_t m_RandomWriteBuffers[8] = {};
+    int32_t m_RandomWriteHighest = -1;
+    uint64_t m_LastBarrierCounters[13] = {};
+    uint64_t m_BarrierCounter = 0;
+    uint32_t m_PendingBarriers = 0;
+    uint32_t m_OperationBarriers = 0;
+    void* m_SharedCounterBuffer = nullptr;
+    void* m_CounterSlots[256] = {};
+
+    int32_t m_CurrentEye = 2;
+    int32_t m_ActiveEyeMask = 3;
+    bool m_StereoConstantsSaved = false;
+    int32_t m_StereoGlobalsID = -1;
+    int32_t m_StereoGlobalsLeftRightID = -1;
+};
