@@ -128,6 +128,10 @@ public:
     TextureID GetMainTextureID() const { return m_TexID; }
     TextureID GetSecondTextureID() const { return m_SecondTexID; }
 
+    // Points the texture at pixels kept in a resource file (data builders:
+    // the image data then describes the pixels without holding them).
+    void SetStreamData(const StreamingInfo& info) { m_StreamData = info; }
+
     // The shared record (null without data); readers must not change it.
     const TextureImageData* GetImageData() const { return m_ImageData; }
     // The record for changing pixels: copied first when an upload (or anyone
