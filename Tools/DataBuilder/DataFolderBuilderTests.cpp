@@ -766,6 +766,18 @@ TEST_F(DataFolderBuilderTest, TheSampleGameBuildsAndItsScenesLoad)
         SCOPED_TRACE(d.scenes[i].path);
         EXPECT_EQ(LoadScene("level" + std::to_string(i)).size(), d.scenes[i].objects.size());
     }
+    // The sample's images became the first scene's textures.
+    ASSERT_FALSE(d.textures.empty());
+    EXPECT_FALSE(m_Manager->LoadFileCompletelyAndIntegrate(Path("sharedassets0.assets").c_str()));
+    for (size_t i = 0; i < d.textures.size(); ++i)
+    {
+        SCOPED_TRACE(d.textures[i].name);
+        auto* texture = ObjectCast<Texture2D>(Load("sharedassets0.assets", static_cast<int64_t>(i) + 2));
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->GetName(), d.textures[i].name);
+        EXPECT_EQ(texture->GetTextureFormat(), d.textures[i].format);
+        EXPECT_GT(texture->GetDataWidth(), 0);
+    }
 }
 
 // A binary PAM file of width x height pixels of depth bytes, top row first.
