@@ -171,7 +171,8 @@ public:
     // levels are decoded, at least the format's minimum level size a side.
     bool GetPixels32(int level, ColorRGBA32* out, int64_t capacity) const;
 
-    // Flags of ReadPixels.
+    // Flags of ReadPixels: any bit of the low byte flips the rectangle
+    // vertically, any of the second byte rebuilds the mip chain.
     enum
     {
         kReadPixelsFlipY = 0x01,

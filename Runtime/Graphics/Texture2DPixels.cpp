@@ -439,9 +439,9 @@ void Texture2D::ReadPixels(int image, int sourceX, int sourceY, int width, int h
     uint8_t* target = level.GetRowPtr(destY) + static_cast<int64_t>(destX) * GetBytesPerPixel(format);
     device->ReadbackImage(target, level.GetRowBytes(), std::max(0, sourceX), std::max(0, sourceY), width, height,
                           format);
-    if ((flags & kReadPixelsFlipY) != 0)
+    if ((flags & 0xFFu) != 0)
         level.ClipImage(destX, destY, width, height).FlipImageY();
-    if ((flags & kReadPixelsRebuildMipMaps) != 0)
+    if ((flags & 0xFF00u) != 0)
         RebuildMipMap();
 }
 
