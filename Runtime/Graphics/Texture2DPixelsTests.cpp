@@ -530,6 +530,16 @@ TEST_F(Texture2DPixelsTest, ReadPixelsClipsToTheTextureAndFlipsOnRequest)
               1u);
     ASSERT_TRUE(t->GetPixels32(0, 0, 1, 1, 0, row));
     EXPECT_EQ(row[0].r, 9);
+
+    // The null device holds RGBA8 only: it refuses an RGB24 destination
+    // rather than writing 4 bytes into each 3-byte pixel past the row's end.
+    SetInsideFrame(true);
+    Texture2D* narrow = MakeTexture(4, 1, kTexFormatRGB24, false);
+    LogCapture refusedFormat;
+    narrow->ReadPixels(0, 0, 0, 3, 1, 1, 0, 0);
+    EXPECT_EQ(refusedFormat.Count(), 1u);
+    ASSERT_TRUE(narrow->GetPixels32(0, 0, 4, 1, 0, row));
+    EXPECT_EQ(row[3].r, 0xCD);
 }
 
 TEST_F(Texture2DPixelsTest, ReadPixelsRebuildsMipMapsOnRequest)
