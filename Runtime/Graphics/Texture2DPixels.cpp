@@ -256,7 +256,8 @@ bool Texture2D::GetPixels32(int x, int y, int width, int height, int level, Colo
     }
     if (image < 0 || image >= m_ImageData->imageCount)
     {
-        LogUndefinedImage("GetPixels32", m_ImageData->imageCount, *this);
+        // In the same words as GetPixels.
+        LogUndefinedImage("GetPixels", m_ImageData->imageCount, *this);
         return false;
     }
     int levelWidth = 0, levelHeight = 0;

@@ -312,7 +312,7 @@ TEST_F(Texture2DPixelsTest, RectanglesAddressTheirLevelAndRefuseWhatLiesOutside)
     EXPECT_FALSE(t->GetPixels32(0, 0, 1, 1, 0, level2, 2));
     EXPECT_FALSE(t->GetPixels(0, 7, 1, 2, 0, read));
     EXPECT_EQ(log.Count(LogType_Error, "Invalid mip level"), 1u);
-    EXPECT_EQ(log.Count(LogType_Error, "GetPixels32 called on an undefined image (valid values are 0 - 0"), 1u);
+    EXPECT_EQ(log.Count(LogType_Error, "GetPixels called on an undefined image (valid values are 0 - 0"), 1u);
     EXPECT_EQ(log.Count(LogType_Error, "Texture rectangle is out of bounds (7 + 2 > 8)"), 1u);
 }
 
