@@ -595,8 +595,15 @@ bool GfxDeviceNull::CaptureScreenshot(int left, int bottom, int width, int heigh
 }
 
 bool GfxDeviceNull::ReadbackImage(uint8_t* destination, int stride, int left, int bottom, int width, int height,
-                                  int)
+                                  int format)
 {
+    // The surfaces hold RGBA8: a destination of another texture format would
+    // take 4 bytes a pixel where its own pixels are narrower or wider.
+    if (format != 4)
+    {
+        LogNullDeviceError("ReadbackImage: the null device reads back into RGBA32 (texture format 4) only");
+        return false;
+    }
     return ReadPixels(GetActiveRenderColorSurface(0), left, bottom, width, height, destination, stride);
 }
 

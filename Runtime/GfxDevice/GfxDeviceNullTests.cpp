@@ -171,8 +171,11 @@ TEST(GfxDeviceNull, ClearFillsTheActiveTargetAndReadBacksReturnIt)
     }
     LogCapture log;
     EXPECT_FALSE(device.CaptureScreenshot(1, 0, 4, 2, screen.data()));
-    EXPECT_FALSE(device.ReadbackImage(screen.data(), 4, 0, 0, 4, 2, 0)) << "a stride shorter than a row";
-    EXPECT_EQ(log.Count(), 2u);
+    EXPECT_FALSE(device.ReadbackImage(screen.data(), 4, 0, 0, 4, 2, 4)) << "a stride shorter than a row";
+    EXPECT_FALSE(device.ReadbackImage(screen.data(), 16, 0, 0, 4, 2, 3)) << "RGB24 pixels are 3 bytes, not 4";
+    EXPECT_EQ(log.Count(), 3u);
+    ASSERT_TRUE(device.ReadbackImage(screen.data(), 16, 0, 0, 4, 2, 4));
+    EXPECT_EQ(screen[2], 128);
 }
 
 TEST(GfxDeviceNull, FramesAndPresentsAreCountedAndDrawsGoToTheStatistics)

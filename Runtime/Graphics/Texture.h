@@ -18,6 +18,8 @@
 
 struct AsyncUploadRequest;
 struct ShaderTextureSource;
+class ImageReference;
+enum BlitMode : int;
 
 class Texture : public NamedObject
 {
@@ -75,6 +77,13 @@ public:
     virtual bool IsReadable() const { return true; }
     virtual void UnloadFromDevice(bool force) { (void)force; }
     virtual void ReloadToDevice() {}
+    // Blits a level of image into destination (see Texture2D); false for the
+    // kinds that cannot give their pixels.
+    virtual bool ExtractImage(const ImageReference& destination, BlitMode mode, bool nearestLevel, int image) const
+    {
+        (void)destination, (void)mode, (void)nearestLevel, (void)image;
+        return false;
+    }
 
     // ---- Setters: each applies the sampler settings only on a change -------
     void SetFilterMode(int mode);

@@ -5,8 +5,11 @@
 #pragma once
 
 #include "Runtime/GfxDevice/SharedTextureData.h"
+#include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Utilities/Math/ColorRGBA32.h"
+#include "Runtime/Utilities/Math/ColorRGBAf.h"
 
 #include <cstdint>
 
@@ -125,13 +128,73 @@ public:
     TextureID GetMainTextureID() const { return m_TexID; }
     TextureID GetSecondTextureID() const { return m_SecondTexID; }
 
+    // Points the texture at pixels kept in a resource file (data builders:
+    // the image data then describes the pixels without holding them).
+    void SetStreamData(const StreamingInfo& info) { m_StreamData = info; }
+
     // The shared record (null without data); readers must not change it.
     const TextureImageData* GetImageData() const { return m_ImageData; }
     // The record for changing pixels: copied first when an upload (or anyone
     // else) still holds a reference. Null without data.
     TextureImageData* GetImageDataForWriting();
 
+    // ---- Pixel access (Texture2DPixels.cpp) ------------------------------------
+    // Main thread. "image" is the image index, "level" the mip level. Every
+    // refusal is logged as an error at the texture and changes no pixel;
+    // writes copy shared image data first, so uploads in flight keep theirs.
+    // Nothing here uploads: Apply does.
+
+    // True when there is image data with a non-zero size; else logs (once
+    // per message and texture) why the pixels cannot be reached.
+    bool CheckPixelAccess() const;
+    // A writable view of a level (copied first when shared); no data for a
+    // compressed or unknown format, a missing image or level, or no pixels.
+    ImageReference GetImageReference(int image, int level);
+
+    // Single pixels of level 0; coordinates outside the image repeat or clamp
+    // by the wrap mode of each axis (repeat for 0, clamp for the others).
+    // Failed reads answer opaque white.
+    ColorRGBAf GetPixel(int image, int x, int y) const;
+    void SetPixel(int image, int x, int y, const ColorRGBAf& color);
+    // Bilinear sample of level 0 at (u, v) in 0..1.
+    ColorRGBAf GetPixelBilinear(int image, float u, float v) const;
+
+    // Rectangles of a level, row-major, y = 0 the first row in memory. An
+    // empty rectangle does nothing (the reads answer true).
+    void SetPixels(int x, int y, int width, int height, int64_t colorCount, const ColorRGBAf* colors, int level = 0,
+                   int image = 0);
+    bool GetPixels(int x, int y, int width, int height, int level, ColorRGBAf* out, int image = 0) const;
+    bool GetPixels32(int x, int y, int width, int height, int level, ColorRGBA32* out, int image = 0) const;
+    // The whole level of image 0 from exactly its width x height colours.
+    void SetPixels32(int level, const ColorRGBA32* colors, int64_t colorCount);
+    // The whole level of image 0 into out (capacity pixels). Compressed
+    // levels are decoded, at least the format's minimum level size a side.
+    bool GetPixels32(int level, ColorRGBA32* out, int64_t capacity) const;
+
+    // Flags of ReadPixels: any bit of the low byte flips the rectangle
+    // vertically, any of the second byte rebuilds the mip chain.
+    enum
+    {
+        kReadPixelsFlipY = 0x01,
+        kReadPixelsRebuildMipMaps = 0x100,
+    };
+    // Reads the width x height rectangle at (sourceX, sourceY) of the active
+    // render target into level 0 of image at (destX, destY), clipped to the
+    // texture.
+    void ReadPixels(int image, int sourceX, int sourceY, int width, int height, int destX, int destY,
+                    uint32_t flags);
+
+    // Blits a level of image into destination: level 0, or with nearestLevel
+    // the level closest to the destination's size; compressed levels are
+    // decoded first. Mode 0 copies and then repeats the last column and row
+    // into the rest of the destination; other modes scale.
+    bool ExtractImage(const ImageReference& destination, BlitMode mode, bool nearestLevel, int image) const override;
+
 private:
+    // The bytes of a level of image, with its size; null (logged) when the
+    // image or level does not exist. Reads do not copy shared data.
+    const uint8_t* GetLevelPixels(int image, int level, int& width, int& height) const;
+
     // Drops this texture's reference to the image data.
     void ReleaseImageData();
     void DeleteDeviceTextures();

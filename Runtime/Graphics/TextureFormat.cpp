@@ -238,7 +238,7 @@ bool CanReadPixelsIntoFormat(TextureFormat f, int deviceRenderer)
         case 3: case 4: case 5: case 6: case 17: case 20:
             return true;
         case 1:
-            return deviceRenderer == 8 || deviceRenderer == 11 || deviceRenderer == 16;
+            return deviceRenderer == 8 || deviceRenderer == 11 || deviceRenderer == 16 || deviceRenderer == 17;
         default:
             return false;
     }

@@ -79,4 +79,6 @@ int GetCompatibleTextureSize(int size, bool mipMapped, TextureFormat format);
 
 bool IsDepthRenderTextureFormat(int renderTextureFormat);
 bool IsHDRRenderTextureFormat(int renderTextureFormat);
+// RGB24, RGBA32, ARGB32, ARGBFloat, RGBAHalf and RGBAFloat everywhere; Alpha8
+// on the OpenGL ES (8, 11, 17) and Metal (16) renderers.
 bool CanReadPixelsIntoFormat(TextureFormat format, int deviceRenderer);

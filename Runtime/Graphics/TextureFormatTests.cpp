@@ -167,7 +167,7 @@ TEST(TextureFormat, GroupsAndPerFormatValues)
 
     EXPECT_TRUE(CanReadPixelsIntoFormat(kTexFormatRGBAHalf, 4));
     EXPECT_FALSE(CanReadPixelsIntoFormat(kTexFormatAlpha8, 4));
-    for (int renderer : {8, 11, 16})
+    for (int renderer : {8, 11, 16, 17})
         EXPECT_TRUE(CanReadPixelsIntoFormat(kTexFormatAlpha8, renderer)) << renderer;
     EXPECT_FALSE(CanReadPixelsIntoFormat(kTexFormatRGB565, 16));
 }

@@ -1,5 +1,6 @@
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 
+#include "Tools/DataBuilder/PamImage.h"
 #include "Tools/DataBuilder/ScriptFieldSetter.h"
 #include "Tools/DataBuilder/SettingsFields.h"
 
@@ -12,6 +13,8 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/TimeManager.h"
@@ -238,6 +241,9 @@ public:
                 return false;
             files.push_back(std::move(level));
             files.push_back(PreloadDataFile(FileNames::SharedAssets(i)));
+            // The textures load with the first scene.
+            if (i == 0 && !Textures(files.back()))
+                return false;
         }
         files.push_back(BuiltinResources());
         files.push_back(BuiltinExtraResources());
@@ -247,6 +253,8 @@ public:
             if (!WriteFile(file))
                 return false;
         }
+        if (!WriteTextureResource())
+            return false;
         return WriteBootConfig();
     }
 
@@ -528,6 +536,89 @@ private:
         return file;
     }
 
+    // The resource file of the first scene's shared assets, which holds the
+    // pixels of the streamed textures.
+    static std::string TextureResourceName() { return FileNames::SharedAssets(0) + ".resS"; }
+
+    // The described textures into file (the first scene's shared assets)
+    // from path ID 2, each listed in its PreloadData. A streamed texture's
+    // pixels go to the resource file, 16-byte aligned, and the texture keeps
+    // only their description and where they are.
+    bool Textures(PendingFile& file)
+    {
+        PreloadData* preload = file.items.empty() ? nullptr : ObjectCast<PreloadData>(file.items.front().object);
+        int64_t pathID = 2;
+        for (const TextureDescription& texture : m_Description.textures)
+        {
+            const std::string where = "texture '" + texture.name + "'";
+            const std::string path =
+                m_Description.baseFolder.empty() ? texture.file : m_Description.baseFolder + "/" + texture.file;
+            PamImage image;
+            std::string error;
+            if (!ReadPamImage(path, image, error))
+                return Fail(where + ": " + error);
+            auto* object = static_cast<Texture2D*>(Produce(TypeOf<Texture2D>()));
+            if (object == nullptr)
+                return Fail(where + ": cannot make the Texture2D object");
+            object->SetName(texture.name.c_str());
+            if (!object->InitTexture(image.width, image.height, texture.format,
+                                     texture.mipMaps ? Texture2D::kMipmapMask : 0))
+                return Fail(where + ": a " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                            " texture of format " + std::to_string(texture.format) + " cannot be made");
+            TextureImageData* data = object->GetImageDataForWriting();
+            if (data == nullptr || !data->HasPixels())
+                return Fail(where + ": its pixels cannot be allocated");
+            const ImageReference level(image.width, image.height,
+                                       GetRowBytesFromWidthAndFormat(image.width, texture.format), texture.format,
+                                       data->GetImageData());
+            level.BlitImage(ImageReference(image.width, image.height, image.width * 4, kTexFormatRGBA32,
+                                           image.rgba.data()),
+                            kBlitCopy);
+            if (texture.mipMaps)
+                object->RebuildMipMap();
+            object->SetIsReadable(texture.readable);
+            GLTextureSettings& settings = object->GetSettingsForWriting();
+            settings.m_FilterMode = texture.filterMode;
+            settings.m_WrapU = settings.m_WrapV = settings.m_WrapW = texture.wrapMode;
+            if (texture.stream)
+            {
+                const uint64_t bytes = data->GetPixelByteCount();
+                const uint64_t offset = (m_TextureResource.size() + 15u) & ~uint64_t(15);
+                if (offset + bytes > 0xFFFFFFFFull)
+                    return Fail(where + ": the streamed pixels pass the 4 GiB that a resource file can address");
+                m_TextureResource.resize(static_cast<size_t>(offset));
+                m_TextureResource.insert(m_TextureResource.end(), data->GetImageData(),
+                                         data->GetImageData() + bytes);
+                StreamingInfo info;
+                info.offset = static_cast<uint32_t>(offset);
+                info.size = static_cast<uint32_t>(bytes);
+                info.path = core::string(TextureResourceName().c_str());
+                object->SetStreamData(info);
+                data->data.clear();
+            }
+            AddObject(file, object, pathID++);
+            if (preload != nullptr)
+                preload->GetAssets().push_back(PPtr<Object>(object));
+        }
+        return true;
+    }
+
+    // Writes the streamed textures' resource file; without streamed
+    // textures one of an earlier build is removed.
+    bool WriteTextureResource()
+    {
+        const std::string path = m_Folder + "/" + TextureResourceName();
+        if (m_TextureResource.empty())
+        {
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+            return true;
+        }
+        if (!WriteBytesToFile(path, m_TextureResource))
+            return Fail("cannot write '" + path + "'");
+        return true;
+    }
+
     bool Level(size_t sceneIndex, PendingFile& file)
     {
         const SceneDescription& scene = m_Description.scenes[sceneIndex];
@@ -765,6 +856,7 @@ private:
     // The scripts of the scenes' script components, by class.
     std::map<ScriptComponentDescription, MonoScript*> m_Scripts;
     std::vector<BuiltinShader> m_Shaders;
+    std::vector<uint8_t> m_TextureResource;
 };
 } // namespace
 

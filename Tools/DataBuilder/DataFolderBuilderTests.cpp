@@ -17,6 +17,9 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/TimeManager.h"
@@ -763,6 +766,116 @@ TEST_F(DataFolderBuilderTest, TheSampleGameBuildsAndItsScenesLoad)
         SCOPED_TRACE(d.scenes[i].path);
         EXPECT_EQ(LoadScene("level" + std::to_string(i)).size(), d.scenes[i].objects.size());
     }
+    // The sample's images became the first scene's textures.
+    ASSERT_FALSE(d.textures.empty());
+    EXPECT_FALSE(m_Manager->LoadFileCompletelyAndIntegrate(Path("sharedassets0.assets").c_str()));
+    for (size_t i = 0; i < d.textures.size(); ++i)
+    {
+        SCOPED_TRACE(d.textures[i].name);
+        auto* texture = ObjectCast<Texture2D>(Load("sharedassets0.assets", static_cast<int64_t>(i) + 2));
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->GetName(), d.textures[i].name);
+        EXPECT_EQ(texture->GetTextureFormat(), d.textures[i].format);
+        EXPECT_GT(texture->GetDataWidth(), 0);
+    }
+}
+
+// A binary PAM file of width x height pixels of depth bytes, top row first.
+void WriteTestPam(const std::string& path, int width, int height, int depth, const std::vector<uint8_t>& pixels)
+{
+    std::ofstream file(path, std::ios::binary);
+    file << "P7\nWIDTH " << width << "\nHEIGHT " << height << "\nDEPTH " << depth << "\nMAXVAL 255\nENDHDR\n";
+    file.write(reinterpret_cast<const char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+}
+
+TEST_F(DataFolderBuilderTest, TexturesLoadWithTheFirstSceneKeepOrDropTheirPixelsAndUpload)
+{
+    const std::string art = m_Folder + "_art";
+    std::system(("mkdir -p '" + art + "/img'").c_str());
+    // 2 x 2, top row red and green, bottom row blue and half-transparent white.
+    WriteTestPam(art + "/img/ship.pam", 2, 2, 4, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128});
+    // 4 x 4 grey, no alpha.
+    WriteTestPam(art + "/img/sky.pam", 4, 4, 3, std::vector<uint8_t>(48, 0x80));
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(R"({"textures": [
+            {"name": "Ship", "file": "img/ship.pam", "readable": true, "filterMode": "Point", "wrapMode": "Repeat"},
+            {"name": "Sky", "file": "img/sky.pam", "format": "RGB565", "mipMaps": true},
+            {"name": "Shot", "file": "img/ship.pam", "format": "ARGB32", "stream": true}],
+        "scenes": [{"path": "Assets/Scenes/A.dorod", "objects": [{"name": "a"}]}]})",
+                                     "test.json", d, error))
+        << error;
+    d.baseFolder = art;
+    ASSERT_TRUE(BuildDataFolder(d, m_Folder, error)) << error;
+    CreatePersistentManager();
+    m_Manager = GetPersistentManager();
+
+    GfxDeviceNull null;
+    GfxDeviceRecording recording(null);
+    SetGfxDevice(&recording);
+    LogCapture log;
+    EXPECT_FALSE(m_Manager->LoadFileCompletelyAndIntegrate(Path("sharedassets0.assets").c_str()));
+    auto* preload = ObjectCast<PreloadData>(Load("sharedassets0.assets", 1));
+    ASSERT_NE(preload, nullptr);
+    EXPECT_EQ(preload->GetAssets().size(), 3u);
+    auto* ship = ObjectCast<Texture2D>(Load("sharedassets0.assets", 2));
+    auto* sky = ObjectCast<Texture2D>(Load("sharedassets0.assets", 3));
+    auto* shot = ObjectCast<Texture2D>(Load("sharedassets0.assets", 4));
+    ASSERT_TRUE(ship != nullptr && sky != nullptr && shot != nullptr);
+    EXPECT_STREQ(ship->GetName(), "Ship");
+
+    auto uploadsOf = [&](const Texture2D& texture) {
+        const std::string call = "UploadTexture2D(tex " + std::to_string(texture.GetMainTextureID().m_ID) + ",";
+        size_t count = 0;
+        for (const std::string& line : recording.GetLog())
+            count += line.compare(0, call.size(), call) == 0 ? 1 : 0;
+        return count;
+    };
+    // The readable texture keeps its pixels, bottom row first, and its modes.
+    EXPECT_EQ(uploadsOf(*ship), 1u);
+    EXPECT_EQ(Texture::FindByTextureID(ship->GetMainTextureID()), ship);
+    ColorRGBA32 pixels[4] = {};
+    ASSERT_TRUE(ship->GetPixels32(0, pixels, 4));
+    EXPECT_TRUE(pixels[0].b == 255 && pixels[0].r == 0);
+    EXPECT_TRUE(pixels[1].r == 255 && pixels[1].a == 128);
+    EXPECT_TRUE(pixels[2].r == 255 && pixels[2].g == 0);
+    EXPECT_TRUE(pixels[3].g == 255 && pixels[3].r == 0);
+    EXPECT_EQ(ship->GetSettings().m_FilterMode, 0);
+    EXPECT_EQ(ship->GetSettings().m_WrapV, 0);
+
+    // The other drops its pixels once they are on the device.
+    EXPECT_EQ(uploadsOf(*sky), 1u);
+    EXPECT_TRUE(sky->IsUploaded());
+    EXPECT_FALSE(sky->IsReadable());
+    EXPECT_EQ(sky->GetImageData(), nullptr);
+    EXPECT_EQ(sky->GetMipmapCount(), 3);
+    EXPECT_EQ(sky->GetSettings().m_WrapU, 1);
+
+    // The streamed one holds no pixels; they lie in the resource file in
+    // the stored format (ARGB).
+    const StreamingInfo& stream = shot->GetStreamData();
+    EXPECT_EQ(stream.path, core::string("sharedassets0.assets.resS"));
+    EXPECT_EQ(stream.offset, 0u);
+    ASSERT_EQ(stream.size, 16u);
+    EXPECT_FALSE(shot->IsUploaded());
+    EXPECT_EQ(uploadsOf(*shot), 0u);
+    const std::string resource = ReadText(Path("sharedassets0.assets.resS"));
+    ASSERT_EQ(resource.size(), 16u);
+    const uint8_t bottomLeftARGB[4] = {255, 0, 0, 255};
+    EXPECT_EQ(std::memcmp(resource.data(), bottomLeftARGB, 4), 0);
+    const uint8_t lastARGB[4] = {255, 0, 255, 0};
+    EXPECT_EQ(std::memcmp(resource.data() + 12, lastARGB, 4), 0);
+
+    for (auto it = m_Loaded.rbegin(); it != m_Loaded.rend(); ++it)
+        DestroyObjectByInstanceID(*it);
+    m_Loaded.clear();
+    SetGfxDevice(nullptr);
+
+    // An image that is not there fails the build with its path.
+    d.textures[1].file = "img/missing.pam";
+    EXPECT_FALSE(BuildDataFolder(d, m_Folder + "_again", error));
+    EXPECT_EQ(error, "texture 'Sky': " + art + "/img/missing.pam: the image cannot be opened");
+    std::system(("rm -rf '" + art + "' '" + m_Folder + "_again'").c_str());
 }
 } // namespace
 

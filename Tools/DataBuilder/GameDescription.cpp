@@ -549,13 +549,96 @@ bool ParseScene(Checker& c, const Value& object, const std::string& path, SceneD
     return CheckHierarchy(c, out, path);
 }
 
+// One of names by its text: the index is the value.
+bool GetNamedValue(Checker& c, const Value& value, const std::string& path,
+                   const std::vector<std::pair<const char*, int32_t>>& names, int32_t& out)
+{
+    std::string text;
+    if (!c.GetString(value, path, text, false))
+        return false;
+    std::string list;
+    for (const auto& [name, number] : names)
+    {
+        if (text == name)
+        {
+            out = number;
+            return true;
+        }
+        list += std::string(list.empty() ? "" : ", ") + name;
+    }
+    return c.Fail(path, "unknown value '" + text + "' (expected one of: " + list + ")");
+}
+
+// A relative path of plain components: no root, no "..", no empty part.
+bool IsPlainRelativePath(const std::string& path)
+{
+    if (path.empty() || path[0] == '/' || path.find('\\') != std::string::npos)
+        return false;
+    size_t start = 0;
+    while (start <= path.size())
+    {
+        const size_t end = std::min(path.find('/', start), path.size());
+        const std::string part = path.substr(start, end - start);
+        if (part.empty() || part == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool ParseTexture(Checker& c, const Value& object, const std::string& path, TextureDescription& out)
+{
+    if (!object.IsObject())
+        return c.Fail(path, "expected an object");
+    if (!c.CheckKeys(object, path,
+                     {"name", "file", "format", "mipMaps", "readable", "filterMode", "wrapMode", "stream"}))
+        return false;
+    for (const char* required : {"name", "file"})
+    {
+        if (!object.HasMember(required))
+            return c.Fail(Checker::Join(path, required), "the key is required");
+    }
+    if (!c.GetString(object["name"], Checker::Join(path, "name"), out.name, false) ||
+        !c.GetString(object["file"], Checker::Join(path, "file"), out.file, false))
+        return false;
+    if (!IsPlainRelativePath(out.file))
+        return c.Fail(Checker::Join(path, "file"),
+                      "expected a path relative to the description's folder, without \"..\"");
+    auto format = object.FindMember("format");
+    if (format != object.MemberEnd() &&
+        !GetNamedValue(c, format->value, Checker::Join(path, "format"),
+                       {{"Alpha8", 1}, {"ARGB4444", 2}, {"RGB24", 3}, {"RGBA32", 4}, {"ARGB32", 5}, {"RGB565", 7},
+                        {"RGBA4444", 13}},
+                       out.format))
+        return false;
+    auto filter = object.FindMember("filterMode");
+    if (filter != object.MemberEnd() &&
+        !GetNamedValue(c, filter->value, Checker::Join(path, "filterMode"),
+                       {{"Point", 0}, {"Bilinear", 1}, {"Trilinear", 2}}, out.filterMode))
+        return false;
+    auto wrap = object.FindMember("wrapMode");
+    if (wrap != object.MemberEnd() &&
+        !GetNamedValue(c, wrap->value, Checker::Join(path, "wrapMode"),
+                       {{"Repeat", 0}, {"Clamp", 1}, {"Mirror", 2}, {"MirrorOnce", 3}}, out.wrapMode))
+        return false;
+    const std::pair<const char*, bool*> flags[] = {
+        {"mipMaps", &out.mipMaps}, {"readable", &out.readable}, {"stream", &out.stream}};
+    for (const auto& [key, target] : flags)
+    {
+        auto found = object.FindMember(key);
+        if (found != object.MemberEnd() && !c.GetBool(found->value, Checker::Join(path, key), *target))
+            return false;
+    }
+    return true;
+}
+
 bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
 {
     if (!root.IsObject())
         return c.Fail("(document)", "expected an object at the top");
     if (!c.CheckKeys(root, "",
                      {"playerSettings", "time", "bootConfig", "tags", "typeTrees", "graphicsSettings", "qualitySettings",
-                      "scenes"}))
+                      "textures", "scenes"}))
         return false;
     // The two settings sections are kept as text: the builder checks their
     // fields against the classes' serialized fields.
@@ -604,6 +687,23 @@ bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
     auto typeTrees = root.FindMember("typeTrees");
     if (typeTrees != root.MemberEnd() && !c.GetBool(typeTrees->value, "typeTrees", out.typeTrees))
         return false;
+    auto textures = root.FindMember("textures");
+    if (textures != root.MemberEnd())
+    {
+        if (!textures->value.IsArray())
+            return c.Fail("textures", "expected an array of textures");
+        std::set<std::string> names;
+        for (rapidjson::SizeType i = 0; i < textures->value.Size(); ++i)
+        {
+            out.textures.emplace_back();
+            const std::string texturePath = Checker::Index("textures", i);
+            if (!ParseTexture(c, textures->value[i], texturePath, out.textures.back()))
+                return false;
+            if (!names.insert(out.textures.back().name).second)
+                return c.Fail(Checker::Join(texturePath, "name"),
+                              "the name '" + out.textures.back().name + "' is used by an earlier texture");
+        }
+    }
     auto scenes = root.FindMember("scenes");
     if (scenes == root.MemberEnd())
         return c.Fail("scenes", "the key is required");
@@ -697,7 +797,11 @@ bool LoadGameDescription(const std::string& path, GameDescription& description, 
         error = path + ": the description is larger than " + std::to_string(kMaxDescriptionSize) + " bytes";
         return false;
     }
-    return ParseGameDescription(text, path, description, error);
+    if (!ParseGameDescription(text, path, description, error))
+        return false;
+    const size_t slash = path.find_last_of('/');
+    description.baseFolder = slash == std::string::npos ? std::string() : slash == 0 ? std::string("/") : path.substr(0, slash);
+    return true;
 }
 
 std::vector<std::string> PlayerSettingsKeys()

@@ -130,6 +130,31 @@ struct SceneDescription
     std::vector<GameObjectDescription> objects;
 };
 
+// A 2D texture asset of the build, stored in "sharedassets0.assets" (it
+// loads with the first scene) and listed in that file's PreloadData. Its
+// pixels come from an image file: binary PAM ("P7", depth 3 or 4, maximum
+// value 255, top row first), converted to the stored format.
+struct TextureDescription
+{
+    // The asset's name, unique among the textures.
+    std::string name;
+    // The image file, relative to the description's folder.
+    std::string file;
+    // The stored TextureFormat: Alpha8 (1), ARGB4444 (2), RGB24 (3), RGBA32
+    // (4), ARGB32 (5), RGB565 (7) or RGBA4444 (13).
+    int32_t format = 4;
+    bool mipMaps = false;
+    // Readable textures keep their pixels in memory after the upload.
+    bool readable = false;
+    // 0 point, 1 bilinear, 2 trilinear.
+    int32_t filterMode = 1;
+    // All three axes: 0 repeat, 1 clamp, 2 mirror, 3 mirror once.
+    int32_t wrapMode = 1;
+    // The pixels go to "sharedassets0.assets.resS" and the texture refers to
+    // them (m_StreamData) instead of holding them.
+    bool stream = false;
+};
+
 struct GameDescription
 {
     std::vector<SettingValue> playerSettings;
@@ -148,6 +173,10 @@ struct GameDescription
     std::string qualitySettingsJSON;
     // In build order: scene i becomes "level<i>" with "sharedassets<i>.assets".
     std::vector<SceneDescription> scenes;
+    std::vector<TextureDescription> textures;
+    // The folder that the textures' files are relative to: the description
+    // file's own (LoadGameDescription), else empty for the working folder.
+    std::string baseFolder;
 };
 
 // Parses and checks a description. The JSON text may carry comments. On
@@ -156,7 +185,9 @@ struct GameDescription
 // with the parser's own text, or the path of the offending key
 // ("scenes[1].objects[0].parent: ..."). Top-level keys: "playerSettings",
 // "time", "bootConfig", "tags", "typeTrees", "graphicsSettings",
-// "qualitySettings", "scenes" (required, at least one scene).
+// "qualitySettings", "textures", "scenes" (required, at least one scene).
+// A texture's file must be a relative path that stays in the description's
+// folder (no "..").
 // Unknown keys, wrong types, duplicate keys, empty or repeated names, parents
 // that are missing or loop, survivors that are not roots and script entries
 // without a class or naming an assembly the player does not compile in are

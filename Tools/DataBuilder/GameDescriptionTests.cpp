@@ -118,7 +118,7 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
          ": scenes: expected an array of at least one scene (the first is loaded at start-up)"},
         {"unknown top key", R"({"scenes": [{"path": "a"}], "scene": 1})",
          ": scene: unknown key (expected one of: playerSettings, time, bootConfig, tags, typeTrees, "
-         "graphicsSettings, qualitySettings, scenes)"},
+         "graphicsSettings, qualitySettings, textures, scenes)"},
         {"key given twice", R"({"scenes": [{"path": "a", "path": "b"}]})", ": scenes[0].path: the key is given twice"},
         {"scene without path", R"({"scenes": [{}]})", ": scenes[0].path: the key is required"},
         {"empty scene path", R"({"scenes": [{"path": ""}]})", ": scenes[0].path: expected a non-empty string"},
@@ -217,6 +217,24 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
          ": scenes[0].objects[0].parent: the chain of parents from 'r' loops"},
         {"surviving child", SceneWithObjects(R"({"name": "a"}, {"name": "b", "parent": "a", "dontDestroyOnLoad": true})"),
          ": scenes[0].objects[1].dontDestroyOnLoad: only a root object (one without parent) can survive scene loads"},
+        // Textures.
+        {"textures not a list", R"({"textures": {}, "scenes": [{"path": "a"}]})", ": textures: expected an array of textures"},
+        {"texture without a file", R"({"textures": [{"name": "t"}], "scenes": [{"path": "a"}]})",
+         ": textures[0].file: the key is required"},
+        {"texture file outside the folder", R"({"textures": [{"name": "t", "file": "img/../../x.pam"}], "scenes": [{"path": "a"}]})",
+         ": textures[0].file: expected a path relative to the description's folder, without \"..\""},
+        {"texture file absolute", R"({"textures": [{"name": "t", "file": "/etc/x.pam"}], "scenes": [{"path": "a"}]})",
+         ": textures[0].file: expected a path relative to the description's folder, without \"..\""},
+        {"texture format unknown", R"({"textures": [{"name": "t", "file": "x.pam", "format": "DXT5"}], "scenes": [{"path": "a"}]})",
+         ": textures[0].format: unknown value 'DXT5' (expected one of: Alpha8, ARGB4444, RGB24, RGBA32, ARGB32, "
+         "RGB565, RGBA4444)"},
+        {"texture wrap a number", R"({"textures": [{"name": "t", "file": "x.pam", "wrapMode": 1}], "scenes": [{"path": "a"}]})",
+         ": textures[0].wrapMode: expected a string"},
+        {"texture stream not a flag", R"({"textures": [{"name": "t", "file": "x.pam", "stream": 1}], "scenes": [{"path": "a"}]})",
+         ": textures[0].stream: expected true or false"},
+        {"texture name used twice",
+         R"({"textures": [{"name": "t", "file": "x.pam"}, {"name": "t", "file": "y.pam"}], "scenes": [{"path": "a"}]})",
+         ": textures[1].name: the name 't' is used by an earlier texture"},
     };
     for (const MalformedCase& c : cases)
     {
@@ -252,6 +270,28 @@ TEST(GameDescription, ALongChainOfParentsIsAccepted)
     ASSERT_TRUE(ParseGameDescription(SceneWithObjects(objects), "game.json", d, error)) << error;
     EXPECT_EQ(d.scenes[0].objects.size(), static_cast<size_t>(count));
     EXPECT_EQ(d.scenes[0].objects[0].parent, "o1");
+}
+
+TEST(GameDescription, TexturesTakeTheirDefaultsAndNamedModes)
+{
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(R"({"textures": [
+        {"name": "ship", "file": "art/ship.pam"},
+        {"name": "sky", "file": "sky.pam", "format": "RGB565", "mipMaps": true, "readable": true,
+         "filterMode": "Point", "wrapMode": "MirrorOnce", "stream": true}],
+        "scenes": [{"path": "a"}]})",
+                                     "game.json", d, error))
+        << error;
+    ASSERT_EQ(d.textures.size(), 2u);
+    const TextureDescription& ship = d.textures[0];
+    EXPECT_EQ(ship.file, "art/ship.pam");
+    EXPECT_TRUE(ship.format == 4 && !ship.mipMaps && !ship.readable && ship.filterMode == 1 && ship.wrapMode == 1 &&
+                !ship.stream);
+    const TextureDescription& sky = d.textures[1];
+    EXPECT_TRUE(sky.format == 7 && sky.mipMaps && sky.readable && sky.filterMode == 0 && sky.wrapMode == 3 &&
+                sky.stream);
+    EXPECT_EQ(d.baseFolder, "");
 }
 
 TEST(GameDescription, AnUnknownKeyListsTheKnownOnes)

@@ -1,0 +1,68 @@
+// Texture2D::SetPixels32 of a whole 1024 x 1024 RGBA32 level followed by
+// Apply(false) on the null device, beside memcpy of the same pixels into a
+// buffer followed by the same direct UploadTexture2D. Goal: ratio at most
+// 1.5.
+#include "Benchmarks/BenchmarkMain.h"
+#include "Benchmarks/BenchmarkRatio.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/Graphics/GraphicsFormat.h"
+#include "Runtime/Graphics/Texture2D.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+void BM_Texture2D_SetPixels32_Apply_1024(benchmark::State& state)
+{
+    const int side = 1024;
+    const size_t pixels = static_cast<size_t>(side) * side;
+    std::vector<ColorRGBA32> colors(pixels);
+    uint32_t seed = 77;
+    for (ColorRGBA32& c : colors)
+    {
+        seed = seed * 1103515245u + 12345u;
+        c = ColorRGBA32(static_cast<uint8_t>(seed >> 8), static_cast<uint8_t>(seed >> 16),
+                        static_cast<uint8_t>(seed >> 24), 255);
+    }
+
+    GfxDeviceNull device;
+    SetGfxDevice(&device);
+    auto* texture = static_cast<Texture2D*>(Object::Produce(TypeOf<Texture2D>(), TypeOf<Texture2D>(),
+                                                            kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    texture->InitTexture(side, side, kTexFormatRGBA32, 0);
+    std::vector<uint8_t> buffer(pixels * 4);
+    const TextureID direct = device.CreateTextureID();
+    const int format = GetGraphicsFormat(kTexFormatRGBA32, false);
+
+    BenchmarkRatio::Run(
+        state, 1,
+        [&] {
+            texture->SetPixels32(0, colors.data(), static_cast<int64_t>(pixels));
+            texture->Apply(false, false);
+            benchmark::ClobberMemory();
+        },
+        [&] {
+            std::memcpy(buffer.data(), colors.data(), buffer.size());
+            benchmark::ClobberMemory();
+            device.UploadTexture2D(direct, kTexDim2D, buffer.data(), buffer.size(), side, side, format, 1, 3u, 0);
+            benchmark::ClobberMemory();
+        });
+
+    device.DeleteTexture(direct);
+    device.FreeTextureID(direct);
+    DestroyObjectHighLevel(texture);
+    SetGfxDevice(nullptr);
+}
+} // namespace
+
+BENCHMARK(BM_Texture2D_SetPixels32_Apply_1024)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    return RunEngineBenchmarks(argc, argv, [] { StartEngineClassesForTests(); });
+}
