@@ -327,11 +327,13 @@ bool AdvanceDeviceUploads()
 const AsyncUploadDeviceHooks kAsyncUploadDeviceHooks = {&DeviceUploadStep, &IsDeviceRequestStepDone,
                                                         &AdvanceDeviceUploads};
 
-// The integration step's slice: the frame's slice on the current device.
+// The integration step's slice: the frame's slice on the current device (so
+// that it runs where the device runs), while anything is queued.
 void RunIntegrationUploadTimeSlice()
 {
     GfxDevice* device = GetGfxDevice();
-    if (device == nullptr)
+    AsyncUploadManager* manager = GetAsyncUploadManager();
+    if (device == nullptr || manager == nullptr || !manager->HasQueuedRequests())
         return;
     int timeSlice = AsyncUploadManager::kDefaultTimeSliceMs;
     int bufferSize = AsyncUploadManager::kDefaultBufferSizeMB;

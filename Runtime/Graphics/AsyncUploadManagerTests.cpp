@@ -438,15 +438,16 @@ TEST_F(UploadManagerTest, SyncWaitRunsSlicesUntilItsRequestIsDone)
     manager.SyncAsyncResourceUpload(recording, TextureID(42), wanted, version, 1);
     EXPECT_TRUE(recording.GetLog().empty());
 
-    // Through the device and the installed hooks.
-    uint32_t v44 = 0;
-    AsyncUploadRequest* other = Queue(44, 4, 4, 0, &v44);
-    AsyncUploadManager* saved = GetAsyncUploadManager();
-    (void)saved;
+    // A request nobody queued cannot complete: the wait ends with an error.
+    LogCapture log;
+    AsyncUploadRequest* never = manager.AcquireRequest();
+    const uint32_t neverVersion = static_cast<uint32_t>(never->version.load());
+    manager.SyncAsyncResourceUpload(recording, TextureID(45), never, neverVersion, 1);
+    EXPECT_EQ(log.Count(LogType_Error,
+                        "SyncAsyncResourceUpload: the upload request cannot complete (nothing left to upload)"),
+              1u);
+    manager.ReleaseRequest(never);
     Slice();
-    reader.FinishAll();
-    Slice();
-    EXPECT_TRUE(AsyncUploadManager::IsRequestDone(other, v44));
 }
 
 // ---- Failures -----------------------------------------------------------------------------
@@ -791,6 +792,35 @@ TEST_F(StreamedTextureTest, StreamedTextureReachesTheDeviceBeforeItsFirstFrame)
     recording.AsyncResourceUpload(2, 1, kAsyncUploadModeTimeSlice);
     EXPECT_EQ(CountCalls("UploadTexture2D"), 0u);
     EXPECT_EQ(GetAsyncUploadManager()->GetRingBuffer(), nullptr);
+}
+
+bool NoProceduralMaterialWork()
+{
+    return false;
+}
+
+// Installing keeps the other integration services; an integration step runs
+// a slice on the device only while a request is queued.
+TEST_F(StreamedTextureTest, IntegrationStepsSliceWhileRequestsAreQueued)
+{
+    PreloadIntegrationServices services;
+    services.proceduralMaterialsBusy = &NoProceduralMaterialWork;
+    SetPreloadIntegrationServices(services);
+    InstallAsyncUploadManager();
+    EXPECT_EQ(GetPreloadIntegrationServices().proceduralMaterialsBusy, &NoProceduralMaterialWork);
+
+    recording.ClearLog();
+    GetPreloadManager().IntegrateWithinBudget();
+    EXPECT_EQ(CountCalls("AsyncResourceUpload("), 0u);
+
+    WriteResource(std::vector<uint8_t>(80, 3));
+    Texture2D* texture = ReadTexture(StreamedTextureBytes(4, 4, 2, 80, 0, 80, resourcePath));
+    RunLoadingThreadHook(texture);
+    GetPreloadManager().IntegrateWithinBudget();
+    EXPECT_EQ(CountCalls("AsyncResourceUpload("), 1u);
+    texture->AwakeAfterLoad(0);
+    EXPECT_EQ(capture.uploads.size(), 1u);
+    DestroyPreloadManager();
 }
 
 // Stream data that does not match its texture, or lies outside its file, is
