@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Serialize/LoadOperation.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Serialize/StreamedBinaryReader.h"
@@ -821,6 +822,39 @@ TEST_F(StreamedTextureTest, IntegrationStepsSliceWhileRequestsAreQueued)
     texture->AwakeAfterLoad(0);
     EXPECT_EQ(capture.uploads.size(), 1u);
     DestroyPreloadManager();
+}
+
+class UploadTestLoadOperation : public LoadOperation
+{
+public:
+    UploadTestLoadOperation() : LoadOperation(kMemDefault) {}
+    void Perform() override {}
+};
+
+// The load operation holds a texture whose request is still running back
+// from integration, and lets it through once the frames' slices finished it.
+TEST_F(StreamedTextureTest, LoadOperationHoldsAStreamedTextureBackUntilItsUploadIsDone)
+{
+    WriteResource(std::vector<uint8_t>(80, 9));
+    Texture2D* texture = ReadTexture(StreamedTextureBytes(4, 4, 2, 80, 0, 80, resourcePath));
+    RunLoadingThreadHook(texture);
+    UploadTestLoadOperation operation;
+    LoadOperation::StreamedObjectLoaded(texture, &operation);
+    EXPECT_EQ(operation.GetQueuedIntegrationCount(), 1u);
+    EXPECT_FALSE(operation.CanIntegrate(1000));
+
+    const std::pair<AsyncUploadRequest*, uint32_t> pending = GetTextureAsyncUploadRequest(texture);
+    for (int frame = 0; frame < 100 && !AsyncUploadManager::IsRequestDone(pending.first, pending.second); ++frame)
+    {
+        recording.AsyncResourceUpload(2, 1, kAsyncUploadModeTimeSlice);
+        GetAsyncUploadManager()->WaitForCurrentRead();
+    }
+    ASSERT_TRUE(AsyncUploadManager::IsRequestDone(pending.first, pending.second));
+    EXPECT_EQ(capture.uploads.size(), 1u);
+    EXPECT_TRUE(operation.CanIntegrate(1000));
+    texture->AwakeAfterLoad(0);
+    EXPECT_EQ(capture.uploads.size(), 1u) << "waking finds the upload done";
+    EXPECT_EQ(Texture::FindByTextureID(texture->GetMainTextureID()), texture);
 }
 
 // Stream data that does not match its texture, or lies outside its file, is
