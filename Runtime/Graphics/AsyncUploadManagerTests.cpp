@@ -800,6 +800,45 @@ bool NoProceduralMaterialWork()
     return false;
 }
 
+// On a device without non-power-of-two textures a 6 x 6 texture streams
+// through the conversion job: the main id takes the scaled 8 x 8 copy, the
+// second id the padded one (edges repeated), and the texture binds the
+// second.
+TEST_F(StreamedTextureTest, TextureTheDeviceCannotTakeStreamsThroughTheConversionJob)
+{
+    GetGraphicsCaps().npotSupport = 0;
+    std::vector<uint8_t> pixels(6 * 6 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<uint8_t>(i);
+    WriteResource(pixels);
+    Texture2D* texture = ReadTexture(StreamedTextureBytes(6, 6, 1, 144, 0, 144, resourcePath));
+    RunLoadingThreadHook(texture);
+    const AsyncUploadRequest* request = texture->GetStreamedUploadRequest();
+    ASSERT_NE(request, nullptr);
+    EXPECT_NE(request->flags & kAsyncUploadConvert, 0);
+    EXPECT_NE(request->flags & kAsyncUploadSecondTexture, 0);
+    EXPECT_EQ(texture->GetTextureID(), texture->GetSecondTextureID());
+
+    texture->AwakeAfterLoad(0);
+    ASSERT_EQ(capture.uploads.size(), 2u);
+    const CapturingDevice::Upload& scaled = capture.uploads[0];
+    const CapturingDevice::Upload& padded = capture.uploads[1];
+    EXPECT_EQ(scaled.id, texture->GetMainTextureID().m_ID);
+    EXPECT_EQ(padded.id, texture->GetSecondTextureID().m_ID);
+    EXPECT_TRUE(scaled.width == 8 && scaled.height == 8 && padded.width == 8 && padded.height == 8);
+    ASSERT_GE(padded.bytes.size(), 256u);
+    for (int y = 0; y < 8; ++y)
+    {
+        for (int x = 0; x < 8; ++x)
+        {
+            const int sx = std::min(x, 5), sy = std::min(y, 5);
+            EXPECT_EQ(padded.bytes[(y * 8 + x) * 4], pixels[(sy * 6 + sx) * 4]) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(Texture::FindByTextureID(texture->GetSecondTextureID()), texture);
+    EXPECT_EQ(Texture::FindByTextureID(texture->GetMainTextureID()), texture);
+}
+
 // Installing keeps the other integration services; an integration step runs
 // a slice on the device only while a request is queued.
 TEST_F(StreamedTextureTest, IntegrationStepsSliceWhileRequestsAreQueued)
