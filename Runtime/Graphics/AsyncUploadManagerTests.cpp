@@ -15,8 +15,10 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/LoadOperation.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Serialize/StreamedBinaryReader.h"
+#include "Runtime/Serialize/Testing/SerializedFileWriter.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/HostTicks.h"
@@ -30,6 +32,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -837,6 +840,56 @@ TEST_F(StreamedTextureTest, TextureTheDeviceCannotTakeStreamsThroughTheConversio
     }
     EXPECT_EQ(Texture::FindByTextureID(texture->GetSecondTextureID()), texture);
     EXPECT_EQ(Texture::FindByTextureID(texture->GetMainTextureID()), texture);
+}
+
+// The whole road: a Texture2D read from a serialized file by the persistent
+// manager queues its upload in the post-read hook; waking it after the read
+// waits for the upload, whose bytes come from the resource file named
+// relative to the data folder (the working directory).
+TEST_F(StreamedTextureTest, TextureReadFromASerializedFileStreamsItsPixels)
+{
+    PersistentManager* previous = GetPersistentManagerPtr();
+    CreatePersistentManager();
+    const std::string folder = "dorod-upload-" + std::to_string(getpid());
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::string resource = folder + "/level0.resS";
+    std::vector<uint8_t> pixels(80);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<uint8_t>(200 - i);
+    FILE* file = std::fopen(resource.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(pixels.data(), 1, pixels.size(), file);
+    std::fclose(file);
+
+    serializedfiletesting::SerializedFileDescription description;
+    serializedfiletesting::TypeEntry type;
+    type.classID = 28;
+    description.types.push_back(type);
+    serializedfiletesting::ObjectEntry entry;
+    entry.pathID = 1;
+    entry.typeID = 0;
+    entry.payload = StreamedTextureBytes(4, 4, 2, 80, 0, 80, resource);
+    description.objects.push_back(entry);
+    const std::string level = folder + "/level0";
+    ASSERT_TRUE(serializedfiletesting::WriteBytesToFile(level, serializedfiletesting::WriteSerializedFile(description)));
+
+    LogCapture log;
+    const InstanceID id = GetPersistentManager()->GetInstanceIDFromPath(level.c_str(), 1);
+    Texture2D* texture = dynamic_cast<Texture2D*>(ResolveInstanceID(id));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(log.Count(), 0u);
+    ASSERT_EQ(capture.uploads.size(), 1u);
+    EXPECT_EQ(capture.uploads[0].id, texture->GetMainTextureID().m_ID);
+    ASSERT_GE(capture.uploads[0].bytes.size(), 80u);
+    EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), capture.uploads[0].bytes.begin()));
+    EXPECT_EQ(Texture::FindByTextureID(texture->GetMainTextureID()), texture);
+
+    DestroyObjectByInstanceID(id);
+    CleanupPersistentManager();
+    SetPersistentManager(previous);
+    std::remove(level.c_str());
+    std::remove(resource.c_str());
+    rmdir(folder.c_str());
 }
 
 // Installing keeps the other integration services; an integration step runs
