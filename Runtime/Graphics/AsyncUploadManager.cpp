@@ -66,12 +66,12 @@ AsyncUploadRequest* RequestOfPoolLink(AtomicNode* node)
     return node != nullptr ? static_cast<AsyncUploadRequest*>(node->GetData(0)) : nullptr;
 }
 
-bool IsPowerOfTwo(int value)
+bool IsUploadPowerOfTwo(int value)
 {
     return value > 0 && (value & (value - 1)) == 0;
 }
 
-uint64_t NextPowerOfTwo(uint64_t value)
+uint64_t NextUploadRingCapacity(uint64_t value)
 {
     uint64_t result = 1;
     while (result < value)
@@ -126,7 +126,7 @@ int UploadGraphicsFormat(TextureFormat format, int colorSpace)
 
 // ---- Conversion ---------------------------------------------------------------------
 
-int FloorLog2(int value)
+int UploadFloorLog2(int value)
 {
     int result = 0;
     while (value > 1)
@@ -140,7 +140,7 @@ int FloorLog2(int value)
 // The source mip closest to a destination of dw x dh, clamped to the last.
 int BestSourceMip(int sw, int sh, int dw, int dh, int sourceMips)
 {
-    const int level = std::max({0, FloorLog2(sw) - FloorLog2(dw), FloorLog2(sh) - FloorLog2(dh)});
+    const int level = std::max({0, UploadFloorLog2(sw) - UploadFloorLog2(dw), UploadFloorLog2(sh) - UploadFloorLog2(dh)});
     return std::min(level, std::max(0, sourceMips - 1));
 }
 
@@ -166,7 +166,7 @@ int CompressedBlockBytes(TextureFormat format)
 
 // One level of one source image inside the ring data; empty when the level
 // lies past the image's bytes.
-struct SourceLevel
+struct UploadSourceLevel
 {
     const uint8_t* data = nullptr;
     uint64_t bytes = 0;
@@ -174,9 +174,9 @@ struct SourceLevel
     int height = 0;
 };
 
-SourceLevel GetSourceLevel(const AsyncUploadRequest& request, int image, int level)
+UploadSourceLevel GetUploadSourceLevel(const AsyncUploadRequest& request, int image, int level)
 {
-    SourceLevel result;
+    UploadSourceLevel result;
     const int64_t offset = CalculateMipOffset(request.dataWidth, request.dataHeight, request.format, level);
     const int w = std::max(1, request.dataWidth >> level), h = std::max(1, request.dataHeight >> level);
     const int64_t bytes = CalculateLevelSize(w, h, request.format);
@@ -192,7 +192,7 @@ SourceLevel GetSourceLevel(const AsyncUploadRequest& request, int image, int lev
 // A view of the level in an uncompressed format: the level itself, or its
 // decoding into decoded (RGBA32, sides rounded up to 4). False when the
 // format cannot be decoded.
-bool ViewSourceLevel(const SourceLevel& level, TextureFormat format, std::vector<uint8_t>& decoded,
+bool ViewUploadSourceLevel(const UploadSourceLevel& level, TextureFormat format, std::vector<uint8_t>& decoded,
                      ImageReference& view)
 {
     if (!IsCompressedTextureFormat(format))
@@ -212,7 +212,7 @@ bool ViewSourceLevel(const SourceLevel& level, TextureFormat format, std::vector
 
 // Destination level m of image i of a converted image, or false when it
 // would lie past the image's bytes.
-bool GetDestinationLevel(const AsyncUploadImage& image, int index, int level, uint8_t*& data, int& width,
+bool GetUploadDestinationLevel(const AsyncUploadImage& image, int index, int level, uint8_t*& data, int& width,
                          int& height, uint64_t& bytes)
 {
     width = std::max(1, image.width >> level);
@@ -233,12 +233,12 @@ void FillScaledLevel(const AsyncUploadRequest& request, int image, int level, st
     uint8_t* to = nullptr;
     int dw = 0, dh = 0;
     uint64_t bytes = 0;
-    if (!GetDestinationLevel(target, image, level, to, dw, dh, bytes) || IsCompressedTextureFormat(target.format))
+    if (!GetUploadDestinationLevel(target, image, level, to, dw, dh, bytes) || IsCompressedTextureFormat(target.format))
         return;
-    const SourceLevel source = GetSourceLevel(
+    const UploadSourceLevel source = GetUploadSourceLevel(
         request, image, BestSourceMip(request.dataWidth, request.dataHeight, dw, dh, request.GetMipCount()));
     ImageReference view;
-    if (source.data == nullptr || !ViewSourceLevel(source, request.format, decoded, view))
+    if (source.data == nullptr || !ViewUploadSourceLevel(source, request.format, decoded, view))
         return;
     ImageReference(dw, dh, GetRowBytesFromWidthAndFormat(dw, target.format), target.format, to)
         .BlitImage(view, kBlitBilinearScale);
@@ -250,9 +250,9 @@ void FillPaddedLevel(const AsyncUploadRequest& request, int image, int level)
     uint8_t* to = nullptr;
     int dw = 0, dh = 0;
     uint64_t bytes = 0;
-    if (!GetDestinationLevel(target, image, level, to, dw, dh, bytes))
+    if (!GetUploadDestinationLevel(target, image, level, to, dw, dh, bytes))
         return;
-    const SourceLevel source = GetSourceLevel(
+    const UploadSourceLevel source = GetUploadSourceLevel(
         request, image, BestSourceMip(request.dataWidth, request.dataHeight, dw, dh, request.GetMipCount()));
     if (source.data == nullptr)
         return;
@@ -890,7 +890,7 @@ void AsyncUploadManager::UpdateRingBuffer(int bufferSizeMB)
         delete m_Ring;
         m_Ring = nullptr;
         m_RingSize = 0;
-        AsyncUploadRingBuffer* ring = new AsyncUploadRingBuffer(NextPowerOfTwo(std::max<uint64_t>(m_RequiredSize, 16)));
+        AsyncUploadRingBuffer* ring = new AsyncUploadRingBuffer(NextUploadRingCapacity(std::max<uint64_t>(m_RequiredSize, 16)));
         if (!ring->IsValid())
         {
             LogUploadError("AsyncUploadManager: the staging buffer of " + std::to_string(ring->GetCapacity()) +
@@ -931,7 +931,7 @@ void AsyncUploadManager::UploadRequest(GfxDevice& device, AsyncUploadRequest& re
     case kTexDim2D:
         if ((request.flags & kAsyncUploadConvert) == 0)
         {
-            const bool npot = !(IsPowerOfTwo(request.width) && IsPowerOfTwo(request.height));
+            const bool npot = !(IsUploadPowerOfTwo(request.width) && IsUploadPowerOfTwo(request.height));
             auto upload = [&](TextureID id) {
                 device.DeleteTexture(id);
                 UploadTexture2DWithSkip(device, id, data, request.dataSize, request.width, request.height, mipCount,
