@@ -500,6 +500,49 @@ TEST_F(UploadManagerTest, FailedReadBehindAWaitingUploadKeepsRingOrder)
     EXPECT_EQ(manager.GetRingBuffer(), nullptr);
 }
 
+TEST_F(UploadManagerTest, EachDimensionGoesToItsDeviceUpload)
+{
+    LogCapture log;
+    GetGraphicsCaps().maxTextureArraySlices = 16;
+    const struct
+    {
+        int dimension;
+        const char* call;
+    } cases[] = {
+        {kTexDim2D, "UploadTexture2D(tex 201,"},
+        {kTexDim3D, "UploadTexture3D(tex 202,"},
+        {kTexDimCUBE, "UploadTextureCube(tex 203,"},
+        {kTexDim2DArray, "UploadTexture2DArray(tex 204,"},
+        {kTexDimCubeArray, "UploadTextureCubeArray(tex 205,"},
+    };
+    std::vector<std::pair<AsyncUploadRequest*, uint32_t>> queued;
+    for (uint32_t i = 0; i < 5; ++i)
+    {
+        uint32_t version = 0;
+        AsyncUploadRequest* request = Queue(201 + i, 4, 4, 0, &version);
+        request->settings = PackAsyncUploadSettings(1, 1, cases[i].dimension, 0, 1, 0, 0, 0);
+        request->depth = 1;
+        request->faceDataSize = request->elementSize = 64;
+        request->elementCount = 1;
+        queued.emplace_back(request, version);
+    }
+    // A dimension no upload serves fails.
+    uint32_t unknownVersion = 0;
+    AsyncUploadRequest* unknown = Queue(206, 4, 4, 0, &unknownVersion);
+    unknown->settings = PackAsyncUploadSettings(1, 1, kTexDimAny, 0, 1, 0, 0, 0);
+    Slice();
+    reader.FinishAll();
+    Slice();
+    for (uint32_t i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(CountCalls(cases[i].call), 1u) << cases[i].call;
+        EXPECT_EQ(CountCalls("SetTextureParams(tex " + std::to_string(201 + i) + ","), 1u) << cases[i].call;
+        EXPECT_FALSE(manager.TakeRequestFailure(queued[i].first, queued[i].second)) << cases[i].call;
+    }
+    EXPECT_TRUE(manager.TakeRequestFailure(unknown, unknownVersion));
+    EXPECT_EQ(log.Count(LogType_Error, "AsyncResourceUpload failed."), 1u);
+}
+
 TEST_F(UploadManagerTest, UnsupportedKindsAndOversizedRequestsFail)
 {
     LogCapture log;
