@@ -935,6 +935,29 @@ TEST_F(StreamedTextureTest, TextureReadFromASerializedFileStreamsItsPixels)
     rmdir(folder.c_str());
 }
 
+// A texture released while its upload still runs waits for it, so that
+// the device texture it makes is deleted with it.
+TEST_F(StreamedTextureTest, ReleasingATextureWhoseUploadRunsDeletesWhatItMakes)
+{
+    WriteResource(std::vector<uint8_t>(80, 4));
+    Texture2D* texture = ReadTexture(StreamedTextureBytes(4, 4, 2, 80, 0, 80, resourcePath));
+    RunLoadingThreadHook(texture);
+    const std::string id = std::to_string(texture->GetMainTextureID().m_ID);
+    recording.ClearLog();
+    objects.erase(std::find(objects.begin(), objects.end(), texture));
+    DestroyObjectHighLevel(texture);
+    std::vector<std::string> calls;
+    for (const std::string& line : recording.GetLog())
+    {
+        if (line.rfind("UploadTexture2D(tex " + id + ",", 0) == 0 || line.rfind("DeleteTexture(tex " + id + ")", 0) == 0)
+            calls.push_back(line.substr(0, line.find('(')));
+    }
+    // The manager deletes before it uploads; the release deletes last.
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[calls.size() - 2], "UploadTexture2D");
+    EXPECT_EQ(calls.back(), "DeleteTexture");
+}
+
 // Installing keeps the other integration services; an integration step runs
 // a slice on the device only while a request is queued.
 TEST_F(StreamedTextureTest, IntegrationStepsSliceWhileRequestsAreQueued)

@@ -143,6 +143,22 @@ void Texture::QueueStreamedUpload(uint32_t requestKind, int mipSkip)
     m_UploadRequest = request;
 }
 
+void Texture::WaitForStreamedUpload()
+{
+    AsyncUploadRequest* request = m_UploadRequest;
+    const uint32_t fence = m_UploadFence;
+    m_UploadRequest = nullptr;
+    m_UploadFence = 0;
+    AsyncUploadManager* manager = GetAsyncUploadManager();
+    GfxDevice* device = GetGfxDevice();
+    if (request == nullptr || manager == nullptr || device == nullptr ||
+        AsyncUploadManager::IsRequestDone(request, fence))
+        return;
+    device->SyncAsyncResourceUpload(AsyncUploadManager::kSyncTimeSliceMs, request, fence,
+                                    AsyncUploadManager::kDefaultBufferSizeMB);
+    manager->TakeRequestFailure(request, fence);
+}
+
 bool Texture::CompleteStreamedUpload()
 {
     if (!m_StreamData.IsValid())

@@ -135,6 +135,10 @@ public:
     static void SetAnisotropicTexturesMode(int mode, bool force = false);
 
 protected:
+    // Finishes a streamed upload that is still running (so that the device
+    // texture it makes can be deleted with the texture) and forgets it.
+    void WaitForStreamedUpload();
+
     GLTextureSettings m_TextureSettings;
     TextureID m_TexID;
     int m_UsageMode = 0;

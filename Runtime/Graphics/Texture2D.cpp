@@ -221,6 +221,9 @@ void Texture2D::CleanupClass()
 
 void Texture2D::CleanupBeforeDestroy()
 {
+    // A streamed upload still running would fill the device texture after
+    // it was deleted.
+    WaitForStreamedUpload();
     DeleteDeviceTextures();
     if (m_SecondTexID.IsValid())
     {
