@@ -21,6 +21,7 @@
 #include "Runtime/Serialize/Testing/SerializedFileWriter.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Utilities/HostTicks.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -642,6 +643,57 @@ TEST_F(UploadManagerTest, ConversionJobPadsByRepeatingTheEdges)
     EXPECT_EQ(CountCalls("DeleteTexture(tex 92)"), 1u);
     EXPECT_EQ(CountCalls("UploadTexture2D(tex 91, 2, "), 1u);
     EXPECT_EQ(CountCalls("UploadTexture2D(tex 92, 2, "), 1u);
+}
+
+// A conversion still running on a worker holds the head slot: the finished
+// read behind it waits, and both upload in order once the job is done. The
+// job system lives only for this test (the one worker kept busy by hand).
+TEST_F(UploadManagerTest, RunningConversionHoldsTheHeadSlot)
+{
+    InitializeJobSystem(1);
+    std::atomic<bool> release{false};
+    JobGroupHandle blocker;
+    ScheduleJob(
+        blocker,
+        [](void* flag) {
+            while (!static_cast<std::atomic<bool>*>(flag)->load())
+                std::this_thread::yield();
+        },
+        &release, kJobScheduleReleaseNow);
+
+    AsyncUploadRequest* converted = Queue(301, 4, 4);
+    converted->flags = kAsyncUploadConvert;
+    for (AsyncUploadImage* image : {&converted->firstConverted, &converted->secondConverted})
+    {
+        image->format = kTexFormatRGBA32;
+        image->width = image->height = 4;
+        image->imageSize = 64;
+        image->imageCount = 1;
+        image->mipCount = 1;
+    }
+    Queue(302, 4, 4);
+    Slice();
+    reader.FinishAll();
+    Slice();
+    Slice();
+    EXPECT_EQ(manager.GetSlotStatus(0), 0u) << "the converting read keeps its slot";
+    EXPECT_EQ(manager.GetSlotStatus(1), 0u);
+    EXPECT_EQ(CountCalls("UploadTexture2D("), 0u);
+
+    release.store(true);
+    WaitForJobGroup(blocker);
+    manager.WaitForCurrentRead();
+    Slice();
+    const std::vector<std::string>& log = recording.GetLog();
+    std::vector<std::string> uploads;
+    for (const std::string& line : log)
+    {
+        if (line.rfind("UploadTexture2D(", 0) == 0)
+            uploads.push_back(line.substr(0, line.find(',')));
+    }
+    EXPECT_EQ(uploads, (std::vector<std::string>{"UploadTexture2D(tex 301", "UploadTexture2D(tex 302"}));
+    ShutdownJobSystem();
+    DestroyJobSystem();
 }
 
 // ---- Streamed textures through the file reads -------------------------------------------------
