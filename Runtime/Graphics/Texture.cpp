@@ -5,13 +5,16 @@
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Math/ColorUtility.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
+#include <string>
 
 DOROD_IMPLEMENT_ABSTRACT_OBJECT(Texture)
 
@@ -108,6 +111,54 @@ void Texture::ApplySamplerSettings()
     m_TextureSettings.Apply(GetTextureID(), GetDimension(), HasMipMap(), nonPowerOfTwo);
 }
 
+void Texture::QueueStreamedUpload(uint32_t requestKind, int mipSkip)
+{
+    if (!m_StreamData.IsValid())
+        return;
+    AsyncUploadManager* manager = GetAsyncUploadManager();
+    if (manager == nullptr)
+        return;
+    AsyncUploadRequest* request = manager->AcquireRequest();
+    if (request == nullptr)
+        return;
+    request->textureID = m_TexID;
+    request->textureName = GetName();
+    request->dataSize = request->faceDataSize = request->elementSize = 0;
+    request->dataWidth = GetDataWidth();
+    request->dataHeight = GetDataHeight();
+    request->requestKind = requestKind;
+    request->mipBias = m_TextureSettings.m_MipBias;
+    request->settings = PackAsyncUploadSettings(GetMipmapCount(), m_TextureSettings.m_Aniso, GetDimension(),
+                                                m_UsageMode, m_TextureSettings.m_FilterMode, m_TextureSettings.m_WrapU,
+                                                m_TextureSettings.m_WrapV, m_TextureSettings.m_WrapW);
+    request->flags = static_cast<uint8_t>(GetActiveStoredColorSpace() & kAsyncUploadColorSpaceMask);
+    request->mipSkip = static_cast<uint32_t>(std::max(0, mipSkip));
+    request->texture = this;
+    if (!FillStreamedUploadRequest(*request, mipSkip))
+    {
+        manager->ReleaseRequest(request);
+        return;
+    }
+    m_UploadFence = manager->QueueRequest(request);
+    m_UploadRequest = request;
+}
+
+void Texture::WaitForStreamedUpload()
+{
+    AsyncUploadRequest* request = m_UploadRequest;
+    const uint32_t fence = m_UploadFence;
+    m_UploadRequest = nullptr;
+    m_UploadFence = 0;
+    AsyncUploadManager* manager = GetAsyncUploadManager();
+    GfxDevice* device = GetGfxDevice();
+    if (request == nullptr || manager == nullptr || device == nullptr ||
+        AsyncUploadManager::IsRequestDone(request, fence))
+        return;
+    device->SyncAsyncResourceUpload(AsyncUploadManager::kSyncTimeSliceMs, request, fence,
+                                    AsyncUploadManager::kDefaultBufferSizeMB);
+    manager->TakeRequestFailure(request, fence);
+}
+
 bool Texture::CompleteStreamedUpload()
 {
     if (!m_StreamData.IsValid())
@@ -120,17 +171,31 @@ bool Texture::CompleteStreamedUpload()
         return true;
     }
     RegisterTextureID(m_TexID, this);
-    GfxDevice* device = GetGfxDevice();
-    if (device == nullptr)
-        return true;
-    int timeSlice = 2;
-    int bufferSize = 4;
-    if (QualitySettings* quality = GetQualitySettingsPtr())
+    AsyncUploadRequest* request = m_UploadRequest;
+    const uint32_t fence = m_UploadFence;
+    m_UploadRequest = nullptr;
+    m_UploadFence = 0;
+    AsyncUploadManager* manager = GetAsyncUploadManager();
+    if (manager != nullptr && !AsyncUploadManager::IsRequestDone(request, fence))
     {
-        timeSlice = quality->GetCurrentAsyncUploadTimeSlice();
-        bufferSize = quality->GetCurrentAsyncUploadBufferSize();
+        if (GfxDevice* device = GetGfxDevice())
+        {
+            int bufferSize = AsyncUploadManager::kDefaultBufferSizeMB;
+            if (QualitySettings* quality = GetQualitySettingsPtr())
+                bufferSize = quality->GetCurrentAsyncUploadBufferSize();
+            device->SyncAsyncResourceUpload(AsyncUploadManager::kSyncTimeSliceMs, request, fence, bufferSize);
+        }
     }
-    device->SyncAsyncResourceUpload(timeSlice, m_UploadRequest, m_UploadFence, bufferSize);
+    const bool failed = manager == nullptr || !AsyncUploadManager::IsRequestDone(request, fence) ||
+                        manager->TakeRequestFailure(request, fence);
+    if (failed)
+    {
+        UnregisterTextureID(m_TexID);
+        const std::string message = std::string("Texture '") + GetName() + "': its data could not be streamed from '" +
+                                    m_StreamData.path.c_str() + "'; it has no device data";
+        LogString(message.c_str(), __FILE__, __LINE__, kLogModeError, GetInstanceID());
+        return false;
+    }
     return true;
 }
 

@@ -67,12 +67,18 @@ public:
     virtual int GetSliceCount() const { return 1; }
     virtual int GetDimension() const { return kTexDim2D; }
     virtual int GetRenderTextureValue() const { return 0; }
-    virtual void FillStreamedUploadRequest(AsyncUploadRequest& request, int mipSkip)
+    // Fills the kind's part of a streamed upload request; false refuses the
+    // upload (logged), and nothing is queued.
+    virtual bool FillStreamedUploadRequest(AsyncUploadRequest& request, int mipSkip)
     {
         (void)request;
         (void)mipSkip;
+        return true;
     }
-    // False without a streamed path (the caller uploads from memory).
+    // Finishes the streamed upload, waiting for it through the device when
+    // it is still running. False without a streamed path (the caller
+    // uploads from memory) and when the streamed upload failed (logged; the
+    // texture then has no device data and stays out of the lookup).
     virtual bool CompleteStreamedUpload();
     virtual bool IsReadable() const { return true; }
     virtual void UnloadFromDevice(bool force) { (void)force; }
@@ -104,6 +110,14 @@ public:
     GLTextureSettings& GetSettingsForWriting() { return m_TextureSettings; }
 
     const StreamingInfo& GetStreamData() const { return m_StreamData; }
+    // Queues the upload of m_StreamData's bytes with the upload manager:
+    // the common part of the request, then FillStreamedUploadRequest. Does
+    // nothing without a streamed path. The loading thread (post-read hook)
+    // or the main thread.
+    void QueueStreamedUpload(uint32_t requestKind, int mipSkip);
+    // The queued request and its fence; null and 0 when none is waiting.
+    AsyncUploadRequest* GetStreamedUploadRequest() const { return m_UploadRequest; }
+    uint32_t GetStreamedUploadFence() const { return m_UploadFence; }
 
     // What a texture property of a shader property sheet reads of this
     // texture: stored and resolved ids, dimension and stereo value, data and
@@ -130,6 +144,10 @@ public:
     static void SetAnisotropicTexturesMode(int mode, bool force = false);
 
 protected:
+    // Finishes a streamed upload that is still running (so that the device
+    // texture it makes can be deleted with the texture) and forgets it.
+    void WaitForStreamedUpload();
+
     GLTextureSettings m_TextureSettings;
     TextureID m_TexID;
     int m_UsageMode = 0;

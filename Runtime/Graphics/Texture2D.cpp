@@ -3,8 +3,11 @@
 #include "Runtime/BaseClasses/ClassAttributes.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/Files/File.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/MipMap.h"
@@ -218,6 +221,9 @@ void Texture2D::CleanupClass()
 
 void Texture2D::CleanupBeforeDestroy()
 {
+    // A streamed upload still running would fill the device texture after
+    // it was deleted.
+    WaitForStreamedUpload();
     DeleteDeviceTextures();
     if (m_SecondTexID.IsValid())
     {
@@ -563,11 +569,153 @@ void Texture2D::RebuildMipMap()
         CreateMipMap(data->GetImageData(image), data->width, data->height, 1, data->format);
 }
 
+bool Texture2D::SupportsNonPowerOfTwoUpload() const
+{
+    const int support = GetGraphicsCaps().npotSupport;
+    if (support == 0)
+        return false;
+    return HasMipMap() ? support == 2 : true;
+}
+
+void Texture2D::AwakeOnLoadingThread()
+{
+    Super::AwakeOnLoadingThread();
+    if (m_StreamData.IsValid())
+        QueueStreamedUpload(1, 0);
+}
+
+bool Texture2D::FillStreamedUploadRequest(AsyncUploadRequest& request, int mipSkip)
+{
+    const TextureFormat format = GetTextureFormat();
+    const bool hasMips = HasMipMap();
+    int width = m_Width, height = m_Height, mipCount = std::max(1, m_MipCount);
+    const int imageCount = m_ImageCount;
+    // The stream must hold exactly the images the fields describe, inside
+    // its file: anything else would read other data or past the file.
+    const int64_t chainBytes =
+        hasMips ? CalculateMipChainSize(width, height, format, mipCount) : CalculateLevelSize(width, height, format);
+    const uint64_t expected = static_cast<uint64_t>(std::max<int64_t>(0, chainBytes)) *
+                              static_cast<uint64_t>(std::max(0, imageCount));
+    const std::string prefix = std::string("Texture2D '") + GetName() + "': its stream data in '" +
+                               m_StreamData.path.c_str() + "' ";
+    if (width <= 0 || height <= 0 || imageCount <= 0 || chainBytes <= 0 || expected != m_StreamData.size)
+    {
+        LogTextureError(prefix + "holds " + std::to_string(m_StreamData.size) + " bytes where its sizes describe " +
+                            std::to_string(expected) + "; nothing is uploaded",
+                        this);
+        return false;
+    }
+    FileSystem* fileSystem = GetFileSystem();
+    const core::string path = fileSystem != nullptr ? fileSystem->ToAbsolutePath(m_StreamData.path) : m_StreamData.path;
+    {
+        File file;
+        const uint64_t end = static_cast<uint64_t>(m_StreamData.offset) + m_StreamData.size;
+        const uint64_t length = file.Open(path, kFilePermissionRead) ? file.GetFileLength() : 0;
+        if (end > length)
+        {
+            LogTextureError(prefix + "(offset " + std::to_string(m_StreamData.offset) + ", " +
+                                std::to_string(m_StreamData.size) + " bytes) lies outside the file of " +
+                                std::to_string(length) + " bytes; nothing is uploaded",
+                            this);
+            return false;
+        }
+    }
+
+    uint64_t offset = m_StreamData.offset;
+    if (mipSkip > 0 && GetDimension() != kTexDimCUBE)
+    {
+        int skip = std::max(0, std::min(mipSkip, mipCount - 1));
+        while (skip > 0 && !((width >> skip) > 7 && (height >> skip) > 7))
+            --skip;
+        int skipped = 0;
+        auto skipLevel = [&]() {
+            offset += static_cast<uint64_t>(CalculateLevelSize(width, height, format));
+            width = std::max(1, width >> 1);
+            height = std::max(1, height >> 1);
+            ++skipped;
+        };
+        while (skipped < skip)
+            skipLevel();
+        const int maxSize = GetGraphicsCaps().maxTextureSize;
+        while (skipped < mipCount - 1 && (width > maxSize || height > maxSize))
+            skipLevel();
+        mipCount -= skipped;
+        // The stored data the request reads starts at the first kept level.
+        request.dataWidth = width;
+        request.dataHeight = height;
+        request.settings = (request.settings & ~0xFFu) | static_cast<uint32_t>(mipCount & 0xFF);
+    }
+
+    request.format = format;
+    request.filePath = path;
+    request.fileOffset = offset;
+    request.width = width;
+    request.height = height;
+    request.mipSkip = static_cast<uint32_t>(std::max(0, mipSkip));
+    request.dataSize = static_cast<uint64_t>(
+        hasMips ? CalculateMipChainSize(width, height, format, mipCount) : CalculateLevelSize(width, height, format));
+    request.imageCount = imageCount;
+    if (hasMips)
+        request.flags |= kAsyncUploadHasMipMaps;
+
+    const int block = std::max(1, GetTextureFormatBlockSize(format));
+    if (width % block == 0 && height % block == 0 && (m_IsPowerOfTwo || SupportsNonPowerOfTwoUpload()))
+    {
+        m_TexelSizeX = 1.0f / static_cast<float>(std::max(1, m_Width));
+        m_TexelSizeY = 1.0f / static_cast<float>(std::max(1, m_Height));
+    }
+    else
+    {
+        request.flags |= kAsyncUploadConvert;
+        const int compatibleWidth = GetCompatibleTextureSize(width, hasMips, format);
+        const int compatibleHeight = GetCompatibleTextureSize(height, hasMips, format);
+        const int levels = std::min(mipCount, CalculateMipMapCount(compatibleWidth, compatibleHeight, 1));
+        auto describe = [&](AsyncUploadImage& image, TextureFormat imageFormat) {
+            image.format = imageFormat;
+            image.width = compatibleWidth;
+            image.height = compatibleHeight;
+            image.imageSize =
+                static_cast<uint64_t>(CalculateMipChainSize(compatibleWidth, compatibleHeight, imageFormat, levels));
+            image.imageCount = imageCount;
+            image.mipCount = levels;
+        };
+        describe(request.firstConverted, format);
+        describe(request.secondConverted, IsCompressedTextureFormat(format) ? kTexFormatRGBA32 : format);
+        if (m_UsageMode == 6)
+        {
+            m_GPUWidth = compatibleWidth;
+            m_GPUHeight = compatibleHeight;
+        }
+        else if (compatibleWidth != width || compatibleHeight != height)
+        {
+            request.flags |= kAsyncUploadSecondTexture;
+            m_ScaledCopyInUse = true;
+            request.secondTextureID = GetTextureID();
+        }
+    }
+    if (m_UsageMode == 6)
+    {
+        m_TexelSizeX = 1.0f / static_cast<float>(std::max(1, m_GPUWidth));
+        m_TexelSizeY = 1.0f / static_cast<float>(std::max(1, m_GPUHeight));
+    }
+    m_Uploaded = true;
+    return true;
+}
+
 bool Texture2D::CompleteStreamedUpload()
 {
     if (!m_StreamData.IsValid())
         return false;
+    if (m_ScaledCopyInUse && m_UsageMode != 6)
+        RegisterTextureID(GetTextureID(), this);
     const bool done = Super::CompleteStreamedUpload();
+    if (!done)
+    {
+        // The streamed upload failed: no device texture holds the data.
+        UnregisterTextureID(m_SecondTexID);
+        m_Uploaded = false;
+        m_ScaledCopyInUse = false;
+    }
     ReleaseImageData();
     return done;
 }

@@ -88,6 +88,9 @@ public:
     void CleanupBeforeDestroy() override;
     // Uploads from memory unless a streamed upload covers the texture.
     void AwakeAfterLoad(int awakeMode) override;
+    // Queues the streamed upload of pixels kept in a resource file (request
+    // kind 1, no mip skip). Loading thread.
+    void AwakeOnLoadingThread() override;
 
     // (Re)initialises the texture for width x height of format with
     // imageCount images and mipCount levels (-1: the full chain when flags
@@ -114,6 +117,12 @@ public:
     bool IsReadable() const override { return m_IsReadable; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
     bool CompleteStreamedUpload() override;
+    // The format, the resource file's absolute path, offset and byte count,
+    // and the converted images when the device cannot take the data as it
+    // is. Refuses stream data whose size disagrees with the texture's sizes
+    // or whose range lies outside its file.
+    bool FillStreamedUploadRequest(AsyncUploadRequest& request, int mipSkip) override;
+    bool SupportsNonPowerOfTwoUpload() const override;
     void UnloadFromDevice(bool force) override;
     void ReloadToDevice() override;
     uint64_t GetRuntimeMemoryBytes() const override;

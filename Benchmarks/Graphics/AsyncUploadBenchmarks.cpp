@@ -1,0 +1,195 @@
+// The streamed texture upload against reading the same bytes with pread and
+// handing them straight to the device, on the null device (so that what is
+// measured is the manager, the reads and the copies, not a GPU).
+//
+// BM_AsyncUploadSlices/<side>/<convert>: textures of side x side RGBA32 read
+// from one file and uploaded through 2 ms slices (with a reader wait when a
+// slice had nothing to upload) beside pread + UploadTexture2D of each.
+// Reports MB/s of texture data, the ratio (goal: at most 1.3 without
+// conversion) and the worst overrun of a 2 ms slice in microseconds. The
+// texture count shrinks with the side so that the file stays at 64 MiB or
+// less (64 textures up to 512, then 16 and 4).
+//
+// BM_SyncAsyncResourceUpload_1024: one queued 1024 x 1024 texture finished
+// by the synchronous wait, beside the upload of the same bytes from memory
+// (goal: at most 1.5).
+#include "Benchmarks/BenchmarkMain.h"
+#include "Benchmarks/BenchmarkRatio.h"
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
+#include "Runtime/Graphics/Texture2D.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+struct UploadBenchFile
+{
+    std::string path;
+    UploadBenchFile(size_t bytes)
+    {
+        char pattern[] = "/tmp/dorod-upload-bench-XXXXXX";
+        const int fd = mkstemp(pattern);
+        path = pattern;
+        std::vector<uint8_t> block(1 << 20);
+        for (size_t i = 0; i < block.size(); ++i)
+            block[i] = static_cast<uint8_t>(i * 31);
+        for (size_t written = 0; written < bytes;)
+        {
+            const size_t n = std::min(block.size(), bytes - written);
+            if (write(fd, block.data(), n) != static_cast<ssize_t>(n))
+                break;
+            written += n;
+        }
+        close(fd);
+    }
+    ~UploadBenchFile() { std::remove(path.c_str()); }
+};
+
+void PrepareUploadBenchEngine()
+{
+    if (GetFileSystem() == nullptr)
+        CreateFileSystem();
+    if (GetAsyncReadManager() == nullptr)
+        CreateAsyncReadManager();
+    GetGraphicsCaps().maxTextureSize = 4096;
+    GetGraphicsCaps().npotSupport = 2;
+}
+
+AsyncUploadRequest* QueueBenchRequest(AsyncUploadManager& manager, const std::string& path, uint32_t id, int side,
+                                      uint64_t offset, bool convert, uint32_t& version)
+{
+    AsyncUploadRequest* request = manager.AcquireRequest();
+    request->textureID = TextureID(id);
+    request->secondTextureID = TextureID(id + 100000);
+    request->width = request->dataWidth = side;
+    request->height = request->dataHeight = side;
+    request->format = kTexFormatRGBA32;
+    request->dataSize = static_cast<uint64_t>(side) * side * 4;
+    request->settings = PackAsyncUploadSettings(1, 1, kTexDim2D, 0, 1, 0, 0, 0);
+    request->filePath = path.c_str();
+    request->fileOffset = offset;
+    if (convert)
+    {
+        // One pixel short of the next power of two on each side's copy.
+        request->flags = kAsyncUploadConvert | kAsyncUploadSecondTexture;
+        request->width = request->dataWidth = side - 1;
+        request->height = request->dataHeight = side - 1;
+        request->dataSize = static_cast<uint64_t>(side - 1) * (side - 1) * 4;
+        for (AsyncUploadImage* image : {&request->firstConverted, &request->secondConverted})
+        {
+            image->format = kTexFormatRGBA32;
+            image->width = image->height = side;
+            image->imageSize = static_cast<uint64_t>(side) * side * 4;
+            image->imageCount = 1;
+            image->mipCount = 1;
+        }
+    }
+    version = manager.QueueRequest(request);
+    return request;
+}
+
+void BM_AsyncUploadSlices(benchmark::State& state)
+{
+    PrepareUploadBenchEngine();
+    const int side = static_cast<int>(state.range(0));
+    const bool convert = state.range(1) != 0;
+    const int count = side <= 512 ? 64 : (side <= 1024 ? 16 : 4);
+    const uint64_t bytesPerTexture = static_cast<uint64_t>(side) * side * 4;
+    UploadBenchFile file(bytesPerTexture * count);
+    GfxDeviceNull device;
+    AsyncUploadManager manager;
+    std::vector<uint8_t> buffer(bytesPerTexture);
+    const int fd = open(file.path.c_str(), O_RDONLY);
+    double worstOverrunUs = 0.0;
+
+    BenchmarkRatio::Run(
+        state, 1,
+        [&] {
+            std::vector<std::pair<AsyncUploadRequest*, uint32_t>> queued;
+            for (int i = 0; i < count; ++i)
+            {
+                uint32_t version = 0;
+                AsyncUploadRequest* request =
+                    QueueBenchRequest(manager, file.path, 11 + i, side, bytesPerTexture * i, convert, version);
+                queued.emplace_back(request, version);
+            }
+            for (;;)
+            {
+                const uint64_t before = manager.GetCompletedCount();
+                const auto start = std::chrono::steady_clock::now();
+                manager.AsyncResourceUpload(device, 2, 16, TextureID());
+                const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                                      .count();
+                worstOverrunUs = std::max(worstOverrunUs, us - 2000.0);
+                if (!manager.HasQueuedRequests())
+                    break;
+                if (static_cast<uint64_t>(manager.GetCompletedCount()) == before)
+                    manager.WaitForCurrentRead();
+            }
+            benchmark::DoNotOptimize(queued.data());
+        },
+        [&] {
+            for (int i = 0; i < count; ++i)
+            {
+                const ssize_t n = pread(fd, buffer.data(), bytesPerTexture, static_cast<off_t>(bytesPerTexture * i));
+                benchmark::DoNotOptimize(n);
+                UploadTexture2DWithSkip(device, TextureID(11 + i), buffer.data(), bytesPerTexture, side, side, 1,
+                                        kTexFormatRGBA32, 1, 0, 0);
+            }
+            benchmark::ClobberMemory();
+        });
+    close(fd);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * count * static_cast<int64_t>(bytesPerTexture));
+    state.counters["worst_overrun_us"] = worstOverrunUs;
+}
+
+void BM_SyncAsyncResourceUpload_1024(benchmark::State& state)
+{
+    PrepareUploadBenchEngine();
+    const int side = 1024;
+    const uint64_t bytes = static_cast<uint64_t>(side) * side * 4;
+    UploadBenchFile file(bytes);
+    GfxDeviceNull device;
+    AsyncUploadManager manager;
+    std::vector<uint8_t> pixels(bytes + 4, 7);
+    BenchmarkRatio::Run(
+        state, 1,
+        [&] {
+            uint32_t version = 0;
+            AsyncUploadRequest* request = QueueBenchRequest(manager, file.path, 11, side, 0, false, version);
+            manager.SyncAsyncResourceUpload(device, TextureID(11), request, version, 4);
+            // The next slice retires the ring, as the following frame would.
+            manager.AsyncResourceUpload(device, 2, 4, TextureID());
+        },
+        [&] {
+            UploadTexture2DWithSkip(device, TextureID(11), pixels.data(), bytes, side, side, 1, kTexFormatRGBA32, 1,
+                                    0, 0);
+            benchmark::ClobberMemory();
+        });
+}
+} // namespace
+
+BENCHMARK(BM_AsyncUploadSlices)
+    ->ArgsProduct({{256, 512, 1024, 2048}, {0}})
+    ->Args({256, 1})
+    ->Args({512, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyncAsyncResourceUpload_1024)->Unit(benchmark::kMicrosecond);
+
+// The file reads' thread is stopped before the allocators are torn down.
+int main(int argc, char** argv)
+{
+    return RunEngineBenchmarks(argc, argv, {}, [] { DestroyAsyncReadManager(); });
+}
