@@ -141,7 +141,6 @@ public:
     }
     bool GetDynamicOccludee() const { return (m_Flags & kRendererDynamicOccludee) != 0; }
     void SetDynamicOccludee(bool value);
-    uint16_t GetLightmapIndex() const { return m_LightmapIndex; }
     uint16_t GetDynamicLightmapIndex() const { return m_DynamicLightmapIndex; }
     const Vector4f& GetLightmapST() const { return m_LightmapST; }
     const Vector4f& GetDynamicLightmapST() const { return m_DynamicLightmapST; }
