@@ -6,6 +6,7 @@
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Utilities/Math/Vector3f.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // The camera values that level-of-detail selection needs.
@@ -38,6 +39,15 @@ enum FrustumPlaneIndex
     kPlaneFrustumNear,
     kPlaneFrustumFar,
     kPlaneFrustumCount
+};
+
+// One camera's level-of-detail state for one group manager: per LOD group
+// slot the mask of the levels drawn and the fade value.
+struct LODDataArray
+{
+    const uint8_t* masks = nullptr;
+    const float* fades = nullptr;
+    size_t count = 0;
 };
 
 // The scene mask of a camera not restricted to one scene: bit 63 only.

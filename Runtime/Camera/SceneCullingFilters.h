@@ -32,14 +32,6 @@ struct IndexList
     IndexList(int32_t* data, int32_t count, int32_t cap) : indices(data), size(count), capacity(cap) {}
 };
 
-// One camera's active-LOD masks by LOD group index (the group manager's
-// per-camera masks).
-struct LODDataArray
-{
-    const uint8_t* masks = nullptr;
-    size_t count = 0;
-};
-
 // Asks the occlusion-culling interface whether a node may be visible.
 typedef bool (*OcclusionVisibilityQuery)(const void* occlusionData, int32_t nodeIndex, const AABB& bounds);
 // A last, caller-supplied filter over the list.

@@ -42,7 +42,7 @@ TEST(SceneCullingFilterTests, VisibilityFlagsMasksAndLevelsOfDetail)
 {
     // LOD group 2's active levels: bit 1 (level 1) for the camera.
     const uint8_t lodMasks[3] = {0, 0, 2};
-    const LODDataArray lodData = {lodMasks, 3};
+    const LODDataArray lodData = {lodMasks, nullptr, 3};
     SceneCullingParameters p = AllLayersParameters();
     p.cullingMask = ~(1u << 4);
     p.sceneMask = kNoSceneCullingMask | 1;
