@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 void CalculateAABBCornerPoints(const AABB& box, Vector3f corners[8])
 {
     const Vector3f lo = box.m_Center - box.m_Extent;
@@ -223,6 +227,47 @@ int PrepareOptimizedPlanes(const Plane* planes, int count, OptimizedPlaneBlock* 
     return blocks * 4;
 }
 
+#if defined(__SSE2__)
+bool IntersectAABBOptimizedPlanes(const AABB& box, const OptimizedPlaneBlock* planes, int paddedCount)
+{
+    // The same operations in the same order as the one-plane test, four
+    // planes a step, so that both agree to the bit.
+    const __m128 cx = _mm_set1_ps(box.m_Center.x), cy = _mm_set1_ps(box.m_Center.y), cz = _mm_set1_ps(box.m_Center.z);
+    const __m128 ex = _mm_set1_ps(box.m_Extent.x), ey = _mm_set1_ps(box.m_Extent.y), ez = _mm_set1_ps(box.m_Extent.z);
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 zero = _mm_setzero_ps();
+    for (int b = 0; b < paddedCount / 4; ++b)
+    {
+        const OptimizedPlaneBlock& block = planes[b];
+        const __m128 nx = _mm_load_ps(block.nx), ny = _mm_load_ps(block.ny), nz = _mm_load_ps(block.nz);
+        __m128 reach = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, cx), _mm_mul_ps(ny, cy)), _mm_mul_ps(nz, cz)),
+                                  _mm_load_ps(block.d));
+        reach = _mm_add_ps(reach, _mm_mul_ps(_mm_and_ps(nx, absMask), ex));
+        reach = _mm_add_ps(reach, _mm_mul_ps(_mm_and_ps(ny, absMask), ey));
+        reach = _mm_add_ps(reach, _mm_mul_ps(_mm_and_ps(nz, absMask), ez));
+        if (_mm_movemask_ps(_mm_cmplt_ps(reach, zero)) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool IntersectSphereOptimizedPlanes(const Sphere& sphere, const OptimizedPlaneBlock* planes, int paddedCount)
+{
+    const __m128 cx = _mm_set1_ps(sphere.center.x), cy = _mm_set1_ps(sphere.center.y), cz = _mm_set1_ps(sphere.center.z);
+    const __m128 limit = _mm_set1_ps(-sphere.radius);
+    for (int b = 0; b < paddedCount / 4; ++b)
+    {
+        const OptimizedPlaneBlock& block = planes[b];
+        const __m128 distance =
+            _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(block.nx), cx), _mm_mul_ps(_mm_load_ps(block.ny), cy)),
+                                  _mm_mul_ps(_mm_load_ps(block.nz), cz)),
+                       _mm_load_ps(block.d));
+        if (_mm_movemask_ps(_mm_cmplt_ps(distance, limit)) != 0)
+            return false;
+    }
+    return true;
+}
+#else
 bool IntersectAABBOptimizedPlanes(const AABB& box, const OptimizedPlaneBlock* planes, int paddedCount)
 {
     for (int b = 0; b < paddedCount / 4; ++b)
@@ -251,6 +296,8 @@ bool IntersectSphereOptimizedPlanes(const Sphere& sphere, const OptimizedPlaneBl
     }
     return true;
 }
+
+#endif
 
 float CalculateSmallestPlaneViolation(const Vector3f& p, const Plane* planes, int count)
 {
