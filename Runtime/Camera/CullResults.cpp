@@ -1,6 +1,7 @@
 #include "Runtime/Camera/CullResults.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Threads/JobSystem.h"
 
 #include <new>
@@ -45,6 +46,14 @@ bool AllocateShadowIndexBuffers(ShadowCullingRecord& record, const uint32_t coun
     if (!record.interfaceProvidedGeneralList)
         all &= AllocateCullingIndexBuffer(record.buffers[4], generalCount);
     return all;
+}
+
+void CullReflectionProbes(const CullingParameters& camera, const AABB* probeBounds, const uint32_t* probeCullingMasks,
+                          size_t count, uint8_t* visible)
+{
+    for (size_t i = 0; i < count; ++i)
+        visible[i] = (probeCullingMasks[i] & camera.cullingMask) != 0 &&
+                     IntersectAABBPlaneBounds(probeBounds[i], camera.cullingPlanes, camera.cullingPlaneCount);
 }
 
 SharedRenderData::SharedRenderData() : reflectionProbeVisible(kMemTempJobAlloc), m_RefCount(1)
@@ -125,6 +134,7 @@ SharedRenderData* CullResults::GetSharedRenderData()
     WaitForJobGroup(jobs[2]);
     // The probe manager holds no reflection probes: nothing to cull.
     data->reflectionProbeVisible.clear();
+    CullReflectionProbes(sceneCullingParameters, nullptr, nullptr, 0, data->reflectionProbeVisible.data());
     return data;
 }
 

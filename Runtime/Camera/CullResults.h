@@ -79,6 +79,12 @@ private:
     std::atomic<int32_t> m_RefCount;
 };
 
+// Marks, per reflection probe, whether the camera sees it: a probe whose
+// culling mask shares no bit with the camera's is not seen, the others when
+// their bounds meet the camera's culling planes.
+void CullReflectionProbes(const CullingParameters& camera, const AABB* probeBounds, const uint32_t* probeCullingMasks,
+                          size_t count, uint8_t* visible);
+
 class CullResults
 {
 public:

@@ -154,3 +154,34 @@ TEST_F(CullResultsTest, CameraNamesAreInternedAtStartUp)
         EXPECT_STREQ(name->GetName(), text);
     }
 }
+
+TEST_F(CullResultsTest, CullingPlanesAndReflectionProbes)
+{
+    CullingParameters p;
+    p.sceneMask = 5;
+    p.layerCull = kLayerCullSpherical;
+    Plane planes[12];
+    for (int i = 0; i < 12; ++i)
+        planes[i] = Plane(1, 0, 0, float(i));
+    LODParameters lod;
+    lod.fieldOfView = 30.0f;
+    p.SetCullingPlanes(lod, 0x0Fu, planes, 12);
+    EXPECT_EQ(p.cullingPlaneCount, CullingParameters::kMaxCullingPlanes);
+    EXPECT_EQ(p.cullingPlanes[9].distance, 9.0f);
+    EXPECT_EQ(p.cullingMask, 0x0Fu);
+    EXPECT_EQ(p.sceneMask, kNoSceneCullingMask);
+    EXPECT_EQ(p.layerCull, kLayerCullNone);
+    EXPECT_EQ(p.lodParameters.fieldOfView, 30.0f);
+
+    // The camera sees x >= 0 (layers 0-3).
+    const Plane front(1, 0, 0, 0);
+    p.SetCullingPlanes(lod, 0x0Fu, &front, 1);
+    const AABB bounds[3] = {AABB(Vector3f(5, 0, 0), Vector3f::one), AABB(Vector3f(-5, 0, 0), Vector3f::one),
+                            AABB(Vector3f(5, 0, 0), Vector3f::one)};
+    const uint32_t masks[3] = {1u, 1u, 0x10u};
+    uint8_t visible[3] = {7, 7, 7};
+    CullReflectionProbes(p, bounds, masks, 3, visible);
+    EXPECT_EQ(visible[0], 1);
+    EXPECT_EQ(visible[1], 0); // outside the frustum
+    EXPECT_EQ(visible[2], 0); // no shared layer
+}
