@@ -14,6 +14,7 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/RendererUpdateManager.h"
+#include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Math/Quaternionf.h"
 

@@ -180,6 +180,11 @@ public:
     int32_t GetTransformUpdateFrame() const { return m_TransformUpdateFrame; }
     void SetTransformUpdateFrame(int32_t frame) { m_TransformUpdateFrame = frame; }
 
+    // kRendererNoLightmap (0xFFFF) when not lightmapped, 0xFFFE when
+    // lightmapped without a lightmap of its own.
+    uint16_t GetLightmapIndex() const { return m_LightmapIndex; }
+    void SetLightmapIndex(uint16_t index) { m_LightmapIndex = index; }
+
     uint16_t GetStaticBatchFirstSubMesh() const { return m_StaticBatchFirstSubMesh; }
     uint16_t GetStaticBatchSubMeshCount() const { return m_StaticBatchSubMeshCount; }
 

@@ -13,3 +13,21 @@ extern MessageIdentifier kOnPreRender;
 extern MessageIdentifier kOnWillRenderObject;
 extern MessageIdentifier kOnBecameInvisible;
 extern MessageIdentifier kOnBecameVisible;
+
+// The shader properties the camera module interns at start-up: the depth
+// textures it publishes, the reflection texture, and the cube-map blend and
+// blur materials' inputs.
+struct FastPropertyName;
+extern FastPropertyName kCameraSLPropCameraDepthTexture;
+extern FastPropertyName kCameraSLPropCameraDepthNormalsTexture;
+extern FastPropertyName kCameraSLPropLastCameraDepthTexture;
+extern FastPropertyName kCameraSLPropLastCameraDepthNormalsTexture;
+extern FastPropertyName kCameraSLPropReflection;
+extern FastPropertyName kCameraSLPropTexA;
+extern FastPropertyName kCameraSLPropTexB;
+extern FastPropertyName kCameraSLPropValue;
+extern FastPropertyName kCameraSLPropLevel;
+extern FastPropertyName kCameraSLPropMainTex;
+extern FastPropertyName kCameraSLPropTexel;
+extern FastPropertyName kCameraSLPropScale;
+extern FastPropertyName kCameraSLPropRadius;

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/CameraMessages.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/RendererUpdateManager.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
@@ -245,9 +246,7 @@ DOROD_IMPLEMENT_SERIALIZE(Renderer)
 
 void Renderer::CleanupBeforeDestroy()
 {
-    // A LOD group's list is kept by the LOD groups, which are not built yet;
-    // the link is only forgotten.
-    m_LODGroup = nullptr;
+    SetLODGroup(nullptr);
     if (IsInScene())
         RemoveFromScene();
     else
@@ -357,6 +356,29 @@ void Renderer::WriteNodeFlags()
     node.dynamicOccludee = GetDynamicOccludee() ? 1 : 0;
 }
 
+void Renderer::WriteNodeLOD(SceneNode& node) const
+{
+    uint32_t index = 0;
+    uint32_t mask = 0;
+    if (m_LODGroup != nullptr)
+        m_LODGroup->GetLODGroupIndexAndMask(GetInstanceID(), index, mask);
+    node.flags = (node.flags & ~kSceneNodeLODIndexMask) | (index & kSceneNodeLODIndexMask);
+    node.lodMask = uint8_t(mask);
+}
+
+void Renderer::SetLODGroup(LODGroup* group)
+{
+    if (m_LODGroup == group)
+        return;
+    if (m_LODGroup != nullptr)
+        m_LODGroup->RemoveFromCachedRenderers(this);
+    m_LODGroup = group;
+    if (group != nullptr)
+        group->cachedRenderers.push_back(this);
+    if (IsInScene())
+        WriteNodeLOD(GetRendererScene().GetNode(m_SceneHandle));
+}
+
 void Renderer::AddToScene()
 {
     RendererScene& scene = GetRendererScene();
@@ -367,9 +389,7 @@ void Renderer::AddToScene()
         return;
     WriteNodeFlags();
     SceneNode& node = scene.GetNode(m_SceneHandle);
-    // No LOD group lists renderers yet: index and mask 0.
-    node.flags &= ~kSceneNodeLODIndexMask;
-    node.lodMask = 0;
+    WriteNodeLOD(node);
     node.lodFade = 0;
     m_TransformUpdateFrame = -1;
 

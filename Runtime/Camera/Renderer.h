@@ -17,7 +17,8 @@
 
 class Material;
 class Transform;
-struct LODGroupRecord;
+class LODGroup;
+struct SceneNode;
 
 class Renderer : public Dorod::Component, public BaseRenderer
 {
@@ -141,7 +142,6 @@ public:
     }
     bool GetDynamicOccludee() const { return (m_Flags & kRendererDynamicOccludee) != 0; }
     void SetDynamicOccludee(bool value);
-    uint16_t GetLightmapIndex() const { return m_LightmapIndex; }
     uint16_t GetDynamicLightmapIndex() const { return m_DynamicLightmapIndex; }
     const Vector4f& GetLightmapST() const { return m_LightmapST; }
     const Vector4f& GetDynamicLightmapST() const { return m_DynamicLightmapST; }
@@ -153,19 +153,24 @@ public:
     // The "InternalIdentityTransform" stand-in, or null before start-up.
     static Transform* GetIdentityTransform();
 
-    LODGroupRecord* GetLODGroup() const { return m_LODGroup; }
+    LODGroup* GetLODGroup() const { return m_LODGroup; }
+    // Joins group (null leaves the current one): the group's list of
+    // renderers and, in the scene, the node's LOD slot and level mask follow.
+    void SetLODGroup(LODGroup* group);
 
 protected:
     void AddToScene();
     void RemoveFromScene();
     // Writes this renderer's settings into its node.
     void WriteNodeFlags();
+    // Writes its LOD group's slot and this renderer's levels into node.
+    void WriteNodeLOD(SceneNode& node) const;
 
 private:
     dynamic_array<PPtr<Material>> m_Materials;
     int32_t m_SceneHandle;
     PPtr<Transform> m_StaticBatchRoot;
-    LODGroupRecord* m_LODGroup;
+    LODGroup* m_LODGroup;
     uint8_t m_Enabled;
     uint8_t m_RenderingEnabled;
     int32_t m_SortingLayerID;

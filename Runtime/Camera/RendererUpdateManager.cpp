@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/RuntimeLifetimeStatic.h"
@@ -204,20 +205,6 @@ void RendererUpdateManager::DestroyJobData(RendererUpdateJobData* data)
 {
     if (data != nullptr)
         MemoryFree(data, kMemRenderer);
-}
-
-AABB TransformAABB(const AABB& box, const Matrix4x4f& matrix)
-{
-    const Vector3f center = matrix.MultiplyPoint3(box.m_Center);
-    Vector3f extent(0, 0, 0);
-    for (int row = 0; row < 3; ++row)
-    {
-        float sum = 0;
-        for (int column = 0; column < 3; ++column)
-            sum += std::fabs(matrix.Get(row, column)) * box.m_Extent[column];
-        extent[row] = sum;
-    }
-    return AABB(center, extent);
 }
 
 void UpdateRendererTransformInfo(Renderer& renderer, const AABB& localBounds, RendererUpdateJobData& data)

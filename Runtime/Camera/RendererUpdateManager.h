@@ -112,5 +112,3 @@ typedef RendererUpdateManager RendererTypeHooks;
 // the world matrix, the local bounds give the world bounds (also written to
 // the renderer's scene slot when it is registered), for frame data.frame.
 void UpdateRendererTransformInfo(Renderer& renderer, const AABB& localBounds, RendererUpdateJobData& data);
-// The box that holds box moved by matrix.
-AABB TransformAABB(const AABB& box, const Matrix4x4f& matrix);
