@@ -134,7 +134,25 @@ Camera::Camera(MemLabel label, ObjectCreationMode mode)
 
 Camera::~Camera()
 {
+    // A camera freed without its clean-up (never registered) must not stay
+    // listed.
+    LeaveAllCameras();
     DeleteRenderLoop(m_RenderLoop);
+}
+
+void Camera::LeaveAllCameras()
+{
+    if (s_AllCameras == nullptr)
+        return;
+    dynamic_array<Camera*>& all = *s_AllCameras;
+    for (size_t i = 0; i < all.size(); ++i)
+    {
+        if (all[i] != this)
+            continue;
+        all[i] = all.back();
+        all.pop_back();
+        return;
+    }
 }
 
 void Camera::InitializeClass()
@@ -238,18 +256,7 @@ void Camera::CleanupBeforeDestroy()
 {
     if (m_State.targetTexture != kInstanceIDNone && s_CameraHooks.releaseRenderTexture != nullptr)
         s_CameraHooks.releaseRenderTexture(m_State.targetTexture);
-    if (s_AllCameras != nullptr)
-    {
-        dynamic_array<Camera*>& all = *s_AllCameras;
-        for (size_t i = 0; i < all.size(); ++i)
-        {
-            if (all[i] != this)
-                continue;
-            all[i] = all.back();
-            all.pop_back();
-            break;
-        }
-    }
+    LeaveAllCameras();
     Super::CleanupBeforeDestroy();
 }
 

@@ -331,6 +331,7 @@ private:
     };
 
     void SetDirty();
+    void LeaveAllCameras();
     void ApplyResetDefaults();
     void TakeTransparencySettings();
     Vector3f GetTransformPosition() const;
