@@ -734,6 +734,8 @@ void Camera::CalculateFrustumCorners(const Rectf& viewport, float z, int eye, Ve
     const float bottom = 2.0f * viewport.y - 1.0f;
     const float top = 2.0f * (viewport.y + viewport.height) - 1.0f;
     const float ndc[4][2] = {{left, bottom}, {left, top}, {right, top}, {right, bottom}};
+    const Vector4f row3 = inverse.GetRow(3);
+    const bool orthographic = row3.x == 0.0f && row3.y == 0.0f && row3.z == 0.0f;
     for (int i = 0; i < 4; ++i)
     {
         const float nx = ndc[i][0];
@@ -747,8 +749,13 @@ void Camera::CalculateFrustumCorners(const Rectf& viewport, float z, int eye, Ve
         Vector3f corner(CameraDot4(inverse.GetRow(0), nx, ny, 0.95f, 1.0f) / w,
                         CameraDot4(inverse.GetRow(1), nx, ny, 0.95f, 1.0f) / w,
                         -CameraDot4(inverse.GetRow(2), nx, ny, 0.95f, 1.0f) / w);
-        // A corner on the camera plane cannot be moved to distance z.
-        if (corner.z != 0.0f)
+        // A perspective corner moves along its ray to distance z; an
+        // orthographic view keeps its size at every distance, so only its
+        // depth changes (scaling would shrink the rectangle towards the
+        // camera). A corner on the camera plane cannot be moved.
+        if (orthographic)
+            corner.z = z;
+        else if (corner.z != 0.0f)
             corner = corner * (z / corner.z);
         corners[i] = corner;
     }
