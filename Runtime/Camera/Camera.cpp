@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/Transform.h"
@@ -70,6 +71,11 @@ void CameraSetIdentity(Matrix4x4f* matrices, int count)
 void SetCameraHooks(const CameraHooks* hooks)
 {
     s_CameraHooks = hooks != nullptr ? *hooks : CameraHooks();
+}
+
+const CameraHooks& GetCameraHooks()
+{
+    return s_CameraHooks;
 }
 
 CameraPixelRect RoundToPixelRect(const Rectf& rect)
@@ -585,7 +591,9 @@ bool Camera::IsValidToRender() const
 void Camera::UpdateVelocity()
 {
     const Vector3f position = GetTransformPosition();
-    const float inverseDelta = s_CameraHooks.getInverseDeltaTime != nullptr ? s_CameraHooks.getInverseDeltaTime() : 0.0f;
+    // The time manager is reached through the game-manager table.
+    const TimeManager* time = GetTimeManager();
+    const float inverseDelta = time != nullptr ? time->GetInvDeltaTime() : 0.0f;
     m_State.velocity = (position - m_State.lastPosition) * inverseDelta;
     m_State.lastPosition = position;
 }

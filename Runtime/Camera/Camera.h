@@ -74,11 +74,11 @@ struct CameraHooks
     bool (*getRenderTextureSize)(InstanceID texture, int& width, int& height) = nullptr;
     // Releases the GPU resources of the render texture behind texture.
     void (*releaseRenderTexture)(InstanceID texture) = nullptr;
-    // The time manager's inverse frame time (unfilled: 0).
-    float (*getInverseDeltaTime)() = nullptr;
 };
-// Copies hooks (null: none). Main thread, at start-up and shutdown.
+// Copies hooks (null: none); a filler changes its own entries of
+// GetCameraHooks and sets the result. Main thread, at start-up and shutdown.
 void SetCameraHooks(const CameraHooks* hooks);
+const CameraHooks& GetCameraHooks();
 
 class Camera final : public Behaviour
 {
@@ -235,7 +235,8 @@ public:
     CameraPixelRect GetRoundedPixelRect() const { return RoundToPixelRect(GetScreenViewportRect()); }
     bool IsValidToRender() const;
 
-    // Before each render: velocity from the movement since the last update.
+    // Before each render: velocity from the movement since the last update
+    // times the time manager's inverse frame time (0 without a time manager).
     void UpdateVelocity();
     // The other camera's transform, layer and whole state block.
     void CopyFrom(const Camera& other);

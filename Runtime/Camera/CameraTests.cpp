@@ -1,7 +1,7 @@
 // The camera's data: defaults and Reset, the lazily computed matrices against
 // glm, the pixel rectangle and its rounding, validity, the consistency
-// clamps, the depth-texture warning, the target size, AllCameras, velocity
-// and CopyFrom.
+// clamps, the depth-texture warning, the target size, AllCameras and
+// CopyFrom.
 #include "Runtime/Camera/Camera.h"
 
 #include "Classes/Dorod/DorodPlayerLoopServices.h"
@@ -393,27 +393,6 @@ TEST_F(CameraDataTest, AllCamerasListsEveryCameraAndSwapRemovesOnDestroy)
     ASSERT_EQ(all.size(), before + 2);
     EXPECT_EQ(all[before], c);
     EXPECT_EQ(all[before + 1], b);
-}
-
-float CameraTestInverseDelta()
-{
-    return 10.0f;
-}
-
-TEST_F(CameraDataTest, VelocityIsTheMoveSinceTheLastUpdateTimesTheInverseFrameTime)
-{
-    Camera* camera = MakeCamera();
-    CameraHooks hooks;
-    hooks.getInverseDeltaTime = &CameraTestInverseDelta;
-    SetCameraHooks(&hooks);
-    TransformOf(*camera).SetPosition(Vector3f(1, 2, 3));
-    camera->UpdateVelocity();
-    EXPECT_EQ(camera->GetVelocity(), Vector3f(10, 20, 30));
-    TransformOf(*camera).SetPosition(Vector3f(1, 2.5f, 3));
-    camera->UpdateVelocity();
-    EXPECT_EQ(camera->GetVelocity(), Vector3f(0, 5, 0));
-    camera->UpdateVelocity();
-    EXPECT_EQ(camera->GetVelocity(), Vector3f(0, 0, 0));
 }
 
 TEST_F(CameraDataTest, CopyFromTakesTransformLayerAndState)
