@@ -401,26 +401,30 @@ bool CameraProjectionHasPlainBlock(const Matrix4x4f& m)
 }
 } // namespace
 
+namespace
+{
+// The distance of the clip plane row 3 + sign * row 2 of a projection: the
+// near plane for sign 1, the far plane for sign -1.
+float CameraClipPlaneDistance(const Matrix4x4f& m, float sign)
+{
+    const Vector3f normal(m.Get(3, 0) + sign * m.Get(2, 0), m.Get(3, 1) + sign * m.Get(2, 1),
+                          m.Get(3, 2) + sign * m.Get(2, 2));
+    return -sign * (m.Get(3, 3) + sign * m.Get(2, 3)) / Magnitude(normal);
+}
+} // namespace
+
 float Camera::GetProjectionNear() const
 {
-    if (m_State.implicitProjection)
+    if (m_State.implicitProjection || !CameraProjectionHasPlainBlock(GetProjectionMatrix()))
         return m_State.nearClip;
-    const Matrix4x4f& m = GetProjectionMatrix();
-    if (!CameraProjectionHasPlainBlock(m))
-        return m_State.nearClip;
-    const Vector3f normal(m.Get(3, 0) + m.Get(2, 0), m.Get(3, 1) + m.Get(2, 1), m.Get(3, 2) + m.Get(2, 2));
-    return -(m.Get(3, 3) + m.Get(2, 3)) / Magnitude(normal);
+    return CameraClipPlaneDistance(GetProjectionMatrix(), 1.0f);
 }
 
 float Camera::GetProjectionFar() const
 {
-    if (m_State.implicitProjection)
+    if (m_State.implicitProjection || !CameraProjectionHasPlainBlock(GetProjectionMatrix()))
         return m_State.farClip;
-    const Matrix4x4f& m = GetProjectionMatrix();
-    if (!CameraProjectionHasPlainBlock(m))
-        return m_State.farClip;
-    const Vector3f normal(m.Get(3, 0) - m.Get(2, 0), m.Get(3, 1) - m.Get(2, 1), m.Get(3, 2) - m.Get(2, 2));
-    return (m.Get(3, 3) - m.Get(2, 3)) / Magnitude(normal);
+    return CameraClipPlaneDistance(GetProjectionMatrix(), -1.0f);
 }
 
 const Matrix4x4f& Camera::GetNonJitteredProjectionMatrix() const
