@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/Transform.h"
@@ -803,7 +804,11 @@ float Camera::GetFarPlaneWidth() const
 template<class TransferFunction>
 void Camera::Transfer(TransferFunction& transfer)
 {
-    Super::Transfer(transfer);
+    // The JSON kinds see the enabled flag but no owner link.
+    if constexpr (kIsJSONTransfer<TransferFunction>)
+        transfer.Transfer(m_Enabled, "m_Enabled");
+    else
+        Super::Transfer(transfer);
     transfer.SetVersion(2);
     State& s = m_State;
     CameraTargetTextureReference target{s.targetTexture};
@@ -828,7 +833,10 @@ void Camera::Transfer(TransferFunction& transfer)
         BitField cullingMask{s.cullingMask};
         transfer.Transfer(cullingMask, "m_CullingMask");
         transfer.Transfer(s.renderingPath, "m_RenderingPath");
-        transfer.Transfer(target, "m_TargetTexture");
+        // The JSON kinds write no references: a target texture comes with a
+        // stored scene only.
+        if constexpr (!kIsJSONTransfer<TransferFunction>)
+            transfer.Transfer(target, "m_TargetTexture");
         transfer.Transfer(s.targetDisplay, "m_TargetDisplay");
         transfer.Transfer(s.targetEye, "m_TargetEye");
         bool hdr = s.hdr != 0;
@@ -856,6 +864,8 @@ void Camera::Transfer(TransferFunction& transfer)
     }
 }
 DOROD_IMPLEMENT_SERIALIZE(Camera)
+// Data builders give a camera's fields in JSON.
+template void Camera::Transfer(JSONObjectReader& transfer);
 
 void RegisterClass_Camera()
 {
