@@ -169,6 +169,7 @@ TEST_F(CameraTransferTest, StoredTreeListsTheFieldsWithTheirTypesAndVersions)
             ASSERT_FALSE(child.FirstChild().IsNull());
             EXPECT_STREQ(child.FirstChild().Name(), "m_Bits");
             EXPECT_STREQ(child.FirstChild().Type(), "unsigned int");
+            EXPECT_EQ(child.FirstChild().GetNode().m_MetaFlag, 0x400001u);
         }
         if (std::strcmp(child.Name(), "m_TargetTexture") == 0)
         {
