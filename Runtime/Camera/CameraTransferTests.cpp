@@ -231,9 +231,9 @@ TEST_F(CameraTransferTest, HandLaidBytesReadByBothReadersAndWriteBackTheSame)
     EXPECT_EQ(WriteStreamed(*streamed, kReadWriteFromSerializedFile).size(), 16u + 100u);
 }
 
-// An old camera's layout: the orthographic flag under its former name, a
-// culling mask of version 1 (16 layers), and none of the fields that came
-// after the render texture except the HDR flag.
+// An old camera's layout: the clear flags as a signed int, the orthographic
+// flag under its former name, a culling mask of version 1 (16 layers), and
+// none of the fields that came after the render texture except the HDR flag.
 struct OldCameraCullingMask
 {
     uint32_t m_Bits;
@@ -263,7 +263,7 @@ struct OldCameraLayout
 {
     PPtr<GameObject> gameObject;
     uint8_t enabled = 1;
-    uint32_t clearFlags = 0;
+    int32_t clearFlags = 0;
     ColorRGBAf background = ColorRGBAf(0, 0, 0, 0);
     Rectf viewport = Rectf(0, 0, 1, 1);
     float nearPlane = 0, farPlane = 0, fov = 0;
@@ -324,6 +324,10 @@ TEST_F(CameraTransferTest, OldCameraReadsItsRenamedFlagItsSixteenLayerMaskAndKee
         TypeTreeGenerator generator(0, tree);
         generator.TransferRoot(layout);
     }
+    // The clear flags go through the reader's conversion.
+    TypeTreeIterator clearFlags = tree.Root().FirstChild().NextSibling().NextSibling();
+    ASSERT_STREQ(clearFlags.Name(), "m_ClearFlags");
+    EXPECT_STREQ(clearFlags.Type(), "int");
     struct Case
     {
         uint32_t stored;
