@@ -340,8 +340,6 @@ private:
     // Mutable: the lazily computed matrices are rebuilt by the const readers.
     mutable State m_State;
     RenderLoop* m_RenderLoop;
-    uint8_t m_IsRendering = 0;
-    uint8_t m_IsCulling = 0;
     uint8_t m_UseStoredNonJitteredProjection = 0;
     Matrix4x4f m_PreviousViewProjection;
     Matrix4x4f m_NonJitteredViewProjection;
