@@ -21,7 +21,9 @@
 #include "Runtime/Utilities/Math/Vector4f.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 DOROD_IMPLEMENT_OBJECT_FACTORY(Camera)
@@ -62,6 +64,19 @@ uint32_t CameraTruncateUnsigned(float value)
     return static_cast<uint32_t>(value);
 }
 
+// floor(value + 0.5) as an integer; values outside the int32 range (a
+// stored viewport far outside the target) saturate and NaN gives 0, so no
+// conversion leaves the range.
+int32_t CameraRoundToInt(float value)
+{
+    const float rounded = std::floor(value + 0.5f);
+    if (!(rounded > -2147483648.0f))
+        return rounded == rounded ? INT32_MIN : 0;
+    if (rounded >= 2147483648.0f)
+        return INT32_MAX;
+    return static_cast<int32_t>(rounded);
+}
+
 void CameraSetIdentity(Matrix4x4f* matrices, int count)
 {
     for (int i = 0; i < count; ++i)
@@ -82,8 +97,8 @@ const CameraHooks& GetCameraHooks()
 CameraPixelRect RoundToPixelRect(const Rectf& rect)
 {
     CameraPixelRect result;
-    result.x = static_cast<int32_t>(std::floor(rect.x + 0.5f));
-    result.y = static_cast<int32_t>(std::floor(rect.y + 0.5f));
+    result.x = CameraRoundToInt(rect.x);
+    result.y = CameraRoundToInt(rect.y);
     result.width = static_cast<int32_t>(CameraTruncateUnsigned(rect.x + rect.width + 0.5f) - static_cast<uint32_t>(result.x));
     result.height = static_cast<int32_t>(CameraTruncateUnsigned(rect.y + rect.height + 0.5f) - static_cast<uint32_t>(result.y));
     return result;

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Testing/LogCapture.h"
 
+#include <climits>
 #include <cmath>
 
 namespace
@@ -207,6 +208,8 @@ TEST(CameraPixelRounding, EdgesRoundAndFarEdgesTruncateUnsigned)
         {Rectf(0.5f, 1.5f, 0, 0), {1, 2, 0, 0}},
         // A far edge below zero truncates to 0, so the width is -left.
         {Rectf(-3.0f, -2.0f, 1.0f, 1.0f), {-3, -2, 3, 2}},
+        // Edges beyond the integers saturate; NaN counts as 0.
+        {Rectf(5e9f, NAN, 0, 0), {INT32_MAX, 0, int32_t(4294967040u - uint32_t(INT32_MAX)), 0}},
     };
     for (const Case& c : cases)
     {
