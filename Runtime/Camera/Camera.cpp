@@ -278,6 +278,8 @@ void Camera::CleanupBeforeDestroy()
 {
     if (m_State.targetTexture != kInstanceIDNone && s_CameraHooks.releaseRenderTexture != nullptr)
         s_CameraHooks.releaseRenderTexture(m_State.targetTexture);
+    if (s_CameraHooks.removeCameraLODData != nullptr)
+        s_CameraHooks.removeCameraLODData(*this);
     LeaveAllCameras();
     Super::CleanupBeforeDestroy();
 }

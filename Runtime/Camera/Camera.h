@@ -25,6 +25,7 @@
 
 #include <cstdint>
 
+class Camera;
 class RenderLoop;
 class Scene;
 struct RenderSurfaceBase;
@@ -74,6 +75,9 @@ struct CameraHooks
     bool (*getRenderTextureSize)(InstanceID texture, int& width, int& height) = nullptr;
     // Releases the GPU resources of the render texture behind texture.
     void (*releaseRenderTexture)(InstanceID texture) = nullptr;
+    // The level-of-detail groups drop their state for camera, which is being
+    // destroyed.
+    void (*removeCameraLODData)(const Camera& camera) = nullptr;
 };
 // Copies hooks (null: none); a filler changes its own entries of
 // GetCameraHooks and sets the result. Main thread, at start-up and shutdown.

@@ -380,8 +380,24 @@ TEST_F(CameraDataTest, TargetSizeComesFromTextureBuffersDisplayOrScreen)
     EXPECT_EQ(camera->GetCameraTargetSize(), Vector2f(0, 0));
 }
 
+std::vector<const Camera*> s_CameraTestDroppedLOD;
+InstanceID s_CameraTestReleasedTexture = kInstanceIDNone;
+void CameraTestDropLOD(const Camera& camera)
+{
+    s_CameraTestDroppedLOD.push_back(&camera);
+}
+void CameraTestRelease(InstanceID texture)
+{
+    s_CameraTestReleasedTexture = texture;
+}
+
 TEST_F(CameraDataTest, AllCamerasListsEveryCameraAndSwapRemovesOnDestroy)
 {
+    CameraHooks hooks;
+    hooks.removeCameraLODData = &CameraTestDropLOD;
+    hooks.releaseRenderTexture = &CameraTestRelease;
+    SetCameraHooks(&hooks);
+    s_CameraTestDroppedLOD.clear();
     const size_t before = Camera::GetAllCameras().size();
     Camera* a = MakeCamera();
     Camera* b = MakeCamera();
@@ -391,7 +407,12 @@ TEST_F(CameraDataTest, AllCamerasListsEveryCameraAndSwapRemovesOnDestroy)
     EXPECT_EQ(all[before], a);
     EXPECT_EQ(all[before + 2], c);
     GameObject* gameObjectA = &a->GetGameObject();
+    a->SetTargetTexture(InstanceID(77));
     DestroyGameObjectHierarchy(gameObjectA);
+    // Its clean-up released its target and told the LOD groups.
+    EXPECT_EQ(s_CameraTestReleasedTexture, InstanceID(77));
+    ASSERT_EQ(s_CameraTestDroppedLOD.size(), 1u);
+    EXPECT_EQ(s_CameraTestDroppedLOD[0], a);
     m_GameObjects.erase(std::find(m_GameObjects.begin(), m_GameObjects.end(), gameObjectA));
     ASSERT_EQ(all.size(), before + 2);
     EXPECT_EQ(all[before], c);
