@@ -19,6 +19,10 @@ struct DorodPlayerLoopHooks
     void (*releaseCompletedPlatformRequests)() = nullptr;
     // The target frame rate changed: re-time the display link.
     void (*framerateChange)(int targetFrameRate) = nullptr;
+    // The rendering size of display displayIndex (below the display count);
+    // false when the display is not in use. Null: display 0 has the screen's
+    // size and the others are not in use.
+    bool (*displayRenderingSize)(int displayIndex, int& width, int& height) = nullptr;
 };
 
 // Copies hooks (null: none). Main thread, at start-up and shutdown.
@@ -28,6 +32,9 @@ void SetDorodPlayerLoopHooks(const DorodPlayerLoopHooks* hooks);
 int DorodDisplayManagerDisplayCount();
 // True for display 0 only.
 bool DorodIsDisplayActive(int displayIndex);
+// The rendering size of display displayIndex; false (width and height
+// unchanged) when there is no such display in use.
+bool DorodGetDisplaySystemRenderingSize(int displayIndex, int& width, int& height);
 void DorodDeliverPlatformEvents();
 void DorodProcessSendMessages();
 void DorodReleaseCompletedPlatformRequests();

@@ -19,4 +19,5 @@
     X(PlayerBindings)   \
     X(InputBindings)    \
     X(ShaderPropertyID) \
+    X(Camera)           \
     X(JSONSerialize)

@@ -358,6 +358,11 @@ bool SafeBinaryReader::IsVersionAtMost(int version) const
     return !m_PositionStack.empty() && CurrentEntry().type.GetNode().m_Version <= version;
 }
 
+int SafeBinaryReader::GetSerializedVersion() const
+{
+    return m_PositionStack.empty() ? 1 : CurrentEntry().type.GetNode().m_Version;
+}
+
 void SafeBinaryReader::SetCurrentTypeName(const char* typeName)
 {
     if (!m_PositionStack.empty())

@@ -137,6 +137,9 @@ public:
     bool IsCurrentVersion() const;
     bool IsVersion(int version) const;
     bool IsVersionAtMost(int version) const;
+    // The stored version of the node being read (1 outside any node), so
+    // that values read through GetTransferredVersion convert old layouts.
+    int GetSerializedVersion() const;
     void SetCurrentTypeName(const char* typeName);
     bool DidReadLastProperty() const { return m_DidReadLastProperty; }
 

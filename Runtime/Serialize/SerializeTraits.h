@@ -70,7 +70,8 @@ struct SerializeTraits
 };
 
 // The layout version of the value being read, as the transfer finds it in
-// the data (a JSON member "serializedVersion", 1 when there is none), or
+// the data (a JSON member "serializedVersion", 1 when there is none; the
+// stored node's version for the tolerant binary reader), or
 // current for kinds that cannot tell (they read the current layout).
 template<class TransferFunction>
 int GetTransferredVersion(TransferFunction& transfer, int current)

@@ -7,6 +7,8 @@
 
 struct BitField
 {
+    static constexpr uint32_t kBitFieldBitsMetaFlags = 0x400001u;
+
     uint32_t m_Bits;
 
     static const char* GetTypeString() { return "BitField"; }
@@ -19,7 +21,9 @@ struct BitField
     void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(2);
-        transfer.Transfer(m_Bits, "m_Bits");
+        // Stored like the managed LayerMask's bits: hidden, meta flags
+        // 0x400001.
+        transfer.Transfer(m_Bits, "m_Bits", kBitFieldBitsMetaFlags);
         if constexpr (TransferFunction::IsReading())
         {
             if (GetTransferredVersion(transfer, 2) == 1 && (m_Bits & 0x20u) != 0)

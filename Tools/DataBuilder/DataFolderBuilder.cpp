@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Graphics/Image.h"
@@ -684,6 +685,17 @@ private:
                 else if (!entry.fields.empty())
                     return Fail(component + ": the class is not compiled in, so its fields cannot be written");
                 behaviour->SetScriptReference(PPtr<MonoScript>(script->second));
+            }
+            if (!object.cameraJSON.empty())
+            {
+                Camera* camera = gameObject.QueryComponent<Camera>();
+                if (camera == nullptr)
+                    return Fail(where + ", object '" + object.name + "': \"camera\" needs the Camera component");
+                ApplySettingsSection(*camera, "camera", object.cameraJSON, [](Object& o, JSONObjectReader& reader) {
+                    static_cast<Camera&>(o).Transfer(reader);
+                });
+                if (!m_SettingsError.empty())
+                    return Fail(where + ", object '" + object.name + "': " + m_SettingsError);
             }
             gameObject.SetLayer(static_cast<uint32_t>(object.layer));
             const std::string tag = object.dontDestroyOnLoad ? std::string(kSurvivorTagName) : object.tag;

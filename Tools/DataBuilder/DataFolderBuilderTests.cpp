@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Files/FileSystem.h"
@@ -578,6 +579,73 @@ TEST_F(DataFolderBuilderTest, AnUnknownTagFailsTheBuild)
     EXPECT_EQ(GetPersistentManagerPtr(), m_Previous);
 }
 
+TEST_F(DataFolderBuilderTest, CameraFieldsAreStoredAsDescribedAndCheckedAgainstTheCamera)
+{
+    Build(R"({"scenes": [{"path": "Assets/A.dorod", "objects": [
+        {"name": "Main Camera", "position": [0, 0, -10], "components": ["Camera"], "camera": {
+            "orthographic": true, "orthographic size": 6.5, "field of view": 40, "near clip plane": 0.5,
+            "far clip plane": 50, "m_ClearFlags": 2, "m_BackGroundColor": {"r": 0, "g": 0.25, "b": 0.5, "a": 1},
+            "m_Depth": -1, "m_CullingMask": {"m_Bits": 257},
+            "m_NormalizedViewPortRect": {"x": 0, "y": 0.125, "width": 1, "height": 0.75}}},
+        {"name": "Plain", "components": ["Camera"]}]}]})");
+    std::map<std::string, GameObject*> loaded = LoadScene("level0");
+    ASSERT_EQ(loaded.size(), 2u);
+    Camera* camera = loaded["Main Camera"]->QueryComponent<Camera>();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_TRUE(camera->GetOrthographic());
+    EXPECT_EQ(camera->GetOrthographicSize(), 6.5f);
+    EXPECT_EQ(camera->GetFov(), 40.0f);
+    EXPECT_EQ(camera->GetNear(), 0.5f);
+    EXPECT_EQ(camera->GetFar(), 50.0f);
+    EXPECT_EQ(camera->GetClearFlags(), 2u);
+    EXPECT_EQ(camera->GetBackgroundColor().g, 0.25f);
+    EXPECT_EQ(camera->GetBackgroundColor().a, 1.0f);
+    EXPECT_EQ(camera->GetDepth(), -1.0f);
+    EXPECT_EQ(camera->GetCullingMask(), 257u);
+    EXPECT_EQ(camera->GetNormalizedViewportRect(), Rectf(0, 0.125f, 1, 0.75f));
+    // Fields not given keep the camera's defaults.
+    EXPECT_EQ(camera->GetTargetEye(), 3);
+    Camera* plain = loaded["Plain"]->QueryComponent<Camera>();
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(plain->GetOrthographic());
+    EXPECT_EQ(plain->GetFov(), 60.0f);
+    EXPECT_EQ(plain->GetCullingMask(), 0xFFFFFFFFu);
+
+    struct Case
+    {
+        const char* camera;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"fieldOfView": 40})", "camera.fieldOfView: no serialized field of that name in Camera"},
+        {R"({"orthographic": 1})", "camera.orthographic: expected a value of type bool"},
+        {R"({"m_CullingMask": 5})", "camera.m_CullingMask: expected a value of type BitField"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.camera);
+        GameDescription d;
+        std::string error;
+        ASSERT_TRUE(ParseGameDescription(std::string(R"({"scenes": [{"path": "Assets/A.dorod", "objects": [
+            {"name": "Eye", "components": ["Camera"], "camera": )") + c.camera + "}]}]}",
+                                         "t.json", d, error))
+            << error;
+        EXPECT_FALSE(BuildDataFolder(d, m_Folder + "_bad", error));
+        EXPECT_EQ(error, std::string("scene 'Assets/A.dorod' (build index 0), object 'Eye': ") + c.expected);
+    }
+    // Camera fields need the component, and an object of them.
+    GameDescription d;
+    std::string error;
+    EXPECT_FALSE(ParseGameDescription(R"({"scenes": [{"path": "Assets/A.dorod", "objects": [
+        {"name": "Eye", "camera": {"m_Depth": 1}}]}]})",
+                                      "t.json", d, error));
+    EXPECT_NE(error.find("camera: the object has no Camera component"), std::string::npos) << error;
+    EXPECT_FALSE(ParseGameDescription(R"({"scenes": [{"path": "Assets/A.dorod", "objects": [
+        {"name": "Eye", "components": ["Camera"], "camera": 2}]}]})",
+                                      "t.json", d, error));
+    EXPECT_NE(error.find("camera: expected an object"), std::string::npos) << error;
+}
+
 TEST_F(DataFolderBuilderTest, BuiltinResourcesAnswerByNameAndClass)
 {
     Build(kDescription);
@@ -764,7 +832,18 @@ TEST_F(DataFolderBuilderTest, TheSampleGameBuildsAndItsScenesLoad)
     for (size_t i = 0; i < d.scenes.size(); ++i)
     {
         SCOPED_TRACE(d.scenes[i].path);
-        EXPECT_EQ(LoadScene("level" + std::to_string(i)).size(), d.scenes[i].objects.size());
+        std::map<std::string, GameObject*> loaded = LoadScene("level" + std::to_string(i));
+        EXPECT_EQ(loaded.size(), d.scenes[i].objects.size());
+        // Every main camera looks at the play field from the front.
+        if (loaded.count("Main Camera") != 0)
+        {
+            Camera* camera = loaded["Main Camera"]->QueryComponent<Camera>();
+            ASSERT_NE(camera, nullptr);
+            EXPECT_TRUE(camera->GetOrthographic());
+            EXPECT_EQ(camera->GetOrthographicSize(), 10.0f);
+            EXPECT_EQ(camera->GetClearFlags(), 2u);
+            EXPECT_TRUE(camera->IsValidToRender());
+        }
     }
     // The sample's images became the first scene's textures.
     ASSERT_FALSE(d.textures.empty());

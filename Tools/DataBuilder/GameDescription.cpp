@@ -372,7 +372,7 @@ bool ParseGameObject(Checker& c, const Value& object, const std::string& path, G
         return c.Fail(path, "expected an object");
     if (!c.CheckKeys(object, path,
                      {"name", "parent", "position", "rotation", "eulerAngles", "scale", "active", "layer", "tag",
-                      "dontDestroyOnLoad", "components"}))
+                      "dontDestroyOnLoad", "components", "camera"}))
         return false;
     auto name = object.FindMember("name");
     if (name == object.MemberEnd())
@@ -461,6 +461,21 @@ bool ParseGameObject(Checker& c, const Value& object, const std::string& path, G
                 return c.Fail(Checker::Index(listPath, i), "every game object has its Transform already");
             out.components.push_back(component);
         }
+    }
+    // The camera's fields are kept as text: the builder checks them against
+    // the Camera's serialized fields.
+    auto camera = object.FindMember("camera");
+    if (camera != object.MemberEnd())
+    {
+        const std::string cameraPath = Checker::Join(path, "camera");
+        if (!camera->value.IsObject())
+            return c.Fail(cameraPath, "expected an object of serialized Camera field names and values");
+        if (std::find(out.components.begin(), out.components.end(), "Camera") == out.components.end())
+            return c.Fail(cameraPath, "the object has no Camera component");
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        camera->value.Accept(writer);
+        out.cameraJSON = std::string(buffer.GetString(), buffer.GetSize());
     }
     return true;
 }

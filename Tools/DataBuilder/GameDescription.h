@@ -121,6 +121,9 @@ struct GameObjectDescription
     std::vector<std::string> components;
     // Script components added after the engine components, in order.
     std::vector<ScriptComponentDescription> scripts;
+    // The "camera" object (serialized Camera field names and values) as JSON
+    // text, for an object with the Camera component; empty when not given.
+    std::string cameraJSON;
 };
 
 struct SceneDescription

@@ -5,10 +5,11 @@
 // the bytes, nothing is touched outside the input, no container holds more
 // elements than the input has bytes, and awakening keeps the object's own
 // rules (a quality level inside the list, a renderer without a game object
-// outside the renderer scene).
+// outside the renderer scene, a camera's clip planes in order).
 #include "Tools/Fuzz/FuzzSupport.h"
 
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/Renderer.h"
@@ -89,6 +90,38 @@ struct FuzzedRendererHolder : FuzzedRenderer
     }
 };
 
+// A camera read outside any game object; it leaves the camera list when it
+// goes.
+struct FuzzedCameraHolder
+{
+    Camera camera{kMemBaseObject, kCreateObjectDefault};
+    ~FuzzedCameraHolder() { camera.CleanupBeforeDestroy(); }
+    const TypeRecord* GetType() const { return camera.GetType(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        camera.Transfer(transfer);
+    }
+    size_t LargestContainer() { return camera.GetReplacementTag().size(); }
+    void CheckAwake()
+    {
+        if (camera.GetGameObjectPtr() != nullptr)
+            return;
+        camera.CheckConsistency();
+        camera.AwakeAfterLoad(0);
+        DOROD_FUZZ_CHECK(camera.GetRenderingPath() >= -1 && camera.GetRenderingPath() <= 3);
+        const float nearPlane = camera.GetNear();
+        const float farPlane = camera.GetFar();
+        if (nearPlane == nearPlane && farPlane == farPlane && nearPlane < 1e30f)
+            DOROD_FUZZ_CHECK(farPlane >= nearPlane + 0.01f || farPlane == nearPlane);
+        // The derived values come from whatever was stored without failing.
+        (void)camera.GetProjectionMatrix();
+        (void)camera.GetScreenViewportRect();
+        (void)camera.ScreenPointToRay(Vector2f(1, 1));
+        (void)camera.IsValidToRender();
+    }
+};
+
 template<class T>
 void ReadBothWays(MemoryCacheReader& source, size_t size)
 {
@@ -125,13 +158,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dynamic_array<uint8_t> bytes(kMemSerialization);
     bytes.assign(data + 1, data + size);
     MemoryCacheReader source(bytes);
-    switch (data[0] % 3)
+    switch (data[0] % 4)
     {
         case 0:
             ReadBothWays<FuzzedRendererHolder>(source, size - 1);
             break;
         case 1:
             ReadBothWays<FuzzedGraphicsSettings>(source, size - 1);
+            break;
+        case 3:
+            ReadBothWays<FuzzedCameraHolder>(source, size - 1);
             break;
         default:
             ReadBothWays<FuzzedQualitySettings>(source, size - 1);
