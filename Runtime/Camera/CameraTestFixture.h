@@ -26,14 +26,19 @@ class CameraTestBase : public ::testing::Test
 protected:
     static void SetUpTestSuite() { StartEngineClassesForTests(); }
 
-    void SetUp() override { UseScreen(800, 600); }
+    void SetUp() override
+    {
+        m_SavedCameraHooks = GetCameraHooks();
+        UseScreen(800, 600);
+    }
 
     void TearDown() override
     {
         for (GameObject* gameObject : m_GameObjects)
             DestroyGameObjectHierarchy(gameObject);
         m_GameObjects.clear();
-        SetCameraHooks(nullptr);
+        // The hooks the engine's start-up installed (the LOD groups') stay.
+        SetCameraHooks(&m_SavedCameraHooks);
         SetScreenManager(nullptr);
     }
 
@@ -55,6 +60,7 @@ protected:
 
     std::unique_ptr<ScreenManager> m_Screen;
     std::vector<GameObject*> m_GameObjects;
+    CameraHooks m_SavedCameraHooks;
 };
 
 inline glm::dmat4 ToGlm(const Matrix4x4f& m)

@@ -3,6 +3,7 @@
 // clamps, the depth-texture warning, the target size, AllCameras and
 // CopyFrom.
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/LODGroupManager.h"
 
 #include "Classes/Dorod/DorodPlayerLoopServices.h"
 #include "Runtime/Camera/CameraTestFixture.h"
@@ -445,3 +446,19 @@ TEST_F(CameraDataTest, CopyFromTakesTransformLayerAndState)
     EXPECT_EQ(copy->GetReplacementTag(), core::string("RenderType"));
 }
 } // namespace
+
+TEST_F(CameraDataTest, TheLODGroupsForgetACameraWhenItIsDestroyed)
+{
+    LODGroupManager* manager = GetLODGroupManager();
+    ASSERT_NE(manager, nullptr);
+    const size_t before = manager->GetCameraStateCount();
+    Camera* camera = MakeCamera();
+    LODParameters parameters;
+    parameters.fieldOfView = 60.0f;
+    manager->CalculateCameraLODData(camera->GetInstanceID(), parameters, 0.0f);
+    ASSERT_EQ(manager->GetCameraStateCount(), before + 1);
+    GameObject* gameObject = &camera->GetGameObject();
+    DestroyGameObjectHierarchy(gameObject);
+    m_GameObjects.erase(std::find(m_GameObjects.begin(), m_GameObjects.end(), gameObject));
+    EXPECT_EQ(manager->GetCameraStateCount(), before);
+}

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/LODGroupManager.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Transform/Transform.h"
@@ -44,6 +45,13 @@ void LODApplyMaximumLevel(int32_t level)
 {
     if (LODGroupManager* manager = GetLODGroupManager())
         manager->SetMaximumLODLevel(level);
+}
+
+// A destroyed camera's state goes with it.
+void LODRemoveDestroyedCamera(const Camera& camera)
+{
+    if (LODGroupManager* manager = GetLODGroupManager())
+        manager->RemoveCameraLODData(camera.GetInstanceID());
 }
 
 float LODFloatFromBits(uint32_t bits)
@@ -120,10 +128,20 @@ LODGroupManager::LODGroupManager()
     hooks.setLODBias = &LODApplyBias;
     hooks.setMaximumLODLevel = &LODApplyMaximumLevel;
     SetQualitySettingsApplyHooks(hooks);
+
+    CameraHooks cameraHooks = GetCameraHooks();
+    cameraHooks.removeCameraLODData = &LODRemoveDestroyedCamera;
+    SetCameraHooks(&cameraHooks);
 }
 
 LODGroupManager::~LODGroupManager()
 {
+    if (GetCameraHooks().removeCameraLODData == &LODRemoveDestroyedCamera && LODGroupManagerList().size() == 1)
+    {
+        CameraHooks cameraHooks = GetCameraHooks();
+        cameraHooks.removeCameraLODData = nullptr;
+        SetCameraHooks(&cameraHooks);
+    }
     while (!m_CameraStates.empty())
         DestroyCameraState(m_CameraStates.size() - 1);
     dynamic_array<LODGroupManager*>& list = LODGroupManagerList();
