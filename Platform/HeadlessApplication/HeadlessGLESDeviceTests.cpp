@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/ComputeGLES.h"
 #include "Runtime/GfxDevice/opengles/FunctionTableTestingGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
@@ -782,3 +783,63 @@ TEST_F(HeadlessGLESDeviceTest, ARegisteredNativeTextureIsTheDevicesUntilUnregist
     glDeleteTextures(1, &name);
 }
 } // namespace
+
+// The device's compute entry points reach its compute object: a compute
+// buffer made through the device is registered with it, a program made from
+// GLSL text dispatches, and the values read back through the device are the
+// ones worked out by hand. At level 2 there is no compute: nothing is made.
+TEST_F(HeadlessGLESDeviceTest, ComputeEntryPointsDispatchThroughTheDevicesComputeObject)
+{
+    static const char kTwiceIndexKernel[] = R"(#version 310 es
+layout(local_size_x = 4) in;
+layout(std430, binding = 0) buffer data {
+    uint values[];
+};
+void main()
+{
+    values[gl_GlobalInvocationID.x] = 2u * gl_GlobalInvocationID.x;
+}
+)";
+    GfxDeviceGLES& device = StartDevice(4);
+    ASSERT_EQ(device.GetContextLevel(), kContextLevelES31);
+    ASSERT_NE(device.GetCompute(), nullptr);
+
+    GfxBufferDesc desc;
+    desc.size = 40;
+    desc.target = kGfxBufferTargetCompute;
+    desc.id = device.CreateComputeBufferID();
+    GfxBuffer* buffer = device.CreateBuffer(desc);
+    ASSERT_NE(buffer, nullptr);
+    const std::vector<uint32_t> filler(10, 0xFFFFFFFFu);
+    device.SetComputeBufferData(desc.id, filler.data(), 40, 0);
+    EXPECT_NE(device.GetNativeComputeBufferPointer(desc.id), nullptr);
+
+    ComputeProgram* program =
+        device.CreateComputeProgram(reinterpret_cast<const uint8_t*>(kTwiceIndexKernel), sizeof(kTwiceIndexKernel) - 1);
+    ASSERT_NE(program, nullptr);
+    ComputeResourcesGLES resources;
+    resources.randomWrites.push_back({desc.id, TextureID(), 0u, -1, -1});
+    device.GetCompute()->UpdateComputeResources(resources);
+    device.DispatchComputeProgram(program, 2, 1, 1);
+    std::vector<uint32_t> values(10, 0);
+    device.GetComputeBufferData(desc.id, values.data(), 40, 0);
+    EXPECT_EQ(values, (std::vector<uint32_t>{0, 2, 4, 6, 8, 10, 12, 14, 0xFFFFFFFFu, 0xFFFFFFFFu}));
+
+    device.SetRandomWriteTargetBuffer(1, desc.id);
+    EXPECT_TRUE(device.HasRandomWriteTargets());
+    device.ClearRandomWriteTargets();
+    EXPECT_FALSE(device.HasRandomWriteTargets());
+    device.DestroyComputeProgram(program);
+    EXPECT_EQ(program, nullptr);
+    device.DeleteBuffer(buffer);
+    device.FreeComputeBufferID(desc.id);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    DestroyDevice();
+    UninstallHeadlessGLES();
+
+    GfxDeviceGLES& level2 = StartDevice(3);
+    ASSERT_EQ(level2.GetContextLevel(), kContextLevelES30);
+    EXPECT_EQ(level2.CreateComputeProgram(reinterpret_cast<const uint8_t*>(kTwiceIndexKernel),
+                                          sizeof(kTwiceIndexKernel) - 1),
+              nullptr);
+}

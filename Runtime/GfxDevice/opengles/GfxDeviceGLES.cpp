@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/SinglePassStereoState.h"
 #include "Runtime/GfxDevice/opengles/BufferManagerGLES.h"
 #include "Runtime/GfxDevice/opengles/BuffersGLES.h"
+#include "Runtime/GfxDevice/opengles/ComputeGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -199,6 +200,7 @@ bool GfxDeviceGLES::Init(int level)
     }
     m_Initialized = true;
     SetUniformBlockCacheSeamGLES(&m_UniformBlocks);
+    CreateComputeSide();
 
     GfxDeviceGLES::SetActiveContext(reinterpret_cast<void*>(kCurrentThreadContextHandleGLES));
 
@@ -269,6 +271,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
     ForEachLinkedBuffer([&](GfxBuffer* buffer) { leftBuffers.push_back(buffer); });
     for (GfxBuffer* buffer : leftBuffers)
         GfxDeviceGLES::DeleteBuffer(buffer);
+    // The compute object's counter buffer goes back to the pool first.
+    DestroyComputeSide();
     if (m_Initialized)
         BufferManagerGLES::Destroy();
     m_VertexDeclarations.Clear();
@@ -666,7 +670,7 @@ GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc& desc)
     void* memory = MemoryAllocate(sizeof(BufferGLES), 16, kMemGfxDevice, kAllocateOptionNone, __FILE__, __LINE__);
     if (memory == nullptr)
         return nullptr;
-    BufferGLES* buffer = new (memory) BufferGLES(MakeBufferDescGLES(desc), nullptr, nullptr);
+    BufferGLES* buffer = new (memory) BufferGLES(MakeBufferDescGLES(desc), nullptr, GetCompute());
     LinkBuffer(buffer);
     return buffer;
 }

@@ -31,6 +31,8 @@
 #include <unordered_map>
 
 class BufferGLES;
+class ComputeGLES;
+class ComputeSideGLES;
 
 // The device's record behind a TextureID (kept in the texture id map).
 struct TextureRecordGLES
@@ -239,7 +241,32 @@ public:
     void DiscardDefaultFramebuffer() override;
     DynamicVBO* CreateDynamicVBO() override;
 
+    // ---- Compute (GfxDeviceGLESCompute.cpp): forwarded to the compute
+    // object of the device's context (ComputeGLES) --------------------------
+    // The compute object; null before Init.
+    ComputeGLES* GetCompute() const;
+    void SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size, size_t offset) override;
+    void GetComputeBufferData(ComputeBufferID buffer, void* destination, size_t size, size_t offset) override;
+    void SetComputeBufferCounterValue(ComputeBufferID buffer, uint32_t value) override;
+    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, uint32_t offset) override;
+    void SetRandomWriteTargetTexture(int index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer) override;
+    void ClearRandomWriteTargets() override;
+    bool HasRandomWriteTargets() const override;
+    ComputeProgram* CreateComputeProgram(const uint8_t* code, size_t codeSize) override;
+    void DestroyComputeProgram(ComputeProgram*& program) override;
+    void CreateComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* outBuffers) override;
+    void DestroyComputeConstantBuffers(int count, ComputeBufferID* buffers) override;
+    void DispatchComputeProgram(ComputeProgram* program, int x, int y, int z) override;
+    void DispatchComputeProgramIndirect(ComputeProgram* program, ComputeBufferID argsBuffer,
+                                        uint32_t argsOffset) override;
+    void* GetNativeComputeBufferPointer(ComputeBufferID buffer) override;
+
 private:
+    friend class ComputeSideGLES;
+    void CreateComputeSide();
+    void DestroyComputeSide();
+
     // The uniform blocks the GLSL programs announce and write live in the
     // device's constant-buffer set (installed while the device is started).
     class UniformBlocksGLES : public UniformBlockCacheSeamGLES
@@ -324,4 +351,8 @@ private:
     bool m_StereoConstantsSaved = false;
     int32_t m_StereoGlobalsID = -1;
     int32_t m_StereoGlobalsLeftRightID = -1;
+
+    // The compute object with the texture source it reads the device's
+    // texture records through.
+    ComputeSideGLES* m_ComputeSide = nullptr;
 };
