@@ -856,7 +856,15 @@ TEST_F(DataFolderBuilderTest, TheSampleGameBuildsAndItsScenesLoad)
         EXPECT_EQ(texture->GetName(), d.textures[i].name);
         EXPECT_EQ(texture->GetTextureFormat(), d.textures[i].format);
         EXPECT_GT(texture->GetDataWidth(), 0);
+        // The streamed one's pixels are in the resource file (the upload
+        // manager's tests follow them to the device).
+        if (d.textures[i].stream)
+        {
+            EXPECT_GT(texture->GetStreamData().size, 0u);
+        }
     }
+    EXPECT_TRUE(std::any_of(d.textures.begin(), d.textures.end(), [](const auto& t) { return t.stream; }))
+        << "the sample streams one texture";
 }
 
 // A binary PAM file of width x height pixels of depth bytes, top row first.
