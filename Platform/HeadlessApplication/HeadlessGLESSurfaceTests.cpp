@@ -167,6 +167,34 @@ TEST_F(HeadlessGLESSurfaceTest, ColourAndDepthSurfacesTakeTheirFormatsSamplesAnd
     RenderSurfaceHandle none = m_Device->CreateRenderDepthSurface(TextureID(), 8, 8, 1, 1, kDepthFormatNoneGLES, 0);
     EXPECT_NE(none.object->flags & kSurfaceNoStorageGLES, 0u);
     EXPECT_FALSE(HasRenderbufferGLES(static_cast<RenderSurfaceGLES*>(none.object)->renderbuffer));
+    // A shadow-map depth texture compares; the same without the flag does not.
+    for (uint32_t flags : {static_cast<uint32_t>(kSurfaceShadowCompareGLES), 0u})
+    {
+        SCOPED_TRACE(flags);
+        RenderSurfaceHandle shadow =
+            m_Device->CreateRenderDepthSurface(m_Device->CreateTextureID(), 8, 8, 1, 1, kDepthFormatDepthGLES, flags);
+        const TextureRecordGLES* shadowRecord = Record(shadow);
+        ASSERT_NE(shadowRecord, nullptr);
+        EXPECT_EQ(shadowRecord->format, kFormatD16);
+        glBindTexture(GL_TEXTURE_2D, shadowRecord->name);
+        GLint compare = -1;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, &compare);
+        EXPECT_EQ(compare, flags != 0 ? GL_COMPARE_REF_TO_TEXTURE : GL_NONE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        m_Device->InvalidateState();
+        m_Device->DestroyRenderSurface(shadow);
+    }
+
+    // A render-texture format without a graphics format leaves the surface
+    // without storage, flagged so, and destroyable.
+    {
+        LogCapture log;
+        RenderSurfaceHandle unknown = Color(m_Device->CreateTextureID(), 8, 8, 28);
+        ASSERT_TRUE(unknown.IsValid());
+        EXPECT_NE(unknown.object->flags & kSurfaceNoStorageGLES, 0u);
+        EXPECT_TRUE(log.Contains(LogType_Error, "render-texture format 28"));
+        m_Device->DestroyRenderSurface(unknown);
+    }
     m_Device->DestroyRenderSurface(depth);
     m_Device->DestroyRenderSurface(none);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

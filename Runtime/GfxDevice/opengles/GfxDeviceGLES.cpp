@@ -1098,6 +1098,8 @@ void GfxDeviceGLES::UnregisterNativeTexture(TextureID texture)
 
 void GfxDeviceGLES::DeleteTexture(TextureID texture)
 {
+    // Render surfaces: a sparse texture's tiles are forgotten with it.
+    m_SparseTextures.erase(texture.m_ID);
     TextureRecordGLES* record = FindTextureRecord(texture);
     if (record == nullptr)
         return;

@@ -105,7 +105,13 @@ int GetColorSurfaceGraphicsFormatGLES(int renderTextureFormat, bool srgb)
 {
     if (renderTextureFormat < 0 || renderTextureFormat >= kRTFormatCount)
         return kFormatNone;
-    return static_cast<int>(GetGraphicsFormat(static_cast<RenderTextureFormat>(renderTextureFormat), srgb));
+    const int format = static_cast<int>(GetGraphicsFormat(static_cast<RenderTextureFormat>(renderTextureFormat), srgb));
+    // The default stand-ins, when a caller did not resolve them first.
+    if (format == kFormatDefaultRT)
+        return srgb ? kFormatR8G8B8A8_SRGB : kFormatR8G8B8A8_UNorm;
+    if (format == kFormatDefaultHDRRT)
+        return kFormatR16G16B16A16_SFloat;
+    return format;
 }
 
 int GetDepthSurfaceGraphicsFormatGLES(int depthFormat)
@@ -469,10 +475,8 @@ void GfxDeviceGLES::ResolveSurfaceGLES(RenderSurfaceGLES& destination, RenderSur
     }
     if (!caps.gles.hasFramebufferBlit)
         return;
-    const uint32_t format = static_cast<uint32_t>(destination.format);
-    const int mask = destination.colorSurface ? 0 : (IsStencilFormat(format) ? 3 : 1);
     m_Api.BlitFramebufferSimple(from, readChoice, to, destination.width, destination.height,
-                                destination.colorSurface ? 0 : (mask == 3 ? 1 : mask));
+                                destination.colorSurface ? 0 : 1);
 }
 
 RenderSurfaceGLES* GfxDeviceGLES::ResolveToTemporaryGLES(RenderSurfaceGLES& surface, const RenderSurfaceGLES* other)
