@@ -394,6 +394,75 @@ TEST_F(HeadlessGLESSurfaceTest, AGrabCopiesARectangleOfTheActiveTarget)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(HeadlessGLESSurfaceTest, AGrabFromAHalfFloatTargetConvertsIntoAnRGBA8Texture)
+{
+    RenderSurfaceHandle source = Color(m_Device->CreateTextureID(), 4, 4, 2);
+    Target(source);
+    m_Device->Clear(kGfxClearColor, ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f), 1.0f, 0);
+    struct Row
+    {
+        const char* what;
+        int x, y, width, height;
+    } rows[] = {
+        {"the whole target, resolved straight into the destination", 0, 0, 4, 4},
+        {"a rectangle, through a temporary", 1, 1, 2, 2},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        RenderSurfaceHandle destination = Color(m_Device->CreateTextureID(), 4, 4, 0);
+        Target(source);
+        m_Device->GrabIntoRenderTexture(destination, RenderSurfaceHandle(), row.x, row.y, row.width, row.height);
+        Target(destination);
+        Image image(4, 4, 4);
+        ASSERT_TRUE(m_Device->ReadbackImageGLES(image, 0, 0, row.width, row.height, 0, 0));
+        const uint8_t* pixel = image.GetRowPtr(row.height - 1) + (row.width - 1) * 4;
+        EXPECT_EQ(pixel[0], 64);
+        EXPECT_EQ(pixel[1], 128);
+        EXPECT_EQ(pixel[2], 191);
+        EXPECT_EQ(pixel[3], 255);
+        Target(RenderSurfaceHandle(m_Device->GetBackBufferColorSurface()));
+        m_Device->DestroyRenderSurface(destination);
+    }
+    m_Device->DestroyRenderSurface(source);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(HeadlessGLESSurfaceTest, AnOpenGLES2DeviceReadsTheBackBufferRowByRowIntoAWiderStride)
+{
+    m_Device->~GfxDeviceGLES();
+    MemoryFree(m_Device, kMemGfxDevice);
+    m_Device = nullptr;
+    UninstallHeadlessGLES();
+    HeadlessGLESOptions options;
+    options.selectedAPI = 2;
+    options.width = 8;
+    options.height = 4;
+    InstallHeadlessGLES(options);
+    m_Device = static_cast<GfxDeviceGLES*>(CreateRealGfxDevice(kGfxRendererOpenGLES20));
+    ASSERT_NE(m_Device, nullptr);
+    ASSERT_EQ(m_Device->GetContextLevel(), kContextLevelES20);
+    m_Device->Clear(kGfxClearColor, ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f), 1.0f, 0);
+    // Rows of 5 pixels with 12 bytes between them that must stay as they are.
+    const int stride = 5 * 4 + 12;
+    std::vector<uint8_t> pixels(static_cast<size_t>(stride) * 3, 0xEE);
+    ASSERT_TRUE(m_Device->ReadbackImage(pixels.data(), stride, 2, 1, 5, 3, 4));
+    for (int line = 0; line < 3; ++line)
+    {
+        SCOPED_TRACE(line);
+        const uint8_t* row = pixels.data() + line * stride;
+        EXPECT_EQ(row[0], 64);
+        EXPECT_EQ(row[4 * 4 + 2], 191);
+        EXPECT_EQ(row[5 * 4], 0xEE);
+        EXPECT_EQ(row[stride - 1], 0xEE);
+    }
+    EXPECT_FALSE(m_Device->ReadbackImage(pixels.data(), stride, 4, 2, 5, 3, 4)) << "past the right and top";
+    uint8_t shot[4 * 4 * 4] = {};
+    ASSERT_TRUE(m_Device->CaptureScreenshot(0, 0, 4, 4, shot));
+    EXPECT_EQ(shot[15 * 4 + 1], 128);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(HeadlessGLESSurfaceTest, ACompressedFormatTheDeviceCannotSampleIsDecompressedWithAWarning)
 {
     InstallGraphicsFormatTables();

@@ -155,7 +155,7 @@ void GfxDeviceGLES::InitSurfaceGLES(RenderSurfaceGLES& surface)
 
 bool GfxDeviceGLES::CreateSurfaceStorageGLES(RenderSurfaceGLES& surface)
 {
-    TextureRecordGLES* record = surface.samples > 1 ? nullptr : GetOrCreateSurfaceTextureRecord(surface);
+    TextureRecordGLES* record = GetOrCreateSurfaceTextureRecord(surface);
     if (record != nullptr && record->name != 0)
     {
         const int dimension = SurfaceDimensionGLES(surface);
@@ -191,7 +191,8 @@ bool GfxDeviceGLES::CreateSurfaceStorageGLES(RenderSurfaceGLES& surface)
         }
         return true;
     }
-    // A multisampled surface, or one without a texture: renderbuffers.
+    // A surface without a texture (TextureID 0, as multisampled surfaces
+    // are made): renderbuffers.
     if (!HasRenderbufferGLES(surface.renderbuffer))
     {
         surface.renderbuffer = m_Api.CreateRenderbuffer(surface.samples, surface.format, surface.width, surface.height);
@@ -675,7 +676,7 @@ void GfxDeviceGLES::GrabIntoTextureGLES(RenderSurfaceGLES& destination, int x, i
     }
     if (source->format == kFormatNone)
         source->format = kFormatR8G8B8A8_UNorm;
-    const int sourceFormat = GetSurfaceGraphicsFormatGLES(*source);
+    int sourceFormat = GetSurfaceGraphicsFormatGLES(*source);
     const int destinationFormat = destination.format;
     const ContextObjectGLES savedDraw = m_Api.GetFramebufferBinding(0);
     const ContextObjectGLES savedRead = m_Api.GetFramebufferBinding(1);
@@ -695,6 +696,9 @@ void GfxDeviceGLES::GrabIntoTextureGLES(RenderSurfaceGLES& destination, int x, i
             return;
         }
         temporary = ResolveToTemporaryGLES(*source, &destination);
+        // What is copied now is the temporary, in the destination's format.
+        if (temporary != nullptr)
+            sourceFormat = temporary->format;
     }
     m_Api.BindTexture(0, record->name, record->target);
     const bool sameClass = IsFloatFormatGLES(sourceFormat) == IsFloatFormatGLES(destinationFormat) &&
