@@ -463,6 +463,41 @@ TEST_F(HeadlessGLESSurfaceTest, AnOpenGLES2DeviceReadsTheBackBufferRowByRowIntoA
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(HeadlessGLESSurfaceTest, DepthIsResolvedIntoADepthTextureByFramebufferBlit)
+{
+    if (!GetGraphicsCaps().gles.hasFramebufferBlit)
+        GTEST_SKIP() << "no framebuffer blits";
+    RenderSurfaceHandle color = Color(m_Device->CreateTextureID(), 4, 4, 0);
+    RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(TextureID(), 4, 4, 1, 1, kDepthFormatDepthStencilGLES, 0);
+    RenderSurfaceHandle resolved =
+        m_Device->CreateRenderDepthSurface(m_Device->CreateTextureID(), 4, 4, 1, 1, kDepthFormatDepthStencilGLES, 0);
+    ASSERT_EQ(resolved.object->flags & kSurfaceNoStorageGLES, 0u);
+    RenderTargetSetup setup;
+    setup.color[0] = color.object;
+    setup.colorCount = 1;
+    setup.depth = depth.object;
+    m_Device->SetRenderTargetsImpl(setup);
+    m_Device->SetViewport(RectInt(0, 0, 4, 4));
+    m_Device->Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(0, 0, 0, 1), 0.25f, 0);
+    m_Device->ResolveDepthIntoTexture(color, resolved);
+
+    // The resolved texture's depth, read through its own framebuffer.
+    const ContextObjectGLES framebuffer =
+        m_Device->GetSurfaceFramebufferGLES(static_cast<RenderSurfaceGLES&>(*resolved.object));
+    ASSERT_NE(framebuffer.name, 0u);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer.name);
+    GLuint value = 0;
+    glReadPixels(2, 2, 1, 1, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, &value);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_NEAR(static_cast<double>(value >> 8) / 16777215.0, 0.25, 1e-4);
+    m_Device->InvalidateState();
+
+    Target(RenderSurfaceHandle(m_Device->GetBackBufferColorSurface()));
+    for (RenderSurfaceHandle* handle : {&color, &depth, &resolved})
+        m_Device->DestroyRenderSurface(*handle);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(HeadlessGLESSurfaceTest, ACompressedFormatTheDeviceCannotSampleIsDecompressedWithAWarning)
 {
     InstallGraphicsFormatTables();
