@@ -995,15 +995,23 @@ void GfxDeviceGLES::UploadSparseTextureTile(TextureID texture, int tileX, int ti
     if (it == m_SparseTextures.end() || record == nullptr || mip < 0 || mip >= 31)
         return;
     const SparseTextureGLES& sparse = it->second;
+    const int levelWidth = std::max(1, sparse.width >> mip);
+    const int levelHeight = std::max(1, sparse.height >> mip);
+    const int64_t tileLeft = static_cast<int64_t>(tileX) * sparse.tileWidth;
+    const int64_t tileBottom = static_cast<int64_t>(tileY) * sparse.tileHeight;
+    if (tileX < 0 || tileY < 0 || tileLeft >= levelWidth || tileBottom >= levelHeight)
+    {
+        LogSurfaceErrorGLES(Format("UploadSparseTextureTile: tile %d, %d is outside level %d", tileX, tileY, mip),
+                            __LINE__);
+        return;
+    }
     m_Api.BindTexture(0, record->name, record->target);
-    const int x = tileX * sparse.tileWidth;
-    const int y = tileY * sparse.tileHeight;
+    const int x = static_cast<int>(tileLeft);
+    const int y = static_cast<int>(tileBottom);
     if (mip < sparse.tiledLevels)
         m_Api.CommitTexturePages(GL_TEXTURE_2D, mip, x, y, 0, sparse.tileWidth, sparse.tileHeight, 1, data != nullptr);
     if (data == nullptr)
         return;
-    const int levelWidth = std::max(1, sparse.width >> mip);
-    const int levelHeight = std::max(1, sparse.height >> mip);
     const int width = std::min(sparse.tileWidth, levelWidth - x);
     const int height = std::min(sparse.tileHeight, levelHeight - y);
     if (width <= 0 || height <= 0 || dataSize <= 0)
