@@ -270,6 +270,19 @@ TEST_F(HeadlessGLESSurfaceTest, ReadbackChecksBothRectanglesAndReadsWhatWasClear
     EXPECT_EQ(rows2[40 + 7 * 4 + 2], 191);
     EXPECT_FALSE(m_Device->ReadbackImage(rows2.data(), 40, 0, 0, 9, 2, 4));
 
+    // Images of other layouts are read through a converting buffer: RGB24
+    // (TextureFormat 3) and ARGB32 (5).
+    Image rgb(2, 2, 3);
+    ASSERT_TRUE(m_Device->ReadbackImageGLES(rgb, 0, 0, 2, 2, 0, 0));
+    EXPECT_EQ(rgb.GetRowPtr(1)[3], 64);
+    EXPECT_EQ(rgb.GetRowPtr(1)[4], 128);
+    EXPECT_EQ(rgb.GetRowPtr(1)[5], 191);
+    Image argb(2, 2, 5);
+    ASSERT_TRUE(m_Device->ReadbackImageGLES(argb, 0, 0, 2, 2, 0, 0));
+    EXPECT_EQ(argb.GetRowPtr(0)[0], 255);
+    EXPECT_EQ(argb.GetRowPtr(0)[1], 64);
+    EXPECT_EQ(argb.GetRowPtr(0)[3], 191);
+
     // A surface without format reads as RGBA8.
     surface.object->format = 0;
     uint8_t pixel[4] = {};
