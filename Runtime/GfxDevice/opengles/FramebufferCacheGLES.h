@@ -34,6 +34,8 @@ public:
     // Asks for the default framebuffer; it is bound at the next Prepare.
     void RequestDefault() { m_Requested = m_Default; }
     bool IsDefaultRequested() const { return m_Requested == m_Default; }
+    // Asks for a render surface's framebuffer (the render-surface side's).
+    void Request(const ContextObjectGLES& framebuffer) { m_Requested = framebuffer; }
     // Sends the requested binding to GL (the wrapper skips it when GL holds
     // it already).
     void Prepare();

@@ -52,13 +52,8 @@ void LogDeviceErrorGLES(const core::string& message, int line)
     LogString(message.c_str(), __FILE__, line, kLogModeError);
 }
 
-// The surface record of this back end; the surfaces themselves are made by
-// the framebuffer side.
-struct SurfaceRecordGLES : RenderSurfaceBase
-{
-    uint32_t texture;
-    uint32_t renderbuffer;
-};
+// The surface record of this back end (RenderSurfaceGLES.h).
+using SurfaceRecordGLES = RenderSurfaceGLES;
 
 template<class T>
 T* NewDeviceObjectGLES()
@@ -821,10 +816,6 @@ void GfxDeviceGLES::SetGpuProgramName(GpuProgram* program, const char* name)
 
 // ---- Render surfaces (the framebuffer side makes them) ------------------------------------
 
-void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle)
-{
-}
-
 void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle&)
 {
 }
@@ -865,20 +856,6 @@ size_t GfxDeviceGLES::RenderSurfaceStructMemorySize(bool) const
     return sizeof(SurfaceRecordGLES);
 }
 
-bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase*)
-{
-    return false;
-}
-
-bool GfxDeviceGLES::CreateDepthRenderSurfacePlatform(RenderSurfaceBase*)
-{
-    return false;
-}
-
-void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase*)
-{
-}
-
 void GfxDeviceGLES::SetRenderTargetsImpl(const RenderTargetSetup& setup)
 {
     FramebufferCacheGLES* framebuffers = CurrentFramebuffers();
@@ -887,8 +864,11 @@ void GfxDeviceGLES::SetRenderTargetsImpl(const RenderTargetSetup& setup)
     const bool backBuffer = setup.colorCount > 0 && setup.color[0] != nullptr && setup.color[0]->backBuffer;
     if (!backBuffer)
     {
-        LogDeviceErrorGLES("SetRenderTargets: this device renders only into the back buffer; the targets are ignored",
-                           __LINE__);
+        // Render surfaces: their own framebuffers until the framebuffer
+        // cache binds them.
+        if (!SetSurfaceTargetsGLES(setup))
+            LogDeviceErrorGLES("SetRenderTargets: the target surface has no framebuffer; the targets are ignored",
+                               __LINE__);
         return;
     }
     framebuffers->RequestDefault();
@@ -1022,32 +1002,6 @@ void GfxDeviceGLES::OnDeviceReset()
     GfxDeviceGLES::InvalidateState();
 }
 
-bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
-{
-    FramebufferCacheGLES* framebuffers = CurrentFramebuffers();
-    if (rgba32 == nullptr || width <= 0 || height <= 0 || framebuffers == nullptr ||
-        m_Api.gl.glReadPixels == nullptr)
-        return false;
-    framebuffers->Prepare();
-    m_Api.BindFramebuffer(1, m_Api.GetFramebufferBinding(0));
-    m_Api.gl.glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
-    return true;
-}
-
-bool GfxDeviceGLES::ReadbackImage(uint8_t*, int, int, int, int, int, int)
-{
-    if (FramebufferCacheGLES* framebuffers = CurrentFramebuffers())
-        framebuffers->Prepare();
-    return false;
-}
-
-void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int, int, int, int)
-{
-    if (FramebufferCacheGLES* framebuffers = CurrentFramebuffers())
-        framebuffers->Prepare();
-    (void)color;
-}
-
 int GfxDeviceGLES::GetDefaultRTFormat() const
 {
     return 0;
@@ -1148,6 +1102,8 @@ void GfxDeviceGLES::UnregisterNativeTexture(TextureID texture)
 
 void GfxDeviceGLES::DeleteTexture(TextureID texture)
 {
+    // Render surfaces: a sparse texture's tiles are forgotten with it.
+    m_SparseTextures.erase(texture.m_ID);
     TextureRecordGLES* record = FindTextureRecord(texture);
     if (record == nullptr)
         return;
@@ -1190,72 +1146,10 @@ void GfxDeviceGLES::PrepareTextureUpload(TextureRecordGLES& record, uint32_t tar
         m_PendingBarriers |= kTextureUpdateBarrierGLES;
 }
 
-// Levels of every element in turn (the faces of a cube, the slices of an
-// array); a 3D texture's levels hold all their slices.
-void GfxDeviceGLES::UploadTextureLevels(TextureID texture, uint32_t target, const uint8_t* data, size_t dataSize,
-                                        int width, int height, int depth, int elements, int format, int mipCount)
-{
-    if (width < 1 || height < 1 || depth < 1 || elements < 1 || format <= 0 || format >= static_cast<int>(kGraphicsFormatCount))
-    {
-        LogDeviceErrorGLES(Format("Texture upload of %d x %d x %d (format %d) refused", width, height, depth, format),
-                           __LINE__);
-        return;
-    }
-    TextureRecordGLES* record = GetOrCreateTextureRecord(texture);
-    if (record == nullptr)
-        return;
-    PrepareTextureUpload(*record, target);
-    const bool volume = target == GL_TEXTURE_3D;
-    const int storageDepth = volume ? depth : elements;
-    const int levels =
-        m_Api.CreateTextureStorage(record->name, record->target, format, std::max(mipCount, 1), width, height,
-                                   target == GL_TEXTURE_2D || target == GL_TEXTURE_CUBE_MAP ? 1 : storageDepth);
-    record->format = format;
-    record->width = width;
-    record->height = height;
-    record->depth = storageDepth;
-    record->mipCount = levels;
-    record->hasMipmaps = levels > 1;
-    if (levels == 0 || data == nullptr)
-        return;
-    size_t offset = 0;
-    for (int element = 0; element < (volume ? 1 : elements); ++element)
-    {
-        for (int level = 0; level < levels; ++level)
-        {
-            const int levelWidth = std::max(1, width >> level);
-            const int levelHeight = std::max(1, height >> level);
-            const int levelDepth = volume ? std::max(1, depth >> level) : 1;
-            const int64_t bytes = ComputeTextureSize(levelWidth, levelHeight, levelDepth, static_cast<uint32_t>(format));
-            if (bytes <= 0 || static_cast<uint64_t>(bytes) > dataSize - offset)
-            {
-                LogDeviceErrorGLES(Format("Texture upload: %zu bytes of data end before level %d of element %d",
-                                          dataSize, level, element),
-                                   __LINE__);
-                return;
-            }
-            m_Api.UploadTextureLevel(record->name, record->target, element, format, level, levelWidth, levelHeight,
-                                     levelDepth, static_cast<uint32_t>(bytes), data + offset);
-            offset += static_cast<size_t>(bytes);
-        }
-    }
-}
-
 void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension, const uint8_t* data, size_t dataSize,
                                     int width, int height, int format, int mipCount, uint32_t, int)
 {
     UploadTextureLevels(texture, GL_TEXTURE_2D, data, dataSize, width, height, 1, 1, format, mipCount);
-}
-
-void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* data, size_t dataSize, int mipLevel,
-                                           int x, int y, int width, int height, int format, int)
-{
-    TextureRecordGLES* record = FindTextureRecord(texture);
-    if (record == nullptr || record->name == 0 || data == nullptr)
-        return;
-    PrepareTextureUpload(*record, GL_TEXTURE_2D);
-    m_Api.UploadTextureRegion(record->name, record->target, format, mipLevel, x, y, 0, width, height, 1,
-                              static_cast<uint32_t>(std::min<size_t>(dataSize, UINT32_MAX)), data);
 }
 
 void GfxDeviceGLES::UploadTextureCube(TextureID texture, const uint8_t* data, size_t dataSize, int faceDataSize,

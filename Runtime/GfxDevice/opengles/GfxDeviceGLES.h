@@ -24,15 +24,18 @@
 #include "Runtime/GfxDevice/opengles/ContextTableGLES.h"
 #include "Runtime/GfxDevice/opengles/ProgramSeamsGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderStateGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/VertexDeclarationGLES.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <unordered_map>
 
 class BufferGLES;
 class ComputeGLES;
 class ComputeSideGLES;
+class ImageReference;
 
 // The device's record behind a TextureID (kept in the texture id map).
 struct TextureRecordGLES
@@ -261,6 +264,25 @@ public:
     void DispatchComputeProgramIndirect(ComputeProgram* program, ComputeBufferID argsBuffer,
                                         uint32_t argsOffset) override;
     void* GetNativeComputeBufferPointer(ComputeBufferID buffer) override;
+    // ---- Render surfaces: storage, sharing, resolves, readbacks, grabs,
+    // uploads and sparse textures (RenderSurfaceGLES.cpp) ------------------
+    void ResolveDepthIntoTexture(RenderSurfaceHandle colorHandle, RenderSurfaceHandle depthHandle) override;
+    void AliasRenderSurfacePlatform(RenderSurfaceBase* surface, TextureID sourceTexture) override;
+    void CreateSparseTexture(TextureID texture, int width, int height, int format, int mipCount, int& tileWidth,
+                             int& tileHeight) override;
+    void UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data, int dataSize,
+                                 int dataPitch) override;
+    // Shares the surface's GL objects under texture (0: a reference only).
+    void RegisterSurfaceTextureGLES(RenderSurfaceGLES& surface, TextureID texture);
+    // The pixels of the rectangle at (x, y) of the active colour target into
+    // image at (destinationX, destinationY). False (logged) when either
+    // rectangle leaves its image.
+    bool ReadbackImageGLES(const ImageReference& image, int x, int y, int width, int height, int destinationX,
+                           int destinationY);
+    // The texture's record, made when missing (the display surfaces').
+    TextureRecordGLES* GetOrCreateTextureRecordGLES(TextureID texture) { return GetOrCreateTextureRecord(texture); }
+    // The framebuffer a surface is read, resolved and grabbed through.
+    ContextObjectGLES GetSurfaceFramebufferGLES(RenderSurfaceGLES& surface);
 
 private:
     friend class ComputeSideGLES;
@@ -308,6 +330,35 @@ private:
     FramebufferCacheGLES* CurrentFramebuffers() const;
     void PublishBackBufferSurfaces();
     void CreateStereoConstantBuffers();
+
+    // ---- Render surfaces (RenderSurfaceGLES.cpp) -------------------------
+    struct SparseTextureGLES
+    {
+        int width;
+        int height;
+        int tileWidth;
+        int tileHeight;
+        int tiledLevels;
+        int format;
+    };
+    void InitSurfaceGLES(RenderSurfaceGLES& surface);
+    TextureRecordGLES* GetOrCreateSurfaceTextureRecord(RenderSurfaceGLES& surface);
+    bool CreateSurfaceStorageGLES(RenderSurfaceGLES& surface);
+    bool CreateColorSurfaceGLES(RenderSurfaceGLES& surface, int graphicsFormat);
+    bool CreateDepthSurfaceGLES(RenderSurfaceGLES& surface, int graphicsFormat);
+    void DestroySurfaceGLES(RenderSurfaceGLES& surface);
+    void DeleteSurfaceFramebufferGLES(RenderSurfaceGLES& surface);
+    // Render-texture targets bound through the surface's own framebuffer;
+    // false when the surface has none.
+    bool SetSurfaceTargetsGLES(const RenderTargetSetup& setup);
+    void SetActiveTargetsToBackBufferGLES();
+    int GetSurfaceGraphicsFormatGLES(const RenderSurfaceGLES& surface) const;
+    bool NeedsResolveGLES(const RenderSurfaceGLES& surface, const RenderSurfaceGLES* other) const;
+    void ResolveSurfaceGLES(RenderSurfaceGLES& destination, RenderSurfaceGLES& source);
+    RenderSurfaceGLES* ResolveToTemporaryGLES(RenderSurfaceGLES& surface, const RenderSurfaceGLES* other);
+    void DestroyTemporarySurfaceGLES(RenderSurfaceGLES* surface);
+    void GrabIntoTextureGLES(RenderSurfaceGLES& destination, int x, int y, int width, int height);
+    std::map<uint32_t, SparseTextureGLES> m_SparseTextures;
 
     CallWrapperGLES m_Api;
     std::unique_ptr<ContextTableGLES> m_Contexts;
