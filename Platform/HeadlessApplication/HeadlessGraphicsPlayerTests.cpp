@@ -191,7 +191,7 @@ ChildProcessResult RunPlayScript(const std::string& root, const std::string& arg
     return result;
 }
 
-std::vector<std::string> SplitLines(const std::string& text)
+std::vector<std::string> SplitPlayLogLines(const std::string& text)
 {
     std::vector<std::string> lines;
     std::istringstream stream(text);
@@ -218,10 +218,10 @@ TEST_F(HeadlessPlayerTest, PlayScriptRunsTheSampleOnTheGLESDeviceAndWithGfxNullO
     EXPECT_EQ(null.output.find("OPENGL LOG"), std::string::npos) << null.output;
     EXPECT_EQ(null.output.find("Presented "), std::string::npos) << null.output;
 
-    const std::vector<std::string> nullLines = SplitLines(null.output);
+    const std::vector<std::string> nullLines = SplitPlayLogLines(null.output);
     const std::set<std::string> inNull(nullLines.begin(), nullLines.end());
     std::vector<std::string> shared;
-    for (const std::string& line : SplitLines(gles.output))
+    for (const std::string& line : SplitPlayLogLines(gles.output))
     {
         if (inNull.count(line) != 0)
             shared.push_back(line);
