@@ -2,6 +2,8 @@
 # Plays the sample game headless: builds the player and the sample Data folder
 # when needed (the optimised configuration, build/release), then runs the
 # player, which prints its log as it goes and a one-line summary at the end.
+# The player renders on the OpenGL ES device (Mesa's, without a window) and
+# logs the device's creation line, or runs on the null device with --gfx null.
 #
 #   ./play.sh [options] [-- player arguments]
 #
@@ -20,7 +22,12 @@
 #   --log-timings      the measured durations in the log (unload times, the
 #                      wall time) under --fixed-step too, which leaves them
 #                      out so that its runs log the same bytes
+#   --gfx API          gles (default): frames rendered and presented on the
+#                      OpenGL ES device; null: batch mode on the null device,
+#                      which draws nothing (the player's -nographics)
 #   --no-build         run what is built
+#   --build DIR        run the player and the sample Data folder of another
+#                      build folder, as they are built there (no building)
 #
 # The exit status is the player's: 0 after a run, 1 when start-up failed;
 # 2 for a wrong option, a missing Data folder or an input script that cannot
@@ -35,10 +42,11 @@ frames=300
 step=""
 input=""
 build_first=1
+gfx=gles
 extra=()
 
 usage() {
-  sed -n '2,27p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,34p' "$0" | sed 's/^# \{0,1\}//'
   exit "${1:-0}"
 }
 
@@ -50,7 +58,9 @@ while (( $# )); do
     --input) input="${2:?--input needs a file}"; shift 2 ;;
     --log-frames) extra+=(-log-frames); shift ;;
     --log-timings) extra+=(-log-timings); shift ;;
+    --gfx) gfx="${2:?--gfx needs gles or null}"; shift 2 ;;
     --no-build) build_first=0; shift ;;
+    --build) build="${2:?--build needs a build folder}"; build_first=0; shift 2 ;;
     -h|--help) usage 0 ;;
     --) shift; extra+=("$@"); break ;;
     *) echo "play: unknown option '$1'" >&2; usage 2 ;;
@@ -59,6 +69,11 @@ done
 
 if [[ "$frames" != quit && ! "$frames" =~ ^[0-9]+$ ]]; then
   echo "play: --frames needs a whole number of frames or 'quit', not '$frames'" >&2
+  exit 2
+fi
+
+if [[ "$gfx" != gles && "$gfx" != null ]]; then
+  echo "play: --gfx needs 'gles' or 'null', not '$gfx'" >&2
   exit 2
 fi
 
@@ -89,7 +104,8 @@ if [[ ! -x "$player" ]]; then
   exit 2
 fi
 
-args=(-batchmode -data-folder "$data")
+args=(-data-folder "$data")
+[[ "$gfx" == null ]] && args+=(-nographics)
 [[ "$frames" != quit ]] && args+=(-frames "$frames")
 [[ -n "$step" ]] && args+=(-fixed-step "$step")
 [[ -n "$input" ]] && args+=(-input-script "$input")

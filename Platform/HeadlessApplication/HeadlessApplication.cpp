@@ -2,6 +2,7 @@
 
 #include "Classes/Dorod/ScreenManager.h"
 #include "Platform/HeadlessApplication/HeadlessClock.h"
+#include "Platform/HeadlessApplication/HeadlessGLES.h"
 #include "Platform/HeadlessApplication/HeadlessInput.h"
 #include "Platform/HeadlessApplication/HeadlessScreenManager.h"
 #include "Platform/HeadlessApplication/HeadlessShellServices.h"
@@ -21,7 +22,10 @@
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Platform/EAGL/EAGLDrawable.h"
 #include "Platform/ScriptingRuntime/VoApi.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/BootOptions.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/HostTicks.h"
@@ -80,12 +84,12 @@ bool ReadPathOption(const char* option, core::string& value)
     return true;
 }
 
-// The shell's frame entry in batch mode: no frame renders, then one player
-// loop frame.
-void RunFrame()
+// The shell's frame entry: with graphics the frame renders and is presented
+// on the device; in batch mode no frame renders. Then one player loop frame.
+void RunFrame(bool graphics)
 {
-    SetIsBatchmode(true);
-    SetFrameRenderingEnabled(false);
+    SetIsBatchmode(!graphics);
+    SetFrameRenderingEnabled(graphics);
     PlayerLoop();
 }
 
@@ -122,7 +126,54 @@ core::string MakeAbsolute(const core::string& path)
     return resolved.empty() ? absolute : resolved;
 }
 
-void Shutdown()
+// What the shell hands device creation: its notice that the device exists.
+// The other steps belong to the render-texture layer, which fills none yet.
+const GfxDeviceCreationHooks kHeadlessCreationHooks = {nullptr, nullptr, &HeadlessGLESGfxInited};
+
+// With graphics: the shell's OpenGL ES display of the screen's size behind the
+// back end's hooks, the back end's device factory and the creation notice.
+void InstallHeadlessGraphics(int api, int width, int height)
+{
+    HeadlessGLESOptions options;
+    options.selectedAPI = api;
+    options.width = width;
+    options.height = height;
+    InstallHeadlessGLES(options);
+    InstallGfxDeviceFactoryGLES();
+    SetGfxDeviceCreationHooks(&kHeadlessCreationHooks);
+}
+
+// After the device is gone, which still asks the shell for its context.
+void RemoveHeadlessGraphics()
+{
+    SetGfxDeviceCreationHooks(nullptr);
+    RemoveGfxDeviceFactoryGLES();
+    UninstallHeadlessGLES();
+}
+
+// A screen side not given on the command line takes the player settings'
+// default screen size once they are loaded; the shell's default stays when
+// either side is not usable. The engine's screen, the shell's and the input's
+// turn-over height follow.
+void ApplyDefaultScreenSize(const HeadlessApplicationOptions& options, HeadlessScreenManager& screen,
+                            ScreenManager& screenManager, HeadlessInput& input)
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    if (settings == nullptr)
+        return;
+    const int width = options.screenWidth > 0 ? screen.GetWidth() : settings->defaultScreenWidth;
+    const int height = options.screenHeight > 0 ? screen.GetHeight() : settings->defaultScreenHeight;
+    if (width == screen.GetWidth() && height == screen.GetHeight())
+        return;
+    screen.RequestResolution(width, height);
+    if (!screen.ApplyPendingResolution())
+        return;
+    screenManager.RequestResolution(screen.GetWidth(), screen.GetHeight(), -1, -1);
+    screenManager.ApplyPendingResolution();
+    input.SetScreenHeight(static_cast<float>(screen.GetHeight()));
+}
+
+void Shutdown(bool graphics)
 {
     // Managed objects that hold native peers (a script's discarded coroutine
     // or load operation handle) let them go from their finalisers: run those
@@ -139,6 +190,8 @@ void Shutdown()
     // After the engine's objects, which may still release device resources.
     SetWaitForGraphicsJobsFunction(nullptr);
     CleanupGfxDevice();
+    if (graphics)
+        RemoveHeadlessGraphics();
     RemoveGfxDevicePlayerHooks();
     PlayerCleanupRuntime();
 }
@@ -172,6 +225,7 @@ bool ParseHeadlessApplicationOptions(HeadlessApplicationOptions& options)
     }
     options.logFrames = HasCommandLineArgument("log-frames");
     options.logTimings = HasCommandLineArgument("log-timings");
+    options.graphics = !HasCommandLineArgument("batchmode") && !HasCommandLineArgument("nographics");
     return ok;
 }
 
@@ -226,10 +280,12 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
     // stepped run leaves them out unless asked for them.
     const bool logDurations = options.fixedStep <= 0.0 || options.logTimings;
     SetDurationLogLinesEnabled(logDurations);
-    // No display exists here: the player always runs in batch mode, selects
-    // no rendering API and so gets the null device.
-    SetIsBatchmode(true);
-    SetSelectedRenderingAPI(0);
+    // With graphics the shell selects its rendering API before the engine
+    // starts; without, the player runs in batch mode, selects none and so
+    // gets the null device.
+    const bool graphics = options.graphics;
+    SetIsBatchmode(!graphics);
+    SetSelectedRenderingAPI(graphics ? SelectHeadlessRenderingAPI() : 0);
     std::signal(SIGPIPE, SIG_IGN);
 
     HeadlessClock clock(options.fixedStep);
@@ -265,7 +321,7 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
     if (!PlayerInitializeScripting(dataFolder, argc, argv))
     {
         ConsolePrintf("VO2ZOZ intialization failed\n");
-        Shutdown();
+        Shutdown(graphics);
         return 1;
     }
     // A failed start-up still tears down what it made, so that no engine
@@ -273,16 +329,19 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
     if (!PlayerInitEngineNoGraphics(dataFolder, applicationFolder))
     {
         ConsolePrintf("engine intialization failed\n");
-        Shutdown();
+        Shutdown(graphics);
         return 1;
     }
+    ApplyDefaultScreenSize(options, screen, screenManager, input);
+    if (graphics)
+        InstallHeadlessGraphics(GetSelectedRenderingAPI(), screen.GetWidth(), screen.GetHeight());
     // Device creation reads the player settings and hands render events to
     // the plug-ins through the player.
     InstallGfxDevicePlayerHooks();
     if (CreateGfxDevice(0) == nullptr)
     {
         ConsolePrintf("   %s\n", "gfx device intialization failed");
-        Shutdown();
+        Shutdown(graphics);
         return 1;
     }
     // Scene teardown waits for the device's outstanding jobs from now on.
@@ -290,13 +349,13 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
     if (!PlayerInitEngineGraphics())
     {
         ConsolePrintf("gfx intialization failed\n");
-        Shutdown();
+        Shutdown(graphics);
         return 1;
     }
     if (!PlayerLoadFirstScene(false))
     {
         ConsolePrintf("first scene intialization failed\n");
-        Shutdown();
+        Shutdown(graphics);
         return 1;
     }
 
@@ -326,7 +385,7 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
                 ApplyKeyboardEvent(shellServices, *event);
         }
         screen.ApplyPendingResolution();
-        RunFrame();
+        RunFrame(graphics);
         if (frame == 0)
             result.firstFrameMilliseconds =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
@@ -350,10 +409,20 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
     result.scenesLoaded = GetCompletedSceneLoadCount();
     result.objectsAlive = GetRegisteredObjectCount();
     result.scriptsRunning = CountRunningScripts();
-    Shutdown();
+    if (const EAGLDrawableLayer* layer = GetHeadlessGLESLayer())
+    {
+        result.framesPresented = layer->GetPresentedFrameCount();
+        result.displayWidth = layer->GetWidth();
+        result.displayHeight = layer->GetHeight();
+    }
+    Shutdown(graphics);
     clock.Uninstall();
     result.wallMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+    if (graphics)
+        ConsolePrintf("Presented %llu frames in the %d x %d display\n",
+                      static_cast<unsigned long long>(result.framesPresented), result.displayWidth,
+                      result.displayHeight);
     const core::string wallTime = logDurations ? Format(", %.1f ms wall time", result.wallMilliseconds) : core::string();
     ConsolePrintf("Played %lld frames, %d scenes loaded, %u objects alive, %u scripts running%s\n",
                   static_cast<long long>(result.frames), result.scenesLoaded,

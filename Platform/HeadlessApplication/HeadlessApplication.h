@@ -1,12 +1,15 @@
 // The headless stand-in for the iOS shell: the process entry and the run loop
-// of a player without a window or a graphics device.
+// of a player without a window.
 //
 // The entry reads "boot.config" from the data folder into the boot options
 // (else prints "no boot config - using default values"), takes the command
-// line, runs the player in batch mode (on the null graphics device, which
-// draws nothing), starts the engine without and with graphics, loads the first
-// scene and then runs frames on a clock: the system's, or one stepped by a
-// fixed amount per frame for runs that repeat exactly. An input script feeds
+// line, starts the engine without and with graphics, loads the first scene and
+// then runs frames on a clock: the system's, or one stepped by a
+// fixed amount per frame for runs that repeat exactly. With graphics the
+// engine runs the OpenGL ES device in the shell's main display (Mesa here,
+// HeadlessGLES.h) and every frame is begun, ended and presented on it;
+// without ("-batchmode" or "-nographics") it runs in batch mode on the null
+// device, which draws nothing, and no frame renders. An input script feeds
 // keys and touches at given frames, and may ask for scene loads and a quit
 // the way a game's scripts would. At the end it prints a one-line summary and
 // cleans the engine up.
@@ -34,7 +37,9 @@ struct HeadlessApplicationOptions
     // The shell's user defaults ("-user-defaults"), a file of "key=value"
     // lines; empty for none.
     core::string userDefaults;
-    // The screen ("-screen-width", "-screen-height").
+    // The screen ("-screen-width", "-screen-height"); a side not given takes
+    // the player settings' default screen size once they are loaded (the
+    // shell's default screen when that is not a usable size).
     int screenWidth = 0;
     int screenHeight = 0;
     // One line per frame in the log ("-log-frames").
@@ -44,6 +49,11 @@ struct HeadlessApplicationOptions
     // it a run on the stepped clock leaves them out, so that it logs the
     // same bytes each time; on the system clock they are always printed.
     bool logTimings = false;
+    // Rendering on the OpenGL ES device in the shell's main display. The
+    // program's command line asks for it unless "-batchmode" or
+    // "-nographics" is given; an options record made in code runs without,
+    // on the null device.
+    bool graphics = false;
 };
 
 // Reads the options from the command line that SetupArgv stored. A value
@@ -62,6 +72,11 @@ struct HeadlessRunSummary
     double wallMilliseconds = 0.0;
     // From the entry to the end of the first frame (0 without frames).
     double firstFrameMilliseconds = 0.0;
+    // With graphics: the frames presented in the main display and its size
+    // (zeros without graphics).
+    uint64_t framesPresented = 0;
+    int displayWidth = 0;
+    int displayHeight = 0;
 };
 
 // One whole run of the player on options: start-up, frames, clean-up. The

@@ -21,6 +21,7 @@ struct HeadlessGLESDisplay
     GLESDisplayFramebuffer framebuffer;
     TextureBlitterGLES* blitter = nullptr;
     DorodFrameStats lastStats;
+    bool renderingReady = false;
 };
 
 HeadlessGLESDisplay& GetHeadlessGLESDisplay()
@@ -228,6 +229,45 @@ const GLESShellHooks kHeadlessGLESShellHooks = {
 };
 } // namespace
 
+int SelectHeadlessRenderingAPI()
+{
+    // Metal would come first where the Metal layer makes a device; here it
+    // makes none.
+    const bool metalDevice = false;
+    return metalDevice ? 4 : 3;
+}
+
+void HeadlessGLESGfxInited()
+{
+    HeadlessGLESDisplay& display = GetHeadlessGLESDisplay();
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr || display.layer == nullptr)
+    {
+        LogHeadlessGLESError("The graphics device was announced without the main display", __LINE__);
+        return;
+    }
+    RenderSurfaceBase* color = device->GetBackBufferColorSurface();
+    RenderSurfaceBase* depth = device->GetBackBufferDepthSurface();
+    if (color == nullptr || color->width != display.layer->GetWidth() || color->height != display.layer->GetHeight())
+    {
+        LogHeadlessGLESError(Format("The graphics device's back buffer is not the main display of %d x %d",
+                                    display.layer->GetWidth(), display.layer->GetHeight()),
+                             __LINE__);
+        return;
+    }
+    RenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.depth = depth;
+    setup.colorCount = 1;
+    device->SetRenderTargets(setup);
+    display.renderingReady = true;
+}
+
+bool IsHeadlessGLESRenderingReady()
+{
+    return GetHeadlessGLESDisplay().renderingReady;
+}
+
 void InstallHeadlessGLES(const HeadlessGLESOptions& options)
 {
     HeadlessGLESDisplay& display = GetHeadlessGLESDisplay();
@@ -243,6 +283,7 @@ void UninstallHeadlessGLES()
         return;
     DestroyHeadlessGLESDisplay(display);
     display.lastStats = DorodFrameStats();
+    display.renderingReady = false;
     display.options = HeadlessGLESOptions();
     display.installed = false;
     SetGLESShellHooks(nullptr);

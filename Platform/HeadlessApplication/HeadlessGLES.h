@@ -36,6 +36,21 @@ void InstallHeadlessGLES(const HeadlessGLESOptions& options);
 // removes the hooks. Nothing when not installed.
 void UninstallHeadlessGLES();
 
+// The rendering API the shell selects with graphics: Metal (4) when the Metal
+// layer has a device, else OpenGL ES 3 (3). The headless Metal layer has no
+// device, so the answer is 3.
+int SelectHeadlessRenderingAPI();
+
+// The shell's notice that the engine's graphics device exists (the
+// gfxInited hook of device creation): binds the device's back buffer, the
+// display framebuffer, as the render target and marks rendering ready. A
+// back buffer whose size is not the main display's is logged as an error.
+// Main thread, with the device installed.
+void HeadlessGLESGfxInited();
+// Whether HeadlessGLESGfxInited has bound the back buffer since the hooks were
+// first installed (uninstalling clears it).
+bool IsHeadlessGLESRenderingReady();
+
 // The main display's context and layer; null before DorodGLESDeviceInit.
 EAGLContext* GetHeadlessGLESMainContext();
 EAGLDrawableLayer* GetHeadlessGLESLayer();

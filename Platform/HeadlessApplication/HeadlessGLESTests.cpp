@@ -24,6 +24,7 @@ protected:
     void TearDown() override
     {
         UninstallHeadlessGLES();
+        SetGfxDevice(nullptr);
         SetRealGfxDevice(nullptr);
     }
     void Install(int width, int height, bool keepFrames = false)
@@ -176,6 +177,40 @@ TEST_F(HeadlessGLESTest, HooksAnswerNothingWithoutTheShellAndRefuseWhatTheShellC
     DorodGLESReleaseBlitter();
     DorodGLESReleaseBlitter();
 }
+// The creation notice marks rendering ready only for a device whose back
+// buffer is the main display's.
+TEST_F(HeadlessGLESTest, TheCreationNoticeTakesOnlyABackBufferOfTheMainDisplay)
+{
+    LogCapture log;
+    Install(40, 24);
+    GfxDeviceNull early(nullptr, 40, 24);
+    SetGfxDevice(&early);
+    HeadlessGLESGfxInited();
+    EXPECT_FALSE(IsHeadlessGLESRenderingReady());
+    EXPECT_TRUE(log.Contains(LogType_Error, "The graphics device was announced without the main display"));
+
+    ASSERT_TRUE(DorodGLESDeviceInit(3));
+    struct Row
+    {
+        int width;
+        int height;
+        bool ready;
+    } rows[] = {{40, 23, false}, {41, 24, false}, {40, 24, true}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.width * 100 + row.height);
+        log.Clear();
+        GfxDeviceNull device(nullptr, row.width, row.height);
+        SetGfxDevice(&device);
+        HeadlessGLESGfxInited();
+        EXPECT_EQ(IsHeadlessGLESRenderingReady(), row.ready);
+        EXPECT_EQ(log.Contains(LogType_Error, "back buffer is not the main display of 40 x 24"), !row.ready);
+        SetGfxDevice(nullptr);
+    }
+    UninstallHeadlessGLES();
+    EXPECT_FALSE(IsHeadlessGLESRenderingReady());
+}
+
 // The device's hand-over between threads: the main context moves only once
 // the thread holding it lets it go, and a present where it cannot be taken
 // presents nothing.

@@ -26,6 +26,9 @@ public:
     void BeginFrame(const std::vector<const InputScriptEvent*>& events, double now);
 
     const HeadlessInputPlatform& GetPlatform() const { return m_Platform; }
+    // The screen's height, against which touch positions are turned over,
+    // when the screen changes size.
+    void SetScreenHeight(float screenHeight) { m_Platform.SetScreenHeight(screenHeight); }
     size_t GetTouchCount() const { return m_Touches.size(); }
 
 private:

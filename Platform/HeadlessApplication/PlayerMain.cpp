@@ -5,6 +5,10 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/CommandLine.h"
 
+#if defined(DOROD_SANITIZE)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 int main(int argc, char** argv)
 {
     SetupArgv(argc, argv);
@@ -18,6 +22,13 @@ int main(int argc, char** argv)
         if (ParseHeadlessApplicationOptions(options))
             status = RunHeadlessApplication(options, argc, argv);
     }
+#if defined(DOROD_SANITIZE)
+    // Leaks are looked for while the allocators and the GL driver still
+    // stand: frees of the allocators' blocks after their teardown are dropped
+    // on purpose, and the EGL display's exit handler unloads the driver,
+    // whose blocks the check at exit would then take for leaks.
+    __lsan_do_leak_check();
+#endif
     GetMemoryManager().ThreadCleanup();
     return status;
 }

@@ -1,0 +1,236 @@
+// The player with graphics: how the command line chooses them, the OpenGL ES
+// device on Mesa in the shell's main display (made, run with every frame
+// presented, torn down), and ./play.sh on the sample in both modes.
+#include "Platform/EAGL/EAGLContext.h"
+#include "Platform/EAGL/EAGLDrawable.h"
+#include "Platform/HeadlessApplication/HeadlessApplication.h"
+#include "Platform/HeadlessApplication/HeadlessGLES.h"
+#include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
+#include "Runtime/Camera/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Utilities/CommandLine.h"
+
+#include <GLES3/gl3.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace
+{
+TEST(HeadlessGraphicsOptions, GraphicsAreOnUnlessBatchModeOrNoGraphicsIsGiven)
+{
+    struct Row
+    {
+        std::vector<const char*> arguments;
+        bool graphics;
+    } rows[] = {
+        {{}, true},
+        {{"-frames", "3"}, true},
+        {{"-batchmode"}, false},
+        {{"-nographics"}, false},
+        {{"-NOGRAPHICS", "-frames", "3"}, false},
+        {{"-batchmode", "-nographics"}, false},
+        // A value is not the option.
+        {{"-data-folder", "nographics"}, true},
+    };
+    const int oldArgc = GetArgc();
+    const char* const* oldArgv = GetArgv();
+    for (Row& row : rows)
+    {
+        row.arguments.insert(row.arguments.begin(), "dorod-player");
+        SCOPED_TRACE(row.arguments.size() > 1 ? row.arguments[1] : "(none)");
+        SetupArgv(static_cast<int>(row.arguments.size()), row.arguments.data());
+        HeadlessApplicationOptions options;
+        EXPECT_TRUE(ParseHeadlessApplicationOptions(options));
+        EXPECT_EQ(options.graphics, row.graphics);
+    }
+    SetupArgv(oldArgc, oldArgv);
+}
+
+// What the child saw of the device while the player ran.
+struct GraphicsRunSeen
+{
+    bool glesDevice = false;
+    bool direct = false;
+    int renderer = 0;
+    int contextLevel = 0;
+    int selectedAPI = 0;
+    bool renderingReady = false;
+    bool backBufferBound = false;
+    int backBufferWidth = 0;
+    int backBufferHeight = 0;
+    uint64_t presentedAtQuit = 0;
+    bool insideFrameAtQuit = true;
+    GLenum errorAtQuit = GL_NO_ERROR;
+    int playerSettingsWidth = 0;
+    int playerSettingsHeight = 0;
+};
+GraphicsRunSeen g_GraphicsRunSeen;
+
+void LookAtTheDeviceAtGraphicsStart()
+{
+    GfxDevice* device = GetGfxDevice();
+    g_GraphicsRunSeen.glesDevice = dynamic_cast<GfxDeviceGLES*>(device) != nullptr;
+    g_GraphicsRunSeen.direct = device != nullptr && GetRealGfxDevice() == device && GetGfxDeviceCreationMode() == 0;
+    if (device == nullptr)
+        return;
+    g_GraphicsRunSeen.renderer = device->GetRenderer();
+    g_GraphicsRunSeen.contextLevel = device->GetContextLevel();
+    g_GraphicsRunSeen.selectedAPI = GetSelectedRenderingAPI();
+    g_GraphicsRunSeen.renderingReady = IsHeadlessGLESRenderingReady();
+    RenderSurfaceBase* back = device->GetBackBufferColorSurface();
+    g_GraphicsRunSeen.backBufferBound = back != nullptr && device->GetActiveRenderColorSurface(0) == back;
+    if (back != nullptr)
+    {
+        g_GraphicsRunSeen.backBufferWidth = back->width;
+        g_GraphicsRunSeen.backBufferHeight = back->height;
+    }
+}
+
+void LookAtTheDeviceAtQuit()
+{
+    if (const EAGLDrawableLayer* layer = GetHeadlessGLESLayer())
+        g_GraphicsRunSeen.presentedAtQuit = layer->GetPresentedFrameCount();
+    if (GfxDevice* device = GetGfxDevice())
+        g_GraphicsRunSeen.insideFrameAtQuit = device->IsInsideFrame();
+    g_GraphicsRunSeen.errorAtQuit = glGetError();
+    if (const PlayerSettings* settings = GetPlayerSettingsPtr())
+    {
+        g_GraphicsRunSeen.playerSettingsWidth = settings->defaultScreenWidth;
+        g_GraphicsRunSeen.playerSettingsHeight = settings->defaultScreenHeight;
+    }
+}
+
+// The display takes the screen: the size given, or the player settings'
+// default screen size.
+TEST_F(HeadlessPlayerTest, WithGraphicsTheGLESDeviceRunsDirectInTheDisplayAndPresentsEveryFrame)
+{
+    ASSERT_TRUE(WriteTestDataFolderInChild(m_Data, TestDataFolderLayout()));
+    struct Row
+    {
+        int width;
+        int height;
+    } rows[] = {{0, 0}, {320, 200}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.width);
+        HeadlessApplicationOptions options;
+        options.dataFolder = m_Data.c_str();
+        options.frames = 5;
+        options.fixedStep = 0.02;
+        options.graphics = true;
+        options.screenWidth = row.width;
+        options.screenHeight = row.height;
+        ChildProcessResult result = RunInChildProcess([options, row] {
+            GlobalCallbacks::Get().engineGraphicsInitialized.Register(&LookAtTheDeviceAtGraphicsStart);
+            GlobalCallbacks::Get().playerQuit.Register(&LookAtTheDeviceAtQuit);
+            const char* argv[] = {"dorod-player"};
+            HeadlessRunSummary summary;
+            CHILD_CHECK(RunHeadlessApplication(options, 1, argv, &summary) == 0, 10);
+            const GraphicsRunSeen& seen = g_GraphicsRunSeen;
+            // Renderer 11 direct at level 2 (OpenGL ES 3.0), the shell having
+            // selected API 3.
+            CHILD_CHECK(seen.glesDevice && seen.direct, 11);
+            CHILD_CHECK(seen.renderer == kGfxRendererOpenGLES3x && seen.contextLevel == kContextLevelES30, 12);
+            CHILD_CHECK(seen.selectedAPI == 3, 13);
+            // The creation notice bound the display's back buffer.
+            CHILD_CHECK(seen.renderingReady && seen.backBufferBound, 14);
+            const int width = row.width > 0 ? row.width : seen.playerSettingsWidth;
+            const int height = row.height > 0 ? row.height : seen.playerSettingsHeight;
+            CHILD_CHECK(summary.displayWidth == width && summary.displayHeight == height, 15);
+            CHILD_CHECK(seen.backBufferWidth == width && seen.backBufferHeight == height, 15);
+            // Each frame was ended and presented.
+            CHILD_CHECK(summary.frames == 5 && summary.framesPresented == 5 && seen.presentedAtQuit == 5, 16);
+            CHILD_CHECK(!seen.insideFrameAtQuit, 17);
+            CHILD_CHECK(seen.errorAtQuit == GL_NO_ERROR, 18);
+            // Shutdown took the device, the display and the shell's hooks.
+            CHILD_CHECK(!IsGfxDevice() && GetRealGfxDevice() == nullptr, 19);
+            CHILD_CHECK(GetHeadlessGLESLayer() == nullptr && GetHeadlessGLESMainContext() == nullptr, 20);
+            CHILD_CHECK(!IsHeadlessGLESRenderingReady() && EAGLContext::CurrentContext() == nullptr, 21);
+            return 0;
+        });
+        EXPECT_EQ(result.status, 0) << result.output;
+        EXPECT_NE(result.output.find("OPENGL LOG: Creating OpenGL ES 3.0 graphics device ; Context level  <OpenGL ES "
+                                     "3.0> ; Context handle "),
+                  std::string::npos)
+            << result.output;
+        EXPECT_NE(result.output.find("Presented 5 frames in the "), std::string::npos) << result.output;
+        EXPECT_EQ(result.output.find("intialization failed"), std::string::npos) << result.output;
+    }
+}
+
+// Runs ./play.sh on the sample of this test's build folder, on a stepped
+// clock, with more arguments; status and log.
+ChildProcessResult RunPlayScript(const std::string& root, const std::string& arguments)
+{
+    const std::string player = DOROD_PLAYER_PROGRAM;
+    const std::string build = player.substr(0, player.rfind('/'));
+    const std::string out = root + "/play.txt";
+    const std::string command = "'" DOROD_PLAY_SCRIPT "' --build '" + build + "' --fixed-step 0.0333 " + arguments +
+                                " > '" + out + "' 2>&1";
+    ChildProcessResult result;
+    const int status = system(command.c_str());
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (FILE* file = fopen(out.c_str(), "rb"))
+    {
+        char buffer[4096];
+        size_t read = 0;
+        while ((read = fread(buffer, 1, sizeof(buffer), file)) > 0)
+            result.output.append(buffer, read);
+        fclose(file);
+    }
+    return result;
+}
+
+std::vector<std::string> SplitPlayLogLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The sample to its end through ./play.sh: on the OpenGL ES device by
+// default, on the null device with --gfx null; the game's log is the same,
+// the graphics run adding only the device's lines.
+TEST_F(HeadlessPlayerTest, PlayScriptRunsTheSampleOnTheGLESDeviceAndWithGfxNullOnTheNullDevice)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
+    const ChildProcessResult gles = RunPlayScript(m_Root, "");
+    const ChildProcessResult null = RunPlayScript(m_Root, "--gfx null");
+    ASSERT_EQ(gles.status, 0) << gles.output;
+    ASSERT_EQ(null.status, 0) << null.output;
+    for (const ChildProcessResult* run : {&gles, &null})
+        EXPECT_NE(run->output.find("Played 181 frames, 6 scenes loaded, "), std::string::npos) << run->output;
+    EXPECT_NE(gles.output.find("OPENGL LOG: Creating OpenGL ES 3.0 graphics device"), std::string::npos)
+        << gles.output;
+    EXPECT_NE(gles.output.find("Presented 181 frames in the 640 x 1136 display\n"), std::string::npos) << gles.output;
+    EXPECT_EQ(null.output.find("OPENGL LOG"), std::string::npos) << null.output;
+    EXPECT_EQ(null.output.find("Presented "), std::string::npos) << null.output;
+
+    const std::vector<std::string> nullLines = SplitPlayLogLines(null.output);
+    const std::set<std::string> inNull(nullLines.begin(), nullLines.end());
+    std::vector<std::string> shared;
+    for (const std::string& line : SplitPlayLogLines(gles.output))
+    {
+        if (inNull.count(line) != 0)
+            shared.push_back(line);
+    }
+    EXPECT_EQ(shared, nullLines) << gles.output;
+
+    const ChildProcessResult wrong = RunPlayScript(m_Root, "--gfx metal");
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.output.find("play: --gfx needs 'gles' or 'null', not 'metal'"), std::string::npos)
+        << wrong.output;
+}
+} // namespace
