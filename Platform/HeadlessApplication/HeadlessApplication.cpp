@@ -24,7 +24,9 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Platform/EAGL/EAGLDrawable.h"
 #include "Platform/ScriptingRuntime/VoApi.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/BootOptions.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -131,7 +133,8 @@ core::string MakeAbsolute(const core::string& path)
 const GfxDeviceCreationHooks kHeadlessCreationHooks = {nullptr, nullptr, &HeadlessGLESGfxInited};
 
 // With graphics: the shell's OpenGL ES display of the screen's size behind the
-// back end's hooks, the back end's device factory and the creation notice.
+// back end's hooks, the back end's device and GLSL program factories and the
+// creation notice.
 void InstallHeadlessGraphics(int api, int width, int height)
 {
     HeadlessGLESOptions options;
@@ -140,6 +143,7 @@ void InstallHeadlessGraphics(int api, int width, int height)
     options.height = height;
     InstallHeadlessGLES(options);
     InstallGfxDeviceFactoryGLES();
+    InstallGpuProgramFactoryGLES();
     SetGfxDeviceCreationHooks(&kHeadlessCreationHooks);
 }
 
@@ -147,6 +151,7 @@ void InstallHeadlessGraphics(int api, int width, int height)
 void RemoveHeadlessGraphics()
 {
     SetGfxDeviceCreationHooks(nullptr);
+    SetGpuProgramFactories(nullptr, nullptr);
     RemoveGfxDeviceFactoryGLES();
     UninstallHeadlessGLES();
 }
