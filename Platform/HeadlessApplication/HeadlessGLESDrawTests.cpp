@@ -18,6 +18,7 @@
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/Testing/ProgramTestingGLES.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/LogStringOnce.h"
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
@@ -686,5 +687,98 @@ TEST_F(DrawGLESTest, DestroyingTheBoundProgramUnbindsIt)
     // Drawing with nothing bound sends no uniforms and does not fail.
     const VertexStreamSource stream = MakeQuads({kRedGLES});
     DrawQuad(stream, Matrix4x4f::identity);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+namespace
+{
+// The coloured quad with its two built-in matrices in a uniform block.
+const char* const kBlockMatricesGLSL = R"(#version 300 es
+
+layout(std140) uniform PerDraw {
+    vec4 hlslcc_mtx4x4dorod_ObjectToWorld[4];
+    vec4 hlslcc_mtx4x4dorod_MatrixVP[4];
+};
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+in mediump vec4 in_COLOR0;
+out mediump vec4 vs_COLOR0;
+void main()
+{
+    vec4 world = hlslcc_mtx4x4dorod_ObjectToWorld[0] * in_POSITION0.x + hlslcc_mtx4x4dorod_ObjectToWorld[1] * in_POSITION0.y
+        + hlslcc_mtx4x4dorod_ObjectToWorld[2] * in_POSITION0.z + hlslcc_mtx4x4dorod_ObjectToWorld[3] * in_POSITION0.w;
+    gl_Position = hlslcc_mtx4x4dorod_MatrixVP[0] * world.x + hlslcc_mtx4x4dorod_MatrixVP[1] * world.y
+        + hlslcc_mtx4x4dorod_MatrixVP[2] * world.z + hlslcc_mtx4x4dorod_MatrixVP[3] * world.w;
+    vs_COLOR0 = in_COLOR0;
+}
+#endif
+#ifdef FRAGMENT
+in mediump vec4 vs_COLOR0;
+layout(location = 0) out mediump vec4 SV_Target0;
+void main()
+{
+    SV_Target0 = vs_COLOR0;
+}
+#endif
+)";
+} // namespace
+
+TEST_F(DrawGLESTest, MatricesInAUniformBlockAreWrittenIntoItsConstantBuffer)
+{
+    GlslGpuProgramGLES* program = Build(kBlockMatricesGLSL);
+    const VertexStreamSource stream = MakeQuads({kRedGLES});
+    Clear(kBlackGLES);
+    Bind(program);
+    const int block = m_Device->GetBuiltinMatrixSlot(0).bufferIndex;
+    ASSERT_GE(block, 0);
+    EXPECT_EQ(m_Device->GetBuiltinMatrixSlot(5).bufferIndex, block);
+    EXPECT_EQ(m_Device->GetBuiltinMatrixSlot(5).index, 64) << "the second matrix's byte offset";
+    SetCamera(TranslationGLES(4.0f, 0.0f));
+    DrawQuad(stream, Place(2.0f, 2.0f));
+    const uint8_t* data = m_Device->GetConstantBuffers().GetBlock(block).data;
+    ExpectMatrixEqGLES(BlockMatrix(data, 0), Place(2.0f, 2.0f), "object-to-world");
+    ExpectPixels({{7, 3, 255, 0, 0, 255}, {3, 3, 0, 0, 0, 255}});
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(DrawGLESTest, ShaderPropertiesReachTheBoundProgram)
+{
+    GlslGpuProgramGLES* program = Build(kTexturedQuadGLSL);
+    // A full-screen quad in clip space with texture coordinates.
+    VertexChannelsLayout layout = {};
+    layout.channels[kShaderChannelPosition] = ChannelInfo{0, 0, kVertexFormatFloat, 3};
+    layout.channels[kShaderChannelTexCoord0] = ChannelInfo{0, 12, kVertexFormatFloat, 2};
+    VertexDeclaration* declaration = m_Device->GetVertexDeclaration(layout);
+    const float vertices[4][5] = {{-1, -1, 0, 0, 0}, {1, -1, 0, 1, 0}, {1, 1, 0, 1, 1}, {-1, 1, 0, 0, 1}};
+    VertexStreamSource stream;
+    stream.buffer = MakeBuffer(kGfxBufferTargetVertex, vertices, sizeof(vertices));
+    stream.stride = 20;
+    // A white texel on unit 0, where the program samples _MainTex.
+    GLuint white = 0;
+    const uint8_t texel[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    Bind(program);
+    ShaderPropertySheet sheet(kMemShader);
+    const float scaleOffset[4] = {1, 1, 0, 0};
+    const float green[4] = {0, 1, 0, 1};
+    sheet.SetVector(ShaderLab_Property("_MainTex_ST").index, scaleOffset);
+    sheet.SetVector(ShaderLab_Property("_Color").index, green);
+    m_Device->ApplyShaderProperties(sheet);
+    const DrawBuffersRange range = QuadRange();
+    m_Device->DrawBuffers(m_Indices, &stream, 1, &range, 1, declaration);
+    ExpectPixels({{8, 8, 0, 255, 0, 255}});
+
+    const float blue[4] = {0, 0, 1, 1};
+    sheet.SetVector(ShaderLab_Property("_Color").index, blue);
+    m_Device->ApplyShaderProperties(sheet);
+    m_Device->DrawBuffers(m_Indices, &stream, 1, &range, 1, declaration);
+    ExpectPixels({{8, 8, 0, 0, 255, 255}});
+    glDeleteTextures(1, &white);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
