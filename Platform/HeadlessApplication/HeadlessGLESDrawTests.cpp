@@ -60,6 +60,8 @@ class DrawGLESTest : public ::testing::Test
 {
 protected:
     static constexpr int kSize = 16;
+    // The shell's API: 3 chooses OpenGL ES 3.0, 4 OpenGL ES 3.1.
+    virtual int Api() const { return 3; }
 
     void SetUp() override
     {
@@ -68,7 +70,7 @@ protected:
         CreateTextureIdMap();
         InstallGfxDeviceFactoryGLES();
         HeadlessGLESOptions options;
-        options.selectedAPI = 3;
+        options.selectedAPI = Api();
         options.width = kSize;
         options.height = kSize;
         InstallHeadlessGLES(options);
@@ -780,5 +782,44 @@ TEST_F(DrawGLESTest, ShaderPropertiesReachTheBoundProgram)
     m_Device->DrawBuffers(m_Indices, &stream, 1, &range, 1, declaration);
     ExpectPixels({{8, 8, 0, 0, 255, 255}});
     glDeleteTextures(1, &white);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+namespace
+{
+class DrawGLES31Test : public DrawGLESTest
+{
+protected:
+    int Api() const override { return 4; }
+};
+} // namespace
+
+TEST_F(DrawGLES31Test, IndirectDrawsReadTheirArgumentsFromTheComputeSidesBuffer)
+{
+    if (!GetGraphicsCaps().gles.hasIndirectDraw)
+        GTEST_SKIP() << "no indirect draws at this level";
+    GlslGpuProgramGLES* program = Build(kColouredQuadGLSL);
+    const VertexStreamSource red = MakeQuads({kRedGLES});
+    const VertexStreamSource green = MakeQuads({kGreenGLES});
+    RecordingComputeHooksGLES hooks(*m_Device);
+    m_Device->SetDrawComputeHooks(&hooks);
+    // Elements: 3 indices from index 3 (the upper left triangle), one
+    // instance; arrays: 3 vertices from vertex 0 (the lower right one).
+    const uint32_t arguments[8] = {3, 1, 3, 0, 0, 3, 1, 0};
+    GfxBuffer* argumentBuffer = MakeBuffer(kGfxBufferTargetVertex, arguments, sizeof(arguments));
+    hooks.m_ArgumentBuffer = static_cast<BufferGLES*>(argumentBuffer)->GetGLName();
+    Clear(kBlackGLES);
+    Bind(program);
+    SetCamera(Matrix4x4f::identity);
+    m_Device->SetWorldMatrix(Place(0.0f, 0.0f, float(kSize)));
+    m_Device->DrawBuffersIndirect(m_Indices, &red, 1, m_Declaration, kPrimitiveTriangles, 7, 0);
+    m_Device->DrawBuffersIndirect(nullptr, &green, 1, m_Declaration, kPrimitiveTriangles, 7, 20);
+    ExpectPixels({{1, 14, 255, 0, 0, 255}, {14, 1, 0, 255, 0, 255}});
+    EXPECT_EQ(hooks.m_Indirect, (std::vector<bool>{true, true}));
+    // An unknown argument buffer draws nothing.
+    Clear(kBlackGLES);
+    m_Device->DrawBuffersIndirect(m_Indices, &red, 1, m_Declaration, kPrimitiveTriangles, 8, 0);
+    ExpectPixels({{1, 14, 0, 0, 0, 255}});
+    m_Device->SetDrawComputeHooks(nullptr);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
