@@ -272,7 +272,9 @@ void GfxDeviceGLES::BeforeDrawCall()
     m_Stereo.BeforeDraw();
     m_ConstantBuffers.Apply(m_Stereo.GetCurrentEye(), false);
 
-    // The compute side: random-write targets and memory barriers.
+    // ---- Call point of the compute side: its BeforeDrawCall binds the
+    // random-write targets and runs the barrier pass (the command barrier
+    // too for indirect draws), reached through the hooks it installs.
     if (m_DrawCompute != nullptr)
         m_DrawCompute->BeforeDrawCall(m_BoundParameters, m_IndirectDraw);
     m_IndirectDraw = false;
