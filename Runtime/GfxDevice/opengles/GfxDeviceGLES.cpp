@@ -221,8 +221,7 @@ bool GfxDeviceGLES::Init(int level)
     std::fill(std::begin(m_CounterSlots), std::end(m_CounterSlots), nullptr);
 
     CreateStereoConstantBuffers();
-    m_CurrentEye = 2;
-    m_ActiveEyeMask = 3;
+    AttachStereoGLES();
     m_StereoConstantsSaved = false;
 
     SendGfxDeviceEvent(nullptr, m_Renderer, 0);
@@ -337,7 +336,7 @@ void GfxDeviceGLES::PublishBackBufferSurfaces()
 void GfxDeviceGLES::InvalidateState()
 {
     GfxDevice::InvalidateState();
-    m_MatricesDirty = true;
+    m_MatricesDirty = kAllMatricesDirtyGLES;
     if (!m_Initialized)
         return;
     // The base invalidation clears the user back-face mode and the cull
@@ -623,39 +622,6 @@ void GfxDeviceGLES::UniformBlocksGLES::WriteBlock(void* block, int offset, const
             m_Set.UpdateBlock(static_cast<int>(i), static_cast<uint32_t>(offset), data, static_cast<uint32_t>(size));
             return;
         }
-}
-
-void GfxDeviceGLES::ApplyShaderProperties(const ShaderPropertySheet&)
-{
-}
-
-void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
-                                         const GpuProgramParameters* const[kShaderTypeCount],
-                                         const uint8_t* const[kShaderTypeCount])
-{
-    for (int stage = 0; stage < kShaderTypeCount; ++stage)
-        m_ActivePrograms[stage] = programs != nullptr ? programs[stage] : nullptr;
-}
-
-bool GfxDeviceGLES::IsShaderActive(ShaderType stage) const
-{
-    return stage >= 0 && stage < kShaderTypeCount && m_ActivePrograms[stage] != nullptr;
-}
-
-void GfxDeviceGLES::DestroySubProgram(ShaderLab::SubProgram*)
-{
-}
-
-void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
-{
-    for (GpuProgram*& active : m_ActivePrograms)
-        if (active == program)
-            active = nullptr;
-    GfxDevice::DestroyGpuProgram(program);
-}
-
-void GfxDeviceGLES::BeforeDrawCall()
-{
 }
 
 // ---- Buffers ----------------------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include "Runtime/GfxDevice/opengles/ProgramSeamsGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderStateGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/GfxDevice/opengles/StereoGLES.h"
 #include "Runtime/GfxDevice/opengles/VertexDeclarationGLES.h"
 
 #include <cstdint>
@@ -36,6 +37,21 @@ class BufferGLES;
 class ComputeGLES;
 class ComputeSideGLES;
 class ImageReference;
+class GlslGpuProgramGLES;
+
+// Where the compute side of the device joins the draws (null until it is
+// wired): the argument buffer of an indirect draw, and the random-write
+// targets and memory barriers at the end of BeforeDrawCall.
+class DrawComputeHooksGLES
+{
+public:
+    virtual ~DrawComputeHooksGLES() {}
+    // The GL name of the compute buffer id, 0 when it is not one.
+    virtual uint32_t FindArgumentBuffer(ComputeBufferID id) = 0;
+    // boundProgram: the bound program's parameters (may be null); indirect:
+    // the draw reads its arguments from a buffer (the command barrier).
+    virtual void BeforeDrawCall(const GpuProgramParameters* boundProgram, bool indirect) = 0;
+};
 
 // The device's record behind a TextureID (kept in the texture id map).
 struct TextureRecordGLES
@@ -110,8 +126,8 @@ public:
     ConstantBufferSetGLES& GetConstantBuffers() { return m_ConstantBuffers; }
     // The texture's record, or null (under the map's reader lock).
     TextureRecordGLES* FindTextureRecord(TextureID texture) const;
-    int GetCurrentEye() const { return m_CurrentEye; }
-    int GetActiveEyeMask() const { return m_ActiveEyeMask; }
+    int GetCurrentEye() const { return m_Stereo.GetCurrentEye(); }
+    int GetActiveEyeMask() const { return GetStereoActiveEyeMask(); }
 
     // Plug-in texture update (see PluginTextureUpdateGLES).
     void IssuePluginTextureUpdate(PluginTextureUpdateCallbackGLES callback, PluginTextureUpdateGLES& record);
@@ -283,6 +299,83 @@ public:
     TextureRecordGLES* GetOrCreateTextureRecordGLES(TextureID texture) { return GetOrCreateTextureRecord(texture); }
     // The framebuffer a surface is read, resolved and grabbed through.
     ContextObjectGLES GetSurfaceFramebufferGLES(RenderSurfaceGLES& surface);
+    // ---- Draws, programs, built-in matrices and stereo -------------------
+    // (GfxDeviceGLESDraws.cpp, StereoGLES.cpp)
+    // One of the six built-in matrices of the bound program: object-to-
+    // world, world-to-object, view, inverse view, projection and view-
+    // projection, in that order.
+    struct BuiltinMatrixSlotGLES
+    {
+        bool enabled = false;
+        // The uniform location, or the byte offset in its constant buffer.
+        int32_t index = -1;
+        // Sent as four vectors (an hlslcc matrix) rather than one matrix.
+        bool asVectors = false;
+        // The constant buffer's index in the device's set; -1: a uniform.
+        int32_t bufferIndex = -1;
+    };
+    // The bits of the matrices-dirty byte.
+    enum : uint8_t
+    {
+        kWorldMatricesDirtyGLES = 1,
+        // After a program change: view, inverse view, projection and view-
+        // projection too, as uniforms belong to each program.
+        kCameraMatricesDirtyGLES = 2,
+        kAllMatricesDirtyGLES = 3
+    };
+
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    void UpdateViewProjectionMatrix() override;
+    void SetSinglePassStereo(int mode) override;
+    void AfterDrawCall() override;
+    void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override;
+    // The draw's arguments come from the compute buffer argsBuffer at
+    // argsOffset; single-pass stereo is not applied.
+    void DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                             VertexDeclaration* declaration, GfxPrimitiveType topology, ComputeBufferID argsBuffer,
+                             uint32_t argsOffset);
+    void DrawProceduralInstanced(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
+    void DrawProceduralIndirect(GfxPrimitiveType topology, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
+    void DrawIndexedProceduralInstanced(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount,
+                                        int instanceCount) override;
+    void DrawIndexedProceduralIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer,
+                                       uint32_t argsOffset) override;
+
+    void SetDrawComputeHooks(DrawComputeHooksGLES* hooks) { m_DrawCompute = hooks; }
+    GlslGpuProgramGLES* GetBoundProgram() const { return m_BoundProgram; }
+    const GpuProgramParameters* GetBoundParameters() const { return m_BoundParameters; }
+    const BuiltinMatrixSlotGLES& GetBuiltinMatrixSlot(int slot) const { return m_BuiltinMatrices[slot]; }
+    uint8_t GetMatricesDirty() const { return m_MatricesDirty; }
+
+private:
+    friend class StereoGLES;
+    // Gives the stereo state this device's side (at Init).
+    void AttachStereoGLES();
+    void WriteBuiltinMatrix(int slot, const Matrix4x4f& matrix);
+    // An index buffer of 32-bit indices is refused (logged): indices are
+    // sent as 16-bit.
+    bool CheckIndexBufferGLES(GfxBuffer* indexBuffer, const char* operation);
+    void SetVertexInput(const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration,
+                        uint32_t baseVertex, uint32_t vertexCount);
+    void DrawRanges(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                    const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                    uint32_t vertexCount, bool doubleInstances);
+    void CheckGeometryTopology(int topology);
+    void MarkDrawBuffersUsed(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount);
+    // The GL name of an indirect argument buffer; 0 when it is not found.
+    uint32_t FindArgumentBufferGLES(ComputeBufferID argsBuffer);
+
+    GlslGpuProgramGLES* m_BoundProgram = nullptr;
+    const GpuProgramParameters* m_BoundParameters = nullptr;
+    BuiltinMatrixSlotGLES m_BuiltinMatrices[6];
+    StereoGLES m_StereoGLES{*this};
+    DrawComputeHooksGLES* m_DrawCompute = nullptr;
+    bool m_IndirectDraw = false;
+    // The values ApplyShaderProperties writes for the bound program.
+    dynamic_array<uint8_t> m_ParameterValues{kMemGfxDevice};
 
 private:
     friend class ComputeSideGLES;
@@ -372,7 +465,7 @@ private:
     bool m_Initialized = false;
     bool m_OddNegativeScale = false;
     bool m_UserBackface = false;
-    bool m_MatricesDirty = true;
+    uint8_t m_MatricesDirty = kAllMatricesDirtyGLES;
     // The first texture upload of a frame finishes the GL work first where
     // the capability record asks for it; re-armed at EndFrame.
     bool m_FinishBeforeUpload = false;
@@ -380,7 +473,6 @@ private:
     // Before present only the alpha channel is cleared to 1 where the
     // capability record asks for it.
     bool m_ClearAlphaBeforePresent = false;
-    GpuProgram* m_ActivePrograms[kShaderTypeCount] = {};
     RenderSurfaceBase* m_ActiveColor[RenderTargetSetup::kMaxColorSurfaces] = {};
     RenderSurfaceBase* m_ActiveDepth = nullptr;
     int m_ActiveColorCount = 0;
@@ -397,8 +489,6 @@ private:
     void* m_SharedCounterBuffer = nullptr;
     void* m_CounterSlots[256] = {};
 
-    int32_t m_CurrentEye = 2;
-    int32_t m_ActiveEyeMask = 3;
     bool m_StereoConstantsSaved = false;
     int32_t m_StereoGlobalsID = -1;
     int32_t m_StereoGlobalsLeftRightID = -1;

@@ -47,6 +47,7 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(int, const uint8_t* code, size_t codeSize
         return;
     }
     output.resultWord = int32_t(inputMask);
+    m_InputMask = inputMask;
     GpuProgramParameters* parameters = output.CreateParameters();
     FillParameters(*parameters, output.nameList);
     parameters->BuildValueCache(m_ValueCache);

@@ -72,6 +72,8 @@ public:
     int32_t GetGeometryInputTopology() const { return m_GeometryInputTopology; }
     int32_t GetTessellationOutputVertexCount() const { return m_TessellationOutputVertexCount; }
     uint32_t GetClipDistanceMask() const { return m_ClipDistanceMask; }
+    // The vertex channels the program reads (all channels before it built).
+    uint32_t GetInputMask() const { return m_InputMask; }
     const GpuProgramValueCache& GetValueCache() const { return m_ValueCache; }
 
 private:
@@ -97,6 +99,7 @@ private:
     int32_t m_GeometryInputTopology = 0;
     int32_t m_TessellationOutputVertexCount = 0;
     uint32_t m_ClipDistanceMask = 0;
+    uint32_t m_InputMask = 0xFFFFFFFFu;
     // For messages that would otherwise repeat every draw.
     bool m_ReportedUnsupportedMatrix = false;
     bool m_ReportedBadStream = false;
