@@ -1,6 +1,8 @@
 #include "Runtime/Shaders/ShaderLabRuntime.h"
 
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderLabObjects.h"
+#include "Runtime/Shaders/ShaderLabProgram.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
@@ -38,11 +40,13 @@ void InitializeShaderLab()
     // Keywords first: their built-in indices are fixed.
     RegisterBuiltinShaderKeywords();
     InitializeShaderTags();
+    ShaderLab::InstallProgramServices();
     gShaderLabInitialized = true;
 }
 
 void CleanupShaderLab()
 {
+    ShaderLab::SetProgramServices(nullptr);
     ShaderKeywordMap::Cleanup();
     CleanupShaderTags();
     gShaderLabInitialized = false;
