@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/ShaderLabRuntime.h"
 
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLabObjects.h"
 #include "Runtime/Shaders/ShaderLabProgram.h"
@@ -46,6 +47,8 @@ void InitializeShaderLab()
 
 void CleanupShaderLab()
 {
+    // The shared default form goes while its programs can still be released.
+    Shader::DeleteDefaultParsedShader();
     ShaderLab::SetProgramServices(nullptr);
     ShaderKeywordMap::Cleanup();
     CleanupShaderTags();
