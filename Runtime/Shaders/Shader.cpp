@@ -59,6 +59,32 @@ Shader::~Shader()
     delete m_ParsedForm;
 }
 
+void Shader::AwakeOnLoadingThread()
+{
+    Super::AwakeOnLoadingThread();
+    if (m_ShaderLabShader == s_DefaultParsedShader)
+    {
+        m_ShaderLabShader = nullptr;
+        m_ShadowCasterPass = nullptr;
+        m_ShadowCasterPassIndex = 0;
+    }
+}
+
+void Shader::AwakeAfterLoad(int awakeMode)
+{
+    Super::AwakeAfterLoad(awakeMode);
+    EnsureRuntimeForm();
+}
+
+void Shader::CleanupBeforeDestroy()
+{
+    DeleteOwnRuntimeForm();
+    delete m_ParsedForm;
+    m_ParsedForm = nullptr;
+    Material::ReplaceDestroyedShader(this);
+    Super::CleanupBeforeDestroy();
+}
+
 void Shader::DeleteOwnRuntimeForm()
 {
     if (m_ShaderLabShader != s_DefaultParsedShader)

@@ -51,6 +51,15 @@ public:
     Shader(MemLabel label, ObjectCreationMode mode);
     ~Shader() override;
 
+    // On the loading thread: a shader still on the shared default form is
+    // detached from it, to be built on the main thread.
+    void AwakeOnLoadingThread() override;
+    // On the main thread after loading: EnsureRuntimeForm.
+    void AwakeAfterLoad(int awakeMode) override;
+    // Deletes the runtime form (unless it is the shared default) and the
+    // serialized form; materials then rebuild their shared data.
+    void CleanupBeforeDestroy() override;
+
     // The serialized form, or null once it has been released. Owned by the
     // shader.
     SerializedShader* GetParsedForm() { return m_ParsedForm; }

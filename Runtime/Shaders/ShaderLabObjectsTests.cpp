@@ -947,6 +947,39 @@ TEST_F(ShaderLabObjectsTest, ShadersThatCannotRunShareTheErrorShadersForm)
     EXPECT_EQ(s_LabLivePrograms, 2); // the clear shader's pass, two stages
 }
 
+TEST_F(ShaderLabObjectsTest, LoadingBuildsTheFormOnTheMainThreadAndDestructionUnsharesMaterials)
+{
+    SerializedShader working;
+    working.m_SubShaders.push_back(LabSubShader({LabPass("E")}));
+    Shader* error = MakeShader("Internal-ErrorShader.shader", working);
+    s_LabBuiltinShaders = {{"Internal-ErrorShader.shader", error}};
+    Shader::SetBuiltinShaderFinder(&LabFindBuiltinShader);
+    ASSERT_EQ(Shader::GetErrorShader(), error);
+    const ParsedShader* shared = Shader::GetDefaultParsedShader();
+
+    Shader* loaded = MakeShader("Loaded", working);
+    EXPECT_EQ(loaded->GetShaderLabShader(), shared);
+    loaded->AwakeOnLoadingThread();
+    EXPECT_EQ(loaded->GetShaderLabShader(), nullptr);
+    loaded->AwakeAfterLoad(0);
+    ASSERT_TRUE(loaded->IsSupported());
+    EXPECT_NE(loaded->GetShaderLabShader(), shared);
+    EXPECT_EQ(loaded->GetParsedForm(), nullptr);
+    // A second awake changes nothing.
+    const ParsedShader* own = loaded->GetShaderLabShader();
+    loaded->AwakeAfterLoad(0);
+    EXPECT_EQ(loaded->GetShaderLabShader(), own);
+
+    Material* material = Material::CreateMaterial(loaded, 0);
+    m_Created.push_back(material);
+    material->AcquireSharedMaterialData()->Release();
+    const int programs = s_LabLivePrograms;
+    DestroySingleObject(loaded);
+    m_Created.erase(std::find(m_Created.begin(), m_Created.end(), loaded));
+    EXPECT_EQ(s_LabLivePrograms, programs - 2);
+    EXPECT_EQ(material->GetSharedMaterialDataIfReady(), nullptr);
+}
+
 TEST_F(ShaderLabObjectsTest, PendingShaderChangesRecheckAndReset)
 {
     SerializedShader working;
