@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/ShaderLabObjects.h"
 
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Files/Testing/TemporaryDirectory.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -938,9 +939,10 @@ TEST_F(ShaderLabObjectsTest, ShadersThatCannotRunShareTheErrorShadersForm)
     ASSERT_EQ(Shader::GetDefaultParsedShader(), shared);
     EXPECT_EQ(shared->GetSubShader(0).GetPass(0)->name, "E");
 
-    // Shut-down deletes the form and every pointer to it.
+    // Shut-down, once the objects are cleaned up, deletes the form and every
+    // pointer to it.
     Shader* other = MakeShader("Other", broken);
-    Shader::DeleteDefaultParsedShader();
+    GlobalCallbacks::Get().afterObjectCleanup.Invoke();
     EXPECT_EQ(Shader::GetDefaultParsedShader(), nullptr);
     EXPECT_EQ(error->GetShaderLabShader(), nullptr);
     EXPECT_EQ(other->GetShaderLabShader(), nullptr);

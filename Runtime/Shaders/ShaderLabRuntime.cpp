@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/ShaderLabRuntime.h"
 
+#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLabObjects.h"
@@ -24,6 +25,10 @@ const core::string& ShaderLabRenderPipelineName()
     return name;
 }
 
+// Every object is gone and the graphics device still runs: the shared
+// default form's programs go back to it.
+void DeleteDefaultFormAfterObjectCleanup() { Shader::DeleteDefaultParsedShader(); }
+
 void InitializeShaderLabEntry(void*) { InitializeShaderLab(); }
 void CleanupShaderLabEntry(void*) { CleanupShaderLab(); }
 void FreeShaderErrorListsEntry(void*)
@@ -42,12 +47,17 @@ void InitializeShaderLab()
     RegisterBuiltinShaderKeywords();
     InitializeShaderTags();
     ShaderLab::InstallProgramServices();
+    CallbackArray<>& objectCleanup = GlobalCallbacks::Get().afterObjectCleanup;
+    if (!objectCleanup.IsRegistered(&DeleteDefaultFormAfterObjectCleanup))
+        objectCleanup.Register(&DeleteDefaultFormAfterObjectCleanup);
     gShaderLabInitialized = true;
 }
 
 void CleanupShaderLab()
 {
-    // The shared default form goes while its programs can still be released.
+    // The shared default form goes while its programs can still be released
+    // (normally with the objects, before the graphics device stops).
+    GlobalCallbacks::Get().afterObjectCleanup.Unregister(&DeleteDefaultFormAfterObjectCleanup);
     Shader::DeleteDefaultParsedShader();
     ShaderLab::SetProgramServices(nullptr);
     ShaderKeywordMap::Cleanup();
