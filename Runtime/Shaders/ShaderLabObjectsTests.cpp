@@ -982,6 +982,26 @@ TEST_F(ShaderLabObjectsTest, LoadingBuildsTheFormOnTheMainThreadAndDestructionUn
     EXPECT_EQ(material->GetSharedMaterialDataIfReady(), nullptr);
 }
 
+TEST_F(ShaderLabObjectsTest, BakedDependenciesAreFoundByNameOrLegacyRename)
+{
+    SerializedShader working;
+    working.m_SubShaders.push_back(LabSubShader({LabPass("P")}));
+    Shader* diffuse = MakeShader("Legacy Shaders/Diffuse", working);
+    Shader* other = MakeShader("Other", working);
+    dynamic_array<PPtr<Shader>> list(kMemShader);
+    list.push_back(PPtr<Shader>(other));
+    list.push_back(PPtr<Shader>());
+    list.push_back(PPtr<Shader>(diffuse));
+    // Found shaders are built on the way; the list is only searched.
+    EXPECT_EQ(Shader::FindDependency("Diffuse", list, true), diffuse);
+    EXPECT_TRUE(diffuse->IsSupported());
+    EXPECT_EQ(Shader::FindDependency("Legacy Shaders/Diffuse", list, true), diffuse);
+    EXPECT_EQ(Shader::FindDependency("Other", list, true), other);
+    EXPECT_EQ(Shader::FindDependency("Specular", list, true), nullptr);
+    EXPECT_EQ(Shader::FindDependency("Missing", list, true), nullptr);
+    EXPECT_EQ(list.size(), 3u);
+}
+
 TEST_F(ShaderLabObjectsTest, PendingShaderChangesRecheckAndReset)
 {
     SerializedShader working;
