@@ -1,5 +1,5 @@
-// Building the stage program of a 256-variant shader from its serialized
-// variants and their entries in the shader's blob
+// Building the runtime form, and the stage program alone, of a 256-variant
+// shader from its serialized variants and their entries in the shader's blob
 // (Program::CreateFromSerializedProgram: every entry parsed, its variant
 // built with interned parameter names, the first GPU program created on the
 // null device), against parsing the same 256 entries alone. Reported: the
@@ -10,15 +10,18 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/SerializedSubProgram.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderBinaryData.h"
+#include "Runtime/Shaders/ShaderLabObjects.h"
 #include "Runtime/Shaders/ShaderLabProgram.h"
 #include "Runtime/Shaders/ShaderLabRuntime.h"
 #include "Runtime/Shaders/Testing/ShaderAssetWriter.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -94,6 +97,74 @@ void ShaderProgram_Build256Variants(benchmark::State& state)
         });
 }
 BENCHMARK(ShaderProgram_Build256Variants);
+
+// The whole runtime form of a shader whose one pass holds the 256 variants
+// (ParsedShader::CreateFromSerializedShader: the pass, its state, its stage
+// program, validation and sub-shader choice) against the parse of the same
+// entries. Counters: form_ns, program_ns (the stage program alone) and
+// parse_ns per variant, ratio = form / parse, and variant_share = program /
+// form, the share of the build spent making the variants.
+void ShaderRuntimeForm_Build256Variants(benchmark::State& state)
+{
+    typedef std::chrono::steady_clock Clock;
+    const ProgramBuildBench& b = *s_ProgramBuild;
+    const dynamic_array<uint8_t>& blob = b.shader->GetBlob();
+    SerializedShader serialized;
+    serialized.m_Name = "Bench/RuntimeForm";
+    SerializedPass& pass = serialized.m_SubShaders.emplace_back().m_Passes.emplace_back();
+    pass.m_Type = kPassTypeNormal;
+    pass.m_State.zClip.val = 1.0f;
+    pass.m_State.stencilReadMask.val = pass.m_State.stencilWriteMask.val = 255.0f;
+    pass.m_State.stencilOp.comp.val = pass.m_State.stencilOpFront.comp.val = pass.m_State.stencilOpBack.comp.val = 8.0f;
+    pass.m_ProgramMask = 1u << kProgramSlotVertex;
+    pass.m_Programs[kProgramSlotVertex] = b.serialized;
+    dynamic_array<PPtr<Shader>> candidates(kMemShader);
+
+    Clock::duration form{}, program{}, parse{};
+    int64_t variants = 0;
+    for (auto _ : state)
+    {
+        Clock::time_point start = Clock::now();
+        ShaderLab::ParsedShader* built =
+            ShaderLab::ParsedShader::CreateFromSerializedShader(serialized, candidates, 1, b.shader);
+        benchmark::DoNotOptimize(built);
+        form += Clock::now() - start;
+        if (built->GetSubShaderCount() != 1)
+            state.SkipWithError("the runtime form lost its sub-shader");
+        delete built;
+
+        start = Clock::now();
+        {
+            GpuProgramNameList usedNames(kMemShader);
+            ShaderLab::ProgramHolder made(
+                ShaderLab::Program::CreateFromSerializedProgram(b.serialized, 1, 1, &usedNames, b.shader));
+            benchmark::DoNotOptimize(made.get());
+        }
+        program += Clock::now() - start;
+
+        start = Clock::now();
+        for (uint32_t i = 0; i < uint32_t(kProgramBuildVariants); ++i)
+        {
+            const uint8_t* begin;
+            const uint8_t* end;
+            if (FindShaderBlobEntry(blob.data(), blob.size(), i, begin, end))
+                benchmark::DoNotOptimize(ParseShaderSubProgramBinary(begin, end));
+        }
+        parse += Clock::now() - start;
+        variants += kProgramBuildVariants;
+    }
+    auto perVariant = [&](Clock::duration d) {
+        return variants > 0 ? std::chrono::duration<double, std::nano>(d).count() / double(variants) : 0.0;
+    };
+    const double formNs = perVariant(form), programNs = perVariant(program), parseNs = perVariant(parse);
+    state.counters["form_ns"] = formNs;
+    state.counters["program_ns"] = programNs;
+    state.counters["parse_ns"] = parseNs;
+    state.counters["ratio"] = parseNs > 0 ? formNs / parseNs : 0.0;
+    state.counters["variant_share"] = formNs > 0 ? programNs / formNs : 0.0;
+    state.SetItemsProcessed(variants);
+}
+BENCHMARK(ShaderRuntimeForm_Build256Variants);
 } // namespace
 
 int main(int argc, char** argv)

@@ -7,6 +7,7 @@
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
@@ -22,6 +23,12 @@ RegisterRuntimeInitializeAndCleanup s_RegisterBuiltinResourceManager(&CreateBuil
                                                                      &DestroyBuiltinResourceManager, 0);
 
 const char kResourcePath[] = "Library/dorod default resources";
+
+// How shaders reach the error and clear shaders.
+Shader* FindBuiltinShaderResource(const char* name)
+{
+    return g_BuiltinResourceManager != nullptr ? g_BuiltinResourceManager->GetResource<Shader>(name) : nullptr;
+}
 // The one resource that may be asked for before the table is built.
 const char kAlwaysAllowedResource[] = "Soft.psd";
 
@@ -239,12 +246,14 @@ void CreateBuiltinResourceManager(void*)
     if (memory == nullptr)
         return;
     g_BuiltinResourceManager = new (memory) BuiltinResourceManager();
+    Shader::SetBuiltinShaderFinder(&FindBuiltinShaderResource);
 }
 
 void DestroyBuiltinResourceManager(void*)
 {
     if (g_BuiltinResourceManager == nullptr)
         return;
+    Shader::SetBuiltinShaderFinder(nullptr);
     g_BuiltinResourceManager->~BuiltinResourceManager();
     MemoryFree(g_BuiltinResourceManager, kMemResource);
     g_BuiltinResourceManager = nullptr;

@@ -105,6 +105,21 @@ void Material::SetShader(Shader* shader)
         m_SharedData->flags |= SharedMaterialData::kDirty;
 }
 
+void Material::ReplaceDestroyedShader(Shader* shader)
+{
+    // Materials keep no pointer to their shader's runtime form yet: marking
+    // the shared data is all there is to do, whichever shader it was.
+    (void)shader;
+    dynamic_array<Object*> materials(kMemTempAlloc);
+    FindObjectsOfTypeInRegistry(TypeOf<Material>(), materials, false);
+    for (Object* object : materials)
+    {
+        Material* material = static_cast<Material*>(object);
+        if (material->m_SharedData != nullptr)
+            material->m_SharedData->flags |= SharedMaterialData::kDirty;
+    }
+}
+
 Material* FindDefaultMaterial()
 {
     Object* object = FindObjectInRegistry(s_DefaultMaterial.GetInstanceID());

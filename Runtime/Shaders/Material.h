@@ -60,6 +60,11 @@ public:
     static Material* GetInstantiatedMaterial(Material* material, const Object& owner, bool flag);
     InstanceID GetOwner() const { return m_Owner; }
 
+    // A shader was destroyed, or shaders changed their runtime forms (shader
+    // null): every registered material rebuilds its shared data before its
+    // next draw. Main thread.
+    static void ReplaceDestroyedShader(Shader* shader);
+
     // The render queue the material asks for; -1 = the shader's.
     int32_t GetCustomRenderQueue() const { return m_CustomRenderQueue; }
     void SetCustomRenderQueue(int32_t queue) { m_CustomRenderQueue = queue; }

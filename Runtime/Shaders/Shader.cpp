@@ -3,29 +3,20 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/ShaderBinaryData.h"
 #include "Runtime/Shaders/ShaderLabObjects.h"
+#include "Runtime/Shaders/ShaderLabRuntime.h"
 #include "Runtime/Shaders/ShaderPlatformBlob.h"
 #include "Runtime/Utilities/Log.h"
 
 DOROD_IMPLEMENT_OBJECT(Shader)
 
-Shader::Shader(MemLabel label, ObjectCreationMode mode)
-    : Super(label, mode)
-    , m_ParsedForm(new SerializedShader())
-    , m_Blob(kMemShader)
-    , m_Dependencies(kMemShader)
-    , m_ShaderIsBaked(false)
-{
-}
-
-Shader::~Shader()
-{
-    delete m_ShaderLabShader;
-    delete m_ParsedForm;
-}
+Shader* Shader::s_ErrorShader = nullptr;
+Shader* Shader::s_ClearShader = nullptr;
+ShaderLab::ParsedShader* Shader::s_DefaultParsedShader = nullptr;
 
 namespace
 {
@@ -33,11 +24,79 @@ namespace
 // and used passes deeper than this are cut off rather than run the stack out.
 const int kMaxNestedRuntimeFormBuilds = 128;
 int s_NestedRuntimeFormBuilds = 0;
+
+Shader::BuiltinShaderFinder s_BuiltinShaderFinder = nullptr;
+
+const char kErrorShaderName[] = "Internal-ErrorShader.shader";
+const char kClearShaderName[] = "Internal-Clear.shader";
+
+Shader* FindShaderObject(int32_t instanceID)
+{
+    Object* object = FindObjectInRegistry(instanceID);
+    return object != nullptr && object->Is<Shader>() ? static_cast<Shader*>(object) : nullptr;
+}
 } // namespace
+
+Shader::Shader(MemLabel label, ObjectCreationMode mode)
+    : Super(label, mode)
+    , m_ParsedForm(new SerializedShader())
+    , m_Blob(kMemShader)
+    , m_Dependencies(kMemShader)
+    , m_ShaderIsBaked(false)
+    , m_ShaderLabShader(nullptr)
+{
+    InitializeGlobalMaximumLOD();
+    m_ShaderLabShader = s_DefaultParsedShader;
+}
+
+Shader::~Shader()
+{
+    if (s_ErrorShader == this)
+        s_ErrorShader = nullptr;
+    if (s_ClearShader == this)
+        s_ClearShader = nullptr;
+    DeleteOwnRuntimeForm();
+    delete m_ParsedForm;
+}
+
+void Shader::AwakeOnLoadingThread()
+{
+    Super::AwakeOnLoadingThread();
+    if (m_ShaderLabShader == s_DefaultParsedShader)
+    {
+        m_ShaderLabShader = nullptr;
+        m_ShadowCasterPass = nullptr;
+        m_ShadowCasterPassIndex = 0;
+    }
+}
+
+void Shader::AwakeAfterLoad(int awakeMode)
+{
+    Super::AwakeAfterLoad(awakeMode);
+    EnsureRuntimeForm();
+}
+
+void Shader::CleanupBeforeDestroy()
+{
+    DeleteOwnRuntimeForm();
+    delete m_ParsedForm;
+    m_ParsedForm = nullptr;
+    Material::ReplaceDestroyedShader(this);
+    Super::CleanupBeforeDestroy();
+}
+
+void Shader::DeleteOwnRuntimeForm()
+{
+    if (m_ShaderLabShader != s_DefaultParsedShader)
+        delete m_ShaderLabShader;
+    m_ShaderLabShader = nullptr;
+    m_ShadowCasterPass = nullptr;
+    m_ShadowCasterPassIndex = 0;
+}
 
 bool Shader::EnsureRuntimeForm()
 {
-    if (m_ShaderLabShader != nullptr)
+    if (IsSupported())
         return true;
     if (m_RuntimeFormTried || m_BuildingRuntimeForm || m_ParsedForm == nullptr)
         return false;
@@ -51,6 +110,9 @@ bool Shader::EnsureRuntimeForm()
     }
     ++s_NestedRuntimeFormBuilds;
     m_BuildingRuntimeForm = true;
+    // No form at all while building: a fall-back cycle that comes back here
+    // finds nothing to copy.
+    DeleteOwnRuntimeForm();
     if (!m_ParsedForm->m_Name.empty())
         SetName(m_ParsedForm->m_Name.c_str());
     ShaderLab::ParsedShader* form = ShaderLab::ParsedShader::CreateFromSerializedShader(
@@ -65,17 +127,26 @@ bool Shader::EnsureRuntimeForm()
             ConsolePrintf("ERROR: Shader ");
             ConsolePrintf("Shader is not supported on this GPU (none of subshaders/fallbacks are suitable)");
         }
+        delete form;
+        form = nullptr;
+    }
+    // The runtime form holds everything that draws need.
+    ReleaseSerializedForm();
+    if (form == nullptr)
+    {
         ConsolePrintf("WARNING: Shader ");
         ConsolePrintf("Unsupported: '%s' - Setting to default shader.\n", GetMessageName());
-        delete form;
+        m_ShaderLabShader = s_DefaultParsedShader;
         return false;
     }
     m_ShaderLabShader = form;
+    UpdateShadowCasterPass();
     return true;
 }
 
 void Shader::EnsureRegisteredRuntimeForms()
 {
+    GetErrorShaderAtStartup();
     ScriptMapper* mapper = GetScriptMapper();
     if (mapper == nullptr)
         return;
@@ -86,15 +157,149 @@ void Shader::EnsureRegisteredRuntimeForms()
     }
 }
 
+void Shader::UpdateShadowCasterPass()
+{
+    m_ShadowCasterPass = FindShadowCasterPass(m_ShaderLabShader, m_ShadowCasterPassIndex);
+}
+
+ShaderLab::Pass* Shader::FindShadowCasterPass(const ShaderLab::ParsedShader* form, int& passIndex)
+{
+    passIndex = 0;
+    if (form == nullptr)
+        return nullptr;
+    for (const ShaderLab::SubShader* sub : form->subShaders)
+    {
+        const int index = sub->FindShadowCasterPass();
+        if (index >= 0)
+        {
+            passIndex = index;
+            return sub->GetPass(index);
+        }
+    }
+    return nullptr;
+}
+
+ShaderLab::Pass* Shader::GetShadowCasterPass(int subShaderIndex, int& passIndex) const
+{
+    passIndex = 0;
+    const ShaderLab::ParsedShader* form = m_ShaderLabShader;
+    if (form == nullptr || subShaderIndex < 0 || subShaderIndex >= form->GetSubShaderCount())
+        return nullptr;
+    const ShaderLab::SubShader& sub = form->GetSubShader(subShaderIndex);
+    if (!sub.castsShadows)
+        return nullptr;
+    if (sub.shadowCasterPass >= 0 && sub.shadowCasterPass < sub.GetPassCount())
+    {
+        passIndex = sub.shadowCasterPass;
+        return sub.GetPass(sub.shadowCasterPass);
+    }
+    passIndex = m_ShadowCasterPassIndex;
+    return m_ShadowCasterPass;
+}
+
+void Shader::SetBuiltinShaderFinder(BuiltinShaderFinder finder)
+{
+    s_BuiltinShaderFinder = finder;
+}
+
+Shader* Shader::GetErrorShader()
+{
+    if (s_ErrorShader != nullptr || s_BuiltinShaderFinder == nullptr)
+        return s_ErrorShader;
+    Shader* shader = s_BuiltinShaderFinder(kErrorShaderName);
+    if (shader == nullptr)
+        return nullptr;
+    s_ErrorShader = shader;
+    shader->EnsureRuntimeForm();
+    if (s_DefaultParsedShader == nullptr && shader->IsSupported())
+        s_DefaultParsedShader = shader->m_ShaderLabShader;
+    return shader;
+}
+
+Shader* Shader::GetClearShader()
+{
+    if (s_ClearShader != nullptr || s_BuiltinShaderFinder == nullptr)
+        return s_ClearShader;
+    Shader* shader = s_BuiltinShaderFinder(kClearShaderName);
+    if (shader == nullptr)
+        return nullptr;
+    s_ClearShader = shader;
+    shader->EnsureRuntimeForm();
+    return shader;
+}
+
+void Shader::DeleteDefaultParsedShader()
+{
+    if (s_DefaultParsedShader == nullptr)
+        return;
+    // No shader keeps pointing at the form (the error shader among them).
+    dynamic_array<Object*> shaders(kMemTempAlloc);
+    FindObjectsOfTypeInRegistry(TypeOf<Shader>(), shaders, false);
+    for (Object* object : shaders)
+    {
+        Shader* shader = static_cast<Shader*>(object);
+        if (shader->m_ShaderLabShader == s_DefaultParsedShader)
+        {
+            shader->m_ShaderLabShader = nullptr;
+            shader->m_ShadowCasterPass = nullptr;
+            shader->m_ShadowCasterPassIndex = 0;
+        }
+    }
+    ShaderLab::ParsedShader* form = s_DefaultParsedShader;
+    s_DefaultParsedShader = nullptr;
+    delete form;
+    ResetGlobalMaximumLODFlag();
+}
+
+Shader* Shader::FindDependency(const core::string& name, dynamic_array<PPtr<Shader>>& list, bool baked)
+{
+    return ShaderLab::FindShaderByName(name, list, baked);
+}
+
+void Shader::ProcessPendingShaderChanges()
+{
+    std::vector<int32_t> resetList;
+    std::vector<int32_t> recheckList;
+    TakeShaderErrorLists(resetList, recheckList);
+    if (resetList.empty() && recheckList.empty())
+        return;
+
+    for (int32_t id : recheckList)
+    {
+        Shader* shader = FindShaderObject(id);
+        if (shader == nullptr || !shader->IsSupported())
+            continue;
+        ShaderLab::ParsedShader* form = shader->m_ShaderLabShader;
+        form->RemoveUnsupportedSubShaders();
+        if (shader->m_ShadowCasterPass != nullptr)
+            shader->UpdateShadowCasterPass();
+        if (form->GetSubShaderCount() == 0)
+            resetList.push_back(id);
+    }
+    std::vector<int32_t>().swap(recheckList);
+
+    for (int32_t id : resetList)
+    {
+        Shader* shader = FindShaderObject(id);
+        if (shader == nullptr || !shader->IsSupported())
+            continue;
+        shader->DeleteOwnRuntimeForm();
+        shader->m_ShaderLabShader = s_DefaultParsedShader;
+    }
+    std::vector<int32_t>().swap(resetList);
+    Material::ReplaceDestroyedShader(nullptr);
+}
+
+void Shader::FrameMaintenance()
+{
+    ProcessPendingShaderChanges();
+}
+
 void Shader::ReleaseSerializedForm()
 {
     delete m_ParsedForm;
     m_ParsedForm = nullptr;
     m_Blob.clear_dealloc();
-}
-
-void Shader::FrameMaintenance()
-{
 }
 
 void Shader::UnpackPlatformBlob(const ShaderPlatformTables& tables)

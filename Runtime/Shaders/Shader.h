@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Utilities/CoreString.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
 #include <cstdint>
@@ -23,6 +24,7 @@ namespace ShaderLab
 {
 class SubProgram;
 class ParsedShader;
+class Pass;
 } // namespace ShaderLab
 
 // The stored platform tables of a shader: entry i is the blob of compiler
@@ -48,6 +50,15 @@ public:
     // thread for mode 1.
     Shader(MemLabel label, ObjectCreationMode mode);
     ~Shader() override;
+
+    // On the loading thread: a shader still on the shared default form is
+    // detached from it, to be built on the main thread.
+    void AwakeOnLoadingThread() override;
+    // On the main thread after loading: EnsureRuntimeForm.
+    void AwakeAfterLoad(int awakeMode) override;
+    // Deletes the runtime form (unless it is the shared default) and the
+    // serialized form; materials then rebuild their shared data.
+    void CleanupBeforeDestroy() override;
 
     // The serialized form, or null once it has been released. Owned by the
     // shader.
@@ -77,25 +88,72 @@ public:
                                                        GpuProgramNameList* usedNames, const Shader* shader);
     void SetShaderIsBaked(bool baked) { m_ShaderIsBaked = baked; }
 
-    // The runtime form, or null before it is built or when the shader has
-    // no usable sub-shader. Owned by the shader.
+    // The runtime form: the shader's own, or the shared default form (the
+    // error shader's) before it is built and when the shader has no usable
+    // sub-shader; null while neither exists. Owned by the shader unless it is
+    // the shared default.
     ShaderLab::ParsedShader* GetShaderLabShader() const { return m_ShaderLabShader; }
     // Builds the runtime form from the serialized form, once: the serialized
     // name becomes the shader's name; a form left without a sub-shader is
-    // dropped with the console lines of an unsupported shader. Answers
-    // whether the shader has a runtime form. A shader reached again while its
-    // own form is being built (a fall-back cycle) answers false. Main thread.
+    // dropped with the console lines of an unsupported shader and the shader
+    // takes the shared default form. The serialized form and the blob are
+    // released afterwards. Answers whether the shader has a runtime form of
+    // its own. A shader reached again while its own form is being built (a
+    // fall-back cycle) answers false and has no form meanwhile. Main thread.
     bool EnsureRuntimeForm();
-    // EnsureRuntimeForm for every shader the name registry lists, in its
-    // order (the player's start-up, once the global managers are loaded).
-    // Nothing without a registry. Main thread.
+    // The error shader, then EnsureRuntimeForm for every shader the name
+    // registry lists, in its order (the player's start-up, once the global
+    // managers are loaded). Main thread.
     static void EnsureRegisteredRuntimeForms();
-    // Whether the shader has a runtime form with a sub-shader.
-    bool IsSupported() const { return m_ShaderLabShader != nullptr; }
+    // Whether the shader has a runtime form of its own (not the shared
+    // default).
+    bool IsSupported() const { return m_ShaderLabShader != nullptr && m_ShaderLabShader != s_DefaultParsedShader; }
 
-    // The per-frame maintenance of shaders changed since the last frame (the
-    // player loop, once a frame). No shader is rebuilt at run time yet, so
-    // there is nothing to do. Main thread.
+    // The first pass, over the sub-shaders and their passes in order, whose
+    // "LIGHTMODE" is "SHADOWCASTER", with its index in its sub-shader; null
+    // and 0 when none (or no form).
+    static ShaderLab::Pass* FindShadowCasterPass(const ShaderLab::ParsedShader* form, int& passIndex);
+    // The shadow-caster pass of sub-shader index: null (0) when it has none,
+    // its own when it records one, else the shader's cached pass and index.
+    ShaderLab::Pass* GetShadowCasterPass(int subShaderIndex, int& passIndex) const;
+
+    // The built-in error shader ("Internal-ErrorShader.shader"), fetched from
+    // the built-in resources on first use; once found, its runtime form
+    // becomes the shared default form. Null (asked again on the next call)
+    // while the resource is missing.
+    static Shader* GetErrorShader();
+    static Shader* GetErrorShaderAtStartup() { return GetErrorShader(); }
+    // The cached error shader, without fetching it.
+    static Shader* GetCachedErrorShader() { return s_ErrorShader; }
+    // The built-in clear shader ("Internal-Clear.shader"), cached once found.
+    static Shader* GetClearShader();
+    // The shared default runtime form, null until the error shader is found.
+    static ShaderLab::ParsedShader* GetDefaultParsedShader() { return s_DefaultParsedShader; }
+    // Graphics shut-down: deletes the shared default form and clears every
+    // pointer to it held by the error shader; the global maximum LOD is set
+    // again by the next start.
+    static void DeleteDefaultParsedShader();
+
+    // How the shader finds its built-in resources by name: installed by the
+    // built-in resource manager (the player's start-up, tests); unset, every
+    // built-in shader is missing.
+    typedef Shader* (*BuiltinShaderFinder)(const char* name);
+    static void SetBuiltinShaderFinder(BuiltinShaderFinder finder);
+
+    // The shader named name among the shaders of the runtime form being
+    // built (baked: list is searched; otherwise the name registry, and list
+    // records it); its own form built first. Null when none.
+    static Shader* FindDependency(const core::string& name, dynamic_array<PPtr<Shader>>& list, bool baked);
+
+    // Works off the shader runtime's two error lists (ShaderLabRuntime.h):
+    // shaders that lost variants have their sub-shaders validated again
+    // (their shadow-caster pass recomputed) and go to the shared default
+    // form when none is left, as do the shaders recorded as using the error
+    // shader; shaders gone, or on the default form already, are skipped.
+    // Both lists are emptied; materials then rebuild their shared data.
+    // Main thread: the player loop's shader step and camera rendering.
+    static void ProcessPendingShaderChanges();
+    // The player loop's shader step: ProcessPendingShaderChanges.
     static void FrameMaintenance();
 
 private:
@@ -104,11 +162,21 @@ private:
     // the main thread, while the shader is read.
     void UnpackPlatformBlob(const ShaderPlatformTables& tables);
 
+    // Deletes the runtime form unless it is the shared default; then none.
+    void DeleteOwnRuntimeForm();
+    void UpdateShadowCasterPass();
+
     SerializedShader* m_ParsedForm;
     dynamic_array<uint8_t> m_Blob;
     dynamic_array<PPtr<Shader>> m_Dependencies;
     bool m_ShaderIsBaked;
-    ShaderLab::ParsedShader* m_ShaderLabShader = nullptr;
+    ShaderLab::ParsedShader* m_ShaderLabShader;
+    ShaderLab::Pass* m_ShadowCasterPass = nullptr;
+    int m_ShadowCasterPassIndex = 0;
     bool m_RuntimeFormTried = false;
     bool m_BuildingRuntimeForm = false;
+
+    static Shader* s_ErrorShader;
+    static Shader* s_ClearShader;
+    static ShaderLab::ParsedShader* s_DefaultParsedShader;
 };

@@ -194,11 +194,76 @@ ShaderState::~ShaderState()
 
 void ShaderState::SetProgram(int stage, Program* program)
 {
-    if (stage < 0 || stage >= kShaderStageCount)
+    if (program == nullptr)
         return;
+    const bool validStage = stage >= 0 && stage < kShaderStageCount;
+    const bool usable = s_ProgramServices.isUsable == nullptr || s_ProgramServices.isUsable(program);
+    if (!validStage || !usable)
+    {
+        if (s_ProgramServices.release != nullptr)
+            s_ProgramServices.release(program);
+        if (validStage && programs[stage] != nullptr)
+        {
+            if (s_ProgramServices.release != nullptr)
+                s_ProgramServices.release(programs[stage]);
+            programs[stage] = nullptr;
+        }
+        if (validStage)
+            unsupported = true;
+        return;
+    }
+    CollectUnsupportedVariants(program);
+    if (s_ProgramServices.updateShadowVariantsFlag != nullptr)
+        s_ProgramServices.updateShadowVariantsFlag(program);
     if (programs[stage] != nullptr && programs[stage] != program && s_ProgramServices.release != nullptr)
         s_ProgramServices.release(programs[stage]);
     programs[stage] = program;
+}
+
+void ShaderState::CollectUnsupportedVariants(const Program* program)
+{
+    if (program == nullptr || s_ProgramServices.collectUnsupportedVariants == nullptr)
+        return;
+    KeywordSetList collected;
+    s_ProgramServices.collectUnsupportedVariants(program, collected);
+    if (collected.empty())
+        return;
+    WriteSpinLockScope lock(unsupportedVariantsLock);
+    unsupportedVariants.insert(unsupportedVariants.end(), collected.begin(), collected.end());
+}
+
+bool ShaderState::HasVariantsToRemove() const
+{
+    if (s_ProgramServices.hasAnyVariantIn == nullptr)
+        return false;
+    ReadSpinLockScope lock(unsupportedVariantsLock);
+    if (unsupportedVariants.empty())
+        return false;
+    for (const Program* program : programs)
+    {
+        if (program != nullptr && s_ProgramServices.hasAnyVariantIn(program, unsupportedVariants))
+            return true;
+    }
+    return false;
+}
+
+void ShaderState::RemoveUnsupportedVariants()
+{
+    if (!HasVariantsToRemove() || s_ProgramServices.removeVariants == nullptr)
+        return;
+    KeywordSetList list;
+    {
+        ReadSpinLockScope lock(unsupportedVariantsLock);
+        list = unsupportedVariants;
+    }
+    for (Program* program : programs)
+    {
+        if (program == nullptr)
+            continue;
+        s_ProgramServices.removeVariants(program, list);
+        if (s_ProgramServices.isUsable != nullptr && !s_ProgramServices.isUsable(program))
+            unsupported = true;
+    }
 }
 
 bool ShaderState::HasShadowVariants() const
@@ -302,6 +367,7 @@ Pass* Pass::CreateFromSerializedPass(const SerializedPass& serialized, const Sha
             pass->state.SetProgram(stage, s_ProgramServices.create(serialized.m_Programs[stage], stage, s.gpuProgramID,
                                                                    &pass->usedPropertyIds, owner));
     }
+    pass->state.RemoveUnsupportedVariants();
     pass->FinishSetup();
     return pass;
 }

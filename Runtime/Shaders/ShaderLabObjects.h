@@ -42,12 +42,16 @@ namespace ShaderLab
 {
 class Program;
 
+typedef std::vector<ShaderKeywordSet> KeywordSetList;
+
 // What this layer needs of the per-stage programs. Unset entries act as a
-// stage that has no program: create answers null, the queries answer false.
+// stage that has no program: create answers null, the queries answer false
+// (isUsable: true), the variant operations do nothing.
 struct ProgramServices
 {
-    // A program for stage 0..5 from its serialized variants, or null when
-    // none of them is for this device. usedNames is the pass's list of
+    // A program for stage 0..5 from its serialized variants, with one
+    // reference for the caller, or null. It may hold no variant for this
+    // device (isUsable answers false). usedNames is the pass's list of
     // referenced property ids (the program appends to it); owner may be null.
     Program* (*create)(const SerializedProgram& program, int stage, int32_t gpuProgramID,
                        GpuProgramNameList* usedNames, const Shader* owner) = nullptr;
@@ -55,9 +59,21 @@ struct ProgramServices
     void (*release)(Program* program) = nullptr;
     // Some variant has a shadow keyword.
     bool (*hasShadowVariants)(const Program* program) = nullptr;
+    // Some variant was offered and at least one is kept.
+    bool (*isUsable)(const Program* program) = nullptr;
+    // Recomputes the shadow-variant flag from the variants kept.
+    void (*updateShadowVariantsFlag)(Program* program) = nullptr;
+    // Appends the keyword sets of the program's unsupported variants to out.
+    void (*collectUnsupportedVariants)(const Program* program, KeywordSetList& out) = nullptr;
+    // Some variant's keywords equal a set of list.
+    bool (*hasAnyVariantIn)(const Program* program, const KeywordSetList& list) = nullptr;
+    // Drops the variants whose keywords are in list (not while drawing).
+    void (*removeVariants)(Program* program, const KeywordSetList& list) = nullptr;
 };
 // Installs the services (copied; null restores the empty set). Main thread,
-// before shaders are built.
+// before shaders are built. The shader runtime's start-up installs the
+// per-stage program code's (InstallProgramServices, ShaderLabProgram.h) and
+// its clean-up removes them.
 void SetProgramServices(const ProgramServices* services);
 const ProgramServices& GetProgramServices();
 
@@ -161,10 +177,21 @@ public:
     ShaderState& operator=(const ShaderState&) = delete;
 
     // Program of stage 0..5 (null: none). SetProgram takes over the
-    // reference, releasing the one it replaces.
+    // caller's reference: a usable program is stored (releasing the one it
+    // replaces) after its unsupported variants were added to the state's
+    // list, its shadow-variant flag brought up to date; an unusable one is released, the slot emptied and the state
+    // marked unsupported. Null does nothing.
     Program* GetProgram(int stage) const { return stage >= 0 && stage < kShaderStageCount ? programs[stage] : nullptr; }
     void SetProgram(int stage, Program* program);
     bool HasShadowVariants() const;
+    // Appends program's unsupported variants to the state's list.
+    void CollectUnsupportedVariants(const Program* program);
+    // Whether the state's list is not empty and names a variant one of the
+    // programs still has.
+    bool HasVariantsToRemove() const;
+    // When there are variants to remove, drops them from every program; a
+    // program left unusable marks the state unsupported. Not while drawing.
+    void RemoveUnsupportedVariants();
 
     // Render state resolved against a material sheet and the global sheet
     // (either may be null). Values outside a field's range are clamped.

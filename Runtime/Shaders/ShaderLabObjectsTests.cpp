@@ -1,9 +1,11 @@
 #include "Runtime/Shaders/ShaderLabObjects.h"
 
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Files/Testing/TemporaryDirectory.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderLabRuntime.h"
@@ -96,6 +98,16 @@ SerializedSubShader LabSubShader(std::vector<SerializedPass> passes, int lod = 0
     return sub;
 }
 
+// The built-in shaders the test's finder knows, and how often it was asked.
+std::map<std::string, Shader*> s_LabBuiltinShaders;
+int s_LabBuiltinLookups = 0;
+Shader* LabFindBuiltinShader(const char* name)
+{
+    ++s_LabBuiltinLookups;
+    const auto it = s_LabBuiltinShaders.find(name);
+    return it != s_LabBuiltinShaders.end() ? it->second : nullptr;
+}
+
 class ShaderLabObjectsTest : public ::testing::Test
 {
 protected:
@@ -122,6 +134,9 @@ protected:
     {
         for (ParsedShader* form : m_Forms)
             delete form;
+        Shader::DeleteDefaultParsedShader();
+        Shader::SetBuiltinShaderFinder(nullptr);
+        s_LabBuiltinShaders.clear();
         for (Object* object : m_Created)
             DestroySingleObject(object);
         EXPECT_EQ(s_LabLivePrograms, 0);
@@ -858,6 +873,209 @@ TEST_F(ShaderLabObjectsTest, RecheckMovesLostSubShadersAside)
     form->PurgeRemovedSubShaders();
     EXPECT_TRUE(form->removedSubShaders.empty());
     EXPECT_EQ(s_LabLivePrograms, 2);
+}
+
+// ---- The shader object: error shader and pending changes ---------------------------
+
+TEST_F(ShaderLabObjectsTest, ShadersThatCannotRunShareTheErrorShadersForm)
+{
+    SerializedShader broken;
+    SerializedPass use;
+    use.m_Type = kPassTypeUse;
+    use.m_UseName = "Missing/P";
+    broken.m_SubShaders.push_back(LabSubShader({use}));
+    SerializedShader working;
+    working.m_SubShaders.push_back(LabSubShader({LabPass("E")}));
+
+    // No finder, then a finder without the resources: null, asked again.
+    EXPECT_EQ(Shader::GetErrorShader(), nullptr);
+    Shader::SetBuiltinShaderFinder(&LabFindBuiltinShader);
+    s_LabBuiltinLookups = 0;
+    EXPECT_EQ(Shader::GetErrorShader(), nullptr);
+    EXPECT_EQ(Shader::GetClearShader(), nullptr);
+    EXPECT_EQ(Shader::GetErrorShader(), nullptr);
+    EXPECT_EQ(s_LabBuiltinLookups, 3);
+    // A shader that cannot run before the error shader is known has no form.
+    Shader* early = MakeShader("Early", broken);
+    {
+        ConsoleCapture quiet;
+        EXPECT_FALSE(early->EnsureRuntimeForm());
+        EXPECT_EQ(early->GetShaderLabShader(), nullptr);
+    }
+
+    Shader* error = MakeShader("Internal-ErrorShader.shader", working);
+    Shader* clear = MakeShader("Internal-Clear.shader", working);
+    s_LabBuiltinShaders = {{"Internal-ErrorShader.shader", error}, {"Internal-Clear.shader", clear}};
+    ASSERT_EQ(Shader::GetErrorShader(), error);
+    EXPECT_EQ(Shader::GetCachedErrorShader(), error);
+    const ParsedShader* shared = Shader::GetDefaultParsedShader();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(error->GetShaderLabShader(), shared);
+    EXPECT_FALSE(error->IsSupported());
+    // Built: the serialized form and the blob are gone.
+    EXPECT_EQ(error->GetParsedForm(), nullptr);
+    EXPECT_TRUE(error->GetBlob().empty());
+    EXPECT_EQ(Shader::GetClearShader(), clear);
+    EXPECT_TRUE(clear->IsSupported());
+    const int lookups = s_LabBuiltinLookups;
+    EXPECT_EQ(Shader::GetErrorShader(), error);
+    EXPECT_EQ(Shader::GetClearShader(), clear);
+    EXPECT_EQ(s_LabBuiltinLookups, lookups);
+
+    // New shaders start on the shared form; one that cannot run keeps it,
+    // and releases its serialized form all the same.
+    Shader* late = MakeShader("Late", broken);
+    EXPECT_EQ(late->GetShaderLabShader(), shared);
+    ConsoleCapture console;
+    EXPECT_FALSE(late->EnsureRuntimeForm());
+    EXPECT_EQ(late->GetShaderLabShader(), shared);
+    EXPECT_FALSE(late->IsSupported());
+    EXPECT_EQ(late->GetParsedForm(), nullptr);
+    EXPECT_EQ(console.Text(), "ERROR: Shader Shader is not supported on this GPU (none of subshaders/fallbacks are "
+                              "suitable)WARNING: Shader Unsupported: 'Late' - Setting to default shader.\n");
+    // Destroying it leaves the shared form alone.
+    DestroySingleObject(late);
+    m_Created.erase(std::find(m_Created.begin(), m_Created.end(), late));
+    ASSERT_EQ(Shader::GetDefaultParsedShader(), shared);
+    EXPECT_EQ(shared->GetSubShader(0).GetPass(0)->name, "E");
+
+    // Shut-down, once the objects are cleaned up, deletes the form and every
+    // pointer to it.
+    Shader* other = MakeShader("Other", broken);
+    GlobalCallbacks::Get().afterObjectCleanup.Invoke();
+    EXPECT_EQ(Shader::GetDefaultParsedShader(), nullptr);
+    EXPECT_EQ(error->GetShaderLabShader(), nullptr);
+    EXPECT_EQ(other->GetShaderLabShader(), nullptr);
+    EXPECT_EQ(s_LabLivePrograms, 2); // the clear shader's pass, two stages
+}
+
+TEST_F(ShaderLabObjectsTest, LoadingBuildsTheFormOnTheMainThreadAndDestructionUnsharesMaterials)
+{
+    SerializedShader working;
+    working.m_SubShaders.push_back(LabSubShader({LabPass("E")}));
+    Shader* error = MakeShader("Internal-ErrorShader.shader", working);
+    s_LabBuiltinShaders = {{"Internal-ErrorShader.shader", error}};
+    Shader::SetBuiltinShaderFinder(&LabFindBuiltinShader);
+    ASSERT_EQ(Shader::GetErrorShader(), error);
+    const ParsedShader* shared = Shader::GetDefaultParsedShader();
+
+    Shader* loaded = MakeShader("Loaded", working);
+    EXPECT_EQ(loaded->GetShaderLabShader(), shared);
+    loaded->AwakeOnLoadingThread();
+    EXPECT_EQ(loaded->GetShaderLabShader(), nullptr);
+    loaded->AwakeAfterLoad(0);
+    ASSERT_TRUE(loaded->IsSupported());
+    EXPECT_NE(loaded->GetShaderLabShader(), shared);
+    EXPECT_EQ(loaded->GetParsedForm(), nullptr);
+    // A second awake changes nothing.
+    const ParsedShader* own = loaded->GetShaderLabShader();
+    loaded->AwakeAfterLoad(0);
+    EXPECT_EQ(loaded->GetShaderLabShader(), own);
+
+    Material* material = Material::CreateMaterial(loaded, 0);
+    m_Created.push_back(material);
+    material->AcquireSharedMaterialData()->Release();
+    const int programs = s_LabLivePrograms;
+    DestroySingleObject(loaded);
+    m_Created.erase(std::find(m_Created.begin(), m_Created.end(), loaded));
+    EXPECT_EQ(s_LabLivePrograms, programs - 2);
+    EXPECT_EQ(material->GetSharedMaterialDataIfReady(), nullptr);
+}
+
+TEST_F(ShaderLabObjectsTest, BakedDependenciesAreFoundByNameOrLegacyRename)
+{
+    SerializedShader working;
+    working.m_SubShaders.push_back(LabSubShader({LabPass("P")}));
+    Shader* diffuse = MakeShader("Legacy Shaders/Diffuse", working);
+    Shader* other = MakeShader("Other", working);
+    dynamic_array<PPtr<Shader>> list(kMemShader);
+    list.push_back(PPtr<Shader>(other));
+    list.push_back(PPtr<Shader>());
+    list.push_back(PPtr<Shader>(diffuse));
+    // Found shaders are built on the way; the list is only searched.
+    EXPECT_EQ(Shader::FindDependency("Diffuse", list, true), diffuse);
+    EXPECT_TRUE(diffuse->IsSupported());
+    EXPECT_EQ(Shader::FindDependency("Legacy Shaders/Diffuse", list, true), diffuse);
+    EXPECT_EQ(Shader::FindDependency("Other", list, true), other);
+    EXPECT_EQ(Shader::FindDependency("Specular", list, true), nullptr);
+    EXPECT_EQ(Shader::FindDependency("Missing", list, true), nullptr);
+    EXPECT_EQ(list.size(), 3u);
+}
+
+TEST_F(ShaderLabObjectsTest, PendingShaderChangesRecheckAndReset)
+{
+    SerializedShader working;
+    working.m_SubShaders.push_back(LabSubShader({LabPass("E")}));
+    Shader* error = MakeShader("Internal-ErrorShader.shader", working);
+    s_LabBuiltinShaders = {{"Internal-ErrorShader.shader", error}};
+    Shader::SetBuiltinShaderFinder(&LabFindBuiltinShader);
+    ASSERT_EQ(Shader::GetErrorShader(), error);
+    const ParsedShader* shared = Shader::GetDefaultParsedShader();
+    ASSERT_NE(shared, nullptr);
+
+    // Three sub-shaders: shadow casters in the first two, none in the last,
+    // which so reports the shader's first one.
+    SerializedShader layered;
+    layered.m_SubShaders.push_back(LabSubShader({LabPass("S0", "ShadowCaster"), LabPass("P0")}));
+    layered.m_SubShaders.push_back(LabSubShader({LabPass("S1", "ShadowCaster")}));
+    layered.m_SubShaders.push_back(LabSubShader({LabPass("P2")}));
+    Shader* losing = MakeShader("Losing", layered);
+    Shader* emptied = MakeShader("Emptied", working);
+    Shader* reset = MakeShader("Reset", working);
+    Shader* gone = MakeShader("Gone", working);
+    for (Shader* shader : {losing, emptied, reset, gone})
+        ASSERT_TRUE(shader->EnsureRuntimeForm());
+    int passIndex = -1;
+    EXPECT_EQ(losing->GetShadowCasterPass(2, passIndex)->name, "S0");
+    EXPECT_EQ(passIndex, 0);
+
+    Material* material = Material::CreateMaterial(losing, 0);
+    m_Created.push_back(material);
+    material->AcquireSharedMaterialData()->Release();
+    SharedMaterialData* ready = material->GetSharedMaterialDataIfReady();
+    ASSERT_NE(ready, nullptr);
+    ready->Release();
+
+    // Drawing lost variants: P0 (no light mode) takes its sub-shader down.
+    losing->GetShaderLabShader()->GetSubShader(0).GetPass(1)->state.unsupported = true;
+    emptied->GetShaderLabShader()->GetSubShader(0).GetPass(0)->state.unsupported = true;
+    const int32_t goneID = gone->GetInstanceID();
+    DestroySingleObject(gone);
+    m_Created.erase(std::find(m_Created.begin(), m_Created.end(), gone));
+    for (Shader* shader : {losing, losing, emptied})
+        RecordShaderWithRemovedVariants(shader->GetInstanceID());
+    RecordShaderWithRemovedVariants(goneID);
+    RecordShaderWithRemovedVariants(error->GetInstanceID());
+    RecordShaderUsingErrorShader(reset->GetInstanceID());
+    RecordShaderUsingErrorShader(goneID);
+    RecordShaderUsingErrorShader(0);
+
+    ConsoleCapture console;
+    Shader::ProcessPendingShaderChanges();
+    EXPECT_TRUE(GetShadersWithRemovedVariants().empty());
+    EXPECT_TRUE(GetShadersUsingErrorShader().empty());
+
+    ASSERT_TRUE(losing->IsSupported());
+    const ParsedShader& form = *losing->GetShaderLabShader();
+    ASSERT_EQ(form.GetSubShaderCount(), 2);
+    EXPECT_EQ(form.GetSubShader(0).GetPass(0)->name, "S1");
+    EXPECT_EQ(losing->GetShadowCasterPass(1, passIndex)->name, "S1");
+    EXPECT_EQ(passIndex, 0);
+    // No sub-shader left, or recorded as using the error shader: the shared
+    // form.
+    EXPECT_EQ(emptied->GetShaderLabShader(), shared);
+    EXPECT_FALSE(emptied->IsSupported());
+    EXPECT_EQ(reset->GetShaderLabShader(), shared);
+    EXPECT_EQ(error->GetShaderLabShader(), shared);
+    EXPECT_EQ(shared->GetSubShaderCount(), 1);
+    // Materials rebuild their shared data.
+    EXPECT_EQ(material->GetSharedMaterialDataIfReady(), nullptr);
+    // Passes without a light mode take their sub-shader down silently.
+    EXPECT_EQ(console.Text(), "");
+
+    // Nothing recorded: nothing happens; the player loop's step runs it.
+    Shader::FrameMaintenance();
+    EXPECT_EQ(losing->GetShaderLabShader()->GetSubShaderCount(), 2);
 }
 
 // ---- The project's built-in shaders ------------------------------------------------

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Shaders/SerializedSubProgram.h"
+#include "Runtime/Shaders/ShaderLabObjects.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/XXHash.h"
 
@@ -331,14 +332,8 @@ Program* CreatePassStageProgram(const SerializedProgram& serialized, int stage, 
                                 GpuProgramNameList* usedNames, const Shader* owner)
 {
     Program* program = Program::CreateFromSerializedProgram(serialized, stage, programID, usedNames, owner);
-    if (program == nullptr)
-        return nullptr;
-    if (!program->IsUsable())
-    {
-        program->Release();
-        return nullptr;
-    }
-    program->UpdateShadowVariantsFlag();
+    if (program != nullptr)
+        program->UpdateShadowVariantsFlag();
     return program;
 }
 
@@ -351,6 +346,50 @@ void ReleasePassStageProgram(Program* program)
 bool PassStageProgramHasShadowVariants(const Program* program)
 {
     return program != nullptr && program->HasShadowVariants();
+}
+
+namespace
+{
+bool PassStageProgramIsUsable(const Program* program) { return program != nullptr && program->IsUsable(); }
+
+void PassStageProgramCollectUnsupported(const Program* program, KeywordSetList& out)
+{
+    if (program != nullptr)
+        program->CollectUnsupportedVariants(out);
+}
+
+bool PassStageProgramHasAnyVariantIn(const Program* program, const KeywordSetList& list)
+{
+    return program != nullptr && program->HasAnyVariantIn(list);
+}
+
+void PassStageProgramUpdateShadowVariants(Program* program)
+{
+    if (program != nullptr)
+        program->UpdateShadowVariantsFlag();
+}
+
+void PassStageProgramRemoveVariants(Program* program, const KeywordSetList& list)
+{
+    if (program == nullptr)
+        return;
+    program->RemoveVariants(list);
+    program->UpdateShadowVariantsFlag();
+}
+} // namespace
+
+void InstallProgramServices()
+{
+    ProgramServices services;
+    services.create = &CreatePassStageProgram;
+    services.release = &ReleasePassStageProgram;
+    services.hasShadowVariants = &PassStageProgramHasShadowVariants;
+    services.isUsable = &PassStageProgramIsUsable;
+    services.updateShadowVariantsFlag = &PassStageProgramUpdateShadowVariants;
+    services.collectUnsupportedVariants = &PassStageProgramCollectUnsupported;
+    services.hasAnyVariantIn = &PassStageProgramHasAnyVariantIn;
+    services.removeVariants = &PassStageProgramRemoveVariants;
+    SetProgramServices(&services);
 }
 
 void Program::AddSubProgram(SubProgram* sub)

@@ -260,13 +260,17 @@ struct ProgramReleaser
 };
 typedef std::unique_ptr<Program, ProgramReleaser> ProgramHolder;
 
-// The three operations that a pass's render state needs of its stage
-// programs: a stage's program as the pass holds it (built as
-// CreateFromSerializedProgram does, with its shadow-variant flag; null when
-// it is not usable, so that the stage counts as missing), the release of the
-// pass's reference, and the shadow-variant flag.
+// The operations that a pass's render state needs of its stage programs: a
+// stage's program as the pass holds it (built as CreateFromSerializedProgram
+// does, with its shadow-variant flag; possibly not usable, which the pass's
+// state checks), the release of the pass's reference, and the shadow-variant
+// flag.
 Program* CreatePassStageProgram(const SerializedProgram& serialized, int stage, int32_t programID,
                                 GpuProgramNameList* usedNames, const Shader* owner);
 void ReleasePassStageProgram(Program* program);
 bool PassStageProgramHasShadowVariants(const Program* program);
+// Installs these, with the variant operations, as the runtime objects'
+// program services (ShaderLabObjects.h). The shader runtime's start-up calls
+// it. Main thread.
+void InstallProgramServices();
 } // namespace ShaderLab

@@ -10,10 +10,20 @@
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/Testing/ProgramTestingGLES.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Files/Testing/TemporaryDirectory.h"
+#include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderLabObjects.h"
+#include "Runtime/Shaders/ShaderLabRuntime.h"
+#include "Runtime/Shaders/Testing/ShaderDescription.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 #include <memory>
 
 namespace
@@ -124,4 +134,95 @@ TEST_F(ShaderLabProgramGLTest, AFirstVariantThatDoesNotCompileIsNotKept)
     EXPECT_EQ(status, ShaderLab::Program::kStatusOK);
     ASSERT_NE(only->GetGpuProgram(), nullptr);
     EXPECT_TRUE(only->GetGpuProgram()->IsSupported());
+}
+
+namespace
+{
+std::map<std::string, Shader*> s_GLBuiltinShaders;
+Shader* GLTestFindBuiltinShader(const char* name)
+{
+    const auto it = s_GLBuiltinShaders.find(name);
+    return it != s_GLBuiltinShaders.end() ? it->second : nullptr;
+}
+
+// A shader object from a description, with its blob; the test destroys it.
+Shader* GLTestShader(const ShaderAssetWriter::ShaderDescription& description)
+{
+    namespace W = ShaderAssetWriter;
+    Shader* shader = static_cast<Shader*>(
+        Object::Produce(TypeOf<Shader>(), TypeOf<Shader>(), 0, kMemBaseObject, kCreateObjectDefault));
+    W::BuildSerializedShader(description, *shader->GetParsedForm());
+    std::vector<std::vector<uint8_t>> entries;
+    for (const W::ProgramEntry& entry : W::BuildProgramEntries(description))
+        entries.push_back(W::WriteProgramEntry(entry));
+    const std::vector<uint8_t> blob = W::WritePlatformBlob(entries);
+    shader->GetBlob().assign(blob.data(), blob.data() + blob.size());
+    shader->SetShaderIsBaked(true);
+    return shader;
+}
+} // namespace
+
+TEST_F(ShaderLabProgramGLTest, BuiltinShadersRunOnMesaAndOneThatDoesNotCompileDrawsAsTheErrorShader)
+{
+    namespace W = ShaderAssetWriter;
+    StartEngineClassesForTests();
+    if (!IsShaderLabInitialized())
+        InitializeShaderLab();
+    std::vector<Shader*> shaders;
+    Shader::SetBuiltinShaderFinder(&GLTestFindBuiltinShader);
+    W::ShaderDescription errorDescription;
+    {
+        ConsoleCapture console;
+        for (const std::string& path :
+             W::ListShaderDescriptions(DOROD_SHADERS_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders"))
+        {
+            W::ShaderDescription description;
+            ASSERT_TRUE(W::ReadShaderDescription(path, description)) << path;
+            Shader* shader = GLTestShader(description);
+            shaders.push_back(shader);
+            if (description.name == "Internal-ErrorShader.shader")
+            {
+                errorDescription = description;
+                s_GLBuiltinShaders[description.name] = shader;
+            }
+            EXPECT_TRUE(shader->EnsureRuntimeForm()) << description.name;
+            const ShaderLab::Program* vertex =
+                shader->GetShaderLabShader()->GetSubShader(0).GetPass(0)->state.GetProgram(ShaderLab::kShaderStageVertex);
+            ASSERT_NE(vertex, nullptr) << description.name;
+            ASSERT_NE(vertex->GetSubProgram(0)->GetGpuProgram(), nullptr) << description.name;
+            EXPECT_TRUE(vertex->GetSubProgram(0)->GetGpuProgram()->IsSupported()) << description.name;
+        }
+        EXPECT_EQ(console.Text(), "");
+    }
+    ASSERT_FALSE(errorDescription.name.empty());
+    Shader* error = Shader::GetErrorShader();
+    ASSERT_NE(error, nullptr);
+    ASSERT_EQ(error->GetShaderLabShader(), Shader::GetDefaultParsedShader());
+
+    // The error shader's pass with GLSL the driver refuses: its only variant
+    // is dropped, and the pass (no light mode) takes its sub-shader with it;
+    // the shader draws with the error shader's form.
+    W::ShaderDescription broken = errorDescription;
+    broken.name = "Test/DoesNotCompile";
+    broken.subShaders[0].passes[0].variants[0].code = kSyntaxErrorGLSL;
+    Shader* shader = GLTestShader(broken);
+    shaders.push_back(shader);
+    {
+        ConsoleCapture console;
+        EXPECT_FALSE(shader->EnsureRuntimeForm());
+        EXPECT_NE(console.Text().find("WARNING: Shader Unsupported: 'Test/DoesNotCompile' - Pass '' has no vertex "
+                                      "shader\nERROR: Shader Shader is not supported on this GPU (none of "
+                                      "subshaders/fallbacks are suitable)WARNING: Shader Unsupported: "
+                                      "'Test/DoesNotCompile' - Setting to default shader.\n"),
+                  std::string::npos)
+            << console.Text();
+    }
+    EXPECT_FALSE(shader->IsSupported());
+    EXPECT_EQ(shader->GetShaderLabShader(), error->GetShaderLabShader());
+
+    Shader::DeleteDefaultParsedShader();
+    Shader::SetBuiltinShaderFinder(nullptr);
+    s_GLBuiltinShaders.clear();
+    for (Shader* made : shaders)
+        DestroySingleObject(made);
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/SerializedSubProgram.h"
 #include "Runtime/Shaders/ShaderBinaryData.h"
+#include "Runtime/Shaders/ShaderLabObjects.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -439,8 +440,8 @@ TEST_F(ShaderLabProgram, StageProgramsFromSerializedVariants)
     EXPECT_EQ(program->GetSubProgram(1)->GetGpuProgram(), nullptr);
     EXPECT_EQ(device.created.load(), 1);
 
-    // As a pass holds it: with its shadow flag, or none when nothing is for
-    // this device.
+    // As a pass holds it: with its shadow flag, and not usable when nothing
+    // is for this device.
     ShaderLab::Program* held = ShaderLab::CreatePassStageProgram(serialized, 1, 5, &usedNames, nullptr);
     ASSERT_NE(held, nullptr);
     EXPECT_FALSE(ShaderLab::PassStageProgramHasShadowVariants(held));
@@ -454,7 +455,10 @@ TEST_F(ShaderLabProgram, StageProgramsFromSerializedVariants)
 
     SerializedProgram foreign;
     foreign.m_SubPrograms = {variant(9, 3, ShaderKeywordSet())};
-    EXPECT_EQ(ShaderLab::CreatePassStageProgram(foreign, 1, 5, &usedNames, nullptr), nullptr);
+    held = ShaderLab::CreatePassStageProgram(foreign, 1, 5, &usedNames, nullptr);
+    ASSERT_NE(held, nullptr);
+    EXPECT_FALSE(held->IsUsable());
+    ShaderLab::ReleasePassStageProgram(held);
     ShaderLab::ProgramHolder unusable(
         ShaderLab::Program::CreateFromSerializedProgram(foreign, 1, 5, &usedNames, nullptr));
     ASSERT_NE(unusable, nullptr);
@@ -722,4 +726,56 @@ TEST_F(ShaderLabProgram, EntryFieldsAndPaddingWrittenByHand)
     oldVersion[0] = 0x31;
     EXPECT_FALSE(ParseShaderSubProgramBinary(oldVersion.data(), oldVersion.data() + oldVersion.size()));
     EXPECT_EQ(PeekShaderSubProgramType(oldVersion.data(), oldVersion.data() + oldVersion.size()), 0);
+}
+
+TEST_F(ShaderLabProgram, PassStatesKeepUsableProgramsAndDropUnsupportedVariants)
+{
+    ProgramTestDevice device;
+    ShaderLab::InstallProgramServices();
+    const ShaderKeywordSet lost = ProgramTestKeywords({9}), A = ProgramTestKeywords({1});
+    auto program = [](int stage, std::vector<std::pair<ShaderKeywordSet, const char*>> variants) {
+        ShaderLab::Program* made = ShaderLab::NewProgram(stage, 1);
+        for (const auto& [keywords, code] : variants)
+            made->AddSubProgram(NewProgramTestVariant(keywords, code));
+        return made;
+    };
+    {
+        ShaderLab::ShaderState state;
+        state.SetProgram(1, nullptr);
+        EXPECT_FALSE(state.unsupported);
+        EXPECT_FALSE(state.HasVariantsToRemove());
+
+        // The vertex program lost its first variant on this device: the
+        // state lists it, and the fragment program's copy of it goes.
+        ShaderLab::Program* vertex =
+            program(1, {{lost, "unsupported"}, {ShaderKeywordSet(), "ok"}, {A, "ok"}});
+        ASSERT_EQ(vertex->GetSubProgramCount(), 2);
+        state.SetProgram(1, vertex);
+        EXPECT_EQ(state.GetProgram(1), vertex);
+        EXPECT_EQ(state.unsupportedVariants, ShaderLab::KeywordSetList{lost});
+        EXPECT_FALSE(state.HasVariantsToRemove());
+        ShaderLab::Program* fragment = program(2, {{ProgramTestKeywords({9, 5}), "ok"}, {lost, "ok"}});
+        state.SetProgram(2, fragment);
+        EXPECT_TRUE(fragment->HasShadowVariants());
+        EXPECT_TRUE(state.HasVariantsToRemove());
+        state.RemoveUnsupportedVariants();
+        ASSERT_EQ(fragment->GetSubProgramCount(), 1);
+        EXPECT_EQ(fragment->GetVariantKeywords(0), ProgramTestKeywords({9, 5}));
+        EXPECT_FALSE(state.HasVariantsToRemove());
+        EXPECT_FALSE(state.unsupported);
+
+        // A program left without variants marks the state.
+        state.SetProgram(3, program(3, {{lost, "ok"}}));
+        state.RemoveUnsupportedVariants();
+        EXPECT_TRUE(state.unsupported);
+        EXPECT_EQ(state.GetProgram(3)->GetSubProgramCount(), 0);
+    }
+    {
+        // A program with no variant for this device is not kept.
+        ShaderLab::ShaderState state;
+        state.SetProgram(1, ShaderLab::NewProgram(1, 1));
+        EXPECT_EQ(state.GetProgram(1), nullptr);
+        EXPECT_TRUE(state.unsupported);
+    }
+    ShaderLab::SetProgramServices(nullptr);
 }

@@ -1,6 +1,10 @@
 #include "Runtime/Shaders/ShaderLabRuntime.h"
 
+#include "Runtime/Camera/GlobalCallbacks.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderLabObjects.h"
+#include "Runtime/Shaders/ShaderLabProgram.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
@@ -21,6 +25,10 @@ const core::string& ShaderLabRenderPipelineName()
     return name;
 }
 
+// Every object is gone and the graphics device still runs: the shared
+// default form's programs go back to it.
+void DeleteDefaultFormAfterObjectCleanup() { Shader::DeleteDefaultParsedShader(); }
+
 void InitializeShaderLabEntry(void*) { InitializeShaderLab(); }
 void CleanupShaderLabEntry(void*) { CleanupShaderLab(); }
 void FreeShaderErrorListsEntry(void*)
@@ -38,11 +46,20 @@ void InitializeShaderLab()
     // Keywords first: their built-in indices are fixed.
     RegisterBuiltinShaderKeywords();
     InitializeShaderTags();
+    ShaderLab::InstallProgramServices();
+    CallbackArray<>& objectCleanup = GlobalCallbacks::Get().afterObjectCleanup;
+    if (!objectCleanup.IsRegistered(&DeleteDefaultFormAfterObjectCleanup))
+        objectCleanup.Register(&DeleteDefaultFormAfterObjectCleanup);
     gShaderLabInitialized = true;
 }
 
 void CleanupShaderLab()
 {
+    // The shared default form goes while its programs can still be released
+    // (normally with the objects, before the graphics device stops).
+    GlobalCallbacks::Get().afterObjectCleanup.Unregister(&DeleteDefaultFormAfterObjectCleanup);
+    Shader::DeleteDefaultParsedShader();
+    ShaderLab::SetProgramServices(nullptr);
     ShaderKeywordMap::Cleanup();
     CleanupShaderTags();
     gShaderLabInitialized = false;

@@ -9,8 +9,9 @@
 #include <vector>
 
 // Registered with the runtime initialise-and-cleanup table at order -1: the
-// built-in keywords, then the tags; clean-up in reverse. Callable directly (tests); a second start-up starts
-// afresh.
+// built-in keywords, then the tags, then the program services of the runtime
+// objects; clean-up in reverse. Callable directly (tests); a second start-up
+// starts afresh.
 void InitializeShaderLab();
 void CleanupShaderLab();
 bool IsShaderLabInitialized();

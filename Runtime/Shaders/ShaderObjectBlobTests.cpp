@@ -2,7 +2,9 @@
 // back by both readers: the running platform's blob lands in the shader and
 // its passes' sub-programs become variants from their entries.
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Files/Testing/TemporaryDirectory.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -10,6 +12,8 @@
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderBinaryData.h"
+#include "Runtime/Shaders/ShaderLabObjects.h"
+#include "Runtime/Shaders/ShaderLabProgram.h"
 #include "Runtime/Shaders/ShaderLabRuntime.h"
 #include "Runtime/Shaders/Testing/ShaderDescription.h"
 #include "Runtime/Shaders/Testing/ShaderObjectWriter.h"
@@ -50,6 +54,20 @@ public:
 private:
     GfxDevice* m_PreviousMain;
     GfxDevice* m_PreviousReal;
+};
+
+// An OpenGL ES device that makes a program of every GLSL text it is given,
+// counting them.
+class ProgramMakingDevice : public ObjectBlobDevice
+{
+public:
+    ProgramMakingDevice() : ObjectBlobDevice(kGfxRendererOpenGLES3x) {}
+    GpuProgram* CreateGpuProgram(int, const uint8_t*, size_t, GpuProgramCreateInfo&) override
+    {
+        ++created;
+        return new GpuProgram();
+    }
+    int created = 0;
 };
 
 W::ProgramEntry ObjectBlobEntry(uint32_t type, const std::string& code)
@@ -289,4 +307,49 @@ TEST_F(ShaderObjectBlobTest, TheTextureLimitWarningIsLoggedOnce)
               1u);
     EXPECT_EQ(log.Count(), 1u);
     EXPECT_EQ(log.Entries()[0].instanceID, shader->GetInstanceID());
+}
+
+TEST_F(ShaderObjectBlobTest, BuiltinRuntimeFormsHoldTheirProgramsPerStage)
+{
+    // The shader runtime's start-up installed the program code: passes get
+    // real programs with every variant of the blob, the first one created.
+    ProgramMakingDevice device;
+    const std::vector<std::string> paths =
+        W::ListShaderDescriptions(DOROD_SHADERS_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders");
+    ConsoleCapture console;
+    LogCapture log;
+    for (const std::string& path : paths)
+    {
+        W::ShaderDescription description;
+        ASSERT_TRUE(W::ReadShaderDescription(path, description)) << path;
+        Shader* shader = Make();
+        ReadStreamed(*shader, W::BuildShaderObjectBytes(description));
+        const int createdBefore = device.created;
+        ASSERT_TRUE(shader->EnsureRuntimeForm()) << description.name;
+        const ShaderLab::ParsedShader* form = shader->GetShaderLabShader();
+        ASSERT_EQ(form->GetSubShaderCount(), int(description.subShaders.size())) << description.name;
+        int passes = 0;
+        for (int s = 0; s < form->GetSubShaderCount(); ++s)
+        {
+            const ShaderLab::SubShader& sub = form->GetSubShader(s);
+            ASSERT_EQ(sub.GetPassCount(), int(description.subShaders[size_t(s)].passes.size())) << description.name;
+            for (int p = 0; p < sub.GetPassCount(); ++p, ++passes)
+            {
+                const ShaderLab::ShaderState& state = sub.GetPass(p)->state;
+                const ShaderLab::Program* vertex = state.GetProgram(ShaderLab::kShaderStageVertex);
+                ASSERT_NE(vertex, nullptr) << description.name;
+                EXPECT_EQ(vertex->GetStage(), int(ShaderLab::kShaderStageVertex));
+                EXPECT_EQ(vertex->GetSubProgramCount(),
+                          int(description.subShaders[size_t(s)].passes[size_t(p)].variants.size()))
+                    << description.name;
+                EXPECT_NE(vertex->GetSubProgram(0)->GetGpuProgram(), nullptr) << description.name;
+                // The GLSL text holds the fragment stage.
+                EXPECT_EQ(state.GetProgram(ShaderLab::kShaderStageFragment), nullptr);
+                EXPECT_FALSE(state.unsupported);
+            }
+        }
+        EXPECT_EQ(device.created - createdBefore, passes) << description.name;
+    }
+    EXPECT_EQ(console.Text(), "");
+    EXPECT_EQ(log.Count(), 0u);
 }

@@ -33,6 +33,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderLabObjects.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -713,10 +714,13 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
             Shader* shader = LoadLogical("library/dorod default resources", c.pathID);
             ASSERT_NE(shader, nullptr) << c.name;
             EXPECT_STREQ(shader->GetName(), c.name);
-            EXPECT_FALSE(shader->GetBlob().empty()) << c.name;
-            ASSERT_NE(shader->GetParsedForm(), nullptr);
-            ASSERT_EQ(shader->GetParsedForm()->m_SubShaders.size(), 1u);
-            EXPECT_EQ(shader->GetParsedForm()->m_SubShaders[0].m_Passes.size(), c.passes) << c.name;
+            // Loading built the runtime form (and released the stored one).
+            ASSERT_TRUE(shader->IsSupported() || shader == Shader::GetCachedErrorShader()) << c.name;
+            const ShaderLab::ParsedShader* form = shader->GetShaderLabShader();
+            ASSERT_NE(form, nullptr) << c.name;
+            ASSERT_EQ(form->GetSubShaderCount(), 1);
+            EXPECT_EQ(size_t(form->GetSubShader(0).GetPassCount()), c.passes) << c.name;
+            EXPECT_EQ(shader->GetParsedForm(), nullptr) << c.name;
             shaders.push_back(shader);
         }
         // The named ones in the extra resources, in name order.
@@ -726,7 +730,7 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
             Shader* shader = LoadLogical("resources/dorod_builtin_extra", i + 1);
             ASSERT_NE(shader, nullptr) << extra[i];
             EXPECT_STREQ(shader->GetName(), extra[i]);
-            EXPECT_FALSE(shader->GetBlob().empty()) << extra[i];
+            EXPECT_TRUE(shader->IsSupported()) << extra[i];
             shaders.push_back(shader);
         }
         EXPECT_EQ(log.Count(), 0u);
