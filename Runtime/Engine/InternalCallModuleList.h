@@ -20,4 +20,5 @@
     X(InputBindings)    \
     X(ShaderPropertyID) \
     X(Camera)           \
+    X(Textures)         \
     X(JSONSerialize)

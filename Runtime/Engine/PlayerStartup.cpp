@@ -25,6 +25,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
+#include "Runtime/Graphics/GraphicsReload.h"
 #include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
@@ -228,6 +229,8 @@ bool InitializeEngineGraphics()
         builtins->InitializeResources();
     // Loading integrations give texture uploads their time slice from now on.
     InstallAsyncUploadManager();
+    // A lost device context reloads the textures through this.
+    InstallGraphicsReloadHooks();
     s_EngineGraphicsInitialized = true;
     GlobalCallbacks::Get().engineGraphicsInitialized.Invoke();
     return true;
@@ -413,6 +416,7 @@ void CleanupEngineGraphics()
         return;
     if (BuiltinResourceManager* builtins = GetBuiltinResourceManagerPtr())
         builtins->UnloadAllResources();
+    RemoveGraphicsReloadHooks();
     SetRenderPassInputBinder(nullptr);
     DestroyGlobalShaderState();
     // The property names and the built-in name tables live on until the

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/GraphicsReload.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/LoadOperation.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
@@ -983,6 +984,139 @@ TEST_F(StreamedTextureTest, TextureReadFromASerializedFileStreamsItsPixels)
     EXPECT_EQ(Texture::FindByTextureID(texture->GetMainTextureID()), texture);
 
     DestroyObjectByInstanceID(id);
+    CleanupPersistentManager();
+    SetPersistentManager(previous);
+    std::remove(level.c_str());
+    std::remove(resource.c_str());
+    rmdir(folder.c_str());
+}
+
+// A 4 x 4 RGBA32 texture with two levels whose 80 pixel bytes are stored in
+// the object itself; point filter, clamped.
+std::vector<uint8_t> StoredTextureWithPixels(const std::vector<uint8_t>& pixels, bool readable)
+{
+    StoredTextureBytes b;
+    b.Str("stored");
+    b.I32(4).I32(4).I32(80).I32(kTexFormatRGBA32).I32(2);
+    b.data.push_back(readable ? 1 : 0);
+    b.Align();
+    b.I32(1).I32(kTexDim2D);
+    b.I32(0).I32(1).I32(0).I32(1).I32(1).I32(1); // point, aniso 1, bias 0, clamp
+    b.I32(0).I32(0);                             // usage mode, colour space
+    b.I32(static_cast<int32_t>(pixels.size()));
+    b.data.insert(b.data.end(), pixels.begin(), pixels.end());
+    b.Align();
+    b.I32(0).I32(0);
+    b.Str("");
+    return b.data;
+}
+
+// After a lost context every texture leaves the device and comes back: one
+// that dropped its pixels is read again from its serialized file (a
+// streamed one streams again) with the sampler settings it has now; a
+// texture made at run time without its pixels, or made unreloadable, can
+// come back from nowhere and stays without device data.
+TEST_F(StreamedTextureTest, LostContextReloadsTexturesFromTheirFilesKeepingTheirSettings)
+{
+    PersistentManager* previous = GetPersistentManagerPtr();
+    CreatePersistentManager();
+    const std::string folder = "dorod-reload-" + std::to_string(getpid());
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::string resource = folder + "/level0.resS";
+    std::vector<uint8_t> streamedPixels(80), storedPixels(80);
+    for (size_t i = 0; i < 80; ++i)
+    {
+        streamedPixels[i] = static_cast<uint8_t>(200 - i);
+        storedPixels[i] = static_cast<uint8_t>(3 * i);
+    }
+    FILE* file = std::fopen(resource.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(streamedPixels.data(), 1, streamedPixels.size(), file);
+    std::fclose(file);
+    serializedfiletesting::SerializedFileDescription description;
+    serializedfiletesting::TypeEntry type;
+    type.classID = 28;
+    description.types.push_back(type);
+    serializedfiletesting::ObjectEntry entry;
+    entry.typeID = 0;
+    entry.pathID = 1;
+    entry.payload = StoredTextureWithPixels(storedPixels, false);
+    description.objects.push_back(entry);
+    entry.pathID = 2;
+    entry.payload = StreamedTextureBytes(4, 4, 2, 80, 0, 80, resource);
+    description.objects.push_back(entry);
+    const std::string level = folder + "/level0";
+    ASSERT_TRUE(serializedfiletesting::WriteBytesToFile(level, serializedfiletesting::WriteSerializedFile(description)));
+
+    LogCapture log;
+    const InstanceID storedID = GetPersistentManager()->GetInstanceIDFromPath(level.c_str(), 1);
+    const InstanceID streamedID = GetPersistentManager()->GetInstanceIDFromPath(level.c_str(), 2);
+    Texture2D* stored = dynamic_cast<Texture2D*>(ResolveInstanceID(storedID));
+    Texture2D* streamed = dynamic_cast<Texture2D*>(ResolveInstanceID(streamedID));
+    ASSERT_TRUE(stored != nullptr && streamed != nullptr);
+    EXPECT_EQ(stored->GetImageData(), nullptr) << "not readable: the pixels go after the upload";
+    for (Texture2D* texture : {stored, streamed})
+    {
+        EXPECT_TRUE(texture->CanReloadFromDisk());
+        EXPECT_TRUE(texture->CanReupload());
+    }
+
+    Texture2D* runtime = static_cast<Texture2D*>(Object::Produce(
+        TypeOf<Texture2D>(), TypeOf<Texture2D>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    Texture2D* applied = static_cast<Texture2D*>(Object::Produce(
+        TypeOf<Texture2D>(), TypeOf<Texture2D>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    objects.push_back(runtime);
+    objects.push_back(applied);
+    ASSERT_TRUE(runtime->InitTexture(4, 4, kTexFormatRGBA32, 0));
+    runtime->SetIsReadable(false);
+    runtime->UploadTexture();
+    ASSERT_TRUE(applied->InitTexture(4, 4, kTexFormatRGBA32, 0));
+    applied->Apply(false, true);
+    EXPECT_FALSE(runtime->CanReloadFromDisk());
+    EXPECT_FALSE(runtime->CanReupload());
+    EXPECT_FALSE(applied->CanReupload());
+
+    stored->SetFilterMode(2);
+    stored->SetWrapMode(0);
+    capture.uploads.clear();
+    recording.ClearLog();
+    InstallGraphicsReloadHooks();
+    ReloadGraphicsResources(kReloadTexturesAndMeshes);
+    RemoveGraphicsReloadHooks();
+
+    EXPECT_EQ(log.Count(), 0u);
+    // Each device texture goes before anything else is done with its id.
+    for (Texture2D* texture : {stored, streamed, runtime, applied})
+    {
+        const std::string id = "(tex " + std::to_string(texture->GetMainTextureID().m_ID);
+        const std::vector<std::string>& lines = recording.GetLog();
+        auto first = std::find_if(lines.begin(), lines.end(),
+                                  [&](const std::string& line) { return line.find(id) != std::string::npos; });
+        ASSERT_NE(first, lines.end());
+        EXPECT_EQ(*first, "DeleteTexture" + id + ")");
+    }
+    std::map<uint32_t, std::vector<uint8_t>> uploaded;
+    for (const CapturingDevice::Upload& upload : capture.uploads)
+        uploaded[upload.id] = std::vector<uint8_t>(upload.bytes.begin(), upload.bytes.begin() + 80);
+    ASSERT_EQ(uploaded.size(), 2u);
+    EXPECT_EQ(uploaded[stored->GetMainTextureID().m_ID], storedPixels);
+    EXPECT_EQ(uploaded[streamed->GetMainTextureID().m_ID], streamedPixels);
+    EXPECT_EQ(Texture::FindByTextureID(stored->GetMainTextureID()), stored);
+    EXPECT_EQ(Texture::FindByTextureID(streamed->GetMainTextureID()), streamed);
+    EXPECT_EQ(Texture::FindByTextureID(runtime->GetMainTextureID()), nullptr);
+    EXPECT_EQ(stored->GetImageData(), nullptr);
+    // The settings of now, not the file's, and the device told them last.
+    EXPECT_EQ(stored->GetSettings().m_FilterMode, 2);
+    EXPECT_EQ(stored->GetSettings().m_WrapU, 0);
+    EXPECT_EQ(stored->GetSettings().m_WrapW, 0);
+    const std::string params = "SetTextureParams(tex " + std::to_string(stored->GetMainTextureID().m_ID) + ",";
+    std::string lastParams;
+    for (const std::string& line : recording.GetLog())
+        lastParams = line.compare(0, params.size(), params) == 0 ? line : lastParams;
+    EXPECT_NE(lastParams.find("filter 2 wrap 0/0/0"), std::string::npos) << lastParams;
+
+    DestroyObjectByInstanceID(storedID);
+    DestroyObjectByInstanceID(streamedID);
     CleanupPersistentManager();
     SetPersistentManager(previous);
     std::remove(level.c_str());

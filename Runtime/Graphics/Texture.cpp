@@ -6,6 +6,7 @@
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/Log.h"
@@ -196,6 +197,27 @@ bool Texture::CompleteStreamedUpload()
         LogString(message.c_str(), __FILE__, __LINE__, kLogModeError, GetInstanceID());
         return false;
     }
+    return true;
+}
+
+bool Texture::CanReloadFromDisk() const
+{
+    PathNamePersistentManager* manager = GetPersistentManager();
+    return IsPersistent() && manager != nullptr && manager->IsObjectAvailable(GetInstanceID());
+}
+
+bool Texture::ReloadFromDiskKeepingSettings(const void* imageData, bool readable)
+{
+    if (imageData != nullptr || readable)
+        return false;
+    const GLTextureSettings settings = m_TextureSettings;
+    if (IsPersistent())
+    {
+        if (PathNamePersistentManager* manager = GetPersistentManager())
+            manager->ReloadFromDisk(this);
+    }
+    m_TextureSettings = settings;
+    ApplySamplerSettings();
     return true;
 }
 

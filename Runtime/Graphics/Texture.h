@@ -91,6 +91,17 @@ public:
         return false;
     }
 
+    // ---- Reloading from the serialized file ----------------------------------
+    // True for a persistent texture whose file and object the persistent
+    // manager still knows.
+    bool CanReloadFromDisk() const;
+    // False when the caller still holds the pixels (imageData) or the texture
+    // is readable: the caller uploads from memory. Otherwise reads the object
+    // again from its file (persistent textures; the persistent manager logs
+    // a file or object it cannot find), keeping the sampler settings as they
+    // are now, applies them and answers true.
+    bool ReloadFromDiskKeepingSettings(const void* imageData, bool readable);
+
     // ---- Setters: each applies the sampler settings only on a change -------
     void SetFilterMode(int mode);
     int GetFilterMode() const { return m_TextureSettings.m_FilterMode; }

@@ -729,10 +729,18 @@ void Texture2D::AwakeAfterLoad(int awakeMode)
         UploadTexture();
 }
 
+bool Texture2D::CanReupload() const
+{
+    if (m_IsUnreloadable)
+        return false;
+    if (m_ImageData != nullptr || m_IsReadable)
+        return true;
+    return CanReloadFromDisk();
+}
+
 void Texture2D::UnloadFromDevice(bool force)
 {
-    (void)force;
-    if (m_IsUnreloadable)
+    if (m_IsUnreloadable && !force)
         return;
     DeleteDeviceTextures();
     UnregisterTextureID(m_TexID);
@@ -743,7 +751,7 @@ void Texture2D::ReloadToDevice()
 {
     if (m_IsUnreloadable)
         return;
-    if (m_ImageData != nullptr)
+    if (!ReloadFromDiskKeepingSettings(m_ImageData, m_IsReadable))
         UploadTexture();
 }
 

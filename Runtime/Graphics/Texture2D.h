@@ -123,7 +123,15 @@ public:
     // or whose range lies outside its file.
     bool FillStreamedUploadRequest(AsyncUploadRequest& request, int mipSkip) override;
     bool SupportsNonPowerOfTwoUpload() const override;
+    // False once Apply made the texture no longer readable; true while the
+    // pixels are in memory or the texture is readable; else whether it can
+    // be read again from its file.
+    bool CanReupload() const override;
+    // Deletes the device textures (an unreloadable texture keeps them unless
+    // forced) and leaves the lookup.
     void UnloadFromDevice(bool force) override;
+    // Reads a texture that dropped its pixels again from its file, or
+    // uploads the pixels in memory; nothing once unreloadable.
     void ReloadToDevice() override;
     uint64_t GetRuntimeMemoryBytes() const override;
 

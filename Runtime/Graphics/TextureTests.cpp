@@ -9,6 +9,9 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureBindings.h"
+#include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/SafeBinaryReader.h"
@@ -22,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -261,6 +265,113 @@ TEST_F(TextureObjectTest, ShaderTextureSourceReadsTheTexture)
 }
 
 // ---- InitTexture ---------------------------------------------------------------------
+
+// ---- Creation from scripts -----------------------------------------------------------
+
+std::vector<std::pair<ScriptingExceptionKind, std::string>> g_TextureScriptRaises;
+
+void RecordTextureScriptRaise(ScriptingExceptionKind kind, const char* message)
+{
+    g_TextureScriptRaises.push_back({kind, message});
+}
+
+size_t CountRegisteredTexture2Ds()
+{
+    dynamic_array<Object*> textures(kMemTempAlloc);
+    FindObjectsOfTypeInRegistry(TypeOf<Texture2D>(), textures, false);
+    return textures.size();
+}
+
+// Refused arguments raise the one script error after InitTexture logged its
+// reason, and leave no texture behind; accepted ones give a registered,
+// uploaded texture with its chain and colour space. The internal call
+// reaches the same path.
+TEST_F(TextureObjectTest, ScriptCreationRaisesForInvalidParametersAndLeavesNothingBehind)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool savedHalf = caps.supportsTextureFormat[17], savedFloat = caps.supportsTextureFormat[20];
+    caps.supportsTextureFormat[17] = false;
+    caps.supportsTextureFormat[20] = true;
+    SetScriptingExceptionRaiser(&RecordTextureScriptRaise);
+    struct Case
+    {
+        int width, height, format;
+        bool mipChain, linear;
+        const char* logged; // InitTexture's reason; null when none (or accepted)
+        bool accepted;
+        int mipCount, colorSpace;
+    };
+    const Case cases[] = {
+        {16385, 4, kTexFormatRGBA32, false, false, "Texture has out of range width / height", false, 0, 0},
+        {4, -2, kTexFormatRGBA32, false, false, "Texture has out of range width / height", false, 0, 0},
+        {4, 4, 0, false, false, "TextureFormat is invalid!", false, 0, 0},
+        {4, 4, 29, true, false, "TextureFormat is invalid!", false, 0, 0},
+        {4, 4, 17, false, true, "TextureFormat 17 is not supported on this platform", false, 0, 0},
+        // 16384 x 16384 RGBAFloat is 4 GiB: past 32 bits.
+        {16384, 16384, 20, false, false, nullptr, false, 0, 0},
+        {4, 4, kTexFormatRGBA32, true, false, nullptr, true, 3, 1},
+        {8, 2, kTexFormatAlpha8, false, true, nullptr, true, 1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " format " +
+                     std::to_string(c.format));
+        g_TextureScriptRaises.clear();
+        const size_t before = CountRegisteredTexture2Ds();
+        LogCapture log;
+        Texture2D* texture = CreateTexture2DFromScript(c.width, c.height, c.format, c.mipChain, c.linear, nullptr);
+        if (!c.accepted)
+        {
+            EXPECT_EQ(texture, nullptr);
+            ASSERT_EQ(g_TextureScriptRaises.size(), 1u);
+            EXPECT_EQ(g_TextureScriptRaises[0].first, kScriptingDorodException);
+            EXPECT_EQ(g_TextureScriptRaises[0].second, "Failed to create texture because of invalid parameters.");
+            EXPECT_EQ(CountRegisteredTexture2Ds(), before);
+            if (c.logged != nullptr)
+            {
+                EXPECT_EQ(log.Count(LogType_Error, c.logged), 1u);
+            }
+            continue;
+        }
+        ASSERT_NE(texture, nullptr);
+        objects.push_back(texture);
+        EXPECT_TRUE(g_TextureScriptRaises.empty());
+        EXPECT_EQ(log.Count(), 0u);
+        EXPECT_EQ(CountRegisteredTexture2Ds(), before + 1);
+        EXPECT_EQ(texture->GetMipmapCount(), c.mipCount);
+        EXPECT_EQ(texture->GetStoredColorSpace(), c.colorSpace);
+        EXPECT_TRUE(texture->IsUploaded());
+        EXPECT_EQ(Texture::FindByTextureID(texture->GetMainTextureID()), texture);
+    }
+
+    RegisterInternalCalls_Textures();
+    typedef void (*CreateNative)(ScriptingObjectPtr, int32_t, int32_t, int32_t, int32_t, int32_t, void*);
+    const auto create = reinterpret_cast<CreateNative>(
+        const_cast<void*>(ScriptingResolveInternalCall("DorodEngine.Texture2D::Internal_Create")));
+    ASSERT_NE(create, nullptr);
+    g_TextureScriptRaises.clear();
+    const size_t before = CountRegisteredTexture2Ds();
+    {
+        LogCapture log;
+        create(nullptr, 4, 4, 0, 1, 0, nullptr);
+    }
+    ASSERT_EQ(g_TextureScriptRaises.size(), 1u);
+    EXPECT_EQ(CountRegisteredTexture2Ds(), before);
+    create(nullptr, 2, 2, kTexFormatRGBA32, 0, 0, nullptr);
+    EXPECT_EQ(CountRegisteredTexture2Ds(), before + 1);
+    EXPECT_EQ(g_TextureScriptRaises.size(), 1u);
+    dynamic_array<Object*> all(kMemTempAlloc);
+    FindObjectsOfTypeInRegistry(TypeOf<Texture2D>(), all, false);
+    for (Object* object : all)
+    {
+        if (std::find(objects.begin(), objects.end(), object) == objects.end())
+            objects.push_back(object);
+    }
+
+    SetScriptingExceptionRaiser(nullptr);
+    caps.supportsTextureFormat[17] = savedHalf;
+    caps.supportsTextureFormat[20] = savedFloat;
+}
 
 TEST_F(TextureObjectTest, InitTextureChecks)
 {

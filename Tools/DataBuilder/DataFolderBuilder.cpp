@@ -1,6 +1,6 @@
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 
-#include "Tools/DataBuilder/PamImage.h"
+#include "Tools/DataBuilder/PngImage.h"
 #include "Tools/DataBuilder/ScriptFieldSetter.h"
 #include "Tools/DataBuilder/SettingsFields.h"
 
@@ -554,9 +554,9 @@ private:
             const std::string where = "texture '" + texture.name + "'";
             const std::string path =
                 m_Description.baseFolder.empty() ? texture.file : m_Description.baseFolder + "/" + texture.file;
-            PamImage image;
+            PngImage image;
             std::string error;
-            if (!ReadPamImage(path, image, error))
+            if (!ReadPngImage(path, image, error))
                 return Fail(where + ": " + error);
             auto* object = static_cast<Texture2D*>(Produce(TypeOf<Texture2D>()));
             if (object == nullptr)

@@ -6,6 +6,7 @@
 // tool's exit status and messages.
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 #include "Tools/DataBuilder/GameDescription.h"
+#include "Tools/DataBuilder/PngTestFiles.h"
 
 #include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -58,6 +59,8 @@
 #include <vector>
 
 using namespace databuilder;
+using databuilder_testing::EncodeTestPng;
+using databuilder_testing::WriteTestFile;
 
 namespace
 {
@@ -871,28 +874,21 @@ TEST_F(DataFolderBuilderTest, TheSampleGameBuildsAndItsScenesLoad)
         << "the sample streams one texture";
 }
 
-// A binary PAM file of width x height pixels of depth bytes, top row first.
-void WriteTestPam(const std::string& path, int width, int height, int depth, const std::vector<uint8_t>& pixels)
-{
-    std::ofstream file(path, std::ios::binary);
-    file << "P7\nWIDTH " << width << "\nHEIGHT " << height << "\nDEPTH " << depth << "\nMAXVAL 255\nENDHDR\n";
-    file.write(reinterpret_cast<const char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
-}
-
 TEST_F(DataFolderBuilderTest, TexturesLoadWithTheFirstSceneKeepOrDropTheirPixelsAndUpload)
 {
     const std::string art = m_Folder + "_art";
     std::system(("mkdir -p '" + art + "/img'").c_str());
     // 2 x 2, top row red and green, bottom row blue and half-transparent white.
-    WriteTestPam(art + "/img/ship.pam", 2, 2, 4, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128});
+    WriteTestFile(art + "/img/ship.png",
+                  EncodeTestPng({2, 2, 8, 6, 0, {{255, 0, 0, 255, 0, 255, 0, 255}, {0, 0, 255, 255, 255, 255, 255, 128}}, {}}));
     // 4 x 4 grey, no alpha.
-    WriteTestPam(art + "/img/sky.pam", 4, 4, 3, std::vector<uint8_t>(48, 0x80));
+    WriteTestFile(art + "/img/sky.png", EncodeTestPng({4, 4, 8, 2, 0, std::vector<std::vector<uint8_t>>(4, std::vector<uint8_t>(12, 0x80)), {}}));
     GameDescription d;
     std::string error;
     ASSERT_TRUE(ParseGameDescription(R"({"textures": [
-            {"name": "Ship", "file": "img/ship.pam", "readable": true, "filterMode": "Point", "wrapMode": "Repeat"},
-            {"name": "Sky", "file": "img/sky.pam", "format": "RGB565", "mipMaps": true},
-            {"name": "Shot", "file": "img/ship.pam", "format": "ARGB32", "stream": true}],
+            {"name": "Ship", "file": "img/ship.png", "readable": true, "filterMode": "Point", "wrapMode": "Repeat"},
+            {"name": "Sky", "file": "img/sky.png", "format": "RGB565", "mipMaps": true},
+            {"name": "Shot", "file": "img/ship.png", "format": "ARGB32", "stream": true}],
         "scenes": [{"path": "Assets/Scenes/A.dorod", "objects": [{"name": "a"}]}]})",
                                      "test.json", d, error))
         << error;
@@ -963,9 +959,9 @@ TEST_F(DataFolderBuilderTest, TexturesLoadWithTheFirstSceneKeepOrDropTheirPixels
     SetGfxDevice(nullptr);
 
     // An image that is not there fails the build with its path.
-    d.textures[1].file = "img/missing.pam";
+    d.textures[1].file = "img/missing.png";
     EXPECT_FALSE(BuildDataFolder(d, m_Folder + "_again", error));
-    EXPECT_EQ(error, "texture 'Sky': " + art + "/img/missing.pam: the image cannot be opened");
+    EXPECT_EQ(error, "texture 'Sky': " + art + "/img/missing.png: the image cannot be opened");
     std::system(("rm -rf '" + art + "' '" + m_Folder + "_again'").c_str());
 }
 } // namespace

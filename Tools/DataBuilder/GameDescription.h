@@ -135,8 +135,8 @@ struct SceneDescription
 
 // A 2D texture asset of the build, stored in "sharedassets0.assets" (it
 // loads with the first scene) and listed in that file's PreloadData. Its
-// pixels come from an image file: binary PAM ("P7", depth 3 or 4, maximum
-// value 255, top row first), converted to the stored format.
+// pixels come from a PNG file (any colour type and depth, decoded to 8-bit
+// RGBA), converted to the stored format.
 struct TextureDescription
 {
     // The asset's name, unique among the textures.

@@ -221,19 +221,19 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
         {"textures not a list", R"({"textures": {}, "scenes": [{"path": "a"}]})", ": textures: expected an array of textures"},
         {"texture without a file", R"({"textures": [{"name": "t"}], "scenes": [{"path": "a"}]})",
          ": textures[0].file: the key is required"},
-        {"texture file outside the folder", R"({"textures": [{"name": "t", "file": "img/../../x.pam"}], "scenes": [{"path": "a"}]})",
+        {"texture file outside the folder", R"({"textures": [{"name": "t", "file": "img/../../x.png"}], "scenes": [{"path": "a"}]})",
          ": textures[0].file: expected a path relative to the description's folder, without \"..\""},
-        {"texture file absolute", R"({"textures": [{"name": "t", "file": "/etc/x.pam"}], "scenes": [{"path": "a"}]})",
+        {"texture file absolute", R"({"textures": [{"name": "t", "file": "/etc/x.png"}], "scenes": [{"path": "a"}]})",
          ": textures[0].file: expected a path relative to the description's folder, without \"..\""},
-        {"texture format unknown", R"({"textures": [{"name": "t", "file": "x.pam", "format": "DXT5"}], "scenes": [{"path": "a"}]})",
+        {"texture format unknown", R"({"textures": [{"name": "t", "file": "x.png", "format": "DXT5"}], "scenes": [{"path": "a"}]})",
          ": textures[0].format: unknown value 'DXT5' (expected one of: Alpha8, ARGB4444, RGB24, RGBA32, ARGB32, "
          "RGB565, RGBA4444)"},
-        {"texture wrap a number", R"({"textures": [{"name": "t", "file": "x.pam", "wrapMode": 1}], "scenes": [{"path": "a"}]})",
+        {"texture wrap a number", R"({"textures": [{"name": "t", "file": "x.png", "wrapMode": 1}], "scenes": [{"path": "a"}]})",
          ": textures[0].wrapMode: expected a string"},
-        {"texture stream not a flag", R"({"textures": [{"name": "t", "file": "x.pam", "stream": 1}], "scenes": [{"path": "a"}]})",
+        {"texture stream not a flag", R"({"textures": [{"name": "t", "file": "x.png", "stream": 1}], "scenes": [{"path": "a"}]})",
          ": textures[0].stream: expected true or false"},
         {"texture name used twice",
-         R"({"textures": [{"name": "t", "file": "x.pam"}, {"name": "t", "file": "y.pam"}], "scenes": [{"path": "a"}]})",
+         R"({"textures": [{"name": "t", "file": "x.png"}, {"name": "t", "file": "y.png"}], "scenes": [{"path": "a"}]})",
          ": textures[1].name: the name 't' is used by an earlier texture"},
     };
     for (const MalformedCase& c : cases)
@@ -277,15 +277,15 @@ TEST(GameDescription, TexturesTakeTheirDefaultsAndNamedModes)
     GameDescription d;
     std::string error;
     ASSERT_TRUE(ParseGameDescription(R"({"textures": [
-        {"name": "ship", "file": "art/ship.pam"},
-        {"name": "sky", "file": "sky.pam", "format": "RGB565", "mipMaps": true, "readable": true,
+        {"name": "ship", "file": "art/ship.png"},
+        {"name": "sky", "file": "sky.png", "format": "RGB565", "mipMaps": true, "readable": true,
          "filterMode": "Point", "wrapMode": "MirrorOnce", "stream": true}],
         "scenes": [{"path": "a"}]})",
                                      "game.json", d, error))
         << error;
     ASSERT_EQ(d.textures.size(), 2u);
     const TextureDescription& ship = d.textures[0];
-    EXPECT_EQ(ship.file, "art/ship.pam");
+    EXPECT_EQ(ship.file, "art/ship.png");
     EXPECT_TRUE(ship.format == 4 && !ship.mipMaps && !ship.readable && ship.filterMode == 1 && ship.wrapMode == 1 &&
                 !ship.stream);
     const TextureDescription& sky = d.textures[1];
