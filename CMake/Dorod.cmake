@@ -130,7 +130,12 @@ if(DOROD_FUZZ)
   # parts of a C++20 coroutine once coverage is on ("Cannot represent a
   # difference across sections"), and managed code is written with
   # coroutines: that one check is left out here.
-  list(APPEND DOROD_CXX_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
+  # The vptr check is left out too: it turns every static downcast into a
+  # link to the target class's type information, and the object model reaches
+  # a few classes of the layers above it (the time manager, sprite renderers)
+  # through header-only downcasts after its own type registry has checked the
+  # type; those links would run upward through the library layers.
+  list(APPEND DOROD_CXX_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function,vptr
        -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   list(APPEND DOROD_LINK_FLAGS -fsanitize=address,undefined)
   # clang's half-float conversions (__fp16) call helpers that live in its own

@@ -361,7 +361,7 @@ TEST_F(HeadlessGLESDeviceTest, AFrameClearedAndPresentedReachesTheShellsFrameIma
 
     device.BeginFrame();
     EXPECT_TRUE(device.IsInsideFrame());
-    device.SetViewport(RectInt(0, 0, 8, 4));
+    device.SetViewport(RectInt{0, 0, 8, 4});
     device.Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
     GLboolean mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
     glGetBooleanv(GL_COLOR_WRITEMASK, mask);
@@ -466,8 +466,8 @@ TEST_F(HeadlessGLESDeviceTest, TheDevicesStateCallsReachGLThroughTheRenderStateC
     EXPECT_EQ(bias, 1.0f);
 
     // Viewport and scissor reach GL through the current context's cache.
-    device.SetViewport(RectInt(1, 2, 3, 4));
-    device.SetScissorRect(RectInt(2, 3, 4, 5));
+    device.SetViewport(RectInt{1, 2, 3, 4});
+    device.SetScissorRect(RectInt{2, 3, 4, 5});
     GLint viewport[4] = {};
     GLint scissor[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);

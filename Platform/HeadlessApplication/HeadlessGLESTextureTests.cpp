@@ -42,7 +42,7 @@ TEST(HeadlessGLESTextureTest, ReadPixelsTakesAClearedRenderTargetIntoTheTexture)
     setup.color[0] = surface.object;
     setup.colorCount = 1;
     device->SetRenderTargetsImpl(setup);
-    device->SetViewport(RectInt(0, 0, 8, 4));
+    device->SetViewport(RectInt{0, 0, 8, 4});
     device->SetInsideFrame(true);
     // 0.25, 0.5, 0.75 round to 64, 128, 191.
     device->Clear(kGfxClearColor, ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f), 1.0f, 0);

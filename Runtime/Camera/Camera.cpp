@@ -151,21 +151,27 @@ Camera::Camera(MemLabel label, ObjectCreationMode mode)
     m_NonJitteredViewProjection.SetIdentity();
     m_StoredNonJitteredProjection.SetIdentity();
     if (s_AllCameras != nullptr)
+    {
         s_AllCameras->push_back(this);
+        m_InAllCameras = true;
+    }
 }
 
 Camera::~Camera()
 {
     // A camera freed without its clean-up (never registered) must not stay
-    // listed.
-    LeaveAllCameras();
+    // listed. One that was cleaned up has left already, and its destructor
+    // may run on the batch-delete thread, so it does not touch the list.
+    if (m_InAllCameras)
+        LeaveAllCameras();
     DeleteRenderLoop(m_RenderLoop);
 }
 
 void Camera::LeaveAllCameras()
 {
-    if (s_AllCameras == nullptr)
+    if (s_AllCameras == nullptr || !m_InAllCameras)
         return;
+    m_InAllCameras = false;
     dynamic_array<Camera*>& all = *s_AllCameras;
     for (size_t i = 0; i < all.size(); ++i)
     {

@@ -343,6 +343,8 @@ private:
 
     // Mutable: the lazily computed matrices are rebuilt by the const readers.
     mutable State m_State;
+    // Set while this camera is listed in AllCameras.
+    bool m_InAllCameras = false;
     RenderLoop* m_RenderLoop;
     uint8_t m_UseStoredNonJitteredProjection = 0;
     Matrix4x4f m_PreviousViewProjection;
