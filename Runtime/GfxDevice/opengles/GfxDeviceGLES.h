@@ -84,7 +84,10 @@ void InstallGfxDeviceFactoryGLES();
 void RemoveGfxDeviceFactoryGLES();
 GfxDevice* CreateGfxDeviceGLES(GfxDeviceRenderer renderer);
 
-class GfxDeviceGLES : public GfxThreadableDevice, private TextureRecordsGLES, private FramebufferBindingGLES
+class GfxDeviceGLES : public GfxThreadableDevice,
+                      private TextureRecordsGLES,
+                      private FramebufferBindingGLES,
+                      private FramebufferDeviceGLES
 {
 public:
     // Empty containers only; no GL call.
@@ -169,7 +172,9 @@ public:
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
     GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
 
+    // ---- Framebuffers and render targets (the framebuffer cache) --------
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void ResolveDepthIntoTexture(RenderSurfaceHandle colorHandle, RenderSurfaceHandle depthHandle) override;
     void DiscardContents(RenderSurfaceHandle& handle) override;
     RenderSurfaceBase* GetActiveRenderColorSurface(int index) const override;
     RenderSurfaceBase* GetActiveRenderDepthSurface() const override;
@@ -180,6 +185,7 @@ public:
     bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface) override;
     void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
     void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
+    // ---- (end of the framebuffer block) ----------------------------------
 
     void RegisterNativeTexture(TextureID texture, void* nativeTexture) override;
     void UnregisterNativeTexture(TextureID texture) override;
@@ -267,6 +273,16 @@ private:
     void ApplyScissor(const RectInt& rect) override;
     void ForgetAppliedRectangles() override;
 
+    // ---- Framebuffers and render targets ----------------------------------
+    // FramebufferDeviceGLES, for the framebuffer caches.
+    bool FindFramebufferTexture(TextureID texture, FramebufferTextureGLES& result) override;
+    void ClearForLoadAction(uint32_t clearFlags) override;
+    // The render-state cache learns the requested binding's buffers.
+    void TellRequestedTargets();
+    // Clears what the bound binding has of the asked buffers.
+    void ClearBoundTargets(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil);
+    // ---- (end of the framebuffer block) ----------------------------------
+
     TextureRecordGLES* GetOrCreateTextureRecord(TextureID texture);
     // Names the record (a new GL texture of target) when it has none; the
     // first-upload work-around and the texture-update barrier.
@@ -303,9 +319,6 @@ private:
     // capability record asks for it.
     bool m_ClearAlphaBeforePresent = false;
     GpuProgram* m_ActivePrograms[kShaderTypeCount] = {};
-    RenderSurfaceBase* m_ActiveColor[RenderTargetSetup::kMaxColorSurfaces] = {};
-    RenderSurfaceBase* m_ActiveDepth = nullptr;
-    int m_ActiveColorCount = 0;
 
     // The random-write targets and the barrier counters (the compute side
     // fills them in).
