@@ -7,6 +7,7 @@
 // record.
 #include "Platform/HeadlessApplication/HeadlessGLES.h"
 
+#include "Platform/EAGL/EAGLContext.h"
 #include "Platform/EAGL/GLESShellHooks.h"
 #include "Platform/EAGL/Testing/GLESTestContext.h"
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
@@ -471,5 +472,146 @@ TEST_F(HeadlessGLESFramebufferTest, MipLevelsOfARenderTextureAreGeneratedAtTheNe
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         BindBackBuffer();
     }
+}
+TEST_F(HeadlessGLESFramebufferTest, ADepthRenderbufferIsAttachedWithItsStencilAndADepthOnlyBindingDrawsNoColour)
+{
+    GfxDeviceGLES& device = Start();
+    CallWrapperGLES& api = device.GetCallWrapper();
+    SurfaceRecordGLES* color = MakeColorTarget(32);
+    SurfaceRecordGLES* depth = static_cast<SurfaceRecordGLES*>(device.AllocRenderSurface(false));
+    m_Surfaces.emplace_back(depth);
+    depth->width = 32;
+    depth->height = 32;
+    depth->samples = 1;
+    depth->format = kFormatD24S8;
+    depth->renderbuffer = api.CreateRenderbuffer(1, kFormatD24S8, 32, 32);
+    ASSERT_NE(depth->renderbuffer, 0u);
+    const auto attached = [](GLenum attachment) {
+        GLint name = -1;
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
+                                              &name);
+        return name;
+    };
+
+    device.SetRenderTargets(Targets(color, depth));
+    device.Clear(kGfxClearAll, ColorRGBAf(0, 0, 1, 1), 0.5f, 7);
+    EXPECT_EQ(attached(GL_DEPTH_ATTACHMENT), static_cast<GLint>(depth->renderbuffer));
+    EXPECT_EQ(attached(GL_STENCIL_ATTACHMENT), static_cast<GLint>(depth->renderbuffer));
+    EXPECT_EQ(glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    EXPECT_EQ(ReadPixel(0, 0), (std::array<int, 4>{0, 0, 255, 255}));
+
+    // Depth alone: no colour attachment, and GL_NONE as the draw buffer.
+    device.SetRenderTargets(Targets(nullptr, depth));
+    device.Clear(kGfxClearDepth, ColorRGBAf(), 1.0f, 0);
+    EXPECT_EQ(attached(GL_DEPTH_ATTACHMENT), static_cast<GLint>(depth->renderbuffer));
+    EXPECT_EQ(GetIntegerFbTest(GL_DRAW_BUFFER0), GL_NONE);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // Destroying the depth surface deletes both framebuffers that used it.
+    const size_t before = Cache().GetFramebufferCount();
+    BindBackBuffer();
+    RenderSurfaceHandle handle(depth);
+    uint32_t renderbuffer = depth->renderbuffer;
+    device.DestroyRenderSurface(handle);
+    Forget(depth);
+    EXPECT_EQ(Cache().GetFramebufferCount(), before - 2);
+    api.DeleteRenderbuffer(renderbuffer);
+}
+
+TEST_F(HeadlessGLESFramebufferTest, ResolvesRefuseDepthSurfacesAndSurfacesWithoutBuffers)
+{
+    GfxDeviceGLES& device = Start();
+    SurfaceRecordGLES* color = MakeColorTarget(16);
+    SurfaceRecordGLES* depth = static_cast<SurfaceRecordGLES*>(device.AllocRenderSurface(false));
+    m_Surfaces.emplace_back(depth);
+    struct Row
+    {
+        const char* name;
+        RenderSurfaceBase* source;
+        RenderSurfaceBase* destination;
+        const char* warning;
+    } rows[] = {
+        {"depth source", depth, color, "RenderTexture: Resolving non-color surfaces."},
+        {"depth destination", color, depth, "RenderTexture: Resolving non-color surfaces."},
+        {"null source", nullptr, color, "RenderTexture: Resolving non-color surfaces."},
+        {"source without renderbuffer", color, color, "RenderTexture: Resolving NULL buffers."},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        LogCapture log;
+        CallWrapperGLES& api = device.GetCallWrapper();
+        const FunctionTableGLES loaded = api.gl;
+        CountingFunctionTableGLES counting(loaded);
+        api.SetFunctionTable(counting.Table());
+        device.ResolveColorSurface(RenderSurfaceHandle(row.source), RenderSurfaceHandle(row.destination));
+        api.SetFunctionTable(loaded);
+        EXPECT_EQ(log.Count(LogType_Warning, row.warning), 1u);
+        EXPECT_EQ(log.Count(), 1u);
+        EXPECT_EQ(counting.Total(), 0u);
+    }
+}
+
+TEST_F(HeadlessGLESFramebufferTest, AnotherContextsFramebuffersOfADestroyedSurfaceGoWhenItIsNextCurrent)
+{
+    GfxDeviceGLES& device = Start(3);
+    SurfaceRecordGLES* target = MakeColorTarget(16);
+    EAGLContext* other = EAGLContext::Create(3, GetHeadlessGLESMainContext()->Sharegroup());
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(EAGLContext::SetCurrentContext(other));
+    device.SetActiveContext(other);
+    FramebufferCacheGLES& otherCache = Cache();
+    const size_t otherBefore = otherCache.GetFramebufferCount();
+    device.SetRenderTargets(Targets(target));
+    device.Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    const GLuint otherFramebuffer = static_cast<GLuint>(GetIntegerFbTest(GL_DRAW_FRAMEBUFFER_BINDING));
+    EXPECT_EQ(otherCache.GetFramebufferCount(), otherBefore + 1);
+
+    ASSERT_TRUE(EAGLContext::SetCurrentContext(GetHeadlessGLESMainContext()));
+    device.SetActiveContext(reinterpret_cast<void*>(kCurrentThreadContextHandleGLES));
+    device.SetRenderTargets(Targets(target));
+    device.Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    LogCapture log;
+    RenderSurfaceHandle handle(target);
+    device.DestroyRenderSurface(handle);
+    Forget(target);
+    EXPECT_EQ(log.Count(LogType_Error, kDestroyActiveWarningFbTest), 1u);
+    // The other context's binding lost the surface at once; its
+    // framebuffer waits for that context.
+    EXPECT_EQ(otherCache.GetRequested().colorCount, 0);
+    EXPECT_EQ(otherCache.GetFramebufferCount(), otherBefore + 1);
+    EXPECT_EQ(otherCache.GetDeferredDeletionCount(), 1u);
+
+    ASSERT_TRUE(EAGLContext::SetCurrentContext(other));
+    device.SetActiveContext(other);
+    EXPECT_EQ(otherCache.GetFramebufferCount(), otherBefore);
+    EXPECT_EQ(otherCache.GetDeferredDeletionCount(), 0u);
+    EXPECT_FALSE(glIsFramebuffer(otherFramebuffer));
+    EXPECT_TRUE(otherCache.IsDefaultRequested());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    ASSERT_TRUE(EAGLContext::SetCurrentContext(GetHeadlessGLESMainContext()));
+    device.SetActiveContext(reinterpret_cast<void*>(kCurrentThreadContextHandleGLES));
+    EAGLContext::Destroy(other);
+}
+
+TEST_F(HeadlessGLESFramebufferTest, TheApplyAtOnceFlagBindsWithoutWaitingForAClear)
+{
+    GfxDeviceGLES& device = Start();
+    SurfaceRecordGLES* target = MakeColorTarget(16);
+    const GLint before = GetIntegerFbTest(GL_DRAW_FRAMEBUFFER_BINDING);
+    device.SetRenderTargets(Targets(target));
+    EXPECT_EQ(GetIntegerFbTest(GL_DRAW_FRAMEBUFFER_BINDING), before);
+    EXPECT_TRUE(Cache().IsPending());
+    RenderTargetSetup now = Targets(target);
+    now.flags = 0x10;
+    device.SetRenderTargets(now);
+    EXPECT_FALSE(Cache().IsPending());
+    EXPECT_EQ(GetIntegerFbTest(GL_DRAW_FRAMEBUFFER_BINDING), static_cast<GLint>(Cache().GetBoundFramebuffer().name));
+    EXPECT_NE(GetIntegerFbTest(GL_DRAW_FRAMEBUFFER_BINDING), before);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(std::vector<GLint>(viewport, viewport + 4), (std::vector<GLint>{0, 0, 16, 16}));
 }
 } // namespace

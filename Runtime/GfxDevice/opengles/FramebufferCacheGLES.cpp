@@ -400,9 +400,22 @@ ContextObjectGLES FramebufferCacheGLES::FindOrCreate(const RenderTargetSetup& se
         LabelFramebuffer(framebuffer, setup);
     CheckCompleteness(framebuffer);
 
-    m_Api.BindFramebuffer(0, previous);
+    RestoreBinding(previous);
     m_Framebuffers[key].framebuffer = framebuffer;
     return framebuffer;
+}
+
+void FramebufferCacheGLES::RestoreBinding(const ContextObjectGLES& previous)
+{
+    // After a reset GL's binding is not known: the default framebuffer
+    // stands in until the pending binding is applied.
+    if (previous == kUnboundContextObjectGLES)
+    {
+        m_Api.BindFramebuffer(0, m_DefaultFramebuffer);
+        m_Pending = true;
+    }
+    else
+        m_Api.BindFramebuffer(0, previous);
 }
 
 ContextObjectGLES FramebufferCacheGLES::FindOrCreateForColor(RenderSurfaceBase* color)
@@ -818,8 +831,8 @@ void FramebufferCacheGLES::DeleteMatching(Match match)
         m_Api.DeleteFramebuffer(framebuffer, m_DefaultFramebuffer);
         it = m_Framebuffers.erase(it);
     }
-    if (any && !previousDeleted)
-        m_Api.BindFramebuffer(0, previous);
+    if (any)
+        RestoreBinding(previousDeleted ? m_Api.GetFramebufferBinding(0) : previous);
 }
 
 void FramebufferCacheGLES::ForgetSurfaceElsewhere(RenderSurfaceBase* surface)

@@ -230,6 +230,9 @@ private:
     void Attach(const FramebufferTextureGLES& texture, const SurfaceRecordGLES& surface, uint32_t attachment,
                 const RenderTargetSetup& setup, bool multiview);
     void Select(const RenderTargetSetup& setup, const ContextObjectGLES& framebuffer);
+    // Binds previous for drawing again (the default framebuffer when GL's
+    // binding was not known).
+    void RestoreBinding(const ContextObjectGLES& previous);
     void SendRectangles();
     void GenerateQueuedMips();
     void LabelFramebuffer(const ContextObjectGLES& framebuffer, const RenderTargetSetup& setup);

@@ -45,6 +45,9 @@ const GLenum kBackRightGLES = 0x0403;
 // The texture-update barrier bit the uploads ask for after random writes.
 const uint32_t kTextureUpdateBarrierGLES = 0x00000100u; // GL_TEXTURE_UPDATE_BARRIER_BIT
 const int kTextureUpdateBarrierIndexGLES = 8;
+// The framebuffer barrier bit resolves ask for after random writes.
+const uint32_t kFramebufferBarrierGLES = 0x00000400u; // GL_FRAMEBUFFER_BARRIER_BIT
+const int kFramebufferBarrierIndexGLES = 10;
 
 void LogDeviceErrorGLES(const core::string& message, int line)
 {
@@ -890,16 +893,32 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfac
         LogString("RenderTexture: Resolving NULL buffers.", __FILE__, __LINE__, kLogModeWarning);
         return;
     }
+    IssueFramebufferBarrierIfWritten(target);
     if (FramebufferCacheGLES* framebuffers = CurrentFramebuffers())
         framebuffers->Flush();
     // The blit into the destination is the surface side's.
 }
 
-void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHandle)
+void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHandle depthHandle)
 {
+    if (depthHandle.object != nullptr)
+        IssueFramebufferBarrierIfWritten(FindTextureRecord(depthHandle.object->textureID));
     if (FramebufferCacheGLES* framebuffers = CurrentFramebuffers())
         framebuffers->Flush();
     // The depth copy is the surface side's.
+}
+
+void GfxDeviceGLES::IssueFramebufferBarrierIfWritten(const TextureRecordGLES* record)
+{
+    // A random write since the last framebuffer barrier must be visible to
+    // the framebuffer operation.
+    if (record == nullptr || record->lastWriteCounter <= m_LastBarrierCounters[kFramebufferBarrierIndexGLES])
+        return;
+    if (m_Api.gl.glMemoryBarrier != nullptr)
+        m_Api.gl.glMemoryBarrier(kFramebufferBarrierGLES);
+    m_LastBarrierCounters[kFramebufferBarrierIndexGLES] = m_BarrierCounter;
+    ++m_BarrierCounter;
+    m_PendingBarriers &= ~kFramebufferBarrierGLES;
 }
 
 void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle& handle)

@@ -279,6 +279,9 @@ private:
     void ClearForLoadAction(uint32_t clearFlags) override;
     // The render-state cache learns the requested binding's buffers.
     void TellRequestedTargets();
+    // glMemoryBarrier(GL_FRAMEBUFFER_BARRIER_BIT) when the texture was
+    // written by a random-write operation since the last such barrier.
+    void IssueFramebufferBarrierIfWritten(const TextureRecordGLES* record);
     // Clears what the bound binding has of the asked buffers.
     void ClearBoundTargets(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil);
     // ---- (end of the framebuffer block) ----------------------------------
