@@ -26,6 +26,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -613,5 +614,70 @@ TEST_F(HeadlessGLESFramebufferTest, TheApplyAtOnceFlagBindsWithoutWaitingForACle
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(std::vector<GLint>(viewport, viewport + 4), (std::vector<GLint>{0, 0, 16, 16}));
+}
+TEST_F(HeadlessGLESFramebufferTest, AFramebufferTakesTheLabelItsAttachmentsShare)
+{
+    GfxDeviceGLES& device = Start();
+    if (!GetGraphicsCaps().gles.hasDebugLabel || !Cache().Options().labels)
+        GTEST_SKIP() << "no object labels on this driver";
+    const auto framebufferLabel = [this](const RenderTargetSetup& setup) {
+        m_Device->SetRenderTargets(setup);
+        m_Device->Clear(0, ColorRGBAf(), 1.0f, 0);
+        char label[128] = {};
+        GLsizei length = 0;
+        glGetObjectLabel(GL_FRAMEBUFFER, static_cast<GLuint>(GetIntegerFbTest(GL_DRAW_FRAMEBUFFER_BINDING)),
+                         sizeof(label), &length, label);
+        return std::string(label, static_cast<size_t>(length));
+    };
+    SurfaceRecordGLES* first = MakeColorTarget(8);
+    SurfaceRecordGLES* second = MakeColorTarget(8);
+    SurfaceRecordGLES* third = MakeColorTarget(8);
+    device.SetTextureName(first->textureID, "Bloom");
+    device.SetTextureName(second->textureID, "Bloom");
+    device.SetTextureName(third->textureID, "Glow");
+    RenderTargetSetup same = Targets(first);
+    same.color[1] = second;
+    same.colorCount = 2;
+    RenderTargetSetup different = Targets(first);
+    different.color[1] = third;
+    different.colorCount = 2;
+    EXPECT_EQ(framebufferLabel(Targets(first)), "Bloom");
+    EXPECT_EQ(framebufferLabel(same), "Bloom");
+    EXPECT_EQ(framebufferLabel(different), "");
+    // Both colour attachments are drawn.
+    EXPECT_EQ(GetIntegerFbTest(GL_DRAW_BUFFER1), GL_COLOR_ATTACHMENT1);
+}
+
+TEST_F(HeadlessGLESFramebufferTest, TheFrameEndDiscardsTheDefaultFramebufferOnlyWhenItIsBound)
+{
+    GfxDeviceGLES& device = Start();
+    if (!Cache().Options().discardDefaultAtFrameEnd)
+        GTEST_SKIP() << "no framebuffer invalidation on this driver";
+    SurfaceRecordGLES* target = MakeColorTarget(8);
+    struct Row
+    {
+        const char* name;
+        bool renderTexture;
+        uint32_t discards;
+    } rows[] = {
+        {"back buffer bound", false, 1},
+        {"render texture bound", true, 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        device.BeginFrame();
+        if (row.renderTexture)
+            device.SetRenderTargets(Targets(target));
+        device.Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        CallWrapperGLES& api = device.GetCallWrapper();
+        const FunctionTableGLES loaded = api.gl;
+        CountingFunctionTableGLES counting(loaded);
+        api.SetFunctionTable(counting.Table());
+        device.EndFrame();
+        api.SetFunctionTable(loaded);
+        EXPECT_EQ(counting.Count(kGLESSlot_glInvalidateFramebuffer), row.discards);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
 }
 } // namespace
