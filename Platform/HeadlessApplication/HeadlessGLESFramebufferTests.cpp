@@ -680,4 +680,25 @@ TEST_F(HeadlessGLESFramebufferTest, TheFrameEndDiscardsTheDefaultFramebufferOnly
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 }
+TEST_F(HeadlessGLESFramebufferTest, TheDeviceDeletesItsFramebuffersButNotTheShellsWhenItGoes)
+{
+    GfxDeviceGLES& device = Start();
+    SurfaceRecordGLES* target = MakeColorTarget(8);
+    device.SetRenderTargets(Targets(target));
+    device.Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    const GLuint framebuffer = static_cast<GLuint>(GetIntegerFbTest(GL_DRAW_FRAMEBUFFER_BINDING));
+    ASSERT_TRUE(glIsFramebuffer(framebuffer));
+    // The surface record outlives the device here; only its texture goes.
+    Forget(target);
+    device.DeleteTexture(target->textureID);
+    m_Textures.clear();
+    device.DeallocRenderSurface(target);
+    m_Device->~GfxDeviceGLES();
+    MemoryFree(m_Device, kMemGfxDevice);
+    m_Device = nullptr;
+    EXPECT_FALSE(glIsFramebuffer(framebuffer));
+    GLESDisplayFramebuffer display;
+    ASSERT_TRUE(GetGLESDisplayFramebuffer(display));
+    EXPECT_TRUE(glIsFramebuffer(display.framebuffer));
+}
 } // namespace

@@ -213,10 +213,14 @@ FramebufferCacheGLES::FramebufferCacheGLES(CallWrapperGLES& api, uint64_t contex
 FramebufferCacheGLES::~FramebufferCacheGLES()
 {
     // The context's own framebuffers; the default one belongs to the shell.
+    // A framebuffer of another context cannot be deleted from here; that
+    // context is gone with it.
+    if (m_Api.GetCurrentContextId() != m_ContextId)
+        return;
     for (auto& entry : m_Framebuffers)
     {
         ContextObjectGLES framebuffer = entry.second.framebuffer;
-        if (framebuffer.name != 0 && framebuffer.contextId == m_ContextId && !(framebuffer == m_DefaultFramebuffer))
+        if (entry.second.owned && !(framebuffer == m_DefaultFramebuffer))
             m_Api.DeleteFramebuffer(framebuffer, m_DefaultFramebuffer);
     }
 }
@@ -246,7 +250,9 @@ void FramebufferCacheGLES::RebuildDefaultBinding()
     m_DefaultBinding.colorCount = 1;
     m_DefaultBinding.cubemapFace = -1;
     m_DefaultBinding.depthSlice = -1;
-    m_Framebuffers[MakeFramebufferKeyGLES(m_DefaultBinding)].framebuffer = m_DefaultFramebuffer;
+    EntryGLES& entry = m_Framebuffers[MakeFramebufferKeyGLES(m_DefaultBinding)];
+    entry.framebuffer = m_DefaultFramebuffer;
+    entry.owned = false;
 }
 
 void FramebufferCacheGLES::SetDefaultFramebuffer(uint32_t name, int width, int height)
@@ -301,7 +307,9 @@ void FramebufferCacheGLES::SetBackBufferSurfaces(const RenderSurfaceBase* color,
 
 void FramebufferCacheGLES::RegisterFramebuffer(const RenderTargetSetup& setup, const ContextObjectGLES& framebuffer)
 {
-    m_Framebuffers[MakeFramebufferKeyGLES(setup)].framebuffer = framebuffer;
+    EntryGLES& entry = m_Framebuffers[MakeFramebufferKeyGLES(setup)];
+    entry.framebuffer = framebuffer;
+    entry.owned = false;
 }
 
 void FramebufferCacheGLES::SetupContext()
@@ -401,7 +409,7 @@ ContextObjectGLES FramebufferCacheGLES::FindOrCreate(const RenderTargetSetup& se
     CheckCompleteness(framebuffer);
 
     RestoreBinding(previous);
-    m_Framebuffers[key].framebuffer = framebuffer;
+    m_Framebuffers[key] = EntryGLES{framebuffer, true};
     return framebuffer;
 }
 
@@ -806,7 +814,7 @@ void FramebufferCacheGLES::DeleteMatching(Match match)
     {
         const FramebufferKeyGLES& key = it->first;
         ContextObjectGLES framebuffer = it->second.framebuffer;
-        if (framebuffer.name == 0 || framebuffer == m_DefaultFramebuffer || !match(key))
+        if (!it->second.owned || framebuffer.name == 0 || framebuffer == m_DefaultFramebuffer || !match(key))
         {
             ++it;
             continue;

@@ -226,6 +226,8 @@ private:
     struct EntryGLES
     {
         ContextObjectGLES framebuffer;
+        // Made by the cache (not the shell's nor the default one).
+        bool owned = false;
     };
     void Attach(const FramebufferTextureGLES& texture, const SurfaceRecordGLES& surface, uint32_t attachment,
                 const RenderTargetSetup& setup, bool multiview);
