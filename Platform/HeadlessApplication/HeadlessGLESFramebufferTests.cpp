@@ -81,13 +81,15 @@ protected:
     }
     FramebufferCacheGLES& Cache() { return *m_Device->GetContextTable().GetCurrentFramebufferCache(); }
 
-    // A colour render texture: an RGBA8 texture (2D, or a cube for
-    // dimension 4) and a surface record naming it.
+    // A colour render texture: an RGBA8 texture (2D, a cube for dimension
+    // 4, four slices of a 2D array for 5) and a surface record naming it.
     SurfaceRecordGLES* MakeColorTarget(int size, int mipCount = 1, int dimension = 2)
     {
         const TextureID texture = m_Device->CreateTextureID();
         if (dimension == 4)
             m_Device->UploadTextureCube(texture, nullptr, 0, 0, size, kFormatR8G8B8A8_UNorm, mipCount, 0, 0);
+        else if (dimension == 5)
+            m_Device->UploadTexture2DArray(texture, nullptr, 0, size, size, 4, kFormatR8G8B8A8_UNorm, mipCount, 0, 0);
         else
             m_Device->UploadTexture2D(texture, kTexDim2D, nullptr, 0, size, size, kFormatR8G8B8A8_UNorm, mipCount, 0,
                                       0);
@@ -96,7 +98,7 @@ protected:
         surface->textureID = texture;
         surface->width = size;
         surface->height = size;
-        surface->depth = 1;
+        surface->depth = dimension == 5 ? 4 : 1;
         surface->samples = 1;
         surface->format = kFormatR8G8B8A8_UNorm;
         surface->colorSurface = true;
@@ -204,13 +206,16 @@ TEST_F(HeadlessGLESFramebufferTest, AttachmentsFollowTheLevelClampAndCubeFaceRul
         GLint level;
         GLint cubeFace; // 0: not a cube attachment
         GLint layered;
+        GLint layer; // -1: not a layer attachment
     } rows[] = {
-        {"level 3 of a 2-level texture attaches level 1", 2, 2, 3, -1, -1, 1, 0, GL_FALSE},
-        {"level 1 of a 2-level texture", 2, 2, 1, -1, -1, 1, 0, GL_FALSE},
-        {"cube face 7 attaches -Z", 4, 1, 0, 7, 0, 0, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z, GL_FALSE},
-        {"cube face 2 attaches +Y", 4, 1, 0, 2, 0, 0, GL_TEXTURE_CUBE_MAP_POSITIVE_Y, GL_FALSE},
-        {"cube face -1 attaches +X", 4, 1, 0, -1, 0, 0, GL_TEXTURE_CUBE_MAP_POSITIVE_X, GL_FALSE},
-        {"cube face and slice -1 attach all faces", 4, 1, 0, -1, -1, 0, 0, GL_TRUE},
+        {"level 3 of a 2-level texture attaches level 1", 2, 2, 3, -1, -1, 1, 0, GL_FALSE, -1},
+        {"level 1 of a 2-level texture", 2, 2, 1, -1, -1, 1, 0, GL_FALSE, -1},
+        {"cube face 7 attaches -Z", 4, 1, 0, 7, 0, 0, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z, GL_FALSE, -1},
+        {"cube face 2 attaches +Y", 4, 1, 0, 2, 0, 0, GL_TEXTURE_CUBE_MAP_POSITIVE_Y, GL_FALSE, -1},
+        {"cube face -1 attaches +X", 4, 1, 0, -1, 0, 0, GL_TEXTURE_CUBE_MAP_POSITIVE_X, GL_FALSE, -1},
+        {"cube face and slice -1 attach all faces", 4, 1, 0, -1, -1, 0, 0, GL_TRUE, -1},
+        {"slice 2 of a 2D array attaches layer 2", 5, 1, 0, -1, 2, 0, 0, GL_FALSE, 2},
+        {"all slices of a 2D array are layered", 5, 1, 0, -1, -1, 0, 0, GL_TRUE, -1},
     };
     for (const Row& row : rows)
     {
@@ -231,6 +236,10 @@ TEST_F(HeadlessGLESFramebufferTest, AttachmentsFollowTheLevelClampAndCubeFaceRul
             EXPECT_EQ(AttachmentParameter(GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_CUBE_MAP_FACE), row.cubeFace);
         }
         EXPECT_EQ(AttachmentParameter(GL_FRAMEBUFFER_ATTACHMENT_LAYERED), row.layered);
+        if (row.layer >= 0)
+        {
+            EXPECT_EQ(AttachmentParameter(GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_LAYER), row.layer);
+        }
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 }

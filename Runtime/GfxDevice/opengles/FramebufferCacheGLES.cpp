@@ -500,7 +500,7 @@ void FramebufferCacheGLES::Attach(const FramebufferTextureGLES& texture, const S
             if (slice == -1 && gl.glFramebufferTexture != nullptr)
                 gl.glFramebufferTexture(target, attachment, texture.name, level);
             else if (gl.glFramebufferTextureLayer != nullptr)
-                gl.glFramebufferTextureLayer(target, attachment, texture.name, level, slice == -1 ? 0 : slice);
+                gl.glFramebufferTextureLayer(target, attachment, texture.name, level, std::max(slice, 0));
             return;
         default:
             if (samples > 1 && m_Options.multisampledRenderToTexture &&
