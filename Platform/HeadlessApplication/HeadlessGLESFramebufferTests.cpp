@@ -710,4 +710,61 @@ TEST_F(HeadlessGLESFramebufferTest, TheDeviceDeletesItsFramebuffersButNotTheShel
     ASSERT_TRUE(GetGLESDisplayFramebuffer(display));
     EXPECT_TRUE(glIsFramebuffer(display.framebuffer));
 }
+TEST_F(HeadlessGLESFramebufferTest, AClearSkipsBuffersTheBoundTargetsDoNotHave)
+{
+    GfxDeviceGLES& device = Start();
+    CallWrapperGLES& api = device.GetCallWrapper();
+    const auto makeDepth = [&](int format) {
+        SurfaceRecordGLES* depth = static_cast<SurfaceRecordGLES*>(device.AllocRenderSurface(false));
+        m_Surfaces.emplace_back(depth);
+        depth->width = 16;
+        depth->height = 16;
+        depth->samples = 1;
+        depth->format = format;
+        depth->renderbuffer = api.CreateRenderbuffer(1, format, 16, 16);
+        return depth;
+    };
+    SurfaceRecordGLES* color = MakeColorTarget(16);
+    SurfaceRecordGLES* noBuffer = MakeColorTarget(16);
+    noBuffer->flags |= kSurfaceNoBufferGLES;
+    SurfaceRecordGLES* depth16 = makeDepth(kFormatD16);
+    SurfaceRecordGLES* depth24S8 = makeDepth(kFormatD24S8);
+    struct Row
+    {
+        const char* name;
+        RenderSurfaceBase* color;
+        RenderSurfaceBase* depth;
+        uint32_t flags;
+        uint32_t clears;
+    } rows[] = {
+        {"colour of a surface without buffer", noBuffer, depth16, kGfxClearColor, 0},
+        {"stencil of a depth format without stencil", color, depth16, kGfxClearStencil, 0},
+        {"stencil of a depth-stencil format", color, depth24S8, kGfxClearStencil, 1},
+        {"depth without a depth surface", color, nullptr, kGfxClearDepth, 0},
+        {"everything with no colour buffer", noBuffer, depth24S8, kGfxClearAll, 1},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        device.SetRenderTargets(Targets(row.color, row.depth));
+        device.Clear(0, ColorRGBAf(), 1.0f, 0);
+        const FunctionTableGLES loaded = api.gl;
+        CountingFunctionTableGLES counting(loaded);
+        api.SetFunctionTable(counting.Table());
+        device.Clear(row.flags, ColorRGBAf(1, 1, 1, 1), 1.0f, 3);
+        api.SetFunctionTable(loaded);
+        EXPECT_EQ(counting.Count(kGLESSlot_glClear), row.clears);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    BindBackBuffer();
+    device.Clear(0, ColorRGBAf(), 1.0f, 0);
+    for (SurfaceRecordGLES* depth : {depth16, depth24S8})
+    {
+        uint32_t renderbuffer = depth->renderbuffer;
+        RenderSurfaceHandle handle(depth);
+        device.DestroyRenderSurface(handle);
+        Forget(depth);
+        api.DeleteRenderbuffer(renderbuffer);
+    }
+}
 } // namespace
