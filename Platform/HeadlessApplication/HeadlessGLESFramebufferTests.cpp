@@ -767,4 +767,36 @@ TEST_F(HeadlessGLESFramebufferTest, AClearSkipsBuffersTheBoundTargetsDoNotHave)
         api.DeleteRenderbuffer(renderbuffer);
     }
 }
+TEST_F(HeadlessGLESFramebufferTest, ARegisteredFramebufferServesItsBindingAndStaysItsMakers)
+{
+    GfxDeviceGLES& device = Start();
+    CallWrapperGLES& api = device.GetCallWrapper();
+    SurfaceRecordGLES* target = MakeColorTarget(8);
+    GLuint external = 0;
+    glGenFramebuffers(1, &external);
+    const ContextObjectGLES registered{external, api.GetCurrentContextId()};
+    Cache().RegisterFramebuffer(Targets(target), registered);
+
+    const FunctionTableGLES loaded = api.gl;
+    CountingFunctionTableGLES counting(loaded);
+    api.SetFunctionTable(counting.Table());
+    device.SetRenderTargets(Targets(target));
+    device.Clear(0, ColorRGBAf(), 1.0f, 0);
+    api.SetFunctionTable(loaded);
+    EXPECT_EQ(counting.Count(kGLESSlot_glGenFramebuffers), 0u);
+    EXPECT_EQ(static_cast<GLuint>(GetIntegerFbTest(GL_DRAW_FRAMEBUFFER_BINDING)), external);
+
+    // Its surface going takes the entry, not the framebuffer.
+    const size_t before = Cache().GetFramebufferCount();
+    RenderSurfaceHandle handle(target);
+    device.DestroyRenderSurface(handle);
+    Forget(target);
+    EXPECT_EQ(Cache().GetFramebufferCount(), before - 1);
+    EXPECT_TRUE(glIsFramebuffer(external));
+    device.Clear(0, ColorRGBAf(), 1.0f, 0);
+    GLESDisplayFramebuffer display;
+    ASSERT_TRUE(GetGLESDisplayFramebuffer(display));
+    EXPECT_EQ(static_cast<GLuint>(GetIntegerFbTest(GL_DRAW_FRAMEBUFFER_BINDING)), display.framebuffer);
+    glDeleteFramebuffers(1, &external);
+}
 } // namespace

@@ -814,9 +814,21 @@ void FramebufferCacheGLES::DeleteMatching(Match match)
     {
         const FramebufferKeyGLES& key = it->first;
         ContextObjectGLES framebuffer = it->second.framebuffer;
-        if (!it->second.owned || framebuffer.name == 0 || framebuffer == m_DefaultFramebuffer || !match(key))
+        if (framebuffer.name == 0 || framebuffer == m_DefaultFramebuffer || !match(key))
         {
             ++it;
+            continue;
+        }
+        if (!it->second.owned)
+        {
+            // A framebuffer registered from outside is its maker's to
+            // delete; the entry goes, or a later surface with the same
+            // names would find it.
+            if (framebuffer == m_BoundFramebuffer)
+                m_BoundFramebuffer = kUnboundContextObjectGLES;
+            if (framebuffer == m_RequestedFramebuffer)
+                m_RequestedFramebuffer = kUnboundContextObjectGLES;
+            it = m_Framebuffers.erase(it);
             continue;
         }
         any = true;
