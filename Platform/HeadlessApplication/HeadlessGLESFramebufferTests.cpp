@@ -799,4 +799,17 @@ TEST_F(HeadlessGLESFramebufferTest, ARegisteredFramebufferServesItsBindingAndSta
     EXPECT_EQ(static_cast<GLuint>(GetIntegerFbTest(GL_DRAW_FRAMEBUFFER_BINDING)), display.framebuffer);
     glDeleteFramebuffers(1, &external);
 }
+TEST_F(HeadlessGLESFramebufferTest, OnOpenGLES2ARenderTextureIsAttachedOnTheOneFramebufferTarget)
+{
+    GfxDeviceGLES& device = Start(2);
+    ASSERT_EQ(device.GetContextLevel(), kContextLevelES20);
+    EXPECT_EQ(Cache().Options().attachTarget, static_cast<uint32_t>(GL_FRAMEBUFFER));
+    SurfaceRecordGLES* target = MakeColorTarget(16);
+    LogCapture log;
+    device.SetRenderTargets(Targets(target));
+    device.Clear(kGfxClearColor, ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f), 1.0f, 0);
+    EXPECT_EQ(ReadPixel(15, 15), (std::array<int, 4>{64, 128, 191, 255}));
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
 } // namespace
