@@ -465,9 +465,11 @@ TEST_F(HeadlessGLESDeviceTest, TheDevicesStateCallsReachGLThroughTheRenderStateC
     device.GetGlobalDepthBias(bias, slope);
     EXPECT_EQ(bias, 1.0f);
 
-    // Viewport and scissor reach GL through the current context's cache.
+    // Viewport and scissor reach GL through the current context's cache,
+    // with the pending binding at the next clear.
     device.SetViewport(RectInt(1, 2, 3, 4));
     device.SetScissorRect(RectInt(2, 3, 4, 5));
+    device.Clear(0, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
     GLint viewport[4] = {};
     GLint scissor[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
