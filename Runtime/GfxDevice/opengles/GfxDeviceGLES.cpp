@@ -46,9 +46,6 @@ const GLenum kBackRightGLES = 0x0403;
 // The texture-update barrier bit the uploads ask for after random writes.
 const uint32_t kTextureUpdateBarrierGLES = 0x00000100u; // GL_TEXTURE_UPDATE_BARRIER_BIT
 const int kTextureUpdateBarrierIndexGLES = 8;
-// The framebuffer barrier bit resolves ask for after random writes.
-const uint32_t kFramebufferBarrierGLES = 0x00000400u; // GL_FRAMEBUFFER_BARRIER_BIT
-const int kFramebufferBarrierIndexGLES = 10;
 
 void LogDeviceErrorGLES(const core::string& message, int line)
 {
@@ -850,14 +847,12 @@ void GfxDeviceGLES::SetGpuProgramName(GpuProgram* program, const char* name)
 void GfxDeviceGLES::IssueFramebufferBarrierIfWritten(const TextureRecordGLES* record)
 {
     // A random write since the last framebuffer barrier must be visible to
-    // the framebuffer operation.
-    if (record == nullptr || record->lastWriteCounter <= m_LastBarrierCounters[kFramebufferBarrierIndexGLES])
+    // the framebuffer operation. The write marks of the texture records are
+    // the compute side's barrier counter, so the compute side decides.
+    if (record == nullptr)
         return;
-    if (m_Api.gl.glMemoryBarrier != nullptr)
-        m_Api.gl.glMemoryBarrier(kFramebufferBarrierGLES);
-    m_LastBarrierCounters[kFramebufferBarrierIndexGLES] = m_BarrierCounter;
-    ++m_BarrierCounter;
-    m_PendingBarriers &= ~kFramebufferBarrierGLES;
+    if (ComputeGLES* compute = GetCompute())
+        compute->IssueBarrierIfNeeded(kBarrierFramebufferGLES, record->lastWriteCounter);
 }
 
 void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle& handle)
