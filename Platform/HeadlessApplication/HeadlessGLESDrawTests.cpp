@@ -86,7 +86,7 @@ protected:
         depth.depthWrite = 0;
         depth.depthFunc = 0;
         m_Device->SetDepthState(m_Device->CreateDepthState(depth));
-        m_Device->SetViewport(RectInt(0, 0, kSize, kSize));
+        m_Device->SetViewport(RectInt{0, 0, kSize, kSize});
 
         VertexChannelsLayout layout = {};
         layout.channels[kShaderChannelPosition] = ChannelInfo{0, 0, kVertexFormatFloat, 3};
@@ -464,8 +464,8 @@ TEST_F(DrawGLESTest, StereoModeOneDrawsEachEyeIntoItsHalfAndAlternatesTheEyeOrde
     Clear(kBlackGLES);
     Bind(program);
     SetCamera(Matrix4x4f::identity);
-    m_Device->SetStereoViewport(0, RectInt(0, 0, kSize / 2, kSize));
-    m_Device->SetStereoViewport(1, RectInt(kSize / 2, 0, kSize / 2, kSize));
+    m_Device->SetStereoViewport(0, RectInt{0, 0, kSize / 2, kSize});
+    m_Device->SetStereoViewport(1, RectInt{kSize / 2, 0, kSize / 2, kSize});
     m_Device->SetSinglePassStereo(kSinglePassStereoSideBySide);
     EXPECT_EQ(m_Device->GetCurrentEye(), 0);
     // The quad covers the left half of what each eye sees: x 0..4 for the

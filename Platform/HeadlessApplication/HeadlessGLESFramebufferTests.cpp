@@ -322,7 +322,7 @@ TEST_F(HeadlessGLESFramebufferTest, AFullViewportClearAfterSetRenderTargetsStand
         api.SetFunctionTable(counting.Table());
         device.SetRenderTargets(Targets(target));
         if (!row.fullViewport)
-            device.SetViewport(RectInt(0, 0, 32, 32));
+            device.SetViewport(RectInt{0, 0, 32, 32});
         device.Clear(kGfxClearColor, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
         api.SetFunctionTable(loaded);
         EXPECT_EQ(counting.Count(kGLESSlot_glClear), row.clears);
@@ -330,7 +330,7 @@ TEST_F(HeadlessGLESFramebufferTest, AFullViewportClearAfterSetRenderTargetsStand
         // The asked clear is the last one either way.
         EXPECT_EQ(ReadPixel(1, 1), (std::array<int, 4>{0, 255, 0, 255}));
         BindBackBuffer();
-        device.SetViewport(RectInt(0, 0, 32, 16));
+        device.SetViewport(RectInt{0, 0, 32, 16});
     }
 }
 

@@ -67,7 +67,7 @@ protected:
         setup.color[0] = color.object;
         setup.colorCount = 1;
         m_Device->SetRenderTargetsImpl(setup);
-        m_Device->SetViewport(RectInt(0, 0, color.object->width, color.object->height));
+        m_Device->SetViewport(RectInt{0, 0, color.object->width, color.object->height});
     }
     TextureRecordGLES* Record(RenderSurfaceHandle handle) { return m_Device->FindTextureRecord(handle.object->textureID); }
 
@@ -383,7 +383,7 @@ TEST_F(HeadlessGLESSurfaceTest, AGrabCopiesARectangleOfTheActiveTarget)
     m_Device->Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
     Target(source);
     m_Device->Clear(kGfxClearColor, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
-    m_Device->SetScissorRect(RectInt(4, 4, 4, 4));
+    m_Device->SetScissorRect(RectInt{4, 4, 4, 4});
     m_Device->Clear(kGfxClearColor, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
     m_Device->DisableScissor();
 
@@ -490,7 +490,7 @@ TEST_F(HeadlessGLESSurfaceTest, DepthIsResolvedIntoADepthTextureByFramebufferBli
     setup.colorCount = 1;
     setup.depth = depth.object;
     m_Device->SetRenderTargetsImpl(setup);
-    m_Device->SetViewport(RectInt(0, 0, 4, 4));
+    m_Device->SetViewport(RectInt{0, 0, 4, 4});
     m_Device->Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(0, 0, 0, 1), 0.25f, 0);
     m_Device->ResolveDepthIntoTexture(color, resolved);
 

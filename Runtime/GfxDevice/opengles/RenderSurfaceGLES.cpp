@@ -653,7 +653,7 @@ void GfxDeviceGLES::GrabIntoTextureGLES(RenderSurfaceGLES& destination, int x, i
         const ContextObjectGLES read = m_Api.GetFramebufferBinding(1);
         const ContextObjectGLES to = GetSurfaceFramebufferGLES(destination);
         m_Api.BlitFramebuffer(read, read.name == 0 ? 2 : 3, to, kUnboundContextObjectGLES,
-                              RectInt(x, y, width, height), RectInt(0, 0, width, height), 0);
+                              RectInt{x, y, width, height}, RectInt{0, 0, width, height}, 0);
     }
     else
     {

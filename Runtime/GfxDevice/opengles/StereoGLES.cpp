@@ -6,7 +6,7 @@ namespace
 {
 RectInt ToRectGLES(const StereoRect& rect)
 {
-    return RectInt(rect.x, rect.y, rect.width, rect.height);
+    return RectInt{rect.x, rect.y, rect.width, rect.height};
 }
 } // namespace
 
