@@ -43,9 +43,6 @@ const int kLabelKindTextureGLES = 7;
 const GLenum kBackLeftGLES = 0x0402;
 const GLenum kBackRightGLES = 0x0403;
 
-// The texture-update barrier bit the uploads ask for after random writes.
-const uint32_t kTextureUpdateBarrierGLES = 0x00000100u; // GL_TEXTURE_UPDATE_BARRIER_BIT
-const int kTextureUpdateBarrierIndexGLES = 8;
 
 void LogDeviceErrorGLES(const core::string& message, int line)
 {
@@ -214,8 +211,6 @@ bool GfxDeviceGLES::Init(int level)
     GfxDevice::SetGlobalDepthBias(0.0f, 0.0f);
     m_UserBackface = false;
     m_RenderState->SetUserBackfaceMode(false);
-    m_SharedCounterBuffer = nullptr;
-    std::fill(std::begin(m_CounterSlots), std::end(m_CounterSlots), nullptr);
 
     CreateStereoConstantBuffers();
     AttachStereoGLES();
@@ -1112,7 +1107,11 @@ bool GfxDeviceGLES::FindTexture(TextureID texture, TextureBindingGLES& binding)
     binding.name = record->name;
     binding.target = record->target;
     binding.hasMipmaps = record->hasMipmaps;
-    binding.writtenSinceFetchBarrier = record->lastWriteCounter > m_LastBarrierCounters[3];
+    // The write marks are the compute side's counter, and so are the
+    // barriers they are compared with.
+    const ComputeGLES* compute = GetCompute();
+    binding.writtenSinceFetchBarrier =
+        compute != nullptr && compute->IsWrittenSinceBarrier(kBarrierTextureFetchGLES, record->lastWriteCounter);
     return true;
 }
 
@@ -1196,8 +1195,8 @@ void GfxDeviceGLES::PrepareTextureUpload(TextureRecordGLES& record, uint32_t tar
         m_FinishBeforeUploadArmed = false;
         m_Api.Submit(1);
     }
-    if (record.lastWriteCounter > m_LastBarrierCounters[kTextureUpdateBarrierIndexGLES])
-        m_PendingBarriers |= kTextureUpdateBarrierGLES;
+    if (ComputeGLES* compute = GetCompute())
+        compute->AddBarrierIfNeeded(kBarrierTextureUpdateGLES, record.lastWriteCounter);
 }
 
 void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension, const uint8_t* data, size_t dataSize,

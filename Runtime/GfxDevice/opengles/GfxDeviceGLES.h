@@ -489,17 +489,8 @@ private:
     // capability record asks for it.
     bool m_ClearAlphaBeforePresent = false;
 
-    // The random-write targets and the barrier counters (the compute side
-    // fills them in).
-    uint32_t m_RandomWriteTextures[8] = {};
-    uint32_t m_RandomWriteBuffers[8] = {};
-    int32_t m_RandomWriteHighest = -1;
-    uint64_t m_LastBarrierCounters[13] = {};
-    uint64_t m_BarrierCounter = 0;
-    uint32_t m_PendingBarriers = 0;
-    uint32_t m_OperationBarriers = 0;
-    void* m_SharedCounterBuffer = nullptr;
-    void* m_CounterSlots[256] = {};
+    // The random-write targets, the shared counter buffer and the barrier
+    // bookkeeping are the compute side's (ComputeGLES).
 
     bool m_StereoConstantsSaved = false;
     int32_t m_StereoGlobalsID = -1;
