@@ -919,6 +919,15 @@ void GfxDeviceGLES::SetRenderTargetsImpl(const RenderTargetSetup& setup)
                 linear = false;
         m_RenderState->SetLinearColorTargets(linear);
     }
+    // The request made the target's whole size the viewport: one eye after
+    // the other starts again with the left eye in its own viewport.
+    if (GetSinglePassStereo() == kSinglePassStereoSideBySide)
+    {
+        if (m_Stereo.GetCurrentEye() == kStereoEyeRight)
+            m_Stereo.SwitchEye(IsScissorEnabled());
+        else
+            m_Stereo.SetStereoViewport(kStereoEyeLeft, m_Stereo.GetEyeViewport(kStereoEyeLeft));
+    }
 }
 
 void GfxDeviceGLES::DiscardDefaultFramebuffer()
