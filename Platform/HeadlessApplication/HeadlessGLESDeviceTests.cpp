@@ -465,9 +465,11 @@ TEST_F(HeadlessGLESDeviceTest, TheDevicesStateCallsReachGLThroughTheRenderStateC
     device.GetGlobalDepthBias(bias, slope);
     EXPECT_EQ(bias, 1.0f);
 
-    // Viewport and scissor reach GL through the current context's cache.
+    // Viewport and scissor reach GL through the current context's cache,
+    // with the pending binding at the next clear.
     device.SetViewport(RectInt{1, 2, 3, 4});
     device.SetScissorRect(RectInt{2, 3, 4, 5});
+    device.Clear(0, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
     GLint viewport[4] = {};
     GLint scissor[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -842,4 +844,80 @@ void main()
     EXPECT_EQ(level2.CreateComputeProgram(reinterpret_cast<const uint8_t*>(kTwiceIndexKernel),
                                           sizeof(kTwiceIndexKernel) - 1),
               nullptr);
+}
+
+// A texture written at random positions gets the barrier of each later use
+// once: sampled by a draw (texture fetch, issued by the draw's barrier pass),
+// uploaded (texture update, left pending) and read by a depth resolve
+// (framebuffer, issued at once). The write marks are the compute side's
+// counter, so the barriers are counted there; glMemoryBarrier is counted
+// through the counting table.
+TEST_F(HeadlessGLESDeviceTest, ATextureWrittenAtRandomGetsTheBarrierOfEachLaterUseOnce)
+{
+    GfxDeviceGLES& device = StartDevice(4);
+    ASSERT_EQ(device.GetContextLevel(), kContextLevelES31);
+    ComputeGLES* compute = device.GetCompute();
+    ASSERT_NE(compute, nullptr);
+    if (!ComputeGLES::HasCompute())
+        GTEST_SKIP() << "no compute";
+    // A first pass moves the counter off zero, as the dispatch that wrote
+    // the texture would have.
+    device.BeforeDrawCall();
+
+    const TextureID texture = device.CreateTextureID();
+    device.UploadTexture2D(texture, kTexDim2D, nullptr, 0, 4, 4, kFormatR8G8B8A8_UNorm, 1, 0, 0);
+    TextureRecordGLES* record = device.FindTextureRecord(texture);
+    ASSERT_NE(record, nullptr);
+    record->lastWriteCounter = compute->GetBarrierCounter();
+
+    CallWrapperGLES& api = device.GetCallWrapper();
+    const FunctionTableGLES loaded = api.gl;
+    CountingFunctionTableGLES counting(loaded);
+    GfxTextureParam param;
+    param.textureID = texture;
+    param.bindPoint = 0;
+    uint32_t barriers[2] = {};
+    for (uint32_t& count : barriers)
+    {
+        counting.Reset();
+        api.SetFunctionTable(counting.Table());
+        device.SetTextures(kShaderFragment, 1, &param);
+        device.BeforeDrawCall();
+        api.SetFunctionTable(loaded);
+        count = counting.Count(kGLESSlot_glMemoryBarrier);
+    }
+    EXPECT_EQ(barriers[0], 1u);
+    EXPECT_EQ(barriers[1], 0u);
+    EXPECT_EQ(compute->GetPendingBarrierBits() & GL_TEXTURE_FETCH_BARRIER_BIT, 0u);
+
+    // An upload after another write: the texture-update bit waits in the
+    // pending bits.
+    record->lastWriteCounter = compute->GetBarrierCounter();
+    device.UploadTexture2D(texture, kTexDim2D, nullptr, 0, 4, 4, kFormatR8G8B8A8_UNorm, 1, 0, 0);
+    EXPECT_NE(compute->GetPendingBarrierBits() & GL_TEXTURE_UPDATE_BARRIER_BIT, 0u);
+    device.DeleteTexture(texture);
+
+    // A depth resolve into a written depth texture: the framebuffer barrier
+    // once.
+    RenderSurfaceHandle depth =
+        device.CreateRenderDepthSurface(device.CreateTextureID(), 4, 4, 1, 1, kDepthFormatDepthStencilGLES, 0);
+    ASSERT_TRUE(depth.IsValid());
+    TextureRecordGLES* depthRecord = device.FindTextureRecord(depth.object->textureID);
+    ASSERT_NE(depthRecord, nullptr);
+    depthRecord->lastWriteCounter = compute->GetBarrierCounter();
+    const RenderSurfaceHandle back(device.GetBackBufferColorSurface());
+    for (uint32_t& count : barriers)
+    {
+        counting.Reset();
+        api.SetFunctionTable(counting.Table());
+        device.ResolveDepthIntoTexture(back, depth);
+        api.SetFunctionTable(loaded);
+        count = counting.Count(kGLESSlot_glMemoryBarrier);
+    }
+    EXPECT_EQ(barriers[0], 1u);
+    EXPECT_EQ(barriers[1], 0u);
+    device.DestroyRenderSurface(depth);
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
 }

@@ -482,6 +482,25 @@ TEST_F(DrawGLESTest, StereoModeOneDrawsEachEyeIntoItsHalfAndAlternatesTheEyeOrde
     DrawQuad(stream, world);
     EXPECT_EQ(m_Device->GetCurrentEye(), 0) << "the next draw starts with the right eye";
 
+    // New targets (the back buffer without, then with its depth) take the
+    // whole target as the viewport; stereo starts again with the left eye in
+    // its own half, though the right eye was current.
+    DrawQuad(stream, world);
+    ASSERT_EQ(m_Device->GetCurrentEye(), 1);
+    for (RenderSurfaceBase* depth : {static_cast<RenderSurfaceBase*>(nullptr), m_Device->GetBackBufferDepthSurface()})
+    {
+        RenderTargetSetup setup;
+        setup.color[0] = m_Device->GetBackBufferColorSurface();
+        setup.colorCount = 1;
+        setup.depth = depth;
+        m_Device->SetRenderTargets(setup);
+        EXPECT_EQ(m_Device->GetCurrentEye(), 0);
+    }
+    Clear(kBlackGLES);
+    DrawQuad(stream, world);
+    EXPECT_EQ(m_Device->GetCurrentEye(), 1);
+    ExpectPixels({{1, 8, 255, 0, 0, 255}, {5, 8, 0, 0, 0, 255}, {9, 8, 255, 0, 0, 255}, {13, 8, 0, 0, 0, 255}});
+
     // One eye in the mask: only its half is drawn.
     Clear(kBlackGLES);
     m_Device->SetStereoActiveEyeMask(2);

@@ -64,6 +64,13 @@ public:
         return m_Current != nullptr ? &m_Current->framebuffers : nullptr;
     }
 
+    // Calls visit(record) for every context record, the current one too.
+    template<class Visit>
+    void ForEachRecord(Visit visit)
+    {
+        for (auto& entry : m_Records)
+            visit(*entry.second);
+    }
     // Destroys every record (their framebuffer caches and vertex arrays);
     // the table starts over, the next context becoming the master.
     void Clear();

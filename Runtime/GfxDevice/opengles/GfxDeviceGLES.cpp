@@ -43,17 +43,11 @@ const int kLabelKindTextureGLES = 7;
 const GLenum kBackLeftGLES = 0x0402;
 const GLenum kBackRightGLES = 0x0403;
 
-// The texture-update barrier bit the uploads ask for after random writes.
-const uint32_t kTextureUpdateBarrierGLES = 0x00000100u; // GL_TEXTURE_UPDATE_BARRIER_BIT
-const int kTextureUpdateBarrierIndexGLES = 8;
 
 void LogDeviceErrorGLES(const core::string& message, int line)
 {
     LogString(message.c_str(), __FILE__, line, kLogModeError);
 }
-
-// The surface record of this back end (RenderSurfaceGLES.h).
-using SurfaceRecordGLES = RenderSurfaceGLES;
 
 template<class T>
 T* NewDeviceObjectGLES()
@@ -217,8 +211,6 @@ bool GfxDeviceGLES::Init(int level)
     GfxDevice::SetGlobalDepthBias(0.0f, 0.0f);
     m_UserBackface = false;
     m_RenderState->SetUserBackfaceMode(false);
-    m_SharedCounterBuffer = nullptr;
-    std::fill(std::begin(m_CounterSlots), std::end(m_CounterSlots), nullptr);
 
     CreateStereoConstantBuffers();
     AttachStereoGLES();
@@ -306,6 +298,11 @@ void GfxDeviceGLES::SetActiveContext(void* nativeContext)
         return;
     m_Contexts->MakeCurrent(reinterpret_cast<uint64_t>(nativeContext));
     m_RenderState->ResetDeviceState(m_Contexts->GetCurrentDefaults());
+    if (FramebufferCacheGLES* framebuffers = CurrentFramebuffers())
+    {
+        framebuffers->SetDevice(this);
+        framebuffers->SetupContext();
+    }
     PublishBackBufferSurfaces();
 }
 
@@ -314,23 +311,15 @@ void GfxDeviceGLES::PublishBackBufferSurfaces()
     FramebufferCacheGLES* framebuffers = CurrentFramebuffers();
     if (framebuffers == nullptr)
         return;
+    // The context's default records become the device's back-buffer
+    // surfaces, which the default binding then uses.
+    framebuffers->SetDefaultSurfaces(nullptr, nullptr);
+    const RenderSurfaceBase* color = framebuffers->GetDefaultColorSurface();
+    const RenderSurfaceBase* depth = framebuffers->GetDefaultDepthSurface();
+    GfxDevice::SetBackBufferColorDepthSurface(color, depth);
+    framebuffers->SetDefaultSurfaces(m_BackBufferColor, m_BackBufferDepth);
     framebuffers->RequestDefault();
-    // Whole records of this back end: the base copies a record of its size.
-    SurfaceRecordGLES color{};
-    color.width = framebuffers->GetDefaultWidth();
-    color.height = framebuffers->GetDefaultHeight();
-    color.depth = 1;
-    color.samples = 1;
-    color.format = kFormatR8G8B8A8_UNorm;
-    color.colorSurface = true;
-    color.backBuffer = true;
-    SurfaceRecordGLES depth = color;
-    depth.format = 0;
-    depth.colorSurface = false;
-    GfxDeviceGLES::SetBackBufferColorDepthSurface(&color, &depth);
-    m_ActiveColor[0] = m_BackBufferColor;
-    m_ActiveColorCount = m_BackBufferColor != nullptr ? 1 : 0;
-    m_ActiveDepth = m_BackBufferDepth;
+    TellRequestedTargets();
 }
 
 void GfxDeviceGLES::InvalidateState()
@@ -388,7 +377,41 @@ void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf& color, float de
     FramebufferCacheGLES* framebuffers = CurrentFramebuffers();
     if (!m_Initialized || framebuffers == nullptr)
         return;
-    framebuffers->Prepare();
+    // Where "contents not needed" is a clear, a clear of the whole pending
+    // target stands in for it.
+    if (framebuffers->Options().clearWhenNotNeeded && framebuffers->IsPending())
+    {
+        const RenderTargetSetup& requested = framebuffers->GetRequested();
+        RenderSurfaceBase* first = requested.colorCount > 0 ? requested.color[0] : nullptr;
+        const RectInt& viewport = framebuffers->GetRequestedViewport();
+        if (first != nullptr && viewport.x == 0 && viewport.y == 0 && viewport.width == first->width &&
+            viewport.height == first->height)
+        {
+            first->loadAction = 0;
+            if (requested.depth != nullptr)
+                requested.depth->loadAction = 0;
+        }
+    }
+    framebuffers->Flush();
+    ClearBoundTargets(clearFlags, color, depth, stencil);
+}
+
+void GfxDeviceGLES::ClearBoundTargets(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil)
+{
+    FramebufferCacheGLES* framebuffers = CurrentFramebuffers();
+    if (framebuffers == nullptr)
+        return;
+    const RenderTargetSetup& bound = framebuffers->GetBound();
+    const RenderSurfaceBase* first = bound.colorCount > 0 ? bound.color[0] : nullptr;
+    const RenderSurfaceBase* depthSurface = bound.depth;
+    const bool colorBuffer = first != nullptr && (first->flags & kSurfaceNoStorageGLES) == 0;
+    const bool depthBuffer = depthSurface != nullptr && (depthSurface->flags & kSurfaceNoStorageGLES) == 0;
+    const bool stencilBuffer =
+        depthBuffer && (depthSurface->backBuffer || IsStencilFormat(static_cast<uint32_t>(depthSurface->format)));
+    const bool clearColor = (clearFlags & kGfxClearColor) != 0 && colorBuffer;
+    const bool clearDepth = (clearFlags & kGfxClearDepth) != 0 && depthBuffer;
+    const bool clearStencil = (clearFlags & kGfxClearStencil) != 0 && stencilBuffer;
+
     // The clear writes what the current state would mask: the clear
     // variants stand in for the call, and the state is put back after.
     const DeviceBlendState* blend = m_RenderState->GetCurrentBlendState();
@@ -396,29 +419,63 @@ void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf& color, float de
     const DeviceStencilState* stencilState = m_RenderState->GetCurrentStencilState();
     const int stencilRef = m_RenderState->GetCurrentStencilRef();
     uint32_t mask = 0;
-    if ((clearFlags & kGfxClearColor) != 0)
+    if (clearColor)
     {
         mask |= GL_COLOR_BUFFER_BIT;
+        if (GetGraphicsCaps().gles.hasNVCoverageSample)
+            mask |= 0x00008000u; // GL_COVERAGE_BUFFER_BIT_NV
         m_RenderState->SetBlendState(m_RenderState->GetClearBlendState());
     }
-    if ((clearFlags & kGfxClearDepth) != 0)
+    if (clearDepth)
     {
         mask |= GL_DEPTH_BUFFER_BIT;
         m_RenderState->SetDepthState(m_RenderState->GetClearDepthState());
     }
-    if ((clearFlags & kGfxClearStencil) != 0)
+    if (clearStencil)
     {
         mask |= GL_STENCIL_BUFFER_BIT;
-        m_RenderState->SetStencilState(m_RenderState->GetClearStencilState(), static_cast<int>(stencil));
+        m_RenderState->SetStencilState(m_RenderState->GetClearStencilState(), stencilRef);
     }
+    if (mask == 0)
+        return;
     const float rgba[4] = {color.r, color.g, color.b, color.a};
     m_Api.Clear(mask, rgba, depth, false, static_cast<int>(stencil));
-    if ((clearFlags & kGfxClearColor) != 0 && blend != nullptr)
+    if (clearColor && blend != nullptr)
         m_RenderState->SetBlendState(blend);
-    if ((clearFlags & kGfxClearDepth) != 0 && depthState != nullptr)
+    if (clearDepth && depthState != nullptr)
         m_RenderState->SetDepthState(depthState);
-    if ((clearFlags & kGfxClearStencil) != 0 && stencilState != nullptr)
+    if (clearStencil && stencilState != nullptr)
         m_RenderState->SetStencilState(stencilState, stencilRef);
+}
+
+void GfxDeviceGLES::ClearForLoadAction(uint32_t clearFlags)
+{
+    ClearBoundTargets(clearFlags, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+}
+
+void GfxDeviceGLES::TellRequestedTargets()
+{
+    const FramebufferCacheGLES* framebuffers = CurrentFramebuffers();
+    if (framebuffers == nullptr)
+        return;
+    const RenderTargetSetup& requested = framebuffers->GetRequested();
+    const RenderSurfaceBase* first = requested.colorCount > 0 ? requested.color[0] : nullptr;
+    const bool colorHasNoBuffer = first == nullptr || (first->flags & kSurfaceNoStorageGLES) != 0;
+    const bool depthHasNoBuffer = requested.depth == nullptr || (requested.depth->flags & kSurfaceNoStorageGLES) != 0;
+    m_RenderState->SetRequestedTargets(colorHasNoBuffer, depthHasNoBuffer,
+                                       std::clamp<int>(requested.colorCount, 1, RenderTargetSetup::kMaxColorSurfaces));
+}
+
+bool GfxDeviceGLES::FindFramebufferTexture(TextureID texture, FramebufferTextureGLES& result)
+{
+    const TextureRecordGLES* record = FindTextureRecord(texture);
+    if (record == nullptr)
+        return false;
+    result.name = record->name;
+    result.target = record->target;
+    result.mipCount = std::max(record->mipCount, 1);
+    result.format = record->format;
+    return true;
 }
 
 // ---- Render state: the render-state cache ---------------------------------------------
@@ -780,41 +837,60 @@ void GfxDeviceGLES::SetGpuProgramName(GpuProgram* program, const char* name)
         m_Api.ObjectLabel(kLabelKindProgramGLES, glsl->GetProgramName(), name);
 }
 
-// ---- Render surfaces (the framebuffer side makes them) ------------------------------------
+// ---- Framebuffers and render targets ---------------------------------------------------------
 
-void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle&)
+void GfxDeviceGLES::IssueFramebufferBarrierIfWritten(const TextureRecordGLES* record)
 {
+    // A random write since the last framebuffer barrier must be visible to
+    // the framebuffer operation. The write marks of the texture records are
+    // the compute side's barrier counter, so the compute side decides.
+    if (record == nullptr)
+        return;
+    if (ComputeGLES* compute = GetCompute())
+        compute->IssueBarrierIfNeeded(kBarrierFramebufferGLES, record->lastWriteCounter);
+}
+
+void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle& handle)
+{
+    if (FramebufferCacheGLES* framebuffers = CurrentFramebuffers())
+        framebuffers->DiscardContents(handle.object);
 }
 
 RenderSurfaceBase* GfxDeviceGLES::GetActiveRenderColorSurface(int index) const
 {
-    return index >= 0 && index < m_ActiveColorCount ? m_ActiveColor[index] : nullptr;
+    const FramebufferCacheGLES* framebuffers = CurrentFramebuffers();
+    if (framebuffers == nullptr)
+        return nullptr;
+    const RenderTargetSetup& requested = framebuffers->GetRequested();
+    return index >= 0 && index < requested.colorCount && index < RenderTargetSetup::kMaxColorSurfaces
+               ? requested.color[index]
+               : nullptr;
 }
 
 RenderSurfaceBase* GfxDeviceGLES::GetActiveRenderDepthSurface() const
 {
-    return m_ActiveDepth;
+    const FramebufferCacheGLES* framebuffers = CurrentFramebuffers();
+    return framebuffers != nullptr ? framebuffers->GetRequested().depth : nullptr;
 }
 
 int GfxDeviceGLES::GetActiveRenderTargetCount() const
 {
-    return m_ActiveColorCount;
+    const FramebufferCacheGLES* framebuffers = CurrentFramebuffers();
+    return framebuffers != nullptr ? framebuffers->GetRequested().colorCount : 0;
 }
 
 void GfxDeviceGLES::SetBackBufferColorDepthSurface(const RenderSurfaceBase* color, const RenderSurfaceBase* depth)
 {
-    if (FramebufferCacheGLES* framebuffers = CurrentFramebuffers(); framebuffers != nullptr && color != nullptr)
-        framebuffers->SetDefaultFramebuffer(framebuffers->GetDefaultFramebuffer().name, color->width, color->height);
-    // A caller may hand plain records; the base copies records of this back
-    // end's size, so only their shared part is passed on.
-    SurfaceRecordGLES colorRecord{};
-    SurfaceRecordGLES depthRecord{};
-    if (color != nullptr)
-        static_cast<RenderSurfaceBase&>(colorRecord) = *color;
-    if (depth != nullptr)
-        static_cast<RenderSurfaceBase&>(depthRecord) = *depth;
-    GfxDevice::SetBackBufferColorDepthSurface(color != nullptr ? &colorRecord : nullptr,
-                                              depth != nullptr ? &depthRecord : nullptr);
+    FramebufferCacheGLES* framebuffers = CurrentFramebuffers();
+    if (framebuffers == nullptr)
+        return;
+    // A caller may hand plain records: the cache's default records take
+    // their shared part, and the base copies those whole.
+    framebuffers->SetDefaultSurfaces(nullptr, nullptr);
+    framebuffers->SetBackBufferSurfaces(color, depth);
+    GfxDevice::SetBackBufferColorDepthSurface(color != nullptr ? framebuffers->GetDefaultColorSurface() : nullptr,
+                                              depth != nullptr ? framebuffers->GetDefaultDepthSurface() : nullptr);
+    framebuffers->SetDefaultSurfaces(m_BackBufferColor, m_BackBufferDepth);
 }
 
 size_t GfxDeviceGLES::RenderSurfaceStructMemorySize(bool) const
@@ -827,38 +903,54 @@ void GfxDeviceGLES::SetRenderTargetsImpl(const RenderTargetSetup& setup)
     FramebufferCacheGLES* framebuffers = CurrentFramebuffers();
     if (framebuffers == nullptr)
         return;
-    const bool backBuffer = setup.colorCount > 0 && setup.color[0] != nullptr && setup.color[0]->backBuffer;
-    if (!backBuffer)
-    {
-        // Render surfaces: their own framebuffers until the framebuffer
-        // cache binds them.
-        if (!SetSurfaceTargetsGLES(setup))
-            LogDeviceErrorGLES("SetRenderTargets: the target surface has no framebuffer; the targets are ignored",
-                               __LINE__);
+    const bool now = (setup.flags & 0x10) != 0;
+    if (!now && MakeFramebufferKeyGLES(setup) == MakeFramebufferKeyGLES(framebuffers->GetRequested()))
         return;
+    ++m_Stats.GetDrawStats().renderTargetChanges;
+    framebuffers->Request(setup);
+    TellRequestedTargets();
+    if (now)
+        framebuffers->Flush();
+    if (framebuffers->Options().sRGBFollowsTarget)
+    {
+        bool linear = setup.colorCount > 0 && setup.color[0] != nullptr && !setup.color[0]->backBuffer;
+        for (int i = 0; i < setup.colorCount && i < RenderTargetSetup::kMaxColorSurfaces; ++i)
+            if (setup.color[i] != nullptr && (setup.color[i]->flags & kSurfaceSRGBGLES) != 0)
+                linear = false;
+        m_RenderState->SetLinearColorTargets(linear);
     }
-    framebuffers->RequestDefault();
-    m_ActiveColorCount = std::min<int>(setup.colorCount, RenderTargetSetup::kMaxColorSurfaces);
-    for (int i = 0; i < m_ActiveColorCount; ++i)
-        m_ActiveColor[i] = setup.color[i];
-    m_ActiveDepth = setup.depth;
+    // The request made the target's whole size the viewport: one eye after
+    // the other starts again with the left eye in its own viewport.
+    if (GetSinglePassStereo() == kSinglePassStereoSideBySide)
+    {
+        if (m_Stereo.GetCurrentEye() == kStereoEyeRight)
+            m_Stereo.SwitchEye(IsScissorEnabled());
+        else
+            m_Stereo.SetStereoViewport(kStereoEyeLeft, m_Stereo.GetEyeViewport(kStereoEyeLeft));
+    }
 }
 
 void GfxDeviceGLES::DiscardDefaultFramebuffer()
 {
     if (FramebufferCacheGLES* framebuffers = CurrentFramebuffers())
-        framebuffers->DiscardDefault(true);
+        framebuffers->DiscardDefault();
 }
 
 void GfxDeviceGLES::SetStereoTarget(int eye)
 {
-    if (!GetGraphicsCaps().gles.hasStereo || m_Api.gl.glDrawBuffers == nullptr)
+    if (!GetGraphicsCaps().gles.hasStereo)
         return;
     FramebufferCacheGLES* framebuffers = CurrentFramebuffers();
     if (framebuffers == nullptr || !framebuffers->IsDefaultBound())
         return;
     const GLenum buffer = eye == 1 ? kBackRightGLES : kBackLeftGLES;
-    m_Api.gl.glDrawBuffers(1, &buffer);
+    if (IsContextLevelES(GetGraphicsCaps().gles.level))
+    {
+        if (m_Api.gl.glDrawBuffers != nullptr)
+            m_Api.gl.glDrawBuffers(1, &buffer);
+    }
+    else if (m_Api.gl.glDrawBuffer != nullptr)
+        m_Api.gl.glDrawBuffer(buffer);
 }
 
 // ---- Frames --------------------------------------------------------------------------------
@@ -877,7 +969,7 @@ void GfxDeviceGLES::BeginFrame()
 void GfxDeviceGLES::EndFrame()
 {
     if (FramebufferCacheGLES* framebuffers = CurrentFramebuffers())
-        framebuffers->DiscardDefault(false);
+        framebuffers->DiscardDefault();
     if (BufferManagerGLES* manager = BufferManagerGLES::GetIfExists())
         manager->AdvanceFrame();
     m_FinishBeforeUploadArmed = m_FinishBeforeUpload;
@@ -1024,7 +1116,11 @@ bool GfxDeviceGLES::FindTexture(TextureID texture, TextureBindingGLES& binding)
     binding.name = record->name;
     binding.target = record->target;
     binding.hasMipmaps = record->hasMipmaps;
-    binding.writtenSinceFetchBarrier = record->lastWriteCounter > m_LastBarrierCounters[3];
+    // The write marks are the compute side's counter, and so are the
+    // barriers they are compared with.
+    const ComputeGLES* compute = GetCompute();
+    binding.writtenSinceFetchBarrier =
+        compute != nullptr && compute->IsWrittenSinceBarrier(kBarrierTextureFetchGLES, record->lastWriteCounter);
     return true;
 }
 
@@ -1108,8 +1204,8 @@ void GfxDeviceGLES::PrepareTextureUpload(TextureRecordGLES& record, uint32_t tar
         m_FinishBeforeUploadArmed = false;
         m_Api.Submit(1);
     }
-    if (record.lastWriteCounter > m_LastBarrierCounters[kTextureUpdateBarrierIndexGLES])
-        m_PendingBarriers |= kTextureUpdateBarrierGLES;
+    if (ComputeGLES* compute = GetCompute())
+        compute->AddBarrierIfNeeded(kBarrierTextureUpdateGLES, record.lastWriteCounter);
 }
 
 void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension, const uint8_t* data, size_t dataSize,

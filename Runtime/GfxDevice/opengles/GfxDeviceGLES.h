@@ -105,7 +105,10 @@ void InstallGfxDeviceFactoryGLES();
 void RemoveGfxDeviceFactoryGLES();
 GfxDevice* CreateGfxDeviceGLES(GfxDeviceRenderer renderer);
 
-class GfxDeviceGLES : public GfxThreadableDevice, private TextureRecordsGLES, private FramebufferBindingGLES
+class GfxDeviceGLES : public GfxThreadableDevice,
+                      private TextureRecordsGLES,
+                      private FramebufferBindingGLES,
+                      private FramebufferDeviceGLES
 {
 public:
     // Empty containers only; no GL call.
@@ -190,7 +193,9 @@ public:
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
     GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
 
+    // ---- Framebuffers and render targets (the framebuffer cache) --------
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void ResolveDepthIntoTexture(RenderSurfaceHandle colorHandle, RenderSurfaceHandle depthHandle) override;
     void DiscardContents(RenderSurfaceHandle& handle) override;
     RenderSurfaceBase* GetActiveRenderColorSurface(int index) const override;
     RenderSurfaceBase* GetActiveRenderDepthSurface() const override;
@@ -201,6 +206,7 @@ public:
     bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface) override;
     void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
     void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
+    // ---- (end of the framebuffer block) ----------------------------------
 
     void RegisterNativeTexture(TextureID texture, void* nativeTexture) override;
     void UnregisterNativeTexture(TextureID texture) override;
@@ -282,7 +288,6 @@ public:
     void* GetNativeComputeBufferPointer(ComputeBufferID buffer) override;
     // ---- Render surfaces: storage, sharing, resolves, readbacks, grabs,
     // uploads and sparse textures (RenderSurfaceGLES.cpp) ------------------
-    void ResolveDepthIntoTexture(RenderSurfaceHandle colorHandle, RenderSurfaceHandle depthHandle) override;
     void AliasRenderSurfacePlatform(RenderSurfaceBase* surface, TextureID sourceTexture) override;
     void CreateSparseTexture(TextureID texture, int width, int height, int format, int mipCount, int& tileWidth,
                              int& tileHeight) override;
@@ -297,7 +302,9 @@ public:
                            int destinationY);
     // The texture's record, made when missing (the display surfaces').
     TextureRecordGLES* GetOrCreateTextureRecordGLES(TextureID texture) { return GetOrCreateTextureRecord(texture); }
-    // The framebuffer a surface is read, resolved and grabbed through.
+    // The framebuffer a surface is read, resolved and grabbed through: the
+    // framebuffer cache's for the surface alone (the default one for the
+    // back buffer, none without storage).
     ContextObjectGLES GetSurfaceFramebufferGLES(RenderSurfaceGLES& surface);
     // ---- Draws, programs, built-in matrices and stereo -------------------
     // (GfxDeviceGLESDraws.cpp, StereoGLES.cpp)
@@ -409,6 +416,19 @@ private:
     void ApplyScissor(const RectInt& rect) override;
     void ForgetAppliedRectangles() override;
 
+    // ---- Framebuffers and render targets ----------------------------------
+    // FramebufferDeviceGLES, for the framebuffer caches.
+    bool FindFramebufferTexture(TextureID texture, FramebufferTextureGLES& result) override;
+    void ClearForLoadAction(uint32_t clearFlags) override;
+    // The render-state cache learns the requested binding's buffers.
+    void TellRequestedTargets();
+    // glMemoryBarrier(GL_FRAMEBUFFER_BARRIER_BIT) when the texture was
+    // written by a random-write operation since the last such barrier.
+    void IssueFramebufferBarrierIfWritten(const TextureRecordGLES* record);
+    // Clears what the bound binding has of the asked buffers.
+    void ClearBoundTargets(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil);
+    // ---- (end of the framebuffer block) ----------------------------------
+
     TextureRecordGLES* GetOrCreateTextureRecord(TextureID texture);
     // Names the record (a new GL texture of target) when it has none; the
     // first-upload work-around and the texture-update barrier.
@@ -440,11 +460,6 @@ private:
     bool CreateColorSurfaceGLES(RenderSurfaceGLES& surface, int graphicsFormat);
     bool CreateDepthSurfaceGLES(RenderSurfaceGLES& surface, int graphicsFormat);
     void DestroySurfaceGLES(RenderSurfaceGLES& surface);
-    void DeleteSurfaceFramebufferGLES(RenderSurfaceGLES& surface);
-    // Render-texture targets bound through the surface's own framebuffer;
-    // false when the surface has none.
-    bool SetSurfaceTargetsGLES(const RenderTargetSetup& setup);
-    void SetActiveTargetsToBackBufferGLES();
     int GetSurfaceGraphicsFormatGLES(const RenderSurfaceGLES& surface) const;
     bool NeedsResolveGLES(const RenderSurfaceGLES& surface, const RenderSurfaceGLES* other) const;
     void ResolveSurfaceGLES(RenderSurfaceGLES& destination, RenderSurfaceGLES& source);
@@ -473,21 +488,9 @@ private:
     // Before present only the alpha channel is cleared to 1 where the
     // capability record asks for it.
     bool m_ClearAlphaBeforePresent = false;
-    RenderSurfaceBase* m_ActiveColor[RenderTargetSetup::kMaxColorSurfaces] = {};
-    RenderSurfaceBase* m_ActiveDepth = nullptr;
-    int m_ActiveColorCount = 0;
 
-    // The random-write targets and the barrier counters (the compute side
-    // fills them in).
-    uint32_t m_RandomWriteTextures[8] = {};
-    uint32_t m_RandomWriteBuffers[8] = {};
-    int32_t m_RandomWriteHighest = -1;
-    uint64_t m_LastBarrierCounters[13] = {};
-    uint64_t m_BarrierCounter = 0;
-    uint32_t m_PendingBarriers = 0;
-    uint32_t m_OperationBarriers = 0;
-    void* m_SharedCounterBuffer = nullptr;
-    void* m_CounterSlots[256] = {};
+    // The random-write targets, the shared counter buffer and the barrier
+    // bookkeeping are the compute side's (ComputeGLES).
 
     bool m_StereoConstantsSaved = false;
     int32_t m_StereoGlobalsID = -1;

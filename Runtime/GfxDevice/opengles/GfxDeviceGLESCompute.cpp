@@ -11,8 +11,10 @@
 
 // The compute object and the device's texture records as the compute code
 // sees them. Buffer textures the compute code makes are kept here: they are
-// no engine textures and have no record in the texture id map.
-class ComputeSideGLES final : public ComputeTextureSourceGLES
+// no engine textures and have no record in the texture id map. It is also
+// where the draws reach the compute side: the argument buffers of indirect
+// draws, and the random-write targets and barriers before each draw.
+class ComputeSideGLES final : public ComputeTextureSourceGLES, public DrawComputeHooksGLES
 {
 public:
     explicit ComputeSideGLES(GfxDeviceGLES& device) : m_Device(device), m_Compute(device.m_Api, device, this) {}
@@ -45,6 +47,17 @@ public:
     void AddTexture(TextureID id, const ComputeTextureGLES& texture) override { m_BufferTextures.AddTexture(id, texture); }
     void RemoveTexture(TextureID id) override { m_BufferTextures.RemoveTexture(id); }
 
+    uint32_t FindArgumentBuffer(ComputeBufferID id) override
+    {
+        const ComputeBufferRecordGLES* record = m_Compute.FindComputeBuffer(id);
+        return record != nullptr && record->owner != nullptr ? record->owner->GetGLName() : 0;
+    }
+
+    void BeforeDrawCall(const GpuProgramParameters* boundProgram, bool indirect) override
+    {
+        m_Compute.BeforeDrawCall(boundProgram, indirect);
+    }
+
     ComputeGLES& Compute() { return m_Compute; }
 
 private:
@@ -66,10 +79,14 @@ void GfxDeviceGLES::CreateComputeSide()
 {
     if (m_ComputeSide == nullptr)
         m_ComputeSide = new (std::nothrow) ComputeSideGLES(*this);
+    if (m_ComputeSide != nullptr)
+        SetDrawComputeHooks(m_ComputeSide);
 }
 
 void GfxDeviceGLES::DestroyComputeSide()
 {
+    if (m_DrawCompute == m_ComputeSide)
+        SetDrawComputeHooks(nullptr);
     delete m_ComputeSide;
     m_ComputeSide = nullptr;
 }

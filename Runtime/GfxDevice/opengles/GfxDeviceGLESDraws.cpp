@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/BuffersGLES.h"
+#include "Runtime/GfxDevice/opengles/ComputeGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/ProgramSeamsGLES.h"
 #include "Runtime/Utilities/Log.h"
@@ -275,6 +276,11 @@ void GfxDeviceGLES::BeforeDrawCall()
     // ---- Call point of the compute side: its BeforeDrawCall binds the
     // random-write targets and runs the barrier pass (the command barrier
     // too for indirect draws), reached through the hooks it installs.
+    // The texture-fetch barriers the bound textures found needed join the
+    // compute side's pending bits first, so that this pass issues them.
+    if (ComputeGLES* compute = GetCompute())
+        compute->AddPendingBarrierBits(m_RenderState->GetPendingBarriers());
+    m_RenderState->ClearPendingBarriers();
     if (m_DrawCompute != nullptr)
         m_DrawCompute->BeforeDrawCall(m_BoundParameters, m_IndirectDraw);
     m_IndirectDraw = false;

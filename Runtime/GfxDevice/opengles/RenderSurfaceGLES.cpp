@@ -269,9 +269,6 @@ void GfxDeviceGLES::AliasRenderSurfacePlatform(RenderSurfaceBase* base, TextureI
     if (base == nullptr)
         return;
     RenderSurfaceGLES& surface = static_cast<RenderSurfaceGLES&>(*base);
-    // The copied description names the source's framebuffer, which stays
-    // the source's.
-    surface.framebuffer = ContextObjectGLES{0, 0};
     const TextureID alias = surface.textureID;
     surface.textureID = sourceTexture;
     RegisterSurfaceTextureGLES(surface, alias);
@@ -293,7 +290,6 @@ void GfxDeviceGLES::RegisterSurfaceTextureGLES(RenderSurfaceGLES& surface, Textu
 
 void GfxDeviceGLES::DestroySurfaceGLES(RenderSurfaceGLES& surface)
 {
-    DeleteSurfaceFramebufferGLES(surface);
     const bool hadCount = surface.sharedCount != nullptr;
     if (hadCount && DropSharedReferenceGLES(surface.sharedCount) > 0)
     {
@@ -313,107 +309,37 @@ void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* base)
     if (base == nullptr || base->backBuffer)
         return;
     RenderSurfaceGLES& surface = static_cast<RenderSurfaceGLES&>(*base);
-    for (int i = 0; i < m_ActiveColorCount; ++i)
-        if (m_ActiveColor[i] == base)
-            SetActiveTargetsToBackBufferGLES();
-    if (m_ActiveDepth == base)
-        SetActiveTargetsToBackBufferGLES();
+    // The framebuffers that use the surface go first: now in the current
+    // context, at their next set-up in the others.
+    if (FramebufferCacheGLES* current = CurrentFramebuffers())
+    {
+        m_Contexts->ForEachRecord([current, base](ContextRecordGLES& record) {
+            if (&record.framebuffers != current)
+                record.framebuffers.ForgetSurfaceElsewhere(base);
+        });
+        if (current->DestroySurfaceHere(base))
+        {
+            LogString("RenderTexture warning: Destroying active render texture. Switching to main context.",
+                      __FILE__, __LINE__, kLogModeError);
+            TellRequestedTargets();
+        }
+    }
     DestroySurfaceGLES(surface);
 }
 
-// ---- The surface's framebuffer (until the framebuffer cache binds surfaces) -------------------
+// ---- The surface's framebuffer ----------------------------------------------------------------
 
 ContextObjectGLES GfxDeviceGLES::GetSurfaceFramebufferGLES(RenderSurfaceGLES& surface)
 {
+    FramebufferCacheGLES* framebuffers = CurrentFramebuffers();
+    if (framebuffers == nullptr)
+        return ContextObjectGLES{0, 0};
     if (surface.backBuffer)
-    {
-        FramebufferCacheGLES* framebuffers = CurrentFramebuffers();
-        return framebuffers != nullptr ? framebuffers->GetDefaultFramebuffer() : ContextObjectGLES{0, 0};
-    }
-    if (surface.framebuffer.name != 0 && surface.framebuffer.name != 0xFFFFFFFFu &&
-        surface.framebuffer.contextId == m_Api.GetCurrentContextId())
-        return surface.framebuffer;
+        return framebuffers->GetDefaultFramebuffer();
     if ((surface.flags & kSurfaceNoStorageGLES) != 0)
         return ContextObjectGLES{0, 0};
-    const ContextObjectGLES saved = m_Api.GetFramebufferBinding(0);
-    surface.framebuffer = m_Api.GenFramebuffer();
-    m_Api.BindFramebuffer(0, surface.framebuffer);
-    const uint32_t format = static_cast<uint32_t>(surface.format);
-    GLenum attachment = GL_COLOR_ATTACHMENT0;
-    if (!surface.colorSurface)
-        attachment = IsStencilFormat(format) && IsDepthGraphicsFormat(format) ? GL_DEPTH_STENCIL_ATTACHMENT
-                                                                               : GL_DEPTH_ATTACHMENT;
-    const TextureRecordGLES* record = FindTextureRecord(surface.textureID);
-    if (!HasRenderbufferGLES(surface.renderbuffer) && record != nullptr && record->name != 0)
-        m_Api.gl.glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, record->target, record->name, 0);
-    else if (HasRenderbufferGLES(surface.renderbuffer))
-        m_Api.gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, surface.renderbuffer);
-    if (HasRenderbufferGLES(surface.stencilRenderbuffer))
-        m_Api.gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                           surface.stencilRenderbuffer);
-    if (m_Api.gl.glCheckFramebufferStatus != nullptr)
-    {
-        const GLenum status = m_Api.gl.glCheckFramebufferStatus(GL_FRAMEBUFFER);
-        if (status != GL_FRAMEBUFFER_COMPLETE)
-            LogSurfaceErrorGLES(Format("RenderTexture: the surface's framebuffer is incomplete (status 0x%04X)",
-                                       static_cast<unsigned>(status)),
-                                __LINE__);
-    }
-    m_Api.BindFramebuffer(0, saved);
-    return surface.framebuffer;
-}
-
-void GfxDeviceGLES::DeleteSurfaceFramebufferGLES(RenderSurfaceGLES& surface)
-{
-    if (surface.framebuffer.name == 0 || surface.framebuffer.name == 0xFFFFFFFFu)
-        return;
-    FramebufferCacheGLES* framebuffers = CurrentFramebuffers();
-    const ContextObjectGLES fallback =
-        framebuffers != nullptr ? framebuffers->GetDefaultFramebuffer() : ContextObjectGLES{0, 0};
-    if (surface.framebuffer.contextId == m_Api.GetCurrentContextId())
-        m_Api.DeleteFramebuffer(surface.framebuffer, fallback);
-    surface.framebuffer = ContextObjectGLES{0, 0};
-}
-
-void GfxDeviceGLES::SetActiveTargetsToBackBufferGLES()
-{
-    if (FramebufferCacheGLES* framebuffers = CurrentFramebuffers())
-        framebuffers->RequestDefault();
-    m_ActiveColor[0] = m_BackBufferColor;
-    m_ActiveColorCount = m_BackBufferColor != nullptr ? 1 : 0;
-    m_ActiveDepth = m_BackBufferDepth;
-}
-
-bool GfxDeviceGLES::SetSurfaceTargetsGLES(const RenderTargetSetup& setup)
-{
-    FramebufferCacheGLES* framebuffers = CurrentFramebuffers();
-    if (framebuffers == nullptr || setup.colorCount < 1 || setup.color[0] == nullptr)
-        return false;
-    RenderSurfaceGLES& color = static_cast<RenderSurfaceGLES&>(*setup.color[0]);
-    const ContextObjectGLES framebuffer = GetSurfaceFramebufferGLES(color);
-    if (framebuffer.name == 0)
-        return false;
-    // A depth surface of its own joins the colour surface's framebuffer.
-    if (setup.depth != nullptr && !setup.depth->backBuffer &&
-        (setup.depth->flags & kSurfaceNoStorageGLES) == 0)
-    {
-        const RenderSurfaceGLES& depth = static_cast<const RenderSurfaceGLES&>(*setup.depth);
-        const ContextObjectGLES saved = m_Api.GetFramebufferBinding(0);
-        m_Api.BindFramebuffer(0, framebuffer);
-        const uint32_t format = static_cast<uint32_t>(depth.format);
-        const GLenum attachment = IsStencilFormat(format) ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
-        const TextureRecordGLES* record = FindTextureRecord(depth.textureID);
-        if (HasRenderbufferGLES(depth.renderbuffer))
-            m_Api.gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, depth.renderbuffer);
-        else if (record != nullptr && record->name != 0)
-            m_Api.gl.glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, record->target, record->name, 0);
-        m_Api.BindFramebuffer(0, saved);
-    }
-    framebuffers->Request(framebuffer);
-    m_ActiveColor[0] = setup.color[0];
-    m_ActiveColorCount = 1;
-    m_ActiveDepth = setup.depth;
-    return true;
+    return surface.colorSurface ? framebuffers->FindOrCreateForColor(&surface)
+                                : framebuffers->FindOrCreateForDepth(&surface);
 }
 
 // ---- Resolves ---------------------------------------------------------------------------------
@@ -509,40 +435,51 @@ void GfxDeviceGLES::DestroyTemporarySurfaceGLES(RenderSurfaceGLES* surface)
 {
     if (surface == nullptr)
         return;
-    DestroySurfaceGLES(*surface);
+    DestroyRenderSurfacePlatform(surface);
     DeallocRenderSurface(surface);
 }
 
 void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
 {
-    if (!m_Initialized || !source.IsValid() || !destination.IsValid())
-        return;
-    if (!source.object->colorSurface || !destination.object->colorSurface)
+    RenderSurfaceBase* from = source.object;
+    RenderSurfaceBase* to = destination.object;
+    if (from == nullptr || to == nullptr || !from->colorSurface || !to->colorSurface)
     {
-        LogSurfaceErrorGLES("RenderTexture: Resolving non-color surfaces.", __LINE__);
+        LogString("RenderTexture: Resolving non-color surfaces.", __FILE__, __LINE__, kLogModeWarning);
         return;
     }
-    if (FramebufferCacheGLES* framebuffers = CurrentFramebuffers())
-        framebuffers->Prepare();
-    ResolveSurfaceGLES(static_cast<RenderSurfaceGLES&>(*destination.object),
-                       static_cast<RenderSurfaceGLES&>(*source.object));
+    // The multisampled source renders into its renderbuffer; the
+    // destination's texture receives the resolve.
+    const TextureRecordGLES* target = FindTextureRecord(to->textureID);
+    if (!HasRenderbufferGLES(static_cast<const RenderSurfaceGLES*>(from)->renderbuffer) || target == nullptr ||
+        target->name == 0)
+    {
+        LogString("RenderTexture: Resolving NULL buffers.", __FILE__, __LINE__, kLogModeWarning);
+        return;
+    }
+    FramebufferCacheGLES* framebuffers = CurrentFramebuffers();
+    if (!m_Initialized || framebuffers == nullptr)
+        return;
+    IssueFramebufferBarrierIfWritten(target);
+    framebuffers->Flush();
+    ResolveSurfaceGLES(static_cast<RenderSurfaceGLES&>(*to), static_cast<RenderSurfaceGLES&>(*from));
 }
 
 void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHandle depthHandle)
 {
-    if (!m_Initialized || !depthHandle.IsValid() || !GetGraphicsCaps().gles.hasFramebufferBlit)
-        return;
     FramebufferCacheGLES* framebuffers = CurrentFramebuffers();
-    if (framebuffers == nullptr)
+    if (!m_Initialized || framebuffers == nullptr || !depthHandle.IsValid())
         return;
-    framebuffers->Prepare();
+    IssueFramebufferBarrierIfWritten(FindTextureRecord(depthHandle.object->textureID));
+    framebuffers->Flush();
+    if (!GetGraphicsCaps().gles.hasFramebufferBlit)
+        return;
     RenderSurfaceGLES& destination = static_cast<RenderSurfaceGLES&>(*depthHandle.object);
     const ContextObjectGLES active = m_Api.GetFramebufferBinding(0);
     const ContextObjectGLES to = GetSurfaceFramebufferGLES(destination);
     if (to.name == 0)
         return;
     m_Api.BlitFramebufferSimple(active, 1, to, destination.width, destination.height, 1);
-    framebuffers->Prepare();
 }
 
 // ---- Readback and capture -------------------------------------------------------------------
@@ -553,7 +490,7 @@ bool GfxDeviceGLES::ReadbackImageGLES(const ImageReference& image, int x, int y,
     FramebufferCacheGLES* framebuffers = CurrentFramebuffers();
     if (!m_Initialized || framebuffers == nullptr || m_Api.gl.glReadPixels == nullptr)
         return false;
-    framebuffers->Prepare();
+    framebuffers->Flush();
     RenderSurfaceGLES* source = static_cast<RenderSurfaceGLES*>(GetActiveRenderColorSurface(0));
     if (source == nullptr)
     {
@@ -738,7 +675,7 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfa
     FramebufferCacheGLES* framebuffers = CurrentFramebuffers();
     if (!m_Initialized || framebuffers == nullptr)
         return;
-    framebuffers->Prepare();
+    framebuffers->Flush();
     if (!color.IsValid() || color.object->backBuffer)
         return;
     GrabIntoTextureGLES(static_cast<RenderSurfaceGLES&>(*color.object), x, y, width, height);

@@ -24,6 +24,9 @@ enum RenderSurfaceFlagsGLES : uint32_t
     // The surface has no storage of its own: it was made as a placeholder,
     // or the platform could not create its storage (kSurfaceCreateFailed).
     kSurfaceNoStorageGLES = 0x40,
+    // Mip levels are generated after the surface was rendered to.
+    kSurfaceAutoMipsGLES = 0x80,
+    kSurfaceMultiviewGLES = 0x200,
 };
 
 // Depth formats of depth surfaces: 0 none, 1 depth, 2 depth and stencil.
@@ -43,12 +46,10 @@ struct RenderSurfaceGLES : RenderSurfaceBase
     // Shared by every surface over the same GL objects; null until the
     // surface is set up.
     int32_t* sharedCount;
-    // 0 or 0xFFFFFFFF: none.
+    // The GL renderbuffer (a multisampled surface renders into it and
+    // resolves into its texture); 0 or 0xFFFFFFFF: none.
     uint32_t renderbuffer;
     uint32_t stencilRenderbuffer;
-    // The framebuffer the surface's own resolves, readbacks and grabs go
-    // through (created on first use, deleted with the surface).
-    ContextObjectGLES framebuffer;
 };
 
 // What the shell knows of a display surface.
