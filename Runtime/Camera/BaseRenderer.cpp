@@ -6,6 +6,7 @@
 #include "Runtime/Camera/BaseRendererNode.h"
 #include "Runtime/Camera/CameraCullingParameters.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -81,7 +82,13 @@ void BaseRenderer::SetTransformInfo(const Matrix4x4f& world, const AABB& worldBo
 }
 
 RenderNodePageBuffer::RenderNodePageBuffer(MemLabel label)
-    : m_Label(label), m_Pages(label), m_Used(0), m_PageSize(0)
+    : m_Label(label), m_Allocator(nullptr), m_Pages(label), m_Current(nullptr), m_Used(0), m_PageSize(0)
+{
+}
+
+RenderNodePageBuffer::RenderNodePageBuffer(RenderNodePageAllocator& allocator)
+    : m_Label(allocator.GetLabel()), m_Allocator(&allocator), m_Pages(allocator.GetLabel()), m_Current(nullptr),
+      m_Used(0), m_PageSize(0)
 {
 }
 
@@ -95,6 +102,7 @@ void RenderNodePageBuffer::Clear()
     for (uint8_t* page : m_Pages)
         MemoryFree(page, m_Label);
     m_Pages.clear_dealloc();
+    m_Current = nullptr;
     m_Used = 0;
     m_PageSize = 0;
 }
@@ -102,18 +110,26 @@ void RenderNodePageBuffer::Clear()
 void* RenderNodePageBuffer::Allocate(size_t bytes)
 {
     bytes = (bytes + 7) & ~size_t(7);
-    if (m_Pages.empty() || m_Used + bytes > m_PageSize)
+    if (m_Current == nullptr || m_Used + bytes > m_PageSize)
     {
         const size_t size = bytes > kMinimumPageSize ? bytes : kMinimumPageSize;
-        uint8_t* page = static_cast<uint8_t*>(
-            MemoryAllocate(size, 16, m_Label, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
+        uint8_t* page = nullptr;
+        if (m_Allocator != nullptr)
+            page = m_Allocator->AllocatePage(size);
+        else
+        {
+            page = static_cast<uint8_t*>(
+                MemoryAllocate(size, 16, m_Label, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
+            if (page != nullptr)
+                m_Pages.push_back(page);
+        }
         if (page == nullptr)
             return nullptr;
-        m_Pages.push_back(page);
+        m_Current = page;
         m_Used = 0;
         m_PageSize = size;
     }
-    void* result = m_Pages.back() + m_Used;
+    void* result = m_Current + m_Used;
     m_Used += bytes;
     return result;
 }
@@ -141,6 +157,7 @@ void BaseRenderer::FillRenderNodeCommon(BaseRenderer& renderer, float lodFade, B
     node.lightProbeProxyVolumeIndex = 0xFFFF;
     node.reflectionProbeIndices[0] = -1;
     node.reflectionProbeIndices[1] = -1;
+    node.cleanup = nullptr;
 
     node.worldMatrix = renderer.m_WorldMatrix;
     node.previousWorldMatrix = renderer.m_PreviousWorldMatrix;
