@@ -6,7 +6,10 @@
 #include "Runtime/Camera/BaseRendererNode.h"
 #include "Runtime/Camera/CameraCullingParameters.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -158,6 +161,7 @@ void BaseRenderer::FillRenderNodeCommon(BaseRenderer& renderer, float lodFade, B
     node.reflectionProbeIndices[0] = -1;
     node.reflectionProbeIndices[1] = -1;
     node.cleanup = nullptr;
+    node.probeAnchorBounds = renderer.m_WorldAABB;
 
     node.worldMatrix = renderer.m_WorldMatrix;
     node.previousWorldMatrix = renderer.m_PreviousWorldMatrix;
@@ -196,6 +200,18 @@ void BaseRenderer::FillRenderNodeCommon(BaseRenderer& renderer, float lodFade, B
 
 void BaseRenderer::FillNodeLightProbes(BaseRenderer& renderer, BaseRendererNode& node)
 {
+    // The anchor is looked up in memory only, and only on the main thread:
+    // the registry has no lock. A job fills the node as if it had none.
+    Transform* anchor = nullptr;
+    if (renderer.m_ProbeAnchor != InstanceID(0) && Thread::CurrentThreadIsMainThread())
+    {
+        Object* object = FindObjectInRegistry(renderer.m_ProbeAnchor);
+        if (object != nullptr && object->Is<Transform>())
+            anchor = static_cast<Transform*>(object);
+    }
+    ComputeProbeAnchor(anchor, renderer.m_WorldAABB, node.probeAnchorBounds, node.reflectionProbeIndices[0],
+                       node.reflectionProbeIndices[1]);
+
     // No proxy-volume manager: every renderer has none.
     node.lightProbeProxyVolumeIndex = 0xFFFFFFFFu;
     uint32_t usage = (node.flags & kRendererLightProbeUsageMask) >> kRendererLightProbeUsageShift;
