@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemLabel.h"
 #include "Runtime/Camera/BaseRendererNode.h"
+#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <cstring>
@@ -9,6 +10,18 @@
 namespace
 {
 ReflectionProbes* g_ReflectionProbesInstance = nullptr;
+
+void UpdateReflectionProbesForFrame()
+{
+    if (g_ReflectionProbesInstance != nullptr)
+        g_ReflectionProbesInstance->Update();
+}
+
+void UpdateEveryReflectionProbe()
+{
+    if (g_ReflectionProbesInstance != nullptr)
+        g_ReflectionProbesInstance->UpdateProbes();
+}
 } // namespace
 
 ReflectionProbes::ReflectionProbes() : m_ProbeBounds(kMemRenderer), m_Probes(kMemRenderer)
@@ -18,14 +31,30 @@ ReflectionProbes::ReflectionProbes() : m_ProbeBounds(kMemRenderer), m_Probes(kMe
 
 void CreateReflectionProbes()
 {
-    if (g_ReflectionProbesInstance == nullptr)
-        g_ReflectionProbesInstance = new ReflectionProbes();
+    if (g_ReflectionProbesInstance != nullptr)
+        return;
+    g_ReflectionProbesInstance = new ReflectionProbes();
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    callbacks.reflectionProbesBeforeCulling.Register(&UpdateReflectionProbesForFrame);
+    callbacks.reflectionProbesAfterCulling.Register(&UpdateEveryReflectionProbe);
 }
 
 void DestroyReflectionProbes()
 {
+    if (g_ReflectionProbesInstance == nullptr)
+        return;
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    callbacks.reflectionProbesBeforeCulling.Unregister(&UpdateReflectionProbesForFrame);
+    callbacks.reflectionProbesAfterCulling.Unregister(&UpdateEveryReflectionProbe);
     delete g_ReflectionProbesInstance;
     g_ReflectionProbesInstance = nullptr;
+}
+
+void UpdateReflectionProbesAfterOffscreenCameras()
+{
+    // With no probes there is nothing to render and no pending work.
+    if (g_ReflectionProbesInstance != nullptr)
+        g_ReflectionProbesInstance->UpdateProbes();
 }
 
 ReflectionProbes* GetReflectionProbesPtr()

@@ -67,10 +67,16 @@ private:
     ReflectionProbeBlendRecord m_DefaultRecord;
 };
 
-// The global manager: made by CreateReflectionProbes, gone after
-// DestroyReflectionProbes (null then).
+// The global manager: made by CreateReflectionProbes (the render settings'
+// class set-up), which registers its per-frame update and its probes' update
+// step in the reflection-probe lists of GlobalCallbacks; gone, with both
+// unregistered, after DestroyReflectionProbes (null then). Each does
+// nothing when already done. Main thread.
 void CreateReflectionProbes();
 void DestroyReflectionProbes();
+// What the render manager runs after the off-screen cameras: the manager
+// brings its probes, pending work and context up to date.
+void UpdateReflectionProbesAfterOffscreenCameras();
 ReflectionProbes* GetReflectionProbesPtr();
 
 // The probe snapshot of one culling result's shared render data.

@@ -5,6 +5,8 @@
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/BaseRendererNode.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Camera/RendererTestFixture.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -75,7 +77,13 @@ TEST_F(ReflectionProbesTest, NodesRecordTheirProbeAnchor)
 
 TEST_F(ReflectionProbesTest, EveryNodeDrawsWithTheDefaultRecord)
 {
+    // The engine's start made one already; begin with a fresh manager.
+    DestroyReflectionProbes();
     CreateReflectionProbes();
+    EXPECT_EQ(GlobalCallbacks::Get().reflectionProbesBeforeCulling.GetNumRegistered(), 1u);
+    EXPECT_EQ(GlobalCallbacks::Get().reflectionProbesAfterCulling.GetNumRegistered(), 1u);
+    GlobalCallbacks::Get().reflectionProbesBeforeCulling.Invoke();
+    GlobalCallbacks::Get().reflectionProbesAfterCulling.Invoke();
     ReflectionProbes* manager = GetReflectionProbesPtr();
     ASSERT_NE(manager, nullptr);
     EXPECT_TRUE(manager->GetProbes().empty());
@@ -104,4 +112,43 @@ TEST_F(ReflectionProbesTest, EveryNodeDrawsWithTheDefaultRecord)
     }
     DestroyReflectionProbes();
     EXPECT_EQ(GetReflectionProbesPtr(), nullptr);
+    EXPECT_EQ(GlobalCallbacks::Get().reflectionProbesBeforeCulling.GetNumRegistered(), 0u);
+    EXPECT_EQ(GlobalCallbacks::Get().reflectionProbesAfterCulling.GetNumRegistered(), 0u);
+    CreateReflectionProbes();
+}
+
+TEST_F(ReflectionProbesTest, CullingResultsKeepASnapshotOfTheManager)
+{
+    DestroyReflectionProbes();
+    {
+        // Without a manager the snapshot is all zero.
+        CullResults results;
+        const SharedRenderData* data = results.GetSharedRenderData();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->reflectionProbes.defaultRecord.blendFactor, 0.0f);
+    }
+    CreateReflectionProbes();
+    ReflectionProbes* manager = GetReflectionProbesPtr();
+    ASSERT_NE(manager, nullptr);
+    manager->GetDefaultRecord().blendFactor = 0.25f;
+    manager->GetDefaultRecord().probe1.boxProjection = 1.0f;
+    {
+        CullResults results;
+        const SharedRenderData* data = results.GetSharedRenderData();
+        ASSERT_NE(data, nullptr);
+        // Later changes of the manager do not reach a built snapshot.
+        manager->GetDefaultRecord().blendFactor = 0.75f;
+        EXPECT_EQ(data->reflectionProbes.defaultRecord.blendFactor, 0.25f);
+        EXPECT_EQ(data->reflectionProbes.defaultRecord.probe1.boxProjection, 1.0f);
+        EXPECT_TRUE(data->reflectionProbes.probes.empty());
+        EXPECT_TRUE(data->reflectionProbes.probeBounds.empty());
+        BaseRendererNode node{};
+        node.flags = 1u << kRendererReflectionProbeUsageShift;
+        ReflectionProbeBlendRecord record{};
+        GetNodeReflectionProbes(data->reflectionProbes, node, record);
+        EXPECT_EQ(record.blendFactor, 0.25f);
+    }
+    // Back to the engine's fresh manager.
+    DestroyReflectionProbes();
+    CreateReflectionProbes();
 }
