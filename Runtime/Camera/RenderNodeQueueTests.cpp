@@ -17,6 +17,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <vector>
 
@@ -72,6 +73,14 @@ void QueueTestFill(RenderNodePrepareJob& job, const SceneNode& sceneNode)
     node.cleanup = &QueueTestCleanup;
 }
 
+// While set, every entry the job variant visits is noted with its job.
+struct QueueTestJobRecorder
+{
+    std::mutex mutex;
+    std::map<const RenderNodePrepareJob*, std::vector<std::pair<int32_t, int32_t>>> visits;
+};
+std::atomic<QueueTestJobRecorder*> g_QueueTestRecorder{nullptr};
+
 template <bool InJob>
 void QueueTestPrepare(RenderNodePrepareJob& job)
 {
@@ -79,6 +88,11 @@ void QueueTestPrepare(RenderNodePrepareJob& job)
     while (job.position < job.endPosition && GetRenderNodeEntryType(job.CurrentSceneNode()) == type)
     {
         const SceneNode& sceneNode = job.CurrentSceneNode();
+        if (QueueTestJobRecorder* recorder = g_QueueTestRecorder.load(); InJob && recorder != nullptr)
+        {
+            std::lock_guard<std::mutex> lock(recorder->mutex);
+            recorder->visits[&job].push_back({job.listIndex, job.position});
+        }
         if (InJob && static_cast<QueueTestRenderer*>(sceneNode.renderer)->m_NeedsMainThread)
             DeferRenderNodeToMainThread(job);
         else
@@ -92,9 +106,11 @@ class RenderNodeQueueTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        if (GetJobWorkerThreadCount() == 0)
+        // Eight workers: enough for the 16-job limit to bind before the
+        // workers' one (2 x 8 + 2).
+        if (GetJobScheduler() == nullptr)
         {
-            InitializeJobSystem(3);
+            InitializeJobSystem(8);
             s_StartedJobSystem = true;
         }
         RegisterRenderNodeCallbacks(kQueueTestJobType, &QueueTestPrepare<false>, &QueueTestPrepare<true>, nullptr,
@@ -106,7 +122,7 @@ protected:
         RegisterRenderNodeCallbacks(kQueueTestJobType, nullptr, nullptr, nullptr, nullptr);
         RegisterRenderNodeCallbacks(kQueueTestMainOnlyType, nullptr, nullptr, nullptr, nullptr);
         if (s_StartedJobSystem)
-            ShutdownJobSystem();
+            DestroyJobSystem();
         s_StartedJobSystem = false;
     }
 
@@ -361,4 +377,89 @@ TEST_F(RenderNodeQueueTest, ProjectorNodesAreAppendedAfterTheRenderers)
         EXPECT_EQ(plain.size(), 3u);
     }
     SetRenderNodeProjectorSource(RenderNodeProjectorSource());
+}
+
+// The split of the visible entries into jobs: min(ceil(total / 128), 2 x
+// workers + 2, 16) consecutive ranges of ceil(total / jobs) entries (the
+// last takes the rest) over the lists in order, worked out here by hand.
+TEST_F(RenderNodeQueueTest, VisibleEntriesAreSplitIntoAtMostSixteenJobs)
+{
+    const int32_t workers = GetJobWorkerThreadCount();
+    ASSERT_GT(workers, 0);
+    struct Case
+    {
+        size_t total, firstList;
+    } cases[] = {{1, 1}, {127, 100}, {128, 0}, {129, 64}, {300, 299}, {1000, 333}, {2048, 1024},
+                 {2049, 2049}, {5000, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.total);
+        Build(std::vector<int>(c.total, 0), c.firstList);
+        QueueTestJobRecorder recorder;
+        g_QueueTestRecorder = &recorder;
+        RenderNodeQueue queue(kMemRenderer);
+        EXPECT_TRUE(PrepareRenderNodeQueue(m_Lists, 0, queue));
+        g_QueueTestRecorder = nullptr;
+        EXPECT_EQ(queue.size(), c.total);
+
+        const int32_t total = int32_t(c.total);
+        int32_t expectedJobs = (total + 127) / 128;
+        expectedJobs = std::min(expectedJobs, 2 * workers + 2);
+        expectedJobs = std::min(expectedJobs, 16);
+        ASSERT_EQ(int32_t(recorder.visits.size()), expectedJobs);
+        if (2 * workers + 2 > 16 && total > 16 * 128)
+        {
+            EXPECT_EQ(expectedJobs, 16);
+        }
+
+        // Each job's entries, as positions in the concatenated lists, form
+        // one run; the runs tile [0, total) in job order.
+        std::vector<std::pair<int32_t, int32_t>> runs;
+        for (const auto& [job, visits] : recorder.visits)
+        {
+            std::vector<int32_t> positions;
+            for (const auto& [list, position] : visits)
+                positions.push_back((list == 0 ? 0 : int32_t(c.firstList)) + position);
+            std::sort(positions.begin(), positions.end());
+            for (size_t i = 1; i < positions.size(); ++i)
+                ASSERT_EQ(positions[i], positions[i - 1] + 1);
+            runs.push_back({positions.front(), int32_t(positions.size())});
+        }
+        std::sort(runs.begin(), runs.end());
+        const int32_t perJob = (total + expectedJobs - 1) / expectedJobs;
+        int32_t next = 0;
+        for (size_t i = 0; i < runs.size(); ++i)
+        {
+            EXPECT_EQ(runs[i].first, next);
+            EXPECT_EQ(runs[i].second, i + 1 < runs.size() ? perJob : total - perJob * (expectedJobs - 1));
+            next = runs[i].first + runs[i].second;
+        }
+        EXPECT_EQ(next, total);
+    }
+}
+
+// With every renderer deferred, the main-thread pass fills the whole queue in
+// job order and, within a job, in deferral order: the visible order.
+TEST_F(RenderNodeQueueTest, DeferredRenderersAreFilledInJobAndDeferralOrder)
+{
+    Build(std::vector<int>(1500, 1), 700);
+    RenderNodeQueue queue(kMemRenderer);
+    EXPECT_TRUE(PrepareRenderNodeQueue(m_Lists, 0, queue));
+    EXPECT_EQ(Ids(queue), std::vector<int>(m_Indices.begin(), m_Indices.end()));
+    EXPECT_EQ(queue.nodeCount, 1500);
+    EXPECT_EQ(queue.appendedNodeCount, 0);
+}
+
+TEST_F(RenderNodeQueueTest, QueuePagesStopAtTheirLimitWithTheMessage)
+{
+    LogCapture log;
+    RenderNodeQueue queue(kMemRenderer);
+    RenderNodePageAllocator& pages = queue.GetPages();
+    for (int32_t i = 0; i < 8192; ++i)
+        ASSERT_NE(pages.AllocatePage(64), nullptr);
+    EXPECT_EQ(pages.AllocatePage(64), nullptr);
+    EXPECT_EQ(pages.GetPageCount(), 8192);
+    // 8192 pages of 32 KiB: 268435456 bytes.
+    EXPECT_EQ(log.Count(LogType_Error, "RenderNodeQueue Page Allocator out of memory. Maximum allowed memory: 256.0 MB"),
+              1u);
 }
