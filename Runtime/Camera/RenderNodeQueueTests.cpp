@@ -28,7 +28,6 @@ constexpr uint32_t kQueueTestJobType = 13;
 constexpr uint32_t kQueueTestMainOnlyType = 14;
 
 std::atomic<int> g_QueueTestCleanups{0};
-std::atomic<bool> g_QueueTestUseJobs{true};
 
 class QueueTestRenderer : public BaseRenderer
 {
