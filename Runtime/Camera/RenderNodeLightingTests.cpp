@@ -9,6 +9,11 @@
 #include "Runtime/Camera/RendererTestFixture.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderLabRuntime.h"
+#include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Testing/LogCapture.h"
 
@@ -334,7 +339,7 @@ TEST_F(RenderNodeLightingTest, ReplacementSubShaderIsChosenByTagValue)
     EXPECT_EQ(FindReplacementSubShader(&untagged, pass, nullptr), -1);
 }
 
-TEST_F(RenderNodeLightingTest, SoftVegetationFollowsTheQualityLevel)
+TEST_F(RenderNodeLightingTest, SoftVegetationPassesFollowTheQualityLevel)
 {
     QualitySettings* previous = GetQualitySettingsPtr();
     QualitySettings& settings = *static_cast<QualitySettings*>(
@@ -344,9 +349,55 @@ TEST_F(RenderNodeLightingTest, SoftVegetationFollowsTheQualityLevel)
     if (settings.GetLevelCount() == 0)
         QualitySettings::InitializeDefaults(settings.GetLevelsWritable());
     ASSERT_TRUE(SetGameManager(kQualitySettingsManager, &settings));
-    settings.GetCurrentWritable().softVegetation = true;
-    EXPECT_TRUE(GetSoftVegetationEnabled());
-    settings.GetCurrentWritable().softVegetation = false;
-    EXPECT_FALSE(GetSoftVegetationEnabled());
-    SetGameManager(kQualitySettingsManager, previous);
+    // The table gets its old entry back however the test ends.
+    struct RestoreQualitySettings
+    {
+        QualitySettings* previous;
+        ~RestoreQualitySettings() { SetGameManager(kQualitySettingsManager, previous); }
+    } restore{previous};
+    if (!IsShaderLabInitialized())
+        InitializeShaderLab();
+
+    // A shader whose second pass requires soft vegetation.
+    Shader* shader = static_cast<Shader*>(
+        Object::Produce(TypeOf<Shader>(), TypeOf<Shader>(), 0, kMemBaseObject, kCreateObjectDefault));
+    m_Objects.push_back(shader->GetInstanceID());
+    SerializedSubShader sub;
+    for (const char* options : {"", "SoftVegetation"})
+    {
+        SerializedPass pass;
+        pass.m_Type = kPassTypeNormal;
+        pass.m_State.zClip.val = 1.0f;
+        pass.m_ProgramMask = (1u << kProgramSlotVertex) | (1u << kProgramSlotFragment);
+        pass.m_Programs[kProgramSlotVertex].m_SubPrograms.resize(1);
+        pass.m_Programs[kProgramSlotFragment].m_SubPrograms.resize(1);
+        if (options[0] != 0)
+            pass.m_State.m_Tags.tags[GetShaderTagID("RequireOptions")] = GetShaderTagID(options);
+        sub.m_Passes.push_back(pass);
+    }
+    shader->GetParsedForm()->m_SubShaders.push_back(sub);
+    shader->GetParsedForm()->m_Name = "Test/Vegetation";
+    shader->SetShaderIsBaked(true);
+    ASSERT_TRUE(shader->EnsureRuntimeForm());
+    ASSERT_EQ(shader->GetShaderLabShader()->GetActiveSubShader()->GetPassCount(), 2);
+
+    Material* material = static_cast<Material*>(
+        Object::Produce(TypeOf<Material>(), TypeOf<Material>(), 0, kMemBaseObject, kCreateObjectDefault));
+    m_Objects.push_back(material->GetInstanceID());
+    material->SetShader(shader);
+    Material* bare = static_cast<Material*>(
+        Object::Produce(TypeOf<Material>(), TypeOf<Material>(), 0, kMemBaseObject, kCreateObjectDefault));
+    m_Objects.push_back(bare->GetInstanceID());
+
+    for (bool soft : {true, false})
+    {
+        SCOPED_TRACE(soft);
+        settings.GetCurrentWritable().softVegetation = soft;
+        EXPECT_EQ(GetSoftVegetationEnabled(), soft);
+        EXPECT_TRUE(IsShaderPassAllowedByQuality(0, *material));
+        EXPECT_EQ(IsShaderPassAllowedByQuality(1, *material), soft);
+        // No such pass, no shader: nothing forbids it.
+        EXPECT_TRUE(IsShaderPassAllowedByQuality(2, *material));
+        EXPECT_TRUE(IsShaderPassAllowedByQuality(0, *bare));
+    }
 }

@@ -6,6 +6,7 @@
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Threads/JobSystem.h"
@@ -50,6 +51,7 @@ public:
 
     int m_Id;
     bool m_NeedsMainThread;
+    SharedMaterialData* m_Material = nullptr;
 };
 
 void QueueTestCleanup(RenderNodeQueue& queue, int32_t index)
@@ -65,6 +67,13 @@ void QueueTestFill(RenderNodePrepareJob& job, const SceneNode& sceneNode)
     BaseRenderer::FillRenderNodeCommon(*sceneNode.renderer, GetRenderNodeLODFade(job), node);
     node.materialCount = 0;
     node.materials = nullptr;
+    if (SharedMaterialData* material = static_cast<QueueTestRenderer*>(sceneNode.renderer)->m_Material)
+    {
+        node.materials = static_cast<RenderNodeMaterial*>(job.pageBuffer->Allocate(sizeof(RenderNodeMaterial)));
+        material->AddRef();
+        node.materials[0] = RenderNodeMaterial{material, -1, 0};
+        node.materialCount = 1;
+    }
     // The kind's data comes from the pages, as the real kinds do.
     int* data = static_cast<int*>(job.pageBuffer->Allocate(sizeof(int)));
     *data = static_cast<QueueTestRenderer*>(sceneNode.renderer)->m_Id;
@@ -300,14 +309,18 @@ TEST_F(RenderNodeQueueTest, DestroyingTheQueueDropsEveryReference)
 {
     ShaderPropertySheet* sheet = NewSharedObject<ShaderPropertySheet>(kMemShader);
     Build(std::vector<int>(600, 0), 200);
+    SharedMaterialData* material = NewSharedObject<SharedMaterialData>(kMemShader);
     for (size_t i = 0; i < m_Renderers.size(); i += 2)
         m_Renderers[i]->GiveSheet(sheet);
+    for (size_t i = 0; i < m_Renderers.size(); i += 3)
+        m_Renderers[i]->m_Material = material;
     const int32_t held = sheet->GetRefCount();
     {
         RenderNodeQueue queue(kMemRenderer);
         PrepareRenderNodeQueue(m_Lists, 0, queue);
         ASSERT_EQ(queue.size(), 600u);
         EXPECT_EQ(sheet->GetRefCount(), held + 300);
+        EXPECT_EQ(material->GetRefCount(), 1 + 200);
         EXPECT_GT(queue.GetPages().GetPageCount(), 0);
         for (size_t i = 0; i < queue.size(); ++i)
             if (queue[i].propertySheet == nullptr)
@@ -317,9 +330,11 @@ TEST_F(RenderNodeQueueTest, DestroyingTheQueueDropsEveryReference)
             }
     }
     EXPECT_EQ(sheet->GetRefCount(), held);
+    EXPECT_EQ(material->GetRefCount(), 1);
     EXPECT_EQ(g_QueueTestCleanups.load(), 600);
     m_Renderers.clear();
     sheet->Release();
+    material->Release();
 }
 
 TEST_F(RenderNodeQueueTest, PageAllocatorRefusesPagesPastItsLimit)
