@@ -151,7 +151,10 @@ Camera::Camera(MemLabel label, ObjectCreationMode mode)
     m_NonJitteredViewProjection.SetIdentity();
     m_StoredNonJitteredProjection.SetIdentity();
     if (s_AllCameras != nullptr)
+    {
         s_AllCameras->push_back(this);
+        m_InAllCameras = true;
+    }
 }
 
 Camera::~Camera()
@@ -164,6 +167,9 @@ Camera::~Camera()
 
 void Camera::LeaveAllCameras()
 {
+    if (!m_InAllCameras)
+        return;
+    m_InAllCameras = false;
     if (s_AllCameras == nullptr)
         return;
     dynamic_array<Camera*>& all = *s_AllCameras;

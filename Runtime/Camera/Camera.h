@@ -337,6 +337,11 @@ private:
 
     void SetDirty();
     void LeaveAllCameras();
+    // Whether the camera is in the list of all cameras. The destructor may
+    // run on the batch-deletion thread while the main thread changes the
+    // list: it reads only this flag, which the clean-up cleared on the main
+    // thread before the camera was handed over.
+    bool m_InAllCameras = false;
     void ApplyResetDefaults();
     void TakeTransparencySettings();
     Vector3f GetTransformPosition() const;
