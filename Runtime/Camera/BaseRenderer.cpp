@@ -6,6 +6,10 @@
 #include "Runtime/Camera/BaseRendererNode.h"
 #include "Runtime/Camera/CameraCullingParameters.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
+#include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -81,7 +85,13 @@ void BaseRenderer::SetTransformInfo(const Matrix4x4f& world, const AABB& worldBo
 }
 
 RenderNodePageBuffer::RenderNodePageBuffer(MemLabel label)
-    : m_Label(label), m_Pages(label), m_Used(0), m_PageSize(0)
+    : m_Label(label), m_Allocator(nullptr), m_Pages(label), m_Current(nullptr), m_Used(0), m_PageSize(0)
+{
+}
+
+RenderNodePageBuffer::RenderNodePageBuffer(RenderNodePageAllocator& allocator)
+    : m_Label(allocator.GetLabel()), m_Allocator(&allocator), m_Pages(allocator.GetLabel()), m_Current(nullptr),
+      m_Used(0), m_PageSize(0)
 {
 }
 
@@ -95,6 +105,7 @@ void RenderNodePageBuffer::Clear()
     for (uint8_t* page : m_Pages)
         MemoryFree(page, m_Label);
     m_Pages.clear_dealloc();
+    m_Current = nullptr;
     m_Used = 0;
     m_PageSize = 0;
 }
@@ -102,18 +113,26 @@ void RenderNodePageBuffer::Clear()
 void* RenderNodePageBuffer::Allocate(size_t bytes)
 {
     bytes = (bytes + 7) & ~size_t(7);
-    if (m_Pages.empty() || m_Used + bytes > m_PageSize)
+    if (m_Current == nullptr || m_Used + bytes > m_PageSize)
     {
         const size_t size = bytes > kMinimumPageSize ? bytes : kMinimumPageSize;
-        uint8_t* page = static_cast<uint8_t*>(
-            MemoryAllocate(size, 16, m_Label, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
+        uint8_t* page = nullptr;
+        if (m_Allocator != nullptr)
+            page = m_Allocator->AllocatePage(size);
+        else
+        {
+            page = static_cast<uint8_t*>(
+                MemoryAllocate(size, 16, m_Label, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
+            if (page != nullptr)
+                m_Pages.push_back(page);
+        }
         if (page == nullptr)
             return nullptr;
-        m_Pages.push_back(page);
+        m_Current = page;
         m_Used = 0;
         m_PageSize = size;
     }
-    void* result = m_Pages.back() + m_Used;
+    void* result = m_Current + m_Used;
     m_Used += bytes;
     return result;
 }
@@ -141,6 +160,8 @@ void BaseRenderer::FillRenderNodeCommon(BaseRenderer& renderer, float lodFade, B
     node.lightProbeProxyVolumeIndex = 0xFFFF;
     node.reflectionProbeIndices[0] = -1;
     node.reflectionProbeIndices[1] = -1;
+    node.cleanup = nullptr;
+    node.probeAnchorBounds = renderer.m_WorldAABB;
 
     node.worldMatrix = renderer.m_WorldMatrix;
     node.previousWorldMatrix = renderer.m_PreviousWorldMatrix;
@@ -179,6 +200,18 @@ void BaseRenderer::FillRenderNodeCommon(BaseRenderer& renderer, float lodFade, B
 
 void BaseRenderer::FillNodeLightProbes(BaseRenderer& renderer, BaseRendererNode& node)
 {
+    // The anchor is looked up in memory only, and only on the main thread:
+    // the registry has no lock. A job fills the node as if it had none.
+    Transform* anchor = nullptr;
+    if (renderer.m_ProbeAnchor != InstanceID(0) && Thread::CurrentThreadIsMainThread())
+    {
+        Object* object = FindObjectInRegistry(renderer.m_ProbeAnchor);
+        if (object != nullptr && object->Is<Transform>())
+            anchor = static_cast<Transform*>(object);
+    }
+    ComputeProbeAnchor(anchor, renderer.m_WorldAABB, node.probeAnchorBounds, node.reflectionProbeIndices[0],
+                       node.reflectionProbeIndices[1]);
+
     // No proxy-volume manager: every renderer has none.
     node.lightProbeProxyVolumeIndex = 0xFFFFFFFFu;
     uint32_t usage = (node.flags & kRendererLightProbeUsageMask) >> kRendererLightProbeUsageShift;

@@ -14,7 +14,13 @@
 #include <cstdint>
 
 class BaseRenderer;
+class RenderNodePageAllocator;
+class RenderNodeQueue;
 class SharedMaterialData;
+
+// Called for every node with a cleanup when its queue is destroyed: releases
+// what the kind's own data holds.
+typedef void RenderNodeCleanupFunc(RenderNodeQueue& queue, int32_t nodeIndex);
 
 // One material of a node: its shared data (one reference held by the node)
 // and its custom render queue (-1 for the default material).
@@ -34,6 +40,8 @@ public:
     static constexpr size_t kMinimumPageSize = 0x8000;
 
     explicit RenderNodePageBuffer(MemLabel label);
+    // Pages taken from a queue's allocator, which owns and frees them.
+    explicit RenderNodePageBuffer(RenderNodePageAllocator& allocator);
     ~RenderNodePageBuffer();
     RenderNodePageBuffer(const RenderNodePageBuffer&) = delete;
     RenderNodePageBuffer& operator=(const RenderNodePageBuffer&) = delete;
@@ -41,13 +49,15 @@ public:
     // bytes of 8-byte aligned memory, from a new page when the current one
     // is full; null (after the memory manager's report) when it cannot be had.
     void* Allocate(size_t bytes);
-    // Frees every page.
+    // Frees every page it owns and forgets the current one.
     void Clear();
     size_t GetPageCount() const { return m_Pages.size(); }
 
 private:
     MemLabel m_Label;
+    RenderNodePageAllocator* m_Allocator;
     dynamic_array<uint8_t*> m_Pages;
+    uint8_t* m_Current;
     size_t m_Used;
     size_t m_PageSize;
 };
@@ -88,6 +98,9 @@ struct BaseRendererNode
     uint32_t lightProbeProxyVolumeIndex;
     int32_t reflectionProbeIndices[2];
     Vector3f lightProbePosition;
+    // Where reflection probes are looked up: the probe anchor's position
+    // (else the world bounds' centre) with the world bounds' extent.
+    AABB probeAnchorBounds;
 
     int32_t materialCount;
     RenderNodeMaterial* materials;
@@ -99,6 +112,7 @@ struct BaseRendererNode
     void* drawCallback;
     void* batchCallback;
     void* customData;
+    RenderNodeCleanupFunc* cleanup;
 };
 
 // What FillRenderNode receives: the renderer, the LOD fade of its visible

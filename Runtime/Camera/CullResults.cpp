@@ -132,6 +132,8 @@ SharedRenderData* CullResults::GetSharedRenderData()
     }
     // The light culling's job must be done before its lights are read.
     WaitForJobGroup(jobs[2]);
+    if (const ReflectionProbes* probes = GetReflectionProbesPtr())
+        data->reflectionProbes.CopyFrom(*probes);
     // The probe manager holds no reflection probes: nothing to cull.
     data->reflectionProbeVisible.clear();
     CullReflectionProbes(sceneCullingParameters, nullptr, nullptr, 0, data->reflectionProbeVisible.data());

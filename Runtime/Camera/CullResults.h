@@ -10,6 +10,7 @@
 #pragma once
 
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/SceneCullingFilters.h"
 #include "Runtime/Threads/JobGroupHandle.h"
 #include "Runtime/Utilities/DynamicArray.h"
@@ -63,6 +64,9 @@ public:
     // Per reflection probe of the manager, whether the camera sees it; the
     // manager has no probes here, so it stays empty.
     dynamic_array<uint8_t> reflectionProbeVisible;
+    // The reflection-probe manager's probes and default record as they were
+    // when the data was built, for the render loops and their jobs.
+    ReflectionProbeContext reflectionProbes;
     JobGroupHandle job;
 
     void AddRef() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }

@@ -26,8 +26,10 @@ protected:
     }
     static void TearDownTestSuite()
     {
+        // Destroyed, not only shut down, so that a later suite can start a
+        // working one.
         if (s_StartedJobSystem)
-            ShutdownJobSystem();
+            DestroyJobSystem();
         s_StartedJobSystem = false;
     }
     static bool s_StartedJobSystem;

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 
 DOROD_IMPLEMENT_OBJECT(RenderSettings)
 
@@ -12,6 +13,7 @@ RenderSettings::RenderSettings(MemLabel label, ObjectCreationMode mode)
 
 void RenderSettings::InitializeClass()
 {
+    CreateReflectionProbes();
 }
 
 void RenderSettings::PostInitializeClass()
@@ -20,6 +22,7 @@ void RenderSettings::PostInitializeClass()
 
 void RenderSettings::CleanupClass()
 {
+    DestroyReflectionProbes();
 }
 
 void RegisterClass_RenderSettings()
