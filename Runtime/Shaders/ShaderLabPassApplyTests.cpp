@@ -1,0 +1,587 @@
+#include "Runtime/Shaders/ShaderLabPassApply.h"
+
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderLabObjects.h"
+#include "Runtime/Shaders/ShaderLabProgram.h"
+#include "Runtime/Shaders/ShaderLabRuntime.h"
+#include "Runtime/Shaders/ShaderParameterPacking.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Utilities/XXHash.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+using namespace ShaderLab;
+
+namespace
+{
+// The fake back end's programs: code starting with "bad" cannot run, and
+// while everything is refused no program can.
+bool s_PassApplyRefuseAll = false;
+int s_PassApplyCreated = 0;
+
+class PassApplyFakeProgram : public GpuProgram
+{
+public:
+    bool IsSupported() const override { return !s_PassApplyRefuseAll && GpuProgram::IsSupported(); }
+};
+
+GpuProgram* PassApplyFakeFactory(int, const uint8_t* code, size_t codeSize, GpuProgramCreateInfo&)
+{
+    ++s_PassApplyCreated;
+    const std::string text(reinterpret_cast<const char*>(code), codeSize);
+    GpuProgram* program = new PassApplyFakeProgram();
+    if (text.rfind("bad", 0) == 0)
+        program->m_NotSupported = 1;
+    return program;
+}
+
+// A null device that reports an OpenGL ES renderer (so that support
+// matters) and keeps the programs it was last given.
+class PassApplyInnerDevice : public GfxDeviceNull
+{
+public:
+    PassApplyInnerDevice() { m_Renderer = kGfxRendererOpenGLES3x; }
+    void SetShadersMainThread(GpuProgram* const programs[kShaderTypeCount],
+                              const GpuProgramParameters* const parameters[kShaderTypeCount],
+                              const ShaderPropertySheet* local, const ShaderPropertySheet* global) override
+    {
+        for (int i = 0; i < kShaderTypeCount; ++i)
+        {
+            boundPrograms[i] = programs[i];
+            boundParameters[i] = parameters[i];
+        }
+        boundLocal = local;
+        boundGlobal = global;
+        GfxDeviceNull::SetShadersMainThread(programs, parameters, local, global);
+    }
+    void SetBlendState(const DeviceBlendState* state) override { lastBlend = state; }
+    void SetDepthState(const DeviceDepthState* state) override { lastDepth = state; }
+    void SetRasterState(const DeviceRasterState* state) override { lastRaster = state; }
+    void SetStencilState(const DeviceStencilState* state, int ref) override
+    {
+        lastStencil = state;
+        lastStencilRef = ref;
+    }
+    const DeviceBlendState* lastBlend = nullptr;
+    const DeviceDepthState* lastDepth = nullptr;
+    const DeviceRasterState* lastRaster = nullptr;
+    const DeviceStencilState* lastStencil = nullptr;
+    int lastStencilRef = -1;
+    GpuProgram* boundPrograms[kShaderTypeCount] = {};
+    const GpuProgramParameters* boundParameters[kShaderTypeCount] = {};
+    const ShaderPropertySheet* boundLocal = nullptr;
+    const ShaderPropertySheet* boundGlobal = nullptr;
+};
+
+SubProgram* PassApplyVariant(const ShaderKeywordSet& keywords, const char* code, uint32_t channels = 0)
+{
+    SubProgram* sub = new SubProgram("PassApplyShader", 4, reinterpret_cast<const uint8_t*>(code), std::strlen(code),
+                                     nullptr, keywords);
+    sub->SetVertexInputMask(channels);
+    return sub;
+}
+
+ShaderKeywordSet PassApplyKeywords(std::initializer_list<int> indices)
+{
+    ShaderKeywordSet set;
+    for (int index : indices)
+        set.Enable(index);
+    return set;
+}
+
+ShaderKeywordSet PassApplyKeywordRangeForTest(size_t count)
+{
+    ShaderKeywordSet set;
+    for (size_t i = 0; i < count; ++i)
+        set.Enable(int(i));
+    return set;
+}
+
+struct PassApplyVariantSpec
+{
+    ShaderKeywordSet keywords;
+    const char* code;
+    uint32_t channels;
+};
+
+Program* PassApplyProgram(int stage, const std::vector<PassApplyVariantSpec>& variants)
+{
+    Program* program = NewProgram(stage, 1, variants.size());
+    for (const PassApplyVariantSpec& v : variants)
+        program->AddSubProgram(PassApplyVariant(v.keywords, v.code, v.channels));
+    return program;
+}
+
+// The error shader's runtime form is built from a serialized pass whose
+// stages this creator fills with one variant each.
+Program* PassApplyErrorProgram(const SerializedProgram&, int stage, int32_t, GpuProgramNameList*, const Shader*)
+{
+    return PassApplyProgram(stage, {{ShaderKeywordSet(), stage == 1 ? "error-vs" : "error-fs", 0x5}});
+}
+
+Shader* s_PassApplyErrorShader = nullptr;
+Shader* PassApplyFindBuiltin(const char* name)
+{
+    return std::string(name) == "Internal-ErrorShader.shader" ? s_PassApplyErrorShader : nullptr;
+}
+
+int32_t PassApplyProperty(const char* name)
+{
+    FastPropertyName property;
+    property.Init(name);
+    return property.index;
+}
+
+class ShaderLabPassApply : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        StartEngineClassesForTests();
+        if (!IsShaderLabInitialized())
+            InitializeShaderLab();
+    }
+    void SetUp() override
+    {
+        InstallProgramServices();
+        m_SavedCaps = GetGraphicsCaps();
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.gpuProgramTypes[0] = 4;
+        caps.gpuProgramTypeCount = 1;
+        caps.activeTier = 1;
+        caps.supportedShaderRequirements = 0x3;
+        SetRealGfxDevice(&m_Inner);
+        SetGfxDevice(&m_Device);
+        SetGpuProgramFactories(&PassApplyFakeFactory, nullptr);
+        s_PassApplyRefuseAll = false;
+        s_PassApplyCreated = 0;
+        std::vector<int32_t> a, b;
+        TakeShaderErrorLists(a, b);
+        m_Context.stencilSwitch = true;
+        m_Context.jobifiedRendering = false;
+    }
+    void TearDown() override
+    {
+        for (Pass* pass : m_Passes)
+            pass->Release();
+        Shader::DeleteDefaultParsedShader();
+        Shader::SetBuiltinShaderFinder(nullptr);
+        for (Object* object : m_Created)
+            DestroySingleObject(object);
+        s_PassApplyErrorShader = nullptr;
+        SetGpuProgramFactories(nullptr, nullptr);
+        SetGfxDevice(nullptr);
+        SetRealGfxDevice(nullptr);
+        GetGraphicsCaps() = m_SavedCaps;
+        InstallProgramServices();
+    }
+
+    // A normal pass with a vertex and a fragment program and its first
+    // device-state entry (key 0, as the pass builder makes it).
+    Pass* MakePass(const std::vector<PassApplyVariantSpec>& vertex, const std::vector<PassApplyVariantSpec>& fragment)
+    {
+        Pass* pass = new Pass(kPassKindNormal);
+        m_Passes.push_back(pass);
+        pass->state.SetProgram(1, PassApplyProgram(1, vertex));
+        pass->state.SetProgram(2, PassApplyProgram(2, fragment));
+        pass->state.EnsureDeviceStates(0, nullptr, nullptr);
+        return pass;
+    }
+    Pass* MakeSimplePass()
+    {
+        return MakePass({{ShaderKeywordSet(), "vs", 0x9}}, {{ShaderKeywordSet(), "fs", 0}});
+    }
+    Shader* MakeShaderObject(const char* name)
+    {
+        Shader* shader = static_cast<Shader*>(
+            Object::Produce(TypeOf<Shader>(), TypeOf<Shader>(), 0, kMemBaseObject, kCreateObjectDefault));
+        m_Created.push_back(shader);
+        shader->GetParsedForm()->m_Name = name;
+        shader->SetShaderIsBaked(true);
+        return shader;
+    }
+    // The built-in error shader, one pass of one variant per stage.
+    void InstallErrorShader()
+    {
+        SerializedShader serialized;
+        SerializedSubShader sub;
+        SerializedPass pass;
+        pass.m_Type = kPassTypeNormal;
+        pass.m_State.zClip.val = 1.0f;
+        pass.m_State.stencilReadMask.val = pass.m_State.stencilWriteMask.val = 255.0f;
+        pass.m_State.stencilOp.comp.val = pass.m_State.stencilOpFront.comp.val =
+            pass.m_State.stencilOpBack.comp.val = 8.0f;
+        pass.m_ProgramMask = (1u << kProgramSlotVertex) | (1u << kProgramSlotFragment);
+        pass.m_Programs[kProgramSlotVertex].m_SubPrograms.resize(1);
+        pass.m_Programs[kProgramSlotFragment].m_SubPrograms.resize(1);
+        sub.m_Passes.push_back(pass);
+        serialized.m_SubShaders.push_back(sub);
+        Shader* shader = MakeShaderObject("Hidden/InternalErrorShader");
+        *shader->GetParsedForm() = serialized;
+        shader->GetParsedForm()->m_Name = "Hidden/InternalErrorShader";
+        ProgramServices services = GetProgramServices();
+        services.create = &PassApplyErrorProgram;
+        SetProgramServices(&services);
+        s_PassApplyErrorShader = shader;
+        Shader::SetBuiltinShaderFinder(&PassApplyFindBuiltin);
+        ASSERT_NE(Shader::GetErrorShader(), nullptr);
+        ASSERT_TRUE(shader->IsSupported());
+    }
+    const SubProgram* ErrorVariant(int stage)
+    {
+        return Shader::GetErrorShader()->GetShaderLabShader()->GetActiveSubShader()->GetPass(0)->state.GetProgram(
+            stage)->GetSubProgram(0);
+    }
+    std::vector<std::string> Log() { return m_Device.GetLog(); }
+
+    PassApplyInnerDevice m_Inner;
+    GfxDeviceRecording m_Device{m_Inner};
+    GlobalShaderState m_Context{kMemShader};
+    std::vector<Pass*> m_Passes;
+    std::vector<Object*> m_Created;
+    GraphicsCaps m_SavedCaps;
+};
+} // namespace
+
+TEST_F(ShaderLabPassApply, DISABLED_NormalPassBindsProgramsThenTheFourStatesInOrder)
+{
+    Pass* pass = MakeSimplePass();
+    SubProgram* out[6];
+    std::fill(std::begin(out), std::end(out), reinterpret_cast<SubProgram*>(1));
+    m_Device.ClearLog();
+    const int mask = pass->ApplyPass(0, nullptr, m_Context, nullptr, nullptr, out, nullptr);
+    EXPECT_EQ(mask, 0x9);
+    EXPECT_EQ(out[0], nullptr);
+    EXPECT_EQ(out[1], pass->state.GetProgram(1)->GetSubProgram(0));
+    EXPECT_EQ(out[2], pass->state.GetProgram(2)->GetSubProgram(0));
+    for (int i = 3; i < 6; ++i)
+        EXPECT_EQ(out[i], nullptr);
+    EXPECT_EQ(m_Inner.boundPrograms[1], out[1]->GetGpuProgram());
+    EXPECT_EQ(m_Inner.boundPrograms[2], out[2]->GetGpuProgram());
+    EXPECT_EQ(m_Inner.boundParameters[1], &out[1]->GetParameters());
+    EXPECT_EQ(m_Inner.boundLocal, nullptr);
+    EXPECT_EQ(m_Inner.boundGlobal, &m_Context.GetProperties());
+    EXPECT_FALSE(m_Device.AreBuiltinsDirty());
+
+    const std::vector<std::string> log = Log();
+    ASSERT_EQ(log.size(), 6u) << m_Device.GetLogText();
+    EXPECT_EQ(log[0], "CountSetPassCall()");
+    EXPECT_EQ(log[1].rfind("SetShadersMainThread(", 0), 0u);
+    EXPECT_EQ(log[2].rfind("SetBlendState(", 0), 0u);
+    EXPECT_EQ(log[3].rfind("SetDepthState(", 0), 0u);
+    EXPECT_EQ(log[4].rfind("SetRasterState(", 0), 0u);
+    EXPECT_EQ(log[5].rfind("SetStencilState(", 0), 0u);
+    EXPECT_NE(log[5].find(", 0)"), std::string::npos) << log[5];
+
+    // Without the stencil switch only the reference reaches the device.
+    m_Context.stencilSwitch = false;
+    pass->state.stencilRef = ShaderStateValue(3.0f, -1);
+    m_Device.ClearLog();
+    pass->ApplyPass(0, nullptr, m_Context, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_EQ(Log().size(), 6u);
+    EXPECT_EQ(Log()[5], "SetCurrentStencilRef(3)");
+    EXPECT_EQ(m_Device.GetCurrentStencilRef(), 3);
+}
+
+TEST_F(ShaderLabPassApply, GrabAndUsePassesCountButBindNothing)
+{
+    for (int kind : {kPassKindGrab, kPassKindUse})
+    {
+        Pass* pass = new Pass(kind);
+        m_Passes.push_back(pass);
+        SubProgram* out[6];
+        std::fill(std::begin(out), std::end(out), reinterpret_cast<SubProgram*>(1));
+        m_Device.ClearLog();
+        const int before = m_Device.GetFrameStatsRecord().GetDrawStats().setPassCalls;
+        EXPECT_EQ(pass->ApplyPass(0, nullptr, m_Context, nullptr, nullptr, out, nullptr), -1);
+        EXPECT_EQ(m_Device.GetLog(), std::vector<std::string>{"CountSetPassCall()"}) << kind;
+        EXPECT_EQ(m_Device.GetFrameStatsRecord().GetDrawStats().setPassCalls, before + 1);
+        for (SubProgram* p : out)
+            EXPECT_EQ(p, nullptr);
+    }
+}
+
+// The cache entry of the key is bound, the first entry for an unknown key,
+// and states reading undeclared properties are made per call.
+TEST_F(ShaderLabPassApply, StateKeySelectsTheCachedStatesAndFallsBackToTheFirst)
+{
+    Pass* pass = MakeSimplePass();
+    const int32_t zWrite = PassApplyProperty("_PassApplyZWrite");
+    pass->state.zWrite = ShaderStateValue(0.0f, zWrite);
+    pass->state.deviceStates.clear();
+    ShaderPropertySheet* on = NewSharedObject<ShaderPropertySheet>(kMemShader);
+    on->SetFloat(zWrite, 0, 1.0f);
+    ASSERT_TRUE(pass->state.EnsureDeviceStates(0, nullptr, nullptr));
+    ASSERT_TRUE(pass->state.EnsureDeviceStates(7, on, nullptr));
+    EXPECT_FALSE(pass->state.EnsureDeviceStates(7, on, nullptr));
+    ASSERT_EQ(pass->state.deviceStates.size(), 2u);
+    ASSERT_NE(pass->state.deviceStates[0].depthState, pass->state.deviceStates[1].depthState);
+
+    struct Case
+    {
+        uint32_t key;
+        size_t entry;
+    } cases[] = {{7, 1}, {0, 0}, {12345, 0}};
+    for (const Case& c : cases)
+    {
+        m_Inner.lastDepth = nullptr;
+        pass->ApplyPass(c.key, nullptr, m_Context, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_EQ(m_Inner.lastDepth, pass->state.deviceStates[c.entry].depthState) << c.key;
+    }
+
+    // Per call: the values of this call, whatever the key.
+    pass->state.perCallStates = true;
+    pass->ApplyPass(0, on, m_Context, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(m_Inner.lastDepth, pass->state.deviceStates[1].depthState);
+    on->Release();
+}
+
+// Each override bit replaces one state; bit 8 also the reference, even one
+// a property drives. The property's value is clamped to 0..255, NaN to 0.
+TEST_F(ShaderLabPassApply, OverrideBitsAndStencilReference)
+{
+    Pass* pass = MakeSimplePass();
+    const int32_t refId = PassApplyProperty("_PassApplyStencilRef");
+    pass->state.stencilRef = ShaderStateValue(0.0f, refId);
+    const DeviceStateSet& own = pass->state.deviceStates[0];
+    RenderStateOverride override;
+    override.blend = reinterpret_cast<DeviceBlendState*>(0x10);
+    override.raster = reinterpret_cast<DeviceRasterState*>(0x20);
+    override.depth = reinterpret_cast<DeviceDepthState*>(0x40);
+    override.stencil = reinterpret_cast<DeviceStencilState*>(0x80);
+    override.stencilRef = 99;
+    ShaderPropertySheet* material = NewSharedObject<ShaderPropertySheet>(kMemShader);
+    material->SetFloat(refId, 0, 17.9f);
+
+    for (uint32_t mask : {0u, 1u, 2u, 4u, 8u, 15u})
+    {
+        override.mask = mask;
+        pass->ApplyPass(0, material, m_Context, nullptr, nullptr, nullptr, &override);
+        EXPECT_EQ(m_Inner.lastBlend, mask & 1 ? override.blend : own.blendState) << mask;
+        EXPECT_EQ(m_Inner.lastRaster, mask & 2 ? override.raster : own.rasterState) << mask;
+        EXPECT_EQ(m_Inner.lastDepth, mask & 4 ? override.depth : own.depthState) << mask;
+        EXPECT_EQ(m_Inner.lastStencil, mask & 8 ? override.stencil : own.stencilState) << mask;
+        EXPECT_EQ(m_Inner.lastStencilRef, mask & 8 ? 99 : 17) << mask;
+    }
+
+    const struct
+    {
+        float value;
+        int reference;
+    } refs[] = {{-5.0f, 0},
+                {300.0f, 255},
+                {std::numeric_limits<float>::quiet_NaN(), 0},
+                {3.0e10f, 255},
+                {254.99f, 254}};
+    for (const auto& r : refs)
+    {
+        material->SetFloat(refId, 0, r.value);
+        pass->ApplyPass(0, material, m_Context, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_EQ(m_Inner.lastStencilRef, r.reference) << r.value;
+    }
+    material->Release();
+}
+
+// A variant whose GPU program cannot run is never drawn: the next best one
+// is, and the unsupported one is removed from the program.
+TEST_F(ShaderLabPassApply, DISABLED_UnsupportedVariantGivesWayToTheNextBest)
+{
+    const ShaderKeywordSet fancy = PassApplyKeywords({4});
+    Pass* pass = MakePass({{ShaderKeywordSet(), "vs-plain", 0x1}, {fancy, "bad-vs-fancy", 0x3}},
+                          {{ShaderKeywordSet(), "fs", 0}});
+    Shader* shader = MakeShaderObject("PassApply/Fancy");
+    m_Context.keywords = PassApplyKeywords({4, 9});
+    SubProgram* out[6];
+    EXPECT_EQ(pass->ApplyPass(0, nullptr, m_Context, shader, nullptr, out, nullptr), 0x1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(out[1]->GetCode().data()), out[1]->GetCode().size()),
+              "vs-plain");
+    EXPECT_EQ(pass->state.GetProgram(1)->GetSubProgramCount(), 1);
+    EXPECT_TRUE(GetShadersUsingErrorShader().empty());
+    EXPECT_TRUE(GetShadersWithRemovedVariants().empty());
+}
+
+// When nothing can run, the error shader's first pass is drawn after at most
+// ten restarts, and the shader is listed for clean-up: in the removed-variants
+// list when variants were removed, else in the error-shader list.
+TEST_F(ShaderLabPassApply, DISABLED_NothingSupportedDrawsTheErrorShader)
+{
+    InstallErrorShader();
+    std::vector<PassApplyVariantSpec> many;
+    for (int k = 0; k < 12; ++k)
+        many.push_back({PassApplyKeywords({k}), "vs", 0x1});
+    struct Case
+    {
+        size_t variants;
+    } cases[] = {{3}, {12}};
+    for (const Case& c : cases)
+    {
+        s_PassApplyRefuseAll = false;
+        Pass* pass = MakePass(std::vector<PassApplyVariantSpec>(many.begin(), many.begin() + long(c.variants)),
+                              {{ShaderKeywordSet(), "fs", 0}});
+        Shader* shader = MakeShaderObject("PassApply/Broken");
+        s_PassApplyRefuseAll = true;
+        std::vector<int32_t> usingError, removed;
+        TakeShaderErrorLists(usingError, removed);
+        m_Context.keywords = PassApplyKeywordRangeForTest(c.variants);
+        SubProgram* out[6];
+        const int created = s_PassApplyCreated;
+        EXPECT_EQ(pass->ApplyPass(0, nullptr, m_Context, shader, nullptr, out, nullptr), 0x5) << c.variants;
+        EXPECT_EQ(out[1], ErrorVariant(1));
+        EXPECT_EQ(out[2], ErrorVariant(2));
+        EXPECT_EQ(m_Inner.boundPrograms[1], ErrorVariant(1)->GetGpuProgram());
+        // Each restart tries one more variant, never more than ten.
+        EXPECT_LE(s_PassApplyCreated - created, 10 + 1) << c.variants;
+        TakeShaderErrorLists(usingError, removed);
+        EXPECT_TRUE(usingError.empty());
+        EXPECT_EQ(removed, std::vector<int32_t>{int32_t(shader->GetInstanceID())}) << c.variants;
+    }
+
+    // A linked-program device: a fragment variant without its vertex stage
+    // counts as broken; no variant was removed, so the error-shader list.
+    s_PassApplyRefuseAll = false;
+    Pass* pass = new Pass(kPassKindNormal);
+    m_Passes.push_back(pass);
+    pass->state.SetProgram(2, PassApplyProgram(2, {{ShaderKeywordSet(), "fs", 0}}));
+    pass->state.EnsureDeviceStates(0, nullptr, nullptr);
+    pass->state.GetProgram(2)->GetSubProgram(0)->EnsureGpuProgram()->m_ImplementationKind = 6;
+    Shader* shader = MakeShaderObject("PassApply/FragmentOnly");
+    m_Context.keywords = ShaderKeywordSet();
+    EXPECT_EQ(pass->ApplyPass(0, nullptr, m_Context, shader, nullptr, nullptr, nullptr), 0x5);
+    EXPECT_EQ(GetShadersUsingErrorShader(), std::vector<int32_t>{int32_t(shader->GetInstanceID())});
+}
+
+// With jobified rendering variants are only marked, with a warning on each
+// call; without the error shader nothing is bound, -1 is answered and the
+// error is logged once.
+TEST_F(ShaderLabPassApply, DISABLED_JobifiedRenderingOnlyMarksAndAMissingErrorShaderBindsNothing)
+{
+    const ShaderKeywordSet fancy = PassApplyKeywords({4});
+    Pass* pass = MakePass({{ShaderKeywordSet(), "vs-plain", 0x1}, {fancy, "bad-vs-fancy", 0x3}},
+                          {{ShaderKeywordSet(), "fs", 0}});
+    m_Context.jobifiedRendering = true;
+    m_Context.keywords = fancy;
+    const char* warning =
+        "ShaderProgram is unsupported, but because jobified rendering is enabled the ShaderProgram can not be removed.";
+    {
+        LogCapture log;
+        EXPECT_EQ(pass->ApplyPass(0, nullptr, m_Context, nullptr, nullptr, nullptr, nullptr), 0x1);
+        EXPECT_EQ(log.Count(LogType_Warning, warning), 1u);
+        EXPECT_EQ(pass->state.GetProgram(1)->GetSubProgramCount(), 2);
+        // Marked: the next call goes straight to the plain variant, and warns
+        // again, for the variant is still kept.
+        EXPECT_EQ(pass->ApplyPass(0, nullptr, m_Context, nullptr, nullptr, nullptr, nullptr), 0x1);
+        EXPECT_EQ(log.Count(LogType_Warning, warning), 2u);
+    }
+
+    // Nothing runs and there is no error shader.
+    m_Context.jobifiedRendering = false;
+    Pass* broken = MakePass({{ShaderKeywordSet(), "vs", 0x1}}, {{ShaderKeywordSet(), "fs", 0}});
+    Shader* shader = MakeShaderObject("PassApply/NoFallback");
+    s_PassApplyRefuseAll = true;
+    m_Context.keywords = PassApplyKeywords({1});
+    LogCapture log;
+    for (int i = 0; i < 3; ++i)
+    {
+        SubProgram* out[6];
+        std::fill(std::begin(out), std::end(out), reinterpret_cast<SubProgram*>(1));
+        m_Device.ClearLog();
+        EXPECT_EQ(broken->ApplyPass(0, nullptr, m_Context, shader, nullptr, out, nullptr), -1);
+        EXPECT_EQ(m_Device.GetLog(), std::vector<std::string>{"CountSetPassCall()"});
+        for (SubProgram* p : out)
+            EXPECT_EQ(p, nullptr);
+    }
+    EXPECT_EQ(log.Count(LogType_Error,
+                        "Shader 'PassApply/NoFallback' has no variant this device can draw and the error shader is "
+                        "missing: nothing is drawn with it."),
+              1u);
+}
+
+TEST_F(ShaderLabPassApply, RenderStateKeyHashesThePropertyValues)
+{
+    const int32_t a = PassApplyProperty("_PassApplyKeyA"), b = PassApplyProperty("_PassApplyKeyB");
+    ShaderPropertySheet* material = NewSharedObject<ShaderPropertySheet>(kMemShader);
+    ShaderPropertySheet* global = NewSharedObject<ShaderPropertySheet>(kMemShader);
+    material->SetFloat(a, 0, 2.5f);
+    global->SetFloat(a, 0, 7.0f);
+    global->SetFloat(b, 0, -1.0f);
+    dynamic_array<int32_t> ids(kMemShader);
+    EXPECT_EQ(ComputeRenderStateKey(ids, material, global), 0u);
+    ids.push_back(a);
+    ids.push_back(b);
+    const float expected[2] = {2.5f, -1.0f};
+    EXPECT_EQ(ComputeRenderStateKey(ids, material, global), ComputeXXHash32(expected, sizeof(expected), 0x8F37154Bu));
+    // More values than the stack buffer holds.
+    dynamic_array<int32_t> many(kMemShader);
+    std::vector<float> values;
+    for (int i = 0; i < 600; ++i)
+    {
+        many.push_back(i % 2 == 0 ? a : b);
+        values.push_back(i % 2 == 0 ? 2.5f : -1.0f);
+    }
+    EXPECT_EQ(ComputeRenderStateKey(many, material, global),
+              ComputeXXHash32(values.data(), values.size() * sizeof(float), 0x8F37154Bu));
+    material->Release();
+    global->Release();
+}
+
+// Stages without a sub-program stay null and add nothing; the data pointers
+// of earlier stages follow the buffer when a later stage makes it grow.
+TEST_F(ShaderLabPassApply, ParameterPackingSurvivesBufferGrowth)
+{
+    const int32_t colour = PassApplyProperty("_PassApplyColour");
+    ShaderPropertySheet* material = NewSharedObject<ShaderPropertySheet>(kMemShader);
+    const float value[4] = {1.0f, 2.0f, 3.0f, 4.0f};
+    material->SetVector(colour, value);
+    SubProgram* small = PassApplyVariant(ShaderKeywordSet(), "vs");
+    small->GetParameters().AddVectorParam("_PassApplyColour", 0, 1, 0, 4, -1, nullptr);
+    small->GetParameters().Finalize();
+    SubProgram* large = PassApplyVariant(ShaderKeywordSet(), "fs");
+    large->GetParameters().AddVectorParam("_PassApplyColour", 0, 64, 0, 4, -1, nullptr);
+    large->GetParameters().Finalize();
+    SubProgram* subs[6] = {nullptr, small, nullptr, large, nullptr, nullptr};
+
+    dynamic_array<uint8_t> expectSmall(kMemShader), expectLarge(kMemShader);
+    small->GetParameters().WriteValues(material, nullptr, expectSmall, 0, nullptr, nullptr);
+    large->GetParameters().WriteValues(material, nullptr, expectLarge, 0, nullptr, nullptr);
+    ASSERT_GT(expectSmall.size(), 0u);
+
+    dynamic_array<uint8_t> buffer(kMemShader);
+    buffer.push_back(0xAB);
+    GpuProgram* programs[6];
+    const GpuProgramParameters* layouts[6];
+    const uint8_t* data[6];
+    std::fill(std::begin(data), std::end(data), reinterpret_cast<const uint8_t*>(1));
+    GraphicsHelper::SetShaders(buffer, programs, layouts, data, subs, material, nullptr);
+    EXPECT_EQ(buffer.size(), 1 + expectSmall.size() + expectLarge.size());
+    for (int i : {0, 2, 4, 5})
+    {
+        EXPECT_EQ(programs[i], nullptr);
+        EXPECT_EQ(layouts[i], nullptr);
+        EXPECT_EQ(data[i], nullptr);
+    }
+    EXPECT_EQ(layouts[1], &small->GetParameters());
+    EXPECT_EQ(layouts[3], &large->GetParameters());
+    EXPECT_EQ(data[1], buffer.data() + 1);
+    EXPECT_EQ(data[3], buffer.data() + 1 + expectSmall.size());
+    EXPECT_EQ(std::memcmp(data[1], expectSmall.data(), expectSmall.size()), 0);
+    EXPECT_EQ(std::memcmp(data[3], expectLarge.data(), expectLarge.size()), 0);
+    delete small;
+    delete large;
+    material->Release();
+}
