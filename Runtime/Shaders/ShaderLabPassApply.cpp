@@ -18,7 +18,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 namespace
 {
@@ -66,12 +65,13 @@ uint32_t ComputeRenderStateKey(const dynamic_array<int32_t>& propertyIds, const 
     if (count == 0)
         return 0;
     const size_t bytes = count * sizeof(float);
+    // Up to 2000 bytes on the stack, more from the temporary allocator.
     float stackValues[500];
-    std::vector<float> heapValues;
+    dynamic_array<float> heapValues(kMemTempAlloc);
     float* values = stackValues;
     if (bytes > sizeof(stackValues))
     {
-        heapValues.resize(count);
+        heapValues.resize_uninitialized(count);
         values = heapValues.data();
     }
     for (size_t i = 0; i < count; ++i)

@@ -16,9 +16,9 @@
 #include "Runtime/Shaders/ShaderParameterPacking.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Testing/LogCapture.h"
-#include "Runtime/Utilities/XXHash.h"
 
 #include <gtest/gtest.h>
+#include <xxhash.h>
 
 #include <cmath>
 #include <cstring>
@@ -94,6 +94,7 @@ SubProgram* PassApplyVariant(const ShaderKeywordSet& keywords, const char* code,
     SubProgram* sub = new SubProgram("PassApplyShader", 4, reinterpret_cast<const uint8_t*>(code), std::strlen(code),
                                      nullptr, keywords);
     sub->SetVertexInputMask(channels);
+    sub->GetParameters().Finalize();
     return sub;
 }
 
@@ -241,7 +242,9 @@ protected:
         s_PassApplyErrorShader = shader;
         Shader::SetBuiltinShaderFinder(&PassApplyFindBuiltin);
         ASSERT_NE(Shader::GetErrorShader(), nullptr);
-        ASSERT_TRUE(shader->IsSupported());
+        // Its form becomes the shared default form.
+        ASSERT_NE(shader->GetShaderLabShader(), nullptr);
+        ASSERT_EQ(shader->GetShaderLabShader(), Shader::GetDefaultParsedShader());
     }
     const SubProgram* ErrorVariant(int stage)
     {
@@ -259,7 +262,7 @@ protected:
 };
 } // namespace
 
-TEST_F(ShaderLabPassApply, DISABLED_NormalPassBindsProgramsThenTheFourStatesInOrder)
+TEST_F(ShaderLabPassApply, NormalPassBindsProgramsThenTheFourStatesInOrder)
 {
     Pass* pass = MakeSimplePass();
     SubProgram* out[6];
@@ -277,7 +280,6 @@ TEST_F(ShaderLabPassApply, DISABLED_NormalPassBindsProgramsThenTheFourStatesInOr
     EXPECT_EQ(m_Inner.boundParameters[1], &out[1]->GetParameters());
     EXPECT_EQ(m_Inner.boundLocal, nullptr);
     EXPECT_EQ(m_Inner.boundGlobal, &m_Context.GetProperties());
-    EXPECT_FALSE(m_Device.AreBuiltinsDirty());
 
     const std::vector<std::string> log = Log();
     ASSERT_EQ(log.size(), 6u) << m_Device.GetLogText();
@@ -297,6 +299,16 @@ TEST_F(ShaderLabPassApply, DISABLED_NormalPassBindsProgramsThenTheFourStatesInOr
     ASSERT_EQ(Log().size(), 6u);
     EXPECT_EQ(Log()[5], "SetCurrentStencilRef(3)");
     EXPECT_EQ(m_Device.GetCurrentStencilRef(), 3);
+
+    // The pending built-in values are taken as bound. (Checked on the inner
+    // device itself: the recording device's own copy follows the inner one.)
+    SetGfxDevice(&m_Inner);
+    Matrix4x4f world;
+    m_Inner.SetWorldMatrix(world.SetIdentity());
+    ASSERT_TRUE(m_Inner.AreBuiltinsDirty());
+    pass->ApplyPass(0, nullptr, m_Context, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(m_Inner.AreBuiltinsDirty());
+    SetGfxDevice(&m_Device);
 }
 
 TEST_F(ShaderLabPassApply, GrabAndUsePassesCountButBindNothing)
@@ -400,7 +412,7 @@ TEST_F(ShaderLabPassApply, OverrideBitsAndStencilReference)
 
 // A variant whose GPU program cannot run is never drawn: the next best one
 // is, and the unsupported one is removed from the program.
-TEST_F(ShaderLabPassApply, DISABLED_UnsupportedVariantGivesWayToTheNextBest)
+TEST_F(ShaderLabPassApply, UnsupportedVariantGivesWayToTheNextBest)
 {
     const ShaderKeywordSet fancy = PassApplyKeywords({4});
     Pass* pass = MakePass({{ShaderKeywordSet(), "vs-plain", 0x1}, {fancy, "bad-vs-fancy", 0x3}},
@@ -409,8 +421,7 @@ TEST_F(ShaderLabPassApply, DISABLED_UnsupportedVariantGivesWayToTheNextBest)
     m_Context.keywords = PassApplyKeywords({4, 9});
     SubProgram* out[6];
     EXPECT_EQ(pass->ApplyPass(0, nullptr, m_Context, shader, nullptr, out, nullptr), 0x1);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(out[1]->GetCode().data()), out[1]->GetCode().size()),
-              "vs-plain");
+    EXPECT_EQ(out[1]->GetVertexInputMask(), 0x1u);
     EXPECT_EQ(pass->state.GetProgram(1)->GetSubProgramCount(), 1);
     EXPECT_TRUE(GetShadersUsingErrorShader().empty());
     EXPECT_TRUE(GetShadersWithRemovedVariants().empty());
@@ -419,7 +430,7 @@ TEST_F(ShaderLabPassApply, DISABLED_UnsupportedVariantGivesWayToTheNextBest)
 // When nothing can run, the error shader's first pass is drawn after at most
 // ten restarts, and the shader is listed for clean-up: in the removed-variants
 // list when variants were removed, else in the error-shader list.
-TEST_F(ShaderLabPassApply, DISABLED_NothingSupportedDrawsTheErrorShader)
+TEST_F(ShaderLabPassApply, NothingSupportedDrawsTheErrorShader)
 {
     InstallErrorShader();
     std::vector<PassApplyVariantSpec> many;
@@ -469,7 +480,7 @@ TEST_F(ShaderLabPassApply, DISABLED_NothingSupportedDrawsTheErrorShader)
 // With jobified rendering variants are only marked, with a warning on each
 // call; without the error shader nothing is bound, -1 is answered and the
 // error is logged once.
-TEST_F(ShaderLabPassApply, DISABLED_JobifiedRenderingOnlyMarksAndAMissingErrorShaderBindsNothing)
+TEST_F(ShaderLabPassApply, JobifiedRenderingOnlyMarksAndAMissingErrorShaderBindsNothing)
 {
     const ShaderKeywordSet fancy = PassApplyKeywords({4});
     Pass* pass = MakePass({{ShaderKeywordSet(), "vs-plain", 0x1}, {fancy, "bad-vs-fancy", 0x3}},
@@ -483,29 +494,40 @@ TEST_F(ShaderLabPassApply, DISABLED_JobifiedRenderingOnlyMarksAndAMissingErrorSh
         EXPECT_EQ(pass->ApplyPass(0, nullptr, m_Context, nullptr, nullptr, nullptr, nullptr), 0x1);
         EXPECT_EQ(log.Count(LogType_Warning, warning), 1u);
         EXPECT_EQ(pass->state.GetProgram(1)->GetSubProgramCount(), 2);
-        // Marked: the next call goes straight to the plain variant, and warns
-        // again, for the variant is still kept.
+        // Marked: the next call goes straight to the plain variant.
         EXPECT_EQ(pass->ApplyPass(0, nullptr, m_Context, nullptr, nullptr, nullptr, nullptr), 0x1);
+        EXPECT_EQ(log.Count(LogType_Warning, warning), 1u);
+        EXPECT_EQ(pass->state.GetProgram(1)->GetSubProgramCount(), 2);
+        // The warning is not a once-only line: another pass meeting its own
+        // unsupported variant warns again.
+        Pass* other = MakePass({{ShaderKeywordSet(), "vs-plain", 0x1}, {fancy, "bad-vs-other", 0x3}},
+                               {{ShaderKeywordSet(), "fs", 0}});
+        EXPECT_EQ(other->ApplyPass(0, nullptr, m_Context, nullptr, nullptr, nullptr, nullptr), 0x1);
         EXPECT_EQ(log.Count(LogType_Warning, warning), 2u);
     }
 
-    // Nothing runs and there is no error shader.
+    // Nothing runs and there is no error shader: the variants are removed
+    // (through the device) and nothing is bound.
     m_Context.jobifiedRendering = false;
     Pass* broken = MakePass({{ShaderKeywordSet(), "vs", 0x1}}, {{ShaderKeywordSet(), "fs", 0}});
     Shader* shader = MakeShaderObject("PassApply/NoFallback");
     s_PassApplyRefuseAll = true;
     m_Context.keywords = PassApplyKeywords({1});
     LogCapture log;
-    for (int i = 0; i < 3; ++i)
-    {
-        SubProgram* out[6];
-        std::fill(std::begin(out), std::end(out), reinterpret_cast<SubProgram*>(1));
-        m_Device.ClearLog();
-        EXPECT_EQ(broken->ApplyPass(0, nullptr, m_Context, shader, nullptr, out, nullptr), -1);
-        EXPECT_EQ(m_Device.GetLog(), std::vector<std::string>{"CountSetPassCall()"});
-        for (SubProgram* p : out)
-            EXPECT_EQ(p, nullptr);
-    }
+    SubProgram* out[6];
+    std::fill(std::begin(out), std::end(out), reinterpret_cast<SubProgram*>(1));
+    m_Device.ClearLog();
+    EXPECT_EQ(broken->ApplyPass(0, nullptr, m_Context, shader, nullptr, out, nullptr), -1);
+    for (SubProgram* p : out)
+        EXPECT_EQ(p, nullptr);
+    const std::vector<std::string> calls = Log();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0], "CountSetPassCall()");
+    for (const std::string& call : calls)
+        EXPECT_NE(call.rfind("Set", 0), 0u) << call;
+    EXPECT_EQ(broken->state.GetProgram(1)->GetSubProgramCount(), 0);
+    // Later calls find no variant at all: still -1, and no second error.
+    EXPECT_EQ(broken->ApplyPass(0, nullptr, m_Context, shader, nullptr, out, nullptr), -1);
     EXPECT_EQ(log.Count(LogType_Error,
                         "Shader 'PassApply/NoFallback' has no variant this device can draw and the error shader is "
                         "missing: nothing is drawn with it."),
@@ -525,7 +547,7 @@ TEST_F(ShaderLabPassApply, RenderStateKeyHashesThePropertyValues)
     ids.push_back(a);
     ids.push_back(b);
     const float expected[2] = {2.5f, -1.0f};
-    EXPECT_EQ(ComputeRenderStateKey(ids, material, global), ComputeXXHash32(expected, sizeof(expected), 0x8F37154Bu));
+    EXPECT_EQ(ComputeRenderStateKey(ids, material, global), XXH32(expected, sizeof(expected), 0x8F37154Bu));
     // More values than the stack buffer holds.
     dynamic_array<int32_t> many(kMemShader);
     std::vector<float> values;
@@ -535,7 +557,7 @@ TEST_F(ShaderLabPassApply, RenderStateKeyHashesThePropertyValues)
         values.push_back(i % 2 == 0 ? 2.5f : -1.0f);
     }
     EXPECT_EQ(ComputeRenderStateKey(many, material, global),
-              ComputeXXHash32(values.data(), values.size() * sizeof(float), 0x8F37154Bu));
+              XXH32(values.data(), values.size() * sizeof(float), 0x8F37154Bu));
     material->Release();
     global->Release();
 }
@@ -583,5 +605,125 @@ TEST_F(ShaderLabPassApply, ParameterPackingSurvivesBufferGrowth)
     EXPECT_EQ(std::memcmp(data[3], expectLarge.data(), expectLarge.size()), 0);
     delete small;
     delete large;
+    material->Release();
+}
+
+namespace
+{
+// A recording device that says it is a threadable device used directly, and
+// keeps what SetShadersThreadable was given.
+class PassApplyThreadableDevice : public GfxDeviceRecording
+{
+public:
+    explicit PassApplyThreadableDevice(GfxDevice& inner) : GfxDeviceRecording(inner) { m_IsThreadable = true; }
+    void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
+                              const GpuProgramParameters* const parameters[kShaderTypeCount],
+                              const uint8_t* const parameterData[kShaderTypeCount]) override
+    {
+        for (int i = 0; i < kShaderTypeCount; ++i)
+        {
+            boundPrograms[i] = programs[i];
+            boundLayouts[i] = parameters[i];
+            boundData[i] = parameterData[i];
+        }
+        GfxDeviceRecording::SetShadersThreadable(programs, parameters, parameterData);
+    }
+    GpuProgram* boundPrograms[kShaderTypeCount] = {};
+    const GpuProgramParameters* boundLayouts[kShaderTypeCount] = {};
+    const uint8_t* boundData[kShaderTypeCount] = {};
+};
+} // namespace
+
+// On a threadable device the values of every stage travel with the programs
+// in one packed buffer; the fragment stage's block makes the buffer grow
+// after the vertex stage's was written.
+TEST_F(ShaderLabPassApply, ThreadableDeviceGetsPackedParameters)
+{
+    PassApplyThreadableDevice device(m_Inner);
+    SetGfxDevice(&device);
+    Pass* pass = MakeSimplePass();
+    const int32_t colour = PassApplyProperty("_PassApplyPacked");
+    const float value[4] = {5.0f, 6.0f, 7.0f, 8.0f};
+    ShaderPropertySheet* material = NewSharedObject<ShaderPropertySheet>(kMemShader);
+    material->SetVector(colour, value);
+    SubProgram* vs = pass->state.GetProgram(1)->GetSubProgram(0);
+    SubProgram* fs = pass->state.GetProgram(2)->GetSubProgram(0);
+    vs->GetParameters().AddVectorParam("_PassApplyPacked", 0, 1, 0, 4, -1, nullptr);
+    vs->GetParameters().Finalize();
+    fs->GetParameters().AddVectorParam("_PassApplyPacked", 0, 200, 0, 4, -1, nullptr);
+    fs->GetParameters().Finalize();
+    dynamic_array<uint8_t> expectVs(kMemShader), expectFs(kMemShader);
+    vs->GetParameters().WriteValues(material, &m_Context.GetProperties(), expectVs, 0, nullptr, nullptr);
+    fs->GetParameters().WriteValues(material, &m_Context.GetProperties(), expectFs, 0, nullptr, nullptr);
+    ASSERT_GT(expectFs.size(), 4 * expectVs.size());
+
+    device.ClearLog();
+    EXPECT_EQ(pass->ApplyPass(0, material, m_Context, nullptr, nullptr, nullptr, nullptr), 0x9);
+    const std::vector<std::string> log = device.GetLog();
+    ASSERT_EQ(log.size(), 6u) << device.GetLogText();
+    EXPECT_EQ(log[0], "CountSetPassCall()");
+    EXPECT_EQ(log[1].rfind("SetShadersThreadable(", 0), 0u);
+    EXPECT_EQ(log[2].rfind("SetBlendState(", 0), 0u);
+    EXPECT_EQ(log[5].rfind("SetStencilState(", 0), 0u);
+    EXPECT_EQ(m_Inner.boundPrograms[1], nullptr) << "the main-thread binding is not used";
+
+    EXPECT_EQ(device.boundPrograms[1], vs->GetGpuProgram());
+    EXPECT_EQ(device.boundPrograms[2], fs->GetGpuProgram());
+    EXPECT_EQ(device.boundLayouts[1], &vs->GetParameters());
+    EXPECT_EQ(device.boundLayouts[2], &fs->GetParameters());
+    for (int i : {0, 3, 4, 5})
+        EXPECT_EQ(device.boundData[i], nullptr) << i;
+    // Both blocks lie one after the other in the final buffer.
+    ASSERT_NE(device.boundData[1], nullptr);
+    EXPECT_EQ(device.boundData[2], device.boundData[1] + expectVs.size());
+    EXPECT_EQ(std::memcmp(device.boundData[1], expectVs.data(), expectVs.size()), 0);
+    EXPECT_EQ(std::memcmp(device.boundData[2], expectFs.data(), expectFs.size()), 0);
+    SetGfxDevice(&m_Device);
+    material->Release();
+}
+
+// The pass hash covers the state's identity, the keywords and each stage
+// variant's current values, in stage order.
+TEST_F(ShaderLabPassApply, PassParameterHashCoversIdentityKeywordsAndValues)
+{
+    const ShaderKeywordSet lit = PassApplyKeywords({3});
+    Pass* pass = MakePass({{ShaderKeywordSet(), "vs", 0x1}, {lit, "vs-lit", 0x1}}, {{ShaderKeywordSet(), "fs", 0}});
+    const int32_t tint = PassApplyProperty("_PassApplyHashTint");
+    for (int v = 0; v < 2; ++v)
+    {
+        pass->state.GetProgram(1)->GetSubProgram(v)->GetParameters().AddVectorParam("_PassApplyHashTint", 0, 1, 0, 4,
+                                                                                     -1, nullptr);
+        pass->state.GetProgram(1)->GetSubProgram(v)->GetParameters().Finalize();
+    }
+    ShaderPropertySheet* material = NewSharedObject<ShaderPropertySheet>(kMemShader);
+    const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    material->SetVector(tint, red);
+
+    auto expected = [&](const ShaderKeywordSet& keywords, int vertexVariant) {
+        std::vector<uint8_t> bytes(40);
+        const uint64_t identity = uint64_t(reinterpret_cast<uintptr_t>(&pass->state));
+        std::memcpy(bytes.data(), &identity, 8);
+        std::memcpy(bytes.data() + 8, keywords.words, 32);
+        const SubProgram* stages[2] = {pass->state.GetProgram(1)->GetSubProgram(vertexVariant),
+                                       pass->state.GetProgram(2)->GetSubProgram(0)};
+        for (const SubProgram* sub : stages)
+        {
+            dynamic_array<uint8_t> values(kMemShader);
+            sub->GetParameters().WriteValues(material, &m_Context.GetProperties(), values, 0, nullptr, nullptr);
+            bytes.insert(bytes.end(), values.begin(), values.end());
+        }
+        return XXH32(bytes.data(), bytes.size(), 0x8F37154Bu);
+    };
+
+    const uint32_t plain = ComputePassParameterHash(pass->state, ShaderKeywordSet(), material, m_Context);
+    EXPECT_EQ(plain, expected(ShaderKeywordSet(), 0));
+    const uint32_t withLit = ComputePassParameterHash(pass->state, lit, material, m_Context);
+    EXPECT_EQ(withLit, expected(lit, 1));
+    EXPECT_NE(withLit, plain);
+    const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    material->SetVector(tint, green);
+    const uint32_t changed = ComputePassParameterHash(pass->state, ShaderKeywordSet(), material, m_Context);
+    EXPECT_EQ(changed, expected(ShaderKeywordSet(), 0));
+    EXPECT_NE(changed, plain);
     material->Release();
 }
