@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/GrabPasses.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderLabObjects.h"
@@ -726,4 +727,241 @@ TEST_F(ShaderLabPassApply, PassParameterHashCoversIdentityKeywordsAndValues)
     EXPECT_EQ(changed, expected(ShaderKeywordSet(), 0));
     EXPECT_NE(changed, plain);
     material->Release();
+}
+
+namespace
+{
+// The camera layer's side of grab passes, faked: textures are numbered from
+// 1 in the order the pool hands them out, and every service call is logged.
+struct PassApplyGrabFake
+{
+    std::vector<std::string> events;
+    int cameraToken = 0;
+    bool hasCamera = true;
+    bool poolGives = true;
+    bool hasSurface = true;
+    int nextTexture = 0;
+    GrabTextureDescription lastDescription;
+    const ShaderPropertySheet* lastSheet = nullptr;
+};
+PassApplyGrabFake* s_Grab = nullptr;
+
+std::string GrabRectText(const GrabRect& r)
+{
+    return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.width) + "x" +
+           std::to_string(r.height);
+}
+int GrabTextureNumber(GrabTexture texture)
+{
+    return int(reinterpret_cast<intptr_t>(texture));
+}
+
+const GrabPassServices kPassApplyGrabServices = [] {
+    GrabPassServices s;
+    s.getCurrentCamera = []() -> GrabCamera { return s_Grab->hasCamera ? &s_Grab->cameraToken : nullptr; };
+    s.describeGrab = [](GrabCamera, GrabTextureDescription& desc, GrabRect& rect) {
+        // What the camera layer reports; the grab's own fields are set after.
+        desc.width = 512;
+        desc.height = 768;
+        desc.colorFormat = 7;
+        desc.antiAliasing = 8;
+        desc.depthFormat = 2;
+        desc.flags = 0;
+        rect = GrabRect{512, 0, 512, 768};
+    };
+    s.preparedGrabRect = [](GrabCamera, GrabTexture) { return GrabRect{0, 0, 512, 768}; };
+    s.getTempBuffer = [](const GrabTextureDescription& desc) -> GrabTexture {
+        s_Grab->lastDescription = desc;
+        if (!s_Grab->poolGives)
+        {
+            s_Grab->events.push_back("get -> none");
+            return nullptr;
+        }
+        const int n = ++s_Grab->nextTexture;
+        s_Grab->events.push_back("get -> " + std::to_string(n));
+        return reinterpret_cast<GrabTexture>(intptr_t(n));
+    };
+    s.releaseTempBuffer = [](GrabTexture t) {
+        s_Grab->events.push_back("release " + std::to_string(GrabTextureNumber(t)));
+    };
+    s.setName = [](GrabTexture t, const char* name) {
+        s_Grab->events.push_back("name " + std::to_string(GrabTextureNumber(t)) + " " + name);
+    };
+    s.createSurfaces = [](GrabTexture t) {
+        s_Grab->events.push_back("create " + std::to_string(GrabTextureNumber(t)));
+    };
+    s.getColorSurface = [](GrabTexture t) -> RenderSurfaceBase* {
+        return s_Grab->hasSurface ? reinterpret_cast<RenderSurfaceBase*>(intptr_t(GrabTextureNumber(t)) * 16) : nullptr;
+    };
+    s.grabPixels = [](GrabTexture t, const GrabRect& r) {
+        s_Grab->events.push_back("grab " + std::to_string(GrabTextureNumber(t)) + " " + GrabRectText(r));
+    };
+    s.grabIntoSurface = [](RenderSurfaceBase* surface, const GrabRect& r) {
+        s_Grab->events.push_back("grab surface " + std::to_string(reinterpret_cast<intptr_t>(surface) / 16) + " " +
+                                 GrabRectText(r));
+    };
+    s.setToPropertySheet = [](GrabTexture t, int32_t name, ShaderPropertySheet& sheet) {
+        s_Grab->lastSheet = &sheet;
+        s_Grab->events.push_back("bind " + std::to_string(GrabTextureNumber(t)) + " " +
+                                 FastPropertyName::GetName(name));
+    };
+    return s;
+}();
+
+class ShaderLabGrabPass : public ShaderLabPassApply
+{
+protected:
+    void SetUp() override
+    {
+        ShaderLabPassApply::SetUp();
+        s_Grab = &m_Grab;
+        SetGrabPassServices(&kPassApplyGrabServices);
+    }
+    void TearDown() override
+    {
+        ForgetGrabTextures();
+        SetGrabPassServices(nullptr);
+        s_Grab = nullptr;
+        ShaderLabPassApply::TearDown();
+    }
+    Pass* MakeGrabPass(const char* name)
+    {
+        Pass* pass = new Pass(kPassKindGrab);
+        m_Passes.push_back(pass);
+        pass->grabTextureName = name != nullptr ? PassApplyProperty(name) : -1;
+        return pass;
+    }
+    std::vector<std::string> TakeEvents()
+    {
+        std::vector<std::string> events;
+        events.swap(m_Grab.events);
+        return events;
+    }
+    PassApplyGrabFake m_Grab;
+};
+} // namespace
+
+// An unnamed grab grabs at every draw, returning the texture of the last one;
+// a named grab grabs once and every later draw reads the same texture.
+TEST_F(ShaderLabGrabPass, DefaultGrabsEveryDrawANamedGrabOnce)
+{
+    Pass* unnamed = MakeGrabPass(nullptr);
+    Pass* named = MakeGrabPass("_PassApplyBackground");
+    typedef std::vector<std::string> Events;
+
+    unnamed->ApplyPass(0, nullptr, m_Context, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(TakeEvents(), (Events{"get -> 1", "name 1 GrabPass Temp", "create 1", "grab 1 512,0,512x768",
+                                    "bind 1 _GrabTexture"}));
+    EXPECT_EQ(m_Grab.lastSheet, &m_Context.GetProperties());
+    // The grab texture's own description: the camera's size and format,
+    // no anti-aliasing, no depth, the grab flags.
+    EXPECT_EQ(m_Grab.lastDescription.width, 512);
+    EXPECT_EQ(m_Grab.lastDescription.height, 768);
+    EXPECT_EQ(m_Grab.lastDescription.colorFormat, 7);
+    EXPECT_EQ(m_Grab.lastDescription.antiAliasing, 1);
+    EXPECT_EQ(m_Grab.lastDescription.depthFormat, 0);
+    EXPECT_EQ(m_Grab.lastDescription.flags, 0x86u);
+    unnamed->ApplyPass(0, nullptr, m_Context, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(TakeEvents(), (Events{"release 1", "get -> 2", "name 2 GrabPass Temp", "create 2",
+                                    "grab 2 512,0,512x768", "bind 2 _GrabTexture"}));
+    EXPECT_EQ(GrabTextureNumber(GetDefaultGrabTexture()), 2);
+
+    for (int draw = 0; draw < 3; ++draw)
+        named->ApplyPass(0, nullptr, m_Context, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(TakeEvents(), (Events{"get -> 3", "name 3 GrabPass Temp", "create 3", "grab 3 512,0,512x768",
+                                    "bind 3 _PassApplyBackground", "bind 3 _PassApplyBackground",
+                                    "bind 3 _PassApplyBackground"}));
+    EXPECT_EQ(GetNamedGrabCount(), 1u);
+
+    // Release returns both kinds and forgets them; the next named draw
+    // grabs anew.
+    ReleaseGrabTextures();
+    EXPECT_EQ(TakeEvents(), (Events{"release 2", "release 3"}));
+    EXPECT_EQ(GetDefaultGrabTexture(), nullptr);
+    EXPECT_EQ(GetNamedGrabCount(), 0u);
+    named->ApplyPass(0, nullptr, m_Context, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(TakeEvents().size(), 5u);
+
+    // Forgetting (the pool was emptied elsewhere) returns nothing.
+    ForgetGrabTextures();
+    EXPECT_TRUE(TakeEvents().empty());
+    EXPECT_EQ(GetNamedGrabCount(), 0u);
+}
+
+// Without a camera, a texture from the pool or a colour surface nothing is
+// grabbed or bound; the pass still counts as applied.
+TEST_F(ShaderLabGrabPass, NothingIsGrabbedWithoutCameraTextureOrSurface)
+{
+    Pass* unnamed = MakeGrabPass(nullptr);
+    Pass* named = MakeGrabPass("_PassApplyNoPool");
+
+    m_Grab.hasCamera = false;
+    m_Device.ClearLog();
+    EXPECT_EQ(unnamed->ApplyPass(0, nullptr, m_Context, nullptr, nullptr, nullptr, nullptr), -1);
+    EXPECT_EQ(Log(), std::vector<std::string>{"CountSetPassCall()"});
+    EXPECT_TRUE(TakeEvents().empty());
+    m_Grab.hasCamera = true;
+
+    m_Grab.poolGives = false;
+    named->ApplyPass(0, nullptr, m_Context, nullptr, nullptr, nullptr, nullptr);
+    named->ApplyPass(0, nullptr, m_Context, nullptr, nullptr, nullptr, nullptr);
+    // The name is remembered without a texture until the release.
+    EXPECT_EQ(TakeEvents(), std::vector<std::string>{"get -> none"});
+    EXPECT_EQ(GetNamedGrabCount(), 1u);
+    unnamed->ApplyPass(0, nullptr, m_Context, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(TakeEvents(), std::vector<std::string>{"get -> none"});
+    ReleaseGrabTextures();
+    EXPECT_TRUE(TakeEvents().empty());
+    m_Grab.poolGives = true;
+
+    // A prepared grab needs the texture's colour surface.
+    GrabPassMap map(kMemShader);
+    m_Grab.hasSurface = false;
+    EXPECT_FALSE(PrepareGrabPass(map, *named, &m_Grab.cameraToken));
+    EXPECT_EQ(map.GetCount(), 0u);
+    EXPECT_FALSE(PrepareGrabPass(map, *named, nullptr));
+}
+
+// A render loop prepares the entries of a queue's grab passes; the draws then
+// grab through them: the default entry every draw, a named one once, and not
+// at all when the named texture was grabbed before the preparation.
+TEST_F(ShaderLabGrabPass, PreparedEntriesGrabThroughTheMap)
+{
+    Pass* unnamed = MakeGrabPass(nullptr);
+    Pass* named = MakeGrabPass("_PassApplyPrepared");
+    Pass* early = MakeGrabPass("_PassApplyEarly");
+    typedef std::vector<std::string> Events;
+    early->ApplyPass(0, nullptr, m_Context, nullptr, nullptr, nullptr, nullptr);
+    TakeEvents();
+
+    GrabPassMap map(kMemShader);
+    ASSERT_TRUE(PrepareGrabPass(map, *unnamed, &m_Grab.cameraToken));
+    ASSERT_TRUE(PrepareGrabPass(map, *named, &m_Grab.cameraToken));
+    ASSERT_TRUE(PrepareGrabPass(map, *early, &m_Grab.cameraToken));
+    // Asked again for the same name: the entry is there.
+    EXPECT_TRUE(PrepareGrabPass(map, *named, &m_Grab.cameraToken));
+    EXPECT_EQ(map.GetCount(), 3u);
+    // Nothing is grabbed while preparing; the textures go to the global sheet.
+    EXPECT_EQ(TakeEvents(), (Events{"get -> 2", "name 2 GrabPass Temp", "create 2", "bind 2 _GrabTexture", "get -> 3",
+                                    "name 3 GrabPass Temp", "create 3", "bind 3 _PassApplyPrepared",
+                                    "bind 1 _PassApplyEarly"}));
+    EXPECT_EQ(map.Find(GetDefaultGrabTextureName())->flags, uint32_t(kGrabEntryDefault));
+    EXPECT_EQ(map.Find(PassApplyProperty("_PassApplyPrepared"))->flags, 0u);
+    EXPECT_EQ(map.Find(PassApplyProperty("_PassApplyEarly"))->flags, uint32_t(kGrabEntryGrabbed));
+
+    for (int draw = 0; draw < 2; ++draw)
+    {
+        for (Pass* pass : {unnamed, named, early})
+            EXPECT_EQ(pass->ApplyPass(0, nullptr, m_Context, nullptr, &map, nullptr, nullptr), -1);
+    }
+    EXPECT_EQ(TakeEvents(), (Events{"grab surface 2 0,0,512x768", "bind 2 _GrabTexture",
+                                    "grab surface 3 0,0,512x768", "bind 3 _PassApplyPrepared",
+                                    "bind 1 _PassApplyEarly", "grab surface 2 0,0,512x768", "bind 2 _GrabTexture",
+                                    "bind 3 _PassApplyPrepared", "bind 1 _PassApplyEarly"}));
+    EXPECT_EQ(m_Grab.lastSheet, &m_Context.GetProperties());
+    // A name the map lacks grabs nothing.
+    MakeGrabPass("_PassApplyUnprepared")->ApplyPass(0, nullptr, m_Context, nullptr, &map, nullptr, nullptr);
+    EXPECT_TRUE(TakeEvents().empty());
+    map.Clear();
+    EXPECT_EQ(map.GetCount(), 0u);
 }
