@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -16,6 +17,9 @@
 #include "Runtime/Shaders/ShaderLabRuntime.h"
 #include "Runtime/Shaders/ShaderParameterPacking.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Shaders/ShaderVariantCollection.h"
+#include "Runtime/GfxDevice/MeshVertexFormat.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +62,9 @@ class PassApplyInnerDevice : public GfxDeviceNull
 {
 public:
     PassApplyInnerDevice() { m_Renderer = kGfxRendererOpenGLES3x; }
+    // The dynamic buffer of the OpenGL ES device (over this device's
+    // buffers), whose chunks may be drawn more than once a frame.
+    DynamicVBO* CreateDynamicVBO() override { return CreateGenericDynamicVBO(*this); }
     void SetShadersMainThread(GpuProgram* const programs[kShaderTypeCount],
                               const GpuProgramParameters* const parameters[kShaderTypeCount],
                               const ShaderPropertySheet* local, const ShaderPropertySheet* global) override
@@ -218,11 +225,10 @@ protected:
         shader->SetShaderIsBaked(true);
         return shader;
     }
-    // The built-in error shader, one pass of one variant per stage.
-    void InstallErrorShader()
+    // A serialized pass of one vertex and one fragment variant (made by the
+    // fake program creator).
+    static SerializedPass MakeSerializedPass()
     {
-        SerializedShader serialized;
-        SerializedSubShader sub;
         SerializedPass pass;
         pass.m_Type = kPassTypeNormal;
         pass.m_State.zClip.val = 1.0f;
@@ -232,14 +238,32 @@ protected:
         pass.m_ProgramMask = (1u << kProgramSlotVertex) | (1u << kProgramSlotFragment);
         pass.m_Programs[kProgramSlotVertex].m_SubPrograms.resize(1);
         pass.m_Programs[kProgramSlotFragment].m_SubPrograms.resize(1);
-        sub.m_Passes.push_back(pass);
-        serialized.m_SubShaders.push_back(sub);
-        Shader* shader = MakeShaderObject("Hidden/InternalErrorShader");
+        return pass;
+    }
+    // A shader whose runtime form is built from subShaders sub-shaders of
+    // passesEach passes each.
+    Shader* MakeRuntimeShader(const char* name, int subShaders, int passesEach)
+    {
+        SerializedShader serialized;
+        for (int s = 0; s < subShaders; ++s)
+        {
+            SerializedSubShader sub;
+            for (int p = 0; p < passesEach; ++p)
+                sub.m_Passes.push_back(MakeSerializedPass());
+            serialized.m_SubShaders.push_back(sub);
+        }
+        Shader* shader = MakeShaderObject(name);
         *shader->GetParsedForm() = serialized;
-        shader->GetParsedForm()->m_Name = "Hidden/InternalErrorShader";
+        shader->GetParsedForm()->m_Name = name;
         ProgramServices services = GetProgramServices();
         services.create = &PassApplyErrorProgram;
         SetProgramServices(&services);
+        return shader;
+    }
+    // The built-in error shader, one pass of one variant per stage.
+    void InstallErrorShader()
+    {
+        Shader* shader = MakeRuntimeShader("Hidden/InternalErrorShader", 1, 1);
         s_PassApplyErrorShader = shader;
         Shader::SetBuiltinShaderFinder(&PassApplyFindBuiltin);
         ASSERT_NE(Shader::GetErrorShader(), nullptr);
@@ -964,4 +988,136 @@ TEST_F(ShaderLabGrabPass, PreparedEntriesGrabThroughTheMap)
     EXPECT_TRUE(TakeEvents().empty());
     map.Clear();
     EXPECT_EQ(map.GetCount(), 0u);
+}
+
+namespace
+{
+class ShaderVariantWarmUp : public ShaderLabPassApply
+{
+protected:
+    void SetUp() override
+    {
+        ShaderLabPassApply::SetUp();
+        InitializeMeshVertexFormatManager();
+        m_SavedLOD = GetGlobalMaximumLOD();
+    }
+    void TearDown() override
+    {
+        SetGlobalMaximumLOD(m_SavedLOD);
+        for (Object* object : m_Collections)
+            DestroySingleObject(object);
+        ShaderLabPassApply::TearDown();
+    }
+    ShaderVariantCollection* MakeCollection()
+    {
+        ShaderVariantCollection* collection = static_cast<ShaderVariantCollection*>(
+            Object::Produce(TypeOf<ShaderVariantCollection>(), TypeOf<ShaderVariantCollection>(), 0, kMemBaseObject,
+                            kCreateObjectDefault));
+        m_Collections.push_back(collection);
+        return collection;
+    }
+    // A shader of two sub-shaders (LOD 100 and 300) of two passes each: the
+    // first a forward-base pass, the second a shadow caster.
+    Shader* MakeLitShader()
+    {
+        Shader* shader = MakeRuntimeShader("PassApply/Lit", 2, 2);
+        EXPECT_TRUE(shader->EnsureRuntimeForm());
+        ShaderLab::ParsedShader* form = shader->GetShaderLabShader();
+        EXPECT_EQ(form->GetSubShaderCount(), 2);
+        const int lods[2] = {100, 300};
+        for (int s = 0; s < 2; ++s)
+        {
+            form->subShaders[size_t(s)]->lod = lods[s];
+            form->subShaders[size_t(s)]->GetPass(0)->lightMode = kPassLightModeForwardBase;
+            form->subShaders[size_t(s)]->GetPass(1)->lightMode = kPassLightModeShadowCaster;
+        }
+        return shader;
+    }
+    int Count(const std::string& prefix)
+    {
+        int n = 0;
+        for (const std::string& line : m_Device.GetLog())
+            n += line.rfind(prefix, 0) == 0 ? 1 : 0;
+        return n;
+    }
+    std::vector<Object*> m_Collections;
+    int32_t m_SavedLOD = 0;
+};
+} // namespace
+
+// Every matching pass of every sub-shader within the maximum LOD is applied
+// once with the variant's keywords and draws the three zero vertices; a
+// second warm-up does nothing.
+TEST_F(ShaderVariantWarmUp, AppliesEveryMatchingPassOnce)
+{
+    Shader* shader = MakeLitShader();
+    ShaderVariantCollection* collection = MakeCollection();
+    collection->AddVariant(shader, PassApplyKeywords({2}), kPassLightModeForwardBase);
+    collection->AddVariant(shader, ShaderKeywordSet(), 14);
+    collection->AddVariant(PPtr<Shader>(InstanceID(987654)), ShaderKeywordSet(), kPassLightModeForwardBase);
+    SetGlobalMaximumLOD(1000);
+    Matrix4x4f world;
+    world.SetIdentity();
+    world.Get(0, 3) = 5.0f;
+    m_Device.SetWorldMatrix(world);
+    const Matrix4x4f projection = m_Device.GetProjectionMatrix();
+
+    m_Device.ClearLog();
+    collection->WarmUp();
+    EXPECT_TRUE(collection->IsWarmedUp());
+    const std::vector<std::string> log = m_Device.GetLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "BeginFrame()");
+    EXPECT_EQ(log.back(), "EndFrame()");
+    EXPECT_EQ(Count("CountSetPassCall"), 2) << m_Device.GetLogText();
+    // The 0..1 orthographic projection (near -1, far 100: z scale -2/101).
+    EXPECT_EQ(Count("SetProjectionMatrix([2 0 0 -1; 0 2 0 -1; 0 0 -0.019802 -0.980198; 0 0 0 1])"), 1)
+        << m_Device.GetLogText();
+    EXPECT_EQ(Count("DynamicVBO::GetChunk(60, 3, 0, "), 1);
+    EXPECT_EQ(Count("DynamicVBO::DrawChunk(5, "), 2) << m_Device.GetLogText();
+    // The matrices are back.
+    EXPECT_EQ(m_Device.GetWorldMatrix().Get(0, 3), 5.0f);
+    EXPECT_EQ(std::memcmp(&m_Device.GetProjectionMatrix(), &projection, sizeof(projection)), 0);
+
+    m_Device.ClearLog();
+    collection->WarmUp();
+    EXPECT_TRUE(m_Device.GetLog().empty());
+
+    // Within a LOD of 200 only the first sub-shader counts.
+    SetGlobalMaximumLOD(200);
+    ShaderVariantCollection* second = MakeCollection();
+    second->AddVariant(shader, ShaderKeywordSet(), kPassLightModeForwardBase);
+    m_Device.ClearLog();
+    second->WarmUp();
+    EXPECT_EQ(Count("CountSetPassCall"), 1);
+    EXPECT_EQ(Count("DynamicVBO::DrawChunk"), 1);
+}
+
+// On the null device nothing is drawn, yet the collection is warmed up; an
+// invalid device ends the frame it began and stops.
+TEST_F(ShaderVariantWarmUp, NullOrInvalidDeviceDrawsNothing)
+{
+    Shader* shader = MakeLitShader();
+    SetGlobalMaximumLOD(1000);
+    GfxDeviceNull plain;
+    GfxDeviceRecording device(plain);
+    SetGfxDevice(&device);
+    ShaderVariantCollection* collection = MakeCollection();
+    collection->AddVariant(shader, ShaderKeywordSet(), kPassLightModeForwardBase);
+    collection->WarmUp();
+    EXPECT_TRUE(collection->IsWarmedUp());
+    for (const std::string& line : device.GetLog())
+    {
+        EXPECT_EQ(line.find("DrawChunk"), std::string::npos) << line;
+        EXPECT_EQ(line.find("CountSetPassCall"), std::string::npos) << line;
+    }
+
+    SetGfxDevice(&m_Device);
+    m_Inner.SetInvalidState(true, false);
+    ShaderVariantCollection* invalid = MakeCollection();
+    invalid->AddVariant(shader, ShaderKeywordSet(), kPassLightModeForwardBase);
+    m_Device.ClearLog();
+    invalid->WarmUp();
+    EXPECT_EQ(m_Device.GetLog(), (std::vector<std::string>{"BeginFrame()", "IsValidState() -> false", "EndFrame()"}));
+    m_Inner.SetInvalidState(false, false);
 }
