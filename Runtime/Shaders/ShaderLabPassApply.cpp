@@ -258,8 +258,8 @@ int ShaderState::Apply(uint32_t stateKey, const ShaderPropertySheet* material, G
     const GpuProgramParameters* parameters[kShaderTypeCount] = {};
     if (device->IsThreadable())
     {
-        thread_local dynamic_array<uint8_t> parameterBuffer(kMemGfxDevice);
-        parameterBuffer.clear();
+        // The device takes the values during the call: a buffer of this call.
+        dynamic_array<uint8_t> parameterBuffer(kMemTempAlloc);
         const uint8_t* data[kShaderTypeCount] = {};
         GraphicsHelper::SetShaders(parameterBuffer, gpuPrograms, parameters, data, chosen, material, global);
         static_cast<GfxThreadableDevice*>(device)->SetShadersThreadable(gpuPrograms, parameters, data);

@@ -1121,3 +1121,23 @@ TEST_F(ShaderVariantWarmUp, NullOrInvalidDeviceDrawsNothing)
     EXPECT_EQ(m_Device.GetLog(), (std::vector<std::string>{"BeginFrame()", "IsValidState() -> false", "EndFrame()"}));
     m_Inner.SetInvalidState(false, false);
 }
+
+// A material's new state key gets its device states in every pass of every
+// sub-shader, once.
+TEST_F(ShaderVariantWarmUp, PrepareStateKeyReachesEveryPass)
+{
+    Shader* shader = MakeLitShader();
+    ShaderLab::ParsedShader* form = shader->GetShaderLabShader();
+    form->PrepareStateKey(42, nullptr, &m_Context.GetProperties());
+    form->PrepareStateKey(42, nullptr, &m_Context.GetProperties());
+    for (const ShaderLab::SubShader* sub : form->subShaders)
+    {
+        for (const ShaderLab::Pass* pass : sub->passes)
+        {
+            ASSERT_EQ(pass->state.deviceStates.size(), 2u);
+            EXPECT_EQ(pass->state.deviceStates[0].key, 0u);
+            EXPECT_EQ(pass->state.deviceStates[1].key, 42u);
+            EXPECT_NE(pass->state.deviceStates[1].blendState, nullptr);
+        }
+    }
+}
