@@ -224,7 +224,7 @@ set(DOROD_THREADED_TESTS
     # the decoders checked against Mesa's driver (EGL, llvmpipe)
     TextureDecompressionGLTests
     # the shader asset's records, read as engine objects (batched deletion)
-    ShaderAssetTests ShaderObjectFuzzer ShaderObjectBlobTests ShaderLabObjectsTests
+    ShaderAssetTests ShaderObjectFuzzer ShaderObjectBlobTests ShaderLabObjectsTests ShaderLabPassApplyTests
     # the built-in shader sources compiled on Mesa's driver
     BuiltinShaderGLTests
     # texture objects read and uploaded (batched deletion)

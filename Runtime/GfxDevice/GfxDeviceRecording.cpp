@@ -91,7 +91,8 @@ std::string FmtSampling(const GfxTextureSamplingParams& params)
 }
 } // namespace
 
-GfxDeviceRecording::GfxDeviceRecording(GfxDevice& inner) : GfxDevice(inner.GetMemoryLabel()), m_Inner(inner)
+GfxDeviceRecording::GfxDeviceRecording(GfxDevice& inner)
+    : GfxThreadableDevice(inner.GetMemoryLabel()), m_Inner(inner)
 {
     m_Renderer = inner.GetRenderer();
     m_RendererVariant = inner.GetRendererVariant();
@@ -677,6 +678,17 @@ void GfxDeviceRecording::SetShadersMainThread(GpuProgram* const programs[kShader
 {
     Record("SetShadersMainThread", FmtPtr(programs) + ", " + FmtPtr(parameters) + ", " + FmtPtr(localProperties) + ", " + FmtPtr(globalProperties));
     m_Inner.SetShadersMainThread(programs, parameters, localProperties, globalProperties);
+    Sync();
+}
+
+void GfxDeviceRecording::SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
+                                              const GpuProgramParameters* const parameters[kShaderTypeCount],
+                                              const uint8_t* const parameterData[kShaderTypeCount])
+{
+    Record("SetShadersThreadable", FmtPtr(programs) + ", " + FmtPtr(parameters) + ", " + FmtPtr(parameterData));
+    // Every device that answers IsThreadable derives from the threadable base.
+    if (m_Inner.IsThreadable())
+        static_cast<GfxThreadableDevice&>(m_Inner).SetShadersThreadable(programs, parameters, parameterData);
     Sync();
 }
 

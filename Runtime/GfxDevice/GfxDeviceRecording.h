@@ -12,6 +12,10 @@
 // stencil reference) follows the inner device's after every call, so the
 // base class's non-virtual getters answer as the inner device would. The
 // transform change bits and the stereo state are the inner device's alone.
+//
+// It answers IsThreadable as the inner device does, so it derives from the
+// threadable base: SetShadersThreadable is recorded and forwarded to a
+// threadable inner device (and only recorded otherwise).
 #pragma once
 
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -19,7 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
-class GfxDeviceRecording : public GfxDevice
+class GfxDeviceRecording : public GfxThreadableDevice
 {
 public:
     // The inner device must outlive this one.
@@ -107,6 +111,11 @@ public:
                               const GpuProgramParameters* const parameters[kShaderTypeCount],
                               const ShaderPropertySheet* localProperties,
                               const ShaderPropertySheet* globalProperties) override;
+    void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
+                              const GpuProgramParameters* const parameters[kShaderTypeCount],
+                              const uint8_t* const parameterData[kShaderTypeCount]) override;
+    // Nothing to create: the inner device has its context.
+    bool Init() override { return true; }
     bool IsShaderActive(ShaderType stage) const override;
     void DestroySubProgram(ShaderLab::SubProgram* subProgram) override;
     void DestroyGpuProgram(GpuProgram* program) override;

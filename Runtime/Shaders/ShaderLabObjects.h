@@ -28,7 +28,10 @@
 #include <vector>
 
 class GfxDevice;
+class GlobalShaderState;
+class GrabPassMap;
 class Shader;
+struct RenderStateOverride;
 class ShaderPropertySheet;
 struct SerializedShader;
 struct SerializedSubShader;
@@ -41,6 +44,8 @@ struct SerializedShaderState;
 namespace ShaderLab
 {
 class Program;
+class SubProgram;
+class Pass;
 
 typedef std::vector<ShaderKeywordSet> KeywordSetList;
 
@@ -218,6 +223,17 @@ public:
     // device-state set needs what the device lacks.
     bool IsSupported() const;
 
+    // Pass application (ShaderLabPassApply.cpp). EnsureDeviceStates adds
+    // the device states of key unless the cache has them (answering whether
+    // it added). SelectSubPrograms picks one variant per stage for the
+    // context's keywords, recovering from unsupported variants; false when
+    // nothing can be bound (out is then cleared). Apply binds programs and
+    // states and answers the vertex channel mask, or -1.
+    bool EnsureDeviceStates(uint32_t key, const ShaderPropertySheet* material, const ShaderPropertySheet* global);
+    bool SelectSubPrograms(Shader* shader, SubProgram* out[kShaderStageCount], GlobalShaderState& context);
+    int Apply(uint32_t stateKey, const ShaderPropertySheet* material, GlobalShaderState& context, Shader* shader,
+              SubProgram* outPrograms[kShaderStageCount], const RenderStateOverride* override);
+
     std::vector<DeviceStateSet> deviceStates;
     ShaderStateValue stencilRef;
     Program* programs[kShaderStageCount] = {};
@@ -280,6 +296,13 @@ public:
     // GLSL vertex program (which holds both stages). While no program code
     // is installed, a stage the serialized pass declares counts as present.
     bool HasStageProgram(int stage) const;
+
+    // Applies the pass to the main device for one draw (ShaderLabPassApply.h).
+    // Answers the vertex channel mask of the chosen vertex variant, or -1
+    // (grab and use passes, no vertex variant, nothing bound).
+    int ApplyPass(uint32_t stateKey, const ShaderPropertySheet* material, GlobalShaderState& context, Shader* shader,
+                  GrabPassMap* grabTextures, SubProgram* outPrograms[kShaderStageCount],
+                  const RenderStateOverride* override);
 
     ShaderState state;
     int32_t lightMode = kPassLightModeAlways;
@@ -392,6 +415,8 @@ public:
                                                                               : nullptr;
     }
     ShaderPropertySheet* GetDefaultProperties() const { return defaultProperties; }
+    // EnsureDeviceStates of key for every pass of every sub-shader.
+    void PrepareStateKey(uint32_t key, const ShaderPropertySheet* material, const ShaderPropertySheet* global);
 
     std::vector<SubShader*> subShaders;
     std::vector<SubShader*> removedSubShaders;
