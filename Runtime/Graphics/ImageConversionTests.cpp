@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -209,9 +210,6 @@ TEST_F(ImageConversionTest, PngFilesDecodeAsImageMagickReadsThemInEveryTargetFor
         Bytes expected;
         ASSERT_TRUE(RunConversionTool("convert '" + file + "' -depth 8 rgba:-", &expected));
         ASSERT_EQ(expected.size(), size_t(kSourceWidth * kSourceHeight * 4));
-        // netpbm agrees with ImageMagick on the colours.
-        Bytes pam;
-        ASSERT_TRUE(RunConversionTool("pngtopam '" + file + "' | pamtopnm 2>/dev/null | pnmtoplainpnm >/dev/null", &pam));
         const Bytes data = ReadConversionFile(file);
         for (TextureFormat format : {kTexFormatRGBA32, kTexFormatARGB32, kTexFormatBGRA32})
         {
@@ -281,5 +279,233 @@ TEST_F(ImageConversionTest, PngGammaChunkCorrectsForAScreenGammaOfTwo)
     const double expected = 255.0 * std::pow(128.0 / 255.0, 1.0 / (0.45455 * 2.0));
     EXPECT_NEAR(pixels[0], expected, 1.0);
     EXPECT_EQ(pixels[3], 255);
+}
+
+// A PNG whose IHDR claims width x height, with a valid CRC and nothing after.
+Bytes PngHeaderClaiming(uint32_t width, uint32_t height)
+{
+    Bytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (uint32_t value : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            file.push_back(static_cast<uint8_t>(value >> shift));
+    const uint8_t rest[5] = {8, 6, 0, 0, 0};
+    file.insert(file.end(), rest, rest + 5);
+    const uLong crc = crc32(0, file.data() + 12, 17);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        file.push_back(static_cast<uint8_t>(crc >> shift));
+    return file;
+}
+
+// A valid 4 x 4 RGBA PNG written by our encoder.
+Bytes SmallPng()
+{
+    uint8_t pixels[4 * 4 * 4];
+    for (int i = 0; i < 64; ++i)
+        pixels[i] = static_cast<uint8_t>(i * 7);
+    Bytes out;
+    EXPECT_TRUE(WritePNG(pixels, 4, 4, 16, kTexFormatRGBA32, out, AppendImageBytes));
+    return out;
+}
+
+TEST_F(ImageConversionTest, UndecodableDataLeavesTheFallbackPictureWarnsAndAnswersFalse)
+{
+    const Bytes png = SmallPng();
+    Bytes garbled = png;
+    for (size_t i = 40; i < garbled.size(); i += 3)
+        garbled[i] ^= 0x5A;
+    struct Case
+    {
+        const char* name;
+        Bytes data;
+    };
+    const Case cases[] = {
+        {"empty", {}},
+        {"neither PNG nor JPEG", {'G', 'I', 'F', '8', '9', 'a'}},
+        {"PNG signature only", Bytes(png.begin(), png.begin() + 8)},
+        {"PNG cut in its pixel data", Bytes(png.begin(), png.end() - 20)},
+        {"PNG garbled", garbled},
+        {"PNG claiming 16384 x 16384", PngHeaderClaiming(16384, 16384)},
+        {"PNG claiming 100000 x 1", PngHeaderClaiming(100000, 1)},
+        {"PNG claiming 0 x 0", PngHeaderClaiming(0, 0)},
+        {"0xFF then garbage", {0xFF, 0x00, 0x12, 0x34}},
+        {"JPEG start marker only", {0xFF, 0xD8}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Texture2D* texture = MakeTexture(16, 16, kTexFormatRGBA32);
+        LogCapture log;
+        EXPECT_FALSE(LoadImageIntoTexture2D(*texture, c.data.data(), c.data.size(), false, false));
+        EXPECT_TRUE(log.Contains(LogType_Warning, "LoadImage could not decode the image"));
+        ASSERT_EQ(texture->GetDataWidth(), 8);
+        ASSERT_EQ(texture->GetDataHeight(), 8);
+        ASSERT_EQ(texture->GetTextureFormat(), kTexFormatRGB24);
+        EXPECT_EQ(0, std::memcmp(texture->GetImageReference(0, 0).GetImageData(), kLoadImageFallbackPicture, 192));
+        EXPECT_TRUE(texture->IsUploaded());
+    }
+}
+
+TEST_F(ImageConversionTest, FallbackPictureIsARedQuestionMarkReadTopDown)
+{
+    // Row 7 in memory is the top of the picture.
+    const char* const topDown[8] = {"..RRRR..", ".RR..RR.", ".RR..RR.", "....RR..",
+                                     "...RR...", "........", "...RR...", "...RR..."};
+    for (int row = 0; row < 8; ++row)
+        for (int x = 0; x < 8; ++x)
+        {
+            const uint8_t* pixel = kLoadImageFallbackPicture + (7 - row) * 24 + x * 3;
+            const bool red = topDown[row][x] == 'R';
+            EXPECT_EQ(pixel[0], 255);
+            EXPECT_EQ(pixel[1], red ? 0 : 255) << row << "," << x;
+            EXPECT_EQ(pixel[2], red ? 0 : 255) << row << "," << x;
+        }
+}
+
+TEST_F(ImageConversionTest, LoadedTexturesTakeTheDecodedFormatAndKeepTheirSettings)
+{
+    const Bytes png = SmallPng();
+    // An RGBA32 texture becomes ARGB32 and is uploaded.
+    Texture2D* converted = MakeTexture(2, 2, kTexFormatRGBA32);
+    EXPECT_TRUE(LoadImageIntoTexture2D(*converted, png.data(), png.size(), false, false));
+    EXPECT_EQ(converted->GetTextureFormat(), kTexFormatARGB32);
+    EXPECT_EQ(converted->GetDataWidth(), 4);
+    EXPECT_TRUE(converted->IsUploaded());
+    EXPECT_TRUE(converted->IsReadable());
+    // The encoder wrote the last row in memory first and the decoder put the
+    // file's first row last: memory rows keep their place, pixels become ARGB.
+    const uint8_t* bottom = converted->GetImageReference(0, 0).GetRowPtr(0);
+    const uint8_t expectedFirst[4] = {3 * 7, 0, 1 * 7, 2 * 7};
+    EXPECT_EQ(0, std::memcmp(bottom, expectedFirst, 4));
+
+    // ARGB32 data of the file's size is decoded in place.
+    Texture2D* matching = MakeTexture(4, 4, kTexFormatARGB32);
+    const TextureImageData* before = matching->GetImageData();
+    EXPECT_TRUE(LoadImageIntoTexture(*matching, png.data(), png.size(), false, false));
+    EXPECT_EQ(matching->GetImageData(), before);
+
+    // A mip chain stays, rebuilt from the new pixels.
+    Texture2D* mipped = MakeTexture(32, 32, kTexFormatARGB32, true);
+    EXPECT_TRUE(LoadImageIntoTexture2D(*mipped, png.data(), png.size(), false, false));
+    EXPECT_EQ(mipped->GetImageData()->mipCount, 3);
+
+    // A compress request still decodes uncompressed pixels.
+    Texture2D* compressed = MakeTexture(0, 0, kTexFormatRGBA32);
+    EXPECT_TRUE(LoadImageIntoTexture2D(*compressed, png.data(), png.size(), true, false));
+    EXPECT_EQ(compressed->GetTextureFormat(), kTexFormatARGB32);
+
+    // markNonReadable leaves the pixels to the device.
+    Texture2D* unreadable = MakeTexture(0, 0, kTexFormatRGBA32);
+    EXPECT_TRUE(LoadImageIntoTexture2D(*unreadable, png.data(), png.size(), false, true));
+    EXPECT_FALSE(unreadable->IsReadable());
+    EXPECT_TRUE(unreadable->IsUploaded());
+}
+
+// ---- JPEG -----------------------------------------------------------------------
+
+Bytes SourcePPM()
+{
+    const std::string header =
+        "P6\n" + std::to_string(kSourceWidth * 3) + " " + std::to_string(kSourceHeight * 3) + "\n255\n";
+    Bytes bytes(header.begin(), header.end());
+    for (int y = 0; y < kSourceHeight * 3; ++y)
+        for (int x = 0; x < kSourceWidth * 3; ++x)
+        {
+            bytes.push_back(static_cast<uint8_t>(x * 12));
+            bytes.push_back(static_cast<uint8_t>(y * 17));
+            bytes.push_back(static_cast<uint8_t>((x * y * 5) & 0xFF));
+        }
+    return bytes;
+}
+
+// The RGB pixel bytes of a binary PPM or PGM (P6 or P5, maxval 255).
+Bytes PpmPixels(const Bytes& ppm, int& width, int& height)
+{
+    const bool grey = ppm.size() > 2 && ppm[1] == '5';
+    int fields[3] = {};
+    size_t at = 2;
+    for (int& field : fields)
+    {
+        while (at < ppm.size() && std::isspace(ppm[at]))
+            ++at;
+        while (at < ppm.size() && std::isdigit(ppm[at]))
+            field = field * 10 + (ppm[at++] - '0');
+    }
+    width = fields[0];
+    height = fields[1];
+    const Bytes pixels(ppm.begin() + static_cast<ptrdiff_t>(at + 1), ppm.end());
+    if (!grey)
+        return pixels;
+    Bytes rgb;
+    for (uint8_t value : pixels)
+        rgb.insert(rgb.end(), {value, value, value});
+    return rgb;
+}
+
+TEST_F(ImageConversionTest, JpegFilesDecodeAsDjpegReadsThemInEveryColourSpace)
+{
+    if (!ConversionToolExists("cjpeg") || !ConversionToolExists("djpeg"))
+        GTEST_SKIP() << "libjpeg-turbo's tools are missing";
+    WriteConversionFile(Path("source.ppm"), SourcePPM());
+    for (const char* options : {"-quality 90", "-quality 50 -progressive", "-grayscale", "-sample 1x1 -optimize"})
+    {
+        SCOPED_TRACE(options);
+        const std::string file = Path("source.jpg");
+        ASSERT_TRUE(RunConversionTool(std::string("cjpeg ") + options + " -outfile '" + file + "' '" +
+                                      Path("source.ppm") + "'"));
+        Bytes ppm;
+        ASSERT_TRUE(RunConversionTool("djpeg -ppm '" + file + "'", &ppm));
+        int width = 0, height = 0;
+        const Bytes rgb = PpmPixels(ppm, width, height);
+        ASSERT_EQ(rgb.size(), size_t(width * height * 3));
+        const Bytes data = ReadConversionFile(file);
+        struct Space
+        {
+            TextureFormat format;
+            int size;
+            int order[4];  // source channel of each byte: 0..2 R, G, B; 3 alpha 255
+        };
+        const Space spaces[] = {{kTexFormatRGB24, 3, {0, 1, 2, 0}},
+                                {kTexFormatBGR24, 3, {2, 1, 0, 0}},
+                                {kTexFormatRGBA32, 4, {0, 1, 2, 3}},
+                                {kTexFormatARGB32, 4, {3, 0, 1, 2}},
+                                {kTexFormatBGRA32, 4, {2, 1, 0, 3}}};
+        for (const Space& space : spaces)
+        {
+            SCOPED_TRACE(space.format);
+            Bytes expected;
+            for (size_t i = 0; i < rgb.size(); i += 3)
+                for (int c = 0; c < space.size; ++c)
+                    expected.push_back(space.order[c] == 3 ? 255 : rgb[i + space.order[c]]);
+            int w = 0, h = 0;
+            bool failed = true;
+            EXPECT_EQ(DecodeWith<JpegDecoder>(data, space.format, space.size, w, h, failed), expected);
+            EXPECT_FALSE(failed);
+            EXPECT_EQ(w, width);
+            EXPECT_EQ(h, height);
+        }
+        Texture2D* texture = MakeTexture(0, 0, kTexFormatARGB32);
+        EXPECT_TRUE(LoadImageIntoTexture(*texture, data.data(), data.size(), false, false));
+        EXPECT_EQ(texture->GetTextureFormat(), kTexFormatRGB24);
+        EXPECT_EQ(TopRowsFirst(*texture), rgb);
+    }
+}
+
+TEST_F(ImageConversionTest, TruncatedJpegDecodesWhatItHolds)
+{
+    if (!ConversionToolExists("cjpeg"))
+        GTEST_SKIP() << "libjpeg-turbo's tools are missing";
+    WriteConversionFile(Path("source.ppm"), SourcePPM());
+    ASSERT_TRUE(RunConversionTool("cjpeg -quality 90 -outfile '" + Path("t.jpg") + "' '" + Path("source.ppm") + "'"));
+    const Bytes whole = ReadConversionFile(Path("t.jpg"));
+    // Cut in the entropy-coded data: the end-of-image marker closes it.
+    const Bytes cut(whole.begin(), whole.end() - 40);
+    Texture2D* texture = MakeTexture(0, 0, kTexFormatARGB32);
+    EXPECT_TRUE(LoadImageIntoTexture(*texture, cut.data(), cut.size(), false, false));
+    EXPECT_EQ(texture->GetDataWidth(), kSourceWidth * 3);
+    EXPECT_EQ(texture->GetTextureFormat(), kTexFormatRGB24);
+    // Cut inside its headers, it is undecodable.
+    const Bytes header(whole.begin(), whole.begin() + 30);
+    EXPECT_EQ(LoadImageIntoTextureWithResult(*texture, header.data(), header.size(), false, false),
+              kLoadImageFallback);
 }
 } // namespace
