@@ -27,6 +27,7 @@
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/GraphicsReload.h"
 #include "Runtime/Graphics/GraphicsFormat.h"
+#include "Runtime/Graphics/ImageConversionBindings.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Input/InputManager.h"
@@ -147,6 +148,7 @@ bool InitializeEngineNoGraphics()
     RegisterAllFieldRenames();
     FillManagerClassTable();
 
+    RegisterImageConversionModule(ModuleLifecycleCallbacks::Get());
     ModuleLifecycleCallbacks::RunStaticRegistrationOnce();
     ModuleLifecycleCallbacks::Get().initialize.Invoke();
 

@@ -4,14 +4,19 @@
 // ImageMagick and djpeg. Tests needing a missing tool are skipped.
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/ImageConversionBindings.h"
 #include "Runtime/Graphics/ImageDecoder.h"
 #include "Runtime/Graphics/ImageEncoding.h"
 #include "Runtime/Graphics/JpegDecoder.h"
 #include "Runtime/Graphics/PngDecoder.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Utilities/ModuleLifecycleCallbacks.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -24,6 +29,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -335,7 +341,7 @@ TEST_F(ImageConversionTest, UndecodableDataLeavesTheFallbackPictureWarnsAndAnswe
         SCOPED_TRACE(c.name);
         Texture2D* texture = MakeTexture(16, 16, kTexFormatRGBA32);
         LogCapture log;
-        EXPECT_FALSE(LoadImageIntoTexture2D(*texture, c.data.data(), c.data.size(), false, false));
+        EXPECT_FALSE(Texture2DLoadImage(*texture, c.data.data(), c.data.size(), false, false));
         EXPECT_TRUE(log.Contains(LogType_Warning, "LoadImage could not decode the image"));
         ASSERT_EQ(texture->GetDataWidth(), 8);
         ASSERT_EQ(texture->GetDataHeight(), 8);
@@ -366,7 +372,7 @@ TEST_F(ImageConversionTest, LoadedTexturesTakeTheDecodedFormatAndKeepTheirSettin
     const Bytes png = SmallPng();
     // An RGBA32 texture becomes ARGB32 and is uploaded.
     Texture2D* converted = MakeTexture(2, 2, kTexFormatRGBA32);
-    EXPECT_TRUE(LoadImageIntoTexture2D(*converted, png.data(), png.size(), false, false));
+    EXPECT_TRUE(Texture2DLoadImage(*converted, png.data(), png.size(), false, false));
     EXPECT_EQ(converted->GetTextureFormat(), kTexFormatARGB32);
     EXPECT_EQ(converted->GetDataWidth(), 4);
     EXPECT_TRUE(converted->IsUploaded());
@@ -385,17 +391,17 @@ TEST_F(ImageConversionTest, LoadedTexturesTakeTheDecodedFormatAndKeepTheirSettin
 
     // A mip chain stays, rebuilt from the new pixels.
     Texture2D* mipped = MakeTexture(32, 32, kTexFormatARGB32, true);
-    EXPECT_TRUE(LoadImageIntoTexture2D(*mipped, png.data(), png.size(), false, false));
+    EXPECT_TRUE(Texture2DLoadImage(*mipped, png.data(), png.size(), false, false));
     EXPECT_EQ(mipped->GetImageData()->mipCount, 3);
 
     // A compress request still decodes uncompressed pixels.
     Texture2D* compressed = MakeTexture(0, 0, kTexFormatRGBA32);
-    EXPECT_TRUE(LoadImageIntoTexture2D(*compressed, png.data(), png.size(), true, false));
+    EXPECT_TRUE(Texture2DLoadImage(*compressed, png.data(), png.size(), true, false));
     EXPECT_EQ(compressed->GetTextureFormat(), kTexFormatARGB32);
 
     // markNonReadable leaves the pixels to the device.
     Texture2D* unreadable = MakeTexture(0, 0, kTexFormatRGBA32);
-    EXPECT_TRUE(LoadImageIntoTexture2D(*unreadable, png.data(), png.size(), false, true));
+    EXPECT_TRUE(Texture2DLoadImage(*unreadable, png.data(), png.size(), false, true));
     EXPECT_FALSE(unreadable->IsReadable());
     EXPECT_TRUE(unreadable->IsUploaded());
 }
@@ -507,5 +513,411 @@ TEST_F(ImageConversionTest, TruncatedJpegDecodesWhatItHolds)
     const Bytes header(whole.begin(), whole.begin() + 30);
     EXPECT_EQ(LoadImageIntoTextureWithResult(*texture, header.data(), header.size(), false, false),
               kLoadImageFallback);
+}
+// ---- Sizes a file cannot back --------------------------------------------------
+
+// A PNG of 8-bit RGBA claiming width x height, with one tiny IDAT and IEND,
+// so that the header is read whole.
+Bytes PngClaimingWithData(uint32_t width, uint32_t height)
+{
+    Bytes file = PngHeaderClaiming(width, height);
+    const uint8_t deflated[] = {0x78, 0x01, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01};
+    for (const auto& chunk : {std::make_pair("IDAT", Bytes(deflated, deflated + sizeof(deflated))),
+                              std::make_pair("IEND", Bytes())})
+    {
+        const uint32_t length = static_cast<uint32_t>(chunk.second.size());
+        for (int shift = 24; shift >= 0; shift -= 8)
+            file.push_back(static_cast<uint8_t>(length >> shift));
+        const size_t typeAt = file.size();
+        file.insert(file.end(), chunk.first, chunk.first + 4);
+        file.insert(file.end(), chunk.second.begin(), chunk.second.end());
+        const uLong crc = crc32(0, file.data() + typeAt, 4 + length);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            file.push_back(static_cast<uint8_t>(crc >> shift));
+    }
+    return file;
+}
+
+// A cjpeg file with the frame header's height and width replaced.
+Bytes JpegClaiming(const Bytes& jpeg, uint16_t width, uint16_t height)
+{
+    Bytes file = jpeg;
+    for (size_t i = 2; i + 8 < file.size(); ++i)
+        if (file[i] == 0xFF && (file[i + 1] == 0xC0 || file[i + 1] == 0xC2))
+        {
+            file[i + 5] = static_cast<uint8_t>(height >> 8);
+            file[i + 6] = static_cast<uint8_t>(height);
+            file[i + 7] = static_cast<uint8_t>(width >> 8);
+            file[i + 8] = static_cast<uint8_t>(width);
+            return file;
+        }
+    ADD_FAILURE() << "no frame header";
+    return file;
+}
+
+// Oversized claims are refused from the header alone: the texture keeps its
+// old storage (nothing of the claimed size was allocated) and gets the
+// fallback picture, with the reason in the warning.
+TEST_F(ImageConversionTest, ClaimedSizesBeyondTheCapsOrTheFileAreRefusedBeforeAllocating)
+{
+    struct Case
+    {
+        const char* name;
+        Bytes data;
+        const char* reason;
+    };
+    const char* const tooLarge = "the image is too large to decode, or larger than its file can hold";
+    std::vector<Case> cases = {
+        {"PNG claiming 16384 x 16384", PngClaimingWithData(16384, 16384), tooLarge},
+        // libpng's own limits, set to the same side.
+        {"PNG claiming 16385 x 1", PngClaimingWithData(16385, 1), "Invalid IHDR data"},
+        {"PNG claiming 4096 x 4096 from 80 bytes", PngClaimingWithData(4096, 4096), tooLarge},
+    };
+    if (ConversionToolExists("cjpeg"))
+    {
+        WriteConversionFile(Path("source.ppm"), SourcePPM());
+        ASSERT_TRUE(RunConversionTool("cjpeg -outfile '" + Path("s.jpg") + "' '" + Path("source.ppm") + "'"));
+        const Bytes jpeg = ReadConversionFile(Path("s.jpg"));
+        cases.push_back({"JPEG claiming 65000 x 65000", JpegClaiming(jpeg, 65000, 65000), tooLarge});
+        cases.push_back({"JPEG claiming 8000 x 8000 from a small file", JpegClaiming(jpeg, 8000, 8000), tooLarge});
+    }
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string reason;
+        Texture2D* texture = MakeTexture(16, 16, kTexFormatARGB32);
+        const bool png = c.data[0] == 0x89;
+        EXPECT_FALSE(png ? LoadPngIntoTexture(*texture, c.data.data(), c.data.size(), kTexFormatARGB32, reason)
+                         : LoadJpegIntoTexture(*texture, c.data.data(), c.data.size(), kTexFormatRGB24, reason));
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_EQ(texture->GetDataWidth(), 16);
+        LogCapture log;
+        EXPECT_FALSE(Texture2DLoadImage(*texture, c.data.data(), c.data.size(), false, false));
+        EXPECT_TRUE(log.Contains(LogType_Warning, std::string("LoadImage could not decode the image (") + c.reason));
+        EXPECT_EQ(texture->GetDataWidth(), 8);
+    }
+    // Within the unchecked size a file's length is not asked for: a 1024 x
+    // 1024 claim over no pixel data fails on the missing rows instead.
+    std::string reason;
+    const Bytes small = PngClaimingWithData(1024, 1024);
+    EXPECT_FALSE(LoadPngIntoTexture(*MakeTexture(0, 0, 0), small.data(), small.size(), kTexFormatARGB32, reason));
+    EXPECT_EQ(reason.find("too large"), std::string::npos) << reason;
+    EXPECT_FALSE(reason.empty());
+}
+
+// ---- Encoding ----------------------------------------------------------------------
+
+// The chunk types of a PNG file in order, and its IHDR's bit depth and colour type.
+std::vector<std::string> PngChunkTypes(const Bytes& png, int& bitDepth, int& colorType)
+{
+    std::vector<std::string> types;
+    bitDepth = colorType = -1;
+    for (size_t at = 8; at + 8 <= png.size();)
+    {
+        const uint32_t length = uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 |
+                                png[at + 3];
+        types.emplace_back(reinterpret_cast<const char*>(&png[at + 4]), 4);
+        if (types.back() == "IHDR" && at + 18 < png.size())
+        {
+            bitDepth = png[at + 16];
+            colorType = png[at + 17];
+        }
+        at += 12 + size_t(length);
+    }
+    return types;
+}
+
+// The source picture (top row first) in memory as an image (bottom row first).
+Bytes BottomRowsFirst(const Bytes& topFirst, int width, int height, int bytesPerPixel)
+{
+    Bytes rows;
+    const size_t rowSize = size_t(width) * bytesPerPixel;
+    for (int row = height - 1; row >= 0; --row)
+        rows.insert(rows.end(), topFirst.begin() + row * rowSize, topFirst.begin() + (row + 1) * rowSize);
+    return rows;
+}
+
+uint16_t HalfBits(int value255)
+{
+    // 0, 0.5 and 1 are the only halves used: 0x0000, 0x3800, 0x3C00.
+    return value255 == 0 ? 0x0000 : value255 == 128 ? 0x3800 : 0x3C00;
+}
+
+// Every image format with a converter becomes an 8-bit RGB or RGBA file with
+// no chunk but IHDR, IDAT and IEND, that pngcheck accepts and ImageMagick
+// reads back top row first with the pixels worked out by hand.
+TEST_F(ImageConversionTest, PngFilesOfEveryConvertibleFormatReadBackWithTheirPixels)
+{
+    if (!ConversionToolExists("convert") || !ConversionToolExists("pngcheck"))
+        GTEST_SKIP() << "ImageMagick or pngcheck is missing";
+    const Bytes rgba = SourceRGBA();
+    const int w = kSourceWidth, h = kSourceHeight, n = w * h;
+    struct Case
+    {
+        const char* name;
+        TextureFormat format;
+        int bytesPerPixel;
+        int colorType;
+        Bytes source;    // top row first
+        Bytes expected;  // RGBA as ImageMagick reads it, top row first
+    };
+    std::vector<Case> cases;
+    {
+        Case c{"RGBA32", kTexFormatRGBA32, 4, 6, rgba, rgba};
+        cases.push_back(c);
+    }
+    {
+        Case c{"ARGB32", kTexFormatARGB32, 4, 6, ReorderRGBA(rgba, kTexFormatARGB32), rgba};
+        cases.push_back(c);
+    }
+    {
+        Case c{"RGB24", kTexFormatRGB24, 3, 2, {}, {}};
+        for (int i = 0; i < n; ++i)
+        {
+            c.source.insert(c.source.end(), rgba.begin() + i * 4, rgba.begin() + i * 4 + 3);
+            c.expected.insert(c.expected.end(), rgba.begin() + i * 4, rgba.begin() + i * 4 + 3);
+            c.expected.push_back(255);
+        }
+        cases.push_back(c);
+    }
+    {
+        // Pure red, green, blue and white in 5-6-5 bits.
+        Case c{"RGB565", kTexFormatRGB565, 2, 2, {}, {}};
+        const uint16_t colours[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
+        const uint8_t rgbOf[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+        for (int i = 0; i < n; ++i)
+        {
+            c.source.push_back(static_cast<uint8_t>(colours[i % 4]));
+            c.source.push_back(static_cast<uint8_t>(colours[i % 4] >> 8));
+            c.expected.insert(c.expected.end(), rgbOf[i % 4], rgbOf[i % 4] + 3);
+            c.expected.push_back(255);
+        }
+        cases.push_back(c);
+    }
+    {
+        // Halves of 0, 0.5 and 1: bytes 0, 128 (0.5 x 255 + 0.5) and 255.
+        Case c{"RGBAHalf", kTexFormatRGBAHalf, 8, 6, {}, {}};
+        const int levels[3] = {0, 128, 255};
+        for (int i = 0; i < n; ++i)
+            for (int channel = 0; channel < 4; ++channel)
+            {
+                const int value = levels[(i + channel) % 3];
+                const uint16_t half = HalfBits(value);
+                c.source.push_back(static_cast<uint8_t>(half));
+                c.source.push_back(static_cast<uint8_t>(half >> 8));
+                c.expected.push_back(static_cast<uint8_t>(value));
+            }
+        cases.push_back(c);
+    }
+    {
+        // Alpha8 counts as having alpha: an RGBA file whose alpha is the source.
+        Case c{"Alpha8", kTexFormatAlpha8, 1, 6, {}, {}};
+        for (int i = 0; i < n; ++i)
+            c.source.push_back(static_cast<uint8_t>(i * 7));
+        cases.push_back(c);
+    }
+    if (GetFileSystem() == nullptr)
+        CreateFileSystem();
+    for (Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Bytes memory = BottomRowsFirst(c.source, w, h, c.bytesPerPixel);
+        const ImageReference image(w, h, w * c.bytesPerPixel, c.format, memory.data());
+        Bytes png;
+        ASSERT_TRUE(EncodeImageToPNG(image, png));
+        int bitDepth = 0, colorType = 0;
+        EXPECT_EQ(PngChunkTypes(png, bitDepth, colorType), (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+        EXPECT_EQ(bitDepth, 8);
+        EXPECT_EQ(colorType, c.colorType);
+        const std::string file = Path(std::string(c.name) + ".png");
+        WriteConversionFile(file, png);
+        EXPECT_TRUE(RunConversionTool("pngcheck -v '" + file + "' >/dev/null"));
+        Bytes read;
+        ASSERT_TRUE(RunConversionTool("convert '" + file + "' -depth 8 rgba:-", &read));
+        ASSERT_EQ(read.size(), size_t(n * 4));
+        if (c.format == kTexFormatAlpha8)
+        {
+            for (int i = 0; i < n; ++i)
+                EXPECT_EQ(read[i * 4 + 3], c.source[i]) << "pixel " << i;
+            continue;
+        }
+        EXPECT_EQ(read, c.expected);
+        // The same image gives the same bytes, in memory and through the file writer.
+        Bytes again;
+        ASSERT_TRUE(EncodeImageToPNG(image, again));
+        EXPECT_EQ(again, png);
+        const std::string written = Path(std::string(c.name) + "-file.png");
+        ASSERT_TRUE(EncodeImageToPNGFile(image, written));
+        EXPECT_EQ(ReadConversionFile(written), png);
+    }
+}
+
+TEST_F(ImageConversionTest, EncodersFailCleanlyWithoutAConverterOrOnLibraryErrors)
+{
+    uint8_t pixels[16 * 16 * 4] = {};
+    // No converter to RGB24 or RGBA32: nothing is encoded.
+    for (TextureFormat format : {kTexFormatR8, kTexFormatRG16, kTexFormatRGB9e5Float})
+    {
+        SCOPED_TRACE(format);
+        const ImageReference image(4, 4, 16, format, pixels);
+        Bytes out;
+        EXPECT_FALSE(EncodeImageToPNG(image, out));
+        EXPECT_FALSE(EncodeImageToJPG(image, out, 75));
+        EXPECT_TRUE(out.empty());
+    }
+    // Library errors (a width of 0, a JPEG too wide) leave the output as it was.
+    Bytes out = {1, 2, 3};
+    EXPECT_FALSE(WritePNG(pixels, 0, 4, 16, kTexFormatRGBA32, out, AppendImageBytes));
+    EXPECT_FALSE(WriteJPEG(pixels, 0, 4, 12, 75, out, AppendImageBytes));
+    EXPECT_FALSE(WriteJPEG(pixels, 70000, 1, 12, 75, out, AppendImageBytes));
+    EXPECT_EQ(out, (Bytes{1, 2, 3}));
+    // A file that cannot be written answers false.
+    if (GetFileSystem() == nullptr)
+        CreateFileSystem();
+    const ImageReference image(4, 4, 16, kTexFormatRGBA32, pixels);
+    EXPECT_FALSE(EncodeImageToPNGFile(image, Path("missing-folder/shot.png")));
+}
+
+double PeakSignalToNoise(const Bytes& a, const Bytes& b)
+{
+    double squares = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        squares += (double(a[i]) - b[i]) * (double(a[i]) - b[i]);
+    if (squares == 0)
+        return 99.0;
+    return 10.0 * std::log10(255.0 * 255.0 * double(a.size()) / squares);
+}
+
+// JPEG files read back by djpeg stay close to the source, top row first.
+TEST_F(ImageConversionTest, JpegFilesReadBackByDjpegWithinAPeakSignalToNoiseBound)
+{
+    if (!ConversionToolExists("djpeg"))
+        GTEST_SKIP() << "libjpeg-turbo's tools are missing";
+    // Smooth ramps, different in each channel and direction, so that a
+    // flipped or swapped read-back would fall far below the bound.
+    const int width = 48, height = 32;
+    Bytes source;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            source.insert(source.end(), {static_cast<uint8_t>(x * 5), static_cast<uint8_t>(y * 7 + 10),
+                                         static_cast<uint8_t>(200 - x * 2 - y * 2)});
+    Bytes memory = BottomRowsFirst(source, width, height, 3);
+    const ImageReference image(width, height, width * 3, kTexFormatRGB24, memory.data());
+    for (const std::pair<int, double>& quality : {std::make_pair(75, 30.0), std::make_pair(100, 40.0)})
+    {
+        SCOPED_TRACE(quality.first);
+        Bytes jpeg;
+        ASSERT_TRUE(EncodeImageToJPG(image, jpeg, quality.first));
+        WriteConversionFile(Path("out.jpg"), jpeg);
+        Bytes ppm;
+        ASSERT_TRUE(RunConversionTool("djpeg -ppm '" + Path("out.jpg") + "'", &ppm));
+        int w = 0, h = 0;
+        const Bytes decoded = PpmPixels(ppm, w, h);
+        ASSERT_EQ(w, width);
+        ASSERT_EQ(h, height);
+        EXPECT_GT(PeakSignalToNoise(decoded, source), quality.second);
+    }
+    // Through the texture: an ARGB32 texture is converted to RGB first.
+    Texture2D* texture = MakeTexture(width, height, kTexFormatARGB32);
+    Bytes jpeg;
+    EXPECT_TRUE(Texture2DEncodeTo(*texture, jpeg, kImageFileJPG, 90));
+    EXPECT_EQ(jpeg.size() > 2 ? jpeg[1] : 0, 0xD8);
+}
+
+TEST_F(ImageConversionTest, TextureEncodingRefusesWhatItCannotEncode)
+{
+    Bytes out;
+    {
+        // An RGB24 texture asked for EXR.
+        Texture2D* texture = MakeTexture(4, 4, kTexFormatRGB24);
+        LogCapture log;
+        EXPECT_FALSE(Texture2DEncodeTo(*texture, out, kImageFileEXR, 0));
+        EXPECT_TRUE(log.Contains(LogType_Error, "Texture2D::EncodeToEXR needs an uncompressed HDR texture format."));
+    }
+    {
+        // A format without a converter: the encoder's failure by kind name.
+        Texture2D* texture = MakeTexture(4, 4, kTexFormatR8);
+        if (texture->GetImageData() != nullptr)
+        {
+            LogCapture log;
+            EXPECT_FALSE(Texture2DEncodeTo(*texture, out, kImageFilePNG, 0));
+            EXPECT_EQ(log.Count(LogType_Error, "Failed to encode to PNG"), 1u);
+        }
+    }
+    {
+        // A readable RGBA32 texture: its last row in memory is the file's first.
+        Texture2D* texture = MakeTexture(2, 2, kTexFormatRGBA32);
+        ImageReference image = texture->GetImageReference(0, 0);
+        std::memset(image.GetRowPtr(0), 0x11, 8);
+        std::memset(image.GetRowPtr(1), 0xEE, 8);
+        ASSERT_TRUE(Texture2DEncodeTo(*texture, out, kImageFilePNG, 0));
+        Texture2D* decoded = MakeTexture(0, 0, 0);
+        ASSERT_TRUE(LoadImageIntoTexture(*decoded, out.data(), out.size(), false, false));
+        PngDecoder decoder;
+        ImageMemoryReader reader{out.data(), out.size()};
+        decoder.SetSource(ReadImageFromMemory, &reader);
+        uint8_t top[2 * 2 * 4];
+        decoder.Decode(top, 8, false, kTexFormatRGBA32);
+        EXPECT_EQ(top[0], 0xEE);
+        EXPECT_EQ(top[8], 0x11);
+    }
+    EXPECT_TRUE(out.size() > 8);
+}
+
+// ---- Natives and the module ---------------------------------------------------
+
+std::vector<std::pair<ScriptingExceptionKind, std::string>> g_ImageConversionRaises;
+
+void RecordImageConversionRaise(ScriptingExceptionKind kind, const char* message)
+{
+    g_ImageConversionRaises.push_back({kind, message});
+}
+
+TEST_F(ImageConversionTest, NativesAreRegisteredAndRefuseUnreadableTextures)
+{
+    RegisterInternalCalls_ImageConversion();
+    const void* load = ScriptingResolveInternalCall(
+        "DorodEngine.ImageConversion::LoadImage(DorodEngine.Texture2D,System.Byte[],System.Boolean)");
+    const void* encode = ScriptingResolveInternalCall("DorodEngine.ImageConversion::EncodeToPNG(DorodEngine.Texture2D)");
+    ASSERT_NE(load, nullptr);
+    ASSERT_NE(encode, nullptr);
+    // Without a texture the natives answer false and null (the runtime is not
+    // started, so the null-reference exception is only logged).
+    {
+        LogCapture log;
+        EXPECT_EQ(reinterpret_cast<int32_t (*)(void*, void*, int32_t)>(const_cast<void*>(load))(nullptr, nullptr, 0),
+                  0);
+        EXPECT_EQ(reinterpret_cast<void* (*)(void*)>(const_cast<void*>(encode))(nullptr), nullptr);
+    }
+
+    g_ImageConversionRaises.clear();
+    SetScriptingExceptionRaiser(&RecordImageConversionRaise);
+    Texture2D* texture = MakeTexture(4, 4, kTexFormatRGBA32);
+    texture->SetIsReadable(false);
+    Bytes out;
+    EXPECT_FALSE(EncodeTextureToPNGForScript(*texture, out));
+    EXPECT_TRUE(out.empty());
+    SetScriptingExceptionRaiser(nullptr);
+    ASSERT_EQ(g_ImageConversionRaises.size(), 1u);
+    EXPECT_EQ(g_ImageConversionRaises[0].first, kScriptingDorodException);
+    EXPECT_EQ(g_ImageConversionRaises[0].second,
+              "Texture 'conv' is not readable, the texture memory can not be accessed from scripts. You can make the "
+              "texture readable in the Texture Import Settings.");
+    texture->SetIsReadable(true);
+    EXPECT_TRUE(EncodeTextureToPNGForScript(*texture, out));
+
+    // LoadImage through the script path decodes and uploads.
+    const Bytes png = SmallPng();
+    EXPECT_TRUE(LoadImageForScript(*texture, png.data(), png.size(), false));
+    EXPECT_EQ(texture->GetTextureFormat(), kTexFormatARGB32);
+    EXPECT_TRUE(texture->IsUploaded());
+
+    // The module's three lifecycle entries are added once.
+    ModuleLifecycleCallbacks& callbacks = ModuleLifecycleCallbacks::Get();
+    const uint32_t before = callbacks.initialize.GetNumRegistered();
+    RegisterImageConversionModule(callbacks);
+    RegisterImageConversionModule(callbacks);
+    EXPECT_LE(callbacks.initialize.GetNumRegistered(), before + 1);
+    EXPECT_GE(callbacks.initialize.GetNumRegistered(), 1u);
 }
 } // namespace

@@ -25,6 +25,14 @@ bool IsDecodableImageSize(int64_t width, int64_t height)
            width * height <= kImageDecodeMaxPixels;
 }
 
+bool ImageDecoder::CanDecodeClaimedSize(int64_t width, int64_t height, uint64_t minimumFileBytes) const
+{
+    if (!IsDecodableImageSize(width, height))
+        return false;
+    return width * height <= kImageDecodeUncheckedPixels || m_SourceSize == SIZE_MAX ||
+           minimumFileBytes <= m_SourceSize;
+}
+
 void ImageDecoder::SetSource(ImageReadFunction reader, void* readerData)
 {
     m_Reader = reader;
@@ -45,17 +53,13 @@ void ImageDecoder::Fail(const char* reason)
 
 namespace
 {
-bool IsDXTTextureFormat(TextureFormat format)
-{
-    return format >= 10 && format <= 12;
-}
-
 template<class Decoder>
 bool LoadIntoTextureWith(Texture2D& texture, const uint8_t* data, size_t count, TextureFormat format,
                          std::string& reason)
 {
     Decoder decoder;
     ImageMemoryReader reader{data, count};
+    decoder.SetSourceSize(count);
     if (data != nullptr)
         decoder.SetSource(ReadImageFromMemory, &reader);
     else
@@ -172,7 +176,7 @@ bool LoadImageIntoTexture(Texture2D& texture, const uint8_t* data, size_t count,
     return LoadImageIntoTextureWithResult(texture, data, count, compress, markNonReadable) == kLoadImageDecoded;
 }
 
-bool LoadImageIntoTexture2D(Texture2D& texture, const uint8_t* data, size_t count, bool compress,
+bool Texture2DLoadImage(Texture2D& texture, const uint8_t* data, size_t count, bool compress,
                             bool markNonReadable)
 {
     const LoadImageResult result = LoadImageIntoTextureWithResult(texture, data, count, compress, markNonReadable);

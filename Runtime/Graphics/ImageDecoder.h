@@ -26,6 +26,10 @@ size_t ReadImageFromMemory(void* readerData, uint8_t* destination, size_t count)
 constexpr int kImageDecodeMaxSide = 16384;
 constexpr int64_t kImageDecodeMaxPixels = int64_t(16384) * 16384 / 4;
 bool IsDecodableImageSize(int64_t width, int64_t height);
+// Up to this many pixels an image is decoded whatever its file's length
+// (a truncated file decodes what it holds); above it the file must be long
+// enough to hold the claimed pixels at its format's best compression.
+constexpr int64_t kImageDecodeUncheckedPixels = int64_t(1) << 20;
 
 class ImageDecoder
 {
@@ -34,6 +38,9 @@ public:
 
     // Stores the reader and reads the header.
     void SetSource(ImageReadFunction reader, void* readerData);
+    // The length of the whole file when known (set before SetSource), against
+    // which the header's claimed size is checked.
+    void SetSourceSize(size_t bytes) { m_SourceSize = bytes; }
     // Sets width and height, or the error flag with a size of 0 x 0.
     virtual void ReadHeader() = 0;
     // Decodes every pixel into destination (rowBytes apart, the file's first
@@ -51,6 +58,10 @@ public:
     }
     // Marks the decoder failed with reason (the first reason stays).
     void Fail(const char* reason);
+    // Whether width x height pixels may be decoded from a file that needs
+    // at least minimumFileBytes for them: within the size caps, and small
+    // enough or backed by a file that long (or of unknown length).
+    bool CanDecodeClaimedSize(int64_t width, int64_t height, uint64_t minimumFileBytes) const;
 
 protected:
     bool m_Error = false;
@@ -58,6 +69,7 @@ protected:
     int m_Height = 0;
     ImageReadFunction m_Reader = nullptr;
     void* m_ReaderData = nullptr;
+    size_t m_SourceSize = SIZE_MAX;
     std::string m_ErrorReason;
 };
 
@@ -72,6 +84,12 @@ enum LoadImageResult
     kLoadImageFallback,  // undecodable data: the 8 x 8 question mark is in the texture (warned)
     kLoadImageFailed,    // the texture could not be initialised; nothing changed
 };
+
+// DXT1 (10) to DXT5 (12): the formats that ask LoadImage to compress.
+inline bool IsDXTTextureFormat(TextureFormat format)
+{
+    return format >= 10 && format <= 12;
+}
 
 // The 8 x 8 RGB24 picture of undecodable data, bottom row first.
 extern const uint8_t kLoadImageFallbackPicture[192];
@@ -96,5 +114,5 @@ bool PrepareTextureForDecode(Texture2D& texture, TextureFormat format, int width
                              ImageReference& image);
 // LoadImageIntoTexture, then the mip chain rebuilt and the upload; the
 // fallback picture is uploaded too (the answer is then false).
-bool LoadImageIntoTexture2D(Texture2D& texture, const uint8_t* data, size_t count, bool compress,
+bool Texture2DLoadImage(Texture2D& texture, const uint8_t* data, size_t count, bool compress,
                             bool markNonReadable);

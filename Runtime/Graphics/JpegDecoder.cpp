@@ -124,9 +124,12 @@ void JpegDecoder::ReadHeader()
         Release();
         return;
     }
-    if (!IsDecodableImageSize(state.info.image_width, state.info.image_height))
+    // Every 8 x 8 block of the first component takes at least one bit of
+    // entropy-coded data.
+    const uint64_t blocks = (uint64_t(state.info.image_width) + 7) / 8 * ((uint64_t(state.info.image_height) + 7) / 8);
+    if (!CanDecodeClaimedSize(state.info.image_width, state.info.image_height, blocks / 8))
     {
-        Fail("the image is too large to decode");
+        Fail("the image is too large to decode, or larger than its file can hold");
         Release();
         return;
     }

@@ -6,6 +6,11 @@
 
 namespace
 {
+// Ancillary chunks (text, profiles) are skipped beyond this size.
+constexpr png_alloc_size_t kPngChunkMallocMax = 8u << 20;
+// The most bytes deflate can code in one byte of its output.
+constexpr uint64_t kDeflateMaxRatio = 1032;
+
 // Library errors note their text in the decoder and jump back to the call.
 void PngDecoderError(png_structp png, png_const_charp message)
 {
@@ -67,14 +72,18 @@ void PngDecoder::ReadHeader()
     }
     // The library refuses oversized headers itself, before anything is allocated.
     png_set_user_limits(png, kImageDecodeMaxSide, kImageDecodeMaxSide);
-    png_set_chunk_malloc_max(png, 64u << 20);
+    png_set_chunk_malloc_max(png, kPngChunkMallocMax);
     png_set_read_fn(png, this, PngDecoderRead);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
-    if (!IsDecodableImageSize(width, height))
+    // The filtered rows hold at least width x height x bits a pixel; deflate
+    // packs at most kDeflateMaxRatio of them into a byte.
+    const uint64_t bitsPerPixel = uint64_t(png_get_channels(png, info)) * png_get_bit_depth(png, info);
+    const uint64_t rawBytes = uint64_t(width) * height * bitsPerPixel / 8;
+    if (!CanDecodeClaimedSize(width, height, rawBytes / kDeflateMaxRatio))
     {
-        Fail("the image is too large to decode");
+        Fail("the image is too large to decode, or larger than its file can hold");
         Release();
         return;
     }
