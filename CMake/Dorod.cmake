@@ -225,7 +225,9 @@ set(DOROD_THREADED_TESTS
     # the built-in shader sources compiled on Mesa's driver
     BuiltinShaderGLTests
     # texture objects read and uploaded (batched deletion)
-    Texture2DObjectFuzzer)
+    Texture2DObjectFuzzer
+    # PNG and JPEG files loaded into textures (batched deletion)
+    LoadImageFuzzer)
 # Single-threaded: no thread is ever started (checked by running each), or,
 # for MathTests, only the test's own split of its exhaustive checks of pure
 # functions over threads that share nothing.

@@ -20,6 +20,6 @@
     X(InputBindings)    \
     X(ShaderPropertyID) \
     X(Camera)           \
-    X(Textures)         \
     X(ImageConversion)  \
+    X(Textures)         \
     X(JSONSerialize)

@@ -148,7 +148,11 @@ bool InitializeEngineNoGraphics()
     RegisterAllFieldRenames();
     FillManagerClassTable();
 
-    RegisterImageConversionModule(ModuleLifecycleCallbacks::Get());
+    // The modules built into the player register their lifecycle callbacks
+    // with the engine's own.
+    ModuleLifecycleCallbacks& modules = ModuleLifecycleCallbacks::Get();
+    if (!modules.IsStaticRegistrationDone())
+        modules.staticRegistration.Register(RegisterImageConversionModule);
     ModuleLifecycleCallbacks::RunStaticRegistrationOnce();
     ModuleLifecycleCallbacks::Get().initialize.Invoke();
 

@@ -914,10 +914,16 @@ TEST_F(ImageConversionTest, NativesAreRegisteredAndRefuseUnreadableTextures)
 
     // The module's three lifecycle entries are added once.
     ModuleLifecycleCallbacks& callbacks = ModuleLifecycleCallbacks::Get();
-    const uint32_t before = callbacks.initialize.GetNumRegistered();
     RegisterImageConversionModule(callbacks);
+    const uint32_t counts[3] = {callbacks.initialize.GetNumRegistered(), callbacks.reserved.GetNumRegistered(),
+                                callbacks.cleanup.GetNumRegistered()};
     RegisterImageConversionModule(callbacks);
-    EXPECT_LE(callbacks.initialize.GetNumRegistered(), before + 1);
-    EXPECT_GE(callbacks.initialize.GetNumRegistered(), 1u);
+    EXPECT_EQ(callbacks.initialize.GetNumRegistered(), counts[0]);
+    EXPECT_EQ(callbacks.reserved.GetNumRegistered(), counts[1]);
+    EXPECT_EQ(callbacks.cleanup.GetNumRegistered(), counts[2]);
+    for (uint32_t count : counts)
+        EXPECT_GE(count, 1u);
+    callbacks.initialize.Invoke();
+    callbacks.cleanup.Invoke();
 }
 } // namespace
