@@ -102,18 +102,15 @@ Texture2D* NewBenchmarkTexture()
                                                    kMemBaseObject, kCreateObjectDefault));
 }
 
-void BM_DecodePNG_RGBA_2048(benchmark::State& state)
+// LoadImageIntoTexture of file into a texture's storage (sized by a first,
+// untimed load) beside baseline decoding it into a plain buffer.
+template <class Baseline>
+void RunDecodeBenchmark(benchmark::State& state, const std::vector<uint8_t>& file, Baseline baseline)
 {
-    const int side = 2048;
-    std::vector<uint8_t> pixels = BenchmarkPixels(side, side, 4);
-    std::vector<uint8_t> file;
-    WritePNG(pixels.data(), side, side, side * 4, kTexFormatRGBA32, file, AppendImageBytes);
     GfxDeviceNull device;
     SetGfxDevice(&device);
     Texture2D* texture = NewBenchmarkTexture();
-    // The first load sizes the storage; the timed ones decode into it.
     LoadImageIntoTexture(*texture, file.data(), file.size(), false, false);
-    std::vector<uint8_t> plain(pixels.size());
     BenchmarkRatio::Run(
         state, 1,
         [&] {
@@ -121,16 +118,28 @@ void BM_DecodePNG_RGBA_2048(benchmark::State& state)
             benchmark::ClobberMemory();
         },
         [&] {
-            png_image decoded{};
-            decoded.version = PNG_IMAGE_VERSION;
-            png_image_begin_read_from_memory(&decoded, file.data(), file.size());
-            decoded.format = PNG_FORMAT_RGBA;
-            png_image_finish_read(&decoded, nullptr, plain.data(), 0, nullptr);
-            png_image_free(&decoded);
+            baseline();
             benchmark::ClobberMemory();
         });
     DestroyObjectHighLevel(texture);
     SetGfxDevice(nullptr);
+}
+
+void BM_DecodePNG_RGBA_2048(benchmark::State& state)
+{
+    const int side = 2048;
+    std::vector<uint8_t> pixels = BenchmarkPixels(side, side, 4);
+    std::vector<uint8_t> file;
+    WritePNG(pixels.data(), side, side, side * 4, kTexFormatRGBA32, file, AppendImageBytes);
+    std::vector<uint8_t> plain(pixels.size());
+    RunDecodeBenchmark(state, file, [&] {
+        png_image decoded{};
+        decoded.version = PNG_IMAGE_VERSION;
+        png_image_begin_read_from_memory(&decoded, file.data(), file.size());
+        decoded.format = PNG_FORMAT_RGBA;
+        png_image_finish_read(&decoded, nullptr, plain.data(), 0, nullptr);
+        png_image_free(&decoded);
+    });
 }
 
 struct BenchmarkJpegErrors
@@ -176,23 +185,8 @@ void BM_DecodeJPEG_2048(benchmark::State& state)
     std::vector<uint8_t> pixels = BenchmarkPixels(side, side, 3);
     std::vector<uint8_t> file;
     WriteJPEG(pixels.data(), side, side, side * 3, 90, file, AppendImageBytes);
-    GfxDeviceNull device;
-    SetGfxDevice(&device);
-    Texture2D* texture = NewBenchmarkTexture();
-    LoadImageIntoTexture(*texture, file.data(), file.size(), false, false);
     std::vector<uint8_t> plain(pixels.size());
-    BenchmarkRatio::Run(
-        state, 1,
-        [&] {
-            LoadImageIntoTexture(*texture, file.data(), file.size(), false, false);
-            benchmark::ClobberMemory();
-        },
-        [&] {
-            DecodeJpegDirectly(file, plain);
-            benchmark::ClobberMemory();
-        });
-    DestroyObjectHighLevel(texture);
-    SetGfxDevice(nullptr);
+    RunDecodeBenchmark(state, file, [&] { DecodeJpegDirectly(file, plain); });
 }
 } // namespace
 
