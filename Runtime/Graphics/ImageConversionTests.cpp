@@ -864,6 +864,34 @@ TEST_F(ImageConversionTest, TextureEncodingRefusesWhatItCannotEncode)
     EXPECT_TRUE(out.size() > 8);
 }
 
+// The EXR planes: a 2 x 2 RGBAHalf image (bottom row first) worked by hand.
+TEST_F(ImageConversionTest, ExrPlanesAreABGRTopRowFirst)
+{
+    // Bottom row: (0, 0.5, 1, 1) (1, 1, 0, 0.5); top row: (0.5, 0, 0, 1) (0, 0, 0.5, 0).
+    const uint16_t halves[2][2][4] = {{{0x0000, 0x3800, 0x3C00, 0x3C00}, {0x3C00, 0x3C00, 0x0000, 0x3800}},
+                                      {{0x3800, 0x0000, 0x0000, 0x3C00}, {0x0000, 0x0000, 0x3800, 0x0000}}};
+    const ImageReference half(2, 2, 16, kTexFormatRGBAHalf, const_cast<uint16_t*>(&halves[0][0][0]));
+    EXRChannelPlanes channels;
+    ASSERT_TRUE(SplitImageIntoEXRPlanes(half, channels));
+    ASSERT_EQ(channels.channelCount, 4);
+    EXPECT_STREQ(channels.names[0], "A");
+    EXPECT_STREQ(channels.names[3], "R");
+    EXPECT_EQ(channels.planes[0], (std::vector<float>{1, 0, 1, 0.5f}));     // A
+    EXPECT_EQ(channels.planes[1], (std::vector<float>{0, 0.5f, 1, 0}));     // B
+    EXPECT_EQ(channels.planes[2], (std::vector<float>{0, 0, 0.5f, 1}));     // G
+    EXPECT_EQ(channels.planes[3], (std::vector<float>{0.5f, 0, 0, 1}));     // R
+
+    // Without alpha: B, G, R of an RGBFloat image as it is.
+    const float rgb[2][2][3] = {{{1, 2, 3}, {4, 5, 6}}, {{7, 8, 9}, {10, 11, 12}}};
+    const ImageReference floats(2, 2, 24, kTexFormatRGBFloat, const_cast<float*>(&rgb[0][0][0]));
+    EXRChannelPlanes three;
+    ASSERT_TRUE(SplitImageIntoEXRPlanes(floats, three));
+    ASSERT_EQ(three.channelCount, 3);
+    EXPECT_STREQ(three.names[0], "B");
+    EXPECT_EQ(three.planes[0], (std::vector<float>{9, 12, 3, 6}));
+    EXPECT_EQ(three.planes[2], (std::vector<float>{7, 10, 1, 4}));
+}
+
 // ---- Natives and the module ---------------------------------------------------
 
 std::vector<std::pair<ScriptingExceptionKind, std::string>> g_ImageConversionRaises;

@@ -229,9 +229,43 @@ bool EncodeImageToJPG(const ImageReference& image, std::vector<uint8_t>& output,
                      output, AppendImageBytes);
 }
 
+bool SplitImageIntoEXRPlanes(const ImageReference& image, EXRChannelPlanes& channels)
+{
+    const bool alpha = HasAlphaTextureFormat(image.GetFormat());
+    const TextureFormat target = alpha ? kTexFormatRGBAFloat : kTexFormatRGBFloat;
+    Image converted;
+    ImageReference source;
+    if (image.GetImageData() == nullptr || image.GetWidth() <= 0 || image.GetHeight() <= 0 ||
+        !ImageInFormat(image, target, converted, source))
+        return false;
+    const int sourceChannels = alpha ? 4 : 3;
+    channels.channelCount = sourceChannels;
+    // Plane c takes the source's channel order[c] (R 0, G 1, B 2, A 3).
+    static const char* const kNamesWithAlpha[4] = {"A", "B", "G", "R"};
+    static const char* const kNamesWithoutAlpha[3] = {"B", "G", "R"};
+    const int orderWithAlpha[4] = {3, 2, 1, 0};
+    const int orderWithoutAlpha[3] = {2, 1, 0};
+    const int* order = channels.channelCount == 4 ? orderWithAlpha : orderWithoutAlpha;
+    const int width = source.GetWidth(), height = source.GetHeight();
+    for (int c = 0; c < channels.channelCount; ++c)
+    {
+        channels.names[c] = channels.channelCount == 4 ? kNamesWithAlpha[c] : kNamesWithoutAlpha[c];
+        std::vector<float>& plane = channels.planes[c];
+        plane.resize(static_cast<size_t>(width) * height);
+        for (int y = 0; y < height; ++y)
+        {
+            const float* row = reinterpret_cast<const float*>(source.GetRowPtr(height - 1 - y));
+            for (int x = 0; x < width; ++x)
+                plane[static_cast<size_t>(y) * width + x] = row[x * sourceChannels + order[c]];
+        }
+    }
+    return true;
+}
+
 bool EncodeImageToEXR(const ImageReference&, std::vector<uint8_t>&, int)
 {
-    // No OpenEXR writer is linked in yet.
+    // The planes (SplitImageIntoEXRPlanes) go to the OpenEXR writer once it
+    // is linked into this library; until then nothing is written.
     return false;
 }
 

@@ -48,8 +48,19 @@ bool WriteJPEG(const uint8_t* pixels, int width, int height, int rowBytes, int q
 // needed; false when there is no converter for the image's format.
 bool EncodeImageToPNG(const ImageReference& image, std::vector<uint8_t>& output);
 bool EncodeImageToJPG(const ImageReference& image, std::vector<uint8_t>& output, int quality);
-// Float planes A, B, G, R (B, G, R without alpha) top row first for the
-// OpenEXR writer. Refused until that writer exists.
+// The channels the OpenEXR writer takes from an image: one plane of width x
+// height floats per channel, top row first, in the order A, B, G, R (B, G, R
+// when the image's format has no alpha). The image is converted to RGBAFloat
+// or RGBFloat first unless it is one of them; false without a converter.
+struct EXRChannelPlanes
+{
+    int channelCount = 0;
+    const char* names[4] = {};
+    std::vector<float> planes[4];
+};
+bool SplitImageIntoEXRPlanes(const ImageReference& image, EXRChannelPlanes& channels);
+// The image's planes as an OpenEXR file. Refused (false, output unchanged)
+// while no OpenEXR writer is linked into this library.
 bool EncodeImageToEXR(const ImageReference& image, std::vector<uint8_t>& output, int flags);
 // The PNG written to path; false when encoding or writing fails.
 bool EncodeImageToPNGFile(const ImageReference& image, const std::string& path);
