@@ -2,6 +2,7 @@
 // its entries in the module lifecycle lists.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
