@@ -940,6 +940,16 @@ TEST_F(ImageConversionTest, NativesAreRegisteredAndRefuseUnreadableTextures)
     EXPECT_EQ(texture->GetTextureFormat(), kTexFormatARGB32);
     EXPECT_TRUE(texture->IsUploaded());
 
+    // A DXT5 texture asks for compression; with no compressor the pixels
+    // are decoded uncompressed (and the answer is true).
+    Texture2D* dxt = MakeTexture(4, 4, 12);
+    if (dxt->GetImageData() != nullptr)
+    {
+        EXPECT_TRUE(LoadImageForScript(*dxt, png.data(), png.size(), false));
+        EXPECT_EQ(dxt->GetTextureFormat(), kTexFormatARGB32);
+        EXPECT_EQ(dxt->GetDataWidth(), 4);
+    }
+
     // The module's three lifecycle entries are added once.
     ModuleLifecycleCallbacks& callbacks = ModuleLifecycleCallbacks::Get();
     RegisterImageConversionModule(callbacks);
