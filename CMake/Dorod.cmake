@@ -219,6 +219,8 @@ set(DOROD_THREADED_TESTS
     MeshTests
     # texture objects (batched deletion)
     TextureTests
+    # texture objects through the image decoders (batched deletion)
+    ImageConversionTests
     # streamed texture uploads (the file reads' thread, conversion jobs)
     AsyncUploadManagerTests
     # the decoders checked against Mesa's driver (EGL, llvmpipe)
@@ -228,7 +230,9 @@ set(DOROD_THREADED_TESTS
     # the built-in shader sources compiled on Mesa's driver
     BuiltinShaderGLTests
     # texture objects read and uploaded (batched deletion)
-    Texture2DObjectFuzzer)
+    Texture2DObjectFuzzer
+    # PNG and JPEG files loaded into textures (batched deletion)
+    LoadImageFuzzer)
 # Single-threaded: no thread is ever started (checked by running each), or,
 # for MathTests, only the test's own split of its exhaustive checks of pure
 # functions over threads that share nothing.
@@ -366,7 +370,7 @@ set(DOROD_LAYER_core DorodCore DorodMath DorodGeometry DorodFiles DorodTestMain 
 # The scripting hooks the object model calls sit below it.
 set(DOROD_LAYER_objectmodel DorodScriptingHooks DorodObjectModel DorodSerializeTesting)
 set(DOROD_LAYER_subsystems
-    DorodGfxDevice DorodImage DorodGraphics DorodCamera DorodMono DorodMisc DorodInput DorodShaders DorodAnimation DorodParticleSystem
+    DorodGfxDevice DorodImage DorodGraphics DorodImageConversion DorodCamera DorodMono DorodMisc DorodInput DorodShaders DorodAnimation DorodParticleSystem
     DorodGI DorodAssetBundles DorodNetwork DorodPhysics2D DorodPhysics DorodAudio DorodTextRendering DorodUI
     DorodConnect DorodShell DorodGfxDeviceGLES DorodGfxDeviceGLESTesting DorodShadersTesting)
 set(DOROD_LAYER_managed DorodEngineCoreModule DorodGameAssembly)

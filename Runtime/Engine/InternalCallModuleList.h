@@ -20,5 +20,6 @@
     X(InputBindings)    \
     X(ShaderPropertyID) \
     X(Camera)           \
+    X(ImageConversion)  \
     X(Textures)         \
     X(JSONSerialize)
