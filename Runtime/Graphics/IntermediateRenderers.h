@@ -5,6 +5,7 @@
 
 #include "Runtime/Allocator/MemLabel.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>

@@ -1,0 +1,12 @@
+#include "Runtime/Graphics/ImmediateGraphicsBindings.h"
+
+#include "Runtime/Graphics/MatrixStack.h"
+#include "Runtime/Graphics/RenderTargetBinding.h"
+#include "Runtime/Graphics/RenderTargetClearing.h"
+
+void RegisterInternalCalls_ImmediateGraphics()
+{
+    RegisterRenderTargetClearingBindings();
+    RegisterImmediateMatrixBindings();
+    RegisterRenderTargetBindings();
+}
