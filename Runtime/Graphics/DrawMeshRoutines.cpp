@@ -1,0 +1,143 @@
+#include "Runtime/Graphics/DrawMeshRoutines.h"
+
+#include "Classes/Dorod/DorodShellServices.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/MeshVertexFormat.h"
+#include "Runtime/GfxDevice/SharedMeshData.h"
+#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Math/Matrix4x4f.h"
+
+namespace
+{
+constexpr uint32_t kShaderCapsInstancing = 0x800;
+constexpr int32_t kWideColorGamut = 3;
+
+struct ColorGamutCache
+{
+    int32_t gamut = 0;
+    int32_t frame = -1;
+};
+ColorGamutCache s_ColorGamutCache;
+
+int32_t ComputeActiveColorGamut()
+{
+    // Read straight from the manager table: the settings' library sits above
+    // this one.
+    const auto* settings = static_cast<const PlayerSettings*>(GetGameManager(kPlayerSettingsManager));
+    if (settings == nullptr)
+        return 0;
+    for (size_t i = 0; i < settings->m_ColorGamuts.size(); ++i)
+        if (DorodIsColorGamutSupported(settings->m_ColorGamuts[i]))
+            return settings->m_ColorGamuts[i];
+    return 0;
+}
+} // namespace
+
+void DrawMeshSubMesh(uint32_t channels, Mesh& mesh, int subMeshIndex, Mesh* additionalStreams)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return;
+    MeshDrawBuffers buffers;
+    if (!mesh.GetDrawBuffers(buffers, channels, additionalStreams) || buffers.streamCount == 0)
+        return;
+    const int subMeshCount = int(mesh.GetSubMeshCount());
+    if (subMeshCount == 0)
+        return;
+    const int index = subMeshIndex < 0 ? 0 : (subMeshIndex >= subMeshCount ? subMeshCount - 1 : subMeshIndex);
+    const bool tessellation = device->IsShaderActive(kShaderHull) || device->IsShaderActive(kShaderDomain);
+    const DrawBuffersRange range = GetSubMeshDrawRange(mesh.GetSubMesh(size_t(index)), tessellation);
+    if (range.vertexCount == 0)
+        return;
+    device->DrawBuffers(buffers.indexBuffer, buffers.streams, int(buffers.streamCount), &range, 1,
+                        buffers.declaration);
+}
+
+void DrawMeshImmediate(uint32_t channels, Mesh& mesh, int subMeshIndex, const Matrix4x4f& matrix,
+                       uint32_t transformType)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return;
+    const Matrix4x4f savedWorld = device->GetWorldMatrix();
+    device->SetWorldMatrixAndType(matrix, transformType);
+    if (subMeshIndex == -1)
+    {
+        const int count = int(mesh.GetSubMeshCount());
+        for (int i = 0; i < count; ++i)
+            DrawMeshSubMesh(channels, mesh, i);
+    }
+    else
+        DrawMeshSubMesh(channels, mesh, subMeshIndex);
+    device->SetWorldMatrix(savedWorld);
+}
+
+void DrawMeshImmediate(uint32_t channels, Mesh& mesh, int subMeshIndex, const Matrix4x4f& matrix)
+{
+    DrawMeshImmediate(channels, mesh, subMeshIndex, matrix, 1);
+}
+
+void DrawProceduralChecked(GfxPrimitiveType topology, int vertexCount, int instanceCount)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return;
+    if (instanceCount >= 2 && (GetGraphicsCaps().shaderCaps & kShaderCapsInstancing) == 0)
+    {
+        LogString("Can't do instanced Graphics.DrawProcedural", __FILE__, __LINE__, kLogModeError);
+        return;
+    }
+    device->DrawProceduralInstanced(topology, vertexCount, instanceCount);
+    GfxDeviceStats::DrawStats& stats = device->GetFrameStatsRecord().GetDrawStats();
+    const uint32_t vertices = uint32_t(vertexCount) * uint32_t(instanceCount);
+    ++stats.drawCalls;
+    ++stats.batches;
+    stats.triangles += vertices;
+    stats.trianglesSecond += vertices;
+    stats.vertices += vertices;
+}
+
+void DrawProceduralIndirectChecked(GfxPrimitiveType topology, ComputeBufferID buffer, uint32_t argumentsOffset)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return;
+    if (!GetGraphicsCaps().gles.hasIndirectDraw)
+    {
+        LogString("Can't do indirect Graphics.DrawProcedural", __FILE__, __LINE__, kLogModeError);
+        return;
+    }
+    if (buffer == 0)
+    {
+        LogString("Graphics.DrawProceduralIndirect with invalid buffer", __FILE__, __LINE__, kLogModeError);
+        return;
+    }
+    device->DrawProceduralIndirect(topology, buffer, argumentsOffset);
+    GfxDeviceStats::DrawStats& stats = device->GetFrameStatsRecord().GetDrawStats();
+    ++stats.drawCalls;
+    ++stats.batches;
+    ++stats.triangles;
+    ++stats.trianglesSecond;
+    ++stats.vertices;
+}
+
+int32_t GetActiveColorGamut()
+{
+    const TimeManager* time = GetTimeManager();
+    const int32_t frame = time != nullptr ? time->GetFrameCount() : -1;
+    if (frame == s_ColorGamutCache.frame)
+        return s_ColorGamutCache.gamut;
+    s_ColorGamutCache.gamut = ComputeActiveColorGamut();
+    s_ColorGamutCache.frame = frame;
+    return s_ColorGamutCache.gamut;
+}
+
+bool DorodWideColorGamutActive()
+{
+    return GetActiveColorGamut() == kWideColorGamut;
+}

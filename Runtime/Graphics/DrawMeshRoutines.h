@@ -1,0 +1,40 @@
+// The small drawing routines between the renderers and the device: one or
+// every sub-mesh of a mesh drawn at once, the checked procedural draws, and
+// the colour gamut the display renders in (asked once per frame). Main
+// thread.
+#pragma once
+
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
+#include <cstdint>
+
+class Mesh;
+class Matrix4x4f;
+
+// Draws sub-mesh subMeshIndex of mesh for a shader reading channels (an
+// index past the last draws the last one, a negative one the first), with
+// the streams of additionalStreams after the mesh's own. Nothing when the
+// mesh has no vertex buffer, no sub-mesh, or the range has no vertices.
+void DrawMeshSubMesh(uint32_t channels, Mesh& mesh, int subMeshIndex, Mesh* additionalStreams = nullptr);
+
+// Draws subMeshIndex (-1: every sub-mesh in order) with matrix as the world
+// matrix of the given transform type; the device's world matrix is restored.
+void DrawMeshImmediate(uint32_t channels, Mesh& mesh, int subMeshIndex, const Matrix4x4f& matrix,
+                       uint32_t transformType);
+// The same with transform type 1 (GUI textures, lights).
+void DrawMeshImmediate(uint32_t channels, Mesh& mesh, int subMeshIndex, const Matrix4x4f& matrix);
+
+// Graphics.DrawProcedural: refused with an error for 2 or more instances on a
+// device without instancing; counted in the frame statistics.
+void DrawProceduralChecked(GfxPrimitiveType topology, int vertexCount, int instanceCount);
+// Graphics.DrawProceduralIndirect: refused with an error without indirect
+// draws or without a buffer; counted in the frame statistics.
+void DrawProceduralIndirectChecked(GfxPrimitiveType topology, ComputeBufferID buffer, uint32_t argumentsOffset);
+
+// The first gamut of the player settings' list that the display supports (0
+// when none, or without player settings); computed once per frame of the
+// time manager (never without one: then 0).
+int32_t GetActiveColorGamut();
+// Whether the active gamut is 3 (Display P3).
+bool DorodWideColorGamutActive();

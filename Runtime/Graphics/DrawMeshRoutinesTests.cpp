@@ -1,0 +1,326 @@
+#include "Runtime/Graphics/DrawMeshRoutines.h"
+
+#include "Classes/Dorod/DorodShellServices.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/ScriptMeshDrawing.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Shaders/LastPassRecord.h"
+#include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Utilities/Math/Rectf.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+const uint32_t kPositionUV = (1u << kShaderChannelPosition) | (1u << kShaderChannelTexCoord0);
+
+class DrawMeshRoutinesTest : public ::testing::Test
+{
+protected:
+    DrawMeshRoutinesTest() : m_Device(m_Null)
+    {
+        StartEngineClassesForTests();
+        SetGfxDevice(&m_Device);
+        SetRealGfxDevice(&m_Device);
+        m_SavedCaps = GetGraphicsCaps();
+    }
+    ~DrawMeshRoutinesTest() override
+    {
+        for (Object* object : m_Objects)
+            DestroyObjectHighLevel(object);
+        GetGraphicsCaps() = m_SavedCaps;
+        SetLastPassRecord(kInstanceIDNone, -1);
+        SetRealGfxDevice(nullptr);
+        SetGfxDevice(nullptr);
+    }
+
+    template<class T>
+    T* Make()
+    {
+        T* object = static_cast<T*>(
+            Object::Produce(TypeOf<T>(), TypeOf<T>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        m_Objects.push_back(object);
+        return object;
+    }
+
+    // 12 vertices; sub-mesh i draws the triangles of vertices 4i .. 4i + 3.
+    Mesh* MakeThreeSubMeshMesh()
+    {
+        Mesh* mesh = Make<Mesh>();
+        EXPECT_TRUE(mesh->ResizeVertices(12, kPositionUV, 0));
+        mesh->SetSubMeshCount(3);
+        for (uint16_t s = 0; s < 3; ++s)
+        {
+            const uint16_t b = uint16_t(4 * s);
+            const uint16_t indices[6] = {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 2), uint16_t(b + 1),
+                                         uint16_t(b + 3)};
+            EXPECT_TRUE(mesh->SetIndices(s, indices, 6, kPrimitiveTriangles));
+        }
+        mesh->SetChangedAndNotify(kPositionUV, true);
+        return mesh;
+    }
+
+    std::vector<std::string> Lines(const std::string& prefix) const
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : m_Device.GetLog())
+            if (line.compare(0, prefix.size(), prefix) == 0)
+                lines.push_back(line);
+        return lines;
+    }
+
+    GfxDeviceNull m_Null;
+    GfxDeviceRecording m_Device;
+    GraphicsCaps m_SavedCaps;
+    std::vector<Object*> m_Objects;
+};
+
+TEST_F(DrawMeshRoutinesTest, SubMeshesAreDrawnOneOrAllAndTheWorldMatrixIsRestored)
+{
+    Mesh* mesh = MakeThreeSubMeshMesh();
+    Matrix4x4f world;
+    world.SetTranslate(Vector3f(1.0f, 2.0f, 3.0f));
+    m_Device.SetWorldMatrix(world);
+    Matrix4x4f object;
+    object.SetTranslate(Vector3f(-5.0f, 0.0f, 0.0f));
+
+    struct Case
+    {
+        int subMesh;
+        std::vector<std::string> firsts;
+    };
+    const Case cases[] = {
+        {-1, {"first 0 ", "first 12 ", "first 24 "}},
+        {1, {"first 12 "}},
+        {2, {"first 24 "}},
+        // Past the last: the last.
+        {5, {"first 24 "}},
+    };
+    for (const Case& c : cases)
+    {
+        m_Device.ClearLog();
+        DrawMeshImmediate(kPositionUV, *mesh, c.subMesh, object, 4);
+        const std::vector<std::string> draws = Lines("DrawBuffers(");
+        ASSERT_EQ(draws.size(), c.firsts.size()) << c.subMesh;
+        for (size_t i = 0; i < draws.size(); ++i)
+        {
+            EXPECT_NE(draws[i].find(c.firsts[i] + "indices 6 vertices 4"), std::string::npos) << draws[i];
+        }
+        ASSERT_EQ(Lines("SetWorldMatrixAndType(").size(), 1u);
+        EXPECT_NE(Lines("SetWorldMatrixAndType(")[0].find(", 4)"), std::string::npos);
+        EXPECT_EQ(0, std::memcmp(m_Device.GetWorldMatrix().m_Data, world.m_Data, sizeof(world.m_Data)))
+            << c.subMesh;
+    }
+
+    // A mesh without sub-meshes or vertices draws nothing.
+    Mesh* empty = Make<Mesh>();
+    m_Device.ClearLog();
+    DrawMeshSubMesh(kPositionUV, *empty, 0);
+    DrawMeshImmediate(kPositionUV, *empty, -1, object);
+    EXPECT_TRUE(Lines("DrawBuffers(").empty());
+}
+
+TEST_F(DrawMeshRoutinesTest, ProceduralDrawsAreCheckedAndCounted)
+{
+    struct Case
+    {
+        int instances;
+        bool instancing;
+        bool drawn;
+    };
+    const Case cases[] = {{1, false, true}, {2, false, false}, {2, true, true}, {100, true, true}};
+    for (const Case& c : cases)
+    {
+        GetGraphicsCaps().shaderCaps = c.instancing ? 0x800u : 0u;
+        m_Device.ClearLog();
+        m_Device.GetFrameStatsRecord().ResetCounters();
+        LogCapture log;
+        DrawProceduralChecked(kPrimitiveTriangles, 6, c.instances);
+        const GfxDeviceStats::DrawStats& stats = m_Device.GetFrameStatsRecord().GetDrawStats();
+        if (!c.drawn)
+        {
+            EXPECT_EQ(log.Count(LogType_Error, "Can't do instanced Graphics.DrawProcedural"), 1u);
+            EXPECT_TRUE(Lines("DrawProceduralInstanced").empty());
+            EXPECT_EQ(stats.drawCalls, 0u);
+            continue;
+        }
+        EXPECT_EQ(log.Count(), 0u);
+        EXPECT_EQ(Lines("DrawProceduralInstanced"),
+                  (std::vector<std::string>{"DrawProceduralInstanced(0, 6, " + std::to_string(c.instances) + ")"}));
+        const uint32_t vertices = 6u * uint32_t(c.instances);
+        EXPECT_EQ(stats.drawCalls, 1u);
+        EXPECT_EQ(stats.batches, 1u);
+        EXPECT_EQ(stats.triangles, vertices);
+        EXPECT_EQ(stats.trianglesSecond, vertices);
+        EXPECT_EQ(stats.vertices, vertices);
+    }
+
+    struct IndirectCase
+    {
+        bool indirect;
+        ComputeBufferID buffer;
+        const char* error;
+    };
+    const IndirectCase indirectCases[] = {
+        {false, 3, "Can't do indirect Graphics.DrawProcedural"},
+        {true, 0, "Graphics.DrawProceduralIndirect with invalid buffer"},
+        {true, 3, nullptr},
+    };
+    for (const IndirectCase& c : indirectCases)
+    {
+        GetGraphicsCaps().gles.hasIndirectDraw = c.indirect;
+        m_Device.ClearLog();
+        m_Device.GetFrameStatsRecord().ResetCounters();
+        LogCapture log;
+        DrawProceduralIndirectChecked(kPrimitiveLines, c.buffer, 16);
+        const GfxDeviceStats::DrawStats& stats = m_Device.GetFrameStatsRecord().GetDrawStats();
+        if (c.error != nullptr)
+        {
+            EXPECT_EQ(log.Count(LogType_Error, c.error), 1u);
+            EXPECT_TRUE(Lines("DrawProceduralIndirect").empty());
+            EXPECT_EQ(stats.drawCalls, 0u);
+            continue;
+        }
+        EXPECT_EQ(Lines("DrawProceduralIndirect"), (std::vector<std::string>{"DrawProceduralIndirect(3, 3, 16)"}));
+        EXPECT_EQ(stats.drawCalls + stats.batches + stats.triangles + stats.trianglesSecond + stats.vertices, 5u);
+    }
+}
+
+// A display that supports gamuts 0 and 3 and counts the questions.
+class GamutShell : public DorodShellServices
+{
+public:
+    bool IsColorGamutSupported(int32_t gamut) override
+    {
+        ++queries;
+        return gamut == 0 || gamut == 3;
+    }
+    int queries = 0;
+};
+
+TEST_F(DrawMeshRoutinesTest, TheColourGamutIsAskedOncePerFrame)
+{
+    GamutShell shell;
+    SetDorodShellServices(&shell);
+    GameManager* savedTime = GetGameManager(kTimeManager);
+    GameManager* savedSettings = GetGameManager(kPlayerSettingsManager);
+    ASSERT_TRUE(SetGameManager(kTimeManager, nullptr));
+
+    // Without a time manager the cache's frame -1 answers 0.
+    EXPECT_EQ(GetActiveColorGamut(), 0);
+    EXPECT_EQ(shell.queries, 0);
+
+    auto* time = Make<TimeManager>();
+    auto* settings = Make<PlayerSettings>();
+    settings->m_ColorGamuts.clear();
+    settings->m_ColorGamuts.push_back(1);
+    settings->m_ColorGamuts.push_back(3);
+    settings->m_ColorGamuts.push_back(0);
+    ASSERT_TRUE(SetGameManager(kTimeManager, time));
+    ASSERT_TRUE(SetGameManager(kPlayerSettingsManager, settings));
+    time->SetFrameCount(1000);
+    EXPECT_EQ(GetActiveColorGamut(), 3);
+    EXPECT_EQ(shell.queries, 2);
+    EXPECT_TRUE(DorodWideColorGamutActive());
+    EXPECT_EQ(shell.queries, 2);
+
+    // The next frame asks again; a list of unsupported gamuts gives 0.
+    settings->m_ColorGamuts.clear();
+    settings->m_ColorGamuts.push_back(2);
+    time->SetFrameCount(1001);
+    EXPECT_EQ(GetActiveColorGamut(), 0);
+    EXPECT_EQ(shell.queries, 3);
+
+    // Without player settings: 0.
+    ASSERT_TRUE(SetGameManager(kPlayerSettingsManager, nullptr));
+    time->SetFrameCount(1002);
+    EXPECT_EQ(GetActiveColorGamut(), 0);
+    EXPECT_EQ(shell.queries, 3);
+
+    SetGameManager(kPlayerSettingsManager, savedSettings);
+    SetGameManager(kTimeManager, savedTime);
+    SetDorodShellServices(nullptr);
+}
+
+TEST_F(DrawMeshRoutinesTest, DrawMeshNowNeedsASuccessfulSetPassAndKeepsTheViewMatrix)
+{
+    Mesh* mesh = MakeThreeSubMeshMesh();
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(0.0f, 0.0f, -10.0f));
+    m_Device.SetViewMatrix(view);
+    Matrix4x4f matrix;
+    matrix.SetIdentity();
+
+    struct Case
+    {
+        InstanceID material;
+        int32_t mask;
+        const char* error;
+        size_t draws;
+    };
+    const Case cases[] = {
+        {kInstanceIDNone, int32_t(kPositionUV), "DrawMesh requires material.SetPass before!", 0},
+        {mesh->GetInstanceID(), -1, "DrawMesh requires a successful material.SetPass before!", 0},
+        {mesh->GetInstanceID(), int32_t(kPositionUV), nullptr, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SetLastPassRecord(c.material, c.mask);
+        m_Device.ClearLog();
+        LogCapture log;
+        DrawMeshNow(*mesh, matrix, -1);
+        if (c.error != nullptr)
+        {
+            EXPECT_EQ(log.Count(LogType_Error, c.error), 1u);
+        }
+        EXPECT_EQ(Lines("DrawBuffers(").size(), c.draws);
+        EXPECT_EQ(0, std::memcmp(m_Device.GetViewMatrix().m_Data, view.m_Data, sizeof(view.m_Data)));
+    }
+}
+
+TEST_F(DrawMeshRoutinesTest, BlitQuadsCarryTheirTextureRectangleFlippedOrNot)
+{
+    struct Case
+    {
+        bool flip;
+        Rectf rect;
+        float v[4];
+    };
+    const Case cases[] = {
+        {false, Rectf(0.0f, 0.0f, 1.0f, 1.0f), {0.0f, 1.0f, 1.0f, 0.0f}},
+        {true, Rectf(0.0f, 0.0f, 1.0f, 1.0f), {1.0f, 0.0f, 0.0f, 1.0f}},
+        {false, Rectf(0.25f, 0.5f, 0.5f, 0.25f), {0.5f, 0.75f, 0.75f, 0.5f}},
+    };
+    const float positions[4][3] = {{0, 0, 0.1f}, {0, 1, 0.1f}, {1, 1, 0.1f}, {1, 0, 0.1f}};
+    for (const Case& c : cases)
+    {
+        DynamicVBOChunkHandle chunk;
+        ASSERT_TRUE(FillQuadVertices(m_Device, c.flip, c.rect, chunk));
+        float vertices[4][5];
+        std::memcpy(vertices, chunk.vertexData, sizeof(vertices));
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(std::memcmp(vertices[i], positions[i], sizeof(positions[i])), 0) << i;
+            const bool right = i >= 2;
+            EXPECT_EQ(vertices[i][3], right ? c.rect.x + c.rect.width : c.rect.x) << i;
+            EXPECT_EQ(vertices[i][4], c.v[i]) << i;
+        }
+        m_Device.ClearLog();
+        DrawQuadChunk(m_Device, kPrimitiveQuads, chunk);
+        // The chunk is drawn for the quad format's channels (position and uv0).
+        EXPECT_EQ(Lines("DynamicVBO::DrawChunk("), (std::vector<std::string>{"DynamicVBO::DrawChunk(9, 0)"}))
+            << m_Device.GetLogText();
+    }
+}
+} // namespace
