@@ -4,7 +4,9 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/MeshVertexFormat.h"
+#include "Runtime/GfxDevice/RenderNode.h"
 #include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -36,7 +38,112 @@ int32_t ComputeActiveColorGamut()
             return settings->m_ColorGamuts[i];
     return 0;
 }
+const LineRenderGeometry* GetLineGeometry(const RenderNode& node)
+{
+    return static_cast<const LineRenderGeometry*>(node.rendererData);
+}
+
+StaticVertexFormat& GetLineVertexFormat(bool hasNormalsAndTangents)
+{
+    return hasNormalsAndTangents ? gVertexFormatPositionNormalColorUVTangent : gVertexFormatPositionColorUV;
+}
+
+void DrawLineChunk(GfxDevice& device, const DynamicVBOChunkHandle& chunk, bool hasNormalsAndTangents,
+                   uint32_t channels, const DynamicVBODrawRange* records, int recordCount)
+{
+    StaticVertexFormat& layout = GetLineVertexFormat(hasNormalsAndTangents);
+    MeshVertexFormat* format = layout.GetVertexFormat();
+    VertexDeclaration* declaration = format != nullptr ? format->GetVertexDeclaration(channels, nullptr, false) : nullptr;
+    device.GetDynamicVBO().DrawChunk(chunk, channels, layout.GetChannelMask(), declaration, records, recordCount);
+}
+
+DynamicVBODrawRange MakeLineRecord(const LineRenderGeometry& geometry, uint32_t stride)
+{
+    DynamicVBODrawRange record;
+    record.stride = stride;
+    record.firstVertexByte = geometry.firstVertexByte;
+    record.vertexCount = geometry.vertexCount;
+    return record;
+}
 } // namespace
+
+void MeshRenderNodeDraw(GfxDevice& device, const RenderNode& node, uint32_t channels, int subMeshIndex)
+{
+    const SharedMeshData* mesh = node.meshData;
+    if (mesh == nullptr || subMeshIndex < 0 || size_t(subMeshIndex) >= mesh->subMeshes.size() ||
+        mesh->vertexStreamCount <= 0)
+        return;
+    const bool tessellation = device.IsShaderActive(kShaderHull) || device.IsShaderActive(kShaderDomain);
+    const DrawBuffersRange range = GetSubMeshDrawRange(mesh->subMeshes[size_t(subMeshIndex)], tessellation);
+    if (range.vertexCount == 0)
+        return;
+    if (node.customProperties != nullptr)
+        device.SetShaderProperties(*node.customProperties);
+    VertexChannelsLayout masked;
+    for (int c = 0; c < kShaderChannelCount; ++c)
+        if (channels & (1u << c))
+            masked.channels[c] = mesh->vertices.layout.channels[c];
+    device.DrawBuffers(mesh->indexBuffer, mesh->vertexStreams, mesh->vertexStreamCount, &range, 1,
+                       device.GetVertexDeclaration(masked));
+}
+
+void MeshRenderNodeCleanup(RenderNode& node)
+{
+    if (node.meshData == nullptr)
+        return;
+    node.meshData->ReleaseThreadSafe();
+    node.meshData = nullptr;
+}
+
+void LineRenderNodeDraw(GfxDevice& device, const RenderNode& node, uint32_t channels)
+{
+    const LineRenderGeometry* geometry = GetLineGeometry(node);
+    if (geometry == nullptr)
+        return;
+    device.SetWorldMatrixAndType(Matrix4x4f::identity, 0);
+    if (node.customProperties != nullptr)
+        device.SetShaderProperties(*node.customProperties);
+    const uint32_t stride = geometry->hasNormalsAndTangents ? kLineVertexStrideLit : kLineVertexStride;
+    const DynamicVBODrawRange record = MakeLineRecord(*geometry, stride);
+    DrawLineChunk(device, geometry->chunk, geometry->hasNormalsAndTangents, channels, &record, 1);
+}
+
+void LineRenderNodeDrawBatch(GfxDevice& device, const RenderNode* nodes, const RenderNodeDrawEntry* entries, int count,
+                             uint32_t channels)
+{
+    if (count <= 0 || nodes == nullptr || entries == nullptr)
+        return;
+    const LineRenderGeometry* first = GetLineGeometry(nodes[entries[0].nodeIndex]);
+    if (first == nullptr)
+        return;
+    device.SetWorldMatrixAndType(Matrix4x4f::identity, 0);
+    const uint32_t stride = first->hasNormalsAndTangents ? kLineVertexStrideLit : kLineVertexStride;
+
+    DynamicVBODrawRange stackRecords[kLineBatchStackRecords - 1];
+    DynamicVBODrawRange* records = stackRecords;
+    if (count >= kLineBatchStackRecords)
+    {
+        records = static_cast<DynamicVBODrawRange*>(MemoryAllocate(sizeof(DynamicVBODrawRange) * size_t(count),
+                                                                   alignof(DynamicVBODrawRange), kMemTempAlloc, 0,
+                                                                   __FILE__, __LINE__));
+        if (records == nullptr)
+            return;
+    }
+    int recordCount = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const RenderNode& node = nodes[entries[i].nodeIndex];
+        const LineRenderGeometry* geometry = GetLineGeometry(node);
+        if (geometry == nullptr)
+            continue;
+        if (node.customProperties != nullptr)
+            device.SetShaderProperties(*node.customProperties);
+        records[recordCount++] = MakeLineRecord(*geometry, stride);
+    }
+    DrawLineChunk(device, first->chunk, first->hasNormalsAndTangents, channels, records, recordCount);
+    if (records != stackRecords)
+        MemoryFree(records, kMemTempAlloc);
+}
 
 void DrawMeshSubMesh(uint32_t channels, Mesh& mesh, int subMeshIndex, Mesh* additionalStreams)
 {

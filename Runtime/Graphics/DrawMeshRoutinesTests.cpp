@@ -4,9 +4,13 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/GfxDevice/CPUDynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/MeshVertexFormat.h"
+#include "Runtime/GfxDevice/RenderNode.h"
+#include "Runtime/Graphics/MeshSharedData.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/ScriptMeshDrawing.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -322,5 +326,117 @@ TEST_F(DrawMeshRoutinesTest, BlitQuadsCarryTheirTextureRectangleFlippedOrNot)
         EXPECT_EQ(Lines("DynamicVBO::DrawChunk("), (std::vector<std::string>{"DynamicVBO::DrawChunk(9, 0)"}))
             << m_Device.GetLogText();
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(DrawMeshRoutinesTest, LineNodesDrawFromTheirChunkWithOneRecordEach)
+{
+    const uint32_t channels = 13;
+    struct Case
+    {
+        int nodes;
+        bool lit;
+    };
+    // 99 records stay on the stack, 100 take a heap block.
+    const Case cases[] = {{1, false}, {99, false}, {100, true}, {150, false}};
+    CPUDynamicVBO& drawn = static_cast<CPUDynamicVBO&>(m_Null.GetDynamicVBO());
+    drawn.SetKeepDrawnChunks(true);
+    for (const Case& c : cases)
+    {
+        const uint32_t stride = c.lit ? kLineVertexStrideLit : kLineVertexStride;
+        DynamicVBOChunkHandle chunk;
+        DynamicVBO& vbo = m_Device.GetDynamicVBO();
+        ASSERT_TRUE(vbo.GetChunk(stride, uint32_t(2 * c.nodes), 0, kPrimitiveLines, &chunk));
+        std::memset(chunk.vertexData, 0, size_t(stride) * size_t(2 * c.nodes));
+        vbo.ReleaseChunk(chunk, uint32_t(2 * c.nodes), 0);
+
+        std::vector<LineRenderGeometry> geometry(size_t(c.nodes));
+        std::vector<RenderNode> nodes(size_t(c.nodes));
+        std::vector<RenderNodeDrawEntry> entries(size_t(c.nodes));
+        for (int i = 0; i < c.nodes; ++i)
+        {
+            geometry[size_t(i)].chunk = chunk;
+            geometry[size_t(i)].firstVertexByte = uint32_t(2 * i) * stride;
+            geometry[size_t(i)].vertexCount = 2;
+            geometry[size_t(i)].hasNormalsAndTangents = c.lit;
+            nodes[size_t(i)].rendererData = &geometry[size_t(i)];
+            // Entries in reverse order of the nodes.
+            entries[size_t(i)].nodeIndex = c.nodes - 1 - i;
+        }
+        m_Device.ClearLog();
+        // The buffer refuses records outside the chunk with an error.
+        LogCapture log;
+        LineRenderNodeDrawBatch(m_Device, nodes.data(), entries.data(), c.nodes, channels);
+        EXPECT_EQ(log.Count(), 0u) << c.nodes;
+        EXPECT_EQ(Lines("SetWorldMatrixAndType(").size(), 1u);
+        EXPECT_EQ(Lines("DynamicVBO::DrawChunk("),
+                  (std::vector<std::string>{"DynamicVBO::DrawChunk(13, " + std::to_string(c.nodes) + ")"}));
+        ASSERT_EQ(drawn.GetDrawnChunkCount(), 1u);
+        const CPUDynamicVBO::DrawnChunk batch = drawn.GetDrawnChunk(0);
+        EXPECT_EQ(batch.chunkChannelMask, c.lit ? 143u : 13u);
+        ASSERT_EQ(batch.ranges.size(), size_t(c.nodes));
+        for (int i = 0; i < c.nodes; ++i)
+        {
+            EXPECT_EQ(batch.ranges[size_t(i)].firstVertex, uint32_t(2 * (c.nodes - 1 - i))) << i;
+            EXPECT_EQ(batch.ranges[size_t(i)].vertexCount, 2u) << i;
+        }
+        drawn.ClearDrawnChunks();
+
+        // One node alone, from a chunk of its own.
+        DynamicVBOChunkHandle single;
+        ASSERT_TRUE(vbo.GetChunk(stride, 2, 0, kPrimitiveLines, &single));
+        std::memset(single.vertexData, 0, size_t(stride) * 2);
+        vbo.ReleaseChunk(single, 2, 0);
+        geometry[0] = LineRenderGeometry{single, 0, 2, c.lit};
+        m_Device.ClearLog();
+        LineRenderNodeDraw(m_Device, nodes[0], channels);
+        EXPECT_EQ(Lines("DynamicVBO::DrawChunk("), (std::vector<std::string>{"DynamicVBO::DrawChunk(13, 1)"}));
+        ASSERT_EQ(drawn.GetDrawnChunkCount(), 1u);
+        ASSERT_EQ(drawn.GetDrawnChunk(0).ranges.size(), 1u);
+        EXPECT_EQ(drawn.GetDrawnChunk(0).ranges[0].firstVertex, 0u);
+        drawn.ClearDrawnChunks();
+    }
+    drawn.SetKeepDrawnChunks(false);
+
+    // Nodes without geometry draw nothing; an empty batch nothing.
+    RenderNode bare;
+    const RenderNodeDrawEntry entry = {0, 0};
+    m_Device.ClearLog();
+    LineRenderNodeDraw(m_Device, bare, channels);
+    LineRenderNodeDrawBatch(m_Device, &bare, &entry, 1, channels);
+    LineRenderNodeDrawBatch(m_Device, &bare, &entry, 0, channels);
+    EXPECT_TRUE(m_Device.GetLog().empty()) << m_Device.GetLogText();
+}
+
+TEST_F(DrawMeshRoutinesTest, MeshNodesDrawTheirSubMeshAndDropTheirMeshData)
+{
+    Mesh* mesh = MakeThreeSubMeshMesh();
+    MeshDrawBuffers buffers;
+    ASSERT_TRUE(mesh->GetDrawBuffers(buffers, kPositionUV));
+    RenderNode node;
+    node.meshData = mesh->AcquireSharedData();
+    const int32_t references = node.meshData->GetRefCount();
+
+    m_Device.ClearLog();
+    MeshRenderNodeDraw(m_Device, node, kPositionUV, 2);
+    const std::vector<std::string> draws = Lines("DrawBuffers(");
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_NE(draws[0].find("first 24 indices 6 vertices 4"), std::string::npos) << draws[0];
+
+    // A sub-mesh that does not exist draws nothing.
+    m_Device.ClearLog();
+    MeshRenderNodeDraw(m_Device, node, kPositionUV, 3);
+    MeshRenderNodeDraw(m_Device, node, kPositionUV, -1);
+    EXPECT_TRUE(Lines("DrawBuffers(").empty());
+
+    MeshSharedData* data = mesh->AcquireSharedData();
+    EXPECT_EQ(data->GetRefCount(), references + 1);
+    MeshRenderNodeCleanup(node);
+    EXPECT_EQ(node.meshData, nullptr);
+    EXPECT_EQ(data->GetRefCount(), references);
+    MeshRenderNodeCleanup(node);
+    data->ReleaseThreadSafe();
 }
 } // namespace
