@@ -11,11 +11,14 @@
 #include "Runtime/GfxDevice/MeshVertexFormat.h"
 #include "Runtime/GfxDevice/RenderNode.h"
 #include "Runtime/Graphics/MeshSharedData.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/IntermediateRenderers.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/ScriptMeshDrawing.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Shaders/LastPassRecord.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/Math/Rectf.h"
 
@@ -438,5 +441,71 @@ TEST_F(DrawMeshRoutinesTest, MeshNodesDrawTheirSubMeshAndDropTheirMeshData)
     EXPECT_EQ(data->GetRefCount(), references);
     MeshRenderNodeCleanup(node);
     data->ReleaseThreadSafe();
+}
+} // namespace
+
+namespace
+{
+TEST_F(DrawMeshRoutinesTest, DrawMeshQueuesATransientRendererForItsCameraOrForAll)
+{
+    ASSERT_NE(GetIntermediateRendererManager(), nullptr);
+    ASSERT_NE(GetSceneIntermediateRenderers(), nullptr);
+    IntermediateRenderers& scene = *GetSceneIntermediateRenderers();
+    const int sceneBefore = scene.GetCount();
+    Mesh* mesh = Make<Mesh>();
+    ASSERT_TRUE(mesh->ResizeVertices(4, kPositionUV, 0));
+    mesh->SetSubMeshCount(2);
+    Camera* camera = Make<Camera>();
+
+    Internal_DrawMeshMatrixArguments arguments = {};
+    arguments.layer = 8;
+    arguments.subMeshIndex = 5;
+    arguments.matrix.SetTranslate(Vector3f(1.0f, 0.0f, 0.0f));
+    arguments.castShadows = 2;
+    arguments.receiveShadows = 1;
+
+    // No camera: the scene-wide list; sub-mesh 5 of 2 becomes 0.
+    MeshIntermediateRenderer* all = DrawMeshQueued(arguments, nullptr, nullptr, *mesh, nullptr);
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(scene.GetCount(), sceneBefore + 1);
+    EXPECT_EQ(scene.GetRenderer(sceneBefore), all);
+    EXPECT_EQ(all->subMeshIndex, 0);
+    EXPECT_EQ(all->material, kInstanceIDNone);
+    EXPECT_EQ(all->mesh, mesh->GetInstanceID());
+    EXPECT_EQ(all->layer, 8);
+    EXPECT_EQ(all->castShadows, 2);
+    EXPECT_TRUE(all->receiveShadows);
+    EXPECT_EQ(all->cullingMask, uint64_t(1) << 63);
+    EXPECT_EQ(all->reflectionProbeUsage, 0);
+    EXPECT_EQ(all->lightProbeUsage, 0);
+    EXPECT_EQ(all->properties, nullptr);
+    EXPECT_EQ(std::memcmp(all->matrix.m_Data, arguments.matrix.m_Data, sizeof(arguments.matrix.m_Data)), 0);
+
+    // With a camera: only its list, two draws in one list; probes and a
+    // property block copied with its hash.
+    arguments.subMeshIndex = 1;
+    arguments.reflectionProbeAnchorInstanceID = 77;
+    arguments.useLightProbes = true;
+    ShaderPropertySheet block(kMemShader);
+    block.SetFloat(5, 0, 0.25f);
+    DrawMeshQueued(arguments, nullptr, nullptr, *mesh, camera);
+    MeshIntermediateRenderer* second = DrawMeshQueued(arguments, &block, nullptr, *mesh, camera);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(scene.GetCount(), sceneBefore + 1);
+    IntermediateRenderers& own = GetIntermediateRendererManager()->GetIntermediateRenderers(camera->GetInstanceID());
+    ASSERT_EQ(own.GetCount(), 2);
+    EXPECT_EQ(own.GetRenderer(1), second);
+    EXPECT_EQ(second->subMeshIndex, 1);
+    EXPECT_EQ(second->reflectionProbeUsage, 3);
+    EXPECT_EQ(second->reflectionProbeAnchor, 77);
+    EXPECT_EQ(second->lightProbeUsage, 1);
+    ASSERT_NE(second->properties, nullptr);
+    EXPECT_NE(second->properties, &block);
+    EXPECT_EQ(second->properties->GetFloatAt(0), 0.25f);
+    EXPECT_NE(second->propertiesHash, 0u);
+    EXPECT_EQ(second->propertiesHash, block.ComputeHash());
+
+    GetIntermediateRendererManager()->RemoveCameraData(camera->GetInstanceID());
+    scene.ClearFrom(sceneBefore);
 }
 } // namespace

@@ -11,6 +11,7 @@
 namespace
 {
 IntermediateRendererManager* s_IntermediateRendererManager = nullptr;
+IntermediateRenderers* s_SceneIntermediateRenderers = nullptr;
 
 // The process's manager indices; made on first use under the renderer label.
 FreeIndexList& GetIntermediateRendererIndices()
@@ -129,6 +130,11 @@ void IntermediateRendererManager::RemoveCameraData(int32_t cameraID)
     IntermediateDelete(list, m_Label);
 }
 
+IntermediateRenderers* GetSceneIntermediateRenderers()
+{
+    return s_SceneIntermediateRenderers;
+}
+
 IntermediateRendererManager* GetIntermediateRendererManager()
 {
     return s_IntermediateRendererManager;
@@ -139,6 +145,7 @@ void CreateIntermediateRendererManager()
     if (s_IntermediateRendererManager != nullptr)
         return;
     s_IntermediateRendererManager = IntermediateNew<IntermediateRendererManager>(kMemRenderer, kMemRenderer);
+    s_SceneIntermediateRenderers = IntermediateNew<IntermediateRenderers>(kMemRenderer);
     CameraHooks hooks = GetCameraHooks();
     hooks.removeCameraIntermediateRenderers = &RemoveDestroyedCameraIntermediateRenderers;
     SetCameraHooks(&hooks);
@@ -155,6 +162,9 @@ void DestroyIntermediateRendererManager()
         SetCameraHooks(&hooks);
     }
     IntermediateRendererManager* manager = s_IntermediateRendererManager;
+    IntermediateRenderers* scene = s_SceneIntermediateRenderers;
     s_IntermediateRendererManager = nullptr;
+    s_SceneIntermediateRenderers = nullptr;
     IntermediateDelete(manager, kMemRenderer);
+    IntermediateDelete(scene, kMemRenderer);
 }

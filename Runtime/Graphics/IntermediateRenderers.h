@@ -87,6 +87,10 @@ private:
     uint32_t m_ManagerIndex = 0;
 };
 
+// The scene-wide list of renderers queued for every camera; made and deleted
+// with the store (null outside). Main thread.
+IntermediateRenderers* GetSceneIntermediateRenderers();
+
 // The store: made at runtime initialisation, deleted (with every renderer
 // still queued) at its clean-up; null outside. Main thread.
 IntermediateRendererManager* GetIntermediateRendererManager();

@@ -10,11 +10,16 @@
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/InternalCallsMarshalling.h"
 #include "Runtime/Shaders/LastPassRecord.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
 #include "Runtime/Utilities/Math/Rectf.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
+
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -42,7 +47,29 @@ void Graphics_CUSTOM_INTERNAL_CALL_Internal_DrawMeshNow2(ScriptingObjectPtr mesh
     DrawMeshNow(*target, *matrix, subMeshIndex);
 }
 
+constexpr uint64_t kAllCamerasCullingMask = uint64_t(1) << 63;
+
+// Graphics.Internal_DrawMeshMatrix(ref Internal_DrawMeshMatrixArguments arguments,
+// MaterialPropertyBlock properties, Material material, Mesh mesh, Camera camera).
+void Graphics_CUSTOM_Internal_DrawMeshMatrix(const Internal_DrawMeshMatrixArguments* arguments,
+                                             ScriptingObjectPtr properties, ScriptingObjectPtr material,
+                                             ScriptingObjectPtr mesh, ScriptingObjectPtr camera)
+{
+    if (arguments == nullptr)
+        return;
+    Mesh* target = ScriptingWrapperToObjectOrThrow<Mesh>(mesh);
+    if (target == nullptr)
+        return;
+    Material* drawnMaterial = material != nullptr ? ScriptingWrapperToObjectOrThrow<Material>(material) : nullptr;
+    Camera* onlyCamera = camera != nullptr ? ScriptingWrapperToObjectOrThrow<Camera>(camera) : nullptr;
+    const ShaderPropertySheet* block =
+        properties != nullptr ? GetScriptingNativeDataOrThrow<ShaderPropertySheet>(properties) : nullptr;
+    DrawMeshQueued(*arguments, block, drawnMaterial, *target, onlyCamera);
+}
+
 const ScriptingInternalCallEntry s_ScriptMeshDrawingEntries[] = {
+    {"DorodEngine.Graphics::Internal_DrawMeshMatrix",
+     reinterpret_cast<const void*>(&Graphics_CUSTOM_Internal_DrawMeshMatrix)},
     {"DorodEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow2",
      reinterpret_cast<const void*>(&Graphics_CUSTOM_INTERNAL_CALL_Internal_DrawMeshNow2)},
 };
@@ -71,6 +98,60 @@ void DrawMeshNow(Mesh& mesh, const Matrix4x4f& matrix, int subMeshIndex)
         device->SetViewMatrix(camera->GetWorldToCameraMatrix());
     DrawMeshImmediate(uint32_t(last.channelMask), mesh, subMeshIndex, matrix, 1);
     device->SetViewMatrix(savedView);
+}
+
+MeshIntermediateRenderer::~MeshIntermediateRenderer()
+{
+    if (properties != nullptr)
+        properties->ReleaseThreadSafe();
+}
+
+MeshIntermediateRenderer* DrawMeshQueued(const Internal_DrawMeshMatrixArguments& arguments,
+                                         const ShaderPropertySheet* properties, Material* material, Mesh& mesh,
+                                         Camera* camera)
+{
+    const InstanceID cameraID = camera != nullptr ? camera->GetInstanceID() : kInstanceIDNone;
+    IntermediateRenderers* list = nullptr;
+    if (cameraID != kInstanceIDNone)
+    {
+        IntermediateRendererManager* store = GetIntermediateRendererManager();
+        list = store != nullptr ? &store->GetIntermediateRenderers(cameraID) : nullptr;
+    }
+    else
+        list = GetSceneIntermediateRenderers();
+    if (list == nullptr)
+        return nullptr;
+
+    auto* renderer = new MeshIntermediateRenderer();
+    renderer->matrix = arguments.matrix;
+    renderer->mesh = mesh.GetInstanceID();
+    renderer->bounds = mesh.GetBounds();
+    renderer->material = material != nullptr ? material->GetInstanceID() : kInstanceIDNone;
+    renderer->layer = arguments.layer;
+    renderer->castShadows = arguments.castShadows;
+    renderer->receiveShadows = arguments.receiveShadows != 0;
+    const int subMeshCount = int(mesh.GetSubMeshCount());
+    renderer->subMeshIndex =
+        arguments.subMeshIndex < 0 || arguments.subMeshIndex >= subMeshCount ? 0 : arguments.subMeshIndex;
+    // Cameras have no culling record of their own yet: every renderer carries
+    // the all-cameras bit.
+    renderer->cullingMask = kAllCamerasCullingMask;
+    if (arguments.reflectionProbeAnchorInstanceID != kInstanceIDNone)
+    {
+        renderer->reflectionProbeUsage = 3;
+        renderer->reflectionProbeAnchor = arguments.reflectionProbeAnchorInstanceID;
+    }
+    if (arguments.useLightProbes)
+        renderer->lightProbeUsage = 1;
+    if (properties != nullptr)
+    {
+        renderer->properties = new (MemoryAllocate(sizeof(ShaderPropertySheet), alignof(ShaderPropertySheet),
+                                                   kMemRenderer, 0, __FILE__, __LINE__))
+            ShaderPropertySheet(kMemRenderer, *properties);
+        renderer->propertiesHash = renderer->properties->ComputeHash();
+    }
+    list->Add(renderer);
+    return renderer;
 }
 
 bool FillQuadVertices(GfxDevice& device, bool flip, const Rectf& rectangle, DynamicVBOChunkHandle& chunk)
