@@ -14,6 +14,9 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace
 {
 constexpr uint32_t kShaderCapsInstancing = 0x800;
@@ -66,6 +69,41 @@ DynamicVBODrawRange MakeLineRecord(const LineRenderGeometry& geometry, uint32_t 
     return record;
 }
 } // namespace
+
+void DrawGUIMesh(uint32_t channels, Mesh& mesh, const GUIVertexLayout& layout)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr || mesh.GetIndexCount() == 0)
+        return;
+    const GfxDeviceRenderer renderer = device->GetRenderer();
+    if (renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererOpenGLES31)
+    {
+        DrawMeshSubMesh(channels, mesh, 0);
+        return;
+    }
+    if (renderer != kGfxRendererMetal || layout.format == nullptr)
+        return;
+    uint32_t stride = 0;
+    for (int c = 0; c < kShaderChannelCount; ++c)
+        if (layout.channelMask & (1u << c))
+            stride += layout.format->GetChannels()[c].CalcSize();
+    const VertexData& vertices = mesh.GetVertexData();
+    const uint64_t vertexBytes = uint64_t(mesh.GetVertexCount()) * stride;
+    const size_t indexCount = mesh.GetIndexCount();
+    if (stride == 0 || vertexBytes > vertices.GetDataSize() || vertices.GetDataPtr() == nullptr ||
+        vertexBytes > UINT32_MAX || indexCount > UINT32_MAX)
+        return;
+    DynamicVBO& buffer = device->GetDynamicVBO();
+    DynamicVBOChunkHandle chunk;
+    if (!buffer.GetChunk(stride, mesh.GetVertexCount(), uint32_t(indexCount), kPrimitiveTriangles, &chunk) ||
+        chunk.vertexData == nullptr || chunk.indexData == nullptr)
+        return;
+    std::memcpy(chunk.vertexData, vertices.GetDataPtr(), size_t(vertexBytes));
+    std::memcpy(chunk.indexData, mesh.GetIndexData(), indexCount * sizeof(uint16_t));
+    buffer.ReleaseChunk(chunk, mesh.GetVertexCount(), uint32_t(indexCount));
+    buffer.DrawChunk(chunk, channels, layout.format->GetChannelMask(),
+                     layout.format->GetVertexDeclaration(channels, nullptr, false));
+}
 
 void MeshRenderNodeDraw(GfxDevice& device, const RenderNode& node, uint32_t channels, int subMeshIndex)
 {

@@ -12,6 +12,7 @@
 
 class GfxDevice;
 class Mesh;
+class MeshVertexFormat;
 class Matrix4x4f;
 struct RenderNode;
 struct RenderNodeDrawEntry;
@@ -28,6 +29,17 @@ void DrawMeshImmediate(uint32_t channels, Mesh& mesh, int subMeshIndex, const Ma
                        uint32_t transformType);
 // The same with transform type 1 (GUI textures, lights).
 void DrawMeshImmediate(uint32_t channels, Mesh& mesh, int subMeshIndex, const Matrix4x4f& matrix);
+
+// The vertex layout of immediate-mode GUI meshes.
+struct GUIVertexLayout
+{
+    uint32_t channelMask;
+    MeshVertexFormat* format;
+};
+// An immediate-mode GUI mesh: sub-mesh 0 on OpenGL ES; on Metal its vertices
+// and indices copied into one dynamic chunk drawn whole. Nothing for a mesh
+// without indices, or whose vertex data is shorter than the layout needs.
+void DrawGUIMesh(uint32_t channels, Mesh& mesh, const GUIVertexLayout& layout);
 
 // A mesh renderer's node: sub-mesh subMeshIndex of the node's mesh data for
 // the channels, with the node's own property sheet. Nothing for a node

@@ -32,6 +32,14 @@ namespace
 {
 const uint32_t kPositionUV = (1u << kShaderChannelPosition) | (1u << kShaderChannelTexCoord0);
 
+// The recording device under another renderer's number.
+class RendererRecordingDevice : public GfxDeviceRecording
+{
+public:
+    using GfxDeviceRecording::GfxDeviceRecording;
+    void SetRendererForTests(GfxDeviceRenderer renderer) { m_Renderer = renderer; }
+};
+
 class DrawMeshRoutinesTest : public ::testing::Test
 {
 protected:
@@ -88,7 +96,7 @@ protected:
     }
 
     GfxDeviceNull m_Null;
-    GfxDeviceRecording m_Device;
+    RendererRecordingDevice m_Device;
     GraphicsCaps m_SavedCaps;
     std::vector<Object*> m_Objects;
 };
@@ -507,5 +515,55 @@ TEST_F(DrawMeshRoutinesTest, DrawMeshQueuesATransientRendererForItsCameraOrForAl
 
     GetIntermediateRendererManager()->RemoveCameraData(camera->GetInstanceID());
     scene.ClearFrom(sceneBefore);
+}
+} // namespace
+
+namespace
+{
+StaticVertexFormat s_GUITestFormat(kPositionUV);
+
+TEST_F(DrawMeshRoutinesTest, GUIMeshesDrawSubMeshZeroOnGLESAndACopiedChunkOnMetal)
+{
+    Mesh* mesh = MakeThreeSubMeshMesh();
+    ASSERT_NE(s_GUITestFormat.GetVertexFormat(), nullptr);
+    const GUIVertexLayout layout = {kPositionUV, s_GUITestFormat.GetVertexFormat()};
+    CPUDynamicVBO& drawn = static_cast<CPUDynamicVBO&>(m_Null.GetDynamicVBO());
+    drawn.SetKeepDrawnChunks(true);
+
+    for (GfxDeviceRenderer renderer : {kGfxRendererOpenGLES20, kGfxRendererOpenGLES3x, kGfxRendererOpenGLES31})
+    {
+        m_Device.SetRendererForTests(renderer);
+        m_Device.ClearLog();
+        DrawGUIMesh(kPositionUV, *mesh, layout);
+        const std::vector<std::string> draws = Lines("DrawBuffers(");
+        ASSERT_EQ(draws.size(), 1u) << renderer;
+        EXPECT_NE(draws[0].find("first 0 indices 6 vertices 4"), std::string::npos) << draws[0];
+    }
+    EXPECT_EQ(drawn.GetDrawnChunkCount(), 0u);
+
+    m_Device.SetRendererForTests(kGfxRendererMetal);
+    DrawGUIMesh(kPositionUV, *mesh, layout);
+    ASSERT_EQ(drawn.GetDrawnChunkCount(), 1u);
+    const CPUDynamicVBO::DrawnChunk chunk = drawn.GetDrawnChunk(0);
+    EXPECT_EQ(chunk.stride, 20u);
+    EXPECT_EQ(chunk.vertexCount, 12u);
+    ASSERT_EQ(chunk.indexCount, 18u);
+    EXPECT_EQ(chunk.topology, kPrimitiveTriangles);
+    EXPECT_EQ(chunk.chunkChannelMask, kPositionUV);
+    ASSERT_EQ(chunk.vertices.size(), 240u);
+    EXPECT_EQ(std::memcmp(chunk.vertices.data(), mesh->GetVertexData().GetDataPtr(), 240), 0);
+    EXPECT_EQ(std::memcmp(chunk.indices.data(), mesh->GetIndexData(), 36), 0);
+    drawn.ClearDrawnChunks();
+
+    // Without indices, or on another device, nothing.
+    Mesh* bare = Make<Mesh>();
+    ASSERT_TRUE(bare->ResizeVertices(4, kPositionUV, 0));
+    m_Device.ClearLog();
+    DrawGUIMesh(kPositionUV, *bare, layout);
+    m_Device.SetRendererForTests(kGfxRendererNull);
+    DrawGUIMesh(kPositionUV, *mesh, layout);
+    EXPECT_EQ(drawn.GetDrawnChunkCount(), 0u);
+    EXPECT_TRUE(Lines("DrawBuffers(").empty());
+    drawn.SetKeepDrawnChunks(false);
 }
 } // namespace
