@@ -14,6 +14,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -239,7 +240,8 @@ void DrawProceduralChecked(GfxPrimitiveType topology, int vertexCount, int insta
     }
     device->DrawProceduralInstanced(topology, vertexCount, instanceCount);
     GfxDeviceStats::DrawStats& stats = device->GetFrameStatsRecord().GetDrawStats();
-    const uint32_t vertices = uint32_t(vertexCount) * uint32_t(instanceCount);
+    // Negative counts draw nothing and count nothing.
+    const uint32_t vertices = uint32_t(std::max(vertexCount, 0)) * uint32_t(std::max(instanceCount, 0));
     ++stats.drawCalls;
     ++stats.batches;
     stats.triangles += vertices;

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -154,7 +155,7 @@ TEST_F(DrawMeshRoutinesTest, ProceduralDrawsAreCheckedAndCounted)
         bool instancing;
         bool drawn;
     };
-    const Case cases[] = {{1, false, true}, {2, false, false}, {2, true, true}, {100, true, true}};
+    const Case cases[] = {{1, false, true}, {2, false, false}, {2, true, true}, {100, true, true}, {-3, true, true}};
     for (const Case& c : cases)
     {
         GetGraphicsCaps().shaderCaps = c.instancing ? 0x800u : 0u;
@@ -173,7 +174,7 @@ TEST_F(DrawMeshRoutinesTest, ProceduralDrawsAreCheckedAndCounted)
         EXPECT_EQ(log.Count(), 0u);
         EXPECT_EQ(Lines("DrawProceduralInstanced"),
                   (std::vector<std::string>{"DrawProceduralInstanced(0, 6, " + std::to_string(c.instances) + ")"}));
-        const uint32_t vertices = 6u * uint32_t(c.instances);
+        const uint32_t vertices = 6u * uint32_t(std::max(c.instances, 0));
         EXPECT_EQ(stats.drawCalls, 1u);
         EXPECT_EQ(stats.batches, 1u);
         EXPECT_EQ(stats.triangles, vertices);
