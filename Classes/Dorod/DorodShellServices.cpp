@@ -69,6 +69,11 @@ int32_t DorodDeviceGeneration()
     return GetDorodShellServices().GetDeviceGeneration();
 }
 
+bool DorodIsColorGamutSupported(int32_t gamut)
+{
+    return gamut == 0 || GetDorodShellServices().IsColorGamutSupported(gamut);
+}
+
 void DorodDisplaySystemSize(void* display, int32_t* width, int32_t* height)
 {
     int32_t w = 0, h = 0;

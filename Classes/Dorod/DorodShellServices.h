@@ -48,6 +48,9 @@ public:
     }
     // The device generation value of the hardware model; 0 when unknown.
     virtual int32_t GetDeviceGeneration() { return 0; }
+    // Whether the display can render colour gamut gamut; gamut 0 (sRGB)
+    // always.
+    virtual bool IsColorGamutSupported(int32_t gamut) { return gamut == 0; }
     // The display's system size and its rendering size, in pixels; 0 by 0
     // without a display.
     virtual void GetDisplaySystemSize(void* display, int32_t& width, int32_t& height);
@@ -131,6 +134,7 @@ int32_t DorodGetInternetReachability();
 core::string DorodGetDeviceModel();
 bool DorodGetSystemVersion(core::string& version);
 int32_t DorodDeviceGeneration();
+bool DorodIsColorGamutSupported(int32_t gamut);
 void DorodDisplaySystemSize(void* display, int32_t* width, int32_t* height);
 void DorodGetRenderingBufferSize(void* display, int32_t* width, int32_t* height);
 // Writes 0 and 0 and answers 0: there is no pointer on this platform.

@@ -17,6 +17,8 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/Testing/ProgramTestingGLES.h"
+#include "Runtime/Graphics/RenderTargetClearing.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -293,6 +295,21 @@ TEST_F(DrawGLESTest, AQuadIsPlacedByItsWorldTheViewAndTheProjectionAndCounted)
     DrawQuad(stream, Place(8.0f, 8.0f));
     ExpectPixels({{12, 8, 255, 0, 0, 255}, {6, 2, 0, 0, 0, 255}});
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(DrawGLESTest, ClearingTheWholeTargetGoesThroughTheDeviceAndReadsBackTheColour)
+{
+    GfxDevice* saved = GetGfxDevice();
+    SetGfxDevice(m_Device);
+    GlobalShaderState context(kMemShader);
+    Clear(kBlackGLES);
+    ClearRenderTarget(kClearAll, ColorRGBAf(1.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0, context);
+    ExpectPixels({{0, 0, 255, 0, 255, 255}, {15, 15, 255, 0, 255, 255}, {7, 9, 255, 0, 255, 255}});
+    // Colour left out: the target keeps it.
+    ClearRenderTarget(kClearDepth | kClearStencil, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0, context);
+    ExpectPixels({{3, 3, 255, 0, 255, 255}});
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    SetGfxDevice(saved);
 }
 
 TEST_F(DrawGLESTest, AHalfTransparentRedQuadOverBlueReadsTheMeanOfBoth)

@@ -286,6 +286,8 @@ void Camera::CleanupBeforeDestroy()
         s_CameraHooks.releaseRenderTexture(m_State.targetTexture);
     if (s_CameraHooks.removeCameraLODData != nullptr)
         s_CameraHooks.removeCameraLODData(*this);
+    if (s_CameraHooks.removeCameraIntermediateRenderers != nullptr)
+        s_CameraHooks.removeCameraIntermediateRenderers(*this);
     LeaveAllCameras();
     Super::CleanupBeforeDestroy();
 }

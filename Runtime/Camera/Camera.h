@@ -78,6 +78,9 @@ struct CameraHooks
     // The level-of-detail groups drop their state for camera, which is being
     // destroyed.
     void (*removeCameraLODData)(const Camera& camera) = nullptr;
+    // The transient renderers queued for camera, which is being destroyed,
+    // are deleted with its list.
+    void (*removeCameraIntermediateRenderers)(const Camera& camera) = nullptr;
 };
 // Copies hooks (null: none); a filler changes its own entries of
 // GetCameraHooks and sets the result. Main thread, at start-up and shutdown.

@@ -22,4 +22,5 @@
     X(Camera)           \
     X(ImageConversion)  \
     X(Textures)         \
+    X(ImmediateGraphics) \
     X(JSONSerialize)

@@ -182,6 +182,10 @@ struct GraphicsCaps
     // buffers it fills one after another (mode 2); else each chunk gets a
     // buffer of its own (mode 1).
     bool hasDynamicVBORingBuffer = false;
+    // Whether the device's own clear may serve a viewport smaller than the
+    // target (not on Metal), and whether every clear must draw a quad.
+    bool hasClearPartialViewport = true;
+    bool forceClearWithQuad = false;
     // The word a device stores through GfxDevice::SetCapsValue.
     uint32_t deviceValue = 0;
 

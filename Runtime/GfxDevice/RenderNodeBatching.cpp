@@ -194,23 +194,7 @@ void DrawStaticBatch(GfxDevice& device, const RenderNode& node, const SharedMesh
             LogBatchingError(Format("DrawStaticBatch: sub-mesh %d does not exist", subIndex));
             continue;
         }
-        const SubMeshRange& sub = mesh.subMeshes[subIndex];
-        DrawBuffersRange range;
-        if (sub.topology == kPrimitiveQuads && !tessellation)
-        {
-            range.topology = kPrimitiveTriangles;
-            range.firstIndexByte = sub.triangulatedFirstIndexByte;
-            range.indexCount = sub.triangulatedIndexCount;
-        }
-        else
-        {
-            range.topology = sub.topology;
-            range.firstIndexByte = sub.firstIndexByte;
-            range.indexCount = sub.indexCount;
-        }
-        range.baseVertex = sub.baseVertex;
-        range.firstVertex = sub.firstVertex;
-        range.vertexCount = sub.vertexCount;
+        const DrawBuffersRange range = GetSubMeshDrawRange(mesh.subMeshes[subIndex], tessellation);
         if (rangeCount > 0)
         {
             DrawBuffersRange& last = ranges[rangeCount - 1];

@@ -55,6 +55,29 @@ struct SubMeshRange
     AABB localAABB = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
 };
 
+// The range that draws sub: quads as their triangulated copy unless a
+// tessellation stage (hull or domain) takes the quads themselves.
+inline DrawBuffersRange GetSubMeshDrawRange(const SubMeshRange& sub, bool tessellation)
+{
+    DrawBuffersRange range;
+    if (sub.topology == kPrimitiveQuads && !tessellation)
+    {
+        range.topology = kPrimitiveTriangles;
+        range.firstIndexByte = sub.triangulatedFirstIndexByte;
+        range.indexCount = sub.triangulatedIndexCount;
+    }
+    else
+    {
+        range.topology = sub.topology;
+        range.firstIndexByte = sub.firstIndexByte;
+        range.indexCount = sub.indexCount;
+    }
+    range.baseVertex = sub.baseVertex;
+    range.firstVertex = sub.firstVertex;
+    range.vertexCount = sub.vertexCount;
+    return range;
+}
+
 class SharedMeshData : public SharedObjectBase
 {
 public:

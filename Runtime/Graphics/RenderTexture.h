@@ -4,6 +4,8 @@
 
 #include "Runtime/Graphics/Texture.h"
 
+struct RenderTargetSetup;
+
 class RenderTexture : public Texture
 {
     DOROD_DECLARE_OBJECT(RenderTexture, Texture)
@@ -16,6 +18,12 @@ public:
     // given mip level and cube face (-1: none), through the installed
     // activator; without one nothing changes. Main thread.
     static void SetActive(RenderTexture* texture, int mipLevel, int face, uint32_t flags);
+    // Makes setup the active render targets; textures[i] is the render
+    // texture behind colour surface i (null for the screen). Through the
+    // installed setup activator; without one the setup is bound on the
+    // device directly and the viewport covers its first surface at the mip
+    // level. Main thread.
+    static void SetActiveSetup(const RenderTargetSetup& setup, RenderTexture* const* textures, uint32_t flags);
 };
 
 // What RenderTexture::SetActive does: the render-target code installs it once
@@ -23,3 +31,6 @@ public:
 // thread, at start-up.
 typedef void (*RenderTextureActivator)(RenderTexture* texture, int mipLevel, int face, uint32_t flags);
 void SetRenderTextureActivator(RenderTextureActivator activator);
+typedef void (*RenderTextureSetupActivator)(const RenderTargetSetup& setup, RenderTexture* const* textures,
+                                            uint32_t flags);
+void SetRenderTextureSetupActivator(RenderTextureSetupActivator activator);

@@ -1,0 +1,6 @@
+// The internal calls of the script drawing helpers: GL.Clear, the GL matrix
+// operations, Graphics.SetRenderTarget and
+// Graphics.DrawMeshNow.
+#pragma once
+
+void RegisterInternalCalls_ImmediateGraphics();

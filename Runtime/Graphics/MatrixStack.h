@@ -1,0 +1,58 @@
+// A bounded stack of saved 4x4 matrices, and the immediate matrix operations
+// of scripts (GL.PushMatrix and its companions) over the device's world,
+// view and projection matrices and, in single-pass stereo, the per-eye
+// stereo matrices (projection, view and the view-type kind 4).
+#pragma once
+
+#include "Runtime/Utilities/Math/Matrix4x4f.h"
+
+class GfxDevice;
+
+class MatrixStack
+{
+public:
+    enum { kMaxDepth = 15 };
+
+    // Saves matrix; when 15 are saved already, logs "Matrix stack full depth
+    // reached" and keeps the stack as it is. False then.
+    bool Push(const Matrix4x4f& matrix);
+    // Takes the last saved matrix into out; with nothing saved logs "Matrix
+    // stack empty" and leaves out alone. False then.
+    bool Pop(Matrix4x4f& out);
+    // The last saved matrix (identity when nothing is saved).
+    Matrix4x4f Top() const;
+    int GetDepth() const { return m_Depth; }
+    void Reset() { m_Depth = 0; }
+
+private:
+    Matrix4x4f m_Matrices[kMaxDepth];
+    int m_Depth = 0;
+};
+
+// The process-wide stacks of the immediate matrix operations: world, view,
+// projection, and per eye the stereo kinds 0, 1 and 4 (kind index 0, 1, 2).
+MatrixStack& GetWorldMatrixStack();
+MatrixStack& GetViewMatrixStack();
+MatrixStack& GetProjectionMatrixStack();
+MatrixStack& GetStereoMatrixStack(int eye, int kindIndex);
+// Empties every stack (tests, and a device change).
+void ResetImmediateMatrixStacks();
+
+// GL.PushMatrix: saves world, view and projection (as last set, before the
+// device's adjustment), and in single-pass stereo the six stereo matrices.
+// A full stack logs once and saves nothing.
+void GLPushMatrix();
+// GL.PopMatrix: restores projection, view, then world; in single-pass
+// stereo the six stereo matrices. An empty stack logs once and changes
+// nothing.
+void GLPopMatrix();
+// GL.LoadIdentity: the view matrix (and the stereo view kinds) := identity.
+void GLLoadIdentity();
+// GL.LoadOrtho: projection := ortho 0..1 with near -1 and far 100, view :=
+// identity; in stereo both eyes' projection := that matrix, views identity.
+void GLLoadOrtho();
+// GL.LoadProjectionMatrix: projection := matrix and the view-projection
+// update; in stereo both eyes' projection := matrix.
+void GLLoadProjectionMatrix(const Matrix4x4f& matrix);
+
+void RegisterImmediateMatrixBindings();
