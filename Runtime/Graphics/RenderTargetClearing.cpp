@@ -15,7 +15,15 @@
 
 namespace
 {
-ClearPassApplyFunc s_ClearPassApply = nullptr;
+// State key 0, the clear shader's own properties, no grab textures, outputs
+// or override.
+int ApplyClearPass(ShaderLab::Pass& pass, const ShaderPropertySheet* properties, ShaderPassContext& context,
+                   Shader* shader)
+{
+    return pass.ApplyPass(0, properties, context, shader, nullptr, nullptr, nullptr);
+}
+
+ClearPassApplyFunc s_ClearPassApply = &ApplyClearPass;
 
 const int kClearShaderPassCount = 8;
 const float kClearQuadNear = -1.0f;
@@ -47,7 +55,7 @@ const ScriptingInternalCallEntry s_ClearingEntries[] = {
 
 void SetClearPassApplyFunc(ClearPassApplyFunc func)
 {
-    s_ClearPassApply = func;
+    s_ClearPassApply = func != nullptr ? func : &ApplyClearPass;
 }
 
 bool CanClearWithDevice(const RectInt& viewport, int targetWidth, int targetHeight, int mipLevel,

@@ -53,7 +53,8 @@ void RegisterRenderTargetClearingBindings();
 
 // The pass application the quad draws with: binds pass with the clear
 // shader's properties and returns the vertex channel mask (-1 on failure).
-// The shader runtime installs it; until then the quad is drawn unbound.
+// By default the pass's own ApplyPass; tests put a recorder in its place,
+// and null puts the default back.
 using ClearPassApplyFunc = int (*)(ShaderLab::Pass& pass, const ShaderPropertySheet* properties,
                                    ShaderPassContext& context, Shader* shader);
 void SetClearPassApplyFunc(ClearPassApplyFunc func);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -166,6 +167,20 @@ TEST_F(RenderTargetClearingTest, QuadDrawsThePassOfTheFlags)
     ClearRenderTargetWithQuad(0x10 | kClearDepth, ColorRGBAf(0, 1, 0, 1), m_Context, nullptr, form);
     ASSERT_EQ(1u, g_ClearAppliedPasses.size());
     EXPECT_EQ(form->GetSubShader(0).GetPass(kClearDepth), g_ClearAppliedPasses[0].pass);
+    delete form;
+}
+
+TEST_F(RenderTargetClearingTest, QuadAppliesItsPassThroughThePassApplicationByDefault)
+{
+    SetClearPassApplyFunc(nullptr);
+    ShaderLab::ParsedShader* form = MakeClearForm(8);
+    ClearRenderTargetWithQuad(kClearColor, ColorRGBAf(0, 1, 0, 1), m_Context, nullptr, form);
+    const std::vector<std::string> calls = CallNames();
+    const auto counted = std::find(calls.begin(), calls.end(), "CountSetPassCall");
+    const auto begun = std::find(calls.begin(), calls.end(), "ImmediateBegin");
+    ASSERT_NE(calls.end(), counted);
+    ASSERT_NE(calls.end(), begun);
+    EXPECT_LT(counted, begun);
     delete form;
 }
 
