@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/FunctionTableTestingGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/Testing/ProgramTestingGLES.h"
@@ -404,6 +405,56 @@ TEST_F(HeadlessGLESSurfaceTest, AGrabCopiesARectangleOfTheActiveTarget)
     Target(RenderSurfaceHandle(m_Device->GetBackBufferColorSurface()));
     m_Device->DestroyRenderSurface(source);
     m_Device->DestroyRenderSurface(destination);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(HeadlessGLESSurfaceTest, AGrabOfAWholeMultisampledTargetResolvesStraightIntoTheDestination)
+{
+    RenderSurfaceHandle source = Color(TextureID(), 4, 4, 0, 4);
+    ASSERT_GT(source.object->samples, 1);
+    Target(source);
+    m_Device->Clear(kGfxClearColor, ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f), 1.0f, 0);
+    struct Row
+    {
+        const char* what;
+        int x, y, width, height;
+        uint32_t blits, copies;
+    } rows[] = {
+        {"the whole target, of the same format: one resolve, no copy", 0, 0, 4, 4, 1, 0},
+        {"a rectangle: resolved into a temporary, then copied", 1, 1, 2, 2, 1, 1},
+    };
+    CallWrapperGLES& api = m_Device->GetCallWrapper();
+    const FunctionTableGLES loaded = api.gl;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        RenderSurfaceHandle destination = Color(m_Device->CreateTextureID(), 4, 4, 0);
+        Target(destination);
+        m_Device->Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+        Target(source);
+        m_Device->Clear(kGfxClearColor, ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f), 1.0f, 0);
+        {
+            CountingFunctionTableGLES counting(loaded);
+            api.SetFunctionTable(counting.Table());
+            m_Device->GrabIntoRenderTexture(destination, RenderSurfaceHandle(), row.x, row.y, row.width, row.height);
+            api.SetFunctionTable(loaded);
+            EXPECT_EQ(counting.Count(kGLESSlot_glBlitFramebuffer), row.blits);
+            EXPECT_EQ(counting.Count(kGLESSlot_glCopyTexSubImage2D), row.copies);
+        }
+        Target(destination);
+        Image image(4, 4, 4);
+        ASSERT_TRUE(m_Device->ReadbackImageGLES(image, 0, 0, 4, 4, 0, 0));
+        const uint8_t* grabbed = image.GetRowPtr(0);
+        EXPECT_EQ(grabbed[0], 64);
+        EXPECT_EQ(grabbed[1], 128);
+        EXPECT_EQ(grabbed[2], 191);
+        EXPECT_EQ(grabbed[3], 255);
+        // Outside a grabbed rectangle the destination keeps its clear.
+        EXPECT_EQ(image.GetRowPtr(3)[3 * 4 + 3], row.width == 4 ? 255 : 0);
+        Target(RenderSurfaceHandle(m_Device->GetBackBufferColorSurface()));
+        m_Device->DestroyRenderSurface(destination);
+    }
+    m_Device->DestroyRenderSurface(source);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

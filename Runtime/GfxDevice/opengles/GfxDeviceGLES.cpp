@@ -1165,7 +1165,7 @@ void GfxDeviceGLES::UnregisterNativeTexture(TextureID texture)
 void GfxDeviceGLES::DeleteTexture(TextureID texture)
 {
     // Render surfaces: a sparse texture's tiles are forgotten with it.
-    m_SparseTextures.erase(texture.m_ID);
+    ForgetSparseTexture(texture);
     TextureRecordGLES* record = FindTextureRecord(texture);
     if (record == nullptr)
         return;
@@ -1211,7 +1211,7 @@ void GfxDeviceGLES::PrepareTextureUpload(TextureRecordGLES& record, uint32_t tar
 void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension, const uint8_t* data, size_t dataSize,
                                     int width, int height, int format, int mipCount, uint32_t, int)
 {
-    UploadTextureLevels(texture, GL_TEXTURE_2D, data, dataSize, width, height, 1, 1, format, mipCount);
+    UploadTextureGLES(texture, GL_TEXTURE_2D, data, dataSize, width, height, 1, 1, format, mipCount);
 }
 
 void GfxDeviceGLES::UploadTextureCube(TextureID texture, const uint8_t* data, size_t dataSize, int faceDataSize,
@@ -1219,19 +1219,19 @@ void GfxDeviceGLES::UploadTextureCube(TextureID texture, const uint8_t* data, si
 {
     if (faceDataSize > 0 && static_cast<size_t>(faceDataSize) * 6 < dataSize)
         dataSize = static_cast<size_t>(faceDataSize) * 6;
-    UploadTextureLevels(texture, GL_TEXTURE_CUBE_MAP, data, dataSize, size, size, 1, 6, format, mipCount);
+    UploadTextureGLES(texture, GL_TEXTURE_CUBE_MAP, data, dataSize, size, size, 1, 6, format, mipCount);
 }
 
 void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* data, size_t dataSize, int width, int height,
                                     int depth, int format, int mipCount, uint32_t)
 {
-    UploadTextureLevels(texture, GL_TEXTURE_3D, data, dataSize, width, height, depth, 1, format, mipCount);
+    UploadTextureGLES(texture, GL_TEXTURE_3D, data, dataSize, width, height, depth, 1, format, mipCount);
 }
 
 void GfxDeviceGLES::UploadTexture2DArray(TextureID texture, const uint8_t* data, size_t dataSize, int width,
                                          int height, int depth, int format, int mipCount, uint32_t, int)
 {
-    UploadTextureLevels(texture, GL_TEXTURE_2D_ARRAY, data, dataSize, width, height, 1, depth, format, mipCount);
+    UploadTextureGLES(texture, GL_TEXTURE_2D_ARRAY, data, dataSize, width, height, 1, depth, format, mipCount);
 }
 
 void GfxDeviceGLES::UploadTextureCubeArray(TextureID texture, const uint8_t* data, size_t dataSize, int width,
@@ -1242,8 +1242,8 @@ void GfxDeviceGLES::UploadTextureCubeArray(TextureID texture, const uint8_t* dat
         LogDeviceErrorGLES(Format("Cube array upload of %d cubes refused", count), __LINE__);
         return;
     }
-    UploadTextureLevels(texture, GL_TEXTURE_CUBE_MAP_ARRAY, data, dataSize, width, width, 1, 6 * count, format,
-                        mipCount);
+    UploadTextureGLES(texture, GL_TEXTURE_CUBE_MAP_ARRAY, data, dataSize, width, width, 1, 6 * count, format,
+                      mipCount);
 }
 
 void GfxDeviceGLES::GenerateMips(TextureID texture)

@@ -433,8 +433,8 @@ private:
     // Names the record (a new GL texture of target) when it has none; the
     // first-upload work-around and the texture-update barrier.
     void PrepareTextureUpload(TextureRecordGLES& record, uint32_t target);
-    void UploadTextureLevels(TextureID texture, uint32_t target, const uint8_t* data, size_t dataSize, int width,
-                             int height, int depth, int faces, int format, int mipCount);
+    void UploadTextureGLES(TextureID texture, uint32_t target, const uint8_t* data, size_t dataSize, int width,
+                           int height, int depth, int faces, int format, int mipCount);
     // Both records with GL names and of one block size, else logged and
     // false.
     bool FindCopyRecords(TextureID source, TextureID destination, TextureRecordGLES*& sourceRecord,
@@ -460,12 +460,23 @@ private:
     bool CreateColorSurfaceGLES(RenderSurfaceGLES& surface, int graphicsFormat);
     bool CreateDepthSurfaceGLES(RenderSurfaceGLES& surface, int graphicsFormat);
     void DestroySurfaceGLES(RenderSurfaceGLES& surface);
-    int GetSurfaceGraphicsFormatGLES(const RenderSurfaceGLES& surface) const;
+    int GetSurfaceGraphicsFormat(const RenderSurfaceGLES& surface) const;
     bool NeedsResolveGLES(const RenderSurfaceGLES& surface, const RenderSurfaceGLES* other) const;
     void ResolveSurfaceGLES(RenderSurfaceGLES& destination, RenderSurfaceGLES& source);
     RenderSurfaceGLES* ResolveToTemporaryGLES(RenderSurfaceGLES& surface, const RenderSurfaceGLES* other);
     void DestroyTemporarySurfaceGLES(RenderSurfaceGLES* surface);
+    // Blits the active framebuffer's depth into the destination's.
+    void ResolveDepthGLES(RenderSurfaceGLES& destination);
     void GrabIntoTextureGLES(RenderSurfaceGLES& destination, int x, int y, int width, int height);
+    // A rectangle of one level of a 2D texture, converted to the fallback
+    // format when the device cannot sample the given one.
+    void UploadTextureRectGLES(TextureRecordGLES& record, int format, const uint8_t* data, size_t dataSize,
+                               int mipLevel, int x, int y, int width, int height);
+    void CreateSparseTextureGLES(TextureID texture, int width, int height, int format, int mipCount,
+                                 int& tileWidth, int& tileHeight);
+    void UploadSparseTileGLES(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data, int dataSize);
+    void ForgetSparseTexture(TextureID texture);
+    // The device's sparse textures by TextureID (emptied with the device).
     std::map<uint32_t, SparseTextureGLES> m_SparseTextures;
 
     CallWrapperGLES m_Api;

@@ -344,7 +344,7 @@ ContextObjectGLES GfxDeviceGLES::GetSurfaceFramebufferGLES(RenderSurfaceGLES& su
 
 // ---- Resolves ---------------------------------------------------------------------------------
 
-int GfxDeviceGLES::GetSurfaceGraphicsFormatGLES(const RenderSurfaceGLES& surface) const
+int GfxDeviceGLES::GetSurfaceGraphicsFormat(const RenderSurfaceGLES& surface) const
 {
     if (!surface.backBuffer)
         return surface.format;
@@ -364,7 +364,7 @@ bool GfxDeviceGLES::NeedsResolveGLES(const RenderSurfaceGLES& surface, const Ren
     if (caps.gles.maxSamples <= 1 || caps.gles.hasMultisampledRenderToTexture)
         return false;
     if (other != nullptr && caps.gles.hasFramebufferBlit &&
-        IsFloatFormatGLES(GetSurfaceGraphicsFormatGLES(surface)) != IsFloatFormatGLES(GetSurfaceGraphicsFormatGLES(*other)))
+        IsFloatFormatGLES(GetSurfaceGraphicsFormat(surface)) != IsFloatFormatGLES(GetSurfaceGraphicsFormat(*other)))
         return true;
     if (surface.backBuffer)
     {
@@ -420,7 +420,7 @@ RenderSurfaceGLES* GfxDeviceGLES::ResolveToTemporaryGLES(RenderSurfaceGLES& surf
     temporary->samples = 1;
     temporary->dimension = kTexDim2D;
     temporary->colorSurface = true;
-    const int format = GetSurfaceGraphicsFormatGLES(other != nullptr ? *other : surface);
+    const int format = GetSurfaceGraphicsFormat(other != nullptr ? *other : surface);
     if (!CreateColorSurfaceGLES(*temporary, format))
     {
         DestroyTemporarySurfaceGLES(temporary);
@@ -472,9 +472,13 @@ void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHa
         return;
     IssueFramebufferBarrierIfWritten(FindTextureRecord(depthHandle.object->textureID));
     framebuffers->Flush();
+    ResolveDepthGLES(static_cast<RenderSurfaceGLES&>(*depthHandle.object));
+}
+
+void GfxDeviceGLES::ResolveDepthGLES(RenderSurfaceGLES& destination)
+{
     if (!GetGraphicsCaps().gles.hasFramebufferBlit)
         return;
-    RenderSurfaceGLES& destination = static_cast<RenderSurfaceGLES&>(*depthHandle.object);
     const ContextObjectGLES active = m_Api.GetFramebufferBinding(0);
     const ContextObjectGLES to = GetSurfaceFramebufferGLES(destination);
     if (to.name == 0)
@@ -523,7 +527,7 @@ bool GfxDeviceGLES::ReadbackImageGLES(const ImageReference& image, int x, int y,
     const ContextObjectGLES savedRead = m_Api.GetFramebufferBinding(1);
     m_Api.BindFramebuffer(1, savedDraw);
     RenderSurfaceGLES* temporary = ResolveToTemporaryGLES(*source, nullptr);
-    const int sourceFormat = GetSurfaceGraphicsFormatGLES(*source);
+    const int sourceFormat = GetSurfaceGraphicsFormat(*source);
 
     uint8_t* destination = image.GetRowPtr(destinationY) + static_cast<intptr_t>(destinationX) * imagePixelBytes;
     const bool fourChannels = ChannelCountGLES(imageFormat) == 4;
@@ -613,7 +617,7 @@ void GfxDeviceGLES::GrabIntoTextureGLES(RenderSurfaceGLES& destination, int x, i
     }
     if (source->format == kFormatNone)
         source->format = kFormatR8G8B8A8_UNorm;
-    int sourceFormat = GetSurfaceGraphicsFormatGLES(*source);
+    int sourceFormat = GetSurfaceGraphicsFormat(*source);
     const int destinationFormat = destination.format;
     const ContextObjectGLES savedDraw = m_Api.GetFramebufferBinding(0);
     const ContextObjectGLES savedRead = m_Api.GetFramebufferBinding(1);
@@ -782,8 +786,8 @@ TextureID RegisterSystemTextureGLES(GfxDeviceGLES& device, RenderSurfaceGLES* su
 // array); a 3D texture's levels hold all their slices. The format stored is
 // the first of the requested one's fallback chain the device samples; each
 // level is converted into it when they differ.
-void GfxDeviceGLES::UploadTextureLevels(TextureID texture, uint32_t target, const uint8_t* data, size_t dataSize,
-                                        int width, int height, int depth, int elements, int format, int mipCount)
+void GfxDeviceGLES::UploadTextureGLES(TextureID texture, uint32_t target, const uint8_t* data, size_t dataSize,
+                                      int width, int height, int depth, int elements, int format, int mipCount)
 {
     if (width < 1 || height < 1 || depth < 1 || elements < 1 || format <= 0 ||
         format >= static_cast<int>(kGraphicsFormatCount))
@@ -875,11 +879,17 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* dat
     TextureRecordGLES* record = FindTextureRecord(texture);
     if (record == nullptr || record->name == 0 || data == nullptr)
         return;
-    PrepareTextureUpload(*record, GL_TEXTURE_2D);
+    UploadTextureRectGLES(*record, format, data, dataSize, mipLevel, x, y, width, height);
+}
+
+void GfxDeviceGLES::UploadTextureRectGLES(TextureRecordGLES& record, int format, const uint8_t* data,
+                                          size_t dataSize, int mipLevel, int x, int y, int width, int height)
+{
+    PrepareTextureUpload(record, GL_TEXTURE_2D);
     const int stored = GetGraphicsCaps().GetCompatibleFormat(format, kFormatUsageSample);
     if (stored == format || stored == kFormatNone)
     {
-        m_Api.UploadTextureRegion(record->name, record->target, format, mipLevel, x, y, 0, width, height, 1,
+        m_Api.UploadTextureRegion(record.name, record.target, format, mipLevel, x, y, 0, width, height, 1,
                                   static_cast<uint32_t>(std::min<size_t>(dataSize, UINT32_MAX)), data);
         return;
     }
@@ -890,7 +900,7 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* dat
     if (!ConvertImageFormat(static_cast<GraphicsFormat>(format), data, dataSize, static_cast<GraphicsFormat>(stored),
                             converted.data(), width, height, 1))
         return;
-    m_Api.UploadTextureRegion(record->name, record->target, stored, mipLevel, x, y, 0, width, height, 1,
+    m_Api.UploadTextureRegion(record.name, record.target, stored, mipLevel, x, y, 0, width, height, 1,
                               static_cast<uint32_t>(converted.size()), converted.data());
 }
 
@@ -899,9 +909,26 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* dat
 void GfxDeviceGLES::CreateSparseTexture(TextureID texture, int width, int height, int format, int mipCount,
                                         int& tileWidth, int& tileHeight)
 {
+    CreateSparseTextureGLES(texture, width, height, format, mipCount, tileWidth, tileHeight);
+}
+
+void GfxDeviceGLES::UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data,
+                                            int dataSize, int)
+{
+    UploadSparseTileGLES(texture, tileX, tileY, mip, data, dataSize);
+}
+
+void GfxDeviceGLES::ForgetSparseTexture(TextureID texture)
+{
+    m_SparseTextures.erase(texture.m_ID);
+}
+
+void GfxDeviceGLES::CreateSparseTextureGLES(TextureID texture, int width, int height, int format, int mipCount,
+                                            int& tileWidth, int& tileHeight)
+{
     tileWidth = 1;
     tileHeight = 1;
-    m_SparseTextures.erase(texture.m_ID);
+    ForgetSparseTexture(texture);
     TextureRecordGLES* record = GetOrCreateTextureRecord(texture);
     if (record == nullptr)
         return;
@@ -924,8 +951,8 @@ void GfxDeviceGLES::CreateSparseTexture(TextureID texture, int width, int height
     tileHeight = pageHeight;
 }
 
-void GfxDeviceGLES::UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data,
-                                            int dataSize, int)
+void GfxDeviceGLES::UploadSparseTileGLES(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data,
+                                         int dataSize)
 {
     auto it = m_SparseTextures.find(texture.m_ID);
     const TextureRecordGLES* record = FindTextureRecord(texture);
