@@ -26,12 +26,12 @@ void BM_ClearRenderTarget_DevicePath(benchmark::State& state)
         state, kClears,
         [&] {
             for (int i = 0; i < kClears; ++i)
-                ClearRenderTarget(kClearAll, color, 1.0f, 0, context);
+                ClearRenderTarget(kGfxClearAll, color, 1.0f, 0, context);
             benchmark::ClobberMemory();
         },
         [&] {
             for (int i = 0; i < kClears; ++i)
-                device.Clear(kClearAll, color, 1.0f, 0);
+                device.Clear(kGfxClearAll, color, 1.0f, 0);
             benchmark::ClobberMemory();
         });
     SetGfxDevice(nullptr);

@@ -303,10 +303,10 @@ TEST_F(DrawGLESTest, ClearingTheWholeTargetGoesThroughTheDeviceAndReadsBackTheCo
     SetGfxDevice(m_Device);
     GlobalShaderState context(kMemShader);
     Clear(kBlackGLES);
-    ClearRenderTarget(kClearAll, ColorRGBAf(1.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0, context);
+    ClearRenderTarget(kGfxClearAll, ColorRGBAf(1.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0, context);
     ExpectPixels({{0, 0, 255, 0, 255, 255}, {15, 15, 255, 0, 255, 255}, {7, 9, 255, 0, 255, 255}});
     // Colour left out: the target keeps it.
-    ClearRenderTarget(kClearDepth | kClearStencil, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0, context);
+    ClearRenderTarget(kGfxClearDepth | kGfxClearStencil, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0, context);
     ExpectPixels({{3, 3, 255, 0, 255, 255}});
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     SetGfxDevice(saved);

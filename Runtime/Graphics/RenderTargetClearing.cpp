@@ -143,7 +143,7 @@ void ClearRenderTargetWithQuad(uint32_t clearFlags, const ColorRGBAf& color, Sha
     const bool savedStencilSwitch = context.stencilSwitch;
     context.stencilSwitch = true;
 
-    ShaderLab::Pass& pass = *subShader->GetPass(int(clearFlags & kClearAll));
+    ShaderLab::Pass& pass = *subShader->GetPass(int(clearFlags & kGfxClearAll));
     const int channelMask =
         s_ClearPassApply != nullptr ? s_ClearPassApply(pass, form->GetDefaultProperties(), context, shader) : -1;
 
@@ -173,11 +173,11 @@ void ClearRenderTargetWithQuad(uint32_t clearFlags, const ColorRGBAf& color, Sha
 
 void GLClearFromScript(bool clearDepth, bool clearColor, const ColorRGBAf& color, float depth)
 {
-    uint32_t flags = kClearAll;
+    uint32_t flags = kGfxClearAll;
     if (!clearColor)
-        flags -= kClearColor;
+        flags -= kGfxClearColor;
     if (!clearDepth)
-        flags -= kClearDepth | kClearStencil;
+        flags -= kGfxClearDepth | kGfxClearStencil;
     ClearRenderTarget(flags, color, depth, 0, GetDefaultPassContext());
 }
 

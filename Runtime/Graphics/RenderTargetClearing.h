@@ -3,6 +3,7 @@
 // builtin clear shader, whose pass i writes the buffers of clear flags i.
 #pragma once
 
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Shaders/ShaderModuleAliases.h"
 #include "Runtime/Utilities/Math/IntegerVectors.h"
 
@@ -16,14 +17,6 @@ namespace ShaderLab
 class Pass;
 class ParsedShader;
 }
-
-enum ClearFlags : uint32_t
-{
-    kClearColor = 1,
-    kClearDepth = 2,
-    kClearStencil = 4,
-    kClearAll = 7
-};
 
 // Clears the active render target within the current viewport. depth and
 // stencil reach only the device clear; the quad's passes decide themselves

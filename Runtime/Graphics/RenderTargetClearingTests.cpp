@@ -133,7 +133,7 @@ TEST(RenderTargetClearingDecision, ViewportCapsAndStereoChooseDeviceOrQuad)
 
 TEST_F(RenderTargetClearingTest, DeviceClearPassesEverythingThrough)
 {
-    ClearRenderTarget(kClearColor | kClearDepth, ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f), 0.5f, 3, m_Context);
+    ClearRenderTarget(kGfxClearColor | kGfxClearDepth, ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f), 0.5f, 3, m_Context);
     const std::vector<std::string> changes = ClearDeviceChanges(m_Device);
     ASSERT_EQ(1u, changes.size());
     EXPECT_EQ("Clear", ClearCallName(changes[0]));
@@ -145,8 +145,8 @@ TEST_F(RenderTargetClearingTest, ForcedQuadWithoutClearShaderLogsOnceAndDrawsNot
 {
     GetGraphicsCaps().forceClearWithQuad = true;
     LogCapture log;
-    ClearRenderTarget(kClearAll, ColorRGBAf(1, 0, 0, 1), 1.0f, 0, m_Context);
-    ClearRenderTarget(kClearAll, ColorRGBAf(1, 0, 0, 1), 1.0f, 0, m_Context);
+    ClearRenderTarget(kGfxClearAll, ColorRGBAf(1, 0, 0, 1), 1.0f, 0, m_Context);
+    ClearRenderTarget(kGfxClearAll, ColorRGBAf(1, 0, 0, 1), 1.0f, 0, m_Context);
     EXPECT_EQ(1u, log.Count());
     EXPECT_TRUE(log.Contains(LogType_Error, "clear shader is missing"));
     EXPECT_TRUE(ClearDeviceChanges(m_Device).empty());
@@ -164,9 +164,9 @@ TEST_F(RenderTargetClearingTest, QuadDrawsThePassOfTheFlags)
     }
     // Bits above the three clear flags do not pick a pass.
     g_ClearAppliedPasses.clear();
-    ClearRenderTargetWithQuad(0x10 | kClearDepth, ColorRGBAf(0, 1, 0, 1), m_Context, nullptr, form);
+    ClearRenderTargetWithQuad(0x10 | kGfxClearDepth, ColorRGBAf(0, 1, 0, 1), m_Context, nullptr, form);
     ASSERT_EQ(1u, g_ClearAppliedPasses.size());
-    EXPECT_EQ(form->GetSubShader(0).GetPass(kClearDepth), g_ClearAppliedPasses[0].pass);
+    EXPECT_EQ(form->GetSubShader(0).GetPass(kGfxClearDepth), g_ClearAppliedPasses[0].pass);
     delete form;
 }
 
@@ -174,7 +174,7 @@ TEST_F(RenderTargetClearingTest, QuadAppliesItsPassThroughThePassApplicationByDe
 {
     SetClearPassApplyFunc(nullptr);
     ShaderLab::ParsedShader* form = MakeClearForm(8);
-    ClearRenderTargetWithQuad(kClearColor, ColorRGBAf(0, 1, 0, 1), m_Context, nullptr, form);
+    ClearRenderTargetWithQuad(kGfxClearColor, ColorRGBAf(0, 1, 0, 1), m_Context, nullptr, form);
     const std::vector<std::string> calls = CallNames();
     const auto counted = std::find(calls.begin(), calls.end(), "CountSetPassCall");
     const auto begun = std::find(calls.begin(), calls.end(), "ImmediateBegin");
@@ -198,7 +198,7 @@ TEST_F(RenderTargetClearingTest, QuadSavesAndRestoresMatricesStencilSwitchAndWir
     m_Context.stencilSwitch = false;
     m_Device.ClearLog();
 
-    ClearRenderTargetWithQuad(kClearColor, ColorRGBAf(0.5f, 0.25f, 0.125f, 1.0f), m_Context, nullptr, form);
+    ClearRenderTargetWithQuad(kGfxClearColor, ColorRGBAf(0.5f, 0.25f, 0.125f, 1.0f), m_Context, nullptr, form);
 
     const std::vector<std::string> expected = {
         "SetProjectionMatrix", "SetViewMatrix", "SetWireframe", "ImmediateBegin", "ImmediateColor",
@@ -222,8 +222,8 @@ TEST_F(RenderTargetClearingTest, QuadWithWrongPassCountDoesNothingAndLogsOnce)
 {
     ShaderLab::ParsedShader* form = MakeClearForm(7);
     LogCapture log;
-    ClearRenderTargetWithQuad(kClearAll, ColorRGBAf(0, 0, 0, 1), m_Context, nullptr, form);
-    ClearRenderTargetWithQuad(kClearAll, ColorRGBAf(0, 0, 0, 1), m_Context, nullptr, form);
+    ClearRenderTargetWithQuad(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), m_Context, nullptr, form);
+    ClearRenderTargetWithQuad(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), m_Context, nullptr, form);
     EXPECT_EQ(1u, log.Count());
     EXPECT_TRUE(log.Contains(LogType_Error, "has 7 passes instead of 8"));
     EXPECT_TRUE(ClearDeviceChanges(m_Device).empty());

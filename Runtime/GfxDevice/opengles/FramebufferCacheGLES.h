@@ -258,7 +258,6 @@ private:
     RectInt m_SentScissor;
     bool m_ViewportSent = false;
     bool m_ScissorSent = false;
-    bool m_ScissorRequested = false;
 
     std::vector<RenderSurfaceBase*> m_MipQueue;
     std::vector<uint32_t> m_DeferredTextures;
