@@ -116,6 +116,12 @@ public:
     int GetDimension() const override { return kTexDim2D; }
     bool IsReadable() const override { return m_IsReadable; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    // As Apply's make-no-longer-readable: the pixels go once uploaded.
+    void MarkNoLongerReadable()
+    {
+        m_IsReadable = false;
+        m_IsUnreloadable = true;
+    }
     bool CompleteStreamedUpload() override;
     // The format, the resource file's absolute path, offset and byte count,
     // and the converted images when the device cannot take the data as it
