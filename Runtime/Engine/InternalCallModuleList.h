@@ -21,4 +21,5 @@
     X(ShaderPropertyID) \
     X(Camera)           \
     X(Textures)         \
+    X(ScreenCapture)    \
     X(JSONSerialize)

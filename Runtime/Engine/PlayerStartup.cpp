@@ -27,6 +27,7 @@
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/GraphicsReload.h"
 #include "Runtime/Graphics/GraphicsFormat.h"
+#include "Runtime/Graphics/ScreenCapture.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Input/InputManager.h"
@@ -147,6 +148,11 @@ bool InitializeEngineNoGraphics()
     RegisterAllFieldRenames();
     FillManagerClassTable();
 
+    // The modules built into the player register their lifecycle callbacks
+    // with the engine's own.
+    ModuleLifecycleCallbacks& modules = ModuleLifecycleCallbacks::Get();
+    if (!modules.IsStaticRegistrationDone())
+        modules.staticRegistration.Register(RegisterScreenCaptureModule);
     ModuleLifecycleCallbacks::RunStaticRegistrationOnce();
     ModuleLifecycleCallbacks::Get().initialize.Invoke();
 
