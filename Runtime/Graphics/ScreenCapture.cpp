@@ -31,6 +31,9 @@
 namespace
 {
 const int kMaxScreenshotSuperSize = 16;
+// The largest side of a captured image, the texture limit: a super-sampled
+// capture of a large screen would otherwise ask for gigabytes.
+const int64_t kMaxScreenshotSide = 16384;
 
 struct ScreenshotWriteJob
 {
@@ -195,6 +198,16 @@ void CaptureRect(GfxDevice& device, int x, int y, int w, int h)
     job->path = state.pendingPath;
     ClearPendingScreenshot(state);
 
+    const int64_t side = std::max(n, 1);
+    if (int64_t(w) * side > kMaxScreenshotSide || int64_t(h) * side > kMaxScreenshotSide)
+    {
+        LogScreenCaptureError(Format("Failed to capture screen shot (%lld x %lld is larger than %lld pixels a side)",
+                                     static_cast<long long>(int64_t(w) * side), static_cast<long long>(int64_t(h) * side),
+                                     static_cast<long long>(kMaxScreenshotSide))
+                                  .c_str());
+        delete job;
+        return;
+    }
     bool captured = false;
     if (w > 0 && h > 0)
     {

@@ -306,6 +306,19 @@ TEST_F(ScreenCaptureTest, FailedReadBacksWriteNothingAndRestoreTheSettings)
     EXPECT_EQ(gRendered.back(), -110 + 3);
     EXPECT_EQ(gObserved[0]->GetSettings().m_MipBias, 1.0f);
 
+    // An image over 16384 pixels a side is not read at all.
+    device.calls = 0;
+    device.failFromCall = -1;
+    ASSERT_TRUE(RequestScreenshot("huge.png", 16));
+    CapturePendingScreenshot(device, 1025, 2);
+    EXPECT_FALSE(IsScreenshotPending());
+    EXPECT_EQ(device.calls, 0);
+    EXPECT_TRUE(log.Contains(LogType_Error, "Failed to capture screen shot (16400 x 32 is larger than 16384"));
+    ASSERT_TRUE(RequestScreenshot("edge.png", 16));
+    CapturePendingScreenshot(device, 1024, 1);
+    EXPECT_EQ(device.calls, 256);
+    EXPECT_EQ(Written("edge.png").width, 16384);
+
     // The null device reads back its back buffer; a screen larger than the
     // back buffer cannot be read.
     GfxDeviceNull null(nullptr, 4, 2);
