@@ -397,8 +397,8 @@ TEST_F(ScreenCaptureTest, InternalCallRequestsTheScreenshot)
 {
     RegisterInternalCalls_ScreenCapture();
     typedef void (*CaptureCall)(ScriptingStringPtr, int32_t);
-    const CaptureCall call = reinterpret_cast<CaptureCall>(
-        ScriptingResolveInternalCall("DorodEngine.ScreenCapture::CaptureScreenshot(System.String,System.Int32)"));
+    const CaptureCall call = reinterpret_cast<CaptureCall>(const_cast<void*>(
+        ScriptingResolveInternalCall("DorodEngine.ScreenCapture::CaptureScreenshot(System.String,System.Int32)")));
     ASSERT_NE(call, nullptr);
     // A null name is no name: refused, nothing pending.
     LogCapture log;
