@@ -221,6 +221,8 @@ set(DOROD_THREADED_TESTS
     TextureTests
     # texture objects through the image decoders (batched deletion)
     ImageConversionTests
+    # the screenshot writer thread
+    ScreenCaptureTests
     # streamed texture uploads (the file reads' thread, conversion jobs)
     AsyncUploadManagerTests
     # the decoders checked against Mesa's driver (EGL, llvmpipe)
@@ -239,7 +241,7 @@ set(DOROD_THREADED_TESTS
 set(DOROD_SINGLE_THREADED_TESTS
     MathTests GeometryTests TLSFTests UtilitiesTests FirstInstanceIDTests GfxDeviceStateTests VertexDataTests GraphicsTests ShadersTests ShellTests
     ShaderBinaryTests
-    BlitterReferenceTests
+    BlitterReferenceTests OpenEXRWriterTests
     ImmediateGraphicsTests
     BootOptionsFuzzer CommandLineFuzzer VersionParsingFuzzer HexStringFuzzer ConvertUTFFuzzer
     PathNameUtilityFuzzer Lz4DecompressorFuzzer LzmaDecompressorFuzzer ArchiveStorageReaderFuzzer
@@ -371,7 +373,7 @@ set(DOROD_LAYER_core DorodCore DorodMath DorodGeometry DorodFiles DorodTestMain 
 # The scripting hooks the object model calls sit below it.
 set(DOROD_LAYER_objectmodel DorodScriptingHooks DorodObjectModel DorodSerializeTesting)
 set(DOROD_LAYER_subsystems
-    DorodGfxDevice DorodImage DorodGraphics DorodImageConversion DorodCamera DorodMono DorodMisc DorodInput DorodShaders DorodAnimation DorodParticleSystem
+    DorodGfxDevice DorodImage DorodGraphics DorodImageConversion DorodScreenCapture DorodCamera DorodMono DorodMisc DorodInput DorodShaders DorodAnimation DorodParticleSystem
     DorodGI DorodAssetBundles DorodNetwork DorodPhysics2D DorodPhysics DorodAudio DorodTextRendering DorodUI
     DorodConnect DorodShell DorodGfxDeviceGLES DorodGfxDeviceGLESTesting DorodShadersTesting)
 set(DOROD_LAYER_managed DorodEngineCoreModule DorodGameAssembly)

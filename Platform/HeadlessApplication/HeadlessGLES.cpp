@@ -3,6 +3,8 @@
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/EAGL/EAGLDrawable.h"
 #include "Platform/HeadlessApplication/HeadlessScreenManager.h"
+#include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
+#include "Runtime/Graphics/ICaptureScreenshot.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/TextureBlitterGLES.h"
 #include "Runtime/Utilities/Log.h"
@@ -188,6 +190,12 @@ void HeadlessGLESPresentFrame()
         LogHeadlessGLESError("The main display's context is current on another thread; the frame is not presented",
                              __LINE__);
         return;
+    }
+    // A requested screenshot is read from the finished frame before it goes.
+    if (ICaptureScreenshot* capture = GetCaptureScreenshot())
+    {
+        if (capture->IsCaptureRequested())
+            capture->CaptureScreenshot();
     }
     FillHeadlessGLESFrameStats(display.lastStats, display.layer->GetPresentedFrameCount() + 1);
     // The present takes the bound renderbuffer; the caller's binding is put

@@ -3,7 +3,8 @@
 // framebuffer (a framebuffer object with the layer's colour renderbuffer and
 // a depth-stencil renderbuffer of the same size), and the answers the
 // OpenGL ES back end gets through the hooks of Platform/EAGL/GLESShellHooks.h
-// (DorodGLESDeviceInit, DorodGLESPresentFrame and the others).
+// (DorodGLESDeviceInit, DorodGLESPresentFrame and the others). Before it
+// presents a frame it lets the capture module take a requested screenshot.
 //
 // Installing selects the rendering API and the screen; the display itself is
 // made by DorodGLESDeviceInit, when the device starts. Main thread (or the

@@ -7,6 +7,9 @@
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/EAGL/EAGLDrawable.h"
 #include "Platform/EAGL/Testing/GLESTestContext.h"
+#include "Classes/Dorod/ScreenManager.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Graphics/ScreenCapture.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -25,11 +28,14 @@
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
 
 #include <GLES3/gl3.h>
+#include <png.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -386,6 +392,57 @@ TEST_F(HeadlessGLESDeviceTest, AFrameClearedAndPresentedReachesTheShellsFrameIma
         EXPECT_EQ(image[i + 3], 255);
     }
     EXPECT_EQ(captured, image);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(HeadlessGLESDeviceTest, ARequestedScreenshotIsTakenBeforeThePresentTopRowFirst)
+{
+    GfxDeviceGLES& device = StartDevice(3, 8, 4, true);
+    ScreenManager screen(8, 4);
+    SetScreenManager(&screen);
+    SetGfxDevice(&device);
+    if (GetFileSystem() == nullptr)
+        CreateFileSystem();
+    char pattern[] = "/tmp/dorod-glescapture-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string directory = pattern;
+    SetScreenCaptureDocumentsPath(directory.c_str());
+    InitializeScreenCaptureModule();
+    ASSERT_TRUE(RequestScreenshot("frame.png", 0));
+
+    // Red below, the screen's top row green.
+    device.BeginFrame();
+    device.SetViewport(RectInt{0, 0, 8, 4});
+    device.Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    device.SetScissorRect(RectInt{0, 3, 8, 1});
+    device.Clear(kGfxClearColor, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+    device.DisableScissor();
+    device.EndFrame();
+    device.PresentBackBuffer();
+    EXPECT_FALSE(IsScreenshotPending());
+    // Clean-up waits for the file.
+    CleanupScreenCaptureModule();
+    SetScreenCaptureDocumentsPath("");
+    SetGfxDevice(nullptr);
+    SetScreenManager(nullptr);
+
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, (directory + "/frame.png").c_str()));
+    EXPECT_EQ(image.format, static_cast<png_uint_32>(PNG_FORMAT_RGB));
+    ASSERT_EQ(image.width, 8u);
+    ASSERT_EQ(image.height, 4u);
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+    std::system(("rm -rf '" + directory + "'").c_str());
+    for (size_t y = 0; y < 4; ++y)
+        for (size_t x = 0; x < 8; ++x)
+        {
+            const uint8_t* p = rgb.data() + (y * 8 + x) * 3;
+            EXPECT_EQ(p[0], y == 0 ? 0 : 255) << x << "," << y;
+            EXPECT_EQ(p[1], y == 0 ? 255 : 0) << x << "," << y;
+            EXPECT_EQ(p[2], 0);
+        }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -436,6 +436,15 @@ class TestModule : public Interface
 {
 };
 
+// The capture interface has operations of its own to fill.
+template<>
+class TestModule<ICaptureScreenshot> : public ICaptureScreenshot
+{
+public:
+    bool IsCaptureRequested() override { return false; }
+    void CaptureScreenshot() override {}
+};
+
 template<class Interface>
 void CheckSlot(Interface* (*getter)(), void (*setter)(Interface*))
 {

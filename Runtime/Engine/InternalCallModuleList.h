@@ -23,4 +23,5 @@
     X(ImageConversion)  \
     X(Textures)         \
     X(ImmediateGraphics) \
+    X(ScreenCapture)    \
     X(JSONSerialize)

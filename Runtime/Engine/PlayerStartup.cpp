@@ -28,6 +28,7 @@
 #include "Runtime/Graphics/GraphicsReload.h"
 #include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Graphics/ImageConversionBindings.h"
+#include "Runtime/Graphics/ScreenCapture.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Input/InputManager.h"
@@ -152,7 +153,10 @@ bool InitializeEngineNoGraphics()
     // with the engine's own.
     ModuleLifecycleCallbacks& modules = ModuleLifecycleCallbacks::Get();
     if (!modules.IsStaticRegistrationDone())
+    {
         modules.staticRegistration.Register(RegisterImageConversionModule);
+        modules.staticRegistration.Register(RegisterScreenCaptureModule);
+    }
     ModuleLifecycleCallbacks::RunStaticRegistrationOnce();
     ModuleLifecycleCallbacks::Get().initialize.Invoke();
 

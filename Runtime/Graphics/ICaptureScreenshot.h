@@ -11,4 +11,10 @@ public:
     virtual ~ICaptureScreenshot() {}
     ICaptureScreenshot(const ICaptureScreenshot&) = delete;
     ICaptureScreenshot& operator=(const ICaptureScreenshot&) = delete;
+
+    // True while a screenshot is requested and not yet captured.
+    virtual bool IsCaptureRequested() = 0;
+    // Captures the requested screenshot from the frame just rendered (the
+    // shell calls it before it presents the frame). Main thread.
+    virtual void CaptureScreenshot() = 0;
 };
