@@ -892,6 +892,43 @@ TEST_F(ImageConversionTest, ExrPlanesAreABGRTopRowFirst)
     EXPECT_EQ(three.planes[2], (std::vector<float>{7, 10, 1, 4}));
 }
 
+// EXR files by flags, read by OpenEXR's own exrheader: the first of ZIP, RLE
+// and PIZ wins, bit 0 stores floats instead of halves.
+TEST_F(ImageConversionTest, ExrFilesFollowTheFlagsAsOpenEXRReadsThem)
+{
+    if (!ConversionToolExists("exrheader"))
+        GTEST_SKIP() << "exrheader is not installed";
+    const float rgba[2][3][4] = {{{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}},
+                                 {{0.5f, 0.5f, 0.5f, 0.5f}, {2, 4, 8, 1}, {0, 0, 0, 0}}};
+    const ImageReference image(3, 2, 48, kTexFormatRGBAFloat, const_cast<float*>(&rgba[0][0][0]));
+    const struct
+    {
+        int flags;
+        const char* compression;
+        const char* sampleType;
+    } cases[] = {
+        {0, "compression (type compression): none", "16-bit floating-point"},
+        {1, "compression (type compression): none", "32-bit floating-point"},
+        {2 | 4 | 8, "compression (type compression): zip", "16-bit floating-point"},
+        {4 | 8, "compression (type compression): run-length encoding", "16-bit floating-point"},
+        {8 | 1, "compression (type compression): piz", "32-bit floating-point"},
+    };
+    for (const auto& c : cases)
+    {
+        Bytes file;
+        ASSERT_TRUE(EncodeImageToEXR(image, file, c.flags)) << c.flags;
+        const std::string path = directory + "/flags" + std::to_string(c.flags) + ".exr";
+        WriteConversionFile(path, file);
+        Bytes header;
+        ASSERT_TRUE(RunConversionTool("exrheader '" + path + "'", &header)) << c.flags;
+        const std::string text(header.begin(), header.end());
+        EXPECT_NE(text.find(c.compression), std::string::npos) << c.flags << "\n" << text;
+        EXPECT_NE(text.find(std::string("A, ") + c.sampleType), std::string::npos) << c.flags << "\n" << text;
+        EXPECT_NE(text.find(std::string("R, ") + c.sampleType), std::string::npos) << c.flags;
+        EXPECT_NE(text.find("dataWindow (type box2i): (0 0) - (2 1)"), std::string::npos) << c.flags << "\n" << text;
+    }
+}
+
 // ---- Natives and the module ---------------------------------------------------
 
 std::vector<std::pair<ScriptingExceptionKind, std::string>> g_ImageConversionRaises;

@@ -2,6 +2,7 @@
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Graphics/BlitterConverter.h"
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/OpenEXRWriter.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -9,6 +10,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include <jpeglib.h>
@@ -262,11 +264,39 @@ bool SplitImageIntoEXRPlanes(const ImageReference& image, EXRChannelPlanes& chan
     return true;
 }
 
-bool EncodeImageToEXR(const ImageReference&, std::vector<uint8_t>&, int)
+bool EncodeImageToEXR(const ImageReference& image, std::vector<uint8_t>& output, int flags)
 {
-    // The planes (SplitImageIntoEXRPlanes) go to the OpenEXR writer once it
-    // is linked into this library; until then nothing is written.
-    return false;
+    EXRChannelPlanes channels;
+    if (!SplitImageIntoEXRPlanes(image, channels))
+        return false;
+    const unsigned char* planes[4] = {};
+    int inputTypes[4] = {};
+    int storedTypes[4] = {};
+    for (int i = 0; i < channels.channelCount; ++i)
+    {
+        planes[i] = reinterpret_cast<const unsigned char*>(channels.planes[i].data());
+        inputTypes[i] = kEXRPixelFloat;
+        storedTypes[i] = (flags & 1) != 0 ? kEXRPixelFloat : kEXRPixelHalf;
+    }
+    // The first of ZIP, RLE and PIZ that the flags ask for.
+    int compression = kEXRCompressionNone;
+    if ((flags & 2) != 0)
+        compression = kEXRCompressionZIP;
+    else if ((flags & 4) != 0)
+        compression = kEXRCompressionRLE;
+    else if ((flags & 8) != 0)
+        compression = kEXRCompressionPIZ;
+
+    const EXRImage exrImage = {planes, image.GetWidth(), image.GetHeight()};
+    const EXRHeader header = {channels.channelCount, channels.names, inputTypes, storedTypes, compression, 0, nullptr};
+    unsigned char* file = nullptr;
+    const char* error = nullptr;
+    const size_t size = SaveEXRImageToMemory(&exrImage, &header, &file, &error);
+    if (size == 0)
+        return false;
+    output.assign(file, file + size);
+    std::free(file);
+    return !output.empty();
 }
 
 bool EncodeImageToPNGFile(const ImageReference& image, const std::string& path)

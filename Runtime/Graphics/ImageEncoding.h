@@ -59,8 +59,9 @@ struct EXRChannelPlanes
     std::vector<float> planes[4];
 };
 bool SplitImageIntoEXRPlanes(const ImageReference& image, EXRChannelPlanes& channels);
-// The image's planes as an OpenEXR file. Refused (false, output unchanged)
-// while no OpenEXR writer is linked into this library.
+// The image's planes as an OpenEXR file: float channels when flags bit 0 is
+// set, else half; ZIP for bit 1, else RLE for bit 2, else PIZ for bit 3, else
+// none. False (output unchanged) when the writer refuses.
 bool EncodeImageToEXR(const ImageReference& image, std::vector<uint8_t>& output, int flags);
 // The PNG written to path; false when encoding or writing fails.
 bool EncodeImageToPNGFile(const ImageReference& image, const std::string& path);
