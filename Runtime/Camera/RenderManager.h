@@ -5,6 +5,8 @@
 // and does nothing.
 #pragma once
 
+class Camera;
+
 class RenderManager
 {
 public:
@@ -27,6 +29,8 @@ public:
     // In batch mode, clears the intermediate renderers of every camera as
     // rendering would.
     virtual void ClearCameraIntermediateRenderers() {}
+    // The camera rendering now, or null.
+    virtual Camera* GetCurrentCamera() const { return nullptr; }
 };
 
 // A new manager, owned by the caller: the empty base until the camera

@@ -26,6 +26,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/GraphicsReload.h"
+#include "Runtime/Graphics/RenderBufferPool.h"
 #include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
@@ -231,6 +232,8 @@ bool InitializeEngineGraphics()
     InstallAsyncUploadManager();
     // A lost device context reloads the textures through this.
     InstallGraphicsReloadHooks();
+    // Cameras, effects and scripts take their temporary render textures here.
+    InstallRenderBufferPool();
     s_EngineGraphicsInitialized = true;
     GlobalCallbacks::Get().engineGraphicsInitialized.Invoke();
     return true;
@@ -427,6 +430,8 @@ void CleanupEngineGraphics()
 
 void CleanupEngine()
 {
+    // The pooled textures go before the objects, then the pool.
+    RemoveRenderBufferPool();
     CleanupAllObjects();
     DestroyManagedAttributeQueries();
     if (s_EngineNoGraphicsInitialized)

@@ -3,6 +3,10 @@
 #include "Runtime/BaseClasses/ClassAttributes.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <cmath>
 
 DOROD_IMPLEMENT_OBJECT(RenderTexture)
 
@@ -25,6 +29,25 @@ void RenderTexture::SetActive(RenderTexture* texture, int mipLevel, int face, ui
 {
     if (s_RenderTextureActivator != nullptr)
         s_RenderTextureActivator(texture, mipLevel, face, flags);
+}
+
+void RenderTexture::SetRenderTextureDesc(const RenderTextureDescriptor& desc)
+{
+    if (HasColorOrDepthSurface())
+    {
+        LogString("Setting render texture desc of already created render texture is not supported!", __FILE__, __LINE__,
+                  kLogModeError, GetInstanceID());
+        return;
+    }
+    m_Desc = desc;
+}
+
+void RenderTexture::SetFlippedState(bool flipped)
+{
+    if (GetGraphicsCaps().usesOpenGLTextureCoords)
+        return;
+    float size = std::fabs(m_TexelSizeY);
+    m_TexelSizeY = flipped ? -size : size;
 }
 
 void RegisterClass_RenderTexture()

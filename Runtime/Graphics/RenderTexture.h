@@ -2,6 +2,7 @@
 // tree; its data and behaviour live with its subsystem.
 #pragma once
 
+#include "Runtime/Camera/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture.h"
 
 class RenderTexture : public Texture
@@ -16,6 +17,31 @@ public:
     // given mip level and cube face (-1: none), through the installed
     // activator; without one nothing changes. Main thread.
     static void SetActive(RenderTexture* texture, int mipLevel, int face, uint32_t flags);
+
+    // ---- The description the temporary pool applies ----------------------------
+    // Copies the whole descriptor into a texture that has no surfaces yet;
+    // a texture with surfaces logs the error and keeps its description.
+    void SetRenderTextureDesc(const RenderTextureDescriptor& desc);
+    const RenderTextureDescriptor& GetRenderTextureDesc() const { return m_Desc; }
+    int GetWidth() const { return m_Desc.width; }
+    int GetHeight() const { return m_Desc.height; }
+    int GetDataWidth() const override { return m_Desc.width; }
+    int GetDataHeight() const override { return m_Desc.height; }
+    int GetDimension() const override { return m_Desc.dimension; }
+    // Sets or clears one flag bit of the description (RenderTextureDescriptorFlags).
+    void SetDescFlag(int32_t flag, bool on) { m_Desc.flags = on ? (m_Desc.flags | flag) : (m_Desc.flags & ~flag); }
+
+    // Whether the texture's colour or depth surface exists. Surfaces are made
+    // by the render-target code, which does not exist yet: none has any.
+    bool HasColorOrDepthSurface() const { return false; }
+
+    // Stores the vertical flip in the sign of the vertical texel size; with
+    // the OpenGL texture-coordinate convention nothing changes.
+    void SetFlippedState(bool flipped);
+    bool IsFlipped() const { return m_TexelSizeY < 0.0f; }
+
+private:
+    RenderTextureDescriptor m_Desc;
 };
 
 // What RenderTexture::SetActive does: the render-target code installs it once
