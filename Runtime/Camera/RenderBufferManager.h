@@ -90,6 +90,14 @@ public:
     virtual void GarbageCollect(int framesUnused) { (void)framesUnused; }
     // Destroys every pooled texture, taken or free (shutdown).
     virtual void Cleanup() {}
+
+    // 0 while no camera renders into its own target texture; the camera
+    // code writes 1 or 2 while one does. Binding a target reads it.
+    int GetCameraTargetState() const { return m_CameraTargetState; }
+    void SetCameraTargetState(int state) { m_CameraTargetState = state; }
+
+private:
+    int m_CameraTargetState = 0;
 };
 
 // The installed manager, or null. The slot does not own it. Main thread.

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/Graphics/RenderBufferPool.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -340,5 +342,68 @@ TEST(RenderBufferDescriptor, TheConvenienceRequestBuildsItsFlagsAndDimension)
         EXPECT_EQ(desc.colorFormat, 3);
         EXPECT_EQ(desc.depthFormat, 1);
     }
+}
+} // namespace
+
+namespace
+{
+// Binding targets on the recording device. Render textures have no surfaces
+// yet, so every request binds the back buffer.
+class RenderTextureActiveTest : public RenderBufferPoolTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderBufferPoolTest::SetUp();
+        SetGfxDevice(&recording);
+    }
+    std::vector<std::string> Lines(const std::string& call) const
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : recording.GetLog())
+            if (line.compare(0, call.size(), call) == 0)
+                lines.push_back(line);
+        return lines;
+    }
+    GfxDeviceRecording recording{device};
+};
+
+TEST_F(RenderTextureActiveTest, TheBackBufferGetsTheScreenViewportAndNoFlip)
+{
+    RenderTextureDescriptor flipped = Desc(64, 64);
+    flipped.flags = kRTDescFlippedProjection;
+    RenderTexture* texture = Get(flipped);
+    ASSERT_NE(texture, nullptr);
+    for (RenderTexture* target : {static_cast<RenderTexture*>(nullptr), texture})
+    {
+        recording.ClearLog();
+        EXPECT_TRUE(RenderTexture::SetActive(target, 3, -1, 0, 0));
+        const std::vector<std::string> targets = Lines("SetRenderTargetsImpl");
+        ASSERT_EQ(targets.size(), 1u);
+        EXPECT_NE(targets[0].find("mip 0"), std::string::npos) << targets[0];
+        const std::vector<std::string> viewports = Lines("SetViewport");
+        ASSERT_EQ(viewports.size(), 1u);
+        EXPECT_NE(viewports[0].find("(0 0 1136 640)"), std::string::npos) << viewports[0];
+        const std::vector<std::string> inverts = Lines("SetInvertProjectionMatrix");
+        ASSERT_EQ(inverts.size(), 1u);
+        EXPECT_NE(inverts[0].find("false"), std::string::npos) << inverts[0];
+    }
+    // Flag bit 0 keeps the viewport.
+    recording.ClearLog();
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0x1);
+    EXPECT_TRUE(Lines("SetViewport").empty());
+}
+
+TEST_F(RenderTextureActiveTest, GetActiveFindsTheTextureRegisteredForTheBoundSurface)
+{
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    EXPECT_EQ(RenderTexture::GetActive(0), nullptr);
+    RenderTexture* texture = Get(Desc(8, 8));
+    const RenderSurfaceBase* color = recording.GetActiveRenderColorSurface(0);
+    ASSERT_NE(color, nullptr);
+    RenderTexture::RegisterSurface(color, texture);
+    EXPECT_EQ(RenderTexture::GetActive(0), texture);
+    RenderTexture::UnregisterSurface(color);
+    EXPECT_EQ(RenderTexture::GetActive(0), nullptr);
 }
 } // namespace

@@ -3,10 +3,14 @@
 #include "Runtime/BaseClasses/ClassAttributes.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Classes/Dorod/ScreenManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Utilities/Log.h"
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 DOROD_IMPLEMENT_OBJECT(RenderTexture)
 
@@ -18,7 +22,117 @@ RenderTexture::RenderTexture(MemLabel label, ObjectCreationMode mode)
 namespace
 {
 RenderTextureActivator s_RenderTextureActivator = nullptr;
+
+std::unordered_map<const RenderSurfaceBase*, RenderTexture*>& SurfaceMap()
+{
+    static std::unordered_map<const RenderSurfaceBase*, RenderTexture*> map;
+    return map;
+}
 } // namespace
+
+void RenderTexture::RegisterSurface(const RenderSurfaceBase* surface, RenderTexture* texture)
+{
+    if (surface != nullptr)
+        SurfaceMap()[surface] = texture;
+}
+
+void RenderTexture::UnregisterSurface(const RenderSurfaceBase* surface)
+{
+    SurfaceMap().erase(surface);
+}
+
+RenderTexture* RenderTexture::FindBySurface(const RenderSurfaceBase* surface)
+{
+    auto it = SurfaceMap().find(surface);
+    return it != SurfaceMap().end() ? it->second : nullptr;
+}
+
+RenderTexture* RenderTexture::GetActive(int index)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return nullptr;
+    if (const RenderSurfaceBase* color = device->GetActiveRenderColorSurface(index))
+        return FindBySurface(color);
+    return FindBySurface(device->GetActiveRenderDepthSurface());
+}
+
+bool RenderTexture::SetActive(RenderTexture* texture, int mipLevel, int face, int depthSlice, uint32_t flags)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return true;
+    // The surfaces of a render texture are made by the render-target code,
+    // which does not exist yet: a texture without them binds the back buffer.
+    if (texture != nullptr && !texture->HasColorOrDepthSurface())
+        texture = nullptr;
+
+    RenderTargetSetup setup;
+    setup.colorCount = 1;
+    setup.color[0] = device->GetBackBufferColorSurface();
+    setup.depth = device->GetBackBufferDepthSurface();
+    if (setup.color[0] != nullptr)
+    {
+        setup.colorLoadAction[0] = (flags & 0x4u) != 0 ? 2 : setup.color[0]->loadAction;
+        setup.colorStoreAction[0] = setup.color[0]->storeAction;
+    }
+    if (setup.depth != nullptr)
+    {
+        setup.depthLoadAction = (flags & 0x8u) != 0 ? 2 : setup.depth->loadAction;
+        setup.depthStoreAction = setup.depth->storeAction;
+    }
+    // A back-buffer surface has one mip level.
+    (void)mipLevel;
+    setup.mipLevel = 0;
+    setup.cubemapFace = face;
+    setup.depthSlice = depthSlice;
+    setup.flags = static_cast<int32_t>((flags & 0x30u) | ((flags >> 2) & 3u) | ((flags << 2) & 8u));
+
+    if ((setup.flags & 0x20) == 0)
+    {
+        const int bound = device->GetActiveRenderTargetCount();
+        for (int i = 0; i < bound; ++i)
+        {
+            RenderSurfaceBase* surface = device->GetActiveRenderColorSurface(i);
+            const bool kept = std::find(setup.color, setup.color + setup.colorCount, surface) !=
+                              setup.color + setup.colorCount;
+            if (kept && (setup.flags & 8) == 0)
+                continue;
+            RenderTexture* active = GetActive(i);
+            if (active != nullptr && active->GetRenderTextureDesc().antiAliasing > 1 &&
+                (active->GetRenderTextureDesc().flags & kRTDescNoAutoResolve) == 0)
+                active->ResolveAntiAliasedSurface();
+        }
+    }
+
+    device->SetRenderTargets(setup);
+
+    if ((flags & 0x1u) == 0)
+    {
+        RenderBufferManager* pool = GetRenderBufferManagerPtr();
+        const bool free = pool == nullptr || pool->GetCameraTargetState() == 0;
+        // The camera's own viewport while it renders comes with camera
+        // rendering; until then the screen (or the back buffer) is the
+        // viewport.
+        RectInt viewport{};
+        if (free && GetScreenManagerPtr() != nullptr)
+            viewport = RectInt{0, 0, GetScreenManagerPtr()->GetWidth(), GetScreenManagerPtr()->GetHeight()};
+        else if (setup.color[0] != nullptr)
+            viewport = RectInt{0, 0, setup.color[0]->width, setup.color[0]->height};
+        device->SetViewport(viewport);
+    }
+
+    // Only a render texture that asks for it flips the projection.
+    const bool invert = texture != nullptr && (texture->GetRenderTextureDesc().flags & kRTDescFlippedProjection) != 0 &&
+                        !GetGraphicsCaps().usesOpenGLTextureCoords;
+    device->SetInvertProjectionMatrix(invert);
+    return true;
+}
+
+void RenderTexture::ResolveAntiAliasedSurface()
+{
+    // Without surfaces there is nothing to resolve.
+}
 
 void SetRenderTextureActivator(RenderTextureActivator activator)
 {

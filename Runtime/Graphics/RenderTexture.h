@@ -5,6 +5,8 @@
 #include "Runtime/Camera/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture.h"
 
+struct RenderSurfaceBase;
+
 class RenderTexture : public Texture
 {
     DOROD_DECLARE_OBJECT(RenderTexture, Texture)
@@ -17,6 +19,23 @@ public:
     // given mip level and cube face (-1: none), through the installed
     // activator; without one nothing changes. Main thread.
     static void SetActive(RenderTexture* texture, int mipLevel, int face, uint32_t flags);
+
+    // Binds texture (null: the back buffer) as the render target and answers
+    // true. A texture without surfaces binds the back buffer. flags: bit 0
+    // keeps the viewport, bits 2 and 3 do not load the colour and depth
+    // contents, bits 4 and 5 pass on to the device (0x20: no resolve of the
+    // targets left), bit 6 resolves the bound targets even when bound again.
+    // Ends with the projection flipped for a render texture whose
+    // description asks for it. Main thread.
+    static bool SetActive(RenderTexture* texture, int mipLevel, int face, int depthSlice, uint32_t flags);
+    // The texture whose colour surface is bound at index (without one there,
+    // the one whose depth surface is bound); null for the back buffer and
+    // surfaces no texture registered.
+    static RenderTexture* GetActive(int index);
+    // The map from a surface to its texture that GetActive reads.
+    static void RegisterSurface(const RenderSurfaceBase* surface, RenderTexture* texture);
+    static void UnregisterSurface(const RenderSurfaceBase* surface);
+    static RenderTexture* FindBySurface(const RenderSurfaceBase* surface);
 
     // ---- The description the temporary pool applies ----------------------------
     // Copies the whole descriptor into a texture that has no surfaces yet;
@@ -34,6 +53,8 @@ public:
     // Whether the texture's colour or depth surface exists. Surfaces are made
     // by the render-target code, which does not exist yet: none has any.
     bool HasColorOrDepthSurface() const { return false; }
+    // Resolves the multisampled colour surface into the resolved one.
+    void ResolveAntiAliasedSurface();
 
     // Stores the vertical flip in the sign of the vertical texel size; with
     // the OpenGL texture-coordinate convention nothing changes.
