@@ -15,7 +15,7 @@ namespace
 {
 const char kFaceCameraPositionKeyword[] = "BILLBOARD_FACE_CAMERA_POS";
 
-void SetKeyword(ShaderKeywordSet& keywords, int index, bool on)
+void SetBillboardKeyword(ShaderKeywordSet& keywords, int index, bool on)
 {
     if (on)
         keywords.Enable(index);
@@ -52,7 +52,7 @@ int GetBillboardFaceCameraPositionKeyword()
 void SetBillboardCameraParams(ShaderKeywordSet& keywords, BuiltinShaderValues& table, bool faceCameraPosition,
                               const Matrix4x4f& view, const Vector3f& position)
 {
-    SetKeyword(keywords, GetBillboardFaceCameraPositionKeyword(), faceCameraPosition);
+    SetBillboardKeyword(keywords, GetBillboardFaceCameraPositionKeyword(), faceCameraPosition);
     const BillboardProperties properties = CalculateBillboardProperties(view);
     table.vectors[kShaderVecBillboardTangent] =
         Vector4f(properties.tangent.x, properties.tangent.y, properties.tangent.z, 0.0f);
@@ -85,7 +85,7 @@ BillboardCameraParams::~BillboardCameraParams()
 {
     if (!m_Modified)
         return;
-    SetKeyword(m_Keywords, GetBillboardFaceCameraPositionKeyword(), m_SavedKeyword);
+    SetBillboardKeyword(m_Keywords, GetBillboardFaceCameraPositionKeyword(), m_SavedKeyword);
     m_Table.vectors[kShaderVecBillboardNormal] = m_SavedNormal;
     m_Table.vectors[kShaderVecBillboardTangent] = m_SavedTangent;
     m_Table.vectors[kShaderVecBillboardCameraParams] = m_SavedCameraParams;

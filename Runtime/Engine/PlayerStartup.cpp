@@ -27,6 +27,7 @@
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/GraphicsReload.h"
 #include "Runtime/Graphics/RenderBufferPool.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
@@ -234,6 +235,7 @@ bool InitializeEngineGraphics()
     InstallGraphicsReloadHooks();
     // Cameras, effects and scripts take their temporary render textures here.
     InstallRenderBufferPool();
+    SetRenderTextureActivator(&ActivateRenderTextureOnDevice);
     s_EngineGraphicsInitialized = true;
     GlobalCallbacks::Get().engineGraphicsInitialized.Invoke();
     return true;
@@ -420,6 +422,7 @@ void CleanupEngineGraphics()
     if (BuiltinResourceManager* builtins = GetBuiltinResourceManagerPtr())
         builtins->UnloadAllResources();
     RemoveGraphicsReloadHooks();
+    SetRenderTextureActivator(nullptr);
     SetRenderPassInputBinder(nullptr);
     DestroyGlobalShaderState();
     // The property names and the built-in name tables live on until the

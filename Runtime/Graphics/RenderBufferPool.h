@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/InstanceID.h"
 #include "Runtime/Camera/RenderBufferManager.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>

@@ -110,12 +110,12 @@ bool RenderTexture::SetActive(RenderTexture* texture, int mipLevel, int face, in
     if ((flags & 0x1u) == 0)
     {
         RenderBufferManager* pool = GetRenderBufferManagerPtr();
-        const bool free = pool == nullptr || pool->GetCameraTargetState() == 0;
+        const bool poolFree = pool == nullptr || pool->GetCameraTargetState() == 0;
         // The camera's own viewport while it renders comes with camera
         // rendering; until then the screen (or the back buffer) is the
         // viewport.
         RectInt viewport{};
-        if (free && GetScreenManagerPtr() != nullptr)
+        if (poolFree && GetScreenManagerPtr() != nullptr)
             viewport = RectInt{0, 0, GetScreenManagerPtr()->GetWidth(), GetScreenManagerPtr()->GetHeight()};
         else if (setup.color[0] != nullptr)
             viewport = RectInt{0, 0, setup.color[0]->width, setup.color[0]->height};
@@ -137,6 +137,11 @@ void RenderTexture::ResolveAntiAliasedSurface()
 void SetRenderTextureActivator(RenderTextureActivator activator)
 {
     s_RenderTextureActivator = activator;
+}
+
+void ActivateRenderTextureOnDevice(RenderTexture* texture, int mipLevel, int face, uint32_t flags)
+{
+    RenderTexture::SetActive(texture, mipLevel, face, 0, flags);
 }
 
 void RenderTexture::SetActive(RenderTexture* texture, int mipLevel, int face, uint32_t flags)

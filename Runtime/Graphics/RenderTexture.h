@@ -70,3 +70,7 @@ private:
 // thread, at start-up.
 typedef void (*RenderTextureActivator)(RenderTexture* texture, int mipLevel, int face, uint32_t flags);
 void SetRenderTextureActivator(RenderTextureActivator activator);
+// The activator that binds through the device (the five-argument
+// RenderTexture::SetActive at depth slice 0); the player's graphics start-up
+// installs it.
+void ActivateRenderTextureOnDevice(RenderTexture* texture, int mipLevel, int face, uint32_t flags);
