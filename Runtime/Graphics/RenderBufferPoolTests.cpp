@@ -9,6 +9,8 @@
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/Graphics/RenderBufferPool.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Misc/SceneLoadingHooks.h"
+#include "Runtime/Serialize/LoadSceneOperation.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/Math/ColorUtility.h"
 
@@ -247,6 +249,21 @@ TEST_F(RenderBufferPoolTest, ASceneLoadCollectsEveryFreeTexture)
     pool.GarbageCollect(0);
     EXPECT_FALSE(Alive(freedID));
     EXPECT_TRUE(Alive(held->GetInstanceID()));
+}
+
+TEST_F(RenderBufferPoolTest, TheSceneLoadHookCollectsTheInstalledPool)
+{
+    RenderBufferManager* previous = GetRenderBufferManagerPtr();
+    SetRenderBufferManager(&pool);
+    InstallSceneLoadingPlayerHooks();
+    RenderTexture* freed = Get(Desc(8, 8));
+    const InstanceID freedID = freed->GetInstanceID();
+    pool.ReleaseTempBuffer(freed);
+    ASSERT_NE(GetSceneLoadingPlayerHooks().releaseTemporaryRenderTextures, nullptr);
+    GetSceneLoadingPlayerHooks().releaseTemporaryRenderTextures();
+    EXPECT_FALSE(Alive(freedID));
+    RemoveSceneLoadingPlayerHooks();
+    SetRenderBufferManager(previous);
 }
 
 TEST_F(RenderBufferPoolTest, AFreeTextureDestroyedElsewhereIsSkipped)
