@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderBufferPool.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Misc/SceneLoadingHooks.h"
@@ -409,6 +410,37 @@ TEST_F(RenderTextureActiveTest, TheBackBufferGetsTheScreenViewportAndNoFlip)
     recording.ClearLog();
     RenderTexture::SetActive(nullptr, 0, -1, 0, 0x1);
     EXPECT_TRUE(Lines("SetViewport").empty());
+}
+
+TEST_F(RenderTextureActiveTest, ARenderTextureSurfaceGetsItsOwnViewportAndItsFlip)
+{
+    RenderTextureDescriptor flipped = Desc(64, 32);
+    flipped.flags = kRTDescFlippedProjection;
+    RenderTexture* texture = Get(flipped);
+    ASSERT_NE(texture, nullptr);
+    RenderSurfaceHandle color = recording.CreateRenderColorSurface(texture->GetTextureID(), 64, 32, 1, 1, 0, 0);
+    ASSERT_TRUE(color.IsValid());
+    RenderSurfaceBase* colors[] = {color.object};
+    RenderTexture* textures[] = {texture};
+    for (bool openGLCoords : {false, true})
+    {
+        GetGraphicsCaps().usesOpenGLTextureCoords = openGLCoords;
+        recording.ClearLog();
+        EXPECT_TRUE(RenderTexture::SetActive(1, colors, nullptr, textures, 2, -1, 0, 0));
+        const std::vector<std::string> targets = Lines("SetRenderTargetsImpl");
+        ASSERT_EQ(targets.size(), 1u);
+        // Without mip maps the level is 0.
+        EXPECT_NE(targets[0].find("mip 0"), std::string::npos) << targets[0];
+        const std::vector<std::string> viewports = Lines("SetViewport");
+        ASSERT_EQ(viewports.size(), 1u);
+        EXPECT_NE(viewports[0].find("(0 0 64 32)"), std::string::npos) << viewports[0];
+        const std::vector<std::string> inverts = Lines("SetInvertProjectionMatrix");
+        ASSERT_EQ(inverts.size(), 1u);
+        EXPECT_NE(inverts[0].find(openGLCoords ? "false" : "true"), std::string::npos) << inverts[0];
+    }
+    GetGraphicsCaps().usesOpenGLTextureCoords = false;
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    recording.DestroyRenderSurface(color);
 }
 
 TEST_F(RenderTextureActiveTest, GetActiveFindsTheTextureRegisteredForTheBoundSurface)

@@ -59,31 +59,51 @@ RenderTexture* RenderTexture::GetActive(int index)
 
 bool RenderTexture::SetActive(RenderTexture* texture, int mipLevel, int face, int depthSlice, uint32_t flags)
 {
-    GfxDevice* device = GetGfxDevicePtr();
-    if (device == nullptr)
-        return true;
     // The surfaces of a render texture are made by the render-target code,
     // which does not exist yet: a texture without them binds the back buffer.
     if (texture != nullptr && !texture->HasColorOrDepthSurface())
         texture = nullptr;
+    RenderSurfaceBase* color = nullptr;
+    return SetActive(1, &color, nullptr, &texture, mipLevel, face, depthSlice, flags);
+}
+
+bool RenderTexture::SetActive(int count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth,
+                              RenderTexture* const* textures, int mipLevel, int face, int depthSlice, uint32_t flags)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return true;
+    if (count < 1)
+        count = 1;
+    if (count > RenderTargetSetup::kMaxColorSurfaces)
+        count = RenderTargetSetup::kMaxColorSurfaces;
+    RenderTexture* first = textures != nullptr ? textures[0] : nullptr;
 
     RenderTargetSetup setup;
-    setup.colorCount = 1;
-    setup.color[0] = device->GetBackBufferColorSurface();
-    setup.depth = device->GetBackBufferDepthSurface();
-    if (setup.color[0] != nullptr)
+    setup.colorCount = count;
+    for (int i = 0; i < count; ++i)
     {
-        setup.colorLoadAction[0] = (flags & 0x4u) != 0 ? 2 : setup.color[0]->loadAction;
-        setup.colorStoreAction[0] = setup.color[0]->storeAction;
+        RenderSurfaceBase* surface = colors != nullptr ? colors[i] : nullptr;
+        if (surface == nullptr)
+            surface = device->GetBackBufferColorSurface();
+        setup.color[i] = surface;
+        if (surface != nullptr)
+        {
+            setup.colorLoadAction[i] = (flags & 0x4u) != 0 ? 2 : surface->loadAction;
+            setup.colorStoreAction[i] = surface->storeAction;
+        }
     }
+    setup.depth = depth != nullptr ? depth : device->GetBackBufferDepthSurface();
     if (setup.depth != nullptr)
     {
         setup.depthLoadAction = (flags & 0x8u) != 0 ? 2 : setup.depth->loadAction;
         setup.depthStoreAction = setup.depth->storeAction;
     }
-    // A back-buffer surface has one mip level.
-    (void)mipLevel;
-    setup.mipLevel = 0;
+    const bool targetIsTexture = first != nullptr && setup.color[0] != nullptr && !setup.color[0]->backBuffer;
+    // A back-buffer surface has one mip level; a texture keeps the level only
+    // when it has mip maps.
+    const int mipCount = targetIsTexture && first->HasMipMap() ? first->GetMipmapCount() : 1;
+    setup.mipLevel = std::clamp(mipLevel, 0, mipCount - 1);
     setup.cubemapFace = face;
     setup.depthSlice = depthSlice;
     setup.flags = static_cast<int32_t>((flags & 0x30u) | ((flags >> 2) & 3u) | ((flags << 2) & 8u));
@@ -109,21 +129,29 @@ bool RenderTexture::SetActive(RenderTexture* texture, int mipLevel, int face, in
 
     if ((flags & 0x1u) == 0)
     {
+        int width = 1, height = 1;
+        if (setup.color[0] != nullptr)
+        {
+            width = std::max(setup.color[0]->width >> setup.mipLevel, 1);
+            height = std::max(setup.color[0]->height >> setup.mipLevel, 1);
+        }
         RenderBufferManager* pool = GetRenderBufferManagerPtr();
         const bool poolFree = pool == nullptr || pool->GetCameraTargetState() == 0;
-        // The camera's own viewport while it renders comes with camera
-        // rendering; until then the screen (or the back buffer) is the
-        // viewport.
-        RectInt viewport{};
-        if (poolFree && GetScreenManagerPtr() != nullptr)
+        // A camera's own viewport while it renders comes with camera
+        // rendering; until then the screen, the texture or the back buffer
+        // gives the viewport.
+        RectInt viewport{0, 0, width, height};
+        if (targetIsTexture && poolFree)
+            viewport = RectInt{0, 0, width, height};
+        else if (poolFree && GetScreenManagerPtr() != nullptr)
             viewport = RectInt{0, 0, GetScreenManagerPtr()->GetWidth(), GetScreenManagerPtr()->GetHeight()};
-        else if (setup.color[0] != nullptr)
-            viewport = RectInt{0, 0, setup.color[0]->width, setup.color[0]->height};
+        else if (targetIsTexture)
+            viewport = RectInt{0, 0, first->GetWidth(), first->GetHeight()};
         device->SetViewport(viewport);
     }
 
     // Only a render texture that asks for it flips the projection.
-    const bool invert = texture != nullptr && (texture->GetRenderTextureDesc().flags & kRTDescFlippedProjection) != 0 &&
+    const bool invert = targetIsTexture && (first->GetRenderTextureDesc().flags & kRTDescFlippedProjection) != 0 &&
                         !GetGraphicsCaps().usesOpenGLTextureCoords;
     device->SetInvertProjectionMatrix(invert);
     return true;

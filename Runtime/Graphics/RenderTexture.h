@@ -28,6 +28,11 @@ public:
     // Ends with the projection flipped for a render texture whose
     // description asks for it. Main thread.
     static bool SetActive(RenderTexture* texture, int mipLevel, int face, int depthSlice, uint32_t flags);
+    // The same for count colour surfaces (null: the back buffer's), a depth
+    // surface (null: the back buffer's) and the textures they belong to; the
+    // first texture decides the mip levels and the flip.
+    static bool SetActive(int count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth,
+                          RenderTexture* const* textures, int mipLevel, int face, int depthSlice, uint32_t flags);
     // The texture whose colour surface is bound at index (without one there,
     // the one whose depth surface is bound); null for the back buffer and
     // surfaces no texture registered.
