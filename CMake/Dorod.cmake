@@ -223,6 +223,8 @@ set(DOROD_THREADED_TESTS
     ImageConversionTests
     # the screenshot writer thread
     ScreenCaptureTests
+    # pooled temporary render textures (batched deletion)
+    RenderBufferPoolTests
     # streamed texture uploads (the file reads' thread, conversion jobs)
     AsyncUploadManagerTests
     # the decoders checked against Mesa's driver (EGL, llvmpipe)

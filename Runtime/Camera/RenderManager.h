@@ -29,8 +29,8 @@ public:
     // In batch mode, clears the intermediate renderers of every camera as
     // rendering would.
     virtual void ClearCameraIntermediateRenderers() {}
-    // The camera being rendered, or null outside camera rendering.
-    virtual Camera* GetCurrentCamera() { return nullptr; }
+    // The camera rendering now, or null.
+    virtual Camera* GetCurrentCamera() const { return nullptr; }
 };
 
 // A new manager, owned by the caller: the empty base until the camera

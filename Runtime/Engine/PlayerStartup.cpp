@@ -26,6 +26,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/GraphicsReload.h"
+#include "Runtime/Graphics/RenderBufferPool.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Graphics/ImageConversionBindings.h"
 #include "Runtime/Graphics/ScreenCapture.h"
@@ -241,6 +243,9 @@ bool InitializeEngineGraphics()
     InstallAsyncUploadManager();
     // A lost device context reloads the textures through this.
     InstallGraphicsReloadHooks();
+    // Cameras, effects and scripts take their temporary render textures here.
+    InstallRenderBufferPool();
+    SetRenderTextureActivator(&ActivateRenderTextureOnDevice);
     s_EngineGraphicsInitialized = true;
     GlobalCallbacks::Get().engineGraphicsInitialized.Invoke();
     return true;
@@ -427,6 +432,7 @@ void CleanupEngineGraphics()
     if (BuiltinResourceManager* builtins = GetBuiltinResourceManagerPtr())
         builtins->UnloadAllResources();
     RemoveGraphicsReloadHooks();
+    SetRenderTextureActivator(nullptr);
     SetRenderPassInputBinder(nullptr);
     DestroyGlobalShaderState();
     // The property names and the built-in name tables live on until the
@@ -437,6 +443,8 @@ void CleanupEngineGraphics()
 
 void CleanupEngine()
 {
+    // The pooled textures go before the objects, then the pool.
+    RemoveRenderBufferPool();
     CleanupAllObjects();
     DestroyManagedAttributeQueries();
     if (s_EngineNoGraphicsInitialized)

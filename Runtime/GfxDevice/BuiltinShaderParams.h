@@ -36,6 +36,9 @@ enum BuiltinShaderVectorParam
     kShaderVecZBufferParams = 40,
     kShaderVecOrthoParams = 41,
     kShaderVecTime = 73,
+    kShaderVecBillboardNormal = 105,
+    kShaderVecBillboardTangent = 106,
+    kShaderVecBillboardCameraParams = 107,
     kShaderVecStereoEyeIndex = 111
 };
 

@@ -57,7 +57,7 @@ GraphicsCaps& GetGraphicsCaps()
 
 GraphicsCaps::GraphicsCaps()
     : shaderCaps(1), activeTier(2), defaultStreamChannelMask(4), videoMemoryMB(16.0f), usesOpenGLDepth(false),
-      usesReversedDepth(false), maxAnisoLevel(1), maxTexUnits(8), maxTextureSize(256), maxCubeMapSize(64),
+      usesReversedDepth(false), usesOpenGLTextureCoords(false), maxAnisoLevel(1), maxTexUnits(8), maxTextureSize(256), maxCubeMapSize(64),
       maxRenderTextureSize(128), maxTextureArraySlices(1), maxMRTs(1), maxRandomWriteTargets(0),
       hasAnisoFilter(false), hasMipMaxLevel(false), hasMultiSample(false), hasMultiSampleAutoResolve(false),
       hasMultiSample2DArray(false), hasMultiviewMultiSampleAutoResolve(false), hasMemorylessSurfaces(false),

@@ -92,6 +92,9 @@ struct GraphicsCaps
     float videoMemoryMB;
     bool usesOpenGLDepth;
     bool usesReversedDepth;
+    // Texture coordinates start at the bottom row (the OpenGL convention):
+    // render textures are never flipped.
+    bool usesOpenGLTextureCoords;
 
     int maxAnisoLevel;
     int maxTexUnits;
