@@ -135,8 +135,12 @@ if(DOROD_FUZZ)
   # clang 14 cannot emit the function sanitizer's prologue data for the split
   # parts of a C++20 coroutine once coverage is on ("Cannot represent a
   # difference across sections"), and managed code is written with
-  # coroutines: that one check is left out here.
-  list(APPEND DOROD_CXX_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
+  # coroutines: that one check is left out here. The vptr check is left out
+  # too: it turns a header's inline downcast within the object model into a
+  # reference to the type information of the higher-layer class cast to, which
+  # programs that link only the lower layers lack ("undefined symbol: typeinfo
+  # for ...").
+  list(APPEND DOROD_CXX_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function,vptr
        -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   list(APPEND DOROD_LINK_FLAGS -fsanitize=address,undefined)
   # clang's half-float conversions (__fp16) call helpers that live in its own

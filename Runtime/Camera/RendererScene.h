@@ -158,7 +158,7 @@ private:
     dynamic_array<uint8_t> m_Visibility;
     size_t m_StaticCount = 0;
     int32_t m_PreventAddRemove = 0;
-    uint8_t m_StaticRebuildRequested = 0;
+    [[maybe_unused]] uint8_t m_StaticRebuildRequested = 0;
 };
 
 // The scene, made by the runtime initialisation and destroyed by its
