@@ -56,22 +56,28 @@ set(CMAKE_C_FLAGS_RELWITHASSERTS "${_dorod_opt}" CACHE STRING "" FORCE)
 set(CMAKE_EXE_LINKER_FLAGS_RELWITHASSERTS "" CACHE STRING "" FORCE)
 
 # The CI configurations (instrumented and ThreadSanitizer) compile the sources
-# of each program (tests, corpus replays, benchmarks, tools) in batches, one
-# translation unit a batch: the headers, the precompiled header's instances
-# and the inline code are compiled once a batch instead of once a source. The
-# static libraries keep one unit a source: the linker takes from them only the
-# objects a program needs, and several libraries rely on that (objects that
-# name classes of higher layers, two definitions of one function in two
-# libraries); a program links all of its own objects anyway. The normal build
-# keeps one unit a source for quick incremental work. Sources batched together
-# must not clash: file-local names unique to their file and macros #undef'd at
-# the end of the file that defines them.
+# of each target (static libraries, tests, corpus replays, benchmarks, tools)
+# in batches, one translation unit a batch: the headers, the precompiled
+# header's instances and the inline code are compiled once a batch instead of
+# once a source. The normal build keeps one unit a source for quick
+# incremental work. The rule for every new source: it must batch with any
+# other source of its target, so file-local names (anonymous namespaces,
+# static functions and variables) unique to their file and macros #undef'd at
+# the end of the file that defines them. A static library's batch is one
+# object, which the linker takes whole when a program needs any of it: a
+# source that names what only some programs link (a class of a higher layer)
+# or that defines a function a higher library defines too must stay its own
+# unit. CMake/DorodUnitySeparate.cmake lists the sources and the libraries
+# kept out of the batches, each group with its reason.
 if(DOROD_FUZZ OR DOROD_TSAN)
   set(_dorod_unity_default ON)
 else()
   set(_dorod_unity_default OFF)
 endif()
-option(DOROD_UNITY "Compile each program's sources in batches (UNITY_BUILD)" ${_dorod_unity_default})
+option(DOROD_UNITY "Compile each target's sources in batches (UNITY_BUILD)" ${_dorod_unity_default})
+# The static libraries batch with the programs; off, they keep one unit a
+# source (to compare the two, or to find which source a link needs).
+option(DOROD_UNITY_LIBRARIES "Batch the static libraries' sources too when DOROD_UNITY is on" ON)
 # Chosen by measurement (CPU seconds of the test sources of one library at 8,
 # 16 and 32 against separate units).
 set(DOROD_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch when DOROD_UNITY is on")
@@ -339,7 +345,7 @@ endfunction()
 
 # _dorod_register_sources([target] source ...): notes the sources for the
 # source-list check and, given the target, keeps those of DOROD_UNITY_SEPARATE
-# out of its batches (programs only; libraries are not batched).
+# out of its batches.
 function(_dorod_register_sources)
   set(sources ${ARGN})
   set(target "")
@@ -394,6 +400,9 @@ function(dorod_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   _dorod_common(${name})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_SYSTEM_DEPS} Threads::Threads)
+  if(DOROD_UNITY AND DOROD_UNITY_LIBRARIES AND NOT name IN_LIST DOROD_UNITY_SEPARATE_LIBRARIES)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DOROD_UNITY_BATCH_SIZE})
+  endif()
   _dorod_register_sources(${name} ${ARG_SOURCES})
   set_property(GLOBAL APPEND PROPERTY DOROD_ALL_LIBRARIES ${name})
 endfunction()

@@ -38,7 +38,7 @@ void NestedInApplication_Hook(vo::ClassInfo* klass)
     klass->declaringType = Application_o::vo_Class();
 }
 
-Application_Statics* Statics()
+Application_Statics* ApplicationStatics()
 {
     return VO_STATICS_OF(Application_o, Application_Statics);
 }
@@ -175,40 +175,40 @@ void Application_LogCallback_Invoke(Application_LogCallback_o* self, vo::Vo2ZozS
 
 void Application_add_lowMemory(Application_LowMemoryCallback_o* value)
 {
-    AtomicCombineDelegate(&Statics()->lowMemory, value);
+    AtomicCombineDelegate(&ApplicationStatics()->lowMemory, value);
 }
 void Application_remove_lowMemory(Application_LowMemoryCallback_o* value)
 {
-    AtomicRemoveDelegate(&Statics()->lowMemory, value);
+    AtomicRemoveDelegate(&ApplicationStatics()->lowMemory, value);
 }
 void Application_add_logMessageReceived(Application_LogCallback_o* value)
 {
-    AtomicCombineDelegate(&Statics()->s_LogCallbackHandler, value);
+    AtomicCombineDelegate(&ApplicationStatics()->s_LogCallbackHandler, value);
 }
 void Application_remove_logMessageReceived(Application_LogCallback_o* value)
 {
-    AtomicRemoveDelegate(&Statics()->s_LogCallbackHandler, value);
+    AtomicRemoveDelegate(&ApplicationStatics()->s_LogCallbackHandler, value);
 }
 void Application_add_logMessageReceivedThreaded(Application_LogCallback_o* value)
 {
-    AtomicCombineDelegate(&Statics()->s_LogCallbackHandlerThreaded, value);
+    AtomicCombineDelegate(&ApplicationStatics()->s_LogCallbackHandlerThreaded, value);
 }
 void Application_remove_logMessageReceivedThreaded(Application_LogCallback_o* value)
 {
-    AtomicRemoveDelegate(&Statics()->s_LogCallbackHandlerThreaded, value);
+    AtomicRemoveDelegate(&ApplicationStatics()->s_LogCallbackHandlerThreaded, value);
 }
 void Application_add_onBeforeRender(DorodAction_o* value)
 {
-    AtomicCombineDelegate(&Statics()->onBeforeRender, value);
+    AtomicCombineDelegate(&ApplicationStatics()->onBeforeRender, value);
 }
 void Application_remove_onBeforeRender(DorodAction_o* value)
 {
-    AtomicRemoveDelegate(&Statics()->onBeforeRender, value);
+    AtomicRemoveDelegate(&ApplicationStatics()->onBeforeRender, value);
 }
 
 void Application_CallLowMemory()
 {
-    Application_LowMemoryCallback_o* handler = Statics()->lowMemory;
+    Application_LowMemoryCallback_o* handler = ApplicationStatics()->lowMemory;
     if (handler != nullptr)
         Application_LowMemoryCallback_Invoke(handler);
 }
@@ -216,7 +216,7 @@ void Application_CallLowMemory()
 void Application_CallLogCallback(vo::Vo2ZozString* logString, vo::Vo2ZozString* stackTrace, int32_t type,
                                  bool invokedOnMainThread)
 {
-    Application_Statics* statics = Statics();
+    Application_Statics* statics = ApplicationStatics();
     if (invokedOnMainThread)
     {
         Application_LogCallback_o* handler = statics->s_LogCallbackHandler;
@@ -230,7 +230,7 @@ void Application_CallLogCallback(vo::Vo2ZozString* logString, vo::Vo2ZozString* 
 
 void Application_InvokeOnBeforeRender()
 {
-    DorodAction_o* handler = Statics()->onBeforeRender;
+    DorodAction_o* handler = ApplicationStatics()->onBeforeRender;
     if (handler != nullptr)
         DorodAction_Invoke(handler);
 }

@@ -20,7 +20,7 @@ bool BaseInvokableCall_Find(BaseInvokableCall_o*, vo::Vo2ZozObject*, vo::Vo2ZozR
     vo::Raise(vo::CreateException(vo::corlib::NotSupportedException(), "abstract member"));
 }
 
-constexpr uint16_t kAbstractMember =
+constexpr uint16_t kBaseInvokableCallAbstractMember =
     vo::kMethodPublic | vo::kMethodVirtual | vo::kMethodAbstract | vo::kMethodNewSlot;
 } // namespace
 
@@ -76,8 +76,8 @@ void BaseInvokableCall_CheckArgument(vo::Vo2ZozObject* arg, vo::ClassInfo* expec
 #define BASEINVOKABLECALL_METHODS(METHOD)                                                               \
     METHOD(.ctor, BaseInvokableCall__ctor, vo::kMethodFamily | vo::kMethodSpecialName)                 \
     METHOD(.ctor, BaseInvokableCall__ctorWithTarget, vo::kMethodFamily | vo::kMethodSpecialName)       \
-    METHOD(Invoke, BaseInvokableCall_Invoke, kAbstractMember)                                           \
-    METHOD(Find, BaseInvokableCall_Find, kAbstractMember)                                               \
+    METHOD(Invoke, BaseInvokableCall_Invoke, kBaseInvokableCallAbstractMember)                                           \
+    METHOD(Find, BaseInvokableCall_Find, kBaseInvokableCallAbstractMember)                                               \
     METHOD(AllowInvoke, BaseInvokableCall_AllowInvoke, vo::kMethodFamily | vo::kMethodStatic)
 VO_DEFINE_CLASS(BaseInvokableCall_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine.Events", "BaseInvokableCall",
                 vo::ObjectParent, vo::kClassAbstract, VO_NO_FIELDS, BASEINVOKABLECALL_METHODS, nullptr)

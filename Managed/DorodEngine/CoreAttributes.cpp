@@ -8,20 +8,20 @@ namespace DorodEngine
 {
 namespace
 {
-struct AttributeBase
+struct CoreAttributeBase
 {
     static vo::ClassInfo* vo_Class() { return vo::corlib::Attribute(); }
 };
 
 // System.Attribute's constructor: only the object constructor.
-void Attribute__ctor(vo::Vo2ZozObject*)
+void CoreAttribute__ctor(vo::Vo2ZozObject*)
 {
 }
 } // namespace
 
 void FormerlySerializedAsAttribute__ctor(FormerlySerializedAsAttribute_o* self, vo::Vo2ZozString* oldName)
 {
-    Attribute__ctor(vo::NullCheck(self));
+    CoreAttribute__ctor(vo::NullCheck(self));
     self->m_oldName = oldName;
 }
 
@@ -32,21 +32,21 @@ vo::Vo2ZozString* FormerlySerializedAsAttribute_get_oldName(FormerlySerializedAs
 
 void RequiredComponentAttribute__ctor(RequiredComponentAttribute_o* self, vo::Vo2ZozReflectionType* requiredComponent)
 {
-    Attribute__ctor(vo::NullCheck(self));
+    CoreAttribute__ctor(vo::NullCheck(self));
     self->m_Type0 = requiredComponent;
 }
 
 void RequiredComponentAttribute__ctor2(RequiredComponentAttribute_o* self, vo::Vo2ZozReflectionType* requiredComponent,
                                        vo::Vo2ZozReflectionType* requiredComponent2)
 {
-    Attribute__ctor(vo::NullCheck(self));
+    CoreAttribute__ctor(vo::NullCheck(self));
     self->m_Type0 = requiredComponent;
     self->m_Type1 = requiredComponent2;
 }
 
 void InspectorPropertyAttribute__ctor(InspectorPropertyAttribute_o* self)
 {
-    Attribute__ctor(vo::NullCheck(self));
+    CoreAttribute__ctor(vo::NullCheck(self));
 }
 
 void ValueRangeAttribute__ctor(ValueRangeAttribute_o* self, float min, float max)
@@ -101,7 +101,7 @@ void TypeRuleAttribute__ctorKind(TypeRuleAttribute_o* self, int32_t rule)
 
 void TypeRuleAttribute__ctor(TypeRuleAttribute_o* self, vo::Vo2ZozString* rule)
 {
-    Attribute__ctor(vo::NullCheck(self));
+    CoreAttribute__ctor(vo::NullCheck(self));
     self->m_Rule = rule;
 }
 
@@ -112,7 +112,7 @@ vo::Vo2ZozString* TypeRuleAttribute_ToString(TypeRuleAttribute_o* self)
 
 void NativeClassNameAttribute__ctor(NativeClassNameAttribute_o* self, vo::Vo2ZozString* qualifiedCppName)
 {
-    Attribute__ctor(vo::NullCheck(self));
+    CoreAttribute__ctor(vo::NullCheck(self));
     self->m_QualifiedNativeName = qualifiedCppName;
 }
 
@@ -128,7 +128,7 @@ void NativeClassNameAttribute_set_QualifiedNativeName(NativeClassNameAttribute_o
 
 void NativeMemberNameAttribute__ctor(NativeMemberNameAttribute_o* self, vo::Vo2ZozString* name)
 {
-    Attribute__ctor(vo::NullCheck(self));
+    CoreAttribute__ctor(vo::NullCheck(self));
     self->m_Name = name;
 }
 
@@ -169,7 +169,7 @@ int32_t TrackedReference_GetHashCode(TrackedReference_o* self)
     METHOD(.ctor, FormerlySerializedAsAttribute__ctor, CTOR) \
     METHOD(get_oldName, FormerlySerializedAsAttribute_get_oldName, vo::kMethodPublic | vo::kMethodSpecialName)
 VO_DEFINE_CLASS(FormerlySerializedAsAttribute_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine.Serialization",
-                "FormerlySerializedAsAttribute", AttributeBase, vo::kClassPublic | vo::kClassSealed,
+                "FormerlySerializedAsAttribute", CoreAttributeBase, vo::kClassPublic | vo::kClassSealed,
                 DORODENGINE_FORMERLYSERIALIZEDASATTRIBUTE_FIELDS, FORMERLY_METHODS, nullptr)
 
 #define REQUIRED_METHODS(METHOD)                           \
@@ -181,7 +181,7 @@ VO_DEFINE_CLASS(RequiredComponentAttribute_o, vo::NoStatics, kCoreModuleAssembly
 
 #define INSPECTOR_METHODS(METHOD) METHOD(.ctor, InspectorPropertyAttribute__ctor, vo::kMethodFamily | vo::kMethodSpecialName)
 VO_DEFINE_CLASS(InspectorPropertyAttribute_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine",
-                "InspectorPropertyAttribute", AttributeBase, vo::kClassPublic | vo::kClassAbstract, VO_NO_FIELDS,
+                "InspectorPropertyAttribute", CoreAttributeBase, vo::kClassPublic | vo::kClassAbstract, VO_NO_FIELDS,
                 INSPECTOR_METHODS, nullptr)
 
 #define VALUERANGE_METHODS(METHOD) METHOD(.ctor, ValueRangeAttribute__ctor, CTOR)
@@ -211,7 +211,7 @@ VO_DEFINE_CLASS(TooltipAttribute_o, vo::NoStatics, kCoreModuleAssembly, "DorodEn
     METHOD(.ctor, TypeRuleAttribute__ctor, CTOR)     \
     METHOD(ToString, TypeRuleAttribute_ToString, vo::kMethodPublic | vo::kMethodVirtual)
 VO_DEFINE_CLASS(TypeRuleAttribute_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "TypeRuleAttribute",
-                AttributeBase, vo::kClassPublic | vo::kClassSealed, DORODENGINE_TYPERULEATTRIBUTE_FIELDS,
+                CoreAttributeBase, vo::kClassPublic | vo::kClassSealed, DORODENGINE_TYPERULEATTRIBUTE_FIELDS,
                 TYPERULE_METHODS, nullptr)
 
 #define NATIVECLASSNAME_METHODS(METHOD)                                                                        \
@@ -219,14 +219,14 @@ VO_DEFINE_CLASS(TypeRuleAttribute_o, vo::NoStatics, kCoreModuleAssembly, "DorodE
     METHOD(get_QualifiedNativeName, NativeClassNameAttribute_get_QualifiedNativeName, vo::kMethodPublic | vo::kMethodSpecialName) \
     METHOD(set_QualifiedNativeName, NativeClassNameAttribute_set_QualifiedNativeName, vo::kMethodPublic | vo::kMethodSpecialName)
 VO_DEFINE_CLASS(NativeClassNameAttribute_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine",
-                "NativeClassNameAttribute", AttributeBase, vo::kClassPublic, DORODENGINE_NATIVECLASSNAMEATTRIBUTE_FIELDS,
+                "NativeClassNameAttribute", CoreAttributeBase, vo::kClassPublic, DORODENGINE_NATIVECLASSNAMEATTRIBUTE_FIELDS,
                 NATIVECLASSNAME_METHODS, nullptr)
 
 #define NATIVEMEMBERNAME_METHODS(METHOD)                 \
     METHOD(.ctor, NativeMemberNameAttribute__ctor, CTOR) \
     METHOD(set_Flag, NativeMemberNameAttribute_set_Flag, vo::kMethodPublic | vo::kMethodSpecialName)
 VO_DEFINE_CLASS(NativeMemberNameAttribute_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine",
-                "NativeMemberNameAttribute", AttributeBase, vo::kClassPublic,
+                "NativeMemberNameAttribute", CoreAttributeBase, vo::kClassPublic,
                 DORODENGINE_NATIVEMEMBERNAMEATTRIBUTE_FIELDS, NATIVEMEMBERNAME_METHODS, nullptr)
 
 #define TRACKEDREFERENCE_METHODS(METHOD)                                                                     \

@@ -7,13 +7,13 @@ namespace DorodEngine
 {
 namespace
 {
-struct AttributeBase
+struct EngineAttributeBase
 {
     static vo::ClassInfo* vo_Class() { return vo::corlib::Attribute(); }
 };
 
 // System.Attribute's constructor: only the object constructor.
-void Attribute__ctor(vo::Vo2ZozObject*)
+void EngineAttribute__ctor(vo::Vo2ZozObject*)
 {
 }
 } // namespace
@@ -25,7 +25,7 @@ void ComponentMenuAttribute__ctor(ComponentMenuAttribute_o* self, vo::Vo2ZozStri
 
 void ComponentMenuAttribute__ctorOrdered(ComponentMenuAttribute_o* self, vo::Vo2ZozString* menuName, int32_t order)
 {
-    Attribute__ctor(self);
+    EngineAttribute__ctor(self);
     self->m_AddComponentMenu = menuName;
     self->m_Ordering = order;
 }
@@ -42,7 +42,7 @@ int32_t ComponentMenuAttribute_get_componentOrder(ComponentMenuAttribute_o* self
 
 void AssetMenuAttribute__ctor(AssetMenuAttribute_o* self)
 {
-    Attribute__ctor(self);
+    EngineAttribute__ctor(self);
 }
 
 void AssetMenuAttribute_set_menuPath(AssetMenuAttribute_o* self, vo::Vo2ZozString* value)
@@ -57,12 +57,12 @@ vo::Vo2ZozString* AssetMenuAttribute_get_menuPath(AssetMenuAttribute_o* self)
 
 void DisallowMultipleInclusionAttribute__ctor(DisallowMultipleInclusionAttribute_o* self)
 {
-    Attribute__ctor(self);
+    EngineAttribute__ctor(self);
 }
 
 void DefaultExecutionOrder__ctor(DefaultExecutionOrder_o* self, int32_t order)
 {
-    Attribute__ctor(self);
+    EngineAttribute__ctor(self);
     self->m_Order = order;
 }
 
@@ -73,19 +73,19 @@ int32_t DefaultExecutionOrder_get_order(DefaultExecutionOrder_o* self)
 
 void EngineMarkerAttribute__ctor(EngineMarkerAttribute_o* self)
 {
-    Attribute__ctor(self);
+    EngineAttribute__ctor(self);
 }
 
 void RequiredComponentsAttribute__ctor(RequiredComponentsAttribute_o* self, vo::Vo2ZozReflectionType* requiredComponent)
 {
-    Attribute__ctor(self);
+    EngineAttribute__ctor(self);
     self->m_Type0 = requiredComponent;
 }
 
 void RequiredComponentsAttribute__ctor2(RequiredComponentsAttribute_o* self, vo::Vo2ZozReflectionType* requiredComponent,
                                         vo::Vo2ZozReflectionType* requiredComponent2)
 {
-    Attribute__ctor(self);
+    EngineAttribute__ctor(self);
     self->m_Type0 = requiredComponent;
     self->m_Type1 = requiredComponent2;
 }
@@ -94,7 +94,7 @@ void RequiredComponentsAttribute__ctor3(RequiredComponentsAttribute_o* self, vo:
                                         vo::Vo2ZozReflectionType* requiredComponent2,
                                         vo::Vo2ZozReflectionType* requiredComponent3)
 {
-    Attribute__ctor(self);
+    EngineAttribute__ctor(self);
     self->m_Type0 = requiredComponent;
     self->m_Type1 = requiredComponent2;
     self->m_Type2 = requiredComponent3;
@@ -102,7 +102,7 @@ void RequiredComponentsAttribute__ctor3(RequiredComponentsAttribute_o* self, vo:
 
 void EditModeAttribute__ctor(EditModeAttribute_o* self)
 {
-    Attribute__ctor(self);
+    EngineAttribute__ctor(self);
 }
 
 #define COMPONENTMENUATTRIBUTE_METHODS(METHOD)                                                          \
@@ -111,7 +111,7 @@ void EditModeAttribute__ctor(EditModeAttribute_o* self)
     METHOD(get_componentMenu, ComponentMenuAttribute_get_componentMenu, vo::kMethodPublic | vo::kMethodSpecialName) \
     METHOD(get_componentOrder, ComponentMenuAttribute_get_componentOrder, vo::kMethodPublic | vo::kMethodSpecialName)
 VO_DEFINE_CLASS(ComponentMenuAttribute_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "ComponentMenuAttribute",
-                AttributeBase, vo::kClassPublic | vo::kClassSealed, DORODENGINE_COMPONENTMENUATTRIBUTE_FIELDS,
+                EngineAttributeBase, vo::kClassPublic | vo::kClassSealed, DORODENGINE_COMPONENTMENUATTRIBUTE_FIELDS,
                 COMPONENTMENUATTRIBUTE_METHODS, nullptr)
 
 #define ASSETMENUATTRIBUTE_METHODS(METHOD)                                                         \
@@ -119,26 +119,26 @@ VO_DEFINE_CLASS(ComponentMenuAttribute_o, vo::NoStatics, kCoreModuleAssembly, "D
     METHOD(set_menuPath, AssetMenuAttribute_set_menuPath, vo::kMethodPublic | vo::kMethodSpecialName) \
     METHOD(get_menuPath, AssetMenuAttribute_get_menuPath, vo::kMethodPublic | vo::kMethodSpecialName)
 VO_DEFINE_CLASS(AssetMenuAttribute_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "AssetMenuAttribute",
-                AttributeBase, vo::kClassPublic | vo::kClassSealed, DORODENGINE_ASSETMENUATTRIBUTE_FIELDS,
+                EngineAttributeBase, vo::kClassPublic | vo::kClassSealed, DORODENGINE_ASSETMENUATTRIBUTE_FIELDS,
                 ASSETMENUATTRIBUTE_METHODS, nullptr)
 
 #define DISALLOWMULTIPLEINCLUSIONATTRIBUTE_METHODS(METHOD) \
     METHOD(.ctor, DisallowMultipleInclusionAttribute__ctor, vo::kMethodPublic | vo::kMethodSpecialName)
 VO_DEFINE_CLASS(DisallowMultipleInclusionAttribute_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine",
-                "DisallowMultipleInclusionAttribute", AttributeBase, vo::kClassPublic | vo::kClassSealed, VO_NO_FIELDS,
+                "DisallowMultipleInclusionAttribute", EngineAttributeBase, vo::kClassPublic | vo::kClassSealed, VO_NO_FIELDS,
                 DISALLOWMULTIPLEINCLUSIONATTRIBUTE_METHODS, nullptr)
 
 #define DEFAULTEXECUTIONORDER_METHODS(METHOD)                                                   \
     METHOD(.ctor, DefaultExecutionOrder__ctor, vo::kMethodPublic | vo::kMethodSpecialName)       \
     METHOD(get_order, DefaultExecutionOrder_get_order, vo::kMethodPublic | vo::kMethodSpecialName)
 VO_DEFINE_CLASS(DefaultExecutionOrder_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "DefaultExecutionOrder",
-                AttributeBase, vo::kClassPublic, DORODENGINE_DEFAULTEXECUTIONORDER_FIELDS,
+                EngineAttributeBase, vo::kClassPublic, DORODENGINE_DEFAULTEXECUTIONORDER_FIELDS,
                 DEFAULTEXECUTIONORDER_METHODS, nullptr)
 
 #define ENGINEMARKERATTRIBUTE_METHODS(METHOD) \
     METHOD(.ctor, EngineMarkerAttribute__ctor, vo::kMethodPublic | vo::kMethodSpecialName)
 VO_DEFINE_CLASS(EngineMarkerAttribute_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "EngineMarkerAttribute",
-                AttributeBase, vo::kClassPublic | vo::kClassSealed, VO_NO_FIELDS, ENGINEMARKERATTRIBUTE_METHODS,
+                EngineAttributeBase, vo::kClassPublic | vo::kClassSealed, VO_NO_FIELDS, ENGINEMARKERATTRIBUTE_METHODS,
                 nullptr)
 
 #define REQUIREDCOMPONENTSATTRIBUTE_METHODS(METHOD)                                                  \
@@ -146,11 +146,11 @@ VO_DEFINE_CLASS(EngineMarkerAttribute_o, vo::NoStatics, kCoreModuleAssembly, "Do
     METHOD(.ctor, RequiredComponentsAttribute__ctor2, vo::kMethodPublic | vo::kMethodSpecialName)     \
     METHOD(.ctor, RequiredComponentsAttribute__ctor3, vo::kMethodPublic | vo::kMethodSpecialName)
 VO_DEFINE_CLASS(RequiredComponentsAttribute_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine",
-                "RequiredComponentsAttribute", AttributeBase, vo::kClassPublic,
+                "RequiredComponentsAttribute", EngineAttributeBase, vo::kClassPublic,
                 DORODENGINE_REQUIREDCOMPONENTSATTRIBUTE_FIELDS, REQUIREDCOMPONENTSATTRIBUTE_METHODS, nullptr)
 
 #define EDITMODEATTRIBUTE_METHODS(METHOD) \
     METHOD(.ctor, EditModeAttribute__ctor, vo::kMethodPublic | vo::kMethodSpecialName)
 VO_DEFINE_CLASS(EditModeAttribute_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "EditModeAttribute",
-                AttributeBase, vo::kClassPublic | vo::kClassSealed, VO_NO_FIELDS, EDITMODEATTRIBUTE_METHODS, nullptr)
+                EngineAttributeBase, vo::kClassPublic | vo::kClassSealed, VO_NO_FIELDS, EDITMODEATTRIBUTE_METHODS, nullptr)
 } // namespace DorodEngine

@@ -18,7 +18,7 @@ void ILogHandler_AbstractLogException(vo::Vo2ZozObject*, vo::Vo2ZozObject*, vo::
     vo::Raise(vo::CreateException(vo::corlib::NotSupportedException(), "abstract interface member"));
 }
 
-constexpr uint16_t kAbstractMember =
+constexpr uint16_t kILogHandlerAbstractMember =
     vo::kMethodPublic | vo::kMethodVirtual | vo::kMethodAbstract | vo::kMethodNewSlot;
 } // namespace
 
@@ -38,8 +38,8 @@ void ILogHandler_LogException(vo::Vo2ZozObject* handler, vo::Vo2ZozObject* excep
 }
 
 #define ILOGHANDLER_METHODS(METHOD)                                          \
-    METHOD(LogFormat, ILogHandler_AbstractLogFormat, kAbstractMember)       \
-    METHOD(LogException, ILogHandler_AbstractLogException, kAbstractMember)
+    METHOD(LogFormat, ILogHandler_AbstractLogFormat, kILogHandlerAbstractMember)       \
+    METHOD(LogException, ILogHandler_AbstractLogException, kILogHandlerAbstractMember)
 VO_DEFINE_CLASS(ILogHandler_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "ILogHandler", vo::NoParent,
                 vo::kClassPublic | vo::kClassInterface | vo::kClassAbstract, VO_NO_FIELDS, ILOGHANDLER_METHODS,
                 nullptr)

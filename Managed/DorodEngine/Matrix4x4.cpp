@@ -42,7 +42,7 @@ void Matrix4x4_ClassHook(vo::ClassInfo* klass)
     vo::Raise(vo::CreateException(vo::corlib::IndexOutOfRangeException(), message));
 }
 
-Matrix4x4_Statics* Statics()
+Matrix4x4_Statics* Matrix4x4Statics()
 {
     return VO_STATICS_OF(Matrix4x4_v, Matrix4x4_Statics);
 }
@@ -142,12 +142,12 @@ Matrix4x4_v Matrix4x4_Scale(Vector3_v vector)
 
 Matrix4x4_v Matrix4x4_get_identity()
 {
-    return Statics()->identityMatrix;
+    return Matrix4x4Statics()->identityMatrix;
 }
 
 Matrix4x4_v Matrix4x4_get_zero()
 {
-    return Statics()->zeroMatrix;
+    return Matrix4x4Statics()->zeroMatrix;
 }
 
 Matrix4x4_v Matrix4x4_TRS(Vector3_v pos, Quaternion_v q, Vector3_v s)

@@ -12,7 +12,7 @@ namespace DorodEngine
 {
 namespace
 {
-Object_Statics* Statics()
+Object_Statics* ObjectStatics()
 {
     return VO_STATICS_OF(Object_o, Object_Statics);
 }
@@ -72,7 +72,7 @@ int32_t Object_GetInstanceID(Object_o* self)
     void* native = vo::NullCheck(self)->m_CachedPtr;
     if (native == nullptr)
         return 0;
-    Object_Statics* statics = Statics();
+    Object_Statics* statics = ObjectStatics();
     if (statics->instanceIDOffset == -1)
     {
         typedef int32_t (*GetOffsetFn)();

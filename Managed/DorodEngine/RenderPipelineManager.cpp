@@ -8,7 +8,7 @@ namespace DorodEngine
 namespace
 {
 constexpr const char* kNamespace = "DorodEngine.Experimental.Rendering";
-constexpr uint16_t kAbstractMember =
+constexpr uint16_t kRenderPipelineManagerAbstractMember =
     vo::kMethodPublic | vo::kMethodVirtual | vo::kMethodAbstract | vo::kMethodNewSlot;
 
 [[noreturn]] void RaiseAbstract()
@@ -23,7 +23,7 @@ void IRenderPipeline_Render(vo::Vo2ZozObject*, ScriptableRenderContext_v, vo::Ar
     RaiseAbstract();
 }
 
-RenderPipelineManager_Statics* Statics()
+RenderPipelineManager_Statics* RenderPipelineManagerStatics()
 {
     return VO_STATICS_OF(RenderPipelineManager_o, RenderPipelineManager_Statics);
 }
@@ -57,17 +57,17 @@ void Render(vo::Vo2ZozObject* pipeline, ScriptableRenderContext_v context, vo::A
 
 vo::Vo2ZozObject* RenderPipelineManager_get_currentPipeline()
 {
-    return Statics()->s_CurrentPipeline;
+    return RenderPipelineManagerStatics()->s_CurrentPipeline;
 }
 
 void RenderPipelineManager_set_currentPipeline(vo::Vo2ZozObject* value)
 {
-    Statics()->s_CurrentPipeline = value;
+    RenderPipelineManagerStatics()->s_CurrentPipeline = value;
 }
 
 void RenderPipelineManager_CleanupRenderPipeline()
 {
-    RenderPipelineManager_Statics* statics = Statics();
+    RenderPipelineManager_Statics* statics = RenderPipelineManagerStatics();
     if (statics->s_CurrentPipelineAsset != nullptr)
         DestroyCreatedInstances(statics->s_CurrentPipelineAsset);
     statics->s_CurrentPipelineAsset = nullptr;
@@ -76,7 +76,7 @@ void RenderPipelineManager_CleanupRenderPipeline()
 
 void RenderPipelineManager_PrepareRenderPipeline(vo::Vo2ZozObject* pipelineAsset)
 {
-    RenderPipelineManager_Statics* statics = Statics();
+    RenderPipelineManager_Statics* statics = RenderPipelineManagerStatics();
     if (statics->s_CurrentPipelineAsset != pipelineAsset)
     {
         if (statics->s_CurrentPipelineAsset != nullptr)
@@ -92,7 +92,7 @@ void RenderPipelineManager_DoRenderLoop_Internal(vo::Vo2ZozObject* pipe, vo::Arr
                                                  void* loopPtr)
 {
     RenderPipelineManager_PrepareRenderPipeline(pipe);
-    vo::Vo2ZozObject* pipeline = Statics()->s_CurrentPipeline;
+    vo::Vo2ZozObject* pipeline = RenderPipelineManagerStatics()->s_CurrentPipeline;
     if (pipeline == nullptr)
         return;
     ScriptableRenderContext_v context;
@@ -101,15 +101,15 @@ void RenderPipelineManager_DoRenderLoop_Internal(vo::Vo2ZozObject* pipe, vo::Arr
 }
 
 #define IRENDERPIPELINEASSET_METHODS(METHOD)                                                        \
-    METHOD(DestroyCreatedInstances, IRenderPipelineAsset_DestroyCreatedInstances, kAbstractMember) \
-    METHOD(CreatePipeline, IRenderPipelineAsset_CreatePipeline, kAbstractMember)
+    METHOD(DestroyCreatedInstances, IRenderPipelineAsset_DestroyCreatedInstances, kRenderPipelineManagerAbstractMember) \
+    METHOD(CreatePipeline, IRenderPipelineAsset_CreatePipeline, kRenderPipelineManagerAbstractMember)
 VO_DEFINE_CLASS(IRenderPipelineAsset_o, vo::NoStatics, kCoreModuleAssembly, kNamespace, "IRenderPipelineAsset",
                 vo::NoParent, vo::kClassPublic | vo::kClassInterface | vo::kClassAbstract, VO_NO_FIELDS,
                 IRENDERPIPELINEASSET_METHODS, nullptr)
 
 #define IRENDERPIPELINE_METHODS(METHOD)                                                             \
-    METHOD(get_disposed, IRenderPipeline_get_disposed, kAbstractMember | vo::kMethodSpecialName)   \
-    METHOD(Render, IRenderPipeline_Render, kAbstractMember)
+    METHOD(get_disposed, IRenderPipeline_get_disposed, kRenderPipelineManagerAbstractMember | vo::kMethodSpecialName)   \
+    METHOD(Render, IRenderPipeline_Render, kRenderPipelineManagerAbstractMember)
 VO_DEFINE_CLASS(IRenderPipeline_o, vo::NoStatics, kCoreModuleAssembly, kNamespace, "IRenderPipeline", vo::NoParent,
                 vo::kClassPublic | vo::kClassInterface | vo::kClassAbstract, VO_NO_FIELDS, IRENDERPIPELINE_METHODS,
                 nullptr)

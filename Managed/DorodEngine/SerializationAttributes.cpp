@@ -18,7 +18,7 @@ void ISerializationCallbackReceiver_Abstract(vo::Vo2ZozObject*)
     vo::Raise(vo::CreateException(vo::corlib::NotSupportedException(), "abstract interface member"));
 }
 
-constexpr uint16_t kAbstractMember =
+constexpr uint16_t kSerializationAttributesAbstractMember =
     vo::kMethodPublic | vo::kMethodVirtual | vo::kMethodAbstract | vo::kMethodNewSlot;
 } // namespace
 
@@ -29,8 +29,8 @@ VO_DEFINE_CLASS(SerializePrivateVariables_o, vo::NoStatics, kCoreModuleAssembly,
                 VO_NO_METHODS, nullptr)
 
 #define ISERIALIZATIONCALLBACKRECEIVER_METHODS(METHOD)                                  \
-    METHOD(OnBeforeSerialize, ISerializationCallbackReceiver_Abstract, kAbstractMember) \
-    METHOD(OnAfterDeserialize, ISerializationCallbackReceiver_Abstract, kAbstractMember)
+    METHOD(OnBeforeSerialize, ISerializationCallbackReceiver_Abstract, kSerializationAttributesAbstractMember) \
+    METHOD(OnAfterDeserialize, ISerializationCallbackReceiver_Abstract, kSerializationAttributesAbstractMember)
 VO_DEFINE_CLASS(ISerializationCallbackReceiver_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine",
                 "ISerializationCallbackReceiver", vo::NoParent,
                 vo::kClassPublic | vo::kClassInterface | vo::kClassAbstract, VO_NO_FIELDS,

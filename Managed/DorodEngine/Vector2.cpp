@@ -25,12 +25,12 @@ void Vector2_ClassHook(vo::ClassInfo* klass)
     klass->cctor = &Vector2__cctor;
 }
 
-Vector2_Statics* Statics()
+Vector2_Statics* Vector2Statics()
 {
     return VO_STATICS_OF(Vector2_v, Vector2_Statics);
 }
 
-[[noreturn]] void RaiseBadIndex()
+[[noreturn]] void RaiseVector2BadIndex()
 {
     vo::Raise(vo::CreateException(vo::corlib::IndexOutOfRangeException(), "Invalid Vector2 index!"));
 }
@@ -59,7 +59,7 @@ float Vector2_get_Item(Vector2_v* self, int32_t index)
     case 1:
         return self->y;
     default:
-        RaiseBadIndex();
+        RaiseVector2BadIndex();
     }
 }
 
@@ -74,7 +74,7 @@ void Vector2_set_Item(Vector2_v* self, int32_t index, float value)
         self->y = value;
         break;
     default:
-        RaiseBadIndex();
+        RaiseVector2BadIndex();
     }
 }
 
@@ -170,19 +170,19 @@ Vector3_v Vector2_op_ImplicitToVector3(Vector2_v v)
 
 Vector2_v Vector2_get_zero()
 {
-    return Statics()->zeroVector;
+    return Vector2Statics()->zeroVector;
 }
 Vector2_v Vector2_get_one()
 {
-    return Statics()->oneVector;
+    return Vector2Statics()->oneVector;
 }
 Vector2_v Vector2_get_up()
 {
-    return Statics()->upVector;
+    return Vector2Statics()->upVector;
 }
 Vector2_v Vector2_get_right()
 {
-    return Statics()->rightVector;
+    return Vector2Statics()->rightVector;
 }
 
 int32_t Vector2_GetHashCode(Vector2_v* self)

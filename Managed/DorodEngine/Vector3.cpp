@@ -31,12 +31,12 @@ void Vector3_ClassHook(vo::ClassInfo* klass)
     klass->cctor = &Vector3__cctor;
 }
 
-Vector3_Statics* Statics()
+Vector3_Statics* Vector3Statics()
 {
     return VO_STATICS_OF(Vector3_v, Vector3_Statics);
 }
 
-[[noreturn]] void RaiseBadIndex()
+[[noreturn]] void RaiseVector3BadIndex()
 {
     vo::Raise(vo::CreateException(vo::corlib::IndexOutOfRangeException(), "Invalid Vector3 index!"));
 }
@@ -74,7 +74,7 @@ float Vector3_get_Item(Vector3_v* self, int32_t index)
     case 2:
         return self->z;
     default:
-        RaiseBadIndex();
+        RaiseVector3BadIndex();
     }
 }
 
@@ -92,7 +92,7 @@ void Vector3_set_Item(Vector3_v* self, int32_t index, float value)
         self->z = value;
         break;
     default:
-        RaiseBadIndex();
+        RaiseVector3BadIndex();
     }
 }
 
@@ -223,35 +223,35 @@ Vector3_v Vector3_Max(Vector3_v lhs, Vector3_v rhs)
 
 Vector3_v Vector3_get_zero()
 {
-    return Statics()->zeroVector;
+    return Vector3Statics()->zeroVector;
 }
 Vector3_v Vector3_get_one()
 {
-    return Statics()->oneVector;
+    return Vector3Statics()->oneVector;
 }
 Vector3_v Vector3_get_forward()
 {
-    return Statics()->forwardVector;
+    return Vector3Statics()->forwardVector;
 }
 Vector3_v Vector3_get_back()
 {
-    return Statics()->backVector;
+    return Vector3Statics()->backVector;
 }
 Vector3_v Vector3_get_up()
 {
-    return Statics()->upVector;
+    return Vector3Statics()->upVector;
 }
 Vector3_v Vector3_get_down()
 {
-    return Statics()->downVector;
+    return Vector3Statics()->downVector;
 }
 Vector3_v Vector3_get_left()
 {
-    return Statics()->leftVector;
+    return Vector3Statics()->leftVector;
 }
 Vector3_v Vector3_get_right()
 {
-    return Statics()->rightVector;
+    return Vector3Statics()->rightVector;
 }
 
 Vector3_v Vector3_op_Addition(Vector3_v a, Vector3_v b)

@@ -22,12 +22,12 @@ void Vector4_ClassHook(vo::ClassInfo* klass)
     klass->cctor = &Vector4__cctor;
 }
 
-Vector4_Statics* Statics()
+Vector4_Statics* Vector4Statics()
 {
     return VO_STATICS_OF(Vector4_v, Vector4_Statics);
 }
 
-[[noreturn]] void RaiseBadIndex()
+[[noreturn]] void RaiseVector4BadIndex()
 {
     vo::Raise(vo::CreateException(vo::corlib::IndexOutOfRangeException(), "Invalid Vector4 index!"));
 }
@@ -66,7 +66,7 @@ float Vector4_get_Item(Vector4_v* self, int32_t index)
     case 3:
         return self->w;
     default:
-        RaiseBadIndex();
+        RaiseVector4BadIndex();
     }
 }
 
@@ -87,7 +87,7 @@ void Vector4_set_Item(Vector4_v* self, int32_t index, float value)
         self->w = value;
         break;
     default:
-        RaiseBadIndex();
+        RaiseVector4BadIndex();
     }
 }
 
@@ -108,12 +108,12 @@ float Vector4_get_sqrMagnitude(Vector4_v* self)
 
 Vector4_v Vector4_get_zero()
 {
-    return Statics()->zeroVector;
+    return Vector4Statics()->zeroVector;
 }
 
 Vector4_v Vector4_get_one()
 {
-    return Statics()->oneVector;
+    return Vector4Statics()->oneVector;
 }
 
 Vector4_v Vector4_op_Subtraction(Vector4_v a, Vector4_v b)

@@ -10,7 +10,7 @@ namespace vo
 {
 namespace
 {
-constexpr const char* kCorlib = "mscorlib.dll";
+constexpr const char* kConsoleCorlib = "mscorlib.dll";
 
 void TextWriter_Write(TextWriter_o*, Vo2ZozString*)
 {
@@ -51,10 +51,10 @@ void TextWriter_WriteLine(TextWriter_o* self, Vo2ZozString* value)
     METHOD(.ctor, TextWriter__ctor, kMethodFamily | kMethodSpecialName)             \
     METHOD(Write, TextWriter_Write, kMethodPublic | kMethodVirtual | kMethodNewSlot) \
     METHOD(WriteLine, TextWriter_WriteLine, kMethodPublic)
-VO_DEFINE_CLASS(TextWriter_o, NoStatics, kCorlib, "System.IO", "TextWriter", ObjectParent,
+VO_DEFINE_CLASS(TextWriter_o, NoStatics, kConsoleCorlib, "System.IO", "TextWriter", ObjectParent,
                 kClassPublic | kClassAbstract, VO_NO_FIELDS, TEXTWRITER_METHODS, nullptr)
 
-VO_DEFINE_CLASS(Encoding_o, NoStatics, kCorlib, "System.Text", "UTF8Encoding", ObjectParent, kClassPublic,
+VO_DEFINE_CLASS(Encoding_o, NoStatics, kConsoleCorlib, "System.Text", "UTF8Encoding", ObjectParent, kClassPublic,
                 VO_NO_FIELDS, VO_NO_METHODS, nullptr)
 
 Encoding_o* EncodingGetUTF8()
@@ -111,7 +111,7 @@ void Console_WriteLine(Vo2ZozString* value)
     METHOD(SetOut, Console_SetOut, kMethodPublic | kMethodStatic)                        \
     METHOD(Write, Console_Write, kMethodPublic | kMethodStatic)                          \
     METHOD(WriteLine, Console_WriteLine, kMethodPublic | kMethodStatic)
-VO_DEFINE_CLASS(Console_o, Console_Statics, kCorlib, "System", "Console", ObjectParent, kClassPublic | kClassSealed,
+VO_DEFINE_CLASS(Console_o, Console_Statics, kConsoleCorlib, "System", "Console", ObjectParent, kClassPublic | kClassSealed,
                 CONSOLE_FIELDS, CONSOLE_METHODS, nullptr)
 
 void RegisterConsoleClasses()

@@ -10,9 +10,9 @@ namespace vo
 {
 namespace
 {
-constexpr const char* kCorlib = "mscorlib.dll";
+constexpr const char* kDiagnosticsCorlib = "mscorlib.dll";
 
-struct MulticastDelegateParent
+struct DiagnosticsMulticastDelegateParent
 {
     static ClassInfo* vo_Class() { return corlib::MulticastDelegate(); }
 };
@@ -49,7 +49,7 @@ int32_t StackFrame_GetFileLineNumber(StackFrame_o* self)
     METHOD(GetMethod, StackFrame_GetMethod, kMethodPublic | kMethodVirtual) \
     METHOD(GetFileName, StackFrame_GetFileName, kMethodPublic | kMethodVirtual) \
     METHOD(GetFileLineNumber, StackFrame_GetFileLineNumber, kMethodPublic | kMethodVirtual)
-VO_DEFINE_CLASS(StackFrame_o, NoStatics, kCorlib, "System.Diagnostics", "StackFrame", ObjectParent, kClassPublic,
+VO_DEFINE_CLASS(StackFrame_o, NoStatics, kDiagnosticsCorlib, "System.Diagnostics", "StackFrame", ObjectParent, kClassPublic,
                 VO_STACKFRAME_FIELDS, STACKFRAME_METHODS, nullptr)
 
 StackTrace_o* StackTraceNew(int32_t skipFrames, bool)
@@ -93,7 +93,7 @@ void StackTrace__ctor(StackTrace_o* self, int32_t skipFrames, bool needFileInfo)
     METHOD(.ctor, StackTrace__ctor, kMethodPublic | kMethodSpecialName)                       \
     METHOD(get_FrameCount, StackTrace_get_FrameCount, kMethodPublic | kMethodVirtual | kMethodSpecialName) \
     METHOD(GetFrame, StackTrace_GetFrame, kMethodPublic | kMethodVirtual)
-VO_DEFINE_CLASS(StackTrace_o, NoStatics, kCorlib, "System.Diagnostics", "StackTrace", ObjectParent, kClassPublic,
+VO_DEFINE_CLASS(StackTrace_o, NoStatics, kDiagnosticsCorlib, "System.Diagnostics", "StackTrace", ObjectParent, kClassPublic,
                 VO_STACKTRACE_FIELDS, STACKTRACE_METHODS, nullptr)
 
 ClassInfo* MethodGetDeclaringType(const MethodInfo* method)
@@ -118,7 +118,7 @@ Vo2ZozObject* UnhandledExceptionEventArgs_get_ExceptionObject(UnhandledException
 
 #define UNHANDLEDEXCEPTIONEVENTARGS_METHODS(METHOD) \
     METHOD(get_ExceptionObject, UnhandledExceptionEventArgs_get_ExceptionObject, kMethodPublic | kMethodSpecialName)
-VO_DEFINE_CLASS(UnhandledExceptionEventArgs_o, NoStatics, kCorlib, "System", "UnhandledExceptionEventArgs",
+VO_DEFINE_CLASS(UnhandledExceptionEventArgs_o, NoStatics, kDiagnosticsCorlib, "System", "UnhandledExceptionEventArgs",
                 ObjectParent, kClassPublic, VO_UNHANDLEDEXCEPTIONEVENTARGS_FIELDS, UNHANDLEDEXCEPTIONEVENTARGS_METHODS,
                 nullptr)
 
@@ -149,8 +149,8 @@ UnhandledExceptionEventHandler_o* UnhandledExceptionEventHandlerNew(Vo2ZozObject
 #define UNHANDLEDEXCEPTIONEVENTHANDLER_METHODS(METHOD)                                         \
     METHOD(.ctor, UnhandledExceptionEventHandler__ctor, kMethodPublic | kMethodSpecialName)   \
     METHOD(Invoke, UnhandledExceptionEventHandler_Invoke, kMethodPublic | kMethodVirtual)
-VO_DEFINE_CLASS(UnhandledExceptionEventHandler_o, NoStatics, kCorlib, "System", "UnhandledExceptionEventHandler",
-                MulticastDelegateParent, kClassPublic | kClassSealed, VO_NO_FIELDS,
+VO_DEFINE_CLASS(UnhandledExceptionEventHandler_o, NoStatics, kDiagnosticsCorlib, "System", "UnhandledExceptionEventHandler",
+                DiagnosticsMulticastDelegateParent, kClassPublic | kClassSealed, VO_NO_FIELDS,
                 UNHANDLEDEXCEPTIONEVENTHANDLER_METHODS, nullptr)
 
 namespace
@@ -165,7 +165,7 @@ struct AppDomain_Statics
 {
     VO_STATIC_FIELDS(APPDOMAIN_FIELDS)
 };
-VO_DEFINE_CLASS(AppDomain_o, AppDomain_Statics, kCorlib, "System", "AppDomain", ObjectParent,
+VO_DEFINE_CLASS(AppDomain_o, AppDomain_Statics, kDiagnosticsCorlib, "System", "AppDomain", ObjectParent,
                 kClassPublic | kClassSealed, APPDOMAIN_FIELDS, VO_NO_METHODS, nullptr)
 
 Vo2ZozDelegate** UnhandledExceptionField()

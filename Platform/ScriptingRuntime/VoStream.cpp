@@ -21,13 +21,13 @@ int64_t Stream_get_Length(Stream_o*) { RaiseAbstract(); }
 int32_t Stream_Read(Stream_o*, Array<uint8_t>*, int32_t, int32_t) { RaiseAbstract(); }
 int64_t Stream_Seek(Stream_o*, int64_t, int32_t) { RaiseAbstract(); }
 
-constexpr uint16_t kAbstractMember = kMethodPublic | kMethodVirtual | kMethodAbstract | kMethodNewSlot;
+constexpr uint16_t kVoStreamAbstractMember = kMethodPublic | kMethodVirtual | kMethodAbstract | kMethodNewSlot;
 #define STREAM_METHODS(METHOD)                                                 \
-    METHOD(get_CanRead, Stream_get_CanRead, kAbstractMember | kMethodSpecialName) \
-    METHOD(get_CanSeek, Stream_get_CanSeek, kAbstractMember | kMethodSpecialName) \
-    METHOD(get_Length, Stream_get_Length, kAbstractMember | kMethodSpecialName)   \
-    METHOD(Read, Stream_Read, kAbstractMember)                                   \
-    METHOD(Seek, Stream_Seek, kAbstractMember)
+    METHOD(get_CanRead, Stream_get_CanRead, kVoStreamAbstractMember | kMethodSpecialName) \
+    METHOD(get_CanSeek, Stream_get_CanSeek, kVoStreamAbstractMember | kMethodSpecialName) \
+    METHOD(get_Length, Stream_get_Length, kVoStreamAbstractMember | kMethodSpecialName)   \
+    METHOD(Read, Stream_Read, kVoStreamAbstractMember)                                   \
+    METHOD(Seek, Stream_Seek, kVoStreamAbstractMember)
 VO_DEFINE_CLASS(Stream_o, NoStatics, "mscorlib.dll", "System.IO", "Stream", ObjectParent,
                 kClassPublic | kClassAbstract | kClassSerializable, VO_NO_FIELDS, STREAM_METHODS, nullptr)
 

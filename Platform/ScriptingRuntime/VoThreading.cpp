@@ -14,7 +14,7 @@ namespace vo
 {
 namespace
 {
-constexpr const char* kCorlib = "mscorlib.dll";
+constexpr const char* kThreadingCorlib = "mscorlib.dll";
 
 std::atomic<int32_t> s_NextManagedThreadId{1};
 
@@ -40,7 +40,7 @@ ThreadStaticTable& CurrentThreadStatics()
     return s_Table;
 }
 
-struct MulticastDelegateParent
+struct ThreadingMulticastDelegateParent
 {
     static ClassInfo* vo_Class() { return corlib::MulticastDelegate(); }
 };
@@ -107,8 +107,8 @@ SendOrPostCallback_o* SendOrPostCallbackNew(Vo2ZozObject* target, const MethodIn
 #define SENDORPOSTCALLBACK_METHODS(METHOD)                                          \
     METHOD(.ctor, SendOrPostCallback__ctor, kMethodPublic | kMethodSpecialName)    \
     METHOD(Invoke, SendOrPostCallback_Invoke, kMethodPublic | kMethodVirtual)
-VO_DEFINE_CLASS(SendOrPostCallback_o, NoStatics, kCorlib, "System.Threading", "SendOrPostCallback",
-                MulticastDelegateParent, kClassPublic | kClassSealed, VO_NO_FIELDS, SENDORPOSTCALLBACK_METHODS,
+VO_DEFINE_CLASS(SendOrPostCallback_o, NoStatics, kThreadingCorlib, "System.Threading", "SendOrPostCallback",
+                ThreadingMulticastDelegateParent, kClassPublic | kClassSealed, VO_NO_FIELDS, SENDORPOSTCALLBACK_METHODS,
                 nullptr)
 
 // ---------------------------------------------------------------------------
@@ -168,7 +168,7 @@ void SynchronizationContextPost(SynchronizationContext_o* self, SendOrPostCallba
     METHOD(Post, SynchronizationContext_Post, kMethodPublic | kMethodVirtual | kMethodNewSlot)                 \
     METHOD(get_Current, SynchronizationContext_get_Current, kMethodPublic | kMethodStatic | kMethodSpecialName) \
     METHOD(SetSynchronizationContext, SynchronizationContext_SetSynchronizationContext, kMethodPublic | kMethodStatic)
-VO_DEFINE_CLASS(SynchronizationContext_o, NoStatics, kCorlib, "System.Threading", "SynchronizationContext",
+VO_DEFINE_CLASS(SynchronizationContext_o, NoStatics, kThreadingCorlib, "System.Threading", "SynchronizationContext",
                 ObjectParent, kClassPublic, VO_NO_FIELDS, SYNCHRONIZATIONCONTEXT_METHODS, nullptr)
 
 // ---------------------------------------------------------------------------
@@ -238,7 +238,7 @@ bool ManualResetEvent_WaitOneTimeout(ManualResetEvent_o* self, int32_t milliseco
     METHOD(Reset, ManualResetEvent_Reset, kMethodPublic)                             \
     METHOD(WaitOne, ManualResetEvent_WaitOne, kMethodPublic | kMethodVirtual)        \
     METHOD(WaitOne, ManualResetEvent_WaitOneTimeout, kMethodPublic | kMethodVirtual)
-VO_DEFINE_CLASS(ManualResetEvent_o, NoStatics, kCorlib, "System.Threading", "ManualResetEvent", ObjectParent,
+VO_DEFINE_CLASS(ManualResetEvent_o, NoStatics, kThreadingCorlib, "System.Threading", "ManualResetEvent", ObjectParent,
                 kClassPublic | kClassSealed, VO_MANUALRESETEVENT_FIELDS, MANUALRESETEVENT_METHODS, nullptr)
 
 void RegisterThreadingClasses()

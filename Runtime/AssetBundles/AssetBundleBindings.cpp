@@ -38,7 +38,7 @@ ScriptingObjectPtr AssetBundle_CUSTOM_get_mainAsset(ScriptingObjectPtr self)
 }
 
 #define DOROD_ENTRY(NAME, FUNCTION) {NAME, reinterpret_cast<const void*>(&FUNCTION)}
-const ScriptingInternalCallEntry s_Entries[] = {
+const ScriptingInternalCallEntry s_AssetBundleBindingsEntries[] = {
     DOROD_ENTRY("DorodEngine.AssetBundle::LoadFromMemory", AssetBundle_CUSTOM_LoadFromMemory),
     DOROD_ENTRY("DorodEngine.AssetBundle::get_mainAsset", AssetBundle_CUSTOM_get_mainAsset),
 };
@@ -47,5 +47,5 @@ const ScriptingInternalCallEntry s_Entries[] = {
 
 void RegisterInternalCalls_AssetBundles()
 {
-    ScriptingAddInternalCalls(s_Entries, sizeof(s_Entries) / sizeof(s_Entries[0]));
+    ScriptingAddInternalCalls(s_AssetBundleBindingsEntries, sizeof(s_AssetBundleBindingsEntries) / sizeof(s_AssetBundleBindingsEntries[0]));
 }

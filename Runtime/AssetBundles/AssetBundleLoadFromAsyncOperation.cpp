@@ -26,7 +26,7 @@ const uint64_t kCRCChunkSize = 32768;
 const uint32_t kExternalStreamOpenFlags = 0x100;
 const int kAwakeCreated = 4;
 
-void LogError(const core::string& message)
+void LogLoadFromError(const core::string& message)
 {
     LogString(message.c_str(), __FILE__, __LINE__, kLogModeError);
 }
@@ -349,7 +349,7 @@ void AssetBundleLoadFromAsyncOperation::ReportError()
     const int32_t result = GetResult();
     if (result == kResultNone || result == kResultCancelled)
         return;
-    LogError(GetErrorMessage());
+    LogLoadFromError(GetErrorMessage());
 }
 
 void AssetBundleLoadFromAsyncOperation::ReleaseIntegrationReference()

@@ -31,12 +31,12 @@ const uint32_t kInfoFileFlags = kFileFlagCarried | kFileFlagDontBackup;
 std::atomic<CachingClockSource> s_ClockSource{nullptr};
 std::atomic<void*> s_ClockUserData{nullptr};
 
-void LogWarning(const core::string& message)
+void LogCachingWarning(const core::string& message)
 {
     LogString(message.c_str(), __FILE__, __LINE__, kLogModeWarning);
 }
 
-void LogError(const core::string& message)
+void LogCachingError(const core::string& message)
 {
     LogString(message.c_str(), __FILE__, __LINE__, kLogModeError);
 }
@@ -72,13 +72,13 @@ bool ReadInfoText(const core::string& path, core::string& text)
     // Information files are a few lines; a huge one is not read into memory.
     if (GetFileLength(path) > kMaxInfoFileBytes)
     {
-        LogWarning(Format("Cache information file '%s' is invalid (it is too large); the entry is ignored.",
+        LogCachingWarning(Format("Cache information file '%s' is invalid (it is too large); the entry is ignored.",
                           path.c_str()));
         return false;
     }
     if (!ReadFileToString(text, path))
     {
-        LogWarning(Format("Could not read cache information file '%s'.", path.c_str()));
+        LogCachingWarning(Format("Could not read cache information file '%s'.", path.c_str()));
         return false;
     }
     return true;
@@ -86,7 +86,7 @@ bool ReadInfoText(const core::string& path, core::string& text)
 
 void WarnInvalidInfo(const core::string& path, const char* reason)
 {
-    LogWarning(Format("Cache information file '%s' is invalid (%s); the entry is ignored.", path.c_str(), reason));
+    LogCachingWarning(Format("Cache information file '%s' is invalid (%s); the entry is ignored.", path.c_str(), reason));
 }
 
 // The index thread reads information files while uses rewrite them: the
@@ -109,7 +109,7 @@ bool WriteInfoText(const core::string& path, const core::string& text)
     FileEntryData to(ToAbsolutePath(path).c_str());
     if (!MoveFileOrDirectory(from, to, 0))
     {
-        LogError(Format("Unable to replace cache information file '%s': error code - %d", path.c_str(),
+        LogCachingError(Format("Unable to replace cache information file '%s': error code - %d", path.c_str(),
                         static_cast<int>(from.m_ErrorCode)));
         DeleteFileOrDirectory(temporary);
         return false;
@@ -213,7 +213,7 @@ core::string GetCachingTempDirectory()
     core::string temp = GetCachingPath(kTempFolderName, true);
     if (temp.empty())
     {
-        LogError(core::string("Failed to get Caching Temp directory!"));
+        LogCachingError(core::string("Failed to get Caching Temp directory!"));
         return temp;
     }
     temp.push_back('/');
@@ -276,7 +276,7 @@ uint64_t WriteCacheEntryInfo(const core::string& folder, const CacheFileList& fi
     {
         if (name.find('\n') != core::string::npos)
         {
-            LogError(Format("Cache file name '%s' holds a line break; not written into '%s'.", name.c_str(),
+            LogCachingError(Format("Cache file name '%s' holds a line break; not written into '%s'.", name.c_str(),
                             folder.c_str()));
             return 0;
         }
@@ -323,7 +323,7 @@ bool MoveCacheFolder(const core::string& source, const core::string& destination
 {
     if (PathExists(destination))
     {
-        LogError(Format("Unable to move cache file '%s' to '%s': destination exists", source.c_str(),
+        LogCachingError(Format("Unable to move cache file '%s' to '%s': destination exists", source.c_str(),
                         destination.c_str()));
         return false;
     }
@@ -331,7 +331,7 @@ bool MoveCacheFolder(const core::string& source, const core::string& destination
     FileEntryData to(ToAbsolutePath(destination).c_str());
     if (!MoveFileOrDirectory(from, to, 0))
     {
-        LogError(Format("Unable to move cache file '%s' to '%s': error code - %d", source.c_str(),
+        LogCachingError(Format("Unable to move cache file '%s' to '%s': error code - %d", source.c_str(),
                         destination.c_str(), static_cast<int>(from.m_ErrorCode)));
         return false;
     }
@@ -580,7 +580,7 @@ bool Cache::DeleteEntryFolder(const core::string& folder)
 {
     if (!IsInsideCache(folder))
     {
-        LogWarning(Format("Refusing to delete '%s': it is not an entry of the cache '%s'.", folder.c_str(),
+        LogCachingWarning(Format("Refusing to delete '%s': it is not an entry of the cache '%s'.", folder.c_str(),
                           m_Path.c_str()));
         return false;
     }
@@ -641,7 +641,7 @@ void Cache::StartReadingIndex(bool scan)
     m_IndexThread.SetName("ReadCacheIndex");
     if (!m_IndexThread.Run(&Cache::IndexThreadEntry, this))
     {
-        LogError(Format("Could not start the index thread of the cache '%s'.", m_Path.c_str()));
+        LogCachingError(Format("Could not start the index thread of the cache '%s'.", m_Path.c_str()));
         m_IndexReady.store(true, std::memory_order_release);
     }
 }
@@ -727,7 +727,7 @@ Cache* CachingManager::AddCache(const core::string& name, uint64_t maximumBytes)
 {
     if (name.empty() || !IsValidCacheEntryName(name) || name == kTempFolderName)
     {
-        LogError(Format("Invalid cache name '%s'.", name.c_str()));
+        LogCachingError(Format("Invalid cache name '%s'.", name.c_str()));
         return nullptr;
     }
     Cache* cache = NewSharedObject<Cache>(kMemFile, name, GetCachingPath(name, false), maximumBytes);
@@ -821,7 +821,7 @@ bool CachingManager::DeleteCachedFolder(const core::string& folder)
         if (IsSameOrInside(folder, cache->GetPath()) && folder != cache->GetPath())
             return cache->DeleteEntryFolder(folder);
     }
-    LogWarning(Format("Refusing to delete '%s': it lies in no cache.", folder.c_str()));
+    LogCachingWarning(Format("Refusing to delete '%s': it lies in no cache.", folder.c_str()));
     return false;
 }
 

@@ -20,7 +20,7 @@ namespace
 // and the first u32 of any kind.
 const uint64_t kMinHeaderBytes = 13;
 // The longest signature of a known kind and its NUL.
-const uint64_t kMaxSignatureBytes = 16;
+const uint64_t kConverterMaxSignatureBytes = 16;
 const uint32_t kPendingBlockLimit =
     static_cast<uint32_t>(ArchiveStorageConverter::kMaxPendingInputSize / RingBufferMemoryFileData::kBlockSize);
 // The blocks a threaded converter holds before it knows how many the header
@@ -124,10 +124,10 @@ public:
             m_Position += got;
         }
     }
-    // The signature: at most kMaxSignatureBytes bytes with its NUL.
+    // The signature: at most kConverterMaxSignatureBytes bytes with its NUL.
     bool Signature(core::string& out)
     {
-        char text[kMaxSignatureBytes];
+        char text[kConverterMaxSignatureBytes];
         uint64_t want = std::min<uint64_t>(sizeof(text), Remaining());
         uint64_t got = 0;
         if (want == 0 || !m_File.ReadAt(m_Position, want, text, got))
@@ -429,7 +429,7 @@ int32_t ArchiveStorageConverter::ParseStreamHeader()
     core::string signature(kMemTempAlloc);
     if (!cursor.Signature(signature))
     {
-        if (cursor.Remaining() < kMaxSignatureBytes)
+        if (cursor.Remaining() < kConverterMaxSignatureBytes)
             return kNeedMore;
         LogConverterError("Unable to read header from archive stream: it is no \"DorodFS\", \"DorodWeb\" or "
                           "\"DorodRaw\" archive");

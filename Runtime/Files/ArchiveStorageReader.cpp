@@ -22,12 +22,12 @@ const uint32_t kStreamInputSize = 65536;
 const uint32_t kSmallInfoBufferSize = 1999;
 // The longest signature a known kind has ("DorodArchive") and its NUL: a file
 // with no NUL this early is no archive, and we never scan it further.
-const uint32_t kMaxSignatureBytes = 16;
+const uint32_t kReaderMaxSignatureBytes = 16;
 // The fewest bytes of one directory record: u64, u64, u32 and a NUL.
 const uint64_t kMinNodeRecordSize = 21;
 // The fewest bytes of one record of the older directory: a NUL, two u32.
 const uint64_t kMinOlderNodeRecordSize = 9;
-const uint64_t kBlockRecordSize = 10;
+const uint64_t kReaderBlockRecordSize = 10;
 // liblz4 cannot expand one input byte to more than 255 output bytes.
 const uint64_t kMaxLz4Ratio = 255;
 // LZMA's best case is a repeated longest match with saturated probabilities:
@@ -258,7 +258,7 @@ int32_t ReadBlockRecords(ArchiveCursor& cursor, ArchiveBlocksInfo& info)
     uint32_t count = 0;
     if (!cursor.Bytes(info.hash, sizeof(info.hash)) || !cursor.U32(count))
         return kShortRead;
-    if (uint64_t(count) * kBlockRecordSize > cursor.Remaining())
+    if (uint64_t(count) * kReaderBlockRecordSize > cursor.Remaining())
         return kInvalid;
     info.blocks.clear();
     if (!info.blocks.reserve(count))
@@ -495,8 +495,8 @@ int32_t ArchiveStorageReader::ReadHeaders(uint64_t baseOffset)
     if (!cursor.Seek(baseOffset))
         return kShortRead;
     core::string signature(kMemFile);
-    if (!cursor.String(signature, kMaxSignatureBytes))
-        return cursor.Remaining() >= kMaxSignatureBytes ? kInvalid : kShortRead;
+    if (!cursor.String(signature, kReaderMaxSignatureBytes))
+        return cursor.Remaining() >= kReaderMaxSignatureBytes ? kInvalid : kShortRead;
 
     m_SkipLzmaSizeField = false;
     m_DirectoryRead = false;

@@ -21,7 +21,7 @@ const uint32_t kCopyBufferSize = 32768;
 // Fixed bytes of the blocks info and directory: the 16-byte hash, the block
 // count and the node count.
 const uint64_t kInfoFixedSize = 4 + 20;
-const uint64_t kBlockRecordSize = 10;
+const uint64_t kWriterBlockRecordSize = 10;
 // u64 offset, u64 size, u32 flags and the path's NUL.
 const uint64_t kNodeRecordFixedSize = 21;
 
@@ -461,7 +461,7 @@ bool ArchiveStorageWriter::AddNode(const core::string& path, uint32_t flags, uin
 
 bool ArchiveStorageWriter::WriteBlocksInfoAndDirectory()
 {
-    uint64_t infoSize = kInfoFixedSize + kBlockRecordSize * m_BlocksInfo.blocks.size();
+    uint64_t infoSize = kInfoFixedSize + kWriterBlockRecordSize * m_BlocksInfo.blocks.size();
     for (size_t i = 0; i < m_Nodes.size(); ++i)
         infoSize += m_Nodes[i].path.size() + kNodeRecordFixedSize;
     // Both info sizes in the header are u32.

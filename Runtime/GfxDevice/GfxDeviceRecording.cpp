@@ -9,27 +9,30 @@
 // Every call: one line "Name(arguments)", with " -> result" for calls that
 // answer. Lines are built on the calling thread (the main thread, as for
 // any main-thread device).
+//
+// The formatters stay out of line: inlined into each of the few hundred
+// calls, they made this one of the slowest units of the instrumented build.
 
 namespace
 {
-std::string FmtInt(long long value)
+[[gnu::noinline]] std::string FmtInt(long long value)
 {
     return std::to_string(value);
 }
 
-std::string FmtFloat(float value)
+[[gnu::noinline]] std::string FmtFloat(float value)
 {
     char text[32];
     std::snprintf(text, sizeof(text), "%g", static_cast<double>(value));
     return text;
 }
 
-std::string FmtBool(bool value)
+[[gnu::noinline]] std::string FmtBool(bool value)
 {
     return value ? "true" : "false";
 }
 
-std::string FmtText(const char* text)
+[[gnu::noinline]] std::string FmtText(const char* text)
 {
     return text != nullptr ? "\"" + std::string(text) + "\"" : "null";
 }
@@ -40,19 +43,19 @@ std::string FmtPtr(P pointer)
     return pointer != nullptr ? "ptr" : "null";
 }
 
-std::string FmtTex(TextureID texture)
+[[gnu::noinline]] std::string FmtTex(TextureID texture)
 {
     return "tex " + std::to_string(texture.m_ID);
 }
 
-std::string FmtRect(const RectInt& rect)
+[[gnu::noinline]] std::string FmtRect(const RectInt& rect)
 {
     return "(" + std::to_string(rect.x) + " " + std::to_string(rect.y) + " " + std::to_string(rect.width) + " " +
            std::to_string(rect.height) + ")";
 }
 
 // Row by row, rows separated by "; ".
-std::string FmtMatrix(const Matrix4x4f& matrix)
+[[gnu::noinline]] std::string FmtMatrix(const Matrix4x4f& matrix)
 {
     std::string text = "[";
     for (int row = 0; row < 4; ++row)
@@ -69,13 +72,13 @@ std::string FmtMatrix(const Matrix4x4f& matrix)
     return text + "]";
 }
 
-std::string FmtColor(const ColorRGBAf& color)
+[[gnu::noinline]] std::string FmtColor(const ColorRGBAf& color)
 {
     return "(" + FmtFloat(color.r) + " " + FmtFloat(color.g) + " " + FmtFloat(color.b) + " " + FmtFloat(color.a) +
            ")";
 }
 
-std::string FmtDesc(const GfxBufferDesc& desc)
+[[gnu::noinline]] std::string FmtDesc(const GfxBufferDesc& desc)
 {
     static const char* const kTargets[] = {"vertex", "index", "compute"};
     const char* target = desc.target >= 0 && desc.target <= 2 ? kTargets[desc.target] : "unknown";
@@ -83,7 +86,7 @@ std::string FmtDesc(const GfxBufferDesc& desc)
            ", mode " + std::to_string(desc.mode);
 }
 
-std::string FmtSampling(const GfxTextureSamplingParams& params)
+[[gnu::noinline]] std::string FmtSampling(const GfxTextureSamplingParams& params)
 {
     return "filter " + std::to_string(params.filterMode) + " wrap " + std::to_string(params.wrapU) + "/" +
            std::to_string(params.wrapV) + "/" + std::to_string(params.wrapW) + " aniso " +

@@ -324,7 +324,7 @@ void TouchScreenKeyboard_CUSTOM_GetSelectionInternal(int32_t* start, int32_t* le
 }
 
 #define DOROD_ENTRY(NAME, FUNCTION) {NAME, reinterpret_cast<const void*>(&FUNCTION)}
-const ScriptingInternalCallEntry s_Entries[] = {
+const ScriptingInternalCallEntry s_InputBindingsEntries[] = {
     DOROD_ENTRY("DorodEngine.Input::GetKeyUpInt", Input_CUSTOM_GetKeyUpInt),
     DOROD_ENTRY("DorodEngine.Input::GetKeyDownInt", Input_CUSTOM_GetKeyDownInt),
     DOROD_ENTRY("DorodEngine.Input::GetMouseButton", Input_CUSTOM_GetMouseButton),
@@ -364,5 +364,5 @@ const ScriptingInternalCallEntry s_Entries[] = {
 
 void RegisterInternalCalls_InputBindings()
 {
-    ScriptingAddInternalCalls(s_Entries, sizeof(s_Entries) / sizeof(s_Entries[0]));
+    ScriptingAddInternalCalls(s_InputBindingsEntries, sizeof(s_InputBindingsEntries) / sizeof(s_InputBindingsEntries[0]));
 }

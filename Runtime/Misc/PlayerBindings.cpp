@@ -476,7 +476,7 @@ void AndroidJNIHelper_CUSTOM_set_debug(ScriptingBool value)
 }
 
 #define DOROD_ENTRY(NAME, FUNCTION) {NAME, reinterpret_cast<const void*>(&FUNCTION)}
-const ScriptingInternalCallEntry s_Entries[] = {
+const ScriptingInternalCallEntry s_PlayerBindingsEntries[] = {
     DOROD_ENTRY("DorodEngine.AndroidJNIHelper::set_debug", AndroidJNIHelper_CUSTOM_set_debug),
     DOROD_ENTRY("DorodEngine.Apple.ReplayKit.ReplayKit::get_APIAvailable", ReplayKit_CUSTOM_get_APIAvailable),
     DOROD_ENTRY("DorodEngine.Apple.ReplayKit.ReplayKit::get_recordingAvailable",
@@ -547,5 +547,5 @@ void SetDebugLineDrawer(DebugLineDrawer drawer)
 
 void RegisterInternalCalls_PlayerBindings()
 {
-    ScriptingAddInternalCalls(s_Entries, sizeof(s_Entries) / sizeof(s_Entries[0]));
+    ScriptingAddInternalCalls(s_PlayerBindingsEntries, sizeof(s_PlayerBindingsEntries) / sizeof(s_PlayerBindingsEntries[0]));
 }

@@ -32,7 +32,7 @@ ScriptingObjectPtr Resources_CUSTOM_UnloadUnusedAssets()
 }
 
 #define DOROD_ENTRY(NAME, FUNCTION) {NAME, reinterpret_cast<const void*>(&FUNCTION)}
-const ScriptingInternalCallEntry s_Entries[] = {
+const ScriptingInternalCallEntry s_ResourcesBindingsEntries[] = {
     DOROD_ENTRY("DorodEngine.Resources::Load", Resources_CUSTOM_Load),
     DOROD_ENTRY("DorodEngine.Resources::GetBuiltinResource", Resources_CUSTOM_GetBuiltinResource),
     DOROD_ENTRY("DorodEngine.Resources::UnloadUnusedAssets", Resources_CUSTOM_UnloadUnusedAssets),
@@ -42,5 +42,5 @@ const ScriptingInternalCallEntry s_Entries[] = {
 
 void RegisterInternalCalls_Resources()
 {
-    ScriptingAddInternalCalls(s_Entries, sizeof(s_Entries) / sizeof(s_Entries[0]));
+    ScriptingAddInternalCalls(s_ResourcesBindingsEntries, sizeof(s_ResourcesBindingsEntries) / sizeof(s_ResourcesBindingsEntries[0]));
 }

@@ -25,12 +25,12 @@ int32_t Shader_CUSTOM_PropertyToID(ScriptingStringPtr name)
     return ScriptingStringToPropertyID(name);
 }
 
-const ScriptingInternalCallEntry s_Entries[] = {
+const ScriptingInternalCallEntry s_ShaderPropertyIDBindingsEntries[] = {
     {"DorodEngine.Shader::PropertyToID", reinterpret_cast<const void*>(&Shader_CUSTOM_PropertyToID)},
 };
 } // namespace
 
 void RegisterInternalCalls_ShaderPropertyID()
 {
-    ScriptingAddInternalCalls(s_Entries, sizeof(s_Entries) / sizeof(s_Entries[0]));
+    ScriptingAddInternalCalls(s_ShaderPropertyIDBindingsEntries, sizeof(s_ShaderPropertyIDBindingsEntries) / sizeof(s_ShaderPropertyIDBindingsEntries[0]));
 }

@@ -59,7 +59,7 @@ void AsyncOperation_CUSTOM_set_allowSceneActivation(ScriptingObjectPtr self, int
     operation->SetAllowSceneActivation(value != 0);
 }
 
-const ScriptingInternalCallEntry s_Entries[] = {
+const ScriptingInternalCallEntry s_AsyncOperationBindingsEntries[] = {
     {"DorodEngine.AsyncOperation::InternalDestroy", reinterpret_cast<const void*>(&AsyncOperation_CUSTOM_InternalDestroy)},
     {"DorodEngine.AsyncOperation::get_isDone", reinterpret_cast<const void*>(&AsyncOperation_CUSTOM_get_isDone)},
     {"DorodEngine.AsyncOperation::get_progress", reinterpret_cast<const void*>(&AsyncOperation_CUSTOM_get_progress)},
@@ -89,5 +89,5 @@ AsyncOperation* GetAsyncOperationFromScripting(ScriptingObjectPtr object)
 
 void RegisterInternalCalls_AsyncOperation()
 {
-    ScriptingAddInternalCalls(s_Entries, sizeof(s_Entries) / sizeof(s_Entries[0]));
+    ScriptingAddInternalCalls(s_AsyncOperationBindingsEntries, sizeof(s_AsyncOperationBindingsEntries) / sizeof(s_AsyncOperationBindingsEntries[0]));
 }

@@ -663,7 +663,7 @@ void MonoBehaviour_CUSTOM_StopAllCoroutines(ScriptingObjectPtr self)
     CoroutineReceiver(self, "Coroutines can only be stopped on a MonoBehaviour")->StopAllCoroutines();
 }
 
-const ScriptingInternalCallEntry s_Entries[] = {
+const ScriptingInternalCallEntry s_CoroutineEntries[] = {
     {"DorodEngine.Coroutine::ReleaseCoroutine", reinterpret_cast<const void*>(&Coroutine_CUSTOM_ReleaseCoroutine)},
     {"DorodEngine.MonoBehaviour::StartCoroutine_Auto_Internal",
      reinterpret_cast<const void*>(&MonoBehaviour_CUSTOM_StartCoroutine_Auto_Internal)},
@@ -679,5 +679,5 @@ const ScriptingInternalCallEntry s_Entries[] = {
 
 void RegisterInternalCalls_Coroutine()
 {
-    ScriptingAddInternalCalls(s_Entries, sizeof(s_Entries) / sizeof(s_Entries[0]));
+    ScriptingAddInternalCalls(s_CoroutineEntries, sizeof(s_CoroutineEntries) / sizeof(s_CoroutineEntries[0]));
 }

@@ -355,7 +355,7 @@ void Gradient_CUSTOM_Cleanup(ScriptingObjectPtr self)
 
 // ---- DorodEngine.RectOffset: left, right, top, bottom
 
-struct RectOffsetValue
+struct BindingsRectOffsetValue
 {
     int32_t left;
     int32_t right;
@@ -370,12 +370,12 @@ void RectOffset_CUSTOM_Init(ScriptingObjectPtr self)
         RaiseNullReferenceException("GetRef");
         return;
     }
-    RectOffsetValue* offset;
+    BindingsRectOffsetValue* offset;
     {
         [[maybe_unused]] CollectorOwnedAllocation owned;
         void* memory =
-            MemoryAllocate(sizeof(RectOffsetValue), 16, kMemScriptingBindings, kAllocateOptionNone, __FILE__, __LINE__);
-        offset = new (memory) RectOffsetValue{0, 0, 0, 0};
+            MemoryAllocate(sizeof(BindingsRectOffsetValue), 16, kMemScriptingBindings, kAllocateOptionNone, __FILE__, __LINE__);
+        offset = new (memory) BindingsRectOffsetValue{0, 0, 0, 0};
     }
     if (void* previous = GetScriptingNativePtrField(self))
         MemoryFree(previous, kMemScriptingBindings);
@@ -394,12 +394,12 @@ void RectOffset_CUSTOM_Cleanup(ScriptingObjectPtr self)
 #define DOROD_RECT_OFFSET_PROPERTY(NAME)                                               \
     int32_t RectOffset_CUSTOM_get_##NAME(ScriptingObjectPtr self)                      \
     {                                                                                  \
-        RectOffsetValue* offset = GetScriptingNativeDataOrThrow<RectOffsetValue>(self); \
+        BindingsRectOffsetValue* offset = GetScriptingNativeDataOrThrow<BindingsRectOffsetValue>(self); \
         return offset != nullptr ? offset->NAME : 0;                                   \
     }                                                                                  \
     void RectOffset_CUSTOM_set_##NAME(ScriptingObjectPtr self, int32_t value)          \
     {                                                                                  \
-        if (RectOffsetValue* offset = GetScriptingNativeDataOrThrow<RectOffsetValue>(self)) \
+        if (BindingsRectOffsetValue* offset = GetScriptingNativeDataOrThrow<BindingsRectOffsetValue>(self)) \
             offset->NAME = value;                                                      \
     }
 DOROD_RECT_OFFSET_PROPERTY(left)
@@ -410,19 +410,19 @@ DOROD_RECT_OFFSET_PROPERTY(bottom)
 
 int32_t RectOffset_CUSTOM_get_horizontal(ScriptingObjectPtr self)
 {
-    RectOffsetValue* offset = GetScriptingNativeDataOrThrow<RectOffsetValue>(self);
+    BindingsRectOffsetValue* offset = GetScriptingNativeDataOrThrow<BindingsRectOffsetValue>(self);
     return offset != nullptr ? offset->left + offset->right : 0;
 }
 
 int32_t RectOffset_CUSTOM_get_vertical(ScriptingObjectPtr self)
 {
-    RectOffsetValue* offset = GetScriptingNativeDataOrThrow<RectOffsetValue>(self);
+    BindingsRectOffsetValue* offset = GetScriptingNativeDataOrThrow<BindingsRectOffsetValue>(self);
     return offset != nullptr ? offset->top + offset->bottom : 0;
 }
 
 void RectOffset_CUSTOM_INTERNAL_CALL_Remove(ScriptingObjectPtr self, void* rect, void* result)
 {
-    RectOffsetValue* offset = GetScriptingNativeDataOrThrow<RectOffsetValue>(self);
+    BindingsRectOffsetValue* offset = GetScriptingNativeDataOrThrow<BindingsRectOffsetValue>(self);
     if (offset == nullptr)
         return;
     const Rectf r = *static_cast<const Rectf*>(rect);
@@ -434,7 +434,7 @@ void RectOffset_CUSTOM_INTERNAL_CALL_Remove(ScriptingObjectPtr self, void* rect,
 }
 
 #define DOROD_ENTRY(NAME, FUNCTION) {NAME, reinterpret_cast<const void*>(&FUNCTION)}
-const ScriptingInternalCallEntry s_Entries[] = {
+const ScriptingInternalCallEntry s_MathBindingsEntries[] = {
     DOROD_ENTRY("DorodEngine.AnimationCurve::Cleanup", AnimationCurve_CUSTOM_Cleanup),
     DOROD_ENTRY("DorodEngine.AnimationCurve::Evaluate", AnimationCurve_CUSTOM_Evaluate),
     DOROD_ENTRY("DorodEngine.AnimationCurve::get_length", AnimationCurve_CUSTOM_get_length),
@@ -480,5 +480,5 @@ const ScriptingInternalCallEntry s_Entries[] = {
 
 void RegisterInternalCalls_MathBindings()
 {
-    ScriptingAddInternalCalls(s_Entries, sizeof(s_Entries) / sizeof(s_Entries[0]));
+    ScriptingAddInternalCalls(s_MathBindingsEntries, sizeof(s_MathBindingsEntries) / sizeof(s_MathBindingsEntries[0]));
 }

@@ -18,7 +18,7 @@ const uint32_t kScriptFieldMetaFlags = kNotEditableMask;
 // The awake mode bit of a load whose objects were awoken on the loading
 // thread already.
 const int kAwakeLoadedThreadedBit = 2;
-const int kAwakeCreatedFromCode = 4;
+const int kScriptAwakeCreatedFromCode = 4;
 
 // Old data names its assembly by an identifier.
 void ConvertAssemblyIdentifier(const core::string& identifier, core::string& assembly, core::string& namespaze)
@@ -148,7 +148,7 @@ MonoScript* MonoScript::CreateScriptForClass(ScriptingClassPtr klass)
         return nullptr;
     script->Reset();
     script->InitFromClass(klass);
-    script->AwakeAfterLoad(kAwakeCreatedFromCode);
+    script->AwakeAfterLoad(kScriptAwakeCreatedFromCode);
     return script;
 }
 

@@ -73,7 +73,7 @@ void SpriteAtlasManager_CUSTOM_Register(ScriptingObjectPtr spriteAtlas)
 }
 
 #define DOROD_ENTRY(NAME, FUNCTION) {NAME, reinterpret_cast<const void*>(&FUNCTION)}
-const ScriptingInternalCallEntry s_Entries[] = {
+const ScriptingInternalCallEntry s_PendingSubsystemBindingsEntries[] = {
     DOROD_ENTRY("DorodEngine.Playables.PlayableHandle::INTERNAL_CALL_IsValidInternal",
                 PlayableHandle_CUSTOM_INTERNAL_CALL_IsValidInternal),
     DOROD_ENTRY("DorodEngine.Playables.PlayableHandle::INTERNAL_CALL_GetPlayableTypeOf",
@@ -90,5 +90,5 @@ void SetPlayableHandleQueries(const PlayableHandleQueries* queries)
 
 void RegisterInternalCalls_PendingSubsystems()
 {
-    ScriptingAddInternalCalls(s_Entries, sizeof(s_Entries) / sizeof(s_Entries[0]));
+    ScriptingAddInternalCalls(s_PendingSubsystemBindingsEntries, sizeof(s_PendingSubsystemBindingsEntries) / sizeof(s_PendingSubsystemBindingsEntries[0]));
 }

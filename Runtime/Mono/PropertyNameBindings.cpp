@@ -28,7 +28,7 @@ void PropertyNameUtils_CUSTOM_PropertyNameFromString_Injected(ScriptingStringPtr
 }
 
 #define DOROD_ENTRY(NAME, FUNCTION) {NAME, reinterpret_cast<const void*>(&FUNCTION)}
-const ScriptingInternalCallEntry s_Entries[] = {
+const ScriptingInternalCallEntry s_PropertyNameBindingsEntries[] = {
     DOROD_ENTRY("DorodEngine.PropertyNameUtils::PropertyNameFromString_Injected",
                 PropertyNameUtils_CUSTOM_PropertyNameFromString_Injected),
 };
@@ -51,5 +51,5 @@ int32_t PropertyNameIdFromString(const char* name)
 
 void RegisterInternalCalls_PropertyNames()
 {
-    ScriptingAddInternalCalls(s_Entries, sizeof(s_Entries) / sizeof(s_Entries[0]));
+    ScriptingAddInternalCalls(s_PropertyNameBindingsEntries, sizeof(s_PropertyNameBindingsEntries) / sizeof(s_PropertyNameBindingsEntries[0]));
 }

@@ -79,7 +79,7 @@ ScriptingArrayPtr TextAsset_CUSTOM_get_bytes(ScriptingObjectPtr self)
 #define DOROD_ENTRY(NAME, FUNCTION) {NAME, reinterpret_cast<const void*>(&FUNCTION)}
 // Classes in case-insensitive alphabetical order of their full names, each
 // class's methods in declaration order.
-const ScriptingInternalCallEntry s_Entries[] = {
+const ScriptingInternalCallEntry s_SceneBindingsEntries[] = {
     DOROD_ENTRY("DorodEngine.SceneManagement.Scene::GetNameInternal", Scene_CUSTOM_GetNameInternal),
     DOROD_ENTRY("DorodEngine.SceneManagement.SceneManager::INTERNAL_CALL_GetActiveScene",
                 SceneManager_CUSTOM_INTERNAL_CALL_GetActiveScene),
@@ -93,5 +93,5 @@ const ScriptingInternalCallEntry s_Entries[] = {
 
 void RegisterInternalCalls_Scenes()
 {
-    ScriptingAddInternalCalls(s_Entries, sizeof(s_Entries) / sizeof(s_Entries[0]));
+    ScriptingAddInternalCalls(s_SceneBindingsEntries, sizeof(s_SceneBindingsEntries) / sizeof(s_SceneBindingsEntries[0]));
 }

@@ -28,7 +28,7 @@ namespace
 // The hide flag that keeps an object out of the object queries.
 constexpr int kHideFlagHideInQueries = 4;
 
-GameObject* FindGameObjectByID(InstanceID id)
+GameObject* FindOperationsGameObjectByID(InstanceID id)
 {
     Object* object = FindObjectInRegistry(id);
     return object != nullptr && object->Is<GameObject>() ? static_cast<GameObject*>(object) : nullptr;
@@ -40,7 +40,7 @@ void DisableBehavioursOf(InstanceID gameObjectID)
 {
     for (int i = 0;; ++i)
     {
-        GameObject* gameObject = FindGameObjectByID(gameObjectID);
+        GameObject* gameObject = FindOperationsGameObjectByID(gameObjectID);
         if (gameObject == nullptr || i >= gameObject->GetComponentCount())
             return;
         Dorod::Component* component = gameObject->GetComponentAtIndex(i);

@@ -226,7 +226,7 @@ DOROD_RECT_PROPERTY(pivot, GetPivot, SetPivot)
 
 // Classes in case-insensitive alphabetical order of their full names, each
 // class's methods in declaration order.
-const ScriptingInternalCallEntry s_Entries[] = {
+const ScriptingInternalCallEntry s_TransformBindingsEntries[] = {
     DOROD_ENTRY(RectTransform, INTERNAL_get_rect),
     DOROD_ENTRY(RectTransform, INTERNAL_get_anchorMin),
     DOROD_ENTRY(RectTransform, INTERNAL_set_anchorMin),
@@ -274,5 +274,5 @@ const ScriptingInternalCallEntry s_Entries[] = {
 
 void RegisterInternalCalls_Transform()
 {
-    ScriptingAddInternalCalls(s_Entries, sizeof(s_Entries) / sizeof(s_Entries[0]));
+    ScriptingAddInternalCalls(s_TransformBindingsEntries, sizeof(s_TransformBindingsEntries) / sizeof(s_TransformBindingsEntries[0]));
 }

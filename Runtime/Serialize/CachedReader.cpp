@@ -9,7 +9,7 @@ namespace
 // Stands in for a block the source could not hand out (beyond the stream),
 // so that the cursor's pointers are never null and every read there takes
 // the checked path.
-uint8_t s_NoBlock[1];
+uint8_t s_ReaderNoBlock[1];
 
 // The mode of the corruption message: an error with its place.
 const int32_t kCorruptionLogMode = 0x8011;
@@ -26,9 +26,9 @@ core::string CorruptionMessage(const CacheReaderBase* source)
 
 CachedReader::CachedReader()
     : m_ResourceImages{nullptr, nullptr, nullptr}
-    , m_CachePosition(s_NoBlock)
-    , m_CacheStart(s_NoBlock)
-    , m_CacheEnd(s_NoBlock)
+    , m_CachePosition(s_ReaderNoBlock)
+    , m_CacheStart(s_ReaderNoBlock)
+    , m_CacheEnd(s_ReaderNoBlock)
     , m_Cacher(nullptr)
     , m_Block(-1)
     , m_BlockSize(0)
@@ -47,7 +47,7 @@ void CachedReader::InitRead(CacheReaderBase& source, uint64_t rangeStart, uint64
     m_MaximumPosition = rangeSize > UINT64_MAX - rangeStart ? UINT64_MAX : rangeStart + rangeSize;
     m_OutOfBoundsError = false;
     m_Block = -1;
-    m_CacheStart = m_CacheEnd = m_CachePosition = s_NoBlock;
+    m_CacheStart = m_CacheEnd = m_CachePosition = s_ReaderNoBlock;
     if (m_BlockSize == 0)
     {
         ReportCorruption();
@@ -92,7 +92,7 @@ void CachedReader::LockBlock(int32_t block)
     const uint64_t blockBegin = static_cast<uint64_t>(block) * m_BlockSize;
     if (start == nullptr || end == nullptr || end < start)
     {
-        m_CacheStart = m_CacheEnd = m_CachePosition = s_NoBlock;
+        m_CacheStart = m_CacheEnd = m_CachePosition = s_ReaderNoBlock;
         // Beyond the stream a missing block is expected (reads there fail
         // their bounds check); inside it the source failed to read it, and
         // the bytes it should have held are not there.
@@ -117,7 +117,7 @@ void CachedReader::UnlockBlock()
     if (m_Block >= 0 && m_Cacher != nullptr)
         m_Cacher->UnlockBlock(static_cast<size_t>(m_Block));
     m_Block = -1;
-    m_CacheStart = m_CacheEnd = m_CachePosition = s_NoBlock;
+    m_CacheStart = m_CacheEnd = m_CachePosition = s_ReaderNoBlock;
 }
 
 void CachedReader::CheckBounds(uint64_t position, uint64_t count)
@@ -162,7 +162,7 @@ void CachedReader::SetAbsolutePosition(uint64_t position)
             m_Cacher->UnlockBlock(static_cast<size_t>(m_Block));
         LockBlock(block);
     }
-    if (m_CacheStart == s_NoBlock || m_OutOfBoundsError)
+    if (m_CacheStart == s_ReaderNoBlock || m_OutOfBoundsError)
         return;
     m_CachePosition = m_CacheStart + (position - static_cast<uint64_t>(block) * m_BlockSize);
 }
@@ -280,7 +280,7 @@ void CachedReader::Align()
 {
     // On the absolute position, whatever the source's block size.
     uint64_t padding = (4 - (GetAbsolutePosition() & 3)) & 3;
-    if (m_CacheStart == s_NoBlock)
+    if (m_CacheStart == s_ReaderNoBlock)
     {
         SetAbsolutePosition(GetAbsolutePosition() + padding);
         return;

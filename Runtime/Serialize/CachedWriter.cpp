@@ -6,13 +6,13 @@ namespace
 {
 // Stands in for a block the sink could not hand out: zero bytes long, so
 // every write there takes the slow path and is dropped.
-uint8_t s_NoBlock[1];
+uint8_t s_WriterNoBlock[1];
 } // namespace
 
 CachedWriter::CachedWriter()
-    : m_CachePosition(s_NoBlock)
-    , m_CacheStart(s_NoBlock)
-    , m_CacheEnd(s_NoBlock)
+    : m_CachePosition(s_WriterNoBlock)
+    , m_CacheStart(s_WriterNoBlock)
+    , m_CacheEnd(s_WriterNoBlock)
     , m_Block(-1)
     , m_Cacher(nullptr)
     , m_BlockSize(0)
@@ -45,7 +45,7 @@ void CachedWriter::SetPosition(size_t position)
         if (start == nullptr || end == nullptr || end <= start)
         {
             m_Failed = true;
-            m_CacheStart = m_CacheEnd = m_CachePosition = s_NoBlock;
+            m_CacheStart = m_CacheEnd = m_CachePosition = s_WriterNoBlock;
             return;
         }
         m_CacheStart = start;
@@ -98,7 +98,7 @@ bool CachedWriter::CompleteWriting()
     if (m_Block >= 0)
         m_Cacher->UnlockBlock(static_cast<size_t>(m_Block));
     m_Block = -1;
-    m_CacheStart = m_CacheEnd = m_CachePosition = s_NoBlock;
+    m_CacheStart = m_CacheEnd = m_CachePosition = s_WriterNoBlock;
     if (m_Failed)
         return false;
     return m_Cacher->CompleteWriting(position);

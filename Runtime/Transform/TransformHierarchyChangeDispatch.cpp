@@ -8,18 +8,18 @@
 
 namespace
 {
-bool IsValidHandle(TransformHierarchyChangeSystemHandle handle)
+bool IsValidHierarchyHandle(TransformHierarchyChangeSystemHandle handle)
 {
     return handle >= 0 && handle < TransformHierarchyChangeDispatch::kMaxSystems;
 }
 
-void ReportBadHandle(const char* operation, TransformHierarchyChangeSystemHandle handle)
+void ReportBadHierarchyHandle(const char* operation, TransformHierarchyChangeSystemHandle handle)
 {
     core::string message = Format("TransformHierarchyChangeDispatch::%s: %d is not a system handle", operation, handle);
     LogString(message.c_str(), __FILE__, __LINE__, kLogModeError);
 }
 
-void ReportBadNode(const char* operation, int64_t node, uint32_t capacity)
+void ReportBadHierarchyNode(const char* operation, int64_t node, uint32_t capacity)
 {
     core::string message = Format("TransformHierarchyChangeDispatch::%s: node %lld is outside the hierarchy (capacity %u)",
                                   operation, static_cast<long long>(node), capacity);
@@ -109,9 +109,9 @@ void TransformHierarchyChangeDispatch::UnregisterSystem(TransformHierarchyChange
 {
     if (handle == kInvalidHierarchyChangeSystem)
         return;
-    if (!IsValidHandle(handle))
+    if (!IsValidHierarchyHandle(handle))
     {
-        ReportBadHandle("UnregisterSystem", handle);
+        ReportBadHierarchyHandle("UnregisterSystem", handle);
         return;
     }
     uint32_t keep = ~(uint32_t(1) << handle);
@@ -127,14 +127,14 @@ void TransformHierarchyChangeDispatch::SetSystemInterested(TransformHierarchy& h
                                                            TransformHierarchyChangeSystemHandle handle,
                                                            bool interested)
 {
-    if (!IsValidHandle(handle))
+    if (!IsValidHierarchyHandle(handle))
     {
-        ReportBadHandle("SetSystemInterested", handle);
+        ReportBadHierarchyHandle("SetSystemInterested", handle);
         return;
     }
     if (node >= hierarchy.capacity)
     {
-        ReportBadNode("SetSystemInterested", node, hierarchy.capacity);
+        ReportBadHierarchyNode("SetSystemInterested", node, hierarchy.capacity);
         return;
     }
     const uint32_t bit = uint32_t(1) << handle;
@@ -147,14 +147,14 @@ void TransformHierarchyChangeDispatch::SetSystemInterested(TransformHierarchy& h
 bool TransformHierarchyChangeDispatch::IsSystemInterested(const TransformHierarchy& hierarchy, uint32_t node,
                                                           TransformHierarchyChangeSystemHandle handle) const
 {
-    if (!IsValidHandle(handle))
+    if (!IsValidHierarchyHandle(handle))
     {
-        ReportBadHandle("IsSystemInterested", handle);
+        ReportBadHierarchyHandle("IsSystemInterested", handle);
         return false;
     }
     if (node >= hierarchy.capacity)
     {
-        ReportBadNode("IsSystemInterested", node, hierarchy.capacity);
+        ReportBadHierarchyNode("IsSystemInterested", node, hierarchy.capacity);
         return false;
     }
     return (hierarchy.structureWatchers[node] & (uint32_t(1) << handle)) != 0;
@@ -186,7 +186,7 @@ void TransformHierarchyChangeDispatch::DispatchToSubtree(TransformHierarchy& hie
         return;
     if (static_cast<uint32_t>(node) >= hierarchy.capacity)
     {
-        ReportBadNode("DispatchToSubtree", node, hierarchy.capacity);
+        ReportBadHierarchyNode("DispatchToSubtree", node, hierarchy.capacity);
         return;
     }
     // Nothing is listed unless some system wants this kind.
@@ -216,7 +216,7 @@ void TransformHierarchyChangeDispatch::DispatchToAncestors(TransformHierarchy& h
         return;
     if (static_cast<uint32_t>(node) >= hierarchy.capacity)
     {
-        ReportBadNode("DispatchToAncestors", node, hierarchy.capacity);
+        ReportBadHierarchyNode("DispatchToAncestors", node, hierarchy.capacity);
         return;
     }
     bool wanted = false;

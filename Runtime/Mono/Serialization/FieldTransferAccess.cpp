@@ -17,7 +17,7 @@ const char* const kFieldTransferReferenceClassMismatchWarning =
 
 namespace
 {
-const char kSourceName[] = "Runtime/Mono/Serialization/FieldTransferAccess";
+const char kAccessSourceName[] = "Runtime/Mono/Serialization/FieldTransferAccess";
 constexpr int32_t kListSizeOffset = 24;
 
 ScriptingObjectPtr* ReferenceSlot(const FieldTransferLocation& location, int32_t offset)
@@ -327,7 +327,7 @@ bool ResizeManagedArray(ManagedArrayAccessor& accessor, ScriptingClassPtr elemen
         LogString(Format("Could not allocate a managed array of %i elements of '%s'", count,
                          ScriptingClassGetName(elementClass))
                       .c_str(),
-                  kSourceName, 0, kLogModeError);
+                  kAccessSourceName, 0, kLogModeError);
         return false;
     }
     accessor.array = array;
@@ -401,7 +401,7 @@ ScriptingObjectPtr GetScriptingObjectForTransfer(InstanceID id, ScriptingClassPt
         LogString(Format(kFieldTransferReferenceClassMismatchWarning, ScriptingClassGetName(valueClass),
                          ScriptingClassGetName(ScriptingObjectGetClass(wrapper)))
                       .c_str(),
-                  kSourceName, 0, kLogModeWarning, id);
+                  kAccessSourceName, 0, kLogModeWarning, id);
         return nullptr;
     }
     return wrapper;
