@@ -25,6 +25,15 @@
 #   --gfx API          gles (default): frames rendered and presented on the
 #                      OpenGL ES device; null: batch mode on the null device,
 #                      which draws nothing (the player's -nographics)
+#   --documents DIR    the player's Documents folder, where the scripts'
+#                      screenshots go (default: Documents under the
+#                      persistent data folder); made if missing
+#   --png-dir DIR --png-every N
+#                      with --gfx gles, every N-th presented frame is written
+#                      to DIR as frame-NNNNNN.png (the frame's number, from 1;
+#                      DIR is then the Documents folder); the player waits for
+#                      the last file before it exits. With --gfx null nothing
+#                      is captured
 #   --no-build         run what is built
 #   --build DIR        run the player and the sample Data folder of another
 #                      build folder, as they are built there (no building)
@@ -43,10 +52,13 @@ step=""
 input=""
 build_first=1
 gfx=gles
+documents=""
+png_dir=""
+png_every=""
 extra=()
 
 usage() {
-  sed -n '2,34p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,43p' "$0" | sed 's/^# \{0,1\}//'
   exit "${1:-0}"
 }
 
@@ -59,6 +71,9 @@ while (( $# )); do
     --log-frames) extra+=(-log-frames); shift ;;
     --log-timings) extra+=(-log-timings); shift ;;
     --gfx) gfx="${2:?--gfx needs gles or null}"; shift 2 ;;
+    --documents) documents="${2:?--documents needs a folder}"; shift 2 ;;
+    --png-dir) png_dir="${2:?--png-dir needs a folder}"; shift 2 ;;
+    --png-every) png_every="${2:?--png-every needs a count}"; shift 2 ;;
     --no-build) build_first=0; shift ;;
     --build) build="${2:?--build needs a build folder}"; build_first=0; shift 2 ;;
     -h|--help) usage 0 ;;
@@ -75,6 +90,17 @@ fi
 if [[ "$gfx" != gles && "$gfx" != null ]]; then
   echo "play: --gfx needs 'gles' or 'null', not '$gfx'" >&2
   exit 2
+fi
+
+if [[ -n "$png_dir" || -n "$png_every" ]]; then
+  if [[ -z "$png_dir" || -z "$png_every" ]]; then
+    echo "play: --png-dir and --png-every go together" >&2
+    exit 2
+  fi
+  if [[ ! "$png_every" =~ ^[0-9]+$ ]] || (( 10#$png_every < 1 )); then
+    echo "play: --png-every needs a whole number of frames from 1, not '$png_every'" >&2
+    exit 2
+  fi
 fi
 
 if (( build_first )); then
@@ -109,5 +135,7 @@ args=(-data-folder "$data")
 [[ "$frames" != quit ]] && args+=(-frames "$frames")
 [[ -n "$step" ]] && args+=(-fixed-step "$step")
 [[ -n "$input" ]] && args+=(-input-script "$input")
+[[ -n "$documents" ]] && args+=(-documents-folder "$documents")
+[[ -n "$png_dir" ]] && args+=(-png-dir "$png_dir" -png-every "$png_every")
 echo "play: running $player on $data"
 exec "$player" "${args[@]}" "${extra[@]}"

@@ -25,6 +25,8 @@
 #include "Platform/EAGL/EAGLDrawable.h"
 #include "Platform/ScriptingRuntime/VoApi.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Graphics/ScreenCapture.h"
+#include "Runtime/Files/DataPaths.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -39,6 +41,8 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstring>
+#include <sys/stat.h>
 #include <cstdlib>
 #include <unistd.h>
 #include <vector>
@@ -126,6 +130,40 @@ core::string MakeAbsolute(const core::string& path)
     }
     const core::string resolved = ResolveFinalLocalPath(absolute);
     return resolved.empty() ? absolute : resolved;
+}
+
+// Makes the folder (and its missing parents) and checks that files can be
+// made in it; false with an error naming the option when not.
+bool PrepareWritableFolder(const char* option, const core::string& folder)
+{
+    core::string partial;
+    size_t start = 0;
+    int error = 0;
+    while (start < folder.size() && error == 0)
+    {
+        size_t end = folder.find('/', start + 1);
+        if (end == core::string::npos)
+            end = folder.size();
+        partial = folder.substr(0, end);
+        start = end;
+        if (partial.empty() || partial == "/")
+            continue;
+        if (mkdir(partial.c_str(), 0777) != 0 && errno != EEXIST)
+            error = errno;
+    }
+    struct stat info;
+    if (error == 0 && stat(folder.c_str(), &info) != 0)
+        error = errno;
+    else if (error == 0 && !S_ISDIR(info.st_mode))
+        error = ENOTDIR;
+    if (error == 0 && access(folder.c_str(), W_OK | X_OK) != 0)
+        error = errno;
+    if (error == 0)
+        return true;
+    const core::string message =
+        Format("The folder '%s' of -%s cannot be written: %s.", folder.c_str(), option, std::strerror(error));
+    LogString(message.c_str(), __FILE__, __LINE__, kLogModeError);
+    return false;
 }
 
 // What the shell hands device creation: its notice that the device exists.
@@ -228,6 +266,15 @@ bool ParseHeadlessApplicationOptions(HeadlessApplicationOptions& options)
         else
             options.fixedStep = step;
     }
+    ok = ReadPathOption("documents-folder", options.documentsFolder) && ok;
+    ok = ReadPathOption("png-dir", options.pngFolder) && ok;
+    ok = ReadIntegerOption("png-every", 1, INT32_MAX, options.pngEvery) && ok;
+    if (HasCommandLineArgument("png-dir") != HasCommandLineArgument("png-every"))
+    {
+        LogString("The options -png-dir and -png-every go together: give both or neither.", __FILE__, __LINE__,
+                  kLogModeError);
+        ok = false;
+    }
     options.logFrames = HasCommandLineArgument("log-frames");
     options.logTimings = HasCommandLineArgument("log-timings");
     options.graphics = !HasCommandLineArgument("batchmode") && !HasCommandLineArgument("nographics");
@@ -266,6 +313,23 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
             applicationFolder = ".";
     }
 
+    // The run's Documents folder and its frame captures, which only a
+    // presented frame makes: a folder that cannot be written ends start-up
+    // before the engine starts.
+    const bool graphics = options.graphics;
+    const bool captureFrames = graphics && options.pngEvery > 0 && !options.pngFolder.empty();
+    core::string documentsFolder;
+    if (captureFrames)
+        documentsFolder = MakeAbsolute(options.pngFolder);
+    else if (!options.documentsFolder.empty())
+        documentsFolder = MakeAbsolute(options.documentsFolder);
+    if (graphics && !documentsFolder.empty() &&
+        !PrepareWritableFolder(captureFrames ? "png-dir" : "documents-folder", documentsFolder))
+        return 1;
+    if (!graphics && options.pngEvery > 0)
+        LogString("No frame is presented without graphics: -png-dir and -png-every capture nothing.", __FILE__,
+                  __LINE__, kLogModeWarning);
+
     if (!BootOptions::ReadFileAndArguments(argv, argc, "%s/%s", dataFolder.c_str(), "boot.config"))
     {
         ConsolePrintf("no boot config - using default values\n");
@@ -288,7 +352,6 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
     // With graphics the shell selects its rendering API before the engine
     // starts; without, the player runs in batch mode, selects none and so
     // gets the null device.
-    const bool graphics = options.graphics;
     SetIsBatchmode(!graphics);
     SetSelectedRenderingAPI(graphics ? SelectHeadlessRenderingAPI() : 0);
     std::signal(SIGPIPE, SIG_IGN);
@@ -338,6 +401,18 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
         return 1;
     }
     ApplyDefaultScreenSize(options, screen, screenManager, input);
+    // The persistent data folder is known once the engine runs.
+    if (graphics && documentsFolder.empty())
+    {
+        const core::string persistent = GetPersistentDataPath();
+        if (!persistent.empty())
+        {
+            documentsFolder = AppendPathName(persistent, "Documents");
+            if (!PrepareWritableFolder("documents-folder", documentsFolder))
+                documentsFolder.clear();
+        }
+    }
+    SetScreenCaptureDocumentsPath(documentsFolder);
     if (graphics)
         InstallHeadlessGraphics(GetSelectedRenderingAPI(), screen.GetWidth(), screen.GetHeight());
     // Device creation reads the player settings and hands render events to
@@ -390,6 +465,16 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
                 ApplyKeyboardEvent(shellServices, *event);
         }
         screen.ApplyPendingResolution();
+        // The capture is taken as the frame is presented; a frame that does
+        // not present keeps the request for the next one, which asks again
+        // under its own number.
+        if (captureFrames)
+        {
+            const EAGLDrawableLayer* layer = GetHeadlessGLESLayer();
+            const uint64_t number = (layer != nullptr ? layer->GetPresentedFrameCount() : 0) + 1;
+            if (number % static_cast<uint64_t>(options.pngEvery) == 0)
+                RequestScreenshot(Format("frame-%06llu.png", static_cast<unsigned long long>(number)), 0);
+        }
         RunFrame(graphics);
         if (frame == 0)
             result.firstFrameMilliseconds =
@@ -420,7 +505,10 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
         result.displayWidth = layer->GetWidth();
         result.displayHeight = layer->GetHeight();
     }
+    // The last capture's file is complete before the run ends.
+    WaitForScreenshotWriter();
     Shutdown(graphics);
+    SetScreenCaptureDocumentsPath(core::string());
     clock.Uninstall();
     result.wallMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();

@@ -49,6 +49,17 @@ struct HeadlessApplicationOptions
     // it a run on the stepped clock leaves them out, so that it logs the
     // same bytes each time; on the system clock they are always printed.
     bool logTimings = false;
+    // The shell's Documents folder ("-documents-folder"), where the scripts'
+    // screenshots are written; empty for "Documents" under the persistent
+    // data folder. Made if missing, with graphics.
+    core::string documentsFolder;
+    // Frame captures ("-png-dir", "-png-every", given together): with
+    // graphics every pngEvery-th presented frame is written as
+    // "frame-NNNNNN.png" (the frame's number, from 1) into pngFolder, which
+    // is then the run's Documents folder and is made if missing. Without
+    // graphics nothing is captured. 0: no captures.
+    core::string pngFolder;
+    int64_t pngEvery = 0;
     // Rendering on the OpenGL ES device in the shell's main display. The
     // program's command line asks for it unless "-batchmode" or
     // "-nographics" is given; an options record made in code runs without,
@@ -81,7 +92,8 @@ struct HeadlessRunSummary
 
 // One whole run of the player on options: start-up, frames, clean-up. The
 // exit status: 0 after a run, 1 when start-up failed (an input script or a
-// user-defaults file that was asked for and cannot be read, or after "engine intialization failed",
+// user-defaults file that was asked for and cannot be read, a Documents or
+// frame-capture folder that cannot be made or written, or after "engine intialization failed",
 // "gfx device intialization failed", "gfx intialization failed" or "first
 // scene intialization failed"). argv is what the boot
 // options take after "boot.config". Once per process: the engine starts once.
