@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/opengles/FunctionTableTestingGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/Testing/ProgramTestingGLES.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
 #include "Runtime/Utilities/Math/Vector3f.h"
 
@@ -21,34 +22,6 @@
 namespace
 {
 const int kDrawsPerFrameGLES = 1000;
-
-// The coloured quad: a world matrix per draw, view-projection per frame.
-const char* const kDrawBenchGLSL = R"(#version 300 es
-
-#ifdef VERTEX
-uniform vec4 hlslcc_mtx4x4dorod_ObjectToWorld[4];
-uniform vec4 hlslcc_mtx4x4dorod_MatrixVP[4];
-in highp vec4 in_POSITION0;
-in mediump vec4 in_COLOR0;
-out mediump vec4 vs_COLOR0;
-void main()
-{
-    vec4 world = hlslcc_mtx4x4dorod_ObjectToWorld[0] * in_POSITION0.x + hlslcc_mtx4x4dorod_ObjectToWorld[1] * in_POSITION0.y
-        + hlslcc_mtx4x4dorod_ObjectToWorld[2] * in_POSITION0.z + hlslcc_mtx4x4dorod_ObjectToWorld[3] * in_POSITION0.w;
-    gl_Position = hlslcc_mtx4x4dorod_MatrixVP[0] * world.x + hlslcc_mtx4x4dorod_MatrixVP[1] * world.y
-        + hlslcc_mtx4x4dorod_MatrixVP[2] * world.z + hlslcc_mtx4x4dorod_MatrixVP[3] * world.w;
-    vs_COLOR0 = in_COLOR0;
-}
-#endif
-#ifdef FRAGMENT
-in mediump vec4 vs_COLOR0;
-layout(location = 0) out mediump vec4 SV_Target0;
-void main()
-{
-    SV_Target0 = vs_COLOR0;
-}
-#endif
-)";
 
 void GL_APIENTRY NoOpDrawElementsGLES(GLenum, GLsizei, GLenum, const void*)
 {
@@ -176,8 +149,8 @@ void SetUpDrawBenchGLES()
     }
     bench->loaded = bench->device->GetCallWrapper().gl;
     bench->info.nameList = &bench->names;
-    bench->program = new GlslGpuProgramGLES(2, reinterpret_cast<const uint8_t*>(kDrawBenchGLSL),
-                                            std::strlen(kDrawBenchGLSL), bench->info);
+    bench->program = new GlslGpuProgramGLES(2, reinterpret_cast<const uint8_t*>(kColouredQuadGLSL),
+                                            std::strlen(kColouredQuadGLSL), bench->info);
     if (!bench->program->IsSupported())
     {
         std::fprintf(stderr, "the benchmark program does not build\n");
