@@ -217,6 +217,9 @@ private:
     // The bytes of a level of image, with its size; null (logged) when the
     // image or level does not exist. Reads do not copy shared data.
     const uint8_t* GetLevelPixels(int image, int level, int& width, int& height) const;
+    // The checks both pixel readers make before reading a rectangle: access,
+    // the level and the image, each failure logged; null then.
+    const uint8_t* GetLevelPixelsForRead(int image, int level, int& width, int& height) const;
 
     // Drops this texture's reference to the image data.
     void ReleaseImageData();

@@ -217,57 +217,45 @@ void Texture2D::SetPixels(int x, int y, int width, int height, int64_t colorCoun
     SetImagePixels(pixels, levelWidth, levelHeight, format, x, y, width, height, colorCount, colors);
 }
 
+const uint8_t* Texture2D::GetLevelPixelsForRead(int image, int level, int& width, int& height) const
+{
+    if (!CheckPixelAccess())
+        return nullptr;
+    if (level < 0 || level >= m_ImageData->mipCount)
+    {
+        LogTexture2DPixelsError("Invalid mip level", *this);
+        return nullptr;
+    }
+    if (image < 0 || image >= m_ImageData->imageCount)
+    {
+        // GetPixels32 reports it in the same words as GetPixels.
+        LogUndefinedImage("GetPixels", m_ImageData->imageCount, *this);
+        return nullptr;
+    }
+    const uint8_t* pixels = GetLevelPixels(image, level, width, height);
+    if (pixels == nullptr)
+        LogTexture2DPixelsError("Unable to retrieve image reference", *this);
+    return pixels;
+}
+
 bool Texture2D::GetPixels(int x, int y, int width, int height, int level, ColorRGBAf* out, int image) const
 {
     if (width == 0 || height == 0)
         return true;
-    if (!CheckPixelAccess())
-        return false;
-    if (level < 0 || level >= m_ImageData->mipCount)
-    {
-        LogTexture2DPixelsError("Invalid mip level", *this);
-        return false;
-    }
-    if (image < 0 || image >= m_ImageData->imageCount)
-    {
-        LogUndefinedImage("GetPixels", m_ImageData->imageCount, *this);
-        return false;
-    }
     int levelWidth = 0, levelHeight = 0;
-    const uint8_t* pixels = GetLevelPixels(image, level, levelWidth, levelHeight);
-    if (pixels == nullptr)
-    {
-        LogTexture2DPixelsError("Unable to retrieve image reference", *this);
-        return false;
-    }
-    return GetImagePixels(pixels, levelWidth, levelHeight, m_ImageData->format, x, y, width, height, out);
+    const uint8_t* pixels = GetLevelPixelsForRead(image, level, levelWidth, levelHeight);
+    return pixels != nullptr &&
+           GetImagePixels(pixels, levelWidth, levelHeight, m_ImageData->format, x, y, width, height, out);
 }
 
 bool Texture2D::GetPixels32(int x, int y, int width, int height, int level, ColorRGBA32* out, int image) const
 {
     if (width == 0 || height == 0)
         return true;
-    if (!CheckPixelAccess())
-        return false;
-    if (level < 0 || level >= m_ImageData->mipCount)
-    {
-        LogTexture2DPixelsError("Invalid mip level", *this);
-        return false;
-    }
-    if (image < 0 || image >= m_ImageData->imageCount)
-    {
-        // In the same words as GetPixels.
-        LogUndefinedImage("GetPixels", m_ImageData->imageCount, *this);
-        return false;
-    }
     int levelWidth = 0, levelHeight = 0;
-    const uint8_t* pixels = GetLevelPixels(image, level, levelWidth, levelHeight);
-    if (pixels == nullptr)
-    {
-        LogTexture2DPixelsError("Unable to retrieve image reference", *this);
-        return false;
-    }
-    return GetImagePixels32(pixels, levelWidth, levelHeight, m_ImageData->format, x, y, width, height, out);
+    const uint8_t* pixels = GetLevelPixelsForRead(image, level, levelWidth, levelHeight);
+    return pixels != nullptr &&
+           GetImagePixels32(pixels, levelWidth, levelHeight, m_ImageData->format, x, y, width, height, out);
 }
 
 // ---- Whole levels -------------------------------------------------------------------------
