@@ -231,6 +231,8 @@ set(DOROD_THREADED_TESTS
     ScreenCaptureTests
     # pooled temporary render textures (batched deletion)
     RenderBufferPoolTests
+    # render textures and texture copies (batched deletion); render textures on Mesa's driver
+    RenderTextureTests RenderTextureGLTests
     # streamed texture uploads (the file reads' thread, conversion jobs)
     AsyncUploadManagerTests
     # the decoders checked against Mesa's driver (EGL, llvmpipe)

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,13 @@ protected:
     {
         CameraTestBase::SetUp();
         SetGfxDevice(&device);
+        savedCaps = GetGraphicsCaps();
+        // A device that renders every format at any size up to 4096.
+        GraphicsCaps& caps = GetGraphicsCaps();
+        std::fill(std::begin(caps.supportsRenderTextureFormat), std::end(caps.supportsRenderTextureFormat), true);
+        caps.npotRenderTextureSupport = 2;
+        caps.maxRenderTextureSize = 4096;
+        caps.shaderCaps |= 0x400u;
         UseScreen(1136, 640);
         savedManager = GetRenderManagerPtr();
         SetRenderManager(&manager);
@@ -53,6 +62,7 @@ protected:
     void TearDown() override
     {
         pool.Cleanup();
+        GetGraphicsCaps() = savedCaps;
         SetActiveColorSpaceQuery(nullptr);
         SetRenderManager(savedManager);
         SetGfxDevice(nullptr);
@@ -70,6 +80,7 @@ protected:
     static bool Alive(InstanceID id) { return ObjectCast<RenderTexture>(FindObjectInRegistry(id)) != nullptr; }
 
     GfxDeviceNull device;
+    GraphicsCaps savedCaps;
     CurrentCameraManager manager;
     RenderManager* savedManager = nullptr;
     RenderBufferPool pool;
@@ -388,12 +399,17 @@ protected:
 
 TEST_F(RenderTextureActiveTest, TheBackBufferGetsTheScreenViewportAndNoFlip)
 {
+    // A texture that is created on demand and then cannot be created (its
+    // format is gone) binds the back buffer like no texture.
     RenderTextureDescriptor flipped = Desc(64, 64);
-    flipped.flags = kRTDescFlippedProjection;
+    flipped.flags = kRTDescFlippedProjection | kRTDescCreatedOnDemand;
     RenderTexture* texture = Get(flipped);
     ASSERT_NE(texture, nullptr);
+    EXPECT_FALSE(texture->IsCreated());
+    GetGraphicsCaps().supportsRenderTextureFormat[0] = false;
     for (RenderTexture* target : {static_cast<RenderTexture*>(nullptr), texture})
     {
+        LogCapture log;
         recording.ClearLog();
         EXPECT_TRUE(RenderTexture::SetActive(target, 3, -1, 0, 0));
         const std::vector<std::string> targets = Lines("SetRenderTargetsImpl");
