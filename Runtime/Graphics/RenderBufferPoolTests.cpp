@@ -10,6 +10,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderBufferPool.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/RenderTextureBindings.h"
+#include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Misc/SceneLoadingHooks.h"
 #include "Runtime/Serialize/LoadSceneOperation.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -470,5 +472,114 @@ TEST_F(RenderTextureActiveTest, GetActiveFindsTheTextureRegisteredForTheBoundSur
     EXPECT_EQ(RenderTexture::GetActive(0), texture);
     RenderTexture::UnregisterSurface(color);
     EXPECT_EQ(RenderTexture::GetActive(0), nullptr);
+}
+
+TEST_F(RenderTextureActiveTest, LeavingAMultisampledTargetResolvesItUnlessItAsksNotTo)
+{
+    GetGraphicsCaps().hasMultiSample = true;
+    std::fill(std::begin(GetGraphicsCaps().supportedSampleCounts), std::end(GetGraphicsCaps().supportedSampleCounts),
+              uint64_t(0x16));
+    struct Case
+    {
+        int32_t flags;
+        uint32_t setActiveFlags;
+        size_t resolves;
+    };
+    // 0x100 on the texture and 0x20 on the binding keep the resolve out.
+    const Case cases[] = {{0, 0, 1}, {kRTDescNoAutoResolve, 0, 0}, {0, 0x20, 0}};
+    for (const Case& c : cases)
+    {
+        RenderTextureDescriptor desc = Desc(32, 32);
+        desc.antiAliasing = 4;
+        desc.flags = c.flags;
+        RenderTexture* texture = Get(desc);
+        ASSERT_NE(texture, nullptr);
+        ASSERT_TRUE(texture->IsCreated());
+        // Flag 0x100 also means no resolved surface at all.
+        EXPECT_EQ(texture->GetResolvedColorSurfaceHandle().IsValid(), (c.flags & kRTDescNoAutoResolve) == 0);
+        RenderTexture::SetActive(texture, 0, -1, 0, 0);
+        recording.ClearLog();
+        RenderTexture::SetActive(nullptr, 0, -1, 0, c.setActiveFlags);
+        EXPECT_EQ(Lines("ResolveColorSurface").size(), c.resolves) << c.flags << " " << c.setActiveFlags;
+        // Bound again it is not resolved; with flag 0x2 it is.
+        RenderTexture::SetActive(texture, 0, -1, 0, 0);
+        recording.ClearLog();
+        RenderTexture::SetActive(texture, 0, -1, 0, 0x2 | c.setActiveFlags);
+        EXPECT_EQ(Lines("ResolveColorSurface").size(), c.resolves) << c.flags;
+        recording.ClearLog();
+        RenderTexture::SetActive(texture, 0, -1, 0, 0);
+        EXPECT_TRUE(Lines("ResolveColorSurface").empty());
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0x20);
+        pool.ReleaseTempBuffer(texture);
+    }
+}
+
+bool CameraViewport(const RenderTexture* target, bool poolFree, int width, int height, RectInt& viewport)
+{
+    // A camera whose normalized rectangle is the left half of its target.
+    if (target == nullptr || poolFree)
+        viewport = RectInt{10, 20, 30, 40};
+    else
+        viewport = RectInt{0, 0, width / 2, height};
+    return true;
+}
+
+TEST_F(RenderTextureActiveTest, ARenderingCameraGivesTheViewportUnlessAFreeTextureIsBound)
+{
+    RenderTextureCameraHooks hooks;
+    hooks.viewportWhileRendering = &CameraViewport;
+    SetRenderTextureCameraHooks(&hooks);
+    SetRenderBufferManager(&pool);
+    RenderTexture* texture = Get(Desc(64, 32));
+    ASSERT_NE(texture, nullptr);
+    struct Case
+    {
+        bool texture;
+        int targetState;
+        const char* viewport;
+    };
+    const Case cases[] = {
+        {true, 0, "(0 0 64 32)"},   // a free texture: its own size
+        {true, 1, "(0 0 32 32)"},   // the camera renders into its target
+        {false, 0, "(10 20 30 40)"}, // the back buffer: the camera's pixel rectangle
+    };
+    for (const Case& c : cases)
+    {
+        pool.SetCameraTargetState(c.targetState);
+        recording.ClearLog();
+        RenderTexture::SetActive(c.texture ? texture : nullptr, 0, -1, 0, 0);
+        const std::vector<std::string> viewports = Lines("SetViewport");
+        ASSERT_EQ(viewports.size(), 1u);
+        EXPECT_NE(viewports[0].find(c.viewport), std::string::npos) << viewports[0] << " " << c.viewport;
+    }
+    pool.SetCameraTargetState(0);
+    SetRenderBufferManager(nullptr);
+    SetRenderTextureCameraHooks(nullptr);
+}
+
+TEST_F(RenderBufferPoolTest, TheScriptRequestCopiesItsDescriptorAndCreatesUnlessOnDemand)
+{
+    SetRenderBufferManager(&pool);
+    RegisterInternalCalls_RenderTextures();
+    for (const char* name : {"DorodEngine.RenderTexture::INTERNAL_CALL_GetTemporary_Internal",
+                             "DorodEngine.RenderTexture::ReleaseTemporary", "DorodEngine.RenderTexture::get_active"})
+        EXPECT_NE(ScriptingResolveInternalCall(name), nullptr) << name;
+
+    manager.camera = MakeCamera();
+    RenderTextureDescriptor relative = Desc(-2, 0);
+    RenderTexture* texture = GetTemporaryRenderTextureFromScript(relative);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(relative.width, -2) << "the script's record stays as it is";
+    EXPECT_EQ(texture->GetWidth(), 568);
+    EXPECT_EQ(texture->GetHeight(), 640);
+    EXPECT_TRUE(texture->IsCreated());
+
+    RenderTextureDescriptor onDemand = Desc(16, 16);
+    onDemand.flags = 0xA6;
+    RenderTexture* later = GetTemporaryRenderTextureFromScript(onDemand);
+    ASSERT_NE(later, nullptr);
+    EXPECT_FALSE(later->IsCreated());
+    SetRenderBufferManager(nullptr);
+    EXPECT_EQ(GetTemporaryRenderTextureFromScript(onDemand), nullptr);
 }
 } // namespace

@@ -177,7 +177,7 @@ public:
     // true; the texture is created first when needed, and one that still has
     // no surfaces binds the back buffer. flags: bit 0 keeps the viewport,
     // bits 2 and 3 do not load the colour and depth contents, bits 4 and 5
-    // pass on to the device (0x20: no resolve of the targets left), bit 6
+    // pass on to the device (0x20: no resolve of the targets left), bit 1
     // resolves the bound targets even when bound again. Ends with the
     // projection flipped for a render texture whose flags ask for it. Main
     // thread.
