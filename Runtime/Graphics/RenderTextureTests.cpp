@@ -9,6 +9,8 @@
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureCopy.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/StreamedBinaryReader.h"
@@ -535,5 +537,251 @@ TEST_F(RenderTextureTest, TheSerializedFormReadsAndWritesTheSameBytes)
     static_cast<Object&>(*texture).VirtualRedirectTransfer(writer);
     writer.GetCachedWriter().CompleteWriting();
     EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), b.data);
+}
+
+// ---- Texture copy --------------------------------------------------------------------
+
+class TextureCopyTest : public RenderTextureTest
+{
+protected:
+    Texture2D* New2D(int width, int height, TextureFormat format = kTexFormatRGBA32, bool mips = true, int images = 1)
+    {
+        Texture2D* texture = static_cast<Texture2D*>(Object::Produce(
+            TypeOf<Texture2D>(), TypeOf<Texture2D>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        objects.push_back(texture);
+        EXPECT_TRUE(texture->InitTexture(width, height, format, mips ? Texture2D::kMipmapMask : 0, images));
+        return texture;
+    }
+    // Fills every byte of the texture's pixels with seed + index.
+    static void Fill(Texture2D& texture, uint8_t seed)
+    {
+        TextureImageData* image = texture.GetImageDataForWriting();
+        uint8_t* data = image->GetImageData(0);
+        for (uint64_t i = 0; i < image->GetPixelByteCount(); ++i)
+            data[i] = static_cast<uint8_t>(seed + i);
+    }
+    static const uint8_t* Pixels(const Texture2D& texture) { return texture.GetImageData()->GetImageData(0); }
+    size_t DeviceCalls(const std::string& call) const
+    {
+        size_t count = 0;
+        for (const std::string& line : recording.GetLog())
+            count += line.compare(0, call.size() + 1, call + "(") == 0 ? 1 : 0;
+        return count;
+    }
+};
+
+TEST_F(TextureCopyTest, EveryRefusalLogsItsMessageAndCopiesNothing)
+{
+    Texture2D* a = New2D(16, 16);
+    Texture2D* b = New2D(16, 16);
+    Texture2D* small = New2D(8, 8);
+    Texture2D* single = New2D(16, 16, kTexFormatRGBA32, false);
+    RenderTexture* cube = NewTexture(16, 16);
+    cube->SetDimension(kTexDimCUBE);
+    cube->SetMipMap(true);
+    RenderTexture* array = NewTexture(16, 16);
+    array->SetDimension(kTexDim2DArray);
+    array->SetVolumeDepth(6);
+    array->SetMipMap(true);
+    RenderTexture* depth = NewTexture(16, 16);
+    depth->SetColorFormat(1);
+    RenderTexture* depthTarget = NewTexture(16, 16);
+    depthTarget->SetColorFormat(1);
+    Texture2D* flat = New2D(16, 1);
+    Texture2D* flatTarget = New2D(2, 1, kTexFormatRGBA32, false);
+    struct Case
+    {
+        const char* message;
+        std::function<bool()> call;
+        const Object* about;
+    };
+    const Case cases[] = {
+        {"Graphics.CopyTexture called with null source texture", [&] { return CopyTexture(nullptr, a); }, nullptr},
+        {"Graphics.CopyTexture called with null destination texture", [&] { return CopyTexture(a, nullptr); }, nullptr},
+        {"Graphics.CopyTexture called with mismatching texture types (src=4 dst=2)", [&] { return CopyTexture(cube, a); },
+         cube},
+        {"Graphics.CopyTexture called with mismatching texture types (src=4 dst=5)",
+         [&] { return CopyTexture(cube, array); }, cube},
+        {"Graphics.CopyTexture called with mismatching texture sizes (src 16x16x1 dst 8x8x1)",
+         [&] { return CopyTexture(a, small); }, a},
+        {"Graphics.CopyTexture called with mismatching mip counts (src 5 dst 1)", [&] { return CopyTexture(a, single); },
+         a},
+        {"Graphics.CopyTexture(Texture, Texture) called with identical source and destination texture.",
+         [&] { return CopyTexture(a, a); }, a},
+        {"Graphics.CopyTexture called with invalid source mip level (got 5, have 5 mips)",
+         [&] { return CopyTextureElementMip(a, 0, 5, b, 0, 0); }, a},
+        {"Graphics.CopyTexture called with invalid destination mip level (got -1, have 5 mips)",
+         [&] { return CopyTextureElementMip(a, 0, 0, b, 0, -1); }, b},
+        {"Graphics.CopyTexture called with invalid source element index (got 6, have 6 elements/layers)",
+         [&] { return CopyTextureElementMip(cube, 6, 0, cube, 0, 0); }, cube},
+        {"Graphics.CopyTexture called with invalid destination element index (got 1, have 1 elements/layers)",
+         [&] { return CopyTextureElementMip(a, 0, 0, b, 1, 0); }, b},
+        {"Graphics.CopyTexture called with identical source and destination element (srcElement 1, srcMip 0, "
+         "dstElement 1, dstMip 0).",
+         [&] { return CopyTextureElementMip(cube, 1, 0, cube, 1, 0); }, cube},
+        {"Graphics.CopyTexture called with mismatching mip counts (src 5 dst 1)",
+         [&] { return CopyTextureElement(a, 0, single, 0); }, a},
+        {"Graphics.CopyTexture called with mismatching sizes (src 16x16 dst 8x8)",
+         [&] { return CopyTextureElementMip(a, 0, 0, small, 0, 0); }, a},
+        {"Graphics.CopyTexture called with negative region coordinate or size (srcX 0, srcY 0, srcWidth -1, srcHeight "
+         "1, dstX 0, dstY 0)",
+         [&] { return CopyTextureRegion(a, 0, 0, 0, 0, -1, 1, b, 0, 0, 0, 0); }, a},
+        // A 4 x 4 region at (2, 2) of a 4 x 4 mip (mip 2 of 16 x 16).
+        {"Graphics.CopyTexture called with region not fitting in source element (srcX 2, srcY 2, srcWidth 4, "
+         "srcHeight 4, srcMip 2)",
+         [&] { return CopyTextureRegion(a, 0, 2, 2, 2, 4, 4, b, 0, 0, 0, 0); }, a},
+        {"Graphics.CopyTexture called with region not fitting in destination element (dstX 6, dstY 0, srcWidth 4, "
+         "srcHeight 4, dstMip 1)",
+         [&] { return CopyTextureRegion(a, 0, 0, 0, 0, 4, 4, b, 0, 1, 6, 0); }, a},
+        {"Graphics.CopyTexture called with depth resource with region not fitting whole subresource",
+         [&] { return CopyTextureRegion(depth, 0, 0, 0, 0, 8, 16, depthTarget, 0, 0, 0, 0); }, depth},
+        // Mip 3 of 16 x 1 is 2 x 1, mip 4 is 1 x 1: never 0.
+        {"Graphics.CopyTexture called with mismatching sizes (src 1x1 dst 2x1)",
+         [&] { return CopyTextureElementMip(flat, 0, 4, flatTarget, 0, 0); }, flat},
+    };
+    Fill(*b, 7);
+    const std::vector<uint8_t> before(Pixels(*b), Pixels(*b) + b->GetImageData()->GetPixelByteCount());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        recording.ClearLog();
+        LogCapture log;
+        EXPECT_FALSE(c.call());
+        const std::vector<CapturedLogEntry> entries = log.Entries();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].message, c.message);
+        EXPECT_EQ(entries[0].type, LogType_Error);
+        EXPECT_EQ(entries[0].instanceID, c.about != nullptr ? c.about->GetInstanceID() : 0);
+        EXPECT_EQ(DeviceCalls("CopyTexture") + DeviceCalls("CopyTextureElement") + DeviceCalls("CopyTextureRegion"), 0u);
+    }
+    EXPECT_EQ(std::vector<uint8_t>(Pixels(*b), Pixels(*b) + before.size()), before);
+}
+
+TEST_F(TextureCopyTest, AcceptedCopiesReachTheDevice)
+{
+    RenderTexture* cube = NewTexture(16, 16);
+    cube->SetDimension(kTexDimCUBE);
+    Texture2D* a = New2D(16, 16);
+    Texture2D* b = New2D(16, 16);
+    Texture2D* flat = New2D(16, 1);
+    Texture2D* flatTarget = New2D(2, 1, kTexFormatRGBA32, false);
+    RenderTexture* depth = NewTexture(16, 16);
+    depth->SetColorFormat(1);
+    RenderTexture* depthTarget = NewTexture(16, 16);
+    depthTarget->SetColorFormat(1);
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> call;
+        const char* deviceCall;
+        size_t count;
+    };
+    const Case cases[] = {
+        {"element 1 of a cubemap onto element 0", [&] { return CopyTextureElementMip(cube, 1, 0, cube, 0, 0); },
+         "CopyTextureElement", 1},
+        {"a whole texture", [&] { return CopyTexture(a, b); }, "CopyTexture", 1},
+        {"an element with its five mips", [&] { return CopyTextureElement(a, 0, b, 0); }, "CopyTextureElement", 5},
+        {"a region of width 0 at the mip's width", [&] { return CopyTextureRegion(a, 0, 1, 8, 0, 0, 4, b, 0, 1, 0, 0); },
+         "CopyTextureRegion", 1},
+        {"mip 3 of 16 x 1 onto a 2 x 1 texture", [&] { return CopyTextureElementMip(flat, 0, 3, flatTarget, 0, 0); },
+         "CopyTextureElement", 1},
+        {"a whole-size region of a depth texture", [&] {
+             return CopyTextureRegion(depth, 0, 0, 0, 0, 16, 16, depthTarget, 0, 0, 0, 0);
+         },
+         "CopyTextureElement", 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        recording.ClearLog();
+        LogCapture log;
+        EXPECT_TRUE(c.call());
+        EXPECT_EQ(log.Count(), 0u);
+        EXPECT_EQ(DeviceCalls(c.deviceCall), c.count);
+    }
+}
+
+TEST_F(TextureCopyTest, TheReadablePixelsFollowTheCopy)
+{
+    // A region between two readable RGBA32 textures changes exactly the
+    // rectangle: a 2 x 3 block from (1, 0) of the source to (4, 5).
+    Texture2D* source = New2D(8, 8, kTexFormatRGBA32, false);
+    Texture2D* destination = New2D(8, 8, kTexFormatRGBA32, false);
+    Fill(*source, 1);
+    Fill(*destination, 200);
+    const std::vector<uint8_t> before(Pixels(*destination), Pixels(*destination) + 8 * 8 * 4);
+    ASSERT_TRUE(CopyTextureRegion(source, 0, 0, 1, 0, 2, 3, destination, 0, 0, 4, 5));
+    for (int y = 0; y < 8; ++y)
+    {
+        for (int x = 0; x < 8; ++x)
+        {
+            const bool inside = x >= 4 && x < 6 && y >= 5 && y < 8;
+            const int at = (y * 8 + x) * 4;
+            const int from = ((y - 5) * 8 + (x - 4 + 1)) * 4;
+            for (int channel = 0; channel < 4; ++channel)
+            {
+                const uint8_t expected = inside ? static_cast<uint8_t>(1 + from + channel) : before[at + channel];
+                EXPECT_EQ(Pixels(*destination)[at + channel], expected) << x << "," << y;
+            }
+        }
+    }
+
+    // A whole copy of textures with six images mirrors the sixth image too.
+    Texture2D* faces = New2D(4, 4, kTexFormatRGBA32, true, 6);
+    Texture2D* facesTarget = New2D(4, 4, kTexFormatRGBA32, true, 6);
+    Fill(*faces, 3);
+    Fill(*facesTarget, 0);
+    ASSERT_TRUE(CopyTexture(faces, facesTarget));
+    const uint64_t bytes = faces->GetImageData()->GetPixelByteCount();
+    EXPECT_EQ(std::memcmp(Pixels(*faces), Pixels(*facesTarget), bytes), 0);
+
+    // An element and mip: mip 1 of the source into mip 1 of the target only.
+    Texture2D* mipped = New2D(4, 4);
+    Texture2D* mippedTarget = New2D(4, 4);
+    Fill(*mipped, 9);
+    Fill(*mippedTarget, 100);
+    const std::vector<uint8_t> old(Pixels(*mippedTarget), Pixels(*mippedTarget) + 4 * 4 * 4 + 2 * 2 * 4 + 4);
+    ASSERT_TRUE(CopyTextureElementMip(mipped, 0, 1, mippedTarget, 0, 1));
+    EXPECT_EQ(std::memcmp(Pixels(*mippedTarget), old.data(), 64), 0);
+    EXPECT_EQ(std::memcmp(Pixels(*mippedTarget) + 64, Pixels(*mipped) + 64, 16), 0);
+    EXPECT_EQ(std::memcmp(Pixels(*mippedTarget) + 80, old.data() + 80, 4), 0);
+
+    // Different formats of one size: the data sizes differ and nothing is
+    // copied, not even on the device.
+    Texture2D* rgb = New2D(4, 4, kTexFormatRGB24, false);
+    Texture2D* rgba = New2D(4, 4, kTexFormatRGBA32, false);
+    recording.ClearLog();
+    LogCapture log;
+    EXPECT_FALSE(CopyTexture(rgb, rgba));
+    EXPECT_EQ(log.Count(LogType_Error, "Graphics.CopyTexture called with mismatching texture data sizes, perhaps "
+                                       "formats are incompatible? (srcsize=48 dstsize=64)"),
+              1u);
+    EXPECT_FALSE(CopyTextureElementMip(rgb, 0, 0, rgba, 0, 0));
+    EXPECT_EQ(log.Count(LogType_Error, "Graphics.CopyTexture called with mismatching mip data sizes, perhaps formats "
+                                       "are incompatible? (srcsize=48 dstsize=64)"),
+              1u);
+    EXPECT_EQ(DeviceCalls("CopyTexture") + DeviceCalls("CopyTextureElement"), 0u);
+}
+
+TEST_F(TextureCopyTest, ARegionOfCompressedTexturesWarnsOnceAndCopiesOnTheDeviceOnly)
+{
+    std::fill(std::begin(GetGraphicsCaps().supportsTextureFormat), std::end(GetGraphicsCaps().supportsTextureFormat),
+              true);
+    const TextureFormat kDXT5 = 12;
+    Texture2D* source = New2D(8, 8, kDXT5, false);
+    Texture2D* destination = New2D(8, 8, kDXT5, false);
+    Fill(*source, 1);
+    Fill(*destination, 50);
+    const std::vector<uint8_t> before(Pixels(*destination), Pixels(*destination) + 64);
+    recording.ClearLog();
+    LogCapture log;
+    EXPECT_TRUE(CopyTextureRegion(source, 0, 0, 0, 0, 4, 4, destination, 0, 0, 4, 4));
+    const std::vector<CapturedLogEntry> entries = log.Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].type, LogType_Warning);
+    EXPECT_EQ(entries[0].message, "Graphics.CopyTexture with a region will not copy readable texture data for "
+                                  "compressed formats (source texture format 12)");
+    EXPECT_EQ(DeviceCalls("CopyTextureRegion"), 1u);
+    EXPECT_EQ(std::vector<uint8_t>(Pixels(*destination), Pixels(*destination) + 64), before);
 }
 } // namespace
