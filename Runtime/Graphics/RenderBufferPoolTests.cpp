@@ -11,6 +11,8 @@
 #include "Runtime/Graphics/RenderBufferPool.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RenderTextureBindings.h"
+#include "Runtime/Graphics/LowerResBlitTexture.h"
+#include "Runtime/Graphics/StereoRenderTexture.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Misc/SceneLoadingHooks.h"
 #include "Runtime/Serialize/LoadSceneOperation.h"
@@ -581,5 +583,65 @@ TEST_F(RenderBufferPoolTest, TheScriptRequestCopiesItsDescriptorAndCreatesUnless
     EXPECT_FALSE(later->IsCreated());
     SetRenderBufferManager(nullptr);
     EXPECT_EQ(GetTemporaryRenderTextureFromScript(onDemand), nullptr);
+}
+
+TEST_F(RenderBufferPoolTest, AStereoPairTakesOneOrTwoEyesFromThePoolAndGivesThemBack)
+{
+    SetRenderBufferManager(&pool);
+    const char kTwice[] = "StereoRenderTexture already allocated.";
+    const char kNotAllocated[] = "Can't release a temp StereoRenderTexture that is not allocated.";
+    {
+        StereoRenderTexture single;
+        EXPECT_TRUE(single.IsNull());
+        LogCapture log;
+        single.Release();
+        EXPECT_EQ(log.Count(LogType_Error, kNotAllocated), 1u);
+        EXPECT_EQ(pool.GetFreeCount(), 0u);
+
+        single.Allocate(Desc(16, 16));
+        RenderTexture* left = single.GetEye(0);
+        ASSERT_NE(left, nullptr);
+        EXPECT_EQ(single.GetEye(1), left);
+        single.Allocate(Desc(32, 32));
+        EXPECT_EQ(log.Count(LogType_Error, kTwice), 1u);
+        EXPECT_EQ(single.GetEye(0), left);
+        EXPECT_EQ(pool.GetTakenCount(), 1u);
+        single.Release();
+        EXPECT_TRUE(single.IsNull());
+        EXPECT_EQ(pool.GetFreeCount(), 1u);
+    }
+    {
+        RenderTextureDescriptor perEye = Desc(16, 16);
+        perEye.usage = 1;
+        StereoRenderTexture pair;
+        pair.Allocate(perEye);
+        ASSERT_NE(pair.GetEye(1), nullptr);
+        EXPECT_NE(pair.GetEye(0), pair.GetEye(1));
+        EXPECT_EQ(pool.GetTakenCount(), 2u);
+        // Destruction gives both back.
+    }
+    EXPECT_EQ(pool.GetTakenCount(), 0u);
+    EXPECT_EQ(pool.GetFreeCount(), 3u);
+    SetRenderBufferManager(nullptr);
+}
+
+TEST_F(RenderBufferPoolTest, TheLowerResolutionBlitTextureLeavesTheNativeMapWhenDestroyed)
+{
+    LowerResBlitTexture* texture = static_cast<LowerResBlitTexture*>(Object::Produce(
+        TypeOf<LowerResBlitTexture>(), TypeOf<LowerResBlitTexture>(), kInstanceIDNone, kMemBaseObject,
+        kCreateObjectDefault));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetDataWidth(), 0);
+    texture->SetSize(640, 360);
+    texture->SetTexelSize(1.0f / 640, 1.0f / 360);
+    EXPECT_EQ(texture->GetDataWidth(), 640);
+    EXPECT_EQ(texture->GetDataHeight(), 360);
+    const TextureID id = texture->GetTextureID();
+    ASSERT_TRUE(id.IsValid());
+    int native = 0;
+    device.RegisterNativeTexture(id, &native);
+    ASSERT_EQ(FindNativeTexture(id), &native);
+    DestroySingleObject(texture);
+    EXPECT_EQ(FindNativeTexture(id), nullptr);
 }
 } // namespace
