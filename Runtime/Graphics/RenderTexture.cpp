@@ -295,6 +295,12 @@ bool RenderTexture::Create(RenderSurfaceBase* sharedColor, RenderSurfaceBase* sh
         LogRT("RenderTexture.Create failed: width & height must be larger than 0", this);
         return false;
     }
+    // A loaded file may hold any depth format; the device only knows three.
+    if (d.depthFormat < 0 || d.depthFormat > 2)
+    {
+        LogRT("Invalid DepthBufferFormat!", this);
+        return false;
+    }
     if (d.dimension == kTexDimCUBE && (!IsPowerOfTwo(d.width) || !IsPowerOfTwo(d.height) || d.width != d.height))
     {
         LogRT("RenderTexture.Create failed: cube maps must be power of two and width must match height", this);

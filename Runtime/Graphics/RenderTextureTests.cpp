@@ -530,6 +530,30 @@ TEST_F(RenderTextureTest, TheSerializedFormReadsAndWritesTheSameBytes)
     EXPECT_EQ(texture->GetDimension(), kTexDim2DArray);
     EXPECT_EQ(texture->GetVolumeDepth(), 3);
 
+    // A depth format no device knows, read from a file, is refused when the
+    // texture is created.
+    std::vector<uint8_t> hostile = b.data;
+    const int32_t badDepth = 7;
+    std::memcpy(hostile.data() + 8 + 12, &badDepth, 4);
+    RenderTexture* bad = NewTexture(1, 1);
+    {
+        dynamic_array<uint8_t> bytes(kMemSerialization);
+        bytes.assign(hostile.data(), hostile.data() + hostile.size());
+        MemoryCacheReader source(bytes);
+        StreamedBinaryReader reader(0, kMemDefault);
+        reader.GetCachedReader().InitRead(source, 0, hostile.size());
+        static_cast<Object&>(*bad).VirtualRedirectTransfer(reader);
+        reader.GetCachedReader().End();
+    }
+    bad->AwakeAfterLoad(0);
+    ASSERT_EQ(bad->GetDepthFormat(), 7);
+    {
+        LogCapture log;
+        EXPECT_FALSE(bad->Create());
+        EXPECT_EQ(log.Count(LogType_Error, "Invalid DepthBufferFormat!"), 1u);
+        EXPECT_FALSE(bad->IsCreated());
+    }
+
     dynamic_array<uint8_t> written(kMemSerialization);
     MemoryCacheWriter sink(written);
     StreamedBinaryWriter writer(0);
