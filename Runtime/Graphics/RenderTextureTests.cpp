@@ -15,6 +15,7 @@
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/StreamedBinaryReader.h"
 #include "Runtime/Serialize/StreamedBinaryWriter.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/Math/ColorUtility.h"
 
@@ -465,6 +466,24 @@ TEST_F(RenderTextureTest, AwakeAfterLoadClampsTheDescription)
         EXPECT_EQ(texture->GetCreationFlags() & kRTFlagMipMap, 0u);
         EXPECT_EQ(texture->GetSettings().m_WrapU, 1);
     }
+}
+
+TEST_F(RenderTextureTest, APropertySheetBindsTheTextureUnlessItsColourIsMemoryless)
+{
+    RenderTexture* texture = NewTexture(32, 32);
+    ShaderPropertySheet sheet(kMemDefault);
+    const TexturePropertyName name(0x7101);
+    texture->SetToPropertySheet(sheet, name);
+    ShaderTextureValue value{};
+    ASSERT_TRUE(sheet.FindTexture(name.nameId, value));
+    EXPECT_EQ(value.textureID, texture->GetTextureID());
+
+    RenderTexture* memoryless = NewTexture(32, 32);
+    memoryless->SetMemorylessMode(kRTMemorylessColor);
+    const TexturePropertyName other(0x7102);
+    memoryless->SetToPropertySheet(sheet, other);
+    ASSERT_TRUE(sheet.FindTexture(other.nameId, value));
+    EXPECT_FALSE(value.textureID.IsValid());
 }
 
 // ---- Serialized form -----------------------------------------------------------------
