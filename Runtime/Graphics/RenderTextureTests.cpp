@@ -517,6 +517,17 @@ struct Bytes
     }
 };
 
+void ReadStreamed(Object& object, const std::vector<uint8_t>& data)
+{
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    bytes.assign(data.data(), data.data() + data.size());
+    MemoryCacheReader source(bytes);
+    StreamedBinaryReader reader(0, kMemDefault);
+    reader.GetCachedReader().InitRead(source, 0, data.size());
+    object.VirtualRedirectTransfer(reader);
+    reader.GetCachedReader().End();
+}
+
 TEST_F(RenderTextureTest, TheSerializedFormReadsAndWritesTheSameBytes)
 {
     Bytes b;
@@ -528,15 +539,7 @@ TEST_F(RenderTextureTest, TheSerializedFormReadsAndWritesTheSameBytes)
 
     RenderTexture* texture = NewTexture(1, 1);
     texture->SetCreationFlags(kRTFlagsDefault | kRTFlagRandomWrite);
-    {
-        dynamic_array<uint8_t> bytes(kMemSerialization);
-        bytes.assign(b.data.data(), b.data.data() + b.data.size());
-        MemoryCacheReader source(bytes);
-        StreamedBinaryReader reader(0, kMemDefault);
-        reader.GetCachedReader().InitRead(source, 0, b.data.size());
-        static_cast<Object&>(*texture).VirtualRedirectTransfer(reader);
-        reader.GetCachedReader().End();
-    }
+    ReadStreamed(*texture, b.data);
     EXPECT_STREQ(texture->GetName(), "rt");
     EXPECT_EQ(texture->GetWidth(), 128);
     EXPECT_EQ(texture->GetHeight(), 64);
@@ -555,15 +558,7 @@ TEST_F(RenderTextureTest, TheSerializedFormReadsAndWritesTheSameBytes)
     const int32_t badDepth = 7;
     std::memcpy(hostile.data() + 8 + 12, &badDepth, 4);
     RenderTexture* bad = NewTexture(1, 1);
-    {
-        dynamic_array<uint8_t> bytes(kMemSerialization);
-        bytes.assign(hostile.data(), hostile.data() + hostile.size());
-        MemoryCacheReader source(bytes);
-        StreamedBinaryReader reader(0, kMemDefault);
-        reader.GetCachedReader().InitRead(source, 0, hostile.size());
-        static_cast<Object&>(*bad).VirtualRedirectTransfer(reader);
-        reader.GetCachedReader().End();
-    }
+    ReadStreamed(*bad, hostile);
     bad->AwakeAfterLoad(0);
     ASSERT_EQ(bad->GetDepthFormat(), 7);
     {
