@@ -225,6 +225,8 @@ set(DOROD_THREADED_TESTS
     MeshTests
     # texture objects (batched deletion)
     TextureTests
+    # the builtin textures (batched deletion)
+    BuiltinTexturesTests
     # texture objects through the image decoders (batched deletion)
     ImageConversionTests
     # the screenshot writer thread
