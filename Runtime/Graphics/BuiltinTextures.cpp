@@ -314,7 +314,11 @@ Cubemap* CreateBuiltinCubemap(const char* name, const uint8_t color[4])
                                       int(data->imageSize), 1, GetGraphicsFormat(kTexFormatRGBA32, true), 1, 0, 1);
         Texture::RegisterTextureID(cube->GetTextureID(), cube);
     }
-    SetWrapClamp(*cube);
+    // Clamped, with the sampler set as a cube: the class answers its
+    // dimension as 2D until it has its own data.
+    GLTextureSettings& settings = cube->GetSettingsForWriting();
+    settings.m_WrapU = settings.m_WrapV = settings.m_WrapW = 1;
+    settings.Apply(cube->GetTextureID(), kTexDimCUBE, false, false);
     AddTexture2DRecord(name, cube, kTexDimCUBE, 6);
     return cube;
 }

@@ -270,13 +270,20 @@ void ComputeShader::ClearDirtyConstantBuffers(int kernelIndex)
     }
 }
 
+const ComputeShaderKernel* ComputeShader::KernelRecord(int kernelIndex)
+{
+    ComputeShaderPlatformVariant& variant = GetCurrentVariant();
+    return kernelIndex >= 0 && size_t(kernelIndex) < variant.kernels.size() ? &variant.kernels[size_t(kernelIndex)]
+                                                                             : nullptr;
+}
+
 bool ComputeShader::Dispatch(int kernelIndex, int groupsX, int groupsY, int groupsZ)
 {
     if (!BindKernel(kernelIndex))
         return false;
     GfxDevice& device = *GetGfxDevice();
     const ComputeKernelBindings& bindings = m_KernelBindings[size_t(kernelIndex)];
-    device.NotifyComputeDispatch(GetInstanceID(), &bindings, groupsX, groupsY, groupsZ);
+    device.NotifyComputeDispatch(GetInstanceID(), KernelRecord(kernelIndex), groupsX, groupsY, groupsZ);
     device.DispatchComputeProgram(bindings.program, groupsX, groupsY, groupsZ);
     ClearDirtyConstantBuffers(kernelIndex);
     return true;
@@ -288,7 +295,7 @@ bool ComputeShader::DispatchIndirect(int kernelIndex, ComputeBufferID argsBuffer
         return false;
     GfxDevice& device = *GetGfxDevice();
     const ComputeKernelBindings& bindings = m_KernelBindings[size_t(kernelIndex)];
-    device.NotifyComputeDispatch(GetInstanceID(), &bindings, 0, 0, 0);
+    device.NotifyComputeDispatch(GetInstanceID(), KernelRecord(kernelIndex), 0, 0, 0);
     device.DispatchComputeProgramIndirect(bindings.program, argsBuffer, argsOffset);
     ClearDirtyConstantBuffers(kernelIndex);
     return true;

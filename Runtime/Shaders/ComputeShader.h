@@ -178,6 +178,10 @@ public:
     static const int kCurrentDeviceRenderer = 23;
 
 private:
+    // The current variant's record of a kernel (null when it has none), as
+    // dispatch notifications name it.
+    const ComputeShaderKernel* KernelRecord(int kernelIndex);
+
     std::vector<ComputeShaderPlatformVariant> m_Variants;
     int32_t m_KernelCount = 0;
     std::vector<ComputeKernelBindings> m_KernelBindings;
