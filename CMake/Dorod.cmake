@@ -225,6 +225,8 @@ set(DOROD_THREADED_TESTS
     MeshTests
     # texture objects (batched deletion)
     TextureTests
+    # the builtin textures (batched deletion)
+    BuiltinTexturesTests
     # texture objects through the image decoders (batched deletion)
     ImageConversionTests
     # the screenshot writer thread
@@ -249,6 +251,8 @@ set(DOROD_THREADED_TESTS
 # for MathTests, only the test's own split of its exhaustive checks of pure
 # functions over threads that share nothing.
 set(DOROD_SINGLE_THREADED_TESTS
+    # compute buffers and shaders on the recording device
+    ComputeShaderTests ComputeBindingsTests
     MathTests GeometryTests TLSFTests UtilitiesTests FirstInstanceIDTests GfxDeviceStateTests VertexDataTests GraphicsTests ShadersTests ShellTests
     ShaderBinaryTests
     BlitterReferenceTests OpenEXRWriterTests

@@ -23,6 +23,7 @@
     X(ImageConversion)  \
     X(Textures)         \
     X(RenderTextures)   \
+    X(Compute)          \
     X(ImmediateGraphics) \
     X(ScreenCapture)    \
     X(JSONSerialize)
