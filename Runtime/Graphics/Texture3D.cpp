@@ -119,7 +119,9 @@ bool Texture3D::InitTexture(int width, int height, int depth, TextureFormat form
 {
     const int npot = GetGraphicsCaps().npotSupport;
     const bool powerOfTwo = IsPowerOfTwoSide(width) && IsPowerOfTwoSide(height) && IsPowerOfTwoSide(depth);
-    if (width < 1 || height < 1 || depth < 1 || width > kMaxSide || height > kMaxSide || depth > kMaxSide)
+    const bool inRange = width <= kMaxSide && height <= kMaxSide && depth <= kMaxSide;
+    // A side below 1 holds no texel: refused before anything else.
+    if (width < 1 || height < 1 || depth < 1)
     {
         LogVolumeError(this, "Texture3D has out of range width / height / depth (%dx%dx%d, max allowed %d)", width,
                        height, depth, kMaxSide);
@@ -138,6 +140,12 @@ bool Texture3D::InitTexture(int width, int height, int depth, TextureFormat form
     if (IsCompressedTextureFormat(format))
     {
         LogVolumeError(this, "Texture3D does not support compressed formats (format %d)", format);
+        return false;
+    }
+    if (!inRange)
+    {
+        LogVolumeError(this, "Texture3D has out of range width / height / depth (%dx%dx%d, max allowed %d)", width,
+                       height, depth, kMaxSide);
         return false;
     }
     const int mipCount = mipMapped ? CalculateMipMapCount(width, height, depth) : 1;

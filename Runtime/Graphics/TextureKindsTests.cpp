@@ -405,6 +405,9 @@ TEST_F(TextureKindsTest, VolumeCreationChecks)
         {"negative width", -4, 4, 4, 2, kTexFormatRGBA32, false,
          "Texture3D has out of range width / height / depth (-4x4x4, max allowed 2048)"},
         {"3 x 4 x 4 without NPOT", 3, 4, 4, 0, kTexFormatRGBA32, false, "NPOT Texture3D is not supported (3x4x4)"},
+        // The size limit comes after the format checks; sides below 1 before all.
+        {"3000 wide without NPOT", 3000, 4, 4, 0, kTexFormatRGBA32, false, "NPOT Texture3D is not supported (3000x4x4)"},
+        {"4096 wide DXT5", 4096, 4, 4, 2, 12, false, "Texture3D does not support compressed formats (format 12)"},
         {"3 x 4 x 4 mipped, restricted NPOT", 3, 4, 4, 1, kTexFormatRGBA32, true,
          "NPOT Texture3D is not supported (3x4x4)"},
         {"DXT5", 4, 4, 4, 2, 12, false, "Texture3D does not support compressed formats (format 12)"},
