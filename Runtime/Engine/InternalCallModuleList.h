@@ -22,6 +22,7 @@
     X(Camera)           \
     X(ImageConversion)  \
     X(Textures)         \
+    X(Material)         \
     X(ImmediateGraphics) \
     X(ScreenCapture)    \
     X(JSONSerialize)
