@@ -168,6 +168,18 @@ void Material::CleanupBeforeDestroy()
     Super::CleanupBeforeDestroy();
 }
 
+uint64_t Material::GetRuntimeMemoryBytes() const
+{
+    uint64_t bytes = Super::GetRuntimeMemoryBytes();
+    if (IsBuilt())
+    {
+        const ShaderPropertySheet& sheet = m_SharedData->properties;
+        bytes += sizeof(ShaderPropertySheet) + uint64_t(sheet.GetValueSize()) +
+                 uint64_t(sheet.GetPropertyCount()) * (sizeof(int32_t) + sizeof(uint32_t));
+    }
+    return bytes;
+}
+
 void Material::EnsureSharedData()
 {
     if (m_SharedData == nullptr)
@@ -430,8 +442,15 @@ void Material::UpdateHashes()
 
 void Material::UpdateHashesOnPropertyChange(int32_t id)
 {
-    Shader* shader = m_Shader.Get();
-    if (shader == nullptr || m_SharedData == nullptr || !m_SharedData->IsBuilt())
+    if (m_SharedData == nullptr || !m_SharedData->IsBuilt() || m_Shader.GetInstanceID() == kInstanceIDNone)
+        return;
+    // The cached pointer is the shader's while the sheet is built from it (a
+    // destroyed shader unbuilds its materials): the registry is asked only
+    // when the sheet came from another shader.
+    Shader* shader = m_SharedData->shader;
+    if (shader == nullptr || shader->GetInstanceID() != m_Shader.GetInstanceID())
+        shader = m_Shader.Get();
+    if (shader == nullptr)
         return;
     UnshareMaterialData();
     m_SharedData->shader = shader;

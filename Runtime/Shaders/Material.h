@@ -104,6 +104,8 @@ public:
     void AwakeAfterLoad(int awakeMode) override;
     void CleanupBeforeDestroy() override;
     void Reset() override;
+    // The object's bytes, with the built sheet and its arrays when built.
+    uint64_t GetRuntimeMemoryBytes() const override;
 
     // ---- Creation ---------------------------------------------------------
     // A new registered material, reset and awake.

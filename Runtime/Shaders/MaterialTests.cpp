@@ -295,6 +295,9 @@ TEST_F(MaterialTest, ANewMaterialIsBuiltFromTheShaderDefaults)
     EXPECT_EQ(material->GetCustomRenderQueue(), -1);
     EXPECT_EQ(material->GetLightmapFlags(), 4u);
     EXPECT_EQ(material->GetSharedMaterialData()->materialID, material->GetInstanceID());
+    const uint64_t built = material->GetRuntimeMemoryBytes();
+    material->InvalidateBuiltProperties();
+    EXPECT_LT(material->GetRuntimeMemoryBytes(), built);
 }
 
 TEST_F(MaterialTest, WithoutShaderTheErrorShaderIsUsedAndNothingIsReported)
