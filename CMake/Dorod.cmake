@@ -243,6 +243,8 @@ set(DOROD_THREADED_TESTS
     ShaderAssetTests ShaderObjectFuzzer ShaderObjectBlobTests ShaderLabObjectsTests ShaderLabPassApplyTests
     # the built-in shader sources compiled on Mesa's driver
     BuiltinShaderGLTests
+    # materials over shader objects (batched deletion)
+    MaterialTests
     # texture objects read and uploaded (batched deletion)
     Texture2DObjectFuzzer
     # PNG and JPEG files loaded into textures (batched deletion)

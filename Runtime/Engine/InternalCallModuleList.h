@@ -24,6 +24,7 @@
     X(Textures)         \
     X(RenderTextures)   \
     X(Compute)          \
+    X(Material)         \
     X(ImmediateGraphics) \
     X(ScreenCapture)    \
     X(JSONSerialize)
