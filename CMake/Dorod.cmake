@@ -225,6 +225,8 @@ set(DOROD_THREADED_TESTS
     MeshTests
     # texture objects (batched deletion)
     TextureTests
+    # sprites, their render data and sprite renderers (batched deletion)
+    SpriteTests
     # texture objects through the image decoders (batched deletion)
     ImageConversionTests
     # the screenshot writer thread

@@ -22,6 +22,7 @@
     X(Camera)           \
     X(ImageConversion)  \
     X(Textures)         \
+    X(Sprites)          \
     X(ImmediateGraphics) \
     X(ScreenCapture)    \
     X(JSONSerialize)
