@@ -27,6 +27,8 @@
 #include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeGenerator.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
@@ -808,5 +810,56 @@ TEST_F(SpriteTest, VersionOneVerticesAndIndicesBecomeOneSubMesh)
     ReadOldTolerantly(none, kept);
     EXPECT_EQ(kept.rd.GetMesh()->GetVertexCount(), 4u);
     EXPECT_EQ(Position(*kept.rd.GetMesh(), 0), Vector3f(-1, 0.5f, 0));
+}
+} // namespace
+
+namespace
+{
+TEST_F(SpriteTest, SheetCarriesTheTextureAndTheMaskSwitch)
+{
+    Texture2D* texture = NewTexture();
+    SpriteRenderer* renderer = NewRenderer("masked");
+    renderer->SetSprite(NewSprite(texture)->GetInstanceID());
+    const FastPropertyName enabled = ShaderLab_Property("_MaskInteractionEnabled");
+    const FastPropertyName texelSize = ShaderLab_Property("_MainTex_TexelSize");
+    for (int32_t interaction : {0, 1, 2, 0})
+    {
+        renderer->SetMaskInteraction(interaction);
+        const ShaderPropertySheet* sheet = renderer->GetPropertySheet();
+        ASSERT_NE(sheet, nullptr);
+        const int index = sheet->FindPropertyIndex(enabled.index, kShaderPropFloat);
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(sheet->GetFloatAt(index), interaction != 0 ? 1.0f : 0.0f) << interaction;
+    }
+    const ShaderPropertySheet* sheet = renderer->GetPropertySheet();
+    float value[4];
+    sheet->GetVectorAt(sheet->FindPropertyIndex(texelSize.index, kShaderPropVector), value);
+    EXPECT_EQ(value[0], 1.0f / 128);
+    EXPECT_EQ(value[1], 1.0f / 64);
+    EXPECT_EQ(value[2], 128.0f);
+    EXPECT_EQ(value[3], 64.0f);
+}
+
+TEST_F(SpriteTest, SlicedRendererWithoutTextureGetsAFreshEmptyRenderData)
+{
+    Texture2D* texture = NewTexture();
+    Sprite* sprite = NewSprite(texture);
+    SpriteRenderer* renderer = NewRenderer("r");
+    renderer->SetSprite(sprite->GetInstanceID());
+    renderer->SetDrawMode(SpriteRenderer::kDrawModeSliced);
+    ASSERT_EQ(renderer->GetOwnRenderData().GetMesh()->GetVertexCount(), 4u);
+    const size_t registered = SpriteRenderer::GetSlicedRenderDataCount();
+
+    sprite->GetRenderData().texture = PPtr<Texture2D>();
+    renderer->OnSpriteChanged();
+    EXPECT_FALSE(renderer->GetWasSpriteAssigned());
+    EXPECT_EQ(renderer->GetOwnRenderData().GetMesh()->GetVertexCount(), 0u);
+    EXPECT_EQ(SpriteRenderer::GetSlicedRenderDataCount(), registered);
+
+    // The registry refuses a second entry for the same render data.
+    LogCapture log;
+    SpriteRenderer::AddSlicedRenderData(&renderer->GetOwnRenderData());
+    EXPECT_EQ(log.Count(LogType_Warning, "Attempt to insert 9Slice RenderData twice"), 1u);
+    EXPECT_EQ(SpriteRenderer::GetSlicedRenderDataCount(), registered);
 }
 } // namespace

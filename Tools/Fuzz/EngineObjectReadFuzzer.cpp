@@ -130,7 +130,7 @@ size_t LargestRenderDataContainer(const SpriteRenderData& rd)
     const MeshSharedData* mesh = rd.GetMesh();
     if (mesh == nullptr)
         return 0;
-    return std::max({mesh->indices.size(), mesh->subMeshes.size(), size_t(mesh->GetVertexCount())});
+    return std::max({mesh->indices.size(), mesh->subMeshes.size(), mesh->GetVertexData().GetDataSize()});
 }
 
 // A sprite read outside any scene; its id goes back when it goes.
