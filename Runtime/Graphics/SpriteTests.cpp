@@ -16,7 +16,11 @@
 #include "Runtime/Camera/BaseRendererNode.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Graphics/GraphicsMessages.h"
 #include "Runtime/Graphics/SpriteAtlasHooks.h"
+#include "Runtime/ParticleSystem/ParticleAnimator.h"
 #include "Runtime/Graphics/SpriteBindings.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -861,5 +865,60 @@ TEST_F(SpriteTest, SlicedRendererWithoutTextureGetsAFreshEmptyRenderData)
     SpriteRenderer::AddSlicedRenderData(&renderer->GetOwnRenderData());
     EXPECT_EQ(log.Count(LogType_Warning, "Attempt to insert 9Slice RenderData twice"), 1u);
     EXPECT_EQ(SpriteRenderer::GetSlicedRenderDataCount(), registered);
+}
+} // namespace
+
+namespace
+{
+// A component that takes the tiling message in place of a 2D collider
+// (ParticleAnimator's class index, whose callback the test sets and clears).
+class TilingReceiver : public ParticleAnimator
+{
+public:
+    TilingReceiver(MemLabel label, ObjectCreationMode mode) : ParticleAnimator(label, mode) {}
+    void AwakeAfterLoad(int) override {}
+};
+
+std::vector<SpriteTilingProperty> g_Tilings;
+
+void RecordTiling(Object*, int, MessageData* data)
+{
+    g_Tilings.push_back(*reinterpret_cast<const SpriteTilingProperty*>(uintptr_t(data->data)));
+}
+
+TEST_F(SpriteTest, TilingMessageReachesTheColliderSide)
+{
+    MessageHandler& handler = GetMessageHandler();
+    handler.SetMessageCallback(TypeOf<ParticleAnimator>(), kOnSpriteTilingPropertyChange, &RecordTiling, nullptr);
+    handler.ResolveCallbacks();
+    g_Tilings.clear();
+
+    Texture2D* texture = NewTexture();
+    Sprite* sprite = Produce<Sprite>();
+    sprite->Initialize(texture, Rectf(0, 0, 64, 32), Vector2f(0.25f, 0.5f), 0, kSpriteMeshTypeFullRect,
+                       Vector4f(8, 4, 8, 4), false, 32.0f, -1.0f);
+    SpriteRenderer* renderer = NewRenderer("tiled");
+    void* memory = MemoryAllocate(sizeof(TilingReceiver), 16, kMemBaseObject, 0, __FILE__, __LINE__);
+    TilingReceiver* receiver = new (memory) TilingReceiver(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateInstanceIDAndRegister(receiver);
+    created.push_back(receiver->GetInstanceID());
+    renderer->GetGameObject().AddComponentInternal(receiver);
+
+    renderer->SetSprite(sprite->GetInstanceID());
+    ASSERT_EQ(g_Tilings.size(), 1u);
+    const SpriteTilingProperty& t = g_Tilings[0];
+    EXPECT_EQ(t.border, Vector4f(0.25f, 0.125f, 0.25f, 0.125f));
+    EXPECT_EQ(t.pivot, Vector2f(0.25f, 0.5f));
+    EXPECT_EQ(t.oldSize, Vector2f(2, 1));
+    EXPECT_EQ(t.newSize, Vector2f(2, 1));
+    EXPECT_EQ(t.drawMode, 0);
+    EXPECT_EQ(t.adaptiveTilingThreshold, 0.5f);
+
+    // The same sprite again: nothing happens, no message.
+    renderer->SetSprite(sprite->GetInstanceID());
+    EXPECT_EQ(g_Tilings.size(), 1u);
+
+    handler.SetMessageCallback(TypeOf<ParticleAnimator>(), kOnSpriteTilingPropertyChange, nullptr, nullptr);
+    handler.ResolveCallbacks();
 }
 } // namespace
