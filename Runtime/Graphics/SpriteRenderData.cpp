@@ -179,7 +179,12 @@ void SpriteRenderData::GenerateQuadMesh(const Rectf& rect, const Vector2f& offse
     if (!MakeMeshUnique())
         return;
     MeshSharedData& mesh = *m_Mesh;
-    if (!SetSpriteVertexCount(mesh, 4))
+    // A quad rebuilt over a quad keeps its layout: only the values change.
+    const VertexData& current = mesh.GetVertexData();
+    const bool quadLayout = current.GetVertexCount() == 4 && current.GetChannelMask() == kSpriteMeshChannels &&
+                            HasChannelFormat(current, kShaderChannelPosition, 3) &&
+                            HasChannelFormat(current, kShaderChannelTexCoord0, 2) && current.GetDataPtr() != nullptr;
+    if (!quadLayout && !SetSpriteVertexCount(mesh, 4))
         return;
     mesh.indices.resize_uninitialized(6);
 
@@ -206,14 +211,14 @@ void SpriteRenderData::GenerateQuadMesh(const Rectf& rect, const Vector2f& offse
     std::memcpy(mesh.indices.data(), indices, sizeof(indices));
 
     // Whatever sub-meshes the mesh had, the quad's is the only one left.
-    mesh.subMeshes.clear();
     SubMesh sub;
     sub.firstIndexByte = 0;
     sub.indexCount = 6;
     sub.topology = kPrimitiveTriangles;
     sub.firstVertex = 0;
     sub.vertexCount = 4;
-    mesh.subMeshes.push_back(sub);
+    mesh.subMeshes.resize_uninitialized(1);
+    mesh.subMeshes[0] = sub;
 }
 
 void SpriteRenderData::GenerateTracedMesh(const Rectf& rect, const Vector2f& offset, uint32_t extrude,
