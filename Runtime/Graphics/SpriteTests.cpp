@@ -922,3 +922,62 @@ TEST_F(SpriteTest, TilingMessageReachesTheColliderSide)
     handler.ResolveCallbacks();
 }
 } // namespace
+
+namespace
+{
+// A version-1 sub-mesh: "isTriStrip" in place of "topology".
+struct OldSubMesh
+{
+    uint32_t firstByte = 0, indexCount = 6, isTriStrip = 1, firstVertex = 0, vertexCount = 4;
+    AABB localAABB = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    static const char* GetTypeString() { return "SubMesh"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(firstByte, "firstByte");
+        transfer.Transfer(indexCount, "indexCount");
+        transfer.Transfer(isTriStrip, "isTriStrip");
+        transfer.Transfer(firstVertex, "firstVertex");
+        transfer.Transfer(vertexCount, "vertexCount");
+        transfer.Transfer(localAABB, "localAABB");
+    }
+};
+
+struct SubMeshOnlyRenderData
+{
+    dynamic_array<OldSubMesh> subMeshes{kMemTempAlloc};
+    static const char* GetTypeString() { return "SpriteRenderData"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(subMeshes, "m_SubMeshes", kHideInEditorMask | kAlignBytesFlag);
+    }
+};
+
+TEST_F(SpriteTest, VersionOneSubMeshTakesItsTopologyFromTheStripFlag)
+{
+    for (uint32_t strip : {1u, 0u})
+    {
+        RenderDataHolder<SubMeshOnlyRenderData> stored;
+        stored.rd.subMeshes.push_back(OldSubMesh());
+        stored.rd.subMeshes[0].isTriStrip = strip;
+        TypeTree tree;
+        TypeTreeGenerator generator(0, tree);
+        generator.TransferRoot(stored);
+        const std::vector<uint8_t> data = WriteStreamed(stored);
+        dynamic_array<uint8_t> bytes(kMemSerialization);
+        bytes.assign(data.data(), data.data() + data.size());
+        MemoryCacheReader source(bytes);
+        SafeBinaryReader reader(0, kMemDefault);
+        reader.Init(tree, source, 0, bytes.size());
+        RenderDataHolder<SpriteRenderData> target;
+        reader.TransferRoot(target);
+        reader.End();
+        ASSERT_EQ(target.rd.GetMesh()->subMeshes.size(), 1u);
+        EXPECT_EQ(target.rd.GetMesh()->subMeshes[0].topology, strip != 0 ? kPrimitiveTriangleStrip : kPrimitiveTriangles);
+        EXPECT_EQ(target.rd.GetMesh()->subMeshes[0].indexCount, 6u);
+    }
+}
+} // namespace
