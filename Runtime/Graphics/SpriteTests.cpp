@@ -24,6 +24,7 @@
 #include "Runtime/Graphics/SpriteBindings.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
@@ -979,5 +980,41 @@ TEST_F(SpriteTest, VersionOneSubMeshTakesItsTopologyFromTheStripFlag)
         EXPECT_EQ(target.rd.GetMesh()->subMeshes[0].topology, strip != 0 ? kPrimitiveTriangleStrip : kPrimitiveTriangles);
         EXPECT_EQ(target.rd.GetMesh()->subMeshes[0].indexCount, 6u);
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(SpriteTest, NativesAreRegisteredUnderTheirManagedNames)
+{
+    RegisterInternalCalls_Sprites();
+    const char* names[] = {
+        "DorodEngine.Sprite::INTERNAL_CALL_Create", "DorodEngine.Sprite::INTERNAL_get_bounds",
+        "DorodEngine.Sprite::INTERNAL_get_rect", "DorodEngine.Sprite::get_texture",
+        "DorodEngine.Sprite::get_associatedAlphaSplitTexture", "DorodEngine.Sprite::INTERNAL_get_textureRect",
+        "DorodEngine.Sprite::get_packed", "DorodEngine.Sprite::get_packingMode",
+        "DorodEngine.Sprite::get_packingRotation", "DorodEngine.Sprite::INTERNAL_get_border",
+        "DorodEngine.Sprite::get_pixelsPerUnit", "DorodEngine.Sprites.DataUtility::INTERNAL_CALL_GetInnerUV",
+        "DorodEngine.Sprites.DataUtility::INTERNAL_CALL_GetOuterUV",
+        "DorodEngine.Sprites.DataUtility::INTERNAL_CALL_GetPadding",
+        "DorodEngine.Sprites.DataUtility::Internal_GetMinSize", "DorodEngine.SpriteRenderer::GetSprite_INTERNAL",
+        "DorodEngine.SpriteRenderer::SetSprite_INTERNAL", "DorodEngine.SpriteRenderer::INTERNAL_get_color",
+        "DorodEngine.SpriteRenderer::INTERNAL_set_color"};
+    for (const char* name : names)
+        EXPECT_NE(ScriptingResolveInternalCall(name), nullptr) << name;
+
+    // A null texture gives null, without raising.
+    typedef ScriptingObjectPtr (*CreateNative)(ScriptingObjectPtr, void*, void*, float, uint32_t, int32_t, void*);
+    const auto create = reinterpret_cast<CreateNative>(
+        const_cast<void*>(ScriptingResolveInternalCall("DorodEngine.Sprite::INTERNAL_CALL_Create")));
+    ASSERT_NE(create, nullptr);
+    SetScriptingExceptionRaiser(&RecordRaise);
+    g_Raised.clear();
+    Rectf rect(0, 0, 1, 1);
+    Vector2f pivot(0.5f, 0.5f);
+    Vector4f border(0, 0, 0, 0);
+    EXPECT_EQ(create(nullptr, &rect, &pivot, 100.0f, 0, 0, &border), nullptr);
+    EXPECT_TRUE(g_Raised.empty());
+    SetScriptingExceptionRaiser(nullptr);
 }
 } // namespace
