@@ -198,13 +198,26 @@ void Sprite::Initialize(Texture2D* texture, const Rectf& rect, const Vector2f& p
     m_PhysicsShape.clear();
 }
 
+namespace
+{
+// The size of one texel of the texture as the device holds it; false when the
+// texture does not resolve or has no device size.
+bool DeviceTexelSize(const SpriteRenderData& rd, float& tx, float& ty)
+{
+    const Texture2D* texture = rd.GetTexture();
+    if (texture == nullptr || texture->GetGPUWidth() <= 0 || texture->GetGPUHeight() <= 0)
+        return false;
+    tx = 1.0f / float(texture->GetGPUWidth());
+    ty = 1.0f / float(texture->GetGPUHeight());
+    return true;
+}
+} // namespace
+
 Vector4f Sprite::GetOuterUVs() const
 {
-    const Texture2D* texture = m_RD.GetTexture();
-    if (texture == nullptr || texture->GetGPUWidth() <= 0 || texture->GetGPUHeight() <= 0)
+    float tx = 0.0f, ty = 0.0f;
+    if (!DeviceTexelSize(m_RD, tx, ty))
         return Vector4f(0.0f, 0.0f, 1.0f, 1.0f);
-    const float tx = 1.0f / float(texture->GetGPUWidth());
-    const float ty = 1.0f / float(texture->GetGPUHeight());
     const float d = m_RD.downscaleMultiplier;
     const Rectf& tr = m_RD.textureRect;
     return Vector4f(tr.x * d * tx, tr.y * d * ty, (tr.x + tr.width) * d * tx, (tr.y + tr.height) * d * ty);
@@ -212,11 +225,9 @@ Vector4f Sprite::GetOuterUVs() const
 
 Vector4f Sprite::GetInnerUVs() const
 {
-    const Texture2D* texture = m_RD.GetTexture();
-    if (texture == nullptr || texture->GetGPUWidth() <= 0 || texture->GetGPUHeight() <= 0)
+    float tx = 0.0f, ty = 0.0f;
+    if (!DeviceTexelSize(m_RD, tx, ty))
         return Vector4f(0.0f, 0.0f, 1.0f, 1.0f);
-    const float tx = 1.0f / float(texture->GetGPUWidth());
-    const float ty = 1.0f / float(texture->GetGPUHeight());
     const float d = m_RD.downscaleMultiplier;
     const Rectf& tr = m_RD.textureRect;
     const Vector4f& b = m_Border;

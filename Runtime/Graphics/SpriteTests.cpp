@@ -773,7 +773,10 @@ struct RenderDataHolder
     RD rd;
 };
 
-void ReadOldTolerantly(RenderDataHolder<OldSpriteRenderData>& stored, RenderDataHolder<SpriteRenderData>& target)
+// Writes stored with its own type tree and reads it into target through the
+// tolerant reader, as a file of an older layout is read.
+template<class Stored, class Target>
+void ReadTolerantly(Stored& stored, Target& target)
 {
     TypeTree tree;
     TypeTreeGenerator generator(0, tree);
@@ -796,7 +799,7 @@ TEST_F(SpriteTest, VersionOneVerticesAndIndicesBecomeOneSubMesh)
     for (uint16_t index : {0, 1, 2, 2, 1, 3})
         stored.rd.indices.push_back(index);
     RenderDataHolder<SpriteRenderData> target;
-    ReadOldTolerantly(stored, target);
+    ReadTolerantly(stored, target);
     const MeshSharedData& mesh = *target.rd.GetMesh();
     ASSERT_EQ(mesh.subMeshes.size(), 1u);
     EXPECT_EQ(mesh.subMeshes[0].indexCount, 6u);
@@ -812,7 +815,7 @@ TEST_F(SpriteTest, VersionOneVerticesAndIndicesBecomeOneSubMesh)
     RenderDataHolder<OldSpriteRenderData> none;
     RenderDataHolder<SpriteRenderData> kept;
     kept.rd.GenerateQuadMesh(Rectf(0, 0, 64, 32), Vector2f(0, 0), 32.0f);
-    ReadOldTolerantly(none, kept);
+    ReadTolerantly(none, kept);
     EXPECT_EQ(kept.rd.GetMesh()->GetVertexCount(), 4u);
     EXPECT_EQ(Position(*kept.rd.GetMesh(), 0), Vector3f(-1, 0.5f, 0));
 }
@@ -964,18 +967,8 @@ TEST_F(SpriteTest, VersionOneSubMeshTakesItsTopologyFromTheStripFlag)
         RenderDataHolder<SubMeshOnlyRenderData> stored;
         stored.rd.subMeshes.push_back(OldSubMesh());
         stored.rd.subMeshes[0].isTriStrip = strip;
-        TypeTree tree;
-        TypeTreeGenerator generator(0, tree);
-        generator.TransferRoot(stored);
-        const std::vector<uint8_t> data = WriteStreamed(stored);
-        dynamic_array<uint8_t> bytes(kMemSerialization);
-        bytes.assign(data.data(), data.data() + data.size());
-        MemoryCacheReader source(bytes);
-        SafeBinaryReader reader(0, kMemDefault);
-        reader.Init(tree, source, 0, bytes.size());
         RenderDataHolder<SpriteRenderData> target;
-        reader.TransferRoot(target);
-        reader.End();
+        ReadTolerantly(stored, target);
         ASSERT_EQ(target.rd.GetMesh()->subMeshes.size(), 1u);
         EXPECT_EQ(target.rd.GetMesh()->subMeshes[0].topology, strip != 0 ? kPrimitiveTriangleStrip : kPrimitiveTriangles);
         EXPECT_EQ(target.rd.GetMesh()->subMeshes[0].indexCount, 6u);
