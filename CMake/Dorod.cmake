@@ -227,6 +227,8 @@ set(DOROD_THREADED_TESTS
     TextureTests
     # the builtin textures (batched deletion)
     BuiltinTexturesTests
+    # sprites, their render data and sprite renderers (batched deletion)
+    SpriteTests
     # texture objects through the image decoders (batched deletion)
     ImageConversionTests
     # the screenshot writer thread

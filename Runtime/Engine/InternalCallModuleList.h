@@ -25,6 +25,7 @@
     X(RenderTextures)   \
     X(Compute)          \
     X(Material)         \
+    X(Sprites)          \
     X(ImmediateGraphics) \
     X(ScreenCapture)    \
     X(JSONSerialize)
