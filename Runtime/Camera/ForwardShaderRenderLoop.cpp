@@ -1,0 +1,759 @@
+#include "Runtime/Camera/ForwardShaderRenderLoop.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/RenderNodeLighting.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderLabObjects.h"
+#include "Runtime/Threads/JobSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+ForwardLoopServices gForwardServices;
+
+uint32_t FloatBits(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+uint32_t DistanceBucket(float sortDistance)
+{
+    return FloatBits(sortDistance) >> 24;
+}
+
+uint32_t LightmapWord(const BaseRendererNode& node)
+{
+    return uint32_t(node.lightmapIndex) | (uint32_t(node.dynamicLightmapIndex) << 16);
+}
+
+InstanceID ShaderID(const Shader* shader)
+{
+    return shader != nullptr ? shader->GetInstanceID() : kInstanceIDNone;
+}
+
+bool IsStaticallyBatched(const BaseRendererNode& node)
+{
+    return node.staticBatchSubMeshCount != 0;
+}
+
+// -1, 0 or 1 for less, equal, greater.
+template <class T>
+int Order(T a, T b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// The static-batch rule shared by both orders: batched nodes first, and
+// between two batched nodes batch key, mesh key, first sub-mesh. Answers
+// -1 or 1 when decided, 0 when both are batched and equal on all three, 2
+// when neither is batched.
+int CompareStaticBatch(const RenderObjectData& oa, const BaseRendererNode& na, const RenderObjectData& ob,
+                       const BaseRendererNode& nb)
+{
+    const bool sa = IsStaticallyBatched(na), sb = IsStaticallyBatched(nb);
+    if (sa != sb)
+        return sa ? -1 : 1;
+    if (!sa)
+        return 2;
+    if (int c = Order(oa.batchKey, ob.batchKey))
+        return c;
+    if (int c = Order(RenderNodeMeshKey(na), RenderNodeMeshKey(nb)))
+        return c;
+    return Order(na.staticBatchFirstSubMesh, nb.staticBatchFirstSubMesh);
+}
+} // namespace
+
+void SetForwardLoopServices(const ForwardLoopServices* services)
+{
+    gForwardServices = services != nullptr ? *services : ForwardLoopServices();
+}
+
+const ForwardLoopServices& GetForwardLoopServices()
+{
+    return gForwardServices;
+}
+
+bool CompareForwardOpaque(const ForwardSortContext& context, const ForwardPassEntry& a, const ForwardPassEntry& b)
+{
+    const RenderObjectData& oa = context.objects[a.objectIndex];
+    const RenderObjectData& ob = context.objects[b.objectIndex];
+    const BaseRendererNode& na = (*context.nodes)[oa.nodeIndex];
+    const BaseRendererNode& nb = (*context.nodes)[ob.nodeIndex];
+
+    if (int c = Order(oa.sortingKey, ob.sortingKey))
+        return c < 0;
+    if (int c = Order(oa.renderQueue, ob.renderQueue))
+        return c < 0;
+    const bool fa = (a.key & kForwardPassFirstOfObject) != 0, fb = (b.key & kForwardPassFirstOfObject) != 0;
+    if (fa != fb)
+        return fa;
+    const int s = CompareStaticBatch(oa, na, ob, nb);
+    if (s != 2)
+        return s < 0;
+    if (context.distanceSort)
+    {
+        if (int c = Order(DistanceBucket(oa.sortDistance), DistanceBucket(ob.sortDistance)))
+            return c < 0;
+    }
+    if (int c = Order(LightmapWord(na), LightmapWord(nb)))
+        return c < 0;
+    if (int c = Order(ShaderID(oa.shader), ShaderID(ob.shader)))
+        return c < 0;
+    if (int c = Order(oa.batchKey, ob.batchKey))
+        return c < 0;
+    if (int c = Order(a.PassIndex(), b.PassIndex()))
+        return c < 0;
+    if (int c = Order(oa.staticBatchKey, ob.staticBatchKey))
+        return c > 0;
+    if (int c = Order(oa.sortDistance, ob.sortDistance))
+        return c > 0;
+    if (int c = Order(RenderNodeCanvasBatchOrder(na), RenderNodeCanvasBatchOrder(nb)))
+        return c > 0;
+    return a.objectIndex < b.objectIndex;
+}
+
+bool CompareForwardTransparent(const ForwardSortContext& context, const ForwardPassEntry& a,
+                               const ForwardPassEntry& b)
+{
+    const RenderObjectData& oa = context.objects[a.objectIndex];
+    const RenderObjectData& ob = context.objects[b.objectIndex];
+    const BaseRendererNode& na = (*context.nodes)[oa.nodeIndex];
+    const BaseRendererNode& nb = (*context.nodes)[ob.nodeIndex];
+
+    if (int c = Order(oa.sortingKey, ob.sortingKey))
+        return c < 0;
+    if (int c = Order(oa.renderQueue, ob.renderQueue))
+        return c < 0;
+    if (int c = Order(oa.sortDistance, ob.sortDistance))
+        return c < 0;
+    const bool groupA = (oa.sortingGroupWord >> 12) != kNoSortingGroup;
+    const bool groupB = (ob.sortingGroupWord >> 12) != kNoSortingGroup;
+    if (groupA || groupB)
+    {
+        if (int c = Order(oa.sortingGroupWord, ob.sortingGroupWord))
+            return c < 0;
+    }
+    if (int c = Order(RenderNodeCanvasBatchOrder(na), RenderNodeCanvasBatchOrder(nb)))
+        return c < 0;
+    if (oa.nodeIndex == ob.nodeIndex)
+    {
+        if (int c = Order(oa.materialSlot, ob.materialSlot))
+            return c < 0;
+    }
+    const bool fa = (a.key & kForwardPassFirstOfObject) != 0, fb = (b.key & kForwardPassFirstOfObject) != 0;
+    if (fa != fb)
+        return fa;
+    const int s = CompareStaticBatch(oa, na, ob, nb);
+    if (s != 2)
+        return s < 0;
+    if (context.distanceSort)
+    {
+        if (int c = Order(DistanceBucket(oa.sortDistance), DistanceBucket(ob.sortDistance)))
+            return c < 0;
+    }
+    if (int c = Order(LightmapWord(na), LightmapWord(nb)))
+        return c < 0;
+    if (int c = Order(ShaderID(oa.shader), ShaderID(ob.shader)))
+        return c < 0;
+    if (int c = Order(oa.batchKey, ob.batchKey))
+        return c < 0;
+    if (int c = Order(a.PassIndex(), b.PassIndex()))
+        return c < 0;
+    return a.objectIndex < b.objectIndex;
+}
+
+bool IsForwardPassUsable(bool softVegetation, int32_t passFlags, int kind, bool lightmapped, bool rgbmLightmaps,
+                         bool vertexLit, bool hasAdditionalLights, const SharedMaterialData* material)
+{
+    if ((passFlags & ShaderLab::kPassFlagSoftVegetation) != 0 && !softVegetation)
+        return false;
+    bool accepted;
+    if (vertexLit)
+    {
+        switch (kind)
+        {
+        case kPassLightModeAlways: accepted = true; break;
+        case kPassLightModeVertex: accepted = !lightmapped; break;
+        case kPassLightModeVertexLM: accepted = lightmapped && !rgbmLightmaps; break;
+        case kPassLightModeVertexLMRGBM: accepted = lightmapped && rgbmLightmaps; break;
+        default: accepted = false; break;
+        }
+    }
+    else
+    {
+        switch (kind)
+        {
+        case kPassLightModeAlways:
+        case kPassLightModeForwardBase: accepted = true; break;
+        case kPassLightModeForwardAdd: accepted = hasAdditionalLights; break;
+        default: accepted = false; break;
+        }
+    }
+    if (!accepted)
+        return false;
+    const RenderLoopServices& services = GetRenderLoopServices();
+    if (services.isPassDisabled != nullptr && kind >= 0 && kind < kPassLightModeCount &&
+        services.isPassDisabled(material, gShaderLightModeTags[kind]))
+        return false;
+    return true;
+}
+
+bool ForwardLightsBlocksEqual(const ForwardLightsBlock& a, const ForwardLightsBlock& b)
+{
+    if (a.mainLight != b.mainLight || a.mainLightFade != b.mainLightFade ||
+        a.additionalLightCount != b.additionalLightCount || a.vertexLightCount != b.vertexLightCount)
+        return false;
+    const int count = std::min(a.additionalLightCount + a.vertexLightCount, int(ForwardLightsBlock::kMaxLights));
+    for (int i = 0; i < count; ++i)
+    {
+        if (a.lights[i] != b.lights[i] || std::fabs(a.fades[i] - b.fades[i]) > 1e-6f)
+            return false;
+    }
+    return a.lastLightFade == b.lastLightFade && a.compared == b.compared;
+}
+
+// ---- Records -----------------------------------------------------------------
+
+ForwardShaderRenderLoop::ForwardShaderRenderLoop(MemLabel label)
+    : GfxDeviceAsyncCommandArg(label)
+    , objects(kMemTempJobAlloc)
+    , lights(kMemTempJobAlloc)
+    , entries(kMemTempJobAlloc)
+{
+}
+
+ForwardShaderRenderLoop::~ForwardShaderRenderLoop()
+{
+    if (context != nullptr)
+        context->ReleaseThreadSafe();
+}
+
+ForwardShaderRenderLoopScratch::ForwardShaderRenderLoopScratch(MemLabel label, RenderLoopContext* ctx)
+    : GfxDeviceAsyncCommandArg(label)
+    , context(ctx)
+{
+    if (context != nullptr)
+        context->AddRefThreadSafe();
+}
+
+ForwardShaderRenderLoopScratch::~ForwardShaderRenderLoopScratch()
+{
+    if (context != nullptr)
+        context->ReleaseThreadSafe();
+}
+
+void ForwardShaderRenderLoopScratch::ExecuteCompleted()
+{
+    if (context != nullptr)
+    {
+        context->ReleaseThreadSafe();
+        context = nullptr;
+    }
+}
+
+int SplitRenderJobs(uint32_t n, int jobs, int minimum, dynamic_array<uint32_t>& ranges)
+{
+    ranges.clear();
+    const uint32_t share = jobs > 0 ? n / uint32_t(jobs) : 0;
+    const uint32_t perJob = std::max<uint32_t>(share + 1, minimum > 0 ? uint32_t(minimum) : 1u);
+    uint32_t first = 0;
+    do
+    {
+        const uint32_t end = std::min<uint32_t>(n, first + perJob);
+        ranges.push_back(first);
+        ranges.push_back(end);
+        first = end;
+    } while (first < n);
+    return int(ranges.size() / 2);
+}
+
+// ---- The render job ----------------------------------------------------------
+
+namespace
+{
+// The draws of one job: consecutive entries with equal callbacks and batch
+// words go to the node kind together; after a pass that failed to apply
+// nothing is drawn until the next one.
+class ForwardJobBatcher
+{
+public:
+    explicit ForwardJobBatcher(RenderNodeQueue& queue, bool batching)
+        : m_Queue(queue)
+        , m_Pending(kMemTempJobAlloc)
+        , m_Batching(batching)
+    {
+        m_Pending.reserve(128);
+    }
+
+    int ApplyPass(const SharedMaterialData* material, Shader* shader, ShaderLab::Pass* pass, int passIndex,
+                  bool forbidsBatching, GlobalShaderState& passContext)
+    {
+        Flush();
+        if (gForwardServices.applyPass != nullptr)
+            m_PassResult = gForwardServices.applyPass(material, shader, pass, passIndex, passContext);
+        else if (pass != nullptr)
+        {
+            ShaderLab::SubProgram* programs[ShaderLab::kShaderStageCount] = {};
+            m_PassResult = pass->ApplyPass(0, nullptr, passContext, shader, nullptr, programs, nullptr);
+        }
+        else
+            m_PassResult = -1;
+        m_ForbidsBatching = forbidsBatching;
+        return m_PassResult;
+    }
+
+    void Add(uint32_t nodeIndex, uint32_t subMesh)
+    {
+        if (m_PassResult == -1)
+            return;
+        const BaseRendererNode& node = m_Queue[nodeIndex];
+        if (!m_Pending.empty())
+        {
+            const BaseRendererNode& head = m_Queue[m_Pending[0].nodeIndex];
+            if (head.drawCallback != node.drawCallback || head.batchCallback != node.batchCallback ||
+                head.batchKeys[0] != node.batchKeys[0] || head.batchKeys[1] != node.batchKeys[1])
+                Flush();
+        }
+        const bool batchable = m_Batching && !m_ForbidsBatching && (node.batchKeys[0] & 1u) != 0 &&
+                               node.batchCallback != nullptr;
+        m_Pending.push_back(ForwardBatchEntry{nodeIndex, subMesh});
+        if (!batchable)
+            Flush();
+    }
+
+    void DrawNodeWithPass(const SharedMaterialData* material, Shader* shader, ShaderLab::Pass* pass, int passIndex,
+                          GlobalShaderState& passContext, uint32_t nodeIndex, uint32_t subMesh)
+    {
+        const int result = ApplyPass(material, shader, pass, passIndex, true, passContext);
+        if (result == -1)
+            return;
+        m_Pending.push_back(ForwardBatchEntry{nodeIndex, subMesh});
+        Flush();
+    }
+
+    void Flush()
+    {
+        if (m_Pending.empty())
+            return;
+        if (m_Pending.size() == 1)
+        {
+            const ForwardBatchEntry& entry = m_Pending[0];
+            const BaseRendererNode& node = m_Queue[entry.nodeIndex];
+            SetObjectMatrix(node, uint32_t(node.transformType));
+            if (node.drawCallback != nullptr)
+                reinterpret_cast<ForwardNodeDrawFunc*>(node.drawCallback)(m_Queue, entry.nodeIndex, m_PassResult,
+                                                                          entry.subMeshIndex);
+        }
+        else
+        {
+            const BaseRendererNode& node = m_Queue[m_Pending[0].nodeIndex];
+            reinterpret_cast<ForwardNodeBatchFunc*>(node.batchCallback)(m_Queue, m_Pending.data(),
+                                                                        int(m_Pending.size()), m_PassResult);
+        }
+        m_Pending.clear();
+    }
+
+private:
+    RenderNodeQueue& m_Queue;
+    dynamic_array<ForwardBatchEntry> m_Pending;
+    bool m_Batching;
+    bool m_ForbidsBatching = false;
+    int m_PassResult = -1;
+};
+
+struct ForwardDrawState
+{
+    const SharedMaterialData* material = nullptr;
+    const Shader* shader = nullptr;
+    const ShaderLab::Pass* pass = nullptr;
+    uint32_t stateWord = 0;
+    uint32_t lightmapWord = 0;
+    const ForwardLightsBlock* lights = nullptr;
+    bool valid = false;
+};
+
+constexpr uint32_t kOddNegativeScaleBit = 4u;
+
+void RunQueuedCallbacks(RenderNodeQueue& queue, const ForwardQueuedCallback* callbacks, uint32_t count,
+                        uint32_t& next, int maxQueue, bool inclusive, GlobalShaderState& passContext)
+{
+    while (next < count && (inclusive ? callbacks[next].renderQueue <= maxQueue : callbacks[next].renderQueue < maxQueue))
+    {
+        const ForwardQueuedCallback& callback = callbacks[next++];
+        if (callback.kind == 1 && callback.draw != nullptr)
+            callback.draw(queue, callback.nodeIndex, &passContext);
+    }
+}
+} // namespace
+
+void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRenderLoop& loop)
+{
+    RenderLoopContext& context = *loop.context;
+    if (context.nodeQueue == nullptr)
+        return;
+    RenderNodeQueue& queue = *context.nodeQueue;
+    GlobalShaderState& passContext = GetGlobalShaderState();
+    ForwardJobBatcher batcher(queue, (loop.flags & 2u) != 0);
+
+    uint32_t callbackCount = 0;
+    const ForwardQueuedCallback* callbacks =
+        gForwardServices.getQueuedCallbacks != nullptr ? gForwardServices.getQueuedCallbacks(queue, callbackCount)
+                                                       : nullptr;
+    uint32_t nextCallback = scratch.callbackStart;
+    while (nextCallback < callbackCount && callbacks[nextCallback].renderQueue < scratch.startQueue)
+        ++nextCallback;
+
+    int lastQueue = scratch.queueReached;
+    ForwardDrawState last;
+    bool afterForwardAdd = false;
+    for (uint32_t e = scratch.first; e < scratch.end; ++e)
+    {
+        const ForwardPassEntry& entry = loop.entries[e];
+        const RenderObjectData& object = loop.objects[size_t(entry.objectIndex)];
+        const BaseRendererNode& node = queue[object.nodeIndex];
+        if (object.renderQueue > lastQueue)
+        {
+            batcher.Flush();
+            RunQueuedCallbacks(queue, callbacks, callbackCount, nextCallback, object.renderQueue, true, passContext);
+            last.valid = false;
+            lastQueue = object.renderQueue;
+        }
+
+        const RenderNodeMaterial& slot = node.materials[object.materialSlot];
+        const ForwardLightsBlock& lights = loop.lights[size_t(entry.objectIndex)];
+        ForwardDrawState state;
+        state.material = slot.sharedData;
+        state.shader = object.shader;
+        state.pass = entry.pass;
+        state.stateWord = (uint32_t(object.subShaderIndex) & 0x7FFFu) |
+                          ((uint32_t(node.transformType) & kOddNegativeScaleBit) != 0 ? 1u << 15 : 0u) |
+                          (node.lodFade != 0.0f ? 1u << 16 : 0u) | (node.lodFade < 0.0f ? 1u << 17 : 0u);
+        state.lightmapWord = LightmapWord(node);
+        state.lights = &lights;
+        state.valid = true;
+
+        const int kind = entry.Kind();
+        bool changed = kind == kPassLightModeForwardAdd || afterForwardAdd || !last.valid ||
+                       state.material != last.material || state.pass != last.pass ||
+                       state.stateWord != last.stateWord || state.lightmapWord != last.lightmapWord ||
+                       !ForwardLightsBlocksEqual(lights, *last.lights);
+        afterForwardAdd = kind == kPassLightModeForwardAdd;
+        if (changed)
+        {
+            batcher.Flush();
+            last = state;
+        }
+
+        const int passIndex = entry.PassIndex();
+        if (kind == kPassLightModeForwardAdd)
+        {
+            for (int l = 0; l < lights.additionalLightCount && l < ForwardLightsBlock::kMaxLights; ++l)
+            {
+                float fade = lights.fades[l];
+                if (l == lights.additionalLightCount - 1)
+                    fade *= lights.lastLightFade;
+                if (gForwardServices.setLight != nullptr)
+                    gForwardServices.setLight(lights.lights[l], fade, kind);
+                batcher.DrawNodeWithPass(slot.sharedData, object.shader, entry.pass, passIndex, passContext,
+                                         object.nodeIndex, object.subMeshIndex);
+            }
+            continue;
+        }
+        if (changed)
+        {
+            if (gForwardServices.setLight != nullptr)
+            {
+                if (kind == kPassLightModeForwardBase)
+                    gForwardServices.setLight(lights.mainLight, lights.mainLightFade, kind);
+                else
+                    gForwardServices.setLight(nullptr, 0.0f, kind);
+            }
+            batcher.ApplyPass(slot.sharedData, object.shader, entry.pass, passIndex,
+                              (entry.key & kForwardPassObjectHasMany) != 0, passContext);
+        }
+        batcher.Add(object.nodeIndex, object.subMeshIndex);
+    }
+    batcher.Flush();
+    if (scratch.last)
+        RunQueuedCallbacks(queue, callbacks, callbackCount, nextCallback, scratch.endQueue, false, passContext);
+}
+
+// ---- Main-thread half --------------------------------------------------------
+
+namespace
+{
+void RunCameraEvent(Camera* camera, int event, RenderNodeQueue* queue)
+{
+    const RenderLoopServices& services = GetRenderLoopServices();
+    if (camera != nullptr && services.executeCameraEvent != nullptr)
+        services.executeCameraEvent(*camera, event, queue);
+}
+
+void RunRenderStage(Camera* camera, int stage)
+{
+    const RenderLoopServices& services = GetRenderLoopServices();
+    if (camera != nullptr && services.invokeRenderStage != nullptr)
+        services.invokeRenderStage(*camera, stage);
+}
+
+void ForwardJobFunction(GfxDeviceAsyncCommandArg* arg, void* userData)
+{
+    ForwardRenderJob(*static_cast<ForwardShaderRenderLoopScratch*>(arg),
+                     *static_cast<ForwardShaderRenderLoop*>(userData));
+}
+
+struct ForwardSortJobData
+{
+    ForwardShaderRenderLoop* loop;
+};
+
+void ForwardSortJob(void* userData)
+{
+    ForwardShaderRenderLoop& loop = *static_cast<ForwardShaderRenderLoop*>(userData);
+    ForwardSortContext sortContext;
+    sortContext.objects = loop.objects.data();
+    sortContext.nodes = loop.context->nodeQueue;
+    sortContext.distanceSort = loop.distanceSort;
+    if (sortContext.nodes == nullptr || loop.entries.size() < 2)
+        return;
+    // The render loops' own introsort takes this place once it is in.
+    if (loop.opaque)
+        std::sort(loop.entries.begin(), loop.entries.end(),
+                  [&](const ForwardPassEntry& a, const ForwardPassEntry& b) {
+                      return CompareForwardOpaque(sortContext, a, b);
+                  });
+    else
+        std::sort(loop.entries.begin(), loop.entries.end(),
+                  [&](const ForwardPassEntry& a, const ForwardPassEntry& b) {
+                      return CompareForwardTransparent(sortContext, a, b);
+                  });
+}
+} // namespace
+
+void ForwardShaderRenderLoop::ScheduleRenderJobs(ForwardShaderRenderLoop& loop, const JobGroupHandle& fence,
+                                                 bool opaque)
+{
+    GfxDevice* device = GetGfxDevice();
+    const uint32_t n = uint32_t(loop.entries.size());
+    const int jobs = (loop.flags & 16u) != 0 || device == nullptr ? 1 : device->GetRenderJobCount();
+    const int minimum = device != nullptr ? device->GetMinRenderNodesPerJob() : 128;
+    dynamic_array<uint32_t> ranges(kMemTempJobAlloc);
+    const int count = SplitRenderJobs(n, jobs, minimum, ranges);
+
+    dynamic_array<ForwardShaderRenderLoopScratch*> scratches(kMemTempJobAlloc);
+    scratches.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+    {
+        ForwardShaderRenderLoopScratch* scratch =
+            NewSharedObject<ForwardShaderRenderLoopScratch>(kMemTempJobAlloc, loop.context);
+        if (scratch == nullptr)
+            continue;
+        scratch->loop = &loop;
+        scratch->first = ranges[size_t(i) * 2];
+        scratch->end = ranges[size_t(i) * 2 + 1];
+        scratch->startQueue = opaque ? 0 : kFirstTransparentRenderQueue;
+        scratch->endQueue = opaque ? kFirstTransparentRenderQueue : 5000;
+        scratch->last = i == count - 1;
+        if (device != nullptr)
+        {
+            scratch->targetWidth = device->GetActiveRenderTargetWidth();
+            scratch->targetHeight = device->GetActiveRenderTargetHeight();
+        }
+        scratches.push_back(scratch);
+    }
+    if (!scratches.empty())
+    {
+        GfxDeviceAsyncCommandArg** args = reinterpret_cast<GfxDeviceAsyncCommandArg**>(scratches.data());
+        if (device != nullptr)
+            device->ExecuteAsync(int(scratches.size()), ForwardJobFunction, args, &loop, fence);
+        else
+        {
+            JobGroupHandle wait = fence;
+            WaitForJobGroup(wait);
+            for (ForwardShaderRenderLoopScratch* scratch : scratches)
+            {
+                ForwardRenderJob(*scratch, loop);
+                scratch->ExecuteCompleted();
+            }
+        }
+    }
+    for (ForwardShaderRenderLoopScratch* scratch : scratches)
+        scratch->ReleaseThreadSafe();
+}
+
+void ForwardShaderRenderLoop::Render(ForwardShaderRenderLoop& loop, JobGroupHandle sortFence, bool afterDeferred,
+                                     bool clearFirst, bool opaque, uint8_t stereoFlags)
+{
+    (void)stereoFlags;
+    RenderLoopContext& context = *loop.context;
+    Camera* camera = context.camera;
+    GfxDevice* device = GetGfxDevice();
+
+    // No light casts shadows here yet, so there is no shadow map to render.
+    if (device != nullptr)
+        device->SetViewMatrix(context.worldToCamera);
+    const RenderLoopServices& services = GetRenderLoopServices();
+    if (clearFirst && camera != nullptr && services.clearCamera != nullptr)
+        services.clearCamera(*camera);
+
+    if (opaque)
+    {
+        RunCameraEvent(camera, 10, context.nodeQueue);
+        RunRenderStage(camera, 1);
+    }
+    else
+    {
+        RunCameraEvent(camera, 16, context.nodeQueue);
+        RunRenderStage(camera, 0);
+    }
+
+    loop.flags = uint8_t(loop.flags | 4u);
+    const bool multiJob = device != nullptr && device->GetRenderJobCount() > 1;
+    if (!afterDeferred && !multiJob)
+        loop.flags = uint8_t(loop.flags | 2u);
+
+    ScheduleRenderJobs(loop, sortFence, opaque);
+
+    if (device != nullptr)
+        device->SetViewMatrix(context.worldToCamera);
+    if (opaque)
+        RunCameraEvent(camera, 11, context.nodeQueue);
+    else
+    {
+        RunCameraEvent(camera, 17, context.nodeQueue);
+        RunRenderStage(camera, 2);
+    }
+    if (device != nullptr)
+        device->ReleaseThreadSharedObject(&loop);
+    else
+        loop.ReleaseThreadSafe();
+}
+
+// ---- Preparation -------------------------------------------------------------
+
+void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list, CullResults& cullResults,
+                          bool opaque, bool afterDeferred, bool clearFirst, uint8_t stereoFlags)
+{
+    (void)cullResults;
+    const QualitySettings* quality = GetQualitySettings();
+    int pixelLightCount = quality != nullptr ? quality->GetCurrent().pixelLightCount : 0;
+    const bool softVegetation = quality != nullptr && quality->GetCurrent().softVegetation;
+    const bool vertexLit = context.renderPath == 0;
+    if (vertexLit)
+        pixelLightCount = 0;
+    // RGBM lightmaps need a capability level this system's devices do not
+    // report; lightmaps are always plain here.
+    const bool rgbm = false;
+
+    ForwardShaderRenderLoop* loop = NewSharedObject<ForwardShaderRenderLoop>(kMemTempJobAlloc);
+    if (loop == nullptr)
+        return;
+    context.AddRefThreadSafe();
+    loop->context = &context;
+    loop->opaque = opaque;
+    loop->objects.assign(list.begin(), list.end());
+    loop->lights.resize_uninitialized(loop->objects.size());
+    loop->shadowProjection = quality != nullptr ? quality->GetCurrent().shadowProjection : 0;
+    loop->entries.reserve(loop->objects.size());
+
+    const RenderNodeQueue* queue = context.nodeQueue;
+    for (size_t i = 0; i < loop->objects.size() && queue != nullptr; ++i)
+    {
+        RenderObjectData& object = loop->objects[i];
+        const BaseRendererNode& node = (*queue)[object.nodeIndex];
+        const bool lightmapped = !IsLightmapIndexNone(node.lightmapIndex);
+        uint32_t lightFlags = lightmapped ? 1u : 0u;
+
+        const ShaderLab::ParsedShader* parsed =
+            object.shader != nullptr ? object.shader->GetShaderLabShader() : nullptr;
+        int subShader = object.subShaderIndex;
+        if (subShader < 0 && parsed != nullptr)
+        {
+            if (!vertexLit)
+                subShader = parsed->pathSubShader[ShaderLab::kRenderPathForward];
+            if (subShader < 0)
+            {
+                subShader = parsed->pathSubShader[lightmapped ? ShaderLab::kRenderPathVertexLitLightmapped
+                                                               : ShaderLab::kRenderPathVertexLit];
+                lightFlags |= 2u;
+            }
+        }
+        object.subShaderIndex = int16_t(subShader);
+        list[i].subShaderIndex = int16_t(subShader);
+        ForwardLightsBlock& block = loop->lights[i];
+        std::memset(&block, 0, sizeof(block));
+        block.lastLightFade = 1.0f;
+        if (parsed == nullptr || subShader < 0 || subShader >= parsed->GetSubShaderCount())
+            continue;
+        const ShaderLab::SubShader& sub = parsed->GetSubShader(subShader);
+        if ((lightFlags & 2u) == 0)
+        {
+            if (!sub.lightingPasses)
+                lightFlags |= 16u;
+            if (!sub.forwardAdd)
+                lightFlags |= 8u;
+        }
+        const bool vertexLitObject = vertexLit || (lightFlags & 2u) != 0;
+        if (gForwardServices.buildLightsBlock != nullptr)
+            gForwardServices.buildLightsBlock(context, node, object.nodeIndex, lightFlags, pixelLightCount, 0.0f,
+                                              block);
+
+        const SharedMaterialData* material = node.materials[object.materialSlot].sharedData;
+        const bool hasAdditional = block.additionalLightCount > 0;
+        int usable = 0;
+        for (int p = 0; p < sub.GetPassCount() && usable < 2; ++p)
+        {
+            const ShaderLab::Pass* pass = sub.GetPass(p);
+            if (IsForwardPassUsable(softVegetation, pass->passFlags, pass->lightMode, lightmapped, rgbm,
+                                    vertexLitObject, hasAdditional, material))
+                ++usable;
+        }
+        bool first = true;
+        for (int p = 0; p < sub.GetPassCount() && p <= int(kForwardPassIndexMask); ++p)
+        {
+            ShaderLab::Pass* pass = sub.GetPass(p);
+            if (!IsForwardPassUsable(softVegetation, pass->passFlags, pass->lightMode, lightmapped, rgbm,
+                                     vertexLitObject, hasAdditional, material))
+                continue;
+            uint32_t key = uint32_t(p) | (uint32_t(pass->lightMode & 0xFF) << kForwardPassKindShift);
+            if (first)
+                key |= kForwardPassFirstOfObject;
+            if (usable > 1)
+                key |= kForwardPassObjectHasMany;
+            if (lightmapped)
+                key |= kForwardPassLightmapped;
+            if (pass->kind == ShaderLab::kPassKindGrab)
+            {
+                key |= kForwardPassGrab;
+                loop->flags = uint8_t(loop->flags | 16u);
+            }
+            first = false;
+            loop->entries.push_back(ForwardPassEntry{pass, int32_t(i), key});
+        }
+    }
+
+    Camera* camera = context.camera;
+    const int sortMode = camera != nullptr ? camera->GetOpaqueSortMode() : 0;
+    // The capability record has no opaque-sorting flag yet: the default
+    // mode sorts by distance.
+    const bool capsSortOff = false;
+    loop->distanceSort = sortMode == 1 || (sortMode == 0 && !capsSortOff);
+
+    JobGroupHandle fence;
+    loop->AddRefThreadSafe();
+    ScheduleJob(fence, [](void* data) {
+        ForwardSortJob(data);
+        static_cast<ForwardShaderRenderLoop*>(data)->ReleaseThreadSafe();
+    }, loop);
+    ForwardShaderRenderLoop::Render(*loop, fence, afterDeferred, clearFirst, opaque, stereoFlags);
+}
