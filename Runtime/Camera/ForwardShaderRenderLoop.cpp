@@ -319,14 +319,14 @@ public:
         const BaseRendererNode& node = m_Queue[nodeIndex];
         if (!m_Pending.empty())
         {
-            const BaseRendererNode& head = m_Queue[m_Pending[0].nodeIndex];
+            const BaseRendererNode& head = m_Queue[size_t(m_Pending[0].nodeIndex)];
             if (head.drawCallback != node.drawCallback || head.batchCallback != node.batchCallback ||
                 head.batchKeys[0] != node.batchKeys[0] || head.batchKeys[1] != node.batchKeys[1])
                 Flush();
         }
         const bool batchable = m_Batching && !m_ForbidsBatching && (node.batchKeys[0] & 1u) != 0 &&
                                node.batchCallback != nullptr;
-        m_Pending.push_back(ForwardBatchEntry{nodeIndex, subMesh});
+        m_Pending.push_back(RenderNodeDrawEntry{int32_t(nodeIndex), int32_t(subMesh)});
         if (!batchable)
             Flush();
     }
@@ -337,7 +337,7 @@ public:
         const int result = ApplyPass(material, shader, pass, passIndex, true, passContext);
         if (result == -1)
             return;
-        m_Pending.push_back(ForwardBatchEntry{nodeIndex, subMesh});
+        m_Pending.push_back(RenderNodeDrawEntry{int32_t(nodeIndex), int32_t(subMesh)});
         Flush();
     }
 
@@ -345,27 +345,30 @@ public:
     {
         if (m_Pending.empty())
             return;
-        if (m_Pending.size() == 1)
+        GfxDevice* device = GetGfxDevice();
+        const RenderNode& node = m_Queue[size_t(m_Pending[0].nodeIndex)];
+        if (device != nullptr)
         {
-            const ForwardBatchEntry& entry = m_Pending[0];
-            const BaseRendererNode& node = m_Queue[entry.nodeIndex];
-            SetObjectMatrix(node, uint32_t(node.transformType));
-            if (node.drawCallback != nullptr)
-                reinterpret_cast<ForwardNodeDrawFunc*>(node.drawCallback)(m_Queue, entry.nodeIndex, m_PassResult,
-                                                                          entry.subMeshIndex);
-        }
-        else
-        {
-            const BaseRendererNode& node = m_Queue[m_Pending[0].nodeIndex];
-            reinterpret_cast<ForwardNodeBatchFunc*>(node.batchCallback)(m_Queue, m_Pending.data(),
-                                                                        int(m_Pending.size()), m_PassResult);
+            if (m_Pending.size() == 1 || node.batchCallback == nullptr)
+            {
+                for (const RenderNodeDrawEntry& entry : m_Pending)
+                {
+                    const RenderNode& one = m_Queue[size_t(entry.nodeIndex)];
+                    SetObjectMatrix(one, uint32_t(one.transformType));
+                    if (one.drawCallback != nullptr)
+                        one.drawCallback(*device, one, entry.subMeshIndex);
+                }
+            }
+            else
+                node.batchCallback(*device, m_Queue.GetNodes().data(), m_Pending.data(), int(m_Pending.size()),
+                                   uint32_t(m_PassResult));
         }
         m_Pending.clear();
     }
 
 private:
     RenderNodeQueue& m_Queue;
-    dynamic_array<ForwardBatchEntry> m_Pending;
+    dynamic_array<RenderNodeDrawEntry> m_Pending;
     bool m_Batching;
     bool m_ForbidsBatching = false;
     int m_PassResult = -1;

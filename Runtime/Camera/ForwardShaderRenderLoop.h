@@ -93,18 +93,6 @@ struct ForwardQueuedCallback
     void (*draw)(RenderNodeQueue& queue, uint32_t nodeIndex, GlobalShaderState* passContext);
 };
 
-// The draws of a node as its renderer kind registers them: one sub-mesh with
-// the world matrix set, or a run of entries of equal callbacks and batch
-// words at once.
-struct ForwardBatchEntry
-{
-    uint32_t nodeIndex;
-    uint32_t subMeshIndex;
-};
-typedef void ForwardNodeDrawFunc(RenderNodeQueue& queue, uint32_t nodeIndex, int passResult, uint32_t subMesh);
-typedef void ForwardNodeBatchFunc(RenderNodeQueue& queue, const ForwardBatchEntry* entries, int count,
-                                  int passResult);
-
 // What the forward loop needs of the light manager, the material code and
 // the node queue. Unset entries answer as absent: no lights (an empty block
 // of zero harmonics), passes applied with the global state and no material

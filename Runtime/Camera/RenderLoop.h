@@ -117,19 +117,19 @@ struct RenderObjectData
 
 typedef dynamic_array<RenderObjectData> RenderObjectDataList;
 
-// The node values the loops sort by that the node record does not carry
-// yet: its distance bias, its mesh key and its canvas batch order (0 each).
+// The node values the loops sort by: its distance bias (the node record
+// carries none yet: 0), its mesh key and its canvas batch order.
 inline float RenderNodeDistanceBias(const BaseRendererNode&)
 {
     return 0.0f;
 }
-inline uint32_t RenderNodeMeshKey(const BaseRendererNode&)
+inline uint32_t RenderNodeMeshKey(const BaseRendererNode& node)
 {
-    return 0;
+    return uint32_t(node.staticBatchMeshID);
 }
-inline uint32_t RenderNodeCanvasBatchOrder(const BaseRendererNode&)
+inline uint32_t RenderNodeCanvasBatchOrder(const BaseRendererNode& node)
 {
-    return 0;
+    return node.canvasBatchOrder;
 }
 
 // A record below this queue boundary is opaque, at or above it transparent.
