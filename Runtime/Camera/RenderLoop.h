@@ -3,7 +3,11 @@
 // effects and temporaries come with the render loops.
 #pragma once
 
+#include <cstdint>
+
 class Camera;
+class CullResults;
+struct ShadowMapTable;
 
 class RenderLoop
 {
@@ -22,3 +26,8 @@ private:
 // (null is ignored). Any thread that constructs the camera.
 RenderLoop* CreateRenderLoop(Camera& camera);
 void DeleteRenderLoop(RenderLoop* loop);
+
+// Renders the camera's culled scene through its render loop on the chosen
+// rendering path, with the camera's shadow-map cache (or null).
+void RenderCameraScene(RenderLoop& loop, int renderPath, CullResults& results, ShadowMapTable* shadowMaps,
+                       uint8_t callerFlag);
