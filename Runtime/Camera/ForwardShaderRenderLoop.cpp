@@ -605,9 +605,8 @@ void ForwardShaderRenderLoop::Render(ForwardShaderRenderLoop& loop, JobGroupHand
     // No light casts shadows here yet, so there is no shadow map to render.
     if (device != nullptr)
         device->SetViewMatrix(context.worldToCamera);
-    const RenderLoopServices& services = GetRenderLoopServices();
-    if (clearFirst && camera != nullptr && services.clearCamera != nullptr)
-        services.clearCamera(*camera);
+    if (clearFirst && camera != nullptr)
+        camera->ClearTarget(false);
 
     if (opaque)
     {

@@ -392,9 +392,39 @@ void ApplyCameraImageFilters(Camera& camera, bool afterOpaque)
 }
 } // namespace
 
+namespace
+{
+// A render whose camera bound no context gets one for the call, over the
+// cull results' shared data and without render nodes.
+class ContextForCall
+{
+public:
+    ContextForCall(RenderLoop& loop, CullResults& cullResults)
+        : m_Loop(loop)
+        , m_Made(false)
+    {
+        if (loop.GetContext() == nullptr)
+            m_Made = RenderLoopContext::Create(loop.GetCamera(), cullResults.GetSharedRenderData(), nullptr, loop) !=
+                     nullptr;
+    }
+    ~ContextForCall()
+    {
+        if (m_Made)
+            RenderLoopContext::Release(m_Loop);
+    }
+    ContextForCall(const ContextForCall&) = delete;
+    ContextForCall& operator=(const ContextForCall&) = delete;
+
+private:
+    RenderLoop& m_Loop;
+    bool m_Made;
+};
+} // namespace
+
 void RenderCameraScene(RenderLoop& loop, int renderPath, CullResults& cullResults, ShadowMapTable* shadowMaps,
                        uint8_t callerFlag)
 {
+    ContextForCall bound(loop, cullResults);
     RenderLoopContext* context = loop.GetContext();
     if (context == nullptr || context->camera == nullptr)
         return;
@@ -440,8 +470,7 @@ void RenderCameraScene(RenderLoop& loop, int renderPath, CullResults& cullResult
     {
         if (gServices.executeCameraEvent != nullptr)
             gServices.executeCameraEvent(camera, 14, nullptr);
-        if (gServices.drawSkybox != nullptr)
-            gServices.drawSkybox(camera);
+        camera.RenderSkybox();
         if (gServices.executeCameraEvent != nullptr)
             gServices.executeCameraEvent(camera, 15, nullptr);
     }
@@ -457,11 +486,4 @@ void RenderCameraScene(RenderLoop& loop, int renderPath, CullResults& cullResult
     RenderForwardObjects(*context, context->transparent, cullResults, false, false, false, 0);
     RenderDepthTexturesFromList(*context, context->transparent, nullptr, nullptr, false, true, 36);
     LoadCameraMatrices(camera, true);
-}
-
-void PerformDefaultCameraRender(Camera* camera, int renderPath, CullResults* cullResults, ShadowMapTable* shadowMaps)
-{
-    if (camera == nullptr || cullResults == nullptr)
-        return;
-    RenderCameraScene(camera->GetRenderLoop(), renderPath, *cullResults, shadowMaps, 0);
 }

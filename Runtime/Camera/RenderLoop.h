@@ -181,10 +181,6 @@ struct RenderLoopServices
     void (*executeCameraEvent)(Camera& camera, int event, RenderNodeQueue* queue) = nullptr;
     // The camera's render-stage callbacks of stage.
     void (*invokeRenderStage)(Camera& camera, int stage) = nullptr;
-    // Clears the camera's target with its clear flags and background colour.
-    void (*clearCamera)(Camera& camera) = nullptr;
-    // Draws the camera's skybox (between its events 14 and 15).
-    void (*drawSkybox)(Camera& camera) = nullptr;
     // Draws the camera's halos with view matrix view; false when it has none.
     bool (*hasHalos)(Camera& camera) = nullptr;
     void (*drawHalos)(Camera& camera, const Matrix4x4f& view) = nullptr;
@@ -272,13 +268,10 @@ enum RenderPathChoice
 };
 RenderPathChoice ChooseRenderPath(int renderPath);
 
-// Renders the scene of the loop's camera from its current context.
+// Renders the scene of the loop's camera from its current context (a
+// context made for the call when the camera bound none).
 void RenderCameraScene(RenderLoop& loop, int renderPath, CullResults& cullResults, ShadowMapTable* shadowMaps,
                        uint8_t callerFlag);
-
-// The body of the camera's default perform-render function: the scene render
-// with caller flag 0, when both the camera and the cull results are given.
-void PerformDefaultCameraRender(Camera* camera, int renderPath, CullResults* cullResults, ShadowMapTable* shadowMaps);
 
 // Loads the camera's view and projection (jittered or not) into the device.
 void LoadCameraMatrices(Camera& camera, bool useJitteredProjection);
