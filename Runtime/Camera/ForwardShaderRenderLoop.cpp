@@ -676,8 +676,7 @@ void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list
         const bool lightmapped = !IsLightmapIndexNone(node.lightmapIndex);
         uint32_t lightFlags = lightmapped ? 1u : 0u;
 
-        const ShaderLab::ParsedShader* parsed =
-            object.shader != nullptr ? object.shader->GetShaderLabShader() : nullptr;
+        const ShaderLab::ParsedShader* parsed = GetRenderShaderForm(object.shader);
         int subShader = object.subShaderIndex;
         if (subShader < 0 && parsed != nullptr)
         {

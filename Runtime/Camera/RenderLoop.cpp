@@ -30,6 +30,13 @@ const RenderLoopServices& GetRenderLoopServices()
     return gServices;
 }
 
+const ShaderLab::ParsedShader* GetRenderShaderForm(const Shader* shader)
+{
+    if (shader == nullptr)
+        return nullptr;
+    return gServices.getShaderForm != nullptr ? gServices.getShaderForm(shader) : shader->GetShaderLabShader();
+}
+
 // ---- RenderLoop -------------------------------------------------------------
 
 RenderLoop::RenderLoop(Camera& camera)
@@ -190,7 +197,7 @@ constexpr uint32_t kCastShadowsOnly = 3u;
 
 int QueueOfShader(const Shader* shader)
 {
-    const ShaderLab::ParsedShader* parsed = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    const ShaderLab::ParsedShader* parsed = GetRenderShaderForm(shader);
     return parsed != nullptr ? parsed->queue : ShaderLab::kDefaultRenderQueue;
 }
 
@@ -204,8 +211,7 @@ void BuildRenderObjectLists(RenderLoopContext& context, const RenderNodeQueue& q
                             const RenderReplacementShader& replacement, const RenderSortingGroup* groups,
                             uint32_t groupCount)
 {
-    const ShaderLab::ParsedShader* replacementParsed =
-        replacement.shader != nullptr ? replacement.shader->GetShaderLabShader() : nullptr;
+    const ShaderLab::ParsedShader* replacementParsed = GetRenderShaderForm(replacement.shader);
     ShaderReplacement lookup;
     lookup.shader = replacementParsed;
     lookup.tagName = replacement.tag;
@@ -238,7 +244,7 @@ void BuildRenderObjectLists(RenderLoopContext& context, const RenderNodeQueue& q
             Shader* shader = material.shader;
             if (replacement.shader != nullptr)
             {
-                const ShaderLab::ParsedShader* own = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+                const ShaderLab::ParsedShader* own = GetRenderShaderForm(shader);
                 subShader = FindReplacementSubShader(own, lookup, material.tags);
                 if (subShader < 0)
                     continue;

@@ -170,6 +170,8 @@ struct RenderMaterialInfo
 // start-up.
 struct RenderLoopServices
 {
+    // The runtime form a shader draws with (unset: its own).
+    const ShaderLab::ParsedShader* (*getShaderForm)(const Shader* shader) = nullptr;
     // The material behind a node's shared material data; false when unknown
     // (the slot then makes no record).
     bool (*describeMaterial)(const SharedMaterialData* material, RenderMaterialInfo& out) = nullptr;
@@ -198,6 +200,8 @@ struct RenderLoopServices
 // Copies services (null: none). Main thread, at start-up and shutdown.
 void SetRenderLoopServices(const RenderLoopServices* services);
 const RenderLoopServices& GetRenderLoopServices();
+// The runtime form of shader through the services; null for null.
+const ShaderLab::ParsedShader* GetRenderShaderForm(const Shader* shader);
 
 // The record of one camera render.
 class RenderLoopContext : public ThreadSharedObject<RenderLoopContext>
