@@ -4,6 +4,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderNodeLighting.h"
+#include "Runtime/Camera/RenderLoopSort.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
@@ -225,7 +226,7 @@ bool ForwardLightsBlocksEqual(const ForwardLightsBlock& a, const ForwardLightsBl
 // ---- Records -----------------------------------------------------------------
 
 ForwardShaderRenderLoop::ForwardShaderRenderLoop(MemLabel label)
-    : GfxDeviceAsyncCommandArg(label)
+    : GfxDeviceAsyncCommand::Arg(label)
     , objects(kMemTempJobAlloc)
     , lights(kMemTempJobAlloc)
     , entries(kMemTempJobAlloc)
@@ -238,43 +239,10 @@ ForwardShaderRenderLoop::~ForwardShaderRenderLoop()
         context->ReleaseThreadSafe();
 }
 
-ForwardShaderRenderLoopScratch::ForwardShaderRenderLoopScratch(MemLabel label, RenderLoopContext* ctx)
-    : GfxDeviceAsyncCommandArg(label)
-    , context(ctx)
+ForwardShaderRenderLoopScratch::ForwardShaderRenderLoopScratch(MemLabel label, const GlobalShaderState& passContext,
+                                                               RenderLoopContext* context)
+    : RenderLoopScratch(label, passContext, context)
 {
-    if (context != nullptr)
-        context->AddRefThreadSafe();
-}
-
-ForwardShaderRenderLoopScratch::~ForwardShaderRenderLoopScratch()
-{
-    if (context != nullptr)
-        context->ReleaseThreadSafe();
-}
-
-void ForwardShaderRenderLoopScratch::ExecuteCompleted()
-{
-    if (context != nullptr)
-    {
-        context->ReleaseThreadSafe();
-        context = nullptr;
-    }
-}
-
-int SplitRenderJobs(uint32_t n, int jobs, int minimum, dynamic_array<uint32_t>& ranges)
-{
-    ranges.clear();
-    const uint32_t share = jobs > 0 ? n / uint32_t(jobs) : 0;
-    const uint32_t perJob = std::max<uint32_t>(share + 1, minimum > 0 ? uint32_t(minimum) : 1u);
-    uint32_t first = 0;
-    do
-    {
-        const uint32_t end = std::min<uint32_t>(n, first + perJob);
-        ranges.push_back(first);
-        ranges.push_back(end);
-        first = end;
-    } while (first < n);
-    return int(ranges.size() / 2);
 }
 
 // ---- The render job ----------------------------------------------------------
@@ -405,7 +373,7 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
     if (context.nodeQueue == nullptr)
         return;
     RenderNodeQueue& queue = *context.nodeQueue;
-    GlobalShaderState& passContext = GetGlobalShaderState();
+    GlobalShaderState& passContext = scratch.passContext;
     ForwardJobBatcher batcher(queue, (loop.flags & 2u) != 0);
 
     uint32_t callbackCount = 0;
@@ -509,37 +477,35 @@ void RunRenderStage(Camera* camera, int stage)
         services.invokeRenderStage(*camera, stage);
 }
 
-void ForwardJobFunction(GfxDeviceAsyncCommandArg* arg, void* userData)
+void ForwardJobFunction(GfxDeviceAsyncCommand::ArgScratch* scratch, GfxDeviceAsyncCommand::Arg* argument)
 {
-    ForwardRenderJob(*static_cast<ForwardShaderRenderLoopScratch*>(arg),
-                     *static_cast<ForwardShaderRenderLoop*>(userData));
+    ForwardRenderJob(*static_cast<ForwardShaderRenderLoopScratch*>(scratch),
+                     *static_cast<ForwardShaderRenderLoop*>(argument));
 }
 
-struct ForwardSortJobData
+JobGroupHandle ScheduleForwardSort(ForwardShaderRenderLoop& loop)
 {
-    ForwardShaderRenderLoop* loop;
-};
-
-void ForwardSortJob(void* userData)
-{
-    ForwardShaderRenderLoop& loop = *static_cast<ForwardShaderRenderLoop*>(userData);
     ForwardSortContext sortContext;
     sortContext.objects = loop.objects.data();
     sortContext.nodes = loop.context->nodeQueue;
     sortContext.distanceSort = loop.distanceSort;
-    if (sortContext.nodes == nullptr || loop.entries.size() < 2)
-        return;
-    // The render loops' own introsort takes this place once it is in.
+    ForwardPassEntry* first = loop.entries.data();
+    ForwardPassEntry* last = first + loop.entries.size();
+    if (sortContext.nodes == nullptr || last - first < 2)
+        return JobGroupHandle();
     if (loop.opaque)
-        std::sort(loop.entries.begin(), loop.entries.end(),
-                  [&](const ForwardPassEntry& a, const ForwardPassEntry& b) {
-                      return CompareForwardOpaque(sortContext, a, b);
-                  });
-    else
-        std::sort(loop.entries.begin(), loop.entries.end(),
-                  [&](const ForwardPassEntry& a, const ForwardPassEntry& b) {
-                      return CompareForwardTransparent(sortContext, a, b);
-                  });
+        return ScheduleRenderLoopSort(
+            first, last,
+            [sortContext](const ForwardPassEntry& a, const ForwardPassEntry& b) {
+                return CompareForwardOpaque(sortContext, a, b);
+            },
+            loop.distanceSort);
+    return ScheduleRenderLoopSort(
+        first, last,
+        [sortContext](const ForwardPassEntry& a, const ForwardPassEntry& b) {
+            return CompareForwardTransparent(sortContext, a, b);
+        },
+        loop.distanceSort);
 }
 } // namespace
 
@@ -547,51 +513,44 @@ void ForwardShaderRenderLoop::ScheduleRenderJobs(ForwardShaderRenderLoop& loop, 
                                                  bool opaque)
 {
     GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+    {
+        JobGroupHandle wait = fence;
+        WaitForJobGroup(wait);
+        return;
+    }
     const uint32_t n = uint32_t(loop.entries.size());
-    const int jobs = (loop.flags & 16u) != 0 || device == nullptr ? 1 : device->GetRenderJobCount();
-    const int minimum = device != nullptr ? device->GetMinRenderNodesPerJob() : 128;
-    dynamic_array<uint32_t> ranges(kMemTempJobAlloc);
-    const int count = SplitRenderJobs(n, jobs, minimum, ranges);
+    const int jobs = (loop.flags & 16u) != 0 ? 1 : device->GetRenderJobCount();
+    dynamic_array<RenderJobRange> ranges(kMemTempJobAlloc);
+    SplitRenderJobs(n, jobs, device->GetMinimumItemsPerRenderJob(), ranges);
 
-    dynamic_array<ForwardShaderRenderLoopScratch*> scratches(kMemTempJobAlloc);
-    scratches.reserve(size_t(count));
-    for (int i = 0; i < count; ++i)
+    const size_t count = ranges.size();
+    void* memory = MemoryAllocate(sizeof(GfxDeviceAsyncCommand::ArgScratch*) * count, alignof(void*),
+                                  kMemTempJobAlloc, kAllocateOptionNone, __FILE__, __LINE__);
+    if (memory == nullptr)
+    {
+        JobGroupHandle wait = fence;
+        WaitForJobGroup(wait);
+        return;
+    }
+    GfxDeviceAsyncCommand::ArgScratch** scratches = static_cast<GfxDeviceAsyncCommand::ArgScratch**>(memory);
+    const GlobalShaderState& passContext = GetGlobalShaderState();
+    for (size_t i = 0; i < count; ++i)
     {
         ForwardShaderRenderLoopScratch* scratch =
-            NewSharedObject<ForwardShaderRenderLoopScratch>(kMemTempJobAlloc, loop.context);
+            NewSharedObject<ForwardShaderRenderLoopScratch>(kMemTempJobAlloc, passContext, loop.context);
+        scratches[i] = scratch;
         if (scratch == nullptr)
             continue;
-        scratch->loop = &loop;
-        scratch->first = ranges[size_t(i) * 2];
-        scratch->end = ranges[size_t(i) * 2 + 1];
+        scratch->first = ranges[i].first;
+        scratch->end = ranges[i].end;
         scratch->startQueue = opaque ? 0 : kFirstTransparentRenderQueue;
         scratch->endQueue = opaque ? kFirstTransparentRenderQueue : 5000;
-        scratch->last = i == count - 1;
-        if (device != nullptr)
-        {
-            scratch->targetWidth = device->GetActiveRenderTargetWidth();
-            scratch->targetHeight = device->GetActiveRenderTargetHeight();
-        }
-        scratches.push_back(scratch);
+        scratch->last = i + 1 == count;
+        scratch->targetWidth = device->GetActiveRenderTargetWidth();
+        scratch->targetHeight = device->GetActiveRenderTargetHeight();
     }
-    if (!scratches.empty())
-    {
-        GfxDeviceAsyncCommandArg** args = reinterpret_cast<GfxDeviceAsyncCommandArg**>(scratches.data());
-        if (device != nullptr)
-            device->ExecuteAsync(int(scratches.size()), ForwardJobFunction, args, &loop, fence);
-        else
-        {
-            JobGroupHandle wait = fence;
-            WaitForJobGroup(wait);
-            for (ForwardShaderRenderLoopScratch* scratch : scratches)
-            {
-                ForwardRenderJob(*scratch, loop);
-                scratch->ExecuteCompleted();
-            }
-        }
-    }
-    for (ForwardShaderRenderLoopScratch* scratch : scratches)
-        scratch->ReleaseThreadSafe();
+    ExecuteRenderJobs(*device, ForwardJobFunction, scratches, int(count), &loop, fence);
 }
 
 void ForwardShaderRenderLoop::Render(ForwardShaderRenderLoop& loop, JobGroupHandle sortFence, bool afterDeferred,
@@ -750,11 +709,6 @@ void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list
     const bool capsSortOff = false;
     loop->distanceSort = sortMode == 1 || (sortMode == 0 && !capsSortOff);
 
-    JobGroupHandle fence;
-    loop->AddRefThreadSafe();
-    ScheduleJob(fence, [](void* data) {
-        ForwardSortJob(data);
-        static_cast<ForwardShaderRenderLoop*>(data)->ReleaseThreadSafe();
-    }, loop);
+    const JobGroupHandle fence = ScheduleForwardSort(*loop);
     ForwardShaderRenderLoop::Render(*loop, fence, afterDeferred, clearFirst, opaque, stereoFlags);
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RenderLoopJobs.h"
 #include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
 #include "Runtime/Threads/JobGroupHandle.h"
 
@@ -118,7 +119,7 @@ const ForwardLoopServices& GetForwardLoopServices();
 
 // The loop record of one call: referenced by the sort and render jobs,
 // released through the device after the after-pass event.
-class ForwardShaderRenderLoop : public GfxDeviceAsyncCommandArg
+class ForwardShaderRenderLoop : public GfxDeviceAsyncCommand::Arg
 {
 public:
     explicit ForwardShaderRenderLoop(MemLabel label);
@@ -145,19 +146,16 @@ public:
     static void ScheduleRenderJobs(ForwardShaderRenderLoop& loop, const JobGroupHandle& fence, bool opaque);
 };
 
-// The per-job record of a forward render job.
-class ForwardShaderRenderLoopScratch : public GfxDeviceAsyncCommandArg
+// The per-job record of a forward render job: the pass context copy and the
+// reference on the camera's render context, then its range and queue place.
+class ForwardShaderRenderLoopScratch : public RenderLoopScratch
 {
 public:
-    ForwardShaderRenderLoopScratch(MemLabel label, RenderLoopContext* context);
-    ~ForwardShaderRenderLoopScratch() override;
-    // Drops the reference on the context.
-    void ExecuteCompleted() override;
+    ForwardShaderRenderLoopScratch(MemLabel label, const GlobalShaderState& passContext, RenderLoopContext* context);
 
-    RenderLoopContext* context;
-    ForwardShaderRenderLoop* loop = nullptr;
     uint32_t first = 0;
     uint32_t end = 0;
+    // The first queued callback and the queue already reached.
     uint32_t callbackStart = 0;
     int32_t queueReached = -1;
     int32_t startQueue = 0;
@@ -175,7 +173,3 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
 // its records). clearFirst clears the camera's target before drawing.
 void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list, CullResults& cullResults,
                           bool opaque, bool afterDeferred, bool clearFirst, uint8_t stereoFlags);
-
-// The render-job split: per job max(n / jobs + 1, minimum) records, at least
-// one job. Fills ranges (first, end) pairs and answers their count.
-int SplitRenderJobs(uint32_t n, int jobs, int minimum, dynamic_array<uint32_t>& ranges);

@@ -1,6 +1,6 @@
 // The scene render and the forward loop: sort distances, the draw records
-// per (node, material slot), the forward comparators and pass filter, the
-// render-job split, and whole scene renders on the recording device with the
+// per (node, material slot), the forward comparators and pass filter, and
+// whole scene renders on the recording device with the
 // order of draws, camera events and queued callbacks.
 #include "Runtime/Camera/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoop.h"
@@ -69,22 +69,6 @@ TEST(RenderLoopPath, ChoiceByNumber)
     EXPECT_EQ(ChooseRenderPath(1), kRenderPathChoiceForward);
     EXPECT_EQ(ChooseRenderPath(0), kRenderPathChoiceForward);
     EXPECT_EQ(ChooseRenderPath(-1), kRenderPathChoiceForward);
-}
-
-TEST(RenderLoopJobs, SplitKeepsAtLeastOneJobAndTheMinimum)
-{
-    dynamic_array<uint32_t> ranges(kMemTempAlloc);
-    ASSERT_EQ(SplitRenderJobs(0, 1, 128, ranges), 1);
-    EXPECT_EQ(ranges[0], 0u);
-    EXPECT_EQ(ranges[1], 0u);
-    // 1000 over 4 jobs: 251 each, the last one shorter.
-    ASSERT_EQ(SplitRenderJobs(1000, 4, 128, ranges), 4);
-    EXPECT_EQ(ranges[1], 251u);
-    EXPECT_EQ(ranges[7], 1000u);
-    EXPECT_EQ(ranges[6], 753u);
-    // The minimum wins over a small share; zero jobs count as a share of 0.
-    EXPECT_EQ(SplitRenderJobs(300, 8, 128, ranges), 3);
-    EXPECT_EQ(SplitRenderJobs(100, 0, 128, ranges), 1);
 }
 
 // ---- Forward pass filter -------------------------------------------------------
