@@ -1,5 +1,6 @@
 #include "Runtime/Camera/ForwardShaderRenderLoop.h"
 
+#include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/QualitySettings.h"
@@ -423,6 +424,8 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
         {
             batcher.Flush();
             last = state;
+            if (GfxDevice* device = GetGfxDevice())
+                device->SetOddNegativeScale((state.stateWord & (1u << 15)) != 0);
         }
 
         const int passIndex = entry.PassIndex();
@@ -455,6 +458,8 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
         batcher.Add(object.nodeIndex, object.subMeshIndex);
     }
     batcher.Flush();
+    if (GfxDevice* device = GetGfxDevice())
+        device->SetOddNegativeScale(false);
     if (scratch.last)
         RunQueuedCallbacks(queue, callbacks, callbackCount, nextCallback, scratch.endQueue, false, passContext);
 }
@@ -580,7 +585,8 @@ void ForwardShaderRenderLoop::Render(ForwardShaderRenderLoop& loop, JobGroupHand
 
     loop.flags = uint8_t(loop.flags | 4u);
     const bool multiJob = device != nullptr && device->GetRenderJobCount() > 1;
-    if (!afterDeferred && !multiJob)
+    const BuildSettings* build = GetBuildSettings();
+    if (build != nullptr && build->GetEnableDynamicBatching() && !afterDeferred && !multiJob)
         loop.flags = uint8_t(loop.flags | 2u);
 
     ScheduleRenderJobs(loop, sortFence, opaque);

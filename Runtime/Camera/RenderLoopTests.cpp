@@ -5,6 +5,8 @@
 #include "Runtime/Camera/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoop.h"
 
+#include "Runtime/BaseClasses/BuildSettings.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/CullResults.h"
@@ -708,8 +710,23 @@ TEST_F(SceneRenderTest, BatchableNodesOfOneStateGoTogether)
         AddNode(Vector3f(0, 0, -5), {{material, -1}}).batchKeys[0] = 1;
     // Another batch word: a batch of its own.
     AddNode(Vector3f(0, 0, -5), {{material, -1}}).batchKeys[0] = 3;
+
+    // Without the build's dynamic batching every node draws alone.
     BindContext();
     Render();
+    const std::vector<std::string> alone = {"draw 0.0", "draw 1.0", "draw 2.0", "draw 3.0"};
+    EXPECT_EQ(Draws(), alone);
+    RenderLoopContext::Release(m_Camera->GetRenderLoop());
+
+    BuildSettings* build = static_cast<BuildSettings*>(Object::Produce(
+        TypeOf<BuildSettings>(), TypeOf<BuildSettings>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_TRUE(build->GetEnableDynamicBatching());
+    SetGameManager(kBuildSettingsManager, build);
+    Log().clear();
+    BindContext();
+    Render();
+    SetGameManager(kBuildSettingsManager, nullptr);
+    DestroySingleObject(build);
     const std::vector<std::string> expected = {"batch 0.0 1.0 2.0", "draw 3.0"};
     EXPECT_EQ(Draws(), expected);
     int passes = 0;
