@@ -6,6 +6,7 @@
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderNodeLighting.h"
 #include "Runtime/Camera/RenderLoopSort.h"
+#include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
@@ -250,99 +251,6 @@ ForwardShaderRenderLoopScratch::ForwardShaderRenderLoopScratch(MemLabel label, c
 
 namespace
 {
-// The draws of one job: consecutive entries with equal callbacks and batch
-// words go to the node kind together; after a pass that failed to apply
-// nothing is drawn until the next one.
-class ForwardJobBatcher
-{
-public:
-    explicit ForwardJobBatcher(RenderNodeQueue& queue, bool batching)
-        : m_Queue(queue)
-        , m_Pending(kMemTempJobAlloc)
-        , m_Batching(batching)
-    {
-        m_Pending.reserve(128);
-    }
-
-    int ApplyPass(const SharedMaterialData* material, Shader* shader, ShaderLab::Pass* pass, int passIndex,
-                  bool forbidsBatching, GlobalShaderState& passContext)
-    {
-        Flush();
-        if (gForwardServices.applyPass != nullptr)
-            m_PassResult = gForwardServices.applyPass(material, shader, pass, passIndex, passContext);
-        else if (pass != nullptr)
-        {
-            ShaderLab::SubProgram* programs[ShaderLab::kShaderStageCount] = {};
-            m_PassResult = pass->ApplyPass(0, nullptr, passContext, shader, nullptr, programs, nullptr);
-        }
-        else
-            m_PassResult = -1;
-        m_ForbidsBatching = forbidsBatching;
-        return m_PassResult;
-    }
-
-    void Add(uint32_t nodeIndex, uint32_t subMesh)
-    {
-        if (m_PassResult == -1)
-            return;
-        const BaseRendererNode& node = m_Queue[nodeIndex];
-        if (!m_Pending.empty())
-        {
-            const BaseRendererNode& head = m_Queue[size_t(m_Pending[0].nodeIndex)];
-            if (head.drawCallback != node.drawCallback || head.batchCallback != node.batchCallback ||
-                head.batchKeys[0] != node.batchKeys[0] || head.batchKeys[1] != node.batchKeys[1])
-                Flush();
-        }
-        const bool batchable = m_Batching && !m_ForbidsBatching && (node.batchKeys[0] & 1u) != 0 &&
-                               node.batchCallback != nullptr;
-        m_Pending.push_back(RenderNodeDrawEntry{int32_t(nodeIndex), int32_t(subMesh)});
-        if (!batchable)
-            Flush();
-    }
-
-    void DrawNodeWithPass(const SharedMaterialData* material, Shader* shader, ShaderLab::Pass* pass, int passIndex,
-                          GlobalShaderState& passContext, uint32_t nodeIndex, uint32_t subMesh)
-    {
-        const int result = ApplyPass(material, shader, pass, passIndex, true, passContext);
-        if (result == -1)
-            return;
-        m_Pending.push_back(RenderNodeDrawEntry{int32_t(nodeIndex), int32_t(subMesh)});
-        Flush();
-    }
-
-    void Flush()
-    {
-        if (m_Pending.empty())
-            return;
-        GfxDevice* device = GetGfxDevice();
-        const RenderNode& node = m_Queue[size_t(m_Pending[0].nodeIndex)];
-        if (device != nullptr)
-        {
-            if (m_Pending.size() == 1 || node.batchCallback == nullptr)
-            {
-                for (const RenderNodeDrawEntry& entry : m_Pending)
-                {
-                    const RenderNode& one = m_Queue[size_t(entry.nodeIndex)];
-                    SetObjectMatrix(one, uint32_t(one.transformType));
-                    if (one.drawCallback != nullptr)
-                        one.drawCallback(*device, one, entry.subMeshIndex);
-                }
-            }
-            else
-                node.batchCallback(*device, m_Queue.GetNodes().data(), m_Pending.data(), int(m_Pending.size()),
-                                   uint32_t(m_PassResult));
-        }
-        m_Pending.clear();
-    }
-
-private:
-    RenderNodeQueue& m_Queue;
-    dynamic_array<RenderNodeDrawEntry> m_Pending;
-    bool m_Batching;
-    bool m_ForbidsBatching = false;
-    int m_PassResult = -1;
-};
-
 struct ForwardDrawState
 {
     const SharedMaterialData* material = nullptr;
@@ -368,14 +276,40 @@ void RunQueuedCallbacks(RenderNodeQueue& queue, const ForwardQueuedCallback* cal
 }
 } // namespace
 
+namespace
+{
+// The pass as the batcher applies it, with what the material gives.
+RenderNodeBatcherPass MakeBatcherPass(const SharedMaterialData* material, Shader* shader, ShaderLab::Pass* pass,
+                                      int passIndex)
+{
+    RenderNodeBatcherPass out;
+    out.pass = pass;
+    out.passIndex = passIndex;
+    out.shader = shader;
+    RenderMaterialInfo info;
+    const RenderLoopServices& services = GetRenderLoopServices();
+    if (services.describeMaterial != nullptr && services.describeMaterial(material, info))
+    {
+        out.stateKey = info.stateKey;
+        out.materialProperties = info.properties;
+        out.materialFlags = info.flags;
+    }
+    if (const ShaderLab::ParsedShader* form = GetRenderShaderForm(shader))
+        out.batchingDisableMode = form->batchingMode;
+    out.apply = gForwardServices.applyPass;
+    return out;
+}
+} // namespace
+
 void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRenderLoop& loop)
 {
     RenderLoopContext& context = *loop.context;
-    if (context.nodeQueue == nullptr)
+    GfxDevice* device = scratch.device != nullptr ? scratch.device : GetGfxDevice();
+    if (context.nodeQueue == nullptr || device == nullptr)
         return;
     RenderNodeQueue& queue = *context.nodeQueue;
     GlobalShaderState& passContext = scratch.passContext;
-    ForwardJobBatcher batcher(queue, (loop.flags & 2u) != 0);
+    RenderNodeBatcher batcher(*device, &scratch, queue, (loop.flags & 2u) != 0, (loop.flags & 4u) != 0, false);
 
     uint32_t callbackCount = 0;
     const ForwardQueuedCallback* callbacks =
@@ -414,23 +348,31 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
         state.lights = &lights;
         state.valid = true;
 
+        // The node's instancing bits; lightmapped objects are not drawn
+        // instanced.
+        uint32_t instancing = uint32_t(node.batchKeys[0]) & 6u;
+        if ((entry.key & kForwardPassLightmapped) != 0)
+            instancing &= ~2u;
+
         const int kind = entry.Kind();
         bool changed = kind == kPassLightModeForwardAdd || afterForwardAdd || !last.valid ||
                        state.material != last.material || state.pass != last.pass ||
                        state.stateWord != last.stateWord || state.lightmapWord != last.lightmapWord ||
                        !ForwardLightsBlocksEqual(lights, *last.lights);
+        if (!changed && batcher.CheckPassState(node, instancing) != kPassStateFits)
+            changed = true;
         afterForwardAdd = kind == kPassLightModeForwardAdd;
         if (changed)
         {
             batcher.Flush();
             last = state;
-            if (GfxDevice* device = GetGfxDevice())
-                device->SetOddNegativeScale((state.stateWord & (1u << 15)) != 0);
+            device->SetOddNegativeScale((state.stateWord & (1u << 15)) != 0);
         }
 
         const int passIndex = entry.PassIndex();
         if (kind == kPassLightModeForwardAdd)
         {
+            const RenderNodeBatcherPass pass = MakeBatcherPass(slot.sharedData, object.shader, entry.pass, passIndex);
             for (int l = 0; l < lights.additionalLightCount && l < ForwardLightsBlock::kMaxLights; ++l)
             {
                 float fade = lights.fades[l];
@@ -438,8 +380,7 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
                     fade *= lights.lastLightFade;
                 if (gForwardServices.setLight != nullptr)
                     gForwardServices.setLight(lights.lights[l], fade, kind);
-                batcher.DrawNodeWithPass(slot.sharedData, object.shader, entry.pass, passIndex, passContext,
-                                         object.nodeIndex, object.subMeshIndex);
+                batcher.DrawNodeWithPass(passContext, pass, object.nodeIndex, object.subMeshIndex, false);
             }
             continue;
         }
@@ -452,14 +393,14 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
                 else
                     gForwardServices.setLight(nullptr, 0.0f, kind);
             }
-            batcher.ApplyPass(slot.sharedData, object.shader, entry.pass, passIndex,
-                              (entry.key & kForwardPassObjectHasMany) != 0, passContext);
+            batcher.ApplyPass(passContext, MakeBatcherPass(slot.sharedData, object.shader, entry.pass, passIndex),
+                              instancing, (entry.key & kForwardPassObjectHasMany) != 0);
         }
-        batcher.Add(object.nodeIndex, object.subMeshIndex);
+        batcher.Add(BatchEntry{int32_t(object.nodeIndex), int32_t(object.subMeshIndex)});
     }
     batcher.Flush();
-    if (GfxDevice* device = GetGfxDevice())
-        device->SetOddNegativeScale(false);
+    batcher.GetPropertySheet().Discard();
+    device->SetOddNegativeScale(false);
     if (scratch.last)
         RunQueuedCallbacks(queue, callbacks, callbackCount, nextCallback, scratch.endQueue, false, passContext);
 }

@@ -12,6 +12,7 @@
 
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderLoopJobs.h"
+#include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
 #include "Runtime/Threads/JobGroupHandle.h"
 
@@ -96,8 +97,8 @@ struct ForwardQueuedCallback
 
 // What the forward loop needs of the light manager, the material code and
 // the node queue. Unset entries answer as absent: no lights (an empty block
-// of zero harmonics), passes applied with the global state and no material
-// sheet, no queued callbacks.
+// of zero harmonics), passes applied by the pass itself, no queued
+// callbacks.
 struct ForwardLoopServices
 {
     // Fills the block of node (flags: bit 0 lightmapped, 1 vertex-lit
@@ -105,10 +106,8 @@ struct ForwardLoopServices
     void (*buildLightsBlock)(const RenderLoopContext& context, const BaseRendererNode& node, uint32_t nodeIndex,
                              uint32_t flags, int pixelLightCount, float shadowmaskFade,
                              ForwardLightsBlock& out) = nullptr;
-    // Applies pass passIndex of the material: the vertex channels the pass
-    // reads, or -1 when it cannot be applied.
-    int (*applyPass)(const SharedMaterialData* material, Shader* shader, ShaderLab::Pass* pass, int passIndex,
-                     GlobalShaderState& passContext) = nullptr;
+    // How passes are applied (unset: the pass's own application).
+    RenderNodePassApplyFunc applyPass = nullptr;
     // Sets the device values of a light for a pass (null light: none).
     void (*setLight)(const void* light, float fade, int kind) = nullptr;
     // The queued draw callbacks of queue, ascending by render queue.

@@ -32,6 +32,7 @@ class Camera;
 class CullResults;
 class RenderNodeQueue;
 class Shader;
+class ShaderPropertySheet;
 class SharedMaterialData;
 class SharedRenderData;
 struct ShadowMapTable;
@@ -161,6 +162,11 @@ struct RenderMaterialInfo
     bool enableInstancingVariants = false;
     // The material's tags for the replacement choice (null: the shader's).
     const ShaderLab::TagMap* tags = nullptr;
+    // What a pass is applied with: the render-state key, the material's
+    // properties and its flags (bit 1: instancing enabled).
+    uint32_t stateKey = 0;
+    const ShaderPropertySheet* properties = nullptr;
+    uint32_t flags = 0;
 };
 
 // What the render loops need of the layers around them. Each unset entry

@@ -364,8 +364,8 @@ protected:
         SetRenderLoopServices(&services);
 
         ForwardLoopServices forward;
-        forward.applyPass = [](const SharedMaterialData*, Shader*, ShaderLab::Pass* pass, int, GlobalShaderState&) {
-            Log().push_back(std::string("pass ") + pass->name.c_str());
+        forward.applyPass = [](const RenderNodeBatcherPass& pass, GlobalShaderState&, ShaderLab::SubProgram**) {
+            Log().push_back(std::string("pass ") + pass.pass->name.c_str());
             return gFailPasses ? -1 : 1;
         };
         forward.buildLightsBlock = [](const RenderLoopContext&, const RenderNode&, uint32_t nodeIndex, uint32_t, int,
@@ -711,10 +711,10 @@ TEST_F(SceneRenderTest, BatchableNodesOfOneStateGoTogether)
     // Another batch word: a batch of its own.
     AddNode(Vector3f(0, 0, -5), {{material, -1}}).batchKeys[0] = 3;
 
-    // Without the build's dynamic batching every node draws alone.
+    // Without the build's dynamic batching the kind gets one node a call.
     BindContext();
     Render();
-    const std::vector<std::string> alone = {"draw 0.0", "draw 1.0", "draw 2.0", "draw 3.0"};
+    const std::vector<std::string> alone = {"batch 0.0", "batch 1.0", "batch 2.0", "draw 3.0"};
     EXPECT_EQ(Draws(), alone);
     RenderLoopContext::Release(m_Camera->GetRenderLoop());
 
