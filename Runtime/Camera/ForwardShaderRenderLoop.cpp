@@ -211,12 +211,12 @@ bool IsForwardPassUsable(bool softVegetation, int32_t passFlags, int kind, bool 
     return true;
 }
 
-bool ForwardLightsBlocksEqual(const ForwardLightsBlock& a, const ForwardLightsBlock& b)
+bool ForwardObjectLightsEqual(const ForwardObjectLights& a, const ForwardObjectLights& b)
 {
     if (a.mainLight != b.mainLight || a.mainLightFade != b.mainLightFade ||
         a.additionalLightCount != b.additionalLightCount || a.vertexLightCount != b.vertexLightCount)
         return false;
-    const int count = std::min(a.additionalLightCount + a.vertexLightCount, int(ForwardLightsBlock::kMaxLights));
+    const int count = std::min(a.additionalLightCount + a.vertexLightCount, int(ForwardObjectLights::kMaxLights));
     for (int i = 0; i < count; ++i)
     {
         if (a.lights[i] != b.lights[i] || std::fabs(a.fades[i] - b.fades[i]) > 1e-6f)
@@ -258,7 +258,7 @@ struct ForwardDrawState
     const ShaderLab::Pass* pass = nullptr;
     uint32_t stateWord = 0;
     uint32_t lightmapWord = 0;
-    const ForwardLightsBlock* lights = nullptr;
+    const ForwardObjectLights* lights = nullptr;
     bool valid = false;
 };
 
@@ -336,7 +336,7 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
         }
 
         const RenderNodeMaterial& slot = node.materials[object.materialSlot];
-        const ForwardLightsBlock& lights = loop.lights[size_t(entry.objectIndex)];
+        const ForwardObjectLights& lights = loop.lights[size_t(entry.objectIndex)];
         ForwardDrawState state;
         state.material = slot.sharedData;
         state.shader = object.shader;
@@ -358,7 +358,7 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
         bool changed = kind == kPassLightModeForwardAdd || afterForwardAdd || !last.valid ||
                        state.material != last.material || state.pass != last.pass ||
                        state.stateWord != last.stateWord || state.lightmapWord != last.lightmapWord ||
-                       !ForwardLightsBlocksEqual(lights, *last.lights);
+                       !ForwardObjectLightsEqual(lights, *last.lights);
         if (!changed && batcher.CheckPassState(node, instancing) != kPassStateFits)
             changed = true;
         afterForwardAdd = kind == kPassLightModeForwardAdd;
@@ -373,7 +373,7 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
         if (kind == kPassLightModeForwardAdd)
         {
             const RenderNodeBatcherPass pass = MakeBatcherPass(slot.sharedData, object.shader, entry.pass, passIndex);
-            for (int l = 0; l < lights.additionalLightCount && l < ForwardLightsBlock::kMaxLights; ++l)
+            for (int l = 0; l < lights.additionalLightCount && l < ForwardObjectLights::kMaxLights; ++l)
             {
                 float fade = lights.fades[l];
                 if (l == lights.additionalLightCount - 1)
@@ -597,7 +597,7 @@ void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list
         }
         object.subShaderIndex = int16_t(subShader);
         list[i].subShaderIndex = int16_t(subShader);
-        ForwardLightsBlock& block = loop->lights[i];
+        ForwardObjectLights& block = loop->lights[i];
         std::memset(&block, 0, sizeof(block));
         block.lastLightFade = 1.0f;
         if (parsed == nullptr || subShader < 0 || subShader >= parsed->GetSubShaderCount())

@@ -69,7 +69,9 @@ bool IsForwardPassUsable(bool softVegetation, int32_t passFlags, int kind, bool 
 // The lights of one object as the forward loop draws them: ambient
 // spherical harmonics, the main light and its fade, the additional
 // per-pixel lights and the vertex lights (up to 8 on the vertex-lit path).
-struct ForwardLightsBlock
+// The light manager's own block builder fills the same values; until the
+// loop reads its blocks, the loop keeps them in this record of its own.
+struct ForwardObjectLights
 {
     static constexpr int kMaxLights = 8;
     float sh[27];
@@ -83,7 +85,7 @@ struct ForwardLightsBlock
     float fades[kMaxLights];
 };
 // Equal within 1e-6 for the light fades, as a state change compares them.
-bool ForwardLightsBlocksEqual(const ForwardLightsBlock& a, const ForwardLightsBlock& b);
+bool ForwardObjectLightsEqual(const ForwardObjectLights& a, const ForwardObjectLights& b);
 
 // A queued draw callback of the node queue: drawn at its render queue's
 // place among the sorted entries (only kind 1).
@@ -105,7 +107,7 @@ struct ForwardLoopServices
     // sub-shader, 2 probe-lit, 3 no per-pixel passes, 4 takes no lights).
     void (*buildLightsBlock)(const RenderLoopContext& context, const BaseRendererNode& node, uint32_t nodeIndex,
                              uint32_t flags, int pixelLightCount, float shadowmaskFade,
-                             ForwardLightsBlock& out) = nullptr;
+                             ForwardObjectLights& out) = nullptr;
     // How passes are applied (unset: the pass's own application).
     RenderNodePassApplyFunc applyPass = nullptr;
     // Sets the device values of a light for a pass (null light: none).
@@ -127,7 +129,7 @@ public:
     RenderLoopContext* context = nullptr;
     const void* mainShadowLight = nullptr;
     RenderObjectDataList objects;
-    dynamic_array<ForwardLightsBlock> lights;
+    dynamic_array<ForwardObjectLights> lights;
     dynamic_array<ForwardPassEntry> entries;
     float shadowFadeDistance = 0.0f;
     float shadowFadeLength = 0.0f;

@@ -369,7 +369,7 @@ protected:
             return gFailPasses ? -1 : 1;
         };
         forward.buildLightsBlock = [](const RenderLoopContext&, const RenderNode&, uint32_t nodeIndex, uint32_t, int,
-                                      float, ForwardLightsBlock& out) {
+                                      float, ForwardObjectLights& out) {
             auto it = AdditionalLights().find(nodeIndex);
             if (it == AdditionalLights().end())
                 return;
