@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RenderNodeLighting.h"
 #include "Runtime/Camera/RenderLoopSort.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
+#include "Runtime/Camera/ShaderStateTrackers.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
@@ -310,6 +311,14 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
     RenderNodeQueue& queue = *context.nodeQueue;
     GlobalShaderState& passContext = scratch.passContext;
     RenderNodeBatcher batcher(*device, &scratch, queue, (loop.flags & 2u) != 0, (loop.flags & 4u) != 0, false);
+    SphericalHarmonicsL2 zeroProbe;
+    zeroProbe.SetZero();
+    LODFadeTracker lodFade;
+    lodFade.Reset(batcher);
+    SHTracker harmonics;
+    harmonics.Reset(batcher, zeroProbe);
+    // The harmonics last written (the reset wrote the zero probe).
+    SphericalHarmonicsL2 lastHarmonics = zeroProbe;
 
     uint32_t callbackCount = 0;
     const ForwardQueuedCallback* callbacks =
@@ -367,6 +376,17 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
             batcher.Flush();
             last = state;
             device->SetOddNegativeScale((state.stateWord & (1u << 15)) != 0);
+            const int sign = (state.stateWord & (1u << 16)) == 0 ? 0 : ((state.stateWord & (1u << 17)) != 0 ? -1 : 1);
+            SetLODFadeKeywordMode(passContext, sign);
+        }
+
+        // Per-object values, each only when it differs from the last one.
+        lodFade.Set(node.lodFade);
+        const float* wanted = kind == kPassLightModeForwardBase ? lights.sh : zeroProbe.sh;
+        if (std::memcmp(wanted, lastHarmonics.sh, sizeof(lastHarmonics.sh)) != 0)
+        {
+            std::memcpy(lastHarmonics.sh, wanted, sizeof(lastHarmonics.sh));
+            harmonics.Apply(lastHarmonics);
         }
 
         const int passIndex = entry.PassIndex();
