@@ -231,6 +231,8 @@ set(DOROD_THREADED_TESTS
     ScreenCaptureTests
     # pooled temporary render textures (batched deletion)
     RenderBufferPoolTests
+    # camera stacks on engine objects (batched deletion)
+    CameraStackTests
     # streamed texture uploads (the file reads' thread, conversion jobs)
     AsyncUploadManagerTests
     # the decoders checked against Mesa's driver (EGL, llvmpipe)
