@@ -21,6 +21,7 @@ dynamic_array<SharedLightData*>& ActiveLights()
 }
 
 RenderSettingsLightingSource* s_LightingSource = nullptr;
+SceneLightingDataSource* s_SceneLightingSource = nullptr;
 
 // Built-in vector ids of the values written here.
 enum
@@ -458,16 +459,38 @@ void SetupFogAndAmbient(GfxDevice& device)
     UploadAmbientValues(device, values, linear);
 }
 
-SphericalHarmonicsL2 ComputeTrilightAmbientProbe(const RenderSettingsLighting& values, bool linearColorSpace)
+SphericalHarmonicsL2 ComputeRenderingAmbientProbe(const RenderSettingsLighting& values)
 {
-    const ColorRGBAf sky = Linearised(values.ambientSky, linearColorSpace);
-    const ColorRGBAf equator = Linearised(values.ambientEquator, linearColorSpace);
-    const ColorRGBAf ground = Linearised(values.ambientGround, linearColorSpace);
     SphericalHarmonicsL2 sh;
     sh.SetZero();
+    if (values.ambientMode == 0 && values.hasSkyboxMaterial)
+    {
+        sh.AddWeighted(values.ambientProbe, LightGammaToLinear(values.ambientIntensity));
+        return sh;
+    }
+    if (values.ambientMode == 4)
+        return values.ambientProbe;
+    const ColorRGBAf sky = Linearised(values.ambientSky, true);
+    ColorRGBAf equator = Linearised(values.ambientEquator, true);
+    ColorRGBAf ground = Linearised(values.ambientGround, true);
+    if (values.ambientMode == 3 || values.ambientMode == 0)
+        equator = ground = sky;
     sh.AddAmbient(equator);
     sh.AddDirectionalLight(Vector3f(0, 1, 0), ColorRGBAf(sky.r - equator.r, sky.g - equator.g, sky.b - equator.b, 1));
     sh.AddDirectionalLight(Vector3f(0, -1, 0),
                            ColorRGBAf(ground.r - equator.r, ground.g - equator.g, ground.b - equator.b, 1));
     return sh;
+}
+
+void SetSceneLightingDataSource(SceneLightingDataSource* source)
+{
+    s_SceneLightingSource = source;
+}
+
+SceneLightingData GetSceneLightingData()
+{
+    SceneLightingData data;
+    if (s_SceneLightingSource != nullptr && !s_SceneLightingSource(data))
+        data = SceneLightingData();
+    return data;
 }

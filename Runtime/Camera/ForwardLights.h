@@ -12,10 +12,12 @@
 
 #include "Runtime/BaseClasses/InstanceID.h"
 #include "Runtime/Camera/NodeLightLists.h"
+#include "Runtime/Camera/RenderNodeLighting.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
 #include "Runtime/Utilities/Math/SphericalHarmonicsL2.h"
+#include "Runtime/Utilities/Math/Vector4f.h"
 
 #include <cstdint>
 
@@ -144,6 +146,19 @@ struct RenderSettingsLighting
     ColorRGBAf ambientGround = ColorRGBAf(0.047f, 0.043f, 0.035f, 1.0f);
     ColorRGBAf subtractiveShadowColor = ColorRGBAf(0.42f, 0.478f, 0.627f, 1.0f);
     ColorRGBAf indirectSpecularColor = ColorRGBAf(0, 0, 0, 1);
+    // 0 skybox, 1 trilight, 3 flat, 4 custom.
+    int32_t ambientMode = 0;
+    float ambientIntensity = 1.0f;
+    bool hasSkyboxMaterial = false;
+    // The baked ambient probe (linear).
+    SphericalHarmonicsL2 ambientProbe = ZeroHarmonics();
+
+    static SphericalHarmonicsL2 ZeroHarmonics()
+    {
+        SphericalHarmonicsL2 sh;
+        sh.SetZero();
+        return sh;
+    }
 };
 // Where the values come from: the scene's render settings install a source;
 // unfilled (or answering false), the defaults.
@@ -161,6 +176,42 @@ void UploadAmbientValues(GfxDevice& device, const RenderSettingsLighting& values
 // Both, with the current values and colour space (the forward loop's set-up
 // before it draws).
 void SetupFogAndAmbient(GfxDevice& device);
-// The trilight ambient probe of the values: the equator colour as ambient,
-// the sky above and the ground below as directional lights (linear colours).
-SphericalHarmonicsL2 ComputeTrilightAmbientProbe(const RenderSettingsLighting& values, bool linearColorSpace);
+// The ambient probe rendering uses: the baked probe (scaled by the
+// linearised intensity) in skybox mode with a skybox material, the baked
+// probe as it is in custom mode; otherwise the equator colour as ambient with
+// the sky above and the ground below as directional lights (the colours
+// linearised; flat mode and skybox mode without a skybox take the sky colour
+// for all three).
+SphericalHarmonicsL2 ComputeRenderingAmbientProbe(const RenderSettingsLighting& values);
+
+// ---- light probes and lightmaps of the scene
+
+// The scene's light-probe arrays (null and 0 while the scene has none, which
+// is always the case in this system).
+struct SceneLightProbes
+{
+    const Vector3f* positions = nullptr;
+    uint32_t probeCount = 0;
+    const int32_t* tetrahedra = nullptr; // four probe indices and four neighbours each
+    uint32_t tetrahedronCount = 0;
+    const SphericalHarmonicsL2* coefficients = nullptr;
+    const Vector4f* occlusion = nullptr;
+
+    bool HasPositions() const { return positions != nullptr && probeCount != 0; }
+    bool HasTetrahedra() const { return HasPositions() && tetrahedra != nullptr && tetrahedronCount != 0; }
+};
+
+// What the loops read of the scene's lightmaps and light probes: the
+// lightmaps' render data with its decode vectors and the probe arrays.
+struct SceneLightingData
+{
+    LightmapRenderData lightmaps;
+    Vector4f bakedDecode = Vector4f(1, 1, 0, 0);
+    Vector4f realtimeDecode = Vector4f(1, 1, 0, 0);
+    SceneLightProbes probes;
+};
+// Installed by the lightmap settings and light probes when a scene has any;
+// unfilled (or answering false), no lightmaps and no probes.
+typedef bool SceneLightingDataSource(SceneLightingData& out);
+void SetSceneLightingDataSource(SceneLightingDataSource* source);
+SceneLightingData GetSceneLightingData();

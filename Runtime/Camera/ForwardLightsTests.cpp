@@ -313,8 +313,42 @@ TEST_F(ForwardLightsTest, FogAndAmbientReachTheDevicesBuiltInVectors)
     EXPECT_TRUE(GetRenderSettingsLighting().fog);
     SetRenderSettingsLightingSource(nullptr);
 
-    // The trilight probe: the equator colour as the constant term.
-    const SphericalHarmonicsL2 sh = ComputeTrilightAmbientProbe(RenderSettingsLighting(), false);
-    EXPECT_GT(sh.GetCoefficient(0, 1), 0.0f) << "brighter above than below";
 }
+
+TEST_F(ForwardLightsTest, AmbientProbeByModeAndAnEmptySceneLighting)
+{
+    RenderSettingsLighting values;
+    values.ambientSky = ColorRGBAf(0.5f, 0.5f, 0.5f, 1);
+    values.ambientEquator = ColorRGBAf(0.25f, 0.25f, 0.25f, 1);
+    values.ambientGround = ColorRGBAf(0, 0, 0, 1);
+    // Trilight: brighter above than below; the constant term carries the
+    // equator colour (linear) plus the lobes' share.
+    values.ambientMode = 1;
+    const SphericalHarmonicsL2 trilight = ComputeRenderingAmbientProbe(values);
+    EXPECT_GT(trilight.GetCoefficient(0, 1), 0.0f);
+    // Flat (and skybox mode without a skybox): the sky colour everywhere,
+    // so no directional term.
+    values.ambientMode = 3;
+    const SphericalHarmonicsL2 flat = ComputeRenderingAmbientProbe(values);
+    EXPECT_NEAR(flat.GetCoefficient(0, 0), LightGammaToLinear(0.5f), 1e-6);
+    EXPECT_EQ(flat.GetCoefficient(0, 1), 0.0f);
+    values.ambientMode = 0;
+    EXPECT_TRUE(ComputeRenderingAmbientProbe(values) == flat);
+    // Skybox with a skybox material: the baked probe times the linearised
+    // intensity; custom: the baked probe as it is.
+    values.hasSkyboxMaterial = true;
+    values.ambientProbe.sh[4] = 2.0f;
+    values.ambientIntensity = 0.5f;
+    EXPECT_NEAR(ComputeRenderingAmbientProbe(values).sh[4], 2.0f * LightGammaToLinear(0.5f), 1e-6);
+    values.ambientMode = 4;
+    EXPECT_EQ(ComputeRenderingAmbientProbe(values).sh[4], 2.0f);
+
+    // No lightmaps and no probes unless a scene provides them.
+    const SceneLightingData empty = GetSceneLightingData();
+    EXPECT_FALSE(empty.probes.HasPositions());
+    EXPECT_FALSE(empty.probes.HasTetrahedra());
+    EXPECT_EQ(empty.lightmaps.bakedCount, 0u);
+    EXPECT_EQ(empty.lightmaps.GetBaked(3).color, 0u);
+}
+
 } // namespace
