@@ -231,7 +231,8 @@ set(DOROD_THREADED_TESTS
     ScreenCaptureTests
     # pooled temporary render textures (batched deletion)
     RenderBufferPoolTests
-    # camera stacks on engine objects (batched deletion)
+    # camera stacks on engine objects (batched deletion); the per-object
+    # light-list jobs
     CameraStackTests
     # streamed texture uploads (the file reads' thread, conversion jobs)
     AsyncUploadManagerTests

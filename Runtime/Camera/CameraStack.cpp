@@ -178,6 +178,15 @@ void BuildCameraStacks(Camera* const* cameras, size_t count, dynamic_array<Camer
     }
 }
 
+void BuildCameraStacks(const InstanceID* cameras, size_t count, dynamic_array<CameraStack>& stacks)
+{
+    dynamic_array<Camera*> resolved(kMemTempAlloc);
+    resolved.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        resolved.push_back(PPtr<Camera>(cameras[i]).Get());
+    BuildCameraStacks(resolved.data(), resolved.size(), stacks);
+}
+
 int GetQualityAntiAliasing()
 {
     if (!GetGraphicsCaps().hasMultiSample)

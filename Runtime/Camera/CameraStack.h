@@ -104,6 +104,8 @@ struct CameraStack
 // are skipped) into stacks of consecutive cameras with equal descriptors.
 // The output is emptied first.
 void BuildCameraStacks(Camera* const* cameras, size_t count, dynamic_array<CameraStack>& stacks);
+// The same for a list of camera ids (ids that do not resolve are skipped).
+void BuildCameraStacks(const InstanceID* cameras, size_t count, dynamic_array<CameraStack>& stacks);
 
 enum CameraStackTargetKind : uint32_t
 {
@@ -137,6 +139,8 @@ public:
     Camera* GetCurrentCamera() const { return m_CurrentCamera; }
     Camera* GetFirstCamera() const { return m_FirstCamera; }
     Camera* GetLastCamera() const { return m_LastCamera; }
+    Camera* GetLeftEyeCamera() const { return m_LeftEyeCamera; }
+    Camera* GetRightEyeCamera() const { return m_RightEyeCamera; }
     bool IsLastCamera() const { return m_CurrentCamera != nullptr && m_CurrentCamera == m_LastCamera; }
     // The target texture while the stack renders (it starts as the
     // descriptor's).

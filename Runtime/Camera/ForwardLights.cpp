@@ -14,7 +14,7 @@
 
 namespace
 {
-dynamic_array<SharedLightData*>& ActiveLights()
+dynamic_array<SharedLightData*>& ActiveLightRegistry()
 {
     static dynamic_array<SharedLightData*> lights(kMemRenderer);
     return lights;
@@ -43,29 +43,29 @@ constexpr int kMaxVertexLights = 4;
 constexpr int kMaxVertexLitLights = 8;
 constexpr int kMaxBlockLights = 16;
 
-float Luminance(const ColorRGBAf& c)
+float LightLuminance(const ColorRGBAf& c)
 {
     return c.r * 0.299f + c.g * 0.587f + c.b * 0.114f;
 }
 
-ColorRGBAf Linearised(const ColorRGBAf& c, bool linear)
+ColorRGBAf LinearisedColor(const ColorRGBAf& c, bool linear)
 {
     if (!linear)
         return c;
     return ColorRGBAf(LightGammaToLinear(c.r), LightGammaToLinear(c.g), LightGammaToLinear(c.b), c.a);
 }
 
-Vector4f ToVector(const ColorRGBAf& c)
+Vector4f ColorToVector(const ColorRGBAf& c)
 {
     return Vector4f(c.r, c.g, c.b, c.a);
 }
 
-bool BakedForNode(const VisibleLight& light, bool lightmapped)
+bool BlockBakedForNode(const VisibleLight& light, bool lightmapped)
 {
     return lightmapped && light.baked != 0;
 }
 
-bool LayerLit(const VisibleLight& light, const BaseRendererNode& node)
+bool BlockLayerLit(const VisibleLight& light, const BaseRendererNode& node)
 {
     return (light.cullingMask & (1u << (node.layer & 31))) != 0;
 }
@@ -93,7 +93,7 @@ void FoldIntoHarmonics(SphericalHarmonicsL2& sh, const VisibleLight& visible, co
     sh.AddDirectionalLight(from, ColorRGBAf(color.r * weight, color.g * weight, color.b * weight, color.a));
 }
 
-float CrossFade(const NodeLightEntry* entries, uint32_t count, uint32_t i)
+float BlockCrossFade(const NodeLightEntry* entries, uint32_t count, uint32_t i)
 {
     if (i == 0 || i + 1 >= count)
         return 1.0f;
@@ -117,14 +117,14 @@ void RegisterActiveLight(SharedLightData* light)
 {
     if (light == nullptr)
         return;
-    dynamic_array<SharedLightData*>& lights = ActiveLights();
+    dynamic_array<SharedLightData*>& lights = ActiveLightRegistry();
     if (std::find(lights.begin(), lights.end(), light) == lights.end())
         lights.push_back(light);
 }
 
 void UnregisterActiveLight(SharedLightData* light)
 {
-    dynamic_array<SharedLightData*>& lights = ActiveLights();
+    dynamic_array<SharedLightData*>& lights = ActiveLightRegistry();
     auto it = std::find(lights.begin(), lights.end(), light);
     if (it != lights.end())
         lights.erase(it);
@@ -132,7 +132,7 @@ void UnregisterActiveLight(SharedLightData* light)
 
 const dynamic_array<SharedLightData*>& GetActiveLights()
 {
-    return ActiveLights();
+    return ActiveLightRegistry();
 }
 
 void CullActiveLights(const Plane* cameraPlanes, int planeCount, uint32_t cameraCullingMask, VisibleLightList& out)
@@ -142,17 +142,17 @@ void CullActiveLights(const Plane* cameraPlanes, int planeCount, uint32_t camera
     out.total = 0;
     out.firstIsMainLight = false;
 
-    const dynamic_array<SharedLightData*>& lights = ActiveLights();
+    const dynamic_array<SharedLightData*>& lights = ActiveLightRegistry();
     int32_t brightest = -1;
     float brightestIntensity = -1.0f;
     for (size_t i = 0; i < lights.size(); ++i)
     {
         const SharedLightData& light = *lights[i];
         if (light.m_Type == kLightDirectional && (light.m_CullingMask & cameraCullingMask) != 0 &&
-            Luminance(light.finalColor) > brightestIntensity)
+            LightLuminance(light.finalColor) > brightestIntensity)
         {
             brightest = int32_t(i);
-            brightestIntensity = Luminance(light.finalColor);
+            brightestIntensity = LightLuminance(light.finalColor);
         }
     }
     for (int pass = 0; pass < 2; ++pass)
@@ -171,7 +171,7 @@ void CullActiveLights(const Plane* cameraPlanes, int planeCount, uint32_t camera
             visible.renderMode = light.m_RenderMode;
             visible.baked = light.m_Lightmapping == 2 ? 1 : 0;
             visible.castsShadows = light.m_Shadows.m_Type != 0 ? 1 : 0;
-            visible.sortIntensity = Luminance(light.finalColor);
+            visible.sortIntensity = LightLuminance(light.finalColor);
             int group = kVisibleLightsDirectional;
             if (light.m_Type != kLightDirectional)
             {
@@ -261,7 +261,7 @@ uint32_t AppendForwardLightsBlock(dynamic_array<uint8_t>& buffer, const NodeLigh
         if (lights.firstIsMainLight && !lights.lights.empty())
         {
             const VisibleLight& candidate = lights.lights[0];
-            if (LayerLit(candidate, node) && !BakedForNode(candidate, lightmapped))
+            if (BlockLayerLit(candidate, node) && !BlockBakedForNode(candidate, lightmapped))
                 main = &candidate;
         }
         if (main == nullptr)
@@ -270,7 +270,7 @@ uint32_t AppendForwardLightsBlock(dynamic_array<uint8_t>& buffer, const NodeLigh
             {
                 const VisibleLight* light = lightAt(i);
                 if (light != nullptr && light->light->m_Type == kLightDirectional &&
-                    light->renderMode != kLightRenderModeNotImportant && !BakedForNode(*light, lightmapped))
+                    light->renderMode != kLightRenderModeNotImportant && !BlockBakedForNode(*light, lightmapped))
                     main = light;
             }
         }
@@ -293,7 +293,7 @@ uint32_t AppendForwardLightsBlock(dynamic_array<uint8_t>& buffer, const NodeLigh
             if (vertexCount == kMaxVertexLights - 1)
             {
                 // The last vertex slot fades into the harmonics.
-                const float f = CrossFade(entries, count, i);
+                const float f = BlockCrossFade(entries, count, i);
                 fade = weight * f;
                 if (f < 1.0f)
                     FoldIntoHarmonics(sh, *light, node, weight * (1.0f - f));
@@ -318,7 +318,7 @@ uint32_t AppendForwardLightsBlock(dynamic_array<uint8_t>& buffer, const NodeLigh
                 {
                     // The light that fills the last slot fades out; its
                     // remainder goes to the vertex lights or harmonics.
-                    fade = CrossFade(entries, count, i);
+                    fade = BlockCrossFade(entries, count, i);
                     block.lastAddLightFade = fade;
                     if (fade < 1.0f)
                         toVertexOrHarmonics(light, 1.0f - fade, i);
@@ -434,20 +434,20 @@ void ApplyFogValues(GfxDevice& device, const RenderSettingsLighting& values, boo
     builtins.vectors[kVecFogEnd] = Vector4f(end, end, end, end);
     builtins.vectors[kVecFogDensity] = Vector4f(density, density, density, density);
     builtins.vectors[kVecFogParams] = params;
-    builtins.vectors[kVecFogColor] = ToVector(Linearised(values.fogColor, linearColorSpace));
+    builtins.vectors[kVecFogColor] = ColorToVector(LinearisedColor(values.fogColor, linearColorSpace));
     builtins.dirty = true;
 }
 
 void UploadAmbientValues(GfxDevice& device, const RenderSettingsLighting& values, bool linearColorSpace)
 {
     BuiltinShaderValues& builtins = device.GetBuiltinParamValues();
-    const ColorRGBAf sky = Linearised(values.ambientSky, linearColorSpace);
+    const ColorRGBAf sky = LinearisedColor(values.ambientSky, linearColorSpace);
     builtins.vectors[kVecLightModelAmbient] = Vector4f(sky.r * 0.5f, sky.g * 0.5f, sky.b * 0.5f, sky.a * 0.5f);
-    builtins.vectors[kVecAmbientSky] = ToVector(sky);
-    builtins.vectors[kVecAmbientEquator] = ToVector(Linearised(values.ambientEquator, linearColorSpace));
-    builtins.vectors[kVecAmbientGround] = ToVector(Linearised(values.ambientGround, linearColorSpace));
-    builtins.vectors[kVecIndirectSpecColor] = ToVector(values.indirectSpecularColor);
-    builtins.vectors[kVecShadowColor] = ToVector(Linearised(values.subtractiveShadowColor, linearColorSpace));
+    builtins.vectors[kVecAmbientSky] = ColorToVector(sky);
+    builtins.vectors[kVecAmbientEquator] = ColorToVector(LinearisedColor(values.ambientEquator, linearColorSpace));
+    builtins.vectors[kVecAmbientGround] = ColorToVector(LinearisedColor(values.ambientGround, linearColorSpace));
+    builtins.vectors[kVecIndirectSpecColor] = ColorToVector(values.indirectSpecularColor);
+    builtins.vectors[kVecShadowColor] = ColorToVector(LinearisedColor(values.subtractiveShadowColor, linearColorSpace));
     builtins.dirty = true;
 }
 
@@ -470,9 +470,9 @@ SphericalHarmonicsL2 ComputeRenderingAmbientProbe(const RenderSettingsLighting& 
     }
     if (values.ambientMode == 4)
         return values.ambientProbe;
-    const ColorRGBAf sky = Linearised(values.ambientSky, true);
-    ColorRGBAf equator = Linearised(values.ambientEquator, true);
-    ColorRGBAf ground = Linearised(values.ambientGround, true);
+    const ColorRGBAf sky = LinearisedColor(values.ambientSky, true);
+    ColorRGBAf equator = LinearisedColor(values.ambientEquator, true);
+    ColorRGBAf ground = LinearisedColor(values.ambientGround, true);
     if (values.ambientMode == 3 || values.ambientMode == 0)
         equator = ground = sky;
     sh.AddAmbient(equator);

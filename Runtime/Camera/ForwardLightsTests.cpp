@@ -48,7 +48,6 @@ protected:
     {
         m_List = VisibleLightList();
         m_Entries.clear();
-        int index = 0;
         for (const auto& tm : typesAndModes)
         {
             VisibleLight visible;
@@ -58,7 +57,6 @@ protected:
             // Keep list order equal to the given order: everything in one
             // group.
             m_List.Append(kVisibleLightsDirectional, visible);
-            ++index;
         }
         m_List.firstIsMainLight = firstIsMain;
         int i = 0;

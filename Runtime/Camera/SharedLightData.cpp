@@ -14,7 +14,7 @@ namespace
 {
 LightCookieQuery* s_LightCookieQuery = nullptr;
 
-constexpr float kPi = 3.14159265358979323846f;
+constexpr float kLightPi = 3.14159265358979323846f;
 
 // The value clamped into [low, high]; a NaN becomes fallback.
 float ClampOrDefault(float value, float low, float high, float fallback)
@@ -165,7 +165,7 @@ void SharedLightData::ComputeDerivedValues()
                                 LightGammaToLinear(i * m_Color.b), i * m_Color.a);
     }
 
-    const float half = m_SpotAngle * 0.5f / 360.0f * 2.0f * kPi;
+    const float half = m_SpotAngle * 0.5f / 360.0f * 2.0f * kLightPi;
     spotCotangent = std::cos(half) / std::sin(half);
     spotInverseCosine = 1.0f / std::cos(half);
 
