@@ -62,7 +62,7 @@ protected:
         int i = 0;
         for (float importance : importances)
             m_Entries.push_back(NodeLightEntry{i++, importance});
-        std::memset(&m_Node, 0, sizeof(m_Node));
+        m_Node = BaseRendererNode();
         m_Node.worldBounds = AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
         m_Node.worldMatrix = Matrix4x4f::identity;
     }
@@ -79,7 +79,7 @@ protected:
     std::vector<SharedLightData*> m_Lights;
     VisibleLightList m_List;
     std::vector<NodeLightEntry> m_Entries;
-    BaseRendererNode m_Node;
+    BaseRendererNode m_Node = BaseRendererNode();
     dynamic_array<uint8_t> m_Buffer{kMemRenderer};
 };
 

@@ -58,8 +58,7 @@ protected:
     static BaseRendererNode MakeNode(const Vector3f& center, float extent, uint32_t layer = 0,
                                      uint16_t lightmapIndex = 0xFFFF)
     {
-        BaseRendererNode node;
-        std::memset(&node, 0, sizeof(node));
+        BaseRendererNode node = BaseRendererNode();
         node.worldMatrix.SetTranslate(center);
         node.localBounds = AABB(Vector3f(0, 0, 0), Vector3f(extent, extent, extent));
         node.worldBounds = AABB(center, Vector3f(extent, extent, extent));
