@@ -65,14 +65,14 @@ bool BlockBakedForNode(const VisibleLight& light, bool lightmapped)
     return lightmapped && light.baked != 0;
 }
 
-bool BlockLayerLit(const VisibleLight& light, const BaseRendererNode& node)
+bool BlockLayerLit(const VisibleLight& light, const RenderNode& node)
 {
     return (light.cullingMask & (1u << (node.layer & 31))) != 0;
 }
 
 // The light's share of a node's ambient harmonics: a directional light from
 // where it shines, any other from its position, attenuated by distance.
-void FoldIntoHarmonics(SphericalHarmonicsL2& sh, const VisibleLight& visible, const BaseRendererNode& node,
+void FoldIntoHarmonics(SphericalHarmonicsL2& sh, const VisibleLight& visible, const RenderNode& node,
                        float weight)
 {
     const SharedLightData& light = *visible.light;
@@ -204,7 +204,7 @@ size_t ForwardLightsBlock::GetSize() const
 }
 
 uint32_t AppendForwardLightsBlock(dynamic_array<uint8_t>& buffer, const NodeLightEntry* entries, uint32_t count,
-                                  const VisibleLightList& lights, const BaseRendererNode& node, bool hasOtherGroups,
+                                  const VisibleLightList& lights, const RenderNode& node, bool hasOtherGroups,
                                   uint32_t flags, int pixelLightCount, float shadowmaskFade,
                                   const ForwardLightsContext& context)
 {

@@ -88,7 +88,7 @@ struct ForwardLightsContext
 // Appends the node's block to buffer (growing it) and returns its offset.
 // entries are the node's lights from NodeLightLists, most important first.
 uint32_t AppendForwardLightsBlock(dynamic_array<uint8_t>& buffer, const NodeLightEntry* entries, uint32_t count,
-                                  const VisibleLightList& lights, const BaseRendererNode& node, bool hasOtherGroups,
+                                  const VisibleLightList& lights, const RenderNode& node, bool hasOtherGroups,
                                   uint32_t flags, int pixelLightCount, float shadowmaskFade,
                                   const ForwardLightsContext& context);
 // The block at offset of buffer (null when it does not fit).

@@ -50,7 +50,7 @@ struct NodeLightListJobData
     dynamic_array<uint32_t> offsets;
 };
 
-bool NodeGetsList(bool fewRenderTargets, bool mainLightBaked, int renderPath, const BaseRendererNode& node)
+bool NodeGetsList(bool fewRenderTargets, bool mainLightBaked, int renderPath, const RenderNode& node)
 {
     if (renderPath != 2 && renderPath != 3)
         return true;
@@ -77,12 +77,12 @@ bool NodeGetsList(bool fewRenderTargets, bool mainLightBaked, int renderPath, co
     return false;
 }
 
-bool Lightmapped(const BaseRendererNode& node)
+bool Lightmapped(const RenderNode& node)
 {
     return node.lightmapIndex <= 0xFFFD;
 }
 
-bool LayerLit(const VisibleLight& light, const BaseRendererNode& node)
+bool LayerLit(const VisibleLight& light, const RenderNode& node)
 {
     return (light.cullingMask & (1u << (node.layer & 31))) != 0;
 }
@@ -113,7 +113,7 @@ void NodeLightListJob(void* userData, uint32_t jobIndex)
         bool otherGroups = false;
         if ((data.nodeBits[size_t(n) >> 5] & (1u << (n & 31))) != 0)
         {
-            const BaseRendererNode& node = queue[size_t(n)];
+            const RenderNode& node = queue[size_t(n)];
             const bool lightmapped = Lightmapped(node);
             for (int g = 0; g < kVisibleLightGroupCount; ++g)
             {
@@ -224,7 +224,7 @@ void SetNodeLightListShaderQuery(NodeLightListShaderQuery* query)
     s_NodeLightShaderQuery = query;
 }
 
-float ComputeLightImportance(const VisibleLight& visible, const BaseRendererNode& node)
+float ComputeLightImportance(const VisibleLight& visible, const RenderNode& node)
 {
     static const float kRenderModeBonus[3] = {0.0f, 1000.0f, -1000.0f};
     const SharedLightData& light = *visible.light;
@@ -245,7 +245,7 @@ float ComputeLightImportance(const VisibleLight& visible, const BaseRendererNode
     return importance + (mode >= 0 && mode < 3 ? kRenderModeBonus[mode] : 0.0f);
 }
 
-bool SpotLightMissesNode(const VisibleLight& visible, const BaseRendererNode& node)
+bool SpotLightMissesNode(const VisibleLight& visible, const RenderNode& node)
 {
     if (node.lightmapIndex < kSpecialLightmap && visible.baked != 0)
         return true;

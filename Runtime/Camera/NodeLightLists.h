@@ -20,7 +20,7 @@
 class RenderNodeQueue;
 class SharedLightData;
 class SharedMaterialData;
-struct BaseRendererNode;
+struct RenderNode;
 namespace ShaderLab
 {
 class ParsedShader;
@@ -132,6 +132,6 @@ void ScheduleNodeLightLists(int renderPath, const RenderNodeQueue& queue, const 
 // How much a light matters to a node: the sort intensity (times 16 for a
 // shadowed directional light), attenuated by distance for the other kinds,
 // plus 1000 for an important light and minus 1000 for a not important one.
-float ComputeLightImportance(const VisibleLight& light, const BaseRendererNode& node);
+float ComputeLightImportance(const VisibleLight& light, const RenderNode& node);
 // Whether a spot light (of the second or third group) misses node.
-bool SpotLightMissesNode(const VisibleLight& light, const BaseRendererNode& node);
+bool SpotLightMissesNode(const VisibleLight& light, const RenderNode& node);
