@@ -428,3 +428,35 @@ TEST_F(CameraStackTest, SingleCameraScopeRestoresTheCurrentCameraAndStateAlsoOnU
     SetCameraStackCurrent(nullptr, nullptr);
 }
 } // namespace
+
+#include "Runtime/Graphics/RenderTexture.h"
+
+namespace
+{
+TEST(CameraStackTextureHooks, TheRenderTexturesFillTheStacksHooksAtStartUp)
+{
+    StartEngineClassesForTests();
+    const CameraStackHooks& hooks = GetCameraStackHooks();
+    ASSERT_NE(hooks.resolveRenderTexture, nullptr);
+    ASSERT_NE(hooks.getColorFormat, nullptr);
+    ASSERT_NE(hooks.getAntiAliasing, nullptr);
+    ASSERT_NE(hooks.getActiveRenderTexture, nullptr);
+
+    RenderTexture* texture = static_cast<RenderTexture*>(Object::Produce(
+        TypeOf<RenderTexture>(), TypeOf<RenderTexture>(), 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(texture, nullptr);
+    RenderTextureDescriptor desc;
+    desc.width = 64;
+    desc.height = 64;
+    desc.colorFormat = 2;
+    desc.antiAliasing = 4;
+    texture->SetRenderTextureDesc(desc);
+    EXPECT_EQ(hooks.resolveRenderTexture(texture->GetInstanceID()), texture);
+    EXPECT_EQ(hooks.getColorFormat(*texture), 2);
+    EXPECT_EQ(hooks.getAntiAliasing(*texture), 4);
+    EXPECT_EQ(hooks.resolveRenderTexture(kInstanceIDNone), nullptr);
+    // Nothing is bound: the back buffer.
+    EXPECT_EQ(hooks.getActiveRenderTexture(), nullptr);
+    DestroySingleObject(texture);
+}
+} // namespace
