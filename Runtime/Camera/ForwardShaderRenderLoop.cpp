@@ -212,26 +212,13 @@ bool IsForwardPassUsable(bool softVegetation, int32_t passFlags, int kind, bool 
     return true;
 }
 
-bool ForwardObjectLightsEqual(const ForwardObjectLights& a, const ForwardObjectLights& b)
-{
-    if (a.mainLight != b.mainLight || a.mainLightFade != b.mainLightFade ||
-        a.additionalLightCount != b.additionalLightCount || a.vertexLightCount != b.vertexLightCount)
-        return false;
-    const int count = std::min(a.additionalLightCount + a.vertexLightCount, int(ForwardObjectLights::kMaxLights));
-    for (int i = 0; i < count; ++i)
-    {
-        if (a.lights[i] != b.lights[i] || std::fabs(a.fades[i] - b.fades[i]) > 1e-6f)
-            return false;
-    }
-    return a.lastLightFade == b.lastLightFade && a.compared == b.compared;
-}
-
 // ---- Records -----------------------------------------------------------------
 
 ForwardShaderRenderLoop::ForwardShaderRenderLoop(MemLabel label)
     : GfxDeviceAsyncCommand::Arg(label)
     , objects(kMemTempJobAlloc)
-    , lights(kMemTempJobAlloc)
+    , lightOffsets(kMemTempJobAlloc)
+    , lightsBuffer(kMemTempJobAlloc)
     , entries(kMemTempJobAlloc)
 {
 }
@@ -259,7 +246,7 @@ struct ForwardDrawState
     const ShaderLab::Pass* pass = nullptr;
     uint32_t stateWord = 0;
     uint32_t lightmapWord = 0;
-    const ForwardObjectLights* lights = nullptr;
+    const ForwardLightsBlock* lights = nullptr;
     bool valid = false;
 };
 
@@ -345,7 +332,11 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
         }
 
         const RenderNodeMaterial& slot = node.materials[object.materialSlot];
-        const ForwardObjectLights& lights = loop.lights[size_t(entry.objectIndex)];
+        const ForwardLightsBlock* block =
+            GetForwardLightsBlock(loop.lightsBuffer, loop.lightOffsets[size_t(entry.objectIndex)]);
+        if (block == nullptr)
+            continue;
+        const ForwardLightsBlock& lights = *block;
         ForwardDrawState state;
         state.material = slot.sharedData;
         state.shader = object.shader;
@@ -367,7 +358,7 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
         bool changed = kind == kPassLightModeForwardAdd || afterForwardAdd || !last.valid ||
                        state.material != last.material || state.pass != last.pass ||
                        state.stateWord != last.stateWord || state.lightmapWord != last.lightmapWord ||
-                       !ForwardObjectLightsEqual(lights, *last.lights);
+                       !ForwardLightsBlocksEqual(lights, *last.lights);
         if (!changed && batcher.CheckPassState(node, instancing) != kPassStateFits)
             changed = true;
         afterForwardAdd = kind == kPassLightModeForwardAdd;
@@ -393,13 +384,15 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
         if (kind == kPassLightModeForwardAdd)
         {
             const RenderNodeBatcherPass pass = MakeBatcherPass(slot.sharedData, object.shader, entry.pass, passIndex);
-            for (int l = 0; l < lights.additionalLightCount && l < ForwardObjectLights::kMaxLights; ++l)
+            const VisibleLight* const* blockLights = lights.GetLights();
+            const float* fades = lights.GetLightFades();
+            for (int l = 0; l < lights.addLightCount; ++l)
             {
-                float fade = lights.fades[l];
-                if (l == lights.additionalLightCount - 1)
-                    fade *= lights.lastLightFade;
+                float fade = fades[l];
+                if (l == lights.addLightCount - 1)
+                    fade *= lights.lastAddLightFade;
                 if (gForwardServices.setLight != nullptr)
-                    gForwardServices.setLight(lights.lights[l], fade, kind);
+                    gForwardServices.setLight(blockLights[l], fade, kind);
                 batcher.DrawNodeWithPass(passContext, pass, object.nodeIndex, object.subMeshIndex, false);
             }
             continue;
@@ -532,6 +525,8 @@ void ForwardShaderRenderLoop::Render(ForwardShaderRenderLoop& loop, JobGroupHand
         device->SetViewMatrix(context.worldToCamera);
     if (clearFirst && camera != nullptr)
         camera->ClearTarget(false);
+    if (device != nullptr)
+        SetupFogAndAmbient(*device);
 
     if (opaque)
     {
@@ -590,14 +585,27 @@ void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list
     loop->context = &context;
     loop->opaque = opaque;
     loop->objects.assign(list.begin(), list.end());
-    loop->lights.resize_uninitialized(loop->objects.size());
+    loop->lightOffsets.resize_initialized(loop->objects.size(), 0xFFFFFFFFu);
+    loop->lightsBuffer.reserve(loop->objects.size() * 168);
     loop->shadowProjection = quality != nullptr ? quality->GetCurrent().shadowProjection : 0;
     loop->entries.reserve(loop->objects.size());
+
+    static const VisibleLightList kNoLights;
+    const VisibleLightList& visibleLights = context.visibleLights != nullptr ? *context.visibleLights : kNoLights;
+    if (context.nodeLightLists != nullptr)
+        context.nodeLightLists->Wait();
+    ForwardLightsContext lightsContext;
+    lightsContext.ambient.SetZero();
 
     const RenderNodeQueue* queue = context.nodeQueue;
     for (size_t i = 0; i < loop->objects.size() && queue != nullptr; ++i)
     {
         RenderObjectData& object = loop->objects[i];
+        // A record that names no node of the queue, or a slot the node does
+        // not have, draws nothing.
+        if (object.nodeIndex >= queue->size() || (*queue)[object.nodeIndex].materials == nullptr ||
+            object.materialSlot >= uint32_t(std::max((*queue)[object.nodeIndex].materialCount, 0)))
+            continue;
         const BaseRendererNode& node = (*queue)[object.nodeIndex];
         const bool lightmapped = !IsLightmapIndexNone(node.lightmapIndex);
         uint32_t lightFlags = lightmapped ? 1u : 0u;
@@ -617,9 +625,6 @@ void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list
         }
         object.subShaderIndex = int16_t(subShader);
         list[i].subShaderIndex = int16_t(subShader);
-        ForwardObjectLights& block = loop->lights[i];
-        std::memset(&block, 0, sizeof(block));
-        block.lastLightFade = 1.0f;
         if (parsed == nullptr || subShader < 0 || subShader >= parsed->GetSubShaderCount())
             continue;
         const ShaderLab::SubShader& sub = parsed->GetSubShader(subShader);
@@ -631,12 +636,19 @@ void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list
                 lightFlags |= 8u;
         }
         const bool vertexLitObject = vertexLit || (lightFlags & 2u) != 0;
-        if (gForwardServices.buildLightsBlock != nullptr)
-            gForwardServices.buildLightsBlock(context, node, object.nodeIndex, lightFlags, pixelLightCount, 0.0f,
-                                              block);
+        uint32_t lightCount = 0;
+        bool otherGroups = false;
+        const NodeLightEntry* nodeLights =
+            context.nodeLightLists != nullptr
+                ? context.nodeLightLists->GetNodeLights(object.nodeIndex, lightCount, &otherGroups)
+                : nullptr;
+        loop->lightOffsets[i] = AppendForwardLightsBlock(loop->lightsBuffer, nodeLights, lightCount, visibleLights,
+                                                         node, otherGroups, lightFlags, pixelLightCount, 0.0f,
+                                                         lightsContext);
+        const ForwardLightsBlock* block = GetForwardLightsBlock(loop->lightsBuffer, loop->lightOffsets[i]);
 
         const SharedMaterialData* material = node.materials[object.materialSlot].sharedData;
-        const bool hasAdditional = block.additionalLightCount > 0;
+        const bool hasAdditional = block != nullptr && block->addLightCount > 0;
         int usable = 0;
         for (int p = 0; p < sub.GetPassCount() && usable < 2; ++p)
         {

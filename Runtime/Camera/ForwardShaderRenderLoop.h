@@ -11,6 +11,7 @@
 #pragma once
 
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/RenderLoopJobs.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
@@ -66,27 +67,6 @@ bool CompareForwardTransparent(const ForwardSortContext& context, const ForwardP
 bool IsForwardPassUsable(bool softVegetation, int32_t passFlags, int kind, bool lightmapped, bool rgbmLightmaps,
                          bool vertexLit, bool hasAdditionalLights, const SharedMaterialData* material);
 
-// The lights of one object as the forward loop draws them: ambient
-// spherical harmonics, the main light and its fade, the additional
-// per-pixel lights and the vertex lights (up to 8 on the vertex-lit path).
-// The light manager's own block builder fills the same values; until the
-// loop reads its blocks, the loop keeps them in this record of its own.
-struct ForwardObjectLights
-{
-    static constexpr int kMaxLights = 8;
-    float sh[27];
-    const void* mainLight;
-    float mainLightFade;
-    int32_t additionalLightCount;
-    int32_t vertexLightCount;
-    float lastLightFade;
-    float compared;
-    const void* lights[kMaxLights];
-    float fades[kMaxLights];
-};
-// Equal within 1e-6 for the light fades, as a state change compares them.
-bool ForwardObjectLightsEqual(const ForwardObjectLights& a, const ForwardObjectLights& b);
-
 // A queued draw callback of the node queue: drawn at its render queue's
 // place among the sorted entries (only kind 1).
 struct ForwardQueuedCallback
@@ -97,21 +77,15 @@ struct ForwardQueuedCallback
     void (*draw)(RenderNodeQueue& queue, uint32_t nodeIndex, GlobalShaderState* passContext);
 };
 
-// What the forward loop needs of the light manager, the material code and
-// the node queue. Unset entries answer as absent: no lights (an empty block
-// of zero harmonics), passes applied by the pass itself, no queued
-// callbacks.
+// What the forward loop needs of the light code, the material code and the
+// node queue. Unset entries answer as absent: passes applied by the pass
+// itself, no light values set, no queued callbacks.
 struct ForwardLoopServices
 {
-    // Fills the block of node (flags: bit 0 lightmapped, 1 vertex-lit
-    // sub-shader, 2 probe-lit, 3 no per-pixel passes, 4 takes no lights).
-    void (*buildLightsBlock)(const RenderLoopContext& context, const BaseRendererNode& node, uint32_t nodeIndex,
-                             uint32_t flags, int pixelLightCount, float shadowmaskFade,
-                             ForwardObjectLights& out) = nullptr;
     // How passes are applied (unset: the pass's own application).
     RenderNodePassApplyFunc applyPass = nullptr;
-    // Sets the device values of a light for a pass (null light: none).
-    void (*setLight)(const void* light, float fade, int kind) = nullptr;
+    // Sets the device values of a light for a pass of kind (null: none).
+    void (*setLight)(const VisibleLight* light, float fade, int kind) = nullptr;
     // The queued draw callbacks of queue, ascending by render queue.
     const ForwardQueuedCallback* (*getQueuedCallbacks)(const RenderNodeQueue& queue, uint32_t& count) = nullptr;
 };
@@ -129,7 +103,9 @@ public:
     RenderLoopContext* context = nullptr;
     const void* mainShadowLight = nullptr;
     RenderObjectDataList objects;
-    dynamic_array<ForwardObjectLights> lights;
+    // Per object the offset of its lights block in the buffer.
+    dynamic_array<uint32_t> lightOffsets;
+    dynamic_array<uint8_t> lightsBuffer;
     dynamic_array<ForwardPassEntry> entries;
     float shadowFadeDistance = 0.0f;
     float shadowFadeLength = 0.0f;

@@ -220,6 +220,8 @@ void BuildRenderObjectLists(RenderLoopContext& context, const RenderNodeQueue& q
     for (size_t i = 0; i < count; ++i)
     {
         const BaseRendererNode& node = queue[i];
+        if (node.materials == nullptr)
+            continue;
         if (((node.flags >> kCastShadowsShift) & 3u) == kCastShadowsOnly)
             continue;
 

@@ -36,6 +36,8 @@ class ShaderPropertySheet;
 class SharedMaterialData;
 class SharedRenderData;
 struct ShadowMapTable;
+struct VisibleLightList;
+struct NodeLightLists;
 
 // One image filter of a camera: the component that runs it and its function.
 struct ImageFilterEntry
@@ -241,6 +243,10 @@ public:
     int32_t renderPath = 1;
     SharedRenderData* sharedData = nullptr;
     RenderNodeQueue* nodeQueue = nullptr;
+    // The camera's visible lights and per-node light lists, when its light
+    // culling made them (null: no lights).
+    const VisibleLightList* visibleLights = nullptr;
+    NodeLightLists* nodeLightLists = nullptr;
     RenderObjectDataList opaque;
     RenderObjectDataList transparent;
     RenderReplacementShader noReplacement;

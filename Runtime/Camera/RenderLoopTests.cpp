@@ -10,6 +10,8 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/NodeLightLists.h"
+#include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
@@ -315,11 +317,6 @@ void RecordBatch(GfxDevice&, const RenderNode*, const RenderNodeDrawEntry* entri
 }
 
 bool gFailPasses = false;
-std::map<uint32_t, int>& AdditionalLights()
-{
-    static std::map<uint32_t, int> lights;
-    return lights;
-}
 std::vector<ForwardQueuedCallback>& QueuedCallbacks()
 {
     static std::vector<ForwardQueuedCallback> callbacks;
@@ -341,7 +338,6 @@ protected:
         Log().clear();
         Materials().clear();
         ShaderForms().clear();
-        AdditionalLights().clear();
         QueuedCallbacks().clear();
         gFailPasses = false;
 
@@ -368,19 +364,7 @@ protected:
             Log().push_back(std::string("pass ") + pass.pass->name.c_str());
             return gFailPasses ? -1 : 1;
         };
-        forward.buildLightsBlock = [](const RenderLoopContext&, const RenderNode&, uint32_t nodeIndex, uint32_t, int,
-                                      float, ForwardObjectLights& out) {
-            auto it = AdditionalLights().find(nodeIndex);
-            if (it == AdditionalLights().end())
-                return;
-            out.additionalLightCount = it->second;
-            for (int i = 0; i < it->second; ++i)
-            {
-                out.lights[i] = &AdditionalLights();
-                out.fades[i] = 1.0f;
-            }
-        };
-        forward.setLight = [](const void* light, float, int kind) {
+        forward.setLight = [](const VisibleLight* light, float, int kind) {
             if (kind == kPassLightModeForwardAdd)
                 Log().push_back(light != nullptr ? "light" : "no light");
         };
@@ -742,10 +726,30 @@ TEST_F(SceneRenderTest, ForwardAddOnlyWithAdditionalLightsOncePerLightNeverBatch
     SharedMaterialData* material = MakeMaterial(shader, 1);
     for (int i = 0; i < 3; ++i)
         AddNode(Vector3f(0, 0, -5), {{material, -1}}).batchKeys[0] = 1;
-    AdditionalLights()[1] = 2;
-    AdditionalLights()[2] = 1;
-    BindContext();
+    // Two important point lights: node 1 gets both, node 2 the first.
+    std::vector<SharedLightData*> shared;
+    VisibleLightList visible;
+    for (int i = 0; i < 2; ++i)
+    {
+        shared.push_back(NewSharedObject<SharedLightData>(kMemDefault));
+        shared.back()->m_Type = kLightPoint;
+        VisibleLight light;
+        light.light = shared.back();
+        light.renderMode = kLightRenderModeImportant;
+        visible.Append(kVisibleLightsPoint, light);
+    }
+    NodeLightLists lists;
+    lists.entries.push_back(NodeLightEntry{0, 1001.0f});
+    lists.entries.push_back(NodeLightEntry{1, 1000.5f});
+    lists.entries.push_back(NodeLightEntry{0, 1001.0f});
+    for (uint32_t offset : {0u, 0u, 2u, 3u})
+        lists.offsets.push_back(offset);
+    RenderLoopContext& context = BindContext();
+    context.visibleLights = &visible;
+    context.nodeLightLists = &lists;
     Render();
+    for (SharedLightData* light : shared)
+        light->ReleaseThreadSafe();
     int addPasses = 0, lights = 0;
     for (const std::string& line : Log())
     {
