@@ -406,6 +406,7 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
                 else
                     gForwardServices.setLight(nullptr, 0.0f, kind);
             }
+            SetupLightmapTextures(loop.lighting.lightmaps, node.lightmapIndex, node.dynamicLightmapIndex, passContext);
             batcher.ApplyPass(passContext, MakeBatcherPass(slot.sharedData, object.shader, entry.pass, passIndex),
                               instancing, (entry.key & kForwardPassObjectHasMany) != 0);
         }
@@ -521,6 +522,7 @@ void ForwardShaderRenderLoop::Render(ForwardShaderRenderLoop& loop, JobGroupHand
     GfxDevice* device = GetGfxDevice();
 
     // No light casts shadows here yet, so there is no shadow map to render.
+    SetLightmapDecodeValues(loop.lighting.bakedDecode, loop.lighting.realtimeDecode, GetGlobalShaderState());
     if (device != nullptr)
         device->SetViewMatrix(context.worldToCamera);
     if (clearFirst && camera != nullptr)
@@ -587,6 +589,7 @@ void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list
     loop->objects.assign(list.begin(), list.end());
     loop->lightOffsets.resize_initialized(loop->objects.size(), 0xFFFFFFFFu);
     loop->lightsBuffer.reserve(loop->objects.size() * 168);
+    loop->lighting = GetSceneLightingData();
     loop->shadowProjection = quality != nullptr ? quality->GetCurrent().shadowProjection : 0;
     loop->entries.reserve(loop->objects.size());
 

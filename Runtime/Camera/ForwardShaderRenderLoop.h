@@ -107,6 +107,8 @@ public:
     dynamic_array<uint32_t> lightOffsets;
     dynamic_array<uint8_t> lightsBuffer;
     dynamic_array<ForwardPassEntry> entries;
+    // The scene's lightmaps and probes as they were when the loop was made.
+    SceneLightingData lighting;
     float shadowFadeDistance = 0.0f;
     float shadowFadeLength = 0.0f;
     int32_t shadowProjection = 0;
