@@ -219,6 +219,8 @@ set(DOROD_THREADED_TESTS
     ShaderLabProgramTests ShaderLabProgramGLTests
     # Mesa's driver (EGL, llvmpipe) and contexts made current on other threads
     EAGLTests GfxDeviceGLESTests HeadlessGLESTests
+    # the scene render's sort job beside Mesa's driver threads
+    RenderLoopGLTests
     # ASTC decoding on racing threads while the decoder's tables are built
     ASTCDecoderThreadTests
     # jobs reading mesh records while the main thread unshares them
