@@ -19,9 +19,12 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderLabObjects.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Threads/JobSystem.h"
+#include "Runtime/Utilities/Math/Quaternionf.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -809,5 +812,99 @@ TEST_F(SceneRenderTest, RenderWithoutBoundContextMakesOneForTheCall)
     Render();
     EXPECT_EQ(m_Camera->GetRenderLoop().GetContext(), nullptr);
     EXPECT_NE(std::find(Log().begin(), Log().end(), "event 16"), Log().end());
+}
+} // namespace
+
+namespace
+{
+// The same renders with worker threads: the sort job and the light-list jobs
+// run beside the main thread, which waits for their fences.
+class SceneRenderJobsTest : public SceneRenderTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        SceneRenderTest::SetUpTestSuite();
+        if (GetJobWorkerThreadCount() == 0)
+        {
+            InitializeJobSystem(3);
+            s_StartedJobSystem = true;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_StartedJobSystem)
+            DestroyJobSystem();
+        s_StartedJobSystem = false;
+    }
+    static bool s_StartedJobSystem;
+};
+bool SceneRenderJobsTest::s_StartedJobSystem = false;
+
+uint32_t Bucket(float distanceSquared)
+{
+    const float sortDistance = -distanceSquared;
+    uint32_t bits;
+    std::memcpy(&bits, &sortDistance, sizeof(bits));
+    return bits >> 24;
+}
+
+TEST_F(SceneRenderJobsTest, SortedFrontToBackWithLightsFromTheListJobs)
+{
+    Shader* shader = MakeShader({kPassLightModeForwardBase, kPassLightModeForwardAdd});
+    SharedMaterialData* material = MakeMaterial(shader, 1);
+    constexpr int kNodes = 300;
+    std::vector<float> depth;
+    for (int i = 0; i < kNodes; ++i)
+    {
+        const float z = float((i * 37) % 11 + 1) * 10.0f;
+        depth.push_back(z);
+        AddNode(Vector3f(0, 0, -z), {{material, -1}});
+    }
+
+    SharedLightData* shared = NewSharedObject<SharedLightData>(kMemDefault);
+    shared->m_Type = kLightPoint;
+    shared->m_Range = 10000.0f;
+    shared->SetTransformMatrices(Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1));
+    VisibleLight light;
+    light.light = shared;
+    light.renderMode = kLightRenderModeImportant;
+    light.boundingSphere = Sphere(Vector3f(0, 0, 0), 10000.0f);
+    light.worldBounds = AABB(Vector3f(0, 0, 0), Vector3f(10000, 10000, 10000));
+    VisibleLightList visible;
+    visible.Append(kVisibleLightsPoint, light);
+    NodeLightLists lists;
+    ScheduleNodeLightLists(1, *m_Queue, visible, lists);
+
+    RenderLoopContext& context = BindContext();
+    context.visibleLights = &visible;
+    context.nodeLightLists = &lists;
+    Render();
+    lists.Wait();
+    shared->ReleaseThreadSafe();
+
+    int addPasses = 0;
+    std::vector<int> baseOrder;
+    bool afterAdd = false;
+    for (const std::string& line : Log())
+    {
+        if (line == "pass 1add")
+        {
+            ++addPasses;
+            afterAdd = true;
+        }
+        else if (line.rfind("pass", 0) == 0)
+            afterAdd = false;
+        else if (!afterAdd && line.rfind("draw ", 0) == 0)
+            baseOrder.push_back(std::stoi(line.substr(5)));
+    }
+    EXPECT_EQ(addPasses, kNodes);
+    ASSERT_EQ(baseOrder.size(), size_t(kNodes));
+    for (size_t i = 1; i < baseOrder.size(); ++i)
+    {
+        const float a = depth[size_t(baseOrder[i - 1])], b = depth[size_t(baseOrder[i])];
+        EXPECT_LE(Bucket(a * a), Bucket(b * b)) << "draw " << i;
+    }
+    RenderLoopContext::Release(m_Camera->GetRenderLoop());
 }
 } // namespace
