@@ -440,17 +440,12 @@ bool Camera::SetActiveTarget()
         return false;
     RenderSurfaceBase* colors[kMaxTargetBuffers] = {};
     RenderSurfaceBase* depth = nullptr;
-    int count = 1;
+    int count = 0;
     InstanceID texture = m_CurrentTargetTexture;
-    RenderSurfaceBase* textureColor = nullptr;
-    RenderSurfaceBase* textureDepth = nullptr;
-    if (texture != kInstanceIDNone && s_RenderHooks.getRenderTextureSurfaces != nullptr &&
-        s_RenderHooks.getRenderTextureSurfaces(texture, textureColor, textureDepth))
-    {
-        colors[0] = textureColor;
-        depth = textureDepth;
-    }
-    else
+    int width = 0, height = 0;
+    const CameraHooks& hooks = GetCameraHooks();
+    if (texture == kInstanceIDNone || hooks.getRenderTextureSize == nullptr ||
+        !hooks.getRenderTextureSize(texture, width, height))
     {
         texture = kInstanceIDNone;
         count = std::max<int>(1, static_cast<int>(m_State.targetColorBufferCount));

@@ -63,14 +63,10 @@ Vector4f CameraZBufferParams(float nearPlane, float farPlane, bool reversedDepth
 // if the service were absent.
 struct CameraRenderHooks
 {
-    // Binds count colour surfaces and depth for texture (none: the screen or
-    // explicit buffers). Without it the active target is left as it is.
+    // Binds the render texture texture, or (texture none) count colour
+    // surfaces and depth. Without it the active target is left as it is.
     void (*activateTargets)(InstanceID texture, int count, RenderSurfaceBase* const* colors,
                             RenderSurfaceBase* depth) = nullptr;
-    // The colour and depth surfaces of a render texture, created on the GPU
-    // first; false when texture is no render texture.
-    bool (*getRenderTextureSurfaces)(InstanceID texture, RenderSurfaceBase*& color,
-                                     RenderSurfaceBase*& depth) = nullptr;
     // The colour format of a render texture, -1 when none.
     int (*getRenderTextureColorFormat)(InstanceID texture) = nullptr;
     // Clears the active target (the device's clear or a quad). Without it
