@@ -7,6 +7,7 @@
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
+#include "Runtime/Camera/RenderBufferManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
@@ -489,4 +490,87 @@ TEST_F(CameraRenderingTest, MotionVectorsAndPreviousMatrices)
     EXPECT_TRUE(manager.HasCameraWithMotionVectors());
     camera->SetEnabled(false);
     EXPECT_FALSE(manager.HasCameraWithMotionVectors());
+}
+
+TEST(CameraDepthTextures, WantedTexturesByPath)
+{
+    struct Case
+    {
+        uint32_t mode;
+        bool deferred;
+        bool native;
+        uint32_t wanted;
+    };
+    for (const Case& c : {Case{0, false, true, 0}, Case{1, false, true, 1}, Case{3, false, false, 3},
+                          Case{5, false, true, 1}, Case{2, true, true, 0}, Case{2, true, false, 1},
+                          Case{0, true, false, 1}, Case{3, true, true, 0}})
+    {
+        SCOPED_TRACE(testing::Message() << c.mode << c.deferred << c.native);
+        EXPECT_EQ(CameraWantedDepthTextures(c.mode, c.deferred, c.native), c.wanted);
+    }
+}
+
+namespace
+{
+// A pool that hands out one stand-in texture (never dereferenced by the
+// camera) or none, and counts what comes back.
+char g_StandInTexture;
+class CountingBufferPool : public RenderBufferManager
+{
+public:
+    RenderTexture* GetTempBuffer(RenderTextureDescriptor& descriptor) override
+    {
+        ++requests;
+        lastDescriptor = descriptor;
+        return fail ? nullptr : reinterpret_cast<RenderTexture*>(&g_StandInTexture);
+    }
+    void ReleaseTempBuffer(RenderTexture* texture) override { released += texture != nullptr; }
+    bool fail = false;
+    int requests = 0;
+    int released = 0;
+    RenderTextureDescriptor lastDescriptor;
+};
+std::vector<std::string> g_PreparedDepth;
+void RecordPreparedDepth(RenderTexture*, const char* name, const ColorRGBAf& color)
+{
+    g_PreparedDepth.push_back(std::string(name) + " " + std::to_string(color.r));
+}
+} // namespace
+
+TEST_F(CameraRenderingTest, TheDepthTextureLivesForOneRender)
+{
+    CountingBufferPool pool;
+    RenderBufferManager* savedPool = GetRenderBufferManagerPtr();
+    SetRenderBufferManager(&pool);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool savedSupport = caps.supportsRenderTextureFormat[1];
+    caps.supportsRenderTextureFormat[1] = true;
+    CameraRenderHooks hooks = GetCameraRenderHooks();
+    hooks.prepareDepthTexture = &RecordPreparedDepth;
+    SetCameraRenderHooks(&hooks);
+    g_PreparedDepth.clear();
+
+    Camera* camera = MakeCamera();
+    camera->SetRenderingPath(1);
+    RenderCulled(*camera);
+    EXPECT_EQ(pool.requests, 0);
+    camera->SetDepthTextureMode(kCameraDepthTextureDepth);
+    RenderCulled(*camera);
+    EXPECT_EQ(pool.requests, 1);
+    // Depth format 2 (24 bits), colour format 1 (depth), the camera's size.
+    EXPECT_EQ(pool.lastDescriptor.colorFormat, 1);
+    EXPECT_EQ(pool.released, 1);
+    EXPECT_EQ(camera->GetDepthTexture(), nullptr);
+    EXPECT_EQ(g_PreparedDepth, (std::vector<std::string>{"Camera DepthTexture 1.000000"}));
+    // A texture that cannot be had leaves the depth pass out.
+    pool.fail = true;
+    RenderCulled(*camera);
+    EXPECT_EQ(pool.requests, 2);
+    EXPECT_EQ(pool.released, 1);
+    EXPECT_EQ(g_PreparedDepth.size(), 1u);
+    // The scene still renders in every case.
+    EXPECT_EQ(g_Clears.size(), 3u);
+
+    caps.supportsRenderTextureFormat[1] = savedSupport;
+    SetRenderBufferManager(savedPool);
 }

@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/IntermediateRenderers.h"
 #include "Runtime/Graphics/RenderTargetClearing.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Shaders/ShaderModuleAliases.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 namespace
@@ -47,6 +48,14 @@ void CameraClearRenderTarget(uint32_t clearBits, const ColorRGBAf& color, float 
     ClearRenderTarget(clearBits, color, depth, stencil, context);
 }
 
+void CameraPrepareDepthTexture(RenderTexture* texture, const char* name, const ColorRGBAf& clearColor)
+{
+    texture->SetName(name);
+    texture->SetFilterMode(0);
+    RenderTexture::SetActive(texture, 0, -1, 0);
+    ClearRenderTarget(7, clearColor, 1.0f, 0, GetDefaultPassContext());
+}
+
 void CameraClearIntermediateRenderers(Camera& camera)
 {
     if (IntermediateRendererManager* manager = GetIntermediateRendererManager())
@@ -63,6 +72,7 @@ void InstallCameraRenderTargets(void*)
     renderHooks.getRenderTextureColorFormat = &CameraRenderTextureColorFormat;
     renderHooks.clearRenderTarget = &CameraClearRenderTarget;
     renderHooks.clearCameraIntermediateRenderers = &CameraClearIntermediateRenderers;
+    renderHooks.prepareDepthTexture = &CameraPrepareDepthTexture;
     SetCameraRenderHooks(&renderHooks);
 }
 
@@ -81,6 +91,7 @@ void RemoveCameraRenderTargets(void*)
         renderHooks.getRenderTextureColorFormat = nullptr;
         renderHooks.clearRenderTarget = nullptr;
         renderHooks.clearCameraIntermediateRenderers = nullptr;
+        renderHooks.prepareDepthTexture = nullptr;
         SetCameraRenderHooks(&renderHooks);
     }
 }
