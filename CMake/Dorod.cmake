@@ -231,6 +231,9 @@ set(DOROD_THREADED_TESTS
     ScreenCaptureTests
     # pooled temporary render textures (batched deletion)
     RenderBufferPoolTests
+    # camera stacks on engine objects (batched deletion); the per-object
+    # light-list jobs
+    CameraStackTests
     # streamed texture uploads (the file reads' thread, conversion jobs)
     AsyncUploadManagerTests
     # the decoders checked against Mesa's driver (EGL, llvmpipe)
