@@ -29,6 +29,7 @@ class Camera;
 class CullResults;
 class GlobalShaderState;
 class RenderLoop;
+class RenderTexture;
 class Scene;
 struct RenderSurfaceBase;
 
@@ -324,6 +325,10 @@ public:
     void Clear(bool colorOnly) { ClearTarget(colorOnly); }
     void RenderSkybox();
     void GrabFinalTarget();
+    // The depth texture of the render in progress (null outside it, or when
+    // none could be made), returned to the render buffer manager at its end.
+    void RenderDepthTextures(CullResults& results, GlobalShaderState& context, uint32_t flags);
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
     bool IsRendering() const { return m_IsRendering; }
     // The texture the camera draws into now (none: the screen or its target
     // buffers).
@@ -420,4 +425,5 @@ private:
     bool m_RenderGuard = false;
     bool m_IsRendering = false;
     InstanceID m_CurrentTargetTexture = kInstanceIDNone;
+    RenderTexture* m_DepthTexture = nullptr;
 };

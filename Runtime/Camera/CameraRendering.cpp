@@ -11,6 +11,8 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/RenderBufferManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Geometry/FrustumGeometry.h"
@@ -178,6 +180,20 @@ uint32_t CameraClearBits(uint32_t kind, bool hasSkyboxMaterial, bool deviceRequi
     return colorOnly ? bits & 1u : bits;
 }
 
+uint32_t CameraWantedDepthTextures(uint32_t depthTextureMode, bool deferred, bool deviceHasNativeDepth)
+{
+    uint32_t wanted = depthTextureMode & (kCameraDepthTextureDepth | kCameraDepthTextureDepthNormals);
+    if (deferred)
+    {
+        if (deviceHasNativeDepth)
+            wanted &= ~uint32_t(kCameraDepthTextureDepth);
+        else
+            wanted |= kCameraDepthTextureDepth;
+        wanted &= ~uint32_t(kCameraDepthTextureDepthNormals);
+    }
+    return wanted;
+}
+
 Vector4f CameraZBufferParams(float nearPlane, float farPlane, bool reversedDepth)
 {
     const float x = nearPlane != 0.0f ? farPlane / nearPlane : farPlane;
@@ -301,6 +317,7 @@ void Camera::RenderCulled(CullResults& results, GlobalShaderState& context, cons
 
     m_CurrentTargetTexture = m_State.targetTexture;
     results.GetSharedRenderData();
+    RenderDepthTextures(results, context, flags);
     m_CurrentTargetTexture = GetStackTargetForCamera(*this);
 
     SetupRender(context, savedMatrices != nullptr ? *savedMatrices : GetRenderMatrices(), flags);
@@ -319,6 +336,56 @@ void Camera::RenderCulled(CullResults& results, GlobalShaderState& context, cons
     m_CurrentTargetTexture = m_State.targetTexture;
     m_IsRendering = false;
     results.WaitForJobs();
+    if (m_DepthTexture != nullptr)
+    {
+        if (RenderBufferManager* buffers = GetRenderBufferManagerPtr())
+            buffers->ReleaseTempBuffer(m_DepthTexture);
+        m_DepthTexture = nullptr;
+    }
+}
+
+void Camera::RenderDepthTextures(CullResults& results, GlobalShaderState& context, uint32_t flags)
+{
+    (void)flags;
+    context.stateWord &= ~kPassContextSoftParticlesDepth;
+    const QualitySettings* quality = GetQualitySettings();
+    const bool soft = !m_State.orthographic && quality != nullptr && quality->GetCurrent().softParticles;
+    const int32_t path = CalculateRenderingPath();
+    const bool deferred = path == 2 || path == 3;
+    if (deferred && soft)
+        context.stateWord |= kPassContextSoftParticlesDepth;
+    // There are no shadows here, so screen-space shadows never ask for depth.
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const uint32_t wanted = CameraWantedDepthTextures(m_State.depthTextureMode, deferred, caps.hasNativeDepthTexture);
+    const bool depthTextures = caps.supportsRenderTextureFormat[1];
+    if (wanted == 0 || !depthTextures || !IsValidToRender())
+        return;
+    if ((wanted & kCameraDepthTextureDepth) != 0 && soft)
+        context.stateWord |= kPassContextSoftParticlesDepth;
+    // Depth and normals need the graphics settings' depth-normals shader,
+    // which nothing resolves here: only the depth texture is rendered.
+    if ((wanted & kCameraDepthTextureDepth) == 0)
+        return;
+    RenderBufferManager* buffers = GetRenderBufferManagerPtr();
+    if (buffers == nullptr)
+        return;
+    buffers->ReleaseTempBuffer(m_DepthTexture);
+    m_DepthTexture = buffers->GetTempBuffer(-1, -1, 2, 1, 0, 0, 1, 0);
+    if (m_DepthTexture == nullptr)
+        return;
+    if (s_RenderHooks.prepareDepthTexture != nullptr)
+        s_RenderHooks.prepareDepthTexture(m_DepthTexture, "Camera DepthTexture", ColorRGBAf(1, 1, 1, 1));
+    SetupRender(context, GetRenderMatrices(), 0);
+    if (s_RenderHooks.renderDepthPass != nullptr)
+        s_RenderHooks.renderDepthPass(*this, results, m_DepthTexture, context);
+    if (GfxDevice* device = GetGfxDevicePtr())
+    {
+        device->SetOddNegativeScale(false);
+        // OpenGL ES devices bind the camera's target again afterwards.
+        const GfxDeviceRenderer renderer = device->GetRenderer();
+        if (renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererOpenGLES31)
+            SetActiveTarget();
+    }
 }
 
 void Camera::DoRender(CullResults& results, GlobalShaderState& context, uint32_t flags, PerformRenderFunction* perform)
@@ -440,17 +507,12 @@ bool Camera::SetActiveTarget()
         return false;
     RenderSurfaceBase* colors[kMaxTargetBuffers] = {};
     RenderSurfaceBase* depth = nullptr;
-    int count = 1;
+    int count = 0;
     InstanceID texture = m_CurrentTargetTexture;
-    RenderSurfaceBase* textureColor = nullptr;
-    RenderSurfaceBase* textureDepth = nullptr;
-    if (texture != kInstanceIDNone && s_RenderHooks.getRenderTextureSurfaces != nullptr &&
-        s_RenderHooks.getRenderTextureSurfaces(texture, textureColor, textureDepth))
-    {
-        colors[0] = textureColor;
-        depth = textureDepth;
-    }
-    else
+    int width = 0, height = 0;
+    const CameraHooks& hooks = GetCameraHooks();
+    if (texture == kInstanceIDNone || hooks.getRenderTextureSize == nullptr ||
+        !hooks.getRenderTextureSize(texture, width, height))
     {
         texture = kInstanceIDNone;
         count = std::max<int>(1, static_cast<int>(m_State.targetColorBufferCount));

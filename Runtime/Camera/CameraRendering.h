@@ -15,6 +15,7 @@ class Camera;
 class CullResults;
 class GfxDevice;
 class GlobalShaderState;
+class RenderTexture;
 struct RenderSurfaceBase;
 struct Vector4f;
 
@@ -59,18 +60,20 @@ uint32_t CameraClearBits(uint32_t kind, bool hasSkyboxMaterial, bool deviceRequi
 // "_ZBufferParams" for near and far, normal or reversed depth.
 Vector4f CameraZBufferParams(float nearPlane, float farPlane, bool reversedDepth);
 
+// The depth textures (bit 0 depth, bit 1 depth and normals) a camera renders
+// from its depth-texture mode: deferred paths add depth where the device has
+// no native depth texture, drop it where it has, and never render depth and
+// normals.
+uint32_t CameraWantedDepthTextures(uint32_t depthTextureMode, bool deferred, bool deviceHasNativeDepth);
+
 // What the camera reaches above its layer; each unfilled entry answers as
 // if the service were absent.
 struct CameraRenderHooks
 {
-    // Binds count colour surfaces and depth for texture (none: the screen or
-    // explicit buffers). Without it the active target is left as it is.
+    // Binds the render texture texture, or (texture none) count colour
+    // surfaces and depth. Without it the active target is left as it is.
     void (*activateTargets)(InstanceID texture, int count, RenderSurfaceBase* const* colors,
                             RenderSurfaceBase* depth) = nullptr;
-    // The colour and depth surfaces of a render texture, created on the GPU
-    // first; false when texture is no render texture.
-    bool (*getRenderTextureSurfaces)(InstanceID texture, RenderSurfaceBase*& color,
-                                     RenderSurfaceBase*& depth) = nullptr;
     // The colour format of a render texture, -1 when none.
     int (*getRenderTextureColorFormat)(InstanceID texture) = nullptr;
     // Clears the active target (the device's clear or a quad). Without it
@@ -83,6 +86,15 @@ struct CameraRenderHooks
     void (*drawSkybox)(InstanceID material, Camera& camera) = nullptr;
     // Culls camera into results. Without it the results stay empty.
     void (*cull)(Camera& camera, CullResults& results, InstanceID replacementShader, const char* tag) = nullptr;
+    // Names a temporary depth texture, gives it point filtering, makes it the
+    // active target and clears its colour, depth and stencil (colour
+    // clearColor, depth 1, stencil 0).
+    void (*prepareDepthTexture)(RenderTexture* texture, const char* name, const ColorRGBAf& clearColor) = nullptr;
+    // Draws the depth pass of the results' render nodes into the active
+    // target, and publishes texture under the camera-depth texture names of
+    // context. Without it the texture stays cleared and unpublished.
+    void (*renderDepthPass)(Camera& camera, CullResults& results, RenderTexture* texture,
+                            GlobalShaderState& context) = nullptr;
     // Drops the intermediate renderers queued for camera alone.
     void (*clearCameraIntermediateRenderers)(Camera& camera) = nullptr;
 };
