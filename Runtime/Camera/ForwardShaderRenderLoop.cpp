@@ -399,7 +399,19 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
         }
         if (changed)
         {
-            if (gForwardServices.setLight != nullptr)
+            if (kind >= kPassLightModeVertex && kind <= kPassLightModeVertexLMRGBM)
+            {
+                // Vertex lights are given in world space.
+                device->SetWorldMatrix(Matrix4x4f::identity);
+                if (gForwardServices.setLight != nullptr)
+                {
+                    const VisibleLight* const* blockLights = lights.GetLights();
+                    const float* fades = lights.GetLightFades();
+                    for (int l = lights.addLightCount; l < lights.GetLightCount(); ++l)
+                        gForwardServices.setLight(blockLights[l], fades[l], kind);
+                }
+            }
+            else if (gForwardServices.setLight != nullptr)
             {
                 if (kind == kPassLightModeForwardBase)
                     gForwardServices.setLight(lights.mainLight, lights.mainLightFade, kind);
