@@ -219,6 +219,8 @@ set(DOROD_THREADED_TESTS
     ShaderLabProgramTests ShaderLabProgramGLTests
     # Mesa's driver (EGL, llvmpipe) and contexts made current on other threads
     EAGLTests GfxDeviceGLESTests HeadlessGLESTests
+    # the scene render's sort job beside Mesa's driver threads
+    RenderLoopGLTests
     # ASTC decoding on racing threads while the decoder's tables are built
     ASTCDecoderThreadTests
     # jobs reading mesh records while the main thread unshares them
@@ -237,6 +239,9 @@ set(DOROD_THREADED_TESTS
     RenderBufferPoolTests
     # render textures and texture copies (batched deletion); render textures on Mesa's driver
     RenderTextureTests RenderTextureGLTests
+    # camera stacks on engine objects (batched deletion); the per-object
+    # light-list jobs
+    CameraStackTests
     # streamed texture uploads (the file reads' thread, conversion jobs)
     AsyncUploadManagerTests
     # the decoders checked against Mesa's driver (EGL, llvmpipe)
