@@ -497,6 +497,18 @@ TEST_F(CameraRenderingTest, MotionVectorsAndPreviousMatrices)
     EXPECT_TRUE(manager.HasCameraWithMotionVectors());
     camera->SetEnabled(false);
     EXPECT_FALSE(manager.HasCameraWithMotionVectors());
+    camera->SetEnabled(true);
+
+    // The time step keeps this frame's view-projection as the previous one.
+    manager.UpdatePreviousFrameMatrices();
+    EXPECT_TRUE(CompareApproximately(camera->GetPreviousViewProjectionMatrix(),
+                                     camera->GetNonJitteredViewProjectionMatrix()));
+
+    // After a resize the on-screen cameras with an implicit aspect follow it.
+    EXPECT_FLOAT_EQ(camera->GetAspect(), 800.0f / 600.0f);
+    UseScreen(300, 600);
+    manager.ResetAspectOfScreenCameras();
+    EXPECT_FLOAT_EQ(camera->GetAspect(), 0.5f);
 }
 
 TEST(CameraDepthTextures, WantedTexturesByPath)
