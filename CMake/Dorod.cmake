@@ -233,6 +233,8 @@ set(DOROD_THREADED_TESTS
     ScreenCaptureTests
     # pooled temporary render textures (batched deletion)
     RenderBufferPoolTests
+    # script-made textures and the scripting runtime's collector threads
+    ManagedTextureBindingsTests
     # render textures and texture copies (batched deletion); render textures on Mesa's driver
     RenderTextureTests RenderTextureGLTests
     # streamed texture uploads (the file reads' thread, conversion jobs)

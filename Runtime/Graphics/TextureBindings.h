@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Mono/ScriptingTypes.h"
 
 class Texture2D;
 
@@ -14,6 +15,13 @@ class Texture2D;
 // raised in the calling script, and the answer is null. Main thread.
 Texture2D* CreateTexture2DFromScript(int width, int height, TextureFormat format, bool mipChain, bool linear,
                                      void* nativeTexture);
+
+// What Texture2D.GetPixels(x, y, width, height, miplevel) answers: a new
+// Color[] of width x height read from the level (zeros where the texture
+// refuses the read, with its message), or an empty array without allocating
+// for a rectangle larger than level 0. Main thread.
+ScriptingArrayPtr ReadTexture2DPixelsIntoArray(const Texture2D& texture, int x, int y, int width, int height,
+                                               int miplevel, ScriptingClassPtr colorClass);
 
 // Registers every texture native once. Main thread, at start-up.
 void RegisterInternalCalls_Textures();
