@@ -227,6 +227,8 @@ set(DOROD_THREADED_TESTS
     TextureTests
     # the builtin textures (batched deletion)
     BuiltinTexturesTests
+    # volume, array and cube textures (batched deletion)
+    TextureKindsTests
     # texture objects through the image decoders (batched deletion)
     ImageConversionTests
     # the screenshot writer thread
@@ -246,7 +248,7 @@ set(DOROD_THREADED_TESTS
     # the built-in shader sources compiled on Mesa's driver
     BuiltinShaderGLTests
     # texture objects read and uploaded (batched deletion)
-    Texture2DObjectFuzzer
+    Texture2DObjectFuzzer TextureKindsObjectFuzzer
     # PNG and JPEG files loaded into textures (batched deletion)
     LoadImageFuzzer)
 # Single-threaded: no thread is ever started (checked by running each), or,
