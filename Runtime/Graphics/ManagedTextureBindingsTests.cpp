@@ -1,7 +1,7 @@
 // The managed texture classes over the engine's natives: a script's
-// Texture2D created, filled, applied and read back, the refused creation, a
-// script's RenderTexture sized and created, and the volume texture's rows
-// that are not bound yet.
+// Texture2D and Texture3D created, filled, applied and read back, the refused
+// creations, sampler settings, and a script's RenderTexture sized and
+// created.
 #include "Managed/DorodEngine/RenderTexture.h"
 #include "Managed/DorodEngine/Texture2D.h"
 #include "Managed/DorodEngine/Texture3D.h"
@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/Testing/ManagedExceptionTesting.h"
 #include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
@@ -115,10 +116,57 @@ TEST_F(ManagedTextureBindings, RefusedCreationRaisesAndResizingIsNotImplemented)
     ASSERT_NE(Engine<Texture2D>(texture), nullptr);
     EXPECT_EQ(managedtesting::Raised([&] { Texture_SetWidth(texture, 4); }).rfind("System.Exception: ", 0), 0u);
     EXPECT_EQ(Texture_Width(texture), 8);
-    // Texture3D's rows are not bound while the volume texture keeps no pixels.
-    EXPECT_EQ(managedtesting::Raised([&] { Texture3D__ctor(NewManaged<Texture3D_o>(), 2, 2, 2, 4, false); })
-                  .rfind("System.MissingMethodException", 0),
-              0u);
+    EXPECT_EQ(managedtesting::Raised([&] { Texture3D__ctor(NewManaged<Texture3D_o>(), 0, 2, 2, 4, false); }),
+              "DorodEngine.DorodException: Failed to create texture because of invalid parameters.");
+}
+
+TEST_F(ManagedTextureBindings, SamplerSettingsAndTexelSizeReachTheTexture)
+{
+    ASSERT_NE(s_Manager, nullptr);
+    auto* managed = NewManaged<Texture2D_o>();
+    Texture2D__ctor(managed, 64, 32);
+    Texture2D* texture = Engine<Texture2D>(managed);
+    ASSERT_NE(texture, nullptr);
+    Texture_set_filterMode(managed, 0);
+    Texture_set_anisoLevel(managed, 4);
+    Texture_set_wrapMode(managed, 1);
+    EXPECT_EQ(texture->GetFilterMode(), 0);
+    EXPECT_EQ(texture->GetAnisoLevel(), 4);
+    EXPECT_EQ(Texture_get_wrapMode(managed), 1);
+    const Vector2_v texel = Texture_get_texelSize(managed);
+    EXPECT_EQ(texel.x, 1.0f / 64.0f);
+    EXPECT_EQ(texel.y, 1.0f / 32.0f);
+}
+
+TEST_F(ManagedTextureBindings, AScriptVolumeTextureIsCreatedFilledAndApplied)
+{
+    ASSERT_NE(s_Manager, nullptr);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool saved3D = caps.has3DTexture;
+    caps.has3DTexture = true;
+    auto* managed = NewManaged<Texture3D_o>();
+    Texture3D__ctor(managed, 4, 2, 2, kTexFormatRGBA32, false);
+    Texture3D* texture = Engine<Texture3D>(managed);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetDepth(), 2);
+    EXPECT_EQ(Texture_Width(managed), 4);
+    auto* colors = vo::Array<Color_v>::New(16);
+    for (int i = 0; i < 16; ++i)
+        colors->Data()[i] = MakeColor(i / 255.0f, 0.0f, 1.0f, 1.0f);
+    Texture3D_SetPixels(managed, colors);
+    Texture3D_Apply(managed);
+    EXPECT_TRUE(texture->IsUploaded());
+    EXPECT_TRUE(texture->IsReadable());
+    ColorRGBAf back[16];
+    ASSERT_TRUE(texture->GetPixels(0, back, 16));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(back[i].r, i / 255.0f) << i;
+    // A wrong count is the texture's to refuse; nothing changes.
+    LogCapture log;
+    Texture3D_SetPixels(managed, vo::Array<Color_v>::New(3));
+    ASSERT_TRUE(texture->GetPixels(0, back, 16));
+    EXPECT_EQ(back[5].r, 5 / 255.0f);
+    caps.has3DTexture = saved3D;
 }
 
 TEST_F(ManagedTextureBindings, AScriptRenderTextureIsSizedThroughItsOverridesAndCreated)

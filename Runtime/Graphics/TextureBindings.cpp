@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/InternalCallsMarshalling.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
@@ -154,10 +155,49 @@ void Texture2D_CUSTOM_INTERNAL_CALL_ReadPixels(ScriptingObjectPtr texture, const
                      static_cast<int>(source[3]), destX, destY, flags);
 }
 
+// ---- DorodEngine.Texture3D
+
+// static Texture3D.Internal_Create(Texture3D mono, int width, int height,
+// int depth, TextureFormat format, bool mipmap): mono becomes the new
+// texture's wrapper.
+void Texture3D_CUSTOM_Internal_Create(ScriptingObjectPtr mono, int32_t width, int32_t height, int32_t depth,
+                                      int32_t format, ScriptingBool mipmap)
+{
+    Texture3D* texture = CreateTexture3DFromScript(width, height, depth, format, ScriptingBoolToBool(mipmap));
+    if (texture != nullptr)
+        ConnectScriptingWrapper(mono, texture);
+}
+
+void Texture3D_CUSTOM_SetPixels(ScriptingObjectPtr texture, ScriptingArrayPtr colors, int32_t miplevel)
+{
+    Texture3D* self = ScriptingReceiverOrThrow<Texture3D>(texture);
+    if (self == nullptr)
+        return;
+    size_t count = 0;
+    const ColorRGBAf* data = nullptr;
+    if (colors != nullptr)
+    {
+        data = ScriptingArrayDataOrThrow<ColorRGBAf>(colors, &count);
+        if (data == nullptr && count != 0)
+            return;
+    }
+    // The texture checks the count against the level.
+    self->SetPixels(static_cast<int64_t>(count), data, miplevel);
+}
+
+void Texture3D_CUSTOM_Apply(ScriptingObjectPtr texture, ScriptingBool updateMipmaps, ScriptingBool makeNoLongerReadable)
+{
+    Texture3D* self = ScriptingReceiverOrThrow<Texture3D>(texture);
+    if (self == nullptr)
+        return;
+    if (ScriptingBoolToBool(updateMipmaps))
+        self->RebuildMipMap();
+    if (ScriptingBoolToBool(makeNoLongerReadable))
+        self->MarkNoLongerReadable();
+    self->UploadTexture();
+}
+
 #define TEXTURE_ROW(name, function) {name, reinterpret_cast<const void*>(&function)}
-// Texture3D's three rows ("DorodEngine.Texture3D::Internal_Create",
-// "::SetPixels", "::Apply") join this table once the volume texture keeps
-// pixels of its own; until then they raise the missing-method exception.
 const ScriptingInternalCallEntry s_TextureEntries[] = {
     TEXTURE_ROW("DorodEngine.Texture::Internal_GetWidth", Texture_CUSTOM_Internal_GetWidth),
     TEXTURE_ROW("DorodEngine.Texture::Internal_GetHeight", Texture_CUSTOM_Internal_GetHeight),
@@ -175,6 +215,9 @@ const ScriptingInternalCallEntry s_TextureEntries[] = {
     TEXTURE_ROW("DorodEngine.Texture2D::GetPixels", Texture2D_CUSTOM_GetPixels),
     TEXTURE_ROW("DorodEngine.Texture2D::Apply", Texture2D_CUSTOM_Apply),
     TEXTURE_ROW("DorodEngine.Texture2D::INTERNAL_CALL_ReadPixels", Texture2D_CUSTOM_INTERNAL_CALL_ReadPixels),
+    TEXTURE_ROW("DorodEngine.Texture3D::Internal_Create", Texture3D_CUSTOM_Internal_Create),
+    TEXTURE_ROW("DorodEngine.Texture3D::SetPixels", Texture3D_CUSTOM_SetPixels),
+    TEXTURE_ROW("DorodEngine.Texture3D::Apply", Texture3D_CUSTOM_Apply),
 };
 #undef TEXTURE_ROW
 } // namespace
@@ -197,6 +240,23 @@ Texture2D* CreateTexture2DFromScript(int width, int height, TextureFormat format
         return nullptr;
     }
     texture->SetStoredColorSpace(linear ? 0 : 1);
+    texture->AwakeAfterLoad(kTextureCreatedFromCodeAwakeMode);
+    return texture;
+}
+
+Texture3D* CreateTexture3DFromScript(int width, int height, int depth, TextureFormat format, bool mipmap)
+{
+    Texture3D* texture = static_cast<Texture3D*>(Object::Produce(TypeOf<Texture3D>(), TypeOf<Texture3D>(),
+                                                                 kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    if (texture == nullptr)
+        return nullptr;
+    texture->Reset();
+    if (!texture->InitTexture(width, height, depth, format, mipmap))
+    {
+        DestroyObjectHighLevel(texture);
+        RaiseDorodException("Failed to create texture because of invalid parameters.");
+        return nullptr;
+    }
     texture->AwakeAfterLoad(kTextureCreatedFromCodeAwakeMode);
     return texture;
 }
