@@ -9,8 +9,8 @@
 
 namespace DorodEngine
 {
-#define DORODENGINE_RENDERBUFFER_FIELDS(FIELD, STATIC)       \
-    FIELD(int32_t, m_RenderTextureInstanceID, vo::kFieldPrivate)      \
+#define DORODENGINE_RENDERBUFFER_FIELDS(FIELD, STATIC)            \
+    FIELD(int32_t, m_RenderTextureInstanceID, vo::kFieldPrivate) \
     FIELD(void*, m_BufferPtr, vo::kFieldPrivate)
 struct RenderBuffer_v
 {

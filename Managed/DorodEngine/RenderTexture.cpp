@@ -132,8 +132,8 @@ void RenderTexture_set_antiAliasing(RenderTexture_o* self, int32_t value)
 
 bool RenderTexture_Create(RenderTexture_o* self)
 {
-    return FromInternalBool(
-        VO_INTERNAL_CALL(SelfIntFn, "DorodEngine.RenderTexture::INTERNAL_CALL_Create(DorodEngine.RenderTexture)")(self));
+    return FromInternalBool(VO_INTERNAL_CALL(
+        SelfIntFn, "DorodEngine.RenderTexture::INTERNAL_CALL_Create(DorodEngine.RenderTexture)")(self));
 }
 
 void RenderTexture_Release(RenderTexture_o* self)

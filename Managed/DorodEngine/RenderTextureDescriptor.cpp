@@ -101,7 +101,8 @@ void RenderTextureDescriptor_set_memorylessMode(RenderTextureDescriptor_v* self,
 
 int32_t RenderTextureDescriptor_get_depthBufferBits(RenderTextureDescriptor_v* self)
 {
-    vo::Array<int32_t>* bits = VO_STATICS_OF(RenderTextureDescriptor_v, RenderTextureDescriptor_Statics)->depthFormatBits;
+    vo::Array<int32_t>* bits =
+        VO_STATICS_OF(RenderTextureDescriptor_v, RenderTextureDescriptor_Statics)->depthFormatBits;
     vo::NullCheck(bits);
     vo::BoundsCheck(bits, static_cast<uintptr_t>(static_cast<intptr_t>(self->depthBitsIndex)));
     return bits->Data()[self->depthBitsIndex];

@@ -33,6 +33,18 @@ void Texture2D_CUSTOM_Internal_Create(ScriptingObjectPtr self, int32_t width, in
         ConnectScriptingWrapper(self, texture);
 }
 
+// The colours of a script's Color[] (none for null); false when the array
+// cannot be read (the exception is raised).
+bool ColorsOfArray(ScriptingArrayPtr colors, const ColorRGBAf*& data, size_t& count)
+{
+    data = nullptr;
+    count = 0;
+    if (colors == nullptr)
+        return true;
+    data = ScriptingArrayDataOrThrow<ColorRGBAf>(colors, &count);
+    return data != nullptr || count == 0;
+}
+
 // ---- DorodEngine.Texture: every texture kind.
 
 int32_t Texture_CUSTOM_Internal_GetWidth(ScriptingObjectPtr texture)
@@ -111,12 +123,8 @@ void Texture2D_CUSTOM_SetPixels(ScriptingObjectPtr texture, int32_t x, int32_t y
         return;
     size_t count = 0;
     const ColorRGBAf* data = nullptr;
-    if (colors != nullptr)
-    {
-        data = ScriptingArrayDataOrThrow<ColorRGBAf>(colors, &count);
-        if (data == nullptr && count != 0)
-            return;
-    }
+    if (!ColorsOfArray(colors, data, count))
+        return;
     // The texture checks the count against the rectangle.
     self->SetPixels(x, y, width, height, static_cast<int64_t>(count), data, miplevel);
 }
@@ -150,7 +158,8 @@ void Texture2D_CUSTOM_INTERNAL_CALL_ReadPixels(ScriptingObjectPtr texture, const
     Texture2D* self = ScriptingReceiverOrThrow<Texture2D>(texture);
     if (self == nullptr || source == nullptr)
         return;
-    const uint32_t flags = ScriptingBoolToBool(recalculateMipMaps) ? uint32_t(Texture2D::kReadPixelsRebuildMipMaps) : 0u;
+    const uint32_t flags =
+        ScriptingBoolToBool(recalculateMipMaps) ? uint32_t(Texture2D::kReadPixelsRebuildMipMaps) : 0u;
     self->ReadPixels(0, static_cast<int>(source[0]), static_cast<int>(source[1]), static_cast<int>(source[2]),
                      static_cast<int>(source[3]), destX, destY, flags);
 }
@@ -175,12 +184,8 @@ void Texture3D_CUSTOM_SetPixels(ScriptingObjectPtr texture, ScriptingArrayPtr co
         return;
     size_t count = 0;
     const ColorRGBAf* data = nullptr;
-    if (colors != nullptr)
-    {
-        data = ScriptingArrayDataOrThrow<ColorRGBAf>(colors, &count);
-        if (data == nullptr && count != 0)
-            return;
-    }
+    if (!ColorsOfArray(colors, data, count))
+        return;
     // The texture checks the count against the level.
     self->SetPixels(static_cast<int64_t>(count), data, miplevel);
 }
@@ -246,8 +251,8 @@ Texture2D* CreateTexture2DFromScript(int width, int height, TextureFormat format
 
 Texture3D* CreateTexture3DFromScript(int width, int height, int depth, TextureFormat format, bool mipmap)
 {
-    Texture3D* texture = static_cast<Texture3D*>(Object::Produce(TypeOf<Texture3D>(), TypeOf<Texture3D>(),
-                                                                 kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    Texture3D* texture = static_cast<Texture3D*>(Object::Produce(
+        TypeOf<Texture3D>(), TypeOf<Texture3D>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
     if (texture == nullptr)
         return nullptr;
     texture->Reset();
