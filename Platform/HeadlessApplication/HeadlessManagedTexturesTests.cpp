@@ -28,6 +28,8 @@ struct ScriptTextureSeen
     int height = 0;
     int mismatches = -1;
     int levelOneLength = 0;
+    int whiteWidth = 0;
+    float whiteRed = 0.0f;
 };
 ScriptTextureSeen g_Seen;
 
@@ -72,6 +74,12 @@ void MakeFillAndReadATexture()
         // Apply rebuilt the chain: level 1 is 4 x 2.
         vo::Array<Color_v>* level1 = Texture2D_GetPixelsLevel(texture, 1);
         g_Seen.levelOneLength = level1 != nullptr ? int(vo::ArrayLength(level1)) : -1;
+        // The engine's builtin white texture, as scripts see it.
+        if (Texture2D_o* white = Texture2D_get_whiteTexture())
+        {
+            g_Seen.whiteWidth = Texture_Width(white);
+            g_Seen.whiteRed = Texture2D_GetPixelBilinear(white, 0.5f, 0.5f).r;
+        }
     }
     catch (const vo::ManagedException& e)
     {
@@ -96,6 +104,7 @@ TEST_F(HeadlessPlayerTest, AScriptInTheSceneMakesATextureSetsItsPixelsAppliesAnd
         CHILD_CHECK(g_Seen.uploaded, 14);
         CHILD_CHECK(g_Seen.mismatches == 0, 15);
         CHILD_CHECK(g_Seen.levelOneLength == 8, 16);
+        CHILD_CHECK(g_Seen.whiteWidth > 0 && g_Seen.whiteRed == 1.0f, 17);
         return 0;
     });
     EXPECT_EQ(result.status, 0) << result.output;
