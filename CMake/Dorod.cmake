@@ -231,12 +231,16 @@ set(DOROD_THREADED_TESTS
     BuiltinTexturesTests
     # sprites, their render data and sprite renderers (batched deletion)
     SpriteTests
+    # volume, array and cube textures (batched deletion)
+    TextureKindsTests
     # texture objects through the image decoders (batched deletion)
     ImageConversionTests
     # the screenshot writer thread
     ScreenCaptureTests
     # pooled temporary render textures (batched deletion)
     RenderBufferPoolTests
+    # script-made textures and the scripting runtime's collector threads
+    ManagedTextureBindingsTests
     # render textures and texture copies (batched deletion); render textures on Mesa's driver
     RenderTextureTests RenderTextureGLTests
     # camera stacks on engine objects (batched deletion); the per-object
@@ -253,7 +257,7 @@ set(DOROD_THREADED_TESTS
     # materials over shader objects (batched deletion)
     MaterialTests
     # texture objects read and uploaded (batched deletion)
-    Texture2DObjectFuzzer
+    Texture2DObjectFuzzer TextureKindsObjectFuzzer
     # PNG and JPEG files loaded into textures (batched deletion)
     LoadImageFuzzer)
 # Single-threaded: no thread is ever started (checked by running each), or,
