@@ -20,15 +20,9 @@ bool ImageConversion_LoadImage(Texture2D_o* tex, vo::Array<uint8_t>* data, bool 
         tex, data, ToInternalBool(markNonReadable)));
 }
 
-bool ImageConversion_LoadImageReadable(Texture2D_o* tex, vo::Array<uint8_t>* data)
-{
-    return ImageConversion_LoadImage(tex, data, false);
-}
-
 #define DORODENGINE_IMAGECONVERSION_METHODS(METHOD)                                                       \
     METHOD(EncodeToPNG, ImageConversion_EncodeToPNG, vo::kMethodPublic | vo::kMethodStatic)               \
-    METHOD(LoadImage, ImageConversion_LoadImage, vo::kMethodPublic | vo::kMethodStatic)                   \
-    METHOD(LoadImage, ImageConversion_LoadImageReadable, vo::kMethodPublic | vo::kMethodStatic)
+    METHOD(LoadImage, ImageConversion_LoadImage, vo::kMethodPublic | vo::kMethodStatic)
 
 VO_DEFINE_CLASS(ImageConversion_o, vo::NoStatics, kImageConversionModuleAssembly, "DorodEngine", "ImageConversion",
                 vo::ObjectParent, vo::kClassPublic | vo::kClassAbstract | vo::kClassSealed, VO_NO_FIELDS,

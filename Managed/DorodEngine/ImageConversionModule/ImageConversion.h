@@ -20,6 +20,4 @@ vo::Array<uint8_t>* ImageConversion_EncodeToPNG(Texture2D_o* tex);
 // False when the data is no image the engine can decode (the texture then
 // holds the engine's fallback picture).
 bool ImageConversion_LoadImage(Texture2D_o* tex, vo::Array<uint8_t>* data, bool markNonReadable);
-// LoadImage(tex, data): the texture stays readable.
-bool ImageConversion_LoadImageReadable(Texture2D_o* tex, vo::Array<uint8_t>* data);
 } // namespace DorodEngine

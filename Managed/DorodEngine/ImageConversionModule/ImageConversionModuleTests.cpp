@@ -98,7 +98,7 @@ TEST_F(ImageConversionModuleTest, TexturesSurviveEncodeToPNGAndLoadImage)
 
     // LoadImage resizes the target and keeps it readable unless asked.
     Texture2D* target = MakeTexture(8, 8, kTexFormatARGB32);
-    EXPECT_TRUE(ImageConversion_LoadImageReadable(Managed(target), png));
+    EXPECT_TRUE(ImageConversion_LoadImage(Managed(target), png, false));
     EXPECT_EQ(target->GetDataWidth(), 3);
     EXPECT_EQ(target->GetDataHeight(), 2);
     EXPECT_TRUE(target->IsReadable());
@@ -116,8 +116,8 @@ TEST_F(ImageConversionModuleTest, BadDataAnswersFalseAndMissingTexturesRaise)
     Texture2D* target = MakeTexture(4, 4, kTexFormatRGBA32);
     {
         LogCapture log;
-        EXPECT_FALSE(ImageConversion_LoadImageReadable(Managed(target), ManagedBytes({0x89, 'P', 'N', 'G', 0, 1})));
-        EXPECT_FALSE(ImageConversion_LoadImageReadable(Managed(target), nullptr));
+        EXPECT_FALSE(ImageConversion_LoadImage(Managed(target), ManagedBytes({0x89, 'P', 'N', 'G', 0, 1}), false));
+        EXPECT_FALSE(ImageConversion_LoadImage(Managed(target), nullptr, false));
     }
     EXPECT_THROW(ImageConversion_LoadImage(nullptr, ManagedBytes(kPixels), false), vo::ManagedException);
     EXPECT_THROW(ImageConversion_EncodeToPNG(nullptr), vo::ManagedException);

@@ -11,14 +11,8 @@ void ScreenCapture_CaptureScreenshot(vo::Vo2ZozString* filename, int32_t superSi
         filename, superSize);
 }
 
-void ScreenCapture_CaptureScreenshotDefault(vo::Vo2ZozString* filename)
-{
-    ScreenCapture_CaptureScreenshot(filename, 0);
-}
-
 #define DORODENGINE_SCREENCAPTURE_METHODS(METHOD)                                                          \
-    METHOD(CaptureScreenshot, ScreenCapture_CaptureScreenshot, vo::kMethodPublic | vo::kMethodStatic)      \
-    METHOD(CaptureScreenshot, ScreenCapture_CaptureScreenshotDefault, vo::kMethodPublic | vo::kMethodStatic)
+    METHOD(CaptureScreenshot, ScreenCapture_CaptureScreenshot, vo::kMethodPublic | vo::kMethodStatic)
 
 VO_DEFINE_CLASS(ScreenCapture_o, vo::NoStatics, kScreenCaptureModuleAssembly, "DorodEngine", "ScreenCapture",
                 vo::ObjectParent, vo::kClassPublic | vo::kClassAbstract | vo::kClassSealed, VO_NO_FIELDS,

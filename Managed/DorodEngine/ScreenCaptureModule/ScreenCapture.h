@@ -18,6 +18,4 @@ struct ScreenCapture_o : vo::Vo2ZozObject
 // than the screen; a second call before the capture replaces the first. A
 // name the engine refuses is logged there and nothing is scheduled.
 void ScreenCapture_CaptureScreenshot(vo::Vo2ZozString* filename, int32_t superSize);
-// CaptureScreenshot(filename): at the screen's size (superSize 0).
-void ScreenCapture_CaptureScreenshotDefault(vo::Vo2ZozString* filename);
 } // namespace DorodEngine

@@ -43,10 +43,10 @@ TEST_F(ScreenCaptureModuleTest, CaptureScreenshotSchedulesACaptureOfTheNextFrame
     EXPECT_EQ(std::string(GetPendingScreenshotPath().c_str()), "/tmp/dorod-screen-capture-module/shots/frame.png");
     EXPECT_EQ(GetPendingScreenshotSuperSize(), 3);
 
-    // The one-argument form: the screen's size; it replaces the request.
-    ScreenCapture_CaptureScreenshotDefault(vo::StringNew("other.png"));
+    // A second request replaces the first; super size is clamped to 0..16.
+    ScreenCapture_CaptureScreenshot(vo::StringNew("other.png"), 40);
     EXPECT_EQ(std::string(GetPendingScreenshotPath().c_str()), "/tmp/dorod-screen-capture-module/other.png");
-    EXPECT_EQ(GetPendingScreenshotSuperSize(), 0);
+    EXPECT_EQ(GetPendingScreenshotSuperSize(), 16);
 }
 
 TEST_F(ScreenCaptureModuleTest, NamesLeavingTheDocumentsFolderScheduleNothing)
