@@ -237,6 +237,8 @@ set(DOROD_THREADED_TESTS
     ImageConversionTests
     # the screenshot writer thread
     ScreenCaptureTests
+    # the managed module assemblies over the engine's start-up (batched deletion, the collector's threads)
+    ImageConversionModuleTests ScreenCaptureModuleTests DorodConnectModuleTests
     # pooled temporary render textures (batched deletion)
     RenderBufferPoolTests
     # script-made textures and the scripting runtime's collector threads
@@ -404,6 +406,7 @@ set(DOROD_LAYER_subsystems
     DorodGI DorodAssetBundles DorodNetwork DorodPhysics2D DorodPhysics DorodAudio DorodTextRendering DorodUI
     DorodConnect DorodShell DorodGfxDeviceGLES DorodGfxDeviceGLESTesting DorodShadersTesting)
 set(DOROD_LAYER_managed DorodEngineCoreModule DorodGameAssembly)
+list(APPEND DOROD_LAYER_managed DorodEngineImageConversionModule DorodEngineScreenCaptureModule DorodEngineDorodConnectModule)
 # The engine: the list that registers every engine class, linking every
 # subsystem (the player program will link it); the object-model test fixtures
 # start the engine's classes and so sit here too.
