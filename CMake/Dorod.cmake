@@ -219,6 +219,8 @@ set(DOROD_THREADED_TESTS
     ShaderLabProgramTests ShaderLabProgramGLTests
     # Mesa's driver (EGL, llvmpipe) and contexts made current on other threads
     EAGLTests GfxDeviceGLESTests HeadlessGLESTests
+    # the scene render's sort job beside Mesa's driver threads
+    RenderLoopGLTests
     # ASTC decoding on racing threads while the decoder's tables are built
     ASTCDecoderThreadTests
     # jobs reading mesh records while the main thread unshares them
@@ -227,16 +229,25 @@ set(DOROD_THREADED_TESTS
     TextureTests
     # the builtin textures (batched deletion)
     BuiltinTexturesTests
+    # sprites, their render data and sprite renderers (batched deletion)
+    SpriteTests
     # volume, array and cube textures (batched deletion)
     TextureKindsTests
     # texture objects through the image decoders (batched deletion)
     ImageConversionTests
     # the screenshot writer thread
     ScreenCaptureTests
+    # the managed module assemblies over the engine's start-up (batched deletion, the collector's threads)
+    ImageConversionModuleTests ScreenCaptureModuleTests DorodConnectModuleTests
     # pooled temporary render textures (batched deletion)
     RenderBufferPoolTests
+    # script-made textures and the scripting runtime's collector threads
+    ManagedTextureBindingsTests
     # render textures and texture copies (batched deletion); render textures on Mesa's driver
     RenderTextureTests RenderTextureGLTests
+    # camera stacks on engine objects (batched deletion); the per-object
+    # light-list jobs
+    CameraStackTests
     # streamed texture uploads (the file reads' thread, conversion jobs)
     AsyncUploadManagerTests
     # the decoders checked against Mesa's driver (EGL, llvmpipe)
@@ -245,6 +256,8 @@ set(DOROD_THREADED_TESTS
     ShaderAssetTests ShaderObjectFuzzer ShaderObjectBlobTests ShaderLabObjectsTests ShaderLabPassApplyTests
     # the built-in shader sources compiled on Mesa's driver
     BuiltinShaderGLTests
+    # materials over shader objects (batched deletion)
+    MaterialTests
     # texture objects read and uploaded (batched deletion)
     Texture2DObjectFuzzer TextureKindsObjectFuzzer
     # PNG and JPEG files loaded into textures (batched deletion)
@@ -393,6 +406,7 @@ set(DOROD_LAYER_subsystems
     DorodGI DorodAssetBundles DorodNetwork DorodPhysics2D DorodPhysics DorodAudio DorodTextRendering DorodUI
     DorodConnect DorodShell DorodGfxDeviceGLES DorodGfxDeviceGLESTesting DorodShadersTesting)
 set(DOROD_LAYER_managed DorodEngineCoreModule DorodGameAssembly)
+list(APPEND DOROD_LAYER_managed DorodEngineImageConversionModule DorodEngineScreenCaptureModule DorodEngineDorodConnectModule)
 # The engine: the list that registers every engine class, linking every
 # subsystem (the player program will link it); the object-model test fixtures
 # start the engine's classes and so sit here too.

@@ -153,14 +153,10 @@ void ReleaseRenderNodeReferences(BaseRendererNode& node)
 
 void BaseRenderer::FillRenderNodeCommon(BaseRenderer& renderer, float lodFade, BaseRendererNode& node)
 {
-    node.typeSpecific = 0;
-    node.reserved2 = 0;
-    node.batchKeys[0] = 0;
-    node.batchKeys[1] = 0;
-    node.lightProbeProxyVolumeIndex = 0xFFFF;
-    node.reflectionProbeIndices[0] = -1;
-    node.reflectionProbeIndices[1] = -1;
-    node.cleanup = nullptr;
+    // Queue slots are uninitialised memory: every word the kind and the
+    // device's batching read starts at its default (the kind's words cleared,
+    // no proxy volume, no probes, no mesh, no callbacks).
+    node = RenderNode();
     node.probeAnchorBounds = renderer.m_WorldAABB;
 
     node.worldMatrix = renderer.m_WorldMatrix;
@@ -185,6 +181,8 @@ void BaseRenderer::FillRenderNodeCommon(BaseRenderer& renderer, float lodFade, B
         node.propertySheet = sheet;
         node.propertySheetHash = sheet->GetFullHash();
         node.propertySheetLayoutHash = sheet->GetLayoutHash();
+        // Instanced drawing reads the same sheet as the node's block.
+        node.SetPropertyBlock(sheet);
     }
     else
     {
@@ -332,6 +330,6 @@ uint32_t BaseRenderer::FillRenderNode(RenderNodeRequest& request)
     }
     node.drawCallback = nullptr;
     node.batchCallback = nullptr;
-    node.customData = nullptr;
+    node.rendererData = nullptr;
     return request.nodeIndex;
 }

@@ -18,7 +18,8 @@
 
 class ShaderPropertySheet;
 class RenderNodePageBuffer;
-struct BaseRendererNode;
+struct RenderNode;
+typedef RenderNode BaseRendererNode;
 struct RenderNodeRequest;
 
 enum RendererType : uint32_t

@@ -12,7 +12,8 @@
 #include <cstdint>
 
 class Transform;
-struct BaseRendererNode;
+struct RenderNode;
+typedef RenderNode BaseRendererNode;
 
 // One probe as the render loops upload it: 15 words.
 struct ReflectionProbeBlendEntry

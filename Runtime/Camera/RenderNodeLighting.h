@@ -15,7 +15,8 @@
 
 #include <cstdint>
 
-struct BaseRendererNode;
+struct RenderNode;
+typedef RenderNode BaseRendererNode;
 class Material;
 
 // The built-in keywords switched here, by their fixed index in the keyword

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -77,7 +78,7 @@ void QueueTestFill(RenderNodePrepareJob& job, const SceneNode& sceneNode)
     // The kind's data comes from the pages, as the real kinds do.
     int* data = static_cast<int*>(job.pageBuffer->Allocate(sizeof(int)));
     *data = static_cast<QueueTestRenderer*>(sceneNode.renderer)->m_Id;
-    node.customData = data;
+    node.rendererData = data;
     node.cleanup = &QueueTestCleanup;
 }
 
@@ -280,7 +281,7 @@ TEST_F(RenderNodeQueueTest, JobsGiveTheSameDenseNodesAsTheMainThreadPass)
             EXPECT_EQ(node.layer, byId[id]->layer);
             if (kinds[size_t(id)] != 3)
             {
-                EXPECT_EQ(*static_cast<const int*>(node.customData), id);
+                EXPECT_EQ(*static_cast<const int*>(node.rendererData), id);
             }
         }
     }
@@ -335,6 +336,42 @@ TEST_F(RenderNodeQueueTest, DestroyingTheQueueDropsEveryReference)
     m_Renderers.clear();
     sheet->Release();
     material->Release();
+}
+
+// Queue slots are uninitialised: the common fill must leave no stale word that
+// the device's batching or the render loops read (mesh, callbacks, batch flags,
+// probe words), and the renderer's sheet is the node's instancing block too.
+TEST_F(RenderNodeQueueTest, CommonFillLeavesNoStaleDrawWords)
+{
+    ShaderPropertySheet* sheet = NewSharedObject<ShaderPropertySheet>(kMemShader);
+    QueueTestRenderer renderer(kQueueTestJobType, 5, false);
+    renderer.GiveSheet(sheet);
+    alignas(RenderNode) unsigned char slot[sizeof(RenderNode)];
+    std::memset(slot, 0xCD, sizeof(slot));
+    RenderNode& node = *reinterpret_cast<RenderNode*>(slot);
+    BaseRenderer::FillRenderNodeCommon(renderer, 0.25f, node);
+    EXPECT_EQ(node.meshData, nullptr);
+    EXPECT_EQ(node.drawCallback, nullptr);
+    EXPECT_EQ(node.drawCustom, nullptr);
+    EXPECT_EQ(node.batchCallback, nullptr);
+    EXPECT_EQ(node.cleanup, nullptr);
+    EXPECT_EQ(node.customProperties, nullptr);
+    EXPECT_EQ(node.batchFlags, 0u);
+    EXPECT_EQ(node.staticBatchIndex, 0u);
+    EXPECT_EQ(node.batchKeys[0], 0u);
+    EXPECT_EQ(node.batchKeys[1], 0u);
+    EXPECT_EQ(node.nodeKind, 0);
+    EXPECT_EQ(node.canvasBatchOrder, 0u);
+    EXPECT_EQ(node.reflectionProbeIndices[0], -1);
+    EXPECT_EQ(node.sortingKey, 35u);
+    EXPECT_EQ(node.lodFade, 0.25f);
+    EXPECT_EQ(node.propertySheet, sheet);
+    EXPECT_EQ(node.propertyBlock, sheet);
+    EXPECT_EQ(node.propertyBlockLayoutHash, sheet->ComputeLayoutHash());
+    EXPECT_EQ(node.worldMatrix.GetPosition().x, 5.0f);
+    ReleaseRenderNodeReferences(node);
+    EXPECT_EQ(node.propertySheet, nullptr);
+    sheet->Release();
 }
 
 TEST_F(RenderNodeQueueTest, PageAllocatorRefusesPagesPastItsLimit)

@@ -24,6 +24,8 @@
     X(Textures)         \
     X(RenderTextures)   \
     X(Compute)          \
+    X(Material)         \
+    X(Sprites)          \
     X(ImmediateGraphics) \
     X(ScreenCapture)    \
     X(JSONSerialize)

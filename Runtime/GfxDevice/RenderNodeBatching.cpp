@@ -42,7 +42,7 @@ uint32_t CountChannels(uint32_t mask)
 // Whether an entry may join a dynamic batch at all.
 bool QualifiesForDynamicBatch(const RenderNode& node, const SubMeshRange* sub, uint32_t channelMask)
 {
-    if (sub == nullptr || node.staticBatchIndex != 0 || (node.flags & kRenderNodeExcludeFromBatching) != 0)
+    if (sub == nullptr || node.staticBatchIndex != 0 || (node.batchFlags & kRenderNodeExcludeFromBatching) != 0)
         return false;
     const SharedMeshData& mesh = *node.meshData;
     return !mesh.hasAdditionalVertexStream && sub->topology != kPrimitiveLineStrip &&

@@ -566,7 +566,7 @@ TEST_F(RenderNodeBatchingTest, NodesThatCannotBatchAreDrawnOneByOne)
         node.drawCallback = CountOwnDraw;
     }
     nodes[1].meshData = bigMesh;
-    nodes[3].flags = kRenderNodeExcludeFromBatching;
+    nodes[3].batchFlags = kRenderNodeExcludeFromBatching;
     const RenderNodeDrawEntry entries[4] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}};
     g_OwnDraws = 0;
     BatchRenderNodes(d.recording, nodes, entries, 4, 0x09u, true);

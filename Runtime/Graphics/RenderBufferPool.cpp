@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Math/ColorUtility.h"
+#include "Runtime/Utilities/Math/MathUtils.h"
 
 #include <cstdio>
 
@@ -19,11 +20,6 @@ const int kAwakeFromCode = 4;
 RenderTexture* FindTexture(InstanceID id)
 {
     return ObjectCast<RenderTexture>(FindObjectInRegistry(id));
-}
-
-bool IsPowerOfTwo(int value)
-{
-    return value > 0 && (value & (value - 1)) == 0;
 }
 
 void DestroyTexture(InstanceID id)

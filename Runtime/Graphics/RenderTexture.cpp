@@ -10,6 +10,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Math/ColorUtility.h"
+#include "Runtime/Utilities/Math/MathUtils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,11 +36,6 @@ std::vector<RenderTexture*>& AllRenderTextures()
 
 uint64_t s_TotalGPUMemory = 0;
 RenderTextureCameraHooks s_CameraHooks;
-
-bool IsPowerOfTwo(int value)
-{
-    return value > 0 && (value & (value - 1)) == 0;
-}
 
 bool IsDepthOrShadowFormat(int format)
 {

@@ -8,9 +8,6 @@
 
 namespace
 {
-// The shader-model bit of compute support in GraphicsCaps::shaderCaps.
-const uint32_t kShaderCapsCompute = 0x4000;
-
 bool DeviceSupportsCompute()
 {
     return IsGfxDevice() && (GetGraphicsCaps().shaderCaps & kShaderCapsCompute) != 0;

@@ -14,8 +14,6 @@ DOROD_IMPLEMENT_OBJECT(ComputeShader)
 
 namespace
 {
-const uint32_t kShaderCapsCompute = 0x4000;
-
 ComputeTextureBindingBlockedQuery s_TextureBindingBlocked = nullptr;
 
 bool IsGLESRenderer(int renderer)
