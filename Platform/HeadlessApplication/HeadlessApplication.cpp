@@ -459,9 +459,10 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
             script.GetEventsOfFrame(static_cast<int32_t>(frame), events);
         else
             events.clear();
-        // Input is processed once the splash screen has finished; the
-        // script's other events still run.
-        if (PlayerSplashAllowsInput())
+        // Input (touches and the keyboard) is processed once the splash
+        // screen has finished; the script's scene loads and quit still run.
+        const bool inputAllowed = PlayerSplashAllowsInput();
+        if (inputAllowed)
             input.BeginFrame(events, clock.Now());
         else
             input.BeginFrame({}, clock.Now());
@@ -471,7 +472,7 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
                 PlayerRequestSceneLoad(event->sceneName.c_str(), event->buildIndex, event->additive);
             else if (event->type == InputScriptEvent::kQuit)
                 quit = true;
-            else if (event->type == InputScriptEvent::kKeyboard)
+            else if (event->type == InputScriptEvent::kKeyboard && inputAllowed)
                 ApplyKeyboardEvent(shellServices, *event);
         }
         screen.ApplyPendingResolution();
