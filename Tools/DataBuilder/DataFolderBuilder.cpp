@@ -15,6 +15,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -422,6 +423,9 @@ private:
                 continue;
             if (index == kPlayerSettingsManager)
             {
+                // The engine splash screen shows only when the description
+                // switches it on ("showSplashScreen").
+                static_cast<PlayerSettings*>(manager)->GetSplashScreenSettings().m_ShowDorodSplashScreen = false;
                 for (const SettingValue& value : m_Description.playerSettings)
                     ApplyPlayerSetting(*static_cast<PlayerSettings*>(manager), value);
             }
@@ -897,13 +901,56 @@ private:
                     continue;
                 }
             }
-            Object* object = Produce(entry.type);
+            Object* object = MakeSplashLogoResource(entry);
+            if (object == nullptr)
+                object = Produce(entry.type);
             if (object == nullptr)
                 continue;
             object->SetName(entry.name);
             AddObject(file, object, entry.localIdentifier);
         }
         return file;
+    }
+
+    // The engine logo of the splash screen, "DorodSplash-cube.png": the
+    // texture from the project's image and the sprite over all of it. Null
+    // for other entries, and when the image cannot be read (the entry is then
+    // written empty, and the splash shows no engine logo).
+    Object* MakeSplashLogoResource(const BuiltinResourceEntry& entry)
+    {
+        if (std::strcmp(entry.name, "DorodSplash-cube.png") != 0)
+            return nullptr;
+        if (entry.type == TypeOf<Texture2D>())
+        {
+            PngImage image;
+            std::string error;
+            if (!ReadPngImage(std::string(DOROD_BUILTIN_IMAGE_FOLDER) + "/DorodSplash-cube.png", image, error))
+                return nullptr;
+            auto* texture = static_cast<Texture2D*>(Produce(TypeOf<Texture2D>()));
+            if (texture == nullptr || !texture->InitTexture(image.width, image.height, kTexFormatRGBA32, 0))
+                return texture;
+            TextureImageData* data = texture->GetImageDataForWriting();
+            if (data == nullptr || !data->HasPixels())
+                return texture;
+            ImageReference(image.width, image.height, image.width * 4, kTexFormatRGBA32, data->GetImageData())
+                .BlitImage(ImageReference(image.width, image.height, image.width * 4, kTexFormatRGBA32,
+                                          image.rgba.data()),
+                           kBlitCopy);
+            m_SplashLogoTexture = texture;
+            return texture;
+        }
+        if (entry.type == TypeOf<Sprite>() && m_SplashLogoTexture != nullptr)
+        {
+            auto* sprite = static_cast<Sprite*>(Produce(TypeOf<Sprite>()));
+            if (sprite == nullptr)
+                return nullptr;
+            const Rectf rect(0.0f, 0.0f, float(m_SplashLogoTexture->GetDataWidth()),
+                             float(m_SplashLogoTexture->GetDataHeight()));
+            sprite->Initialize(m_SplashLogoTexture, rect, Vector2f(0.5f, 0.5f), 0, kSpriteMeshTypeFullRect,
+                               Vector4f(0, 0, 0, 0), false, 100.0f, -1.0f);
+            return sprite;
+        }
+        return nullptr;
     }
 
     bool WriteFile(PendingFile& file)
@@ -997,6 +1044,8 @@ private:
     std::map<ScriptComponentDescription, MonoScript*> m_Scripts;
     std::vector<BuiltinShader> m_Shaders;
     std::vector<uint8_t> m_TextureResource;
+    // The splash logo's texture, for its sprite in the same file.
+    Texture2D* m_SplashLogoTexture = nullptr;
 };
 } // namespace
 

@@ -22,6 +22,8 @@
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Graphics/SpriteRenderData.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/TimeManager.h"
@@ -279,8 +281,10 @@ TEST_F(DataFolderBuilderTest, ManagersLoadIntoTheirSlotsWithTheDescribedValues)
         EXPECT_EQ(settings->defaultScreenHeight, 480);
         EXPECT_EQ(settings->bundleVersion, "2.5");
         EXPECT_TRUE(settings->runInBackground);
-        // Untouched fields keep the engine's defaults.
+        // Untouched fields keep the engine's defaults; the splash screen is
+        // off unless the description switches it on.
         EXPECT_EQ(settings->accelerometerFrequency, 60);
+        EXPECT_FALSE(settings->GetSplashScreenSettings().GetShowSplashScreen());
 
         TimeManager* time = static_cast<TimeManager*>(GetGameManager(kTimeManager));
         EXPECT_EQ(time->GetFixedDeltaTime(), 0.025f);
@@ -680,6 +684,43 @@ TEST_F(DataFolderBuilderTest, BuiltinResourcesAnswerByNameAndClass)
                   entry.type);
     }
     resources.UnloadAllResources();
+}
+
+TEST_F(DataFolderBuilderTest, TheSplashLogoIsABuiltinTextureWithASpriteOverItAndTheSplashCanBeSwitchedOn)
+{
+    std::string description = kDescription;
+    const std::string key = "\"playerSettings\": {";
+    const size_t at = description.find(key);
+    ASSERT_NE(at, std::string::npos);
+    description.insert(at + key.size(), "\"showSplashScreen\": true, ");
+    Build(description);
+    m_Manager->SetPathRemap("library/dorod default resources", Path("dorod default resources").c_str());
+    const std::string managers = Path("globalgamemanagers");
+    ASSERT_EQ(LoadGlobalGameManagersFirstPhase(managers.c_str()), "");
+    // Every manager the first phase loaded goes with the test.
+    for (int index = 0; index < kGlobalManagerCount; ++index)
+        if (GameManager* manager = GetGameManager(index))
+            m_Loaded.push_back(manager->GetInstanceID());
+    auto* settings = static_cast<PlayerSettings*>(GetGameManager(kPlayerSettingsManager));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->GetSplashScreenSettings().GetShowSplashScreen());
+
+    // At the built-in table's identifiers: the 64 x 64 image of
+    // Tools/make_splash_logo.py and the sprite over the whole texture.
+    const InstanceID textureID = m_Manager->GetInstanceIDFromPath("library/dorod default resources", 10403);
+    Texture2D* texture = ObjectCast<Texture2D>(ResolveInstanceID(textureID));
+    ASSERT_NE(texture, nullptr);
+    m_Loaded.push_back(textureID);
+    EXPECT_STREQ(texture->GetName(), "DorodSplash-cube.png");
+    EXPECT_EQ(texture->GetDataWidth(), 64);
+    EXPECT_EQ(texture->GetDataHeight(), 64);
+    const InstanceID spriteID = m_Manager->GetInstanceIDFromPath("library/dorod default resources", 10404);
+    Sprite* sprite = ObjectCast<Sprite>(ResolveInstanceID(spriteID));
+    ASSERT_NE(sprite, nullptr);
+    m_Loaded.push_back(spriteID);
+    EXPECT_EQ(sprite->GetRenderData().GetTexture(), texture);
+    EXPECT_EQ(sprite->GetRect().width, 64.0f);
+    EXPECT_EQ(sprite->GetRect().height, 64.0f);
 }
 
 TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndNamedByTheScriptMapper)
