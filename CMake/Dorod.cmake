@@ -237,6 +237,9 @@ set(DOROD_THREADED_TESTS
     RenderBufferPoolTests
     # render textures and texture copies (batched deletion); render textures on Mesa's driver
     RenderTextureTests RenderTextureGLTests
+    # camera stacks on engine objects (batched deletion); the per-object
+    # light-list jobs
+    CameraStackTests
     # streamed texture uploads (the file reads' thread, conversion jobs)
     AsyncUploadManagerTests
     # the decoders checked against Mesa's driver (EGL, llvmpipe)

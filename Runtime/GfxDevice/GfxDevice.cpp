@@ -1763,24 +1763,24 @@ void GfxDevice::CopyTransformStateFrom(const GfxDevice& other)
     RestoreTransformState(block);
 }
 
-void GfxDevice::ExecuteAsync(int count, GfxDeviceAsyncFunction function, GfxDeviceAsyncCommandArg** args,
-                             void* userData, const JobGroupHandle& dependency)
+void GfxDevice::ExecuteAsync(int count, GfxDeviceAsyncFunction function, GfxDeviceAsyncCommand::ArgScratch** scratches,
+                             GfxDeviceAsyncCommand::Arg* argument, const JobGroupHandle& dependency)
 {
     if (dependency.IsValid())
     {
         JobGroupHandle wait = dependency;
         WaitForJobGroup(wait);
     }
-    if (function == nullptr || (count > 0 && args == nullptr))
+    if (function == nullptr || (count > 0 && scratches == nullptr))
         return;
     for (int i = 0; i < count; ++i)
     {
-        GfxDeviceAsyncCommandArg* arg = args[i];
-        if (arg == nullptr)
+        GfxDeviceAsyncCommand::ArgScratch* scratch = scratches[i];
+        if (scratch == nullptr)
             continue;
-        arg->device = this;
-        function(arg, userData);
-        arg->ExecuteCompleted();
+        scratch->device = this;
+        function(scratch, argument);
+        scratch->ReleaseScratch();
     }
 }
 

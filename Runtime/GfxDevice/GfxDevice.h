@@ -12,6 +12,7 @@
 #pragma once
 
 #include "Runtime/Allocator/MemLabel.h"
+#include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -29,9 +30,9 @@ struct ColorRGBAf;
 
 typedef void (*GfxRenderEventFunc)(int eventID);
 typedef void (*GfxRenderEventAndDataFunc)(int eventID, void* data);
-// A prepared render-loop command's body: called with the command's argument
-// (whose device is the one running it) and the caller's user data.
-typedef void (*GfxDeviceAsyncFunction)(GfxDeviceAsyncCommandArg* arg, void* userData);
+// A render job's body: called with the job's scratch (whose device is the one
+// running it) and the command's argument, the loop record.
+typedef void (*GfxDeviceAsyncFunction)(GfxDeviceAsyncCommand::ArgScratch* scratch, GfxDeviceAsyncCommand::Arg* argument);
 
 struct AsyncUploadRequest;
 struct BatchVertexSource;
@@ -73,6 +74,8 @@ public:
     virtual void BlendBarrier();
     virtual int GetRenderJobCount() const;
     virtual int GetMinRenderNodesPerJob() const;
+    // The least number of records a render job is given: 128.
+    int GetMinimumItemsPerRenderJob() const { return GetMinRenderNodesPerJob(); }
 
     // ---- Render state objects -------------------------------------------
     virtual DeviceBlendState* CreateBlendState(const GfxBlendState& state) = 0;
@@ -488,12 +491,13 @@ public:
     virtual void SaveTransformState(GfxDeviceTransformState& block) const;
     virtual void RestoreTransformState(const GfxDeviceTransformState& block);
     virtual void CopyTransformStateFrom(const GfxDevice& other);
-    // Waits for the dependency job group, then for each of count arguments in
-    // order, on the calling thread: the argument's device becomes this one,
-    // function(argument, userData) runs, then the argument's
-    // ExecuteCompleted. Null arguments are skipped.
-    virtual void ExecuteAsync(int count, GfxDeviceAsyncFunction function, GfxDeviceAsyncCommandArg** args,
-                              void* userData, const JobGroupHandle& dependency);
+    // Waits for the dependency job group, then for each of count scratches
+    // in array order, on the calling thread: the scratch's device becomes
+    // this one, function(scratch, argument) runs, then the scratch's
+    // ReleaseScratch. Render jobs therefore run one after another on the
+    // thread that calls it. Null scratches are skipped.
+    virtual void ExecuteAsync(int count, GfxDeviceAsyncFunction function, GfxDeviceAsyncCommand::ArgScratch** scratches,
+                              GfxDeviceAsyncCommand::Arg* argument, const JobGroupHandle& dependency);
     virtual RenderSurfaceBase* CreateRenderSurfaceProxy();
     virtual void InitRenderSurfaceProxy(RenderSurfaceHandle& handle, RenderSurfaceBase* surface);
     virtual void FreeRenderSurfaceProxy(RenderSurfaceHandle& handle);

@@ -1976,12 +1976,13 @@ void GfxDeviceRecording::CopyTransformStateFrom(const GfxDevice& other)
 }
 
 // The commands run with this device as theirs, so what they draw is logged.
-void GfxDeviceRecording::ExecuteAsync(int count, GfxDeviceAsyncFunction function, GfxDeviceAsyncCommandArg** args,
-                                      void* userData, const JobGroupHandle& dependency)
+void GfxDeviceRecording::ExecuteAsync(int count, GfxDeviceAsyncFunction function,
+                                      GfxDeviceAsyncCommand::ArgScratch** scratches, GfxDeviceAsyncCommand::Arg* argument,
+                                      const JobGroupHandle& dependency)
 {
-    Record("ExecuteAsync", FmtInt(count) + ", " + std::string("GfxDeviceAsyncFunction") + ", " + FmtPtr(args) + ", " +
-                               FmtPtr(userData) + ", " + (dependency.IsValid() ? "dependency" : "no dependency"));
-    GfxDevice::ExecuteAsync(count, function, args, userData, dependency);
+    Record("ExecuteAsync", FmtInt(count) + ", " + std::string("GfxDeviceAsyncFunction") + ", " + FmtPtr(scratches) + ", " +
+                               FmtPtr(argument) + ", " + (dependency.IsValid() ? "dependency" : "no dependency"));
+    GfxDevice::ExecuteAsync(count, function, scratches, argument, dependency);
     Sync();
 }
 

@@ -337,8 +337,8 @@ public:
     void SaveTransformState(GfxDeviceTransformState& block) const override;
     void RestoreTransformState(const GfxDeviceTransformState& block) override;
     void CopyTransformStateFrom(const GfxDevice& other) override;
-    void ExecuteAsync(int count, GfxDeviceAsyncFunction function, GfxDeviceAsyncCommandArg** args, void* userData,
-                      const JobGroupHandle& dependency) override;
+    void ExecuteAsync(int count, GfxDeviceAsyncFunction function, GfxDeviceAsyncCommand::ArgScratch** scratches,
+                      GfxDeviceAsyncCommand::Arg* argument, const JobGroupHandle& dependency) override;
     RenderSurfaceBase* CreateRenderSurfaceProxy() override;
     void InitRenderSurfaceProxy(RenderSurfaceHandle& handle, RenderSurfaceBase* surface) override;
     void FreeRenderSurfaceProxy(RenderSurfaceHandle& handle) override;

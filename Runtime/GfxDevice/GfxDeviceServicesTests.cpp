@@ -273,29 +273,34 @@ public:
     std::vector<Write> writes;
 };
 
-struct RecordedCommand : public GfxDeviceAsyncCommandArg
+struct RecordedCommand : public GfxDeviceAsyncCommand::ArgScratch
 {
-    RecordedCommand(MemLabel label, std::string name) : GfxDeviceAsyncCommandArg(label), name(std::move(name)) {}
-    void ExecuteCompleted() override { g_Events.push_back(name + " completed"); }
+    RecordedCommand(MemLabel label, std::string name) : GfxDeviceAsyncCommand::ArgScratch(label), name(std::move(name)) {}
+    void ReleaseScratch() override { g_Events.push_back(name + " released"); }
     std::string name;
 };
 
-struct CommandContext
+// The loop record every job of the command reads.
+struct CommandContext : public GfxDeviceAsyncCommand::Arg
 {
+    CommandContext(GfxDevice* expectedDevice, const std::atomic<bool>* dependencyDone)
+        : GfxDeviceAsyncCommand::Arg(kMemTempAlloc), expectedDevice(expectedDevice), dependencyDone(dependencyDone)
+    {
+    }
     GfxDevice* expectedDevice;
     const std::atomic<bool>* dependencyDone;
 };
 
-void RunCommand(GfxDeviceAsyncCommandArg* arg, void* userData)
+void RunCommand(GfxDeviceAsyncCommand::ArgScratch* scratch, GfxDeviceAsyncCommand::Arg* argument)
 {
-    const CommandContext& context = *static_cast<CommandContext*>(userData);
-    RecordedCommand& command = static_cast<RecordedCommand&>(*arg);
-    std::string line = command.name + (arg->device == context.expectedDevice ? " on its device" : " elsewhere");
+    const CommandContext& context = static_cast<const CommandContext&>(*argument);
+    RecordedCommand& command = static_cast<RecordedCommand&>(*scratch);
+    std::string line = command.name + (scratch->device == context.expectedDevice ? " on its device" : " elsewhere");
     if (context.dependencyDone != nullptr && !context.dependencyDone->load())
         line += " before its dependency";
     g_Events.push_back(line);
     // What a prepared pass draws goes through the device it was given.
-    arg->device->SetActiveDisplay(0);
+    scratch->device->SetActiveDisplay(0);
 }
 
 void SlowDependency(void* userData)
@@ -304,7 +309,7 @@ void SlowDependency(void* userData)
     static_cast<std::atomic<bool>*>(userData)->store(true);
 }
 
-TEST_F(GfxDeviceServicesJobs, ExecuteAsyncWaitsForTheDependencyThenRunsEachArgumentWithItsCompletion)
+TEST_F(GfxDeviceServicesJobs, ExecuteAsyncWaitsForTheDependencyThenRunsEachScratchAndReleasesIt)
 {
     g_Events.clear();
     GfxDeviceNull inner;
@@ -315,21 +320,21 @@ TEST_F(GfxDeviceServicesJobs, ExecuteAsyncWaitsForTheDependencyThenRunsEachArgum
     ASSERT_TRUE(dependency.IsValid());
 
     RecordedCommand first(kMemTempAlloc, "forward"), second(kMemTempAlloc, "shadows");
-    GfxDeviceAsyncCommandArg* args[] = {&first, nullptr, &second};
-    CommandContext context = {&device, &dependencyDone};
+    GfxDeviceAsyncCommand::ArgScratch* args[] = {&first, nullptr, &second};
+    CommandContext context(&device, &dependencyDone);
     device.ExecuteAsync(3, &RunCommand, args, &context, dependency);
-    EXPECT_EQ(g_Events, (std::vector<std::string>{"forward on its device", "forward completed",
-                                                  "shadows on its device", "shadows completed"}));
+    EXPECT_EQ(g_Events, (std::vector<std::string>{"forward on its device", "forward released",
+                                                  "shadows on its device", "shadows released"}));
     EXPECT_EQ(device.GetLog(),
               (std::vector<std::string>{"ExecuteAsync(3, GfxDeviceAsyncFunction, ptr, ptr, dependency)",
                                         "SetActiveDisplay(0)", "SetActiveDisplay(0)"}));
 
     // No dependency, and no function: the arguments are left alone.
     g_Events.clear();
-    context = {&inner, nullptr};
-    inner.ExecuteAsync(1, &RunCommand, args, &context, JobGroupHandle());
-    inner.ExecuteAsync(1, nullptr, args, &context, JobGroupHandle());
-    EXPECT_EQ(g_Events, (std::vector<std::string>{"forward on its device", "forward completed"}));
+    CommandContext innerContext(&inner, nullptr);
+    inner.ExecuteAsync(1, &RunCommand, args, &innerContext, JobGroupHandle());
+    inner.ExecuteAsync(1, nullptr, args, &innerContext, JobGroupHandle());
+    EXPECT_EQ(g_Events, (std::vector<std::string>{"forward on its device", "forward released"}));
 }
 
 // ---- Shared data released where rendering runs --------------------------------------

@@ -344,7 +344,6 @@ class SharedMeshData;
 class SharedTextureData;
 class SharedObjectBase;
 class GPUSkinPoseBuffer;
-struct GfxDeviceAsyncCommandArg;
 namespace ShaderLab
 {
 class SubProgram;

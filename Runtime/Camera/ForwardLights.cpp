@@ -1,0 +1,496 @@
+#include "Runtime/Camera/ForwardLights.h"
+
+#include "Runtime/Camera/BaseRendererNode.h"
+#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Geometry/Intersection.h"
+#include "Runtime/Geometry/Plane.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/TransformState.h"
+#include "Runtime/Utilities/Math/ColorUtility.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+dynamic_array<SharedLightData*>& ActiveLightRegistry()
+{
+    static dynamic_array<SharedLightData*> lights(kMemRenderer);
+    return lights;
+}
+
+RenderSettingsLightingSource* s_LightingSource = nullptr;
+SceneLightingDataSource* s_SceneLightingSource = nullptr;
+
+// Built-in vector ids of the values written here.
+enum
+{
+    kVecLightModelAmbient = 33,
+    kVecShadowColor = 62,
+    kVecFogStart = 82,
+    kVecFogEnd = 83,
+    kVecFogDensity = 84,
+    kVecFogColor = 85,
+    kVecFogParams = 86,
+    kVecAmbientSky = 93,
+    kVecAmbientEquator = 94,
+    kVecAmbientGround = 95,
+    kVecIndirectSpecColor = 96
+};
+
+constexpr int kMaxVertexLights = 4;
+constexpr int kMaxVertexLitLights = 8;
+constexpr int kMaxBlockLights = 16;
+
+float LightLuminance(const ColorRGBAf& c)
+{
+    return c.r * 0.299f + c.g * 0.587f + c.b * 0.114f;
+}
+
+ColorRGBAf LinearisedColor(const ColorRGBAf& c, bool linear)
+{
+    if (!linear)
+        return c;
+    return ColorRGBAf(LightGammaToLinear(c.r), LightGammaToLinear(c.g), LightGammaToLinear(c.b), c.a);
+}
+
+Vector4f ColorToVector(const ColorRGBAf& c)
+{
+    return Vector4f(c.r, c.g, c.b, c.a);
+}
+
+bool BlockBakedForNode(const VisibleLight& light, bool lightmapped)
+{
+    return lightmapped && light.baked != 0;
+}
+
+bool BlockLayerLit(const VisibleLight& light, const RenderNode& node)
+{
+    return (light.cullingMask & (1u << (node.layer & 31))) != 0;
+}
+
+// The light's share of a node's ambient harmonics: a directional light from
+// where it shines, any other from its position, attenuated by distance.
+void FoldIntoHarmonics(SphericalHarmonicsL2& sh, const VisibleLight& visible, const RenderNode& node,
+                       float weight)
+{
+    const SharedLightData& light = *visible.light;
+    ColorRGBAf color = light.finalColor;
+    Vector3f from;
+    if (light.m_Type == kLightDirectional)
+        from = -light.GetDirection();
+    else
+    {
+        const Vector3f delta = light.GetPosition() - node.worldBounds.GetCenter();
+        const float d2 = Dot(delta, delta);
+        const float range = light.GetEffectiveRange();
+        const float attenuation = 1.0f / (1.0f + 25.0f * d2 / std::max(range * range, 1e-6f));
+        weight *= attenuation;
+        const float length = std::sqrt(d2);
+        from = length > 1e-6f ? delta / length : Vector3f(0, 1, 0);
+    }
+    sh.AddDirectionalLight(from, ColorRGBAf(color.r * weight, color.g * weight, color.b * weight, color.a));
+}
+
+float BlockCrossFade(const NodeLightEntry* entries, uint32_t count, uint32_t i)
+{
+    if (i == 0 || i + 1 >= count)
+        return 1.0f;
+    const float gap = entries[i - 1].importance - entries[i + 1].importance;
+    if (!(gap < 1000.0f))
+        return 1.0f;
+    const float f = (entries[i].importance - entries[i + 1].importance) / (gap + 0.001f);
+    return std::min(std::max(f, 0.0f), 1.0f);
+}
+
+struct PickedLight
+{
+    const VisibleLight* light;
+    float fade;
+};
+} // namespace
+
+// ---- active lights
+
+void RegisterActiveLight(SharedLightData* light)
+{
+    if (light == nullptr)
+        return;
+    dynamic_array<SharedLightData*>& lights = ActiveLightRegistry();
+    if (std::find(lights.begin(), lights.end(), light) == lights.end())
+        lights.push_back(light);
+}
+
+void UnregisterActiveLight(SharedLightData* light)
+{
+    dynamic_array<SharedLightData*>& lights = ActiveLightRegistry();
+    auto it = std::find(lights.begin(), lights.end(), light);
+    if (it != lights.end())
+        lights.erase(it);
+}
+
+const dynamic_array<SharedLightData*>& GetActiveLights()
+{
+    return ActiveLightRegistry();
+}
+
+void CullActiveLights(const Plane* cameraPlanes, int planeCount, uint32_t cameraCullingMask, VisibleLightList& out)
+{
+    out.lights.clear();
+    std::fill(out.groupSizes, out.groupSizes + kVisibleLightGroupCount, 0);
+    out.total = 0;
+    out.firstIsMainLight = false;
+
+    const dynamic_array<SharedLightData*>& lights = ActiveLightRegistry();
+    int32_t brightest = -1;
+    float brightestIntensity = -1.0f;
+    for (size_t i = 0; i < lights.size(); ++i)
+    {
+        const SharedLightData& light = *lights[i];
+        if (light.m_Type == kLightDirectional && (light.m_CullingMask & cameraCullingMask) != 0 &&
+            LightLuminance(light.finalColor) > brightestIntensity)
+        {
+            brightest = int32_t(i);
+            brightestIntensity = LightLuminance(light.finalColor);
+        }
+    }
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (size_t i = 0; i < lights.size(); ++i)
+        {
+            SharedLightData& light = *lights[i];
+            if ((light.m_CullingMask & cameraCullingMask) == 0 || light.m_Type == kLightArea)
+                continue;
+            // The main light first, then the others in registration order.
+            if ((pass == 0) != (int32_t(i) == brightest))
+                continue;
+            VisibleLight visible;
+            visible.light = &light;
+            visible.cullingMask = light.m_CullingMask;
+            visible.renderMode = light.m_RenderMode;
+            visible.baked = light.m_Lightmapping == 2 ? 1 : 0;
+            visible.castsShadows = light.m_Shadows.m_Type != 0 ? 1 : 0;
+            visible.sortIntensity = LightLuminance(light.finalColor);
+            int group = kVisibleLightsDirectional;
+            if (light.m_Type != kLightDirectional)
+            {
+                const float range = light.GetEffectiveRange();
+                visible.boundingSphere = Sphere(light.GetPosition(), range);
+                visible.worldBounds = AABB(light.GetPosition(), Vector3f(range, range, range));
+                if (!IntersectAABBPlaneBounds(visible.worldBounds, cameraPlanes, planeCount))
+                    continue;
+                group = light.m_Type == kLightSpot ? kVisibleLightsSpot : kVisibleLightsPoint;
+            }
+            else
+            {
+                visible.worldBounds = AABB(Vector3f(0, 0, 0), Vector3f(1e30f, 1e30f, 1e30f));
+                visible.boundingSphere = Sphere(Vector3f(0, 0, 0), 1e30f);
+            }
+            out.Append(group, visible);
+            if (pass == 0)
+                out.firstIsMainLight = true;
+        }
+    }
+}
+
+// ---- blocks
+
+size_t ForwardLightsBlock::GetSize() const
+{
+    const size_t lights = size_t(GetLightCount());
+    const size_t size = sizeof(ForwardLightsBlock) + lights * sizeof(const VisibleLight*) + lights * sizeof(float);
+    return (size + 7) & ~size_t(7);
+}
+
+uint32_t AppendForwardLightsBlock(dynamic_array<uint8_t>& buffer, const NodeLightEntry* entries, uint32_t count,
+                                  const VisibleLightList& lights, const RenderNode& node, bool hasOtherGroups,
+                                  uint32_t flags, int pixelLightCount, float shadowmaskFade,
+                                  const ForwardLightsContext& context)
+{
+    ForwardLightsBlock block;
+    std::memset(&block, 0, sizeof(block));
+    block.mainLightFade = 1.0f;
+    block.lastAddLightFade = 1.0f;
+    block.lastVertexLightFade = 1.0f;
+    PickedLight added[kMaxBlockLights];
+    PickedLight vertex[kMaxVertexLitLights];
+    int addCount = 0;
+    int vertexCount = 0;
+    SphericalHarmonicsL2 sh;
+    sh.SetZero();
+
+    const bool lightmapped = (flags & kForwardLightsLightmapped) != 0;
+    const bool probeLit = (flags & kForwardLightsProbeLit) != 0;
+    const int32_t lightTotal = int32_t(lights.lights.size());
+    const int32_t otherGroupsStart = lights.GroupStart(kVisibleLightsSpotOther);
+    auto lightAt = [&](uint32_t i) -> const VisibleLight* {
+        const int32_t index = entries[i].lightIndex;
+        if (index < 0 || index >= lightTotal)
+            return nullptr;
+        if (hasOtherGroups && index >= otherGroupsStart && context.excludedFromObjectLighting != nullptr &&
+            context.excludedFromObjectLighting[index] != 0)
+            return nullptr;
+        return &lights.lights[size_t(index)];
+    };
+    auto lightFade = [&](const VisibleLight* light) {
+        if (!probeLit)
+            return 1.0f;
+        const size_t index = size_t(light - lights.lights.data());
+        const float occlusion = context.probeOcclusion != nullptr ? context.probeOcclusion[index] : 1.0f;
+        return occlusion + (1.0f - occlusion) * shadowmaskFade;
+    };
+
+    if ((flags & kForwardLightsTakesNoLights) != 0)
+    {
+        // Takes no lights: only the ambient term.
+        if (!probeLit)
+            sh = context.ambient;
+    }
+    else if ((flags & kForwardLightsVertexLit) != 0)
+    {
+        for (uint32_t i = 0; i < count && vertexCount < kMaxVertexLitLights; ++i)
+            if (const VisibleLight* light = lightAt(i))
+                vertex[vertexCount++] = PickedLight{light, lightFade(light)};
+    }
+    else
+    {
+        if (!probeLit)
+            sh = context.ambient;
+        const VisibleLight* main = nullptr;
+        if (lights.firstIsMainLight && !lights.lights.empty())
+        {
+            const VisibleLight& candidate = lights.lights[0];
+            if (BlockLayerLit(candidate, node) && !BlockBakedForNode(candidate, lightmapped))
+                main = &candidate;
+        }
+        if (main == nullptr)
+        {
+            for (uint32_t i = 0; i < count && main == nullptr; ++i)
+            {
+                const VisibleLight* light = lightAt(i);
+                if (light != nullptr && light->light->m_Type == kLightDirectional &&
+                    light->renderMode != kLightRenderModeNotImportant && !BlockBakedForNode(*light, lightmapped))
+                    main = light;
+            }
+        }
+        block.mainLight = main;
+        if (main != nullptr)
+            block.mainLightFade = lightFade(main);
+
+        // The main light takes the first per-pixel slot.
+        int pixelCount = main != nullptr ? 1 : 0;
+        const bool noPixelPasses = (flags & kForwardLightsNoPixelLightPasses) != 0;
+        auto toVertexOrHarmonics = [&](const VisibleLight* light, float weight, uint32_t i) {
+            if (lightmapped)
+                return;
+            if (light->light->m_Type == kLightDirectional || vertexCount >= kMaxVertexLights)
+            {
+                FoldIntoHarmonics(sh, *light, node, weight);
+                return;
+            }
+            float fade = weight;
+            if (vertexCount == kMaxVertexLights - 1)
+            {
+                // The last vertex slot fades into the harmonics.
+                const float f = BlockCrossFade(entries, count, i);
+                fade = weight * f;
+                if (f < 1.0f)
+                    FoldIntoHarmonics(sh, *light, node, weight * (1.0f - f));
+                block.lastVertexLightFade = f;
+            }
+            vertex[vertexCount++] = PickedLight{light, fade * lightFade(light)};
+        };
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const VisibleLight* light = lightAt(i);
+            if (light == nullptr || light == main)
+                continue;
+            const int32_t mode = light->renderMode;
+            const bool perPixel = !noPixelPasses && addCount < kMaxBlockLights &&
+                                  (mode == kLightRenderModeImportant ||
+                                   (mode == kLightRenderModeAuto && pixelCount < pixelLightCount));
+            if (perPixel)
+            {
+                float fade = 1.0f;
+                ++pixelCount;
+                if (mode == kLightRenderModeAuto && pixelCount == pixelLightCount)
+                {
+                    // The light that fills the last slot fades out; its
+                    // remainder goes to the vertex lights or harmonics.
+                    fade = BlockCrossFade(entries, count, i);
+                    block.lastAddLightFade = fade;
+                    if (fade < 1.0f)
+                        toVertexOrHarmonics(light, 1.0f - fade, i);
+                }
+                added[addCount++] = PickedLight{light, fade * lightFade(light)};
+                continue;
+            }
+            toVertexOrHarmonics(light, 1.0f, i);
+        }
+    }
+
+    block.addLightCount = addCount;
+    block.vertexLightCount = vertexCount;
+    std::memcpy(block.sh, sh.sh, sizeof(block.sh));
+
+    const size_t offset = (buffer.size() + 7) & ~size_t(7);
+    const size_t size = block.GetSize();
+    buffer.resize_initialized(offset + size, 0);
+    uint8_t* out = buffer.data() + offset;
+    std::memcpy(out, &block, sizeof(block));
+    ForwardLightsBlock* written = reinterpret_cast<ForwardLightsBlock*>(out);
+    const VisibleLight** pointers = const_cast<const VisibleLight**>(written->GetLights());
+    float* fades = const_cast<float*>(written->GetLightFades());
+    for (int i = 0; i < addCount; ++i)
+    {
+        pointers[i] = added[i].light;
+        fades[i] = added[i].fade;
+    }
+    for (int i = 0; i < vertexCount; ++i)
+    {
+        pointers[addCount + i] = vertex[i].light;
+        fades[addCount + i] = vertex[i].fade;
+    }
+    return uint32_t(offset);
+}
+
+const ForwardLightsBlock* GetForwardLightsBlock(const dynamic_array<uint8_t>& buffer, uint32_t offset)
+{
+    if (size_t(offset) + sizeof(ForwardLightsBlock) > buffer.size() || (offset & 7) != 0)
+        return nullptr;
+    const ForwardLightsBlock* block = reinterpret_cast<const ForwardLightsBlock*>(buffer.data() + offset);
+    if (block->addLightCount < 0 || block->vertexLightCount < 0 || size_t(offset) + block->GetSize() > buffer.size())
+        return nullptr;
+    return block;
+}
+
+bool ForwardLightsBlocksEqual(const ForwardLightsBlock& a, const ForwardLightsBlock& b)
+{
+    if (a.mainLight != b.mainLight || a.mainLightFade != b.mainLightFade || a.addLightCount != b.addLightCount ||
+        a.vertexLightCount != b.vertexLightCount || a.lastAddLightFade != b.lastAddLightFade ||
+        a.lastVertexLightFade != b.lastVertexLightFade)
+        return false;
+    const int32_t n = a.GetLightCount();
+    for (int32_t i = 0; i < n; ++i)
+        if (a.GetLights()[i] != b.GetLights()[i] || std::fabs(a.GetLightFades()[i] - b.GetLightFades()[i]) > 1e-6f)
+            return false;
+    return true;
+}
+
+// ---- shadow maps
+
+const CachedShadowMap* ShadowMapCache::Find(InstanceID light) const
+{
+    for (const Entry& entry : m_Entries)
+        if (entry.light == light)
+            return &entry.data;
+    return nullptr;
+}
+
+void ShadowMapCache::Store(InstanceID light, const CachedShadowMap& data)
+{
+    for (Entry& entry : m_Entries)
+        if (entry.light == light)
+        {
+            entry.data = data;
+            return;
+        }
+    m_Entries.push_back(Entry{light, data});
+}
+
+// ---- fog and ambient
+
+void SetRenderSettingsLightingSource(RenderSettingsLightingSource* source)
+{
+    s_LightingSource = source;
+}
+
+RenderSettingsLighting GetRenderSettingsLighting()
+{
+    RenderSettingsLighting values;
+    if (s_LightingSource != nullptr && !s_LightingSource(values))
+        values = RenderSettingsLighting();
+    return values;
+}
+
+void ApplyFogValues(GfxDevice& device, const RenderSettingsLighting& values, bool linearColorSpace)
+{
+    float start = 10000.0f, end = 20000.0f, density = 0.0f;
+    Vector4f params(0, 0, 0, 0);
+    if (values.fog && values.fogMode != 0)
+    {
+        start = values.linearFogStart;
+        end = values.linearFogEnd;
+        density = values.fogDensity;
+        const bool linearFog = values.fogMode == 1;
+        const float d = end - start;
+        const float inv = std::fabs(d) > 0.0001f ? 1.0f / d : 0.0f;
+        params = Vector4f(density * 1.2011224f, density * 1.4426950f, linearFog ? -inv : 0.0f,
+                          linearFog ? end * inv : 0.0f);
+    }
+    BuiltinShaderValues& builtins = device.GetBuiltinParamValues();
+    builtins.vectors[kVecFogStart] = Vector4f(start, start, start, start);
+    builtins.vectors[kVecFogEnd] = Vector4f(end, end, end, end);
+    builtins.vectors[kVecFogDensity] = Vector4f(density, density, density, density);
+    builtins.vectors[kVecFogParams] = params;
+    builtins.vectors[kVecFogColor] = ColorToVector(LinearisedColor(values.fogColor, linearColorSpace));
+    builtins.dirty = true;
+}
+
+void UploadAmbientValues(GfxDevice& device, const RenderSettingsLighting& values, bool linearColorSpace)
+{
+    BuiltinShaderValues& builtins = device.GetBuiltinParamValues();
+    const ColorRGBAf sky = LinearisedColor(values.ambientSky, linearColorSpace);
+    builtins.vectors[kVecLightModelAmbient] = Vector4f(sky.r * 0.5f, sky.g * 0.5f, sky.b * 0.5f, sky.a * 0.5f);
+    builtins.vectors[kVecAmbientSky] = ColorToVector(sky);
+    builtins.vectors[kVecAmbientEquator] = ColorToVector(LinearisedColor(values.ambientEquator, linearColorSpace));
+    builtins.vectors[kVecAmbientGround] = ColorToVector(LinearisedColor(values.ambientGround, linearColorSpace));
+    builtins.vectors[kVecIndirectSpecColor] = ColorToVector(values.indirectSpecularColor);
+    builtins.vectors[kVecShadowColor] = ColorToVector(LinearisedColor(values.subtractiveShadowColor, linearColorSpace));
+    builtins.dirty = true;
+}
+
+void SetupFogAndAmbient(GfxDevice& device)
+{
+    const RenderSettingsLighting values = GetRenderSettingsLighting();
+    const bool linear = GetActiveColorSpace() == kLinearColorSpace;
+    ApplyFogValues(device, values, linear);
+    UploadAmbientValues(device, values, linear);
+}
+
+SphericalHarmonicsL2 ComputeRenderingAmbientProbe(const RenderSettingsLighting& values)
+{
+    SphericalHarmonicsL2 sh;
+    sh.SetZero();
+    if (values.ambientMode == 0 && values.hasSkyboxMaterial)
+    {
+        sh.AddWeighted(values.ambientProbe, LightGammaToLinear(values.ambientIntensity));
+        return sh;
+    }
+    if (values.ambientMode == 4)
+        return values.ambientProbe;
+    const ColorRGBAf sky = LinearisedColor(values.ambientSky, true);
+    ColorRGBAf equator = LinearisedColor(values.ambientEquator, true);
+    ColorRGBAf ground = LinearisedColor(values.ambientGround, true);
+    if (values.ambientMode == 3 || values.ambientMode == 0)
+        equator = ground = sky;
+    sh.AddAmbient(equator);
+    sh.AddDirectionalLight(Vector3f(0, 1, 0), ColorRGBAf(sky.r - equator.r, sky.g - equator.g, sky.b - equator.b, 1));
+    sh.AddDirectionalLight(Vector3f(0, -1, 0),
+                           ColorRGBAf(ground.r - equator.r, ground.g - equator.g, ground.b - equator.b, 1));
+    return sh;
+}
+
+void SetSceneLightingDataSource(SceneLightingDataSource* source)
+{
+    s_SceneLightingSource = source;
+}
+
+SceneLightingData GetSceneLightingData()
+{
+    SceneLightingData data;
+    if (s_SceneLightingSource != nullptr && !s_SceneLightingSource(data))
+        data = SceneLightingData();
+    return data;
+}

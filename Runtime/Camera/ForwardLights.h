@@ -1,0 +1,217 @@
+// What the light manager gives the forward render loops: the visible-light
+// list of a camera (from the lights that registered as active), each
+// object's ForwardLightsBlock (its main light, additional per-pixel lights,
+// vertex lights and ambient spherical harmonics), the per-camera cache of the
+// frame's shadow maps, and the render settings' fog and ambient values as the
+// device's built-in vectors.
+//
+// No light registers in this system's game, so the lists stay empty and no
+// shadow map is ever stored; the paths are all here. Main thread, except
+// that render jobs read the blocks and lists they are handed.
+#pragma once
+
+#include "Runtime/BaseClasses/InstanceID.h"
+#include "Runtime/Camera/NodeLightLists.h"
+#include "Runtime/Camera/RenderNodeLighting.h"
+#include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/Utilities/Math/ColorRGBAf.h"
+#include "Runtime/Utilities/Math/Matrix4x4f.h"
+#include "Runtime/Utilities/Math/SphericalHarmonicsL2.h"
+#include "Runtime/Utilities/Math/Vector4f.h"
+
+#include <cstdint>
+
+class GfxDevice;
+class RenderTexture;
+struct Plane;
+
+// ---- active lights and the visible-light list
+
+// The lights that take part in rendering (a light adds itself when it is
+// enabled and removes itself when it goes). The registry does not own them.
+void RegisterActiveLight(SharedLightData* light);
+void UnregisterActiveLight(SharedLightData* light);
+const dynamic_array<SharedLightData*>& GetActiveLights();
+
+// The visible lights of a camera from the active ones: lights that share a
+// bit with cullingMask and reach the camera's planes, directional lights
+// first (the brightest is the main light and goes first), then spot and
+// point lights; area lights only bake and are left out. The output is
+// emptied first.
+void CullActiveLights(const Plane* cameraPlanes, int planeCount, uint32_t cameraCullingMask, VisibleLightList& out);
+
+// ---- per-object light blocks
+
+// One object's lights for the forward passes, followed in the lights buffer
+// by its light pointers (additional per-pixel lights, then vertex lights)
+// and one fade per light.
+struct ForwardLightsBlock
+{
+    float sh[SphericalHarmonicsL2::kFloatCount];
+    const VisibleLight* mainLight;
+    float mainLightFade;
+    int32_t addLightCount;
+    int32_t vertexLightCount;
+    // The fade of the last additional per-pixel light and of the last vertex
+    // light (compared for state equality).
+    float lastAddLightFade;
+    float lastVertexLightFade;
+
+    int32_t GetLightCount() const { return addLightCount + vertexLightCount; }
+    const VisibleLight* const* GetLights() const { return reinterpret_cast<const VisibleLight* const*>(this + 1); }
+    const float* GetLightFades() const { return reinterpret_cast<const float*>(GetLights() + GetLightCount()); }
+    // The whole block with its trailing arrays, 8-byte aligned.
+    size_t GetSize() const;
+};
+
+enum ForwardLightsFlags : uint32_t
+{
+    kForwardLightsLightmapped = 1u << 0,
+    kForwardLightsVertexLit = 1u << 1,
+    kForwardLightsProbeLit = 1u << 2,
+    kForwardLightsNoPixelLightPasses = 1u << 3,
+    kForwardLightsTakesNoLights = 1u << 4
+};
+
+// What the block builder reads besides the node's list: the ambient
+// spherical harmonics of the probe context (zero for none), and, optional,
+// per visible light whether light culling keeps it out of per-object
+// lighting (lights of the fourth and fifth groups) and its baked probe
+// occlusion (1 without probes).
+struct ForwardLightsContext
+{
+    SphericalHarmonicsL2 ambient;
+    const uint8_t* excludedFromObjectLighting = nullptr;
+    const float* probeOcclusion = nullptr;
+};
+
+// Appends the node's block to buffer (growing it) and returns its offset.
+// entries are the node's lights from NodeLightLists, most important first.
+uint32_t AppendForwardLightsBlock(dynamic_array<uint8_t>& buffer, const NodeLightEntry* entries, uint32_t count,
+                                  const VisibleLightList& lights, const RenderNode& node, bool hasOtherGroups,
+                                  uint32_t flags, int pixelLightCount, float shadowmaskFade,
+                                  const ForwardLightsContext& context);
+// The block at offset of buffer (null when it does not fit).
+const ForwardLightsBlock* GetForwardLightsBlock(const dynamic_array<uint8_t>& buffer, uint32_t offset);
+// Same main light and fade, same counts, lights and fades equal within 1e-6,
+// same last fades.
+bool ForwardLightsBlocksEqual(const ForwardLightsBlock& a, const ForwardLightsBlock& b);
+
+// ---- shadow maps of the frame
+
+// The shadow data of a light that an earlier camera of the frame rendered.
+struct CachedShadowMap
+{
+    RenderTexture* texture = nullptr;
+    Matrix4x4f worldToShadow[4];
+    float splitDistances[5] = {0, 0, 0, 0, 0};
+    int32_t cascadeCount = 1;
+};
+
+// One per camera: created, cleared and destroyed with it. Entries live for
+// one frame (Clear at its end); the textures belong to the render buffer
+// manager.
+class ShadowMapCache
+{
+public:
+    ShadowMapCache() : m_Entries(kMemRenderer) {}
+    const CachedShadowMap* Find(InstanceID light) const;
+    void Store(InstanceID light, const CachedShadowMap& data);
+    void Clear() { m_Entries.clear(); }
+    size_t GetCount() const { return m_Entries.size(); }
+
+private:
+    struct Entry
+    {
+        InstanceID light;
+        CachedShadowMap data;
+    };
+    dynamic_array<Entry> m_Entries;
+};
+
+// ---- fog and ambient
+
+// The render settings' fog and ambient values (sRGB colours as authored).
+// Without a scene's render settings the defaults below hold.
+struct RenderSettingsLighting
+{
+    bool fog = false;
+    int32_t fogMode = 3; // 1 linear, 2 exponential, 3 exponential squared; 0 off
+    ColorRGBAf fogColor = ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f);
+    float linearFogStart = 0.0f;
+    float linearFogEnd = 300.0f;
+    float fogDensity = 0.01f;
+    ColorRGBAf ambientSky = ColorRGBAf(0.212f, 0.227f, 0.259f, 1.0f);
+    ColorRGBAf ambientEquator = ColorRGBAf(0.114f, 0.125f, 0.133f, 1.0f);
+    ColorRGBAf ambientGround = ColorRGBAf(0.047f, 0.043f, 0.035f, 1.0f);
+    ColorRGBAf subtractiveShadowColor = ColorRGBAf(0.42f, 0.478f, 0.627f, 1.0f);
+    ColorRGBAf indirectSpecularColor = ColorRGBAf(0, 0, 0, 1);
+    // 0 skybox, 1 trilight, 3 flat, 4 custom.
+    int32_t ambientMode = 0;
+    float ambientIntensity = 1.0f;
+    bool hasSkyboxMaterial = false;
+    // The baked ambient probe (linear).
+    SphericalHarmonicsL2 ambientProbe = ZeroHarmonics();
+
+    static SphericalHarmonicsL2 ZeroHarmonics()
+    {
+        SphericalHarmonicsL2 sh;
+        sh.SetZero();
+        return sh;
+    }
+};
+// Where the values come from: the scene's render settings install a source;
+// unfilled (or answering false), the defaults.
+typedef bool RenderSettingsLightingSource(RenderSettingsLighting& out);
+void SetRenderSettingsLightingSource(RenderSettingsLightingSource* source);
+RenderSettingsLighting GetRenderSettingsLighting();
+
+// Writes "dorod_FogStart", "dorod_FogEnd", "dorod_FogDensity",
+// "dorod_FogParams" and "dorod_FogColor" (linearised in linear space).
+void ApplyFogValues(GfxDevice& device, const RenderSettingsLighting& values, bool linearColorSpace);
+// Writes "glstate_lightmodel_ambient", "dorod_AmbientSky",
+// "dorod_AmbientEquator", "dorod_AmbientGround", "dorod_IndirectSpecColor"
+// and "dorod_ShadowColor".
+void UploadAmbientValues(GfxDevice& device, const RenderSettingsLighting& values, bool linearColorSpace);
+// Both, with the current values and colour space (the forward loop's set-up
+// before it draws).
+void SetupFogAndAmbient(GfxDevice& device);
+// The ambient probe rendering uses: the baked probe (scaled by the
+// linearised intensity) in skybox mode with a skybox material, the baked
+// probe as it is in custom mode; otherwise the equator colour as ambient with
+// the sky above and the ground below as directional lights (the colours
+// linearised; flat mode and skybox mode without a skybox take the sky colour
+// for all three).
+SphericalHarmonicsL2 ComputeRenderingAmbientProbe(const RenderSettingsLighting& values);
+
+// ---- light probes and lightmaps of the scene
+
+// The scene's light-probe arrays (null and 0 while the scene has none, which
+// is always the case in this system).
+struct SceneLightProbes
+{
+    const Vector3f* positions = nullptr;
+    uint32_t probeCount = 0;
+    const int32_t* tetrahedra = nullptr; // four probe indices and four neighbours each
+    uint32_t tetrahedronCount = 0;
+    const SphericalHarmonicsL2* coefficients = nullptr;
+    const Vector4f* occlusion = nullptr;
+
+    bool HasPositions() const { return positions != nullptr && probeCount != 0; }
+    bool HasTetrahedra() const { return HasPositions() && tetrahedra != nullptr && tetrahedronCount != 0; }
+};
+
+// What the loops read of the scene's lightmaps and light probes: the
+// lightmaps' render data with its decode vectors and the probe arrays.
+struct SceneLightingData
+{
+    LightmapRenderData lightmaps;
+    Vector4f bakedDecode = Vector4f(1, 1, 0, 0);
+    Vector4f realtimeDecode = Vector4f(1, 1, 0, 0);
+    SceneLightProbes probes;
+};
+// Installed by the lightmap settings and light probes when a scene has any;
+// unfilled (or answering false), no lightmaps and no probes.
+typedef bool SceneLightingDataSource(SceneLightingData& out);
+void SetSceneLightingDataSource(SceneLightingDataSource* source);
+SceneLightingData GetSceneLightingData();

@@ -1,0 +1,352 @@
+#include "Runtime/Camera/ForwardLights.h"
+
+#include "Runtime/Camera/BaseRendererNode.h"
+#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Geometry/Plane.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/TransformState.h"
+#include "Runtime/Utilities/Math/Quaternionf.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+class ForwardLightsTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        for (SharedLightData* light : m_Lights)
+        {
+            UnregisterActiveLight(light);
+            light->ReleaseThreadSafe();
+        }
+    }
+
+    SharedLightData* MakeShared(int32_t type, const Vector3f& position, float intensity = 1.0f)
+    {
+        SharedLightData* light = NewSharedObject<SharedLightData>(kMemDefault);
+        m_Lights.push_back(light);
+        light->m_Type = type;
+        light->m_Intensity = intensity;
+        // Facing down (-y) for directional lights: a quarter turn about x.
+        const float s = std::sqrt(0.5f);
+        light->SetTransformMatrices(position, Quaternionf(s, 0, 0, s));
+        light->ComputeDerivedValues();
+        return light;
+    }
+
+    // A list of lights of the given types and render modes (directional ones
+    // in the first group, in order) with made-up importances for a node.
+    void Build(std::initializer_list<std::pair<int32_t, int32_t>> typesAndModes,
+               std::initializer_list<float> importances, bool firstIsMain)
+    {
+        m_List = VisibleLightList();
+        m_Entries.clear();
+        for (const auto& tm : typesAndModes)
+        {
+            VisibleLight visible;
+            visible.light = MakeShared(tm.first, Vector3f(0, 2, 0));
+            visible.renderMode = tm.second;
+            visible.sortIntensity = 1.0f;
+            // Keep list order equal to the given order: everything in one
+            // group.
+            m_List.Append(kVisibleLightsDirectional, visible);
+        }
+        m_List.firstIsMainLight = firstIsMain;
+        int i = 0;
+        for (float importance : importances)
+            m_Entries.push_back(NodeLightEntry{i++, importance});
+        m_Node = BaseRendererNode();
+        m_Node.worldBounds = AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+        m_Node.worldMatrix = Matrix4x4f::identity;
+    }
+
+    const ForwardLightsBlock* Append(uint32_t flags, int pixelLightCount, const ForwardLightsContext& context = {})
+    {
+        const uint32_t offset = AppendForwardLightsBlock(m_Buffer, m_Entries.data(), uint32_t(m_Entries.size()),
+                                                         m_List, m_Node, false, flags, pixelLightCount, 0.0f, context);
+        return GetForwardLightsBlock(m_Buffer, offset);
+    }
+
+    int IndexOf(const VisibleLight* light) const { return int(light - m_List.lights.data()); }
+
+    std::vector<SharedLightData*> m_Lights;
+    VisibleLightList m_List;
+    std::vector<NodeLightEntry> m_Entries;
+    BaseRendererNode m_Node = BaseRendererNode();
+    dynamic_array<uint8_t> m_Buffer{kMemRenderer};
+};
+
+bool HarmonicsZero(const ForwardLightsBlock& block)
+{
+    for (float v : block.sh)
+        if (v != 0.0f)
+            return false;
+    return true;
+}
+
+TEST_F(ForwardLightsTest, LightsSplitIntoMainPerPixelAndVertexLightsByRenderMode)
+{
+    // List order = importance order: a directional main light, then point
+    // lights important, auto, auto, not important.
+    Build({{kLightDirectional, 0}, {kLightPoint, 1}, {kLightPoint, 0}, {kLightPoint, 0}, {kLightPoint, 2}},
+          {8.0f, 1000.5f, 0.8f, 0.5f, -999.5f}, true);
+    // The entries as NodeLightLists gives them: most important first.
+    m_Entries = {{1, 1000.5f}, {0, 8.0f}, {2, 0.8f}, {3, 0.5f}, {4, -999.5f}};
+
+    // Two pixel lights: the main light and the important one; the rest are
+    // vertex lights.
+    const ForwardLightsBlock* block = Append(0, 2);
+    ASSERT_NE(block, nullptr);
+    ASSERT_NE(block->mainLight, nullptr);
+    EXPECT_EQ(IndexOf(block->mainLight), 0);
+    ASSERT_EQ(block->addLightCount, 1);
+    EXPECT_EQ(IndexOf(block->GetLights()[0]), 1);
+    ASSERT_EQ(block->vertexLightCount, 3);
+    EXPECT_EQ(IndexOf(block->GetLights()[1]), 2);
+    EXPECT_EQ(IndexOf(block->GetLights()[2]), 3);
+    EXPECT_EQ(IndexOf(block->GetLights()[3]), 4);
+    EXPECT_TRUE(HarmonicsZero(*block)) << "no ambient and nothing folded";
+
+    // Three pixel lights: the auto light at list position 2 fills the last
+    // slot and fades by (0.8 - 0.5) / (8 - 0.5 + 0.001); its remainder
+    // comes in again as a vertex light.
+    block = Append(0, 3);
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(block->addLightCount, 2);
+    EXPECT_EQ(IndexOf(block->GetLights()[1]), 2);
+    const float f = 0.3f / 7.501f;
+    EXPECT_NEAR(block->lastAddLightFade, f, 1e-5);
+    EXPECT_NEAR(block->GetLightFades()[1], f, 1e-5);
+    ASSERT_EQ(block->vertexLightCount, 3);
+    EXPECT_EQ(IndexOf(block->GetLights()[2]), 2);
+    EXPECT_NEAR(block->GetLightFades()[2], 1.0f - f, 1e-5);
+
+    // Without per-pixel light passes only the main light is per-pixel.
+    block = Append(kForwardLightsNoPixelLightPasses, 8);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->addLightCount, 0);
+    EXPECT_EQ(block->vertexLightCount, 4);
+
+    // A lightmapped node drops what is not per-pixel.
+    block = Append(kForwardLightsLightmapped, 2);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->addLightCount, 1);
+    EXPECT_EQ(block->vertexLightCount, 0);
+}
+
+TEST_F(ForwardLightsTest, VertexLitTakesEightLightsInListOrderAndNoLightsTakesNone)
+{
+    Build({{kLightPoint, 0}, {kLightPoint, 0}, {kLightPoint, 0}, {kLightPoint, 0}, {kLightPoint, 0},
+           {kLightPoint, 0}, {kLightPoint, 0}, {kLightPoint, 0}, {kLightPoint, 0}, {kLightDirectional, 0}},
+          {10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, false);
+    ForwardLightsContext context;
+    context.ambient.SetZero();
+    context.ambient.sh[0] = 0.25f;
+
+    const ForwardLightsBlock* block = Append(kForwardLightsVertexLit, 4, context);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->mainLight, nullptr);
+    EXPECT_EQ(block->addLightCount, 0);
+    ASSERT_EQ(block->vertexLightCount, 8);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(IndexOf(block->GetLights()[i]), i);
+    EXPECT_TRUE(HarmonicsZero(*block));
+
+    block = Append(kForwardLightsTakesNoLights, 4, context);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->GetLightCount(), 0);
+    EXPECT_EQ(block->mainLight, nullptr);
+    EXPECT_EQ(block->sh[0], 0.25f) << "the ambient term stays";
+
+    // Forward with no pixel lights: the directional light is the main one,
+    // four point lights are vertex lights, the other five go into the
+    // harmonics beside the ambient term.
+    block = Append(0, 1, context);
+    ASSERT_NE(block, nullptr);
+    ASSERT_NE(block->mainLight, nullptr);
+    EXPECT_EQ(IndexOf(block->mainLight), 9);
+    EXPECT_EQ(block->addLightCount, 0);
+    EXPECT_EQ(block->vertexLightCount, 4);
+    EXPECT_GT(block->sh[0], 0.25f);
+}
+
+TEST_F(ForwardLightsTest, MainLightSkipsMaskedOrBakedLightsAndNotImportantOnes)
+{
+    Build({{kLightDirectional, 0}, {kLightDirectional, 2}, {kLightDirectional, 0}}, {3, 2, 1}, true);
+    m_List.lights[0].cullingMask = ~1u; // the node's layer 0 is masked out
+    const ForwardLightsBlock* block = Append(0, 4);
+    ASSERT_NE(block, nullptr);
+    ASSERT_NE(block->mainLight, nullptr);
+    EXPECT_EQ(IndexOf(block->mainLight), 0) << "the list's first directional light that may be main";
+    m_List.lights[0].baked = 1;
+    m_List.firstIsMainLight = false;
+    block = Append(kForwardLightsLightmapped, 4);
+    ASSERT_NE(block, nullptr);
+    ASSERT_NE(block->mainLight, nullptr);
+    EXPECT_EQ(IndexOf(block->mainLight), 2) << "baked for the node, then not important";
+}
+
+TEST_F(ForwardLightsTest, BlocksCompareByTheirLightsAndFadesAndRejectBadOffsets)
+{
+    Build({{kLightDirectional, 0}, {kLightPoint, 1}}, {2, 1}, true);
+    const uint32_t a = AppendForwardLightsBlock(m_Buffer, m_Entries.data(), 2, m_List, m_Node, false, 0, 4, 0, {});
+    const uint32_t b = AppendForwardLightsBlock(m_Buffer, m_Entries.data(), 2, m_List, m_Node, false, 0, 4, 0, {});
+    const uint32_t c = AppendForwardLightsBlock(m_Buffer, m_Entries.data(), 1, m_List, m_Node, false, 0, 4, 0, {});
+    EXPECT_EQ(a % 8, 0u);
+    EXPECT_EQ(b % 8, 0u);
+    ASSERT_NE(GetForwardLightsBlock(m_Buffer, a), nullptr);
+    EXPECT_TRUE(ForwardLightsBlocksEqual(*GetForwardLightsBlock(m_Buffer, a), *GetForwardLightsBlock(m_Buffer, b)));
+    EXPECT_FALSE(ForwardLightsBlocksEqual(*GetForwardLightsBlock(m_Buffer, a), *GetForwardLightsBlock(m_Buffer, c)));
+    EXPECT_EQ(GetForwardLightsBlock(m_Buffer, uint32_t(m_Buffer.size())), nullptr);
+    EXPECT_EQ(GetForwardLightsBlock(m_Buffer, 4), nullptr);
+}
+
+TEST_F(ForwardLightsTest, ActiveLightsCullIntoGroupsWithTheBrightestSunFirst)
+{
+    SharedLightData* dim = MakeShared(kLightDirectional, Vector3f(0, 0, 0), 0.5f);
+    SharedLightData* spot = MakeShared(kLightSpot, Vector3f(0, 0, 0));
+    SharedLightData* sun = MakeShared(kLightDirectional, Vector3f(0, 0, 0), 2.0f);
+    SharedLightData* farPoint = MakeShared(kLightPoint, Vector3f(0, 0, 500));
+    SharedLightData* area = MakeShared(kLightArea, Vector3f(0, 0, 0));
+    for (SharedLightData* light : {dim, spot, sun, farPoint, area})
+        RegisterActiveLight(light);
+    RegisterActiveLight(sun);
+    EXPECT_EQ(GetActiveLights().size(), 5u);
+
+    // One plane: z <= 100 is inside.
+    Plane plane;
+    plane.normal = Vector3f(0, 0, -1);
+    plane.distance = 100.0f;
+    VisibleLightList list;
+    CullActiveLights(&plane, 1, ~0u, list);
+    ASSERT_EQ(list.total, 3);
+    EXPECT_TRUE(list.firstIsMainLight);
+    EXPECT_EQ(list.lights[0].light, sun);
+    EXPECT_EQ(list.lights[1].light, dim);
+    EXPECT_EQ(list.lights[2].light, spot);
+    EXPECT_EQ(list.groupSizes[kVisibleLightsDirectional], 2);
+    EXPECT_EQ(list.groupSizes[kVisibleLightsSpot], 1);
+    EXPECT_EQ(list.groupSizes[kVisibleLightsPoint], 0);
+
+    UnregisterActiveLight(sun);
+    EXPECT_EQ(GetActiveLights().size(), 4u);
+}
+
+TEST_F(ForwardLightsTest, ShadowMapCacheFindsWhatWasStoredThisFrame)
+{
+    ShadowMapCache cache;
+    EXPECT_EQ(cache.Find(5), nullptr);
+    CachedShadowMap data;
+    data.cascadeCount = 2;
+    cache.Store(5, data);
+    data.cascadeCount = 4;
+    cache.Store(5, data);
+    cache.Store(6, CachedShadowMap());
+    ASSERT_NE(cache.Find(5), nullptr);
+    EXPECT_EQ(cache.Find(5)->cascadeCount, 4);
+    EXPECT_EQ(cache.GetCount(), 2u);
+    cache.Clear();
+    EXPECT_EQ(cache.Find(5), nullptr);
+}
+
+Vector4f VectorNamed(GfxDevice& device, const char* name)
+{
+    if (!BuiltinShaderParamNames::IsInitialized())
+        BuiltinShaderParamNames::Initialize();
+    int id = -1;
+    EXPECT_TRUE(BuiltinShaderParamNames::FindVector(name, id)) << name;
+    return id >= 0 ? device.GetBuiltinParamValues().vectors[id] : Vector4f(-1, -1, -1, -1);
+}
+
+TEST_F(ForwardLightsTest, FogAndAmbientReachTheDevicesBuiltInVectors)
+{
+    GfxDeviceNull device;
+    RenderSettingsLighting values;
+    ApplyFogValues(device, values, false);
+    EXPECT_EQ(VectorNamed(device, "dorod_FogStart").x, 10000.0f) << "fog is off by default";
+    EXPECT_EQ(VectorNamed(device, "dorod_FogEnd").w, 20000.0f);
+    EXPECT_EQ(VectorNamed(device, "dorod_FogParams").x, 0.0f);
+
+    values.fog = true;
+    values.fogMode = 1;
+    values.linearFogStart = 10;
+    values.linearFogEnd = 30;
+    values.fogDensity = 0.5f;
+    ApplyFogValues(device, values, true);
+    const Vector4f params = VectorNamed(device, "dorod_FogParams");
+    EXPECT_NEAR(params.x, 0.5 * 1.2011224, 1e-6); // density / ln(2) / sqrt(ln 2)
+    EXPECT_NEAR(params.y, 0.5 * 1.4426950, 1e-6); // density / ln(2)
+    EXPECT_NEAR(params.z, -1.0 / 20.0, 1e-7);
+    EXPECT_NEAR(params.w, 30.0 / 20.0, 1e-6);
+    EXPECT_EQ(VectorNamed(device, "dorod_FogDensity").y, 0.5f);
+    EXPECT_NEAR(VectorNamed(device, "dorod_FogColor").x, 0.21404, 1e-5) << "sRGB 0.5 in linear space";
+    values.fogMode = 3;
+    ApplyFogValues(device, values, false);
+    EXPECT_EQ(VectorNamed(device, "dorod_FogParams").z, 0.0f);
+    EXPECT_EQ(VectorNamed(device, "dorod_FogColor").x, 0.5f);
+
+    values.ambientSky = ColorRGBAf(0.5f, 0.5f, 0.5f, 0.8f);
+    UploadAmbientValues(device, values, true);
+    EXPECT_NEAR(VectorNamed(device, "dorod_AmbientSky").x, 0.21404, 1e-5);
+    EXPECT_EQ(VectorNamed(device, "dorod_AmbientSky").w, 0.8f);
+    EXPECT_NEAR(VectorNamed(device, "glstate_lightmodel_ambient").x, 0.5 * 0.21404, 1e-5);
+    EXPECT_NEAR(VectorNamed(device, "glstate_lightmodel_ambient").w, 0.4, 1e-6);
+    EXPECT_NEAR(VectorNamed(device, "dorod_AmbientGround").x, LightGammaToLinear(0.047f), 1e-7);
+    EXPECT_NEAR(VectorNamed(device, "dorod_ShadowColor").z, LightGammaToLinear(0.627f), 1e-7);
+    EXPECT_EQ(VectorNamed(device, "dorod_IndirectSpecColor").w, 1.0f);
+
+    // Without a source the defaults hold; a source's values replace them.
+    EXPECT_FALSE(GetRenderSettingsLighting().fog);
+    SetRenderSettingsLightingSource([](RenderSettingsLighting& out) {
+        out.fog = true;
+        return true;
+    });
+    EXPECT_TRUE(GetRenderSettingsLighting().fog);
+    SetRenderSettingsLightingSource(nullptr);
+
+}
+
+TEST_F(ForwardLightsTest, AmbientProbeByModeAndAnEmptySceneLighting)
+{
+    RenderSettingsLighting values;
+    values.ambientSky = ColorRGBAf(0.5f, 0.5f, 0.5f, 1);
+    values.ambientEquator = ColorRGBAf(0.25f, 0.25f, 0.25f, 1);
+    values.ambientGround = ColorRGBAf(0, 0, 0, 1);
+    // Trilight: brighter above than below; the constant term carries the
+    // equator colour (linear) plus the lobes' share.
+    values.ambientMode = 1;
+    const SphericalHarmonicsL2 trilight = ComputeRenderingAmbientProbe(values);
+    EXPECT_GT(trilight.GetCoefficient(0, 1), 0.0f);
+    // Flat (and skybox mode without a skybox): the sky colour everywhere,
+    // so no directional term.
+    values.ambientMode = 3;
+    const SphericalHarmonicsL2 flat = ComputeRenderingAmbientProbe(values);
+    EXPECT_NEAR(flat.GetCoefficient(0, 0), LightGammaToLinear(0.5f), 1e-6);
+    EXPECT_EQ(flat.GetCoefficient(0, 1), 0.0f);
+    values.ambientMode = 0;
+    EXPECT_TRUE(ComputeRenderingAmbientProbe(values) == flat);
+    // Skybox with a skybox material: the baked probe times the linearised
+    // intensity; custom: the baked probe as it is.
+    values.hasSkyboxMaterial = true;
+    values.ambientProbe.sh[4] = 2.0f;
+    values.ambientIntensity = 0.5f;
+    EXPECT_NEAR(ComputeRenderingAmbientProbe(values).sh[4], 2.0f * LightGammaToLinear(0.5f), 1e-6);
+    values.ambientMode = 4;
+    EXPECT_EQ(ComputeRenderingAmbientProbe(values).sh[4], 2.0f);
+
+    // No lightmaps and no probes unless a scene provides them.
+    const SceneLightingData empty = GetSceneLightingData();
+    EXPECT_FALSE(empty.probes.HasPositions());
+    EXPECT_FALSE(empty.probes.HasTetrahedra());
+    EXPECT_EQ(empty.lightmaps.bakedCount, 0u);
+    EXPECT_EQ(empty.lightmaps.GetBaked(3).color, 0u);
+}
+
+} // namespace

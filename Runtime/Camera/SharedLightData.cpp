@@ -1,0 +1,256 @@
+#include "Runtime/Camera/SharedLightData.h"
+
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Math/ColorUtility.h"
+#include "Runtime/Utilities/Math/Quaternionf.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+LightCookieQuery* s_LightCookieQuery = nullptr;
+
+constexpr float kLightPi = 3.14159265358979323846f;
+
+// The value clamped into [low, high]; a NaN becomes fallback.
+float ClampOrDefault(float value, float low, float high, float fallback)
+{
+    if (std::isnan(value))
+        return fallback;
+    return std::min(std::max(value, low), high);
+}
+
+float AtLeastZeroOrDefault(float value, float fallback)
+{
+    if (std::isnan(value))
+        return fallback;
+    return value < 0.0f ? 0.0f : value;
+}
+
+bool ResolveCookie(InstanceID cookie, LightCookieFacts& facts)
+{
+    return cookie != kInstanceIDNone && s_LightCookieQuery != nullptr && s_LightCookieQuery(cookie, facts);
+}
+
+// The area range of a light of intensity over an area of the given size. An
+// intensity below 0.005 would take the root of a negative number: such a
+// light reaches nothing (range 0).
+float ComputeAreaRange(float intensity, const Vector2f& size)
+{
+    const float reach = intensity / 0.005f - 1.0f;
+    return std::sqrt(reach > 0.0f ? reach : 0.0f) * (std::max(size.x, size.y) * 0.5f);
+}
+} // namespace
+
+void SetLightCookieQuery(LightCookieQuery* query)
+{
+    s_LightCookieQuery = query;
+}
+
+float LightGammaToLinear(float x)
+{
+    if (x <= 0.04045f)
+        return x / 12.92f;
+    if (x < 1.0f)
+        return std::pow((x + 0.055f) / 1.055f, 2.4f);
+    if (x == 1.0f)
+        return 1.0f;
+    return std::pow(x, 2.2f);
+}
+
+SharedLightData::SharedLightData(MemLabel label) : ThreadSharedObject<SharedLightData>(label)
+{
+    ResetToDefaults();
+}
+
+SharedLightData::~SharedLightData()
+{
+    ReleaseCommandBuffers();
+}
+
+void SharedLightData::ResetToDefaults()
+{
+    m_Type = kLightPoint;
+    m_Color = ColorRGBAf(1, 1, 1, 1);
+    m_Intensity = 1.0f;
+    m_Range = 10.0f;
+    m_SpotAngle = 30.0f;
+    spotCotangent = 3.7320507f;
+    spotInverseCosine = 1.0352762f;
+    m_CookieSize = 10.0f;
+    m_AreaSize = Vector2f(1, 1);
+    m_CullingMask = 0xFFFFFFFFu;
+    m_RenderMode = kLightRenderModeAuto;
+    m_Lightmapping = 4;
+    m_DrawHalo = false;
+    cookieInfo = LightCookieInfo();
+    m_ColorTemperature = 6570.0f;
+    m_UseColorTemperature = false;
+    m_Shadows = ShadowSettings();
+    finalColor = ColorRGBAf(1, 1, 1, 1);
+    areaRange = 7.053368f;
+    m_BounceIntensity = 1.0f;
+    lightToWorld = Matrix4x4f::identity;
+    worldToLight = Matrix4x4f::identity;
+    // The global-illumination falloff data would be reset here; this system
+    // has no realtime GI runtime that keeps any.
+}
+
+void SharedLightData::CheckConsistency()
+{
+    const ShadowSettings defaults;
+    LightCookieFacts facts;
+    if (ResolveCookie(m_Cookie, facts))
+    {
+        if (m_Type == kLightPoint && !facts.isExactlyCubemap)
+            m_Cookie = kInstanceIDNone;
+        else if (m_Type != kLightPoint && facts.isExactlyCubemap)
+            m_Cookie = kInstanceIDNone;
+        else if (m_Type == kLightSpot && facts.width != facts.height)
+        {
+            LogString("Spotlight cookies must be square (width and height must be equal)", __FILE__, __LINE__,
+                      kLogModeError, lightInstanceID);
+            m_Cookie = kInstanceIDNone;
+        }
+    }
+    m_Type = std::clamp(m_Type, int32_t(kLightSpot), int32_t(kLightArea));
+    if (m_Lightmapping != 1 && m_Lightmapping != 2 && m_Lightmapping != 4)
+        m_Lightmapping = 4;
+    if (m_Type == kLightArea)
+        m_Lightmapping = 2;
+    m_Range = AtLeastZeroOrDefault(m_Range, 10.0f);
+    m_Intensity = AtLeastZeroOrDefault(m_Intensity, 1.0f);
+    m_AreaSize.x = AtLeastZeroOrDefault(m_AreaSize.x, 1.0f);
+    m_AreaSize.y = AtLeastZeroOrDefault(m_AreaSize.y, 1.0f);
+    if (std::isnan(m_SpotAngle))
+        m_SpotAngle = 30.0f;
+    if (m_SpotAngle > 179.0f)
+        m_SpotAngle = 179.0f;
+    if (m_SpotAngle < 1.0f)
+        m_SpotAngle = 1.0f;
+    m_CookieSize = AtLeastZeroOrDefault(m_CookieSize, 10.0f);
+    m_Shadows.m_Bias = ClampOrDefault(m_Shadows.m_Bias, 0.0f, 10.0f, defaults.m_Bias);
+    m_Shadows.m_NormalBias = ClampOrDefault(m_Shadows.m_NormalBias, 0.0f, 3.0f, defaults.m_NormalBias);
+    const float nearMinimum = std::min(0.01f * m_Range, 0.1f);
+    if (std::isnan(m_Shadows.m_NearPlane))
+        m_Shadows.m_NearPlane = defaults.m_NearPlane;
+    if (m_Shadows.m_NearPlane < nearMinimum)
+        m_Shadows.m_NearPlane = nearMinimum;
+    else if (m_Shadows.m_NearPlane > 10.0f)
+        m_Shadows.m_NearPlane = 10.0f;
+    m_Shadows.m_Strength = ClampOrDefault(m_Shadows.m_Strength, 0.0f, 1.0f, defaults.m_Strength);
+    m_BounceIntensity = AtLeastZeroOrDefault(m_BounceIntensity, 1.0f);
+}
+
+void SharedLightData::ComputeDerivedValues()
+{
+    const GraphicsSettings* settings = GetGraphicsSettings();
+    if (settings != nullptr && settings->GetLightsUseLinearIntensity())
+    {
+        const ColorRGBAf tint =
+            m_UseColorTemperature ? CorrelatedColorTemperatureToRGB(m_ColorTemperature) : ColorRGBAf(1, 1, 1, 1);
+        finalColor = ColorRGBAf(tint.r * LightGammaToLinear(m_Color.r), tint.g * LightGammaToLinear(m_Color.g),
+                                tint.b * LightGammaToLinear(m_Color.b), tint.a * m_Color.a);
+        finalColor = ColorRGBAf(finalColor.r * m_Intensity, finalColor.g * m_Intensity, finalColor.b * m_Intensity,
+                                finalColor.a * m_Intensity);
+    }
+    else
+    {
+        const float i = m_Intensity;
+        finalColor = ColorRGBAf(LightGammaToLinear(i * m_Color.r), LightGammaToLinear(i * m_Color.g),
+                                LightGammaToLinear(i * m_Color.b), i * m_Color.a);
+    }
+
+    const float half = m_SpotAngle * 0.5f / 360.0f * 2.0f * kLightPi;
+    spotCotangent = std::cos(half) / std::sin(half);
+    spotInverseCosine = 1.0f / std::cos(half);
+
+    areaRange = ComputeAreaRange(m_Intensity, m_AreaSize);
+
+    const Vector3f position = GetPosition();
+    const Vector3f direction = GetDirection();
+    if (m_Type == kLightDirectional)
+        shaderConstants.position = Vector4f(-direction.x, -direction.y, -direction.z, 0.0f);
+    else
+        shaderConstants.position = Vector4f(position.x, position.y, position.z, 1.0f);
+    shaderConstants.spotDirection = Vector4f(direction.x, direction.y, direction.z, 0.0f);
+    const float range = GetEffectiveRange();
+    const float rangeSquared = std::max(range * range, 1e-6f);
+    shaderConstants.attenuation =
+        Vector4f(range, 1.0f / rangeSquared, m_Type == kLightSpot ? std::cos(half) : -1.0f, 0.0f);
+}
+
+int32_t SharedLightData::GetShadowResolution() const
+{
+    if (m_Shadows.m_Resolution != -1)
+        return m_Shadows.m_Resolution;
+    const QualitySettings* quality = GetQualitySettings();
+    return quality != nullptr ? quality->GetCurrent().shadowResolution : QualitySetting().shadowResolution;
+}
+
+uint32_t SharedLightData::GetBakeMask() const
+{
+    if (m_Type == kLightArea)
+        return 0x20002u;
+    if (m_BakingOutput.lightmappingMask != 0)
+        return uint32_t(m_BakingOutput.lightmappingMask);
+    return 0x10001u;
+}
+
+void SharedLightData::UpdateTransformMatrices(Transform& transform)
+{
+    Vector3f position;
+    Quaternionf rotation;
+    transform.GetPositionAndRotation(position, rotation);
+    SetTransformMatrices(position, rotation);
+}
+
+void SharedLightData::SetTransformMatrices(const Vector3f& position, const Quaternionf& rotation)
+{
+    lightToWorld.SetTR(position, rotation);
+    // The rigid inverse: the transposed rotation and the rotated, negated
+    // translation.
+    Matrix4x4f inverse = Matrix4x4f::identity;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            inverse.Get(row, column) = lightToWorld.Get(column, row);
+    const Vector3f t = inverse.MultiplyVector3(position);
+    inverse.Get(0, 3) = -t.x;
+    inverse.Get(1, 3) = -t.y;
+    inverse.Get(2, 3) = -t.z;
+    worldToLight = inverse;
+}
+
+Vector3f SharedLightData::GetDirection() const
+{
+    return lightToWorld.GetAxisZ();
+}
+
+void SharedLightData::UpdateCookieInfo()
+{
+    LightCookieFacts facts;
+    if (ResolveCookie(m_Cookie, facts))
+    {
+        cookieInfo.textureID = facts.textureID;
+        cookieInfo.width = facts.width;
+        cookieInfo.height = facts.height;
+        cookieInfo.dimension = facts.dimension;
+    }
+    else
+        cookieInfo.textureID = 0;
+}
+
+void SharedLightData::ReleaseCommandBuffers()
+{
+    for (dynamic_array<SharedObjectBase*>& list : commandBuffers.events)
+    {
+        for (SharedObjectBase* buffer : list)
+            if (buffer != nullptr)
+                buffer->ReleaseThreadSafe();
+        list.clear();
+    }
+}

@@ -1,0 +1,171 @@
+// A light's parameter record, shared by reference count between the Light
+// component that owns it, rendering and global illumination: its serialized
+// values, what rendering derives from them every frame (linear colour, spot
+// terms, area range, shader constants, matrices, cookie information) and the
+// light-event command buffers. The operations here write defaults, clamp the
+// serialized values into range, derive the rest and answer the shadow
+// resolution and lightmapping-mask questions.
+//
+// The record sits below the texture layer: what it needs of its cookie
+// texture comes through SetLightCookieQuery. Main thread, except that render
+// jobs read records they hold a reference to.
+#pragma once
+
+#include "Runtime/BaseClasses/InstanceID.h"
+#include "Runtime/Threads/ThreadSharedObject.h"
+#include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/Utilities/Math/ColorRGBAf.h"
+#include "Runtime/Utilities/Math/Matrix4x4f.h"
+#include "Runtime/Utilities/Math/Vector2f.h"
+#include "Runtime/Utilities/Math/Vector3f.h"
+#include "Runtime/Utilities/Math/Vector4f.h"
+
+#include <cstdint>
+
+class Transform;
+
+enum LightType : int32_t
+{
+    kLightSpot = 0,
+    kLightDirectional = 1,
+    kLightPoint = 2,
+    kLightArea = 3
+};
+
+enum LightRenderMode : int32_t
+{
+    kLightRenderModeAuto = 0,
+    kLightRenderModeImportant = 1,
+    kLightRenderModeNotImportant = 2
+};
+
+struct ShadowSettings
+{
+    int32_t m_Type = 0; // 0: no shadows
+    int32_t m_Resolution = -1;
+    int32_t m_CustomResolution = -1;
+    float m_Strength = 1.0f;
+    float m_Bias = 0.05f;
+    float m_NormalBias = 0.4f;
+    float m_NearPlane = 0.2f;
+};
+
+struct LightBakingOutput
+{
+    int32_t probeOcclusionLightIndex = -1;
+    int32_t occlusionMaskChannel = -1;
+    int32_t lightmappingMask = 0;
+};
+
+// What a cookie texture tells the light: whether it is exactly a Cubemap (not
+// a subclass), its size, and its device texture id and dimension.
+struct LightCookieFacts
+{
+    bool isExactlyCubemap = false;
+    int32_t width = 0;
+    int32_t height = 0;
+    uint32_t textureID = 0;
+    int32_t dimension = 0;
+};
+// Answers whether cookie resolves to a texture, with its facts. Installed by
+// the texture layer; unfilled, no cookie resolves.
+typedef bool LightCookieQuery(InstanceID cookie, LightCookieFacts& facts);
+void SetLightCookieQuery(LightCookieQuery* query);
+
+// The cached cookie: texture id 0 when there is none.
+struct LightCookieInfo
+{
+    uint32_t textureID = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t dimension = 0;
+};
+
+// The values the shaders take of a light: where it is ((-direction, 0) for a
+// directional light, (position, 1) otherwise), the direction it faces, and
+// its range terms (range, 1 / range², the spot cosine).
+struct LightShaderConstants
+{
+    Vector4f position = Vector4f(0, 0, 1, 0);
+    Vector4f spotDirection = Vector4f(0, 0, 1, 0);
+    Vector4f attenuation = Vector4f(0, 0, 0, 0);
+};
+
+// The light-event command buffers: reference-counted records held per event
+// (6 events), released together.
+struct LightCommandBufferLists
+{
+    enum { kEventCount = 6 };
+    dynamic_array<SharedObjectBase*> events[kEventCount];
+};
+
+class SharedLightData : public ThreadSharedObject<SharedLightData>
+{
+public:
+    // A record with the defaults, one reference held by the caller.
+    explicit SharedLightData(MemLabel label);
+    ~SharedLightData() override;
+
+    // Every field below set to its default.
+    void ResetToDefaults();
+    // Fields clamped into range (a NaN becomes the field's default), an
+    // unusable cookie dropped. Logs "Spotlight cookies must be square (width
+    // and height must be equal)" for a spot light's non-square cookie.
+    void CheckConsistency();
+    // Final colour, spot terms, shader constants and area range.
+    void ComputeDerivedValues();
+    // The shadow map size setting: m_Shadows.m_Resolution unless -1, else the
+    // quality level's.
+    int32_t GetShadowResolution() const;
+    // The lightmapping mask.
+    uint32_t GetBakeMask() const;
+    // Both matrices from the transform's world position and rotation.
+    void UpdateTransformMatrices(Transform& transform);
+    void SetTransformMatrices(const Vector3f& position, const Quaternionf& rotation);
+    // The cookie's texture id and size, or id 0 without a cookie.
+    void UpdateCookieInfo();
+    // Releases every light-event command buffer.
+    void ReleaseCommandBuffers();
+
+    Vector3f GetPosition() const { return lightToWorld.GetPosition(); }
+    // The direction the light faces (its local +z in world space).
+    Vector3f GetDirection() const;
+    // The range importance and culling use: the area range for area lights.
+    float GetEffectiveRange() const { return m_Type == kLightArea ? areaRange : m_Range; }
+
+    InstanceID lightInstanceID = kInstanceIDNone;
+    ColorRGBAf m_Color;
+    uint32_t m_CullingMask;
+    int32_t m_Type;
+    float m_Intensity;
+    float m_Range;
+    Vector2f m_AreaSize;
+    float m_SpotAngle;
+    float m_CookieSize;
+    float spotCotangent;
+    float spotInverseCosine;
+    int32_t m_RenderMode;
+    LightBakingOutput m_BakingOutput;
+    int32_t m_Lightmapping;
+    bool m_DrawHalo;
+    InstanceID m_Cookie = kInstanceIDNone;
+    // Set by the light when a cookie is set (refreshed before the derived
+    // values are computed).
+    bool hasCookie = false;
+    LightCookieInfo cookieInfo;
+    float m_ColorTemperature;
+    bool m_UseColorTemperature;
+    ShadowSettings m_Shadows;
+    LightShaderConstants shaderConstants;
+    ColorRGBAf finalColor;
+    float areaRange;
+    LightCommandBufferLists commandBuffers;
+    Matrix4x4f lightToWorld;
+    Matrix4x4f worldToLight;
+    float m_BounceIntensity;
+};
+
+// The sRGB-to-linear conversion of one colour component that light colours
+// take: x / 12.92 up to 0.04045, the 2.4 power curve below 1, 1 at 1 and x to
+// the power 2.2 above.
+float LightGammaToLinear(float x);

@@ -1,0 +1,314 @@
+#include "Runtime/Camera/SharedLightData.h"
+
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Utilities/Math/ColorUtility.h"
+#include "Runtime/Utilities/Math/Quaternionf.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+
+namespace
+{
+std::map<InstanceID, LightCookieFacts> s_Cookies;
+
+bool TestCookieQuery(InstanceID cookie, LightCookieFacts& facts)
+{
+    auto it = s_Cookies.find(cookie);
+    if (it == s_Cookies.end())
+        return false;
+    facts = it->second;
+    return true;
+}
+
+class SharedLightDataTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { StartEngineClassesForTests(); }
+
+    void SetUp() override
+    {
+        m_Light = NewSharedObject<SharedLightData>(kMemDefault);
+        ASSERT_NE(m_Light, nullptr);
+        s_Cookies.clear();
+        SetLightCookieQuery(&TestCookieQuery);
+    }
+
+    void TearDown() override
+    {
+        SetLightCookieQuery(nullptr);
+        m_Light->ReleaseThreadSafe();
+        for (auto& restore : m_RestoreManagers)
+            SetGameManager(restore.first, restore.second);
+        for (InstanceID id : m_Objects)
+            DestroySingleObject(ResolveInstanceID(id));
+    }
+
+    template <class T>
+    T& InstallManager(int index)
+    {
+        T& manager = *static_cast<T*>(ObjectFactoryHelper<T>::Create(kMemBaseObject, kCreateObjectDefault));
+        Object::AllocateInstanceIDAndRegister(&manager);
+        m_Objects.push_back(manager.GetInstanceID());
+        m_RestoreManagers.push_back({index, GetGameManager(index)});
+        EXPECT_TRUE(SetGameManager(index, &manager));
+        return manager;
+    }
+
+    SharedLightData* m_Light = nullptr;
+    std::vector<InstanceID> m_Objects;
+    std::vector<std::pair<int, GameManager*>> m_RestoreManagers;
+};
+
+TEST_F(SharedLightDataTest, DefaultsAgreeWithTheirOwnDerivation)
+{
+    SharedLightData& light = *m_Light;
+    EXPECT_EQ(light.m_Type, kLightPoint);
+    EXPECT_EQ(light.m_Range, 10.0f);
+    EXPECT_EQ(light.m_CullingMask, 0xFFFFFFFFu);
+    EXPECT_EQ(light.m_Lightmapping, 4);
+    EXPECT_EQ(light.m_Shadows.m_Resolution, -1);
+    EXPECT_EQ(light.m_Shadows.m_NearPlane, 0.2f);
+    EXPECT_EQ(light.m_ColorTemperature, 6570.0f);
+    const float storedCotangent = light.spotCotangent;
+    const float storedInverseCosine = light.spotInverseCosine;
+    const float storedAreaRange = light.areaRange;
+    light.ComputeDerivedValues();
+    // cot(15 degrees) = 2 + sqrt(3); 1 / cos(15 degrees); sqrt(199) / 2.
+    EXPECT_NEAR(light.spotCotangent, 2.0 + std::sqrt(3.0), 1e-5);
+    EXPECT_NEAR(light.spotInverseCosine, 1.0 / std::cos(15.0 * M_PI / 180.0), 1e-6);
+    EXPECT_NEAR(light.areaRange, std::sqrt(199.0) / 2.0, 1e-5);
+    EXPECT_NEAR(storedCotangent, light.spotCotangent, 1e-5);
+    EXPECT_NEAR(storedInverseCosine, light.spotInverseCosine, 1e-6);
+    EXPECT_NEAR(storedAreaRange, light.areaRange, 1e-5);
+}
+
+TEST_F(SharedLightDataTest, ValidationClampsByTable)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* name;
+        void (*set)(SharedLightData&);
+        bool (*check)(const SharedLightData&);
+    };
+    const Case cases[] = {
+        {"spot angle 0 becomes 1", [](SharedLightData& l) { l.m_SpotAngle = 0; },
+         [](const SharedLightData& l) { return l.m_SpotAngle == 1.0f; }},
+        {"spot angle 500 becomes 179", [](SharedLightData& l) { l.m_SpotAngle = 500; },
+         [](const SharedLightData& l) { return l.m_SpotAngle == 179.0f; }},
+        {"near plane 0.0001 with range 5 becomes 0.05",
+         [](SharedLightData& l) {
+             l.m_Range = 5;
+             l.m_Shadows.m_NearPlane = 0.0001f;
+         },
+         [](const SharedLightData& l) { return std::fabs(l.m_Shadows.m_NearPlane - 0.05f) < 1e-6f; }},
+        {"near plane above 10 is capped", [](SharedLightData& l) { l.m_Shadows.m_NearPlane = 50; },
+         [](const SharedLightData& l) { return l.m_Shadows.m_NearPlane == 10.0f; }},
+        {"negative range, intensity, area and cookie size become 0",
+         [](SharedLightData& l) {
+             l.m_Range = -3;
+             l.m_Intensity = -1;
+             l.m_AreaSize = Vector2f(-1, -2);
+             l.m_CookieSize = -4;
+             l.m_BounceIntensity = -2;
+         },
+         [](const SharedLightData& l) {
+             return l.m_Range == 0 && l.m_Intensity == 0 && l.m_AreaSize.x == 0 && l.m_AreaSize.y == 0 &&
+                    l.m_CookieSize == 0 && l.m_BounceIntensity == 0;
+         }},
+        {"shadow values into their ranges",
+         [](SharedLightData& l) {
+             l.m_Shadows.m_Bias = 20;
+             l.m_Shadows.m_NormalBias = -1;
+             l.m_Shadows.m_Strength = 2;
+         },
+         [](const SharedLightData& l) {
+             return l.m_Shadows.m_Bias == 10 && l.m_Shadows.m_NormalBias == 0 && l.m_Shadows.m_Strength == 1;
+         }},
+        {"type clamped to 0..3", [](SharedLightData& l) { l.m_Type = 7; },
+         [](const SharedLightData& l) { return l.m_Type == kLightArea && l.m_Lightmapping == 2; }},
+        {"negative type becomes spot", [](SharedLightData& l) { l.m_Type = -1; },
+         [](const SharedLightData& l) { return l.m_Type == kLightSpot; }},
+        {"bake type 3 becomes realtime", [](SharedLightData& l) { l.m_Lightmapping = 3; },
+         [](const SharedLightData& l) { return l.m_Lightmapping == 4; }},
+        {"mixed stays mixed", [](SharedLightData& l) { l.m_Lightmapping = 1; },
+         [](const SharedLightData& l) { return l.m_Lightmapping == 1; }},
+    };
+    for (const Case& c : cases)
+    {
+        m_Light->ResetToDefaults();
+        c.set(*m_Light);
+        m_Light->CheckConsistency();
+        EXPECT_TRUE(c.check(*m_Light)) << c.name;
+    }
+
+    // A NaN would pass every test unchanged and reach the light sort: each
+    // such field takes its default instead.
+    m_Light->ResetToDefaults();
+    m_Light->m_Range = nan;
+    m_Light->m_Intensity = nan;
+    m_Light->m_SpotAngle = nan;
+    m_Light->m_AreaSize = Vector2f(nan, nan);
+    m_Light->m_CookieSize = nan;
+    m_Light->m_Shadows.m_Bias = nan;
+    m_Light->m_Shadows.m_NormalBias = nan;
+    m_Light->m_Shadows.m_NearPlane = nan;
+    m_Light->m_Shadows.m_Strength = nan;
+    m_Light->m_BounceIntensity = nan;
+    m_Light->CheckConsistency();
+    EXPECT_EQ(m_Light->m_Range, 10.0f);
+    EXPECT_EQ(m_Light->m_Intensity, 1.0f);
+    EXPECT_EQ(m_Light->m_SpotAngle, 30.0f);
+    EXPECT_EQ(m_Light->m_AreaSize.x, 1.0f);
+    EXPECT_EQ(m_Light->m_AreaSize.y, 1.0f);
+    EXPECT_EQ(m_Light->m_CookieSize, 10.0f);
+    EXPECT_EQ(m_Light->m_Shadows.m_Bias, 0.05f);
+    EXPECT_EQ(m_Light->m_Shadows.m_NormalBias, 0.4f);
+    EXPECT_EQ(m_Light->m_Shadows.m_NearPlane, 0.2f);
+    EXPECT_EQ(m_Light->m_Shadows.m_Strength, 1.0f);
+    EXPECT_EQ(m_Light->m_BounceIntensity, 1.0f);
+}
+
+TEST_F(SharedLightDataTest, CookiesThatTheLightCannotUseAreDropped)
+{
+    const InstanceID square2D = 11, wide2D = 12, cube = 13;
+    s_Cookies[square2D] = LightCookieFacts{false, 64, 64, 5, 2};
+    s_Cookies[wide2D] = LightCookieFacts{false, 128, 64, 6, 2};
+    s_Cookies[cube] = LightCookieFacts{true, 32, 32, 7, 4};
+    struct Case
+    {
+        int32_t type;
+        InstanceID cookie;
+        bool kept;
+        size_t errors;
+    };
+    const Case cases[] = {
+        {kLightPoint, square2D, false, 0}, {kLightPoint, cube, true, 0},     {kLightSpot, cube, false, 0},
+        {kLightSpot, wide2D, false, 1},    {kLightSpot, square2D, true, 0},  {kLightDirectional, wide2D, true, 0},
+        {kLightDirectional, cube, false, 0}, {kLightSpot, 99, true, 0}, // does not resolve: left alone
+    };
+    for (const Case& c : cases)
+    {
+        m_Light->ResetToDefaults();
+        m_Light->lightInstanceID = 4242;
+        m_Light->m_Type = c.type;
+        m_Light->m_Cookie = c.cookie;
+        LogCapture log;
+        m_Light->CheckConsistency();
+        EXPECT_EQ(m_Light->m_Cookie, c.kept ? c.cookie : kInstanceIDNone) << c.type << " " << c.cookie;
+        EXPECT_EQ(log.Count(LogType_Error, "Spotlight cookies must be square (width and height must be equal)"),
+                  c.errors);
+        if (c.errors != 0)
+        {
+            EXPECT_EQ(log.Entries()[0].instanceID, 4242);
+        }
+    }
+
+    m_Light->ResetToDefaults();
+    m_Light->m_Type = kLightPoint;
+    m_Light->m_Cookie = cube;
+    m_Light->UpdateCookieInfo();
+    EXPECT_EQ(m_Light->cookieInfo.textureID, 7u);
+    EXPECT_EQ(m_Light->cookieInfo.width, 32);
+    m_Light->m_Cookie = kInstanceIDNone;
+    m_Light->UpdateCookieInfo();
+    EXPECT_EQ(m_Light->cookieInfo.textureID, 0u);
+}
+
+TEST_F(SharedLightDataTest, FinalColourAppliesIntensityBeforeOrAfterTheConversion)
+{
+    // sRGB 0.5 is ((0.5 + 0.055) / 1.055)^2.4 = 0.21404 in linear space.
+    EXPECT_NEAR(LightGammaToLinear(0.5f), 0.21404, 1e-5);
+    EXPECT_NEAR(LightGammaToLinear(0.04f), 0.04 / 12.92, 1e-7);
+    EXPECT_EQ(LightGammaToLinear(1.0f), 1.0f);
+    EXPECT_NEAR(LightGammaToLinear(2.0f), std::pow(2.0, 2.2), 1e-5);
+
+    m_Light->m_Color = ColorRGBAf(0.5f, 0.25f, 1.0f, 0.5f);
+    m_Light->m_Intensity = 2.0f;
+    m_Light->ComputeDerivedValues();
+    // Gamma intensity: the colour is scaled first, then converted.
+    EXPECT_NEAR(m_Light->finalColor.r, 1.0, 1e-6);
+    EXPECT_NEAR(m_Light->finalColor.g, LightGammaToLinear(0.5f), 1e-6);
+    EXPECT_NEAR(m_Light->finalColor.b, std::pow(2.0, 2.2), 1e-4);
+    EXPECT_NEAR(m_Light->finalColor.a, 1.0, 1e-6);
+
+    GraphicsSettings& settings = InstallManager<GraphicsSettings>(kGraphicsSettingsManager);
+    settings.SetLightsUseLinearIntensity(true);
+    m_Light->ComputeDerivedValues();
+    EXPECT_NEAR(m_Light->finalColor.r, 2.0 * 0.21404, 1e-4);
+    EXPECT_NEAR(m_Light->finalColor.b, 2.0, 1e-6);
+    EXPECT_NEAR(m_Light->finalColor.a, 1.0, 1e-6);
+    m_Light->m_UseColorTemperature = true;
+    m_Light->m_ColorTemperature = 1000.0f;
+    m_Light->ComputeDerivedValues();
+    const ColorRGBAf tint = CorrelatedColorTemperatureToRGB(1000.0f);
+    EXPECT_NEAR(m_Light->finalColor.g, tint.g * LightGammaToLinear(0.25f) * 2.0, 1e-5);
+
+    // An intensity too small to give an area any reach.
+    m_Light->m_Intensity = 0.001f;
+    m_Light->ComputeDerivedValues();
+    EXPECT_EQ(m_Light->areaRange, 0.0f);
+}
+
+TEST_F(SharedLightDataTest, ShadowResolutionBakeMaskAndMatrices)
+{
+    QualitySettings& quality = InstallManager<QualitySettings>(kQualitySettingsManager);
+    if (quality.GetLevelCount() == 0)
+        QualitySettings::InitializeDefaults(quality.GetLevelsWritable());
+    quality.GetCurrentWritable().shadowResolution = 2;
+    EXPECT_EQ(m_Light->GetShadowResolution(), 2);
+    m_Light->m_Shadows.m_Resolution = 3;
+    EXPECT_EQ(m_Light->GetShadowResolution(), 3);
+
+    EXPECT_EQ(m_Light->GetBakeMask(), 0x10001u);
+    m_Light->m_BakingOutput.lightmappingMask = 0x44;
+    EXPECT_EQ(m_Light->GetBakeMask(), 0x44u);
+    m_Light->m_Type = kLightArea;
+    EXPECT_EQ(m_Light->GetBakeMask(), 0x20002u);
+
+    // A quarter turn about y, at (1, 2, 3): the light faces +x.
+    const float s = std::sqrt(0.5f);
+    m_Light->SetTransformMatrices(Vector3f(1, 2, 3), Quaternionf(0, s, 0, s));
+    EXPECT_NEAR(m_Light->GetDirection().x, 1.0f, 1e-6);
+    EXPECT_NEAR(m_Light->GetDirection().z, 0.0f, 1e-6);
+    EXPECT_EQ(m_Light->GetPosition().y, 2.0f);
+    const Vector3f origin = m_Light->worldToLight.MultiplyPoint3(Vector3f(1, 2, 3));
+    EXPECT_NEAR(origin.x, 0, 1e-6);
+    EXPECT_NEAR(origin.y, 0, 1e-6);
+    EXPECT_NEAR(origin.z, 0, 1e-6);
+    const Vector3f ahead = m_Light->worldToLight.MultiplyPoint3(Vector3f(3, 2, 3));
+    EXPECT_NEAR(ahead.z, 2.0f, 1e-6);
+}
+
+// A command buffer stand-in that counts its destruction.
+struct CountedBuffer : ThreadSharedObject<CountedBuffer>
+{
+    explicit CountedBuffer(MemLabel label, int* destroyed) : ThreadSharedObject<CountedBuffer>(label), m_Destroyed(destroyed) {}
+    ~CountedBuffer() override { ++*m_Destroyed; }
+    int* m_Destroyed;
+};
+
+TEST_F(SharedLightDataTest, ReleasingCommandBuffersDropsEveryReference)
+{
+    int destroyed = 0;
+    CountedBuffer* a = NewSharedObject<CountedBuffer>(kMemDefault, &destroyed);
+    CountedBuffer* b = NewSharedObject<CountedBuffer>(kMemDefault, &destroyed);
+    b->AddRefThreadSafe();
+    m_Light->commandBuffers.events[0].push_back(a);
+    m_Light->commandBuffers.events[5].push_back(b);
+    m_Light->ReleaseCommandBuffers();
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_TRUE(m_Light->commandBuffers.events[5].empty());
+    b->ReleaseThreadSafe();
+    EXPECT_EQ(destroyed, 2);
+}
+} // namespace
