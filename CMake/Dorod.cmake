@@ -229,6 +229,8 @@ set(DOROD_THREADED_TESTS
     BuiltinTexturesTests
     # sprites, their render data and sprite renderers (batched deletion)
     SpriteTests
+    # sprite render nodes prepared by the queue's jobs (batched deletion)
+    SpriteRenderingTests
     # texture objects through the image decoders (batched deletion)
     ImageConversionTests
     # the screenshot writer thread
