@@ -21,6 +21,9 @@
 #include "Runtime/Graphics/SpriteRenderData.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/GfxDevice/InstancedDrawing.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Threads/ThreadSharedObject.h"
 #include "Runtime/Utilities/Math/ColorUtility.h"
@@ -361,9 +364,46 @@ TEST_F(SpriteRenderingTest, QueuePreparesSpriteNodesAndSkipsIncompleteMeshes)
         EXPECT_EQ(data->flipX, 0);
         EXPECT_NE(data->buffers, nullptr);
         EXPECT_EQ(log.Count(LogType_Warning, "Incomplete mesh data in Sprite. Please reimport or recreate the Sprite."), 1u);
+        // Instanced drawing reads the render data's buffers and its sub-mesh.
+        InstancedDrawSetup setup;
+        DrawBuffersRange range;
+        ASSERT_TRUE(GetSpriteInstancingGeometry(node, 13, 0, setup, range, nullptr));
+        EXPECT_EQ(setup.indexBuffer, data->buffers->indexBuffer);
+        EXPECT_GE(setup.streamCount, 1);
+        EXPECT_EQ(range.indexCount, 6u);
+        EXPECT_EQ(range.vertexCount, 4u);
         EXPECT_EQ(sprite->GetRenderData().GetMesh()->GetRefCount(), 2);
     }
     // The queue dropped the node's references.
     EXPECT_EQ(sprite->GetRenderData().GetMesh()->GetRefCount(), 1);
+}
+TEST_F(SpriteRenderingTest, NeutralRendererColourAndFlipAreGlobalFromStartUp)
+{
+    // Single draws set neither value: they read the global ones.
+    FastPropertyName color, flip;
+    color.Init("_RendererColor");
+    flip.Init("_Flip");
+    const ShaderPropertySheet& global = GetGlobalShaderPropertySheet();
+    struct Case
+    {
+        FastPropertyName name;
+        float expected[4];
+    };
+    const Case cases[] = {{color, {1, 1, 1, 1}}, {flip, {1, 1, 0, 0}}};
+    for (const Case& c : cases)
+    {
+        const int index = global.FindPropertyIndex(c.name.index, kShaderPropVector);
+        ASSERT_GE(index, 0) << c.name.GetName();
+        float value[4];
+        global.GetVectorAt(index, value);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(value[i], c.expected[i]) << c.name.GetName() << " " << i;
+    }
+    // A batch leaves the neutral sheet applied after its draws.
+    NodeRun run(Quads(2));
+    recording.ClearLog();
+    DrawSpriteRenderNodes(recording, run.nodes.data(), run.entries.data(), 2, 13);
+    ASSERT_FALSE(recording.GetLog().empty());
+    EXPECT_EQ(recording.GetLog().back().compare(0, 19, "SetShaderProperties"), 0) << recording.GetLog().back();
 }
 } // namespace
