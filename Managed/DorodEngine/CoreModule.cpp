@@ -91,6 +91,7 @@
 #include "Managed/DorodEngine/GUIStateObjects.h"
 #include "Managed/DorodEngine/ManagedStreamHelpers.h"
 #include "Managed/DorodEngine/Mesh.h"
+#include "Managed/DorodEngine/Sprite.h"
 
 namespace DorodEngine
 {
@@ -114,6 +115,7 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(ISerializationCallbackReceiver_o::vo_Class());
     vo::RegisterClass(GameObject_o::vo_Class());
     vo::RegisterClass(Mesh_o::vo_Class());
+    vo::RegisterClass(Sprite_o::vo_Class());
     vo::RegisterClass(Transform_o::vo_Class());
     vo::RegisterClass(RectTransform_o::vo_Class());
     vo::RegisterClass(LayerMask_o::vo_Class());
