@@ -233,6 +233,8 @@ set(DOROD_THREADED_TESTS
     SpriteTests
     # volume, array and cube textures (batched deletion)
     TextureKindsTests
+    # sprite render nodes prepared by the queue's jobs (batched deletion)
+    SpriteRenderingTests
     # texture objects through the image decoders (batched deletion)
     ImageConversionTests
     # the screenshot writer thread

@@ -97,6 +97,7 @@
 #include "Managed/DorodEngine/Texture.h"
 #include "Managed/DorodEngine/Texture2D.h"
 #include "Managed/DorodEngine/Texture3D.h"
+#include "Managed/DorodEngine/Sprite.h"
 
 namespace DorodEngine
 {
@@ -126,6 +127,7 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(RenderTexture_o::vo_Class());
     vo::RegisterClass(RenderTextureDescriptor_v::vo_Class());
     vo::RegisterClass(RenderBuffer_v::vo_Class());
+    vo::RegisterClass(Sprite_o::vo_Class());
     vo::RegisterClass(Transform_o::vo_Class());
     vo::RegisterClass(RectTransform_o::vo_Class());
     vo::RegisterClass(LayerMask_o::vo_Class());
