@@ -8,6 +8,7 @@
 #include "Runtime/Camera/BillboardParams.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraMessages.h"
+#include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Camera/RenderLoop.h"
@@ -69,33 +70,6 @@ Matrix4x4f InverseOrZero(const Matrix4x4f& m)
     return out;
 }
 
-// The render manager's current camera and stack for the length of an
-// explicit render, put back however the render ends.
-class SingleCameraScope
-{
-public:
-    explicit SingleCameraScope(Camera& camera) : m_Manager(GetRenderManagerPtr())
-    {
-        if (m_Manager == nullptr)
-            return;
-        m_SavedCamera = m_Manager->GetCurrentCameraID();
-        m_SavedStack = m_Manager->GetCurrentStackState();
-        m_Manager->SetCurrentCamera(&camera, nullptr);
-    }
-    ~SingleCameraScope()
-    {
-        if (m_Manager != nullptr)
-            m_Manager->SetCurrentCameraID(m_SavedCamera, m_SavedStack);
-    }
-    SingleCameraScope(const SingleCameraScope&) = delete;
-    SingleCameraScope& operator=(const SingleCameraScope&) = delete;
-
-private:
-    RenderManager* m_Manager;
-    InstanceID m_SavedCamera = kInstanceIDNone;
-    CameraStackRenderingState* m_SavedStack = nullptr;
-};
-
 // What an explicit render puts back: viewport, scissor, sRGB writing and the
 // device's transform record (matrices and built-in values).
 struct SavedRenderState
@@ -137,7 +111,10 @@ const CameraRenderHooks& GetCameraRenderHooks()
 
 InstanceID GetStackTargetForCamera(Camera& camera)
 {
-    return camera.GetTargetTexture();
+    CameraStackRenderingState* state = GetCameraStackCurrentState();
+    if (state == nullptr || state->GetCurrentCamera() != &camera || s_RenderHooks.getRenderTextureID == nullptr)
+        return camera.GetTargetTexture();
+    return s_RenderHooks.getRenderTextureID(state->GetTargetForCamera());
 }
 
 float CameraGammaToLinear(float c)
@@ -230,7 +207,7 @@ void Camera::Render(uint32_t flags, InstanceID replacementShader, const char* re
     const bool restore = (flags & kCameraRenderNoStateRestore) == 0;
     SavedRenderState saved(*device);
     {
-        SingleCameraScope scope(*this);
+        SingleCameraStackScope scope(*this);
         if (m_State.implicitAspect)
             ResetAspect();
         const bool beganFrame = !device->IsInsideFrame();
@@ -332,6 +309,13 @@ void Camera::RenderCulled(CullResults& results, GlobalShaderState& context, cons
             afterFlares(*this);
         if (RenderManager* manager = GetRenderManagerPtr())
             manager->InvokeOnRenderObjectCallbacks();
+    }
+    if (draws)
+    {
+        // The image effects end with the stack's last camera resolving its
+        // intermediate texture into the final target.
+        if (CameraStackRenderingState* state = GetCameraStackCurrentState())
+            state->ResolveLastCamera();
     }
     m_CurrentTargetTexture = m_State.targetTexture;
     m_IsRendering = false;

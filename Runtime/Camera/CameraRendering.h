@@ -95,12 +95,16 @@ struct CameraRenderHooks
     // context. Without it the texture stays cleared and unpublished.
     void (*renderDepthPass)(Camera& camera, CullResults& results, RenderTexture* texture,
                             GlobalShaderState& context) = nullptr;
+    // The instance id of a render texture (none for null); unfilled, the
+    // camera stacks' targets are not followed and every camera renders into
+    // its own target texture.
+    InstanceID (*getRenderTextureID)(RenderTexture* texture) = nullptr;
     // Drops the intermediate renderers queued for camera alone.
     void (*clearCameraIntermediateRenderers)(Camera& camera) = nullptr;
 };
 void SetCameraRenderHooks(const CameraRenderHooks* hooks);
 const CameraRenderHooks& GetCameraRenderHooks();
 
-// The seam of the camera stacks: the texture the current stack renders this
-// camera into (returns the camera's target texture until the stacks come).
+// The texture the current camera stack renders camera into (none: the back
+// buffer); the camera's own target texture outside a stack of it.
 InstanceID GetStackTargetForCamera(Camera& camera);

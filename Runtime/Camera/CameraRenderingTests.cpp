@@ -4,6 +4,7 @@
 // worked out by hand.
 #include "Runtime/Camera/CameraRendering.h"
 
+#include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
@@ -496,6 +497,18 @@ TEST_F(CameraRenderingTest, MotionVectorsAndPreviousMatrices)
     EXPECT_TRUE(manager.HasCameraWithMotionVectors());
     camera->SetEnabled(false);
     EXPECT_FALSE(manager.HasCameraWithMotionVectors());
+    camera->SetEnabled(true);
+
+    // The time step keeps this frame's view-projection as the previous one.
+    manager.UpdatePreviousFrameMatrices();
+    EXPECT_TRUE(CompareApproximately(camera->GetPreviousViewProjectionMatrix(),
+                                     camera->GetNonJitteredViewProjectionMatrix()));
+
+    // After a resize the on-screen cameras with an implicit aspect follow it.
+    EXPECT_FLOAT_EQ(camera->GetAspect(), 800.0f / 600.0f);
+    UseScreen(300, 600);
+    manager.ResetAspectOfScreenCameras();
+    EXPECT_FLOAT_EQ(camera->GetAspect(), 0.5f);
 }
 
 TEST(CameraDepthTextures, WantedTexturesByPath)
@@ -579,4 +592,58 @@ TEST_F(CameraRenderingTest, TheDepthTextureLivesForOneRender)
 
     caps.supportsRenderTextureFormat[1] = savedSupport;
     SetRenderBufferManager(savedPool);
+}
+
+namespace
+{
+struct StackSeen
+{
+    Camera* camera;
+    CameraStackRenderingState* state;
+    bool stateCamera;
+    uint32_t kind;
+    bool last;
+};
+std::vector<StackSeen> g_StacksSeen;
+void RecordStack(Camera& camera)
+{
+    CameraStackRenderingState* state = GetCameraStackCurrentState();
+    g_StacksSeen.push_back(StackSeen{&camera, state, state != nullptr && state->GetCurrentCamera() == &camera,
+                                     state != nullptr ? state->GetTargetKind() : 99u,
+                                     state != nullptr && state->IsLastCamera()});
+}
+} // namespace
+
+TEST_F(CameraRenderingTest, CamerasRenderInStacksByTargetAndViewport)
+{
+    Camera* a = MakeCamera();
+    Camera* b = MakeCamera();
+    Camera* c = MakeCamera();
+    c->SetNormalizedViewportRect(Rectf(0, 0, 0.5f, 1));
+    g_StacksSeen.clear();
+    GlobalCallbacks::Get().cameraRenderStarted.Register(&RecordStack);
+    GetRenderManagerPtr()->RenderCameras(0);
+    // An explicit render opens a one-camera stack of its own and puts the
+    // manager's state back.
+    a->Render(kCameraRenderSetViewport, kInstanceIDNone, nullptr);
+    GlobalCallbacks::Get().cameraRenderStarted.Unregister(&RecordStack);
+    EXPECT_EQ(GetCameraStackCurrentState(), nullptr);
+
+    ASSERT_EQ(g_StacksSeen.size(), 4u);
+    // a and b share the screen's whole viewport: one stack, b its last; c's
+    // viewport differs: a stack of its own. Each draws to the back buffer.
+    EXPECT_EQ(g_StacksSeen[0].camera, a);
+    EXPECT_EQ(g_StacksSeen[1].camera, b);
+    EXPECT_EQ(g_StacksSeen[0].state, g_StacksSeen[1].state);
+    EXPECT_FALSE(g_StacksSeen[0].last);
+    EXPECT_TRUE(g_StacksSeen[1].last);
+    EXPECT_EQ(g_StacksSeen[2].camera, c);
+    EXPECT_TRUE(g_StacksSeen[2].last);
+    EXPECT_EQ(g_StacksSeen[3].camera, a);
+    for (const StackSeen& seen : g_StacksSeen)
+    {
+        EXPECT_TRUE(seen.stateCamera);
+        EXPECT_EQ(seen.kind, uint32_t(kCameraStackTargetBackBuffer));
+    }
+    EXPECT_EQ(g_Clears.size(), 4u);
 }

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/RendererUpdateManager.h"
@@ -48,11 +49,40 @@ void InsertByDepth(dynamic_array<InstanceID>& list, Camera& camera)
     }
     list.push_back(camera.GetInstanceID());
 }
+
+// The camera stacks' view of the current camera and stack state.
+Camera* StackCurrentCamera()
+{
+    return g_RenderManager != nullptr ? g_RenderManager->GetCurrentCamera() : nullptr;
+}
+
+CameraStackRenderingState* StackCurrentState()
+{
+    return g_RenderManager != nullptr ? g_RenderManager->GetCurrentStackState() : nullptr;
+}
+
+void SetStackCurrent(Camera* camera, CameraStackRenderingState* state)
+{
+    if (g_RenderManager != nullptr)
+        g_RenderManager->SetCurrentCamera(camera, state);
+}
 } // namespace
 
-RenderManager::RenderManager() = default;
+RenderManager::RenderManager()
+{
+    // The stacks' current camera and state are this manager's.
+    CameraStackHooks hooks = GetCameraStackHooks();
+    hooks.getCurrentCamera = &StackCurrentCamera;
+    hooks.getCurrentStackState = &StackCurrentState;
+    hooks.setCurrentCamera = &SetStackCurrent;
+    SetCameraStackHooks(&hooks);
+}
 
-RenderManager::~RenderManager() = default;
+RenderManager::~RenderManager()
+{
+    if (g_RenderManager == this)
+        g_RenderManager = nullptr;
+}
 
 RenderManager* GetRenderManagerPtr()
 {
@@ -153,12 +183,14 @@ void RenderManager::SetCurrentCameraID(InstanceID camera, CameraStackRenderingSt
 
 // ---- rendering --------------------------------------------------------------
 
-void RenderManager::RenderOneCamera(Camera& camera, PreImageEffectsCallback callback)
+void RenderManager::RenderOneCamera(Camera& camera, CameraStackRenderingState& stack,
+                                    PreImageEffectsCallback callback)
 {
     (void)callback;
     RendererScene* scene = GetRendererScenePtr();
     if (scene != nullptr)
         scene->BeforeCamera();
+    stack.SetCurrentCamera(&camera);
     m_CurrentCamera = camera.GetInstanceID();
     {
         CullResults results;
@@ -178,20 +210,37 @@ void RenderManager::RenderOneCamera(Camera& camera, PreImageEffectsCallback call
         scene->ApplyPendingAddRemove();
 }
 
+void RenderManager::RenderStacks(const dynamic_array<InstanceID>& list, bool onscreen, int displayIndex,
+                                 PreImageEffectsCallback callback)
+{
+    dynamic_array<CameraStack> stacks;
+    BuildCameraStacks(list.data(), list.size(), stacks);
+    for (size_t s = 0; s < stacks.size(); ++s)
+    {
+        CameraStackRenderingState state;
+        state.BeginStack(stacks[s], s == 0);
+        m_CurrentStackState = &state;
+        for (int32_t id : stacks[s].cameras)
+        {
+            Camera* camera = ResolveCamera(InstanceID(id));
+            state.SetCurrentCamera(camera);
+            if (camera == nullptr || !camera->GetEnabled())
+                continue;
+            if (onscreen && (camera->GetTargetDisplay() != displayIndex || !DorodIsDisplayActive(displayIndex)))
+                continue;
+            RenderOneCamera(*camera, state, callback);
+        }
+        state.EndStack();
+        state.Release();
+        m_CurrentStackState = nullptr;
+    }
+}
+
 void RenderManager::RenderOffscreenCameras()
 {
     m_InsideRenderLoop = true;
-    // The stacks of the off-screen cameras are one camera each until the
-    // camera stacks group them; the list is walked in depth order.
-    dynamic_array<InstanceID> cameras(m_OffscreenCameras);
-    for (InstanceID id : cameras)
-    {
-        Camera* camera = ResolveCamera(id);
-        if (camera == nullptr || !camera->GetEnabled())
-            continue;
-        RenderOneCamera(*camera, nullptr);
-    }
-    m_CurrentStackState = nullptr;
+    const dynamic_array<InstanceID> cameras(m_OffscreenCameras);
+    RenderStacks(cameras, false, 0, nullptr);
     m_InsideRenderLoop = false;
     ApplyPendingCameraChanges();
 }
@@ -199,16 +248,8 @@ void RenderManager::RenderOffscreenCameras()
 void RenderManager::RenderCameras(int displayIndex, PreImageEffectsCallback callback)
 {
     m_InsideRenderLoop = true;
-    dynamic_array<InstanceID> cameras(m_OnscreenCameras);
-    for (InstanceID id : cameras)
-    {
-        Camera* camera = ResolveCamera(id);
-        if (camera == nullptr || !camera->GetEnabled() || camera->GetTargetDisplay() != displayIndex ||
-            !DorodIsDisplayActive(displayIndex))
-            continue;
-        RenderOneCamera(*camera, callback);
-    }
-    m_CurrentStackState = nullptr;
+    const dynamic_array<InstanceID> cameras(m_OnscreenCameras);
+    RenderStacks(cameras, true, displayIndex, callback);
     m_InsideRenderLoop = false;
     ApplyPendingCameraChanges();
 }

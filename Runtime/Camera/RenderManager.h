@@ -94,8 +94,12 @@ public:
     bool IsInsideRenderLoop() const { return m_InsideRenderLoop; }
 
 private:
+    // The stacks of a list, each inside its own stack state; on-screen
+    // passes render only the cameras of display.
+    void RenderStacks(const dynamic_array<InstanceID>& list, bool onscreen, int displayIndex,
+                      PreImageEffectsCallback callback);
     // One camera of a pass: scene step, culling, the render proper, clean-up.
-    void RenderOneCamera(Camera& camera, PreImageEffectsCallback callback);
+    void RenderOneCamera(Camera& camera, CameraStackRenderingState& stack, PreImageEffectsCallback callback);
 
     InstanceID m_CurrentCamera = kInstanceIDNone;
     CameraStackRenderingState* m_CurrentStackState = nullptr;

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Graphics/IntermediateRenderers.h"
 #include "Runtime/Graphics/RenderTargetClearing.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -56,6 +57,16 @@ void CameraPrepareDepthTexture(RenderTexture* texture, const char* name, const C
     ClearRenderTarget(7, clearColor, 1.0f, 0, GetDefaultPassContext());
 }
 
+InstanceID CameraRenderTextureID(RenderTexture* texture)
+{
+    return texture != nullptr ? texture->GetInstanceID() : kInstanceIDNone;
+}
+
+void StackSetCurrentTarget(Camera& camera, RenderTexture* texture)
+{
+    camera.SetCurrentTargetTexture(CameraRenderTextureID(texture));
+}
+
 void CameraClearIntermediateRenderers(Camera& camera)
 {
     if (IntermediateRendererManager* manager = GetIntermediateRendererManager())
@@ -73,7 +84,11 @@ void InstallCameraRenderTargets(void*)
     renderHooks.clearRenderTarget = &CameraClearRenderTarget;
     renderHooks.clearCameraIntermediateRenderers = &CameraClearIntermediateRenderers;
     renderHooks.prepareDepthTexture = &CameraPrepareDepthTexture;
+    renderHooks.getRenderTextureID = &CameraRenderTextureID;
     SetCameraRenderHooks(&renderHooks);
+    CameraStackHooks stackHooks = GetCameraStackHooks();
+    stackHooks.setCurrentTarget = &StackSetCurrentTarget;
+    SetCameraStackHooks(&stackHooks);
 }
 
 void RemoveCameraRenderTargets(void*)
@@ -92,7 +107,14 @@ void RemoveCameraRenderTargets(void*)
         renderHooks.clearRenderTarget = nullptr;
         renderHooks.clearCameraIntermediateRenderers = nullptr;
         renderHooks.prepareDepthTexture = nullptr;
+        renderHooks.getRenderTextureID = nullptr;
         SetCameraRenderHooks(&renderHooks);
+    }
+    CameraStackHooks stackHooks = GetCameraStackHooks();
+    if (stackHooks.setCurrentTarget == &StackSetCurrentTarget)
+    {
+        stackHooks.setCurrentTarget = nullptr;
+        SetCameraStackHooks(&stackHooks);
     }
 }
 } // namespace
