@@ -219,18 +219,26 @@ set(DOROD_THREADED_TESTS
     ShaderLabProgramTests ShaderLabProgramGLTests
     # Mesa's driver (EGL, llvmpipe) and contexts made current on other threads
     EAGLTests GfxDeviceGLESTests HeadlessGLESTests
+    # the scene render's sort job beside Mesa's driver threads
+    RenderLoopGLTests
     # ASTC decoding on racing threads while the decoder's tables are built
     ASTCDecoderThreadTests
     # jobs reading mesh records while the main thread unshares them
     MeshTests
     # texture objects (batched deletion)
     TextureTests
+    # the builtin textures (batched deletion)
+    BuiltinTexturesTests
+    # sprites, their render data and sprite renderers (batched deletion)
+    SpriteTests
     # texture objects through the image decoders (batched deletion)
     ImageConversionTests
     # the screenshot writer thread
     ScreenCaptureTests
     # pooled temporary render textures (batched deletion)
     RenderBufferPoolTests
+    # render textures and texture copies (batched deletion); render textures on Mesa's driver
+    RenderTextureTests RenderTextureGLTests
     # camera stacks on engine objects (batched deletion); the per-object
     # light-list jobs
     CameraStackTests
@@ -242,6 +250,8 @@ set(DOROD_THREADED_TESTS
     ShaderAssetTests ShaderObjectFuzzer ShaderObjectBlobTests ShaderLabObjectsTests ShaderLabPassApplyTests
     # the built-in shader sources compiled on Mesa's driver
     BuiltinShaderGLTests
+    # materials over shader objects (batched deletion)
+    MaterialTests
     # texture objects read and uploaded (batched deletion)
     Texture2DObjectFuzzer
     # PNG and JPEG files loaded into textures (batched deletion)
@@ -250,6 +260,8 @@ set(DOROD_THREADED_TESTS
 # for MathTests, only the test's own split of its exhaustive checks of pure
 # functions over threads that share nothing.
 set(DOROD_SINGLE_THREADED_TESTS
+    # compute buffers and shaders on the recording device
+    ComputeShaderTests ComputeBindingsTests
     MathTests GeometryTests TLSFTests UtilitiesTests FirstInstanceIDTests GfxDeviceStateTests VertexDataTests GraphicsTests ShadersTests ShellTests
     ShaderBinaryTests
     BlitterReferenceTests OpenEXRWriterTests

@@ -9,12 +9,22 @@
 #include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Camera/RendererTestFixture.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
+Shader* s_NodeTestErrorShader = nullptr;
+Shader* NodeTestFindBuiltin(const char* name)
+{
+    return std::string(name) == "Internal-ErrorShader.shader" ? s_NodeTestErrorShader : nullptr;
+}
+
 // A one-frame renderer of no component.
 class NodeTestIntermediateRenderer : public BaseRenderer
 {
@@ -33,6 +43,35 @@ protected:
         Material* material = static_cast<Material*>(
             Object::Produce(TypeOf<Material>(), TypeOf<Material>(), 0, kMemShader, kCreateObjectDefault));
         material->SetCustomRenderQueue(queue);
+        m_Objects.push_back(material->GetInstanceID());
+        return material;
+    }
+    // A shader with a runtime form (one pass declaring both stages; no
+    // program code is installed here), so that materials of it build.
+    Shader* MakeBuildableShader(const char* name)
+    {
+        SerializedPass pass;
+        pass.m_Type = kPassTypeNormal;
+        pass.m_State.zClip.val = 1.0f;
+        pass.m_State.stencilReadMask.val = pass.m_State.stencilWriteMask.val = 255.0f;
+        pass.m_ProgramMask = (1u << kProgramSlotVertex) | (1u << kProgramSlotFragment);
+        pass.m_Programs[kProgramSlotVertex].m_SubPrograms.resize(1);
+        pass.m_Programs[kProgramSlotFragment].m_SubPrograms.resize(1);
+        SerializedSubShader sub;
+        sub.m_Passes.push_back(pass);
+        Shader* shader = static_cast<Shader*>(
+            Object::Produce(TypeOf<Shader>(), TypeOf<Shader>(), 0, kMemShader, kCreateObjectDefault));
+        m_Objects.push_back(shader->GetInstanceID());
+        shader->GetParsedForm()->m_Name = name;
+        shader->GetParsedForm()->m_SubShaders.push_back(sub);
+        shader->SetShaderIsBaked(true);
+        EXPECT_TRUE(shader->EnsureRuntimeForm());
+        return shader;
+    }
+    Material* MakeBuiltMaterial()
+    {
+        Shader* shader = MakeBuildableShader("NodeTest/Built");
+        Material* material = Material::CreateMaterial(shader, 0);
         m_Objects.push_back(material->GetInstanceID());
         return material;
     }
@@ -105,9 +144,12 @@ TEST_F(BaseRendererNodeTest, MainThreadGatheringReplacesMissingMaterialsWithTheD
 TEST_F(BaseRendererNodeTest, JobGatheringFailsWithoutLeavingReferences)
 {
     RecordingTestRenderer* renderer = MakeRenderer("r");
-    Material* ready = MakeMaterial(-1);
+    Material* ready = MakeBuiltMaterial();
     SharedMaterialData* readyData = ready->AcquireSharedMaterialData();
     Material* notBuilt = MakeMaterial(-1);
+    // The default material builds from the error shader.
+    s_NodeTestErrorShader = MakeBuildableShader("Internal-ErrorShader.shader");
+    Shader::SetBuiltinShaderFinder(&NodeTestFindBuiltin);
     GetDefaultMaterial()->AcquireSharedMaterialData()->Release();
 
     struct Case
@@ -141,6 +183,9 @@ TEST_F(BaseRendererNodeTest, JobGatheringFailsWithoutLeavingReferences)
         EXPECT_EQ(readyData->GetRefCount(), 2);
     }
     readyData->Release();
+    Shader::SetBuiltinShaderFinder(nullptr);
+    Shader::DeleteDefaultParsedShader();
+    s_NodeTestErrorShader = nullptr;
 }
 
 TEST(RenderNodePageBuffer, PiecesAreAlignedAndLargeOnesGetAPageOfTheirOwn)

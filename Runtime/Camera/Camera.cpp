@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 
 #include "Classes/Dorod/DorodPlayerLoopServices.h"
 #include "Classes/Dorod/ScreenManager.h"
@@ -274,10 +275,14 @@ void Camera::AddToManager()
     m_PreviousViewProjection = projection * GetWorldToCameraMatrix();
     m_NonJitteredViewProjection = m_PreviousViewProjection;
     m_UseStoredNonJitteredProjection = 0;
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->AddCamera(this);
 }
 
 void Camera::RemoveFromManager()
 {
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->RemoveCamera(this);
 }
 
 void Camera::CleanupBeforeDestroy()

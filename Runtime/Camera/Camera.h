@@ -26,7 +26,10 @@
 #include <cstdint>
 
 class Camera;
+class CullResults;
+class GlobalShaderState;
 class RenderLoop;
+class RenderTexture;
 class Scene;
 struct RenderSurfaceBase;
 
@@ -209,7 +212,9 @@ public:
     int32_t GetTargetEye() const { return m_State.targetEye; }
     void SetTargetEye(int32_t eye) { m_State.targetEye = eye; }
     InstanceID GetTargetTexture() const { return m_State.targetTexture; }
-    void SetTargetTexture(InstanceID texture) { m_State.targetTexture = texture; }
+    // Also moves the camera between the render manager's on-screen and
+    // off-screen lists when it is registered there.
+    void SetTargetTexture(InstanceID texture);
     // Explicit colour and depth buffers (count 0 to 8; more are cut to 8).
     void SetTargetBuffers(int count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth);
     InstanceID GetReplacementShader() const { return m_State.replacementShader; }
@@ -270,6 +275,68 @@ public:
     // Every camera, in construction order up to swap-removals. Empty outside
     // the class's lifetime.
     static const dynamic_array<Camera*>& GetAllCameras();
+
+    // ---- rendering (CameraRendering.cpp; flags are CameraRenderFlags)
+    // The matrices a render is set up with.
+    struct RenderMatrices
+    {
+        Matrix4x4f worldToCamera;
+        Matrix4x4f projection;
+        Vector3f position;
+    };
+    // What renders a culled camera: the default hands it to the render loop.
+    class PerformRenderFunction
+    {
+    public:
+        virtual void operator()(Camera& camera, int renderingPath, CullResults& results) = 0;
+        virtual ~PerformRenderFunction() {}
+    };
+    class DefaultPerformRenderFunction final : public PerformRenderFunction
+    {
+    public:
+        void operator()(Camera& camera, int renderingPath, CullResults& results) override;
+        // The one shared instance, made on first use.
+        static DefaultPerformRenderFunction& Instance();
+    };
+    typedef void (*AfterFlaresCallback)(Camera& camera);
+
+    // An explicit render of this camera alone with its own culling; a nested
+    // explicit render of the same camera does nothing.
+    void Render(uint32_t flags, InstanceID replacementShader, const char* replacementTag);
+    // The render proper with results culled beforehand.
+    void RenderCulled(CullResults& results, GlobalShaderState& context, const RenderMatrices* savedMatrices,
+                      uint32_t flags, PerformRenderFunction* perform, AfterFlaresCallback afterFlares);
+    void DoRender(CullResults& results, GlobalShaderState& context, uint32_t flags,
+                  PerformRenderFunction* perform);
+    RenderMatrices GetRenderMatrices() const;
+    void SetupRender(GlobalShaderState& context, const RenderMatrices& matrices, uint32_t flags);
+    void SetupMatrices(GlobalShaderState& context, const RenderMatrices& matrices, uint32_t flags)
+    {
+        SetupRender(context, matrices, flags);
+    }
+    void SetCameraShaderProps(GlobalShaderState& context, const RenderMatrices& matrices);
+    void ApplyViewport();
+    // Binds the colour and depth targets; true when the first colour target
+    // is the back buffer.
+    bool SetActiveTarget();
+    // The rounded rectangle the camera draws in on its current target.
+    CameraPixelRect GetRenderRectangle() const;
+    void ClearTarget(bool colorOnly);
+    void Clear(bool colorOnly) { ClearTarget(colorOnly); }
+    void RenderSkybox();
+    void GrabFinalTarget();
+    // The depth texture of the render in progress (null outside it, or when
+    // none could be made), returned to the render buffer manager at its end.
+    void RenderDepthTextures(CullResults& results, GlobalShaderState& context, uint32_t flags);
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    bool IsRendering() const { return m_IsRendering; }
+    // The texture the camera draws into now (none: the screen or its target
+    // buffers).
+    InstanceID GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
+    void SetCurrentTargetTexture(InstanceID texture) { m_CurrentTargetTexture = texture; }
+    // Notifications of the render-texture code.
+    static void OnRenderTextureReleased(InstanceID texture);
+    static void OnRenderSurfaceReleased(const RenderSurfaceBase* surface, InstanceID texture);
 
 private:
     // The state block, copied whole by CopyFrom.
@@ -353,4 +420,10 @@ private:
     Matrix4x4f m_PreviousViewProjection;
     Matrix4x4f m_NonJitteredViewProjection;
     Matrix4x4f m_StoredNonJitteredProjection;
+    // The explicit render's guard and the render proper's flag: a nested
+    // explicit render is silent, a nested render proper warns.
+    bool m_RenderGuard = false;
+    bool m_IsRendering = false;
+    InstanceID m_CurrentTargetTexture = kInstanceIDNone;
+    RenderTexture* m_DepthTexture = nullptr;
 };

@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Mono/BindingReceivers.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/InternalCallsMarshalling.h"
@@ -208,4 +209,5 @@ const ScriptingInternalCallEntry s_CameraEntries[] = {
 void RegisterInternalCalls_Camera()
 {
     ScriptingAddInternalCalls(s_CameraEntries, sizeof(s_CameraEntries) / sizeof(s_CameraEntries[0]));
+    RegisterInternalCalls_RenderManager();
 }

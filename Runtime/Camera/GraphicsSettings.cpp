@@ -110,7 +110,7 @@ void BuiltinShaderSettings::CreateMaterialIfNeeded(PPtr<Material>& slot, int min
     }
     if (Material* material = slot.Get())
     {
-        if (material->GetShader().GetInstanceID() != shader->GetInstanceID())
+        if (material->GetShaderInstanceID() != shader->GetInstanceID())
             material->SetShader(shader);
         return;
     }

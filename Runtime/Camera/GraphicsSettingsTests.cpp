@@ -85,7 +85,7 @@ TEST_F(GraphicsSettingsTest, BuiltinMaterialsNeedAModeAndEnoughPasses)
     Material* material = m_Settings.GetBuiltinShaderMaterial(kBuiltinShaderDeferred, 2);
     ASSERT_NE(material, nullptr);
     m_Objects.push_back(material->GetInstanceID());
-    EXPECT_EQ(material->GetShader().GetInstanceID(), shader->GetInstanceID());
+    EXPECT_EQ(material->GetShaderInstanceID(), shader->GetInstanceID());
     EXPECT_EQ(material->GetHideFlags(), 61);
     EXPECT_EQ(m_Settings.GetBuiltinShaderMaterial(kBuiltinShaderDeferred, 2), material);
     // A kind outside 0..7 reads the deferred settings.
@@ -96,7 +96,7 @@ TEST_F(GraphicsSettingsTest, BuiltinMaterialsNeedAModeAndEnoughPasses)
     Shader* other = MakeShader();
     deferred.m_Shader = other;
     EXPECT_EQ(m_Settings.GetBuiltinShaderMaterial(kBuiltinShaderDeferred, 2), material);
-    EXPECT_EQ(material->GetShader().GetInstanceID(), other->GetInstanceID());
+    EXPECT_EQ(material->GetShaderInstanceID(), other->GetInstanceID());
 }
 
 TEST_F(GraphicsSettingsTest, ShaderDefinesFollowThePlatformAndTheStoredWordCount)

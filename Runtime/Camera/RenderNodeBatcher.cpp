@@ -14,8 +14,8 @@ namespace
 {
 // Renderer type 3 (sprites) batches under the sprite permission, every other
 // kind under the mesh permission.
-constexpr uint32_t kSpriteRendererType = 3;
-constexpr uint32_t kRendererTypeMask = 0x3f;
+constexpr uint32_t kBatcherSpriteRendererType = 3;
+constexpr uint32_t kBatcherRendererTypeMask = 0x3f;
 } // namespace
 
 // ---- DynamicPropertySheet ----------------------------------------------------------
@@ -276,7 +276,7 @@ void RenderNodeBatcher::RenderBatch(const BatchEntry* entries, int count, int pa
     description.spriteBatching = uint8_t(!m_SpriteBatchingOff && !forbids);
     description.instancing = instancing ? &m_InstancingLayout : nullptr;
 
-    const bool sprite = (first->flags & kRendererTypeMask) == kSpriteRendererType;
+    const bool sprite = (first->flags & kBatcherRendererTypeMask) == kBatcherSpriteRendererType;
     const bool mayMerge = sprite ? description.spriteBatching != 0 : description.meshBatching != 0;
     if (first->batchCallback != nullptr)
     {

@@ -4,10 +4,13 @@
 #include "Runtime/Camera/RenderNodeBatcher.h"
 
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/ShaderStateTrackers.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/ShaderLabObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -259,4 +262,54 @@ TEST_F(RenderNodeBatcherTest, ApplyPassSetsTheContextsInstancingBits)
     EXPECT_EQ(m_Context.stateWord, 0u);
     EXPECT_FALSE(batcher.InstancingAppliesToPass());
     EXPECT_FALSE(batcher.IsInstancingActive());
+}
+
+// Instancing applies to a pass only when the device instances, the material
+// enables it and the pass has an instancing variant; then a node whose
+// instancing flags differ from the pass's mode needs the pass again.
+TEST_F(RenderNodeBatcherTest, InstancingCheckAndTheReapplyCode)
+{
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    GetGraphicsCaps().shaderCaps |= 0x800u;
+    RefreshGPUInstancingSupport();
+    ShaderLab::Pass* pass = new ShaderLab::Pass(ShaderLab::kPassKindNormal);
+    pass->hasInstancingVariant = true;
+    m_Pass.pass = pass;
+    AddNodes(2);
+    m_Queue[1].propertySheetHash = 5;
+    {
+        RenderNodeBatcher batcher(m_Device, nullptr, m_Queue, true, true, false);
+        // The material does not enable instancing: nothing changes.
+        batcher.ApplyPass(m_Context, m_Pass, kBatcherInstancingModeInstanced, false);
+        EXPECT_FALSE(batcher.InstancingAppliesToPass());
+        EXPECT_EQ(m_Context.stateWord & kPassContextInstancingOn, 0u);
+
+        m_Pass.materialFlags = 2;
+        batcher.ApplyPass(m_Context, m_Pass, kBatcherInstancingModeInstanced, false);
+        EXPECT_TRUE(batcher.InstancingAppliesToPass());
+        EXPECT_EQ(m_Context.stateWord & (kPassContextInstancingOn | kPassContextProceduralInstancing),
+                  kPassContextInstancingOn);
+        // Node flags 0 against mode bit 1: apply again; the same mode fits by
+        // the sheet hash, another hash without a layout gives 12.
+        EXPECT_EQ(batcher.CheckPassState(m_Queue[0], 0), kPassStateReapplyPass);
+        EXPECT_EQ(batcher.CheckPassState(m_Queue[0], kBatcherInstancingModeInstanced), kPassStateFits);
+        EXPECT_EQ(batcher.CheckPassState(m_Queue[1], kBatcherInstancingModeInstanced), kPassStateNoInstancingLayout);
+
+        // While instancing applies, the LOD fade goes to the device's
+        // built-in alone (the instances carry their own), uncompared.
+        LODFadeTracker fades;
+        fades.Reset(batcher);
+        fades.Set(0.3f);
+        EXPECT_FLOAT_EQ(m_Device.GetBuiltinParamValues().vectors[kBuiltinVectorLODFade].x, 0.3f);
+        EXPECT_FALSE(batcher.GetPropertySheet().HasValues());
+    }
+    {
+        // Not asked for by the caller: never.
+        RenderNodeBatcher batcher(m_Device, nullptr, m_Queue, true, false, false);
+        batcher.ApplyPass(m_Context, m_Pass, kBatcherInstancingModeInstanced, false);
+        EXPECT_FALSE(batcher.InstancingAppliesToPass());
+    }
+    pass->Release();
+    GetGraphicsCaps() = savedCaps;
+    RefreshGPUInstancingSupport();
 }

@@ -13,15 +13,15 @@
 
 namespace
 {
-std::atomic<uint32_t> g_DefaultProbeVolumeTexture{0};
+std::atomic<uint32_t> g_TrackerDefaultProbeVolumeTexture{0};
 
-int SignOf(float value)
+int TrackerSignOf(float value)
 {
     return value > 0.0f ? 1 : value < 0.0f ? -1 : 0;
 }
 
 // The sixteenth a fade falls in, 0..15 (NaN: 15).
-float LODFadeBucket(float fade)
+float TrackerLODFadeBucket(float fade)
 {
     const float bucket = std::floor(std::fabs(fade) * 16.0f);
     if (!(bucket < 15.0f))
@@ -29,7 +29,7 @@ float LODFadeBucket(float fade)
     return bucket < 0.0f ? 0.0f : bucket;
 }
 
-void WriteDeviceVector(GfxDevice& device, uint32_t index, const Vector4f& value)
+void TrackerWriteDeviceVector(GfxDevice& device, uint32_t index, const Vector4f& value)
 {
     BuiltinShaderValues& builtins = device.GetBuiltinParamValues();
     builtins.vectors[index] = value;
@@ -39,13 +39,13 @@ void WriteDeviceVector(GfxDevice& device, uint32_t index, const Vector4f& value)
 // The value into the device's built-ins and the per-draw sheet. The sheet
 // keeps one entry per built-in: a second write before the next draw
 // replaces the first.
-void WriteVector(RenderNodeBatcher& batcher, uint32_t index, const Vector4f& value)
+void TrackerWriteVector(RenderNodeBatcher& batcher, uint32_t index, const Vector4f& value)
 {
-    WriteDeviceVector(batcher.GetDevice(), index, value);
+    TrackerWriteDeviceVector(batcher.GetDevice(), index, value);
     batcher.GetPropertySheet().SetVector(int32_t(kBuiltinShaderVectorTag | index), value, 0);
 }
 
-void WriteMatrix(RenderNodeBatcher& batcher, uint32_t index, const Matrix4x4f& value)
+void TrackerWriteMatrix(RenderNodeBatcher& batcher, uint32_t index, const Matrix4x4f& value)
 {
     BuiltinShaderValues& builtins = batcher.GetDevice().GetBuiltinParamValues();
     builtins.matrices[index] = value;
@@ -53,7 +53,7 @@ void WriteMatrix(RenderNodeBatcher& batcher, uint32_t index, const Matrix4x4f& v
     batcher.GetPropertySheet().SetMatrix(int32_t(kBuiltinShaderMatrixTag | index), value, 0);
 }
 
-void WriteDeviceTexture(GfxDevice& device, uint32_t index, uint32_t texture, int32_t dimension)
+void TrackerWriteDeviceTexture(GfxDevice& device, uint32_t index, uint32_t texture, int32_t dimension)
 {
     BuiltinShaderValues& builtins = device.GetBuiltinParamValues();
     builtins.textures[index].words[0] = int32_t(texture);
@@ -61,13 +61,13 @@ void WriteDeviceTexture(GfxDevice& device, uint32_t index, uint32_t texture, int
     builtins.dirty = true;
 }
 
-void WriteTexture(RenderNodeBatcher& batcher, uint32_t index, uint32_t texture, int32_t dimension)
+void TrackerWriteTexture(RenderNodeBatcher& batcher, uint32_t index, uint32_t texture, int32_t dimension)
 {
-    WriteDeviceTexture(batcher.GetDevice(), index, texture, dimension);
+    TrackerWriteDeviceTexture(batcher.GetDevice(), index, texture, dimension);
     batcher.GetPropertySheet().SetTexture(int32_t(kBuiltinShaderTextureTag | index), texture, dimension);
 }
 
-Vector4f WordsToVector(const uint32_t* words)
+Vector4f TrackerWordsToVector(const uint32_t* words)
 {
     float v[4];
     std::memcpy(v, words, sizeof(v));
@@ -75,7 +75,7 @@ Vector4f WordsToVector(const uint32_t* words)
 }
 
 // The probe position: the last four words of a blend entry.
-Vector4f ProbePosition(const ReflectionProbeBlendEntry& entry)
+Vector4f TrackerProbePosition(const ReflectionProbeBlendEntry& entry)
 {
     float v[4];
     std::memcpy(v, entry.value2, 8);
@@ -84,12 +84,12 @@ Vector4f ProbePosition(const ReflectionProbeBlendEntry& entry)
     return Vector4f(v[0], v[1], v[2], v[3]);
 }
 
-struct ReflectionValues
+struct TrackerReflectionValues
 {
     Vector4f vectors[8];
 };
 
-void ComputeReflectionValues(const ReflectionProbeBlendRecord& record, ReflectionValues& out)
+void TrackerComputeReflectionValues(const ReflectionProbeBlendRecord& record, TrackerReflectionValues& out)
 {
     const ReflectionProbeBlendEntry* probes[2] = {&record.probe0, &record.probe1};
     for (int p = 0; p < 2; ++p)
@@ -97,21 +97,21 @@ void ComputeReflectionValues(const ReflectionProbeBlendRecord& record, Reflectio
         const ReflectionProbeBlendEntry& e = *probes[p];
         const float* c = e.boundsCenter;
         const float* x = e.boundsExtent;
-        out.vectors[p * 4 + 0] = WordsToVector(e.textureDecodeValues);
+        out.vectors[p * 4 + 0] = TrackerWordsToVector(e.textureDecodeValues);
         out.vectors[p * 4 + 1] = Vector4f(c[0] + x[0], c[1] + x[1], c[2] + x[2], 1.0f);
         out.vectors[p * 4 + 2] = Vector4f(c[0] - x[0], c[1] - x[1], c[2] - x[2], p == 0 ? record.blendFactor : 1.0f);
-        out.vectors[p * 4 + 3] = ProbePosition(e);
+        out.vectors[p * 4 + 3] = TrackerProbePosition(e);
     }
 }
 
-struct ProbeVolumeValues
+struct TrackerProbeVolumeValues
 {
     Vector4f min, sizeInv, params;
 };
 
-ProbeVolumeValues ComputeProbeVolumeValues(const ProbeVolumeRecord& record, bool enabled)
+TrackerProbeVolumeValues TrackerComputeProbeVolumeValues(const ProbeVolumeRecord& record, bool enabled)
 {
-    ProbeVolumeValues v;
+    TrackerProbeVolumeValues v;
     const Vector3f& c = record.center;
     const Vector3f& e = record.extents;
     v.min = Vector4f(c.x - e.x, c.y - e.y, c.z - e.z, 0.0f);
@@ -129,7 +129,7 @@ ProbeVolumeValues ComputeProbeVolumeValues(const ProbeVolumeRecord& record, bool
 
 Vector4f ComputeLODFadeVector(float fade)
 {
-    return Vector4f(std::fabs(fade), LODFadeBucket(fade) / 16.0f, 0.0f, 0.0f);
+    return Vector4f(std::fabs(fade), TrackerLODFadeBucket(fade) / 16.0f, 0.0f, 0.0f);
 }
 
 void SetLODFadeKeywordMode(GlobalShaderState& context, int sign)
@@ -144,8 +144,8 @@ void SetLODFadeKeywordMode(GlobalShaderState& context, int sign)
 
 void SetDeviceLODFade(GfxDevice& device, GlobalShaderState& context, float fade)
 {
-    WriteDeviceVector(device, kBuiltinVectorLODFade, ComputeLODFadeVector(fade));
-    SetLODFadeKeywordMode(context, SignOf(fade));
+    TrackerWriteDeviceVector(device, kBuiltinVectorLODFade, ComputeLODFadeVector(fade));
+    SetLODFadeKeywordMode(context, TrackerSignOf(fade));
 }
 
 void LODFadeTracker::Reset(RenderNodeBatcher& batcher)
@@ -153,7 +153,7 @@ void LODFadeTracker::Reset(RenderNodeBatcher& batcher)
     m_Batcher = &batcher;
     m_HasLast = false;
     m_Last = 0.0f;
-    WriteDeviceVector(batcher.GetDevice(), kBuiltinVectorLODFade, Vector4f(0, 0, 0, 0));
+    TrackerWriteDeviceVector(batcher.GetDevice(), kBuiltinVectorLODFade, Vector4f(0, 0, 0, 0));
 }
 
 void LODFadeTracker::Set(float fade)
@@ -162,14 +162,14 @@ void LODFadeTracker::Set(float fade)
         return;
     if (m_Batcher->InstancingAppliesToPass())
     {
-        WriteDeviceVector(m_Batcher->GetDevice(), kBuiltinVectorLODFade, ComputeLODFadeVector(fade));
+        TrackerWriteDeviceVector(m_Batcher->GetDevice(), kBuiltinVectorLODFade, ComputeLODFadeVector(fade));
         m_Last = fade;
         m_HasLast = true;
         return;
     }
-    bool changed = !m_HasLast || SignOf(fade) != SignOf(m_Last);
+    bool changed = !m_HasLast || TrackerSignOf(fade) != TrackerSignOf(m_Last);
     if (!changed && fade > 0.0f)
-        changed = LODFadeBucket(fade) != LODFadeBucket(m_Last);
+        changed = TrackerLODFadeBucket(fade) != TrackerLODFadeBucket(m_Last);
     else if (!changed && fade < 0.0f)
         changed = std::fabs(fade - m_Last) > 1e-6f;
     m_Last = fade;
@@ -177,7 +177,7 @@ void LODFadeTracker::Set(float fade)
     if (!changed)
         return;
     m_Batcher->Flush();
-    WriteVector(*m_Batcher, kBuiltinVectorLODFade, ComputeLODFadeVector(fade));
+    TrackerWriteVector(*m_Batcher, kBuiltinVectorLODFade, ComputeLODFadeVector(fade));
 }
 
 // ---- Spherical harmonics ------------------------------------------------------------
@@ -188,7 +188,7 @@ void SHTracker::Reset(RenderNodeBatcher& batcher, const SphericalHarmonicsL2& am
     Vector4f values[7];
     ambientProbe.GetShaderConstants(values);
     for (uint32_t i = 0; i < 7; ++i)
-        WriteDeviceVector(batcher.GetDevice(), kBuiltinVectorSHAr + i, values[i]);
+        TrackerWriteDeviceVector(batcher.GetDevice(), kBuiltinVectorSHAr + i, values[i]);
 }
 
 void SHTracker::Apply(const SphericalHarmonicsL2& probe)
@@ -200,20 +200,20 @@ void SHTracker::Apply(const SphericalHarmonicsL2& probe)
     probe.GetShaderConstants(values);
     m_Batcher->GetPropertySheet().Reserve(7);
     for (uint32_t i = 0; i < 7; ++i)
-        WriteVector(*m_Batcher, kBuiltinVectorSHAr + i, values[i]);
+        TrackerWriteVector(*m_Batcher, kBuiltinVectorSHAr + i, values[i]);
 }
 
 // ---- Probe volumes -------------------------------------------------------------------
 
 void SetDefaultProbeVolumeTexture(uint32_t texture)
 {
-    g_DefaultProbeVolumeTexture.store(texture, std::memory_order_relaxed);
+    g_TrackerDefaultProbeVolumeTexture.store(texture, std::memory_order_relaxed);
 }
 
 ProbeVolumeRecord GetDefaultProbeVolumeRecord()
 {
     ProbeVolumeRecord record;
-    record.texture = g_DefaultProbeVolumeTexture.load(std::memory_order_relaxed);
+    record.texture = g_TrackerDefaultProbeVolumeTexture.load(std::memory_order_relaxed);
     record.texelValue = 1.0f;
     record.center = Vector3f(0, 0, 0);
     const float inf = std::numeric_limits<float>::infinity();
@@ -244,13 +244,13 @@ void ProbeVolumeTracker::Reset(RenderNodeBatcher& batcher)
     m_Batcher = &batcher;
     m_LastIndex = kNoProbeVolume;
     const ProbeVolumeRecord record = GetDefaultProbeVolumeRecord();
-    const ProbeVolumeValues v = ComputeProbeVolumeValues(record, false);
+    const TrackerProbeVolumeValues v = TrackerComputeProbeVolumeValues(record, false);
     GfxDevice& device = batcher.GetDevice();
-    WriteDeviceVector(device, kBuiltinVectorProbeVolumeMin, v.min);
-    WriteDeviceVector(device, kBuiltinVectorProbeVolumeSizeInv, v.sizeInv);
-    WriteDeviceVector(device, kBuiltinVectorProbeVolumeParams, v.params);
+    TrackerWriteDeviceVector(device, kBuiltinVectorProbeVolumeMin, v.min);
+    TrackerWriteDeviceVector(device, kBuiltinVectorProbeVolumeSizeInv, v.sizeInv);
+    TrackerWriteDeviceVector(device, kBuiltinVectorProbeVolumeParams, v.params);
     device.GetBuiltinParamValues().matrices[kBuiltinMatrixProbeVolumeWorldToObject] = record.worldToObject;
-    WriteDeviceTexture(device, kBuiltinTextureProbeVolumeSH, record.texture, kTexDim3D);
+    TrackerWriteDeviceTexture(device, kBuiltinTextureProbeVolumeSH, record.texture, kTexDim3D);
 }
 
 void ProbeVolumeTracker::Apply(const ProbeVolumeRecord& record, bool enabled)
@@ -258,12 +258,12 @@ void ProbeVolumeTracker::Apply(const ProbeVolumeRecord& record, bool enabled)
     if (m_Batcher == nullptr)
         return;
     m_Batcher->Flush();
-    const ProbeVolumeValues v = ComputeProbeVolumeValues(record, enabled);
-    WriteVector(*m_Batcher, kBuiltinVectorProbeVolumeMin, v.min);
-    WriteVector(*m_Batcher, kBuiltinVectorProbeVolumeSizeInv, v.sizeInv);
-    WriteVector(*m_Batcher, kBuiltinVectorProbeVolumeParams, v.params);
-    WriteMatrix(*m_Batcher, kBuiltinMatrixProbeVolumeWorldToObject, record.worldToObject);
-    WriteTexture(*m_Batcher, kBuiltinTextureProbeVolumeSH, record.texture, kTexDim3D);
+    const TrackerProbeVolumeValues v = TrackerComputeProbeVolumeValues(record, enabled);
+    TrackerWriteVector(*m_Batcher, kBuiltinVectorProbeVolumeMin, v.min);
+    TrackerWriteVector(*m_Batcher, kBuiltinVectorProbeVolumeSizeInv, v.sizeInv);
+    TrackerWriteVector(*m_Batcher, kBuiltinVectorProbeVolumeParams, v.params);
+    TrackerWriteMatrix(*m_Batcher, kBuiltinMatrixProbeVolumeWorldToObject, record.worldToObject);
+    TrackerWriteTexture(*m_Batcher, kBuiltinTextureProbeVolumeSH, record.texture, kTexDim3D);
 }
 
 void ProbeVolumeTracker::SetVolume(const ProbeVolumeRecord* records, uint32_t count, uint32_t index)
@@ -282,16 +282,16 @@ void ReflectionProbeTracker::Reset(RenderNodeBatcher& batcher, const ReflectionP
 {
     m_Batcher = &batcher;
     m_Default = defaultRecord;
-    ReflectionValues values;
-    ComputeReflectionValues(defaultRecord, values);
+    TrackerReflectionValues values;
+    TrackerComputeReflectionValues(defaultRecord, values);
     GfxDevice& device = batcher.GetDevice();
     for (uint32_t i = 0; i < 4; ++i)
     {
-        WriteDeviceVector(device, kBuiltinVectorSpecCube0HDR + i, values.vectors[i]);
-        WriteDeviceVector(device, kBuiltinVectorSpecCube1HDR + i, values.vectors[4 + i]);
+        TrackerWriteDeviceVector(device, kBuiltinVectorSpecCube0HDR + i, values.vectors[i]);
+        TrackerWriteDeviceVector(device, kBuiltinVectorSpecCube1HDR + i, values.vectors[4 + i]);
     }
-    WriteDeviceTexture(device, kBuiltinTextureSpecCube0, defaultRecord.probe0.texture, kTexDimCUBE);
-    WriteDeviceTexture(device, kBuiltinTextureSpecCube1, defaultRecord.probe1.texture, kTexDimCUBE);
+    TrackerWriteDeviceTexture(device, kBuiltinTextureSpecCube0, defaultRecord.probe0.texture, kTexDimCUBE);
+    TrackerWriteDeviceTexture(device, kBuiltinTextureSpecCube1, defaultRecord.probe1.texture, kTexDimCUBE);
 }
 
 void ReflectionProbeTracker::Apply(const ReflectionProbeBlendRecord& record)
@@ -299,15 +299,15 @@ void ReflectionProbeTracker::Apply(const ReflectionProbeBlendRecord& record)
     if (m_Batcher == nullptr)
         return;
     m_Batcher->Flush();
-    ReflectionValues values;
-    ComputeReflectionValues(record, values);
+    TrackerReflectionValues values;
+    TrackerComputeReflectionValues(record, values);
     for (uint32_t i = 0; i < 4; ++i)
     {
-        WriteVector(*m_Batcher, kBuiltinVectorSpecCube0HDR + i, values.vectors[i]);
-        WriteVector(*m_Batcher, kBuiltinVectorSpecCube1HDR + i, values.vectors[4 + i]);
+        TrackerWriteVector(*m_Batcher, kBuiltinVectorSpecCube0HDR + i, values.vectors[i]);
+        TrackerWriteVector(*m_Batcher, kBuiltinVectorSpecCube1HDR + i, values.vectors[4 + i]);
     }
-    WriteTexture(*m_Batcher, kBuiltinTextureSpecCube0, record.probe0.texture, kTexDimCUBE);
-    WriteTexture(*m_Batcher, kBuiltinTextureSpecCube1, record.probe1.texture, kTexDimCUBE);
+    TrackerWriteTexture(*m_Batcher, kBuiltinTextureSpecCube0, record.probe0.texture, kTexDimCUBE);
+    TrackerWriteTexture(*m_Batcher, kBuiltinTextureSpecCube1, record.probe1.texture, kTexDimCUBE);
 }
 
 // ---- Probe occlusion -----------------------------------------------------------------
@@ -316,7 +316,7 @@ void ProbeOcclusionTracker::Reset(RenderNodeBatcher& batcher)
 {
     m_Batcher = &batcher;
     m_Last = Vector4f(0, 0, 0, 0);
-    WriteDeviceVector(batcher.GetDevice(), kBuiltinVectorProbesOcclusion, m_Last);
+    TrackerWriteDeviceVector(batcher.GetDevice(), kBuiltinVectorProbesOcclusion, m_Last);
 }
 
 void ProbeOcclusionTracker::Apply(const Vector4f& occlusion)
@@ -329,5 +329,5 @@ void ProbeOcclusionTracker::Apply(const Vector4f& occlusion)
         return;
     m_Last = occlusion;
     m_Batcher->Flush();
-    WriteVector(*m_Batcher, kBuiltinVectorProbesOcclusion, occlusion);
+    TrackerWriteVector(*m_Batcher, kBuiltinVectorProbesOcclusion, occlusion);
 }

@@ -22,6 +22,10 @@
     X(Camera)           \
     X(ImageConversion)  \
     X(Textures)         \
+    X(RenderTextures)   \
+    X(Compute)          \
+    X(Material)         \
+    X(Sprites)          \
     X(ImmediateGraphics) \
     X(ScreenCapture)    \
     X(JSONSerialize)

@@ -44,6 +44,7 @@
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Serialize/Renames.h"
 #include "Runtime/Shaders/BuiltinConstantBufferNames.h"
+#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/ShaderLabRuntime.h"
@@ -245,6 +246,8 @@ bool InitializeEngineGraphics()
     InstallGraphicsReloadHooks();
     // Cameras, effects and scripts take their temporary render textures here.
     InstallRenderBufferPool();
+    // GPU skinning asks the compute shaders for its built-in shader here.
+    InstallComputeSkinningServices();
     SetRenderTextureActivator(&ActivateRenderTextureOnDevice);
     s_EngineGraphicsInitialized = true;
     GlobalCallbacks::Get().engineGraphicsInitialized.Invoke();
@@ -432,6 +435,7 @@ void CleanupEngineGraphics()
     if (BuiltinResourceManager* builtins = GetBuiltinResourceManagerPtr())
         builtins->UnloadAllResources();
     RemoveGraphicsReloadHooks();
+    RemoveComputeSkinningServices();
     SetRenderTextureActivator(nullptr);
     SetRenderPassInputBinder(nullptr);
     DestroyGlobalShaderState();

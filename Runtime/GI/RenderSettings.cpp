@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 
 DOROD_IMPLEMENT_OBJECT(RenderSettings)
 
@@ -18,6 +19,8 @@ void RenderSettings::InitializeClass()
 
 void RenderSettings::PostInitializeClass()
 {
+    // Runs once the graphics device exists.
+    CreateBuiltinTextures();
 }
 
 void RenderSettings::CleanupClass()

@@ -67,6 +67,9 @@ struct GraphicsFormatTables
 // device is created.
 void SetGraphicsFormatTables(const GraphicsFormatTables* tables);
 
+// The compute bit of GraphicsCaps::shaderCaps.
+constexpr uint32_t kShaderCapsCompute = 0x4000;
+
 struct GraphicsCaps
 {
     GraphicsCaps();

@@ -17,6 +17,7 @@
 #include "Runtime/Utilities/HostTicks.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Utilities/Math/MathUtils.h"
 
 #include <algorithm>
 #include <cstring>
@@ -64,11 +65,6 @@ AsyncUploadRequest* NewUploadRequest()
 AsyncUploadRequest* RequestOfPoolLink(AtomicNode* node)
 {
     return node != nullptr ? static_cast<AsyncUploadRequest*>(node->GetData(0)) : nullptr;
-}
-
-bool IsUploadPowerOfTwo(int value)
-{
-    return value > 0 && (value & (value - 1)) == 0;
 }
 
 uint64_t NextUploadRingCapacity(uint64_t value)
@@ -931,7 +927,7 @@ void AsyncUploadManager::UploadRequest(GfxDevice& device, AsyncUploadRequest& re
     case kTexDim2D:
         if ((request.flags & kAsyncUploadConvert) == 0)
         {
-            const bool npot = !(IsUploadPowerOfTwo(request.width) && IsUploadPowerOfTwo(request.height));
+            const bool npot = !(IsPowerOfTwo(request.width) && IsPowerOfTwo(request.height));
             auto upload = [&](TextureID id) {
                 device.DeleteTexture(id);
                 UploadTexture2DWithSkip(device, id, data, request.dataSize, request.width, request.height, mipCount,

@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Math/ColorUtility.h"
+#include "Runtime/Utilities/Math/MathUtils.h"
 
 #include <cstdio>
 
@@ -19,11 +20,6 @@ const int kAwakeFromCode = 4;
 RenderTexture* FindTexture(InstanceID id)
 {
     return ObjectCast<RenderTexture>(FindObjectInRegistry(id));
-}
-
-bool IsPowerOfTwo(int value)
-{
-    return value > 0 && (value & (value - 1)) == 0;
 }
 
 void DestroyTexture(InstanceID id)
@@ -107,8 +103,8 @@ RenderTexture* RenderBufferPool::GetTempBuffer(RenderTextureDescriptor& desc)
         texture->ApplySamplerSettings();
         const bool onDemand = (desc.flags & kRTDescCreatedOnDemand) != 0;
         texture->SetDescFlag(kRTDescCreatedOnDemand, onDemand);
-        // Discarding the contents of a texture created on demand needs its
-        // surfaces; textures have none until the render-target code exists.
+        if (onDemand && texture->IsCreated())
+            texture->DiscardContents(true, true);
         if (!GetGraphicsCaps().usesOpenGLTextureCoords)
             texture->SetFlippedState(false);
         return texture;
@@ -126,9 +122,8 @@ RenderTexture* RenderBufferPool::GetTempBuffer(RenderTextureDescriptor& desc)
     texture->SetName(name);
     texture->SetRenderTextureDesc(desc);
     texture->AwakeAfterLoad(kAwakeFromCode);
-    // Creating the GPU resources at once (without flag 0x20) is the
-    // render-target code's; until it exists the texture stays without
-    // surfaces.
+    if ((desc.flags & kRTDescCreatedOnDemand) == 0)
+        texture->Create();
     m_Taken[texture->GetInstanceID()] = desc;
     return texture;
 }

@@ -10,6 +10,10 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderBufferPool.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/RenderTextureBindings.h"
+#include "Runtime/Graphics/LowerResBlitTexture.h"
+#include "Runtime/Graphics/StereoRenderTexture.h"
+#include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Misc/SceneLoadingHooks.h"
 #include "Runtime/Serialize/LoadSceneOperation.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -17,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -44,6 +50,13 @@ protected:
     {
         CameraTestBase::SetUp();
         SetGfxDevice(&device);
+        savedCaps = GetGraphicsCaps();
+        // A device that renders every format at any size up to 4096.
+        GraphicsCaps& caps = GetGraphicsCaps();
+        std::fill(std::begin(caps.supportsRenderTextureFormat), std::end(caps.supportsRenderTextureFormat), true);
+        caps.npotRenderTextureSupport = 2;
+        caps.maxRenderTextureSize = 4096;
+        caps.shaderCaps |= 0x400u;
         UseScreen(1136, 640);
         savedManager = GetRenderManagerPtr();
         SetRenderManager(&manager);
@@ -53,6 +66,7 @@ protected:
     void TearDown() override
     {
         pool.Cleanup();
+        GetGraphicsCaps() = savedCaps;
         SetActiveColorSpaceQuery(nullptr);
         SetRenderManager(savedManager);
         SetGfxDevice(nullptr);
@@ -70,6 +84,7 @@ protected:
     static bool Alive(InstanceID id) { return ObjectCast<RenderTexture>(FindObjectInRegistry(id)) != nullptr; }
 
     GfxDeviceNull device;
+    GraphicsCaps savedCaps;
     CurrentCameraManager manager;
     RenderManager* savedManager = nullptr;
     RenderBufferPool pool;
@@ -388,12 +403,17 @@ protected:
 
 TEST_F(RenderTextureActiveTest, TheBackBufferGetsTheScreenViewportAndNoFlip)
 {
+    // A texture that is created on demand and then cannot be created (its
+    // format is gone) binds the back buffer like no texture.
     RenderTextureDescriptor flipped = Desc(64, 64);
-    flipped.flags = kRTDescFlippedProjection;
+    flipped.flags = kRTDescFlippedProjection | kRTDescCreatedOnDemand;
     RenderTexture* texture = Get(flipped);
     ASSERT_NE(texture, nullptr);
+    EXPECT_FALSE(texture->IsCreated());
+    GetGraphicsCaps().supportsRenderTextureFormat[0] = false;
     for (RenderTexture* target : {static_cast<RenderTexture*>(nullptr), texture})
     {
+        LogCapture log;
         recording.ClearLog();
         EXPECT_TRUE(RenderTexture::SetActive(target, 3, -1, 0, 0));
         const std::vector<std::string> targets = Lines("SetRenderTargetsImpl");
@@ -454,5 +474,174 @@ TEST_F(RenderTextureActiveTest, GetActiveFindsTheTextureRegisteredForTheBoundSur
     EXPECT_EQ(RenderTexture::GetActive(0), texture);
     RenderTexture::UnregisterSurface(color);
     EXPECT_EQ(RenderTexture::GetActive(0), nullptr);
+}
+
+TEST_F(RenderTextureActiveTest, LeavingAMultisampledTargetResolvesItUnlessItAsksNotTo)
+{
+    GetGraphicsCaps().hasMultiSample = true;
+    std::fill(std::begin(GetGraphicsCaps().supportedSampleCounts), std::end(GetGraphicsCaps().supportedSampleCounts),
+              uint64_t(0x16));
+    struct Case
+    {
+        int32_t flags;
+        uint32_t setActiveFlags;
+        size_t resolves;
+    };
+    // 0x100 on the texture and 0x20 on the binding keep the resolve out.
+    const Case cases[] = {{0, 0, 1}, {kRTDescNoAutoResolve, 0, 0}, {0, 0x20, 0}};
+    for (const Case& c : cases)
+    {
+        RenderTextureDescriptor desc = Desc(32, 32);
+        desc.antiAliasing = 4;
+        desc.flags = c.flags;
+        RenderTexture* texture = Get(desc);
+        ASSERT_NE(texture, nullptr);
+        ASSERT_TRUE(texture->IsCreated());
+        // Flag 0x100 also means no resolved surface at all.
+        EXPECT_EQ(texture->GetResolvedColorSurfaceHandle().IsValid(), (c.flags & kRTDescNoAutoResolve) == 0);
+        RenderTexture::SetActive(texture, 0, -1, 0, 0);
+        recording.ClearLog();
+        RenderTexture::SetActive(nullptr, 0, -1, 0, c.setActiveFlags);
+        EXPECT_EQ(Lines("ResolveColorSurface").size(), c.resolves) << c.flags << " " << c.setActiveFlags;
+        // Bound again it is not resolved; with flag 0x2 it is.
+        RenderTexture::SetActive(texture, 0, -1, 0, 0);
+        recording.ClearLog();
+        RenderTexture::SetActive(texture, 0, -1, 0, 0x2 | c.setActiveFlags);
+        EXPECT_EQ(Lines("ResolveColorSurface").size(), c.resolves) << c.flags;
+        recording.ClearLog();
+        RenderTexture::SetActive(texture, 0, -1, 0, 0);
+        EXPECT_TRUE(Lines("ResolveColorSurface").empty());
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0x20);
+        pool.ReleaseTempBuffer(texture);
+    }
+}
+
+bool CameraViewport(const RenderTexture* target, bool poolFree, int width, int height, RectInt& viewport)
+{
+    // A camera whose normalized rectangle is the left half of its target.
+    if (target == nullptr || poolFree)
+        viewport = RectInt{10, 20, 30, 40};
+    else
+        viewport = RectInt{0, 0, width / 2, height};
+    return true;
+}
+
+TEST_F(RenderTextureActiveTest, ARenderingCameraGivesTheViewportUnlessAFreeTextureIsBound)
+{
+    RenderTextureCameraHooks hooks;
+    hooks.viewportWhileRendering = &CameraViewport;
+    SetRenderTextureCameraHooks(&hooks);
+    SetRenderBufferManager(&pool);
+    RenderTexture* texture = Get(Desc(64, 32));
+    ASSERT_NE(texture, nullptr);
+    struct Case
+    {
+        bool texture;
+        int targetState;
+        const char* viewport;
+    };
+    const Case cases[] = {
+        {true, 0, "(0 0 64 32)"},   // a free texture: its own size
+        {true, 1, "(0 0 32 32)"},   // the camera renders into its target
+        {false, 0, "(10 20 30 40)"}, // the back buffer: the camera's pixel rectangle
+    };
+    for (const Case& c : cases)
+    {
+        pool.SetCameraTargetState(c.targetState);
+        recording.ClearLog();
+        RenderTexture::SetActive(c.texture ? texture : nullptr, 0, -1, 0, 0);
+        const std::vector<std::string> viewports = Lines("SetViewport");
+        ASSERT_EQ(viewports.size(), 1u);
+        EXPECT_NE(viewports[0].find(c.viewport), std::string::npos) << viewports[0] << " " << c.viewport;
+    }
+    pool.SetCameraTargetState(0);
+    SetRenderBufferManager(nullptr);
+    SetRenderTextureCameraHooks(nullptr);
+}
+
+TEST_F(RenderBufferPoolTest, TheScriptRequestCopiesItsDescriptorAndCreatesUnlessOnDemand)
+{
+    SetRenderBufferManager(&pool);
+    RegisterInternalCalls_RenderTextures();
+    for (const char* name : {"DorodEngine.RenderTexture::INTERNAL_CALL_GetTemporary_Internal",
+                             "DorodEngine.RenderTexture::ReleaseTemporary", "DorodEngine.RenderTexture::get_active"})
+        EXPECT_NE(ScriptingResolveInternalCall(name), nullptr) << name;
+
+    manager.camera = MakeCamera();
+    RenderTextureDescriptor relative = Desc(-2, 0);
+    RenderTexture* texture = GetTemporaryRenderTextureFromScript(relative);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(relative.width, -2) << "the script's record stays as it is";
+    EXPECT_EQ(texture->GetWidth(), 568);
+    EXPECT_EQ(texture->GetHeight(), 640);
+    EXPECT_TRUE(texture->IsCreated());
+
+    RenderTextureDescriptor onDemand = Desc(16, 16);
+    onDemand.flags = 0xA6;
+    RenderTexture* later = GetTemporaryRenderTextureFromScript(onDemand);
+    ASSERT_NE(later, nullptr);
+    EXPECT_FALSE(later->IsCreated());
+    SetRenderBufferManager(nullptr);
+    EXPECT_EQ(GetTemporaryRenderTextureFromScript(onDemand), nullptr);
+}
+
+TEST_F(RenderBufferPoolTest, AStereoPairTakesOneOrTwoEyesFromThePoolAndGivesThemBack)
+{
+    SetRenderBufferManager(&pool);
+    const char kTwice[] = "StereoRenderTexture already allocated.";
+    const char kNotAllocated[] = "Can't release a temp StereoRenderTexture that is not allocated.";
+    {
+        StereoRenderTexture single;
+        EXPECT_TRUE(single.IsNull());
+        LogCapture log;
+        single.Release();
+        EXPECT_EQ(log.Count(LogType_Error, kNotAllocated), 1u);
+        EXPECT_EQ(pool.GetFreeCount(), 0u);
+
+        single.Allocate(Desc(16, 16));
+        RenderTexture* left = single.GetEye(0);
+        ASSERT_NE(left, nullptr);
+        EXPECT_EQ(single.GetEye(1), left);
+        single.Allocate(Desc(32, 32));
+        EXPECT_EQ(log.Count(LogType_Error, kTwice), 1u);
+        EXPECT_EQ(single.GetEye(0), left);
+        EXPECT_EQ(pool.GetTakenCount(), 1u);
+        single.Release();
+        EXPECT_TRUE(single.IsNull());
+        EXPECT_EQ(pool.GetFreeCount(), 1u);
+    }
+    {
+        RenderTextureDescriptor perEye = Desc(16, 16);
+        perEye.usage = 1;
+        StereoRenderTexture pair;
+        pair.Allocate(perEye);
+        ASSERT_NE(pair.GetEye(1), nullptr);
+        EXPECT_NE(pair.GetEye(0), pair.GetEye(1));
+        EXPECT_EQ(pool.GetTakenCount(), 2u);
+        // Destruction gives both back.
+    }
+    EXPECT_EQ(pool.GetTakenCount(), 0u);
+    EXPECT_EQ(pool.GetFreeCount(), 3u);
+    SetRenderBufferManager(nullptr);
+}
+
+TEST_F(RenderBufferPoolTest, TheLowerResolutionBlitTextureLeavesTheNativeMapWhenDestroyed)
+{
+    LowerResBlitTexture* texture = static_cast<LowerResBlitTexture*>(Object::Produce(
+        TypeOf<LowerResBlitTexture>(), TypeOf<LowerResBlitTexture>(), kInstanceIDNone, kMemBaseObject,
+        kCreateObjectDefault));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetDataWidth(), 0);
+    texture->SetSize(640, 360);
+    texture->SetTexelSize(1.0f / 640, 1.0f / 360);
+    EXPECT_EQ(texture->GetDataWidth(), 640);
+    EXPECT_EQ(texture->GetDataHeight(), 360);
+    const TextureID id = texture->GetTextureID();
+    ASSERT_TRUE(id.IsValid());
+    int native = 0;
+    device.RegisterNativeTexture(id, &native);
+    ASSERT_EQ(FindNativeTexture(id), &native);
+    DestroySingleObject(texture);
+    EXPECT_EQ(FindNativeTexture(id), nullptr);
 }
 } // namespace

@@ -11,6 +11,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Math/ColorUtility.h"
+#include "Runtime/Utilities/Math/MathUtils.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,11 +26,6 @@ namespace
 typedef std::map<uint32_t, Texture*> TextureIDLookup;
 TextureIDLookup* g_TextureIDLookup = nullptr;
 int g_TextureQuality = 0;
-
-bool IsPowerOfTwoSide(int value)
-{
-    return value > 0 && (value & (value - 1)) == 0;
-}
 
 // Every registered texture in ascending instance-ID order.
 void CollectTexturesForReload(dynamic_array<Object*>& textures)
@@ -108,7 +104,7 @@ int Texture::GetActiveStoredColorSpace() const
 
 void Texture::ApplySamplerSettings()
 {
-    const bool nonPowerOfTwo = !(IsPowerOfTwoSide(GetGPUWidth()) && IsPowerOfTwoSide(GetGPUHeight()));
+    const bool nonPowerOfTwo = !(IsPowerOfTwo(GetGPUWidth()) && IsPowerOfTwo(GetGPUHeight()));
     m_TextureSettings.Apply(GetTextureID(), GetDimension(), HasMipMap(), nonPowerOfTwo);
 }
 

@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Math/MathUtils.h"
 
 #include <algorithm>
 #include <atomic>
@@ -29,11 +30,6 @@ namespace
 bool IsTexture2DFormatNumber(TextureFormat format)
 {
     return (format >= 1 && format <= 27) || (format >= 30 && format <= 36) || (format >= 41 && format <= 63);
-}
-
-bool IsPowerOfTwoTextureSide(int value)
-{
-    return value > 0 && (value & (value - 1)) == 0;
 }
 
 // Byte size of one image: mipCount levels (the whole chain when -1) with a
@@ -300,7 +296,7 @@ void Texture2D::UpdateTexelSizeAndPowerOfTwo()
 {
     m_TexelSizeX = m_GPUWidth > 0 ? 1.0f / static_cast<float>(m_GPUWidth) : 1.0f;
     m_TexelSizeY = m_GPUHeight > 0 ? 1.0f / static_cast<float>(m_GPUHeight) : 1.0f;
-    m_IsPowerOfTwo = IsPowerOfTwoTextureSide(m_Width) && IsPowerOfTwoTextureSide(m_Height);
+    m_IsPowerOfTwo = IsPowerOfTwo(m_Width) && IsPowerOfTwo(m_Height);
 }
 
 bool Texture2D::InitTexture(int width, int height, TextureFormat format, int flags, int imageCount, int mipCount,
@@ -513,8 +509,8 @@ void Texture2D::UploadTexture()
                             mainImage->height, mipCount, mainImage->format, m_IsReadable ? 3u : 1u, colorSpace,
                             GetTextureQuality());
     RegisterTextureID(m_TexID, this);
-    const bool nonPowerOfTwo = !(IsPowerOfTwoTextureSide(mainImage->width) &&
-                                 IsPowerOfTwoTextureSide(mainImage->height));
+    const bool nonPowerOfTwo = !(IsPowerOfTwo(mainImage->width) &&
+                                 IsPowerOfTwo(mainImage->height));
     m_TextureSettings.Apply(m_TexID, kTexDim2D, mipCount > 1, nonPowerOfTwo);
     m_Uploaded = true;
     device->ReleaseSharedTextureData(mainImage);

@@ -1029,7 +1029,9 @@ TEST_F(ShaderLabObjectsTest, PendingShaderChangesRecheckAndReset)
     EXPECT_EQ(losing->GetShadowCasterPass(2, passIndex)->name, "S0");
     EXPECT_EQ(passIndex, 0);
 
-    Material* material = Material::CreateMaterial(losing, 0);
+    // (Of a shader without shadow caster: building a material hashes its
+    // shadow-caster pass, which the stand-in programs cannot serve.)
+    Material* material = Material::CreateMaterial(reset, 0);
     m_Created.push_back(material);
     material->AcquireSharedMaterialData()->Release();
     SharedMaterialData* ready = material->GetSharedMaterialDataIfReady();

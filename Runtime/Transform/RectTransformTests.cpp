@@ -389,11 +389,12 @@ TEST_F(RectTransformTest, SpriteRendererGivesSizeAndPivot)
         Vector2f offset;
         Vector2f expectedPivot;
     };
-    // 64 x 32 pixels at 100 pixels per unit: 0.64 x 0.32 units. An offset of
-    // 16 pixels moves the lower corner from -0.32 to -0.16: pivot x 0.25.
+    // 64 x 32 pixels at 100 pixels per unit: 0.64 x 0.32 units. The offset
+    // is the pivot's place from the rectangle's centre: -16 pixels puts the
+    // pivot a quarter in from the left (the lower corner at -0.16).
     const Case cases[] = {
         {"centred", {0, 0}, {0.5f, 0.5f}},
-        {"shifted", {16, -8}, {0.25f, 0.75f}},
+        {"shifted", {-16, 8}, {0.25f, 0.75f}},
     };
     for (const Case& c : cases)
     {

@@ -34,6 +34,8 @@
 #include "Runtime/Serialize/TransferBase.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeGenerator.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/Testing/ShaderDescription.h"
@@ -242,12 +244,14 @@ public:
                 return false;
             files.push_back(std::move(level));
             files.push_back(PreloadDataFile(FileNames::SharedAssets(i)));
-            // The textures load with the first scene.
-            if (i == 0 && !Textures(files.back()))
+            // The textures and materials load with the first scene.
+            if (i == 0 && (!Textures(files.back()) || !Materials(files.back())))
                 return false;
         }
         files.push_back(BuiltinResources());
         files.push_back(BuiltinExtraResources());
+        if (!BuiltinSpriteMaterial(files.back()))
+            return false;
 
         for (PendingFile& file : files)
         {
@@ -601,6 +605,130 @@ private:
             if (preload != nullptr)
                 preload->GetAssets().push_back(PPtr<Object>(object));
         }
+        return true;
+    }
+
+    // The declared properties of the built-in shader called name: property
+    // name -> its type in the shader description ("Float", "Range", "Color",
+    // "Vector", "Texture2D"). False when no built-in shader has the name.
+    bool BuiltinShaderProperties(const std::string& name, std::map<std::string, std::string>& properties)
+    {
+        for (const std::string& path : ShaderAssetWriter::ListShaderDescriptions(DOROD_BUILTIN_SHADER_FOLDER))
+        {
+            ShaderAssetWriter::ShaderDescription description;
+            if (!ShaderAssetWriter::ReadShaderDescription(path, description, nullptr) || description.name != name)
+                continue;
+            for (const ShaderAssetWriter::ShaderPropertyDescription& property : description.properties)
+                properties[property.name] = property.type;
+            return true;
+        }
+        return false;
+    }
+
+    static int32_t PropertyId(const std::string& name)
+    {
+        FastPropertyName property;
+        property.Init(name.c_str());
+        return property.index;
+    }
+
+    // A material of shader with the described values; the shader's
+    // properties must take them. where names the description's key.
+    Material* MakeMaterial(const MaterialDescription& description, const std::string& where, PendingFile& textures)
+    {
+        BuiltinShader* shader = FindBuiltinShader(description.shader.c_str());
+        std::map<std::string, std::string> declared;
+        if (shader == nullptr || !BuiltinShaderProperties(description.shader, declared))
+        {
+            Fail(where + ".shader: no built-in shader is named '" + description.shader + "'");
+            return nullptr;
+        }
+        auto check = [&](const std::string& kind, const std::string& property,
+                         std::initializer_list<const char*> types) {
+            auto found = declared.find(property);
+            for (const char* type : types)
+            {
+                if (found != declared.end() && found->second == type)
+                    return true;
+            }
+            Fail(where + "." + kind + "." + property + ": the shader '" + description.shader + "' declares no " +
+                 (kind == "floats" ? "float or range" : kind == "colors" ? "color or vector" : "texture") +
+                 " property '" + property + "'");
+            return false;
+        };
+        auto* material = static_cast<Material*>(Produce(TypeOf<Material>()));
+        if (material == nullptr)
+        {
+            Fail(where + ": cannot make the Material object");
+            return nullptr;
+        }
+        material->SetName(description.name.c_str());
+        material->SetShader(shader->object);
+        material->SetCustomRenderQueue(description.renderQueue);
+        DorodPropertySheet& saved = material->GetSavedProperties();
+        for (const auto& [property, value] : description.floats)
+        {
+            if (!check("floats", property, {"Float", "Range"}))
+                return nullptr;
+            saved.GetFloat(PropertyId(property)) = value;
+        }
+        for (const auto& [property, value] : description.colors)
+        {
+            if (!check("colors", property, {"Color", "Vector"}))
+                return nullptr;
+            saved.GetColor(PropertyId(property)) = ColorRGBAf(value[0], value[1], value[2], value[3]);
+        }
+        for (const MaterialTextureValue& value : description.textures)
+        {
+            if (!check("textures", value.property, {"Texture2D"}))
+                return nullptr;
+            DorodTexEnv& env = saved.GetTexEnv(PropertyId(value.property));
+            env.m_Scale = Vector2f(value.scale[0], value.scale[1]);
+            env.m_Offset = Vector2f(value.offset[0], value.offset[1]);
+            for (const FileItem& item : textures.items)
+            {
+                if (!value.texture.empty() && item.object->Is<Texture2D>() && value.texture == item.object->GetName())
+                    env.m_Texture.id = item.object->GetInstanceID();
+            }
+        }
+        for (const std::string& keyword : description.keywords)
+            material->EnableKeyword(keyword.c_str());
+        return material;
+    }
+
+    // The described materials into file (the first scene's shared assets)
+    // after its textures, each listed in its PreloadData.
+    bool Materials(PendingFile& file)
+    {
+        PreloadData* preload = file.items.empty() ? nullptr : ObjectCast<PreloadData>(file.items.front().object);
+        int64_t pathID = 2 + static_cast<int64_t>(m_Description.textures.size());
+        for (size_t i = 0; i < m_Description.materials.size(); ++i)
+        {
+            Material* material =
+                MakeMaterial(m_Description.materials[i], "materials[" + std::to_string(i) + "]", file);
+            if (material == nullptr)
+                return false;
+            AddObject(file, material, pathID++);
+            if (preload != nullptr)
+                preload->GetAssets().push_back(PPtr<Object>(material));
+        }
+        return true;
+    }
+
+    // The built-in sprite material "Sprites-Default" of the shader
+    // "Sprites/Default", after the shaders of the built-in extra resources.
+    bool BuiltinSpriteMaterial(PendingFile& file)
+    {
+        MaterialDescription description;
+        description.name = "Sprites-Default";
+        description.shader = "Sprites/Default";
+        Material* material = MakeMaterial(description, "Sprites-Default", file);
+        if (material == nullptr)
+            return false;
+        int64_t pathID = 1;
+        for (const FileItem& item : file.items)
+            pathID = std::max(pathID, item.pathID + 1);
+        AddObject(file, material, pathID);
         return true;
     }
 

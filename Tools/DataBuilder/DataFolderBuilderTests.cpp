@@ -31,6 +31,8 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
@@ -1185,4 +1187,106 @@ TEST_F(DataFolderBuilderTest, FieldValuesThatDoNotSuitTheirFieldFailTheBuild)
         << error;
     EXPECT_FALSE(BuildDataFolder(d, m_Folder, error));
     EXPECT_NE(error.find("the class is not compiled in"), std::string::npos) << error;
+}
+
+TEST_F(DataFolderBuilderTest, MaterialsAndTheBuiltinSpriteMaterialAreReadByThePlayer)
+{
+    const std::string art = m_Folder + "_art";
+    std::system(("mkdir -p '" + art + "'").c_str());
+    WriteTestFile(art + "/ship.png", EncodeTestPng({1, 1, 8, 6, 0, {{255, 0, 0, 255}}, {}}));
+    const char* const text = R"({"textures": [{"name": "Ship", "file": "ship.png"}],
+        "materials": [{"name": "Tinted", "shader": "Sprites/Default",
+            "colors": {"_Color": [1, 0.5, 0.25, 1]}, "floats": {},
+            "textures": {"_MainTex": {"texture": "Ship", "scale": [2, 2], "offset": [0.5, 0]}},
+            "keywords": ["TINT_B", "TINT_A"], "renderQueue": 3100}],
+        "scenes": [{"path": "Assets/Scenes/A.dorod", "objects": [{"name": "a"}]}]})";
+    for (bool typeTrees : {false, true})
+    {
+        SCOPED_TRACE(typeTrees ? "with type trees" : "without type trees");
+        if (m_Manager != nullptr)
+        {
+            for (auto it = m_Loaded.rbegin(); it != m_Loaded.rend(); ++it)
+                DestroyObjectByInstanceID(*it);
+            m_Loaded.clear();
+            CleanupPersistentManager();
+            SetPersistentManager(m_Previous);
+        }
+        GameDescription d;
+        std::string error;
+        ASSERT_TRUE(ParseGameDescription(text, "test.json", d, error)) << error;
+        d.baseFolder = art;
+        d.typeTrees = typeTrees;
+        ASSERT_TRUE(BuildDataFolder(d, m_Folder, error)) << error;
+        CreatePersistentManager();
+        m_Manager = GetPersistentManager();
+        m_Manager->SetPathRemap("resources/dorod_builtin_extra", Path("Resources/dorod_builtin_extra").c_str());
+
+        GfxDeviceNull null;
+        SetGfxDevice(&null);
+        auto* preload = ObjectCast<PreloadData>(Load("sharedassets0.assets", 1));
+        ASSERT_NE(preload, nullptr);
+        EXPECT_EQ(preload->GetAssets().size(), 2u);
+        auto* ship = ObjectCast<Texture2D>(Load("sharedassets0.assets", 2));
+        auto* tinted = ObjectCast<Material>(Load("sharedassets0.assets", 3));
+        ASSERT_TRUE(ship != nullptr && tinted != nullptr);
+        EXPECT_STREQ(tinted->GetName(), "Tinted");
+        EXPECT_EQ(tinted->GetCustomRenderQueue(), 3100);
+        EXPECT_EQ(tinted->GetShaderKeywords(), "TINT_A TINT_B");
+        EXPECT_TRUE(tinted->IsKeywordEnabled("TINT_A"));
+        const Shader* shader = tinted->GetShader();
+        ASSERT_NE(shader, nullptr);
+        EXPECT_STREQ(shader->GetName(), "Sprites/Default");
+        FastPropertyName color, mainTex;
+        color.Init("_Color");
+        mainTex.Init("_MainTex");
+        EXPECT_EQ(tinted->GetColor(color.index).g, 0.5f);
+        EXPECT_EQ(tinted->GetTextureInstanceID(mainTex.index), ship->GetInstanceID());
+        float st[4];
+        tinted->GetTextureScaleAndOffset(mainTex.index, st);
+        EXPECT_EQ(st[0], 2.0f);
+        EXPECT_EQ(st[2], 0.5f);
+        // Built from the shader: its other properties have their defaults.
+        FastPropertyName flip;
+        flip.Init("_Flip");
+        EXPECT_TRUE(tinted->HasProperty(flip.index));
+
+        // The built-in sprite material follows the extra resources' shaders.
+        auto* sprites = ObjectCast<Material>(Load("Resources/dorod_builtin_extra", 4));
+        ASSERT_NE(sprites, nullptr);
+        EXPECT_STREQ(sprites->GetName(), "Sprites-Default");
+        ASSERT_NE(sprites->GetShader(), nullptr);
+        EXPECT_STREQ(sprites->GetShader()->GetName(), "Sprites/Default");
+        EXPECT_EQ(sprites->GetCustomRenderQueue(), -1);
+        EXPECT_EQ(sprites->GetColor(color.index).a, 1.0f);
+        SetGfxDevice(nullptr);
+    }
+    std::system(("rm -rf '" + art + "'").c_str());
+}
+
+TEST_F(DataFolderBuilderTest, MaterialsOfUnknownShadersOrPropertiesFailTheBuild)
+{
+    const struct
+    {
+        const char* material;
+        const char* message;
+    } cases[] = {
+        {R"({"name": "m", "shader": "Nope"})", "materials[0].shader: no built-in shader is named 'Nope'"},
+        {R"({"name": "m", "shader": "Sprites/Default", "floats": {"_Color": 1}})",
+         "materials[0].floats._Color: the shader 'Sprites/Default' declares no float or range property '_Color'"},
+        {R"({"name": "m", "shader": "Sprites/Default", "colors": {"_MainTex": [1, 1, 1, 1]}})",
+         "materials[0].colors._MainTex: the shader 'Sprites/Default' declares no color or vector property '_MainTex'"},
+        {R"({"name": "m", "shader": "Sprites/Default", "textures": {"_Glow": {}}})",
+         "materials[0].textures._Glow: the shader 'Sprites/Default' declares no texture property '_Glow'"},
+    };
+    for (const auto& c : cases)
+    {
+        GameDescription d;
+        std::string error;
+        ASSERT_TRUE(ParseGameDescription(std::string(R"({"materials": [)") + c.material +
+                                             R"(], "scenes": [{"path": "Assets/A.dorod"}]})",
+                                         "test.json", d, error))
+            << error;
+        EXPECT_FALSE(BuildDataFolder(d, m_Folder, error));
+        EXPECT_EQ(error, c.message);
+    }
 }

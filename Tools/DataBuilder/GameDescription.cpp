@@ -647,13 +647,148 @@ bool ParseTexture(Checker& c, const Value& object, const std::string& path, Text
     return true;
 }
 
+// The properties of one value kind of a material: an object of property
+// names, each value read by read.
+template<class Read>
+bool ParseMaterialProperties(Checker& c, const Value& object, const std::string& key, const std::string& path,
+                             Read read)
+{
+    auto found = object.FindMember(key.c_str());
+    if (found == object.MemberEnd())
+        return true;
+    const std::string kindPath = Checker::Join(path, key);
+    if (!found->value.IsObject())
+        return c.Fail(kindPath, "expected an object of property names and values");
+    std::set<std::string> seen;
+    for (auto member = found->value.MemberBegin(); member != found->value.MemberEnd(); ++member)
+    {
+        const std::string name(member->name.GetString(), member->name.GetStringLength());
+        if (name.empty())
+            return c.Fail(kindPath, "a property name is empty");
+        if (!seen.insert(name).second)
+            return c.Fail(Checker::Join(kindPath, name), "the property is listed twice");
+        if (!read(name, member->value, Checker::Join(kindPath, name)))
+            return false;
+    }
+    return true;
+}
+
+bool ParseMaterial(Checker& c, const Value& object, const std::string& path, MaterialDescription& out)
+{
+    if (!object.IsObject())
+        return c.Fail(path, "expected an object");
+    if (!c.CheckKeys(object, path, {"name", "shader", "floats", "colors", "textures", "keywords", "renderQueue"}))
+        return false;
+    for (const char* required : {"name", "shader"})
+    {
+        if (!object.HasMember(required))
+            return c.Fail(Checker::Join(path, required), "the key is required");
+    }
+    if (!c.GetString(object["name"], Checker::Join(path, "name"), out.name, false) ||
+        !c.GetString(object["shader"], Checker::Join(path, "shader"), out.shader, false))
+        return false;
+    if (!ParseMaterialProperties(c, object, "floats", path,
+                                 [&](const std::string& name, const Value& value, const std::string& where) {
+                                     float v = 0;
+                                     if (!c.GetFloat(value, where, v, -3.0e38, 3.0e38))
+                                         return false;
+                                     out.floats.emplace_back(name, v);
+                                     return true;
+                                 }) ||
+        !ParseMaterialProperties(c, object, "colors", path,
+                                 [&](const std::string& name, const Value& value, const std::string& where) {
+                                     std::array<float, 4> v{};
+                                     if (!c.GetFloats(value, where, v.data(), 4))
+                                         return false;
+                                     out.colors.emplace_back(name, v);
+                                     return true;
+                                 }) ||
+        !ParseMaterialProperties(c, object, "textures", path,
+                                 [&](const std::string& name, const Value& value, const std::string& where) {
+                                     MaterialTextureValue v;
+                                     v.property = name;
+                                     if (!value.IsObject())
+                                         return c.Fail(where, "expected an object");
+                                     if (!c.CheckKeys(value, where, {"texture", "scale", "offset"}))
+                                         return false;
+                                     auto texture = value.FindMember("texture");
+                                     if (texture != value.MemberEnd() &&
+                                         !c.GetString(texture->value, Checker::Join(where, "texture"), v.texture, true))
+                                         return false;
+                                     auto scale = value.FindMember("scale");
+                                     if (scale != value.MemberEnd() &&
+                                         !c.GetFloats(scale->value, Checker::Join(where, "scale"), v.scale, 2))
+                                         return false;
+                                     auto offset = value.FindMember("offset");
+                                     if (offset != value.MemberEnd() &&
+                                         !c.GetFloats(offset->value, Checker::Join(where, "offset"), v.offset, 2))
+                                         return false;
+                                     out.textures.push_back(v);
+                                     return true;
+                                 }))
+        return false;
+    auto keywords = object.FindMember("keywords");
+    if (keywords != object.MemberEnd())
+    {
+        const std::string where = Checker::Join(path, "keywords");
+        if (!keywords->value.IsArray())
+            return c.Fail(where, "expected an array of keyword names");
+        for (rapidjson::SizeType i = 0; i < keywords->value.Size(); ++i)
+        {
+            std::string keyword;
+            if (!c.GetString(keywords->value[i], Checker::Index(where, i), keyword, false))
+                return false;
+            if (keyword.find(' ') != std::string::npos)
+                return c.Fail(Checker::Index(where, i), "a keyword name holds no spaces");
+            out.keywords.push_back(keyword);
+        }
+    }
+    auto queue = object.FindMember("renderQueue");
+    if (queue != object.MemberEnd() &&
+        !c.GetInt(queue->value, Checker::Join(path, "renderQueue"), out.renderQueue, -1, 5000))
+        return false;
+    return true;
+}
+
+// The materials: names unique, and every texture named one of the
+// description's.
+bool ParseMaterials(Checker& c, const Value& root, GameDescription& out)
+{
+    auto materials = root.FindMember("materials");
+    if (materials == root.MemberEnd())
+        return true;
+    if (!materials->value.IsArray())
+        return c.Fail("materials", "expected an array of materials");
+    std::set<std::string> textures;
+    for (const TextureDescription& texture : out.textures)
+        textures.insert(texture.name);
+    std::set<std::string> names;
+    for (rapidjson::SizeType i = 0; i < materials->value.Size(); ++i)
+    {
+        out.materials.emplace_back();
+        MaterialDescription& material = out.materials.back();
+        const std::string path = Checker::Index("materials", i);
+        if (!ParseMaterial(c, materials->value[i], path, material))
+            return false;
+        if (!names.insert(material.name).second)
+            return c.Fail(Checker::Join(path, "name"), "the name '" + material.name + "' is used by an earlier material");
+        for (const MaterialTextureValue& value : material.textures)
+        {
+            if (!value.texture.empty() && textures.count(value.texture) == 0)
+                return c.Fail(Checker::Join(Checker::Join(Checker::Join(path, "textures"), value.property), "texture"),
+                              "no texture is named '" + value.texture + "'");
+        }
+    }
+    return true;
+}
+
 bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
 {
     if (!root.IsObject())
         return c.Fail("(document)", "expected an object at the top");
     if (!c.CheckKeys(root, "",
                      {"playerSettings", "time", "bootConfig", "tags", "typeTrees", "graphicsSettings", "qualitySettings",
-                      "textures", "scenes"}))
+                      "textures", "materials", "scenes"}))
         return false;
     // The two settings sections are kept as text: the builder checks their
     // fields against the classes' serialized fields.
@@ -719,6 +854,8 @@ bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
                               "the name '" + out.textures.back().name + "' is used by an earlier texture");
         }
     }
+    if (!ParseMaterials(c, root, out))
+        return false;
     auto scenes = root.FindMember("scenes");
     if (scenes == root.MemberEnd())
         return c.Fail("scenes", "the key is required");

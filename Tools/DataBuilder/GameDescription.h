@@ -5,6 +5,7 @@
 // loads. It is read from JSON text (see ParseGameDescription for the keys).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -158,6 +159,34 @@ struct TextureDescription
     bool stream = false;
 };
 
+// A material asset of the build, stored in "sharedassets0.assets" after the
+// textures. Its shader is a built-in shader named by its ShaderLab name; the
+// builder refuses a shader it does not have and a property the shader does
+// not declare with the value's type (floats: Float or Range; colours: Color
+// or Vector; textures: a texture property).
+struct MaterialTextureValue
+{
+    // The shader's texture property.
+    std::string property;
+    // The name of a texture of the description; empty for none.
+    std::string texture;
+    float scale[2] = {1.0f, 1.0f};
+    float offset[2] = {0.0f, 0.0f};
+};
+
+struct MaterialDescription
+{
+    // The asset's name, unique among the materials.
+    std::string name;
+    std::string shader;
+    std::vector<std::pair<std::string, float>> floats;
+    std::vector<std::pair<std::string, std::array<float, 4>>> colors;
+    std::vector<MaterialTextureValue> textures;
+    std::vector<std::string> keywords;
+    // -1: the shader's queue.
+    int32_t renderQueue = -1;
+};
+
 struct GameDescription
 {
     std::vector<SettingValue> playerSettings;
@@ -177,6 +206,7 @@ struct GameDescription
     // In build order: scene i becomes "level<i>" with "sharedassets<i>.assets".
     std::vector<SceneDescription> scenes;
     std::vector<TextureDescription> textures;
+    std::vector<MaterialDescription> materials;
     // The folder that the textures' files are relative to: the description
     // file's own (LoadGameDescription), else empty for the working folder.
     std::string baseFolder;
@@ -188,7 +218,12 @@ struct GameDescription
 // with the parser's own text, or the path of the offending key
 // ("scenes[1].objects[0].parent: ..."). Top-level keys: "playerSettings",
 // "time", "bootConfig", "tags", "typeTrees", "graphicsSettings",
-// "qualitySettings", "textures", "scenes" (required, at least one scene).
+// "qualitySettings", "textures", "materials", "scenes" (required, at least
+// one scene). A material is {"name", "shader", "floats": {property: number},
+// "colors": {property: [r, g, b, a]}, "textures": {property: {"texture":
+// name, "scale": [x, y], "offset": [x, y]}}, "keywords": [names],
+// "renderQueue": integer}; its textures must name textures of the
+// description.
 // A texture's file must be a relative path that stays in the description's
 // folder (no "..").
 // Unknown keys, wrong types, duplicate keys, empty or repeated names, parents

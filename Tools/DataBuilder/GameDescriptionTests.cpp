@@ -118,7 +118,7 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
          ": scenes: expected an array of at least one scene (the first is loaded at start-up)"},
         {"unknown top key", R"({"scenes": [{"path": "a"}], "scene": 1})",
          ": scene: unknown key (expected one of: playerSettings, time, bootConfig, tags, typeTrees, "
-         "graphicsSettings, qualitySettings, textures, scenes)"},
+         "graphicsSettings, qualitySettings, textures, materials, scenes)"},
         {"key given twice", R"({"scenes": [{"path": "a", "path": "b"}]})", ": scenes[0].path: the key is given twice"},
         {"scene without path", R"({"scenes": [{}]})", ": scenes[0].path: the key is required"},
         {"empty scene path", R"({"scenes": [{"path": ""}]})", ": scenes[0].path: expected a non-empty string"},
@@ -235,6 +235,21 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
         {"texture name used twice",
          R"({"textures": [{"name": "t", "file": "x.png"}, {"name": "t", "file": "y.png"}], "scenes": [{"path": "a"}]})",
          ": textures[1].name: the name 't' is used by an earlier texture"},
+        {"material without a shader", R"({"materials": [{"name": "m"}], "scenes": [{"path": "a"}]})",
+         ": materials[0].shader: the key is required"},
+        {"material of a texture not described",
+         R"({"materials": [{"name": "m", "shader": "s", "textures": {"_MainTex": {"texture": "t"}}}], "scenes": [{"path": "a"}]})",
+         ": materials[0].textures._MainTex.texture: no texture is named 't'"},
+        {"material property twice",
+         R"({"materials": [{"name": "m", "shader": "s", "floats": {"_A": 1, "_A": 2}}], "scenes": [{"path": "a"}]})",
+         ": materials[0].floats._A: the property is listed twice"},
+        {"material colour of three", R"({"materials": [{"name": "m", "shader": "s", "colors": {"_C": [1, 1, 1]}}], "scenes": [{"path": "a"}]})",
+         ": materials[0].colors._C: expected an array of 4 numbers"},
+        {"material keyword with a space", R"({"materials": [{"name": "m", "shader": "s", "keywords": ["A B"]}], "scenes": [{"path": "a"}]})",
+         ": materials[0].keywords[0]: a keyword name holds no spaces"},
+        {"material names repeated",
+         R"({"materials": [{"name": "m", "shader": "s"}, {"name": "m", "shader": "s"}], "scenes": [{"path": "a"}]})",
+         ": materials[1].name: the name 'm' is used by an earlier material"},
     };
     for (const MalformedCase& c : cases)
     {
@@ -292,6 +307,31 @@ TEST(GameDescription, TexturesTakeTheirDefaultsAndNamedModes)
     EXPECT_TRUE(sky.format == 7 && sky.mipMaps && sky.readable && sky.filterMode == 0 && sky.wrapMode == 3 &&
                 sky.stream);
     EXPECT_EQ(d.baseFolder, "");
+}
+
+TEST(GameDescription, MaterialsTakeTheirValuesAndDefaults)
+{
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(R"({"textures": [{"name": "Ship", "file": "s.png"}], "materials": [
+            {"name": "Plain", "shader": "Sprites/Default"},
+            {"name": "Full", "shader": "Sprites/Default", "floats": {"_F": 0.5}, "colors": {"_C": [1, 0, 0, 1]},
+             "textures": {"_MainTex": {"texture": "Ship", "scale": [2, 3]}}, "keywords": ["K"], "renderQueue": 3000}],
+        "scenes": [{"path": "a"}]})",
+                                     "game.json", d, error))
+        << error;
+    ASSERT_EQ(d.materials.size(), 2u);
+    EXPECT_EQ(d.materials[0].renderQueue, -1);
+    EXPECT_TRUE(d.materials[0].floats.empty() && d.materials[0].textures.empty());
+    const MaterialDescription& full = d.materials[1];
+    EXPECT_EQ(full.floats.at(0).second, 0.5f);
+    EXPECT_EQ(full.colors.at(0).second[0], 1.0f);
+    ASSERT_EQ(full.textures.size(), 1u);
+    EXPECT_EQ(full.textures[0].texture, "Ship");
+    EXPECT_EQ(full.textures[0].scale[1], 3.0f);
+    EXPECT_EQ(full.textures[0].offset[0], 0.0f);
+    EXPECT_EQ(full.keywords, std::vector<std::string>{"K"});
+    EXPECT_EQ(full.renderQueue, 3000);
 }
 
 TEST(GameDescription, AnUnknownKeyListsTheKnownOnes)

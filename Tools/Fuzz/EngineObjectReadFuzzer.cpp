@@ -5,7 +5,8 @@
 // the bytes, nothing is touched outside the input, no container holds more
 // elements than the input has bytes, and awakening keeps the object's own
 // rules (a quality level inside the list, a renderer without a game object
-// outside the renderer scene, a camera's clip planes in order).
+// outside the renderer scene, a camera's clip planes in order, a sprite mesh
+// of the layout render nodes draw or none).
 #include "Tools/Fuzz/FuzzSupport.h"
 
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
@@ -13,6 +14,8 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/SafeBinaryReader.h"
 #include "Runtime/Serialize/StreamedBinaryReader.h"
@@ -122,6 +125,89 @@ struct FuzzedCameraHolder
     }
 };
 
+size_t LargestRenderDataContainer(const SpriteRenderData& rd)
+{
+    const MeshSharedData* mesh = rd.GetMesh();
+    if (mesh == nullptr)
+        return 0;
+    return std::max({mesh->indices.size(), mesh->subMeshes.size(), mesh->GetVertexData().GetDataSize()});
+}
+
+// A sprite read outside any scene; its id goes back when it goes.
+struct FuzzedSpriteHolder
+{
+    Sprite sprite{kMemBaseObject, kCreateObjectDefault};
+    ~FuzzedSpriteHolder() { sprite.CleanupBeforeDestroy(); }
+    const TypeRecord* GetType() const { return sprite.GetType(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        sprite.Transfer(transfer);
+    }
+    size_t LargestContainer()
+    {
+        size_t largest = std::max(sprite.GetAtlasTags().size(), sprite.GetPhysicsShape().size());
+        for (const core::string& tag : sprite.GetAtlasTags())
+            largest = std::max(largest, tag.size());
+        for (const dynamic_array<Vector2f>& outline : sprite.GetPhysicsShape())
+            largest = std::max(largest, outline.size());
+        return std::max(largest, LargestRenderDataContainer(sprite.GetRenderData()));
+    }
+    void CheckAwake()
+    {
+        // Whatever was stored, the mesh left is one render nodes can draw.
+        DOROD_FUZZ_CHECK(sprite.GetRenderData().IsMeshLayoutValid());
+        sprite.AwakeAfterLoad(0);
+        (void)sprite.GetBounds(Vector2f(0, 0), true, true);
+        (void)sprite.GetOuterUVs();
+        (void)sprite.GetInnerUVs();
+        (void)sprite.GetPadding();
+        (void)sprite.PrepareRenderData(true);
+    }
+};
+
+// A sprite render data on its own, stored as the one field of an object.
+struct FuzzedSpriteRenderDataHolder
+{
+    SpriteRenderData rd;
+    const TypeRecord* GetType() const { return TypeOf<Sprite>(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(rd, "m_RD");
+    }
+    size_t LargestContainer() { return LargestRenderDataContainer(rd); }
+    void CheckAwake()
+    {
+        rd.UpdateUVs(true, Vector2f(0.5f, 0.5f), Rectf(0, 0, 1, 1));
+        rd.UploadBuffers();
+    }
+};
+
+// A sprite renderer read outside any game object.
+struct FuzzedSpriteRendererHolder
+{
+    SpriteRenderer renderer{kMemBaseObject, kCreateObjectDefault};
+    const TypeRecord* GetType() const { return renderer.GetType(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        renderer.Transfer(transfer);
+    }
+    size_t LargestContainer() { return size_t(renderer.GetMaterialCount()); }
+    void CheckAwake()
+    {
+        if (renderer.GetGameObjectPtr() != nullptr)
+            return;
+        renderer.AwakeAfterLoad(0);
+        renderer.CheckConsistency();
+        DOROD_FUZZ_CHECK(!renderer.IsInScene());
+        for (int32_t mode = 0; mode < 3; ++mode)
+            (void)renderer.GetSpriteBounds(mode);
+        (void)renderer.PrepareRenderData(true);
+    }
+};
+
 template<class T>
 void ReadBothWays(MemoryCacheReader& source, size_t size)
 {
@@ -158,8 +244,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dynamic_array<uint8_t> bytes(kMemSerialization);
     bytes.assign(data + 1, data + size);
     MemoryCacheReader source(bytes);
-    switch (data[0] % 4)
+    switch (data[0] % 7)
     {
+        case 4:
+            ReadBothWays<FuzzedSpriteHolder>(source, size - 1);
+            break;
+        case 5:
+            ReadBothWays<FuzzedSpriteRenderDataHolder>(source, size - 1);
+            break;
+        case 6:
+            ReadBothWays<FuzzedSpriteRendererHolder>(source, size - 1);
+            break;
         case 0:
             ReadBothWays<FuzzedRendererHolder>(source, size - 1);
             break;
@@ -169,7 +264,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 3:
             ReadBothWays<FuzzedCameraHolder>(source, size - 1);
             break;
-        default:
+        case 2:
             ReadBothWays<FuzzedQualitySettings>(source, size - 1);
             break;
     }

@@ -6,6 +6,12 @@
 constexpr float kPI = 3.14159265358979323846f;
 
 // Degrees and radians. Pure functions, any thread.
+// Whether value is a positive power of two.
+inline bool IsPowerOfTwo(int value)
+{
+    return value > 0 && (value & (value - 1)) == 0;
+}
+
 inline float Deg2Rad(float degrees)
 {
     return degrees * (kPI / 180.0f);

@@ -1,0 +1,109 @@
+// The render step of the player on the sample: a frame of the level, on the
+// OpenGL ES device behind a recording device, renders the level's camera
+// with its viewport, matrices, scissored clear and background colour.
+#include "Platform/HeadlessApplication/HeadlessApplication.h"
+#include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
+#include "Runtime/Camera/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+GfxDeviceRecording* g_FrameRecorder = nullptr;
+std::vector<std::string> g_LastFrameCalls;
+
+void WrapTheDevice()
+{
+    if (GfxDevice* device = GetGfxDevice())
+    {
+        g_FrameRecorder = NewGfxDevice<GfxDeviceRecording>(*device);
+        SetGfxDevice(g_FrameRecorder);
+    }
+}
+
+bool StartsWith(const std::string& line, const char* name)
+{
+    const std::string prefix = std::string(name) + "(";
+    return line.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The camera calls of the last whole frame: between the last two presents.
+void TakeTheLastFrame()
+{
+    if (g_FrameRecorder == nullptr)
+        return;
+    const std::vector<std::string>& log = g_FrameRecorder->GetLog();
+    std::vector<size_t> presents;
+    for (size_t i = 0; i < log.size(); ++i)
+        if (StartsWith(log[i], "PresentFrame"))
+            presents.push_back(i);
+    if (presents.size() < 2)
+        return;
+    for (size_t i = presents[presents.size() - 2] + 1; i <= presents.back(); ++i)
+        for (const char* name : {"SetViewport", "SetProjectionMatrix", "SetViewMatrix", "SetScissorRect", "Clear",
+                                 "DisableScissor", "BeginFrame", "EndFrame", "PresentFrame"})
+            if (StartsWith(log[i], name))
+                g_LastFrameCalls.push_back(log[i]);
+}
+
+// In the player suite, whose runs start from a process that has not started
+// the engine itself.
+TEST_F(HeadlessPlayerTest, AFrameOfTheLevelRendersItsCameraInOrder)
+{
+    HeadlessApplicationOptions options;
+    options.dataFolder = DOROD_SAMPLE_DATA_FOLDER;
+    options.inputScript = DOROD_SAMPLE_INPUT_SCRIPT;
+    options.fixedStep = 0.0333;
+    options.graphics = true;
+    options.frames = 50;
+    ChildProcessResult result = RunInChildProcess([options] {
+        GlobalCallbacks::Get().engineGraphicsInitialized.Register(&WrapTheDevice);
+        GlobalCallbacks::Get().playerQuit.Register(&TakeTheLastFrame);
+        const char* argv[] = {"dorod-player"};
+        HeadlessRunSummary summary;
+        CHILD_CHECK(RunHeadlessApplication(options, 1, argv, &summary) == 0, 10);
+        for (const std::string& line : g_LastFrameCalls)
+            std::printf("call: %s\n", line.c_str());
+        std::fflush(stdout);
+        return 0;
+    });
+    ASSERT_EQ(result.status, 0) << result.output;
+    // Frame 50 is in the level: the menu's timer loaded it and its mover
+    // started; the input script leaves it at frame 120.
+    ASSERT_NE(result.output.find("Mover: start"), std::string::npos) << result.output;
+    std::vector<std::string> calls;
+    for (size_t at = result.output.find("call: "); at != std::string::npos; at = result.output.find("call: ", at))
+    {
+        const size_t end = result.output.find('\n', at);
+        calls.push_back(result.output.substr(at + 6, end - at - 6));
+        at = end;
+    }
+    // The level's orthographic camera (size 10, near 0.3, far 100, at z -10)
+    // on the 640 x 1136 display: right = 10 * 640 / 1136 = 5.6338, so the
+    // projection's x scale is 1 / 5.6338 = 0.1775 and y 0.1; depth -2 / 99.7
+    // and -(100.3 / 99.7). It clears colour, depth and stencil with its black
+    // background inside its whole pixel rectangle, then the frame ends.
+    ASSERT_GE(calls.size(), 8u) << result.output;
+    const std::vector<std::string> expected = {
+        "SetViewport((0 0 640 1136))",
+        "SetProjectionMatrix([0.1775 0 0 -0; 0 0.1 0 -0; 0 0 -0.0200602 -1.00602; 0 0 0 1])",
+        "SetViewMatrix([1 0 0 0; 0 1 0 0; 0 0 -1 -10; 0 0 0 1])",
+        "SetScissorRect((0 0 640 1136))",
+        "Clear(7, (0 0 0 1), 1, 0)",
+        "DisableScissor()",
+    };
+    size_t at = 0;
+    for (const std::string& line : expected)
+    {
+        while (at < calls.size() && calls[at] != line)
+            ++at;
+        ASSERT_LT(at, calls.size()) << "missing, or out of order: " << line << "\n" << result.output;
+    }
+    EXPECT_EQ(calls.back().compare(0, 13, "PresentFrame("), 0) << calls.back();
+}
+} // namespace

@@ -1,0 +1,708 @@
+#include "Runtime/Camera/ForwardShaderRenderLoop.h"
+
+#include "Runtime/BaseClasses/BuildSettings.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/RenderNodeLighting.h"
+#include "Runtime/Camera/RenderLoopSort.h"
+#include "Runtime/Camera/RenderNodeBatcher.h"
+#include "Runtime/Camera/ShaderStateTrackers.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderLabObjects.h"
+#include "Runtime/Threads/JobSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+ForwardLoopServices gForwardServices;
+
+uint32_t FloatBits(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+uint32_t DistanceBucket(float sortDistance)
+{
+    return FloatBits(sortDistance) >> 24;
+}
+
+uint32_t LightmapWord(const BaseRendererNode& node)
+{
+    return uint32_t(node.lightmapIndex) | (uint32_t(node.dynamicLightmapIndex) << 16);
+}
+
+InstanceID ShaderID(const Shader* shader)
+{
+    return shader != nullptr ? shader->GetInstanceID() : kInstanceIDNone;
+}
+
+bool IsStaticallyBatched(const BaseRendererNode& node)
+{
+    return node.staticBatchSubMeshCount != 0;
+}
+
+// -1, 0 or 1 for less, equal, greater.
+template <class T>
+int Order(T a, T b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// The static-batch rule shared by both orders: batched nodes first, and
+// between two batched nodes batch key, mesh key, first sub-mesh. Answers
+// -1 or 1 when decided, 0 when both are batched and equal on all three, 2
+// when neither is batched.
+int CompareStaticBatch(const RenderObjectData& oa, const BaseRendererNode& na, const RenderObjectData& ob,
+                       const BaseRendererNode& nb)
+{
+    const bool sa = IsStaticallyBatched(na), sb = IsStaticallyBatched(nb);
+    if (sa != sb)
+        return sa ? -1 : 1;
+    if (!sa)
+        return 2;
+    if (int c = Order(oa.batchKey, ob.batchKey))
+        return c;
+    if (int c = Order(RenderNodeMeshKey(na), RenderNodeMeshKey(nb)))
+        return c;
+    return Order(na.staticBatchFirstSubMesh, nb.staticBatchFirstSubMesh);
+}
+} // namespace
+
+void SetForwardLoopServices(const ForwardLoopServices* services)
+{
+    gForwardServices = services != nullptr ? *services : ForwardLoopServices();
+}
+
+const ForwardLoopServices& GetForwardLoopServices()
+{
+    return gForwardServices;
+}
+
+bool CompareForwardOpaque(const ForwardSortContext& context, const ForwardPassEntry& a, const ForwardPassEntry& b)
+{
+    const RenderObjectData& oa = context.objects[a.objectIndex];
+    const RenderObjectData& ob = context.objects[b.objectIndex];
+    const BaseRendererNode& na = (*context.nodes)[oa.nodeIndex];
+    const BaseRendererNode& nb = (*context.nodes)[ob.nodeIndex];
+
+    if (int c = Order(oa.sortingKey, ob.sortingKey))
+        return c < 0;
+    if (int c = Order(oa.renderQueue, ob.renderQueue))
+        return c < 0;
+    const bool fa = (a.key & kForwardPassFirstOfObject) != 0, fb = (b.key & kForwardPassFirstOfObject) != 0;
+    if (fa != fb)
+        return fa;
+    const int s = CompareStaticBatch(oa, na, ob, nb);
+    if (s != 2)
+        return s < 0;
+    if (context.distanceSort)
+    {
+        if (int c = Order(DistanceBucket(oa.sortDistance), DistanceBucket(ob.sortDistance)))
+            return c < 0;
+    }
+    if (int c = Order(LightmapWord(na), LightmapWord(nb)))
+        return c < 0;
+    if (int c = Order(ShaderID(oa.shader), ShaderID(ob.shader)))
+        return c < 0;
+    if (int c = Order(oa.batchKey, ob.batchKey))
+        return c < 0;
+    if (int c = Order(a.PassIndex(), b.PassIndex()))
+        return c < 0;
+    if (int c = Order(oa.staticBatchKey, ob.staticBatchKey))
+        return c > 0;
+    if (int c = Order(oa.sortDistance, ob.sortDistance))
+        return c > 0;
+    if (int c = Order(RenderNodeCanvasBatchOrder(na), RenderNodeCanvasBatchOrder(nb)))
+        return c > 0;
+    return a.objectIndex < b.objectIndex;
+}
+
+bool CompareForwardTransparent(const ForwardSortContext& context, const ForwardPassEntry& a,
+                               const ForwardPassEntry& b)
+{
+    const RenderObjectData& oa = context.objects[a.objectIndex];
+    const RenderObjectData& ob = context.objects[b.objectIndex];
+    const BaseRendererNode& na = (*context.nodes)[oa.nodeIndex];
+    const BaseRendererNode& nb = (*context.nodes)[ob.nodeIndex];
+
+    if (int c = Order(oa.sortingKey, ob.sortingKey))
+        return c < 0;
+    if (int c = Order(oa.renderQueue, ob.renderQueue))
+        return c < 0;
+    if (int c = Order(oa.sortDistance, ob.sortDistance))
+        return c < 0;
+    const bool groupA = (oa.sortingGroupWord >> 12) != kNoSortingGroup;
+    const bool groupB = (ob.sortingGroupWord >> 12) != kNoSortingGroup;
+    if (groupA || groupB)
+    {
+        if (int c = Order(oa.sortingGroupWord, ob.sortingGroupWord))
+            return c < 0;
+    }
+    if (int c = Order(RenderNodeCanvasBatchOrder(na), RenderNodeCanvasBatchOrder(nb)))
+        return c < 0;
+    if (oa.nodeIndex == ob.nodeIndex)
+    {
+        if (int c = Order(oa.materialSlot, ob.materialSlot))
+            return c < 0;
+    }
+    const bool fa = (a.key & kForwardPassFirstOfObject) != 0, fb = (b.key & kForwardPassFirstOfObject) != 0;
+    if (fa != fb)
+        return fa;
+    const int s = CompareStaticBatch(oa, na, ob, nb);
+    if (s != 2)
+        return s < 0;
+    if (context.distanceSort)
+    {
+        if (int c = Order(DistanceBucket(oa.sortDistance), DistanceBucket(ob.sortDistance)))
+            return c < 0;
+    }
+    if (int c = Order(LightmapWord(na), LightmapWord(nb)))
+        return c < 0;
+    if (int c = Order(ShaderID(oa.shader), ShaderID(ob.shader)))
+        return c < 0;
+    if (int c = Order(oa.batchKey, ob.batchKey))
+        return c < 0;
+    if (int c = Order(a.PassIndex(), b.PassIndex()))
+        return c < 0;
+    return a.objectIndex < b.objectIndex;
+}
+
+bool IsForwardPassUsable(bool softVegetation, int32_t passFlags, int kind, bool lightmapped, bool rgbmLightmaps,
+                         bool vertexLit, bool hasAdditionalLights, const SharedMaterialData* material)
+{
+    if ((passFlags & ShaderLab::kPassFlagSoftVegetation) != 0 && !softVegetation)
+        return false;
+    bool accepted;
+    if (vertexLit)
+    {
+        switch (kind)
+        {
+        case kPassLightModeAlways: accepted = true; break;
+        case kPassLightModeVertex: accepted = !lightmapped; break;
+        case kPassLightModeVertexLM: accepted = lightmapped && !rgbmLightmaps; break;
+        case kPassLightModeVertexLMRGBM: accepted = lightmapped && rgbmLightmaps; break;
+        default: accepted = false; break;
+        }
+    }
+    else
+    {
+        switch (kind)
+        {
+        case kPassLightModeAlways:
+        case kPassLightModeForwardBase: accepted = true; break;
+        case kPassLightModeForwardAdd: accepted = hasAdditionalLights; break;
+        default: accepted = false; break;
+        }
+    }
+    if (!accepted)
+        return false;
+    const RenderLoopServices& services = GetRenderLoopServices();
+    if (services.isPassDisabled != nullptr && kind >= 0 && kind < kPassLightModeCount &&
+        services.isPassDisabled(material, gShaderLightModeTags[kind]))
+        return false;
+    return true;
+}
+
+// ---- Records -----------------------------------------------------------------
+
+ForwardShaderRenderLoop::ForwardShaderRenderLoop(MemLabel label)
+    : GfxDeviceAsyncCommand::Arg(label)
+    , objects(kMemTempJobAlloc)
+    , lightOffsets(kMemTempJobAlloc)
+    , lightsBuffer(kMemTempJobAlloc)
+    , entries(kMemTempJobAlloc)
+{
+}
+
+ForwardShaderRenderLoop::~ForwardShaderRenderLoop()
+{
+    if (context != nullptr)
+        context->ReleaseThreadSafe();
+}
+
+ForwardShaderRenderLoopScratch::ForwardShaderRenderLoopScratch(MemLabel label, const GlobalShaderState& passContext,
+                                                               RenderLoopContext* context)
+    : RenderLoopScratch(label, passContext, context)
+{
+}
+
+// ---- The render job ----------------------------------------------------------
+
+namespace
+{
+struct ForwardDrawState
+{
+    const SharedMaterialData* material = nullptr;
+    const Shader* shader = nullptr;
+    const ShaderLab::Pass* pass = nullptr;
+    uint32_t stateWord = 0;
+    uint32_t lightmapWord = 0;
+    const ForwardLightsBlock* lights = nullptr;
+    bool valid = false;
+};
+
+constexpr uint32_t kOddNegativeScaleBit = 4u;
+
+void RunQueuedCallbacks(RenderNodeQueue& queue, const ForwardQueuedCallback* callbacks, uint32_t count,
+                        uint32_t& next, int maxQueue, bool inclusive, GlobalShaderState& passContext)
+{
+    while (next < count && (inclusive ? callbacks[next].renderQueue <= maxQueue : callbacks[next].renderQueue < maxQueue))
+    {
+        const ForwardQueuedCallback& callback = callbacks[next++];
+        if (callback.kind == 1 && callback.draw != nullptr)
+            callback.draw(queue, callback.nodeIndex, &passContext);
+    }
+}
+} // namespace
+
+namespace
+{
+// The pass as the batcher applies it, with what the material gives.
+RenderNodeBatcherPass MakeBatcherPass(const SharedMaterialData* material, Shader* shader, ShaderLab::Pass* pass,
+                                      int passIndex)
+{
+    RenderNodeBatcherPass out;
+    out.pass = pass;
+    out.passIndex = passIndex;
+    out.shader = shader;
+    RenderMaterialInfo info;
+    const RenderLoopServices& services = GetRenderLoopServices();
+    if (services.describeMaterial != nullptr && services.describeMaterial(material, info))
+    {
+        out.stateKey = info.stateKey;
+        out.materialProperties = info.properties;
+        out.materialFlags = info.flags;
+    }
+    if (const ShaderLab::ParsedShader* form = GetRenderShaderForm(shader))
+        out.batchingDisableMode = form->batchingMode;
+    out.apply = gForwardServices.applyPass;
+    return out;
+}
+} // namespace
+
+void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRenderLoop& loop)
+{
+    RenderLoopContext& context = *loop.context;
+    GfxDevice* device = scratch.device != nullptr ? scratch.device : GetGfxDevice();
+    if (context.nodeQueue == nullptr || device == nullptr)
+        return;
+    RenderNodeQueue& queue = *context.nodeQueue;
+    GlobalShaderState& passContext = scratch.passContext;
+    RenderNodeBatcher batcher(*device, &scratch, queue, (loop.flags & 2u) != 0, (loop.flags & 4u) != 0, false);
+    SphericalHarmonicsL2 zeroProbe;
+    zeroProbe.SetZero();
+    LODFadeTracker lodFade;
+    lodFade.Reset(batcher);
+    SHTracker harmonics;
+    harmonics.Reset(batcher, zeroProbe);
+    // The harmonics last written (the reset wrote the zero probe).
+    SphericalHarmonicsL2 lastHarmonics = zeroProbe;
+
+    uint32_t callbackCount = 0;
+    const ForwardQueuedCallback* callbacks =
+        gForwardServices.getQueuedCallbacks != nullptr ? gForwardServices.getQueuedCallbacks(queue, callbackCount)
+                                                       : nullptr;
+    uint32_t nextCallback = scratch.callbackStart;
+    while (nextCallback < callbackCount && callbacks[nextCallback].renderQueue < scratch.startQueue)
+        ++nextCallback;
+
+    int lastQueue = scratch.queueReached;
+    ForwardDrawState last;
+    bool afterForwardAdd = false;
+    for (uint32_t e = scratch.first; e < scratch.end; ++e)
+    {
+        const ForwardPassEntry& entry = loop.entries[e];
+        const RenderObjectData& object = loop.objects[size_t(entry.objectIndex)];
+        const BaseRendererNode& node = queue[object.nodeIndex];
+        if (object.renderQueue > lastQueue)
+        {
+            batcher.Flush();
+            RunQueuedCallbacks(queue, callbacks, callbackCount, nextCallback, object.renderQueue, true, passContext);
+            last.valid = false;
+            lastQueue = object.renderQueue;
+        }
+
+        const RenderNodeMaterial& slot = node.materials[object.materialSlot];
+        const ForwardLightsBlock* block =
+            GetForwardLightsBlock(loop.lightsBuffer, loop.lightOffsets[size_t(entry.objectIndex)]);
+        if (block == nullptr)
+            continue;
+        const ForwardLightsBlock& lights = *block;
+        ForwardDrawState state;
+        state.material = slot.sharedData;
+        state.shader = object.shader;
+        state.pass = entry.pass;
+        state.stateWord = (uint32_t(object.subShaderIndex) & 0x7FFFu) |
+                          ((uint32_t(node.transformType) & kOddNegativeScaleBit) != 0 ? 1u << 15 : 0u) |
+                          (node.lodFade != 0.0f ? 1u << 16 : 0u) | (node.lodFade < 0.0f ? 1u << 17 : 0u);
+        state.lightmapWord = LightmapWord(node);
+        state.lights = &lights;
+        state.valid = true;
+
+        // The node's instancing bits; lightmapped objects are not drawn
+        // instanced.
+        uint32_t instancing = uint32_t(node.batchKeys[0]) & 6u;
+        if ((entry.key & kForwardPassLightmapped) != 0)
+            instancing &= ~2u;
+
+        const int kind = entry.Kind();
+        bool changed = kind == kPassLightModeForwardAdd || afterForwardAdd || !last.valid ||
+                       state.material != last.material || state.pass != last.pass ||
+                       state.stateWord != last.stateWord || state.lightmapWord != last.lightmapWord ||
+                       !ForwardLightsBlocksEqual(lights, *last.lights);
+        if (!changed && batcher.CheckPassState(node, instancing) != kPassStateFits)
+            changed = true;
+        afterForwardAdd = kind == kPassLightModeForwardAdd;
+        if (changed)
+        {
+            batcher.Flush();
+            last = state;
+            device->SetOddNegativeScale((state.stateWord & (1u << 15)) != 0);
+            const int sign = (state.stateWord & (1u << 16)) == 0 ? 0 : ((state.stateWord & (1u << 17)) != 0 ? -1 : 1);
+            SetLODFadeKeywordMode(passContext, sign);
+        }
+
+        // Per-object values, each only when it differs from the last one.
+        lodFade.Set(node.lodFade);
+        const float* wanted = kind == kPassLightModeForwardBase ? lights.sh : zeroProbe.sh;
+        if (std::memcmp(wanted, lastHarmonics.sh, sizeof(lastHarmonics.sh)) != 0)
+        {
+            std::memcpy(lastHarmonics.sh, wanted, sizeof(lastHarmonics.sh));
+            harmonics.Apply(lastHarmonics);
+        }
+
+        const int passIndex = entry.PassIndex();
+        if (kind == kPassLightModeForwardAdd)
+        {
+            const RenderNodeBatcherPass pass = MakeBatcherPass(slot.sharedData, object.shader, entry.pass, passIndex);
+            const VisibleLight* const* blockLights = lights.GetLights();
+            const float* fades = lights.GetLightFades();
+            for (int l = 0; l < lights.addLightCount; ++l)
+            {
+                float fade = fades[l];
+                if (l == lights.addLightCount - 1)
+                    fade *= lights.lastAddLightFade;
+                if (gForwardServices.setLight != nullptr)
+                    gForwardServices.setLight(blockLights[l], fade, kind);
+                batcher.DrawNodeWithPass(passContext, pass, object.nodeIndex, object.subMeshIndex, false);
+            }
+            continue;
+        }
+        if (changed)
+        {
+            if (kind >= kPassLightModeVertex && kind <= kPassLightModeVertexLMRGBM)
+            {
+                // Vertex lights are given in world space.
+                device->SetWorldMatrix(Matrix4x4f::identity);
+                if (gForwardServices.setLight != nullptr)
+                {
+                    const VisibleLight* const* blockLights = lights.GetLights();
+                    const float* fades = lights.GetLightFades();
+                    for (int l = lights.addLightCount; l < lights.GetLightCount(); ++l)
+                        gForwardServices.setLight(blockLights[l], fades[l], kind);
+                }
+            }
+            else if (gForwardServices.setLight != nullptr)
+            {
+                if (kind == kPassLightModeForwardBase)
+                    gForwardServices.setLight(lights.mainLight, lights.mainLightFade, kind);
+                else
+                    gForwardServices.setLight(nullptr, 0.0f, kind);
+            }
+            SetupLightmapTextures(loop.lighting.lightmaps, node.lightmapIndex, node.dynamicLightmapIndex, passContext);
+            batcher.ApplyPass(passContext, MakeBatcherPass(slot.sharedData, object.shader, entry.pass, passIndex),
+                              instancing, (entry.key & kForwardPassObjectHasMany) != 0);
+        }
+        batcher.Add(BatchEntry{int32_t(object.nodeIndex), int32_t(object.subMeshIndex)});
+    }
+    batcher.Flush();
+    batcher.GetPropertySheet().Discard();
+    device->SetOddNegativeScale(false);
+    if (scratch.last)
+        RunQueuedCallbacks(queue, callbacks, callbackCount, nextCallback, scratch.endQueue, false, passContext);
+}
+
+// ---- Main-thread half --------------------------------------------------------
+
+namespace
+{
+void RunCameraEvent(Camera* camera, int event, RenderNodeQueue* queue)
+{
+    const RenderLoopServices& services = GetRenderLoopServices();
+    if (camera != nullptr && services.executeCameraEvent != nullptr)
+        services.executeCameraEvent(*camera, event, queue);
+}
+
+void RunRenderStage(Camera* camera, int stage)
+{
+    const RenderLoopServices& services = GetRenderLoopServices();
+    if (camera != nullptr && services.invokeRenderStage != nullptr)
+        services.invokeRenderStage(*camera, stage);
+}
+
+void ForwardJobFunction(GfxDeviceAsyncCommand::ArgScratch* scratch, GfxDeviceAsyncCommand::Arg* argument)
+{
+    ForwardRenderJob(*static_cast<ForwardShaderRenderLoopScratch*>(scratch),
+                     *static_cast<ForwardShaderRenderLoop*>(argument));
+}
+
+JobGroupHandle ScheduleForwardSort(ForwardShaderRenderLoop& loop)
+{
+    ForwardSortContext sortContext;
+    sortContext.objects = loop.objects.data();
+    sortContext.nodes = loop.context->nodeQueue;
+    sortContext.distanceSort = loop.distanceSort;
+    ForwardPassEntry* first = loop.entries.data();
+    ForwardPassEntry* last = first + loop.entries.size();
+    if (sortContext.nodes == nullptr || last - first < 2)
+        return JobGroupHandle();
+    if (loop.opaque)
+        return ScheduleRenderLoopSort(
+            first, last,
+            [sortContext](const ForwardPassEntry& a, const ForwardPassEntry& b) {
+                return CompareForwardOpaque(sortContext, a, b);
+            },
+            loop.distanceSort);
+    return ScheduleRenderLoopSort(
+        first, last,
+        [sortContext](const ForwardPassEntry& a, const ForwardPassEntry& b) {
+            return CompareForwardTransparent(sortContext, a, b);
+        },
+        loop.distanceSort);
+}
+} // namespace
+
+void ForwardShaderRenderLoop::ScheduleRenderJobs(ForwardShaderRenderLoop& loop, const JobGroupHandle& fence,
+                                                 bool opaque)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+    {
+        JobGroupHandle wait = fence;
+        WaitForJobGroup(wait);
+        return;
+    }
+    const uint32_t n = uint32_t(loop.entries.size());
+    const int jobs = (loop.flags & 16u) != 0 ? 1 : device->GetRenderJobCount();
+    dynamic_array<RenderJobRange> ranges(kMemTempJobAlloc);
+    SplitRenderJobs(n, jobs, device->GetMinimumItemsPerRenderJob(), ranges);
+
+    const size_t count = ranges.size();
+    void* memory = MemoryAllocate(sizeof(GfxDeviceAsyncCommand::ArgScratch*) * count, alignof(void*),
+                                  kMemTempJobAlloc, kAllocateOptionNone, __FILE__, __LINE__);
+    if (memory == nullptr)
+    {
+        JobGroupHandle wait = fence;
+        WaitForJobGroup(wait);
+        return;
+    }
+    GfxDeviceAsyncCommand::ArgScratch** scratches = static_cast<GfxDeviceAsyncCommand::ArgScratch**>(memory);
+    const GlobalShaderState& passContext = GetGlobalShaderState();
+    for (size_t i = 0; i < count; ++i)
+    {
+        ForwardShaderRenderLoopScratch* scratch =
+            NewSharedObject<ForwardShaderRenderLoopScratch>(kMemTempJobAlloc, passContext, loop.context);
+        scratches[i] = scratch;
+        if (scratch == nullptr)
+            continue;
+        scratch->first = ranges[i].first;
+        scratch->end = ranges[i].end;
+        scratch->startQueue = opaque ? 0 : kFirstTransparentRenderQueue;
+        scratch->endQueue = opaque ? kFirstTransparentRenderQueue : 5000;
+        scratch->last = i + 1 == count;
+        scratch->targetWidth = device->GetActiveRenderTargetWidth();
+        scratch->targetHeight = device->GetActiveRenderTargetHeight();
+    }
+    ExecuteRenderJobs(*device, ForwardJobFunction, scratches, int(count), &loop, fence);
+}
+
+void ForwardShaderRenderLoop::Render(ForwardShaderRenderLoop& loop, JobGroupHandle sortFence, bool afterDeferred,
+                                     bool clearFirst, bool opaque, uint8_t stereoFlags)
+{
+    (void)stereoFlags;
+    RenderLoopContext& context = *loop.context;
+    Camera* camera = context.camera;
+    GfxDevice* device = GetGfxDevice();
+
+    // No light casts shadows here yet, so there is no shadow map to render.
+    SetLightmapDecodeValues(loop.lighting.bakedDecode, loop.lighting.realtimeDecode, GetGlobalShaderState());
+    if (device != nullptr)
+        device->SetViewMatrix(context.worldToCamera);
+    if (clearFirst && camera != nullptr)
+        camera->ClearTarget(false);
+    if (device != nullptr)
+        SetupFogAndAmbient(*device);
+
+    if (opaque)
+    {
+        RunCameraEvent(camera, 10, context.nodeQueue);
+        RunRenderStage(camera, 1);
+    }
+    else
+    {
+        RunCameraEvent(camera, 16, context.nodeQueue);
+        RunRenderStage(camera, 0);
+    }
+
+    loop.flags = uint8_t(loop.flags | 4u);
+    const bool multiJob = device != nullptr && device->GetRenderJobCount() > 1;
+    const BuildSettings* build = GetBuildSettings();
+    if (build != nullptr && build->GetEnableDynamicBatching() && !afterDeferred && !multiJob)
+        loop.flags = uint8_t(loop.flags | 2u);
+
+    ScheduleRenderJobs(loop, sortFence, opaque);
+
+    if (device != nullptr)
+        device->SetViewMatrix(context.worldToCamera);
+    if (opaque)
+        RunCameraEvent(camera, 11, context.nodeQueue);
+    else
+    {
+        RunCameraEvent(camera, 17, context.nodeQueue);
+        RunRenderStage(camera, 2);
+    }
+    if (device != nullptr)
+        device->ReleaseThreadSharedObject(&loop);
+    else
+        loop.ReleaseThreadSafe();
+}
+
+// ---- Preparation -------------------------------------------------------------
+
+void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list, CullResults& cullResults,
+                          bool opaque, bool afterDeferred, bool clearFirst, uint8_t stereoFlags)
+{
+    (void)cullResults;
+    const QualitySettings* quality = GetQualitySettings();
+    int pixelLightCount = quality != nullptr ? quality->GetCurrent().pixelLightCount : 0;
+    const bool softVegetation = quality != nullptr && quality->GetCurrent().softVegetation;
+    const bool vertexLit = context.renderPath == 0;
+    if (vertexLit)
+        pixelLightCount = 0;
+    // RGBM lightmaps need a capability level this system's devices do not
+    // report; lightmaps are always plain here.
+    const bool rgbm = false;
+
+    ForwardShaderRenderLoop* loop = NewSharedObject<ForwardShaderRenderLoop>(kMemTempJobAlloc);
+    if (loop == nullptr)
+        return;
+    context.AddRefThreadSafe();
+    loop->context = &context;
+    loop->opaque = opaque;
+    loop->objects.assign(list.begin(), list.end());
+    loop->lightOffsets.resize_initialized(loop->objects.size(), 0xFFFFFFFFu);
+    loop->lightsBuffer.reserve(loop->objects.size() * 168);
+    loop->lighting = GetSceneLightingData();
+    loop->shadowProjection = quality != nullptr ? quality->GetCurrent().shadowProjection : 0;
+    loop->entries.reserve(loop->objects.size());
+
+    static const VisibleLightList kNoLights;
+    const VisibleLightList& visibleLights = context.visibleLights != nullptr ? *context.visibleLights : kNoLights;
+    if (context.nodeLightLists != nullptr)
+        context.nodeLightLists->Wait();
+    ForwardLightsContext lightsContext;
+    lightsContext.ambient.SetZero();
+
+    const RenderNodeQueue* queue = context.nodeQueue;
+    for (size_t i = 0; i < loop->objects.size() && queue != nullptr; ++i)
+    {
+        RenderObjectData& object = loop->objects[i];
+        // A record that names no node of the queue, or a slot the node does
+        // not have, draws nothing.
+        if (object.nodeIndex >= queue->size() || (*queue)[object.nodeIndex].materials == nullptr ||
+            object.materialSlot >= uint32_t(std::max((*queue)[object.nodeIndex].materialCount, 0)))
+            continue;
+        const BaseRendererNode& node = (*queue)[object.nodeIndex];
+        const bool lightmapped = !IsLightmapIndexNone(node.lightmapIndex);
+        uint32_t lightFlags = lightmapped ? 1u : 0u;
+
+        const ShaderLab::ParsedShader* parsed = GetRenderShaderForm(object.shader);
+        int subShader = object.subShaderIndex;
+        if (subShader < 0 && parsed != nullptr)
+        {
+            if (!vertexLit)
+                subShader = parsed->pathSubShader[ShaderLab::kRenderPathForward];
+            if (subShader < 0)
+            {
+                subShader = parsed->pathSubShader[lightmapped ? ShaderLab::kRenderPathVertexLitLightmapped
+                                                               : ShaderLab::kRenderPathVertexLit];
+                lightFlags |= 2u;
+            }
+        }
+        object.subShaderIndex = int16_t(subShader);
+        list[i].subShaderIndex = int16_t(subShader);
+        if (parsed == nullptr || subShader < 0 || subShader >= parsed->GetSubShaderCount())
+            continue;
+        const ShaderLab::SubShader& sub = parsed->GetSubShader(subShader);
+        if ((lightFlags & 2u) == 0)
+        {
+            if (!sub.lightingPasses)
+                lightFlags |= 16u;
+            if (!sub.forwardAdd)
+                lightFlags |= 8u;
+        }
+        const bool vertexLitObject = vertexLit || (lightFlags & 2u) != 0;
+        uint32_t lightCount = 0;
+        bool otherGroups = false;
+        const NodeLightEntry* nodeLights =
+            context.nodeLightLists != nullptr
+                ? context.nodeLightLists->GetNodeLights(object.nodeIndex, lightCount, &otherGroups)
+                : nullptr;
+        loop->lightOffsets[i] = AppendForwardLightsBlock(loop->lightsBuffer, nodeLights, lightCount, visibleLights,
+                                                         node, otherGroups, lightFlags, pixelLightCount, 0.0f,
+                                                         lightsContext);
+        const ForwardLightsBlock* block = GetForwardLightsBlock(loop->lightsBuffer, loop->lightOffsets[i]);
+
+        const SharedMaterialData* material = node.materials[object.materialSlot].sharedData;
+        const bool hasAdditional = block != nullptr && block->addLightCount > 0;
+        int usable = 0;
+        for (int p = 0; p < sub.GetPassCount() && usable < 2; ++p)
+        {
+            const ShaderLab::Pass* pass = sub.GetPass(p);
+            if (IsForwardPassUsable(softVegetation, pass->passFlags, pass->lightMode, lightmapped, rgbm,
+                                    vertexLitObject, hasAdditional, material))
+                ++usable;
+        }
+        bool first = true;
+        for (int p = 0; p < sub.GetPassCount() && p <= int(kForwardPassIndexMask); ++p)
+        {
+            ShaderLab::Pass* pass = sub.GetPass(p);
+            if (!IsForwardPassUsable(softVegetation, pass->passFlags, pass->lightMode, lightmapped, rgbm,
+                                     vertexLitObject, hasAdditional, material))
+                continue;
+            uint32_t key = uint32_t(p) | (uint32_t(pass->lightMode & 0xFF) << kForwardPassKindShift);
+            if (first)
+                key |= kForwardPassFirstOfObject;
+            if (usable > 1)
+                key |= kForwardPassObjectHasMany;
+            if (lightmapped)
+                key |= kForwardPassLightmapped;
+            if (pass->kind == ShaderLab::kPassKindGrab)
+            {
+                key |= kForwardPassGrab;
+                loop->flags = uint8_t(loop->flags | 16u);
+            }
+            first = false;
+            loop->entries.push_back(ForwardPassEntry{pass, int32_t(i), key});
+        }
+    }
+
+    Camera* camera = context.camera;
+    const int sortMode = camera != nullptr ? camera->GetOpaqueSortMode() : 0;
+    // The capability record has no opaque-sorting flag yet: the default
+    // mode sorts by distance.
+    const bool capsSortOff = false;
+    loop->distanceSort = sortMode == 1 || (sortMode == 0 && !capsSortOff);
+
+    const JobGroupHandle fence = ScheduleForwardSort(*loop);
+    ForwardShaderRenderLoop::Render(*loop, fence, afterDeferred, clearFirst, opaque, stereoFlags);
+}

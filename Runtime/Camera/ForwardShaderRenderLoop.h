@@ -1,0 +1,154 @@
+// The forward render loop: draws one list of RenderObjectData records of one
+// camera (the opaque list, the transparent list, or what the deferred loops
+// hand back).
+//
+// On the main thread it chooses each object's sub-shader, asks for its
+// per-object lights, turns every (object, usable pass) into a
+// ForwardPassEntry and hands the entries to a sort job; then render jobs run
+// through GfxDevice::ExecuteAsync, each walking its range of the sorted
+// entries and drawing them pass by pass, changing state only when it differs
+// from the last draw.
+#pragma once
+
+#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/RenderLoopJobs.h"
+#include "Runtime/Camera/RenderNodeBatcher.h"
+#include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
+#include "Runtime/Threads/JobGroupHandle.h"
+
+#include <cstdint>
+
+class CullResults;
+class GlobalShaderState;
+
+namespace ShaderLab
+{
+class Pass;
+}
+
+// The pass key of a ForwardPassEntry.
+enum ForwardPassKeyBits : uint32_t
+{
+    kForwardPassIndexMask = 0xFFu,
+    kForwardPassKindShift = 8,
+    kForwardPassKindMask = 0xFF00u,
+    kForwardPassFirstOfObject = 1u << 24,
+    kForwardPassObjectHasMany = 1u << 25,
+    kForwardPassGrab = 1u << 26,
+    kForwardPassLightmapped = 1u << 27,
+};
+
+struct ForwardPassEntry
+{
+    ShaderLab::Pass* pass;
+    int32_t objectIndex;
+    uint32_t key;
+
+    int PassIndex() const { return int(key & kForwardPassIndexMask); }
+    int Kind() const { return int((key & kForwardPassKindMask) >> kForwardPassKindShift); }
+};
+
+// What the comparators look through an entry to.
+struct ForwardSortContext
+{
+    const RenderObjectData* objects = nullptr;
+    const RenderNodeQueue* nodes = nullptr;
+    bool distanceSort = false;
+};
+
+// The sort orders of the two lists (strict weak orders).
+bool CompareForwardOpaque(const ForwardSortContext& context, const ForwardPassEntry& a, const ForwardPassEntry& b);
+bool CompareForwardTransparent(const ForwardSortContext& context, const ForwardPassEntry& a,
+                               const ForwardPassEntry& b);
+
+// The pass filter of the forward and vertex-lit paths. passFlags is the
+// pass's requirement word (kPassFlagSoftVegetation).
+bool IsForwardPassUsable(bool softVegetation, int32_t passFlags, int kind, bool lightmapped, bool rgbmLightmaps,
+                         bool vertexLit, bool hasAdditionalLights, const SharedMaterialData* material);
+
+// A queued draw callback of the node queue: drawn at its render queue's
+// place among the sorted entries (only kind 1).
+struct ForwardQueuedCallback
+{
+    int32_t kind;
+    int32_t renderQueue;
+    uint32_t nodeIndex;
+    void (*draw)(RenderNodeQueue& queue, uint32_t nodeIndex, GlobalShaderState* passContext);
+};
+
+// What the forward loop needs of the light code, the material code and the
+// node queue. Unset entries answer as absent: passes applied by the pass
+// itself, no light values set, no queued callbacks.
+struct ForwardLoopServices
+{
+    // How passes are applied (unset: the pass's own application).
+    RenderNodePassApplyFunc applyPass = nullptr;
+    // Sets the device values of a light for a pass of kind (null: none).
+    void (*setLight)(const VisibleLight* light, float fade, int kind) = nullptr;
+    // The queued draw callbacks of queue, ascending by render queue.
+    const ForwardQueuedCallback* (*getQueuedCallbacks)(const RenderNodeQueue& queue, uint32_t& count) = nullptr;
+};
+void SetForwardLoopServices(const ForwardLoopServices* services);
+const ForwardLoopServices& GetForwardLoopServices();
+
+// The loop record of one call: referenced by the sort and render jobs,
+// released through the device after the after-pass event.
+class ForwardShaderRenderLoop : public GfxDeviceAsyncCommand::Arg
+{
+public:
+    explicit ForwardShaderRenderLoop(MemLabel label);
+    ~ForwardShaderRenderLoop() override;
+
+    RenderLoopContext* context = nullptr;
+    const void* mainShadowLight = nullptr;
+    RenderObjectDataList objects;
+    // Per object the offset of its lights block in the buffer.
+    dynamic_array<uint32_t> lightOffsets;
+    dynamic_array<uint8_t> lightsBuffer;
+    dynamic_array<ForwardPassEntry> entries;
+    // The scene's lightmaps and probes as they were when the loop was made.
+    SceneLightingData lighting;
+    float shadowFadeDistance = 0.0f;
+    float shadowFadeLength = 0.0f;
+    int32_t shadowProjection = 0;
+    // Bit 0 some light casts shadows on this list, bit 1 dynamic batching,
+    // bit 2 instancing requested, bit 3 soft shadows, bit 4 a grab pass
+    // must grab.
+    uint8_t flags = 0;
+    bool opaque = true;
+    bool distanceSort = false;
+
+    // The main-thread half after preparation.
+    static void Render(ForwardShaderRenderLoop& loop, JobGroupHandle sortFence, bool afterDeferred, bool clearFirst,
+                       bool opaque, uint8_t stereoFlags);
+    static void ScheduleRenderJobs(ForwardShaderRenderLoop& loop, const JobGroupHandle& fence, bool opaque);
+};
+
+// The per-job record of a forward render job: the pass context copy and the
+// reference on the camera's render context, then its range and queue place.
+class ForwardShaderRenderLoopScratch : public RenderLoopScratch
+{
+public:
+    ForwardShaderRenderLoopScratch(MemLabel label, const GlobalShaderState& passContext, RenderLoopContext* context);
+
+    uint32_t first = 0;
+    uint32_t end = 0;
+    // The first queued callback and the queue already reached.
+    uint32_t callbackStart = 0;
+    int32_t queueReached = -1;
+    int32_t startQueue = 0;
+    int32_t endQueue = 0;
+    int32_t targetWidth = 0;
+    int32_t targetHeight = 0;
+    bool last = false;
+    bool distanceShadowmaskOff = false;
+};
+
+// Draws the scratch's range of the loop's sorted entries.
+void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRenderLoop& loop);
+
+// Prepares, sorts and draws list (the sub-shader choice is written back into
+// its records). clearFirst clears the camera's target before drawing.
+void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list, CullResults& cullResults,
+                          bool opaque, bool afterDeferred, bool clearFirst, uint8_t stereoFlags);

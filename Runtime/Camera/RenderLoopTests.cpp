@@ -1,0 +1,910 @@
+// The scene render and the forward loop: sort distances, the draw records
+// per (node, material slot), the forward comparators and pass filter, and
+// whole scene renders on the recording device with the
+// order of draws, camera events and queued callbacks.
+#include "Runtime/Camera/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/RenderLoop.h"
+
+#include "Runtime/BaseClasses/BuildSettings.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/NodeLightLists.h"
+#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderLabObjects.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Threads/JobSystem.h"
+#include "Runtime/Utilities/Math/Quaternionf.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+// ---- Sort distances ------------------------------------------------------------
+
+TEST(RenderLoopSortDistance, ModesGiveTheWorkedValues)
+{
+    RenderLoopContext context(kMemTempAlloc);
+    context.worldToCamera = Matrix4x4f::identity;
+    context.cameraPosition = Vector3f(0, 0, 0);
+    context.sortAxis = Vector3f(0, 1, 0);
+    struct Case
+    {
+        int mode;
+        Vector3f position;
+        float bias;
+        float distance;
+        float z;
+    };
+    const Case cases[] = {
+        // True distance 1: bias 0 gives -1, bias 2 gives -(3 * 3), bias -3
+        // gives h = -2 and so -(4 * -1).
+        {kTransparencySortPerspective, Vector3f(0, 0, 1), 0.0f, -1.0f, 1.0f},
+        {kTransparencySortPerspective, Vector3f(0, 0, 1), 2.0f, -9.0f, 1.0f},
+        {kTransparencySortPerspective, Vector3f(0, 0, 1), -3.0f, 4.0f, 1.0f},
+        {kTransparencySortPerspective, Vector3f(3, 0, 4), 0.0f, -25.0f, 4.0f},
+        // Orthographic: camera-space z minus the bias.
+        {kTransparencySortOrthographic, Vector3f(5, 7, 4), 1.0f, 3.0f, 4.0f},
+        // Custom axis: minus (p . axis + bias).
+        {kTransparencySortCustomAxis, Vector3f(5, 7, 4), 1.0f, -8.0f, 4.0f},
+    };
+    for (const Case& c : cases)
+    {
+        context.sortMode = c.mode;
+        const SortDistances d = ComputeSortDistances(context, c.position, c.bias);
+        EXPECT_FLOAT_EQ(d.sortDistance, c.distance) << "mode " << c.mode << " bias " << c.bias;
+        EXPECT_FLOAT_EQ(d.cameraZ, c.z) << "mode " << c.mode;
+    }
+}
+
+TEST(RenderLoopPath, ChoiceByNumber)
+{
+    EXPECT_EQ(ChooseRenderPath(3), kRenderPathChoiceDeferredShading);
+    EXPECT_EQ(ChooseRenderPath(2), kRenderPathChoiceLegacyDeferred);
+    EXPECT_EQ(ChooseRenderPath(1), kRenderPathChoiceForward);
+    EXPECT_EQ(ChooseRenderPath(0), kRenderPathChoiceForward);
+    EXPECT_EQ(ChooseRenderPath(-1), kRenderPathChoiceForward);
+}
+
+// ---- Forward pass filter -------------------------------------------------------
+
+TEST(ForwardPassFilter, KindsByPath)
+{
+    struct Case
+    {
+        int kind;
+        bool lightmapped, rgbm, vertexLit, additional;
+        bool usable;
+    };
+    const Case cases[] = {
+        {kPassLightModeAlways, false, false, false, false, true},
+        {kPassLightModeForwardBase, false, false, false, false, true},
+        {kPassLightModeForwardAdd, false, false, false, false, false},
+        {kPassLightModeForwardAdd, false, false, false, true, true},
+        {kPassLightModeVertex, false, false, false, false, false},
+        {kPassLightModeDeferred, false, false, false, false, false},
+        {kPassLightModeShadowCaster, false, false, false, true, false},
+        // Vertex lit: unlit objects draw VERTEX, lightmapped ones VERTEXLM or
+        // VERTEXLMRGBM by the encoding, never the forward kinds.
+        {kPassLightModeAlways, false, false, true, false, true},
+        {kPassLightModeVertex, false, false, true, false, true},
+        {kPassLightModeVertex, true, false, true, false, false},
+        {kPassLightModeVertexLM, true, false, true, false, true},
+        {kPassLightModeVertexLM, false, false, true, false, false},
+        {kPassLightModeVertexLM, true, true, true, false, false},
+        {kPassLightModeVertexLMRGBM, true, true, true, false, true},
+        {kPassLightModeVertexLMRGBM, true, false, true, false, false},
+        {kPassLightModeForwardBase, false, false, true, false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsForwardPassUsable(true, 0, c.kind, c.lightmapped, c.rgbm, c.vertexLit, c.additional, nullptr),
+                  c.usable)
+            << "kind " << c.kind << " lightmapped " << c.lightmapped << " vertex lit " << c.vertexLit;
+    // A pass that needs soft vegetation is rejected while it is off.
+    EXPECT_FALSE(IsForwardPassUsable(false, ShaderLab::kPassFlagSoftVegetation, kPassLightModeAlways, false, false,
+                                     false, false, nullptr));
+    EXPECT_TRUE(IsForwardPassUsable(true, ShaderLab::kPassFlagSoftVegetation, kPassLightModeAlways, false, false,
+                                    false, false, nullptr));
+}
+
+// The light-mode tags are registered with the engine's classes.
+class ForwardPassFilterTest : public CameraTestBase
+{
+};
+
+TEST_F(ForwardPassFilterTest, MaterialDisabledLightModesAreRejected)
+{
+    ASSERT_NE(gShaderLightModeTags[kPassLightModeForwardBase], gShaderLightModeTags[kPassLightModeAlways]);
+    RenderLoopServices services;
+    services.isPassDisabled = [](const SharedMaterialData*, ShaderTagID tag) {
+        return tag == gShaderLightModeTags[kPassLightModeForwardBase];
+    };
+    SetRenderLoopServices(&services);
+    EXPECT_FALSE(IsForwardPassUsable(true, 0, kPassLightModeForwardBase, false, false, false, false, nullptr));
+    EXPECT_TRUE(IsForwardPassUsable(true, 0, kPassLightModeAlways, false, false, false, false, nullptr));
+    SetRenderLoopServices(nullptr);
+}
+
+// ---- Comparators -----------------------------------------------------------------
+
+RenderObjectData Object(uint32_t node, int16_t queue, float distance)
+{
+    RenderObjectData o = {};
+    o.nodeIndex = node;
+    o.renderQueue = queue;
+    o.sortDistance = distance;
+    o.sortingKey = 0x80008000u;
+    o.sortingGroupWord = 0xFFFFF000u;
+    return o;
+}
+
+class ForwardComparatorTest : public ::testing::Test
+{
+protected:
+    ForwardComparatorTest()
+        : m_Queue(kMemTempAlloc)
+    {
+        for (int i = 0; i < 8; ++i)
+            m_Queue.GetNodes().push_back(RenderNode());
+    }
+
+    bool Opaque(const ForwardPassEntry& a, const ForwardPassEntry& b, bool distanceSort = true)
+    {
+        ForwardSortContext context{m_Objects.data(), &m_Queue, distanceSort};
+        return CompareForwardOpaque(context, a, b);
+    }
+    bool Transparent(const ForwardPassEntry& a, const ForwardPassEntry& b)
+    {
+        ForwardSortContext context{m_Objects.data(), &m_Queue, true};
+        return CompareForwardTransparent(context, a, b);
+    }
+    static ForwardPassEntry Entry(int object, uint32_t key = kForwardPassFirstOfObject)
+    {
+        return ForwardPassEntry{nullptr, object, key};
+    }
+
+    RenderNodeQueue m_Queue;
+    std::vector<RenderObjectData> m_Objects;
+};
+
+TEST_F(ForwardComparatorTest, SortingKeyBeatsQueueAndDistance)
+{
+    m_Objects = {Object(0, 3000, -100.0f), Object(1, 2000, -1.0f)};
+    m_Objects[0].sortingKey = 0x80008000u;
+    m_Objects[1].sortingKey = 0x80008001u;
+    EXPECT_TRUE(Opaque(Entry(0), Entry(1)));
+    EXPECT_FALSE(Opaque(Entry(1), Entry(0)));
+    EXPECT_TRUE(Transparent(Entry(0), Entry(1)));
+    m_Objects[1].sortingKey = m_Objects[0].sortingKey;
+    EXPECT_TRUE(Opaque(Entry(1), Entry(0)));
+    EXPECT_TRUE(Transparent(Entry(1), Entry(0)));
+}
+
+TEST_F(ForwardComparatorTest, TransparentFarthestFirstAtEqualKeyAndQueue)
+{
+    m_Objects = {Object(0, 3000, -1.0f), Object(1, 3000, -50.0f)};
+    EXPECT_TRUE(Transparent(Entry(1), Entry(0)));
+    EXPECT_FALSE(Transparent(Entry(0), Entry(1)));
+}
+
+TEST_F(ForwardComparatorTest, TransparentTiesByCanvasOrderAscendingThenSlot)
+{
+    m_Objects = {Object(0, 3000, -4.0f), Object(1, 3000, -4.0f)};
+    m_Queue[0].canvasBatchOrder = 7;
+    m_Queue[1].canvasBatchOrder = 3;
+    EXPECT_TRUE(Transparent(Entry(1), Entry(0)));
+    EXPECT_FALSE(Transparent(Entry(0), Entry(1)));
+    // Two materials of one node: slot order.
+    m_Objects = {Object(2, 3000, -4.0f), Object(2, 3000, -4.0f)};
+    m_Objects[0].materialSlot = 1;
+    m_Objects[1].materialSlot = 0;
+    EXPECT_TRUE(Transparent(Entry(1), Entry(0)));
+    // A sorting group word orders only when one of them is in a group.
+    m_Objects = {Object(3, 3000, -4.0f), Object(4, 3000, -4.0f)};
+    m_Objects[0].sortingGroupWord = (5u << 12) | 2u;
+    m_Objects[1].sortingGroupWord = (5u << 12) | 1u;
+    EXPECT_TRUE(Transparent(Entry(1), Entry(0)));
+}
+
+TEST_F(ForwardComparatorTest, OpaqueFrontToBackOnlyAcrossDistanceBuckets)
+{
+    // -1 and -1.5 share the top byte of their bit patterns; -1 and -300 do
+    // not.
+    m_Objects = {Object(0, 2000, -1.5f), Object(1, 2000, -1.0f), Object(2, 2000, -300.0f)};
+    // Within one bucket the state keys decide: here the batch key.
+    m_Objects[0].batchKey = 1;
+    m_Objects[1].batchKey = 2;
+    EXPECT_TRUE(Opaque(Entry(0), Entry(1)));
+    EXPECT_FALSE(Opaque(Entry(1), Entry(0)));
+    // Across buckets the nearer draws first whatever the state.
+    m_Objects[2].batchKey = 0;
+    EXPECT_TRUE(Opaque(Entry(1), Entry(2)));
+    EXPECT_FALSE(Opaque(Entry(2), Entry(1)));
+    // Without distance sorting the state decides everywhere.
+    EXPECT_TRUE(Opaque(Entry(2), Entry(1), false));
+}
+
+TEST_F(ForwardComparatorTest, OpaqueFirstPassesAndStaticBatchesFirst)
+{
+    m_Objects = {Object(0, 2000, -1.0f), Object(1, 2000, -1.0f)};
+    EXPECT_TRUE(Opaque(Entry(1, kForwardPassFirstOfObject), Entry(0, 0)));
+    EXPECT_FALSE(Opaque(Entry(0, 0), Entry(1, kForwardPassFirstOfObject)));
+    m_Queue[1].staticBatchSubMeshCount = 2;
+    EXPECT_TRUE(Opaque(Entry(1), Entry(0)));
+    // Between two statically batched nodes: batch key, mesh key, first
+    // sub-mesh, and nothing further.
+    m_Queue[0].staticBatchSubMeshCount = 1;
+    m_Queue[0].staticBatchMeshID = 9;
+    m_Queue[1].staticBatchMeshID = 4;
+    EXPECT_TRUE(Opaque(Entry(1), Entry(0)));
+    m_Queue[0].staticBatchMeshID = 4;
+    m_Queue[0].staticBatchFirstSubMesh = 3;
+    EXPECT_TRUE(Opaque(Entry(1), Entry(0)));
+    m_Queue[0].staticBatchFirstSubMesh = 0;
+    EXPECT_FALSE(Opaque(Entry(1), Entry(0)));
+    EXPECT_FALSE(Opaque(Entry(0), Entry(1)));
+}
+
+TEST_F(ForwardComparatorTest, OpaqueLastTiesByStaticKeyDistanceCanvasThenObject)
+{
+    m_Objects = {Object(0, 2000, -2.0f), Object(1, 2000, -2.0f)};
+    m_Objects[0].staticBatchKey = 1;
+    m_Objects[1].staticBatchKey = 2;
+    EXPECT_TRUE(Opaque(Entry(1), Entry(0)));
+    m_Objects[1].staticBatchKey = 1;
+    // Same bucket (-2 and -3), the larger sort distance first.
+    m_Objects[0].sortDistance = -3.0f;
+    EXPECT_TRUE(Opaque(Entry(1), Entry(0)));
+    m_Objects[0].sortDistance = -2.0f;
+    m_Queue[0].canvasBatchOrder = 4;
+    EXPECT_TRUE(Opaque(Entry(0), Entry(1)));
+    m_Queue[0].canvasBatchOrder = 0;
+    EXPECT_TRUE(Opaque(Entry(0), Entry(1)));
+    EXPECT_FALSE(Opaque(Entry(1), Entry(0)));
+}
+
+// ---- Scene renders -----------------------------------------------------------------
+
+std::vector<std::string>& Log()
+{
+    static std::vector<std::string> log;
+    return log;
+}
+
+struct TestMaterial
+{
+    SharedMaterialData* data;
+    RenderMaterialInfo info;
+};
+std::map<const SharedMaterialData*, RenderMaterialInfo>& Materials()
+{
+    static std::map<const SharedMaterialData*, RenderMaterialInfo> materials;
+    return materials;
+}
+std::map<const Shader*, ShaderLab::ParsedShader*>& ShaderForms()
+{
+    static std::map<const Shader*, ShaderLab::ParsedShader*> forms;
+    return forms;
+}
+
+const RenderNodeQueue*& DrawQueue()
+{
+    static const RenderNodeQueue* queue = nullptr;
+    return queue;
+}
+
+void RecordDraw(GfxDevice&, const RenderNode& node, int subMesh)
+{
+    const size_t index = size_t(&node - &(*DrawQueue())[0]);
+    Log().push_back("draw " + std::to_string(index) + "." + std::to_string(subMesh));
+}
+
+void RecordBatch(GfxDevice&, const RenderNode*, const RenderNodeDrawEntry* entries, int count, uint32_t)
+{
+    std::string line = "batch";
+    for (int i = 0; i < count; ++i)
+        line += " " + std::to_string(entries[i].nodeIndex) + "." + std::to_string(entries[i].subMeshIndex);
+    Log().push_back(line);
+}
+
+bool gFailPasses = false;
+std::vector<ForwardQueuedCallback>& QueuedCallbacks()
+{
+    static std::vector<ForwardQueuedCallback> callbacks;
+    return callbacks;
+}
+
+class SceneRenderTest : public CameraTestBase
+{
+protected:
+    SceneRenderTest()
+        : m_Recording(m_Null)
+    {
+    }
+
+    void SetUp() override
+    {
+        CameraTestBase::SetUp();
+        SetGfxDevice(&m_Recording);
+        Log().clear();
+        Materials().clear();
+        ShaderForms().clear();
+        QueuedCallbacks().clear();
+        gFailPasses = false;
+
+        RenderLoopServices services;
+        services.getShaderForm = [](const Shader* shader) -> const ShaderLab::ParsedShader* {
+            auto it = ShaderForms().find(shader);
+            return it != ShaderForms().end() ? it->second : nullptr;
+        };
+        services.describeMaterial = [](const SharedMaterialData* material, RenderMaterialInfo& out) {
+            auto it = Materials().find(material);
+            if (it == Materials().end())
+                return false;
+            out = it->second;
+            return true;
+        };
+        services.executeCameraEvent = [](Camera&, int event, RenderNodeQueue*) {
+            Log().push_back("event " + std::to_string(event));
+        };
+        services.invokeRenderStage = [](Camera&, int stage) { Log().push_back("stage " + std::to_string(stage)); };
+        SetRenderLoopServices(&services);
+
+        ForwardLoopServices forward;
+        forward.applyPass = [](const RenderNodeBatcherPass& pass, GlobalShaderState&, ShaderLab::SubProgram**) {
+            Log().push_back(std::string("pass ") + pass.pass->name.c_str());
+            return gFailPasses ? -1 : 1;
+        };
+        forward.setLight = [](const VisibleLight* light, float, int kind) {
+            if (kind == kPassLightModeForwardAdd)
+                Log().push_back(light != nullptr ? "light" : "no light");
+        };
+        forward.getQueuedCallbacks = [](const RenderNodeQueue&, uint32_t& count) -> const ForwardQueuedCallback* {
+            count = uint32_t(QueuedCallbacks().size());
+            return QueuedCallbacks().data();
+        };
+        SetForwardLoopServices(&forward);
+
+        m_Camera = MakeCamera();
+        m_Camera->SetClearFlags(kCameraClearDepth);
+        m_Queue = std::make_unique<RenderNodeQueue>(kMemTempAlloc);
+        DrawQueue() = m_Queue.get();
+    }
+
+    void TearDown() override
+    {
+        // The nodes point at the fixture's materials, which it frees itself.
+        for (size_t i = 0; i < m_Queue->size(); ++i)
+        {
+            (*m_Queue)[i].materialCount = 0;
+            (*m_Queue)[i].materials = nullptr;
+        }
+        m_Queue.reset();
+        for (SharedMaterialData* material : m_MaterialData)
+            material->Release();
+        for (ShaderLab::ParsedShader* form : m_Forms)
+            delete form;
+        for (Shader* shader : m_Shaders)
+            DestroyObjectHighLevel(shader, true);
+        SetForwardLoopServices(nullptr);
+        SetRenderLoopServices(nullptr);
+        SetGfxDevice(nullptr);
+        DrawQueue() = nullptr;
+        CameraTestBase::TearDown();
+    }
+
+    // A shader whose one sub-shader draws passes of the light modes given,
+    // named by their index.
+    Shader* MakeShader(std::initializer_list<int> lightModes, int queue = 2000)
+    {
+        Shader* shader = static_cast<Shader*>(
+            Object::Produce(TypeOf<Shader>(), TypeOf<Shader>(), 0, kMemShader, kCreateObjectDefault));
+        m_Shaders.push_back(shader);
+        ShaderLab::ParsedShader* form = new ShaderLab::ParsedShader();
+        ShaderLab::SubShader* sub = new ShaderLab::SubShader();
+        int index = 0;
+        for (int mode : lightModes)
+        {
+            ShaderLab::Pass* pass = new ShaderLab::Pass(ShaderLab::kPassKindNormal);
+            pass->lightMode = mode;
+            pass->name = (std::to_string(index++) + (mode == kPassLightModeForwardAdd ? "add" : "")).c_str();
+            sub->passes.push_back(pass);
+            if (mode == kPassLightModeForwardAdd)
+                sub->forwardAdd = true;
+        }
+        sub->lightingPasses = true;
+        form->subShaders.push_back(sub);
+        form->pathSubShader[ShaderLab::kRenderPathForward] = 0;
+        form->pathSubShader[ShaderLab::kRenderPathVertexLit] = 0;
+        form->queue = queue;
+        m_Forms.push_back(form);
+        ShaderForms()[shader] = form;
+        return shader;
+    }
+
+    SharedMaterialData* MakeMaterial(Shader* shader, InstanceID id)
+    {
+        SharedMaterialData* data = NewSharedObject<SharedMaterialData>(kMemMaterial);
+        m_MaterialData.push_back(data);
+        RenderMaterialInfo info;
+        info.shader = shader;
+        info.instanceID = id;
+        Materials()[data] = info;
+        return data;
+    }
+
+    // A node at position with the materials and custom queues given.
+    RenderNode& AddNode(const Vector3f& position, std::vector<std::pair<SharedMaterialData*, int>> materials)
+    {
+        RenderNode node;
+        node.worldBounds = AABB(position, Vector3f(0.5f, 0.5f, 0.5f));
+        node.drawCallback = RecordDraw;
+        node.batchCallback = RecordBatch;
+        auto slots = std::make_unique<RenderNodeMaterial[]>(materials.size());
+        for (size_t i = 0; i < materials.size(); ++i)
+            slots[i] = RenderNodeMaterial{materials[i].first, materials[i].second, 0};
+        node.materialCount = int32_t(materials.size());
+        node.materials = slots.get();
+        m_Slots.push_back(std::move(slots));
+        m_Queue->GetNodes().push_back(node);
+        m_Queue->nodeCount = int32_t(m_Queue->size());
+        return (*m_Queue)[m_Queue->size() - 1];
+    }
+
+    RenderLoopContext& BindContext()
+    {
+        RenderLoop& loop = m_Camera->GetRenderLoop();
+        RenderLoopContext::Create(*m_Camera, nullptr, m_Queue.get(), loop);
+        return *loop.GetContext();
+    }
+
+    void Render(int path = 1)
+    {
+        RenderLoop& loop = m_Camera->GetRenderLoop();
+        CullResults results;
+        RenderCameraScene(loop, path, results, nullptr, 0);
+    }
+
+    std::vector<std::string> Draws() const
+    {
+        std::vector<std::string> draws;
+        for (const std::string& line : Log())
+            if (line.rfind("draw", 0) == 0 || line.rfind("batch", 0) == 0 || line.rfind("callback", 0) == 0)
+                draws.push_back(line);
+        return draws;
+    }
+
+    GfxDeviceNull m_Null;
+    GfxDeviceRecording m_Recording;
+    Camera* m_Camera = nullptr;
+    std::unique_ptr<RenderNodeQueue> m_Queue;
+    std::vector<std::unique_ptr<RenderNodeMaterial[]>> m_Slots;
+    std::vector<SharedMaterialData*> m_MaterialData;
+    std::vector<ShaderLab::ParsedShader*> m_Forms;
+    std::vector<Shader*> m_Shaders;
+};
+
+TEST_F(SceneRenderTest, RecordsPerNodeAndSlotWithTheSubMeshRule)
+{
+    Shader* shader = MakeShader({kPassLightModeForwardBase});
+    SharedMaterialData* a = MakeMaterial(shader, 1);
+    SharedMaterialData* b = MakeMaterial(shader, 2);
+    SharedMaterialData* c = MakeMaterial(shader, 3);
+    RenderNode& three = AddNode(Vector3f(0, 0, 5), {{a, -1}, {b, -1}, {c, -1}});
+    three.staticBatchFirstSubMesh = 4;
+    three.staticBatchSubMeshCount = 2;
+    RenderNode& plain = AddNode(Vector3f(0, 0, 6), {{a, -1}, {b, -1}});
+    plain.staticBatchFirstSubMesh = 1;
+    plain.staticBatchSubMeshCount = 0;
+    // Shadows only ("m_CastShadows" 3 in bits 6-7): no records.
+    RenderNode& shadows = AddNode(Vector3f(0, 0, 7), {{a, -1}});
+    shadows.flags = 3u << 6;
+    // No materials: no records.
+    AddNode(Vector3f(0, 0, 8), {});
+
+    RenderLoopContext& context = BindContext();
+    BuildRenderObjectLists(context, *m_Queue, RenderReplacementShader(), nullptr, 0);
+    ASSERT_EQ(context.opaque.size(), 5u);
+    EXPECT_TRUE(context.transparent.empty());
+    const uint16_t expected[][2] = {{0, 4}, {0, 5}, {0, 5}, {1, 1}, {1, 2}};
+    for (size_t i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(context.opaque[i].nodeIndex, expected[i][0]) << i;
+        EXPECT_EQ(context.opaque[i].subMeshIndex, expected[i][1]) << i;
+        EXPECT_EQ(context.opaque[i].subShaderIndex, -1) << i;
+        EXPECT_EQ(context.opaque[i].shader, shader) << i;
+    }
+    EXPECT_EQ(context.opaque[1].materialSlot, 1);
+    EXPECT_EQ(context.opaque[1].batchKey, 2u << 20);
+    EXPECT_EQ(context.opaque[2].staticBatchKey, 5u);
+    RenderLoopContext::Release(m_Camera->GetRenderLoop());
+}
+
+TEST_F(SceneRenderTest, QueueBoundarySortingGroupsAndPropertySheetBits)
+{
+    Shader* transparentShader = MakeShader({kPassLightModeForwardBase}, 3000);
+    SharedMaterialData* shaderQueue = MakeMaterial(transparentShader, 0x1234);
+    Materials()[shaderQueue].enableInstancingVariants = true;
+    SharedMaterialData* plain = MakeMaterial(transparentShader, 7);
+    RenderNode& node = AddNode(Vector3f(0, 0, 2), {{plain, 2500}, {plain, 2501}, {shaderQueue, -1}});
+    node.propertySheetHash = 0xABCDEF12u;
+    node.sortingGroupWord = (1u << 12) | 3u;
+    node.sortingKey = 0x80018000u;
+    RenderNode& outside = AddNode(Vector3f(0, 0, 3), {{plain, 2000}});
+    outside.sortingGroupWord = (9u << 12);
+
+    const RenderSortingGroup groups[] = {{Vector3f(0, 0, 100), 1u}, {Vector3f(0, 0, 10), 0x90009000u}};
+    RenderLoopContext& context = BindContext();
+    context.worldToCamera = Matrix4x4f::identity;
+    context.sortMode = kTransparencySortOrthographic;
+    BuildRenderObjectLists(context, *m_Queue, RenderReplacementShader(), groups, 2);
+
+    ASSERT_EQ(context.opaque.size(), 2u);
+    ASSERT_EQ(context.transparent.size(), 2u);
+    EXPECT_EQ(context.opaque[0].renderQueue, 2500);
+    EXPECT_EQ(context.transparent[0].renderQueue, 2501);
+    EXPECT_EQ(context.transparent[1].renderQueue, 3000);
+    // The group's place and key replace the node's; a group index past the
+    // table is ignored.
+    EXPECT_FLOAT_EQ(context.opaque[0].sortDistance, 10.0f);
+    EXPECT_FLOAT_EQ(context.opaque[0].viewDepth, -10.0f);
+    EXPECT_EQ(context.opaque[0].sortingKey, 0x90009000u);
+    EXPECT_EQ(context.opaque[0].sortingGroupWord, (1u << 12) | 3u);
+    EXPECT_FLOAT_EQ(context.opaque[1].sortDistance, 3.0f);
+    EXPECT_EQ(context.opaque[1].sortingKey, 0x80008000u);
+    // The sheet's low 20 bits, except for instancing-variant materials; the
+    // material ID's low 12 bits on top.
+    EXPECT_EQ(context.opaque[0].batchKey, (7u << 20) | 0xDEF12u);
+    EXPECT_EQ(context.transparent[1].batchKey, 0x234u << 20);
+    RenderLoopContext::Release(m_Camera->GetRenderLoop());
+}
+
+TEST_F(SceneRenderTest, ReplacementShaderCarriesEveryRecordAndDropsMisfits)
+{
+    const ShaderTagID renderType = GetShaderTagID("RenderType");
+    const ShaderTagID opaqueValue = GetShaderTagID("Opaque");
+    Shader* tagged = MakeShader({kPassLightModeForwardBase});
+    ShaderForms()[tagged]->subShaders[0]->tags[renderType] = opaqueValue;
+    Shader* untagged = MakeShader({kPassLightModeForwardBase});
+    Shader* replacement = MakeShader({kPassLightModeAlways}, 2600);
+    ShaderForms()[replacement]->subShaders[0]->tags[renderType] = opaqueValue;
+    AddNode(Vector3f(0, 0, 2), {{MakeMaterial(tagged, 1), -1}, {MakeMaterial(untagged, 2), -1}});
+
+    RenderLoopContext& context = BindContext();
+    BuildRenderObjectLists(context, *m_Queue, RenderReplacementShader{replacement, renderType}, nullptr, 0);
+    EXPECT_TRUE(context.opaque.empty());
+    ASSERT_EQ(context.transparent.size(), 1u);
+    EXPECT_EQ(context.transparent[0].shader, replacement);
+    EXPECT_EQ(context.transparent[0].subShaderIndex, 0);
+    EXPECT_EQ(context.transparent[0].renderQueue, 2600);
+    EXPECT_EQ(context.transparent[0].materialSlot, 0);
+    RenderLoopContext::Release(m_Camera->GetRenderLoop());
+}
+
+TEST_F(SceneRenderTest, TransparencySortModeOfTheCamera)
+{
+    int32_t mode = -1;
+    Vector3f axis;
+    m_Camera->SetOrthographic(true);
+    m_Camera->SetTransparencySortMode(kTransparencySortDefault);
+    ResolveTransparencySort(*m_Camera, mode, axis);
+    EXPECT_EQ(mode, kTransparencySortOrthographic);
+    m_Camera->SetOrthographic(false);
+    ResolveTransparencySort(*m_Camera, mode, axis);
+    EXPECT_EQ(mode, kTransparencySortPerspective);
+    m_Camera->SetTransparencySortMode(kTransparencySortCustomAxis);
+    m_Camera->SetTransparencySortAxis(Vector3f(0, 1, 0));
+    ResolveTransparencySort(*m_Camera, mode, axis);
+    EXPECT_EQ(mode, kTransparencySortCustomAxis);
+    EXPECT_EQ(axis.y, 1.0f);
+}
+
+TEST_F(SceneRenderTest, OpaqueThenTransparentWithEventsInOrder)
+{
+    Shader* shader = MakeShader({kPassLightModeForwardBase});
+    SharedMaterialData* material = MakeMaterial(shader, 1);
+    // Transparent: farther first. Opaque: nearer first (distinct buckets).
+    AddNode(Vector3f(0, 0, -2), {{material, 3000}});
+    AddNode(Vector3f(0, 0, -40), {{material, 3000}});
+    AddNode(Vector3f(0, 0, -30), {{material, 2000}});
+    AddNode(Vector3f(0, 0, -3), {{material, 2000}});
+    BindContext();
+    Render();
+
+    std::vector<std::string> order;
+    for (const std::string& line : Log())
+        if (line.rfind("event", 0) == 0 || line.rfind("stage", 0) == 0 || line.rfind("draw", 0) == 0)
+            order.push_back(line);
+    const std::vector<std::string> expected = {"event 10", "stage 1", "draw 3.0", "draw 2.0", "event 11",
+                                               "event 12", "event 13", "event 16", "stage 0",  "draw 1.0",
+                                               "draw 0.0", "event 17", "stage 2"};
+    EXPECT_EQ(order, expected);
+    RenderLoopContext::Release(m_Camera->GetRenderLoop());
+}
+
+TEST_F(SceneRenderTest, EmptyListsStillRunEventsAndQueuedCallbacks)
+{
+    QueuedCallbacks() = {
+        {1, 1000, 0, [](RenderNodeQueue&, uint32_t, GlobalShaderState*) { Log().push_back("callback 1000"); }},
+        {2, 1500, 0, [](RenderNodeQueue&, uint32_t, GlobalShaderState*) { Log().push_back("callback other kind"); }},
+        {1, 3000, 0, [](RenderNodeQueue&, uint32_t, GlobalShaderState*) { Log().push_back("callback 3000"); }},
+    };
+    BindContext();
+    Render();
+    std::vector<std::string> order;
+    for (const std::string& line : Log())
+        if (line.rfind("event 1", 0) == 0 || line.rfind("callback", 0) == 0)
+            order.push_back(line);
+    const std::vector<std::string> expected = {"event 10", "callback 1000", "event 11", "event 12",
+                                               "event 13", "event 16",      "callback 3000", "event 17"};
+    EXPECT_EQ(order, expected);
+    RenderLoopContext::Release(m_Camera->GetRenderLoop());
+}
+
+TEST_F(SceneRenderTest, QueuedCallbacksRunAtTheirQueuePlace)
+{
+    Shader* shader = MakeShader({kPassLightModeForwardBase});
+    SharedMaterialData* material = MakeMaterial(shader, 1);
+    AddNode(Vector3f(0, 0, -5), {{material, 1000}});
+    AddNode(Vector3f(0, 0, -5), {{material, 2000}});
+    QueuedCallbacks() = {
+        {1, 1000, 0, [](RenderNodeQueue&, uint32_t, GlobalShaderState*) { Log().push_back("callback 1000"); }},
+        {1, 1500, 0, [](RenderNodeQueue&, uint32_t, GlobalShaderState*) { Log().push_back("callback 1500"); }},
+        {1, 2400, 0, [](RenderNodeQueue&, uint32_t, GlobalShaderState*) { Log().push_back("callback 2400"); }},
+    };
+    BindContext();
+    Render();
+    const std::vector<std::string> expected = {"callback 1000", "draw 0.0", "callback 1500", "draw 1.0",
+                                               "callback 2400"};
+    EXPECT_EQ(Draws(), expected);
+    RenderLoopContext::Release(m_Camera->GetRenderLoop());
+}
+
+TEST_F(SceneRenderTest, FailedPassDrawsNothing)
+{
+    Shader* shader = MakeShader({kPassLightModeAlways, kPassLightModeForwardBase});
+    SharedMaterialData* material = MakeMaterial(shader, 1);
+    AddNode(Vector3f(0, 0, -5), {{material, -1}});
+    AddNode(Vector3f(0, 0, -6), {{material, -1}});
+    gFailPasses = true;
+    BindContext();
+    Render();
+    EXPECT_TRUE(Draws().empty());
+    int passes = 0;
+    for (const std::string& line : Log())
+        passes += line.rfind("pass", 0) == 0 ? 1 : 0;
+    EXPECT_GT(passes, 0);
+    RenderLoopContext::Release(m_Camera->GetRenderLoop());
+}
+
+TEST_F(SceneRenderTest, BatchableNodesOfOneStateGoTogether)
+{
+    Shader* shader = MakeShader({kPassLightModeForwardBase});
+    SharedMaterialData* material = MakeMaterial(shader, 1);
+    for (int i = 0; i < 3; ++i)
+        AddNode(Vector3f(0, 0, -5), {{material, -1}}).batchKeys[0] = 1;
+    // Another batch word: a batch of its own.
+    AddNode(Vector3f(0, 0, -5), {{material, -1}}).batchKeys[0] = 3;
+
+    // Without the build's dynamic batching the kind gets one node a call.
+    BindContext();
+    Render();
+    const std::vector<std::string> alone = {"batch 0.0", "batch 1.0", "batch 2.0", "draw 3.0"};
+    EXPECT_EQ(Draws(), alone);
+    RenderLoopContext::Release(m_Camera->GetRenderLoop());
+
+    BuildSettings* build = static_cast<BuildSettings*>(Object::Produce(
+        TypeOf<BuildSettings>(), TypeOf<BuildSettings>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_TRUE(build->GetEnableDynamicBatching());
+    SetGameManager(kBuildSettingsManager, build);
+    Log().clear();
+    BindContext();
+    Render();
+    SetGameManager(kBuildSettingsManager, nullptr);
+    DestroySingleObject(build);
+    const std::vector<std::string> expected = {"batch 0.0 1.0 2.0", "draw 3.0"};
+    EXPECT_EQ(Draws(), expected);
+    int passes = 0;
+    for (const std::string& line : Log())
+        passes += line.rfind("pass", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(passes, 1);
+    RenderLoopContext::Release(m_Camera->GetRenderLoop());
+}
+
+TEST_F(SceneRenderTest, ForwardAddOnlyWithAdditionalLightsOncePerLightNeverBatched)
+{
+    Shader* shader = MakeShader({kPassLightModeForwardBase, kPassLightModeForwardAdd});
+    SharedMaterialData* material = MakeMaterial(shader, 1);
+    for (int i = 0; i < 3; ++i)
+        AddNode(Vector3f(0, 0, -5), {{material, -1}}).batchKeys[0] = 1;
+    // Two important point lights: node 1 gets both, node 2 the first.
+    std::vector<SharedLightData*> shared;
+    VisibleLightList visible;
+    for (int i = 0; i < 2; ++i)
+    {
+        shared.push_back(NewSharedObject<SharedLightData>(kMemDefault));
+        shared.back()->m_Type = kLightPoint;
+        VisibleLight light;
+        light.light = shared.back();
+        light.renderMode = kLightRenderModeImportant;
+        visible.Append(kVisibleLightsPoint, light);
+    }
+    NodeLightLists lists;
+    lists.entries.push_back(NodeLightEntry{0, 1001.0f});
+    lists.entries.push_back(NodeLightEntry{1, 1000.5f});
+    lists.entries.push_back(NodeLightEntry{0, 1001.0f});
+    for (uint32_t offset : {0u, 0u, 2u, 3u})
+        lists.offsets.push_back(offset);
+    RenderLoopContext& context = BindContext();
+    context.visibleLights = &visible;
+    context.nodeLightLists = &lists;
+    Render();
+    for (SharedLightData* light : shared)
+        light->ReleaseThreadSafe();
+    int addPasses = 0, lights = 0;
+    for (const std::string& line : Log())
+    {
+        addPasses += line == "pass 1add" ? 1 : 0;
+        lights += line == "light" ? 1 : 0;
+    }
+    EXPECT_EQ(addPasses, 3);
+    EXPECT_EQ(lights, 3);
+    // Node 0 has no additional light: it may batch its base pass with
+    // others, but every additional-light draw is a single draw.
+    int addDraws = 0;
+    for (size_t i = 0; i + 1 < Log().size(); ++i)
+        if (Log()[i] == "pass 1add")
+        {
+            EXPECT_EQ(Log()[i + 1].rfind("draw", 0), 0u) << Log()[i + 1];
+            ++addDraws;
+        }
+    EXPECT_EQ(addDraws, 3);
+    RenderLoopContext::Release(m_Camera->GetRenderLoop());
+}
+
+TEST_F(SceneRenderTest, VertexLitPathDrawsVertexPassesAndWritesTheChoiceBack)
+{
+    Shader* shader = MakeShader({kPassLightModeVertex, kPassLightModeVertexLM, kPassLightModeForwardBase});
+    ShaderForms()[shader]->pathSubShader[ShaderLab::kRenderPathVertexLitLightmapped] = 0;
+    SharedMaterialData* material = MakeMaterial(shader, 1);
+    AddNode(Vector3f(0, 0, -5), {{material, -1}});
+    AddNode(Vector3f(0, 0, -6), {{material, -1}}).lightmapIndex = 0;
+    RenderLoopContext& context = BindContext();
+    Render(0);
+    std::vector<std::string> passes;
+    for (const std::string& line : Log())
+        if (line.rfind("pass", 0) == 0)
+            passes.push_back(line);
+    const std::vector<std::string> expected = {"pass 0", "pass 1"};
+    EXPECT_EQ(passes, expected);
+    ASSERT_EQ(context.opaque.size(), 2u);
+    EXPECT_EQ(context.opaque[0].subShaderIndex, 0);
+    RenderLoopContext::Release(m_Camera->GetRenderLoop());
+}
+
+TEST_F(SceneRenderTest, WireframeIsRestoredAndContextOutlivesTheRender)
+{
+    m_Recording.SetWireframe(true);
+    RenderLoopContext& context = BindContext();
+    context.AddRefThreadSafe();
+    Render();
+    EXPECT_TRUE(m_Recording.GetWireframe());
+    RenderLoopContext::Release(m_Camera->GetRenderLoop());
+    EXPECT_EQ(m_Camera->GetRenderLoop().GetContext(), nullptr);
+    EXPECT_EQ(context.GetRefCount(), 1);
+    context.ReleaseThreadSafe();
+}
+
+TEST_F(SceneRenderTest, RenderWithoutBoundContextMakesOneForTheCall)
+{
+    Render();
+    EXPECT_EQ(m_Camera->GetRenderLoop().GetContext(), nullptr);
+    EXPECT_NE(std::find(Log().begin(), Log().end(), "event 16"), Log().end());
+}
+} // namespace
+
+namespace
+{
+// The same renders with worker threads: the sort job and the light-list jobs
+// run beside the main thread, which waits for their fences.
+class SceneRenderJobsTest : public SceneRenderTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        SceneRenderTest::SetUpTestSuite();
+        if (GetJobWorkerThreadCount() == 0)
+        {
+            InitializeJobSystem(3);
+            s_StartedJobSystem = true;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_StartedJobSystem)
+            DestroyJobSystem();
+        s_StartedJobSystem = false;
+    }
+    static bool s_StartedJobSystem;
+};
+bool SceneRenderJobsTest::s_StartedJobSystem = false;
+
+uint32_t Bucket(float distanceSquared)
+{
+    const float sortDistance = -distanceSquared;
+    uint32_t bits;
+    std::memcpy(&bits, &sortDistance, sizeof(bits));
+    return bits >> 24;
+}
+
+TEST_F(SceneRenderJobsTest, SortedFrontToBackWithLightsFromTheListJobs)
+{
+    Shader* shader = MakeShader({kPassLightModeForwardBase, kPassLightModeForwardAdd});
+    SharedMaterialData* material = MakeMaterial(shader, 1);
+    constexpr int kNodes = 300;
+    std::vector<float> depth;
+    for (int i = 0; i < kNodes; ++i)
+    {
+        const float z = float((i * 37) % 11 + 1) * 10.0f;
+        depth.push_back(z);
+        AddNode(Vector3f(0, 0, -z), {{material, -1}});
+    }
+
+    SharedLightData* shared = NewSharedObject<SharedLightData>(kMemDefault);
+    shared->m_Type = kLightPoint;
+    shared->m_Range = 10000.0f;
+    shared->SetTransformMatrices(Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1));
+    VisibleLight light;
+    light.light = shared;
+    light.renderMode = kLightRenderModeImportant;
+    light.boundingSphere = Sphere(Vector3f(0, 0, 0), 10000.0f);
+    light.worldBounds = AABB(Vector3f(0, 0, 0), Vector3f(10000, 10000, 10000));
+    VisibleLightList visible;
+    visible.Append(kVisibleLightsPoint, light);
+    NodeLightLists lists;
+    ScheduleNodeLightLists(1, *m_Queue, visible, lists);
+
+    RenderLoopContext& context = BindContext();
+    context.visibleLights = &visible;
+    context.nodeLightLists = &lists;
+    Render();
+    lists.Wait();
+    shared->ReleaseThreadSafe();
+
+    int addPasses = 0;
+    std::vector<int> baseOrder;
+    bool afterAdd = false;
+    for (const std::string& line : Log())
+    {
+        if (line == "pass 1add")
+        {
+            ++addPasses;
+            afterAdd = true;
+        }
+        else if (line.rfind("pass", 0) == 0)
+            afterAdd = false;
+        else if (!afterAdd && line.rfind("draw ", 0) == 0)
+            baseOrder.push_back(std::stoi(line.substr(5)));
+    }
+    EXPECT_EQ(addPasses, kNodes);
+    ASSERT_EQ(baseOrder.size(), size_t(kNodes));
+    for (size_t i = 1; i < baseOrder.size(); ++i)
+    {
+        const float a = depth[size_t(baseOrder[i - 1])], b = depth[size_t(baseOrder[i])];
+        EXPECT_LE(Bucket(a * a), Bucket(b * b)) << "draw " << i;
+    }
+    RenderLoopContext::Release(m_Camera->GetRenderLoop());
+}
+} // namespace
