@@ -23,10 +23,6 @@ set(DOROD_UNITY_SEPARATE
     Runtime/Mono/Serialization/TolerantReadFieldTransfer.cpp
     Runtime/Mono/Serialization/ByteSwappedReadFieldTransfer.cpp
     Runtime/Mono/Serialization/JSONFieldTransfer.cpp
-
-    # Its file-local renderer-type mask has the name of BaseRenderer.h's flag,
-    # which a batch neighbour that includes the renderer header brings in.
-    Runtime/Camera/RenderNodeBatcher.cpp
 )
 
 # Static libraries whose sources all keep one unit a source: none today. The
