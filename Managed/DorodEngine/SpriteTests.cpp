@@ -13,7 +13,7 @@ namespace
 {
 using namespace DorodEngine;
 
-struct Recorded
+struct SpriteRecorded
 {
     vo::Vo2ZozObject* texture = nullptr;
     float rect[4] = {};
@@ -86,7 +86,7 @@ protected:
         vo::RegisterInternalCall("DorodEngine.Sprite::get_packed", reinterpret_cast<void*>(&FakePacked));
         vo::RegisterInternalCall("DorodEngine.Sprite::get_packingRotation",
                                  reinterpret_cast<void*>(&FakePackingRotation));
-        s_Sprite = Recorded{};
+        s_Sprite = SpriteRecorded{};
         m_Sprite = static_cast<Sprite_o*>(vo::ObjectNewChecked(Sprite_o::vo_Class()));
         s_Sprite.created = m_Sprite;
     }
