@@ -496,6 +496,9 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results, 
     results.hasShadowCasters = 0;
 
     WaitForJobGroup(results.jobs[0]);
+    // The collection reads each visible renderer's type from the same word
+    // that the visibility notifications below write: it finishes first.
+    WaitForJobGroup(results.jobs[1]);
     CullingOutput output;
     output.staticRenderers.indices = results.sceneBuffers[0].data;
     output.staticRenderers.count = results.sceneBuffers[0].size;
@@ -503,7 +506,6 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results, 
     output.dynamicRenderers.count = results.sceneBuffers[1].size;
     callbacks.afterCulling.Invoke(output);
     callbacks.rendererSceneVisibility.Invoke(output);
-    WaitForJobGroup(results.jobs[1]);
 
     SendWillRenderObject(rendererScene, results.GetWillRenderObjectList());
     InvokeTypeCallbacks(rendererScene, results);
