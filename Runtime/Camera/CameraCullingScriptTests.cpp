@@ -138,6 +138,8 @@ protected:
         RendererScene& scene = GetRendererScene();
         while (scene.IsAddRemovePrevented())
             scene.SetPreventAddRemoveRenderer(false);
+        // Removals queued while culling go first, as between cameras.
+        scene.ApplyPendingAddRemove();
         for (InstanceID id : m_GameObjects)
             if (Object* o = FindObjectInRegistry(id))
                 DestroyObjectHighLevel(o);
