@@ -231,12 +231,20 @@ set(DOROD_THREADED_TESTS
     BuiltinTexturesTests
     # sprites, their render data and sprite renderers (batched deletion)
     SpriteTests
+    # volume, array and cube textures (batched deletion)
+    TextureKindsTests
+    # sprite render nodes prepared by the queue's jobs (batched deletion)
+    SpriteRenderingTests
     # texture objects through the image decoders (batched deletion)
     ImageConversionTests
     # the screenshot writer thread
     ScreenCaptureTests
+    # the managed module assemblies over the engine's start-up (batched deletion, the collector's threads)
+    ImageConversionModuleTests ScreenCaptureModuleTests DorodConnectModuleTests
     # pooled temporary render textures (batched deletion)
     RenderBufferPoolTests
+    # script-made textures and the scripting runtime's collector threads
+    ManagedTextureBindingsTests
     # render textures and texture copies (batched deletion); render textures on Mesa's driver
     RenderTextureTests RenderTextureGLTests
     # camera stacks on engine objects (batched deletion); the per-object
@@ -253,7 +261,7 @@ set(DOROD_THREADED_TESTS
     # materials over shader objects (batched deletion)
     MaterialTests
     # texture objects read and uploaded (batched deletion)
-    Texture2DObjectFuzzer
+    Texture2DObjectFuzzer TextureKindsObjectFuzzer
     # PNG and JPEG files loaded into textures (batched deletion)
     LoadImageFuzzer)
 # Single-threaded: no thread is ever started (checked by running each), or,
@@ -400,6 +408,7 @@ set(DOROD_LAYER_subsystems
     DorodGI DorodAssetBundles DorodNetwork DorodPhysics2D DorodPhysics DorodAudio DorodTextRendering DorodUI
     DorodConnect DorodShell DorodGfxDeviceGLES DorodGfxDeviceGLESTesting DorodShadersTesting)
 set(DOROD_LAYER_managed DorodEngineCoreModule DorodGameAssembly)
+list(APPEND DOROD_LAYER_managed DorodEngineImageConversionModule DorodEngineScreenCaptureModule DorodEngineDorodConnectModule)
 # The engine: the list that registers every engine class, linking every
 # subsystem (the player program will link it); the object-model test fixtures
 # start the engine's classes and so sit here too.

@@ -91,6 +91,13 @@
 #include "Managed/DorodEngine/GUIStateObjects.h"
 #include "Managed/DorodEngine/ManagedStreamHelpers.h"
 #include "Managed/DorodEngine/Mesh.h"
+#include "Managed/DorodEngine/RenderBuffer.h"
+#include "Managed/DorodEngine/RenderTexture.h"
+#include "Managed/DorodEngine/RenderTextureDescriptor.h"
+#include "Managed/DorodEngine/Texture.h"
+#include "Managed/DorodEngine/Texture2D.h"
+#include "Managed/DorodEngine/Texture3D.h"
+#include "Managed/DorodEngine/Sprite.h"
 
 namespace DorodEngine
 {
@@ -114,6 +121,13 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(ISerializationCallbackReceiver_o::vo_Class());
     vo::RegisterClass(GameObject_o::vo_Class());
     vo::RegisterClass(Mesh_o::vo_Class());
+    vo::RegisterClass(Texture_o::vo_Class());
+    vo::RegisterClass(Texture2D_o::vo_Class());
+    vo::RegisterClass(Texture3D_o::vo_Class());
+    vo::RegisterClass(RenderTexture_o::vo_Class());
+    vo::RegisterClass(RenderTextureDescriptor_v::vo_Class());
+    vo::RegisterClass(RenderBuffer_v::vo_Class());
+    vo::RegisterClass(Sprite_o::vo_Class());
     vo::RegisterClass(Transform_o::vo_Class());
     vo::RegisterClass(RectTransform_o::vo_Class());
     vo::RegisterClass(LayerMask_o::vo_Class());

@@ -30,6 +30,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/SplashScreenStartup.h"
 #include "Runtime/Utilities/BootOptions.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/HostTicks.h"
@@ -218,6 +219,7 @@ void ApplyDefaultScreenSize(const HeadlessApplicationOptions& options, HeadlessS
 
 void Shutdown(bool graphics)
 {
+    StopEngineSplashScreen();
     // Managed objects that hold native peers (a script's discarded coroutine
     // or load operation handle) let them go from their finalisers: run those
     // that are due before the engine goes away.
@@ -432,6 +434,9 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
         Shutdown(graphics);
         return 1;
     }
+    // The engine splash screen, when the player settings ask for it, shows
+    // from the first frame on.
+    StartEngineSplashScreenIfEnabled();
     if (!PlayerLoadFirstScene(false))
     {
         ConsolePrintf("first scene intialization failed\n");
@@ -454,14 +459,20 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
             script.GetEventsOfFrame(static_cast<int32_t>(frame), events);
         else
             events.clear();
-        input.BeginFrame(events, clock.Now());
+        // Input (touches and the keyboard) is processed once the splash
+        // screen has finished; the script's scene loads and quit still run.
+        const bool inputAllowed = PlayerSplashAllowsInput();
+        if (inputAllowed)
+            input.BeginFrame(events, clock.Now());
+        else
+            input.BeginFrame({}, clock.Now());
         for (const InputScriptEvent* event : events)
         {
             if (event->type == InputScriptEvent::kLoadScene)
                 PlayerRequestSceneLoad(event->sceneName.c_str(), event->buildIndex, event->additive);
             else if (event->type == InputScriptEvent::kQuit)
                 quit = true;
-            else if (event->type == InputScriptEvent::kKeyboard)
+            else if (event->type == InputScriptEvent::kKeyboard && inputAllowed)
                 ApplyKeyboardEvent(shellServices, *event);
         }
         screen.ApplyPendingResolution();

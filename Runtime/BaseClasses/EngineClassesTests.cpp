@@ -133,6 +133,7 @@ const ClassRow kClassTable[] = {
     {157, "LightmapSettings", "", "LevelGameManager", false, false, "", kNone},
     {180, "AudioBehaviour", "", "Behaviour", true, false, "", kNone},
     {187, "Texture2DArray", "", "Texture", false, false, "", kShared},
+    {188, "CubemapArray", "", "Texture", false, false, "", kShared},
     {198, "ParticleSystem", "", "Component", false, true, "IC", kNone},
     {199, "ParticleSystemRenderer", "", "Renderer", false, true, "IC", kNone},
     {207, "Motion", "", "NamedObject", true, false, "", kNone},
@@ -250,7 +251,7 @@ TEST_F(EngineClassesTest, NonObjectTypesAreRootsOfTheirOwnTrees)
         EXPECT_FALSE(type->IsDerivedFrom(object));
         EXPECT_GE(type->runtimeTypeIndex, object->descendantCount);
     }
-    EXPECT_EQ(GetTypeRegistry().GetRuntimeTypeCount(), 113u);
+    EXPECT_EQ(GetTypeRegistry().GetRuntimeTypeCount(), 114u);
 }
 
 // The registration images, captured instead of registered: the class
@@ -268,7 +269,7 @@ TEST_F(EngineClassesTest, RegistrationImagesCarryTheListedCallbacksAndAttributes
 #undef DOROD_CALL_REGISTER_CLASS
     SetEngineClassCapture(nullptr, nullptr);
 
-    ASSERT_EQ(images.size(), 100u);
+    ASSERT_EQ(images.size(), 101u);
     const TypeRecord* monoAttribute = nullptr;
     for (const ClassRow& row : kClassTable)
     {
@@ -312,7 +313,7 @@ TEST_F(EngineClassesTest, NumberingStartsAtObjectThenChildrenByName)
 {
     const TypeRecord* object = TypeOf<Object>();
     EXPECT_EQ(object->runtimeTypeIndex, 0u);
-    EXPECT_EQ(object->descendantCount, 101u);
+    EXPECT_EQ(object->descendantCount, 102u);
     EXPECT_EQ(FindTypeByName("EditorExtension")->runtimeTypeIndex, 1u);
     EXPECT_EQ(FindTypeByName("Component")->runtimeTypeIndex, 2u);
     EXPECT_EQ(TypeOf<Dorod::Component>(), FindTypeByName("Component"));
@@ -321,7 +322,7 @@ TEST_F(EngineClassesTest, NumberingStartsAtObjectThenChildrenByName)
 TEST_F(EngineClassesTest, RangeTestAgreesWithWalkingTheBasesForEveryPair)
 {
     const std::vector<const TypeRecord*> records = AllRecords();
-    ASSERT_EQ(records.size(), 112u);
+    ASSERT_EQ(records.size(), 113u);
     for (const TypeRecord* ancestor : records)
     {
         ASSERT_NE(ancestor, nullptr);

@@ -83,6 +83,7 @@
     X(LightmapSettings) \
     X(AudioBehaviour) \
     X(Texture2DArray) \
+    X(CubemapArray) \
     X(ParticleSystem) \
     X(ParticleSystemRenderer) \
     X(Motion) \

@@ -6,10 +6,16 @@
 #pragma once
 
 #include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/DorodConnectModule/DorodConnectModule.h"
 #include "Managed/DorodEngine/EngineAssembly.h"
+#include "Managed/DorodEngine/ImageConversionModule/ImageConversionModule.h"
+#include "Managed/DorodEngine/ScreenCaptureModule/ScreenCaptureModule.h"
 #include "Managed/Game/GameAssembly.h"
 
 #define DOROD_MANAGED_ASSEMBLY_LIST(X)                                        \
     X(DorodEngine::kEngineAssembly, &DorodEngine::RegisterEngineAssembly)     \
     X(DorodEngine::kCoreModuleAssembly, &DorodEngine::RegisterCoreModuleClasses) \
+    X(DorodEngine::kImageConversionModuleAssembly, &DorodEngine::RegisterImageConversionModuleClasses) \
+    X(DorodEngine::kScreenCaptureModuleAssembly, &DorodEngine::RegisterScreenCaptureModuleClasses) \
+    X(DorodEngine::kDorodConnectModuleAssembly, &DorodEngine::RegisterDorodConnectModuleClasses) \
     X(SpaceShooter::kGameAssembly, &SpaceShooter::RegisterGameAssembly)

@@ -105,6 +105,12 @@ GraphicsCaps GfxDeviceNull::GetDefaultCaps()
     caps.usesOpenGLDepth = false;
     caps.usesReversedDepth = false;
     caps.hasMemorylessSurfaces = false;
+    // Every render-texture format renders and textures of any size upload,
+    // so that temporaries and non-power-of-two targets can be made here.
+    for (bool& supported : caps.supportsRenderTextureFormat)
+        supported = true;
+    caps.npotSupport = 2;
+    caps.npotRenderTextureSupport = 2;
     return caps;
 }
 

@@ -3,17 +3,564 @@
 #include "Runtime/BaseClasses/ClassAttributes.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
+#include "Runtime/Graphics/GraphicsFormat.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/MipMap.h"
+#include "Runtime/Graphics/Texture2DArray.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <type_traits>
 
 DOROD_IMPLEMENT_OBJECT(Cubemap)
+DOROD_IMPLEMENT_OBJECT(CubemapArray)
+
+namespace
+{
+bool IsPowerOfTwoSide(int value)
+{
+    return value > 0 && (value & (value - 1)) == 0;
+}
+
+void LogCubeError(const Object* texture, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void LogCubeError(const Object* texture, const char* format, ...)
+{
+    char message[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof(message), format, args);
+    va_end(args);
+    LogString(message, __FILE__, __LINE__, kLogModeError, texture != nullptr ? texture->GetInstanceID() : 0);
+}
+
+// The graphics format an upload sends: the stored colour space's member
+// while the active colour space is linear, falling back to the linear one.
+int UploadFormat(TextureFormat format, int activeColorSpace)
+{
+    GraphicsFormat graphicsFormat = GetGraphicsFormat(format, activeColorSpace != 0);
+    if (graphicsFormat == 0)
+        graphicsFormat = GetGraphicsFormat(format, false);
+    return static_cast<int>(graphicsFormat);
+}
+
+constexpr int64_t kTwoGigabytes = int64_t(1) << 31;
+} // namespace
+
+// ---- Cubemap -------------------------------------------------------------------------------
 
 Cubemap::Cubemap(MemLabel label, ObjectCreationMode mode)
-    : Super(label, mode)
+    : Super(label, mode), m_SourceTextures(label)
 {
+    m_SourceTextures.resize_initialized(6, PPtr<Texture2D>());
 }
+
+void Cubemap::DeleteCubeTexture()
+{
+    if (!m_CubeUploaded)
+        return;
+    if (GfxDevice* device = GetGfxDevice())
+        device->DeleteTexture(GetMainTextureID());
+    m_CubeUploaded = false;
+}
+
+void Cubemap::CleanupBeforeDestroy()
+{
+    WaitForStreamedUpload();
+    DeleteCubeTexture();
+    m_SourceTextures.clear_dealloc();
+    Super::CleanupBeforeDestroy();
+}
+
+bool Cubemap::InitTexture(int width, int height, TextureFormat format, int flags, int imageCount, int mipCount,
+                          void* nativeTexture, int nativeDimension)
+{
+    (void)imageCount;
+    (void)nativeDimension;
+    const int npot = GetGraphicsCaps().npotSupport;
+    const bool mipMapped = mipCount > 1 || (mipCount == -1 && (flags & kMipmapMask) != 0);
+    if ((!IsPowerOfTwoSide(width) || !IsPowerOfTwoSide(height)) && (mipMapped ? npot < 2 : npot < 1))
+    {
+        LogCubeError(this, "%s", "NPOT Cubemaps are not supported");
+        return false;
+    }
+    if (width != height)
+    {
+        LogCubeError(this, "%s", "Cubemap faces must be square");
+        return false;
+    }
+    DeleteCubeTexture();
+    return Texture2D::InitTexture(width, width, format, flags, 6, mipCount, nativeTexture, kTexDimCUBE);
+}
+
+void Cubemap::UploadTexture()
+{
+    const TextureImageData* shared = GetImageData();
+    if (GetGPUWidth() != GetGPUHeight() || shared == nullptr || shared->imageCount != 6)
+    {
+        // Without six faces there is nothing to read the faces from.
+        LogString("GetGPUWidth() != GetGPUHeight() || GetImageCount() != 6", __FILE__, __LINE__, kLogModeError, 0);
+        return;
+    }
+    GfxDevice* device = GetGfxDevice();
+    TextureImageData* data = GetImageDataForWriting();
+    if (device == nullptr || data == nullptr || !data->HasPixels())
+        return;
+    const TextureFormat format = data->format == -1 ? kTexFormatARGB32 : data->format;
+    // The device holds its own reference until it has run the upload.
+    data->AddRefThreadSafe();
+    device->UploadTextureCube(GetMainTextureID(), data->GetImageData(0), static_cast<size_t>(data->imageSize * 6),
+                              static_cast<int>(data->imageSize), GetGPUWidth(),
+                              UploadFormat(format, GetActiveStoredColorSpace()), GetMipmapCount(), 1,
+                              GetActiveStoredColorSpace());
+    device->ReleaseSharedTextureData(data);
+    RegisterTextureID(GetMainTextureID(), this);
+    GLTextureSettings& settings = GetSettingsForWriting();
+    settings.m_WrapU = settings.m_WrapV = settings.m_WrapW = 1;
+    ApplySamplerSettings();
+    m_CubeUploaded = true;
+    device->SetTextureName(GetMainTextureID(), GetName());
+}
+
+void Cubemap::Apply(bool updateMipmaps, bool makeNoLongerReadable)
+{
+    if (updateMipmaps)
+        RebuildMipMap();
+    if (makeNoLongerReadable)
+        MarkNoLongerReadable();
+    UploadTexture();
+}
+
+void Cubemap::RebuildMipMap()
+{
+    if (!HasMipMap())
+        return;
+    if (IsCompressedTextureFormat(GetTextureFormat()))
+    {
+        LogCubeError(this, "%s", "Rebuilding mipmaps of compressed textures is not supported");
+        return;
+    }
+    const TextureImageData* shared = GetImageData();
+    if (shared == nullptr || shared->imageCount != 6)
+    {
+        LogCubeError(this, "%s", "Cubemap must have 6 faces");
+        return;
+    }
+    TextureImageData* data = GetImageDataForWriting();
+    if (data == nullptr || !data->HasPixels())
+        return;
+    for (int face = 0; face < 6; ++face)
+        CreateMipMap(data->GetImageData(face), data->width, data->width, 1, data->format);
+}
+
+void Cubemap::AwakeAfterLoad(int awakeMode)
+{
+    Texture::AwakeAfterLoad(awakeMode);
+    if ((awakeMode & 0x20) != 0)
+        return;
+    if (!CompleteStreamedUpload() && GetImageData() != nullptr)
+        UploadTexture();
+}
+
+void Cubemap::UnloadFromDevice(bool force)
+{
+    Super::UnloadFromDevice(force);
+    if (force || CanReupload())
+        DeleteCubeTexture();
+}
+
+void Cubemap::ReloadToDevice()
+{
+    if (!CanReupload())
+        return;
+    if (!ReloadFromDiskKeepingSettings(GetImageData(), IsReadable()))
+        UploadTexture();
+}
+
+bool Cubemap::FillStreamedUploadRequest(AsyncUploadRequest& request, int)
+{
+    const TextureFormat format = GetTextureFormat();
+    const int width = GetDataWidth(), height = GetDataHeight(), images = GetImageCount();
+    const int mipCount = std::max(1, GetMipmapCount());
+    const int64_t face = HasMipMap() ? CalculateMipChainSize(width, height, format, mipCount)
+                                     : CalculateLevelSize(width, height, format);
+    // The stream must hold exactly six faces of the stored size.
+    if (width <= 0 || width != height || images != 6 || face <= 0 ||
+        static_cast<uint64_t>(face) * 6 != m_StreamData.size)
+    {
+        LogCubeError(this, "Cubemap '%s': its stream data holds %llu bytes where its sizes describe six faces of %lld; nothing is uploaded",
+                     GetName(), static_cast<unsigned long long>(m_StreamData.size), static_cast<long long>(face));
+        return false;
+    }
+    FileSystem* fileSystem = GetFileSystem();
+    request.format = format;
+    request.filePath = fileSystem != nullptr ? fileSystem->ToAbsolutePath(m_StreamData.path) : m_StreamData.path;
+    request.fileOffset = m_StreamData.offset;
+    request.dataSize = static_cast<uint64_t>(face) * static_cast<uint64_t>(images);
+    request.faceDataSize = static_cast<uint64_t>(face);
+    request.imageCount = 1;
+    request.width = width;
+    request.height = height;
+    GLTextureSettings& settings = GetSettingsForWriting();
+    settings.m_WrapU = settings.m_WrapV = settings.m_WrapW = 1;
+    request.settings = PackAsyncUploadSettings(mipCount, settings.m_Aniso, kTexDimCUBE, GetUsageMode(),
+                                               settings.m_FilterMode, 1, 1, 1);
+    request.mipSkip = 0;
+    request.flags &= static_cast<uint8_t>(~(kAsyncUploadConvert | kAsyncUploadSecondTexture | kAsyncUploadHasMipMaps));
+    if (HasMipMap())
+        request.flags |= kAsyncUploadHasMipMaps;
+    m_CubeUploaded = true;
+    return true;
+}
+
+template<class TransferFunction>
+void Cubemap::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_SourceTextures, "m_SourceTextures", kAlignBytesFlag);
+}
+DOROD_IMPLEMENT_SERIALIZE(Cubemap)
 
 void RegisterClass_Cubemap()
 {
     TypeRegistrationDesc desc = MakeTypeRegistration<Cubemap>(89, "Cubemap", "");
+    desc.init.attributes = GetUntraversedClassAttributes();
+    desc.init.attributeCount = 1;
+    RegisterEngineClass(desc);
+}
+
+// ---- CubemapArray ------------------------------------------------------------------------
+
+CubemapArray::CubemapArray(MemLabel label, ObjectCreationMode mode)
+    : Super(label, mode), m_Pixels(kMemTexture)
+{
+}
+
+void CubemapArray::UpdateTexelSize()
+{
+    m_TexelSizeX = m_TexelSizeY = m_Width > 0 ? 1.0f / static_cast<float>(m_Width) : 1.0f;
+}
+
+void CubemapArray::FreePixels()
+{
+    m_Pixels.clear_dealloc();
+}
+
+void CubemapArray::DeleteDeviceTexture()
+{
+    if (!m_Uploaded)
+        return;
+    if (GfxDevice* device = GetGfxDevice())
+        device->DeleteTexture(m_TexID);
+    m_Uploaded = false;
+}
+
+void CubemapArray::CleanupBeforeDestroy()
+{
+    WaitForStreamedUpload();
+    DeleteDeviceTexture();
+    FreePixels();
+    Super::CleanupBeforeDestroy();
+}
+
+void CubemapArray::Reset()
+{
+    Super::Reset();
+    m_TextureSettings.m_FilterMode = 1;
+    m_TextureSettings.m_Aniso = 1;
+    m_TextureSettings.m_MipBias = 0.0f;
+    m_TextureSettings.m_WrapU = m_TextureSettings.m_WrapV = m_TextureSettings.m_WrapW = 0;
+}
+
+bool CubemapArray::InitTexture(int width, int height, int cubemapCount, TextureFormat format, bool mipChain)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (!DeviceSupportsCubeArrays())
+    {
+        LogCubeError(this, "%s", "TextureCubeArray is not supported on this platform/GPU");
+        return false;
+    }
+    if (!IsValidTextureFormat(format))
+    {
+        LogCubeError(this, "Invalid texture format (%i) for TextureCubeArray", format);
+        return false;
+    }
+    if (width < 1 || width > caps.maxCubeMapSize)
+    {
+        LogCubeError(this, "TextureCubeArray has out of range width (got %i max supported %i)", width,
+                     caps.maxCubeMapSize);
+        return false;
+    }
+    if (height < 1 || height > caps.maxCubeMapSize)
+    {
+        LogCubeError(this, "TextureCubeArray has out of range height (got %i max supported %i)", height,
+                     caps.maxCubeMapSize);
+        return false;
+    }
+    const int64_t slices = static_cast<int64_t>(cubemapCount) * 6;
+    if (slices < 1 || slices > caps.maxTextureArraySlices)
+    {
+        LogCubeError(this, "TextureCubeArray has out of range cubemap count (got %i max supported %i)", cubemapCount,
+                     caps.maxTextureArraySlices / 6);
+        return false;
+    }
+    const int mipCount = mipChain ? CalculateMipMapCount(width, width, 1) : 1;
+    const int64_t elementSize = CalculateMipChainSize(width, width, format, mipCount);
+    if (elementSize <= 0 || elementSize >= kTwoGigabytes / slices)
+    {
+        LogCubeError(this, "%s", "TextureCubeArray is too large; only support up to 2GB sizes");
+        return false;
+    }
+    const size_t bytes = static_cast<size_t>(elementSize * slices);
+    dynamic_array<uint8_t> pixels(kMemTexture);
+    pixels.resize_uninitialized(bytes);
+    if (pixels.size() != bytes)
+        return false;
+    std::memset(pixels.data(), 0xFF, bytes);
+    m_Pixels.swap(pixels);
+    DeleteDeviceTexture();
+    m_Width = width;
+    m_CubemapCount = cubemapCount;
+    m_Format = format;
+    m_MipCount = mipCount;
+    m_DataSize = bytes;
+    m_ElementSize = static_cast<uint64_t>(elementSize);
+    UpdateTexelSize();
+    return true;
+}
+
+void CubemapArray::RebuildMipmaps()
+{
+    if (m_MipCount <= 1 || m_Pixels.empty())
+        return;
+    if (IsCompressedTextureFormat(m_Format))
+    {
+        LogCubeError(this, "%s", "Rebuilding mipmaps of compressed CubemapArray textures is not supported");
+        return;
+    }
+    const int faces = m_CubemapCount * 6;
+    for (int face = 0; face < faces; ++face)
+    {
+        if ((static_cast<uint64_t>(face) + 1) * m_ElementSize > m_Pixels.size())
+            break;
+        CreateMipMap(m_Pixels.data() + static_cast<uint64_t>(face) * m_ElementSize, m_Width, m_Width, 1, m_Format);
+    }
+}
+
+void CubemapArray::UploadToDevice()
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr || !DeviceSupportsCubeArrays() || m_Pixels.empty() || m_ElementSize == 0)
+        return;
+    device->UploadTextureCubeArray(m_TexID, m_Pixels.data(), static_cast<size_t>(m_ElementSize), m_Width,
+                                   m_CubemapCount, UploadFormat(m_Format, GetActiveStoredColorSpace()), m_MipCount,
+                                   0, GetActiveStoredColorSpace());
+    RegisterTextureID(m_TexID, this);
+    ApplySamplerSettings();
+    device->SetTextureName(m_TexID, GetName());
+    m_Uploaded = true;
+    if (!m_IsReadable)
+    {
+        FreePixels();
+        m_DataSize = 0;
+    }
+}
+
+void CubemapArray::Apply(bool updateMipmaps)
+{
+    if (updateMipmaps)
+        RebuildMipmaps();
+    UploadToDevice();
+}
+
+void CubemapArray::AwakeOnLoadingThread()
+{
+    Super::AwakeOnLoadingThread();
+    QueueStreamedUpload(0, 0);
+}
+
+void CubemapArray::AwakeAfterLoad(int awakeMode)
+{
+    Super::AwakeAfterLoad(awakeMode);
+    if ((awakeMode & ~4) != 0 || !m_Pixels.empty())
+    {
+        if (!CompleteStreamedUpload())
+            UploadToDevice();
+    }
+}
+
+bool CubemapArray::CanReupload() const
+{
+    return !m_Pixels.empty() || CanReloadFromDisk();
+}
+
+void CubemapArray::UnloadFromDevice(bool)
+{
+    DeleteDeviceTexture();
+}
+
+void CubemapArray::ReloadToDevice()
+{
+    if (!ReloadFromDiskKeepingSettings(GetPixelData(), m_IsReadable))
+        UploadToDevice();
+}
+
+bool CubemapArray::ExtractImage(const ImageReference& destination, BlitMode mode, bool, int) const
+{
+    if (m_Pixels.empty())
+        return false;
+    ImageReference source(m_Width, m_Width, GetRowBytesFromWidthAndFormat(m_Width, m_Format), m_Format,
+                          const_cast<uint8_t*>(m_Pixels.data()));
+    destination.BlitImage(source, mode);
+    return true;
+}
+
+bool CubemapArray::FillStreamedUploadRequest(AsyncUploadRequest& request, int)
+{
+    const bool crunched = m_Format == 28 || m_Format == 29;
+    const int slices = GetSliceCount();
+    const int mipCount = std::max(1, request.GetMipCount());
+    const int64_t chain = m_Width > 0 ? CalculateMipChainSize(m_Width, m_Width, m_Format, mipCount) : 0;
+    const uint64_t expected = static_cast<uint64_t>(std::max<int64_t>(0, chain)) * static_cast<uint64_t>(std::max(0, slices));
+    if (expected == 0 || (!crunched && expected != m_StreamData.size) || m_ElementSize == 0)
+    {
+        LogCubeError(this, "CubemapArray '%s': its stream data holds %llu bytes where its sizes describe %llu; nothing is uploaded",
+                     GetName(), static_cast<unsigned long long>(m_StreamData.size), static_cast<unsigned long long>(expected));
+        return false;
+    }
+    FileSystem* fileSystem = GetFileSystem();
+    request.format = m_Format;
+    request.filePath = fileSystem != nullptr ? fileSystem->ToAbsolutePath(m_StreamData.path) : m_StreamData.path;
+    request.fileOffset = m_StreamData.offset;
+    request.elementSize = m_ElementSize;
+    request.width = m_Width;
+    request.height = m_Width;
+    request.elementCount = m_CubemapCount;
+    request.depth = slices;
+    request.dataSize = crunched ? m_StreamData.size : expected;
+    request.mipSkip = 0;
+    request.flags &= static_cast<uint8_t>(~(kAsyncUploadConvert | kAsyncUploadSecondTexture | kAsyncUploadHasMipMaps));
+    if (HasMipMap())
+        request.flags |= kAsyncUploadHasMipMaps;
+    m_Uploaded = true;
+    return true;
+}
+
+template<class TransferFunction>
+void CubemapArray::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    if constexpr (TransferFunction::IsRemapPPtrTransfer())
+        return;
+    else
+    {
+        int width = m_Width, count = m_CubemapCount, format = m_Format, mipCount = m_MipCount;
+        uint32_t dataSize = static_cast<uint32_t>(m_DataSize);
+        transfer.Transfer(width, "m_Width");
+        transfer.Transfer(count, "m_CubemapCount");
+        transfer.Transfer(format, "m_Format");
+        transfer.Transfer(mipCount, "m_MipCount");
+        transfer.Transfer(dataSize, "m_DataSize");
+        transfer.Transfer(m_TextureSettings, "m_TextureSettings");
+        transfer.Transfer(m_ColorSpace, "m_ColorSpace");
+        transfer.Transfer(m_IsReadable, "m_IsReadable");
+        transfer.Align();
+        if constexpr (TransferFunction::IsReading())
+        {
+            FreePixels();
+            DeleteDeviceTexture();
+            m_Width = width;
+            m_CubemapCount = count;
+            m_Format = format;
+            m_MipCount = mipCount;
+            m_DataSize = dataSize;
+            UpdateTexelSize();
+        }
+        TransferPixels(transfer);
+        transfer.Transfer(m_StreamData, "m_StreamData");
+    }
+}
+
+template<class TransferFunction>
+void CubemapArray::TransferPixels(TransferFunction& transfer)
+{
+    if constexpr (std::is_same_v<TransferFunction, TypeTreeGenerator>)
+        transfer.TransferTypelessData("image data", kHideInEditorMask);
+    else if constexpr (TransferFunction::IsWriting())
+    {
+        int32_t count = m_Pixels.empty() ? 0 : static_cast<int32_t>(m_DataSize);
+        transfer.TransferTypelessDataSize(count);
+        transfer.TransferTypelessData(count, count != 0 ? m_Pixels.data() : nullptr);
+    }
+    else
+    {
+        int32_t count = 0;
+        if constexpr (std::is_same_v<TransferFunction, SafeBinaryReader>)
+            transfer.TransferTypelessDataSize(count, "image data");
+        else
+            transfer.TransferTypelessDataSize(count);
+
+        // A record with data needs at least one cubemap (the element size
+        // divides by their faces), and the image data must be exactly
+        // m_DataSize bytes (or nothing, for pixels kept in a resource file).
+        std::string fault;
+        if (m_Width < 0 || m_Width > Texture2D::kMaxTextureSide || m_CubemapCount < 0)
+            fault = "its width or cubemap count is out of range";
+        else if (m_DataSize != 0 && m_CubemapCount < 1)
+            fault = "its cubemap count " + std::to_string(m_CubemapCount) + " cannot hold its data";
+        else if (m_DataSize != 0 && (m_Width < 1 || !IsValidTextureFormat(m_Format) || m_MipCount < 1 ||
+                                     m_MipCount > CalculateMipMapCount(m_Width, m_Width, 1)))
+            fault = "its width, format or mip count is invalid";
+        else if (m_DataSize != 0 && m_Format != 28 && m_Format != 29 &&
+                 m_DataSize != static_cast<uint64_t>(CalculateMipChainSize(m_Width, m_Width, m_Format, m_MipCount)) *
+                                   static_cast<uint64_t>(m_CubemapCount) * 6)
+            fault = "its data size " + std::to_string(m_DataSize) + " does not match its sizes";
+        else if (count != 0 && (count < 0 || static_cast<uint64_t>(count) != m_DataSize))
+            fault = "its image data holds " + std::to_string(count) + " bytes where its data size is " +
+                    std::to_string(m_DataSize);
+        if constexpr (std::is_same_v<TransferFunction, StreamedBinaryReader>)
+        {
+            if (fault.empty() && count > 0 &&
+                static_cast<uint64_t>(count) > transfer.GetCachedReader().GetRemainingBytes())
+                fault = "its image data of " + std::to_string(count) + " bytes runs past the end of the data";
+        }
+        if (fault.empty() && count > 0)
+        {
+            m_Pixels.resize_uninitialized(static_cast<size_t>(count));
+            if (m_Pixels.size() != static_cast<size_t>(count))
+                fault = "its pixels could not be allocated";
+        }
+        if (!fault.empty())
+        {
+            LogString((std::string("CubemapArray '") + GetName() + "': " + fault + "; nothing is uploaded").c_str(),
+                      __FILE__, __LINE__, kLogModeError, GetInstanceID());
+            FreePixels();
+            m_DataSize = m_ElementSize = 0;
+            m_Width = m_CubemapCount = 0;
+            m_MipCount = 1;
+            UpdateTexelSize();
+            transfer.TransferTypelessData(count > 0 ? count : 0, nullptr);
+            return;
+        }
+        m_ElementSize = m_DataSize != 0 ? m_DataSize / (static_cast<uint64_t>(m_CubemapCount) * 6) : 0;
+        transfer.TransferTypelessData(count, count > 0 ? m_Pixels.data() : nullptr);
+        if (count == 0)
+            FreePixels();
+    }
+}
+DOROD_IMPLEMENT_SERIALIZE(CubemapArray)
+
+void RegisterClass_CubemapArray()
+{
+    TypeRegistrationDesc desc = MakeTypeRegistration<CubemapArray>(188, "CubemapArray", "");
     desc.init.attributes = GetUntraversedClassAttributes();
     desc.init.attributeCount = 1;
     RegisterEngineClass(desc);

@@ -7,6 +7,7 @@
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -92,6 +93,16 @@ void Material_CUSTOM_INTERNAL_CALL_GetColorImpl(ScriptingObjectPtr self, int32_t
     out[1] = color.g;
     out[2] = color.b;
     out[3] = color.a;
+}
+
+// Material.SetBufferImpl(int nameID, ComputeBuffer value): the buffer's
+// device handle, 0 for none or a released buffer.
+void Material_CUSTOM_SetBufferImpl(ScriptingObjectPtr self, int32_t nameID, ScriptingObjectPtr buffer)
+{
+    DOROD_MATERIAL_SELF(self);
+    const ComputeBuffer* native =
+        buffer != nullptr ? static_cast<const ComputeBuffer*>(GetScriptingNativePtrField(buffer)) : nullptr;
+    material->SetBuffer(nameID, native != nullptr ? int32_t(native->GetBufferHandle()) : 0);
 }
 
 ScriptingObjectPtr Material_CUSTOM_GetTextureImpl(ScriptingObjectPtr self, int32_t nameID)
@@ -180,6 +191,7 @@ const ScriptingInternalCallEntry s_MaterialEntries[] = {
     DOROD_ENTRY("DorodEngine.Material::INTERNAL_CALL_SetVectorImpl", Material_CUSTOM_INTERNAL_CALL_SetVectorImpl),
     DOROD_ENTRY("DorodEngine.Material::INTERNAL_CALL_SetMatrixImpl", Material_CUSTOM_INTERNAL_CALL_SetMatrixImpl),
     DOROD_ENTRY("DorodEngine.Material::SetTextureImpl", Material_CUSTOM_SetTextureImpl),
+    DOROD_ENTRY("DorodEngine.Material::SetBufferImpl", Material_CUSTOM_SetBufferImpl),
     DOROD_ENTRY("DorodEngine.Material::INTERNAL_CALL_GetColorImpl", Material_CUSTOM_INTERNAL_CALL_GetColorImpl),
     DOROD_ENTRY("DorodEngine.Material::GetTextureImpl", Material_CUSTOM_GetTextureImpl),
     DOROD_ENTRY("DorodEngine.Material::INTERNAL_CALL_GetTextureScaleAndOffsetImpl",

@@ -25,7 +25,8 @@ TEST(MaterialBindings, RegistrationInstallsTheResolverAndEveryNative)
     EXPECT_EQ(GetMaterialTextureResolver(), &FillMaterialTextureSource);
     for (const char* name :
          {"get_shader", "set_shader", "SetFloatImpl", "SetIntImpl", "INTERNAL_CALL_SetColorImpl",
-          "INTERNAL_CALL_SetVectorImpl", "INTERNAL_CALL_SetMatrixImpl", "SetTextureImpl", "INTERNAL_CALL_GetColorImpl",
+          "INTERNAL_CALL_SetVectorImpl", "INTERNAL_CALL_SetMatrixImpl", "SetTextureImpl", "SetBufferImpl",
+          "INTERNAL_CALL_GetColorImpl",
           "GetTextureImpl", "INTERNAL_CALL_GetTextureScaleAndOffsetImpl", "INTERNAL_CALL_SetTextureOffsetImpl",
           "HasProperty", "get_passCount", "SetPass", "Internal_CreateWithShader", "Internal_CreateWithMaterial",
           "EnableKeyword", "DisableKeyword"})

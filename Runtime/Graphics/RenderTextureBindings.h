@@ -12,7 +12,18 @@ class RenderTexture;
 // thread.
 RenderTexture* GetTemporaryRenderTextureFromScript(const RenderTextureDescriptor& descriptor);
 
-// Registers "DorodEngine.RenderTexture::INTERNAL_CALL_GetTemporary_Internal",
-// "DorodEngine.RenderTexture::ReleaseTemporary" and
-// "DorodEngine.RenderTexture::get_active" once. Main thread, at start-up.
+// What a script's new RenderTexture(...) makes before it sets the sizes: a
+// registered render texture, reset and woken as a script-made object, not
+// created on the device. Main thread.
+RenderTexture* CreateRenderTextureFromScript();
+
+// The depth format (0 none, 1 16 bits, 2 24 bits with stencil) of a depth
+// request in bits: below 1 none, 1 to 16 the 16-bit format, above the other.
+int DepthFormatFromBits(int depthBits);
+
+// Registers the natives of the managed RenderTexture (the temporary pool,
+// the active texture, construction, sizes, format, depth, anti-aliasing,
+// Create, Release, IsCreated, DiscardContents, MarkRestoreExpected, the
+// colour and depth buffers) and QualitySettings.activeColorSpace, which its
+// constructors read, once. Main thread, at start-up.
 void RegisterInternalCalls_RenderTextures();

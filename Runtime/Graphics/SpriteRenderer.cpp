@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/SpriteRenderer.h"
+#include "Runtime/Graphics/SpriteRendering.h"
 
 #include "Runtime/Animation/IAnimation.h"
 #include "Runtime/Animation/IAnimationBinding.h"
@@ -710,11 +711,7 @@ int32_t SpriteRenderer::AddAsRenderNode(RenderNodeRequest& request)
     node.spriteColor[3] = m_Color.a;
     node.spriteFlip[0] = m_FlipX;
     node.spriteFlip[1] = m_FlipY;
-    // The draw and batch functions belong to the sprite drawing, which sets
-    // them; a node without them is not drawn.
-    node.drawCallback = nullptr;
-    node.batchCallback = nullptr;
-    node.cleanup = &CleanupSpriteRenderNode;
+    SetSpriteRenderNodeFunctions(node);
     node.batchKeys[0] = 1;
     return int32_t(index);
 }

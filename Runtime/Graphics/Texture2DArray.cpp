@@ -3,13 +3,380 @@
 #include "Runtime/BaseClasses/ClassAttributes.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
+#include "Runtime/Graphics/GraphicsFormat.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/MipMap.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <type_traits>
 
 DOROD_IMPLEMENT_OBJECT(Texture2DArray)
 
+namespace
+{
+constexpr uint32_t kShaderCaps2DArray = 0x400;
+constexpr uint32_t kShaderCapsCubeArray = 0x2000;
+constexpr int64_t kMaxArrayBytes = (int64_t(1) << 31) - 1;
+
+void LogArrayError(const Object* texture, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void LogArrayError(const Object* texture, const char* format, ...)
+{
+    char message[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof(message), format, args);
+    va_end(args);
+    LogString(message, __FILE__, __LINE__, kLogModeError, texture->GetInstanceID());
+}
+} // namespace
+
+bool DeviceSupportsTextureArrays()
+{
+    return (GetGraphicsCaps().shaderCaps & kShaderCaps2DArray) != 0;
+}
+
+bool DeviceSupportsCubeArrays()
+{
+    return (GetGraphicsCaps().shaderCaps & kShaderCapsCubeArray) != 0;
+}
+
 Texture2DArray::Texture2DArray(MemLabel label, ObjectCreationMode mode)
-    : Super(label, mode)
+    : Super(label, mode), m_Pixels(kMemTexture)
 {
 }
+
+void Texture2DArray::UpdateTexelSize()
+{
+    m_TexelSizeX = m_Width > 0 ? 1.0f / static_cast<float>(m_Width) : 1.0f;
+    m_TexelSizeY = m_Height > 0 ? 1.0f / static_cast<float>(m_Height) : 1.0f;
+}
+
+void Texture2DArray::FreePixels()
+{
+    m_Pixels.clear_dealloc();
+}
+
+void Texture2DArray::DeleteDeviceTexture()
+{
+    if (!m_Uploaded)
+        return;
+    if (GfxDevice* device = GetGfxDevice())
+        device->DeleteTexture(m_TexID);
+    m_Uploaded = false;
+}
+
+void Texture2DArray::CleanupBeforeDestroy()
+{
+    WaitForStreamedUpload();
+    DeleteDeviceTexture();
+    FreePixels();
+    Super::CleanupBeforeDestroy();
+}
+
+void Texture2DArray::Reset()
+{
+    Super::Reset();
+    m_TextureSettings = GLTextureSettings();
+}
+
+bool Texture2DArray::InitTexture(int width, int height, int depth, TextureFormat format, bool mipMapped)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (!DeviceSupportsTextureArrays())
+    {
+        LogArrayError(this, "%s", "Texture2DArray is not supported on this platform/GPU");
+        return false;
+    }
+    if (!IsValidTextureFormat(format))
+    {
+        LogArrayError(this, "Invalid texture format (%i) for Texture2DArray", format);
+        return false;
+    }
+    if (width < 1 || width > caps.maxTextureSize)
+    {
+        LogArrayError(this, "Texture2DArray has out of range width (got %i max supported %i)", width,
+                      caps.maxTextureSize);
+        return false;
+    }
+    if (height < 1 || height > caps.maxTextureSize)
+    {
+        LogArrayError(this, "Texture2DArray has out of range height (got %i max supported %i)", height,
+                      caps.maxTextureSize);
+        return false;
+    }
+    if (depth < 1 || depth > caps.maxTextureArraySlices)
+    {
+        LogArrayError(this, "Texture2DArray has out of range depth (got %i max supported %i)", depth,
+                      caps.maxTextureArraySlices);
+        return false;
+    }
+    const int mipCount = mipMapped ? CalculateMipMapCount(width, height, 1) : 1;
+    const int64_t sliceSize = CalculateMipOffset(width, height, format, mipCount);
+    if (sliceSize <= 0 || sliceSize > kMaxArrayBytes / depth)
+    {
+        LogArrayError(this, "%s", "Texture2DArray is too large; only support up to 2GB sizes");
+        return false;
+    }
+    const size_t bytes = static_cast<size_t>(sliceSize) * static_cast<size_t>(depth);
+    dynamic_array<uint8_t> pixels(kMemTexture);
+    pixels.resize_uninitialized(bytes);
+    if (pixels.size() != bytes)
+        return false;
+    std::memset(pixels.data(), 0xFF, bytes);
+
+    m_Width = width;
+    m_Height = height;
+    m_Depth = depth;
+    m_Format = format;
+    m_MipCount = mipCount;
+    m_SliceSize = static_cast<uint64_t>(sliceSize);
+    m_DataSize = bytes;
+    m_Pixels.swap(pixels);
+    DeleteDeviceTexture();
+    UpdateTexelSize();
+    return true;
+}
+
+void Texture2DArray::UploadTexture()
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr || !DeviceSupportsTextureArrays() || m_Pixels.empty() || m_DataSize == 0 ||
+        m_Pixels.size() < m_DataSize)
+        return;
+    const bool srgb = GetActiveStoredColorSpace() != 0;
+    device->UploadTexture2DArray(m_TexID, m_Pixels.data(), static_cast<size_t>(m_DataSize), m_Width, m_Height,
+                                 m_Depth, static_cast<int>(GetGraphicsFormat(m_Format, srgb)), m_MipCount, 0,
+                                 GetActiveStoredColorSpace());
+    RegisterTextureID(m_TexID, this);
+    ApplySamplerSettings();
+    device->SetTextureName(m_TexID, GetName());
+    m_Uploaded = true;
+    if (!m_IsReadable)
+    {
+        FreePixels();
+        m_DataSize = 0;
+    }
+}
+
+void Texture2DArray::RebuildMipMap()
+{
+    if (m_MipCount <= 1 || m_Pixels.empty())
+        return;
+    if (IsCompressedTextureFormat(m_Format))
+    {
+        LogArrayError(this, "%s", "Rebuilding mipmaps of compressed 2DArray textures is not supported");
+        return;
+    }
+    for (int slice = 0; slice < m_Depth; ++slice)
+    {
+        if ((static_cast<uint64_t>(slice) + 1) * m_SliceSize > m_Pixels.size())
+            break;
+        CreateMipMap(m_Pixels.data() + static_cast<uint64_t>(slice) * m_SliceSize, m_Width, m_Height, 1, m_Format);
+    }
+}
+
+void Texture2DArray::Apply(bool updateMipmaps)
+{
+    if (updateMipmaps)
+        RebuildMipMap();
+    UploadTexture();
+}
+
+void Texture2DArray::AwakeOnLoadingThread()
+{
+    Super::AwakeOnLoadingThread();
+    QueueStreamedUpload(0, 0);
+}
+
+void Texture2DArray::AwakeAfterLoad(int awakeMode)
+{
+    Super::AwakeAfterLoad(awakeMode);
+    if ((awakeMode & ~4) != 0 || !m_Pixels.empty())
+    {
+        if (!CompleteStreamedUpload())
+            UploadTexture();
+    }
+}
+
+bool Texture2DArray::CanReupload() const
+{
+    return !m_Pixels.empty() || CanReloadFromDisk();
+}
+
+void Texture2DArray::UnloadFromDevice(bool force)
+{
+    if (m_IsUnreloadable && !force)
+        return;
+    DeleteDeviceTexture();
+}
+
+void Texture2DArray::ReloadToDevice()
+{
+    if (m_IsUnreloadable)
+        return;
+    if (!ReloadFromDiskKeepingSettings(GetPixelData(), m_IsReadable))
+        UploadTexture();
+}
+
+bool Texture2DArray::ExtractImage(const ImageReference& destination, BlitMode mode, bool, int) const
+{
+    if (m_Pixels.empty())
+        return false;
+    ImageReference source(m_Width, m_Height, GetRowBytesFromWidthAndFormat(m_Width, m_Format), m_Format,
+                          const_cast<uint8_t*>(m_Pixels.data()));
+    destination.BlitImage(source, mode);
+    return true;
+}
+
+bool Texture2DArray::FillStreamedUploadRequest(AsyncUploadRequest& request, int)
+{
+    const bool crunched = m_Format == 28 || m_Format == 29;
+    const int64_t slice = m_Width > 0 && m_Height > 0 ? CalculateMipOffset(m_Width, m_Height, m_Format, std::max(1, m_MipCount)) : 0;
+    const uint64_t expected = static_cast<uint64_t>(std::max<int64_t>(0, slice)) * static_cast<uint64_t>(std::max(0, m_Depth));
+    if (expected == 0 || (!crunched && expected != m_StreamData.size))
+    {
+        LogArrayError(this, "Texture2DArray '%s': its stream data holds %llu bytes where its sizes describe %llu; nothing is uploaded",
+                      GetName(), static_cast<unsigned long long>(m_StreamData.size), static_cast<unsigned long long>(expected));
+        return false;
+    }
+    FileSystem* fileSystem = GetFileSystem();
+    request.format = m_Format;
+    request.filePath = fileSystem != nullptr ? fileSystem->ToAbsolutePath(m_StreamData.path) : m_StreamData.path;
+    request.fileOffset = m_StreamData.offset;
+    request.width = m_Width;
+    request.height = m_Height;
+    request.depth = m_Depth;
+    request.dataSize = crunched ? m_StreamData.size : expected;
+    // The device upload takes the bytes of all slices.
+    request.elementSize = request.dataSize;
+    request.mipSkip = 0;
+    request.flags &= static_cast<uint8_t>(~(kAsyncUploadConvert | kAsyncUploadSecondTexture | kAsyncUploadHasMipMaps));
+    if (HasMipMap())
+        request.flags |= kAsyncUploadHasMipMaps;
+    m_Uploaded = true;
+    return true;
+}
+
+// ---- Serialized form ---------------------------------------------------------------------
+
+template<class TransferFunction>
+void Texture2DArray::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    if constexpr (TransferFunction::IsRemapPPtrTransfer())
+        return;
+    else
+    {
+        transfer.SetVersion(1);
+        int width = m_Width, height = m_Height, depth = m_Depth, format = m_Format, mipCount = m_MipCount;
+        uint32_t dataSize = static_cast<uint32_t>(m_DataSize);
+        transfer.Transfer(width, "m_Width", kNotEditableMask);
+        transfer.Transfer(height, "m_Height", kNotEditableMask);
+        transfer.Transfer(depth, "m_Depth", kNotEditableMask);
+        transfer.Transfer(format, "m_Format");
+        transfer.Transfer(mipCount, "m_MipCount", kNotEditableMask);
+        transfer.Transfer(dataSize, "m_DataSize", kNotEditableMask);
+        transfer.Transfer(m_TextureSettings, "m_TextureSettings");
+        transfer.Transfer(m_ColorSpace, "m_ColorSpace");
+        transfer.Transfer(m_IsReadable, "m_IsReadable");
+        transfer.Align();
+        if constexpr (TransferFunction::IsReading())
+        {
+            FreePixels();
+            DeleteDeviceTexture();
+            m_Width = width;
+            m_Height = height;
+            m_Depth = depth;
+            m_Format = format;
+            m_MipCount = mipCount;
+            m_DataSize = dataSize;
+            m_SliceSize = dataSize != 0 && depth > 0 ? dataSize / static_cast<uint32_t>(depth) : 0;
+            UpdateTexelSize();
+        }
+        TransferPixels(transfer);
+        transfer.Transfer(m_StreamData, "m_StreamData");
+    }
+}
+
+template<class TransferFunction>
+void Texture2DArray::TransferPixels(TransferFunction& transfer)
+{
+    if constexpr (std::is_same_v<TransferFunction, TypeTreeGenerator>)
+        transfer.TransferTypelessData("image data", kHideInEditorMask);
+    else if constexpr (TransferFunction::IsWriting())
+    {
+        int32_t count = m_Pixels.empty() ? 0 : static_cast<int32_t>(m_DataSize);
+        transfer.TransferTypelessDataSize(count);
+        transfer.TransferTypelessData(count, count != 0 ? m_Pixels.data() : nullptr);
+    }
+    else
+    {
+        int32_t count = 0;
+        if constexpr (std::is_same_v<TransferFunction, SafeBinaryReader>)
+            transfer.TransferTypelessDataSize(count, "image data");
+        else
+            transfer.TransferTypelessDataSize(count);
+
+        // m_DataSize must be the slices' mip chains, and the image data
+        // exactly that (or nothing, for pixels kept in a resource file).
+        std::string fault;
+        const bool empty = m_Width == 0 && m_Height == 0 && m_Depth == 0 && m_DataSize == 0 && count == 0;
+        if (empty)
+        {
+        }
+        else if (m_Width < 1 || m_Height < 1 || m_Depth < 1 || m_Width > 16384 || m_Height > 16384)
+            fault = "its width / height / depth are out of range";
+        else if (!IsValidTextureFormat(m_Format))
+            fault = "its texture format " + std::to_string(m_Format) + " is invalid";
+        else if (m_MipCount < 1 || m_MipCount > CalculateMipMapCount(m_Width, m_Height, 1))
+            fault = "its mip count " + std::to_string(m_MipCount) + " does not fit its size";
+        else if (m_Format != 28 && m_Format != 29 &&
+                 m_DataSize != static_cast<uint64_t>(CalculateMipOffset(m_Width, m_Height, m_Format, m_MipCount)) *
+                                   static_cast<uint64_t>(m_Depth))
+            fault = "its data size " + std::to_string(m_DataSize) + " does not match its sizes";
+        else if (count != 0 && (count < 0 || static_cast<uint64_t>(count) != m_DataSize))
+            fault = "its image data holds " + std::to_string(count) + " bytes where its data size is " +
+                    std::to_string(m_DataSize);
+        if constexpr (std::is_same_v<TransferFunction, StreamedBinaryReader>)
+        {
+            if (fault.empty() && count > 0 &&
+                static_cast<uint64_t>(count) > transfer.GetCachedReader().GetRemainingBytes())
+                fault = "its image data of " + std::to_string(count) + " bytes runs past the end of the data";
+        }
+        if (fault.empty() && count > 0)
+        {
+            m_Pixels.resize_uninitialized(static_cast<size_t>(count));
+            if (m_Pixels.size() != static_cast<size_t>(count))
+                fault = "its pixels could not be allocated";
+        }
+        if (!fault.empty())
+        {
+            LogString((std::string("Texture2DArray '") + GetName() + "': " + fault + "; nothing is uploaded").c_str(),
+                      __FILE__, __LINE__, kLogModeError, GetInstanceID());
+            FreePixels();
+            m_DataSize = m_SliceSize = 0;
+            m_Width = m_Height = m_Depth = 0;
+            m_MipCount = 1;
+            UpdateTexelSize();
+            transfer.TransferTypelessData(count > 0 ? count : 0, nullptr);
+            return;
+        }
+        transfer.TransferTypelessData(count, count > 0 ? m_Pixels.data() : nullptr);
+        if (count == 0)
+            FreePixels();
+    }
+}
+DOROD_IMPLEMENT_SERIALIZE(Texture2DArray)
 
 void RegisterClass_Texture2DArray()
 {

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Mono/ScriptingTypes.h"
 
 class Texture2D;
+class Texture3D;
 
 // What a script's new Texture2D(width, height, format, mipChain, linear)
 // makes: a registered texture, reset and initialised (InitTexture with one
@@ -14,6 +16,20 @@ class Texture2D;
 // raised in the calling script, and the answer is null. Main thread.
 Texture2D* CreateTexture2DFromScript(int width, int height, TextureFormat format, bool mipChain, bool linear,
                                      void* nativeTexture);
+
+// What a script's new Texture3D(width, height, depth, format, mipmap) makes:
+// a registered volume texture, reset and initialised (its pixels 0xCD), then
+// woken as a script-made object, which uploads them. Refused sizes or
+// formats destroy it, raise "Failed to create texture because of invalid
+// parameters." in the calling script and answer null. Main thread.
+Texture3D* CreateTexture3DFromScript(int width, int height, int depth, TextureFormat format, bool mipmap);
+
+// What Texture2D.GetPixels(x, y, width, height, miplevel) answers: a new
+// Color[] of width x height read from the level (zeros where the texture
+// refuses the read, with its message), or an empty array without allocating
+// for a rectangle larger than level 0. Main thread.
+ScriptingArrayPtr ReadTexture2DPixelsIntoArray(const Texture2D& texture, int x, int y, int width, int height,
+                                               int miplevel, ScriptingClassPtr colorClass);
 
 // Registers every texture native once. Main thread, at start-up.
 void RegisterInternalCalls_Textures();

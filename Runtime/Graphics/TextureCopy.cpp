@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture2DArray.h"
 #include "Runtime/Graphics/Texture3D.h"
@@ -33,8 +34,9 @@ int MipSide(int size, int mip)
     return std::max(1, mip >= 31 ? 0 : size >> mip);
 }
 
-// The pixels of a 2D kind (Texture2D and the classes derived from it): all
-// images with their mip chains.
+// The readable pixels of a texture: every image of a 2D kind (Texture2D and
+// the classes derived from it, all six faces of a cubemap), every slice of
+// an array or cube array, every level of a volume.
 struct WholeData
 {
     uint8_t* data = nullptr;
@@ -63,8 +65,23 @@ WholeData GetWholeReadableData(Texture* texture, bool forWriting)
             result.size = image->GetPixelByteCount();
         }
     }
-    // Texture2DArray and Texture3D keep no pixels of their own yet: they
-    // have nothing to mirror.
+    else if (Texture2DArray* array = ObjectCast<Texture2DArray>(texture))
+    {
+        result.data = array->GetPixelData();
+        result.size = result.data != nullptr ? array->GetDataSize() : 0;
+    }
+    else if (Texture3D* volume = ObjectCast<Texture3D>(texture))
+    {
+        result.data = volume->GetPixelData();
+        result.size = result.data != nullptr ? volume->GetDataSize() : 0;
+    }
+    else if (CubemapArray* cubes = ObjectCast<CubemapArray>(texture))
+    {
+        result.data = cubes->GetPixelData();
+        result.size = result.data != nullptr ? cubes->GetDataSize() : 0;
+    }
+    if (result.size == 0)
+        result.data = nullptr;
     return result;
 }
 } // namespace
@@ -72,19 +89,50 @@ WholeData GetWholeReadableData(Texture* texture, bool forWriting)
 TextureElementData GetTextureReadableElementData(Texture* texture, int element, bool forWriting)
 {
     TextureElementData result;
-    Texture2D* texture2D = ObjectCast<Texture2D>(texture);
-    if (texture2D == nullptr || element < 0)
+    if (texture == nullptr || element < 0)
         return result;
     const WholeData whole = GetWholeReadableData(texture, forWriting);
-    const TextureImageData* image = texture2D->GetImageData();
-    if (whole.data == nullptr || image == nullptr || element >= image->imageCount)
+    if (whole.data == nullptr)
         return result;
-    const uint64_t offset = image->imageSize * static_cast<uint64_t>(element);
+    uint64_t offset = 0;
+    if (Texture2D* texture2D = ObjectCast<Texture2D>(texture))
+    {
+        const TextureImageData* image = texture2D->GetImageData();
+        if (image == nullptr || element >= image->imageCount)
+            return result;
+        offset = image->imageSize * static_cast<uint64_t>(element);
+        result.format = image->format;
+    }
+    else if (Texture2DArray* array = ObjectCast<Texture2DArray>(texture))
+    {
+        if (element >= array->GetDepth())
+            return result;
+        offset = array->GetSliceSize() * static_cast<uint64_t>(element);
+        result.format = array->GetTextureFormat();
+    }
+    else if (CubemapArray* cubes = ObjectCast<CubemapArray>(texture))
+    {
+        if (element >= cubes->GetSliceCount())
+            return result;
+        offset = cubes->GetElementSize() * static_cast<uint64_t>(element);
+        result.format = cubes->GetTextureFormat();
+    }
+    else if (Texture3D* volume = ObjectCast<Texture3D>(texture))
+    {
+        // The whole volume: a slice lies inside each level (see the mip data).
+        if (element >= volume->GetDepth())
+            return result;
+        result.format = volume->GetTextureFormat();
+    }
+    else
+        return result;
     if (offset >= whole.size)
+    {
+        result.format = -1;
         return result;
+    }
     result.data = whole.data + offset;
     result.size = whole.size - offset;
-    result.format = image->format;
     return result;
 }
 
@@ -135,11 +183,13 @@ bool CopyTexture(Texture* source, Texture* destination)
 
     // Every image is mirrored (all six faces of a cubemap), not only the
     // first, so that the readable pixels match what the device holds.
+    const bool bothCubeArrays =
+        ObjectCast<CubemapArray>(source) != nullptr && ObjectCast<CubemapArray>(destination) != nullptr;
     const bool both2D = ObjectCast<Texture2D>(source) != nullptr && ObjectCast<Texture2D>(destination) != nullptr;
     const bool bothArrays =
         ObjectCast<Texture2DArray>(source) != nullptr && ObjectCast<Texture2DArray>(destination) != nullptr;
     const bool both3D = ObjectCast<Texture3D>(source) != nullptr && ObjectCast<Texture3D>(destination) != nullptr;
-    if (both2D || bothArrays || both3D)
+    if (both2D || bothArrays || both3D || bothCubeArrays)
     {
         const WholeData from = GetWholeReadableData(source, false);
         if (from.data != nullptr && GetWholeReadableData(destination, false).data != nullptr)
@@ -245,10 +295,20 @@ MipData GetReadableMipData(Texture* texture, int element, int mip, bool forWriti
         return result;
     const int width = texture->GetDataWidth();
     const int height = texture->GetDataHeight();
-    const int64_t offset = CalculateMipOffset(width, height, element_.format, mip);
     const int mipWidth = MipSide(width, mip);
     const int mipHeight = MipSide(height, mip);
     const int64_t size = CalculateLevelSize(mipWidth, mipHeight, element_.format);
+    int64_t offset = 0;
+    if (const Texture3D* volume = ObjectCast<Texture3D>(texture))
+    {
+        // Slice element of the volume's level mip: the earlier levels, then
+        // the earlier slices of this level (a level has fewer slices).
+        if (mip < 0 || mip >= volume->GetMipmapCount() || element >= MipSide(volume->GetDepth(), mip))
+            return result;
+        offset = static_cast<int64_t>(volume->GetLevelOffset(mip)) + size * element;
+    }
+    else
+        offset = CalculateMipOffset(width, height, element_.format, mip);
     if (offset < 0 || size < 0 || static_cast<uint64_t>(offset) + static_cast<uint64_t>(size) > element_.size)
         return result;
     result.data = element_.data + offset;

@@ -15,6 +15,8 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -237,21 +239,25 @@ public:
         if (!m_SettingsError.empty())
             return Fail(m_SettingsError);
         files.push_back(GlobalAssets());
+        // The textures, materials and sprites load with the first scene.
+        // They and the built-in extra resources are made before the scenes,
+        // whose sprite renderers refer to them.
+        PendingFile firstShared = PreloadDataFile(FileNames::SharedAssets(0));
+        if (!Textures(firstShared) || !Materials(firstShared) || !Sprites(firstShared))
+            return false;
+        PendingFile extraResources = BuiltinExtraResources();
+        if (!BuiltinSpriteMaterial(extraResources))
+            return false;
         for (size_t i = 0; i < m_Description.scenes.size(); ++i)
         {
             PendingFile level;
             if (!Level(i, level))
                 return false;
             files.push_back(std::move(level));
-            files.push_back(PreloadDataFile(FileNames::SharedAssets(i)));
-            // The textures and materials load with the first scene.
-            if (i == 0 && (!Textures(files.back()) || !Materials(files.back())))
-                return false;
+            files.push_back(i == 0 ? std::move(firstShared) : PreloadDataFile(FileNames::SharedAssets(i)));
         }
         files.push_back(BuiltinResources());
-        files.push_back(BuiltinExtraResources());
-        if (!BuiltinSpriteMaterial(files.back()))
-            return false;
+        files.push_back(std::move(extraResources));
 
         for (PendingFile& file : files)
         {
@@ -422,6 +428,9 @@ private:
                 continue;
             if (index == kPlayerSettingsManager)
             {
+                // The engine splash screen shows only when the description
+                // switches it on ("showSplashScreen").
+                static_cast<PlayerSettings*>(manager)->GetSplashScreenSettings().m_ShowDorodSplashScreen = false;
                 for (const SettingValue& value : m_Description.playerSettings)
                     ApplyPlayerSetting(*static_cast<PlayerSettings*>(manager), value);
             }
@@ -715,6 +724,82 @@ private:
         return true;
     }
 
+    // The described sprites into file after its textures and materials, each
+    // listed in its PreloadData; a rectangle outside its texture is refused.
+    bool Sprites(PendingFile& file)
+    {
+        PreloadData* preload = file.items.empty() ? nullptr : ObjectCast<PreloadData>(file.items.front().object);
+        int64_t pathID =
+            2 + static_cast<int64_t>(m_Description.textures.size()) + static_cast<int64_t>(m_Description.materials.size());
+        for (size_t i = 0; i < m_Description.sprites.size(); ++i)
+        {
+            const SpriteDescription& description = m_Description.sprites[i];
+            const std::string where = "sprites[" + std::to_string(i) + "]";
+            Texture2D* texture = nullptr;
+            for (const FileItem& item : file.items)
+            {
+                if (item.object->Is<Texture2D>() && description.texture == item.object->GetName())
+                    texture = static_cast<Texture2D*>(item.object);
+            }
+            if (texture == nullptr)
+                return Fail(where + ".texture: no texture is named '" + description.texture + "'");
+            const float* r = description.rect;
+            if (double(r[0]) + r[2] > texture->GetDataWidth() || double(r[1]) + r[3] > texture->GetDataHeight())
+                return Fail(where + ".rect: the rectangle passes the " + std::to_string(texture->GetDataWidth()) +
+                            " x " + std::to_string(texture->GetDataHeight()) + " texture '" + description.texture +
+                            "'");
+            auto* sprite = static_cast<Sprite*>(Produce(TypeOf<Sprite>()));
+            if (sprite == nullptr)
+                return Fail(where + ": cannot make the Sprite object");
+            sprite->SetName(description.name.c_str());
+            const float* b = description.border;
+            sprite->Initialize(texture, Rectf(r[0], r[1], r[2], r[3]),
+                               Vector2f(description.pivot[0], description.pivot[1]), 0,
+                               static_cast<SpriteMeshType>(description.meshType), Vector4f(b[0], b[1], b[2], b[3]),
+                               false, description.pixelsPerUnit, -1.0f);
+            AddObject(file, sprite, pathID++);
+            if (preload != nullptr)
+                preload->GetAssets().push_back(PPtr<Object>(sprite));
+            m_Sprites[description.name] = sprite;
+        }
+        for (const FileItem& item : file.items)
+        {
+            if (item.object->Is<Material>())
+                m_Materials[item.object->GetName()] = item.object->GetInstanceID();
+        }
+        return true;
+    }
+
+    // The object's SpriteRenderer with the described values; the sprite and
+    // material are those of the first scene's shared assets (the built-in
+    // "Sprites-Default" when none is named).
+    bool AddSpriteRenderer(GameObject& gameObject, const GameObjectDescription& object, const std::string& where)
+    {
+        const GameObjectDescription::SpriteRendererDescription& d = object.spriteRenderer;
+        core::string reason;
+        auto* renderer = static_cast<SpriteRenderer*>(AddComponentByName(gameObject, "SpriteRenderer", &reason));
+        if (renderer == nullptr)
+            return Fail(where + ": cannot add the component 'SpriteRenderer': " + reason.c_str());
+        auto sprite = m_Sprites.find(d.sprite);
+        if (sprite == m_Sprites.end())
+            return Fail(where + ".spriteRenderer.sprite: no sprite is named '" + d.sprite + "'");
+        auto material = d.material.empty() ? m_Materials.end() : m_Materials.find(d.material);
+        if (!d.material.empty() && material == m_Materials.end())
+            return Fail(where + ".spriteRenderer.material: no material is named '" + d.material + "'");
+        renderer->SetSprite(sprite->second->GetInstanceID());
+        renderer->SetColor(ColorRGBAf(d.color[0], d.color[1], d.color[2], d.color[3]));
+        renderer->SetFlipX(d.flipX);
+        renderer->SetFlipY(d.flipY);
+        if (d.sortingLayer != 0)
+            renderer->SetSortingLayerID(d.sortingLayer);
+        renderer->SetSortingOrder(d.sortingOrder);
+        renderer->SetDrawMode(d.drawMode);
+        renderer->SetSize(Vector2f(d.size[0], d.size[1]));
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(material != m_Materials.end() ? material->second : m_DefaultSpriteMaterial, 0);
+        return true;
+    }
+
     // The built-in sprite material "Sprites-Default" of the shader
     // "Sprites/Default", after the shaders of the built-in extra resources.
     bool BuiltinSpriteMaterial(PendingFile& file)
@@ -729,6 +814,7 @@ private:
         for (const FileItem& item : file.items)
             pathID = std::max(pathID, item.pathID + 1);
         AddObject(file, material, pathID);
+        m_DefaultSpriteMaterial = material->GetInstanceID();
         return true;
     }
 
@@ -825,6 +911,8 @@ private:
                 if (!m_SettingsError.empty())
                     return Fail(where + ", object '" + object.name + "': " + m_SettingsError);
             }
+            if (object.hasSpriteRenderer && !AddSpriteRenderer(gameObject, object, where + ", object '" + object.name + "'"))
+                return false;
             gameObject.SetLayer(static_cast<uint32_t>(object.layer));
             const std::string tag = object.dontDestroyOnLoad ? std::string(kSurvivorTagName) : object.tag;
             if (!tag.empty())
@@ -897,13 +985,56 @@ private:
                     continue;
                 }
             }
-            Object* object = Produce(entry.type);
+            Object* object = MakeSplashLogoResource(entry);
+            if (object == nullptr)
+                object = Produce(entry.type);
             if (object == nullptr)
                 continue;
             object->SetName(entry.name);
             AddObject(file, object, entry.localIdentifier);
         }
         return file;
+    }
+
+    // The engine logo of the splash screen, "DorodSplash-cube.png": the
+    // texture from the project's image and the sprite over all of it. Null
+    // for other entries, and when the image cannot be read (the entry is then
+    // written empty, and the splash shows no engine logo).
+    Object* MakeSplashLogoResource(const BuiltinResourceEntry& entry)
+    {
+        if (std::strcmp(entry.name, "DorodSplash-cube.png") != 0)
+            return nullptr;
+        if (entry.type == TypeOf<Texture2D>())
+        {
+            PngImage image;
+            std::string error;
+            if (!ReadPngImage(std::string(DOROD_BUILTIN_IMAGE_FOLDER) + "/DorodSplash-cube.png", image, error))
+                return nullptr;
+            auto* texture = static_cast<Texture2D*>(Produce(TypeOf<Texture2D>()));
+            if (texture == nullptr || !texture->InitTexture(image.width, image.height, kTexFormatRGBA32, 0))
+                return texture;
+            TextureImageData* data = texture->GetImageDataForWriting();
+            if (data == nullptr || !data->HasPixels())
+                return texture;
+            ImageReference(image.width, image.height, image.width * 4, kTexFormatRGBA32, data->GetImageData())
+                .BlitImage(ImageReference(image.width, image.height, image.width * 4, kTexFormatRGBA32,
+                                          image.rgba.data()),
+                           kBlitCopy);
+            m_SplashLogoTexture = texture;
+            return texture;
+        }
+        if (entry.type == TypeOf<Sprite>() && m_SplashLogoTexture != nullptr)
+        {
+            auto* sprite = static_cast<Sprite*>(Produce(TypeOf<Sprite>()));
+            if (sprite == nullptr)
+                return nullptr;
+            const Rectf rect(0.0f, 0.0f, float(m_SplashLogoTexture->GetDataWidth()),
+                             float(m_SplashLogoTexture->GetDataHeight()));
+            sprite->Initialize(m_SplashLogoTexture, rect, Vector2f(0.5f, 0.5f), 0, kSpriteMeshTypeFullRect,
+                               Vector4f(0, 0, 0, 0), false, 100.0f, -1.0f);
+            return sprite;
+        }
+        return nullptr;
     }
 
     bool WriteFile(PendingFile& file)
@@ -995,8 +1126,15 @@ private:
     TagManager* m_Tags = nullptr;
     // The scripts of the scenes' script components, by class.
     std::map<ScriptComponentDescription, MonoScript*> m_Scripts;
+    // The first scene's sprites and materials by name, and the built-in
+    // sprite material.
+    std::map<std::string, Sprite*> m_Sprites;
+    std::map<std::string, InstanceID> m_Materials;
+    InstanceID m_DefaultSpriteMaterial = kInstanceIDNone;
     std::vector<BuiltinShader> m_Shaders;
     std::vector<uint8_t> m_TextureResource;
+    // The splash logo's texture, for its sprite in the same file.
+    Texture2D* m_SplashLogoTexture = nullptr;
 };
 } // namespace
 

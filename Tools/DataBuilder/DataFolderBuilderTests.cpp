@@ -21,7 +21,11 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Graphics/SpriteRenderData.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/TimeManager.h"
@@ -279,8 +283,10 @@ TEST_F(DataFolderBuilderTest, ManagersLoadIntoTheirSlotsWithTheDescribedValues)
         EXPECT_EQ(settings->defaultScreenHeight, 480);
         EXPECT_EQ(settings->bundleVersion, "2.5");
         EXPECT_TRUE(settings->runInBackground);
-        // Untouched fields keep the engine's defaults.
+        // Untouched fields keep the engine's defaults; the splash screen is
+        // off unless the description switches it on.
         EXPECT_EQ(settings->accelerometerFrequency, 60);
+        EXPECT_FALSE(settings->GetSplashScreenSettings().GetShowSplashScreen());
 
         TimeManager* time = static_cast<TimeManager*>(GetGameManager(kTimeManager));
         EXPECT_EQ(time->GetFixedDeltaTime(), 0.025f);
@@ -680,6 +686,43 @@ TEST_F(DataFolderBuilderTest, BuiltinResourcesAnswerByNameAndClass)
                   entry.type);
     }
     resources.UnloadAllResources();
+}
+
+TEST_F(DataFolderBuilderTest, TheSplashLogoIsABuiltinTextureWithASpriteOverItAndTheSplashCanBeSwitchedOn)
+{
+    std::string description = kDescription;
+    const std::string key = "\"playerSettings\": {";
+    const size_t at = description.find(key);
+    ASSERT_NE(at, std::string::npos);
+    description.insert(at + key.size(), "\"showSplashScreen\": true, ");
+    Build(description);
+    m_Manager->SetPathRemap("library/dorod default resources", Path("dorod default resources").c_str());
+    const std::string managers = Path("globalgamemanagers");
+    ASSERT_EQ(LoadGlobalGameManagersFirstPhase(managers.c_str()), "");
+    // Every manager the first phase loaded goes with the test.
+    for (int index = 0; index < kGlobalManagerCount; ++index)
+        if (GameManager* manager = GetGameManager(index))
+            m_Loaded.push_back(manager->GetInstanceID());
+    auto* settings = static_cast<PlayerSettings*>(GetGameManager(kPlayerSettingsManager));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->GetSplashScreenSettings().GetShowSplashScreen());
+
+    // At the built-in table's identifiers: the 64 x 64 image of
+    // Tools/make_splash_logo.py and the sprite over the whole texture.
+    const InstanceID textureID = m_Manager->GetInstanceIDFromPath("library/dorod default resources", 10403);
+    Texture2D* texture = ObjectCast<Texture2D>(ResolveInstanceID(textureID));
+    ASSERT_NE(texture, nullptr);
+    m_Loaded.push_back(textureID);
+    EXPECT_STREQ(texture->GetName(), "DorodSplash-cube.png");
+    EXPECT_EQ(texture->GetDataWidth(), 64);
+    EXPECT_EQ(texture->GetDataHeight(), 64);
+    const InstanceID spriteID = m_Manager->GetInstanceIDFromPath("library/dorod default resources", 10404);
+    Sprite* sprite = ObjectCast<Sprite>(ResolveInstanceID(spriteID));
+    ASSERT_NE(sprite, nullptr);
+    m_Loaded.push_back(spriteID);
+    EXPECT_EQ(sprite->GetRenderData().GetTexture(), texture);
+    EXPECT_EQ(sprite->GetRect().width, 64.0f);
+    EXPECT_EQ(sprite->GetRect().height, 64.0f);
 }
 
 TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndNamedByTheScriptMapper)
@@ -1187,6 +1230,105 @@ TEST_F(DataFolderBuilderTest, FieldValuesThatDoNotSuitTheirFieldFailTheBuild)
         << error;
     EXPECT_FALSE(BuildDataFolder(d, m_Folder, error));
     EXPECT_NE(error.find("the class is not compiled in"), std::string::npos) << error;
+}
+
+namespace
+{
+// An 8 x 6 opaque red image.
+std::vector<uint8_t> ShipPng()
+{
+    databuilder_testing::TestPng png;
+    png.width = 8;
+    png.height = 6;
+    for (int row = 0; row < 6; ++row)
+    {
+        std::vector<uint8_t> line;
+        for (int x = 0; x < 8; ++x)
+            line.insert(line.end(), {255, 0, 0, 255});
+        png.scanlines.push_back(line);
+    }
+    return EncodeTestPng(png);
+}
+} // namespace
+
+TEST_F(DataFolderBuilderTest, SpritesAndSpriteRenderersAreReadByThePlayerWithTheirReferences)
+{
+    const std::string art = m_Folder + "_art";
+    std::system(("mkdir -p '" + art + "'").c_str());
+    WriteTestFile(art + "/ship.png", ShipPng());
+    const char* const text = R"({"textures": [{"name": "Ship", "file": "ship.png", "filterMode": "Point"}],
+        "materials": [{"name": "Tinted", "shader": "Sprites/Default"}],
+        "sprites": [{"name": "Hull", "texture": "Ship", "rect": [2, 0, 4, 6], "pivot": [0.5, 0],
+            "pixelsPerUnit": 2, "border": [1, 0, 1, 0], "meshType": "FullRect"}],
+        "scenes": [{"path": "Assets/Scenes/A.dorod", "objects": [
+            {"name": "ship", "spriteRenderer": {"sprite": "Hull", "color": [1, 1, 1, 0.5], "flipX": true,
+                "sortingOrder": 5, "drawMode": "Sliced", "size": [3, 4], "material": "Tinted"}},
+            {"name": "plain", "spriteRenderer": {"sprite": "Hull"}}]}]})";
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(text, "test.json", d, error)) << error;
+    d.baseFolder = art;
+    ASSERT_TRUE(BuildDataFolder(d, m_Folder, error)) << error;
+    CreatePersistentManager();
+    m_Manager = GetPersistentManager();
+    m_Manager->SetPathRemap("resources/dorod_builtin_extra", Path("Resources/dorod_builtin_extra").c_str());
+    // The scene refers to the shared assets by their name in the Data folder.
+    m_Manager->SetPathRemap("sharedassets0.assets", Path("sharedassets0.assets").c_str());
+
+    GfxDeviceNull null;
+    SetGfxDevice(&null);
+    std::map<std::string, GameObject*> loaded = LoadScene("level0");
+    ASSERT_TRUE(loaded.count("ship") == 1 && loaded.count("plain") == 1);
+    SpriteRenderer* ship = loaded["ship"]->QueryComponent<SpriteRenderer>();
+    SpriteRenderer* plain = loaded["plain"]->QueryComponent<SpriteRenderer>();
+    ASSERT_TRUE(ship != nullptr && plain != nullptr);
+    // The references by name reach the first scene's shared assets.
+    Sprite* hull = ship->GetSprite();
+    Material* tinted = ship->GetMaterial(0);
+    Material* fallback = plain->GetMaterial(0);
+    if (hull != nullptr && tinted != nullptr && fallback != nullptr)
+    {
+        EXPECT_STREQ(hull->GetName(), "Hull");
+        EXPECT_EQ(hull->GetRect().x, 2.0f);
+        EXPECT_EQ(hull->GetRect().width, 4.0f);
+        EXPECT_EQ(hull->GetPixelsToUnits(), 2.0f);
+        EXPECT_EQ(hull->GetPivot().y, 0.0f);
+        EXPECT_EQ(hull->GetBorder().x, 1.0f);
+        // A 4 x 6 pixel rectangle at 2 pixels per unit: 2 x 3 units.
+        EXPECT_FLOAT_EQ(hull->GetBounds().GetExtent().x, 1.0f);
+        EXPECT_FLOAT_EQ(hull->GetBounds().GetExtent().y, 1.5f);
+        EXPECT_STREQ(tinted->GetName(), "Tinted");
+        EXPECT_STREQ(fallback->GetName(), "Sprites-Default");
+        EXPECT_EQ(plain->GetSprite().GetInstanceID(), hull->GetInstanceID());
+    }
+    else
+        ADD_FAILURE() << "a sprite renderer's sprite or material did not load";
+    EXPECT_EQ(ship->GetColor().a, 0.5f);
+    EXPECT_TRUE(ship->GetFlipX());
+    EXPECT_FALSE(ship->GetFlipY());
+    EXPECT_EQ(ship->GetSortingOrder(), 5);
+    EXPECT_EQ(ship->GetDrawMode(), 1);
+    EXPECT_EQ(ship->GetSize().x, 3.0f);
+    SetGfxDevice(nullptr);
+    std::system(("rm -rf '" + art + "'").c_str());
+}
+
+TEST_F(DataFolderBuilderTest, SpriteRectanglesOutsideTheirTextureFailTheBuild)
+{
+    const std::string art = m_Folder + "_art";
+    std::system(("mkdir -p '" + art + "'").c_str());
+    WriteTestFile(art + "/ship.png", ShipPng());
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(R"({"textures": [{"name": "Ship", "file": "ship.png"}],
+        "sprites": [{"name": "Hull", "texture": "Ship", "rect": [6, 0, 4, 6]}],
+        "scenes": [{"path": "Assets/A.dorod"}]})",
+                                     "test.json", d, error))
+        << error;
+    d.baseFolder = art;
+    EXPECT_FALSE(BuildDataFolder(d, m_Folder, error));
+    EXPECT_EQ(error, "sprites[0].rect: the rectangle passes the 8 x 6 texture 'Ship'");
+    std::system(("rm -rf '" + art + "'").c_str());
 }
 
 TEST_F(DataFolderBuilderTest, MaterialsAndTheBuiltinSpriteMaterialAreReadByThePlayer)

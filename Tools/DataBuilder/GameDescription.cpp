@@ -366,13 +366,68 @@ bool ParseScriptComponent(Checker& c, const Value& object, const std::string& pa
     return true;
 }
 
+bool GetNamedValue(Checker& c, const Value& value, const std::string& path,
+                   const std::vector<std::pair<const char*, int32_t>>& names, int32_t& out);
+
+bool ParseSpriteRenderer(Checker& c, const Value& object, const std::string& path,
+                         GameObjectDescription::SpriteRendererDescription& out)
+{
+    if (!object.IsObject())
+        return c.Fail(path, "expected an object");
+    if (!c.CheckKeys(object, path,
+                     {"sprite", "color", "flipX", "flipY", "sortingLayer", "sortingOrder", "drawMode", "size",
+                      "material"}))
+        return false;
+    auto sprite = object.FindMember("sprite");
+    if (sprite == object.MemberEnd())
+        return c.Fail(Checker::Join(path, "sprite"), "the key is required");
+    if (!c.GetString(sprite->value, Checker::Join(path, "sprite"), out.sprite, false))
+        return false;
+    auto color = object.FindMember("color");
+    if (color != object.MemberEnd() && !c.GetFloats(color->value, Checker::Join(path, "color"), out.color, 4))
+        return false;
+    const std::pair<const char*, bool*> flags[] = {{"flipX", &out.flipX}, {"flipY", &out.flipY}};
+    for (const auto& [key, target] : flags)
+    {
+        auto found = object.FindMember(key);
+        if (found != object.MemberEnd() && !c.GetBool(found->value, Checker::Join(path, key), *target))
+            return false;
+    }
+    auto layer = object.FindMember("sortingLayer");
+    if (layer != object.MemberEnd() &&
+        !c.GetInt(layer->value, Checker::Join(path, "sortingLayer"), out.sortingLayer, -2147483648.0, 2147483647.0))
+        return false;
+    auto order = object.FindMember("sortingOrder");
+    if (order != object.MemberEnd() &&
+        !c.GetInt(order->value, Checker::Join(path, "sortingOrder"), out.sortingOrder, -32768, 32767))
+        return false;
+    auto mode = object.FindMember("drawMode");
+    if (mode != object.MemberEnd() &&
+        !GetNamedValue(c, mode->value, Checker::Join(path, "drawMode"), {{"Simple", 0}, {"Sliced", 1}, {"Tiled", 2}},
+                       out.drawMode))
+        return false;
+    auto size = object.FindMember("size");
+    if (size != object.MemberEnd())
+    {
+        if (!c.GetFloats(size->value, Checker::Join(path, "size"), out.size, 2))
+            return false;
+        if (!(out.size[0] >= 0.0f && out.size[1] >= 0.0f))
+            return c.Fail(Checker::Join(path, "size"), "expected two sizes of 0 or more");
+    }
+    auto material = object.FindMember("material");
+    if (material != object.MemberEnd() &&
+        !c.GetString(material->value, Checker::Join(path, "material"), out.material, true))
+        return false;
+    return true;
+}
+
 bool ParseGameObject(Checker& c, const Value& object, const std::string& path, GameObjectDescription& out)
 {
     if (!object.IsObject())
         return c.Fail(path, "expected an object");
     if (!c.CheckKeys(object, path,
                      {"name", "parent", "position", "rotation", "eulerAngles", "scale", "active", "layer", "tag",
-                      "dontDestroyOnLoad", "components", "camera"}))
+                      "dontDestroyOnLoad", "components", "camera", "spriteRenderer"}))
         return false;
     auto name = object.FindMember("name");
     if (name == object.MemberEnd())
@@ -476,6 +531,16 @@ bool ParseGameObject(Checker& c, const Value& object, const std::string& path, G
         rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
         camera->value.Accept(writer);
         out.cameraJSON = std::string(buffer.GetString(), buffer.GetSize());
+    }
+    auto sprite = object.FindMember("spriteRenderer");
+    if (sprite != object.MemberEnd())
+    {
+        if (std::find(out.components.begin(), out.components.end(), "SpriteRenderer") != out.components.end())
+            return c.Fail(Checker::Join(path, "spriteRenderer"),
+                          "the key adds the SpriteRenderer: leave it out of \"components\"");
+        if (!ParseSpriteRenderer(c, sprite->value, Checker::Join(path, "spriteRenderer"), out.spriteRenderer))
+            return false;
+        out.hasSpriteRenderer = true;
     }
     return true;
 }
@@ -750,6 +815,108 @@ bool ParseMaterial(Checker& c, const Value& object, const std::string& path, Mat
     return true;
 }
 
+bool ParseSprite(Checker& c, const Value& object, const std::string& path, SpriteDescription& out)
+{
+    if (!object.IsObject())
+        return c.Fail(path, "expected an object");
+    if (!c.CheckKeys(object, path, {"name", "texture", "rect", "pivot", "pixelsPerUnit", "border", "meshType"}))
+        return false;
+    for (const char* required : {"name", "texture", "rect"})
+    {
+        if (!object.HasMember(required))
+            return c.Fail(Checker::Join(path, required), "the key is required");
+    }
+    if (!c.GetString(object["name"], Checker::Join(path, "name"), out.name, false) ||
+        !c.GetString(object["texture"], Checker::Join(path, "texture"), out.texture, false) ||
+        !c.GetFloats(object["rect"], Checker::Join(path, "rect"), out.rect, 4))
+        return false;
+    if (!(out.rect[0] >= 0.0f && out.rect[1] >= 0.0f && out.rect[2] > 0.0f && out.rect[3] > 0.0f))
+        return c.Fail(Checker::Join(path, "rect"), "expected a position of 0 or more and a width and height above 0");
+    auto pivot = object.FindMember("pivot");
+    if (pivot != object.MemberEnd() && !c.GetFloats(pivot->value, Checker::Join(path, "pivot"), out.pivot, 2))
+        return false;
+    auto ppu = object.FindMember("pixelsPerUnit");
+    if (ppu != object.MemberEnd())
+    {
+        if (!c.GetFloat(ppu->value, Checker::Join(path, "pixelsPerUnit"), out.pixelsPerUnit, 0.0, 3.0e38))
+            return false;
+        if (!(out.pixelsPerUnit > 0.0f))
+            return c.Fail(Checker::Join(path, "pixelsPerUnit"), "expected a number above 0");
+    }
+    auto border = object.FindMember("border");
+    if (border != object.MemberEnd())
+    {
+        if (!c.GetFloats(border->value, Checker::Join(path, "border"), out.border, 4))
+            return false;
+        for (float b : out.border)
+        {
+            if (!(b >= 0.0f))
+                return c.Fail(Checker::Join(path, "border"), "expected four borders of 0 or more");
+        }
+    }
+    auto type = object.FindMember("meshType");
+    if (type != object.MemberEnd() &&
+        !GetNamedValue(c, type->value, Checker::Join(path, "meshType"), {{"FullRect", 0}, {"Tight", 1}}, out.meshType))
+        return false;
+    return true;
+}
+
+// The sprites: names unique, and every texture one of the description's.
+bool ParseSprites(Checker& c, const Value& root, GameDescription& out)
+{
+    auto sprites = root.FindMember("sprites");
+    if (sprites == root.MemberEnd())
+        return true;
+    if (!sprites->value.IsArray())
+        return c.Fail("sprites", "expected an array of sprites");
+    std::set<std::string> textures;
+    for (const TextureDescription& texture : out.textures)
+        textures.insert(texture.name);
+    std::set<std::string> names;
+    for (rapidjson::SizeType i = 0; i < sprites->value.Size(); ++i)
+    {
+        out.sprites.emplace_back();
+        SpriteDescription& sprite = out.sprites.back();
+        const std::string path = Checker::Index("sprites", i);
+        if (!ParseSprite(c, sprites->value[i], path, sprite))
+            return false;
+        if (!names.insert(sprite.name).second)
+            return c.Fail(Checker::Join(path, "name"), "the name '" + sprite.name + "' is used by an earlier sprite");
+        if (textures.count(sprite.texture) == 0)
+            return c.Fail(Checker::Join(path, "texture"), "no texture is named '" + sprite.texture + "'");
+    }
+    return true;
+}
+
+// Every sprite renderer names a sprite and a material of the description.
+bool CheckSpriteRendererReferences(Checker& c, const GameDescription& out)
+{
+    std::set<std::string> sprites, materials;
+    for (const SpriteDescription& sprite : out.sprites)
+        sprites.insert(sprite.name);
+    for (const MaterialDescription& material : out.materials)
+        materials.insert(material.name);
+    for (size_t s = 0; s < out.scenes.size(); ++s)
+    {
+        for (size_t o = 0; o < out.scenes[s].objects.size(); ++o)
+        {
+            const GameObjectDescription& object = out.scenes[s].objects[o];
+            if (!object.hasSpriteRenderer)
+                continue;
+            const std::string path = Checker::Join(
+                Checker::Index(Checker::Join(Checker::Index("scenes", s), "objects"), o),
+                "spriteRenderer");
+            if (sprites.count(object.spriteRenderer.sprite) == 0)
+                return c.Fail(Checker::Join(path, "sprite"),
+                              "no sprite is named '" + object.spriteRenderer.sprite + "'");
+            if (!object.spriteRenderer.material.empty() && materials.count(object.spriteRenderer.material) == 0)
+                return c.Fail(Checker::Join(path, "material"),
+                              "no material is named '" + object.spriteRenderer.material + "'");
+        }
+    }
+    return true;
+}
+
 // The materials: names unique, and every texture named one of the
 // description's.
 bool ParseMaterials(Checker& c, const Value& root, GameDescription& out)
@@ -788,7 +955,7 @@ bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
         return c.Fail("(document)", "expected an object at the top");
     if (!c.CheckKeys(root, "",
                      {"playerSettings", "time", "bootConfig", "tags", "typeTrees", "graphicsSettings", "qualitySettings",
-                      "textures", "materials", "scenes"}))
+                      "textures", "materials", "sprites", "scenes"}))
         return false;
     // The two settings sections are kept as text: the builder checks their
     // fields against the classes' serialized fields.
@@ -856,6 +1023,8 @@ bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
     }
     if (!ParseMaterials(c, root, out))
         return false;
+    if (!ParseSprites(c, root, out))
+        return false;
     auto scenes = root.FindMember("scenes");
     if (scenes == root.MemberEnd())
         return c.Fail("scenes", "the key is required");
@@ -872,7 +1041,7 @@ bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
             return c.Fail(Checker::Join(scenePath, "path"),
                           "the scene '" + out.scenes.back().path + "' is listed twice in the build");
     }
-    return true;
+    return CheckSpriteRendererReferences(c, out);
 }
 
 // 1-based line and column of a byte offset.

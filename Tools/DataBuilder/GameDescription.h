@@ -125,6 +125,26 @@ struct GameObjectDescription
     // The "camera" object (serialized Camera field names and values) as JSON
     // text, for an object with the Camera component; empty when not given.
     std::string cameraJSON;
+    // The "spriteRenderer" object: the object gets a SpriteRenderer.
+    bool hasSpriteRenderer = false;
+    struct SpriteRendererDescription
+    {
+        // The name of a sprite of the description.
+        std::string sprite;
+        float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        bool flipX = false;
+        bool flipY = false;
+        // The sorting layer's unique id (0: the default layer) and the order
+        // within it.
+        int32_t sortingLayer = 0;
+        int32_t sortingOrder = 0;
+        // 0 simple, 1 sliced, 2 tiled; size is used by the last two.
+        int32_t drawMode = 0;
+        float size[2] = {1.0f, 1.0f};
+        // The name of a material of the description; empty for the built-in
+        // "Sprites-Default".
+        std::string material;
+    } spriteRenderer;
 };
 
 struct SceneDescription
@@ -187,6 +207,24 @@ struct MaterialDescription
     int32_t renderQueue = -1;
 };
 
+// A sprite asset of the build, stored in "sharedassets0.assets" after the
+// materials: a rectangle of one of the description's textures.
+struct SpriteDescription
+{
+    // The asset's name, unique among the sprites.
+    std::string name;
+    std::string texture;
+    // x, y, width, height in pixels of the texture (y up from the bottom).
+    float rect[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    // Normalized within the rectangle.
+    float pivot[2] = {0.5f, 0.5f};
+    float pixelsPerUnit = 100.0f;
+    // Left, bottom, right, top, in pixels.
+    float border[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    // 0 full rectangle, 1 tight.
+    int32_t meshType = 1;
+};
+
 struct GameDescription
 {
     std::vector<SettingValue> playerSettings;
@@ -207,6 +245,7 @@ struct GameDescription
     std::vector<SceneDescription> scenes;
     std::vector<TextureDescription> textures;
     std::vector<MaterialDescription> materials;
+    std::vector<SpriteDescription> sprites;
     // The folder that the textures' files are relative to: the description
     // file's own (LoadGameDescription), else empty for the working folder.
     std::string baseFolder;
@@ -218,8 +257,14 @@ struct GameDescription
 // with the parser's own text, or the path of the offending key
 // ("scenes[1].objects[0].parent: ..."). Top-level keys: "playerSettings",
 // "time", "bootConfig", "tags", "typeTrees", "graphicsSettings",
-// "qualitySettings", "textures", "materials", "scenes" (required, at least
-// one scene). A material is {"name", "shader", "floats": {property: number},
+// "qualitySettings", "textures", "materials", "sprites", "scenes" (required,
+// at least one scene). A sprite is {"name", "texture", "rect": [x, y, width,
+// height] (pixels), "pivot": [x, y], "pixelsPerUnit", "border": [left,
+// bottom, right, top], "meshType": "FullRect" or "Tight"}; its texture must
+// be one of the description's. A game object's "spriteRenderer" is
+// {"sprite", "color", "flipX", "flipY", "sortingLayer", "sortingOrder",
+// "drawMode": "Simple", "Sliced" or "Tiled", "size", "material"}, naming a
+// sprite and a material of the description. A material is {"name", "shader", "floats": {property: number},
 // "colors": {property: [r, g, b, a]}, "textures": {property: {"texture":
 // name, "scale": [x, y], "offset": [x, y]}}, "keywords": [names],
 // "renderQueue": integer}; its textures must name textures of the

@@ -118,7 +118,7 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
          ": scenes: expected an array of at least one scene (the first is loaded at start-up)"},
         {"unknown top key", R"({"scenes": [{"path": "a"}], "scene": 1})",
          ": scene: unknown key (expected one of: playerSettings, time, bootConfig, tags, typeTrees, "
-         "graphicsSettings, qualitySettings, textures, materials, scenes)"},
+         "graphicsSettings, qualitySettings, textures, materials, sprites, scenes)"},
         {"key given twice", R"({"scenes": [{"path": "a", "path": "b"}]})", ": scenes[0].path: the key is given twice"},
         {"scene without path", R"({"scenes": [{}]})", ": scenes[0].path: the key is required"},
         {"empty scene path", R"({"scenes": [{"path": ""}]})", ": scenes[0].path: expected a non-empty string"},
@@ -170,7 +170,8 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
         {"script in an unknown assembly",
          SceneWithObjects(R"({"name": "a", "components": [{"assembly": "Other.dll", "class": "Mover"}]})"),
          ": scenes[0].objects[0].components[0].assembly: the player compiles in no assembly named \"Other.dll\" "
-         "(it has \"DorodEngine.dll\", \"DorodEngine.CoreModule.dll\", \"Assembly-CSharp.dll\")"},
+         "(it has \"DorodEngine.dll\", \"DorodEngine.CoreModule.dll\", \"DorodEngine.ImageConversionModule.dll\", "
+         "\"DorodEngine.ScreenCaptureModule.dll\", \"DorodEngine.DorodConnectModule.dll\", \"Assembly-CSharp.dll\")"},
         {"script class with its namespace",
          SceneWithObjects(R"({"name": "a", "components": [{"assembly": "Assembly-CSharp.dll", "class": "Game.Mover"}]})"),
          ": scenes[0].objects[0].components[0].class: a class name holds no '.' (give the namespace under "
@@ -250,6 +251,40 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
         {"material names repeated",
          R"({"materials": [{"name": "m", "shader": "s"}, {"name": "m", "shader": "s"}], "scenes": [{"path": "a"}]})",
          ": materials[1].name: the name 'm' is used by an earlier material"},
+        // Sprites and sprite renderers.
+        {"sprite of a texture not described",
+         R"({"sprites": [{"name": "s", "texture": "t", "rect": [0, 0, 1, 1]}], "scenes": [{"path": "a"}]})",
+         ": sprites[0].texture: no texture is named 't'"},
+        {"sprite without a rectangle",
+         R"({"textures": [{"name": "t", "file": "x.png"}], "sprites": [{"name": "s", "texture": "t"}], "scenes": [{"path": "a"}]})",
+         ": sprites[0].rect: the key is required"},
+        {"sprite of zero width",
+         R"({"textures": [{"name": "t", "file": "x.png"}], "sprites": [{"name": "s", "texture": "t", "rect": [0, 0, 0, 1]}], "scenes": [{"path": "a"}]})",
+         ": sprites[0].rect: expected a position of 0 or more and a width and height above 0"},
+        {"sprite at zero pixels per unit",
+         R"({"textures": [{"name": "t", "file": "x.png"}], "sprites": [{"name": "s", "texture": "t", "rect": [0, 0, 1, 1], "pixelsPerUnit": 0}], "scenes": [{"path": "a"}]})",
+         ": sprites[0].pixelsPerUnit: expected a number above 0"},
+        {"sprite of an unknown mesh type",
+         R"({"textures": [{"name": "t", "file": "x.png"}], "sprites": [{"name": "s", "texture": "t", "rect": [0, 0, 1, 1], "meshType": "Round"}], "scenes": [{"path": "a"}]})",
+         ": sprites[0].meshType: unknown value 'Round' (expected one of: FullRect, Tight)"},
+        {"sprite names repeated",
+         R"({"textures": [{"name": "t", "file": "x.png"}], "sprites": [{"name": "s", "texture": "t", "rect": [0, 0, 1, 1]}, {"name": "s", "texture": "t", "rect": [0, 0, 1, 1]}], "scenes": [{"path": "a"}]})",
+         ": sprites[1].name: the name 's' is used by an earlier sprite"},
+        {"sprite renderer of a sprite not described",
+         R"({"scenes": [{"path": "a", "objects": [{"name": "o", "spriteRenderer": {"sprite": "s"}}]}]})",
+         ": scenes[0].objects[0].spriteRenderer.sprite: no sprite is named 's'"},
+        {"sprite renderer of a material not described",
+         R"({"textures": [{"name": "t", "file": "x.png"}], "sprites": [{"name": "s", "texture": "t", "rect": [0, 0, 1, 1]}], "scenes": [{"path": "a", "objects": [{"name": "o", "spriteRenderer": {"sprite": "s", "material": "m"}}]}]})",
+         ": scenes[0].objects[0].spriteRenderer.material: no material is named 'm'"},
+        {"sprite renderer without a sprite",
+         R"({"scenes": [{"path": "a", "objects": [{"name": "o", "spriteRenderer": {}}]}]})",
+         ": scenes[0].objects[0].spriteRenderer.sprite: the key is required"},
+        {"sprite renderer also among the components",
+         R"({"scenes": [{"path": "a", "objects": [{"name": "o", "components": ["SpriteRenderer"], "spriteRenderer": {"sprite": "s"}}]}]})",
+         ": scenes[0].objects[0].spriteRenderer: the key adds the SpriteRenderer: leave it out of \"components\""},
+        {"sprite renderer sorting order out of range",
+         R"({"scenes": [{"path": "a", "objects": [{"name": "o", "spriteRenderer": {"sprite": "s", "sortingOrder": 40000}}]}]})",
+         ": scenes[0].objects[0].spriteRenderer.sortingOrder: the value 40000 is outside -32768 to 32767"},
     };
     for (const MalformedCase& c : cases)
     {
@@ -340,7 +375,7 @@ TEST(GameDescription, AnUnknownKeyListsTheKnownOnes)
     std::string error;
     EXPECT_FALSE(ParseGameDescription(SceneWithObjects(R"({"name": "a", "positon": [0, 0, 0]})"), "g.json", d, error));
     EXPECT_EQ(error, "g.json: scenes[0].objects[0].positon: unknown key (expected one of: name, parent, position, "
-                     "rotation, eulerAngles, scale, active, layer, tag, dontDestroyOnLoad, components, camera)");
+                     "rotation, eulerAngles, scale, active, layer, tag, dontDestroyOnLoad, components, camera, spriteRenderer)");
     EXPECT_FALSE(
         ParseGameDescription(R"({"playerSettings": {"productname": "x"}, "scenes": [{"path": "a"}]})", "g.json", d, error));
     EXPECT_EQ(error.rfind("g.json: playerSettings.productname: unknown key (expected one of: productName, ", 0), 0u)

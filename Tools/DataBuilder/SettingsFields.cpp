@@ -31,6 +31,7 @@ const SettingField kPlayerSettingFields[] = {
     {"defaultIsFullScreen", SettingValue::kBool, 0, 0},
     {"muteOtherAudioSources", SettingValue::kBool, 0, 0},
     {"mtRendering", SettingValue::kBool, 0, 0},
+    {"showSplashScreen", SettingValue::kBool, 0, 0},
 };
 
 // A zero or negative step would leave the fixed-step loop nothing to count.
@@ -118,6 +119,8 @@ void ApplyPlayerSetting(PlayerSettings& s, const SettingValue& v)
         s.muteOtherAudioSources = v.boolValue;
     else if (k == "mtRendering")
         s.m_MTRendering = v.boolValue;
+    else if (k == "showSplashScreen")
+        s.GetSplashScreenSettings().m_ShowDorodSplashScreen = v.boolValue;
 }
 
 void ApplyTimeSetting(TimeManager& t, const SettingValue& v)

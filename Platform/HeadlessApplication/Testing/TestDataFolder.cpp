@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Serialize/TransferBase.h"
@@ -117,6 +118,10 @@ bool WriteManagers(const std::string& folder, const TestDataFolderLayout& layout
         Object* manager = Make(type, 900000 + 2 * index);
         if (manager == nullptr)
             continue;
+        // The test games start without the engine splash screen, as the data
+        // builder writes them.
+        if (index == kPlayerSettingsManager)
+            static_cast<PlayerSettings*>(manager)->GetSplashScreenSettings().m_ShowDorodSplashScreen = false;
         std::vector<uint8_t> payload = index == kBuildSettingsManager
                                            ? BuildSettingsPayload(*static_cast<BuildSettings*>(manager), layout.sceneCount)
                                                                       : StreamedPayload(*manager);

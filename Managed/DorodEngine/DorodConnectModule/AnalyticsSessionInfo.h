@@ -1,0 +1,64 @@
+// DorodEngine.Analytics.AnalyticsSessionInfo: the static event that the
+// engine's analytics client raises when its session changes state, with the
+// enumeration of those states and the event's delegate type
+// AnalyticsSessionInfo/SessionStateChanged.
+#pragma once
+
+#include "Platform/ScriptingRuntime/VoAsyncResult.h"
+#include "Platform/ScriptingRuntime/VoClassMacros.h"
+
+#include <cstdint>
+
+namespace DorodEngine
+{
+// DorodEngine.Analytics.AnalyticsSessionState.
+enum AnalyticsSessionStateValue : int32_t
+{
+    kAnalyticsSessionStopped = 0,
+    kAnalyticsSessionStarted = 1,
+    kAnalyticsSessionPaused = 2,
+    kAnalyticsSessionResumed = 3,
+};
+#define DORODENGINE_ANALYTICSSESSIONSTATE_FIELDS(FIELD, STATIC) FIELD(int32_t, value__, vo::kFieldPublic)
+struct AnalyticsSessionState_v
+{
+    VO_FIELDS(DORODENGINE_ANALYTICSSESSIONSTATE_FIELDS)
+    VO_CLASS();
+};
+
+// void SessionStateChanged(AnalyticsSessionState sessionState, long sessionId,
+// long sessionElapsedTime, bool sessionChanged).
+struct AnalyticsSessionInfo_SessionStateChanged_o : vo::Vo2ZozMulticastDelegate
+{
+    VO_CLASS();
+};
+void AnalyticsSessionInfo_SessionStateChanged_Invoke(AnalyticsSessionInfo_SessionStateChanged_o* self,
+                                                     AnalyticsSessionState_v sessionState, int64_t sessionId,
+                                                     int64_t sessionElapsedTime, bool sessionChanged);
+// The asynchronous pair: the four arguments boxed as (AnalyticsSessionState,
+// Int64, Int64, Boolean) for the runtime's begin (VoAsyncResult.h).
+vo::Vo2ZozObject* AnalyticsSessionInfo_SessionStateChanged_BeginInvoke(
+    AnalyticsSessionInfo_SessionStateChanged_o* self, AnalyticsSessionState_v sessionState, int64_t sessionId,
+    int64_t sessionElapsedTime, bool sessionChanged, vo::AsyncCallback_o* callback, vo::Vo2ZozObject* object);
+void AnalyticsSessionInfo_SessionStateChanged_EndInvoke(AnalyticsSessionInfo_SessionStateChanged_o* self,
+                                                        vo::Vo2ZozObject* result);
+
+// The event slot, null until something subscribes.
+#define DORODENGINE_ANALYTICSSESSIONINFO_FIELDS(FIELD, STATIC) \
+    STATIC(AnalyticsSessionInfo_SessionStateChanged_o*, sessionStateChanged, vo::kFieldPrivate)
+struct AnalyticsSessionInfo_o : vo::Vo2ZozObject
+{
+    VO_CLASS();
+};
+struct AnalyticsSessionInfo_Statics
+{
+    VO_STATIC_FIELDS(DORODENGINE_ANALYTICSSESSIONINFO_FIELDS)
+};
+
+void AnalyticsSessionInfo_add_sessionStateChanged(AnalyticsSessionInfo_SessionStateChanged_o* value);
+void AnalyticsSessionInfo_remove_sessionStateChanged(AnalyticsSessionInfo_SessionStateChanged_o* value);
+// Called by the engine's analytics client, on its thread: raises the event
+// with the same four values when it has handlers, and does nothing else.
+void AnalyticsSessionInfo_CallSessionStateChanged(AnalyticsSessionState_v sessionState, int64_t sessionId,
+                                                  int64_t sessionElapsedTime, bool sessionChanged);
+} // namespace DorodEngine

@@ -1,0 +1,145 @@
+// The managed Sprite against recording stand-ins of the engine's sprite
+// natives: the defaults of the short creation form, and the by-reference
+// reads returned as the engine filled them.
+#include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/EventsTestSupport.h"
+#include "Managed/DorodEngine/Sprite.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+using namespace DorodEngine;
+
+struct Recorded
+{
+    vo::Vo2ZozObject* texture = nullptr;
+    float rect[4] = {};
+    float pivot[2] = {};
+    float pixelsPerUnit = 0.0f;
+    uint32_t extrude = 99;
+    int32_t meshType = -1;
+    float border[4] = {-1, -1, -1, -1};
+    vo::Vo2ZozObject* created = nullptr;
+} s_Sprite;
+
+vo::Vo2ZozObject* FakeCreate(vo::Vo2ZozObject* texture, void* rect, void* pivot, float pixelsPerUnit, uint32_t extrude,
+                             int32_t meshType, void* border)
+{
+    s_Sprite.texture = texture;
+    std::memcpy(s_Sprite.rect, rect, sizeof(s_Sprite.rect));
+    std::memcpy(s_Sprite.pivot, pivot, sizeof(s_Sprite.pivot));
+    s_Sprite.pixelsPerUnit = pixelsPerUnit;
+    s_Sprite.extrude = extrude;
+    s_Sprite.meshType = meshType;
+    std::memcpy(s_Sprite.border, border, sizeof(s_Sprite.border));
+    return s_Sprite.created;
+}
+void FakeGetRect(vo::Vo2ZozObject*, void* out)
+{
+    const float values[4] = {1.0f, 2.0f, 30.0f, 40.0f};
+    std::memcpy(out, values, sizeof(values));
+}
+void FakeGetTextureRect(vo::Vo2ZozObject*, void* out)
+{
+    const float values[4] = {5.0f, 6.0f, 7.0f, 8.0f};
+    std::memcpy(out, values, sizeof(values));
+}
+void FakeGetBounds(vo::Vo2ZozObject*, void* out)
+{
+    const float values[6] = {0.5f, -0.5f, 0.0f, 1.0f, 2.0f, 0.05f};
+    std::memcpy(out, values, sizeof(values));
+}
+void FakeGetBorder(vo::Vo2ZozObject*, void* out)
+{
+    const float values[4] = {1.0f, 0.0f, 3.0f, 4.0f};
+    std::memcpy(out, values, sizeof(values));
+}
+float FakePixelsPerUnit(vo::Vo2ZozObject*)
+{
+    return 32.0f;
+}
+int32_t FakePacked(vo::Vo2ZozObject*)
+{
+    return 1;
+}
+int32_t FakePackingRotation(vo::Vo2ZozObject*)
+{
+    return 3;
+}
+
+class ManagedSprite : public events_test::ManagedTest
+{
+protected:
+    void SetUp() override
+    {
+        events_test::ManagedTest::SetUp();
+        vo::RegisterInternalCall("DorodEngine.Sprite::INTERNAL_CALL_Create", reinterpret_cast<void*>(&FakeCreate));
+        vo::RegisterInternalCall("DorodEngine.Sprite::INTERNAL_get_rect", reinterpret_cast<void*>(&FakeGetRect));
+        vo::RegisterInternalCall("DorodEngine.Sprite::INTERNAL_get_textureRect",
+                                 reinterpret_cast<void*>(&FakeGetTextureRect));
+        vo::RegisterInternalCall("DorodEngine.Sprite::INTERNAL_get_bounds", reinterpret_cast<void*>(&FakeGetBounds));
+        vo::RegisterInternalCall("DorodEngine.Sprite::INTERNAL_get_border", reinterpret_cast<void*>(&FakeGetBorder));
+        vo::RegisterInternalCall("DorodEngine.Sprite::get_pixelsPerUnit", reinterpret_cast<void*>(&FakePixelsPerUnit));
+        vo::RegisterInternalCall("DorodEngine.Sprite::get_packed", reinterpret_cast<void*>(&FakePacked));
+        vo::RegisterInternalCall("DorodEngine.Sprite::get_packingRotation",
+                                 reinterpret_cast<void*>(&FakePackingRotation));
+        s_Sprite = Recorded{};
+        m_Sprite = static_cast<Sprite_o*>(vo::ObjectNewChecked(Sprite_o::vo_Class()));
+        s_Sprite.created = m_Sprite;
+    }
+    Sprite_o* m_Sprite = nullptr;
+};
+
+TEST_F(ManagedSprite, ShortCreateSendsTheDefaults)
+{
+    Rect_v rect;
+    const float r[4] = {4.0f, 8.0f, 16.0f, 32.0f};
+    std::memcpy(static_cast<void*>(&rect), r, sizeof(r));
+    Vector2_v pivot;
+    const float p[2] = {0.25f, 0.75f};
+    std::memcpy(static_cast<void*>(&pivot), p, sizeof(p));
+    EXPECT_EQ(Sprite_Create(m_Sprite, rect, pivot), m_Sprite);
+    EXPECT_EQ(s_Sprite.texture, m_Sprite);
+    EXPECT_EQ(std::memcmp(s_Sprite.rect, r, sizeof(r)), 0);
+    EXPECT_EQ(std::memcmp(s_Sprite.pivot, p, sizeof(p)), 0);
+    EXPECT_EQ(s_Sprite.pixelsPerUnit, 100.0f);
+    EXPECT_EQ(s_Sprite.extrude, 0u);
+    EXPECT_EQ(s_Sprite.meshType, 1);
+    for (float b : s_Sprite.border)
+        EXPECT_EQ(b, 0.0f);
+}
+
+TEST_F(ManagedSprite, ReadsReturnWhatTheEngineFilled)
+{
+    struct Case
+    {
+        const char* what;
+        float got[6];
+        float expected[6];
+        size_t count;
+    };
+    Rect_v rect = Sprite_get_rect(m_Sprite);
+    Rect_v textureRect = Sprite_get_textureRect(m_Sprite);
+    Bounds_v bounds = Sprite_get_bounds(m_Sprite);
+    Vector4_v border = Sprite_get_border(m_Sprite);
+    Case cases[] = {
+        {"rect", {}, {1.0f, 2.0f, 30.0f, 40.0f}, 4},
+        {"textureRect", {}, {5.0f, 6.0f, 7.0f, 8.0f}, 4},
+        {"bounds", {}, {0.5f, -0.5f, 0.0f, 1.0f, 2.0f, 0.05f}, 6},
+        {"border", {}, {1.0f, 0.0f, 3.0f, 4.0f}, 4},
+    };
+    std::memcpy(cases[0].got, &rect, sizeof(float) * 4);
+    std::memcpy(cases[1].got, &textureRect, sizeof(float) * 4);
+    std::memcpy(cases[2].got, &bounds, sizeof(float) * 6);
+    std::memcpy(cases[3].got, &border, sizeof(float) * 4);
+    for (const Case& c : cases)
+        for (size_t i = 0; i < c.count; ++i)
+            EXPECT_EQ(c.got[i], c.expected[i]) << c.what << " " << i;
+    EXPECT_EQ(Sprite_get_pixelsPerUnit(m_Sprite), 32.0f);
+    EXPECT_TRUE(Sprite_get_packed(m_Sprite));
+    EXPECT_EQ(Sprite_get_packingRotation(m_Sprite), 3);
+}
+} // namespace

@@ -1,0 +1,326 @@
+// The managed texture classes against recording stand-ins of their natives:
+// the sizes whole-level pixel access asks for, the constructors' arguments,
+// the refused resize, and the render-texture requests (descriptor bytes,
+// defaults, flags and the order of the argument checks).
+#include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/EventsTestSupport.h"
+#include "Managed/DorodEngine/RenderTexture.h"
+#include "Managed/DorodEngine/Texture2D.h"
+#include "Managed/DorodEngine/Texture3D.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace DorodEngine;
+
+struct Recorded
+{
+    int32_t width = 16;
+    int32_t height = 4;
+    int32_t colorSpace = 0;
+    std::string calls;
+    std::vector<RenderTextureDescriptor_v> requests;
+} s_Tex;
+
+void Note(const std::string& call)
+{
+    s_Tex.calls += call + ";";
+}
+std::string Args(std::initializer_list<int64_t> values)
+{
+    std::string out;
+    for (int64_t v : values)
+        out += (out.empty() ? "" : " ") + std::to_string(v);
+    return out;
+}
+
+int32_t FakeGetWidth(vo::Vo2ZozObject*)
+{
+    return s_Tex.width;
+}
+int32_t FakeGetHeight(vo::Vo2ZozObject*)
+{
+    return s_Tex.height;
+}
+void FakeCreate2D(vo::Vo2ZozObject*, int32_t w, int32_t h, int32_t format, int32_t mip, int32_t linear, void* native)
+{
+    Note("create " + Args({w, h, format, mip, linear, native != nullptr}));
+}
+void FakeCreate3D(vo::Vo2ZozObject*, int32_t w, int32_t h, int32_t d, int32_t format, int32_t mip)
+{
+    Note("create3d " + Args({w, h, d, format, mip}));
+}
+vo::Vo2ZozArray* FakeGetPixels(vo::Vo2ZozObject*, int32_t x, int32_t y, int32_t w, int32_t h, int32_t level)
+{
+    Note("get " + Args({x, y, w, h, level}));
+    return nullptr;
+}
+void FakeSetPixels(vo::Vo2ZozObject*, int32_t x, int32_t y, int32_t w, int32_t h, vo::Vo2ZozArray*, int32_t level)
+{
+    Note("set " + Args({x, y, w, h, level}));
+}
+void FakeSetPixels3D(vo::Vo2ZozObject*, vo::Vo2ZozArray*, int32_t level)
+{
+    Note("set3d " + Args({level}));
+}
+void FakeApply(vo::Vo2ZozObject*, int32_t mips, int32_t noLongerReadable)
+{
+    Note("apply " + Args({mips, noLongerReadable}));
+}
+void FakeReadPixels(vo::Vo2ZozObject*, Rect_v* rect, int32_t x, int32_t y, int32_t mips)
+{
+    float r[4];
+    std::memcpy(r, rect, sizeof(r));
+    Note("read " + Args({int64_t(r[0]), int64_t(r[1]), int64_t(r[2]), int64_t(r[3]), x, y, mips}));
+}
+void FakeBilinear(vo::Vo2ZozObject*, float u, float v, Color_v* out)
+{
+    out->r = u;
+    out->g = v;
+    out->a = 1.0f;
+}
+
+void FakeRTCreate(vo::Vo2ZozObject*)
+{
+    Note("rt");
+}
+void FakeRTSetWidth(vo::Vo2ZozObject*, int32_t v)
+{
+    Note("width " + Args({v}));
+}
+void FakeRTSetHeight(vo::Vo2ZozObject*, int32_t v)
+{
+    Note("height " + Args({v}));
+}
+void FakeRTDepth(vo::Vo2ZozObject*, int32_t v)
+{
+    Note("depth " + Args({v}));
+}
+void FakeRTFormat(vo::Vo2ZozObject*, int32_t v)
+{
+    Note("format " + Args({v}));
+}
+void FakeRTSRGB(vo::Vo2ZozObject*, int32_t v)
+{
+    Note("srgb " + Args({v}));
+}
+int32_t FakeColorSpace()
+{
+    return s_Tex.colorSpace;
+}
+vo::Vo2ZozObject* FakeGetTemporary(RenderTextureDescriptor_v* desc)
+{
+    s_Tex.requests.push_back(*desc);
+    return nullptr;
+}
+void FakeColorBuffer(vo::Vo2ZozObject*, RenderBuffer_v* out)
+{
+    out->m_RenderTextureInstanceID = 42;
+    out->m_BufferPtr = &s_Tex;
+}
+
+void Register(const char* name, void* function)
+{
+    vo::RegisterInternalCall(name, function);
+}
+
+class ManagedTexture : public events_test::ManagedTest
+{
+protected:
+    void SetUp() override
+    {
+        events_test::ManagedTest::SetUp();
+        Register("DorodEngine.Texture::Internal_GetWidth", reinterpret_cast<void*>(&FakeGetWidth));
+        Register("DorodEngine.Texture::Internal_GetHeight", reinterpret_cast<void*>(&FakeGetHeight));
+        Register("DorodEngine.Texture2D::Internal_Create", reinterpret_cast<void*>(&FakeCreate2D));
+        Register("DorodEngine.Texture2D::GetPixels", reinterpret_cast<void*>(&FakeGetPixels));
+        Register("DorodEngine.Texture2D::SetPixels", reinterpret_cast<void*>(&FakeSetPixels));
+        Register("DorodEngine.Texture2D::Apply", reinterpret_cast<void*>(&FakeApply));
+        Register("DorodEngine.Texture2D::INTERNAL_CALL_ReadPixels", reinterpret_cast<void*>(&FakeReadPixels));
+        Register("DorodEngine.Texture2D::INTERNAL_CALL_GetPixelBilinear", reinterpret_cast<void*>(&FakeBilinear));
+        Register("DorodEngine.Texture3D::Internal_Create", reinterpret_cast<void*>(&FakeCreate3D));
+        Register("DorodEngine.Texture3D::SetPixels", reinterpret_cast<void*>(&FakeSetPixels3D));
+        Register("DorodEngine.Texture3D::Apply", reinterpret_cast<void*>(&FakeApply));
+        Register("DorodEngine.RenderTexture::Internal_CreateRenderTexture", reinterpret_cast<void*>(&FakeRTCreate));
+        Register("DorodEngine.RenderTexture::Internal_SetWidth", reinterpret_cast<void*>(&FakeRTSetWidth));
+        Register("DorodEngine.RenderTexture::Internal_SetHeight", reinterpret_cast<void*>(&FakeRTSetHeight));
+        Register("DorodEngine.RenderTexture::set_depth", reinterpret_cast<void*>(&FakeRTDepth));
+        Register("DorodEngine.RenderTexture::set_format", reinterpret_cast<void*>(&FakeRTFormat));
+        Register("DorodEngine.RenderTexture::Internal_SetSRGBReadWrite", reinterpret_cast<void*>(&FakeRTSRGB));
+        Register("DorodEngine.QualitySettings::get_activeColorSpace", reinterpret_cast<void*>(&FakeColorSpace));
+        Register("DorodEngine.RenderTexture::INTERNAL_CALL_GetTemporary_Internal",
+                 reinterpret_cast<void*>(&FakeGetTemporary));
+        Register("DorodEngine.RenderTexture::GetColorBuffer", reinterpret_cast<void*>(&FakeColorBuffer));
+        s_Tex = Recorded{};
+    }
+    template <class T> T* New() { return static_cast<T*>(vo::ObjectNewChecked(T::vo_Class())); }
+};
+
+TEST_F(ManagedTexture, WholeLevelPixelAccessAsksForTheShiftedSizes)
+{
+    auto* texture = New<Texture2D_o>();
+    // 16 x 4: level 3 is 2 x 1 (4 >> 3 = 0 raised to 1); 32 shifts by 0.
+    Texture2D_GetPixelsLevel(texture, 3);
+    Texture2D_GetPixelsLevel(texture, 32);
+    Texture2D_GetPixels(texture);
+    Texture2D_SetPixelsLevel(texture, nullptr, 3);
+    Texture2D_SetPixels(texture, nullptr);
+    Texture2D_GetPixelsLevel(texture, 5);
+    EXPECT_EQ(s_Tex.calls, "get 0 0 2 1 3;get 0 0 16 4 32;get 0 0 16 4 0;set 0 0 2 1 3;set 0 0 16 4 0;"
+                           "get 0 0 1 1 5;");
+}
+
+TEST_F(ManagedTexture, ConstructorsAndDefaultsReachTheEngineAsDocumented)
+{
+    Texture2D__ctor(New<Texture2D_o>(), 64, 32);
+    Texture2D__ctor_Format(New<Texture2D_o>(), 8, 8, 5, false);
+    Texture2D__ctor_Linear(New<Texture2D_o>(), 8, 4, 3, true, true);
+    Texture3D__ctor(New<Texture3D_o>(), 4, 2, 3, 4, false);
+    auto* texture = New<Texture2D_o>();
+    Texture2D_Apply(texture);
+    Texture2D_ApplyWith(texture, false, true);
+    Rect_v source;
+    const float rect[4] = {1.0f, 2.0f, 30.0f, 40.0f};
+    std::memcpy(&source, rect, sizeof(rect));
+    Texture2D_ReadPixels(texture, source, 5, 6);
+    auto* volume = New<Texture3D_o>();
+    Texture3D_SetPixels(volume, nullptr);
+    Texture3D_Apply(volume);
+    EXPECT_EQ(s_Tex.calls, "create 64 32 4 1 0 0;create 8 8 5 0 0 0;create 8 4 3 1 1 0;create3d 4 2 3 4 0;"
+                           "apply 1 0;apply 0 1;read 1 2 30 40 5 6 1;set3d 0;apply 1 0;");
+    const Color_v sampled = Texture2D_GetPixelBilinear(texture, 0.25f, 0.75f);
+    EXPECT_EQ(sampled.r, 0.25f);
+    EXPECT_EQ(sampled.g, 0.75f);
+    EXPECT_EQ(sampled.b, 0.0f);
+}
+
+TEST_F(ManagedTexture, WidthAndHeightCannotBeSetOnAPlainTexture)
+{
+    auto* texture = New<Texture2D_o>();
+    EXPECT_EQ(events_test::RaisedClass([&] { Texture_SetWidth(texture, 3); }), "System.Exception");
+    EXPECT_EQ(events_test::RaisedClass([&] { Texture_SetHeight(texture, 3); }), "System.Exception");
+    EXPECT_EQ(Texture_Width(texture), 16);
+    EXPECT_EQ(Texture_Height(texture), 4);
+    EXPECT_EQ(s_Tex.calls, "");
+}
+
+TEST_F(ManagedTexture, RenderTextureConstructorsSetSizesThroughTheOverridesThenDepthFormatAndSRGB)
+{
+    RenderTexture__ctor_Format(New<RenderTexture_o>(), 128, 64, 24, 2);
+    s_Tex.colorSpace = 1;
+    RenderTexture__ctor_Depth(New<RenderTexture_o>(), 128, 64, 16);
+    RenderTexture__ctor(New<RenderTexture_o>());
+    EXPECT_EQ(s_Tex.calls, "rt;width 128;height 64;depth 24;format 2;srgb 0;"
+                           "rt;width 128;height 64;depth 16;format 7;srgb 1;");
+    const RenderBuffer_v buffer = RenderTexture_get_colorBuffer(New<RenderTexture_o>());
+    EXPECT_EQ(buffer.m_RenderTextureInstanceID, 42);
+    EXPECT_EQ(buffer.m_BufferPtr, &s_Tex);
+}
+
+std::vector<int32_t> Words(const RenderTextureDescriptor_v& desc)
+{
+    std::vector<int32_t> words(11);
+    std::memcpy(words.data(), &desc, 44);
+    return words;
+}
+
+TEST_F(ManagedTexture, GetTemporarySendsTheDocumentedDescriptor)
+{
+    RenderTexture_GetTemporary(256, 256);
+    RenderTexture_GetTemporaryFull(256, 128, 8, 2, 1, 8, 1, 3);
+    RenderTexture_GetTemporaryDepth(16, 16, 32);
+    RenderTexture_GetTemporaryFormat(16, 16, 16, 9);
+    RenderTextureDescriptor_v desc;
+    RenderTextureDescriptor__ctor(&desc, 32, 16);
+    EXPECT_EQ(desc.creationFlags, 0x82);
+    RenderTexture_GetTemporaryDesc(desc);
+    ASSERT_EQ(s_Tex.requests.size(), 5u);
+    // width, height, samples, slices, format, depth index, dimension, shadow
+    // mode, VR usage, flags, memoryless.
+    EXPECT_EQ(Words(s_Tex.requests[0]), (std::vector<int32_t>{256, 256, 1, 1, 7, 0, 2, 2, 0, 0xA6, 0}));
+    EXPECT_EQ(Words(s_Tex.requests[1]), (std::vector<int32_t>{256, 128, 8, 1, 2, 1, 2, 2, 3, 0xA2, 1}));
+    EXPECT_EQ(Words(s_Tex.requests[2]), (std::vector<int32_t>{16, 16, 1, 1, 7, 2, 2, 2, 0, 0xA6, 0}));
+    EXPECT_EQ(Words(s_Tex.requests[3]), (std::vector<int32_t>{16, 16, 1, 1, 9, 1, 2, 2, 0, 0xA6, 0}));
+    EXPECT_EQ(Words(s_Tex.requests[4]), (std::vector<int32_t>{32, 16, 1, 1, 7, 0, 2, 2, 0, 0xA2, 0}));
+}
+
+TEST_F(ManagedTexture, DescriptorDepthBitsAndFlagsMapAsDocumented)
+{
+    RenderTextureDescriptor_v desc;
+    RenderTextureDescriptor__ctor_Full(&desc, 4, 4, 0, 0);
+    const int32_t requested[] = {-5, 0, 1, 8, 16, 17, 24, 32};
+    const int32_t bits[] = {0, 0, 16, 16, 16, 24, 24, 24};
+    for (size_t i = 0; i < sizeof(requested) / sizeof(requested[0]); ++i)
+    {
+        RenderTextureDescriptor_set_depthBufferBits(&desc, requested[i]);
+        EXPECT_EQ(RenderTextureDescriptor_get_depthBufferBits(&desc), bits[i]) << requested[i];
+    }
+    RenderTextureDescriptor_set_sRGB(&desc, true);
+    EXPECT_EQ(desc.creationFlags, 0x86);
+    RenderTextureDescriptor_set_createdFromScript(&desc, true);
+    RenderTextureDescriptor_set_sRGB(&desc, false);
+    EXPECT_EQ(desc.creationFlags, 0xA2);
+    desc.depthBitsIndex = 3;
+    EXPECT_EQ(events_test::RaisedClass([&] { RenderTextureDescriptor_get_depthBufferBits(&desc); }),
+              "System.IndexOutOfRangeException");
+}
+
+std::string RaisedParameter(RenderTextureDescriptor_v desc)
+{
+    try
+    {
+        RenderTexture_GetTemporaryDesc(desc);
+    }
+    catch (const vo::ManagedException& e)
+    {
+        if (vo::ClassGetFullName(e.GetException()->klass) != std::string("System.ArgumentException"))
+            return vo::ClassGetFullName(e.GetException()->klass);
+        auto* argument = reinterpret_cast<vo::Vo2ZozArgumentException*>(e.GetException());
+        return events_test::Utf8(argument->paramName);
+    }
+    return "";
+}
+
+TEST_F(ManagedTexture, InvalidRequestsRaiseInOrderAndNeverReachTheEngine)
+{
+    struct Case
+    {
+        int32_t width, height, slices, samples, depthIndex;
+        const char* raised; // the parameter named, "" when accepted
+    };
+    const Case cases[] = {
+        {256, 256, 1, 3, 0, "desc.sampleCount"},
+        {256, 256, 1, 8, 0, ""},
+        {256, 256, 1, 16, 0, "desc.sampleCount"},
+        {256, 256, 1, 2, 2, ""},
+        {0, 0, 0, 3, 0, "desc.width"},
+        {4, 0, 1, 3, 0, "desc.height"},
+        {4, -1, 1, 1, 0, "desc.height"},
+        {4, 4, 0, 3, 0, "desc.sliceCount"},
+        {4, 4, 1, 0, 0, "desc.sampleCount"},
+        {4, 4, 1, 1, -1, "System.IndexOutOfRangeException"},
+    };
+    size_t accepted = 0;
+    for (const Case& c : cases)
+    {
+        RenderTextureDescriptor_v desc;
+        RenderTextureDescriptor__ctor(&desc, c.width, c.height);
+        desc.sliceCount = c.slices;
+        desc.sampleCount = c.samples;
+        desc.depthBitsIndex = c.depthIndex;
+        EXPECT_EQ(RaisedParameter(desc), c.raised) << c.width << " " << c.height << " " << c.samples;
+        if (*c.raised == '\0')
+            ++accepted;
+    }
+    EXPECT_EQ(s_Tex.requests.size(), accepted);
+    // The full form checks the anti-aliasing it is given the same way.
+    EXPECT_EQ(events_test::RaisedClass([] { RenderTexture_GetTemporaryFull(64, 64, 0, 7, 0, 3, 0, 0); }),
+              "System.ArgumentException");
+    EXPECT_EQ(s_Tex.requests.size(), accepted);
+}
+} // namespace
