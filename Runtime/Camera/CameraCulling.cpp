@@ -10,6 +10,7 @@
 #include "Runtime/Camera/CameraMessages.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/CullingOutput.h"
+#include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LODGroupManager.h"
@@ -490,9 +491,11 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results, 
         ScheduleJobAfter(results.jobs[1], &CollectJob, &data, results.jobs[0]);
     }
 
-    // Lights: the scene holds none and nothing registers light culling, so
-    // there are no visible lights and no shadow casters.
-    results.hasVisibleLights = 0;
+    // Lights: the active lights that the camera's planes reach. No shadow
+    // caster culling runs here (the lights cast no realtime shadows).
+    if (!GetActiveLights().empty())
+        CullActiveLights(scene.cullingPlanes, scene.cullingPlaneCount, scene.cullingMask, results.visibleLights);
+    results.hasVisibleLights = results.visibleLights.total > 0 ? 1 : 0;
     results.hasShadowCasters = 0;
 
     WaitForJobGroup(results.jobs[0]);
