@@ -31,7 +31,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 const char kRecursiveCullingError[] = "Recursive culling with the same camera is not possible.";
 
@@ -40,12 +39,6 @@ namespace
 // The three culling sources that hold renderers here: the scene's static
 // and dynamic nodes and the intermediate renderers.
 constexpr int kRendererSourceCount = 3;
-
-std::unordered_map<int32_t, uint32_t>& CullCounts()
-{
-    static std::unordered_map<int32_t, uint32_t>* counts = new std::unordered_map<int32_t, uint32_t>();
-    return *counts;
-}
 
 // What the scene culling and collection jobs of one cull read and write.
 // It lives on the stack of Camera::CustomCull, which waits for both jobs
@@ -219,17 +212,6 @@ bool AreShadowsPossible()
     return quality->GetCurrent().shadows != 0 && quality->GetShadowDistance() > 0.0f;
 }
 
-uint32_t GetCameraCullCount(int32_t cameraInstanceID)
-{
-    auto it = CullCounts().find(cameraInstanceID);
-    return it != CullCounts().end() ? it->second : 0;
-}
-
-void ClearCameraCullCounts()
-{
-    CullCounts().clear();
-}
-
 // ---- parameters -------------------------------------------------------------
 
 float Camera::CalculateCullingPlanes(const Matrix4x4f& matrix, float nearPlane, float farPlane, bool exactNearFar,
@@ -374,7 +356,6 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results, 
     if (!IsValidToRender())
         return;
     m_CullingGuard = true;
-    ++CullCounts()[int32_t(GetInstanceID())];
 
     // Results: no occlusion data (no occlusion-culling interface exists, so
     // the static visibility list and the occlusion steps never run).

@@ -348,15 +348,12 @@ TEST_F(CameraCullingTest, TypeListsOnlyForListenedTypesAndRecursionFromACallback
 TEST_F(CameraCullingTest, ADisabledCameraIsCulledOnlyWithTheExplicitBit)
 {
     m_Camera->SetEnabled(false);
-    ClearCameraCullCounts();
     CullResults managed;
     m_Camera->Cull(managed, 0);
     EXPECT_FALSE(managed.isValid);
-    EXPECT_EQ(GetCameraCullCount(int32_t(m_Camera->GetInstanceID())), 0u);
     CullResults explicitRender;
     m_Camera->StandaloneCull(kInstanceIDNone, nullptr, explicitRender);
     EXPECT_TRUE(explicitRender.isValid);
-    EXPECT_EQ(GetCameraCullCount(int32_t(m_Camera->GetInstanceID())), 1u);
     m_Camera->SetEnabled(true);
 }
 
