@@ -352,9 +352,6 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results, 
         return;
     if (sendCallbacks && !OnPreCullCallbacks(request))
         return;
-    // The callbacks may have made the camera unusable.
-    if (!IsValidToRender())
-        return;
     m_CullingGuard = true;
 
     // Results: no occlusion data (no occlusion-culling interface exists, so
