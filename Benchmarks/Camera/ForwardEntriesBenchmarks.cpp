@@ -4,7 +4,10 @@
 // sort job and the render jobs on the null device, whose passes and draws do
 // nothing), beside a plain loop filling a vector with the same entries and
 // copying each object's light pointers into another (goal: ratio at most 2;
-// the sort and the render jobs are inside the engine's figure).
+// the sort and the render jobs are inside the engine's figure). With
+// baseline_sorts:1 the plain loop also std::sorts its entries with the
+// opaque comparator, so that the ratio shows what the engine spends beyond
+// the entries and the sort.
 //
 // Allocations: every allocation of one RenderForwardObjects call on any
 // thread (the counting allocator), per pass: goal a constant, the same at
@@ -35,6 +38,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <random>
@@ -196,6 +200,7 @@ struct ForwardBenchScene
 void BM_ForwardEntriesAgainstPlainLoop(benchmark::State& state)
 {
     const int count = int(state.range(0));
+    const bool sortToo = state.range(1) != 0;
     {
         ForwardBenchScene scene(count);
         const size_t objects = scene.context->opaque.size();
@@ -211,6 +216,10 @@ void BM_ForwardEntriesAgainstPlainLoop(benchmark::State& state)
         std::vector<const VisibleLight*> plainLights;
         plainEntries.reserve(size_t(draws));
         plainLights.reserve(objects * 9);
+        ForwardSortContext sortContext;
+        sortContext.objects = scene.context->opaque.data();
+        sortContext.nodes = &scene.queue;
+        sortContext.distanceSort = true;
         auto baseline = [&] {
             plainEntries.clear();
             plainLights.clear();
@@ -223,6 +232,11 @@ void BM_ForwardEntriesAgainstPlainLoop(benchmark::State& state)
                     plainLights.push_back(&scene.lights.lights[size_t(entries[l].lightIndex)]);
                 plainEntries.push_back(ForwardPassEntry{base, int32_t(i), kForwardPassFirstOfObject});
             }
+            if (sortToo)
+                std::sort(plainEntries.begin(), plainEntries.end(),
+                          [&sortContext](const ForwardPassEntry& a, const ForwardPassEntry& b) {
+                              return CompareForwardOpaque(sortContext, a, b);
+                          });
             benchmark::DoNotOptimize(plainEntries.data());
             benchmark::DoNotOptimize(plainLights.data());
         };
@@ -242,7 +256,10 @@ void BM_ForwardEntriesAgainstPlainLoop(benchmark::State& state)
         state.counters["allocs_per_pass"] = passes > 0 ? double(allocations) / double(passes) : 0;
     }
 }
-BENCHMARK(BM_ForwardEntriesAgainstPlainLoop)->ArgName("objects")->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ForwardEntriesAgainstPlainLoop)
+    ->ArgNames({"objects", "baseline_sorts"})
+    ->ArgsProduct({{1000, 10000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)
