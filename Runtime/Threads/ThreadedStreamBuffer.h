@@ -170,6 +170,26 @@ public:
     // bytes are copied), returning false.
     bool ReadStreamingData(void* data, uint32_t length, uint32_t alignment, uint32_t chunkSize);
 
+    // --- The names the device's command stream uses for the calls above ---
+
+    bool WriteChunked(const void* data, uint32_t size, uint32_t alignment, uint32_t chunkSize)
+    {
+        return WriteStreamingData(data, size, alignment, chunkSize);
+    }
+    bool ReadChunked(void* data, uint32_t size, uint32_t alignment, uint32_t chunkSize)
+    {
+        return ReadStreamingData(data, size, alignment, chunkSize);
+    }
+    void ReleaseReads() { PublishReads(); }
+    const void* ReserveRead(uint32_t size, uint32_t alignment) { return GetReadDataPointer(size, alignment); }
+    // Growable buffers: the write position and the published total back to 0.
+    void Reset() { ResetGrowable(); }
+    // The cursors' offsets in the buffer: where the next item of each side
+    // would start before its alignment step (the command stream pads its
+    // 8-byte fields from these).
+    uint32_t GetWriteOffset() const { return m_Writer.position; }
+    uint32_t GetReadOffset() const { return m_Reader.position; }
+
 private:
     struct SideState
     {
