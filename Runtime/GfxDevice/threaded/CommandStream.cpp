@@ -125,10 +125,22 @@ void CmdReader::Fail(const char* what)
     m_Ok = false;
 }
 
+uint32_t CmdReader::ReleaseStep() const
+{
+    return m_Stream.GetHalfSize() / 8;
+}
+
+void CmdReader::Release()
+{
+    m_Stream.ReleaseReads();
+    m_Unreleased = 0;
+}
+
 const uint8_t* CmdReader::Reserve(uint32_t size)
 {
     if (!m_Ok)
         return nullptr;
+    m_Unreleased += size;
     const void* slot = m_Stream.ReserveRead(size, 4);
     if (slot == nullptr)
         Fail("a field lies beyond the data");
@@ -139,8 +151,11 @@ uint32_t CmdReader::ReadId()
 {
     m_Copies.clear();
     m_HoldsRun = false;
-    if (m_Ok)
-        m_Stream.ReleaseReads();
+    // The previous command is done with: give its room back once enough has
+    // gathered (a release is a full barrier; one per command would halve
+    // the reader's speed).
+    if (m_Ok && m_Unreleased >= ReleaseStep())
+        Release();
     uint32_t id = 0;
     u32(id);
     return m_Ok ? id : 0;
@@ -165,10 +180,12 @@ const void* CmdReader::Inline(uint64_t size)
         return nullptr;
     }
     // Everything before the command's first inline run has been copied out:
-    // give it back, so that the writer has the whole ring but this run.
+    // before a large run give it back, so that the writer has the whole ring
+    // but this run.
     if (!m_HoldsRun)
     {
-        m_Stream.ReleaseReads();
+        if (m_Unreleased + size >= ReleaseStep())
+            Release();
         m_HoldsRun = true;
     }
     return Reserve(static_cast<uint32_t>(AlignUp4(size)));

@@ -154,9 +154,11 @@ public:
 
     // The next command's id (0 once the reader has failed). Starts a new
     // command: the previous command's data (its inline runs in the stream,
-    // its copies of chunked data) is given up. Within a command, everything
-    // before its first inline run is given back when that run is read (the
-    // fields are copies), so a run of up to half the ring always fits.
+    // its copies of chunked data) is given up, and its room is given back to
+    // the writer once a sixteenth of the ring has gathered. Within a
+    // command, everything before its first inline run is given back before
+    // a large run (the fields are copies), so a run of up to half the ring
+    // always fits.
     uint32_t ReadId();
     template <class Payload>
     bool Read(Payload& payload)
@@ -165,7 +167,7 @@ public:
         return m_Ok;
     }
     // Gives the room of everything read back to the writer.
-    void ReleaseReads() { m_Stream.ReleaseReads(); }
+    void ReleaseReads() { Release(); }
 
     void i32(int32_t& v) { Get(&v, 4); }
     void u32(uint32_t& v) { Get(&v, 4); }
@@ -235,8 +237,11 @@ private:
     }
     const void* Inline(uint64_t size);
     void Fail(const char* what);
+    uint32_t ReleaseStep() const;
+    void Release();
 
     ThreadedStreamBuffer& m_Stream;
+    uint64_t m_Unreleased = 0;
     CmdReaderResolver m_Resolver = {nullptr, nullptr};
     std::vector<std::unique_ptr<char[]>> m_Copies;
     bool m_HoldsRun = false;
