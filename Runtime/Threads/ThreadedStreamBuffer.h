@@ -189,6 +189,30 @@ public:
     // 8-byte fields from these).
     uint32_t GetWriteOffset() const { return m_Writer.position; }
     uint32_t GetReadOffset() const { return m_Reader.position; }
+    // GetWriteDataPointer and ReserveRead at alignment 4, with the common
+    // case (an item below the limit) inline at the caller.
+    void* ReserveWrite4(uint32_t size)
+    {
+        const uint64_t end = uint64_t(m_Writer.position) + size;
+        if (end <= m_Writer.limit && (m_Writer.position & 3) == 0)
+        {
+            char* slot = m_Writer.buffer + m_Writer.position;
+            m_Writer.position = static_cast<uint32_t>(end);
+            return slot;
+        }
+        return GetWriteDataPointer(size, 4);
+    }
+    const void* ReserveRead4(uint32_t size)
+    {
+        const uint64_t end = uint64_t(m_Reader.position) + size;
+        if (end <= m_Reader.limit && (m_Reader.position & 3) == 0)
+        {
+            const char* slot = m_Reader.buffer + m_Reader.position;
+            m_Reader.position = static_cast<uint32_t>(end);
+            return slot;
+        }
+        return GetReadDataPointer(size, 4);
+    }
 
 private:
     struct SideState

@@ -32,16 +32,6 @@ void CmdWriter::Fail(const char* what)
     m_Ok = false;
 }
 
-uint8_t* CmdWriter::Reserve(uint32_t size)
-{
-    if (!m_Ok)
-        return nullptr;
-    void* slot = m_Stream.GetWriteDataPointer(size, 4);
-    if (slot == nullptr)
-        Fail("a field could not be placed");
-    return static_cast<uint8_t*>(slot);
-}
-
 void CmdWriter::Inline(const void* data, uint64_t size)
 {
     if (size == 0 || !m_Ok)
@@ -134,17 +124,6 @@ void CmdReader::Release()
 {
     m_Stream.ReleaseReads();
     m_Unreleased = 0;
-}
-
-const uint8_t* CmdReader::Reserve(uint32_t size)
-{
-    if (!m_Ok)
-        return nullptr;
-    m_Unreleased += size;
-    const void* slot = m_Stream.ReserveRead(size, 4);
-    if (slot == nullptr)
-        Fail("a field lies beyond the data");
-    return static_cast<const uint8_t*>(slot);
 }
 
 uint32_t CmdReader::ReadId()

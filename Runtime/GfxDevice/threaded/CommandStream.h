@@ -125,7 +125,15 @@ public:
     void chunked(const void*& data, uint64_t size);
 
 private:
-    uint8_t* Reserve(uint32_t size);
+    uint8_t* Reserve(uint32_t size)
+    {
+        if (!m_Ok)
+            return nullptr;
+        void* slot = m_Stream.ReserveWrite4(size);
+        if (slot == nullptr)
+            Fail("a field could not be placed");
+        return static_cast<uint8_t*>(slot);
+    }
     void Put(const void* value, uint32_t size)
     {
         if (uint8_t* slot = Reserve(size))
@@ -227,7 +235,16 @@ public:
     void chunked(const void*& data, uint64_t size);
 
 private:
-    const uint8_t* Reserve(uint32_t size);
+    const uint8_t* Reserve(uint32_t size)
+    {
+        if (!m_Ok)
+            return nullptr;
+        m_Unreleased += size;
+        const void* slot = m_Stream.ReserveRead4(size);
+        if (slot == nullptr)
+            Fail("a field lies beyond the data");
+        return static_cast<const uint8_t*>(slot);
+    }
     void Get(void* value, uint32_t size)
     {
         if (const uint8_t* slot = Reserve(size))
