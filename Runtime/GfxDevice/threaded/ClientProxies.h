@@ -7,10 +7,13 @@
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/threaded/CommandStream.h"
+#include "Runtime/Threads/MpscQueue.h"
+#include "Runtime/Threads/Semaphore.h"
 
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <vector>
 
 class GfxDevice;
 
@@ -121,4 +124,16 @@ struct ClientConstantBuffer
 {
     void* real = nullptr;
     int32_t size = 0;
+};
+
+// A GPU program asked for off the render thread in threaded mode: it travels
+// through the worker's request queue (MpscQueue), and the requester waits on
+// its semaphore until the worker has written the program through result.
+struct GpuProgramRequest
+{
+    int32_t programType = 0;
+    std::vector<uint8_t> source; // a copy of the program source
+    uint64_t extra = 0;
+    GpuProgram** result = nullptr;
+    Semaphore done; // count 0
 };
