@@ -267,7 +267,9 @@ set(DOROD_THREADED_TESTS
     # texture objects read and uploaded (batched deletion)
     Texture2DObjectFuzzer TextureKindsObjectFuzzer
     # PNG and JPEG files loaded into textures (batched deletion)
-    LoadImageFuzzer)
+    LoadImageFuzzer
+    # the device command stream read on a second thread
+    GfxDeviceThreadedTests)
 # Single-threaded: no thread is ever started (checked by running each), or,
 # for MathTests, only the test's own split of its exhaustive checks of pure
 # functions over threads that share nothing.

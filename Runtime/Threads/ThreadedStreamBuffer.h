@@ -170,6 +170,50 @@ public:
     // bytes are copied), returning false.
     bool ReadStreamingData(void* data, uint32_t length, uint32_t alignment, uint32_t chunkSize);
 
+    // --- The names the device's command stream uses for the calls above ---
+
+    bool WriteChunked(const void* data, uint32_t size, uint32_t alignment, uint32_t chunkSize)
+    {
+        return WriteStreamingData(data, size, alignment, chunkSize);
+    }
+    bool ReadChunked(void* data, uint32_t size, uint32_t alignment, uint32_t chunkSize)
+    {
+        return ReadStreamingData(data, size, alignment, chunkSize);
+    }
+    void ReleaseReads() { PublishReads(); }
+    const void* ReserveRead(uint32_t size, uint32_t alignment) { return GetReadDataPointer(size, alignment); }
+    // Growable buffers: the write position and the published total back to 0.
+    void Reset() { ResetGrowable(); }
+    // The cursors' offsets in the buffer: where the next item of each side
+    // would start before its alignment step (the command stream pads its
+    // 8-byte fields from these).
+    uint32_t GetWriteOffset() const { return m_Writer.position; }
+    uint32_t GetReadOffset() const { return m_Reader.position; }
+    // GetWriteDataPointer and ReserveRead at alignment 4, with the common
+    // case (an item below the limit) inline at the caller.
+    void* ReserveWrite4(uint32_t size)
+    {
+        const uint64_t end = uint64_t(m_Writer.position) + size;
+        if (end <= m_Writer.limit && (m_Writer.position & 3) == 0)
+        {
+            char* slot = m_Writer.buffer + m_Writer.position;
+            m_Writer.position = static_cast<uint32_t>(end);
+            return slot;
+        }
+        return GetWriteDataPointer(size, 4);
+    }
+    const void* ReserveRead4(uint32_t size)
+    {
+        const uint64_t end = uint64_t(m_Reader.position) + size;
+        if (end <= m_Reader.limit && (m_Reader.position & 3) == 0)
+        {
+            const char* slot = m_Reader.buffer + m_Reader.position;
+            m_Reader.position = static_cast<uint32_t>(end);
+            return slot;
+        }
+        return GetReadDataPointer(size, 4);
+    }
+
 private:
     struct SideState
     {

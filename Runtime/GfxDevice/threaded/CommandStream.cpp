@@ -1,0 +1,227 @@
+#include "Runtime/GfxDevice/threaded/CommandStream.h"
+
+#include "Runtime/Utilities/Log.h"
+
+#include <cstdio>
+
+namespace
+{
+inline uint64_t AlignUp4(uint64_t size)
+{
+    return (size + 3) & ~uint64_t(3);
+}
+
+// Whether a run of size bytes goes chunked: only in the fixed ring, and only
+// above half of it.
+inline bool GoesChunked(const ThreadedStreamBuffer& stream, uint64_t size)
+{
+    return stream.GetMode() == ThreadedStreamBuffer::kModeThreaded && size > stream.GetHalfSize();
+}
+} // namespace
+
+// --- CmdWriter ---
+
+void CmdWriter::Fail(const char* what)
+{
+    if (m_Ok)
+    {
+        char message[160];
+        snprintf(message, sizeof(message), "Gfx command stream: %s; the rest of the command is not written.", what);
+        LogString(message, __FILE__, __LINE__, kLogModeError);
+    }
+    m_Ok = false;
+}
+
+void CmdWriter::Inline(const void* data, uint64_t size)
+{
+    if (size == 0 || !m_Ok)
+        return;
+    if (data == nullptr)
+        return Fail("a run without data");
+    if (AlignUp4(size) > ThreadedStreamBuffer::kMaxBufferSize)
+        return Fail("a run larger than any buffer");
+    const uint32_t length = static_cast<uint32_t>(size);
+    const uint32_t padded = static_cast<uint32_t>(AlignUp4(size));
+    uint8_t* slot = Reserve(padded);
+    if (slot == nullptr)
+        return;
+    std::memcpy(slot, data, length);
+    std::memset(slot + length, 0, padded - length);
+}
+
+bool CmdWriter::count(int32_t& n, int32_t maximum)
+{
+    if (n < 0 || n > maximum)
+    {
+        Fail("a count out of range");
+        return false;
+    }
+    i32(n);
+    return m_Ok;
+}
+
+bool CmdWriter::a8Count(uint64_t& n, uint64_t maximum)
+{
+    if (n > maximum)
+    {
+        Fail("a count out of range");
+        return false;
+    }
+    a8(n);
+    return m_Ok;
+}
+
+void CmdWriter::chunked(const void*& data, uint64_t size)
+{
+    if (!m_Ok)
+        return;
+    if (size > ThreadedStreamBuffer::kMaxBufferSize)
+        return Fail("a chunked run larger than any buffer");
+    if (data == nullptr && size != 0)
+        return Fail("a chunked run without data");
+    static const char empty = 0;
+    if (!m_Stream.WriteChunked(size != 0 ? data : &empty, static_cast<uint32_t>(size), 4, kChunkSize))
+        Fail("a chunk could not be placed");
+}
+
+void CmdWriter::run(const void*& data, uint64_t size)
+{
+    if (GoesChunked(m_Stream, size))
+        chunked(data, size);
+    else
+        Inline(data, size);
+}
+
+void CmdWriter::data(const void*& data, uint64_t size, bool byPointer)
+{
+    if (byPointer)
+        a8(data);
+    else
+        run(data, size);
+    if (m_Ok)
+        m_Stream.PublishWrites();
+}
+
+// --- CmdReader ---
+
+void CmdReader::Fail(const char* what)
+{
+    if (m_Ok)
+    {
+        char message[160];
+        snprintf(message, sizeof(message), "Gfx command stream: %s; reading stops.", what);
+        LogString(message, __FILE__, __LINE__, kLogModeError);
+    }
+    m_Ok = false;
+}
+
+uint32_t CmdReader::ReleaseStep() const
+{
+    return m_Stream.GetHalfSize() / 8;
+}
+
+void CmdReader::Release()
+{
+    m_Stream.ReleaseReads();
+    m_Unreleased = 0;
+}
+
+uint32_t CmdReader::ReadId()
+{
+    m_Copies.clear();
+    m_HoldsRun = false;
+    // The previous command is done with: give its room back once enough has
+    // gathered (a release is a full barrier; one per command would halve
+    // the reader's speed).
+    if (m_Ok && m_Unreleased >= ReleaseStep())
+        Release();
+    uint32_t id = 0;
+    u32(id);
+    return m_Ok ? id : 0;
+}
+
+void CmdReader::raw(void* record, uint32_t size)
+{
+    const void* source = Inline(size);
+    if (source != nullptr)
+        std::memcpy(record, source, size);
+    else
+        std::memset(record, 0, size);
+}
+
+const void* CmdReader::Inline(uint64_t size)
+{
+    if (size == 0 || !m_Ok)
+        return nullptr;
+    if (AlignUp4(size) > ThreadedStreamBuffer::kMaxBufferSize)
+    {
+        Fail("a run larger than any buffer");
+        return nullptr;
+    }
+    // Everything before the command's first inline run has been copied out:
+    // before a large run give it back, so that the writer has the whole ring
+    // but this run.
+    if (!m_HoldsRun)
+    {
+        if (m_Unreleased + size >= ReleaseStep())
+            Release();
+        m_HoldsRun = true;
+    }
+    return Reserve(static_cast<uint32_t>(AlignUp4(size)));
+}
+
+bool CmdReader::count(int32_t& n, int32_t maximum)
+{
+    i32(n);
+    if (m_Ok && (n < 0 || n > maximum))
+    {
+        Fail("a count out of range");
+        n = 0;
+    }
+    return m_Ok;
+}
+
+bool CmdReader::a8Count(uint64_t& n, uint64_t maximum)
+{
+    a8(n);
+    if (m_Ok && n > maximum)
+    {
+        Fail("a count out of range");
+        n = 0;
+    }
+    return m_Ok;
+}
+
+void CmdReader::chunked(const void*& data, uint64_t size)
+{
+    data = nullptr;
+    if (!m_Ok)
+        return;
+    if (size > kMaxChunkedCopy)
+        return Fail("a chunked run larger than any buffer");
+    char* copy = nullptr;
+    if (size != 0)
+    {
+        m_Copies.emplace_back(new char[size]);
+        copy = m_Copies.back().get();
+    }
+    if (!m_Stream.ReadChunked(copy, static_cast<uint32_t>(size), 4, kChunkSize))
+        return Fail("a chunked run does not match its size");
+    data = copy;
+}
+
+void CmdReader::run(const void*& data, uint64_t size)
+{
+    if (GoesChunked(m_Stream, size))
+        chunked(data, size);
+    else
+        data = Inline(size);
+}
+
+void CmdReader::data(const void*& data, uint64_t size, bool byPointer)
+{
+    if (byPointer)
+        a8(data);
+    else
+        run(data, size);
+}

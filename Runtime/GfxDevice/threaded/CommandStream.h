@@ -1,0 +1,266 @@
+// Writing and reading device commands (ids of GfxDeviceCommand.h, payloads of
+// CommandPayloads.h) in a ThreadedStreamBuffer: the live ring (mode 0) or a
+// growable recording buffer (mode 2).
+//
+// Every payload has one Transfer(S&) that both CmdWriter and CmdReader run,
+// so the two cannot disagree on a layout. The field rules:
+// - i32/u32/f32: 4 bytes; bbyte: a 4-byte slot whose first byte is 0 or 1
+//   (the reader looks at that byte only); bint: the whole slot 0 or 1.
+// - a8: 8 bytes at the next multiple of 8; p8: 8 bytes where the cursor is.
+//   align8 starts a block at a multiple of 8; gap4 is a 4-byte hole.
+// - raw: a record of fixed size, padded to a multiple of 4.
+// - run: a variable-length byte run, padded to a multiple of 4; in the ring a
+//   run larger than half the ring goes chunked, as a data block does (a run
+//   that large could never be reserved inline).
+// - data: a data block by pointer (an a8 pointer), chunked (the ring, larger
+//   than half of it) or inline (a run).
+// - chunked: always chunked: uint32 size, then chunks of at most 4,096 bytes.
+// Every byte the format leaves undefined is written as zero, so recorded
+// streams are deterministic.
+//
+// A writer or reader that fails (an item that cannot be placed, a count out
+// of range) logs once and stops touching the stream; ok() tells.
+#pragma once
+
+#include "Runtime/Threads/ThreadedStreamBuffer.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+// Values the reader learns from the objects a command names rather than from
+// the stream (the size of a buffer proxy's description, the patch counts of a
+// display list); installed by whoever reads.
+struct CmdReaderResolver
+{
+    // The size in bytes of a buffer proxy's description.
+    uint64_t (*bufferSize)(const void* buffer);
+    // The patch counts of a display list: floats, vectors, matrices, textures, buffers.
+    void (*displayListPatchCounts)(const void* list, uint32_t counts[5]);
+};
+
+class CmdWriter
+{
+public:
+    static constexpr bool kReading = false;
+    static constexpr uint32_t kChunkSize = 4096;
+
+    explicit CmdWriter(ThreadedStreamBuffer& stream) : m_Stream(stream) {}
+
+    bool ok() const { return m_Ok; }
+    ThreadedStreamBuffer& stream() { return m_Stream; }
+
+    // The id, then the payload.
+    template <class Payload>
+    bool Write(uint32_t id, Payload& payload)
+    {
+        u32(id);
+        payload.Transfer(*this);
+        return m_Ok;
+    }
+    bool WriteId(uint32_t id)
+    {
+        u32(id);
+        return m_Ok;
+    }
+    // Makes everything written visible to the reader.
+    void Publish() { m_Stream.PublishWrites(); }
+
+    void i32(int32_t& v) { Put(&v, 4); }
+    void u32(uint32_t& v) { Put(&v, 4); }
+    void f32(float& v) { Put(&v, 4); }
+    void bbyte(bool& v)
+    {
+        uint8_t* slot = Reserve(4);
+        if (slot)
+        {
+            slot[0] = v ? 1 : 0;
+            slot[1] = slot[2] = slot[3] = 0;
+        }
+    }
+    void bint(bool& v)
+    {
+        uint32_t word = v ? 1 : 0;
+        Put(&word, 4);
+    }
+    template <class T>
+    void a8(T& v)
+    {
+        static_assert(sizeof(T) == 8, "a8 fields are 8 bytes");
+        align8();
+        Put(&v, 8);
+    }
+    template <class T>
+    void p8(T& v)
+    {
+        static_assert(sizeof(T) == 8, "p8 fields are 8 bytes");
+        Put(&v, 8);
+    }
+    void align8()
+    {
+        if (m_Ok && (m_Stream.GetWriteOffset() & 7) != 0)
+            gap4();
+    }
+    void gap4()
+    {
+        uint32_t zero = 0;
+        Put(&zero, 4);
+    }
+    void raw(void* record, uint32_t size) { Inline(record, size); }
+
+    // Sizes and counts: plain fields here (the test filler gives them chosen values).
+    void size32(int32_t& v) { i32(v); }
+    void size32(uint32_t& v) { u32(v); }
+    void factor32(int32_t& v) { i32(v); }
+    void a8Size(uint64_t& v) { a8(v); }
+    void p8Size(uint64_t& v) { p8(v); }
+    bool count(int32_t& n, int32_t maximum);
+    bool a8Count(uint64_t& n, uint64_t maximum);
+    void external(uint64_t&, const void*) {}
+    void externalCounts(uint32_t (&)[5], const void*) {}
+
+    void run(const void*& data, uint64_t size);
+    void data(const void*& data, uint64_t size, bool byPointer);
+    void chunked(const void*& data, uint64_t size);
+
+private:
+    uint8_t* Reserve(uint32_t size)
+    {
+        if (!m_Ok)
+            return nullptr;
+        void* slot = m_Stream.ReserveWrite4(size);
+        if (slot == nullptr)
+            Fail("a field could not be placed");
+        return static_cast<uint8_t*>(slot);
+    }
+    void Put(const void* value, uint32_t size)
+    {
+        if (uint8_t* slot = Reserve(size))
+            std::memcpy(slot, value, size);
+    }
+    void Inline(const void* data, uint64_t size);
+    void Fail(const char* what);
+
+    ThreadedStreamBuffer& m_Stream;
+    bool m_Ok = true;
+};
+
+class CmdReader
+{
+public:
+    static constexpr bool kReading = true;
+    static constexpr uint32_t kChunkSize = CmdWriter::kChunkSize;
+    // The largest data or run the reader copies out of chunks.
+    static constexpr uint64_t kMaxChunkedCopy = ThreadedStreamBuffer::kMaxBufferSize;
+
+    explicit CmdReader(ThreadedStreamBuffer& stream) : m_Stream(stream) {}
+
+    bool ok() const { return m_Ok; }
+    ThreadedStreamBuffer& stream() { return m_Stream; }
+    void SetResolver(const CmdReaderResolver& resolver) { m_Resolver = resolver; }
+
+    // The next command's id (0 once the reader has failed). Starts a new
+    // command: the previous command's data (its inline runs in the stream,
+    // its copies of chunked data) is given up, and its room is given back to
+    // the writer once a sixteenth of the ring has gathered. Within a
+    // command, everything before its first inline run is given back before
+    // a large run (the fields are copies), so a run of up to half the ring
+    // always fits.
+    uint32_t ReadId();
+    template <class Payload>
+    bool Read(Payload& payload)
+    {
+        payload.Transfer(*this);
+        return m_Ok;
+    }
+    // Gives the room of everything read back to the writer.
+    void ReleaseReads() { Release(); }
+
+    void i32(int32_t& v) { Get(&v, 4); }
+    void u32(uint32_t& v) { Get(&v, 4); }
+    void f32(float& v) { Get(&v, 4); }
+    void bbyte(bool& v)
+    {
+        const uint8_t* slot = Reserve(4);
+        v = slot != nullptr && slot[0] != 0;
+    }
+    void bint(bool& v)
+    {
+        uint32_t word = 0;
+        Get(&word, 4);
+        v = word != 0;
+    }
+    template <class T>
+    void a8(T& v)
+    {
+        static_assert(sizeof(T) == 8, "a8 fields are 8 bytes");
+        align8();
+        Get(&v, 8);
+    }
+    template <class T>
+    void p8(T& v)
+    {
+        static_assert(sizeof(T) == 8, "p8 fields are 8 bytes");
+        Get(&v, 8);
+    }
+    void align8()
+    {
+        if (m_Ok && (m_Stream.GetReadOffset() & 7) != 0)
+            gap4();
+    }
+    void gap4() { Reserve(4); }
+    void raw(void* record, uint32_t size);
+
+    void size32(int32_t& v) { i32(v); }
+    void size32(uint32_t& v) { u32(v); }
+    void factor32(int32_t& v) { i32(v); }
+    void a8Size(uint64_t& v) { a8(v); }
+    void p8Size(uint64_t& v) { p8(v); }
+    bool count(int32_t& n, int32_t maximum);
+    bool a8Count(uint64_t& n, uint64_t maximum);
+    void external(uint64_t& value, const void* buffer)
+    {
+        value = m_Resolver.bufferSize != nullptr && buffer != nullptr ? m_Resolver.bufferSize(buffer) : 0;
+    }
+    void externalCounts(uint32_t (&counts)[5], const void* list)
+    {
+        std::memset(counts, 0, sizeof(counts));
+        if (m_Resolver.displayListPatchCounts != nullptr && list != nullptr)
+            m_Resolver.displayListPatchCounts(list, counts);
+    }
+
+    void run(const void*& data, uint64_t size);
+    void data(const void*& data, uint64_t size, bool byPointer);
+    void chunked(const void*& data, uint64_t size);
+
+private:
+    const uint8_t* Reserve(uint32_t size)
+    {
+        if (!m_Ok)
+            return nullptr;
+        m_Unreleased += size;
+        const void* slot = m_Stream.ReserveRead4(size);
+        if (slot == nullptr)
+            Fail("a field lies beyond the data");
+        return static_cast<const uint8_t*>(slot);
+    }
+    void Get(void* value, uint32_t size)
+    {
+        if (const uint8_t* slot = Reserve(size))
+            std::memcpy(value, slot, size);
+        else
+            std::memset(value, 0, size);
+    }
+    const void* Inline(uint64_t size);
+    void Fail(const char* what);
+    uint32_t ReleaseStep() const;
+    void Release();
+
+    ThreadedStreamBuffer& m_Stream;
+    uint64_t m_Unreleased = 0;
+    CmdReaderResolver m_Resolver = {nullptr, nullptr};
+    std::vector<std::unique_ptr<char[]>> m_Copies;
+    bool m_HoldsRun = false;
+    bool m_Ok = true;
+};
