@@ -412,8 +412,11 @@ public:
         , m_Made(false)
     {
         if (loop.GetContext() == nullptr)
-            m_Made = RenderLoopContext::Create(loop.GetCamera(), cullResults.GetSharedRenderData(), nullptr, loop) !=
-                     nullptr;
+        {
+            SharedRenderData* shared = cullResults.GetSharedRenderData();
+            m_Made = RenderLoopContext::Create(loop.GetCamera(), shared, shared != nullptr ? &shared->nodeQueue : nullptr,
+                                               loop) != nullptr;
+        }
     }
     ~ContextForCall()
     {
