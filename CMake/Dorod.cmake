@@ -260,6 +260,8 @@ set(DOROD_THREADED_TESTS
     BuiltinShaderGLTests
     # materials over shader objects (batched deletion)
     MaterialTests
+    # scene renders with real materials and render-texture camera hooks (batched deletion)
+    RenderLoopWiringTests
     # texture objects read and uploaded (batched deletion)
     Texture2DObjectFuzzer TextureKindsObjectFuzzer
     # PNG and JPEG files loaded into textures (batched deletion)
