@@ -245,6 +245,8 @@ set(DOROD_THREADED_TESTS
     RenderBufferPoolTests
     # script-made textures and the scripting runtime's collector threads
     ManagedTextureBindingsTests
+    # script-driven renderers, fog, quality settings and shaders over the runtime's collector threads
+    ManagedRendererBindingsTests
     # render textures and texture copies (batched deletion); render textures on Mesa's driver
     RenderTextureTests RenderTextureGLTests
     # camera stacks on engine objects (batched deletion); the per-object

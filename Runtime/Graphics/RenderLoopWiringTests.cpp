@@ -25,7 +25,9 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderLabObjects.h"
 #include "Runtime/Shaders/ShaderLabProgram.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLabRuntime.h"
+#include "Runtime/Shaders/ShaderModuleAliases.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Testing/LogCapture.h"
 
@@ -41,23 +43,36 @@ namespace
 {
 // ---- A shader of one pass with a vertex and a fragment program ---------------
 
+// A GPU program that remembers its code.
 class WiringFakeProgram : public GpuProgram
 {
+public:
+    std::string code;
 };
 
-GpuProgram* WiringFakeFactory(int, const uint8_t*, size_t, GpuProgramCreateInfo&)
+GpuProgram* WiringFakeFactory(int, const uint8_t* code, size_t size, GpuProgramCreateInfo&)
 {
-    return new WiringFakeProgram();
+    WiringFakeProgram* program = new WiringFakeProgram();
+    program->code.assign(reinterpret_cast<const char*>(code), size);
+    return program;
 }
 
+// The vertex stage has a plain variant "vs" and a "WIRE_VARIANT" one "vk".
 Program* WiringProgram(const SerializedProgram&, int stage, int32_t, GpuProgramNameList*, const Shader*)
 {
-    Program* program = NewProgram(stage, 1, 1);
-    const char* code = stage == 1 ? "vs" : "fs";
-    SubProgram* sub = new SubProgram("WiringShader", 4, reinterpret_cast<const uint8_t*>(code), 2, nullptr,
-                                     ShaderKeywordSet());
-    sub->GetParameters().Finalize();
-    program->AddSubProgram(sub);
+    Program* program = NewProgram(stage, 1, 2);
+    const int variants = stage == 1 ? 2 : 1;
+    for (int v = 0; v < variants; ++v)
+    {
+        const char* code = stage == 1 ? (v == 0 ? "vs" : "vk") : "fs";
+        ShaderKeywordSet keywords;
+        if (v == 1)
+            keywords.Enable(ShaderKeywordMap::Create("WIRE_VARIANT"));
+        SubProgram* sub =
+            new SubProgram("WiringShader", 4, reinterpret_cast<const uint8_t*>(code), 2, nullptr, keywords);
+        sub->GetParameters().Finalize();
+        program->AddSubProgram(sub);
+    }
     return program;
 }
 
@@ -79,7 +94,19 @@ public:
         lastDepth = state;
         GfxDeviceNull::SetDepthState(state);
     }
+    void SetShadersMainThread(GpuProgram* const programs[kShaderTypeCount],
+                              const GpuProgramParameters* const parameters[kShaderTypeCount],
+                              const ShaderPropertySheet* localProperties,
+                              const ShaderPropertySheet* globalProperties) override
+    {
+        lastPrograms.clear();
+        for (int i = 0; i < kShaderTypeCount; ++i)
+            if (programs[i] != nullptr)
+                lastPrograms += static_cast<const WiringFakeProgram*>(programs[i])->code;
+        GfxDeviceNull::SetShadersMainThread(programs, parameters, localProperties, globalProperties);
+    }
     const DeviceDepthState* lastDepth = nullptr;
+    std::string lastPrograms;
 };
 
 std::vector<std::string>& Draws()
@@ -271,6 +298,27 @@ TEST_F(RenderLoopWiringTest, ARealMaterialDrawsThroughTheSceneRenderWithItsOwnSt
     RenderScene(*camera);
     EXPECT_EQ(Draws(), std::vector<std::string>{"draw 0"});
     EXPECT_EQ(m_Inner.lastDepth, notWritingDepth);
+}
+
+TEST_F(RenderLoopWiringTest, TheMaterialKeywordsChooseTheVariantsOfTheDraw)
+{
+    Camera* camera = MakeCamera();
+    camera->SetClearFlags(kCameraClearDepth);
+    Material* material = MakeMaterial(MakeShader("Test/Variants"));
+    AddNode(*material);
+    RenderScene(*camera);
+    EXPECT_EQ(Draws(), std::vector<std::string>{"draw 0"});
+    EXPECT_EQ(m_Inner.lastPrograms, "vsfs");
+
+    material->EnableKeyword("WIRE_VARIANT");
+    ClearNodes();
+    AddNode(*material);
+    Draws().clear();
+    RenderScene(*camera);
+    EXPECT_EQ(Draws(), std::vector<std::string>{"draw 0"});
+    EXPECT_EQ(m_Inner.lastPrograms, "vkfs");
+    // Only for the draw: the global keywords are as they were.
+    EXPECT_FALSE(GetDefaultPassContext().keywords.IsEnabled(ShaderKeywordMap::Create("WIRE_VARIANT")));
 }
 
 TEST_F(RenderLoopWiringTest, WithoutTheServicesAMaterialMakesNoRecord)
