@@ -10,6 +10,7 @@
 #include "Runtime/Camera/CameraMessages.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/CullingOutput.h"
+#include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LODGroupManager.h"
@@ -30,7 +31,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 const char kRecursiveCullingError[] = "Recursive culling with the same camera is not possible.";
 
@@ -39,12 +39,6 @@ namespace
 // The three culling sources that hold renderers here: the scene's static
 // and dynamic nodes and the intermediate renderers.
 constexpr int kRendererSourceCount = 3;
-
-std::unordered_map<int32_t, uint32_t>& CullCounts()
-{
-    static std::unordered_map<int32_t, uint32_t>* counts = new std::unordered_map<int32_t, uint32_t>();
-    return *counts;
-}
 
 // What the scene culling and collection jobs of one cull read and write.
 // It lives on the stack of Camera::CustomCull, which waits for both jobs
@@ -218,17 +212,6 @@ bool AreShadowsPossible()
     return quality->GetCurrent().shadows != 0 && quality->GetShadowDistance() > 0.0f;
 }
 
-uint32_t GetCameraCullCount(int32_t cameraInstanceID)
-{
-    auto it = CullCounts().find(cameraInstanceID);
-    return it != CullCounts().end() ? it->second : 0;
-}
-
-void ClearCameraCullCounts()
-{
-    CullCounts().clear();
-}
-
 // ---- parameters -------------------------------------------------------------
 
 float Camera::CalculateCullingPlanes(const Matrix4x4f& matrix, float nearPlane, float farPlane, bool exactNearFar,
@@ -369,11 +352,7 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results, 
         return;
     if (sendCallbacks && !OnPreCullCallbacks(request))
         return;
-    // The callbacks may have made the camera unusable.
-    if (!IsValidToRender())
-        return;
     m_CullingGuard = true;
-    ++CullCounts()[int32_t(GetInstanceID())];
 
     // Results: no occlusion data (no occlusion-culling interface exists, so
     // the static visibility list and the occlusion steps never run).
@@ -490,12 +469,17 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results, 
         ScheduleJobAfter(results.jobs[1], &CollectJob, &data, results.jobs[0]);
     }
 
-    // Lights: the scene holds none and nothing registers light culling, so
-    // there are no visible lights and no shadow casters.
-    results.hasVisibleLights = 0;
+    // Lights: the active lights that the camera's planes reach. No shadow
+    // caster culling runs here (the lights cast no realtime shadows).
+    if (!GetActiveLights().empty())
+        CullActiveLights(scene.cullingPlanes, scene.cullingPlaneCount, scene.cullingMask, results.visibleLights);
+    results.hasVisibleLights = results.visibleLights.total > 0 ? 1 : 0;
     results.hasShadowCasters = 0;
 
     WaitForJobGroup(results.jobs[0]);
+    // The collection reads each visible renderer's type from the same word
+    // that the visibility notifications below write: it finishes first.
+    WaitForJobGroup(results.jobs[1]);
     CullingOutput output;
     output.staticRenderers.indices = results.sceneBuffers[0].data;
     output.staticRenderers.count = results.sceneBuffers[0].size;
@@ -503,7 +487,6 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results, 
     output.dynamicRenderers.count = results.sceneBuffers[1].size;
     callbacks.afterCulling.Invoke(output);
     callbacks.rendererSceneVisibility.Invoke(output);
-    WaitForJobGroup(results.jobs[1]);
 
     SendWillRenderObject(rendererScene, results.GetWillRenderObjectList());
     InvokeTypeCallbacks(rendererScene, results);

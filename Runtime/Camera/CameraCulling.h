@@ -39,8 +39,3 @@ extern const char kRecursiveCullingError[];
 // The query whether shadows can be drawn at all: device support, the
 // quality level's "shadows" not 0 and its "shadowDistance" above 0.
 bool AreShadowsPossible();
-
-// How many culls each camera (by instance id) ran since the counter was
-// last cleared: the player's checks read it.
-uint32_t GetCameraCullCount(int32_t cameraInstanceID);
-void ClearCameraCullCounts();

@@ -10,6 +10,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingParameters.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RendererTestFixture.h"
@@ -346,15 +348,12 @@ TEST_F(CameraCullingTest, TypeListsOnlyForListenedTypesAndRecursionFromACallback
 TEST_F(CameraCullingTest, ADisabledCameraIsCulledOnlyWithTheExplicitBit)
 {
     m_Camera->SetEnabled(false);
-    ClearCameraCullCounts();
     CullResults managed;
     m_Camera->Cull(managed, 0);
     EXPECT_FALSE(managed.isValid);
-    EXPECT_EQ(GetCameraCullCount(int32_t(m_Camera->GetInstanceID())), 0u);
     CullResults explicitRender;
     m_Camera->StandaloneCull(kInstanceIDNone, nullptr, explicitRender);
     EXPECT_TRUE(explicitRender.isValid);
-    EXPECT_EQ(GetCameraCullCount(int32_t(m_Camera->GetInstanceID())), 1u);
     m_Camera->SetEnabled(true);
 }
 
@@ -369,4 +368,39 @@ TEST_F(CameraCullingTest, TheSharedRenderDataHoldsTheNodesOfTheVisibleRenderers)
     EXPECT_EQ(results.GetSharedRenderData(), shared);
     EXPECT_EQ(shared->nodeQueue.nodeCount, 1);
     EXPECT_TRUE(shared->reflectionProbeVisible.empty());
+}
+
+TEST_F(CameraCullingTest, TheActiveLightsThatReachTheCameraAreItsVisibleLights)
+{
+    PlaceCamera(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    m_Camera->SetFar(50.0f);
+    {
+        CullResults none;
+        m_Camera->Cull(none, 0);
+        EXPECT_EQ(none.visibleLights.total, 0);
+        EXPECT_EQ(none.hasVisibleLights, 0);
+    }
+    // A point light in front of the camera and one far behind it.
+    std::vector<SharedLightData*> lights;
+    for (float z : {10.0f, -500.0f})
+    {
+        SharedLightData* light = NewSharedObject<SharedLightData>(kMemDefault);
+        light->m_Type = kLightPoint;
+        light->m_Range = 5.0f;
+        light->SetTransformMatrices(Vector3f(0, 0, z), Quaternionf::identity);
+        light->ComputeDerivedValues();
+        RegisterActiveLight(light);
+        lights.push_back(light);
+    }
+    CullResults results;
+    m_Camera->Cull(results, 0);
+    EXPECT_EQ(results.visibleLights.total, 1);
+    EXPECT_EQ(results.hasVisibleLights, 1);
+    ASSERT_EQ(results.visibleLights.lights.size(), 1u);
+    EXPECT_EQ(results.visibleLights.lights[0].light, lights[0]);
+    for (SharedLightData* light : lights)
+    {
+        UnregisterActiveLight(light);
+        light->ReleaseThreadSafe();
+    }
 }

@@ -11,6 +11,7 @@
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CameraCullingParameters.h"
+#include "Runtime/Camera/NodeLightLists.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/SceneCullingFilters.h"
@@ -154,6 +155,8 @@ public:
     uint8_t shadowsWanted = 0;
     uint8_t stereo = 0;
     uint8_t lightmapFlag = 0;
+    // The active lights the camera sees, for the render loops.
+    VisibleLightList visibleLights;
     uint8_t hasVisibleLights = 0;
     uint8_t hasShadowCasters = 0;
     uint32_t lightingWords[2] = {0, 0};

@@ -414,8 +414,12 @@ public:
         if (loop.GetContext() == nullptr)
         {
             SharedRenderData* shared = cullResults.GetSharedRenderData();
-            m_Made = RenderLoopContext::Create(loop.GetCamera(), shared, shared != nullptr ? &shared->nodeQueue : nullptr,
-                                               loop) != nullptr;
+            RenderLoopContext* context = RenderLoopContext::Create(
+                loop.GetCamera(), shared, shared != nullptr ? &shared->nodeQueue : nullptr, loop);
+            m_Made = context != nullptr;
+            // The context lives for this call only, within the results.
+            if (context != nullptr)
+                context->visibleLights = &cullResults.visibleLights;
         }
     }
     ~ContextForCall()
