@@ -188,3 +188,42 @@ TEST_F(HeadlessPlayerTest, SpritesRenderedOnMesaMatchTheIndependentlyRasterisedR
                       << ", the frame in " << copy;
     }
 }
+
+// The engine splash screen draws its logo quads with the built-in
+// "Hidden/Internal-GUITexture" material in immediate mode: on the OpenGL ES
+// device its SetPass binds the pass's program, so the quads are drawn and no
+// draw complains of a missing SetPass. Halfway through its 2 s the logo (white
+// top face, grey sides) is fully shown.
+TEST_F(HeadlessPlayerTest, TheSplashScreenDrawsItsLogoThroughItsMaterialOnTheGLESDevice)
+{
+    const std::string folder = DOROD_REFERENCE_IMAGE_FOLDER;
+    const std::string copy = "mkdir -p '" + m_Root + "/scene' && cp '" + folder + "'/*.png '" + m_Root + "/scene/'";
+    ASSERT_EQ(system(copy.c_str()), 0);
+    {
+        std::ifstream in(folder + "/scene.json");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string off = "\"showSplashScreen\": false";
+        const size_t at = text.find(off);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, off.size(), "\"showSplashScreen\": true");
+        std::ofstream out(m_Root + "/scene/scene.json");
+        out << text;
+    }
+    const ChildProcessResult built =
+        RunProgram({DOROD_DATA_BUILDER_PROGRAM, m_Root + "/scene/scene.json", m_Root + "/Data"});
+    ASSERT_EQ(built.status, 0) << built.output;
+    const ChildProcessResult played =
+        RunProgram({DOROD_PLAYER_PROGRAM, "-data-folder", m_Root + "/Data", "-frames", "60", "-fixed-step", "0.02",
+                    "-png-dir", m_Root + "/frames", "-png-every", "60"});
+    ASSERT_EQ(played.status, 0) << played.output;
+    EXPECT_EQ(played.output.find("requires material.SetPass"), std::string::npos) << played.output;
+
+    ReferenceImage frame;
+    ASSERT_TRUE(LoadReferenceImage(m_Root + "/frames/frame-000060.png", frame)) << played.output;
+    int white = 0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x)
+            if (frame.At(x, y)[0] == 255 && frame.At(x, y)[1] == 255 && frame.At(x, y)[2] == 255)
+                ++white;
+    EXPECT_GT(white, 50) << "the logo's top face is missing";
+}
