@@ -886,13 +886,19 @@ TEST_F(DataFolderBuilderTest, TheSampleGameBuildsAndItsScenesLoad)
         SCOPED_TRACE(d.scenes[i].path);
         std::map<std::string, GameObject*> loaded = LoadScene("level" + std::to_string(i));
         EXPECT_EQ(loaded.size(), d.scenes[i].objects.size());
-        // Every main camera looks at the play field from the front.
+        // Every main camera looks at the play field from the front, each
+        // scene's with a framing of its own: the level's over the 20-unit
+        // high field, the menu's wider, the game-over summary's closer.
         if (loaded.count("Main Camera") != 0)
         {
             Camera* camera = loaded["Main Camera"]->QueryComponent<Camera>();
             ASSERT_NE(camera, nullptr);
             EXPECT_TRUE(camera->GetOrthographic());
-            EXPECT_EQ(camera->GetOrthographicSize(), 10.0f);
+            const std::map<std::string, float> sizes = {{"Assets/Scenes/Menu.dorod", 12.0f},
+                                                        {"Assets/Scenes/Level1.dorod", 10.0f},
+                                                        {"Assets/Scenes/GameOver.dorod", 8.0f}};
+            ASSERT_EQ(sizes.count(d.scenes[i].path), 1u);
+            EXPECT_EQ(camera->GetOrthographicSize(), sizes.at(d.scenes[i].path));
             EXPECT_EQ(camera->GetClearFlags(), 2u);
             EXPECT_TRUE(camera->IsValidToRender());
         }
