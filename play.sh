@@ -2,8 +2,10 @@
 # Plays the sample game headless: builds the player and the sample Data folder
 # when needed (the optimised configuration, build/release), then runs the
 # player, which prints its log as it goes and a one-line summary at the end.
-# The player renders on the OpenGL ES device (Mesa's, without a window) and
-# logs the device's creation line, or runs on the null device with --gfx null.
+# The player renders on the OpenGL ES device (Mesa's, without a window): each
+# scene's cameras clear and draw its sprites through the forward render loop;
+# it logs the device's creation line, or runs on the null device with
+# --gfx null.
 #
 #   ./play.sh [options] [-- player arguments]
 #

@@ -207,7 +207,7 @@ set(DOROD_THREADED_TESTS
     # the batched deletion of the engine start-up
     ScriptingRuntimeTests MonoTests MonoScriptFieldTests MonoScriptFieldNamedFormTests MonoWrapperTests
     MonoSerializationTests JSONFieldTransferTests MonoEventFieldTests DorodEngineCoreModuleTests
-    MiscBindingsTests CameraBindingsTests ScriptsInPlayTests DataBuilderTests FromJsonOverwriteFuzzer ScriptFieldReadFuzzer ScriptFieldNamedReadFuzzer
+    MiscBindingsTests CameraBindingsTests CameraCullingScriptTests ScriptsInPlayTests DataBuilderTests FromJsonOverwriteFuzzer ScriptFieldReadFuzzer ScriptFieldNamedReadFuzzer
     # asset bundles (loading, the converter) and the cache's index thread
     AssetBundlesTests CachingTests AssetBundleFromMemoryFuzzer
     # the player loop's workers and the player's start-up
@@ -245,6 +245,8 @@ set(DOROD_THREADED_TESTS
     RenderBufferPoolTests
     # script-made textures and the scripting runtime's collector threads
     ManagedTextureBindingsTests
+    # script-driven renderers, fog, quality settings and shaders over the runtime's collector threads
+    ManagedRendererBindingsTests
     # render textures and texture copies (batched deletion); render textures on Mesa's driver
     RenderTextureTests RenderTextureGLTests
     # camera stacks on engine objects (batched deletion); the per-object
@@ -260,6 +262,8 @@ set(DOROD_THREADED_TESTS
     BuiltinShaderGLTests
     # materials over shader objects (batched deletion)
     MaterialTests
+    # scene renders with real materials and render-texture camera hooks (batched deletion)
+    RenderLoopWiringTests
     # texture objects read and uploaded (batched deletion)
     Texture2DObjectFuzzer TextureKindsObjectFuzzer
     # PNG and JPEG files loaded into textures (batched deletion)

@@ -13,11 +13,6 @@ namespace DorodEngine
 {
 namespace
 {
-struct MulticastDelegateParent
-{
-    static vo::ClassInfo* vo_Class() { return vo::corlib::MulticastDelegate(); }
-};
-
 void DelegateType__ctor(vo::Vo2ZozMulticastDelegate* self, vo::Vo2ZozObject* target, void* method)
 {
     const auto* m = static_cast<const vo::MethodInfo*>(method);
@@ -382,13 +377,13 @@ VO_DEFINE_CLASS(Application_o, Application_Statics, kCoreModuleAssembly, "DorodE
     METHOD(.ctor, LowMemoryCallback__ctor, vo::kMethodPublic | vo::kMethodSpecialName)         \
     METHOD(Invoke, Application_LowMemoryCallback_Invoke, vo::kMethodPublic | vo::kMethodVirtual)
 VO_DEFINE_CLASS(Application_LowMemoryCallback_o, vo::NoStatics, kCoreModuleAssembly, "", "LowMemoryCallback",
-                MulticastDelegateParent, vo::kClassNestedPublic | vo::kClassSealed, VO_NO_FIELDS,
+                vo::corlib::MulticastDelegateBase, vo::kClassNestedPublic | vo::kClassSealed, VO_NO_FIELDS,
                 LOWMEMORYCALLBACK_METHODS, &NestedInApplication_Hook)
 
 #define LOGCALLBACK_METHODS(METHOD)                                                             \
     METHOD(.ctor, LogCallback__ctor, vo::kMethodPublic | vo::kMethodSpecialName)               \
     METHOD(Invoke, Application_LogCallback_Invoke, vo::kMethodPublic | vo::kMethodVirtual)
 VO_DEFINE_CLASS(Application_LogCallback_o, vo::NoStatics, kCoreModuleAssembly, "", "LogCallback",
-                MulticastDelegateParent, vo::kClassNestedPublic | vo::kClassSealed, VO_NO_FIELDS, LOGCALLBACK_METHODS,
+                vo::corlib::MulticastDelegateBase, vo::kClassNestedPublic | vo::kClassSealed, VO_NO_FIELDS, LOGCALLBACK_METHODS,
                 &NestedInApplication_Hook)
 } // namespace DorodEngine

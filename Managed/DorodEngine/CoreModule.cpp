@@ -98,6 +98,10 @@
 #include "Managed/DorodEngine/Texture2D.h"
 #include "Managed/DorodEngine/Texture3D.h"
 #include "Managed/DorodEngine/Sprite.h"
+#include "Managed/DorodEngine/Renderer.h"
+#include "Managed/DorodEngine/RenderSettings.h"
+#include "Managed/DorodEngine/QualitySettings.h"
+#include "Managed/DorodEngine/Shader.h"
 
 namespace DorodEngine
 {
@@ -128,6 +132,10 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(RenderTextureDescriptor_v::vo_Class());
     vo::RegisterClass(RenderBuffer_v::vo_Class());
     vo::RegisterClass(Sprite_o::vo_Class());
+    vo::RegisterClass(Renderer_o::vo_Class());
+    vo::RegisterClass(RenderSettings_o::vo_Class());
+    vo::RegisterClass(QualitySettings_o::vo_Class());
+    vo::RegisterClass(Shader_o::vo_Class());
     vo::RegisterClass(Transform_o::vo_Class());
     vo::RegisterClass(RectTransform_o::vo_Class());
     vo::RegisterClass(LayerMask_o::vo_Class());

@@ -7,11 +7,6 @@ namespace DorodEngine
 {
 namespace
 {
-struct MulticastDelegateParent
-{
-    static vo::ClassInfo* vo_Class() { return vo::corlib::MulticastDelegate(); }
-};
-
 void DorodAction__ctor(DorodAction_o* self, vo::Vo2ZozObject* target, void* method)
 {
     const auto* m = static_cast<const vo::MethodInfo*>(method);
@@ -80,13 +75,13 @@ vo::Vo2ZozDelegate* CreateDelegateForMethod(vo::ClassInfo* delegateClass, vo::Vo
     METHOD(.ctor, DorodAction__ctor, vo::kMethodPublic | vo::kMethodSpecialName)       \
     METHOD(Invoke, DorodAction_Invoke, vo::kMethodPublic | vo::kMethodVirtual)
 VO_DEFINE_CLASS(DorodAction_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine.Events", "DorodAction",
-                MulticastDelegateParent, vo::kClassPublic | vo::kClassSealed, VO_NO_FIELDS, DORODACTION_METHODS,
+                vo::corlib::MulticastDelegateBase, vo::kClassPublic | vo::kClassSealed, VO_NO_FIELDS, DORODACTION_METHODS,
                 nullptr)
 
 #define DORODACTION1_METHODS(METHOD)                                                    \
     METHOD(.ctor, DorodAction1__ctor, vo::kMethodPublic | vo::kMethodSpecialName)      \
     METHOD(Invoke, DorodAction1_Invoke, vo::kMethodPublic | vo::kMethodVirtual)
 VO_DEFINE_CLASS(DorodAction1_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine.Events", "DorodAction`1",
-                MulticastDelegateParent, vo::kClassPublic | vo::kClassSealed, VO_NO_FIELDS, DORODACTION1_METHODS,
+                vo::corlib::MulticastDelegateBase, vo::kClassPublic | vo::kClassSealed, VO_NO_FIELDS, DORODACTION1_METHODS,
                 &DorodAction1_Hook)
 } // namespace DorodEngine

@@ -7,11 +7,6 @@ namespace DorodEngine
 {
 namespace
 {
-struct MulticastDelegateParent
-{
-    static vo::ClassInfo* vo_Class() { return vo::corlib::MulticastDelegate(); }
-};
-
 void DorodActionN__ctor(vo::Vo2ZozDelegate* self, vo::Vo2ZozObject* target, void* method)
 {
     const auto* m = static_cast<const vo::MethodInfo*>(method);
@@ -66,12 +61,12 @@ void DorodActionN_InvokeWithSlots(vo::Vo2ZozDelegate* self, void** arguments)
 #define DORODACTION3_METHODS(METHOD) DORODACTIONN_METHODS(METHOD, 3)
 #define DORODACTION4_METHODS(METHOD) DORODACTIONN_METHODS(METHOD, 4)
 VO_DEFINE_CLASS(DorodAction2_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine.Events", "DorodAction`2",
-                MulticastDelegateParent, vo::kClassPublic | vo::kClassSealed, VO_NO_FIELDS, DORODACTION2_METHODS,
+                vo::corlib::MulticastDelegateBase, vo::kClassPublic | vo::kClassSealed, VO_NO_FIELDS, DORODACTION2_METHODS,
                 &DorodActionN_Hook)
 VO_DEFINE_CLASS(DorodAction3_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine.Events", "DorodAction`3",
-                MulticastDelegateParent, vo::kClassPublic | vo::kClassSealed, VO_NO_FIELDS, DORODACTION3_METHODS,
+                vo::corlib::MulticastDelegateBase, vo::kClassPublic | vo::kClassSealed, VO_NO_FIELDS, DORODACTION3_METHODS,
                 &DorodActionN_Hook)
 VO_DEFINE_CLASS(DorodAction4_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine.Events", "DorodAction`4",
-                MulticastDelegateParent, vo::kClassPublic | vo::kClassSealed, VO_NO_FIELDS, DORODACTION4_METHODS,
+                vo::corlib::MulticastDelegateBase, vo::kClassPublic | vo::kClassSealed, VO_NO_FIELDS, DORODACTION4_METHODS,
                 &DorodActionN_Hook)
 } // namespace DorodEngine

@@ -7,16 +7,16 @@ namespace DorodEngine
 {
 namespace
 {
-constexpr int kMaxArguments = 4;
+constexpr int kMaxEventArguments = 4;
 
 void DorodEventN_Hook(vo::ClassInfo* klass)
 {
     klass->isGenericDefinition = true;
 }
 
-int ArgumentClassesOrRaise(vo::Vo2ZozObject* self, vo::ClassInfo* const** classes)
+int EventArgumentClassesOrRaise(vo::Vo2ZozObject* self, vo::ClassInfo* const** classes)
 {
-    for (int n = 2; n <= kMaxArguments; ++n)
+    for (int n = 2; n <= kMaxEventArguments; ++n)
     {
         vo::ClassInfo* closed = vo::ClassFindGenericInstanceOf(vo::NullCheck(self)->klass, DorodEventDefinition(n));
         if (closed != nullptr)
@@ -32,7 +32,7 @@ vo::Vo2ZozReflectionMethod* DorodEventN_FindMethod_Impl(DorodEvent2_o* self, vo:
                                                         vo::Vo2ZozObject* targetObj)
 {
     vo::ClassInfo* const* arguments = nullptr;
-    int count = ArgumentClassesOrRaise(self, &arguments);
+    int count = EventArgumentClassesOrRaise(self, &arguments);
     auto* types = vo::Array<vo::Vo2ZozReflectionType*>::New(count);
     for (int i = 0; i < count; ++i)
         types->Data()[i] = vo::ClassGetSystemType(arguments[i]);
@@ -43,7 +43,7 @@ BaseInvokableCall_o* DorodEventN_GetDelegate(DorodEvent2_o* self, vo::Vo2ZozObje
                                              vo::Vo2ZozReflectionMethod* theFunction)
 {
     vo::ClassInfo* const* arguments = nullptr;
-    int count = ArgumentClassesOrRaise(self, &arguments);
+    int count = EventArgumentClassesOrRaise(self, &arguments);
     return InvokableCallN_New(arguments, count, target, theFunction);
 }
 } // namespace

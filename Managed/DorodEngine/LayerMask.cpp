@@ -33,12 +33,6 @@ int32_t LayerMask_NameToLayer(vo::Vo2ZozString* layerName)
     return VO_INTERNAL_CALL(Native, "DorodEngine.LayerMask::NameToLayer(System.String)")(layerName);
 }
 
-int32_t SortingLayer_GetLayerValueFromID(int32_t id)
-{
-    typedef int32_t (*Native)(int32_t);
-    return VO_INTERNAL_CALL(Native, "DorodEngine.SortingLayer::GetLayerValueFromID(System.Int32)")(id);
-}
-
 #define DORODENGINE_LAYERMASK_METHODS(METHOD)                                                               \
     METHOD(get_value, LayerMask_get_value, vo::kMethodPublic | vo::kMethodSpecialName)                      \
     METHOD(set_value, LayerMask_set_value, vo::kMethodPublic | vo::kMethodSpecialName)                      \
@@ -48,10 +42,4 @@ int32_t SortingLayer_GetLayerValueFromID(int32_t id)
 VO_DEFINE_CLASS(LayerMask_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "LayerMask", vo::ValueTypeParent,
                 vo::kClassPublic | vo::kClassSealed, DORODENGINE_LAYERMASK_FIELDS, DORODENGINE_LAYERMASK_METHODS,
                 nullptr)
-
-#define DORODENGINE_SORTINGLAYER_METHODS(METHOD) \
-    METHOD(GetLayerValueFromID, SortingLayer_GetLayerValueFromID, vo::kMethodPublic | vo::kMethodStatic)
-VO_DEFINE_CLASS(SortingLayer_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "SortingLayer",
-                vo::ValueTypeParent, vo::kClassPublic | vo::kClassSealed, DORODENGINE_SORTINGLAYER_FIELDS,
-                DORODENGINE_SORTINGLAYER_METHODS, nullptr)
 } // namespace DorodEngine

@@ -6,7 +6,7 @@ namespace DorodEngine
 {
 namespace
 {
-const int32_t kRenderTextureFormatDefault = 7;
+const int32_t kDescriptorDefaultFormat = 7;
 
 void RenderTextureDescriptor__cctor()
 {
@@ -27,7 +27,7 @@ void RenderTextureDescriptor_ClassHook(vo::ClassInfo* klass)
 
 void RenderTextureDescriptor__ctor(RenderTextureDescriptor_v* self, int32_t width, int32_t height)
 {
-    RenderTextureDescriptor__ctor_Full(self, width, height, kRenderTextureFormatDefault, 0);
+    RenderTextureDescriptor__ctor_Full(self, width, height, kDescriptorDefaultFormat, 0);
 }
 
 void RenderTextureDescriptor__ctor_Full(RenderTextureDescriptor_v* self, int32_t width, int32_t height,

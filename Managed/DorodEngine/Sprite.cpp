@@ -10,12 +10,12 @@ void Sprite__ctor(Sprite_o* self)
     Object__ctor(self);
 }
 
-Sprite_o* Sprite_Create(Object_o* texture, Rect_v rect, Vector2_v pivot)
+Sprite_o* Sprite_Create(Texture2D_o* texture, Rect_v rect, Vector2_v pivot)
 {
     return Sprite_Create(texture, rect, pivot, 100.0f, 0, 1, Vector4_v{});
 }
 
-Sprite_o* Sprite_Create(Object_o* texture, Rect_v rect, Vector2_v pivot, float pixelsPerUnit, uint32_t extrude,
+Sprite_o* Sprite_Create(Texture2D_o* texture, Rect_v rect, Vector2_v pivot, float pixelsPerUnit, uint32_t extrude,
                         int32_t meshType, Vector4_v border)
 {
     typedef vo::Vo2ZozObject* (*Native)(vo::Vo2ZozObject*, void*, void*, float, uint32_t, int32_t, void*);
@@ -39,16 +39,16 @@ DORODENGINE_SPRITE_BY_REFERENCE(textureRect, Rect, "Rect")
 DORODENGINE_SPRITE_BY_REFERENCE(border, Vector4, "Vector4")
 #undef DORODENGINE_SPRITE_BY_REFERENCE
 
-Object_o* Sprite_get_texture(Sprite_o* self)
+Texture2D_o* Sprite_get_texture(Sprite_o* self)
 {
     typedef vo::Vo2ZozObject* (*Native)(vo::Vo2ZozObject*);
-    return static_cast<Object_o*>(VO_INTERNAL_CALL(Native, "DorodEngine.Sprite::get_texture()")(self));
+    return static_cast<Texture2D_o*>(VO_INTERNAL_CALL(Native, "DorodEngine.Sprite::get_texture()")(self));
 }
 
-Object_o* Sprite_get_associatedAlphaSplitTexture(Sprite_o* self)
+Texture2D_o* Sprite_get_associatedAlphaSplitTexture(Sprite_o* self)
 {
     typedef vo::Vo2ZozObject* (*Native)(vo::Vo2ZozObject*);
-    return static_cast<Object_o*>(
+    return static_cast<Texture2D_o*>(
         VO_INTERNAL_CALL(Native, "DorodEngine.Sprite::get_associatedAlphaSplitTexture()")(self));
 }
 
@@ -76,12 +76,12 @@ float Sprite_get_pixelsPerUnit(Sprite_o* self)
     return VO_INTERNAL_CALL(Native, "DorodEngine.Sprite::get_pixelsPerUnit()")(self);
 }
 
-Sprite_o* Sprite_Create3(Object_o* texture, Rect_v rect, Vector2_v pivot)
+Sprite_o* Sprite_Create3(Texture2D_o* texture, Rect_v rect, Vector2_v pivot)
 {
     return Sprite_Create(texture, rect, pivot);
 }
 
-Sprite_o* Sprite_Create7(Object_o* texture, Rect_v rect, Vector2_v pivot, float pixelsPerUnit, uint32_t extrude,
+Sprite_o* Sprite_Create7(Texture2D_o* texture, Rect_v rect, Vector2_v pivot, float pixelsPerUnit, uint32_t extrude,
                          int32_t meshType, Vector4_v border)
 {
     return Sprite_Create(texture, rect, pivot, pixelsPerUnit, extrude, meshType, border);

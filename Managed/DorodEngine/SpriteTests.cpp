@@ -13,7 +13,7 @@ namespace
 {
 using namespace DorodEngine;
 
-struct Recorded
+struct SpriteRecorded
 {
     vo::Vo2ZozObject* texture = nullptr;
     float rect[4] = {};
@@ -86,7 +86,7 @@ protected:
         vo::RegisterInternalCall("DorodEngine.Sprite::get_packed", reinterpret_cast<void*>(&FakePacked));
         vo::RegisterInternalCall("DorodEngine.Sprite::get_packingRotation",
                                  reinterpret_cast<void*>(&FakePackingRotation));
-        s_Sprite = Recorded{};
+        s_Sprite = SpriteRecorded{};
         m_Sprite = static_cast<Sprite_o*>(vo::ObjectNewChecked(Sprite_o::vo_Class()));
         s_Sprite.created = m_Sprite;
     }
@@ -101,8 +101,9 @@ TEST_F(ManagedSprite, ShortCreateSendsTheDefaults)
     Vector2_v pivot;
     const float p[2] = {0.25f, 0.75f};
     std::memcpy(static_cast<void*>(&pivot), p, sizeof(p));
-    EXPECT_EQ(Sprite_Create(m_Sprite, rect, pivot), m_Sprite);
-    EXPECT_EQ(s_Sprite.texture, m_Sprite);
+    auto* texture = static_cast<Texture2D_o*>(vo::ObjectNewChecked(Texture2D_o::vo_Class()));
+    EXPECT_EQ(Sprite_Create(texture, rect, pivot), m_Sprite);
+    EXPECT_EQ(s_Sprite.texture, texture);
     EXPECT_EQ(std::memcmp(s_Sprite.rect, r, sizeof(r)), 0);
     EXPECT_EQ(std::memcmp(s_Sprite.pivot, p, sizeof(p)), 0);
     EXPECT_EQ(s_Sprite.pixelsPerUnit, 100.0f);

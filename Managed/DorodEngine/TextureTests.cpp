@@ -18,7 +18,7 @@ namespace
 {
 using namespace DorodEngine;
 
-struct Recorded
+struct TextureRecorded
 {
     int32_t width = 16;
     int32_t height = 4;
@@ -31,7 +31,7 @@ void Note(const std::string& call)
 {
     s_Tex.calls += call + ";";
 }
-std::string Args(std::initializer_list<int64_t> values)
+std::string TextureArgs(std::initializer_list<int64_t> values)
 {
     std::string out;
     for (int64_t v : values)
@@ -49,34 +49,34 @@ int32_t FakeGetHeight(vo::Vo2ZozObject*)
 }
 void FakeCreate2D(vo::Vo2ZozObject*, int32_t w, int32_t h, int32_t format, int32_t mip, int32_t linear, void* native)
 {
-    Note("create " + Args({w, h, format, mip, linear, native != nullptr}));
+    Note("create " + TextureArgs({w, h, format, mip, linear, native != nullptr}));
 }
 void FakeCreate3D(vo::Vo2ZozObject*, int32_t w, int32_t h, int32_t d, int32_t format, int32_t mip)
 {
-    Note("create3d " + Args({w, h, d, format, mip}));
+    Note("create3d " + TextureArgs({w, h, d, format, mip}));
 }
 vo::Vo2ZozArray* FakeGetPixels(vo::Vo2ZozObject*, int32_t x, int32_t y, int32_t w, int32_t h, int32_t level)
 {
-    Note("get " + Args({x, y, w, h, level}));
+    Note("get " + TextureArgs({x, y, w, h, level}));
     return nullptr;
 }
 void FakeSetPixels(vo::Vo2ZozObject*, int32_t x, int32_t y, int32_t w, int32_t h, vo::Vo2ZozArray*, int32_t level)
 {
-    Note("set " + Args({x, y, w, h, level}));
+    Note("set " + TextureArgs({x, y, w, h, level}));
 }
 void FakeSetPixels3D(vo::Vo2ZozObject*, vo::Vo2ZozArray*, int32_t level)
 {
-    Note("set3d " + Args({level}));
+    Note("set3d " + TextureArgs({level}));
 }
 void FakeApply(vo::Vo2ZozObject*, int32_t mips, int32_t noLongerReadable)
 {
-    Note("apply " + Args({mips, noLongerReadable}));
+    Note("apply " + TextureArgs({mips, noLongerReadable}));
 }
 void FakeReadPixels(vo::Vo2ZozObject*, Rect_v* rect, int32_t x, int32_t y, int32_t mips)
 {
     float r[4];
     std::memcpy(r, rect, sizeof(r));
-    Note("read " + Args({int64_t(r[0]), int64_t(r[1]), int64_t(r[2]), int64_t(r[3]), x, y, mips}));
+    Note("read " + TextureArgs({int64_t(r[0]), int64_t(r[1]), int64_t(r[2]), int64_t(r[3]), x, y, mips}));
 }
 void FakeBilinear(vo::Vo2ZozObject*, float u, float v, Color_v* out)
 {
@@ -91,23 +91,23 @@ void FakeRTCreate(vo::Vo2ZozObject*)
 }
 void FakeRTSetWidth(vo::Vo2ZozObject*, int32_t v)
 {
-    Note("width " + Args({v}));
+    Note("width " + TextureArgs({v}));
 }
 void FakeRTSetHeight(vo::Vo2ZozObject*, int32_t v)
 {
-    Note("height " + Args({v}));
+    Note("height " + TextureArgs({v}));
 }
 void FakeRTDepth(vo::Vo2ZozObject*, int32_t v)
 {
-    Note("depth " + Args({v}));
+    Note("depth " + TextureArgs({v}));
 }
 void FakeRTFormat(vo::Vo2ZozObject*, int32_t v)
 {
-    Note("format " + Args({v}));
+    Note("format " + TextureArgs({v}));
 }
 void FakeRTSRGB(vo::Vo2ZozObject*, int32_t v)
 {
-    Note("srgb " + Args({v}));
+    Note("srgb " + TextureArgs({v}));
 }
 int32_t FakeColorSpace()
 {
@@ -156,7 +156,7 @@ protected:
         Register("DorodEngine.RenderTexture::INTERNAL_CALL_GetTemporary_Internal",
                  reinterpret_cast<void*>(&FakeGetTemporary));
         Register("DorodEngine.RenderTexture::GetColorBuffer", reinterpret_cast<void*>(&FakeColorBuffer));
-        s_Tex = Recorded{};
+        s_Tex = TextureRecorded{};
     }
     template <class T> T* New() { return static_cast<T*>(vo::ObjectNewChecked(T::vo_Class())); }
 };

@@ -86,15 +86,16 @@ TEST_F(HeadlessPlayerTest, AFrameOfTheLevelRendersItsCameraInOrder)
     // The level's orthographic camera (size 10, near 0.3, far 100, at z -10)
     // on the 640 x 1136 display: right = 10 * 640 / 1136 = 5.6338, so the
     // projection's x scale is 1 / 5.6338 = 0.1775 and y 0.1; depth -2 / 99.7
-    // and -(100.3 / 99.7). It clears colour, depth and stencil with its black
-    // background inside its whole pixel rectangle, then the frame ends.
+    // and -(100.3 / 99.7). It clears colour, depth and stencil with its
+    // purple background (0.2, 0, 0.4) inside its whole pixel rectangle, then
+    // the frame ends.
     ASSERT_GE(calls.size(), 8u) << result.output;
     const std::vector<std::string> expected = {
         "SetViewport((0 0 640 1136))",
         "SetProjectionMatrix([0.1775 0 0 -0; 0 0.1 0 -0; 0 0 -0.0200602 -1.00602; 0 0 0 1])",
         "SetViewMatrix([1 0 0 0; 0 1 0 0; 0 0 -1 -10; 0 0 0 1])",
         "SetScissorRect((0 0 640 1136))",
-        "Clear(7, (0 0 0 1), 1, 0)",
+        "Clear(7, (0.2 0 0.4 1), 1, 0)",
         "DisableScissor()",
     };
     size_t at = 0;

@@ -163,11 +163,12 @@ protected:
     // comes from the built-in matrices.
     void Bind(GlslGpuProgramGLES* program)
     {
-        GpuProgram* programs[kShaderTypeCount] = {program};
+        // A pass's stage index: the vertex program at 1.
+        GpuProgram* programs[kShaderTypeCount] = {nullptr, program};
         const GpuProgramParameters* parameters[kShaderTypeCount] = {};
         for (DrawProgramGLES* record : m_Programs)
             if (record->program == program)
-                parameters[kShaderVertex] = record->info.builtParameters;
+                parameters[1] = record->info.builtParameters;
         const uint8_t* data[kShaderTypeCount] = {};
         m_Device->SetShadersThreadable(programs, parameters, data);
     }

@@ -202,7 +202,9 @@ std::vector<std::string> SplitPlayLogLines(const std::string& text)
 
 // The sample to its end through ./play.sh: on the OpenGL ES device by
 // default, on the null device with --gfx null; the game's log is the same,
-// the graphics run adding only the device's lines.
+// the graphics run adding only the device's lines. The unloading and summary
+// lines count objects, and only the drawing loads the sprites' built-in
+// material and shader, so those lines are left out of the comparison.
 TEST_F(HeadlessPlayerTest, PlayScriptRunsTheSampleOnTheGLESDeviceAndWithGfxNullOnTheNullDevice)
 {
     ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
@@ -218,12 +220,18 @@ TEST_F(HeadlessPlayerTest, PlayScriptRunsTheSampleOnTheGLESDeviceAndWithGfxNullO
     EXPECT_EQ(null.output.find("OPENGL LOG"), std::string::npos) << null.output;
     EXPECT_EQ(null.output.find("Presented "), std::string::npos) << null.output;
 
-    const std::vector<std::string> nullLines = SplitPlayLogLines(null.output);
+    auto counted = [](const std::string& line) {
+        return line.compare(0, 10, "Unloading ") == 0 || line.compare(0, 7, "Played ") == 0;
+    };
+    std::vector<std::string> nullLines;
+    for (const std::string& line : SplitPlayLogLines(null.output))
+        if (!counted(line))
+            nullLines.push_back(line);
     const std::set<std::string> inNull(nullLines.begin(), nullLines.end());
     std::vector<std::string> shared;
     for (const std::string& line : SplitPlayLogLines(gles.output))
     {
-        if (inNull.count(line) != 0)
+        if (!counted(line) && inNull.count(line) != 0)
             shared.push_back(line);
     }
     EXPECT_EQ(shared, nullLines) << gles.output;

@@ -32,6 +32,11 @@ ClassInfo* IntPtr();
 ClassInfo* Type();
 ClassInfo* Delegate();
 ClassInfo* MulticastDelegate();
+// A base to name in VO_CLASS definitions of delegate types.
+struct MulticastDelegateBase
+{
+    static ClassInfo* vo_Class() { return MulticastDelegate(); }
+};
 ClassInfo* Attribute();
 
 // The exception hierarchy in use.

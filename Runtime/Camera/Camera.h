@@ -27,6 +27,10 @@
 
 class Camera;
 class CullResults;
+struct CameraCullRequest;
+struct CameraCullingParameters;
+struct CullingParameters;
+struct Plane;
 class GlobalShaderState;
 class RenderLoop;
 class RenderTexture;
@@ -338,6 +342,28 @@ public:
     static void OnRenderTextureReleased(InstanceID texture);
     static void OnRenderSurfaceReleased(const RenderSurfaceBase* surface, InstanceID texture);
 
+    // ---- culling (CameraCulling.cpp; cull flags are CameraCullFlags)
+    // The full culling into results; an invalid camera, a refused cull or a
+    // recursion leaves them invalid.
+    void CustomCull(const CameraCullRequest& request, CullResults& results, bool sendCallbacks);
+    // No replacement shader, flags | 4 (| 6 with occlusion culling).
+    void Cull(CullResults& results, uint32_t flags);
+    // The shader (none: the camera's own, when it resolves) and its tag,
+    // flags 5 (7 with occlusion culling).
+    void StandaloneCull(InstanceID replacementShader, const char* replacementTag, CullResults& results);
+    void CalculateCullingParameters(CullingParameters& parameters) const;
+    // False, filling nothing, when the camera is not valid to render.
+    bool FillCullingParameters(CameraCullingParameters& parameters) const;
+    // "OnPreCull" and the managed pre-cull callback; whether culling goes on.
+    bool OnPreCullCallbacks(const CameraCullRequest& request);
+    // The six planes of matrix (left, right, bottom, top, near, far); with an
+    // implicit world-to-camera matrix (or exactNearFar) the near and far ones
+    // from the position and view axis. Returns the base distance of the
+    // layer cull planes.
+    float CalculateCullingPlanes(const Matrix4x4f& matrix, float nearPlane, float farPlane, bool exactNearFar,
+                                 Plane planes[6]) const;
+    bool IsCulling() const { return m_CullingGuard; }
+
 private:
     // The state block, copied whole by CopyFrom.
     struct State
@@ -424,6 +450,9 @@ private:
     // explicit render is silent, a nested render proper warns.
     bool m_RenderGuard = false;
     bool m_IsRendering = false;
+    // Set while the camera's culling proper runs (after its pre-cull
+    // callbacks): a nested cull of the same camera is refused.
+    bool m_CullingGuard = false;
     InstanceID m_CurrentTargetTexture = kInstanceIDNone;
     RenderTexture* m_DepthTexture = nullptr;
 };

@@ -184,6 +184,10 @@ Vector4f CameraZBufferParams(float nearPlane, float farPlane, bool reversedDepth
 
 void Camera::DefaultPerformRenderFunction::operator()(Camera& camera, int renderingPath, CullResults& results)
 {
+    RenderReplacementShader replacement;
+    replacement.shader = results.replacementShader;
+    replacement.tag = results.replacementTag;
+    camera.GetRenderLoop().SetReplacementShader(replacement);
     RenderCameraScene(camera.GetRenderLoop(), renderingPath, results, nullptr, 0);
 }
 
@@ -225,11 +229,16 @@ void Camera::Render(uint32_t flags, InstanceID replacementShader, const char* re
             CullResults results;
             if (s_RenderHooks.cull != nullptr)
                 s_RenderHooks.cull(*this, results, replacementShader, replacementTag != nullptr ? replacementTag : "");
+            else
+                StandaloneCull(replacementShader, replacementTag, results);
             uint32_t renderFlags = flags | kCameraRenderExplicit;
             if (replacementShader != kInstanceIDNone)
                 renderFlags |= kCameraRenderNoScriptCallbacks;
-            RenderCulled(results, GetDefaultPassContext(), nullptr, renderFlags, &DefaultPerformRenderFunction::Instance(),
-                         nullptr);
+            // A refused or recursive cull leaves the results invalid: nothing
+            // is drawn from them.
+            if (results.isValid)
+                RenderCulled(results, GetDefaultPassContext(), nullptr, renderFlags,
+                             &DefaultPerformRenderFunction::Instance(), nullptr);
             if (s_RenderHooks.clearCameraIntermediateRenderers != nullptr)
                 s_RenderHooks.clearCameraIntermediateRenderers(*this);
         }

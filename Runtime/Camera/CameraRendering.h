@@ -84,7 +84,9 @@ struct CameraRenderHooks
     // settings'), none without one; and its draw.
     InstanceID (*getSkyboxMaterial)(Camera& camera) = nullptr;
     void (*drawSkybox)(InstanceID material, Camera& camera) = nullptr;
-    // Culls camera into results. Without it the results stay empty.
+    // Culls camera into results in place of the camera's own culling
+    // (Camera::StandaloneCull for explicit renders, Camera::Cull for the
+    // render manager's).
     void (*cull)(Camera& camera, CullResults& results, InstanceID replacementShader, const char* tag) = nullptr;
     // Names a temporary depth texture, gives it point filtering, makes it the
     // active target and clears its colour, depth and stencil (colour

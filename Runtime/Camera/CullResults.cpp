@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Geometry/Intersection.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Threads/JobSystem.h"
 
 #include <new>
@@ -56,7 +57,8 @@ void CullReflectionProbes(const CullingParameters& camera, const AABB* probeBoun
                      IntersectAABBPlaneBounds(probeBounds[i], camera.cullingPlanes, camera.cullingPlaneCount);
 }
 
-SharedRenderData::SharedRenderData() : reflectionProbeVisible(kMemTempJobAlloc), m_RefCount(1)
+SharedRenderData::SharedRenderData()
+    : nodeQueue(kMemTempJobAlloc), reflectionProbeVisible(kMemTempJobAlloc), m_RefCount(1)
 {
     for (dynamic_array<int32_t>& list : visibleRenderers)
         list.set_memory_label(kMemTempJobAlloc);
@@ -130,13 +132,25 @@ SharedRenderData* CullResults::GetSharedRenderData()
         const dynamic_array<int32_t>& visible = GetVisibleList(type);
         data->visibleRenderers[type].assign(visible.begin(), visible.end());
     }
+    // The render nodes: the projectors appended and light probes computed.
+    if (isValid)
+        PrepareRenderNodeQueue(*this, kRenderNodePrepareAppendProjectors | kRenderNodePrepareLightProbes,
+                               data->nodeQueue);
     // The light culling's job must be done before its lights are read.
     WaitForJobGroup(jobs[2]);
     if (const ReflectionProbes* probes = GetReflectionProbesPtr())
         data->reflectionProbes.CopyFrom(*probes);
     // The probe manager holds no reflection probes: nothing to cull.
     data->reflectionProbeVisible.clear();
-    CullReflectionProbes(sceneCullingParameters, nullptr, nullptr, 0, data->reflectionProbeVisible.data());
+    const ReflectionProbeContext& context = data->reflectionProbes;
+    const size_t probeCount = context.probeBounds.size();
+    data->reflectionProbeVisible.resize_initialized(probeCount, 0);
+    // The probe records carry no culling mask of their own here: every
+    // probe is tested against the planes.
+    dynamic_array<uint32_t> masks(kMemTempAlloc);
+    masks.resize_initialized(probeCount, 0xFFFFFFFFu);
+    CullReflectionProbes(sceneCullingParameters, context.probeBounds.data(), masks.data(), probeCount,
+                         data->reflectionProbeVisible.data());
     return data;
 }
 

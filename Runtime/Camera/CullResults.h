@@ -10,10 +10,15 @@
 #pragma once
 
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/CameraCullingParameters.h"
+#include "Runtime/Camera/NodeLightLists.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/SceneCullingFilters.h"
 #include "Runtime/Threads/JobGroupHandle.h"
 #include "Runtime/Utilities/DynamicArray.h"
+
+#include "Runtime/Shaders/ShaderTags.h"
 
 #include <atomic>
 #include <cstdint>
@@ -55,11 +60,15 @@ bool AllocateShadowIndexBuffers(ShadowCullingRecord& record, const uint32_t coun
 
 // What every render loop of one camera render reads. Reference counted
 // (atomically); the last release waits for its job and frees it.
+class Shader;
+
 class SharedRenderData
 {
 public:
-    // The render nodes of the visible renderers: their scene node indices,
-    // by renderer type.
+    // The render nodes of the visible renderers of the scene and of the
+    // intermediate renderers, prepared once.
+    RenderNodeQueue nodeQueue;
+    // The per-type visible lists (see CullResults::GetVisibleList).
     dynamic_array<int32_t> visibleRenderers[kRendererTypeCount];
     // Per reflection probe of the manager, whether the camera sees it; the
     // manager has no probes here, so it stays empty.
@@ -117,8 +126,14 @@ public:
     // here) the optional output is marked as not filled.
     void PrepareOptionalCullingOutput();
 
-    // The visible list of renderer type t (0..11).
+    // The visible list of renderer type t (0..11), filled only for types
+    // with callbacks. Each entry is a position in the combined culling
+    // sources: a scene node index (static and dynamic nodes as in the whole
+    // node array), or the renderer scene's node count plus the index of an
+    // intermediate renderer.
     dynamic_array<int32_t>& GetVisibleList(int type) { return visibleLists[1 + type]; }
+    // The visible renderers that want "OnWillRenderObject" (same positions).
+    dynamic_array<int32_t>& GetWillRenderObjectList() { return visibleLists[0]; }
 
     JobGroupHandle jobs[kJobCount];
     CullingIndexBuffer optionalOutput;
@@ -133,6 +148,26 @@ public:
     CullingIndexBuffer sceneBuffers[kCullingSourceCount];
     CullingIndexBuffer generalBuffer;
     JobGroupHandle furtherListsJob;
+
+    // What the camera's culling leaves besides the lists.
+    CameraCullingParameters cameraCullingParameters;
+    int32_t renderingPath = 0;
+    uint8_t shadowsWanted = 0;
+    uint8_t stereo = 0;
+    uint8_t lightmapFlag = 0;
+    // The active lights the camera sees, for the render loops.
+    VisibleLightList visibleLights;
+    uint8_t hasVisibleLights = 0;
+    uint8_t hasShadowCasters = 0;
+    uint32_t lightingWords[2] = {0, 0};
+    const void* occlusionData = nullptr;
+    // One level-of-detail state per group manager (this system has one).
+    LODDataArray lodData;
+    Shader* replacementShader = nullptr;
+    ShaderTagID replacementTag = kInvalidShaderTagID;
+    // Set last by a culling that ran to its end: a recursive or refused
+    // cull leaves it clear, and nothing renders from such results.
+    bool isValid = false;
 
     // How often the shared render data was built (for the checks that it
     // is built once).

@@ -336,7 +336,7 @@ uint32_t AppendForwardLightsBlock(dynamic_array<uint8_t>& buffer, const NodeLigh
 
     const size_t offset = (buffer.size() + 7) & ~size_t(7);
     const size_t size = block.GetSize();
-    buffer.resize_initialized(offset + size, 0);
+    buffer.resize_uninitialized(offset + size);
     uint8_t* out = buffer.data() + offset;
     std::memcpy(out, &block, sizeof(block));
     ForwardLightsBlock* written = reinterpret_cast<ForwardLightsBlock*>(out);

@@ -25,6 +25,14 @@ class GfxDevice;
 class RenderTexture;
 struct Plane;
 
+// Spherical harmonics with every coefficient 0.
+inline SphericalHarmonicsL2 ZeroSphericalHarmonics()
+{
+    SphericalHarmonicsL2 sh;
+    sh.SetZero();
+    return sh;
+}
+
 // ---- active lights and the visible-light list
 
 // The lights that take part in rendering (a light adds itself when it is
@@ -80,7 +88,7 @@ enum ForwardLightsFlags : uint32_t
 // occlusion (1 without probes).
 struct ForwardLightsContext
 {
-    SphericalHarmonicsL2 ambient;
+    SphericalHarmonicsL2 ambient = ZeroSphericalHarmonics();
     const uint8_t* excludedFromObjectLighting = nullptr;
     const float* probeOcclusion = nullptr;
 };
@@ -151,14 +159,7 @@ struct RenderSettingsLighting
     float ambientIntensity = 1.0f;
     bool hasSkyboxMaterial = false;
     // The baked ambient probe (linear).
-    SphericalHarmonicsL2 ambientProbe = ZeroHarmonics();
-
-    static SphericalHarmonicsL2 ZeroHarmonics()
-    {
-        SphericalHarmonicsL2 sh;
-        sh.SetZero();
-        return sh;
-    }
+    SphericalHarmonicsL2 ambientProbe = ZeroSphericalHarmonics();
 };
 // Where the values come from: the scene's render settings install a source;
 // unfilled (or answering false), the defaults.

@@ -274,6 +274,7 @@ RenderNodeBatcherPass MakeBatcherPass(const SharedMaterialData* material, Shader
     out.pass = pass;
     out.passIndex = passIndex;
     out.shader = shader;
+    out.material = material;
     RenderMaterialInfo info;
     const RenderLoopServices& services = GetRenderLoopServices();
     if (services.describeMaterial != nullptr && services.describeMaterial(material, info))

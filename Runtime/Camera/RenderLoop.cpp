@@ -412,8 +412,15 @@ public:
         , m_Made(false)
     {
         if (loop.GetContext() == nullptr)
-            m_Made = RenderLoopContext::Create(loop.GetCamera(), cullResults.GetSharedRenderData(), nullptr, loop) !=
-                     nullptr;
+        {
+            SharedRenderData* shared = cullResults.GetSharedRenderData();
+            RenderLoopContext* context = RenderLoopContext::Create(
+                loop.GetCamera(), shared, shared != nullptr ? &shared->nodeQueue : nullptr, loop);
+            m_Made = context != nullptr;
+            // The context lives for this call only, within the results.
+            if (context != nullptr)
+                context->visibleLights = &cullResults.visibleLights;
+        }
     }
     ~ContextForCall()
     {

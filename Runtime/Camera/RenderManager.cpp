@@ -195,9 +195,14 @@ void RenderManager::RenderOneCamera(Camera& camera, CameraStackRenderingState& s
     {
         CullResults results;
         const CameraRenderHooks& hooks = GetCameraRenderHooks();
-        if (camera.GetEnabled() && hooks.cull != nullptr)
-            hooks.cull(camera, results, kInstanceIDNone, "");
         if (camera.GetEnabled())
+        {
+            if (hooks.cull != nullptr)
+                hooks.cull(camera, results, kInstanceIDNone, "");
+            else
+                camera.Cull(results, 0);
+        }
+        if (camera.GetEnabled() && results.isValid)
         {
             camera.UpdateVelocity();
             camera.RenderCulled(results, GetDefaultPassContext(), nullptr, kCameraRenderSetViewport,

@@ -22,6 +22,7 @@ class GlobalShaderState;
 class GrabPassMap;
 class RenderNodeQueue;
 class Shader;
+class SharedMaterialData;
 struct BuiltinShaderValues;
 struct RenderStateOverride;
 namespace ShaderLab
@@ -94,6 +95,9 @@ struct RenderNodeBatcherPass
     uint32_t stateKey = 0;
     const ShaderPropertySheet* materialProperties = nullptr;
     uint32_t materialFlags = 0;
+    // The material record the values come from (null: none), for an
+    // installed apply function that needs more of it (its keywords).
+    const SharedMaterialData* material = nullptr;
     // The shader's batching-disable mode: 0 never, 1 always, 2 while a node
     // fades between levels of detail.
     int batchingDisableMode = 0;

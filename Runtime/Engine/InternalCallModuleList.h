@@ -26,6 +26,7 @@
     X(Compute)          \
     X(Material)         \
     X(Sprites)          \
+    X(Renderers)        \
     X(ImmediateGraphics) \
     X(ScreenCapture)    \
     X(JSONSerialize)

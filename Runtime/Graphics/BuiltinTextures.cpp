@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Camera/ShaderStateTrackers.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -553,6 +554,8 @@ void CreateBuiltinTextures()
     SetBuiltinTextureParams();
     // Shader textures without a texture sample the defaults from now on.
     SetDefaultTextureIDFunction(&DefaultTextureForDimension);
+    // Renderers outside every probe volume sample the default volume.
+    SetDefaultProbeVolumeTexture(s.defaultIDs[kTexDim3D].m_ID);
 }
 
 bool AreBuiltinTexturesCreated()
@@ -615,6 +618,7 @@ void DestroyBuiltinTexturesForTests()
     if (!s_State.created)
         return;
     SetDefaultTextureIDFunction(nullptr);
+    SetDefaultProbeVolumeTexture(0);
     GfxDevice* device = GetGfxDevice();
     for (const BuiltinTextureRecord& record : s_State.records)
     {

@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Texture2DArray.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Math/MathUtils.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -26,11 +27,6 @@ DOROD_IMPLEMENT_OBJECT(CubemapArray)
 
 namespace
 {
-bool IsPowerOfTwoSide(int value)
-{
-    return value > 0 && (value & (value - 1)) == 0;
-}
-
 void LogCubeError(const Object* texture, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void LogCubeError(const Object* texture, const char* format, ...)
 {
@@ -52,7 +48,7 @@ int UploadFormat(TextureFormat format, int activeColorSpace)
     return static_cast<int>(graphicsFormat);
 }
 
-constexpr int64_t kTwoGigabytes = int64_t(1) << 31;
+constexpr int64_t kCubeDataLimit = int64_t(1) << 31;
 } // namespace
 
 // ---- Cubemap -------------------------------------------------------------------------------
@@ -87,7 +83,7 @@ bool Cubemap::InitTexture(int width, int height, TextureFormat format, int flags
     (void)nativeDimension;
     const int npot = GetGraphicsCaps().npotSupport;
     const bool mipMapped = mipCount > 1 || (mipCount == -1 && (flags & kMipmapMask) != 0);
-    if ((!IsPowerOfTwoSide(width) || !IsPowerOfTwoSide(height)) && (mipMapped ? npot < 2 : npot < 1))
+    if ((!IsPowerOfTwo(width) || !IsPowerOfTwo(height)) && (mipMapped ? npot < 2 : npot < 1))
     {
         LogCubeError(this, "%s", "NPOT Cubemaps are not supported");
         return false;
@@ -314,7 +310,7 @@ bool CubemapArray::InitTexture(int width, int height, int cubemapCount, TextureF
     }
     const int mipCount = mipChain ? CalculateMipMapCount(width, width, 1) : 1;
     const int64_t elementSize = CalculateMipChainSize(width, width, format, mipCount);
-    if (elementSize <= 0 || elementSize >= kTwoGigabytes / slices)
+    if (elementSize <= 0 || elementSize >= kCubeDataLimit / slices)
     {
         LogCubeError(this, "%s", "TextureCubeArray is too large; only support up to 2GB sizes");
         return false;

@@ -27,9 +27,9 @@ namespace
 CustomRenderTextureManager* g_CustomRenderTextureManager = nullptr;
 
 constexpr int kMaxZonesPerBatch = 16;
-constexpr int kHiddenAndDontSave = 61;
+constexpr int kCustomTextureHideFlags = 61;
 constexpr uint32_t kStateHashSeed = 0x8F37154Bu;
-constexpr int kAwakeFromCode = 4;
+constexpr int kCustomTextureAwakeMode = 4;
 
 Material* ResolveMaterial(InstanceID id)
 {
@@ -70,7 +70,7 @@ RenderTexture* MakeSecondTexture(const RenderTexture& source)
     if (second == nullptr)
         return nullptr;
     second->Reset();
-    second->SetHideFlags(kHiddenAndDontSave);
+    second->SetHideFlags(kCustomTextureHideFlags);
     char name[256];
     std::snprintf(name, sizeof(name), "%s_2", source.GetName());
     second->SetName(name);
@@ -84,7 +84,7 @@ RenderTexture* MakeSecondTexture(const RenderTexture& source)
     second->SetAutoGenerateMips((uint32_t(desc.flags) & kRTFlagAutoGenerateMips) != 0);
     second->SetDepthFormat(desc.depthFormat);
     second->SetDimension(desc.dimension);
-    second->AwakeAfterLoad(kAwakeFromCode);
+    second->AwakeAfterLoad(kCustomTextureAwakeMode);
     second->Create();
     return second;
 }
@@ -305,7 +305,7 @@ void CustomRenderTextureManager::CreateBlitMaterial()
     m_BlitMaterialCreated = true;
     ScriptMapper* mapper = GetScriptMapper();
     Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/BlitCopy") : nullptr;
-    Material* material = Material::CreateMaterial(shader, kHiddenAndDontSave);
+    Material* material = Material::CreateMaterial(shader, kCustomTextureHideFlags);
     m_BlitMaterial = material != nullptr ? material->GetInstanceID() : kInstanceIDNone;
     if (GfxDevice* device = GetGfxDevice())
     {

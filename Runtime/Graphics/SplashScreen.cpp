@@ -29,7 +29,7 @@ SplashScreen* g_SplashScreen = nullptr;
 constexpr double kMinimumLogoSeconds = 2.0;
 constexpr double kFadeOutSeconds = 0.5;
 constexpr float kLogoFadeSeconds = 0.8f;
-constexpr int kHiddenAndDontSave = 61;
+constexpr int kSplashHideFlags = 61;
 
 struct SplashGlobals
 {
@@ -164,7 +164,7 @@ Material* GetGUITextureMaterial()
         return static_cast<Material*>(object);
     ScriptMapper* mapper = GetScriptMapper();
     Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Internal-GUITexture") : nullptr;
-    Material* material = Material::CreateMaterial(shader, kHiddenAndDontSave);
+    Material* material = Material::CreateMaterial(shader, kSplashHideFlags);
     s_Splash.guiMaterial = material != nullptr ? material->GetInstanceID() : kInstanceIDNone;
     return material;
 }

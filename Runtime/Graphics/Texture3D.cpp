@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/TexturePixels.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Math/MathUtils.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -25,11 +26,6 @@ DOROD_IMPLEMENT_OBJECT(Texture3D)
 
 namespace
 {
-bool IsPowerOfTwoSide(int value)
-{
-    return value > 0 && (value & (value - 1)) == 0;
-}
-
 void LogVolumeError(const Object* texture, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void LogVolumeError(const Object* texture, const char* format, ...)
 {
@@ -41,7 +37,7 @@ void LogVolumeError(const Object* texture, const char* format, ...)
     LogString(message, __FILE__, __LINE__, kLogModeError, texture->GetInstanceID());
 }
 
-constexpr int64_t kTwoGigabytes = int64_t(1) << 31;
+constexpr int64_t kVolumeDataLimit = int64_t(1) << 31;
 } // namespace
 
 Texture3D::Texture3D(MemLabel label, ObjectCreationMode mode)
@@ -118,7 +114,7 @@ void Texture3D::Reset()
 bool Texture3D::InitTexture(int width, int height, int depth, TextureFormat format, bool mipMapped)
 {
     const int npot = GetGraphicsCaps().npotSupport;
-    const bool powerOfTwo = IsPowerOfTwoSide(width) && IsPowerOfTwoSide(height) && IsPowerOfTwoSide(depth);
+    const bool powerOfTwo = IsPowerOfTwo(width) && IsPowerOfTwo(height) && IsPowerOfTwo(depth);
     const bool inRange = width <= kMaxSide && height <= kMaxSide && depth <= kMaxSide;
     // A side below 1 holds no texel: refused before anything else.
     if (width < 1 || height < 1 || depth < 1)
@@ -150,7 +146,7 @@ bool Texture3D::InitTexture(int width, int height, int depth, TextureFormat form
     }
     const int mipCount = mipMapped ? CalculateMipMapCount(width, height, depth) : 1;
     const int64_t dataSize = CalculateVolumeSize(width, height, depth, format, mipCount);
-    if (dataSize < 0 || dataSize >= kTwoGigabytes)
+    if (dataSize < 0 || dataSize >= kVolumeDataLimit)
     {
         LogVolumeError(this, "Texture3D (%dx%dx%d) is too large, currently up to 2GB is allowed", width, height,
                        depth);

@@ -8,11 +8,6 @@ namespace DorodEngine
 {
 namespace
 {
-struct MulticastDelegateParent
-{
-    static vo::ClassInfo* vo_Class() { return vo::corlib::MulticastDelegate(); }
-};
-
 void AnalyticsSessionState_Hook(vo::ClassInfo* klass)
 {
     vo::SetEnumUnderlyingType(klass, vo::corlib::Int32());
@@ -107,6 +102,6 @@ VO_DEFINE_CLASS(AnalyticsSessionInfo_o, AnalyticsSessionInfo_Statics, kDorodConn
            vo::kMethodPublic | vo::kMethodVirtual)                                                             \
     METHOD(EndInvoke, AnalyticsSessionInfo_SessionStateChanged_EndInvoke, vo::kMethodPublic | vo::kMethodVirtual)
 VO_DEFINE_CLASS(AnalyticsSessionInfo_SessionStateChanged_o, vo::NoStatics, kDorodConnectModuleAssembly, "",
-                "SessionStateChanged", MulticastDelegateParent, vo::kClassNestedPublic | vo::kClassSealed,
+                "SessionStateChanged", vo::corlib::MulticastDelegateBase, vo::kClassNestedPublic | vo::kClassSealed,
                 VO_NO_FIELDS, SESSIONSTATECHANGED_METHODS, &NestedInAnalyticsSessionInfo_Hook)
 } // namespace DorodEngine

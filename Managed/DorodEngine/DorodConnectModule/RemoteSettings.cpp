@@ -7,11 +7,6 @@ namespace DorodEngine
 {
 namespace
 {
-struct MulticastDelegateParent
-{
-    static vo::ClassInfo* vo_Class() { return vo::corlib::MulticastDelegate(); }
-};
-
 void UpdatedEventHandler__ctor(RemoteSettings_UpdatedEventHandler_o* self, vo::Vo2ZozObject* target, void* method)
 {
     const auto* m = static_cast<const vo::MethodInfo*>(method);
@@ -81,6 +76,6 @@ VO_DEFINE_CLASS(RemoteSettings_o, RemoteSettings_Statics, kDorodConnectModuleAss
     METHOD(BeginInvoke, RemoteSettings_UpdatedEventHandler_BeginInvoke, vo::kMethodPublic | vo::kMethodVirtual) \
     METHOD(EndInvoke, RemoteSettings_UpdatedEventHandler_EndInvoke, vo::kMethodPublic | vo::kMethodVirtual)
 VO_DEFINE_CLASS(RemoteSettings_UpdatedEventHandler_o, vo::NoStatics, kDorodConnectModuleAssembly, "",
-                "UpdatedEventHandler", MulticastDelegateParent, vo::kClassNestedPublic | vo::kClassSealed,
+                "UpdatedEventHandler", vo::corlib::MulticastDelegateBase, vo::kClassNestedPublic | vo::kClassSealed,
                 VO_NO_FIELDS, UPDATEDEVENTHANDLER_METHODS, &NestedInRemoteSettings_Hook)
 } // namespace DorodEngine

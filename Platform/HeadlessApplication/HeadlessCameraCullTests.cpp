@@ -1,0 +1,69 @@
+// The sample played through, with graphics: in every frame each scene's
+// camera culls once.
+#include "Platform/HeadlessApplication/HeadlessApplication.h"
+#include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
+#include "Runtime/Camera/CullingOutput.h"
+#include "Runtime/Camera/GlobalCallbacks.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Misc/TimeManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+
+namespace
+{
+void RecordCull(const CullingOutput& output)
+{
+    const TimeManager* time = GetTimeManager();
+    const RenderManager* manager = GetRenderManagerPtr();
+    (void)output;
+    std::printf("cull: %d %d\n", time != nullptr ? time->GetFrameCount() : -1,
+                manager != nullptr ? int(manager->GetCurrentCameraID()) : 0);
+}
+
+TEST_F(HeadlessPlayerTest, EachScenesCameraCullsOncePerFrame)
+{
+    HeadlessApplicationOptions options;
+    options.dataFolder = DOROD_SAMPLE_DATA_FOLDER;
+    options.inputScript = DOROD_SAMPLE_INPUT_SCRIPT;
+    options.fixedStep = 0.0333;
+    options.graphics = true;
+    ChildProcessResult result = RunInChildProcess([options] {
+        GlobalCallbacks::Get().afterCulling.Register(&RecordCull);
+        const char* argv[] = {"dorod-player"};
+        HeadlessRunSummary summary;
+        CHILD_CHECK(RunHeadlessApplication(options, 1, argv, &summary) == 0, 10);
+        std::fflush(stdout);
+        return 0;
+    });
+    ASSERT_EQ(result.status, 0) << result.output;
+
+    std::map<std::pair<int, int>, int> cullsPerFrameAndCamera;
+    std::set<int> cameras;
+    std::set<int> frames;
+    for (size_t at = result.output.find("cull: "); at != std::string::npos; at = result.output.find("cull: ", at))
+    {
+        const size_t end = result.output.find('\n', at);
+        std::istringstream line(result.output.substr(at + 6, end - at - 6));
+        int frame = 0, camera = 0;
+        line >> frame >> camera;
+        ++cullsPerFrameAndCamera[{frame, camera}];
+        cameras.insert(camera);
+        frames.insert(frame);
+        at = end;
+    }
+    for (const auto& entry : cullsPerFrameAndCamera)
+        EXPECT_EQ(entry.second, 1) << "frame " << entry.first.first << " camera " << entry.first.second;
+    // The menu (twice), the level and the game-over scene each bring their
+    // own camera; one scene is loaded at a time.
+    EXPECT_GE(cameras.size(), 3u);
+    EXPECT_EQ(cullsPerFrameAndCamera.size(), frames.size());
+    EXPECT_GE(frames.size(), 150u);
+}
+} // namespace

@@ -1,0 +1,163 @@
+// The sample game rendered: the player program on the sample Data folder
+// through Mesa's OpenGL ES, 60 stepped frames with every 20th written as a
+// PNG file. Each frame shows another scene; its clear colour is checked at
+// the corners and the sprites' colours at the screen points where
+// Samples/SpaceShooter/game.json and the scene's camera put their centres.
+// Two runs write the same bytes.
+#include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
+#include "Platform/HeadlessApplication/Testing/TestDataFolder.h"
+#include "Runtime/Graphics/PngDecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+std::vector<uint8_t> ReadSampleFrameFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct SampleFrame
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba; // top row first, as the file stores it
+
+    // The pixel at column x, row y from the top.
+    std::vector<int> At(int x, int y) const
+    {
+        const uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+};
+
+bool DecodeSampleFrame(const std::vector<uint8_t>& bytes, SampleFrame& frame)
+{
+    ImageMemoryReader reader;
+    reader.pointer = bytes.data();
+    reader.remaining = bytes.size();
+    PngDecoder decoder;
+    decoder.SetSourceSize(bytes.size());
+    decoder.SetSource(&ReadImageFromMemory, &reader);
+    if (decoder.HasError())
+        return false;
+    frame.width = decoder.GetWidth();
+    frame.height = decoder.GetHeight();
+    frame.rgba.assign(size_t(frame.width) * frame.height * 4, 0);
+    decoder.Decode(frame.rgba.data(), frame.width * 4, false, kTexFormatRGBA32);
+    return !decoder.HasError();
+}
+
+// The sample's portrait screen and where a world point (x, y) lands in it
+// under an orthographic camera at the origin of half height halfHeight: the
+// screen is 2 * halfHeight units high, the view's centre the screen's.
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 1136;
+
+struct SamplePoint
+{
+    const char* what;
+    float x, y;         // world position of the sprite's centre
+    int r, g, b;        // the colour expected there
+};
+
+struct SampleScene
+{
+    const char* file;
+    float halfHeight;
+    int clear[3];
+    std::vector<SamplePoint> sprites;
+};
+
+void CheckScene(const SampleFrame& frame, const SampleScene& scene)
+{
+    ASSERT_EQ(frame.width, kScreenWidth);
+    ASSERT_EQ(frame.height, kScreenHeight);
+    const std::vector<int> clear = {scene.clear[0], scene.clear[1], scene.clear[2]};
+    for (const int corner : {0, 1, 2, 3})
+    {
+        const int x = corner & 1 ? kScreenWidth - 1 : 0;
+        const int y = corner & 2 ? kScreenHeight - 1 : 0;
+        EXPECT_EQ(frame.At(x, y), clear) << scene.file << " corner " << x << ", " << y;
+    }
+    const float pixelsPerUnit = kScreenHeight / (2.0f * scene.halfHeight);
+    for (const SamplePoint& point : scene.sprites)
+    {
+        const int x = int(std::floor(kScreenWidth / 2.0f + point.x * pixelsPerUnit));
+        const int y = int(std::floor(kScreenHeight / 2.0f - point.y * pixelsPerUnit));
+        EXPECT_EQ(frame.At(x, y), (std::vector<int>{point.r, point.g, point.b}))
+            << scene.file << ": " << point.what << " at " << x << ", " << y;
+    }
+}
+
+// The player program writing frames 20, 40 and 60 into folder; its input
+// script loads the menu at frame 1 (the menu's timer loads the level 0.4 s,
+// 32 steps, later) and the game-over scene at frame 45.
+ChildProcessResult PlaySampleFrames(const std::string& folder, const std::string& script)
+{
+    return RunInChildProcess(
+        [&] {
+            execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames",
+                  "60", "-fixed-step", "0.0125", "-input-script", script.c_str(), "-png-dir", folder.c_str(),
+                  "-png-every", "20", static_cast<char*>(nullptr));
+            return 127;
+        },
+        false);
+}
+} // namespace
+
+TEST_F(HeadlessPlayerTest, TheSampleScenesShowTheirClearColoursAndSpritesTheSameOnEachRun)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
+    const std::string script = m_Root + "/scenes.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 1\n45 load 3\n";
+    }
+    const std::string first = m_Root + "/first";
+    const std::string second = m_Root + "/second";
+    ChildProcessResult run = PlaySampleFrames(first, script);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("requires material.SetPass"), std::string::npos) << run.output;
+    ChildProcessResult again = PlaySampleFrames(second, script);
+    ASSERT_EQ(again.status, 0) << again.output;
+
+    // The clear colours are multiples of 0.2, exact in 8 bits (51 a step).
+    // Positions: the menu canvas and the game-over summary scale their
+    // children by 1/100; the level's asteroid field sits at (0, 2), the
+    // second asteroid turned by 45 degrees and scaled by 2, so its child at
+    // (0.4, 0.4) lands 0.8 * sqrt(2) straight above it. The shield (cyan,
+    // alpha 128) over the clear colour: 128/255 * (0, 255, 255) + 127/255 *
+    // (51, 0, 102) = (25.4, 128, 178.8).
+    const SampleScene scenes[] = {
+        {"frame-000020.png", 12.0f, {0, 0, 51},
+         {{"the title's band", 0.0f, 3.0f, 150, 110, 20}, {"the play button", 0.0f, -1.0f, 60, 200, 90}}},
+        {"frame-000040.png", 10.0f, {51, 0, 102},
+         {{"the hull", -0.25f, -4.0f, 70, 140, 230},
+          {"the shield over the clear colour", 0.5f, -4.0f, 25, 128, 179},
+          {"the left gun, behind the hull", -0.75f, -3.2f, 160, 160, 170},
+          {"the first asteroid", -2.0f, 3.0f, 130, 100, 70},
+          {"the second asteroid", 1.5f, 1.5f, 130, 100, 70},
+          {"the ember in front of it", 1.5f, 1.5f + 0.8f * std::sqrt(2.0f), 200, 200, 200}}},
+        {"frame-000060.png", 8.0f, {102, 0, 0},
+         {{"the final score panel", 0.0f, 1.2f, 200, 40, 40}, {"the retry button", 0.0f, -1.2f, 60, 200, 90}}},
+    };
+    for (const SampleScene& scene : scenes)
+    {
+        const std::vector<uint8_t> bytes = ReadSampleFrameFile(first + "/" + scene.file);
+        ASSERT_FALSE(bytes.empty()) << scene.file;
+        EXPECT_EQ(bytes, ReadSampleFrameFile(second + "/" + scene.file)) << scene.file << " differs between runs";
+        SampleFrame frame;
+        ASSERT_TRUE(DecodeSampleFrame(bytes, frame)) << scene.file;
+        CheckScene(frame, scene);
+    }
+}

@@ -1,0 +1,270 @@
+// The managed Renderer, RenderSettings, QualitySettings and Shader over the
+// engine's natives: material slots set and read back as the engine keeps
+// them, the renderer's own material copies, sorting and switches, the fog a
+// script sets reaching the values the render loops read, the quality level's
+// settings, and shader lookup by name.
+#include "Managed/DorodEngine/QualitySettings.h"
+#include "Managed/DorodEngine/RenderSettings.h"
+#include "Managed/DorodEngine/Renderer.h"
+#include "Managed/DorodEngine/Shader.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/RenderSettingsFog.h"
+#include "Runtime/Graphics/SpriteRenderer.h"
+#include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Mono/Testing/ManagedExceptionTesting.h"
+#include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace DorodEngine;
+using managedtesting::Raised;
+
+class ManagedRendererBindings : public EngineScriptingTest
+{
+protected:
+    void SetUp() override { ASSERT_NE(s_Manager, nullptr); }
+
+    SpriteRenderer* MakeRenderer()
+    {
+        GameObject& gameObject = CreateGameObject("renderer", "Transform", "SpriteRenderer", nullptr);
+        Own(&gameObject);
+        SpriteRenderer* renderer = gameObject.QueryComponent<SpriteRenderer>();
+        EXPECT_NE(renderer, nullptr);
+        return renderer;
+    }
+    Material* MakeMaterial(const char* name)
+    {
+        Material* material = Own(Material::CreateMaterial(nullptr, 0));
+        material->SetName(name);
+        return material;
+    }
+    template <class T> T* Produce()
+    {
+        return Own(static_cast<T*>(Object::Produce(TypeOf<T>(), TypeOf<T>(), 0, kMemBaseObject, kCreateObjectDefault)));
+    }
+    // The engine material behind a wrapper that a native made, destroyed
+    // with the test.
+    Material* Engine(Object_o* wrapper)
+    {
+        Object* object = GetCachedPtrFromScriptingWrapper(wrapper);
+        Material* material = object != nullptr && object->Is<Material>() ? static_cast<Material*>(object) : nullptr;
+        if (material != nullptr)
+            Own(material);
+        return material;
+    }
+    static Object_o* WrapperOf(Object* object) { return static_cast<Object_o*>(GetOrCreateScriptingWrapper(object)); }
+};
+
+TEST_F(ManagedRendererBindings, MaterialSlotsAreSetAndReadAsTheRendererKeepsThem)
+{
+    SpriteRenderer* renderer = MakeRenderer();
+    auto* self = static_cast<Renderer_o*>(GetOrCreateScriptingWrapper(renderer));
+    ASSERT_NE(self, nullptr);
+    EXPECT_EQ(self->klass, Renderer_o::vo_Class());
+
+    renderer->SetMaterialCount(0);
+    EXPECT_EQ(Renderer_get_sharedMaterial(self), nullptr);
+    Material* a = MakeMaterial("a");
+    Material* b = MakeMaterial("b");
+
+    // From no slot to one.
+    Renderer_set_sharedMaterial(self, WrapperOf(a));
+    ASSERT_EQ(renderer->GetMaterialCount(), 1);
+    EXPECT_EQ(renderer->GetMaterialID(0), a->GetInstanceID());
+    EXPECT_EQ(Renderer_get_sharedMaterial(self), WrapperOf(a));
+
+    // A whole list, with an empty slot; the array comes back in slot order.
+    auto* list = vo::Array<Object_o*>::New(3);
+    list->Data()[0] = WrapperOf(a);
+    list->Data()[1] = nullptr;
+    list->Data()[2] = WrapperOf(b);
+    Renderer_set_sharedMaterials(self, list);
+    ASSERT_EQ(renderer->GetMaterialCount(), 3);
+    vo::Array<Object_o*>* shared = Renderer_get_sharedMaterials(self);
+    ASSERT_NE(shared, nullptr);
+    ASSERT_EQ(shared->maxLength, 3u);
+    EXPECT_EQ(shared->Data()[0], WrapperOf(a));
+    EXPECT_EQ(shared->Data()[1], nullptr);
+    EXPECT_EQ(shared->Data()[2], WrapperOf(b));
+
+    // material keeps a count above one; null empties the first slot.
+    Renderer_set_material(self, WrapperOf(b));
+    EXPECT_EQ(renderer->GetMaterialCount(), 3);
+    EXPECT_EQ(renderer->GetMaterialID(0), b->GetInstanceID());
+    Renderer_set_sharedMaterial(self, nullptr);
+    EXPECT_EQ(renderer->GetMaterialCount(), 3);
+    EXPECT_EQ(renderer->GetMaterialID(0), kInstanceIDNone);
+    EXPECT_EQ(Renderer_get_sharedMaterial(self), nullptr);
+
+    // A destroyed material counts as none.
+    Material* gone = Material::CreateMaterial(nullptr, 0);
+    Object_o* goneWrapper = WrapperOf(gone);
+    DestroySingleObject(gone);
+    Renderer_set_sharedMaterial(self, goneWrapper);
+    EXPECT_EQ(renderer->GetMaterialID(0), kInstanceIDNone);
+
+    EXPECT_EQ(Raised([&] { Renderer_set_sharedMaterials(self, nullptr); }),
+              "System.NullReferenceException: material array is null");
+    EXPECT_EQ(renderer->GetMaterialCount(), 3);
+}
+
+TEST_F(ManagedRendererBindings, MaterialReadsGiveTheRenderersOwnCopies)
+{
+    SpriteRenderer* renderer = MakeRenderer();
+    auto* self = static_cast<Renderer_o*>(GetOrCreateScriptingWrapper(renderer));
+    Material* a = MakeMaterial("a");
+    Material* b = MakeMaterial("b");
+    renderer->SetMaterialCount(2);
+    renderer->SetMaterial(a->GetInstanceID(), 0);
+    renderer->SetMaterial(b->GetInstanceID(), 1);
+
+    Material* copy = Engine(Renderer_get_material(self));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, a);
+    EXPECT_STREQ(copy->GetName(), "a (Instance)");
+    EXPECT_EQ(renderer->GetMaterialID(0), copy->GetInstanceID());
+    // Asked again, the same copy.
+    EXPECT_EQ(Renderer_get_material(self), WrapperOf(copy));
+
+    vo::Array<Object_o*>* all = Renderer_get_materials(self);
+    ASSERT_NE(all, nullptr);
+    ASSERT_EQ(all->maxLength, 2u);
+    EXPECT_EQ(all->Data()[0], WrapperOf(copy));
+    Material* second = Engine(all->Data()[1]);
+    ASSERT_NE(second, nullptr);
+    EXPECT_STREQ(second->GetName(), "b (Instance)");
+    EXPECT_EQ(renderer->GetMaterialID(1), second->GetInstanceID());
+}
+
+TEST_F(ManagedRendererBindings, SortingSwitchesAndReceivers)
+{
+    SpriteRenderer* renderer = MakeRenderer();
+    auto* self = static_cast<Renderer_o*>(GetOrCreateScriptingWrapper(renderer));
+
+    // The order keeps its low 16 bits and reads back sign-extended.
+    struct Case
+    {
+        int32_t set, read;
+    } cases[] = {{5, 5}, {-5, -5}, {40000, -25536}, {65536 + 7, 7}, {32767, 32767}};
+    for (const Case& c : cases)
+    {
+        Renderer_set_sortingOrder(self, c.set);
+        EXPECT_EQ(Renderer_get_sortingOrder(self), c.read) << c.set;
+        EXPECT_EQ(renderer->GetSortingOrder(), c.read) << c.set;
+    }
+    // The layer by name and by unique ID, against the tag manager's one
+    // default layer (unique ID 0).
+    TagManager* previousTags = GetTagManager();
+    TagManager* tags = Produce<TagManager>();
+    tags->EnsureDefaultSortingLayer();
+    ASSERT_TRUE(SetGameManager(kTagManager, tags));
+    Renderer_set_sortingLayerName(self, vo::StringNew("Default"));
+    EXPECT_EQ(Renderer_get_sortingLayerID(self), 0);
+    Renderer_set_sortingLayerID(self, 0);
+    EXPECT_EQ(Renderer_get_sortingLayerID(self), 0);
+    EXPECT_EQ(renderer->GetSortingLayer(), 0);
+    ASSERT_TRUE(SetGameManager(kTagManager, previousTags));
+
+    Renderer_set_enabled(self, false);
+    EXPECT_FALSE(renderer->GetEnabled());
+    EXPECT_FALSE(Renderer_get_enabled(self));
+    Renderer_set_enabled(self, true);
+    EXPECT_TRUE(Renderer_get_enabled(self));
+    EXPECT_EQ(Renderer_get_isVisible(self), renderer->IsVisibleInScene());
+    EXPECT_FALSE(Renderer_get_isVisible(self));
+
+    EXPECT_EQ(Raised([&] { Renderer_get_sortingOrder(nullptr); }), "System.NullReferenceException: ");
+    GameObject* gameObject = renderer->GetGameObjectPtr();
+    DestroyObjectHighLevel(gameObject);
+    EXPECT_EQ(Raised([&] { Renderer_set_sortingOrder(self, 1); }), "System.NullReferenceException: ");
+    EXPECT_EQ(Raised([&] { Renderer_get_materials(self); }), "System.NullReferenceException: ");
+}
+
+TEST_F(ManagedRendererBindings, FogSetByAScriptIsWhatTheLoopsRead)
+{
+    ResetRenderSettingsFog();
+    // The defaults until a script changes them.
+    EXPECT_EQ(RenderSettings_get_fogMode(), 3);
+    EXPECT_EQ(RenderSettings_get_fogDensity(), 0.01f);
+    EXPECT_EQ(RenderSettings_get_fogStartDistance(), 0.0f);
+    EXPECT_EQ(RenderSettings_get_fogEndDistance(), 300.0f);
+
+    Color_v color;
+    color.r = 0.1f;
+    color.g = 0.2f;
+    color.b = 0.3f;
+    color.a = 0.4f;
+    RenderSettings_set_fogColor(color);
+    RenderSettings_set_fogDensity(0.25f);
+    const Color_v read = RenderSettings_get_fogColor();
+    EXPECT_EQ(read.r, 0.1f);
+    EXPECT_EQ(read.g, 0.2f);
+    EXPECT_EQ(read.b, 0.3f);
+    EXPECT_EQ(read.a, 0.4f);
+    EXPECT_EQ(RenderSettings_get_fogDensity(), 0.25f);
+
+    const RenderSettingsLighting loops = GetRenderSettingsLighting();
+    EXPECT_EQ(loops.fogColor.r, 0.1f);
+    EXPECT_EQ(loops.fogColor.g, 0.2f);
+    EXPECT_EQ(loops.fogColor.b, 0.3f);
+    EXPECT_EQ(loops.fogColor.a, 0.4f);
+    EXPECT_EQ(loops.fogDensity, 0.25f);
+    EXPECT_EQ(loops.fogMode, 3);
+    ResetRenderSettingsFog();
+    EXPECT_EQ(RenderSettings_get_fogDensity(), 0.01f);
+}
+
+TEST_F(ManagedRendererBindings, QualitySettingsOfTheCurrentLevel)
+{
+    // Without quality settings: nothing to set, no samples.
+    ASSERT_TRUE(SetGameManager(kQualitySettingsManager, nullptr));
+    QualitySettings_set_vSyncCount(2);
+    EXPECT_EQ(QualitySettings_get_antiAliasing(), 0);
+
+    QualitySettings* settings = Produce<QualitySettings>();
+    ASSERT_TRUE(SetGameManager(kQualitySettingsManager, settings));
+    settings->GetCurrentWritable().antiAliasing = 4;
+    settings->GetCurrentWritable().vSyncCount = 0;
+    EXPECT_EQ(QualitySettings_get_antiAliasing(), 4);
+    QualitySettings_set_vSyncCount(2);
+    EXPECT_EQ(settings->GetCurrent().vSyncCount, 2);
+    ASSERT_TRUE(SetGameManager(kQualitySettingsManager, nullptr));
+}
+
+TEST_F(ManagedRendererBindings, ShadersAreFoundByName)
+{
+    EXPECT_EQ(Shader_PropertyToID(nullptr), -1);
+    ASSERT_TRUE(SetGameManager(kScriptMapper, nullptr));
+    EXPECT_EQ(Shader_Find(vo::StringNew("Sprites/Default")), nullptr);
+
+    ScriptMapper* mapper = Produce<ScriptMapper>();
+    Shader* shader = Produce<Shader>();
+    ASSERT_TRUE(mapper->AddShader(PPtr<Shader>(shader), "Test/Flat"));
+    ASSERT_TRUE(SetGameManager(kScriptMapper, mapper));
+
+    Shader_o* found = Shader_Find(vo::StringNew("Test/Flat"));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->klass, Shader_o::vo_Class());
+    EXPECT_EQ(GetCachedPtrFromScriptingWrapper(found), shader);
+    EXPECT_EQ(Shader_Find(vo::StringNew("Test/Missing")), nullptr);
+    // A shader without a compiled form is not supported.
+    EXPECT_EQ(Shader_get_isSupported(found), shader->IsSupported());
+    EXPECT_FALSE(Shader_get_isSupported(found));
+
+    ASSERT_TRUE(SetGameManager(kScriptMapper, nullptr));
+    DestroySingleObject(shader);
+    EXPECT_EQ(Raised([&] { Shader_get_isSupported(found); }), "System.NullReferenceException: ");
+}
+} // namespace

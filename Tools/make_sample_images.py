@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""Writes the sample game's sprite sheet, Samples/SpaceShooter/Textures/sheet.png: a 64 x 64 RGBA image of
+solid cells and simple shapes, cut into sprites by Samples/SpaceShooter/game.json (rectangles in pixels from
+the bottom left; the rows below are written top first, so the cell at y0 from the bottom is image row 63 - y).
+
+  cell (from the bottom left)  sprite        look
+  (0, 0) 32 x 16               Title         yellow bar with a darker band
+  (32, 0) 32 x 16              Button        green, a one-pixel darker rim
+  (0, 16) 8 x 16               Gun           grey
+  (8, 16) 8 x 16               Flame         orange triangle pointing down, transparent around it
+  (16, 16) 16 x 16             Rock          brown disc, transparent around it
+  (32, 16) 16 x 16             Shield        cyan at half alpha (128)
+  (48, 16) 16 x 16             Panel         red
+  (0, 32) 16 x 16              Ember         light grey disc, transparent around it
+"""
+import os
+import struct
+import zlib
+
+SIZE = 64
+CLEAR = (0, 0, 0, 0)
+
+
+def disc(colour):
+    def shade(x, y, w, h):
+        dx, dy = x + 0.5 - w / 2, y + 0.5 - h / 2
+        return colour if dx * dx + dy * dy <= (w / 2) * (w / 2) else CLEAR
+    return shade
+
+
+def title(x, y, w, h):
+    return (150, 110, 20, 255) if 6 <= y < 10 and 2 <= x < w - 2 else (255, 200, 40, 255)
+
+
+def button(x, y, w, h):
+    return (20, 100, 40, 255) if x in (0, w - 1) or y in (0, h - 1) else (60, 200, 90, 255)
+
+
+def flame(x, y, w, h):
+    # y from the bottom: wide at the top, a point at the bottom.
+    half = (y + 1) * (w / 2) / h
+    return (255, 140, 0, 255) if abs(x + 0.5 - w / 2) <= half else CLEAR
+
+
+def solid(colour):
+    return lambda x, y, w, h: colour
+
+
+CELLS = [
+    (0, 0, 32, 16, title),
+    (32, 0, 32, 16, button),
+    (0, 16, 8, 16, solid((160, 160, 170, 255))),
+    (8, 16, 8, 16, flame),
+    (16, 16, 16, 16, disc((130, 100, 70, 255))),
+    (32, 16, 16, 16, solid((0, 255, 255, 128))),
+    (48, 16, 16, 16, solid((200, 40, 40, 255))),
+    (0, 32, 16, 16, disc((200, 200, 200, 255))),
+]
+
+
+def png(width, height, rows):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    raw = b"".join(b"\x00" + bytes(v for p in row for v in p) for row in rows)
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+def main():
+    pixels = [[CLEAR] * SIZE for _ in range(SIZE)]  # pixels[y][x], y from the bottom
+    for x0, y0, w, h, shade in CELLS:
+        for y in range(h):
+            for x in range(w):
+                pixels[y0 + y][x0 + x] = shade(x, y, w, h)
+    rows = list(reversed(pixels))
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Samples", "SpaceShooter", "Textures",
+                        "sheet.png")
+    with open(path, "wb") as out:
+        out.write(png(SIZE, SIZE, rows))
+
+
+if __name__ == "__main__":
+    main()
