@@ -249,6 +249,8 @@ set(DOROD_THREADED_TESTS
     ManagedRendererBindingsTests
     # render textures and texture copies (batched deletion); render textures on Mesa's driver
     RenderTextureTests RenderTextureGLTests
+    # render-texture clears on Mesa, the built-in clear shader compiled by its driver
+    RenderTargetClearingGLTests
     # camera stacks on engine objects (batched deletion); the per-object
     # light-list jobs
     CameraStackTests

@@ -458,7 +458,8 @@ void GfxDeviceGLES::DrawProceduralInstanced(GfxPrimitiveType topology, int verte
     BeforeDrawCall();
     CheckGeometryTopology(topology);
     m_Api.DrawArrays(topology, 0, vertexCount, instanceCount);
-    m_Stats.AddDrawCall(topology, uint32_t(vertexCount), uint32_t(vertexCount), uint32_t(std::max(instanceCount, 0)));
+    // Counted by the callers that count procedural draws (the checked draws
+    // of the scripts and command buffers), as on every other device.
     m_ConstantBuffers.MarkUsed();
     AfterDrawCall();
 }
