@@ -374,7 +374,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     EXPECT_EQ(result.output, again.output);
     // The input script loads the menu, the game-over scene and the menu
     // again; the menu's timer script loads the level each time (build index
-    // 2, 0.4 s after the menu starts). At frame 180 the level runs with its
+    // 2, 1.1 s after the menu starts). At frame 180 the level runs with its
     // mover, and the director lives on from the boot scene.
     EXPECT_NE(result.output.find("Played 181 frames, 6 scenes loaded, "), std::string::npos) << result.output;
     EXPECT_NE(result.output.find(" objects alive, 2 scripts running\n"), std::string::npos) << result.output;
@@ -386,17 +386,17 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // time their scene comes.
     // The stored field values differ from the classes' defaults, so these
     // lines show them loaded: the frame rate and levels (60 and none by
-    // default), the timer's 0.4 s and scene 2 (1 s, scene 1), the mover's
+    // default), the timer's 1.1 s and scene 2 (1 s, scene 1), the mover's
     // step (0, 0.1).
     const char* const expected[] = {
         "GameDirector: awake, kept across scene loads",
         "GameDirector: frame rate 30, levels Menu, Level1, GameOver",
         "GameDirector: start",
-        "SceneTimer: waiting 0.4 s, then scene 2",
+        "SceneTimer: waiting 1.1 s, then scene 2",
         "SceneTimer: time is up, loading Level1",
         "Mover: start, stepping (0.01, 0.05) a frame",
         "Mover: at y 7.50",
-        "SceneTimer: waiting 0.4 s, then scene 2",
+        "SceneTimer: waiting 1.1 s, then scene 2",
         "SceneTimer: time is up, loading Level1",
         "Mover: start, stepping (0.01, 0.05) a frame",
     };

@@ -100,8 +100,8 @@ void CheckScene(const SampleFrame& frame, const SampleScene& scene)
 }
 
 // The player program writing frames 20, 40 and 60 into folder; its input
-// script loads the menu at frame 1 (the menu's timer loads the level 0.4 s,
-// 32 steps, later) and the game-over scene at frame 45.
+// script loads the menu at frame 1, the level at frame 25 (before the menu's
+// timer would) and the game-over scene at frame 45.
 ChildProcessResult PlaySampleFrames(const std::string& folder, const std::string& script)
 {
     return RunInChildProcess(
@@ -121,7 +121,7 @@ TEST_F(HeadlessPlayerTest, TheSampleScenesShowTheirClearColoursAndSpritesTheSame
     const std::string script = m_Root + "/scenes.txt";
     {
         std::ofstream out(script);
-        out << "1 load 1\n45 load 3\n";
+        out << "1 load 1\n25 load 2\n45 load 3\n";
     }
     const std::string first = m_Root + "/first";
     const std::string second = m_Root + "/second";
