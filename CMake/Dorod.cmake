@@ -231,6 +231,8 @@ set(DOROD_THREADED_TESTS
     BuiltinTexturesTests
     # sprites, their render data and sprite renderers (batched deletion)
     SpriteTests
+    # fonts and their textures (batched deletion)
+    FontTests
     # volume, array and cube textures (batched deletion)
     TextureKindsTests
     # sprite render nodes prepared by the queue's jobs (batched deletion)
