@@ -402,6 +402,8 @@ endfunction()
 # the higher layer fills at start-up (ARCHITECTURE.md lists them).
 set(DOROD_LAYERS platform core objectmodel subsystems managed player)
 set(DOROD_LAYER_platform DorodTLSF DorodScriptingRuntime)
+# The system-font lookup over fontconfig.
+list(APPEND DOROD_LAYER_platform DorodSystemFonts)
 # Allocator, threads and utilities need each other: one library, DorodCore.
 # The test main and the fuzz helpers build on the core only.
 # The EAGL layer over EGL logs through the core, so it sits here too.

@@ -1,5 +1,8 @@
 #include "Modules/TextRendering/Font.h"
 
+#include "Modules/TextRendering/FontFaces.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Graphics/Texture.h"
@@ -14,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <map>
 #include <utility>
 
@@ -95,11 +100,13 @@ Font::~Font()
 
 void Font::InitializeClass()
 {
+    InitializeFreeType();
     RegisterFieldRename("CharacterInfo", "width", "advance");
 }
 
 void Font::CleanupClass()
 {
+    ShutdownFreeType();
     UnregisterFieldRenames("CharacterInfo");
 }
 
@@ -127,6 +134,9 @@ void Font::Transfer(TransferFunction& transfer)
     else
     {
         transfer.SetVersion(5);
+        // Faces read the font's bytes in place: they go before new bytes come.
+        if constexpr (TransferFunction::IsReading())
+            impl.faceCache->Clear();
         transfer.Transfer(m_LineSpacing, "m_LineSpacing");
         transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial");
         float fontSize = static_cast<float>(m_FontSize);
@@ -290,8 +300,54 @@ void Font::AwakeAfterLoad(int awakeMode)
         LogString("Font does not contain font names!", __FILE__, __LINE__, kLogModeError, GetInstanceID());
         impl.m_FontNames.push_back(core::string("Arial"));
     }
-    // The faces, the dynamic texture and the rebuild notifications come with
-    // the face loading and the atlas.
+    if (IsDynamic())
+        LoadFaces();
+    // The dynamic texture and the rebuild notifications come with the atlas.
+}
+
+void Font::LoadFaces()
+{
+    FontImpl& impl = *m_Impl;
+    FontFaceCache& cache = *impl.faceCache;
+    FT_Library library = GetFreeTypeLibrary();
+    if (!impl.m_FontData.empty() && cache.faces.empty() && library != nullptr)
+    {
+        FT_Face face = nullptr;
+        const FT_Byte* bytes = reinterpret_cast<const FT_Byte*>(impl.m_FontData.data());
+        const FT_Long size = static_cast<FT_Long>(impl.m_FontData.size());
+        if (FT_New_Memory_Face(library, bytes, size, 0, &face) != 0 || face == nullptr)
+            LogString("Failed to load font from memory", __FILE__, __LINE__, kLogModeError, GetInstanceID());
+        else
+        {
+            const std::string family =
+                face->family_name != nullptr ? face->family_name : "Unreadeable font name.";
+            if (impl.m_FontNames.empty() || std::string(impl.m_FontNames[0].c_str()) != family)
+                impl.m_FontNames.insert(impl.m_FontNames.begin(), core::string(family.c_str()));
+            const int32_t style = ((face->style_flags & FT_STYLE_FLAG_BOLD) != 0 ? kFontStyleBold : 0) |
+                                  ((face->style_flags & FT_STYLE_FLAG_ITALIC) != 0 ? kFontStyleItalic : 0);
+            cache.faces[FontNameAndStyle{family, style}] = face;
+            if (style != 0)
+            {
+                FT_Face plain = nullptr;
+                if (FT_New_Memory_Face(library, bytes, size, 0, &plain) == 0 && plain != nullptr)
+                    cache.faces[FontNameAndStyle{family, 0}] = plain;
+            }
+        }
+    }
+    if (impl.m_Ascent == 0.0f &&
+        !SetMetricsFromFaces(cache, impl.m_FontNames, m_FontSize, impl.m_FallbackFonts, impl.m_Ascent, m_LineSpacing) &&
+        !SetMetricsFromFaces(cache, GetDefaultFontNames(), m_FontSize, impl.m_FallbackFonts, impl.m_Ascent,
+                             m_LineSpacing))
+    {
+        BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr();
+        Object* builtin = resources != nullptr ? resources->GetResource(TypeOf<Font>(), "Arial.ttf") : nullptr;
+        if (builtin != nullptr && builtin != this && builtin->Is<Font>())
+        {
+            const Font* arial = static_cast<const Font*>(builtin);
+            impl.m_Ascent = arial->m_Impl->m_Ascent;
+            m_LineSpacing = arial->m_LineSpacing;
+        }
+    }
 }
 
 int32_t Font::CharacterKey(int32_t character) const

@@ -6,6 +6,7 @@
 // cache. Main thread.
 #pragma once
 
+#include "Modules/TextRendering/FontFaces.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Utilities/CoreString.h"
@@ -65,10 +66,6 @@ struct KerningPair
 
 class Font;
 
-// The open FreeType faces of a font; filled by the face loading.
-struct FontFaceCache
-{
-};
 
 // Everything of a font beyond its NamedObject part and the four public fields.
 struct FontImpl
@@ -162,6 +159,11 @@ public:
     void BuildCharacterCache();
     void AddRenderedCharacter(const Rectf& uv, const Rectf& vert, int32_t character, bool flipped, int32_t size,
                               int32_t style, float advance, float scale);
+    // Opens the faces of a dynamic font's own bytes (the family name put
+    // first in m_FontNames) and, without a stored ascent, takes the metrics
+    // from the first face found by name.
+    void LoadFaces();
+
     // Prepares the characters of a dynamic font's text in its texture; the
     // atlas fills it in. A static font has all its characters already.
     bool PrepareCharacters(const uint16_t* text, int32_t count, int32_t size, int32_t style, float scale);
