@@ -203,6 +203,8 @@ set(DOROD_THREADED_TESTS
     FilesTests SerializeTests SerializedFileTests TransformTests GfxDeviceTests CameraTests
     # batched deletion's thread, started with the engine's classes
     BaseClassesTests InputTests SerializedFileFuzzer EngineObjectReadFuzzer
+    # fonts' faces read from arbitrary bytes (batched deletion)
+    FontFaceLoadFuzzer
     # the scripting runtime's collector threads and attached threads, with
     # the batched deletion of the engine start-up
     ScriptingRuntimeTests MonoTests MonoScriptFieldTests MonoScriptFieldNamedFormTests MonoWrapperTests
