@@ -25,6 +25,7 @@ std::map<FontNameAndStyle, SystemFontLocation>* s_SystemFontIndex = nullptr;
 std::set<std::string>* s_ScannedFontFiles = nullptr;
 dynamic_array<core::string>* s_DefaultFontNames = nullptr;
 LanguageFallbackFontsFunction s_LanguageFallbackFonts = nullptr;
+std::set<FontFaceCache*> s_LiveFontFaceCaches;
 
 void* FreeTypeAllocate(FT_Memory, long size)
 {
@@ -110,9 +111,15 @@ void IndexFontFileFaces(const std::string& path)
 
 } // namespace
 
+FontFaceCache::FontFaceCache()
+{
+    s_LiveFontFaceCaches.insert(this);
+}
+
 FontFaceCache::~FontFaceCache()
 {
     Clear();
+    s_LiveFontFaceCaches.erase(this);
 }
 
 void FontFaceCache::Clear()
@@ -165,6 +172,9 @@ void InitializeFreeType()
 
 void ShutdownFreeType()
 {
+    // The library frees its faces with it: no cache may keep one.
+    for (FontFaceCache* cache : s_LiveFontFaceCaches)
+        cache->Clear();
     if (s_FreeTypeInitialized && s_FreeTypeLibrary != nullptr)
     {
         FT_Done_Library(s_FreeTypeLibrary);

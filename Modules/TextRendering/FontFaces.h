@@ -38,7 +38,9 @@ struct FontNameAndStyle
 // and is not tried again). Closes every face when destroyed.
 struct FontFaceCache
 {
-    FontFaceCache() = default;
+    // Every live cache is known, so that shutting FreeType down closes their
+    // faces before the library goes.
+    FontFaceCache();
     ~FontFaceCache();
     FontFaceCache(const FontFaceCache&) = delete;
     FontFaceCache& operator=(const FontFaceCache&) = delete;

@@ -289,3 +289,21 @@ TEST(FontSystemFontsTest, FontconfigAnswersAnExactFamilyAndRefusesASubstitute)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(FontFacesTest, ShuttingFreeTypeDownClosesTheFacesOfLiveFonts)
+{
+    Font* font = DynamicFont(kFaceTestDejaVu, {"Arial"});
+    font->AwakeAfterLoad(3);
+    ASSERT_FALSE(font->GetImpl().faceCache->faces.empty());
+    ShutdownFreeType();
+    EXPECT_TRUE(font->GetImpl().faceCache->faces.empty());
+    InitializeFreeType();
+    // The font finds its faces again on the next load.
+    font->LoadFaces();
+    EXPECT_EQ(font->GetImpl().faceCache->faces.count({"DejaVu Sans", 0}), 1u);
+}
+
+} // namespace
