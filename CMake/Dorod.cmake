@@ -203,6 +203,8 @@ set(DOROD_THREADED_TESTS
     FilesTests SerializeTests SerializedFileTests TransformTests GfxDeviceTests CameraTests
     # batched deletion's thread, started with the engine's classes
     BaseClassesTests InputTests SerializedFileFuzzer EngineObjectReadFuzzer
+    # fonts' faces read from arbitrary bytes (batched deletion)
+    FontFaceLoadFuzzer
     # the scripting runtime's collector threads and attached threads, with
     # the batched deletion of the engine start-up
     ScriptingRuntimeTests MonoTests MonoScriptFieldTests MonoScriptFieldNamedFormTests MonoWrapperTests
@@ -231,6 +233,8 @@ set(DOROD_THREADED_TESTS
     BuiltinTexturesTests
     # sprites, their render data and sprite renderers (batched deletion)
     SpriteTests
+    # fonts and their textures (batched deletion)
+    FontTests
     # volume, array and cube textures (batched deletion)
     TextureKindsTests
     # sprite render nodes prepared by the queue's jobs (batched deletion)
@@ -404,6 +408,8 @@ endfunction()
 # the higher layer fills at start-up (ARCHITECTURE.md lists them).
 set(DOROD_LAYERS platform core objectmodel subsystems managed player)
 set(DOROD_LAYER_platform DorodTLSF DorodScriptingRuntime)
+# The system-font lookup over fontconfig.
+list(APPEND DOROD_LAYER_platform DorodSystemFonts)
 # Allocator, threads and utilities need each other: one library, DorodCore.
 # The test main and the fuzz helpers build on the core only.
 # The EAGL layer over EGL logs through the core, so it sits here too.

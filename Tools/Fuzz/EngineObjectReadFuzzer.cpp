@@ -6,9 +6,10 @@
 // elements than the input has bytes, and awakening keeps the object's own
 // rules (a quality level inside the list, a renderer without a game object
 // outside the renderer scene, a camera's clip planes in order, a sprite mesh
-// of the layout render nodes draw or none).
+// of the layout render nodes draw or none, a font's grid cells bounded).
 #include "Tools/Fuzz/FuzzSupport.h"
 
+#include "Modules/TextRendering/Font.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -208,6 +209,40 @@ struct FuzzedSpriteRendererHolder
     }
 };
 
+// A font read outside any scene, then awoken and asked for characters.
+struct FuzzedFontHolder
+{
+    TextRendering::Font font{kMemBaseObject, kCreateObjectDefault};
+    const TypeRecord* GetType() const { return font.GetType(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        font.Transfer(transfer);
+    }
+    size_t LargestContainer()
+    {
+        const TextRendering::FontImpl& impl = font.GetImpl();
+        size_t largest = std::max({impl.m_FontData.size(), impl.m_FontNames.size(), impl.m_FallbackFonts.size(),
+                                   impl.m_KerningValues.size()});
+        for (const core::string& name : impl.m_FontNames)
+            largest = std::max(largest, name.size());
+        // An old grid font makes its cells from two stored counts, at most
+        // 65,536 of them.
+        if (impl.m_CharacterRects.size() > size_t(TextRendering::Font::kMaxGridCells))
+            largest = std::max(largest, impl.m_CharacterRects.size());
+        return largest;
+    }
+    void CheckAwake()
+    {
+        font.AwakeAfterLoad(0);
+        const uint16_t text[] = {'A', 'g', 0x20, 0x4E2D};
+        (void)font.GetFittingCharacterCount(text, 4, 0, 1, 100.0f);
+        (void)font.HasCharacter('A');
+        (void)font.GetKerning('A', 'V');
+        (void)font.GetTexture2D();
+    }
+};
+
 template<class T>
 void ReadBothWays(MemoryCacheReader& source, size_t size)
 {
@@ -244,7 +279,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dynamic_array<uint8_t> bytes(kMemSerialization);
     bytes.assign(data + 1, data + size);
     MemoryCacheReader source(bytes);
-    switch (data[0] % 7)
+    switch (data[0] % 8)
     {
         case 4:
             ReadBothWays<FuzzedSpriteHolder>(source, size - 1);
@@ -266,6 +301,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 2:
             ReadBothWays<FuzzedQualitySettings>(source, size - 1);
+            break;
+        case 7:
+            ReadBothWays<FuzzedFontHolder>(source, size - 1);
             break;
     }
     return 0;
