@@ -7,10 +7,12 @@
 // as many ranges as the engine's frame has draw calls, each with its texture.
 //
 // Both sides run in child processes (the engine starts once per process) on
-// the same screen and present every frame. The engine's frame cost is the
-// difference of two runs of kShortRun and kLongRun frames, so start-up and
-// clean-up cancel; its draw calls are the device's statistics of the last
-// frame, read before the display goes.
+// the same screen and present every frame; Mesa rasterises on the drawing
+// thread (LP_NUM_THREADS=0). The engine's frame cost (wall time and the
+// process's CPU time, the job workers' included) is the difference of two
+// runs of kShortRun and kLongRun frames, so start-up and clean-up cancel; its
+// draw calls are the device's statistics of the last frame, read before the
+// display goes.
 #include "Benchmarks/BenchmarkMain.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/HeadlessApplication/HeadlessGLES.h"
@@ -39,7 +41,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -58,10 +62,20 @@ constexpr int kLongRun = 200;
 
 std::string s_Folder;
 
+double ProcessCpuMilliseconds()
+{
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1000.0 +
+           (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1000.0;
+}
+
 // What a child hands back through its pipe.
 struct ChildReport
 {
     double milliseconds = -1.0;
+    // The process's CPU time over the same span, every thread's.
+    double cpuMilliseconds = 0.0;
     double drawCalls = 0.0;
     double setPassCalls = 0.0;
     double batches = 0.0;
@@ -181,6 +195,7 @@ ChildReport EngineRun(int frames)
             return report;
         report = s_EngineStats;
         report.milliseconds = summary.wallMilliseconds;
+        report.cpuMilliseconds = ProcessCpuMilliseconds();
         return report;
     });
 }
@@ -188,7 +203,8 @@ ChildReport EngineRun(int frames)
 // The baseline frame: clear, then the sprites' quads (4 vertices of position,
 // colour and texture coordinates each, as the sprite shader reads them)
 // written into one chunk and drawn in drawCalls ranges, each range with the
-// program, its texture and a present at the end.
+// sprite shader's program and states and its texture, and a present at the
+// end.
 ChildReport DirectRun(int frames, int drawCalls)
 {
     return RunInChild([frames, drawCalls] {
@@ -206,10 +222,27 @@ ChildReport DirectRun(int frames, int drawCalls)
         GpuProgramCreateInfo info;
         GpuProgramNameList names;
         info.nameList = &names;
+        // The sprite shader's own program and pass states (alpha blended, no
+        // depth writes, no culling).
+        std::string source;
+        {
+            std::ifstream in(DOROD_SPRITE_SHADER_GLSL);
+            source.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        if (source.empty())
+            return report;
         GlslGpuProgramGLES* program = new GlslGpuProgramGLES(
-            2, reinterpret_cast<const uint8_t*>(kTexturedQuadGLSL), std::strlen(kTexturedQuadGLSL), info);
+            2, reinterpret_cast<const uint8_t*>(source.data()), source.size(), info);
         if (!program->IsSupported())
             return report;
+        GfxBlendState blend;
+        blend.srcBlend = blend.srcBlendAlpha = 5;  // source alpha
+        blend.dstBlend = blend.dstBlendAlpha = 10; // one minus source alpha
+        const DeviceBlendState* blendState = device->CreateBlendState(blend);
+        const DeviceDepthState* depthState = device->CreateDepthState(GfxDepthState{0, 4});
+        GfxRasterState raster;
+        raster.cullMode = 0;
+        const DeviceRasterState* rasterState = device->CreateRasterState(raster);
         VertexChannelsLayout layout = {};
         layout.channels[kShaderChannelPosition] = ChannelInfo{0, 0, kVertexFormatFloat, 3};
         layout.channels[kShaderChannelColor] = ChannelInfo{0, 12, kVertexFormatUNorm8, 4};
@@ -228,10 +261,10 @@ ChildReport DirectRun(int frames, int drawCalls)
                                     kTexFormatRGBA32, 1, 0, 0);
         }
         ShaderPropertySheet sheet(kMemShader);
-        const float scaleOffset[4] = {1, 1, 0, 0};
         const float white[4] = {1, 1, 1, 1};
-        sheet.SetVector(ShaderLab_Property("_MainTex_ST").index, scaleOffset);
         sheet.SetVector(ShaderLab_Property("_Color").index, white);
+        sheet.SetVector(ShaderLab_Property("_RendererColor").index, white);
+        sheet.SetVector(ShaderLab_Property("_Flip").index, white);
         GpuProgram* programs[kShaderTypeCount] = {nullptr, program};
         const GpuProgramParameters* parameters[kShaderTypeCount] = {nullptr, info.builtParameters};
         const uint8_t* data[kShaderTypeCount] = {};
@@ -289,6 +322,9 @@ ChildReport DirectRun(int frames, int drawCalls)
                 range.indexCount = uint32_t(last - first) * 6;
                 GfxTextureParam texture;
                 texture.textureID = textures[size_t(r % kTextures)];
+                device->SetBlendState(blendState);
+                device->SetDepthState(depthState);
+                device->SetRasterState(rasterState);
                 device->SetShadersThreadable(programs, parameters, data);
                 device->ApplyShaderProperties(sheet);
                 device->SetTextures(kShaderFragment, 1, &texture);
@@ -301,9 +337,11 @@ ChildReport DirectRun(int frames, int drawCalls)
         // One frame to warm the program and the buffers, then the measured run.
         if (!frame())
             return report;
+        const double cpuStart = ProcessCpuMilliseconds();
         const auto start = std::chrono::steady_clock::now();
         for (int f = 0; f < frames; ++f)
             frame();
+        report.cpuMilliseconds = ProcessCpuMilliseconds() - cpuStart;
         report.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         const GfxDeviceStats::DrawStats& draw = device->GetFrameStatsRecord().GetDrawStats();
         report.drawCalls = double(draw.drawCalls);
@@ -315,7 +353,7 @@ ChildReport DirectRun(int frames, int drawCalls)
 
 void BM_ThousandSpriteFrame(benchmark::State& state)
 {
-    double engine = 0.0, direct = 0.0;
+    double engine = 0.0, direct = 0.0, engineCpu = 0.0, directCpu = 0.0;
     ChildReport engineStats, directStats;
     int64_t rounds = 0;
     for (auto _ : state)
@@ -338,6 +376,8 @@ void BM_ThousandSpriteFrame(benchmark::State& state)
         const double directMs = directStats.milliseconds / double(kLongRun - kShortRun);
         engine += engineMs;
         direct += directMs;
+        engineCpu += (longRun.cpuMilliseconds - shortRun.cpuMilliseconds) / double(kLongRun - kShortRun);
+        directCpu += directStats.cpuMilliseconds / double(kLongRun - kShortRun);
         ++rounds;
         state.SetIterationTime((engineMs + directMs) / 1000.0);
     }
@@ -346,6 +386,9 @@ void BM_ThousandSpriteFrame(benchmark::State& state)
     state.counters["engine_ms_per_frame"] = engine / double(rounds);
     state.counters["direct_ms_per_frame"] = direct / double(rounds);
     state.counters["ratio"] = direct > 0.0 ? engine / direct : 0.0;
+    state.counters["engine_cpu_ms_per_frame"] = engineCpu / double(rounds);
+    state.counters["direct_cpu_ms_per_frame"] = directCpu / double(rounds);
+    state.counters["cpu_ratio"] = directCpu > 0.0 ? engineCpu / directCpu : 0.0;
     state.counters["engine_draw_calls"] = engineStats.drawCalls;
     state.counters["engine_set_pass_calls"] = engineStats.setPassCalls;
     state.counters["direct_draw_calls"] = directStats.drawCalls;
