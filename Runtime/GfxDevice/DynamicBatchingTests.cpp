@@ -261,7 +261,7 @@ TEST(ImmediateMode, WithoutAChunkVerticesAndBatchesGoNowhere)
         DynamicVBO* CreateDynamicVBO() override { return new EmptyDynamicVBO(); }
     } device;
     GpuProgram program;
-    GpuProgram* programs[kShaderTypeCount] = {&program};
+    GpuProgram* programs[kShaderTypeCount] = {nullptr, &program};
     const GpuProgramParameters* parameters[kShaderTypeCount] = {};
     device.SetShadersMainThread(programs, parameters, nullptr, nullptr);
     device.ImmediateBegin(kPrimitiveTriangles);

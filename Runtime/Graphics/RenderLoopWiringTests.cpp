@@ -462,4 +462,29 @@ TEST_F(RenderLoopWiringTest, DefaultProbeVolumeIsTheBuiltinVolumeTexture)
     DestroyBuiltinTexturesForTests();
     EXPECT_EQ(GetDefaultProbeVolumeRecord().texture, 0u);
 }
+// ---- Immediate drawing after a pass --------------------------------------------
+
+// The pass hands the device its vertex program under its own stage index (1),
+// which is where the null device looks for it: GL-style drawing after a
+// SetPass draws.
+TEST_F(RenderLoopWiringTest, ImmediateDrawingAfterASetPassDrawsOnTheNullDevice)
+{
+    Material* material = MakeMaterial(MakeShader("Test/Immediate"));
+    ASSERT_GE(material->SetPass(0, m_Context), 0);
+    EXPECT_TRUE(m_Inner.IsShaderActive(kShaderVertex));
+    EXPECT_TRUE(m_Inner.IsShaderActive(kShaderFragment));
+    // The fragment program at 2 is no hull program.
+    EXPECT_FALSE(m_Inner.IsShaderActive(kShaderHull));
+    EXPECT_FALSE(m_Inner.IsShaderActive(kShaderCompute));
+
+    LogCapture log;
+    const uint32_t before = m_Inner.GetFrameStatsRecord().GetDrawStats().drawCalls;
+    GfxDevice& device = *GetGfxDevice();
+    device.ImmediateBegin(kPrimitiveTriangles);
+    for (int i = 0; i < 3; ++i)
+        device.ImmediateVertex(float(i), 0, 0);
+    device.ImmediateEnd();
+    EXPECT_EQ(log.Count(LogType_Error, "GL.End requires material.SetPass before!"), 0u);
+    EXPECT_EQ(m_Inner.GetFrameStatsRecord().GetDrawStats().drawCalls, before + 1u);
+}
 } // namespace

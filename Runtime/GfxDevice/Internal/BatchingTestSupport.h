@@ -86,7 +86,7 @@ struct Devices
     explicit Devices(bool graphicsJobs = false)
         : owned(graphicsJobs ? new GraphicsJobsNullDevice() : new GfxDeviceNull()), null(*owned), recording(null)
     {
-        GpuProgram* programs[kShaderTypeCount] = {&program};
+        GpuProgram* programs[kShaderTypeCount] = {nullptr, &program};
         const GpuProgramParameters* parameters[kShaderTypeCount] = {};
         null.SetShadersMainThread(programs, parameters, nullptr, nullptr);
         VBO().SetKeepDrawnChunks(true);

@@ -1,0 +1,412 @@
+// A frame of 1,000 sprites on Mesa's OpenGL ES: the player on a Data folder
+// the benchmark builds (one orthographic camera, 1,000 sprite renderers with
+// the built-in "Sprites-Default" over four textures and five sorting orders),
+// each frame a camera render through the render manager and the forward
+// loop; against the same draws issued directly to the device: the frame's
+// vertices written into one dynamic-buffer chunk and drawn range by range,
+// as many ranges as the engine's frame has draw calls, each with its texture.
+//
+// Both sides run in child processes (the engine starts once per process) on
+// the same screen and present every frame; Mesa rasterises on the drawing
+// thread (LP_NUM_THREADS=0). The engine's frame cost (wall time and the
+// process's CPU time, the job workers' included) is the difference of two
+// runs of kShortRun and kLongRun frames, so start-up and clean-up cancel; its
+// draw calls are the device's statistics of the last frame, read before the
+// display goes.
+#include "Benchmarks/BenchmarkMain.h"
+#include "Platform/HeadlessApplication/HeadlessApplication.h"
+#include "Platform/HeadlessApplication/HeadlessGLES.h"
+#include "Runtime/Camera/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/VertexData.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/Testing/ProgramTestingGLES.h"
+#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Utilities/CommandLine.h"
+#include "Runtime/Utilities/Math/ColorRGBAf.h"
+#include "Runtime/Utilities/Math/Matrix4x4f.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+constexpr int kSprites = 1000;
+constexpr int kTextures = 4;
+constexpr int kSortingOrders = 5;
+// Sprites of one texture side by side in the scene's order.
+constexpr int kTextureRun = 25;
+constexpr int kScreenWidth = 320;
+constexpr int kScreenHeight = 568;
+constexpr int kShortRun = 20;
+constexpr int kLongRun = 200;
+
+std::string s_Folder;
+
+double ProcessCpuMilliseconds()
+{
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1000.0 +
+           (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1000.0;
+}
+
+// What a child hands back through its pipe.
+struct ChildReport
+{
+    double milliseconds = -1.0;
+    // The process's CPU time over the same span, every thread's.
+    double cpuMilliseconds = 0.0;
+    double drawCalls = 0.0;
+    double setPassCalls = 0.0;
+    double batches = 0.0;
+};
+
+// The game description: one camera seeing a 12 x 21 unit field, 1,000
+// half-unit sprites on a 25 x 40 grid; every 25 in a row share a texture,
+// every 200 a sorting order.
+std::string GameDescriptionText()
+{
+    const char* textures[kTextures] = {"ship", "enemy", "sheet", "background"};
+    std::string text = "{\n \"playerSettings\": {\"productName\": \"Sprite Frame\", \"defaultScreenWidth\": " +
+                       std::to_string(kScreenWidth) + ", \"defaultScreenHeight\": " + std::to_string(kScreenHeight) +
+                       "},\n \"textures\": [\n";
+    for (int t = 0; t < kTextures; ++t)
+        text += std::string("  {\"name\": \"T") + std::to_string(t) + "\", \"file\": \"Textures/" + textures[t] +
+                ".png\", \"format\": \"RGBA32\"}" + (t + 1 < kTextures ? ",\n" : "\n");
+    text += " ],\n \"sprites\": [\n";
+    for (int t = 0; t < kTextures; ++t)
+        text += std::string("  {\"name\": \"S") + std::to_string(t) + "\", \"texture\": \"T" + std::to_string(t) +
+                "\", \"rect\": [0, 0, 16, 16], \"pixelsPerUnit\": 32, \"meshType\": \"FullRect\"}" +
+                (t + 1 < kTextures ? ",\n" : "\n");
+    text += " ],\n \"scenes\": [{\"path\": \"Assets/Sprites.scene\", \"objects\": [\n"
+            "  {\"name\": \"Main Camera\", \"position\": [0, 0, -10], \"tag\": \"MainCamera\", \"components\": "
+            "[\"Camera\"], \"camera\": {\"orthographic\": true, \"orthographic size\": 10.5}}";
+    for (int i = 0; i < kSprites; ++i)
+    {
+        const float x = -6.0f + 0.5f * float(i % kTextureRun);
+        const float y = -10.0f + 0.5f * float(i / kTextureRun);
+        char line[256];
+        std::snprintf(line, sizeof(line),
+                      ",\n  {\"name\": \"Sprite%d\", \"position\": [%.2f, %.2f, 0], \"spriteRenderer\": "
+                      "{\"sprite\": \"S%d\", \"sortingOrder\": %d}}",
+                      i, x, y, (i / kTextureRun) % kTextures, i / (kSprites / kSortingOrders));
+        text += line;
+    }
+    text += "\n ]}]\n}\n";
+    return text;
+}
+
+// Writes the description beside copies of the sample's textures and builds
+// its Data folder with the builder; false when a step failed.
+bool BuildDataFolder()
+{
+    s_Folder = "/tmp/dorod_sprite_frame_bench_" + std::to_string(getpid());
+    const std::string commands = "mkdir -p '" + s_Folder + "/Textures' && cp " DOROD_SAMPLE_TEXTURES "/*.png '" +
+                                 s_Folder + "/Textures/'";
+    if (system(commands.c_str()) != 0)
+        return false;
+    {
+        std::ofstream out(s_Folder + "/game.json");
+        out << GameDescriptionText();
+        if (!out)
+            return false;
+    }
+    const std::string build = std::string("'" DOROD_DATABUILDER_TOOL "' '") + s_Folder + "/game.json' '" + s_Folder +
+                              "/Data' > '" + s_Folder + "/build.log' 2>&1";
+    return system(build.c_str()) == 0;
+}
+
+template<class Body>
+ChildReport RunInChild(Body body)
+{
+    ChildReport report;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return report;
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        close(pipeEnds[0]);
+        const int devNull = open("/dev/null", O_WRONLY);
+        dup2(devNull, 1);
+        dup2(devNull, 2);
+        const ChildReport result = body();
+        const ssize_t written = write(pipeEnds[1], &result, sizeof(result));
+        _exit(written == sizeof(result) ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    if (child < 0 || read(pipeEnds[0], &report, sizeof(report)) != sizeof(report))
+        report = ChildReport();
+    close(pipeEnds[0]);
+    int status = 0;
+    if (child > 0)
+        waitpid(child, &status, 0);
+    return report;
+}
+
+ChildReport s_EngineStats;
+
+// The statistics of the last presented frame, read before the display goes.
+void ReadLastFrameStats()
+{
+    const DorodFrameStats& stats = GetHeadlessGLESLastFrameStats();
+    s_EngineStats.drawCalls = double(stats.drawCalls);
+    s_EngineStats.setPassCalls = double(stats.setPassCalls);
+    s_EngineStats.batches = double(stats.batches);
+}
+
+ChildReport EngineRun(int frames)
+{
+    return RunInChild([frames] {
+        setenv("LP_NUM_THREADS", "0", 1);
+        GlobalCallbacks::Get().beforeObjectCleanup.Register(&ReadLastFrameStats);
+        HeadlessApplicationOptions options;
+        options.dataFolder = (s_Folder + "/Data").c_str();
+        options.frames = frames;
+        options.fixedStep = 1.0 / 60.0;
+        options.screenWidth = kScreenWidth;
+        options.screenHeight = kScreenHeight;
+        options.graphics = true;
+        const char* argv[] = {"dorod-player"};
+        HeadlessRunSummary summary;
+        ChildReport report = s_EngineStats;
+        const int status = RunHeadlessApplication(options, 1, argv, &summary);
+        if (status != 0 || summary.framesPresented != uint64_t(frames))
+            return report;
+        report = s_EngineStats;
+        report.milliseconds = summary.wallMilliseconds;
+        report.cpuMilliseconds = ProcessCpuMilliseconds();
+        return report;
+    });
+}
+
+// The baseline frame: clear, then the sprites' quads (4 vertices of position,
+// colour and texture coordinates each, as the sprite shader reads them)
+// written into one chunk and drawn in drawCalls ranges, each range with the
+// sprite shader's program and states and its texture, and a present at the
+// end.
+ChildReport DirectRun(int frames, int drawCalls)
+{
+    return RunInChild([frames, drawCalls] {
+        ChildReport report;
+        setenv("LP_NUM_THREADS", "0", 1);
+        CreateTextureIdMap();
+        InstallGfxDeviceFactoryGLES();
+        HeadlessGLESOptions displayOptions;
+        displayOptions.width = kScreenWidth;
+        displayOptions.height = kScreenHeight;
+        InstallHeadlessGLES(displayOptions);
+        GfxDeviceGLES* device = static_cast<GfxDeviceGLES*>(CreateRealGfxDevice(kGfxRendererOpenGLES3x));
+        if (device == nullptr)
+            return report;
+        GpuProgramCreateInfo info;
+        GpuProgramNameList names;
+        info.nameList = &names;
+        // The sprite shader's own program and pass states (alpha blended, no
+        // depth writes, no culling).
+        std::string source;
+        {
+            std::ifstream in(DOROD_SPRITE_SHADER_GLSL);
+            source.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        if (source.empty())
+            return report;
+        GlslGpuProgramGLES* program = new GlslGpuProgramGLES(
+            2, reinterpret_cast<const uint8_t*>(source.data()), source.size(), info);
+        if (!program->IsSupported())
+            return report;
+        GfxBlendState blend;
+        blend.srcBlend = blend.srcBlendAlpha = 5;  // source alpha
+        blend.dstBlend = blend.dstBlendAlpha = 10; // one minus source alpha
+        const DeviceBlendState* blendState = device->CreateBlendState(blend);
+        const DeviceDepthState* depthState = device->CreateDepthState(GfxDepthState{0, 4});
+        GfxRasterState raster;
+        raster.cullMode = 0;
+        const DeviceRasterState* rasterState = device->CreateRasterState(raster);
+        VertexChannelsLayout layout = {};
+        layout.channels[kShaderChannelPosition] = ChannelInfo{0, 0, kVertexFormatFloat, 3};
+        layout.channels[kShaderChannelColor] = ChannelInfo{0, 12, kVertexFormatUNorm8, 4};
+        layout.channels[kShaderChannelTexCoord0] = ChannelInfo{0, 16, kVertexFormatFloat, 2};
+        VertexDeclaration* declaration = device->GetVertexDeclaration(layout);
+        constexpr uint32_t kStride = 24;
+        const uint32_t channels = (1u << kShaderChannelPosition) | (1u << kShaderChannelColor) |
+                                  (1u << kShaderChannelTexCoord0);
+
+        std::vector<TextureID> textures(kTextures);
+        std::vector<uint8_t> pixels(16 * 16 * 4, 200);
+        for (int t = 0; t < kTextures; ++t)
+        {
+            textures[size_t(t)] = device->CreateTextureID();
+            device->UploadTexture2D(textures[size_t(t)], kTexDim2D, pixels.data(), pixels.size(), 16, 16,
+                                    kTexFormatRGBA32, 1, 0, 0);
+        }
+        ShaderPropertySheet sheet(kMemShader);
+        const float white[4] = {1, 1, 1, 1};
+        sheet.SetVector(ShaderLab_Property("_Color").index, white);
+        sheet.SetVector(ShaderLab_Property("_RendererColor").index, white);
+        sheet.SetVector(ShaderLab_Property("_Flip").index, white);
+        GpuProgram* programs[kShaderTypeCount] = {nullptr, program};
+        const GpuProgramParameters* parameters[kShaderTypeCount] = {nullptr, info.builtParameters};
+        const uint8_t* data[kShaderTypeCount] = {};
+        Matrix4x4f projection;
+        projection.SetOrtho(-6.0f, 6.0f, -10.5f, 10.5f, -1.0f, 1.0f);
+
+        // The quads in scene order, laid out as the engine's grid.
+        std::vector<uint8_t> quads(size_t(kSprites) * 4 * kStride);
+        for (int i = 0; i < kSprites; ++i)
+        {
+            const float x = -6.0f + 0.5f * float(i % kTextureRun), y = -10.0f + 0.5f * float(i / kTextureRun);
+            const float corners[4][4] = {{x - 0.25f, y - 0.25f, 0, 0}, {x + 0.25f, y - 0.25f, 1, 0},
+                                         {x + 0.25f, y + 0.25f, 1, 1}, {x - 0.25f, y + 0.25f, 0, 1}};
+            for (int v = 0; v < 4; ++v)
+            {
+                uint8_t* vertex = &quads[(size_t(i) * 4 + size_t(v)) * kStride];
+                const float position[3] = {corners[v][0], corners[v][1], 0.0f};
+                std::memcpy(vertex, position, 12);
+                std::memset(vertex + 12, 255, 4);
+                std::memcpy(vertex + 16, &corners[v][2], 8);
+            }
+        }
+        const int ranges = drawCalls > 0 ? drawCalls : 1;
+        std::vector<DynamicVBO::DrawRange> drawRanges(static_cast<size_t>(ranges));
+
+        auto frame = [&] {
+            device->ResetFrameStats();
+            device->BeginFrame();
+            device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+            device->SetProjectionMatrix(projection);
+            device->SetViewMatrix(Matrix4x4f::identity);
+            device->SetWorldMatrix(Matrix4x4f::identity);
+            DynamicVBO& vbo = device->GetDynamicVBO();
+            DynamicVBO::ChunkHandle handle;
+            if (!vbo.GetChunk(kStride, kSprites * 4, kSprites * 6, kPrimitiveTriangles, &handle))
+                return false;
+            std::memcpy(handle.vertexData, quads.data(), quads.size());
+            uint16_t* indices = handle.indexData;
+            for (int i = 0; i < kSprites; ++i)
+            {
+                const uint16_t base = uint16_t((i * 4) & 0xffff);
+                const uint16_t quad[6] = {base, uint16_t(base + 1), uint16_t(base + 2), base, uint16_t(base + 2),
+                                          uint16_t(base + 3)};
+                std::memcpy(indices + i * 6, quad, sizeof(quad));
+            }
+            vbo.ReleaseChunk(handle, kSprites * 4, kSprites * 6);
+            for (int r = 0; r < ranges; ++r)
+            {
+                const int first = kSprites * r / ranges, last = kSprites * (r + 1) / ranges;
+                DynamicVBO::DrawRange& range = drawRanges[size_t(r)];
+                range.stride = kStride;
+                range.firstVertexByte = uint32_t(first) * 4 * kStride;
+                range.vertexCount = uint32_t(last - first) * 4;
+                range.firstIndexByte = 0;
+                range.indexCount = uint32_t(last - first) * 6;
+                GfxTextureParam texture;
+                texture.textureID = textures[size_t(r % kTextures)];
+                device->SetBlendState(blendState);
+                device->SetDepthState(depthState);
+                device->SetRasterState(rasterState);
+                device->SetShadersThreadable(programs, parameters, data);
+                device->ApplyShaderProperties(sheet);
+                device->SetTextures(kShaderFragment, 1, &texture);
+                vbo.DrawChunk(handle, channels, channels, declaration, &range, 1);
+            }
+            device->EndFrame();
+            device->PresentFrame();
+            return true;
+        };
+        // One frame to warm the program and the buffers, then the measured run.
+        if (!frame())
+            return report;
+        const double cpuStart = ProcessCpuMilliseconds();
+        const auto start = std::chrono::steady_clock::now();
+        for (int f = 0; f < frames; ++f)
+            frame();
+        report.cpuMilliseconds = ProcessCpuMilliseconds() - cpuStart;
+        report.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const GfxDeviceStats::DrawStats& draw = device->GetFrameStatsRecord().GetDrawStats();
+        report.drawCalls = double(draw.drawCalls);
+        report.setPassCalls = double(draw.setPassCalls);
+        report.batches = double(draw.batches);
+        return report;
+    });
+}
+
+void BM_ThousandSpriteFrame(benchmark::State& state)
+{
+    double engine = 0.0, direct = 0.0, engineCpu = 0.0, directCpu = 0.0;
+    ChildReport engineStats, directStats;
+    int64_t rounds = 0;
+    for (auto _ : state)
+    {
+        const ChildReport shortRun = EngineRun(kShortRun);
+        const ChildReport longRun = EngineRun(kLongRun);
+        if (shortRun.milliseconds < 0.0 || longRun.milliseconds < 0.0 || longRun.drawCalls <= 0.0)
+        {
+            state.SkipWithError("the player's run on the built Data folder failed");
+            return;
+        }
+        engineStats = longRun;
+        const double engineMs = (longRun.milliseconds - shortRun.milliseconds) / double(kLongRun - kShortRun);
+        directStats = DirectRun(kLongRun - kShortRun, int(longRun.drawCalls));
+        if (directStats.milliseconds < 0.0)
+        {
+            state.SkipWithError("the direct frame's child failed");
+            return;
+        }
+        const double directMs = directStats.milliseconds / double(kLongRun - kShortRun);
+        engine += engineMs;
+        direct += directMs;
+        engineCpu += (longRun.cpuMilliseconds - shortRun.cpuMilliseconds) / double(kLongRun - kShortRun);
+        directCpu += directStats.cpuMilliseconds / double(kLongRun - kShortRun);
+        ++rounds;
+        state.SetIterationTime((engineMs + directMs) / 1000.0);
+    }
+    if (rounds == 0)
+        return;
+    state.counters["engine_ms_per_frame"] = engine / double(rounds);
+    state.counters["direct_ms_per_frame"] = direct / double(rounds);
+    state.counters["ratio"] = direct > 0.0 ? engine / direct : 0.0;
+    state.counters["engine_cpu_ms_per_frame"] = engineCpu / double(rounds);
+    state.counters["direct_cpu_ms_per_frame"] = directCpu / double(rounds);
+    state.counters["cpu_ratio"] = directCpu > 0.0 ? engineCpu / directCpu : 0.0;
+    state.counters["engine_draw_calls"] = engineStats.drawCalls;
+    state.counters["engine_set_pass_calls"] = engineStats.setPassCalls;
+    state.counters["direct_draw_calls"] = directStats.drawCalls;
+}
+BENCHMARK(BM_ThousandSpriteFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    SetupArgv(argc, argv);
+    return RunEngineBenchmarks(
+        argc, argv,
+        [] {
+            if (!BuildDataFolder())
+                std::fprintf(stderr, "the sprite frame's Data folder was not built (%s/build.log)\n", s_Folder.c_str());
+        },
+        [] {
+            if (s_Folder.rfind("/tmp/dorod_sprite_frame_bench_", 0) == 0)
+                system(("rm -rf '" + s_Folder + "'").c_str());
+        });
+}
