@@ -1,9 +1,14 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/threaded/CommandPayloads.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceCommand.h"
 #include "Runtime/GfxDevice/threaded/ThreadedVertexDeclaration.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Math/ColorRGBAf.h"
+
+#include <cstring>
 
 GfxDeviceClient::GfxDeviceClient(uint32_t flags, size_t ringSize) : GfxDevice(kMemGfxDevice), m_Flags(flags)
 {
@@ -28,8 +33,10 @@ GfxDeviceClient::~GfxDeviceClient()
         ReleaseDynamicVBO();
         m_Real->EndGeometryJobFrame();
     }
-    // With a render thread it would be stopped and joined here, before the
-    // shared declarations go: draws still queued use them.
+    // The stop goes before the shared declarations do: draws still queued
+    // use them. Without a worker (flag 8) nothing waits for it.
+    if (m_Threaded && m_Real != nullptr && m_Ring)
+        WriteCommand(kGfxCmd_Quit);
     if (ThreadedVertexDeclarationCache* cache = ThreadedVertexDeclarationCache::GetShared())
         cache->MergePending();
     ThreadedVertexDeclarationCache::ReleaseShared();
@@ -46,6 +53,20 @@ GfxDeviceClient::~GfxDeviceClient()
             MemoryFree(real, kMemGfxDevice);
         }
     }
+}
+
+void GfxDeviceClient::SubmitCommands()
+{
+    if (m_Ring)
+        m_Ring->PublishWrites();
+}
+
+void GfxDeviceClient::WriteCommand(uint32_t id)
+{
+    CmdWriter writer(*m_Ring);
+    writer.WriteId(id);
+    if (GetGfxCommandMarks(id) & kGfxCommandPublish)
+        writer.Publish();
 }
 
 void GfxDeviceClient::SetRealDevice(GfxDevice* device, bool ownsDevice)
@@ -74,6 +95,9 @@ void GfxDeviceClient::SetRealDevice(GfxDevice* device, bool ownsDevice)
 
 void GfxDeviceClient::SyncFromReal()
 {
+    // Serializing, the client's own base state is the main thread's copy.
+    if (m_Serializing)
+        return;
     m_Transforms = m_Real->GetTransforms();
     m_Stats = m_Real->GetFrameStatsRecord();
     m_SavedStats = m_Real->GetSavedFrameStatsRecord();
@@ -87,6 +111,12 @@ void GfxDeviceClient::SyncFromReal()
 
 void GfxDeviceClient::InvalidateState()
 {
+    if (m_Serializing)
+    {
+        GfxDevice::InvalidateState();
+        WriteCommand(kGfxCmd_InvalidateState);
+        return;
+    }
     GfxDevice::InvalidateState();
     m_Real->InvalidateState();
     SyncFromReal();
@@ -114,6 +144,14 @@ void GfxDeviceClient::ResetDynamicResources()
 
 void GfxDeviceClient::SetMaxBufferedFrames(int frames)
 {
+    if (m_Serializing)
+    {
+        m_MaxBufferedFrames = frames;
+        GfxCmdSetMaxBufferedFrames payload;
+        payload.frameCount = frames;
+        WriteCommand(kGfxCmd_SetMaxBufferedFrames, payload);
+        return;
+    }
     m_MaxBufferedFrames = frames;
     m_Real->SetMaxBufferedFrames(frames);
     SyncFromReal();
@@ -123,6 +161,14 @@ void GfxDeviceClient::SetInvertProjectionMatrix(bool invert)
 {
     if (invert == GetInvertProjectionMatrix())
         return;
+    if (m_Serializing)
+    {
+        GfxDevice::SetInvertProjectionMatrix(invert);
+        GfxCmdSetInvertProjectionMatrix payload;
+        payload.value = invert;
+        WriteCommand(kGfxCmd_SetInvertProjectionMatrix, payload);
+        return;
+    }
     m_Real->SetInvertProjectionMatrix(invert);
     SyncFromReal();
 }
@@ -132,6 +178,13 @@ void GfxDeviceClient::SetStereoActiveEyeMask(int mask)
     if (mask == GetStereoActiveEyeMask())
         return;
     GfxDevice::SetStereoActiveEyeMask(mask);
+    if (m_Serializing)
+    {
+        GfxCmdSetStereoActiveEyeMask payload;
+        payload.mask = mask;
+        WriteCommand(kGfxCmd_SetStereoActiveEyeMask, payload);
+        return;
+    }
     m_Real->SetStereoActiveEyeMask(mask);
     SyncFromReal();
 }
@@ -140,6 +193,14 @@ void GfxDeviceClient::SetSinglePassStereo(int mode)
 {
     if (mode == GetSinglePassStereo())
         return;
+    if (m_Serializing)
+    {
+        GfxDevice::SetSinglePassStereo(mode);
+        GfxCmdSetSinglePassStereo payload;
+        payload.mode = mode;
+        WriteCommand(kGfxCmd_SetSinglePassStereo, payload);
+        return;
+    }
     m_Real->SetSinglePassStereo(mode);
     SyncFromReal();
 }
@@ -148,38 +209,87 @@ void GfxDeviceClient::SetSinglePassStereo(int mode)
 
 DeviceBlendState* GfxDeviceClient::CreateBlendState(const GfxBlendState& state)
 {
+    if (m_Serializing)
+    {
+        CmdWriter writer(*m_Ring);
+        return const_cast<DeviceBlendState*>(m_StateCaches.CreateBlendState(state, &writer, nullptr));
+    }
     return const_cast<DeviceBlendState*>(m_StateCaches.CreateBlendState(state, nullptr, m_Real));
 }
 DeviceDepthState* GfxDeviceClient::CreateDepthState(const GfxDepthState& state)
 {
+    if (m_Serializing)
+    {
+        CmdWriter writer(*m_Ring);
+        return const_cast<DeviceDepthState*>(m_StateCaches.CreateDepthState(state, &writer, nullptr));
+    }
     return const_cast<DeviceDepthState*>(m_StateCaches.CreateDepthState(state, nullptr, m_Real));
 }
 DeviceStencilState* GfxDeviceClient::CreateStencilState(const GfxStencilState& state)
 {
+    if (m_Serializing)
+    {
+        CmdWriter writer(*m_Ring);
+        return const_cast<DeviceStencilState*>(m_StateCaches.CreateStencilState(state, &writer, nullptr));
+    }
     return const_cast<DeviceStencilState*>(m_StateCaches.CreateStencilState(state, nullptr, m_Real));
 }
 DeviceRasterState* GfxDeviceClient::CreateRasterState(const GfxRasterState& state)
 {
+    if (m_Serializing)
+    {
+        CmdWriter writer(*m_Ring);
+        return const_cast<DeviceRasterState*>(m_StateCaches.CreateRasterState(state, &writer, nullptr));
+    }
     return const_cast<DeviceRasterState*>(m_StateCaches.CreateRasterState(state, nullptr, m_Real));
 }
 
 void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
 {
+    if (m_Serializing)
+    {
+        GfxCmdSetBlendState payload;
+        payload.state = state;
+        WriteCommand(kGfxCmd_SetBlendState, payload);
+        return;
+    }
     m_Real->SetBlendState(state != nullptr ? static_cast<const ClientBlendState*>(state)->real : nullptr);
     SyncFromReal();
 }
 void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
 {
+    if (m_Serializing)
+    {
+        GfxCmdSetRasterState payload;
+        payload.state = state;
+        WriteCommand(kGfxCmd_SetRasterState, payload);
+        return;
+    }
     m_Real->SetRasterState(state != nullptr ? static_cast<const ClientRasterState*>(state)->real : nullptr);
     SyncFromReal();
 }
 void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
 {
+    if (m_Serializing)
+    {
+        GfxCmdSetDepthState payload;
+        payload.state = state;
+        WriteCommand(kGfxCmd_SetDepthState, payload);
+        return;
+    }
     m_Real->SetDepthState(state != nullptr ? static_cast<const ClientDepthState*>(state)->real : nullptr);
     SyncFromReal();
 }
 void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int stencilRef)
 {
+    if (m_Serializing)
+    {
+        GfxCmdSetStencilState payload;
+        payload.state = state;
+        payload.stencilRef = stencilRef;
+        WriteCommand(kGfxCmd_SetStencilState, payload);
+        return;
+    }
     m_Real->SetStencilState(state != nullptr ? static_cast<const ClientStencilState*>(state)->real : nullptr,
                             stencilRef);
     SyncFromReal();
@@ -190,6 +300,13 @@ void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int stenc
 void GfxDeviceClient::SetSRGBWrite(bool enable)
 {
     m_SRGBWrite = enable;
+    if (m_Serializing)
+    {
+        GfxCmdSetSRGBWrite payload;
+        payload.value = enable;
+        WriteCommand(kGfxCmd_SetSRGBWrite, payload);
+        return;
+    }
     m_Real->SetSRGBWrite(enable);
     SyncFromReal();
 }
@@ -200,6 +317,13 @@ bool GfxDeviceClient::GetSRGBWrite()
 void GfxDeviceClient::SetWireframe(bool wireframe)
 {
     m_Wireframe = wireframe;
+    if (m_Serializing)
+    {
+        GfxCmdSetWireframe payload;
+        payload.value = wireframe;
+        WriteCommand(kGfxCmd_SetWireframe, payload);
+        return;
+    }
     m_Real->SetWireframe(wireframe);
     SyncFromReal();
 }
@@ -210,6 +334,13 @@ bool GfxDeviceClient::GetWireframe() const
 void GfxDeviceClient::SetViewport(const RectInt& rect)
 {
     m_Viewport = rect;
+    if (m_Serializing)
+    {
+        GfxCmdSetViewport payload;
+        std::memcpy(payload.rect, &rect, sizeof(payload.rect));
+        WriteCommand(kGfxCmd_SetViewport, payload);
+        return;
+    }
     m_Real->SetViewport(rect);
     SyncFromReal();
 }
@@ -221,12 +352,24 @@ void GfxDeviceClient::SetScissorRect(const RectInt& rect)
 {
     m_ScissorRect = rect;
     m_ScissorState = 1;
+    if (m_Serializing)
+    {
+        GfxCmdSetScissorRect payload;
+        std::memcpy(payload.rect, &rect, sizeof(payload.rect));
+        WriteCommand(kGfxCmd_SetScissorRect, payload);
+        return;
+    }
     m_Real->SetScissorRect(rect);
     SyncFromReal();
 }
 void GfxDeviceClient::DisableScissor()
 {
     m_ScissorState = 0;
+    if (m_Serializing)
+    {
+        WriteCommand(kGfxCmd_DisableScissor);
+        return;
+    }
     m_Real->DisableScissor();
     SyncFromReal();
 }
@@ -269,6 +412,24 @@ void GfxDeviceClient::SetRenderTargetsImpl(const RenderTargetSetup& setup)
         (color->width != m_ActiveDepth->width || color->height != m_ActiveDepth->height))
         LogString("Dimensions of color surface does not match dimensions of depth surface", __FILE__, __LINE__,
                   kLogModeError);
+    if (m_Serializing)
+    {
+        GfxCmdSetRenderTargetsImpl payload;
+        for (int i = 0; i < 8; ++i)
+            payload.color[i] = setup.color[i];
+        payload.depth = setup.depth;
+        payload.colorCount = setup.colorCount;
+        payload.mipLevel = setup.mipLevel;
+        payload.cubeFace = setup.cubemapFace;
+        payload.depthSlice = setup.depthSlice;
+        payload.flags = setup.flags;
+        std::memcpy(payload.colorLoad, setup.colorLoadAction, 8);
+        std::memcpy(payload.colorStore, setup.colorStoreAction, 8);
+        payload.depthActions[0] = setup.depthLoadAction;
+        payload.depthActions[1] = setup.depthStoreAction;
+        WriteCommand(kGfxCmd_SetRenderTargetsImpl, payload);
+        return;
+    }
     // The surfaces are the real device's own in client mode.
     m_Real->SetRenderTargets(setup);
     SyncFromReal();
@@ -354,6 +515,11 @@ void GfxDeviceClient::SetRandomWriteTargetBuffer(int index, ComputeBufferID buff
 void GfxDeviceClient::ClearRandomWriteTargets()
 {
     m_RandomWriteTargets = false;
+    if (m_Serializing)
+    {
+        WriteCommand(kGfxCmd_ClearRandomWriteTargets);
+        return;
+    }
     m_Real->ClearRandomWriteTargets();
     SyncFromReal();
 }
@@ -421,6 +587,19 @@ void GfxDeviceClient::SetActiveGraphicsTier(int tier)
 
 void GfxDeviceClient::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil)
 {
+    if (m_Serializing)
+    {
+        GfxCmdClear payload;
+        payload.flags = clearFlags;
+        payload.color[0] = color.r;
+        payload.color[1] = color.g;
+        payload.color[2] = color.b;
+        payload.color[3] = color.a;
+        payload.depth = depth;
+        payload.stencil = static_cast<int32_t>(stencil);
+        WriteCommand(kGfxCmd_Clear, payload);
+        return;
+    }
     m_Real->Clear(clearFlags, color, depth, stencil);
     SyncFromReal();
 }
@@ -467,24 +646,54 @@ void GfxDeviceClient::SetWorldMatrixAndType(const Matrix4x4f& matrix, uint32_t t
 
 void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
 {
+    if (m_Serializing)
+    {
+        GfxDevice::SetWorldMatrix(matrix);
+        GfxCmdSetWorldMatrix payload;
+        std::memcpy(payload.matrix, matrix.GetPtr(), sizeof(payload.matrix));
+        WriteCommand(kGfxCmd_SetWorldMatrix, payload);
+        return;
+    }
     m_Real->SetWorldMatrix(matrix);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
 {
+    if (m_Serializing)
+    {
+        GfxDevice::SetViewMatrix(matrix);
+        GfxCmdSetViewMatrix payload;
+        std::memcpy(payload.matrix, matrix.GetPtr(), sizeof(payload.matrix));
+        WriteCommand(kGfxCmd_SetViewMatrix, payload);
+        return;
+    }
     m_Real->SetViewMatrix(matrix);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
+    if (m_Serializing)
+    {
+        GfxDevice::SetProjectionMatrix(matrix);
+        GfxCmdSetProjectionMatrix payload;
+        std::memcpy(payload.matrix, matrix.GetPtr(), sizeof(payload.matrix));
+        WriteCommand(kGfxCmd_SetProjectionMatrix, payload);
+        return;
+    }
     m_Real->SetProjectionMatrix(matrix);
     SyncFromReal();
 }
 
 void GfxDeviceClient::UpdateViewProjectionMatrix()
 {
+    if (m_Serializing)
+    {
+        GfxDevice::UpdateViewProjectionMatrix();
+        WriteCommand(kGfxCmd_UpdateViewProjectionMatrix);
+        return;
+    }
     m_Real->UpdateViewProjectionMatrix();
     SyncFromReal();
 }
@@ -534,31 +743,6 @@ void GfxDeviceClient::RestoreStereoEyeConstants()
 {
     m_Real->RestoreStereoEyeConstants();
     SyncFromReal();
-}
-
-const Matrix4x4f& GfxDeviceClient::GetWorldViewMatrix() const
-{
-    return m_Real->GetWorldViewMatrix();
-}
-
-const Matrix4x4f& GfxDeviceClient::GetWorldMatrix() const
-{
-    return m_Real->GetWorldMatrix();
-}
-
-const Matrix4x4f& GfxDeviceClient::GetViewMatrix() const
-{
-    return m_Real->GetViewMatrix();
-}
-
-const Matrix4x4f& GfxDeviceClient::GetProjectionMatrix() const
-{
-    return m_Real->GetProjectionMatrix();
-}
-
-const Matrix4x4f& GfxDeviceClient::GetDeviceProjectionMatrix() const
-{
-    return m_Real->GetDeviceProjectionMatrix();
 }
 
 void GfxDeviceClient::CalculateDeviceProjectionMatrix(Matrix4x4f& matrix, bool usesOpenGLDepth, bool invertY) const
@@ -1002,6 +1186,13 @@ void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, si
 
 void GfxDeviceClient::DeleteTexture(TextureID texture)
 {
+    if (m_Serializing)
+    {
+        GfxCmdDeleteTexture payload;
+        payload.textureID = static_cast<int32_t>(texture.m_ID);
+        WriteCommand(kGfxCmd_DeleteTexture, payload);
+        return;
+    }
     m_Real->DeleteTexture(texture);
     SyncFromReal();
 }
@@ -1068,12 +1259,26 @@ void GfxDeviceClient::EndOfFrameMaintenance()
 
 void GfxDeviceClient::BeginFrame()
 {
+    if (m_Serializing)
+    {
+        SetInsideFrame(true);
+        GetBuiltinParamValues().dirty = true;
+        WriteCommand(kGfxCmd_BeginFrame);
+        return;
+    }
     m_Real->BeginFrame();
     SyncFromReal();
 }
 
 void GfxDeviceClient::EndFrame()
 {
+    if (m_Serializing)
+    {
+        SetInsideFrame(false);
+        GetBuiltinParamValues().dirty = true;
+        WriteCommand(kGfxCmd_EndFrame);
+        return;
+    }
     m_Real->EndFrame();
     SyncFromReal();
 }
@@ -1086,6 +1291,14 @@ void GfxDeviceClient::PresentBackBuffer()
 
 void GfxDeviceClient::PresentFrame(int presentInterval)
 {
+    if (m_Serializing)
+    {
+        GfxCmdPresentFrame payload;
+        payload.parameter = presentInterval;
+        payload.presentCount = ++m_PresentCount;
+        WriteCommand(kGfxCmd_PresentFrame, payload);
+        return;
+    }
     m_Real->PresentFrame(presentInterval);
     SyncFromReal();
 }

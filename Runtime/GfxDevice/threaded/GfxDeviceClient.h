@@ -20,6 +20,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/threaded/ClientProxies.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceCommand.h"
 
 #include <memory>
 
@@ -49,6 +50,8 @@ public:
     // The live ring (threaded mode), or null.
     ThreadedStreamBuffer* GetRing() const { return m_Ring.get(); }
     const ClientStateCaches& GetStateCaches() const { return m_StateCaches; }
+    // Makes every command written so far visible to the reader.
+    void SubmitCommands();
 
     void InvalidateState() override;
     void BeginPluginRendering() override;
@@ -137,11 +140,6 @@ public:
     void SetStereoConstantBuffers(int leftNameID, int rightNameID, int combinedNameID, int size) override;
     void SaveStereoEyeConstants() override;
     void RestoreStereoEyeConstants() override;
-    const Matrix4x4f& GetWorldViewMatrix() const override;
-    const Matrix4x4f& GetWorldMatrix() const override;
-    const Matrix4x4f& GetViewMatrix() const override;
-    const Matrix4x4f& GetProjectionMatrix() const override;
-    const Matrix4x4f& GetDeviceProjectionMatrix() const override;
     void CalculateDeviceProjectionMatrix(Matrix4x4f& matrix, bool usesOpenGLDepth, bool invertY) const override;
     void SetOddNegativeScale(bool negative) override;
     RectInt GetRenderViewport() const override;
@@ -344,6 +342,16 @@ private:
     // statistics, stencil reference), read through its non-virtual accessors.
     void SyncFromReal();
     bool InNativePass() const;
+    // Writes a command into the ring and publishes it when its marks say so.
+    void WriteCommand(uint32_t id);
+    template <class Payload>
+    void WriteCommand(uint32_t id, Payload& payload)
+    {
+        CmdWriter writer(*m_Ring);
+        writer.Write(id, payload);
+        if (GetGfxCommandMarks(id) & kGfxCommandPublish)
+            writer.Publish();
+    }
 
     uint32_t m_Flags;
     GfxDevice* m_Real = nullptr;
@@ -362,6 +370,7 @@ private:
     intptr_t m_StereoHandle = 0;
     bool m_Wireframe = false;
     bool m_SRGBWrite = false;
+    uint32_t m_PresentCount = 0;
 };
 
 // The factory the creation path uses (GfxDeviceSetup.h): create, set the

@@ -11,6 +11,8 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/GfxDevice/threaded/CommandPayloads.h"
+#include "Runtime/GfxDevice/threaded/CommandStream.h"
 #include "Runtime/GfxDevice/threaded/ThreadedVertexDeclaration.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
@@ -299,5 +301,95 @@ TEST(GfxDeviceClient, CreationPathMakesAClientInClientModeAndDirectOnRequest)
     }
     SetGfxDeviceClientFactory(nullptr);
     SetIsBatchmode(wasBatchmode);
+}
+} // namespace
+
+namespace
+{
+// Threaded mode without a worker (flag 8): the ring is read back here.
+TEST(GfxDeviceClient, ThreadedModeWritesCommandsThatReadBack)
+{
+    GfxDeviceNull null;
+    GfxDeviceRecording recording(null);
+    SetGfxDeviceCreationMode(1);
+    GfxDeviceClient client(GfxDeviceClient::kFlagThreaded | GfxDeviceClient::kFlagNoWorker, 1u << 16);
+    SetGfxDeviceCreationMode(0);
+    client.SetRealDevice(&recording);
+    recording.ClearLog();
+    ASSERT_TRUE(client.IsThreaded());
+    ASSERT_NE(client.GetRing(), nullptr);
+    ThreadedStreamBuffer& ring = *client.GetRing();
+
+    // The setters that change nothing write nothing.
+    const uint32_t start = ring.GetWriteOffset();
+    client.SetInvertProjectionMatrix(client.GetInvertProjectionMatrix());
+    client.SetStereoActiveEyeMask(client.GetStereoActiveEyeMask());
+    client.SetSinglePassStereo(client.GetSinglePassStereo());
+    EXPECT_EQ(ring.GetWriteOffset(), start);
+
+    client.BeginFrame();
+    GfxBlendState blend;
+    blend.srcBlend = 5;
+    DeviceBlendState* state = client.CreateBlendState(blend);
+    EXPECT_EQ(client.CreateBlendState(blend), state); // one record, one command
+    client.SetBlendState(state);
+    client.SetViewport(RectInt{1, 2, 30, 40});
+    Matrix4x4f world;
+    world.SetTranslate(Vector3f(1, 2, 3));
+    client.SetWorldMatrix(world);
+    client.SetInvertProjectionMatrix(!client.GetInvertProjectionMatrix());
+    client.Clear(1, ColorRGBAf(0.5f, 0.25f, 0, 1), 1.0f, 7);
+    RenderTargetSetup setup;
+    setup.colorCount = 0;
+    client.SetRenderTargets(setup);
+    client.DisableScissor();
+    client.EndFrame();
+    client.SubmitCommands();
+
+    // Nothing reached the real device; the mirrors and the base state answer.
+    EXPECT_TRUE(recording.GetLog().empty()) << recording.GetLogText();
+    EXPECT_EQ(client.GetViewport(), (RectInt{1, 2, 30, 40}));
+    EXPECT_TRUE(CompareApproximately(client.GetWorldMatrix(), world));
+    EXPECT_EQ(client.GetScissorState(), 0);
+
+    CmdReader reader(ring);
+    EXPECT_EQ(reader.ReadId(), uint32_t(kGfxCmd_BeginFrame));
+    ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_CreateBlendState));
+    GfxCmdCreateBlendState created;
+    ASSERT_TRUE(reader.Read(created));
+    EXPECT_EQ(created.state, state);
+    ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_SetBlendState));
+    GfxCmdSetBlendState set;
+    ASSERT_TRUE(reader.Read(set));
+    EXPECT_EQ(set.state, state);
+    ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_SetViewport));
+    GfxCmdSetViewport viewport;
+    ASSERT_TRUE(reader.Read(viewport));
+    EXPECT_EQ(viewport.rect[0], 1);
+    EXPECT_EQ(viewport.rect[3], 40);
+    ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_SetWorldMatrix));
+    GfxCmdSetWorldMatrix matrix;
+    ASSERT_TRUE(reader.Read(matrix));
+    EXPECT_EQ(matrix.matrix[12], 1.0f); // column-major: the translation in 12..14
+    EXPECT_EQ(matrix.matrix[14], 3.0f);
+    ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_SetInvertProjectionMatrix));
+    GfxCmdSetInvertProjectionMatrix invert;
+    ASSERT_TRUE(reader.Read(invert));
+    EXPECT_TRUE(invert.value);
+    ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_Clear));
+    GfxCmdClear clear;
+    ASSERT_TRUE(reader.Read(clear));
+    EXPECT_EQ(clear.flags, 1u);
+    EXPECT_EQ(clear.color[1], 0.25f);
+    EXPECT_EQ(clear.stencil, 7);
+    ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_SetRenderTargetsImpl));
+    GfxCmdSetRenderTargetsImpl targets;
+    ASSERT_TRUE(reader.Read(targets));
+    EXPECT_EQ(targets.colorCount, 0);
+    EXPECT_EQ(targets.cubeFace, -1);
+    EXPECT_EQ(reader.ReadId(), uint32_t(kGfxCmd_DisableScissor));
+    EXPECT_EQ(reader.ReadId(), uint32_t(kGfxCmd_EndFrame));
+    EXPECT_EQ(ring.GetReadOffset(), ring.GetWriteOffset());
+    reader.ReleaseReads();
 }
 } // namespace
