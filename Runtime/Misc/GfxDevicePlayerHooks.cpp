@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PluginRegistry.h"
 
@@ -54,10 +55,13 @@ void InstallGfxDevicePlayerHooks()
     SetPluginRenderingDevice(&s_RealDeviceBracket);
     SetPluginRenderEventIssuer(&IssueRenderEvent);
     SetGfxDeviceEventSender(&SendDeviceEvent);
+    // Renderers that may run behind the device client get it.
+    InstallGfxDeviceClientFactory();
 }
 
 void RemoveGfxDevicePlayerHooks()
 {
+    SetGfxDeviceClientFactory(nullptr);
     SetGfxDeviceEventSender(nullptr);
     SetPluginRenderEventIssuer(nullptr);
     SetPluginRenderingDevice(nullptr);

@@ -1,0 +1,1998 @@
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/threaded/CommandPayloads.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceCommand.h"
+#include "Runtime/GfxDevice/threaded/ThreadedVertexDeclaration.h"
+#include "Runtime/Threads/ThreadedStreamBuffer.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Math/ColorRGBAf.h"
+
+#include <cstring>
+
+GfxDeviceClient::GfxDeviceClient(uint32_t flags, size_t ringSize) : GfxDevice(kMemGfxDevice), m_Flags(flags)
+{
+    m_Threaded = GetGfxDeviceCreationMode() != 2;
+    m_Serializing = m_Threaded;
+    if (m_Threaded)
+        m_Ring.reset(new ThreadedStreamBuffer(ThreadedStreamBuffer::kModeThreaded, static_cast<uint32_t>(ringSize),
+                                              kMemGfxThread));
+    // The cached built-in values start as InvalidateState leaves them.
+    GfxDevice::InvalidateState();
+    ThreadedVertexDeclarationCache::AcquireShared();
+}
+
+GfxDeviceClient::~GfxDeviceClient()
+{
+    // Buffers this client handed to the base (the default streams, the
+    // dynamic vertex buffer) belong to the real device: give them back while
+    // it exists.
+    if (m_Real != nullptr)
+    {
+        DeleteDefaultVertexBuffers();
+        ReleaseDynamicVBO();
+        m_Real->EndGeometryJobFrame();
+    }
+    // The stop goes before the shared declarations do: draws still queued
+    // use them. Without a worker (flag 8) nothing waits for it.
+    if (m_Threaded && m_Real != nullptr && m_Ring)
+        WriteCommand(kGfxCmd_Quit);
+    if (ThreadedVertexDeclarationCache* cache = ThreadedVertexDeclarationCache::GetShared())
+        cache->MergePending();
+    ThreadedVertexDeclarationCache::ReleaseShared();
+    m_Ring.reset();
+    if (m_OwnsReal && m_Real != nullptr)
+    {
+        GfxDevice* real = m_Real;
+        m_Real = nullptr;
+        if (GetRealGfxDevice() == real)
+            DestroyRealGfxDevice();
+        else
+        {
+            real->~GfxDevice();
+            MemoryFree(real, kMemGfxDevice);
+        }
+    }
+}
+
+void GfxDeviceClient::SubmitCommands()
+{
+    if (m_Ring)
+        m_Ring->PublishWrites();
+}
+
+void GfxDeviceClient::WriteCommand(uint32_t id)
+{
+    CmdWriter writer(*m_Ring);
+    writer.WriteId(id);
+    if (GetGfxCommandMarks(id) & kGfxCommandPublish)
+        writer.Publish();
+}
+
+void GfxDeviceClient::SetRealDevice(GfxDevice* device, bool ownsDevice)
+{
+    m_Real = device;
+    m_OwnsReal = device != nullptr && ownsDevice;
+    if (device != nullptr)
+    {
+        m_Renderer = device->GetRenderer();
+        m_MaxBufferedFrames = device->GetMaxBufferedFrames();
+        m_RendererVariant = device->GetRendererVariant();
+        m_StereoHandle = device->GetStereoDeviceHandle();
+        m_BackBufferColor = device->GetBackBufferColorSurface();
+        m_BackBufferDepth = device->GetBackBufferDepthSurface();
+        SyncFromReal();
+    }
+    else
+    {
+        m_Renderer = kGfxRendererNull;
+        m_MaxBufferedFrames = 1;
+        m_StereoHandle = 0;
+        m_BackBufferColor = nullptr;
+        m_BackBufferDepth = nullptr;
+    }
+}
+
+void GfxDeviceClient::SyncFromReal()
+{
+    // Serializing, the client's own base state is the main thread's copy.
+    if (m_Serializing)
+        return;
+    m_Transforms = m_Real->GetTransforms();
+    m_Stats = m_Real->GetFrameStatsRecord();
+    m_SavedStats = m_Real->GetSavedFrameStatsRecord();
+    m_CurrentStencilRef = m_Real->GetCurrentStencilRef();
+    m_MaxBufferedFrames = m_Real->GetMaxBufferedFrames();
+    m_FrameResourceCount = m_Real->GetFrameResourceCount();
+    m_StencilReferenceBits = m_Real->GetStencilReferenceBits();
+}
+
+// ---- Answered here, or forwarded in every mode ------------------------------
+
+void GfxDeviceClient::InvalidateState()
+{
+    if (m_Serializing)
+    {
+        GfxDevice::InvalidateState();
+        WriteCommand(kGfxCmd_InvalidateState);
+        return;
+    }
+    GfxDevice::InvalidateState();
+    m_Real->InvalidateState();
+    SyncFromReal();
+}
+
+void GfxDeviceClient::BeginPluginRendering() {}
+void GfxDeviceClient::EndPluginRendering() {}
+void GfxDeviceClient::ReloadResources() {}
+
+int GfxDeviceClient::GetRendererLevel() const
+{
+    return m_Real != nullptr ? m_Real->GetRendererLevel() : 0;
+}
+
+bool GfxDeviceClient::IsValidState()
+{
+    return m_Real != nullptr ? m_Real->IsValidState() : true;
+}
+
+void GfxDeviceClient::ResetDynamicResources()
+{
+    if (GfxDevice* real = GetRealGfxDevice())
+        real->ResetDynamicResources();
+}
+
+void GfxDeviceClient::SetMaxBufferedFrames(int frames)
+{
+    if (m_Serializing)
+    {
+        m_MaxBufferedFrames = frames;
+        GfxCmdSetMaxBufferedFrames payload;
+        payload.frameCount = frames;
+        WriteCommand(kGfxCmd_SetMaxBufferedFrames, payload);
+        return;
+    }
+    m_MaxBufferedFrames = frames;
+    m_Real->SetMaxBufferedFrames(frames);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SetInvertProjectionMatrix(bool invert)
+{
+    if (invert == GetInvertProjectionMatrix())
+        return;
+    if (m_Serializing)
+    {
+        GfxDevice::SetInvertProjectionMatrix(invert);
+        GfxCmdSetInvertProjectionMatrix payload;
+        payload.value = invert;
+        WriteCommand(kGfxCmd_SetInvertProjectionMatrix, payload);
+        return;
+    }
+    m_Real->SetInvertProjectionMatrix(invert);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SetStereoActiveEyeMask(int mask)
+{
+    if (mask == GetStereoActiveEyeMask())
+        return;
+    GfxDevice::SetStereoActiveEyeMask(mask);
+    if (m_Serializing)
+    {
+        GfxCmdSetStereoActiveEyeMask payload;
+        payload.mask = mask;
+        WriteCommand(kGfxCmd_SetStereoActiveEyeMask, payload);
+        return;
+    }
+    m_Real->SetStereoActiveEyeMask(mask);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SetSinglePassStereo(int mode)
+{
+    if (mode == GetSinglePassStereo())
+        return;
+    if (m_Serializing)
+    {
+        GfxDevice::SetSinglePassStereo(mode);
+        GfxCmdSetSinglePassStereo payload;
+        payload.mode = mode;
+        WriteCommand(kGfxCmd_SetSinglePassStereo, payload);
+        return;
+    }
+    m_Real->SetSinglePassStereo(mode);
+    SyncFromReal();
+}
+
+// ---- State records -----------------------------------------------------------
+
+DeviceBlendState* GfxDeviceClient::CreateBlendState(const GfxBlendState& state)
+{
+    if (m_Serializing)
+    {
+        CmdWriter writer(*m_Ring);
+        return const_cast<DeviceBlendState*>(m_StateCaches.CreateBlendState(state, &writer, nullptr));
+    }
+    return const_cast<DeviceBlendState*>(m_StateCaches.CreateBlendState(state, nullptr, m_Real));
+}
+DeviceDepthState* GfxDeviceClient::CreateDepthState(const GfxDepthState& state)
+{
+    if (m_Serializing)
+    {
+        CmdWriter writer(*m_Ring);
+        return const_cast<DeviceDepthState*>(m_StateCaches.CreateDepthState(state, &writer, nullptr));
+    }
+    return const_cast<DeviceDepthState*>(m_StateCaches.CreateDepthState(state, nullptr, m_Real));
+}
+DeviceStencilState* GfxDeviceClient::CreateStencilState(const GfxStencilState& state)
+{
+    if (m_Serializing)
+    {
+        CmdWriter writer(*m_Ring);
+        return const_cast<DeviceStencilState*>(m_StateCaches.CreateStencilState(state, &writer, nullptr));
+    }
+    return const_cast<DeviceStencilState*>(m_StateCaches.CreateStencilState(state, nullptr, m_Real));
+}
+DeviceRasterState* GfxDeviceClient::CreateRasterState(const GfxRasterState& state)
+{
+    if (m_Serializing)
+    {
+        CmdWriter writer(*m_Ring);
+        return const_cast<DeviceRasterState*>(m_StateCaches.CreateRasterState(state, &writer, nullptr));
+    }
+    return const_cast<DeviceRasterState*>(m_StateCaches.CreateRasterState(state, nullptr, m_Real));
+}
+
+void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
+{
+    if (m_Serializing)
+    {
+        GfxCmdSetBlendState payload;
+        payload.state = state;
+        WriteCommand(kGfxCmd_SetBlendState, payload);
+        return;
+    }
+    m_Real->SetBlendState(state != nullptr ? static_cast<const ClientBlendState*>(state)->real : nullptr);
+    SyncFromReal();
+}
+void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
+{
+    if (m_Serializing)
+    {
+        GfxCmdSetRasterState payload;
+        payload.state = state;
+        WriteCommand(kGfxCmd_SetRasterState, payload);
+        return;
+    }
+    m_Real->SetRasterState(state != nullptr ? static_cast<const ClientRasterState*>(state)->real : nullptr);
+    SyncFromReal();
+}
+void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
+{
+    if (m_Serializing)
+    {
+        GfxCmdSetDepthState payload;
+        payload.state = state;
+        WriteCommand(kGfxCmd_SetDepthState, payload);
+        return;
+    }
+    m_Real->SetDepthState(state != nullptr ? static_cast<const ClientDepthState*>(state)->real : nullptr);
+    SyncFromReal();
+}
+void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int stencilRef)
+{
+    if (m_Serializing)
+    {
+        GfxCmdSetStencilState payload;
+        payload.state = state;
+        payload.stencilRef = stencilRef;
+        WriteCommand(kGfxCmd_SetStencilState, payload);
+        return;
+    }
+    m_Real->SetStencilState(state != nullptr ? static_cast<const ClientStencilState*>(state)->real : nullptr,
+                            stencilRef);
+    SyncFromReal();
+}
+
+// ---- Mirrors -----------------------------------------------------------------
+
+void GfxDeviceClient::SetSRGBWrite(bool enable)
+{
+    m_SRGBWrite = enable;
+    if (m_Serializing)
+    {
+        GfxCmdSetSRGBWrite payload;
+        payload.value = enable;
+        WriteCommand(kGfxCmd_SetSRGBWrite, payload);
+        return;
+    }
+    m_Real->SetSRGBWrite(enable);
+    SyncFromReal();
+}
+bool GfxDeviceClient::GetSRGBWrite()
+{
+    return m_SRGBWrite;
+}
+void GfxDeviceClient::SetWireframe(bool wireframe)
+{
+    m_Wireframe = wireframe;
+    if (m_Serializing)
+    {
+        GfxCmdSetWireframe payload;
+        payload.value = wireframe;
+        WriteCommand(kGfxCmd_SetWireframe, payload);
+        return;
+    }
+    m_Real->SetWireframe(wireframe);
+    SyncFromReal();
+}
+bool GfxDeviceClient::GetWireframe() const
+{
+    return m_Wireframe;
+}
+void GfxDeviceClient::SetViewport(const RectInt& rect)
+{
+    m_Viewport = rect;
+    if (m_Serializing)
+    {
+        GfxCmdSetViewport payload;
+        std::memcpy(payload.rect, &rect, sizeof(payload.rect));
+        WriteCommand(kGfxCmd_SetViewport, payload);
+        return;
+    }
+    m_Real->SetViewport(rect);
+    SyncFromReal();
+}
+RectInt GfxDeviceClient::GetViewport() const
+{
+    return m_Viewport;
+}
+void GfxDeviceClient::SetScissorRect(const RectInt& rect)
+{
+    m_ScissorRect = rect;
+    m_ScissorState = 1;
+    if (m_Serializing)
+    {
+        GfxCmdSetScissorRect payload;
+        std::memcpy(payload.rect, &rect, sizeof(payload.rect));
+        WriteCommand(kGfxCmd_SetScissorRect, payload);
+        return;
+    }
+    m_Real->SetScissorRect(rect);
+    SyncFromReal();
+}
+void GfxDeviceClient::DisableScissor()
+{
+    m_ScissorState = 0;
+    if (m_Serializing)
+    {
+        WriteCommand(kGfxCmd_DisableScissor);
+        return;
+    }
+    m_Real->DisableScissor();
+    SyncFromReal();
+}
+bool GfxDeviceClient::IsScissorEnabled() const
+{
+    return m_ScissorState == 1;
+}
+RectInt GfxDeviceClient::GetScissorRect() const
+{
+    return m_ScissorRect;
+}
+
+VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const VertexChannelsLayout& layout)
+{
+    ThreadedVertexDeclarationCache* cache = ThreadedVertexDeclarationCache::GetShared();
+    if (cache == nullptr)
+        return m_Real->GetVertexDeclaration(layout);
+    // The client calls the real device itself: the declaration is resolved
+    // now, and the real one is what callers draw with.
+    ThreadedVertexDeclaration* declaration = static_cast<ThreadedVertexDeclaration*>(cache->GetVertexDeclaration(layout));
+    return declaration != nullptr ? declaration->Resolve(*m_Real) : nullptr;
+}
+
+bool GfxDeviceClient::IsShaderActive(ShaderType stage) const
+{
+    return m_Real->IsShaderActive(stage);
+}
+
+// ---- Render targets ----------------------------------------------------------
+
+void GfxDeviceClient::SetRenderTargetsImpl(const RenderTargetSetup& setup)
+{
+    int count = setup.colorCount < 0 ? 0 : (setup.colorCount > 8 ? 8 : setup.colorCount);
+    for (int i = 0; i < 8; ++i)
+        m_ActiveColor[i] = i < count ? setup.color[i] : nullptr;
+    m_ActiveDepth = setup.depth;
+    m_ActiveCount = count;
+    const RenderSurfaceBase* color = m_ActiveColor[0];
+    if (color != nullptr && !color->backBuffer && m_ActiveDepth != nullptr &&
+        (color->width != m_ActiveDepth->width || color->height != m_ActiveDepth->height))
+        LogString("Dimensions of color surface does not match dimensions of depth surface", __FILE__, __LINE__,
+                  kLogModeError);
+    if (m_Serializing)
+    {
+        GfxCmdSetRenderTargetsImpl payload;
+        for (int i = 0; i < 8; ++i)
+            payload.color[i] = setup.color[i];
+        payload.depth = setup.depth;
+        payload.colorCount = setup.colorCount;
+        payload.mipLevel = setup.mipLevel;
+        payload.cubeFace = setup.cubemapFace;
+        payload.depthSlice = setup.depthSlice;
+        payload.flags = setup.flags;
+        std::memcpy(payload.colorLoad, setup.colorLoadAction, 8);
+        std::memcpy(payload.colorStore, setup.colorStoreAction, 8);
+        payload.depthActions[0] = setup.depthLoadAction;
+        payload.depthActions[1] = setup.depthStoreAction;
+        WriteCommand(kGfxCmd_SetRenderTargetsImpl, payload);
+        return;
+    }
+    // The surfaces are the real device's own in client mode.
+    m_Real->SetRenderTargets(setup);
+    SyncFromReal();
+}
+
+// Inside a native pass the pass's attachments are bound; an emulated pass
+// binds them through SetRenderTargets, which the mirror sees.
+bool GfxDeviceClient::InNativePass() const
+{
+    return m_CurrentSubpass >= 0 && GetGraphicsCaps().hasNativeRenderPass && m_Real != nullptr;
+}
+
+RenderSurfaceBase* GfxDeviceClient::GetActiveRenderColorSurface(int index) const
+{
+    if (InNativePass())
+        return m_Real->GetActiveRenderColorSurface(index);
+    return index >= 0 && index < 8 ? m_ActiveColor[index] : nullptr;
+}
+RenderSurfaceBase* GfxDeviceClient::GetActiveRenderDepthSurface() const
+{
+    if (InNativePass())
+        return m_Real->GetActiveRenderDepthSurface();
+    return m_ActiveDepth;
+}
+int GfxDeviceClient::GetActiveRenderTargetCount() const
+{
+    if (InNativePass())
+        return m_Real->GetActiveRenderTargetCount();
+    return m_ActiveCount;
+}
+int GfxDeviceClient::GetActiveRenderTargetWidth() const
+{
+    const RenderSurfaceBase* color = GetActiveRenderColorSurface(0);
+    return color != nullptr ? color->width : 0;
+}
+int GfxDeviceClient::GetActiveRenderTargetHeight() const
+{
+    const RenderSurfaceBase* color = GetActiveRenderColorSurface(0);
+    return color != nullptr ? color->height : 0;
+}
+bool GfxDeviceClient::IsActiveRenderTargetBackBuffer() const
+{
+    const RenderSurfaceBase* color = GetActiveRenderColorSurface(0);
+    return color != nullptr && color->backBuffer;
+}
+
+void GfxDeviceClient::BeginRenderPassImpl(const RenderPassSetup& setup)
+{
+    if (!GetGraphicsCaps().hasNativeRenderPass)
+        return GfxDevice::BeginRenderPassImpl(setup);
+    m_Real->BeginRenderPass(setup);
+    SyncFromReal();
+}
+void GfxDeviceClient::NextSubPassImpl()
+{
+    if (!GetGraphicsCaps().hasNativeRenderPass)
+        return GfxDevice::NextSubPassImpl();
+    m_Real->NextSubPass();
+    SyncFromReal();
+}
+void GfxDeviceClient::EndRenderPassImpl()
+{
+    if (!GetGraphicsCaps().hasNativeRenderPass)
+        return GfxDevice::EndRenderPassImpl();
+    m_Real->EndRenderPass();
+    SyncFromReal();
+}
+
+// ---- Random-write targets ------------------------------------------------------
+
+void GfxDeviceClient::SetRandomWriteTargetTexture(int index, TextureID texture)
+{
+    m_RandomWriteTargets = true;
+    m_Real->SetRandomWriteTargetTexture(index, texture);
+    SyncFromReal();
+}
+void GfxDeviceClient::SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer)
+{
+    m_RandomWriteTargets = true;
+    m_Real->SetRandomWriteTargetBuffer(index, buffer);
+    SyncFromReal();
+}
+void GfxDeviceClient::ClearRandomWriteTargets()
+{
+    m_RandomWriteTargets = false;
+    if (m_Serializing)
+    {
+        WriteCommand(kGfxCmd_ClearRandomWriteTargets);
+        return;
+    }
+    m_Real->ClearRandomWriteTargets();
+    SyncFromReal();
+}
+bool GfxDeviceClient::HasRandomWriteTargets() const
+{
+    // Only a device that can bind random-write targets has any.
+    return m_RandomWriteTargets && GetGraphicsCaps().maxRandomWriteTargets > 0;
+}
+
+// ---- Frames, fences, ownership ---------------------------------------------------
+
+intptr_t GfxDeviceClient::GetStereoDeviceHandle() const
+{
+    return m_StereoHandle;
+}
+// Fences and ownership windows matter only with a render thread.
+uint32_t GfxDeviceClient::InsertCPUFence()
+{
+    return 0;
+}
+uint32_t GfxDeviceClient::GetNextCPUFence()
+{
+    return 0;
+}
+void GfxDeviceClient::WaitOnCPUFence(uint32_t) {}
+void GfxDeviceClient::AcquireThreadOwnership() {}
+void GfxDeviceClient::ReleaseThreadOwnership() {}
+void GfxDeviceClient::SynchronizeStats()
+{
+    m_Stats = m_Real->GetFrameStatsRecord();
+}
+bool GfxDeviceClient::FinishesFrameInRenderStep() const
+{
+    return true;
+}
+void GfxDeviceClient::SaveTransformState(GfxDeviceTransformState& block) const
+{
+    GfxDevice::SaveTransformState(block);
+}
+void GfxDeviceClient::RestoreTransformState(const GfxDeviceTransformState& block)
+{
+    m_Real->RestoreTransformState(block);
+    SyncFromReal();
+}
+void GfxDeviceClient::CopyTransformStateFrom(const GfxDevice& other)
+{
+    if (&other == this)
+        return;
+    GfxDevice::CopyTransformStateFrom(other);
+    for (RenderSurfaceBase*& color : m_ActiveColor)
+        color = nullptr;
+    m_ActiveDepth = nullptr;
+    m_ActiveCount = 0;
+    if (const GfxDeviceClient* client = dynamic_cast<const GfxDeviceClient*>(&other))
+        m_SRGBWrite = client->m_SRGBWrite;
+}
+
+// ---- Forwarded to the real device ---------------------------------------------
+
+void GfxDeviceClient::SetActiveGraphicsTier(int tier)
+{
+    m_Real->SetActiveGraphicsTier(tier);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil)
+{
+    if (m_Serializing)
+    {
+        GfxCmdClear payload;
+        payload.flags = clearFlags;
+        payload.color[0] = color.r;
+        payload.color[1] = color.g;
+        payload.color[2] = color.b;
+        payload.color[3] = color.a;
+        payload.depth = depth;
+        payload.stencil = static_cast<int32_t>(stencil);
+        WriteCommand(kGfxCmd_Clear, payload);
+        return;
+    }
+    m_Real->Clear(clearFlags, color, depth, stencil);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::BlendBarrier()
+{
+    m_Real->BlendBarrier();
+    SyncFromReal();
+}
+
+int GfxDeviceClient::GetRenderJobCount() const
+{
+    return m_Real->GetRenderJobCount();
+}
+
+int GfxDeviceClient::GetMinRenderNodesPerJob() const
+{
+    return m_Real->GetMinRenderNodesPerJob();
+}
+
+void GfxDeviceClient::SetCurrentStencilRef(int stencilRef)
+{
+    m_Real->SetCurrentStencilRef(stencilRef);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SetUserBackfaceMode(bool enable)
+{
+    m_Real->SetUserBackfaceMode(enable);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SetCullModeOverride(int cullMode)
+{
+    m_Real->SetCullModeOverride(cullMode);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SetWorldMatrixAndType(const Matrix4x4f& matrix, uint32_t transformType)
+{
+    m_Real->SetWorldMatrixAndType(matrix, transformType);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
+{
+    if (m_Serializing)
+    {
+        GfxDevice::SetWorldMatrix(matrix);
+        GfxCmdSetWorldMatrix payload;
+        std::memcpy(payload.matrix, matrix.GetPtr(), sizeof(payload.matrix));
+        WriteCommand(kGfxCmd_SetWorldMatrix, payload);
+        return;
+    }
+    m_Real->SetWorldMatrix(matrix);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
+{
+    if (m_Serializing)
+    {
+        GfxDevice::SetViewMatrix(matrix);
+        GfxCmdSetViewMatrix payload;
+        std::memcpy(payload.matrix, matrix.GetPtr(), sizeof(payload.matrix));
+        WriteCommand(kGfxCmd_SetViewMatrix, payload);
+        return;
+    }
+    m_Real->SetViewMatrix(matrix);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    if (m_Serializing)
+    {
+        GfxDevice::SetProjectionMatrix(matrix);
+        GfxCmdSetProjectionMatrix payload;
+        std::memcpy(payload.matrix, matrix.GetPtr(), sizeof(payload.matrix));
+        WriteCommand(kGfxCmd_SetProjectionMatrix, payload);
+        return;
+    }
+    m_Real->SetProjectionMatrix(matrix);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::UpdateViewProjectionMatrix()
+{
+    if (m_Serializing)
+    {
+        GfxDevice::UpdateViewProjectionMatrix();
+        WriteCommand(kGfxCmd_UpdateViewProjectionMatrix);
+        return;
+    }
+    m_Real->UpdateViewProjectionMatrix();
+    SyncFromReal();
+}
+
+void GfxDeviceClient::UpdateStereoViewProjectionMatrix()
+{
+    m_Real->UpdateStereoViewProjectionMatrix();
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix)
+{
+    m_Real->SetStereoMatrix(eye, kind, matrix);
+    SyncFromReal();
+}
+
+bool GfxDeviceClient::GetStereoMatrix(int eye, int kind, Matrix4x4f& out) const
+{
+    return m_Real->GetStereoMatrix(eye, kind, out);
+}
+
+void GfxDeviceClient::SetStereoViewport(int eye, const RectInt& viewport)
+{
+    m_Real->SetStereoViewport(eye, viewport);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SetStereoScissorRects(const RectInt rects[2])
+{
+    m_Real->SetStereoScissorRects(rects);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SetStereoConstantBuffers(int leftNameID, int rightNameID, int combinedNameID, int size)
+{
+    m_Real->SetStereoConstantBuffers(leftNameID, rightNameID, combinedNameID, size);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SaveStereoEyeConstants()
+{
+    m_Real->SaveStereoEyeConstants();
+    SyncFromReal();
+}
+
+void GfxDeviceClient::RestoreStereoEyeConstants()
+{
+    m_Real->RestoreStereoEyeConstants();
+    SyncFromReal();
+}
+
+void GfxDeviceClient::CalculateDeviceProjectionMatrix(Matrix4x4f& matrix, bool usesOpenGLDepth, bool invertY) const
+{
+    m_Real->CalculateDeviceProjectionMatrix(matrix, usesOpenGLDepth, invertY);
+}
+
+void GfxDeviceClient::SetOddNegativeScale(bool negative)
+{
+    m_Real->SetOddNegativeScale(negative);
+    SyncFromReal();
+}
+
+RectInt GfxDeviceClient::GetRenderViewport() const
+{
+    return m_Real->GetRenderViewport();
+}
+
+void GfxDeviceClient::SetTextures(ShaderType stage, int count, const GfxTextureParam* textures)
+{
+    m_Real->SetTextures(stage, count, textures);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SetTextureSamplerHandles(ShaderType stage, int count, const uint64_t* handles)
+{
+    m_Real->SetTextureSamplerHandles(stage, count, handles);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SetTextureParams(TextureID texture, TextureDimension dimension, const GfxTextureSamplingParams& params)
+{
+    m_Real->SetTextureParams(texture, dimension, params);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::ApplyShaderProperties(const ShaderPropertySheet& properties)
+{
+    m_Real->ApplyShaderProperties(properties);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SetShaderProperties(const ShaderPropertySheet& properties)
+{
+    m_Real->SetShaderProperties(properties);
+    SyncFromReal();
+}
+
+GpuProgram* GfxDeviceClient::CreateGpuProgram(int programType, const uint8_t* code, size_t codeSize, GpuProgramCreateInfo& info)
+{
+    GpuProgram* result = m_Real->CreateGpuProgram(programType, code, codeSize, info);
+    SyncFromReal();
+    return result;
+}
+
+void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderTypeCount], const GpuProgramParameters* const parameters[kShaderTypeCount], const ShaderPropertySheet* localProperties, const ShaderPropertySheet* globalProperties)
+{
+    m_Real->SetShadersMainThread(programs, parameters, localProperties, globalProperties);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::DestroySubProgram(ShaderLab::SubProgram* subProgram)
+{
+    m_Real->DestroySubProgram(subProgram);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
+{
+    m_Real->DestroyGpuProgram(program);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::UpdateConstantBuffer(int nameID, const void* data, size_t size)
+{
+    m_Real->UpdateConstantBuffer(nameID, data, size);
+    SyncFromReal();
+}
+
+GfxBuffer* GfxDeviceClient::CreateBuffer(const GfxBufferDesc& desc)
+{
+    GfxBuffer* result = m_Real->CreateBuffer(desc);
+    SyncFromReal();
+    return result;
+}
+
+void GfxDeviceClient::UpdateBuffer(GfxBuffer* buffer, const void* data, size_t size)
+{
+    m_Real->UpdateBuffer(buffer, data, size);
+    SyncFromReal();
+}
+
+void* GfxDeviceClient::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
+{
+    void* result = m_Real->BeginBufferWrite(buffer, offset, size);
+    SyncFromReal();
+    return result;
+}
+
+void GfxDeviceClient::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
+{
+    m_Real->EndBufferWrite(buffer, bytesWritten);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
+{
+    m_Real->DeleteBuffer(buffer);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration)
+{
+    m_Real->DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount, declaration);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::DrawBuffersCached(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration)
+{
+    m_Real->DrawBuffersCached(indexBuffer, streams, streamCount, ranges, rangeCount, declaration);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::ScheduleGeometryJobs(JobFunc* job, const GeometryJobInstruction* instructions, int count)
+{
+    m_Real->ScheduleGeometryJobs(job, instructions, count);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::ScheduleDynamicVBOGeometryJobs(JobForEachFunc* job, JobCompletionFunc* completion, DynamicVBOGeometryJobInstruction* instructions, int count, GfxPrimitiveType topology, DynamicVBOChunkHandle* chunk)
+{
+    m_Real->ScheduleDynamicVBOGeometryJobs(job, completion, instructions, count, topology, chunk);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::PutGeometryJobFence(uint32_t fence)
+{
+    m_Real->PutGeometryJobFence(fence);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::BeginDynamicBatching(uint32_t drawChannels, uint32_t sourceChannels, uint32_t stride, VertexDeclaration* declaration, uint32_t maxVertices, uint32_t maxIndices, GfxPrimitiveType topology)
+{
+    m_Real->BeginDynamicBatching(drawChannels, sourceChannels, stride, declaration, maxVertices, maxIndices, topology);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const BatchVertexSource& vertices, uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t transformFlags, uint32_t colour)
+{
+    m_Real->DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount, transformFlags, colour);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::EndDynamicBatching(uint32_t transformType)
+{
+    m_Real->EndDynamicBatching(transformType);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::EndGeometryJobFrame()
+{
+    m_Real->EndGeometryJobFrame();
+    SyncFromReal();
+}
+
+void GfxDeviceClient::FinishPendingDynamicChunk()
+{
+    m_Real->FinishPendingDynamicChunk();
+    SyncFromReal();
+}
+
+void GfxDeviceClient::ReleaseFrameJobFences()
+{
+    m_Real->ReleaseFrameJobFences();
+    SyncFromReal();
+}
+
+void GfxDeviceClient::CountSetPassCall()
+{
+    m_Real->CountSetPassCall();
+    SyncFromReal();
+}
+
+void GfxDeviceClient::ReleaseThreadSharedObject(SharedObjectBase* object)
+{
+    m_Real->ReleaseThreadSharedObject(object);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::ReleaseSharedMeshData(SharedMeshData* data)
+{
+    m_Real->ReleaseSharedMeshData(data);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::ReleaseSharedTextureData(SharedTextureData* data)
+{
+    m_Real->ReleaseSharedTextureData(data);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::UploadSkinPoseComputeBuffer(ComputeBufferID buffer, SkinPoseRecord* poses)
+{
+    m_Real->UploadSkinPoseComputeBuffer(buffer, poses);
+    SyncFromReal();
+}
+
+GPUSkinPoseBuffer* GfxDeviceClient::CreateGPUSkinPoseBuffer()
+{
+    GPUSkinPoseBuffer* result = m_Real->CreateGPUSkinPoseBuffer();
+    SyncFromReal();
+    return result;
+}
+
+void GfxDeviceClient::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer)
+{
+    m_Real->DeleteGPUSkinPoseBuffer(buffer);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* poses, int boneCount)
+{
+    m_Real->UpdateSkinPoseBuffer(buffer, poses, boneCount);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SkinOnGPU(GfxBuffer* sourceVertices, GfxBuffer* destinationVertices, int vertexCount, GPUSkinPoseBuffer* poses, int bonesPerVertex)
+{
+    m_Real->SkinOnGPU(sourceVertices, destinationVertices, vertexCount, poses, bonesPerVertex);
+    SyncFromReal();
+}
+
+RenderSurfaceHandle GfxDeviceClient::CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth, int format, uint32_t flags)
+{
+    RenderSurfaceHandle result = m_Real->CreateRenderColorSurface(texture, width, height, samples, depth, format, flags);
+    SyncFromReal();
+    return result;
+}
+
+RenderSurfaceHandle GfxDeviceClient::CreateRenderDepthSurface(TextureID texture, int width, int height, int samples, int depth, int format, uint32_t flags)
+{
+    RenderSurfaceHandle result = m_Real->CreateRenderDepthSurface(texture, width, height, samples, depth, format, flags);
+    SyncFromReal();
+    return result;
+}
+
+void GfxDeviceClient::DestroyRenderSurface(RenderSurfaceHandle& handle)
+{
+    m_Real->DestroyRenderSurface(handle);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
+{
+    m_Real->ResolveColorSurface(source, destination);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceHandle colorHandle, RenderSurfaceHandle depthHandle)
+{
+    m_Real->ResolveDepthIntoTexture(colorHandle, depthHandle);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::DiscardContents(RenderSurfaceHandle& handle)
+{
+    m_Real->DiscardContents(handle);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::ResetActiveSurfaceFlags()
+{
+    m_Real->ResetActiveSurfaceFlags();
+    SyncFromReal();
+}
+
+void GfxDeviceClient::ResetSurfaceFlag(RenderSurfaceBase* surface)
+{
+    m_Real->ResetSurfaceFlag(surface);
+    SyncFromReal();
+}
+
+int GfxDeviceClient::GetActiveRenderTargets(RenderSurfaceBase** colors, RenderSurfaceBase** depth) const
+{
+    return m_Real->GetActiveRenderTargets(colors, depth);
+}
+
+RenderSurfaceBase* GfxDeviceClient::GetBackBufferColorSurface()
+{
+    RenderSurfaceBase* result = m_Real->GetBackBufferColorSurface();
+    SyncFromReal();
+    return result;
+}
+
+RenderSurfaceBase* GfxDeviceClient::GetBackBufferDepthSurface()
+{
+    RenderSurfaceBase* result = m_Real->GetBackBufferDepthSurface();
+    SyncFromReal();
+    return result;
+}
+
+void GfxDeviceClient::SetBackBufferColorDepthSurface(const RenderSurfaceBase* color, const RenderSurfaceBase* depth)
+{
+    m_Real->SetBackBufferColorDepthSurface(color, depth);
+    SyncFromReal();
+}
+
+size_t GfxDeviceClient::RenderSurfaceStructMemorySize(bool colorSurface) const
+{
+    return m_Real->RenderSurfaceStructMemorySize(colorSurface);
+}
+
+RenderSurfaceBase* GfxDeviceClient::AllocRenderSurface(bool colorSurface)
+{
+    RenderSurfaceBase* result = m_Real->AllocRenderSurface(colorSurface);
+    SyncFromReal();
+    return result;
+}
+
+void GfxDeviceClient::DeallocRenderSurface(RenderSurfaceBase* surface)
+{
+    m_Real->DeallocRenderSurface(surface);
+    SyncFromReal();
+}
+
+bool GfxDeviceClient::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface)
+{
+    bool result = m_Real->CreateColorRenderSurfacePlatform(surface);
+    SyncFromReal();
+    return result;
+}
+
+bool GfxDeviceClient::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface)
+{
+    bool result = m_Real->CreateDepthRenderSurfacePlatform(surface);
+    SyncFromReal();
+    return result;
+}
+
+void GfxDeviceClient::SetColorSurfaceOption(RenderSurfaceBase* surface, uint8_t option)
+{
+    m_Real->SetColorSurfaceOption(surface, option);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SetDepthSurfaceOption(RenderSurfaceBase* surface, uint8_t option)
+{
+    m_Real->SetDepthSurfaceOption(surface, option);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SetColorSurfaceSampling(RenderSurfaceBase* surface, const GfxTextureSamplingParams& params)
+{
+    m_Real->SetColorSurfaceSampling(surface, params);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SetDepthSurfaceSampling(RenderSurfaceBase* surface, const GfxTextureSamplingParams& params)
+{
+    m_Real->SetDepthSurfaceSampling(surface, params);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
+{
+    m_Real->DestroyRenderSurfacePlatform(surface);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source)
+{
+    m_Real->CopyRenderSurfaceDesc(destination, source);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::AliasRenderSurfacePlatform(RenderSurfaceBase* surface, TextureID sourceTexture)
+{
+    m_Real->AliasRenderSurfacePlatform(surface, sourceTexture);
+    SyncFromReal();
+}
+
+bool GfxDeviceClient::IsRenderTargetSizeSupported(int width, int height) const
+{
+    return m_Real->IsRenderTargetSizeSupported(width, height);
+}
+
+void GfxDeviceClient::SetSurfaceFlags(RenderSurfaceBase* surface, uint32_t flags)
+{
+    m_Real->SetSurfaceFlags(surface, flags);
+    SyncFromReal();
+}
+
+TextureID GfxDeviceClient::CreateTextureID()
+{
+    TextureID result = m_Real->CreateTextureID();
+    SyncFromReal();
+    return result;
+}
+
+void GfxDeviceClient::FreeTextureID(TextureID texture)
+{
+    m_Real->FreeTextureID(texture);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::RegisterNativeTexture(TextureID texture, void* nativeTexture)
+{
+    m_Real->RegisterNativeTexture(texture, nativeTexture);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
+{
+    m_Real->UnregisterNativeTexture(texture);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, size_t dataSize, int width, int height, int format, int mipCount, uint32_t uploadFlags, int colorSpace)
+{
+    m_Real->UploadTexture2D(texture, dimension, data, dataSize, width, height, format, mipCount, uploadFlags, colorSpace);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* data, size_t dataSize, int mipLevel, int x, int y, int width, int height, int format, int colorSpace)
+{
+    m_Real->UploadTextureSubData2D(texture, data, dataSize, mipLevel, x, y, width, height, format, colorSpace);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* data, size_t dataSize, int faceDataSize, int size, int format, int mipCount, uint32_t uploadFlags, int colorSpace)
+{
+    m_Real->UploadTextureCube(texture, data, dataSize, faceDataSize, size, format, mipCount, uploadFlags, colorSpace);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, size_t dataSize, int width, int height, int depth, int format, int mipCount, uint32_t uploadFlags)
+{
+    m_Real->UploadTexture3D(texture, data, dataSize, width, height, depth, format, mipCount, uploadFlags);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::DeleteTexture(TextureID texture)
+{
+    if (m_Serializing)
+    {
+        GfxCmdDeleteTexture payload;
+        payload.textureID = static_cast<int32_t>(texture.m_ID);
+        WriteCommand(kGfxCmd_DeleteTexture, payload);
+        return;
+    }
+    m_Real->DeleteTexture(texture);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::UploadTexture2DArray(TextureID texture, const uint8_t* data, size_t dataSize, int width, int height, int depth, int format, int mipCount, uint32_t uploadFlags, int colorSpace)
+{
+    m_Real->UploadTexture2DArray(texture, data, dataSize, width, height, depth, format, mipCount, uploadFlags, colorSpace);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::UploadTextureCubeArray(TextureID texture, const uint8_t* data, size_t dataSize, int width, int count, int format, int mipCount, uint32_t uploadFlags, int colorSpace)
+{
+    m_Real->UploadTextureCubeArray(texture, data, dataSize, width, count, format, mipCount, uploadFlags, colorSpace);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::GenerateMips(TextureID texture)
+{
+    m_Real->GenerateMips(texture);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::CopyTexture(TextureID source, TextureID destination)
+{
+    m_Real->CopyTexture(source, destination);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::CopyTextureElement(TextureID source, int sourceElement, int sourceMip, TextureID destination, int destinationElement, int destinationMip)
+{
+    m_Real->CopyTextureElement(source, sourceElement, sourceMip, destination, destinationElement, destinationMip);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, int sourceX, int sourceY, int width, int height, TextureID destination, int destinationElement, int destinationMip, int destinationX, int destinationY)
+{
+    m_Real->CopyTextureRegion(source, sourceElement, sourceMip, sourceX, sourceY, width, height, destination, destinationElement, destinationMip, destinationX, destinationY);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::GetSparseTextureTileSize(int format, int& tileWidth, int& tileHeight) const
+{
+    m_Real->GetSparseTextureTileSize(format, tileWidth, tileHeight);
+}
+
+void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data, int dataSize, int dataPitch)
+{
+    m_Real->UploadSparseTextureTile(texture, tileX, tileY, mip, data, dataSize, dataPitch);
+    SyncFromReal();
+}
+
+int GfxDeviceClient::IsPresentDeferred()
+{
+    int result = m_Real->IsPresentDeferred();
+    SyncFromReal();
+    return result;
+}
+
+void GfxDeviceClient::EndOfFrameMaintenance()
+{
+    m_Real->EndOfFrameMaintenance();
+    SyncFromReal();
+}
+
+void GfxDeviceClient::BeginFrame()
+{
+    if (m_Serializing)
+    {
+        SetInsideFrame(true);
+        GetBuiltinParamValues().dirty = true;
+        WriteCommand(kGfxCmd_BeginFrame);
+        return;
+    }
+    m_Real->BeginFrame();
+    SyncFromReal();
+}
+
+void GfxDeviceClient::EndFrame()
+{
+    if (m_Serializing)
+    {
+        SetInsideFrame(false);
+        GetBuiltinParamValues().dirty = true;
+        WriteCommand(kGfxCmd_EndFrame);
+        return;
+    }
+    m_Real->EndFrame();
+    SyncFromReal();
+}
+
+void GfxDeviceClient::PresentBackBuffer()
+{
+    m_Real->PresentBackBuffer();
+    SyncFromReal();
+}
+
+void GfxDeviceClient::PresentFrame(int presentInterval)
+{
+    if (m_Serializing)
+    {
+        GfxCmdPresentFrame payload;
+        payload.parameter = presentInterval;
+        payload.presentCount = ++m_PresentCount;
+        WriteCommand(kGfxCmd_PresentFrame, payload);
+        return;
+    }
+    m_Real->PresentFrame(presentInterval);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::NewDynamicVBOFrame(uint32_t frameNumber)
+{
+    m_Real->NewDynamicVBOFrame(frameNumber);
+    SyncFromReal();
+}
+
+bool GfxDeviceClient::HandleInvalidState()
+{
+    bool result = m_Real->HandleInvalidState();
+    SyncFromReal();
+    return result;
+}
+
+void GfxDeviceClient::Flush()
+{
+    m_Real->Flush();
+    SyncFromReal();
+}
+
+void GfxDeviceClient::FinishRendering()
+{
+    m_Real->FinishRendering();
+    SyncFromReal();
+}
+
+void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
+{
+    m_Real->ImmediateVertex(x, y, z);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
+{
+    m_Real->ImmediateNormal(x, y, z);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
+{
+    m_Real->ImmediateColor(r, g, b, a);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
+{
+    m_Real->ImmediateTexCoordAll(x, y, z);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z)
+{
+    m_Real->ImmediateTexCoord(unit, x, y, z);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::ImmediateBegin(GfxPrimitiveType type, uint32_t channelMask)
+{
+    m_Real->ImmediateBegin(type, channelMask);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::ImmediateEnd()
+{
+    m_Real->ImmediateEnd();
+    SyncFromReal();
+}
+
+bool GfxDeviceClient::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
+{
+    bool result = m_Real->CaptureScreenshot(left, bottom, width, height, rgba32);
+    SyncFromReal();
+    return result;
+}
+
+bool GfxDeviceClient::ReadbackImage(uint8_t* destination, int stride, int left, int bottom, int width, int height, int format)
+{
+    bool result = m_Real->ReadbackImage(destination, stride, left, bottom, width, height, format);
+    SyncFromReal();
+    return result;
+}
+
+void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height)
+{
+    m_Real->GrabIntoRenderTexture(color, depth, x, y, width, height);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::BeforeDrawCall()
+{
+    m_Real->BeforeDrawCall();
+    SyncFromReal();
+}
+
+void GfxDeviceClient::AfterDrawCall()
+{
+    m_Real->AfterDrawCall();
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SetBackBufferFromDisplaySurface(void* displaySurface)
+{
+    m_Real->SetBackBufferFromDisplaySurface(displaySurface);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::ResetFrameStats()
+{
+    m_Real->ResetFrameStats();
+    SyncFromReal();
+}
+
+void GfxDeviceClient::GetFrameStats()
+{
+    m_Real->GetFrameStats();
+    SyncFromReal();
+}
+
+void GfxDeviceClient::GetFrameStatsTiming()
+{
+    m_Real->GetFrameStatsTiming();
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SaveFrameStats()
+{
+    m_Real->SaveFrameStats();
+    SyncFromReal();
+}
+
+void GfxDeviceClient::RestoreFrameStats()
+{
+    m_Real->RestoreFrameStats();
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SetGlobalDepthBias(float bias, float slopeBias)
+{
+    m_Real->SetGlobalDepthBias(bias, slopeBias);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::GetGlobalDepthBias(float& bias, float& slopeBias) const
+{
+    m_Real->GetGlobalDepthBias(bias, slopeBias);
+}
+
+void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
+{
+    m_Real->SetTextureName(texture, name);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
+{
+    m_Real->SetRenderSurfaceName(surface, name);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
+{
+    m_Real->SetBufferName(buffer, name);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    m_Real->SetGpuProgramName(program, name);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::InsertNamedMarker(const void* object, const char* text)
+{
+    m_Real->InsertNamedMarker(object, text);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SetBatchingScope(int scope)
+{
+    m_Real->SetBatchingScope(scope);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::ReservedOperation()
+{
+    m_Real->ReservedOperation();
+    SyncFromReal();
+}
+
+int GfxDeviceClient::GetDefaultRTFormat() const
+{
+    return m_Real->GetDefaultRTFormat();
+}
+
+int GfxDeviceClient::GetDefaultHDRRTFormat() const
+{
+    return m_Real->GetDefaultHDRRTFormat();
+}
+
+void* GfxDeviceClient::GetNativeGfxDevice()
+{
+    void* result = m_Real->GetNativeGfxDevice();
+    SyncFromReal();
+    return result;
+}
+
+void* GfxDeviceClient::GetNativeTexturePointer(TextureID texture)
+{
+    void* result = m_Real->GetNativeTexturePointer(texture);
+    SyncFromReal();
+    return result;
+}
+
+void* GfxDeviceClient::GetNativeVertexBufferPointer(GfxBuffer* buffer)
+{
+    void* result = m_Real->GetNativeVertexBufferPointer(buffer);
+    SyncFromReal();
+    return result;
+}
+
+void* GfxDeviceClient::GetNativeIndexBufferPointer(GfxBuffer* buffer)
+{
+    void* result = m_Real->GetNativeIndexBufferPointer(buffer);
+    SyncFromReal();
+    return result;
+}
+
+void* GfxDeviceClient::GetNativeComputeBufferPointer(ComputeBufferID buffer)
+{
+    void* result = m_Real->GetNativeComputeBufferPointer(buffer);
+    SyncFromReal();
+    return result;
+}
+
+RenderSurfaceBase* GfxDeviceClient::GetRealRenderSurface(RenderSurfaceBase* surface)
+{
+    RenderSurfaceBase* result = m_Real->GetRealRenderSurface(surface);
+    SyncFromReal();
+    return result;
+}
+
+void GfxDeviceClient::InvokeRenderCallback(GfxRenderEventAndDataFunc callback, int eventID, void* data)
+{
+    m_Real->InvokeRenderCallback(callback, eventID, data);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::InvokePluginCustomBlit(void* callback, void* commandData)
+{
+    m_Real->InvokePluginCustomBlit(callback, commandData);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::UpdateTextureByPlugin(void* callback, int eventID, void* data)
+{
+    m_Real->UpdateTextureByPlugin(callback, eventID, data);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SendPluginRenderEvent(int eventID)
+{
+    m_Real->SendPluginRenderEvent(eventID);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::RunPluginCallback(GfxRenderEventAndDataFunc callback, int eventID, void* data)
+{
+    m_Real->RunPluginCallback(callback, eventID, data);
+    SyncFromReal();
+}
+
+ComputeBufferID GfxDeviceClient::CreateComputeBufferID()
+{
+    ComputeBufferID result = m_Real->CreateComputeBufferID();
+    SyncFromReal();
+    return result;
+}
+
+void GfxDeviceClient::FreeComputeBufferID(ComputeBufferID buffer)
+{
+    m_Real->FreeComputeBufferID(buffer);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size, size_t offset)
+{
+    m_Real->SetComputeBufferData(buffer, data, size, offset);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::GetComputeBufferData(ComputeBufferID buffer, void* destination, size_t size, size_t offset)
+{
+    m_Real->GetComputeBufferData(buffer, destination, size, offset);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SetComputeBufferCounterValue(ComputeBufferID buffer, uint32_t value)
+{
+    m_Real->SetComputeBufferCounterValue(buffer, value);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, uint32_t offset)
+{
+    m_Real->CopyComputeBufferCount(source, destination, offset);
+    SyncFromReal();
+}
+
+ComputeProgram* GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_t codeSize)
+{
+    ComputeProgram* result = m_Real->CreateComputeProgram(code, codeSize);
+    SyncFromReal();
+    return result;
+}
+
+void GfxDeviceClient::DestroyComputeProgram(ComputeProgram*& program)
+{
+    m_Real->DestroyComputeProgram(program);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::ResolveComputeProgramResources(ComputeProgram* program)
+{
+    m_Real->ResolveComputeProgramResources(program);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::CreateComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* outBuffers)
+{
+    m_Real->CreateComputeConstantBuffers(count, sizes, outBuffers);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::DestroyComputeConstantBuffers(int count, ComputeBufferID* buffers)
+{
+    m_Real->DestroyComputeConstantBuffers(count, buffers);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SetComputeUniform(ComputeProgram* program, int nameID, int offset, int size, const void* data)
+{
+    m_Real->SetComputeUniform(program, nameID, offset, size, data);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::UpdateComputeConstantBuffers(int count, ComputeBufferID* buffers, uint32_t dirtyMask)
+{
+    m_Real->UpdateComputeConstantBuffers(count, buffers, dirtyMask);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::UpdateComputeResources(ComputeProgram* program)
+{
+    m_Real->UpdateComputeResources(program);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SetComputeProgram(ComputeProgram* program)
+{
+    m_Real->SetComputeProgram(program);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::DispatchComputeProgram(ComputeProgram* program, int x, int y, int z)
+{
+    m_Real->DispatchComputeProgram(program, x, y, z);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::DispatchComputeProgramIndirect(ComputeProgram* program, ComputeBufferID argsBuffer, uint32_t argsOffset)
+{
+    m_Real->DispatchComputeProgramIndirect(program, argsBuffer, argsOffset);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::DrawProceduralInstanced(GfxPrimitiveType topology, int vertexCount, int instanceCount)
+{
+    m_Real->DrawProceduralInstanced(topology, vertexCount, instanceCount);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::DrawProceduralIndirect(GfxPrimitiveType topology, ComputeBufferID argsBuffer, uint32_t argsOffset)
+{
+    m_Real->DrawProceduralIndirect(topology, argsBuffer, argsOffset);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::DrawIndexedProceduralInstanced(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount)
+{
+    m_Real->DrawIndexedProceduralInstanced(topology, indexBuffer, indexCount, instanceCount);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::DrawIndexedProceduralIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, uint32_t argsOffset)
+{
+    m_Real->DrawIndexedProceduralIndirect(topology, indexBuffer, argsBuffer, argsOffset);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SetStereoTarget(int eye)
+{
+    m_Real->SetStereoTarget(eye);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::StereoRenderingDone()
+{
+    m_Real->StereoRenderingDone();
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SetStereoEyeTexture(int eye, TextureID texture)
+{
+    m_Real->SetStereoEyeTexture(eye, texture);
+    SyncFromReal();
+}
+
+bool GfxDeviceClient::SupportsStereoInstancing() const
+{
+    return m_Real->SupportsStereoInstancing();
+}
+
+bool GfxDeviceClient::IsDisplayBackBufferHDR() const
+{
+    return m_Real->IsDisplayBackBufferHDR();
+}
+
+void GfxDeviceClient::SetActiveDisplay(int displayIndex)
+{
+    m_Real->SetActiveDisplay(displayIndex);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::AsyncResourceUpload(int timeSliceMs, int bufferSizeMB, int mode)
+{
+    m_Real->AsyncResourceUpload(timeSliceMs, bufferSizeMB, mode);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SyncAsyncResourceUpload(int timeSliceMs, AsyncUploadRequest* request, uint32_t requestStep, int bufferSizeMB)
+{
+    m_Real->SyncAsyncResourceUpload(timeSliceMs, request, requestStep, bufferSizeMB);
+    SyncFromReal();
+}
+
+bool GfxDeviceClient::UsesGraphicsJobs() const
+{
+    return m_Real->UsesGraphicsJobs();
+}
+
+void GfxDeviceClient::ExecuteAsync(int count, GfxDeviceAsyncFunction function, GfxDeviceAsyncCommand::ArgScratch** scratches, GfxDeviceAsyncCommand::Arg* argument, const JobGroupHandle& dependency)
+{
+    m_Real->ExecuteAsync(count, function, scratches, argument, dependency);
+    SyncFromReal();
+}
+
+RenderSurfaceBase* GfxDeviceClient::CreateRenderSurfaceProxy()
+{
+    RenderSurfaceBase* result = m_Real->CreateRenderSurfaceProxy();
+    SyncFromReal();
+    return result;
+}
+
+void GfxDeviceClient::InitRenderSurfaceProxy(RenderSurfaceHandle& handle, RenderSurfaceBase* surface)
+{
+    m_Real->InitRenderSurfaceProxy(handle, surface);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::FreeRenderSurfaceProxy(RenderSurfaceHandle& handle)
+{
+    m_Real->FreeRenderSurfaceProxy(handle);
+    SyncFromReal();
+}
+
+DynamicVBO* GfxDeviceClient::CreateDynamicVBO()
+{
+    DynamicVBO* result = m_Real->CreateDynamicVBO();
+    SyncFromReal();
+    return result;
+}
+
+int GfxDeviceClient::GetContextLevel() const
+{
+    return m_Real->GetContextLevel();
+}
+
+void GfxDeviceClient::SetCapsValue(uint32_t value)
+{
+    m_Real->SetCapsValue(value);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SetFrameResourceCount(int count)
+{
+    m_Real->SetFrameResourceCount(count);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SetStencilReferenceBits(uint32_t bits)
+{
+    m_Real->SetStencilReferenceBits(bits);
+    SyncFromReal();
+}
+
+RectInt GfxDeviceClient::GetCurrentViewport() const
+{
+    return m_Real->GetCurrentViewport();
+}
+
+void GfxDeviceClient::SetStageBindings(ShaderType stage, int count, const uint64_t* entries)
+{
+    m_Real->SetStageBindings(stage, count, entries);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SetConstantBufferInfo(int nameID, int size, const void* data)
+{
+    m_Real->SetConstantBufferInfo(nameID, size, data);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SetSurfaceOption(RenderSurfaceBase* surface, uint32_t value)
+{
+    m_Real->SetSurfaceOption(surface, value);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SetSurfaceOptionSecondary(RenderSurfaceBase* surface, uint32_t value)
+{
+    m_Real->SetSurfaceOptionSecondary(surface, value);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SetSurfaceRect(RenderSurfaceBase* surface, int x, int y, int z)
+{
+    m_Real->SetSurfaceRect(surface, x, y, z);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SetSurfaceBox(RenderSurfaceBase* surface, int x, int y, int width, int height)
+{
+    m_Real->SetSurfaceBox(surface, x, y, width, height);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::CreateSparseTexture(TextureID texture, int width, int height, int format, int mipCount, int& tileWidth, int& tileHeight)
+{
+    m_Real->CreateSparseTexture(texture, width, height, format, mipCount, tileWidth, tileHeight);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::FlushVertexDeclarationCache()
+{
+    m_Real->FlushVertexDeclarationCache();
+    SyncFromReal();
+}
+
+void GfxDeviceClient::RealDeviceHook()
+{
+    m_Real->RealDeviceHook();
+    SyncFromReal();
+}
+
+void GfxDeviceClient::AttachContextToThread()
+{
+    m_Real->AttachContextToThread();
+    SyncFromReal();
+}
+
+void GfxDeviceClient::DetachContextFromThread()
+{
+    m_Real->DetachContextFromThread();
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SetActiveContext(void* nativeContext)
+{
+    m_Real->SetActiveContext(nativeContext);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::SendDeviceEvent(const void* data, const char* text)
+{
+    m_Real->SendDeviceEvent(data, text);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::BeginDeviceHook()
+{
+    m_Real->BeginDeviceHook();
+    SyncFromReal();
+}
+
+void GfxDeviceClient::NotifyComputeDispatch(int shaderInstanceID, const void* kernel, int x, int y, int z)
+{
+    m_Real->NotifyComputeDispatch(shaderInstanceID, kernel, x, y, z);
+    SyncFromReal();
+}
+
+intptr_t GfxDeviceClient::ResolveObjectName(intptr_t value)
+{
+    intptr_t result = m_Real->ResolveObjectName(value);
+    SyncFromReal();
+    return result;
+}
+
+void GfxDeviceClient::InvokeRenderEvent(GfxRenderEventAndDataFunc callback, void* data)
+{
+    m_Real->InvokeRenderEvent(callback, data);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::DiscardDefaultFramebuffer()
+{
+    m_Real->DiscardDefaultFramebuffer();
+    SyncFromReal();
+}
+
+bool GfxDeviceClient::IsDeviceFeatureEnabled() const
+{
+    return m_Real->IsDeviceFeatureEnabled();
+}
+
+bool GfxDeviceClient::IsDeviceReady() const
+{
+    return m_Real->IsDeviceReady();
+}
+
+uint32_t GfxDeviceClient::GetDeviceCounter() const
+{
+    return m_Real->GetDeviceCounter();
+}
+
+uint64_t GfxDeviceClient::GetDeviceValue() const
+{
+    return m_Real->GetDeviceValue();
+}
+
+void* GfxDeviceClient::CreateDeviceRecord()
+{
+    void* result = m_Real->CreateDeviceRecord();
+    SyncFromReal();
+    return result;
+}
+
+void GfxDeviceClient::FillDeviceRecord(int slot, void* record, uint64_t value)
+{
+    m_Real->FillDeviceRecord(slot, record, value);
+    SyncFromReal();
+}
+
+void GfxDeviceClient::FreeDeviceRecord(int slot)
+{
+    m_Real->FreeDeviceRecord(slot);
+    SyncFromReal();
+}
+
+// ---- Creation ---------------------------------------------------------------------
+
+namespace
+{
+GfxDevice* CreateClient(uint32_t flags)
+{
+    return NewGfxDevice<GfxDeviceClient>(flags);
+}
+void SetClientRealDevice(GfxDevice& client, GfxDevice& real)
+{
+    static_cast<GfxDeviceClient&>(client).SetRealDevice(&real, true);
+}
+bool StartClientWorker(GfxDevice&)
+{
+    // The render thread that reads the ring is not part of this build.
+    return false;
+}
+void DestroyClient(GfxDevice* client)
+{
+    if (client == nullptr)
+        return;
+    client->~GfxDevice();
+    MemoryFree(client, kMemGfxDevice);
+}
+const GfxDeviceClientFactory s_Factory = {&CreateClient, &SetClientRealDevice, &StartClientWorker, &DestroyClient};
+} // namespace
+
+const GfxDeviceClientFactory& GetGfxDeviceClientFactory()
+{
+    return s_Factory;
+}
+
+void InstallGfxDeviceClientFactory()
+{
+    SetGfxDeviceClientFactory(&s_Factory);
+}
