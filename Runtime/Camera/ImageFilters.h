@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <vector>
 
+class CameraStackRenderingState;
 class Material;
 class RenderTexture;
 class Texture;
+struct Vector2f;
 
 // The built-in blit materials by kind: 0 "Hidden/BlitCopy",
 // 1 "Hidden/VR/BlitTexArraySlice", 2 "Hidden/BlitCopyDepth",
@@ -75,6 +77,20 @@ public:
     static void Blit(ShaderPassContext& context, Texture* source, RenderTexture* destination, int depthSlice,
                      const float scale[2], const float offset[2], bool keepViewport);
 
+    // Draws source through every pass of material into destination (bound
+    // first) with tapCount texture coordinate sets offset by taps (in source
+    // texels); "_BlurOffsets" becomes the first tap, and "_MainTex" is left
+    // empty afterwards. tapCount above 8 is cut to 8.
+    static void BlitMultiTap(ShaderPassContext& context, Texture* source, RenderTexture* destination, int depthSlice,
+                             Material* material, int tapCount, const Vector2f* taps, int cubeFace);
+
+    // Runs list from source into destination (null: the back buffer) through
+    // "ImageEffects Temp" temporaries. A temporary that cannot be made ends
+    // the chain with an error, and the current input is copied to
+    // destination with the default copy.
+    static void DoRender(ShaderPassContext& context, RenderTexture* source, RenderTexture* destination,
+                         const std::vector<RenderImageFilter>& list);
+
     // Replaces any entry of the same component and function, then inserts
     // into the after-opaque or the final list in component order.
     void AddImageFilter(const RenderImageFilter& entry);
@@ -93,3 +109,12 @@ private:
     std::vector<RenderImageFilter> m_AfterOpaque;
     std::vector<RenderImageFilter> m_Final;
 };
+
+// The render loops' two filter steps for the current camera of state: the
+// after-opaque chain in place on the image-effect target, and the final
+// chain from it into the final pass's target. Each answers the texture the
+// camera goes on rendering into.
+RenderTexture* RenderImageFiltersAfterOpaque(ShaderPassContext& context, const ImageFilters& filters,
+                                             CameraStackRenderingState& state);
+RenderTexture* RenderImageFiltersFinal(ShaderPassContext& context, const ImageFilters& filters,
+                                       CameraStackRenderingState& state);

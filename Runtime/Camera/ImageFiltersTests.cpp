@@ -5,18 +5,22 @@
 
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/GraphicsFormat.h"
+#include "Runtime/Graphics/RenderBufferPool.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Utilities/Math/Vector2f.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +76,7 @@ protected:
 
     // A shader with a runtime form of passCount passes (no program code:
     // the passes are applied through the recording seam above).
-    Shader* MakeShader(const char* name, int passCount)
+    Shader* MakeShader(const char* name, int passCount, bool withMainTex = false)
     {
         SerializedSubShader sub;
         for (int i = 0; i < passCount; ++i)
@@ -91,6 +95,15 @@ protected:
         m_Objects.push_back(shader);
         shader->GetParsedForm()->m_Name = name;
         shader->GetParsedForm()->m_SubShaders.push_back(sub);
+        if (withMainTex)
+        {
+            SerializedProperty texture;
+            texture.m_Name = "_MainTex";
+            texture.m_Type = kSerializedPropertyTexture;
+            texture.m_DefTexture.m_DefaultName = "white";
+            texture.m_DefTexture.m_TexDim = 2;
+            shader->GetParsedForm()->m_PropInfo.m_Props.push_back(texture);
+        }
         shader->SetShaderIsBaked(true);
         EXPECT_TRUE(shader->EnsureRuntimeForm());
         return shader;
@@ -289,6 +302,149 @@ TEST_F(ImageBlitTest, TheDefaultCopyPicksItsMaterialByTheSourceFormat)
 TEST_F(ImageBlitTest, TheStackResolveIsInstalledAtStartUp)
 {
     EXPECT_NE(GetCameraStackHooks().blitWithMaterial, nullptr);
+}
+
+TEST_F(ImageBlitTest, MultiTapDrawsEveryPassWithATapPerUnitAndEmptiesMainTex)
+{
+    Material* material = MakeMaterial(MakeShader("Test/Blur", 2, true));
+    RenderTexture* source = MakeTexture(4, 8);
+    RenderTexture* target = MakeTexture(4, 8);
+    const int mainTex = ShaderLab_Property("_MainTex").index;
+    material->SetTexture(mainTex, source->GetInstanceID());
+    const Vector2f taps[2] = {Vector2f(2.0f, 4.0f), Vector2f(-1.0f, 0.0f)};
+
+    ImageFilters::BlitMultiTap(m_Context, source, target, 0, material, 2, taps, -1);
+
+    EXPECT_EQ(g_BlitAppliedPasses.size(), 2u);
+    EXPECT_EQ(Count("ImmediateEnd"), 2);
+    EXPECT_EQ(material->GetTextureInstanceID(mainTex), kInstanceIDNone);
+    const ColorRGBAf blur = material->GetColor(ShaderLab_Property("_BlurOffsets").index);
+    EXPECT_EQ(blur.r, 2.0f);
+    EXPECT_EQ(blur.g, 4.0f);
+    EXPECT_EQ(blur.a, 0.0f);
+    // Tap 0 at (2/4, 4/8) from each corner, tap 1 at (-1/4, 0), per vertex.
+    const std::vector<std::string> coords = Lines("ImmediateTexCoord(");
+    ASSERT_EQ(coords.size(), 16u);
+    EXPECT_EQ(coords[0], "ImmediateTexCoord(0, 0.5, 0.5, 0)");
+    EXPECT_EQ(coords[1], "ImmediateTexCoord(1, -0.25, 0, 0)");
+    EXPECT_EQ(coords[4], "ImmediateTexCoord(0, 1.5, 1.5, 0)");
+    EXPECT_EQ(coords[5], "ImmediateTexCoord(1, 0.75, 1, 0)");
+}
+
+// One call of a filter: which filter, its input and output, and the
+// output's colour format.
+struct FilterCall
+{
+    int filter;
+    RenderTexture* source;
+    RenderTexture* destination;
+    int destinationFormat;
+};
+std::vector<FilterCall> g_FilterCalls;
+int g_FilterIds[4] = {0, 1, 2, 3};
+
+void RecordFilterCall(void* component, RenderTexture* source, RenderTexture* destination)
+{
+    g_FilterCalls.push_back({*static_cast<int*>(component), source, destination,
+                             destination != nullptr ? destination->GetColorFormat() : -1});
+}
+
+class ImageFilterChainTest : public ImageBlitTest
+{
+protected:
+    ImageFilterChainTest()
+    {
+        m_PreviousPool = GetRenderBufferManagerPtr();
+        SetRenderBufferManager(&m_Pool);
+        g_FilterCalls.clear();
+        RegisterCopyShaders(m_Copy, m_CopyDepth);
+    }
+    ~ImageFilterChainTest() override
+    {
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        m_Pool.Cleanup();
+        SetRenderBufferManager(m_PreviousPool);
+    }
+    static RenderImageFilter Filter(int id, bool toLDR = false)
+    {
+        return {&g_FilterIds[id], &RecordFilterCall, id, uint8_t(toLDR ? 1 : 0), 0};
+    }
+
+    RenderBufferPool m_Pool;
+    RenderBufferManager* m_PreviousPool = nullptr;
+    Shader* m_Copy = nullptr;
+    Shader* m_CopyDepth = nullptr;
+};
+
+TEST_F(ImageFilterChainTest, OneFilterInPlaceDrawsIntoATemporaryThatIsCopiedBack)
+{
+    RenderTexture* target = MakeTexture(16, 16);
+    ImageFilters::DoRender(m_Context, target, target, {Filter(0)});
+    ASSERT_EQ(g_FilterCalls.size(), 1u);
+    EXPECT_EQ(g_FilterCalls[0].source, target);
+    RenderTexture* temporary = g_FilterCalls[0].destination;
+    ASSERT_NE(temporary, nullptr);
+    EXPECT_STREQ(temporary->GetName(), "ImageEffects Temp");
+    EXPECT_EQ(temporary->GetAntiAliasing(), 1);
+    // The copy back with the default copy, and the temporary returned.
+    ASSERT_EQ(g_BlitAppliedPasses.size(), 1u);
+    EXPECT_EQ(g_BlitAppliedPasses[0].material->GetShader(), m_Copy);
+    EXPECT_EQ(m_Pool.GetTakenCount(), 0u);
+}
+
+TEST_F(ImageFilterChainTest, ALowDynamicRangeFilterMidChainTurnsEveryLaterTemporaryLow)
+{
+    GraphicsSettings* saved = GetGraphicsSettings();
+    GraphicsSettings& settings = *static_cast<GraphicsSettings*>(
+        ObjectFactoryHelper<GraphicsSettings>::Create(kMemBaseObject, kCreateObjectDefault));
+    Object::AllocateInstanceIDAndRegister(&settings);
+    m_Objects.push_back(&settings);
+    for (int tier = 0; tier < 3; ++tier)
+        settings.GetTierSettingsWritable(tier).useHDR = true;
+    ASSERT_TRUE(SetGameManager(kGraphicsSettingsManager, &settings));
+    RenderTexture* source = MakeTexture(16, 16, 2);
+    RenderTexture* destination = MakeTexture(16, 16);
+    ImageFilters::DoRender(m_Context, source, destination, {Filter(0), Filter(1, true), Filter(2), Filter(3)});
+    SetGameManager(kGraphicsSettingsManager, saved);
+    ASSERT_EQ(g_FilterCalls.size(), 4u);
+    // ARGBHalf while HDR lasts; then the default format, which the pool
+    // resolves to ARGB32.
+    const int hdrFormat = 2;
+    const int ldrFormat = 0;
+    EXPECT_EQ(g_FilterCalls[0].source, source);
+    EXPECT_EQ(g_FilterCalls[0].destinationFormat, hdrFormat);
+    EXPECT_EQ(g_FilterCalls[1].destinationFormat, ldrFormat);
+    EXPECT_EQ(g_FilterCalls[2].destinationFormat, ldrFormat);
+    for (size_t i = 1; i < 4; ++i)
+        EXPECT_EQ(g_FilterCalls[i].source, g_FilterCalls[i - 1].destination) << i;
+    EXPECT_EQ(g_FilterCalls[3].destination, destination);
+    EXPECT_TRUE(g_BlitAppliedPasses.empty());
+    EXPECT_EQ(m_Pool.GetTakenCount(), 0u);
+}
+
+TEST_F(ImageFilterChainTest, WithoutFiltersTheSourceIsCopiedAndWithoutTemporariesTheChainStops)
+{
+    RenderTexture* source = MakeTexture(16, 16);
+    RenderTexture* destination = MakeTexture(16, 16);
+    ImageFilters::DoRender(m_Context, source, destination, {});
+    EXPECT_EQ(g_BlitAppliedPasses.size(), 1u);
+    g_BlitAppliedPasses.clear();
+    ImageFilters::DoRender(m_Context, source, source, {});
+    EXPECT_TRUE(g_BlitAppliedPasses.empty());
+
+    // A pool that hands out nothing: no filter runs into whatever is bound;
+    // the error, and the input copied to the destination.
+    RenderBufferManager empty;
+    SetRenderBufferManager(&empty);
+    LogCapture log;
+    ImageFilters::DoRender(m_Context, source, destination, {Filter(0), Filter(1)});
+    ImageFilters::DoRender(m_Context, nullptr, nullptr, {Filter(0)});
+    SetRenderBufferManager(&m_Pool);
+    EXPECT_TRUE(g_FilterCalls.empty());
+    EXPECT_EQ(log.Count(LogType_Error, "Image effects: a temporary render texture could not be made; the remaining "
+                                       "effects are skipped."),
+              2u);
+    EXPECT_EQ(g_BlitAppliedPasses.size(), 1u);
 }
 
 void FilterA(void*, RenderTexture*, RenderTexture*) {}
