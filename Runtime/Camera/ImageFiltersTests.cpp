@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/GraphicsBlitBindings.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Graphics/RenderBufferPool.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/SerializedShader.h"
@@ -445,6 +447,14 @@ TEST_F(ImageFilterChainTest, WithoutFiltersTheSourceIsCopiedAndWithoutTemporarie
                                        "effects are skipped."),
               2u);
     EXPECT_EQ(g_BlitAppliedPasses.size(), 1u);
+}
+
+TEST(GraphicsBlitBindings, RegistrationAddsTheThreeNatives)
+{
+    RegisterInternalCalls_GraphicsBlit();
+    for (const char* name : {"DorodEngine.Graphics::Blit", "DorodEngine.Graphics::INTERNAL_CALL_Internal_BlitMaterial",
+                             "DorodEngine.Graphics::Internal_BlitMultiTap"})
+        EXPECT_NE(ScriptingResolveInternalCall(name), nullptr) << name;
 }
 
 void FilterA(void*, RenderTexture*, RenderTexture*) {}
