@@ -301,9 +301,23 @@ TEST_F(ImageBlitTest, TheDefaultCopyPicksItsMaterialByTheSourceFormat)
     EXPECT_EQ(Count("Immediate"), 0);
 }
 
-TEST_F(ImageBlitTest, TheStackResolveIsInstalledAtStartUp)
+TEST_F(ImageBlitTest, TheStackResolveCopiesTheIntermediateIntoTheTarget)
 {
-    EXPECT_NE(GetCameraStackHooks().blitWithMaterial, nullptr);
+    auto resolve = GetCameraStackHooks().blitWithMaterial;
+    ASSERT_NE(resolve, nullptr);
+    Shader* copy = nullptr;
+    Shader* copyDepth = nullptr;
+    RegisterCopyShaders(copy, copyDepth);
+    RenderTexture* intermediate = MakeTexture(8, 8);
+    RenderTexture* target = MakeTexture(8, 8);
+    resolve(intermediate, target);
+    ASSERT_EQ(g_BlitAppliedPasses.size(), 1u);
+    EXPECT_EQ(g_BlitAppliedPasses[0].material->GetShader(), copy);
+    EXPECT_EQ(RenderTexture::GetActive(0), target);
+    EXPECT_EQ(Count("ImmediateEnd"), 1);
+    // Nothing to resolve without an intermediate.
+    resolve(nullptr, target);
+    EXPECT_EQ(g_BlitAppliedPasses.size(), 1u);
 }
 
 TEST_F(ImageBlitTest, MultiTapDrawsEveryPassWithATapPerUnitAndEmptiesMainTex)
