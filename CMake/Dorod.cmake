@@ -258,6 +258,8 @@ set(DOROD_THREADED_TESTS
     # camera stacks on engine objects (batched deletion); the per-object
     # light-list jobs
     CameraStackTests
+    # blits through engine materials and render textures (batched deletion)
+    ImageFiltersTests
     # streamed texture uploads (the file reads' thread, conversion jobs)
     AsyncUploadManagerTests
     # the decoders checked against Mesa's driver (EGL, llvmpipe)

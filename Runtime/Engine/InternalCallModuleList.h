@@ -25,6 +25,7 @@
     X(RenderTextures)   \
     X(Compute)          \
     X(Material)         \
+    X(GraphicsBlit)     \
     X(Sprites)          \
     X(Renderers)        \
     X(ImmediateGraphics) \

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TextureCopy.h"
@@ -91,29 +92,14 @@ RenderTexture* MakeSecondTexture(const RenderTexture& source)
 
 // The material drawn over the whole active target: one quad in a 0..1
 // projection with the material's first pass.
-void BlitMaterialOverTarget(Material& material)
+// Pass 0 of material over the whole bound target, reading source (may be
+// null) as "_MainTex".
+void BlitMaterialOverTarget(Material& material, Texture* source = nullptr)
 {
-    GfxDevice* devicePtr = GetGfxDevice();
-    if (devicePtr == nullptr)
-        return;
-    GfxDevice& device = *devicePtr;
-    GfxDeviceTransformState saved;
-    device.SaveTransformState(saved);
-    Matrix4x4f ortho;
-    ortho.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 100.0f);
-    device.SetProjectionMatrix(ortho);
-    device.SetViewMatrix(Matrix4x4f::identity);
-    device.SetWorldMatrix(Matrix4x4f::identity);
-    material.SetPass(0, GetGlobalShaderState());
-    device.ImmediateBegin(kPrimitiveQuads);
-    const float corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-    for (const auto& corner : corners)
-    {
-        device.ImmediateTexCoordAll(corner[0], corner[1], 0.0f);
-        device.ImmediateVertex(corner[0], corner[1], 0.1f);
-    }
-    device.ImmediateEnd();
-    device.RestoreTransformState(saved);
+    const float scale[2] = {1.0f, 1.0f};
+    const float offset[2] = {0.0f, 0.0f};
+    BlitWithMaterial(GetGlobalShaderState(), source, RenderTexture::GetActive(0), 0, &material, 0, 0, -1, scale,
+                     offset);
 }
 
 int DimensionOf(const CustomRenderTexture& texture)
@@ -487,7 +473,7 @@ void CustomRenderTextureManager::InitializeTarget(CustomRenderTexture& texture, 
         ShaderTextureSource textureSource;
         source->FillShaderTextureSource(textureSource);
         blit->SetTexture(m_MainTexID, source->GetInstanceID(), &textureSource);
-        BlitMaterialOverTarget(*blit);
+        BlitMaterialOverTarget(*blit, source);
         return;
     }
     if (GfxDevice* device = GetGfxDevice())
