@@ -278,6 +278,8 @@ set(DOROD_SINGLE_THREADED_TESTS
     ShaderBinaryTests
     BlitterReferenceTests OpenEXRWriterTests
     ImmediateGraphicsTests
+    # the native immediate-mode GUI state
+    IMGUITests
     BootOptionsFuzzer CommandLineFuzzer VersionParsingFuzzer HexStringFuzzer ConvertUTFFuzzer
     PathNameUtilityFuzzer Lz4DecompressorFuzzer LzmaDecompressorFuzzer ArchiveStorageReaderFuzzer
     StoredTypeTreeFuzzer TransferReadFuzzer JSONReaderFuzzer GameDescriptionFuzzer PngImageFuzzer CacheInfoFuzzer
@@ -411,6 +413,7 @@ set(DOROD_LAYER_subsystems
     DorodGfxDevice DorodImage DorodGraphics DorodImageConversion DorodScreenCapture DorodCamera DorodMono DorodMisc DorodInput DorodShaders DorodAnimation DorodParticleSystem
     DorodGI DorodAssetBundles DorodNetwork DorodPhysics2D DorodPhysics DorodAudio DorodTextRendering DorodUI
     DorodConnect DorodShell DorodGfxDeviceGLES DorodGfxDeviceGLESTesting DorodShadersTesting)
+list(APPEND DOROD_LAYER_subsystems DorodIMGUI)
 set(DOROD_LAYER_managed DorodEngineCoreModule DorodGameAssembly)
 list(APPEND DOROD_LAYER_managed DorodEngineImageConversionModule DorodEngineScreenCaptureModule DorodEngineDorodConnectModule)
 # The engine: the list that registers every engine class, linking every
