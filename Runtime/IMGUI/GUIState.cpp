@@ -27,7 +27,7 @@ void SetGUIStateManagedCalls(const GUIStateManagedCalls& calls)
 }
 
 GUIState::GUIState(int32_t displayIndex, GUIGlobalState* global)
-    : m_KeyboardControl(0), m_WindowState(nullptr), m_ObjectState(nullptr), m_MouseInsideVisibleRect(true),
+    : m_KeyboardControl(0), m_WindowState(nullptr), m_ObjectState(nullptr), m_ClipState(this),
       m_MouseUsed(0), m_Global(global), m_OwnEvent(displayIndex), m_CurrentEvent(&m_OwnEvent), m_GUIDepth(0),
       m_PixelsPerPoint(1.0f), m_DisplayIndex(displayIndex)
 {
@@ -143,11 +143,11 @@ int32_t GUIState::GetEventTypeForControl(const GUIEvent& event, int32_t id) cons
     case kGUIEventMouseDrag:
     case kGUIStateMouseEnterWindow:
     case kGUIStateMouseLeaveWindow:
-        return (m_MouseInsideVisibleRect || id == hot) ? type : int32_t(kGUIEventIgnore);
+        return (IsMouseInsideVisibleRect() || id == hot) ? type : int32_t(kGUIEventIgnore);
     case kGUIStateKeyDown:
     case kGUIStateKeyUp:
     case kGUIStateScrollWheel:
-        return (m_MouseInsideVisibleRect || id == hot || id == m_KeyboardControl) ? type : int32_t(kGUIEventIgnore);
+        return (IsMouseInsideVisibleRect() || id == hot || id == m_KeyboardControl) ? type : int32_t(kGUIEventIgnore);
     default:
         return type;
     }
@@ -156,7 +156,7 @@ int32_t GUIState::GetEventTypeForControl(const GUIEvent& event, int32_t id) cons
 int32_t GUIState::GetTypeForControl(const GUIEvent& event) const
 {
     const int32_t type = event.GetType();
-    if (m_MouseInsideVisibleRect)
+    if (IsMouseInsideVisibleRect())
         return type;
     switch (type)
     {

@@ -5,6 +5,7 @@
 // only; nothing here is locked.
 #pragma once
 
+#include "Runtime/IMGUI/GUIClip.h"
 #include "Runtime/IMGUI/GUIEvent.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/Math/Rectf.h"
@@ -143,10 +144,11 @@ public:
     GUIWindowState* GetWindowState() const { return m_WindowState; }
     void SetWindowState(GUIWindowState* state) { m_WindowState = state; }
 
-    // Whether the mouse is inside the visible rectangle of the innermost clip
-    // area; the clip stack keeps it current as areas are pushed and popped.
-    bool IsMouseInsideVisibleRect() const { return m_MouseInsideVisibleRect; }
-    void SetMouseInsideVisibleRect(bool inside) { m_MouseInsideVisibleRect = inside; }
+    GUIClipState& GetClipState() { return m_ClipState; }
+    // Whether the mouse is inside the innermost clip area; the clip stack
+    // keeps it current as areas are pushed and popped.
+    bool IsMouseInsideVisibleRect() const { return m_ClipState.IsMouseInside(); }
+    void SetMouseInsideVisibleRect(bool inside) { m_ClipState.SetMouseInside(inside); }
 
 private:
     void ResetSettings();
@@ -155,7 +157,7 @@ private:
     GUIWindowState* m_WindowState;
     GUISettingsState m_Settings;
     ControlIDState* m_ObjectState;
-    bool m_MouseInsideVisibleRect;
+    GUIClipState m_ClipState;
     int32_t m_MouseUsed;
     GUIGlobalState* m_Global;
     GUIEvent m_OwnEvent;
