@@ -203,6 +203,8 @@ set(DOROD_THREADED_TESTS
     FilesTests SerializeTests SerializedFileTests TransformTests GfxDeviceTests CameraTests
     # batched deletion's thread, started with the engine's classes
     BaseClassesTests InputTests SerializedFileFuzzer EngineObjectReadFuzzer
+    # the native immediate-mode GUI, on engine classes started for its device side
+    IMGUITests
     # the scripting runtime's collector threads and attached threads, with
     # the batched deletion of the engine start-up
     ScriptingRuntimeTests MonoTests MonoScriptFieldTests MonoScriptFieldNamedFormTests MonoWrapperTests
@@ -278,8 +280,6 @@ set(DOROD_SINGLE_THREADED_TESTS
     ShaderBinaryTests
     BlitterReferenceTests OpenEXRWriterTests
     ImmediateGraphicsTests
-    # the native immediate-mode GUI state
-    IMGUITests
     BootOptionsFuzzer CommandLineFuzzer VersionParsingFuzzer HexStringFuzzer ConvertUTFFuzzer
     PathNameUtilityFuzzer Lz4DecompressorFuzzer LzmaDecompressorFuzzer ArchiveStorageReaderFuzzer
     StoredTypeTreeFuzzer TransferReadFuzzer JSONReaderFuzzer GameDescriptionFuzzer PngImageFuzzer CacheInfoFuzzer
