@@ -1,5 +1,6 @@
 #include "Runtime/IMGUI/GUIState.h"
 
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Utilities/Log.h"
 
 namespace
@@ -36,7 +37,10 @@ GUIState::GUIState(int32_t displayIndex, GUIGlobalState* global)
     m_Settings.showKeyboardFocus = 1;
 }
 
-GUIState::~GUIState() = default;
+GUIState::~GUIState()
+{
+    delete m_WindowState;
+}
 
 void GUIState::ResetSettings()
 {

@@ -123,6 +123,8 @@ public:
     void BeginObjectState(ControlIDState& objectState);
     void EndObjectState();
     ControlIDState* GetObjectState() const { return m_ObjectState; }
+    // Puts back an object state saved around a nested one (a window's).
+    void RestoreObjectState(ControlIDState* objectState) { m_ObjectState = objectState; }
 
     // Makes the managed master event current for the event's display, then
     // copies event into the current event record.
