@@ -262,6 +262,8 @@ set(DOROD_THREADED_TESTS
     ShaderAssetTests ShaderObjectFuzzer ShaderObjectBlobTests ShaderLabObjectsTests ShaderLabPassApplyTests
     # the built-in shader sources compiled on Mesa's driver
     BuiltinShaderGLTests
+    # the GUI clip shader read back from Mesa's driver
+    IMGUIGLTests
     # materials over shader objects (batched deletion)
     MaterialTests
     # scene renders with real materials and render-texture camera hooks (batched deletion)
