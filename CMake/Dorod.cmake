@@ -205,6 +205,8 @@ set(DOROD_THREADED_TESTS
     BaseClassesTests InputTests SerializedFileFuzzer EngineObjectReadFuzzer
     # fonts' faces read from arbitrary bytes (batched deletion)
     FontFaceLoadFuzzer
+    # the native immediate-mode GUI, on engine classes started for its device side
+    IMGUITests
     # the scripting runtime's collector threads and attached threads, with
     # the batched deletion of the engine start-up
     ScriptingRuntimeTests MonoTests MonoScriptFieldTests MonoScriptFieldNamedFormTests MonoWrapperTests
@@ -268,6 +270,8 @@ set(DOROD_THREADED_TESTS
     ShaderAssetTests ShaderObjectFuzzer ShaderObjectBlobTests ShaderLabObjectsTests ShaderLabPassApplyTests
     # the built-in shader sources compiled on Mesa's driver
     BuiltinShaderGLTests
+    # the GUI clip shader read back from Mesa's driver
+    IMGUIGLTests
     # materials over shader objects (batched deletion)
     MaterialTests
     # scene renders with real materials and render-texture camera hooks (batched deletion)
@@ -423,6 +427,7 @@ set(DOROD_LAYER_subsystems
     DorodGfxDevice DorodImage DorodGraphics DorodImageConversion DorodScreenCapture DorodCamera DorodMono DorodMisc DorodInput DorodShaders DorodAnimation DorodParticleSystem
     DorodGI DorodAssetBundles DorodNetwork DorodPhysics2D DorodPhysics DorodAudio DorodTextRendering DorodUI
     DorodConnect DorodShell DorodGfxDeviceGLES DorodGfxDeviceGLESTesting DorodShadersTesting)
+list(APPEND DOROD_LAYER_subsystems DorodIMGUI)
 set(DOROD_LAYER_managed DorodEngineCoreModule DorodGameAssembly)
 list(APPEND DOROD_LAYER_managed DorodEngineImageConversionModule DorodEngineScreenCaptureModule DorodEngineDorodConnectModule)
 # The engine: the list that registers every engine class, linking every
