@@ -235,6 +235,8 @@ set(DOROD_THREADED_TESTS
     TextureKindsTests
     # sprite render nodes prepared by the queue's jobs (batched deletion)
     SpriteRenderingTests
+    # sliced and tiled sprite meshes written by a job on a worker
+    SlicedSpriteMeshTests
     # texture objects through the image decoders (batched deletion)
     ImageConversionTests
     # the screenshot writer thread
