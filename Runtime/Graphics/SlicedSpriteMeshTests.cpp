@@ -21,6 +21,7 @@
 #include "Runtime/Threads/JobSystem.h"
 
 #include <gtest/gtest.h>
+#include <polyclipping/clipper.hpp>
 
 #include <cmath>
 #include <cstring>
@@ -254,6 +255,70 @@ TEST_F(SlicedSpriteMeshTest, ContinuousTilingCutsTheLastTile)
     EXPECT_NEAR(SlicedTestUV(*mesh, centre + 8).x, cuMin, 1e-5f);
     EXPECT_NEAR(SlicedTestUV(*mesh, centre + 9).x, 0.5f * (cuMin + cuMax), 1e-5f);
     mesh->Release();
+}
+
+TEST_F(SlicedSpriteMeshTest, ClipperUnionOfTheQuadsIsTheTargetRectangle)
+{
+    struct Case
+    {
+        Vector4f border;
+        Vector2f size;
+        int32_t drawMode;
+        bool adaptive;
+    };
+    const Case cases[] = {
+        {Vector4f(25, 25, 25, 25), Vector2f(4, 2), 1, false},
+        {Vector4f(25, 25, 25, 25), Vector2f(0.4f, 2), 1, false},
+        {Vector4f(0, 25, 25, 10), Vector2f(-3, 1.3f), 1, false},
+        {Vector4f(25, 25, 25, 25), Vector2f(3.3f, 2.7f), 2, false},
+        {Vector4f(25, 25, 25, 25), Vector2f(-3.3f, -2.7f), 2, true},
+        {Vector4f(0, 0, 0, 0), Vector2f(5.25f, 0.75f), 2, false},
+        {Vector4f(10, 40, 30, 0), Vector2f(2.6f, 4.4f), 2, true},
+    };
+    const double scale = 1 << 20;
+    for (const Case& c : cases)
+    {
+        Sprite* sprite = NewSlicedSprite(c.border);
+        MeshSharedData* mesh = new MeshSharedData(kMemDefault);
+        mesh->Acquire();
+        JobGroupHandle handle;
+        ASSERT_TRUE(GenerateSlicedSpriteMesh(handle, mesh, c.size, c.drawMode, c.adaptive, *sprite, 0.5f));
+        WaitForJobGroup(handle);
+        ClipperLib::Paths quads;
+        for (uint32_t q = 0; q + 3 < mesh->GetVertexCount(); q += 4)
+        {
+            ClipperLib::Path path;
+            for (uint32_t v = 0; v < 4; ++v)
+            {
+                const Vector3f p = SlicedTestPosition(*mesh, q + v);
+                path.push_back(ClipperLib::IntPoint(ClipperLib::cInt(std::llround(p.x * scale)),
+                                                    ClipperLib::cInt(std::llround(p.y * scale))));
+            }
+            quads.push_back(path);
+        }
+        const double x0 = -0.5 * c.size.x, y0 = -0.5 * c.size.y;
+        const double x1 = x0 + c.size.x, y1 = y0 + c.size.y;
+        auto at = [&](double x, double y) {
+            return ClipperLib::IntPoint(ClipperLib::cInt(std::llround(x * scale)),
+                                        ClipperLib::cInt(std::llround(y * scale)));
+        };
+        const ClipperLib::Path target = {at(x0, y0), at(x1, y0), at(x1, y1), at(x0, y1)};
+        ClipperLib::Clipper clipper;
+        clipper.AddPaths(quads, ClipperLib::ptSubject, true);
+        clipper.AddPath(target, ClipperLib::ptClip, true);
+        ClipperLib::Paths difference;
+        clipper.Execute(ClipperLib::ctXor, difference, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        double area = 0.0;
+        for (const ClipperLib::Path& path : difference)
+            area += std::fabs(ClipperLib::Area(path));
+        EXPECT_LT(area / (scale * scale), 1e-4) << c.size.x << " x " << c.size.y;
+        // No two quads overlap: their areas add up to the rectangle's.
+        double sum = 0.0;
+        for (const ClipperLib::Path& path : quads)
+            sum += std::fabs(ClipperLib::Area(path));
+        EXPECT_NEAR(sum / (scale * scale), std::fabs(double(c.size.x) * double(c.size.y)), 1e-4);
+        mesh->Release();
+    }
 }
 
 TEST_F(SlicedSpriteMeshTest, VertexLimitFallsBackToTheQuadWithTheError)
