@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -55,6 +56,24 @@ void ComputeManhattanDistance(const std::vector<uint8_t>& mask, int32_t width, i
                 d = std::min(d, distance[i + 1] + 1);
             distance[i] = d;
         }
+}
+// Whether a and b are within ulps units in the last place of each other.
+bool OutlineWithinUlps(float a, float b, int32_t ulps)
+{
+    if (a == b)
+        return true;
+    int32_t ia, ib;
+    std::memcpy(&ia, &a, sizeof(ia));
+    std::memcpy(&ib, &b, sizeof(ib));
+    // Map the sign-magnitude floats onto one ordered integer line.
+    const int64_t la = ia < 0 ? int64_t(INT32_MIN) - ia : ia;
+    const int64_t lb = ib < 0 ? int64_t(INT32_MIN) - ib : ib;
+    return (la > lb ? la - lb : lb - la) <= ulps;
+}
+
+float OutlineCross(float ax, float ay, float bx, float by)
+{
+    return ax * by - ay * bx;
 }
 } // namespace
 
@@ -231,10 +250,21 @@ void TracedOutline::RefineSpan(int32_t a, int32_t b, std::vector<int32_t>& kept)
     }
 }
 
-void TracedOutline::ComputeVertexNormals()
+const OutlineVertex& TracedOutline::At(int32_t i) const
 {
-    const size_t n = vertices.size();
-    if (n < 3)
+    const int32_t n = int32_t(vertices.size());
+    return vertices[size_t(((i % n) + n) % n)];
+}
+
+OutlineVertex& TracedOutline::At(int32_t i)
+{
+    const int32_t n = int32_t(vertices.size());
+    return vertices[size_t(((i % n) + n) % n)];
+}
+
+void TracedOutline::ComputeVertexNormal(int32_t i)
+{
+    if (vertices.size() < 3)
         return;
     auto edgeNormal = [](const OutlineVertex& from, const OutlineVertex& to, float& nx, float& ny) {
         const float x = -(from.y - to.y), y = from.x - to.x;
@@ -247,25 +277,21 @@ void TracedOutline::ComputeVertexNormals()
         nx = x / length;
         ny = y / length;
     };
-    std::vector<float> normals(2 * n);
-    for (size_t i = 0; i < n; ++i)
-    {
-        const OutlineVertex& prev = vertices[(i + n - 1) % n];
-        const OutlineVertex& cur = vertices[i];
-        const OutlineVertex& next = vertices[(i + 1) % n];
-        float ix, iy, ox, oy;
-        edgeNormal(prev, cur, ix, iy);
-        edgeNormal(cur, next, ox, oy);
-        const float x = ix + ox, y = iy + oy;
-        const float length = std::sqrt(x * x + y * y);
-        normals[2 * i] = length <= 0.00001f ? 0.0f : x / length;
-        normals[2 * i + 1] = length <= 0.00001f ? 0.0f : y / length;
-    }
-    for (size_t i = 0; i < n; ++i)
-    {
-        vertices[i].normalX = normals[2 * i];
-        vertices[i].normalY = normals[2 * i + 1];
-    }
+    float ix, iy, ox, oy;
+    edgeNormal(At(i - 1), At(i), ix, iy);
+    edgeNormal(At(i), At(i + 1), ox, oy);
+    const float x = ix + ox, y = iy + oy;
+    const float length = std::sqrt(x * x + y * y);
+    OutlineVertex& cur = At(i);
+    cur.normalX = length <= 0.00001f ? 0.0f : x / length;
+    cur.normalY = length <= 0.00001f ? 0.0f : y / length;
+}
+
+void TracedOutline::ComputeVertexNormals()
+{
+    // Normals depend on positions only: computing them in place is safe.
+    for (int32_t i = 0; i < int32_t(vertices.size()); ++i)
+        ComputeVertexNormal(i);
 }
 
 void TracedOutline::ComputeBounds()
@@ -419,6 +445,7 @@ void OutlineTracer::Trace(const uint8_t* pixels, int32_t width, int32_t height, 
     m_Outlines.clear();
     if (!BuildGrids(pixels, width, height, alphaThreshold, dilation))
         return;
+    double total = 0.0;
     std::vector<OutlineCorner> path;
     int32_t sign = '+';
     float area = 0.0f;
@@ -439,8 +466,13 @@ void OutlineTracer::Trace(const uint8_t* pixels, int32_t width, int32_t height, 
         outline.FitCorners(offset);
         outline.ComputeBounds();
         outline.fittedVertices = outline.vertices;
+        total += sign == '+' ? double(area) : -double(area);
         m_Outlines.push_back(std::move(outline));
     }
+    if (reduction < 0.0f)
+        reduction = ComputeAutoDetail(total);
+    for (TracedOutline& outline : m_Outlines)
+        outline.Simplify(reduction);
     for (TracedOutline& outline : m_Outlines)
         for (OutlineVertex& v : outline.vertices)
         {
@@ -463,4 +495,332 @@ bool OutlineTracer::GetBounds(Rectf& rect) const
     }
     rect = Rectf(minX, minY, maxX - minX, maxY - minY);
     return true;
+}
+
+void TracedOutline::ComputeTurn(int32_t i)
+{
+    if (vertices.size() < 3)
+        return;
+    const OutlineVertex &prev = At(i - 1), &cur = At(i), &next = At(i + 1);
+    const float c = (prev.y - next.y) * (cur.x - prev.x) + (next.x - prev.x) * (cur.y - prev.y);
+    bool positive;
+    if (c > 0.0f)
+        positive = true;
+    else if (c < 0.0f)
+        positive = false;
+    else
+        positive = prev.y == next.y ? next.x < prev.x : prev.y < next.y;
+    At(i).turn = positive ? 1 : -1;
+}
+
+void TracedOutline::ComputeCutCost(int32_t i)
+{
+    if (vertices.size() < 3)
+        return;
+    const OutlineVertex &prev = At(i - 1), &cur = At(i), &next = At(i + 1);
+    const float h = (next.x - prev.x) * (cur.y - prev.y) - (prev.y - next.y) * (prev.x - cur.x);
+    OutlineVertex& v = At(i);
+    v.collapseCost = h >= 0.0f ? h : -1.0f;
+    v.slideDistance = 0.0f;
+}
+
+void TracedOutline::ComputeSlideCost(int32_t i)
+{
+    OutlineVertex& v = At(i);
+    v.collapseCost = -1.0f;
+    v.slideDistance = 0.0f;
+    if (vertices.size() < 5)
+        return;
+    const OutlineVertex &pp = At(i - 2), &prev = At(i - 1), &cur = At(i), &next = At(i + 1), &nn = At(i + 2);
+    const float npx = prev.normalX, npy = prev.normalY, nnx = next.normalX, nny = next.normalY;
+    const float u = npx * nnx + npy * nny;
+    if (u < 0.0f || OutlineWithinUlps(u, 0.0f, 10) || OutlineWithinUlps(u, -0.0f, 10) || OutlineWithinUlps(u, 1.0f, 10))
+        return;
+    const float Dx = next.x - prev.x, Dy = next.y - prev.y;
+    const float Rx = cur.x - prev.x, Ry = cur.y - prev.y;
+    const float dx = nnx - npx, dy = nny - npy;
+    const float E = OutlineCross(nnx, nny, npx, npy);
+    const float F = OutlineCross(dx, dy, Rx, Ry) - OutlineCross(Dx, Dy, npx, npy);
+    const float G = -OutlineCross(Dx, Dy, Rx, Ry);
+    float s;
+    if (std::fabs(E) < 0.00001f)
+    {
+        if (std::fabs(F) <= 0.00001f)
+            return;
+        s = G / F;
+    }
+    else
+    {
+        const float disc = F * F - 4.0f * E * G;
+        if (disc < 0.0f)
+            return;
+        const float root = std::sqrt(disc);
+        const float r1 = (F + root) / (2.0f * E), r2 = (F - root) / (2.0f * E);
+        s = (r1 > 0.0f && r2 > 0.0f) ? std::min(r1, r2) : std::max(r1, r2);
+    }
+    if (!(s >= 0.0f))
+        return;
+    const float Px = prev.x + s * npx, Py = prev.y + s * npy;
+    const float Nx = next.x + s * nnx, Ny = next.y + s * nny;
+    const float T1 = (next.y - cur.y) * (Nx - cur.x) - (cur.x - next.x) * (cur.y - Ny);
+    const float T2 = (cur.x - Px) * (prev.y - Py) - (Px - prev.x) * (Py - cur.y);
+    const float T3 = (Px - pp.x) * (prev.y - pp.y) - (pp.x - prev.x) * (pp.y - Py);
+    const float T4 = (next.y - Ny) * (nn.x - Nx) - (Nx - next.x) * (Ny - nn.y);
+    v.collapseCost = T1 + T2 + T3 + T4;
+    v.slideDistance = s;
+}
+
+int32_t TracedOutline::FindCheapestVertex() const
+{
+    int32_t best = -1;
+    float bestCost = 0.0f;
+    for (int32_t i = 0; i < int32_t(vertices.size()); ++i)
+    {
+        const OutlineVertex& v = vertices[size_t(i)];
+        if (v.collapseCost < 0.0f)
+            continue;
+        const float cost = v.collapseCost + v.accumulatedCost;
+        if (best < 0 || cost < bestCost)
+        {
+            best = i;
+            bestCost = cost;
+        }
+    }
+    return best;
+}
+
+void TracedOutline::SlidPositions(int32_t i, float& px, float& py, float& nx, float& ny) const
+{
+    const OutlineVertex &prev = At(i - 1), &next = At(i + 1);
+    const float s = At(i).slideDistance;
+    px = prev.x + s * prev.normalX;
+    py = prev.y + s * prev.normalY;
+    nx = next.x + s * next.normalX;
+    ny = next.y + s * next.normalY;
+}
+
+bool TracedOutline::CollapseCheapestVertex()
+{
+    const int32_t n = int32_t(vertices.size());
+    if (n < 5)
+        return false;
+    auto wrap = [n](int32_t i) { return ((i % n) + n) % n; };
+    for (;;)
+    {
+        const int32_t d = FindCheapestVertex();
+        if (d < 0)
+            return false;
+        OutlineVertex& vd = vertices[size_t(d)];
+        const float cost = vd.collapseCost;
+        if (vd.turn == -1)
+        {
+            float Px, Py, Nx, Ny;
+            SlidPositions(d, Px, Py, Nx, Ny);
+            const OutlineVertex &pp = At(d - 2), &nn = At(d + 2);
+            if (SegmentCrossesEdges(pp.x, pp.y, Px, Py) || SegmentCrossesEdges(Px, Py, Nx, Ny) ||
+                SegmentCrossesEdges(Nx, Ny, nn.x, nn.y))
+            {
+                vd.collapseCost = -1.0f;
+                continue;
+            }
+            OutlineVertex &prev = At(d - 1), &next = At(d + 1);
+            prev.x = Px;
+            prev.y = Py;
+            next.x = Nx;
+            next.y = Ny;
+            prev.accumulatedCost += cost;
+            next.accumulatedCost += cost;
+            reevaluate.insert(reevaluate.end(), {wrap(d - 2), wrap(d - 1), wrap(d + 1), wrap(d + 2)});
+        }
+        else
+        {
+            const OutlineVertex &prevRead = At(d - 1), &nextRead = At(d + 1);
+            if (SegmentCrossesEdges(prevRead.x, prevRead.y, nextRead.x, nextRead.y))
+            {
+                vd.collapseCost = -1.0f;
+                continue;
+            }
+            At(d - 1).accumulatedCost += cost;
+            At(d + 1).accumulatedCost += cost;
+            reevaluate.insert(reevaluate.end(), {wrap(d - 1), wrap(d + 1)});
+        }
+        vertices.erase(vertices.begin() + d);
+        for (int32_t& index : reevaluate)
+            if (index > d)
+                --index;
+        return true;
+    }
+}
+
+bool TracedOutline::SegmentCrossesEdges(float ax, float ay, float bx, float by) const
+{
+    const size_t n = vertices.size();
+    for (size_t k = 1; k <= n; ++k)
+    {
+        const OutlineVertex& e0 = vertices[k - 1];
+        const OutlineVertex& e1 = vertices[k % n];
+        if ((e0.x == ax && e0.y == ay) || (e1.x == bx && e1.y == by) || (e0.x == bx && e0.y == by) ||
+            (e1.x == ax && e1.y == ay))
+            continue;
+        const float den = (e1.y - e0.y) * (bx - ax) - (e1.x - e0.x) * (by - ay);
+        if (std::fabs(den) < 0.00001f)
+            continue;
+        const double t = double((e1.x - e0.x) * (ay - e0.y) - (e1.y - e0.y) * (ax - e0.x)) / double(den);
+        const double w = double((ay - e0.y) * (bx - ax) - (ax - e0.x) * (by - ay)) / double(den);
+        if (t >= 0.0 && t <= 1.0 && w >= 0.0 && w <= 1.0)
+            return true;
+    }
+    return false;
+}
+
+// side 0: x >= value, 1: x <= value, 2: y >= value, 3: y <= value.
+void TracedOutline::ClipAgainstSide(int32_t side, float value)
+{
+    const size_t n = vertices.size();
+    if (n == 0)
+        return;
+    auto inside = [side, value](const OutlineVertex& v) {
+        switch (side)
+        {
+            case 0: return v.x >= value;
+            case 1: return v.x <= value;
+            case 2: return v.y >= value;
+            default: return v.y <= value;
+        }
+    };
+    auto crossing = [side, value](const OutlineVertex& a, const OutlineVertex& b) {
+        const double k = (double(b.y) - double(a.y)) / (double(b.x) - double(a.x));
+        const double c = double(a.y) - double(a.x) * k;
+        OutlineVertex p{};
+        if (side < 2)
+        {
+            p.x = value;
+            p.y = float(c + k * double(value));
+        }
+        else
+        {
+            p.x = std::isfinite(k) ? float((double(value) - c) / k) : a.x;
+            p.y = value;
+        }
+        return p;
+    };
+    auto plain = [](const OutlineVertex& v) {
+        OutlineVertex p{};
+        p.x = v.x;
+        p.y = v.y;
+        return p;
+    };
+    std::vector<OutlineVertex> out;
+    out.reserve(n + 4);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const OutlineVertex& a = vertices[i];
+        const OutlineVertex& b = vertices[(i + 1) % n];
+        const bool ia = inside(a), ib = inside(b);
+        if (ia && ib)
+            out.push_back(plain(b));
+        else if (ia)
+            out.push_back(crossing(a, b));
+        else if (ib)
+        {
+            out.push_back(crossing(b, a));
+            out.push_back(plain(b));
+        }
+    }
+    vertices.swap(out);
+}
+
+void TracedOutline::ClipToBounds()
+{
+    ClipAgainstSide(0, minX);
+    ClipAgainstSide(1, maxX);
+    ClipAgainstSide(2, minY);
+    ClipAgainstSide(3, maxY);
+}
+
+void TracedOutline::Simplify(float reduction)
+{
+    vertices = fittedVertices;
+    const int32_t n = int32_t(vertices.size());
+    if (n >= 5)
+    {
+        const float r = reduction < 0.0f ? 0.0f : std::min(reduction, 1.0f);
+        const int32_t target = std::max(int32_t((1.0f - r) * float(n)), 5);
+        reevaluate.clear();
+        for (int32_t i = 0; i < n; ++i)
+            reevaluate.push_back(i);
+        for (;;)
+        {
+            const int32_t m = int32_t(vertices.size());
+            for (int32_t index : reevaluate)
+            {
+                ComputeVertexNormal(index);
+                ComputeTurn(index);
+            }
+            for (int32_t index : reevaluate)
+            {
+                if (At(index).turn == 1)
+                    ComputeCutCost(index);
+                else
+                    ComputeSlideCost(index);
+            }
+            reevaluate.clear();
+            const bool collapsed = CollapseCheapestVertex();
+            if (m <= target || !collapsed)
+                break;
+        }
+        reevaluate.clear();
+    }
+    if (sign == '+')
+        ClipToBounds();
+}
+
+void RemoveCollinearVertices(std::vector<OutlineVertex>& v)
+{
+    auto near = [](const OutlineVertex& q, const OutlineVertex& s, const OutlineVertex& e) {
+        const double ex = double(e.x) - s.x, ey = double(e.y) - s.y;
+        const double qx = double(q.x) - s.x, qy = double(q.y) - s.y;
+        const double t = ex * qx + ey * qy;
+        const double length2 = ex * ex + ey * ey;
+        double distance;
+        if (t <= 0.0)
+            distance = std::sqrt(qx * qx + qy * qy);
+        else if (t >= length2)
+            distance = std::sqrt((double(q.x) - e.x) * (double(q.x) - e.x) + (double(q.y) - e.y) * (double(q.y) - e.y));
+        else
+            distance = std::fabs(ex * qy - ey * qx) / std::sqrt(length2);
+        return distance <= 0.0001;
+    };
+    size_t a = 0;
+    while (a + 2 < v.size())
+    {
+        if (near(v[a + 1], v[a], v[a + 2]))
+            v.erase(v.begin() + ptrdiff_t(a + 1));
+        else
+            ++a;
+    }
+    if (v.size() >= 3 && near(v[0], v.back(), v[1]))
+        v.erase(v.begin());
+    if (v.size() >= 3 && near(v.back(), v[v.size() - 2], v[0]))
+        v.pop_back();
+}
+
+float OutlineTracer::ComputeAutoDetail(double total) const
+{
+    double weight = 0.0;
+    for (const TracedOutline& o : m_Outlines)
+        weight += o.sign == '-' ? 2.0 : double(o.fittedVertices.size()) - 2.0;
+    if (!(weight > 0.0))
+        return 0.0f;
+    const double reduction = 1.0 - (5.0 / 12288.0) * total / weight;
+    return float(std::clamp(reduction, 0.0, 1.0));
+}
+
+TracedOutline OutlineTracer::GetOutline(size_t index) const
+{
+    if (index >= m_Outlines.size())
+        return TracedOutline();
+    TracedOutline copy = m_Outlines[index];
+    RemoveCollinearVertices(copy.vertices);
+    return copy;
 }

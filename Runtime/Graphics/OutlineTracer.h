@@ -75,20 +75,44 @@ public:
     void ComputeBounds();
     void SetImageSize(int32_t width, int32_t height);
 
+    // Starts again from the fitted vertices and collapses the cheapest
+    // vertex (cutting a notch off or sliding its neighbours outward) until
+    // the fraction reduction (clamped to [0, 1]) of them is gone, never
+    // below 5 and never by a collapse whose new edges cross the outline;
+    // then clips an outer outline to its bounds.
+    void Simplify(float reduction);
+
+    void ComputeVertexNormal(int32_t i);
+    void ComputeTurn(int32_t i);
+    void ComputeCutCost(int32_t i);
+    void ComputeSlideCost(int32_t i);
+    int32_t FindCheapestVertex() const;
+    bool CollapseCheapestVertex();
+    bool SegmentCrossesEdges(float ax, float ay, float bx, float by) const;
+    void ClipToBounds();
+
 private:
     void RefineSpan(int32_t a, int32_t b, std::vector<int32_t>& kept) const;
     void ComputeVertexNormals();
+    const OutlineVertex& At(int32_t i) const;
+    OutlineVertex& At(int32_t i);
+    void SlidPositions(int32_t i, float& px, float& py, float& nx, float& ny) const;
+    void ClipAgainstSide(int32_t side, float value);
 };
+
+// Removes the vertices that lie within 0.0001 of the segment between their
+// neighbours (the ring's two ends included).
+void RemoveCollinearVertices(std::vector<OutlineVertex>& vertices);
 
 class OutlineTracer
 {
 public:
     // pixels: width x height RGBA32 texels, rows one after another. A pixel
     // is opaque when its alpha is greater than alphaThreshold. reduction is
-    // the fraction of fitted vertices the simplification removes; the
-    // tracer reads only its sign: negative (automatic) also drops holes
-    // smaller than a quarter of the image. The outlines come out fitted,
-    // offset and snapped to whole numbers, not yet simplified. Sizes outside
+    // the fraction of fitted vertices to remove; negative chooses it from
+    // the outlines (ComputeAutoDetail) and also drops holes smaller than a
+    // quarter of the image. The outlines come out fitted, offset,
+    // simplified and snapped to whole numbers. Sizes outside
     // 1 .. kMaxOutlineImageSize give no outline and an error.
     void Trace(const uint8_t* pixels, int32_t width, int32_t height, uint32_t alphaThreshold, bool holeDetection,
                int32_t dilation, float reduction, float offset);
@@ -102,6 +126,13 @@ public:
 
     // The union of the outlines' bounds; false without an outline.
     bool GetBounds(Rectf& rect) const;
+
+    // The automatic reduction for the outlines' signed area total (holes
+    // negative), clamped to [0, 1]; 0 when the outlines weigh nothing.
+    float ComputeAutoDetail(double total) const;
+    // A copy of outline index without its collinear vertices; an empty
+    // outline for an index out of range.
+    TracedOutline GetOutline(size_t index) const;
 
     const std::vector<TracedOutline>& GetOutlines() const { return m_Outlines; }
 

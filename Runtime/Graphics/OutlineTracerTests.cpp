@@ -155,10 +155,14 @@ TEST(OutlineTracerTest, BoundsAndEmptyImages)
     EXPECT_EQ(rect.y, 0.0f);
     EXPECT_EQ(rect.width, 4.0f);
     EXPECT_EQ(rect.height, 3.0f);
+    // Fitted and offset, the outline leaves the image; simplified, an outer
+    // outline is clipped to its bounds.
     bool outside = false;
-    for (const OutlineVertex& v : tracer.GetOutlines()[0].vertices)
+    for (const OutlineVertex& v : tracer.GetOutlines()[0].fittedVertices)
         outside = outside || v.x < 0 || v.y < 0 || v.x > 4 || v.y > 3;
     EXPECT_TRUE(outside);
+    for (const OutlineVertex& v : tracer.GetOutlines()[0].vertices)
+        EXPECT_TRUE(v.x >= 0 && v.y >= 0 && v.x <= 4 && v.y <= 3);
     // Sizes that are no image give no outline and the error.
     LogCapture log;
     tracer.Trace(full.data(), 0, 3, 0, true, 0, 0.0f, 1.0f);
@@ -250,30 +254,43 @@ TEST(OutlineTracerTest, RandomImagesAgainstBruteForce)
         tracer.Trace(pixels.data(), w, h, 100, true, dilation, 0.0f, 1.0f);
         const std::vector<TracedOutline>& outlines = tracer.GetOutlines();
         for (const TracedOutline& o : outlines)
+        {
             for (const OutlineVertex& v : o.vertices)
             {
                 EXPECT_EQ(v.x, std::floor(v.x));
                 EXPECT_EQ(v.y, std::floor(v.y));
-                // The nearest opaque pixel square.
+            }
+            // Fitting and the offset keep near the pixels; the collapses
+            // may then slide vertices farther out.
+            for (const OutlineVertex& v : o.fittedVertices)
+            {
+                // The nearest opaque pixel square of the image itself.
                 double nearest = 1e30;
                 for (int32_t y = 0; y < h; ++y)
                     for (int32_t x = 0; x < w; ++x)
-                        if (mask[size_t(y) * size_t(w) + size_t(x)])
+                        if (pixels[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] > 100)
                         {
                             const double dx = std::max({double(x) - v.x, 0.0, v.x - double(x + 1)});
                             const double dy = std::max({double(y) - v.y, 0.0, v.y - double(y + 1)});
                             nearest = std::min(nearest, std::sqrt(dx * dx + dy * dy));
                         }
-                EXPECT_LE(nearest, 1.0 + 1.0 + 1e-6) << "round " << round;
+                // dilation + offset + 1
+                EXPECT_LE(nearest, double(dilation) + 2.0 + 1e-6) << "round " << round;
             }
-        // Opaque pixels of a blob of area at least 4 lie inside the union.
+        }
+        // Opaque pixels of a blob of area at least 4 lie inside the union,
+        // however far the outlines are simplified.
+        for (float reduction : {0.0f, -1.0f, 1.0f})
+        {
+        OutlineTracer simplified;
+        simplified.Trace(pixels.data(), w, h, 100, true, dilation, reduction, 1.0f);
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x)
             {
                 if (!mask[size_t(y) * size_t(w) + size_t(x)])
                     continue;
                 int winding = 0;
-                for (const TracedOutline& o : outlines)
+                for (const TracedOutline& o : simplified.GetOutlines())
                     winding += TracerWinding(o.vertices, x + 0.5, y + 0.5);
                 // Single pixels and pairs trace below area 4 and are dropped.
                 int neighbours = 0;
@@ -283,9 +300,107 @@ TEST(OutlineTracerTest, RandomImagesAgainstBruteForce)
                             ++neighbours;
                 if (neighbours >= 4)
                 {
-                    EXPECT_NE(winding, 0) << "round " << round << " pixel " << x << "," << y;
+                    EXPECT_NE(winding, 0) << "round " << round << " reduction " << reduction << " pixel " << x
+                                          << "," << y;
                 }
             }
+        }
     }
+}
+} // namespace
+
+namespace
+{
+TracedOutline TracerTestOutline(const std::vector<std::pair<float, float>>& points, int32_t w, int32_t h)
+{
+    TracedOutline o;
+    for (const auto& p : points)
+        o.vertices.push_back(OutlineVertex{p.first, p.second, 0, 0, 0, 0, 0, 0});
+    o.sign = '+';
+    o.SetImageSize(w, h);
+    o.fittedVertices = o.vertices;
+    return o;
+}
+
+bool TracerHasVertex(const TracedOutline& o, float x, float y)
+{
+    for (const OutlineVertex& v : o.vertices)
+        if (v.x == x && v.y == y)
+            return true;
+    return false;
+}
+
+double TracerOutlineArea(const std::vector<OutlineVertex>& v)
+{
+    double area = 0.0;
+    for (size_t i = 0; i < v.size(); ++i)
+        area += 0.5 * (double(v[i].x) * v[(i + 1) % v.size()].y - double(v[i].y) * v[(i + 1) % v.size()].x);
+    return area;
+}
+
+TEST(OutlineSimplifyTest, FewVerticesAreClippedOnly)
+{
+    TracedOutline o = TracerTestOutline({{0, 0}, {4, 0}, {4, 4}, {0, 4}}, 3, 4);
+    o.Simplify(1.0f);
+    ASSERT_EQ(o.vertices.size(), 4u);
+    for (const OutlineVertex& v : o.vertices)
+        EXPECT_LE(v.x, 3.0f);
+    EXPECT_DOUBLE_EQ(TracerOutlineArea(o.vertices), 12.0);
+}
+
+TEST(OutlineSimplifyTest, TieRuleNotchGoesFirstAndAStraightRunStays)
+{
+    // Counter-clockwise: (2, 0) lies on the bottom run (turn -1, parallel
+    // normals: not collapsible), (2, 2) on the top run walked leftward
+    // (turn +1 by the tie rule, cost 0).
+    TracedOutline o = TracerTestOutline({{0, 0}, {2, 0}, {4, 0}, {4, 2}, {2, 2}, {0, 2}}, 4, 2);
+    o.Simplify(0.0f);
+    EXPECT_EQ(o.vertices.size(), 5u);
+    EXPECT_TRUE(TracerHasVertex(o, 2, 0));
+    EXPECT_FALSE(TracerHasVertex(o, 2, 2));
+    EXPECT_DOUBLE_EQ(TracerOutlineArea(o.vertices), 8.0);
+}
+
+TEST(OutlineSimplifyTest, CollinearVerticesRemoved)
+{
+    struct Case
+    {
+        std::vector<std::pair<float, float>> points;
+        size_t remaining;
+    };
+    const Case cases[] = {
+        {{{0, 0}, {1, 0}, {2, 0}, {2, 2}, {0, 2}}, 4},         // inside the list
+        {{{1, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}}, 4},         // the first vertex
+        {{{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 1}}, 4},         // the last vertex
+        {{{0, 0}, {1, 0.00005f}, {2, 0}, {2, 2}, {0, 2}}, 4},  // within 0.0001
+        {{{0, 0}, {1, 0.001f}, {2, 0}, {2, 2}, {0, 2}}, 5},    // beyond it
+    };
+    for (const Case& c : cases)
+    {
+        TracedOutline o = TracerTestOutline(c.points, 4, 4);
+        RemoveCollinearVertices(o.vertices);
+        EXPECT_EQ(o.vertices.size(), c.remaining);
+    }
+}
+
+TEST(OutlineSimplifyTest, AutomaticReductionAndOutlineCopies)
+{
+    const std::vector<uint8_t> ring =
+        TracerTestImage({"######", "#....#", "#....#", "#....#", "#....#", "######"});
+    OutlineTracer tracer;
+    tracer.Trace(ring.data(), 6, 6, 0, true, 0, 0.0f, 1.0f);
+    ASSERT_EQ(tracer.GetOutlines().size(), 2u);
+    // The outer path's area 36 less the hole's 4; weight: the outer
+    // outline's fitted vertices less 2, plus 2 for the hole.
+    const double weight = double(tracer.GetOutlines()[0].fittedVertices.size()) - 2.0 + 2.0;
+    EXPECT_FLOAT_EQ(tracer.ComputeAutoDetail(32.0), float(1.0 - 5.0 / 12288.0 * 32.0 / weight));
+    EXPECT_EQ(tracer.ComputeAutoDetail(1e9), 0.0f);
+    EXPECT_EQ(tracer.ComputeAutoDetail(-1e9), 1.0f);
+    // A copy without collinear vertices; the tracer's own stays.
+    const TracedOutline copy = tracer.GetOutline(0);
+    std::vector<OutlineVertex> cleaned = tracer.GetOutlines()[0].vertices;
+    RemoveCollinearVertices(cleaned);
+    EXPECT_EQ(copy.vertices.size(), cleaned.size());
+    EXPECT_TRUE(tracer.GetOutline(2).vertices.empty());
 }
 } // namespace
