@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Threads/JobSystem.h"
+#include "Runtime/Threads/ThreadSharedObject.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +37,7 @@ void BM_SlicedSpriteMesh_TiledAtTheLimit(benchmark::State& state)
     sprite->AwakeAfterLoad(4);
     sprite->Initialize(texture, Rectf(0, 0, 100, 100), Vector2f(0.5f, 0.5f), 0, kSpriteMeshTypeFullRect, Vector4f(),
                        false, 100.0f, -1.0f);
-    MeshSharedData* mesh = new MeshSharedData(kMemDefault);
+    MeshSharedData* mesh = NewSharedObject<MeshSharedData>(kMemDefault);
     mesh->Acquire();
     const Vector2f size(float(kSlicedBenchTiles), 1.0f);
 

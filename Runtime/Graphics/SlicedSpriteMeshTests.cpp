@@ -19,6 +19,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Threads/JobSystem.h"
+#include "Runtime/Threads/ThreadSharedObject.h"
 
 #include <gtest/gtest.h>
 #include <polyclipping/clipper.hpp>
@@ -91,6 +92,20 @@ protected:
         sprite->Initialize(texture, Rectf(0, 0, 100, 100), Vector2f(0.5f, 0.5f), 0, kSpriteMeshTypeFullRect,
                            borderPixels, false, 100.0f, -1.0f);
         return sprite;
+    }
+
+    // A fresh mesh generated for sprite (the job waited for); scheduled
+    // tells whether the job ran or the fallback quad was written. The
+    // caller releases the mesh.
+    MeshSharedData* GenerateSlicedTestMesh(const Sprite& sprite, const Vector2f& size, int32_t drawMode, bool adaptive,
+                                           bool& scheduled)
+    {
+        MeshSharedData* mesh = NewSharedObject<MeshSharedData>(kMemDefault);
+        mesh->Acquire(); // the generation takes one reference over
+        JobGroupHandle handle;
+        scheduled = GenerateSlicedSpriteMesh(handle, mesh, size, drawMode, adaptive, sprite, 0.5f);
+        WaitForJobGroup(handle);
+        return mesh;
     }
 
     GfxDeviceNull null;
@@ -188,12 +203,9 @@ TEST_F(SlicedSpriteMeshTest, SlicedTextureCoordinatesFollowTheSpritePosition)
     Sprite* sprite = NewSlicedSprite(Vector4f(25, 25, 25, 25));
     float uv[4];
     ComputeSlicedSpriteUVRect(*sprite, uv);
-    MeshSharedData* mesh = new MeshSharedData(kMemDefault);
-    mesh->Acquire();
-    JobGroupHandle handle;
-    const Vector2f size(4, 2);
-    ASSERT_TRUE(GenerateSlicedSpriteMesh(handle, mesh, size, 1, false, *sprite, 0.5f));
-    WaitForJobGroup(handle);
+    bool scheduled = false;
+    MeshSharedData* mesh = GenerateSlicedTestMesh(*sprite, Vector2f(4, 2), 1, false, scheduled);
+    EXPECT_TRUE(scheduled);
     ASSERT_EQ(mesh->GetVertexCount(), 36u);
     ASSERT_EQ(mesh->indices.size(), 54u);
     ASSERT_EQ(mesh->subMeshes.size(), 1u);
@@ -237,12 +249,10 @@ TEST_F(SlicedSpriteMeshTest, ContinuousTilingCutsTheLastTile)
     Sprite* sprite = NewSlicedSprite(Vector4f(25, 25, 25, 25));
     float uv[4];
     ComputeSlicedSpriteUVRect(*sprite, uv);
-    MeshSharedData* mesh = new MeshSharedData(kMemDefault);
-    mesh->Acquire();
-    JobGroupHandle handle;
     // The middle cell: source 0.5 wide, target 1.25 wide and 0.5 high.
-    ASSERT_TRUE(GenerateSlicedSpriteMesh(handle, mesh, Vector2f(1.75f, 1.0f), 2, false, *sprite, 0.5f));
-    WaitForJobGroup(handle);
+    bool scheduled = false;
+    MeshSharedData* mesh = GenerateSlicedTestMesh(*sprite, Vector2f(1.75f, 1.0f), 2, false, scheduled);
+    EXPECT_TRUE(scheduled);
     // Each row of cells is 1 + 3 + 1 quads (the middle column tiled 3 times).
     ASSERT_EQ(mesh->GetVertexCount(), 4u * 15u);
     // The centre cell's quads follow the bottom row and the middle-left cell.
@@ -279,11 +289,9 @@ TEST_F(SlicedSpriteMeshTest, ClipperUnionOfTheQuadsIsTheTargetRectangle)
     for (const Case& c : cases)
     {
         Sprite* sprite = NewSlicedSprite(c.border);
-        MeshSharedData* mesh = new MeshSharedData(kMemDefault);
-        mesh->Acquire();
-        JobGroupHandle handle;
-        ASSERT_TRUE(GenerateSlicedSpriteMesh(handle, mesh, c.size, c.drawMode, c.adaptive, *sprite, 0.5f));
-        WaitForJobGroup(handle);
+        bool scheduled = false;
+        MeshSharedData* mesh = GenerateSlicedTestMesh(*sprite, c.size, c.drawMode, c.adaptive, scheduled);
+        EXPECT_TRUE(scheduled);
         ClipperLib::Paths quads;
         for (uint32_t q = 0; q + 3 < mesh->GetVertexCount(); q += 4)
         {
@@ -340,11 +348,9 @@ TEST_F(SlicedSpriteMeshTest, VertexLimitFallsBackToTheQuadWithTheError)
     for (const Case& c : cases)
     {
         LogCapture log;
-        MeshSharedData* mesh = new MeshSharedData(kMemDefault);
-        mesh->Acquire();
-        JobGroupHandle handle;
-        EXPECT_EQ(GenerateSlicedSpriteMesh(handle, mesh, c.size, 2, false, *sprite, 0.5f), c.scheduled);
-        WaitForJobGroup(handle);
+        bool scheduled = false;
+        MeshSharedData* mesh = GenerateSlicedTestMesh(*sprite, c.size, 2, false, scheduled);
+        EXPECT_EQ(scheduled, c.scheduled);
         EXPECT_EQ(mesh->GetVertexCount(), c.vertices) << c.size.x;
         const bool tooBig = c.size.x == 16384;
         EXPECT_EQ(log.Count(LogType_Error,
