@@ -241,6 +241,8 @@ set(DOROD_THREADED_TESTS
     TextureKindsTests
     # sprite render nodes prepared by the queue's jobs (batched deletion)
     SpriteRenderingTests
+    # sliced and tiled sprite meshes written by a job on a worker
+    SlicedSpriteMeshTests
     # texture objects through the image decoders (batched deletion)
     ImageConversionTests
     # the screenshot writer thread
@@ -286,6 +288,8 @@ set(DOROD_THREADED_TESTS
 # for MathTests, only the test's own split of its exhaustive checks of pure
 # functions over threads that share nothing.
 set(DOROD_SINGLE_THREADED_TESTS
+    # outlines traced from the alpha of images, and their fuzzer's corpus
+    OutlineTracerTests OutlineTracerFuzzer
     # compute buffers and shaders on the recording device
     ComputeShaderTests ComputeBindingsTests
     MathTests GeometryTests TLSFTests UtilitiesTests FirstInstanceIDTests GfxDeviceStateTests VertexDataTests GraphicsTests ShadersTests ShellTests

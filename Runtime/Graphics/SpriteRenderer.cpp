@@ -16,11 +16,13 @@
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsMessages.h"
+#include "Runtime/Graphics/SlicedSpriteMesh.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -346,6 +348,7 @@ void SpriteRenderer::AwakeAfterLoad(int awakeMode)
         adjustTransform = m_PreviousDrawMode != m_DrawMode;
     }
     m_PreviousDrawMode = m_DrawMode;
+    WaitForMeshJob();
     UpdateRenderData(adjustTransform);
 }
 
@@ -354,6 +357,8 @@ void SpriteRenderer::CleanupBeforeDestroy()
     m_UserNode.Unlink();
     m_CachedSprite = nullptr;
     Super::CleanupBeforeDestroy();
+    // The job holds a reference of its own to the mesh it writes.
+    m_MeshJob.Clear();
     if (m_OwnRenderData != nullptr)
     {
         RemoveSlicedRenderData(m_OwnRenderData);
@@ -511,59 +516,25 @@ void SpriteRenderer::GetSpriteTilingProperty(SpriteTilingProperty& out) const
 
 void SpriteRenderer::GenerateOwnMesh(Sprite& sprite)
 {
-    SpriteRenderData& own = *m_OwnRenderData;
-    const SpriteRenderData& source = sprite.GetRenderData();
-    // The mapping of the sprite's own texture coordinates, applied to the
-    // sprite rectangle's two corners.
-    const float ppu = sprite.GetPixelsToUnits();
-    const Rectf& rect = sprite.GetRect();
-    const Vector2f& pivot = sprite.GetPivot();
-    float uMin = 0.0f, vMin = 0.0f, uMax = 1.0f, vMax = 1.0f;
-    Texture2D* texture = source.GetTexture();
-    if (texture != nullptr && texture->GetGPUWidth() > 0 && texture->GetGPUHeight() > 0)
-    {
-        const float W = float(texture->GetGPUWidth()), H = float(texture->GetGPUHeight());
-        const Vector4f& t = source.uvTransform;
-        const float d = source.downscaleMultiplier;
-        const float x0 = -pivot.x * rect.width / ppu, y0 = -pivot.y * rect.height / ppu;
-        const float x1 = (rect.width - pivot.x * rect.width) / ppu, y1 = (rect.height - pivot.y * rect.height) / ppu;
-        uMin = (x0 * t.x + t.y) / W * d;
-        uMax = (x1 * t.x + t.y) / W * d;
-        vMin = (y0 * t.z + t.w) / H * d;
-        vMax = (y1 * t.z + t.w) / H * d;
-    }
-    MeshSharedData* mesh = own.AcquireWritableMesh();
+    // The previous job still holds the mesh: taking it for writing would
+    // copy it under the job's hands.
+    WaitForMeshJob();
+    MeshSharedData* mesh = m_OwnRenderData->AcquireWritableMesh();
     if (mesh == nullptr)
         return;
-    if (SetSpriteVertexCount(*mesh, 4))
-    {
-        const float ox = -pivot.x * m_Size.x, oy = -pivot.y * m_Size.y;
-        const float W = m_Size.x, H = m_Size.y;
-        const float positions[4][3] = {{ox, oy, 0.0f}, {ox, oy + H, 0.0f}, {ox + W, oy + H, 0.0f}, {ox + W, oy, 0.0f}};
-        const float uvs[4][2] = {{uMin, vMin}, {uMin, vMax}, {uMax, vMax}, {uMax, vMin}};
-        VertexData& data = mesh->GetVertexData();
-        uint32_t stride = 0, uvStride = 0;
-        uint8_t* position = data.GetChannelDataAndStride(kShaderChannelPosition, 0, stride);
-        uint8_t* uv = data.GetChannelDataAndStride(kShaderChannelTexCoord0, 0, uvStride);
-        for (int i = 0; i < 4; ++i)
-        {
-            std::memcpy(position + i * stride, positions[i], sizeof(positions[i]));
-            std::memcpy(uv + i * uvStride, uvs[i], sizeof(uvs[i]));
-        }
-        const uint16_t indices[6] = {0, 1, 3, 1, 2, 3};
-        mesh->indices.assign(indices, indices + 6);
-        mesh->subMeshes.clear();
-        SubMesh sub;
-        sub.indexCount = 6;
-        sub.topology = kPrimitiveTriangles;
-        sub.vertexCount = 4;
-        mesh->subMeshes.push_back(sub);
-    }
-    mesh->Release();
+    GenerateSlicedSpriteMesh(m_MeshJob, mesh, m_Size, m_DrawMode, m_SpriteTileMode == 1, sprite,
+                             m_AdaptiveModeThreshold);
+}
+
+void SpriteRenderer::WaitForMeshJob()
+{
+    if (m_MeshJob.IsValid())
+        WaitForJobGroup(m_MeshJob);
 }
 
 void SpriteRenderer::UpdateRenderData(bool adjustTransform)
 {
+    WaitForMeshJob();
     Sprite* sprite = m_CachedSprite;
     if (sprite != nullptr && sprite->GetRenderData().GetTexture() != nullptr)
     {
@@ -629,6 +600,7 @@ SpriteRenderData* SpriteRenderer::GetRenderDataToDraw()
         return nullptr;
     if (m_DrawMode != kDrawModeSimple && m_OwnRenderData != nullptr)
     {
+        WaitForMeshJob();
         const MeshSharedData* mesh = m_OwnRenderData->GetMesh();
         if (mesh != nullptr && mesh->subMeshes.size() == 1 && mesh->indices.size() * 2 > 1)
             return m_OwnRenderData;
@@ -644,12 +616,13 @@ bool SpriteRenderer::PrepareRenderData(bool checkOnly)
             return false;
         if (m_DrawMode == kDrawModeSimple)
             return m_CachedSprite->IsRenderDataReady();
-        return m_OwnRenderData != nullptr && m_OwnRenderData->IsReady();
+        return m_OwnRenderData != nullptr && !m_MeshJob.IsValid() && m_OwnRenderData->IsReady();
     }
     if (m_CachedSprite == nullptr)
         return true;
     if (m_DrawMode == kDrawModeSimple)
         return m_CachedSprite->PrepareRenderData(true);
+    WaitForMeshJob();
     if (m_OwnRenderData != nullptr)
         m_OwnRenderData->UploadBuffers();
     return true;

@@ -17,6 +17,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Threads/JobGroupHandle.h"
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
 #include "Runtime/Utilities/Math/Vector2f.h"
 #include "Runtime/Utilities/Math/Vector4f.h"
@@ -178,8 +179,10 @@ private:
     // extent is 0 or not finite keeps its scale.
     void KeepWorldSize();
     void ReplaceOwnRenderData();
-    // The sliced and tiled mesh: one quad over m_Size around the pivot.
+    // The sliced and tiled mesh, written by a job (SlicedSpriteMesh.h).
     void GenerateOwnMesh(Sprite& sprite);
+    // Waits for the own mesh's generation job when one is pending.
+    void WaitForMeshJob();
 
     Sprite* m_CachedSprite;
     SpriteUserNode m_UserNode;
@@ -195,4 +198,6 @@ private:
     int32_t m_SpriteTileMode;
     int32_t m_PreviousDrawMode;
     uint8_t m_WasSpriteAssigned;
+    // The pending generation job of the own mesh; clear when none.
+    JobGroupHandle m_MeshJob;
 };
