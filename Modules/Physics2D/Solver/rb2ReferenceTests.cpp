@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "Modules/Physics2D/Solver/rb2Collision.h"
 #include "Modules/Physics2D/Solver/rb2Distance.h"
 
 namespace
@@ -140,4 +141,60 @@ TEST(Rb2Reference, RayHitsByDirectGeometry)
         EXPECT_NEAR(output.normal.y, r.ny, 1e-4);
     }
     EXPECT_GT(hits, 50);
+}
+
+namespace
+{
+// Distance in double precision from p to the boundary of a placed polygon.
+double Rb2ReferenceBoundaryDistance(const rb2PolygonShape& polygon, const rb2Transform& xf, rb2Vec2 p)
+{
+    double best = 1e30;
+    for (int32_t i = 0; i < polygon.m_count; ++i)
+    {
+        rb2Vec2 a = rb2Mul(xf, polygon.m_vertices[i]);
+        rb2Vec2 b = rb2Mul(xf, polygon.m_vertices[(i + 1) % polygon.m_count]);
+        double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+        double dd = dx * dx + dy * dy;
+        double t = dd > 0 ? ((double(p.x) - a.x) * dx + (double(p.y) - a.y) * dy) / dd : 0.0;
+        t = t < 0 ? 0 : (t > 1 ? 1 : t);
+        best = std::fmin(best, std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y));
+    }
+    return best;
+}
+}
+
+TEST(Rb2Reference, ManifoldPointsLieOnBothSurfaces)
+{
+    int32_t checked = 0;
+    for (int32_t k = 0; k < 200; ++k)
+    {
+        rb2PolygonShape a = Rb2ReferencePolygon(k);
+        rb2PolygonShape b = Rb2ReferencePolygon((k * 7 + 3) % 200);
+        rb2Transform xfA, xfB;
+        xfA.Set(rb2Vec2(0, 0), 0.37f * k);
+        rb2Vec2 direction(std::cos(0.61f * k), std::sin(0.61f * k));
+        // Slide B in along a direction until the two just overlap.
+        for (float s = 6.0f; s > 0.0f; s -= 0.01f)
+        {
+            xfB.Set(s * direction, -0.23f * k);
+            rb2Manifold manifold;
+            rb2CollidePolygons(&manifold, &a, xfA, &b, xfB);
+            if (manifold.pointCount == 0)
+                continue;
+            rb2WorldManifold world;
+            world.Initialize(&manifold, xfA, a.m_radius, xfB, b.m_radius);
+            for (int32_t i = 0; i < manifold.pointCount; ++i)
+            {
+                // Midway between the surfaces; the reference face's side planes
+                // admit points up to the total radius beyond its ends.
+                double half = 0.5 * std::fabs(world.separations[i]);
+                double bound = a.m_radius + b.m_radius + half + rb2_linearSlop;
+                EXPECT_LE(Rb2ReferenceBoundaryDistance(a, xfA, world.points[i]), bound) << k;
+                EXPECT_LE(Rb2ReferenceBoundaryDistance(b, xfB, world.points[i]), bound) << k;
+            }
+            ++checked;
+            break;
+        }
+    }
+    EXPECT_GT(checked, 150);
 }
