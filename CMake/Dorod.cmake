@@ -301,6 +301,8 @@ set(DOROD_SINGLE_THREADED_TESTS
     StoredTypeTreeFuzzer TransferReadFuzzer JSONReaderFuzzer GameDescriptionFuzzer PngImageFuzzer CacheInfoFuzzer
     ShaderSourceStagesFuzzer ASTCDecoderFuzzer TextureDecompressionFuzzer GlslSourcePatchingFuzzer
     ShaderSubProgramBinaryFuzzer)
+# the 2D solver runs on the main thread only
+list(APPEND DOROD_SINGLE_THREADED_TESTS Physics2DSolverTests Physics2DShapeFuzzer)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under
@@ -425,6 +427,8 @@ list(APPEND DOROD_LAYER_platform DorodSystemFonts)
 # The EAGL layer over EGL logs through the core, so it sits here too.
 set(DOROD_LAYER_core DorodCore DorodMath DorodGeometry DorodFiles DorodTestMain DorodBenchmarkMain DorodFuzzSupport DorodFuzzReplayMain
     DorodEAGL DorodEAGLTesting)
+# The 2D rigid-body solver needs the memory manager only.
+list(APPEND DOROD_LAYER_core DorodPhysics2DSolver)
 # The scripting hooks the object model calls sit below it.
 set(DOROD_LAYER_objectmodel DorodScriptingHooks DorodObjectModel DorodSerializeTesting)
 set(DOROD_LAYER_subsystems
