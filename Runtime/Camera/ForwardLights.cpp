@@ -4,6 +4,8 @@
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/Plane.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/TransformState.h"
 #include "Runtime/Utilities/Math/ColorUtility.h"
@@ -493,4 +495,136 @@ SceneLightingData GetSceneLightingData()
     if (s_SceneLightingSource != nullptr && !s_SceneLightingSource(data))
         data = SceneLightingData();
     return data;
+}
+
+// ---- light values of the forward passes --------------------------------------
+
+void SetLightTypeKeywords(const SharedLightData& light, ShaderKeywordSet& keywords)
+{
+    for (int k = kLightKeywordSpot; k <= kLightKeywordPointCookie; ++k)
+        keywords.Disable(k);
+    const bool cookie = light.cookieInfo.textureID != 0;
+    switch (light.m_Type)
+    {
+    case kLightSpot:
+        keywords.Enable(kLightKeywordSpot);
+        break;
+    case kLightDirectional:
+        keywords.Enable(cookie ? kLightKeywordDirectionalCookie : kLightKeywordDirectional);
+        break;
+    case kLightPoint:
+        keywords.Enable(cookie ? kLightKeywordPointCookie : kLightKeywordPoint);
+        break;
+    default:
+        break;
+    }
+}
+
+bool ComputeWorldToLightMatrix(const SharedLightData& light, Matrix4x4f& out)
+{
+    Matrix4x4f scale;
+    switch (light.m_Type)
+    {
+    case kLightPoint:
+    case kLightSpot:
+    {
+        const float inverseRange = light.m_Range > 0.0f ? 1.0f / light.m_Range : 0.0f;
+        scale.SetScale(Vector3f(inverseRange, inverseRange, inverseRange));
+        out = scale * light.worldToLight;
+        if (light.m_Type == kLightSpot)
+        {
+            // The projected w is 2 tan(half angle) z.
+            Matrix4x4f projection = Matrix4x4f::identity;
+            projection.Get(3, 2) = light.spotCotangent != 0.0f ? 2.0f / light.spotCotangent : 0.0f;
+            projection.Get(3, 3) = 0.0f;
+            out = projection * out;
+        }
+        return true;
+    }
+    case kLightDirectional:
+    {
+        if (light.cookieInfo.textureID == 0)
+            return false;
+        const float inverseSize = light.m_CookieSize > 0.0f ? 1.0f / light.m_CookieSize : 0.0f;
+        Matrix4x4f translate;
+        translate.SetTranslate(Vector3f(0.5f, 0.5f, 0.0f));
+        scale.SetScale(Vector3f(inverseSize, inverseSize, 0.0f));
+        out = translate * scale * light.worldToLight;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+namespace
+{
+void WriteLightValues(const SharedLightData& data, const Vector4f& position, float fade, GfxDevice& device,
+                      GlobalShaderState& context)
+{
+    BuiltinShaderValues& builtins = device.GetBuiltinParamValues();
+    builtins.vectors[kShaderVecWorldSpaceLightPos0] = position;
+    const ColorRGBAf& c = data.finalColor;
+    builtins.vectors[kShaderVecForwardLightColor0] = Vector4f(c.r * fade, c.g * fade, c.b * fade, c.a * fade);
+    Matrix4x4f worldToLight;
+    if (ComputeWorldToLightMatrix(data, worldToLight))
+        builtins.matrices[kShaderMatWorldToLight] = worldToLight;
+    builtins.dirty = true;
+    SetLightTypeKeywords(data, context.keywords);
+}
+} // namespace
+
+void ClearLightProperties(GfxDevice& device, GlobalShaderState& context)
+{
+    BuiltinShaderValues& builtins = device.GetBuiltinParamValues();
+    builtins.vectors[kShaderVecWorldSpaceLightPos0] = Vector4f(0, 0, 0, 0);
+    builtins.vectors[kShaderVecForwardLightColor0] = Vector4f(0, 0, 0, 0);
+    builtins.dirty = true;
+    for (int k = kLightKeywordSpot; k <= kLightKeywordPointCookie; ++k)
+        context.keywords.Disable(k);
+}
+
+void SetupForwardMainLight(const VisibleLight* light, float fade, GfxDevice& device, GlobalShaderState& context)
+{
+    if (light == nullptr || light->light == nullptr)
+    {
+        ClearLightProperties(device, context);
+        return;
+    }
+    const SharedLightData& data = *light->light;
+    const Vector3f forward = data.GetDirection();
+    WriteLightValues(data, Vector4f(-forward.x, -forward.y, -forward.z, 0.0f), fade, device, context);
+}
+
+void SetupForwardAddLight(const VisibleLight& light, float fade, GfxDevice& device, GlobalShaderState& context)
+{
+    if (light.light == nullptr)
+    {
+        ClearLightProperties(device, context);
+        return;
+    }
+    const SharedLightData& data = *light.light;
+    Vector4f position;
+    if (data.m_Type == kLightDirectional)
+    {
+        const Vector3f forward = data.GetDirection();
+        position = Vector4f(-forward.x, -forward.y, -forward.z, 0.0f);
+    }
+    else
+    {
+        const Vector3f p = data.GetPosition();
+        position = Vector4f(p.x, p.y, p.z, 1.0f);
+    }
+    WriteLightValues(data, position, fade, device, context);
+}
+
+void SetForwardPassLight(const VisibleLight* light, float fade, int kind, GfxDevice& device,
+                         GlobalShaderState& context)
+{
+    if (kind == kPassLightModeForwardBase)
+        SetupForwardMainLight(light, fade, device, context);
+    else if (kind == kPassLightModeForwardAdd && light != nullptr)
+        SetupForwardAddLight(*light, fade, device, context);
+    else if (kind < kPassLightModeVertex || kind > kPassLightModeVertexLMRGBM)
+        ClearLightProperties(device, context);
 }

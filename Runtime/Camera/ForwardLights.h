@@ -22,6 +22,8 @@
 #include <cstdint>
 
 class GfxDevice;
+class GlobalShaderState;
+class ShaderKeywordSet;
 class RenderTexture;
 struct Plane;
 
@@ -216,3 +218,43 @@ struct SceneLightingData
 typedef bool SceneLightingDataSource(SceneLightingData& out);
 void SetSceneLightingDataSource(SceneLightingDataSource* source);
 SceneLightingData GetSceneLightingData();
+
+// ---- light values of the forward passes
+
+// The built-in ids of the light values these routines write.
+enum ForwardLightBuiltins
+{
+    kShaderVecWorldSpaceLightPos0 = 34,
+    kShaderVecForwardLightColor0 = 35,
+    kShaderMatWorldToLight = 15
+};
+// The light-type keywords of the pass keyword set.
+enum ForwardLightKeywords
+{
+    kLightKeywordSpot = 0,
+    kLightKeywordDirectional = 1,
+    kLightKeywordDirectionalCookie = 2,
+    kLightKeywordPoint = 3,
+    kLightKeywordPointCookie = 4
+};
+
+// Clears the five light-type keywords, then sets the one of light's type
+// (the cookie form with a cookie); none for an area light.
+void SetLightTypeKeywords(const SharedLightData& light, ShaderKeywordSet& keywords);
+// The matrix the light's attenuation and cookie are sampled through; false
+// (out untouched) for a directional light without cookie and area lights.
+bool ComputeWorldToLightMatrix(const SharedLightData& light, Matrix4x4f& out);
+// The main light of a forward base pass ("_WorldSpaceLightPos0",
+// "_LightColor0" scaled by fade, "dorod_WorldToLight", the type keywords);
+// without a light, colour and position become 0.
+void SetupForwardMainLight(const VisibleLight* light, float fade, GfxDevice& device, GlobalShaderState& context);
+// One light of a forward additional pass: (position, 1), or (-forward, 0)
+// for a directional light, and the same values as the main light.
+void SetupForwardAddLight(const VisibleLight& light, float fade, GfxDevice& device, GlobalShaderState& context);
+// No light: colour and position 0 and the type keywords cleared.
+void ClearLightProperties(GfxDevice& device, GlobalShaderState& context);
+// The forward loop's light service: the main light for "FORWARDBASE",
+// the additional light for "FORWARDADD", cleared values for the others
+// (vertex lights are not set here).
+void SetForwardPassLight(const VisibleLight* light, float fade, int kind, GfxDevice& device,
+                         GlobalShaderState& context);

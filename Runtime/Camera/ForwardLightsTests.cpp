@@ -6,6 +6,8 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/TransformState.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Utilities/Math/Quaternionf.h"
 
 #include <gtest/gtest.h>
@@ -350,3 +352,96 @@ TEST_F(ForwardLightsTest, AmbientProbeByModeAndAnEmptySceneLighting)
 }
 
 } // namespace
+
+namespace
+{
+Vector4f Transform4(const Matrix4x4f& m, const Vector4f& v)
+{
+    float out[4];
+    for (int r = 0; r < 4; ++r)
+        out[r] = m.Get(r, 0) * v.x + m.Get(r, 1) * v.y + m.Get(r, 2) * v.z + m.Get(r, 3) * v.w;
+    return Vector4f(out[0], out[1], out[2], out[3]);
+}
+} // namespace
+
+// Worked by hand: a spot of range 2 and 90 degrees (cotangent 1) at the
+// origin takes (1, 0, 2) to (0.5, 0, 1) and w = 2 tan(45) z = 2; a
+// directional cookie of size 4 takes (2, -2, 7) to (0.5 + 0.5, 0.5 - 0.5, 0).
+TEST(ForwardLightValues, WorldToLightMatrixPerTypeAndCookie)
+{
+    SharedLightData* light = NewSharedObject<SharedLightData>(kMemDefault);
+    light->SetTransformMatrices(Vector3f(0, 0, 0), Quaternionf::identity);
+    light->m_Range = 2.0f;
+    light->m_SpotAngle = 90.0f;
+    light->m_CookieSize = 4.0f;
+    light->ComputeDerivedValues();
+    struct Case
+    {
+        int type;
+        uint32_t cookie;
+        Vector4f in;
+        bool written;
+        Vector4f out;
+        int keyword;
+    } cases[] = {
+        {kLightSpot, 0, Vector4f(1, 0, 2, 1), true, Vector4f(0.5f, 0, 1, 2), kLightKeywordSpot},
+        {kLightPoint, 0, Vector4f(1, 0, 2, 1), true, Vector4f(0.5f, 0, 1, 1), kLightKeywordPoint},
+        {kLightPoint, 7, Vector4f(1, 0, 2, 1), true, Vector4f(0.5f, 0, 1, 1), kLightKeywordPointCookie},
+        {kLightDirectional, 7, Vector4f(2, -2, 7, 1), true, Vector4f(1, 0, 0, 1), kLightKeywordDirectionalCookie},
+        {kLightDirectional, 0, Vector4f(0, 0, 0, 1), false, Vector4f(), kLightKeywordDirectional},
+        {kLightArea, 0, Vector4f(0, 0, 0, 1), false, Vector4f(), -1},
+    };
+    for (const Case& c : cases)
+    {
+        light->m_Type = c.type;
+        light->cookieInfo.textureID = c.cookie;
+        Matrix4x4f m = Matrix4x4f::identity;
+        EXPECT_EQ(ComputeWorldToLightMatrix(*light, m), c.written) << c.type;
+        if (c.written)
+        {
+            const Vector4f v = Transform4(m, c.in);
+            EXPECT_NEAR(v.x, c.out.x, 1e-5f) << c.type;
+            EXPECT_NEAR(v.y, c.out.y, 1e-5f) << c.type;
+            EXPECT_NEAR(v.z, c.out.z, 1e-5f) << c.type;
+            EXPECT_NEAR(v.w, c.out.w, 1e-5f) << c.type;
+        }
+        else
+            EXPECT_EQ(std::memcmp(&m, &Matrix4x4f::identity, sizeof(m)), 0) << c.type;
+        ShaderKeywordSet keywords;
+        for (int k = kLightKeywordSpot; k <= kLightKeywordPointCookie; ++k)
+            keywords.Enable(k);
+        SetLightTypeKeywords(*light, keywords);
+        for (int k = kLightKeywordSpot; k <= kLightKeywordPointCookie; ++k)
+            EXPECT_EQ(keywords.IsEnabled(k), k == c.keyword) << c.type << " keyword " << k;
+    }
+    light->ReleaseThreadSafe();
+}
+
+// Passes without a light (and a base pass whose block has none) leave no
+// light behind: colour and position 0 and no type keyword.
+TEST(ForwardLightValues, NoLightClearsTheValuesOfTheLastOne)
+{
+    GfxDeviceNull device;
+    GlobalShaderState context(kMemDefault);
+    SharedLightData* light = NewSharedObject<SharedLightData>(kMemDefault);
+    light->m_Type = kLightPoint;
+    light->SetTransformMatrices(Vector3f(1, 2, 3), Quaternionf::identity);
+    light->ComputeDerivedValues();
+    VisibleLight visible;
+    visible.light = light;
+    for (int kind : {int(kPassLightModeForwardBase), int(kPassLightModeAlways)})
+    {
+        SetForwardPassLight(&visible, 1.0f, kPassLightModeForwardAdd, device, context);
+        const BuiltinShaderValues& b = device.GetBuiltinParamValues();
+        ASSERT_EQ(b.vectors[kShaderVecWorldSpaceLightPos0].w, 1.0f);
+        ASSERT_TRUE(context.keywords.IsEnabled(kLightKeywordPoint));
+        SetForwardPassLight(nullptr, 0.0f, kind, device, context);
+        for (int id : {int(kShaderVecWorldSpaceLightPos0), int(kShaderVecForwardLightColor0)})
+        {
+            const Vector4f& v = b.vectors[id];
+            EXPECT_TRUE(v.x == 0 && v.y == 0 && v.z == 0 && v.w == 0) << kind << " " << id;
+        }
+        EXPECT_FALSE(context.keywords.IsEnabled(kLightKeywordPoint)) << kind;
+    }
+    light->ReleaseThreadSafe();
+}

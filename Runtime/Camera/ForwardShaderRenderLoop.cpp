@@ -393,7 +393,7 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
                 if (l == lights.addLightCount - 1)
                     fade *= lights.lastAddLightFade;
                 if (gForwardServices.setLight != nullptr)
-                    gForwardServices.setLight(blockLights[l], fade, kind);
+                    gForwardServices.setLight(blockLights[l], fade, kind, *device, passContext);
                 batcher.DrawNodeWithPass(passContext, pass, object.nodeIndex, object.subMeshIndex, false);
             }
             continue;
@@ -409,15 +409,15 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
                     const VisibleLight* const* blockLights = lights.GetLights();
                     const float* fades = lights.GetLightFades();
                     for (int l = lights.addLightCount; l < lights.GetLightCount(); ++l)
-                        gForwardServices.setLight(blockLights[l], fades[l], kind);
+                        gForwardServices.setLight(blockLights[l], fades[l], kind, *device, passContext);
                 }
             }
             else if (gForwardServices.setLight != nullptr)
             {
                 if (kind == kPassLightModeForwardBase)
-                    gForwardServices.setLight(lights.mainLight, lights.mainLightFade, kind);
+                    gForwardServices.setLight(lights.mainLight, lights.mainLightFade, kind, *device, passContext);
                 else
-                    gForwardServices.setLight(nullptr, 0.0f, kind);
+                    gForwardServices.setLight(nullptr, 0.0f, kind, *device, passContext);
             }
             SetupLightmapTextures(loop.lighting.lightmaps, node.lightmapIndex, node.dynamicLightmapIndex, passContext);
             batcher.ApplyPass(passContext, MakeBatcherPass(slot.sharedData, object.shader, entry.pass, passIndex),

@@ -84,8 +84,10 @@ struct ForwardLoopServices
 {
     // How passes are applied (unset: the pass's own application).
     RenderNodePassApplyFunc applyPass = nullptr;
-    // Sets the device values of a light for a pass of kind (null: none).
-    void (*setLight)(const VisibleLight* light, float fade, int kind) = nullptr;
+    // Sets the device values and keywords of a light for a pass of kind
+    // (null light: none).
+    void (*setLight)(const VisibleLight* light, float fade, int kind, GfxDevice& device,
+                     GlobalShaderState& passContext) = nullptr;
     // The queued draw callbacks of queue, ascending by render queue.
     const ForwardQueuedCallback* (*getQueuedCallbacks)(const RenderNodeQueue& queue, uint32_t& count) = nullptr;
 };

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -367,7 +368,7 @@ protected:
             Log().push_back(std::string("pass ") + pass.pass->name.c_str());
             return gFailPasses ? -1 : 1;
         };
-        forward.setLight = [](const VisibleLight* light, float, int kind) {
+        forward.setLight = [](const VisibleLight* light, float, int kind, GfxDevice&, GlobalShaderState&) {
             if (kind == kPassLightModeForwardAdd)
                 Log().push_back(light != nullptr ? "light" : "no light");
         };
@@ -771,6 +772,108 @@ TEST_F(SceneRenderTest, ForwardAddOnlyWithAdditionalLightsOncePerLightNeverBatch
             ++addDraws;
         }
     EXPECT_EQ(addDraws, 3);
+    RenderLoopContext::Release(m_Camera->GetRenderLoop());
+}
+
+// The light values each pass is applied with, as the device and the pass
+// keywords hold them at that moment.
+GfxDevice* gLightValuesDevice = nullptr;
+int ApplyRecordingLightValues(const RenderNodeBatcherPass& pass, GlobalShaderState& context, ShaderLab::SubProgram**)
+{
+    const BuiltinShaderValues& b = gLightValuesDevice->GetBuiltinParamValues();
+    const Vector4f& p = b.vectors[kShaderVecWorldSpaceLightPos0];
+    const Vector4f& c = b.vectors[kShaderVecForwardLightColor0];
+    const float* m = b.matrices[kShaderMatWorldToLight].GetPtr();
+    char line[256];
+    std::snprintf(line, sizeof(line), "%s pos %g %g %g %g color %g %g %g key %d%d%d%d%d wtl %g %g",
+                  pass.pass->name.c_str(), p.x, p.y, p.z, p.w, c.x, c.y, c.z,
+                  int(context.keywords.IsEnabled(kLightKeywordSpot)),
+                  int(context.keywords.IsEnabled(kLightKeywordDirectional)),
+                  int(context.keywords.IsEnabled(kLightKeywordDirectionalCookie)),
+                  int(context.keywords.IsEnabled(kLightKeywordPoint)),
+                  int(context.keywords.IsEnabled(kLightKeywordPointCookie)), m[0], m[12]);
+    Log().push_back(line);
+    return 1;
+}
+
+TEST_F(SceneRenderTest, BasePassTakesTheMainLightAndAddPassThePointLight)
+{
+    ForwardLoopServices forward = GetForwardLoopServices();
+    forward.applyPass = &ApplyRecordingLightValues;
+    forward.setLight = &SetForwardPassLight;
+    SetForwardLoopServices(&forward);
+    gLightValuesDevice = &m_Recording;
+
+    Shader* shader = MakeShader({kPassLightModeForwardBase, kPassLightModeForwardAdd});
+    AddNode(Vector3f(0, 0, -5), {{MakeMaterial(shader, 1), -1}});
+    // A red directional light facing down -y (its +z turned by 90 degrees
+    // about x) and a green point light of range 4 at (1, 2, 3), half
+    // intensity (the sRGB curve gives ((0.5 + 0.055) / 1.055)^2.4 ~ 0.21404).
+    SharedLightData* sun = NewSharedObject<SharedLightData>(kMemDefault);
+    sun->m_Type = kLightDirectional;
+    sun->m_Color = ColorRGBAf(1, 0, 0, 1);
+    sun->m_Intensity = 1.0f;
+    sun->SetTransformMatrices(Vector3f(0, 10, 0), AxisAngleToQuaternion(Vector3f(1, 0, 0), 1.5707963f));
+    sun->ComputeDerivedValues();
+    SharedLightData* lamp = NewSharedObject<SharedLightData>(kMemDefault);
+    lamp->m_Type = kLightPoint;
+    lamp->m_Color = ColorRGBAf(0, 1, 0, 1);
+    lamp->m_Intensity = 0.5f;
+    lamp->m_Range = 4.0f;
+    lamp->SetTransformMatrices(Vector3f(1, 2, 3), Quaternionf::identity);
+    lamp->ComputeDerivedValues();
+    VisibleLightList visible;
+    VisibleLight light;
+    light.light = sun;
+    visible.Append(kVisibleLightsDirectional, light);
+    light.light = lamp;
+    light.renderMode = kLightRenderModeImportant;
+    visible.Append(kVisibleLightsPoint, light);
+    NodeLightLists lists;
+    lists.entries.push_back(NodeLightEntry{0, 1002.0f});
+    lists.entries.push_back(NodeLightEntry{1, 1001.0f});
+    lists.offsets.push_back(0u);
+    lists.offsets.push_back(2u);
+    RenderLoopContext& context = BindContext();
+    context.visibleLights = &visible;
+    context.nodeLightLists = &lists;
+    Render();
+    sun->ReleaseThreadSafe();
+    lamp->ReleaseThreadSafe();
+
+    std::vector<std::string> applied;
+    for (const std::string& line : Log())
+        if (line.find(" pos ") != std::string::npos)
+            applied.push_back(line);
+    // The base pass: (-forward, 0) = (0, 1, 0, 0) up to rounding, the red
+    // colour, DIRECTIONAL, no world-to-light matrix written yet. The add
+    // pass: (position, 1), the green colour, POINT, Scale(1 / 4) times the
+    // translation by -(1, 2, 3): element 0 is 0.25, the x translation -0.25.
+    ASSERT_EQ(applied.size(), 2u);
+    float x, y, z, w, r, g, bl, m0, m12;
+    int keys;
+    ASSERT_EQ(std::sscanf(applied[0].c_str(), "0 pos %g %g %g %g color %g %g %g key %d", &x, &y, &z, &w, &r, &g, &bl,
+                          &keys), 8)
+        << applied[0];
+    EXPECT_NEAR(x, 0.0f, 1e-5f);
+    EXPECT_NEAR(y, 1.0f, 1e-5f);
+    EXPECT_NEAR(z, 0.0f, 1e-5f);
+    EXPECT_EQ(w, 0.0f);
+    EXPECT_NEAR(r, 1.0f, 1e-5f);
+    EXPECT_EQ(g, 0.0f);
+    EXPECT_EQ(keys, 1000) << applied[0];
+    ASSERT_EQ(std::sscanf(applied[1].c_str(), "1add pos %g %g %g %g color %g %g %g key %d wtl %g %g", &x, &y, &z, &w,
+                          &r, &g, &bl, &keys, &m0, &m12), 10)
+        << applied[1];
+    EXPECT_EQ(x, 1.0f);
+    EXPECT_EQ(y, 2.0f);
+    EXPECT_EQ(z, 3.0f);
+    EXPECT_EQ(w, 1.0f);
+    EXPECT_EQ(r, 0.0f);
+    EXPECT_NEAR(g, 0.21404f, 1e-4f);
+    EXPECT_EQ(keys, 10) << applied[1];
+    EXPECT_NEAR(m0, 0.25f, 1e-6f);
+    EXPECT_NEAR(m12, -0.25f, 1e-6f);
     RenderLoopContext::Release(m_Camera->GetRenderLoop());
 }
 
