@@ -1,7 +1,9 @@
 #include "Runtime/Camera/ForwardShaderRenderLoop.h"
 
 #include "Runtime/BaseClasses/BuildSettings.h"
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderNodeLighting.h"
@@ -9,6 +11,10 @@
 #include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Camera/ShaderStateTrackers.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/SceneCullingFilters.h"
+#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Geometry/Plane.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/Shader.h"
@@ -577,6 +583,61 @@ void ForwardShaderRenderLoop::Render(ForwardShaderRenderLoop& loop, JobGroupHand
         loop.ReleaseThreadSafe();
 }
 
+// ---- Shadow receivers ----------------------------------------------------------
+
+namespace
+{
+bool LightCastsShadows(const VisibleLight* light)
+{
+    return light != nullptr && light->light != nullptr && light->light->m_Shadows.m_Type != 0;
+}
+} // namespace
+
+void AppendShadowReceiver(const AABB& bounds, const VisibleLight& light, const Plane& nearPlane,
+                          dynamic_array<ShadowedLightData>& records, float shadowDistance)
+{
+    for (ShadowedLightData& record : records)
+        if (record.light == &light)
+        {
+            record.receiverBounds.Encapsulate(MinMaxAABB(bounds));
+            return;
+        }
+    const SharedLightData* data = light.light;
+    if (data == nullptr)
+        return;
+    if (data->m_Type != kLightDirectional &&
+        nearPlane.GetDistanceToPoint(data->GetPosition()) - data->GetEffectiveRange() > shadowDistance)
+        return;
+    ShadowedLightData record;
+    record.light = &light;
+    record.receiverBounds = MinMaxAABB(bounds);
+    records.push_back(record);
+}
+
+void AddShadowReceiverLights(ForwardShadowReceivers& receivers, const ForwardLightsBlock& block, const AABB& bounds,
+                             const Plane& nearPlane, float shadowDistance, bool localShadows)
+{
+    const VisibleLight* main = block.mainLight;
+    if (LightCastsShadows(main))
+    {
+        if (receivers.main.light == nullptr)
+            receivers.main.light = main;
+        if (receivers.main.light == main)
+            receivers.main.receiverBounds.Encapsulate(MinMaxAABB(bounds));
+        else if (localShadows)
+            AppendShadowReceiver(bounds, *main, nearPlane, receivers.others, shadowDistance);
+    }
+    if (!localShadows)
+        return;
+    const VisibleLight* const* lights = block.GetLights();
+    for (int l = 0; l < block.addLightCount; ++l)
+    {
+        const VisibleLight* light = lights[l];
+        if (LightCastsShadows(light) && light->castsShadows != 0 && light != receivers.main.light)
+            AppendShadowReceiver(bounds, *light, nearPlane, receivers.others, shadowDistance);
+    }
+}
+
 // ---- Preparation -------------------------------------------------------------
 
 void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list, CullResults& cullResults,
@@ -607,6 +668,15 @@ void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list
     loop->entries.reserve(loop->objects.size());
 
     static const VisibleLightList kNoLights;
+    // Shadows fall only on the opaque list; additional lights cast them only
+    // with local light shadows in the build.
+    const BuildSettings* build = GetBuildSettings();
+    const GfxDevice* device = GetGfxDevice();
+    const float shadowDistance = quality != nullptr ? quality->GetShadowDistance() : 0.0f;
+    const bool shadowsPossible = opaque && !vertexLit && build != nullptr && build->GetHasShadows() &&
+                                 device != nullptr && GetGraphicsCaps().hasNativeShadowMap && quality != nullptr &&
+                                 quality->GetCurrent().shadows != 0 && shadowDistance > 0.0f;
+    const bool localShadows = shadowsPossible && build->GetHasLocalLightShadows();
     const VisibleLightList& visibleLights = context.visibleLights != nullptr ? *context.visibleLights : kNoLights;
     if (context.nodeLightLists != nullptr)
         context.nodeLightLists->Wait();
@@ -662,6 +732,11 @@ void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list
                                                          node, otherGroups, lightFlags, pixelLightCount, 0.0f,
                                                          lightsContext);
         const ForwardLightsBlock* block = GetForwardLightsBlock(loop->lightsBuffer, loop->lightOffsets[i]);
+        if (shadowsPossible && block != nullptr && (node.flags & kRendererReceiveShadows) != 0 &&
+            IsInShadowReceiverRegion(context.shadowCullData, node.worldBounds))
+            AddShadowReceiverLights(loop->shadows, *block, node.worldBounds,
+                                    context.cullingParameters.cullingPlanes[kPlaneFrustumNear], shadowDistance,
+                                    localShadows && sub.forwardAdd);
 
         const SharedMaterialData* material = node.materials[object.materialSlot].sharedData;
         const bool hasAdditional = block != nullptr && block->addLightCount > 0;
