@@ -46,6 +46,36 @@ uint32_t LightmapWord(const BaseRendererNode& node)
     return uint32_t(node.lightmapIndex) | (uint32_t(node.dynamicLightmapIndex) << 16);
 }
 
+// The built-in ids of the per-object lightmap values.
+const uint32_t kForwardVecLightmapST = 64;
+const uint32_t kForwardVecDynamicLightmapST = 65;
+const uint32_t kForwardMatLightmapMatrix = 10;
+
+// A per-object built-in value: into the device and the per-draw sheet, after
+// drawing what was batched with the value before it.
+void WriteObjectVector(RenderNodeBatcher& batcher, uint32_t index, const Vector4f& value)
+{
+    batcher.Flush();
+    BuiltinShaderValues& builtins = batcher.GetDevice().GetBuiltinParamValues();
+    builtins.vectors[index] = value;
+    builtins.dirty = true;
+    batcher.GetPropertySheet().SetVector(int32_t(kBuiltinShaderVectorTag | index), value, 0);
+}
+
+void WriteObjectMatrix(RenderNodeBatcher& batcher, uint32_t index, const Matrix4x4f& value)
+{
+    batcher.Flush();
+    BuiltinShaderValues& builtins = batcher.GetDevice().GetBuiltinParamValues();
+    builtins.matrices[index] = value;
+    builtins.dirty = true;
+    batcher.GetPropertySheet().SetMatrix(int32_t(kBuiltinShaderMatrixTag | index), value, 0);
+}
+
+bool SameVector(const Vector4f& a, const Vector4f& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+
 InstanceID ShaderID(const Shader* shader)
 {
     return shader != nullptr ? shader->GetInstanceID() : kInstanceIDNone;
@@ -313,6 +343,9 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
     harmonics.Reset(batcher, zeroProbe);
     // The harmonics last written (the reset wrote the zero probe).
     SphericalHarmonicsL2 lastHarmonics = zeroProbe;
+    // The lightmap values last written (none yet).
+    Vector4f lastLightmapST(1, 1, 0, 0), lastDynamicLightmapST(1, 1, 0, 0), lastLightmapMatrixST(1, 1, 0, 0);
+    bool hasLightmapST = false, hasLightmapMatrix = false;
 
     uint32_t callbackCount = 0;
     const ForwardQueuedCallback* callbacks =
@@ -379,6 +412,26 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
         }
 
         // Per-object values, each only when it differs from the last one.
+        const Vector4f noScaleOffset(1, 1, 0, 0);
+        const bool staticBatched = node.staticBatchIndex != 0;
+        const Vector4f lightmapST =
+            (entry.key & kForwardPassLightmapped) != 0 && !staticBatched ? node.lightmapST : noScaleOffset;
+        const Vector4f dynamicST =
+            !IsLightmapIndexNone(node.dynamicLightmapIndex) && !staticBatched ? node.dynamicLightmapST : noScaleOffset;
+        if (!hasLightmapST || !SameVector(lightmapST, lastLightmapST))
+            WriteObjectVector(batcher, kForwardVecLightmapST, lightmapST);
+        if (!hasLightmapST || !SameVector(dynamicST, lastDynamicLightmapST))
+            WriteObjectVector(batcher, kForwardVecDynamicLightmapST, dynamicST);
+        lastLightmapST = lightmapST;
+        lastDynamicLightmapST = dynamicST;
+        hasLightmapST = true;
+        if ((kind == kPassLightModeVertexLM || kind == kPassLightModeVertexLMRGBM) &&
+            (!hasLightmapMatrix || !SameVector(node.lightmapST, lastLightmapMatrixST)))
+        {
+            WriteObjectMatrix(batcher, kForwardMatLightmapMatrix, ComputeLightmapMatrix(node.lightmapST));
+            lastLightmapMatrixST = node.lightmapST;
+            hasLightmapMatrix = true;
+        }
         lodFade.Set(node.lodFade);
         const float* wanted = kind == kPassLightModeForwardBase ? lights.sh : zeroProbe.sh;
         if (std::memcmp(wanted, lastHarmonics.sh, sizeof(lastHarmonics.sh)) != 0)
@@ -581,6 +634,16 @@ void ForwardShaderRenderLoop::Render(ForwardShaderRenderLoop& loop, JobGroupHand
         device->ReleaseThreadSharedObject(&loop);
     else
         loop.ReleaseThreadSafe();
+}
+
+Matrix4x4f ComputeLightmapMatrix(const Vector4f& scaleOffset)
+{
+    Matrix4x4f m = Matrix4x4f::identity;
+    m.Get(0, 0) = scaleOffset.x;
+    m.Get(1, 1) = scaleOffset.y;
+    m.Get(0, 3) = scaleOffset.z;
+    m.Get(1, 3) = scaleOffset.w;
+    return m;
 }
 
 // ---- Shadow receivers ----------------------------------------------------------

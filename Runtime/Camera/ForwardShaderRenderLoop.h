@@ -98,6 +98,10 @@ struct ForwardLoopServices
 void SetForwardLoopServices(const ForwardLoopServices* services);
 const ForwardLoopServices& GetForwardLoopServices();
 
+// The matrix a lightmapped vertex-lit pass maps lightmap coordinates with:
+// scale (x, y) and offset (z, w) of scaleOffset.
+Matrix4x4f ComputeLightmapMatrix(const Vector4f& scaleOffset);
+
 // One shadowed light of a list: the bounds of the objects that receive its
 // shadows and, once prepared, its shadow map.
 struct ShadowedLightData

@@ -877,6 +877,66 @@ TEST_F(SceneRenderTest, BasePassTakesTheMainLightAndAddPassThePointLight)
     RenderLoopContext::Release(m_Camera->GetRenderLoop());
 }
 
+// The lightmap values each pass is applied with.
+int ApplyRecordingLightmapValues(const RenderNodeBatcherPass& pass, GlobalShaderState&, ShaderLab::SubProgram**)
+{
+    const BuiltinShaderValues& b = gLightValuesDevice->GetBuiltinParamValues();
+    const Vector4f& st = b.vectors[64];
+    const Vector4f& dst = b.vectors[65];
+    const Matrix4x4f& m = b.matrices[10];
+    char line[256];
+    std::snprintf(line, sizeof(line), "%s st %g %g %g %g dst %g %g %g %g lm %g %g %g %g", pass.pass->name.c_str(),
+                  st.x, st.y, st.z, st.w, dst.x, dst.y, dst.z, dst.w, m.Get(0, 0), m.Get(1, 1), m.Get(0, 3),
+                  m.Get(1, 3));
+    Log().push_back(line);
+    return 1;
+}
+
+// A lightmapped node draws with its scale-offsets (and, for the lightmapped
+// vertex-lit pass, the lightmap matrix made of them); a statically batched
+// one and an unlightmapped one with (1, 1, 0, 0).
+TEST_F(SceneRenderTest, LightmapScaleOffsetsAndMatrixPerObject)
+{
+    ForwardLoopServices forward = GetForwardLoopServices();
+    forward.applyPass = &ApplyRecordingLightmapValues;
+    SetForwardLoopServices(&forward);
+    // The recording device takes its built-ins back from the inner device
+    // after every forwarded call: the values are read where they are kept.
+    SetGfxDevice(&m_Null);
+    gLightValuesDevice = &m_Null;
+
+    Shader* shader = MakeShader({kPassLightModeVertex, kPassLightModeVertexLM});
+    m_Forms.back()->pathSubShader[ShaderLab::kRenderPathVertexLitLightmapped] = 0;
+    SharedMaterialData* material = MakeMaterial(shader, 1);
+    RenderNode& lit = AddNode(Vector3f(0, 0, -5), {{material, -1}});
+    lit.lightmapIndex = 0;
+    lit.lightmapST = Vector4f(0.5f, 0.25f, 0.125f, 0.75f);
+    lit.dynamicLightmapIndex = 1;
+    lit.dynamicLightmapST = Vector4f(2, 3, 4, 5);
+    RenderNode& batched = AddNode(Vector3f(0, 0, -6), {{material, -1}});
+    batched.lightmapIndex = 1;
+    batched.lightmapST = Vector4f(0.5f, 0.5f, 0.5f, 0.5f);
+    batched.staticBatchIndex = 3;
+    AddNode(Vector3f(0, 0, -7), {{material, -1}});
+    BindContext();
+    Render(0);
+    RenderLoopContext::Release(m_Camera->GetRenderLoop());
+
+    std::vector<std::string> applied;
+    for (const std::string& line : Log())
+        if (line.find(" st ") != std::string::npos)
+            applied.push_back(line);
+    // Front to back: the lightmapped node's lightmapped pass, the batched
+    // node's (its matrix from its own scale-offset), the plain node's
+    // unlightmapped pass.
+    const std::vector<std::string> expected = {
+        "1 st 0.5 0.25 0.125 0.75 dst 2 3 4 5 lm 0.5 0.25 0.125 0.75",
+        "1 st 1 1 0 0 dst 1 1 0 0 lm 0.5 0.5 0.5 0.5",
+        "0 st 1 1 0 0 dst 1 1 0 0 lm 0.5 0.5 0.5 0.5",
+    };
+    EXPECT_EQ(applied, expected);
+}
+
 TEST_F(SceneRenderTest, VertexLitPathDrawsVertexPassesAndWritesTheChoiceBack)
 {
     Shader* shader = MakeShader({kPassLightModeVertex, kPassLightModeVertexLM, kPassLightModeForwardBase});
