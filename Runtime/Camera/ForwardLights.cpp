@@ -499,6 +499,22 @@ SceneLightingData GetSceneLightingData()
 
 // ---- light values of the forward passes --------------------------------------
 
+Vector2f ComputeLightFadeScaleOffset(float shadowDistance, float fadeEnd)
+{
+    if (!(fadeEnd > 0.0f) || !(shadowDistance > 0.0f))
+        return Vector2f(0.0f, 1.0f);
+    const float fadeStart = fadeEnd - 0.2f * shadowDistance;
+    const float scale = 1.0f / (fadeEnd - fadeStart);
+    return Vector2f(scale, -fadeStart * scale);
+}
+
+float ComputeShadowmaskFade(const Vector3f& camera, const Vector3f& centre, float shadowDistance)
+{
+    const Vector2f fade = ComputeLightFadeScaleOffset(shadowDistance, shadowDistance);
+    const float t = std::sqrt(SqrMagnitude(centre - camera)) * fade.x + fade.y;
+    return 1.0f - std::min(std::max(t, 0.0f), 1.0f);
+}
+
 void SetLightTypeKeywords(const SharedLightData& light, ShaderKeywordSet& keywords)
 {
     for (int k = kLightKeywordSpot; k <= kLightKeywordPointCookie; ++k)

@@ -17,6 +17,7 @@
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
 #include "Runtime/Utilities/Math/SphericalHarmonicsL2.h"
+#include "Runtime/Utilities/Math/Vector2f.h"
 #include "Runtime/Utilities/Math/Vector4f.h"
 
 #include <cstdint>
@@ -212,6 +213,8 @@ struct SceneLightingData
     Vector4f bakedDecode = Vector4f(1, 1, 0, 0);
     Vector4f realtimeDecode = Vector4f(1, 1, 0, 0);
     SceneLightProbes probes;
+    // The lightmap settings' "m_UseShadowmask" (set in new settings).
+    bool useShadowmask = true;
 };
 // Installed by the lightmap settings and light probes when a scene has any;
 // unfilled (or answering false), no lightmaps and no probes.
@@ -220,6 +223,14 @@ void SetSceneLightingDataSource(SceneLightingDataSource* source);
 SceneLightingData GetSceneLightingData();
 
 // ---- light values of the forward passes
+
+// The scale and offset that take a distance to the shadow fade, 0 at the
+// fade start (fadeEnd less a fifth of the shadow distance) and 1 at fadeEnd;
+// (0, 1) when fadeEnd is not above 0.
+Vector2f ComputeLightFadeScaleOffset(float shadowDistance, float fadeEnd);
+// An object's shadowmask fade: 1 near the camera, falling to 0 over the last
+// fifth of the shadow distance from the camera to centre.
+float ComputeShadowmaskFade(const Vector3f& camera, const Vector3f& centre, float shadowDistance);
 
 // The built-in ids of the light values these routines write.
 enum ForwardLightBuiltins

@@ -445,3 +445,24 @@ TEST(ForwardLightValues, NoLightClearsTheValuesOfTheLastOne)
     }
     light->ReleaseThreadSafe();
 }
+
+// Shadow distance 50: the fade starts at 40 (scale 1 / 10, offset -4), so
+// the shadowmask fade is 1 up to 40, 0.5 at 45 and 0 from 50 on.
+TEST(ForwardLightValues, ShadowmaskFadeOverTheLastFifthOfTheShadowDistance)
+{
+    const Vector2f fade = ComputeLightFadeScaleOffset(50.0f, 50.0f);
+    EXPECT_NEAR(fade.x, 0.1f, 1e-6f);
+    EXPECT_NEAR(fade.y, -4.0f, 1e-5f);
+    const struct
+    {
+        Vector3f centre;
+        float expected;
+    } cases[] = {{Vector3f(0, 0, -30), 1.0f},
+                 {Vector3f(0, 27, -36), 0.5f},
+                 {Vector3f(0, 0, -45), 0.5f},
+                 {Vector3f(0, 0, -60), 0.0f}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(ComputeShadowmaskFade(Vector3f(0, 0, 0), c.centre, 50.0f), c.expected, 1e-5f) << c.centre.z;
+    // Without a shadow distance the fade is 0.
+    EXPECT_EQ(ComputeShadowmaskFade(Vector3f(0, 0, 0), Vector3f(0, 0, -1000), 0.0f), 0.0f);
+}

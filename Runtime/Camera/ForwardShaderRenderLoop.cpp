@@ -740,6 +740,8 @@ void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list
                                  device != nullptr && GetGraphicsCaps().hasNativeShadowMap && quality != nullptr &&
                                  quality->GetCurrent().shadows != 0 && shadowDistance > 0.0f;
     const bool localShadows = shadowsPossible && build->GetHasLocalLightShadows();
+    const bool distanceShadowmask =
+        loop->lighting.useShadowmask && quality != nullptr && quality->GetCurrent().shadowmaskMode == 1;
     const VisibleLightList& visibleLights = context.visibleLights != nullptr ? *context.visibleLights : kNoLights;
     if (context.nodeLightLists != nullptr)
         context.nodeLightLists->Wait();
@@ -791,9 +793,14 @@ void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list
             context.nodeLightLists != nullptr
                 ? context.nodeLightLists->GetNodeLights(object.nodeIndex, lightCount, &otherGroups)
                 : nullptr;
+        float shadowmaskFade = 0.0f;
+        if (node.lightProbeProxyVolumeIndex != 0xFFFFu && node.lightProbeProxyVolumeIndex != 0xFFFFFFFFu)
+            shadowmaskFade = 1.0f;
+        else if (distanceShadowmask)
+            shadowmaskFade = ComputeShadowmaskFade(context.cameraPosition, node.worldBounds.GetCenter(), shadowDistance);
         loop->lightOffsets[i] = AppendForwardLightsBlock(loop->lightsBuffer, nodeLights, lightCount, visibleLights,
-                                                         node, otherGroups, lightFlags, pixelLightCount, 0.0f,
-                                                         lightsContext);
+                                                         node, otherGroups, lightFlags, pixelLightCount,
+                                                         shadowmaskFade, lightsContext);
         const ForwardLightsBlock* block = GetForwardLightsBlock(loop->lightsBuffer, loop->lightOffsets[i]);
         if (shadowsPossible && block != nullptr && (node.flags & kRendererReceiveShadows) != 0 &&
             IsInShadowReceiverRegion(context.shadowCullData, node.worldBounds))
