@@ -1,6 +1,7 @@
 #include "Runtime/Camera/ForwardLights.h"
 
 #include "Runtime/Camera/BaseRendererNode.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/Plane.h"
@@ -643,4 +644,33 @@ void SetForwardPassLight(const VisibleLight* light, float fade, int kind, GfxDev
         SetupForwardAddLight(*light, fade, device, context);
     else if (kind < kPassLightModeVertex || kind > kPassLightModeVertexLMRGBM)
         ClearLightProperties(device, context);
+}
+
+RectInt ComputeLightScissorRect(const VisibleLight& light, const RectInt& viewport, bool addViewportOrigin)
+{
+    const float w = float(viewport.width);
+    const float h = float(viewport.height);
+    Rectf rect(light.screenRect.x * w, light.screenRect.y * h, light.screenRect.width * w,
+               light.screenRect.height * h);
+    if (addViewportOrigin)
+    {
+        rect.x += float(viewport.x);
+        rect.y += float(viewport.y);
+    }
+    const CameraPixelRect pixels = RoundToPixelRect(rect);
+    return RectInt{pixels.x, pixels.y, pixels.width, pixels.height};
+}
+
+void SetLightScissorRect(const VisibleLight& light, const RectInt& viewport, bool addViewportOrigin,
+                         GfxDevice& device)
+{
+    device.SetScissorRect(ComputeLightScissorRect(light, viewport, addViewportOrigin));
+}
+
+void RestoreScissorRect(GfxDevice& device, bool wasEnabled, const RectInt& previous)
+{
+    if (wasEnabled)
+        device.SetScissorRect(previous);
+    else
+        device.DisableScissor();
 }

@@ -17,6 +17,7 @@
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
 #include "Runtime/Utilities/Math/SphericalHarmonicsL2.h"
+#include "Runtime/Utilities/Math/IntegerVectors.h"
 #include "Runtime/Utilities/Math/Vector2f.h"
 #include "Runtime/Utilities/Math/Vector4f.h"
 
@@ -269,3 +270,12 @@ void ClearLightProperties(GfxDevice& device, GlobalShaderState& context);
 // (vertex lights are not set here).
 void SetForwardPassLight(const VisibleLight* light, float fade, int kind, GfxDevice& device,
                          GlobalShaderState& context);
+
+// Limits drawing to the light's screen rectangle over viewport (a fraction
+// of it in each axis), offset by the viewport's origin when asked.
+RectInt ComputeLightScissorRect(const VisibleLight& light, const RectInt& viewport, bool addViewportOrigin);
+void SetLightScissorRect(const VisibleLight& light, const RectInt& viewport, bool addViewportOrigin,
+                         GfxDevice& device);
+// Puts back the scissor state read before the light passes: the rectangle
+// when scissoring was on, else scissoring off.
+void RestoreScissorRect(GfxDevice& device, bool wasEnabled, const RectInt& previous);

@@ -466,3 +466,22 @@ TEST(ForwardLightValues, ShadowmaskFadeOverTheLastFifthOfTheShadowDistance)
     // Without a shadow distance the fade is 0.
     EXPECT_EQ(ComputeShadowmaskFade(Vector3f(0, 0, 0), Vector3f(0, 0, -1000), 0.0f), 0.0f);
 }
+
+// Viewport (10, 20, 200, 100), light rectangle (0.25, 0.5, 0.5, 0.25):
+// (50, 50, 100, 25), moved by the origin when asked.
+TEST(ForwardLightValues, LightScissorRectangleOverTheViewport)
+{
+    VisibleLight light;
+    light.screenRect = Rectf(0.25f, 0.5f, 0.5f, 0.25f);
+    const RectInt viewport{10, 20, 200, 100};
+    EXPECT_EQ(ComputeLightScissorRect(light, viewport, false), (RectInt{50, 50, 100, 25}));
+    EXPECT_EQ(ComputeLightScissorRect(light, viewport, true), (RectInt{60, 70, 100, 25}));
+    GfxDeviceNull device;
+    SetLightScissorRect(light, viewport, true, device);
+    EXPECT_TRUE(device.IsScissorEnabled());
+    EXPECT_EQ(device.GetScissorRect(), (RectInt{60, 70, 100, 25}));
+    RestoreScissorRect(device, true, RectInt{1, 2, 3, 4});
+    EXPECT_EQ(device.GetScissorRect(), (RectInt{1, 2, 3, 4}));
+    RestoreScissorRect(device, false, RectInt{});
+    EXPECT_FALSE(device.IsScissorEnabled());
+}

@@ -453,7 +453,16 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
                     fade *= lights.lastAddLightFade;
                 if (gForwardServices.setLight != nullptr)
                     gForwardServices.setLight(blockLights[l], fade, kind, *device, passContext);
+                // A local light draws only over its screen rectangle.
+                const bool scissor = blockLights[l] != nullptr && blockLights[l]->light != nullptr &&
+                                     blockLights[l]->light->m_Type != kLightDirectional;
+                const bool scissorWasOn = scissor && device->IsScissorEnabled();
+                const RectInt previousScissor = scissorWasOn ? device->GetScissorRect() : RectInt{0, 0, 0, 0};
+                if (scissor)
+                    SetLightScissorRect(*blockLights[l], device->GetViewport(), true, *device);
                 batcher.DrawNodeWithPass(passContext, pass, object.nodeIndex, object.subMeshIndex, false);
+                if (scissor)
+                    RestoreScissorRect(*device, scissorWasOn, previousScissor);
             }
             continue;
         }

@@ -785,13 +785,14 @@ int ApplyRecordingLightValues(const RenderNodeBatcherPass& pass, GlobalShaderSta
     const Vector4f& c = b.vectors[kShaderVecForwardLightColor0];
     const float* m = b.matrices[kShaderMatWorldToLight].GetPtr();
     char line[256];
-    std::snprintf(line, sizeof(line), "%s pos %g %g %g %g color %g %g %g key %d%d%d%d%d wtl %g %g",
+    std::snprintf(line, sizeof(line), "%s pos %g %g %g %g color %g %g %g key %d%d%d%d%d wtl %g %g sc %d",
                   pass.pass->name.c_str(), p.x, p.y, p.z, p.w, c.x, c.y, c.z,
                   int(context.keywords.IsEnabled(kLightKeywordSpot)),
                   int(context.keywords.IsEnabled(kLightKeywordDirectional)),
                   int(context.keywords.IsEnabled(kLightKeywordDirectionalCookie)),
                   int(context.keywords.IsEnabled(kLightKeywordPoint)),
-                  int(context.keywords.IsEnabled(kLightKeywordPointCookie)), m[0], m[12]);
+                  int(context.keywords.IsEnabled(kLightKeywordPointCookie)), m[0], m[12],
+                  int(gLightValuesDevice->IsScissorEnabled()));
     Log().push_back(line);
     return 1;
 }
@@ -802,7 +803,10 @@ TEST_F(SceneRenderTest, BasePassTakesTheMainLightAndAddPassThePointLight)
     forward.applyPass = &ApplyRecordingLightValues;
     forward.setLight = &SetForwardPassLight;
     SetForwardLoopServices(&forward);
-    gLightValuesDevice = &m_Recording;
+    // The recording device takes its built-ins back from the inner device
+    // after every forwarded call: the values are read where they are kept.
+    SetGfxDevice(&m_Null);
+    gLightValuesDevice = &m_Null;
 
     Shader* shader = MakeShader({kPassLightModeForwardBase, kPassLightModeForwardAdd});
     AddNode(Vector3f(0, 0, -5), {{MakeMaterial(shader, 1), -1}});
@@ -874,6 +878,11 @@ TEST_F(SceneRenderTest, BasePassTakesTheMainLightAndAddPassThePointLight)
     EXPECT_EQ(keys, 10) << applied[1];
     EXPECT_NEAR(m0, 0.25f, 1e-6f);
     EXPECT_NEAR(m12, -0.25f, 1e-6f);
+    // The point light's pass draws inside its screen rectangle; the base
+    // pass is not limited and the scissor is off again afterwards.
+    EXPECT_NE(applied[0].find(" sc 0"), std::string::npos) << applied[0];
+    EXPECT_NE(applied[1].find(" sc 1"), std::string::npos) << applied[1];
+    EXPECT_FALSE(m_Null.IsScissorEnabled());
     RenderLoopContext::Release(m_Camera->GetRenderLoop());
 }
 
