@@ -343,6 +343,20 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
     harmonics.Reset(batcher, zeroProbe);
     // The harmonics last written (the reset wrote the zero probe).
     SphericalHarmonicsL2 lastHarmonics = zeroProbe;
+    // The reflection probes of the culling result's snapshot (its default
+    // record to start with), and the proxy volumes while the scene has light
+    // probes.
+    const ReflectionProbeContext* probeContext =
+        context.sharedData != nullptr ? &context.sharedData->reflectionProbes : nullptr;
+    ReflectionProbeBlendRecord lastReflection;
+    std::memset(&lastReflection, 0, sizeof(lastReflection));
+    if (probeContext != nullptr)
+        lastReflection = probeContext->defaultRecord;
+    ReflectionProbeTracker reflections;
+    reflections.Reset(batcher, lastReflection);
+    ProbeVolumeTracker volumes;
+    volumes.Reset(batcher);
+    const bool probeVolumes = loop.lighting.probes.HasPositions();
     // The lightmap values last written (none yet).
     Vector4f lastLightmapST(1, 1, 0, 0), lastDynamicLightmapST(1, 1, 0, 0), lastLightmapMatrixST(1, 1, 0, 0);
     bool hasLightmapST = false, hasLightmapMatrix = false;
@@ -433,6 +447,18 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
             hasLightmapMatrix = true;
         }
         lodFade.Set(node.lodFade);
+        if (probeVolumes)
+            volumes.SetVolume(nullptr, 0, node.lightProbeProxyVolumeIndex);
+        if (probeContext != nullptr)
+        {
+            ReflectionProbeBlendRecord reflection;
+            GetNodeReflectionProbeRecord(*probeContext, node, reflection);
+            if (std::memcmp(&reflection, &lastReflection, sizeof(reflection)) != 0)
+            {
+                reflections.Apply(reflection);
+                lastReflection = reflection;
+            }
+        }
         const float* wanted = kind == kPassLightModeForwardBase ? lights.sh : zeroProbe.sh;
         if (std::memcmp(wanted, lastHarmonics.sh, sizeof(lastHarmonics.sh)) != 0)
         {

@@ -946,6 +946,53 @@ TEST_F(SceneRenderTest, LightmapScaleOffsetsAndMatrixPerObject)
     EXPECT_EQ(applied, expected);
 }
 
+int ApplyRecordingReflectionValues(const RenderNodeBatcherPass& pass, GlobalShaderState&, ShaderLab::SubProgram**)
+{
+    const BuiltinShaderValues& b = gLightValuesDevice->GetBuiltinParamValues();
+    const Vector4f& max = b.vectors[98];
+    const Vector4f& min = b.vectors[99];
+    char line[160];
+    std::snprintf(line, sizeof(line), "%s box %g %g %g %g / %g %g %g %g", pass.pass->name.c_str(), max.x, max.y, max.z,
+                  max.w, min.x, min.y, min.z, min.w);
+    Log().push_back(line);
+    return 1;
+}
+
+// Objects draw with the reflection-probe record of the culling result's
+// snapshot: with no probes there, its default record (box centre (1, 2, 3),
+// extent 1, blend 0.75).
+TEST_F(SceneRenderTest, ObjectsDrawWithTheSnapshotsReflectionRecord)
+{
+    ForwardLoopServices forward = GetForwardLoopServices();
+    forward.applyPass = &ApplyRecordingReflectionValues;
+    SetForwardLoopServices(&forward);
+    SetGfxDevice(&m_Null);
+    gLightValuesDevice = &m_Null;
+
+    Shader* shader = MakeShader({kPassLightModeForwardBase});
+    AddNode(Vector3f(0, 0, -5), {{MakeMaterial(shader, 1), -1}});
+    SharedRenderData* shared = SharedRenderData::Create();
+    ReflectionProbeBlendRecord& record = shared->reflectionProbes.defaultRecord;
+    for (int a = 0; a < 3; ++a)
+    {
+        record.probe0.boundsCenter[a] = float(a + 1);
+        record.probe0.boundsExtent[a] = 1.0f;
+    }
+    record.blendFactor = 0.75f;
+    RenderLoop& loop = m_Camera->GetRenderLoop();
+    RenderLoopContext::Create(*m_Camera, shared, m_Queue.get(), loop);
+    shared->Release();
+    Render();
+    RenderLoopContext::Release(loop);
+
+    std::vector<std::string> applied;
+    for (const std::string& line : Log())
+        if (line.find(" box ") != std::string::npos)
+            applied.push_back(line);
+    const std::vector<std::string> expected = {"0 box 2 3 4 1 / 0 1 2 0.75"};
+    EXPECT_EQ(applied, expected);
+}
+
 TEST_F(SceneRenderTest, VertexLitPathDrawsVertexPassesAndWritesTheChoiceBack)
 {
     Shader* shader = MakeShader({kPassLightModeVertex, kPassLightModeVertexLM, kPassLightModeForwardBase});
