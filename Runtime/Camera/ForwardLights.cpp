@@ -591,6 +591,53 @@ void WriteLightValues(const SharedLightData& data, const Vector4f& position, flo
 }
 } // namespace
 
+void SetupForwardVertexLights(const ForwardLightsBlock& block, GfxDevice& device, GlobalShaderState& context)
+{
+    const int p = std::max(block.addLightCount, 0);
+    const int v = std::min(std::max(block.vertexLightCount, 0), 4);
+    if (v == 0)
+    {
+        context.keywords.Disable(kLightKeywordVertexLightOn);
+        return;
+    }
+    const VisibleLight* const* lights = block.GetLights();
+    const float* fades = block.GetLightFades();
+    const float a = block.lastAddLightFade;
+    const float b = block.lastVertexLightFade;
+    float x[4] = {0, 0, 0, 0}, y[4] = {0, 0, 0, 0}, z[4] = {0, 0, 0, 0}, atten[4] = {1, 1, 1, 1};
+    Vector4f colors[4] = {Vector4f(0, 0, 0, 0), Vector4f(0, 0, 0, 0), Vector4f(0, 0, 0, 0), Vector4f(0, 0, 0, 0)};
+    for (int i = 0; i < v; ++i)
+    {
+        const VisibleLight* light = lights[p + i];
+        if (light == nullptr || light->light == nullptr)
+            continue;
+        const SharedLightData& data = *light->light;
+        float weight = 1.0f;
+        if (a != 1.0f && i == 0)
+            weight = 1.0f - a;
+        else if (i == v - 1)
+            weight = b;
+        weight *= fades[p + i];
+        const Vector3f position = data.GetPosition();
+        x[i] = position.x;
+        y[i] = position.y;
+        z[i] = position.z;
+        const float range = data.GetEffectiveRange();
+        atten[i] = range > 0.0f ? 25.0f / (range * range) : 1.0f;
+        const ColorRGBAf& c = data.finalColor;
+        colors[i] = Vector4f(c.r * weight, c.g * weight, c.b * weight, c.a * weight);
+    }
+    BuiltinShaderValues& builtins = device.GetBuiltinParamValues();
+    builtins.vectors[kShaderVecForward4LightPosX0] = Vector4f(x[0], x[1], x[2], x[3]);
+    builtins.vectors[kShaderVecForward4LightPosX0 + 1] = Vector4f(y[0], y[1], y[2], y[3]);
+    builtins.vectors[kShaderVecForward4LightPosX0 + 2] = Vector4f(z[0], z[1], z[2], z[3]);
+    builtins.vectors[kShaderVecForward4LightPosX0 + 3] = Vector4f(atten[0], atten[1], atten[2], atten[3]);
+    for (int i = 0; i < 4; ++i)
+        builtins.vectors[i] = colors[i];
+    builtins.dirty = true;
+    context.keywords.Enable(kLightKeywordVertexLightOn);
+}
+
 void ClearLightProperties(GfxDevice& device, GlobalShaderState& context)
 {
     BuiltinShaderValues& builtins = device.GetBuiltinParamValues();

@@ -238,7 +238,9 @@ enum ForwardLightBuiltins
 {
     kShaderVecWorldSpaceLightPos0 = 34,
     kShaderVecForwardLightColor0 = 35,
-    kShaderMatWorldToLight = 15
+    kShaderMatWorldToLight = 15,
+    // X, Y, Z and attenuation follow.
+    kShaderVecForward4LightPosX0 = 78
 };
 // The light-type keywords of the pass keyword set.
 enum ForwardLightKeywords
@@ -247,7 +249,8 @@ enum ForwardLightKeywords
     kLightKeywordDirectional = 1,
     kLightKeywordDirectionalCookie = 2,
     kLightKeywordPoint = 3,
-    kLightKeywordPointCookie = 4
+    kLightKeywordPointCookie = 4,
+    kLightKeywordVertexLightOn = 20
 };
 
 // Clears the five light-type keywords, then sets the one of light's type
@@ -263,6 +266,13 @@ void SetupForwardMainLight(const VisibleLight* light, float fade, GfxDevice& dev
 // One light of a forward additional pass: (position, 1), or (-forward, 0)
 // for a directional light, and the same values as the main light.
 void SetupForwardAddLight(const VisibleLight& light, float fade, GfxDevice& device, GlobalShaderState& context);
+// The four vertex lights of a forward base pass ("dorod_4LightPosX0",
+// "dorod_4LightPosY0", "dorod_4LightPosZ0", "dorod_4LightAtten0",
+// "dorod_LightColor0".."3") with "VERTEXLIGHT_ON"; without vertex lights
+// the keyword is cleared and the values are left as they are. The first
+// vertex light takes 1 - the last pixel light's fade, the last one the
+// block's vertex fade, each times its own fade.
+void SetupForwardVertexLights(const ForwardLightsBlock& block, GfxDevice& device, GlobalShaderState& context);
 // No light: colour and position 0 and the type keywords cleared.
 void ClearLightProperties(GfxDevice& device, GlobalShaderState& context);
 // The forward loop's light service: the main light for "FORWARDBASE",

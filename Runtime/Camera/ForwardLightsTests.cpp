@@ -485,3 +485,78 @@ TEST(ForwardLightValues, LightScissorRectangleOverTheViewport)
     RestoreScissorRect(device, false, RectInt{});
     EXPECT_FALSE(device.IsScissorEnabled());
 }
+
+namespace
+{
+// A lights block with no pixel lights and the vertex lights given, as the
+// lights buffer lays it out.
+std::vector<uint64_t> MakeVertexLightsBlock(const std::vector<const VisibleLight*>& lights, float pixelFade,
+                                            float vertexFade)
+{
+    std::vector<uint64_t> storage((sizeof(ForwardLightsBlock) + lights.size() * (sizeof(void*) + sizeof(float))) / 8 +
+                                  2);
+    ForwardLightsBlock& block = *reinterpret_cast<ForwardLightsBlock*>(storage.data());
+    block.vertexLightCount = int32_t(lights.size());
+    block.lastAddLightFade = pixelFade;
+    block.lastVertexLightFade = vertexFade;
+    const VisibleLight** out = reinterpret_cast<const VisibleLight**>(&block + 1);
+    for (size_t i = 0; i < lights.size(); ++i)
+        out[i] = lights[i];
+    float* fades = const_cast<float*>(block.GetLightFades());
+    for (size_t i = 0; i < lights.size(); ++i)
+        fades[i] = 1.0f;
+    return storage;
+}
+} // namespace
+
+// Red point lights of range 5 (attenuation 25 / 25 = 1) at (1, 2, 3),
+// (4, 5, 6) and (7, 8, 9).
+TEST(ForwardLightValues, VertexLightsOfTheBasePassAndTheirBlends)
+{
+    std::vector<SharedLightData*> shared;
+    std::vector<VisibleLight> visible(3);
+    for (int i = 0; i < 3; ++i)
+    {
+        SharedLightData* light = NewSharedObject<SharedLightData>(kMemDefault);
+        light->m_Type = kLightPoint;
+        light->m_Range = 5.0f;
+        light->m_Color = ColorRGBAf(1, 0, 0, 1);
+        light->m_Intensity = 1.0f;
+        light->SetTransformMatrices(Vector3f(float(3 * i + 1), float(3 * i + 2), float(3 * i + 3)),
+                                    Quaternionf::identity);
+        light->ComputeDerivedValues();
+        shared.push_back(light);
+        visible[size_t(i)].light = light;
+    }
+    GfxDeviceNull device;
+    GlobalShaderState context(kMemDefault);
+    const BuiltinShaderValues& b = device.GetBuiltinParamValues();
+
+    // Two lights: lanes 2 and 3 are position 0, attenuation 1, colour 0.
+    std::vector<uint64_t> two = MakeVertexLightsBlock({&visible[0], &visible[1]}, 1.0f, 1.0f);
+    SetupForwardVertexLights(*reinterpret_cast<ForwardLightsBlock*>(two.data()), device, context);
+    EXPECT_TRUE(context.keywords.IsEnabled(kLightKeywordVertexLightOn));
+    const Vector4f& px = b.vectors[kShaderVecForward4LightPosX0];
+    const Vector4f& att = b.vectors[kShaderVecForward4LightPosX0 + 3];
+    EXPECT_EQ(px, Vector4f(1, 4, 0, 0));
+    EXPECT_EQ(b.vectors[kShaderVecForward4LightPosX0 + 2], Vector4f(3, 6, 0, 0));
+    EXPECT_EQ(att, Vector4f(1, 1, 1, 1));
+    EXPECT_EQ(b.vectors[0], Vector4f(1, 0, 0, 1));
+    EXPECT_EQ(b.vectors[2], Vector4f(0, 0, 0, 0));
+    EXPECT_EQ(b.vectors[3], Vector4f(0, 0, 0, 0));
+
+    // Pixel blend 0.25 scales the first by 0.75, vertex blend 0.4 the third.
+    std::vector<uint64_t> three = MakeVertexLightsBlock({&visible[0], &visible[1], &visible[2]}, 0.25f, 0.4f);
+    SetupForwardVertexLights(*reinterpret_cast<ForwardLightsBlock*>(three.data()), device, context);
+    EXPECT_NEAR(b.vectors[0].x, 0.75f, 1e-6f);
+    EXPECT_NEAR(b.vectors[1].x, 1.0f, 1e-6f);
+    EXPECT_NEAR(b.vectors[2].x, 0.4f, 1e-6f);
+
+    // No vertex lights: the keyword goes, the values stay.
+    std::vector<uint64_t> none = MakeVertexLightsBlock({}, 1.0f, 1.0f);
+    SetupForwardVertexLights(*reinterpret_cast<ForwardLightsBlock*>(none.data()), device, context);
+    EXPECT_FALSE(context.keywords.IsEnabled(kLightKeywordVertexLightOn));
+    EXPECT_NEAR(b.vectors[2].x, 0.4f, 1e-6f);
+    for (SharedLightData* light : shared)
+        light->ReleaseThreadSafe();
+}

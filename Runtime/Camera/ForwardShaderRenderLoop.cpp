@@ -509,7 +509,10 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
             else if (gForwardServices.setLight != nullptr)
             {
                 if (kind == kPassLightModeForwardBase)
+                {
+                    SetupForwardVertexLights(lights, *device, passContext);
                     gForwardServices.setLight(lights.mainLight, lights.mainLightFade, kind, *device, passContext);
+                }
                 else
                     gForwardServices.setLight(nullptr, 0.0f, kind, *device, passContext);
             }
