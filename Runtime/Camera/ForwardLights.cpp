@@ -576,12 +576,35 @@ bool ComputeWorldToLightMatrix(const SharedLightData& light, Matrix4x4f& out)
 
 namespace
 {
+// The inverse of the light colours' sRGB-to-linear curve.
+float LightLinearToGamma(float x)
+{
+    if (x <= 0.0031308f)
+        return x * 12.92f;
+    if (x < 1.0f)
+        return 1.055f * std::pow(x, 1.0f / 2.4f) - 0.055f;
+    if (x == 1.0f)
+        return 1.0f;
+    return std::pow(x, 1.0f / 2.2f);
+}
+} // namespace
+
+ColorRGBAf GetVertexLightColor(const SharedLightData& light)
+{
+    const ColorRGBAf& c = light.finalColor;
+    if (GetActiveColorSpace() != 0)
+        return c;
+    return ColorRGBAf(LightLinearToGamma(c.r), LightLinearToGamma(c.g), LightLinearToGamma(c.b), c.a);
+}
+
+namespace
+{
 void WriteLightValues(const SharedLightData& data, const Vector4f& position, float fade, GfxDevice& device,
                       GlobalShaderState& context)
 {
     BuiltinShaderValues& builtins = device.GetBuiltinParamValues();
     builtins.vectors[kShaderVecWorldSpaceLightPos0] = position;
-    const ColorRGBAf& c = data.finalColor;
+    const ColorRGBAf c = GetVertexLightColor(data);
     builtins.vectors[kShaderVecForwardLightColor0] = Vector4f(c.r * fade, c.g * fade, c.b * fade, c.a * fade);
     Matrix4x4f worldToLight;
     if (ComputeWorldToLightMatrix(data, worldToLight))
@@ -624,7 +647,7 @@ void SetupForwardVertexLights(const ForwardLightsBlock& block, GfxDevice& device
         z[i] = position.z;
         const float range = data.GetEffectiveRange();
         atten[i] = range > 0.0f ? 25.0f / (range * range) : 1.0f;
-        const ColorRGBAf& c = data.finalColor;
+        const ColorRGBAf c = GetVertexLightColor(data);
         colors[i] = Vector4f(c.r * weight, c.g * weight, c.b * weight, c.a * weight);
     }
     BuiltinShaderValues& builtins = device.GetBuiltinParamValues();

@@ -253,6 +253,9 @@ enum ForwardLightKeywords
     kLightKeywordVertexLightOn = 20
 };
 
+// The colour the light passes take: the final colour, brought back to gamma
+// space in gamma colour space.
+ColorRGBAf GetVertexLightColor(const SharedLightData& light);
 // Clears the five light-type keywords, then sets the one of light's type
 // (the cookie form with a cookie); none for an area light.
 void SetLightTypeKeywords(const SharedLightData& light, ShaderKeywordSet& keywords);

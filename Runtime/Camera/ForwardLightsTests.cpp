@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/TransformState.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Utilities/Math/ColorUtility.h"
 #include "Runtime/Utilities/Math/Quaternionf.h"
 
 #include <gtest/gtest.h>
@@ -559,4 +560,26 @@ TEST(ForwardLightValues, VertexLightsOfTheBasePassAndTheirBlends)
     EXPECT_NEAR(b.vectors[2].x, 0.4f, 1e-6f);
     for (SharedLightData* light : shared)
         light->ReleaseThreadSafe();
+}
+
+// In gamma colour space the light passes take the colour back on the gamma
+// curve: half intensity green is 0.5 again; in linear space it stays
+// ((0.5 + 0.055) / 1.055)^2.4.
+TEST(ForwardLightValues, LightColourFollowsTheActiveColourSpace)
+{
+    SharedLightData* light = NewSharedObject<SharedLightData>(kMemDefault);
+    light->m_Color = ColorRGBAf(0, 1, 0, 1);
+    light->m_Intensity = 0.5f;
+    light->ComputeDerivedValues();
+    for (int space : {0, 1})
+    {
+        static int s_Space;
+        s_Space = space;
+        SetActiveColorSpaceQuery([]() { return s_Space; });
+        const ColorRGBAf c = GetVertexLightColor(*light);
+        EXPECT_NEAR(c.g, space == 0 ? 0.5f : 0.21404f, 1e-4f) << space;
+        EXPECT_EQ(c.r, 0.0f);
+    }
+    SetActiveColorSpaceQuery(nullptr);
+    light->ReleaseThreadSafe();
 }
