@@ -7,6 +7,7 @@
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/TransformState.h"
 #include "Runtime/Utilities/Math/ColorUtility.h"
@@ -659,6 +660,81 @@ void SetupForwardVertexLights(const ForwardLightsBlock& block, GfxDevice& device
         builtins.vectors[i] = colors[i];
     builtins.dirty = true;
     context.keywords.Enable(kLightKeywordVertexLightOn);
+}
+
+namespace
+{
+Vector3f RotateByView(const Matrix4x4f& view, const Vector3f& v)
+{
+    return Vector3f(view.Get(0, 0) * v.x + view.Get(0, 1) * v.y + view.Get(0, 2) * v.z,
+                    view.Get(1, 0) * v.x + view.Get(1, 1) * v.y + view.Get(1, 2) * v.z,
+                    view.Get(2, 0) * v.x + view.Get(2, 1) * v.y + view.Get(2, 2) * v.z);
+}
+} // namespace
+
+void SetupVertexLitLights(const ForwardLightsBlock& block, GfxDevice& device, GlobalShaderState& context)
+{
+    const int count = std::min(std::max(block.GetLightCount(), 0), 8);
+    const VisibleLight* const* lights = block.GetLights();
+    const float* fades = block.GetLightFades();
+    BuiltinShaderValues& builtins = device.GetBuiltinParamValues();
+    const Matrix4x4f view = builtins.matrices[kShaderMatView];
+    bool anySpot = false, anyLocal = false;
+    int written = 0;
+    for (int l = 0; l < count; ++l)
+    {
+        const VisibleLight* light = lights[l];
+        if (light == nullptr || light->light == nullptr)
+            continue;
+        const SharedLightData& data = *light->light;
+        const int i = written++;
+        const ColorRGBAf c = GetVertexLightColor(data);
+        const float fade = fades[l];
+        builtins.vectors[kShaderVecLightColor0 + i] = Vector4f(c.r * fade, c.g * fade, c.b * fade, 1.0f);
+        const Vector3f forward = data.GetDirection();
+        if (data.m_Type == kLightDirectional)
+        {
+            const Vector3f d = RotateByView(view, forward);
+            builtins.vectors[kShaderVecLightPosition0 + i] = Vector4f(-d.x, -d.y, -d.z, 0.0f);
+        }
+        else
+        {
+            const Vector3f p = data.GetPosition();
+            const Vector3f v = RotateByView(view, p) + view.GetPosition();
+            builtins.vectors[kShaderVecLightPosition0 + i] = Vector4f(v.x, v.y, v.z, 1.0f);
+            anyLocal = true;
+        }
+        const float range = data.GetEffectiveRange();
+        const float quadratic =
+            data.m_Type == kLightDirectional || !(range > 0.0f) ? 0.0f : 25.0f / (range * range);
+        float c2 = -1.0f, k = 1.0f;
+        if (data.m_Type == kLightSpot && data.m_SpotAngle > 0.0f)
+        {
+            anySpot = true;
+            const Vector3f d = RotateByView(view, forward);
+            builtins.vectors[kShaderVecSpotDirection0 + i] = Vector4f(-d.x, -d.y, -d.z, 0.0f);
+            const float angle = data.m_SpotAngle * 3.14159265358979f / 180.0f;
+            c2 = std::cos(angle * 0.5f);
+            const float c4 = std::cos(angle * 0.25f);
+            k = c4 != c2 ? 1.0f / (c4 - c2) : 1.0f;
+        }
+        else
+            builtins.vectors[kShaderVecSpotDirection0 + i] = Vector4f(0, 0, 1, 0);
+        builtins.vectors[kShaderVecLightAtten0 + i] = Vector4f(c2, k, quadratic, range * range);
+    }
+    for (int i = written; i < 8; ++i)
+    {
+        builtins.vectors[kShaderVecLightColor0 + i] = Vector4f(0, 0, 0, 0);
+        builtins.vectors[kShaderVecLightPosition0 + i] = Vector4f(0, 0, 1, 0);
+    }
+    builtins.vectors[kShaderVecVertexLightParams] = Vector4f(float(written), 0, 1, 0);
+    builtins.dirty = true;
+    for (int kw = kLightKeywordSpot; kw <= kLightKeywordPointCookie; ++kw)
+        context.keywords.Disable(kw);
+    if (anySpot)
+        context.keywords.Enable(kLightKeywordSpot);
+    else if (anyLocal)
+        context.keywords.Enable(kLightKeywordPoint);
 }
 
 void ClearLightProperties(GfxDevice& device, GlobalShaderState& context)

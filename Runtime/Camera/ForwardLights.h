@@ -240,7 +240,8 @@ enum ForwardLightBuiltins
     kShaderVecForwardLightColor0 = 35,
     kShaderMatWorldToLight = 15,
     // X, Y, Z and attenuation follow.
-    kShaderVecForward4LightPosX0 = 78
+    kShaderVecForward4LightPosX0 = 78,
+    kShaderVecVertexLightParams = 32
 };
 // The light-type keywords of the pass keyword set.
 enum ForwardLightKeywords
@@ -276,6 +277,12 @@ void SetupForwardAddLight(const VisibleLight& light, float fade, GfxDevice& devi
 // vertex light takes 1 - the last pixel light's fade, the last one the
 // block's vertex fade, each times its own fade.
 void SetupForwardVertexLights(const ForwardLightsBlock& block, GfxDevice& device, GlobalShaderState& context);
+// The vertex-lit path's lights: the block's first eight lights in view space
+// ("dorod_LightColor", "dorod_LightPosition", "dorod_SpotDirection",
+// "dorod_LightAtten" 0..7 and "dorod_VertexLightParams"), each colour times
+// its fade; "SPOT" when one is a spot light, else "POINT" when one is not
+// directional.
+void SetupVertexLitLights(const ForwardLightsBlock& block, GfxDevice& device, GlobalShaderState& context);
 // No light: colour and position 0 and the type keywords cleared.
 void ClearLightProperties(GfxDevice& device, GlobalShaderState& context);
 // The forward loop's light service: the main light for "FORWARDBASE",

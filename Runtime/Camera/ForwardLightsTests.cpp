@@ -583,3 +583,59 @@ TEST(ForwardLightValues, LightColourFollowsTheActiveColourSpace)
     SetActiveColorSpaceQuery(nullptr);
     light->ReleaseThreadSafe();
 }
+
+// With the identity view: a directional light facing -y sits at (0, 1, 0, 0);
+// a 90 degree spot at (1, 2, 3) facing +z has direction (0, 0, -1, 0), c2 =
+// cos 45, k = 1 / (cos 22.5 - cos 45) and range 5 (attenuation 1, 25); the
+// other six slots are black at (0, 0, 1, 0).
+TEST(ForwardLightValues, VertexLitLightsInViewSpace)
+{
+    SharedLightData* sun = NewSharedObject<SharedLightData>(kMemDefault);
+    sun->m_Type = kLightDirectional;
+    sun->m_Color = ColorRGBAf(1, 0, 0, 1);
+    sun->SetTransformMatrices(Vector3f(0, 0, 0), AxisAngleToQuaternion(Vector3f(1, 0, 0), 1.5707963f));
+    sun->ComputeDerivedValues();
+    SharedLightData* spot = NewSharedObject<SharedLightData>(kMemDefault);
+    spot->m_Type = kLightSpot;
+    spot->m_SpotAngle = 90.0f;
+    spot->m_Range = 5.0f;
+    spot->SetTransformMatrices(Vector3f(1, 2, 3), Quaternionf::identity);
+    spot->ComputeDerivedValues();
+    VisibleLight lights[2];
+    lights[0].light = sun;
+    lights[1].light = spot;
+    std::vector<uint64_t> storage = MakeVertexLightsBlock({&lights[0], &lights[1]}, 1.0f, 1.0f);
+    float* fades = const_cast<float*>(reinterpret_cast<ForwardLightsBlock*>(storage.data())->GetLightFades());
+    fades[0] = 0.5f;
+
+    GfxDeviceNull device;
+    device.GetBuiltinParamValues().matrices[kShaderMatView] = Matrix4x4f::identity;
+    GlobalShaderState context(kMemDefault);
+    SetupVertexLitLights(*reinterpret_cast<ForwardLightsBlock*>(storage.data()), device, context);
+    const BuiltinShaderValues& b = device.GetBuiltinParamValues();
+    EXPECT_NEAR(b.vectors[0].x, 0.5f, 1e-6f);
+    EXPECT_EQ(b.vectors[0].w, 1.0f);
+    const Vector4f& sunPosition = b.vectors[8];
+    EXPECT_NEAR(sunPosition.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(sunPosition.z, 0.0f, 1e-5f);
+    EXPECT_EQ(sunPosition.w, 0.0f);
+    EXPECT_EQ(b.vectors[9], Vector4f(1, 2, 3, 1));
+    EXPECT_EQ(b.vectors[17], Vector4f(0, 0, -1, 0));
+    const float c2 = std::cos(3.14159265f / 4.0f);
+    const float c4 = std::cos(3.14159265f / 8.0f);
+    EXPECT_NEAR(b.vectors[25].x, c2, 1e-5f);
+    EXPECT_NEAR(b.vectors[25].y, 1.0f / (c4 - c2), 1e-3f);
+    EXPECT_NEAR(b.vectors[25].z, 1.0f, 1e-6f);
+    EXPECT_NEAR(b.vectors[25].w, 25.0f, 1e-5f);
+    EXPECT_EQ(b.vectors[24].x, -1.0f);
+    for (int i = 2; i < 8; ++i)
+    {
+        EXPECT_EQ(b.vectors[i], Vector4f(0, 0, 0, 0)) << i;
+        EXPECT_EQ(b.vectors[8 + i], Vector4f(0, 0, 1, 0)) << i;
+    }
+    EXPECT_EQ(b.vectors[kShaderVecVertexLightParams], Vector4f(2, 0, 1, 0));
+    EXPECT_TRUE(context.keywords.IsEnabled(kLightKeywordSpot));
+    EXPECT_FALSE(context.keywords.IsEnabled(kLightKeywordPoint));
+    sun->ReleaseThreadSafe();
+    spot->ReleaseThreadSafe();
+}

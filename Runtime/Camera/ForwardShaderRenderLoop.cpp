@@ -499,12 +499,7 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
                 // Vertex lights are given in world space.
                 device->SetWorldMatrix(Matrix4x4f::identity);
                 if (gForwardServices.setLight != nullptr)
-                {
-                    const VisibleLight* const* blockLights = lights.GetLights();
-                    const float* fades = lights.GetLightFades();
-                    for (int l = lights.addLightCount; l < lights.GetLightCount(); ++l)
-                        gForwardServices.setLight(blockLights[l], fades[l], kind, *device, passContext);
-                }
+                    SetupVertexLitLights(lights, *device, passContext);
             }
             else if (gForwardServices.setLight != nullptr)
             {
