@@ -71,6 +71,23 @@ void WriteObjectMatrix(RenderNodeBatcher& batcher, uint32_t index, const Matrix4
     batcher.GetPropertySheet().SetMatrix(int32_t(kBuiltinShaderMatrixTag | index), value, 0);
 }
 
+// What the shadow-mask set-up reads of a light: its baked occlusion
+// channel, whose shadows then come from the shadow mask.
+ShadowMaskLight ShadowMaskOf(const VisibleLight* light)
+{
+    ShadowMaskLight out;
+    if (light != nullptr && light->light != nullptr)
+    {
+        const int32_t channel = light->light->m_BakingOutput.occlusionMaskChannel;
+        if (channel >= 0 && channel <= 3)
+        {
+            out.shadowMaskChannel = channel;
+            out.usesShadowMask = true;
+        }
+    }
+    return out;
+}
+
 bool SameVector(const Vector4f& a, const Vector4f& b)
 {
     return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
@@ -479,6 +496,8 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
                     fade *= lights.lastAddLightFade;
                 if (gForwardServices.setLight != nullptr)
                     gForwardServices.setLight(blockLights[l], fade, kind, *device, passContext);
+                SetupShadowMask(false, ShadowMaskOf(blockLights[l]), loop.lighting.lightmaps, node.lightmapIndex,
+                                node.dynamicLightmapIndex, passContext);
                 // A local light draws only over its screen rectangle.
                 const bool scissor = blockLights[l] != nullptr && blockLights[l]->light != nullptr &&
                                      blockLights[l]->light->m_Type != kLightDirectional;
@@ -507,6 +526,11 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
                 {
                     SetupForwardVertexLights(lights, *device, passContext);
                     gForwardServices.setLight(lights.mainLight, lights.mainLightFade, kind, *device, passContext);
+                    if (lights.mainLight != nullptr)
+                        SetupShadowMask(false, ShadowMaskOf(lights.mainLight), loop.lighting.lightmaps,
+                                        node.lightmapIndex, node.dynamicLightmapIndex, passContext);
+                    else
+                        passContext.keywords.Disable(kKeywordShadowsShadowMask);
                 }
                 else
                     gForwardServices.setLight(nullptr, 0.0f, kind, *device, passContext);

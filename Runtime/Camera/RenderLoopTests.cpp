@@ -785,14 +785,16 @@ int ApplyRecordingLightValues(const RenderNodeBatcherPass& pass, GlobalShaderSta
     const Vector4f& c = b.vectors[kShaderVecForwardLightColor0];
     const float* m = b.matrices[kShaderMatWorldToLight].GetPtr();
     char line[256];
-    std::snprintf(line, sizeof(line), "%s pos %g %g %g %g color %g %g %g key %d%d%d%d%d wtl %g %g sc %d",
+    const Vector4f& mask = b.vectors[45];
+    std::snprintf(line, sizeof(line), "%s pos %g %g %g %g color %g %g %g key %d%d%d%d%d wtl %g %g sc %d sm %d %g%g%g%g",
                   pass.pass->name.c_str(), p.x, p.y, p.z, p.w, c.x, c.y, c.z,
                   int(context.keywords.IsEnabled(kLightKeywordSpot)),
                   int(context.keywords.IsEnabled(kLightKeywordDirectional)),
                   int(context.keywords.IsEnabled(kLightKeywordDirectionalCookie)),
                   int(context.keywords.IsEnabled(kLightKeywordPoint)),
                   int(context.keywords.IsEnabled(kLightKeywordPointCookie)), m[0], m[12],
-                  int(gLightValuesDevice->IsScissorEnabled()));
+                  int(gLightValuesDevice->IsScissorEnabled()), int(context.keywords.IsEnabled(15)), mask.x, mask.y,
+                  mask.z, mask.w);
     Log().push_back(line);
     return 1;
 }
@@ -824,6 +826,7 @@ TEST_F(SceneRenderTest, BasePassTakesTheMainLightAndAddPassThePointLight)
     lamp->m_Color = ColorRGBAf(0, 1, 0, 1);
     lamp->m_Intensity = 0.5f;
     lamp->m_Range = 4.0f;
+    lamp->m_BakingOutput.occlusionMaskChannel = 2;
     lamp->SetTransformMatrices(Vector3f(1, 2, 3), Quaternionf::identity);
     lamp->ComputeDerivedValues();
     VisibleLightList visible;
@@ -882,6 +885,10 @@ TEST_F(SceneRenderTest, BasePassTakesTheMainLightAndAddPassThePointLight)
     // pass is not limited and the scissor is off again afterwards.
     EXPECT_NE(applied[0].find(" sc 0"), std::string::npos) << applied[0];
     EXPECT_NE(applied[1].find(" sc 1"), std::string::npos) << applied[1];
+    // The lamp's shadows come from channel 2 of the shadow mask; the sun
+    // has no baked occlusion.
+    EXPECT_NE(applied[0].find(" sm 0 1000"), std::string::npos) << applied[0];
+    EXPECT_NE(applied[1].find(" sm 1 0010"), std::string::npos) << applied[1];
     EXPECT_FALSE(m_Null.IsScissorEnabled());
     RenderLoopContext::Release(m_Camera->GetRenderLoop());
 }
