@@ -1,9 +1,13 @@
 #include "Runtime/Camera/ForwardLights.h"
 
 #include "Runtime/Camera/BaseRendererNode.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/Plane.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/TransformState.h"
 #include "Runtime/Utilities/Math/ColorUtility.h"
@@ -493,4 +497,326 @@ SceneLightingData GetSceneLightingData()
     if (s_SceneLightingSource != nullptr && !s_SceneLightingSource(data))
         data = SceneLightingData();
     return data;
+}
+
+// ---- light values of the forward passes --------------------------------------
+
+Vector2f ComputeLightFadeScaleOffset(float shadowDistance, float fadeEnd)
+{
+    if (!(fadeEnd > 0.0f) || !(shadowDistance > 0.0f))
+        return Vector2f(0.0f, 1.0f);
+    const float fadeStart = fadeEnd - 0.2f * shadowDistance;
+    const float scale = 1.0f / (fadeEnd - fadeStart);
+    return Vector2f(scale, -fadeStart * scale);
+}
+
+float ComputeShadowmaskFade(const Vector3f& camera, const Vector3f& centre, float shadowDistance)
+{
+    const Vector2f fade = ComputeLightFadeScaleOffset(shadowDistance, shadowDistance);
+    const float t = std::sqrt(SqrMagnitude(centre - camera)) * fade.x + fade.y;
+    return 1.0f - std::min(std::max(t, 0.0f), 1.0f);
+}
+
+void SetLightTypeKeywords(const SharedLightData& light, ShaderKeywordSet& keywords)
+{
+    for (int k = kLightKeywordSpot; k <= kLightKeywordPointCookie; ++k)
+        keywords.Disable(k);
+    const bool cookie = light.cookieInfo.textureID != 0;
+    switch (light.m_Type)
+    {
+    case kLightSpot:
+        keywords.Enable(kLightKeywordSpot);
+        break;
+    case kLightDirectional:
+        keywords.Enable(cookie ? kLightKeywordDirectionalCookie : kLightKeywordDirectional);
+        break;
+    case kLightPoint:
+        keywords.Enable(cookie ? kLightKeywordPointCookie : kLightKeywordPoint);
+        break;
+    default:
+        break;
+    }
+}
+
+bool ComputeWorldToLightMatrix(const SharedLightData& light, Matrix4x4f& out)
+{
+    Matrix4x4f scale;
+    switch (light.m_Type)
+    {
+    case kLightPoint:
+    case kLightSpot:
+    {
+        const float inverseRange = light.m_Range > 0.0f ? 1.0f / light.m_Range : 0.0f;
+        scale.SetScale(Vector3f(inverseRange, inverseRange, inverseRange));
+        out = scale * light.worldToLight;
+        if (light.m_Type == kLightSpot)
+        {
+            // The projected w is 2 tan(half angle) z.
+            Matrix4x4f projection = Matrix4x4f::identity;
+            projection.Get(3, 2) = light.spotCotangent != 0.0f ? 2.0f / light.spotCotangent : 0.0f;
+            projection.Get(3, 3) = 0.0f;
+            out = projection * out;
+        }
+        return true;
+    }
+    case kLightDirectional:
+    {
+        if (light.cookieInfo.textureID == 0)
+            return false;
+        const float inverseSize = light.m_CookieSize > 0.0f ? 1.0f / light.m_CookieSize : 0.0f;
+        Matrix4x4f translate;
+        translate.SetTranslate(Vector3f(0.5f, 0.5f, 0.0f));
+        scale.SetScale(Vector3f(inverseSize, inverseSize, 0.0f));
+        out = translate * scale * light.worldToLight;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+namespace
+{
+// The inverse of the light colours' sRGB-to-linear curve.
+float LightLinearToGamma(float x)
+{
+    if (x <= 0.0031308f)
+        return x * 12.92f;
+    if (x < 1.0f)
+        return 1.055f * std::pow(x, 1.0f / 2.4f) - 0.055f;
+    if (x == 1.0f)
+        return 1.0f;
+    return std::pow(x, 1.0f / 2.2f);
+}
+} // namespace
+
+ColorRGBAf GetVertexLightColor(const SharedLightData& light)
+{
+    const ColorRGBAf& c = light.finalColor;
+    if (GetActiveColorSpace() != 0)
+        return c;
+    return ColorRGBAf(LightLinearToGamma(c.r), LightLinearToGamma(c.g), LightLinearToGamma(c.b), c.a);
+}
+
+namespace
+{
+void WriteLightValues(const SharedLightData& data, const Vector4f& position, float fade, GfxDevice& device,
+                      GlobalShaderState& context)
+{
+    BuiltinShaderValues& builtins = device.GetBuiltinParamValues();
+    builtins.vectors[kShaderVecWorldSpaceLightPos0] = position;
+    const ColorRGBAf c = GetVertexLightColor(data);
+    builtins.vectors[kShaderVecForwardLightColor0] = Vector4f(c.r * fade, c.g * fade, c.b * fade, c.a * fade);
+    Matrix4x4f worldToLight;
+    if (ComputeWorldToLightMatrix(data, worldToLight))
+        builtins.matrices[kShaderMatWorldToLight] = worldToLight;
+    builtins.dirty = true;
+    SetLightTypeKeywords(data, context.keywords);
+}
+} // namespace
+
+void SetupForwardVertexLights(const ForwardLightsBlock& block, GfxDevice& device, GlobalShaderState& context)
+{
+    const int p = std::max(block.addLightCount, 0);
+    const int v = std::min(std::max(block.vertexLightCount, 0), 4);
+    if (v == 0)
+    {
+        context.keywords.Disable(kLightKeywordVertexLightOn);
+        return;
+    }
+    const VisibleLight* const* lights = block.GetLights();
+    const float* fades = block.GetLightFades();
+    const float a = block.lastAddLightFade;
+    const float b = block.lastVertexLightFade;
+    float x[4] = {0, 0, 0, 0}, y[4] = {0, 0, 0, 0}, z[4] = {0, 0, 0, 0}, atten[4] = {1, 1, 1, 1};
+    Vector4f colors[4] = {Vector4f(0, 0, 0, 0), Vector4f(0, 0, 0, 0), Vector4f(0, 0, 0, 0), Vector4f(0, 0, 0, 0)};
+    for (int i = 0; i < v; ++i)
+    {
+        const VisibleLight* light = lights[p + i];
+        if (light == nullptr || light->light == nullptr)
+            continue;
+        const SharedLightData& data = *light->light;
+        float weight = 1.0f;
+        if (a != 1.0f && i == 0)
+            weight = 1.0f - a;
+        else if (i == v - 1)
+            weight = b;
+        weight *= fades[p + i];
+        const Vector3f position = data.GetPosition();
+        x[i] = position.x;
+        y[i] = position.y;
+        z[i] = position.z;
+        const float range = data.GetEffectiveRange();
+        atten[i] = range > 0.0f ? 25.0f / (range * range) : 1.0f;
+        const ColorRGBAf c = GetVertexLightColor(data);
+        colors[i] = Vector4f(c.r * weight, c.g * weight, c.b * weight, c.a * weight);
+    }
+    BuiltinShaderValues& builtins = device.GetBuiltinParamValues();
+    builtins.vectors[kShaderVecForward4LightPosX0] = Vector4f(x[0], x[1], x[2], x[3]);
+    builtins.vectors[kShaderVecForward4LightPosX0 + 1] = Vector4f(y[0], y[1], y[2], y[3]);
+    builtins.vectors[kShaderVecForward4LightPosX0 + 2] = Vector4f(z[0], z[1], z[2], z[3]);
+    builtins.vectors[kShaderVecForward4LightPosX0 + 3] = Vector4f(atten[0], atten[1], atten[2], atten[3]);
+    for (int i = 0; i < 4; ++i)
+        builtins.vectors[i] = colors[i];
+    builtins.dirty = true;
+    context.keywords.Enable(kLightKeywordVertexLightOn);
+}
+
+namespace
+{
+Vector3f RotateByView(const Matrix4x4f& view, const Vector3f& v)
+{
+    return Vector3f(view.Get(0, 0) * v.x + view.Get(0, 1) * v.y + view.Get(0, 2) * v.z,
+                    view.Get(1, 0) * v.x + view.Get(1, 1) * v.y + view.Get(1, 2) * v.z,
+                    view.Get(2, 0) * v.x + view.Get(2, 1) * v.y + view.Get(2, 2) * v.z);
+}
+} // namespace
+
+void SetupVertexLitLights(const ForwardLightsBlock& block, GfxDevice& device, GlobalShaderState& context)
+{
+    const int count = std::min(std::max(block.GetLightCount(), 0), 8);
+    const VisibleLight* const* lights = block.GetLights();
+    const float* fades = block.GetLightFades();
+    BuiltinShaderValues& builtins = device.GetBuiltinParamValues();
+    const Matrix4x4f view = builtins.matrices[kShaderMatView];
+    bool anySpot = false, anyLocal = false;
+    int written = 0;
+    for (int l = 0; l < count; ++l)
+    {
+        const VisibleLight* light = lights[l];
+        if (light == nullptr || light->light == nullptr)
+            continue;
+        const SharedLightData& data = *light->light;
+        const int i = written++;
+        const ColorRGBAf c = GetVertexLightColor(data);
+        const float fade = fades[l];
+        builtins.vectors[kShaderVecLightColor0 + i] = Vector4f(c.r * fade, c.g * fade, c.b * fade, 1.0f);
+        const Vector3f forward = data.GetDirection();
+        if (data.m_Type == kLightDirectional)
+        {
+            const Vector3f d = RotateByView(view, forward);
+            builtins.vectors[kShaderVecLightPosition0 + i] = Vector4f(-d.x, -d.y, -d.z, 0.0f);
+        }
+        else
+        {
+            const Vector3f p = data.GetPosition();
+            const Vector3f v = RotateByView(view, p) + view.GetPosition();
+            builtins.vectors[kShaderVecLightPosition0 + i] = Vector4f(v.x, v.y, v.z, 1.0f);
+            anyLocal = true;
+        }
+        const float range = data.GetEffectiveRange();
+        const float quadratic =
+            data.m_Type == kLightDirectional || !(range > 0.0f) ? 0.0f : 25.0f / (range * range);
+        float c2 = -1.0f, k = 1.0f;
+        if (data.m_Type == kLightSpot && data.m_SpotAngle > 0.0f)
+        {
+            anySpot = true;
+            const Vector3f d = RotateByView(view, forward);
+            builtins.vectors[kShaderVecSpotDirection0 + i] = Vector4f(-d.x, -d.y, -d.z, 0.0f);
+            const float angle = data.m_SpotAngle * 3.14159265358979f / 180.0f;
+            c2 = std::cos(angle * 0.5f);
+            const float c4 = std::cos(angle * 0.25f);
+            k = c4 != c2 ? 1.0f / (c4 - c2) : 1.0f;
+        }
+        else
+            builtins.vectors[kShaderVecSpotDirection0 + i] = Vector4f(0, 0, 1, 0);
+        builtins.vectors[kShaderVecLightAtten0 + i] = Vector4f(c2, k, quadratic, range * range);
+    }
+    for (int i = written; i < 8; ++i)
+    {
+        builtins.vectors[kShaderVecLightColor0 + i] = Vector4f(0, 0, 0, 0);
+        builtins.vectors[kShaderVecLightPosition0 + i] = Vector4f(0, 0, 1, 0);
+    }
+    builtins.vectors[kShaderVecVertexLightParams] = Vector4f(float(written), 0, 1, 0);
+    builtins.dirty = true;
+    for (int kw = kLightKeywordSpot; kw <= kLightKeywordPointCookie; ++kw)
+        context.keywords.Disable(kw);
+    if (anySpot)
+        context.keywords.Enable(kLightKeywordSpot);
+    else if (anyLocal)
+        context.keywords.Enable(kLightKeywordPoint);
+}
+
+void ClearLightProperties(GfxDevice& device, GlobalShaderState& context)
+{
+    BuiltinShaderValues& builtins = device.GetBuiltinParamValues();
+    builtins.vectors[kShaderVecWorldSpaceLightPos0] = Vector4f(0, 0, 0, 0);
+    builtins.vectors[kShaderVecForwardLightColor0] = Vector4f(0, 0, 0, 0);
+    builtins.dirty = true;
+    for (int k = kLightKeywordSpot; k <= kLightKeywordPointCookie; ++k)
+        context.keywords.Disable(k);
+}
+
+void SetupForwardMainLight(const VisibleLight* light, float fade, GfxDevice& device, GlobalShaderState& context)
+{
+    if (light == nullptr || light->light == nullptr)
+    {
+        ClearLightProperties(device, context);
+        return;
+    }
+    const SharedLightData& data = *light->light;
+    const Vector3f forward = data.GetDirection();
+    WriteLightValues(data, Vector4f(-forward.x, -forward.y, -forward.z, 0.0f), fade, device, context);
+}
+
+void SetupForwardAddLight(const VisibleLight& light, float fade, GfxDevice& device, GlobalShaderState& context)
+{
+    if (light.light == nullptr)
+    {
+        ClearLightProperties(device, context);
+        return;
+    }
+    const SharedLightData& data = *light.light;
+    Vector4f position;
+    if (data.m_Type == kLightDirectional)
+    {
+        const Vector3f forward = data.GetDirection();
+        position = Vector4f(-forward.x, -forward.y, -forward.z, 0.0f);
+    }
+    else
+    {
+        const Vector3f p = data.GetPosition();
+        position = Vector4f(p.x, p.y, p.z, 1.0f);
+    }
+    WriteLightValues(data, position, fade, device, context);
+}
+
+void SetForwardPassLight(const VisibleLight* light, float fade, int kind, GfxDevice& device,
+                         GlobalShaderState& context)
+{
+    if (kind == kPassLightModeForwardBase)
+        SetupForwardMainLight(light, fade, device, context);
+    else if (kind == kPassLightModeForwardAdd && light != nullptr)
+        SetupForwardAddLight(*light, fade, device, context);
+    else if (kind < kPassLightModeVertex || kind > kPassLightModeVertexLMRGBM)
+        ClearLightProperties(device, context);
+}
+
+RectInt ComputeLightScissorRect(const VisibleLight& light, const RectInt& viewport, bool addViewportOrigin)
+{
+    const float w = float(viewport.width);
+    const float h = float(viewport.height);
+    Rectf rect(light.screenRect.x * w, light.screenRect.y * h, light.screenRect.width * w,
+               light.screenRect.height * h);
+    if (addViewportOrigin)
+    {
+        rect.x += float(viewport.x);
+        rect.y += float(viewport.y);
+    }
+    const CameraPixelRect pixels = RoundToPixelRect(rect);
+    return RectInt{pixels.x, pixels.y, pixels.width, pixels.height};
+}
+
+void SetLightScissorRect(const VisibleLight& light, const RectInt& viewport, bool addViewportOrigin,
+                         GfxDevice& device)
+{
+    device.SetScissorRect(ComputeLightScissorRect(light, viewport, addViewportOrigin));
+}
+
+void RestoreScissorRect(GfxDevice& device, bool wasEnabled, const RectInt& previous)
+{
+    if (wasEnabled)
+        device.SetScissorRect(previous);
+    else
+        device.DisableScissor();
 }

@@ -17,11 +17,15 @@
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
 #include "Runtime/Utilities/Math/SphericalHarmonicsL2.h"
+#include "Runtime/Utilities/Math/IntegerVectors.h"
+#include "Runtime/Utilities/Math/Vector2f.h"
 #include "Runtime/Utilities/Math/Vector4f.h"
 
 #include <cstdint>
 
 class GfxDevice;
+class GlobalShaderState;
+class ShaderKeywordSet;
 class RenderTexture;
 struct Plane;
 
@@ -210,9 +214,88 @@ struct SceneLightingData
     Vector4f bakedDecode = Vector4f(1, 1, 0, 0);
     Vector4f realtimeDecode = Vector4f(1, 1, 0, 0);
     SceneLightProbes probes;
+    // The lightmap settings' "m_UseShadowmask" (set in new settings).
+    bool useShadowmask = true;
 };
 // Installed by the lightmap settings and light probes when a scene has any;
 // unfilled (or answering false), no lightmaps and no probes.
 typedef bool SceneLightingDataSource(SceneLightingData& out);
 void SetSceneLightingDataSource(SceneLightingDataSource* source);
 SceneLightingData GetSceneLightingData();
+
+// ---- light values of the forward passes
+
+// The scale and offset that take a distance to the shadow fade, 0 at the
+// fade start (fadeEnd less a fifth of the shadow distance) and 1 at fadeEnd;
+// (0, 1) when fadeEnd is not above 0.
+Vector2f ComputeLightFadeScaleOffset(float shadowDistance, float fadeEnd);
+// An object's shadowmask fade: 1 near the camera, falling to 0 over the last
+// fifth of the shadow distance from the camera to centre.
+float ComputeShadowmaskFade(const Vector3f& camera, const Vector3f& centre, float shadowDistance);
+
+// The built-in ids of the light values these routines write.
+enum ForwardLightBuiltins
+{
+    kShaderVecWorldSpaceLightPos0 = 34,
+    kShaderVecForwardLightColor0 = 35,
+    kShaderMatWorldToLight = 15,
+    // X, Y, Z and attenuation follow.
+    kShaderVecForward4LightPosX0 = 78,
+    kShaderVecVertexLightParams = 32
+};
+// The light-type keywords of the pass keyword set.
+enum ForwardLightKeywords
+{
+    kLightKeywordSpot = 0,
+    kLightKeywordDirectional = 1,
+    kLightKeywordDirectionalCookie = 2,
+    kLightKeywordPoint = 3,
+    kLightKeywordPointCookie = 4,
+    kLightKeywordVertexLightOn = 20
+};
+
+// The colour the light passes take: the final colour, brought back to gamma
+// space in gamma colour space.
+ColorRGBAf GetVertexLightColor(const SharedLightData& light);
+// Clears the five light-type keywords, then sets the one of light's type
+// (the cookie form with a cookie); none for an area light.
+void SetLightTypeKeywords(const SharedLightData& light, ShaderKeywordSet& keywords);
+// The matrix the light's attenuation and cookie are sampled through; false
+// (out untouched) for a directional light without cookie and area lights.
+bool ComputeWorldToLightMatrix(const SharedLightData& light, Matrix4x4f& out);
+// The main light of a forward base pass ("_WorldSpaceLightPos0",
+// "_LightColor0" scaled by fade, "dorod_WorldToLight", the type keywords);
+// without a light, colour and position become 0.
+void SetupForwardMainLight(const VisibleLight* light, float fade, GfxDevice& device, GlobalShaderState& context);
+// One light of a forward additional pass: (position, 1), or (-forward, 0)
+// for a directional light, and the same values as the main light.
+void SetupForwardAddLight(const VisibleLight& light, float fade, GfxDevice& device, GlobalShaderState& context);
+// The four vertex lights of a forward base pass ("dorod_4LightPosX0",
+// "dorod_4LightPosY0", "dorod_4LightPosZ0", "dorod_4LightAtten0",
+// "dorod_LightColor0".."3") with "VERTEXLIGHT_ON"; without vertex lights
+// the keyword is cleared and the values are left as they are. The first
+// vertex light takes 1 - the last pixel light's fade, the last one the
+// block's vertex fade, each times its own fade.
+void SetupForwardVertexLights(const ForwardLightsBlock& block, GfxDevice& device, GlobalShaderState& context);
+// The vertex-lit path's lights: the block's first eight lights in view space
+// ("dorod_LightColor", "dorod_LightPosition", "dorod_SpotDirection",
+// "dorod_LightAtten" 0..7 and "dorod_VertexLightParams"), each colour times
+// its fade; "SPOT" when one is a spot light, else "POINT" when one is not
+// directional.
+void SetupVertexLitLights(const ForwardLightsBlock& block, GfxDevice& device, GlobalShaderState& context);
+// No light: colour and position 0 and the type keywords cleared.
+void ClearLightProperties(GfxDevice& device, GlobalShaderState& context);
+// The forward loop's light service: the main light for "FORWARDBASE",
+// the additional light for "FORWARDADD", cleared values for the others
+// (vertex lights are not set here).
+void SetForwardPassLight(const VisibleLight* light, float fade, int kind, GfxDevice& device,
+                         GlobalShaderState& context);
+
+// Limits drawing to the light's screen rectangle over viewport (a fraction
+// of it in each axis), offset by the viewport's origin when asked.
+RectInt ComputeLightScissorRect(const VisibleLight& light, const RectInt& viewport, bool addViewportOrigin);
+void SetLightScissorRect(const VisibleLight& light, const RectInt& viewport, bool addViewportOrigin,
+                         GfxDevice& device);
+// Puts back the scissor state read before the light passes: the rectangle
+// when scissoring was on, else scissoring off.
+void RestoreScissorRect(GfxDevice& device, bool wasEnabled, const RectInt& previous);

@@ -6,6 +6,9 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/TransformState.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Utilities/Math/ColorUtility.h"
 #include "Runtime/Utilities/Math/Quaternionf.h"
 
 #include <gtest/gtest.h>
@@ -350,3 +353,289 @@ TEST_F(ForwardLightsTest, AmbientProbeByModeAndAnEmptySceneLighting)
 }
 
 } // namespace
+
+namespace
+{
+Vector4f Transform4(const Matrix4x4f& m, const Vector4f& v)
+{
+    float out[4];
+    for (int r = 0; r < 4; ++r)
+        out[r] = m.Get(r, 0) * v.x + m.Get(r, 1) * v.y + m.Get(r, 2) * v.z + m.Get(r, 3) * v.w;
+    return Vector4f(out[0], out[1], out[2], out[3]);
+}
+} // namespace
+
+// Worked by hand: a spot of range 2 and 90 degrees (cotangent 1) at the
+// origin takes (1, 0, 2) to (0.5, 0, 1) and w = 2 tan(45) z = 2; a
+// directional cookie of size 4 takes (2, -2, 7) to (0.5 + 0.5, 0.5 - 0.5, 0).
+TEST(ForwardLightValues, WorldToLightMatrixPerTypeAndCookie)
+{
+    SharedLightData* light = NewSharedObject<SharedLightData>(kMemDefault);
+    light->SetTransformMatrices(Vector3f(0, 0, 0), Quaternionf::identity);
+    light->m_Range = 2.0f;
+    light->m_SpotAngle = 90.0f;
+    light->m_CookieSize = 4.0f;
+    light->ComputeDerivedValues();
+    struct Case
+    {
+        int type;
+        uint32_t cookie;
+        Vector4f in;
+        bool written;
+        Vector4f out;
+        int keyword;
+    } cases[] = {
+        {kLightSpot, 0, Vector4f(1, 0, 2, 1), true, Vector4f(0.5f, 0, 1, 2), kLightKeywordSpot},
+        {kLightPoint, 0, Vector4f(1, 0, 2, 1), true, Vector4f(0.5f, 0, 1, 1), kLightKeywordPoint},
+        {kLightPoint, 7, Vector4f(1, 0, 2, 1), true, Vector4f(0.5f, 0, 1, 1), kLightKeywordPointCookie},
+        {kLightDirectional, 7, Vector4f(2, -2, 7, 1), true, Vector4f(1, 0, 0, 1), kLightKeywordDirectionalCookie},
+        {kLightDirectional, 0, Vector4f(0, 0, 0, 1), false, Vector4f(), kLightKeywordDirectional},
+        {kLightArea, 0, Vector4f(0, 0, 0, 1), false, Vector4f(), -1},
+    };
+    for (const Case& c : cases)
+    {
+        light->m_Type = c.type;
+        light->cookieInfo.textureID = c.cookie;
+        Matrix4x4f m = Matrix4x4f::identity;
+        EXPECT_EQ(ComputeWorldToLightMatrix(*light, m), c.written) << c.type;
+        if (c.written)
+        {
+            const Vector4f v = Transform4(m, c.in);
+            EXPECT_NEAR(v.x, c.out.x, 1e-5f) << c.type;
+            EXPECT_NEAR(v.y, c.out.y, 1e-5f) << c.type;
+            EXPECT_NEAR(v.z, c.out.z, 1e-5f) << c.type;
+            EXPECT_NEAR(v.w, c.out.w, 1e-5f) << c.type;
+        }
+        else
+            EXPECT_EQ(std::memcmp(&m, &Matrix4x4f::identity, sizeof(m)), 0) << c.type;
+        ShaderKeywordSet keywords;
+        for (int k = kLightKeywordSpot; k <= kLightKeywordPointCookie; ++k)
+            keywords.Enable(k);
+        SetLightTypeKeywords(*light, keywords);
+        for (int k = kLightKeywordSpot; k <= kLightKeywordPointCookie; ++k)
+            EXPECT_EQ(keywords.IsEnabled(k), k == c.keyword) << c.type << " keyword " << k;
+    }
+    light->ReleaseThreadSafe();
+}
+
+// Passes without a light (and a base pass whose block has none) leave no
+// light behind: colour and position 0 and no type keyword.
+TEST(ForwardLightValues, NoLightClearsTheValuesOfTheLastOne)
+{
+    GfxDeviceNull device;
+    GlobalShaderState context(kMemDefault);
+    SharedLightData* light = NewSharedObject<SharedLightData>(kMemDefault);
+    light->m_Type = kLightPoint;
+    light->SetTransformMatrices(Vector3f(1, 2, 3), Quaternionf::identity);
+    light->ComputeDerivedValues();
+    VisibleLight visible;
+    visible.light = light;
+    for (int kind : {int(kPassLightModeForwardBase), int(kPassLightModeAlways)})
+    {
+        SetForwardPassLight(&visible, 1.0f, kPassLightModeForwardAdd, device, context);
+        const BuiltinShaderValues& b = device.GetBuiltinParamValues();
+        ASSERT_EQ(b.vectors[kShaderVecWorldSpaceLightPos0].w, 1.0f);
+        ASSERT_TRUE(context.keywords.IsEnabled(kLightKeywordPoint));
+        SetForwardPassLight(nullptr, 0.0f, kind, device, context);
+        for (int id : {int(kShaderVecWorldSpaceLightPos0), int(kShaderVecForwardLightColor0)})
+        {
+            const Vector4f& v = b.vectors[id];
+            EXPECT_TRUE(v.x == 0 && v.y == 0 && v.z == 0 && v.w == 0) << kind << " " << id;
+        }
+        EXPECT_FALSE(context.keywords.IsEnabled(kLightKeywordPoint)) << kind;
+    }
+    light->ReleaseThreadSafe();
+}
+
+// Shadow distance 50: the fade starts at 40 (scale 1 / 10, offset -4), so
+// the shadowmask fade is 1 up to 40, 0.5 at 45 and 0 from 50 on.
+TEST(ForwardLightValues, ShadowmaskFadeOverTheLastFifthOfTheShadowDistance)
+{
+    const Vector2f fade = ComputeLightFadeScaleOffset(50.0f, 50.0f);
+    EXPECT_NEAR(fade.x, 0.1f, 1e-6f);
+    EXPECT_NEAR(fade.y, -4.0f, 1e-5f);
+    const struct
+    {
+        Vector3f centre;
+        float expected;
+    } cases[] = {{Vector3f(0, 0, -30), 1.0f},
+                 {Vector3f(0, 27, -36), 0.5f},
+                 {Vector3f(0, 0, -45), 0.5f},
+                 {Vector3f(0, 0, -60), 0.0f}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(ComputeShadowmaskFade(Vector3f(0, 0, 0), c.centre, 50.0f), c.expected, 1e-5f) << c.centre.z;
+    // Without a shadow distance the fade is 0.
+    EXPECT_EQ(ComputeShadowmaskFade(Vector3f(0, 0, 0), Vector3f(0, 0, -1000), 0.0f), 0.0f);
+}
+
+// Viewport (10, 20, 200, 100), light rectangle (0.25, 0.5, 0.5, 0.25):
+// (50, 50, 100, 25), moved by the origin when asked.
+TEST(ForwardLightValues, LightScissorRectangleOverTheViewport)
+{
+    VisibleLight light;
+    light.screenRect = Rectf(0.25f, 0.5f, 0.5f, 0.25f);
+    const RectInt viewport{10, 20, 200, 100};
+    EXPECT_EQ(ComputeLightScissorRect(light, viewport, false), (RectInt{50, 50, 100, 25}));
+    EXPECT_EQ(ComputeLightScissorRect(light, viewport, true), (RectInt{60, 70, 100, 25}));
+    GfxDeviceNull device;
+    SetLightScissorRect(light, viewport, true, device);
+    EXPECT_TRUE(device.IsScissorEnabled());
+    EXPECT_EQ(device.GetScissorRect(), (RectInt{60, 70, 100, 25}));
+    RestoreScissorRect(device, true, RectInt{1, 2, 3, 4});
+    EXPECT_EQ(device.GetScissorRect(), (RectInt{1, 2, 3, 4}));
+    RestoreScissorRect(device, false, RectInt{});
+    EXPECT_FALSE(device.IsScissorEnabled());
+}
+
+namespace
+{
+// A lights block with no pixel lights and the vertex lights given, as the
+// lights buffer lays it out.
+std::vector<uint64_t> MakeVertexLightsBlock(const std::vector<const VisibleLight*>& lights, float pixelFade,
+                                            float vertexFade)
+{
+    std::vector<uint64_t> storage((sizeof(ForwardLightsBlock) + lights.size() * (sizeof(void*) + sizeof(float))) / 8 +
+                                  2);
+    ForwardLightsBlock& block = *reinterpret_cast<ForwardLightsBlock*>(storage.data());
+    block.vertexLightCount = int32_t(lights.size());
+    block.lastAddLightFade = pixelFade;
+    block.lastVertexLightFade = vertexFade;
+    const VisibleLight** out = reinterpret_cast<const VisibleLight**>(&block + 1);
+    for (size_t i = 0; i < lights.size(); ++i)
+        out[i] = lights[i];
+    float* fades = const_cast<float*>(block.GetLightFades());
+    for (size_t i = 0; i < lights.size(); ++i)
+        fades[i] = 1.0f;
+    return storage;
+}
+} // namespace
+
+// Red point lights of range 5 (attenuation 25 / 25 = 1) at (1, 2, 3),
+// (4, 5, 6) and (7, 8, 9).
+TEST(ForwardLightValues, VertexLightsOfTheBasePassAndTheirBlends)
+{
+    std::vector<SharedLightData*> shared;
+    std::vector<VisibleLight> visible(3);
+    for (int i = 0; i < 3; ++i)
+    {
+        SharedLightData* light = NewSharedObject<SharedLightData>(kMemDefault);
+        light->m_Type = kLightPoint;
+        light->m_Range = 5.0f;
+        light->m_Color = ColorRGBAf(1, 0, 0, 1);
+        light->m_Intensity = 1.0f;
+        light->SetTransformMatrices(Vector3f(float(3 * i + 1), float(3 * i + 2), float(3 * i + 3)),
+                                    Quaternionf::identity);
+        light->ComputeDerivedValues();
+        shared.push_back(light);
+        visible[size_t(i)].light = light;
+    }
+    GfxDeviceNull device;
+    GlobalShaderState context(kMemDefault);
+    const BuiltinShaderValues& b = device.GetBuiltinParamValues();
+
+    // Two lights: lanes 2 and 3 are position 0, attenuation 1, colour 0.
+    std::vector<uint64_t> two = MakeVertexLightsBlock({&visible[0], &visible[1]}, 1.0f, 1.0f);
+    SetupForwardVertexLights(*reinterpret_cast<ForwardLightsBlock*>(two.data()), device, context);
+    EXPECT_TRUE(context.keywords.IsEnabled(kLightKeywordVertexLightOn));
+    const Vector4f& px = b.vectors[kShaderVecForward4LightPosX0];
+    const Vector4f& att = b.vectors[kShaderVecForward4LightPosX0 + 3];
+    EXPECT_EQ(px, Vector4f(1, 4, 0, 0));
+    EXPECT_EQ(b.vectors[kShaderVecForward4LightPosX0 + 2], Vector4f(3, 6, 0, 0));
+    EXPECT_EQ(att, Vector4f(1, 1, 1, 1));
+    EXPECT_EQ(b.vectors[0], Vector4f(1, 0, 0, 1));
+    EXPECT_EQ(b.vectors[2], Vector4f(0, 0, 0, 0));
+    EXPECT_EQ(b.vectors[3], Vector4f(0, 0, 0, 0));
+
+    // Pixel blend 0.25 scales the first by 0.75, vertex blend 0.4 the third.
+    std::vector<uint64_t> three = MakeVertexLightsBlock({&visible[0], &visible[1], &visible[2]}, 0.25f, 0.4f);
+    SetupForwardVertexLights(*reinterpret_cast<ForwardLightsBlock*>(three.data()), device, context);
+    EXPECT_NEAR(b.vectors[0].x, 0.75f, 1e-6f);
+    EXPECT_NEAR(b.vectors[1].x, 1.0f, 1e-6f);
+    EXPECT_NEAR(b.vectors[2].x, 0.4f, 1e-6f);
+
+    // No vertex lights: the keyword goes, the values stay.
+    std::vector<uint64_t> none = MakeVertexLightsBlock({}, 1.0f, 1.0f);
+    SetupForwardVertexLights(*reinterpret_cast<ForwardLightsBlock*>(none.data()), device, context);
+    EXPECT_FALSE(context.keywords.IsEnabled(kLightKeywordVertexLightOn));
+    EXPECT_NEAR(b.vectors[2].x, 0.4f, 1e-6f);
+    for (SharedLightData* light : shared)
+        light->ReleaseThreadSafe();
+}
+
+// In gamma colour space the light passes take the colour back on the gamma
+// curve: half intensity green is 0.5 again; in linear space it stays
+// ((0.5 + 0.055) / 1.055)^2.4.
+TEST(ForwardLightValues, LightColourFollowsTheActiveColourSpace)
+{
+    SharedLightData* light = NewSharedObject<SharedLightData>(kMemDefault);
+    light->m_Color = ColorRGBAf(0, 1, 0, 1);
+    light->m_Intensity = 0.5f;
+    light->ComputeDerivedValues();
+    for (int space : {0, 1})
+    {
+        static int s_Space;
+        s_Space = space;
+        SetActiveColorSpaceQuery([]() { return s_Space; });
+        const ColorRGBAf c = GetVertexLightColor(*light);
+        EXPECT_NEAR(c.g, space == 0 ? 0.5f : 0.21404f, 1e-4f) << space;
+        EXPECT_EQ(c.r, 0.0f);
+    }
+    SetActiveColorSpaceQuery(nullptr);
+    light->ReleaseThreadSafe();
+}
+
+// With the identity view: a directional light facing -y sits at (0, 1, 0, 0);
+// a 90 degree spot at (1, 2, 3) facing +z has direction (0, 0, -1, 0), c2 =
+// cos 45, k = 1 / (cos 22.5 - cos 45) and range 5 (attenuation 1, 25); the
+// other six slots are black at (0, 0, 1, 0).
+TEST(ForwardLightValues, VertexLitLightsInViewSpace)
+{
+    SharedLightData* sun = NewSharedObject<SharedLightData>(kMemDefault);
+    sun->m_Type = kLightDirectional;
+    sun->m_Color = ColorRGBAf(1, 0, 0, 1);
+    sun->SetTransformMatrices(Vector3f(0, 0, 0), AxisAngleToQuaternion(Vector3f(1, 0, 0), 1.5707963f));
+    sun->ComputeDerivedValues();
+    SharedLightData* spot = NewSharedObject<SharedLightData>(kMemDefault);
+    spot->m_Type = kLightSpot;
+    spot->m_SpotAngle = 90.0f;
+    spot->m_Range = 5.0f;
+    spot->SetTransformMatrices(Vector3f(1, 2, 3), Quaternionf::identity);
+    spot->ComputeDerivedValues();
+    VisibleLight lights[2];
+    lights[0].light = sun;
+    lights[1].light = spot;
+    std::vector<uint64_t> storage = MakeVertexLightsBlock({&lights[0], &lights[1]}, 1.0f, 1.0f);
+    float* fades = const_cast<float*>(reinterpret_cast<ForwardLightsBlock*>(storage.data())->GetLightFades());
+    fades[0] = 0.5f;
+
+    GfxDeviceNull device;
+    device.GetBuiltinParamValues().matrices[kShaderMatView] = Matrix4x4f::identity;
+    GlobalShaderState context(kMemDefault);
+    SetupVertexLitLights(*reinterpret_cast<ForwardLightsBlock*>(storage.data()), device, context);
+    const BuiltinShaderValues& b = device.GetBuiltinParamValues();
+    EXPECT_NEAR(b.vectors[0].x, 0.5f, 1e-6f);
+    EXPECT_EQ(b.vectors[0].w, 1.0f);
+    const Vector4f& sunPosition = b.vectors[8];
+    EXPECT_NEAR(sunPosition.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(sunPosition.z, 0.0f, 1e-5f);
+    EXPECT_EQ(sunPosition.w, 0.0f);
+    EXPECT_EQ(b.vectors[9], Vector4f(1, 2, 3, 1));
+    EXPECT_EQ(b.vectors[17], Vector4f(0, 0, -1, 0));
+    const float c2 = std::cos(3.14159265f / 4.0f);
+    const float c4 = std::cos(3.14159265f / 8.0f);
+    EXPECT_NEAR(b.vectors[25].x, c2, 1e-5f);
+    EXPECT_NEAR(b.vectors[25].y, 1.0f / (c4 - c2), 1e-3f);
+    EXPECT_NEAR(b.vectors[25].z, 1.0f, 1e-6f);
+    EXPECT_NEAR(b.vectors[25].w, 25.0f, 1e-5f);
+    EXPECT_EQ(b.vectors[24].x, -1.0f);
+    for (int i = 2; i < 8; ++i)
+    {
+        EXPECT_EQ(b.vectors[i], Vector4f(0, 0, 0, 0)) << i;
+        EXPECT_EQ(b.vectors[8 + i], Vector4f(0, 0, 1, 0)) << i;
+    }
+    EXPECT_EQ(b.vectors[kShaderVecVertexLightParams], Vector4f(2, 0, 1, 0));
+    EXPECT_TRUE(context.keywords.IsEnabled(kLightKeywordSpot));
+    EXPECT_FALSE(context.keywords.IsEnabled(kLightKeywordPoint));
+    sun->ReleaseThreadSafe();
+    spot->ReleaseThreadSafe();
+}

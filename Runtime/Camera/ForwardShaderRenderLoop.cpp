@@ -1,7 +1,9 @@
 #include "Runtime/Camera/ForwardShaderRenderLoop.h"
 
 #include "Runtime/BaseClasses/BuildSettings.h"
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderNodeLighting.h"
@@ -9,6 +11,10 @@
 #include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Camera/ShaderStateTrackers.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/SceneCullingFilters.h"
+#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Geometry/Plane.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/Shader.h"
@@ -38,6 +44,53 @@ uint32_t DistanceBucket(float sortDistance)
 uint32_t LightmapWord(const BaseRendererNode& node)
 {
     return uint32_t(node.lightmapIndex) | (uint32_t(node.dynamicLightmapIndex) << 16);
+}
+
+// The built-in ids of the per-object lightmap values.
+const uint32_t kForwardVecLightmapST = 64;
+const uint32_t kForwardVecDynamicLightmapST = 65;
+const uint32_t kForwardMatLightmapMatrix = 10;
+
+// A per-object built-in value: into the device and the per-draw sheet, after
+// drawing what was batched with the value before it.
+void WriteObjectVector(RenderNodeBatcher& batcher, uint32_t index, const Vector4f& value)
+{
+    batcher.Flush();
+    BuiltinShaderValues& builtins = batcher.GetDevice().GetBuiltinParamValues();
+    builtins.vectors[index] = value;
+    builtins.dirty = true;
+    batcher.GetPropertySheet().SetVector(int32_t(kBuiltinShaderVectorTag | index), value, 0);
+}
+
+void WriteObjectMatrix(RenderNodeBatcher& batcher, uint32_t index, const Matrix4x4f& value)
+{
+    batcher.Flush();
+    BuiltinShaderValues& builtins = batcher.GetDevice().GetBuiltinParamValues();
+    builtins.matrices[index] = value;
+    builtins.dirty = true;
+    batcher.GetPropertySheet().SetMatrix(int32_t(kBuiltinShaderMatrixTag | index), value, 0);
+}
+
+// What the shadow-mask set-up reads of a light: its baked occlusion
+// channel, whose shadows then come from the shadow mask.
+ShadowMaskLight ShadowMaskOf(const VisibleLight* light)
+{
+    ShadowMaskLight out;
+    if (light != nullptr && light->light != nullptr)
+    {
+        const int32_t channel = light->light->m_BakingOutput.occlusionMaskChannel;
+        if (channel >= 0 && channel <= 3)
+        {
+            out.shadowMaskChannel = channel;
+            out.usesShadowMask = true;
+        }
+    }
+    return out;
+}
+
+bool SameVector(const Vector4f& a, const Vector4f& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
 }
 
 InstanceID ShaderID(const Shader* shader)
@@ -307,6 +360,23 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
     harmonics.Reset(batcher, zeroProbe);
     // The harmonics last written (the reset wrote the zero probe).
     SphericalHarmonicsL2 lastHarmonics = zeroProbe;
+    // The reflection probes of the culling result's snapshot (its default
+    // record to start with), and the proxy volumes while the scene has light
+    // probes.
+    const ReflectionProbeContext* probeContext =
+        context.sharedData != nullptr ? &context.sharedData->reflectionProbes : nullptr;
+    ReflectionProbeBlendRecord lastReflection;
+    std::memset(&lastReflection, 0, sizeof(lastReflection));
+    if (probeContext != nullptr)
+        lastReflection = probeContext->defaultRecord;
+    ReflectionProbeTracker reflections;
+    reflections.Reset(batcher, lastReflection);
+    ProbeVolumeTracker volumes;
+    volumes.Reset(batcher);
+    const bool probeVolumes = loop.lighting.probes.HasPositions();
+    // The lightmap values last written (none yet).
+    Vector4f lastLightmapST(1, 1, 0, 0), lastDynamicLightmapST(1, 1, 0, 0), lastLightmapMatrixST(1, 1, 0, 0);
+    bool hasLightmapST = false, hasLightmapMatrix = false;
 
     uint32_t callbackCount = 0;
     const ForwardQueuedCallback* callbacks =
@@ -373,7 +443,39 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
         }
 
         // Per-object values, each only when it differs from the last one.
+        const Vector4f noScaleOffset(1, 1, 0, 0);
+        const bool staticBatched = node.staticBatchIndex != 0;
+        const Vector4f lightmapST =
+            (entry.key & kForwardPassLightmapped) != 0 && !staticBatched ? node.lightmapST : noScaleOffset;
+        const Vector4f dynamicST =
+            !IsLightmapIndexNone(node.dynamicLightmapIndex) && !staticBatched ? node.dynamicLightmapST : noScaleOffset;
+        if (!hasLightmapST || !SameVector(lightmapST, lastLightmapST))
+            WriteObjectVector(batcher, kForwardVecLightmapST, lightmapST);
+        if (!hasLightmapST || !SameVector(dynamicST, lastDynamicLightmapST))
+            WriteObjectVector(batcher, kForwardVecDynamicLightmapST, dynamicST);
+        lastLightmapST = lightmapST;
+        lastDynamicLightmapST = dynamicST;
+        hasLightmapST = true;
+        if ((kind == kPassLightModeVertexLM || kind == kPassLightModeVertexLMRGBM) &&
+            (!hasLightmapMatrix || !SameVector(node.lightmapST, lastLightmapMatrixST)))
+        {
+            WriteObjectMatrix(batcher, kForwardMatLightmapMatrix, ComputeLightmapMatrix(node.lightmapST));
+            lastLightmapMatrixST = node.lightmapST;
+            hasLightmapMatrix = true;
+        }
         lodFade.Set(node.lodFade);
+        if (probeVolumes)
+            volumes.SetVolume(nullptr, 0, node.lightProbeProxyVolumeIndex);
+        if (probeContext != nullptr)
+        {
+            ReflectionProbeBlendRecord reflection;
+            GetNodeReflectionProbeRecord(*probeContext, node, reflection);
+            if (std::memcmp(&reflection, &lastReflection, sizeof(reflection)) != 0)
+            {
+                reflections.Apply(reflection);
+                lastReflection = reflection;
+            }
+        }
         const float* wanted = kind == kPassLightModeForwardBase ? lights.sh : zeroProbe.sh;
         if (std::memcmp(wanted, lastHarmonics.sh, sizeof(lastHarmonics.sh)) != 0)
         {
@@ -393,8 +495,19 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
                 if (l == lights.addLightCount - 1)
                     fade *= lights.lastAddLightFade;
                 if (gForwardServices.setLight != nullptr)
-                    gForwardServices.setLight(blockLights[l], fade, kind);
+                    gForwardServices.setLight(blockLights[l], fade, kind, *device, passContext);
+                SetupShadowMask(false, ShadowMaskOf(blockLights[l]), loop.lighting.lightmaps, node.lightmapIndex,
+                                node.dynamicLightmapIndex, passContext);
+                // A local light draws only over its screen rectangle.
+                const bool scissor = blockLights[l] != nullptr && blockLights[l]->light != nullptr &&
+                                     blockLights[l]->light->m_Type != kLightDirectional;
+                const bool scissorWasOn = scissor && device->IsScissorEnabled();
+                const RectInt previousScissor = scissorWasOn ? device->GetScissorRect() : RectInt{0, 0, 0, 0};
+                if (scissor)
+                    SetLightScissorRect(*blockLights[l], device->GetViewport(), true, *device);
                 batcher.DrawNodeWithPass(passContext, pass, object.nodeIndex, object.subMeshIndex, false);
+                if (scissor)
+                    RestoreScissorRect(*device, scissorWasOn, previousScissor);
             }
             continue;
         }
@@ -405,19 +518,22 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
                 // Vertex lights are given in world space.
                 device->SetWorldMatrix(Matrix4x4f::identity);
                 if (gForwardServices.setLight != nullptr)
-                {
-                    const VisibleLight* const* blockLights = lights.GetLights();
-                    const float* fades = lights.GetLightFades();
-                    for (int l = lights.addLightCount; l < lights.GetLightCount(); ++l)
-                        gForwardServices.setLight(blockLights[l], fades[l], kind);
-                }
+                    SetupVertexLitLights(lights, *device, passContext);
             }
             else if (gForwardServices.setLight != nullptr)
             {
                 if (kind == kPassLightModeForwardBase)
-                    gForwardServices.setLight(lights.mainLight, lights.mainLightFade, kind);
+                {
+                    SetupForwardVertexLights(lights, *device, passContext);
+                    gForwardServices.setLight(lights.mainLight, lights.mainLightFade, kind, *device, passContext);
+                    if (lights.mainLight != nullptr)
+                        SetupShadowMask(false, ShadowMaskOf(lights.mainLight), loop.lighting.lightmaps,
+                                        node.lightmapIndex, node.dynamicLightmapIndex, passContext);
+                    else
+                        passContext.keywords.Disable(kKeywordShadowsShadowMask);
+                }
                 else
-                    gForwardServices.setLight(nullptr, 0.0f, kind);
+                    gForwardServices.setLight(nullptr, 0.0f, kind, *device, passContext);
             }
             SetupLightmapTextures(loop.lighting.lightmaps, node.lightmapIndex, node.dynamicLightmapIndex, passContext);
             batcher.ApplyPass(passContext, MakeBatcherPass(slot.sharedData, object.shader, entry.pass, passIndex),
@@ -577,6 +693,71 @@ void ForwardShaderRenderLoop::Render(ForwardShaderRenderLoop& loop, JobGroupHand
         loop.ReleaseThreadSafe();
 }
 
+Matrix4x4f ComputeLightmapMatrix(const Vector4f& scaleOffset)
+{
+    Matrix4x4f m = Matrix4x4f::identity;
+    m.Get(0, 0) = scaleOffset.x;
+    m.Get(1, 1) = scaleOffset.y;
+    m.Get(0, 3) = scaleOffset.z;
+    m.Get(1, 3) = scaleOffset.w;
+    return m;
+}
+
+// ---- Shadow receivers ----------------------------------------------------------
+
+namespace
+{
+bool LightCastsShadows(const VisibleLight* light)
+{
+    return light != nullptr && light->light != nullptr && light->light->m_Shadows.m_Type != 0;
+}
+} // namespace
+
+void AppendShadowReceiver(const AABB& bounds, const VisibleLight& light, const Plane& nearPlane,
+                          dynamic_array<ShadowedLightData>& records, float shadowDistance)
+{
+    for (ShadowedLightData& record : records)
+        if (record.light == &light)
+        {
+            record.receiverBounds.Encapsulate(MinMaxAABB(bounds));
+            return;
+        }
+    const SharedLightData* data = light.light;
+    if (data == nullptr)
+        return;
+    if (data->m_Type != kLightDirectional &&
+        nearPlane.GetDistanceToPoint(data->GetPosition()) - data->GetEffectiveRange() > shadowDistance)
+        return;
+    ShadowedLightData record;
+    record.light = &light;
+    record.receiverBounds = MinMaxAABB(bounds);
+    records.push_back(record);
+}
+
+void AddShadowReceiverLights(ForwardShadowReceivers& receivers, const ForwardLightsBlock& block, const AABB& bounds,
+                             const Plane& nearPlane, float shadowDistance, bool localShadows)
+{
+    const VisibleLight* main = block.mainLight;
+    if (LightCastsShadows(main))
+    {
+        if (receivers.main.light == nullptr)
+            receivers.main.light = main;
+        if (receivers.main.light == main)
+            receivers.main.receiverBounds.Encapsulate(MinMaxAABB(bounds));
+        else if (localShadows)
+            AppendShadowReceiver(bounds, *main, nearPlane, receivers.others, shadowDistance);
+    }
+    if (!localShadows)
+        return;
+    const VisibleLight* const* lights = block.GetLights();
+    for (int l = 0; l < block.addLightCount; ++l)
+    {
+        const VisibleLight* light = lights[l];
+        if (LightCastsShadows(light) && light->castsShadows != 0 && light != receivers.main.light)
+            AppendShadowReceiver(bounds, *light, nearPlane, receivers.others, shadowDistance);
+    }
+}
+
 // ---- Preparation -------------------------------------------------------------
 
 void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list, CullResults& cullResults,
@@ -607,6 +788,17 @@ void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list
     loop->entries.reserve(loop->objects.size());
 
     static const VisibleLightList kNoLights;
+    // Shadows fall only on the opaque list; additional lights cast them only
+    // with local light shadows in the build.
+    const BuildSettings* build = GetBuildSettings();
+    const GfxDevice* device = GetGfxDevice();
+    const float shadowDistance = quality != nullptr ? quality->GetShadowDistance() : 0.0f;
+    const bool shadowsPossible = opaque && !vertexLit && build != nullptr && build->GetHasShadows() &&
+                                 device != nullptr && GetGraphicsCaps().hasNativeShadowMap && quality != nullptr &&
+                                 quality->GetCurrent().shadows != 0 && shadowDistance > 0.0f;
+    const bool localShadows = shadowsPossible && build->GetHasLocalLightShadows();
+    const bool distanceShadowmask =
+        loop->lighting.useShadowmask && quality != nullptr && quality->GetCurrent().shadowmaskMode == 1;
     const VisibleLightList& visibleLights = context.visibleLights != nullptr ? *context.visibleLights : kNoLights;
     if (context.nodeLightLists != nullptr)
         context.nodeLightLists->Wait();
@@ -658,10 +850,20 @@ void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list
             context.nodeLightLists != nullptr
                 ? context.nodeLightLists->GetNodeLights(object.nodeIndex, lightCount, &otherGroups)
                 : nullptr;
+        float shadowmaskFade = 0.0f;
+        if (node.lightProbeProxyVolumeIndex != 0xFFFFu && node.lightProbeProxyVolumeIndex != 0xFFFFFFFFu)
+            shadowmaskFade = 1.0f;
+        else if (distanceShadowmask)
+            shadowmaskFade = ComputeShadowmaskFade(context.cameraPosition, node.worldBounds.GetCenter(), shadowDistance);
         loop->lightOffsets[i] = AppendForwardLightsBlock(loop->lightsBuffer, nodeLights, lightCount, visibleLights,
-                                                         node, otherGroups, lightFlags, pixelLightCount, 0.0f,
-                                                         lightsContext);
+                                                         node, otherGroups, lightFlags, pixelLightCount,
+                                                         shadowmaskFade, lightsContext);
         const ForwardLightsBlock* block = GetForwardLightsBlock(loop->lightsBuffer, loop->lightOffsets[i]);
+        if (shadowsPossible && block != nullptr && (node.flags & kRendererReceiveShadows) != 0 &&
+            IsInShadowReceiverRegion(context.shadowCullData, node.worldBounds))
+            AddShadowReceiverLights(loop->shadows, *block, node.worldBounds,
+                                    context.cullingParameters.cullingPlanes[kPlaneFrustumNear], shadowDistance,
+                                    localShadows && sub.forwardAdd);
 
         const SharedMaterialData* material = node.materials[object.materialSlot].sharedData;
         const bool hasAdditional = block != nullptr && block->addLightCount > 0;

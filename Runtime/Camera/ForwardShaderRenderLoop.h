@@ -15,11 +15,15 @@
 #include "Runtime/Camera/RenderLoopJobs.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
+#include "Runtime/Geometry/MinMaxAABB.h"
 #include "Runtime/Threads/JobGroupHandle.h"
 
 #include <cstdint>
 
 class CullResults;
+class RenderTexture;
+struct CachedShadowMap;
+struct Plane;
 class GlobalShaderState;
 
 namespace ShaderLab
@@ -84,13 +88,56 @@ struct ForwardLoopServices
 {
     // How passes are applied (unset: the pass's own application).
     RenderNodePassApplyFunc applyPass = nullptr;
-    // Sets the device values of a light for a pass of kind (null: none).
-    void (*setLight)(const VisibleLight* light, float fade, int kind) = nullptr;
+    // Sets the device values and keywords of a light for a pass of kind
+    // (null light: none).
+    void (*setLight)(const VisibleLight* light, float fade, int kind, GfxDevice& device,
+                     GlobalShaderState& passContext) = nullptr;
     // The queued draw callbacks of queue, ascending by render queue.
     const ForwardQueuedCallback* (*getQueuedCallbacks)(const RenderNodeQueue& queue, uint32_t& count) = nullptr;
 };
 void SetForwardLoopServices(const ForwardLoopServices* services);
 const ForwardLoopServices& GetForwardLoopServices();
+
+// The matrix a lightmapped vertex-lit pass maps lightmap coordinates with:
+// scale (x, y) and offset (z, w) of scaleOffset.
+Matrix4x4f ComputeLightmapMatrix(const Vector4f& scaleOffset);
+
+// One shadowed light of a list: the bounds of the objects that receive its
+// shadows and, once prepared, its shadow map.
+struct ShadowedLightData
+{
+    const VisibleLight* light = nullptr;
+    RenderTexture* shadowTexture = nullptr;
+    Matrix4x4f worldToShadow = Matrix4x4f::identity;
+    // Starts empty (+infinity, -infinity).
+    MinMaxAABB receiverBounds;
+    // The data an earlier camera of the frame rendered, if any.
+    const CachedShadowMap* reused = nullptr;
+    // The scheduled shadow job, if any.
+    void* shadowJob = nullptr;
+};
+
+// The shadow receivers of one list: the main shadow light (the first main
+// light of a receiving object that casts shadows) and the other shadowed
+// lights.
+struct ForwardShadowReceivers
+{
+    ForwardShadowReceivers() : others(kMemTempJobAlloc) {}
+    ShadowedLightData main;
+    dynamic_array<ShadowedLightData> others;
+};
+
+// Grows light's record in records by bounds, or appends one; a spot or point
+// light whose distance in front of nearPlane minus its range exceeds
+// shadowDistance gets no record.
+void AppendShadowReceiver(const AABB& bounds, const VisibleLight& light, const Plane& nearPlane,
+                          dynamic_array<ShadowedLightData>& records, float shadowDistance);
+// Adds a receiving object's bounds for the lights of its block that cast
+// shadows: its main light (the first one becomes the main shadow light; a
+// later, different one counts as an additional light), and, when
+// localShadows, each additional light that light culling gave shadows.
+void AddShadowReceiverLights(ForwardShadowReceivers& receivers, const ForwardLightsBlock& block, const AABB& bounds,
+                             const Plane& nearPlane, float shadowDistance, bool localShadows);
 
 // The loop record of one call: referenced by the sort and render jobs,
 // released through the device after the after-pass event.
@@ -102,6 +149,7 @@ public:
 
     RenderLoopContext* context = nullptr;
     const void* mainShadowLight = nullptr;
+    ForwardShadowReceivers shadows;
     RenderObjectDataList objects;
     // Per object the offset of its lights block in the buffer.
     dynamic_array<uint32_t> lightOffsets;

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -367,7 +368,7 @@ protected:
             Log().push_back(std::string("pass ") + pass.pass->name.c_str());
             return gFailPasses ? -1 : 1;
         };
-        forward.setLight = [](const VisibleLight* light, float, int kind) {
+        forward.setLight = [](const VisibleLight* light, float, int kind, GfxDevice&, GlobalShaderState&) {
             if (kind == kPassLightModeForwardAdd)
                 Log().push_back(light != nullptr ? "light" : "no light");
         };
@@ -772,6 +773,231 @@ TEST_F(SceneRenderTest, ForwardAddOnlyWithAdditionalLightsOncePerLightNeverBatch
         }
     EXPECT_EQ(addDraws, 3);
     RenderLoopContext::Release(m_Camera->GetRenderLoop());
+}
+
+// The light values each pass is applied with, as the device and the pass
+// keywords hold them at that moment.
+GfxDevice* gLightValuesDevice = nullptr;
+int ApplyRecordingLightValues(const RenderNodeBatcherPass& pass, GlobalShaderState& context, ShaderLab::SubProgram**)
+{
+    const BuiltinShaderValues& b = gLightValuesDevice->GetBuiltinParamValues();
+    const Vector4f& p = b.vectors[kShaderVecWorldSpaceLightPos0];
+    const Vector4f& c = b.vectors[kShaderVecForwardLightColor0];
+    const float* m = b.matrices[kShaderMatWorldToLight].GetPtr();
+    char line[256];
+    const Vector4f& mask = b.vectors[45];
+    std::snprintf(line, sizeof(line), "%s pos %g %g %g %g color %g %g %g key %d%d%d%d%d wtl %g %g sc %d sm %d %g%g%g%g",
+                  pass.pass->name.c_str(), p.x, p.y, p.z, p.w, c.x, c.y, c.z,
+                  int(context.keywords.IsEnabled(kLightKeywordSpot)),
+                  int(context.keywords.IsEnabled(kLightKeywordDirectional)),
+                  int(context.keywords.IsEnabled(kLightKeywordDirectionalCookie)),
+                  int(context.keywords.IsEnabled(kLightKeywordPoint)),
+                  int(context.keywords.IsEnabled(kLightKeywordPointCookie)), m[0], m[12],
+                  int(gLightValuesDevice->IsScissorEnabled()), int(context.keywords.IsEnabled(15)), mask.x, mask.y,
+                  mask.z, mask.w);
+    Log().push_back(line);
+    return 1;
+}
+
+TEST_F(SceneRenderTest, BasePassTakesTheMainLightAndAddPassThePointLight)
+{
+    ForwardLoopServices forward = GetForwardLoopServices();
+    forward.applyPass = &ApplyRecordingLightValues;
+    forward.setLight = &SetForwardPassLight;
+    SetForwardLoopServices(&forward);
+    // The recording device takes its built-ins back from the inner device
+    // after every forwarded call: the values are read where they are kept.
+    SetGfxDevice(&m_Null);
+    gLightValuesDevice = &m_Null;
+
+    Shader* shader = MakeShader({kPassLightModeForwardBase, kPassLightModeForwardAdd});
+    AddNode(Vector3f(0, 0, -5), {{MakeMaterial(shader, 1), -1}});
+    // A red directional light facing down -y (its +z turned by 90 degrees
+    // about x) and a green point light of range 4 at (1, 2, 3), half
+    // intensity (the sRGB curve gives ((0.5 + 0.055) / 1.055)^2.4 ~ 0.21404).
+    SharedLightData* sun = NewSharedObject<SharedLightData>(kMemDefault);
+    sun->m_Type = kLightDirectional;
+    sun->m_Color = ColorRGBAf(1, 0, 0, 1);
+    sun->m_Intensity = 1.0f;
+    sun->SetTransformMatrices(Vector3f(0, 10, 0), AxisAngleToQuaternion(Vector3f(1, 0, 0), 1.5707963f));
+    sun->ComputeDerivedValues();
+    SharedLightData* lamp = NewSharedObject<SharedLightData>(kMemDefault);
+    lamp->m_Type = kLightPoint;
+    lamp->m_Color = ColorRGBAf(0, 1, 0, 1);
+    lamp->m_Intensity = 0.5f;
+    lamp->m_Range = 4.0f;
+    lamp->m_BakingOutput.occlusionMaskChannel = 2;
+    lamp->SetTransformMatrices(Vector3f(1, 2, 3), Quaternionf::identity);
+    lamp->ComputeDerivedValues();
+    VisibleLightList visible;
+    VisibleLight light;
+    light.light = sun;
+    visible.Append(kVisibleLightsDirectional, light);
+    light.light = lamp;
+    light.renderMode = kLightRenderModeImportant;
+    visible.Append(kVisibleLightsPoint, light);
+    NodeLightLists lists;
+    lists.entries.push_back(NodeLightEntry{0, 1002.0f});
+    lists.entries.push_back(NodeLightEntry{1, 1001.0f});
+    lists.offsets.push_back(0u);
+    lists.offsets.push_back(2u);
+    RenderLoopContext& context = BindContext();
+    context.visibleLights = &visible;
+    context.nodeLightLists = &lists;
+    Render();
+    sun->ReleaseThreadSafe();
+    lamp->ReleaseThreadSafe();
+
+    std::vector<std::string> applied;
+    for (const std::string& line : Log())
+        if (line.find(" pos ") != std::string::npos)
+            applied.push_back(line);
+    // The base pass: (-forward, 0) = (0, 1, 0, 0) up to rounding, the red
+    // colour, DIRECTIONAL, no world-to-light matrix written yet. The add
+    // pass: (position, 1), the green colour, POINT, Scale(1 / 4) times the
+    // translation by -(1, 2, 3): element 0 is 0.25, the x translation -0.25.
+    ASSERT_EQ(applied.size(), 2u);
+    float x, y, z, w, r, g, bl, m0, m12;
+    int keys;
+    ASSERT_EQ(std::sscanf(applied[0].c_str(), "0 pos %g %g %g %g color %g %g %g key %d", &x, &y, &z, &w, &r, &g, &bl,
+                          &keys), 8)
+        << applied[0];
+    EXPECT_NEAR(x, 0.0f, 1e-5f);
+    EXPECT_NEAR(y, 1.0f, 1e-5f);
+    EXPECT_NEAR(z, 0.0f, 1e-5f);
+    EXPECT_EQ(w, 0.0f);
+    EXPECT_NEAR(r, 1.0f, 1e-5f);
+    EXPECT_EQ(g, 0.0f);
+    EXPECT_EQ(keys, 1000) << applied[0];
+    ASSERT_EQ(std::sscanf(applied[1].c_str(), "1add pos %g %g %g %g color %g %g %g key %d wtl %g %g", &x, &y, &z, &w,
+                          &r, &g, &bl, &keys, &m0, &m12), 10)
+        << applied[1];
+    EXPECT_EQ(x, 1.0f);
+    EXPECT_EQ(y, 2.0f);
+    EXPECT_EQ(z, 3.0f);
+    EXPECT_EQ(w, 1.0f);
+    EXPECT_EQ(r, 0.0f);
+    EXPECT_NEAR(g, 0.21404f, 1e-4f);
+    EXPECT_EQ(keys, 10) << applied[1];
+    EXPECT_NEAR(m0, 0.25f, 1e-6f);
+    EXPECT_NEAR(m12, -0.25f, 1e-6f);
+    // The point light's pass draws inside its screen rectangle; the base
+    // pass is not limited and the scissor is off again afterwards.
+    EXPECT_NE(applied[0].find(" sc 0"), std::string::npos) << applied[0];
+    EXPECT_NE(applied[1].find(" sc 1"), std::string::npos) << applied[1];
+    // The lamp's shadows come from channel 2 of the shadow mask; the sun
+    // has no baked occlusion.
+    EXPECT_NE(applied[0].find(" sm 0 1000"), std::string::npos) << applied[0];
+    EXPECT_NE(applied[1].find(" sm 1 0010"), std::string::npos) << applied[1];
+    EXPECT_FALSE(m_Null.IsScissorEnabled());
+    RenderLoopContext::Release(m_Camera->GetRenderLoop());
+}
+
+// The lightmap values each pass is applied with.
+int ApplyRecordingLightmapValues(const RenderNodeBatcherPass& pass, GlobalShaderState&, ShaderLab::SubProgram**)
+{
+    const BuiltinShaderValues& b = gLightValuesDevice->GetBuiltinParamValues();
+    const Vector4f& st = b.vectors[64];
+    const Vector4f& dst = b.vectors[65];
+    const Matrix4x4f& m = b.matrices[10];
+    char line[256];
+    std::snprintf(line, sizeof(line), "%s st %g %g %g %g dst %g %g %g %g lm %g %g %g %g", pass.pass->name.c_str(),
+                  st.x, st.y, st.z, st.w, dst.x, dst.y, dst.z, dst.w, m.Get(0, 0), m.Get(1, 1), m.Get(0, 3),
+                  m.Get(1, 3));
+    Log().push_back(line);
+    return 1;
+}
+
+// A lightmapped node draws with its scale-offsets (and, for the lightmapped
+// vertex-lit pass, the lightmap matrix made of them); a statically batched
+// one and an unlightmapped one with (1, 1, 0, 0).
+TEST_F(SceneRenderTest, LightmapScaleOffsetsAndMatrixPerObject)
+{
+    ForwardLoopServices forward = GetForwardLoopServices();
+    forward.applyPass = &ApplyRecordingLightmapValues;
+    SetForwardLoopServices(&forward);
+    // The recording device takes its built-ins back from the inner device
+    // after every forwarded call: the values are read where they are kept.
+    SetGfxDevice(&m_Null);
+    gLightValuesDevice = &m_Null;
+
+    Shader* shader = MakeShader({kPassLightModeVertex, kPassLightModeVertexLM});
+    m_Forms.back()->pathSubShader[ShaderLab::kRenderPathVertexLitLightmapped] = 0;
+    SharedMaterialData* material = MakeMaterial(shader, 1);
+    RenderNode& lit = AddNode(Vector3f(0, 0, -5), {{material, -1}});
+    lit.lightmapIndex = 0;
+    lit.lightmapST = Vector4f(0.5f, 0.25f, 0.125f, 0.75f);
+    lit.dynamicLightmapIndex = 1;
+    lit.dynamicLightmapST = Vector4f(2, 3, 4, 5);
+    RenderNode& batched = AddNode(Vector3f(0, 0, -6), {{material, -1}});
+    batched.lightmapIndex = 1;
+    batched.lightmapST = Vector4f(0.5f, 0.5f, 0.5f, 0.5f);
+    batched.staticBatchIndex = 3;
+    AddNode(Vector3f(0, 0, -7), {{material, -1}});
+    BindContext();
+    Render(0);
+    RenderLoopContext::Release(m_Camera->GetRenderLoop());
+
+    std::vector<std::string> applied;
+    for (const std::string& line : Log())
+        if (line.find(" st ") != std::string::npos)
+            applied.push_back(line);
+    // Front to back: the lightmapped node's lightmapped pass, the batched
+    // node's (its matrix from its own scale-offset), the plain node's
+    // unlightmapped pass.
+    const std::vector<std::string> expected = {
+        "1 st 0.5 0.25 0.125 0.75 dst 2 3 4 5 lm 0.5 0.25 0.125 0.75",
+        "1 st 1 1 0 0 dst 1 1 0 0 lm 0.5 0.5 0.5 0.5",
+        "0 st 1 1 0 0 dst 1 1 0 0 lm 0.5 0.5 0.5 0.5",
+    };
+    EXPECT_EQ(applied, expected);
+}
+
+int ApplyRecordingReflectionValues(const RenderNodeBatcherPass& pass, GlobalShaderState&, ShaderLab::SubProgram**)
+{
+    const BuiltinShaderValues& b = gLightValuesDevice->GetBuiltinParamValues();
+    const Vector4f& max = b.vectors[98];
+    const Vector4f& min = b.vectors[99];
+    char line[160];
+    std::snprintf(line, sizeof(line), "%s box %g %g %g %g / %g %g %g %g", pass.pass->name.c_str(), max.x, max.y, max.z,
+                  max.w, min.x, min.y, min.z, min.w);
+    Log().push_back(line);
+    return 1;
+}
+
+// Objects draw with the reflection-probe record of the culling result's
+// snapshot: with no probes there, its default record (box centre (1, 2, 3),
+// extent 1, blend 0.75).
+TEST_F(SceneRenderTest, ObjectsDrawWithTheSnapshotsReflectionRecord)
+{
+    ForwardLoopServices forward = GetForwardLoopServices();
+    forward.applyPass = &ApplyRecordingReflectionValues;
+    SetForwardLoopServices(&forward);
+    SetGfxDevice(&m_Null);
+    gLightValuesDevice = &m_Null;
+
+    Shader* shader = MakeShader({kPassLightModeForwardBase});
+    AddNode(Vector3f(0, 0, -5), {{MakeMaterial(shader, 1), -1}});
+    SharedRenderData* shared = SharedRenderData::Create();
+    ReflectionProbeBlendRecord& record = shared->reflectionProbes.defaultRecord;
+    for (int a = 0; a < 3; ++a)
+    {
+        record.probe0.boundsCenter[a] = float(a + 1);
+        record.probe0.boundsExtent[a] = 1.0f;
+    }
+    record.blendFactor = 0.75f;
+    RenderLoop& loop = m_Camera->GetRenderLoop();
+    RenderLoopContext::Create(*m_Camera, shared, m_Queue.get(), loop);
+    shared->Release();
+    Render();
+    RenderLoopContext::Release(loop);
+
+    std::vector<std::string> applied;
+    for (const std::string& line : Log())
+        if (line.find(" box ") != std::string::npos)
+            applied.push_back(line);
+    const std::vector<std::string> expected = {"0 box 2 3 4 1 / 0 1 2 0.75"};
+    EXPECT_EQ(applied, expected);
 }
 
 TEST_F(SceneRenderTest, VertexLitPathDrawsVertexPassesAndWritesTheChoiceBack)

@@ -5,13 +5,15 @@
 // record (shader, instance id, tag overrides, state key, properties and
 // disabled passes), the forward loop applies passes through that record so
 // that the material's keywords choose the variants, and the light lists ask
-// which shader a material draws with. Render textures take the current
+// which shader a material draws with, and the lights' values reach the
+// forward passes. Render textures take the current
 // camera's viewport while it renders, and tell every camera of destroyed
 // surfaces and target textures.
 #include "Runtime/Graphics/RenderLoopWiring.h"
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/NodeLightLists.h"
 #include "Runtime/Camera/RenderLoop.h"
@@ -152,6 +154,7 @@ void InstallRenderLoopWiring()
     SetRenderLoopServices(&services);
     ForwardLoopServices forward = GetForwardLoopServices();
     forward.applyPass = &ApplyMaterialPass;
+    forward.setLight = &SetForwardPassLight;
     SetForwardLoopServices(&forward);
     SetNodeLightListShaderQuery(&MaterialShaderForm);
 
@@ -175,6 +178,7 @@ void RemoveRenderLoopWiring()
     if (forward.applyPass == &ApplyMaterialPass)
     {
         forward.applyPass = nullptr;
+        forward.setLight = nullptr;
         SetForwardLoopServices(&forward);
     }
     SetNodeLightListShaderQuery(nullptr);
