@@ -25,7 +25,7 @@
 
 class GfxDevice;
 class GlobalShaderState;
-class ShaderKeywordSet;
+struct ShaderKeywordSet;
 class RenderTexture;
 struct Plane;
 
