@@ -490,18 +490,8 @@ void CubemapArray::TransferPixels(TransferFunction& transfer)
         else if (count != 0 && (count < 0 || static_cast<uint64_t>(count) != m_DataSize))
             fault = "its image data holds " + std::to_string(count) + " bytes where its data size is " +
                     std::to_string(m_DataSize);
-        if constexpr (std::is_same_v<TransferFunction, StreamedBinaryReader>)
-        {
-            if (fault.empty() && count > 0 &&
-                static_cast<uint64_t>(count) > transfer.GetCachedReader().GetRemainingBytes())
-                fault = "its image data of " + std::to_string(count) + " bytes runs past the end of the data";
-        }
-        if (fault.empty() && count > 0)
-        {
-            m_Pixels.resize_uninitialized(static_cast<size_t>(count));
-            if (m_Pixels.size() != static_cast<size_t>(count))
-                fault = "its pixels could not be allocated";
-        }
+        TextureKindCommon::CheckImageDataFits(transfer, count, fault);
+        TextureKindCommon::AllocateImagePixels(m_Pixels, count, 0, fault);
         if (!fault.empty())
         {
             LogString((std::string("CubemapArray '") + GetName() + "': " + fault + "; nothing is uploaded").c_str(),

@@ -393,21 +393,9 @@ void Texture3D::TransferPixels(TransferFunction& transfer)
         else if (count != 0 && (count < 0 || static_cast<uint64_t>(count) != m_DataSize))
             fault = "its image data holds " + std::to_string(count) + " bytes where its data size is " +
                     std::to_string(m_DataSize);
-        if constexpr (std::is_same_v<TransferFunction, StreamedBinaryReader>)
-        {
-            if (fault.empty() && count > 0 &&
-                static_cast<uint64_t>(count) > transfer.GetCachedReader().GetRemainingBytes())
-                fault = "its image data of " + std::to_string(count) + " bytes runs past the end of the data";
-        }
-        if (fault.empty() && count > 0)
-        {
-            const size_t bytes = static_cast<size_t>(count) + static_cast<size_t>(std::max(0, GetTextureGuardBytes(m_Format)));
-            m_Pixels.resize_uninitialized(bytes);
-            if (m_Pixels.size() != bytes)
-                fault = "its pixels could not be allocated";
-            else
-                std::memset(m_Pixels.data() + count, 0, bytes - static_cast<size_t>(count));
-        }
+        TextureKindCommon::CheckImageDataFits(transfer, count, fault);
+        const size_t guardBytes = static_cast<size_t>(std::max(0, GetTextureGuardBytes(m_Format)));
+        TextureKindCommon::AllocateImagePixels(m_Pixels, count, guardBytes, fault);
         if (!fault.empty())
         {
             LogString((std::string("Texture3D '") + GetName() + "': " + fault + "; nothing is uploaded").c_str(),

@@ -11,7 +11,10 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <type_traits>
 
 class ImageReference;
@@ -96,5 +99,32 @@ int32_t ReadImageDataSize(TransferFunction& transfer)
     else
         transfer.TransferTypelessDataSize(count);
     return count;
+}
+
+// For a stream reader, notes in fault (when it holds none yet) image data of
+// count bytes that runs past the end of what is left to read.
+template<class TransferFunction>
+void CheckImageDataFits(TransferFunction& transfer, int32_t count, std::string& fault)
+{
+    if constexpr (std::is_same_v<TransferFunction, StreamedBinaryReader>)
+    {
+        if (fault.empty() && count > 0 &&
+            static_cast<uint64_t>(count) > transfer.GetCachedReader().GetRemainingBytes())
+            fault = "its image data of " + std::to_string(count) + " bytes runs past the end of the data";
+    }
+}
+
+// With no fault and count bytes to read: sizes pixels for them and guardBytes
+// more (zeroed), noting in fault an allocation that failed.
+inline void AllocateImagePixels(dynamic_array<uint8_t>& pixels, int32_t count, size_t guardBytes, std::string& fault)
+{
+    if (!fault.empty() || count <= 0)
+        return;
+    const size_t bytes = static_cast<size_t>(count) + guardBytes;
+    pixels.resize_uninitialized(bytes);
+    if (pixels.size() != bytes)
+        fault = "its pixels could not be allocated";
+    else if (guardBytes != 0)
+        std::memset(pixels.data() + count, 0, guardBytes);
 }
 } // namespace TextureKindCommon
