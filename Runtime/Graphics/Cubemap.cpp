@@ -3,13 +3,13 @@
 #include "Runtime/BaseClasses/ClassAttributes.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
-#include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/MipMap.h"
+#include "Runtime/Graphics/TextureKindCommon.h"
 #include "Runtime/Graphics/Texture2DArray.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Log.h"
@@ -196,10 +196,7 @@ bool Cubemap::FillStreamedUploadRequest(AsyncUploadRequest& request, int)
                      GetName(), static_cast<unsigned long long>(m_StreamData.size), static_cast<long long>(face));
         return false;
     }
-    FileSystem* fileSystem = GetFileSystem();
-    request.format = format;
-    request.filePath = fileSystem != nullptr ? fileSystem->ToAbsolutePath(m_StreamData.path) : m_StreamData.path;
-    request.fileOffset = m_StreamData.offset;
+    TextureKindCommon::SetStreamedUploadSource(request, m_StreamData, format);
     request.dataSize = static_cast<uint64_t>(face) * static_cast<uint64_t>(images);
     request.faceDataSize = static_cast<uint64_t>(face);
     request.imageCount = 1;
@@ -209,10 +206,7 @@ bool Cubemap::FillStreamedUploadRequest(AsyncUploadRequest& request, int)
     settings.m_WrapU = settings.m_WrapV = settings.m_WrapW = 1;
     request.settings = PackAsyncUploadSettings(mipCount, settings.m_Aniso, kTexDimCUBE, GetUsageMode(),
                                                settings.m_FilterMode, 1, 1, 1);
-    request.mipSkip = 0;
-    request.flags &= static_cast<uint8_t>(~(kAsyncUploadConvert | kAsyncUploadSecondTexture | kAsyncUploadHasMipMaps));
-    if (HasMipMap())
-        request.flags |= kAsyncUploadHasMipMaps;
+    TextureKindCommon::SetStreamedUploadFlags(request, HasMipMap());
     m_CubeUploaded = true;
     return true;
 }
@@ -386,16 +380,12 @@ void CubemapArray::AwakeOnLoadingThread()
 void CubemapArray::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
-    if ((awakeMode & ~4) != 0 || !m_Pixels.empty())
-    {
-        if (!CompleteStreamedUpload())
-            UploadToDevice();
-    }
+    TextureKindCommon::UploadAfterAwake(*this, awakeMode, !m_Pixels.empty(), [this] { UploadToDevice(); });
 }
 
 bool CubemapArray::CanReupload() const
 {
-    return !m_Pixels.empty() || CanReloadFromDisk();
+    return TextureKindCommon::CanReuploadPixels(*this, !m_Pixels.empty());
 }
 
 void CubemapArray::UnloadFromDevice(bool)
@@ -405,18 +395,12 @@ void CubemapArray::UnloadFromDevice(bool)
 
 void CubemapArray::ReloadToDevice()
 {
-    if (!ReloadFromDiskKeepingSettings(GetPixelData(), m_IsReadable))
-        UploadToDevice();
+    TextureKindCommon::ReloadPixelsToDevice(*this, GetPixelData(), m_IsReadable, [this] { UploadToDevice(); });
 }
 
 bool CubemapArray::ExtractImage(const ImageReference& destination, BlitMode mode, bool, int) const
 {
-    if (m_Pixels.empty())
-        return false;
-    ImageReference source(m_Width, m_Width, GetRowBytesFromWidthAndFormat(m_Width, m_Format), m_Format,
-                          const_cast<uint8_t*>(m_Pixels.data()));
-    destination.BlitImage(source, mode);
-    return true;
+    return TextureKindCommon::ExtractFirstImage(destination, mode, GetPixelData(), m_Width, m_Width, m_Format);
 }
 
 bool CubemapArray::FillStreamedUploadRequest(AsyncUploadRequest& request, int)
@@ -432,20 +416,14 @@ bool CubemapArray::FillStreamedUploadRequest(AsyncUploadRequest& request, int)
                      GetName(), static_cast<unsigned long long>(m_StreamData.size), static_cast<unsigned long long>(expected));
         return false;
     }
-    FileSystem* fileSystem = GetFileSystem();
-    request.format = m_Format;
-    request.filePath = fileSystem != nullptr ? fileSystem->ToAbsolutePath(m_StreamData.path) : m_StreamData.path;
-    request.fileOffset = m_StreamData.offset;
+    TextureKindCommon::SetStreamedUploadSource(request, m_StreamData, m_Format);
     request.elementSize = m_ElementSize;
     request.width = m_Width;
     request.height = m_Width;
     request.elementCount = m_CubemapCount;
     request.depth = slices;
     request.dataSize = crunched ? m_StreamData.size : expected;
-    request.mipSkip = 0;
-    request.flags &= static_cast<uint8_t>(~(kAsyncUploadConvert | kAsyncUploadSecondTexture | kAsyncUploadHasMipMaps));
-    if (HasMipMap())
-        request.flags |= kAsyncUploadHasMipMaps;
+    TextureKindCommon::SetStreamedUploadFlags(request, HasMipMap());
     m_Uploaded = true;
     return true;
 }
@@ -488,21 +466,11 @@ void CubemapArray::Transfer(TransferFunction& transfer)
 template<class TransferFunction>
 void CubemapArray::TransferPixels(TransferFunction& transfer)
 {
-    if constexpr (std::is_same_v<TransferFunction, TypeTreeGenerator>)
-        transfer.TransferTypelessData("image data", kHideInEditorMask);
-    else if constexpr (TransferFunction::IsWriting())
-    {
-        int32_t count = m_Pixels.empty() ? 0 : static_cast<int32_t>(m_DataSize);
-        transfer.TransferTypelessDataSize(count);
-        transfer.TransferTypelessData(count, count != 0 ? m_Pixels.data() : nullptr);
-    }
+    if constexpr (TextureKindCommon::WritesImageData<TransferFunction>())
+        TextureKindCommon::WriteImageData(transfer, m_Pixels, m_DataSize);
     else
     {
-        int32_t count = 0;
-        if constexpr (std::is_same_v<TransferFunction, SafeBinaryReader>)
-            transfer.TransferTypelessDataSize(count, "image data");
-        else
-            transfer.TransferTypelessDataSize(count);
+        const int32_t count = TextureKindCommon::ReadImageDataSize(transfer);
 
         // A record with data needs at least one cubemap (the element size
         // divides by their faces), and the image data must be exactly
@@ -522,18 +490,8 @@ void CubemapArray::TransferPixels(TransferFunction& transfer)
         else if (count != 0 && (count < 0 || static_cast<uint64_t>(count) != m_DataSize))
             fault = "its image data holds " + std::to_string(count) + " bytes where its data size is " +
                     std::to_string(m_DataSize);
-        if constexpr (std::is_same_v<TransferFunction, StreamedBinaryReader>)
-        {
-            if (fault.empty() && count > 0 &&
-                static_cast<uint64_t>(count) > transfer.GetCachedReader().GetRemainingBytes())
-                fault = "its image data of " + std::to_string(count) + " bytes runs past the end of the data";
-        }
-        if (fault.empty() && count > 0)
-        {
-            m_Pixels.resize_uninitialized(static_cast<size_t>(count));
-            if (m_Pixels.size() != static_cast<size_t>(count))
-                fault = "its pixels could not be allocated";
-        }
+        TextureKindCommon::CheckImageDataFits(transfer, count, fault);
+        TextureKindCommon::AllocateImagePixels(m_Pixels, count, 0, fault);
         if (!fault.empty())
         {
             LogString((std::string("CubemapArray '") + GetName() + "': " + fault + "; nothing is uploaded").c_str(),

@@ -3,13 +3,13 @@
 #include "Runtime/BaseClasses/ClassAttributes.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
-#include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/MipMap.h"
+#include "Runtime/Graphics/TextureKindCommon.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -201,16 +201,12 @@ void Texture2DArray::AwakeOnLoadingThread()
 void Texture2DArray::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
-    if ((awakeMode & ~4) != 0 || !m_Pixels.empty())
-    {
-        if (!CompleteStreamedUpload())
-            UploadTexture();
-    }
+    TextureKindCommon::UploadAfterAwake(*this, awakeMode, !m_Pixels.empty(), [this] { UploadTexture(); });
 }
 
 bool Texture2DArray::CanReupload() const
 {
-    return !m_Pixels.empty() || CanReloadFromDisk();
+    return TextureKindCommon::CanReuploadPixels(*this, !m_Pixels.empty());
 }
 
 void Texture2DArray::UnloadFromDevice(bool force)
@@ -224,18 +220,12 @@ void Texture2DArray::ReloadToDevice()
 {
     if (m_IsUnreloadable)
         return;
-    if (!ReloadFromDiskKeepingSettings(GetPixelData(), m_IsReadable))
-        UploadTexture();
+    TextureKindCommon::ReloadPixelsToDevice(*this, GetPixelData(), m_IsReadable, [this] { UploadTexture(); });
 }
 
 bool Texture2DArray::ExtractImage(const ImageReference& destination, BlitMode mode, bool, int) const
 {
-    if (m_Pixels.empty())
-        return false;
-    ImageReference source(m_Width, m_Height, GetRowBytesFromWidthAndFormat(m_Width, m_Format), m_Format,
-                          const_cast<uint8_t*>(m_Pixels.data()));
-    destination.BlitImage(source, mode);
-    return true;
+    return TextureKindCommon::ExtractFirstImage(destination, mode, GetPixelData(), m_Width, m_Height, m_Format);
 }
 
 bool Texture2DArray::FillStreamedUploadRequest(AsyncUploadRequest& request, int)
@@ -249,20 +239,14 @@ bool Texture2DArray::FillStreamedUploadRequest(AsyncUploadRequest& request, int)
                       GetName(), static_cast<unsigned long long>(m_StreamData.size), static_cast<unsigned long long>(expected));
         return false;
     }
-    FileSystem* fileSystem = GetFileSystem();
-    request.format = m_Format;
-    request.filePath = fileSystem != nullptr ? fileSystem->ToAbsolutePath(m_StreamData.path) : m_StreamData.path;
-    request.fileOffset = m_StreamData.offset;
+    TextureKindCommon::SetStreamedUploadSource(request, m_StreamData, m_Format);
     request.width = m_Width;
     request.height = m_Height;
     request.depth = m_Depth;
     request.dataSize = crunched ? m_StreamData.size : expected;
     // The device upload takes the bytes of all slices.
     request.elementSize = request.dataSize;
-    request.mipSkip = 0;
-    request.flags &= static_cast<uint8_t>(~(kAsyncUploadConvert | kAsyncUploadSecondTexture | kAsyncUploadHasMipMaps));
-    if (HasMipMap())
-        request.flags |= kAsyncUploadHasMipMaps;
+    TextureKindCommon::SetStreamedUploadFlags(request, HasMipMap());
     m_Uploaded = true;
     return true;
 }
@@ -311,21 +295,11 @@ void Texture2DArray::Transfer(TransferFunction& transfer)
 template<class TransferFunction>
 void Texture2DArray::TransferPixels(TransferFunction& transfer)
 {
-    if constexpr (std::is_same_v<TransferFunction, TypeTreeGenerator>)
-        transfer.TransferTypelessData("image data", kHideInEditorMask);
-    else if constexpr (TransferFunction::IsWriting())
-    {
-        int32_t count = m_Pixels.empty() ? 0 : static_cast<int32_t>(m_DataSize);
-        transfer.TransferTypelessDataSize(count);
-        transfer.TransferTypelessData(count, count != 0 ? m_Pixels.data() : nullptr);
-    }
+    if constexpr (TextureKindCommon::WritesImageData<TransferFunction>())
+        TextureKindCommon::WriteImageData(transfer, m_Pixels, m_DataSize);
     else
     {
-        int32_t count = 0;
-        if constexpr (std::is_same_v<TransferFunction, SafeBinaryReader>)
-            transfer.TransferTypelessDataSize(count, "image data");
-        else
-            transfer.TransferTypelessDataSize(count);
+        const int32_t count = TextureKindCommon::ReadImageDataSize(transfer);
 
         // m_DataSize must be the slices' mip chains, and the image data
         // exactly that (or nothing, for pixels kept in a resource file).
@@ -347,18 +321,8 @@ void Texture2DArray::TransferPixels(TransferFunction& transfer)
         else if (count != 0 && (count < 0 || static_cast<uint64_t>(count) != m_DataSize))
             fault = "its image data holds " + std::to_string(count) + " bytes where its data size is " +
                     std::to_string(m_DataSize);
-        if constexpr (std::is_same_v<TransferFunction, StreamedBinaryReader>)
-        {
-            if (fault.empty() && count > 0 &&
-                static_cast<uint64_t>(count) > transfer.GetCachedReader().GetRemainingBytes())
-                fault = "its image data of " + std::to_string(count) + " bytes runs past the end of the data";
-        }
-        if (fault.empty() && count > 0)
-        {
-            m_Pixels.resize_uninitialized(static_cast<size_t>(count));
-            if (m_Pixels.size() != static_cast<size_t>(count))
-                fault = "its pixels could not be allocated";
-        }
+        TextureKindCommon::CheckImageDataFits(transfer, count, fault);
+        TextureKindCommon::AllocateImagePixels(m_Pixels, count, 0, fault);
         if (!fault.empty())
         {
             LogString((std::string("Texture2DArray '") + GetName() + "': " + fault + "; nothing is uploaded").c_str(),

@@ -3,13 +3,13 @@
 #include "Runtime/BaseClasses/ClassAttributes.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
-#include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/MipMap.h"
+#include "Runtime/Graphics/TextureKindCommon.h"
 #include "Runtime/Graphics/TexturePixels.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Log.h"
@@ -261,16 +261,12 @@ void Texture3D::AwakeOnLoadingThread()
 void Texture3D::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
-    if ((awakeMode & ~4) != 0 || !m_Pixels.empty())
-    {
-        if (!CompleteStreamedUpload())
-            UploadTexture();
-    }
+    TextureKindCommon::UploadAfterAwake(*this, awakeMode, !m_Pixels.empty(), [this] { UploadTexture(); });
 }
 
 bool Texture3D::CanReupload() const
 {
-    return !m_Pixels.empty() || CanReloadFromDisk();
+    return TextureKindCommon::CanReuploadPixels(*this, !m_Pixels.empty());
 }
 
 void Texture3D::UnloadFromDevice(bool force)
@@ -284,18 +280,12 @@ void Texture3D::ReloadToDevice()
 {
     if (m_IsUnreloadable)
         return;
-    if (!ReloadFromDiskKeepingSettings(GetPixelData(), m_IsReadable))
-        UploadTexture();
+    TextureKindCommon::ReloadPixelsToDevice(*this, GetPixelData(), m_IsReadable, [this] { UploadTexture(); });
 }
 
 bool Texture3D::ExtractImage(const ImageReference& destination, BlitMode mode, bool, int) const
 {
-    if (m_Pixels.empty())
-        return false;
-    ImageReference source(m_Width, m_Height, GetRowBytesFromWidthAndFormat(m_Width, m_Format), m_Format,
-                          const_cast<uint8_t*>(m_Pixels.data()));
-    destination.BlitImage(source, mode);
-    return true;
+    return TextureKindCommon::ExtractFirstImage(destination, mode, GetPixelData(), m_Width, m_Height, m_Format);
 }
 
 bool Texture3D::FillStreamedUploadRequest(AsyncUploadRequest& request, int)
@@ -310,18 +300,12 @@ bool Texture3D::FillStreamedUploadRequest(AsyncUploadRequest& request, int)
                        GetName(), static_cast<unsigned long long>(m_StreamData.size), static_cast<long long>(levels));
         return false;
     }
-    FileSystem* fileSystem = GetFileSystem();
-    request.format = m_Format;
-    request.filePath = fileSystem != nullptr ? fileSystem->ToAbsolutePath(m_StreamData.path) : m_StreamData.path;
-    request.fileOffset = m_StreamData.offset;
+    TextureKindCommon::SetStreamedUploadSource(request, m_StreamData, m_Format);
     request.width = m_Width;
     request.height = m_Height;
     request.depth = m_Depth;
     request.dataSize = bytes;
-    request.mipSkip = 0;
-    request.flags &= static_cast<uint8_t>(~(kAsyncUploadConvert | kAsyncUploadSecondTexture | kAsyncUploadHasMipMaps));
-    if (HasMipMap())
-        request.flags |= kAsyncUploadHasMipMaps;
+    TextureKindCommon::SetStreamedUploadFlags(request, HasMipMap());
     m_Uploaded = true;
     return true;
 }
@@ -382,21 +366,11 @@ void Texture3D::Transfer(TransferFunction& transfer)
 template<class TransferFunction>
 void Texture3D::TransferPixels(TransferFunction& transfer)
 {
-    if constexpr (std::is_same_v<TransferFunction, TypeTreeGenerator>)
-        transfer.TransferTypelessData("image data", kHideInEditorMask);
-    else if constexpr (TransferFunction::IsWriting())
-    {
-        int32_t count = m_Pixels.empty() ? 0 : static_cast<int32_t>(m_DataSize);
-        transfer.TransferTypelessDataSize(count);
-        transfer.TransferTypelessData(count, count != 0 ? m_Pixels.data() : nullptr);
-    }
+    if constexpr (TextureKindCommon::WritesImageData<TransferFunction>())
+        TextureKindCommon::WriteImageData(transfer, m_Pixels, m_DataSize);
     else
     {
-        int32_t count = 0;
-        if constexpr (std::is_same_v<TransferFunction, SafeBinaryReader>)
-            transfer.TransferTypelessDataSize(count, "image data");
-        else
-            transfer.TransferTypelessDataSize(count);
+        const int32_t count = TextureKindCommon::ReadImageDataSize(transfer);
 
         // The stored sizes must describe a volume, m_DataSize must be its
         // levels' bytes, and the image data exactly that (or nothing, for
@@ -419,21 +393,9 @@ void Texture3D::TransferPixels(TransferFunction& transfer)
         else if (count != 0 && (count < 0 || static_cast<uint64_t>(count) != m_DataSize))
             fault = "its image data holds " + std::to_string(count) + " bytes where its data size is " +
                     std::to_string(m_DataSize);
-        if constexpr (std::is_same_v<TransferFunction, StreamedBinaryReader>)
-        {
-            if (fault.empty() && count > 0 &&
-                static_cast<uint64_t>(count) > transfer.GetCachedReader().GetRemainingBytes())
-                fault = "its image data of " + std::to_string(count) + " bytes runs past the end of the data";
-        }
-        if (fault.empty() && count > 0)
-        {
-            const size_t bytes = static_cast<size_t>(count) + static_cast<size_t>(std::max(0, GetTextureGuardBytes(m_Format)));
-            m_Pixels.resize_uninitialized(bytes);
-            if (m_Pixels.size() != bytes)
-                fault = "its pixels could not be allocated";
-            else
-                std::memset(m_Pixels.data() + count, 0, bytes - static_cast<size_t>(count));
-        }
+        TextureKindCommon::CheckImageDataFits(transfer, count, fault);
+        const size_t guardBytes = static_cast<size_t>(std::max(0, GetTextureGuardBytes(m_Format)));
+        TextureKindCommon::AllocateImagePixels(m_Pixels, count, guardBytes, fault);
         if (!fault.empty())
         {
             LogString((std::string("Texture3D '") + GetName() + "': " + fault + "; nothing is uploaded").c_str(),
