@@ -189,6 +189,7 @@ void ShutdownFreeType()
     s_ScannedFontFiles = nullptr;
     delete s_DefaultFontNames;
     s_DefaultFontNames = nullptr;
+    SystemFonts::ShutdownSystemFontLookUp();
 }
 
 void SetLanguageFallbackFontsFunction(LanguageFallbackFontsFunction function)

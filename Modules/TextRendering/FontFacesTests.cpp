@@ -286,6 +286,11 @@ TEST(FontSystemFontsTest, FontconfigAnswersAnExactFamilyAndRefusesASubstitute)
     EXPECT_FALSE(SystemFonts::LookUpSystemFontFileWithFontconfig("No Such Family 8431", false, false, none));
     EXPECT_FALSE(SystemFonts::LookUpSystemFontFileWithFontconfig("", false, false, none));
     EXPECT_TRUE(none.path.empty());
+    // What fontconfig keeps is freed, and a later lookup starts it again.
+    SystemFonts::ShutdownSystemFontLookUp();
+    SystemFonts::SystemFontMatch again;
+    EXPECT_TRUE(SystemFonts::LookUpSystemFontFileWithFontconfig("DejaVu Sans", false, false, again));
+    SystemFonts::ShutdownSystemFontLookUp();
 }
 
 } // namespace

@@ -20,12 +20,22 @@ std::string SystemFontPatternString(FcPattern* pattern, const char* object, int 
     return std::string(reinterpret_cast<const char*>(value));
 }
 
+bool s_FontconfigStarted = false;
 } // namespace
+
+void ShutdownSystemFontLookUp()
+{
+    if (!s_FontconfigStarted)
+        return;
+    FcFini();
+    s_FontconfigStarted = false;
+}
 
 bool LookUpSystemFontFileWithFontconfig(const char* family, bool bold, bool italic, SystemFontMatch& match)
 {
     if (family == nullptr || *family == 0 || !FcInit())
         return false;
+    s_FontconfigStarted = true;
     FcPattern* pattern = FcPatternCreate();
     if (pattern == nullptr)
         return false;

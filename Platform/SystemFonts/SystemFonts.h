@@ -31,6 +31,11 @@ bool LookUpSystemFontFile(const char* family, bool bold, bool italic, SystemFont
 // fontconfig's answer, whatever lookup is installed.
 bool LookUpSystemFontFileWithFontconfig(const char* family, bool bold, bool italic, SystemFontMatch& match);
 
+// Frees what fontconfig holds once it was asked (its configuration and
+// caches); the next fontconfig lookup starts it again. Main thread, with no
+// lookup running.
+void ShutdownSystemFontLookUp();
+
 // Installs function in place of fontconfig (null restores fontconfig);
 // answers the previous one.
 SystemFontLookUpFunction SetSystemFontLookUpFunction(SystemFontLookUpFunction function);
