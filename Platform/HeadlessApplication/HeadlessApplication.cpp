@@ -435,9 +435,12 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
         return 1;
     }
     // The engine splash screen, when the player settings ask for it, shows
-    // from the first frame on.
-    StartEngineSplashScreenIfEnabled();
-    if (!PlayerLoadFirstScene(false))
+    // from the first frame on; the first scene then loads in the background
+    // and activates when the splash lets it. Without the splash, or without
+    // graphics (no render step advances the splash there, so it would never
+    // let the scene in), the scene loads before the first frame.
+    const bool holdFirstScene = StartEngineSplashScreenIfEnabled() && graphics;
+    if (!PlayerLoadFirstScene(holdFirstScene, holdFirstScene))
     {
         ConsolePrintf("first scene intialization failed\n");
         Shutdown(graphics);
@@ -476,6 +479,11 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
                 ApplyKeyboardEvent(shellServices, *event);
         }
         screen.ApplyPendingResolution();
+        if (AsyncOperation* firstSceneLoad = GetHeldFirstSceneLoad())
+        {
+            if (PlayerSplashUpdateSceneActivation(*firstSceneLoad))
+                ReleaseHeldFirstSceneLoad();
+        }
         // The capture is taken as the frame is presented; a frame that does
         // not present keeps the request for the next one, which asks again
         // under its own number.

@@ -39,9 +39,11 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -535,3 +537,64 @@ TEST_F(HeadlessPlayerTest, TheCapabilityQueriesWalkTheFormatChainsFromTheStartOn
     EXPECT_EQ(result.status, 0) << result.output;
 }
 } // namespace
+
+// With the engine splash screen on, the first scene loads behind it and is
+// activated only once the logo's 2 s are over and the splash fades out: until
+// then none of its scripts has run; afterwards the scene is there and its
+// director runs. The sample itself, with the splash switched on.
+TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTheSplashFades)
+{
+    std::string sample = DOROD_SAMPLE_INPUT_SCRIPT;
+    sample.erase(sample.rfind('/'));
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "' && cp -r '" + sample + "' '" + m_Root + "/sample'").c_str()), 0);
+    const std::string description = m_Root + "/sample/game.json";
+    {
+        std::ifstream in(description);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string off = "\"showSplashScreen\": false";
+        const size_t at = text.find(off);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, off.size(), "\"showSplashScreen\": true");
+        std::ofstream out(description);
+        out << text;
+    }
+    const std::string command = std::string("'") + DOROD_DATA_BUILDER_PROGRAM + "' '" + description + "' '" + m_Data +
+                                "' > /dev/null 2>&1";
+    ASSERT_EQ(system(command.c_str()), 0);
+
+    const std::string data = m_Data;
+    auto play = [&data](bool graphics) {
+        return RunInChildProcess(
+            [&data, graphics] {
+                std::vector<const char*> arguments = {DOROD_PLAYER_PROGRAM, "-data-folder", data.c_str(), "-frames",
+                                                      "120", "-fixed-step", "0.02", "-log-frames"};
+                if (!graphics)
+                    arguments.push_back("-batchmode");
+                arguments.push_back(nullptr);
+                execv(DOROD_PLAYER_PROGRAM, const_cast<char* const*>(arguments.data()));
+                return 127;
+            },
+            false);
+    };
+    // Without graphics nothing advances the splash: the scene is not held
+    // back there, and runs from the first frame.
+    ChildProcessResult batch = play(false);
+    ASSERT_EQ(batch.status, 0) << batch.output;
+    EXPECT_LT(batch.output.find("GameDirector: start"), batch.output.find("Frame 0: ")) << batch.output;
+
+    ChildProcessResult result = play(true);
+    ASSERT_EQ(result.status, 0) << result.output;
+    const std::string& out = result.output;
+    const size_t awake = out.find("GameDirector: awake");
+    ASSERT_NE(awake, std::string::npos) << out;
+    // Frame 90 is 1.8 s into the logo: the scene is still held back.
+    const size_t held = out.find("Frame 90: ");
+    ASSERT_NE(held, std::string::npos) << out;
+    EXPECT_LT(held, awake) << out;
+    // By 2.2 s the fade has begun and the scene is activated.
+    const size_t fading = out.find("Frame 110: ");
+    ASSERT_NE(fading, std::string::npos) << out;
+    EXPECT_LT(awake, fading) << out;
+    EXPECT_NE(out.find("Played 120 frames, 1 scenes loaded, "), std::string::npos) << out;
+    EXPECT_NE(out.find(" objects alive, 1 scripts running\n"), std::string::npos) << out;
+}

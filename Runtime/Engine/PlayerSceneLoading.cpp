@@ -14,6 +14,9 @@ namespace
 {
 std::vector<LoadSceneOperation*> s_Pending;
 int s_CompletedLoads = 0;
+// The first scene's asynchronous load while the shell holds back its
+// activation (a reference of its own beside the pending list's).
+LoadSceneOperation* s_HeldFirstScene = nullptr;
 
 // Every load that reaches its objects' awakening counts, whoever asked for it
 // (the shell, or a script through the scene manager).
@@ -68,7 +71,7 @@ bool FirstSceneFilesOpen(const char* const* files, size_t count, core::string* e
 }
 } // namespace
 
-bool LoadFirstScene(const core::string& scenePath, bool async, core::string* error)
+bool LoadFirstScene(const core::string& scenePath, bool async, core::string* error, bool holdActivation)
 {
     const core::string levelFile("level0");
     const core::string sharedAssets("sharedassets0.assets");
@@ -82,12 +85,35 @@ bool LoadFirstScene(const core::string& scenePath, bool async, core::string* err
             LoadSceneAsync(scenePath, levelFile, sharedAssets, GUID(), 0, kLoadSceneFirst, false);
         Keep(operation);
         started = operation != nullptr;
+        if (operation != nullptr && holdActivation)
+        {
+            // Nothing integrates before the next frame, so the load cannot
+            // have activated yet.
+            ReleaseHeldFirstSceneLoad();
+            operation->SetAllowSceneActivation(false);
+            operation->AddRef();
+            s_HeldFirstScene = operation;
+        }
     }
     else
         started = LoadScene(scenePath, levelFile, sharedAssets, GUID(), 0, kLoadSceneFirst) != nullptr;
     if (!started && error != nullptr)
         *error = Format("The first scene '%s' could not be loaded from '%s'.", scenePath.c_str(), levelFile.c_str());
     return started;
+}
+
+AsyncOperation* GetHeldFirstSceneLoad()
+{
+    return s_HeldFirstScene;
+}
+
+void ReleaseHeldFirstSceneLoad()
+{
+    if (s_HeldFirstScene == nullptr)
+        return;
+    LoadSceneOperation* operation = s_HeldFirstScene;
+    s_HeldFirstScene = nullptr;
+    operation->Release();
 }
 
 bool PlayerRequestSceneLoad(const char* name, int buildIndex, bool additive)
@@ -134,6 +160,7 @@ int GetCompletedSceneLoadCount()
 
 void ReleaseSceneLoadOperations()
 {
+    ReleaseHeldFirstSceneLoad();
     for (LoadSceneOperation* operation : s_Pending)
         operation->Release();
     s_Pending.clear();

@@ -12,6 +12,8 @@
 
 #include <cstddef>
 
+class AsyncOperation;
+
 // Installs the scene loading's player hooks (InstallSceneLoadingPlayerHooks:
 // the time manager hears that a single load finished, and the first scene
 // runs the after-scene-load methods) and the count of loaded scenes that the
@@ -25,8 +27,15 @@ void CreateEmptyActiveScene();
 // "sharedassets0.assets") in load mode 2, queued (async) or loaded before
 // returning. Both files are required: false, with error (when given) saying
 // why, when either does not open as a serialized file, when no load could
-// be started, or when the synchronous load failed.
-bool LoadFirstScene(const core::string& scenePath, bool async, core::string* error = nullptr);
+// be started, or when the synchronous load failed. With holdActivation an
+// asynchronous load is queued with its activation held back, and the
+// operation is kept for GetHeldFirstSceneLoad until ReleaseHeldFirstSceneLoad.
+bool LoadFirstScene(const core::string& scenePath, bool async, core::string* error = nullptr,
+                    bool holdActivation = false);
+// The first scene's held load (null when none), for the shell's splash
+// screen gate; the release drops the player's reference to it.
+AsyncOperation* GetHeldFirstSceneLoad();
+void ReleaseHeldFirstSceneLoad();
 
 // A script's request: the scene by name (buildIndex -1) or build index, single
 // or additive, integrated in the next frame (the way SceneManager.LoadScene

@@ -287,7 +287,7 @@ bool PlayerInitEngineGraphics()
     return true;
 }
 
-bool PlayerLoadFirstScene(bool async)
+bool PlayerLoadFirstScene(bool async, bool holdActivation)
 {
     CreateEmptyActiveScene();
     GlobalCallbacks::Get().beforeFirstSceneLoad.Invoke();
@@ -297,7 +297,7 @@ bool PlayerLoadFirstScene(bool async)
     BuildSettings* buildSettings = GetBuildSettings();
     const core::string scenePath = buildSettings != nullptr ? buildSettings->GetScenePath(0) : core::string();
     core::string error;
-    if (LoadFirstScene(scenePath, async, &error))
+    if (LoadFirstScene(scenePath, async, &error, holdActivation))
         return true;
     ConsolePrintf("PlayerLoadFirstScene: %s\n", error.c_str());
     return false;

@@ -52,8 +52,10 @@ bool IsEngineGraphicsInitialized();
 // whether a load was started (for a synchronous load, whether it succeeded);
 // async loads complete in later frames. A failure prints
 // "PlayerLoadFirstScene: " and its reason; "level0" and
-// "sharedassets0.assets" are both required.
-bool PlayerLoadFirstScene(bool async);
+// "sharedassets0.assets" are both required. With holdActivation (async
+// only) the load waits for the shell to allow its activation, through
+// GetHeldFirstSceneLoad (the splash screen's gate).
+bool PlayerLoadFirstScene(bool async, bool holdActivation = false);
 
 // The player's clean-up: the quit decision (forceQuit makes it final; without
 // it a receiver of "OnApplicationQuit" that clears the input manager's quit

@@ -39,3 +39,8 @@ bool PlayerSplashAllowsInput()
 {
     return SplashScreenAllowsInput();
 }
+
+bool PlayerSplashUpdateSceneActivation(AsyncOperation& firstSceneLoad)
+{
+    return UpdateSplashSceneActivation(firstSceneLoad);
+}

@@ -13,3 +13,9 @@ void StopEngineSplashScreen();
 // What the shell asks each frame: whether input is processed
 // (IsSplashScreenFinished; true when the splash is off).
 bool PlayerSplashAllowsInput();
+
+class AsyncOperation;
+// What the shell asks each frame with the first scene's held load
+// (UpdateSplashSceneActivation): true once the load is done and the shell
+// lets go of it.
+bool PlayerSplashUpdateSceneActivation(AsyncOperation& firstSceneLoad);
