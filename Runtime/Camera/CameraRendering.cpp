@@ -70,18 +70,46 @@ Matrix4x4f InverseOrZero(const Matrix4x4f& m)
     return out;
 }
 
-// What an explicit render puts back: viewport, scissor, sRGB writing and the
-// device's transform record (matrices and built-in values).
+// A global camera texture value of the pass context, kept when present.
+struct SavedGlobalTexture
+{
+    void Save(const ShaderPropertySheet& sheet, int32_t nameId)
+    {
+        id = nameId;
+        present = sheet.FindTexture(nameId, value);
+    }
+    void Restore(ShaderPropertySheet& sheet) const
+    {
+        // Found again by name: properties added meanwhile move the offsets.
+        if (present)
+            sheet.SetTextureValue(TexturePropertyName(id), value);
+    }
+    int32_t id = -1;
+    bool present = false;
+    ShaderTextureValue value{};
+};
+
+// What an explicit render puts back: viewport, scissor, the active render
+// texture, sRGB writing, the device's transform record (matrices and
+// built-in values) and the camera depth textures of the pass context.
 struct SavedRenderState
 {
-    explicit SavedRenderState(GfxDevice& device)
+    SavedRenderState(GfxDevice& device, GlobalShaderState& context)
         : viewport(device.GetViewport()), scissor(device.GetScissorRect()), scissorOn(device.IsScissorEnabled()),
           srgbWrite(device.GetSRGBWrite())
     {
         device.GetTransforms().SaveTransformState(transforms);
+        const CameraRenderHooks& hooks = GetCameraRenderHooks();
+        if (hooks.getActiveRenderTexture != nullptr)
+            activeTexture = hooks.getActiveRenderTexture();
+        depthTexture.Save(context.GetProperties(), kCameraSLPropCameraDepthTexture.index);
+        depthNormalsTexture.Save(context.GetProperties(), kCameraSLPropCameraDepthNormalsTexture.index);
     }
-    void Restore(GfxDevice& device) const
+    void Restore(GfxDevice& device, GlobalShaderState& context) const
     {
+        const CameraRenderHooks& hooks = GetCameraRenderHooks();
+        if (hooks.setActiveRenderTexture != nullptr)
+            hooks.setActiveRenderTexture(activeTexture);
         device.GetTransforms().RestoreTransformState(transforms);
         device.SetSRGBWrite(srgbWrite);
         device.SetViewport(viewport);
@@ -89,6 +117,8 @@ struct SavedRenderState
             device.SetScissorRect(scissor);
         else
             device.DisableScissor();
+        depthTexture.Restore(context.GetProperties());
+        depthNormalsTexture.Restore(context.GetProperties());
     }
 
     RectInt viewport;
@@ -96,6 +126,9 @@ struct SavedRenderState
     bool scissorOn;
     bool srgbWrite;
     GfxDeviceTransformState transforms;
+    InstanceID activeTexture = kInstanceIDNone;
+    SavedGlobalTexture depthTexture;
+    SavedGlobalTexture depthNormalsTexture;
 };
 } // namespace
 
@@ -209,7 +242,7 @@ void Camera::Render(uint32_t flags, InstanceID replacementShader, const char* re
     m_RenderGuard = true;
 
     const bool restore = (flags & kCameraRenderNoStateRestore) == 0;
-    SavedRenderState saved(*device);
+    SavedRenderState saved(*device, GetDefaultPassContext());
     {
         SingleCameraStackScope scope(*this);
         if (m_State.implicitAspect)
@@ -252,7 +285,7 @@ void Camera::Render(uint32_t flags, InstanceID replacementShader, const char* re
         RenderManager* manager = GetRenderManagerPtr();
         if (Camera* current = manager != nullptr ? manager->GetCurrentCamera() : nullptr)
             current->SetupRender(GetDefaultPassContext(), current->GetRenderMatrices(), 0);
-        saved.Restore(*device);
+        saved.Restore(*device, GetDefaultPassContext());
     }
     m_RenderGuard = false;
 }

@@ -101,6 +101,11 @@ struct CameraRenderHooks
     // camera stacks' targets are not followed and every camera renders into
     // its own target texture.
     InstanceID (*getRenderTextureID)(RenderTexture* texture) = nullptr;
+    // The active render texture (none for the back buffer), and its
+    // re-binding (none: the back buffer) with the target's viewport, for the
+    // state an explicit render puts back.
+    InstanceID (*getActiveRenderTexture)() = nullptr;
+    void (*setActiveRenderTexture)(InstanceID texture) = nullptr;
     // Drops the intermediate renderers queued for camera alone.
     void (*clearCameraIntermediateRenderers)(Camera& camera) = nullptr;
 };

@@ -4,6 +4,7 @@
 // worked out by hand.
 #include "Runtime/Camera/CameraRendering.h"
 
+#include "Runtime/Camera/CameraMessages.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/CullResults.h"
@@ -14,6 +15,7 @@
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/ShaderModuleAliases.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/Math/ColorUtility.h"
 
@@ -646,4 +648,58 @@ TEST_F(CameraRenderingTest, CamerasRenderInStacksByTargetAndViewport)
         EXPECT_EQ(seen.kind, uint32_t(kCameraStackTargetBackBuffer));
     }
     EXPECT_EQ(g_Clears.size(), 4u);
+}
+
+namespace
+{
+InstanceID g_ActiveTexture = kInstanceIDNone;
+InstanceID TestGetActive()
+{
+    return g_ActiveTexture;
+}
+void TestSetActive(InstanceID texture)
+{
+    g_ActiveTexture = texture;
+}
+// Binding the camera's target makes it active and, as a depth pass would,
+// replaces the pass context's camera depth texture.
+void BindAndPublishDepth(InstanceID texture, int, RenderSurfaceBase* const*, RenderSurfaceBase*)
+{
+    g_ActiveTexture = texture;
+    GetDefaultPassContext().GetProperties().SetTextureID(kCameraSLPropCameraDepthTexture.index, TextureID(9), 2);
+}
+uint32_t DepthTextureIDOfContext()
+{
+    ShaderTextureValue value{};
+    if (!GetDefaultPassContext().GetProperties().FindTexture(kCameraSLPropCameraDepthTexture.index, value))
+        return 0;
+    return value.textureID.m_ID;
+}
+} // namespace
+
+TEST_F(CameraRenderingTest, ExplicitRenderPutsBackTheActiveTextureAndTheDepthTexture)
+{
+    CameraRenderHooks hooks = GetCameraRenderHooks();
+    hooks.activateTargets = &BindAndPublishDepth;
+    hooks.getActiveRenderTexture = &TestGetActive;
+    hooks.setActiveRenderTexture = &TestSetActive;
+    SetCameraRenderHooks(&hooks);
+    Camera* camera = MakeCamera();
+    const InstanceID previous = m_GameObjects.front()->GetInstanceID();
+    struct Case
+    {
+        uint32_t flags;
+        InstanceID activeAfter;
+        uint32_t depthAfter;
+    };
+    // Restored by default; flag 0x10 leaves what the render bound.
+    for (const Case& c : {Case{kCameraRenderSetViewport, previous, 7u},
+                          Case{kCameraRenderSetViewport | kCameraRenderNoStateRestore, kInstanceIDNone, 9u}})
+    {
+        g_ActiveTexture = previous;
+        GetDefaultPassContext().GetProperties().SetTextureID(kCameraSLPropCameraDepthTexture.index, TextureID(7), 2);
+        camera->Render(c.flags, kInstanceIDNone, nullptr);
+        EXPECT_EQ(g_ActiveTexture, c.activeAfter) << c.flags;
+        EXPECT_EQ(DepthTextureIDOfContext(), c.depthAfter) << c.flags;
+    }
 }

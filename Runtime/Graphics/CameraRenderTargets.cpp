@@ -67,6 +67,16 @@ void StackSetCurrentTarget(Camera& camera, RenderTexture* texture)
     camera.SetCurrentTargetTexture(CameraRenderTextureID(texture));
 }
 
+InstanceID CameraGetActiveRenderTexture()
+{
+    return CameraRenderTextureID(RenderTexture::GetActive(0));
+}
+
+void CameraSetActiveRenderTexture(InstanceID texture)
+{
+    RenderTexture::SetActive(RenderTextureOf(texture), 0, -1, 0);
+}
+
 void CameraClearIntermediateRenderers(Camera& camera)
 {
     if (IntermediateRendererManager* manager = GetIntermediateRendererManager())
@@ -85,6 +95,8 @@ void InstallCameraRenderTargets(void*)
     renderHooks.clearCameraIntermediateRenderers = &CameraClearIntermediateRenderers;
     renderHooks.prepareDepthTexture = &CameraPrepareDepthTexture;
     renderHooks.getRenderTextureID = &CameraRenderTextureID;
+    renderHooks.getActiveRenderTexture = &CameraGetActiveRenderTexture;
+    renderHooks.setActiveRenderTexture = &CameraSetActiveRenderTexture;
     SetCameraRenderHooks(&renderHooks);
     CameraStackHooks stackHooks = GetCameraStackHooks();
     stackHooks.setCurrentTarget = &StackSetCurrentTarget;
@@ -108,6 +120,8 @@ void RemoveCameraRenderTargets(void*)
         renderHooks.clearCameraIntermediateRenderers = nullptr;
         renderHooks.prepareDepthTexture = nullptr;
         renderHooks.getRenderTextureID = nullptr;
+        renderHooks.getActiveRenderTexture = nullptr;
+        renderHooks.setActiveRenderTexture = nullptr;
         SetCameraRenderHooks(&renderHooks);
     }
     CameraStackHooks stackHooks = GetCameraStackHooks();
