@@ -11,6 +11,7 @@
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderBufferManager.h"
@@ -21,6 +22,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderModuleAliases.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/HostTicks.h"
@@ -362,12 +364,7 @@ void Camera::RenderCulled(CullResults& results, GlobalShaderState& context, cons
     m_CurrentTargetTexture = m_State.targetTexture;
     m_IsRendering = false;
     results.WaitForJobs();
-    if (m_DepthTexture != nullptr)
-    {
-        if (RenderBufferManager* buffers = GetRenderBufferManagerPtr())
-            buffers->ReleaseTempBuffer(m_DepthTexture);
-        m_DepthTexture = nullptr;
-    }
+    ReleaseDepthTextures();
 }
 
 void Camera::RenderDepthTextures(CullResults& results, GlobalShaderState& context, uint32_t flags)
@@ -388,15 +385,26 @@ void Camera::RenderDepthTextures(CullResults& results, GlobalShaderState& contex
         return;
     if ((wanted & kCameraDepthTextureDepth) != 0 && soft)
         context.stateWord |= kPassContextSoftParticlesDepth;
-    // Depth and normals need the graphics settings' depth-normals shader,
-    // which nothing resolves here: only the depth texture is rendered.
-    if ((wanted & kCameraDepthTextureDepth) == 0)
-        return;
     RenderBufferManager* buffers = GetRenderBufferManagerPtr();
     if (buffers == nullptr)
         return;
-    buffers->ReleaseTempBuffer(m_DepthTexture);
-    m_DepthTexture = buffers->GetTempBuffer(-1, -1, 2, 1, 0, 0, 1, 0);
+    if ((wanted & kCameraDepthTextureDepth) != 0)
+        RenderDepthTexture(*buffers, results, context);
+    if ((wanted & kCameraDepthTextureDepthNormals) != 0)
+        RenderDepthNormalsTexture(*buffers, results, context);
+    if (GfxDevice* device = GetGfxDevicePtr())
+    {
+        // OpenGL ES devices bind the camera's target again afterwards.
+        const GfxDeviceRenderer renderer = device->GetRenderer();
+        if (renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererOpenGLES31)
+            SetActiveTarget();
+    }
+}
+
+void Camera::RenderDepthTexture(RenderBufferManager& buffers, CullResults& results, GlobalShaderState& context)
+{
+    buffers.ReleaseTempBuffer(m_DepthTexture);
+    m_DepthTexture = buffers.GetTempBuffer(-1, -1, 2, 1, 0, 0, 1, 0);
     if (m_DepthTexture == nullptr)
         return;
     if (s_RenderHooks.prepareDepthTexture != nullptr)
@@ -405,13 +413,46 @@ void Camera::RenderDepthTextures(CullResults& results, GlobalShaderState& contex
     if (s_RenderHooks.renderDepthPass != nullptr)
         s_RenderHooks.renderDepthPass(*this, results, m_DepthTexture, context);
     if (GfxDevice* device = GetGfxDevicePtr())
-    {
         device->SetOddNegativeScale(false);
-        // OpenGL ES devices bind the camera's target again afterwards.
-        const GfxDeviceRenderer renderer = device->GetRenderer();
-        if (renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererOpenGLES31)
-            SetActiveTarget();
+}
+
+void Camera::RenderDepthNormalsTexture(RenderBufferManager& buffers, CullResults& results, GlobalShaderState& context)
+{
+    // Only with the graphics settings' depth-normals shader switched on and
+    // resolving.
+    const GraphicsSettings* settings = GetGraphicsSettings();
+    if (settings == nullptr)
+        return;
+    const BuiltinShaderSettings& depthNormals = settings->GetBuiltinShaderSettings(kBuiltinShaderDepthNormals);
+    Shader* shader = depthNormals.m_Mode != 0 ? depthNormals.m_Shader.Get() : nullptr;
+    if (shader == nullptr)
+        return;
+    buffers.ReleaseTempBuffer(m_DepthNormalsTexture);
+    m_DepthNormalsTexture = buffers.GetTempBuffer(-1, -1, 2, 0, 0, 0, 1, 0);
+    if (m_DepthNormalsTexture == nullptr)
+        return;
+    if (s_RenderHooks.prepareDepthTexture != nullptr)
+        s_RenderHooks.prepareDepthTexture(m_DepthNormalsTexture, "Camera DepthNormalsTexture",
+                                          ColorRGBAf(0.5f, 0.5f, 1.0f, 1.0f));
+    SetupRender(context, GetRenderMatrices(), 0);
+    // The replacement pass with the shader's "RenderType" tag belongs to the
+    // render loops; without it the texture stays cleared and unpublished.
+    if (s_RenderHooks.renderDepthNormalsPass != nullptr)
+        s_RenderHooks.renderDepthNormalsPass(*this, results, shader, m_DepthNormalsTexture, context);
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->SetOddNegativeScale(false);
+}
+
+void Camera::ReleaseDepthTextures()
+{
+    RenderBufferManager* buffers = GetRenderBufferManagerPtr();
+    if (buffers != nullptr)
+    {
+        buffers->ReleaseTempBuffer(m_DepthTexture);
+        buffers->ReleaseTempBuffer(m_DepthNormalsTexture);
     }
+    m_DepthTexture = nullptr;
+    m_DepthNormalsTexture = nullptr;
 }
 
 void Camera::DoRender(CullResults& results, GlobalShaderState& context, uint32_t flags, PerformRenderFunction* perform)

@@ -16,6 +16,7 @@ class CullResults;
 class GfxDevice;
 class GlobalShaderState;
 class RenderTexture;
+class Shader;
 struct RenderSurfaceBase;
 struct Vector4f;
 
@@ -97,6 +98,12 @@ struct CameraRenderHooks
     // context. Without it the texture stays cleared and unpublished.
     void (*renderDepthPass)(Camera& camera, CullResults& results, RenderTexture* texture,
                             GlobalShaderState& context) = nullptr;
+    // Draws the depth-and-normals replacement pass of shader (tag
+    // "RenderType") into the active target and publishes texture under the
+    // camera depth-normals names of context. Without it the texture stays
+    // cleared and unpublished.
+    void (*renderDepthNormalsPass)(Camera& camera, CullResults& results, Shader* shader, RenderTexture* texture,
+                                   GlobalShaderState& context) = nullptr;
     // The instance id of a render texture (none for null); unfilled, the
     // camera stacks' targets are not followed and every camera renders into
     // its own target texture.

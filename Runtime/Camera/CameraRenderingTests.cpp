@@ -4,11 +4,15 @@
 // worked out by hand.
 #include "Runtime/Camera/CameraRendering.h"
 
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/CameraMessages.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderBufferManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
@@ -16,6 +20,7 @@
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/ShaderModuleAliases.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/Math/ColorUtility.h"
 
@@ -702,4 +707,58 @@ TEST_F(CameraRenderingTest, ExplicitRenderPutsBackTheActiveTextureAndTheDepthTex
         EXPECT_EQ(g_ActiveTexture, c.activeAfter) << c.flags;
         EXPECT_EQ(DepthTextureIDOfContext(), c.depthAfter) << c.flags;
     }
+}
+
+TEST_F(CameraRenderingTest, TheDepthNormalsTextureNeedsItsShaderAndLivesForOneRender)
+{
+    CountingBufferPool pool;
+    RenderBufferManager* savedPool = GetRenderBufferManagerPtr();
+    SetRenderBufferManager(&pool);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool savedSupport = caps.supportsRenderTextureFormat[1];
+    caps.supportsRenderTextureFormat[1] = true;
+    CameraRenderHooks hooks = GetCameraRenderHooks();
+    hooks.prepareDepthTexture = &RecordPreparedDepth;
+    SetCameraRenderHooks(&hooks);
+    GraphicsSettings* savedSettings = GetGraphicsSettings();
+    GraphicsSettings& settings = *static_cast<GraphicsSettings*>(
+        ObjectFactoryHelper<GraphicsSettings>::Create(kMemBaseObject, kCreateObjectDefault));
+    Object::AllocateInstanceIDAndRegister(&settings);
+    ASSERT_TRUE(SetGameManager(kGraphicsSettingsManager, &settings));
+    Object* shader = Object::Produce(TypeOf<Shader>(), TypeOf<Shader>(), 0, kMemShader, kCreateObjectDefault);
+
+    Camera* camera = MakeCamera();
+    camera->SetRenderingPath(1);
+    camera->SetDepthTextureMode(kCameraDepthTextureDepth | kCameraDepthTextureDepthNormals);
+    BuiltinShaderSettings& depthNormals = settings.GetBuiltinShaderSettingsWritable(kBuiltinShaderDepthNormals);
+    struct Case
+    {
+        int mode;
+        bool withShader;
+        int requests;
+    };
+    // Switched off, or without a shader that resolves: the depth texture alone.
+    for (const Case& c : {Case{0, true, 1}, Case{1, false, 1}, Case{1, true, 2}})
+    {
+        SCOPED_TRACE(testing::Message() << c.mode << c.withShader);
+        depthNormals.m_Mode = c.mode;
+        depthNormals.m_Shader = c.withShader ? static_cast<Shader*>(shader) : nullptr;
+        pool.requests = pool.released = 0;
+        g_PreparedDepth.clear();
+        RenderCulled(*camera);
+        EXPECT_EQ(pool.requests, c.requests);
+        EXPECT_EQ(pool.released, c.requests);
+        EXPECT_EQ(camera->GetDepthTexture(), nullptr);
+        EXPECT_EQ(camera->GetDepthNormalsTexture(), nullptr);
+    }
+    // Colour format 0 after the depth texture's 1; cleared to (0.5, 0.5, 1, 1).
+    EXPECT_EQ(pool.lastDescriptor.colorFormat, 0);
+    EXPECT_EQ(g_PreparedDepth,
+              (std::vector<std::string>{"Camera DepthTexture 1.000000", "Camera DepthNormalsTexture 0.500000"}));
+
+    SetGameManager(kGraphicsSettingsManager, savedSettings);
+    DestroySingleObject(&settings);
+    DestroySingleObject(shader);
+    caps.supportsRenderTextureFormat[1] = savedSupport;
+    SetRenderBufferManager(savedPool);
 }
