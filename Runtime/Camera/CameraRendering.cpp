@@ -460,7 +460,15 @@ void Camera::DoRender(CullResults& results, GlobalShaderState& context, uint32_t
     (void)context;
     if (!IsValidToRender())
         return;
-    GrabFinalTarget();
+    // The first camera of a stack drawing into an intermediate texture that
+    // clears no colour starts from what the final target shows.
+    if (const CameraStackRenderingState* state = GetCameraStackCurrentState())
+    {
+        const uint32_t kind = state->GetTargetKind();
+        if (kind != kCameraStackTargetFixed && kind != kCameraStackTargetBackBuffer && state->GetFirstCamera() == this &&
+            (m_State.clearFlags == kCameraClearDepth || m_State.clearFlags == kCameraClearNothing))
+            GrabFinalTarget();
+    }
     if (perform != nullptr)
         (*perform)(*this, CalculateRenderingPath(), results);
     if ((flags & kCameraRenderNoScriptCallbacks) == 0)
@@ -474,11 +482,19 @@ void Camera::DoRender(CullResults& results, GlobalShaderState& context, uint32_t
 
 void Camera::GrabFinalTarget()
 {
-    // Only a stack's intermediate texture starts from what the final target
-    // shows; without stacks every camera draws straight into its final
-    // target, so there is nothing to copy.
-    if (m_CurrentTargetTexture == m_State.targetTexture)
+    // The final target is the target texture, or the back buffer without one.
+    const InstanceID finalTexture = m_State.targetTexture;
+    const InstanceID intermediate = m_CurrentTargetTexture;
+    if (intermediate == kInstanceIDNone || intermediate == finalTexture || s_RenderHooks.grabFinalTarget == nullptr)
         return;
+    CameraPixelRect rect = GetRoundedPixelRect();
+    int finalWidth = 0, finalHeight = 0;
+    const CameraHooks& hooks = GetCameraHooks();
+    if (finalTexture != kInstanceIDNone && !GetGraphicsCaps().usesOpenGLTextureCoords &&
+        hooks.getRenderTextureSize != nullptr && hooks.getRenderTextureSize(finalTexture, finalWidth, finalHeight))
+        rect.y = finalHeight - rect.y - rect.height;
+    s_RenderHooks.grabFinalTarget(finalTexture, intermediate, ToRectInt(rect),
+                                  m_State.clearFlags == kCameraClearNothing);
 }
 
 // ---- device state -----------------------------------------------------------

@@ -17,6 +17,7 @@ class GfxDevice;
 class GlobalShaderState;
 class RenderTexture;
 class Shader;
+struct RectInt;
 struct RenderSurfaceBase;
 struct Vector4f;
 
@@ -113,6 +114,12 @@ struct CameraRenderHooks
     // state an explicit render puts back.
     InstanceID (*getActiveRenderTexture)() = nullptr;
     void (*setActiveRenderTexture)(InstanceID texture) = nullptr;
+    // Copies rect of the final target (texture finalTexture, none: the back
+    // buffer) into the intermediate texture, through a temporary when their
+    // anti-aliasing differs; clearDepth then clears the intermediate's depth
+    // and stencil. The active target is put back afterwards.
+    void (*grabFinalTarget)(InstanceID finalTexture, InstanceID intermediate, const RectInt& rect,
+                            bool clearDepth) = nullptr;
     // Drops the intermediate renderers queued for camera alone.
     void (*clearCameraIntermediateRenderers)(Camera& camera) = nullptr;
 };

@@ -762,3 +762,67 @@ TEST_F(CameraRenderingTest, TheDepthNormalsTextureNeedsItsShaderAndLivesForOneRe
     caps.supportsRenderTextureFormat[1] = savedSupport;
     SetRenderBufferManager(savedPool);
 }
+
+namespace
+{
+struct GrabSeen
+{
+    InstanceID finalTexture;
+    InstanceID intermediate;
+    RectInt rect;
+    bool clearDepth;
+};
+std::vector<GrabSeen> g_Grabs;
+void RecordGrab(InstanceID finalTexture, InstanceID intermediate, const RectInt& rect, bool clearDepth)
+{
+    g_Grabs.push_back(GrabSeen{finalTexture, intermediate, rect, clearDepth});
+}
+} // namespace
+
+TEST_F(CameraRenderingTest, GrabbingTheFinalTargetFlipsTextureRectanglesAndClearsDepthWithoutAClear)
+{
+    CameraRenderHooks hooks = GetCameraRenderHooks();
+    hooks.grabFinalTarget = &RecordGrab;
+    SetCameraRenderHooks(&hooks);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool savedOrigin = caps.usesOpenGLTextureCoords;
+    g_Grabs.clear();
+
+    Camera* camera = MakeCamera();
+    camera->SetNormalizedViewportRect(Rectf(0.25f, 0.0f, 0.5f, 0.5f));
+    const InstanceID intermediate = InstanceID(12345);
+    // Drawing straight into the final target: nothing to copy.
+    camera->GrabFinalTarget();
+    EXPECT_TRUE(g_Grabs.empty());
+
+    struct Case
+    {
+        bool toTexture;
+        bool textureOrigin;
+        uint32_t clearFlags;
+        RectInt rect;
+        bool clearDepth;
+    };
+    // The texture is 256 x 128, the screen 800 x 600; the camera's lower
+    // half-size quarter from x 0.25. A texture's rows flip unless its origin
+    // is the bottom row; the back buffer's never do.
+    for (const Case& c : {Case{true, false, kCameraClearDepth, RectInt{64, 64, 128, 64}, false},
+                          Case{true, true, kCameraClearNothing, RectInt{64, 0, 128, 64}, true},
+                          Case{false, false, kCameraClearNothing, RectInt{200, 0, 400, 300}, true}})
+    {
+        SCOPED_TRACE(testing::Message() << c.toTexture << c.textureOrigin << c.clearFlags);
+        caps.usesOpenGLTextureCoords = c.textureOrigin;
+        g_TextureID = c.toTexture ? m_GameObjects.front()->GetInstanceID() : kInstanceIDNone;
+        camera->SetTargetTexture(g_TextureID);
+        camera->SetClearFlags(c.clearFlags);
+        camera->SetCurrentTargetTexture(intermediate);
+        g_Grabs.clear();
+        camera->GrabFinalTarget();
+        ASSERT_EQ(g_Grabs.size(), 1u);
+        EXPECT_EQ(g_Grabs[0].finalTexture, g_TextureID);
+        EXPECT_EQ(g_Grabs[0].intermediate, intermediate);
+        EXPECT_EQ(g_Grabs[0].rect, c.rect);
+        EXPECT_EQ(g_Grabs[0].clearDepth, c.clearDepth);
+    }
+    caps.usesOpenGLTextureCoords = savedOrigin;
+}
