@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/Camera/RenderBufferManager.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -95,4 +96,55 @@ TEST_F(CameraRenderTargetsTest, TheFinalTextureIsGrabbedStraightIntoTheIntermedi
     hooks.grabFinalTarget(finalTexture->GetInstanceID(), intermediate->GetInstanceID(), RectInt{0, 0, 0, 16}, true);
     EXPECT_TRUE(Calls("GrabIntoRenderTexture").empty());
     EXPECT_TRUE(Calls("Clear").empty());
+}
+
+namespace
+{
+// Hands out one texture and notes the request and its return.
+class OneTexturePool : public RenderBufferManager
+{
+public:
+    explicit OneTexturePool(RenderTexture* texture) : m_Texture(texture) {}
+    RenderTexture* GetTempBuffer(RenderTextureDescriptor& descriptor) override
+    {
+        requested = descriptor;
+        ++requests;
+        return m_Texture;
+    }
+    void ReleaseTempBuffer(RenderTexture* texture) override { released += texture == m_Texture ? 1 : 0; }
+    RenderTextureDescriptor requested;
+    int requests = 0;
+    int released = 0;
+
+private:
+    RenderTexture* m_Texture;
+};
+} // namespace
+
+TEST_F(CameraRenderTargetsTest, TheBackBufferIsGrabbedThroughATemporaryOfTheRectanglesSize)
+{
+    const CameraRenderHooks& hooks = GetCameraRenderHooks();
+    ASSERT_NE(hooks.grabFinalTarget, nullptr);
+    RenderTexture* intermediate = NewTexture(64, 64);
+    RenderTexture* temporary = NewTexture(16, 12);
+    ASSERT_TRUE(intermediate->Create() && temporary->Create());
+    OneTexturePool pool(temporary);
+    RenderBufferManager* savedPool = GetRenderBufferManagerPtr();
+    SetRenderBufferManager(&pool);
+    RenderTexture::SetActive(intermediate, 0, -1, 0);
+    recording.ClearLog();
+
+    hooks.grabFinalTarget(kInstanceIDNone, intermediate->GetInstanceID(), RectInt{8, 4, 16, 12}, false);
+    SetRenderBufferManager(savedPool);
+    // The rectangle's size, no depth, the intermediate's colour format, one
+    // sample for the back buffer; returned afterwards.
+    EXPECT_EQ(pool.requests, 1);
+    EXPECT_EQ(pool.requested.width, 16);
+    EXPECT_EQ(pool.requested.height, 12);
+    EXPECT_EQ(pool.requested.depthFormat, 0);
+    EXPECT_EQ(pool.requested.colorFormat, intermediate->GetColorFormat());
+    EXPECT_EQ(pool.requested.antiAliasing, 1);
+    EXPECT_EQ(pool.released, 1);
+    ASSERT_EQ(Calls("GrabIntoRenderTexture").size(), 1u);
+    EXPECT_EQ(RenderTexture::GetActive(0), intermediate);
 }
