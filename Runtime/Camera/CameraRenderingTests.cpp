@@ -826,3 +826,17 @@ TEST_F(CameraRenderingTest, GrabbingTheFinalTargetFlipsTextureRectanglesAndClear
     }
     caps.usesOpenGLTextureCoords = savedOrigin;
 }
+
+TEST_F(CameraRenderingTest, AStackDrawingStraightIntoTheBackBufferGrabsNothing)
+{
+    CameraRenderHooks hooks = GetCameraRenderHooks();
+    hooks.grabFinalTarget = &RecordGrab;
+    SetCameraRenderHooks(&hooks);
+    g_Grabs.clear();
+    Camera* camera = MakeCamera();
+    camera->SetClearFlags(kCameraClearDepth);
+    GetRenderManagerPtr()->RenderCameras(0);
+    ASSERT_EQ(g_Clears.size(), 1u);
+    EXPECT_EQ(g_Clears[0].bits, 6u);
+    EXPECT_TRUE(g_Grabs.empty());
+}
