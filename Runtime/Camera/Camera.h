@@ -32,6 +32,7 @@ struct CameraCullingParameters;
 struct CullingParameters;
 struct Plane;
 class GlobalShaderState;
+class RenderBufferManager;
 class RenderLoop;
 class RenderTexture;
 class Scene;
@@ -329,10 +330,15 @@ public:
     void Clear(bool colorOnly) { ClearTarget(colorOnly); }
     void RenderSkybox();
     void GrabFinalTarget();
-    // The depth texture of the render in progress (null outside it, or when
-    // none could be made), returned to the render buffer manager at its end.
+    // The depth and depth-and-normals textures of the render in progress
+    // (null outside it, or when none could be made), returned to the render
+    // buffer manager at its end.
     void RenderDepthTextures(CullResults& results, GlobalShaderState& context, uint32_t flags);
     RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
+    // Returns the depth and depth-and-normals textures to the render buffer
+    // manager (the end of a render).
+    void ReleaseDepthTextures();
     bool IsRendering() const { return m_IsRendering; }
     // The texture the camera draws into now (none: the screen or its target
     // buffers).
@@ -365,6 +371,8 @@ public:
     bool IsCulling() const { return m_CullingGuard; }
 
 private:
+    void RenderDepthTexture(RenderBufferManager& buffers, CullResults& results, GlobalShaderState& context);
+    void RenderDepthNormalsTexture(RenderBufferManager& buffers, CullResults& results, GlobalShaderState& context);
     // The state block, copied whole by CopyFrom.
     struct State
     {
@@ -455,4 +463,5 @@ private:
     bool m_CullingGuard = false;
     InstanceID m_CurrentTargetTexture = kInstanceIDNone;
     RenderTexture* m_DepthTexture = nullptr;
+    RenderTexture* m_DepthNormalsTexture = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderBufferManager.h"
@@ -21,6 +22,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderModuleAliases.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/HostTicks.h"
@@ -70,18 +72,46 @@ Matrix4x4f InverseOrZero(const Matrix4x4f& m)
     return out;
 }
 
-// What an explicit render puts back: viewport, scissor, sRGB writing and the
-// device's transform record (matrices and built-in values).
+// A global camera texture value of the pass context, kept when present.
+struct SavedGlobalTexture
+{
+    void Save(const ShaderPropertySheet& sheet, int32_t nameId)
+    {
+        id = nameId;
+        present = sheet.FindTexture(nameId, value);
+    }
+    void Restore(ShaderPropertySheet& sheet) const
+    {
+        // Found again by name: properties added meanwhile move the offsets.
+        if (present)
+            sheet.SetTextureValue(TexturePropertyName(id), value);
+    }
+    int32_t id = -1;
+    bool present = false;
+    ShaderTextureValue value{};
+};
+
+// What an explicit render puts back: viewport, scissor, the active render
+// texture, sRGB writing, the device's transform record (matrices and
+// built-in values) and the camera depth textures of the pass context.
 struct SavedRenderState
 {
-    explicit SavedRenderState(GfxDevice& device)
+    SavedRenderState(GfxDevice& device, GlobalShaderState& context)
         : viewport(device.GetViewport()), scissor(device.GetScissorRect()), scissorOn(device.IsScissorEnabled()),
           srgbWrite(device.GetSRGBWrite())
     {
         device.GetTransforms().SaveTransformState(transforms);
+        const CameraRenderHooks& hooks = GetCameraRenderHooks();
+        if (hooks.getActiveRenderTexture != nullptr)
+            activeTexture = hooks.getActiveRenderTexture();
+        depthTexture.Save(context.GetProperties(), kCameraSLPropCameraDepthTexture.index);
+        depthNormalsTexture.Save(context.GetProperties(), kCameraSLPropCameraDepthNormalsTexture.index);
     }
-    void Restore(GfxDevice& device) const
+    void Restore(GfxDevice& device, GlobalShaderState& context) const
     {
+        const CameraRenderHooks& hooks = GetCameraRenderHooks();
+        if (hooks.setActiveRenderTexture != nullptr)
+            hooks.setActiveRenderTexture(activeTexture);
         device.GetTransforms().RestoreTransformState(transforms);
         device.SetSRGBWrite(srgbWrite);
         device.SetViewport(viewport);
@@ -89,6 +119,8 @@ struct SavedRenderState
             device.SetScissorRect(scissor);
         else
             device.DisableScissor();
+        depthTexture.Restore(context.GetProperties());
+        depthNormalsTexture.Restore(context.GetProperties());
     }
 
     RectInt viewport;
@@ -96,6 +128,9 @@ struct SavedRenderState
     bool scissorOn;
     bool srgbWrite;
     GfxDeviceTransformState transforms;
+    InstanceID activeTexture = kInstanceIDNone;
+    SavedGlobalTexture depthTexture;
+    SavedGlobalTexture depthNormalsTexture;
 };
 } // namespace
 
@@ -209,7 +244,7 @@ void Camera::Render(uint32_t flags, InstanceID replacementShader, const char* re
     m_RenderGuard = true;
 
     const bool restore = (flags & kCameraRenderNoStateRestore) == 0;
-    SavedRenderState saved(*device);
+    SavedRenderState saved(*device, GetDefaultPassContext());
     {
         SingleCameraStackScope scope(*this);
         if (m_State.implicitAspect)
@@ -252,7 +287,7 @@ void Camera::Render(uint32_t flags, InstanceID replacementShader, const char* re
         RenderManager* manager = GetRenderManagerPtr();
         if (Camera* current = manager != nullptr ? manager->GetCurrentCamera() : nullptr)
             current->SetupRender(GetDefaultPassContext(), current->GetRenderMatrices(), 0);
-        saved.Restore(*device);
+        saved.Restore(*device, GetDefaultPassContext());
     }
     m_RenderGuard = false;
 }
@@ -329,12 +364,7 @@ void Camera::RenderCulled(CullResults& results, GlobalShaderState& context, cons
     m_CurrentTargetTexture = m_State.targetTexture;
     m_IsRendering = false;
     results.WaitForJobs();
-    if (m_DepthTexture != nullptr)
-    {
-        if (RenderBufferManager* buffers = GetRenderBufferManagerPtr())
-            buffers->ReleaseTempBuffer(m_DepthTexture);
-        m_DepthTexture = nullptr;
-    }
+    ReleaseDepthTextures();
 }
 
 void Camera::RenderDepthTextures(CullResults& results, GlobalShaderState& context, uint32_t flags)
@@ -355,15 +385,26 @@ void Camera::RenderDepthTextures(CullResults& results, GlobalShaderState& contex
         return;
     if ((wanted & kCameraDepthTextureDepth) != 0 && soft)
         context.stateWord |= kPassContextSoftParticlesDepth;
-    // Depth and normals need the graphics settings' depth-normals shader,
-    // which nothing resolves here: only the depth texture is rendered.
-    if ((wanted & kCameraDepthTextureDepth) == 0)
-        return;
     RenderBufferManager* buffers = GetRenderBufferManagerPtr();
     if (buffers == nullptr)
         return;
-    buffers->ReleaseTempBuffer(m_DepthTexture);
-    m_DepthTexture = buffers->GetTempBuffer(-1, -1, 2, 1, 0, 0, 1, 0);
+    if ((wanted & kCameraDepthTextureDepth) != 0)
+        RenderDepthTexture(*buffers, results, context);
+    if ((wanted & kCameraDepthTextureDepthNormals) != 0)
+        RenderDepthNormalsTexture(*buffers, results, context);
+    if (GfxDevice* device = GetGfxDevicePtr())
+    {
+        // OpenGL ES devices bind the camera's target again afterwards.
+        const GfxDeviceRenderer renderer = device->GetRenderer();
+        if (renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererOpenGLES31)
+            SetActiveTarget();
+    }
+}
+
+void Camera::RenderDepthTexture(RenderBufferManager& buffers, CullResults& results, GlobalShaderState& context)
+{
+    buffers.ReleaseTempBuffer(m_DepthTexture);
+    m_DepthTexture = buffers.GetTempBuffer(-1, -1, 2, 1, 0, 0, 1, 0);
     if (m_DepthTexture == nullptr)
         return;
     if (s_RenderHooks.prepareDepthTexture != nullptr)
@@ -372,13 +413,46 @@ void Camera::RenderDepthTextures(CullResults& results, GlobalShaderState& contex
     if (s_RenderHooks.renderDepthPass != nullptr)
         s_RenderHooks.renderDepthPass(*this, results, m_DepthTexture, context);
     if (GfxDevice* device = GetGfxDevicePtr())
-    {
         device->SetOddNegativeScale(false);
-        // OpenGL ES devices bind the camera's target again afterwards.
-        const GfxDeviceRenderer renderer = device->GetRenderer();
-        if (renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererOpenGLES31)
-            SetActiveTarget();
+}
+
+void Camera::RenderDepthNormalsTexture(RenderBufferManager& buffers, CullResults& results, GlobalShaderState& context)
+{
+    // Only with the graphics settings' depth-normals shader switched on and
+    // resolving.
+    const GraphicsSettings* settings = GetGraphicsSettings();
+    if (settings == nullptr)
+        return;
+    const BuiltinShaderSettings& depthNormals = settings->GetBuiltinShaderSettings(kBuiltinShaderDepthNormals);
+    Shader* shader = depthNormals.m_Mode != 0 ? depthNormals.m_Shader.Get() : nullptr;
+    if (shader == nullptr)
+        return;
+    buffers.ReleaseTempBuffer(m_DepthNormalsTexture);
+    m_DepthNormalsTexture = buffers.GetTempBuffer(-1, -1, 2, 0, 0, 0, 1, 0);
+    if (m_DepthNormalsTexture == nullptr)
+        return;
+    if (s_RenderHooks.prepareDepthTexture != nullptr)
+        s_RenderHooks.prepareDepthTexture(m_DepthNormalsTexture, "Camera DepthNormalsTexture",
+                                          ColorRGBAf(0.5f, 0.5f, 1.0f, 1.0f));
+    SetupRender(context, GetRenderMatrices(), 0);
+    // The replacement pass with the shader's "RenderType" tag belongs to the
+    // render loops; without it the texture stays cleared and unpublished.
+    if (s_RenderHooks.renderDepthNormalsPass != nullptr)
+        s_RenderHooks.renderDepthNormalsPass(*this, results, shader, m_DepthNormalsTexture, context);
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->SetOddNegativeScale(false);
+}
+
+void Camera::ReleaseDepthTextures()
+{
+    RenderBufferManager* buffers = GetRenderBufferManagerPtr();
+    if (buffers != nullptr)
+    {
+        buffers->ReleaseTempBuffer(m_DepthTexture);
+        buffers->ReleaseTempBuffer(m_DepthNormalsTexture);
     }
+    m_DepthTexture = nullptr;
+    m_DepthNormalsTexture = nullptr;
 }
 
 void Camera::DoRender(CullResults& results, GlobalShaderState& context, uint32_t flags, PerformRenderFunction* perform)
@@ -386,7 +460,15 @@ void Camera::DoRender(CullResults& results, GlobalShaderState& context, uint32_t
     (void)context;
     if (!IsValidToRender())
         return;
-    GrabFinalTarget();
+    // The first camera of a stack drawing into an intermediate texture that
+    // clears no colour starts from what the final target shows.
+    if (const CameraStackRenderingState* state = GetCameraStackCurrentState())
+    {
+        const uint32_t kind = state->GetTargetKind();
+        if (kind != kCameraStackTargetFixed && kind != kCameraStackTargetBackBuffer && state->GetFirstCamera() == this &&
+            (m_State.clearFlags == kCameraClearDepth || m_State.clearFlags == kCameraClearNothing))
+            GrabFinalTarget();
+    }
     if (perform != nullptr)
         (*perform)(*this, CalculateRenderingPath(), results);
     if ((flags & kCameraRenderNoScriptCallbacks) == 0)
@@ -400,11 +482,19 @@ void Camera::DoRender(CullResults& results, GlobalShaderState& context, uint32_t
 
 void Camera::GrabFinalTarget()
 {
-    // Only a stack's intermediate texture starts from what the final target
-    // shows; without stacks every camera draws straight into its final
-    // target, so there is nothing to copy.
-    if (m_CurrentTargetTexture == m_State.targetTexture)
+    // The final target is the target texture, or the back buffer without one.
+    const InstanceID finalTexture = m_State.targetTexture;
+    const InstanceID intermediate = m_CurrentTargetTexture;
+    if (intermediate == kInstanceIDNone || intermediate == finalTexture || s_RenderHooks.grabFinalTarget == nullptr)
         return;
+    CameraPixelRect rect = GetRoundedPixelRect();
+    int finalWidth = 0, finalHeight = 0;
+    const CameraHooks& hooks = GetCameraHooks();
+    if (finalTexture != kInstanceIDNone && !GetGraphicsCaps().usesOpenGLTextureCoords &&
+        hooks.getRenderTextureSize != nullptr && hooks.getRenderTextureSize(finalTexture, finalWidth, finalHeight))
+        rect.y = finalHeight - rect.y - rect.height;
+    s_RenderHooks.grabFinalTarget(finalTexture, intermediate, ToRectInt(rect),
+                                  m_State.clearFlags == kCameraClearNothing);
 }
 
 // ---- device state -----------------------------------------------------------

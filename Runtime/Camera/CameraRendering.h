@@ -16,6 +16,8 @@ class CullResults;
 class GfxDevice;
 class GlobalShaderState;
 class RenderTexture;
+class Shader;
+struct RectInt;
 struct RenderSurfaceBase;
 struct Vector4f;
 
@@ -97,10 +99,27 @@ struct CameraRenderHooks
     // context. Without it the texture stays cleared and unpublished.
     void (*renderDepthPass)(Camera& camera, CullResults& results, RenderTexture* texture,
                             GlobalShaderState& context) = nullptr;
+    // Draws the depth-and-normals replacement pass of shader (tag
+    // "RenderType") into the active target and publishes texture under the
+    // camera depth-normals names of context. Without it the texture stays
+    // cleared and unpublished.
+    void (*renderDepthNormalsPass)(Camera& camera, CullResults& results, Shader* shader, RenderTexture* texture,
+                                   GlobalShaderState& context) = nullptr;
     // The instance id of a render texture (none for null); unfilled, the
     // camera stacks' targets are not followed and every camera renders into
     // its own target texture.
     InstanceID (*getRenderTextureID)(RenderTexture* texture) = nullptr;
+    // The active render texture (none for the back buffer), and its
+    // re-binding (none: the back buffer) with the target's viewport, for the
+    // state an explicit render puts back.
+    InstanceID (*getActiveRenderTexture)() = nullptr;
+    void (*setActiveRenderTexture)(InstanceID texture) = nullptr;
+    // Copies rect of the final target (texture finalTexture, none: the back
+    // buffer) into the intermediate texture, through a temporary when their
+    // anti-aliasing differs; clearDepth then clears the intermediate's depth
+    // and stencil. The active target is put back afterwards.
+    void (*grabFinalTarget)(InstanceID finalTexture, InstanceID intermediate, const RectInt& rect,
+                            bool clearDepth) = nullptr;
     // Drops the intermediate renderers queued for camera alone.
     void (*clearCameraIntermediateRenderers)(Camera& camera) = nullptr;
 };

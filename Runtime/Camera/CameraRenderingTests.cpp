@@ -4,16 +4,23 @@
 // worked out by hand.
 #include "Runtime/Camera/CameraRendering.h"
 
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Camera/CameraMessages.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderBufferManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/ShaderModuleAliases.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/Math/ColorUtility.h"
 
@@ -646,4 +653,190 @@ TEST_F(CameraRenderingTest, CamerasRenderInStacksByTargetAndViewport)
         EXPECT_EQ(seen.kind, uint32_t(kCameraStackTargetBackBuffer));
     }
     EXPECT_EQ(g_Clears.size(), 4u);
+}
+
+namespace
+{
+InstanceID g_ActiveTexture = kInstanceIDNone;
+InstanceID TestGetActive()
+{
+    return g_ActiveTexture;
+}
+void TestSetActive(InstanceID texture)
+{
+    g_ActiveTexture = texture;
+}
+// Binding the camera's target makes it active and, as a depth pass would,
+// replaces the pass context's camera depth texture.
+void BindAndPublishDepth(InstanceID texture, int, RenderSurfaceBase* const*, RenderSurfaceBase*)
+{
+    g_ActiveTexture = texture;
+    GetDefaultPassContext().GetProperties().SetTextureID(kCameraSLPropCameraDepthTexture.index, TextureID(9), 2);
+}
+uint32_t DepthTextureIDOfContext()
+{
+    ShaderTextureValue value{};
+    if (!GetDefaultPassContext().GetProperties().FindTexture(kCameraSLPropCameraDepthTexture.index, value))
+        return 0;
+    return value.textureID.m_ID;
+}
+} // namespace
+
+TEST_F(CameraRenderingTest, ExplicitRenderPutsBackTheActiveTextureAndTheDepthTexture)
+{
+    CameraRenderHooks hooks = GetCameraRenderHooks();
+    hooks.activateTargets = &BindAndPublishDepth;
+    hooks.getActiveRenderTexture = &TestGetActive;
+    hooks.setActiveRenderTexture = &TestSetActive;
+    SetCameraRenderHooks(&hooks);
+    Camera* camera = MakeCamera();
+    const InstanceID previous = m_GameObjects.front()->GetInstanceID();
+    struct Case
+    {
+        uint32_t flags;
+        InstanceID activeAfter;
+        uint32_t depthAfter;
+    };
+    // Restored by default; flag 0x10 leaves what the render bound.
+    for (const Case& c : {Case{kCameraRenderSetViewport, previous, 7u},
+                          Case{kCameraRenderSetViewport | kCameraRenderNoStateRestore, kInstanceIDNone, 9u}})
+    {
+        g_ActiveTexture = previous;
+        GetDefaultPassContext().GetProperties().SetTextureID(kCameraSLPropCameraDepthTexture.index, TextureID(7), 2);
+        camera->Render(c.flags, kInstanceIDNone, nullptr);
+        EXPECT_EQ(g_ActiveTexture, c.activeAfter) << c.flags;
+        EXPECT_EQ(DepthTextureIDOfContext(), c.depthAfter) << c.flags;
+    }
+}
+
+TEST_F(CameraRenderingTest, TheDepthNormalsTextureNeedsItsShaderAndLivesForOneRender)
+{
+    CountingBufferPool pool;
+    RenderBufferManager* savedPool = GetRenderBufferManagerPtr();
+    SetRenderBufferManager(&pool);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool savedSupport = caps.supportsRenderTextureFormat[1];
+    caps.supportsRenderTextureFormat[1] = true;
+    CameraRenderHooks hooks = GetCameraRenderHooks();
+    hooks.prepareDepthTexture = &RecordPreparedDepth;
+    SetCameraRenderHooks(&hooks);
+    GraphicsSettings* savedSettings = GetGraphicsSettings();
+    GraphicsSettings& settings = *static_cast<GraphicsSettings*>(
+        ObjectFactoryHelper<GraphicsSettings>::Create(kMemBaseObject, kCreateObjectDefault));
+    Object::AllocateInstanceIDAndRegister(&settings);
+    ASSERT_TRUE(SetGameManager(kGraphicsSettingsManager, &settings));
+    Object* shader = Object::Produce(TypeOf<Shader>(), TypeOf<Shader>(), 0, kMemShader, kCreateObjectDefault);
+
+    Camera* camera = MakeCamera();
+    camera->SetRenderingPath(1);
+    camera->SetDepthTextureMode(kCameraDepthTextureDepth | kCameraDepthTextureDepthNormals);
+    BuiltinShaderSettings& depthNormals = settings.GetBuiltinShaderSettingsWritable(kBuiltinShaderDepthNormals);
+    struct Case
+    {
+        int mode;
+        bool withShader;
+        int requests;
+    };
+    // Switched off, or without a shader that resolves: the depth texture alone.
+    for (const Case& c : {Case{0, true, 1}, Case{1, false, 1}, Case{1, true, 2}})
+    {
+        SCOPED_TRACE(testing::Message() << c.mode << c.withShader);
+        depthNormals.m_Mode = c.mode;
+        depthNormals.m_Shader = c.withShader ? static_cast<Shader*>(shader) : nullptr;
+        pool.requests = pool.released = 0;
+        g_PreparedDepth.clear();
+        RenderCulled(*camera);
+        EXPECT_EQ(pool.requests, c.requests);
+        EXPECT_EQ(pool.released, c.requests);
+        EXPECT_EQ(camera->GetDepthTexture(), nullptr);
+        EXPECT_EQ(camera->GetDepthNormalsTexture(), nullptr);
+    }
+    // Colour format 0 after the depth texture's 1; cleared to (0.5, 0.5, 1, 1).
+    EXPECT_EQ(pool.lastDescriptor.colorFormat, 0);
+    EXPECT_EQ(g_PreparedDepth,
+              (std::vector<std::string>{"Camera DepthTexture 1.000000", "Camera DepthNormalsTexture 0.500000"}));
+
+    SetGameManager(kGraphicsSettingsManager, savedSettings);
+    DestroySingleObject(&settings);
+    DestroySingleObject(shader);
+    caps.supportsRenderTextureFormat[1] = savedSupport;
+    SetRenderBufferManager(savedPool);
+}
+
+namespace
+{
+struct GrabSeen
+{
+    InstanceID finalTexture;
+    InstanceID intermediate;
+    RectInt rect;
+    bool clearDepth;
+};
+std::vector<GrabSeen> g_Grabs;
+void RecordGrab(InstanceID finalTexture, InstanceID intermediate, const RectInt& rect, bool clearDepth)
+{
+    g_Grabs.push_back(GrabSeen{finalTexture, intermediate, rect, clearDepth});
+}
+} // namespace
+
+TEST_F(CameraRenderingTest, GrabbingTheFinalTargetFlipsTextureRectanglesAndClearsDepthWithoutAClear)
+{
+    CameraRenderHooks hooks = GetCameraRenderHooks();
+    hooks.grabFinalTarget = &RecordGrab;
+    SetCameraRenderHooks(&hooks);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool savedOrigin = caps.usesOpenGLTextureCoords;
+    g_Grabs.clear();
+
+    Camera* camera = MakeCamera();
+    camera->SetNormalizedViewportRect(Rectf(0.25f, 0.0f, 0.5f, 0.5f));
+    const InstanceID intermediate = InstanceID(12345);
+    // Drawing straight into the final target: nothing to copy.
+    camera->GrabFinalTarget();
+    EXPECT_TRUE(g_Grabs.empty());
+
+    struct Case
+    {
+        bool toTexture;
+        bool textureOrigin;
+        uint32_t clearFlags;
+        RectInt rect;
+        bool clearDepth;
+    };
+    // The texture is 256 x 128, the screen 800 x 600; the camera's lower
+    // half-size quarter from x 0.25. A texture's rows flip unless its origin
+    // is the bottom row; the back buffer's never do.
+    for (const Case& c : {Case{true, false, kCameraClearDepth, RectInt{64, 64, 128, 64}, false},
+                          Case{true, true, kCameraClearNothing, RectInt{64, 0, 128, 64}, true},
+                          Case{false, false, kCameraClearNothing, RectInt{200, 0, 400, 300}, true}})
+    {
+        SCOPED_TRACE(testing::Message() << c.toTexture << c.textureOrigin << c.clearFlags);
+        caps.usesOpenGLTextureCoords = c.textureOrigin;
+        g_TextureID = c.toTexture ? m_GameObjects.front()->GetInstanceID() : kInstanceIDNone;
+        camera->SetTargetTexture(g_TextureID);
+        camera->SetClearFlags(c.clearFlags);
+        camera->SetCurrentTargetTexture(intermediate);
+        g_Grabs.clear();
+        camera->GrabFinalTarget();
+        ASSERT_EQ(g_Grabs.size(), 1u);
+        EXPECT_EQ(g_Grabs[0].finalTexture, g_TextureID);
+        EXPECT_EQ(g_Grabs[0].intermediate, intermediate);
+        EXPECT_EQ(g_Grabs[0].rect, c.rect);
+        EXPECT_EQ(g_Grabs[0].clearDepth, c.clearDepth);
+    }
+    caps.usesOpenGLTextureCoords = savedOrigin;
+}
+
+TEST_F(CameraRenderingTest, AStackDrawingStraightIntoTheBackBufferGrabsNothing)
+{
+    CameraRenderHooks hooks = GetCameraRenderHooks();
+    hooks.grabFinalTarget = &RecordGrab;
+    SetCameraRenderHooks(&hooks);
+    g_Grabs.clear();
+    Camera* camera = MakeCamera();
+    camera->SetClearFlags(kCameraClearDepth);
+    GetRenderManagerPtr()->RenderCameras(0);
+    ASSERT_EQ(g_Clears.size(), 1u);
+    EXPECT_EQ(g_Clears[0].bits, 6u);
+    EXPECT_TRUE(g_Grabs.empty());
 }

@@ -4,6 +4,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/RenderBufferManager.h"
 #include "Runtime/Graphics/IntermediateRenderers.h"
 #include "Runtime/Graphics/RenderTargetClearing.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -67,6 +69,53 @@ void StackSetCurrentTarget(Camera& camera, RenderTexture* texture)
     camera.SetCurrentTargetTexture(CameraRenderTextureID(texture));
 }
 
+InstanceID CameraGetActiveRenderTexture()
+{
+    return CameraRenderTextureID(RenderTexture::GetActive(0));
+}
+
+void CameraSetActiveRenderTexture(InstanceID texture)
+{
+    RenderTexture::SetActive(RenderTextureOf(texture), 0, -1, 0);
+}
+
+void CameraGrabFinalTarget(InstanceID finalID, InstanceID intermediateID, const RectInt& rect, bool clearDepth)
+{
+    RenderTexture* intermediate = RenderTextureOf(intermediateID);
+    if (intermediate == nullptr || rect.width <= 0 || rect.height <= 0)
+        return;
+    RenderTexture* finalTexture = RenderTextureOf(finalID);
+    RenderTexture* previous = RenderTexture::GetActive(0);
+    const int finalAntiAliasing = finalTexture != nullptr ? finalTexture->GetAntiAliasing() : 1;
+    RenderBufferManager* buffers = GetRenderBufferManagerPtr();
+    RenderTexture* temporary = nullptr;
+    const bool straight = finalTexture != nullptr && finalAntiAliasing == intermediate->GetAntiAliasing();
+    if (!straight && buffers != nullptr)
+        temporary = buffers->GetTempBuffer(rect.width, rect.height, 0, intermediate->GetColorFormat(), 0, 0,
+                                           finalAntiAliasing, 0);
+    // Without a temporary where one is needed the copy is left out.
+    if (straight || temporary != nullptr)
+    {
+        RenderTexture::SetActive(finalTexture, 0, -1, 0);
+        RenderTexture* destination = temporary != nullptr ? temporary : intermediate;
+        destination->GrabPixels(rect.x, rect.y, rect.width, rect.height);
+        if (temporary != nullptr)
+        {
+            temporary->ResolveAntiAliasedSurface();
+            const float scale[2] = {1.0f, 1.0f};
+            const float offset[2] = {0.0f, 0.0f};
+            ImageFilters::Blit(GetDefaultPassContext(), temporary, intermediate, 0, scale, offset, false);
+            buffers->ReleaseTempBuffer(temporary);
+        }
+    }
+    if (clearDepth)
+    {
+        RenderTexture::SetActive(intermediate, 0, -1, 0);
+        ClearRenderTarget(6, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0, GetDefaultPassContext());
+    }
+    RenderTexture::SetActive(previous, 0, -1, 0);
+}
+
 void CameraClearIntermediateRenderers(Camera& camera)
 {
     if (IntermediateRendererManager* manager = GetIntermediateRendererManager())
@@ -85,6 +134,9 @@ void InstallCameraRenderTargets(void*)
     renderHooks.clearCameraIntermediateRenderers = &CameraClearIntermediateRenderers;
     renderHooks.prepareDepthTexture = &CameraPrepareDepthTexture;
     renderHooks.getRenderTextureID = &CameraRenderTextureID;
+    renderHooks.getActiveRenderTexture = &CameraGetActiveRenderTexture;
+    renderHooks.grabFinalTarget = &CameraGrabFinalTarget;
+    renderHooks.setActiveRenderTexture = &CameraSetActiveRenderTexture;
     SetCameraRenderHooks(&renderHooks);
     CameraStackHooks stackHooks = GetCameraStackHooks();
     stackHooks.setCurrentTarget = &StackSetCurrentTarget;
@@ -108,6 +160,9 @@ void RemoveCameraRenderTargets(void*)
         renderHooks.clearCameraIntermediateRenderers = nullptr;
         renderHooks.prepareDepthTexture = nullptr;
         renderHooks.getRenderTextureID = nullptr;
+        renderHooks.getActiveRenderTexture = nullptr;
+        renderHooks.grabFinalTarget = nullptr;
+        renderHooks.setActiveRenderTexture = nullptr;
         SetCameraRenderHooks(&renderHooks);
     }
     CameraStackHooks stackHooks = GetCameraStackHooks();
