@@ -140,6 +140,39 @@ const ForwardLoopServices& GetForwardLoopServices()
     return gForwardServices;
 }
 
+namespace
+{
+// The keys both comparators share after their own leading ones, in their
+// order: the first pass of an object, static batches, distance buckets,
+// lightmaps, shaders, batch keys and pass indices. Negative when a draws
+// first, positive when b does, 0 when these keys tie. Two passes of one
+// static batch are equivalent: the answer is positive both ways round, so
+// neither draws before the other and no later key is asked.
+int CompareForwardDrawState(const ForwardSortContext& context, const ForwardPassEntry& a, const RenderObjectData& oa,
+                            const BaseRendererNode& na, const ForwardPassEntry& b, const RenderObjectData& ob,
+                            const BaseRendererNode& nb)
+{
+    const bool fa = (a.key & kForwardPassFirstOfObject) != 0, fb = (b.key & kForwardPassFirstOfObject) != 0;
+    if (fa != fb)
+        return fa ? -1 : 1;
+    const int s = CompareStaticBatch(oa, na, ob, nb);
+    if (s != 2)
+        return s < 0 ? -1 : 1;
+    if (context.distanceSort)
+    {
+        if (int c = Order(DistanceBucket(oa.sortDistance), DistanceBucket(ob.sortDistance)))
+            return c;
+    }
+    if (int c = Order(LightmapWord(na), LightmapWord(nb)))
+        return c;
+    if (int c = Order(ShaderID(oa.shader), ShaderID(ob.shader)))
+        return c;
+    if (int c = Order(oa.batchKey, ob.batchKey))
+        return c;
+    return Order(a.PassIndex(), b.PassIndex());
+}
+} // namespace
+
 bool CompareForwardOpaque(const ForwardSortContext& context, const ForwardPassEntry& a, const ForwardPassEntry& b)
 {
     const RenderObjectData& oa = context.objects[a.objectIndex];
@@ -151,24 +184,7 @@ bool CompareForwardOpaque(const ForwardSortContext& context, const ForwardPassEn
         return c < 0;
     if (int c = Order(oa.renderQueue, ob.renderQueue))
         return c < 0;
-    const bool fa = (a.key & kForwardPassFirstOfObject) != 0, fb = (b.key & kForwardPassFirstOfObject) != 0;
-    if (fa != fb)
-        return fa;
-    const int s = CompareStaticBatch(oa, na, ob, nb);
-    if (s != 2)
-        return s < 0;
-    if (context.distanceSort)
-    {
-        if (int c = Order(DistanceBucket(oa.sortDistance), DistanceBucket(ob.sortDistance)))
-            return c < 0;
-    }
-    if (int c = Order(LightmapWord(na), LightmapWord(nb)))
-        return c < 0;
-    if (int c = Order(ShaderID(oa.shader), ShaderID(ob.shader)))
-        return c < 0;
-    if (int c = Order(oa.batchKey, ob.batchKey))
-        return c < 0;
-    if (int c = Order(a.PassIndex(), b.PassIndex()))
+    if (int c = CompareForwardDrawState(context, a, oa, na, b, ob, nb))
         return c < 0;
     if (int c = Order(oa.staticBatchKey, ob.staticBatchKey))
         return c > 0;
@@ -207,24 +223,7 @@ bool CompareForwardTransparent(const ForwardSortContext& context, const ForwardP
         if (int c = Order(oa.materialSlot, ob.materialSlot))
             return c < 0;
     }
-    const bool fa = (a.key & kForwardPassFirstOfObject) != 0, fb = (b.key & kForwardPassFirstOfObject) != 0;
-    if (fa != fb)
-        return fa;
-    const int s = CompareStaticBatch(oa, na, ob, nb);
-    if (s != 2)
-        return s < 0;
-    if (context.distanceSort)
-    {
-        if (int c = Order(DistanceBucket(oa.sortDistance), DistanceBucket(ob.sortDistance)))
-            return c < 0;
-    }
-    if (int c = Order(LightmapWord(na), LightmapWord(nb)))
-        return c < 0;
-    if (int c = Order(ShaderID(oa.shader), ShaderID(ob.shader)))
-        return c < 0;
-    if (int c = Order(oa.batchKey, ob.batchKey))
-        return c < 0;
-    if (int c = Order(a.PassIndex(), b.PassIndex()))
+    if (int c = CompareForwardDrawState(context, a, oa, na, b, ob, nb))
         return c < 0;
     return a.objectIndex < b.objectIndex;
 }
