@@ -29,6 +29,8 @@ public:
     void MoveProxy(int32_t proxyId, const rb2AABB& aabb, const rb2Vec2& displacement);
     // Looks the proxy's pairs up again at the next pass.
     void TouchProxy(int32_t proxyId);
+    // Forgets every pending move.
+    void ClearMoveBuffer() { m_moveCount = 0; }
 
     const rb2AABB& GetFatAABB(int32_t proxyId) const { return m_tree.GetFatAABB(proxyId); }
     void* GetUserData(int32_t proxyId) const { return m_tree.GetUserData(proxyId); }
