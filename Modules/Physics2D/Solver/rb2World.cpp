@@ -151,8 +151,9 @@ void rb2World::FlagContactsBetween(rb2Body* bodyA, rb2Body* bodyB)
 
 rb2Joint* rb2World::CreateJoint(const rb2JointDef* def)
 {
-    if (IsLocked() || def == nullptr || def->bodyA == nullptr || def->bodyB == nullptr || def->bodyA->m_world != this ||
-        def->bodyB->m_world != this)
+    // A joint needs two bodies of this world.
+    if (IsLocked() || def == nullptr || def->bodyA == nullptr || def->bodyB == nullptr || def->bodyA == def->bodyB ||
+        def->bodyA->m_world != this || def->bodyB->m_world != this)
         return nullptr;
 
     rb2Joint* j = rb2Joint::Create(def, &m_blockAllocator);
