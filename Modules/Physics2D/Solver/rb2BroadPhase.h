@@ -40,6 +40,8 @@ public:
     }
     int32_t GetProxyCount() const { return m_proxyCount; }
     int32_t GetMoveCount() const { return m_moveCount; }
+    // The proxies moved since the last pass (destroyed ones are e_nullProxy).
+    const int32_t* GetMoveBuffer() const { return m_moveBuffer; }
     const rb2DynamicTree& GetTree() const { return m_tree; }
 
     // callback->AddPair(userDataA, userDataB) once for every new pair.

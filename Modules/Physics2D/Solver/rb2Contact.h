@@ -68,6 +68,10 @@ public:
     rb2Fixture* GetFixtureB() { return m_fixtureB; }
     const rb2Fixture* GetFixtureB() const { return m_fixtureB; }
     int32_t GetChildIndexB() const { return m_indexB; }
+    // The two bodies, read from the contact's own edges (each edge names the
+    // other body) without going through the fixtures.
+    rb2Body* GetBodyA() const { return m_nodeB.other; }
+    rb2Body* GetBodyB() const { return m_nodeA.other; }
 
     float GetFriction() const { return m_friction; }
     float GetRestitution() const { return m_restitution; }

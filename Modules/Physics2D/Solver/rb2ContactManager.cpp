@@ -21,8 +21,8 @@ void Rb2ManagerWake(rb2Body* body)
 }
 
 rb2ContactManager::rb2ContactManager()
-    : m_contactList(nullptr), m_contactCount(0), m_contactFilter(&rb2_defaultFilter), m_contactListener(&rb2_defaultListener),
-      m_allocator(nullptr)
+    : m_contactList(nullptr), m_contactCount(0), m_sensorContactCount(0), m_contactFilter(&rb2_defaultFilter), m_contactListener(&rb2_defaultListener),
+      m_allocator(nullptr), m_pairSearch(nullptr)
 {
 }
 
@@ -57,6 +57,8 @@ void rb2ContactManager::Destroy(rb2Contact* c)
     if (&c->m_nodeB == bodyB->m_contactList)
         bodyB->m_contactList = c->m_nodeB.next;
 
+    if (fixtureA->IsSensor() || fixtureB->IsSensor())
+        --m_sensorContactCount;
     rb2Contact::Destroy(c, m_allocator);
     --m_contactCount;
 }
@@ -73,12 +75,19 @@ void rb2ContactManager::Collide()
     rb2Contact* c = m_contactList;
     while (c != nullptr)
     {
+        // The list is walked by pointer: ask for the next contact early.
+        __builtin_prefetch(c->m_next);
         rb2Fixture* fixtureA = c->GetFixtureA();
         rb2Fixture* fixtureB = c->GetFixtureB();
         int32_t indexA = c->GetChildIndexA();
         int32_t indexB = c->GetChildIndexB();
-        rb2Body* bodyA = fixtureA->GetBody();
-        rb2Body* bodyB = fixtureB->GetBody();
+        rb2Body* bodyA = c->GetBodyA();
+        rb2Body* bodyB = c->GetBodyB();
+
+        // Island marks live only within the solve; the pass over every
+        // contact that comes first clears them.
+        if (c->m_flags & rb2Contact::e_islandFlag)
+            c->m_flags &= ~rb2Contact::e_islandFlag;
 
         if (c->m_flags & rb2Contact::e_filterFlag)
         {
@@ -116,6 +125,11 @@ void rb2ContactManager::Collide()
 
 void rb2ContactManager::FindNewContacts()
 {
+    if (m_pairSearch != nullptr)
+    {
+        m_pairSearch(this);
+        return;
+    }
     m_broadPhase.UpdatePairs(this);
 }
 
@@ -199,4 +213,6 @@ void rb2ContactManager::AddPair(void* proxyUserDataA, void* proxyUserDataB)
     }
 
     ++m_contactCount;
+    if (fixtureA->IsSensor() || fixtureB->IsSensor())
+        ++m_sensorContactCount;
 }

@@ -13,6 +13,13 @@ class rb2Contact;
 class rb2ContactFilter;
 class rb2ContactListener;
 
+class rb2ContactManager;
+
+// A pair search in place of the broad phase's own: it reports each new pair of
+// the moved proxies once, in the broad phase's order, and clears the moves.
+// The benchmarks measure the tree against a brute-force one here.
+typedef void rb2PairSearchFcn(rb2ContactManager* manager);
+
 class rb2ContactManager
 {
 public:
@@ -30,7 +37,12 @@ public:
     rb2BroadPhase m_broadPhase;
     rb2Contact* m_contactList;
     int32_t m_contactCount;
+    // Contacts with a sensor fixture: the step's sensor refresh is skipped
+    // without any.
+    int32_t m_sensorContactCount;
     rb2ContactFilter* m_contactFilter;
     rb2ContactListener* m_contactListener;
     rb2BlockAllocator* m_allocator;
+    // None: the broad phase's tree.
+    rb2PairSearchFcn* m_pairSearch;
 };

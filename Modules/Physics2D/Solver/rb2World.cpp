@@ -236,10 +236,15 @@ void rb2World::Solve(const rb2TimeStep& step)
     rb2Island island(m_bodyCount, m_contactManager.m_contactCount, m_jointCount, &m_stackAllocator,
                      m_contactManager.m_contactListener);
 
+    // The contacts' island marks were cleared by the collide pass of this
+    // step, which visits every contact.
+    // (Sleeping bodies are only read: nothing is written that is not set.)
+    const uint16_t stale = rb2Body::e_islandFlag | rb2Body::e_startAsleepFlag;
     for (rb2Body* b = m_bodyList; b != nullptr; b = b->m_next)
-        b->m_flags &= ~(rb2Body::e_islandFlag | rb2Body::e_startAsleepFlag);
-    for (rb2Contact* c = m_contactManager.m_contactList; c != nullptr; c = c->m_next)
-        c->m_flags &= ~rb2Contact::e_islandFlag;
+    {
+        if (b->m_flags & stale)
+            b->m_flags &= ~stale;
+    }
     for (rb2Joint* j = m_jointList; j != nullptr; j = j->m_next)
         j->m_islandFlag = false;
 
@@ -349,19 +354,24 @@ void rb2World::SolveTOI(const rb2TimeStep& step)
         island.m_velocities == nullptr)
         return;
 
+    // A complete step starts afresh; the contacts are reset by the first
+    // event search, which visits each of them before it reads it.
+    bool resetContacts = m_stepComplete;
     if (m_stepComplete)
     {
+        bool anyBullet = false;
         for (rb2Body* b = m_bodyList; b != nullptr; b = b->m_next)
         {
-            b->m_flags &= ~rb2Body::e_islandFlag;
-            b->m_sweep.alpha0 = 0.0f;
+            if (b->m_flags & rb2Body::e_islandFlag)
+                b->m_flags &= ~rb2Body::e_islandFlag;
+            if (b->m_sweep.alpha0 != 0.0f)
+                b->m_sweep.alpha0 = 0.0f;
+            anyBullet = anyBullet || b->IsBullet();
         }
-        for (rb2Contact* c = m_contactManager.m_contactList; c != nullptr; c = c->m_next)
-        {
-            c->m_flags &= ~(rb2Contact::e_toiFlag | rb2Contact::e_islandFlag);
-            c->m_toiCount = 0;
-            c->m_toi = 1.0f;
-        }
+        // Only a contact with a bullet can have an event; without one the
+        // search is skipped (the next complete step resets the contacts).
+        if (!anyBullet)
+            return;
     }
 
     for (;;)
@@ -371,6 +381,12 @@ void rb2World::SolveTOI(const rb2TimeStep& step)
         float minAlpha = 1.0f;
         for (rb2Contact* c = m_contactManager.m_contactList; c != nullptr; c = c->m_next)
         {
+            if (resetContacts)
+            {
+                c->m_flags &= ~(rb2Contact::e_toiFlag | rb2Contact::e_islandFlag);
+                c->m_toiCount = 0;
+                c->m_toi = 1.0f;
+            }
             if (!c->IsEnabled())
                 continue;
             if (c->m_toiCount > rb2_maxSubSteps)
@@ -383,15 +399,15 @@ void rb2World::SolveTOI(const rb2TimeStep& step)
             }
             else
             {
-                rb2Fixture* fA = c->GetFixtureA();
-                rb2Fixture* fB = c->GetFixtureB();
-                if (fA->IsSensor() || fB->IsSensor())
-                    continue;
-                rb2Body* bA = fA->m_body;
-                rb2Body* bB = fB->m_body;
+                rb2Body* bA = c->GetBodyA();
+                rb2Body* bB = c->GetBodyB();
                 if (!Rb2WorldBodyActive(bA) && !Rb2WorldBodyActive(bB))
                     continue;
                 if (!bA->IsBullet() && !bB->IsBullet())
+                    continue;
+                rb2Fixture* fA = c->GetFixtureA();
+                rb2Fixture* fB = c->GetFixtureB();
+                if (fA->IsSensor() || fB->IsSensor())
                     continue;
 
                 float alpha0 = bA->m_sweep.alpha0;
@@ -432,6 +448,7 @@ void rb2World::SolveTOI(const rb2TimeStep& step)
                 minAlpha = alpha;
             }
         }
+        resetContacts = false;
 
         if (minContact == nullptr || 1.0f - 10.0f * rb2_epsilon < minAlpha)
         {
@@ -549,6 +566,8 @@ void rb2World::SolveTOI(const rb2TimeStep& step)
 
 void rb2World::RefreshSensors()
 {
+    if (m_contactManager.m_sensorContactCount == 0)
+        return;
     for (rb2Contact* c = m_contactManager.m_contactList; c != nullptr; c = c->m_next)
     {
         if (!c->IsEnabled())
@@ -617,7 +636,10 @@ void rb2World::ClearForces()
 {
     for (rb2Body* body = m_bodyList; body != nullptr; body = body->m_next)
     {
-        body->m_force.SetZero();
-        body->m_torque = 0.0f;
+        if (body->m_force.x != 0.0f || body->m_force.y != 0.0f || body->m_torque != 0.0f)
+        {
+            body->m_force.SetZero();
+            body->m_torque = 0.0f;
+        }
     }
 }
