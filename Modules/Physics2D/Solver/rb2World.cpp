@@ -190,7 +190,7 @@ rb2Joint* rb2World::CreateJoint(const rb2JointDef* def)
 
 void rb2World::DestroyJoint(rb2Joint* j)
 {
-    if (j == nullptr || IsLocked())
+    if (j == nullptr || IsLocked() || j->m_bodyA->m_world != this)
         return;
     bool collideConnected = j->m_collideConnected;
 
