@@ -203,11 +203,16 @@ TEST(Rb2BodyTest, SetTransformMovesTheBodyAndItsProxiesWithoutSearchingPairs)
 
 TEST(Rb2BodyTest, AJointWithoutCollideConnectedKeepsItsBodiesApart)
 {
+    NullJointScope joints;
     auto world = MakeWorld(rb2Vec2(0.0f, 0.0f));
     rb2Body* a = AddBody(world.get(), rb2_dynamicBody, rb2Vec2(0.0f, 0.0f), Box(0.5f, 0.5f));
     rb2Body* b = AddBody(world.get(), rb2_dynamicBody, rb2Vec2(0.9f, 0.0f), Box(0.5f, 0.5f));
     rb2Joint* joint = Join(world.get(), a, b, false);
     ASSERT_NE(joint, nullptr);
+    rb2JointDef none;
+    none.bodyA = a;
+    none.bodyB = b;
+    EXPECT_EQ(world->CreateJoint(&none), nullptr) << "a type without a kind makes no joint";
     EXPECT_FALSE(a->ShouldCollide(b));
     EXPECT_FALSE(b->ShouldCollide(a));
     world->Step(1.0f / 60.0f, 8, 3);

@@ -136,6 +136,7 @@ TEST(Rb2ContactManagerTest, RefilteringEndsTouchingContactsTheFilterNowRefuses)
 
 TEST(Rb2ContactManagerTest, AJointWithoutCollideConnectedEndsAnExistingContactAndItsRemovalRestoresIt)
 {
+    NullJointScope joints;
     auto world = MakeWorld(rb2Vec2(0.0f, 0.0f));
     rb2Body* a = AddBody(world.get(), rb2_dynamicBody, rb2Vec2(0.0f, 0.0f), Box(0.5f, 0.5f));
     rb2Body* b = AddBody(world.get(), rb2_dynamicBody, rb2Vec2(0.99f, 0.0f), Box(0.5f, 0.5f));

@@ -32,6 +32,13 @@ void rb2Joint::AddType(rb2JointType type, CreateFcn* createFcn, DestroyFcn* dest
     s_rb2JointRegisters[type].destroyFcn = destroyFcn;
 }
 
+void rb2Joint::GetTypeFcns(rb2JointType type, CreateFcn** createFcn, DestroyFcn** destroyFcn)
+{
+    bool known = type > e_unknownJoint && type < e_jointTypeCount;
+    *createFcn = known ? s_rb2JointRegisters[type].createFcn : nullptr;
+    *destroyFcn = known ? s_rb2JointRegisters[type].destroyFcn : nullptr;
+}
+
 rb2Joint* rb2Joint::Create(const rb2JointDef* def, rb2BlockAllocator* allocator)
 {
     if (def == nullptr || def->type <= e_unknownJoint || def->type >= e_jointTypeCount)

@@ -68,6 +68,8 @@ public:
     // Registers a joint kind; a later registration of the same type replaces
     // the earlier one.
     static void AddType(rb2JointType type, CreateFcn* createFcn, DestroyFcn* destroyFcn);
+    // The functions registered for a type (none: both null).
+    static void GetTypeFcns(rb2JointType type, CreateFcn** createFcn, DestroyFcn** destroyFcn);
 
 protected:
     friend class rb2World;

@@ -170,10 +170,16 @@ TEST(Rb2WorldSimulationTest, ATenBoxStackHoldsAndFallsAsleepAsAWhole)
     }
     ASSERT_GE(asleepAt, 0) << "the stack fell asleep";
     EXPECT_GE((asleepAt + 1) * kRb2SimTestDt, rb2_timeToSleep);
+    // It holds: no box drifts sideways, and every gap stays what the skins
+    // give, less what the slop lets each contact sink.
     for (int i = 0; i < 10; ++i)
     {
         EXPECT_NEAR(boxes[i]->GetPosition().x, 0.0f, 0.01f) << "box " << i;
-        EXPECT_NEAR(boxes[i]->GetPosition().y, 0.5f + 2.0f * rb2_polygonRadius + pitch * i, 0.01f * (i + 1)) << "box " << i;
+        EXPECT_NEAR(boxes[i]->GetAngle(), 0.0f, 0.01f) << "box " << i;
+        // The bottom box stands on the ground's top face at y = 0.
+        float below = i == 0 ? 0.0f : boxes[i - 1]->GetPosition().y;
+        float gap = i == 0 ? 0.5f + 2.0f * rb2_polygonRadius : pitch;
+        EXPECT_NEAR(boxes[i]->GetPosition().y - below, gap, 0.01f) << "box " << i;
     }
 }
 

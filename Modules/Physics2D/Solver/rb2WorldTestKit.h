@@ -111,17 +111,32 @@ public:
         static_cast<NullJoint*>(joint)->~NullJoint();
         allocator->Free(joint, sizeof(NullJoint));
     }
-    static void Register() { rb2Joint::AddType(e_weldJoint, &NullJoint::Create, &NullJoint::Destroy); }
-
 protected:
     void InitVelocityConstraints(const rb2SolverData&) override {}
     void SolveVelocityConstraints(const rb2SolverData&) override {}
     bool SolvePositionConstraints(const rb2SolverData&) override { return true; }
 };
 
+// Stands the null joint in for the weld kind while it lives, then puts back
+// what was registered before.
+struct NullJointScope
+{
+    NullJointScope()
+    {
+        rb2Joint::GetTypeFcns(e_weldJoint, &savedCreate, &savedDestroy);
+        rb2Joint::AddType(e_weldJoint, &NullJoint::Create, &NullJoint::Destroy);
+    }
+    ~NullJointScope() { rb2Joint::AddType(e_weldJoint, savedCreate, savedDestroy); }
+    NullJointScope(const NullJointScope&) = delete;
+    NullJointScope& operator=(const NullJointScope&) = delete;
+
+    rb2Joint::CreateFcn* savedCreate;
+    rb2Joint::DestroyFcn* savedDestroy;
+};
+
+// A null joint between a and b; needs a NullJointScope.
 inline rb2Joint* Join(rb2World* world, rb2Body* a, rb2Body* b, bool collideConnected)
 {
-    NullJoint::Register();
     rb2JointDef def;
     def.type = e_weldJoint;
     def.bodyA = a;

@@ -210,6 +210,7 @@ TEST(Rb2WorldTest, ABodyCreatedAsleepStaysAsleepThroughItsFirstStep)
 
 TEST(Rb2WorldTest, DestroyBodyTakesItsJointsContactsFixturesAndProxies)
 {
+    NullJointScope joints;
     auto world = MakeWorld();
     AddGround(world.get());
     rb2Body* a = AddBody(world.get(), rb2_dynamicBody, rb2Vec2(0.0f, 0.49f), Box(0.5f, 0.5f));
@@ -289,7 +290,7 @@ struct Rb2WorldTestMeddler : public rb2ContactListener
 
 TEST(Rb2WorldTest, TheListenerCannotChangeTheWorldWhileItIsLocked)
 {
-    NullJoint::Register();
+    NullJointScope joints;
     auto world = MakeWorld();
     Rb2WorldTestMeddler meddler;
     world->SetContactListener(&meddler);
@@ -313,7 +314,7 @@ TEST(Rb2WorldTest, TheListenerCannotChangeTheWorldWhileItIsLocked)
 
 TEST(Rb2WorldTest, BodiesFixturesAndContactsComeAndGoEveryStep)
 {
-    NullJoint::Register();
+    NullJointScope joints;
     auto world = MakeWorld();
     Rb2WorldTestMeddler meddler;
     world->SetContactListener(&meddler);
