@@ -100,10 +100,17 @@ TEST(Rb2WorldTest, AZeroStepUpdatesContactsButSolvesNothingAndKeepsTheLastInvers
 
 TEST(Rb2WorldTest, OnlyABulletStopsAtAThinWall)
 {
-    for (bool bullet : {false, true})
+    struct Case
     {
-        SCOPED_TRACE(bullet ? "bullet" : "not a bullet");
+        bool bullet;
+        bool subStepping;  // one impact a step, the step finished by the next ones
+    };
+    for (Case c : {Case{false, false}, Case{true, false}, Case{true, true}})
+    {
+        bool bullet = c.bullet;
+        SCOPED_TRACE(bullet ? (c.subStepping ? "sub-stepped bullet" : "bullet") : "not a bullet");
         auto world = MakeWorld(rb2Vec2(0.0f, 0.0f));
+        world->SetSubStepping(c.subStepping);
         AddBody(world.get(), rb2_staticBody, rb2Vec2(5.0f, 0.0f), Box(0.05f, 2.0f), FixtureSettings{0.0f});
         rb2BodyDef def;
         def.bullet = bullet;
@@ -160,6 +167,16 @@ TEST(Rb2WorldTest, AKinematicBodyMovesThroughAStaticWallAndItsContactJoinsNoIsla
     EXPECT_EQ(listener.Count('E'), 1);
     EXPECT_GT(listener.Count('P'), 0);
     EXPECT_EQ(listener.Count('S'), 0);
+
+    // Two kinematic bodies meet as well, and are not solved either.
+    listener.events.clear();
+    def.linearVelocity.Set(-3.0f, 0.0f);
+    AddBody(world.get(), rb2_kinematicBody, rb2Vec2(x + 2.0f, 0.0f), Box(0.5f, 0.5f), FixtureSettings(), def);
+    for (int i = 0; i < 30; ++i)
+        world->Step(h, 8, 3);
+    EXPECT_EQ(listener.Count('B'), 1);
+    EXPECT_EQ(listener.Count('S'), 0);
+    EXPECT_EQ(pusher->GetLinearVelocity().x, 3.0f);
 }
 
 TEST(Rb2WorldTest, ATriggerLeftDuringAStepEndsInThatStep)
