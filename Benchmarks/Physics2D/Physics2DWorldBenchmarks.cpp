@@ -1,6 +1,6 @@
 // One rb2World::Step (8 velocity and 3 position iterations) of settling boxes
 // and circles in a container, against the same step with the pair search
-// replaced by a brute-force loop over every fat box for each moved proxy;
+// replaced by a brute-force N^2 loop over the fat boxes;
 // and the same scene once every body sleeps, against its awake step. Both
 // worlds of a benchmark start identical and step identically (the pairs are
 // reported in the same order), so each round of either way does the same
@@ -83,38 +83,46 @@ std::unique_ptr<rb2World> Physics2DWorldBenchScene(int count)
     return world;
 }
 
-// The brute-force pair search: every moved proxy against every proxy's fat
-// box, the pairs sorted and reported once each, as the broad phase does.
+// The brute-force pair search: every pair of fat boxes is tested (an N^2
+// loop, as in the broad-phase benchmark), and a pair is new when either of its
+// proxies moved; the pairs are sorted and reported as the broad phase does.
 void Physics2DWorldBenchBruteForcePairs(rb2ContactManager* manager)
 {
     static std::vector<rb2Pair> pairs;
+    static std::vector<int32_t> leaves;
+    static std::vector<char> moved;
     pairs.clear();
+    leaves.clear();
     rb2BroadPhase& broadPhase = manager->m_broadPhase;
     const rb2DynamicTree& tree = broadPhase.GetTree();
-    const int32_t* moves = broadPhase.GetMoveBuffer();
     const int32_t capacity = tree.GetNodeCapacity();
+    moved.assign(static_cast<size_t>(capacity), 0);
+    const int32_t* moves = broadPhase.GetMoveBuffer();
     for (int32_t m = 0; m < broadPhase.GetMoveCount(); ++m)
     {
-        int32_t queryId = moves[m];
-        if (queryId == rb2BroadPhase::e_nullProxy)
-            continue;
-        const rb2AABB& box = tree.GetFatAABB(queryId);
-        for (int32_t id = 0; id < capacity; ++id)
+        if (moves[m] != rb2BroadPhase::e_nullProxy)
+            moved[static_cast<size_t>(moves[m])] = 1;
+    }
+    for (int32_t id = 0; id < capacity; ++id)
+    {
+        const rb2TreeNode& node = tree.GetNode(id);
+        if (node.height == 0 && node.IsLeaf())
+            leaves.push_back(id);
+    }
+    for (size_t a = 0; a < leaves.size(); ++a)
+    {
+        const rb2AABB& boxA = tree.GetFatAABB(leaves[a]);
+        const bool movedA = moved[static_cast<size_t>(leaves[a])] != 0;
+        for (size_t b = a + 1; b < leaves.size(); ++b)
         {
-            const rb2TreeNode& node = tree.GetNode(id);
-            if (id == queryId || node.height != 0 || !node.IsLeaf() || !rb2TestOverlap(node.aabb, box))
-                continue;
-            pairs.push_back({std::min(id, queryId), std::max(id, queryId)});
+            if ((movedA || moved[static_cast<size_t>(leaves[b])]) && rb2TestOverlap(boxA, tree.GetFatAABB(leaves[b])))
+                pairs.push_back({leaves[a], leaves[b]});
         }
     }
     broadPhase.ClearMoveBuffer();
     std::sort(pairs.begin(), pairs.end(), rb2PairLessThan);
-    for (size_t i = 0; i < pairs.size(); ++i)
-    {
-        if (i > 0 && pairs[i].proxyIdA == pairs[i - 1].proxyIdA && pairs[i].proxyIdB == pairs[i - 1].proxyIdB)
-            continue;
-        manager->AddPair(tree.GetUserData(pairs[i].proxyIdA), tree.GetUserData(pairs[i].proxyIdB));
-    }
+    for (const rb2Pair& pair : pairs)
+        manager->AddPair(tree.GetUserData(pair.proxyIdA), tree.GetUserData(pair.proxyIdB));
 }
 
 void Physics2DWorldBenchSettle(rb2World* world, int steps)
