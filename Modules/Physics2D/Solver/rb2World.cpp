@@ -240,10 +240,13 @@ void rb2World::Solve(const rb2TimeStep& step)
     // step, which visits every contact.
     // (Sleeping bodies are only read: nothing is written that is not set.)
     const uint16_t stale = rb2Body::e_islandFlag | rb2Body::e_startAsleepFlag;
+    const uint16_t seedFlags = rb2Body::e_awakeFlag | rb2Body::e_activeFlag;
+    bool anySeed = false;
     for (rb2Body* b = m_bodyList; b != nullptr; b = b->m_next)
     {
         if (b->m_flags & stale)
             b->m_flags &= ~stale;
+        anySeed = anySeed || ((b->m_flags & seedFlags) == seedFlags && b->GetType() != rb2_staticBody);
     }
     for (rb2Joint* j = m_jointList; j != nullptr; j = j->m_next)
         j->m_islandFlag = false;
@@ -254,7 +257,8 @@ void rb2World::Solve(const rb2TimeStep& step)
                               island.m_joints != nullptr && island.m_positions != nullptr && island.m_velocities != nullptr) ||
                              m_bodyCount == 0;
 
-    for (rb2Body* seed = m_bodyList; seed != nullptr && haveScratch; seed = seed->m_next)
+    // Without an awake body there is no island, and no body to synchronise.
+    for (rb2Body* seed = anySeed ? m_bodyList : nullptr; seed != nullptr && haveScratch; seed = seed->m_next)
     {
         const uint16_t mask = rb2Body::e_islandFlag | rb2Body::e_awakeFlag | rb2Body::e_activeFlag;
         if ((seed->m_flags & mask) != (rb2Body::e_awakeFlag | rb2Body::e_activeFlag))
@@ -337,7 +341,7 @@ void rb2World::Solve(const rb2TimeStep& step)
     m_stackAllocator.Free(stack);
 
     rb2Timer timer;
-    for (rb2Body* b = m_bodyList; b != nullptr; b = b->m_next)
+    for (rb2Body* b = anySeed ? m_bodyList : nullptr; b != nullptr; b = b->m_next)
     {
         if ((b->m_flags & rb2Body::e_islandFlag) == 0 || b->GetType() == rb2_staticBody)
             continue;
