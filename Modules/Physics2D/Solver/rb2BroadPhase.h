@@ -29,6 +29,8 @@ public:
     void MoveProxy(int32_t proxyId, const rb2AABB& aabb, const rb2Vec2& displacement);
     // Looks the proxy's pairs up again at the next pass.
     void TouchProxy(int32_t proxyId);
+    // Forgets every pending move.
+    void ClearMoveBuffer() { m_moveCount = 0; }
 
     const rb2AABB& GetFatAABB(int32_t proxyId) const { return m_tree.GetFatAABB(proxyId); }
     void* GetUserData(int32_t proxyId) const { return m_tree.GetUserData(proxyId); }
@@ -38,6 +40,8 @@ public:
     }
     int32_t GetProxyCount() const { return m_proxyCount; }
     int32_t GetMoveCount() const { return m_moveCount; }
+    // The proxies moved since the last pass (destroyed ones are e_nullProxy).
+    const int32_t* GetMoveBuffer() const { return m_moveBuffer; }
     const rb2DynamicTree& GetTree() const { return m_tree; }
 
     // callback->AddPair(userDataA, userDataB) once for every new pair.

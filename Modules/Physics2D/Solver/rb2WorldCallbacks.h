@@ -26,8 +26,7 @@ struct rb2Filter
 // The category, mask and group rule.
 bool rb2ShouldCollide(const rb2Filter& filterA, const rb2Filter& filterB);
 
-// The filter data of a fixture. The fixture code provides it; until fixtures
-// exist every fixture answers with the default filter.
+// The filter data of a fixture (defined with the fixture).
 const rb2Filter& rb2GetFixtureFilterData(const rb2Fixture* fixture);
 
 class rb2QueryCallback

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Modules/Physics2D/Solver/rb2Fixture.h"
+#include "Modules/Physics2D/Solver/rb2World.h"
 #include "Modules/Physics2D/Solver/rb2WorldCallbacks.h"
 
 namespace
@@ -39,8 +41,19 @@ TEST(Rb2WorldCallbacks, CategoryMaskAndGroupRule)
 
 TEST(Rb2WorldCallbacks, ProcessWideDefaults)
 {
-    // Fixtures answer with the default filter for now: every pair collides.
-    EXPECT_TRUE(rb2_defaultFilter.ShouldCollide(nullptr, nullptr));
+    // The default filter reads the fixtures' own filters.
+    rb2World world(rb2Vec2(0.0f, 0.0f));
+    rb2BodyDef bodyDef;
+    rb2Body* body = world.CreateBody(&bodyDef);
+    rb2CircleShape circle;
+    circle.m_radius = 1.0f;
+    rb2FixtureDef fixtureDef;
+    fixtureDef.shape = &circle;
+    rb2Fixture* a = body->CreateFixture(&fixtureDef);
+    fixtureDef.filter = Rb2CallbacksTestFilter(2, 0xFFFE, 0);
+    rb2Fixture* b = body->CreateFixture(&fixtureDef);
+    EXPECT_TRUE(rb2_defaultFilter.ShouldCollide(a, a));
+    EXPECT_FALSE(rb2_defaultFilter.ShouldCollide(a, b));
     rb2Manifold manifold = {};
     rb2ContactImpulse impulse = {};
     rb2_defaultListener.BeginContact(nullptr);

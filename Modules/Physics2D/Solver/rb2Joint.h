@@ -1,0 +1,98 @@
+// The common base of the joints: the definition header, the links into the
+// world's joint list and both bodies' joint lists, and the solver operations
+// the island solver calls interleaved with the contact solver. The joint
+// kinds register their create and destroy functions by kind.
+#pragma once
+
+#include <cstdint>
+
+#include "Modules/Physics2D/Solver/rb2Body.h"
+#include "Modules/Physics2D/Solver/rb2TimeStep.h"
+
+class rb2BlockAllocator;
+
+enum rb2JointType
+{
+    e_unknownJoint = 0,
+    e_revoluteJoint = 1,
+    e_prismaticJoint = 2,
+    e_distanceJoint = 3,
+    e_pulleyJoint = 4,
+    e_mouseJoint = 5,
+    e_gearJoint = 6,
+    e_wheelJoint = 7,
+    e_weldJoint = 8,
+    e_frictionJoint = 9,
+    e_ropeJoint = 10,
+    e_motorJoint = 11,
+    e_jointTypeCount = 12
+};
+
+struct rb2JointDef
+{
+    rb2JointDef() : type(e_unknownJoint), userData(nullptr), bodyA(nullptr), bodyB(nullptr), collideConnected(false) {}
+
+    rb2JointType type;
+    void* userData;
+    rb2Body* bodyA;
+    rb2Body* bodyB;
+    bool collideConnected;
+};
+
+class rb2Joint
+{
+public:
+    typedef rb2Joint* CreateFcn(const rb2JointDef* def, rb2BlockAllocator* allocator);
+    typedef void DestroyFcn(rb2Joint* joint, rb2BlockAllocator* allocator);
+
+    rb2JointType GetType() const { return m_type; }
+    rb2Body* GetBodyA() { return m_bodyA; }
+    rb2Body* GetBodyB() { return m_bodyB; }
+    rb2Joint* GetNext() { return m_next; }
+    void* GetUserData() const { return m_userData; }
+    bool GetCollideConnected() const { return m_collideConnected; }
+    // Both bodies active.
+    bool IsActive() const { return m_bodyA->IsActive() && m_bodyB->IsActive(); }
+
+    virtual rb2Vec2 GetAnchorA() const = 0;
+    virtual rb2Vec2 GetAnchorB() const = 0;
+    virtual rb2Vec2 GetReactionForce(float inv_dt) const = 0;
+    virtual float GetReactionTorque(float inv_dt) const = 0;
+    virtual void Dump();
+    virtual void ShiftOrigin(const rb2Vec2&) {}
+
+    // The kind of the definition's type from the allocator; none for a type
+    // without a registered kind or when out of memory.
+    static rb2Joint* Create(const rb2JointDef* def, rb2BlockAllocator* allocator);
+    static void Destroy(rb2Joint* joint, rb2BlockAllocator* allocator);
+    // Registers a joint kind; a later registration of the same type replaces
+    // the earlier one.
+    static void AddType(rb2JointType type, CreateFcn* createFcn, DestroyFcn* destroyFcn);
+    // The functions registered for a type (none: both null).
+    static void GetTypeFcns(rb2JointType type, CreateFcn** createFcn, DestroyFcn** destroyFcn);
+
+protected:
+    friend class rb2World;
+    friend class rb2Island;
+
+    explicit rb2Joint(const rb2JointDef* def);
+    virtual ~rb2Joint() {}
+
+    virtual void InitVelocityConstraints(const rb2SolverData& data) = 0;
+    virtual void SolveVelocityConstraints(const rb2SolverData& data) = 0;
+    // True when the position error is within the slop.
+    virtual bool SolvePositionConstraints(const rb2SolverData& data) = 0;
+
+public:
+    rb2JointType m_type;
+    rb2Joint* m_prev;
+    rb2Joint* m_next;
+    rb2JointEdge m_edgeA;
+    rb2JointEdge m_edgeB;
+    rb2Body* m_bodyA;
+    rb2Body* m_bodyB;
+    int32_t m_index;
+    bool m_islandFlag;
+    bool m_collideConnected;
+    void* m_userData;
+};
