@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/GraphicsFormat.h"
+#include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/RenderBufferPool.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/ComputeBuffer.h"
@@ -482,5 +483,57 @@ TEST_F(CommandBufferExecuteTest, ComputeBufferKindsReachTheDevice)
     EXPECT_EQ(Count("SetRandomWriteTargetBuffer(1"), 1) << m_Device.GetLogText();
     EXPECT_EQ(Count("SetRandomWriteTargetBuffer(2"), 1);
     EXPECT_EQ(Count("CopyComputeBufferCount("), 1) << m_Device.GetLogText();
+}
+
+TEST_F(CommandBufferExecuteTest, MeshDrawsGetANodeOfTheQueueAndDrawTheirSubMeshPerPass)
+{
+    // A mesh of two quads, one per sub-mesh: sub-mesh 1 starts at index 6
+    // (byte 12).
+    const uint32_t channels = (1u << kShaderChannelPosition) | (1u << kShaderChannelTexCoord0);
+    Mesh* mesh = static_cast<Mesh*>(
+        Object::Produce(TypeOf<Mesh>(), TypeOf<Mesh>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    m_Objects.push_back(mesh);
+    ASSERT_TRUE(mesh->ResizeVertices(8, channels, 0));
+    mesh->SetSubMeshCount(2);
+    for (uint16_t sub = 0; sub < 2; ++sub)
+    {
+        const uint16_t b = uint16_t(4 * sub);
+        const uint16_t indices[6] = {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 2), uint16_t(b + 1),
+                                     uint16_t(b + 3)};
+        ASSERT_TRUE(mesh->SetIndices(sub, indices, 6, kPrimitiveTriangles));
+    }
+    mesh->SetChangedAndNotify(channels, true);
+    Material* material = MakeMaterial(2);
+    Matrix4x4f matrix = Matrix4x4f::identity;
+    matrix.m_Data[0] = -1.0f;
+    m_Buffer->DrawMesh(mesh->GetInstanceID(), matrix, material->GetInstanceID(), 1, -1, nullptr);
+    // A missing mesh gets no node and draws nothing.
+    m_Buffer->DrawMesh(InstanceID(987654), matrix, material->GetInstanceID(), 0, -1, nullptr);
+    {
+        RenderNodeQueue queue(kMemDefault);
+        m_Device.ClearLog();
+        m_Buffer->Execute(m_Context, &queue, 0, nullptr);
+        ASSERT_EQ(queue.size(), 2u);
+        EXPECT_NE(queue[0].meshData, nullptr);
+        EXPECT_EQ(queue[1].meshData, nullptr);
+        EXPECT_EQ(g_CommandAppliedPasses, (std::vector<int>{0, 1}));
+        EXPECT_EQ(Count("DrawBuffers("), 2) << m_Device.GetLogText();
+        EXPECT_EQ(Count("DrawBuffers(buffer#"), 2);
+        int firstIndexByte12 = 0;
+        for (const std::string& line : m_Device.GetLog())
+            if (line.find("triangles first 12 indices 6") != std::string::npos)
+                ++firstIndexByte12;
+        EXPECT_EQ(firstIndexByte12, 2) << m_Device.GetLogText();
+        // The mirrored matrix draws with the odd-negative transform type.
+        EXPECT_EQ(Count("SetWorldMatrixAndType("), 1);
+        for (const std::string& line : m_Device.GetLog())
+        {
+            if (line.compare(0, 22, "SetWorldMatrixAndType(") == 0)
+            {
+                EXPECT_NE(line.find(", 6)"), std::string::npos) << line;
+            }
+        }
+    }
+    m_Buffer->ReleaseTemporaries();
 }
 } // namespace
