@@ -433,6 +433,14 @@ TEST_F(CommandBufferExecuteTest, TemporariesAreSharedAcrossEventsAndReturnedAtTh
     EXPECT_EQ(log.Count(), 0u);
     EXPECT_TRUE(m_Buffer->GetTempRTs().empty());
     EXPECT_EQ(m_Pool.GetTakenCount(), 0u);
+
+    // A buffer destroyed while it holds a temporary gives it back.
+    RenderingCommandBuffer* holder = CreateRenderingCommandBuffer(kMemDefault, "holder");
+    holder->GetTemporaryRT(tempName, descriptor, 0, false);
+    holder->Execute(m_Context, nullptr, 0, nullptr);
+    EXPECT_EQ(m_Pool.GetTakenCount(), 1u);
+    holder->Release();
+    EXPECT_EQ(m_Pool.GetTakenCount(), 0u);
 }
 
 TEST_F(CommandBufferExecuteTest, UnresolvedTargetsWarnWithTheirUsageAndDoNothing)

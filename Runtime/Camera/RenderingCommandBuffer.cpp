@@ -75,10 +75,9 @@ RenderingCommandBuffer::RenderingCommandBuffer(MemLabel label, const RenderingCo
 RenderingCommandBuffer::~RenderingCommandBuffer()
 {
     Clear();
-    for (SharedMaterialData* data : m_MaterialData)
-        if (data != nullptr)
-            data->Release();
-    m_MaterialData.clear_dealloc();
+    // Temporaries still held go back to the pool, which would otherwise
+    // keep them taken for good, and the material data is released.
+    ReleaseTemporaries();
 }
 
 RenderingCommandBuffer* CreateRenderingCommandBuffer(MemLabel label, const char* name)
