@@ -34,7 +34,7 @@ constexpr int kCommandBenchRounds = 250;
 constexpr uint32_t kCommandBenchChannels = (1u << kShaderChannelPosition) | (1u << kShaderChannelTexCoord0);
 
 int CommandBenchPassApply(const SharedMaterialData&, GlobalShaderState&, Shader*, ShaderLab::Pass*, int,
-                          const ShaderPropertySheet*)
+                          const ShaderPropertySheet*, ShaderLab::SubProgram**)
 {
     return int(kCommandBenchChannels);
 }
@@ -114,7 +114,7 @@ void BM_CommandBufferExecuteAgainstDirectCalls(benchmark::State& state)
                 RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
                 ClearRenderTarget(kGfxClearAll, clearColor, 1.0f, 0, context);
                 device.SetWorldMatrixAndType(Matrix4x4f::identity, 0);
-                const int channels = CommandBenchPassApply(*data, context, shader, nullptr, 0, nullptr);
+                const int channels = CommandBenchPassApply(*data, context, shader, nullptr, 0, nullptr, nullptr);
                 MeshRenderNodeDraw(device, node, uint32_t(channels), 0);
             }
         });

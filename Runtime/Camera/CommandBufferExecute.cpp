@@ -11,6 +11,7 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/InstancedDrawing.h"
 #include "Runtime/GfxDevice/MeshVertexFormat.h"
 #include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/Graphics/DrawMeshRoutines.h"
@@ -27,12 +28,14 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderLabObjects.h"
+#include "Runtime/Shaders/ShaderLabProgram.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/LogStringOnce.h"
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -42,9 +45,10 @@ namespace RCR = RenderCommandRecords;
 namespace
 {
 int DefaultCommandBufferPassApply(const SharedMaterialData& data, GlobalShaderState& context, Shader* shader,
-                                  ShaderLab::Pass* pass, int passIndex, const ShaderPropertySheet* customProperties)
+                                  ShaderLab::Pass* pass, int passIndex, const ShaderPropertySheet* customProperties,
+                                  ShaderLab::SubProgram** programs)
 {
-    return ApplySharedMaterialPass(data, context, shader, pass, passIndex, nullptr, nullptr, customProperties);
+    return ApplySharedMaterialPass(data, context, shader, pass, passIndex, nullptr, programs, customProperties);
 }
 CommandBufferPassApplyFunc s_CommandBufferPassApply = &DefaultCommandBufferPassApply;
 
@@ -199,7 +203,10 @@ struct CommandBufferExecution
     bool DrawPasses(int drawKind, int32_t materialIndex, int pass, int& first, int& end);
     // Applies pass p of the material for a draw with the material's
     // keywords (and extra, -1 none) added; the channels or -1.
-    int ApplyDrawPass(int32_t materialIndex, int p, int extraKeyword, const ShaderPropertySheet* custom);
+    int ApplyDrawPass(int32_t materialIndex, int p, int extraKeyword, const ShaderPropertySheet* custom,
+                      ShaderLab::SubProgram** programs = nullptr);
+    void DrawMeshInstancedPass(const BaseRendererNode& node, int32_t materialIndex, int subMesh,
+                               const ShaderPropertySheet& instances, ShaderLab::SubProgram* const* programs);
 
     void DrawRendererRecord(const RCR::DrawRenderer& r);
     void DrawMeshRecord(int drawKind, int32_t materialIndex, int subMesh, int pass, int32_t sheet, int32_t setup,
@@ -504,8 +511,13 @@ bool CommandBufferExecution::DrawPasses(int drawKind, int32_t materialIndex, int
 }
 
 int CommandBufferExecution::ApplyDrawPass(int32_t materialIndex, int p, int extraKeyword,
-                                          const ShaderPropertySheet* custom)
+                                          const ShaderPropertySheet* custom, ShaderLab::SubProgram** programs)
 {
+    ShaderLab::SubProgram* unused[kShaderTypeCount];
+    if (programs == nullptr)
+        programs = unused;
+    for (int i = 0; i < kShaderTypeCount; ++i)
+        programs[i] = nullptr;
     SharedMaterialData* data = buffer.m_MaterialData[size_t(materialIndex)];
     Shader* shader = buffer.m_MaterialShaders[size_t(materialIndex)];
     if (data == nullptr || shader == nullptr)
@@ -515,9 +527,34 @@ int CommandBufferExecution::ApplyDrawPass(int32_t materialIndex, int p, int extr
     context.keywords |= data->keywords;
     if (extraKeyword >= 0)
         context.keywords.Enable(extraKeyword);
-    const int channels = s_CommandBufferPassApply(*data, context, shader, pass, p, custom);
+    const int channels = s_CommandBufferPassApply(*data, context, shader, pass, p, custom, programs);
     context.keywords = saved;
     return channels;
+}
+
+void CommandBufferExecution::DrawMeshInstancedPass(const BaseRendererNode& node, int32_t materialIndex, int subMesh,
+                                                   const ShaderPropertySheet& instances,
+                                                   ShaderLab::SubProgram* const* programs)
+{
+    const SharedMeshData* mesh = node.meshData;
+    if (mesh == nullptr || size_t(subMesh) >= mesh->subMeshes.size() || mesh->vertexStreamCount <= 0)
+        return;
+    // The instancing layout of the pass's programs, its missing values from
+    // the material.
+    const GpuProgramParameters* stages[kShaderTypeCount];
+    for (int i = 0; i < kShaderTypeCount; ++i)
+        stages[i] = programs[i] != nullptr ? &programs[i]->GetParameters() : nullptr;
+    InstancedPropertyLayout layout;
+    layout.Build(stages);
+    layout.fallbackSheet = &buffer.m_MaterialData[size_t(materialIndex)]->properties;
+    InstancedDrawSetup setup;
+    setup.indexBuffer = mesh->indexBuffer;
+    setup.streamCount = std::min(mesh->vertexStreamCount, int(InstancedDrawSetup::kMaxStreams));
+    for (int i = 0; i < setup.streamCount; ++i)
+        setup.streams[i] = mesh->vertexStreams[i];
+    setup.declaration = device.GetVertexDeclaration(mesh->vertices.layout);
+    const DrawBuffersRange range = GetSubMeshDrawRange(mesh->subMeshes[size_t(subMesh)], false);
+    DrawMeshInstancedFromBlock(device, layout, instances, setup, range, 0);
 }
 
 void CommandBufferExecution::DrawRendererRecord(const RCR::DrawRenderer& r)
@@ -557,11 +594,19 @@ void CommandBufferExecution::DrawMeshRecord(int drawKind, int32_t materialIndex,
                         : drawKind == kRenderCommandDrawMeshInstancedIndirect ? kProceduralInstancingOnKeyword
                                                                               : -1;
     const ShaderPropertySheet* properties = Sheet(sheet);
+    ShaderLab::SubProgram* programs[kShaderTypeCount];
     for (int p = first; p < end; ++p)
     {
-        const int channels = ApplyDrawPass(materialIndex, p, keyword, nullptr);
+        const int channels = ApplyDrawPass(materialIndex, p, keyword, nullptr, programs);
         if (channels == -1)
             continue;
+        if (drawKind == kRenderCommandDrawMeshInstanced)
+        {
+            // The record's sheet is the per-instance data.
+            if (properties != nullptr)
+                DrawMeshInstancedPass(*node, materialIndex, subMesh, *properties, programs);
+            continue;
+        }
         if (properties != nullptr)
             device.SetShaderProperties(*properties);
         if (drawKind == kRenderCommandDrawMeshInstancedIndirect)

@@ -14,15 +14,18 @@ class SharedMaterialData;
 namespace ShaderLab
 {
 class Pass;
-}
+class SubProgram;
+} // namespace ShaderLab
 
 // Applies pass passIndex of shader with the material data for one draw of a
 // command buffer: the vertex channels it reads, or -1 when nothing could be
-// applied (the draw is skipped). By default the shared material pass
+// applied (the draw is skipped); the chosen programs of the six stages go
+// into programs (null where none). By default the shared material pass
 // application; tests install their own (null restores the default).
 using CommandBufferPassApplyFunc = int (*)(const SharedMaterialData& data, GlobalShaderState& context, Shader* shader,
                                            ShaderLab::Pass* pass, int passIndex,
-                                           const ShaderPropertySheet* customProperties);
+                                           const ShaderPropertySheet* customProperties,
+                                           ShaderLab::SubProgram** programs);
 void SetCommandBufferPassApplyFunc(CommandBufferPassApplyFunc func);
 
 // The bit of the pass context's state word set while a command buffer runs.

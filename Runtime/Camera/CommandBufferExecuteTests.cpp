@@ -43,7 +43,7 @@ std::vector<int> g_CommandAppliedPasses;
 std::vector<std::pair<int, void*>> g_CommandPluginCalls;
 
 int RecordCommandPassApply(const SharedMaterialData&, GlobalShaderState&, Shader*, ShaderLab::Pass*, int passIndex,
-                           const ShaderPropertySheet*)
+                           const ShaderPropertySheet*, ShaderLab::SubProgram**)
 {
     g_CommandAppliedPasses.push_back(passIndex);
     return 0x11;
@@ -515,15 +515,24 @@ TEST_F(CommandBufferExecuteTest, MeshDrawsGetANodeOfTheQueueAndDrawTheirSubMeshP
     Matrix4x4f matrix = Matrix4x4f::identity;
     matrix.m_Data[0] = -1.0f;
     m_Buffer->DrawMesh(mesh->GetInstanceID(), matrix, material->GetInstanceID(), 1, -1, nullptr);
-    // A missing mesh gets no node and draws nothing.
+    // A missing mesh gets no node and draws nothing; nor does an instanced
+    // draw with a material that does not enable instancing.
     m_Buffer->DrawMesh(InstanceID(987654), matrix, material->GetInstanceID(), 0, -1, nullptr);
+    ShaderPropertySheet* instances = NewSharedObject<ShaderPropertySheet>(kMemDefault);
+    m_Buffer->DrawMeshInstanced(mesh->GetInstanceID(), 0, material->GetInstanceID(), -1, instances);
+    instances->Release();
     {
         RenderNodeQueue queue(kMemDefault);
         m_Device.ClearLog();
+        LogCapture log;
         m_Buffer->Execute(m_Context, &queue, 0, nullptr);
-        ASSERT_EQ(queue.size(), 2u);
+        ASSERT_EQ(queue.size(), 3u);
         EXPECT_NE(queue[0].meshData, nullptr);
         EXPECT_EQ(queue[1].meshData, nullptr);
+        EXPECT_EQ(queue[2].meshData, nullptr);
+        EXPECT_EQ(log.Count(LogType_Error, "CommandBuffer: material 'Test/CommandPasses' cannot be used with "
+                                           "DrawMeshInstanced because it doesn't enable instancing."),
+                  1u);
         EXPECT_EQ(g_CommandAppliedPasses, (std::vector<int>{0, 1}));
         EXPECT_EQ(Count("DrawBuffers("), 2) << m_Device.GetLogText();
         EXPECT_EQ(Count("DrawBuffers(buffer#"), 2);
