@@ -4,11 +4,13 @@
 #include "Runtime/Camera/CommandBufferExecute.h"
 
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderCommandRecords.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
@@ -61,6 +63,30 @@ void RecordCommandPluginEventAndData(int eventID, void* data)
 {
     g_CommandPluginCalls.push_back({eventID, data});
 }
+
+std::vector<int> g_CommandRendererDraws;
+void RecordCommandRendererDraw(GfxDevice&, const RenderNode&, int subMeshIndex)
+{
+    g_CommandRendererDraws.push_back(subMeshIndex);
+}
+
+// A renderer whose nodes draw through a recording callback, over sub-meshes
+// 2 to 4 of its mesh (or none: count 0).
+class CommandTestRenderer : public Renderer
+{
+public:
+    CommandTestRenderer(MemLabel label, ObjectCreationMode mode) : Renderer(kRendererUnknown, label, mode) {}
+    uint32_t FillRenderNode(RenderNodeRequest& request) override
+    {
+        const uint32_t index = Renderer::FillRenderNode(request);
+        RenderNode& node = request.nodes[index];
+        node.drawCallback = &RecordCommandRendererDraw;
+        node.staticBatchFirstSubMesh = m_SubMeshCount != 0 ? 2 : 0;
+        node.staticBatchSubMeshCount = m_SubMeshCount;
+        return index;
+    }
+    uint16_t m_SubMeshCount = 3;
+};
 
 class CommandBufferExecuteTest : public ::testing::Test
 {
@@ -552,5 +578,40 @@ TEST_F(CommandBufferExecuteTest, MeshDrawsGetANodeOfTheQueueAndDrawTheirSubMeshP
         }
     }
     m_Buffer->ReleaseTemporaries();
+}
+
+TEST_F(CommandBufferExecuteTest, RendererDrawsClampTheirSubMeshToTheNodesRange)
+{
+    CommandTestRenderer* renderer = static_cast<CommandTestRenderer*>(
+        ObjectFactoryHelper<CommandTestRenderer>::Create(kMemBaseObject, kCreateObjectDefault));
+    Object::AllocateInstanceIDAndRegister(renderer);
+    GameObject* gameObject = static_cast<GameObject*>(
+        Object::Produce(TypeOf<GameObject>(), TypeOf<GameObject>(), 0, kMemBaseObject, kCreateObjectDefault));
+    gameObject->AddComponentInternal(renderer);
+    Material* material = MakeMaterial(2);
+    g_CommandRendererDraws.clear();
+    // Sub-mesh 1 of 3 is 2 + 1; 7 is past the end and draws the last, 2 + 2.
+    m_Buffer->DrawRenderer(renderer->GetInstanceID(), material->GetInstanceID(), 1, 0);
+    m_Buffer->DrawRenderer(renderer->GetInstanceID(), material->GetInstanceID(), 7, 1);
+    {
+        RenderNodeQueue queue(kMemDefault);
+        m_Buffer->Execute(m_Context, &queue, 0, nullptr);
+        EXPECT_EQ(queue.size(), 2u);
+    }
+    EXPECT_EQ(g_CommandRendererDraws, (std::vector<int>{3, 4}));
+    EXPECT_EQ(g_CommandAppliedPasses, (std::vector<int>{0, 1}));
+
+    // A node without sub-mesh range takes the index as given, once per pass.
+    renderer->m_SubMeshCount = 0;
+    g_CommandRendererDraws.clear();
+    m_Buffer->Clear();
+    m_Buffer->DrawRenderer(renderer->GetInstanceID(), material->GetInstanceID(), 7, -1);
+    {
+        RenderNodeQueue queue(kMemDefault);
+        m_Buffer->Execute(m_Context, &queue, 0, nullptr);
+    }
+    EXPECT_EQ(g_CommandRendererDraws, (std::vector<int>{7, 7}));
+    m_Buffer->ReleaseTemporaries();
+    DestroyObjectHighLevel(gameObject);
 }
 } // namespace
