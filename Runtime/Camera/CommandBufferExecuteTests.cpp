@@ -237,6 +237,17 @@ TEST_F(CommandBufferExecuteTest, EachKindMakesItsDeviceCalls)
              b.IssuePluginEventAndData(&RecordCommandPluginEventAndData, 6, data);
          },
          {"InvokeRenderCallback("}},
+        {"plug-in custom blit",
+         [](RenderingCommandBuffer& b, Material*, int*) {
+             b.IssuePluginCustomBlit(&RecordCommandPluginEventAndData, 3, PluginTextureIdentifier(),
+                                     PluginTextureIdentifier(), 11, 12);
+         },
+         {"InvokePluginCustomBlit("}},
+        {"plug-in texture update",
+         [](RenderingCommandBuffer& b, Material*, int*) {
+             b.IssuePluginCustomTextureUpdate(&RecordCommandPluginEventAndData, 21, 22);
+         },
+         {"UpdateTextureByPlugin("}},
         {"procedural over two passes",
          [](RenderingCommandBuffer& b, Material* m, int*) {
              b.DrawProcedural(Matrix4x4f::identity, m->GetInstanceID(), -1, 0, 3, 1, nullptr);
@@ -255,10 +266,14 @@ TEST_F(CommandBufferExecuteTest, EachKindMakesItsDeviceCalls)
                 << m_Device.GetLogText();
     }
     EXPECT_EQ(g_CommandAppliedPasses, (std::vector<int>{0, 1}));
-    ASSERT_EQ(g_CommandPluginCalls.size(), 2u);
+    // The custom blit reaches its callback as render event 6 with its
+    // parameter block; the null device's texture update calls nothing.
+    ASSERT_EQ(g_CommandPluginCalls.size(), 3u);
     EXPECT_EQ(g_CommandPluginCalls[0].first, 5);
     EXPECT_EQ(g_CommandPluginCalls[1].first, 6);
     EXPECT_EQ(g_CommandPluginCalls[1].second, &userData);
+    EXPECT_EQ(g_CommandPluginCalls[2].first, 6);
+    EXPECT_NE(g_CommandPluginCalls[2].second, nullptr);
 
     // Reserved kinds 35 and 36 end a stream without effect.
     m_Buffer->Clear();
