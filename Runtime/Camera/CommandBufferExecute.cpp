@@ -90,6 +90,13 @@ uint32_t ObjectMatrixTransformType(const Matrix4x4f& m)
     return std::fabs(sx - 1.0f) <= kTolerance ? 0u : 1u;
 }
 
+// Compute shaders have no entry of their own in the type registry, so the
+// typed lookup cannot tell them apart: the object is asked by its class.
+ComputeShader* FindComputeShader(InstanceID id)
+{
+    return id != kInstanceIDNone ? dynamic_cast<ComputeShader*>(ResolveInstanceID(id)) : nullptr;
+}
+
 bool IsLiveComputeBuffer(const ComputeBuffer* buffer)
 {
     for (ComputeBuffer* live = ComputeBuffer::GetFirstLiveBuffer(); live != nullptr; live = live->GetNextLiveBuffer())
@@ -906,7 +913,7 @@ bool CommandBufferExecution::RunRecord(const uint8_t* data, size_t tailBytes)
     {
         RCR::SetComputeValueParam r;
         std::memcpy(&r, data, sizeof(r));
-        if (ComputeShader* shader = PPtr<ComputeShader>(r.computeShader).Get())
+        if (ComputeShader* shader = FindComputeShader(r.computeShader))
             shader->SetValueParam(r.nameID, int(tailBytes), tail);
         return true;
     }
@@ -914,7 +921,7 @@ bool CommandBufferExecution::RunRecord(const uint8_t* data, size_t tailBytes)
     {
         RCR::SetComputeTextureParam r;
         std::memcpy(&r, data, sizeof(r));
-        ComputeShader* shader = PPtr<ComputeShader>(r.computeShader).Get();
+        ComputeShader* shader = FindComputeShader(r.computeShader);
         Texture* texture = r.texture != kInstanceIDNone ? PPtr<Texture>(r.texture).Get() : nullptr;
         if (texture == nullptr)
         {
@@ -930,7 +937,7 @@ bool CommandBufferExecution::RunRecord(const uint8_t* data, size_t tailBytes)
     {
         RCR::SetComputeBufferParam r;
         std::memcpy(&r, data, sizeof(r));
-        if (ComputeShader* shader = PPtr<ComputeShader>(r.computeShader).Get())
+        if (ComputeShader* shader = FindComputeShader(r.computeShader))
             shader->SetBufferParam(r.kernel, r.nameID, r.buffer);
         return true;
     }
@@ -938,7 +945,7 @@ bool CommandBufferExecution::RunRecord(const uint8_t* data, size_t tailBytes)
     {
         RCR::DispatchCompute r;
         std::memcpy(&r, data, sizeof(r));
-        if (ComputeShader* shader = PPtr<ComputeShader>(r.computeShader).Get())
+        if (ComputeShader* shader = FindComputeShader(r.computeShader))
         {
             if (r.argsBuffer == 0)
                 shader->Dispatch(r.kernel, r.x, r.y, r.z);

@@ -20,6 +20,7 @@
 #include "Runtime/Graphics/RenderBufferPool.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/ComputeBuffer.h"
+#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/Material.h"
@@ -532,6 +533,34 @@ TEST_F(CommandBufferExecuteTest, ComputeBufferKindsReachTheDevice)
     EXPECT_EQ(Count("SetRandomWriteTargetBuffer(1"), 1) << m_Device.GetLogText();
     EXPECT_EQ(Count("SetRandomWriteTargetBuffer(2"), 1);
     EXPECT_EQ(Count("CopyComputeBufferCount("), 1) << m_Device.GetLogText();
+
+    // A compute shader of one kernel with a program (the null device's
+    // stand-in pointer) and one buffer parameter: the records reach its
+    // operations, and through them the device.
+    ComputeShader* shader = new ComputeShader(kMemShader, kCreateObjectDefault);
+    Object::AllocateInstanceIDAndRegister(shader);
+    ComputeShaderPlatformVariant variant;
+    variant.renderer = kGfxRendererNull;
+    variant.level = 0;
+    ComputeShaderKernel kernel;
+    ComputeShaderResource input;
+    input.name = 105;
+    kernel.inBuffers = {input};
+    variant.kernels = {kernel};
+    shader->GetVariants().push_back(variant);
+    shader->SetKernelCount(1);
+    shader->GetKernelBindings(0).program = reinterpret_cast<ComputeProgram*>(uintptr_t(0x100));
+    m_Buffer->Clear();
+    m_Buffer->SetComputeBufferParam(shader->GetInstanceID(), 0, 105, args.GetBufferHandle());
+    m_Buffer->DispatchCompute(shader->GetInstanceID(), 0, 4, 2, 1);
+    m_Buffer->DispatchComputeIndirect(shader->GetInstanceID(), 0, 55, 12);
+    // A kernel the shader does not have is refused by the shader.
+    m_Buffer->DispatchCompute(shader->GetInstanceID(), 3, 1, 1, 1);
+    Execute();
+    EXPECT_EQ(Count("DispatchComputeProgram(ptr, 4, 2, 1)"), 1) << m_Device.GetLogText();
+    EXPECT_EQ(Count("DispatchComputeProgramIndirect(ptr, 55, 12)"), 1) << m_Device.GetLogText();
+    EXPECT_EQ(Count("DispatchComputeProgram("), 1);
+    DestroySingleObject(shader);
 }
 
 TEST_F(CommandBufferExecuteTest, MeshDrawsGetANodeOfTheQueueAndDrawTheirSubMeshPerPass)
