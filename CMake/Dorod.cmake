@@ -264,6 +264,9 @@ set(DOROD_THREADED_TESTS
     CameraStackTests
     # blits through engine materials and render textures (batched deletion)
     ImageFiltersTests
+    # command buffers over engine materials and render textures (batched
+    # deletion); their blits and read-backs on Mesa's driver
+    CommandBufferTests CommandBufferGLTests CommandBufferExecuteFuzzer
     # streamed texture uploads (the file reads' thread, conversion jobs)
     AsyncUploadManagerTests
     # the decoders checked against Mesa's driver (EGL, llvmpipe)

@@ -287,6 +287,7 @@ void Camera::RemoveFromManager()
 
 void Camera::CleanupBeforeDestroy()
 {
+    m_CommandBuffers.RemoveAll();
     if (m_State.targetTexture != kInstanceIDNone && s_CameraHooks.releaseRenderTexture != nullptr)
         s_CameraHooks.releaseRenderTexture(m_State.targetTexture);
     if (s_CameraHooks.removeCameraLODData != nullptr)

@@ -15,6 +15,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/InstanceID.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Utilities/CoreString.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
@@ -340,6 +341,12 @@ public:
     // manager (the end of a render).
     void ReleaseDepthTextures();
     bool IsRendering() const { return m_IsRendering; }
+    // The command buffers attached to the camera's 25 events.
+    CommandBufferEventLists& GetCommandBuffers() { return m_CommandBuffers; }
+    const CommandBufferEventLists& GetCommandBuffers() const { return m_CommandBuffers; }
+    // Runs the buffers of event (every mask) with context; the draws of
+    // their setups become nodes of queue (null: none).
+    void ExecuteCommandBuffers(int event, GlobalShaderState& context, RenderNodeQueue* queue);
     // The texture the camera draws into now (none: the screen or its target
     // buffers).
     InstanceID GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
@@ -464,4 +471,5 @@ private:
     InstanceID m_CurrentTargetTexture = kInstanceIDNone;
     RenderTexture* m_DepthTexture = nullptr;
     RenderTexture* m_DepthNormalsTexture = nullptr;
+    CommandBufferEventLists m_CommandBuffers{CommandBufferEventLists::kCameraEventCount};
 };

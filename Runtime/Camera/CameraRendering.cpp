@@ -294,6 +294,16 @@ void Camera::Render(uint32_t flags, InstanceID replacementShader, const char* re
 
 // ---- the render proper ------------------------------------------------------
 
+namespace
+{
+// The queue the draws of a camera's command buffers add their nodes to.
+RenderNodeQueue* CommandBufferQueue(CullResults& results)
+{
+    SharedRenderData* data = results.GetSharedRenderData();
+    return data != nullptr ? &data->nodeQueue : nullptr;
+}
+} // namespace
+
 void Camera::RenderCulled(CullResults& results, GlobalShaderState& context, const RenderMatrices* savedMatrices,
                           uint32_t flags, PerformRenderFunction* perform, AfterFlaresCallback afterFlares)
 {
@@ -348,9 +358,12 @@ void Camera::RenderCulled(CullResults& results, GlobalShaderState& context, cons
     if (draws && m_State.replacementShader == kInstanceIDNone)
     {
         // Lens flares: no flare layer component type exists, so only the
-        // after-flares callback and the render-object callbacks run.
+        // command buffers around them, the after-flares callback and the
+        // render-object callbacks run.
+        ExecuteCommandBuffers(kCameraEventBeforeFlares, context, CommandBufferQueue(results));
         if (afterFlares != nullptr)
             afterFlares(*this);
+        ExecuteCommandBuffers(kCameraEventAfterFlares, context, CommandBufferQueue(results));
         if (RenderManager* manager = GetRenderManagerPtr())
             manager->InvokeOnRenderObjectCallbacks();
     }
@@ -360,11 +373,18 @@ void Camera::RenderCulled(CullResults& results, GlobalShaderState& context, cons
         // intermediate texture into the final target.
         if (CameraStackRenderingState* state = GetCameraStackCurrentState())
             state->ResolveLastCamera();
+        ExecuteCommandBuffers(kCameraEventAfterEverything, context, CommandBufferQueue(results));
     }
     m_CurrentTargetTexture = m_State.targetTexture;
     m_IsRendering = false;
     results.WaitForJobs();
+    m_CommandBuffers.ReleaseTemporaries();
     ReleaseDepthTextures();
+}
+
+void Camera::ExecuteCommandBuffers(int event, GlobalShaderState& context, RenderNodeQueue* queue)
+{
+    m_CommandBuffers.ExecuteAtEvent(event, ~0u, context, queue);
 }
 
 void Camera::RenderDepthTextures(CullResults& results, GlobalShaderState& context, uint32_t flags)
@@ -410,10 +430,12 @@ void Camera::RenderDepthTexture(RenderBufferManager& buffers, CullResults& resul
     if (s_RenderHooks.prepareDepthTexture != nullptr)
         s_RenderHooks.prepareDepthTexture(m_DepthTexture, "Camera DepthTexture", ColorRGBAf(1, 1, 1, 1));
     SetupRender(context, GetRenderMatrices(), 0);
+    ExecuteCommandBuffers(kCameraEventBeforeDepthTexture, context, CommandBufferQueue(results));
     if (s_RenderHooks.renderDepthPass != nullptr)
         s_RenderHooks.renderDepthPass(*this, results, m_DepthTexture, context);
     if (GfxDevice* device = GetGfxDevicePtr())
         device->SetOddNegativeScale(false);
+    ExecuteCommandBuffers(kCameraEventAfterDepthTexture, context, CommandBufferQueue(results));
 }
 
 void Camera::RenderDepthNormalsTexture(RenderBufferManager& buffers, CullResults& results, GlobalShaderState& context)
@@ -437,10 +459,12 @@ void Camera::RenderDepthNormalsTexture(RenderBufferManager& buffers, CullResults
     SetupRender(context, GetRenderMatrices(), 0);
     // The replacement pass with the shader's "RenderType" tag belongs to the
     // render loops; without it the texture stays cleared and unpublished.
+    ExecuteCommandBuffers(kCameraEventBeforeDepthNormalsTexture, context, CommandBufferQueue(results));
     if (s_RenderHooks.renderDepthNormalsPass != nullptr)
         s_RenderHooks.renderDepthNormalsPass(*this, results, shader, m_DepthNormalsTexture, context);
     if (GfxDevice* device = GetGfxDevicePtr())
         device->SetOddNegativeScale(false);
+    ExecuteCommandBuffers(kCameraEventAfterDepthNormalsTexture, context, CommandBufferQueue(results));
 }
 
 void Camera::ReleaseDepthTextures()

@@ -33,6 +33,21 @@ enum CameraRenderFlags : uint32_t
     kCameraRenderNoScriptCallbacks = 1u << 6
 };
 
+// The camera events its own rendering runs command buffers at; the render
+// loops run the others (10 to 19, 21 and 22 and the deferred ones).
+enum CameraCommandBufferEvent : int
+{
+    kCameraEventBeforeDepthTexture = 0,
+    kCameraEventAfterDepthTexture = 1,
+    kCameraEventBeforeDepthNormalsTexture = 2,
+    kCameraEventAfterDepthNormalsTexture = 3,
+    kCameraEventBeforeSkybox = 14,
+    kCameraEventAfterSkybox = 15,
+    kCameraEventAfterEverything = 20,
+    kCameraEventBeforeFlares = 23,
+    kCameraEventAfterFlares = 24
+};
+
 // The pass-context flags a camera render sets.
 enum : uint32_t
 {

@@ -840,3 +840,53 @@ TEST_F(CameraRenderingTest, AStackDrawingStraightIntoTheBackBufferGrabsNothing)
     EXPECT_EQ(g_Clears[0].bits, 6u);
     EXPECT_TRUE(g_Grabs.empty());
 }
+
+namespace
+{
+std::vector<std::string> g_CameraEventsRun;
+void RecordCameraEventExecution(RenderingCommandBuffer& buffer, GlobalShaderState&, RenderNodeQueue*, uint32_t flags,
+                                dynamic_array<TempRTPair>*)
+{
+    g_CameraEventsRun.push_back(buffer.GetName().c_str() + std::string(flags != 0 ? " flags" : ""));
+}
+} // namespace
+
+TEST_F(CameraRenderingTest, ARenderRunsTheCommandBuffersOfItsEventsInOrder)
+{
+    CountingBufferPool pool;
+    RenderBufferManager* savedPool = GetRenderBufferManagerPtr();
+    SetRenderBufferManager(&pool);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool savedSupport = caps.supportsRenderTextureFormat[1];
+    caps.supportsRenderTextureFormat[1] = true;
+    const CommandBufferExecuteFunc savedExecute = GetCommandBufferExecuteFunc();
+    SetCommandBufferExecuteFunc(&RecordCameraEventExecution);
+    g_CameraEventsRun.clear();
+
+    Camera* camera = MakeCamera();
+    camera->SetRenderingPath(1);
+    camera->SetDepthTextureMode(kCameraDepthTextureDepth);
+    for (int event : {24, 20, 23, 1, 0, 5})
+    {
+        RenderingCommandBuffer* buffer = CreateRenderingCommandBuffer(kMemDefault, std::to_string(event).c_str());
+        buffer->SetGlobalFloat(1, 1.0f);
+        camera->GetCommandBuffers().AddCommandBuffer(event, buffer);
+        buffer->Release();
+    }
+    // An empty buffer is never handed to the executor.
+    RenderingCommandBuffer* empty = CreateRenderingCommandBuffer(kMemDefault, "empty");
+    camera->GetCommandBuffers().AddCommandBuffer(20, empty);
+    empty->Release();
+    RenderCulled(*camera);
+    EXPECT_EQ(g_CameraEventsRun, (std::vector<std::string>{"0", "1", "23", "24", "20"}));
+
+    // A disabled camera in the render manager's pass skips event 20.
+    g_CameraEventsRun.clear();
+    camera->SetEnabled(false);
+    RenderCulled(*camera);
+    EXPECT_EQ(g_CameraEventsRun, (std::vector<std::string>{"0", "1"}));
+
+    SetCommandBufferExecuteFunc(savedExecute);
+    caps.supportsRenderTextureFormat[1] = savedSupport;
+    SetRenderBufferManager(savedPool);
+}

@@ -168,6 +168,12 @@ public:
     bool HasCommandBuffers() const { return m_HasCommandBuffers != 0; }
     const CameraTargetDescriptor& GetDescriptor() const { return m_Descriptor; }
     RenderTexture* GetIntermediateTexture() const { return m_Intermediate[m_CurrentEye & 1]; }
+    // The built-in temporary of kind the render loops asked for, without
+    // asking: null when none was made (or kind is outside 0..19).
+    RenderTexture* GetBuiltinTexture(int kind) const
+    {
+        return kind >= 0 && kind < kBuiltinRenderTextureKindCount ? m_BuiltinTextures[kind] : nullptr;
+    }
 
 private:
     friend RenderTexture* GetTemporaryBuiltinRenderTexture(CameraStackRenderingState* state, int kind, int width,

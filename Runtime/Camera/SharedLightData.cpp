@@ -246,11 +246,5 @@ void SharedLightData::UpdateCookieInfo()
 
 void SharedLightData::ReleaseCommandBuffers()
 {
-    for (dynamic_array<SharedObjectBase*>& list : commandBuffers.events)
-    {
-        for (SharedObjectBase* buffer : list)
-            if (buffer != nullptr)
-                buffer->ReleaseThreadSafe();
-        list.clear();
-    }
+    commandBuffers.RemoveAll();
 }

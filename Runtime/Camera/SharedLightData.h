@@ -12,6 +12,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/InstanceID.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Threads/ThreadSharedObject.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
@@ -91,14 +92,6 @@ struct LightShaderConstants
     Vector4f attenuation = Vector4f(0, 0, 0, 0);
 };
 
-// The light-event command buffers: reference-counted records held per event
-// (6 events), released together.
-struct LightCommandBufferLists
-{
-    enum { kEventCount = 6 };
-    dynamic_array<SharedObjectBase*> events[kEventCount];
-};
-
 class SharedLightData : public ThreadSharedObject<SharedLightData>
 {
 public:
@@ -159,7 +152,8 @@ public:
     LightShaderConstants shaderConstants;
     ColorRGBAf finalColor;
     float areaRange;
-    LightCommandBufferLists commandBuffers;
+    // The command buffers of the light's 6 events.
+    CommandBufferEventLists commandBuffers{CommandBufferEventLists::kLightEventCount};
     Matrix4x4f lightToWorld;
     Matrix4x4f worldToLight;
     float m_BounceIntensity;

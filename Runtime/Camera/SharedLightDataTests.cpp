@@ -289,26 +289,20 @@ TEST_F(SharedLightDataTest, ShadowResolutionBakeMaskAndMatrices)
     EXPECT_NEAR(ahead.z, 2.0f, 1e-6);
 }
 
-// A command buffer stand-in that counts its destruction.
-struct CountedBuffer : ThreadSharedObject<CountedBuffer>
-{
-    explicit CountedBuffer(MemLabel label, int* destroyed) : ThreadSharedObject<CountedBuffer>(label), m_Destroyed(destroyed) {}
-    ~CountedBuffer() override { ++*m_Destroyed; }
-    int* m_Destroyed;
-};
-
 TEST_F(SharedLightDataTest, ReleasingCommandBuffersDropsEveryReference)
 {
-    int destroyed = 0;
-    CountedBuffer* a = NewSharedObject<CountedBuffer>(kMemDefault, &destroyed);
-    CountedBuffer* b = NewSharedObject<CountedBuffer>(kMemDefault, &destroyed);
-    b->AddRefThreadSafe();
-    m_Light->commandBuffers.events[0].push_back(a);
-    m_Light->commandBuffers.events[5].push_back(b);
+    RenderingCommandBuffer* a = CreateRenderingCommandBuffer(kMemDefault);
+    RenderingCommandBuffer* b = CreateRenderingCommandBuffer(kMemDefault);
+    EXPECT_EQ(m_Light->commandBuffers.GetEventCount(), 6);
+    EXPECT_EQ(m_Light->commandBuffers.GetTotalCount(), 0);
+    ASSERT_TRUE(m_Light->commandBuffers.AddCommandBuffer(0, a));
+    ASSERT_TRUE(m_Light->commandBuffers.AddCommandBuffer(5, b));
+    EXPECT_FALSE(m_Light->commandBuffers.AddCommandBuffer(6, b));
+    a->Release();
+    EXPECT_EQ(b->GetRefCount(), 2);
     m_Light->ReleaseCommandBuffers();
-    EXPECT_EQ(destroyed, 1);
-    EXPECT_TRUE(m_Light->commandBuffers.events[5].empty());
-    b->ReleaseThreadSafe();
-    EXPECT_EQ(destroyed, 2);
+    EXPECT_EQ(m_Light->commandBuffers.GetTotalCount(), 0);
+    EXPECT_EQ(b->GetRefCount(), 1);
+    b->Release();
 }
 } // namespace
