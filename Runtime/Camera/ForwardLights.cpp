@@ -24,7 +24,7 @@ dynamic_array<SharedLightData*>& ActiveLightRegistry()
     return lights;
 }
 
-RenderSettingsLightingSource* s_LightingSource = nullptr;
+RenderSettingsLightingStore* s_LightingStore = nullptr;
 SceneLightingDataSource* s_SceneLightingSource = nullptr;
 
 // Built-in vector ids of the values written here.
@@ -405,17 +405,20 @@ void ShadowMapCache::Store(InstanceID light, const CachedShadowMap& data)
 
 // ---- fog and ambient
 
-void SetRenderSettingsLightingSource(RenderSettingsLightingSource* source)
+void SetRenderSettingsLightingStore(RenderSettingsLightingStore* store)
 {
-    s_LightingSource = source;
+    s_LightingStore = store;
+}
+
+RenderSettingsLighting* GetRenderSettingsLightingWritable()
+{
+    return s_LightingStore != nullptr ? s_LightingStore() : nullptr;
 }
 
 RenderSettingsLighting GetRenderSettingsLighting()
 {
-    RenderSettingsLighting values;
-    if (s_LightingSource != nullptr && !s_LightingSource(values))
-        values = RenderSettingsLighting();
-    return values;
+    const RenderSettingsLighting* values = GetRenderSettingsLightingWritable();
+    return values != nullptr ? *values : RenderSettingsLighting();
 }
 
 void ApplyFogValues(GfxDevice& device, const RenderSettingsLighting& values, bool linearColorSpace)

@@ -165,11 +165,15 @@ struct RenderSettingsLighting
     // The baked ambient probe (linear).
     SphericalHarmonicsL2 ambientProbe = ZeroSphericalHarmonics();
 };
-// Where the values come from: the scene's render settings install a source;
-// unfilled (or answering false), the defaults.
-typedef bool RenderSettingsLightingSource(RenderSettingsLighting& out);
-void SetRenderSettingsLightingSource(RenderSettingsLightingSource* source);
+// Where the values live: the scene's render settings install a store that
+// answers their own record (null while no scene's render settings are
+// current). Without a store, or while it answers null, the defaults hold
+// and changes are not kept.
+typedef RenderSettingsLighting* RenderSettingsLightingStore();
+void SetRenderSettingsLightingStore(RenderSettingsLightingStore* store);
 RenderSettingsLighting GetRenderSettingsLighting();
+// The current render settings' record to change (scripts' fog), or null.
+RenderSettingsLighting* GetRenderSettingsLightingWritable();
 
 // Writes "dorod_FogStart", "dorod_FogEnd", "dorod_FogDensity",
 // "dorod_FogParams" and "dorod_FogColor" (linearised in linear space).
