@@ -2,7 +2,9 @@
 
 #include "Runtime/Camera/BaseRendererNode.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/SceneCullingFilters.h"
 #include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Geometry/MinMaxAABB.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -25,6 +28,7 @@ dynamic_array<SharedLightData*>& ActiveLightRegistry()
 }
 
 RenderSettingsLightingStore* s_LightingStore = nullptr;
+ShadowMapServices s_ShadowMapServices;
 SceneLightingDataSource* s_SceneLightingSource = nullptr;
 
 // Built-in vector ids of the values written here.
@@ -401,6 +405,79 @@ void ShadowMapCache::Store(InstanceID light, const CachedShadowMap& data)
             return;
         }
     m_Entries.push_back(Entry{light, data});
+}
+
+// ---- shadow maps and shadow keywords
+
+void SetShadowMapServices(const ShadowMapServices* services)
+{
+    s_ShadowMapServices = services != nullptr ? *services : ShadowMapServices();
+}
+
+const ShadowMapServices& GetShadowMapServices()
+{
+    return s_ShadowMapServices;
+}
+
+void* ScheduleShadowJob(const VisibleLight& light, const MinMaxAABB& receivers, RenderLoopContext& context)
+{
+    if (!receivers.IsValid() || s_ShadowMapServices.scheduleShadowJob == nullptr)
+        return nullptr;
+    return s_ShadowMapServices.scheduleShadowJob(light, receivers, context);
+}
+
+namespace
+{
+void SetShadowKeywordState(ShaderKeywordSet& keywords, int index, bool on)
+{
+    if (on)
+        keywords.Enable(index);
+    else
+        keywords.Disable(index);
+}
+} // namespace
+
+void SetShadowKeywords(ShaderKeywordSet& keywords, int lightType, int shadowType, int shadowProjection,
+                       bool screenSpace, bool softAllowed)
+{
+    SetShadowKeywordState(keywords, kKeywordShadowsSoft, shadowType == 2 && softAllowed);
+    SetShadowKeywordState(keywords, kKeywordShadowsSplitSpheres,
+               shadowProjection == 1 && shadowType != 0 && lightType == kLightDirectional);
+    const int chosen = screenSpace ? kKeywordShadowsScreen
+                                   : (lightType == kLightPoint ? kKeywordShadowsCube : kKeywordShadowsDepth);
+    for (int k = kKeywordShadowsDepth; k <= kKeywordShadowsCube; ++k)
+        SetShadowKeywordState(keywords, k, k == chosen);
+}
+
+void ClearShadowKeywords(ShaderKeywordSet& keywords)
+{
+    for (int k = kKeywordShadowsDepth; k <= kKeywordShadowsSingleCascade; ++k)
+        keywords.Disable(k);
+}
+
+bool SoftShadowsAllowed(bool hasShadows, bool hasSoftShadows, int qualityShadows, float shadowDistance)
+{
+    return hasShadows && hasSoftShadows && qualityShadows > 1 && shadowDistance > 0.0f;
+}
+
+Vector4f CalculateLightShadowData(float farClip, float strength, float shadowDistance, float fadeEnd)
+{
+    if (!(fadeEnd > 0.0f))
+        return Vector4f(1.0f - strength, std::numeric_limits<float>::infinity(), 0.0f, 1.0f);
+    const float fadeStart = fadeEnd - 0.2f * shadowDistance;
+    const float z = 1.0f / (fadeEnd - fadeStart);
+    return Vector4f(1.0f - strength, farClip / shadowDistance, z, -fadeStart * z);
+}
+
+ShadowFadeCenterAndType GetShadowFadeCenterAndType(const ShadowCullData& cullData)
+{
+    ShadowFadeCenterAndType out;
+    const bool sphere = cullData.useSphereCulling != 0;
+    const Vector3f centre = sphere ? cullData.shadowSphereCenter : cullData.cameraPosition;
+    out.centerAndType = Vector4f(centre.x, centre.y, centre.z, sphere ? 1.0f : 0.0f);
+    out.shadowDistance = cullData.shadowDistance;
+    out.fadeEnd = sphere ? cullData.shadowSphereRadius : cullData.shadowDistance;
+    return out;
 }
 
 // ---- fog and ambient

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderNodeLighting.h"
 #include "Runtime/Camera/RenderLoopSort.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderLabObjects.h"
@@ -70,6 +72,11 @@ void WriteObjectMatrix(RenderNodeBatcher& batcher, uint32_t index, const Matrix4
     builtins.dirty = true;
     batcher.GetPropertySheet().SetMatrix(int32_t(kBuiltinShaderMatrixTag | index), value, 0);
 }
+
+// Defined with the shadow maps below.
+void BindShadowedLight(const ForwardShaderRenderLoop& loop, const ShadowedLightData* record, GfxDevice& device,
+                       GlobalShaderState& passContext);
+void ReleaseShadowJob(ShadowedLightData& record);
 
 // What the shadow-mask set-up reads of a light: its baked occlusion
 // channel, whose shadows then come from the shadow mask.
@@ -411,9 +418,12 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
         state.material = slot.sharedData;
         state.shader = object.shader;
         state.pass = entry.pass;
+        // Receivers see the list's shadow maps only while some light has one.
+        const bool receivesShadows = (node.flags & kRendererReceiveShadows) != 0 && (loop.flags & 1u) != 0;
         state.stateWord = (uint32_t(object.subShaderIndex) & 0x7FFFu) |
                           ((uint32_t(node.transformType) & kOddNegativeScaleBit) != 0 ? 1u << 15 : 0u) |
-                          (node.lodFade != 0.0f ? 1u << 16 : 0u) | (node.lodFade < 0.0f ? 1u << 17 : 0u);
+                          (node.lodFade != 0.0f ? 1u << 16 : 0u) | (node.lodFade < 0.0f ? 1u << 17 : 0u) |
+                          (receivesShadows ? 1u << 18 : 0u);
         state.lightmapWord = LightmapWord(node);
         state.lights = &lights;
         state.valid = true;
@@ -497,6 +507,10 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
                     gForwardServices.setLight(blockLights[l], fade, kind, *device, passContext);
                 SetupShadowMask(false, ShadowMaskOf(blockLights[l]), loop.lighting.lightmaps, node.lightmapIndex,
                                 node.dynamicLightmapIndex, passContext);
+                const bool castsShadows = blockLights[l] != nullptr && blockLights[l]->light != nullptr &&
+                                          blockLights[l]->light->m_Shadows.m_Type != 0;
+                BindShadowedLight(loop, receivesShadows && castsShadows ? loop.FindShadowedLight(blockLights[l]) : nullptr,
+                                  *device, passContext);
                 // A local light draws only over its screen rectangle.
                 const bool scissor = blockLights[l] != nullptr && blockLights[l]->light != nullptr &&
                                      blockLights[l]->light->m_Type != kLightDirectional;
@@ -534,6 +548,9 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
                 else
                     gForwardServices.setLight(nullptr, 0.0f, kind, *device, passContext);
             }
+            if (kind == kPassLightModeForwardBase)
+                BindShadowedLight(loop, receivesShadows ? loop.FindShadowedLight(lights.mainLight) : nullptr, *device,
+                                  passContext);
             SetupLightmapTextures(loop.lighting.lightmaps, node.lightmapIndex, node.dynamicLightmapIndex, passContext);
             batcher.ApplyPass(passContext, MakeBatcherPass(slot.sharedData, object.shader, entry.pass, passIndex),
                               instancing, (entry.key & kForwardPassObjectHasMany) != 0);
@@ -543,6 +560,7 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
     batcher.Flush();
     batcher.GetPropertySheet().Discard();
     device->SetOddNegativeScale(false);
+    ClearShadowKeywords(passContext.keywords);
     if (scratch.last)
         RunQueuedCallbacks(queue, callbacks, callbackCount, nextCallback, scratch.endQueue, false, passContext);
 }
@@ -649,7 +667,13 @@ void ForwardShaderRenderLoop::Render(ForwardShaderRenderLoop& loop, JobGroupHand
     Camera* camera = context.camera;
     GfxDevice* device = GetGfxDevice();
 
-    // No light casts shadows here yet, so there is no shadow map to render.
+    const QualitySettings* quality = GetQualitySettings();
+    const BuildSettings* build = GetBuildSettings();
+    const bool softShadows =
+        quality != nullptr && build != nullptr &&
+        SoftShadowsAllowed(build->GetHasShadows(), build->GetHasSoftShadows(), quality->GetCurrent().shadows,
+                           quality->GetShadowDistance());
+    RenderShadowMaps(loop, softShadows, GetGlobalShaderState());
     SetLightmapDecodeValues(loop.lighting.bakedDecode, loop.lighting.realtimeDecode, GetGlobalShaderState());
     if (device != nullptr)
         device->SetViewMatrix(context.worldToCamera);
@@ -671,10 +695,10 @@ void ForwardShaderRenderLoop::Render(ForwardShaderRenderLoop& loop, JobGroupHand
 
     loop.flags = uint8_t(loop.flags | 4u);
     const bool multiJob = device != nullptr && device->GetRenderJobCount() > 1;
-    const BuildSettings* build = GetBuildSettings();
     if (build != nullptr && build->GetEnableDynamicBatching() && !afterDeferred && !multiJob)
         loop.flags = uint8_t(loop.flags | 2u);
 
+    loop.mainShadowLight = loop.shadows.main.light;
     ScheduleRenderJobs(loop, sortFence, opaque);
 
     if (device != nullptr)
@@ -686,6 +710,9 @@ void ForwardShaderRenderLoop::Render(ForwardShaderRenderLoop& loop, JobGroupHand
         RunCameraEvent(camera, 17, context.nodeQueue);
         RunRenderStage(camera, 2);
     }
+    ReleaseShadowJob(loop.shadows.main);
+    for (ShadowedLightData& record : loop.shadows.others)
+        ReleaseShadowJob(record);
     if (device != nullptr)
         device->ReleaseThreadSharedObject(&loop);
     else
@@ -700,6 +727,223 @@ Matrix4x4f ComputeLightmapMatrix(const Vector4f& scaleOffset)
     m.Get(0, 3) = scaleOffset.z;
     m.Get(1, 3) = scaleOffset.w;
     return m;
+}
+
+// ---- Shadow maps ---------------------------------------------------------------
+
+namespace
+{
+// The built-in ids of the receivers' shadow values.
+const uint32_t kShadowVecLightPositionRange = 42;
+const uint32_t kShadowVecLightmapFade = 44;
+const uint32_t kShadowVecShadowOffsets0 = 47;
+const uint32_t kShadowVecLightShadowData = 51;
+const uint32_t kShadowVecFadeCenterAndType = 61;
+const uint32_t kShadowMatWorldToShadow0 = 6;
+
+bool HasShadowTexture(const CachedShadowMap& shadows)
+{
+    return shadows.texture != nullptr || shadows.textureID != 0;
+}
+
+// Binds a shadowed light's map for the receivers drawn next with its
+// keywords; without a map the shadow keywords go off.
+void BindShadowedLight(const ForwardShaderRenderLoop& loop, const ShadowedLightData* record, GfxDevice& device,
+                       GlobalShaderState& passContext)
+{
+    if (record == nullptr || !record->hasShadowMap || record->light == nullptr || record->light->light == nullptr)
+    {
+        ClearShadowKeywords(passContext.keywords);
+        return;
+    }
+    const SharedLightData& data = *record->light->light;
+    ForwardShaderRenderLoop::SetShadowReceiverProperties(loop, *record->light, record->shadows, device, passContext);
+    SetShadowKeywords(passContext.keywords, data.m_Type, data.m_Shadows.m_Type, loop.shadowProjection,
+                      record->screenSpace, (loop.flags & 8u) != 0);
+}
+
+void ReleaseShadowJob(ShadowedLightData& record)
+{
+    if (record.shadowJob != nullptr && GetShadowMapServices().releaseShadowJob != nullptr)
+        GetShadowMapServices().releaseShadowJob(record.shadowJob);
+    record.shadowJob = nullptr;
+}
+} // namespace
+
+const ShadowedLightData* ForwardShaderRenderLoop::FindShadowedLight(const VisibleLight* light) const
+{
+    if (light == nullptr)
+        return nullptr;
+    if (shadows.main.light == light)
+        return &shadows.main;
+    for (const ShadowedLightData& record : shadows.others)
+        if (record.light == light)
+            return &record;
+    return nullptr;
+}
+
+void ForwardShaderRenderLoop::PrepareShadowedLights(ForwardShaderRenderLoop& loop)
+{
+    const ShadowMapCache* cache = loop.context != nullptr ? loop.context->shadowMaps : nullptr;
+    auto prepare = [&](ShadowedLightData& record, bool main) {
+        if (record.light == nullptr || record.light->light == nullptr)
+            return;
+        const CachedShadowMap* cached = cache != nullptr ? cache->Find(record.light->light->lightInstanceID) : nullptr;
+        if (cached != nullptr)
+        {
+            // Copied: the cache may grow (and move) while later lights are
+            // stored in it.
+            record.reused = cached;
+            record.shadows = *cached;
+            record.hasShadowMap = true;
+            record.shadowTexture = cached->texture;
+            if (!main)
+                record.worldToShadow = cached->worldToShadow[0];
+            return;
+        }
+        const float grow = 0.01f;
+        record.receiverBounds.m_Min -= Vector3f(grow, grow, grow);
+        record.receiverBounds.m_Max += Vector3f(grow, grow, grow);
+        if (loop.context != nullptr)
+            record.shadowJob = ScheduleShadowJob(*record.light, record.receiverBounds, *loop.context);
+    };
+    prepare(loop.shadows.main, true);
+    if (loop.shadows.main.light != nullptr && loop.shadows.main.reused == nullptr &&
+        loop.shadows.main.shadowJob == nullptr)
+        loop.shadows.main = ShadowedLightData();
+    for (ShadowedLightData& record : loop.shadows.others)
+        prepare(record, false);
+}
+
+void ForwardShaderRenderLoop::SetShadowReceiverProperties(const ForwardShaderRenderLoop& loop,
+                                                          const VisibleLight& light, const CachedShadowMap& shadows,
+                                                          GfxDevice& device, GlobalShaderState& passContext)
+{
+    if (!HasShadowTexture(shadows) || light.light == nullptr)
+        return;
+    const SharedLightData& data = *light.light;
+    BuiltinShaderValues& builtins = device.GetBuiltinParamValues();
+    for (int i = 0; i < 4; ++i)
+        builtins.matrices[kShadowMatWorldToShadow0 + i] = shadows.worldToShadow[i];
+    static const FastPropertyName shadowMapName = ShaderLab_Property("_ShadowMapTexture");
+    passContext.GetProperties().SetTextureID(shadowMapName.index, TextureID(shadows.textureID),
+                                             data.m_Type == kLightPoint ? kTexDimCUBE : kTexDim2D);
+    if (data.m_Type == kLightPoint)
+    {
+        const Vector3f position = data.GetPosition();
+        builtins.vectors[kShadowVecLightPositionRange] =
+            Vector4f(position.x, position.y, position.z, data.m_Range > 0.0f ? 1.0f / data.m_Range : 0.0f);
+    }
+    const Vector2f fade = ComputeLightFadeScaleOffset(loop.shadowFadeDistance, loop.shadowFadeLength);
+    builtins.vectors[kShadowVecLightmapFade] = Vector4f(fade.x, fade.y, 1.0f, 1.0f);
+    const Camera* camera = loop.context != nullptr ? loop.context->camera : nullptr;
+    const float farClip = camera != nullptr ? camera->GetFar() : loop.shadowFadeDistance;
+    builtins.vectors[kShadowVecLightShadowData] =
+        CalculateLightShadowData(farClip, data.m_Shadows.m_Strength, loop.shadowFadeDistance, loop.shadowFadeLength);
+    const float u = shadows.width > 0 ? 0.5f / float(shadows.width) : 0.0f;
+    const float v = shadows.height > 0 ? 0.5f / float(shadows.height) : 0.0f;
+    builtins.vectors[kShadowVecShadowOffsets0 + 0] = Vector4f(-u, -v, 0.0f, 0.0f);
+    builtins.vectors[kShadowVecShadowOffsets0 + 1] = Vector4f(u, -v, 0.0f, 0.0f);
+    builtins.vectors[kShadowVecShadowOffsets0 + 2] = Vector4f(-u, v, 0.0f, 0.0f);
+    builtins.vectors[kShadowVecShadowOffsets0 + 3] = Vector4f(u, v, 0.0f, 0.0f);
+    builtins.dirty = true;
+}
+
+bool ForwardShaderRenderLoop::CollectScreenSpaceShadows(ForwardShaderRenderLoop& loop, ShadowedLightData& record,
+                                                        GlobalShaderState& passContext, CachedShadowMap& mask)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr || loop.context == nullptr || record.light == nullptr)
+        return false;
+    if (loop.context->camera != nullptr)
+        LoadCameraMatrices(*loop.context->camera, false);
+    SetShadowReceiverProperties(loop, *record.light, record.shadows, *device, passContext);
+    const ShadowMapServices& services = GetShadowMapServices();
+    return services.renderScreenSpaceShadowMask != nullptr &&
+           services.renderScreenSpaceShadowMask(*record.light, record.shadows, *loop.context, mask);
+}
+
+void ForwardShaderRenderLoop::RenderLightShadowMap(ForwardShaderRenderLoop& loop, ShadowedLightData& record,
+                                                   GlobalShaderState& passContext)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (record.light == nullptr || record.light->light == nullptr || device == nullptr)
+        return;
+    const VisibleLight& light = *record.light;
+    const SharedLightData& data = *light.light;
+    SetLightTypeKeywords(data, passContext.keywords);
+    SetShadowKeywords(passContext.keywords, data.m_Type, data.m_Shadows.m_Type, loop.shadowProjection, false,
+                      (loop.flags & 8u) != 0);
+    device->SetViewMatrix(loop.context->worldToCamera);
+
+    const bool reused = record.reused != nullptr;
+    if (!reused)
+    {
+        const ShadowMapServices& services = GetShadowMapServices();
+        CachedShadowMap rendered;
+        record.hasShadowMap = record.shadowJob != nullptr && services.renderShadowMapJob != nullptr &&
+                              services.renderShadowMapJob(record.shadowJob, light, rendered);
+        if (record.hasShadowMap)
+            record.shadows = rendered;
+    }
+    if (!record.hasShadowMap)
+    {
+        ClearShadowKeywords(passContext.keywords);
+        return;
+    }
+    record.shadowTexture = record.shadows.texture;
+    record.worldToShadow = record.shadows.worldToShadow[0];
+
+    const GraphicsSettings* settings = GetGraphicsSettings();
+    const bool cascaded = settings != nullptr && settings->GetTierSettings().useCascadedShadowMaps;
+    if (cascaded && HasShadowTexture(record.shadows) && data.m_Type == kLightDirectional)
+    {
+        // Reused data of a cascaded directional light is the collected mask
+        // already.
+        if (!reused)
+        {
+            CachedShadowMap mask;
+            if (CollectScreenSpaceShadows(loop, record, passContext, mask))
+            {
+                record.shadows.texture = mask.texture;
+                record.shadows.textureID = mask.textureID;
+                record.shadows.width = mask.width;
+                record.shadows.height = mask.height;
+                record.shadowTexture = mask.texture;
+            }
+        }
+        record.screenSpace = true;
+    }
+    else
+    {
+        for (int k = kLightKeywordSpot; k <= kLightKeywordPointCookie; ++k)
+            passContext.keywords.Disable(k);
+    }
+    if (!reused && loop.context->shadowMaps != nullptr)
+        loop.context->shadowMaps->Store(data.lightInstanceID, record.shadows);
+}
+
+void ForwardShaderRenderLoop::RenderShadowMaps(ForwardShaderRenderLoop& loop, bool softShadows,
+                                               GlobalShaderState& passContext)
+{
+    GfxDevice* device = GetGfxDevice();
+    const bool anyShadows = loop.shadows.main.light != nullptr || !loop.shadows.others.empty();
+    loop.flags = uint8_t((loop.flags & ~9u) | (softShadows ? 8u : 0u) | (anyShadows ? 1u : 0u));
+    if (device != nullptr && loop.context != nullptr)
+    {
+        BuiltinShaderValues& builtins = device->GetBuiltinParamValues();
+        builtins.vectors[kShadowVecFadeCenterAndType] =
+            GetShadowFadeCenterAndType(loop.context->shadowCullData).centerAndType;
+        builtins.dirty = true;
+    }
+    ShadowedLightData& main = loop.shadows.main;
+    if (main.light != nullptr && (main.reused != nullptr || main.shadowJob != nullptr))
+        RenderLightShadowMap(loop, main, passContext);
+    for (ShadowedLightData& record : loop.shadows.others)
+        if (record.reused != nullptr || record.shadowJob != nullptr)
+            RenderLightShadowMap(loop, record, passContext);
+    if (anyShadows && loop.context != nullptr && loop.context->camera != nullptr)
+        LoadCameraMatrices(*loop.context->camera, false);
 }
 
 // ---- Shadow receivers ----------------------------------------------------------
@@ -896,6 +1140,14 @@ void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list
             first = false;
             loop->entries.push_back(ForwardPassEntry{pass, int32_t(i), key});
         }
+    }
+
+    if (shadowsPossible)
+    {
+        const ShadowFadeCenterAndType fade = GetShadowFadeCenterAndType(context.shadowCullData);
+        loop->shadowFadeDistance = fade.shadowDistance;
+        loop->shadowFadeLength = fade.fadeEnd;
+        ForwardShaderRenderLoop::PrepareShadowedLights(*loop);
     }
 
     Camera* camera = context.camera;

@@ -115,6 +115,11 @@ struct ShadowedLightData
     const CachedShadowMap* reused = nullptr;
     // The scheduled shadow job, if any.
     void* shadowJob = nullptr;
+    // Once rendered (or reused): what the receivers sample, the collected
+    // screen-space mask for a cascaded directional light.
+    CachedShadowMap shadows;
+    bool hasShadowMap = false;
+    bool screenSpace = false;
 };
 
 // The shadow receivers of one list: the main shadow light (the first main
@@ -148,7 +153,7 @@ public:
     ~ForwardShaderRenderLoop() override;
 
     RenderLoopContext* context = nullptr;
-    const void* mainShadowLight = nullptr;
+    const VisibleLight* mainShadowLight = nullptr;
     ForwardShadowReceivers shadows;
     RenderObjectDataList objects;
     // Per object the offset of its lights block in the buffer.
@@ -170,6 +175,31 @@ public:
     // The main-thread half after preparation.
     static void Render(ForwardShaderRenderLoop& loop, JobGroupHandle sortFence, bool afterDeferred, bool clearFirst,
                        bool opaque, uint8_t stereoFlags);
+    // For the main shadow light and then the other shadowed lights: the
+    // frame's cached shadow data when an earlier camera rendered it, else a
+    // shadow job for its receivers grown by 0.01 on every side. A main light
+    // left with neither stops being the main shadow light.
+    static void PrepareShadowedLights(ForwardShaderRenderLoop& loop);
+    // Renders or reuses every shadow map of the list (flag bit 3 from
+    // softShadows, bit 0 when any light has shadows) and sets the shadow
+    // fade centre and type.
+    static void RenderShadowMaps(ForwardShaderRenderLoop& loop, bool softShadows, GlobalShaderState& passContext);
+    static void RenderLightShadowMap(ForwardShaderRenderLoop& loop, ShadowedLightData& record,
+                                     GlobalShaderState& passContext);
+    // The screen-space shadow mask of a cascaded directional light; false
+    // when the collector made none.
+    static bool CollectScreenSpaceShadows(ForwardShaderRenderLoop& loop, ShadowedLightData& record,
+                                          GlobalShaderState& passContext, CachedShadowMap& mask);
+    // The receivers' values of a light's shadow map: "dorod_WorldToShadow0"
+    // to 3, "_ShadowMapTexture", "_LightPositionRange" (point lights),
+    // "dorod_LightmapFade", "_LightShadowData" and "_ShadowOffsets0" to 3.
+    // Nothing without a shadow map.
+    static void SetShadowReceiverProperties(const ForwardShaderRenderLoop& loop, const VisibleLight& light,
+                                            const CachedShadowMap& shadows, GfxDevice& device,
+                                            GlobalShaderState& passContext);
+    // The record of light among the main shadow light and the others, or
+    // null.
+    const ShadowedLightData* FindShadowedLight(const VisibleLight* light) const;
     static void ScheduleRenderJobs(ForwardShaderRenderLoop& loop, const JobGroupHandle& fence, bool opaque);
 };
 
