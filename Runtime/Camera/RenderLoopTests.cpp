@@ -952,12 +952,12 @@ int ApplyRecordingShadowValues(const RenderNodeBatcherPass& pass, GlobalShaderSt
     const Vector4f& offset = b.vectors[47];
     const Vector4f& data = b.vectors[51];
     char line[256];
-    std::snprintf(line, sizeof(line), "%s shadows %d%d%d%d off %g %g data %g w2s %g", pass.pass->name.c_str(),
+    std::snprintf(line, sizeof(line), "%s shadows %d%d%d%d off %g %g data %g w2s %g pr %g", pass.pass->name.c_str(),
                   int(context.keywords.IsEnabled(kKeywordShadowsDepth)),
                   int(context.keywords.IsEnabled(kKeywordShadowsScreen)),
                   int(context.keywords.IsEnabled(kKeywordShadowsCube)),
                   int(context.keywords.IsEnabled(kKeywordShadowsSoft)), offset.x, offset.y, data.x,
-                  b.matrices[6].Get(0, 0));
+                  b.matrices[6].Get(0, 0), b.vectors[42].w);
     Log().push_back(line);
     return 1;
 }
@@ -1094,7 +1094,7 @@ TEST_F(ForwardShadowMapTest, AMainShadowLightsMapIsRenderedOnceAFrameAndBoundFor
 
     std::vector<std::string> passes = BasePasses();
     ASSERT_EQ(passes.size(), 2u);
-    EXPECT_EQ(passes[0], "0 shadows 1001 off -0.000976562 -0.00195312 data 0.25 w2s 2");
+    EXPECT_EQ(passes[0].substr(0, 62), "0 shadows 1001 off -0.000976562 -0.00195312 data 0.25 w2s 2 pr");
     EXPECT_EQ(passes[1].substr(0, 18), "0 shadows 0000 off");
 
     Log().clear();
@@ -1103,7 +1103,50 @@ TEST_F(ForwardShadowMapTest, AMainShadowLightsMapIsRenderedOnceAFrameAndBoundFor
     EXPECT_EQ(gShadowCalls.rendered, 1);
     passes = BasePasses();
     ASSERT_EQ(passes.size(), 1u);
-    EXPECT_EQ(passes[0], "0 shadows 1001 off -0.000976562 -0.00195312 data 0.25 w2s 2");
+    EXPECT_EQ(passes[0].substr(0, 62), "0 shadows 1001 off -0.000976562 -0.00195312 data 0.25 w2s 2 pr");
+}
+
+// With local light shadows a shadowed point light of range 4 gets its own
+// job; its additional pass samples the cube map (SHADOWS_CUBE, 1 / range in
+// "_LightPositionRange") while the base pass keeps the sun's.
+TEST_F(ForwardShadowMapTest, AnAdditionalPointLightBindsItsCubeMapInItsOwnPass)
+{
+    m_Build->SetShadowFeatures(true, true, true);
+    SharedLightData* lamp = NewSharedObject<SharedLightData>(kMemDefault);
+    lamp->m_Type = kLightPoint;
+    lamp->m_Range = 4.0f;
+    lamp->m_Shadows.m_Type = 1;
+    lamp->lightInstanceID = 78;
+    lamp->SetTransformMatrices(Vector3f(0, 0, -3), Quaternionf::identity);
+    lamp->ComputeDerivedValues();
+    VisibleLight light;
+    light.light = lamp;
+    light.castsShadows = 1;
+    light.renderMode = kLightRenderModeImportant;
+    m_Visible.Append(kVisibleLightsPoint, light);
+    m_Shader = MakeShader({kPassLightModeForwardBase, kPassLightModeForwardAdd});
+    m_Lists = std::make_unique<NodeLightLists>();
+    RenderNode& node = AddNode(Vector3f(0, 0, -5), {{MakeMaterial(m_Shader, 1), -1}});
+    node.flags |= kRendererReceiveShadows;
+    m_Lists->entries.push_back(NodeLightEntry{0, 1002.0f});
+    m_Lists->entries.push_back(NodeLightEntry{1, 1001.0f});
+    m_Lists->offsets.push_back(0u);
+    m_Lists->offsets.push_back(2u);
+    RenderLoopContext& context = BindContext();
+    context.visibleLights = &m_Visible;
+    context.nodeLightLists = m_Lists.get();
+    CullResults results;
+    RenderCameraScene(m_Camera->GetRenderLoop(), 1, results, &m_Frame, 0);
+    RenderLoopContext::Release(m_Camera->GetRenderLoop());
+    lamp->ReleaseThreadSafe();
+
+    EXPECT_EQ(gShadowCalls.scheduled, 2);
+    EXPECT_EQ(gShadowCalls.released, 2);
+    EXPECT_EQ(m_Frame.GetCount(), 2u);
+    const std::vector<std::string> passes = BasePasses();
+    ASSERT_EQ(passes.size(), 2u);
+    EXPECT_EQ(passes[0].substr(0, 15), "0 shadows 1001 ");
+    EXPECT_EQ(passes[1], "1add shadows 0010 off -0.000976562 -0.00195312 data 0 w2s 2 pr 0.25");
 }
 
 // With cascaded shadow maps a directional light's map is collected into the
@@ -1119,7 +1162,7 @@ TEST_F(ForwardShadowMapTest, CascadedDirectionalShadowsAreCollectedOnceIntoTheSc
     EXPECT_EQ(gShadowCalls.collected, 1);
     std::vector<std::string> passes = BasePasses();
     ASSERT_EQ(passes.size(), 1u);
-    EXPECT_EQ(passes[0], "0 shadows 0100 off -0.000625 -0.000833333 data 0.25 w2s 2");
+    EXPECT_EQ(passes[0], "0 shadows 0100 off -0.000625 -0.000833333 data 0.25 w2s 2 pr 0");
     ASSERT_NE(m_Frame.Find(77), nullptr);
     EXPECT_EQ(m_Frame.Find(77)->textureID, 9u);
 
