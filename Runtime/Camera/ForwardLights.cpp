@@ -225,11 +225,17 @@ uint32_t AppendForwardLightsBlock(dynamic_array<uint8_t>& buffer, const NodeLigh
     PickedLight vertex[kMaxVertexLitLights];
     int addCount = 0;
     int vertexCount = 0;
-    SphericalHarmonicsL2 sh;
-    sh.SetZero();
-
     const bool lightmapped = (flags & kForwardLightsLightmapped) != 0;
     const bool probeLit = (flags & kForwardLightsProbeLit) != 0;
+    // The ambient term, except for probe-lit nodes (their probes give it)
+    // and the vertex-lit path; set once, not cleared first.
+    const bool takesNoLights = (flags & kForwardLightsTakesNoLights) != 0;
+    const bool vertexLitPath = !takesNoLights && (flags & kForwardLightsVertexLit) != 0;
+    SphericalHarmonicsL2 sh;
+    if (probeLit || vertexLitPath)
+        sh.SetZero();
+    else
+        sh = context.ambient;
     const int32_t lightTotal = int32_t(lights.lights.size());
     const int32_t otherGroupsStart = lights.GroupStart(kVisibleLightsSpotOther);
     auto lightAt = [&](uint32_t i) -> const VisibleLight* {
@@ -249,13 +255,11 @@ uint32_t AppendForwardLightsBlock(dynamic_array<uint8_t>& buffer, const NodeLigh
         return occlusion + (1.0f - occlusion) * shadowmaskFade;
     };
 
-    if ((flags & kForwardLightsTakesNoLights) != 0)
+    if (takesNoLights)
     {
         // Takes no lights: only the ambient term.
-        if (!probeLit)
-            sh = context.ambient;
     }
-    else if ((flags & kForwardLightsVertexLit) != 0)
+    else if (vertexLitPath)
     {
         for (uint32_t i = 0; i < count && vertexCount < kMaxVertexLitLights; ++i)
             if (const VisibleLight* light = lightAt(i))
@@ -263,8 +267,6 @@ uint32_t AppendForwardLightsBlock(dynamic_array<uint8_t>& buffer, const NodeLigh
     }
     else
     {
-        if (!probeLit)
-            sh = context.ambient;
         const VisibleLight* main = nullptr;
         if (lights.firstIsMainLight && !lights.lights.empty())
         {

@@ -105,11 +105,6 @@ InstanceID ShaderID(const Shader* shader)
     return shader != nullptr ? shader->GetInstanceID() : kInstanceIDNone;
 }
 
-bool IsStaticallyBatched(const BaseRendererNode& node)
-{
-    return node.staticBatchSubMeshCount != 0;
-}
-
 // -1, 0 or 1 for less, equal, greater.
 template <class T>
 int Order(T a, T b)
@@ -121,21 +116,40 @@ int Order(T a, T b)
 // between two batched nodes batch key, mesh key, first sub-mesh. Answers
 // -1 or 1 when decided, 0 when both are batched and equal on all three, 2
 // when neither is batched.
-int CompareStaticBatch(const RenderObjectData& oa, const BaseRendererNode& na, const RenderObjectData& ob,
-                       const BaseRendererNode& nb)
+int CompareStaticBatch(const ForwardSortKey& a, const ForwardSortKey& b)
 {
-    const bool sa = IsStaticallyBatched(na), sb = IsStaticallyBatched(nb);
+    const bool sa = a.staticBatched != 0, sb = b.staticBatched != 0;
     if (sa != sb)
         return sa ? -1 : 1;
     if (!sa)
         return 2;
-    if (int c = Order(oa.batchKey, ob.batchKey))
+    if (int c = Order(a.batchKey, b.batchKey))
         return c;
-    if (int c = Order(RenderNodeMeshKey(na), RenderNodeMeshKey(nb)))
+    if (int c = Order(a.meshKey, b.meshKey))
         return c;
-    return Order(na.staticBatchFirstSubMesh, nb.staticBatchFirstSubMesh);
+    return Order(a.staticBatchFirstSubMesh, b.staticBatchFirstSubMesh);
 }
 } // namespace
+
+ForwardSortKey MakeForwardSortKey(const RenderObjectData& object, const BaseRendererNode& node)
+{
+    ForwardSortKey key;
+    key.sortingKey = object.sortingKey;
+    key.renderQueue = object.renderQueue;
+    key.sortDistance = object.sortDistance;
+    key.lightmapWord = LightmapWord(node);
+    key.shaderID = ShaderID(object.shader);
+    key.batchKey = object.batchKey;
+    key.staticBatchKey = object.staticBatchKey;
+    key.sortingGroupWord = object.sortingGroupWord;
+    key.canvasBatchOrder = RenderNodeCanvasBatchOrder(node);
+    key.meshKey = RenderNodeMeshKey(node);
+    key.nodeIndex = object.nodeIndex;
+    key.staticBatchFirstSubMesh = uint16_t(node.staticBatchFirstSubMesh);
+    key.materialSlot = object.materialSlot;
+    key.staticBatched = node.staticBatchSubMeshCount != 0 ? 1 : 0;
+    return key;
+}
 
 void SetForwardLoopServices(const ForwardLoopServices* services)
 {
@@ -149,32 +163,50 @@ const ForwardLoopServices& GetForwardLoopServices()
 
 namespace
 {
+// The keys of an entry's object: gathered once per list, or made here from
+// the object and its node.
+struct ForwardEntryKey
+{
+    ForwardSortKey made;
+    const ForwardSortKey* key;
+    ForwardEntryKey(const ForwardSortContext& context, const ForwardPassEntry& entry)
+    {
+        if (context.keys != nullptr)
+            key = &context.keys[entry.objectIndex];
+        else
+        {
+            const RenderObjectData& object = context.objects[entry.objectIndex];
+            made = MakeForwardSortKey(object, (*context.nodes)[object.nodeIndex]);
+            key = &made;
+        }
+    }
+};
+
 // The keys both comparators share after their own leading ones, in their
 // order: the first pass of an object, static batches, distance buckets,
 // lightmaps, shaders, batch keys and pass indices. Negative when a draws
 // first, positive when b does, 0 when these keys tie. Two passes of one
 // static batch are equivalent: the answer is positive both ways round, so
 // neither draws before the other and no later key is asked.
-int CompareForwardDrawState(const ForwardSortContext& context, const ForwardPassEntry& a, const RenderObjectData& oa,
-                            const BaseRendererNode& na, const ForwardPassEntry& b, const RenderObjectData& ob,
-                            const BaseRendererNode& nb)
+int CompareForwardDrawState(bool distanceSort, const ForwardPassEntry& a, const ForwardSortKey& ka,
+                            const ForwardPassEntry& b, const ForwardSortKey& kb)
 {
     const bool fa = (a.key & kForwardPassFirstOfObject) != 0, fb = (b.key & kForwardPassFirstOfObject) != 0;
     if (fa != fb)
         return fa ? -1 : 1;
-    const int s = CompareStaticBatch(oa, na, ob, nb);
+    const int s = CompareStaticBatch(ka, kb);
     if (s != 2)
         return s < 0 ? -1 : 1;
-    if (context.distanceSort)
+    if (distanceSort)
     {
-        if (int c = Order(DistanceBucket(oa.sortDistance), DistanceBucket(ob.sortDistance)))
+        if (int c = Order(DistanceBucket(ka.sortDistance), DistanceBucket(kb.sortDistance)))
             return c;
     }
-    if (int c = Order(LightmapWord(na), LightmapWord(nb)))
+    if (int c = Order(ka.lightmapWord, kb.lightmapWord))
         return c;
-    if (int c = Order(ShaderID(oa.shader), ShaderID(ob.shader)))
+    if (int c = Order(ka.shaderID, kb.shaderID))
         return c;
-    if (int c = Order(oa.batchKey, ob.batchKey))
+    if (int c = Order(ka.batchKey, kb.batchKey))
         return c;
     return Order(a.PassIndex(), b.PassIndex());
 }
@@ -182,22 +214,21 @@ int CompareForwardDrawState(const ForwardSortContext& context, const ForwardPass
 
 bool CompareForwardOpaque(const ForwardSortContext& context, const ForwardPassEntry& a, const ForwardPassEntry& b)
 {
-    const RenderObjectData& oa = context.objects[a.objectIndex];
-    const RenderObjectData& ob = context.objects[b.objectIndex];
-    const BaseRendererNode& na = (*context.nodes)[oa.nodeIndex];
-    const BaseRendererNode& nb = (*context.nodes)[ob.nodeIndex];
+    const ForwardEntryKey entryA(context, a), entryB(context, b);
+    const ForwardSortKey& ka = *entryA.key;
+    const ForwardSortKey& kb = *entryB.key;
 
-    if (int c = Order(oa.sortingKey, ob.sortingKey))
+    if (int c = Order(ka.sortingKey, kb.sortingKey))
         return c < 0;
-    if (int c = Order(oa.renderQueue, ob.renderQueue))
+    if (int c = Order(ka.renderQueue, kb.renderQueue))
         return c < 0;
-    if (int c = CompareForwardDrawState(context, a, oa, na, b, ob, nb))
+    if (int c = CompareForwardDrawState(context.distanceSort, a, ka, b, kb))
         return c < 0;
-    if (int c = Order(oa.staticBatchKey, ob.staticBatchKey))
+    if (int c = Order(ka.staticBatchKey, kb.staticBatchKey))
         return c > 0;
-    if (int c = Order(oa.sortDistance, ob.sortDistance))
+    if (int c = Order(ka.sortDistance, kb.sortDistance))
         return c > 0;
-    if (int c = Order(RenderNodeCanvasBatchOrder(na), RenderNodeCanvasBatchOrder(nb)))
+    if (int c = Order(ka.canvasBatchOrder, kb.canvasBatchOrder))
         return c > 0;
     return a.objectIndex < b.objectIndex;
 }
@@ -205,32 +236,31 @@ bool CompareForwardOpaque(const ForwardSortContext& context, const ForwardPassEn
 bool CompareForwardTransparent(const ForwardSortContext& context, const ForwardPassEntry& a,
                                const ForwardPassEntry& b)
 {
-    const RenderObjectData& oa = context.objects[a.objectIndex];
-    const RenderObjectData& ob = context.objects[b.objectIndex];
-    const BaseRendererNode& na = (*context.nodes)[oa.nodeIndex];
-    const BaseRendererNode& nb = (*context.nodes)[ob.nodeIndex];
+    const ForwardEntryKey entryA(context, a), entryB(context, b);
+    const ForwardSortKey& ka = *entryA.key;
+    const ForwardSortKey& kb = *entryB.key;
 
-    if (int c = Order(oa.sortingKey, ob.sortingKey))
+    if (int c = Order(ka.sortingKey, kb.sortingKey))
         return c < 0;
-    if (int c = Order(oa.renderQueue, ob.renderQueue))
+    if (int c = Order(ka.renderQueue, kb.renderQueue))
         return c < 0;
-    if (int c = Order(oa.sortDistance, ob.sortDistance))
+    if (int c = Order(ka.sortDistance, kb.sortDistance))
         return c < 0;
-    const bool groupA = (oa.sortingGroupWord >> 12) != kNoSortingGroup;
-    const bool groupB = (ob.sortingGroupWord >> 12) != kNoSortingGroup;
+    const bool groupA = (ka.sortingGroupWord >> 12) != kNoSortingGroup;
+    const bool groupB = (kb.sortingGroupWord >> 12) != kNoSortingGroup;
     if (groupA || groupB)
     {
-        if (int c = Order(oa.sortingGroupWord, ob.sortingGroupWord))
+        if (int c = Order(ka.sortingGroupWord, kb.sortingGroupWord))
             return c < 0;
     }
-    if (int c = Order(RenderNodeCanvasBatchOrder(na), RenderNodeCanvasBatchOrder(nb)))
+    if (int c = Order(ka.canvasBatchOrder, kb.canvasBatchOrder))
         return c < 0;
-    if (oa.nodeIndex == ob.nodeIndex)
+    if (ka.nodeIndex == kb.nodeIndex)
     {
-        if (int c = Order(oa.materialSlot, ob.materialSlot))
+        if (int c = Order(ka.materialSlot, kb.materialSlot))
             return c < 0;
     }
-    if (int c = CompareForwardDrawState(context, a, oa, na, b, ob, nb))
+    if (int c = CompareForwardDrawState(context.distanceSort, a, ka, b, kb))
         return c < 0;
     return a.objectIndex < b.objectIndex;
 }
@@ -279,6 +309,7 @@ ForwardShaderRenderLoop::ForwardShaderRenderLoop(MemLabel label)
     , lightOffsets(kMemTempJobAlloc)
     , lightsBuffer(kMemTempJobAlloc)
     , entries(kMemTempJobAlloc)
+    , sortKeys(kMemTempJobAlloc)
 {
 }
 
@@ -595,6 +626,7 @@ JobGroupHandle ScheduleForwardSort(ForwardShaderRenderLoop& loop)
     sortContext.objects = loop.objects.data();
     sortContext.nodes = loop.context->nodeQueue;
     sortContext.distanceSort = loop.distanceSort;
+    sortContext.keys = loop.sortKeys.size() == loop.objects.size() ? loop.sortKeys.data() : nullptr;
     ForwardPassEntry* first = loop.entries.data();
     ForwardPassEntry* last = first + loop.entries.size();
     if (sortContext.nodes == nullptr || last - first < 2)
@@ -1029,6 +1061,7 @@ void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list
     loop->lighting = GetSceneLightingData();
     loop->shadowProjection = quality != nullptr ? quality->GetCurrent().shadowProjection : 0;
     loop->entries.reserve(loop->objects.size());
+    loop->sortKeys.resize_uninitialized(loop->objects.size());
 
     static const VisibleLightList kNoLights;
     // Shadows fall only on the opaque list; additional lights cast them only
@@ -1108,6 +1141,7 @@ void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list
                                     context.cullingParameters.cullingPlanes[kPlaneFrustumNear], shadowDistance,
                                     localShadows && sub.forwardAdd);
 
+        loop->sortKeys[i] = MakeForwardSortKey(object, node);
         const SharedMaterialData* material = node.materials[object.materialSlot].sharedData;
         const bool hasAdditional = block != nullptr && block->addLightCount > 0;
         int usable = 0;

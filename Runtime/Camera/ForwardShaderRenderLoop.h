@@ -53,12 +53,35 @@ struct ForwardPassEntry
     int Kind() const { return int((key & kForwardPassKindMask) >> kForwardPassKindShift); }
 };
 
-// What the comparators look through an entry to.
+// What the comparators read of an entry's object and its node, gathered
+// once per list so that a comparison reads one small record.
+struct ForwardSortKey
+{
+    uint32_t sortingKey;
+    int32_t renderQueue;
+    float sortDistance;
+    uint32_t lightmapWord;
+    InstanceID shaderID;
+    uint32_t batchKey;
+    uint32_t staticBatchKey;
+    uint32_t sortingGroupWord;
+    uint32_t canvasBatchOrder;
+    uint32_t meshKey;
+    uint32_t nodeIndex;
+    uint16_t staticBatchFirstSubMesh;
+    uint16_t materialSlot;
+    uint8_t staticBatched;
+};
+ForwardSortKey MakeForwardSortKey(const RenderObjectData& object, const BaseRendererNode& node);
+
+// What the comparators look through an entry to: the object's gathered keys
+// when given (by object index), else its record and node.
 struct ForwardSortContext
 {
     const RenderObjectData* objects = nullptr;
     const RenderNodeQueue* nodes = nullptr;
     bool distanceSort = false;
+    const ForwardSortKey* keys = nullptr;
 };
 
 // The sort orders of the two lists (strict weak orders).
@@ -160,6 +183,9 @@ public:
     dynamic_array<uint32_t> lightOffsets;
     dynamic_array<uint8_t> lightsBuffer;
     dynamic_array<ForwardPassEntry> entries;
+    // Per object what the sort compares (filled for the objects that have
+    // entries).
+    dynamic_array<ForwardSortKey> sortKeys;
     // The scene's lightmaps and probes as they were when the loop was made.
     SceneLightingData lighting;
     float shadowFadeDistance = 0.0f;

@@ -164,15 +164,27 @@ protected:
             m_Queue.GetNodes().push_back(RenderNode());
     }
 
-    bool Opaque(const ForwardPassEntry& a, const ForwardPassEntry& b, bool distanceSort = true)
+    // Each answer twice: through the objects and their nodes, and through
+    // the keys the loop gathers per object, which must agree.
+    template<class Compare>
+    bool BothWays(Compare compare, const ForwardPassEntry& a, const ForwardPassEntry& b, bool distanceSort)
     {
         ForwardSortContext context{m_Objects.data(), &m_Queue, distanceSort};
-        return CompareForwardOpaque(context, a, b);
+        const bool direct = compare(context, a, b);
+        std::vector<ForwardSortKey> keys;
+        for (const RenderObjectData& object : m_Objects)
+            keys.push_back(MakeForwardSortKey(object, m_Queue[object.nodeIndex]));
+        context.keys = keys.data();
+        EXPECT_EQ(compare(context, a, b), direct);
+        return direct;
+    }
+    bool Opaque(const ForwardPassEntry& a, const ForwardPassEntry& b, bool distanceSort = true)
+    {
+        return BothWays(&CompareForwardOpaque, a, b, distanceSort);
     }
     bool Transparent(const ForwardPassEntry& a, const ForwardPassEntry& b)
     {
-        ForwardSortContext context{m_Objects.data(), &m_Queue, true};
-        return CompareForwardTransparent(context, a, b);
+        return BothWays(&CompareForwardTransparent, a, b, true);
     }
     static ForwardPassEntry Entry(int object, uint32_t key = kForwardPassFirstOfObject)
     {
