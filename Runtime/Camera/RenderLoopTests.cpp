@@ -1018,6 +1018,7 @@ protected:
         VisibleLight light;
         light.light = m_Sun;
         light.castsShadows = 1;
+        light.screenRect = Rectf(0, 0, 1, 1);
         m_Visible.Append(kVisibleLightsDirectional, light);
         m_Shader = MakeShader({kPassLightModeForwardBase});
     }
@@ -1134,6 +1135,7 @@ TEST_F(ForwardShadowMapTest, AnAdditionalPointLightBindsItsCubeMapInItsOwnPass)
     VisibleLight light;
     light.light = lamp;
     light.castsShadows = 1;
+    light.screenRect = Rectf(0, 0, 1, 1);
     light.renderMode = kLightRenderModeImportant;
     m_Visible.Append(kVisibleLightsPoint, light);
     m_Shader = MakeShader({kPassLightModeForwardBase, kPassLightModeForwardAdd});
