@@ -754,6 +754,7 @@ TEST_F(SceneRenderTest, ForwardAddOnlyWithAdditionalLightsOncePerLightNeverBatch
         shared.back()->m_Type = kLightPoint;
         VisibleLight light;
         light.light = shared.back();
+        light.screenRect = Rectf(0, 0, 1, 1);
         light.renderMode = kLightRenderModeImportant;
         visible.Append(kVisibleLightsPoint, light);
     }
@@ -847,6 +848,7 @@ TEST_F(SceneRenderTest, BasePassTakesTheMainLightAndAddPassThePointLight)
     VisibleLightList visible;
     VisibleLight light;
     light.light = sun;
+    light.screenRect = Rectf(0, 0, 1, 1);
     visible.Append(kVisibleLightsDirectional, light);
     light.light = lamp;
     light.renderMode = kLightRenderModeImportant;
@@ -1399,6 +1401,7 @@ TEST_F(SceneRenderJobsTest, SortedFrontToBackWithLightsFromTheListJobs)
     shared->SetTransformMatrices(Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1));
     VisibleLight light;
     light.light = shared;
+    light.screenRect = Rectf(0, 0, 1, 1);
     light.renderMode = kLightRenderModeImportant;
     light.boundingSphere = Sphere(Vector3f(0, 0, 0), 10000.0f);
     light.worldBounds = AABB(Vector3f(0, 0, 0), Vector3f(10000, 10000, 10000));
