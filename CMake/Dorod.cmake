@@ -200,7 +200,7 @@ set(DOROD_THREADED_TESTS
     # asynchronous reads and the archive converter's worker; the preload
     # manager, persistent manager and scene loading; change-dispatch jobs;
     # geometry jobs; log entries from other threads
-    FilesTests SerializeTests SerializedFileTests TransformTests GfxDeviceTests CameraTests
+    FilesTests SerializeTests SerializedFileTests TransformTests GfxDeviceTests CameraTests GITests
     # batched deletion's thread, started with the engine's classes
     BaseClassesTests InputTests SerializedFileFuzzer EngineObjectReadFuzzer
     # fonts' faces read from arbitrary bytes (batched deletion)

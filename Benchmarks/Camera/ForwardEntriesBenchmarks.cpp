@@ -5,9 +5,10 @@
 // nothing), beside a plain loop filling a vector with the same entries and
 // copying each object's light pointers into another (goal: ratio at most 2;
 // the sort and the render jobs are inside the engine's figure). With
-// baseline_sorts:1 the plain loop also std::sorts its entries with the
-// opaque comparator, so that the ratio shows what the engine spends beyond
-// the entries and the sort.
+// baseline_sorts:1 the plain loop also gathers each object's sort keys and
+// std::sorts its entries with the opaque comparator over them, as the engine
+// does, so that the ratio shows what the engine spends beyond the entries
+// and the sort.
 //
 // Allocations: every allocation of one RenderForwardObjects call on any
 // thread (the counting allocator), per pass: goal a constant, the same at
@@ -214,6 +215,7 @@ void BM_ForwardEntriesAgainstPlainLoop(benchmark::State& state)
 
         std::vector<ForwardPassEntry> plainEntries;
         std::vector<const VisibleLight*> plainLights;
+        std::vector<ForwardSortKey> plainKeys(objects);
         plainEntries.reserve(size_t(draws));
         plainLights.reserve(objects * 9);
         ForwardSortContext sortContext;
@@ -231,7 +233,10 @@ void BM_ForwardEntriesAgainstPlainLoop(benchmark::State& state)
                 for (uint32_t l = 0; l < lightCount; ++l)
                     plainLights.push_back(&scene.lights.lights[size_t(entries[l].lightIndex)]);
                 plainEntries.push_back(ForwardPassEntry{base, int32_t(i), kForwardPassFirstOfObject});
+                if (sortToo)
+                    plainKeys[i] = MakeForwardSortKey(object, scene.queue[object.nodeIndex]);
             }
+            sortContext.keys = plainKeys.data();
             if (sortToo)
                 std::sort(plainEntries.begin(), plainEntries.end(),
                           [&sortContext](const ForwardPassEntry& a, const ForwardPassEntry& b) {

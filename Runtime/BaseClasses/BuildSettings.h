@@ -69,6 +69,13 @@ public:
     // tests when the settings are read). Main thread.
     void SetScenes(const dynamic_array<core::string>& paths) { scenes = paths; }
     void SetVersion(const core::string& version) { m_Version = version; }
+    // The shadow features the build has (tools and tests).
+    void SetShadowFeatures(bool shadows, bool softShadows, bool localLightShadows)
+    {
+        hasShadows = shadows;
+        hasSoftShadows = softShadows;
+        hasLocalLightShadows = localLightShadows;
+    }
 
     const dynamic_array<core::string>& GetScenes() const { return scenes; }
     const dynamic_array<core::string>& GetLevelNames() const { return m_LevelNames; }

@@ -2,7 +2,9 @@
 
 #include "Runtime/Camera/BaseRendererNode.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/SceneCullingFilters.h"
 #include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Geometry/MinMaxAABB.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -24,7 +27,8 @@ dynamic_array<SharedLightData*>& ActiveLightRegistry()
     return lights;
 }
 
-RenderSettingsLightingSource* s_LightingSource = nullptr;
+RenderSettingsLightingStore* s_LightingStore = nullptr;
+ShadowMapServices s_ShadowMapServices;
 SceneLightingDataSource* s_SceneLightingSource = nullptr;
 
 // Built-in vector ids of the values written here.
@@ -221,11 +225,17 @@ uint32_t AppendForwardLightsBlock(dynamic_array<uint8_t>& buffer, const NodeLigh
     PickedLight vertex[kMaxVertexLitLights];
     int addCount = 0;
     int vertexCount = 0;
-    SphericalHarmonicsL2 sh;
-    sh.SetZero();
-
     const bool lightmapped = (flags & kForwardLightsLightmapped) != 0;
     const bool probeLit = (flags & kForwardLightsProbeLit) != 0;
+    // The ambient term, except for probe-lit nodes (their probes give it)
+    // and the vertex-lit path; set once, not cleared first.
+    const bool takesNoLights = (flags & kForwardLightsTakesNoLights) != 0;
+    const bool vertexLitPath = !takesNoLights && (flags & kForwardLightsVertexLit) != 0;
+    SphericalHarmonicsL2 sh;
+    if (probeLit || vertexLitPath)
+        sh.SetZero();
+    else
+        sh = context.ambient;
     const int32_t lightTotal = int32_t(lights.lights.size());
     const int32_t otherGroupsStart = lights.GroupStart(kVisibleLightsSpotOther);
     auto lightAt = [&](uint32_t i) -> const VisibleLight* {
@@ -245,13 +255,11 @@ uint32_t AppendForwardLightsBlock(dynamic_array<uint8_t>& buffer, const NodeLigh
         return occlusion + (1.0f - occlusion) * shadowmaskFade;
     };
 
-    if ((flags & kForwardLightsTakesNoLights) != 0)
+    if (takesNoLights)
     {
         // Takes no lights: only the ambient term.
-        if (!probeLit)
-            sh = context.ambient;
     }
-    else if ((flags & kForwardLightsVertexLit) != 0)
+    else if (vertexLitPath)
     {
         for (uint32_t i = 0; i < count && vertexCount < kMaxVertexLitLights; ++i)
             if (const VisibleLight* light = lightAt(i))
@@ -259,8 +267,6 @@ uint32_t AppendForwardLightsBlock(dynamic_array<uint8_t>& buffer, const NodeLigh
     }
     else
     {
-        if (!probeLit)
-            sh = context.ambient;
         const VisibleLight* main = nullptr;
         if (lights.firstIsMainLight && !lights.lights.empty())
         {
@@ -403,19 +409,95 @@ void ShadowMapCache::Store(InstanceID light, const CachedShadowMap& data)
     m_Entries.push_back(Entry{light, data});
 }
 
+// ---- shadow maps and shadow keywords
+
+void SetShadowMapServices(const ShadowMapServices* services)
+{
+    s_ShadowMapServices = services != nullptr ? *services : ShadowMapServices();
+}
+
+const ShadowMapServices& GetShadowMapServices()
+{
+    return s_ShadowMapServices;
+}
+
+void* ScheduleShadowJob(const VisibleLight& light, const MinMaxAABB& receivers, RenderLoopContext& context)
+{
+    if (!receivers.IsValid() || s_ShadowMapServices.scheduleShadowJob == nullptr)
+        return nullptr;
+    return s_ShadowMapServices.scheduleShadowJob(light, receivers, context);
+}
+
+namespace
+{
+void SetShadowKeywordState(ShaderKeywordSet& keywords, int index, bool on)
+{
+    if (on)
+        keywords.Enable(index);
+    else
+        keywords.Disable(index);
+}
+} // namespace
+
+void SetShadowKeywords(ShaderKeywordSet& keywords, int lightType, int shadowType, int shadowProjection,
+                       bool screenSpace, bool softAllowed)
+{
+    SetShadowKeywordState(keywords, kKeywordShadowsSoft, shadowType == 2 && softAllowed);
+    SetShadowKeywordState(keywords, kKeywordShadowsSplitSpheres,
+               shadowProjection == 1 && shadowType != 0 && lightType == kLightDirectional);
+    const int chosen = screenSpace ? kKeywordShadowsScreen
+                                   : (lightType == kLightPoint ? kKeywordShadowsCube : kKeywordShadowsDepth);
+    for (int k = kKeywordShadowsDepth; k <= kKeywordShadowsCube; ++k)
+        SetShadowKeywordState(keywords, k, k == chosen);
+}
+
+void ClearShadowKeywords(ShaderKeywordSet& keywords)
+{
+    for (int k = kKeywordShadowsDepth; k <= kKeywordShadowsSingleCascade; ++k)
+        keywords.Disable(k);
+}
+
+bool SoftShadowsAllowed(bool hasShadows, bool hasSoftShadows, int qualityShadows, float shadowDistance)
+{
+    return hasShadows && hasSoftShadows && qualityShadows > 1 && shadowDistance > 0.0f;
+}
+
+Vector4f CalculateLightShadowData(float farClip, float strength, float shadowDistance, float fadeEnd)
+{
+    if (!(fadeEnd > 0.0f))
+        return Vector4f(1.0f - strength, std::numeric_limits<float>::infinity(), 0.0f, 1.0f);
+    const float fadeStart = fadeEnd - 0.2f * shadowDistance;
+    const float z = 1.0f / (fadeEnd - fadeStart);
+    return Vector4f(1.0f - strength, farClip / shadowDistance, z, -fadeStart * z);
+}
+
+ShadowFadeCenterAndType GetShadowFadeCenterAndType(const ShadowCullData& cullData)
+{
+    ShadowFadeCenterAndType out;
+    const bool sphere = cullData.useSphereCulling != 0;
+    const Vector3f centre = sphere ? cullData.shadowSphereCenter : cullData.cameraPosition;
+    out.centerAndType = Vector4f(centre.x, centre.y, centre.z, sphere ? 1.0f : 0.0f);
+    out.shadowDistance = cullData.shadowDistance;
+    out.fadeEnd = sphere ? cullData.shadowSphereRadius : cullData.shadowDistance;
+    return out;
+}
+
 // ---- fog and ambient
 
-void SetRenderSettingsLightingSource(RenderSettingsLightingSource* source)
+void SetRenderSettingsLightingStore(RenderSettingsLightingStore* store)
 {
-    s_LightingSource = source;
+    s_LightingStore = store;
+}
+
+RenderSettingsLighting* GetRenderSettingsLightingWritable()
+{
+    return s_LightingStore != nullptr ? s_LightingStore() : nullptr;
 }
 
 RenderSettingsLighting GetRenderSettingsLighting()
 {
-    RenderSettingsLighting values;
-    if (s_LightingSource != nullptr && !s_LightingSource(values))
-        values = RenderSettingsLighting();
-    return values;
+    const RenderSettingsLighting* values = GetRenderSettingsLightingWritable();
+    return values != nullptr ? *values : RenderSettingsLighting();
 }
 
 void ApplyFogValues(GfxDevice& device, const RenderSettingsLighting& values, bool linearColorSpace)

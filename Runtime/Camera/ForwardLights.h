@@ -28,6 +28,7 @@ class GlobalShaderState;
 struct ShaderKeywordSet;
 class RenderTexture;
 struct Plane;
+struct MinMaxAABB;
 
 // Spherical harmonics with every coefficient 0.
 inline SphericalHarmonicsL2 ZeroSphericalHarmonics()
@@ -111,10 +112,15 @@ bool ForwardLightsBlocksEqual(const ForwardLightsBlock& a, const ForwardLightsBl
 
 // ---- shadow maps of the frame
 
-// The shadow data of a light that an earlier camera of the frame rendered.
+// The shadow data of a light: its shadow texture (with the device id and
+// size the receivers sample it by), the world-to-shadow matrix of each
+// cascade and the cascade splits.
 struct CachedShadowMap
 {
     RenderTexture* texture = nullptr;
+    uint32_t textureID = 0;
+    int32_t width = 0;
+    int32_t height = 0;
     Matrix4x4f worldToShadow[4];
     float splitDistances[5] = {0, 0, 0, 0, 0};
     int32_t cascadeCount = 1;
@@ -141,6 +147,73 @@ private:
     dynamic_array<Entry> m_Entries;
 };
 
+// The per-camera cache a render loop context points at.
+struct ShadowMapTable : ShadowMapCache
+{
+};
+
+// ---- shadow maps and shadow keywords
+
+class RenderLoopContext;
+
+// What the light manager does for shadowed lights: schedule a light's
+// shadow-map job for the bounds of its receivers, run it into the light's
+// shadow data, release it, and collect a directional light's shadows into
+// the screen-space mask ("Screenspace ShadowMap"). Unset entries answer as
+// absent: no job, no map, no mask.
+struct ShadowMapServices
+{
+    void* (*scheduleShadowJob)(const VisibleLight& light, const MinMaxAABB& receivers,
+                               RenderLoopContext& context) = nullptr;
+    bool (*renderShadowMapJob)(void* job, const VisibleLight& light, CachedShadowMap& out) = nullptr;
+    void (*releaseShadowJob)(void* job) = nullptr;
+    bool (*renderScreenSpaceShadowMask)(const VisibleLight& light, const CachedShadowMap& shadows,
+                                        RenderLoopContext& context, CachedShadowMap& mask) = nullptr;
+};
+// Copies services (null: none). Main thread.
+void SetShadowMapServices(const ShadowMapServices* services);
+const ShadowMapServices& GetShadowMapServices();
+// The light's shadow job for receivers; null for empty bounds or without a
+// scheduler.
+void* ScheduleShadowJob(const VisibleLight& light, const MinMaxAABB& receivers, RenderLoopContext& context);
+
+// The built-in keyword indices of shadows.
+enum ShadowKeywords
+{
+    kKeywordShadowsDepth = 5,
+    kKeywordShadowsScreen = 6,
+    kKeywordShadowsCube = 7,
+    kKeywordShadowsSoft = 8,
+    kKeywordShadowsSplitSpheres = 9,
+    kKeywordShadowsSingleCascade = 10
+};
+// "SHADOWS_SOFT" exactly for shadow type 2 with soft shadows allowed,
+// "SHADOWS_SPLIT_SPHERES" for a shadowed directional light with projection
+// 1, and one of "SHADOWS_SCREEN" (screenSpace), "SHADOWS_CUBE" (point light)
+// or "SHADOWS_DEPTH"; "SHADOWS_SINGLE_CASCADE" is left as it is.
+void SetShadowKeywords(ShaderKeywordSet& keywords, int lightType, int shadowType, int shadowProjection,
+                       bool screenSpace, bool softAllowed);
+// The six shadow keywords off.
+void ClearShadowKeywords(ShaderKeywordSet& keywords);
+// Soft shadows: the build has shadows and soft shadows, the quality level's
+// shadows value is above 1 and its shadow distance above 0.
+bool SoftShadowsAllowed(bool hasShadows, bool hasSoftShadows, int qualityShadows, float shadowDistance);
+// The lighting shaders' shadow data: (1 - strength, far / shadow distance,
+// then the fade's scale and offset over the last fifth before fadeEnd); for
+// fadeEnd not above 0, (1 - strength, +infinity, 0, 1).
+Vector4f CalculateLightShadowData(float farClip, float strength, float shadowDistance, float fadeEnd);
+// (fade centre, 1 for a sphere fade else 0) with the shadow distance and the
+// fade end (the sphere's radius for a sphere fade, else the shadow
+// distance), from the view's shadow culling record.
+struct ShadowFadeCenterAndType
+{
+    Vector4f centerAndType = Vector4f(0, 0, 0, 0);
+    float shadowDistance = 0.0f;
+    float fadeEnd = 0.0f;
+};
+struct ShadowCullData;
+ShadowFadeCenterAndType GetShadowFadeCenterAndType(const ShadowCullData& cullData);
+
 // ---- fog and ambient
 
 // The render settings' fog and ambient values (sRGB colours as authored).
@@ -165,11 +238,15 @@ struct RenderSettingsLighting
     // The baked ambient probe (linear).
     SphericalHarmonicsL2 ambientProbe = ZeroSphericalHarmonics();
 };
-// Where the values come from: the scene's render settings install a source;
-// unfilled (or answering false), the defaults.
-typedef bool RenderSettingsLightingSource(RenderSettingsLighting& out);
-void SetRenderSettingsLightingSource(RenderSettingsLightingSource* source);
+// Where the values live: the scene's render settings install a store that
+// answers their own record (null while no scene's render settings are
+// current). Without a store, or while it answers null, the defaults hold
+// and changes are not kept.
+typedef RenderSettingsLighting* RenderSettingsLightingStore();
+void SetRenderSettingsLightingStore(RenderSettingsLightingStore* store);
 RenderSettingsLighting GetRenderSettingsLighting();
+// The current render settings' record to change (scripts' fog), or null.
+RenderSettingsLighting* GetRenderSettingsLightingWritable();
 
 // Writes "dorod_FogStart", "dorod_FogEnd", "dorod_FogDensity",
 // "dorod_FogParams" and "dorod_FogColor" (linearised in linear space).

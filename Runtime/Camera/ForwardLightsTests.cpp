@@ -305,14 +305,19 @@ TEST_F(ForwardLightsTest, FogAndAmbientReachTheDevicesBuiltInVectors)
     EXPECT_NEAR(VectorNamed(device, "dorod_ShadowColor").z, LightGammaToLinear(0.627f), 1e-7);
     EXPECT_EQ(VectorNamed(device, "dorod_IndirectSpecColor").w, 1.0f);
 
-    // Without a source the defaults hold; a source's values replace them.
+    // Without a store the defaults hold and nothing can be changed; a
+    // store's record replaces them.
     EXPECT_FALSE(GetRenderSettingsLighting().fog);
-    SetRenderSettingsLightingSource([](RenderSettingsLighting& out) {
-        out.fog = true;
-        return true;
+    EXPECT_EQ(GetRenderSettingsLightingWritable(), nullptr);
+    SetRenderSettingsLightingStore([]() -> RenderSettingsLighting* {
+        static RenderSettingsLighting stored;
+        stored.fog = true;
+        return &stored;
     });
     EXPECT_TRUE(GetRenderSettingsLighting().fog);
-    SetRenderSettingsLightingSource(nullptr);
+    SetRenderSettingsLightingStore([]() -> RenderSettingsLighting* { return nullptr; });
+    EXPECT_FALSE(GetRenderSettingsLighting().fog);
+    SetRenderSettingsLightingStore(nullptr);
 
 }
 

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderNodeLighting.h"
 #include "Runtime/Camera/RenderLoopSort.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderLabObjects.h"
@@ -71,6 +73,11 @@ void WriteObjectMatrix(RenderNodeBatcher& batcher, uint32_t index, const Matrix4
     batcher.GetPropertySheet().SetMatrix(int32_t(kBuiltinShaderMatrixTag | index), value, 0);
 }
 
+// Defined with the shadow maps below.
+void BindShadowedLight(const ForwardShaderRenderLoop& loop, const ShadowedLightData* record, GfxDevice& device,
+                       GlobalShaderState& passContext);
+void ReleaseShadowJob(ShadowedLightData& record);
+
 // What the shadow-mask set-up reads of a light: its baked occlusion
 // channel, whose shadows then come from the shadow mask.
 ShadowMaskLight ShadowMaskOf(const VisibleLight* light)
@@ -98,11 +105,6 @@ InstanceID ShaderID(const Shader* shader)
     return shader != nullptr ? shader->GetInstanceID() : kInstanceIDNone;
 }
 
-bool IsStaticallyBatched(const BaseRendererNode& node)
-{
-    return node.staticBatchSubMeshCount != 0;
-}
-
 // -1, 0 or 1 for less, equal, greater.
 template <class T>
 int Order(T a, T b)
@@ -114,21 +116,40 @@ int Order(T a, T b)
 // between two batched nodes batch key, mesh key, first sub-mesh. Answers
 // -1 or 1 when decided, 0 when both are batched and equal on all three, 2
 // when neither is batched.
-int CompareStaticBatch(const RenderObjectData& oa, const BaseRendererNode& na, const RenderObjectData& ob,
-                       const BaseRendererNode& nb)
+int CompareStaticBatch(const ForwardSortKey& a, const ForwardSortKey& b)
 {
-    const bool sa = IsStaticallyBatched(na), sb = IsStaticallyBatched(nb);
+    const bool sa = a.staticBatched != 0, sb = b.staticBatched != 0;
     if (sa != sb)
         return sa ? -1 : 1;
     if (!sa)
         return 2;
-    if (int c = Order(oa.batchKey, ob.batchKey))
+    if (int c = Order(a.batchKey, b.batchKey))
         return c;
-    if (int c = Order(RenderNodeMeshKey(na), RenderNodeMeshKey(nb)))
+    if (int c = Order(a.meshKey, b.meshKey))
         return c;
-    return Order(na.staticBatchFirstSubMesh, nb.staticBatchFirstSubMesh);
+    return Order(a.staticBatchFirstSubMesh, b.staticBatchFirstSubMesh);
 }
 } // namespace
+
+ForwardSortKey MakeForwardSortKey(const RenderObjectData& object, const BaseRendererNode& node)
+{
+    ForwardSortKey key;
+    key.sortingKey = object.sortingKey;
+    key.renderQueue = object.renderQueue;
+    key.sortDistance = object.sortDistance;
+    key.lightmapWord = LightmapWord(node);
+    key.shaderID = ShaderID(object.shader);
+    key.batchKey = object.batchKey;
+    key.staticBatchKey = object.staticBatchKey;
+    key.sortingGroupWord = object.sortingGroupWord;
+    key.canvasBatchOrder = RenderNodeCanvasBatchOrder(node);
+    key.meshKey = RenderNodeMeshKey(node);
+    key.nodeIndex = object.nodeIndex;
+    key.staticBatchFirstSubMesh = uint16_t(node.staticBatchFirstSubMesh);
+    key.materialSlot = object.materialSlot;
+    key.staticBatched = node.staticBatchSubMeshCount != 0 ? 1 : 0;
+    return key;
+}
 
 void SetForwardLoopServices(const ForwardLoopServices* services)
 {
@@ -142,32 +163,50 @@ const ForwardLoopServices& GetForwardLoopServices()
 
 namespace
 {
+// The keys of an entry's object: gathered once per list, or made here from
+// the object and its node.
+struct ForwardEntryKey
+{
+    ForwardSortKey made;
+    const ForwardSortKey* key;
+    ForwardEntryKey(const ForwardSortContext& context, const ForwardPassEntry& entry)
+    {
+        if (context.keys != nullptr)
+            key = &context.keys[entry.objectIndex];
+        else
+        {
+            const RenderObjectData& object = context.objects[entry.objectIndex];
+            made = MakeForwardSortKey(object, (*context.nodes)[object.nodeIndex]);
+            key = &made;
+        }
+    }
+};
+
 // The keys both comparators share after their own leading ones, in their
 // order: the first pass of an object, static batches, distance buckets,
 // lightmaps, shaders, batch keys and pass indices. Negative when a draws
 // first, positive when b does, 0 when these keys tie. Two passes of one
 // static batch are equivalent: the answer is positive both ways round, so
 // neither draws before the other and no later key is asked.
-int CompareForwardDrawState(const ForwardSortContext& context, const ForwardPassEntry& a, const RenderObjectData& oa,
-                            const BaseRendererNode& na, const ForwardPassEntry& b, const RenderObjectData& ob,
-                            const BaseRendererNode& nb)
+int CompareForwardDrawState(bool distanceSort, const ForwardPassEntry& a, const ForwardSortKey& ka,
+                            const ForwardPassEntry& b, const ForwardSortKey& kb)
 {
     const bool fa = (a.key & kForwardPassFirstOfObject) != 0, fb = (b.key & kForwardPassFirstOfObject) != 0;
     if (fa != fb)
         return fa ? -1 : 1;
-    const int s = CompareStaticBatch(oa, na, ob, nb);
+    const int s = CompareStaticBatch(ka, kb);
     if (s != 2)
         return s < 0 ? -1 : 1;
-    if (context.distanceSort)
+    if (distanceSort)
     {
-        if (int c = Order(DistanceBucket(oa.sortDistance), DistanceBucket(ob.sortDistance)))
+        if (int c = Order(DistanceBucket(ka.sortDistance), DistanceBucket(kb.sortDistance)))
             return c;
     }
-    if (int c = Order(LightmapWord(na), LightmapWord(nb)))
+    if (int c = Order(ka.lightmapWord, kb.lightmapWord))
         return c;
-    if (int c = Order(ShaderID(oa.shader), ShaderID(ob.shader)))
+    if (int c = Order(ka.shaderID, kb.shaderID))
         return c;
-    if (int c = Order(oa.batchKey, ob.batchKey))
+    if (int c = Order(ka.batchKey, kb.batchKey))
         return c;
     return Order(a.PassIndex(), b.PassIndex());
 }
@@ -175,22 +214,21 @@ int CompareForwardDrawState(const ForwardSortContext& context, const ForwardPass
 
 bool CompareForwardOpaque(const ForwardSortContext& context, const ForwardPassEntry& a, const ForwardPassEntry& b)
 {
-    const RenderObjectData& oa = context.objects[a.objectIndex];
-    const RenderObjectData& ob = context.objects[b.objectIndex];
-    const BaseRendererNode& na = (*context.nodes)[oa.nodeIndex];
-    const BaseRendererNode& nb = (*context.nodes)[ob.nodeIndex];
+    const ForwardEntryKey entryA(context, a), entryB(context, b);
+    const ForwardSortKey& ka = *entryA.key;
+    const ForwardSortKey& kb = *entryB.key;
 
-    if (int c = Order(oa.sortingKey, ob.sortingKey))
+    if (int c = Order(ka.sortingKey, kb.sortingKey))
         return c < 0;
-    if (int c = Order(oa.renderQueue, ob.renderQueue))
+    if (int c = Order(ka.renderQueue, kb.renderQueue))
         return c < 0;
-    if (int c = CompareForwardDrawState(context, a, oa, na, b, ob, nb))
+    if (int c = CompareForwardDrawState(context.distanceSort, a, ka, b, kb))
         return c < 0;
-    if (int c = Order(oa.staticBatchKey, ob.staticBatchKey))
+    if (int c = Order(ka.staticBatchKey, kb.staticBatchKey))
         return c > 0;
-    if (int c = Order(oa.sortDistance, ob.sortDistance))
+    if (int c = Order(ka.sortDistance, kb.sortDistance))
         return c > 0;
-    if (int c = Order(RenderNodeCanvasBatchOrder(na), RenderNodeCanvasBatchOrder(nb)))
+    if (int c = Order(ka.canvasBatchOrder, kb.canvasBatchOrder))
         return c > 0;
     return a.objectIndex < b.objectIndex;
 }
@@ -198,32 +236,31 @@ bool CompareForwardOpaque(const ForwardSortContext& context, const ForwardPassEn
 bool CompareForwardTransparent(const ForwardSortContext& context, const ForwardPassEntry& a,
                                const ForwardPassEntry& b)
 {
-    const RenderObjectData& oa = context.objects[a.objectIndex];
-    const RenderObjectData& ob = context.objects[b.objectIndex];
-    const BaseRendererNode& na = (*context.nodes)[oa.nodeIndex];
-    const BaseRendererNode& nb = (*context.nodes)[ob.nodeIndex];
+    const ForwardEntryKey entryA(context, a), entryB(context, b);
+    const ForwardSortKey& ka = *entryA.key;
+    const ForwardSortKey& kb = *entryB.key;
 
-    if (int c = Order(oa.sortingKey, ob.sortingKey))
+    if (int c = Order(ka.sortingKey, kb.sortingKey))
         return c < 0;
-    if (int c = Order(oa.renderQueue, ob.renderQueue))
+    if (int c = Order(ka.renderQueue, kb.renderQueue))
         return c < 0;
-    if (int c = Order(oa.sortDistance, ob.sortDistance))
+    if (int c = Order(ka.sortDistance, kb.sortDistance))
         return c < 0;
-    const bool groupA = (oa.sortingGroupWord >> 12) != kNoSortingGroup;
-    const bool groupB = (ob.sortingGroupWord >> 12) != kNoSortingGroup;
+    const bool groupA = (ka.sortingGroupWord >> 12) != kNoSortingGroup;
+    const bool groupB = (kb.sortingGroupWord >> 12) != kNoSortingGroup;
     if (groupA || groupB)
     {
-        if (int c = Order(oa.sortingGroupWord, ob.sortingGroupWord))
+        if (int c = Order(ka.sortingGroupWord, kb.sortingGroupWord))
             return c < 0;
     }
-    if (int c = Order(RenderNodeCanvasBatchOrder(na), RenderNodeCanvasBatchOrder(nb)))
+    if (int c = Order(ka.canvasBatchOrder, kb.canvasBatchOrder))
         return c < 0;
-    if (oa.nodeIndex == ob.nodeIndex)
+    if (ka.nodeIndex == kb.nodeIndex)
     {
-        if (int c = Order(oa.materialSlot, ob.materialSlot))
+        if (int c = Order(ka.materialSlot, kb.materialSlot))
             return c < 0;
     }
-    if (int c = CompareForwardDrawState(context, a, oa, na, b, ob, nb))
+    if (int c = CompareForwardDrawState(context.distanceSort, a, ka, b, kb))
         return c < 0;
     return a.objectIndex < b.objectIndex;
 }
@@ -272,6 +309,7 @@ ForwardShaderRenderLoop::ForwardShaderRenderLoop(MemLabel label)
     , lightOffsets(kMemTempJobAlloc)
     , lightsBuffer(kMemTempJobAlloc)
     , entries(kMemTempJobAlloc)
+    , sortKeys(kMemTempJobAlloc)
 {
 }
 
@@ -411,9 +449,12 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
         state.material = slot.sharedData;
         state.shader = object.shader;
         state.pass = entry.pass;
+        // Receivers see the list's shadow maps only while some light has one.
+        const bool receivesShadows = (node.flags & kRendererReceiveShadows) != 0 && (loop.flags & 1u) != 0;
         state.stateWord = (uint32_t(object.subShaderIndex) & 0x7FFFu) |
                           ((uint32_t(node.transformType) & kOddNegativeScaleBit) != 0 ? 1u << 15 : 0u) |
-                          (node.lodFade != 0.0f ? 1u << 16 : 0u) | (node.lodFade < 0.0f ? 1u << 17 : 0u);
+                          (node.lodFade != 0.0f ? 1u << 16 : 0u) | (node.lodFade < 0.0f ? 1u << 17 : 0u) |
+                          (receivesShadows ? 1u << 18 : 0u);
         state.lightmapWord = LightmapWord(node);
         state.lights = &lights;
         state.valid = true;
@@ -497,6 +538,10 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
                     gForwardServices.setLight(blockLights[l], fade, kind, *device, passContext);
                 SetupShadowMask(false, ShadowMaskOf(blockLights[l]), loop.lighting.lightmaps, node.lightmapIndex,
                                 node.dynamicLightmapIndex, passContext);
+                const bool castsShadows = blockLights[l] != nullptr && blockLights[l]->light != nullptr &&
+                                          blockLights[l]->light->m_Shadows.m_Type != 0;
+                BindShadowedLight(loop, receivesShadows && castsShadows ? loop.FindShadowedLight(blockLights[l]) : nullptr,
+                                  *device, passContext);
                 // A local light draws only over its screen rectangle.
                 const bool scissor = blockLights[l] != nullptr && blockLights[l]->light != nullptr &&
                                      blockLights[l]->light->m_Type != kLightDirectional;
@@ -534,6 +579,9 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
                 else
                     gForwardServices.setLight(nullptr, 0.0f, kind, *device, passContext);
             }
+            if (kind == kPassLightModeForwardBase)
+                BindShadowedLight(loop, receivesShadows ? loop.FindShadowedLight(lights.mainLight) : nullptr, *device,
+                                  passContext);
             SetupLightmapTextures(loop.lighting.lightmaps, node.lightmapIndex, node.dynamicLightmapIndex, passContext);
             batcher.ApplyPass(passContext, MakeBatcherPass(slot.sharedData, object.shader, entry.pass, passIndex),
                               instancing, (entry.key & kForwardPassObjectHasMany) != 0);
@@ -543,6 +591,7 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
     batcher.Flush();
     batcher.GetPropertySheet().Discard();
     device->SetOddNegativeScale(false);
+    ClearShadowKeywords(passContext.keywords);
     if (scratch.last)
         RunQueuedCallbacks(queue, callbacks, callbackCount, nextCallback, scratch.endQueue, false, passContext);
 }
@@ -577,6 +626,7 @@ JobGroupHandle ScheduleForwardSort(ForwardShaderRenderLoop& loop)
     sortContext.objects = loop.objects.data();
     sortContext.nodes = loop.context->nodeQueue;
     sortContext.distanceSort = loop.distanceSort;
+    sortContext.keys = loop.sortKeys.size() == loop.objects.size() ? loop.sortKeys.data() : nullptr;
     ForwardPassEntry* first = loop.entries.data();
     ForwardPassEntry* last = first + loop.entries.size();
     if (sortContext.nodes == nullptr || last - first < 2)
@@ -649,7 +699,13 @@ void ForwardShaderRenderLoop::Render(ForwardShaderRenderLoop& loop, JobGroupHand
     Camera* camera = context.camera;
     GfxDevice* device = GetGfxDevice();
 
-    // No light casts shadows here yet, so there is no shadow map to render.
+    const QualitySettings* quality = GetQualitySettings();
+    const BuildSettings* build = GetBuildSettings();
+    const bool softShadows =
+        quality != nullptr && build != nullptr &&
+        SoftShadowsAllowed(build->GetHasShadows(), build->GetHasSoftShadows(), quality->GetCurrent().shadows,
+                           quality->GetShadowDistance());
+    RenderShadowMaps(loop, softShadows, GetGlobalShaderState());
     SetLightmapDecodeValues(loop.lighting.bakedDecode, loop.lighting.realtimeDecode, GetGlobalShaderState());
     if (device != nullptr)
         device->SetViewMatrix(context.worldToCamera);
@@ -671,10 +727,10 @@ void ForwardShaderRenderLoop::Render(ForwardShaderRenderLoop& loop, JobGroupHand
 
     loop.flags = uint8_t(loop.flags | 4u);
     const bool multiJob = device != nullptr && device->GetRenderJobCount() > 1;
-    const BuildSettings* build = GetBuildSettings();
     if (build != nullptr && build->GetEnableDynamicBatching() && !afterDeferred && !multiJob)
         loop.flags = uint8_t(loop.flags | 2u);
 
+    loop.mainShadowLight = loop.shadows.main.light;
     ScheduleRenderJobs(loop, sortFence, opaque);
 
     if (device != nullptr)
@@ -686,6 +742,9 @@ void ForwardShaderRenderLoop::Render(ForwardShaderRenderLoop& loop, JobGroupHand
         RunCameraEvent(camera, 17, context.nodeQueue);
         RunRenderStage(camera, 2);
     }
+    ReleaseShadowJob(loop.shadows.main);
+    for (ShadowedLightData& record : loop.shadows.others)
+        ReleaseShadowJob(record);
     if (device != nullptr)
         device->ReleaseThreadSharedObject(&loop);
     else
@@ -700,6 +759,223 @@ Matrix4x4f ComputeLightmapMatrix(const Vector4f& scaleOffset)
     m.Get(0, 3) = scaleOffset.z;
     m.Get(1, 3) = scaleOffset.w;
     return m;
+}
+
+// ---- Shadow maps ---------------------------------------------------------------
+
+namespace
+{
+// The built-in ids of the receivers' shadow values.
+const uint32_t kShadowVecLightPositionRange = 42;
+const uint32_t kShadowVecLightmapFade = 44;
+const uint32_t kShadowVecShadowOffsets0 = 47;
+const uint32_t kShadowVecLightShadowData = 51;
+const uint32_t kShadowVecFadeCenterAndType = 61;
+const uint32_t kShadowMatWorldToShadow0 = 6;
+
+bool HasShadowTexture(const CachedShadowMap& shadows)
+{
+    return shadows.texture != nullptr || shadows.textureID != 0;
+}
+
+// Binds a shadowed light's map for the receivers drawn next with its
+// keywords; without a map the shadow keywords go off.
+void BindShadowedLight(const ForwardShaderRenderLoop& loop, const ShadowedLightData* record, GfxDevice& device,
+                       GlobalShaderState& passContext)
+{
+    if (record == nullptr || !record->hasShadowMap || record->light == nullptr || record->light->light == nullptr)
+    {
+        ClearShadowKeywords(passContext.keywords);
+        return;
+    }
+    const SharedLightData& data = *record->light->light;
+    ForwardShaderRenderLoop::SetShadowReceiverProperties(loop, *record->light, record->shadows, device, passContext);
+    SetShadowKeywords(passContext.keywords, data.m_Type, data.m_Shadows.m_Type, loop.shadowProjection,
+                      record->screenSpace, (loop.flags & 8u) != 0);
+}
+
+void ReleaseShadowJob(ShadowedLightData& record)
+{
+    if (record.shadowJob != nullptr && GetShadowMapServices().releaseShadowJob != nullptr)
+        GetShadowMapServices().releaseShadowJob(record.shadowJob);
+    record.shadowJob = nullptr;
+}
+} // namespace
+
+const ShadowedLightData* ForwardShaderRenderLoop::FindShadowedLight(const VisibleLight* light) const
+{
+    if (light == nullptr)
+        return nullptr;
+    if (shadows.main.light == light)
+        return &shadows.main;
+    for (const ShadowedLightData& record : shadows.others)
+        if (record.light == light)
+            return &record;
+    return nullptr;
+}
+
+void ForwardShaderRenderLoop::PrepareShadowedLights(ForwardShaderRenderLoop& loop)
+{
+    const ShadowMapCache* cache = loop.context != nullptr ? loop.context->shadowMaps : nullptr;
+    auto prepare = [&](ShadowedLightData& record, bool main) {
+        if (record.light == nullptr || record.light->light == nullptr)
+            return;
+        const CachedShadowMap* cached = cache != nullptr ? cache->Find(record.light->light->lightInstanceID) : nullptr;
+        if (cached != nullptr)
+        {
+            // Copied: the cache may grow (and move) while later lights are
+            // stored in it.
+            record.reused = cached;
+            record.shadows = *cached;
+            record.hasShadowMap = true;
+            record.shadowTexture = cached->texture;
+            if (!main)
+                record.worldToShadow = cached->worldToShadow[0];
+            return;
+        }
+        const float grow = 0.01f;
+        record.receiverBounds.m_Min -= Vector3f(grow, grow, grow);
+        record.receiverBounds.m_Max += Vector3f(grow, grow, grow);
+        if (loop.context != nullptr)
+            record.shadowJob = ScheduleShadowJob(*record.light, record.receiverBounds, *loop.context);
+    };
+    prepare(loop.shadows.main, true);
+    if (loop.shadows.main.light != nullptr && loop.shadows.main.reused == nullptr &&
+        loop.shadows.main.shadowJob == nullptr)
+        loop.shadows.main = ShadowedLightData();
+    for (ShadowedLightData& record : loop.shadows.others)
+        prepare(record, false);
+}
+
+void ForwardShaderRenderLoop::SetShadowReceiverProperties(const ForwardShaderRenderLoop& loop,
+                                                          const VisibleLight& light, const CachedShadowMap& shadows,
+                                                          GfxDevice& device, GlobalShaderState& passContext)
+{
+    if (!HasShadowTexture(shadows) || light.light == nullptr)
+        return;
+    const SharedLightData& data = *light.light;
+    BuiltinShaderValues& builtins = device.GetBuiltinParamValues();
+    for (int i = 0; i < 4; ++i)
+        builtins.matrices[kShadowMatWorldToShadow0 + i] = shadows.worldToShadow[i];
+    static const FastPropertyName shadowMapName = ShaderLab_Property("_ShadowMapTexture");
+    passContext.GetProperties().SetTextureID(shadowMapName.index, TextureID(shadows.textureID),
+                                             data.m_Type == kLightPoint ? kTexDimCUBE : kTexDim2D);
+    if (data.m_Type == kLightPoint)
+    {
+        const Vector3f position = data.GetPosition();
+        builtins.vectors[kShadowVecLightPositionRange] =
+            Vector4f(position.x, position.y, position.z, data.m_Range > 0.0f ? 1.0f / data.m_Range : 0.0f);
+    }
+    const Vector2f fade = ComputeLightFadeScaleOffset(loop.shadowFadeDistance, loop.shadowFadeLength);
+    builtins.vectors[kShadowVecLightmapFade] = Vector4f(fade.x, fade.y, 1.0f, 1.0f);
+    const Camera* camera = loop.context != nullptr ? loop.context->camera : nullptr;
+    const float farClip = camera != nullptr ? camera->GetFar() : loop.shadowFadeDistance;
+    builtins.vectors[kShadowVecLightShadowData] =
+        CalculateLightShadowData(farClip, data.m_Shadows.m_Strength, loop.shadowFadeDistance, loop.shadowFadeLength);
+    const float u = shadows.width > 0 ? 0.5f / float(shadows.width) : 0.0f;
+    const float v = shadows.height > 0 ? 0.5f / float(shadows.height) : 0.0f;
+    builtins.vectors[kShadowVecShadowOffsets0 + 0] = Vector4f(-u, -v, 0.0f, 0.0f);
+    builtins.vectors[kShadowVecShadowOffsets0 + 1] = Vector4f(u, -v, 0.0f, 0.0f);
+    builtins.vectors[kShadowVecShadowOffsets0 + 2] = Vector4f(-u, v, 0.0f, 0.0f);
+    builtins.vectors[kShadowVecShadowOffsets0 + 3] = Vector4f(u, v, 0.0f, 0.0f);
+    builtins.dirty = true;
+}
+
+bool ForwardShaderRenderLoop::CollectScreenSpaceShadows(ForwardShaderRenderLoop& loop, ShadowedLightData& record,
+                                                        GlobalShaderState& passContext, CachedShadowMap& mask)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr || loop.context == nullptr || record.light == nullptr)
+        return false;
+    if (loop.context->camera != nullptr)
+        LoadCameraMatrices(*loop.context->camera, false);
+    SetShadowReceiverProperties(loop, *record.light, record.shadows, *device, passContext);
+    const ShadowMapServices& services = GetShadowMapServices();
+    return services.renderScreenSpaceShadowMask != nullptr &&
+           services.renderScreenSpaceShadowMask(*record.light, record.shadows, *loop.context, mask);
+}
+
+void ForwardShaderRenderLoop::RenderLightShadowMap(ForwardShaderRenderLoop& loop, ShadowedLightData& record,
+                                                   GlobalShaderState& passContext)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (record.light == nullptr || record.light->light == nullptr || device == nullptr)
+        return;
+    const VisibleLight& light = *record.light;
+    const SharedLightData& data = *light.light;
+    SetLightTypeKeywords(data, passContext.keywords);
+    SetShadowKeywords(passContext.keywords, data.m_Type, data.m_Shadows.m_Type, loop.shadowProjection, false,
+                      (loop.flags & 8u) != 0);
+    device->SetViewMatrix(loop.context->worldToCamera);
+
+    const bool reused = record.reused != nullptr;
+    if (!reused)
+    {
+        const ShadowMapServices& services = GetShadowMapServices();
+        CachedShadowMap rendered;
+        record.hasShadowMap = record.shadowJob != nullptr && services.renderShadowMapJob != nullptr &&
+                              services.renderShadowMapJob(record.shadowJob, light, rendered);
+        if (record.hasShadowMap)
+            record.shadows = rendered;
+    }
+    if (!record.hasShadowMap)
+    {
+        ClearShadowKeywords(passContext.keywords);
+        return;
+    }
+    record.shadowTexture = record.shadows.texture;
+    record.worldToShadow = record.shadows.worldToShadow[0];
+
+    const GraphicsSettings* settings = GetGraphicsSettings();
+    const bool cascaded = settings != nullptr && settings->GetTierSettings().useCascadedShadowMaps;
+    if (cascaded && HasShadowTexture(record.shadows) && data.m_Type == kLightDirectional)
+    {
+        // Reused data of a cascaded directional light is the collected mask
+        // already.
+        if (!reused)
+        {
+            CachedShadowMap mask;
+            if (CollectScreenSpaceShadows(loop, record, passContext, mask))
+            {
+                record.shadows.texture = mask.texture;
+                record.shadows.textureID = mask.textureID;
+                record.shadows.width = mask.width;
+                record.shadows.height = mask.height;
+                record.shadowTexture = mask.texture;
+            }
+        }
+        record.screenSpace = true;
+    }
+    else
+    {
+        for (int k = kLightKeywordSpot; k <= kLightKeywordPointCookie; ++k)
+            passContext.keywords.Disable(k);
+    }
+    if (!reused && loop.context->shadowMaps != nullptr)
+        loop.context->shadowMaps->Store(data.lightInstanceID, record.shadows);
+}
+
+void ForwardShaderRenderLoop::RenderShadowMaps(ForwardShaderRenderLoop& loop, bool softShadows,
+                                               GlobalShaderState& passContext)
+{
+    GfxDevice* device = GetGfxDevice();
+    const bool anyShadows = loop.shadows.main.light != nullptr || !loop.shadows.others.empty();
+    loop.flags = uint8_t((loop.flags & ~9u) | (softShadows ? 8u : 0u) | (anyShadows ? 1u : 0u));
+    if (device != nullptr && loop.context != nullptr)
+    {
+        BuiltinShaderValues& builtins = device->GetBuiltinParamValues();
+        builtins.vectors[kShadowVecFadeCenterAndType] =
+            GetShadowFadeCenterAndType(loop.context->shadowCullData).centerAndType;
+        builtins.dirty = true;
+    }
+    ShadowedLightData& main = loop.shadows.main;
+    if (main.light != nullptr && (main.reused != nullptr || main.shadowJob != nullptr))
+        RenderLightShadowMap(loop, main, passContext);
+    for (ShadowedLightData& record : loop.shadows.others)
+        if (record.reused != nullptr || record.shadowJob != nullptr)
+            RenderLightShadowMap(loop, record, passContext);
+    if (anyShadows && loop.context != nullptr && loop.context->camera != nullptr)
+        LoadCameraMatrices(*loop.context->camera, false);
 }
 
 // ---- Shadow receivers ----------------------------------------------------------
@@ -785,6 +1061,7 @@ void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list
     loop->lighting = GetSceneLightingData();
     loop->shadowProjection = quality != nullptr ? quality->GetCurrent().shadowProjection : 0;
     loop->entries.reserve(loop->objects.size());
+    loop->sortKeys.resize_uninitialized(loop->objects.size());
 
     static const VisibleLightList kNoLights;
     // Shadows fall only on the opaque list; additional lights cast them only
@@ -864,6 +1141,7 @@ void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list
                                     context.cullingParameters.cullingPlanes[kPlaneFrustumNear], shadowDistance,
                                     localShadows && sub.forwardAdd);
 
+        loop->sortKeys[i] = MakeForwardSortKey(object, node);
         const SharedMaterialData* material = node.materials[object.materialSlot].sharedData;
         const bool hasAdditional = block != nullptr && block->addLightCount > 0;
         int usable = 0;
@@ -896,6 +1174,14 @@ void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list
             first = false;
             loop->entries.push_back(ForwardPassEntry{pass, int32_t(i), key});
         }
+    }
+
+    if (shadowsPossible)
+    {
+        const ShadowFadeCenterAndType fade = GetShadowFadeCenterAndType(context.shadowCullData);
+        loop->shadowFadeDistance = fade.shadowDistance;
+        loop->shadowFadeLength = fade.fadeEnd;
+        ForwardShaderRenderLoop::PrepareShadowedLights(*loop);
     }
 
     Camera* camera = context.camera;

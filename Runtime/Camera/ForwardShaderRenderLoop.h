@@ -53,12 +53,35 @@ struct ForwardPassEntry
     int Kind() const { return int((key & kForwardPassKindMask) >> kForwardPassKindShift); }
 };
 
-// What the comparators look through an entry to.
+// What the comparators read of an entry's object and its node, gathered
+// once per list so that a comparison reads one small record.
+struct ForwardSortKey
+{
+    uint32_t sortingKey;
+    int32_t renderQueue;
+    float sortDistance;
+    uint32_t lightmapWord;
+    InstanceID shaderID;
+    uint32_t batchKey;
+    uint32_t staticBatchKey;
+    uint32_t sortingGroupWord;
+    uint32_t canvasBatchOrder;
+    uint32_t meshKey;
+    uint32_t nodeIndex;
+    uint16_t staticBatchFirstSubMesh;
+    uint16_t materialSlot;
+    uint8_t staticBatched;
+};
+ForwardSortKey MakeForwardSortKey(const RenderObjectData& object, const BaseRendererNode& node);
+
+// What the comparators look through an entry to: the object's gathered keys
+// when given (by object index), else its record and node.
 struct ForwardSortContext
 {
     const RenderObjectData* objects = nullptr;
     const RenderNodeQueue* nodes = nullptr;
     bool distanceSort = false;
+    const ForwardSortKey* keys = nullptr;
 };
 
 // The sort orders of the two lists (strict weak orders).
@@ -115,6 +138,11 @@ struct ShadowedLightData
     const CachedShadowMap* reused = nullptr;
     // The scheduled shadow job, if any.
     void* shadowJob = nullptr;
+    // Once rendered (or reused): what the receivers sample, the collected
+    // screen-space mask for a cascaded directional light.
+    CachedShadowMap shadows;
+    bool hasShadowMap = false;
+    bool screenSpace = false;
 };
 
 // The shadow receivers of one list: the main shadow light (the first main
@@ -148,13 +176,16 @@ public:
     ~ForwardShaderRenderLoop() override;
 
     RenderLoopContext* context = nullptr;
-    const void* mainShadowLight = nullptr;
+    const VisibleLight* mainShadowLight = nullptr;
     ForwardShadowReceivers shadows;
     RenderObjectDataList objects;
     // Per object the offset of its lights block in the buffer.
     dynamic_array<uint32_t> lightOffsets;
     dynamic_array<uint8_t> lightsBuffer;
     dynamic_array<ForwardPassEntry> entries;
+    // Per object what the sort compares (filled for the objects that have
+    // entries).
+    dynamic_array<ForwardSortKey> sortKeys;
     // The scene's lightmaps and probes as they were when the loop was made.
     SceneLightingData lighting;
     float shadowFadeDistance = 0.0f;
@@ -170,6 +201,31 @@ public:
     // The main-thread half after preparation.
     static void Render(ForwardShaderRenderLoop& loop, JobGroupHandle sortFence, bool afterDeferred, bool clearFirst,
                        bool opaque, uint8_t stereoFlags);
+    // For the main shadow light and then the other shadowed lights: the
+    // frame's cached shadow data when an earlier camera rendered it, else a
+    // shadow job for its receivers grown by 0.01 on every side. A main light
+    // left with neither stops being the main shadow light.
+    static void PrepareShadowedLights(ForwardShaderRenderLoop& loop);
+    // Renders or reuses every shadow map of the list (flag bit 3 from
+    // softShadows, bit 0 when any light has shadows) and sets the shadow
+    // fade centre and type.
+    static void RenderShadowMaps(ForwardShaderRenderLoop& loop, bool softShadows, GlobalShaderState& passContext);
+    static void RenderLightShadowMap(ForwardShaderRenderLoop& loop, ShadowedLightData& record,
+                                     GlobalShaderState& passContext);
+    // The screen-space shadow mask of a cascaded directional light; false
+    // when the collector made none.
+    static bool CollectScreenSpaceShadows(ForwardShaderRenderLoop& loop, ShadowedLightData& record,
+                                          GlobalShaderState& passContext, CachedShadowMap& mask);
+    // The receivers' values of a light's shadow map: "dorod_WorldToShadow0"
+    // to 3, "_ShadowMapTexture", "_LightPositionRange" (point lights),
+    // "dorod_LightmapFade", "_LightShadowData" and "_ShadowOffsets0" to 3.
+    // Nothing without a shadow map.
+    static void SetShadowReceiverProperties(const ForwardShaderRenderLoop& loop, const VisibleLight& light,
+                                            const CachedShadowMap& shadows, GfxDevice& device,
+                                            GlobalShaderState& passContext);
+    // The record of light among the main shadow light and the others, or
+    // null.
+    const ShadowedLightData* FindShadowedLight(const VisibleLight* light) const;
     static void ScheduleRenderJobs(ForwardShaderRenderLoop& loop, const JobGroupHandle& fence, bool opaque);
 };
 

@@ -10,6 +10,9 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Camera/NodeLightLists.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
@@ -161,15 +164,27 @@ protected:
             m_Queue.GetNodes().push_back(RenderNode());
     }
 
-    bool Opaque(const ForwardPassEntry& a, const ForwardPassEntry& b, bool distanceSort = true)
+    // Each answer twice: through the objects and their nodes, and through
+    // the keys the loop gathers per object, which must agree.
+    template<class Compare>
+    bool BothWays(Compare compare, const ForwardPassEntry& a, const ForwardPassEntry& b, bool distanceSort)
     {
         ForwardSortContext context{m_Objects.data(), &m_Queue, distanceSort};
-        return CompareForwardOpaque(context, a, b);
+        const bool direct = compare(context, a, b);
+        std::vector<ForwardSortKey> keys;
+        for (const RenderObjectData& object : m_Objects)
+            keys.push_back(MakeForwardSortKey(object, m_Queue[object.nodeIndex]));
+        context.keys = keys.data();
+        EXPECT_EQ(compare(context, a, b), direct);
+        return direct;
+    }
+    bool Opaque(const ForwardPassEntry& a, const ForwardPassEntry& b, bool distanceSort = true)
+    {
+        return BothWays(&CompareForwardOpaque, a, b, distanceSort);
     }
     bool Transparent(const ForwardPassEntry& a, const ForwardPassEntry& b)
     {
-        ForwardSortContext context{m_Objects.data(), &m_Queue, true};
-        return CompareForwardTransparent(context, a, b);
+        return BothWays(&CompareForwardTransparent, a, b, true);
     }
     static ForwardPassEntry Entry(int object, uint32_t key = kForwardPassFirstOfObject)
     {
@@ -739,6 +754,7 @@ TEST_F(SceneRenderTest, ForwardAddOnlyWithAdditionalLightsOncePerLightNeverBatch
         shared.back()->m_Type = kLightPoint;
         VisibleLight light;
         light.light = shared.back();
+        light.screenRect = Rectf(0, 0, 1, 1);
         light.renderMode = kLightRenderModeImportant;
         visible.Append(kVisibleLightsPoint, light);
     }
@@ -832,6 +848,7 @@ TEST_F(SceneRenderTest, BasePassTakesTheMainLightAndAddPassThePointLight)
     VisibleLightList visible;
     VisibleLight light;
     light.light = sun;
+    light.screenRect = Rectf(0, 0, 1, 1);
     visible.Append(kVisibleLightsDirectional, light);
     light.light = lamp;
     light.renderMode = kLightRenderModeImportant;
@@ -891,6 +908,296 @@ TEST_F(SceneRenderTest, BasePassTakesTheMainLightAndAddPassThePointLight)
     EXPECT_NE(applied[1].find(" sm 1 0010"), std::string::npos) << applied[1];
     EXPECT_FALSE(m_Null.IsScissorEnabled());
     RenderLoopContext::Release(m_Camera->GetRenderLoop());
+}
+
+// ---- Shadow maps of the forward loop -------------------------------------------
+
+// What the fake light manager was asked and what each base pass saw.
+struct ShadowCalls
+{
+    int scheduled = 0;
+    int rendered = 0;
+    int released = 0;
+    int collected = 0;
+    MinMaxAABB receivers;
+};
+ShadowCalls gShadowCalls;
+
+void* ScheduleTestShadowJob(const VisibleLight&, const MinMaxAABB& receivers, RenderLoopContext&)
+{
+    ++gShadowCalls.scheduled;
+    gShadowCalls.receivers = receivers;
+    return &gShadowCalls;
+}
+
+// A 512 x 256 map of texture 5 whose first cascade matrix scales by 2.
+bool RenderTestShadowJob(void* job, const VisibleLight&, CachedShadowMap& out)
+{
+    EXPECT_EQ(job, &gShadowCalls);
+    ++gShadowCalls.rendered;
+    out.textureID = 5;
+    out.width = 512;
+    out.height = 256;
+    for (Matrix4x4f& m : out.worldToShadow)
+        m = Matrix4x4f::identity;
+    out.worldToShadow[0].Get(0, 0) = 2.0f;
+    return true;
+}
+
+void ReleaseTestShadowJob(void*)
+{
+    ++gShadowCalls.released;
+}
+
+// The collected screen-space mask: texture 9, 800 x 600.
+bool CollectTestShadows(const VisibleLight&, const CachedShadowMap& shadows, RenderLoopContext&, CachedShadowMap& mask)
+{
+    EXPECT_EQ(shadows.textureID, 5u);
+    ++gShadowCalls.collected;
+    mask.textureID = 9;
+    mask.width = 800;
+    mask.height = 600;
+    return true;
+}
+
+int ApplyRecordingShadowValues(const RenderNodeBatcherPass& pass, GlobalShaderState& context, ShaderLab::SubProgram**)
+{
+    const BuiltinShaderValues& b = gLightValuesDevice->GetBuiltinParamValues();
+    const Vector4f& offset = b.vectors[47];
+    const Vector4f& data = b.vectors[51];
+    char line[256];
+    std::snprintf(line, sizeof(line), "%s shadows %d%d%d%d off %g %g data %g w2s %g pr %g", pass.pass->name.c_str(),
+                  int(context.keywords.IsEnabled(kKeywordShadowsDepth)),
+                  int(context.keywords.IsEnabled(kKeywordShadowsScreen)),
+                  int(context.keywords.IsEnabled(kKeywordShadowsCube)),
+                  int(context.keywords.IsEnabled(kKeywordShadowsSoft)), offset.x, offset.y, data.x,
+                  b.matrices[6].Get(0, 0), b.vectors[42].w);
+    Log().push_back(line);
+    return 1;
+}
+
+class ForwardShadowMapTest : public SceneRenderTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneRenderTest::SetUp();
+        gShadowCalls = ShadowCalls();
+        ForwardLoopServices forward = GetForwardLoopServices();
+        forward.applyPass = &ApplyRecordingShadowValues;
+        forward.setLight = &SetForwardPassLight;
+        SetForwardLoopServices(&forward);
+        SetGfxDevice(&m_Null);
+        gLightValuesDevice = &m_Null;
+        ShadowMapServices services;
+        services.scheduleShadowJob = &ScheduleTestShadowJob;
+        services.renderShadowMapJob = &RenderTestShadowJob;
+        services.releaseShadowJob = &ReleaseTestShadowJob;
+        services.renderScreenSpaceShadowMask = &CollectTestShadows;
+        SetShadowMapServices(&services);
+
+        m_SavedCaps = GetGraphicsCaps().hasNativeShadowMap;
+        GetGraphicsCaps().hasNativeShadowMap = true;
+        m_Build = Produce<BuildSettings>();
+        m_Build->SetShadowFeatures(true, true, false);
+        SetGameManager(kBuildSettingsManager, m_Build);
+        m_Quality = Produce<QualitySettings>();
+        m_Quality->GetCurrentWritable().shadows = 2;
+        m_Quality->SetShadowDistance(50.0f);
+        SetGameManager(kQualitySettingsManager, m_Quality);
+        m_Graphics = Produce<GraphicsSettings>();
+        SetGameManager(kGraphicsSettingsManager, m_Graphics);
+
+        // A soft-shadowed sun of strength 0.75 and a node that receives its
+        // shadows.
+        m_Sun = NewSharedObject<SharedLightData>(kMemDefault);
+        m_Sun->m_Type = kLightDirectional;
+        m_Sun->m_Shadows.m_Type = 2;
+        m_Sun->m_Shadows.m_Strength = 0.75f;
+        m_Sun->lightInstanceID = 77;
+        m_Sun->SetTransformMatrices(Vector3f(0, 10, 0), Quaternionf::identity);
+        m_Sun->ComputeDerivedValues();
+        VisibleLight light;
+        light.light = m_Sun;
+        light.castsShadows = 1;
+        light.screenRect = Rectf(0, 0, 1, 1);
+        m_Visible.Append(kVisibleLightsDirectional, light);
+        m_Shader = MakeShader({kPassLightModeForwardBase});
+    }
+
+    void TearDown() override
+    {
+        m_Sun->ReleaseThreadSafe();
+        SetShadowMapServices(nullptr);
+        GetGraphicsCaps().hasNativeShadowMap = m_SavedCaps;
+        SetGameManager(kBuildSettingsManager, nullptr);
+        SetGameManager(kQualitySettingsManager, nullptr);
+        SetGameManager(kGraphicsSettingsManager, nullptr);
+        for (::Object* manager : m_Managers)
+            DestroySingleObject(manager);
+        SceneRenderTest::TearDown();
+    }
+
+    template<class T>
+    T* Produce()
+    {
+        T* manager = static_cast<T*>(::Object::Produce(TypeOf<T>(), TypeOf<T>(), 0, kMemBaseObject, kCreateObjectDefault));
+        m_Managers.push_back(manager);
+        return manager;
+    }
+
+    // Nodes at (x, 0, -5), the receiving ones flagged, each lit by the sun.
+    void RenderNodes(std::initializer_list<std::pair<float, bool>> nodes)
+    {
+        m_Lists = std::make_unique<NodeLightLists>();
+        m_Queue->GetNodes().clear();
+        for (const auto& [x, receives] : nodes)
+        {
+            RenderNode& node = AddNode(Vector3f(x, 0, -5), {{MakeMaterial(m_Shader, 1), -1}});
+            if (receives)
+                node.flags |= kRendererReceiveShadows;
+            m_Lists->offsets.push_back(uint32_t(m_Lists->entries.size()));
+            m_Lists->entries.push_back(NodeLightEntry{0, 1001.0f});
+        }
+        m_Lists->offsets.push_back(uint32_t(m_Lists->entries.size()));
+        RenderLoopContext& context = BindContext();
+        context.visibleLights = &m_Visible;
+        context.nodeLightLists = m_Lists.get();
+        CullResults results;
+        RenderCameraScene(m_Camera->GetRenderLoop(), 1, results, &m_Frame, 0);
+        RenderLoopContext::Release(m_Camera->GetRenderLoop());
+    }
+
+    std::vector<std::string> BasePasses() const
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : Log())
+            if (line.find(" shadows ") != std::string::npos)
+                lines.push_back(line);
+        return lines;
+    }
+
+    bool m_SavedCaps = false;
+    BuildSettings* m_Build = nullptr;
+    QualitySettings* m_Quality = nullptr;
+    GraphicsSettings* m_Graphics = nullptr;
+    std::vector<::Object*> m_Managers;
+    SharedLightData* m_Sun = nullptr;
+    VisibleLightList m_Visible;
+    std::unique_ptr<NodeLightLists> m_Lists;
+    ShadowMapTable m_Frame;
+    Shader* m_Shader = nullptr;
+};
+
+// The receiver's bounds grown by 0.01 schedule one job, whose map the
+// receiver samples with SHADOWS_DEPTH and SHADOWS_SOFT, offsets of half a
+// texel of 512 x 256 and shadow data x = 1 - 0.75; a node that does not
+// receive shadows draws with them off. The map goes into the frame's cache,
+// so the next render of the frame takes it without a job.
+TEST_F(ForwardShadowMapTest, AMainShadowLightsMapIsRenderedOnceAFrameAndBoundForItsReceivers)
+{
+    RenderNodes({{0.0f, true}, {3.0f, false}});
+    EXPECT_EQ(gShadowCalls.scheduled, 1);
+    EXPECT_EQ(gShadowCalls.rendered, 1);
+    EXPECT_EQ(gShadowCalls.released, 1);
+    EXPECT_EQ(gShadowCalls.collected, 0);
+    EXPECT_NEAR(gShadowCalls.receivers.m_Min.x, -0.51f, 1e-6f);
+    EXPECT_NEAR(gShadowCalls.receivers.m_Max.z, -4.49f, 1e-6f);
+    const CachedShadowMap* cached = m_Frame.Find(77);
+    ASSERT_NE(cached, nullptr);
+    EXPECT_EQ(cached->textureID, 5u);
+
+    std::vector<std::string> passes = BasePasses();
+    ASSERT_EQ(passes.size(), 2u);
+    EXPECT_EQ(passes[0].substr(0, 62), "0 shadows 1001 off -0.000976562 -0.00195312 data 0.25 w2s 2 pr");
+    EXPECT_EQ(passes[1].substr(0, 18), "0 shadows 0000 off");
+
+    Log().clear();
+    RenderNodes({{0.0f, true}});
+    EXPECT_EQ(gShadowCalls.scheduled, 1);
+    EXPECT_EQ(gShadowCalls.rendered, 1);
+    passes = BasePasses();
+    ASSERT_EQ(passes.size(), 1u);
+    EXPECT_EQ(passes[0].substr(0, 62), "0 shadows 1001 off -0.000976562 -0.00195312 data 0.25 w2s 2 pr");
+}
+
+// With local light shadows a shadowed point light of range 4 gets its own
+// job; its additional pass samples the cube map (SHADOWS_CUBE, 1 / range in
+// "_LightPositionRange") while the base pass keeps the sun's.
+TEST_F(ForwardShadowMapTest, AnAdditionalPointLightBindsItsCubeMapInItsOwnPass)
+{
+    m_Build->SetShadowFeatures(true, true, true);
+    SharedLightData* lamp = NewSharedObject<SharedLightData>(kMemDefault);
+    lamp->m_Type = kLightPoint;
+    lamp->m_Range = 4.0f;
+    lamp->m_Shadows.m_Type = 1;
+    lamp->lightInstanceID = 78;
+    lamp->SetTransformMatrices(Vector3f(0, 0, -3), Quaternionf::identity);
+    lamp->ComputeDerivedValues();
+    VisibleLight light;
+    light.light = lamp;
+    light.castsShadows = 1;
+    light.screenRect = Rectf(0, 0, 1, 1);
+    light.renderMode = kLightRenderModeImportant;
+    m_Visible.Append(kVisibleLightsPoint, light);
+    m_Shader = MakeShader({kPassLightModeForwardBase, kPassLightModeForwardAdd});
+    m_Lists = std::make_unique<NodeLightLists>();
+    RenderNode& node = AddNode(Vector3f(0, 0, -5), {{MakeMaterial(m_Shader, 1), -1}});
+    node.flags |= kRendererReceiveShadows;
+    m_Lists->entries.push_back(NodeLightEntry{0, 1002.0f});
+    m_Lists->entries.push_back(NodeLightEntry{1, 1001.0f});
+    m_Lists->offsets.push_back(0u);
+    m_Lists->offsets.push_back(2u);
+    RenderLoopContext& context = BindContext();
+    context.visibleLights = &m_Visible;
+    context.nodeLightLists = m_Lists.get();
+    CullResults results;
+    RenderCameraScene(m_Camera->GetRenderLoop(), 1, results, &m_Frame, 0);
+    RenderLoopContext::Release(m_Camera->GetRenderLoop());
+    lamp->ReleaseThreadSafe();
+
+    EXPECT_EQ(gShadowCalls.scheduled, 2);
+    EXPECT_EQ(gShadowCalls.released, 2);
+    EXPECT_EQ(m_Frame.GetCount(), 2u);
+    const std::vector<std::string> passes = BasePasses();
+    ASSERT_EQ(passes.size(), 2u);
+    EXPECT_EQ(passes[0].substr(0, 15), "0 shadows 1001 ");
+    EXPECT_EQ(passes[1], "1add shadows 0010 off -0.000976562 -0.00195312 data 0 w2s 2 pr 0.25");
+}
+
+// With cascaded shadow maps a directional light's map is collected into the
+// screen-space mask (800 x 600), which the receivers sample with
+// SHADOWS_SCREEN and the cache keeps; without soft shadows in the build the
+// soft keyword stays off; without a job nothing is bound.
+TEST_F(ForwardShadowMapTest, CascadedDirectionalShadowsAreCollectedOnceIntoTheScreenSpaceMask)
+{
+    for (int tier = 0; tier < 3; ++tier)
+        m_Graphics->GetTierSettingsWritable(tier).useCascadedShadowMaps = true;
+    m_Build->SetShadowFeatures(true, false, false);
+    RenderNodes({{0.0f, true}});
+    EXPECT_EQ(gShadowCalls.collected, 1);
+    std::vector<std::string> passes = BasePasses();
+    ASSERT_EQ(passes.size(), 1u);
+    EXPECT_EQ(passes[0], "0 shadows 0100 off -0.000625 -0.000833333 data 0.25 w2s 2 pr 0");
+    ASSERT_NE(m_Frame.Find(77), nullptr);
+    EXPECT_EQ(m_Frame.Find(77)->textureID, 9u);
+
+    // The next camera of the frame reuses the mask as it is.
+    Log().clear();
+    RenderNodes({{0.0f, true}});
+    EXPECT_EQ(gShadowCalls.collected, 1);
+    EXPECT_EQ(BasePasses(), passes);
+
+    // A light the light manager makes no job for casts nothing.
+    m_Frame.Clear();
+    ShadowMapServices none;
+    SetShadowMapServices(&none);
+    Log().clear();
+    RenderNodes({{0.0f, true}});
+    passes = BasePasses();
+    ASSERT_EQ(passes.size(), 1u);
+    EXPECT_EQ(passes[0].substr(0, 14), "0 shadows 0000");
+    EXPECT_EQ(m_Frame.GetCount(), 0u);
 }
 
 // The lightmap values each pass is applied with.
@@ -1094,6 +1401,7 @@ TEST_F(SceneRenderJobsTest, SortedFrontToBackWithLightsFromTheListJobs)
     shared->SetTransformMatrices(Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1));
     VisibleLight light;
     light.light = shared;
+    light.screenRect = Rectf(0, 0, 1, 1);
     light.renderMode = kLightRenderModeImportant;
     light.boundingSphere = Sphere(Vector3f(0, 0, 0), 10000.0f);
     light.worldBounds = AABB(Vector3f(0, 0, 0), Vector3f(10000, 10000, 10000));

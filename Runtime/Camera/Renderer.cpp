@@ -14,6 +14,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/RendererUpdateManager.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
+#include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -179,7 +180,9 @@ int Renderer::GetSceneRendererCount(InstanceID gameObject)
 template<class TransferFunction>
 void Renderer::Transfer(TransferFunction& transfer)
 {
-    Super::Transfer(transfer);
+    // The JSON kinds read no owner link.
+    if constexpr (!kIsJSONTransfer<TransferFunction>)
+        Super::Transfer(transfer);
     if constexpr (TransferFunction::IsRemapPPtrTransfer())
     {
         transfer.Transfer(m_Materials, "m_Materials");
@@ -243,6 +246,8 @@ void Renderer::Transfer(TransferFunction& transfer)
     }
 }
 DOROD_IMPLEMENT_SERIALIZE(Renderer)
+// The data builder sets described fields through the JSON reading.
+template void Renderer::Transfer(JSONObjectReader& transfer);
 
 void Renderer::CleanupBeforeDestroy()
 {

@@ -5,7 +5,7 @@
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/QualitySettings.h"
-#include "Runtime/Camera/RenderSettingsFog.h"
+#include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Mono/BindingReceivers.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
@@ -158,12 +158,12 @@ void Renderer_CUSTOM_set_sortingOrder(ScriptingObjectPtr self, int32_t value)
 
 int32_t RenderSettings_CUSTOM_get_fogMode()
 {
-    return GetRenderSettingsFogMode();
+    return GetRenderSettingsLighting().fogMode;
 }
 
 void RenderSettings_CUSTOM_INTERNAL_get_fogColor(float* color)
 {
-    const ColorRGBAf value = GetRenderSettingsFogColor();
+    const ColorRGBAf value = GetRenderSettingsLighting().fogColor;
     color[0] = value.r;
     color[1] = value.g;
     color[2] = value.b;
@@ -172,27 +172,31 @@ void RenderSettings_CUSTOM_INTERNAL_get_fogColor(float* color)
 
 void RenderSettings_CUSTOM_INTERNAL_set_fogColor(const float* color)
 {
-    SetRenderSettingsFogColor(ColorRGBAf(color[0], color[1], color[2], color[3]));
+    // The scene's render settings keep the change; without them there is
+    // nothing to change.
+    if (RenderSettingsLighting* values = GetRenderSettingsLightingWritable())
+        values->fogColor = ColorRGBAf(color[0], color[1], color[2], color[3]);
 }
 
 float RenderSettings_CUSTOM_get_fogDensity()
 {
-    return GetRenderSettingsFogDensity();
+    return GetRenderSettingsLighting().fogDensity;
 }
 
 void RenderSettings_CUSTOM_set_fogDensity(float value)
 {
-    SetRenderSettingsFogDensity(value);
+    if (RenderSettingsLighting* values = GetRenderSettingsLightingWritable())
+        values->fogDensity = value;
 }
 
 float RenderSettings_CUSTOM_get_fogStartDistance()
 {
-    return GetRenderSettingsLinearFogStart();
+    return GetRenderSettingsLighting().linearFogStart;
 }
 
 float RenderSettings_CUSTOM_get_fogEndDistance()
 {
-    return GetRenderSettingsLinearFogEnd();
+    return GetRenderSettingsLighting().linearFogEnd;
 }
 
 // ---- QualitySettings

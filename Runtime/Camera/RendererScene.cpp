@@ -55,11 +55,10 @@ int32_t RendererScene::AddRenderer(Renderer& renderer)
 {
     if (m_PreventAddRemove == 0)
     {
-        SceneNode node;
+        SceneNode& node = m_Nodes.emplace_back();
         node.renderer = &renderer;
         node.layer = int32_t(renderer.GetLayer());
-        m_Nodes.push_back(node);
-        m_Bounds.push_back(AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0)));
+        m_Bounds.emplace_back(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
         m_Visibility.push_back(0);
         return int32_t(m_Nodes.size() - 1);
     }

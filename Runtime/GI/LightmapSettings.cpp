@@ -2,12 +2,116 @@
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/GI/LightProbes.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 
 DOROD_IMPLEMENT_OBJECT(LightmapSettings)
 
-LightmapSettings::LightmapSettings(MemLabel label, ObjectCreationMode mode)
-    : Super(label, mode)
+namespace
 {
+uint32_t TextureIDOf(const PPtr<Texture2D>& reference)
+{
+    const Texture2D* texture = reference.Get();
+    return texture != nullptr ? texture->GetTextureID().m_ID : 0u;
+}
+
+bool CurrentSceneLightingData(SceneLightingData& out)
+{
+    LightmapSettings* settings = GetLightmapSettings();
+    if (settings == nullptr)
+        return false;
+    out.lightmaps = settings->BuildRenderData();
+    out.useShadowmask = settings->GetUseShadowmask();
+    return true;
+}
+} // namespace
+
+template<class TransferFunction>
+void LightmapData::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_Lightmap);
+    TRANSFER(m_DirLightmap);
+    TRANSFER(m_ShadowMask);
+}
+
+template<class TransferFunction>
+void GISettings::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_BounceScale);
+    TRANSFER(m_IndirectOutputScale);
+    TRANSFER(m_AlbedoBoost);
+    TRANSFER(m_TemporalCoherenceThreshold);
+    TRANSFER(m_EnvironmentLightingMode);
+    TRANSFER(m_EnableBakedLightmaps);
+    TRANSFER(m_EnableRealtimeLightmaps);
+    transfer.Align();
+}
+
+LightmapSettings::LightmapSettings(MemLabel label, ObjectCreationMode mode)
+    : Super(label, mode), m_Lightmaps(label), m_RenderEntries(label)
+{
+    Reset();
+}
+
+void LightmapSettings::Reset()
+{
+    m_LightProbes = PPtr<LightProbes>();
+    m_Lightmaps.clear();
+    m_LightmapsMode = 1;
+    m_GISettings = GISettings();
+    m_RuntimeCPUUsage = 25;
+    m_UseShadowmask = true;
+}
+
+void LightmapSettings::CheckConsistency()
+{
+    if (m_LightmapsMode != 0 && m_LightmapsMode != 1)
+        m_LightmapsMode = 1;
+}
+
+LightmapRenderData LightmapSettings::BuildRenderData()
+{
+    m_RenderEntries.resize_uninitialized(m_Lightmaps.size());
+    for (size_t i = 0; i < m_Lightmaps.size(); ++i)
+    {
+        m_RenderEntries[i].color = TextureIDOf(m_Lightmaps[i].m_Lightmap);
+        m_RenderEntries[i].directional = TextureIDOf(m_Lightmaps[i].m_DirLightmap);
+        m_RenderEntries[i].shadowMask = TextureIDOf(m_Lightmaps[i].m_ShadowMask);
+    }
+    LightmapRenderData data;
+    data.lightmapMode = m_LightmapsMode;
+    data.directional = m_LightmapsMode == 1 ? 1 : 0;
+    data.baked = m_RenderEntries.empty() ? nullptr : m_RenderEntries.data();
+    data.bakedCount = uint32_t(m_RenderEntries.size());
+    return data;
+}
+
+template<class TransferFunction>
+void LightmapSettings::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(11);
+    TRANSFER(m_LightProbes);
+    TRANSFER(m_Lightmaps);
+    TRANSFER(m_LightmapsMode);
+    TRANSFER(m_GISettings);
+    TRANSFER(m_RuntimeCPUUsage);
+    TRANSFER(m_UseShadowmask);
+    transfer.Align();
+}
+DOROD_IMPLEMENT_SERIALIZE(LightmapSettings)
+
+void InstallLightmapSettingsSource(bool install)
+{
+    SetSceneLightingDataSource(install ? &CurrentSceneLightingData : nullptr);
+}
+
+LightmapSettings* GetLightmapSettings()
+{
+    GameManager* manager = GetGameManager(kLightmapSettings);
+    return manager != nullptr && manager->Is<LightmapSettings>() ? static_cast<LightmapSettings*>(manager) : nullptr;
 }
 
 void RegisterClass_LightmapSettings()

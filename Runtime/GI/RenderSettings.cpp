@@ -3,18 +3,160 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/GI/Light.h"
+#include "Runtime/GI/LightmapSettings.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Serialize/MathSerializeTraits.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+
+#include <algorithm>
+#include <cmath>
 
 DOROD_IMPLEMENT_OBJECT(RenderSettings)
+
+namespace
+{
+// The 27 coefficients of the baked ambient probe, stored as "sh[0]" to
+// "sh[26]".
+struct StoredAmbientProbe
+{
+    SphericalHarmonicsL2& probe;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        static const char* const kNames[SphericalHarmonicsL2::kFloatCount] = {
+            "sh[0]",  "sh[1]",  "sh[2]",  "sh[3]",  "sh[4]",  "sh[5]",  "sh[6]",  "sh[7]",  "sh[8]",
+            "sh[9]",  "sh[10]", "sh[11]", "sh[12]", "sh[13]", "sh[14]", "sh[15]", "sh[16]", "sh[17]",
+            "sh[18]", "sh[19]", "sh[20]", "sh[21]", "sh[22]", "sh[23]", "sh[24]", "sh[25]", "sh[26]"};
+        for (int i = 0; i < SphericalHarmonicsL2::kFloatCount; ++i)
+            transfer.Transfer(probe.sh[i], kNames[i]);
+    }
+};
+
+RenderSettingsLighting* CurrentSceneLighting()
+{
+    RenderSettings* settings = GetRenderSettings();
+    return settings != nullptr ? &settings->GetLighting() : nullptr;
+}
+
+float NotNegative(float value, float fallback)
+{
+    return std::isnan(value) ? fallback : std::max(value, 0.0f);
+}
+} // namespace
+
+template<>
+struct SerializeTraits<StoredAmbientProbe>
+{
+    static const char* GetTypeString() { return "SphericalHarmonicsL2"; }
+    template<class TransferFunction>
+    static void Transfer(StoredAmbientProbe& data, TransferFunction& transfer)
+    {
+        data.Transfer(transfer);
+    }
+};
 
 RenderSettings::RenderSettings(MemLabel label, ObjectCreationMode mode)
     : Super(label, mode)
 {
+    Reset();
 }
+
+void RenderSettings::Reset()
+{
+    m_Lighting = RenderSettingsLighting();
+    m_SkyboxMaterial = PPtr<Material>();
+    m_HaloStrength = 0.5f;
+    m_FlareStrength = 1.0f;
+    m_FlareFadeSpeed = 3.0f;
+    m_HaloTexture = PPtr<Texture>();
+    m_SpotCookie = PPtr<Texture>();
+    m_DefaultReflectionMode = 0;
+    m_DefaultReflectionResolution = 128;
+    m_ReflectionBounces = 1;
+    m_ReflectionIntensity = 1.0f;
+    m_CustomReflection = PPtr<Texture>();
+    m_Sun = PPtr<Light>();
+    m_GeneratedSkyboxReflection = PPtr<Texture>();
+}
+
+void RenderSettings::CheckConsistency()
+{
+    const RenderSettingsLighting defaults;
+    if (m_Lighting.fogMode < 1 || m_Lighting.fogMode > 3)
+        m_Lighting.fogMode = defaults.fogMode;
+    m_Lighting.fogDensity = NotNegative(m_Lighting.fogDensity, defaults.fogDensity);
+    m_Lighting.ambientIntensity = NotNegative(m_Lighting.ambientIntensity, defaults.ambientIntensity);
+    if (std::isnan(m_Lighting.linearFogStart))
+        m_Lighting.linearFogStart = defaults.linearFogStart;
+    if (std::isnan(m_Lighting.linearFogEnd))
+        m_Lighting.linearFogEnd = defaults.linearFogEnd;
+    m_HaloStrength = NotNegative(m_HaloStrength, 0.5f);
+    m_FlareStrength = NotNegative(m_FlareStrength, 1.0f);
+    m_FlareFadeSpeed = NotNegative(m_FlareFadeSpeed, 3.0f);
+    m_ReflectionIntensity = NotNegative(m_ReflectionIntensity, 1.0f);
+    m_ReflectionBounces = std::clamp(m_ReflectionBounces, int32_t(1), int32_t(5));
+    int32_t resolution = 16;
+    while (resolution < m_DefaultReflectionResolution && resolution < 2048)
+        resolution *= 2;
+    m_DefaultReflectionResolution = resolution;
+    m_Lighting.hasSkyboxMaterial = m_SkyboxMaterial.GetInstanceID() != kInstanceIDNone;
+}
+
+void RenderSettings::SetSkyboxMaterial(PPtr<Material> material)
+{
+    m_SkyboxMaterial = material;
+    m_Lighting.hasSkyboxMaterial = material.GetInstanceID() != kInstanceIDNone;
+}
+
+template<class TransferFunction>
+void RenderSettings::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(8);
+    RenderSettingsLighting& l = m_Lighting;
+    transfer.Transfer(l.fog, "m_Fog");
+    transfer.Align();
+    transfer.Transfer(l.fogColor, "m_FogColor");
+    transfer.Transfer(l.fogMode, "m_FogMode");
+    transfer.Transfer(l.fogDensity, "m_FogDensity");
+    transfer.Transfer(l.linearFogStart, "m_LinearFogStart");
+    transfer.Transfer(l.linearFogEnd, "m_LinearFogEnd");
+    transfer.Transfer(l.ambientSky, "m_AmbientSkyColor");
+    transfer.Transfer(l.ambientEquator, "m_AmbientEquatorColor");
+    transfer.Transfer(l.ambientGround, "m_AmbientGroundColor");
+    transfer.Transfer(l.ambientIntensity, "m_AmbientIntensity");
+    transfer.Transfer(l.ambientMode, "m_AmbientMode");
+    transfer.Transfer(l.subtractiveShadowColor, "m_SubtractiveShadowColor");
+    transfer.Transfer(m_SkyboxMaterial, "m_SkyboxMaterial");
+    transfer.Transfer(m_HaloStrength, "m_HaloStrength");
+    transfer.Transfer(m_FlareStrength, "m_FlareStrength");
+    transfer.Transfer(m_FlareFadeSpeed, "m_FlareFadeSpeed");
+    transfer.Transfer(m_HaloTexture, "m_HaloTexture");
+    transfer.Transfer(m_SpotCookie, "m_SpotCookie");
+    transfer.Transfer(m_DefaultReflectionMode, "m_DefaultReflectionMode");
+    transfer.Transfer(m_DefaultReflectionResolution, "m_DefaultReflectionResolution");
+    transfer.Transfer(m_ReflectionBounces, "m_ReflectionBounces");
+    transfer.Transfer(m_ReflectionIntensity, "m_ReflectionIntensity");
+    transfer.Transfer(m_CustomReflection, "m_CustomReflection");
+    StoredAmbientProbe probe{l.ambientProbe};
+    transfer.Transfer(probe, "m_AmbientProbe");
+    transfer.Transfer(m_GeneratedSkyboxReflection, "m_GeneratedSkyboxReflection");
+    transfer.Transfer(m_Sun, "m_Sun");
+    transfer.Transfer(l.indirectSpecularColor, "m_IndirectSpecularColor");
+    if constexpr (TransferFunction::IsReading())
+        l.hasSkyboxMaterial = m_SkyboxMaterial.GetInstanceID() != kInstanceIDNone;
+}
+DOROD_IMPLEMENT_SERIALIZE(RenderSettings)
 
 void RenderSettings::InitializeClass()
 {
     CreateReflectionProbes();
+    SetRenderSettingsLightingStore(&CurrentSceneLighting);
+    InstallLightmapSettingsSource(true);
 }
 
 void RenderSettings::PostInitializeClass()
@@ -25,7 +167,15 @@ void RenderSettings::PostInitializeClass()
 
 void RenderSettings::CleanupClass()
 {
+    SetRenderSettingsLightingStore(nullptr);
+    InstallLightmapSettingsSource(false);
     DestroyReflectionProbes();
+}
+
+RenderSettings* GetRenderSettings()
+{
+    GameManager* manager = GetGameManager(kRenderSettings);
+    return manager != nullptr && manager->Is<RenderSettings>() ? static_cast<RenderSettings*>(manager) : nullptr;
 }
 
 void RegisterClass_RenderSettings()

@@ -1,20 +1,79 @@
-// RenderSettings (ClassID 104): its registration and its place in the class
-// tree; its data and behaviour live with its subsystem.
+// RenderSettings (ClassID 104): the scene's fog, ambient lighting, skybox,
+// halo, flare and default-reflection settings. The scene that is current
+// holds the game-manager entry 25; its fog and ambient values are what the
+// render loops read (through the lighting store the class installs) and
+// what scripts change. A scene without render settings draws with the
+// defaults below: fog off, the default ambient colours, no skybox, no sun.
 #pragma once
 
 #include "Runtime/BaseClasses/LevelGameManager.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/ForwardLights.h"
+
+class Material;
+class Texture;
+class Light;
 
 class RenderSettings : public LevelGameManager
 {
     DOROD_DECLARE_OBJECT(RenderSettings, LevelGameManager)
+    DOROD_DECLARE_SERIALIZE(RenderSettings)
 public:
     // Constructed by the class factory (or a subclass) under label; not
     // registered. Main thread, or the loading thread for mode 1.
     RenderSettings(MemLabel label, ObjectCreationMode mode);
 
     // Class callbacks, run by the type registry at engine start-up and
-    // shutdown on the main thread.
+    // shutdown on the main thread. Initialisation installs the lighting
+    // store that answers the current scene's values and the lightmap
+    // settings' scene-lighting source.
     static void InitializeClass();
     static void PostInitializeClass();
     static void CleanupClass();
+
+    void Reset() override;
+    // Fog mode 1 to 3, densities, intensities and distances not negative,
+    // reflection bounces 1 to 5, resolution a power of two 16 to 2048.
+    void CheckConsistency() override;
+
+    // The fog and ambient record the loops read (its skybox flag follows
+    // the skybox material).
+    RenderSettingsLighting& GetLighting() { return m_Lighting; }
+    const RenderSettingsLighting& GetLighting() const { return m_Lighting; }
+
+    PPtr<Material> GetSkyboxMaterial() const { return m_SkyboxMaterial; }
+    void SetSkyboxMaterial(PPtr<Material> material);
+    float GetHaloStrength() const { return m_HaloStrength; }
+    float GetFlareStrength() const { return m_FlareStrength; }
+    float GetFlareFadeSpeed() const { return m_FlareFadeSpeed; }
+    PPtr<Texture> GetHaloTexture() const { return m_HaloTexture; }
+    PPtr<Texture> GetSpotCookie() const { return m_SpotCookie; }
+    int32_t GetDefaultReflectionMode() const { return m_DefaultReflectionMode; }
+    int32_t GetDefaultReflectionResolution() const { return m_DefaultReflectionResolution; }
+    int32_t GetReflectionBounces() const { return m_ReflectionBounces; }
+    float GetReflectionIntensity() const { return m_ReflectionIntensity; }
+    PPtr<Texture> GetCustomReflection() const { return m_CustomReflection; }
+    // The configured sun (null for none; the loops then take the brightest
+    // directional light).
+    PPtr<Light> GetSun() const { return m_Sun; }
+
+private:
+    RenderSettingsLighting m_Lighting;
+    PPtr<Material> m_SkyboxMaterial;
+    float m_HaloStrength;
+    float m_FlareStrength;
+    float m_FlareFadeSpeed;
+    PPtr<Texture> m_HaloTexture;
+    PPtr<Texture> m_SpotCookie;
+    int32_t m_DefaultReflectionMode;
+    int32_t m_DefaultReflectionResolution;
+    int32_t m_ReflectionBounces;
+    float m_ReflectionIntensity;
+    PPtr<Texture> m_CustomReflection;
+    PPtr<Light> m_Sun;
+    PPtr<Texture> m_GeneratedSkyboxReflection;
 };
+
+// The render settings of the current scene (game-manager entry 25), or null.
+// Main thread.
+RenderSettings* GetRenderSettings();

@@ -14,7 +14,9 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/QualitySettings.h"
-#include "Runtime/Camera/RenderSettingsFog.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -194,13 +196,20 @@ TEST_F(ManagedRendererBindings, SortingSwitchesAndReceivers)
 
 TEST_F(ManagedRendererBindings, FogSetByAScriptIsWhatTheLoopsRead)
 {
-    ResetRenderSettingsFog();
-    // The defaults until a script changes them.
+    // Without the scene's render settings: the defaults, and a change is
+    // not kept.
+    ASSERT_TRUE(SetGameManager(kRenderSettings, nullptr));
     EXPECT_EQ(RenderSettings_get_fogMode(), 3);
     EXPECT_EQ(RenderSettings_get_fogDensity(), 0.01f);
     EXPECT_EQ(RenderSettings_get_fogStartDistance(), 0.0f);
     EXPECT_EQ(RenderSettings_get_fogEndDistance(), 300.0f);
+    RenderSettings_set_fogDensity(0.5f);
+    EXPECT_EQ(RenderSettings_get_fogDensity(), 0.01f);
 
+    const TypeRecord* type = FindTypeByName("RenderSettings");
+    ASSERT_NE(type, nullptr);
+    auto* settings = static_cast<GameManager*>(Own(Object::Produce(type, type, 0, kMemBaseObject, kCreateObjectDefault)));
+    ASSERT_TRUE(SetGameManager(kRenderSettings, settings));
     Color_v color;
     color.r = 0.1f;
     color.g = 0.2f;
@@ -222,7 +231,7 @@ TEST_F(ManagedRendererBindings, FogSetByAScriptIsWhatTheLoopsRead)
     EXPECT_EQ(loops.fogColor.a, 0.4f);
     EXPECT_EQ(loops.fogDensity, 0.25f);
     EXPECT_EQ(loops.fogMode, 3);
-    ResetRenderSettingsFog();
+    ASSERT_TRUE(SetGameManager(kRenderSettings, nullptr));
     EXPECT_EQ(RenderSettings_get_fogDensity(), 0.01f);
 }
 

@@ -19,6 +19,7 @@
 #include "Runtime/Graphics/SlicedSpriteMesh.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
+#include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -732,6 +733,8 @@ void SpriteRenderer::Transfer(TransferFunction& transfer)
 }
 
 DOROD_IMPLEMENT_SERIALIZE(SpriteRenderer)
+// The data builder sets described fields through the JSON reading.
+template void SpriteRenderer::Transfer(JSONObjectReader& transfer);
 
 void RegisterClass_SpriteRenderer()
 {

@@ -2,6 +2,7 @@
 #include "Runtime/Serialize/JSONObjectWriter.h"
 
 #include "Runtime/Serialize/FieldRename.h"
+#include "Runtime/Serialize/TransferPPtr.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -513,4 +514,33 @@ TEST(JSONObjectReader, NumbersKeepRapidJSONsKindsAndConvertExactly)
     EXPECT_EQ(root["digits"].GetDouble(), 9.9922222222222222e290);
     EXPECT_EQ(root["tiny"].GetDouble(), 0.0);
     EXPECT_TRUE(std::signbit(root["negzero"].GetDouble()));
+}
+
+TEST(JSONObjectReader, ReferencesAreInstanceIDsOnlyWhenAsked)
+{
+    const char* const text = R"({"ref": {"m_FileID": 42, "m_PathID": 0}, "list": [{"m_FileID": 7}, {"m_PathID": 3}]})";
+    core::string error;
+    for (const uint32_t flags : {0u, uint32_t(kJSONObjectReferences)})
+    {
+        SCOPED_TRACE(flags);
+        JSONObjectReader* reader = JSONObjectReader::Create(text, std::strlen(text), error, flags);
+        ASSERT_NE(reader, nullptr);
+        PPtr<Object> reference;
+        reference.SetInstanceID(5);
+        std::vector<PPtr<Object>> list;
+        reader->Transfer(reference, "ref");
+        reader->Transfer(list, "list");
+        JSONObjectReader::Destroy(reader);
+        // Without the flag text cannot point a reference anywhere.
+        EXPECT_EQ(reference.GetInstanceID(), flags != 0 ? 42 : 5);
+        ASSERT_EQ(list.size(), 2u);
+        EXPECT_EQ(list[0].GetInstanceID(), flags != 0 ? 7 : 0);
+        // A reference without its ID keeps what it held.
+        EXPECT_EQ(list[1].GetInstanceID(), 0);
+    }
+    JSONObjectWriter writer(kJSONObjectReferences);
+    PPtr<Object> written;
+    written.SetInstanceID(-12);
+    writer.Transfer(written, "ref");
+    EXPECT_EQ(Print(writer, false), R"({"ref":{"m_FileID":-12,"m_PathID":0}})");
 }

@@ -99,3 +99,9 @@ struct JSONTypeName<dynamic_array<T, A>>
 {
     static const char* Get() { return "vector"; }
 };
+// An object reference, read with kJSONObjectReferences only.
+template<class T>
+struct JSONTypeName<PPtr<T>>
+{
+    static const char* Get() { return "PPtr"; }
+};

@@ -17,6 +17,11 @@ enum TransferInstructionFlags : uint32_t
     // References are file-relative ({file index, path ID}), mapped through
     // the persistent manager.
     kReadWriteFromSerializedFile = 0x1,
+    // JSON kinds: object references are read and written as {"m_FileID":
+    // instance ID, "m_PathID": 0}. Without it a reference is neither written
+    // nor read, so that text from elsewhere cannot point a field at an
+    // object of the process.
+    kJSONObjectReferences = 0x4,
     // Generator only: nodes carrying kIgnoreInMetaFiles get no index.
     kDontCountIgnoredNodes = 0x20,
     kLoadAndUnloadAssetsDuringBuild = 0x100,

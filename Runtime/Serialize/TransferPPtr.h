@@ -90,6 +90,24 @@ void TransferInstanceIDAsPPtr(InstanceID& id, TransferFunction& transfer)
         else
             id = identifier.localSerializedFileIndex;
     }
+    else if constexpr (kIsJSONTransfer<TransferFunction>)
+    {
+        // Instance IDs, and only for a transfer that asks for references.
+        if ((transfer.GetFlags() & kJSONObjectReferences) == 0)
+            return;
+        int32_t fileID = id;
+        int64_t pathID = 0;
+        transfer.Transfer(fileID, "m_FileID");
+        if constexpr (TransferFunction::IsReading())
+        {
+            const bool readFileID = transfer.DidReadLastProperty();
+            transfer.Transfer(pathID, "m_PathID");
+            if (readFileID)
+                id = fileID;
+        }
+        else
+            transfer.Transfer(pathID, "m_PathID");
+    }
     else
     {
         static_assert(!sizeof(TransferFunction), "an unknown transfer kind");

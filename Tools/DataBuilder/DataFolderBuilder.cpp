@@ -1,5 +1,6 @@
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 
+#include "Tools/DataBuilder/EngineFieldValues.h"
 #include "Tools/DataBuilder/PngImage.h"
 #include "Tools/DataBuilder/ScriptFieldSetter.h"
 #include "Tools/DataBuilder/SettingsFields.h"
@@ -11,6 +12,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
@@ -56,6 +58,41 @@ const char kEngineVersion[] = "2017.2.3z3";
 namespace
 {
 using namespace serializedfiletesting;
+
+// The engine component classes whose field values a description may give,
+// each read through its own JSON reading. A class joins by its line here.
+struct EngineComponentFieldReader
+{
+    const char* className;
+    void (*read)(Object& object, JSONObjectReader& reader);
+};
+
+template<class T>
+void ReadComponentFieldsThroughJSON(Object& object, JSONObjectReader& reader)
+{
+    static_cast<T&>(object).Transfer(reader);
+}
+
+const EngineComponentFieldReader kEngineComponentFieldReaders[] = {
+    {"Camera", &ReadComponentFieldsThroughJSON<Camera>},
+    {"SpriteRenderer", &ReadComponentFieldsThroughJSON<SpriteRenderer>},
+};
+
+const EngineComponentFieldReader* FindEngineComponentFieldReader(const std::string& className)
+{
+    for (const EngineComponentFieldReader& entry : kEngineComponentFieldReaders)
+        if (className == entry.className)
+            return &entry;
+    return nullptr;
+}
+
+std::string EngineComponentFieldClassList()
+{
+    std::string list;
+    for (const EngineComponentFieldReader& entry : kEngineComponentFieldReaders)
+        list += (list.empty() ? "" : ", ") + std::string(entry.className);
+    return list;
+}
 
 const uint32_t kFileVersion = 17;
 // Objects the builder creates outside the registry take odd positive IDs:
@@ -351,68 +388,109 @@ private:
         return type != nullptr && type->isAbstract == 0 && type->HasFactory();
     }
 
-    // Whether a JSON value can be read as a stored field of typeName.
-    static bool JSONValueFitsField(const JSONValue& value, const char* typeName)
-    {
-        const std::string type(typeName);
-        if (type == "bool")
-            return value.IsBool();
-        if (type == "int" || type == "unsigned int" || type == "SInt16" || type == "UInt16" || type == "UInt8" ||
-            type == "SInt64" || type == "UInt64")
-            return value.IsInt64() || value.IsUint64();
-        if (type == "float" || type == "double")
-            return value.IsNumber();
-        if (type == "string")
-            return value.IsString();
-        if (type == "vector")
-            return value.IsArray();
-        return value.IsObject();
-    }
-
-    // Checks every key of a settings section against the class's serialized
-    // fields (name and kind of value), then reads the section through the
-    // class's JSON reading and validates the result. The first fault is kept
-    // as the build's error.
+    // Checks a description's field values against the object's serialized
+    // fields (turning references by name into objects through resolver),
+    // then reads them through the class's JSON reading and validates the
+    // result. The first fault is kept as the build's error.
     template<class Read>
-    void ApplySettingsSection(Object& manager, const char* section, const std::string& text, Read read)
+    void ApplySettingsSection(Object& object, const std::string& section, const std::string& text, Read read,
+                              FieldReferenceResolver* resolver = nullptr)
     {
         if (!m_SettingsError.empty())
             return;
         TypeTree tree;
         TypeTreeGenerator generator(0, tree);
-        manager.VirtualRedirectTransfer(generator);
-        core::string parseError;
-        JSONObjectReader* reader = JSONObjectReader::Create(text.c_str(), text.size(), parseError, 0);
-        if (reader == nullptr)
+        object.VirtualRedirectTransfer(generator);
+        std::string readable, error;
+        if (!PrepareEngineFieldValues(text, tree, resolver, readable, error))
         {
-            m_SettingsError = std::string(section) + ": " + parseError.c_str();
+            m_SettingsError = section + "." + error;
             return;
         }
-        const JSONValue* root = reader->GetCurrentNode();
-        for (auto member = root->MemberBegin(); member != root->MemberEnd(); ++member)
+        core::string parseError;
+        JSONObjectReader* reader = JSONObjectReader::Create(readable.c_str(), readable.size(), parseError,
+                                                            resolver != nullptr ? kJSONObjectReferences : 0u);
+        if (reader == nullptr)
         {
-            const std::string key(member->name.GetString(), member->name.GetStringLength());
-            TypeTreeIterator field = tree.Root().FirstChild();
-            while (!field.IsNull() && key != field.Name())
-                field = field.NextSibling();
-            if (field.IsNull())
-            {
-                m_SettingsError = std::string(section) + "." + key + ": no serialized field of that name in " +
-                                  manager.GetType()->className;
-                break;
-            }
-            if (!JSONValueFitsField(member->value, field.Type()))
-            {
-                m_SettingsError = std::string(section) + "." + key + ": expected a value of type " + field.Type();
-                break;
-            }
+            m_SettingsError = section + ": " + parseError.c_str();
+            return;
         }
-        if (m_SettingsError.empty())
-        {
-            read(manager, *reader);
-            manager.CheckConsistency();
-        }
+        read(object, *reader);
+        object.CheckConsistency();
         JSONObjectReader::Destroy(reader);
+    }
+
+    // A scene's references by name: game objects of the scene and their
+    // components, else the first scene's shared assets (textures,
+    // materials, sprites) and the built-in sprite material.
+    class SceneReferences : public FieldReferenceResolver
+    {
+    public:
+        SceneReferences(const std::map<std::string, GameObject*>& objects,
+                        const std::map<std::string, std::vector<Object*>>& assets)
+            : m_Objects(objects), m_Assets(assets)
+        {
+        }
+        bool Resolve(const std::string& name, const TypeRecord& type, InstanceID& out, std::string& reason) override
+        {
+            if (TypeOf<GameObject>()->IsBaseOf(type.runtimeTypeIndex) ||
+                TypeOf<Dorod::Component>()->IsBaseOf(type.runtimeTypeIndex))
+            {
+                auto object = m_Objects.find(name);
+                if (object == m_Objects.end())
+                    return Refuse(reason, "no object of the scene is named '" + name + "'");
+                Object* target = object->second;
+                if (!target->IsDerivedFrom(&type))
+                    target = object->second->QueryComponentByType(&type);
+                if (target == nullptr)
+                    return Refuse(reason, "the object '" + name + "' has no " + type.className);
+                out = target->GetInstanceID();
+                return true;
+            }
+            auto assets = m_Assets.find(name);
+            if (assets != m_Assets.end())
+                for (Object* asset : assets->second)
+                    if (asset->IsDerivedFrom(&type))
+                    {
+                        out = asset->GetInstanceID();
+                        return true;
+                    }
+            return Refuse(reason, std::string("no ") + type.className + " of the description is named '" + name + "'");
+        }
+
+    private:
+        static bool Refuse(std::string& reason, const std::string& text)
+        {
+            reason = text;
+            return false;
+        }
+        const std::map<std::string, GameObject*>& m_Objects;
+        const std::map<std::string, std::vector<Object*>>& m_Assets;
+    };
+
+    // Sets the described field values of the object's engine components, each
+    // through its class's JSON reading; references may name the scene's
+    // objects and the shared assets.
+    bool ApplyComponentFields(GameObject& gameObject, const GameObjectDescription& object, const std::string& where,
+                              const std::map<std::string, GameObject*>& byName)
+    {
+        SceneReferences references(byName, m_Assets);
+        for (const GameObjectDescription::EngineComponentFields& fields : object.componentFields)
+        {
+            const EngineComponentFieldReader* entry = FindEngineComponentFieldReader(fields.className);
+            if (entry == nullptr)
+                return Fail(where + ": the fields of a " + fields.className + " cannot be given in a description (" +
+                            EngineComponentFieldClassList() + " can)");
+            const TypeRecord* type = FindTypeByName(fields.className.c_str());
+            Dorod::Component* component = type != nullptr ? gameObject.QueryComponentByType(type) : nullptr;
+            if (component == nullptr)
+                return Fail(where + ": the fields need the " + fields.className + " component");
+            const std::string section = fields.className == "Camera" ? "camera" : fields.className;
+            ApplySettingsSection(*component, section, fields.fieldsJSON, entry->read, &references);
+            if (!m_SettingsError.empty())
+                return Fail(where + ": " + m_SettingsError);
+        }
+        return true;
     }
 
     PendingFile GlobalGameManagers()
@@ -766,6 +844,8 @@ private:
         {
             if (item.object->Is<Material>())
                 m_Materials[item.object->GetName()] = item.object->GetInstanceID();
+            if (!item.object->Is<PreloadData>())
+                m_Assets[item.object->GetName()].push_back(item.object);
         }
         return true;
     }
@@ -815,6 +895,7 @@ private:
             pathID = std::max(pathID, item.pathID + 1);
         AddObject(file, material, pathID);
         m_DefaultSpriteMaterial = material->GetInstanceID();
+        m_Assets[material->GetName()].push_back(material);
         return true;
     }
 
@@ -900,17 +981,6 @@ private:
                     return Fail(component + ": the class is not compiled in, so its fields cannot be written");
                 behaviour->SetScriptReference(PPtr<MonoScript>(script->second));
             }
-            if (!object.cameraJSON.empty())
-            {
-                Camera* camera = gameObject.QueryComponent<Camera>();
-                if (camera == nullptr)
-                    return Fail(where + ", object '" + object.name + "': \"camera\" needs the Camera component");
-                ApplySettingsSection(*camera, "camera", object.cameraJSON, [](Object& o, JSONObjectReader& reader) {
-                    static_cast<Camera&>(o).Transfer(reader);
-                });
-                if (!m_SettingsError.empty())
-                    return Fail(where + ", object '" + object.name + "': " + m_SettingsError);
-            }
             if (object.hasSpriteRenderer && !AddSpriteRenderer(gameObject, object, where + ", object '" + object.name + "'"))
                 return false;
             gameObject.SetLayer(static_cast<uint32_t>(object.layer));
@@ -945,6 +1015,12 @@ private:
                 Vector3f(object.position[0], object.position[1], object.position[2]),
                 Quaternionf(object.rotation), Vector3f(object.scale[0], object.scale[1], object.scale[2]));
         }
+        // Field values once every object of the scene exists, so that
+        // references may name any of them.
+        for (size_t i = 0; i < scene.objects.size(); ++i)
+            if (!ApplyComponentFields(*created[i], scene.objects[i],
+                                      where + ", object '" + scene.objects[i].name + "'", byName))
+                return false;
         for (size_t i = 0; i < scene.objects.size(); ++i)
         {
             if (!scene.objects[i].active)
@@ -1130,6 +1206,9 @@ private:
     // sprite material.
     std::map<std::string, Sprite*> m_Sprites;
     std::map<std::string, InstanceID> m_Materials;
+    // The first scene's shared assets by name, and the built-in sprite
+    // material, for references by name.
+    std::map<std::string, std::vector<Object*>> m_Assets;
     InstanceID m_DefaultSpriteMaterial = kInstanceIDNone;
     std::vector<BuiltinShader> m_Shaders;
     std::vector<uint8_t> m_TextureResource;

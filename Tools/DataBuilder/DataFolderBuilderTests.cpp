@@ -122,6 +122,14 @@ protected:
             DestroyObjectByInstanceID(*it);
         if (GetPersistentManagerPtr() != m_Previous)
         {
+            // The assets that the scenes' references loaded go with the
+            // test's persistent manager, whose instance IDs the next one
+            // hands out again.
+            dynamic_array<Object*> remaining(kMemTempAlloc);
+            FindObjectsOfTypeInRegistry(TypeOf<Object>(), remaining, false);
+            for (Object* object : remaining)
+                if (object->IsPersistent() && !object->Is<GameManager>())
+                    DestroySingleObject(object);
             CleanupPersistentManager();
             SetPersistentManager(m_Previous);
         }
@@ -827,7 +835,8 @@ TEST_F(DataFolderBuilderTest, AFolderThatCannotBeCreatedFailsTheBuild)
 // The tool: exit status and message on standard error.
 int RunTool(const std::string& arguments, std::string& output)
 {
-    const std::string command = std::string(DOROD_DATABUILDER_TOOL) + " " + arguments + " 2>&1";
+    std::string command(DOROD_DATABUILDER_TOOL);
+    command.append(" ").append(arguments).append(" 2>&1");
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return -1;
@@ -1317,6 +1326,102 @@ TEST_F(DataFolderBuilderTest, SpritesAndSpriteRenderersAreReadByThePlayerWithThe
     EXPECT_EQ(ship->GetSize().x, 3.0f);
     SetGfxDevice(nullptr);
     std::system(("rm -rf '" + art + "'").c_str());
+}
+
+TEST_F(DataFolderBuilderTest, EngineComponentFieldsAreReadThroughTheClassWithReferencesByName)
+{
+    const std::string art = m_Folder + "_art";
+    std::system(("mkdir -p '" + art + "'").c_str());
+    WriteTestFile(art + "/ship.png", ShipPng());
+    const std::string assets = R"({"textures": [{"name": "Ship", "file": "ship.png"}],
+        "materials": [{"name": "Tinted", "shader": "Sprites/Default"}],
+        "sprites": [{"name": "Hull", "texture": "Ship", "rect": [0, 0, 4, 6]}],
+        "scenes": [{"path": "Assets/Scenes/A.dorod", "objects": [)";
+    const char* const objects = R"(
+            {"name": "Eye", "components": [{"class": "Camera", "fields": {"orthographic": true, "m_Depth": 3}}]},
+            {"name": "ship", "components": [{"class": "SpriteRenderer", "fields": {"m_Sprite": "Hull",
+                "m_Materials": ["Tinted", "Sprites-Default"], "m_SortingOrder": -7, "m_FlipY": true,
+                "m_Color": {"r": 1, "g": 0.5, "b": 1, "a": 1}, "m_ProbeAnchor": "Eye",
+                "m_LightProbeVolumeOverride": null}}]}]}]})";
+    GameDescription d;
+    std::string error;
+    std::string text = assets;
+    text.append(objects);
+    ASSERT_TRUE(ParseGameDescription(text, "test.json", d, error)) << error;
+    d.baseFolder = art;
+    ASSERT_TRUE(BuildDataFolder(d, m_Folder, error)) << error;
+    CreatePersistentManager();
+    m_Manager = GetPersistentManager();
+    m_Manager->SetPathRemap("resources/dorod_builtin_extra", Path("Resources/dorod_builtin_extra").c_str());
+    m_Manager->SetPathRemap("sharedassets0.assets", Path("sharedassets0.assets").c_str());
+    GfxDeviceNull null;
+    SetGfxDevice(&null);
+    std::map<std::string, GameObject*> loaded = LoadScene("level0");
+    ASSERT_TRUE(loaded.count("ship") == 1 && loaded.count("Eye") == 1);
+    Camera* eye = loaded["Eye"]->QueryComponent<Camera>();
+    SpriteRenderer* ship = loaded["ship"]->QueryComponent<SpriteRenderer>();
+    ASSERT_TRUE(eye != nullptr && ship != nullptr);
+    EXPECT_TRUE(eye->GetOrthographic());
+    EXPECT_EQ(eye->GetDepth(), 3.0f);
+    EXPECT_EQ(ship->GetSortingOrder(), -7);
+    EXPECT_TRUE(ship->GetFlipY());
+    EXPECT_EQ(ship->GetColor().g, 0.5f);
+    ASSERT_EQ(ship->GetMaterialCount(), 2);
+    Sprite* hull = ship->GetSprite();
+    Material* first = ship->GetMaterial(0);
+    Material* second = ship->GetMaterial(1);
+    if (hull != nullptr && first != nullptr && second != nullptr)
+    {
+        EXPECT_STREQ(hull->GetName(), "Hull");
+        EXPECT_STREQ(first->GetName(), "Tinted");
+        EXPECT_STREQ(second->GetName(), "Sprites-Default");
+    }
+    else
+        ADD_FAILURE() << "a reference by name did not load: " << (hull != nullptr) << (first != nullptr) << (second != nullptr);
+    // A reference to another object of the scene: the Transform of "Eye".
+    EXPECT_EQ(ship->GetProbeAnchor(), loaded["Eye"]->QueryTransform()->GetInstanceID());
+    SetGfxDevice(nullptr);
+
+    struct Case
+    {
+        const char* component;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"class": "SpriteRenderer", "fields": {"m_Sprite": "Tinted"}})",
+         "SpriteRenderer.m_Sprite: no Sprite of the description is named 'Tinted'"},
+        {R"({"class": "SpriteRenderer", "fields": {"m_Materials": ["Tinted", 4]}})",
+         "SpriteRenderer.m_Materials[1]: expected the name of a Material or null"},
+        {R"({"class": "SpriteRenderer", "fields": {"m_SortingOrder": 40000}})",
+         "SpriteRenderer.m_SortingOrder: the number does not fit a field of type SInt16"},
+        {R"({"class": "SpriteRenderer", "fields": {"m_ProbeAnchor": "Nobody"}})",
+         "SpriteRenderer.m_ProbeAnchor: no object of the scene is named 'Nobody'"},
+        {R"({"class": "SpriteRenderer", "fields": {"m_Color": [1, 1, 1, 1]}})",
+         "SpriteRenderer.m_Color: expected a value of type ColorRGBA"},
+        {R"({"class": "SpriteRenderer", "fields": {"m_Colour": {}}})",
+         "SpriteRenderer.m_Colour: no serialized field of that name in SpriteRenderer"},
+        {R"({"class": "Transform", "fields": {}})", ""},
+        {R"({"class": "Light", "fields": {"m_Enabled": true}})",
+         "the fields of a Light cannot be given in a description (Camera, SpriteRenderer can)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.component);
+        GameDescription bad;
+        std::string text = assets;
+        text.append(R"({"name": "x", "components": [)").append(c.component).append("]}]}]}");
+        const bool parsed = ParseGameDescription(text, "test.json", bad, error);
+        if (std::string(c.expected).empty())
+        {
+            EXPECT_FALSE(parsed);
+            continue;
+        }
+        ASSERT_TRUE(parsed) << error;
+        bad.baseFolder = art;
+        EXPECT_FALSE(BuildDataFolder(bad, m_Folder + "_bad", error));
+        EXPECT_EQ(error, std::string("scene 'Assets/Scenes/A.dorod' (build index 0), object 'x': ") + c.expected);
+    }
+    std::system(("rm -rf '" + art + "' '" + m_Folder + "_bad'").c_str());
 }
 
 TEST_F(DataFolderBuilderTest, SpriteRectanglesOutsideTheirTextureFailTheBuild)

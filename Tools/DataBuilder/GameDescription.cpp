@@ -421,6 +421,15 @@ bool ParseSpriteRenderer(Checker& c, const Value& object, const std::string& pat
     return true;
 }
 
+// A JSON value as compact text.
+std::string JSONText(const Value& value)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    value.Accept(writer);
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
 bool ParseGameObject(Checker& c, const Value& object, const std::string& path, GameObjectDescription& out)
 {
     if (!object.IsObject())
@@ -501,6 +510,36 @@ bool ParseGameObject(Checker& c, const Value& object, const std::string& path, G
             return c.Fail(listPath, "expected an array of component class names");
         for (rapidjson::SizeType i = 0; i < components->value.Size(); ++i)
         {
+            if (components->value[i].IsObject() && !components->value[i].HasMember("assembly") &&
+                !components->value[i].HasMember("namespace"))
+            {
+                // An engine component with field values.
+                const std::string entryPath = Checker::Index(listPath, i);
+                const Value& entry = components->value[i];
+                if (!c.CheckKeys(entry, entryPath, {"class", "fields"}))
+                    return false;
+                GameObjectDescription::EngineComponentFields fields;
+                auto klass = entry.FindMember("class");
+                if (klass == entry.MemberEnd())
+                    return c.Fail(Checker::Join(entryPath, "class"),
+                                  "the key is required (give \"assembly\" as well for a script component)");
+                if (!c.GetString(klass->value, Checker::Join(entryPath, "class"), fields.className, false))
+                    return false;
+                if (fields.className == "Transform")
+                    return c.Fail(Checker::Join(entryPath, "class"), "every game object has its Transform already");
+                auto values = entry.FindMember("fields");
+                if (values != entry.MemberEnd())
+                {
+                    if (!values->value.IsObject())
+                        return c.Fail(Checker::Join(entryPath, "fields"),
+                                      "expected an object of serialized field names and values");
+                    fields.fieldsJSON = JSONText(values->value);
+                }
+                out.components.push_back(fields.className);
+                if (!fields.fieldsJSON.empty())
+                    out.componentFields.push_back(fields);
+                continue;
+            }
             if (components->value[i].IsObject())
             {
                 ScriptComponentDescription script;
@@ -527,10 +566,10 @@ bool ParseGameObject(Checker& c, const Value& object, const std::string& path, G
             return c.Fail(cameraPath, "expected an object of serialized Camera field names and values");
         if (std::find(out.components.begin(), out.components.end(), "Camera") == out.components.end())
             return c.Fail(cameraPath, "the object has no Camera component");
-        rapidjson::StringBuffer buffer;
-        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-        camera->value.Accept(writer);
-        out.cameraJSON = std::string(buffer.GetString(), buffer.GetSize());
+        for (const GameObjectDescription::EngineComponentFields& fields : out.componentFields)
+            if (fields.className == "Camera")
+                return c.Fail(cameraPath, "the Camera's fields are given in \"components\" already");
+        out.componentFields.push_back({"Camera", JSONText(camera->value)});
     }
     auto sprite = object.FindMember("spriteRenderer");
     if (sprite != object.MemberEnd())
@@ -966,11 +1005,8 @@ bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
             continue;
         if (!found->value.IsObject())
             return c.Fail(section, "expected an object of serialized field names and values");
-        rapidjson::StringBuffer buffer;
-        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-        found->value.Accept(writer);
         (std::string(section) == "graphicsSettings" ? out.graphicsSettingsJSON : out.qualitySettingsJSON) =
-            std::string(buffer.GetString(), buffer.GetSize());
+            JSONText(found->value);
     }
     auto tags = root.FindMember("tags");
     if (tags != root.MemberEnd())

@@ -122,9 +122,17 @@ struct GameObjectDescription
     std::vector<std::string> components;
     // Script components added after the engine components, in order.
     std::vector<ScriptComponentDescription> scripts;
-    // The "camera" object (serialized Camera field names and values) as JSON
-    // text, for an object with the Camera component; empty when not given.
-    std::string cameraJSON;
+    // Field values of engine components: a "components" entry {"class":
+    // name, "fields": {...}} (the class is added like a plain name) and the
+    // "camera" key (the Camera's fields). Each holds the class name and the
+    // fields object as JSON text, checked by the builder against the class's
+    // serialized fields.
+    struct EngineComponentFields
+    {
+        std::string className;
+        std::string fieldsJSON;
+    };
+    std::vector<EngineComponentFields> componentFields;
     // The "spriteRenderer" object: the object gets a SpriteRenderer.
     bool hasSpriteRenderer = false;
     struct SpriteRendererDescription

@@ -6,7 +6,8 @@
 // elements than the input has bytes, and awakening keeps the object's own
 // rules (a quality level inside the list, a renderer without a game object
 // outside the renderer scene, a camera's clip planes in order, a sprite mesh
-// of the layout render nodes draw or none, a font's grid cells bounded).
+// of the layout render nodes draw or none, a font's grid cells bounded, the
+// scene's render settings' fog mode and reflection values in their ranges).
 #include "Tools/Fuzz/FuzzSupport.h"
 
 #include "Modules/TextRendering/Font.h"
@@ -15,6 +16,8 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/GI/LightmapSettings.h"
+#include "Runtime/GI/RenderSettings.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
@@ -243,6 +246,34 @@ struct FuzzedFontHolder
     }
 };
 
+struct FuzzedRenderSettings : RenderSettings
+{
+    FuzzedRenderSettings() : RenderSettings(kMemDefault, kCreateObjectDefault) {}
+    size_t LargestContainer() { return 0; }
+    void CheckAwake()
+    {
+        CheckConsistency();
+        const RenderSettingsLighting& l = GetLighting();
+        DOROD_FUZZ_CHECK(l.fogMode >= 1 && l.fogMode <= 3);
+        DOROD_FUZZ_CHECK(l.fogDensity >= 0.0f && GetReflectionBounces() >= 1 && GetReflectionBounces() <= 5);
+        DOROD_FUZZ_CHECK(GetDefaultReflectionResolution() >= 16 && GetDefaultReflectionResolution() <= 2048);
+        (void)ComputeRenderingAmbientProbe(l);
+    }
+};
+
+struct FuzzedLightmapSettings : LightmapSettings
+{
+    FuzzedLightmapSettings() : LightmapSettings(kMemDefault, kCreateObjectDefault) {}
+    size_t LargestContainer() { return GetLightmaps().size(); }
+    void CheckAwake()
+    {
+        CheckConsistency();
+        DOROD_FUZZ_CHECK(GetLightmapsMode() == 0 || GetLightmapsMode() == 1);
+        const LightmapRenderData data = BuildRenderData();
+        DOROD_FUZZ_CHECK(data.bakedCount == GetLightmaps().size());
+    }
+};
+
 template<class T>
 void ReadBothWays(MemoryCacheReader& source, size_t size)
 {
@@ -279,7 +310,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dynamic_array<uint8_t> bytes(kMemSerialization);
     bytes.assign(data + 1, data + size);
     MemoryCacheReader source(bytes);
-    switch (data[0] % 8)
+    switch (data[0] % 10)
     {
         case 4:
             ReadBothWays<FuzzedSpriteHolder>(source, size - 1);
@@ -304,6 +335,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 7:
             ReadBothWays<FuzzedFontHolder>(source, size - 1);
+            break;
+        case 8:
+            ReadBothWays<FuzzedRenderSettings>(source, size - 1);
+            break;
+        case 9:
+            ReadBothWays<FuzzedLightmapSettings>(source, size - 1);
             break;
     }
     return 0;

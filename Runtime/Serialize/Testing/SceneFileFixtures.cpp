@@ -122,6 +122,62 @@ std::vector<uint8_t> EmptyTexturePayload(const std::string& name)
     b.String("");
     return b.bytes;
 }
+
+// The stored form of a default RenderSettings: fog off, the default fog
+// and ambient values, no references, a zero ambient probe.
+std::vector<uint8_t> DefaultRenderSettingsPayload()
+{
+    PayloadBuilder b;
+    b.Bool(false); // fog
+    b.Align();
+    for (float value : {0.5f, 0.5f, 0.5f, 1.0f})
+        b.Float(value);
+    b.Int32(3); // exponential squared
+    b.Float(0.01f);
+    b.Float(0.0f);
+    b.Float(300.0f);
+    for (float value : {0.212f, 0.227f, 0.259f, 1.0f, 0.114f, 0.125f, 0.133f, 1.0f, 0.047f, 0.043f, 0.035f, 1.0f})
+        b.Float(value);
+    b.Float(1.0f); // ambient intensity
+    b.Int32(0);    // ambient mode
+    for (float value : {0.42f, 0.478f, 0.627f, 1.0f})
+        b.Float(value);
+    b.PPtr(0, 0); // skybox
+    for (float value : {0.5f, 1.0f, 3.0f})
+        b.Float(value);
+    b.PPtr(0, 0); // halo texture
+    b.PPtr(0, 0); // spot cookie
+    for (int32_t value : {0, 128, 1})
+        b.Int32(value);
+    b.Float(1.0f);
+    b.PPtr(0, 0); // custom reflection
+    for (int i = 0; i < 27; ++i)
+        b.Float(0.0f);
+    b.PPtr(0, 0); // generated reflection
+    b.PPtr(0, 0); // sun
+    for (float value : {0.0f, 0.0f, 0.0f, 1.0f})
+        b.Float(value);
+    return b.bytes;
+}
+
+// A default LightmapSettings: no probes, no lightmaps, mode 1.
+std::vector<uint8_t> DefaultLightmapSettingsPayload()
+{
+    PayloadBuilder b;
+    b.PPtr(0, 0);
+    b.Int32(0);
+    b.Int32(1);
+    for (int i = 0; i < 4; ++i)
+        b.Float(1.0f);
+    b.Int32(0);
+    b.Bool(true);
+    b.Bool(true);
+    b.Align();
+    b.Int32(25);
+    b.Bool(true);
+    b.Align();
+    return b.bytes;
+}
 } // namespace
 
 int SceneParentOf(const SceneFileLayout& layout, int i)
@@ -136,8 +192,8 @@ SerializedFileDescription SceneFileDescription(const SceneFileLayout& layout)
     SerializedFileDescription d;
     if (layout.levelManagers)
     {
-        Add(d, kSceneRenderSettingsPathID, kRenderSettingsClassID, {});
-        Add(d, kSceneLightmapSettingsPathID, kLightmapSettingsClassID, {});
+        Add(d, kSceneRenderSettingsPathID, kRenderSettingsClassID, DefaultRenderSettingsPayload());
+        Add(d, kSceneLightmapSettingsPathID, kLightmapSettingsClassID, DefaultLightmapSettingsPayload());
     }
     if (layout.globalManagerObject)
         Add(d, kSceneTagManagerPathID, kTagManagerClassID, {0xff, 0xff, 0xff, 0x7f});

@@ -1,0 +1,201 @@
+#include "Tools/DataBuilder/EngineFieldValues.h"
+
+#include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Serialize/TypeTree.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+namespace databuilder
+{
+namespace
+{
+typedef rapidjson::Document::AllocatorType FieldAllocator;
+
+struct IntegerRange
+{
+    const char* type;
+    double minimum;
+    double maximum;
+};
+
+const IntegerRange kFieldIntegerRanges[] = {
+    {"SInt8", -128.0, 127.0},
+    {"UInt8", 0.0, 255.0},
+    {"SInt16", -32768.0, 32767.0},
+    {"UInt16", 0.0, 65535.0},
+    {"int", -2147483648.0, 2147483647.0},
+    {"unsigned int", 0.0, 4294967295.0},
+    {"SInt64", -9223372036854775808.0, 9223372036854775807.0},
+    {"UInt64", 0.0, 18446744073709551615.0},
+};
+
+const IntegerRange* FindIntegerRange(const char* type)
+{
+    for (const IntegerRange& range : kFieldIntegerRanges)
+        if (std::strcmp(range.type, type) == 0)
+            return &range;
+    return nullptr;
+}
+
+// "PPtr<Material>" gives the class "Material".
+const TypeRecord* ReferencedClass(const char* type)
+{
+    const size_t length = std::strlen(type);
+    if (length < 6 || std::strncmp(type, "PPtr<", 5) != 0 || type[length - 1] != '>')
+        return nullptr;
+    std::string name(type + 5, length - 6);
+    if (!name.empty() && name[0] == '$')
+        name.erase(0, 1);
+    return FindTypeByName(name.c_str());
+}
+
+bool IsReferenceType(const char* type)
+{
+    return std::strncmp(type, "PPtr<", 5) == 0;
+}
+
+// The element node of a list field: the "data" child of its "Array".
+TypeTreeIterator ListElement(TypeTreeIterator field)
+{
+    TypeTreeIterator array = field.FirstChild();
+    if (array.IsNull() || std::strcmp(array.Type(), "Array") != 0)
+        return TypeTreeIterator();
+    TypeTreeIterator element = array.FirstChild();
+    while (!element.IsNull() && std::strcmp(element.Name(), "data") != 0)
+        element = element.NextSibling();
+    return element;
+}
+
+class FieldValueChecker
+{
+public:
+    FieldValueChecker(FieldAllocator& allocator, FieldReferenceResolver* resolver, std::string& error)
+        : m_Allocator(allocator), m_Resolver(resolver), m_Error(error)
+    {
+    }
+
+    bool CheckMembers(rapidjson::Value& object, TypeTreeIterator parent, const std::string& path)
+    {
+        for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member)
+        {
+            const std::string key(member->name.GetString(), member->name.GetStringLength());
+            const std::string memberPath = path.empty() ? key : path + "." + key;
+            TypeTreeIterator field = parent.FirstChild();
+            while (!field.IsNull() && key != field.Name())
+                field = field.NextSibling();
+            if (field.IsNull())
+                return Fail(memberPath, std::string("no serialized field of that name in ") + parent.Type());
+            if (!CheckValue(member->value, field, memberPath))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    bool Fail(const std::string& path, const std::string& message)
+    {
+        m_Error = path + ": " + message;
+        return false;
+    }
+
+    // A value of the wrong kind: an object of fields for a structure, an
+    // array for a list, a JSON value of the basic type's kind.
+    bool Mismatch(const std::string& path, const char* type)
+    {
+        return Fail(path, std::string("expected a value of type ") + type);
+    }
+
+    bool CheckValue(rapidjson::Value& value, TypeTreeIterator field, const std::string& path)
+    {
+        const char* type = field.Type();
+        if (IsReferenceType(type))
+            return CheckReference(value, type, path);
+        if (std::strcmp(type, "bool") == 0)
+            return value.IsBool() || Mismatch(path, type);
+        if (std::strcmp(type, "float") == 0 || std::strcmp(type, "double") == 0)
+            return value.IsNumber() || Mismatch(path, type);
+        if (std::strcmp(type, "string") == 0)
+            return value.IsString() || Mismatch(path, type);
+        if (const IntegerRange* range = FindIntegerRange(type))
+        {
+            if (!value.IsInt64() && !value.IsUint64())
+                return Mismatch(path, type);
+            const double number = value.IsInt64() ? double(value.GetInt64()) : double(value.GetUint64());
+            if (number < range->minimum || number > range->maximum)
+                return Fail(path, std::string("the number does not fit a field of type ") + type);
+            return true;
+        }
+        const TypeTreeIterator element = ListElement(field);
+        if (!element.IsNull())
+        {
+            if (!value.IsArray())
+                return Mismatch(path, type);
+            for (rapidjson::SizeType i = 0; i < value.Size(); ++i)
+                if (!CheckValue(value[i], element, path + "[" + std::to_string(i) + "]"))
+                    return false;
+            return true;
+        }
+        if (field.FirstChild().IsNull())
+            return Fail(path, std::string("a field of type ") + type + " cannot be given in a description");
+        if (!value.IsObject())
+            return Mismatch(path, type);
+        return CheckMembers(value, field, path);
+    }
+
+    // A name (or null) becomes {"m_FileID": instance ID, "m_PathID": 0}.
+    bool CheckReference(rapidjson::Value& value, const char* type, const std::string& path)
+    {
+        const TypeRecord* referenced = ReferencedClass(type);
+        if (m_Resolver == nullptr || referenced == nullptr)
+            return Fail(path, "references are not set from the description here");
+        InstanceID id = kInstanceIDNone;
+        if (!value.IsNull())
+        {
+            if (!value.IsString())
+                return Fail(path, std::string("expected the name of a ") + referenced->className + " or null");
+            std::string reason;
+            if (!m_Resolver->Resolve(std::string(value.GetString(), value.GetStringLength()), *referenced, id, reason))
+                return Fail(path, reason);
+        }
+        value.SetObject();
+        value.AddMember("m_FileID", rapidjson::Value(int32_t(id)), m_Allocator);
+        value.AddMember("m_PathID", rapidjson::Value(int64_t(0)), m_Allocator);
+        return true;
+    }
+
+    FieldAllocator& m_Allocator;
+    FieldReferenceResolver* m_Resolver;
+    std::string& m_Error;
+};
+} // namespace
+
+bool PrepareEngineFieldValues(const std::string& text, const TypeTree& tree, FieldReferenceResolver* resolver,
+                              std::string& readable, std::string& error)
+{
+    error.clear();
+    rapidjson::Document document;
+    document.Parse<rapidjson::kParseNanAndInfFlag>(text.c_str(), text.size());
+    if (document.HasParseError() || !document.IsObject())
+    {
+        error = "expected an object of serialized field names and values";
+        return false;
+    }
+    FieldValueChecker checker(document.GetAllocator(), resolver, error);
+    if (!checker.CheckMembers(document, tree.Root(), ""))
+        return false;
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator,
+                      rapidjson::kWriteNanAndInfFlag>
+        writer(buffer);
+    document.Accept(writer);
+    readable.assign(buffer.GetString(), buffer.GetSize());
+    return true;
+}
+} // namespace databuilder
