@@ -736,3 +736,23 @@ void Camera::OnRenderSurfaceReleased(const RenderSurfaceBase* surface, InstanceI
             LogString(kReleasedTargetBufferError, __FILE__, __LINE__, kLogModeError, camera->GetInstanceID());
     }
 }
+
+struct CameraRenderStateScope::Saved
+{
+    Saved(GfxDevice& device, GlobalShaderState& context) : state(device, context) {}
+    SavedRenderState state;
+};
+
+CameraRenderStateScope::CameraRenderStateScope(GfxDevice& device, GlobalShaderState& context)
+    : m_Device(device), m_Context(context), m_Saved(new Saved(device, context))
+{
+}
+
+CameraRenderStateScope::~CameraRenderStateScope()
+{
+    RenderManager* manager = GetRenderManagerPtr();
+    if (Camera* current = manager != nullptr ? manager->GetCurrentCamera() : nullptr)
+        current->SetupRender(m_Context, current->GetRenderMatrices(), 0);
+    m_Saved->state.Restore(m_Device, m_Context);
+    delete m_Saved;
+}

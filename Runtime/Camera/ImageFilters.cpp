@@ -191,6 +191,11 @@ void SetBlitPassApplyFunc(BlitPassApplyFunc func)
     s_BlitPassApply = func != nullptr ? func : &DefaultBlitPassApply;
 }
 
+int ApplyBlitPass(Material& material, int pass, ShaderPassContext& context)
+{
+    return s_BlitPassApply(material, pass, context);
+}
+
 void BlitWithMaterial(ShaderPassContext& context, Texture* source, RenderTexture* destination, int depthSlice,
                       Material* material, int pass, uint32_t flags, int cubeFace, const float scale[2],
                       const float offset[2])

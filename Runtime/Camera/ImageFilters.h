@@ -54,6 +54,8 @@ void BlitWithMaterial(ShaderPassContext& context, Texture* source, RenderTexture
 // Material::SetPass; tests install their own (null restores the default).
 using BlitPassApplyFunc = int (*)(Material& material, int pass, ShaderPassContext& context);
 void SetBlitPassApplyFunc(BlitPassApplyFunc func);
+// Applies pass of material through the installed function.
+int ApplyBlitPass(Material& material, int pass, ShaderPassContext& context);
 
 // One entry of a camera's filter chain: the script component and the
 // function that runs it with a source and a destination.

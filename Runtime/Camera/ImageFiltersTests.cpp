@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Camera/BlitTestShaders.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/GraphicsBlitBindings.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -80,35 +81,7 @@ protected:
     // the passes are applied through the recording seam above).
     Shader* MakeShader(const char* name, int passCount, bool withMainTex = false)
     {
-        SerializedSubShader sub;
-        for (int i = 0; i < passCount; ++i)
-        {
-            SerializedPass pass;
-            pass.m_Type = kPassTypeNormal;
-            pass.m_State.zClip.val = 1.0f;
-            pass.m_State.stencilReadMask.val = pass.m_State.stencilWriteMask.val = 255.0f;
-            pass.m_ProgramMask = (1u << kProgramSlotVertex) | (1u << kProgramSlotFragment);
-            pass.m_Programs[kProgramSlotVertex].m_SubPrograms.resize(1);
-            pass.m_Programs[kProgramSlotFragment].m_SubPrograms.resize(1);
-            sub.m_Passes.push_back(pass);
-        }
-        Shader* shader = static_cast<Shader*>(
-            Object::Produce(TypeOf<Shader>(), TypeOf<Shader>(), 0, kMemShader, kCreateObjectDefault));
-        m_Objects.push_back(shader);
-        shader->GetParsedForm()->m_Name = name;
-        shader->GetParsedForm()->m_SubShaders.push_back(sub);
-        if (withMainTex)
-        {
-            SerializedProperty texture;
-            texture.m_Name = "_MainTex";
-            texture.m_Type = kSerializedPropertyTexture;
-            texture.m_DefTexture.m_DefaultName = "white";
-            texture.m_DefTexture.m_TexDim = 2;
-            shader->GetParsedForm()->m_PropInfo.m_Props.push_back(texture);
-        }
-        shader->SetShaderIsBaked(true);
-        EXPECT_TRUE(shader->EnsureRuntimeForm());
-        return shader;
+        return MakeBlitTestShader(m_Objects, name, passCount, withMainTex);
     }
     Material* MakeMaterial(Shader* shader)
     {
@@ -131,12 +104,7 @@ protected:
     {
         copy = MakeShader("Hidden/BlitCopy", 1);
         copyDepth = MakeShader("Hidden/BlitCopyDepth", 1);
-        ScriptMapper* mapper = static_cast<ScriptMapper*>(Object::Produce(
-            TypeOf<ScriptMapper>(), TypeOf<ScriptMapper>(), 0, kMemBaseObject, kCreateObjectDefault));
-        m_Objects.insert(m_Objects.begin(), mapper);
-        ASSERT_TRUE(mapper->AddShader(PPtr<Shader>(copy), "Hidden/BlitCopy"));
-        ASSERT_TRUE(mapper->AddShader(PPtr<Shader>(copyDepth), "Hidden/BlitCopyDepth"));
-        ASSERT_TRUE(SetGameManager(kScriptMapper, mapper));
+        RegisterBlitTestShaders(m_Objects, {{copy, "Hidden/BlitCopy"}, {copyDepth, "Hidden/BlitCopyDepth"}});
     }
     int Count(const std::string& prefix) const
     {
