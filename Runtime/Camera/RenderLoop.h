@@ -173,7 +173,7 @@ struct RenderMaterialInfo
 
 // What the render loops need of the layers around them. Each unset entry
 // answers as if the service were absent: no material information, no
-// sorting groups, no command buffers, callbacks, skybox, halos or filters.
+// sorting groups, no command buffers, callbacks, skybox or filters.
 // The camera, material and sorting-group code fill their entries at
 // start-up.
 struct RenderLoopServices
@@ -191,9 +191,6 @@ struct RenderLoopServices
     void (*executeCameraEvent)(Camera& camera, int event, RenderNodeQueue* queue) = nullptr;
     // The camera's render-stage callbacks of stage.
     void (*invokeRenderStage)(Camera& camera, int stage) = nullptr;
-    // Draws the camera's halos with view matrix view; false when it has none.
-    bool (*hasHalos)(Camera& camera) = nullptr;
-    void (*drawHalos)(Camera& camera, const Matrix4x4f& view) = nullptr;
     // Runs the camera's image filters of one stage; the camera then renders
     // into what they return.
     void (*runImageFilters)(Camera& camera, bool afterOpaque) = nullptr;

@@ -1,5 +1,7 @@
 #include "Runtime/Camera/RenderManager.h"
 
+#include "Runtime/Camera/HaloManager.h"
+
 #include "Classes/Dorod/DorodPlayerLoopServices.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/Camera.h"
@@ -76,12 +78,16 @@ RenderManager::RenderManager()
     hooks.getCurrentStackState = &StackCurrentState;
     hooks.setCurrentCamera = &SetStackCurrent;
     SetCameraStackHooks(&hooks);
+    CreateHaloManager();
 }
 
 RenderManager::~RenderManager()
 {
     if (g_RenderManager == this)
+    {
         g_RenderManager = nullptr;
+        DestroyHaloManager();
+    }
 }
 
 RenderManager* GetRenderManagerPtr()
