@@ -142,7 +142,7 @@ void ClearCubemapMaterialCache()
     std::fill(std::begin(s_CubemapMaterials), std::end(s_CubemapMaterials), nullptr);
 }
 
-bool RenderCameraToCubemap(Camera& camera, Texture* target, int faceMask, CubemapPipelineRenderFunc pipeline,
+bool RenderCameraToCubemap(Camera& camera, Texture* target, int faceMask, ScriptableRenderCallback callback,
                            void* userData, int supersampling)
 {
     GfxDevice* device = GetGfxDevice();
@@ -217,6 +217,7 @@ bool RenderCameraToCubemap(Camera& camera, Texture* target, int faceMask, Cubema
         if (savedCamera.renderingPath != 1 && savedCamera.renderingPath != 3)
             camera.SetRenderingPath(1);
 
+        const bool pipeline = IsScriptableRenderPipelineActive();
         Matrix4x4f translation;
         translation.SetTranslate(-camera.GetRenderMatrices().position);
         const bool savedBackface = device->GetTransforms().GetFrameState().userBackfaceMode;
@@ -230,14 +231,19 @@ bool RenderCameraToCubemap(Camera& camera, Texture* target, int faceMask, Cubema
                 continue;
             camera.SetCurrentTargetTexture(temporary->GetInstanceID());
             camera.SetWorldToCameraMatrix(GetCubeFaceRotation(face) * translation);
+            if (pipeline)
+            {
+                camera.UpdateVelocity();
+                dynamic_array<Camera*> single;
+                single.push_back(&camera);
+                RenderCamerasWithScriptablePipeline(single, callback, userData);
+            }
+            else
             {
                 CullResults results;
-                if (pipeline == nullptr)
-                    camera.StandaloneCull(kInstanceIDNone, "", results);
+                camera.StandaloneCull(kInstanceIDNone, "", results);
                 camera.UpdateVelocity();
-                if (pipeline != nullptr)
-                    pipeline(camera, userData);
-                else if (results.isValid)
+                if (results.isValid)
                     camera.RenderCulled(results, GetDefaultPassContext(), nullptr,
                                         kCameraRenderExplicit | kCameraRenderSetViewport,
                                         &Camera::DefaultPerformRenderFunction::Instance(), nullptr);

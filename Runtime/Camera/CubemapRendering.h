@@ -4,6 +4,7 @@
 // it binds and reads render textures and cubemaps. Main thread.
 #pragma once
 
+#include "Runtime/Camera/ScriptableRenderPipeline.h"
 #include "Runtime/Shaders/ShaderModuleAliases.h"
 
 class Camera;
@@ -12,17 +13,15 @@ class Material;
 class RenderTexture;
 class Texture;
 
-// What a render pipeline draws a camera with while the pipeline is active;
-// null renders the built-in way.
-using CubemapPipelineRenderFunc = void (*)(Camera& camera, void* userData);
 
 // Renders camera into the faces of target whose bit is set in faceMask: a
 // readable Cubemap (through a temporary of size * supersampling, read back
 // face by face and uploaded) or a cube RenderTexture (blitted face by face).
 // The camera looks along each face with a 90 degree field of view, forward
-// rendered, and gets every changed field back. False with an error for a
-// wrong target or when no temporary can be had.
-bool RenderCameraToCubemap(Camera& camera, Texture* target, int faceMask, CubemapPipelineRenderFunc pipeline,
+// rendered, and gets every changed field back. While a scriptable pipeline
+// is active each face goes to it with callback and userData. False with an
+// error for a wrong target or when no temporary can be had.
+bool RenderCameraToCubemap(Camera& camera, Texture* target, int faceMask, ScriptableRenderCallback callback,
                            void* userData, int supersampling);
 
 // destination = a blended towards b by blend (clamped to 0..1), on every
