@@ -358,8 +358,7 @@ void Camera::RenderCulled(CullResults& results, GlobalShaderState& context, cons
     {
         // The image effects end with the stack's last camera resolving its
         // intermediate texture into the final target.
-        if (CameraStackRenderingState* state = GetCameraStackCurrentState())
-            state->ResolveLastCamera();
+        FinishCameraImageEffects(GetRenderLoop());
     }
     m_CurrentTargetTexture = m_State.targetTexture;
     m_IsRendering = false;

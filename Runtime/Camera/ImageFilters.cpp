@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -141,20 +142,49 @@ void ResolveStackThroughBlit(RenderTexture* source, RenderTexture* destination)
                      offset);
 }
 
+bool CameraHasImageFiltersInLoop(const Camera& camera)
+{
+    return camera.GetRenderLoop().GetImageFilters().HasFilters();
+}
+
+// The scene render's two filter steps for the current camera of the
+// current stack; the camera goes on rendering into what they answer.
+void RunCameraImageFilters(Camera& camera, bool afterOpaque)
+{
+    CameraStackRenderingState* state = GetCameraStackCurrentState();
+    if (state == nullptr || state->GetCurrentCamera() != &camera)
+        return;
+    const ImageFilters& filters = camera.GetRenderLoop().GetImageFilters();
+    RenderTexture* target = afterOpaque ? RenderImageFiltersAfterOpaque(GetDefaultPassContext(), filters, *state)
+                                        : RenderImageFiltersFinal(GetDefaultPassContext(), filters, *state);
+    camera.SetCurrentTargetTexture(target != nullptr ? target->GetInstanceID() : kInstanceIDNone);
+}
+
 void InstallImageBlits(void*)
 {
     CameraStackHooks hooks = GetCameraStackHooks();
     hooks.blitWithMaterial = &ResolveStackThroughBlit;
+    hooks.hasImageFilters = &CameraHasImageFiltersInLoop;
     SetCameraStackHooks(&hooks);
+    RenderLoopServices services = GetRenderLoopServices();
+    services.runImageFilters = &RunCameraImageFilters;
+    SetRenderLoopServices(&services);
 }
 
 void CleanupImageBlits(void*)
 {
     ClearBlitMaterialCache();
+    RenderLoopServices services = GetRenderLoopServices();
+    if (services.runImageFilters == &RunCameraImageFilters)
+    {
+        services.runImageFilters = nullptr;
+        SetRenderLoopServices(&services);
+    }
     CameraStackHooks hooks = GetCameraStackHooks();
     if (hooks.blitWithMaterial != &ResolveStackThroughBlit)
         return;
     hooks.blitWithMaterial = nullptr;
+    hooks.hasImageFilters = nullptr;
     SetCameraStackHooks(&hooks);
 }
 } // namespace
@@ -329,32 +359,6 @@ void ImageFilters::Blit(ShaderPassContext& context, Texture* source, RenderTextu
     BlitWithMaterial(context, source, destination, depthSlice, material, -1,
                      keepViewport ? kBlitBindDestination | kBlitKeepViewport : kBlitBindDestination, -1, scale,
                      offset);
-}
-
-void ImageFilters::AddImageFilter(const RenderImageFilter& entry)
-{
-    RemoveImageFilter(entry.component, entry.renderFunc);
-    std::vector<RenderImageFilter>& list = entry.afterOpaque != 0 ? m_AfterOpaque : m_Final;
-    // After the last entry whose component does not come later.
-    auto position = list.begin();
-    for (auto it = list.end(); it != list.begin(); --it)
-    {
-        if ((it - 1)->componentIndex <= entry.componentIndex)
-        {
-            position = it;
-            break;
-        }
-    }
-    list.insert(position, entry);
-}
-
-void ImageFilters::RemoveImageFilter(void* component, RenderImageFilterFunc renderFunc)
-{
-    auto matches = [component, renderFunc](const RenderImageFilter& e) {
-        return e.component == component && e.renderFunc == renderFunc;
-    };
-    m_AfterOpaque.erase(std::remove_if(m_AfterOpaque.begin(), m_AfterOpaque.end(), matches), m_AfterOpaque.end());
-    m_Final.erase(std::remove_if(m_Final.begin(), m_Final.end(), matches), m_Final.end());
 }
 
 void ImageFilters::BlitMultiTap(ShaderPassContext& context, Texture* source, RenderTexture* destination,

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderLoop.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -41,9 +42,7 @@ const ShaderLab::ParsedShader* GetRenderShaderForm(const Shader* shader)
 // ---- RenderLoop -------------------------------------------------------------
 
 RenderLoop::RenderLoop(Camera& camera)
-    : m_AfterOpaqueFilters(kMemCamera)
-    , m_FinalFilters(kMemCamera)
-    , m_Camera(&camera)
+    : m_Camera(&camera)
 {
 }
 
@@ -436,6 +435,17 @@ private:
     bool m_Made;
 };
 } // namespace
+
+void FinishCameraImageEffects(RenderLoop& loop)
+{
+    if (gServices.runImageFilters == nullptr)
+    {
+        if (CameraStackRenderingState* state = GetCameraStackCurrentState())
+            state->ResolveLastCamera();
+        return;
+    }
+    ApplyCameraImageFilters(loop.GetCamera(), false);
+}
 
 void RenderCameraScene(RenderLoop& loop, int renderPath, CullResults& cullResults, ShadowMapTable* shadowMaps,
                        uint8_t callerFlag)
