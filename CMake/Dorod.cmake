@@ -262,8 +262,9 @@ set(DOROD_THREADED_TESTS
     # camera stacks on engine objects (batched deletion); the per-object
     # light-list jobs
     CameraStackTests
-    # blits through engine materials and render textures (batched deletion)
-    ImageFiltersTests
+    # blits through engine materials and render textures (batched deletion);
+    # blits and cube faces on Mesa
+    ImageFiltersTests ImageFiltersGLTests
     # streamed texture uploads (the file reads' thread, conversion jobs)
     AsyncUploadManagerTests
     # the decoders checked against Mesa's driver (EGL, llvmpipe)
