@@ -42,8 +42,24 @@ enum BlitFlags
     kBlitKeepViewport = 1 << 2
 };
 
+// One vertex of the blit's quad in the device's dynamic vertex buffer.
+struct BlitQuadVertex
+{
+    float position[3];
+    float uv[2];
+};
+struct ShaderTextureSource;
+// The quad over the unit square at z 0.1, corners (0,0), (0,1), (1,1),
+// (1,0): u from 0 to the source's right edge, v from bottom to top, or top
+// to bottom when the source is flipped (negative texel height). A padded
+// source (usage mode 6) covers data size / texture size of its texture; a
+// null source the whole unit square.
+void MakeBlitQuad(const ShaderTextureSource* source, BlitQuadVertex (&quad)[4]);
+
 // Draws a full-target quad from source (may be null) into destination (null:
-// the back buffer) through material's pass (-1: every pass). flags: see
+// the back buffer) through material's pass (-1: every pass): the quad is put
+// into the device's dynamic vertex buffer and drawn for each pass applied;
+// with no room in the buffer nothing more is drawn. flags: see
 // BlitFlags; cubeFace -1 for none; scale and offset are the "_MainTex_ST".
 void BlitWithMaterial(ShaderPassContext& context, Texture* source, RenderTexture* destination, int depthSlice,
                       Material* material, int pass, uint32_t flags, int cubeFace, const float scale[2],

@@ -2,6 +2,7 @@
 // restored state, the texture coordinates of flipped and padded sources, the
 // built-in copy materials by name) and the cameras' filter lists.
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -141,7 +143,7 @@ TEST_F(ImageBlitTest, AllPassesOrOneValidPassAreDrawnAndABadPassDrawsNothing)
     ASSERT_EQ(g_BlitAppliedPasses.size(), 3u);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(g_BlitAppliedPasses[size_t(i)].pass, i);
-    EXPECT_EQ(Count("ImmediateEnd"), 3);
+    EXPECT_EQ(Count("DynamicVBO::DrawChunk"), 3);
     EXPECT_EQ(Count("ApplyShaderProperties"), 3);
 
     g_BlitAppliedPasses.clear();
@@ -149,7 +151,7 @@ TEST_F(ImageBlitTest, AllPassesOrOneValidPassAreDrawnAndABadPassDrawsNothing)
     BlitWithMaterial(m_Context, nullptr, target, 0, material, 1, 0, -1, m_Scale, m_Offset);
     ASSERT_EQ(g_BlitAppliedPasses.size(), 1u);
     EXPECT_EQ(g_BlitAppliedPasses[0].pass, 1);
-    EXPECT_EQ(Count("ImmediateEnd"), 1);
+    EXPECT_EQ(Count("DynamicVBO::DrawChunk"), 1);
 
     // A pass that cannot be applied is skipped; the others are drawn.
     g_BlitAppliedPasses.clear();
@@ -157,7 +159,7 @@ TEST_F(ImageBlitTest, AllPassesOrOneValidPassAreDrawnAndABadPassDrawsNothing)
     g_BlitFailingPass = 1;
     BlitWithMaterial(m_Context, nullptr, target, 0, material, -1, 0, -1, m_Scale, m_Offset);
     EXPECT_EQ(g_BlitAppliedPasses.size(), 3u);
-    EXPECT_EQ(Count("ImmediateEnd"), 2);
+    EXPECT_EQ(Count("DynamicVBO::DrawChunk"), 2);
 
     g_BlitAppliedPasses.clear();
     m_Device.ClearLog();
@@ -173,7 +175,7 @@ TEST_F(ImageBlitTest, AllPassesOrOneValidPassAreDrawnAndABadPassDrawsNothing)
     EXPECT_TRUE(g_BlitAppliedPasses.empty());
     // Nothing at all reached the device.
     EXPECT_EQ(Count("Set"), 0);
-    EXPECT_EQ(Count("Immediate"), 0);
+    EXPECT_EQ(Count("DynamicVBO"), 0);
 }
 
 TEST_F(ImageBlitTest, MatricesAndWireframeAreRestoredAndTheQuadUsesTheBlitProjection)
@@ -202,34 +204,55 @@ TEST_F(ImageBlitTest, MatricesAndWireframeAreRestoredAndTheQuadUsesTheBlitProjec
     ASSERT_EQ(wireframe.size(), 2u);
     EXPECT_EQ(wireframe[0], "SetWireframe(false)");
     EXPECT_EQ(wireframe[1], "SetWireframe(true)");
-    // The quad at z 0.1 over the unit square, drawn as quads with the pass's
-    // channels.
-    EXPECT_EQ(Lines("ImmediateBegin"), std::vector<std::string>{"ImmediateBegin(" + std::to_string(kPrimitiveQuads) +
-                                                                  ", 17)"});
-    EXPECT_EQ(Lines("ImmediateVertex"),
-              (std::vector<std::string>{"ImmediateVertex(0, 0, 0.1)", "ImmediateVertex(0, 1, 0.1)",
-                                        "ImmediateVertex(1, 1, 0.1)", "ImmediateVertex(1, 0, 0.1)"}));
+    // One quad of four position-and-uv vertices in the dynamic buffer,
+    // drawn with the pass's channels.
+    EXPECT_EQ(Lines("DynamicVBO::GetChunk"),
+              std::vector<std::string>{"DynamicVBO::GetChunk(20, 4, 0, " + std::to_string(kPrimitiveQuads) +
+                                       " -> true)"});
+    EXPECT_EQ(Lines("DynamicVBO::ReleaseChunk"), std::vector<std::string>{"DynamicVBO::ReleaseChunk(4, 0)"});
+    EXPECT_EQ(Lines("DynamicVBO::DrawChunk"), std::vector<std::string>{"DynamicVBO::DrawChunk(17, 0)"});
+    EXPECT_EQ(Count("Immediate"), 0);
 }
 
-TEST_F(ImageBlitTest, AFlippedSourceTurnsTheTextureCoordinatesUpsideDown)
+TEST_F(ImageBlitTest, TheQuadCoversTheUnitSquareWithItsSourceFlippedOrPadded)
 {
-    Material* material = MakeMaterial(MakeShader("Test/One", 1));
+    // Position x, y, z then u, v at the corners (0,0), (0,1), (1,1), (1,0).
+    using Quad = std::vector<std::array<float, 5>>;
+    const auto quadOf = [](const ShaderTextureSource* source) {
+        BlitQuadVertex quad[4];
+        MakeBlitQuad(source, quad);
+        Quad result;
+        for (const BlitQuadVertex& v : quad)
+            result.push_back({v.position[0], v.position[1], v.position[2], v.uv[0], v.uv[1]});
+        return result;
+    };
+    const Quad plain = {{0, 0, 0.1f, 0, 0}, {0, 1, 0.1f, 0, 1}, {1, 1, 0.1f, 1, 1}, {1, 0, 0.1f, 1, 0}};
+    EXPECT_EQ(quadOf(nullptr), plain);
+
     RenderTexture* source = MakeTexture(4, 4);
     ASSERT_TRUE(source->Create());
-    const std::vector<std::string> plain = {"ImmediateTexCoordAll(0, 0, 0)", "ImmediateTexCoordAll(0, 1, 0)",
-                                            "ImmediateTexCoordAll(1, 1, 0)", "ImmediateTexCoordAll(1, 0, 0)"};
-    BlitWithMaterial(m_Context, source, nullptr, 0, material, -1, 0, -1, m_Scale, m_Offset);
-    EXPECT_EQ(Lines("ImmediateTexCoordAll"), plain);
+    ShaderTextureSource info;
+    source->FillShaderTextureSource(info);
+    EXPECT_EQ(quadOf(&info), plain);
 
     // A negative texel height flips v.
-    m_Device.ClearLog();
     GetGraphicsCaps().usesOpenGLTextureCoords = false;
     source->SetFlippedState(true);
     ASSERT_TRUE(source->IsFlipped());
-    BlitWithMaterial(m_Context, source, nullptr, 0, material, -1, 0, -1, m_Scale, m_Offset);
-    EXPECT_EQ(Lines("ImmediateTexCoordAll"),
-              (std::vector<std::string>{"ImmediateTexCoordAll(0, 1, 0)", "ImmediateTexCoordAll(0, 0, 0)",
-                                        "ImmediateTexCoordAll(1, 0, 0)", "ImmediateTexCoordAll(1, 1, 0)"}));
+    source->FillShaderTextureSource(info);
+    EXPECT_EQ(quadOf(&info),
+              (Quad{{0, 0, 0.1f, 0, 1}, {0, 1, 0.1f, 0, 0}, {1, 1, 0.1f, 1, 0}, {1, 0, 0.1f, 1, 1}}));
+
+    // A padded image: 3 x 1 of a 4 x 4 texture.
+    ShaderTextureSource padded;
+    padded.usageMode = 6;
+    padded.dataWidth = 3;
+    padded.dataHeight = 1;
+    padded.gpuWidth = 4;
+    padded.gpuHeight = 4;
+    padded.texelSizeY = 0.25f;
+    EXPECT_EQ(quadOf(&padded),
+              (Quad{{0, 0, 0.1f, 0, 0}, {0, 1, 0.1f, 0, 0.25f}, {1, 1, 0.1f, 0.75f, 0.25f}, {1, 0, 0.1f, 0.75f, 0}}));
 }
 
 TEST_F(ImageBlitTest, TheDefaultCopyPicksItsMaterialByTheSourceFormat)
@@ -266,7 +289,7 @@ TEST_F(ImageBlitTest, TheDefaultCopyPicksItsMaterialByTheSourceFormat)
     m_Device.ClearLog();
     ImageFilters::Blit(m_Context, target, target, 0, m_Scale, m_Offset, false);
     EXPECT_TRUE(g_BlitAppliedPasses.empty());
-    EXPECT_EQ(Count("Immediate"), 0);
+    EXPECT_EQ(Count("DynamicVBO"), 0);
 }
 
 TEST_F(ImageBlitTest, TheStackResolveCopiesTheIntermediateIntoTheTarget)
@@ -282,7 +305,7 @@ TEST_F(ImageBlitTest, TheStackResolveCopiesTheIntermediateIntoTheTarget)
     ASSERT_EQ(g_BlitAppliedPasses.size(), 1u);
     EXPECT_EQ(g_BlitAppliedPasses[0].material->GetShader(), copy);
     EXPECT_EQ(RenderTexture::GetActive(0), target);
-    EXPECT_EQ(Count("ImmediateEnd"), 1);
+    EXPECT_EQ(Count("DynamicVBO::DrawChunk"), 1);
     // Nothing to resolve without an intermediate.
     resolve(nullptr, target);
     EXPECT_EQ(g_BlitAppliedPasses.size(), 1u);
