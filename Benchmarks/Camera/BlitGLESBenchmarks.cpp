@@ -8,18 +8,13 @@
 // LP_NUM_THREADS=0) is counted alike. Goal: ratio at most 1.5.
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
-#include "Platform/EAGL/Testing/GLESTestContext.h"
-#include "Platform/HeadlessApplication/HeadlessGLES.h"
+#include "Platform/HeadlessApplication/Testing/HeadlessGLESTestDevice.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
-#include "Runtime/GfxDevice/GfxDeviceServices.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -27,7 +22,6 @@
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
-#include "Runtime/Shaders/ShaderLabRuntime.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Testing/ShaderDescription.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
@@ -42,7 +36,6 @@
 
 namespace
 {
-namespace W = ShaderAssetWriter;
 
 constexpr int kBlits = 100;
 
@@ -53,53 +46,22 @@ T* Produce()
         Object::Produce(TypeOf<T>(), TypeOf<T>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
 }
 
-Shader* MakeCopyShader()
-{
-    W::ShaderDescription description;
-    if (!W::ReadShaderDescription(DOROD_SHADERS_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/Hidden-BlitCopy.shader",
-                                  description))
-        return nullptr;
-    Shader* shader = Produce<Shader>();
-    W::BuildSerializedShader(description, *shader->GetParsedForm());
-    std::vector<std::vector<uint8_t>> entries;
-    for (const W::ProgramEntry& entry : W::BuildProgramEntries(description))
-        entries.push_back(W::WriteProgramEntry(entry));
-    const std::vector<uint8_t> blob = W::WritePlatformBlob(entries);
-    shader->GetBlob().assign(blob.data(), blob.data() + blob.size());
-    shader->SetShaderIsBaked(true);
-    shader->EnsureRuntimeForm();
-    return shader;
-}
-
 void BM_BlitWithMaterial_GLES(benchmark::State& state)
 {
     const int kSize = int(state.range(0));
-    PrepareGLESTestEnvironment();
-    InstallGraphicsFormatTables();
-    const GraphicsCaps savedCaps = GetGraphicsCaps();
-    CreateTextureIdMap();
-    InstallGfxDeviceFactoryGLES();
-    HeadlessGLESOptions options;
-    options.selectedAPI = 3;
-    options.width = 16;
-    options.height = 16;
-    InstallHeadlessGLES(options);
-    GfxDeviceGLES* device = static_cast<GfxDeviceGLES*>(CreateRealGfxDevice(kGfxRendererOpenGLES3x));
+    HeadlessGLESTestDevice gles;
+    GfxDeviceGLES* device = gles.Get();
     if (device == nullptr)
     {
         state.SkipWithError("no OpenGL ES device");
         return;
     }
-    SetRealGfxDevice(device);
-    SetGfxDevice(device);
-    device->SetInsideFrame(true);
-    InstallGpuProgramFactoryGLES();
-    if (!IsShaderLabInitialized())
-        InitializeShaderLab();
 
-    Shader* shader = MakeCopyShader();
+    Shader* shader = Produce<Shader>();
     ScriptMapper* mapper = Produce<ScriptMapper>();
-    if (shader == nullptr || !shader->IsSupported() || !mapper->AddShader(PPtr<Shader>(shader), "Hidden/BlitCopy"))
+    if (!ShaderAssetWriter::LoadShaderFromDescription(
+            DOROD_SHADERS_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/Hidden-BlitCopy.shader", *shader) ||
+        !shader->IsSupported() || !mapper->AddShader(PPtr<Shader>(shader), "Hidden/BlitCopy"))
     {
         state.SkipWithError("the copy shader did not build");
         return;
@@ -184,15 +146,6 @@ void BM_BlitWithMaterial_GLES(benchmark::State& state)
     DestroySingleObject(destination);
     DestroySingleObject(source);
     DestroySingleObject(shader);
-    SetGpuProgramFactories(nullptr, nullptr);
-    device->SetInsideFrame(false);
-    SetGfxDevice(nullptr);
-    device->~GfxDeviceGLES();
-    MemoryFree(device, kMemGfxDevice);
-    RemoveGfxDeviceFactoryGLES();
-    UninstallHeadlessGLES();
-    SetRealGfxDevice(nullptr);
-    GetGraphicsCaps() = savedCaps;
 }
 } // namespace
 

@@ -3,9 +3,7 @@
 // Tools/DataBuilder/BuiltinShaders): a point-filtered 2x2 texture copied into
 // a 4x4 render texture fills each quadrant with its texel, and a camera
 // rendered into a readable cubemap leaves each face its own colour.
-#include "Platform/HeadlessApplication/HeadlessGLES.h"
-
-#include "Platform/EAGL/Testing/GLESTestContext.h"
+#include "Platform/HeadlessApplication/Testing/HeadlessGLESTestDevice.h"
 
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
@@ -15,18 +13,13 @@
 #include "Runtime/Camera/CubemapRendering.h"
 #include "Runtime/Camera/ImageFilterLists.h"
 #include "Runtime/Camera/ImageFilters.h"
-#include "Runtime/GfxDevice/GfxDeviceServices.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Graphics/Cubemap.h"
-#include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Graphics/RenderBufferPool.h"
+#include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
-#include "Runtime/Shaders/ShaderLabRuntime.h"
 #include "Runtime/Shaders/Testing/ShaderDescription.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/Math/ColorRGBA32.h"
@@ -34,6 +27,7 @@
 #include <GLES3/gl3.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,24 +61,9 @@ protected:
     void SetUp() override
     {
         CameraTestBase::SetUp();
-        PrepareGLESTestEnvironment();
-        InstallGraphicsFormatTables();
-        m_SavedCaps = GetGraphicsCaps();
-        CreateTextureIdMap();
-        InstallGfxDeviceFactoryGLES();
-        HeadlessGLESOptions options;
-        options.selectedAPI = 3;
-        options.width = 16;
-        options.height = 16;
-        InstallHeadlessGLES(options);
-        m_Device = static_cast<GfxDeviceGLES*>(CreateRealGfxDevice(kGfxRendererOpenGLES3x));
+        m_GLES = std::make_unique<HeadlessGLESTestDevice>();
+        m_Device = m_GLES->Get();
         ASSERT_NE(m_Device, nullptr);
-        SetRealGfxDevice(m_Device);
-        SetGfxDevice(m_Device);
-        m_Device->SetInsideFrame(true);
-        InstallGpuProgramFactoryGLES();
-        if (!IsShaderLabInitialized())
-            InitializeShaderLab();
         m_PreviousPool = GetRenderBufferManagerPtr();
         SetRenderBufferManager(&m_Pool);
         m_SavedRenderHooks = GetCameraRenderHooks();
@@ -114,18 +93,7 @@ protected:
             DestroySingleObject(*it);
         m_Objects.clear();
         CameraTestBase::TearDown();
-        SetGpuProgramFactories(nullptr, nullptr);
-        if (m_Device != nullptr)
-        {
-            m_Device->SetInsideFrame(false);
-            SetGfxDevice(nullptr);
-            m_Device->~GfxDeviceGLES();
-            MemoryFree(m_Device, kMemGfxDevice);
-        }
-        RemoveGfxDeviceFactoryGLES();
-        UninstallHeadlessGLES();
-        SetRealGfxDevice(nullptr);
-        GetGraphicsCaps() = m_SavedCaps;
+        m_GLES.reset();
     }
 
     // The built-in shader of that name with its GLSL blob, as the data
@@ -134,20 +102,11 @@ protected:
     {
         std::string file = name;
         file[file.find('/')] = '-';
-        W::ShaderDescription description;
-        if (!W::ReadShaderDescription(
-                DOROD_SHADERS_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/" + file + ".shader", description))
-            return nullptr;
         Shader* shader = Make<Shader>();
-        W::BuildSerializedShader(description, *shader->GetParsedForm());
-        std::vector<std::vector<uint8_t>> entries;
-        for (const W::ProgramEntry& entry : W::BuildProgramEntries(description))
-            entries.push_back(W::WriteProgramEntry(entry));
-        const std::vector<uint8_t> blob = W::WritePlatformBlob(entries);
-        shader->GetBlob().assign(blob.data(), blob.data() + blob.size());
-        shader->SetShaderIsBaked(true);
-        shader->EnsureRuntimeForm();
-        return shader;
+        return W::LoadShaderFromDescription(
+                   DOROD_SHADERS_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/" + file + ".shader", *shader)
+                   ? shader
+                   : nullptr;
     }
 
     template<class T>
@@ -192,7 +151,7 @@ protected:
         return camera;
     }
 
-    GraphicsCaps m_SavedCaps;
+    std::unique_ptr<HeadlessGLESTestDevice> m_GLES;
     GfxDeviceGLES* m_Device = nullptr;
     RenderBufferPool m_Pool;
     RenderBufferManager* m_PreviousPool = nullptr;

@@ -50,20 +50,13 @@ Shader* FindClearShader(const char* name)
 // The built-in clear shader with its GLSL blob, as the data builder writes it.
 Shader* MakeClearShader()
 {
-    W::ShaderDescription description;
-    if (!W::ReadShaderDescription(DOROD_SHADERS_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/Internal-Clear.shader",
-                                  description))
-        return nullptr;
     Shader* shader = static_cast<Shader*>(
         Object::Produce(TypeOf<Shader>(), TypeOf<Shader>(), 0, kMemBaseObject, kCreateObjectDefault));
-    W::BuildSerializedShader(description, *shader->GetParsedForm());
-    std::vector<std::vector<uint8_t>> entries;
-    for (const W::ProgramEntry& entry : W::BuildProgramEntries(description))
-        entries.push_back(W::WriteProgramEntry(entry));
-    const std::vector<uint8_t> blob = W::WritePlatformBlob(entries);
-    shader->GetBlob().assign(blob.data(), blob.data() + blob.size());
-    shader->SetShaderIsBaked(true);
-    return shader;
+    if (W::LoadShaderFromDescription(
+            DOROD_SHADERS_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/Internal-Clear.shader", *shader))
+        return shader;
+    DestroySingleObject(shader);
+    return nullptr;
 }
 
 class RenderTargetClearingGLTest : public ::testing::Test
