@@ -1,16 +1,26 @@
 // What the blit and cubemap tests share: shaders with a runtime form of a
 // given pass count and no program code (their passes are applied through the
-// blits' pass seam), and a script mapper that finds them by name.
+// blits' pass seam), a script mapper that finds them by name, and the
+// graphics they draw with.
 #pragma once
 
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/RenderBufferPool.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 // A shader named name with passCount passes (and "_MainTex" when asked),
@@ -65,3 +75,48 @@ inline void RegisterBlitTestShaders(std::vector<Object*>& objects, const std::ve
         EXPECT_TRUE(mapper->AddShader(PPtr<Shader>(entry.shader), entry.name));
     EXPECT_TRUE(SetGameManager(kScriptMapper, mapper));
 }
+
+// What the blit tests draw with: every render-texture format supported with
+// any size, the recording device over the null one, a render-texture pool of
+// its own, and blit passes applied through applyPass. On destruction the
+// script mapper goes, the objects are destroyed (the last made first), the
+// pool is emptied and everything is put back.
+class BlitTestGraphics
+{
+public:
+    explicit BlitTestGraphics(BlitPassApplyFunc applyPass) : m_SavedCaps(GetGraphicsCaps())
+    {
+        std::fill(std::begin(GetGraphicsCaps().supportsRenderTextureFormat),
+                  std::end(GetGraphicsCaps().supportsRenderTextureFormat), true);
+        GetGraphicsCaps().npotRenderTextureSupport = 2;
+        SetGfxDevice(&device);
+        m_PreviousPool = GetRenderBufferManagerPtr();
+        SetRenderBufferManager(&pool);
+        SetBlitPassApplyFunc(applyPass);
+        ClearBlitMaterialCache();
+    }
+    ~BlitTestGraphics()
+    {
+        SetGameManager(kScriptMapper, nullptr);
+        ClearBlitMaterialCache();
+        SetBlitPassApplyFunc(nullptr);
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        pool.Cleanup();
+        SetRenderBufferManager(m_PreviousPool);
+        for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+            DestroySingleObject(*it);
+        SetGfxDevice(nullptr);
+        GetGraphicsCaps() = m_SavedCaps;
+    }
+    BlitTestGraphics(const BlitTestGraphics&) = delete;
+    BlitTestGraphics& operator=(const BlitTestGraphics&) = delete;
+
+    GfxDeviceNull inner;
+    GfxDeviceRecording device{inner};
+    RenderBufferPool pool;
+    std::vector<Object*> objects;
+
+private:
+    GraphicsCaps m_SavedCaps;
+    RenderBufferManager* m_PreviousPool = nullptr;
+};

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <string>
 
 namespace
@@ -54,40 +55,22 @@ protected:
     void SetUp() override
     {
         CameraTestBase::SetUp();
-        m_SavedCaps = GetGraphicsCaps();
-        std::fill(std::begin(GetGraphicsCaps().supportsRenderTextureFormat),
-                  std::end(GetGraphicsCaps().supportsRenderTextureFormat), true);
-        GetGraphicsCaps().npotRenderTextureSupport = 2;
+        m_Graphics = std::make_unique<BlitTestGraphics>(&CountCubePass);
         GetGraphicsCaps().hasRenderToCubemap = true;
-        SetGfxDevice(&m_Device);
         m_SavedRenderHooks = GetCameraRenderHooks();
         CameraRenderHooks hooks = m_SavedRenderHooks;
         hooks.clearCameraIntermediateRenderers = &RecordCubeFace;
         SetCameraRenderHooks(&hooks);
-        m_PreviousPool = GetRenderBufferManagerPtr();
-        SetRenderBufferManager(&m_Pool);
-        SetBlitPassApplyFunc(&CountCubePass);
-        ClearBlitMaterialCache();
         ClearCubemapMaterialCache();
         g_CubeFaces.clear();
         g_CubePassesApplied = 0;
     }
     void TearDown() override
     {
-        SetGameManager(kScriptMapper, nullptr);
-        ClearBlitMaterialCache();
         ClearCubemapMaterialCache();
-        SetBlitPassApplyFunc(nullptr);
-        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
-        m_Pool.Cleanup();
-        SetRenderBufferManager(m_PreviousPool);
-        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-            DestroySingleObject(*it);
-        m_Objects.clear();
         SetCameraRenderHooks(&m_SavedRenderHooks);
         CameraTestBase::TearDown();
-        SetGfxDevice(nullptr);
-        GetGraphicsCaps() = m_SavedCaps;
+        m_Graphics.reset();
     }
 
     template<class T>
@@ -95,7 +78,7 @@ protected:
     {
         T* object = static_cast<T*>(
             Object::Produce(TypeOf<T>(), TypeOf<T>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-        m_Objects.push_back(object);
+        m_Graphics->objects.push_back(object);
         return object;
     }
     RenderTexture* MakeCubeTexture(int size, int dimension = kTexDimCUBE)
@@ -111,17 +94,12 @@ protected:
     {
         std::vector<BlitTestShaderName> shaders;
         for (const char* name : names)
-            shaders.push_back({MakeBlitTestShader(m_Objects, name, 1), name});
-        RegisterBlitTestShaders(m_Objects, shaders);
+            shaders.push_back({MakeBlitTestShader(m_Graphics->objects, name, 1), name});
+        RegisterBlitTestShaders(m_Graphics->objects, shaders);
     }
 
-    GfxDeviceNull m_Inner;
-    GfxDeviceRecording m_Device{m_Inner};
-    GraphicsCaps m_SavedCaps;
+    std::unique_ptr<BlitTestGraphics> m_Graphics;
     CameraRenderHooks m_SavedRenderHooks;
-    RenderBufferPool m_Pool;
-    RenderBufferManager* m_PreviousPool = nullptr;
-    std::vector<Object*> m_Objects;
 };
 } // namespace
 
@@ -149,11 +127,11 @@ TEST_F(CubemapRenderTest, WrongTargetsFailWithTheirErrorsAndLeaveTheCameraAlone)
     for (const auto& c : cases)
     {
         LogCapture log;
-        m_Device.ClearLog();
+        m_Graphics->device.ClearLog();
         EXPECT_FALSE(RenderCameraToCubemap(*camera, c.target, 63, nullptr, nullptr, 1));
         EXPECT_EQ(log.Count(LogType_Error, c.error), 1u) << c.error;
         // Nothing but queries reached the device.
-        for (const std::string& line : m_Device.GetLog())
+        for (const std::string& line : m_Graphics->device.GetLog())
             EXPECT_TRUE(line.compare(0, 3, "Get") == 0 || line.compare(0, 2, "Is") == 0) << line;
     }
     EXPECT_EQ(camera->GetFov(), 40.0f);
@@ -165,7 +143,7 @@ TEST_F(CubemapRenderTest, WrongTargetsFailWithTheirErrorsAndLeaveTheCameraAlone)
     EXPECT_FALSE(RenderCameraToCubemap(*camera, MakeCubeTexture(4), 63, nullptr, nullptr, 1));
     EXPECT_EQ(log.Count(LogType_Error, "Error while rendering to cubemap - failed to get temporary render texture"),
               1u);
-    SetRenderBufferManager(&m_Pool);
+    SetRenderBufferManager(&m_Graphics->pool);
 }
 
 TEST_F(CubemapRenderTest, EachFaceOfTheMaskLooksAlongItsAxisAndTheCameraGetsItsFieldsBack)
@@ -199,7 +177,7 @@ TEST_F(CubemapRenderTest, EachFaceOfTheMaskLooksAlongItsAxisAndTheCameraGetsItsF
     }
     // One copy per face into the cube, and the temporary back in the pool.
     EXPECT_EQ(g_CubePassesApplied, 3);
-    EXPECT_EQ(m_Pool.GetTakenCount(), 0u);
+    EXPECT_EQ(m_Graphics->pool.GetTakenCount(), 0u);
 
     EXPECT_EQ(camera->GetFov(), 35.0f);
     EXPECT_EQ(camera->GetRenderingPath(), 2);

@@ -46,40 +46,19 @@ protected:
     void SetUp() override
     {
         CameraTestBase::SetUp();
-        m_SavedCaps = GetGraphicsCaps();
-        std::fill(std::begin(GetGraphicsCaps().supportsRenderTextureFormat),
-                  std::end(GetGraphicsCaps().supportsRenderTextureFormat), true);
-        GetGraphicsCaps().npotRenderTextureSupport = 2;
-        SetGfxDevice(&m_Device);
-        m_PreviousPool = GetRenderBufferManagerPtr();
-        SetRenderBufferManager(&m_Pool);
-        SetBlitPassApplyFunc(&CountFilterStepPass);
-        ClearBlitMaterialCache();
-        RegisterBlitTestShaders(m_Objects, {{MakeBlitTestShader(m_Objects, "Hidden/BlitCopy", 1), "Hidden/BlitCopy"}});
+        m_Graphics = std::make_unique<BlitTestGraphics>(&CountFilterStepPass);
+        RegisterBlitTestShaders(m_Graphics->objects,
+                                {{MakeBlitTestShader(m_Graphics->objects, "Hidden/BlitCopy", 1), "Hidden/BlitCopy"}});
         g_FilterStepCalls.clear();
         g_FilterStepPasses = 0;
     }
     void TearDown() override
     {
-        SetGameManager(kScriptMapper, nullptr);
-        ClearBlitMaterialCache();
-        SetBlitPassApplyFunc(nullptr);
-        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
         CameraTestBase::TearDown();
-        m_Pool.Cleanup();
-        SetRenderBufferManager(m_PreviousPool);
-        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-            DestroySingleObject(*it);
-        SetGfxDevice(nullptr);
-        GetGraphicsCaps() = m_SavedCaps;
+        m_Graphics.reset();
     }
 
-    GfxDeviceNull m_Inner;
-    GfxDeviceRecording m_Device{m_Inner};
-    GraphicsCaps m_SavedCaps;
-    RenderBufferPool m_Pool;
-    RenderBufferManager* m_PreviousPool = nullptr;
-    std::vector<Object*> m_Objects;
+    std::unique_ptr<BlitTestGraphics> m_Graphics;
 };
 } // namespace
 
@@ -109,7 +88,7 @@ TEST_F(ImageFilterStepsTest, AfterOpaqueRunsInPlaceAndTheFinalChainEndsInTheCame
     EXPECT_EQ(g_FilterStepCalls[1].destination, nullptr);
     // One copy: the after-opaque temporary back into the intermediate.
     EXPECT_EQ(g_FilterStepPasses, 1);
-    EXPECT_EQ(m_Pool.GetTakenCount(), 0u);
+    EXPECT_EQ(m_Graphics->pool.GetTakenCount(), 0u);
 }
 
 TEST_F(ImageFilterStepsTest, WithoutFiltersAForcedIntermediateIsResolvedOnce)
@@ -121,5 +100,5 @@ TEST_F(ImageFilterStepsTest, WithoutFiltersAForcedIntermediateIsResolvedOnce)
     // The final step copies the intermediate into the back buffer; the
     // stack's own resolve does not copy it again.
     EXPECT_EQ(g_FilterStepPasses, 1);
-    EXPECT_EQ(m_Pool.GetTakenCount(), 0u);
+    EXPECT_EQ(m_Graphics->pool.GetTakenCount(), 0u);
 }
