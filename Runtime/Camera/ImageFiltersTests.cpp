@@ -12,6 +12,7 @@
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/GraphicsBlitBindings.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -212,6 +213,40 @@ TEST_F(ImageBlitTest, MatricesAndWireframeAreRestoredAndTheQuadUsesTheBlitProjec
     EXPECT_EQ(Lines("DynamicVBO::ReleaseChunk"), std::vector<std::string>{"DynamicVBO::ReleaseChunk(4, 0)"});
     EXPECT_EQ(Lines("DynamicVBO::DrawChunk"), std::vector<std::string>{"DynamicVBO::DrawChunk(17, 0)"});
     EXPECT_EQ(Count("Immediate"), 0);
+}
+
+namespace
+{
+// A null device whose dynamic vertex buffer never has room.
+class FullVertexBufferDevice : public GfxDeviceNull
+{
+public:
+    DynamicVBO* CreateDynamicVBO() override { return new EmptyDynamicVBO(); }
+};
+} // namespace
+
+TEST_F(ImageBlitTest, WithNoRoomInTheVertexBufferNothingIsDrawnAndTheStateIsRestored)
+{
+    Material* material = MakeMaterial(MakeShader("Test/Two", 2));
+    FullVertexBufferDevice inner;
+    GfxDeviceRecording device(inner);
+    SetGfxDevice(&device);
+    Matrix4x4f world;
+    world.SetTranslate(Vector3f(1.0f, 2.0f, 3.0f));
+    device.SetWorldMatrix(world);
+    world = device.GetWorldMatrix();
+    device.ClearLog();
+
+    BlitWithMaterial(m_Context, nullptr, nullptr, 0, material, -1, 0, -1, m_Scale, m_Offset);
+    SetGfxDevice(&m_Device);
+
+    size_t asked = 0;
+    for (const std::string& line : device.GetLog())
+        asked += line.rfind("DynamicVBO::GetChunk", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(asked, 1u);
+    for (const std::string& line : device.GetLog())
+        EXPECT_EQ(line.find("DrawChunk"), std::string::npos) << line;
+    EXPECT_EQ(std::memcmp(device.GetWorldMatrix().m_Data, world.m_Data, sizeof(world.m_Data)), 0);
 }
 
 TEST_F(ImageBlitTest, TheQuadCoversTheUnitSquareWithItsSourceFlippedOrPadded)
