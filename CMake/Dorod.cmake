@@ -262,8 +262,9 @@ set(DOROD_THREADED_TESTS
     # camera stacks on engine objects (batched deletion); the per-object
     # light-list jobs
     CameraStackTests
-    # blits through engine materials and render textures (batched deletion)
-    ImageFiltersTests
+    # blits through engine materials and render textures (batched deletion);
+    # blits and cube faces on Mesa
+    ImageFiltersTests ImageFiltersGLTests
     # command buffers over engine materials and render textures (batched
     # deletion); their blits and read-backs on Mesa's driver
     CommandBufferTests CommandBufferGLTests CommandBufferExecuteFuzzer

@@ -102,6 +102,7 @@
 #include "Managed/DorodEngine/RenderSettings.h"
 #include "Managed/DorodEngine/QualitySettings.h"
 #include "Managed/DorodEngine/Shader.h"
+#include "Managed/DorodEngine/Camera.h"
 
 namespace DorodEngine
 {
@@ -110,6 +111,7 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(Object_o::vo_Class());
     vo::RegisterClass(Component_o::vo_Class());
     vo::RegisterClass(Behaviour_o::vo_Class());
+    vo::RegisterClass(Camera_o::vo_Class());
     vo::RegisterClass(MonoBehaviour_o::vo_Class());
     vo::RegisterClass(ScriptableObject_o::vo_Class());
     vo::RegisterClass(DorodException_o::vo_Class());

@@ -371,8 +371,7 @@ void Camera::RenderCulled(CullResults& results, GlobalShaderState& context, cons
     {
         // The image effects end with the stack's last camera resolving its
         // intermediate texture into the final target.
-        if (CameraStackRenderingState* state = GetCameraStackCurrentState())
-            state->ResolveLastCamera();
+        FinishCameraImageEffects(GetRenderLoop());
         ExecuteCommandBuffers(kCameraEventAfterEverything, context, CommandBufferQueue(results));
     }
     m_CurrentTargetTexture = m_State.targetTexture;
@@ -759,4 +758,24 @@ void Camera::OnRenderSurfaceReleased(const RenderSurfaceBase* surface, InstanceI
         if (isBuffer && s.targetTexture == kInstanceIDNone && camera->GetEnabled())
             LogString(kReleasedTargetBufferError, __FILE__, __LINE__, kLogModeError, camera->GetInstanceID());
     }
+}
+
+struct CameraRenderStateScope::Saved
+{
+    Saved(GfxDevice& device, GlobalShaderState& context) : state(device, context) {}
+    SavedRenderState state;
+};
+
+CameraRenderStateScope::CameraRenderStateScope(GfxDevice& device, GlobalShaderState& context)
+    : m_Device(device), m_Context(context), m_Saved(new Saved(device, context))
+{
+}
+
+CameraRenderStateScope::~CameraRenderStateScope()
+{
+    RenderManager* manager = GetRenderManagerPtr();
+    if (Camera* current = manager != nullptr ? manager->GetCurrentCamera() : nullptr)
+        current->SetupRender(m_Context, current->GetRenderMatrices(), 0);
+    m_Saved->state.Restore(m_Device, m_Context);
+    delete m_Saved;
 }

@@ -144,3 +144,23 @@ const CameraRenderHooks& GetCameraRenderHooks();
 // The texture the current camera stack renders camera into (none: the back
 // buffer); the camera's own target texture outside a stack of it.
 InstanceID GetStackTargetForCamera(Camera& camera);
+
+// What an explicit camera render saves (viewport, scissor, the active render
+// texture, sRGB writing, the device's transforms and the camera depth
+// textures of context) and puts back when the scope ends, after setting the
+// render manager's current camera up again; for renders that run cameras
+// outside Camera::Render, such as cubemap faces.
+class CameraRenderStateScope
+{
+public:
+    CameraRenderStateScope(GfxDevice& device, GlobalShaderState& context);
+    ~CameraRenderStateScope();
+    CameraRenderStateScope(const CameraRenderStateScope&) = delete;
+    CameraRenderStateScope& operator=(const CameraRenderStateScope&) = delete;
+
+private:
+    struct Saved;
+    GfxDevice& m_Device;
+    GlobalShaderState& m_Context;
+    Saved* m_Saved;
+};

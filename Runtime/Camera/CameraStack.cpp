@@ -454,8 +454,10 @@ RenderTexture* GetTemporaryBuiltinRenderTexture(CameraStackRenderingState* state
 SingleCameraStackScope::SingleCameraStackScope(Camera& camera)
     : m_SavedCamera(GetCameraStackCurrentCamera()), m_SavedState(GetCameraStackCurrentState())
 {
-    m_State.BeginSingleCamera(camera);
+    // Current first: the intermediate texture the stack may take at once is
+    // sized by the current camera.
     SetCameraStackCurrent(&camera, &m_State);
+    m_State.BeginSingleCamera(camera);
 }
 
 SingleCameraStackScope::~SingleCameraStackScope()

@@ -1,5 +1,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 
+#include "Runtime/Camera/ScriptableRenderPipeline.h"
+
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -221,6 +223,8 @@ PPtr<Material> GraphicsSettings::GetDefault2DMaterial(bool noDefault) const
 {
     if (noDefault)
         return PPtr<Material>();
+    if (Material* pipelineMaterial = GetRenderPipelineDefaultMaterial(kRenderPipelineDefault2DMaterial))
+        return PPtr<Material>(pipelineMaterial);
     return m_SpritesDefaultMaterial;
 }
 

@@ -123,6 +123,7 @@ public:
     PPtr<Material> GetSpritesDefaultMaterial() const { return m_SpritesDefaultMaterial; }
     void SetSpritesDefaultMaterial(PPtr<Material> material) { m_SpritesDefaultMaterial = material; }
     PPtr<MonoBehaviour> GetCustomRenderPipeline() const { return m_CustomRenderPipeline; }
+    void SetCustomRenderPipeline(PPtr<MonoBehaviour> pipeline) { m_CustomRenderPipeline = pipeline; }
     int32_t GetTransparencySortMode() const { return m_TransparencySortMode; }
     const Vector3f& GetTransparencySortAxis() const { return m_TransparencySortAxis; }
 

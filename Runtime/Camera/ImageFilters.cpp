@@ -2,8 +2,11 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/VertexData.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/TextureFormat.h"
@@ -22,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -141,20 +145,49 @@ void ResolveStackThroughBlit(RenderTexture* source, RenderTexture* destination)
                      offset);
 }
 
+bool CameraHasImageFiltersInLoop(const Camera& camera)
+{
+    return camera.GetRenderLoop().GetImageFilters().HasFilters();
+}
+
+// The scene render's two filter steps for the current camera of the
+// current stack; the camera goes on rendering into what they answer.
+void RunCameraImageFilters(Camera& camera, bool afterOpaque)
+{
+    CameraStackRenderingState* state = GetCameraStackCurrentState();
+    if (state == nullptr || state->GetCurrentCamera() != &camera)
+        return;
+    const ImageFilters& filters = camera.GetRenderLoop().GetImageFilters();
+    RenderTexture* target = afterOpaque ? RenderImageFiltersAfterOpaque(GetDefaultPassContext(), filters, *state)
+                                        : RenderImageFiltersFinal(GetDefaultPassContext(), filters, *state);
+    camera.SetCurrentTargetTexture(target != nullptr ? target->GetInstanceID() : kInstanceIDNone);
+}
+
 void InstallImageBlits(void*)
 {
     CameraStackHooks hooks = GetCameraStackHooks();
     hooks.blitWithMaterial = &ResolveStackThroughBlit;
+    hooks.hasImageFilters = &CameraHasImageFiltersInLoop;
     SetCameraStackHooks(&hooks);
+    RenderLoopServices services = GetRenderLoopServices();
+    services.runImageFilters = &RunCameraImageFilters;
+    SetRenderLoopServices(&services);
 }
 
 void CleanupImageBlits(void*)
 {
     ClearBlitMaterialCache();
+    RenderLoopServices services = GetRenderLoopServices();
+    if (services.runImageFilters == &RunCameraImageFilters)
+    {
+        services.runImageFilters = nullptr;
+        SetRenderLoopServices(&services);
+    }
     CameraStackHooks hooks = GetCameraStackHooks();
     if (hooks.blitWithMaterial != &ResolveStackThroughBlit)
         return;
     hooks.blitWithMaterial = nullptr;
+    hooks.hasImageFilters = nullptr;
     SetCameraStackHooks(&hooks);
 }
 } // namespace
@@ -189,6 +222,33 @@ void ClearBlitMaterialCache()
 void SetBlitPassApplyFunc(BlitPassApplyFunc func)
 {
     s_BlitPassApply = func != nullptr ? func : &DefaultBlitPassApply;
+}
+
+int ApplyBlitPass(Material& material, int pass, ShaderPassContext& context)
+{
+    return s_BlitPassApply(material, pass, context);
+}
+
+void MakeBlitQuad(const ShaderTextureSource* source, BlitQuadVertex (&quad)[4])
+{
+    float right = 1.0f;
+    float top = 1.0f;
+    bool flipped = false;
+    if (source != nullptr)
+    {
+        if (source->usageMode == 6 && source->gpuWidth > 0 && source->gpuHeight > 0)
+        {
+            right = float(source->dataWidth) / float(source->gpuWidth);
+            top = float(source->dataHeight) / float(source->gpuHeight);
+        }
+        flipped = source->texelSizeY < 0.0f;
+    }
+    const float vBottom = flipped ? top : 0.0f;
+    const float vTop = flipped ? 0.0f : top;
+    const float corners[4][2] = {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}};
+    for (int i = 0; i < 4; ++i)
+        quad[i] = BlitQuadVertex{{corners[i][0], corners[i][1], 0.1f},
+                                 {corners[i][0] * right, corners[i][1] != 0.0f ? vTop : vBottom}};
 }
 
 void BlitWithMaterial(ShaderPassContext& context, Texture* source, RenderTexture* destination, int depthSlice,
@@ -253,23 +313,9 @@ void BlitWithMaterial(ShaderPassContext& context, Texture* source, RenderTexture
         RenderTexture::SetActive(destination, 0, cubeFace, slice, switchFlags);
     }
 
-    // The source rectangle: a padded image covers part of its texture.
-    float right = 1.0f;
-    float top = 1.0f;
-    bool flipped = false;
     ShaderTextureSource sourceInfo;
     if (source != nullptr)
-    {
         source->FillShaderTextureSource(sourceInfo);
-        if (sourceInfo.usageMode == 6 && sourceInfo.gpuWidth > 0 && sourceInfo.gpuHeight > 0)
-        {
-            right = float(sourceInfo.dataWidth) / float(sourceInfo.gpuWidth);
-            top = float(sourceInfo.dataHeight) / float(sourceInfo.gpuHeight);
-        }
-        flipped = sourceInfo.texelSizeY < 0.0f;
-    }
-    const float vBottom = flipped ? top : 0.0f;
-    const float vTop = flipped ? 0.0f : top;
 
     // The sheet of this blit alone: the source with its scale-offset, and the
     // depth textures' scale-offsets of the (single, mono) eye.
@@ -281,20 +327,33 @@ void BlitWithMaterial(ShaderPassContext& context, Texture* source, RenderTexture
     for (const FastPropertyName& name : depthScaleOffsetNames)
         sheet.SetVector(name.index, eyeScaleOffset);
 
-    const float corners[4][2] = {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}};
+    // The quad goes into the dynamic vertex buffer once for each pass drawn
+    // (a chunk is drawn once); with no room in it nothing more is drawn.
+    BlitQuadVertex quad[4];
+    MakeBlitQuad(source != nullptr ? &sourceInfo : nullptr, quad);
+    VertexChannelsLayout layout = {};
+    layout.channels[kShaderChannelPosition] = ChannelInfo{0, 0, kVertexFormatFloat, 3};
+    layout.channels[kShaderChannelTexCoord0] = ChannelInfo{0, 12, kVertexFormatFloat, 2};
+    VertexDeclaration* declaration = device.GetVertexDeclaration(layout);
+    const uint32_t quadChannels = (1u << kShaderChannelPosition) | (1u << kShaderChannelTexCoord0);
+    DynamicVBO& vbo = device.GetDynamicVBO();
     for (int p = firstPass; p < endPass; ++p)
     {
         const int channels = s_BlitPassApply(*material, p, context);
         if (channels == -1)
             continue;
         device.ApplyShaderProperties(sheet);
-        device.ImmediateBegin(kPrimitiveQuads, uint32_t(channels));
-        for (const auto& corner : corners)
+        DynamicVBO::ChunkHandle chunk;
+        if (!vbo.GetChunk(sizeof(BlitQuadVertex), 4, 0, kPrimitiveQuads, &chunk))
+            break;
+        if (chunk.vertexData == nullptr)
         {
-            device.ImmediateTexCoordAll(corner[0] * right, corner[1] != 0.0f ? vTop : vBottom, 0.0f);
-            device.ImmediateVertex(corner[0], corner[1], 0.1f);
+            vbo.ReleaseChunk(chunk, 0, 0);
+            break;
         }
-        device.ImmediateEnd();
+        std::memcpy(chunk.vertexData, quad, sizeof(quad));
+        vbo.ReleaseChunk(chunk, 4, 0);
+        vbo.DrawChunk(chunk, uint32_t(channels), quadChannels, declaration);
     }
 
     device.SetWireframe(savedWireframe);
@@ -324,32 +383,6 @@ void ImageFilters::Blit(ShaderPassContext& context, Texture* source, RenderTextu
     BlitWithMaterial(context, source, destination, depthSlice, material, -1,
                      keepViewport ? kBlitBindDestination | kBlitKeepViewport : kBlitBindDestination, -1, scale,
                      offset);
-}
-
-void ImageFilters::AddImageFilter(const RenderImageFilter& entry)
-{
-    RemoveImageFilter(entry.component, entry.renderFunc);
-    std::vector<RenderImageFilter>& list = entry.afterOpaque != 0 ? m_AfterOpaque : m_Final;
-    // After the last entry whose component does not come later.
-    auto position = list.begin();
-    for (auto it = list.end(); it != list.begin(); --it)
-    {
-        if ((it - 1)->componentIndex <= entry.componentIndex)
-        {
-            position = it;
-            break;
-        }
-    }
-    list.insert(position, entry);
-}
-
-void ImageFilters::RemoveImageFilter(void* component, RenderImageFilterFunc renderFunc)
-{
-    auto matches = [component, renderFunc](const RenderImageFilter& e) {
-        return e.component == component && e.renderFunc == renderFunc;
-    };
-    m_AfterOpaque.erase(std::remove_if(m_AfterOpaque.begin(), m_AfterOpaque.end(), matches), m_AfterOpaque.end());
-    m_Final.erase(std::remove_if(m_Final.begin(), m_Final.end(), matches), m_Final.end());
 }
 
 void ImageFilters::BlitMultiTap(ShaderPassContext& context, Texture* source, RenderTexture* destination,

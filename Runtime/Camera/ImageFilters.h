@@ -4,11 +4,11 @@
 // OnRenderImage filters. Compiled into DorodGraphics: the blits read and bind
 // render textures, which sit above the camera library.
 
+#include "Runtime/Camera/ImageFilterLists.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/ShaderModuleAliases.h"
 
 #include <cstdint>
-#include <vector>
 
 class CameraStackRenderingState;
 class Material;
@@ -42,8 +42,24 @@ enum BlitFlags
     kBlitKeepViewport = 1 << 2
 };
 
+// One vertex of the blit's quad in the device's dynamic vertex buffer.
+struct BlitQuadVertex
+{
+    float position[3];
+    float uv[2];
+};
+struct ShaderTextureSource;
+// The quad over the unit square at z 0.1, corners (0,0), (0,1), (1,1),
+// (1,0): u from 0 to the source's right edge, v from bottom to top, or top
+// to bottom when the source is flipped (negative texel height). A padded
+// source (usage mode 6) covers data size / texture size of its texture; a
+// null source the whole unit square.
+void MakeBlitQuad(const ShaderTextureSource* source, BlitQuadVertex (&quad)[4]);
+
 // Draws a full-target quad from source (may be null) into destination (null:
-// the back buffer) through material's pass (-1: every pass). flags: see
+// the back buffer) through material's pass (-1: every pass): the quad is put
+// into the device's dynamic vertex buffer and drawn for each pass applied;
+// with no room in the buffer nothing more is drawn. flags: see
 // BlitFlags; cubeFace -1 for none; scale and offset are the "_MainTex_ST".
 void BlitWithMaterial(ShaderPassContext& context, Texture* source, RenderTexture* destination, int depthSlice,
                       Material* material, int pass, uint32_t flags, int cubeFace, const float scale[2],
@@ -54,61 +70,8 @@ void BlitWithMaterial(ShaderPassContext& context, Texture* source, RenderTexture
 // Material::SetPass; tests install their own (null restores the default).
 using BlitPassApplyFunc = int (*)(Material& material, int pass, ShaderPassContext& context);
 void SetBlitPassApplyFunc(BlitPassApplyFunc func);
-
-// One entry of a camera's filter chain: the script component and the
-// function that runs it with a source and a destination.
-using RenderImageFilterFunc = void (*)(void* component, RenderTexture* source, RenderTexture* destination);
-struct RenderImageFilter
-{
-    void* component = nullptr;
-    RenderImageFilterFunc renderFunc = nullptr;
-    // The component's index among its game object's components (-1: none);
-    // the chains are ordered by it.
-    int componentIndex = -1;
-    uint8_t transformsToLDR = 0;
-    uint8_t afterOpaque = 0;
-};
-
-class ImageFilters
-{
-public:
-    // The default copy: with no source, the bound target's pixels are grabbed
-    // into destination; source equal to destination does nothing.
-    static void Blit(ShaderPassContext& context, Texture* source, RenderTexture* destination, int depthSlice,
-                     const float scale[2], const float offset[2], bool keepViewport);
-
-    // Draws source through every pass of material into destination (bound
-    // first) with tapCount texture coordinate sets offset by taps (in source
-    // texels); "_BlurOffsets" becomes the first tap, and "_MainTex" is left
-    // empty afterwards. tapCount above 8 is cut to 8.
-    static void BlitMultiTap(ShaderPassContext& context, Texture* source, RenderTexture* destination, int depthSlice,
-                             Material* material, int tapCount, const Vector2f* taps, int cubeFace);
-
-    // Runs list from source into destination (null: the back buffer) through
-    // "ImageEffects Temp" temporaries. A temporary that cannot be made ends
-    // the chain with an error, and the current input is copied to
-    // destination with the default copy.
-    static void DoRender(ShaderPassContext& context, RenderTexture* source, RenderTexture* destination,
-                         const std::vector<RenderImageFilter>& list);
-
-    // Replaces any entry of the same component and function, then inserts
-    // into the after-opaque or the final list in component order.
-    void AddImageFilter(const RenderImageFilter& entry);
-    void RemoveImageFilter(void* component, RenderImageFilterFunc renderFunc);
-
-    const std::vector<RenderImageFilter>& GetAfterOpaqueFilters() const { return m_AfterOpaque; }
-    const std::vector<RenderImageFilter>& GetFinalFilters() const { return m_Final; }
-    bool HasFilters() const { return !m_AfterOpaque.empty() || !m_Final.empty(); }
-    void Clear()
-    {
-        m_AfterOpaque.clear();
-        m_Final.clear();
-    }
-
-private:
-    std::vector<RenderImageFilter> m_AfterOpaque;
-    std::vector<RenderImageFilter> m_Final;
-};
+// Applies pass of material through the installed function.
+int ApplyBlitPass(Material& material, int pass, ShaderPassContext& context);
 
 // The render loops' two filter steps for the current camera of state: the
 // after-opaque chain in place on the image-effect target, and the final

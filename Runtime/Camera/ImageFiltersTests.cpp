@@ -2,14 +2,17 @@
 // restored state, the texture coordinates of flipped and padded sources, the
 // built-in copy materials by name) and the cameras' filter lists.
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Camera/BlitTestShaders.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/GraphicsBlitBindings.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -27,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -80,35 +84,7 @@ protected:
     // the passes are applied through the recording seam above).
     Shader* MakeShader(const char* name, int passCount, bool withMainTex = false)
     {
-        SerializedSubShader sub;
-        for (int i = 0; i < passCount; ++i)
-        {
-            SerializedPass pass;
-            pass.m_Type = kPassTypeNormal;
-            pass.m_State.zClip.val = 1.0f;
-            pass.m_State.stencilReadMask.val = pass.m_State.stencilWriteMask.val = 255.0f;
-            pass.m_ProgramMask = (1u << kProgramSlotVertex) | (1u << kProgramSlotFragment);
-            pass.m_Programs[kProgramSlotVertex].m_SubPrograms.resize(1);
-            pass.m_Programs[kProgramSlotFragment].m_SubPrograms.resize(1);
-            sub.m_Passes.push_back(pass);
-        }
-        Shader* shader = static_cast<Shader*>(
-            Object::Produce(TypeOf<Shader>(), TypeOf<Shader>(), 0, kMemShader, kCreateObjectDefault));
-        m_Objects.push_back(shader);
-        shader->GetParsedForm()->m_Name = name;
-        shader->GetParsedForm()->m_SubShaders.push_back(sub);
-        if (withMainTex)
-        {
-            SerializedProperty texture;
-            texture.m_Name = "_MainTex";
-            texture.m_Type = kSerializedPropertyTexture;
-            texture.m_DefTexture.m_DefaultName = "white";
-            texture.m_DefTexture.m_TexDim = 2;
-            shader->GetParsedForm()->m_PropInfo.m_Props.push_back(texture);
-        }
-        shader->SetShaderIsBaked(true);
-        EXPECT_TRUE(shader->EnsureRuntimeForm());
-        return shader;
+        return MakeBlitTestShader(m_Objects, name, passCount, withMainTex);
     }
     Material* MakeMaterial(Shader* shader)
     {
@@ -131,12 +107,7 @@ protected:
     {
         copy = MakeShader("Hidden/BlitCopy", 1);
         copyDepth = MakeShader("Hidden/BlitCopyDepth", 1);
-        ScriptMapper* mapper = static_cast<ScriptMapper*>(Object::Produce(
-            TypeOf<ScriptMapper>(), TypeOf<ScriptMapper>(), 0, kMemBaseObject, kCreateObjectDefault));
-        m_Objects.insert(m_Objects.begin(), mapper);
-        ASSERT_TRUE(mapper->AddShader(PPtr<Shader>(copy), "Hidden/BlitCopy"));
-        ASSERT_TRUE(mapper->AddShader(PPtr<Shader>(copyDepth), "Hidden/BlitCopyDepth"));
-        ASSERT_TRUE(SetGameManager(kScriptMapper, mapper));
+        RegisterBlitTestShaders(m_Objects, {{copy, "Hidden/BlitCopy"}, {copyDepth, "Hidden/BlitCopyDepth"}});
     }
     int Count(const std::string& prefix) const
     {
@@ -173,7 +144,7 @@ TEST_F(ImageBlitTest, AllPassesOrOneValidPassAreDrawnAndABadPassDrawsNothing)
     ASSERT_EQ(g_BlitAppliedPasses.size(), 3u);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(g_BlitAppliedPasses[size_t(i)].pass, i);
-    EXPECT_EQ(Count("ImmediateEnd"), 3);
+    EXPECT_EQ(Count("DynamicVBO::DrawChunk"), 3);
     EXPECT_EQ(Count("ApplyShaderProperties"), 3);
 
     g_BlitAppliedPasses.clear();
@@ -181,7 +152,7 @@ TEST_F(ImageBlitTest, AllPassesOrOneValidPassAreDrawnAndABadPassDrawsNothing)
     BlitWithMaterial(m_Context, nullptr, target, 0, material, 1, 0, -1, m_Scale, m_Offset);
     ASSERT_EQ(g_BlitAppliedPasses.size(), 1u);
     EXPECT_EQ(g_BlitAppliedPasses[0].pass, 1);
-    EXPECT_EQ(Count("ImmediateEnd"), 1);
+    EXPECT_EQ(Count("DynamicVBO::DrawChunk"), 1);
 
     // A pass that cannot be applied is skipped; the others are drawn.
     g_BlitAppliedPasses.clear();
@@ -189,7 +160,7 @@ TEST_F(ImageBlitTest, AllPassesOrOneValidPassAreDrawnAndABadPassDrawsNothing)
     g_BlitFailingPass = 1;
     BlitWithMaterial(m_Context, nullptr, target, 0, material, -1, 0, -1, m_Scale, m_Offset);
     EXPECT_EQ(g_BlitAppliedPasses.size(), 3u);
-    EXPECT_EQ(Count("ImmediateEnd"), 2);
+    EXPECT_EQ(Count("DynamicVBO::DrawChunk"), 2);
 
     g_BlitAppliedPasses.clear();
     m_Device.ClearLog();
@@ -205,7 +176,7 @@ TEST_F(ImageBlitTest, AllPassesOrOneValidPassAreDrawnAndABadPassDrawsNothing)
     EXPECT_TRUE(g_BlitAppliedPasses.empty());
     // Nothing at all reached the device.
     EXPECT_EQ(Count("Set"), 0);
-    EXPECT_EQ(Count("Immediate"), 0);
+    EXPECT_EQ(Count("DynamicVBO"), 0);
 }
 
 TEST_F(ImageBlitTest, MatricesAndWireframeAreRestoredAndTheQuadUsesTheBlitProjection)
@@ -234,34 +205,89 @@ TEST_F(ImageBlitTest, MatricesAndWireframeAreRestoredAndTheQuadUsesTheBlitProjec
     ASSERT_EQ(wireframe.size(), 2u);
     EXPECT_EQ(wireframe[0], "SetWireframe(false)");
     EXPECT_EQ(wireframe[1], "SetWireframe(true)");
-    // The quad at z 0.1 over the unit square, drawn as quads with the pass's
-    // channels.
-    EXPECT_EQ(Lines("ImmediateBegin"), std::vector<std::string>{"ImmediateBegin(" + std::to_string(kPrimitiveQuads) +
-                                                                  ", 17)"});
-    EXPECT_EQ(Lines("ImmediateVertex"),
-              (std::vector<std::string>{"ImmediateVertex(0, 0, 0.1)", "ImmediateVertex(0, 1, 0.1)",
-                                        "ImmediateVertex(1, 1, 0.1)", "ImmediateVertex(1, 0, 0.1)"}));
+    // One quad of four position-and-uv vertices in the dynamic buffer,
+    // drawn with the pass's channels.
+    EXPECT_EQ(Lines("DynamicVBO::GetChunk"),
+              std::vector<std::string>{"DynamicVBO::GetChunk(20, 4, 0, " + std::to_string(kPrimitiveQuads) +
+                                       " -> true)"});
+    EXPECT_EQ(Lines("DynamicVBO::ReleaseChunk"), std::vector<std::string>{"DynamicVBO::ReleaseChunk(4, 0)"});
+    EXPECT_EQ(Lines("DynamicVBO::DrawChunk"), std::vector<std::string>{"DynamicVBO::DrawChunk(17, 0)"});
+    EXPECT_EQ(Count("Immediate"), 0);
 }
 
-TEST_F(ImageBlitTest, AFlippedSourceTurnsTheTextureCoordinatesUpsideDown)
+namespace
 {
-    Material* material = MakeMaterial(MakeShader("Test/One", 1));
+// A null device whose dynamic vertex buffer never has room.
+class FullVertexBufferDevice : public GfxDeviceNull
+{
+public:
+    DynamicVBO* CreateDynamicVBO() override { return new EmptyDynamicVBO(); }
+};
+} // namespace
+
+TEST_F(ImageBlitTest, WithNoRoomInTheVertexBufferNothingIsDrawnAndTheStateIsRestored)
+{
+    Material* material = MakeMaterial(MakeShader("Test/Two", 2));
+    FullVertexBufferDevice inner;
+    GfxDeviceRecording device(inner);
+    SetGfxDevice(&device);
+    Matrix4x4f world;
+    world.SetTranslate(Vector3f(1.0f, 2.0f, 3.0f));
+    device.SetWorldMatrix(world);
+    world = device.GetWorldMatrix();
+    device.ClearLog();
+
+    BlitWithMaterial(m_Context, nullptr, nullptr, 0, material, -1, 0, -1, m_Scale, m_Offset);
+    SetGfxDevice(&m_Device);
+
+    size_t asked = 0;
+    for (const std::string& line : device.GetLog())
+        asked += line.rfind("DynamicVBO::GetChunk", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(asked, 1u);
+    for (const std::string& line : device.GetLog())
+        EXPECT_EQ(line.find("DrawChunk"), std::string::npos) << line;
+    EXPECT_EQ(std::memcmp(device.GetWorldMatrix().m_Data, world.m_Data, sizeof(world.m_Data)), 0);
+}
+
+TEST_F(ImageBlitTest, TheQuadCoversTheUnitSquareWithItsSourceFlippedOrPadded)
+{
+    // Position x, y, z then u, v at the corners (0,0), (0,1), (1,1), (1,0).
+    using Quad = std::vector<std::array<float, 5>>;
+    const auto quadOf = [](const ShaderTextureSource* source) {
+        BlitQuadVertex quad[4];
+        MakeBlitQuad(source, quad);
+        Quad result;
+        for (const BlitQuadVertex& v : quad)
+            result.push_back({v.position[0], v.position[1], v.position[2], v.uv[0], v.uv[1]});
+        return result;
+    };
+    const Quad plain = {{0, 0, 0.1f, 0, 0}, {0, 1, 0.1f, 0, 1}, {1, 1, 0.1f, 1, 1}, {1, 0, 0.1f, 1, 0}};
+    EXPECT_EQ(quadOf(nullptr), plain);
+
     RenderTexture* source = MakeTexture(4, 4);
     ASSERT_TRUE(source->Create());
-    const std::vector<std::string> plain = {"ImmediateTexCoordAll(0, 0, 0)", "ImmediateTexCoordAll(0, 1, 0)",
-                                            "ImmediateTexCoordAll(1, 1, 0)", "ImmediateTexCoordAll(1, 0, 0)"};
-    BlitWithMaterial(m_Context, source, nullptr, 0, material, -1, 0, -1, m_Scale, m_Offset);
-    EXPECT_EQ(Lines("ImmediateTexCoordAll"), plain);
+    ShaderTextureSource info;
+    source->FillShaderTextureSource(info);
+    EXPECT_EQ(quadOf(&info), plain);
 
     // A negative texel height flips v.
-    m_Device.ClearLog();
     GetGraphicsCaps().usesOpenGLTextureCoords = false;
     source->SetFlippedState(true);
     ASSERT_TRUE(source->IsFlipped());
-    BlitWithMaterial(m_Context, source, nullptr, 0, material, -1, 0, -1, m_Scale, m_Offset);
-    EXPECT_EQ(Lines("ImmediateTexCoordAll"),
-              (std::vector<std::string>{"ImmediateTexCoordAll(0, 1, 0)", "ImmediateTexCoordAll(0, 0, 0)",
-                                        "ImmediateTexCoordAll(1, 0, 0)", "ImmediateTexCoordAll(1, 1, 0)"}));
+    source->FillShaderTextureSource(info);
+    EXPECT_EQ(quadOf(&info),
+              (Quad{{0, 0, 0.1f, 0, 1}, {0, 1, 0.1f, 0, 0}, {1, 1, 0.1f, 1, 0}, {1, 0, 0.1f, 1, 1}}));
+
+    // A padded image: 3 x 1 of a 4 x 4 texture.
+    ShaderTextureSource padded;
+    padded.usageMode = 6;
+    padded.dataWidth = 3;
+    padded.dataHeight = 1;
+    padded.gpuWidth = 4;
+    padded.gpuHeight = 4;
+    padded.texelSizeY = 0.25f;
+    EXPECT_EQ(quadOf(&padded),
+              (Quad{{0, 0, 0.1f, 0, 0}, {0, 1, 0.1f, 0, 0.25f}, {1, 1, 0.1f, 0.75f, 0.25f}, {1, 0, 0.1f, 0.75f, 0}}));
 }
 
 TEST_F(ImageBlitTest, TheDefaultCopyPicksItsMaterialByTheSourceFormat)
@@ -298,7 +324,7 @@ TEST_F(ImageBlitTest, TheDefaultCopyPicksItsMaterialByTheSourceFormat)
     m_Device.ClearLog();
     ImageFilters::Blit(m_Context, target, target, 0, m_Scale, m_Offset, false);
     EXPECT_TRUE(g_BlitAppliedPasses.empty());
-    EXPECT_EQ(Count("Immediate"), 0);
+    EXPECT_EQ(Count("DynamicVBO"), 0);
 }
 
 TEST_F(ImageBlitTest, TheStackResolveCopiesTheIntermediateIntoTheTarget)
@@ -314,7 +340,7 @@ TEST_F(ImageBlitTest, TheStackResolveCopiesTheIntermediateIntoTheTarget)
     ASSERT_EQ(g_BlitAppliedPasses.size(), 1u);
     EXPECT_EQ(g_BlitAppliedPasses[0].material->GetShader(), copy);
     EXPECT_EQ(RenderTexture::GetActive(0), target);
-    EXPECT_EQ(Count("ImmediateEnd"), 1);
+    EXPECT_EQ(Count("DynamicVBO::DrawChunk"), 1);
     // Nothing to resolve without an intermediate.
     resolve(nullptr, target);
     EXPECT_EQ(g_BlitAppliedPasses.size(), 1u);

@@ -1,9 +1,11 @@
 #include "Runtime/Camera/RenderLoop.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/RenderNodeLighting.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -40,9 +42,7 @@ const ShaderLab::ParsedShader* GetRenderShaderForm(const Shader* shader)
 // ---- RenderLoop -------------------------------------------------------------
 
 RenderLoop::RenderLoop(Camera& camera)
-    : m_AfterOpaqueFilters(kMemCamera)
-    , m_FinalFilters(kMemCamera)
-    , m_Camera(&camera)
+    : m_Camera(&camera)
 {
 }
 
@@ -368,10 +368,10 @@ void RenderDeferredLeftovers(int path, RenderLoopContext& context, CullResults& 
     (void)path;
 }
 
-void RenderCameraHalos(RenderLoopContext& context, Camera& camera)
+void RenderCameraHalos(RenderLoopContext& context, Camera& camera, const CullResults& cullResults)
 {
-    if (context.hasReplacement || gServices.hasHalos == nullptr || !gServices.hasHalos(camera) ||
-        gServices.drawHalos == nullptr)
+    HaloManager* halos = GetHaloManager();
+    if (context.hasReplacement || halos == nullptr || !halos->HasHalos(cullResults))
         return;
     GfxDevice* device = GetGfxDevice();
     if (device != nullptr && device->GetSinglePassStereo() == 2)
@@ -379,12 +379,12 @@ void RenderCameraHalos(RenderLoopContext& context, Camera& camera)
         for (int eye = 0; eye < 2; ++eye)
         {
             device->SetStereoActiveEyeMask(1 << eye);
-            gServices.drawHalos(camera, camera.GetStereoViewMatrix(eye));
+            halos->RenderHalos(cullResults, GetDefaultPassContext(), camera.GetStereoViewMatrix(eye));
         }
         device->SetStereoActiveEyeMask(3);
         return;
     }
-    gServices.drawHalos(camera, context.worldToCamera);
+    halos->RenderHalos(cullResults, GetDefaultPassContext(), context.worldToCamera);
 }
 
 void ApplyCameraImageFilters(Camera& camera, bool afterOpaque)
@@ -435,6 +435,17 @@ private:
     bool m_Made;
 };
 } // namespace
+
+void FinishCameraImageEffects(RenderLoop& loop)
+{
+    if (gServices.runImageFilters == nullptr)
+    {
+        if (CameraStackRenderingState* state = GetCameraStackCurrentState())
+            state->ResolveLastCamera();
+        return;
+    }
+    ApplyCameraImageFilters(loop.GetCamera(), false);
+}
 
 void RenderCameraScene(RenderLoop& loop, int renderPath, CullResults& cullResults, ShadowMapTable* shadowMaps,
                        uint8_t callerFlag)
@@ -491,7 +502,7 @@ void RenderCameraScene(RenderLoop& loop, int renderPath, CullResults& cullResult
     }
 
     RenderMotionVectors(*context, cullResults);
-    RenderCameraHalos(*context, camera);
+    RenderCameraHalos(*context, camera, cullResults);
 
     // The temporary-texture pool has no stereo mode to set: no camera here
     // renders in stereo.

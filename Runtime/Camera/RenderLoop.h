@@ -18,6 +18,7 @@
 #include "Runtime/Camera/SceneCullingFilters.h"
 #include "Runtime/BaseClasses/InstanceID.h"
 #include "Runtime/Camera/BaseRendererNode.h"
+#include "Runtime/Camera/ImageFilterLists.h"
 #include "Runtime/Shaders/ShaderLabObjects.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Threads/ThreadSharedObject.h"
@@ -38,13 +39,6 @@ class SharedRenderData;
 struct ShadowMapTable;
 struct VisibleLightList;
 struct NodeLightLists;
-
-// One image filter of a camera: the component that runs it and its function.
-struct ImageFilterEntry
-{
-    void* component = nullptr;
-    void* function = nullptr;
-};
 
 class RenderLoopContext;
 
@@ -72,10 +66,9 @@ public:
     RenderLoopContext* GetContext() const { return m_Context; }
     void SetContext(RenderLoopContext* context) { m_Context = context; }
 
-    dynamic_array<ImageFilterEntry>& GetImageFilters(bool afterOpaque)
-    {
-        return afterOpaque ? m_AfterOpaqueFilters : m_FinalFilters;
-    }
+    // The camera's OnRenderImage filters, after-opaque and final.
+    ImageFilters& GetImageFilters() { return m_ImageFilters; }
+    const ImageFilters& GetImageFilters() const { return m_ImageFilters; }
 
     // The replacement the next renders use (a camera rendering with a
     // replacement shader sets it and clears it afterwards).
@@ -84,8 +77,7 @@ public:
 
 private:
     RenderLoopContext* m_Context = nullptr;
-    dynamic_array<ImageFilterEntry> m_AfterOpaqueFilters;
-    dynamic_array<ImageFilterEntry> m_FinalFilters;
+    ImageFilters m_ImageFilters;
     Camera* m_Camera;
     RenderReplacementShader m_Replacement;
 };
@@ -173,7 +165,7 @@ struct RenderMaterialInfo
 
 // What the render loops need of the layers around them. Each unset entry
 // answers as if the service were absent: no material information, no
-// sorting groups, no command buffers, callbacks, skybox, halos or filters.
+// sorting groups, no command buffers, callbacks, skybox or filters.
 // The camera, material and sorting-group code fill their entries at
 // start-up.
 struct RenderLoopServices
@@ -191,11 +183,9 @@ struct RenderLoopServices
     void (*executeCameraEvent)(Camera& camera, int event, RenderNodeQueue* queue) = nullptr;
     // The camera's render-stage callbacks of stage.
     void (*invokeRenderStage)(Camera& camera, int stage) = nullptr;
-    // Draws the camera's halos with view matrix view; false when it has none.
-    bool (*hasHalos)(Camera& camera) = nullptr;
-    void (*drawHalos)(Camera& camera, const Matrix4x4f& view) = nullptr;
-    // Runs the camera's image filters of one stage; the camera then renders
-    // into what they return.
+    // Runs the camera's image filters of one stage (the final one resolves
+    // the stack's last camera); the camera then renders into what they
+    // return.
     void (*runImageFilters)(Camera& camera, bool afterOpaque) = nullptr;
     // Sets the camera's render state up again (render flags).
     void (*setupCamera)(Camera& camera, uint32_t renderFlags) = nullptr;
@@ -288,6 +278,11 @@ RenderPathChoice ChooseRenderPath(int renderPath);
 // context made for the call when the camera bound none).
 void RenderCameraScene(RenderLoop& loop, int renderPath, CullResults& cullResults, ShadowMapTable* shadowMaps,
                        uint8_t callerFlag);
+
+// Finishes the camera's image effects after its scene: the final filter
+// chain, which also resolves a stack's last camera into its target, when the
+// filter service is there; otherwise the stack's resolve alone.
+void FinishCameraImageEffects(RenderLoop& loop);
 
 // Loads the camera's view and projection (jittered or not) into the device.
 void LoadCameraMatrices(Camera& camera, bool useJitteredProjection);

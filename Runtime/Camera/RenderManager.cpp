@@ -1,5 +1,8 @@
 #include "Runtime/Camera/RenderManager.h"
 
+#include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/ScriptableRenderPipeline.h"
+
 #include "Classes/Dorod/DorodPlayerLoopServices.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/Camera.h"
@@ -76,12 +79,16 @@ RenderManager::RenderManager()
     hooks.getCurrentStackState = &StackCurrentState;
     hooks.setCurrentCamera = &SetStackCurrent;
     SetCameraStackHooks(&hooks);
+    CreateHaloManager();
 }
 
 RenderManager::~RenderManager()
 {
     if (g_RenderManager == this)
+    {
         g_RenderManager = nullptr;
+        DestroyHaloManager();
+    }
 }
 
 RenderManager* GetRenderManagerPtr()
@@ -252,6 +259,24 @@ void RenderManager::RenderOffscreenCameras()
 
 void RenderManager::RenderCameras(int displayIndex, PreImageEffectsCallback callback)
 {
+    // A scriptable pipeline renders the display's cameras itself.
+    if (IsScriptableRenderPipelineActive())
+    {
+        dynamic_array<Camera*> cameras;
+        for (InstanceID id : m_OnscreenCameras)
+        {
+            Camera* camera = ResolveCamera(id);
+            if (camera != nullptr && camera->GetTargetDisplay() == displayIndex && DorodIsDisplayActive(displayIndex))
+                cameras.push_back(camera);
+        }
+        RendererScene* scene = GetRendererScenePtr();
+        if (scene != nullptr)
+            scene->BeforeCamera();
+        RenderCamerasWithScriptablePipeline(cameras, nullptr, nullptr);
+        if (scene != nullptr)
+            scene->ApplyPendingAddRemove();
+        return;
+    }
     m_InsideRenderLoop = true;
     const dynamic_array<InstanceID> cameras(m_OnscreenCameras);
     RenderStacks(cameras, true, displayIndex, callback);

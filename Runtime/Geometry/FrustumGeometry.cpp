@@ -353,3 +353,28 @@ void ExtractProjectionPlanes(const Matrix4x4f& matrix, Plane planes[6])
         planes[axis * 2 + 1] = minus;
     }
 }
+
+float ExtractProjectionPlanesSafeFar(const Matrix4x4f& matrix, Plane planes[6])
+{
+    const Vector4f r3 = matrix.GetRow(3);
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const Vector4f r = matrix.GetRow(axis);
+        Plane plus(r3.x + r.x, r3.y + r.y, r3.z + r.z, r3.w + r.w);
+        plus.Normalize();
+        planes[axis * 2] = plus;
+        Plane minus(r3.x - r.x, r3.y - r.y, r3.z - r.z, r3.w - r.w);
+        if (axis < 2)
+            minus.Normalize();
+        else
+        {
+            // A far plane at infinity has no normal: it stays zero.
+            const float length = Magnitude(minus.normal);
+            minus.normal = NormalizeSafe(minus.normal);
+            if (length > 0.00001f)
+                minus.distance /= length;
+        }
+        planes[axis * 2 + 1] = minus;
+    }
+    return planes[5].distance;
+}

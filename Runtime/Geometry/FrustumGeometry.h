@@ -93,3 +93,7 @@ void CalculateLightHullPoints(const Vector3f corners[8], const Vector3f& directi
 // inwards, in the order left, right, bottom, top, near, far: row 3 plus or
 // minus rows 0, 1 and 2, each divided by the length of its normal.
 void ExtractProjectionPlanes(const Matrix4x4f& matrix, Plane planes[6]);
+// The same, except that the far plane is normalized safely (a normal of
+// length 0.00001 or less becomes zero and its distance is kept, as when the
+// far plane lies at infinity); answers the far plane's distance.
+float ExtractProjectionPlanesSafeFar(const Matrix4x4f& matrix, Plane planes[6]);

@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -91,6 +92,40 @@ TEST(GeometryFrustumTests, ProjectionPlanesHoldTheFrustum)
         }
     for (const Plane& p : planes)
         EXPECT_NEAR(Magnitude(p.normal), 1.0f, 1e-5f);
+}
+
+// Both forms against planes worked out in double from glm's matrices; the
+// safe form keeps the far plane of an infinite projection at zero.
+TEST(GeometryFrustumTests, ProjectionPlanesAgreeWithDoublePlanes)
+{
+    const glm::dmat4 m = FrustumTestViewProjection();
+    const glm::dmat4 t = glm::transpose(m); // t[i] is row i of m
+    const glm::dvec4 expected[6] = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    Plane planes[6];
+    Plane safePlanes[6];
+    ExtractProjectionPlanes(FrustumTestFromGlm(m), planes);
+    const float farDistance = ExtractProjectionPlanesSafeFar(FrustumTestFromGlm(m), safePlanes);
+    for (int p = 0; p < 6; ++p)
+    {
+        const glm::dvec4 e = expected[p] / glm::length(glm::dvec3(expected[p]));
+        for (const Plane* got : {&planes[p], &safePlanes[p]})
+        {
+            EXPECT_NEAR(got->normal.x, e.x, 1e-5) << p;
+            EXPECT_NEAR(got->normal.y, e.y, 1e-5) << p;
+            EXPECT_NEAR(got->normal.z, e.z, 1e-5) << p;
+            EXPECT_NEAR(got->distance, e.w, 1e-3 * std::max(1.0, std::abs(e.w))) << p;
+        }
+    }
+    EXPECT_EQ(farDistance, safePlanes[5].distance);
+
+    // glm's infinite projection: rows 2 and 3 agree on x, y, z, so the far
+    // normal is zero; the plain form divides by zero.
+    const glm::dmat4 infinite = glm::infinitePerspective(glm::radians(60.0), 1.5, 0.5);
+    const float infiniteFar = ExtractProjectionPlanesSafeFar(FrustumTestFromGlm(infinite), safePlanes);
+    EXPECT_EQ(safePlanes[5].normal, Vector3f::zero);
+    EXPECT_EQ(infiniteFar, safePlanes[5].distance);
+    EXPECT_TRUE(std::isfinite(infiniteFar));
+    EXPECT_NEAR(safePlanes[4].normal.z, -1.0f, 1e-6f);
 }
 
 TEST(GeometryFrustumTests, SlicesAndPyramids)

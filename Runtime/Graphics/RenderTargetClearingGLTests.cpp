@@ -3,9 +3,7 @@
 // (compiled by the back end from Tools/DataBuilder/BuiltinShaders): the
 // pixels read back are the clear colour, worked out by hand, and a partial
 // viewport cleared with the quad leaves the rest of the target as it was.
-#include "Platform/HeadlessApplication/HeadlessGLES.h"
-
-#include "Platform/EAGL/Testing/GLESTestContext.h"
+#include "Platform/HeadlessApplication/Testing/HeadlessGLESTestDevice.h"
 
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
@@ -30,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,20 +49,13 @@ Shader* FindClearShader(const char* name)
 // The built-in clear shader with its GLSL blob, as the data builder writes it.
 Shader* MakeClearShader()
 {
-    W::ShaderDescription description;
-    if (!W::ReadShaderDescription(DOROD_SHADERS_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/Internal-Clear.shader",
-                                  description))
-        return nullptr;
     Shader* shader = static_cast<Shader*>(
         Object::Produce(TypeOf<Shader>(), TypeOf<Shader>(), 0, kMemBaseObject, kCreateObjectDefault));
-    W::BuildSerializedShader(description, *shader->GetParsedForm());
-    std::vector<std::vector<uint8_t>> entries;
-    for (const W::ProgramEntry& entry : W::BuildProgramEntries(description))
-        entries.push_back(W::WriteProgramEntry(entry));
-    const std::vector<uint8_t> blob = W::WritePlatformBlob(entries);
-    shader->GetBlob().assign(blob.data(), blob.data() + blob.size());
-    shader->SetShaderIsBaked(true);
-    return shader;
+    if (W::LoadShaderFromDescription(
+            DOROD_SHADERS_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/Internal-Clear.shader", *shader))
+        return shader;
+    DestroySingleObject(shader);
+    return nullptr;
 }
 
 class RenderTargetClearingGLTest : public ::testing::Test
@@ -72,25 +64,9 @@ protected:
     void SetUp() override
     {
         StartEngineClassesForTests();
-        PrepareGLESTestEnvironment();
-        InstallGraphicsFormatTables();
-        m_SavedCaps = GetGraphicsCaps();
-        CreateTextureIdMap();
-        InstallGfxDeviceFactoryGLES();
-        HeadlessGLESOptions options;
-        options.selectedAPI = 3;
-        options.width = 16;
-        options.height = 16;
-        InstallHeadlessGLES(options);
-        m_Device = static_cast<GfxDeviceGLES*>(CreateRealGfxDevice(kGfxRendererOpenGLES3x));
+        m_GLES = std::make_unique<HeadlessGLESTestDevice>();
+        m_Device = m_GLES->Get();
         ASSERT_NE(m_Device, nullptr);
-        // Programs are made for the real device's renderer.
-        SetRealGfxDevice(m_Device);
-        SetGfxDevice(m_Device);
-        m_Device->SetInsideFrame(true);
-        InstallGpuProgramFactoryGLES();
-        if (!IsShaderLabInitialized())
-            InitializeShaderLab();
 
         g_ClearShader = MakeClearShader();
         ASSERT_NE(g_ClearShader, nullptr);
@@ -118,18 +94,7 @@ protected:
             DestroySingleObject(g_ClearShader);
         g_ClearShader = nullptr;
         Shader::SetBuiltinShaderFinder(nullptr);
-        SetGpuProgramFactories(nullptr, nullptr);
-        if (m_Device != nullptr)
-        {
-            m_Device->SetInsideFrame(false);
-            SetGfxDevice(nullptr);
-            m_Device->~GfxDeviceGLES();
-            MemoryFree(m_Device, kMemGfxDevice);
-        }
-        RemoveGfxDeviceFactoryGLES();
-        UninstallHeadlessGLES();
-        SetRealGfxDevice(nullptr);
-        GetGraphicsCaps() = m_SavedCaps;
+        m_GLES.reset();
     }
 
     // The texture's pixels, RGBA bytes bottom row first.
@@ -148,7 +113,7 @@ protected:
                         << "pixel " << x << ", " << y << " channel " << c;
     }
 
-    GraphicsCaps m_SavedCaps;
+    std::unique_ptr<HeadlessGLESTestDevice> m_GLES;
     GfxDeviceGLES* m_Device = nullptr;
     RenderTexture* m_Texture = nullptr;
     GlobalShaderState m_Context{kMemShader};

@@ -3,6 +3,7 @@
 // make, the handle rules across collections and the class-to-engine-class
 // query.
 #include "Managed/DorodEngine/Behaviour.h"
+#include "Managed/DorodEngine/Camera.h"
 #include "Managed/DorodEngine/Component.h"
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/GameObject.h"
@@ -166,8 +167,8 @@ TEST_F(ScriptingWrapperTest, AWrapperIsMadeOnceWithTheNearestManagedClassAndLead
 
     ScriptingObjectPtr wrapper = GetOrCreateScriptingWrapper(camera);
     ASSERT_NE(nullptr, wrapper);
-    // Camera has no managed class of its own here: Behaviour is the nearest.
-    EXPECT_EQ(Behaviour_o::vo_Class(), wrapper->klass);
+    // Camera has a managed class of its own.
+    EXPECT_EQ(DorodEngine::Camera_o::vo_Class(), wrapper->klass);
     EXPECT_EQ(wrapper, GetOrCreateScriptingWrapper(camera));
     EXPECT_EQ(kGCHandleStrong, camera->GetScriptingHandle().GetWeakness());
     EXPECT_EQ(camera, GetCachedPtrFromScriptingWrapper(wrapper));
@@ -335,7 +336,7 @@ TEST_F(ScriptingWrapperTest, WeakHandlesLetWrappersGoWhileTheEngineObjectsStrong
     // referring to it.
     ScriptingObjectPtr kept = vo::GCHandleGetTarget(engineHandle);
     ASSERT_NE(nullptr, kept);
-    EXPECT_EQ(Behaviour_o::vo_Class(), kept->klass);
+    EXPECT_EQ(DorodEngine::Camera_o::vo_Class(), kept->klass);
     EXPECT_EQ(kept, GetOrCreateScriptingWrapper(camera));
     EXPECT_EQ(camera, GetCachedPtrFromScriptingWrapper(kept));
 }

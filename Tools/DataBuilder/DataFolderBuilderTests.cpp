@@ -59,6 +59,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -780,8 +781,10 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
             shaders.push_back(shader);
         }
         // The named ones in the extra resources, in name order.
-        const char* const extra[] = {"Hidden/BlitCopy", "Hidden/Internal-GUITexture", "Sprites/Default"};
-        for (int i = 0; i < 3; ++i)
+        const char* const extra[] = {"Hidden/BlitCopy",     "Hidden/BlitCopyDepth",       "Hidden/BlitCopyWithDepth",
+                                     "Hidden/CubeBlend",    "Hidden/CubeBlur",            "Hidden/CubeCopy",
+                                     "Hidden/Internal-GUITexture", "Hidden/Internal-Halo", "Sprites/Default"};
+        for (int i = 0; i < int(std::size(extra)); ++i)
         {
             Shader* shader = LoadLogical("resources/dorod_builtin_extra", i + 1);
             ASSERT_NE(shader, nullptr) << extra[i];
@@ -791,11 +794,11 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
         }
         EXPECT_EQ(log.Count(), 0u);
 
-        // The global managers' ScriptMapper names all six, each by a
+        // The global managers' ScriptMapper names every one, each by a
         // reference to its object.
         ScriptMapper* mapper = ObjectCast<ScriptMapper>(Load("globalgamemanagers", kScriptMapper + 1));
         ASSERT_NE(mapper, nullptr);
-        EXPECT_EQ(mapper->GetObjectToName().size(), 6u);
+        EXPECT_EQ(mapper->GetObjectToName().size(), shaders.size());
         for (Shader* shader : shaders)
         {
             bool named = false;
@@ -1503,8 +1506,9 @@ TEST_F(DataFolderBuilderTest, MaterialsAndTheBuiltinSpriteMaterialAreReadByThePl
         flip.Init("_Flip");
         EXPECT_TRUE(tinted->HasProperty(flip.index));
 
-        // The built-in sprite material follows the extra resources' shaders.
-        auto* sprites = ObjectCast<Material>(Load("Resources/dorod_builtin_extra", 4));
+        // The built-in sprite material follows the extra resources' nine
+        // shaders.
+        auto* sprites = ObjectCast<Material>(Load("Resources/dorod_builtin_extra", 10));
         ASSERT_NE(sprites, nullptr);
         EXPECT_STREQ(sprites->GetName(), "Sprites-Default");
         ASSERT_NE(sprites->GetShader(), nullptr);

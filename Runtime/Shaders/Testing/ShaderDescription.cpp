@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/ShaderSourceStages.h"
 #include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/Testing/ShaderObjectWriter.h"
@@ -466,5 +467,21 @@ std::vector<uint8_t> BuildShaderObjectBytes(const ShaderDescription& description
     SerializedShader shader;
     BuildSerializedShader(description, shader);
     return WriteShaderObject(description.name, shader, BuildPlatformTables(description));
+}
+
+bool LoadShaderFromDescription(const std::string& path, Shader& shader)
+{
+    ShaderDescription description;
+    if (!ReadShaderDescription(path, description))
+        return false;
+    BuildSerializedShader(description, *shader.GetParsedForm());
+    std::vector<std::vector<uint8_t>> entries;
+    for (const ProgramEntry& entry : BuildProgramEntries(description))
+        entries.push_back(WriteProgramEntry(entry));
+    const std::vector<uint8_t> blob = WritePlatformBlob(entries);
+    shader.GetBlob().assign(blob.data(), blob.data() + blob.size());
+    shader.SetShaderIsBaked(true);
+    shader.EnsureRuntimeForm();
+    return true;
 }
 } // namespace ShaderAssetWriter

@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+class Shader;
 struct SerializedShader;
 
 namespace ShaderAssetWriter
@@ -106,4 +107,10 @@ void BuildSerializedShader(const ShaderDescription& description, SerializedShade
 
 // The bytes of the description's Shader object (ShaderObjectWriter.h).
 std::vector<uint8_t> BuildShaderObjectBytes(const ShaderDescription& description);
+
+// Fills shader from the description at path as the data builder writes it
+// (the parsed form and the platform blob of its GLSL programs), baked and
+// with its runtime form made. False, changing nothing, when the description
+// cannot be read.
+bool LoadShaderFromDescription(const std::string& path, Shader& shader);
 } // namespace ShaderAssetWriter

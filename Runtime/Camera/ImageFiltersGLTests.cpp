@@ -1,0 +1,209 @@
+// Blits and cube rendering on the OpenGL ES device on Mesa, through the
+// project's built-in copy shader (compiled by the back end from
+// Tools/DataBuilder/BuiltinShaders): a point-filtered 2x2 texture copied into
+// a 4x4 render texture fills each quadrant with its texel, and a camera
+// rendered into a readable cubemap leaves each face its own colour.
+#include "Platform/HeadlessApplication/Testing/HeadlessGLESTestDevice.h"
+
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Camera/BlitTestShaders.h"
+#include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/Camera/CubemapRendering.h"
+#include "Runtime/Camera/ImageFilterLists.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/RenderBufferPool.h"
+#include "Runtime/Graphics/GraphicsFormat.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/Testing/ShaderDescription.h"
+#include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Utilities/Math/ColorRGBA32.h"
+
+#include <GLES3/gl3.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace W = ShaderAssetWriter;
+
+using Bytes = std::array<uint8_t, 4>;
+
+// Byte colours, exact through the float clear colour and back.
+ColorRGBAf ToColor(const Bytes& bytes)
+{
+    return ColorRGBAf(bytes[0] / 255.0f, bytes[1] / 255.0f, bytes[2] / 255.0f, bytes[3] / 255.0f);
+}
+
+Bytes FaceBytes(int face)
+{
+    return {uint8_t(10 + 40 * face), uint8_t(200 - 30 * face), uint8_t(5 * face), 255};
+}
+
+// Each face rendered moves the camera's background on to the next face's.
+int g_FacesRendered = 0;
+void NextFaceBackground(Camera& camera)
+{
+    camera.SetBackgroundColor(ToColor(FaceBytes(++g_FacesRendered)));
+}
+
+class ImageFiltersGLTest : public CameraTestBase
+{
+protected:
+    void SetUp() override
+    {
+        CameraTestBase::SetUp();
+        m_GLES = std::make_unique<HeadlessGLESTestDevice>();
+        m_Device = m_GLES->Get();
+        ASSERT_NE(m_Device, nullptr);
+        m_PreviousPool = GetRenderBufferManagerPtr();
+        SetRenderBufferManager(&m_Pool);
+        m_SavedRenderHooks = GetCameraRenderHooks();
+        ClearBlitMaterialCache();
+        ClearCubemapMaterialCache();
+
+        std::vector<BlitTestShaderName> shaders;
+        for (const char* name : {"Hidden/BlitCopy"})
+        {
+            Shader* shader = MakeBuiltinShader(name);
+            ASSERT_NE(shader, nullptr) << name;
+            ASSERT_TRUE(shader->IsSupported()) << name;
+            shaders.push_back({shader, name});
+        }
+        RegisterBlitTestShaders(m_Objects, shaders);
+    }
+    void TearDown() override
+    {
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        SetGameManager(kScriptMapper, nullptr);
+        ClearBlitMaterialCache();
+        ClearCubemapMaterialCache();
+        SetCameraRenderHooks(&m_SavedRenderHooks);
+        m_Pool.Cleanup();
+        SetRenderBufferManager(m_PreviousPool);
+        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+            DestroySingleObject(*it);
+        m_Objects.clear();
+        CameraTestBase::TearDown();
+        m_GLES.reset();
+    }
+
+    // The built-in shader of that name with its GLSL blob, as the data
+    // builder writes it ("Hidden/BlitCopy" from Hidden-BlitCopy.shader).
+    Shader* MakeBuiltinShader(const std::string& name)
+    {
+        std::string file = name;
+        file[file.find('/')] = '-';
+        Shader* shader = Make<Shader>();
+        return W::LoadShaderFromDescription(
+                   DOROD_SHADERS_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/" + file + ".shader", *shader)
+                   ? shader
+                   : nullptr;
+    }
+
+    template<class T>
+    T* Make()
+    {
+        T* object = static_cast<T*>(
+            Object::Produce(TypeOf<T>(), TypeOf<T>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        m_Objects.push_back(object);
+        return object;
+    }
+    RenderTexture* MakeTarget(int size)
+    {
+        RenderTexture* texture = Make<RenderTexture>();
+        texture->SetWidth(size);
+        texture->SetHeight(size);
+        texture->SetColorFormat(kRTFormatARGB32);
+        EXPECT_TRUE(texture->Create());
+        return texture;
+    }
+    // The bound target's size x size pixels, RGBA bytes bottom row first.
+    std::vector<uint8_t> Read(int size)
+    {
+        std::vector<uint8_t> pixels(size_t(size * size * 4), 0);
+        EXPECT_TRUE(m_Device->ReadbackImage(pixels.data(), size * 4, 0, 0, size, size, 4));
+        return pixels;
+    }
+    static void ExpectEveryPixel(const uint8_t* pixels, int count, const Bytes& expected)
+    {
+        for (int i = 0; i < count; ++i)
+            for (int c = 0; c < 4; ++c)
+                EXPECT_EQ(pixels[i * 4 + c], expected[size_t(c)]) << "pixel " << i << " channel " << c;
+    }
+    Camera* MakeFaceColoredCamera()
+    {
+        Camera* camera = MakeCamera();
+        camera->SetClearFlags(kCameraClearSolidColor);
+        camera->SetBackgroundColor(ToColor(FaceBytes(0)));
+        g_FacesRendered = 0;
+        CameraRenderHooks hooks = m_SavedRenderHooks;
+        hooks.clearCameraIntermediateRenderers = &NextFaceBackground;
+        SetCameraRenderHooks(&hooks);
+        return camera;
+    }
+
+    std::unique_ptr<HeadlessGLESTestDevice> m_GLES;
+    GfxDeviceGLES* m_Device = nullptr;
+    RenderBufferPool m_Pool;
+    RenderBufferManager* m_PreviousPool = nullptr;
+    CameraRenderHooks m_SavedRenderHooks;
+    std::vector<Object*> m_Objects;
+    GlobalShaderState m_Context{kMemShader};
+};
+} // namespace
+
+TEST_F(ImageFiltersGLTest, APointFilteredTwoByTwoTextureFillsTheQuadrantsOfAFourByFourTarget)
+{
+    // Bottom row first: red, green; then blue, white.
+    const ColorRGBA32 texels[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+    Texture2D* source = Make<Texture2D>();
+    ASSERT_TRUE(source->InitTexture(2, 2, kTexFormatRGBA32, 0));
+    source->SetFilterMode(0);
+    source->SetPixels32(0, texels, 4);
+    source->Apply(false, false);
+    RenderTexture* destination = MakeTarget(4);
+
+    LogCapture log;
+    const float scale[2] = {1.0f, 1.0f};
+    const float offset[2] = {0.0f, 0.0f};
+    ImageFilters::Blit(m_Context, source, destination, 0, scale, offset, false);
+    ASSERT_TRUE(RenderTexture::SetActive(destination, 0, -1, 0, 0));
+    const std::vector<uint8_t> pixels = Read(4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+        {
+            const ColorRGBA32& texel = texels[(y / 2) * 2 + x / 2];
+            const uint8_t* got = &pixels[size_t((y * 4 + x) * 4)];
+            EXPECT_EQ((Bytes{got[0], got[1], got[2], got[3]}), (Bytes{texel.r, texel.g, texel.b, texel.a}))
+                << "pixel " << x << ", " << y;
+        }
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(ImageFiltersGLTest, ACameraRenderedIntoAReadableCubemapLeavesEachFaceInItsPixels)
+{
+    Camera* camera = MakeFaceColoredCamera();
+    Cubemap* cubemap = Make<Cubemap>();
+    ASSERT_TRUE(cubemap->InitTexture(4, 4, kTexFormatRGBA32, 0));
+
+    LogCapture log;
+    ASSERT_TRUE(RenderCameraToCubemap(*camera, cubemap, 63, nullptr, nullptr, 1));
+    ASSERT_NE(cubemap->GetImageData(), nullptr);
+    for (int face = 0; face < 6; ++face)
+    {
+        SCOPED_TRACE(face);
+        ExpectEveryPixel(cubemap->GetImageData()->GetImageData(face), 16, FaceBytes(face));
+    }
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}

@@ -1,0 +1,35 @@
+#version 300 es
+// _TexA blended towards _TexB by _value, both read at mip _Level along the
+// face direction.
+#ifdef VERTEX
+uniform vec4 hlslcc_mtx4x4dorod_ObjectToWorld[4];
+uniform vec4 hlslcc_mtx4x4dorod_MatrixVP[4];
+in highp vec4 in_POSITION0;
+in highp vec3 in_TEXCOORD0;
+out highp vec3 vs_TEXCOORD0;
+void main()
+{
+    highp vec4 world = hlslcc_mtx4x4dorod_ObjectToWorld[0] * in_POSITION0.xxxx;
+    world = hlslcc_mtx4x4dorod_ObjectToWorld[1] * in_POSITION0.yyyy + world;
+    world = hlslcc_mtx4x4dorod_ObjectToWorld[2] * in_POSITION0.zzzz + world;
+    world = hlslcc_mtx4x4dorod_ObjectToWorld[3] * in_POSITION0.wwww + world;
+    highp vec4 clip = hlslcc_mtx4x4dorod_MatrixVP[0] * world.xxxx;
+    clip = hlslcc_mtx4x4dorod_MatrixVP[1] * world.yyyy + clip;
+    clip = hlslcc_mtx4x4dorod_MatrixVP[2] * world.zzzz + clip;
+    gl_Position = hlslcc_mtx4x4dorod_MatrixVP[3] * world.wwww + clip;
+    vs_TEXCOORD0 = in_TEXCOORD0;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform lowp samplerCube _TexA;
+uniform lowp samplerCube _TexB;
+uniform highp float _value;
+uniform highp float _Level;
+in highp vec3 vs_TEXCOORD0;
+layout(location = 0) out mediump vec4 SV_Target0;
+void main()
+{
+    SV_Target0 = mix(textureLod(_TexA, vs_TEXCOORD0, _Level), textureLod(_TexB, vs_TEXCOORD0, _Level), _value);
+}
+#endif
