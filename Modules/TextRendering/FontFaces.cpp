@@ -175,6 +175,7 @@ void ShutdownFreeType()
     // The library frees its faces with it: no cache may keep one.
     for (FontFaceCache* cache : s_LiveFontFaceCaches)
         cache->Clear();
+    ReleaseFontConversionBitmap();
     if (s_FreeTypeInitialized && s_FreeTypeLibrary != nullptr)
     {
         FT_Done_Library(s_FreeTypeLibrary);
