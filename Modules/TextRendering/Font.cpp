@@ -439,7 +439,23 @@ void Font::AddRenderedCharacter(const Rectf& uv, const Rectf& vert, int32_t char
     info.lastUsedFrame = FontCurrentFrame();
     info.flipped = flipped;
     m_Impl->m_CharacterRects.push_back(info);
-    InsertIntoCache(info);
+    if (m_Impl->deferCacheInserts)
+        m_Impl->pendingCache.push_back(info);
+    else
+        InsertIntoCache(info);
+}
+
+void Font::FlushPendingCharacters()
+{
+    std::vector<CharacterInfo>& pending = m_Impl->pendingCache;
+    if (pending.empty())
+        return;
+    std::vector<CharacterInfo>& cache = m_Impl->characterCache;
+    std::sort(pending.begin(), pending.end(), FontKeyLess);
+    const size_t middle = cache.size();
+    cache.insert(cache.end(), pending.begin(), pending.end());
+    std::inplace_merge(cache.begin(), cache.begin() + std::ptrdiff_t(middle), cache.end(), FontKeyLess);
+    pending.clear();
 }
 
 bool Font::LookUpCharacter(int32_t character, int32_t size, int32_t style, Rectf& vert, Rectf& uv, bool& flipped,

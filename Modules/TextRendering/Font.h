@@ -123,6 +123,10 @@ struct FontImpl
     std::vector<FontPlacementRect> usedRects;
     std::set<FontPlacementPosition> candidates;
     std::set<FontPlacementPosition>::iterator cursor;
+    // While a request renders, its new records wait here and join the cache
+    // in one merge (they are distinct keys the cache lacks).
+    bool deferCacheInserts = false;
+    std::vector<CharacterInfo> pendingCache;
     // Pixel sizes already warned about as too large to render.
     std::set<int64_t> oversizeWarnings;
 };
@@ -190,6 +194,8 @@ public:
     // ---- Used by the atlas --------------------------------------------------
     int32_t CharacterKey(int32_t character) const;
     void BuildCharacterCache();
+    // Merges the records a request rendered into the cache.
+    void FlushPendingCharacters();
     void AddRenderedCharacter(const Rectf& uv, const Rectf& vert, int32_t character, bool flipped, int32_t size,
                               int32_t style, float advance, float scale);
     // Opens the faces of a dynamic font's own bytes (the family name put
@@ -205,6 +211,9 @@ public:
     bool PrepareCharacters(const uint16_t* text, int32_t count, int32_t size, int32_t style,
                            const dynamic_array<TextFormatChange>* changes, float scale);
     bool RenderAndPlaceCharacter(int32_t character, int32_t size, int32_t style, float scale);
+    // Stamps the characters of text at one size and style as used in this
+    // frame; false (stopping at the first) when one is missing.
+    bool MarkPresentCharacters(const uint16_t* text, int32_t count, int32_t size, int32_t style, float scale);
     // The 8-bit pixels of a glyph (rows of pitch bytes, top row first), or
     // null when no face renders it or its bitmap is empty; vert and advance
     // are in units of scale.
@@ -256,5 +265,7 @@ void SetFontTextureRebuiltFunction(FontTextureRebuiltFunction function);
 void RebuildAllDynamicFontTextures();
 // Releases the process-wide bitmap glyphs of other pixel modes convert into.
 void ReleaseFontConversionBitmap();
+// Forgets the size last set on a face (its faces are about to close).
+void ForgetFontFaceSizes();
 
 } // namespace TextRendering

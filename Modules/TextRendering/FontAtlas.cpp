@@ -38,6 +38,13 @@ bool s_AtlasConversionBitmapReady = false;
 // The flipped or packed copy of the glyph being placed.
 std::vector<uint8_t> s_AtlasStoredGlyph;
 FontTextureRebuiltFunction s_AtlasRebuiltFunction = nullptr;
+// The face, transform and character height last set: glyphs of one size
+// follow each other, and FreeType's size request is not cheap.
+FT_Face s_AtlasSizedFace = nullptr;
+FT_F26Dot6 s_AtlasSizedHeight = 0;
+FT_Fixed s_AtlasSizedXX = 0, s_AtlasSizedXY = 0;
+// Characters already seen by the present-glyph pass of a request.
+std::vector<uint64_t> s_AtlasSeenCharacters;
 
 // The largest texture side a font may use.
 uint32_t AtlasMaximumSize()
@@ -120,6 +127,11 @@ int32_t GetFreeTypeLoadFlags(int32_t renderingMode)
         LogString("Unknown font rendering mode.", __FILE__, __LINE__, kLogModeError);
         return FT_LOAD_NO_HINTING;
     }
+}
+
+void ForgetFontFaceSizes()
+{
+    s_AtlasSizedFace = nullptr;
 }
 
 void ReleaseFontConversionBitmap()
@@ -224,6 +236,7 @@ bool Font::ResetDynamicTexture()
 
     impl.m_CharacterRects.clear_dealloc();
     impl.characterCache.clear();
+    impl.pendingCache.clear();
 
     Texture2D* texture = GetTexture2D();
     if (texture == nullptr)
@@ -304,10 +317,19 @@ const uint8_t* Font::RasterizeGlyph(int32_t character, int32_t size, int32_t sty
     matrix.xy = (style & kFontStyleItalic) != 0 && (face->style_flags & FT_STYLE_FLAG_ITALIC) == 0 ? 0x4000 : 0;
     matrix.yx = 0;
     matrix.yy = 0x10000;
-    FT_Set_Transform(face, &matrix, nullptr);
     const FT_F26Dot6 height26 = FT_F26Dot6(pixels * 64.0);
-    if (FT_Set_Char_Size(face, 0, height26, 72, 72) != 0)
-        return nullptr;
+    if (face != s_AtlasSizedFace || height26 != s_AtlasSizedHeight || matrix.xx != s_AtlasSizedXX ||
+        matrix.xy != s_AtlasSizedXY)
+    {
+        s_AtlasSizedFace = nullptr;
+        FT_Set_Transform(face, &matrix, nullptr);
+        if (FT_Set_Char_Size(face, 0, height26, 72, 72) != 0)
+            return nullptr;
+        s_AtlasSizedFace = face;
+        s_AtlasSizedHeight = height26;
+        s_AtlasSizedXX = matrix.xx;
+        s_AtlasSizedXY = matrix.xy;
+    }
     const FT_UInt glyph = FT_Get_Char_Index(face, FT_ULong(uint32_t(character)));
     if (glyph == 0)
         return nullptr;
@@ -373,17 +395,20 @@ bool Font::RenderAndPlaceCharacter(int32_t character, int32_t size, int32_t styl
     // with its rows packed to the width.
     const bool flipped = width > height;
     const int32_t storedWidth = flipped ? height : width, storedHeight = flipped ? width : height;
-    s_AtlasStoredGlyph.assign(size_t(storedWidth) * size_t(storedHeight), 0);
-    for (int32_t y = 0; y < height; ++y)
+    const uint8_t* stored = source;
+    if (flipped || pitch != width)
     {
-        const uint8_t* row = source + int64_t(y) * pitch;
-        for (int32_t x = 0; x < width; ++x)
+        s_AtlasStoredGlyph.resize(size_t(storedWidth) * size_t(storedHeight));
+        for (int32_t y = 0; y < height; ++y)
         {
-            if (flipped)
-                s_AtlasStoredGlyph[size_t(width - 1 - x) * size_t(storedWidth) + size_t(height - 1 - y)] = row[x];
+            const uint8_t* row = source + int64_t(y) * pitch;
+            if (!flipped)
+                std::memcpy(&s_AtlasStoredGlyph[size_t(y) * size_t(storedWidth)], row, size_t(width));
             else
-                s_AtlasStoredGlyph[size_t(y) * size_t(storedWidth) + size_t(x)] = row[x];
+                for (int32_t x = 0; x < width; ++x)
+                    s_AtlasStoredGlyph[size_t(width - 1 - x) * size_t(storedWidth) + size_t(height - 1 - y)] = row[x];
         }
+        stored = s_AtlasStoredGlyph.data();
     }
 
     const int32_t padding = impl.m_CharacterPadding;
@@ -402,14 +427,18 @@ bool Font::RenderAndPlaceCharacter(int32_t character, int32_t size, int32_t styl
             rect.y = it->y;
             if (!IsPlacementFree(rect))
                 continue;
-            for (rect.x--; IsPlacementFree(rect); rect.x--)
-            {
-            }
-            rect.x++;
-            for (rect.y--; IsPlacementFree(rect); rect.y--)
-            {
-            }
-            rect.y++;
+            // Slide toward x = 0, then y = 0, while the rectangle one texel
+            // further is free: it stops at the nearest edge in the way.
+            int32_t slidX = 0;
+            for (const FontPlacementRect& u : impl.usedRects)
+                if (u.y < rect.y + rect.height && rect.y < u.y + u.height && u.x + u.width <= rect.x)
+                    slidX = std::max(slidX, u.x + u.width);
+            rect.x = slidX;
+            int32_t slidY = 0;
+            for (const FontPlacementRect& u : impl.usedRects)
+                if (u.x < rect.x + rect.width && rect.x < u.x + u.width && u.y + u.height <= rect.y)
+                    slidY = std::max(slidY, u.y + u.height);
+            rect.y = slidY;
             impl.usedRects.push_back(rect);
             impl.cursor = impl.candidates.erase(it);
             if (rect.x + rect.width < impl.tileSize)
@@ -426,7 +455,7 @@ bool Font::RenderAndPlaceCharacter(int32_t character, int32_t size, int32_t styl
                 // A texture destroyed since the last reset is not written to.
                 if (Texture2D* texture = GetTexture2D())
                     AtlasWritePixels(*texture, int32_t(x + padding), int32_t(y + padding), storedWidth, storedHeight,
-                                     s_AtlasStoredGlyph.data());
+                                     stored);
             }
             const Rectf uv(float(x) / float(textureWidth), float(y + storedHeight + 2 * padding) / float(textureHeight),
                            float(storedWidth + 2 * padding) / float(textureWidth),
@@ -448,6 +477,39 @@ bool Font::RenderAndPlaceCharacter(int32_t character, int32_t size, int32_t styl
     }
 }
 
+bool Font::MarkPresentCharacters(const uint16_t* text, int32_t count, int32_t size, int32_t style, float scale)
+{
+    if (s_AtlasSeenCharacters.empty())
+        s_AtlasSeenCharacters.assign(65536 / 64, 0);
+    CharacterInfo key;
+    key.size = std::min(size > 0 ? size : m_FontSize, kMaxFontSize);
+    key.style = style;
+    key.scale = scale;
+    const int32_t currentFrame = FontCurrentFrame();
+    bool allPresent = true;
+    int32_t i = 0;
+    for (; i < count && allPresent; ++i)
+    {
+        const uint16_t c = text[i];
+        uint64_t& word = s_AtlasSeenCharacters[c >> 6];
+        const uint64_t bit = uint64_t(1) << (c & 63);
+        if ((word & bit) != 0)
+            continue;
+        word |= bit;
+        key.index = CharacterKey(c);
+        const uint32_t code = (uint32_t(key.index) + uint32_t(m_Impl->m_AsciiStartOffset)) & 0xFFFFu;
+        if (code < 32)
+            continue;
+        if (const CharacterInfo* present = Find(key))
+            const_cast<CharacterInfo*>(present)->lastUsedFrame = currentFrame;
+        else
+            allPresent = false;
+    }
+    for (int32_t j = 0; j < i; ++j)
+        s_AtlasSeenCharacters[text[j] >> 6] = 0;
+    return allPresent;
+}
+
 bool Font::PrepareCharacters(const uint16_t* text, int32_t count, int32_t size, int32_t style,
                              const dynamic_array<TextFormatChange>* changes, float scale)
 {
@@ -458,6 +520,11 @@ bool Font::PrepareCharacters(const uint16_t* text, int32_t count, int32_t size, 
     // before anything is written to it.
     if ((ResolveInstanceID(GetTexture()) == nullptr || impl.resetWidth == 0) && !ResetDynamicTexture())
         return false;
+
+    // Without markup every character has the request's size and style: when
+    // all of them are present, stamping them is the whole request.
+    if ((changes == nullptr || changes->empty()) && text != nullptr && count > 0 && MarkPresentCharacters(text, count, size, style, scale))
+        return true;
 
     // The keys the text needs, with the markup's sizes and styles.
     std::set<CharacterInfo, bool (*)(const CharacterInfo&, const CharacterInfo&)> needed(&FontKeyLess);
@@ -500,6 +567,16 @@ bool Font::PrepareCharacters(const uint16_t* text, int32_t count, int32_t size, 
     const bool throughImage = AtlasUsesCPUImage();
     const int32_t currentFrame = FontCurrentFrame();
     bool reset = false, added = false;
+    struct DeferInserts
+    {
+        Font& font;
+        explicit DeferInserts(Font& f) : font(f) { font.GetImpl().deferCacheInserts = true; }
+        ~DeferInserts()
+        {
+            font.GetImpl().deferCacheInserts = false;
+            font.FlushPendingCharacters();
+        }
+    } deferInserts(*this);
     for (;;)
     {
         bool failed = false;
@@ -520,6 +597,7 @@ bool Font::PrepareCharacters(const uint16_t* text, int32_t count, int32_t size, 
             }
             added = true;
         }
+        FlushPendingCharacters();
         if (!failed)
             break;
         const int32_t glyphPixels = int32_t(std::floor(std::min(double(largest) * scale, 1e9) + 0.5));
@@ -555,6 +633,7 @@ bool Font::PrepareCharacters(const uint16_t* text, int32_t count, int32_t size, 
         if (Texture2D* texture = GetTexture2D())
             texture->Apply(false, false);
     }
+    impl.deferCacheInserts = false;
     if (reset)
     {
         impl.notificationDepth++;
