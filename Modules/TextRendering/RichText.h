@@ -43,6 +43,12 @@ struct TextFormat
     int32_t material = 0;
 };
 
+// Fills changes with the tags of text in string order ("b", "i", "color",
+// "size", "material" and the self-closing "quad" with its attributes), or
+// leaves it empty when the markup is not balanced: the text is then plain.
+// Sizes are clamped to 0 ... 500 and numbers saturate.
+void ParseRichText(const uint16_t* text, int32_t length, dynamic_array<TextFormatChange>& changes);
+
 // A closing change pops the top format (never the bottom one); an opening
 // change pushes a copy of the top with its own fields applied.
 void ApplyFormatChange(dynamic_array<TextFormat>& stack, const TextFormatChange& change);
