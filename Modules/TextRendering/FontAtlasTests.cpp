@@ -3,6 +3,7 @@
 // growth steps with their sizes, both ways of writing the texture, the
 // maximum size and the rebuild notifications.
 #include "Modules/TextRendering/Font.h"
+#include "Modules/TextRendering/DynamicFontTestFixture.h"
 
 #include "Platform/SystemFonts/SystemFonts.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
@@ -34,13 +35,6 @@ using namespace TextRendering;
 namespace
 {
 
-const char* const kAtlasTestDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-bool AtlasTestNoSystemFonts(const char*, bool, bool, SystemFonts::SystemFontMatch&)
-{
-    return false;
-}
-
 std::vector<int32_t> g_AtlasTestDepths;
 Font* g_AtlasTestNestedFont = nullptr;
 
@@ -63,66 +57,14 @@ struct AtlasTexels
     int64_t x, y, width, height;
 };
 
-class FontAtlasTest : public testing::Test
+class FontAtlasTest : public DynamicFontTest
 {
 protected:
     FontAtlasTest()
     {
-        StartEngineClassesForTests();
-        SystemFonts::SetSystemFontLookUpFunction(&AtlasTestNoSystemFonts);
-        m_OldTime = GetGameManager(kTimeManager);
-        m_Time = Produce<TimeManager>();
-        SetGameManager(kTimeManager, m_Time);
         g_AtlasTestDepths.clear();
         g_AtlasTestNestedFont = nullptr;
         SetFontTextureRebuiltFunction(&AtlasTestCountRebuild);
-        std::ifstream file(kAtlasTestDejaVu, std::ios::binary);
-        m_FontBytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
-    ~FontAtlasTest() override
-    {
-        for (auto it = m_Created.rbegin(); it != m_Created.rend(); ++it)
-            if (Object* object = FindObjectInRegistry(*it))
-                DestroyObjectHighLevel(object);
-        SetGameManager(kTimeManager, m_OldTime);
-        SetFontTextureRebuiltFunction(nullptr);
-        SystemFonts::SetSystemFontLookUpFunction(nullptr);
-        SetGfxDevice(nullptr);
-    }
-
-    void StartDevice(bool throughImage, int maxTextureSize = 4096)
-    {
-        GraphicsCaps caps = GfxDeviceNull::GetDefaultCaps();
-        caps.dynamicFontTexturesThroughImage = throughImage;
-        caps.maxTextureSize = maxTextureSize;
-        SetGfxDevice(nullptr);
-        m_Device.reset(new GfxDeviceNull(&caps));
-        SetGfxDevice(m_Device.get());
-    }
-
-    template<class T>
-    T* Produce()
-    {
-        Object* object =
-            Object::Produce(TypeOf<T>(), TypeOf<T>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault);
-        m_Created.push_back(object->GetInstanceID());
-        object->Reset();
-        return static_cast<T*>(object);
-    }
-
-    // A dynamic DejaVu Sans font with its own texture, awakened.
-    Font* DynamicFont(int32_t size, int32_t renderingMode = 0)
-    {
-        Texture2D* texture = Produce<Texture2D>();
-        Font* font = Produce<Font>();
-        font->SetFontSize(size);
-        font->SetTexture(PPtr<Texture>(texture));
-        font->GetImpl().m_ConvertCase = Font::kDynamicFont;
-        font->GetImpl().m_FontRenderingMode = renderingMode;
-        font->GetImpl().m_FontData.assign(m_FontBytes.data(), m_FontBytes.data() + m_FontBytes.size());
-        font->GetImpl().m_FontNames.push_back(core::string("DejaVu Sans"));
-        font->AwakeAfterLoad(3);
-        return font;
     }
 
     // The texture's level 0 as the atlas wrote it.
@@ -159,13 +101,6 @@ protected:
         }
     }
 
-    static std::vector<uint16_t> Utf16(const std::string& text) { return std::vector<uint16_t>(text.begin(), text.end()); }
-
-    std::unique_ptr<GfxDeviceNull> m_Device;
-    std::vector<InstanceID> m_Created;
-    std::vector<char> m_FontBytes;
-    GameManager* m_OldTime = nullptr;
-    TimeManager* m_Time = nullptr;
 };
 
 TEST_F(FontAtlasTest, EveryAsciiGlyphHasFreeTypesMetricsAndPixels)
@@ -174,7 +109,7 @@ TEST_F(FontAtlasTest, EveryAsciiGlyphHasFreeTypesMetricsAndPixels)
     FT_Library library = nullptr;
     ASSERT_EQ(FT_Init_FreeType(&library), 0);
     FT_Face face = nullptr;
-    ASSERT_EQ(FT_New_Face(library, kAtlasTestDejaVu, 0, &face), 0);
+    ASSERT_EQ(FT_New_Face(library, DynamicFontTestFile(), 0, &face), 0);
     std::string ascii;
     for (int c = 32; c < 127; ++c)
         ascii.push_back(char(c));

@@ -875,6 +875,7 @@ private:
         font.SetMaterial(PPtr<Material>(out.material));
         font.SetTexture(PPtr<Texture>(out.texture));
         impl.m_FontNames.push_back(core::string(fontName.empty() ? table.familyName.c_str() : fontName.c_str()));
+        impl.m_KerningValues = table.kerning;
         if (description.dynamic)
         {
             impl.m_ConvertCase = TextRendering::Font::kDynamicFont;
@@ -884,7 +885,6 @@ private:
         {
             for (const TextRendering::CharacterInfo& info : table.characters)
                 impl.m_CharacterRects.push_back(info);
-            impl.m_KerningValues = table.kerning;
             impl.m_Ascent = table.ascent;
             impl.m_Descent = table.descent;
             font.SetLineSpacing(table.lineSpacing);

@@ -88,7 +88,7 @@ bool ReadFontFace(const std::vector<char>& bytes, int32_t size, BakedFontTable& 
     else
     {
         table.familyName = face->family_name != nullptr ? face->family_name : "";
-        ok = !bake || FT_Set_Char_Size(face, 0, FT_F26Dot6(size) * 64, 72, 72) == 0;
+        ok = FT_Set_Char_Size(face, 0, FT_F26Dot6(size) * 64, 72, 72) == 0;
         if (!ok)
             error = "the font has no size " + std::to_string(size);
     }
@@ -145,23 +145,23 @@ bool ReadFontFace(const std::vector<char>& bytes, int32_t size, BakedFontTable& 
                 info.advance = glyph.advance;
                 table.characters.push_back(info);
             }
-            if (FT_HAS_KERNING(face))
-                for (int32_t first = 32; first < 127; ++first)
-                    for (int32_t second = 32; second < 127; ++second)
-                    {
-                        FT_Vector delta{0, 0};
-                        if (FT_Get_Kerning(face, FT_Get_Char_Index(face, FT_ULong(first)),
-                                           FT_Get_Char_Index(face, FT_ULong(second)), FT_KERNING_DEFAULT,
-                                           &delta) == 0 &&
-                            delta.x != 0)
-                            table.kerning.push_back(
-                                TextRendering::KerningPair{uint16_t(first), uint16_t(second), float(delta.x) / 64.0f});
-                    }
             table.ascent = float(face->size->metrics.ascender) / 64.0f;
             table.descent = float(face->size->metrics.descender) / 64.0f;
             table.lineSpacing = float(face->size->metrics.height) / 64.0f;
         }
     }
+    // The kerning of printable ASCII pairs at the size, for every font.
+    if (ok && FT_HAS_KERNING(face))
+        for (int32_t first = 32; first < 127; ++first)
+            for (int32_t second = 32; second < 127; ++second)
+            {
+                FT_Vector delta{0, 0};
+                if (FT_Get_Kerning(face, FT_Get_Char_Index(face, FT_ULong(first)),
+                                   FT_Get_Char_Index(face, FT_ULong(second)), FT_KERNING_DEFAULT, &delta) == 0 &&
+                    delta.x != 0)
+                    table.kerning.push_back(
+                        TextRendering::KerningPair{uint16_t(first), uint16_t(second), float(delta.x) / 64.0f});
+            }
     if (face != nullptr)
         FT_Done_Face(face);
     FT_Done_FreeType(library);
