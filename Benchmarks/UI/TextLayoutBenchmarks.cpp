@@ -1,8 +1,25 @@
 // Text layout: markup parsing of a text with 1,000 tags against one pass that
-// only scans it for "<".
+// only scans it for "<"; and a layout of 2,000 characters whose glyphs are
+// present, with wrapping, against a plain FreeType loop (FT_Get_Advance and
+// FT_Get_Kerning per character, four vertices written per glyph).
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Modules/TextRendering/FontFaces.h"
 #include "Modules/TextRendering/RichText.h"
+#include "Modules/TextRendering/TextLayout.h"
+#include "Platform/SystemFonts/SystemFonts.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Texture2D.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+
+#include <fstream>
+#include <iterator>
 
 #include <benchmark/benchmark.h>
 
@@ -37,8 +54,105 @@ void BM_ParseMarkupOf1000Tags(benchmark::State& state)
     benchmark::DoNotOptimize(sink);
 }
 
+bool LayoutBenchNoSystemFonts(const char*, bool, bool, SystemFonts::SystemFontMatch&)
+{
+    return false;
+}
+
+void BM_Layout2000CharactersWithWrapping(benchmark::State& state)
+{
+    StartEngineClassesForTests();
+    SystemFonts::SetSystemFontLookUpFunction(&LayoutBenchNoSystemFonts);
+    GetGraphicsCaps().dynamicFontTexturesThroughImage = true;
+    GetGraphicsCaps().maxTextureSize = 4096;
+    std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    auto* texture = static_cast<Texture2D*>(
+        Object::Produce(TypeOf<Texture2D>(), TypeOf<Texture2D>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    texture->Reset();
+    auto* font = static_cast<TextRendering::Font*>(Object::Produce(
+        TypeOf<TextRendering::Font>(), TypeOf<TextRendering::Font>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    font->Reset();
+    font->SetFontSize(16);
+    font->SetTexture(PPtr<Texture>(texture));
+    font->GetImpl().m_ConvertCase = TextRendering::Font::kDynamicFont;
+    font->GetImpl().m_FontData.assign(bytes.data(), bytes.data() + bytes.size());
+    font->GetImpl().m_FontNames.push_back(core::string("DejaVu Sans"));
+    font->AwakeAfterLoad(3);
+
+    FT_Face face = nullptr;
+    FT_New_Memory_Face(TextRendering::GetFreeTypeLibrary(), reinterpret_cast<const FT_Byte*>(bytes.data()),
+                       FT_Long(bytes.size()), 0, &face);
+    FT_Set_Char_Size(face, 0, 16 * 64, 72, 72);
+    for (int first = 32; first < 127; ++first)
+        for (int second = 32; second < 127; ++second)
+        {
+            FT_Vector delta{0, 0};
+            FT_Get_Kerning(face, FT_Get_Char_Index(face, first), FT_Get_Char_Index(face, second), FT_KERNING_DEFAULT,
+                           &delta);
+            if (delta.x != 0)
+                font->GetImpl().m_KerningValues.push_back(
+                    TextRendering::KerningPair{uint16_t(first), uint16_t(second), float(delta.x) / 64.0f});
+        }
+
+    const std::string words = "The quick brown fox jumps over the lazy dog. AVATAR Wave, Today! ";
+    std::vector<uint16_t> text;
+    while (text.size() < 2000)
+        text.push_back(uint16_t(words[text.size() % words.size()]));
+    TextRendering::TextLayoutSettings settings;
+    settings.extents = Vector2f(300, 1e9f);
+    dynamic_array<UIVertex> vertices;
+    TextRendering::SizeLayoutVertices(vertices, int32_t(text.size()));
+    {
+        TextRendering::TextLayout warm(text.data(), int32_t(text.size()), *font, settings, vertices);
+        warm.Prepare();
+    }
+    std::vector<UIVertex> baselineVertices(4 * text.size() + 4, MakeDefaultUIVertex());
+    int64_t sink = 0;
+    auto engine = [&] {
+        TextRendering::TextLayout layout(text.data(), int32_t(text.size()), *font, settings, vertices);
+        layout.Prepare();
+        int32_t errors = 0;
+        sink += layout.Run(errors);
+        sink += layout.GetVertexCount();
+    };
+    auto baseline = [&] {
+        float pen = 0.0f;
+        FT_UInt previous = 0;
+        UIVertex* out = baselineVertices.data();
+        for (uint16_t c : text)
+        {
+            const FT_UInt glyph = FT_Get_Char_Index(face, c);
+            FT_Fixed advance = 0;
+            FT_Get_Advance(face, glyph, FT_LOAD_NO_HINTING, &advance);
+            if (previous != 0)
+            {
+                FT_Vector delta{0, 0};
+                FT_Get_Kerning(face, previous, glyph, FT_KERNING_DEFAULT, &delta);
+                pen += float(delta.x) / 64.0f;
+            }
+            const float width = float(advance) / 65536.0f;
+            out[0].position = Vector3f(pen, 0, 0);
+            out[1].position = Vector3f(pen + width, 0, 0);
+            out[2].position = Vector3f(pen + width, 16, 0);
+            out[3].position = Vector3f(pen, 16, 0);
+            out += 4;
+            pen += width;
+            previous = glyph;
+        }
+        sink += int64_t(pen);
+    };
+    BenchmarkRatio::Run(state, int64_t(text.size()), engine, baseline);
+    benchmark::DoNotOptimize(sink);
+    FT_Done_Face(face);
+    DestroyObjectHighLevel(font);
+    DestroyObjectHighLevel(texture);
+    SystemFonts::SetSystemFontLookUpFunction(nullptr);
+}
+
 } // namespace
 
+BENCHMARK(BM_Layout2000CharactersWithWrapping)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseMarkupOf1000Tags)->Unit(benchmark::kMicrosecond);
 
 DOROD_ENGINE_BENCHMARK_MAIN();
