@@ -204,7 +204,7 @@ set(DOROD_THREADED_TESTS
     # batched deletion's thread, started with the engine's classes
     BaseClassesTests InputTests SerializedFileFuzzer EngineObjectReadFuzzer
     # fonts' faces read from arbitrary bytes (batched deletion)
-    FontFaceLoadFuzzer
+    FontFaceLoadFuzzer TextLayoutFuzzer
     # the native immediate-mode GUI, on engine classes started for its device side
     IMGUITests
     # the scripting runtime's collector threads and attached threads, with
