@@ -1,12 +1,15 @@
 // Text layout: markup parsing of a text with 1,000 tags against one pass that
 // only scans it for "<"; and a layout of 2,000 characters whose glyphs are
 // present, with wrapping, against a plain FreeType loop (FT_Get_Advance and
-// FT_Get_Kerning per character, four vertices written per glyph).
+// FT_Get_Kerning per character, four vertices written per glyph); and the
+// text mesh cache's look-up among 200 live entries against a
+// std::unordered_map look-up on the same key.
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Modules/TextRendering/FontFaces.h"
 #include "Modules/TextRendering/RichText.h"
 #include "Modules/TextRendering/TextLayout.h"
+#include "Modules/TextRendering/TextMeshGenerator.h"
 #include "Platform/SystemFonts/SystemFonts.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -25,6 +28,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -59,14 +63,14 @@ bool LayoutBenchNoSystemFonts(const char*, bool, bool, SystemFonts::SystemFontMa
     return false;
 }
 
-void BM_Layout2000CharactersWithWrapping(benchmark::State& state)
+// A dynamic DejaVu Sans font at size 16 with its own texture, over a device
+// whose dynamic font textures go through the image.
+TextRendering::Font* MakeLayoutBenchFont(const std::vector<char>& bytes)
 {
     StartEngineClassesForTests();
     SystemFonts::SetSystemFontLookUpFunction(&LayoutBenchNoSystemFonts);
     GetGraphicsCaps().dynamicFontTexturesThroughImage = true;
     GetGraphicsCaps().maxTextureSize = 4096;
-    std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     auto* texture = static_cast<Texture2D*>(
         Object::Produce(TypeOf<Texture2D>(), TypeOf<Texture2D>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
     texture->Reset();
@@ -79,6 +83,28 @@ void BM_Layout2000CharactersWithWrapping(benchmark::State& state)
     font->GetImpl().m_FontData.assign(bytes.data(), bytes.data() + bytes.size());
     font->GetImpl().m_FontNames.push_back(core::string("DejaVu Sans"));
     font->AwakeAfterLoad(3);
+    return font;
+}
+
+void DestroyLayoutBenchFont(TextRendering::Font* font)
+{
+    Object* texture = FindObjectInRegistry(font->GetTexture());
+    DestroyObjectHighLevel(font);
+    if (texture != nullptr)
+        DestroyObjectHighLevel(texture);
+    SystemFonts::SetSystemFontLookUpFunction(nullptr);
+}
+
+std::vector<char> LayoutBenchFontBytes()
+{
+    std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    return std::vector<char>{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void BM_Layout2000CharactersWithWrapping(benchmark::State& state)
+{
+    const std::vector<char> bytes = LayoutBenchFontBytes();
+    TextRendering::Font* font = MakeLayoutBenchFont(bytes);
 
     FT_Face face = nullptr;
     FT_New_Memory_Face(TextRendering::GetFreeTypeLibrary(), reinterpret_cast<const FT_Byte*>(bytes.data()),
@@ -145,14 +171,75 @@ void BM_Layout2000CharactersWithWrapping(benchmark::State& state)
     BenchmarkRatio::Run(state, int64_t(text.size()), engine, baseline);
     benchmark::DoNotOptimize(sink);
     FT_Done_Face(face);
-    DestroyObjectHighLevel(font);
-    DestroyObjectHighLevel(texture);
-    SystemFonts::SetSystemFontLookUpFunction(nullptr);
+    DestroyLayoutBenchFont(font);
+}
+
+// The key the baseline map uses: the text and every setting the cache
+// compares.
+struct CacheBenchKey
+{
+    std::u16string text;
+    InstanceID font;
+    TextRendering::TextMeshSettings settings;
+    bool operator==(const CacheBenchKey& o) const
+    {
+        const TextRendering::TextMeshSettings& a = settings;
+        const TextRendering::TextMeshSettings& b = o.settings;
+        return text == o.text && font == o.font && a.anchor == b.anchor && a.alignment == b.alignment &&
+               a.richText == b.richText && a.pixelCorrect == b.pixelCorrect && a.color == b.color &&
+               a.fontSize == b.fontSize && a.wrapWidth == b.wrapWidth && a.tabSize == b.tabSize &&
+               a.lineSpacing == b.lineSpacing && a.pixelsPerUnit == b.pixelsPerUnit && a.style == b.style;
+    }
+};
+
+struct CacheBenchKeyHash
+{
+    size_t operator()(const CacheBenchKey& k) const
+    {
+        size_t h = std::hash<std::u16string>()(k.text);
+        const size_t fields[] = {size_t(k.font), size_t(k.settings.anchor), size_t(k.settings.alignment),
+                                 size_t(k.settings.fontSize), size_t(k.settings.style), size_t(k.settings.wrapWidth)};
+        for (size_t f : fields)
+            h ^= f + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        return h;
+    }
+};
+
+void BM_TextMeshCacheGetOver200Entries(benchmark::State& state)
+{
+    const std::vector<char> bytes = LayoutBenchFontBytes();
+    TextRendering::Font* font = MakeLayoutBenchFont(bytes);
+    std::vector<std::vector<uint16_t>> texts;
+    std::unordered_map<CacheBenchKey, int, CacheBenchKeyHash> map;
+    std::vector<CacheBenchKey> keys;
+    TextRendering::TextMeshSettings settings;
+    for (int i = 0; i < 200; ++i)
+    {
+        const std::string label = "Button label " + std::to_string(i);
+        texts.emplace_back(label.begin(), label.end());
+        TextRendering::TextMeshGenerator::Get(texts.back().data(), int32_t(texts.back().size()), font, settings);
+        keys.push_back(CacheBenchKey{std::u16string(label.begin(), label.end()), font->GetInstanceID(), settings});
+        map.emplace(keys.back(), i);
+    }
+    int64_t sink = 0;
+    auto engine = [&] {
+        for (const std::vector<uint16_t>& text : texts)
+            sink += TextRendering::TextMeshGenerator::Get(text.data(), int32_t(text.size()), font, settings) != nullptr;
+    };
+    auto baseline = [&] {
+        for (const CacheBenchKey& key : keys)
+            sink += map.find(key)->second;
+    };
+    BenchmarkRatio::Run(state, int64_t(texts.size()), engine, baseline);
+    benchmark::DoNotOptimize(sink);
+    TextRendering::TextMeshGenerator::Flush();
+    DestroyLayoutBenchFont(font);
 }
 
 } // namespace
 
 BENCHMARK(BM_Layout2000CharactersWithWrapping)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseMarkupOf1000Tags)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextMeshCacheGetOver200Entries)->Unit(benchmark::kMicrosecond);
 
 DOROD_ENGINE_BENCHMARK_MAIN();

@@ -12,6 +12,9 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
+
+#include <xxhash.h>
 
 namespace TextRendering
 {
@@ -19,8 +22,12 @@ namespace TextRendering
 namespace
 {
 
-// Entries in creation order.
-std::vector<TextMeshGenerator*>* s_TextMeshCache = nullptr;
+// Entries by the hash of their text, font and settings apart from anchor and
+// alignment (which anchor 9 ignores); the lowest sequence number is the
+// entry made first.
+typedef std::unordered_multimap<uint64_t, TextMeshGenerator*> TextMeshCacheMap;
+TextMeshCacheMap* s_TextMeshCache = nullptr;
+uint64_t s_TextMeshSequence = 0;
 // The built-in font, looked up once.
 InstanceID s_TextMeshBuiltinFont = kInstanceIDNone;
 bool s_TextMeshBuiltinFontLookedUp = false;
@@ -29,11 +36,39 @@ constexpr int32_t kTextMeshPruneFrames = 5;
 constexpr int kTextMeshHideFlags = 61;
 constexpr uint32_t kTextMeshMaxVertices = 65532;
 
-std::vector<TextMeshGenerator*>& TextMeshCache()
+TextMeshCacheMap& TextMeshCache()
 {
     if (s_TextMeshCache == nullptr)
-        s_TextMeshCache = new std::vector<TextMeshGenerator*>();
+        s_TextMeshCache = new TextMeshCacheMap();
     return *s_TextMeshCache;
+}
+
+uint64_t TextMeshKey(const uint16_t* text, int32_t length, InstanceID font, const TextMeshSettings& s)
+{
+    struct
+    {
+        int64_t font;
+        float wrapWidth, tabSize, lineSpacing, pixelsPerUnit;
+        int32_t fontSize, style;
+        uint8_t richText, pixelCorrect, r, g, b, a;
+    } fields;
+    std::memset(&fields, 0, sizeof(fields));
+    fields.font = int64_t(font);
+    // +0 folds -0 into 0, as the comparison does.
+    fields.wrapWidth = s.wrapWidth + 0.0f;
+    fields.tabSize = s.tabSize + 0.0f;
+    fields.lineSpacing = s.lineSpacing + 0.0f;
+    fields.pixelsPerUnit = s.pixelsPerUnit + 0.0f;
+    fields.fontSize = s.fontSize;
+    fields.style = s.style;
+    fields.richText = s.richText;
+    fields.pixelCorrect = s.pixelCorrect;
+    fields.r = s.color.r;
+    fields.g = s.color.g;
+    fields.b = s.color.b;
+    fields.a = s.color.a;
+    const uint64_t seed = XXH3_64bits(&fields, sizeof(fields));
+    return XXH3_64bits_withSeed(text, length > 0 ? size_t(length) * sizeof(uint16_t) : 0, seed);
 }
 
 Font* TextMeshBuiltinFont()
@@ -98,13 +133,17 @@ TextMeshGenerator* TextMeshGenerator::Get(const uint16_t* text, int32_t length, 
     const TimeManager* time = GetTimeManager();
     const int32_t frame = time != nullptr ? time->GetRenderFrameCount() : 0;
     const InstanceID fontID = font->GetInstanceID();
-    for (TextMeshGenerator* entry : TextMeshCache())
+    const uint64_t key = TextMeshKey(text, length, fontID, settings);
+    TextMeshGenerator* found = nullptr;
+    const auto range = TextMeshCache().equal_range(key);
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second->Matches(text, length, fontID, settings) &&
+            (found == nullptr || it->second->m_Sequence < found->m_Sequence))
+            found = it->second;
+    if (found != nullptr)
     {
-        if (entry->Matches(text, length, fontID, settings))
-        {
-            entry->m_LastUsed = frame;
-            return entry;
-        }
+        found->m_LastUsed = frame;
+        return found;
     }
     if (!font->IsDynamic() && overrides)
         LogString("Font size and style overrides are only supported for dynamic fonts.", __FILE__, __LINE__,
@@ -114,7 +153,8 @@ TextMeshGenerator* TextMeshGenerator::Get(const uint16_t* text, int32_t length, 
     TextMeshGenerator* entry = new TextMeshGenerator(text, length, fontID, settings);
     entry->Generate(*font);
     entry->m_LastUsed = frame;
-    TextMeshCache().push_back(entry);
+    entry->m_Sequence = s_TextMeshSequence++;
+    TextMeshCache().emplace(key, entry);
     return entry;
 }
 
@@ -254,16 +294,19 @@ int32_t TextMeshGenerator::GetCursorIndexAtPosition(const Rectf& r, const Vector
 
 void TextMeshGenerator::PruneCache()
 {
-    std::vector<TextMeshGenerator*>& cache = TextMeshCache();
+    if (s_TextMeshCache == nullptr)
+        return;
     const TimeManager* time = GetTimeManager();
     const int32_t frame = time != nullptr ? time->GetRenderFrameCount() : 0;
-    for (size_t i = cache.size(); i-- > 0;)
+    for (auto it = s_TextMeshCache->begin(); it != s_TextMeshCache->end();)
     {
-        if (frame - cache[i]->m_LastUsed > kTextMeshPruneFrames)
+        if (frame - it->second->m_LastUsed > kTextMeshPruneFrames)
         {
-            delete cache[i];
-            cache.erase(cache.begin() + std::ptrdiff_t(i));
+            delete it->second;
+            it = s_TextMeshCache->erase(it);
         }
+        else
+            ++it;
     }
 }
 
@@ -271,14 +314,11 @@ void TextMeshGenerator::Flush()
 {
     if (s_TextMeshCache == nullptr)
         return;
-    std::vector<TextMeshGenerator*>& cache = *s_TextMeshCache;
-    while (!cache.empty())
-    {
-        delete cache.back();
-        cache.pop_back();
-    }
-    delete s_TextMeshCache;
+    TextMeshCacheMap* cache = s_TextMeshCache;
     s_TextMeshCache = nullptr;
+    for (auto& entry : *cache)
+        delete entry.second;
+    delete cache;
     s_TextMeshBuiltinFontLookedUp = false;
 }
 

@@ -79,6 +79,7 @@ private:
     std::vector<uint16_t> m_Text;
     dynamic_array<Vector2f> m_CursorPositions;
     int32_t m_LastUsed = 0;
+    uint64_t m_Sequence = 0;
 };
 
 } // namespace TextRendering
