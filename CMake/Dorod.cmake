@@ -272,6 +272,8 @@ set(DOROD_THREADED_TESTS
     ShaderAssetTests ShaderObjectFuzzer ShaderObjectBlobTests ShaderLabObjectsTests ShaderLabPassApplyTests
     # the built-in shader sources compiled on Mesa's driver
     BuiltinShaderGLTests
+    # laid-out text drawn on Mesa's driver
+    TextDrawGLTests
     # the GUI clip shader read back from Mesa's driver
     IMGUIGLTests
     # materials over shader objects (batched deletion)
