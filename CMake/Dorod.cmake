@@ -204,7 +204,7 @@ set(DOROD_THREADED_TESTS
     # batched deletion's thread, started with the engine's classes
     BaseClassesTests InputTests SerializedFileFuzzer EngineObjectReadFuzzer
     # fonts' faces read from arbitrary bytes (batched deletion)
-    FontFaceLoadFuzzer
+    FontFaceLoadFuzzer TextLayoutFuzzer
     # the native immediate-mode GUI, on engine classes started for its device side
     IMGUITests
     # the scripting runtime's collector threads and attached threads, with
@@ -276,6 +276,8 @@ set(DOROD_THREADED_TESTS
     ShaderAssetTests ShaderObjectFuzzer ShaderObjectBlobTests ShaderLabObjectsTests ShaderLabPassApplyTests
     # the built-in shader sources compiled on Mesa's driver
     BuiltinShaderGLTests
+    # laid-out text drawn on Mesa's driver
+    TextDrawGLTests
     # the GUI clip shader read back from Mesa's driver
     IMGUIGLTests
     # materials over shader objects (batched deletion)

@@ -25,16 +25,12 @@
 namespace TextRendering
 {
 
-namespace
-{
-
 int32_t FontCurrentFrame()
 {
     const TimeManager* time = GetTimeManager();
     return time != nullptr ? time->GetFrameCount() : 0;
 }
 
-// Cache order: index as unsigned, size signed, style, scale.
 bool FontKeyLess(const CharacterInfo& a, const CharacterInfo& b)
 {
     if (a.index != b.index)
@@ -45,6 +41,9 @@ bool FontKeyLess(const CharacterInfo& a, const CharacterInfo& b)
         return a.style < b.style;
     return a.scale < b.scale;
 }
+
+namespace
+{
 
 bool FontKerningLess(const KerningPair& a, const KerningPair& b)
 {
@@ -92,6 +91,7 @@ Font::Font(MemLabel label, ObjectCreationMode mode)
     : Super(label, mode), m_Impl(new FontImpl(*this))
 {
     m_Impl->faceCache.reset(new FontFaceCache());
+    ResetPlacement();
 }
 
 Font::~Font()
@@ -301,8 +301,10 @@ void Font::AwakeAfterLoad(int awakeMode)
         impl.m_FontNames.push_back(core::string("Arial"));
     }
     if (IsDynamic())
+    {
         LoadFaces();
-    // The dynamic texture and the rebuild notifications come with the atlas.
+        ResetDynamicTexture();
+    }
 }
 
 void Font::LoadFaces()
@@ -437,7 +439,23 @@ void Font::AddRenderedCharacter(const Rectf& uv, const Rectf& vert, int32_t char
     info.lastUsedFrame = FontCurrentFrame();
     info.flipped = flipped;
     m_Impl->m_CharacterRects.push_back(info);
-    InsertIntoCache(info);
+    if (m_Impl->deferCacheInserts)
+        m_Impl->pendingCache.push_back(info);
+    else
+        InsertIntoCache(info);
+}
+
+void Font::FlushPendingCharacters()
+{
+    std::vector<CharacterInfo>& pending = m_Impl->pendingCache;
+    if (pending.empty())
+        return;
+    std::vector<CharacterInfo>& cache = m_Impl->characterCache;
+    std::sort(pending.begin(), pending.end(), FontKeyLess);
+    const size_t middle = cache.size();
+    cache.insert(cache.end(), pending.begin(), pending.end());
+    std::inplace_merge(cache.begin(), cache.begin() + std::ptrdiff_t(middle), cache.end(), FontKeyLess);
+    pending.clear();
 }
 
 bool Font::LookUpCharacter(int32_t character, int32_t size, int32_t style, Rectf& vert, Rectf& uv, bool& flipped,
@@ -479,19 +497,11 @@ float Font::GetCharacterAdvance(int32_t character, int32_t size, int32_t style, 
     return info != nullptr ? info->advance * m_Impl->m_Tracking : 0.0f;
 }
 
-bool Font::PrepareCharacters(const uint16_t* text, int32_t count, int32_t size, int32_t style, float scale)
-{
-    (void)text, (void)count, (void)size, (void)style, (void)scale;
-    // Static fonts hold all their characters; the atlas renders a dynamic
-    // font's characters into its texture.
-    return true;
-}
-
 int32_t Font::GetFittingCharacterCount(const uint16_t* text, int32_t count, int32_t size, int32_t style, float width)
 {
     if (text == nullptr || count <= 0)
         return 0;
-    PrepareCharacters(text, count, 0, 0, 1.0f);
+    PrepareCharacters(text, count, 0, 0, nullptr, 1.0f);
     float sum = 0.0f;
     for (int32_t i = 0; i < count; ++i)
     {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Modules/TextRendering/FontFaces.h"
+#include "Modules/TextRendering/RichText.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Utilities/CoreString.h"
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <vector>
 
 class Material;
@@ -66,6 +68,22 @@ struct KerningPair
 
 class Font;
 
+// A rectangle of the atlas' packing, in texels of the current tile.
+struct FontPlacementRect
+{
+    int32_t x = 0, y = 0, width = 0, height = 0;
+};
+
+// A tile position where a glyph may go, ordered by x + y, then by x.
+struct FontPlacementPosition
+{
+    int32_t x = 0, y = 0;
+    bool operator<(const FontPlacementPosition& other) const
+    {
+        const int64_t a = int64_t(x) + y, b = int64_t(other.x) + other.y;
+        return a != b ? a < b : x < other.x;
+    }
+};
 
 // Everything of a font beyond its NamedObject part and the four public fields.
 struct FontImpl
@@ -92,6 +110,25 @@ struct FontImpl
     int32_t m_FontRenderingMode = 0;
     int32_t notificationDepth = 0;
     std::unique_ptr<FontFaceCache> faceCache;
+
+    // The dynamic atlas: the size the texture has or gets at the next reset,
+    // the square tile packing works in and which tile of the texture is being
+    // filled (along x first).
+    uint32_t textureWidth = 256, textureHeight = 256;
+    int32_t tileSize = 1;
+    int32_t tileIndex = 0;
+    // The geometry of the last successful reset: the texture that exists.
+    uint32_t resetWidth = 0, resetHeight = 0;
+    int32_t resetTileSize = 1;
+    std::vector<FontPlacementRect> usedRects;
+    std::set<FontPlacementPosition> candidates;
+    std::set<FontPlacementPosition>::iterator cursor;
+    // While a request renders, its new records wait here and join the cache
+    // in one merge (they are distinct keys the cache lacks).
+    bool deferCacheInserts = false;
+    std::vector<CharacterInfo> pendingCache;
+    // Pixel sizes already warned about as too large to render.
+    std::set<int64_t> oversizeWarnings;
 };
 
 class Font : public NamedObject
@@ -157,6 +194,8 @@ public:
     // ---- Used by the atlas --------------------------------------------------
     int32_t CharacterKey(int32_t character) const;
     void BuildCharacterCache();
+    // Merges the records a request rendered into the cache.
+    void FlushPendingCharacters();
     void AddRenderedCharacter(const Rectf& uv, const Rectf& vert, int32_t character, bool flipped, int32_t size,
                               int32_t style, float advance, float scale);
     // Opens the faces of a dynamic font's own bytes (the family name put
@@ -164,9 +203,30 @@ public:
     // from the first face found by name.
     void LoadFaces();
 
-    // Prepares the characters of a dynamic font's text in its texture; the
-    // atlas fills it in. A static font has all its characters already.
-    bool PrepareCharacters(const uint16_t* text, int32_t count, int32_t size, int32_t style, float scale);
+    // ---- The dynamic atlas (FontAtlas.cpp) ----------------------------------
+    // Makes every glyph text needs present in the texture, with the format
+    // changes of its markup (or none) applied over size and style: renders
+    // the missing ones, repacks and grows the texture when they do not fit.
+    // True when all are present; a static font has all its characters.
+    bool PrepareCharacters(const uint16_t* text, int32_t count, int32_t size, int32_t style,
+                           const dynamic_array<TextFormatChange>* changes, float scale);
+    bool RenderAndPlaceCharacter(int32_t character, int32_t size, int32_t style, float scale);
+    // Stamps the characters of text at one size and style as used in this
+    // frame; false (stopping at the first) when one is missing.
+    bool MarkPresentCharacters(const uint16_t* text, int32_t count, int32_t size, int32_t style, float scale);
+    // The 8-bit pixels of a glyph (rows of pitch bytes, top row first), or
+    // null when no face renders it or its bitmap is empty; vert and advance
+    // are in units of scale.
+    const uint8_t* RasterizeGlyph(int32_t character, int32_t size, int32_t style, float scale, int32_t& width,
+                                  int32_t& height, int32_t& pitch, Rectf& vert, float& advance);
+    // Empties and clears the texture at the recorded size; false (logged)
+    // when it would exceed the device's maximum or there is no Texture2D.
+    bool ResetDynamicTexture();
+    void GrowTexture(int32_t glyphPixels);
+    void ResetPlacement();
+    bool IsPlacementFree(const FontPlacementRect& rect) const;
+    // Tells the managed Font that its texture was rebuilt.
+    void InvokeTextureRebuiltCallback();
 
 private:
     // The cache key of a query: the key index, the clamped size, and for a
@@ -183,7 +243,29 @@ private:
     std::unique_ptr<FontImpl> m_Impl;
 };
 
+// The character cache's order: index as unsigned, size, style, scale.
+bool FontKeyLess(const CharacterInfo& a, const CharacterInfo& b);
+// The time manager's frame count (0 without one): the last-used stamp.
+int32_t FontCurrentFrame();
+
 // Float to int32 truncated toward zero, saturating; NaN gives 0.
 int32_t FontSaturatingTruncate(float value);
+
+// FreeType's load flags of a rendering mode (0 and 3 unhinted, 1 the font's
+// hinting, 2 hinted monochrome); another mode logs and counts as 0.
+int32_t GetFreeTypeLoadFlags(int32_t renderingMode);
+
+// Tells every text consumer that font textures were rebuilt (the text
+// generator cache flushes through the installed function).
+void NotifyFontTextureRebuilt();
+typedef void (*FontTextureRebuiltFunction)();
+void SetFontTextureRebuiltFunction(FontTextureRebuiltFunction function);
+// Resets the texture of every loaded dynamic font, then notifies once; run
+// after the graphics device starts.
+void RebuildAllDynamicFontTextures();
+// Releases the process-wide bitmap glyphs of other pixel modes convert into.
+void ReleaseFontConversionBitmap();
+// Forgets the size last set on a face (its faces are about to close).
+void ForgetFontFaceSizes();
 
 } // namespace TextRendering

@@ -124,6 +124,7 @@ FontFaceCache::~FontFaceCache()
 
 void FontFaceCache::Clear()
 {
+    ForgetFontFaceSizes();
     for (auto& entry : faces)
         if (entry.second != nullptr)
             FT_Done_Face(entry.second);
@@ -175,6 +176,7 @@ void ShutdownFreeType()
     // The library frees its faces with it: no cache may keep one.
     for (FontFaceCache* cache : s_LiveFontFaceCaches)
         cache->Clear();
+    ReleaseFontConversionBitmap();
     if (s_FreeTypeInitialized && s_FreeTypeLibrary != nullptr)
     {
         FT_Done_Library(s_FreeTypeLibrary);
@@ -362,6 +364,7 @@ bool SetMetricsFromFaces(FontFaceCache& cache, const dynamic_array<core::string>
         if (face == nullptr)
             continue;
         const FT_UInt pixels = fontSize > 0 ? FT_UInt(std::min(fontSize, Font::kMaxFontSize)) : 0;
+        ForgetFontFaceSizes(); // the face's size changes here
         if (face->units_per_EM != 0)
         {
             FT_Set_Pixel_Sizes(face, pixels, 0);

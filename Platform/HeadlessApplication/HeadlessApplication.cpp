@@ -6,6 +6,7 @@
 #include "Platform/HeadlessApplication/HeadlessInput.h"
 #include "Platform/HeadlessApplication/HeadlessScreenManager.h"
 #include "Platform/HeadlessApplication/HeadlessShellServices.h"
+#include "Platform/HeadlessApplication/LanguageFallbackFonts.h"
 #include "Platform/HeadlessApplication/InputScript.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -374,6 +375,7 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
         PlayerCleanupRuntime();
         return 1;
     }
+    InstallLanguageFallbackFonts(shellServices.GetPreferredLanguage());
     ScreenManager screenManager(screen.GetWidth(), screen.GetHeight());
     SetScreenManager(&screenManager);
     struct ShellServicesGuard
@@ -382,6 +384,7 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
         ~ShellServicesGuard()
         {
             SetScreenManager(nullptr);
+            UninstallLanguageFallbackFonts();
             services.Uninstall();
         }
     } shellServicesGuard{shellServices};

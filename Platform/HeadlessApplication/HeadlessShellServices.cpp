@@ -134,6 +134,14 @@ bool HeadlessShellServices::GetUserDefaultInt(const char* key, int32_t& value)
     return true;
 }
 
+std::string HeadlessShellServices::GetPreferredLanguage() const
+{
+    const auto found = m_UserDefaults.find("AppleLanguages");
+    if (found == m_UserDefaults.end())
+        return std::string();
+    return TrimSpaces(found->second.substr(0, found->second.find(',')));
+}
+
 bool HeadlessShellServices::GetSystemVersion(core::string& version)
 {
     version = "11.0";

@@ -40,6 +40,9 @@ public:
     bool LoadUserDefaults(const char* path);
     // The value under key when it is a whole decimal number within 32 bits.
     bool GetUserDefaultInt(const char* key, int32_t& value) override;
+    // The first entry of the comma-separated "AppleLanguages" list, trimmed;
+    // empty without one.
+    std::string GetPreferredLanguage() const;
 
     // Recording: available; start begins a recording, stop ends it and leaves
     // a preview, which showing keeps and discarding drops.

@@ -2,6 +2,8 @@
 // keyboard, screen recording, controllers and the device language, through
 // the core module's wrappers and the engine's natives.
 #include "Platform/HeadlessApplication/HeadlessShellServices.h"
+#include "Platform/HeadlessApplication/LanguageFallbackFonts.h"
+#include "Modules/TextRendering/FontFaces.h"
 
 #include "Managed/DorodEngine/Application.h"
 #include "Managed/DorodEngine/CoreModule.h"
@@ -208,5 +210,51 @@ TEST(HeadlessShellUserDefaults, FileGivesWholeNumbersAndSkipsBadLines)
     EXPECT_EQ(PlayerPrefsGetInt("DorodGraphicsQuality", 99), 99);
     services.Uninstall();
     std::remove(path.c_str());
+}
+
+// The language fallback families: the preferred language from the user
+// defaults, the Korean and Chinese orders, and the list the fonts read.
+TEST(HeadlessShellUserDefaults, PreferredLanguageOrdersTheFallbackFamilies)
+{
+    const std::string path = ::testing::TempDir() + "headless_languages.txt";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "AppleLanguages = ko-KR , en\n";
+    }
+    HeadlessShellServices services;
+    EXPECT_EQ(services.GetPreferredLanguage(), "");
+    ASSERT_TRUE(services.LoadUserDefaults(path.c_str()));
+    EXPECT_EQ(services.GetPreferredLanguage(), "ko-KR");
+    std::remove(path.c_str());
+
+    struct Case
+    {
+        const char* language;
+        std::vector<std::string> first;
+    };
+    const Case cases[] = {
+        {"", {"Hiragino Kaku Gothic ProN", "Heiti TC", "Heiti SC", "Apple SD Gothic Neo"}},
+        {"en-GB", {"Hiragino Kaku Gothic ProN", "Heiti TC", "Heiti SC", "Apple SD Gothic Neo"}},
+        {"ko-KR", {"Apple SD Gothic Neo", "Hiragino Kaku Gothic ProN", "Heiti TC", "Heiti SC"}},
+        {"zh-Hant", {"Heiti TC", "Heiti SC", "Hiragino Kaku Gothic ProN", "Apple SD Gothic Neo"}},
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<std::string> names = MakeLanguageFallbackFontNames(c.language);
+        ASSERT_EQ(names.size(), 18u) << c.language;
+        EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 4), c.first) << c.language;
+        EXPECT_EQ(names[4], ".Sukhumvit Set UI");
+        EXPECT_EQ(names.back(), ".LastResort");
+    }
+
+    // The fonts' default names take the list before "LastResort".
+    InstallLanguageFallbackFonts("zh-Hans");
+    const dynamic_array<core::string>& defaults = TextRendering::GetDefaultFontNames();
+    ASSERT_EQ(defaults.size(), 9u + 18u + 1u);
+    EXPECT_STREQ(defaults[9].c_str(), "Heiti TC");
+    EXPECT_STREQ(defaults[9 + 17].c_str(), ".LastResort");
+    EXPECT_STREQ(defaults.back().c_str(), "LastResort");
+    UninstallLanguageFallbackFonts();
+    EXPECT_EQ(TextRendering::GetDefaultFontNames().size(), 10u);
 }
 } // namespace

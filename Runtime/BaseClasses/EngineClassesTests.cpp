@@ -446,6 +446,30 @@ public:
     void CaptureScreenshot() override {}
 };
 
+template<>
+class TestModule<TextRendering::ITextRendering> : public TextRendering::ITextRendering
+{
+public:
+    TextRendering::TextMeshGenerator* GetGenerator(const uint16_t*, int32_t, TextRendering::Font*,
+                                                   const TextRendering::TextMeshSettings&) override
+    {
+        return nullptr;
+    }
+    Vector2f GetCursorPosition(const TextRendering::TextMeshGenerator&, const Rectf&, int32_t) override
+    {
+        return Vector2f(0, 0);
+    }
+    int32_t GetCursorIndexAtPosition(const TextRendering::TextMeshGenerator&, const Rectf&, const Vector2f&) override
+    {
+        return 0;
+    }
+    void Flush() override {}
+    int32_t GetFittingCharacterCount(TextRendering::Font&, const uint16_t*, int32_t, int32_t, int32_t, float) override
+    {
+        return 0;
+    }
+};
+
 template<class Interface>
 void CheckSlot(Interface* (*getter)(), void (*setter)(Interface*))
 {

@@ -1,4 +1,5 @@
 #include "Runtime/Engine/PlayerStartup.h"
+#include "Modules/TextRendering/TextRenderingModule.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BatchDelete.h"
@@ -159,6 +160,7 @@ bool InitializeEngineNoGraphics()
     {
         modules.staticRegistration.Register(RegisterImageConversionModule);
         modules.staticRegistration.Register(RegisterScreenCaptureModule);
+        modules.staticRegistration.Register(TextRendering::RegisterTextRenderingModule);
     }
     ModuleLifecycleCallbacks::RunStaticRegistrationOnce();
     ModuleLifecycleCallbacks::Get().initialize.Invoke();

@@ -18,6 +18,8 @@ GfxDevicePlayerSettingsSource s_PlayerSettingsSource = nullptr;
 const GfxDeviceCreationHooks* s_CreationHooks = nullptr;
 std::atomic<int> s_ProcessorCountOverride{0};
 CallbackArray<> s_BeforeGfxDeviceCreation;
+CallbackArray<> s_AfterGfxDeviceInitialization;
+CallbackArray<> s_BeforeGfxDeviceShutdown;
 
 struct FactoryEntry
 {
@@ -143,6 +145,16 @@ void SetGfxDeviceCreationHooks(const GfxDeviceCreationHooks* hooks)
 CallbackArray<>& GetBeforeGfxDeviceCreationCallbacks()
 {
     return s_BeforeGfxDeviceCreation;
+}
+
+CallbackArray<>& GetAfterGfxDeviceInitializationCallbacks()
+{
+    return s_AfterGfxDeviceInitialization;
+}
+
+CallbackArray<>& GetBeforeGfxDeviceShutdownCallbacks()
+{
+    return s_BeforeGfxDeviceShutdown;
 }
 
 int GetGfxDeviceProcessorCount()
@@ -301,11 +313,13 @@ GfxDevice* CreateGfxDevice(uint32_t flags)
     g_PlayerLoopCallbacks.deviceBufferFrameEnd = &PlayerLoopFinishGfxDeviceFrame;
     if (hooks != nullptr && hooks->gfxInited != nullptr)
         hooks->gfxInited();
+    s_AfterGfxDeviceInitialization.Invoke();
     return device;
 }
 
 void CleanupGfxDevice()
 {
+    s_BeforeGfxDeviceShutdown.Invoke();
     if (g_PlayerLoopCallbacks.deviceBufferFrameEnd == &PlayerLoopFinishGfxDeviceFrame)
         g_PlayerLoopCallbacks.deviceBufferFrameEnd = nullptr;
     GfxDevice* real = GetRealGfxDevice();

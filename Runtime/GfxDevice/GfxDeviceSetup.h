@@ -124,6 +124,10 @@ void SetGfxDeviceProcessorCountForTesting(int count);
 
 // Invoked before a main device is created (not for secondary creations).
 CallbackArray<>& GetBeforeGfxDeviceCreationCallbacks();
+// Invoked once a main device is installed and its caps are known, and before
+// the main device is destroyed.
+CallbackArray<>& GetAfterGfxDeviceInitializationCallbacks();
+CallbackArray<>& GetBeforeGfxDeviceShutdownCallbacks();
 
 // The steps after the main device is installed that belong to the layers
 // above: the render-texture surface map, binding the back buffer as the

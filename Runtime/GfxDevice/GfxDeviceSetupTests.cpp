@@ -412,6 +412,35 @@ TEST_F(GfxDeviceCreationTest, SecondaryCreationInstallsNoMainDevice)
     DestroyRealGfxDevice();
 }
 
+TEST_F(GfxDeviceCreationTest, TheInitializationAndShutdownListsRunAroundTheMainDeviceOnly)
+{
+    SetArguments({"player", "-force-gfx-direct"});
+    SetSelectedRenderingAPI(4);
+    static int s_Initialized, s_ShutDown;
+    static bool s_DeviceSeen;
+    s_Initialized = s_ShutDown = 0;
+    s_DeviceSeen = false;
+    auto initialized = [] { ++s_Initialized; s_DeviceSeen = IsGfxDevice(); };
+    auto shutDown = [] { ++s_ShutDown; s_DeviceSeen = s_DeviceSeen && IsGfxDevice(); };
+    GetAfterGfxDeviceInitializationCallbacks().Register(initialized);
+    GetBeforeGfxDeviceShutdownCallbacks().Register(shutDown);
+
+    GfxDevice* secondary = CreateGfxDevice(kGfxCreateSecondary);
+    ASSERT_NE(secondary, nullptr);
+    EXPECT_EQ(s_Initialized, 0);
+    DestroyRealGfxDevice();
+
+    ASSERT_NE(CreateGfxDevice(0), nullptr);
+    EXPECT_EQ(s_Initialized, 1);
+    EXPECT_EQ(s_ShutDown, 0);
+    CleanupGfxDevice();
+    EXPECT_EQ(s_ShutDown, 1);
+    // Both saw the device installed.
+    EXPECT_TRUE(s_DeviceSeen);
+    GetAfterGfxDeviceInitializationCallbacks().Unregister(initialized);
+    GetBeforeGfxDeviceShutdownCallbacks().Unregister(shutDown);
+}
+
 TEST_F(GfxDeviceCreationTest, TheGraphicsJobsOptionWritesThePlayerSettings)
 {
     struct Case

@@ -192,6 +192,9 @@ struct GraphicsCaps
     // target (not on Metal), and whether every clear must draw a quad.
     bool hasClearPartialViewport = true;
     bool forceClearWithQuad = false;
+    // Whether dynamic font textures are changed in their CPU image and
+    // uploaded whole; else glyphs go to the device as sub-rectangle uploads.
+    bool dynamicFontTexturesThroughImage = false;
     // The word a device stores through GfxDevice::SetCapsValue.
     uint32_t deviceValue = 0;
 

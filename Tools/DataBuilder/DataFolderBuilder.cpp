@@ -44,6 +44,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/Testing/ShaderDescription.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tools/DataBuilder/FontAssets.h"
 
 #include <algorithm>
 #include <cstring>
@@ -280,7 +281,7 @@ public:
         // They and the built-in extra resources are made before the scenes,
         // whose sprite renderers refer to them.
         PendingFile firstShared = PreloadDataFile(FileNames::SharedAssets(0));
-        if (!Textures(firstShared) || !Materials(firstShared) || !Sprites(firstShared))
+        if (!Textures(firstShared) || !Materials(firstShared) || !Sprites(firstShared) || !Fonts(firstShared))
             return false;
         PendingFile extraResources = BuiltinExtraResources();
         if (!BuiltinSpriteMaterial(extraResources))
@@ -294,6 +295,8 @@ public:
             files.push_back(i == 0 ? std::move(firstShared) : PreloadDataFile(FileNames::SharedAssets(i)));
         }
         files.push_back(BuiltinResources());
+        if (!m_Error.empty())
+            return false;
         files.push_back(std::move(extraResources));
 
         for (PendingFile& file : files)
@@ -374,7 +377,7 @@ private:
         int64_t pathID = 1;
         for (BuiltinShader& shader : m_Shaders)
         {
-            bool inTable = false;
+            bool inTable = shader.name == kBuiltinFontShader;
             for (const BuiltinResourceEntry& entry : table.GetEntries())
                 inTable = inTable || shader.name == entry.name;
             if (!inTable)
@@ -899,6 +902,107 @@ private:
         return true;
     }
 
+    struct FontObjects
+    {
+        TextRendering::Font* font = nullptr;
+        Material* material = nullptr;
+        Texture2D* texture = nullptr;
+    };
+
+    // A font's three objects: its 8-bit alpha texture (the baked characters
+    // of a static font; empty for a dynamic font, whose atlas sizes it at
+    // run time), its material (the text shader over that texture) and the
+    // font, with fontName first among its names (the file's family when
+    // empty).
+    bool MakeFontObjects(const FontDescription& description, const std::string& where, FontObjects& out,
+                         const std::string& fontName = std::string())
+    {
+        std::vector<char> bytes;
+        BakedFontTable table;
+        std::string error;
+        if (!ReadFontFileBytes(description.file, bytes, error) ||
+            !ReadFontFace(bytes, description.size, table, !description.dynamic, error))
+            return Fail(where + ": " + error);
+        BuiltinShader* shader = FindBuiltinShader(kBuiltinFontShader);
+        if (shader == nullptr)
+            return Fail(where + ": no built-in shader is named '" + std::string(kBuiltinFontShader) + "'");
+        out.texture = static_cast<Texture2D*>(Produce(TypeOf<Texture2D>()));
+        out.material = static_cast<Material*>(Produce(TypeOf<Material>()));
+        out.font = static_cast<TextRendering::Font*>(Produce(TypeOf<TextRendering::Font>()));
+        if (out.texture == nullptr || out.material == nullptr || out.font == nullptr)
+            return Fail(where + ": cannot make the font's objects");
+        const int width = description.dynamic ? 256 : table.width, height = description.dynamic ? 256 : table.height;
+        out.texture->SetName((description.name + " Texture").c_str());
+        if (!out.texture->InitTexture(width, height, kTexFormatAlpha8, 0))
+            return Fail(where + ": its texture cannot be made");
+        TextureImageData* data = out.texture->GetImageDataForWriting();
+        if (data == nullptr || !data->HasPixels())
+            return Fail(where + ": its pixels cannot be allocated");
+        std::memset(data->GetImageData(), 0, size_t(width) * size_t(height));
+        if (!description.dynamic)
+            std::memcpy(data->GetImageData(), table.alpha.data(), table.alpha.size());
+        out.texture->SetIsReadable(false);
+        out.texture->GetSettingsForWriting().m_WrapU = out.texture->GetSettingsForWriting().m_WrapV = 1;
+
+        out.material->SetName((description.name + " Material").c_str());
+        out.material->SetShader(shader->object);
+        out.material->GetSavedProperties().GetTexEnv(PropertyId("_MainTex")).m_Texture.id =
+            out.texture->GetInstanceID();
+
+        TextRendering::Font& font = *out.font;
+        TextRendering::FontImpl& impl = font.GetImpl();
+        font.SetName(description.name.c_str());
+        font.SetFontSize(description.size);
+        font.SetMaterial(PPtr<Material>(out.material));
+        font.SetTexture(PPtr<Texture>(out.texture));
+        impl.m_FontNames.push_back(core::string(fontName.empty() ? table.familyName.c_str() : fontName.c_str()));
+        impl.m_KerningValues = table.kerning;
+        if (description.dynamic)
+        {
+            impl.m_ConvertCase = TextRendering::Font::kDynamicFont;
+            impl.m_FontData.assign(bytes.data(), bytes.data() + bytes.size());
+        }
+        else
+        {
+            for (const TextRendering::CharacterInfo& info : table.characters)
+                impl.m_CharacterRects.push_back(info);
+            impl.m_Ascent = table.ascent;
+            impl.m_Descent = table.descent;
+            font.SetLineSpacing(table.lineSpacing);
+        }
+        return true;
+    }
+
+    // The described fonts into file after its sprites, each with its texture
+    // and material and listed in its PreloadData; fallbacks refer to the
+    // other fonts by name.
+    bool Fonts(PendingFile& file)
+    {
+        PreloadData* preload = file.items.empty() ? nullptr : ObjectCast<PreloadData>(file.items.front().object);
+        int64_t pathID = 1;
+        for (const FileItem& item : file.items)
+            pathID = std::max(pathID, item.pathID + 1);
+        std::map<std::string, TextRendering::Font*> made;
+        for (size_t i = 0; i < m_Description.fonts.size(); ++i)
+        {
+            FontObjects objects;
+            if (!MakeFontObjects(m_Description.fonts[i], "fonts[" + std::to_string(i) + "]", objects))
+                return false;
+            for (Object* object : {static_cast<Object*>(objects.texture), static_cast<Object*>(objects.material),
+                                   static_cast<Object*>(objects.font)})
+            {
+                AddObject(file, object, pathID++);
+                if (preload != nullptr)
+                    preload->GetAssets().push_back(PPtr<Object>(object));
+            }
+            made[m_Description.fonts[i].name] = objects.font;
+        }
+        for (const FontDescription& description : m_Description.fonts)
+            for (const std::string& fallback : description.fallbacks)
+                made[description.name]->GetImpl().m_FallbackFonts.push_back(PPtr<TextRendering::Font>(made[fallback]));
+        return true;
+    }
+
     // Writes the streamed textures' resource file; without streamed
     // textures one of an earlier build is removed.
     bool WriteTextureResource()
@@ -1055,11 +1159,30 @@ private:
                 continue;
             if (entry.type == TypeOf<Shader>())
             {
-                if (BuiltinShader* shader = FindBuiltinShader(entry.name))
+                const bool fontShader = std::strcmp(entry.name, "Font.shader") == 0;
+                if (BuiltinShader* shader = FindBuiltinShader(fontShader ? kBuiltinFontShader : entry.name))
                 {
                     AddObject(file, shader->object, entry.localIdentifier, shader->bytes);
                     continue;
                 }
+            }
+            if (std::strcmp(entry.name, "Arial.ttf") == 0)
+            {
+                if (m_BuiltinFont.font == nullptr)
+                {
+                    FontDescription arial;
+                    arial.name = "Arial.ttf";
+                    arial.file = DOROD_BUILTIN_FONT_FILE;
+                    if (!MakeFontObjects(arial, "built-in font", m_BuiltinFont, "Arial"))
+                        return file;
+                    m_BuiltinFont.texture->SetName("Arial.ttf");
+                    m_BuiltinFont.material->SetName("Arial.ttf");
+                }
+                Object* part = entry.type == TypeOf<TextRendering::Font>() ? static_cast<Object*>(m_BuiltinFont.font)
+                               : entry.type == TypeOf<Material>()           ? static_cast<Object*>(m_BuiltinFont.material)
+                                                                            : static_cast<Object*>(m_BuiltinFont.texture);
+                AddObject(file, part, entry.localIdentifier);
+                continue;
             }
             Object* object = MakeSplashLogoResource(entry);
             if (object == nullptr)
@@ -1210,6 +1333,10 @@ private:
     // material, for references by name.
     std::map<std::string, std::vector<Object*>> m_Assets;
     InstanceID m_DefaultSpriteMaterial = kInstanceIDNone;
+    // The built-in "Arial.ttf": a dynamic font over the system's DejaVu Sans
+    // under the name "Arial".
+    FontObjects m_BuiltinFont;
+    static constexpr const char* kBuiltinFontShader = "GUI/Text";
     std::vector<BuiltinShader> m_Shaders;
     std::vector<uint8_t> m_TextureResource;
     // The splash logo's texture, for its sprite in the same file.

@@ -24,6 +24,7 @@
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Modules/TextRendering/Font.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/SpriteRenderData.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
@@ -792,6 +793,12 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
             EXPECT_TRUE(shader->IsSupported()) << extra[i];
             shaders.push_back(shader);
         }
+        // The fonts' text shader at the built-in table's "Font.shader".
+        Shader* text = LoadLogical("library/dorod default resources", 10101);
+        ASSERT_NE(text, nullptr);
+        EXPECT_STREQ(text->GetName(), "GUI/Text");
+        EXPECT_TRUE(text->IsSupported());
+        shaders.push_back(text);
         EXPECT_EQ(log.Count(), 0u);
 
         // The global managers' ScriptMapper names every one, each by a
@@ -1492,6 +1499,8 @@ TEST_F(DataFolderBuilderTest, MaterialsAndTheBuiltinSpriteMaterialAreReadByThePl
         const Shader* shader = tinted->GetShader();
         ASSERT_NE(shader, nullptr);
         EXPECT_STREQ(shader->GetName(), "Sprites/Default");
+        // Loaded through the material: it goes with the test.
+        m_Loaded.push_back(shader->GetInstanceID());
         FastPropertyName color, mainTex;
         color.Init("_Color");
         mainTex.Init("_MainTex");
@@ -1518,6 +1527,93 @@ TEST_F(DataFolderBuilderTest, MaterialsAndTheBuiltinSpriteMaterialAreReadByThePl
         SetGfxDevice(nullptr);
     }
     std::system(("rm -rf '" + art + "'").c_str());
+}
+
+// The built-in "Arial.ttf" (a dynamic font over DejaVu Sans with its text
+// material and texture) and the fonts of the "fonts" key: a static table
+// baked by FreeType and a dynamic font with a fallback, read by the player.
+TEST_F(DataFolderBuilderTest, TheBuiltinFontAndTheDescribedFontsAreReadByThePlayer)
+{
+    const char* const text = R"({"fonts": [
+        {"name": "Title", "file": "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "size": 12,
+         "dynamic": false},
+        {"name": "Body", "file": "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", "size": 20,
+         "fallbacks": ["Title"]}],
+        "scenes": [{"path": "Assets/Scenes/A.dorod", "objects": [{"name": "a"}]}]})";
+    Build(text);
+    m_Manager->SetPathRemap("library/dorod default resources", Path("dorod default resources").c_str());
+    GfxDeviceNull null;
+    SetGfxDevice(&null);
+    using TextRendering::Font;
+    auto* arial = ObjectCast<Font>(
+        ResolveInstanceID(m_Manager->GetInstanceIDFromPath("library/dorod default resources", 10102)));
+    ASSERT_NE(arial, nullptr);
+    m_Loaded.push_back(arial->GetInstanceID());
+    EXPECT_TRUE(arial->IsDynamic());
+    ASSERT_GE(arial->GetImpl().m_FontNames.size(), 2u);
+    EXPECT_STREQ(arial->GetImpl().m_FontNames[0].c_str(), "DejaVu Sans");
+    EXPECT_STREQ(arial->GetImpl().m_FontNames[1].c_str(), "Arial");
+    Material* material = arial->GetMaterial().Get();
+    ASSERT_NE(material, nullptr);
+    // The text shader, as the player's start-up loads the built-in shaders.
+    ASSERT_NE(ResolveInstanceID(m_Manager->GetInstanceIDFromPath("library/dorod default resources", 10101)), nullptr);
+    ASSERT_NE(material->GetShader(), nullptr);
+    EXPECT_STREQ(material->GetShader()->GetName(), "GUI/Text");
+    Texture2D* texture = arial->GetTexture2D();
+    ASSERT_NE(texture, nullptr);
+    FastPropertyName mainTex;
+    mainTex.Init("_MainTex");
+    EXPECT_EQ(material->GetTextureInstanceID(mainTex.index), texture->GetInstanceID());
+    EXPECT_EQ(texture->GetTextureFormat(), kTexFormatAlpha8);
+    const uint16_t hello[] = {'H', 'e', 'l', 'l', 'o'};
+    EXPECT_TRUE(arial->PrepareCharacters(hello, 5, 0, 0, nullptr, 1.0f));
+    EXPECT_GT(arial->GetCharacterAdvance('H', 0, 0), 0.0f);
+
+    // The described fonts follow the PreloadData, three objects each.
+    auto* title = ObjectCast<Font>(Load("sharedassets0.assets", 4));
+    auto* body = ObjectCast<Font>(Load("sharedassets0.assets", 7));
+    ASSERT_TRUE(title != nullptr && body != nullptr);
+    EXPECT_STREQ(title->GetName(), "Title");
+    EXPECT_FALSE(title->IsDynamic());
+    EXPECT_EQ(title->GetFontSize(), 12);
+    EXPECT_EQ(title->GetImpl().m_CharacterRects.size(), 95u);
+    EXPECT_GT(title->GetLineSpacing(), 12.0f);
+    ASSERT_NE(title->GetTexture2D(), nullptr);
+    Rectf vert, uv;
+    bool flipped = false;
+    ASSERT_TRUE(title->LookUpCharacter('A', 0, 0, vert, uv, flipped));
+    EXPECT_GT(vert.width, 0.0f);
+    EXPECT_TRUE(body->IsDynamic());
+    ASSERT_EQ(body->GetImpl().m_FallbackFonts.size(), 1u);
+    EXPECT_EQ(body->GetImpl().m_FallbackFonts[0].Get(), title);
+    SetGfxDevice(nullptr);
+
+    const struct
+    {
+        const char* font;
+        const char* message;
+    } refused[] = {
+        {R"({"name": "f", "file": "/etc/passwd"})", "fonts[0].file: expected a font file under"},
+        {R"({"name": "f", "file": "/usr/share/fonts/../../etc/passwd"})", "fonts[0].file: expected a font file under"},
+        {R"({"name": "f", "file": "/usr/share/fonts/x.ttf", "fallbacks": ["g"]})",
+         "fonts[0].fallbacks[0]: no other font is named 'g'"},
+        {R"({"name": "f", "file": "/usr/share/fonts/x.ttf", "size": 0})", "fonts[0].size"},
+    };
+    for (const auto& c : refused)
+    {
+        GameDescription d;
+        std::string error;
+        EXPECT_FALSE(ParseGameDescription(std::string(R"({"fonts": [)") + c.font +
+                                              R"(], "scenes": [{"path": "Assets/A.dorod"}]})",
+                                          "test.json", d, error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    GameDescription missing;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(R"({"fonts": [{"name": "f", "file": "/usr/share/fonts/none.ttf"}],
+        "scenes": [{"path": "Assets/A.dorod"}]})", "test.json", missing, error));
+    EXPECT_FALSE(BuildDataFolder(missing, m_Folder + "_missing", error));
+    EXPECT_EQ(error, "fonts[0]: cannot read the font file '/usr/share/fonts/none.ttf'");
 }
 
 TEST_F(DataFolderBuilderTest, MaterialsOfUnknownShadersOrPropertiesFailTheBuild)

@@ -988,13 +988,75 @@ bool ParseMaterials(Checker& c, const Value& root, GameDescription& out)
     return true;
 }
 
+// The "fonts" key: each font's keys, a file under the system font folder,
+// unique names and fallbacks that name other fonts.
+bool ParseFonts(Checker& c, const Value& root, GameDescription& out)
+{
+    auto fonts = root.FindMember("fonts");
+    if (fonts == root.MemberEnd())
+        return true;
+    if (!fonts->value.IsArray())
+        return c.Fail("fonts", "expected an array of fonts");
+    std::set<std::string> names;
+    for (rapidjson::SizeType i = 0; i < fonts->value.Size(); ++i)
+    {
+        const Value& object = fonts->value[i];
+        const std::string path = Checker::Index("fonts", i);
+        out.fonts.emplace_back();
+        FontDescription& font = out.fonts.back();
+        if (!object.IsObject())
+            return c.Fail(path, "expected an object");
+        if (!c.CheckKeys(object, path, {"name", "file", "size", "dynamic", "fallbacks"}))
+            return false;
+        for (const char* required : {"name", "file"})
+        {
+            if (!object.HasMember(required))
+                return c.Fail(Checker::Join(path, required), "the key is required");
+        }
+        if (!c.GetString(object["name"], Checker::Join(path, "name"), font.name, false) ||
+            !c.GetString(object["file"], Checker::Join(path, "file"), font.file, false))
+            return false;
+        const std::string folder = "/usr/share/fonts/";
+        if (font.file.compare(0, folder.size(), folder) != 0 || font.file.find("..") != std::string::npos)
+            return c.Fail(Checker::Join(path, "file"), "expected a font file under \"/usr/share/fonts/\", without \"..\"");
+        auto size = object.FindMember("size");
+        if (size != object.MemberEnd() && !c.GetInt(size->value, Checker::Join(path, "size"), font.size, 1, 500))
+            return false;
+        auto dynamic = object.FindMember("dynamic");
+        if (dynamic != object.MemberEnd() && !c.GetBool(dynamic->value, Checker::Join(path, "dynamic"), font.dynamic))
+            return false;
+        auto fallbacks = object.FindMember("fallbacks");
+        if (fallbacks != object.MemberEnd())
+        {
+            if (!fallbacks->value.IsArray())
+                return c.Fail(Checker::Join(path, "fallbacks"), "expected an array of font names");
+            for (rapidjson::SizeType j = 0; j < fallbacks->value.Size(); ++j)
+            {
+                font.fallbacks.emplace_back();
+                if (!c.GetString(fallbacks->value[j], Checker::Index(Checker::Join(path, "fallbacks"), j),
+                                 font.fallbacks.back(), false))
+                    return false;
+            }
+        }
+        if (!names.insert(font.name).second)
+            return c.Fail(Checker::Join(path, "name"), "the name '" + font.name + "' is used by an earlier font");
+    }
+    for (size_t i = 0; i < out.fonts.size(); ++i)
+        for (size_t j = 0; j < out.fonts[i].fallbacks.size(); ++j)
+            if (names.count(out.fonts[i].fallbacks[j]) == 0 || out.fonts[i].fallbacks[j] == out.fonts[i].name)
+                return c.Fail(Checker::Index(Checker::Join(Checker::Index("fonts", rapidjson::SizeType(i)), "fallbacks"),
+                                             rapidjson::SizeType(j)),
+                              "no other font is named '" + out.fonts[i].fallbacks[j] + "'");
+    return true;
+}
+
 bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
 {
     if (!root.IsObject())
         return c.Fail("(document)", "expected an object at the top");
     if (!c.CheckKeys(root, "",
                      {"playerSettings", "time", "bootConfig", "tags", "typeTrees", "graphicsSettings", "qualitySettings",
-                      "textures", "materials", "sprites", "scenes"}))
+                      "textures", "materials", "sprites", "fonts", "scenes"}))
         return false;
     // The two settings sections are kept as text: the builder checks their
     // fields against the classes' serialized fields.
@@ -1060,6 +1122,8 @@ bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
     if (!ParseMaterials(c, root, out))
         return false;
     if (!ParseSprites(c, root, out))
+        return false;
+    if (!ParseFonts(c, root, out))
         return false;
     auto scenes = root.FindMember("scenes");
     if (scenes == root.MemberEnd())

@@ -233,6 +233,25 @@ struct SpriteDescription
     int32_t meshType = 1;
 };
 
+// A font asset of the build, stored in "sharedassets0.assets" after the
+// sprites with its texture and its material (the built-in text shader over
+// the font texture). Its file is a font that a system package installs.
+struct FontDescription
+{
+    // The asset's name, unique among the fonts.
+    std::string name;
+    // An absolute path under "/usr/share/fonts/", without "..".
+    std::string file;
+    int32_t size = 16;
+    // Dynamic fonts carry the file's bytes and render glyphs as they are
+    // needed; static ones carry a character table of printable ASCII baked
+    // at the size.
+    bool dynamic = true;
+    // Names of other fonts of the description, tried in order for
+    // characters this one lacks.
+    std::vector<std::string> fallbacks;
+};
+
 struct GameDescription
 {
     std::vector<SettingValue> playerSettings;
@@ -254,6 +273,7 @@ struct GameDescription
     std::vector<TextureDescription> textures;
     std::vector<MaterialDescription> materials;
     std::vector<SpriteDescription> sprites;
+    std::vector<FontDescription> fonts;
     // The folder that the textures' files are relative to: the description
     // file's own (LoadGameDescription), else empty for the working folder.
     std::string baseFolder;
@@ -276,7 +296,8 @@ struct GameDescription
 // "colors": {property: [r, g, b, a]}, "textures": {property: {"texture":
 // name, "scale": [x, y], "offset": [x, y]}}, "keywords": [names],
 // "renderQueue": integer}; its textures must name textures of the
-// description.
+// description. A font is {"name", "file", "size" (1 to 500), "dynamic",
+// "fallbacks": [names of other fonts]}.
 // A texture's file must be a relative path that stays in the description's
 // folder (no "..").
 // Unknown keys, wrong types, duplicate keys, empty or repeated names, parents

@@ -1,0 +1,101 @@
+// The fixture of tests over a dynamic DejaVu Sans font: engine classes, a
+// time manager, a null device with chosen capabilities, no system fonts,
+// and fonts with their own textures that go with the test.
+#pragma once
+
+#include "Modules/TextRendering/Font.h"
+
+#include "Platform/SystemFonts/SystemFonts.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Misc/TimeManager.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+inline const char* DynamicFontTestFile()
+{
+    return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
+
+inline bool DynamicFontTestNoSystemFonts(const char*, bool, bool, SystemFonts::SystemFontMatch&)
+{
+    return false;
+}
+
+class DynamicFontTest : public testing::Test
+{
+protected:
+    DynamicFontTest()
+    {
+        StartEngineClassesForTests();
+        SystemFonts::SetSystemFontLookUpFunction(&DynamicFontTestNoSystemFonts);
+        m_OldTime = GetGameManager(kTimeManager);
+        m_Time = Produce<TimeManager>();
+        SetGameManager(kTimeManager, m_Time);
+        std::ifstream file(DynamicFontTestFile(), std::ios::binary);
+        m_FontBytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    ~DynamicFontTest() override
+    {
+        for (auto it = m_Created.rbegin(); it != m_Created.rend(); ++it)
+            if (Object* object = FindObjectInRegistry(*it))
+                DestroyObjectHighLevel(object);
+        SetGameManager(kTimeManager, m_OldTime);
+        TextRendering::SetFontTextureRebuiltFunction(nullptr);
+        SystemFonts::SetSystemFontLookUpFunction(nullptr);
+        SetGfxDevice(nullptr);
+    }
+
+    void StartDevice(bool throughImage, int maxTextureSize = 4096)
+    {
+        GraphicsCaps caps = GfxDeviceNull::GetDefaultCaps();
+        caps.dynamicFontTexturesThroughImage = throughImage;
+        caps.maxTextureSize = maxTextureSize;
+        SetGfxDevice(nullptr);
+        m_Device.reset(new GfxDeviceNull(&caps));
+        SetGfxDevice(m_Device.get());
+    }
+
+    template<class T>
+    T* Produce()
+    {
+        Object* object =
+            Object::Produce(TypeOf<T>(), TypeOf<T>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault);
+        m_Created.push_back(object->GetInstanceID());
+        object->Reset();
+        return static_cast<T*>(object);
+    }
+
+    // A dynamic DejaVu Sans font with its own texture, awakened.
+    TextRendering::Font* DynamicFont(int32_t size, int32_t renderingMode = 0)
+    {
+        Texture2D* texture = Produce<Texture2D>();
+        TextRendering::Font* font = Produce<TextRendering::Font>();
+        font->SetFontSize(size);
+        font->SetTexture(PPtr<Texture>(texture));
+        font->GetImpl().m_ConvertCase = TextRendering::Font::kDynamicFont;
+        font->GetImpl().m_FontRenderingMode = renderingMode;
+        font->GetImpl().m_FontData.assign(m_FontBytes.data(), m_FontBytes.data() + m_FontBytes.size());
+        font->GetImpl().m_FontNames.push_back(core::string("DejaVu Sans"));
+        font->AwakeAfterLoad(3);
+        return font;
+    }
+
+    static std::vector<uint16_t> Utf16(const std::string& text) { return std::vector<uint16_t>(text.begin(), text.end()); }
+
+    std::unique_ptr<GfxDeviceNull> m_Device;
+    std::vector<InstanceID> m_Created;
+    std::vector<char> m_FontBytes;
+    GameManager* m_OldTime = nullptr;
+    TimeManager* m_Time = nullptr;
+};
