@@ -115,7 +115,7 @@ GraphicsCaps GfxDeviceNull::GetDefaultCaps()
 }
 
 GfxDeviceNull::GfxDeviceNull(const GraphicsCaps* caps, int backBufferWidth, int backBufferHeight)
-    : GfxDevice(kMemGfxDevice)
+    : GfxThreadableDevice(kMemGfxDevice)
 {
     m_Renderer = kGfxRendererNull;
     GetGraphicsCaps() = caps != nullptr ? *caps : GetDefaultCaps();
@@ -281,6 +281,14 @@ void GfxDeviceNull::ApplyShaderProperties(const ShaderPropertySheet&)
 void GfxDeviceNull::SetShadersMainThread(GpuProgram* const programs[kShaderTypeCount],
                                          const GpuProgramParameters* const[kShaderTypeCount],
                                          const ShaderPropertySheet*, const ShaderPropertySheet*)
+{
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+        m_ActivePrograms[stage] = programs != nullptr ? programs[stage] : nullptr;
+}
+
+void GfxDeviceNull::SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
+                                         const GpuProgramParameters* const[kShaderTypeCount],
+                                         const uint8_t* const[kShaderTypeCount])
 {
     for (int stage = 0; stage < kShaderTypeCount; ++stage)
         m_ActivePrograms[stage] = programs != nullptr ? programs[stage] : nullptr;

@@ -3,6 +3,12 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/threaded/CommandPayloads.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceCommand.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/CPUDynamicVBO.h"
+#include "Runtime/Utilities/HostTicks.h"
+#include "Runtime/Threads/AtomicNode.h"
+#include "Runtime/Threads/Thread.h"
+#include <new>
 #include "Runtime/GfxDevice/threaded/ThreadedVertexDeclaration.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/Utilities/Log.h"
@@ -19,11 +25,40 @@ GfxDeviceClient::GfxDeviceClient(uint32_t flags, size_t ringSize) : GfxDevice(kM
                                               kMemGfxThread));
     // The cached built-in values start as InvalidateState leaves them.
     GfxDevice::InvalidateState();
+    // The render thread reads the ring; flag 8 makes none (tests read it).
+    if (m_Threaded && (flags & kFlagNoWorker) == 0)
+        m_Worker = new GfxDeviceWorker(m_Ring.get());
+    m_WriterThread = Thread::GetCurrentThreadID();
     ThreadedVertexDeclarationCache::AcquireShared();
 }
 
 GfxDeviceClient::~GfxDeviceClient()
 {
+    // The stop goes first and the render thread ends before anything it may
+    // still use goes away (the shared declarations, the buffers queued
+    // draws name). The worker gives the device up before it signals; its
+    // destructor joins the thread and takes the device for this thread.
+    if (m_Threaded && m_Real != nullptr && m_Ring)
+    {
+        WriteCommand(kGfxCmd_Quit);
+        WaitForWorker();
+    }
+    if (m_Worker != nullptr)
+    {
+        if (m_Worker->HasFailed() && m_Worker->HasThread())
+        {
+            // The draining thread wakes on one more word.
+            m_Worker->RequestDrainStop();
+            if (void* word = m_Ring->ReserveWrite4(4))
+                std::memset(word, 0, 4);
+            m_Ring->PublishWrites();
+        }
+        delete m_Worker;
+        m_Worker = nullptr;
+    }
+    // From here on this thread calls the real device itself.
+    m_Threaded = false;
+    m_Serializing = false;
     // Buffers this client handed to the base (the default streams, the
     // dynamic vertex buffer) belong to the real device: give them back while
     // it exists.
@@ -33,10 +68,6 @@ GfxDeviceClient::~GfxDeviceClient()
         ReleaseDynamicVBO();
         m_Real->EndGeometryJobFrame();
     }
-    // The stop goes before the shared declarations do: draws still queued
-    // use them. Without a worker (flag 8) nothing waits for it.
-    if (m_Threaded && m_Real != nullptr && m_Ring)
-        WriteCommand(kGfxCmd_Quit);
     if (ThreadedVertexDeclarationCache* cache = ThreadedVertexDeclarationCache::GetShared())
         cache->MergePending();
     ThreadedVertexDeclarationCache::ReleaseShared();
@@ -55,6 +86,50 @@ GfxDeviceClient::~GfxDeviceClient()
     }
 }
 
+bool GfxDeviceClient::WorkerFailed() const
+{
+    return m_Worker != nullptr && m_Worker->HasFailed();
+}
+
+bool GfxDeviceClient::HasRunningWorker() const
+{
+    return m_Worker != nullptr && m_Worker->HasThread();
+}
+
+void GfxDeviceClient::WaitForWorker()
+{
+    if (HasRunningWorker() && !m_Worker->HasFailed())
+        m_Worker->GetCompletionSemaphore().WaitForSignal();
+}
+
+bool GfxDeviceClient::StartWorkerThread()
+{
+    if (m_Worker == nullptr || m_Real == nullptr)
+        return false;
+    m_Worker->SetRealDevice(m_Real);
+    m_Real->ReleaseThreadOwnership();
+    if (!m_Worker->StartThread())
+    {
+        m_Real->AcquireThreadOwnership();
+        SetRealGfxDeviceThreadOwner();
+        return false;
+    }
+    return true;
+}
+
+GfxDeviceClient::RealDeviceCall::RealDeviceCall(const GfxDeviceClient& owner)
+    : client(const_cast<GfxDeviceClient&>(owner)), window(owner.m_Serializing && owner.HasRunningWorker())
+{
+    if (window)
+        client.AcquireThreadOwnership();
+}
+
+GfxDeviceClient::RealDeviceCall::~RealDeviceCall()
+{
+    if (window)
+        client.ReleaseThreadOwnership();
+}
+
 void GfxDeviceClient::SubmitCommands()
 {
     if (m_Ring)
@@ -63,6 +138,8 @@ void GfxDeviceClient::SubmitCommands()
 
 void GfxDeviceClient::WriteCommand(uint32_t id)
 {
+    if (WorkerFailed())
+        return;
     CmdWriter writer(*m_Ring);
     writer.WriteId(id);
     if (GetGfxCommandMarks(id) & kGfxCommandPublish)
@@ -73,6 +150,8 @@ void GfxDeviceClient::SetRealDevice(GfxDevice* device, bool ownsDevice)
 {
     m_Real = device;
     m_OwnsReal = device != nullptr && ownsDevice;
+    if (m_Worker != nullptr)
+        m_Worker->SetRealDevice(device);
     if (device != nullptr)
     {
         m_Renderer = device->GetRenderer();
@@ -118,6 +197,7 @@ void GfxDeviceClient::InvalidateState()
         return;
     }
     GfxDevice::InvalidateState();
+    RealDeviceCall call(*this);
     m_Real->InvalidateState();
     SyncFromReal();
 }
@@ -133,6 +213,9 @@ int GfxDeviceClient::GetRendererLevel() const
 
 bool GfxDeviceClient::IsValidState()
 {
+    // A render thread that stopped on an unknown command executes nothing more.
+    if (WorkerFailed())
+        return false;
     return m_Real != nullptr ? m_Real->IsValidState() : true;
 }
 
@@ -153,6 +236,7 @@ void GfxDeviceClient::SetMaxBufferedFrames(int frames)
         return;
     }
     m_MaxBufferedFrames = frames;
+    RealDeviceCall call(*this);
     m_Real->SetMaxBufferedFrames(frames);
     SyncFromReal();
 }
@@ -169,6 +253,7 @@ void GfxDeviceClient::SetInvertProjectionMatrix(bool invert)
         WriteCommand(kGfxCmd_SetInvertProjectionMatrix, payload);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->SetInvertProjectionMatrix(invert);
     SyncFromReal();
 }
@@ -185,6 +270,7 @@ void GfxDeviceClient::SetStereoActiveEyeMask(int mask)
         WriteCommand(kGfxCmd_SetStereoActiveEyeMask, payload);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->SetStereoActiveEyeMask(mask);
     SyncFromReal();
 }
@@ -201,6 +287,7 @@ void GfxDeviceClient::SetSinglePassStereo(int mode)
         WriteCommand(kGfxCmd_SetSinglePassStereo, payload);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->SetSinglePassStereo(mode);
     SyncFromReal();
 }
@@ -253,6 +340,7 @@ void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
         WriteCommand(kGfxCmd_SetBlendState, payload);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->SetBlendState(state != nullptr ? static_cast<const ClientBlendState*>(state)->real : nullptr);
     SyncFromReal();
 }
@@ -265,6 +353,7 @@ void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
         WriteCommand(kGfxCmd_SetRasterState, payload);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->SetRasterState(state != nullptr ? static_cast<const ClientRasterState*>(state)->real : nullptr);
     SyncFromReal();
 }
@@ -277,6 +366,7 @@ void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
         WriteCommand(kGfxCmd_SetDepthState, payload);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->SetDepthState(state != nullptr ? static_cast<const ClientDepthState*>(state)->real : nullptr);
     SyncFromReal();
 }
@@ -290,6 +380,7 @@ void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int stenc
         WriteCommand(kGfxCmd_SetStencilState, payload);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->SetStencilState(state != nullptr ? static_cast<const ClientStencilState*>(state)->real : nullptr,
                             stencilRef);
     SyncFromReal();
@@ -307,6 +398,7 @@ void GfxDeviceClient::SetSRGBWrite(bool enable)
         WriteCommand(kGfxCmd_SetSRGBWrite, payload);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->SetSRGBWrite(enable);
     SyncFromReal();
 }
@@ -324,6 +416,7 @@ void GfxDeviceClient::SetWireframe(bool wireframe)
         WriteCommand(kGfxCmd_SetWireframe, payload);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->SetWireframe(wireframe);
     SyncFromReal();
 }
@@ -341,6 +434,7 @@ void GfxDeviceClient::SetViewport(const RectInt& rect)
         WriteCommand(kGfxCmd_SetViewport, payload);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->SetViewport(rect);
     SyncFromReal();
 }
@@ -359,6 +453,7 @@ void GfxDeviceClient::SetScissorRect(const RectInt& rect)
         WriteCommand(kGfxCmd_SetScissorRect, payload);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->SetScissorRect(rect);
     SyncFromReal();
 }
@@ -370,6 +465,7 @@ void GfxDeviceClient::DisableScissor()
         WriteCommand(kGfxCmd_DisableScissor);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->DisableScissor();
     SyncFromReal();
 }
@@ -389,12 +485,22 @@ VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const VertexChannelsLay
         return m_Real->GetVertexDeclaration(layout);
     // The client calls the real device itself: the declaration is resolved
     // now, and the real one is what callers draw with.
+    // With a render thread the first use of a layout resolves it inside an
+    // ownership window; later uses find it resolved.
     ThreadedVertexDeclaration* declaration = static_cast<ThreadedVertexDeclaration*>(cache->GetVertexDeclaration(layout));
-    return declaration != nullptr ? declaration->Resolve(*m_Real) : nullptr;
+    if (declaration == nullptr)
+        return nullptr;
+    if (VertexDeclaration* resolved = declaration->GetReal())
+        return resolved;
+    RealDeviceCall call(*this);
+    return declaration->Resolve(*m_Real);
 }
 
 bool GfxDeviceClient::IsShaderActive(ShaderType stage) const
 {
+    // Serializing, the stages bound last are the client's own record.
+    if (m_Serializing)
+        return stage >= 0 && stage < kShaderTypeCount && m_ActiveStages[stage];
     return m_Real->IsShaderActive(stage);
 }
 
@@ -431,6 +537,7 @@ void GfxDeviceClient::SetRenderTargetsImpl(const RenderTargetSetup& setup)
         return;
     }
     // The surfaces are the real device's own in client mode.
+    RealDeviceCall call(*this);
     m_Real->SetRenderTargets(setup);
     SyncFromReal();
 }
@@ -480,6 +587,7 @@ void GfxDeviceClient::BeginRenderPassImpl(const RenderPassSetup& setup)
 {
     if (!GetGraphicsCaps().hasNativeRenderPass)
         return GfxDevice::BeginRenderPassImpl(setup);
+    RealDeviceCall call(*this);
     m_Real->BeginRenderPass(setup);
     SyncFromReal();
 }
@@ -487,6 +595,7 @@ void GfxDeviceClient::NextSubPassImpl()
 {
     if (!GetGraphicsCaps().hasNativeRenderPass)
         return GfxDevice::NextSubPassImpl();
+    RealDeviceCall call(*this);
     m_Real->NextSubPass();
     SyncFromReal();
 }
@@ -494,6 +603,7 @@ void GfxDeviceClient::EndRenderPassImpl()
 {
     if (!GetGraphicsCaps().hasNativeRenderPass)
         return GfxDevice::EndRenderPassImpl();
+    RealDeviceCall call(*this);
     m_Real->EndRenderPass();
     SyncFromReal();
 }
@@ -503,12 +613,14 @@ void GfxDeviceClient::EndRenderPassImpl()
 void GfxDeviceClient::SetRandomWriteTargetTexture(int index, TextureID texture)
 {
     m_RandomWriteTargets = true;
+    RealDeviceCall call(*this);
     m_Real->SetRandomWriteTargetTexture(index, texture);
     SyncFromReal();
 }
 void GfxDeviceClient::SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer)
 {
     m_RandomWriteTargets = true;
+    RealDeviceCall call(*this);
     m_Real->SetRandomWriteTargetBuffer(index, buffer);
     SyncFromReal();
 }
@@ -520,6 +632,7 @@ void GfxDeviceClient::ClearRandomWriteTargets()
         WriteCommand(kGfxCmd_ClearRandomWriteTargets);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->ClearRandomWriteTargets();
     SyncFromReal();
 }
@@ -538,17 +651,65 @@ intptr_t GfxDeviceClient::GetStereoDeviceHandle() const
 // Fences and ownership windows matter only with a render thread.
 uint32_t GfxDeviceClient::InsertCPUFence()
 {
-    return 0;
+    if (!m_Threaded)
+        return 0;
+    WriteCommand(kGfxCmd_InsertCPUFence);
+    m_LastFence = m_LastFence + 1 == 0 ? 1 : m_LastFence + 1;
+    return m_LastFence;
 }
 uint32_t GfxDeviceClient::GetNextCPUFence()
 {
-    return 0;
+    if (!m_Threaded)
+        return 0;
+    return m_LastFence + 1 == 0 ? 1 : m_LastFence + 1;
 }
-void GfxDeviceClient::WaitOnCPUFence(uint32_t) {}
-void GfxDeviceClient::AcquireThreadOwnership() {}
-void GfxDeviceClient::ReleaseThreadOwnership() {}
+void GfxDeviceClient::WaitOnCPUFence(uint32_t fence)
+{
+    if (!m_Threaded)
+        return;
+    if (static_cast<int32_t>(fence - m_LastFence) > 0)
+    {
+        LogString("CPU fence is invalid or very old!", __FILE__, __LINE__, kLogModeError);
+        return;
+    }
+    if (!HasRunningWorker())
+        return;
+    while (!m_Worker->HasFailed() && static_cast<int32_t>(fence - m_Worker->GetPassedFence()) > 0)
+        m_Worker->GetFenceSemaphore().WaitForSignal();
+}
+// Only the outermost acquisition and release hand the device over.
+void GfxDeviceClient::AcquireThreadOwnership()
+{
+    if (!m_Threaded)
+        return;
+    if (++m_OwnershipCount != 1)
+        return;
+    WriteCommand(kGfxCmd_AcquireThreadOwnership);
+    WaitForWorker();
+    m_Real->AcquireThreadOwnership();
+    SetRealGfxDeviceThreadOwner();
+    m_Serializing = false;
+}
+void GfxDeviceClient::ReleaseThreadOwnership()
+{
+    if (!m_Threaded || m_OwnershipCount == 0)
+        return;
+    if (--m_OwnershipCount != 0)
+        return;
+    m_Real->ReleaseThreadOwnership();
+    m_Serializing = true;
+    WriteCommand(kGfxCmd_ReleaseThreadOwnership);
+    WaitForWorker();
+}
 void GfxDeviceClient::SynchronizeStats()
 {
+    if (m_Serializing && HasRunningWorker())
+    {
+        m_Worker->CopyStatsSnapshot(m_Stats);
+        WriteCommand(kGfxCmd_SynchronizeStats);
+        return;
+    }
+    RealDeviceCall call(*this);
     m_Stats = m_Real->GetFrameStatsRecord();
 }
 bool GfxDeviceClient::FinishesFrameInRenderStep() const
@@ -561,6 +722,7 @@ void GfxDeviceClient::SaveTransformState(GfxDeviceTransformState& block) const
 }
 void GfxDeviceClient::RestoreTransformState(const GfxDeviceTransformState& block)
 {
+    RealDeviceCall call(*this);
     m_Real->RestoreTransformState(block);
     SyncFromReal();
 }
@@ -581,6 +743,7 @@ void GfxDeviceClient::CopyTransformStateFrom(const GfxDevice& other)
 
 void GfxDeviceClient::SetActiveGraphicsTier(int tier)
 {
+    RealDeviceCall call(*this);
     m_Real->SetActiveGraphicsTier(tier);
     SyncFromReal();
 }
@@ -600,12 +763,14 @@ void GfxDeviceClient::Clear(uint32_t clearFlags, const ColorRGBAf& color, float 
         WriteCommand(kGfxCmd_Clear, payload);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->Clear(clearFlags, color, depth, stencil);
     SyncFromReal();
 }
 
 void GfxDeviceClient::BlendBarrier()
 {
+    RealDeviceCall call(*this);
     m_Real->BlendBarrier();
     SyncFromReal();
 }
@@ -622,24 +787,28 @@ int GfxDeviceClient::GetMinRenderNodesPerJob() const
 
 void GfxDeviceClient::SetCurrentStencilRef(int stencilRef)
 {
+    RealDeviceCall call(*this);
     m_Real->SetCurrentStencilRef(stencilRef);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetUserBackfaceMode(bool enable)
 {
+    RealDeviceCall call(*this);
     m_Real->SetUserBackfaceMode(enable);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetCullModeOverride(int cullMode)
 {
+    RealDeviceCall call(*this);
     m_Real->SetCullModeOverride(cullMode);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetWorldMatrixAndType(const Matrix4x4f& matrix, uint32_t transformType)
 {
+    RealDeviceCall call(*this);
     m_Real->SetWorldMatrixAndType(matrix, transformType);
     SyncFromReal();
 }
@@ -654,6 +823,7 @@ void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
         WriteCommand(kGfxCmd_SetWorldMatrix, payload);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->SetWorldMatrix(matrix);
     SyncFromReal();
 }
@@ -668,6 +838,7 @@ void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
         WriteCommand(kGfxCmd_SetViewMatrix, payload);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->SetViewMatrix(matrix);
     SyncFromReal();
 }
@@ -682,6 +853,7 @@ void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
         WriteCommand(kGfxCmd_SetProjectionMatrix, payload);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->SetProjectionMatrix(matrix);
     SyncFromReal();
 }
@@ -694,105 +866,150 @@ void GfxDeviceClient::UpdateViewProjectionMatrix()
         WriteCommand(kGfxCmd_UpdateViewProjectionMatrix);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->UpdateViewProjectionMatrix();
     SyncFromReal();
 }
 
 void GfxDeviceClient::UpdateStereoViewProjectionMatrix()
 {
+    RealDeviceCall call(*this);
     m_Real->UpdateStereoViewProjectionMatrix();
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix)
 {
+    RealDeviceCall call(*this);
     m_Real->SetStereoMatrix(eye, kind, matrix);
     SyncFromReal();
 }
 
 bool GfxDeviceClient::GetStereoMatrix(int eye, int kind, Matrix4x4f& out) const
 {
+    RealDeviceCall call(*this);
     return m_Real->GetStereoMatrix(eye, kind, out);
 }
 
 void GfxDeviceClient::SetStereoViewport(int eye, const RectInt& viewport)
 {
+    RealDeviceCall call(*this);
     m_Real->SetStereoViewport(eye, viewport);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetStereoScissorRects(const RectInt rects[2])
 {
+    RealDeviceCall call(*this);
     m_Real->SetStereoScissorRects(rects);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetStereoConstantBuffers(int leftNameID, int rightNameID, int combinedNameID, int size)
 {
+    RealDeviceCall call(*this);
     m_Real->SetStereoConstantBuffers(leftNameID, rightNameID, combinedNameID, size);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SaveStereoEyeConstants()
 {
+    RealDeviceCall call(*this);
     m_Real->SaveStereoEyeConstants();
     SyncFromReal();
 }
 
 void GfxDeviceClient::RestoreStereoEyeConstants()
 {
+    RealDeviceCall call(*this);
     m_Real->RestoreStereoEyeConstants();
     SyncFromReal();
 }
 
 void GfxDeviceClient::CalculateDeviceProjectionMatrix(Matrix4x4f& matrix, bool usesOpenGLDepth, bool invertY) const
 {
+    RealDeviceCall call(*this);
     m_Real->CalculateDeviceProjectionMatrix(matrix, usesOpenGLDepth, invertY);
 }
 
 void GfxDeviceClient::SetOddNegativeScale(bool negative)
 {
+    RealDeviceCall call(*this);
     m_Real->SetOddNegativeScale(negative);
     SyncFromReal();
 }
 
 RectInt GfxDeviceClient::GetRenderViewport() const
 {
+    RealDeviceCall call(*this);
     return m_Real->GetRenderViewport();
 }
 
 void GfxDeviceClient::SetTextures(ShaderType stage, int count, const GfxTextureParam* textures)
 {
+    RealDeviceCall call(*this);
     m_Real->SetTextures(stage, count, textures);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetTextureSamplerHandles(ShaderType stage, int count, const uint64_t* handles)
 {
+    RealDeviceCall call(*this);
     m_Real->SetTextureSamplerHandles(stage, count, handles);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetTextureParams(TextureID texture, TextureDimension dimension, const GfxTextureSamplingParams& params)
 {
+    RealDeviceCall call(*this);
     m_Real->SetTextureParams(texture, dimension, params);
     SyncFromReal();
 }
 
 void GfxDeviceClient::ApplyShaderProperties(const ShaderPropertySheet& properties)
 {
+    RealDeviceCall call(*this);
     m_Real->ApplyShaderProperties(properties);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetShaderProperties(const ShaderPropertySheet& properties)
 {
+    RealDeviceCall call(*this);
     m_Real->SetShaderProperties(properties);
     SyncFromReal();
 }
 
 GpuProgram* GfxDeviceClient::CreateGpuProgram(int programType, const uint8_t* code, size_t codeSize, GpuProgramCreateInfo& info)
 {
+    // Any thread but the device's owner asks the render thread, which
+    // serves the queue when it reaches 10185 or whenever it waits for
+    // commands (only the client's own thread writes into the ring; the
+    // others wake the reader).
+    if (m_Threaded && HasRunningWorker() && !IsRealGfxDeviceThreadOwner())
+    {
+        GpuProgram* result = nullptr;
+        if (m_Worker->HasFailed())
+            return nullptr;
+        GpuProgramRequest request;
+        request.programType = programType;
+        request.source.assign(code, code + codeSize);
+        request.result = &result;
+        void* memory = MemoryAllocate(sizeof(AtomicNode), alignof(AtomicNode), kMemThread, 0, __FILE__, __LINE__);
+        if (memory == nullptr)
+            return nullptr;
+        AtomicNode* node = new (memory) AtomicNode();
+        node->SetData(0, &request);
+        node->SetData(1, &info);
+        m_Worker->GetProgramRequests().Enqueue(node);
+        if (pthread_equal(Thread::GetCurrentThreadID(), m_WriterThread))
+            WriteCommand(kGfxCmd_CreateGpuProgram);
+        else
+            m_Ring->SendWriteSignal();
+        request.done.WaitForSignal();
+        return result;
+    }
+    RealDeviceCall call(*this);
     GpuProgram* result = m_Real->CreateGpuProgram(programType, code, codeSize, info);
     SyncFromReal();
     return result;
@@ -800,30 +1017,37 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(int programType, const uint8_t* co
 
 void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderTypeCount], const GpuProgramParameters* const parameters[kShaderTypeCount], const ShaderPropertySheet* localProperties, const ShaderPropertySheet* globalProperties)
 {
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+        m_ActiveStages[stage] = programs != nullptr && programs[stage] != nullptr;
+    RealDeviceCall call(*this);
     m_Real->SetShadersMainThread(programs, parameters, localProperties, globalProperties);
     SyncFromReal();
 }
 
 void GfxDeviceClient::DestroySubProgram(ShaderLab::SubProgram* subProgram)
 {
+    RealDeviceCall call(*this);
     m_Real->DestroySubProgram(subProgram);
     SyncFromReal();
 }
 
 void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
 {
+    RealDeviceCall call(*this);
     m_Real->DestroyGpuProgram(program);
     SyncFromReal();
 }
 
 void GfxDeviceClient::UpdateConstantBuffer(int nameID, const void* data, size_t size)
 {
+    RealDeviceCall call(*this);
     m_Real->UpdateConstantBuffer(nameID, data, size);
     SyncFromReal();
 }
 
 GfxBuffer* GfxDeviceClient::CreateBuffer(const GfxBufferDesc& desc)
 {
+    RealDeviceCall call(*this);
     GfxBuffer* result = m_Real->CreateBuffer(desc);
     SyncFromReal();
     return result;
@@ -831,12 +1055,14 @@ GfxBuffer* GfxDeviceClient::CreateBuffer(const GfxBufferDesc& desc)
 
 void GfxDeviceClient::UpdateBuffer(GfxBuffer* buffer, const void* data, size_t size)
 {
+    RealDeviceCall call(*this);
     m_Real->UpdateBuffer(buffer, data, size);
     SyncFromReal();
 }
 
 void* GfxDeviceClient::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
 {
+    RealDeviceCall call(*this);
     void* result = m_Real->BeginBufferWrite(buffer, offset, size);
     SyncFromReal();
     return result;
@@ -844,114 +1070,159 @@ void* GfxDeviceClient::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t
 
 void GfxDeviceClient::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
 {
+    RealDeviceCall call(*this);
     m_Real->EndBufferWrite(buffer, bytesWritten);
     SyncFromReal();
 }
 
 void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
 {
+    RealDeviceCall call(*this);
     m_Real->DeleteBuffer(buffer);
     SyncFromReal();
 }
 
 void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration)
 {
+    if (m_Serializing)
+    {
+        // Buffers and declarations are the real device's; the stream
+        // records travel with their padding zeroed.
+        VertexStreamSource records[16];
+        if (streamCount < 0 || streamCount > 16 || rangeCount < 0)
+        {
+            LogString("GfxDeviceClient: a draw with an impossible stream or range count", __FILE__, __LINE__,
+                      kLogModeError);
+            return;
+        }
+        std::memset(static_cast<void*>(records), 0, sizeof(records));
+        for (int i = 0; i < streamCount; ++i)
+        {
+            records[i].buffer = streams[i].buffer;
+            records[i].stride = streams[i].stride;
+        }
+        GfxCmdDrawBuffers payload;
+        payload.indexBuffer = indexBuffer;
+        payload.streamCount = streamCount;
+        payload.rangeCount = rangeCount;
+        payload.declaration = declaration;
+        payload.streams = records;
+        payload.ranges = ranges;
+        WriteCommand(kGfxCmd_DrawBuffers, payload);
+        return;
+    }
     m_Real->DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount, declaration);
     SyncFromReal();
 }
 
 void GfxDeviceClient::DrawBuffersCached(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration)
 {
+    RealDeviceCall call(*this);
     m_Real->DrawBuffersCached(indexBuffer, streams, streamCount, ranges, rangeCount, declaration);
     SyncFromReal();
 }
 
 void GfxDeviceClient::ScheduleGeometryJobs(JobFunc* job, const GeometryJobInstruction* instructions, int count)
 {
+    RealDeviceCall call(*this);
     m_Real->ScheduleGeometryJobs(job, instructions, count);
     SyncFromReal();
 }
 
 void GfxDeviceClient::ScheduleDynamicVBOGeometryJobs(JobForEachFunc* job, JobCompletionFunc* completion, DynamicVBOGeometryJobInstruction* instructions, int count, GfxPrimitiveType topology, DynamicVBOChunkHandle* chunk)
 {
+    RealDeviceCall call(*this);
     m_Real->ScheduleDynamicVBOGeometryJobs(job, completion, instructions, count, topology, chunk);
     SyncFromReal();
 }
 
 void GfxDeviceClient::PutGeometryJobFence(uint32_t fence)
 {
+    RealDeviceCall call(*this);
     m_Real->PutGeometryJobFence(fence);
     SyncFromReal();
 }
 
 void GfxDeviceClient::BeginDynamicBatching(uint32_t drawChannels, uint32_t sourceChannels, uint32_t stride, VertexDeclaration* declaration, uint32_t maxVertices, uint32_t maxIndices, GfxPrimitiveType topology)
 {
+    RealDeviceCall call(*this);
     m_Real->BeginDynamicBatching(drawChannels, sourceChannels, stride, declaration, maxVertices, maxIndices, topology);
     SyncFromReal();
 }
 
 void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const BatchVertexSource& vertices, uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t transformFlags, uint32_t colour)
 {
+    RealDeviceCall call(*this);
     m_Real->DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount, transformFlags, colour);
     SyncFromReal();
 }
 
 void GfxDeviceClient::EndDynamicBatching(uint32_t transformType)
 {
+    RealDeviceCall call(*this);
     m_Real->EndDynamicBatching(transformType);
     SyncFromReal();
 }
 
 void GfxDeviceClient::EndGeometryJobFrame()
 {
+    RealDeviceCall call(*this);
     m_Real->EndGeometryJobFrame();
     SyncFromReal();
 }
 
 void GfxDeviceClient::FinishPendingDynamicChunk()
 {
+    RealDeviceCall call(*this);
     m_Real->FinishPendingDynamicChunk();
     SyncFromReal();
 }
 
 void GfxDeviceClient::ReleaseFrameJobFences()
 {
+    RealDeviceCall call(*this);
     m_Real->ReleaseFrameJobFences();
     SyncFromReal();
 }
 
 void GfxDeviceClient::CountSetPassCall()
 {
+    RealDeviceCall call(*this);
     m_Real->CountSetPassCall();
     SyncFromReal();
 }
 
 void GfxDeviceClient::ReleaseThreadSharedObject(SharedObjectBase* object)
 {
+    RealDeviceCall call(*this);
     m_Real->ReleaseThreadSharedObject(object);
     SyncFromReal();
 }
 
 void GfxDeviceClient::ReleaseSharedMeshData(SharedMeshData* data)
 {
+    RealDeviceCall call(*this);
     m_Real->ReleaseSharedMeshData(data);
     SyncFromReal();
 }
 
 void GfxDeviceClient::ReleaseSharedTextureData(SharedTextureData* data)
 {
+    RealDeviceCall call(*this);
     m_Real->ReleaseSharedTextureData(data);
     SyncFromReal();
 }
 
 void GfxDeviceClient::UploadSkinPoseComputeBuffer(ComputeBufferID buffer, SkinPoseRecord* poses)
 {
+    RealDeviceCall call(*this);
     m_Real->UploadSkinPoseComputeBuffer(buffer, poses);
     SyncFromReal();
 }
 
 GPUSkinPoseBuffer* GfxDeviceClient::CreateGPUSkinPoseBuffer()
 {
+    RealDeviceCall call(*this);
     GPUSkinPoseBuffer* result = m_Real->CreateGPUSkinPoseBuffer();
     SyncFromReal();
     return result;
@@ -959,24 +1230,28 @@ GPUSkinPoseBuffer* GfxDeviceClient::CreateGPUSkinPoseBuffer()
 
 void GfxDeviceClient::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer)
 {
+    RealDeviceCall call(*this);
     m_Real->DeleteGPUSkinPoseBuffer(buffer);
     SyncFromReal();
 }
 
 void GfxDeviceClient::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* poses, int boneCount)
 {
+    RealDeviceCall call(*this);
     m_Real->UpdateSkinPoseBuffer(buffer, poses, boneCount);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SkinOnGPU(GfxBuffer* sourceVertices, GfxBuffer* destinationVertices, int vertexCount, GPUSkinPoseBuffer* poses, int bonesPerVertex)
 {
+    RealDeviceCall call(*this);
     m_Real->SkinOnGPU(sourceVertices, destinationVertices, vertexCount, poses, bonesPerVertex);
     SyncFromReal();
 }
 
 RenderSurfaceHandle GfxDeviceClient::CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth, int format, uint32_t flags)
 {
+    RealDeviceCall call(*this);
     RenderSurfaceHandle result = m_Real->CreateRenderColorSurface(texture, width, height, samples, depth, format, flags);
     SyncFromReal();
     return result;
@@ -984,6 +1259,7 @@ RenderSurfaceHandle GfxDeviceClient::CreateRenderColorSurface(TextureID texture,
 
 RenderSurfaceHandle GfxDeviceClient::CreateRenderDepthSurface(TextureID texture, int width, int height, int samples, int depth, int format, uint32_t flags)
 {
+    RealDeviceCall call(*this);
     RenderSurfaceHandle result = m_Real->CreateRenderDepthSurface(texture, width, height, samples, depth, format, flags);
     SyncFromReal();
     return result;
@@ -991,47 +1267,55 @@ RenderSurfaceHandle GfxDeviceClient::CreateRenderDepthSurface(TextureID texture,
 
 void GfxDeviceClient::DestroyRenderSurface(RenderSurfaceHandle& handle)
 {
+    RealDeviceCall call(*this);
     m_Real->DestroyRenderSurface(handle);
     SyncFromReal();
 }
 
 void GfxDeviceClient::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
 {
+    RealDeviceCall call(*this);
     m_Real->ResolveColorSurface(source, destination);
     SyncFromReal();
 }
 
 void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceHandle colorHandle, RenderSurfaceHandle depthHandle)
 {
+    RealDeviceCall call(*this);
     m_Real->ResolveDepthIntoTexture(colorHandle, depthHandle);
     SyncFromReal();
 }
 
 void GfxDeviceClient::DiscardContents(RenderSurfaceHandle& handle)
 {
+    RealDeviceCall call(*this);
     m_Real->DiscardContents(handle);
     SyncFromReal();
 }
 
 void GfxDeviceClient::ResetActiveSurfaceFlags()
 {
+    RealDeviceCall call(*this);
     m_Real->ResetActiveSurfaceFlags();
     SyncFromReal();
 }
 
 void GfxDeviceClient::ResetSurfaceFlag(RenderSurfaceBase* surface)
 {
+    RealDeviceCall call(*this);
     m_Real->ResetSurfaceFlag(surface);
     SyncFromReal();
 }
 
 int GfxDeviceClient::GetActiveRenderTargets(RenderSurfaceBase** colors, RenderSurfaceBase** depth) const
 {
+    RealDeviceCall call(*this);
     return m_Real->GetActiveRenderTargets(colors, depth);
 }
 
 RenderSurfaceBase* GfxDeviceClient::GetBackBufferColorSurface()
 {
+    RealDeviceCall call(*this);
     RenderSurfaceBase* result = m_Real->GetBackBufferColorSurface();
     SyncFromReal();
     return result;
@@ -1039,6 +1323,7 @@ RenderSurfaceBase* GfxDeviceClient::GetBackBufferColorSurface()
 
 RenderSurfaceBase* GfxDeviceClient::GetBackBufferDepthSurface()
 {
+    RealDeviceCall call(*this);
     RenderSurfaceBase* result = m_Real->GetBackBufferDepthSurface();
     SyncFromReal();
     return result;
@@ -1046,17 +1331,20 @@ RenderSurfaceBase* GfxDeviceClient::GetBackBufferDepthSurface()
 
 void GfxDeviceClient::SetBackBufferColorDepthSurface(const RenderSurfaceBase* color, const RenderSurfaceBase* depth)
 {
+    RealDeviceCall call(*this);
     m_Real->SetBackBufferColorDepthSurface(color, depth);
     SyncFromReal();
 }
 
 size_t GfxDeviceClient::RenderSurfaceStructMemorySize(bool colorSurface) const
 {
+    RealDeviceCall call(*this);
     return m_Real->RenderSurfaceStructMemorySize(colorSurface);
 }
 
 RenderSurfaceBase* GfxDeviceClient::AllocRenderSurface(bool colorSurface)
 {
+    RealDeviceCall call(*this);
     RenderSurfaceBase* result = m_Real->AllocRenderSurface(colorSurface);
     SyncFromReal();
     return result;
@@ -1064,12 +1352,14 @@ RenderSurfaceBase* GfxDeviceClient::AllocRenderSurface(bool colorSurface)
 
 void GfxDeviceClient::DeallocRenderSurface(RenderSurfaceBase* surface)
 {
+    RealDeviceCall call(*this);
     m_Real->DeallocRenderSurface(surface);
     SyncFromReal();
 }
 
 bool GfxDeviceClient::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface)
 {
+    RealDeviceCall call(*this);
     bool result = m_Real->CreateColorRenderSurfacePlatform(surface);
     SyncFromReal();
     return result;
@@ -1077,6 +1367,7 @@ bool GfxDeviceClient::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surfac
 
 bool GfxDeviceClient::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface)
 {
+    RealDeviceCall call(*this);
     bool result = m_Real->CreateDepthRenderSurfacePlatform(surface);
     SyncFromReal();
     return result;
@@ -1084,42 +1375,49 @@ bool GfxDeviceClient::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surfac
 
 void GfxDeviceClient::SetColorSurfaceOption(RenderSurfaceBase* surface, uint8_t option)
 {
+    RealDeviceCall call(*this);
     m_Real->SetColorSurfaceOption(surface, option);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetDepthSurfaceOption(RenderSurfaceBase* surface, uint8_t option)
 {
+    RealDeviceCall call(*this);
     m_Real->SetDepthSurfaceOption(surface, option);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetColorSurfaceSampling(RenderSurfaceBase* surface, const GfxTextureSamplingParams& params)
 {
+    RealDeviceCall call(*this);
     m_Real->SetColorSurfaceSampling(surface, params);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetDepthSurfaceSampling(RenderSurfaceBase* surface, const GfxTextureSamplingParams& params)
 {
+    RealDeviceCall call(*this);
     m_Real->SetDepthSurfaceSampling(surface, params);
     SyncFromReal();
 }
 
 void GfxDeviceClient::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
 {
+    RealDeviceCall call(*this);
     m_Real->DestroyRenderSurfacePlatform(surface);
     SyncFromReal();
 }
 
 void GfxDeviceClient::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source)
 {
+    RealDeviceCall call(*this);
     m_Real->CopyRenderSurfaceDesc(destination, source);
     SyncFromReal();
 }
 
 void GfxDeviceClient::AliasRenderSurfacePlatform(RenderSurfaceBase* surface, TextureID sourceTexture)
 {
+    RealDeviceCall call(*this);
     m_Real->AliasRenderSurfacePlatform(surface, sourceTexture);
     SyncFromReal();
 }
@@ -1131,12 +1429,14 @@ bool GfxDeviceClient::IsRenderTargetSizeSupported(int width, int height) const
 
 void GfxDeviceClient::SetSurfaceFlags(RenderSurfaceBase* surface, uint32_t flags)
 {
+    RealDeviceCall call(*this);
     m_Real->SetSurfaceFlags(surface, flags);
     SyncFromReal();
 }
 
 TextureID GfxDeviceClient::CreateTextureID()
 {
+    RealDeviceCall call(*this);
     TextureID result = m_Real->CreateTextureID();
     SyncFromReal();
     return result;
@@ -1144,42 +1444,49 @@ TextureID GfxDeviceClient::CreateTextureID()
 
 void GfxDeviceClient::FreeTextureID(TextureID texture)
 {
+    RealDeviceCall call(*this);
     m_Real->FreeTextureID(texture);
     SyncFromReal();
 }
 
 void GfxDeviceClient::RegisterNativeTexture(TextureID texture, void* nativeTexture)
 {
+    RealDeviceCall call(*this);
     m_Real->RegisterNativeTexture(texture, nativeTexture);
     SyncFromReal();
 }
 
 void GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
 {
+    RealDeviceCall call(*this);
     m_Real->UnregisterNativeTexture(texture);
     SyncFromReal();
 }
 
 void GfxDeviceClient::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, size_t dataSize, int width, int height, int format, int mipCount, uint32_t uploadFlags, int colorSpace)
 {
+    RealDeviceCall call(*this);
     m_Real->UploadTexture2D(texture, dimension, data, dataSize, width, height, format, mipCount, uploadFlags, colorSpace);
     SyncFromReal();
 }
 
 void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* data, size_t dataSize, int mipLevel, int x, int y, int width, int height, int format, int colorSpace)
 {
+    RealDeviceCall call(*this);
     m_Real->UploadTextureSubData2D(texture, data, dataSize, mipLevel, x, y, width, height, format, colorSpace);
     SyncFromReal();
 }
 
 void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* data, size_t dataSize, int faceDataSize, int size, int format, int mipCount, uint32_t uploadFlags, int colorSpace)
 {
+    RealDeviceCall call(*this);
     m_Real->UploadTextureCube(texture, data, dataSize, faceDataSize, size, format, mipCount, uploadFlags, colorSpace);
     SyncFromReal();
 }
 
 void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, size_t dataSize, int width, int height, int depth, int format, int mipCount, uint32_t uploadFlags)
 {
+    RealDeviceCall call(*this);
     m_Real->UploadTexture3D(texture, data, dataSize, width, height, depth, format, mipCount, uploadFlags);
     SyncFromReal();
 }
@@ -1193,59 +1500,69 @@ void GfxDeviceClient::DeleteTexture(TextureID texture)
         WriteCommand(kGfxCmd_DeleteTexture, payload);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->DeleteTexture(texture);
     SyncFromReal();
 }
 
 void GfxDeviceClient::UploadTexture2DArray(TextureID texture, const uint8_t* data, size_t dataSize, int width, int height, int depth, int format, int mipCount, uint32_t uploadFlags, int colorSpace)
 {
+    RealDeviceCall call(*this);
     m_Real->UploadTexture2DArray(texture, data, dataSize, width, height, depth, format, mipCount, uploadFlags, colorSpace);
     SyncFromReal();
 }
 
 void GfxDeviceClient::UploadTextureCubeArray(TextureID texture, const uint8_t* data, size_t dataSize, int width, int count, int format, int mipCount, uint32_t uploadFlags, int colorSpace)
 {
+    RealDeviceCall call(*this);
     m_Real->UploadTextureCubeArray(texture, data, dataSize, width, count, format, mipCount, uploadFlags, colorSpace);
     SyncFromReal();
 }
 
 void GfxDeviceClient::GenerateMips(TextureID texture)
 {
+    RealDeviceCall call(*this);
     m_Real->GenerateMips(texture);
     SyncFromReal();
 }
 
 void GfxDeviceClient::CopyTexture(TextureID source, TextureID destination)
 {
+    RealDeviceCall call(*this);
     m_Real->CopyTexture(source, destination);
     SyncFromReal();
 }
 
 void GfxDeviceClient::CopyTextureElement(TextureID source, int sourceElement, int sourceMip, TextureID destination, int destinationElement, int destinationMip)
 {
+    RealDeviceCall call(*this);
     m_Real->CopyTextureElement(source, sourceElement, sourceMip, destination, destinationElement, destinationMip);
     SyncFromReal();
 }
 
 void GfxDeviceClient::CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, int sourceX, int sourceY, int width, int height, TextureID destination, int destinationElement, int destinationMip, int destinationX, int destinationY)
 {
+    RealDeviceCall call(*this);
     m_Real->CopyTextureRegion(source, sourceElement, sourceMip, sourceX, sourceY, width, height, destination, destinationElement, destinationMip, destinationX, destinationY);
     SyncFromReal();
 }
 
 void GfxDeviceClient::GetSparseTextureTileSize(int format, int& tileWidth, int& tileHeight) const
 {
+    RealDeviceCall call(*this);
     m_Real->GetSparseTextureTileSize(format, tileWidth, tileHeight);
 }
 
 void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data, int dataSize, int dataPitch)
 {
+    RealDeviceCall call(*this);
     m_Real->UploadSparseTextureTile(texture, tileX, tileY, mip, data, dataSize, dataPitch);
     SyncFromReal();
 }
 
 int GfxDeviceClient::IsPresentDeferred()
 {
+    RealDeviceCall call(*this);
     int result = m_Real->IsPresentDeferred();
     SyncFromReal();
     return result;
@@ -1253,6 +1570,7 @@ int GfxDeviceClient::IsPresentDeferred()
 
 void GfxDeviceClient::EndOfFrameMaintenance()
 {
+    RealDeviceCall call(*this);
     m_Real->EndOfFrameMaintenance();
     SyncFromReal();
 }
@@ -1263,9 +1581,17 @@ void GfxDeviceClient::BeginFrame()
     {
         SetInsideFrame(true);
         GetBuiltinParamValues().dirty = true;
+        // One frame ahead of the last present at most.
+        if (m_PresentPending)
+        {
+            if (HasRunningWorker() && !m_Worker->HasFailed())
+                m_Worker->GetPresentSemaphore().WaitForSignal();
+            m_PresentPending = false;
+        }
         WriteCommand(kGfxCmd_BeginFrame);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->BeginFrame();
     SyncFromReal();
 }
@@ -1279,12 +1605,15 @@ void GfxDeviceClient::EndFrame()
         WriteCommand(kGfxCmd_EndFrame);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->EndFrame();
     SyncFromReal();
 }
 
 void GfxDeviceClient::PresentBackBuffer()
 {
+    if (m_Serializing)
+        return PresentFrame(-1);
     m_Real->PresentBackBuffer();
     SyncFromReal();
 }
@@ -1294,23 +1623,29 @@ void GfxDeviceClient::PresentFrame(int presentInterval)
     if (m_Serializing)
     {
         GfxCmdPresentFrame payload;
+        // Only the first present after a BeginFrame is waited for.
+        payload.signal = !m_PresentPending;
+        m_PresentPending = true;
         payload.parameter = presentInterval;
         payload.presentCount = ++m_PresentCount;
         WriteCommand(kGfxCmd_PresentFrame, payload);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->PresentFrame(presentInterval);
     SyncFromReal();
 }
 
 void GfxDeviceClient::NewDynamicVBOFrame(uint32_t frameNumber)
 {
+    RealDeviceCall call(*this);
     m_Real->NewDynamicVBOFrame(frameNumber);
     SyncFromReal();
 }
 
 bool GfxDeviceClient::HandleInvalidState()
 {
+    RealDeviceCall call(*this);
     bool result = m_Real->HandleInvalidState();
     SyncFromReal();
     return result;
@@ -1318,60 +1653,75 @@ bool GfxDeviceClient::HandleInvalidState()
 
 void GfxDeviceClient::Flush()
 {
+    RealDeviceCall call(*this);
     m_Real->Flush();
     SyncFromReal();
 }
 
 void GfxDeviceClient::FinishRendering()
 {
+    if (m_Serializing)
+    {
+        WriteCommand(kGfxCmd_FinishRendering);
+        WaitForWorker();
+        return;
+    }
     m_Real->FinishRendering();
     SyncFromReal();
 }
 
 void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
 {
+    RealDeviceCall call(*this);
     m_Real->ImmediateVertex(x, y, z);
     SyncFromReal();
 }
 
 void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
 {
+    RealDeviceCall call(*this);
     m_Real->ImmediateNormal(x, y, z);
     SyncFromReal();
 }
 
 void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
 {
+    RealDeviceCall call(*this);
     m_Real->ImmediateColor(r, g, b, a);
     SyncFromReal();
 }
 
 void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
 {
+    RealDeviceCall call(*this);
     m_Real->ImmediateTexCoordAll(x, y, z);
     SyncFromReal();
 }
 
 void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z)
 {
+    RealDeviceCall call(*this);
     m_Real->ImmediateTexCoord(unit, x, y, z);
     SyncFromReal();
 }
 
 void GfxDeviceClient::ImmediateBegin(GfxPrimitiveType type, uint32_t channelMask)
 {
+    RealDeviceCall call(*this);
     m_Real->ImmediateBegin(type, channelMask);
     SyncFromReal();
 }
 
 void GfxDeviceClient::ImmediateEnd()
 {
+    RealDeviceCall call(*this);
     m_Real->ImmediateEnd();
     SyncFromReal();
 }
 
 bool GfxDeviceClient::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
 {
+    RealDeviceCall call(*this);
     bool result = m_Real->CaptureScreenshot(left, bottom, width, height, rgba32);
     SyncFromReal();
     return result;
@@ -1379,6 +1729,7 @@ bool GfxDeviceClient::CaptureScreenshot(int left, int bottom, int width, int hei
 
 bool GfxDeviceClient::ReadbackImage(uint8_t* destination, int stride, int left, int bottom, int width, int height, int format)
 {
+    RealDeviceCall call(*this);
     bool result = m_Real->ReadbackImage(destination, stride, left, bottom, width, height, format);
     SyncFromReal();
     return result;
@@ -1386,107 +1737,125 @@ bool GfxDeviceClient::ReadbackImage(uint8_t* destination, int stride, int left, 
 
 void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height)
 {
+    RealDeviceCall call(*this);
     m_Real->GrabIntoRenderTexture(color, depth, x, y, width, height);
     SyncFromReal();
 }
 
 void GfxDeviceClient::BeforeDrawCall()
 {
+    RealDeviceCall call(*this);
     m_Real->BeforeDrawCall();
     SyncFromReal();
 }
 
 void GfxDeviceClient::AfterDrawCall()
 {
+    RealDeviceCall call(*this);
     m_Real->AfterDrawCall();
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetBackBufferFromDisplaySurface(void* displaySurface)
 {
+    RealDeviceCall call(*this);
     m_Real->SetBackBufferFromDisplaySurface(displaySurface);
     SyncFromReal();
 }
 
 void GfxDeviceClient::ResetFrameStats()
 {
+    RealDeviceCall call(*this);
     m_Real->ResetFrameStats();
     SyncFromReal();
 }
 
 void GfxDeviceClient::GetFrameStats()
 {
+    RealDeviceCall call(*this);
     m_Real->GetFrameStats();
     SyncFromReal();
 }
 
 void GfxDeviceClient::GetFrameStatsTiming()
 {
+    RealDeviceCall call(*this);
     m_Real->GetFrameStatsTiming();
     SyncFromReal();
 }
 
 void GfxDeviceClient::SaveFrameStats()
 {
+    RealDeviceCall call(*this);
     m_Real->SaveFrameStats();
     SyncFromReal();
 }
 
 void GfxDeviceClient::RestoreFrameStats()
 {
+    RealDeviceCall call(*this);
     m_Real->RestoreFrameStats();
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetGlobalDepthBias(float bias, float slopeBias)
 {
+    RealDeviceCall call(*this);
     m_Real->SetGlobalDepthBias(bias, slopeBias);
     SyncFromReal();
 }
 
 void GfxDeviceClient::GetGlobalDepthBias(float& bias, float& slopeBias) const
 {
+    RealDeviceCall call(*this);
     m_Real->GetGlobalDepthBias(bias, slopeBias);
 }
 
 void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
 {
+    RealDeviceCall call(*this);
     m_Real->SetTextureName(texture, name);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
 {
+    RealDeviceCall call(*this);
     m_Real->SetRenderSurfaceName(surface, name);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
 {
+    RealDeviceCall call(*this);
     m_Real->SetBufferName(buffer, name);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
 {
+    RealDeviceCall call(*this);
     m_Real->SetGpuProgramName(program, name);
     SyncFromReal();
 }
 
 void GfxDeviceClient::InsertNamedMarker(const void* object, const char* text)
 {
+    RealDeviceCall call(*this);
     m_Real->InsertNamedMarker(object, text);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetBatchingScope(int scope)
 {
+    RealDeviceCall call(*this);
     m_Real->SetBatchingScope(scope);
     SyncFromReal();
 }
 
 void GfxDeviceClient::ReservedOperation()
 {
+    RealDeviceCall call(*this);
     m_Real->ReservedOperation();
     SyncFromReal();
 }
@@ -1503,6 +1872,7 @@ int GfxDeviceClient::GetDefaultHDRRTFormat() const
 
 void* GfxDeviceClient::GetNativeGfxDevice()
 {
+    RealDeviceCall call(*this);
     void* result = m_Real->GetNativeGfxDevice();
     SyncFromReal();
     return result;
@@ -1510,6 +1880,7 @@ void* GfxDeviceClient::GetNativeGfxDevice()
 
 void* GfxDeviceClient::GetNativeTexturePointer(TextureID texture)
 {
+    RealDeviceCall call(*this);
     void* result = m_Real->GetNativeTexturePointer(texture);
     SyncFromReal();
     return result;
@@ -1517,6 +1888,7 @@ void* GfxDeviceClient::GetNativeTexturePointer(TextureID texture)
 
 void* GfxDeviceClient::GetNativeVertexBufferPointer(GfxBuffer* buffer)
 {
+    RealDeviceCall call(*this);
     void* result = m_Real->GetNativeVertexBufferPointer(buffer);
     SyncFromReal();
     return result;
@@ -1524,6 +1896,7 @@ void* GfxDeviceClient::GetNativeVertexBufferPointer(GfxBuffer* buffer)
 
 void* GfxDeviceClient::GetNativeIndexBufferPointer(GfxBuffer* buffer)
 {
+    RealDeviceCall call(*this);
     void* result = m_Real->GetNativeIndexBufferPointer(buffer);
     SyncFromReal();
     return result;
@@ -1531,6 +1904,7 @@ void* GfxDeviceClient::GetNativeIndexBufferPointer(GfxBuffer* buffer)
 
 void* GfxDeviceClient::GetNativeComputeBufferPointer(ComputeBufferID buffer)
 {
+    RealDeviceCall call(*this);
     void* result = m_Real->GetNativeComputeBufferPointer(buffer);
     SyncFromReal();
     return result;
@@ -1538,6 +1912,7 @@ void* GfxDeviceClient::GetNativeComputeBufferPointer(ComputeBufferID buffer)
 
 RenderSurfaceBase* GfxDeviceClient::GetRealRenderSurface(RenderSurfaceBase* surface)
 {
+    RealDeviceCall call(*this);
     RenderSurfaceBase* result = m_Real->GetRealRenderSurface(surface);
     SyncFromReal();
     return result;
@@ -1545,36 +1920,42 @@ RenderSurfaceBase* GfxDeviceClient::GetRealRenderSurface(RenderSurfaceBase* surf
 
 void GfxDeviceClient::InvokeRenderCallback(GfxRenderEventAndDataFunc callback, int eventID, void* data)
 {
+    RealDeviceCall call(*this);
     m_Real->InvokeRenderCallback(callback, eventID, data);
     SyncFromReal();
 }
 
 void GfxDeviceClient::InvokePluginCustomBlit(void* callback, void* commandData)
 {
+    RealDeviceCall call(*this);
     m_Real->InvokePluginCustomBlit(callback, commandData);
     SyncFromReal();
 }
 
 void GfxDeviceClient::UpdateTextureByPlugin(void* callback, int eventID, void* data)
 {
+    RealDeviceCall call(*this);
     m_Real->UpdateTextureByPlugin(callback, eventID, data);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SendPluginRenderEvent(int eventID)
 {
+    RealDeviceCall call(*this);
     m_Real->SendPluginRenderEvent(eventID);
     SyncFromReal();
 }
 
 void GfxDeviceClient::RunPluginCallback(GfxRenderEventAndDataFunc callback, int eventID, void* data)
 {
+    RealDeviceCall call(*this);
     m_Real->RunPluginCallback(callback, eventID, data);
     SyncFromReal();
 }
 
 ComputeBufferID GfxDeviceClient::CreateComputeBufferID()
 {
+    RealDeviceCall call(*this);
     ComputeBufferID result = m_Real->CreateComputeBufferID();
     SyncFromReal();
     return result;
@@ -1582,36 +1963,42 @@ ComputeBufferID GfxDeviceClient::CreateComputeBufferID()
 
 void GfxDeviceClient::FreeComputeBufferID(ComputeBufferID buffer)
 {
+    RealDeviceCall call(*this);
     m_Real->FreeComputeBufferID(buffer);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size, size_t offset)
 {
+    RealDeviceCall call(*this);
     m_Real->SetComputeBufferData(buffer, data, size, offset);
     SyncFromReal();
 }
 
 void GfxDeviceClient::GetComputeBufferData(ComputeBufferID buffer, void* destination, size_t size, size_t offset)
 {
+    RealDeviceCall call(*this);
     m_Real->GetComputeBufferData(buffer, destination, size, offset);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetComputeBufferCounterValue(ComputeBufferID buffer, uint32_t value)
 {
+    RealDeviceCall call(*this);
     m_Real->SetComputeBufferCounterValue(buffer, value);
     SyncFromReal();
 }
 
 void GfxDeviceClient::CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, uint32_t offset)
 {
+    RealDeviceCall call(*this);
     m_Real->CopyComputeBufferCount(source, destination, offset);
     SyncFromReal();
 }
 
 ComputeProgram* GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_t codeSize)
 {
+    RealDeviceCall call(*this);
     ComputeProgram* result = m_Real->CreateComputeProgram(code, codeSize);
     SyncFromReal();
     return result;
@@ -1619,102 +2006,119 @@ ComputeProgram* GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_
 
 void GfxDeviceClient::DestroyComputeProgram(ComputeProgram*& program)
 {
+    RealDeviceCall call(*this);
     m_Real->DestroyComputeProgram(program);
     SyncFromReal();
 }
 
 void GfxDeviceClient::ResolveComputeProgramResources(ComputeProgram* program)
 {
+    RealDeviceCall call(*this);
     m_Real->ResolveComputeProgramResources(program);
     SyncFromReal();
 }
 
 void GfxDeviceClient::CreateComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* outBuffers)
 {
+    RealDeviceCall call(*this);
     m_Real->CreateComputeConstantBuffers(count, sizes, outBuffers);
     SyncFromReal();
 }
 
 void GfxDeviceClient::DestroyComputeConstantBuffers(int count, ComputeBufferID* buffers)
 {
+    RealDeviceCall call(*this);
     m_Real->DestroyComputeConstantBuffers(count, buffers);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetComputeUniform(ComputeProgram* program, int nameID, int offset, int size, const void* data)
 {
+    RealDeviceCall call(*this);
     m_Real->SetComputeUniform(program, nameID, offset, size, data);
     SyncFromReal();
 }
 
 void GfxDeviceClient::UpdateComputeConstantBuffers(int count, ComputeBufferID* buffers, uint32_t dirtyMask)
 {
+    RealDeviceCall call(*this);
     m_Real->UpdateComputeConstantBuffers(count, buffers, dirtyMask);
     SyncFromReal();
 }
 
 void GfxDeviceClient::UpdateComputeResources(ComputeProgram* program)
 {
+    RealDeviceCall call(*this);
     m_Real->UpdateComputeResources(program);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetComputeProgram(ComputeProgram* program)
 {
+    RealDeviceCall call(*this);
     m_Real->SetComputeProgram(program);
     SyncFromReal();
 }
 
 void GfxDeviceClient::DispatchComputeProgram(ComputeProgram* program, int x, int y, int z)
 {
+    RealDeviceCall call(*this);
     m_Real->DispatchComputeProgram(program, x, y, z);
     SyncFromReal();
 }
 
 void GfxDeviceClient::DispatchComputeProgramIndirect(ComputeProgram* program, ComputeBufferID argsBuffer, uint32_t argsOffset)
 {
+    RealDeviceCall call(*this);
     m_Real->DispatchComputeProgramIndirect(program, argsBuffer, argsOffset);
     SyncFromReal();
 }
 
 void GfxDeviceClient::DrawProceduralInstanced(GfxPrimitiveType topology, int vertexCount, int instanceCount)
 {
+    RealDeviceCall call(*this);
     m_Real->DrawProceduralInstanced(topology, vertexCount, instanceCount);
     SyncFromReal();
 }
 
 void GfxDeviceClient::DrawProceduralIndirect(GfxPrimitiveType topology, ComputeBufferID argsBuffer, uint32_t argsOffset)
 {
+    RealDeviceCall call(*this);
     m_Real->DrawProceduralIndirect(topology, argsBuffer, argsOffset);
     SyncFromReal();
 }
 
 void GfxDeviceClient::DrawIndexedProceduralInstanced(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount)
 {
+    RealDeviceCall call(*this);
     m_Real->DrawIndexedProceduralInstanced(topology, indexBuffer, indexCount, instanceCount);
     SyncFromReal();
 }
 
 void GfxDeviceClient::DrawIndexedProceduralIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, uint32_t argsOffset)
 {
+    RealDeviceCall call(*this);
     m_Real->DrawIndexedProceduralIndirect(topology, indexBuffer, argsBuffer, argsOffset);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetStereoTarget(int eye)
 {
+    RealDeviceCall call(*this);
     m_Real->SetStereoTarget(eye);
     SyncFromReal();
 }
 
 void GfxDeviceClient::StereoRenderingDone()
 {
+    RealDeviceCall call(*this);
     m_Real->StereoRenderingDone();
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetStereoEyeTexture(int eye, TextureID texture)
 {
+    RealDeviceCall call(*this);
     m_Real->SetStereoEyeTexture(eye, texture);
     SyncFromReal();
 }
@@ -1726,40 +2130,47 @@ bool GfxDeviceClient::SupportsStereoInstancing() const
 
 bool GfxDeviceClient::IsDisplayBackBufferHDR() const
 {
+    RealDeviceCall call(*this);
     return m_Real->IsDisplayBackBufferHDR();
 }
 
 void GfxDeviceClient::SetActiveDisplay(int displayIndex)
 {
+    RealDeviceCall call(*this);
     m_Real->SetActiveDisplay(displayIndex);
     SyncFromReal();
 }
 
 void GfxDeviceClient::AsyncResourceUpload(int timeSliceMs, int bufferSizeMB, int mode)
 {
+    RealDeviceCall call(*this);
     m_Real->AsyncResourceUpload(timeSliceMs, bufferSizeMB, mode);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SyncAsyncResourceUpload(int timeSliceMs, AsyncUploadRequest* request, uint32_t requestStep, int bufferSizeMB)
 {
+    RealDeviceCall call(*this);
     m_Real->SyncAsyncResourceUpload(timeSliceMs, request, requestStep, bufferSizeMB);
     SyncFromReal();
 }
 
 bool GfxDeviceClient::UsesGraphicsJobs() const
 {
+    RealDeviceCall call(*this);
     return m_Real->UsesGraphicsJobs();
 }
 
 void GfxDeviceClient::ExecuteAsync(int count, GfxDeviceAsyncFunction function, GfxDeviceAsyncCommand::ArgScratch** scratches, GfxDeviceAsyncCommand::Arg* argument, const JobGroupHandle& dependency)
 {
+    RealDeviceCall call(*this);
     m_Real->ExecuteAsync(count, function, scratches, argument, dependency);
     SyncFromReal();
 }
 
 RenderSurfaceBase* GfxDeviceClient::CreateRenderSurfaceProxy()
 {
+    RealDeviceCall call(*this);
     RenderSurfaceBase* result = m_Real->CreateRenderSurfaceProxy();
     SyncFromReal();
     return result;
@@ -1767,18 +2178,24 @@ RenderSurfaceBase* GfxDeviceClient::CreateRenderSurfaceProxy()
 
 void GfxDeviceClient::InitRenderSurfaceProxy(RenderSurfaceHandle& handle, RenderSurfaceBase* surface)
 {
+    RealDeviceCall call(*this);
     m_Real->InitRenderSurfaceProxy(handle, surface);
     SyncFromReal();
 }
 
 void GfxDeviceClient::FreeRenderSurfaceProxy(RenderSurfaceHandle& handle)
 {
+    RealDeviceCall call(*this);
     m_Real->FreeRenderSurfaceProxy(handle);
     SyncFromReal();
 }
 
 DynamicVBO* GfxDeviceClient::CreateDynamicVBO()
 {
+    // With a render thread, dynamic geometry is kept in memory on this side
+    // and its draws go through the client like any other.
+    if (m_Threaded && HasRunningWorker())
+        return new CPUDynamicVBO(*this);
     DynamicVBO* result = m_Real->CreateDynamicVBO();
     SyncFromReal();
     return result;
@@ -1786,124 +2203,145 @@ DynamicVBO* GfxDeviceClient::CreateDynamicVBO()
 
 int GfxDeviceClient::GetContextLevel() const
 {
+    RealDeviceCall call(*this);
     return m_Real->GetContextLevel();
 }
 
 void GfxDeviceClient::SetCapsValue(uint32_t value)
 {
+    RealDeviceCall call(*this);
     m_Real->SetCapsValue(value);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetFrameResourceCount(int count)
 {
+    RealDeviceCall call(*this);
     m_Real->SetFrameResourceCount(count);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetStencilReferenceBits(uint32_t bits)
 {
+    RealDeviceCall call(*this);
     m_Real->SetStencilReferenceBits(bits);
     SyncFromReal();
 }
 
 RectInt GfxDeviceClient::GetCurrentViewport() const
 {
+    RealDeviceCall call(*this);
     return m_Real->GetCurrentViewport();
 }
 
 void GfxDeviceClient::SetStageBindings(ShaderType stage, int count, const uint64_t* entries)
 {
+    RealDeviceCall call(*this);
     m_Real->SetStageBindings(stage, count, entries);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetConstantBufferInfo(int nameID, int size, const void* data)
 {
+    RealDeviceCall call(*this);
     m_Real->SetConstantBufferInfo(nameID, size, data);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetSurfaceOption(RenderSurfaceBase* surface, uint32_t value)
 {
+    RealDeviceCall call(*this);
     m_Real->SetSurfaceOption(surface, value);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetSurfaceOptionSecondary(RenderSurfaceBase* surface, uint32_t value)
 {
+    RealDeviceCall call(*this);
     m_Real->SetSurfaceOptionSecondary(surface, value);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetSurfaceRect(RenderSurfaceBase* surface, int x, int y, int z)
 {
+    RealDeviceCall call(*this);
     m_Real->SetSurfaceRect(surface, x, y, z);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetSurfaceBox(RenderSurfaceBase* surface, int x, int y, int width, int height)
 {
+    RealDeviceCall call(*this);
     m_Real->SetSurfaceBox(surface, x, y, width, height);
     SyncFromReal();
 }
 
 void GfxDeviceClient::CreateSparseTexture(TextureID texture, int width, int height, int format, int mipCount, int& tileWidth, int& tileHeight)
 {
+    RealDeviceCall call(*this);
     m_Real->CreateSparseTexture(texture, width, height, format, mipCount, tileWidth, tileHeight);
     SyncFromReal();
 }
 
 void GfxDeviceClient::FlushVertexDeclarationCache()
 {
+    RealDeviceCall call(*this);
     m_Real->FlushVertexDeclarationCache();
     SyncFromReal();
 }
 
 void GfxDeviceClient::RealDeviceHook()
 {
+    RealDeviceCall call(*this);
     m_Real->RealDeviceHook();
     SyncFromReal();
 }
 
 void GfxDeviceClient::AttachContextToThread()
 {
+    RealDeviceCall call(*this);
     m_Real->AttachContextToThread();
     SyncFromReal();
 }
 
 void GfxDeviceClient::DetachContextFromThread()
 {
+    RealDeviceCall call(*this);
     m_Real->DetachContextFromThread();
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetActiveContext(void* nativeContext)
 {
+    RealDeviceCall call(*this);
     m_Real->SetActiveContext(nativeContext);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SendDeviceEvent(const void* data, const char* text)
 {
+    RealDeviceCall call(*this);
     m_Real->SendDeviceEvent(data, text);
     SyncFromReal();
 }
 
 void GfxDeviceClient::BeginDeviceHook()
 {
+    RealDeviceCall call(*this);
     m_Real->BeginDeviceHook();
     SyncFromReal();
 }
 
 void GfxDeviceClient::NotifyComputeDispatch(int shaderInstanceID, const void* kernel, int x, int y, int z)
 {
+    RealDeviceCall call(*this);
     m_Real->NotifyComputeDispatch(shaderInstanceID, kernel, x, y, z);
     SyncFromReal();
 }
 
 intptr_t GfxDeviceClient::ResolveObjectName(intptr_t value)
 {
+    RealDeviceCall call(*this);
     intptr_t result = m_Real->ResolveObjectName(value);
     SyncFromReal();
     return result;
@@ -1911,38 +2349,45 @@ intptr_t GfxDeviceClient::ResolveObjectName(intptr_t value)
 
 void GfxDeviceClient::InvokeRenderEvent(GfxRenderEventAndDataFunc callback, void* data)
 {
+    RealDeviceCall call(*this);
     m_Real->InvokeRenderEvent(callback, data);
     SyncFromReal();
 }
 
 void GfxDeviceClient::DiscardDefaultFramebuffer()
 {
+    RealDeviceCall call(*this);
     m_Real->DiscardDefaultFramebuffer();
     SyncFromReal();
 }
 
 bool GfxDeviceClient::IsDeviceFeatureEnabled() const
 {
+    RealDeviceCall call(*this);
     return m_Real->IsDeviceFeatureEnabled();
 }
 
 bool GfxDeviceClient::IsDeviceReady() const
 {
+    RealDeviceCall call(*this);
     return m_Real->IsDeviceReady();
 }
 
 uint32_t GfxDeviceClient::GetDeviceCounter() const
 {
+    RealDeviceCall call(*this);
     return m_Real->GetDeviceCounter();
 }
 
 uint64_t GfxDeviceClient::GetDeviceValue() const
 {
+    RealDeviceCall call(*this);
     return m_Real->GetDeviceValue();
 }
 
 void* GfxDeviceClient::CreateDeviceRecord()
 {
+    RealDeviceCall call(*this);
     void* result = m_Real->CreateDeviceRecord();
     SyncFromReal();
     return result;
@@ -1950,12 +2395,14 @@ void* GfxDeviceClient::CreateDeviceRecord()
 
 void GfxDeviceClient::FillDeviceRecord(int slot, void* record, uint64_t value)
 {
+    RealDeviceCall call(*this);
     m_Real->FillDeviceRecord(slot, record, value);
     SyncFromReal();
 }
 
 void GfxDeviceClient::FreeDeviceRecord(int slot)
 {
+    RealDeviceCall call(*this);
     m_Real->FreeDeviceRecord(slot);
     SyncFromReal();
 }
@@ -1972,10 +2419,9 @@ void SetClientRealDevice(GfxDevice& client, GfxDevice& real)
 {
     static_cast<GfxDeviceClient&>(client).SetRealDevice(&real, true);
 }
-bool StartClientWorker(GfxDevice&)
+bool StartClientWorker(GfxDevice& client)
 {
-    // The render thread that reads the ring is not part of this build.
-    return false;
+    return static_cast<GfxDeviceClient&>(client).StartWorkerThread();
 }
 void DestroyClient(GfxDevice* client)
 {

@@ -23,7 +23,9 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceCommand.h"
 
 #include <memory>
+#include <pthread.h>
 
+class GfxDeviceWorker;
 class ThreadedStreamBuffer;
 struct GfxDeviceClientFactory;
 
@@ -52,6 +54,11 @@ public:
     const ClientStateCaches& GetStateCaches() const { return m_StateCaches; }
     // Makes every command written so far visible to the reader.
     void SubmitCommands();
+    // The render thread (threaded mode, unless flag 8): null otherwise.
+    GfxDeviceWorker* GetWorker() const { return m_Worker; }
+    // Starts the render thread over the ring; the calling thread gives the
+    // real device up. False when it cannot start.
+    bool StartWorkerThread();
 
     void InvalidateState() override;
     void BeginPluginRendering() override;
@@ -338,6 +345,22 @@ public:
     void FreeDeviceRecord(int slot) override;
 
 private:
+    // Calls the real device from the client's thread: with a render thread
+    // running and the client serializing, inside an ownership window (the
+    // operations the client does not write as commands).
+    struct RealDeviceCall
+    {
+        explicit RealDeviceCall(const GfxDeviceClient& client);
+        ~RealDeviceCall();
+        GfxDeviceClient& client;
+        bool window;
+    };
+    // Waits for the worker's completion signal (nothing without a running
+    // worker, or once it has failed).
+    void WaitForWorker();
+    bool HasRunningWorker() const;
+    // After an unknown command the worker executes nothing: nothing more is written.
+    bool WorkerFailed() const;
     // The base state follows the real device's (transforms and frame flags,
     // statistics, stencil reference), read through its non-virtual accessors.
     void SyncFromReal();
@@ -347,6 +370,8 @@ private:
     template <class Payload>
     void WriteCommand(uint32_t id, Payload& payload)
     {
+        if (WorkerFailed())
+            return;
         CmdWriter writer(*m_Ring);
         writer.Write(id, payload);
         if (GetGfxCommandMarks(id) & kGfxCommandPublish)
@@ -371,6 +396,13 @@ private:
     bool m_Wireframe = false;
     bool m_SRGBWrite = false;
     uint32_t m_PresentCount = 0;
+    GfxDeviceWorker* m_Worker = nullptr;
+    int m_OwnershipCount = 0;
+    uint32_t m_LastFence = 0;
+    bool m_PresentPending = false;
+    bool m_ActiveStages[kShaderTypeCount] = {};
+    // The thread that writes the ring (the one that made the client).
+    pthread_t m_WriterThread;
 };
 
 // The factory the creation path uses (GfxDeviceSetup.h): create, set the

@@ -9,15 +9,21 @@
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/GfxDevice/threaded/CommandPayloads.h"
 #include "Runtime/GfxDevice/threaded/CommandStream.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/ThreadedVertexDeclaration.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include <string>
 #include <vector>
@@ -286,11 +292,21 @@ TEST(GfxDeviceClient, CreationPathMakesAClientInClientModeAndDirectOnRequest)
         EXPECT_EQ(GetRealGfxDevice(), nullptr);
     }
     {
-        // Threaded: no render thread can start yet, and nothing stays installed.
-        LogCapture log;
-        EXPECT_EQ(CreateClientGfxDevice(kGfxRendererNull, GfxDeviceClient::kFlagThreaded), nullptr);
-        EXPECT_EQ(GetGfxDeviceCreationMode(), 0);
+        // Threaded: the render thread starts and takes the real device.
+        ConsoleCapture console;
+        GfxDevice* device = CreateClientGfxDevice(kGfxRendererNull, GfxDeviceClient::kFlagThreaded);
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(console.Text(), "GfxDevice: creating device client; threaded=1\n");
+        EXPECT_EQ(GetGfxDeviceCreationMode(), 1);
+        GfxDeviceClient* client = dynamic_cast<GfxDeviceClient*>(device);
+        ASSERT_NE(client, nullptr);
+        ASSERT_NE(client->GetWorker(), nullptr);
+        EXPECT_TRUE(client->GetWorker()->HasThread());
+        EXPECT_FALSE(IsRealGfxDeviceThreadOwner());
+        device->~GfxDevice();
+        MemoryFree(device, kMemGfxDevice);
         EXPECT_EQ(GetRealGfxDevice(), nullptr);
+        EXPECT_TRUE(IsRealGfxDeviceThreadOwner());
     }
     {
         GfxDevice* direct = CreateClientGfxDevice(kGfxRendererNull, kGfxCreateRealDeviceOnly);
@@ -391,5 +407,245 @@ TEST(GfxDeviceClient, ThreadedModeWritesCommandsThatReadBack)
     EXPECT_EQ(reader.ReadId(), uint32_t(kGfxCmd_EndFrame));
     EXPECT_EQ(ring.GetReadOffset(), ring.GetWriteOffset());
     reader.ReleaseReads();
+}
+} // namespace
+
+// ---- Behind the render thread -------------------------------------------------
+
+namespace
+{
+// A threaded client whose render thread runs over a recording device. The
+// log starts empty once the thread has taken the device.
+struct ThreadedClientOverRecording
+{
+    GfxDeviceNull null;
+    GfxDeviceRecording recording{null};
+    GfxDeviceClient* client = nullptr;
+
+    explicit ThreadedClientOverRecording(size_t ringSize = GfxDeviceClient::kRingSize)
+    {
+        SetGfxDeviceCreationMode(1);
+        client = new GfxDeviceClient(GfxDeviceClient::kFlagThreaded, ringSize);
+        SetGfxDeviceCreationMode(0);
+        client->SetRealDevice(&recording);
+        EXPECT_TRUE(client->StartWorkerThread());
+        client->FinishRendering();
+        recording.ClearLog();
+    }
+    ~ThreadedClientOverRecording()
+    {
+        delete client;
+        SetRealGfxDeviceThreadOwner();
+    }
+    // The log of everything the render thread ran so far, without the
+    // hand-overs of the ownership windows and the final wait.
+    std::vector<std::string> Log()
+    {
+        client->FinishRendering();
+        std::vector<std::string> lines;
+        for (const std::string& line : recording.GetLog())
+            if (line != "AcquireThreadOwnership()" && line != "ReleaseThreadOwnership()" && line != "FinishRendering()")
+                lines.push_back(line);
+        return lines;
+    }
+};
+
+// The protocol carries PresentFrame(-1) and PresentBackBuffer as one
+// command, which the render thread runs as PresentBackBuffer (the base
+// device's PresentFrame does the same).
+std::vector<std::string> DirectLogOf(void (*frame)(GfxDevice&))
+{
+    GfxDeviceNull null;
+    GfxDeviceRecording recording(null);
+    frame(recording);
+    std::vector<std::string> log = recording.GetLog();
+    for (std::string& line : log)
+        if (line == "PresentFrame(-1)")
+            line = "PresentBackBuffer()";
+    return log;
+}
+
+// Equal logs, or the first line where they part.
+void ExpectSameLog(const std::vector<std::string>& threaded, const std::vector<std::string>& direct)
+{
+    EXPECT_EQ(threaded.size(), direct.size());
+    for (size_t i = 0; i < threaded.size() && i < direct.size(); ++i)
+        if (threaded[i] != direct[i])
+        {
+            ADD_FAILURE() << "first difference at line " << i << ": " << threaded[i] << " / " << direct[i];
+            return;
+        }
+}
+
+TEST(GfxDeviceWorker, ThreadedFrameReachesTheRealDeviceAsDirectDoes)
+{
+    const std::vector<std::string> direct = DirectLogOf(&ScriptedFrame);
+    ThreadedClientOverRecording d;
+    ScriptedFrame(*d.client);
+    // Every call ran on the thread that owned the device at the time (no
+    // line carries the recording device's mark of a foreign thread).
+    ExpectSameLog(d.Log(), direct);
+}
+
+// A frame of draws that are all written as commands.
+void DrawLoopFrame(GfxDevice& device, const DeviceRasterState* state)
+{
+    device.BeginFrame();
+    GfxBufferDesc desc;
+    desc.size = 12;
+    desc.target = kGfxBufferTargetIndex;
+    desc.stride = 2;
+    GfxBuffer* indices = device.CreateBuffer(desc);
+    const DrawBuffersRange range = {kPrimitiveTriangles, 0, 6, 0, 0, 4, 0};
+    for (int i = 0; i < 40; ++i)
+    {
+        device.SetRasterState(state);
+        Matrix4x4f world;
+        world.SetTranslate(Vector3f(float(i), 0, 0));
+        device.SetWorldMatrix(world);
+        device.DrawBuffers(indices, nullptr, 0, &range, 1, nullptr);
+    }
+    device.DeleteBuffer(indices);
+    device.EndFrame();
+    device.PresentFrame(-1);
+}
+
+void EightDrawLoopFrames(GfxDevice& device)
+{
+    // One state record serves every frame (a client makes one per description).
+    GfxRasterState raster;
+    const DeviceRasterState* state = device.CreateRasterState(raster);
+    for (int frame = 0; frame < 8; ++frame)
+        DrawLoopFrame(device, state);
+}
+
+TEST(GfxDeviceWorker, RingWrapsAndDrawsArriveInOrder)
+{
+    // A small ring: the frames pass its end several times.
+    const std::vector<std::string> direct = DirectLogOf(&EightDrawLoopFrames);
+    ThreadedClientOverRecording d(4096);
+    EightDrawLoopFrames(*d.client);
+    ExpectSameLog(d.Log(), direct);
+}
+
+TEST(GfxDeviceWorker, PresentsPaceTheMainThreadOneFrameAhead)
+{
+    ThreadedClientOverRecording d;
+    // Two presents without a frame between them signal once; the next
+    // frame waits once (a second wait would never return).
+    d.client->PresentFrame(-1);
+    d.client->PresentFrame(2);
+    d.client->BeginFrame();
+    d.client->EndFrame();
+    d.client->PresentFrame(-1);
+    d.client->BeginFrame();
+    d.client->EndFrame();
+    EXPECT_EQ(d.Log(), (std::vector<std::string>{"PresentBackBuffer()", "PresentFrame(2)", "BeginFrame()", "EndFrame()",
+                                                 "PresentBackBuffer()", "BeginFrame()", "EndFrame()"}));
+}
+
+TEST(GfxDeviceWorker, FencesAreNumberedAndPassed)
+{
+    ThreadedClientOverRecording d;
+    EXPECT_EQ(d.client->GetNextCPUFence(), 1u);
+    const uint32_t first = d.client->InsertCPUFence();
+    const uint32_t second = d.client->InsertCPUFence();
+    EXPECT_EQ(first, 1u);
+    EXPECT_EQ(second, 2u);
+    d.client->WaitOnCPUFence(second);
+    EXPECT_EQ(d.client->GetWorker()->GetPassedFence(), 2u);
+    // Waiting on a fence already passed returns at once.
+    d.client->WaitOnCPUFence(first);
+    LogCapture log;
+    d.client->WaitOnCPUFence(second + 5);
+    EXPECT_TRUE(log.Contains(LogType_Error, "CPU fence is invalid or very old!"));
+}
+
+TEST(GfxDeviceWorker, NestedOwnershipHandsTheDeviceOverOnce)
+{
+    ThreadedClientOverRecording d;
+    d.client->AcquireThreadOwnership();
+    EXPECT_TRUE(IsRealGfxDeviceThreadOwner());
+    EXPECT_FALSE(d.client->IsSerializing());
+    d.client->AcquireThreadOwnership();
+    d.client->SetViewport(RectInt{0, 0, 5, 5}); // straight on the device
+    d.client->ReleaseThreadOwnership();
+    EXPECT_TRUE(IsRealGfxDeviceThreadOwner());
+    d.client->ReleaseThreadOwnership();
+    EXPECT_FALSE(IsRealGfxDeviceThreadOwner());
+    EXPECT_TRUE(d.client->IsSerializing());
+    d.client->FinishRendering();
+    // One release by the render thread and one acquisition by this one,
+    // then back: two hand-overs in all, whatever the nesting.
+    const std::vector<std::string>& log = d.recording.GetLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), std::string("ReleaseThreadOwnership()")), 2);
+    EXPECT_EQ(std::count(log.begin(), log.end(), std::string("AcquireThreadOwnership()")), 2);
+}
+
+TEST(GfxDeviceWorker, UnknownCommandStopsExecutionAndNothingWaitsForIt)
+{
+    LogCapture log;
+    ThreadedClientOverRecording d;
+    ThreadedStreamBuffer& ring = *d.client->GetRing();
+    // An unused id, then what would be its payload.
+    CmdWriter writer(ring);
+    writer.WriteId(10045);
+    writer.WriteId(kGfxCmd_FinishRendering);
+    writer.Publish();
+    // Each wait returns (the first may be the failure's wake-up).
+    d.client->FinishRendering();
+    d.client->FinishRendering();
+    d.client->AcquireThreadOwnership();
+    d.client->ReleaseThreadOwnership();
+    d.client->BeginFrame();
+    d.client->PresentFrame(-1);
+    d.client->BeginFrame();
+    EXPECT_TRUE(d.client->GetWorker()->HasFailed());
+    EXPECT_FALSE(d.client->IsValidState());
+    EXPECT_TRUE(log.Contains(LogType_Error, "Gfx command not handled: 10045 (Last command: 10092)"));
+    // Nothing after the unknown id ran.
+    for (const std::string& line : d.recording.GetLog())
+        EXPECT_NE(line, "BeginFrame()");
+}
+
+struct ProgramCountingDevice : GfxDeviceNull
+{
+    std::atomic<int> created{0};
+    GpuProgram* CreateGpuProgram(int programType, const uint8_t* code, size_t codeSize, GpuProgramCreateInfo& info) override
+    {
+        EXPECT_TRUE(IsRealGfxDeviceThreadOwner());
+        // Distinct stand-ins, never dereferenced.
+        return reinterpret_cast<GpuProgram*>(static_cast<uintptr_t>(0x1000 + 0x10 * ++created));
+    }
+};
+
+TEST(GfxDeviceWorker, ProgramsAskedFromOtherThreadsAreMadeOnTheRenderThread)
+{
+    ProgramCountingDevice device;
+    SetGfxDeviceCreationMode(1);
+    GfxDeviceClient* client = new GfxDeviceClient(GfxDeviceClient::kFlagThreaded);
+    SetGfxDeviceCreationMode(0);
+    client->SetRealDevice(&device);
+    ASSERT_TRUE(client->StartWorkerThread());
+    const uint8_t code[4] = {1, 2, 3, 4};
+    GpuProgram* programs[5] = {};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([&, i] {
+            GpuProgramCreateInfo info;
+            programs[i] = client->CreateGpuProgram(1, code, sizeof(code), info);
+        });
+    {
+        GpuProgramCreateInfo info;
+        programs[4] = client->CreateGpuProgram(1, code, sizeof(code), info);
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(device.created.load(), 5);
+    for (int i = 0; i < 5; ++i)
+        for (int j = i + 1; j < 5; ++j)
+            EXPECT_NE(programs[i], programs[j]);
+    delete client;
+    SetRealGfxDeviceThreadOwner();
 }
 } // namespace
