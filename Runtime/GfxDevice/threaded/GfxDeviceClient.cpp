@@ -1055,6 +1055,18 @@ GfxBuffer* GfxDeviceClient::CreateBuffer(const GfxBufferDesc& desc)
 
 void GfxDeviceClient::UpdateBuffer(GfxBuffer* buffer, const void* data, size_t size)
 {
+    // The command carries the buffer's whole size; a partial update runs
+    // on the device itself.
+    if (m_Serializing && buffer != nullptr && size == buffer->GetBufferSize())
+    {
+        GfxCmdUpdateBuffer payload;
+        payload.buffer = buffer;
+        payload.hasData = data != nullptr;
+        payload.size = size;
+        payload.bytes = data;
+        WriteCommand(kGfxCmd_UpdateBuffer, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->UpdateBuffer(buffer, data, size);
     SyncFromReal();
@@ -1187,6 +1199,11 @@ void GfxDeviceClient::ReleaseFrameJobFences()
 
 void GfxDeviceClient::CountSetPassCall()
 {
+    if (m_Threaded && HasRunningWorker())
+    {
+        WriteCommand(kGfxCmd_CountSetPassCall);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->CountSetPassCall();
     SyncFromReal();
@@ -1465,6 +1482,26 @@ void GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
 
 void GfxDeviceClient::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, size_t dataSize, int width, int height, int format, int mipCount, uint32_t uploadFlags, int colorSpace)
 {
+    // The pixels are copied into the ring (chunked beyond half of it). Bit 0
+    // of the upload flags sends the caller's pointer instead, which only
+    // holds while the caller keeps the pixels; textures set it and may free
+    // them at once, so such an upload runs on the device itself.
+    if ((m_Threaded || m_Serializing) && HasRunningWorker() && (uploadFlags & 1u) == 0 && dataSize <= 0x7FFFFFFFu)
+    {
+        GfxCmdUploadTexture2D payload;
+        payload.first[0] = static_cast<int32_t>(texture.m_ID);
+        payload.first[1] = static_cast<int32_t>(dimension);
+        payload.size = data != nullptr ? static_cast<int32_t>(dataSize) : 0;
+        payload.rest[0] = width;
+        payload.rest[1] = height;
+        payload.rest[2] = format;
+        payload.rest[3] = mipCount;
+        payload.rest[4] = static_cast<int32_t>(uploadFlags);
+        payload.rest[5] = colorSpace;
+        payload.bytes = data;
+        WriteCommand(kGfxCmd_UploadTexture2D, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->UploadTexture2D(texture, dimension, data, dataSize, width, height, format, mipCount, uploadFlags, colorSpace);
     SyncFromReal();
@@ -1638,6 +1675,9 @@ void GfxDeviceClient::PresentFrame(int presentInterval)
 
 void GfxDeviceClient::NewDynamicVBOFrame(uint32_t frameNumber)
 {
+    // With a render thread the dynamic geometry is this side's own.
+    if (m_Threaded && HasRunningWorker())
+        return GfxDevice::NewDynamicVBOFrame(frameNumber);
     RealDeviceCall call(*this);
     m_Real->NewDynamicVBOFrame(frameNumber);
     SyncFromReal();
@@ -1653,6 +1693,11 @@ bool GfxDeviceClient::HandleInvalidState()
 
 void GfxDeviceClient::Flush()
 {
+    if (m_Serializing)
+    {
+        WriteCommand(kGfxCmd_Flush);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->Flush();
     SyncFromReal();
@@ -1800,6 +1845,15 @@ void GfxDeviceClient::RestoreFrameStats()
 
 void GfxDeviceClient::SetGlobalDepthBias(float bias, float slopeBias)
 {
+    if (m_Serializing)
+    {
+        GfxDevice::SetGlobalDepthBias(bias, slopeBias);
+        GfxCmdSetGlobalDepthBias payload;
+        payload.values[0] = bias;
+        payload.values[1] = slopeBias;
+        WriteCommand(kGfxCmd_SetGlobalDepthBias, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetGlobalDepthBias(bias, slopeBias);
     SyncFromReal();

@@ -649,3 +649,65 @@ TEST(GfxDeviceWorker, ProgramsAskedFromOtherThreadsAreMadeOnTheRenderThread)
     SetRealGfxDeviceThreadOwner();
 }
 } // namespace
+
+namespace
+{
+// A threaded client over a plain null device with a ring of ringSize bytes.
+struct ThreadedClientOverNull
+{
+    GfxDeviceNull null;
+    GfxDeviceClient* client = nullptr;
+    explicit ThreadedClientOverNull(size_t ringSize)
+    {
+        SetGfxDeviceCreationMode(1);
+        client = new GfxDeviceClient(GfxDeviceClient::kFlagThreaded, ringSize);
+        SetGfxDeviceCreationMode(0);
+        client->SetRealDevice(&null);
+        EXPECT_TRUE(client->StartWorkerThread());
+    }
+    ~ThreadedClientOverNull()
+    {
+        delete client;
+        SetRealGfxDeviceThreadOwner();
+    }
+};
+
+TEST(GfxDeviceWorker, UploadsAndBufferDataArriveWholeInlineAndChunked)
+{
+    // Half the 64 KiB ring goes inline, one byte more in chunks, and a block
+    // larger than the ring streams through it.
+    ThreadedClientOverNull d(1u << 16);
+    const size_t sizes[] = {16, 32768, 32769, 200000};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        std::vector<uint8_t> pixels(sizes[i]);
+        for (size_t b = 0; b < pixels.size(); ++b)
+            pixels[b] = static_cast<uint8_t>(b * 7 + i);
+        const std::vector<uint8_t> expected = pixels;
+        d.client->UploadTexture2D(TextureID(40 + uint32_t(i)), kTexDim2D, pixels.data(), pixels.size(), 4, 4, 4, 1, 0, 0);
+        // The caller may reuse its memory at once: the ring holds a copy.
+        std::fill(pixels.begin(), pixels.end(), 0);
+        d.client->FinishRendering();
+        const dynamic_array<uint8_t>* bytes = d.null.GetTextureBytes(TextureID(40 + uint32_t(i)));
+        ASSERT_NE(bytes, nullptr);
+        ASSERT_EQ(bytes->size(), expected.size());
+        EXPECT_EQ(std::memcmp(bytes->data(), expected.data(), expected.size()), 0) << sizes[i];
+    }
+
+    GfxBufferDesc desc;
+    desc.size = 40000;
+    desc.target = kGfxBufferTargetVertex;
+    desc.stride = 4;
+    GfxBuffer* buffer = d.client->CreateBuffer(desc);
+    ASSERT_NE(buffer, nullptr);
+    std::vector<uint8_t> data(desc.size);
+    for (size_t b = 0; b < data.size(); ++b)
+        data[b] = static_cast<uint8_t>(b ^ 0x5A);
+    d.client->UpdateBuffer(buffer, data.data(), data.size());
+    d.client->FinishRendering();
+    const dynamic_array<uint8_t>& stored = GfxDeviceNull::GetBufferBytes(*buffer);
+    ASSERT_EQ(stored.size(), data.size());
+    EXPECT_EQ(std::memcmp(stored.data(), data.data(), data.size()), 0);
+    d.client->DeleteBuffer(buffer);
+}
+} // namespace

@@ -158,6 +158,15 @@ static void Handle(GfxDeviceWorker& w, GfxCmdSetRenderTargetsImpl& p)
 static void Handle(GfxDeviceWorker& w, GfxCmdClearRandomWriteTargets&) { w.Real().ClearRandomWriteTargets(); }
 
 // Textures
+static void Handle(GfxDeviceWorker& w, GfxCmdUploadTexture2D& p)
+{
+    TextureID texture;
+    texture.m_ID = static_cast<uint32_t>(p.first[0]);
+    w.Real().UploadTexture2D(texture, static_cast<TextureDimension>(p.first[1]), static_cast<const uint8_t*>(p.bytes),
+                             p.size > 0 ? static_cast<size_t>(p.size) : 0, p.rest[0], p.rest[1], p.rest[2], p.rest[3],
+                             static_cast<uint32_t>(p.rest[4]), p.rest[5]);
+    w.RequestRelease();
+}
 static void Handle(GfxDeviceWorker& w, GfxCmdDeleteTexture& p)
 {
     TextureID texture;
@@ -231,6 +240,15 @@ static void Handle(GfxDeviceWorker& w, GfxCmdQuit&)
 }
 
 // Buffers and draws
+// Buffers are the real device's own (the client makes them on it).
+static void Handle(GfxDeviceWorker& w, GfxCmdUpdateBuffer& p)
+{
+    GfxBuffer* buffer = static_cast<GfxBuffer*>(const_cast<void*>(p.buffer));
+    w.Real().UpdateBuffer(buffer, p.hasData ? p.bytes : nullptr, static_cast<size_t>(p.size));
+    w.RequestRelease();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdCountSetPassCall&) { w.Real().CountSetPassCall(); }
+
 // The stream records of a draw. Buffers and vertex declarations are the
 // real device's own: the client makes them on the real device (inside an
 // ownership window the first time a layout is seen).
