@@ -22,6 +22,18 @@ namespace
 // render thread only.
 uint64_t s_WorkerReaderIdleTicks = 0;
 uint64_t s_WorkerReaderSleepStart = 0;
+// Host ticks the client's thread spent waiting for room in the ring; written
+// by that thread only.
+uint64_t s_WorkerWriterStallTicks = 0;
+uint64_t s_WorkerWriterSleepStart = 0;
+
+void WorkerWriterSleepNotice(void*, bool sleeping)
+{
+    if (sleeping)
+        s_WorkerWriterSleepStart = GetHostTicks();
+    else
+        s_WorkerWriterStallTicks += GetHostTicks() - s_WorkerWriterSleepStart;
+}
 
 // While it waits for commands the reader serves GPU program requests of
 // other threads.
@@ -350,6 +362,14 @@ bool GfxDeviceWorker::StartThread()
     void* memory = MemoryAllocate(sizeof(Thread), alignof(Thread), kMemThread, 0, __FILE__, __LINE__);
     if (memory == nullptr)
         return false;
+    // The ring's waiting sides: the reader's idle time and program requests,
+    // the writer's stall time. Set before either side runs.
+    ThreadedStreamBuffer::Hooks hooks = {};
+    hooks.readerSleepNotice = &WorkerReaderSleepNotice;
+    hooks.writerSleepNotice = &WorkerWriterSleepNotice;
+    hooks.readerTick = &WorkerReaderTick;
+    hooks.userData = this;
+    m_MainStream->SetHooks(hooks);
     m_Thread = new (memory) Thread();
     m_Thread->SetName(kThreadName);
     m_Thread->SetPriority(GetThreadPriority());
@@ -373,11 +393,6 @@ void* GfxDeviceWorker::ThreadEntry(void* data)
     worker.m_OwnsDevice = true;
     if (worker.m_Real->IsThreadable())
         static_cast<GfxThreadableDevice*>(worker.m_Real)->OnCreate(true);
-    ThreadedStreamBuffer::Hooks hooks = {};
-    hooks.readerSleepNotice = &WorkerReaderSleepNotice;
-    hooks.readerTick = &WorkerReaderTick;
-    hooks.userData = &worker;
-    worker.m_MainStream->SetHooks(hooks);
     worker.Run(*worker.m_MainStream);
     return nullptr;
 }
@@ -527,4 +542,14 @@ uint64_t GfxDeviceWorker::GetReaderIdleTicks()
 void GfxDeviceWorker::ResetReaderIdleTicks()
 {
     s_WorkerReaderIdleTicks = 0;
+}
+
+uint64_t GfxDeviceWorker::GetWriterStallTicks()
+{
+    return s_WorkerWriterStallTicks;
+}
+
+void GfxDeviceWorker::ResetWriterStallTicks()
+{
+    s_WorkerWriterStallTicks = 0;
 }

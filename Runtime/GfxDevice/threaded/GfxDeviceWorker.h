@@ -89,6 +89,9 @@ public:
     // The process-wide time the reader spent waiting for commands.
     static uint64_t GetReaderIdleTicks();
     static void ResetReaderIdleTicks();
+    // The process-wide time the client's thread waited for room in the ring.
+    static uint64_t GetWriterStallTicks();
+    static void ResetWriterStallTicks();
 
 private:
     static void* ThreadEntry(void* worker);

@@ -1,0 +1,189 @@
+// The device client in front of the null device.
+// - Buffer updates of 1 MiB (inline in the ring) and 6 MiB (chunked through
+//   it) written through the threaded client and run by the render thread
+//   until FinishRendering, against memcpy of the same bytes.
+// - The mirrored getters (viewport, world matrix, target width) on the
+//   threaded client against the same getters on the null device.
+// - A 1,000-draw frame (raster state, world matrix, draw per object) through
+//   the threaded client against the same calls on the null device: the
+//   main thread's submission alone, and end to end through FinishRendering;
+//   the writer's stall and the reader's idle time are reported beside.
+// Counters: engine_ns and baseline_ns per operation, ratio = engine / baseline.
+#include "Benchmarks/BenchmarkMain.h"
+#include "Benchmarks/BenchmarkRatio.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/Utilities/HostTicks.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+// A threaded client whose render thread owns a null device.
+struct ThreadedNullClient
+{
+    GfxDeviceNull null;
+    GfxDeviceClient* client = nullptr;
+    ThreadedNullClient()
+    {
+        SetGfxDeviceCreationMode(1);
+        client = new GfxDeviceClient(GfxDeviceClient::kFlagThreaded);
+        SetGfxDeviceCreationMode(0);
+        client->SetRealDevice(&null);
+        client->StartWorkerThread();
+    }
+    ~ThreadedNullClient()
+    {
+        delete client;
+        SetRealGfxDeviceThreadOwner();
+    }
+};
+
+void BufferUpdate(benchmark::State& state, size_t size)
+{
+    ThreadedNullClient d;
+    GfxBufferDesc desc;
+    desc.size = size;
+    desc.target = kGfxBufferTargetVertex;
+    desc.stride = 4;
+    GfxBuffer* buffer = d.client->CreateBuffer(desc);
+    std::vector<uint8_t> source(size, 0x5A);
+    std::vector<uint8_t> destination(size);
+    const int updates = 4;
+    BenchmarkRatio::Run(
+        state, updates,
+        [&] {
+            for (int i = 0; i < updates; ++i)
+                d.client->UpdateBuffer(buffer, source.data(), size);
+            d.client->FinishRendering();
+        },
+        [&] {
+            for (int i = 0; i < updates; ++i)
+            {
+                std::memcpy(destination.data(), source.data(), size);
+                benchmark::ClobberMemory();
+            }
+        });
+    state.SetBytesProcessed(int64_t(state.iterations()) * updates * int64_t(size) * 2);
+    d.client->DeleteBuffer(buffer);
+}
+void BM_BufferUpdate1MiBInline(benchmark::State& state)
+{
+    BufferUpdate(state, 1u << 20);
+}
+void BM_BufferUpdate6MiBChunked(benchmark::State& state)
+{
+    BufferUpdate(state, 6u << 20);
+}
+BENCHMARK(BM_BufferUpdate1MiBInline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BufferUpdate6MiBChunked)->Unit(benchmark::kMicrosecond);
+
+void BM_MirroredGetters(benchmark::State& state)
+{
+    ThreadedNullClient d;
+    GfxDeviceNull direct;
+    for (GfxDevice* device : {static_cast<GfxDevice*>(d.client), static_cast<GfxDevice*>(&direct)})
+    {
+        device->SetViewport(RectInt{1, 2, 30, 40});
+        Matrix4x4f world;
+        world.SetTranslate(Vector3f(1, 2, 3));
+        device->SetWorldMatrix(world);
+    }
+    d.client->FinishRendering();
+    const int kCalls = 1000;
+    GfxDevice* client = d.client;
+    GfxDevice* null = &direct;
+    int64_t sink = 0;
+    auto round = [&](GfxDevice* device) {
+        for (int i = 0; i < kCalls; ++i)
+        {
+            sink += device->GetViewport().width;
+            sink += int64_t(device->GetWorldMatrix().Get(0, 3));
+            sink += device->GetActiveRenderTargetWidth();
+        }
+        benchmark::DoNotOptimize(sink);
+    };
+    BenchmarkRatio::Run(state, kCalls * 3, [&] { round(client); }, [&] { round(null); });
+}
+BENCHMARK(BM_MirroredGetters);
+
+// The frame both ways: per object a raster state, a world matrix and a draw.
+struct DrawFrameObjects
+{
+    const DeviceRasterState* raster = nullptr;
+    GfxBuffer* indices = nullptr;
+    void Make(GfxDevice& device)
+    {
+        GfxRasterState desc;
+        raster = device.CreateRasterState(desc);
+        GfxBufferDesc buffer;
+        buffer.size = 12;
+        buffer.target = kGfxBufferTargetIndex;
+        buffer.stride = 2;
+        indices = device.CreateBuffer(buffer);
+    }
+};
+const int kDrawsPerFrame = 1000;
+
+void SubmitDrawFrame(GfxDevice& device, const DrawFrameObjects& objects)
+{
+    const DrawBuffersRange range = {kPrimitiveTriangles, 0, 6, 0, 0, 4, 0};
+    Matrix4x4f world;
+    for (int i = 0; i < kDrawsPerFrame; ++i)
+    {
+        device.SetRasterState(objects.raster);
+        world.SetTranslate(Vector3f(float(i), 0, 0));
+        device.SetWorldMatrix(world);
+        device.DrawBuffers(objects.indices, nullptr, 0, &range, 1, nullptr);
+    }
+}
+
+void DrawFrame(benchmark::State& state, bool endToEnd)
+{
+    ThreadedNullClient d;
+    GfxDeviceNull direct;
+    DrawFrameObjects threadedObjects;
+    DrawFrameObjects directObjects;
+    threadedObjects.Make(*d.client);
+    directObjects.Make(direct);
+    d.client->FinishRendering();
+    const uint64_t idleBefore = GfxDeviceWorker::GetReaderIdleTicks();
+    const uint64_t stallBefore = GfxDeviceWorker::GetWriterStallTicks();
+    uint64_t frames = 0;
+    BenchmarkRatio::Run(
+        state, kDrawsPerFrame,
+        [&] {
+            SubmitDrawFrame(*d.client, threadedObjects);
+            if (endToEnd)
+                d.client->FinishRendering();
+            ++frames;
+        },
+        [&] {
+            SubmitDrawFrame(direct, directObjects);
+            direct.FinishRendering();
+        });
+    d.client->FinishRendering();
+    // The client's stall time stays on its side; the reader's idle time is
+    // read after the render thread has stopped reading (FinishRendering).
+    const double idleNs = double(TicksToNanoseconds(GfxDeviceWorker::GetReaderIdleTicks() - idleBefore));
+    state.counters["reader_idle_us_per_frame"] = frames > 0 ? idleNs / 1000.0 / double(frames) : 0.0;
+    state.counters["writer_stall_us_per_frame"] =
+        frames > 0 ? double(TicksToNanoseconds(GfxDeviceWorker::GetWriterStallTicks() - stallBefore)) / 1000.0 / double(frames) : 0.0;
+}
+void BM_DrawFrameSubmission(benchmark::State& state)
+{
+    DrawFrame(state, false);
+}
+void BM_DrawFrameEndToEnd(benchmark::State& state)
+{
+    DrawFrame(state, true);
+}
+BENCHMARK(BM_DrawFrameSubmission)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawFrameEndToEnd)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+DOROD_ENGINE_BENCHMARK_MAIN()
