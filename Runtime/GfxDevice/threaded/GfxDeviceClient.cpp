@@ -4,7 +4,7 @@
 #include "Runtime/GfxDevice/threaded/CommandPayloads.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceCommand.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
-#include "Runtime/GfxDevice/CPUDynamicVBO.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 #include "Runtime/Utilities/HostTicks.h"
 #include "Runtime/Threads/AtomicNode.h"
 #include "Runtime/Threads/Thread.h"
@@ -1675,9 +1675,14 @@ void GfxDeviceClient::PresentFrame(int presentInterval)
 
 void GfxDeviceClient::NewDynamicVBOFrame(uint32_t frameNumber)
 {
-    // With a render thread the dynamic geometry is this side's own.
+    // With a render thread the real device's dynamic buffer starts its frame there.
     if (m_Threaded && HasRunningWorker())
-        return GfxDevice::NewDynamicVBOFrame(frameNumber);
+    {
+        GfxCmdNewDynamicVBOFrame payload;
+        payload.frameIndex = static_cast<int32_t>(frameNumber);
+        WriteCommand(kGfxCmd_NewDynamicVBOFrame, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->NewDynamicVBOFrame(frameNumber);
     SyncFromReal();
@@ -2246,10 +2251,9 @@ void GfxDeviceClient::FreeRenderSurfaceProxy(RenderSurfaceHandle& handle)
 
 DynamicVBO* GfxDeviceClient::CreateDynamicVBO()
 {
-    // With a render thread, dynamic geometry is kept in memory on this side
-    // and its draws go through the client like any other.
+    // With a render thread, chunks are staged here and replayed there.
     if (m_Threaded && HasRunningWorker())
-        return new CPUDynamicVBO(*this);
+        return new ThreadedDynamicVBO(*this);
     DynamicVBO* result = m_Real->CreateDynamicVBO();
     SyncFromReal();
     return result;

@@ -345,6 +345,7 @@ public:
     void FreeDeviceRecord(int slot) override;
 
 private:
+    friend class ThreadedDynamicVBO;
     // Calls the real device from the client's thread: with a render thread
     // running and the client serializing, inside an ownership window (the
     // operations the client does not write as commands).

@@ -14,7 +14,9 @@
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/GfxDevice/threaded/CommandPayloads.h"
 #include "Runtime/GfxDevice/threaded/CommandStream.h"
+#include "Runtime/GfxDevice/threaded/CommandVisit.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 #include "Runtime/GfxDevice/threaded/ThreadedVertexDeclaration.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#include <type_traits>
 
 #include <string>
 #include <vector>
@@ -709,5 +712,164 @@ TEST(GfxDeviceWorker, UploadsAndBufferDataArriveWholeInlineAndChunked)
     ASSERT_EQ(stored.size(), data.size());
     EXPECT_EQ(std::memcmp(stored.data(), data.data(), data.size()), 0);
     d.client->DeleteBuffer(buffer);
+}
+} // namespace
+
+// ---- Dynamic geometry behind the render thread ------------------------------------
+
+namespace
+{
+// Chunks of a frame: indexed (drawn whole, and in a range), vertices only,
+// and one released empty. The null device's buffer draws a chunk once.
+void DynamicChunkFrame(GfxDevice& device)
+{
+    DynamicVBO& vbo = device.GetDynamicVBO();
+    const float quad[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
+    const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+    for (int part = 0; part < 2; ++part)
+    {
+        DynamicVBOChunkHandle indexed;
+        ASSERT_TRUE(vbo.GetChunk(12, 4, 6, kPrimitiveTriangles, &indexed));
+        std::memcpy(indexed.vertexData, quad, sizeof(quad));
+        std::memcpy(indexed.indexData, indices, sizeof(indices));
+        vbo.ReleaseChunk(indexed, 4, 6);
+        DynamicVBODrawRange half;
+        half.stride = 12;
+        half.vertexCount = 4;
+        half.indexCount = 3;
+        if (part == 0)
+            vbo.DrawChunk(indexed, 1, 1, nullptr);
+        else
+            vbo.DrawChunk(indexed, 1, 1, nullptr, &half, 1);
+    }
+
+    DynamicVBOChunkHandle strip;
+    ASSERT_TRUE(vbo.GetChunk(12, 4, 0, kPrimitiveTriangleStrip, &strip));
+    std::memcpy(strip.vertexData, quad, sizeof(quad));
+    vbo.ReleaseChunk(strip, 4, 0);
+    vbo.DrawChunk(strip, 1, 1, nullptr);
+
+    DynamicVBOChunkHandle empty;
+    ASSERT_TRUE(vbo.GetChunk(12, 4, 6, kPrimitiveTriangles, &empty));
+    vbo.ReleaseChunk(empty, 0, 0);
+}
+
+TEST(GfxDeviceWorker, DynamicChunksDrawOnTheRealDeviceAsDirect)
+{
+    GfxDeviceNull direct;
+    DynamicChunkFrame(direct);
+    ThreadedClientOverNull d(1u << 16);
+    DynamicChunkFrame(*d.client);
+    d.client->FinishRendering();
+    const GfxDeviceStats::DrawStats& expected = direct.GetFrameStatsRecord().GetDrawStats();
+    const GfxDeviceStats::DrawStats& threaded = d.null.GetFrameStatsRecord().GetDrawStats();
+    EXPECT_GT(expected.drawCalls, 0u);
+    EXPECT_EQ(threaded.drawCalls, expected.drawCalls);
+    EXPECT_EQ(threaded.triangles, expected.triangles);
+    EXPECT_EQ(threaded.vertices, expected.vertices);
+    EXPECT_EQ(threaded.dynamicVertexBytes, expected.dynamicVertexBytes);
+}
+
+TEST(GfxDeviceWorker, DynamicChunksOnALostDeviceKeepTheStreamInStep)
+{
+    ThreadedClientOverNull d(1u << 16);
+    d.null.SetInvalidState(true, true);
+    DynamicChunkFrame(*d.client);
+    // The commands after them still run.
+    d.client->SetViewport(RectInt{1, 2, 3, 4});
+    d.client->FinishRendering();
+    EXPECT_EQ(d.null.GetFrameStatsRecord().GetDrawStats().drawCalls, 0u);
+    EXPECT_EQ(d.null.GetViewport(), (RectInt{1, 2, 3, 4}));
+}
+
+// Which commands a chunk's release and draw write (read back from the ring
+// of a client without a render thread).
+TEST(ThreadedDynamicVBO, ReleasesAndDrawsSendOnlyWhatDraws)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t reserveVertices, reserveIndices, writeVertices, writeIndices;
+        bool withRange;
+        uint32_t rangeVertices;
+        std::vector<uint32_t> commands;
+    };
+    const Case cases[] = {
+        {"indexed", 4, 6, 4, 6, false, 0, {kGfxCmd_ReleaseDynamicVBOChunk, kGfxCmd_DrawDynamicVBOChunk}},
+        {"vertices only", 4, 0, 4, 0, false, 0, {kGfxCmd_ReleaseDynamicVBOChunk, kGfxCmd_DrawDynamicVBOChunk}},
+        {"no vertices", 4, 6, 0, 6, false, 0, {}},
+        // Nothing is released; the draw still goes (vertices were released)
+        // and finds no chunk on the render thread.
+        {"indices reserved, none written", 4, 6, 4, 0, false, 0, {kGfxCmd_DrawDynamicVBOChunk}},
+        {"a range of no vertices", 4, 6, 4, 6, true, 0, {kGfxCmd_ReleaseDynamicVBOChunk}},
+        {"a range", 4, 6, 4, 6, true, 4, {kGfxCmd_ReleaseDynamicVBOChunk, kGfxCmd_DrawDynamicVBOChunk}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetGfxDeviceCreationMode(1);
+        GfxDeviceClient client(GfxDeviceClient::kFlagThreaded | GfxDeviceClient::kFlagNoWorker, 1u << 16);
+        SetGfxDeviceCreationMode(0);
+        ThreadedDynamicVBO vbo(client);
+        DynamicVBOChunkHandle handle;
+        ASSERT_TRUE(vbo.GetChunk(8, c.reserveVertices, c.reserveIndices, kPrimitiveTriangles, &handle));
+        if (handle.vertexData != nullptr)
+            std::memset(handle.vertexData, 7, 8 * c.reserveVertices);
+        if (handle.indexData != nullptr)
+            std::memset(handle.indexData, 0, 2 * c.reserveIndices);
+        vbo.ReleaseChunk(handle, c.writeVertices, c.writeIndices);
+        DynamicVBODrawRange range;
+        range.stride = 8;
+        range.vertexCount = c.rangeVertices;
+        vbo.DrawChunk(handle, 1, 1, nullptr, c.withRange ? &range : nullptr, c.withRange ? 1 : 0);
+        client.SubmitCommands();
+
+        ThreadedStreamBuffer& ring = *client.GetRing();
+        CmdReader reader(ring);
+        std::vector<uint32_t> seen;
+        while (ring.GetReadOffset() != ring.GetWriteOffset())
+        {
+            const uint32_t id = reader.ReadId();
+            seen.push_back(id);
+            bool read = VisitGfxCommandPayload(id, [&](auto& payload) {
+                ASSERT_TRUE(reader.Read(payload));
+                if constexpr (std::is_same_v<std::decay_t<decltype(payload)>, GfxCmdReleaseDynamicVBOChunk>)
+                {
+                    EXPECT_EQ(payload.vertexCount, int32_t(c.writeVertices));
+                    EXPECT_EQ(static_cast<const uint8_t*>(payload.vertices)[0], 7);
+                }
+                if constexpr (std::is_same_v<std::decay_t<decltype(payload)>, GfxCmdDrawDynamicVBOChunk>)
+                {
+                    EXPECT_EQ(payload.drawCount, c.withRange ? 1 : 0);
+                }
+            });
+            ASSERT_TRUE(read);
+        }
+        reader.ReleaseReads();
+        EXPECT_EQ(seen, c.commands);
+    }
+}
+
+TEST(ThreadedDynamicVBO, AReleaseOfMoreThanWasReservedIsCutToIt)
+{
+    SetGfxDeviceCreationMode(1);
+    GfxDeviceClient client(GfxDeviceClient::kFlagThreaded | GfxDeviceClient::kFlagNoWorker, 1u << 16);
+    SetGfxDeviceCreationMode(0);
+    ThreadedDynamicVBO vbo(client);
+    DynamicVBOChunkHandle handle;
+    ASSERT_TRUE(vbo.GetChunk(8, 2, 3, kPrimitiveTriangles, &handle));
+    std::memset(handle.vertexData, 1, 16);
+    std::memset(handle.indexData, 0, 6);
+    LogCapture log;
+    vbo.ReleaseChunk(handle, 100, 50);
+    EXPECT_TRUE(log.Contains(LogType_Error, "released with more than it reserved"));
+    client.SubmitCommands();
+    CmdReader reader(*client.GetRing());
+    ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_ReleaseDynamicVBOChunk));
+    GfxCmdReleaseDynamicVBOChunk payload;
+    ASSERT_TRUE(reader.Read(payload));
+    EXPECT_EQ(payload.vertexCount, 2);
+    EXPECT_EQ(payload.indexCount, 3);
+    reader.ReleaseReads();
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/threaded/ClientProxies.h"
 #include "Runtime/GfxDevice/threaded/CommandPayloads.h"
@@ -285,6 +286,49 @@ static void Handle(GfxDeviceWorker& w, GfxCmdDrawBuffers& p)
                          static_cast<const DrawBuffersRange*>(p.ranges), p.rangeCount,
                          static_cast<VertexDeclaration*>(const_cast<void*>(p.declaration)));
 }
+// Dynamic geometry: the real device's own dynamic buffer replays the
+// client's chunks. Its handles are its own; the client's handle of each
+// chunk finds the real one for the draws of the chunk's frame.
+static void Handle(GfxDeviceWorker& w, GfxCmdReleaseDynamicVBOChunk& p)
+{
+    // The payload is read whatever happens, so the stream stays in step.
+    if (!w.Real().IsValidState())
+        return;
+    DynamicVBOChunkHandle handle;
+    const uint32_t n = static_cast<uint32_t>(p.vertexCount);
+    const uint32_t m = static_cast<uint32_t>(p.indexCount);
+    DynamicVBO& vbo = w.Real().GetDynamicVBO();
+    if (!vbo.GetChunk(static_cast<uint32_t>(p.stride), n, m, static_cast<GfxPrimitiveType>(p.fourth), &handle))
+        return;
+    if (handle.vertexData != nullptr && p.vertices != nullptr)
+        std::memcpy(handle.vertexData, p.vertices, size_t(n) * static_cast<uint32_t>(p.stride));
+    if (handle.indexData != nullptr && p.indices != nullptr)
+        std::memcpy(handle.indexData, p.indices, size_t(m) * 2);
+    vbo.ReleaseChunk(handle, n, m);
+    DynamicVBOChunkHandle client;
+    std::memcpy(&client, p.chunk, sizeof(client));
+    w.RememberDynamicChunk(client, handle);
+    w.RequestRelease();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdDrawDynamicVBOChunk& p)
+{
+    if (!w.Real().IsValidState())
+        return;
+    DynamicVBOChunkHandle client;
+    std::memcpy(&client, p.chunk, sizeof(client));
+    const DynamicVBOChunkHandle* handle = w.FindDynamicChunk(client);
+    if (handle == nullptr)
+        return;
+    w.Real().GetDynamicVBO().DrawChunk(*handle, static_cast<uint32_t>(p.args[0]), static_cast<uint32_t>(p.args[1]),
+                                       static_cast<VertexDeclaration*>(const_cast<void*>(p.declaration)),
+                                       p.drawCount > 0 ? static_cast<const DynamicVBODrawRange*>(p.draws) : nullptr,
+                                       p.drawCount);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdNewDynamicVBOFrame& p)
+{
+    w.Real().NewDynamicVBOFrame(static_cast<uint32_t>(p.frameIndex));
+}
+
 // ---- The dispatch table, made from Commands.def --------------------------------
 
 namespace
@@ -532,6 +576,25 @@ void GfxDeviceWorker::ServeGpuProgramRequests()
         request->done.Signal();
         MemoryFree(node, kMemThread);
     }
+}
+
+void GfxDeviceWorker::RememberDynamicChunk(const DynamicVBOChunkHandle& client, const DynamicVBOChunkHandle& real)
+{
+    // Handles live one frame: a chunk of a new frame forgets the others.
+    if (client.frameWord != m_DynamicChunkFrame)
+    {
+        m_DynamicChunks.clear();
+        m_DynamicChunkFrame = client.frameWord;
+    }
+    m_DynamicChunks[client.id] = real;
+}
+
+const DynamicVBOChunkHandle* GfxDeviceWorker::FindDynamicChunk(const DynamicVBOChunkHandle& client) const
+{
+    if (client.frameWord != m_DynamicChunkFrame)
+        return nullptr;
+    auto found = m_DynamicChunks.find(client.id);
+    return found != m_DynamicChunks.end() ? &found->second : nullptr;
 }
 
 uint64_t GfxDeviceWorker::GetReaderIdleTicks()

@@ -10,6 +10,7 @@
 // once (HasFailed), and the client's destructor still joins the thread.
 #pragma once
 
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/Threads/MpscQueue.h"
 #include "Runtime/Threads/Mutex.h"
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class CmdReader;
@@ -86,6 +88,11 @@ public:
     // The loop stops after this command.
     void RequestStop() { m_StopNow = true; }
 
+    // The real chunk the render thread made for a chunk of the client's
+    // dynamic buffer (this frame's only).
+    void RememberDynamicChunk(const DynamicVBOChunkHandle& client, const DynamicVBOChunkHandle& real);
+    const DynamicVBOChunkHandle* FindDynamicChunk(const DynamicVBOChunkHandle& client) const;
+
     // The process-wide time the reader spent waiting for commands.
     static uint64_t GetReaderIdleTicks();
     static void ResetReaderIdleTicks();
@@ -116,4 +123,6 @@ private:
     std::atomic<bool> m_DrainStop{false};
     bool m_ReleaseNow = false;
     bool m_StopNow = false;
+    std::unordered_map<uint32_t, DynamicVBOChunkHandle> m_DynamicChunks;
+    uint32_t m_DynamicChunkFrame = 0;
 };
