@@ -8,9 +8,12 @@
 //   the threaded client against the same calls on the null device: the
 //   main thread's submission alone, and end to end through FinishRendering;
 //   the writer's stall and the reader's idle time are reported beside.
+// - A 64 KiB chunk of the threaded dynamic buffer drawn through the render
+//   thread, against the two memcpys of its bytes.
 // Counters: engine_ns and baseline_ns per operation, ratio = engine / baseline.
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
@@ -184,6 +187,43 @@ void BM_DrawFrameEndToEnd(benchmark::State& state)
 }
 BENCHMARK(BM_DrawFrameSubmission)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawFrameEndToEnd)->Unit(benchmark::kMicrosecond);
+
+// A 64 KiB chunk of the threaded dynamic buffer (get, write, release, draw)
+// until the render thread has drawn it, against the two copies the chunk's
+// bytes take (into the staging, then into the ring).
+void BM_DynamicChunk64KiB(benchmark::State& state)
+{
+    ThreadedNullClient d;
+    DynamicVBO& vbo = d.client->GetDynamicVBO();
+    const uint32_t stride = 16;
+    const uint32_t vertices = 4096; // 64 KiB
+    std::vector<uint8_t> source(size_t(stride) * vertices, 0x3C);
+    std::vector<uint8_t> staging(source.size());
+    std::vector<uint8_t> ring(source.size());
+    const int chunks = 8;
+    BenchmarkRatio::Run(
+        state, chunks,
+        [&] {
+            for (int i = 0; i < chunks; ++i)
+            {
+                DynamicVBOChunkHandle handle;
+                vbo.GetChunk(stride, vertices, 0, kPrimitiveTriangles, &handle);
+                std::memcpy(handle.vertexData, source.data(), source.size());
+                vbo.ReleaseChunk(handle, vertices, 0);
+                vbo.DrawChunk(handle, 1, 1, nullptr);
+            }
+            d.client->FinishRendering();
+        },
+        [&] {
+            for (int i = 0; i < chunks; ++i)
+            {
+                std::memcpy(staging.data(), source.data(), source.size());
+                std::memcpy(ring.data(), staging.data(), staging.size());
+                benchmark::ClobberMemory();
+            }
+        });
+}
+BENCHMARK(BM_DynamicChunk64KiB)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 DOROD_ENGINE_BENCHMARK_MAIN()

@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -289,27 +290,6 @@ static void Handle(GfxDeviceWorker& w, GfxCmdDrawBuffers& p)
 // Dynamic geometry: the real device's own dynamic buffer replays the
 // client's chunks. Its handles are its own; the client's handle of each
 // chunk finds the real one for the draws of the chunk's frame.
-static void Handle(GfxDeviceWorker& w, GfxCmdReleaseDynamicVBOChunk& p)
-{
-    // The payload is read whatever happens, so the stream stays in step.
-    if (!w.Real().IsValidState())
-        return;
-    DynamicVBOChunkHandle handle;
-    const uint32_t n = static_cast<uint32_t>(p.vertexCount);
-    const uint32_t m = static_cast<uint32_t>(p.indexCount);
-    DynamicVBO& vbo = w.Real().GetDynamicVBO();
-    if (!vbo.GetChunk(static_cast<uint32_t>(p.stride), n, m, static_cast<GfxPrimitiveType>(p.fourth), &handle))
-        return;
-    if (handle.vertexData != nullptr && p.vertices != nullptr)
-        std::memcpy(handle.vertexData, p.vertices, size_t(n) * static_cast<uint32_t>(p.stride));
-    if (handle.indexData != nullptr && p.indices != nullptr)
-        std::memcpy(handle.indexData, p.indices, size_t(m) * 2);
-    vbo.ReleaseChunk(handle, n, m);
-    DynamicVBOChunkHandle client;
-    std::memcpy(&client, p.chunk, sizeof(client));
-    w.RememberDynamicChunk(client, handle);
-    w.RequestRelease();
-}
 static void Handle(GfxDeviceWorker& w, GfxCmdDrawDynamicVBOChunk& p)
 {
     if (!w.Real().IsValidState())
@@ -345,11 +325,45 @@ bool DispatchWorkerCommand(GfxDeviceWorker& worker, CmdReader& reader)
     return true;
 }
 
+// A released dynamic chunk: its runs go straight into the real chunk (or
+// are read and dropped on a lost device, so that the stream stays in step).
+template <>
+bool DispatchWorkerCommand<GfxCmdReleaseDynamicVBOChunk>(GfxDeviceWorker& worker, CmdReader& reader)
+{
+    GfxCmdReleaseDynamicVBOChunk p;
+    p.TransferHeader(reader);
+    if (!reader.ok())
+        return false;
+    const uint32_t n = static_cast<uint32_t>(p.vertexCount);
+    const uint32_t m = static_cast<uint32_t>(p.indexCount);
+    DynamicVBOChunkHandle handle;
+    bool have = false;
+    GfxDevice& real = worker.Real();
+    if (real.IsValidState())
+        have = real.GetDynamicVBO().GetChunk(static_cast<uint32_t>(p.stride), n, m,
+                                             static_cast<GfxPrimitiveType>(p.fourth), &handle);
+    reader.chunkedInto(have ? handle.vertexData : nullptr, p.VertexBytes());
+    if (m != 0)
+        reader.chunkedInto(have ? handle.indexData : nullptr, p.IndexBytes());
+    if (!reader.ok())
+        return false;
+    if (have)
+    {
+        real.GetDynamicVBO().ReleaseChunk(handle, n, m);
+        DynamicVBOChunkHandle client;
+        std::memcpy(&client, p.chunk, sizeof(client));
+        worker.RememberDynamicChunk(client, handle);
+    }
+    worker.RequestRelease();
+    return true;
+}
+
 // The handler of a payload type, or null when the worker has none for it.
 template <class Payload>
 constexpr WorkerCommandHandler WorkerHandlerFor()
 {
-    if constexpr (requires(GfxDeviceWorker& worker, Payload& payload) { Handle(worker, payload); })
+    if constexpr (std::is_same_v<Payload, GfxCmdReleaseDynamicVBOChunk> ||
+                  requires(GfxDeviceWorker& worker, Payload& payload) { Handle(worker, payload); })
         return &DispatchWorkerCommand<Payload>;
     else
         return nullptr;
