@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/threaded/CommandPayloads.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceCommand.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
@@ -1019,8 +1020,47 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderTyp
 {
     for (int stage = 0; stage < kShaderTypeCount; ++stage)
         m_ActiveStages[stage] = programs != nullptr && programs[stage] != nullptr;
-    RealDeviceCall call(*this);
-    m_Real->SetShadersMainThread(programs, parameters, localProperties, globalProperties);
+    // A device that takes prepared values gets them as the pass would give
+    // them to it directly; serializing, they travel in the command.
+    if (programs == nullptr || (!m_Serializing && !m_Real->IsThreadable()))
+    {
+        RealDeviceCall call(*this);
+        m_Real->SetShadersMainThread(programs, parameters, localProperties, globalProperties);
+        SyncFromReal();
+        return;
+    }
+    dynamic_array<uint8_t> values(kMemTempAlloc);
+    size_t offsets[kShaderTypeCount + 1] = {};
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+    {
+        offsets[stage] = values.size();
+        if (programs[stage] != nullptr && parameters != nullptr && parameters[stage] != nullptr)
+            parameters[stage]->WriteValues(localProperties, globalProperties, values, 0, nullptr, nullptr);
+    }
+    offsets[kShaderTypeCount] = values.size();
+    if (m_Serializing)
+    {
+        GfxCmdSetShadersMainThread payload;
+        for (int stage = 0; stage < kShaderTypeCount; ++stage)
+        {
+            payload.programs[stage] = programs[stage];
+            payload.parameters[stage] = parameters != nullptr ? parameters[stage] : nullptr;
+            payload.sizes[stage] = static_cast<int32_t>(offsets[stage + 1] - offsets[stage]);
+            payload.values[stage] = values.data() + offsets[stage];
+        }
+        WriteCommand(kGfxCmd_SetShadersMainThread, payload);
+        return;
+    }
+    const uint8_t* data[kShaderTypeCount] = {};
+    const GpuProgramParameters* layouts[kShaderTypeCount] = {};
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+    {
+        layouts[stage] = parameters != nullptr ? parameters[stage] : nullptr;
+        if (programs[stage] != nullptr && layouts[stage] != nullptr)
+            data[stage] = values.data() + offsets[stage];
+    }
+    static_cast<GfxThreadableDevice*>(m_Real)->SetShadersThreadable(programs, layouts, data);
+    m_Real->ClearBuiltinsDirty();
     SyncFromReal();
 }
 

@@ -10,11 +10,14 @@
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/GfxDevice/threaded/CommandPayloads.h"
 #include "Runtime/GfxDevice/threaded/CommandStream.h"
 #include "Runtime/GfxDevice/threaded/CommandVisit.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 #include "Runtime/GfxDevice/threaded/ThreadedVertexDeclaration.h"
@@ -871,5 +874,71 @@ TEST(ThreadedDynamicVBO, AReleaseOfMoreThanWasReservedIsCutToIt)
     EXPECT_EQ(payload.vertexCount, 2);
     EXPECT_EQ(payload.indexCount, 3);
     reader.ReleaseReads();
+}
+} // namespace
+
+namespace
+{
+// Keeps the vertex stage's prepared values of every pass it binds.
+struct ValueCapturingNull : GfxDeviceNull
+{
+    size_t valueSize = 0;
+    std::vector<std::vector<uint8_t>> vertexValues;
+    void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
+                              const GpuProgramParameters* const parameters[kShaderTypeCount],
+                              const uint8_t* const data[kShaderTypeCount]) override
+    {
+        EXPECT_TRUE(IsRealGfxDeviceThreadOwner());
+        if (data[kShaderVertex] != nullptr)
+            vertexValues.emplace_back(data[kShaderVertex], data[kShaderVertex] + valueSize);
+        GfxDeviceNull::SetShadersThreadable(programs, parameters, data);
+    }
+};
+
+TEST(GfxDeviceWorker, PassValuesAreTakenWhenThePassIsSetNotWhenItRuns)
+{
+    GpuProgramParameters layout;
+    layout.AddVectorParam("_Color", 0, 0, kShaderParamFloat, 4, -1, nullptr);
+    layout.Finalize();
+    ShaderPropertySheet global{kMemShader};
+    const int32_t color = ShaderLab_Property("_Color").index;
+    const float colors[2][4] = {{1, 0.5f, 0.25f, 1}, {0, 0, 1, 1}};
+
+    // By hand: the stream of each colour.
+    std::vector<std::vector<uint8_t>> expected;
+    for (const auto& value : colors)
+    {
+        global.SetVector(color, value);
+        dynamic_array<uint8_t> values;
+        layout.WriteValues(nullptr, &global, values, 0, nullptr, nullptr);
+        expected.emplace_back(values.begin(), values.end());
+    }
+    ASSERT_NE(expected[0], expected[1]);
+
+    ValueCapturingNull device;
+    device.valueSize = expected[0].size();
+    SetGfxDeviceCreationMode(1);
+    GfxDeviceClient* client = new GfxDeviceClient(GfxDeviceClient::kFlagThreaded);
+    SetGfxDeviceCreationMode(0);
+    client->SetRealDevice(&device);
+    ASSERT_TRUE(client->StartWorkerThread());
+    GpuProgram* programs[kShaderTypeCount] = {};
+    const GpuProgramParameters* parameters[kShaderTypeCount] = {};
+    programs[kShaderVertex] = reinterpret_cast<GpuProgram*>(uintptr_t(0x1000)); // never dereferenced
+    parameters[kShaderVertex] = &layout;
+    // The sheet changes right after each call: the command carries the
+    // values of the moment.
+    for (const auto& value : colors)
+    {
+        global.SetVector(color, value);
+        client->SetShadersMainThread(programs, parameters, nullptr, &global);
+    }
+    global.SetVector(color, colors[0]);
+    EXPECT_TRUE(client->IsShaderActive(kShaderVertex));
+    EXPECT_FALSE(client->IsShaderActive(kShaderFragment));
+    client->FinishRendering();
+    EXPECT_EQ(device.vertexValues, expected);
+    delete client;
+    SetRealGfxDeviceThreadOwner();
 }
 } // namespace

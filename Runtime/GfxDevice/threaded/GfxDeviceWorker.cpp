@@ -237,6 +237,27 @@ static void Handle(GfxDeviceWorker& w, GfxCmdReleaseThreadOwnership&)
     w.SetOwnsDevice(true);
     w.SignalCompletion();
 }
+// The programs of a pass with their prepared values, as a pass hands them to
+// a threadable device; the client cleared its built-in change bits, so does
+// the real device.
+static void Handle(GfxDeviceWorker& w, GfxCmdSetShadersMainThread& p)
+{
+    GpuProgram* programs[kShaderTypeCount] = {};
+    const GpuProgramParameters* parameters[kShaderTypeCount] = {};
+    const uint8_t* data[kShaderTypeCount] = {};
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+    {
+        programs[stage] = static_cast<GpuProgram*>(const_cast<void*>(p.programs[stage]));
+        parameters[stage] = static_cast<const GpuProgramParameters*>(p.parameters[stage]);
+        if (programs[stage] != nullptr && parameters[stage] != nullptr)
+            data[stage] = static_cast<const uint8_t*>(p.values[stage]);
+    }
+    GfxDevice& real = w.Real();
+    if (real.IsThreadable())
+        static_cast<GfxThreadableDevice&>(real).SetShadersThreadable(programs, parameters, data);
+    real.ClearBuiltinsDirty();
+    w.RequestRelease();
+}
 static void Handle(GfxDeviceWorker& w, GfxCmdCreateGpuProgram&) { w.ServeGpuProgramRequests(); }
 static void Handle(GfxDeviceWorker& w, GfxCmdDestroyGpuProgram& p)
 {
