@@ -118,6 +118,10 @@ GfxDeviceNull::GfxDeviceNull(const GraphicsCaps* caps, int backBufferWidth, int 
     : GfxThreadableDevice(kMemGfxDevice)
 {
     m_Renderer = kGfxRendererNull;
+    // It runs behind the render thread like any threadable back end, but
+    // passes keep binding it with SetShadersMainThread (their values are
+    // not used here), so it does not ask for prepared values.
+    m_IsThreadable = false;
     GetGraphicsCaps() = caps != nullptr ? *caps : GetDefaultCaps();
 
     // The display's surfaces, as a shell would hand them over.

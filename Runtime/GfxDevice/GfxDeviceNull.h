@@ -80,7 +80,8 @@ public:
                               const GpuProgramParameters* const parameters[kShaderTypeCount],
                               const ShaderPropertySheet* localProperties,
                               const ShaderPropertySheet* globalProperties) override;
-    // Behind a threaded client the programs arrive in this form.
+    // Prepared values, as a threadable device takes them: the programs are
+    // bound as SetShadersMainThread binds them.
     void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
                               const GpuProgramParameters* const parameters[kShaderTypeCount],
                               const uint8_t* const parameterData[kShaderTypeCount]) override;

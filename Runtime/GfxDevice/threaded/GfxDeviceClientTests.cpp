@@ -879,9 +879,11 @@ TEST(ThreadedDynamicVBO, AReleaseOfMoreThanWasReservedIsCutToIt)
 
 namespace
 {
-// Keeps the vertex stage's prepared values of every pass it binds.
+// A device that takes prepared values and keeps the vertex stage's of every
+// pass it binds.
 struct ValueCapturingNull : GfxDeviceNull
 {
+    ValueCapturingNull() { m_IsThreadable = true; }
     size_t valueSize = 0;
     std::vector<std::vector<uint8_t>> vertexValues;
     void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],

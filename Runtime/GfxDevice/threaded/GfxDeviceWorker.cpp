@@ -252,9 +252,13 @@ static void Handle(GfxDeviceWorker& w, GfxCmdSetShadersMainThread& p)
         if (programs[stage] != nullptr && parameters[stage] != nullptr)
             data[stage] = static_cast<const uint8_t*>(p.values[stage]);
     }
+    // A device that does not ask for prepared values is bound as a pass binds
+    // it directly (without the sheets, whose values travelled here).
     GfxDevice& real = w.Real();
     if (real.IsThreadable())
         static_cast<GfxThreadableDevice&>(real).SetShadersThreadable(programs, parameters, data);
+    else
+        real.SetShadersMainThread(programs, parameters, nullptr, nullptr);
     real.ClearBuiltinsDirty();
     w.RequestRelease();
 }
@@ -470,8 +474,8 @@ void* GfxDeviceWorker::ThreadEntry(void* data)
     worker.m_Real->AcquireThreadOwnership();
     SetRealGfxDeviceThreadOwner();
     worker.m_OwnsDevice = true;
-    if (worker.m_Real->IsThreadable())
-        static_cast<GfxThreadableDevice*>(worker.m_Real)->OnCreate(true);
+    if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(worker.m_Real))
+        threadable->OnCreate(true);
     worker.Run(*worker.m_MainStream);
     return nullptr;
 }
