@@ -1730,10 +1730,26 @@ void GfxDeviceClient::NewDynamicVBOFrame(uint32_t frameNumber)
 
 bool GfxDeviceClient::HandleInvalidState()
 {
-    RealDeviceCall call(*this);
-    bool result = m_Real->HandleInvalidState();
-    SyncFromReal();
-    return result;
+    if (!m_Threaded)
+    {
+        bool result = m_Real->HandleInvalidState();
+        SyncFromReal();
+        return result;
+    }
+    // The frame in progress ends, the device recovers in an ownership
+    // window, and a new frame begins when it did.
+    if (IsValidState())
+        return true;
+    EndGeometryJobFrame();
+    const bool endedFrame = IsInsideFrame();
+    if (endedFrame)
+        EndFrame();
+    AcquireThreadOwnership();
+    const bool recovered = m_Real->HandleInvalidState();
+    ReleaseThreadOwnership();
+    if (endedFrame && recovered)
+        BeginFrame();
+    return recovered;
 }
 
 void GfxDeviceClient::Flush()

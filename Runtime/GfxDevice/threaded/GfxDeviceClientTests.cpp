@@ -944,3 +944,45 @@ TEST(GfxDeviceWorker, PassValuesAreTakenWhenThePassIsSetNotWhenItRuns)
     SetRealGfxDeviceThreadOwner();
 }
 } // namespace
+
+namespace
+{
+TEST(GfxDeviceWorker, InvalidStateRecoversInAnOwnershipWindowAndBeginsTheFrameAgain)
+{
+    ThreadedClientOverRecording d;
+    d.client->BeginFrame();
+    // A valid device: nothing is written.
+    const uint64_t written = d.client->GetRing()->GetWrittenTotal();
+    EXPECT_TRUE(d.client->HandleInvalidState());
+    EXPECT_EQ(d.client->GetRing()->GetWrittenTotal(), written);
+
+    struct Case
+    {
+        bool recovers;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {true, {"EndGeometryJobFrame()", "EndFrame()", "HandleInvalidState() -> true", "BeginFrame()"}},
+        {false, {"EndGeometryJobFrame()", "EndFrame()", "HandleInvalidState() -> false"}},
+    };
+    for (const Case& c : cases)
+    {
+        d.client->FinishRendering();
+        d.recording.ClearLog();
+        d.null.SetInvalidState(true, c.recovers);
+        if (!d.client->IsInsideFrame())
+            d.client->BeginFrame();
+        d.client->FinishRendering();
+        d.recording.ClearLog();
+        EXPECT_EQ(d.client->HandleInvalidState(), c.recovers);
+        EXPECT_EQ(d.client->IsInsideFrame(), c.recovers);
+        std::vector<std::string> log = d.Log();
+        // The validity question is one of the getters the client forwards
+        // from its own thread (the recording device marks it as such).
+        log.erase(std::remove_if(log.begin(), log.end(),
+                                 [](const std::string& line) { return line == "!not-owner IsValidState() -> false"; }),
+                  log.end());
+        EXPECT_EQ(log, c.log);
+    }
+}
+} // namespace
