@@ -1,6 +1,8 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
+#include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/Internal/GfxDeviceBatchingState.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/threaded/CommandPayloads.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceCommand.h"
@@ -16,6 +18,7 @@
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
 
 #include <cstring>
+#include <vector>
 
 GfxDeviceClient::GfxDeviceClient(uint32_t flags, size_t ringSize) : GfxDevice(kMemGfxDevice), m_Flags(flags)
 {
@@ -1176,8 +1179,23 @@ void GfxDeviceClient::DrawBuffersCached(GfxBuffer* indexBuffer, const VertexStre
 
 void GfxDeviceClient::ScheduleGeometryJobs(JobFunc* job, const GeometryJobInstruction* instructions, int count)
 {
+    // The fences are this client's: only live ones go on.
+    if (count <= 0 || job == nullptr || instructions == nullptr)
+        return;
+    std::vector<GeometryJobInstruction> live;
+    live.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+    {
+        if (IsGeometryJobFenceLive(instructions[i].fence))
+            live.push_back(instructions[i]);
+        else
+            LogString("GfxDeviceClient: a geometry job without a live fence is not scheduled", __FILE__, __LINE__,
+                      kLogModeError);
+    }
+    if (live.empty())
+        return;
     RealDeviceCall call(*this);
-    m_Real->ScheduleGeometryJobs(job, instructions, count);
+    m_Real->ScheduleClientGeometryJobs(job, live.data(), static_cast<int>(live.size()));
     SyncFromReal();
 }
 
@@ -1190,8 +1208,20 @@ void GfxDeviceClient::ScheduleDynamicVBOGeometryJobs(JobForEachFunc* job, JobCom
 
 void GfxDeviceClient::PutGeometryJobFence(uint32_t fence)
 {
+    // Checked against this client's fences, then put by its index.
+    if (!IsGeometryJobFenceLive(fence))
+        return;
+    m_GeometryJobs->fences.Free(fence);
+    const uint32_t index = fence & FreeIndexList::kIndexMask;
+    if (m_Threaded && HasRunningWorker())
+    {
+        GfxCmdPutGeometryJobFence payload;
+        payload.fenceIndex = static_cast<int32_t>(index);
+        WriteCommand(kGfxCmd_PutGeometryJobFence, payload);
+        return;
+    }
     RealDeviceCall call(*this);
-    m_Real->PutGeometryJobFence(fence);
+    m_Real->PutClientGeometryJobFence(index);
     SyncFromReal();
 }
 
@@ -1218,6 +1248,13 @@ void GfxDeviceClient::EndDynamicBatching(uint32_t transformType)
 
 void GfxDeviceClient::EndGeometryJobFrame()
 {
+    // Every fence of this client still out ends with the frame.
+    m_GeometryJobs->fences.FreeAll();
+    if (m_Threaded && HasRunningWorker())
+    {
+        WriteCommand(kGfxCmd_EndGeometryJobFrame);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->EndGeometryJobFrame();
     SyncFromReal();

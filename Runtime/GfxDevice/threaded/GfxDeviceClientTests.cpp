@@ -8,6 +8,7 @@
 #include "Runtime/Files/Testing/TemporaryDirectory.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
@@ -983,6 +984,69 @@ TEST(GfxDeviceWorker, InvalidStateRecoversInAnOwnershipWindowAndBeginsTheFrameAg
                                  [](const std::string& line) { return line == "!not-owner IsValidState() -> false"; }),
                   log.end());
         EXPECT_EQ(log, c.log);
+    }
+}
+} // namespace
+
+namespace
+{
+void FillGeometryJobOutput(void* data)
+{
+    GeometryJobOutput& out = *static_cast<GeometryJobOutput*>(data);
+    if (out.vertices != nullptr)
+        std::memset(out.vertices, 0xAB, out.vertexSize);
+}
+
+// A geometry job fills a buffer behind a fence of the device it is given;
+// once the fence is put the bytes are in the real buffer.
+std::vector<uint8_t> GeometryJobBytes(GfxDevice& device)
+{
+    GfxBufferDesc desc;
+    desc.size = 64;
+    desc.target = kGfxBufferTargetVertex;
+    desc.stride = 16;
+    GfxBuffer* buffer = device.CreateBuffer(desc);
+    GeometryJobOutput output;
+    GeometryJobInstruction instruction;
+    instruction.fence = device.CreateGeometryJobFence();
+    instruction.output = &output;
+    instruction.vertexBuffer = buffer;
+    instruction.vertexOffset = 16;
+    instruction.vertexSize = 32;
+    device.ScheduleGeometryJobs(&FillGeometryJobOutput, &instruction, 1);
+    device.PutGeometryJobFence(instruction.fence);
+    device.FinishRendering();
+    const dynamic_array<uint8_t>& bytes = GfxDeviceNull::GetBufferBytes(*buffer);
+    std::vector<uint8_t> result(bytes.begin(), bytes.end());
+    device.EndGeometryJobFrame();
+    device.DeleteBuffer(buffer);
+    return result;
+}
+
+TEST(GfxDeviceWorker, GeometryJobFencesAreTheClientsAndPutOnTheRealDevice)
+{
+    std::vector<uint8_t> expected(64, 0);
+    std::fill(expected.begin() + 16, expected.begin() + 48, 0xAB);
+    {
+        GfxDeviceNull direct;
+        EXPECT_EQ(GeometryJobBytes(direct), expected);
+    }
+    {
+        GfxDeviceNull null;
+        SetGfxDeviceCreationMode(2);
+        GfxDeviceClient client(0);
+        SetGfxDeviceCreationMode(0);
+        client.SetRealDevice(&null);
+        EXPECT_EQ(GeometryJobBytes(client), expected);
+    }
+    {
+        ThreadedClientOverNull d(1u << 16);
+        EXPECT_EQ(GeometryJobBytes(*d.client), expected);
+        // A fence that is not the client's is not put.
+        LogCapture log;
+        d.client->PutGeometryJobFence(0x12345);
+        d.client->FinishRendering();
+        EXPECT_EQ(log.Count(), 0u);
     }
 }
 } // namespace

@@ -279,6 +279,14 @@ static void Handle(GfxDeviceWorker& w, GfxCmdQuit&)
 }
 
 // Buffers and draws
+// Geometry jobs: the client checked the fences; the real device's manager
+// finishes them by index.
+static void Handle(GfxDeviceWorker& w, GfxCmdPutGeometryJobFence& p)
+{
+    w.Real().PutClientGeometryJobFence(static_cast<uint32_t>(p.fenceIndex));
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdEndGeometryJobFrame&) { w.Real().EndGeometryJobFrame(); }
+
 // Buffers are the real device's own (the client makes them on it).
 static void Handle(GfxDeviceWorker& w, GfxCmdUpdateBuffer& p)
 {
