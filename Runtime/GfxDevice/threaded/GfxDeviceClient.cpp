@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/threaded/CommandPayloads.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceCommand.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 #include "Runtime/Utilities/HostTicks.h"
 #include "Runtime/Threads/AtomicNode.h"
@@ -60,6 +61,8 @@ GfxDeviceClient::~GfxDeviceClient()
         delete m_Worker;
         m_Worker = nullptr;
     }
+    delete m_ReplayWorker;
+    m_ReplayWorker = nullptr;
     // From here on this thread calls the real device itself.
     m_Threaded = false;
     m_Serializing = false;
@@ -136,15 +139,37 @@ GfxDeviceClient::RealDeviceCall::~RealDeviceCall()
 
 void GfxDeviceClient::SubmitCommands()
 {
-    if (m_Ring)
+    if (m_Recording)
+        m_RecordBuffer->PublishWrites();
+    else if (m_Ring)
         m_Ring->PublishWrites();
+}
+
+ThreadedStreamBuffer& GfxDeviceClient::QueueFor(uint32_t id) const
+{
+    if (!m_Recording || m_Ring == nullptr)
+        return m_Recording ? *m_RecordBuffer : *m_Ring;
+    switch (id)
+    {
+    case kGfxCmd_Quit:
+    case kGfxCmd_AcquireThreadOwnership:
+    case kGfxCmd_ReleaseThreadOwnership:
+    case kGfxCmd_SynchronizeStats:
+    case kGfxCmd_CreateGpuProgram:
+    case kGfxCmd_FinishRendering:
+    case kGfxCmd_InsertCPUFence:
+    case kGfxCmd_PresentFrame:
+        return *m_Ring;
+    default:
+        return *m_RecordBuffer;
+    }
 }
 
 void GfxDeviceClient::WriteCommand(uint32_t id)
 {
     if (WorkerFailed())
         return;
-    CmdWriter writer(*m_Ring);
+    CmdWriter writer(QueueFor(id));
     writer.WriteId(id);
     if (GetGfxCommandMarks(id) & kGfxCommandPublish)
         writer.Publish();
@@ -300,7 +325,8 @@ void GfxDeviceClient::SetSinglePassStereo(int mode)
 
 DeviceBlendState* GfxDeviceClient::CreateBlendState(const GfxBlendState& state)
 {
-    if (m_Serializing)
+    // State records are made live, never as part of a recording.
+    if (m_Serializing && m_Ring)
     {
         CmdWriter writer(*m_Ring);
         return const_cast<DeviceBlendState*>(m_StateCaches.CreateBlendState(state, &writer, nullptr));
@@ -309,7 +335,8 @@ DeviceBlendState* GfxDeviceClient::CreateBlendState(const GfxBlendState& state)
 }
 DeviceDepthState* GfxDeviceClient::CreateDepthState(const GfxDepthState& state)
 {
-    if (m_Serializing)
+    // State records are made live, never as part of a recording.
+    if (m_Serializing && m_Ring)
     {
         CmdWriter writer(*m_Ring);
         return const_cast<DeviceDepthState*>(m_StateCaches.CreateDepthState(state, &writer, nullptr));
@@ -318,7 +345,8 @@ DeviceDepthState* GfxDeviceClient::CreateDepthState(const GfxDepthState& state)
 }
 DeviceStencilState* GfxDeviceClient::CreateStencilState(const GfxStencilState& state)
 {
-    if (m_Serializing)
+    // State records are made live, never as part of a recording.
+    if (m_Serializing && m_Ring)
     {
         CmdWriter writer(*m_Ring);
         return const_cast<DeviceStencilState*>(m_StateCaches.CreateStencilState(state, &writer, nullptr));
@@ -327,7 +355,8 @@ DeviceStencilState* GfxDeviceClient::CreateStencilState(const GfxStencilState& s
 }
 DeviceRasterState* GfxDeviceClient::CreateRasterState(const GfxRasterState& state)
 {
-    if (m_Serializing)
+    // State records are made live, never as part of a recording.
+    if (m_Serializing && m_Ring)
     {
         CmdWriter writer(*m_Ring);
         return const_cast<DeviceRasterState*>(m_StateCaches.CreateRasterState(state, &writer, nullptr));
@@ -791,6 +820,8 @@ int GfxDeviceClient::GetMinRenderNodesPerJob() const
 
 void GfxDeviceClient::SetCurrentStencilRef(int stencilRef)
 {
+    if (m_Recording)
+        m_RecordStencilRef = stencilRef;
     RealDeviceCall call(*this);
     m_Real->SetCurrentStencilRef(stencilRef);
     SyncFromReal();
@@ -1032,13 +1063,25 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderTyp
         SyncFromReal();
         return;
     }
+    if (m_Recording)
+        m_RecordSetShaders = true;
+    // Recording, the values that do not come from the material's sheet are
+    // patched at each call of the list: their places are noted per stage,
+    // relative to the values, and moved to the recording below.
+    GpuProgramPatchLists stagePatches[kShaderTypeCount];
     dynamic_array<uint8_t> values(kMemTempAlloc);
     size_t offsets[kShaderTypeCount + 1] = {};
     for (int stage = 0; stage < kShaderTypeCount; ++stage)
     {
         offsets[stage] = values.size();
         if (programs[stage] != nullptr && parameters != nullptr && parameters[stage] != nullptr)
-            parameters[stage]->WriteValues(localProperties, globalProperties, values, 0, nullptr, nullptr);
+        {
+            bool missingTexture = false;
+            parameters[stage]->WriteValues(localProperties, globalProperties, values, 0,
+                                           m_Recording ? &stagePatches[stage] : nullptr, &missingTexture);
+            if (missingTexture)
+                MarkRecordFailed();
+        }
     }
     offsets[kShaderTypeCount] = values.size();
     if (m_Serializing)
@@ -1052,6 +1095,8 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderTyp
             payload.values[stage] = values.data() + offsets[stage];
         }
         WriteCommand(kGfxCmd_SetShadersMainThread, payload);
+        if (m_Recording)
+            NoteRecordedPatches(stagePatches, programs, offsets);
         return;
     }
     const uint8_t* data[kShaderTypeCount] = {};
@@ -1069,6 +1114,7 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderTyp
 
 void GfxDeviceClient::DestroySubProgram(ShaderLab::SubProgram* subProgram)
 {
+    MarkRecordFailed();
     RealDeviceCall call(*this);
     m_Real->DestroySubProgram(subProgram);
     SyncFromReal();
@@ -1076,6 +1122,7 @@ void GfxDeviceClient::DestroySubProgram(ShaderLab::SubProgram* subProgram)
 
 void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
 {
+    MarkRecordFailed();
     RealDeviceCall call(*this);
     m_Real->DestroyGpuProgram(program);
     SyncFromReal();
@@ -1139,7 +1186,8 @@ void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
 
 void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration)
 {
-    if (m_Serializing)
+    // Written when threaded only: a recording in client mode draws at once.
+    if (m_Serializing && m_Threaded)
     {
         // Buffers and declarations are the real device's; the stream
         // records travel with their padding zeroed.
@@ -1559,6 +1607,7 @@ void GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
 
 void GfxDeviceClient::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, size_t dataSize, int width, int height, int format, int mipCount, uint32_t uploadFlags, int colorSpace)
 {
+    MarkRecordFailed();
     // The pixels are copied into the ring (chunked beyond half of it). Bit 0
     // of the upload flags sends the caller's pointer instead, which only
     // holds while the caller keeps the pixels; textures set it and may free
@@ -1586,6 +1635,7 @@ void GfxDeviceClient::UploadTexture2D(TextureID texture, TextureDimension dimens
 
 void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* data, size_t dataSize, int mipLevel, int x, int y, int width, int height, int format, int colorSpace)
 {
+    MarkRecordFailed();
     RealDeviceCall call(*this);
     m_Real->UploadTextureSubData2D(texture, data, dataSize, mipLevel, x, y, width, height, format, colorSpace);
     SyncFromReal();
@@ -1593,6 +1643,7 @@ void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* d
 
 void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* data, size_t dataSize, int faceDataSize, int size, int format, int mipCount, uint32_t uploadFlags, int colorSpace)
 {
+    MarkRecordFailed();
     RealDeviceCall call(*this);
     m_Real->UploadTextureCube(texture, data, dataSize, faceDataSize, size, format, mipCount, uploadFlags, colorSpace);
     SyncFromReal();
@@ -1600,6 +1651,7 @@ void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* data, 
 
 void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, size_t dataSize, int width, int height, int depth, int format, int mipCount, uint32_t uploadFlags)
 {
+    MarkRecordFailed();
     RealDeviceCall call(*this);
     m_Real->UploadTexture3D(texture, data, dataSize, width, height, depth, format, mipCount, uploadFlags);
     SyncFromReal();
@@ -1621,6 +1673,7 @@ void GfxDeviceClient::DeleteTexture(TextureID texture)
 
 void GfxDeviceClient::UploadTexture2DArray(TextureID texture, const uint8_t* data, size_t dataSize, int width, int height, int depth, int format, int mipCount, uint32_t uploadFlags, int colorSpace)
 {
+    MarkRecordFailed();
     RealDeviceCall call(*this);
     m_Real->UploadTexture2DArray(texture, data, dataSize, width, height, depth, format, mipCount, uploadFlags, colorSpace);
     SyncFromReal();
@@ -1628,6 +1681,7 @@ void GfxDeviceClient::UploadTexture2DArray(TextureID texture, const uint8_t* dat
 
 void GfxDeviceClient::UploadTextureCubeArray(TextureID texture, const uint8_t* data, size_t dataSize, int width, int count, int format, int mipCount, uint32_t uploadFlags, int colorSpace)
 {
+    MarkRecordFailed();
     RealDeviceCall call(*this);
     m_Real->UploadTextureCubeArray(texture, data, dataSize, width, count, format, mipCount, uploadFlags, colorSpace);
     SyncFromReal();
@@ -1642,6 +1696,7 @@ void GfxDeviceClient::GenerateMips(TextureID texture)
 
 void GfxDeviceClient::CopyTexture(TextureID source, TextureID destination)
 {
+    MarkRecordFailed();
     RealDeviceCall call(*this);
     m_Real->CopyTexture(source, destination);
     SyncFromReal();
@@ -1649,6 +1704,7 @@ void GfxDeviceClient::CopyTexture(TextureID source, TextureID destination)
 
 void GfxDeviceClient::CopyTextureElement(TextureID source, int sourceElement, int sourceMip, TextureID destination, int destinationElement, int destinationMip)
 {
+    MarkRecordFailed();
     RealDeviceCall call(*this);
     m_Real->CopyTextureElement(source, sourceElement, sourceMip, destination, destinationElement, destinationMip);
     SyncFromReal();
@@ -1656,6 +1712,7 @@ void GfxDeviceClient::CopyTextureElement(TextureID source, int sourceElement, in
 
 void GfxDeviceClient::CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, int sourceX, int sourceY, int width, int height, TextureID destination, int destinationElement, int destinationMip, int destinationX, int destinationY)
 {
+    MarkRecordFailed();
     RealDeviceCall call(*this);
     m_Real->CopyTextureRegion(source, sourceElement, sourceMip, sourceX, sourceY, width, height, destination, destinationElement, destinationMip, destinationX, destinationY);
     SyncFromReal();
@@ -1663,12 +1720,14 @@ void GfxDeviceClient::CopyTextureRegion(TextureID source, int sourceElement, int
 
 void GfxDeviceClient::GetSparseTextureTileSize(int format, int& tileWidth, int& tileHeight) const
 {
+    const_cast<GfxDeviceClient*>(this)->MarkRecordFailed();
     RealDeviceCall call(*this);
     m_Real->GetSparseTextureTileSize(format, tileWidth, tileHeight);
 }
 
 void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data, int dataSize, int dataPitch)
 {
+    MarkRecordFailed();
     RealDeviceCall call(*this);
     m_Real->UploadSparseTextureTile(texture, tileX, tileY, mip, data, dataSize, dataPitch);
     SyncFromReal();
@@ -1965,6 +2024,7 @@ void GfxDeviceClient::GetGlobalDepthBias(float& bias, float& slopeBias) const
 
 void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
 {
+    MarkRecordFailed();
     RealDeviceCall call(*this);
     m_Real->SetTextureName(texture, name);
     SyncFromReal();
@@ -1972,6 +2032,7 @@ void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
 
 void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
 {
+    MarkRecordFailed();
     RealDeviceCall call(*this);
     m_Real->SetRenderSurfaceName(surface, name);
     SyncFromReal();
@@ -1979,6 +2040,7 @@ void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceBase* surface, const cha
 
 void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
 {
+    MarkRecordFailed();
     RealDeviceCall call(*this);
     m_Real->SetBufferName(buffer, name);
     SyncFromReal();
@@ -1986,6 +2048,7 @@ void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
 
 void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
 {
+    MarkRecordFailed();
     RealDeviceCall call(*this);
     m_Real->SetGpuProgramName(program, name);
     SyncFromReal();
@@ -1993,6 +2056,7 @@ void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
 
 void GfxDeviceClient::InsertNamedMarker(const void* object, const char* text)
 {
+    MarkRecordFailed();
     RealDeviceCall call(*this);
     m_Real->InsertNamedMarker(object, text);
     SyncFromReal();
@@ -2122,6 +2186,7 @@ void GfxDeviceClient::FreeComputeBufferID(ComputeBufferID buffer)
 
 void GfxDeviceClient::SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size, size_t offset)
 {
+    MarkRecordFailed();
     RealDeviceCall call(*this);
     m_Real->SetComputeBufferData(buffer, data, size, offset);
     SyncFromReal();
@@ -2150,6 +2215,7 @@ void GfxDeviceClient::CopyComputeBufferCount(ComputeBufferID source, ComputeBuff
 
 ComputeProgram* GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_t codeSize)
 {
+    MarkRecordFailed();
     RealDeviceCall call(*this);
     ComputeProgram* result = m_Real->CreateComputeProgram(code, codeSize);
     SyncFromReal();
@@ -2592,4 +2658,166 @@ const GfxDeviceClientFactory& GetGfxDeviceClientFactory()
 void InstallGfxDeviceClientFactory()
 {
     SetGfxDeviceClientFactory(&s_Factory);
+}
+
+// ---- Display lists -----------------------------------------------------------
+
+namespace
+{
+void AppendPatches(dynamic_array<DisplayListPatch>& to, const dynamic_array<DisplayListPatch>& from, int64_t shift)
+{
+    for (DisplayListPatch patch : from)
+    {
+        patch.position = uint64_t(int64_t(patch.position) + shift);
+        to.push_back(patch);
+    }
+}
+} // namespace
+
+void GfxDeviceClient::NoteRecordedPatches(const GpuProgramPatchLists (&stagePatches)[kShaderTypeCount],
+                                          GpuProgram* const programs[kShaderTypeCount],
+                                          const size_t (&offsets)[kShaderTypeCount + 1])
+{
+    // The command ends with each bound stage's size word and its values
+    // inline (a recording never chunks), all at 4-byte steps: walking back
+    // from the end finds where each stage's values landed.
+    int64_t end = m_RecordBuffer->GetWrittenSize();
+    for (int stage = kShaderTypeCount - 1; stage >= 0; --stage)
+    {
+        if (programs[stage] == nullptr)
+            continue;
+        const size_t size = offsets[stage + 1] - offsets[stage];
+        const int64_t start = end - int64_t((size + 3) & ~size_t(3));
+        const int64_t shift = start - int64_t(offsets[stage]);
+        const GpuProgramPatchLists& from = stagePatches[stage];
+        AppendPatches(m_RecordPatches.floats, from.floats, shift);
+        AppendPatches(m_RecordPatches.vectors, from.vectors, shift);
+        AppendPatches(m_RecordPatches.matrices, from.matrices, shift);
+        AppendPatches(m_RecordPatches.textures, from.textures, shift);
+        AppendPatches(m_RecordPatches.buffers, from.buffers, shift);
+        m_RecordPatches.floatValueCount += from.floatValueCount;
+        m_RecordPatches.vectorValueCount += from.vectorValueCount;
+        m_RecordPatches.matrixValueCount += from.matrixValueCount;
+        m_RecordPatches.texturePatchCount += from.texturePatchCount;
+        m_RecordPatches.bufferPatchCount += from.bufferPatchCount;
+        end = start - 4;
+    }
+}
+
+bool GfxDeviceClient::BeginRecording()
+{
+    if (m_Recording)
+    {
+        LogString("A display list is being recorded already; recordings do not nest", __FILE__, __LINE__,
+                  kLogModeError);
+        return false;
+    }
+    if (!m_RecordBuffer)
+        m_RecordBuffer.reset(new ThreadedStreamBuffer(ThreadedStreamBuffer::kModeGrowable, 0, kMemGfxDevice));
+    else
+        m_RecordBuffer->Reset();
+    m_Recording = true;
+    std::memcpy(m_LiveActiveStages, m_ActiveStages, sizeof(m_ActiveStages));
+    m_RecordFailed = false;
+    m_RecordSetShaders = false;
+    m_RecordStencilRef = 0;
+    m_RecordPatches = GpuProgramPatchLists();
+    m_SerializingBeforeRecording = m_Serializing;
+    m_Serializing = true;
+    return true;
+}
+
+bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList, const ShaderPropertySheet* sheet)
+{
+    if (outList != nullptr)
+        *outList = nullptr;
+    if (!m_Recording)
+        return false;
+    {
+        CmdWriter writer(*m_RecordBuffer);
+        writer.WriteId(kGfxCmd_EndDisplayList);
+        writer.Publish();
+    }
+    ThreadedDisplayList* list = NewSharedObject<ThreadedDisplayList>(
+        kMemGfxDevice, m_RecordBuffer->GetBuffer(), size_t(m_RecordBuffer->GetWrittenSize()), m_RecordPatches);
+    bool failed = m_RecordFailed;
+    if (list != nullptr)
+    {
+        list->setsShaders = m_RecordSetShaders;
+        std::memcpy(list->activeStages, m_ActiveStages, sizeof(list->activeStages));
+        list->stencilRef = m_RecordStencilRef;
+    }
+    m_RecordBuffer->Reset();
+    m_RecordPatches = GpuProgramPatchLists();
+    m_Recording = false;
+    m_RecordFailed = false;
+    m_Serializing = m_SerializingBeforeRecording;
+    std::memcpy(m_ActiveStages, m_LiveActiveStages, sizeof(m_ActiveStages));
+    if (list == nullptr)
+        return false;
+    CallDisplayList(*list, sheet);
+    if (failed)
+    {
+        list->Release();
+        return false;
+    }
+    if (outList != nullptr)
+        *outList = list;
+    else
+        list->Release();
+    return true;
+}
+
+void GfxDeviceClient::CallDisplayList(ThreadedDisplayList& list, const ShaderPropertySheet* sheet)
+{
+    dynamic_array<uint8_t> values(kMemTempAlloc);
+    list.ComputeValues(sheet, GetBuiltinParamValues(), values);
+    uint32_t counts[ThreadedDisplayList::kKindCount];
+    list.GetValueCounts(counts);
+    const uint8_t* blocks[ThreadedDisplayList::kKindCount] = {};
+    size_t at = 0;
+    for (int kind = 0; kind < ThreadedDisplayList::kKindCount; ++kind)
+    {
+        if (counts[kind] != 0)
+            blocks[kind] = values.data() + at;
+        at += size_t(counts[kind]) * ThreadedDisplayList::kValueSizes[kind];
+    }
+    if (m_Serializing)
+    {
+        // A call inside a recording fails it: the list's replay would give
+        // the reference taken here back once per replay.
+        MarkRecordFailed();
+        if (!WorkerFailed())
+        {
+            // The command's reference: the render thread gives it back after
+            // the replay.
+            list.AddRef();
+            GfxCmdCallDisplayList payload;
+            payload.list = &list;
+            for (int kind = 0; kind < ThreadedDisplayList::kKindCount; ++kind)
+            {
+                payload.counts[kind] = counts[kind];
+                payload.values[kind] = blocks[kind];
+            }
+            WriteCommand(kGfxCmd_CallDisplayList, payload);
+            SubmitCommands();
+        }
+    }
+    else
+    {
+        // The calling thread owns the device: patch the list's own bytes and
+        // replay them here.
+        list.ApplyValues(blocks);
+        if (m_ReplayWorker == nullptr)
+        {
+            m_ReplayWorker = new GfxDeviceWorker(nullptr);
+            m_ReplayWorker->SetOwnsDevice(false);
+        }
+        m_ReplayWorker->SetRealDevice(m_Real);
+        m_ReplayWorker->RunDisplayList(list);
+        SyncFromReal();
+    }
+    if (list.setsShaders)
+        std::memcpy(m_ActiveStages, list.activeStages, sizeof(m_ActiveStages));
+    SetCurrentStencilRef(list.stencilRef);
 }

@@ -20,6 +20,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 #include "Runtime/GfxDevice/threaded/ThreadedVertexDeclaration.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -1048,5 +1049,256 @@ TEST(GfxDeviceWorker, GeometryJobFencesAreTheClientsAndPutOnTheRealDevice)
         d.client->FinishRendering();
         EXPECT_EQ(log.Count(), 0u);
     }
+}
+} // namespace
+
+namespace
+{
+// A pass of one vertex program reading _Color, and the value stream a live
+// pass writes for a sheet (the oracle of every replay).
+struct ColorPass
+{
+    GpuProgramParameters layout;
+    GpuProgram* programs[kShaderTypeCount] = {};
+    const GpuProgramParameters* parameters[kShaderTypeCount] = {};
+    const int32_t color = ShaderLab_Property("_Color").index;
+    ColorPass()
+    {
+        layout.AddVectorParam("_Color", 0, 0, kShaderParamFloat, 4, -1, nullptr);
+        layout.Finalize();
+        programs[kShaderVertex] = reinterpret_cast<GpuProgram*>(uintptr_t(0x1000)); // never dereferenced
+        parameters[kShaderVertex] = &layout;
+    }
+    std::vector<uint8_t> Live(const ShaderPropertySheet* material, const ShaderPropertySheet* global) const
+    {
+        dynamic_array<uint8_t> values;
+        layout.WriteValues(material, global, values, 0, nullptr, nullptr);
+        return std::vector<uint8_t>(values.begin(), values.end());
+    }
+};
+
+// A client over a device that keeps the vertex values of every pass: in
+// client mode, or threaded with its render thread.
+struct ClientOverCapturing
+{
+    ValueCapturingNull device;
+    GfxDeviceClient* client = nullptr;
+    explicit ClientOverCapturing(bool threaded, size_t valueSize)
+    {
+        device.valueSize = valueSize;
+        SetGfxDeviceCreationMode(threaded ? 1 : 2);
+        client = new GfxDeviceClient(threaded ? GfxDeviceClient::kFlagThreaded : 0);
+        SetGfxDeviceCreationMode(0);
+        client->SetRealDevice(&device);
+        if (threaded)
+        {
+            EXPECT_TRUE(client->StartWorkerThread());
+        }
+    }
+    ~ClientOverCapturing()
+    {
+        delete client;
+        SetRealGfxDeviceThreadOwner();
+    }
+};
+
+TEST(ThreadedDisplayList, EachCallReplaysWithTheValuesOfItsOwnSheet)
+{
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded ? "threaded" : "client mode");
+        ColorPass pass;
+        ShaderPropertySheet sheets[3] = {ShaderPropertySheet{kMemShader}, ShaderPropertySheet{kMemShader},
+                                         ShaderPropertySheet{kMemShader}};
+        const float colors[3][4] = {{1, 0.5f, 0.25f, 1}, {0, 0, 1, 1}, {0.125f, 1, 0, 0.5f}};
+        for (int i = 0; i < 3; ++i)
+            sheets[i].SetVector(pass.color, colors[i]);
+        ClientOverCapturing d(threaded, pass.Live(nullptr, &sheets[0]).size());
+
+        ASSERT_TRUE(d.client->BeginRecording());
+        d.client->SetShadersMainThread(pass.programs, pass.parameters, nullptr, &sheets[0]);
+        d.client->SetCurrentStencilRef(7);
+        ThreadedDisplayList* list = nullptr;
+        ASSERT_TRUE(d.client->EndRecording(&list, &sheets[0]));
+        ASSERT_NE(list, nullptr);
+        // Two calls in a row, then the holder lets go before the render
+        // thread has replayed them: each replays its own sheet's values.
+        d.client->CallDisplayList(*list, &sheets[1]);
+        d.client->CallDisplayList(*list, &sheets[2]);
+        list->Release();
+        if (threaded)
+        {
+            // The client's own flags, taken from the list (in client mode
+            // the device answers).
+            EXPECT_TRUE(d.client->IsShaderActive(kShaderVertex));
+            EXPECT_FALSE(d.client->IsShaderActive(kShaderFragment));
+        }
+        EXPECT_EQ(d.client->GetCurrentStencilRef(), 7);
+        d.client->FinishRendering();
+        const std::vector<std::vector<uint8_t>> expected = {pass.Live(nullptr, &sheets[0]),
+                                                            pass.Live(nullptr, &sheets[1]),
+                                                            pass.Live(nullptr, &sheets[2])};
+        EXPECT_EQ(d.device.vertexValues, expected);
+    }
+}
+
+TEST(ThreadedDisplayList, ACallCarriesItsPointerAndOnlyThePatchedValues)
+{
+    // No render thread (flag 8): the calls stay in the ring to be read here.
+    ColorPass pass;
+    ShaderPropertySheet material{kMemShader};
+    const float red[4] = {1, 0, 0, 1};
+    material.SetVector(pass.color, red);
+    GfxDeviceNull null;
+    SetGfxDeviceCreationMode(1);
+    GfxDeviceClient client(GfxDeviceClient::kFlagThreaded | GfxDeviceClient::kFlagNoWorker);
+    SetGfxDeviceCreationMode(0);
+    client.SetRealDevice(&null);
+    struct Case
+    {
+        const ShaderPropertySheet* material;
+        uint32_t vectorValues;
+    };
+    // From the material's sheet the value is the list's own; missing, it
+    // is patched at each call.
+    for (const Case& c : {Case{&material, 0u}, Case{nullptr, 1u}})
+    {
+        ASSERT_TRUE(client.BeginRecording());
+        client.SetShadersMainThread(pass.programs, pass.parameters, c.material, nullptr);
+        ThreadedDisplayList* list = nullptr;
+        ASSERT_TRUE(client.EndRecording(&list, nullptr));
+        uint32_t counts[ThreadedDisplayList::kKindCount];
+        list->GetValueCounts(counts);
+        EXPECT_EQ(counts[ThreadedDisplayList::kVectors], c.vectorValues);
+        EXPECT_EQ(counts[ThreadedDisplayList::kFloats] + counts[ThreadedDisplayList::kMatrices] +
+                      counts[ThreadedDisplayList::kTextures] + counts[ThreadedDisplayList::kBuffers],
+                  0u);
+
+        ThreadedStreamBuffer& ring = *client.GetRing();
+        const uint64_t before = ring.GetWrittenTotal();
+        client.CallDisplayList(*list, nullptr);
+        // Id, padding to the 8-aligned pointer, the pointer, 16 bytes per vector.
+        const uint64_t callBytes = ring.GetWrittenTotal() - before;
+        EXPECT_LE(callBytes, 16u + 16u * c.vectorValues);
+        EXPECT_GE(callBytes, 12u + 16u * c.vectorValues);
+
+        CmdReader reader(ring);
+        CmdReaderResolver resolver = {nullptr, [](const void* l, uint32_t n[5]) {
+                                          static_cast<const ThreadedDisplayList*>(l)->GetValueCounts(n);
+                                      }};
+        reader.SetResolver(resolver);
+        for (int call = 0; call < 2; ++call) // EndRecording's call, then ours
+        {
+            ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_CallDisplayList));
+            GfxCmdCallDisplayList payload;
+            ASSERT_TRUE(reader.Read(payload));
+            EXPECT_EQ(payload.list, list);
+            if (c.vectorValues != 0)
+            {
+                // Nothing in either sheet: the patched value is zeros.
+                const float zeros[4] = {};
+                EXPECT_EQ(std::memcmp(payload.values[ThreadedDisplayList::kVectors], zeros, 16), 0);
+            }
+        }
+        reader.ReleaseReads();
+        // The holder's and the two commands' references.
+        EXPECT_EQ(list->GetRefCount(), 3);
+        list->Release();
+        list->Release();
+        list->Release();
+    }
+}
+
+TEST(ThreadedDisplayList, PatchValuesComeFromTheSheetByNameOrAreZerosAndIdentity)
+{
+    ShaderPropertySheet sheet{kMemShader};
+    const int32_t pair = ShaderLab_Property("_Pair").index;
+    const int32_t other = ShaderLab_Property("_Other").index;
+    const float values[2][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}};
+    const float otherValue[4] = {9, 9, 9, 9};
+    sheet.SetVector(other, otherValue);
+    sheet.SetArrayProperty(pair, kShaderPropVector, values, 2);
+    sheet.SetBuffer(ShaderLab_Property("_Buffer").index, 42);
+
+    GpuProgramPatchLists patches;
+    auto patch = [](uint64_t position, int32_t name, int32_t offset, uint16_t available, uint16_t declared) {
+        DisplayListPatch p = {position, name, offset, 0, 0, available, declared};
+        return p;
+    };
+    // 4 elements of a property holding 2; its recorded offset is that of
+    // another property, which a call's sheet may well hold there.
+    patches.vectors.push_back(patch(0, pair, sheet.FindVectorOffset(other), 4, 4));
+    patches.vectorValueCount = 4;
+    patches.matrices.push_back(patch(64, ShaderLab_Property("_Absent").index, -1, 1, 1));
+    patches.matrixValueCount = 1;
+    patches.floats.push_back(patch(128, ShaderLab_Property("_AbsentFloat").index, -1, 1, 1));
+    patches.floatValueCount = 1;
+    DisplayListPatch texture = patch(132, ShaderLab_Property("_AbsentTex").index, -1, 1, 1);
+    texture.word = 3;
+    texture.word16 = 2;
+    patches.textures.push_back(texture);
+    patches.texturePatchCount = 1;
+    patches.buffers.push_back(patch(144, ShaderLab_Property("_Buffer").index, -1, 1, 1));
+    patches.bufferPatchCount = 1;
+    const std::vector<uint8_t> data(148, 0xAB);
+    ThreadedDisplayList* list = NewSharedObject<ThreadedDisplayList>(kMemGfxDevice, data.data(), data.size(), patches);
+
+    GfxDeviceNull null;
+    dynamic_array<uint8_t> out;
+    list->ComputeValues(&sheet, null.GetBuiltinParamValues(), out);
+    ASSERT_EQ(out.size(), size_t(4 * 16 + 64 + 4 + 12 + 4));
+    // Blocks in the order floats, vectors, matrices, textures, buffers.
+    const uint8_t* floatsBlock = out.data();
+    const uint8_t* vectorsBlock = floatsBlock + 4;
+    const uint8_t* matricesBlock = vectorsBlock + 64;
+    const uint8_t* texturesBlock = matricesBlock + 64;
+    const uint8_t* buffersBlock = texturesBlock + 12;
+    const float expectedVectors[16] = {1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0, 0, 0, 0, 0};
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const uint32_t zeros[3] = {};
+    const int32_t buffer = 42;
+    EXPECT_EQ(std::memcmp(floatsBlock, zeros, 4), 0);
+    EXPECT_EQ(std::memcmp(vectorsBlock, expectedVectors, 64), 0);
+    EXPECT_EQ(std::memcmp(matricesBlock, identity, 64), 0);
+    EXPECT_EQ(std::memcmp(texturesBlock, zeros, 12), 0);
+    EXPECT_EQ(std::memcmp(buffersBlock, &buffer, 4), 0);
+
+    // Applied, each value lands at its patch's place.
+    const uint8_t* ordered[ThreadedDisplayList::kKindCount] = {floatsBlock, vectorsBlock, matricesBlock,
+                                                              texturesBlock, buffersBlock};
+    list->ApplyValues(ordered);
+    EXPECT_EQ(std::memcmp(list->GetData(), expectedVectors, 64), 0);
+    EXPECT_EQ(std::memcmp(list->GetData() + 64, identity, 64), 0);
+    EXPECT_EQ(std::memcmp(list->GetData() + 144, &buffer, 4), 0);
+    list->Release();
+}
+
+TEST(ThreadedDisplayList, WhatAListCannotReplayFailsTheRecordingAfterHappeningOnce)
+{
+    ClientOverRecording d;
+    GfxBufferDesc desc;
+    desc.size = 12;
+    desc.target = kGfxBufferTargetIndex;
+    desc.stride = 2;
+    GfxBuffer* indices = d.client->CreateBuffer(desc);
+    d.recording.ClearLog();
+    const uint8_t pixels[16] = {};
+    const DrawBuffersRange range = {kPrimitiveTriangles, 0, 6, 0, 0, 4, 0};
+
+    ASSERT_TRUE(d.client->BeginRecording());
+    EXPECT_FALSE(d.client->BeginRecording()) << "recordings do not nest";
+    // In client mode a draw is not recorded: it reaches the device now.
+    d.client->DrawBuffers(indices, nullptr, 0, &range, 1, nullptr);
+    ASSERT_EQ(d.recording.GetLog().size(), 1u);
+    d.client->UploadTexture2D(TextureID(30), kTexDim2D, pixels, sizeof(pixels), 2, 2, 4, 1, 0, 0);
+    ThreadedDisplayList* list = reinterpret_cast<ThreadedDisplayList*>(uintptr_t(1));
+    EXPECT_FALSE(d.client->EndRecording(&list, nullptr));
+    EXPECT_EQ(list, nullptr);
+    size_t uploads = 0;
+    for (const std::string& line : d.recording.GetLog())
+        uploads += line.rfind("UploadTexture2D(", 0) == 0;
+    EXPECT_EQ(uploads, 1u);
+    EXPECT_FALSE(d.client->IsRecording());
+    d.client->DeleteBuffer(indices);
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/threaded/CommandPayloads.h"
 #include "Runtime/GfxDevice/threaded/CommandStream.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceCommand.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/threaded/ThreadedVertexDeclaration.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
@@ -55,6 +56,11 @@ void WorkerReaderSleepNotice(void*, bool sleeping)
 uint64_t WorkerBufferSize(const void* buffer)
 {
     return static_cast<const GfxBuffer*>(buffer)->GetDesc().size;
+}
+
+void WorkerDisplayListCounts(const void* list, uint32_t counts[5])
+{
+    static_cast<const ThreadedDisplayList*>(list)->GetValueCounts(counts);
 }
 
 Matrix4x4f WorkerMatrix(const float (&values)[16])
@@ -342,6 +348,22 @@ static void Handle(GfxDeviceWorker& w, GfxCmdNewDynamicVBOFrame& p)
     w.Real().NewDynamicVBOFrame(static_cast<uint32_t>(p.frameIndex));
 }
 
+// Display lists: the call's values go into the list's bytes, then the list
+// runs; the command's reference is given back after it.
+static void Handle(GfxDeviceWorker& w, GfxCmdCallDisplayList& p)
+{
+    ThreadedDisplayList* list = static_cast<ThreadedDisplayList*>(const_cast<void*>(p.list));
+    if (list == nullptr)
+        return;
+    const uint8_t* blocks[ThreadedDisplayList::kKindCount] = {};
+    for (int kind = 0; kind < ThreadedDisplayList::kKindCount; ++kind)
+        blocks[kind] = p.counts[kind] != 0 ? static_cast<const uint8_t*>(p.values[kind]) : nullptr;
+    list->ApplyValues(blocks);
+    w.RunDisplayList(*list);
+    list->Release();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdEndDisplayList&) { w.RequestStop(); }
+
 // ---- The dispatch table, made from Commands.def --------------------------------
 
 namespace
@@ -417,6 +439,7 @@ struct WorkerCommandTable
     }
 };
 constexpr WorkerCommandTable kWorkerCommandTable;
+const CmdReaderResolver kWorkerResolver = {&WorkerBufferSize, &WorkerDisplayListCounts};
 } // namespace
 
 // ---- The worker ---------------------------------------------------------------
@@ -437,7 +460,7 @@ GfxDeviceWorker::~GfxDeviceWorker()
         MemoryFree(m_Thread, kMemThread);
         m_Thread = nullptr;
     }
-    if (m_Real != nullptr)
+    if (m_Real != nullptr && m_MainStream != nullptr)
     {
         // The render thread gave the device up when it stopped.
         m_Real->AcquireThreadOwnership();
@@ -493,8 +516,7 @@ void GfxDeviceWorker::Run(ThreadedStreamBuffer& stream)
     ThreadedStreamBuffer* previous = m_CurrentStream;
     m_CurrentStream = &stream;
     CmdReader reader(stream);
-    CmdReaderResolver resolver = {&WorkerBufferSize, nullptr};
-    reader.SetResolver(resolver);
+    reader.SetResolver(kWorkerResolver);
     int sinceRelease = 0;
     for (;;)
     {
@@ -511,6 +533,23 @@ void GfxDeviceWorker::Run(ThreadedStreamBuffer& stream)
     reader.ReleaseReads();
     if (HasFailed())
         Drain(stream);
+    m_CurrentStream = previous;
+}
+
+void GfxDeviceWorker::RunDisplayList(ThreadedDisplayList& list)
+{
+    // The recorded bytes are all written: a read-only stream over them, up
+    // to the end marker (which stops this loop only). A list that cannot be
+    // read stops the worker as a bad ring would.
+    ThreadedStreamBuffer stream(list.GetData(), static_cast<uint32_t>(list.GetSize()));
+    ThreadedStreamBuffer* previous = m_CurrentStream;
+    m_CurrentStream = &stream;
+    CmdReader reader(stream);
+    reader.SetResolver(kWorkerResolver);
+    while (!HasFailed() && RunCommand(reader))
+    {
+    }
+    m_StopNow = false;
     m_CurrentStream = previous;
 }
 

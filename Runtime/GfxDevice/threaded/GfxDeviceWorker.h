@@ -24,6 +24,7 @@
 class CmdReader;
 class GfxDevice;
 class Thread;
+class ThreadedDisplayList;
 class ThreadedStreamBuffer;
 
 class GfxDeviceWorker
@@ -58,6 +59,9 @@ public:
 
     // One command of the reader's stream: false when the loop must stop.
     bool RunCommand(CmdReader& reader);
+    // Runs a list's recorded commands (their values already patched) on
+    // this thread, which owns the device.
+    void RunDisplayList(ThreadedDisplayList& list);
 
     // What the client waits on.
     Semaphore& GetCompletionSemaphore() { return m_Completion; }
