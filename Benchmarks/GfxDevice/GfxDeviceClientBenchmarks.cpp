@@ -10,6 +10,10 @@
 //   the writer's stall and the reader's idle time are reported beside.
 // - A 64 KiB chunk of the threaded dynamic buffer drawn through the render
 //   thread, against the two memcpys of its bytes.
+// - A display list of a pass with four values from the global sheet and
+//   eight state changes, called through the threaded client, against
+//   submitting the same calls live: the main thread's side, and until the
+//   render thread has run them.
 // Counters: engine_ns and baseline_ns per operation, ratio = engine / baseline.
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
@@ -17,6 +21,9 @@
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/HostTicks.h"
 
 #include <benchmark/benchmark.h>
@@ -224,6 +231,100 @@ void BM_DynamicChunk64KiB(benchmark::State& state)
         });
 }
 BENCHMARK(BM_DynamicChunk64KiB)->Unit(benchmark::kMicrosecond);
+
+// A null device that takes prepared pass values, as the back ends do.
+struct ThreadableNull : GfxDeviceNull
+{
+    ThreadableNull() { m_IsThreadable = true; }
+};
+
+struct DisplayListScene
+{
+    GpuProgramParameters layout;
+    GpuProgram* programs[kShaderTypeCount] = {};
+    const GpuProgramParameters* parameters[kShaderTypeCount] = {};
+    ShaderPropertySheet global{kMemShader};
+    const DeviceRasterState* raster = nullptr;
+    const DeviceBlendState* blend = nullptr;
+    const DeviceDepthState* depth = nullptr;
+    DisplayListScene(GfxDevice& device)
+    {
+        const char* names[4] = {"_BenchA", "_BenchB", "_BenchC", "_BenchD"};
+        for (int i = 0; i < 4; ++i)
+        {
+            layout.AddVectorParam(names[i], i * 16, 0, kShaderParamFloat, 4, -1, nullptr);
+            const float value[4] = {float(i), 1, 2, 3};
+            global.SetVector(ShaderLab_Property(names[i]).index, value);
+        }
+        layout.Finalize();
+        programs[kShaderVertex] = reinterpret_cast<GpuProgram*>(uintptr_t(0x1000)); // never dereferenced
+        parameters[kShaderVertex] = &layout;
+        raster = device.CreateRasterState(GfxRasterState());
+        blend = device.CreateBlendState(GfxBlendState());
+        depth = device.CreateDepthState(GfxDepthState());
+    }
+    void Submit(GfxDevice& device) const
+    {
+        device.SetRasterState(raster);
+        device.SetBlendState(blend);
+        device.SetDepthState(depth);
+        device.SetWireframe(false);
+        device.SetSRGBWrite(false);
+        device.SetUserBackfaceMode(false);
+        device.SetInvertProjectionMatrix(false);
+        device.SetCullModeOverride(0);
+        device.SetShadersMainThread(programs, parameters, nullptr, &global);
+    }
+};
+
+void DisplayListCall(benchmark::State& state, bool endToEnd)
+{
+    ThreadableNull null;
+    SetGfxDeviceCreationMode(1);
+    GfxDeviceClient* client = new GfxDeviceClient(GfxDeviceClient::kFlagThreaded);
+    SetGfxDeviceCreationMode(0);
+    client->SetRealDevice(&null);
+    client->StartWorkerThread();
+    {
+        DisplayListScene scene(*client);
+        client->BeginRecording();
+        scene.Submit(*client);
+        ThreadedDisplayList* list = nullptr;
+        client->EndRecording(&list, &scene.global);
+        client->FinishRendering();
+        const int kCalls = 100;
+        BenchmarkRatio::Run(
+            state, kCalls,
+            [&] {
+                for (int i = 0; i < kCalls; ++i)
+                    client->CallDisplayList(*list, &scene.global);
+                if (endToEnd)
+                    client->FinishRendering();
+            },
+            [&] {
+                for (int i = 0; i < kCalls; ++i)
+                    scene.Submit(*client);
+                if (endToEnd)
+                    client->FinishRendering();
+            });
+        client->FinishRendering();
+        if (list != nullptr)
+            list->Release();
+    }
+    delete client;
+    SetRealGfxDeviceThreadOwner();
+}
+// The main thread's side alone, and until the render thread has run it.
+void BM_DisplayListCallSubmission(benchmark::State& state)
+{
+    DisplayListCall(state, false);
+}
+void BM_DisplayListCallEndToEnd(benchmark::State& state)
+{
+    DisplayListCall(state, true);
+}
+BENCHMARK(BM_DisplayListCallSubmission)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DisplayListCallEndToEnd)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 DOROD_ENGINE_BENCHMARK_MAIN()

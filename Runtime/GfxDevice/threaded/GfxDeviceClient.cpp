@@ -829,6 +829,13 @@ void GfxDeviceClient::SetCurrentStencilRef(int stencilRef)
 
 void GfxDeviceClient::SetUserBackfaceMode(bool enable)
 {
+    if (m_Serializing)
+    {
+        GfxCmdSetUserBackfaceMode payload;
+        payload.value = enable;
+        WriteCommand(kGfxCmd_SetUserBackfaceMode, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetUserBackfaceMode(enable);
     SyncFromReal();
@@ -836,6 +843,13 @@ void GfxDeviceClient::SetUserBackfaceMode(bool enable)
 
 void GfxDeviceClient::SetCullModeOverride(int cullMode)
 {
+    if (m_Serializing)
+    {
+        GfxCmdSetCullModeOverride payload;
+        payload.mode = cullMode;
+        WriteCommand(kGfxCmd_SetCullModeOverride, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetCullModeOverride(cullMode);
     SyncFromReal();
@@ -2819,5 +2833,7 @@ void GfxDeviceClient::CallDisplayList(ThreadedDisplayList& list, const ShaderPro
     }
     if (list.setsShaders)
         std::memcpy(m_ActiveStages, list.activeStages, sizeof(m_ActiveStages));
-    SetCurrentStencilRef(list.stencilRef);
+    // The reference reaches the device in an ownership window: only a change.
+    if (list.stencilRef != GetCurrentStencilRef())
+        SetCurrentStencilRef(list.stencilRef);
 }
