@@ -1302,3 +1302,40 @@ TEST(ThreadedDisplayList, WhatAListCannotReplayFailsTheRecordingAfterHappeningOn
     d.client->DeleteBuffer(indices);
 }
 } // namespace
+
+namespace
+{
+TEST(ThreadedDisplayList, ThreadedRecordingsHoldTheirDrawsAndEachCallRunsThemOnTheRenderThread)
+{
+    ThreadedClientOverRecording d;
+    GfxBufferDesc desc;
+    desc.size = 12;
+    desc.target = kGfxBufferTargetIndex;
+    desc.stride = 2;
+    GfxBuffer* indices = d.client->CreateBuffer(desc);
+    const DrawBuffersRange range = {kPrimitiveTriangles, 0, 6, 0, 0, 4, 0};
+    const std::vector<std::string> before = d.Log();
+
+    ASSERT_TRUE(d.client->BeginRecording());
+    d.client->SetWireframe(true);
+    d.client->DrawBuffers(indices, nullptr, 0, &range, 1, nullptr);
+    d.client->SetWireframe(false);
+    // Nothing of the recording has run yet.
+    EXPECT_EQ(d.Log(), before);
+    ThreadedDisplayList* list = nullptr;
+    ASSERT_TRUE(d.client->EndRecording(&list, nullptr));
+    d.client->CallDisplayList(*list, nullptr);
+    list->Release();
+
+    std::vector<std::string> log = d.Log();
+    log.erase(log.begin(), log.begin() + std::ptrdiff_t(before.size()));
+    ASSERT_EQ(log.size(), 6u) << d.recording.GetLogText();
+    for (int call = 0; call < 2; ++call)
+    {
+        EXPECT_EQ(log[call * 3], "SetWireframe(true)");
+        EXPECT_EQ(log[call * 3 + 1].rfind("DrawBuffers(", 0), 0u) << log[call * 3 + 1];
+        EXPECT_EQ(log[call * 3 + 2], "SetWireframe(false)");
+    }
+    d.client->DeleteBuffer(indices);
+}
+} // namespace
