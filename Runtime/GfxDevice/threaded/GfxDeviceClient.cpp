@@ -14,6 +14,7 @@
 #include "Runtime/Threads/Thread.h"
 #include <new>
 #include "Runtime/GfxDevice/threaded/ThreadedVertexDeclaration.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
@@ -857,6 +858,12 @@ void GfxDeviceClient::SetCullModeOverride(int cullMode)
 
 void GfxDeviceClient::SetWorldMatrixAndType(const Matrix4x4f& matrix, uint32_t transformType)
 {
+    // No command of its own: serializing, it is the two calls it stands for.
+    if (m_Serializing)
+    {
+        GfxDevice::SetWorldMatrixAndType(matrix, transformType);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetWorldMatrixAndType(matrix, transformType);
     SyncFromReal();
@@ -983,6 +990,13 @@ void GfxDeviceClient::CalculateDeviceProjectionMatrix(Matrix4x4f& matrix, bool u
 
 void GfxDeviceClient::SetOddNegativeScale(bool negative)
 {
+    if (m_Serializing)
+    {
+        GfxCmdSetOddNegativeScale payload;
+        payload.value = negative;
+        WriteCommand(kGfxCmd_SetOddNegativeScale, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetOddNegativeScale(negative);
     SyncFromReal();
@@ -1017,6 +1031,20 @@ void GfxDeviceClient::SetTextureParams(TextureID texture, TextureDimension dimen
 
 void GfxDeviceClient::ApplyShaderProperties(const ShaderPropertySheet& properties)
 {
+    if (m_Serializing)
+    {
+        // The sheet travels as its flat copy: the caller may change or free
+        // it before the render thread runs the command.
+        dynamic_array<uint32_t> flat(kMemTempAlloc);
+        const size_t size = properties.GetFlatSize();
+        flat.resize_uninitialized((size + 3) / 4);
+        properties.WriteFlat(flat.data());
+        GfxCmdApplyShaderProperties payload;
+        payload.size = size;
+        payload.sheet = flat.data();
+        WriteCommand(kGfxCmd_ApplyShaderProperties, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->ApplyShaderProperties(properties);
     SyncFromReal();
@@ -1024,6 +1052,15 @@ void GfxDeviceClient::ApplyShaderProperties(const ShaderPropertySheet& propertie
 
 void GfxDeviceClient::SetShaderProperties(const ShaderPropertySheet& properties)
 {
+    // Every back end applies the sheet (GfxDevice::SetShaderProperties).
+    // Serializing, it goes as a copy, as ApplyShaderProperties does, rather
+    // than as a referenced pointer: a sheet on the caller's stack has no
+    // reference to hold.
+    if (m_Serializing)
+    {
+        ApplyShaderProperties(properties);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetShaderProperties(properties);
     SyncFromReal();

@@ -1339,3 +1339,47 @@ TEST(ThreadedDisplayList, ThreadedRecordingsHoldTheirDrawsAndEachCallRunsThemOnT
     d.client->DeleteBuffer(indices);
 }
 } // namespace
+
+namespace
+{
+// Keeps _Color of every sheet applied to it.
+struct SheetCapturingNull : GfxDeviceNull
+{
+    std::vector<std::vector<float>> colors;
+    void ApplyShaderProperties(const ShaderPropertySheet& properties) override
+    {
+        EXPECT_TRUE(IsRealGfxDeviceThreadOwner());
+        const int index = properties.FindPropertyIndex(ShaderLab_Property("_Color").index, kShaderPropVector);
+        std::vector<float> color(4, -1.0f);
+        if (index >= 0)
+            properties.GetVectorAt(index, color.data());
+        colors.push_back(color);
+    }
+};
+
+TEST(GfxDeviceWorker, SheetsAreAppliedAsTheyWereWhenSetEvenIfTheCallerFreesThem)
+{
+    SheetCapturingNull device;
+    SetGfxDeviceCreationMode(1);
+    GfxDeviceClient* client = new GfxDeviceClient(GfxDeviceClient::kFlagThreaded);
+    SetGfxDeviceCreationMode(0);
+    client->SetRealDevice(&device);
+    ASSERT_TRUE(client->StartWorkerThread());
+    const int32_t color = ShaderLab_Property("_Color").index;
+    const float red[4] = {1, 0, 0, 1};
+    const float blue[4] = {0, 0, 1, 1};
+    {
+        ShaderPropertySheet sheet{kMemShader};
+        sheet.SetVector(color, red);
+        client->SetShaderProperties(sheet);
+        sheet.SetVector(color, blue);
+        client->ApplyShaderProperties(sheet);
+        // The sheet goes before the render thread is asked to finish.
+    }
+    client->FinishRendering();
+    const std::vector<std::vector<float>> expected = {{1, 0, 0, 1}, {0, 0, 1, 1}};
+    EXPECT_EQ(device.colors, expected);
+    delete client;
+    SetRealGfxDeviceThreadOwner();
+}
+} // namespace

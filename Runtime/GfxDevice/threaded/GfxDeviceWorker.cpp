@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/threaded/CommandStream.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceCommand.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/threaded/ThreadedVertexDeclaration.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
@@ -266,6 +267,14 @@ static void Handle(GfxDeviceWorker& w, GfxCmdSetShadersMainThread& p)
     else
         real.SetShadersMainThread(programs, parameters, nullptr, nullptr);
     real.ClearBuiltinsDirty();
+    w.RequestRelease();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdApplyShaderProperties& p)
+{
+    // A view of the flat copy, for this call only.
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    if (p.sheet != nullptr && sheet.ReadFlat(p.sheet, size_t(p.size)))
+        w.Real().ApplyShaderProperties(sheet);
     w.RequestRelease();
 }
 static void Handle(GfxDeviceWorker& w, GfxCmdCreateGpuProgram&) { w.ServeGpuProgramRequests(); }
