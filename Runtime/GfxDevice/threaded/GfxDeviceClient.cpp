@@ -1242,16 +1242,19 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSour
     {
         // Buffers and declarations are the real device's; the stream
         // records travel with their padding zeroed.
-        VertexStreamSource records[16];
         if (streamCount < 0 || streamCount > 16 || rangeCount < 0)
         {
             LogString("GfxDeviceClient: a draw with an impossible stream or range count", __FILE__, __LINE__,
                       kLogModeError);
             return;
         }
-        std::memset(static_cast<void*>(records), 0, sizeof(records));
+        // Only the records in use are made (most draws have none).
+        alignas(VertexStreamSource) unsigned char storage[16 * sizeof(VertexStreamSource)];
+        VertexStreamSource* records = reinterpret_cast<VertexStreamSource*>(storage);
         for (int i = 0; i < streamCount; ++i)
         {
+            std::memset(static_cast<void*>(&records[i]), 0, sizeof(VertexStreamSource));
+            new (&records[i]) VertexStreamSource();
             records[i].buffer = streams[i].buffer;
             records[i].stride = streams[i].stride;
         }

@@ -123,10 +123,13 @@ private:
     std::atomic<uint32_t> m_PassedFence{0};
     bool m_OwnsDevice = true;
     MpscQueue* m_ProgramRequests;
-    std::atomic<bool> m_Failed{false};
-    std::atomic<bool> m_DrainStop{false};
     bool m_ReleaseNow = false;
     bool m_StopNow = false;
     std::unordered_map<uint32_t, DynamicVBOChunkHandle> m_DynamicChunks;
     uint32_t m_DynamicChunkFrame = 0;
+    // Read by the client before every command: last, on a line of its own
+    // (the object's size rounds up to it), away from what the render thread
+    // writes per command.
+    alignas(64) std::atomic<bool> m_Failed{false};
+    std::atomic<bool> m_DrainStop{false};
 };
