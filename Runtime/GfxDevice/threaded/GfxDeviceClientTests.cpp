@@ -1054,6 +1054,16 @@ TEST(GfxDeviceWorker, GeometryJobFencesAreTheClientsAndPutOnTheRealDevice)
 
 namespace
 {
+// The six 16-bit indices of a quad's draw (contents left to the device).
+GfxBuffer* CreateQuadIndexBuffer(GfxDevice& device)
+{
+    GfxBufferDesc desc;
+    desc.size = 12;
+    desc.target = kGfxBufferTargetIndex;
+    desc.stride = 2;
+    return device.CreateBuffer(desc);
+}
+
 // A pass of one vertex program reading _Color, and the value stream a live
 // pass writes for a sheet (the oracle of every replay).
 struct ColorPass
@@ -1276,11 +1286,7 @@ TEST(ThreadedDisplayList, PatchValuesComeFromTheSheetByNameOrAreZerosAndIdentity
 TEST(ThreadedDisplayList, WhatAListCannotReplayFailsTheRecordingAfterHappeningOnce)
 {
     ClientOverRecording d;
-    GfxBufferDesc desc;
-    desc.size = 12;
-    desc.target = kGfxBufferTargetIndex;
-    desc.stride = 2;
-    GfxBuffer* indices = d.client->CreateBuffer(desc);
+    GfxBuffer* indices = CreateQuadIndexBuffer(*d.client);
     d.recording.ClearLog();
     const uint8_t pixels[16] = {};
     const DrawBuffersRange range = {kPrimitiveTriangles, 0, 6, 0, 0, 4, 0};
@@ -1308,11 +1314,7 @@ namespace
 TEST(ThreadedDisplayList, ThreadedRecordingsHoldTheirDrawsAndEachCallRunsThemOnTheRenderThread)
 {
     ThreadedClientOverRecording d;
-    GfxBufferDesc desc;
-    desc.size = 12;
-    desc.target = kGfxBufferTargetIndex;
-    desc.stride = 2;
-    GfxBuffer* indices = d.client->CreateBuffer(desc);
+    GfxBuffer* indices = CreateQuadIndexBuffer(*d.client);
     const DrawBuffersRange range = {kPrimitiveTriangles, 0, 6, 0, 0, 4, 0};
     const std::vector<std::string> before = d.Log();
 
