@@ -1133,7 +1133,10 @@ TEST(ThreadedDisplayList, EachCallReplaysWithTheValuesOfItsOwnSheet)
         ASSERT_NE(list, nullptr);
         // Two calls in a row, then the holder lets go before the render
         // thread has replayed them: each replays its own sheet's values.
-        d.client->CallDisplayList(*list, &sheets[1]);
+        GfxDevice* const installed = GetGfxDevice();
+        SetGfxDevice(d.client);
+        list->Call(&sheets[1]); // through the current device
+        SetGfxDevice(installed);
         d.client->CallDisplayList(*list, &sheets[2]);
         list->Release();
         if (threaded)
