@@ -40,6 +40,11 @@
 #   --build DIR        run the player and the sample Data folder of another
 #                      build folder, as they are built there (no building)
 #
+# With --gfx null the device runs behind the device client (the sample bakes
+# multithreaded rendering in): in client mode by default, behind the render
+# thread with the player argument -force-gfx-mt, direct with
+# -force-gfx-direct. The OpenGL ES device always runs direct.
+#
 # The exit status is the player's: 0 after a run, 1 when start-up failed;
 # 2 for a wrong option, a missing Data folder or an input script that cannot
 # be read.

@@ -288,8 +288,9 @@ set(DOROD_THREADED_TESTS
     Texture2DObjectFuzzer TextureKindsObjectFuzzer
     # PNG and JPEG files loaded into textures (batched deletion)
     LoadImageFuzzer
-    # the device command stream read on a second thread
-    GfxDeviceThreadedTests)
+    # the device command stream read on a second thread; the render thread
+    # in front of Mesa's driver
+    GfxDeviceThreadedTests ThreadedClientGLTests)
 # Single-threaded: no thread is ever started (checked by running each), or,
 # for MathTests, only the test's own split of its exhaustive checks of pure
 # functions over threads that share nothing.

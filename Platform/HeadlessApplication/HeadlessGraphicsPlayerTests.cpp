@@ -223,9 +223,12 @@ TEST_F(HeadlessPlayerTest, PlayScriptRunsTheSampleOnTheGLESDeviceAndWithGfxNullO
     auto counted = [](const std::string& line) {
         return line.compare(0, 10, "Unloading ") == 0 || line.compare(0, 7, "Played ") == 0;
     };
+    // The sample bakes multithreaded rendering: the null device runs behind
+    // the device client, whose creation notice is one of the device's lines.
+    EXPECT_NE(null.output.find("GfxDevice: creating device client; threaded=0\n"), std::string::npos) << null.output;
     std::vector<std::string> nullLines;
     for (const std::string& line : SplitPlayLogLines(null.output))
-        if (!counted(line))
+        if (!counted(line) && line.compare(0, 33, "GfxDevice: creating device client") != 0)
             nullLines.push_back(line);
     const std::set<std::string> inNull(nullLines.begin(), nullLines.end());
     std::vector<std::string> shared;

@@ -30,7 +30,8 @@ namespace
 {
 GfxDevice* g_MainGfxDevice = nullptr;
 GfxDevice* g_RealGfxDevice = nullptr;
-ThreadId g_RealGfxDeviceThreadOwner = Thread::GetCurrentThreadID();
+// The render thread sets it while the main thread may ask.
+std::atomic<ThreadId> g_RealGfxDeviceThreadOwner{Thread::GetCurrentThreadID()};
 int g_GfxDeviceCreationMode = 0;
 
 // Ids up to 10 are never issued by the counter: the first id is 11.
@@ -1876,12 +1877,12 @@ void DestroyRealGfxDevice()
 
 void SetRealGfxDeviceThreadOwner()
 {
-    g_RealGfxDeviceThreadOwner = Thread::GetCurrentThreadID();
+    g_RealGfxDeviceThreadOwner.store(Thread::GetCurrentThreadID(), std::memory_order_release);
 }
 
 bool IsRealGfxDeviceThreadOwner()
 {
-    return pthread_equal(g_RealGfxDeviceThreadOwner, Thread::GetCurrentThreadID()) != 0;
+    return pthread_equal(g_RealGfxDeviceThreadOwner.load(std::memory_order_acquire), Thread::GetCurrentThreadID()) != 0;
 }
 
 void SetGfxDeviceCreationMode(int mode)

@@ -610,6 +610,12 @@ public:
     // when none is left). Main thread.
     uint32_t CreateGeometryJobFence();
     bool IsGeometryJobFenceLive(uint32_t fence) const;
+    // For a device client in front of this device: the fences are the
+    // client's (it checked them), so the jobs are kept by their fences'
+    // indices without asking this device's own fence list; a fence is put
+    // by its index.
+    void ScheduleClientGeometryJobs(JobFunc* job, const GeometryJobInstruction* instructions, int count);
+    void PutClientGeometryJobFence(uint32_t index);
     // A job group the frame waits for in ReleaseFrameJobFences.
     void AddFrameJobFence(const JobGroupHandle& fence);
     // Chunks scheduled by ScheduleDynamicVBOGeometryJobs and released so far.
@@ -747,6 +753,7 @@ private:
     void ReleasePendingGeometryChunk();
     void FinishGeometryJobEntry(uint32_t index);
     void AbandonGeometryJobs();
+    void ScheduleGeometryJobsOf(JobFunc* job, const GeometryJobInstruction* instructions, int count, bool ownFences);
 
 private:
     std::atomic<DynamicVBO*> m_DynamicVBO{nullptr};

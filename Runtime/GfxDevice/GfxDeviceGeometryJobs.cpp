@@ -87,6 +87,22 @@ void GfxDevice::AddFrameJobFence(const JobGroupHandle& fence)
 
 void GfxDevice::ScheduleGeometryJobs(JobFunc* job, const GeometryJobInstruction* instructions, int count)
 {
+    ScheduleGeometryJobsOf(job, instructions, count, true);
+}
+
+void GfxDevice::ScheduleClientGeometryJobs(JobFunc* job, const GeometryJobInstruction* instructions, int count)
+{
+    ScheduleGeometryJobsOf(job, instructions, count, false);
+}
+
+void GfxDevice::PutClientGeometryJobFence(uint32_t index)
+{
+    FinishGeometryJobEntry(index & FreeIndexList::kIndexMask);
+}
+
+void GfxDevice::ScheduleGeometryJobsOf(JobFunc* job, const GeometryJobInstruction* instructions, int count,
+                                       bool ownFences)
+{
     if (count <= 0)
         return;
     if (job == nullptr || instructions == nullptr)
@@ -98,7 +114,7 @@ void GfxDevice::ScheduleGeometryJobs(JobFunc* job, const GeometryJobInstruction*
     for (int i = 0; i < count; ++i)
     {
         const GeometryJobInstruction& in = instructions[i];
-        if (!IsGeometryJobFenceLive(in.fence) || in.output == nullptr)
+        if ((ownFences ? !IsGeometryJobFenceLive(in.fence) : in.fence == 0) || in.output == nullptr)
         {
             LogGeometryJobError(Format("ScheduleGeometryJobs: job %d has no live fence or no output record", i));
             continue;

@@ -115,9 +115,13 @@ GraphicsCaps GfxDeviceNull::GetDefaultCaps()
 }
 
 GfxDeviceNull::GfxDeviceNull(const GraphicsCaps* caps, int backBufferWidth, int backBufferHeight)
-    : GfxDevice(kMemGfxDevice)
+    : GfxThreadableDevice(kMemGfxDevice)
 {
     m_Renderer = kGfxRendererNull;
+    // It runs behind the render thread like any threadable back end, but
+    // passes keep binding it with SetShadersMainThread (their values are
+    // not used here), so it does not ask for prepared values.
+    m_IsThreadable = false;
     GetGraphicsCaps() = caps != nullptr ? *caps : GetDefaultCaps();
 
     // The display's surfaces, as a shell would hand them over.
@@ -281,6 +285,14 @@ void GfxDeviceNull::ApplyShaderProperties(const ShaderPropertySheet&)
 void GfxDeviceNull::SetShadersMainThread(GpuProgram* const programs[kShaderTypeCount],
                                          const GpuProgramParameters* const[kShaderTypeCount],
                                          const ShaderPropertySheet*, const ShaderPropertySheet*)
+{
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+        m_ActivePrograms[stage] = programs != nullptr ? programs[stage] : nullptr;
+}
+
+void GfxDeviceNull::SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
+                                         const GpuProgramParameters* const[kShaderTypeCount],
+                                         const uint8_t* const[kShaderTypeCount])
 {
     for (int stage = 0; stage < kShaderTypeCount; ++stage)
         m_ActivePrograms[stage] = programs != nullptr ? programs[stage] : nullptr;

@@ -13,7 +13,7 @@
 
 #include <unordered_map>
 
-class GfxDeviceNull : public GfxDevice
+class GfxDeviceNull : public GfxThreadableDevice
 {
 public:
     // caps, when given, replace the process-wide capabilities (a test's
@@ -80,6 +80,12 @@ public:
                               const GpuProgramParameters* const parameters[kShaderTypeCount],
                               const ShaderPropertySheet* localProperties,
                               const ShaderPropertySheet* globalProperties) override;
+    // Prepared values, as a threadable device takes them: the programs are
+    // bound as SetShadersMainThread binds them.
+    void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
+                              const GpuProgramParameters* const parameters[kShaderTypeCount],
+                              const uint8_t* const parameterData[kShaderTypeCount]) override;
+    bool Init() override { return true; }
     bool IsShaderActive(ShaderType stage) const override;
     void DestroySubProgram(ShaderLab::SubProgram* subProgram) override;
     void DestroyGpuProgram(GpuProgram* program) override;

@@ -1,5 +1,7 @@
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 
+#include <cstring>
+
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
@@ -121,10 +123,15 @@ void GfxDeviceRecording::Record(const char* name, const std::string& arguments) 
 {
     if (!m_Recording)
         return;
+    // Only the device's owner thread may call it (the hand-over calls run on
+    // the thread about to take or give it up); a call from any other thread
+    // is marked, so that a log compared with another shows it.
+    const bool handOver = std::strcmp(name, "AcquireThreadOwnership") == 0 || std::strcmp(name, "ReleaseThreadOwnership") == 0;
+    const char* mark = handOver || IsRealGfxDeviceThreadOwner() ? "" : "!not-owner ";
     if (!arguments.empty() && arguments.compare(0, 3, "-> ") == 0)
-        m_Log.push_back(std::string(name) + "() " + arguments);
+        m_Log.push_back(mark + std::string(name) + "() " + arguments);
     else
-        m_Log.push_back(std::string(name) + "(" + arguments + ")");
+        m_Log.push_back(mark + std::string(name) + "(" + arguments + ")");
 }
 
 void GfxDeviceRecording::Sync()

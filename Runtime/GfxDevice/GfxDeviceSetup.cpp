@@ -91,8 +91,20 @@ GfxDeviceRenderer RendererForSelectedAPI(int api)
     }
 }
 
+namespace
+{
+bool s_AnyRendererBehindClientForTesting = false;
+}
+
+void SetAnyRendererBehindClientForTesting(bool allow)
+{
+    s_AnyRendererBehindClientForTesting = allow;
+}
+
 bool CanRendererRunBehindClient(GfxDeviceRenderer renderer)
 {
+    if (s_AnyRendererBehindClientForTesting)
+        return true;
     const int bit = int(renderer) - 1;
     return bit >= 0 && bit < 32 && ((kClientCapableRenderers >> bit) & 1u) != 0;
 }

@@ -121,6 +121,9 @@ void ApplyGfxJobsOption();
 // may set their own (0 returns to the system's).
 int GetGfxDeviceProcessorCount();
 void SetGfxDeviceProcessorCountForTesting(int count);
+// Tests only: every renderer may run behind the device client (the OpenGL ES
+// ids too, which the threading decision otherwise keeps direct).
+void SetAnyRendererBehindClientForTesting(bool allow);
 
 // Invoked before a main device is created (not for secondary creations).
 CallbackArray<>& GetBeforeGfxDeviceCreationCallbacks();

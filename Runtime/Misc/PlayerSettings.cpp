@@ -219,6 +219,14 @@ void PlayerSettings::Transfer(TransferFunction& transfer)
         transfer.Transfer(m_MTRendering, "m_MTRendering");
         transfer.Transfer(mobileMTRenderingBaked, "mobileMTRenderingBaked");
     }
+    else if constexpr (std::is_same_v<TransferFunction, StreamedBinaryWriter>)
+    {
+        // A build that bakes the flag stores it in that byte.
+        transfer.Transfer(m_MTRendering, "m_MTRendering");
+        uint8_t baked = m_WriteBakedMTRendering && mobileMTRenderingBaked ? 1 : 0;
+        transfer.Transfer(baked, "mobileMTRenderingBaked");
+        transfer.Align();
+    }
     else
         transfer.Transfer(m_MTRendering, "m_MTRendering", kAlignBytesFlag);
     transfer.Transfer(m_StackTraceTypes, "m_StackTraceTypes", kAlignBytesFlag);

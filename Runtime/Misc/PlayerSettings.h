@@ -175,6 +175,9 @@ public:
     bool m_MTRendering;
     // Not written: the readers take it from the byte after m_MTRendering.
     bool mobileMTRenderingBaked;
+    // Not stored. Set by a build that bakes mobileMTRenderingBaked: the
+    // binary writer then stores it in that byte instead of padding.
+    bool m_WriteBakedMTRendering = false;
     dynamic_array<int32_t> m_StackTraceTypes;
     int32_t androidShowActivityIndicatorOnLoading;
     int32_t iosShowActivityIndicatorOnLoading;

@@ -356,6 +356,9 @@ TEST_F(PlayerSettingsTest, ReadThenWriteGivesBackEveryRowsBytes)
     EXPECT_EQ(ReadStreamed(*m_Settings, baked), baked.size());
     EXPECT_TRUE(m_Settings->GetMobileMTRenderingBaked());
     EXPECT_EQ(WriteStreamed(*m_Settings), data);
+    // A build that bakes it stores it there.
+    m_Settings->m_WriteBakedMTRendering = true;
+    EXPECT_EQ(WriteStreamed(*m_Settings), baked);
 }
 
 TEST_F(PlayerSettingsTest, NewObjectDefaults)

@@ -118,7 +118,12 @@ void ApplyPlayerSetting(PlayerSettings& s, const SettingValue& v)
     else if (k == "muteOtherAudioSources")
         s.muteOtherAudioSources = v.boolValue;
     else if (k == "mtRendering")
+    {
+        // The build bakes the choice in for the player.
         s.m_MTRendering = v.boolValue;
+        s.mobileMTRenderingBaked = v.boolValue;
+        s.m_WriteBakedMTRendering = true;
+    }
     else if (k == "showSplashScreen")
         s.GetSplashScreenSettings().m_ShowDorodSplashScreen = v.boolValue;
 }

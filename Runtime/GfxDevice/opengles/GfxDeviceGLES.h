@@ -242,6 +242,11 @@ public:
     void FinishRendering() override;
     void AttachContextToThread() override;
     void DetachContextFromThread() override;
+    // Behind a threaded client the context moves with the device: the giving
+    // thread releases it (its commands flushed) before the taking thread
+    // makes it current.
+    void AcquireThreadOwnership() override { AttachContextToThread(); }
+    void ReleaseThreadOwnership() override { DetachContextFromThread(); }
     void SetActiveContext(void* nativeContext) override;
 
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;

@@ -664,7 +664,9 @@ struct GfxCmdReleaseDynamicVBOChunk
     uint8_t chunk[kGfxCmdChunkHandleSize] = {};
     GfxCmdData vertices = nullptr;
     GfxCmdData indices = nullptr;
-    template <class S> void Transfer(S& s)
+    // The fixed block; the render thread reads it alone and then the two
+    // runs straight into the real chunk.
+    template <class S> void TransferHeader(S& s)
     {
         s.align8();
         s.factor32(stride);
@@ -672,10 +674,15 @@ struct GfxCmdReleaseDynamicVBOChunk
         s.size32(indexCount);
         s.i32(fourth);
         s.raw(chunk, kGfxCmdChunkHandleSize);
-        const uint64_t vertexBytes = stride > 0 && vertexCount > 0 ? uint64_t(stride) * uint64_t(vertexCount) : 0;
-        s.chunked(vertices, vertexBytes);
+    }
+    uint64_t VertexBytes() const { return stride > 0 && vertexCount > 0 ? uint64_t(stride) * uint64_t(vertexCount) : 0; }
+    uint64_t IndexBytes() const { return indexCount > 0 ? uint64_t(indexCount) * 2 : 0; }
+    template <class S> void Transfer(S& s)
+    {
+        TransferHeader(s);
+        s.chunked(vertices, VertexBytes());
         if (indexCount != 0)
-            s.chunked(indices, indexCount > 0 ? uint64_t(indexCount) * 2 : 0);
+            s.chunked(indices, IndexBytes());
     }
 };
 

@@ -210,6 +210,16 @@ void CmdReader::chunked(const void*& data, uint64_t size)
     data = copy;
 }
 
+void CmdReader::chunkedInto(void* destination, uint64_t size)
+{
+    if (!m_Ok)
+        return;
+    if (size > kMaxChunkedCopy)
+        return Fail("a chunked run larger than any buffer");
+    if (!m_Stream.ReadChunked(destination, static_cast<uint32_t>(size), 4, kChunkSize))
+        Fail("a chunked run does not match its size");
+}
+
 void CmdReader::run(const void*& data, uint64_t size)
 {
     if (GoesChunked(m_Stream, size))

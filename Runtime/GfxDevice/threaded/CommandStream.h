@@ -233,6 +233,9 @@ public:
     void run(const void*& data, uint64_t size);
     void data(const void*& data, uint64_t size, bool byPointer);
     void chunked(const void*& data, uint64_t size);
+    // A chunked run read into destination, which holds size bytes (null:
+    // the run is read and dropped).
+    void chunkedInto(void* destination, uint64_t size);
 
 private:
     const uint8_t* Reserve(uint32_t size)

@@ -1,14 +1,26 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
+#include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/Internal/GfxDeviceBatchingState.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/threaded/CommandPayloads.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceCommand.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
+#include "Runtime/Utilities/HostTicks.h"
+#include "Runtime/Threads/AtomicNode.h"
+#include "Runtime/Threads/Thread.h"
+#include <new>
 #include "Runtime/GfxDevice/threaded/ThreadedVertexDeclaration.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
 
 #include <cstring>
+#include <vector>
 
 GfxDeviceClient::GfxDeviceClient(uint32_t flags, size_t ringSize) : GfxDevice(kMemGfxDevice), m_Flags(flags)
 {
@@ -19,11 +31,42 @@ GfxDeviceClient::GfxDeviceClient(uint32_t flags, size_t ringSize) : GfxDevice(kM
                                               kMemGfxThread));
     // The cached built-in values start as InvalidateState leaves them.
     GfxDevice::InvalidateState();
+    // The render thread reads the ring; flag 8 makes none (tests read it).
+    if (m_Threaded && (flags & kFlagNoWorker) == 0)
+        m_Worker = new GfxDeviceWorker(m_Ring.get());
+    m_WriterThread = Thread::GetCurrentThreadID();
     ThreadedVertexDeclarationCache::AcquireShared();
 }
 
 GfxDeviceClient::~GfxDeviceClient()
 {
+    // The stop goes first and the render thread ends before anything it may
+    // still use goes away (the shared declarations, the buffers queued
+    // draws name). The worker gives the device up before it signals; its
+    // destructor joins the thread and takes the device for this thread.
+    if (m_Threaded && m_Real != nullptr && m_Ring)
+    {
+        WriteCommand(kGfxCmd_Quit);
+        WaitForWorker();
+    }
+    if (m_Worker != nullptr)
+    {
+        if (m_Worker->HasFailed() && m_Worker->HasThread())
+        {
+            // The draining thread wakes on one more word.
+            m_Worker->RequestDrainStop();
+            if (void* word = m_Ring->ReserveWrite4(4))
+                std::memset(word, 0, 4);
+            m_Ring->PublishWrites();
+        }
+        delete m_Worker;
+        m_Worker = nullptr;
+    }
+    delete m_ReplayWorker;
+    m_ReplayWorker = nullptr;
+    // From here on this thread calls the real device itself.
+    m_Threaded = false;
+    m_Serializing = false;
     // Buffers this client handed to the base (the default streams, the
     // dynamic vertex buffer) belong to the real device: give them back while
     // it exists.
@@ -33,10 +76,6 @@ GfxDeviceClient::~GfxDeviceClient()
         ReleaseDynamicVBO();
         m_Real->EndGeometryJobFrame();
     }
-    // The stop goes before the shared declarations do: draws still queued
-    // use them. Without a worker (flag 8) nothing waits for it.
-    if (m_Threaded && m_Real != nullptr && m_Ring)
-        WriteCommand(kGfxCmd_Quit);
     if (ThreadedVertexDeclarationCache* cache = ThreadedVertexDeclarationCache::GetShared())
         cache->MergePending();
     ThreadedVertexDeclarationCache::ReleaseShared();
@@ -55,15 +94,83 @@ GfxDeviceClient::~GfxDeviceClient()
     }
 }
 
+bool GfxDeviceClient::WorkerFailed() const
+{
+    return m_Worker != nullptr && m_Worker->HasFailed();
+}
+
+bool GfxDeviceClient::HasRunningWorker() const
+{
+    return m_Worker != nullptr && m_Worker->HasThread();
+}
+
+void GfxDeviceClient::WaitForWorker()
+{
+    if (HasRunningWorker() && !m_Worker->HasFailed())
+        m_Worker->GetCompletionSemaphore().WaitForSignal();
+}
+
+bool GfxDeviceClient::StartWorkerThread()
+{
+    if (m_Worker == nullptr || m_Real == nullptr)
+        return false;
+    m_Worker->SetRealDevice(m_Real);
+    m_Real->ReleaseThreadOwnership();
+    if (!m_Worker->StartThread())
+    {
+        m_Real->AcquireThreadOwnership();
+        SetRealGfxDeviceThreadOwner();
+        return false;
+    }
+    return true;
+}
+
+GfxDeviceClient::RealDeviceCall::RealDeviceCall(const GfxDeviceClient& owner)
+    : client(const_cast<GfxDeviceClient&>(owner)), window(owner.m_Serializing && owner.HasRunningWorker())
+{
+    if (window)
+        client.AcquireThreadOwnership();
+}
+
+GfxDeviceClient::RealDeviceCall::~RealDeviceCall()
+{
+    if (window)
+        client.ReleaseThreadOwnership();
+}
+
 void GfxDeviceClient::SubmitCommands()
 {
-    if (m_Ring)
+    if (m_Recording)
+        m_RecordBuffer->PublishWrites();
+    else if (m_Ring)
         m_Ring->PublishWrites();
+}
+
+ThreadedStreamBuffer& GfxDeviceClient::QueueFor(uint32_t id) const
+{
+    if (!m_Recording || m_Ring == nullptr)
+        return m_Recording ? *m_RecordBuffer : *m_Ring;
+    switch (id)
+    {
+    case kGfxCmd_Quit:
+    case kGfxCmd_AcquireThreadOwnership:
+    case kGfxCmd_ReleaseThreadOwnership:
+    case kGfxCmd_SynchronizeStats:
+    case kGfxCmd_CreateGpuProgram:
+    case kGfxCmd_FinishRendering:
+    case kGfxCmd_InsertCPUFence:
+    case kGfxCmd_PresentFrame:
+        return *m_Ring;
+    default:
+        return *m_RecordBuffer;
+    }
 }
 
 void GfxDeviceClient::WriteCommand(uint32_t id)
 {
-    CmdWriter writer(*m_Ring);
+    if (WorkerFailed())
+        return;
+    CmdWriter writer(QueueFor(id));
     writer.WriteId(id);
     if (GetGfxCommandMarks(id) & kGfxCommandPublish)
         writer.Publish();
@@ -73,6 +180,8 @@ void GfxDeviceClient::SetRealDevice(GfxDevice* device, bool ownsDevice)
 {
     m_Real = device;
     m_OwnsReal = device != nullptr && ownsDevice;
+    if (m_Worker != nullptr)
+        m_Worker->SetRealDevice(device);
     if (device != nullptr)
     {
         m_Renderer = device->GetRenderer();
@@ -118,6 +227,7 @@ void GfxDeviceClient::InvalidateState()
         return;
     }
     GfxDevice::InvalidateState();
+    RealDeviceCall call(*this);
     m_Real->InvalidateState();
     SyncFromReal();
 }
@@ -133,6 +243,9 @@ int GfxDeviceClient::GetRendererLevel() const
 
 bool GfxDeviceClient::IsValidState()
 {
+    // A render thread that stopped on an unknown command executes nothing more.
+    if (WorkerFailed())
+        return false;
     return m_Real != nullptr ? m_Real->IsValidState() : true;
 }
 
@@ -153,6 +266,7 @@ void GfxDeviceClient::SetMaxBufferedFrames(int frames)
         return;
     }
     m_MaxBufferedFrames = frames;
+    RealDeviceCall call(*this);
     m_Real->SetMaxBufferedFrames(frames);
     SyncFromReal();
 }
@@ -169,6 +283,7 @@ void GfxDeviceClient::SetInvertProjectionMatrix(bool invert)
         WriteCommand(kGfxCmd_SetInvertProjectionMatrix, payload);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->SetInvertProjectionMatrix(invert);
     SyncFromReal();
 }
@@ -185,6 +300,7 @@ void GfxDeviceClient::SetStereoActiveEyeMask(int mask)
         WriteCommand(kGfxCmd_SetStereoActiveEyeMask, payload);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->SetStereoActiveEyeMask(mask);
     SyncFromReal();
 }
@@ -201,6 +317,7 @@ void GfxDeviceClient::SetSinglePassStereo(int mode)
         WriteCommand(kGfxCmd_SetSinglePassStereo, payload);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->SetSinglePassStereo(mode);
     SyncFromReal();
 }
@@ -209,7 +326,8 @@ void GfxDeviceClient::SetSinglePassStereo(int mode)
 
 DeviceBlendState* GfxDeviceClient::CreateBlendState(const GfxBlendState& state)
 {
-    if (m_Serializing)
+    // State records are made live, never as part of a recording.
+    if (m_Serializing && m_Ring)
     {
         CmdWriter writer(*m_Ring);
         return const_cast<DeviceBlendState*>(m_StateCaches.CreateBlendState(state, &writer, nullptr));
@@ -218,7 +336,8 @@ DeviceBlendState* GfxDeviceClient::CreateBlendState(const GfxBlendState& state)
 }
 DeviceDepthState* GfxDeviceClient::CreateDepthState(const GfxDepthState& state)
 {
-    if (m_Serializing)
+    // State records are made live, never as part of a recording.
+    if (m_Serializing && m_Ring)
     {
         CmdWriter writer(*m_Ring);
         return const_cast<DeviceDepthState*>(m_StateCaches.CreateDepthState(state, &writer, nullptr));
@@ -227,7 +346,8 @@ DeviceDepthState* GfxDeviceClient::CreateDepthState(const GfxDepthState& state)
 }
 DeviceStencilState* GfxDeviceClient::CreateStencilState(const GfxStencilState& state)
 {
-    if (m_Serializing)
+    // State records are made live, never as part of a recording.
+    if (m_Serializing && m_Ring)
     {
         CmdWriter writer(*m_Ring);
         return const_cast<DeviceStencilState*>(m_StateCaches.CreateStencilState(state, &writer, nullptr));
@@ -236,7 +356,8 @@ DeviceStencilState* GfxDeviceClient::CreateStencilState(const GfxStencilState& s
 }
 DeviceRasterState* GfxDeviceClient::CreateRasterState(const GfxRasterState& state)
 {
-    if (m_Serializing)
+    // State records are made live, never as part of a recording.
+    if (m_Serializing && m_Ring)
     {
         CmdWriter writer(*m_Ring);
         return const_cast<DeviceRasterState*>(m_StateCaches.CreateRasterState(state, &writer, nullptr));
@@ -253,6 +374,7 @@ void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
         WriteCommand(kGfxCmd_SetBlendState, payload);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->SetBlendState(state != nullptr ? static_cast<const ClientBlendState*>(state)->real : nullptr);
     SyncFromReal();
 }
@@ -265,6 +387,7 @@ void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
         WriteCommand(kGfxCmd_SetRasterState, payload);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->SetRasterState(state != nullptr ? static_cast<const ClientRasterState*>(state)->real : nullptr);
     SyncFromReal();
 }
@@ -277,6 +400,7 @@ void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
         WriteCommand(kGfxCmd_SetDepthState, payload);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->SetDepthState(state != nullptr ? static_cast<const ClientDepthState*>(state)->real : nullptr);
     SyncFromReal();
 }
@@ -290,6 +414,7 @@ void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int stenc
         WriteCommand(kGfxCmd_SetStencilState, payload);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->SetStencilState(state != nullptr ? static_cast<const ClientStencilState*>(state)->real : nullptr,
                             stencilRef);
     SyncFromReal();
@@ -307,6 +432,7 @@ void GfxDeviceClient::SetSRGBWrite(bool enable)
         WriteCommand(kGfxCmd_SetSRGBWrite, payload);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->SetSRGBWrite(enable);
     SyncFromReal();
 }
@@ -324,6 +450,7 @@ void GfxDeviceClient::SetWireframe(bool wireframe)
         WriteCommand(kGfxCmd_SetWireframe, payload);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->SetWireframe(wireframe);
     SyncFromReal();
 }
@@ -341,6 +468,7 @@ void GfxDeviceClient::SetViewport(const RectInt& rect)
         WriteCommand(kGfxCmd_SetViewport, payload);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->SetViewport(rect);
     SyncFromReal();
 }
@@ -359,6 +487,7 @@ void GfxDeviceClient::SetScissorRect(const RectInt& rect)
         WriteCommand(kGfxCmd_SetScissorRect, payload);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->SetScissorRect(rect);
     SyncFromReal();
 }
@@ -370,6 +499,7 @@ void GfxDeviceClient::DisableScissor()
         WriteCommand(kGfxCmd_DisableScissor);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->DisableScissor();
     SyncFromReal();
 }
@@ -389,12 +519,22 @@ VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const VertexChannelsLay
         return m_Real->GetVertexDeclaration(layout);
     // The client calls the real device itself: the declaration is resolved
     // now, and the real one is what callers draw with.
+    // With a render thread the first use of a layout resolves it inside an
+    // ownership window; later uses find it resolved.
     ThreadedVertexDeclaration* declaration = static_cast<ThreadedVertexDeclaration*>(cache->GetVertexDeclaration(layout));
-    return declaration != nullptr ? declaration->Resolve(*m_Real) : nullptr;
+    if (declaration == nullptr)
+        return nullptr;
+    if (VertexDeclaration* resolved = declaration->GetReal())
+        return resolved;
+    RealDeviceCall call(*this);
+    return declaration->Resolve(*m_Real);
 }
 
 bool GfxDeviceClient::IsShaderActive(ShaderType stage) const
 {
+    // Serializing, the stages bound last are the client's own record.
+    if (m_Serializing)
+        return stage >= 0 && stage < kShaderTypeCount && m_ActiveStages[stage];
     return m_Real->IsShaderActive(stage);
 }
 
@@ -431,6 +571,7 @@ void GfxDeviceClient::SetRenderTargetsImpl(const RenderTargetSetup& setup)
         return;
     }
     // The surfaces are the real device's own in client mode.
+    RealDeviceCall call(*this);
     m_Real->SetRenderTargets(setup);
     SyncFromReal();
 }
@@ -480,6 +621,7 @@ void GfxDeviceClient::BeginRenderPassImpl(const RenderPassSetup& setup)
 {
     if (!GetGraphicsCaps().hasNativeRenderPass)
         return GfxDevice::BeginRenderPassImpl(setup);
+    RealDeviceCall call(*this);
     m_Real->BeginRenderPass(setup);
     SyncFromReal();
 }
@@ -487,6 +629,7 @@ void GfxDeviceClient::NextSubPassImpl()
 {
     if (!GetGraphicsCaps().hasNativeRenderPass)
         return GfxDevice::NextSubPassImpl();
+    RealDeviceCall call(*this);
     m_Real->NextSubPass();
     SyncFromReal();
 }
@@ -494,6 +637,7 @@ void GfxDeviceClient::EndRenderPassImpl()
 {
     if (!GetGraphicsCaps().hasNativeRenderPass)
         return GfxDevice::EndRenderPassImpl();
+    RealDeviceCall call(*this);
     m_Real->EndRenderPass();
     SyncFromReal();
 }
@@ -503,12 +647,14 @@ void GfxDeviceClient::EndRenderPassImpl()
 void GfxDeviceClient::SetRandomWriteTargetTexture(int index, TextureID texture)
 {
     m_RandomWriteTargets = true;
+    RealDeviceCall call(*this);
     m_Real->SetRandomWriteTargetTexture(index, texture);
     SyncFromReal();
 }
 void GfxDeviceClient::SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer)
 {
     m_RandomWriteTargets = true;
+    RealDeviceCall call(*this);
     m_Real->SetRandomWriteTargetBuffer(index, buffer);
     SyncFromReal();
 }
@@ -520,6 +666,7 @@ void GfxDeviceClient::ClearRandomWriteTargets()
         WriteCommand(kGfxCmd_ClearRandomWriteTargets);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->ClearRandomWriteTargets();
     SyncFromReal();
 }
@@ -538,17 +685,65 @@ intptr_t GfxDeviceClient::GetStereoDeviceHandle() const
 // Fences and ownership windows matter only with a render thread.
 uint32_t GfxDeviceClient::InsertCPUFence()
 {
-    return 0;
+    if (!m_Threaded)
+        return 0;
+    WriteCommand(kGfxCmd_InsertCPUFence);
+    m_LastFence = m_LastFence + 1 == 0 ? 1 : m_LastFence + 1;
+    return m_LastFence;
 }
 uint32_t GfxDeviceClient::GetNextCPUFence()
 {
-    return 0;
+    if (!m_Threaded)
+        return 0;
+    return m_LastFence + 1 == 0 ? 1 : m_LastFence + 1;
 }
-void GfxDeviceClient::WaitOnCPUFence(uint32_t) {}
-void GfxDeviceClient::AcquireThreadOwnership() {}
-void GfxDeviceClient::ReleaseThreadOwnership() {}
+void GfxDeviceClient::WaitOnCPUFence(uint32_t fence)
+{
+    if (!m_Threaded)
+        return;
+    if (static_cast<int32_t>(fence - m_LastFence) > 0)
+    {
+        LogString("CPU fence is invalid or very old!", __FILE__, __LINE__, kLogModeError);
+        return;
+    }
+    if (!HasRunningWorker())
+        return;
+    while (!m_Worker->HasFailed() && static_cast<int32_t>(fence - m_Worker->GetPassedFence()) > 0)
+        m_Worker->GetFenceSemaphore().WaitForSignal();
+}
+// Only the outermost acquisition and release hand the device over.
+void GfxDeviceClient::AcquireThreadOwnership()
+{
+    if (!m_Threaded)
+        return;
+    if (++m_OwnershipCount != 1)
+        return;
+    WriteCommand(kGfxCmd_AcquireThreadOwnership);
+    WaitForWorker();
+    m_Real->AcquireThreadOwnership();
+    SetRealGfxDeviceThreadOwner();
+    m_Serializing = false;
+}
+void GfxDeviceClient::ReleaseThreadOwnership()
+{
+    if (!m_Threaded || m_OwnershipCount == 0)
+        return;
+    if (--m_OwnershipCount != 0)
+        return;
+    m_Real->ReleaseThreadOwnership();
+    m_Serializing = true;
+    WriteCommand(kGfxCmd_ReleaseThreadOwnership);
+    WaitForWorker();
+}
 void GfxDeviceClient::SynchronizeStats()
 {
+    if (m_Serializing && HasRunningWorker())
+    {
+        m_Worker->CopyStatsSnapshot(m_Stats);
+        WriteCommand(kGfxCmd_SynchronizeStats);
+        return;
+    }
+    RealDeviceCall call(*this);
     m_Stats = m_Real->GetFrameStatsRecord();
 }
 bool GfxDeviceClient::FinishesFrameInRenderStep() const
@@ -561,6 +756,7 @@ void GfxDeviceClient::SaveTransformState(GfxDeviceTransformState& block) const
 }
 void GfxDeviceClient::RestoreTransformState(const GfxDeviceTransformState& block)
 {
+    RealDeviceCall call(*this);
     m_Real->RestoreTransformState(block);
     SyncFromReal();
 }
@@ -581,6 +777,7 @@ void GfxDeviceClient::CopyTransformStateFrom(const GfxDevice& other)
 
 void GfxDeviceClient::SetActiveGraphicsTier(int tier)
 {
+    RealDeviceCall call(*this);
     m_Real->SetActiveGraphicsTier(tier);
     SyncFromReal();
 }
@@ -600,12 +797,14 @@ void GfxDeviceClient::Clear(uint32_t clearFlags, const ColorRGBAf& color, float 
         WriteCommand(kGfxCmd_Clear, payload);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->Clear(clearFlags, color, depth, stencil);
     SyncFromReal();
 }
 
 void GfxDeviceClient::BlendBarrier()
 {
+    RealDeviceCall call(*this);
     m_Real->BlendBarrier();
     SyncFromReal();
 }
@@ -622,24 +821,50 @@ int GfxDeviceClient::GetMinRenderNodesPerJob() const
 
 void GfxDeviceClient::SetCurrentStencilRef(int stencilRef)
 {
+    if (m_Recording)
+        m_RecordStencilRef = stencilRef;
+    RealDeviceCall call(*this);
     m_Real->SetCurrentStencilRef(stencilRef);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetUserBackfaceMode(bool enable)
 {
+    if (m_Serializing)
+    {
+        GfxCmdSetUserBackfaceMode payload;
+        payload.value = enable;
+        WriteCommand(kGfxCmd_SetUserBackfaceMode, payload);
+        return;
+    }
+    RealDeviceCall call(*this);
     m_Real->SetUserBackfaceMode(enable);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetCullModeOverride(int cullMode)
 {
+    if (m_Serializing)
+    {
+        GfxCmdSetCullModeOverride payload;
+        payload.mode = cullMode;
+        WriteCommand(kGfxCmd_SetCullModeOverride, payload);
+        return;
+    }
+    RealDeviceCall call(*this);
     m_Real->SetCullModeOverride(cullMode);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetWorldMatrixAndType(const Matrix4x4f& matrix, uint32_t transformType)
 {
+    // No command of its own: serializing, it is the two calls it stands for.
+    if (m_Serializing)
+    {
+        GfxDevice::SetWorldMatrixAndType(matrix, transformType);
+        return;
+    }
+    RealDeviceCall call(*this);
     m_Real->SetWorldMatrixAndType(matrix, transformType);
     SyncFromReal();
 }
@@ -654,6 +879,7 @@ void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
         WriteCommand(kGfxCmd_SetWorldMatrix, payload);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->SetWorldMatrix(matrix);
     SyncFromReal();
 }
@@ -668,6 +894,7 @@ void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
         WriteCommand(kGfxCmd_SetViewMatrix, payload);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->SetViewMatrix(matrix);
     SyncFromReal();
 }
@@ -682,6 +909,7 @@ void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
         WriteCommand(kGfxCmd_SetProjectionMatrix, payload);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->SetProjectionMatrix(matrix);
     SyncFromReal();
 }
@@ -694,105 +922,180 @@ void GfxDeviceClient::UpdateViewProjectionMatrix()
         WriteCommand(kGfxCmd_UpdateViewProjectionMatrix);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->UpdateViewProjectionMatrix();
     SyncFromReal();
 }
 
 void GfxDeviceClient::UpdateStereoViewProjectionMatrix()
 {
+    RealDeviceCall call(*this);
     m_Real->UpdateStereoViewProjectionMatrix();
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix)
 {
+    RealDeviceCall call(*this);
     m_Real->SetStereoMatrix(eye, kind, matrix);
     SyncFromReal();
 }
 
 bool GfxDeviceClient::GetStereoMatrix(int eye, int kind, Matrix4x4f& out) const
 {
+    RealDeviceCall call(*this);
     return m_Real->GetStereoMatrix(eye, kind, out);
 }
 
 void GfxDeviceClient::SetStereoViewport(int eye, const RectInt& viewport)
 {
+    RealDeviceCall call(*this);
     m_Real->SetStereoViewport(eye, viewport);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetStereoScissorRects(const RectInt rects[2])
 {
+    RealDeviceCall call(*this);
     m_Real->SetStereoScissorRects(rects);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetStereoConstantBuffers(int leftNameID, int rightNameID, int combinedNameID, int size)
 {
+    RealDeviceCall call(*this);
     m_Real->SetStereoConstantBuffers(leftNameID, rightNameID, combinedNameID, size);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SaveStereoEyeConstants()
 {
+    RealDeviceCall call(*this);
     m_Real->SaveStereoEyeConstants();
     SyncFromReal();
 }
 
 void GfxDeviceClient::RestoreStereoEyeConstants()
 {
+    RealDeviceCall call(*this);
     m_Real->RestoreStereoEyeConstants();
     SyncFromReal();
 }
 
 void GfxDeviceClient::CalculateDeviceProjectionMatrix(Matrix4x4f& matrix, bool usesOpenGLDepth, bool invertY) const
 {
+    RealDeviceCall call(*this);
     m_Real->CalculateDeviceProjectionMatrix(matrix, usesOpenGLDepth, invertY);
 }
 
 void GfxDeviceClient::SetOddNegativeScale(bool negative)
 {
+    if (m_Serializing)
+    {
+        GfxCmdSetOddNegativeScale payload;
+        payload.value = negative;
+        WriteCommand(kGfxCmd_SetOddNegativeScale, payload);
+        return;
+    }
+    RealDeviceCall call(*this);
     m_Real->SetOddNegativeScale(negative);
     SyncFromReal();
 }
 
 RectInt GfxDeviceClient::GetRenderViewport() const
 {
+    RealDeviceCall call(*this);
     return m_Real->GetRenderViewport();
 }
 
 void GfxDeviceClient::SetTextures(ShaderType stage, int count, const GfxTextureParam* textures)
 {
+    RealDeviceCall call(*this);
     m_Real->SetTextures(stage, count, textures);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetTextureSamplerHandles(ShaderType stage, int count, const uint64_t* handles)
 {
+    RealDeviceCall call(*this);
     m_Real->SetTextureSamplerHandles(stage, count, handles);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetTextureParams(TextureID texture, TextureDimension dimension, const GfxTextureSamplingParams& params)
 {
+    RealDeviceCall call(*this);
     m_Real->SetTextureParams(texture, dimension, params);
     SyncFromReal();
 }
 
 void GfxDeviceClient::ApplyShaderProperties(const ShaderPropertySheet& properties)
 {
+    if (m_Serializing)
+    {
+        // The sheet travels as its flat copy: the caller may change or free
+        // it before the render thread runs the command.
+        dynamic_array<uint32_t> flat(kMemTempAlloc);
+        const size_t size = properties.GetFlatSize();
+        flat.resize_uninitialized((size + 3) / 4);
+        properties.WriteFlat(flat.data());
+        GfxCmdApplyShaderProperties payload;
+        payload.size = size;
+        payload.sheet = flat.data();
+        WriteCommand(kGfxCmd_ApplyShaderProperties, payload);
+        return;
+    }
+    RealDeviceCall call(*this);
     m_Real->ApplyShaderProperties(properties);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetShaderProperties(const ShaderPropertySheet& properties)
 {
+    // Every back end applies the sheet (GfxDevice::SetShaderProperties).
+    // Serializing, it goes as a copy, as ApplyShaderProperties does, rather
+    // than as a referenced pointer: a sheet on the caller's stack has no
+    // reference to hold.
+    if (m_Serializing)
+    {
+        ApplyShaderProperties(properties);
+        return;
+    }
+    RealDeviceCall call(*this);
     m_Real->SetShaderProperties(properties);
     SyncFromReal();
 }
 
 GpuProgram* GfxDeviceClient::CreateGpuProgram(int programType, const uint8_t* code, size_t codeSize, GpuProgramCreateInfo& info)
 {
+    // Any thread but the device's owner asks the render thread, which
+    // serves the queue when it reaches 10185 or whenever it waits for
+    // commands (only the client's own thread writes into the ring; the
+    // others wake the reader).
+    if (m_Threaded && HasRunningWorker() && !IsRealGfxDeviceThreadOwner())
+    {
+        GpuProgram* result = nullptr;
+        if (m_Worker->HasFailed())
+            return nullptr;
+        GpuProgramRequest request;
+        request.programType = programType;
+        request.source.assign(code, code + codeSize);
+        request.result = &result;
+        void* memory = MemoryAllocate(sizeof(AtomicNode), alignof(AtomicNode), kMemThread, 0, __FILE__, __LINE__);
+        if (memory == nullptr)
+            return nullptr;
+        AtomicNode* node = new (memory) AtomicNode();
+        node->SetData(0, &request);
+        node->SetData(1, &info);
+        m_Worker->GetProgramRequests().Enqueue(node);
+        if (pthread_equal(Thread::GetCurrentThreadID(), m_WriterThread))
+            WriteCommand(kGfxCmd_CreateGpuProgram);
+        else
+            m_Ring->SendWriteSignal();
+        request.done.WaitForSignal();
+        return result;
+    }
+    RealDeviceCall call(*this);
     GpuProgram* result = m_Real->CreateGpuProgram(programType, code, codeSize, info);
     SyncFromReal();
     return result;
@@ -800,30 +1103,92 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(int programType, const uint8_t* co
 
 void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderTypeCount], const GpuProgramParameters* const parameters[kShaderTypeCount], const ShaderPropertySheet* localProperties, const ShaderPropertySheet* globalProperties)
 {
-    m_Real->SetShadersMainThread(programs, parameters, localProperties, globalProperties);
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+        m_ActiveStages[stage] = programs != nullptr && programs[stage] != nullptr;
+    // A device that takes prepared values gets them as the pass would give
+    // them to it directly; serializing, they travel in the command.
+    if (programs == nullptr || (!m_Serializing && !m_Real->IsThreadable()))
+    {
+        RealDeviceCall call(*this);
+        m_Real->SetShadersMainThread(programs, parameters, localProperties, globalProperties);
+        SyncFromReal();
+        return;
+    }
+    if (m_Recording)
+        m_RecordSetShaders = true;
+    // Recording, the values that do not come from the material's sheet are
+    // patched at each call of the list: their places are noted per stage,
+    // relative to the values, and moved to the recording below.
+    GpuProgramPatchLists stagePatches[kShaderTypeCount];
+    dynamic_array<uint8_t> values(kMemTempAlloc);
+    size_t offsets[kShaderTypeCount + 1] = {};
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+    {
+        offsets[stage] = values.size();
+        if (programs[stage] != nullptr && parameters != nullptr && parameters[stage] != nullptr)
+        {
+            bool missingTexture = false;
+            parameters[stage]->WriteValues(localProperties, globalProperties, values, 0,
+                                           m_Recording ? &stagePatches[stage] : nullptr, &missingTexture);
+            if (missingTexture)
+                MarkRecordFailed();
+        }
+    }
+    offsets[kShaderTypeCount] = values.size();
+    if (m_Serializing)
+    {
+        GfxCmdSetShadersMainThread payload;
+        for (int stage = 0; stage < kShaderTypeCount; ++stage)
+        {
+            payload.programs[stage] = programs[stage];
+            payload.parameters[stage] = parameters != nullptr ? parameters[stage] : nullptr;
+            payload.sizes[stage] = static_cast<int32_t>(offsets[stage + 1] - offsets[stage]);
+            payload.values[stage] = values.data() + offsets[stage];
+        }
+        WriteCommand(kGfxCmd_SetShadersMainThread, payload);
+        if (m_Recording)
+            NoteRecordedPatches(stagePatches, programs, offsets);
+        return;
+    }
+    const uint8_t* data[kShaderTypeCount] = {};
+    const GpuProgramParameters* layouts[kShaderTypeCount] = {};
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+    {
+        layouts[stage] = parameters != nullptr ? parameters[stage] : nullptr;
+        if (programs[stage] != nullptr && layouts[stage] != nullptr)
+            data[stage] = values.data() + offsets[stage];
+    }
+    static_cast<GfxThreadableDevice*>(m_Real)->SetShadersThreadable(programs, layouts, data);
+    m_Real->ClearBuiltinsDirty();
     SyncFromReal();
 }
 
 void GfxDeviceClient::DestroySubProgram(ShaderLab::SubProgram* subProgram)
 {
+    MarkRecordFailed();
+    RealDeviceCall call(*this);
     m_Real->DestroySubProgram(subProgram);
     SyncFromReal();
 }
 
 void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
 {
+    MarkRecordFailed();
+    RealDeviceCall call(*this);
     m_Real->DestroyGpuProgram(program);
     SyncFromReal();
 }
 
 void GfxDeviceClient::UpdateConstantBuffer(int nameID, const void* data, size_t size)
 {
+    RealDeviceCall call(*this);
     m_Real->UpdateConstantBuffer(nameID, data, size);
     SyncFromReal();
 }
 
 GfxBuffer* GfxDeviceClient::CreateBuffer(const GfxBufferDesc& desc)
 {
+    RealDeviceCall call(*this);
     GfxBuffer* result = m_Real->CreateBuffer(desc);
     SyncFromReal();
     return result;
@@ -831,12 +1196,26 @@ GfxBuffer* GfxDeviceClient::CreateBuffer(const GfxBufferDesc& desc)
 
 void GfxDeviceClient::UpdateBuffer(GfxBuffer* buffer, const void* data, size_t size)
 {
+    // The command carries the buffer's whole size; a partial update runs
+    // on the device itself.
+    if (m_Serializing && buffer != nullptr && size == buffer->GetBufferSize())
+    {
+        GfxCmdUpdateBuffer payload;
+        payload.buffer = buffer;
+        payload.hasData = data != nullptr;
+        payload.size = size;
+        payload.bytes = data;
+        WriteCommand(kGfxCmd_UpdateBuffer, payload);
+        return;
+    }
+    RealDeviceCall call(*this);
     m_Real->UpdateBuffer(buffer, data, size);
     SyncFromReal();
 }
 
 void* GfxDeviceClient::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
 {
+    RealDeviceCall call(*this);
     void* result = m_Real->BeginBufferWrite(buffer, offset, size);
     SyncFromReal();
     return result;
@@ -844,114 +1223,202 @@ void* GfxDeviceClient::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t
 
 void GfxDeviceClient::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
 {
+    RealDeviceCall call(*this);
     m_Real->EndBufferWrite(buffer, bytesWritten);
     SyncFromReal();
 }
 
 void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
 {
+    RealDeviceCall call(*this);
     m_Real->DeleteBuffer(buffer);
     SyncFromReal();
 }
 
 void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration)
 {
+    // Written when threaded only: a recording in client mode draws at once.
+    if (m_Serializing && m_Threaded)
+    {
+        // Buffers and declarations are the real device's; the stream
+        // records travel with their padding zeroed.
+        if (streamCount < 0 || streamCount > 16 || rangeCount < 0)
+        {
+            LogString("GfxDeviceClient: a draw with an impossible stream or range count", __FILE__, __LINE__,
+                      kLogModeError);
+            return;
+        }
+        // Only the records in use are made (most draws have none).
+        alignas(VertexStreamSource) unsigned char storage[16 * sizeof(VertexStreamSource)];
+        VertexStreamSource* records = reinterpret_cast<VertexStreamSource*>(storage);
+        for (int i = 0; i < streamCount; ++i)
+        {
+            std::memset(static_cast<void*>(&records[i]), 0, sizeof(VertexStreamSource));
+            new (&records[i]) VertexStreamSource();
+            records[i].buffer = streams[i].buffer;
+            records[i].stride = streams[i].stride;
+        }
+        GfxCmdDrawBuffers payload;
+        payload.indexBuffer = indexBuffer;
+        payload.streamCount = streamCount;
+        payload.rangeCount = rangeCount;
+        payload.declaration = declaration;
+        payload.streams = records;
+        payload.ranges = ranges;
+        WriteCommand(kGfxCmd_DrawBuffers, payload);
+        return;
+    }
     m_Real->DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount, declaration);
     SyncFromReal();
 }
 
 void GfxDeviceClient::DrawBuffersCached(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration)
 {
+    RealDeviceCall call(*this);
     m_Real->DrawBuffersCached(indexBuffer, streams, streamCount, ranges, rangeCount, declaration);
     SyncFromReal();
 }
 
 void GfxDeviceClient::ScheduleGeometryJobs(JobFunc* job, const GeometryJobInstruction* instructions, int count)
 {
-    m_Real->ScheduleGeometryJobs(job, instructions, count);
+    // The fences are this client's: only live ones go on.
+    if (count <= 0 || job == nullptr || instructions == nullptr)
+        return;
+    std::vector<GeometryJobInstruction> live;
+    live.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+    {
+        if (IsGeometryJobFenceLive(instructions[i].fence))
+            live.push_back(instructions[i]);
+        else
+            LogString("GfxDeviceClient: a geometry job without a live fence is not scheduled", __FILE__, __LINE__,
+                      kLogModeError);
+    }
+    if (live.empty())
+        return;
+    RealDeviceCall call(*this);
+    m_Real->ScheduleClientGeometryJobs(job, live.data(), static_cast<int>(live.size()));
     SyncFromReal();
 }
 
 void GfxDeviceClient::ScheduleDynamicVBOGeometryJobs(JobForEachFunc* job, JobCompletionFunc* completion, DynamicVBOGeometryJobInstruction* instructions, int count, GfxPrimitiveType topology, DynamicVBOChunkHandle* chunk)
 {
+    RealDeviceCall call(*this);
     m_Real->ScheduleDynamicVBOGeometryJobs(job, completion, instructions, count, topology, chunk);
     SyncFromReal();
 }
 
 void GfxDeviceClient::PutGeometryJobFence(uint32_t fence)
 {
-    m_Real->PutGeometryJobFence(fence);
+    // Checked against this client's fences, then put by its index.
+    if (!IsGeometryJobFenceLive(fence))
+        return;
+    m_GeometryJobs->fences.Free(fence);
+    const uint32_t index = fence & FreeIndexList::kIndexMask;
+    if (m_Threaded && HasRunningWorker())
+    {
+        GfxCmdPutGeometryJobFence payload;
+        payload.fenceIndex = static_cast<int32_t>(index);
+        WriteCommand(kGfxCmd_PutGeometryJobFence, payload);
+        return;
+    }
+    RealDeviceCall call(*this);
+    m_Real->PutClientGeometryJobFence(index);
     SyncFromReal();
 }
 
 void GfxDeviceClient::BeginDynamicBatching(uint32_t drawChannels, uint32_t sourceChannels, uint32_t stride, VertexDeclaration* declaration, uint32_t maxVertices, uint32_t maxIndices, GfxPrimitiveType topology)
 {
+    RealDeviceCall call(*this);
     m_Real->BeginDynamicBatching(drawChannels, sourceChannels, stride, declaration, maxVertices, maxIndices, topology);
     SyncFromReal();
 }
 
 void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const BatchVertexSource& vertices, uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t transformFlags, uint32_t colour)
 {
+    RealDeviceCall call(*this);
     m_Real->DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount, transformFlags, colour);
     SyncFromReal();
 }
 
 void GfxDeviceClient::EndDynamicBatching(uint32_t transformType)
 {
+    RealDeviceCall call(*this);
     m_Real->EndDynamicBatching(transformType);
     SyncFromReal();
 }
 
 void GfxDeviceClient::EndGeometryJobFrame()
 {
+    // Every fence of this client still out ends with the frame.
+    m_GeometryJobs->fences.FreeAll();
+    if (m_Threaded && HasRunningWorker())
+    {
+        WriteCommand(kGfxCmd_EndGeometryJobFrame);
+        return;
+    }
+    RealDeviceCall call(*this);
     m_Real->EndGeometryJobFrame();
     SyncFromReal();
 }
 
 void GfxDeviceClient::FinishPendingDynamicChunk()
 {
+    RealDeviceCall call(*this);
     m_Real->FinishPendingDynamicChunk();
     SyncFromReal();
 }
 
 void GfxDeviceClient::ReleaseFrameJobFences()
 {
+    RealDeviceCall call(*this);
     m_Real->ReleaseFrameJobFences();
     SyncFromReal();
 }
 
 void GfxDeviceClient::CountSetPassCall()
 {
+    if (m_Threaded && HasRunningWorker())
+    {
+        WriteCommand(kGfxCmd_CountSetPassCall);
+        return;
+    }
+    RealDeviceCall call(*this);
     m_Real->CountSetPassCall();
     SyncFromReal();
 }
 
 void GfxDeviceClient::ReleaseThreadSharedObject(SharedObjectBase* object)
 {
+    RealDeviceCall call(*this);
     m_Real->ReleaseThreadSharedObject(object);
     SyncFromReal();
 }
 
 void GfxDeviceClient::ReleaseSharedMeshData(SharedMeshData* data)
 {
+    RealDeviceCall call(*this);
     m_Real->ReleaseSharedMeshData(data);
     SyncFromReal();
 }
 
 void GfxDeviceClient::ReleaseSharedTextureData(SharedTextureData* data)
 {
+    RealDeviceCall call(*this);
     m_Real->ReleaseSharedTextureData(data);
     SyncFromReal();
 }
 
 void GfxDeviceClient::UploadSkinPoseComputeBuffer(ComputeBufferID buffer, SkinPoseRecord* poses)
 {
+    RealDeviceCall call(*this);
     m_Real->UploadSkinPoseComputeBuffer(buffer, poses);
     SyncFromReal();
 }
 
 GPUSkinPoseBuffer* GfxDeviceClient::CreateGPUSkinPoseBuffer()
 {
+    RealDeviceCall call(*this);
     GPUSkinPoseBuffer* result = m_Real->CreateGPUSkinPoseBuffer();
     SyncFromReal();
     return result;
@@ -959,24 +1426,28 @@ GPUSkinPoseBuffer* GfxDeviceClient::CreateGPUSkinPoseBuffer()
 
 void GfxDeviceClient::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer)
 {
+    RealDeviceCall call(*this);
     m_Real->DeleteGPUSkinPoseBuffer(buffer);
     SyncFromReal();
 }
 
 void GfxDeviceClient::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* poses, int boneCount)
 {
+    RealDeviceCall call(*this);
     m_Real->UpdateSkinPoseBuffer(buffer, poses, boneCount);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SkinOnGPU(GfxBuffer* sourceVertices, GfxBuffer* destinationVertices, int vertexCount, GPUSkinPoseBuffer* poses, int bonesPerVertex)
 {
+    RealDeviceCall call(*this);
     m_Real->SkinOnGPU(sourceVertices, destinationVertices, vertexCount, poses, bonesPerVertex);
     SyncFromReal();
 }
 
 RenderSurfaceHandle GfxDeviceClient::CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth, int format, uint32_t flags)
 {
+    RealDeviceCall call(*this);
     RenderSurfaceHandle result = m_Real->CreateRenderColorSurface(texture, width, height, samples, depth, format, flags);
     SyncFromReal();
     return result;
@@ -984,6 +1455,7 @@ RenderSurfaceHandle GfxDeviceClient::CreateRenderColorSurface(TextureID texture,
 
 RenderSurfaceHandle GfxDeviceClient::CreateRenderDepthSurface(TextureID texture, int width, int height, int samples, int depth, int format, uint32_t flags)
 {
+    RealDeviceCall call(*this);
     RenderSurfaceHandle result = m_Real->CreateRenderDepthSurface(texture, width, height, samples, depth, format, flags);
     SyncFromReal();
     return result;
@@ -991,47 +1463,55 @@ RenderSurfaceHandle GfxDeviceClient::CreateRenderDepthSurface(TextureID texture,
 
 void GfxDeviceClient::DestroyRenderSurface(RenderSurfaceHandle& handle)
 {
+    RealDeviceCall call(*this);
     m_Real->DestroyRenderSurface(handle);
     SyncFromReal();
 }
 
 void GfxDeviceClient::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
 {
+    RealDeviceCall call(*this);
     m_Real->ResolveColorSurface(source, destination);
     SyncFromReal();
 }
 
 void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceHandle colorHandle, RenderSurfaceHandle depthHandle)
 {
+    RealDeviceCall call(*this);
     m_Real->ResolveDepthIntoTexture(colorHandle, depthHandle);
     SyncFromReal();
 }
 
 void GfxDeviceClient::DiscardContents(RenderSurfaceHandle& handle)
 {
+    RealDeviceCall call(*this);
     m_Real->DiscardContents(handle);
     SyncFromReal();
 }
 
 void GfxDeviceClient::ResetActiveSurfaceFlags()
 {
+    RealDeviceCall call(*this);
     m_Real->ResetActiveSurfaceFlags();
     SyncFromReal();
 }
 
 void GfxDeviceClient::ResetSurfaceFlag(RenderSurfaceBase* surface)
 {
+    RealDeviceCall call(*this);
     m_Real->ResetSurfaceFlag(surface);
     SyncFromReal();
 }
 
 int GfxDeviceClient::GetActiveRenderTargets(RenderSurfaceBase** colors, RenderSurfaceBase** depth) const
 {
+    RealDeviceCall call(*this);
     return m_Real->GetActiveRenderTargets(colors, depth);
 }
 
 RenderSurfaceBase* GfxDeviceClient::GetBackBufferColorSurface()
 {
+    RealDeviceCall call(*this);
     RenderSurfaceBase* result = m_Real->GetBackBufferColorSurface();
     SyncFromReal();
     return result;
@@ -1039,6 +1519,7 @@ RenderSurfaceBase* GfxDeviceClient::GetBackBufferColorSurface()
 
 RenderSurfaceBase* GfxDeviceClient::GetBackBufferDepthSurface()
 {
+    RealDeviceCall call(*this);
     RenderSurfaceBase* result = m_Real->GetBackBufferDepthSurface();
     SyncFromReal();
     return result;
@@ -1046,17 +1527,20 @@ RenderSurfaceBase* GfxDeviceClient::GetBackBufferDepthSurface()
 
 void GfxDeviceClient::SetBackBufferColorDepthSurface(const RenderSurfaceBase* color, const RenderSurfaceBase* depth)
 {
+    RealDeviceCall call(*this);
     m_Real->SetBackBufferColorDepthSurface(color, depth);
     SyncFromReal();
 }
 
 size_t GfxDeviceClient::RenderSurfaceStructMemorySize(bool colorSurface) const
 {
+    RealDeviceCall call(*this);
     return m_Real->RenderSurfaceStructMemorySize(colorSurface);
 }
 
 RenderSurfaceBase* GfxDeviceClient::AllocRenderSurface(bool colorSurface)
 {
+    RealDeviceCall call(*this);
     RenderSurfaceBase* result = m_Real->AllocRenderSurface(colorSurface);
     SyncFromReal();
     return result;
@@ -1064,12 +1548,14 @@ RenderSurfaceBase* GfxDeviceClient::AllocRenderSurface(bool colorSurface)
 
 void GfxDeviceClient::DeallocRenderSurface(RenderSurfaceBase* surface)
 {
+    RealDeviceCall call(*this);
     m_Real->DeallocRenderSurface(surface);
     SyncFromReal();
 }
 
 bool GfxDeviceClient::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface)
 {
+    RealDeviceCall call(*this);
     bool result = m_Real->CreateColorRenderSurfacePlatform(surface);
     SyncFromReal();
     return result;
@@ -1077,6 +1563,7 @@ bool GfxDeviceClient::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surfac
 
 bool GfxDeviceClient::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface)
 {
+    RealDeviceCall call(*this);
     bool result = m_Real->CreateDepthRenderSurfacePlatform(surface);
     SyncFromReal();
     return result;
@@ -1084,42 +1571,49 @@ bool GfxDeviceClient::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surfac
 
 void GfxDeviceClient::SetColorSurfaceOption(RenderSurfaceBase* surface, uint8_t option)
 {
+    RealDeviceCall call(*this);
     m_Real->SetColorSurfaceOption(surface, option);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetDepthSurfaceOption(RenderSurfaceBase* surface, uint8_t option)
 {
+    RealDeviceCall call(*this);
     m_Real->SetDepthSurfaceOption(surface, option);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetColorSurfaceSampling(RenderSurfaceBase* surface, const GfxTextureSamplingParams& params)
 {
+    RealDeviceCall call(*this);
     m_Real->SetColorSurfaceSampling(surface, params);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetDepthSurfaceSampling(RenderSurfaceBase* surface, const GfxTextureSamplingParams& params)
 {
+    RealDeviceCall call(*this);
     m_Real->SetDepthSurfaceSampling(surface, params);
     SyncFromReal();
 }
 
 void GfxDeviceClient::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
 {
+    RealDeviceCall call(*this);
     m_Real->DestroyRenderSurfacePlatform(surface);
     SyncFromReal();
 }
 
 void GfxDeviceClient::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source)
 {
+    RealDeviceCall call(*this);
     m_Real->CopyRenderSurfaceDesc(destination, source);
     SyncFromReal();
 }
 
 void GfxDeviceClient::AliasRenderSurfacePlatform(RenderSurfaceBase* surface, TextureID sourceTexture)
 {
+    RealDeviceCall call(*this);
     m_Real->AliasRenderSurfacePlatform(surface, sourceTexture);
     SyncFromReal();
 }
@@ -1131,12 +1625,14 @@ bool GfxDeviceClient::IsRenderTargetSizeSupported(int width, int height) const
 
 void GfxDeviceClient::SetSurfaceFlags(RenderSurfaceBase* surface, uint32_t flags)
 {
+    RealDeviceCall call(*this);
     m_Real->SetSurfaceFlags(surface, flags);
     SyncFromReal();
 }
 
 TextureID GfxDeviceClient::CreateTextureID()
 {
+    RealDeviceCall call(*this);
     TextureID result = m_Real->CreateTextureID();
     SyncFromReal();
     return result;
@@ -1144,42 +1640,73 @@ TextureID GfxDeviceClient::CreateTextureID()
 
 void GfxDeviceClient::FreeTextureID(TextureID texture)
 {
+    RealDeviceCall call(*this);
     m_Real->FreeTextureID(texture);
     SyncFromReal();
 }
 
 void GfxDeviceClient::RegisterNativeTexture(TextureID texture, void* nativeTexture)
 {
+    RealDeviceCall call(*this);
     m_Real->RegisterNativeTexture(texture, nativeTexture);
     SyncFromReal();
 }
 
 void GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
 {
+    RealDeviceCall call(*this);
     m_Real->UnregisterNativeTexture(texture);
     SyncFromReal();
 }
 
 void GfxDeviceClient::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, size_t dataSize, int width, int height, int format, int mipCount, uint32_t uploadFlags, int colorSpace)
 {
+    MarkRecordFailed();
+    // The pixels are copied into the ring (chunked beyond half of it). Bit 0
+    // of the upload flags sends the caller's pointer instead, which only
+    // holds while the caller keeps the pixels; textures set it and may free
+    // them at once, so such an upload runs on the device itself.
+    if ((m_Threaded || m_Serializing) && HasRunningWorker() && (uploadFlags & 1u) == 0 && dataSize <= 0x7FFFFFFFu)
+    {
+        GfxCmdUploadTexture2D payload;
+        payload.first[0] = static_cast<int32_t>(texture.m_ID);
+        payload.first[1] = static_cast<int32_t>(dimension);
+        payload.size = data != nullptr ? static_cast<int32_t>(dataSize) : 0;
+        payload.rest[0] = width;
+        payload.rest[1] = height;
+        payload.rest[2] = format;
+        payload.rest[3] = mipCount;
+        payload.rest[4] = static_cast<int32_t>(uploadFlags);
+        payload.rest[5] = colorSpace;
+        payload.bytes = data;
+        WriteCommand(kGfxCmd_UploadTexture2D, payload);
+        return;
+    }
+    RealDeviceCall call(*this);
     m_Real->UploadTexture2D(texture, dimension, data, dataSize, width, height, format, mipCount, uploadFlags, colorSpace);
     SyncFromReal();
 }
 
 void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* data, size_t dataSize, int mipLevel, int x, int y, int width, int height, int format, int colorSpace)
 {
+    MarkRecordFailed();
+    RealDeviceCall call(*this);
     m_Real->UploadTextureSubData2D(texture, data, dataSize, mipLevel, x, y, width, height, format, colorSpace);
     SyncFromReal();
 }
 
 void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* data, size_t dataSize, int faceDataSize, int size, int format, int mipCount, uint32_t uploadFlags, int colorSpace)
 {
+    MarkRecordFailed();
+    RealDeviceCall call(*this);
     m_Real->UploadTextureCube(texture, data, dataSize, faceDataSize, size, format, mipCount, uploadFlags, colorSpace);
     SyncFromReal();
 }
 
 void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, size_t dataSize, int width, int height, int depth, int format, int mipCount, uint32_t uploadFlags)
 {
+    MarkRecordFailed();
+    RealDeviceCall call(*this);
     m_Real->UploadTexture3D(texture, data, dataSize, width, height, depth, format, mipCount, uploadFlags);
     SyncFromReal();
 }
@@ -1193,59 +1720,76 @@ void GfxDeviceClient::DeleteTexture(TextureID texture)
         WriteCommand(kGfxCmd_DeleteTexture, payload);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->DeleteTexture(texture);
     SyncFromReal();
 }
 
 void GfxDeviceClient::UploadTexture2DArray(TextureID texture, const uint8_t* data, size_t dataSize, int width, int height, int depth, int format, int mipCount, uint32_t uploadFlags, int colorSpace)
 {
+    MarkRecordFailed();
+    RealDeviceCall call(*this);
     m_Real->UploadTexture2DArray(texture, data, dataSize, width, height, depth, format, mipCount, uploadFlags, colorSpace);
     SyncFromReal();
 }
 
 void GfxDeviceClient::UploadTextureCubeArray(TextureID texture, const uint8_t* data, size_t dataSize, int width, int count, int format, int mipCount, uint32_t uploadFlags, int colorSpace)
 {
+    MarkRecordFailed();
+    RealDeviceCall call(*this);
     m_Real->UploadTextureCubeArray(texture, data, dataSize, width, count, format, mipCount, uploadFlags, colorSpace);
     SyncFromReal();
 }
 
 void GfxDeviceClient::GenerateMips(TextureID texture)
 {
+    RealDeviceCall call(*this);
     m_Real->GenerateMips(texture);
     SyncFromReal();
 }
 
 void GfxDeviceClient::CopyTexture(TextureID source, TextureID destination)
 {
+    MarkRecordFailed();
+    RealDeviceCall call(*this);
     m_Real->CopyTexture(source, destination);
     SyncFromReal();
 }
 
 void GfxDeviceClient::CopyTextureElement(TextureID source, int sourceElement, int sourceMip, TextureID destination, int destinationElement, int destinationMip)
 {
+    MarkRecordFailed();
+    RealDeviceCall call(*this);
     m_Real->CopyTextureElement(source, sourceElement, sourceMip, destination, destinationElement, destinationMip);
     SyncFromReal();
 }
 
 void GfxDeviceClient::CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, int sourceX, int sourceY, int width, int height, TextureID destination, int destinationElement, int destinationMip, int destinationX, int destinationY)
 {
+    MarkRecordFailed();
+    RealDeviceCall call(*this);
     m_Real->CopyTextureRegion(source, sourceElement, sourceMip, sourceX, sourceY, width, height, destination, destinationElement, destinationMip, destinationX, destinationY);
     SyncFromReal();
 }
 
 void GfxDeviceClient::GetSparseTextureTileSize(int format, int& tileWidth, int& tileHeight) const
 {
+    const_cast<GfxDeviceClient*>(this)->MarkRecordFailed();
+    RealDeviceCall call(*this);
     m_Real->GetSparseTextureTileSize(format, tileWidth, tileHeight);
 }
 
 void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data, int dataSize, int dataPitch)
 {
+    MarkRecordFailed();
+    RealDeviceCall call(*this);
     m_Real->UploadSparseTextureTile(texture, tileX, tileY, mip, data, dataSize, dataPitch);
     SyncFromReal();
 }
 
 int GfxDeviceClient::IsPresentDeferred()
 {
+    RealDeviceCall call(*this);
     int result = m_Real->IsPresentDeferred();
     SyncFromReal();
     return result;
@@ -1253,6 +1797,7 @@ int GfxDeviceClient::IsPresentDeferred()
 
 void GfxDeviceClient::EndOfFrameMaintenance()
 {
+    RealDeviceCall call(*this);
     m_Real->EndOfFrameMaintenance();
     SyncFromReal();
 }
@@ -1263,9 +1808,17 @@ void GfxDeviceClient::BeginFrame()
     {
         SetInsideFrame(true);
         GetBuiltinParamValues().dirty = true;
+        // One frame ahead of the last present at most.
+        if (m_PresentPending)
+        {
+            if (HasRunningWorker() && !m_Worker->HasFailed())
+                m_Worker->GetPresentSemaphore().WaitForSignal();
+            m_PresentPending = false;
+        }
         WriteCommand(kGfxCmd_BeginFrame);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->BeginFrame();
     SyncFromReal();
 }
@@ -1279,12 +1832,15 @@ void GfxDeviceClient::EndFrame()
         WriteCommand(kGfxCmd_EndFrame);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->EndFrame();
     SyncFromReal();
 }
 
 void GfxDeviceClient::PresentBackBuffer()
 {
+    if (m_Serializing)
+        return PresentFrame(-1);
     m_Real->PresentBackBuffer();
     SyncFromReal();
 }
@@ -1294,84 +1850,134 @@ void GfxDeviceClient::PresentFrame(int presentInterval)
     if (m_Serializing)
     {
         GfxCmdPresentFrame payload;
+        // Only the first present after a BeginFrame is waited for.
+        payload.signal = !m_PresentPending;
+        m_PresentPending = true;
         payload.parameter = presentInterval;
         payload.presentCount = ++m_PresentCount;
         WriteCommand(kGfxCmd_PresentFrame, payload);
         return;
     }
+    RealDeviceCall call(*this);
     m_Real->PresentFrame(presentInterval);
     SyncFromReal();
 }
 
 void GfxDeviceClient::NewDynamicVBOFrame(uint32_t frameNumber)
 {
+    // With a render thread the real device's dynamic buffer starts its frame there.
+    if (m_Threaded && HasRunningWorker())
+    {
+        GfxCmdNewDynamicVBOFrame payload;
+        payload.frameIndex = static_cast<int32_t>(frameNumber);
+        WriteCommand(kGfxCmd_NewDynamicVBOFrame, payload);
+        return;
+    }
+    RealDeviceCall call(*this);
     m_Real->NewDynamicVBOFrame(frameNumber);
     SyncFromReal();
 }
 
 bool GfxDeviceClient::HandleInvalidState()
 {
-    bool result = m_Real->HandleInvalidState();
-    SyncFromReal();
-    return result;
+    if (!m_Threaded)
+    {
+        bool result = m_Real->HandleInvalidState();
+        SyncFromReal();
+        return result;
+    }
+    // The frame in progress ends, the device recovers in an ownership
+    // window, and a new frame begins when it did.
+    if (IsValidState())
+        return true;
+    EndGeometryJobFrame();
+    const bool endedFrame = IsInsideFrame();
+    if (endedFrame)
+        EndFrame();
+    AcquireThreadOwnership();
+    const bool recovered = m_Real->HandleInvalidState();
+    ReleaseThreadOwnership();
+    if (endedFrame && recovered)
+        BeginFrame();
+    return recovered;
 }
 
 void GfxDeviceClient::Flush()
 {
+    if (m_Serializing)
+    {
+        WriteCommand(kGfxCmd_Flush);
+        return;
+    }
+    RealDeviceCall call(*this);
     m_Real->Flush();
     SyncFromReal();
 }
 
 void GfxDeviceClient::FinishRendering()
 {
+    if (m_Serializing)
+    {
+        WriteCommand(kGfxCmd_FinishRendering);
+        WaitForWorker();
+        return;
+    }
     m_Real->FinishRendering();
     SyncFromReal();
 }
 
 void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
 {
+    RealDeviceCall call(*this);
     m_Real->ImmediateVertex(x, y, z);
     SyncFromReal();
 }
 
 void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
 {
+    RealDeviceCall call(*this);
     m_Real->ImmediateNormal(x, y, z);
     SyncFromReal();
 }
 
 void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
 {
+    RealDeviceCall call(*this);
     m_Real->ImmediateColor(r, g, b, a);
     SyncFromReal();
 }
 
 void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
 {
+    RealDeviceCall call(*this);
     m_Real->ImmediateTexCoordAll(x, y, z);
     SyncFromReal();
 }
 
 void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z)
 {
+    RealDeviceCall call(*this);
     m_Real->ImmediateTexCoord(unit, x, y, z);
     SyncFromReal();
 }
 
 void GfxDeviceClient::ImmediateBegin(GfxPrimitiveType type, uint32_t channelMask)
 {
+    RealDeviceCall call(*this);
     m_Real->ImmediateBegin(type, channelMask);
     SyncFromReal();
 }
 
 void GfxDeviceClient::ImmediateEnd()
 {
+    RealDeviceCall call(*this);
     m_Real->ImmediateEnd();
     SyncFromReal();
 }
 
 bool GfxDeviceClient::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
 {
+    RealDeviceCall call(*this);
     bool result = m_Real->CaptureScreenshot(left, bottom, width, height, rgba32);
     SyncFromReal();
     return result;
@@ -1379,6 +1985,7 @@ bool GfxDeviceClient::CaptureScreenshot(int left, int bottom, int width, int hei
 
 bool GfxDeviceClient::ReadbackImage(uint8_t* destination, int stride, int left, int bottom, int width, int height, int format)
 {
+    RealDeviceCall call(*this);
     bool result = m_Real->ReadbackImage(destination, stride, left, bottom, width, height, format);
     SyncFromReal();
     return result;
@@ -1386,107 +1993,139 @@ bool GfxDeviceClient::ReadbackImage(uint8_t* destination, int stride, int left, 
 
 void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height)
 {
+    RealDeviceCall call(*this);
     m_Real->GrabIntoRenderTexture(color, depth, x, y, width, height);
     SyncFromReal();
 }
 
 void GfxDeviceClient::BeforeDrawCall()
 {
+    RealDeviceCall call(*this);
     m_Real->BeforeDrawCall();
     SyncFromReal();
 }
 
 void GfxDeviceClient::AfterDrawCall()
 {
+    RealDeviceCall call(*this);
     m_Real->AfterDrawCall();
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetBackBufferFromDisplaySurface(void* displaySurface)
 {
+    RealDeviceCall call(*this);
     m_Real->SetBackBufferFromDisplaySurface(displaySurface);
     SyncFromReal();
 }
 
 void GfxDeviceClient::ResetFrameStats()
 {
+    RealDeviceCall call(*this);
     m_Real->ResetFrameStats();
     SyncFromReal();
 }
 
 void GfxDeviceClient::GetFrameStats()
 {
+    RealDeviceCall call(*this);
     m_Real->GetFrameStats();
     SyncFromReal();
 }
 
 void GfxDeviceClient::GetFrameStatsTiming()
 {
+    RealDeviceCall call(*this);
     m_Real->GetFrameStatsTiming();
     SyncFromReal();
 }
 
 void GfxDeviceClient::SaveFrameStats()
 {
+    RealDeviceCall call(*this);
     m_Real->SaveFrameStats();
     SyncFromReal();
 }
 
 void GfxDeviceClient::RestoreFrameStats()
 {
+    RealDeviceCall call(*this);
     m_Real->RestoreFrameStats();
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetGlobalDepthBias(float bias, float slopeBias)
 {
+    if (m_Serializing)
+    {
+        GfxDevice::SetGlobalDepthBias(bias, slopeBias);
+        GfxCmdSetGlobalDepthBias payload;
+        payload.values[0] = bias;
+        payload.values[1] = slopeBias;
+        WriteCommand(kGfxCmd_SetGlobalDepthBias, payload);
+        return;
+    }
+    RealDeviceCall call(*this);
     m_Real->SetGlobalDepthBias(bias, slopeBias);
     SyncFromReal();
 }
 
 void GfxDeviceClient::GetGlobalDepthBias(float& bias, float& slopeBias) const
 {
+    RealDeviceCall call(*this);
     m_Real->GetGlobalDepthBias(bias, slopeBias);
 }
 
 void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
 {
+    MarkRecordFailed();
+    RealDeviceCall call(*this);
     m_Real->SetTextureName(texture, name);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
 {
+    MarkRecordFailed();
+    RealDeviceCall call(*this);
     m_Real->SetRenderSurfaceName(surface, name);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
 {
+    MarkRecordFailed();
+    RealDeviceCall call(*this);
     m_Real->SetBufferName(buffer, name);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
 {
+    MarkRecordFailed();
+    RealDeviceCall call(*this);
     m_Real->SetGpuProgramName(program, name);
     SyncFromReal();
 }
 
 void GfxDeviceClient::InsertNamedMarker(const void* object, const char* text)
 {
+    MarkRecordFailed();
+    RealDeviceCall call(*this);
     m_Real->InsertNamedMarker(object, text);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetBatchingScope(int scope)
 {
+    RealDeviceCall call(*this);
     m_Real->SetBatchingScope(scope);
     SyncFromReal();
 }
 
 void GfxDeviceClient::ReservedOperation()
 {
+    RealDeviceCall call(*this);
     m_Real->ReservedOperation();
     SyncFromReal();
 }
@@ -1503,6 +2142,7 @@ int GfxDeviceClient::GetDefaultHDRRTFormat() const
 
 void* GfxDeviceClient::GetNativeGfxDevice()
 {
+    RealDeviceCall call(*this);
     void* result = m_Real->GetNativeGfxDevice();
     SyncFromReal();
     return result;
@@ -1510,6 +2150,7 @@ void* GfxDeviceClient::GetNativeGfxDevice()
 
 void* GfxDeviceClient::GetNativeTexturePointer(TextureID texture)
 {
+    RealDeviceCall call(*this);
     void* result = m_Real->GetNativeTexturePointer(texture);
     SyncFromReal();
     return result;
@@ -1517,6 +2158,7 @@ void* GfxDeviceClient::GetNativeTexturePointer(TextureID texture)
 
 void* GfxDeviceClient::GetNativeVertexBufferPointer(GfxBuffer* buffer)
 {
+    RealDeviceCall call(*this);
     void* result = m_Real->GetNativeVertexBufferPointer(buffer);
     SyncFromReal();
     return result;
@@ -1524,6 +2166,7 @@ void* GfxDeviceClient::GetNativeVertexBufferPointer(GfxBuffer* buffer)
 
 void* GfxDeviceClient::GetNativeIndexBufferPointer(GfxBuffer* buffer)
 {
+    RealDeviceCall call(*this);
     void* result = m_Real->GetNativeIndexBufferPointer(buffer);
     SyncFromReal();
     return result;
@@ -1531,6 +2174,7 @@ void* GfxDeviceClient::GetNativeIndexBufferPointer(GfxBuffer* buffer)
 
 void* GfxDeviceClient::GetNativeComputeBufferPointer(ComputeBufferID buffer)
 {
+    RealDeviceCall call(*this);
     void* result = m_Real->GetNativeComputeBufferPointer(buffer);
     SyncFromReal();
     return result;
@@ -1538,6 +2182,7 @@ void* GfxDeviceClient::GetNativeComputeBufferPointer(ComputeBufferID buffer)
 
 RenderSurfaceBase* GfxDeviceClient::GetRealRenderSurface(RenderSurfaceBase* surface)
 {
+    RealDeviceCall call(*this);
     RenderSurfaceBase* result = m_Real->GetRealRenderSurface(surface);
     SyncFromReal();
     return result;
@@ -1545,36 +2190,42 @@ RenderSurfaceBase* GfxDeviceClient::GetRealRenderSurface(RenderSurfaceBase* surf
 
 void GfxDeviceClient::InvokeRenderCallback(GfxRenderEventAndDataFunc callback, int eventID, void* data)
 {
+    RealDeviceCall call(*this);
     m_Real->InvokeRenderCallback(callback, eventID, data);
     SyncFromReal();
 }
 
 void GfxDeviceClient::InvokePluginCustomBlit(void* callback, void* commandData)
 {
+    RealDeviceCall call(*this);
     m_Real->InvokePluginCustomBlit(callback, commandData);
     SyncFromReal();
 }
 
 void GfxDeviceClient::UpdateTextureByPlugin(void* callback, int eventID, void* data)
 {
+    RealDeviceCall call(*this);
     m_Real->UpdateTextureByPlugin(callback, eventID, data);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SendPluginRenderEvent(int eventID)
 {
+    RealDeviceCall call(*this);
     m_Real->SendPluginRenderEvent(eventID);
     SyncFromReal();
 }
 
 void GfxDeviceClient::RunPluginCallback(GfxRenderEventAndDataFunc callback, int eventID, void* data)
 {
+    RealDeviceCall call(*this);
     m_Real->RunPluginCallback(callback, eventID, data);
     SyncFromReal();
 }
 
 ComputeBufferID GfxDeviceClient::CreateComputeBufferID()
 {
+    RealDeviceCall call(*this);
     ComputeBufferID result = m_Real->CreateComputeBufferID();
     SyncFromReal();
     return result;
@@ -1582,36 +2233,44 @@ ComputeBufferID GfxDeviceClient::CreateComputeBufferID()
 
 void GfxDeviceClient::FreeComputeBufferID(ComputeBufferID buffer)
 {
+    RealDeviceCall call(*this);
     m_Real->FreeComputeBufferID(buffer);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size, size_t offset)
 {
+    MarkRecordFailed();
+    RealDeviceCall call(*this);
     m_Real->SetComputeBufferData(buffer, data, size, offset);
     SyncFromReal();
 }
 
 void GfxDeviceClient::GetComputeBufferData(ComputeBufferID buffer, void* destination, size_t size, size_t offset)
 {
+    RealDeviceCall call(*this);
     m_Real->GetComputeBufferData(buffer, destination, size, offset);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetComputeBufferCounterValue(ComputeBufferID buffer, uint32_t value)
 {
+    RealDeviceCall call(*this);
     m_Real->SetComputeBufferCounterValue(buffer, value);
     SyncFromReal();
 }
 
 void GfxDeviceClient::CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, uint32_t offset)
 {
+    RealDeviceCall call(*this);
     m_Real->CopyComputeBufferCount(source, destination, offset);
     SyncFromReal();
 }
 
 ComputeProgram* GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_t codeSize)
 {
+    MarkRecordFailed();
+    RealDeviceCall call(*this);
     ComputeProgram* result = m_Real->CreateComputeProgram(code, codeSize);
     SyncFromReal();
     return result;
@@ -1619,102 +2278,119 @@ ComputeProgram* GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_
 
 void GfxDeviceClient::DestroyComputeProgram(ComputeProgram*& program)
 {
+    RealDeviceCall call(*this);
     m_Real->DestroyComputeProgram(program);
     SyncFromReal();
 }
 
 void GfxDeviceClient::ResolveComputeProgramResources(ComputeProgram* program)
 {
+    RealDeviceCall call(*this);
     m_Real->ResolveComputeProgramResources(program);
     SyncFromReal();
 }
 
 void GfxDeviceClient::CreateComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* outBuffers)
 {
+    RealDeviceCall call(*this);
     m_Real->CreateComputeConstantBuffers(count, sizes, outBuffers);
     SyncFromReal();
 }
 
 void GfxDeviceClient::DestroyComputeConstantBuffers(int count, ComputeBufferID* buffers)
 {
+    RealDeviceCall call(*this);
     m_Real->DestroyComputeConstantBuffers(count, buffers);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetComputeUniform(ComputeProgram* program, int nameID, int offset, int size, const void* data)
 {
+    RealDeviceCall call(*this);
     m_Real->SetComputeUniform(program, nameID, offset, size, data);
     SyncFromReal();
 }
 
 void GfxDeviceClient::UpdateComputeConstantBuffers(int count, ComputeBufferID* buffers, uint32_t dirtyMask)
 {
+    RealDeviceCall call(*this);
     m_Real->UpdateComputeConstantBuffers(count, buffers, dirtyMask);
     SyncFromReal();
 }
 
 void GfxDeviceClient::UpdateComputeResources(ComputeProgram* program)
 {
+    RealDeviceCall call(*this);
     m_Real->UpdateComputeResources(program);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetComputeProgram(ComputeProgram* program)
 {
+    RealDeviceCall call(*this);
     m_Real->SetComputeProgram(program);
     SyncFromReal();
 }
 
 void GfxDeviceClient::DispatchComputeProgram(ComputeProgram* program, int x, int y, int z)
 {
+    RealDeviceCall call(*this);
     m_Real->DispatchComputeProgram(program, x, y, z);
     SyncFromReal();
 }
 
 void GfxDeviceClient::DispatchComputeProgramIndirect(ComputeProgram* program, ComputeBufferID argsBuffer, uint32_t argsOffset)
 {
+    RealDeviceCall call(*this);
     m_Real->DispatchComputeProgramIndirect(program, argsBuffer, argsOffset);
     SyncFromReal();
 }
 
 void GfxDeviceClient::DrawProceduralInstanced(GfxPrimitiveType topology, int vertexCount, int instanceCount)
 {
+    RealDeviceCall call(*this);
     m_Real->DrawProceduralInstanced(topology, vertexCount, instanceCount);
     SyncFromReal();
 }
 
 void GfxDeviceClient::DrawProceduralIndirect(GfxPrimitiveType topology, ComputeBufferID argsBuffer, uint32_t argsOffset)
 {
+    RealDeviceCall call(*this);
     m_Real->DrawProceduralIndirect(topology, argsBuffer, argsOffset);
     SyncFromReal();
 }
 
 void GfxDeviceClient::DrawIndexedProceduralInstanced(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount)
 {
+    RealDeviceCall call(*this);
     m_Real->DrawIndexedProceduralInstanced(topology, indexBuffer, indexCount, instanceCount);
     SyncFromReal();
 }
 
 void GfxDeviceClient::DrawIndexedProceduralIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, uint32_t argsOffset)
 {
+    RealDeviceCall call(*this);
     m_Real->DrawIndexedProceduralIndirect(topology, indexBuffer, argsBuffer, argsOffset);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetStereoTarget(int eye)
 {
+    RealDeviceCall call(*this);
     m_Real->SetStereoTarget(eye);
     SyncFromReal();
 }
 
 void GfxDeviceClient::StereoRenderingDone()
 {
+    RealDeviceCall call(*this);
     m_Real->StereoRenderingDone();
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetStereoEyeTexture(int eye, TextureID texture)
 {
+    RealDeviceCall call(*this);
     m_Real->SetStereoEyeTexture(eye, texture);
     SyncFromReal();
 }
@@ -1726,40 +2402,47 @@ bool GfxDeviceClient::SupportsStereoInstancing() const
 
 bool GfxDeviceClient::IsDisplayBackBufferHDR() const
 {
+    RealDeviceCall call(*this);
     return m_Real->IsDisplayBackBufferHDR();
 }
 
 void GfxDeviceClient::SetActiveDisplay(int displayIndex)
 {
+    RealDeviceCall call(*this);
     m_Real->SetActiveDisplay(displayIndex);
     SyncFromReal();
 }
 
 void GfxDeviceClient::AsyncResourceUpload(int timeSliceMs, int bufferSizeMB, int mode)
 {
+    RealDeviceCall call(*this);
     m_Real->AsyncResourceUpload(timeSliceMs, bufferSizeMB, mode);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SyncAsyncResourceUpload(int timeSliceMs, AsyncUploadRequest* request, uint32_t requestStep, int bufferSizeMB)
 {
+    RealDeviceCall call(*this);
     m_Real->SyncAsyncResourceUpload(timeSliceMs, request, requestStep, bufferSizeMB);
     SyncFromReal();
 }
 
 bool GfxDeviceClient::UsesGraphicsJobs() const
 {
+    RealDeviceCall call(*this);
     return m_Real->UsesGraphicsJobs();
 }
 
 void GfxDeviceClient::ExecuteAsync(int count, GfxDeviceAsyncFunction function, GfxDeviceAsyncCommand::ArgScratch** scratches, GfxDeviceAsyncCommand::Arg* argument, const JobGroupHandle& dependency)
 {
+    RealDeviceCall call(*this);
     m_Real->ExecuteAsync(count, function, scratches, argument, dependency);
     SyncFromReal();
 }
 
 RenderSurfaceBase* GfxDeviceClient::CreateRenderSurfaceProxy()
 {
+    RealDeviceCall call(*this);
     RenderSurfaceBase* result = m_Real->CreateRenderSurfaceProxy();
     SyncFromReal();
     return result;
@@ -1767,18 +2450,23 @@ RenderSurfaceBase* GfxDeviceClient::CreateRenderSurfaceProxy()
 
 void GfxDeviceClient::InitRenderSurfaceProxy(RenderSurfaceHandle& handle, RenderSurfaceBase* surface)
 {
+    RealDeviceCall call(*this);
     m_Real->InitRenderSurfaceProxy(handle, surface);
     SyncFromReal();
 }
 
 void GfxDeviceClient::FreeRenderSurfaceProxy(RenderSurfaceHandle& handle)
 {
+    RealDeviceCall call(*this);
     m_Real->FreeRenderSurfaceProxy(handle);
     SyncFromReal();
 }
 
 DynamicVBO* GfxDeviceClient::CreateDynamicVBO()
 {
+    // With a render thread, chunks are staged here and replayed there.
+    if (m_Threaded && HasRunningWorker())
+        return new ThreadedDynamicVBO(*this);
     DynamicVBO* result = m_Real->CreateDynamicVBO();
     SyncFromReal();
     return result;
@@ -1786,124 +2474,145 @@ DynamicVBO* GfxDeviceClient::CreateDynamicVBO()
 
 int GfxDeviceClient::GetContextLevel() const
 {
+    RealDeviceCall call(*this);
     return m_Real->GetContextLevel();
 }
 
 void GfxDeviceClient::SetCapsValue(uint32_t value)
 {
+    RealDeviceCall call(*this);
     m_Real->SetCapsValue(value);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetFrameResourceCount(int count)
 {
+    RealDeviceCall call(*this);
     m_Real->SetFrameResourceCount(count);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetStencilReferenceBits(uint32_t bits)
 {
+    RealDeviceCall call(*this);
     m_Real->SetStencilReferenceBits(bits);
     SyncFromReal();
 }
 
 RectInt GfxDeviceClient::GetCurrentViewport() const
 {
+    RealDeviceCall call(*this);
     return m_Real->GetCurrentViewport();
 }
 
 void GfxDeviceClient::SetStageBindings(ShaderType stage, int count, const uint64_t* entries)
 {
+    RealDeviceCall call(*this);
     m_Real->SetStageBindings(stage, count, entries);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetConstantBufferInfo(int nameID, int size, const void* data)
 {
+    RealDeviceCall call(*this);
     m_Real->SetConstantBufferInfo(nameID, size, data);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetSurfaceOption(RenderSurfaceBase* surface, uint32_t value)
 {
+    RealDeviceCall call(*this);
     m_Real->SetSurfaceOption(surface, value);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetSurfaceOptionSecondary(RenderSurfaceBase* surface, uint32_t value)
 {
+    RealDeviceCall call(*this);
     m_Real->SetSurfaceOptionSecondary(surface, value);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetSurfaceRect(RenderSurfaceBase* surface, int x, int y, int z)
 {
+    RealDeviceCall call(*this);
     m_Real->SetSurfaceRect(surface, x, y, z);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetSurfaceBox(RenderSurfaceBase* surface, int x, int y, int width, int height)
 {
+    RealDeviceCall call(*this);
     m_Real->SetSurfaceBox(surface, x, y, width, height);
     SyncFromReal();
 }
 
 void GfxDeviceClient::CreateSparseTexture(TextureID texture, int width, int height, int format, int mipCount, int& tileWidth, int& tileHeight)
 {
+    RealDeviceCall call(*this);
     m_Real->CreateSparseTexture(texture, width, height, format, mipCount, tileWidth, tileHeight);
     SyncFromReal();
 }
 
 void GfxDeviceClient::FlushVertexDeclarationCache()
 {
+    RealDeviceCall call(*this);
     m_Real->FlushVertexDeclarationCache();
     SyncFromReal();
 }
 
 void GfxDeviceClient::RealDeviceHook()
 {
+    RealDeviceCall call(*this);
     m_Real->RealDeviceHook();
     SyncFromReal();
 }
 
 void GfxDeviceClient::AttachContextToThread()
 {
+    RealDeviceCall call(*this);
     m_Real->AttachContextToThread();
     SyncFromReal();
 }
 
 void GfxDeviceClient::DetachContextFromThread()
 {
+    RealDeviceCall call(*this);
     m_Real->DetachContextFromThread();
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetActiveContext(void* nativeContext)
 {
+    RealDeviceCall call(*this);
     m_Real->SetActiveContext(nativeContext);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SendDeviceEvent(const void* data, const char* text)
 {
+    RealDeviceCall call(*this);
     m_Real->SendDeviceEvent(data, text);
     SyncFromReal();
 }
 
 void GfxDeviceClient::BeginDeviceHook()
 {
+    RealDeviceCall call(*this);
     m_Real->BeginDeviceHook();
     SyncFromReal();
 }
 
 void GfxDeviceClient::NotifyComputeDispatch(int shaderInstanceID, const void* kernel, int x, int y, int z)
 {
+    RealDeviceCall call(*this);
     m_Real->NotifyComputeDispatch(shaderInstanceID, kernel, x, y, z);
     SyncFromReal();
 }
 
 intptr_t GfxDeviceClient::ResolveObjectName(intptr_t value)
 {
+    RealDeviceCall call(*this);
     intptr_t result = m_Real->ResolveObjectName(value);
     SyncFromReal();
     return result;
@@ -1911,38 +2620,45 @@ intptr_t GfxDeviceClient::ResolveObjectName(intptr_t value)
 
 void GfxDeviceClient::InvokeRenderEvent(GfxRenderEventAndDataFunc callback, void* data)
 {
+    RealDeviceCall call(*this);
     m_Real->InvokeRenderEvent(callback, data);
     SyncFromReal();
 }
 
 void GfxDeviceClient::DiscardDefaultFramebuffer()
 {
+    RealDeviceCall call(*this);
     m_Real->DiscardDefaultFramebuffer();
     SyncFromReal();
 }
 
 bool GfxDeviceClient::IsDeviceFeatureEnabled() const
 {
+    RealDeviceCall call(*this);
     return m_Real->IsDeviceFeatureEnabled();
 }
 
 bool GfxDeviceClient::IsDeviceReady() const
 {
+    RealDeviceCall call(*this);
     return m_Real->IsDeviceReady();
 }
 
 uint32_t GfxDeviceClient::GetDeviceCounter() const
 {
+    RealDeviceCall call(*this);
     return m_Real->GetDeviceCounter();
 }
 
 uint64_t GfxDeviceClient::GetDeviceValue() const
 {
+    RealDeviceCall call(*this);
     return m_Real->GetDeviceValue();
 }
 
 void* GfxDeviceClient::CreateDeviceRecord()
 {
+    RealDeviceCall call(*this);
     void* result = m_Real->CreateDeviceRecord();
     SyncFromReal();
     return result;
@@ -1950,12 +2666,14 @@ void* GfxDeviceClient::CreateDeviceRecord()
 
 void GfxDeviceClient::FillDeviceRecord(int slot, void* record, uint64_t value)
 {
+    RealDeviceCall call(*this);
     m_Real->FillDeviceRecord(slot, record, value);
     SyncFromReal();
 }
 
 void GfxDeviceClient::FreeDeviceRecord(int slot)
 {
+    RealDeviceCall call(*this);
     m_Real->FreeDeviceRecord(slot);
     SyncFromReal();
 }
@@ -1972,10 +2690,9 @@ void SetClientRealDevice(GfxDevice& client, GfxDevice& real)
 {
     static_cast<GfxDeviceClient&>(client).SetRealDevice(&real, true);
 }
-bool StartClientWorker(GfxDevice&)
+bool StartClientWorker(GfxDevice& client)
 {
-    // The render thread that reads the ring is not part of this build.
-    return false;
+    return static_cast<GfxDeviceClient&>(client).StartWorkerThread();
 }
 void DestroyClient(GfxDevice* client)
 {
@@ -1995,4 +2712,168 @@ const GfxDeviceClientFactory& GetGfxDeviceClientFactory()
 void InstallGfxDeviceClientFactory()
 {
     SetGfxDeviceClientFactory(&s_Factory);
+}
+
+// ---- Display lists -----------------------------------------------------------
+
+namespace
+{
+void AppendPatches(dynamic_array<DisplayListPatch>& to, const dynamic_array<DisplayListPatch>& from, int64_t shift)
+{
+    for (DisplayListPatch patch : from)
+    {
+        patch.position = uint64_t(int64_t(patch.position) + shift);
+        to.push_back(patch);
+    }
+}
+} // namespace
+
+void GfxDeviceClient::NoteRecordedPatches(const GpuProgramPatchLists (&stagePatches)[kShaderTypeCount],
+                                          GpuProgram* const programs[kShaderTypeCount],
+                                          const size_t (&offsets)[kShaderTypeCount + 1])
+{
+    // The command ends with each bound stage's size word and its values
+    // inline (a recording never chunks), all at 4-byte steps: walking back
+    // from the end finds where each stage's values landed.
+    int64_t end = m_RecordBuffer->GetWrittenSize();
+    for (int stage = kShaderTypeCount - 1; stage >= 0; --stage)
+    {
+        if (programs[stage] == nullptr)
+            continue;
+        const size_t size = offsets[stage + 1] - offsets[stage];
+        const int64_t start = end - int64_t((size + 3) & ~size_t(3));
+        const int64_t shift = start - int64_t(offsets[stage]);
+        const GpuProgramPatchLists& from = stagePatches[stage];
+        AppendPatches(m_RecordPatches.floats, from.floats, shift);
+        AppendPatches(m_RecordPatches.vectors, from.vectors, shift);
+        AppendPatches(m_RecordPatches.matrices, from.matrices, shift);
+        AppendPatches(m_RecordPatches.textures, from.textures, shift);
+        AppendPatches(m_RecordPatches.buffers, from.buffers, shift);
+        m_RecordPatches.floatValueCount += from.floatValueCount;
+        m_RecordPatches.vectorValueCount += from.vectorValueCount;
+        m_RecordPatches.matrixValueCount += from.matrixValueCount;
+        m_RecordPatches.texturePatchCount += from.texturePatchCount;
+        m_RecordPatches.bufferPatchCount += from.bufferPatchCount;
+        end = start - 4;
+    }
+}
+
+bool GfxDeviceClient::BeginRecording()
+{
+    if (m_Recording)
+    {
+        LogString("A display list is being recorded already; recordings do not nest", __FILE__, __LINE__,
+                  kLogModeError);
+        return false;
+    }
+    if (!m_RecordBuffer)
+        m_RecordBuffer.reset(new ThreadedStreamBuffer(ThreadedStreamBuffer::kModeGrowable, 0, kMemGfxDevice));
+    else
+        m_RecordBuffer->Reset();
+    m_Recording = true;
+    std::memcpy(m_LiveActiveStages, m_ActiveStages, sizeof(m_ActiveStages));
+    m_RecordFailed = false;
+    m_RecordSetShaders = false;
+    m_RecordStencilRef = 0;
+    m_RecordPatches = GpuProgramPatchLists();
+    m_SerializingBeforeRecording = m_Serializing;
+    m_Serializing = true;
+    return true;
+}
+
+bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList, const ShaderPropertySheet* sheet)
+{
+    if (outList != nullptr)
+        *outList = nullptr;
+    if (!m_Recording)
+        return false;
+    {
+        CmdWriter writer(*m_RecordBuffer);
+        writer.WriteId(kGfxCmd_EndDisplayList);
+        writer.Publish();
+    }
+    ThreadedDisplayList* list = NewSharedObject<ThreadedDisplayList>(
+        kMemGfxDevice, m_RecordBuffer->GetBuffer(), size_t(m_RecordBuffer->GetWrittenSize()), m_RecordPatches);
+    bool failed = m_RecordFailed;
+    if (list != nullptr)
+    {
+        list->setsShaders = m_RecordSetShaders;
+        std::memcpy(list->activeStages, m_ActiveStages, sizeof(list->activeStages));
+        list->stencilRef = m_RecordStencilRef;
+    }
+    m_RecordBuffer->Reset();
+    m_RecordPatches = GpuProgramPatchLists();
+    m_Recording = false;
+    m_RecordFailed = false;
+    m_Serializing = m_SerializingBeforeRecording;
+    std::memcpy(m_ActiveStages, m_LiveActiveStages, sizeof(m_ActiveStages));
+    if (list == nullptr)
+        return false;
+    CallDisplayList(*list, sheet);
+    if (failed)
+    {
+        list->Release();
+        return false;
+    }
+    if (outList != nullptr)
+        *outList = list;
+    else
+        list->Release();
+    return true;
+}
+
+void GfxDeviceClient::CallDisplayList(ThreadedDisplayList& list, const ShaderPropertySheet* sheet)
+{
+    dynamic_array<uint8_t> values(kMemTempAlloc);
+    list.ComputeValues(sheet, GetBuiltinParamValues(), values);
+    uint32_t counts[ThreadedDisplayList::kKindCount];
+    list.GetValueCounts(counts);
+    const uint8_t* blocks[ThreadedDisplayList::kKindCount] = {};
+    size_t at = 0;
+    for (int kind = 0; kind < ThreadedDisplayList::kKindCount; ++kind)
+    {
+        if (counts[kind] != 0)
+            blocks[kind] = values.data() + at;
+        at += size_t(counts[kind]) * ThreadedDisplayList::kValueSizes[kind];
+    }
+    if (m_Serializing)
+    {
+        // A call inside a recording fails it: the list's replay would give
+        // the reference taken here back once per replay.
+        MarkRecordFailed();
+        if (!WorkerFailed())
+        {
+            // The command's reference: the render thread gives it back after
+            // the replay.
+            list.AddRef();
+            GfxCmdCallDisplayList payload;
+            payload.list = &list;
+            for (int kind = 0; kind < ThreadedDisplayList::kKindCount; ++kind)
+            {
+                payload.counts[kind] = counts[kind];
+                payload.values[kind] = blocks[kind];
+            }
+            WriteCommand(kGfxCmd_CallDisplayList, payload);
+            SubmitCommands();
+        }
+    }
+    else
+    {
+        // The calling thread owns the device: patch the list's own bytes and
+        // replay them here.
+        list.ApplyValues(blocks);
+        if (m_ReplayWorker == nullptr)
+        {
+            m_ReplayWorker = new GfxDeviceWorker(nullptr);
+            m_ReplayWorker->SetOwnsDevice(false);
+        }
+        m_ReplayWorker->SetRealDevice(m_Real);
+        m_ReplayWorker->RunDisplayList(list);
+        SyncFromReal();
+    }
+    if (list.setsShaders)
+        std::memcpy(m_ActiveStages, list.activeStages, sizeof(m_ActiveStages));
+    // The reference reaches the device in an ownership window: only a change.
+    if (list.stencilRef != GetCurrentStencilRef())
+        SetCurrentStencilRef(list.stencilRef);
 }

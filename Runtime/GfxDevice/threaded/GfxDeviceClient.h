@@ -19,11 +19,15 @@
 #pragma once
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/threaded/ClientProxies.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceCommand.h"
 
 #include <memory>
+#include <pthread.h>
 
+class GfxDeviceWorker;
+class ThreadedDisplayList;
 class ThreadedStreamBuffer;
 struct GfxDeviceClientFactory;
 
@@ -52,6 +56,26 @@ public:
     const ClientStateCaches& GetStateCaches() const { return m_StateCaches; }
     // Makes every command written so far visible to the reader.
     void SubmitCommands();
+    // The render thread (threaded mode, unless flag 8): null otherwise.
+    GfxDeviceWorker* GetWorker() const { return m_Worker; }
+    // Starts the render thread over the ring; the calling thread gives the
+    // real device up. False when it cannot start.
+    bool StartWorkerThread();
+
+    // Display lists (ThreadedDisplayList.h). Between BeginRecording and
+    // EndRecording every operation the client writes when serializing goes
+    // into a recording instead (in client mode the operations written only
+    // when threaded, draws among them, still reach the device at once).
+    // Recordings do not nest: BeginRecording answers false while recording.
+    bool BeginRecording();
+    // Ends the recording and calls the list once with sheet, so that what was
+    // recorded takes effect now. False and no list when the recording holds
+    // something a list cannot replay (uploads, copies, names, a call of
+    // another list, ...); it has still happened once.
+    bool EndRecording(ThreadedDisplayList** list, const ShaderPropertySheet* sheet);
+    bool IsRecording() const { return m_Recording; }
+    // ThreadedDisplayList::Call through this client.
+    void CallDisplayList(ThreadedDisplayList& list, const ShaderPropertySheet* sheet);
 
     void InvalidateState() override;
     void BeginPluginRendering() override;
@@ -338,6 +362,35 @@ public:
     void FreeDeviceRecord(int slot) override;
 
 private:
+    friend class ThreadedDynamicVBO;
+    // Calls the real device from the client's thread: with a render thread
+    // running and the client serializing, inside an ownership window (the
+    // operations the client does not write as commands).
+    struct RealDeviceCall
+    {
+        explicit RealDeviceCall(const GfxDeviceClient& client);
+        ~RealDeviceCall();
+        GfxDeviceClient& client;
+        bool window;
+    };
+    // Waits for the worker's completion signal (nothing without a running
+    // worker, or once it has failed).
+    void WaitForWorker();
+    bool HasRunningWorker() const;
+    // After an unknown command the worker executes nothing: nothing more is written.
+    bool WorkerFailed() const;
+    // Where a command goes: the recording, or the ring; the commands that
+    // are waited for or number something always go to the ring.
+    ThreadedStreamBuffer& QueueFor(uint32_t id) const;
+    // Moves the patches of a recorded pass to where its values landed.
+    void NoteRecordedPatches(const GpuProgramPatchLists (&stagePatches)[kShaderTypeCount],
+                             GpuProgram* const programs[kShaderTypeCount],
+                             const size_t (&offsets)[kShaderTypeCount + 1]);
+    void MarkRecordFailed()
+    {
+        if (m_Recording)
+            m_RecordFailed = true;
+    }
     // The base state follows the real device's (transforms and frame flags,
     // statistics, stencil reference), read through its non-virtual accessors.
     void SyncFromReal();
@@ -347,7 +400,9 @@ private:
     template <class Payload>
     void WriteCommand(uint32_t id, Payload& payload)
     {
-        CmdWriter writer(*m_Ring);
+        if (WorkerFailed())
+            return;
+        CmdWriter writer(QueueFor(id));
         writer.Write(id, payload);
         if (GetGfxCommandMarks(id) & kGfxCommandPublish)
             writer.Publish();
@@ -371,6 +426,26 @@ private:
     bool m_Wireframe = false;
     bool m_SRGBWrite = false;
     uint32_t m_PresentCount = 0;
+    GfxDeviceWorker* m_Worker = nullptr;
+    int m_OwnershipCount = 0;
+    uint32_t m_LastFence = 0;
+    bool m_PresentPending = false;
+    bool m_ActiveStages[kShaderTypeCount] = {};
+    // The thread that writes the ring (the one that made the client).
+    pthread_t m_WriterThread;
+
+    // The recording context; the live one keeps its shader-activity flags
+    // here while a recording runs.
+    bool m_Recording = false;
+    bool m_SerializingBeforeRecording = false;
+    bool m_RecordFailed = false;
+    bool m_RecordSetShaders = false;
+    int m_RecordStencilRef = 0;
+    bool m_LiveActiveStages[kShaderTypeCount] = {};
+    GpuProgramPatchLists m_RecordPatches;
+    std::unique_ptr<ThreadedStreamBuffer> m_RecordBuffer;
+    // Replays lists on the calling thread (not serializing).
+    GfxDeviceWorker* m_ReplayWorker = nullptr;
 };
 
 // The factory the creation path uses (GfxDeviceSetup.h): create, set the

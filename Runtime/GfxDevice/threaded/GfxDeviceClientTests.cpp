@@ -8,16 +8,30 @@
 #include "Runtime/Files/Testing/TemporaryDirectory.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/GfxDevice/threaded/CommandPayloads.h"
 #include "Runtime/GfxDevice/threaded/CommandStream.h"
+#include "Runtime/GfxDevice/threaded/CommandVisit.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 #include "Runtime/GfxDevice/threaded/ThreadedVertexDeclaration.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <type_traits>
 
 #include <string>
 #include <vector>
@@ -286,11 +300,21 @@ TEST(GfxDeviceClient, CreationPathMakesAClientInClientModeAndDirectOnRequest)
         EXPECT_EQ(GetRealGfxDevice(), nullptr);
     }
     {
-        // Threaded: no render thread can start yet, and nothing stays installed.
-        LogCapture log;
-        EXPECT_EQ(CreateClientGfxDevice(kGfxRendererNull, GfxDeviceClient::kFlagThreaded), nullptr);
-        EXPECT_EQ(GetGfxDeviceCreationMode(), 0);
+        // Threaded: the render thread starts and takes the real device.
+        ConsoleCapture console;
+        GfxDevice* device = CreateClientGfxDevice(kGfxRendererNull, GfxDeviceClient::kFlagThreaded);
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(console.Text(), "GfxDevice: creating device client; threaded=1\n");
+        EXPECT_EQ(GetGfxDeviceCreationMode(), 1);
+        GfxDeviceClient* client = dynamic_cast<GfxDeviceClient*>(device);
+        ASSERT_NE(client, nullptr);
+        ASSERT_NE(client->GetWorker(), nullptr);
+        EXPECT_TRUE(client->GetWorker()->HasThread());
+        EXPECT_FALSE(IsRealGfxDeviceThreadOwner());
+        device->~GfxDevice();
+        MemoryFree(device, kMemGfxDevice);
         EXPECT_EQ(GetRealGfxDevice(), nullptr);
+        EXPECT_TRUE(IsRealGfxDeviceThreadOwner());
     }
     {
         GfxDevice* direct = CreateClientGfxDevice(kGfxRendererNull, kGfxCreateRealDeviceOnly);
@@ -391,5 +415,976 @@ TEST(GfxDeviceClient, ThreadedModeWritesCommandsThatReadBack)
     EXPECT_EQ(reader.ReadId(), uint32_t(kGfxCmd_EndFrame));
     EXPECT_EQ(ring.GetReadOffset(), ring.GetWriteOffset());
     reader.ReleaseReads();
+}
+} // namespace
+
+// ---- Behind the render thread -------------------------------------------------
+
+namespace
+{
+// A threaded client whose render thread runs over a recording device. The
+// log starts empty once the thread has taken the device.
+struct ThreadedClientOverRecording
+{
+    GfxDeviceNull null;
+    GfxDeviceRecording recording{null};
+    GfxDeviceClient* client = nullptr;
+
+    explicit ThreadedClientOverRecording(size_t ringSize = GfxDeviceClient::kRingSize)
+    {
+        SetGfxDeviceCreationMode(1);
+        client = new GfxDeviceClient(GfxDeviceClient::kFlagThreaded, ringSize);
+        SetGfxDeviceCreationMode(0);
+        client->SetRealDevice(&recording);
+        EXPECT_TRUE(client->StartWorkerThread());
+        client->FinishRendering();
+        recording.ClearLog();
+    }
+    ~ThreadedClientOverRecording()
+    {
+        delete client;
+        SetRealGfxDeviceThreadOwner();
+    }
+    // The log of everything the render thread ran so far, without the
+    // hand-overs of the ownership windows and the final wait.
+    std::vector<std::string> Log()
+    {
+        client->FinishRendering();
+        std::vector<std::string> lines;
+        for (const std::string& line : recording.GetLog())
+            if (line != "AcquireThreadOwnership()" && line != "ReleaseThreadOwnership()" && line != "FinishRendering()")
+                lines.push_back(line);
+        return lines;
+    }
+};
+
+// The protocol carries PresentFrame(-1) and PresentBackBuffer as one
+// command, which the render thread runs as PresentBackBuffer (the base
+// device's PresentFrame does the same).
+std::vector<std::string> DirectLogOf(void (*frame)(GfxDevice&))
+{
+    GfxDeviceNull null;
+    GfxDeviceRecording recording(null);
+    frame(recording);
+    std::vector<std::string> log = recording.GetLog();
+    for (std::string& line : log)
+        if (line == "PresentFrame(-1)")
+            line = "PresentBackBuffer()";
+    return log;
+}
+
+// Equal logs, or the first line where they part.
+void ExpectSameLog(const std::vector<std::string>& threaded, const std::vector<std::string>& direct)
+{
+    EXPECT_EQ(threaded.size(), direct.size());
+    for (size_t i = 0; i < threaded.size() && i < direct.size(); ++i)
+        if (threaded[i] != direct[i])
+        {
+            ADD_FAILURE() << "first difference at line " << i << ": " << threaded[i] << " / " << direct[i];
+            return;
+        }
+}
+
+TEST(GfxDeviceWorker, ThreadedFrameReachesTheRealDeviceAsDirectDoes)
+{
+    const std::vector<std::string> direct = DirectLogOf(&ScriptedFrame);
+    ThreadedClientOverRecording d;
+    ScriptedFrame(*d.client);
+    // Every call ran on the thread that owned the device at the time (no
+    // line carries the recording device's mark of a foreign thread).
+    ExpectSameLog(d.Log(), direct);
+}
+
+// A frame of draws that are all written as commands.
+void DrawLoopFrame(GfxDevice& device, const DeviceRasterState* state)
+{
+    device.BeginFrame();
+    GfxBufferDesc desc;
+    desc.size = 12;
+    desc.target = kGfxBufferTargetIndex;
+    desc.stride = 2;
+    GfxBuffer* indices = device.CreateBuffer(desc);
+    const DrawBuffersRange range = {kPrimitiveTriangles, 0, 6, 0, 0, 4, 0};
+    for (int i = 0; i < 40; ++i)
+    {
+        device.SetRasterState(state);
+        Matrix4x4f world;
+        world.SetTranslate(Vector3f(float(i), 0, 0));
+        device.SetWorldMatrix(world);
+        device.DrawBuffers(indices, nullptr, 0, &range, 1, nullptr);
+    }
+    device.DeleteBuffer(indices);
+    device.EndFrame();
+    device.PresentFrame(-1);
+}
+
+void EightDrawLoopFrames(GfxDevice& device)
+{
+    // One state record serves every frame (a client makes one per description).
+    GfxRasterState raster;
+    const DeviceRasterState* state = device.CreateRasterState(raster);
+    for (int frame = 0; frame < 8; ++frame)
+        DrawLoopFrame(device, state);
+}
+
+TEST(GfxDeviceWorker, RingWrapsAndDrawsArriveInOrder)
+{
+    // A small ring: the frames pass its end several times.
+    const std::vector<std::string> direct = DirectLogOf(&EightDrawLoopFrames);
+    ThreadedClientOverRecording d(4096);
+    EightDrawLoopFrames(*d.client);
+    ExpectSameLog(d.Log(), direct);
+}
+
+TEST(GfxDeviceWorker, PresentsPaceTheMainThreadOneFrameAhead)
+{
+    ThreadedClientOverRecording d;
+    // Two presents without a frame between them signal once; the next
+    // frame waits once (a second wait would never return).
+    d.client->PresentFrame(-1);
+    d.client->PresentFrame(2);
+    d.client->BeginFrame();
+    d.client->EndFrame();
+    d.client->PresentFrame(-1);
+    d.client->BeginFrame();
+    d.client->EndFrame();
+    EXPECT_EQ(d.Log(), (std::vector<std::string>{"PresentBackBuffer()", "PresentFrame(2)", "BeginFrame()", "EndFrame()",
+                                                 "PresentBackBuffer()", "BeginFrame()", "EndFrame()"}));
+}
+
+TEST(GfxDeviceWorker, FencesAreNumberedAndPassed)
+{
+    ThreadedClientOverRecording d;
+    EXPECT_EQ(d.client->GetNextCPUFence(), 1u);
+    const uint32_t first = d.client->InsertCPUFence();
+    const uint32_t second = d.client->InsertCPUFence();
+    EXPECT_EQ(first, 1u);
+    EXPECT_EQ(second, 2u);
+    d.client->WaitOnCPUFence(second);
+    EXPECT_EQ(d.client->GetWorker()->GetPassedFence(), 2u);
+    // Waiting on a fence already passed returns at once.
+    d.client->WaitOnCPUFence(first);
+    LogCapture log;
+    d.client->WaitOnCPUFence(second + 5);
+    EXPECT_TRUE(log.Contains(LogType_Error, "CPU fence is invalid or very old!"));
+}
+
+TEST(GfxDeviceWorker, NestedOwnershipHandsTheDeviceOverOnce)
+{
+    ThreadedClientOverRecording d;
+    d.client->AcquireThreadOwnership();
+    EXPECT_TRUE(IsRealGfxDeviceThreadOwner());
+    EXPECT_FALSE(d.client->IsSerializing());
+    d.client->AcquireThreadOwnership();
+    d.client->SetViewport(RectInt{0, 0, 5, 5}); // straight on the device
+    d.client->ReleaseThreadOwnership();
+    EXPECT_TRUE(IsRealGfxDeviceThreadOwner());
+    d.client->ReleaseThreadOwnership();
+    EXPECT_FALSE(IsRealGfxDeviceThreadOwner());
+    EXPECT_TRUE(d.client->IsSerializing());
+    d.client->FinishRendering();
+    // One release by the render thread and one acquisition by this one,
+    // then back: two hand-overs in all, whatever the nesting.
+    const std::vector<std::string>& log = d.recording.GetLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), std::string("ReleaseThreadOwnership()")), 2);
+    EXPECT_EQ(std::count(log.begin(), log.end(), std::string("AcquireThreadOwnership()")), 2);
+}
+
+TEST(GfxDeviceWorker, UnknownCommandStopsExecutionAndNothingWaitsForIt)
+{
+    LogCapture log;
+    ThreadedClientOverRecording d;
+    ThreadedStreamBuffer& ring = *d.client->GetRing();
+    // An unused id, then what would be its payload.
+    CmdWriter writer(ring);
+    writer.WriteId(10045);
+    writer.WriteId(kGfxCmd_FinishRendering);
+    writer.Publish();
+    // Each wait returns (the first may be the failure's wake-up).
+    d.client->FinishRendering();
+    d.client->FinishRendering();
+    d.client->AcquireThreadOwnership();
+    d.client->ReleaseThreadOwnership();
+    d.client->BeginFrame();
+    d.client->PresentFrame(-1);
+    d.client->BeginFrame();
+    EXPECT_TRUE(d.client->GetWorker()->HasFailed());
+    EXPECT_FALSE(d.client->IsValidState());
+    EXPECT_TRUE(log.Contains(LogType_Error, "Gfx command not handled: 10045 (Last command: 10092)"));
+    // Nothing after the unknown id ran.
+    for (const std::string& line : d.recording.GetLog())
+        EXPECT_NE(line, "BeginFrame()");
+}
+
+struct ProgramCountingDevice : GfxDeviceNull
+{
+    std::atomic<int> created{0};
+    GpuProgram* CreateGpuProgram(int programType, const uint8_t* code, size_t codeSize, GpuProgramCreateInfo& info) override
+    {
+        EXPECT_TRUE(IsRealGfxDeviceThreadOwner());
+        // Distinct stand-ins, never dereferenced.
+        return reinterpret_cast<GpuProgram*>(static_cast<uintptr_t>(0x1000 + 0x10 * ++created));
+    }
+};
+
+TEST(GfxDeviceWorker, ProgramsAskedFromOtherThreadsAreMadeOnTheRenderThread)
+{
+    ProgramCountingDevice device;
+    SetGfxDeviceCreationMode(1);
+    GfxDeviceClient* client = new GfxDeviceClient(GfxDeviceClient::kFlagThreaded);
+    SetGfxDeviceCreationMode(0);
+    client->SetRealDevice(&device);
+    ASSERT_TRUE(client->StartWorkerThread());
+    const uint8_t code[4] = {1, 2, 3, 4};
+    GpuProgram* programs[5] = {};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([&, i] {
+            GpuProgramCreateInfo info;
+            programs[i] = client->CreateGpuProgram(1, code, sizeof(code), info);
+        });
+    {
+        GpuProgramCreateInfo info;
+        programs[4] = client->CreateGpuProgram(1, code, sizeof(code), info);
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(device.created.load(), 5);
+    for (int i = 0; i < 5; ++i)
+        for (int j = i + 1; j < 5; ++j)
+            EXPECT_NE(programs[i], programs[j]);
+    delete client;
+    SetRealGfxDeviceThreadOwner();
+}
+} // namespace
+
+namespace
+{
+// A threaded client over a plain null device with a ring of ringSize bytes.
+struct ThreadedClientOverNull
+{
+    GfxDeviceNull null;
+    GfxDeviceClient* client = nullptr;
+    explicit ThreadedClientOverNull(size_t ringSize)
+    {
+        SetGfxDeviceCreationMode(1);
+        client = new GfxDeviceClient(GfxDeviceClient::kFlagThreaded, ringSize);
+        SetGfxDeviceCreationMode(0);
+        client->SetRealDevice(&null);
+        EXPECT_TRUE(client->StartWorkerThread());
+    }
+    ~ThreadedClientOverNull()
+    {
+        delete client;
+        SetRealGfxDeviceThreadOwner();
+    }
+};
+
+TEST(GfxDeviceWorker, UploadsAndBufferDataArriveWholeInlineAndChunked)
+{
+    // Half the 64 KiB ring goes inline, one byte more in chunks, and a block
+    // larger than the ring streams through it.
+    ThreadedClientOverNull d(1u << 16);
+    const size_t sizes[] = {16, 32768, 32769, 200000};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        std::vector<uint8_t> pixels(sizes[i]);
+        for (size_t b = 0; b < pixels.size(); ++b)
+            pixels[b] = static_cast<uint8_t>(b * 7 + i);
+        const std::vector<uint8_t> expected = pixels;
+        d.client->UploadTexture2D(TextureID(40 + uint32_t(i)), kTexDim2D, pixels.data(), pixels.size(), 4, 4, 4, 1, 0, 0);
+        // The caller may reuse its memory at once: the ring holds a copy.
+        std::fill(pixels.begin(), pixels.end(), 0);
+        d.client->FinishRendering();
+        const dynamic_array<uint8_t>* bytes = d.null.GetTextureBytes(TextureID(40 + uint32_t(i)));
+        ASSERT_NE(bytes, nullptr);
+        ASSERT_EQ(bytes->size(), expected.size());
+        EXPECT_EQ(std::memcmp(bytes->data(), expected.data(), expected.size()), 0) << sizes[i];
+    }
+
+    GfxBufferDesc desc;
+    desc.size = 40000;
+    desc.target = kGfxBufferTargetVertex;
+    desc.stride = 4;
+    GfxBuffer* buffer = d.client->CreateBuffer(desc);
+    ASSERT_NE(buffer, nullptr);
+    std::vector<uint8_t> data(desc.size);
+    for (size_t b = 0; b < data.size(); ++b)
+        data[b] = static_cast<uint8_t>(b ^ 0x5A);
+    d.client->UpdateBuffer(buffer, data.data(), data.size());
+    d.client->FinishRendering();
+    const dynamic_array<uint8_t>& stored = GfxDeviceNull::GetBufferBytes(*buffer);
+    ASSERT_EQ(stored.size(), data.size());
+    EXPECT_EQ(std::memcmp(stored.data(), data.data(), data.size()), 0);
+    d.client->DeleteBuffer(buffer);
+}
+} // namespace
+
+// ---- Dynamic geometry behind the render thread ------------------------------------
+
+namespace
+{
+// Chunks of a frame: indexed (drawn whole, and in a range), vertices only,
+// and one released empty. The null device's buffer draws a chunk once.
+void DynamicChunkFrame(GfxDevice& device)
+{
+    DynamicVBO& vbo = device.GetDynamicVBO();
+    const float quad[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
+    const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+    for (int part = 0; part < 2; ++part)
+    {
+        DynamicVBOChunkHandle indexed;
+        ASSERT_TRUE(vbo.GetChunk(12, 4, 6, kPrimitiveTriangles, &indexed));
+        std::memcpy(indexed.vertexData, quad, sizeof(quad));
+        std::memcpy(indexed.indexData, indices, sizeof(indices));
+        vbo.ReleaseChunk(indexed, 4, 6);
+        DynamicVBODrawRange half;
+        half.stride = 12;
+        half.vertexCount = 4;
+        half.indexCount = 3;
+        if (part == 0)
+            vbo.DrawChunk(indexed, 1, 1, nullptr);
+        else
+            vbo.DrawChunk(indexed, 1, 1, nullptr, &half, 1);
+    }
+
+    DynamicVBOChunkHandle strip;
+    ASSERT_TRUE(vbo.GetChunk(12, 4, 0, kPrimitiveTriangleStrip, &strip));
+    std::memcpy(strip.vertexData, quad, sizeof(quad));
+    vbo.ReleaseChunk(strip, 4, 0);
+    vbo.DrawChunk(strip, 1, 1, nullptr);
+
+    DynamicVBOChunkHandle empty;
+    ASSERT_TRUE(vbo.GetChunk(12, 4, 6, kPrimitiveTriangles, &empty));
+    vbo.ReleaseChunk(empty, 0, 0);
+}
+
+TEST(GfxDeviceWorker, DynamicChunksDrawOnTheRealDeviceAsDirect)
+{
+    GfxDeviceNull direct;
+    DynamicChunkFrame(direct);
+    ThreadedClientOverNull d(1u << 16);
+    DynamicChunkFrame(*d.client);
+    d.client->FinishRendering();
+    const GfxDeviceStats::DrawStats& expected = direct.GetFrameStatsRecord().GetDrawStats();
+    const GfxDeviceStats::DrawStats& threaded = d.null.GetFrameStatsRecord().GetDrawStats();
+    EXPECT_GT(expected.drawCalls, 0u);
+    EXPECT_EQ(threaded.drawCalls, expected.drawCalls);
+    EXPECT_EQ(threaded.triangles, expected.triangles);
+    EXPECT_EQ(threaded.vertices, expected.vertices);
+    EXPECT_EQ(threaded.dynamicVertexBytes, expected.dynamicVertexBytes);
+}
+
+TEST(GfxDeviceWorker, DynamicChunksOnALostDeviceKeepTheStreamInStep)
+{
+    ThreadedClientOverNull d(1u << 16);
+    d.null.SetInvalidState(true, true);
+    DynamicChunkFrame(*d.client);
+    // The commands after them still run.
+    d.client->SetViewport(RectInt{1, 2, 3, 4});
+    d.client->FinishRendering();
+    EXPECT_EQ(d.null.GetFrameStatsRecord().GetDrawStats().drawCalls, 0u);
+    EXPECT_EQ(d.null.GetViewport(), (RectInt{1, 2, 3, 4}));
+}
+
+// Which commands a chunk's release and draw write (read back from the ring
+// of a client without a render thread).
+TEST(ThreadedDynamicVBO, ReleasesAndDrawsSendOnlyWhatDraws)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t reserveVertices, reserveIndices, writeVertices, writeIndices;
+        bool withRange;
+        uint32_t rangeVertices;
+        std::vector<uint32_t> commands;
+    };
+    const Case cases[] = {
+        {"indexed", 4, 6, 4, 6, false, 0, {kGfxCmd_ReleaseDynamicVBOChunk, kGfxCmd_DrawDynamicVBOChunk}},
+        {"vertices only", 4, 0, 4, 0, false, 0, {kGfxCmd_ReleaseDynamicVBOChunk, kGfxCmd_DrawDynamicVBOChunk}},
+        {"no vertices", 4, 6, 0, 6, false, 0, {}},
+        // Nothing is released; the draw still goes (vertices were released)
+        // and finds no chunk on the render thread.
+        {"indices reserved, none written", 4, 6, 4, 0, false, 0, {kGfxCmd_DrawDynamicVBOChunk}},
+        {"a range of no vertices", 4, 6, 4, 6, true, 0, {kGfxCmd_ReleaseDynamicVBOChunk}},
+        {"a range", 4, 6, 4, 6, true, 4, {kGfxCmd_ReleaseDynamicVBOChunk, kGfxCmd_DrawDynamicVBOChunk}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetGfxDeviceCreationMode(1);
+        GfxDeviceClient client(GfxDeviceClient::kFlagThreaded | GfxDeviceClient::kFlagNoWorker, 1u << 16);
+        SetGfxDeviceCreationMode(0);
+        ThreadedDynamicVBO vbo(client);
+        DynamicVBOChunkHandle handle;
+        ASSERT_TRUE(vbo.GetChunk(8, c.reserveVertices, c.reserveIndices, kPrimitiveTriangles, &handle));
+        if (handle.vertexData != nullptr)
+            std::memset(handle.vertexData, 7, 8 * c.reserveVertices);
+        if (handle.indexData != nullptr)
+            std::memset(handle.indexData, 0, 2 * c.reserveIndices);
+        vbo.ReleaseChunk(handle, c.writeVertices, c.writeIndices);
+        DynamicVBODrawRange range;
+        range.stride = 8;
+        range.vertexCount = c.rangeVertices;
+        vbo.DrawChunk(handle, 1, 1, nullptr, c.withRange ? &range : nullptr, c.withRange ? 1 : 0);
+        client.SubmitCommands();
+
+        ThreadedStreamBuffer& ring = *client.GetRing();
+        CmdReader reader(ring);
+        std::vector<uint32_t> seen;
+        while (ring.GetReadOffset() != ring.GetWriteOffset())
+        {
+            const uint32_t id = reader.ReadId();
+            seen.push_back(id);
+            bool read = VisitGfxCommandPayload(id, [&](auto& payload) {
+                ASSERT_TRUE(reader.Read(payload));
+                if constexpr (std::is_same_v<std::decay_t<decltype(payload)>, GfxCmdReleaseDynamicVBOChunk>)
+                {
+                    EXPECT_EQ(payload.vertexCount, int32_t(c.writeVertices));
+                    EXPECT_EQ(static_cast<const uint8_t*>(payload.vertices)[0], 7);
+                }
+                if constexpr (std::is_same_v<std::decay_t<decltype(payload)>, GfxCmdDrawDynamicVBOChunk>)
+                {
+                    EXPECT_EQ(payload.drawCount, c.withRange ? 1 : 0);
+                }
+            });
+            ASSERT_TRUE(read);
+        }
+        reader.ReleaseReads();
+        EXPECT_EQ(seen, c.commands);
+    }
+}
+
+TEST(ThreadedDynamicVBO, AReleaseOfMoreThanWasReservedIsCutToIt)
+{
+    SetGfxDeviceCreationMode(1);
+    GfxDeviceClient client(GfxDeviceClient::kFlagThreaded | GfxDeviceClient::kFlagNoWorker, 1u << 16);
+    SetGfxDeviceCreationMode(0);
+    ThreadedDynamicVBO vbo(client);
+    DynamicVBOChunkHandle handle;
+    ASSERT_TRUE(vbo.GetChunk(8, 2, 3, kPrimitiveTriangles, &handle));
+    std::memset(handle.vertexData, 1, 16);
+    std::memset(handle.indexData, 0, 6);
+    LogCapture log;
+    vbo.ReleaseChunk(handle, 100, 50);
+    EXPECT_TRUE(log.Contains(LogType_Error, "released with more than it reserved"));
+    client.SubmitCommands();
+    CmdReader reader(*client.GetRing());
+    ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_ReleaseDynamicVBOChunk));
+    GfxCmdReleaseDynamicVBOChunk payload;
+    ASSERT_TRUE(reader.Read(payload));
+    EXPECT_EQ(payload.vertexCount, 2);
+    EXPECT_EQ(payload.indexCount, 3);
+    reader.ReleaseReads();
+}
+} // namespace
+
+namespace
+{
+// A device that takes prepared values and keeps the vertex stage's of every
+// pass it binds.
+struct ValueCapturingNull : GfxDeviceNull
+{
+    ValueCapturingNull() { m_IsThreadable = true; }
+    size_t valueSize = 0;
+    std::vector<std::vector<uint8_t>> vertexValues;
+    void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
+                              const GpuProgramParameters* const parameters[kShaderTypeCount],
+                              const uint8_t* const data[kShaderTypeCount]) override
+    {
+        EXPECT_TRUE(IsRealGfxDeviceThreadOwner());
+        if (data[kShaderVertex] != nullptr)
+            vertexValues.emplace_back(data[kShaderVertex], data[kShaderVertex] + valueSize);
+        GfxDeviceNull::SetShadersThreadable(programs, parameters, data);
+    }
+};
+
+TEST(GfxDeviceWorker, PassValuesAreTakenWhenThePassIsSetNotWhenItRuns)
+{
+    GpuProgramParameters layout;
+    layout.AddVectorParam("_Color", 0, 0, kShaderParamFloat, 4, -1, nullptr);
+    layout.Finalize();
+    ShaderPropertySheet global{kMemShader};
+    const int32_t color = ShaderLab_Property("_Color").index;
+    const float colors[2][4] = {{1, 0.5f, 0.25f, 1}, {0, 0, 1, 1}};
+
+    // By hand: the stream of each colour.
+    std::vector<std::vector<uint8_t>> expected;
+    for (const auto& value : colors)
+    {
+        global.SetVector(color, value);
+        dynamic_array<uint8_t> values;
+        layout.WriteValues(nullptr, &global, values, 0, nullptr, nullptr);
+        expected.emplace_back(values.begin(), values.end());
+    }
+    ASSERT_NE(expected[0], expected[1]);
+
+    ValueCapturingNull device;
+    device.valueSize = expected[0].size();
+    SetGfxDeviceCreationMode(1);
+    GfxDeviceClient* client = new GfxDeviceClient(GfxDeviceClient::kFlagThreaded);
+    SetGfxDeviceCreationMode(0);
+    client->SetRealDevice(&device);
+    ASSERT_TRUE(client->StartWorkerThread());
+    GpuProgram* programs[kShaderTypeCount] = {};
+    const GpuProgramParameters* parameters[kShaderTypeCount] = {};
+    programs[kShaderVertex] = reinterpret_cast<GpuProgram*>(uintptr_t(0x1000)); // never dereferenced
+    parameters[kShaderVertex] = &layout;
+    // The sheet changes right after each call: the command carries the
+    // values of the moment.
+    for (const auto& value : colors)
+    {
+        global.SetVector(color, value);
+        client->SetShadersMainThread(programs, parameters, nullptr, &global);
+    }
+    global.SetVector(color, colors[0]);
+    EXPECT_TRUE(client->IsShaderActive(kShaderVertex));
+    EXPECT_FALSE(client->IsShaderActive(kShaderFragment));
+    client->FinishRendering();
+    EXPECT_EQ(device.vertexValues, expected);
+    delete client;
+    SetRealGfxDeviceThreadOwner();
+}
+} // namespace
+
+namespace
+{
+TEST(GfxDeviceWorker, InvalidStateRecoversInAnOwnershipWindowAndBeginsTheFrameAgain)
+{
+    ThreadedClientOverRecording d;
+    d.client->BeginFrame();
+    // A valid device: nothing is written.
+    const uint64_t written = d.client->GetRing()->GetWrittenTotal();
+    EXPECT_TRUE(d.client->HandleInvalidState());
+    EXPECT_EQ(d.client->GetRing()->GetWrittenTotal(), written);
+
+    struct Case
+    {
+        bool recovers;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {true, {"EndGeometryJobFrame()", "EndFrame()", "HandleInvalidState() -> true", "BeginFrame()"}},
+        {false, {"EndGeometryJobFrame()", "EndFrame()", "HandleInvalidState() -> false"}},
+    };
+    for (const Case& c : cases)
+    {
+        d.client->FinishRendering();
+        d.recording.ClearLog();
+        d.null.SetInvalidState(true, c.recovers);
+        if (!d.client->IsInsideFrame())
+            d.client->BeginFrame();
+        d.client->FinishRendering();
+        d.recording.ClearLog();
+        EXPECT_EQ(d.client->HandleInvalidState(), c.recovers);
+        EXPECT_EQ(d.client->IsInsideFrame(), c.recovers);
+        std::vector<std::string> log = d.Log();
+        // The validity question is one of the getters the client forwards
+        // from its own thread (the recording device marks it as such).
+        log.erase(std::remove_if(log.begin(), log.end(),
+                                 [](const std::string& line) { return line == "!not-owner IsValidState() -> false"; }),
+                  log.end());
+        EXPECT_EQ(log, c.log);
+    }
+}
+} // namespace
+
+namespace
+{
+void FillGeometryJobOutput(void* data)
+{
+    GeometryJobOutput& out = *static_cast<GeometryJobOutput*>(data);
+    if (out.vertices != nullptr)
+        std::memset(out.vertices, 0xAB, out.vertexSize);
+}
+
+// A geometry job fills a buffer behind a fence of the device it is given;
+// once the fence is put the bytes are in the real buffer.
+std::vector<uint8_t> GeometryJobBytes(GfxDevice& device)
+{
+    GfxBufferDesc desc;
+    desc.size = 64;
+    desc.target = kGfxBufferTargetVertex;
+    desc.stride = 16;
+    GfxBuffer* buffer = device.CreateBuffer(desc);
+    GeometryJobOutput output;
+    GeometryJobInstruction instruction;
+    instruction.fence = device.CreateGeometryJobFence();
+    instruction.output = &output;
+    instruction.vertexBuffer = buffer;
+    instruction.vertexOffset = 16;
+    instruction.vertexSize = 32;
+    device.ScheduleGeometryJobs(&FillGeometryJobOutput, &instruction, 1);
+    device.PutGeometryJobFence(instruction.fence);
+    device.FinishRendering();
+    const dynamic_array<uint8_t>& bytes = GfxDeviceNull::GetBufferBytes(*buffer);
+    std::vector<uint8_t> result(bytes.begin(), bytes.end());
+    device.EndGeometryJobFrame();
+    device.DeleteBuffer(buffer);
+    return result;
+}
+
+TEST(GfxDeviceWorker, GeometryJobFencesAreTheClientsAndPutOnTheRealDevice)
+{
+    std::vector<uint8_t> expected(64, 0);
+    std::fill(expected.begin() + 16, expected.begin() + 48, 0xAB);
+    {
+        GfxDeviceNull direct;
+        EXPECT_EQ(GeometryJobBytes(direct), expected);
+    }
+    {
+        GfxDeviceNull null;
+        SetGfxDeviceCreationMode(2);
+        GfxDeviceClient client(0);
+        SetGfxDeviceCreationMode(0);
+        client.SetRealDevice(&null);
+        EXPECT_EQ(GeometryJobBytes(client), expected);
+    }
+    {
+        ThreadedClientOverNull d(1u << 16);
+        EXPECT_EQ(GeometryJobBytes(*d.client), expected);
+        // A fence that is not the client's is not put.
+        LogCapture log;
+        d.client->PutGeometryJobFence(0x12345);
+        d.client->FinishRendering();
+        EXPECT_EQ(log.Count(), 0u);
+    }
+}
+} // namespace
+
+namespace
+{
+// The six 16-bit indices of a quad's draw (contents left to the device).
+GfxBuffer* CreateQuadIndexBuffer(GfxDevice& device)
+{
+    GfxBufferDesc desc;
+    desc.size = 12;
+    desc.target = kGfxBufferTargetIndex;
+    desc.stride = 2;
+    return device.CreateBuffer(desc);
+}
+
+// A pass of one vertex program reading _Color, and the value stream a live
+// pass writes for a sheet (the oracle of every replay).
+struct ColorPass
+{
+    GpuProgramParameters layout;
+    GpuProgram* programs[kShaderTypeCount] = {};
+    const GpuProgramParameters* parameters[kShaderTypeCount] = {};
+    const int32_t color = ShaderLab_Property("_Color").index;
+    ColorPass()
+    {
+        layout.AddVectorParam("_Color", 0, 0, kShaderParamFloat, 4, -1, nullptr);
+        layout.Finalize();
+        programs[kShaderVertex] = reinterpret_cast<GpuProgram*>(uintptr_t(0x1000)); // never dereferenced
+        parameters[kShaderVertex] = &layout;
+    }
+    std::vector<uint8_t> Live(const ShaderPropertySheet* material, const ShaderPropertySheet* global) const
+    {
+        dynamic_array<uint8_t> values;
+        layout.WriteValues(material, global, values, 0, nullptr, nullptr);
+        return std::vector<uint8_t>(values.begin(), values.end());
+    }
+};
+
+// A client over a device that keeps the vertex values of every pass: in
+// client mode, or threaded with its render thread.
+struct ClientOverCapturing
+{
+    ValueCapturingNull device;
+    GfxDeviceClient* client = nullptr;
+    explicit ClientOverCapturing(bool threaded, size_t valueSize)
+    {
+        device.valueSize = valueSize;
+        SetGfxDeviceCreationMode(threaded ? 1 : 2);
+        client = new GfxDeviceClient(threaded ? GfxDeviceClient::kFlagThreaded : 0);
+        SetGfxDeviceCreationMode(0);
+        client->SetRealDevice(&device);
+        if (threaded)
+        {
+            EXPECT_TRUE(client->StartWorkerThread());
+        }
+    }
+    ~ClientOverCapturing()
+    {
+        delete client;
+        SetRealGfxDeviceThreadOwner();
+    }
+};
+
+TEST(ThreadedDisplayList, EachCallReplaysWithTheValuesOfItsOwnSheet)
+{
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded ? "threaded" : "client mode");
+        ColorPass pass;
+        ShaderPropertySheet sheets[3] = {ShaderPropertySheet{kMemShader}, ShaderPropertySheet{kMemShader},
+                                         ShaderPropertySheet{kMemShader}};
+        const float colors[3][4] = {{1, 0.5f, 0.25f, 1}, {0, 0, 1, 1}, {0.125f, 1, 0, 0.5f}};
+        for (int i = 0; i < 3; ++i)
+            sheets[i].SetVector(pass.color, colors[i]);
+        ClientOverCapturing d(threaded, pass.Live(nullptr, &sheets[0]).size());
+
+        ASSERT_TRUE(d.client->BeginRecording());
+        d.client->SetShadersMainThread(pass.programs, pass.parameters, nullptr, &sheets[0]);
+        d.client->SetCurrentStencilRef(7);
+        ThreadedDisplayList* list = nullptr;
+        ASSERT_TRUE(d.client->EndRecording(&list, &sheets[0]));
+        ASSERT_NE(list, nullptr);
+        // Two calls in a row, then the holder lets go before the render
+        // thread has replayed them: each replays its own sheet's values.
+        GfxDevice* const installed = GetGfxDevice();
+        SetGfxDevice(d.client);
+        list->Call(&sheets[1]); // through the current device
+        SetGfxDevice(installed);
+        d.client->CallDisplayList(*list, &sheets[2]);
+        list->Release();
+        if (threaded)
+        {
+            // The client's own flags, taken from the list (in client mode
+            // the device answers).
+            EXPECT_TRUE(d.client->IsShaderActive(kShaderVertex));
+            EXPECT_FALSE(d.client->IsShaderActive(kShaderFragment));
+        }
+        EXPECT_EQ(d.client->GetCurrentStencilRef(), 7);
+        d.client->FinishRendering();
+        const std::vector<std::vector<uint8_t>> expected = {pass.Live(nullptr, &sheets[0]),
+                                                            pass.Live(nullptr, &sheets[1]),
+                                                            pass.Live(nullptr, &sheets[2])};
+        EXPECT_EQ(d.device.vertexValues, expected);
+    }
+}
+
+TEST(ThreadedDisplayList, ACallCarriesItsPointerAndOnlyThePatchedValues)
+{
+    // No render thread (flag 8): the calls stay in the ring to be read here.
+    ColorPass pass;
+    ShaderPropertySheet material{kMemShader};
+    const float red[4] = {1, 0, 0, 1};
+    material.SetVector(pass.color, red);
+    GfxDeviceNull null;
+    SetGfxDeviceCreationMode(1);
+    GfxDeviceClient client(GfxDeviceClient::kFlagThreaded | GfxDeviceClient::kFlagNoWorker);
+    SetGfxDeviceCreationMode(0);
+    client.SetRealDevice(&null);
+    struct Case
+    {
+        const ShaderPropertySheet* material;
+        uint32_t vectorValues;
+    };
+    // From the material's sheet the value is the list's own; missing, it
+    // is patched at each call.
+    for (const Case& c : {Case{&material, 0u}, Case{nullptr, 1u}})
+    {
+        ASSERT_TRUE(client.BeginRecording());
+        client.SetShadersMainThread(pass.programs, pass.parameters, c.material, nullptr);
+        ThreadedDisplayList* list = nullptr;
+        ASSERT_TRUE(client.EndRecording(&list, nullptr));
+        uint32_t counts[ThreadedDisplayList::kKindCount];
+        list->GetValueCounts(counts);
+        EXPECT_EQ(counts[ThreadedDisplayList::kVectors], c.vectorValues);
+        EXPECT_EQ(counts[ThreadedDisplayList::kFloats] + counts[ThreadedDisplayList::kMatrices] +
+                      counts[ThreadedDisplayList::kTextures] + counts[ThreadedDisplayList::kBuffers],
+                  0u);
+
+        ThreadedStreamBuffer& ring = *client.GetRing();
+        const uint64_t before = ring.GetWrittenTotal();
+        client.CallDisplayList(*list, nullptr);
+        // Id, padding to the 8-aligned pointer, the pointer, 16 bytes per vector.
+        const uint64_t callBytes = ring.GetWrittenTotal() - before;
+        EXPECT_LE(callBytes, 16u + 16u * c.vectorValues);
+        EXPECT_GE(callBytes, 12u + 16u * c.vectorValues);
+
+        CmdReader reader(ring);
+        CmdReaderResolver resolver = {nullptr, [](const void* l, uint32_t n[5]) {
+                                          static_cast<const ThreadedDisplayList*>(l)->GetValueCounts(n);
+                                      }};
+        reader.SetResolver(resolver);
+        for (int call = 0; call < 2; ++call) // EndRecording's call, then ours
+        {
+            ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_CallDisplayList));
+            GfxCmdCallDisplayList payload;
+            ASSERT_TRUE(reader.Read(payload));
+            EXPECT_EQ(payload.list, list);
+            if (c.vectorValues != 0)
+            {
+                // Nothing in either sheet: the patched value is zeros.
+                const float zeros[4] = {};
+                EXPECT_EQ(std::memcmp(payload.values[ThreadedDisplayList::kVectors], zeros, 16), 0);
+            }
+        }
+        reader.ReleaseReads();
+        // The holder's and the two commands' references.
+        EXPECT_EQ(list->GetRefCount(), 3);
+        list->Release();
+        list->Release();
+        list->Release();
+    }
+}
+
+TEST(ThreadedDisplayList, PatchValuesComeFromTheSheetByNameOrAreZerosAndIdentity)
+{
+    ShaderPropertySheet sheet{kMemShader};
+    const int32_t pair = ShaderLab_Property("_Pair").index;
+    const int32_t other = ShaderLab_Property("_Other").index;
+    const float values[2][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}};
+    const float otherValue[4] = {9, 9, 9, 9};
+    sheet.SetVector(other, otherValue);
+    sheet.SetArrayProperty(pair, kShaderPropVector, values, 2);
+    sheet.SetBuffer(ShaderLab_Property("_Buffer").index, 42);
+
+    GpuProgramPatchLists patches;
+    auto patch = [](uint64_t position, int32_t name, int32_t offset, uint16_t available, uint16_t declared) {
+        DisplayListPatch p = {position, name, offset, 0, 0, available, declared};
+        return p;
+    };
+    // 4 elements of a property holding 2; its recorded offset is that of
+    // another property, which a call's sheet may well hold there.
+    patches.vectors.push_back(patch(0, pair, sheet.FindVectorOffset(other), 4, 4));
+    patches.vectorValueCount = 4;
+    patches.matrices.push_back(patch(64, ShaderLab_Property("_Absent").index, -1, 1, 1));
+    patches.matrixValueCount = 1;
+    patches.floats.push_back(patch(128, ShaderLab_Property("_AbsentFloat").index, -1, 1, 1));
+    patches.floatValueCount = 1;
+    DisplayListPatch texture = patch(132, ShaderLab_Property("_AbsentTex").index, -1, 1, 1);
+    texture.word = 3;
+    texture.word16 = 2;
+    patches.textures.push_back(texture);
+    patches.texturePatchCount = 1;
+    patches.buffers.push_back(patch(144, ShaderLab_Property("_Buffer").index, -1, 1, 1));
+    patches.bufferPatchCount = 1;
+    const std::vector<uint8_t> data(148, 0xAB);
+    ThreadedDisplayList* list = NewSharedObject<ThreadedDisplayList>(kMemGfxDevice, data.data(), data.size(), patches);
+
+    GfxDeviceNull null;
+    dynamic_array<uint8_t> out;
+    list->ComputeValues(&sheet, null.GetBuiltinParamValues(), out);
+    ASSERT_EQ(out.size(), size_t(4 * 16 + 64 + 4 + 12 + 4));
+    // Blocks in the order floats, vectors, matrices, textures, buffers.
+    const uint8_t* floatsBlock = out.data();
+    const uint8_t* vectorsBlock = floatsBlock + 4;
+    const uint8_t* matricesBlock = vectorsBlock + 64;
+    const uint8_t* texturesBlock = matricesBlock + 64;
+    const uint8_t* buffersBlock = texturesBlock + 12;
+    const float expectedVectors[16] = {1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0, 0, 0, 0, 0};
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const uint32_t zeros[3] = {};
+    const int32_t buffer = 42;
+    EXPECT_EQ(std::memcmp(floatsBlock, zeros, 4), 0);
+    EXPECT_EQ(std::memcmp(vectorsBlock, expectedVectors, 64), 0);
+    EXPECT_EQ(std::memcmp(matricesBlock, identity, 64), 0);
+    EXPECT_EQ(std::memcmp(texturesBlock, zeros, 12), 0);
+    EXPECT_EQ(std::memcmp(buffersBlock, &buffer, 4), 0);
+
+    // Applied, each value lands at its patch's place.
+    const uint8_t* ordered[ThreadedDisplayList::kKindCount] = {floatsBlock, vectorsBlock, matricesBlock,
+                                                              texturesBlock, buffersBlock};
+    list->ApplyValues(ordered);
+    EXPECT_EQ(std::memcmp(list->GetData(), expectedVectors, 64), 0);
+    EXPECT_EQ(std::memcmp(list->GetData() + 64, identity, 64), 0);
+    EXPECT_EQ(std::memcmp(list->GetData() + 144, &buffer, 4), 0);
+    list->Release();
+}
+
+TEST(ThreadedDisplayList, WhatAListCannotReplayFailsTheRecordingAfterHappeningOnce)
+{
+    ClientOverRecording d;
+    GfxBuffer* indices = CreateQuadIndexBuffer(*d.client);
+    d.recording.ClearLog();
+    const uint8_t pixels[16] = {};
+    const DrawBuffersRange range = {kPrimitiveTriangles, 0, 6, 0, 0, 4, 0};
+
+    ASSERT_TRUE(d.client->BeginRecording());
+    EXPECT_FALSE(d.client->BeginRecording()) << "recordings do not nest";
+    // In client mode a draw is not recorded: it reaches the device now.
+    d.client->DrawBuffers(indices, nullptr, 0, &range, 1, nullptr);
+    ASSERT_EQ(d.recording.GetLog().size(), 1u);
+    d.client->UploadTexture2D(TextureID(30), kTexDim2D, pixels, sizeof(pixels), 2, 2, 4, 1, 0, 0);
+    ThreadedDisplayList* list = reinterpret_cast<ThreadedDisplayList*>(uintptr_t(1));
+    EXPECT_FALSE(d.client->EndRecording(&list, nullptr));
+    EXPECT_EQ(list, nullptr);
+    size_t uploads = 0;
+    for (const std::string& line : d.recording.GetLog())
+        uploads += line.rfind("UploadTexture2D(", 0) == 0;
+    EXPECT_EQ(uploads, 1u);
+    EXPECT_FALSE(d.client->IsRecording());
+    d.client->DeleteBuffer(indices);
+}
+} // namespace
+
+namespace
+{
+TEST(ThreadedDisplayList, ThreadedRecordingsHoldTheirDrawsAndEachCallRunsThemOnTheRenderThread)
+{
+    ThreadedClientOverRecording d;
+    GfxBuffer* indices = CreateQuadIndexBuffer(*d.client);
+    const DrawBuffersRange range = {kPrimitiveTriangles, 0, 6, 0, 0, 4, 0};
+    const std::vector<std::string> before = d.Log();
+
+    ASSERT_TRUE(d.client->BeginRecording());
+    d.client->SetWireframe(true);
+    d.client->DrawBuffers(indices, nullptr, 0, &range, 1, nullptr);
+    d.client->SetWireframe(false);
+    // Nothing of the recording has run yet.
+    EXPECT_EQ(d.Log(), before);
+    ThreadedDisplayList* list = nullptr;
+    ASSERT_TRUE(d.client->EndRecording(&list, nullptr));
+    d.client->CallDisplayList(*list, nullptr);
+    list->Release();
+
+    std::vector<std::string> log = d.Log();
+    log.erase(log.begin(), log.begin() + std::ptrdiff_t(before.size()));
+    ASSERT_EQ(log.size(), 6u) << d.recording.GetLogText();
+    for (int call = 0; call < 2; ++call)
+    {
+        EXPECT_EQ(log[call * 3], "SetWireframe(true)");
+        EXPECT_EQ(log[call * 3 + 1].rfind("DrawBuffers(", 0), 0u) << log[call * 3 + 1];
+        EXPECT_EQ(log[call * 3 + 2], "SetWireframe(false)");
+    }
+    d.client->DeleteBuffer(indices);
+}
+} // namespace
+
+namespace
+{
+// Keeps _Color of every sheet applied to it.
+struct SheetCapturingNull : GfxDeviceNull
+{
+    std::vector<std::vector<float>> colors;
+    void ApplyShaderProperties(const ShaderPropertySheet& properties) override
+    {
+        EXPECT_TRUE(IsRealGfxDeviceThreadOwner());
+        const int index = properties.FindPropertyIndex(ShaderLab_Property("_Color").index, kShaderPropVector);
+        std::vector<float> color(4, -1.0f);
+        if (index >= 0)
+            properties.GetVectorAt(index, color.data());
+        colors.push_back(color);
+    }
+};
+
+TEST(GfxDeviceWorker, SheetsAreAppliedAsTheyWereWhenSetEvenIfTheCallerFreesThem)
+{
+    SheetCapturingNull device;
+    SetGfxDeviceCreationMode(1);
+    GfxDeviceClient* client = new GfxDeviceClient(GfxDeviceClient::kFlagThreaded);
+    SetGfxDeviceCreationMode(0);
+    client->SetRealDevice(&device);
+    ASSERT_TRUE(client->StartWorkerThread());
+    const int32_t color = ShaderLab_Property("_Color").index;
+    const float red[4] = {1, 0, 0, 1};
+    const float blue[4] = {0, 0, 1, 1};
+    {
+        ShaderPropertySheet sheet{kMemShader};
+        sheet.SetVector(color, red);
+        client->SetShaderProperties(sheet);
+        sheet.SetVector(color, blue);
+        client->ApplyShaderProperties(sheet);
+        // The sheet goes before the render thread is asked to finish.
+    }
+    client->FinishRendering();
+    const std::vector<std::vector<float>> expected = {{1, 0, 0, 1}, {0, 0, 1, 1}};
+    EXPECT_EQ(device.colors, expected);
+    delete client;
+    SetRealGfxDeviceThreadOwner();
 }
 } // namespace

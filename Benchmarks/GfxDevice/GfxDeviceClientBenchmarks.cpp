@@ -1,0 +1,330 @@
+// The device client in front of the null device.
+// - Buffer updates of 1 MiB (inline in the ring) and 6 MiB (chunked through
+//   it) written through the threaded client and run by the render thread
+//   until FinishRendering, against memcpy of the same bytes.
+// - The mirrored getters (viewport, world matrix, target width) on the
+//   threaded client against the same getters on the null device.
+// - A 1,000-draw frame (raster state, world matrix, draw per object) through
+//   the threaded client against the same calls on the null device: the
+//   main thread's submission alone, and end to end through FinishRendering;
+//   the writer's stall and the reader's idle time are reported beside.
+// - A 64 KiB chunk of the threaded dynamic buffer drawn through the render
+//   thread, against the two memcpys of its bytes.
+// - A display list of a pass with four values from the global sheet and
+//   eight state changes, called through the threaded client, against
+//   submitting the same calls live: the main thread's side, and until the
+//   render thread has run them.
+// Counters: engine_ns and baseline_ns per operation, ratio = engine / baseline.
+#include "Benchmarks/BenchmarkMain.h"
+#include "Benchmarks/BenchmarkRatio.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Utilities/HostTicks.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+// A threaded client whose render thread owns a null device.
+struct ThreadedNullClient
+{
+    GfxDeviceNull null;
+    GfxDeviceClient* client = nullptr;
+    ThreadedNullClient()
+    {
+        SetGfxDeviceCreationMode(1);
+        client = new GfxDeviceClient(GfxDeviceClient::kFlagThreaded);
+        SetGfxDeviceCreationMode(0);
+        client->SetRealDevice(&null);
+        client->StartWorkerThread();
+    }
+    ~ThreadedNullClient()
+    {
+        delete client;
+        SetRealGfxDeviceThreadOwner();
+    }
+};
+
+void BufferUpdate(benchmark::State& state, size_t size)
+{
+    ThreadedNullClient d;
+    GfxBufferDesc desc;
+    desc.size = size;
+    desc.target = kGfxBufferTargetVertex;
+    desc.stride = 4;
+    GfxBuffer* buffer = d.client->CreateBuffer(desc);
+    std::vector<uint8_t> source(size, 0x5A);
+    std::vector<uint8_t> destination(size);
+    const int updates = 4;
+    BenchmarkRatio::Run(
+        state, updates,
+        [&] {
+            for (int i = 0; i < updates; ++i)
+                d.client->UpdateBuffer(buffer, source.data(), size);
+            d.client->FinishRendering();
+        },
+        [&] {
+            for (int i = 0; i < updates; ++i)
+            {
+                std::memcpy(destination.data(), source.data(), size);
+                benchmark::ClobberMemory();
+            }
+        });
+    state.SetBytesProcessed(int64_t(state.iterations()) * updates * int64_t(size) * 2);
+    d.client->DeleteBuffer(buffer);
+}
+void BM_BufferUpdate1MiBInline(benchmark::State& state)
+{
+    BufferUpdate(state, 1u << 20);
+}
+void BM_BufferUpdate6MiBChunked(benchmark::State& state)
+{
+    BufferUpdate(state, 6u << 20);
+}
+BENCHMARK(BM_BufferUpdate1MiBInline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BufferUpdate6MiBChunked)->Unit(benchmark::kMicrosecond);
+
+void BM_MirroredGetters(benchmark::State& state)
+{
+    ThreadedNullClient d;
+    GfxDeviceNull direct;
+    for (GfxDevice* device : {static_cast<GfxDevice*>(d.client), static_cast<GfxDevice*>(&direct)})
+    {
+        device->SetViewport(RectInt{1, 2, 30, 40});
+        Matrix4x4f world;
+        world.SetTranslate(Vector3f(1, 2, 3));
+        device->SetWorldMatrix(world);
+    }
+    d.client->FinishRendering();
+    const int kCalls = 1000;
+    GfxDevice* client = d.client;
+    GfxDevice* null = &direct;
+    int64_t sink = 0;
+    auto round = [&](GfxDevice* device) {
+        for (int i = 0; i < kCalls; ++i)
+        {
+            sink += device->GetViewport().width;
+            sink += int64_t(device->GetWorldMatrix().Get(0, 3));
+            sink += device->GetActiveRenderTargetWidth();
+        }
+        benchmark::DoNotOptimize(sink);
+    };
+    BenchmarkRatio::Run(state, kCalls * 3, [&] { round(client); }, [&] { round(null); });
+}
+BENCHMARK(BM_MirroredGetters);
+
+// The frame both ways: per object a raster state, a world matrix and a draw.
+struct DrawFrameObjects
+{
+    const DeviceRasterState* raster = nullptr;
+    GfxBuffer* indices = nullptr;
+    void Make(GfxDevice& device)
+    {
+        GfxRasterState desc;
+        raster = device.CreateRasterState(desc);
+        GfxBufferDesc buffer;
+        buffer.size = 12;
+        buffer.target = kGfxBufferTargetIndex;
+        buffer.stride = 2;
+        indices = device.CreateBuffer(buffer);
+    }
+};
+const int kDrawsPerFrame = 1000;
+
+void SubmitDrawFrame(GfxDevice& device, const DrawFrameObjects& objects)
+{
+    const DrawBuffersRange range = {kPrimitiveTriangles, 0, 6, 0, 0, 4, 0};
+    Matrix4x4f world;
+    for (int i = 0; i < kDrawsPerFrame; ++i)
+    {
+        device.SetRasterState(objects.raster);
+        world.SetTranslate(Vector3f(float(i), 0, 0));
+        device.SetWorldMatrix(world);
+        device.DrawBuffers(objects.indices, nullptr, 0, &range, 1, nullptr);
+    }
+}
+
+void DrawFrame(benchmark::State& state, bool endToEnd)
+{
+    ThreadedNullClient d;
+    GfxDeviceNull direct;
+    DrawFrameObjects threadedObjects;
+    DrawFrameObjects directObjects;
+    threadedObjects.Make(*d.client);
+    directObjects.Make(direct);
+    d.client->FinishRendering();
+    const uint64_t idleBefore = GfxDeviceWorker::GetReaderIdleTicks();
+    const uint64_t stallBefore = GfxDeviceWorker::GetWriterStallTicks();
+    uint64_t frames = 0;
+    BenchmarkRatio::Run(
+        state, kDrawsPerFrame,
+        [&] {
+            SubmitDrawFrame(*d.client, threadedObjects);
+            if (endToEnd)
+                d.client->FinishRendering();
+            ++frames;
+        },
+        [&] {
+            SubmitDrawFrame(direct, directObjects);
+            direct.FinishRendering();
+        });
+    d.client->FinishRendering();
+    // The client's stall time stays on its side; the reader's idle time is
+    // read after the render thread has stopped reading (FinishRendering).
+    const double idleNs = double(TicksToNanoseconds(GfxDeviceWorker::GetReaderIdleTicks() - idleBefore));
+    state.counters["reader_idle_us_per_frame"] = frames > 0 ? idleNs / 1000.0 / double(frames) : 0.0;
+    state.counters["writer_stall_us_per_frame"] =
+        frames > 0 ? double(TicksToNanoseconds(GfxDeviceWorker::GetWriterStallTicks() - stallBefore)) / 1000.0 / double(frames) : 0.0;
+}
+void BM_DrawFrameSubmission(benchmark::State& state)
+{
+    DrawFrame(state, false);
+}
+void BM_DrawFrameEndToEnd(benchmark::State& state)
+{
+    DrawFrame(state, true);
+}
+BENCHMARK(BM_DrawFrameSubmission)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawFrameEndToEnd)->Unit(benchmark::kMicrosecond);
+
+// A 64 KiB chunk of the threaded dynamic buffer (get, write, release, draw)
+// until the render thread has drawn it, against the two copies the chunk's
+// bytes take (into the staging, then into the ring).
+void BM_DynamicChunk64KiB(benchmark::State& state)
+{
+    ThreadedNullClient d;
+    DynamicVBO& vbo = d.client->GetDynamicVBO();
+    const uint32_t stride = 16;
+    const uint32_t vertices = 4096; // 64 KiB
+    std::vector<uint8_t> source(size_t(stride) * vertices, 0x3C);
+    std::vector<uint8_t> staging(source.size());
+    std::vector<uint8_t> ring(source.size());
+    const int chunks = 8;
+    BenchmarkRatio::Run(
+        state, chunks,
+        [&] {
+            for (int i = 0; i < chunks; ++i)
+            {
+                DynamicVBOChunkHandle handle;
+                vbo.GetChunk(stride, vertices, 0, kPrimitiveTriangles, &handle);
+                std::memcpy(handle.vertexData, source.data(), source.size());
+                vbo.ReleaseChunk(handle, vertices, 0);
+                vbo.DrawChunk(handle, 1, 1, nullptr);
+            }
+            d.client->FinishRendering();
+        },
+        [&] {
+            for (int i = 0; i < chunks; ++i)
+            {
+                std::memcpy(staging.data(), source.data(), source.size());
+                std::memcpy(ring.data(), staging.data(), staging.size());
+                benchmark::ClobberMemory();
+            }
+        });
+}
+BENCHMARK(BM_DynamicChunk64KiB)->Unit(benchmark::kMicrosecond);
+
+// A null device that takes prepared pass values, as the back ends do.
+struct ThreadableNull : GfxDeviceNull
+{
+    ThreadableNull() { m_IsThreadable = true; }
+};
+
+struct DisplayListScene
+{
+    GpuProgramParameters layout;
+    GpuProgram* programs[kShaderTypeCount] = {};
+    const GpuProgramParameters* parameters[kShaderTypeCount] = {};
+    ShaderPropertySheet global{kMemShader};
+    const DeviceRasterState* raster = nullptr;
+    const DeviceBlendState* blend = nullptr;
+    const DeviceDepthState* depth = nullptr;
+    DisplayListScene(GfxDevice& device)
+    {
+        const char* names[4] = {"_BenchA", "_BenchB", "_BenchC", "_BenchD"};
+        for (int i = 0; i < 4; ++i)
+        {
+            layout.AddVectorParam(names[i], i * 16, 0, kShaderParamFloat, 4, -1, nullptr);
+            const float value[4] = {float(i), 1, 2, 3};
+            global.SetVector(ShaderLab_Property(names[i]).index, value);
+        }
+        layout.Finalize();
+        programs[kShaderVertex] = reinterpret_cast<GpuProgram*>(uintptr_t(0x1000)); // never dereferenced
+        parameters[kShaderVertex] = &layout;
+        raster = device.CreateRasterState(GfxRasterState());
+        blend = device.CreateBlendState(GfxBlendState());
+        depth = device.CreateDepthState(GfxDepthState());
+    }
+    void Submit(GfxDevice& device) const
+    {
+        device.SetRasterState(raster);
+        device.SetBlendState(blend);
+        device.SetDepthState(depth);
+        device.SetWireframe(false);
+        device.SetSRGBWrite(false);
+        device.SetUserBackfaceMode(false);
+        device.SetInvertProjectionMatrix(false);
+        device.SetCullModeOverride(0);
+        device.SetShadersMainThread(programs, parameters, nullptr, &global);
+    }
+};
+
+void DisplayListCall(benchmark::State& state, bool endToEnd)
+{
+    ThreadableNull null;
+    SetGfxDeviceCreationMode(1);
+    GfxDeviceClient* client = new GfxDeviceClient(GfxDeviceClient::kFlagThreaded);
+    SetGfxDeviceCreationMode(0);
+    client->SetRealDevice(&null);
+    client->StartWorkerThread();
+    {
+        DisplayListScene scene(*client);
+        client->BeginRecording();
+        scene.Submit(*client);
+        ThreadedDisplayList* list = nullptr;
+        client->EndRecording(&list, &scene.global);
+        client->FinishRendering();
+        const int kCalls = 100;
+        BenchmarkRatio::Run(
+            state, kCalls,
+            [&] {
+                for (int i = 0; i < kCalls; ++i)
+                    client->CallDisplayList(*list, &scene.global);
+                if (endToEnd)
+                    client->FinishRendering();
+            },
+            [&] {
+                for (int i = 0; i < kCalls; ++i)
+                    scene.Submit(*client);
+                if (endToEnd)
+                    client->FinishRendering();
+            });
+        client->FinishRendering();
+        if (list != nullptr)
+            list->Release();
+    }
+    delete client;
+    SetRealGfxDeviceThreadOwner();
+}
+// The main thread's side alone, and until the render thread has run it.
+void BM_DisplayListCallSubmission(benchmark::State& state)
+{
+    DisplayListCall(state, false);
+}
+void BM_DisplayListCallEndToEnd(benchmark::State& state)
+{
+    DisplayListCall(state, true);
+}
+BENCHMARK(BM_DisplayListCallSubmission)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DisplayListCallEndToEnd)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+DOROD_ENGINE_BENCHMARK_MAIN()

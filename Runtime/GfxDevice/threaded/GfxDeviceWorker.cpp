@@ -1,0 +1,713 @@
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/threaded/ClientProxies.h"
+#include "Runtime/GfxDevice/threaded/CommandPayloads.h"
+#include "Runtime/GfxDevice/threaded/CommandStream.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceCommand.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/threaded/ThreadedVertexDeclaration.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Threads/ThreadedStreamBuffer.h"
+#include "Runtime/Utilities/HostTicks.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Math/ColorRGBAf.h"
+
+#include <cstdio>
+#include <cstring>
+#include <type_traits>
+
+namespace
+{
+// Host ticks the reader spent asleep waiting for commands; written by the
+// render thread only.
+uint64_t s_WorkerReaderIdleTicks = 0;
+uint64_t s_WorkerReaderSleepStart = 0;
+// Host ticks the client's thread spent waiting for room in the ring; written
+// by that thread only.
+uint64_t s_WorkerWriterStallTicks = 0;
+uint64_t s_WorkerWriterSleepStart = 0;
+
+void WorkerWriterSleepNotice(void*, bool sleeping)
+{
+    if (sleeping)
+        s_WorkerWriterSleepStart = GetHostTicks();
+    else
+        s_WorkerWriterStallTicks += GetHostTicks() - s_WorkerWriterSleepStart;
+}
+
+// While it waits for commands the reader serves GPU program requests of
+// other threads.
+void WorkerReaderTick(void* worker, ThreadedStreamBuffer&)
+{
+    static_cast<GfxDeviceWorker*>(worker)->ServeGpuProgramRequests();
+}
+
+void WorkerReaderSleepNotice(void*, bool sleeping)
+{
+    if (sleeping)
+        s_WorkerReaderSleepStart = GetHostTicks();
+    else
+        s_WorkerReaderIdleTicks += GetHostTicks() - s_WorkerReaderSleepStart;
+}
+
+uint64_t WorkerBufferSize(const void* buffer)
+{
+    return static_cast<const GfxBuffer*>(buffer)->GetDesc().size;
+}
+
+void WorkerDisplayListCounts(const void* list, uint32_t counts[5])
+{
+    static_cast<const ThreadedDisplayList*>(list)->GetValueCounts(counts);
+}
+
+Matrix4x4f WorkerMatrix(const float (&values)[16])
+{
+    Matrix4x4f matrix;
+    std::memcpy(matrix.GetPtr(), values, sizeof(values));
+    return matrix;
+}
+
+RectInt WorkerRect(const int32_t (&values)[4])
+{
+    RectInt rect;
+    std::memcpy(&rect, values, sizeof(rect));
+    return rect;
+}
+
+} // namespace
+
+// ---- Handlers: one per command, by payload type ------------------------------
+
+// State
+static void Handle(GfxDeviceWorker& w, GfxCmdInvalidateState&) { w.Real().InvalidateState(); }
+static void Handle(GfxDeviceWorker& w, GfxCmdSetMaxBufferedFrames& p) { w.Real().SetMaxBufferedFrames(p.frameCount); }
+static void Handle(GfxDeviceWorker& w, GfxCmdClear& p)
+{
+    w.Real().Clear(p.flags, ColorRGBAf(p.color[0], p.color[1], p.color[2], p.color[3]), p.depth,
+                   static_cast<uint32_t>(p.stencil));
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdSetUserBackfaceMode& p) { w.Real().SetUserBackfaceMode(p.value); }
+static void Handle(GfxDeviceWorker& w, GfxCmdSetCullModeOverride& p) { w.Real().SetCullModeOverride(p.mode); }
+static void Handle(GfxDeviceWorker& w, GfxCmdSetInvertProjectionMatrix& p) { w.Real().SetInvertProjectionMatrix(p.value); }
+static void Handle(GfxDeviceWorker& w, GfxCmdBlendBarrier&) { w.Real().BlendBarrier(); }
+static void Handle(GfxDeviceWorker& w, GfxCmdSetSRGBWrite& p) { w.Real().SetSRGBWrite(p.value); }
+static void Handle(GfxDeviceWorker& w, GfxCmdSetWireframe& p) { w.Real().SetWireframe(p.value); }
+static void Handle(GfxDeviceWorker& w, GfxCmdSetGlobalDepthBias& p) { w.Real().SetGlobalDepthBias(p.values[0], p.values[1]); }
+
+// State records: the real state goes into the client's record.
+static void Handle(GfxDeviceWorker& w, GfxCmdCreateBlendState& p)
+{
+    ClientBlendState* record = const_cast<ClientBlendState*>(static_cast<const ClientBlendState*>(p.state));
+    record->real = w.Real().CreateBlendState(record->sourceState);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdCreateDepthState& p)
+{
+    ClientDepthState* record = const_cast<ClientDepthState*>(static_cast<const ClientDepthState*>(p.state));
+    record->real = w.Real().CreateDepthState(record->sourceState);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdCreateStencilState& p)
+{
+    ClientStencilState* record = const_cast<ClientStencilState*>(static_cast<const ClientStencilState*>(p.state));
+    record->real = w.Real().CreateStencilState(record->sourceState);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdCreateRasterState& p)
+{
+    ClientRasterState* record = const_cast<ClientRasterState*>(static_cast<const ClientRasterState*>(p.state));
+    record->real = w.Real().CreateRasterState(record->sourceState);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdSetBlendState& p)
+{
+    w.Real().SetBlendState(p.state != nullptr ? static_cast<const ClientBlendState*>(p.state)->real : nullptr);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdSetDepthState& p)
+{
+    w.Real().SetDepthState(p.state != nullptr ? static_cast<const ClientDepthState*>(p.state)->real : nullptr);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdSetStencilState& p)
+{
+    w.Real().SetStencilState(p.state != nullptr ? static_cast<const ClientStencilState*>(p.state)->real : nullptr,
+                             p.stencilRef);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdSetRasterState& p)
+{
+    w.Real().SetRasterState(p.state != nullptr ? static_cast<const ClientRasterState*>(p.state)->real : nullptr);
+}
+
+// Transforms and viewports
+static void Handle(GfxDeviceWorker& w, GfxCmdSetWorldMatrix& p) { w.Real().SetWorldMatrix(WorkerMatrix(p.matrix)); }
+static void Handle(GfxDeviceWorker& w, GfxCmdSetViewMatrix& p) { w.Real().SetViewMatrix(WorkerMatrix(p.matrix)); }
+static void Handle(GfxDeviceWorker& w, GfxCmdSetProjectionMatrix& p) { w.Real().SetProjectionMatrix(WorkerMatrix(p.matrix)); }
+static void Handle(GfxDeviceWorker& w, GfxCmdUpdateViewProjectionMatrix&) { w.Real().UpdateViewProjectionMatrix(); }
+static void Handle(GfxDeviceWorker& w, GfxCmdSetStereoActiveEyeMask& p) { w.Real().SetStereoActiveEyeMask(p.mask); }
+static void Handle(GfxDeviceWorker& w, GfxCmdSetSinglePassStereo& p) { w.Real().SetSinglePassStereo(p.mode); }
+static void Handle(GfxDeviceWorker& w, GfxCmdSetViewport& p) { w.Real().SetViewport(WorkerRect(p.rect)); }
+static void Handle(GfxDeviceWorker& w, GfxCmdSetScissorRect& p) { w.Real().SetScissorRect(WorkerRect(p.rect)); }
+static void Handle(GfxDeviceWorker& w, GfxCmdDisableScissor&) { w.Real().DisableScissor(); }
+static void Handle(GfxDeviceWorker& w, GfxCmdSetOddNegativeScale& p) { w.Real().SetOddNegativeScale(p.value); }
+
+// Targets: client surfaces become their real surfaces; an entry without one
+// binds the back buffer's.
+static void Handle(GfxDeviceWorker& w, GfxCmdSetRenderTargetsImpl& p)
+{
+    GfxDevice& real = w.Real();
+    RenderTargetSetup setup;
+    setup.colorCount = p.colorCount;
+    for (int i = 0; i < 8; ++i)
+    {
+        RenderSurfaceBase* surface = static_cast<RenderSurfaceBase*>(const_cast<void*>(p.color[i]));
+        if (i < p.colorCount && surface == nullptr)
+            surface = real.GetBackBufferColorSurface();
+        setup.color[i] = surface;
+    }
+    setup.depth = static_cast<RenderSurfaceBase*>(const_cast<void*>(p.depth));
+    if (setup.depth == nullptr)
+        setup.depth = real.GetBackBufferDepthSurface();
+    setup.mipLevel = p.mipLevel;
+    setup.cubemapFace = p.cubeFace;
+    setup.depthSlice = p.depthSlice;
+    setup.flags = p.flags;
+    std::memcpy(setup.colorLoadAction, p.colorLoad, 8);
+    std::memcpy(setup.colorStoreAction, p.colorStore, 8);
+    setup.depthLoadAction = p.depthActions[0];
+    setup.depthStoreAction = p.depthActions[1];
+    real.SetRenderTargets(setup);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdClearRandomWriteTargets&) { w.Real().ClearRandomWriteTargets(); }
+
+// Textures
+static void Handle(GfxDeviceWorker& w, GfxCmdUploadTexture2D& p)
+{
+    TextureID texture;
+    texture.m_ID = static_cast<uint32_t>(p.first[0]);
+    w.Real().UploadTexture2D(texture, static_cast<TextureDimension>(p.first[1]), static_cast<const uint8_t*>(p.bytes),
+                             p.size > 0 ? static_cast<size_t>(p.size) : 0, p.rest[0], p.rest[1], p.rest[2], p.rest[3],
+                             static_cast<uint32_t>(p.rest[4]), p.rest[5]);
+    w.RequestRelease();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdDeleteTexture& p)
+{
+    TextureID texture;
+    texture.m_ID = static_cast<uint32_t>(p.textureID);
+    w.Real().DeleteTexture(texture);
+}
+
+// Frames, presents, fences, statistics
+static void Handle(GfxDeviceWorker& w, GfxCmdBeginFrame&) { w.Real().BeginFrame(); }
+static void Handle(GfxDeviceWorker& w, GfxCmdEndFrame&) { w.Real().EndFrame(); }
+static void Handle(GfxDeviceWorker& w, GfxCmdPresentFrame& p)
+{
+    if (p.parameter == -1)
+        w.Real().PresentBackBuffer();
+    else
+        w.Real().PresentFrame(p.parameter);
+    if (p.signal)
+        w.SignalPresent();
+    w.RequestRelease();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdFlush&)
+{
+    w.Real().Flush();
+    w.RequestRelease();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdFinishRendering&)
+{
+    w.Real().FinishRendering();
+    w.SignalCompletion();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdInsertCPUFence&) { w.PassFence(); }
+static void Handle(GfxDeviceWorker& w, GfxCmdResetFrameStats&) { w.Real().ResetFrameStats(); }
+static void Handle(GfxDeviceWorker& w, GfxCmdGetFrameStats&)
+{
+    GfxDeviceWorker::ResetReaderIdleTicks();
+    w.Real().GetFrameStats();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdGetFrameStatsTiming&) { w.Real().GetFrameStatsTiming(); }
+static void Handle(GfxDeviceWorker& w, GfxCmdSaveFrameStats&) { w.Real().SaveFrameStats(); }
+static void Handle(GfxDeviceWorker& w, GfxCmdRestoreFrameStats&) { w.Real().RestoreFrameStats(); }
+static void Handle(GfxDeviceWorker& w, GfxCmdSynchronizeStats&) { w.TakeStatsSnapshot(); }
+
+// Ownership: the giving side releases before the taking side acquires.
+static void Handle(GfxDeviceWorker& w, GfxCmdAcquireThreadOwnership&)
+{
+    w.Real().ReleaseThreadOwnership();
+    w.SetOwnsDevice(false);
+    w.SignalCompletion();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdReleaseThreadOwnership&)
+{
+    w.Real().AcquireThreadOwnership();
+    SetRealGfxDeviceThreadOwner();
+    w.SetOwnsDevice(true);
+    w.SignalCompletion();
+}
+// The programs of a pass with their prepared values, as a pass hands them to
+// a threadable device; the client cleared its built-in change bits, so does
+// the real device.
+static void Handle(GfxDeviceWorker& w, GfxCmdSetShadersMainThread& p)
+{
+    GpuProgram* programs[kShaderTypeCount] = {};
+    const GpuProgramParameters* parameters[kShaderTypeCount] = {};
+    const uint8_t* data[kShaderTypeCount] = {};
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+    {
+        programs[stage] = static_cast<GpuProgram*>(const_cast<void*>(p.programs[stage]));
+        parameters[stage] = static_cast<const GpuProgramParameters*>(p.parameters[stage]);
+        if (programs[stage] != nullptr && parameters[stage] != nullptr)
+            data[stage] = static_cast<const uint8_t*>(p.values[stage]);
+    }
+    // A device that does not ask for prepared values is bound as a pass binds
+    // it directly (without the sheets, whose values travelled here).
+    GfxDevice& real = w.Real();
+    if (real.IsThreadable())
+        static_cast<GfxThreadableDevice&>(real).SetShadersThreadable(programs, parameters, data);
+    else
+        real.SetShadersMainThread(programs, parameters, nullptr, nullptr);
+    real.ClearBuiltinsDirty();
+    w.RequestRelease();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdApplyShaderProperties& p)
+{
+    // A view of the flat copy, for this call only.
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    if (p.sheet != nullptr && sheet.ReadFlat(p.sheet, size_t(p.size)))
+        w.Real().ApplyShaderProperties(sheet);
+    w.RequestRelease();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdCreateGpuProgram&) { w.ServeGpuProgramRequests(); }
+static void Handle(GfxDeviceWorker& w, GfxCmdDestroyGpuProgram& p)
+{
+    w.Real().DestroyGpuProgram(static_cast<GpuProgram*>(const_cast<void*>(p.program)));
+}
+
+// The stop: the device's thread ownership is given up before the client
+// hears of it, so that the main thread can take the device over.
+static void Handle(GfxDeviceWorker& w, GfxCmdQuit&)
+{
+    w.Real().ReleaseThreadOwnership();
+    w.SetOwnsDevice(false);
+    w.RequestStop();
+    w.SignalCompletion();
+}
+
+// Buffers and draws
+// Geometry jobs: the client checked the fences; the real device's manager
+// finishes them by index.
+static void Handle(GfxDeviceWorker& w, GfxCmdPutGeometryJobFence& p)
+{
+    w.Real().PutClientGeometryJobFence(static_cast<uint32_t>(p.fenceIndex));
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdEndGeometryJobFrame&) { w.Real().EndGeometryJobFrame(); }
+
+// Buffers are the real device's own (the client makes them on it).
+static void Handle(GfxDeviceWorker& w, GfxCmdUpdateBuffer& p)
+{
+    GfxBuffer* buffer = static_cast<GfxBuffer*>(const_cast<void*>(p.buffer));
+    w.Real().UpdateBuffer(buffer, p.hasData ? p.bytes : nullptr, static_cast<size_t>(p.size));
+    w.RequestRelease();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdCountSetPassCall&) { w.Real().CountSetPassCall(); }
+
+// The stream records of a draw. Buffers and vertex declarations are the
+// real device's own: the client makes them on the real device (inside an
+// ownership window the first time a layout is seen).
+static const int kWorkerMaxStreams = 16;
+static int WorkerResolveStreams(const void* records, int count, VertexStreamSource* out)
+{
+    int n = count < 0 ? 0 : count;
+    if (n > kWorkerMaxStreams)
+    {
+        LogString("GfxDeviceWorker: a draw names more vertex streams than a device binds", __FILE__, __LINE__,
+                  kLogModeError);
+        n = kWorkerMaxStreams;
+    }
+    std::memcpy(out, records, sizeof(VertexStreamSource) * static_cast<size_t>(n));
+    return n;
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdDrawBuffers& p)
+{
+    VertexStreamSource streams[kWorkerMaxStreams];
+    const int streamCount = WorkerResolveStreams(p.streams, p.streamCount, streams);
+    w.Real().DrawBuffers(static_cast<GfxBuffer*>(const_cast<void*>(p.indexBuffer)), streams, streamCount,
+                         static_cast<const DrawBuffersRange*>(p.ranges), p.rangeCount,
+                         static_cast<VertexDeclaration*>(const_cast<void*>(p.declaration)));
+}
+// Dynamic geometry: the real device's own dynamic buffer replays the
+// client's chunks. Its handles are its own; the client's handle of each
+// chunk finds the real one for the draws of the chunk's frame.
+static void Handle(GfxDeviceWorker& w, GfxCmdDrawDynamicVBOChunk& p)
+{
+    if (!w.Real().IsValidState())
+        return;
+    DynamicVBOChunkHandle client;
+    std::memcpy(&client, p.chunk, sizeof(client));
+    const DynamicVBOChunkHandle* handle = w.FindDynamicChunk(client);
+    if (handle == nullptr)
+        return;
+    w.Real().GetDynamicVBO().DrawChunk(*handle, static_cast<uint32_t>(p.args[0]), static_cast<uint32_t>(p.args[1]),
+                                       static_cast<VertexDeclaration*>(const_cast<void*>(p.declaration)),
+                                       p.drawCount > 0 ? static_cast<const DynamicVBODrawRange*>(p.draws) : nullptr,
+                                       p.drawCount);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdNewDynamicVBOFrame& p)
+{
+    w.Real().NewDynamicVBOFrame(static_cast<uint32_t>(p.frameIndex));
+}
+
+// Display lists: the call's values go into the list's bytes, then the list
+// runs; the command's reference is given back after it.
+static void Handle(GfxDeviceWorker& w, GfxCmdCallDisplayList& p)
+{
+    ThreadedDisplayList* list = static_cast<ThreadedDisplayList*>(const_cast<void*>(p.list));
+    if (list == nullptr)
+        return;
+    const uint8_t* blocks[ThreadedDisplayList::kKindCount] = {};
+    for (int kind = 0; kind < ThreadedDisplayList::kKindCount; ++kind)
+        blocks[kind] = p.counts[kind] != 0 ? static_cast<const uint8_t*>(p.values[kind]) : nullptr;
+    list->ApplyValues(blocks);
+    w.RunDisplayList(*list);
+    list->Release();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdEndDisplayList&) { w.RequestStop(); }
+
+// ---- The dispatch table, made from Commands.def --------------------------------
+
+namespace
+{
+typedef bool (*WorkerCommandHandler)(GfxDeviceWorker& worker, CmdReader& reader);
+
+template <class Payload>
+bool DispatchWorkerCommand(GfxDeviceWorker& worker, CmdReader& reader)
+{
+    Payload payload;
+    if (!reader.Read(payload))
+        return false;
+    Handle(worker, payload);
+    return true;
+}
+
+// A released dynamic chunk: its runs go straight into the real chunk (or
+// are read and dropped on a lost device, so that the stream stays in step).
+template <>
+bool DispatchWorkerCommand<GfxCmdReleaseDynamicVBOChunk>(GfxDeviceWorker& worker, CmdReader& reader)
+{
+    GfxCmdReleaseDynamicVBOChunk p;
+    p.TransferHeader(reader);
+    if (!reader.ok())
+        return false;
+    const uint32_t n = static_cast<uint32_t>(p.vertexCount);
+    const uint32_t m = static_cast<uint32_t>(p.indexCount);
+    DynamicVBOChunkHandle handle;
+    bool have = false;
+    GfxDevice& real = worker.Real();
+    if (real.IsValidState())
+        have = real.GetDynamicVBO().GetChunk(static_cast<uint32_t>(p.stride), n, m,
+                                             static_cast<GfxPrimitiveType>(p.fourth), &handle);
+    reader.chunkedInto(have ? handle.vertexData : nullptr, p.VertexBytes());
+    if (m != 0)
+        reader.chunkedInto(have ? handle.indexData : nullptr, p.IndexBytes());
+    if (!reader.ok())
+        return false;
+    if (have)
+    {
+        real.GetDynamicVBO().ReleaseChunk(handle, n, m);
+        DynamicVBOChunkHandle client;
+        std::memcpy(&client, p.chunk, sizeof(client));
+        worker.RememberDynamicChunk(client, handle);
+    }
+    worker.RequestRelease();
+    return true;
+}
+
+// The handler of a payload type, or null when the worker has none for it.
+template <class Payload>
+constexpr WorkerCommandHandler WorkerHandlerFor()
+{
+    if constexpr (std::is_same_v<Payload, GfxCmdReleaseDynamicVBOChunk> ||
+                  requires(GfxDeviceWorker& worker, Payload& payload) { Handle(worker, payload); })
+        return &DispatchWorkerCommand<Payload>;
+    else
+        return nullptr;
+}
+
+constexpr uint32_t kWorkerTableSize = kGfxCommandLast - kGfxCommandFirst + 1;
+
+struct WorkerCommandTable
+{
+    WorkerCommandHandler handlers[kWorkerTableSize] = {};
+    constexpr WorkerCommandTable()
+    {
+#define GFX_COMMAND(id, name, marks) handlers[id - kGfxCommandFirst] = WorkerHandlerFor<GfxCmd##name>();
+#define GFX_COMMAND_UNUSED(id)
+#include "Runtime/GfxDevice/threaded/Commands.def"
+#undef GFX_COMMAND
+#undef GFX_COMMAND_UNUSED
+    }
+};
+constexpr WorkerCommandTable kWorkerCommandTable;
+const CmdReaderResolver kWorkerResolver = {&WorkerBufferSize, &WorkerDisplayListCounts};
+} // namespace
+
+// ---- The worker ---------------------------------------------------------------
+
+GfxDeviceWorker::GfxDeviceWorker(ThreadedStreamBuffer* mainStream)
+    : m_MainStream(mainStream), m_ProgramRequests(CreateMpscQueue(kMemThread))
+{
+    m_StatsCopy.ResetClientCounters();
+}
+
+GfxDeviceWorker::~GfxDeviceWorker()
+{
+    if (m_Thread != nullptr)
+    {
+        RequestDrainStop();
+        m_Thread->WaitForExit(true);
+        m_Thread->~Thread();
+        MemoryFree(m_Thread, kMemThread);
+        m_Thread = nullptr;
+    }
+    if (m_Real != nullptr && m_MainStream != nullptr)
+    {
+        // The render thread gave the device up when it stopped.
+        m_Real->AcquireThreadOwnership();
+        SetRealGfxDeviceThreadOwner();
+    }
+    DestroyMpscQueue(m_ProgramRequests);
+}
+
+bool GfxDeviceWorker::StartThread()
+{
+    if (m_Thread != nullptr || m_MainStream == nullptr || m_Real == nullptr)
+        return false;
+    void* memory = MemoryAllocate(sizeof(Thread), alignof(Thread), kMemThread, 0, __FILE__, __LINE__);
+    if (memory == nullptr)
+        return false;
+    // The ring's waiting sides: the reader's idle time and program requests,
+    // the writer's stall time. Set before either side runs.
+    ThreadedStreamBuffer::Hooks hooks = {};
+    hooks.readerSleepNotice = &WorkerReaderSleepNotice;
+    hooks.writerSleepNotice = &WorkerWriterSleepNotice;
+    hooks.readerTick = &WorkerReaderTick;
+    hooks.userData = this;
+    m_MainStream->SetHooks(hooks);
+    m_Thread = new (memory) Thread();
+    m_Thread->SetName(kThreadName);
+    m_Thread->SetPriority(GetThreadPriority());
+    const uint32_t mask = GetThreadProcessorMask();
+    if (!m_Thread->Run(&GfxDeviceWorker::ThreadEntry, this, kThreadStackSize,
+                       mask == 0xFFFFFFFFu ? -1 : static_cast<int32_t>(mask)))
+    {
+        m_Thread->~Thread();
+        MemoryFree(m_Thread, kMemThread);
+        m_Thread = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void* GfxDeviceWorker::ThreadEntry(void* data)
+{
+    GfxDeviceWorker& worker = *static_cast<GfxDeviceWorker*>(data);
+    worker.m_Real->AcquireThreadOwnership();
+    SetRealGfxDeviceThreadOwner();
+    worker.m_OwnsDevice = true;
+    if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(worker.m_Real))
+        threadable->OnCreate(true);
+    worker.Run(*worker.m_MainStream);
+    return nullptr;
+}
+
+void GfxDeviceWorker::Run(ThreadedStreamBuffer& stream)
+{
+    ThreadedStreamBuffer* previous = m_CurrentStream;
+    m_CurrentStream = &stream;
+    CmdReader reader(stream);
+    reader.SetResolver(kWorkerResolver);
+    int sinceRelease = 0;
+    for (;;)
+    {
+        m_ReleaseNow = false;
+        const bool goOn = RunCommand(reader);
+        if (!goOn)
+            break;
+        if (m_ReleaseNow || ++sinceRelease >= kReleaseEveryCommands)
+        {
+            reader.ReleaseReads();
+            sinceRelease = 0;
+        }
+    }
+    reader.ReleaseReads();
+    if (HasFailed())
+        Drain(stream);
+    m_CurrentStream = previous;
+}
+
+void GfxDeviceWorker::RunDisplayList(ThreadedDisplayList& list)
+{
+    // The recorded bytes are all written: a read-only stream over them, up
+    // to the end marker (which stops this loop only). A list that cannot be
+    // read stops the worker as a bad ring would.
+    ThreadedStreamBuffer stream(list.GetData(), static_cast<uint32_t>(list.GetSize()));
+    ThreadedStreamBuffer* previous = m_CurrentStream;
+    m_CurrentStream = &stream;
+    CmdReader reader(stream);
+    reader.SetResolver(kWorkerResolver);
+    while (!HasFailed() && RunCommand(reader))
+    {
+    }
+    m_StopNow = false;
+    m_CurrentStream = previous;
+}
+
+bool GfxDeviceWorker::RunCommand(CmdReader& reader)
+{
+    m_StopNow = false;
+    const uint32_t id = reader.ReadId();
+    WorkerCommandHandler handler = nullptr;
+    if (id >= kGfxCommandFirst && id <= kGfxCommandLast)
+        handler = kWorkerCommandTable.handlers[id - kGfxCommandFirst];
+    if (handler == nullptr)
+    {
+        ReportUnhandledCommand(id, reader.stream());
+        m_LastCommand = id;
+        // What follows the id cannot be read: nothing more is executed.
+        Fail();
+        return false;
+    }
+    if (!handler(*this, reader))
+    {
+        LogString("GfxDeviceWorker: a command's payload could not be read", __FILE__, __LINE__, kLogModeError);
+        m_LastCommand = id;
+        Fail();
+        return false;
+    }
+    m_LastCommand = id;
+    return !m_StopNow;
+}
+
+void GfxDeviceWorker::ReportUnhandledCommand(uint32_t id, ThreadedStreamBuffer&)
+{
+    char message[96];
+    std::snprintf(message, sizeof(message), "Gfx command not handled: %d (Last command: %d)", static_cast<int>(id),
+                  static_cast<int>(m_LastCommand));
+    LogString(message, __FILE__, __LINE__, kLogModeError);
+}
+
+void GfxDeviceWorker::Fail()
+{
+    // The device is free for the main thread from now on.
+    if (m_OwnsDevice && m_Real != nullptr)
+    {
+        m_Real->ReleaseThreadOwnership();
+        m_OwnsDevice = false;
+    }
+    m_Failed.store(true, std::memory_order_release);
+    // Wake whatever the client waits on now; its later waits see the failure.
+    m_Completion.Signal();
+    m_Present.Signal();
+    m_Fence.Signal();
+    // Requests already queued get no program.
+    while (AtomicNode* node = m_ProgramRequests->Dequeue())
+    {
+        GpuProgramRequest* request = static_cast<GpuProgramRequest*>(node->GetData(0));
+        *request->result = nullptr;
+        request->done.Signal();
+        MemoryFree(node, kMemThread);
+    }
+}
+
+// After a failure the ring is consumed unread, so that a client blocked on a
+// full ring goes on, until the client's destructor asks the thread to end
+// (it then writes one more word, which wakes this read).
+void GfxDeviceWorker::Drain(ThreadedStreamBuffer& stream)
+{
+    if (stream.GetMode() != ThreadedStreamBuffer::kModeThreaded)
+        return;
+    while (!m_DrainStop.load(std::memory_order_acquire))
+    {
+        if (stream.ReserveRead4(4) == nullptr)
+            break;
+        stream.ReleaseReads();
+    }
+}
+
+void GfxDeviceWorker::PassFence()
+{
+    uint32_t next = m_PassedFence.load(std::memory_order_relaxed) + 1;
+    if (next == 0)
+        next = 1;
+    m_PassedFence.store(next, std::memory_order_release);
+    m_Fence.Signal();
+}
+
+void GfxDeviceWorker::TakeStatsSnapshot()
+{
+    m_StatsLock.Lock();
+    GfxDeviceStats::CopyDrawStats(m_StatsCopy, m_Real->GetFrameStatsRecord());
+    m_StatsLock.Unlock();
+}
+
+void GfxDeviceWorker::CopyStatsSnapshot(GfxDeviceStats& out)
+{
+    m_StatsLock.Lock();
+    GfxDeviceStats::CopyDrawStats(out, m_StatsCopy);
+    m_StatsLock.Unlock();
+}
+
+void GfxDeviceWorker::ServeGpuProgramRequests()
+{
+    // Inside an ownership window the device is the main thread's.
+    if (!m_OwnsDevice || m_Real == nullptr)
+        return;
+    while (AtomicNode* node = m_ProgramRequests->Dequeue())
+    {
+        GpuProgramRequest* request = static_cast<GpuProgramRequest*>(node->GetData(0));
+        GpuProgramCreateInfo* info = static_cast<GpuProgramCreateInfo*>(node->GetData(1));
+        *request->result = m_Real->CreateGpuProgram(request->programType, request->source.data(),
+                                                    request->source.size(), *info);
+        request->done.Signal();
+        MemoryFree(node, kMemThread);
+    }
+}
+
+void GfxDeviceWorker::RememberDynamicChunk(const DynamicVBOChunkHandle& client, const DynamicVBOChunkHandle& real)
+{
+    // Handles live one frame: a chunk of a new frame forgets the others.
+    if (client.frameWord != m_DynamicChunkFrame)
+    {
+        m_DynamicChunks.clear();
+        m_DynamicChunkFrame = client.frameWord;
+    }
+    m_DynamicChunks[client.id] = real;
+}
+
+const DynamicVBOChunkHandle* GfxDeviceWorker::FindDynamicChunk(const DynamicVBOChunkHandle& client) const
+{
+    if (client.frameWord != m_DynamicChunkFrame)
+        return nullptr;
+    auto found = m_DynamicChunks.find(client.id);
+    return found != m_DynamicChunks.end() ? &found->second : nullptr;
+}
+
+uint64_t GfxDeviceWorker::GetReaderIdleTicks()
+{
+    return s_WorkerReaderIdleTicks;
+}
+
+void GfxDeviceWorker::ResetReaderIdleTicks()
+{
+    s_WorkerReaderIdleTicks = 0;
+}
+
+uint64_t GfxDeviceWorker::GetWriterStallTicks()
+{
+    return s_WorkerWriterStallTicks;
+}
+
+void GfxDeviceWorker::ResetWriterStallTicks()
+{
+    s_WorkerWriterStallTicks = 0;
+}

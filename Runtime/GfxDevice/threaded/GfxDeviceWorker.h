@@ -1,0 +1,135 @@
+// The render-thread half of the threaded device: reads the client's command
+// ring on the thread "DorodGfxDeviceWorker" and runs every command on the
+// real device, which that thread owns except inside the ownership windows
+// the main thread asks for. Commands go to their handlers through a table
+// made from Commands.def (GfxDeviceWorker.cpp).
+//
+// A command id the worker does not know ends execution: the payload that
+// follows cannot be read, so the worker logs "Gfx command not handled" and
+// from then on only drains the ring; every wait of the client returns at
+// once (HasFailed), and the client's destructor still joins the thread.
+#pragma once
+
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/Threads/MpscQueue.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Semaphore.h"
+
+#include <atomic>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class CmdReader;
+class GfxDevice;
+class Thread;
+class ThreadedDisplayList;
+class ThreadedStreamBuffer;
+
+class GfxDeviceWorker
+{
+public:
+    static constexpr const char* kThreadName = "DorodGfxDeviceWorker";
+    static constexpr size_t kThreadStackSize = 262144;
+    // The reads are given back to the writer at least this often.
+    static constexpr int kReleaseEveryCommands = 64;
+
+    // Over the client's ring (null in client mode).
+    explicit GfxDeviceWorker(ThreadedStreamBuffer* mainStream);
+    GfxDeviceWorker(const GfxDeviceWorker&) = delete;
+    GfxDeviceWorker& operator=(const GfxDeviceWorker&) = delete;
+    // Main thread, after the stop has run (or execution failed): joins the
+    // thread, takes the real device's ownership and destroys it when it is
+    // the process's real device.
+    virtual ~GfxDeviceWorker();
+
+    // The command loop over one stream, until a command ends it.
+    virtual void Run(ThreadedStreamBuffer& stream);
+    virtual void ReportUnhandledCommand(uint32_t id, ThreadedStreamBuffer& stream);
+    virtual uint32_t GetThreadProcessorMask() const { return 0xFFFFFFFFu; }
+    virtual int GetThreadPriority() const { return 5; }
+
+    void SetRealDevice(GfxDevice* device) { m_Real = device; }
+    GfxDevice* GetRealDevice() const { return m_Real; }
+    // Creates the thread and runs ThreadEntry on it; the calling thread must
+    // have released the real device. False when the thread cannot start.
+    bool StartThread();
+    bool HasThread() const { return m_Thread != nullptr; }
+
+    // One command of the reader's stream: false when the loop must stop.
+    bool RunCommand(CmdReader& reader);
+    // Runs a list's recorded commands (their values already patched) on
+    // this thread, which owns the device.
+    void RunDisplayList(ThreadedDisplayList& list);
+
+    // What the client waits on.
+    Semaphore& GetCompletionSemaphore() { return m_Completion; }
+    Semaphore& GetPresentSemaphore() { return m_Present; }
+    Semaphore& GetFenceSemaphore() { return m_Fence; }
+    uint32_t GetPassedFence() const { return m_PassedFence.load(std::memory_order_acquire); }
+    // True once an unknown command stopped execution.
+    bool HasFailed() const { return m_Failed.load(std::memory_order_acquire); }
+    uint32_t GetLastCommand() const { return m_LastCommand; }
+    MpscQueue& GetProgramRequests() { return *m_ProgramRequests; }
+    // Copies the draw side of the last snapshot of the real device's statistics.
+    void CopyStatsSnapshot(GfxDeviceStats& out);
+
+    // The client's destructor: the thread draining after a failure ends.
+    void RequestDrainStop() { m_DrainStop.store(true, std::memory_order_release); }
+
+    // Handlers' state.
+    GfxDevice& Real() { return *m_Real; }
+    void SignalCompletion() { m_Completion.Signal(); }
+    void SignalPresent() { m_Present.Signal(); }
+    void PassFence();
+    void TakeStatsSnapshot();
+    void ServeGpuProgramRequests();
+    void SetOwnsDevice(bool owns) { m_OwnsDevice = owns; }
+    bool OwnsDevice() const { return m_OwnsDevice; }
+    // Handlers that consumed a large command give the room back at once.
+    void RequestRelease() { m_ReleaseNow = true; }
+    // The loop stops after this command.
+    void RequestStop() { m_StopNow = true; }
+
+    // The real chunk the render thread made for a chunk of the client's
+    // dynamic buffer (this frame's only).
+    void RememberDynamicChunk(const DynamicVBOChunkHandle& client, const DynamicVBOChunkHandle& real);
+    const DynamicVBOChunkHandle* FindDynamicChunk(const DynamicVBOChunkHandle& client) const;
+
+    // The process-wide time the reader spent waiting for commands.
+    static uint64_t GetReaderIdleTicks();
+    static void ResetReaderIdleTicks();
+    // The process-wide time the client's thread waited for room in the ring.
+    static uint64_t GetWriterStallTicks();
+    static void ResetWriterStallTicks();
+
+private:
+    static void* ThreadEntry(void* worker);
+    void Fail();
+    void Drain(ThreadedStreamBuffer& stream);
+
+    std::vector<uint8_t> m_Scratch;
+    Semaphore m_Present;
+    Semaphore m_Fence;
+    Semaphore m_Completion;
+    Mutex m_StatsLock;
+    GfxDeviceStats m_StatsCopy;
+    uint32_t m_LastCommand = 0;
+    GfxDevice* m_Real = nullptr;
+    Thread* m_Thread = nullptr;
+    ThreadedStreamBuffer* m_MainStream;
+    ThreadedStreamBuffer* m_CurrentStream = nullptr;
+    std::atomic<uint32_t> m_PassedFence{0};
+    bool m_OwnsDevice = true;
+    MpscQueue* m_ProgramRequests;
+    bool m_ReleaseNow = false;
+    bool m_StopNow = false;
+    std::unordered_map<uint32_t, DynamicVBOChunkHandle> m_DynamicChunks;
+    uint32_t m_DynamicChunkFrame = 0;
+    // Read by the client before every command: last, on a line of its own
+    // (the object's size rounds up to it), away from what the render thread
+    // writes per command.
+    alignas(64) std::atomic<bool> m_Failed{false};
+    std::atomic<bool> m_DrainStop{false};
+};
