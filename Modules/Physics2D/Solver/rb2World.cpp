@@ -647,3 +647,78 @@ void rb2World::ClearForces()
         }
     }
 }
+
+namespace
+{
+// Hands each leaf of a box query to the world's callback as its fixture.
+struct Rb2WorldQueryFixtures
+{
+    bool QueryCallback(int32_t proxyId)
+    {
+        rb2FixtureProxy* proxy = static_cast<rb2FixtureProxy*>(broadPhase->GetUserData(proxyId));
+        return callback->ReportFixture(proxy->fixture);
+    }
+
+    const rb2BroadPhase* broadPhase;
+    rb2QueryCallback* callback;
+};
+
+// Hands each leaf of a box query to the world's callback as its proxy.
+struct Rb2WorldQueryProxies
+{
+    bool QueryCallback(int32_t proxyId)
+    {
+        return callback->ReportProxy(static_cast<rb2FixtureProxy*>(broadPhase->GetUserData(proxyId)));
+    }
+
+    const rb2BroadPhase* broadPhase;
+    rb2QueryProxyCallback* callback;
+};
+
+// Casts the ray against the shape child of each leaf the tree's cast reaches.
+struct Rb2WorldRayCaster
+{
+    float RayCastCallback(const rb2RayCastInput& input, int32_t proxyId)
+    {
+        rb2FixtureProxy* proxy = static_cast<rb2FixtureProxy*>(broadPhase->GetUserData(proxyId));
+        rb2Fixture* fixture = proxy->fixture;
+        rb2RayCastOutput output;
+        if (!fixture->GetShape()->RayCast(&output, input, fixture->GetBody()->GetTransform(), proxy->childIndex))
+            return input.maxFraction;
+        float fraction = output.fraction;
+        rb2Vec2 point = (1.0f - fraction) * input.p1 + fraction * input.p2;
+        return callback->ReportFixture(fixture, point, output.normal, fraction);
+    }
+
+    const rb2BroadPhase* broadPhase;
+    rb2RayCastCallback* callback;
+};
+}
+
+void rb2World::QueryAABB(rb2QueryCallback* callback, const rb2AABB& aabb) const
+{
+    if (callback == nullptr)
+        return;
+    Rb2WorldQueryFixtures query{&m_contactManager.m_broadPhase, callback};
+    m_contactManager.m_broadPhase.Query(&query, aabb);
+}
+
+void rb2World::QueryAABB(rb2QueryProxyCallback* callback, const rb2AABB& aabb) const
+{
+    if (callback == nullptr)
+        return;
+    Rb2WorldQueryProxies query{&m_contactManager.m_broadPhase, callback};
+    m_contactManager.m_broadPhase.Query(&query, aabb);
+}
+
+void rb2World::RayCast(rb2RayCastCallback* callback, const rb2Vec2& point1, const rb2Vec2& point2) const
+{
+    if (callback == nullptr)
+        return;
+    Rb2WorldRayCaster caster{&m_contactManager.m_broadPhase, callback};
+    rb2RayCastInput input;
+    input.p1 = point1;
+    input.p2 = point2;
+    input.maxFraction = 1.0f;
+    m_contactManager.m_broadPhase.RayCast(&caster, input);
+}
