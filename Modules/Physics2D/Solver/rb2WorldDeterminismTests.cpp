@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "Modules/Physics2D/Solver/rb2DistanceJoint.h"
+#include "Modules/Physics2D/Solver/rb2RevoluteJoint.h"
+#include "Modules/Physics2D/Solver/rb2RopeJoint.h"
+#include "Modules/Physics2D/Solver/rb2WheelJoint.h"
 #include "Modules/Physics2D/Solver/rb2WorldTestKit.h"
 #include "Runtime/Utilities/XXHash.h"
 
@@ -58,6 +62,67 @@ void Rb2StepHashBuildScene(rb2World* world)
     }
 }
 
+// Above the pile: chains of revolute links (limited and motored ones among
+// them) hanging from static anchors, weights on ropes and distance springs,
+// and a car of a box on two wheel joints with springs and a motor.
+void Rb2StepHashAddJoints(rb2World* world)
+{
+    for (int chain = 0; chain < 4; ++chain)
+    {
+        rb2Vec2 top(-30.0f + 20.0f * static_cast<float>(chain), 60.0f);
+        rb2Body* previous = AddBody(world, rb2_staticBody, top, Box(0.2f, 0.2f), FixtureSettings{0.0f});
+        for (int link = 0; link < 12; ++link)
+        {
+            rb2Vec2 center = top + rb2Vec2(0.5f + static_cast<float>(link), 0.0f);
+            rb2Body* body = AddBody(world, rb2_dynamicBody, center, Box(0.5f, 0.1f), FixtureSettings{1.0f, 0.3f});
+            rb2RevoluteJointDef jd;
+            jd.bodyA = previous;
+            jd.bodyB = body;
+            jd.localAnchorA = previous->GetLocalPoint(center - rb2Vec2(0.5f, 0.0f));
+            jd.localAnchorB.Set(-0.5f, 0.0f);
+            jd.enableLimit = link % 3 == 1;
+            jd.lowerAngle = -0.4f;
+            jd.upperAngle = 0.4f;
+            jd.enableMotor = link % 4 == 2;
+            jd.motorSpeed = 1.0f;
+            jd.maxMotorTorque = 5.0f;
+            world->CreateJoint(&jd);
+            previous = body;
+        }
+        rb2RopeJointDef rope;
+        rope.bodyA = previous;
+        rope.bodyB = AddBody(world, rb2_dynamicBody, top + rb2Vec2(13.0f, -2.0f), Circle(0.4f), FixtureSettings{2.0f});
+        rope.localAnchorA.Set(0.5f, 0.0f);
+        rope.localAnchorB.SetZero();
+        rope.maxLength = 3.0f;
+        world->CreateJoint(&rope);
+
+        rb2DistanceJointDef spring;
+        spring.bodyA = world->GetBodyList()->GetNext();
+        spring.bodyB = AddBody(world, rb2_dynamicBody, top + rb2Vec2(5.0f, 3.0f), Circle(0.3f));
+        spring.localAnchorA.SetZero();
+        spring.localAnchorB.SetZero();
+        spring.length = 2.0f;
+        spring.frequencyHz = chain % 2 == 0 ? 2.0f : 0.0f;
+        spring.dampingRatio = 0.3f;
+        world->CreateJoint(&spring);
+    }
+
+    rb2Body* chassis = AddBody(world, rb2_dynamicBody, rb2Vec2(0.0f, 70.0f), Box(1.5f, 0.3f));
+    for (float side : {-1.0f, 1.0f})
+    {
+        rb2Body* wheel = AddBody(world, rb2_dynamicBody, rb2Vec2(side, 69.4f), Circle(0.4f), FixtureSettings{1.0f, 0.9f});
+        rb2WheelJointDef jd;
+        jd.Initialize(chassis, wheel, wheel->GetPosition(), rb2Vec2(0.0f, 1.0f));
+        jd.enableMotor = side < 0.0f;
+        jd.motorSpeed = -10.0f;
+        jd.maxMotorTorque = 20.0f;
+        jd.frequencyHz = 4.0f;
+        jd.dampingRatio = 0.7f;
+        world->CreateJoint(&jd);
+    }
+}
+
 // Unrelated worlds that leave the allocator in another state.
 void Rb2StepHashDisturb()
 {
@@ -78,10 +143,12 @@ void Rb2StepHashPush(std::vector<float>& out, const rb2Sweep& s)
 
 // Every body's sweep and velocities and every contact's impulses, hashed
 // after each step.
-uint32_t Rb2StepHashRun(int steps)
+uint32_t Rb2StepHashRun(int steps, bool withJoints = false)
 {
     auto world = MakeWorld(rb2Vec2(0.0f, -10.0f));
     Rb2StepHashBuildScene(world.get());
+    if (withJoints)
+        Rb2StepHashAddJoints(world.get());
     uint32_t hash = 0;
     std::vector<float> out;
     for (int step = 0; step < steps; ++step)
@@ -94,6 +161,11 @@ uint32_t Rb2StepHashRun(int steps)
             out.push_back(b->GetLinearVelocity().x);
             out.push_back(b->GetLinearVelocity().y);
             out.push_back(b->GetAngularVelocity());
+        }
+        for (rb2Joint* j = world->GetJointList(); j != nullptr; j = j->GetNext())
+        {
+            rb2Vec2 force = j->GetReactionForce(60.0f);
+            out.insert(out.end(), {force.x, force.y, j->GetReactionTorque(60.0f)});
         }
         for (rb2Contact* c = world->GetContactList(); c != nullptr; c = c->GetNext())
         {
@@ -127,6 +199,28 @@ TEST(Rb2WorldDeterminismDeathTest, ASeededSceneStepsToTheSameHashInThisAndASecon
         {
             Rb2StepHashDisturb();
             fprintf(stderr, "world step hash %08x\n", Rb2StepHashRun(kRb2StepHashSteps));
+            fflush(stderr);
+            exit(0);
+        },
+        testing::ExitedWithCode(0), expected);
+}
+
+TEST(Rb2WorldDeterminismDeathTest, ASeededSceneWithJointsStepsToTheSameHashInThisAndASecondProcess)
+{
+    const int steps = 200;
+    uint32_t first = Rb2StepHashRun(steps, true);
+    Rb2StepHashDisturb();
+    uint32_t second = Rb2StepHashRun(steps, true);
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first, Rb2StepHashRun(steps)) << "the joints take part";
+
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    char expected[64];
+    snprintf(expected, sizeof(expected), "jointed world step hash %08x", first);
+    EXPECT_EXIT(
+        {
+            Rb2StepHashDisturb();
+            fprintf(stderr, "jointed world step hash %08x\n", Rb2StepHashRun(steps, true));
             fflush(stderr);
             exit(0);
         },
