@@ -1,9 +1,15 @@
 #include "Modules/Physics2D/Solver/rb2Joint.h"
 
 #include "Modules/Physics2D/Solver/rb2DistanceJoint.h"
+#include "Modules/Physics2D/Solver/rb2FrictionJoint.h"
+#include "Modules/Physics2D/Solver/rb2GearJoint.h"
+#include "Modules/Physics2D/Solver/rb2MouseJoint.h"
+#include "Modules/Physics2D/Solver/rb2PrismaticJoint.h"
+#include "Modules/Physics2D/Solver/rb2PulleyJoint.h"
 #include "Modules/Physics2D/Solver/rb2RevoluteJoint.h"
 #include "Modules/Physics2D/Solver/rb2RopeJoint.h"
 #include "Modules/Physics2D/Solver/rb2Timer.h"
+#include "Modules/Physics2D/Solver/rb2WeldJoint.h"
 #include "Modules/Physics2D/Solver/rb2WheelJoint.h"
 
 namespace
@@ -35,6 +41,15 @@ void Rb2JointRegisterBuiltInKinds()
     Rb2JointRegisterKind<rb2DistanceJoint, rb2DistanceJointDef>(e_distanceJoint);
     Rb2JointRegisterKind<rb2RopeJoint, rb2RopeJointDef>(e_ropeJoint);
     Rb2JointRegisterKind<rb2WheelJoint, rb2WheelJointDef>(e_wheelJoint);
+    Rb2JointRegisterKind<rb2PrismaticJoint, rb2PrismaticJointDef>(e_prismaticJoint);
+    Rb2JointRegisterKind<rb2PulleyJoint, rb2PulleyJointDef>(e_pulleyJoint);
+    Rb2JointRegisterKind<rb2MouseJoint, rb2MouseJointDef>(e_mouseJoint);
+    Rb2JointRegisterKind<rb2WeldJoint, rb2WeldJointDef>(e_weldJoint);
+    Rb2JointRegisterKind<rb2FrictionJoint, rb2FrictionJointDef>(e_frictionJoint);
+    Rb2JointRegisterKind<rb2MotorJoint, rb2MotorJointDef>(e_motorJoint);
+    // A gear needs two revolute or prismatic joints.
+    s_rb2JointRegisters[e_gearJoint].createFcn = &rb2GearJoint::Create;
+    s_rb2JointRegisters[e_gearJoint].destroyFcn = &rb2Joint::DestroyKind<rb2GearJoint>;
 }
 }
 
@@ -124,4 +139,29 @@ void rb2Joint::Destroy(rb2Joint* joint, rb2BlockAllocator* allocator)
     if (joint == nullptr)
         return;
     s_rb2JointRegisters[joint->m_type].destroyFcn(joint, allocator);
+}
+
+rb2Mat22 rb2JointPointMass(float mA, float mB, float iA, float iB, const rb2Vec2& rA, const rb2Vec2& rB)
+{
+    rb2Mat22 K;
+    K.ex.x = mA + mB + iA * rA.y * rA.y + iB * rB.y * rB.y;
+    K.ex.y = -iA * rA.x * rA.y - iB * rB.x * rB.y;
+    K.ey.x = K.ex.y;
+    K.ey.y = mA + mB + iA * rA.x * rA.x + iB * rB.x * rB.x;
+    return K;
+}
+
+rb2Mat33 rb2JointPointAngleMass(float mA, float mB, float iA, float iB, const rb2Vec2& rA, const rb2Vec2& rB)
+{
+    rb2Mat33 K;
+    K.ex.x = mA + mB + rA.y * rA.y * iA + rB.y * rB.y * iB;
+    K.ey.x = -rA.y * rA.x * iA - rB.y * rB.x * iB;
+    K.ez.x = -rA.y * iA - rB.y * iB;
+    K.ex.y = K.ey.x;
+    K.ey.y = mA + mB + rA.x * rA.x * iA + rB.x * rB.x * iB;
+    K.ez.y = rA.x * iA + rB.x * iB;
+    K.ex.z = K.ez.x;
+    K.ey.z = K.ez.y;
+    K.ez.z = iA + iB;
+    return K;
 }

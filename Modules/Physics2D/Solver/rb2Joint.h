@@ -141,6 +141,11 @@ public:
     float m_invIB;
 };
 
+// The effective mass matrix of the point rows (x, y) of two bodies joined at
+// anchors rA and rB, and of the point rows with the angle row (z).
+rb2Mat22 rb2JointPointMass(float mA, float mB, float iA, float iB, const rb2Vec2& rA, const rb2Vec2& rB);
+rb2Mat33 rb2JointPointAngleMass(float mA, float mB, float iA, float iB, const rb2Vec2& rA, const rb2Vec2& rB);
+
 // Applying impulse P at the anchors rA and rB: A gets -P, B gets +P.
 inline void rb2ApplyJointImpulse(const rb2Vec2& P, const rb2Vec2& rA, const rb2Vec2& rB, float mA, float iA, float mB,
                                  float iB, rb2Vec2* vA, float* wA, rb2Vec2* vB, float* wB)

@@ -7,8 +7,14 @@
 #include <vector>
 
 #include "Modules/Physics2D/Solver/rb2DistanceJoint.h"
+#include "Modules/Physics2D/Solver/rb2FrictionJoint.h"
+#include "Modules/Physics2D/Solver/rb2GearJoint.h"
+#include "Modules/Physics2D/Solver/rb2MouseJoint.h"
+#include "Modules/Physics2D/Solver/rb2PrismaticJoint.h"
+#include "Modules/Physics2D/Solver/rb2PulleyJoint.h"
 #include "Modules/Physics2D/Solver/rb2RevoluteJoint.h"
 #include "Modules/Physics2D/Solver/rb2RopeJoint.h"
+#include "Modules/Physics2D/Solver/rb2WeldJoint.h"
 #include "Modules/Physics2D/Solver/rb2WheelJoint.h"
 #include "Modules/Physics2D/Solver/rb2WorldTestKit.h"
 
@@ -91,7 +97,13 @@ TEST(Rb2JointTest, CreateBuildsTheRegisteredKindsAndNothingOutsideTheTypes)
     rb2DistanceJointDef distance;
     rb2RopeJointDef rope;
     rb2WheelJointDef wheel;
-    rb2JointDef* defs[] = {&revolute, &distance, &rope, &wheel};
+    rb2PrismaticJointDef prismatic;
+    rb2PulleyJointDef pulley;
+    rb2MouseJointDef mouse;
+    rb2WeldJointDef weld;
+    rb2FrictionJointDef friction;
+    rb2MotorJointDef motor;
+    rb2JointDef* defs[] = {&revolute, &prismatic, &distance, &pulley, &mouse, &wheel, &weld, &friction, &rope, &motor};
     for (rb2JointDef* def : defs)
     {
         def->bodyA = a;
@@ -102,7 +114,15 @@ TEST(Rb2JointTest, CreateBuildsTheRegisteredKindsAndNothingOutsideTheTypes)
         EXPECT_EQ(joint->GetBodyA(), a);
         EXPECT_EQ(b->GetJointList()->joint, joint);
     }
-    EXPECT_EQ(world->GetJointCount(), 4);
+    rb2GearJointDef gear;
+    gear.bodyA = a;
+    gear.bodyB = b;
+    gear.joint1 = world->GetJointList();  // the motor joint: not gearable
+    gear.joint2 = world->GetJointList();
+    EXPECT_EQ(world->CreateJoint(&gear), nullptr);
+    gear.joint1 = nullptr;
+    EXPECT_EQ(world->CreateJoint(&gear), nullptr);
+    EXPECT_EQ(world->GetJointCount(), 10);
     EXPECT_EQ(rope.localAnchorA, rb2Vec2(-1.0f, 0.0f));
     EXPECT_EQ(rope.localAnchorB, rb2Vec2(1.0f, 0.0f));
 
@@ -583,4 +603,362 @@ TEST(Rb2JointTest, DumpWritesTheDefinitionOfEachKind)
                                       "  jd.frequencyHz = 0.000000000000000e+00f;\n"
                                       "  jd.dampingRatio = 7.500000000000000e-01f;\n" +
                                       tail);
+}
+
+TEST(Rb2JointTest, PrismaticWithEqualLimitsHoldsTheTranslation)
+{
+    auto world = MakeWorld(rb2Vec2(3.0f, -10.0f));
+    rb2Body* ground = Rb2JointBody(world.get(), rb2_staticBody, rb2Vec2(0.0f, 0.0f));
+    rb2Body* slider = Rb2JointBody(world.get(), rb2_dynamicBody, rb2Vec2(0.5f, 0.0f));
+    slider->SetLinearVelocity(rb2Vec2(-2.0f, 0.0f));
+    slider->SetAngularVelocity(3.0f);
+    rb2PrismaticJointDef jd;
+    jd.bodyA = ground;
+    jd.bodyB = slider;
+    jd.localAxisA.Set(2.0f, 0.0f);
+    jd.enableLimit = true;
+    jd.lowerTranslation = 1.0f;
+    jd.upperTranslation = 1.0f;
+    rb2PrismaticJoint* joint = static_cast<rb2PrismaticJoint*>(world->CreateJoint(&jd));
+    EXPECT_EQ(joint->GetLocalAxisA(), rb2Vec2(1.0f, 0.0f)) << "the axis is made unit length";
+    Rb2JointSteps(world.get(), 50);
+    EXPECT_EQ(joint->GetLimitState(), e_equalLimits);
+    EXPECT_NEAR(joint->GetJointTranslation(), 1.0f, rb2_linearSlop);
+    EXPECT_NEAR(slider->GetPosition().y, 0.0f, rb2_linearSlop);
+    EXPECT_NEAR(slider->GetAngle(), 0.0f, rb2_angularSlop);
+
+    // Between distinct limits the slider stops at the upper one.
+    rb2PrismaticJointDef free = jd;
+    free.bodyB = Rb2JointBody(world.get(), rb2_dynamicBody, rb2Vec2(0.0f, 3.0f));
+    free.localAnchorA.Set(0.0f, 3.0f);
+    free.lowerTranslation = -1.0f;
+    free.upperTranslation = 2.0f;
+    rb2PrismaticJoint* ranged = static_cast<rb2PrismaticJoint*>(world->CreateJoint(&free));
+    Rb2JointSteps(world.get(), 150);
+    EXPECT_EQ(ranged->GetLimitState(), e_atUpperLimit);
+    // A limit lets the slop through before it corrects.
+    EXPECT_NEAR(ranged->GetJointTranslation(), 2.0f + rb2_linearSlop, 1e-4f);
+    EXPECT_NEAR(ranged->GetReactionForce(1.0f / kRb2JointDt).x, -3.0f * free.bodyB->GetMass(), 0.03f * free.bodyB->GetMass());
+}
+
+TEST(Rb2JointTest, APulleySideAtItsGroundAnchorGivesNoDirection)
+{
+    auto world = MakeWorld(rb2Vec2(0.0f, 0.0f));
+    rb2Body* a = Rb2JointBody(world.get(), rb2_dynamicBody, rb2Vec2(-2.0f, 9.96f));
+    rb2Body* b = Rb2JointBody(world.get(), rb2_dynamicBody, rb2Vec2(2.0f, 5.0f));
+    a->SetLinearVelocity(rb2Vec2(0.0f, -1.0f));
+    b->SetLinearVelocity(rb2Vec2(0.0f, -1.0f));
+    rb2PulleyJointDef jd;
+    jd.bodyA = a;
+    jd.bodyB = b;
+    jd.groundAnchorA.Set(-2.0f, 10.0f);
+    jd.groundAnchorB.Set(2.0f, 10.0f);
+    jd.lengthA = 0.04f;
+    jd.lengthB = 5.0f;
+    jd.ratio = 1.0f;
+    rb2Joint* joint = world->CreateJoint(&jd);
+    Rb2JointIsland island(joint);
+    Rb2JointProbe::Init(joint, island.data);
+    for (int i = 0; i < 8; ++i)
+        Rb2JointProbe::Velocity(joint, island.data);
+    EXPECT_EQ(island.velocities[0].v, rb2Vec2(0.0f, -1.0f)) << "0.04 from its ground anchor: A is not pulled";
+    // The effective mass still counts A's inverse mass (the two are equal
+    // here), so each pass halves B's speed along its side.
+    EXPECT_FLOAT_EQ(island.velocities[1].v.y, -1.0f / 256.0f) << "B alone keeps the constant";
+}
+
+TEST(Rb2JointTest, APulleyKeepsItsConstant)
+{
+    auto world = MakeWorld();
+    rb2Body* a = Rb2JointBody(world.get(), rb2_dynamicBody, rb2Vec2(-3.0f, 5.0f), 0.5f);
+    rb2Body* b = AddBody(world.get(), rb2_dynamicBody, rb2Vec2(3.0f, 6.0f), Box(0.5f, 0.5f), FixtureSettings{2.0f});
+    rb2PulleyJointDef jd;
+    jd.bodyA = a;
+    jd.bodyB = b;
+    jd.groundAnchorA.Set(-3.0f, 10.0f);
+    jd.groundAnchorB.Set(3.0f, 10.0f);
+    jd.localAnchorA.Set(0.0f, 0.5f);
+    jd.localAnchorB.Set(0.0f, 0.5f);
+    jd.lengthA = 4.5f;
+    jd.lengthB = 3.5f;
+    jd.ratio = 1.5f;
+    rb2PulleyJoint* joint = static_cast<rb2PulleyJoint*>(world->CreateJoint(&jd));
+    EXPECT_FLOAT_EQ(joint->GetConstant(), 4.5f + 1.5f * 3.5f);
+    float worst = 0.0f;
+    for (int i = 0; i < 100; ++i)
+    {
+        Rb2JointSteps(world.get(), 1);
+        float sum = joint->GetCurrentLengthA() + 1.5f * joint->GetCurrentLengthB();
+        worst = std::max(worst, std::fabs(sum - joint->GetConstant()));
+    }
+    EXPECT_LT(worst, 0.01f);
+    EXPECT_LT(b->GetPosition().y, 6.0f) << "the heavier side goes down";
+    joint->ShiftOrigin(rb2Vec2(1.0f, 2.0f));
+    EXPECT_EQ(joint->GetGroundAnchorA(), rb2Vec2(-4.0f, 8.0f));
+}
+
+TEST(Rb2JointTest, AGearKeepsItsCoordinateSumAndGoesWithItsJoints)
+{
+    auto world = MakeWorld();
+    rb2Body* ground = Rb2JointBody(world.get(), rb2_staticBody, rb2Vec2(0.0f, 0.0f));
+    rb2Body* wheel = AddBody(world.get(), rb2_dynamicBody, rb2Vec2(0.0f, 5.0f), Circle(1.0f));
+    rb2Body* rack = AddBody(world.get(), rb2_dynamicBody, rb2Vec2(3.0f, 5.0f), Box(0.5f, 0.5f));
+    rb2Body* cog = AddBody(world.get(), rb2_dynamicBody, rb2Vec2(-3.0f, 5.0f), Circle(0.5f));
+    rb2RevoluteJoint* hinge = Rb2JointHinge(world.get(), ground, wheel, rb2Vec2(0.0f, 5.0f));
+    rb2RevoluteJoint* cogHinge = Rb2JointHinge(world.get(), ground, cog, rb2Vec2(-3.0f, 5.0f));
+    rb2PrismaticJointDef slide;
+    slide.bodyA = ground;
+    slide.bodyB = rack;
+    slide.localAnchorA.Set(3.0f, 5.0f);
+    slide.localAxisA.Set(0.0f, 1.0f);
+    rb2Joint* prismatic = world->CreateJoint(&slide);
+
+    rb2GearJointDef jd;
+    jd.bodyA = wheel;
+    jd.bodyB = rack;
+    jd.joint1 = hinge;
+    jd.joint2 = prismatic;
+    jd.ratio = 1.0f;
+    rb2GearJoint* rackGear = static_cast<rb2GearJoint*>(world->CreateJoint(&jd));
+    jd.bodyB = cog;
+    jd.joint2 = cogHinge;
+    jd.ratio = 2.0f;
+    rb2GearJoint* cogGear = static_cast<rb2GearJoint*>(world->CreateJoint(&jd));
+    ASSERT_NE(rackGear, nullptr);
+    ASSERT_NE(cogGear, nullptr);
+    EXPECT_EQ(rackGear->GetBodyA(), wheel);
+    EXPECT_EQ(rackGear->GetBodyB(), rack);
+    EXPECT_FLOAT_EQ(rackGear->GetConstant(), 0.0f);
+
+    wheel->SetAngularVelocity(2.0f);
+    float worstRack = 0.0f;
+    float worstCog = 0.0f;
+    for (int i = 0; i < 100; ++i)
+    {
+        Rb2JointSteps(world.get(), 1);
+        worstRack = std::max(worstRack, std::fabs(rackGear->GetCoordinateSum() - rackGear->GetConstant()));
+        worstCog = std::max(worstCog, std::fabs(cogGear->GetCoordinateSum() - cogGear->GetConstant()));
+    }
+    EXPECT_LT(worstRack, rb2_linearSlop);
+    EXPECT_LT(worstCog, rb2_angularSlop);
+    EXPECT_GT(std::fabs(wheel->GetAngle()), 0.1f) << "the gears moved";
+
+    // Destroying a geared joint takes its gear along, and a body its joints.
+    world->DestroyJoint(cogHinge);
+    EXPECT_EQ(world->GetJointCount(), 3);
+    world->DestroyBody(wheel);
+    EXPECT_EQ(world->GetJointCount(), 1);
+    EXPECT_EQ(world->GetJointList(), prismatic);
+    Rb2JointSteps(world.get(), 2);
+}
+
+TEST(Rb2JointTest, AWeldKeepsTheRelativePose)
+{
+    auto world = MakeWorld();
+    AddGround(world.get());
+    rb2Body* a = AddBody(world.get(), rb2_dynamicBody, rb2Vec2(0.0f, 3.0f), Box(1.0f, 0.25f));
+    rb2Body* b = AddBody(world.get(), rb2_dynamicBody, rb2Vec2(1.5f, 3.5f), Box(0.25f, 0.75f), FixtureSettings{3.0f});
+    a->SetAngularVelocity(2.0f);
+    rb2WeldJointDef jd;
+    jd.bodyA = a;
+    jd.bodyB = b;
+    jd.localAnchorA.Set(1.0f, 0.0f);
+    jd.localAnchorB.Set(-0.5f, -0.5f);
+    rb2WeldJoint* weld = static_cast<rb2WeldJoint*>(world->CreateJoint(&jd));
+    float worstPoint = 0.0f;
+    float worstAngle = 0.0f;
+    for (int i = 0; i < 150; ++i)
+    {
+        Rb2JointSteps(world.get(), 1);
+        worstPoint = std::max(worstPoint, (weld->GetAnchorA() - weld->GetAnchorB()).Length());
+        worstAngle = std::max(worstAngle, std::fabs(b->GetAngle() - a->GetAngle()));
+    }
+    EXPECT_LT(worstPoint, rb2_linearSlop);
+    EXPECT_LT(worstAngle, rb2_angularSlop);
+    EXPECT_LT(a->GetPosition().y, 1.0f) << "the pair fell onto the ground";
+}
+
+TEST(Rb2JointTest, FrictionAndMotorJointsWorkWithinTheirBudgets)
+{
+    auto world = MakeWorld(rb2Vec2(0.0f, 0.0f));
+    rb2Body* ground = Rb2JointBody(world.get(), rb2_staticBody, rb2Vec2(0.0f, 0.0f));
+    rb2Body* puck = AddBody(world.get(), rb2_dynamicBody, rb2Vec2(0.0f, 0.0f), Circle(0.5f));
+    puck->SetLinearVelocity(rb2Vec2(3.0f, 0.0f));
+    puck->SetAngularVelocity(2.0f);
+    rb2FrictionJointDef jd;
+    jd.bodyA = ground;
+    jd.bodyB = puck;
+    jd.maxTorque = 0.05f;
+    rb2Joint* friction = world->CreateJoint(&jd);
+    Rb2JointIsland island(friction);
+    Rb2JointProbe::Init(friction, island.data);
+    Rb2JointProbe::Velocity(friction, island.data);
+    EXPECT_EQ(island.velocities[1].v, rb2Vec2(3.0f, 0.0f)) << "maxForce 0: no linear impulse";
+    EXPECT_LT(island.velocities[1].w, 2.0f);
+    EXPECT_EQ(friction->GetReactionForce(50.0f), rb2Vec2(0.0f, 0.0f));
+
+    // A force budget F slows the puck by F / m per second.
+    static_cast<rb2FrictionJoint*>(friction)->SetMaxForce(2.0f);
+    Rb2JointSteps(world.get(), 25);
+    EXPECT_NEAR(puck->GetLinearVelocity().x, 3.0f - 0.5f * 2.0f / puck->GetMass(), 1e-3f);
+    world->DestroyJoint(friction);
+
+    // A motor joint without correction only damps: the puck stops where it
+    // is, short of the offset.
+    rb2MotorJointDef md;
+    md.bodyA = ground;
+    md.bodyB = puck;
+    md.linearOffset.Set(10.0f, 0.0f);
+    md.maxForce = 1000.0f;
+    md.maxTorque = 1000.0f;
+    rb2MotorJoint* motor = static_cast<rb2MotorJoint*>(world->CreateJoint(&md));
+    rb2Vec2 before = puck->GetPosition();
+    Rb2JointSteps(world.get(), 10);
+    EXPECT_NEAR(puck->GetLinearVelocity().Length(), 0.0f, 1e-4f);
+    EXPECT_NEAR(puck->GetPosition().x, before.x, 0.1f);
+    EXPECT_EQ(motor->GetAnchorA(), ground->GetPosition());
+
+    // With a correction factor it drives the puck to the offset.
+    world->DestroyJoint(motor);
+    md.correctionFactor = 0.3f;
+    world->CreateJoint(&md);
+    Rb2JointSteps(world.get(), 100);
+    EXPECT_NEAR(puck->GetPosition().x, 10.0f, 0.01f);
+}
+
+TEST(Rb2JointTest, AMouseJointWithFrequencyZeroActsAsOneOfAVeryLowFrequency)
+{
+    auto run = [](float frequency) {
+        auto world = MakeWorld();
+        rb2Body* ground = Rb2JointBody(world.get(), rb2_staticBody, rb2Vec2(0.0f, 0.0f));
+        rb2Body* body = Rb2JointBody(world.get(), rb2_dynamicBody, rb2Vec2(0.0f, 5.0f));
+        rb2MouseJointDef jd;
+        jd.bodyA = ground;
+        jd.bodyB = body;
+        jd.target.Set(4.0f, 5.0f);
+        jd.localAnchorB.Set(0.1f, 0.2f);
+        jd.maxForce = 1000.0f * body->GetMass();
+        jd.frequencyHz = frequency;
+        jd.dampingRatio = 0.7f;
+        rb2MouseJoint* mouse = static_cast<rb2MouseJoint*>(world->CreateJoint(&jd));
+        EXPECT_EQ(mouse->GetLocalAnchorB(), rb2Vec2(0.1f, 0.2f)) << "the anchor is kept as given";
+        EXPECT_EQ(mouse->GetAnchorA(), rb2Vec2(4.0f, 5.0f));
+        Rb2JointSteps(world.get(), 50);
+        return mouse->GetAnchorB();
+    };
+    rb2Vec2 zero = run(0.0f);
+    EXPECT_EQ(zero, run(0.0001f));
+    EXPECT_LT(zero.y, 1.0f) << "so soft that the body falls almost freely";
+    rb2Vec2 pulled = run(5.0f);
+    EXPECT_NEAR(pulled.x, 4.0f, 0.05f);
+    EXPECT_NEAR(pulled.y, 5.0f, 0.2f);
+}
+
+TEST(Rb2JointTest, DumpWritesTheDefinitionsOfTheOtherKinds)
+{
+    Rb2JointDumpScene scene;
+    const std::string head = kRb2JointDumpHead;
+    const std::string tail = kRb2JointDumpTail;
+    const std::string zero2 = "0.000000000000000e+00f, 0.000000000000000e+00f";
+
+    rb2PrismaticJointDef prismatic;
+    prismatic.localAxisA.Set(0.0f, 3.0f);
+    prismatic.enableLimit = true;
+    prismatic.lowerTranslation = -0.5f;
+    prismatic.upperTranslation = 1.5f;
+    prismatic.maxMotorForce = 20.0f;
+    EXPECT_EQ(scene.Dump(&prismatic), "  rb2PrismaticJointDef jd;\n" + head + "  jd.localAnchorA.Set(" + zero2 +
+                                          ");\n"
+                                          "  jd.localAnchorB.Set(" +
+                                          zero2 +
+                                          ");\n"
+                                          "  jd.localAxisA.Set(0.000000000000000e+00f, 1.000000000000000e+00f);\n"
+                                          "  jd.referenceAngle = 0.000000000000000e+00f;\n"
+                                          "  jd.enableLimit = bool(1);\n"
+                                          "  jd.lowerTranslation = -5.000000000000000e-01f;\n"
+                                          "  jd.upperTranslation = 1.500000000000000e+00f;\n"
+                                          "  jd.enableMotor = bool(0);\n"
+                                          "  jd.motorSpeed = 0.000000000000000e+00f;\n"
+                                          "  jd.maxMotorForce = 2.000000000000000e+01f;\n" +
+                                          tail);
+
+    rb2PulleyJointDef pulley;
+    pulley.groundAnchorA.Set(-1.0f, 4.0f);
+    pulley.groundAnchorB.Set(1.0f, 4.0f);
+    pulley.lengthA = 4.0f;
+    pulley.lengthB = 3.0f;
+    pulley.ratio = 0.5f;
+    EXPECT_EQ(scene.Dump(&pulley), "  rb2PulleyJointDef jd;\n" + head +
+                                       "  jd.groundAnchorA.Set(-1.000000000000000e+00f, 4.000000000000000e+00f);\n"
+                                       "  jd.groundAnchorB.Set(1.000000000000000e+00f, 4.000000000000000e+00f);\n"
+                                       "  jd.localAnchorA.Set(" +
+                                       zero2 + ");\n  jd.localAnchorB.Set(" + zero2 +
+                                       ");\n"
+                                       "  jd.lengthA = 4.000000000000000e+00f;\n"
+                                       "  jd.lengthB = 3.000000000000000e+00f;\n"
+                                       "  jd.ratio = 5.000000000000000e-01f;\n" +
+                                       tail);
+
+    rb2WeldJointDef weld;
+    weld.referenceAngle = -0.25f;
+    weld.frequencyHz = 5.0f;
+    weld.dampingRatio = 1.0f;
+    EXPECT_EQ(scene.Dump(&weld), "  rb2WeldJointDef jd;\n" + head + "  jd.localAnchorA.Set(" + zero2 +
+                                     ");\n  jd.localAnchorB.Set(" + zero2 +
+                                     ");\n"
+                                     "  jd.referenceAngle = -2.500000000000000e-01f;\n"
+                                     "  jd.frequencyHz = 5.000000000000000e+00f;\n"
+                                     "  jd.dampingRatio = 1.000000000000000e+00f;\n" +
+                                     tail);
+
+    rb2FrictionJointDef friction;
+    friction.maxForce = 10.0f;
+    friction.maxTorque = 2.0f;
+    EXPECT_EQ(scene.Dump(&friction), "  rb2FrictionJointDef jd;\n" + head + "  jd.localAnchorA.Set(" + zero2 +
+                                         ");\n  jd.localAnchorB.Set(" + zero2 +
+                                         ");\n"
+                                         "  jd.maxForce = 1.000000000000000e+01f;\n"
+                                         "  jd.maxTorque = 2.000000000000000e+00f;\n" +
+                                         tail);
+
+    rb2MotorJointDef motor;
+    motor.linearOffset.Set(2.0f, -1.0f);
+    motor.angularOffset = 0.5f;
+    motor.maxForce = 100.0f;
+    motor.maxTorque = 40.0f;
+    motor.correctionFactor = 0.25f;
+    EXPECT_EQ(scene.Dump(&motor), "  rb2MotorJointDef jd;\n" + head +
+                                      "  jd.linearOffset.Set(2.000000000000000e+00f, -1.000000000000000e+00f);\n"
+                                      "  jd.angularOffset = 5.000000000000000e-01f;\n"
+                                      "  jd.maxForce = 1.000000000000000e+02f;\n"
+                                      "  jd.maxTorque = 4.000000000000000e+01f;\n"
+                                      "  jd.correctionFactor = 2.500000000000000e-01f;\n" +
+                                      tail);
+
+    rb2MouseJointDef mouse;
+    EXPECT_EQ(scene.Dump(&mouse), "Mouse joint dumping is not supported.\n");
+
+    // The gear names the joints it couples by their numbers.
+    rb2RevoluteJointDef hinge;
+    hinge.bodyA = scene.a;
+    hinge.bodyB = scene.b;
+    rb2Joint* first = scene.world->CreateJoint(&hinge);
+    hinge.bodyA = scene.b;
+    hinge.bodyB = scene.a;
+    rb2Joint* second = scene.world->CreateJoint(&hinge);
+    first->m_index = 7;
+    second->m_index = 8;
+    rb2GearJointDef gear;
+    gear.joint1 = first;
+    gear.joint2 = second;
+    gear.ratio = 2.0f;
+    // Its bodies are the two joints' bodies B.
+    EXPECT_EQ(scene.Dump(&gear), "  rb2GearJointDef jd;\n"
+                                 "  jd.bodyA = bodies[1];\n"
+                                 "  jd.bodyB = bodies[0];\n"
+                                 "  jd.collideConnected = bool(1);\n"
+                                 "  jd.joint1 = joints[7];\n"
+                                     "  jd.joint2 = joints[8];\n"
+                                     "  jd.ratio = 2.000000000000000e+00f;\n" +
+                                     tail);
 }

@@ -27,15 +27,7 @@ void rb2RevoluteJoint::InitVelocityConstraints(const rb2SolverData& data)
     float iA = m_invIA, iB = m_invIB;
     bool fixedRotation = (iA + iB == 0.0f);
 
-    m_mass.ex.x = mA + mB + m_rA.y * m_rA.y * iA + m_rB.y * m_rB.y * iB;
-    m_mass.ey.x = -m_rA.y * m_rA.x * iA - m_rB.y * m_rB.x * iB;
-    m_mass.ez.x = -m_rA.y * iA - m_rB.y * iB;
-    m_mass.ex.y = m_mass.ey.x;
-    m_mass.ey.y = mA + mB + m_rA.x * m_rA.x * iA + m_rB.x * m_rB.x * iB;
-    m_mass.ez.y = m_rA.x * iA + m_rB.x * iB;
-    m_mass.ex.z = m_mass.ez.x;
-    m_mass.ey.z = m_mass.ez.y;
-    m_mass.ez.z = iA + iB;
+    m_mass = rb2JointPointAngleMass(mA, mB, iA, iB, m_rA, m_rB);
 
     m_motorMass = iA + iB;
     if (m_motorMass > 0.0f)
@@ -223,11 +215,7 @@ bool rb2RevoluteJoint::SolvePositionConstraints(const rb2SolverData& data)
         rb2Vec2 C = cB + rB - cA - rA;
         positionError = C.Length();
 
-        rb2Mat22 K;
-        K.ex.x = mA + mB + iA * rA.y * rA.y + iB * rB.y * rB.y;
-        K.ex.y = -iA * rA.x * rA.y - iB * rB.x * rB.y;
-        K.ey.x = K.ex.y;
-        K.ey.y = mA + mB + iA * rA.x * rA.x + iB * rB.x * rB.x;
+        rb2Mat22 K = rb2JointPointMass(mA, mB, iA, iB, rA, rB);
         rb2Vec2 impulse = -K.Solve(C);
 
         cA -= mA * impulse;

@@ -5,6 +5,7 @@
 #include "Modules/Physics2D/Solver/rb2Contact.h"
 #include "Modules/Physics2D/Solver/rb2Distance.h"
 #include "Modules/Physics2D/Solver/rb2Fixture.h"
+#include "Modules/Physics2D/Solver/rb2GearJoint.h"
 #include "Modules/Physics2D/Solver/rb2Island.h"
 #include "Modules/Physics2D/Solver/rb2Timer.h"
 #include "Modules/Physics2D/Solver/rb2WorldCallbacks.h"
@@ -104,13 +105,9 @@ void rb2World::DestroyBody(rb2Body* b)
         return;
 
     // No destruction listener exists: the joints go with the body.
-    rb2JointEdge* je = b->m_jointList;
-    while (je != nullptr)
-    {
-        rb2JointEdge* next = je->next;
-        DestroyJoint(je->joint);
-        je = next;
-    }
+    // Always the head: destroying a joint may take a gear on it along.
+    while (b->m_jointList != nullptr)
+        DestroyJoint(b->m_jointList->joint);
     b->m_jointList = nullptr;
 
     b->DestroyContacts();
@@ -192,6 +189,28 @@ void rb2World::DestroyJoint(rb2Joint* j)
 {
     if (j == nullptr || IsLocked() || j->m_bodyA->m_world != this)
         return;
+
+    // A gear reads the joints it couples: it goes before either of them.
+    if (j->m_type == e_revoluteJoint || j->m_type == e_prismaticJoint)
+    {
+        rb2Joint* g = m_jointList;
+        while (g != nullptr)
+        {
+            rb2Joint* next = g->m_next;
+            if (g->m_type == e_gearJoint)
+            {
+                rb2GearJoint* gear = static_cast<rb2GearJoint*>(g);
+                if (gear->GetJoint1() == j || gear->GetJoint2() == j)
+                {
+                    // The next joint may be the gear's neighbour; start over.
+                    DestroyJoint(g);
+                    g = m_jointList;
+                    continue;
+                }
+            }
+            g = next;
+        }
+    }
     bool collideConnected = j->m_collideConnected;
 
     if (j->m_prev != nullptr)

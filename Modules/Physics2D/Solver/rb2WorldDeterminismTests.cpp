@@ -5,8 +5,14 @@
 #include <vector>
 
 #include "Modules/Physics2D/Solver/rb2DistanceJoint.h"
+#include "Modules/Physics2D/Solver/rb2FrictionJoint.h"
+#include "Modules/Physics2D/Solver/rb2GearJoint.h"
+#include "Modules/Physics2D/Solver/rb2MouseJoint.h"
+#include "Modules/Physics2D/Solver/rb2PrismaticJoint.h"
+#include "Modules/Physics2D/Solver/rb2PulleyJoint.h"
 #include "Modules/Physics2D/Solver/rb2RevoluteJoint.h"
 #include "Modules/Physics2D/Solver/rb2RopeJoint.h"
+#include "Modules/Physics2D/Solver/rb2WeldJoint.h"
 #include "Modules/Physics2D/Solver/rb2WheelJoint.h"
 #include "Modules/Physics2D/Solver/rb2WorldTestKit.h"
 #include "Runtime/Utilities/XXHash.h"
@@ -64,7 +70,10 @@ void Rb2StepHashBuildScene(rb2World* world)
 
 // Above the pile: chains of revolute links (limited and motored ones among
 // them) hanging from static anchors, weights on ropes and distance springs,
-// and a car of a box on two wheel joints with springs and a motor.
+// a car of a box on two wheel joints with springs and a motor, and one of
+// each other kind: a limited motored slider geared to a hinged wheel, a
+// pulley, a welded pair, a friction puck, a motor-driven and a mouse-dragged
+// body.
 void Rb2StepHashAddJoints(rb2World* world)
 {
     for (int chain = 0; chain < 4; ++chain)
@@ -121,6 +130,80 @@ void Rb2StepHashAddJoints(rb2World* world)
         jd.dampingRatio = 0.7f;
         world->CreateJoint(&jd);
     }
+
+    rb2Body* ground = AddBody(world, rb2_staticBody, rb2Vec2(0.0f, 90.0f), Box(0.2f, 0.2f), FixtureSettings{0.0f});
+    rb2Body* slider = AddBody(world, rb2_dynamicBody, rb2Vec2(-10.0f, 85.0f), Box(0.5f, 0.5f));
+    rb2PrismaticJointDef prismatic;
+    prismatic.bodyA = ground;
+    prismatic.bodyB = slider;
+    prismatic.localAnchorA.Set(-10.0f, -5.0f);
+    prismatic.localAxisA.Set(1.0f, 1.0f);
+    prismatic.enableLimit = true;
+    prismatic.lowerTranslation = -2.0f;
+    prismatic.upperTranslation = 3.0f;
+    prismatic.enableMotor = true;
+    prismatic.motorSpeed = 1.0f;
+    prismatic.maxMotorForce = 50.0f;
+    rb2Joint* slide = world->CreateJoint(&prismatic);
+    rb2Body* gearWheel = AddBody(world, rb2_dynamicBody, rb2Vec2(-14.0f, 85.0f), Circle(1.0f));
+    rb2RevoluteJointDef axle;
+    axle.bodyA = ground;
+    axle.bodyB = gearWheel;
+    axle.localAnchorA.Set(-14.0f, -5.0f);
+    rb2Joint* hinge = world->CreateJoint(&axle);
+    rb2GearJointDef gear;
+    gear.bodyA = gearWheel;
+    gear.bodyB = slider;
+    gear.joint1 = hinge;
+    gear.joint2 = slide;
+    gear.ratio = 0.5f;
+    world->CreateJoint(&gear);
+
+    rb2PulleyJointDef pulley;
+    pulley.bodyA = AddBody(world, rb2_dynamicBody, rb2Vec2(6.0f, 84.0f), Box(0.4f, 0.4f));
+    pulley.bodyB = AddBody(world, rb2_dynamicBody, rb2Vec2(9.0f, 86.0f), Box(0.4f, 0.4f), FixtureSettings{2.0f});
+    pulley.groundAnchorA.Set(6.0f, 90.0f);
+    pulley.groundAnchorB.Set(9.0f, 90.0f);
+    pulley.lengthA = 6.0f;
+    pulley.lengthB = 4.0f;
+    pulley.ratio = 1.2f;
+    world->CreateJoint(&pulley);
+
+    rb2WeldJointDef weld;
+    weld.bodyA = AddBody(world, rb2_dynamicBody, rb2Vec2(15.0f, 85.0f), Box(1.0f, 0.2f));
+    weld.bodyB = AddBody(world, rb2_dynamicBody, rb2Vec2(16.2f, 85.0f), Box(0.2f, 0.6f));
+    weld.localAnchorA.Set(1.0f, 0.0f);
+    weld.localAnchorB.Set(-0.2f, 0.0f);
+    weld.frequencyHz = 3.0f;
+    weld.dampingRatio = 0.5f;
+    world->CreateJoint(&weld);
+
+    rb2FrictionJointDef friction;
+    friction.bodyA = ground;
+    friction.bodyB = AddBody(world, rb2_dynamicBody, rb2Vec2(20.0f, 85.0f), Circle(0.5f));
+    friction.maxForce = 2.0f;
+    friction.maxTorque = 1.0f;
+    world->CreateJoint(&friction);
+
+    rb2MotorJointDef motor;
+    motor.bodyA = ground;
+    motor.bodyB = AddBody(world, rb2_dynamicBody, rb2Vec2(24.0f, 85.0f), Box(0.5f, 0.3f));
+    motor.linearOffset.Set(26.0f, -3.0f);
+    motor.angularOffset = 1.0f;
+    motor.maxForce = 30.0f;
+    motor.maxTorque = 10.0f;
+    motor.correctionFactor = 0.3f;
+    world->CreateJoint(&motor);
+
+    rb2MouseJointDef mouse;
+    mouse.bodyA = ground;
+    mouse.bodyB = AddBody(world, rb2_dynamicBody, rb2Vec2(-20.0f, 85.0f), Box(0.5f, 0.5f));
+    mouse.target.Set(-22.0f, 88.0f);
+    mouse.localAnchorB.Set(0.3f, 0.3f);
+    mouse.maxForce = 100.0f;
+    mouse.frequencyHz = 4.0f;
+    mouse.dampingRatio = 0.7f;
+    world->CreateJoint(&mouse);
 }
 
 // Unrelated worlds that leave the allocator in another state.
