@@ -10,14 +10,12 @@ rb2DistanceJoint::rb2DistanceJoint(const rb2DistanceJointDef* def)
 void rb2DistanceJoint::InitVelocityConstraints(const rb2SolverData& data)
 {
     CacheBodies();
-    rb2Vec2 cA = data.positions[m_indexA].c;
-    float aA = data.positions[m_indexA].a;
-    rb2Vec2 vA = data.velocities[m_indexA].v;
-    float wA = data.velocities[m_indexA].w;
-    rb2Vec2 cB = data.positions[m_indexB].c;
-    float aB = data.positions[m_indexB].a;
-    rb2Vec2 vB = data.velocities[m_indexB].v;
-    float wB = data.velocities[m_indexB].w;
+    rb2Vec2 cA, cB;
+    float aA, aB;
+    LoadPositions(data, cA, aA, cB, aB);
+    rb2Vec2 vA, vB;
+    float wA, wB;
+    LoadVelocities(data, vA, wA, vB, wB);
 
     rb2Rot qA(aA), qB(aB);
     m_rA = rb2Mul(qA, m_localAnchorA - m_localCenterA);
@@ -64,18 +62,14 @@ void rb2DistanceJoint::InitVelocityConstraints(const rb2SolverData& data)
         m_impulse = 0.0f;
     }
 
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    StoreVelocities(data, vA, wA, vB, wB);
 }
 
 void rb2DistanceJoint::SolveVelocityConstraints(const rb2SolverData& data)
 {
-    rb2Vec2 vA = data.velocities[m_indexA].v;
-    float wA = data.velocities[m_indexA].w;
-    rb2Vec2 vB = data.velocities[m_indexB].v;
-    float wB = data.velocities[m_indexB].w;
+    rb2Vec2 vA, vB;
+    float wA, wB;
+    LoadVelocities(data, vA, wA, vB, wB);
 
     rb2Vec2 vpA = vA + rb2Cross(wA, m_rA);
     rb2Vec2 vpB = vB + rb2Cross(wB, m_rB);
@@ -84,10 +78,7 @@ void rb2DistanceJoint::SolveVelocityConstraints(const rb2SolverData& data)
     m_impulse += impulse;
     rb2ApplyJointImpulse(impulse * m_u, m_rA, m_rB, m_invMassA, m_invIA, m_invMassB, m_invIB, &vA, &wA, &vB, &wB);
 
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    StoreVelocities(data, vA, wA, vB, wB);
 }
 
 bool rb2DistanceJoint::SolvePositionConstraints(const rb2SolverData& data)
@@ -96,10 +87,9 @@ bool rb2DistanceJoint::SolvePositionConstraints(const rb2SolverData& data)
     if (m_frequencyHz > 0.0f)
         return true;
 
-    rb2Vec2 cA = data.positions[m_indexA].c;
-    float aA = data.positions[m_indexA].a;
-    rb2Vec2 cB = data.positions[m_indexB].c;
-    float aB = data.positions[m_indexB].a;
+    rb2Vec2 cA, cB;
+    float aA, aB;
+    LoadPositions(data, cA, aA, cB, aB);
 
     rb2Rot qA(aA), qB(aB);
     rb2Vec2 rA = rb2Mul(qA, m_localAnchorA - m_localCenterA);
@@ -111,10 +101,7 @@ bool rb2DistanceJoint::SolvePositionConstraints(const rb2SolverData& data)
     float impulse = -m_mass * C;
     rb2ApplyJointImpulse(impulse * u, rA, rB, m_invMassA, m_invIA, m_invMassB, m_invIB, &cA, &aA, &cB, &aB);
 
-    data.positions[m_indexA].c = cA;
-    data.positions[m_indexA].a = aA;
-    data.positions[m_indexB].c = cB;
-    data.positions[m_indexB].a = aB;
+    StorePositions(data, cA, aA, cB, aB);
     return rb2Abs(C) < rb2_linearSlop;
 }
 

@@ -12,12 +12,12 @@ void rb2BudgetedJoint::InitBudgeted(const rb2SolverData& data, const rb2Vec2& lo
     CacheBodies();
     float mA = m_invMassA, mB = m_invMassB;
     float iA = m_invIA, iB = m_invIB;
-    float aA = data.positions[m_indexA].a;
-    rb2Vec2 vA = data.velocities[m_indexA].v;
-    float wA = data.velocities[m_indexA].w;
-    float aB = data.positions[m_indexB].a;
-    rb2Vec2 vB = data.velocities[m_indexB].v;
-    float wB = data.velocities[m_indexB].w;
+    rb2Vec2 cA, cB;
+    float aA, aB;
+    LoadPositions(data, cA, aA, cB, aB);
+    rb2Vec2 vA, vB;
+    float wA, wB;
+    LoadVelocities(data, vA, wA, vB, wB);
 
     rb2Rot qA(aA), qB(aB);
     m_rA = rb2Mul(qA, localAnchorA - m_localCenterA);
@@ -43,20 +43,16 @@ void rb2BudgetedJoint::InitBudgeted(const rb2SolverData& data, const rb2Vec2& lo
         m_angularImpulse = 0.0f;
     }
 
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    StoreVelocities(data, vA, wA, vB, wB);
 }
 
 void rb2BudgetedJoint::SolveBudgeted(const rb2SolverData& data, float angularBias, const rb2Vec2& linearBias)
 {
     float mA = m_invMassA, mB = m_invMassB;
     float iA = m_invIA, iB = m_invIB;
-    rb2Vec2 vA = data.velocities[m_indexA].v;
-    float wA = data.velocities[m_indexA].w;
-    rb2Vec2 vB = data.velocities[m_indexB].v;
-    float wB = data.velocities[m_indexB].w;
+    rb2Vec2 vA, vB;
+    float wA, wB;
+    LoadVelocities(data, vA, wA, vB, wB);
     float h = data.step.dt;
 
     {
@@ -85,10 +81,7 @@ void rb2BudgetedJoint::SolveBudgeted(const rb2SolverData& data, float angularBia
         rb2ApplyJointImpulse(impulse, m_rA, m_rB, mA, iA, mB, iB, &vA, &wA, &vB, &wB);
     }
 
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    StoreVelocities(data, vA, wA, vB, wB);
 }
 
 rb2FrictionJoint::rb2FrictionJoint(const rb2FrictionJointDef* def)
@@ -127,10 +120,9 @@ void rb2MotorJoint::InitVelocityConstraints(const rb2SolverData& data)
 {
     // The anchors are the bodies' origins.
     InitBudgeted(data, rb2Vec2(0.0f, 0.0f), rb2Vec2(0.0f, 0.0f));
-    rb2Vec2 cA = data.positions[m_indexA].c;
-    float aA = data.positions[m_indexA].a;
-    rb2Vec2 cB = data.positions[m_indexB].c;
-    float aB = data.positions[m_indexB].a;
+    rb2Vec2 cA, cB;
+    float aA, aB;
+    LoadPositions(data, cA, aA, cB, aB);
     rb2Rot qA(aA);
     m_linearError = cB + m_rB - cA - m_rA - rb2Mul(qA, m_linearOffset);
     m_angularError = aB - aA - m_angularOffset;

@@ -104,6 +104,31 @@ protected:
     // Copies both bodies' island indices, local centres, inverse masses and
     // inverse inertias into the solver cache below.
     void CacheBodies();
+    // Both bodies' island positions and velocities, and writing them back.
+    void LoadPositions(const rb2SolverData& data, rb2Vec2& cA, float& aA, rb2Vec2& cB, float& aB) const
+    {
+        cA = data.positions[m_indexA].c;
+        aA = data.positions[m_indexA].a;
+        cB = data.positions[m_indexB].c;
+        aB = data.positions[m_indexB].a;
+    }
+    void StorePositions(const rb2SolverData& data, const rb2Vec2& cA, float aA, const rb2Vec2& cB, float aB) const
+    {
+        data.positions[m_indexA] = {cA, aA};
+        data.positions[m_indexB] = {cB, aB};
+    }
+    void LoadVelocities(const rb2SolverData& data, rb2Vec2& vA, float& wA, rb2Vec2& vB, float& wB) const
+    {
+        vA = data.velocities[m_indexA].v;
+        wA = data.velocities[m_indexA].w;
+        vB = data.velocities[m_indexB].v;
+        wB = data.velocities[m_indexB].w;
+    }
+    void StoreVelocities(const rb2SolverData& data, const rb2Vec2& vA, float wA, const rb2Vec2& vB, float wB) const
+    {
+        data.velocities[m_indexA] = {vA, wA};
+        data.velocities[m_indexB] = {vB, wB};
+    }
     // The dump's opening lines (definition name, bodies, collideConnected),
     // its field lines and its closing line.
     void DumpHeader(const char* definitionName) const;

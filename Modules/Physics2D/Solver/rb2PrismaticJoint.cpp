@@ -52,14 +52,12 @@ void rb2PrismaticJoint::InitVelocityConstraints(const rb2SolverData& data)
     CacheBodies();
     float mA = m_invMassA, mB = m_invMassB;
     float iA = m_invIA, iB = m_invIB;
-    rb2Vec2 cA = data.positions[m_indexA].c;
-    float aA = data.positions[m_indexA].a;
-    rb2Vec2 vA = data.velocities[m_indexA].v;
-    float wA = data.velocities[m_indexA].w;
-    rb2Vec2 cB = data.positions[m_indexB].c;
-    float aB = data.positions[m_indexB].a;
-    rb2Vec2 vB = data.velocities[m_indexB].v;
-    float wB = data.velocities[m_indexB].w;
+    rb2Vec2 cA, cB;
+    float aA, aB;
+    LoadPositions(data, cA, aA, cB, aB);
+    rb2Vec2 vA, vB;
+    float wA, wB;
+    LoadVelocities(data, vA, wA, vB, wB);
 
     rb2Rot qA(aA), qB(aB);
     rb2Vec2 rA = rb2Mul(qA, m_localAnchorA - m_localCenterA);
@@ -132,20 +130,16 @@ void rb2PrismaticJoint::InitVelocityConstraints(const rb2SolverData& data)
         m_motorImpulse = 0.0f;
     }
 
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    StoreVelocities(data, vA, wA, vB, wB);
 }
 
 void rb2PrismaticJoint::SolveVelocityConstraints(const rb2SolverData& data)
 {
     float mA = m_invMassA, mB = m_invMassB;
     float iA = m_invIA, iB = m_invIB;
-    rb2Vec2 vA = data.velocities[m_indexA].v;
-    float wA = data.velocities[m_indexA].w;
-    rb2Vec2 vB = data.velocities[m_indexB].v;
-    float wB = data.velocities[m_indexB].w;
+    rb2Vec2 vA, vB;
+    float wA, wB;
+    LoadVelocities(data, vA, wA, vB, wB);
 
     if (m_enableMotor && m_limitState != e_equalLimits)
     {
@@ -193,20 +187,16 @@ void rb2PrismaticJoint::SolveVelocityConstraints(const rb2SolverData& data)
         Rb2PrismaticApply(P, df.x * m_s1 + df.y, df.x * m_s2 + df.y, mA, mB, iA, iB, &vA, &wA, &vB, &wB);
     }
 
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    StoreVelocities(data, vA, wA, vB, wB);
 }
 
 bool rb2PrismaticJoint::SolvePositionConstraints(const rb2SolverData& data)
 {
     float mA = m_invMassA, mB = m_invMassB;
     float iA = m_invIA, iB = m_invIB;
-    rb2Vec2 cA = data.positions[m_indexA].c;
-    float aA = data.positions[m_indexA].a;
-    rb2Vec2 cB = data.positions[m_indexB].c;
-    float aB = data.positions[m_indexB].a;
+    rb2Vec2 cA, cB;
+    float aA, aB;
+    LoadPositions(data, cA, aA, cB, aB);
 
     rb2Rot qA(aA), qB(aB);
     rb2Vec2 rA = rb2Mul(qA, m_localAnchorA - m_localCenterA);
@@ -266,10 +256,7 @@ bool rb2PrismaticJoint::SolvePositionConstraints(const rb2SolverData& data)
     float LB = impulse.x * s2 + impulse.y + impulse.z * a2;
     Rb2PrismaticApply(P, LA, LB, mA, mB, iA, iB, &cA, &aA, &cB, &aB);
 
-    data.positions[m_indexA].c = cA;
-    data.positions[m_indexA].a = aA;
-    data.positions[m_indexB].c = cB;
-    data.positions[m_indexB].a = aB;
+    StorePositions(data, cA, aA, cB, aB);
     return linearError <= rb2_linearSlop && angularError <= rb2_angularSlop;
 }
 

@@ -28,14 +28,12 @@ rb2PulleyJoint::rb2PulleyJoint(const rb2PulleyJointDef* def)
 void rb2PulleyJoint::InitVelocityConstraints(const rb2SolverData& data)
 {
     CacheBodies();
-    rb2Vec2 cA = data.positions[m_indexA].c;
-    float aA = data.positions[m_indexA].a;
-    rb2Vec2 vA = data.velocities[m_indexA].v;
-    float wA = data.velocities[m_indexA].w;
-    rb2Vec2 cB = data.positions[m_indexB].c;
-    float aB = data.positions[m_indexB].a;
-    rb2Vec2 vB = data.velocities[m_indexB].v;
-    float wB = data.velocities[m_indexB].w;
+    rb2Vec2 cA, cB;
+    float aA, aB;
+    LoadPositions(data, cA, aA, cB, aB);
+    rb2Vec2 vA, vB;
+    float wA, wB;
+    LoadVelocities(data, vA, wA, vB, wB);
 
     rb2Rot qA(aA), qB(aB);
     m_rA = rb2Mul(qA, m_localAnchorA - m_localCenterA);
@@ -67,18 +65,14 @@ void rb2PulleyJoint::InitVelocityConstraints(const rb2SolverData& data)
         m_impulse = 0.0f;
     }
 
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    StoreVelocities(data, vA, wA, vB, wB);
 }
 
 void rb2PulleyJoint::SolveVelocityConstraints(const rb2SolverData& data)
 {
-    rb2Vec2 vA = data.velocities[m_indexA].v;
-    float wA = data.velocities[m_indexA].w;
-    rb2Vec2 vB = data.velocities[m_indexB].v;
-    float wB = data.velocities[m_indexB].w;
+    rb2Vec2 vA, vB;
+    float wA, wB;
+    LoadVelocities(data, vA, wA, vB, wB);
 
     rb2Vec2 vpA = vA + rb2Cross(wA, m_rA);
     rb2Vec2 vpB = vB + rb2Cross(wB, m_rB);
@@ -93,18 +87,14 @@ void rb2PulleyJoint::SolveVelocityConstraints(const rb2SolverData& data)
     vB += m_invMassB * PB;
     wB += m_invIB * rb2Cross(m_rB, PB);
 
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    StoreVelocities(data, vA, wA, vB, wB);
 }
 
 bool rb2PulleyJoint::SolvePositionConstraints(const rb2SolverData& data)
 {
-    rb2Vec2 cA = data.positions[m_indexA].c;
-    float aA = data.positions[m_indexA].a;
-    rb2Vec2 cB = data.positions[m_indexB].c;
-    float aB = data.positions[m_indexB].a;
+    rb2Vec2 cA, cB;
+    float aA, aB;
+    LoadPositions(data, cA, aA, cB, aB);
 
     rb2Rot qA(aA), qB(aB);
     rb2Vec2 rA = rb2Mul(qA, m_localAnchorA - m_localCenterA);
@@ -130,10 +120,7 @@ bool rb2PulleyJoint::SolvePositionConstraints(const rb2SolverData& data)
     cB += m_invMassB * PB;
     aB += m_invIB * rb2Cross(rB, PB);
 
-    data.positions[m_indexA].c = cA;
-    data.positions[m_indexA].a = aA;
-    data.positions[m_indexB].c = cB;
-    data.positions[m_indexB].a = aB;
+    StorePositions(data, cA, aA, cB, aB);
     return rb2Abs(C) < rb2_linearSlop;
 }
 

@@ -12,12 +12,12 @@ rb2RevoluteJoint::rb2RevoluteJoint(const rb2RevoluteJointDef* def)
 void rb2RevoluteJoint::InitVelocityConstraints(const rb2SolverData& data)
 {
     CacheBodies();
-    float aA = data.positions[m_indexA].a;
-    rb2Vec2 vA = data.velocities[m_indexA].v;
-    float wA = data.velocities[m_indexA].w;
-    float aB = data.positions[m_indexB].a;
-    rb2Vec2 vB = data.velocities[m_indexB].v;
-    float wB = data.velocities[m_indexB].w;
+    rb2Vec2 cA, cB;
+    float aA, aB;
+    LoadPositions(data, cA, aA, cB, aB);
+    rb2Vec2 vA, vB;
+    float wA, wB;
+    LoadVelocities(data, vA, wA, vB, wB);
 
     rb2Rot qA(aA), qB(aB);
     m_rA = rb2Mul(qA, m_localAnchorA - m_localCenterA);
@@ -82,18 +82,14 @@ void rb2RevoluteJoint::InitVelocityConstraints(const rb2SolverData& data)
         m_motorImpulse = 0.0f;
     }
 
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    StoreVelocities(data, vA, wA, vB, wB);
 }
 
 void rb2RevoluteJoint::SolveVelocityConstraints(const rb2SolverData& data)
 {
-    rb2Vec2 vA = data.velocities[m_indexA].v;
-    float wA = data.velocities[m_indexA].w;
-    rb2Vec2 vB = data.velocities[m_indexB].v;
-    float wB = data.velocities[m_indexB].w;
+    rb2Vec2 vA, vB;
+    float wA, wB;
+    LoadVelocities(data, vA, wA, vB, wB);
 
     float mA = m_invMassA, mB = m_invMassB;
     float iA = m_invIA, iB = m_invIB;
@@ -160,18 +156,14 @@ void rb2RevoluteJoint::SolveVelocityConstraints(const rb2SolverData& data)
         rb2ApplyJointImpulse(impulse, m_rA, m_rB, mA, iA, mB, iB, &vA, &wA, &vB, &wB);
     }
 
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    StoreVelocities(data, vA, wA, vB, wB);
 }
 
 bool rb2RevoluteJoint::SolvePositionConstraints(const rb2SolverData& data)
 {
-    rb2Vec2 cA = data.positions[m_indexA].c;
-    float aA = data.positions[m_indexA].a;
-    rb2Vec2 cB = data.positions[m_indexB].c;
-    float aB = data.positions[m_indexB].a;
+    rb2Vec2 cA, cB;
+    float aA, aB;
+    LoadPositions(data, cA, aA, cB, aB);
 
     float mA = m_invMassA, mB = m_invMassB;
     float iA = m_invIA, iB = m_invIB;
@@ -224,10 +216,7 @@ bool rb2RevoluteJoint::SolvePositionConstraints(const rb2SolverData& data)
         aB += iB * rb2Cross(rB, impulse);
     }
 
-    data.positions[m_indexA].c = cA;
-    data.positions[m_indexA].a = aA;
-    data.positions[m_indexB].c = cB;
-    data.positions[m_indexB].a = aB;
+    StorePositions(data, cA, aA, cB, aB);
     return positionError <= rb2_linearSlop && angularError <= rb2_angularSlop;
 }
 

@@ -13,12 +13,12 @@ void rb2WeldJoint::InitVelocityConstraints(const rb2SolverData& data)
     CacheBodies();
     float mA = m_invMassA, mB = m_invMassB;
     float iA = m_invIA, iB = m_invIB;
-    float aA = data.positions[m_indexA].a;
-    rb2Vec2 vA = data.velocities[m_indexA].v;
-    float wA = data.velocities[m_indexA].w;
-    float aB = data.positions[m_indexB].a;
-    rb2Vec2 vB = data.velocities[m_indexB].v;
-    float wB = data.velocities[m_indexB].w;
+    rb2Vec2 cA, cB;
+    float aA, aB;
+    LoadPositions(data, cA, aA, cB, aB);
+    rb2Vec2 vA, vB;
+    float wA, wB;
+    LoadVelocities(data, vA, wA, vB, wB);
 
     rb2Rot qA(aA), qB(aB);
     m_rA = rb2Mul(qA, m_localAnchorA - m_localCenterA);
@@ -65,20 +65,16 @@ void rb2WeldJoint::InitVelocityConstraints(const rb2SolverData& data)
         m_impulse.SetZero();
     }
 
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    StoreVelocities(data, vA, wA, vB, wB);
 }
 
 void rb2WeldJoint::SolveVelocityConstraints(const rb2SolverData& data)
 {
     float mA = m_invMassA, mB = m_invMassB;
     float iA = m_invIA, iB = m_invIB;
-    rb2Vec2 vA = data.velocities[m_indexA].v;
-    float wA = data.velocities[m_indexA].w;
-    rb2Vec2 vB = data.velocities[m_indexB].v;
-    float wB = data.velocities[m_indexB].w;
+    rb2Vec2 vA, vB;
+    float wA, wB;
+    LoadVelocities(data, vA, wA, vB, wB);
 
     if (m_frequencyHz > 0.0f)
     {
@@ -107,20 +103,16 @@ void rb2WeldJoint::SolveVelocityConstraints(const rb2SolverData& data)
         wB += iB * (rb2Cross(m_rB, P) + impulse.z);
     }
 
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    StoreVelocities(data, vA, wA, vB, wB);
 }
 
 bool rb2WeldJoint::SolvePositionConstraints(const rb2SolverData& data)
 {
     float mA = m_invMassA, mB = m_invMassB;
     float iA = m_invIA, iB = m_invIB;
-    rb2Vec2 cA = data.positions[m_indexA].c;
-    float aA = data.positions[m_indexA].a;
-    rb2Vec2 cB = data.positions[m_indexB].c;
-    float aB = data.positions[m_indexB].a;
+    rb2Vec2 cA, cB;
+    float aA, aB;
+    LoadPositions(data, cA, aA, cB, aB);
 
     rb2Rot qA(aA), qB(aB);
     rb2Vec2 rA = rb2Mul(qA, m_localAnchorA - m_localCenterA);
@@ -157,10 +149,7 @@ bool rb2WeldJoint::SolvePositionConstraints(const rb2SolverData& data)
     cB += mB * P;
     aB += iB * (rb2Cross(rB, P) + impulse.z);
 
-    data.positions[m_indexA].c = cA;
-    data.positions[m_indexA].a = aA;
-    data.positions[m_indexB].c = cB;
-    data.positions[m_indexB].a = aB;
+    StorePositions(data, cA, aA, cB, aB);
     return positionError <= rb2_linearSlop && angularError <= rb2_angularSlop;
 }
 
