@@ -486,18 +486,39 @@ TEST(Rb2JointTest, JointsBetweenBodiesWithoutMassApplyNothing)
     wheel.localAxisA.Set(1.0f, 0.0f);
     wheel.frequencyHz = 3.0f;
     wheel.enableMotor = true;
-    rb2JointDef* defs[] = {&revolute, &distance, &rope, &wheel};
+    rb2PrismaticJointDef prismatic;
+    prismatic.localAxisA.Set(0.0f, 1.0f);
+    prismatic.enableLimit = true;
+    prismatic.enableMotor = true;
+    rb2PulleyJointDef pulley;
+    pulley.ratio = 1.0f;
+    rb2WeldJointDef weld;
+    rb2WeldJointDef softWeld;
+    softWeld.frequencyHz = 2.0f;
+    rb2FrictionJointDef friction;
+    friction.maxForce = 5.0f;
+    friction.maxTorque = 5.0f;
+    rb2MotorJointDef motor;
+    motor.maxForce = 5.0f;
+    motor.correctionFactor = 0.3f;
+    rb2MouseJointDef mouse;
+    mouse.maxForce = 5.0f;
+    mouse.target.Set(5.0f, 5.0f);
+    rb2JointDef* defs[] = {&revolute, &distance, &rope,     &wheel, &prismatic, &pulley,
+                           &weld,     &softWeld, &friction, &motor, &mouse};
     for (rb2JointDef* def : defs)
     {
         def->bodyA = a;
         def->bodyB = b;
         rb2Joint* joint = world->CreateJoint(def);
+        ASSERT_NE(joint, nullptr) << def->type;
         Rb2JointIsland island(joint);
         Rb2JointProbe::Init(joint, island.data);
         Rb2JointProbe::Velocity(joint, island.data);
         Rb2JointProbe::Position(joint, island.data);
         EXPECT_EQ(island.velocities[0].v, rb2Vec2(1.0f, 0.0f)) << def->type;
-        EXPECT_EQ(island.velocities[1].w, 1.0f) << def->type;
+        // The mouse joint damps B's spin by 2 % a step whatever B is.
+        EXPECT_EQ(island.velocities[1].w, def->type == e_mouseJoint ? 0.98f : 1.0f) << def->type;
         EXPECT_EQ(island.positions[1].c, rb2Vec2(2.0f, 1.0f)) << def->type;
         EXPECT_TRUE(joint->GetReactionForce(50.0f).IsValid()) << def->type;
         world->DestroyJoint(joint);
