@@ -37,6 +37,10 @@ rb2Joint* rb2GearJoint::Create(const rb2JointDef* def, rb2BlockAllocator* alloca
     const rb2GearJointDef* gear = static_cast<const rb2GearJointDef*>(def);
     if (!Rb2GearAccepts(gear->joint1) || !Rb2GearAccepts(gear->joint2) || gear->joint1 == gear->joint2)
         return nullptr;
+    // Both joints of the world the gear is made in.
+    rb2World* world = def->bodyA != nullptr ? def->bodyA->GetWorld() : nullptr;
+    if (world == nullptr || gear->joint1->GetBodyA()->GetWorld() != world || gear->joint2->GetBodyA()->GetWorld() != world)
+        return nullptr;
     return CreateKind<rb2GearJoint, rb2GearJointDef>(def, allocator);
 }
 

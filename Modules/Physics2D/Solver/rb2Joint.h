@@ -12,7 +12,7 @@
 
 #include "Modules/Physics2D/Solver/rb2BlockAllocator.h"
 
-enum rb2JointType
+enum rb2JointType : int32_t
 {
     e_unknownJoint = 0,
     e_revoluteJoint = 1,
@@ -97,6 +97,8 @@ public:
 protected:
     friend class rb2World;
     friend class rb2Island;
+    // The solver tests drive single joints by hand.
+    friend struct rb2JointTestAccess;
 
     explicit rb2Joint(const rb2JointDef* def);
     virtual ~rb2Joint() {}

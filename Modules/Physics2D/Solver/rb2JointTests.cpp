@@ -30,13 +30,19 @@ void Rb2JointSteps(rb2World* world, int steps)
         world->Step(kRb2JointDt, 8, 3);
 }
 
-// Opens the solver operations of a joint to drive one by hand.
-struct Rb2JointProbe : public rb2Joint
+}
+
+// Drives the solver operations of one joint by hand.
+struct rb2JointTestAccess
 {
-    static void Init(rb2Joint* j, const rb2SolverData& d) { static_cast<Rb2JointProbe*>(j)->InitVelocityConstraints(d); }
-    static void Velocity(rb2Joint* j, const rb2SolverData& d) { static_cast<Rb2JointProbe*>(j)->SolveVelocityConstraints(d); }
-    static bool Position(rb2Joint* j, const rb2SolverData& d) { return static_cast<Rb2JointProbe*>(j)->SolvePositionConstraints(d); }
+    static void Init(rb2Joint* j, const rb2SolverData& d) { j->InitVelocityConstraints(d); }
+    static void Velocity(rb2Joint* j, const rb2SolverData& d) { j->SolveVelocityConstraints(d); }
+    static bool Position(rb2Joint* j, const rb2SolverData& d) { return j->SolvePositionConstraints(d); }
 };
+
+namespace
+{
+typedef rb2JointTestAccess Rb2JointProbe;
 
 // The two bodies of a joint as a two-body island at their current state.
 struct Rb2JointIsland
@@ -121,6 +127,14 @@ TEST(Rb2JointTest, CreateBuildsTheRegisteredKindsAndNothingOutsideTheTypes)
     gear.joint2 = world->GetJointList();
     EXPECT_EQ(world->CreateJoint(&gear), nullptr);
     gear.joint1 = nullptr;
+    EXPECT_EQ(world->CreateJoint(&gear), nullptr);
+    // Hinges of another world.
+    auto other = MakeWorld();
+    rb2RevoluteJointDef foreign;
+    foreign.bodyA = Rb2JointBody(other.get(), rb2_staticBody, rb2Vec2(0.0f, 0.0f));
+    foreign.bodyB = Rb2JointBody(other.get(), rb2_dynamicBody, rb2Vec2(1.0f, 0.0f));
+    gear.joint1 = other->CreateJoint(&foreign);
+    gear.joint2 = other->CreateJoint(&foreign);
     EXPECT_EQ(world->CreateJoint(&gear), nullptr);
     EXPECT_EQ(world->GetJointCount(), 10);
     EXPECT_EQ(rope.localAnchorA, rb2Vec2(-1.0f, 0.0f));
