@@ -83,7 +83,7 @@ float rb2GearJoint::Coordinate(const Side& side, const rb2Vec2& cX, float aX, co
 rb2GearJoint::rb2GearJoint(const rb2GearJointDef* def)
     : rb2Joint(def), m_joint1(def->joint1), m_joint2(def->joint2), m_sideA(MakeSide(def->joint1)),
       m_sideB(MakeSide(def->joint2)), m_ratio(def->ratio), m_impulse(0.0f), m_JvAC(0.0f, 0.0f), m_JvBD(0.0f, 0.0f), m_JwA(0.0f),
-      m_JwB(0.0f), m_JwC(0.0f), m_JwD(0.0f), m_mass(0.0f)
+      m_JwB(0.0f), m_JwC(0.0f), m_JwD(0.0f), m_mass(0.0f), m_coupled(false)
 {
     m_bodyA = def->joint1->GetBodyB();
     m_bodyB = def->joint2->GetBodyB();
@@ -104,6 +104,12 @@ float rb2GearJoint::GetCoordinateSum() const
 void rb2GearJoint::InitVelocityConstraints(const rb2SolverData& data)
 {
     CacheBodies();
+    m_coupled = m_sideA.bodyP->IsActive() && m_sideB.bodyP->IsActive();
+    if (!m_coupled)
+    {
+        m_impulse = 0.0f;
+        return;
+    }
     for (Side* side : {&m_sideA, &m_sideB})
     {
         side->indexP = side->bodyP->m_islandIndex;
@@ -146,6 +152,8 @@ void rb2GearJoint::InitVelocityConstraints(const rb2SolverData& data)
 
 void rb2GearJoint::SolveVelocityConstraints(const rb2SolverData& data)
 {
+    if (!m_coupled)
+        return;
     rb2Velocity* v = data.velocities;
     const int32_t iC = m_sideA.indexP;
     const int32_t iD = m_sideB.indexP;
@@ -166,6 +174,8 @@ void rb2GearJoint::SolveVelocityConstraints(const rb2SolverData& data)
 
 bool rb2GearJoint::SolvePositionConstraints(const rb2SolverData& data)
 {
+    if (!m_coupled)
+        return true;
     rb2Position* p = data.positions;
     const int32_t iC = m_sideA.indexP;
     const int32_t iD = m_sideB.indexP;

@@ -71,4 +71,7 @@ protected:
     rb2Vec2 m_JvAC, m_JvBD;
     float m_JwA, m_JwB, m_JwC, m_JwD;
     float m_mass;
+    // Off while a body of either joint is inactive: such a body is in no
+    // island, so the gear has nothing to couple.
+    bool m_coupled;
 };

@@ -997,3 +997,27 @@ TEST(Rb2JointTest, DumpWritesTheDefinitionsOfTheOtherKinds)
                                      "  jd.ratio = 2.000000000000000e+00f;\n" +
                                      tail);
 }
+
+TEST(Rb2JointTest, AGearWhoseJointBodyIsInactiveCouplesNothing)
+{
+    auto world = MakeWorld();
+    rb2Body* ground = Rb2JointBody(world.get(), rb2_staticBody, rb2Vec2(0.0f, 0.0f));
+    rb2Body* carrier = Rb2JointBody(world.get(), rb2_dynamicBody, rb2Vec2(0.0f, 5.0f));
+    rb2Body* wheel = AddBody(world.get(), rb2_dynamicBody, rb2Vec2(0.0f, 5.0f), Circle(1.0f));
+    rb2Body* cog = AddBody(world.get(), rb2_dynamicBody, rb2Vec2(3.0f, 5.0f), Circle(0.5f));
+    rb2GearJointDef jd;
+    jd.bodyA = wheel;
+    jd.bodyB = cog;
+    jd.joint1 = Rb2JointHinge(world.get(), carrier, wheel, rb2Vec2(0.0f, 5.0f));
+    jd.joint2 = Rb2JointHinge(world.get(), ground, cog, rb2Vec2(3.0f, 5.0f));
+    jd.ratio = 1.0f;
+    ASSERT_NE(world->CreateJoint(&jd), nullptr);
+
+    // The carrier is in no island: the gear between the wheel and the cog
+    // is, but has no body C to work against.
+    carrier->SetActive(false);
+    wheel->SetAngularVelocity(3.0f);
+    Rb2JointSteps(world.get(), 3);
+    EXPECT_FLOAT_EQ(wheel->GetAngularVelocity(), 3.0f);
+    EXPECT_FLOAT_EQ(cog->GetAngularVelocity(), 0.0f);
+}
