@@ -108,6 +108,9 @@ public:
     float GetAngle() const { return m_sweep.a; }
     const rb2Vec2& GetWorldCenter() const { return m_sweep.c; }
     const rb2Vec2& GetLocalCenter() const { return m_sweep.localCenter; }
+    rb2Vec2 GetWorldPoint(const rb2Vec2& localPoint) const { return rb2Mul(m_xf, localPoint); }
+    rb2Vec2 GetLocalPoint(const rb2Vec2& worldPoint) const { return rb2MulT(m_xf, worldPoint); }
+    rb2Vec2 GetLocalVector(const rb2Vec2& worldVector) const { return rb2MulT(m_xf.q, worldVector); }
     const rb2Sweep& GetSweep() const { return m_sweep; }
 
     void SetLinearVelocity(const rb2Vec2& v);

@@ -5,13 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 
 #include "Modules/Physics2D/Solver/rb2Body.h"
 #include "Modules/Physics2D/Solver/rb2TimeStep.h"
 
-class rb2BlockAllocator;
+#include "Modules/Physics2D/Solver/rb2BlockAllocator.h"
 
-enum rb2JointType
+enum rb2JointType : int32_t
 {
     e_unknownJoint = 0,
     e_revoluteJoint = 1,
@@ -26,6 +27,14 @@ enum rb2JointType
     e_ropeJoint = 10,
     e_motorJoint = 11,
     e_jointTypeCount = 12
+};
+
+enum rb2LimitState
+{
+    e_inactiveLimit = 0,
+    e_atLowerLimit = 1,
+    e_atUpperLimit = 2,
+    e_equalLimits = 3
 };
 
 struct rb2JointDef
@@ -71,12 +80,64 @@ public:
     // The functions registered for a type (none: both null).
     static void GetTypeFcns(rb2JointType type, CreateFcn** createFcn, DestroyFcn** destroyFcn);
 
+    // The create and destroy functions of a kind T built from definition D.
+    template <class T, class D>
+    static rb2Joint* CreateKind(const rb2JointDef* def, rb2BlockAllocator* allocator)
+    {
+        void* memory = allocator->Allocate(static_cast<int32_t>(sizeof(T)));
+        return memory != nullptr ? new (memory) T(static_cast<const D*>(def)) : nullptr;
+    }
+    template <class T>
+    static void DestroyKind(rb2Joint* joint, rb2BlockAllocator* allocator)
+    {
+        static_cast<T*>(joint)->~T();
+        allocator->Free(joint, static_cast<int32_t>(sizeof(T)));
+    }
+
 protected:
     friend class rb2World;
     friend class rb2Island;
+    // The solver tests drive single joints by hand.
+    friend struct rb2JointTestAccess;
 
     explicit rb2Joint(const rb2JointDef* def);
     virtual ~rb2Joint() {}
+
+    // Copies both bodies' island indices, local centres, inverse masses and
+    // inverse inertias into the solver cache below.
+    void CacheBodies();
+    // Both bodies' island positions and velocities, and writing them back.
+    void LoadPositions(const rb2SolverData& data, rb2Vec2& cA, float& aA, rb2Vec2& cB, float& aB) const
+    {
+        cA = data.positions[m_indexA].c;
+        aA = data.positions[m_indexA].a;
+        cB = data.positions[m_indexB].c;
+        aB = data.positions[m_indexB].a;
+    }
+    void StorePositions(const rb2SolverData& data, const rb2Vec2& cA, float aA, const rb2Vec2& cB, float aB) const
+    {
+        data.positions[m_indexA] = {cA, aA};
+        data.positions[m_indexB] = {cB, aB};
+    }
+    void LoadVelocities(const rb2SolverData& data, rb2Vec2& vA, float& wA, rb2Vec2& vB, float& wB) const
+    {
+        vA = data.velocities[m_indexA].v;
+        wA = data.velocities[m_indexA].w;
+        vB = data.velocities[m_indexB].v;
+        wB = data.velocities[m_indexB].w;
+    }
+    void StoreVelocities(const rb2SolverData& data, const rb2Vec2& vA, float wA, const rb2Vec2& vB, float wB) const
+    {
+        data.velocities[m_indexA] = {vA, wA};
+        data.velocities[m_indexB] = {vB, wB};
+    }
+    // The dump's opening lines (definition name, bodies, collideConnected),
+    // its field lines and its closing line.
+    void DumpHeader(const char* definitionName) const;
+    static void DumpVec(const char* name, const rb2Vec2& v);
+    static void DumpFloat(const char* name, float value);
+    static void DumpBool(const char* name, bool value);
+    void DumpFooter() const;
 
     virtual void InitVelocityConstraints(const rb2SolverData& data) = 0;
     virtual void SolveVelocityConstraints(const rb2SolverData& data) = 0;
@@ -95,4 +156,29 @@ public:
     bool m_islandFlag;
     bool m_collideConnected;
     void* m_userData;
+
+    // Solver cache, filled at each InitVelocityConstraints.
+    int32_t m_indexA;
+    int32_t m_indexB;
+    rb2Vec2 m_localCenterA;
+    rb2Vec2 m_localCenterB;
+    float m_invMassA;
+    float m_invMassB;
+    float m_invIA;
+    float m_invIB;
 };
+
+// The effective mass matrix of the point rows (x, y) of two bodies joined at
+// anchors rA and rB, and of the point rows with the angle row (z).
+rb2Mat22 rb2JointPointMass(float mA, float mB, float iA, float iB, const rb2Vec2& rA, const rb2Vec2& rB);
+rb2Mat33 rb2JointPointAngleMass(float mA, float mB, float iA, float iB, const rb2Vec2& rA, const rb2Vec2& rB);
+
+// Applying impulse P at the anchors rA and rB: A gets -P, B gets +P.
+inline void rb2ApplyJointImpulse(const rb2Vec2& P, const rb2Vec2& rA, const rb2Vec2& rB, float mA, float iA, float mB,
+                                 float iB, rb2Vec2* vA, float* wA, rb2Vec2* vB, float* wB)
+{
+    *vA -= mA * P;
+    *wA -= iA * rb2Cross(rA, P);
+    *vB += mB * P;
+    *wB += iB * rb2Cross(rB, P);
+}

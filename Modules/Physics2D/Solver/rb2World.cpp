@@ -5,6 +5,7 @@
 #include "Modules/Physics2D/Solver/rb2Contact.h"
 #include "Modules/Physics2D/Solver/rb2Distance.h"
 #include "Modules/Physics2D/Solver/rb2Fixture.h"
+#include "Modules/Physics2D/Solver/rb2GearJoint.h"
 #include "Modules/Physics2D/Solver/rb2Island.h"
 #include "Modules/Physics2D/Solver/rb2Timer.h"
 #include "Modules/Physics2D/Solver/rb2WorldCallbacks.h"
@@ -104,13 +105,9 @@ void rb2World::DestroyBody(rb2Body* b)
         return;
 
     // No destruction listener exists: the joints go with the body.
-    rb2JointEdge* je = b->m_jointList;
-    while (je != nullptr)
-    {
-        rb2JointEdge* next = je->next;
-        DestroyJoint(je->joint);
-        je = next;
-    }
+    // Always the head: destroying a joint may take a gear on it along.
+    while (b->m_jointList != nullptr)
+        DestroyJoint(b->m_jointList->joint);
     b->m_jointList = nullptr;
 
     b->DestroyContacts();
@@ -192,6 +189,28 @@ void rb2World::DestroyJoint(rb2Joint* j)
 {
     if (j == nullptr || IsLocked() || j->m_bodyA->m_world != this)
         return;
+
+    // A gear reads the joints it couples: it goes before either of them.
+    if (j->m_type == e_revoluteJoint || j->m_type == e_prismaticJoint)
+    {
+        rb2Joint* g = m_jointList;
+        while (g != nullptr)
+        {
+            rb2Joint* next = g->m_next;
+            if (g->m_type == e_gearJoint)
+            {
+                rb2GearJoint* gear = static_cast<rb2GearJoint*>(g);
+                if (gear->GetJoint1() == j || gear->GetJoint2() == j)
+                {
+                    // The next joint may be the gear's neighbour; start over.
+                    DestroyJoint(g);
+                    g = m_jointList;
+                    continue;
+                }
+            }
+            g = next;
+        }
+    }
     bool collideConnected = j->m_collideConnected;
 
     if (j->m_prev != nullptr)
@@ -646,4 +665,79 @@ void rb2World::ClearForces()
             body->m_torque = 0.0f;
         }
     }
+}
+
+namespace
+{
+// Hands each leaf of a box query to the world's callback as its fixture.
+struct Rb2WorldQueryFixtures
+{
+    bool QueryCallback(int32_t proxyId)
+    {
+        rb2FixtureProxy* proxy = static_cast<rb2FixtureProxy*>(broadPhase->GetUserData(proxyId));
+        return callback->ReportFixture(proxy->fixture);
+    }
+
+    const rb2BroadPhase* broadPhase;
+    rb2QueryCallback* callback;
+};
+
+// Hands each leaf of a box query to the world's callback as its proxy.
+struct Rb2WorldQueryProxies
+{
+    bool QueryCallback(int32_t proxyId)
+    {
+        return callback->ReportProxy(static_cast<rb2FixtureProxy*>(broadPhase->GetUserData(proxyId)));
+    }
+
+    const rb2BroadPhase* broadPhase;
+    rb2QueryProxyCallback* callback;
+};
+
+// Casts the ray against the shape child of each leaf the tree's cast reaches.
+struct Rb2WorldRayCaster
+{
+    float RayCastCallback(const rb2RayCastInput& input, int32_t proxyId)
+    {
+        rb2FixtureProxy* proxy = static_cast<rb2FixtureProxy*>(broadPhase->GetUserData(proxyId));
+        rb2Fixture* fixture = proxy->fixture;
+        rb2RayCastOutput output;
+        if (!fixture->GetShape()->RayCast(&output, input, fixture->GetBody()->GetTransform(), proxy->childIndex))
+            return input.maxFraction;
+        float fraction = output.fraction;
+        rb2Vec2 point = (1.0f - fraction) * input.p1 + fraction * input.p2;
+        return callback->ReportFixture(fixture, point, output.normal, fraction);
+    }
+
+    const rb2BroadPhase* broadPhase;
+    rb2RayCastCallback* callback;
+};
+}
+
+void rb2World::QueryAABB(rb2QueryCallback* callback, const rb2AABB& aabb) const
+{
+    if (callback == nullptr)
+        return;
+    Rb2WorldQueryFixtures query{&m_contactManager.m_broadPhase, callback};
+    m_contactManager.m_broadPhase.Query(&query, aabb);
+}
+
+void rb2World::QueryAABB(rb2QueryProxyCallback* callback, const rb2AABB& aabb) const
+{
+    if (callback == nullptr)
+        return;
+    Rb2WorldQueryProxies query{&m_contactManager.m_broadPhase, callback};
+    m_contactManager.m_broadPhase.Query(&query, aabb);
+}
+
+void rb2World::RayCast(rb2RayCastCallback* callback, const rb2Vec2& point1, const rb2Vec2& point2) const
+{
+    if (callback == nullptr)
+        return;
+    Rb2WorldRayCaster caster{&m_contactManager.m_broadPhase, callback};
+    rb2RayCastInput input;
+    input.p1 = point1;
+    input.p2 = point2;
+    input.maxFraction = 1.0f;
+    m_contactManager.m_broadPhase.RayCast(&caster, input);
 }

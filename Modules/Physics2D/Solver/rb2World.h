@@ -20,6 +20,9 @@
 
 class rb2ContactFilter;
 class rb2ContactListener;
+class rb2QueryCallback;
+class rb2QueryProxyCallback;
+class rb2RayCastCallback;
 
 class rb2World
 {
@@ -49,6 +52,20 @@ public:
 
     void Step(float timeStep, int32_t velocityIterations, int32_t positionIterations);
     void ClearForces();
+
+    // Every fixture whose fat box overlaps aabb; a fixture with several
+    // children may be reported once per child. False from the callback ends
+    // the query. The queries do not lock the world, but their callbacks must
+    // not destroy fixtures or bodies.
+    void QueryAABB(rb2QueryCallback* callback, const rb2AABB& aabb) const;
+    // The same walk, reporting each overlapping proxy.
+    void QueryAABB(rb2QueryProxyCallback* callback, const rb2AABB& aabb) const;
+    // Casts the segment point1-point2 against every shape child whose fat box
+    // it meets. The callback's result steers the cast: 0 ends it, a negative
+    // value ignores the fixture, a positive one clips the ray to that
+    // fraction (the hit's own fraction keeps the closest hit so far, 1 the
+    // whole ray).
+    void RayCast(rb2RayCastCallback* callback, const rb2Vec2& point1, const rb2Vec2& point2) const;
 
     rb2Body* GetBodyList() { return m_bodyList; }
     rb2Joint* GetJointList() { return m_jointList; }

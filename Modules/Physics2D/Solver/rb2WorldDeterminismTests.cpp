@@ -4,6 +4,16 @@
 #include <cstdlib>
 #include <vector>
 
+#include "Modules/Physics2D/Solver/rb2DistanceJoint.h"
+#include "Modules/Physics2D/Solver/rb2FrictionJoint.h"
+#include "Modules/Physics2D/Solver/rb2GearJoint.h"
+#include "Modules/Physics2D/Solver/rb2MouseJoint.h"
+#include "Modules/Physics2D/Solver/rb2PrismaticJoint.h"
+#include "Modules/Physics2D/Solver/rb2PulleyJoint.h"
+#include "Modules/Physics2D/Solver/rb2RevoluteJoint.h"
+#include "Modules/Physics2D/Solver/rb2RopeJoint.h"
+#include "Modules/Physics2D/Solver/rb2WeldJoint.h"
+#include "Modules/Physics2D/Solver/rb2WheelJoint.h"
 #include "Modules/Physics2D/Solver/rb2WorldTestKit.h"
 #include "Runtime/Utilities/XXHash.h"
 
@@ -58,6 +68,144 @@ void Rb2StepHashBuildScene(rb2World* world)
     }
 }
 
+// Above the pile: chains of revolute links (limited and motored ones among
+// them) hanging from static anchors, weights on ropes and distance springs,
+// a car of a box on two wheel joints with springs and a motor, and one of
+// each other kind: a limited motored slider geared to a hinged wheel, a
+// pulley, a welded pair, a friction puck, a motor-driven and a mouse-dragged
+// body.
+void Rb2StepHashAddJoints(rb2World* world)
+{
+    for (int chain = 0; chain < 4; ++chain)
+    {
+        rb2Vec2 top(-30.0f + 20.0f * static_cast<float>(chain), 60.0f);
+        rb2Body* previous = AddBody(world, rb2_staticBody, top, Box(0.2f, 0.2f), FixtureSettings{0.0f});
+        for (int link = 0; link < 12; ++link)
+        {
+            rb2Vec2 center = top + rb2Vec2(0.5f + static_cast<float>(link), 0.0f);
+            rb2Body* body = AddBody(world, rb2_dynamicBody, center, Box(0.5f, 0.1f), FixtureSettings{1.0f, 0.3f});
+            rb2RevoluteJointDef jd;
+            jd.bodyA = previous;
+            jd.bodyB = body;
+            jd.localAnchorA = previous->GetLocalPoint(center - rb2Vec2(0.5f, 0.0f));
+            jd.localAnchorB.Set(-0.5f, 0.0f);
+            jd.enableLimit = link % 3 == 1;
+            jd.lowerAngle = -0.4f;
+            jd.upperAngle = 0.4f;
+            jd.enableMotor = link % 4 == 2;
+            jd.motorSpeed = 1.0f;
+            jd.maxMotorTorque = 5.0f;
+            world->CreateJoint(&jd);
+            previous = body;
+        }
+        rb2RopeJointDef rope;
+        rope.bodyA = previous;
+        rope.bodyB = AddBody(world, rb2_dynamicBody, top + rb2Vec2(13.0f, -2.0f), Circle(0.4f), FixtureSettings{2.0f});
+        rope.localAnchorA.Set(0.5f, 0.0f);
+        rope.localAnchorB.SetZero();
+        rope.maxLength = 3.0f;
+        world->CreateJoint(&rope);
+
+        rb2DistanceJointDef spring;
+        spring.bodyA = world->GetBodyList()->GetNext();
+        spring.bodyB = AddBody(world, rb2_dynamicBody, top + rb2Vec2(5.0f, 3.0f), Circle(0.3f));
+        spring.localAnchorA.SetZero();
+        spring.localAnchorB.SetZero();
+        spring.length = 2.0f;
+        spring.frequencyHz = chain % 2 == 0 ? 2.0f : 0.0f;
+        spring.dampingRatio = 0.3f;
+        world->CreateJoint(&spring);
+    }
+
+    rb2Body* chassis = AddBody(world, rb2_dynamicBody, rb2Vec2(0.0f, 70.0f), Box(1.5f, 0.3f));
+    for (float side : {-1.0f, 1.0f})
+    {
+        rb2Body* wheel = AddBody(world, rb2_dynamicBody, rb2Vec2(side, 69.4f), Circle(0.4f), FixtureSettings{1.0f, 0.9f});
+        rb2WheelJointDef jd;
+        jd.Initialize(chassis, wheel, wheel->GetPosition(), rb2Vec2(0.0f, 1.0f));
+        jd.enableMotor = side < 0.0f;
+        jd.motorSpeed = -10.0f;
+        jd.maxMotorTorque = 20.0f;
+        jd.frequencyHz = 4.0f;
+        jd.dampingRatio = 0.7f;
+        world->CreateJoint(&jd);
+    }
+
+    rb2Body* ground = AddBody(world, rb2_staticBody, rb2Vec2(0.0f, 90.0f), Box(0.2f, 0.2f), FixtureSettings{0.0f});
+    rb2Body* slider = AddBody(world, rb2_dynamicBody, rb2Vec2(-10.0f, 85.0f), Box(0.5f, 0.5f));
+    rb2PrismaticJointDef prismatic;
+    prismatic.bodyA = ground;
+    prismatic.bodyB = slider;
+    prismatic.localAnchorA.Set(-10.0f, -5.0f);
+    prismatic.localAxisA.Set(1.0f, 1.0f);
+    prismatic.enableLimit = true;
+    prismatic.lowerTranslation = -2.0f;
+    prismatic.upperTranslation = 3.0f;
+    prismatic.enableMotor = true;
+    prismatic.motorSpeed = 1.0f;
+    prismatic.maxMotorForce = 50.0f;
+    rb2Joint* slide = world->CreateJoint(&prismatic);
+    rb2Body* gearWheel = AddBody(world, rb2_dynamicBody, rb2Vec2(-14.0f, 85.0f), Circle(1.0f));
+    rb2RevoluteJointDef axle;
+    axle.bodyA = ground;
+    axle.bodyB = gearWheel;
+    axle.localAnchorA.Set(-14.0f, -5.0f);
+    rb2Joint* hinge = world->CreateJoint(&axle);
+    rb2GearJointDef gear;
+    gear.bodyA = gearWheel;
+    gear.bodyB = slider;
+    gear.joint1 = hinge;
+    gear.joint2 = slide;
+    gear.ratio = 0.5f;
+    world->CreateJoint(&gear);
+
+    rb2PulleyJointDef pulley;
+    pulley.bodyA = AddBody(world, rb2_dynamicBody, rb2Vec2(6.0f, 84.0f), Box(0.4f, 0.4f));
+    pulley.bodyB = AddBody(world, rb2_dynamicBody, rb2Vec2(9.0f, 86.0f), Box(0.4f, 0.4f), FixtureSettings{2.0f});
+    pulley.groundAnchorA.Set(6.0f, 90.0f);
+    pulley.groundAnchorB.Set(9.0f, 90.0f);
+    pulley.lengthA = 6.0f;
+    pulley.lengthB = 4.0f;
+    pulley.ratio = 1.2f;
+    world->CreateJoint(&pulley);
+
+    rb2WeldJointDef weld;
+    weld.bodyA = AddBody(world, rb2_dynamicBody, rb2Vec2(15.0f, 85.0f), Box(1.0f, 0.2f));
+    weld.bodyB = AddBody(world, rb2_dynamicBody, rb2Vec2(16.2f, 85.0f), Box(0.2f, 0.6f));
+    weld.localAnchorA.Set(1.0f, 0.0f);
+    weld.localAnchorB.Set(-0.2f, 0.0f);
+    weld.frequencyHz = 3.0f;
+    weld.dampingRatio = 0.5f;
+    world->CreateJoint(&weld);
+
+    rb2FrictionJointDef friction;
+    friction.bodyA = ground;
+    friction.bodyB = AddBody(world, rb2_dynamicBody, rb2Vec2(20.0f, 85.0f), Circle(0.5f));
+    friction.maxForce = 2.0f;
+    friction.maxTorque = 1.0f;
+    world->CreateJoint(&friction);
+
+    rb2MotorJointDef motor;
+    motor.bodyA = ground;
+    motor.bodyB = AddBody(world, rb2_dynamicBody, rb2Vec2(24.0f, 85.0f), Box(0.5f, 0.3f));
+    motor.linearOffset.Set(26.0f, -3.0f);
+    motor.angularOffset = 1.0f;
+    motor.maxForce = 30.0f;
+    motor.maxTorque = 10.0f;
+    motor.correctionFactor = 0.3f;
+    world->CreateJoint(&motor);
+
+    rb2MouseJointDef mouse;
+    mouse.bodyA = ground;
+    mouse.bodyB = AddBody(world, rb2_dynamicBody, rb2Vec2(-20.0f, 85.0f), Box(0.5f, 0.5f));
+    mouse.target.Set(-22.0f, 88.0f);
+    mouse.localAnchorB.Set(0.3f, 0.3f);
+    mouse.maxForce = 100.0f;
+    mouse.frequencyHz = 4.0f;
+    mouse.dampingRatio = 0.7f;
+    world->CreateJoint(&mouse);
+}
+
 // Unrelated worlds that leave the allocator in another state.
 void Rb2StepHashDisturb()
 {
@@ -78,10 +226,12 @@ void Rb2StepHashPush(std::vector<float>& out, const rb2Sweep& s)
 
 // Every body's sweep and velocities and every contact's impulses, hashed
 // after each step.
-uint32_t Rb2StepHashRun(int steps)
+uint32_t Rb2StepHashRun(int steps, bool withJoints = false)
 {
     auto world = MakeWorld(rb2Vec2(0.0f, -10.0f));
     Rb2StepHashBuildScene(world.get());
+    if (withJoints)
+        Rb2StepHashAddJoints(world.get());
     uint32_t hash = 0;
     std::vector<float> out;
     for (int step = 0; step < steps; ++step)
@@ -94,6 +244,11 @@ uint32_t Rb2StepHashRun(int steps)
             out.push_back(b->GetLinearVelocity().x);
             out.push_back(b->GetLinearVelocity().y);
             out.push_back(b->GetAngularVelocity());
+        }
+        for (rb2Joint* j = world->GetJointList(); j != nullptr; j = j->GetNext())
+        {
+            rb2Vec2 force = j->GetReactionForce(60.0f);
+            out.insert(out.end(), {force.x, force.y, j->GetReactionTorque(60.0f)});
         }
         for (rb2Contact* c = world->GetContactList(); c != nullptr; c = c->GetNext())
         {
@@ -127,6 +282,28 @@ TEST(Rb2WorldDeterminismDeathTest, ASeededSceneStepsToTheSameHashInThisAndASecon
         {
             Rb2StepHashDisturb();
             fprintf(stderr, "world step hash %08x\n", Rb2StepHashRun(kRb2StepHashSteps));
+            fflush(stderr);
+            exit(0);
+        },
+        testing::ExitedWithCode(0), expected);
+}
+
+TEST(Rb2WorldDeterminismDeathTest, ASeededSceneWithJointsStepsToTheSameHashInThisAndASecondProcess)
+{
+    const int steps = 200;
+    uint32_t first = Rb2StepHashRun(steps, true);
+    Rb2StepHashDisturb();
+    uint32_t second = Rb2StepHashRun(steps, true);
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first, Rb2StepHashRun(steps)) << "the joints take part";
+
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    char expected[64];
+    snprintf(expected, sizeof(expected), "jointed world step hash %08x", first);
+    EXPECT_EXIT(
+        {
+            Rb2StepHashDisturb();
+            fprintf(stderr, "jointed world step hash %08x\n", Rb2StepHashRun(steps, true));
             fflush(stderr);
             exit(0);
         },

@@ -179,4 +179,63 @@ inline int ContactCountBetween(rb2Body* a, rb2Body* b)
         n += e->other == b ? 1 : 0;
     return n;
 }
+
+// A seeded scene of count fixtures spread over a square of side 'side': boxes,
+// circles, capsules, edges and three-segment chains in turn, on static,
+// kinematic and dynamic bodies at random angles. Nothing is stepped.
+inline void AddQueryScene(rb2World* world, int count, float side, uint64_t seed)
+{
+    uint64_t state = seed;
+    auto range = [&state](float lo, float hi) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return lo + (hi - lo) * (static_cast<float>((state >> 40) & 0xffffff) / 16777216.0f);
+    };
+    const rb2BodyType types[3] = {rb2_staticBody, rb2_kinematicBody, rb2_dynamicBody};
+    for (int i = 0; i < count; ++i)
+    {
+        rb2BodyDef def;
+        def.type = types[i % 3];
+        def.position = rb2Vec2(range(0.0f, side), range(0.0f, side));
+        def.angle = range(-3.0f, 3.0f);
+        rb2Body* body = world->CreateBody(&def);
+        rb2FixtureDef fd;
+        fd.density = 1.0f;
+        rb2PolygonShape box;
+        rb2CircleShape circle;
+        rb2CapsuleShape capsule;
+        rb2EdgeShape edge;
+        rb2ChainShape chain;
+        switch (i % 5)
+        {
+        case 0:
+            box = Box(range(0.1f, 1.0f), range(0.1f, 1.0f));
+            fd.shape = &box;
+            break;
+        case 1:
+            circle.m_radius = range(0.1f, 1.0f);
+            circle.m_p = rb2Vec2(range(-0.5f, 0.5f), 0.0f);
+            fd.shape = &circle;
+            break;
+        case 2:
+            capsule.m_vertex1 = rb2Vec2(-range(0.2f, 1.0f), 0.0f);
+            capsule.m_vertex2 = rb2Vec2(range(0.2f, 1.0f), 0.0f);
+            capsule.m_radius = range(0.1f, 0.5f);
+            fd.shape = &capsule;
+            break;
+        case 3:
+            edge.m_vertex1 = rb2Vec2(-range(0.2f, 1.5f), 0.0f);
+            edge.m_vertex2 = rb2Vec2(range(0.2f, 1.5f), range(-0.5f, 0.5f));
+            fd.shape = &edge;
+            break;
+        default:
+        {
+            rb2Vec2 points[4] = {{-1.5f, 0.0f}, {-0.5f, range(-1.0f, 1.0f)}, {0.5f, range(-1.0f, 1.0f)}, {1.5f, 0.0f}};
+            chain.CreateChain(points, 4);
+            fd.shape = &chain;
+            break;
+        }
+        }
+        body->CreateFixture(&fd);
+    }
+}
 }
