@@ -290,6 +290,8 @@ set(DOROD_THREADED_TESTS
 set(DOROD_SINGLE_THREADED_TESTS
     # outlines traced from the alpha of images, and their fuzzer's corpus
     OutlineTracerTests OutlineTracerFuzzer
+    # the polygon tessellator and its fuzzer
+    TessellatorTests TessellatorFuzzer
     # compute buffers and shaders on the recording device
     ComputeShaderTests ComputeBindingsTests
     MathTests GeometryTests TLSFTests UtilitiesTests FirstInstanceIDTests GfxDeviceStateTests VertexDataTests GraphicsTests ShadersTests ShellTests
@@ -422,6 +424,8 @@ set(DOROD_LAYERS platform core objectmodel subsystems managed player)
 set(DOROD_LAYER_platform DorodTLSF DorodScriptingRuntime)
 # The system-font lookup over fontconfig.
 list(APPEND DOROD_LAYER_platform DorodSystemFonts)
+# Our polygon tessellator.
+list(APPEND DOROD_LAYER_platform DorodTessellator)
 # Allocator, threads and utilities need each other: one library, DorodCore.
 # The test main and the fuzz helpers build on the core only.
 # The EAGL layer over EGL logs through the core, so it sits here too.
