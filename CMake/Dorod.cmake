@@ -243,6 +243,8 @@ set(DOROD_THREADED_TESTS
     SpriteRenderingTests
     # sliced and tiled sprite meshes written by a job on a worker
     SlicedSpriteMeshTests
+    # sprite outlines and tight meshes over engine objects (batched deletion)
+    SpriteOutlineGenerationTests
     # texture objects through the image decoders (batched deletion)
     ImageConversionTests
     # the screenshot writer thread

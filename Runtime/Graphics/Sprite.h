@@ -205,6 +205,12 @@ public:
     uint32_t GetExtrude() const { return m_Extrude; }
     bool IsPolygon() const { return m_IsPolygon; }
     const std::vector<dynamic_array<Vector2f>>& GetPhysicsShape() const { return m_PhysicsShape; }
+    // Physics outlines in units relative to the pivot: a polygon sprite's
+    // mesh boundary (one path per loop), else traced from the pixels under
+    // the rect with the alpha tolerance, hole detection, extrude and detail.
+    // Without readable pixels out stays as it is.
+    void GeneratePhysicsShape(int32_t alphaTolerance, int32_t holeDetection, std::vector<dynamic_array<Vector2f>>& out,
+                              int32_t extrude, float detail) const;
 
 private:
     // Sends one of the two user notifications to every user in list order;

@@ -248,7 +248,11 @@ TEST_F(SpriteTest, TightTypeOnSmallRectangleIsTheQuadWithTheTightBit)
     EXPECT_NE(sprite->GetRenderData().settingsRaw & kSpriteSettingMeshTypeTight, 0u);
     EXPECT_EQ(sprite->GetRenderData().GetMesh()->GetVertexCount(), 4u);
     EXPECT_EQ(sprite->GetRenderData().textureRect, Rectf(0, 0, 16, 16));
-    EXPECT_TRUE(sprite->GetPhysicsShape().empty());
+    // The physics shape is traced from the pixels all the same (opaque
+    // ones: the rect's outline), in units about the pivot.
+    ASSERT_EQ(sprite->GetPhysicsShape().size(), 1u);
+    for (const Vector2f& p : sprite->GetPhysicsShape()[0])
+        EXPECT_TRUE(std::fabs(p.x) <= 0.5f && std::fabs(p.y) <= 0.5f) << p.x << ", " << p.y;
 }
 
 TEST_F(SpriteTest, UploadNamesTheBuffersAndIsReadyAfterwards)
