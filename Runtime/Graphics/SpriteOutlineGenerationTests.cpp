@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/Graphics/MeshSharedData.h"
 #include "Runtime/Graphics/OutlineTracer.h"
+#include "Runtime/Graphics/Polygon2D.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -178,6 +179,36 @@ TEST_F(SpriteOutlineTest, TightMeshOfADiscIsTheReversedTriangulation)
         EXPECT_GT(r, 17.0 / 32.0);
         EXPECT_LT(r, 28.0 / 32.0); // dilation, offset and outward slides
     }
+}
+
+TEST_F(SpriteOutlineTest, PolygonFromTheSpritesShape)
+{
+    Texture2D* texture = NewDiscTexture();
+    Sprite* sprite = Produce<Sprite>();
+    sprite->Reset();
+    sprite->Initialize(texture, Rectf(0, 0, 64, 64), Vector2f(0.5f, 0.5f), 0, kSpriteMeshTypeFullRect,
+                       Vector4f(0, 0, 0, 0), false, 32.0f, 0.5f);
+    const std::vector<dynamic_array<Vector2f>>& shape = sprite->GetPhysicsShape();
+    ASSERT_EQ(shape.size(), 1u);
+    Polygon2D polygon;
+    polygon.GenerateFromSprite(sprite, Vector2f(0, 0), 200, 1, 0.25f);
+    ASSERT_EQ(polygon.GetPathCount(), 1u);
+    ASSERT_EQ(polygon.GetPath(0).size(), shape[0].size());
+    for (size_t i = 0; i < shape[0].size(); ++i)
+        EXPECT_EQ(polygon.GetPath(0)[i], shape[0][i]);
+    polygon.GenerateFromSprite(sprite, Vector2f(2, 3), 200, 1, 0.25f);
+    for (size_t i = 0; i < shape[0].size(); ++i)
+        EXPECT_EQ(polygon.GetPath(0)[i], Vector2f(shape[0][i].x + 2, shape[0][i].y + 3));
+
+    // A sprite without a stored shape traces one with the given settings.
+    Sprite* bare = Produce<Sprite>();
+    bare->Reset();
+    bare->Initialize(texture, Rectf(0, 0, 64, 64), Vector2f(0.5f, 0.5f), 0, kSpriteMeshTypeFullRect,
+                     Vector4f(0, 0, 0, 0), false, 32.0f, 0.5f);
+    std::vector<dynamic_array<Vector2f>> traced;
+    bare->GeneratePhysicsShape(100, 1, traced, 0, 1.0f);
+    ASSERT_EQ(traced.size(), 1u);
+    EXPECT_GT(traced[0].size(), shape[0].size()); // detail 1 keeps more than 0.25
 }
 
 TEST_F(SpriteOutlineTest, NoTextureOrUnreadablePixelsWriteNothing)
