@@ -245,6 +245,8 @@ set(DOROD_THREADED_TESTS
     SlicedSpriteMeshTests
     # sprite outlines and tight meshes over engine objects (batched deletion)
     SpriteOutlineGenerationTests
+    # the atlas manager over the scripting runtime's collector threads
+    SpriteAtlasManagerTests
     # texture objects through the image decoders (batched deletion)
     ImageConversionTests
     # the screenshot writer thread

@@ -156,6 +156,7 @@ const ClassRow kClassTable[] = {
     {301, "CloudWebServicesManager", "", "GlobalGameManager", false, false, "", kNone},
     {310, "DorodConnectSettings", "", "GlobalGameManager", false, false, "", kNone},
     {320, "PlayableDirector", "", "Behaviour", false, false, "IC", kNone},
+    {687078895, "SpriteAtlas", "", "NamedObject", false, false, "", kNone},
     {1480428607, "LowerResBlitTexture", "", "Texture", false, false, "", kShared},
 };
 
@@ -251,7 +252,7 @@ TEST_F(EngineClassesTest, NonObjectTypesAreRootsOfTheirOwnTrees)
         EXPECT_FALSE(type->IsDerivedFrom(object));
         EXPECT_GE(type->runtimeTypeIndex, object->descendantCount);
     }
-    EXPECT_EQ(GetTypeRegistry().GetRuntimeTypeCount(), 114u);
+    EXPECT_EQ(GetTypeRegistry().GetRuntimeTypeCount(), 115u);
 }
 
 // The registration images, captured instead of registered: the class
@@ -269,7 +270,7 @@ TEST_F(EngineClassesTest, RegistrationImagesCarryTheListedCallbacksAndAttributes
 #undef DOROD_CALL_REGISTER_CLASS
     SetEngineClassCapture(nullptr, nullptr);
 
-    ASSERT_EQ(images.size(), 101u);
+    ASSERT_EQ(images.size(), 102u);
     const TypeRecord* monoAttribute = nullptr;
     for (const ClassRow& row : kClassTable)
     {
@@ -313,7 +314,7 @@ TEST_F(EngineClassesTest, NumberingStartsAtObjectThenChildrenByName)
 {
     const TypeRecord* object = TypeOf<Object>();
     EXPECT_EQ(object->runtimeTypeIndex, 0u);
-    EXPECT_EQ(object->descendantCount, 102u);
+    EXPECT_EQ(object->descendantCount, 103u);
     EXPECT_EQ(FindTypeByName("EditorExtension")->runtimeTypeIndex, 1u);
     EXPECT_EQ(FindTypeByName("Component")->runtimeTypeIndex, 2u);
     EXPECT_EQ(TypeOf<Dorod::Component>(), FindTypeByName("Component"));
@@ -322,7 +323,7 @@ TEST_F(EngineClassesTest, NumberingStartsAtObjectThenChildrenByName)
 TEST_F(EngineClassesTest, RangeTestAgreesWithWalkingTheBasesForEveryPair)
 {
     const std::vector<const TypeRecord*> records = AllRecords();
-    ASSERT_EQ(records.size(), 113u);
+    ASSERT_EQ(records.size(), 114u);
     for (const TypeRecord* ancestor : records)
     {
         ASSERT_NE(ancestor, nullptr);

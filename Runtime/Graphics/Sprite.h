@@ -158,8 +158,7 @@ public:
     bool PrepareRenderData(bool upload);
 
     // Binds to an atlas (asking the atlas manager with search set) and takes
-    // the atlas's texture mapping. No atlas manager exists yet, so only an
-    // atlas set through SetSpriteAtlas is ever bound.
+    // the atlas's texture mapping.
     void ApplyAtlasRenderData(bool search);
     // Called by the atlas manager for each waiting sprite when an atlas with
     // one of its tags registers; the users are told.
