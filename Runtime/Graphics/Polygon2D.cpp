@@ -36,6 +36,18 @@ void Polygon2D::SetPath(int32_t index, const Path& points)
     m_Paths[size_t(index)] = std::move(copy);
 }
 
+void Polygon2D::SetPoints(const Vector2f* points, size_t count)
+{
+    SetPathCount(1);
+    Path fresh(GetMemoryLabel());
+    if (count > 0 && points != nullptr)
+    {
+        fresh.reserve(count);
+        fresh.assign(points, points + count);
+    }
+    m_Paths[0] = std::move(fresh);
+}
+
 void Polygon2D::GenerateFromSprite(const Sprite* sprite, const Vector2f& offset, int32_t alphaTolerance,
                                    int32_t holeDetection, float detail)
 {

@@ -31,6 +31,8 @@ public:
     // creates the first path. A negative or too large index logs "Failed
     // setting path. Index is out of bounds." and changes nothing.
     void SetPath(int32_t index, const Path& points);
+    // The points become the only path (count 0: one empty path).
+    void SetPoints(const Vector2f* points, size_t count);
     // The sprite's physics shape, traced with these settings (extrude 0)
     // when the sprite has none stored, each point moved by offset.
     void GenerateFromSprite(const Sprite* sprite, const Vector2f& offset, int32_t alphaTolerance,

@@ -45,6 +45,28 @@ TEST(Polygon2DTest, SetPathAndPathCount)
     EXPECT_EQ(polygon.GetPathCount(), 0u);
 }
 
+TEST(Polygon2DTest, SetPointsLeavesOnePath)
+{
+    Polygon2D polygon(kMemSprites);
+    polygon.SetPoints(nullptr, 0);
+    ASSERT_EQ(polygon.GetPathCount(), 1u);
+    EXPECT_TRUE(polygon.GetPath(0).empty());
+    polygon.SetPathCount(3);
+    polygon.SetPath(2, Polygon2DTestPath({Vector2f(9, 9)}));
+    const Vector2f points[3] = {Vector2f(1, 2), Vector2f(3, 4), Vector2f(5, 6)};
+    polygon.SetPoints(points, 3);
+    ASSERT_EQ(polygon.GetPathCount(), 1u);
+    ASSERT_EQ(polygon.GetPath(0).size(), 3u);
+    EXPECT_EQ(polygon.GetPath(0)[2], Vector2f(5, 6));
+    EXPECT_EQ(polygon.GetPath(0).get_memory_label(), kMemSprites);
+    // Growing to three keeps path 0 and adds empty paths of the polygon's
+    // label.
+    polygon.SetPathCount(3);
+    EXPECT_EQ(polygon.GetPath(0).size(), 3u);
+    EXPECT_TRUE(polygon.GetPath(1).empty());
+    EXPECT_EQ(polygon.GetPath(2).get_memory_label(), kMemSprites);
+}
+
 TEST(Polygon2DTest, PrimitivesAndNonFinitePoints)
 {
     Polygon2D polygon;
