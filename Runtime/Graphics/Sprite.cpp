@@ -184,7 +184,7 @@ void Sprite::Initialize(Texture2D* texture, const Rectf& rect, const Vector2f& p
     if (isPolygon || tight)
     {
         Rectf traced(0.0f, 0.0f, 0.0f, 0.0f);
-        m_RD.GenerateTracedMesh(m_Rect, m_Offset, extrude, traced, isPolygon, m_PixelsToUnits, detail);
+        m_RD.GenerateTracedMesh(m_Rect, m_Offset, extrude, traced, isPolygon, m_PixelsToUnits, detail, texture);
         m_RD.textureRect = Rectf(traced.x + m_Rect.x, traced.y + m_Rect.y, traced.width, traced.height);
         m_RD.settingsRaw |= kSpriteSettingMeshTypeTight;
     }
@@ -199,11 +199,18 @@ void Sprite::Initialize(Texture2D* texture, const Rectf& rect, const Vector2f& p
 
     m_PhysicsShape.clear();
     if (pixelsInMemory || isPolygon)
-        GeneratePhysicsShape(200, 1, m_PhysicsShape, 0, 0.25f);
+        GeneratePhysicsShape(200, 1, m_PhysicsShape, 0, 0.25f, texture);
 }
 
 void Sprite::GeneratePhysicsShape(int32_t alphaTolerance, int32_t holeDetection,
                                   std::vector<dynamic_array<Vector2f>>& out, int32_t extrude, float detail) const
+{
+    GeneratePhysicsShape(alphaTolerance, holeDetection, out, extrude, detail, nullptr);
+}
+
+void Sprite::GeneratePhysicsShape(int32_t alphaTolerance, int32_t holeDetection,
+                                  std::vector<dynamic_array<Vector2f>>& out, int32_t extrude, float detail,
+                                  const Texture2D* texture) const
 {
     if (m_IsPolygon)
     {
@@ -222,7 +229,7 @@ void Sprite::GeneratePhysicsShape(int32_t alphaTolerance, int32_t holeDetection,
                                    uint32_t(std::max(extrude, 0)), false, m_PixelsToUnits, detail};
     SpriteOutlineOutputs outputs;
     outputs.outlines = &out;
-    GenerateSpriteOutlines(m_RD.GetTexture(), settings, outputs);
+    GenerateSpriteOutlines(texture != nullptr ? texture : m_RD.GetTexture(), settings, outputs);
     const float scale = 1.0f / m_PixelsToUnits;
     for (dynamic_array<Vector2f>& path : out)
         for (Vector2f& p : path)

@@ -210,6 +210,9 @@ public:
     // Without readable pixels out stays as it is.
     void GeneratePhysicsShape(int32_t alphaTolerance, int32_t holeDetection, std::vector<dynamic_array<Vector2f>>& out,
                               int32_t extrude, float detail) const;
+    // The same from the given texture (null: the render data's).
+    void GeneratePhysicsShape(int32_t alphaTolerance, int32_t holeDetection, std::vector<dynamic_array<Vector2f>>& out,
+                              int32_t extrude, float detail, const Texture2D* texture) const;
 
 private:
     // Sends one of the two user notifications to every user in list order;

@@ -223,7 +223,8 @@ void SpriteRenderData::GenerateQuadMesh(const Rectf& rect, const Vector2f& offse
 }
 
 void SpriteRenderData::GenerateTracedMesh(const Rectf& rect, const Vector2f& offset, uint32_t extrude,
-                                          Rectf& outBounds, bool polygon, float pixelsPerUnit, float detail)
+                                          Rectf& outBounds, bool polygon, float pixelsPerUnit, float detail,
+                                          const Texture2D* texture)
 {
     // Without a texture or a rect inside it nothing is traced: the traced
     // area is then the rect.
@@ -237,7 +238,7 @@ void SpriteRenderData::GenerateTracedMesh(const Rectf& rect, const Vector2f& off
         outputs.mesh = m_Mesh;
         outputs.bounds = &outBounds;
         outputs.uvTransform = &uvTransform;
-        GenerateSpriteOutlines(GetTexture(), settings, outputs);
+        GenerateSpriteOutlines(texture != nullptr ? texture : GetTexture(), settings, outputs);
     }
     if (m_Mesh == nullptr || m_Mesh->indices.size() * 2 < 2)
     {
