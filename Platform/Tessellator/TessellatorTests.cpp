@@ -1,9 +1,9 @@
 #include "Platform/Tessellator/Tessellator.h"
+#include "Platform/Tessellator/Testing/ClipperUnionArea.h"
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
 #include <gtest/gtest.h>
-#include <polyclipping/clipper.hpp>
 
 #include <cmath>
 #include <cstdint>
@@ -40,20 +40,7 @@ int32_t TessWindingAt(const TessContours& contours, double x, double y)
 // scaled so that Clipper's whole-number crossings lose little).
 double TessClipperArea(const TessContours& contours)
 {
-    ClipperLib::Clipper clipper;
-    for (const TessContour& c : contours)
-    {
-        ClipperLib::Path path;
-        for (const auto& p : c)
-            path.push_back(ClipperLib::IntPoint(ClipperLib::cInt(p.first * kTessClipperScale), ClipperLib::cInt(p.second * kTessClipperScale)));
-        clipper.AddPath(path, ClipperLib::ptSubject, true);
-    }
-    ClipperLib::Paths solution;
-    clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-    double area = 0.0;
-    for (const ClipperLib::Path& path : solution)
-        area += ClipperLib::Area(path);
-    return area / (kTessClipperScale * kTessClipperScale);
+    return ClipperNonZeroUnionArea(contours, [](const auto& p) { return p; }, kTessClipperScale);
 }
 
 // Area of CGAL's constrained triangulation of every contour edge, counting

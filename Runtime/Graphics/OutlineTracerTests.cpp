@@ -7,15 +7,16 @@
 // winding at every triangle's centroid, shared and merged vertices.
 #include "Runtime/Graphics/OutlineTracer.h"
 
+#include "Platform/Tessellator/Testing/ClipperUnionArea.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
-#include <polyclipping/clipper.hpp>
 
 #include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -409,20 +410,10 @@ TEST(OutlineSimplifyTest, AutomaticReductionAndOutlineCopies)
 // Area of Clipper's non-zero union of the outlines (whole coordinates).
 double TracerClipperUnionArea(const std::vector<TracedOutline>& outlines)
 {
-    ClipperLib::Clipper clipper;
+    std::vector<std::vector<OutlineVertex>> contours;
     for (const TracedOutline& o : outlines)
-    {
-        ClipperLib::Path path;
-        for (const OutlineVertex& v : o.vertices)
-            path.push_back(ClipperLib::IntPoint(ClipperLib::cInt(v.x), ClipperLib::cInt(v.y)));
-        clipper.AddPath(path, ClipperLib::ptSubject, true);
-    }
-    ClipperLib::Paths solution;
-    clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-    double area = 0.0;
-    for (const ClipperLib::Path& path : solution)
-        area += ClipperLib::Area(path);
-    return area;
+        contours.emplace_back(o.vertices.begin(), o.vertices.end());
+    return ClipperNonZeroUnionArea(contours, [](const OutlineVertex& v) { return std::make_pair(double(v.x), double(v.y)); });
 }
 
 TEST(OutlineTriangulateTest, TracedImagesCoverTheirNonZeroRegion)

@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/Polygon2D.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Testing/GraphicsObjectsTest.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -25,33 +26,9 @@
 
 namespace
 {
-class SpriteOutlineTest : public testing::Test
+class SpriteOutlineTest : public GraphicsObjectsTest
 {
 protected:
-    SpriteOutlineTest() : recording(null)
-    {
-        StartEngineClassesForTests();
-        SetGfxDevice(&recording);
-        SetRealGfxDevice(&recording);
-    }
-    ~SpriteOutlineTest() override
-    {
-        for (auto it = created.rbegin(); it != created.rend(); ++it)
-            if (Object* object = FindObjectInRegistry(*it))
-                DestroyObjectHighLevel(object);
-        SetRealGfxDevice(nullptr);
-        SetGfxDevice(nullptr);
-    }
-
-    template<class T>
-    T* Produce()
-    {
-        Object* object =
-            Object::Produce(TypeOf<T>(), TypeOf<T>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault);
-        created.push_back(object->GetInstanceID());
-        return static_cast<T*>(object);
-    }
-
     // A 64 x 64 texture with an opaque disc of radius 20 around (32, 32).
     Texture2D* NewDiscTexture()
     {
@@ -66,10 +43,6 @@ protected:
         texture->SetPixels32(0, pixels.data(), int64_t(pixels.size()));
         return texture;
     }
-
-    GfxDeviceNull null;
-    GfxDeviceRecording recording;
-    std::vector<InstanceID> created;
 };
 
 Vector3f OutlineTestPosition(const MeshSharedData& mesh, uint32_t i)
