@@ -20,6 +20,8 @@
 #include "Runtime/Graphics/ICaptureScreenshot.h"
 #include "Runtime/IMGUI/IIMGUI.h"
 #include "Runtime/ParticleSystem/IParticleSystem.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeGenerator.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
@@ -386,6 +388,31 @@ TEST_F(EngineClassesTest, ProducingEachClassGivesAnObjectOfThatClassOrNullWhenAb
         const InstanceID id = produced->GetInstanceID();
         DestroySingleObject(produced);
         EXPECT_EQ(FindObjectInRegistry(id), nullptr);
+    }
+}
+
+TEST_F(EngineClassesTest, TypeTreeRootIsTypedByTheClassWhoseTransferRuns)
+{
+    // Classes that keep Behaviour's transfer give a root typed "Behaviour".
+    struct Case
+    {
+        const char* className;
+        const char* rootType;
+    };
+    for (const Case& c : {Case{"GUILayer", "Behaviour"}, Case{"AudioListener", "Behaviour"},
+                          Case{"RenderTexture", "RenderTexture"}, Case{"Camera", "Camera"}})
+    {
+        SCOPED_TRACE(c.className);
+        Object* produced =
+            Object::Produce(TypeOf<Object>(), FindTypeByName(c.className), 0, kMemBaseObject, kCreateObjectDefault);
+        ASSERT_NE(produced, nullptr);
+        TypeTree tree;
+        TypeTreeGenerator generator(0, tree);
+        produced->VirtualRedirectTransfer(generator);
+        EXPECT_STREQ(tree.Root().Name(), "Base");
+        EXPECT_STREQ(tree.Root().Type(), c.rootType);
+        EXPECT_FALSE(tree.Root().FirstChild().IsNull());
+        DestroySingleObject(produced);
     }
 }
 
