@@ -247,6 +247,8 @@ set(DOROD_THREADED_TESTS
     SpriteOutlineGenerationTests
     # the atlas manager over the scripting runtime's collector threads
     SpriteAtlasManagerTests
+    # lightmap settings over engine objects (batched deletion)
+    LightmapSettingsTests
     # texture objects through the image decoders (batched deletion)
     ImageConversionTests
     # the screenshot writer thread
