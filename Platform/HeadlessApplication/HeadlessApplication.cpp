@@ -374,14 +374,14 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
         PlayerCleanupRuntime();
         return 1;
     }
-    ScreenManager screenManager(screen.GetWidth(), screen.GetHeight());
-    SetScreenManager(&screenManager);
+    CreateScreenManager(screen.GetWidth(), screen.GetHeight());
+    ScreenManager& screenManager = *GetScreenManagerPtr();
     struct ShellServicesGuard
     {
         HeadlessShellServices& services;
         ~ShellServicesGuard()
         {
-            SetScreenManager(nullptr);
+            DestroyScreenManager();
             services.Uninstall();
         }
     } shellServicesGuard{shellServices};
