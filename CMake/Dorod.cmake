@@ -243,6 +243,10 @@ set(DOROD_THREADED_TESTS
     SpriteRenderingTests
     # sliced and tiled sprite meshes written by a job on a worker
     SlicedSpriteMeshTests
+    # sprite outlines and tight meshes over engine objects (batched deletion)
+    SpriteOutlineGenerationTests
+    # the atlas manager over the scripting runtime's collector threads
+    SpriteAtlasManagerTests
     # texture objects through the image decoders (batched deletion)
     ImageConversionTests
     # the screenshot writer thread
@@ -297,6 +301,8 @@ set(DOROD_THREADED_TESTS
 set(DOROD_SINGLE_THREADED_TESTS
     # outlines traced from the alpha of images, and their fuzzer's corpus
     OutlineTracerTests OutlineTracerFuzzer
+    # the polygon tessellator and its fuzzer
+    TessellatorTests TessellatorFuzzer
     # compute buffers and shaders on the recording device
     ComputeShaderTests ComputeBindingsTests
     MathTests GeometryTests TLSFTests UtilitiesTests FirstInstanceIDTests GfxDeviceStateTests VertexDataTests GraphicsTests ShadersTests ShellTests
@@ -429,6 +435,8 @@ set(DOROD_LAYERS platform core objectmodel subsystems managed player)
 set(DOROD_LAYER_platform DorodTLSF DorodScriptingRuntime)
 # The system-font lookup over fontconfig.
 list(APPEND DOROD_LAYER_platform DorodSystemFonts)
+# Our polygon tessellator.
+list(APPEND DOROD_LAYER_platform DorodTessellator)
 # Allocator, threads and utilities need each other: one library, DorodCore.
 # The test main and the fuzz helpers build on the core only.
 # The EAGL layer over EGL logs through the core, so it sits here too.

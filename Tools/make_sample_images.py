@@ -12,6 +12,7 @@ the bottom left; the rows below are written top first, so the cell at y0 from th
   (32, 16) 16 x 16             Shield        cyan at half alpha (128)
   (48, 16) 16 x 16             Panel         red
   (0, 32) 16 x 16              Ember         light grey disc, transparent around it
+  (32, 32) 32 x 32             Asteroid      brown lumpy rock with a notch and a crater, transparent around it
 """
 import os
 import struct
@@ -26,6 +27,19 @@ def disc(colour):
         dx, dy = x + 0.5 - w / 2, y + 0.5 - h / 2
         return colour if dx * dx + dy * dy <= (w / 2) * (w / 2) else CLEAR
     return shade
+
+
+def asteroid(x, y, w, h):
+    # A lumpy rim (five bumps), a notch cut into its right side and a
+    # crater hole left of the centre, so that its traced outline has a
+    # hole and concave parts.
+    import math
+    dx, dy = x + 0.5 - w / 2, y + 0.5 - h / 2
+    r = math.hypot(dx, dy)
+    rim = w / 2 - 3 + 2.5 * math.sin(5 * math.atan2(dy, dx))
+    notch = dx > 4 and abs(dy) < 2.5
+    crater = math.hypot(dx + 6, dy - 4) < 3
+    return (130, 100, 70, 255) if r <= rim and not notch and not crater else CLEAR
 
 
 def title(x, y, w, h):
@@ -55,6 +69,7 @@ CELLS = [
     (32, 16, 16, 16, solid((0, 255, 255, 128))),
     (48, 16, 16, 16, solid((200, 40, 40, 255))),
     (0, 32, 16, 16, disc((200, 200, 200, 255))),
+    (32, 32, 32, 32, asteroid),
 ]
 
 

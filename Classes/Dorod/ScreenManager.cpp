@@ -3,6 +3,8 @@
 namespace
 {
 ScreenManager* g_ScreenManager = nullptr;
+// The one CreateScreenManager made, while it is installed.
+ScreenManager* g_OwnedScreenManager = nullptr;
 } // namespace
 
 ScreenManager::ScreenManager(int width, int height)
@@ -53,5 +55,27 @@ ScreenManager* GetScreenManagerPtr()
 
 void SetScreenManager(ScreenManager* manager)
 {
+    // A screen manager of our own that is replaced is ours to delete.
+    if (g_OwnedScreenManager != nullptr && manager != g_OwnedScreenManager)
+    {
+        delete g_OwnedScreenManager;
+        g_OwnedScreenManager = nullptr;
+    }
     g_ScreenManager = manager;
+}
+
+void CreateScreenManager(int width, int height)
+{
+    ScreenManager* manager = new ScreenManager(width, height);
+    DestroyScreenManager();
+    g_ScreenManager = g_OwnedScreenManager = manager;
+}
+
+void DestroyScreenManager()
+{
+    if (g_ScreenManager == nullptr)
+        return;
+    if (g_ScreenManager == g_OwnedScreenManager)
+        delete g_OwnedScreenManager;
+    g_ScreenManager = g_OwnedScreenManager = nullptr;
 }

@@ -67,3 +67,11 @@ private:
 // thread.
 ScreenManager* GetScreenManagerPtr();
 void SetScreenManager(ScreenManager* manager);
+
+// The player's own screen manager: made at the given size and installed
+// (when its construction throws, the slot stays as it was and the exception
+// passes on); destroyed again, and the slot cleared, by DestroyScreenManager,
+// which does nothing when no screen manager is installed and never deletes
+// one that SetScreenManager installed. Main thread, start-up and shutdown.
+void CreateScreenManager(int width, int height);
+void DestroyScreenManager();

@@ -98,6 +98,7 @@
 #include "Managed/DorodEngine/Texture2D.h"
 #include "Managed/DorodEngine/Texture3D.h"
 #include "Managed/DorodEngine/Sprite.h"
+#include "Managed/DorodEngine/SpriteAtlasManager.h"
 #include "Managed/DorodEngine/Renderer.h"
 #include "Managed/DorodEngine/RenderSettings.h"
 #include "Managed/DorodEngine/QualitySettings.h"
@@ -134,6 +135,8 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(RenderTextureDescriptor_v::vo_Class());
     vo::RegisterClass(RenderBuffer_v::vo_Class());
     vo::RegisterClass(Sprite_o::vo_Class());
+    vo::RegisterClass(SpriteAtlas_o::vo_Class());
+    vo::RegisterClass(SpriteAtlasManager_o::vo_Class());
     vo::RegisterClass(Renderer_o::vo_Class());
     vo::RegisterClass(RenderSettings_o::vo_Class());
     vo::RegisterClass(QualitySettings_o::vo_Class());

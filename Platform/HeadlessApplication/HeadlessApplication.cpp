@@ -376,14 +376,14 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
         return 1;
     }
     InstallLanguageFallbackFonts(shellServices.GetPreferredLanguage());
-    ScreenManager screenManager(screen.GetWidth(), screen.GetHeight());
-    SetScreenManager(&screenManager);
+    CreateScreenManager(screen.GetWidth(), screen.GetHeight());
+    ScreenManager& screenManager = *GetScreenManagerPtr();
     struct ShellServicesGuard
     {
         HeadlessShellServices& services;
         ~ShellServicesGuard()
         {
-            SetScreenManager(nullptr);
+            DestroyScreenManager();
             UninstallLanguageFallbackFonts();
             services.Uninstall();
         }

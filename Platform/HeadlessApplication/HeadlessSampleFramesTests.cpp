@@ -140,7 +140,10 @@ TEST_F(HeadlessPlayerTest, TheSampleScenesShowTheirClearColoursAndSpritesTheSame
     // (51, 0, 102) = (25.4, 128, 178.8).
     const SampleScene scenes[] = {
         {"frame-000020.png", 12.0f, {0, 0, 51},
-         {{"the title's band", 0.0f, 3.0f, 150, 110, 20}, {"the play button", 0.0f, -1.0f, 60, 200, 90}}},
+         {{"the title's band", 0.0f, 3.0f, 150, 110, 20},
+          {"the play button", 0.0f, -1.0f, 60, 200, 90},
+          // Sliced to 6 units wide: its face past the sprite's own 4.
+          {"the play button's sliced face", 2.4f, -1.0f, 60, 200, 90}}},
         {"frame-000040.png", 10.0f, {51, 0, 102},
          {{"the hull", -0.25f, -4.0f, 70, 140, 230},
           {"the shield over the clear colour", 0.5f, -4.0f, 25, 128, 179},

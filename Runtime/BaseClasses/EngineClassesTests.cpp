@@ -20,6 +20,8 @@
 #include "Runtime/Graphics/ICaptureScreenshot.h"
 #include "Runtime/IMGUI/IIMGUI.h"
 #include "Runtime/ParticleSystem/IParticleSystem.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeGenerator.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
@@ -156,6 +158,7 @@ const ClassRow kClassTable[] = {
     {301, "CloudWebServicesManager", "", "GlobalGameManager", false, false, "", kNone},
     {310, "DorodConnectSettings", "", "GlobalGameManager", false, false, "", kNone},
     {320, "PlayableDirector", "", "Behaviour", false, false, "IC", kNone},
+    {687078895, "SpriteAtlas", "", "NamedObject", false, false, "", kNone},
     {1480428607, "LowerResBlitTexture", "", "Texture", false, false, "", kShared},
 };
 
@@ -251,7 +254,7 @@ TEST_F(EngineClassesTest, NonObjectTypesAreRootsOfTheirOwnTrees)
         EXPECT_FALSE(type->IsDerivedFrom(object));
         EXPECT_GE(type->runtimeTypeIndex, object->descendantCount);
     }
-    EXPECT_EQ(GetTypeRegistry().GetRuntimeTypeCount(), 114u);
+    EXPECT_EQ(GetTypeRegistry().GetRuntimeTypeCount(), 115u);
 }
 
 // The registration images, captured instead of registered: the class
@@ -269,7 +272,7 @@ TEST_F(EngineClassesTest, RegistrationImagesCarryTheListedCallbacksAndAttributes
 #undef DOROD_CALL_REGISTER_CLASS
     SetEngineClassCapture(nullptr, nullptr);
 
-    ASSERT_EQ(images.size(), 101u);
+    ASSERT_EQ(images.size(), 102u);
     const TypeRecord* monoAttribute = nullptr;
     for (const ClassRow& row : kClassTable)
     {
@@ -313,7 +316,7 @@ TEST_F(EngineClassesTest, NumberingStartsAtObjectThenChildrenByName)
 {
     const TypeRecord* object = TypeOf<Object>();
     EXPECT_EQ(object->runtimeTypeIndex, 0u);
-    EXPECT_EQ(object->descendantCount, 102u);
+    EXPECT_EQ(object->descendantCount, 103u);
     EXPECT_EQ(FindTypeByName("EditorExtension")->runtimeTypeIndex, 1u);
     EXPECT_EQ(FindTypeByName("Component")->runtimeTypeIndex, 2u);
     EXPECT_EQ(TypeOf<Dorod::Component>(), FindTypeByName("Component"));
@@ -322,7 +325,7 @@ TEST_F(EngineClassesTest, NumberingStartsAtObjectThenChildrenByName)
 TEST_F(EngineClassesTest, RangeTestAgreesWithWalkingTheBasesForEveryPair)
 {
     const std::vector<const TypeRecord*> records = AllRecords();
-    ASSERT_EQ(records.size(), 113u);
+    ASSERT_EQ(records.size(), 114u);
     for (const TypeRecord* ancestor : records)
     {
         ASSERT_NE(ancestor, nullptr);
@@ -385,6 +388,31 @@ TEST_F(EngineClassesTest, ProducingEachClassGivesAnObjectOfThatClassOrNullWhenAb
         const InstanceID id = produced->GetInstanceID();
         DestroySingleObject(produced);
         EXPECT_EQ(FindObjectInRegistry(id), nullptr);
+    }
+}
+
+TEST_F(EngineClassesTest, TypeTreeRootIsTypedByTheClassWhoseTransferRuns)
+{
+    // Classes that keep Behaviour's transfer give a root typed "Behaviour".
+    struct Case
+    {
+        const char* className;
+        const char* rootType;
+    };
+    for (const Case& c : {Case{"GUILayer", "Behaviour"}, Case{"AudioListener", "Behaviour"},
+                          Case{"RenderTexture", "RenderTexture"}, Case{"Camera", "Camera"}})
+    {
+        SCOPED_TRACE(c.className);
+        Object* produced =
+            Object::Produce(TypeOf<Object>(), FindTypeByName(c.className), 0, kMemBaseObject, kCreateObjectDefault);
+        ASSERT_NE(produced, nullptr);
+        TypeTree tree;
+        TypeTreeGenerator generator(0, tree);
+        produced->VirtualRedirectTransfer(generator);
+        EXPECT_STREQ(tree.Root().Name(), "Base");
+        EXPECT_STREQ(tree.Root().Type(), c.rootType);
+        EXPECT_FALSE(tree.Root().FirstChild().IsNull());
+        DestroySingleObject(produced);
     }
 }
 

@@ -89,6 +89,7 @@
     X(Motion) \
     X(SpriteRenderer) \
     X(Sprite) \
+    X(SpriteAtlas) \
     X(CanvasRenderer) \
     X(Canvas) \
     X(RectTransform) \

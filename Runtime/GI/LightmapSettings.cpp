@@ -5,7 +5,11 @@
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/GI/LightProbes.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Serialize/PPtrRemapper.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TransferPPtr.h"
+
+#include <type_traits>
 
 DOROD_IMPLEMENT_OBJECT(LightmapSettings)
 
@@ -49,10 +53,66 @@ void GISettings::Transfer(TransferFunction& transfer)
     transfer.Align();
 }
 
+SharedLightmapSettingsData::SharedLightmapSettingsData(MemLabel label)
+    : SharedObject(label), lightmapTextures(label), lightmapDecodeValues(label)
+{
+}
+
+SharedLightmapSettingsData::SharedLightmapSettingsData(MemLabel label, const SharedLightmapSettingsData& other)
+    : SharedObject(label), secondLightmapsMode(other.secondLightmapsMode), m_LightmapsMode(other.m_LightmapsMode),
+      lightmapTextures(label), lightmapDecodeValues(label)
+{
+    lightmapTextures.assign(other.lightmapTextures.begin(), other.lightmapTextures.end());
+    lightmapDecodeValues.assign(other.lightmapDecodeValues.begin(), other.lightmapDecodeValues.end());
+}
+
 LightmapSettings::LightmapSettings(MemLabel label, ObjectCreationMode mode)
-    : Super(label, mode), m_Lightmaps(label), m_RenderEntries(label)
+    : Super(label, mode), m_Lightmaps(label), m_RenderEntries(label),
+      m_SharedData(NewSharedObject<SharedLightmapSettingsData>(label))
 {
     Reset();
+}
+
+LightmapSettings::~LightmapSettings()
+{
+    if (m_SharedData != nullptr)
+        m_SharedData->Release();
+}
+
+void LightmapSettings::UnshareData()
+{
+    if (m_SharedData == nullptr || m_SharedData->GetRefCount() == 1)
+        return;
+    SharedLightmapSettingsData* copy =
+        NewSharedObject<SharedLightmapSettingsData>(m_SharedData->GetMemoryLabel(), *m_SharedData);
+    if (copy == nullptr)
+        return; // reported by the memory manager; the settings keep the shared record
+    m_SharedData->Release();
+    m_SharedData = copy;
+}
+
+SharedLightmapSettingsData* LightmapSettings::AcquireSharedData()
+{
+    if (m_SharedData != nullptr)
+        m_SharedData->AddRef();
+    return m_SharedData;
+}
+
+SharedLightmapSettingsData* LightmapSettings::GetSharedDataForChange()
+{
+    UnshareData();
+    return m_SharedData;
+}
+
+void LightmapSettings::FixUpLightmapsMode()
+{
+    if (m_SharedData == nullptr || m_SharedData->secondLightmapsMode != 2)
+        return;
+    // Changing the mode is a change of the record: it is ours alone first.
+    UnshareData();
+    m_SharedData->secondLightmapsMode = 1;
+    m_GISettings.m_EnableBakedLightmaps = true;
+    m_GISettings.m_EnableRealtimeLightmaps = false;
 }
 
 void LightmapSettings::Reset()
@@ -91,8 +151,19 @@ LightmapRenderData LightmapSettings::BuildRenderData()
 template<class TransferFunction>
 void LightmapSettings::Transfer(TransferFunction& transfer)
 {
+    constexpr bool remapping = std::is_same_v<TransferFunction, PPtrRemapper>;
+    if constexpr (remapping)
+    {
+        if (transfer.IsWritingBack())
+            UnshareData();
+    }
     Super::Transfer(transfer);
     transfer.SetVersion(11);
+    if constexpr (remapping)
+    {
+        for (EnlightenRendererInformation& info : m_EnlightenSceneMapping.m_Renderers)
+            transfer.Transfer(info.renderer, "renderer");
+    }
     TRANSFER(m_LightProbes);
     TRANSFER(m_Lightmaps);
     TRANSFER(m_LightmapsMode);
@@ -100,6 +171,7 @@ void LightmapSettings::Transfer(TransferFunction& transfer)
     TRANSFER(m_RuntimeCPUUsage);
     TRANSFER(m_UseShadowmask);
     transfer.Align();
+    FixUpLightmapsMode();
 }
 DOROD_IMPLEMENT_SERIALIZE(LightmapSettings)
 

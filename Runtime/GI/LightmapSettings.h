@@ -10,7 +10,10 @@
 #include "Runtime/BaseClasses/LevelGameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/RenderNodeLighting.h"
+#include "Runtime/Threads/ThreadSharedObject.h"
 #include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/Utilities/Hash128.h"
+#include "Runtime/Utilities/Math/Vector4f.h"
 
 class Texture2D;
 class LightProbes;
@@ -43,6 +46,37 @@ struct GISettings
     void Transfer(TransferFunction& transfer);
 };
 
+// Where one renderer sits in the realtime lightmaps (not stored here: the
+// realtime global-illumination data fills it).
+struct EnlightenRendererInformation
+{
+    PPtr<Object> renderer;
+    Vector4f dynamicLightmapSTInSystem;
+    int32_t systemId = 0;
+    Hash128 instanceHash;
+};
+
+struct EnlightenSceneMapping
+{
+    dynamic_array<EnlightenRendererInformation> m_Renderers;
+};
+
+// The lightmap data that copies of the settings share until one of them
+// changes it (then it takes a copy of its own).
+class SharedLightmapSettingsData : public SharedObject<SharedLightmapSettingsData, false>
+{
+public:
+    explicit SharedLightmapSettingsData(MemLabel label);
+    // A copy of other under label, with a count of 1.
+    SharedLightmapSettingsData(MemLabel label, const SharedLightmapSettingsData& other);
+
+    // Not stored: set from the stored mode when the data is prepared.
+    int32_t secondLightmapsMode = 1;
+    int32_t m_LightmapsMode = 1;
+    dynamic_array<PPtr<Texture2D>> lightmapTextures;
+    dynamic_array<Vector4f> lightmapDecodeValues;
+};
+
 class LightmapSettings : public LevelGameManager
 {
     DOROD_DECLARE_OBJECT(LightmapSettings, LevelGameManager)
@@ -51,6 +85,7 @@ public:
     // Constructed by the class factory (or a subclass) under label; not
     // registered. Main thread, or the loading thread for mode 1.
     LightmapSettings(MemLabel label, ObjectCreationMode mode);
+    ~LightmapSettings() override;
 
     void Reset() override;
     // A lightmaps mode other than 0 (non-directional) or 1 (directional)
@@ -68,14 +103,31 @@ public:
     // exist now), kept in this object until the next call.
     LightmapRenderData BuildRenderData();
 
-private:
+    // Copy-on-write: a shared record is copied (count 1) before a change.
+    void UnshareData();
+    // A further holder of the shared data (a copy of these settings).
+    SharedLightmapSettingsData* AcquireSharedData();
+    const SharedLightmapSettingsData* GetSharedData() const { return m_SharedData; }
+    SharedLightmapSettingsData* GetSharedDataForChange();
+
+    // The closing step of every transfer: a second lightmaps mode of 2 is
+    // turned back into 1 with baked lightmaps on and realtime ones off.
+    void FixUpLightmapsMode();
+
+    // A reference remapper sees each renderer of the scene mapping, the
+    // light probes, then each lightmap's three textures; one that writes
+    // back first takes the shared data for this object alone.
+    EnlightenSceneMapping m_EnlightenSceneMapping;
     PPtr<LightProbes> m_LightProbes;
     dynamic_array<LightmapData> m_Lightmaps;
-    int32_t m_LightmapsMode;
     GISettings m_GISettings;
+
+private:
+    int32_t m_LightmapsMode;
     int32_t m_RuntimeCPUUsage;
     bool m_UseShadowmask;
     dynamic_array<LightmapEntry> m_RenderEntries;
+    SharedLightmapSettingsData* m_SharedData;
 };
 
 // The lightmap settings of the current scene (game-manager entry 26), or

@@ -2,11 +2,14 @@
 
 #include "Runtime/Allocator/MemLabel.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringFormat.h"
+#include "Platform/Tessellator/Tessellator.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 namespace
 {
@@ -823,4 +826,119 @@ TracedOutline OutlineTracer::GetOutline(size_t index) const
     TracedOutline copy = m_Outlines[index];
     RemoveCollinearVertices(copy.vertices);
     return copy;
+}
+
+namespace
+{
+// Output vertices closer than this in both coordinates are one vertex.
+constexpr float kTriangulateMergeDistance = 0.00001f;
+
+// Finds, for each new point, the first output vertex within the merge
+// distance in both coordinates, through a grid of cells the size of that
+// distance (a match lies in one of the 3 x 3 cells around the point).
+class TriangulationVertexMerger
+{
+public:
+    explicit TriangulationVertexMerger(dynamic_array<Vector2f>& out) : m_Out(out) {}
+
+    // The index of the vertex at (x, y); false when a new one would pass
+    // the limit.
+    bool Index(float x, float y, uint32_t& index)
+    {
+        const int64_t cx = Cell(x), cy = Cell(y);
+        uint32_t best = UINT32_MAX;
+        for (int64_t dy = -1; dy <= 1; ++dy)
+            for (int64_t dx = -1; dx <= 1; ++dx)
+            {
+                const auto found = m_Cells.find(Key(cx + dx, cy + dy));
+                if (found == m_Cells.end())
+                    continue;
+                for (uint32_t i = found->second; i != UINT32_MAX; i = m_Next[i])
+                {
+                    if (i < best && std::fabs(m_Out[i].x - x) <= kTriangulateMergeDistance &&
+                        std::fabs(m_Out[i].y - y) <= kTriangulateMergeDistance)
+                        best = i;
+                }
+            }
+        if (best != UINT32_MAX)
+        {
+            index = best;
+            return true;
+        }
+        if (m_Out.size() >= kMaxTriangulatedVertices)
+            return false;
+        index = uint32_t(m_Out.size());
+        m_Out.push_back(Vector2f(x, y));
+        auto [slot, inserted] = m_Cells.emplace(Key(cx, cy), index);
+        m_Next.push_back(inserted ? UINT32_MAX : slot->second);
+        slot->second = index;
+        return true;
+    }
+
+private:
+    static int64_t Cell(float v) { return int64_t(std::floor(double(v) / double(kTriangulateMergeDistance))); }
+    static uint64_t Key(int64_t x, int64_t y) { return (uint64_t(x) * 0x9E3779B97F4A7C15ull) ^ uint64_t(y); }
+
+    dynamic_array<Vector2f>& m_Out;
+    std::unordered_map<uint64_t, uint32_t> m_Cells;
+    std::vector<uint32_t> m_Next;
+};
+} // namespace
+
+void OutlineTracer::Triangulate(dynamic_array<Vector2f>& vertices, dynamic_array<uint16_t>& indices,
+                                bool snapToWhole) const
+{
+    if (m_Outlines.empty())
+        return;
+    vertices.clear();
+    indices.clear();
+
+    tess::Tessellator tessellator;
+    tessellator.SetMergeTolerance(kTriangulateMergeDistance);
+    std::vector<float> contour;
+    for (const TracedOutline& outline : m_Outlines)
+    {
+        std::vector<OutlineVertex> copy = outline.vertices;
+        RemoveCollinearVertices(copy);
+        if (copy.empty())
+            continue;
+        contour.clear();
+        for (const OutlineVertex& v : copy)
+        {
+            contour.push_back(v.x);
+            contour.push_back(v.y);
+        }
+        tessellator.AddContour(contour.data(), copy.size());
+    }
+    if (tessellator.Tessellate() != tess::TessResult::kOk)
+    {
+        LogString("Outline triangulation failed: the outlines are too complex or not finite", __FILE__, __LINE__,
+                  kLogModeError);
+        return;
+    }
+
+    const std::vector<float>& points = tessellator.GetVertices();
+    const std::vector<uint32_t>& elements = tessellator.GetElements();
+    TriangulationVertexMerger merger(vertices);
+    indices.reserve(elements.size());
+    for (size_t i = 0; i < elements.size(); ++i)
+    {
+        const uint32_t e = elements[i];
+        uint32_t index = 0;
+        if (!merger.Index(points[size_t(e) * 2], points[size_t(e) * 2 + 1], index))
+        {
+            LogString(Format("Outline triangulation needs more than %d vertices", int(kMaxTriangulatedVertices)).c_str(),
+                      __FILE__, __LINE__, kLogModeError);
+            vertices.clear();
+            indices.clear();
+            return;
+        }
+        indices.push_back(uint16_t(index));
+    }
+    if (snapToWhole)
+        for (Vector2f& v : vertices)
+        {
+            v.x = std::floor(v.x + 0.5f);
+            v.y = std::floor(v.y + 0.5f);
+        }
 }

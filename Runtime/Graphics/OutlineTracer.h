@@ -6,10 +6,13 @@
 // and y from one row to the next.
 #pragma once
 
+#include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/DynamicBitset.h"
+#include "Runtime/Utilities/Math/Vector2f.h"
 #include "Runtime/Utilities/Math/Rectf.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // A bit per pixel corner of an image: (width + 1) x (height + 1) corners.
@@ -134,7 +137,18 @@ public:
     // outline for an index out of range.
     TracedOutline GetOutline(size_t index) const;
 
+    // All outlines (without their collinear vertices) cut into triangles of
+    // the non-zero winding region: holes stay empty, overlaps are covered
+    // once. Vertices closer than 0.00001 in both coordinates are one output
+    // vertex; triangles are counter-clockwise with y up. snapToWhole rounds
+    // every output vertex to whole numbers. Without an outline the outputs
+    // are left as they are; on failure (more than 65,536 vertices, or the
+    // tessellator gives up) both are empty and an error is logged.
+    void Triangulate(dynamic_array<Vector2f>& vertices, dynamic_array<uint16_t>& indices, bool snapToWhole) const;
+
     const std::vector<TracedOutline>& GetOutlines() const { return m_Outlines; }
+    // Replaces the outlines (for callers that bring their own).
+    void SetOutlines(std::vector<TracedOutline> outlines) { m_Outlines = std::move(outlines); }
 
     // Builds both grids for TraceNextPath alone (Trace does it itself).
     bool BuildGrids(const uint8_t* pixels, int32_t width, int32_t height, uint32_t alphaThreshold, int32_t dilation);
@@ -148,6 +162,9 @@ private:
     CornerGrid m_Working;
     size_t m_SearchFrom = 0;
 };
+
+// The most vertices a triangulation may have: its indices are 16-bit.
+constexpr size_t kMaxTriangulatedVertices = 65536;
 
 // The largest image side the tracer takes (the largest texture side).
 constexpr int32_t kMaxOutlineImageSize = 16384;

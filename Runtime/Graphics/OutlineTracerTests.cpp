@@ -2,9 +2,12 @@
 // traced paths), and properties on random images against brute force: the
 // winding of every opaque pixel centre, the distance of outline points from
 // the opaque pixels, the orientation of outer outlines and holes, and the
-// area of hole-free blobs by Pick's theorem on their corners.
+// area of hole-free blobs by Pick's theorem on their corners. Triangulation:
+// the covered area against Clipper's non-zero union of the outlines, the
+// winding at every triangle's centroid, shared and merged vertices.
 #include "Runtime/Graphics/OutlineTracer.h"
 
+#include "Platform/Tessellator/Testing/ClipperUnionArea.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +16,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -402,5 +406,126 @@ TEST(OutlineSimplifyTest, AutomaticReductionAndOutlineCopies)
     RemoveCollinearVertices(cleaned);
     EXPECT_EQ(copy.vertices.size(), cleaned.size());
     EXPECT_TRUE(tracer.GetOutline(2).vertices.empty());
+}
+// Area of Clipper's non-zero union of the outlines (whole coordinates).
+double TracerClipperUnionArea(const std::vector<TracedOutline>& outlines)
+{
+    std::vector<std::vector<OutlineVertex>> contours;
+    for (const TracedOutline& o : outlines)
+        contours.emplace_back(o.vertices.begin(), o.vertices.end());
+    return ClipperNonZeroUnionArea(contours, [](const OutlineVertex& v) { return std::make_pair(double(v.x), double(v.y)); });
+}
+
+TEST(OutlineTriangulateTest, TracedImagesCoverTheirNonZeroRegion)
+{
+    std::mt19937 random(4321);
+    for (int round = 0; round < 40; ++round)
+    {
+        // Rings and blobs: discs with smaller discs cut out of them.
+        const int32_t w = 8 + int32_t(random() % 40), h = 8 + int32_t(random() % 40);
+        std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4, 0);
+        for (int d = 0; d < 1 + int(random() % 4); ++d)
+        {
+            const double cx = random() % w, cy = random() % h, radius = 3.0 + (random() % 120) / 10.0;
+            const double hole = d % 2 == 0 ? radius * 0.5 : 0.0;
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = 0; x < w; ++x)
+                {
+                    const double r2 = (x + 0.5 - cx) * (x + 0.5 - cx) + (y + 0.5 - cy) * (y + 0.5 - cy);
+                    if (r2 <= radius * radius && r2 > hole * hole)
+                        pixels[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] = 255;
+                }
+        }
+        OutlineTracer tracer;
+        tracer.Trace(pixels.data(), w, h, 0, true, int32_t(random() % 2), round % 2 == 0 ? -1.0f : 0.3f, 1.0f);
+        dynamic_array<Vector2f> vertices;
+        dynamic_array<uint16_t> indices;
+        // Unsnapped: the crossings of overlapping outlines keep their place.
+        tracer.Triangulate(vertices, indices, false);
+        if (tracer.GetOutlines().empty())
+            continue;
+        ASSERT_EQ(indices.size() % 3, 0u);
+        double area = 0.0;
+        for (size_t i = 0; i < indices.size(); i += 3)
+        {
+            const Vector2f &a = vertices[indices[i]], &b = vertices[indices[i + 1]], &c = vertices[indices[i + 2]];
+            const double t = 0.5 * ((double(b.x) - a.x) * (double(c.y) - a.y) - (double(c.x) - a.x) * (double(b.y) - a.y));
+            EXPECT_GE(t, 0.0) << "round " << round;
+            area += t;
+            if (t <= 1e-6)
+                continue;
+            int winding = 0;
+            for (const TracedOutline& o : tracer.GetOutlines())
+                winding += TracerWinding(o.vertices, (a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0);
+            EXPECT_NE(winding, 0) << "round " << round << ": a triangle outside the outlines or in a hole";
+        }
+        EXPECT_NEAR(area, TracerClipperUnionArea(tracer.GetOutlines()), 1e-3) << "round " << round;
+        // Vertices closer than the merge distance are one.
+        for (size_t i = 0; i < vertices.size(); ++i)
+            for (size_t j = i + 1; j < vertices.size(); ++j)
+                EXPECT_FALSE(vertices[i].x == vertices[j].x && vertices[i].y == vertices[j].y) << "round " << round;
+    }
+}
+
+TEST(OutlineTriangulateTest, SharedVerticesEmptyTracerAndSnapping)
+{
+    dynamic_array<Vector2f> vertices;
+    dynamic_array<uint16_t> indices;
+    // No outline: the outputs keep what they hold.
+    vertices.push_back(Vector2f(7, 7));
+    indices.push_back(3);
+    OutlineTracer tracer;
+    tracer.Triangulate(vertices, indices, true);
+    ASSERT_EQ(vertices.size(), 1u);
+    ASSERT_EQ(indices.size(), 1u);
+    EXPECT_EQ(indices[0], 3);
+
+    // Two squares meeting at (2, 2), one within the merge distance of it:
+    // seven vertices, the corner used by both.
+    std::vector<TracedOutline> outlines;
+    outlines.push_back(TracerTestOutline({{0, 0}, {2, 0}, {2, 2}, {0, 2}}, 8, 8));
+    outlines.push_back(TracerTestOutline({{2.000005f, 2.000005f}, {4, 2}, {4, 4}, {2, 4}}, 8, 8));
+    tracer.SetOutlines(outlines);
+    tracer.Triangulate(vertices, indices, false);
+    EXPECT_EQ(vertices.size(), 7u);
+    size_t corners = 0;
+    for (const Vector2f& v : vertices)
+        corners += std::fabs(v.x - 2.0f) <= 0.00001f && std::fabs(v.y - 2.0f) <= 0.00001f ? 1 : 0;
+    EXPECT_EQ(corners, 1u);
+    EXPECT_EQ(indices.size(), 12u);
+
+    // Snapping rounds the output to whole numbers.
+    outlines.clear();
+    outlines.push_back(TracerTestOutline({{0.2f, 0.3f}, {3.6f, 0.3f}, {3.6f, 2.7f}}, 8, 8));
+    tracer.SetOutlines(outlines);
+    tracer.Triangulate(vertices, indices, true);
+    ASSERT_EQ(vertices.size(), 3u);
+    for (const Vector2f& v : vertices)
+    {
+        EXPECT_EQ(v.x, std::floor(v.x));
+        EXPECT_EQ(v.y, std::floor(v.y));
+    }
+}
+
+TEST(OutlineTriangulateTest, MoreVerticesThanIndicesReachFail)
+{
+    // A comb of 70,000 teeth: more vertices than 16-bit indices address.
+    std::vector<std::pair<float, float>> comb;
+    for (int i = 0; i < 70000; ++i)
+        comb.emplace_back(float(i), float(i % 2));
+    comb.emplace_back(69999.0f, -10.0f);
+    comb.emplace_back(0.0f, -10.0f);
+    std::vector<TracedOutline> outlines;
+    outlines.push_back(TracerTestOutline(comb, 70000, 20));
+    OutlineTracer tracer;
+    tracer.SetOutlines(outlines);
+    dynamic_array<Vector2f> vertices;
+    dynamic_array<uint16_t> indices;
+    vertices.push_back(Vector2f(1, 1));
+    LogCapture log;
+    tracer.Triangulate(vertices, indices, false);
+    EXPECT_TRUE(vertices.empty());
+    EXPECT_TRUE(indices.empty());
+    EXPECT_EQ(log.Count(LogType_Error, "Outline triangulation needs more than 65536 vertices"), 1u);
 }
 } // namespace

@@ -244,6 +244,19 @@ bool GenerateSlicedSpriteMesh(JobGroupHandle& handle, MeshSharedData* mesh, cons
     return true;
 }
 
+void ComputeSliceCellTiles(const SliceCell& cell, int32_t drawMode, bool adaptive, float threshold, double& tilesX,
+                           double& tilesY, Vector2f& tileSize)
+{
+    tilesX = tilesY = 1.0;
+    tileSize = cell.targetSize;
+    if (drawMode != 2)
+        return;
+    tilesX = SlicedSpriteTilesOnAxis(cell.targetSize.x, cell.sourceSize.x, threshold, 2, adaptive);
+    tilesY = SlicedSpriteTilesOnAxis(cell.targetSize.y, cell.sourceSize.y, threshold, 2, adaptive);
+    tileSize = adaptive ? Vector2f(float(cell.targetSize.x / tilesX), float(cell.targetSize.y / tilesY))
+                        : cell.sourceSize;
+}
+
 void SlicedSpriteMeshJob(void* userData)
 {
     SpriteTilingJobData* data = static_cast<SpriteTilingJobData*>(userData);
@@ -262,17 +275,9 @@ void SlicedSpriteMeshJob(void* userData)
     for (int32_t c = 0; c < data->cellCount && position != nullptr && texcoord != nullptr; ++c)
     {
         const SliceCell& cell = data->cells[c];
-        Vector2f tileSize = cell.targetSize;
+        Vector2f tileSize;
         double tilesX = 1.0, tilesY = 1.0;
-        if (data->drawMode == 2)
-        {
-            tilesX = SlicedSpriteTilesOnAxis(cell.targetSize.x, cell.sourceSize.x, data->adaptiveThreshold, 2,
-                                             data->adaptive);
-            tilesY = SlicedSpriteTilesOnAxis(cell.targetSize.y, cell.sourceSize.y, data->adaptiveThreshold, 2,
-                                             data->adaptive);
-            tileSize = data->adaptive ? Vector2f(float(cell.targetSize.x / tilesX), float(cell.targetSize.y / tilesY))
-                                      : cell.sourceSize;
-        }
+        ComputeSliceCellTiles(cell, data->drawMode, data->adaptive, data->adaptiveThreshold, tilesX, tilesY, tileSize);
         const double quads = SlicedSpriteQuadsOnAxis(tilesX) * SlicedSpriteQuadsOnAxis(tilesY);
         if (double(k) + 4.0 * quads > double(vertexCapacity) || double(i) + 6.0 * quads > double(indexCapacity))
         {

@@ -61,6 +61,12 @@ void CountSlicedSpriteGeometry(float threshold, int32_t drawMode, bool adaptive,
 bool GenerateSlicedSpriteMesh(JobGroupHandle& handle, MeshSharedData* mesh, const Vector2f& size, int32_t drawMode,
                               bool adaptive, const Sprite& sprite, float adaptiveThreshold);
 
+// The tiles of one cell: their count on each axis (fractional for
+// continuous tiling, whole for adaptive tiling, 1 for slicing) and the size
+// of a whole tile.
+void ComputeSliceCellTiles(const SliceCell& cell, int32_t drawMode, bool adaptive, float threshold, double& tilesX,
+                           double& tilesY, Vector2f& tileSize);
+
 // The job: writes the geometry, releases the mesh reference, frees data.
 void SlicedSpriteMeshJob(void* data);
 

@@ -17,6 +17,7 @@
 #include "Runtime/Graphics/SpriteRenderData.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Testing/GraphicsObjectsTest.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Threads/ThreadSharedObject.h"
@@ -53,33 +54,9 @@ Vector2f SlicedTestUV(const MeshSharedData& mesh, uint32_t i)
 const Vector4f kSlicedTestBorder(0.25f, 0.25f, 0.25f, 0.25f);
 const Vector2f kSlicedTestSpriteSize(1.0f, 1.0f);
 
-class SlicedSpriteMeshTest : public testing::Test
+class SlicedSpriteMeshTest : public GraphicsObjectsTest
 {
 protected:
-    SlicedSpriteMeshTest() : recording(null)
-    {
-        StartEngineClassesForTests();
-        SetGfxDevice(&recording);
-        SetRealGfxDevice(&recording);
-    }
-    ~SlicedSpriteMeshTest() override
-    {
-        for (auto it = created.rbegin(); it != created.rend(); ++it)
-            if (Object* object = FindObjectInRegistry(*it))
-                DestroyObjectHighLevel(object);
-        SetRealGfxDevice(nullptr);
-        SetGfxDevice(nullptr);
-    }
-
-    template<class T>
-    T* Produce()
-    {
-        Object* object =
-            Object::Produce(TypeOf<T>(), TypeOf<T>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault);
-        created.push_back(object->GetInstanceID());
-        return static_cast<T*>(object);
-    }
-
     // The whole of a 100 x 100 texture as a sprite at 100 pixels per unit.
     Sprite* NewSlicedSprite(const Vector4f& borderPixels)
     {
@@ -107,10 +84,6 @@ protected:
         WaitForJobGroup(handle);
         return mesh;
     }
-
-    GfxDeviceNull null;
-    GfxDeviceRecording recording;
-    std::vector<InstanceID> created;
 };
 
 TEST(SlicedSpriteGridTest, NineCellsAtFourByTwo)

@@ -3,12 +3,16 @@
 #include "Runtime/Allocator/FreeIndexList.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/Graphics/MeshSharedData.h"
 #include "Runtime/Graphics/SpriteAtlasHooks.h"
+#include "Runtime/Graphics/SpriteOutlineGeneration.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TransferFunctions/TransferGUIDAndHash128.h"
 #include "Runtime/Utilities/Log.h"
+
+#include <algorithm>
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -180,7 +184,7 @@ void Sprite::Initialize(Texture2D* texture, const Rectf& rect, const Vector2f& p
     if (isPolygon || tight)
     {
         Rectf traced(0.0f, 0.0f, 0.0f, 0.0f);
-        m_RD.GenerateTracedMesh(m_Rect, m_Offset, extrude, traced, isPolygon, m_PixelsToUnits, detail);
+        m_RD.GenerateTracedMesh(m_Rect, m_Offset, extrude, traced, isPolygon, m_PixelsToUnits, detail, texture);
         m_RD.textureRect = Rectf(traced.x + m_Rect.x, traced.y + m_Rect.y, traced.width, traced.height);
         m_RD.settingsRaw |= kSpriteSettingMeshTypeTight;
     }
@@ -193,9 +197,43 @@ void Sprite::Initialize(Texture2D* texture, const Rectf& rect, const Vector2f& p
     }
     m_RD.textureRectOffset = Vector2f(m_RD.textureRect.x - m_Rect.x, m_RD.textureRect.y - m_Rect.y);
 
-    // Outlines are traced from the pixels; no tracer exists yet, so the
-    // sprite has none (colliders then use their own primitive shapes).
     m_PhysicsShape.clear();
+    if (pixelsInMemory || isPolygon)
+        GeneratePhysicsShape(200, 1, m_PhysicsShape, 0, 0.25f, texture);
+}
+
+void Sprite::GeneratePhysicsShape(int32_t alphaTolerance, int32_t holeDetection,
+                                  std::vector<dynamic_array<Vector2f>>& out, int32_t extrude, float detail) const
+{
+    GeneratePhysicsShape(alphaTolerance, holeDetection, out, extrude, detail, nullptr);
+}
+
+void Sprite::GeneratePhysicsShape(int32_t alphaTolerance, int32_t holeDetection,
+                                  std::vector<dynamic_array<Vector2f>>& out, int32_t extrude, float detail,
+                                  const Texture2D* texture) const
+{
+    if (m_IsPolygon)
+    {
+        // The boundary of the sprite's own mesh, already in units.
+        const MeshSharedData* mesh = m_RD.GetMesh();
+        if (mesh == nullptr)
+            return;
+        const VertexData& data = mesh->GetVertexData();
+        uint32_t stride = 0;
+        const uint8_t* positions = data.GetChannelDataAndStride(kShaderChannelPosition, 0, stride);
+        GenerateOutlineFromMeshEdges(mesh->indices.data(), mesh->indices.size(), positions, stride,
+                                     data.GetVertexCount(), out);
+        return;
+    }
+    SpriteOutlineSettings settings{m_Rect, m_Offset, uint32_t(std::max(alphaTolerance, 0)), holeDetection != 0,
+                                   uint32_t(std::max(extrude, 0)), false, m_PixelsToUnits, detail};
+    SpriteOutlineOutputs outputs;
+    outputs.outlines = &out;
+    GenerateSpriteOutlines(texture != nullptr ? texture : m_RD.GetTexture(), settings, outputs);
+    const float scale = 1.0f / m_PixelsToUnits;
+    for (dynamic_array<Vector2f>& path : out)
+        for (Vector2f& p : path)
+            p = Vector2f(p.x * scale, p.y * scale);
 }
 
 namespace

@@ -158,8 +158,7 @@ public:
     bool PrepareRenderData(bool upload);
 
     // Binds to an atlas (asking the atlas manager with search set) and takes
-    // the atlas's texture mapping. No atlas manager exists yet, so only an
-    // atlas set through SetSpriteAtlas is ever bound.
+    // the atlas's texture mapping.
     void ApplyAtlasRenderData(bool search);
     // Called by the atlas manager for each waiting sprite when an atlas with
     // one of its tags registers; the users are told.
@@ -205,6 +204,15 @@ public:
     uint32_t GetExtrude() const { return m_Extrude; }
     bool IsPolygon() const { return m_IsPolygon; }
     const std::vector<dynamic_array<Vector2f>>& GetPhysicsShape() const { return m_PhysicsShape; }
+    // Physics outlines in units relative to the pivot: a polygon sprite's
+    // mesh boundary (one path per loop), else traced from the pixels under
+    // the rect with the alpha tolerance, hole detection, extrude and detail.
+    // Without readable pixels out stays as it is.
+    void GeneratePhysicsShape(int32_t alphaTolerance, int32_t holeDetection, std::vector<dynamic_array<Vector2f>>& out,
+                              int32_t extrude, float detail) const;
+    // The same from the given texture (null: the render data's).
+    void GeneratePhysicsShape(int32_t alphaTolerance, int32_t holeDetection, std::vector<dynamic_array<Vector2f>>& out,
+                              int32_t extrude, float detail, const Texture2D* texture) const;
 
 private:
     // Sends one of the two user notifications to every user in list order;

@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/MeshVertexFormat.h"
+#include "Runtime/Graphics/SpriteOutlineGeneration.h"
 #include "Runtime/Graphics/SubMeshTransfer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/VertexDataTransfer.h"
@@ -222,18 +223,29 @@ void SpriteRenderData::GenerateQuadMesh(const Rectf& rect, const Vector2f& offse
 }
 
 void SpriteRenderData::GenerateTracedMesh(const Rectf& rect, const Vector2f& offset, uint32_t extrude,
-                                          Rectf& outBounds, bool polygon, float pixelsPerUnit, float detail)
+                                          Rectf& outBounds, bool polygon, float pixelsPerUnit, float detail,
+                                          const Texture2D* texture)
 {
-    (void)extrude;
-    (void)polygon;
-    (void)detail;
-    // Nothing is traced (no outline tracer yet), so the index buffer stays
-    // below 2 bytes and the quad stands in; the traced area is the rect.
+    // Without a texture or a rect inside it nothing is traced: the traced
+    // area is then the rect.
     outBounds = Rectf(0.0f, 0.0f, rect.width, rect.height);
     if (MakeMeshUnique())
+    {
+        // Indices left from an earlier mesh would hide a failed trace.
         m_Mesh->indices.clear();
+        SpriteOutlineSettings settings{rect, offset, 0, true, extrude, polygon, pixelsPerUnit, detail};
+        SpriteOutlineOutputs outputs;
+        outputs.mesh = m_Mesh;
+        outputs.bounds = &outBounds;
+        outputs.uvTransform = &uvTransform;
+        GenerateSpriteOutlines(texture != nullptr ? texture : GetTexture(), settings, outputs);
+    }
     if (m_Mesh == nullptr || m_Mesh->indices.size() * 2 < 2)
+    {
+        if (m_Mesh != nullptr)
+            m_Mesh->subMeshes.clear();
         GenerateQuadMesh(rect, offset, pixelsPerUnit);
+    }
     SetDirty();
 }
 

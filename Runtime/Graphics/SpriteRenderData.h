@@ -80,11 +80,14 @@ public:
     // (pixels from the rect's centre) at pixelsPerUnit; sets uvTransform and
     // both flags. The mesh ends with exactly the quad's sub-mesh.
     void GenerateQuadMesh(const Rectf& rect, const Vector2f& offset, float pixelsPerUnit);
-    // The traced outline mesh. No outline tracer is part of the engine yet,
-    // so nothing is ever traced and the quad is built instead; outBounds is
-    // the traced area (the whole rect, from its lower-left corner).
+    // The tight mesh traced from the texture's alpha under rect; the quad
+    // when nothing is traced (no texture, a rect outside it, unreadable
+    // pixels, no opaque pixel). outBounds is the traced area in pixels from
+    // the area's lower-left corner (the whole rect when nothing is traced).
+    // texture, when given, is the record's texture as its owner holds it
+    // (one that the registry may not resolve yet, as in a data builder).
     void GenerateTracedMesh(const Rectf& rect, const Vector2f& offset, uint32_t extrude, Rectf& outBounds,
-                            bool polygon, float pixelsPerUnit, float detail);
+                            bool polygon, float pixelsPerUnit, float detail, const Texture2D* texture = nullptr);
     // Regenerates the texture coordinates when the UV flag is set or force
     // is; nothing when the texture does not resolve (or has no device size
     // yet, which would give infinite coordinates: the flag then stays set).

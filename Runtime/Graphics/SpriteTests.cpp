@@ -35,6 +35,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Graphics/Testing/GraphicsObjectsTest.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -73,33 +74,10 @@ Vector2f UV(const MeshSharedData& mesh, uint32_t i)
     return v;
 }
 
-class SpriteTest : public testing::Test
+class SpriteTest : public GraphicsObjectsTest
 {
 protected:
-    SpriteTest() : recording(null)
-    {
-        StartEngineClassesForTests();
-        SetGfxDevice(&recording);
-        SetRealGfxDevice(&recording);
-    }
-    ~SpriteTest() override
-    {
-        SetSpriteAtlasHooks(nullptr);
-        for (auto it = created.rbegin(); it != created.rend(); ++it)
-            if (Object* object = FindObjectInRegistry(*it))
-                DestroyObjectHighLevel(object);
-        SetRealGfxDevice(nullptr);
-        SetGfxDevice(nullptr);
-    }
-
-    template<class T>
-    T* Produce()
-    {
-        Object* object =
-            Object::Produce(TypeOf<T>(), TypeOf<T>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault);
-        created.push_back(object->GetInstanceID());
-        return static_cast<T*>(object);
-    }
+    ~SpriteTest() override { SetSpriteAtlasHooks(nullptr); }
 
     // A 128 x 64 texture, its pixels in memory.
     Texture2D* NewTexture()
@@ -139,10 +117,6 @@ protected:
                 ++count;
         return count;
     }
-
-    GfxDeviceNull null;
-    GfxDeviceRecording recording;
-    std::vector<InstanceID> created;
 };
 
 TEST_F(SpriteTest, QuadOfA64By32RectangleAt32PixelsPerUnit)
@@ -248,7 +222,11 @@ TEST_F(SpriteTest, TightTypeOnSmallRectangleIsTheQuadWithTheTightBit)
     EXPECT_NE(sprite->GetRenderData().settingsRaw & kSpriteSettingMeshTypeTight, 0u);
     EXPECT_EQ(sprite->GetRenderData().GetMesh()->GetVertexCount(), 4u);
     EXPECT_EQ(sprite->GetRenderData().textureRect, Rectf(0, 0, 16, 16));
-    EXPECT_TRUE(sprite->GetPhysicsShape().empty());
+    // The physics shape is traced from the pixels all the same (opaque
+    // ones: the rect's outline), in units about the pivot.
+    ASSERT_EQ(sprite->GetPhysicsShape().size(), 1u);
+    for (const Vector2f& p : sprite->GetPhysicsShape()[0])
+        EXPECT_TRUE(std::fabs(p.x) <= 0.5f && std::fabs(p.y) <= 0.5f) << p.x << ", " << p.y;
 }
 
 TEST_F(SpriteTest, UploadNamesTheBuffersAndIsReadyAfterwards)

@@ -46,6 +46,11 @@ ColorRGBA32 PixelColorToRGBA32(const ColorRGBAf& color);
 // The shared-exponent packing of RGB9e5: channels clamped to [0, 65408]
 // (negative and NaN give 0), 9 bits each and a 5-bit exponent.
 uint32_t EncodeRGB9e5(float r, float g, float b);
+// The same, under the name the texture conversion's callers use.
+inline void FloatRGBToRGB9E5(float r, float g, float b, uint32_t& out)
+{
+    out = EncodeRGB9e5(r, g, b);
+}
 
 // Single-pixel codecs. pixel points at one pixel of format. The encoders
 // write nothing and the decoders return white (255 or 1 in every channel)

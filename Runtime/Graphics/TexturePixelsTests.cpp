@@ -286,6 +286,21 @@ TEST(TexturePixels, RGB9e5Encoding)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, EncodeRGB9e5(c.r, c.g, c.b)) << c.r << " " << c.g << " " << c.b;
+    // Words worked out by hand from the layout (9-bit mantissas, exponent
+    // bias 15).
+    const Case words[] = {
+        {0, 0, 0, 0x00000000u},          {1, 1, 1, 0x84020100u},
+        {1, 0, 0, 0x80000100u},          {0.5f, 0.25f, 0.125f, 0x79010100u},
+        {65408, 65408, 65408, 0xFFFFFFFFu}, {1e9f, 0, 0, 0xF80001FFu},
+        {-1, 2, NAN, 0x88020000u},       {1.999f, 0, 0, 0x88000100u},
+        {INFINITY, 0, 0, 0xF80001FFu},
+    };
+    for (const Case& c : words)
+    {
+        uint32_t word = 0xDEADBEEFu;
+        FloatRGBToRGB9E5(c.r, c.g, c.b, word);
+        EXPECT_EQ(c.expected, word) << c.r << " " << c.g << " " << c.b;
+    }
     const uint32_t tiny = EncodeRGB9e5(1e-30f, 0, 0);
     EXPECT_EQ(0u, tiny >> 27);  // the exponent stops at -16
     // Encode and decode agree through the pixel routines.

@@ -3,6 +3,7 @@
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/InternalCallsMarshalling.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
 
 #include <cstdint>
 
@@ -66,10 +67,12 @@ ScriptingObjectPtr PlayableHandle_CUSTOM_INTERNAL_CALL_GetPlayableTypeOf(void* h
     return s_PlayableQueries.getPlayableType(value.node, value.version);
 }
 
-// Nothing waits for an atlas while the player has no late-bound atlases.
+void (*s_SpriteAtlasRegisterHandler)(InstanceID) = nullptr;
+
 void SpriteAtlasManager_CUSTOM_Register(ScriptingObjectPtr spriteAtlas)
 {
-    (void)spriteAtlas;
+    if (s_SpriteAtlasRegisterHandler != nullptr)
+        s_SpriteAtlasRegisterHandler(GetInstanceIDFromScriptingWrapper(spriteAtlas));
 }
 
 #define DOROD_ENTRY(NAME, FUNCTION) {NAME, reinterpret_cast<const void*>(&FUNCTION)}
@@ -82,6 +85,11 @@ const ScriptingInternalCallEntry s_PendingSubsystemBindingsEntries[] = {
 };
 #undef DOROD_ENTRY
 } // namespace
+
+void SetSpriteAtlasRegisterHandler(void (*handler)(InstanceID atlas))
+{
+    s_SpriteAtlasRegisterHandler = handler;
+}
 
 void SetPlayableHandleQueries(const PlayableHandleQueries* queries)
 {

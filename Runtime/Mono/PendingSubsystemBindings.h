@@ -1,11 +1,11 @@
 // The natives of script-facing classes whose engine subsystems do not exist
 // yet in the player: playable handles (they ask the playable graphs through
 // the queries below; until those are installed no handle is valid) and the
-// sprite-atlas manager's registration (there are no late-bound atlases to
-// hand out). They keep their names and checks, so that scripts get the
+// sprite-atlas manager's registration (handed to the manager's handler). They keep their names and checks, so that scripts get the
 // answers and exceptions they will get later.
 #pragma once
 
+#include "Runtime/BaseClasses/InstanceID.h"
 #include "Runtime/Mono/ScriptingTypes.h"
 
 #include <cstdint>
@@ -21,6 +21,12 @@ struct PlayableHandleQueries
     ScriptingObjectPtr (*getPlayableType)(void* node, uint32_t version) = nullptr;
 };
 void SetPlayableHandleQueries(const PlayableHandleQueries* queries);
+
+// Where "DorodEngine.U2D.SpriteAtlasManager::Register" hands the atlas's
+// instance ID (0 for a null or destroyed wrapper): the sprite atlas manager
+// installs it when it starts; unfilled (or null), the call does nothing.
+// Main thread.
+void SetSpriteAtlasRegisterHandler(void (*handler)(InstanceID atlas));
 
 // Registers each of them once under its internal-call name. Main thread,
 // while the scripting runtime starts (RegisterAllInternalCalls).

@@ -47,13 +47,21 @@ public:
         m_ScriptingObjectSize = size;
     }
 
-    // The object's root node "Base" of its class, around its fields.
+    // The object's root node "Base", around its fields. The root is typed by
+    // the class whose Transfer runs (its own record when it has one), not by
+    // the object's runtime class: a GUILayer, which keeps Behaviour's
+    // transfer, gives a root typed "Behaviour".
     template<class T>
     void TransferRoot(T& object)
     {
         if (m_ObjectPtr == nullptr)
             SetObject(&object, sizeof(T));
-        BeginTransfer("Base", object.GetType()->className, &object, kNoTransferFlags);
+        const char* typeName = nullptr;
+        if constexpr (requires { T::s_TypeRecord.className; })
+            typeName = T::s_TypeRecord.className;
+        else
+            typeName = object.GetType()->className;
+        BeginTransfer("Base", typeName, &object, kNoTransferFlags);
         object.Transfer(*this);
         EndTransfer();
     }

@@ -2,7 +2,8 @@
 // give the width and height (1 .. 64), the alpha threshold, the dilation
 // (0 .. 3), hole detection and an automatic or a fixed reduction; the rest
 // are the pixels (missing ones transparent). Every outline's bounds must lie
-// in the image and every vertex be a whole number.
+// in the image and every vertex be a whole number; the triangulation's
+// indices must name its vertices.
 #include "Tools/Fuzz/FuzzSupport.h"
 
 #include "Runtime/Graphics/OutlineTracer.h"
@@ -37,5 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (v.x != std::floor(v.x) || v.y != std::floor(v.y))
                 std::abort();
     }
+    dynamic_array<Vector2f> vertices;
+    dynamic_array<uint16_t> indices;
+    tracer.Triangulate(vertices, indices, (data[4] & 4) != 0);
+    if (indices.size() % 3 != 0)
+        std::abort();
+    for (uint16_t i : indices)
+        if (i >= vertices.size())
+            std::abort();
     return 0;
 }

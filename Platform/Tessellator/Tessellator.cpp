@@ -1,0 +1,334 @@
+#include "Platform/Tessellator/Tessellator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace tess
+{
+void Tessellator::AddContour(const float* xy, size_t count)
+{
+    if (xy == nullptr || count < 2)
+        return;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const size_t j = i + 1 == count ? 0 : i + 1;
+        const double ax = xy[i * 2], ay = xy[i * 2 + 1];
+        const double bx = xy[j * 2], by = xy[j * 2 + 1];
+        if (!(std::fabs(ax) <= kMaxCoordinate) || !(std::fabs(ay) <= kMaxCoordinate))
+        {
+            m_NonFinite = true;
+            return;
+        }
+        if (ay == by)
+        {
+            if (ax != bx)
+            {
+                m_Horizontal.push_back(ay);
+                m_Horizontal.push_back(ax);
+                m_Horizontal.push_back(by);
+                m_Horizontal.push_back(bx);
+            }
+            continue;
+        }
+        // Going up, the region lies on the edge's left: crossing it from
+        // left to right leaves it.
+        if (ay < by)
+            m_Edges.push_back(Edge{ax, ay, bx, by, -1});
+        else
+            m_Edges.push_back(Edge{bx, by, ax, ay, +1});
+    }
+}
+
+void Tessellator::Fail()
+{
+    m_Positions.clear();
+    m_OutVertices.clear();
+    m_OutElements.clear();
+}
+
+double Tessellator::XAt(const Edge& e, double y) const
+{
+    if (y <= e.ly)
+        return e.lx;
+    if (y >= e.hy)
+        return e.hx;
+    return e.lx + (y - e.ly) * (e.hx - e.lx) / (e.hy - e.ly);
+}
+
+bool Tessellator::FindCrossings(std::vector<double>& ys, size_t& work) const
+{
+    if (m_Edges.size() < 2)
+        return true;
+    // Broad phase: a grid of about one cell per edge over the edges' bounds;
+    // a pair is tested in the first cell their boxes share.
+    double minX = m_Edges[0].lx, maxX = minX, minY = m_Edges[0].ly, maxY = m_Edges[0].hy;
+    for (const Edge& e : m_Edges)
+    {
+        minX = std::min({minX, e.lx, e.hx});
+        maxX = std::max({maxX, e.lx, e.hx});
+        minY = std::min(minY, e.ly);
+        maxY = std::max(maxY, e.hy);
+    }
+    // Cells about square: columns and rows follow the bounds' aspect.
+    const double count = double(m_Edges.size()), width = maxX - minX, height = maxY - minY;
+    const double aspect = width > 0.0 && height > 0.0 ? width / height : 1.0;
+    const size_t columns = size_t(std::clamp(std::sqrt(count * aspect), 1.0, 4096.0));
+    const size_t rows = size_t(std::clamp(count / double(columns), 1.0, 4096.0));
+    const double cellW = width / double(columns), cellH = height / double(rows);
+    const auto cellOf = [](double v, double origin, double size, size_t cells) {
+        if (!(size > 0.0))
+            return size_t(0);
+        return size_t(std::min(double(cells - 1), std::max(0.0, (v - origin) / size)));
+    };
+    struct CellBox
+    {
+        size_t x0, y0, x1, y1;
+    };
+    std::vector<CellBox> boxes(m_Edges.size());
+    std::vector<uint32_t> cellCount(columns * rows + 1, 0);
+    for (size_t i = 0; i < m_Edges.size(); ++i)
+    {
+        const Edge& e = m_Edges[i];
+        CellBox& b = boxes[i];
+        b.x0 = cellOf(std::min(e.lx, e.hx), minX, cellW, columns);
+        b.x1 = cellOf(std::max(e.lx, e.hx), minX, cellW, columns);
+        b.y0 = cellOf(e.ly, minY, cellH, rows);
+        b.y1 = cellOf(e.hy, minY, cellH, rows);
+        work += (b.x1 - b.x0 + 1) * (b.y1 - b.y0 + 1);
+        if (work > kMaxWork)
+            return false;
+        for (size_t y = b.y0; y <= b.y1; ++y)
+            for (size_t x = b.x0; x <= b.x1; ++x)
+                ++cellCount[y * columns + x + 1];
+    }
+    for (size_t c = 1; c < cellCount.size(); ++c)
+        cellCount[c] += cellCount[c - 1];
+    std::vector<uint32_t> cells(cellCount.back());
+    std::vector<uint32_t> fill(cellCount.begin(), cellCount.end() - 1);
+    for (size_t i = 0; i < m_Edges.size(); ++i)
+        for (size_t y = boxes[i].y0; y <= boxes[i].y1; ++y)
+            for (size_t x = boxes[i].x0; x <= boxes[i].x1; ++x)
+                cells[fill[y * columns + x]++] = uint32_t(i);
+
+    size_t crossings = 0;
+    for (size_t c = 0; c + 1 < cellCount.size(); ++c)
+    {
+        const size_t cx = c % columns, cy = c / columns;
+        for (uint32_t i = cellCount[c]; i < cellCount[c + 1]; ++i)
+            for (uint32_t j = i + 1; j < cellCount[c + 1]; ++j)
+            {
+                if (++work > kMaxWork)
+                    return false;
+                const CellBox &ba = boxes[cells[i]], &bb = boxes[cells[j]];
+                if (std::max(ba.x0, bb.x0) != cx || std::max(ba.y0, bb.y0) != cy)
+                    continue;
+                const Edge& a = m_Edges[cells[i]];
+                const Edge& b = m_Edges[cells[j]];
+                const double ya = std::max(a.ly, b.ly), yb = std::min(a.hy, b.hy);
+                if (!(ya < yb))
+                    continue;
+                const double da = XAt(a, ya) - XAt(b, ya), db = XAt(a, yb) - XAt(b, yb);
+                if (!((da < 0.0 && db > 0.0) || (da > 0.0 && db < 0.0)))
+                    continue;
+                const double y = ya + (yb - ya) * (da / (da - db));
+                if (y > ya && y < yb)
+                {
+                    if (++crossings > kMaxCrossings)
+                        return false;
+                    ys.push_back(y);
+                }
+            }
+    }
+    return true;
+}
+
+void Tessellator::BuildLine(double y, const std::vector<uint32_t>& below, const std::vector<uint32_t>& above,
+                            size_t& horizontal, std::vector<LinePoint>& line) const
+{
+    line.clear();
+    for (uint32_t e : below)
+        line.push_back(LinePoint{XAt(m_Edges[e], y), -1});
+    for (uint32_t e : above)
+        line.push_back(LinePoint{XAt(m_Edges[e], y), -1});
+    while (horizontal < m_Horizontal.size() && m_Horizontal[horizontal] <= y)
+    {
+        if (m_Horizontal[horizontal] == y)
+            line.push_back(LinePoint{m_Horizontal[horizontal + 1], -1});
+        horizontal += 2;
+    }
+    std::sort(line.begin(), line.end(), [](const LinePoint& a, const LinePoint& b) { return a.x < b.x; });
+    // Each run of points within the tolerance of its first (or rounding to
+    // the same float) is that point.
+    size_t kept = 0;
+    for (size_t i = 0; i < line.size(); ++i)
+        if (kept == 0 || (line[i].x - line[kept - 1].x > m_Tolerance && float(line[i].x) != float(line[kept - 1].x)))
+            line[kept++] = line[i];
+    line.resize(kept);
+}
+
+uint32_t Tessellator::VertexOf(LinePoint& p, double y)
+{
+    if (p.vertex >= 0)
+        return uint32_t(p.vertex);
+    // Points of neighbouring lines can round to one float position: one
+    // vertex for each position.
+    const float fx = float(p.x) + 0.0f, fy = float(y) + 0.0f;
+    uint32_t bx, by;
+    std::memcpy(&bx, &fx, 4);
+    std::memcpy(&by, &fy, 4);
+    const auto [slot, inserted] = m_Positions.emplace((uint64_t(bx) << 32) | by, uint32_t(m_OutVertices.size() / 2));
+    if (inserted)
+    {
+        m_OutVertices.push_back(fx);
+        m_OutVertices.push_back(fy);
+    }
+    p.vertex = slot->second;
+    return uint32_t(p.vertex);
+}
+
+void Tessellator::EmitSlab(const std::vector<uint32_t>& active, double y0, double y1, std::vector<LinePoint>& bottom,
+                           std::vector<LinePoint>& top)
+{
+    const auto chain = [&](std::vector<LinePoint>& line, double left, double right, size_t& first, size_t& last) {
+        // A point merged into the run before it (within the tolerance, or
+        // rounding to the same float) is found at that run's first point.
+        const double slack = std::max(m_Tolerance, std::fabs(left) * 1.2e-7);
+        const auto lo = std::lower_bound(line.begin(), line.end(), left - slack,
+                                         [](const LinePoint& p, double x) { return p.x < x; });
+        const auto hi = std::upper_bound(line.begin(), line.end(), right,
+                                         [](double x, const LinePoint& p) { return x < p.x; });
+        if (lo >= hi)
+            return false;
+        first = size_t(lo - line.begin());
+        last = size_t(hi - line.begin()) - 1;
+        return true;
+    };
+    int32_t winding = 0;
+    size_t start = 0;
+    for (size_t i = 0; i < active.size(); ++i)
+    {
+        const int32_t before = winding;
+        winding += m_Edges[active[i]].winding;
+        if (before == 0 && winding != 0)
+            start = i;
+        if (before == 0 || winding != 0)
+            continue;
+        const Edge& left = m_Edges[active[start]];
+        const Edge& right = m_Edges[active[i]];
+        size_t b0, b1, t0, t1;
+        // Edges that cross on a line may come out in either order there.
+        const double bl = XAt(left, y0), br = XAt(right, y0), tl = XAt(left, y1), tr = XAt(right, y1);
+        if (!chain(bottom, std::min(bl, br), std::max(bl, br), b0, b1) ||
+            !chain(top, std::min(tl, tr), std::max(tl, tr), t0, t1))
+            continue;
+        // The ladder between the two lines: always advance along the line
+        // whose next point lies further left. Every triangle has two points
+        // on one line in left-to-right order and one on the other, so it is
+        // counter-clockwise.
+        size_t b = b0, t = t0;
+        while (b < b1 || t < t1)
+        {
+            const bool advanceBottom = t == t1 || (b < b1 && bottom[b + 1].x <= top[t + 1].x);
+            if (advanceBottom)
+            {
+                m_OutElements.push_back(VertexOf(bottom[b], y0));
+                m_OutElements.push_back(VertexOf(bottom[b + 1], y0));
+                m_OutElements.push_back(VertexOf(top[t], y1));
+                ++b;
+            }
+            else
+            {
+                m_OutElements.push_back(VertexOf(bottom[b], y0));
+                m_OutElements.push_back(VertexOf(top[t + 1], y1));
+                m_OutElements.push_back(VertexOf(top[t], y1));
+                ++t;
+            }
+        }
+    }
+}
+
+TessResult Tessellator::Tessellate()
+{
+    Fail();
+    if (m_NonFinite)
+        return TessResult::kNonFiniteInput;
+    if (m_Edges.size() > kMaxEdges || m_Horizontal.size() / 4 > kMaxEdges)
+        return TessResult::kTooComplex;
+
+    std::vector<double> ys;
+    ys.reserve(m_Edges.size() * 2 + m_Horizontal.size() / 2);
+    for (const Edge& e : m_Edges)
+    {
+        ys.push_back(e.ly);
+        ys.push_back(e.hy);
+    }
+    for (size_t i = 0; i < m_Horizontal.size(); i += 2)
+        ys.push_back(m_Horizontal[i]);
+    size_t work = 0;
+    if (!FindCrossings(ys, work))
+        return TessResult::kTooComplex;
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+
+    // Horizontal ends by y, for the lines.
+    {
+        std::vector<std::pair<double, double>> ends;
+        ends.reserve(m_Horizontal.size() / 2);
+        for (size_t i = 0; i < m_Horizontal.size(); i += 2)
+            ends.emplace_back(m_Horizontal[i], m_Horizontal[i + 1]);
+        std::sort(ends.begin(), ends.end());
+        for (size_t i = 0; i < ends.size(); ++i)
+        {
+            m_Horizontal[i * 2] = ends[i].first;
+            m_Horizontal[i * 2 + 1] = ends[i].second;
+        }
+    }
+
+    std::vector<uint32_t> order(m_Edges.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = uint32_t(i);
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return m_Edges[a].ly < m_Edges[b].ly; });
+
+    std::vector<uint32_t> previous, current;
+    std::vector<std::pair<double, uint32_t>> keyed;
+    std::vector<LinePoint> previousLine, currentLine;
+    size_t next = 0, horizontal = 0;
+    for (size_t k = 0; k < ys.size(); ++k)
+    {
+        const double y = ys[k];
+        current.clear();
+        if (k + 1 < ys.size())
+        {
+            const double mid = y + (ys[k + 1] - y) * 0.5;
+            keyed.clear();
+            for (uint32_t e : previous)
+                if (m_Edges[e].hy > y)
+                    keyed.emplace_back(XAt(m_Edges[e], mid), e);
+            for (; next < order.size() && m_Edges[order[next]].ly <= y; ++next)
+                keyed.emplace_back(XAt(m_Edges[order[next]], mid), order[next]);
+            // Equal middles: the edge leaning further left above comes first.
+            std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+                if (a.first != b.first)
+                    return a.first < b.first;
+                return XAt(m_Edges[a.second], ys[k + 1]) < XAt(m_Edges[b.second], ys[k + 1]);
+            });
+            for (const auto& entry : keyed)
+                current.push_back(entry.second);
+            work += current.size() + 1;
+            if (work > kMaxWork)
+            {
+                Fail();
+                return TessResult::kTooComplex;
+            }
+        }
+        BuildLine(y, previous, current, horizontal, currentLine);
+        if (k > 0 && y - ys[k - 1] > m_Tolerance)
+            EmitSlab(previous, ys[k - 1], y, previousLine, currentLine);
+        std::swap(previousLine, currentLine);
+        std::swap(previous, current);
+    }
+    return TessResult::kOk;
+}
+} // namespace tess

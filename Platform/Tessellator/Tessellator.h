@@ -1,0 +1,89 @@
+// Our polygon tessellator: the non-zero winding region of any set of closed
+// contours (several, overlapping, self-crossing, with holes of the opposite
+// orientation) cut into counter-clockwise triangles.
+//
+// It sweeps the plane upward in horizontal slabs whose lines pass through
+// every contour vertex and every crossing of two edges, so that no two edges
+// cross inside a slab. Inside a slab the edges are ordered from left to
+// right; each stretch of non-zero winding between them is a trapezoid, which
+// is triangulated as a ladder between the points that lie on its bottom and
+// top lines (every edge end or crossing on those lines, so that neighbouring
+// trapezoids share their vertices). Vertices are shared between triangles;
+// points closer than the merge tolerance on a line are one vertex.
+//
+// No engine dependency: failures are reported by the result alone.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace tess
+{
+enum class TessResult
+{
+    kOk,
+    kNonFiniteInput, // a coordinate is infinite, NaN or beyond kMaxCoordinate
+    kTooComplex,     // the work would exceed the tessellator's limits
+};
+
+class Tessellator
+{
+public:
+    // count points of 2 floats each (x, y); the edge from the last point back
+    // to the first closes the contour. Contours of fewer than 2 points add
+    // no edge.
+    void AddContour(const float* xy, size_t count);
+    // Points closer than this (in x on a line, or lines closer than this in
+    // y) are merged; 0 merges only equal values.
+    void SetMergeTolerance(double tolerance) { m_Tolerance = tolerance < 0.0 ? 0.0 : tolerance; }
+
+    // Cuts the non-zero region into triangles. On failure there are no
+    // triangles and no vertices.
+    TessResult Tessellate();
+
+    // x, y of each output vertex.
+    const std::vector<float>& GetVertices() const { return m_OutVertices; }
+    // Three vertex indices per triangle, counter-clockwise with y up.
+    const std::vector<uint32_t>& GetElements() const { return m_OutElements; }
+    size_t GetVertexCount() const { return m_OutVertices.size() / 2; }
+    size_t GetTriangleCount() const { return m_OutElements.size() / 3; }
+
+    // Limits that keep hostile input bounded in time and memory.
+    static constexpr size_t kMaxEdges = size_t(1) << 20;
+    static constexpr size_t kMaxCrossings = size_t(1) << 20;
+    static constexpr size_t kMaxWork = size_t(1) << 27;
+    static constexpr double kMaxCoordinate = 1e15;
+
+private:
+    struct Edge
+    {
+        double lx, ly; // lower end
+        double hx, hy; // upper end
+        int32_t winding; // the change of the winding number crossing it left to right
+    };
+    struct LinePoint
+    {
+        double x;
+        int64_t vertex; // output vertex, -1 until used
+    };
+
+    double XAt(const Edge& e, double y) const;
+    void BuildLine(double y, const std::vector<uint32_t>& below, const std::vector<uint32_t>& above,
+                   size_t& horizontal, std::vector<LinePoint>& line) const;
+    uint32_t VertexOf(LinePoint& p, double y);
+    void EmitSlab(const std::vector<uint32_t>& active, double y0, double y1, std::vector<LinePoint>& bottom,
+                  std::vector<LinePoint>& top);
+    bool FindCrossings(std::vector<double>& ys, size_t& work) const;
+    void Fail();
+
+    std::vector<Edge> m_Edges;
+    std::vector<double> m_Horizontal; // y, x pairs of the ends of horizontal edges
+    bool m_NonFinite = false;
+    double m_Tolerance = 0.0;
+    std::unordered_map<uint64_t, uint32_t> m_Positions; // float position bits to output vertex
+    std::vector<float> m_OutVertices;
+    std::vector<uint32_t> m_OutElements;
+};
+} // namespace tess

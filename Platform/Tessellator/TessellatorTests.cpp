@@ -1,0 +1,213 @@
+#include "Platform/Tessellator/Tessellator.h"
+#include "Platform/Tessellator/Testing/ClipperUnionArea.h"
+
+#include <CGAL/Constrained_Delaunay_triangulation_2.h>
+#include <CGAL/Exact_predicates_exact_constructions_kernel.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace
+{
+using TessContour = std::vector<std::pair<float, float>>;
+using TessContours = std::vector<TessContour>;
+
+constexpr double kTessClipperScale = 1 << 20;
+
+// Brute-force winding number of the contours around (x, y).
+int32_t TessWindingAt(const TessContours& contours, double x, double y)
+{
+    int32_t winding = 0;
+    for (const TessContour& c : contours)
+        for (size_t i = 0; i < c.size(); ++i)
+        {
+            const auto& a = c[i];
+            const auto& b = c[(i + 1) % c.size()];
+            const double cross = (b.first - a.first) * (y - a.second) - (x - a.first) * (b.second - a.second);
+            if (a.second <= y && b.second > y && cross > 0)
+                ++winding;
+            else if (a.second > y && b.second <= y && cross < 0)
+                --winding;
+        }
+    return winding;
+}
+
+// Area of Clipper's non-zero union (the contours have whole coordinates;
+// scaled so that Clipper's whole-number crossings lose little).
+double TessClipperArea(const TessContours& contours)
+{
+    return ClipperNonZeroUnionArea(contours, [](const auto& p) { return p; }, kTessClipperScale);
+}
+
+// Area of CGAL's constrained triangulation of every contour edge, counting
+// the faces whose centroid has a non-zero winding number.
+double TessCgalArea(const TessContours& contours)
+{
+    using Kernel = CGAL::Exact_predicates_exact_constructions_kernel;
+    using Tds = CGAL::Triangulation_data_structure_2<CGAL::Triangulation_vertex_base_2<Kernel>,
+                                                     CGAL::Constrained_triangulation_face_base_2<Kernel>>;
+    using Cdt = CGAL::Constrained_Delaunay_triangulation_2<Kernel, Tds, CGAL::Exact_predicates_tag>;
+    Cdt cdt;
+    for (const TessContour& c : contours)
+        for (size_t i = 0; i < c.size(); ++i)
+        {
+            const auto& a = c[i];
+            const auto& b = c[(i + 1) % c.size()];
+            if (a != b)
+                cdt.insert_constraint(Kernel::Point_2(a.first, a.second), Kernel::Point_2(b.first, b.second));
+        }
+    double area = 0.0;
+    for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f)
+    {
+        const auto &p0 = f->vertex(0)->point(), &p1 = f->vertex(1)->point(), &p2 = f->vertex(2)->point();
+        const double cx = CGAL::to_double((p0.x() + p1.x() + p2.x()) / 3),
+                     cy = CGAL::to_double((p0.y() + p1.y() + p2.y()) / 3);
+        if (TessWindingAt(contours, cx, cy) != 0)
+            area += std::fabs(CGAL::to_double(CGAL::area(p0, p1, p2)));
+    }
+    return area;
+}
+
+struct TessOutcome
+{
+    tess::TessResult result;
+    double area = 0.0;
+    size_t triangles = 0;
+    size_t vertices = 0;
+    size_t clockwise = 0;          // triangles with negative area
+    size_t outside = 0;            // triangles whose centroid has winding 0
+    size_t duplicatePositions = 0; // output vertices at the same position
+};
+
+TessOutcome TessRun(const TessContours& contours)
+{
+    tess::Tessellator t;
+    for (const TessContour& c : contours)
+    {
+        std::vector<float> xy;
+        for (const auto& p : c)
+        {
+            xy.push_back(p.first);
+            xy.push_back(p.second);
+        }
+        t.AddContour(xy.data(), c.size());
+    }
+    TessOutcome out;
+    out.result = t.Tessellate();
+    const std::vector<float>& v = t.GetVertices();
+    const std::vector<uint32_t>& e = t.GetElements();
+    out.triangles = t.GetTriangleCount();
+    out.vertices = t.GetVertexCount();
+    for (size_t i = 0; i < e.size(); i += 3)
+    {
+        const double ax = v[e[i] * 2], ay = v[e[i] * 2 + 1];
+        const double bx = v[e[i + 1] * 2], by = v[e[i + 1] * 2 + 1];
+        const double cx = v[e[i + 2] * 2], cy = v[e[i + 2] * 2 + 1];
+        const double a = 0.5 * ((bx - ax) * (cy - ay) - (cx - ax) * (by - ay));
+        out.area += a;
+        if (a < 0.0)
+            ++out.clockwise;
+        if (a > 1e-6 && TessWindingAt(contours, (ax + bx + cx) / 3.0, (ay + by + cy) / 3.0) == 0)
+            ++out.outside;
+    }
+    for (size_t i = 0; i < out.vertices; ++i)
+        for (size_t j = i + 1; j < out.vertices; ++j)
+            if (v[i * 2] == v[j * 2] && v[i * 2 + 1] == v[j * 2 + 1])
+                ++out.duplicatePositions;
+    return out;
+}
+
+void TessExpectMatchesOracles(const TessContours& contours, const char* name)
+{
+    const TessOutcome out = TessRun(contours);
+    ASSERT_EQ(out.result, tess::TessResult::kOk) << name;
+    const double clipper = TessClipperArea(contours);
+    EXPECT_NEAR(out.area, clipper, 1e-3 * (1.0 + clipper)) << name;
+    EXPECT_NEAR(out.area, TessCgalArea(contours), 1e-3 * (1.0 + clipper)) << name;
+    EXPECT_EQ(out.clockwise, 0u) << name;
+    EXPECT_EQ(out.outside, 0u) << name;
+    EXPECT_EQ(out.duplicatePositions, 0u) << name;
+}
+} // namespace
+
+TEST(TessellatorTest, HandShapesCoverTheNonZeroRegion)
+{
+    struct Case
+    {
+        const char* name;
+        TessContours contours;
+        double area; // worked out by hand
+    };
+    const Case cases[] = {
+        {"square", {{{0, 0}, {4, 0}, {4, 4}, {0, 4}}}, 16},
+        {"clockwise square", {{{0, 0}, {0, 4}, {4, 4}, {4, 0}}}, 16},
+        {"ring: hole of the opposite orientation", {{{0, 0}, {6, 0}, {6, 6}, {0, 6}}, {{2, 2}, {2, 4}, {4, 4}, {4, 2}}}, 32},
+        {"same-orientation squares overlapping", {{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{2, 2}, {6, 2}, {6, 6}, {2, 6}}}, 28},
+        {"opposite-orientation overlap cancels", {{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{2, 2}, {2, 6}, {6, 6}, {6, 2}}}, 24},
+        {"bow tie", {{{0, 0}, {4, 4}, {4, 0}, {0, 4}}}, 8},
+        {"pentagram fills its centre", {{{0, 10}, {6, -8}, {-10, 3}, {10, 3}, {-6, -8}}}, 0},
+        {"squares sharing a corner", {{{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {{2, 2}, {4, 2}, {4, 4}, {2, 4}}}, 8},
+        {"squares sharing an edge", {{{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {{2, 0}, {4, 0}, {4, 2}, {2, 2}}}, 8},
+        {"contour of two points", {{{0, 0}, {3, 3}}}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        TessExpectMatchesOracles(c.contours, c.name);
+        if (c.area > 0)
+        {
+            EXPECT_NEAR(TessRun(c.contours).area, c.area, 1e-9) << c.name;
+        }
+    }
+    // Shared corners and edges come out as one vertex each.
+    EXPECT_EQ(TessRun(cases[7].contours).vertices, 7u);
+    EXPECT_EQ(TessRun(cases[8].contours).vertices, 6u);
+}
+
+TEST(TessellatorTest, RandomContourSetsMatchClipperAndCgal)
+{
+    std::mt19937 rng(20261218);
+    for (int iteration = 0; iteration < 300; ++iteration)
+    {
+        // Points from a small pool so that contours share vertices and edges.
+        std::uniform_int_distribution<int> coord(0, 12), count(3, 8), contours(1, 4);
+        std::vector<std::pair<float, float>> pool;
+        for (int i = 0; i < 10; ++i)
+            pool.emplace_back(float(coord(rng)), float(coord(rng)));
+        std::uniform_int_distribution<size_t> pick(0, pool.size() - 1);
+        TessContours set(size_t(contours(rng)));
+        for (TessContour& c : set)
+        {
+            const int n = count(rng);
+            for (int i = 0; i < n; ++i)
+                c.push_back(iteration % 2 == 0 ? pool[pick(rng)] : std::make_pair(float(coord(rng)), float(coord(rng))));
+        }
+        TessExpectMatchesOracles(set, ("random set " + std::to_string(iteration)).c_str());
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST(TessellatorTest, FailuresGiveNoTriangles)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float bad : {nan, inf, 1e30f})
+    {
+        tess::Tessellator t;
+        const float square[] = {0, 0, 4, 0, 4, 4, 0, 4};
+        t.AddContour(square, 4);
+        const float broken[] = {1, 1, bad, 1, 2, 2};
+        t.AddContour(broken, 3);
+        EXPECT_EQ(t.Tessellate(), tess::TessResult::kNonFiniteInput);
+        EXPECT_EQ(t.GetTriangleCount(), 0u);
+        EXPECT_EQ(t.GetVertexCount(), 0u);
+    }
+    tess::Tessellator empty;
+    empty.AddContour(nullptr, 5);
+    EXPECT_EQ(empty.Tessellate(), tess::TessResult::kOk);
+    EXPECT_EQ(empty.GetTriangleCount(), 0u);
+}

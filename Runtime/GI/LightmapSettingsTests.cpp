@@ -1,0 +1,141 @@
+// Reference remapping of the lightmap settings: the order the references are
+// shown in, write-back against showing only, copy-on-write of the shared
+// lightmap data and the closing lightmaps-mode fix-up.
+#include "Runtime/GI/LightmapSettings.h"
+
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Serialize/PPtrRemapper.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+// Records every ID shown and answers ID + 100.
+class LightmapTestRemap : public GenerateIDFunctor
+{
+public:
+    InstanceID GenerateInstanceID(InstanceID id, uint32_t metaFlags) override
+    {
+        shown.push_back(int32_t(id));
+        flags.push_back(metaFlags);
+        return InstanceID(int32_t(id) + 100);
+    }
+    std::vector<int32_t> shown;
+    std::vector<uint32_t> flags;
+};
+
+class LightmapSettingsTest : public testing::Test
+{
+protected:
+    LightmapSettingsTest()
+    {
+        StartEngineClassesForTests();
+        settings = static_cast<LightmapSettings*>(Object::Produce(TypeOf<LightmapSettings>(), TypeOf<LightmapSettings>(),
+                                                                  kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        EnlightenRendererInformation a, b;
+        a.renderer = PPtr<Object>(InstanceID(1));
+        b.renderer = PPtr<Object>(InstanceID(2));
+        settings->m_EnlightenSceneMapping.m_Renderers.push_back(a);
+        settings->m_EnlightenSceneMapping.m_Renderers.push_back(b);
+        settings->m_LightProbes = PPtr<LightProbes>(InstanceID(3));
+        for (int first : {4, 7})
+        {
+            LightmapData data;
+            data.m_Lightmap = PPtr<Texture2D>(InstanceID(first));
+            data.m_DirLightmap = PPtr<Texture2D>(InstanceID(first + 1));
+            data.m_ShadowMask = PPtr<Texture2D>(InstanceID(first + 2));
+            settings->m_Lightmaps.push_back(data);
+        }
+    }
+    ~LightmapSettingsTest() override { DestroySingleObject(settings); }
+
+    std::vector<int32_t> References() const
+    {
+        std::vector<int32_t> ids;
+        for (const EnlightenRendererInformation& info : settings->m_EnlightenSceneMapping.m_Renderers)
+            ids.push_back(int32_t(info.renderer.GetInstanceID()));
+        ids.push_back(int32_t(settings->m_LightProbes.GetInstanceID()));
+        for (const LightmapData& data : settings->m_Lightmaps)
+            for (const PPtr<Texture2D>* p : {&data.m_Lightmap, &data.m_DirLightmap, &data.m_ShadowMask})
+                ids.push_back(int32_t(p->GetInstanceID()));
+        return ids;
+    }
+
+    LightmapSettings* settings = nullptr;
+};
+
+TEST_F(LightmapSettingsTest, RemapShowsRenderersProbesThenLightmapsInOrder)
+{
+    for (bool writeBack : {false, true})
+    {
+        SCOPED_TRACE(writeBack);
+        const std::vector<int32_t> before = References();
+        LightmapTestRemap functor;
+        PPtrRemapper remapper(functor, 0, writeBack);
+        remapper.PushMetaFlag(0x40);
+        settings->VirtualRedirectTransfer(remapper);
+        EXPECT_EQ(functor.shown, before);
+        for (uint32_t f : functor.flags)
+            EXPECT_EQ(f, 0x40u); // the remapper's current flags, none of the settings' own
+        std::vector<int32_t> expected = before;
+        if (writeBack)
+            for (int32_t& id : expected)
+                id += 100;
+        EXPECT_EQ(References(), expected);
+    }
+}
+
+TEST_F(LightmapSettingsTest, WritingBackTakesTheSharedDataAloneShowingOnlyLeavesItShared)
+{
+    SharedLightmapSettingsData* shared = settings->AcquireSharedData();
+    shared->lightmapDecodeValues.push_back(Vector4f(1, 2, 3, 4));
+    LightmapTestRemap functor;
+    PPtrRemapper showOnly(functor, 0, false);
+    settings->VirtualRedirectTransfer(showOnly);
+    EXPECT_EQ(settings->GetSharedData(), shared);
+    EXPECT_EQ(shared->GetRefCount(), 2);
+
+    PPtrRemapper writing(functor, 0, true);
+    settings->VirtualRedirectTransfer(writing);
+    ASSERT_NE(settings->GetSharedData(), shared);
+    EXPECT_EQ(settings->GetSharedData()->GetRefCount(), 1);
+    EXPECT_EQ(shared->GetRefCount(), 1);
+    ASSERT_EQ(settings->GetSharedData()->lightmapDecodeValues.size(), 1u);
+    EXPECT_EQ(settings->GetSharedData()->lightmapDecodeValues[0], Vector4f(1, 2, 3, 4));
+    shared->Release();
+}
+
+TEST_F(LightmapSettingsTest, ClosingFixUpTurnsModeTwoIntoBakedOnly)
+{
+    struct Case
+    {
+        int32_t mode;
+        bool writeBack;
+        int32_t modeAfter;
+        bool baked, realtime;
+    };
+    for (const Case& c : {Case{2, false, 1, true, false}, Case{2, true, 1, true, false}, Case{1, false, 1, false, true},
+                          Case{3, true, 3, false, true}})
+    {
+        SCOPED_TRACE(c.mode);
+        settings->m_GISettings.m_EnableBakedLightmaps = false;
+        settings->m_GISettings.m_EnableRealtimeLightmaps = true;
+        settings->GetSharedDataForChange()->secondLightmapsMode = c.mode;
+        // Another holder of the record keeps its mode: the fix-up changes
+        // only the settings' own.
+        SharedLightmapSettingsData* other = settings->AcquireSharedData();
+        LightmapTestRemap functor;
+        PPtrRemapper remapper(functor, 0, c.writeBack);
+        settings->VirtualRedirectTransfer(remapper);
+        EXPECT_EQ(settings->GetSharedData()->secondLightmapsMode, c.modeAfter);
+        EXPECT_EQ(other->secondLightmapsMode, c.mode);
+        EXPECT_EQ(settings->m_GISettings.m_EnableBakedLightmaps, c.baked);
+        EXPECT_EQ(settings->m_GISettings.m_EnableRealtimeLightmaps, c.realtime);
+        other->Release();
+    }
+}
+} // namespace
