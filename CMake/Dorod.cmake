@@ -255,6 +255,7 @@ set(DOROD_THREADED_TESTS
     ManagedTextureBindingsTests
     # script-driven renderers, fog, quality settings and shaders over the runtime's collector threads
     ManagedRendererBindingsTests
+    MeshScriptingTests
     # render textures and texture copies (batched deletion); render textures on Mesa's driver
     RenderTextureTests RenderTextureGLTests
     # render-texture clears on Mesa, the built-in clear shader compiled by its driver

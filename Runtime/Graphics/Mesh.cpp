@@ -408,6 +408,12 @@ bool CheckMeshIndices(const Mesh& mesh, const Index* indices, uint32_t count, si
 }
 } // namespace
 
+bool Mesh::CheckIndices(size_t subMesh, const int32_t* indices, uint32_t count, MeshTopology topology) const
+{
+    uint32_t lowest, highest;
+    return CheckMeshIndices(*this, indices, count, subMesh, topology, lowest, highest);
+}
+
 bool Mesh::SetIndices(size_t subMesh, const uint16_t* indices, uint32_t count, MeshTopology topology,
                       bool recalculateBounds)
 {

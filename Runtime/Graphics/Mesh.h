@@ -183,6 +183,8 @@ public:
                     bool recalculateBounds = false);
     bool SetIndices(size_t subMesh, const int32_t* indices, uint32_t count, MeshTopology topology,
                     bool recalculateBounds = false);
+    // The checks of SetIndices alone (logged on refusal).
+    bool CheckIndices(size_t subMesh, const int32_t* indices, uint32_t count, MeshTopology topology) const;
     // SetIndices with 32-bit triangle-list indices.
     bool SetTriangles(size_t subMesh, const int32_t* indices, uint32_t count, bool recalculateBounds)
     {
