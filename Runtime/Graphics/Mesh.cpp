@@ -518,6 +518,7 @@ void Mesh::Clear(bool keepVertexLayout)
         else
         {
             VertexData empty(data, 0, GetMemoryLabel());
+            empty.Resize(0, 0, 0, kDefaultVertexStreamMasks, kDefaultVertexChannelFormats);
             data.Swap(empty);
             m_State |= kVerticesChanged;
         }
@@ -537,6 +538,7 @@ void Mesh::ClearToEmpty()
     m_SharedData->subMeshes.push_back(SubMesh());
     m_SharedData->indices.clear_dealloc();
     VertexData empty(m_SharedData->GetVertexData(), 0, GetMemoryLabel());
+    empty.Resize(0, 0, 0, kDefaultVertexStreamMasks, kDefaultVertexChannelFormats);
     m_SharedData->GetVertexData().Swap(empty);
     m_SharedData->UpdateVertexView();
     m_SharedData->skin.clear_dealloc();

@@ -79,6 +79,10 @@ typedef MeshUserListNode<IMeshIntermediateUser> MeshIntermediateUserNode;
 class Mesh : public NamedObject
 {
     DOROD_DECLARE_OBJECT(Mesh, NamedObject)
+    // Version 8: Runtime/Graphics/MeshTransfer.cpp.
+    DOROD_DECLARE_SERIALIZE(Mesh)
+    friend struct CompressedMesh;
+
 public:
     // Bits of the state byte.
     enum : uint8_t
@@ -326,6 +330,13 @@ public:
     // filter and claimed by it. Main thread.
     static Mesh* InstantiateForFilter(Mesh* mesh, Object& filter);
 
+    // What a read must leave for nothing to read or draw past the stored
+    // bytes: channel records and vertex bytes that fit the layout, at most
+    // 65535 vertices, sub-mesh ranges inside the index buffer, indices below
+    // the vertex count, blend shapes inside their arrays, bone indices below
+    // the bind-pose count. A mesh that fails logs one error with its name and
+    // is left empty. True when it passed.
+    bool ValidateLoadedData();
     // Drops every vertex, index, sub-mesh draw and skin entry while keeping
     // the sub-meshes' count at one empty sub-mesh: what a mesh whose data
     // failed validation is left with.
