@@ -7,6 +7,7 @@
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/SerializeTraitsContainers.h"
 #include "Runtime/Serialize/TransferBase.h"
+#include "Runtime/Utilities/Math/CompressedAnimationCurve.h"
 #include "Runtime/Utilities/Math/PackedBitVector.h"
 
 template<>
@@ -46,5 +47,23 @@ struct SerializeTraits<PackedQuatVector>
     {
         transfer.Transfer(data.m_NumItems, "m_NumItems");
         transfer.Transfer(data.m_Data, "m_Data", kAlignBytesFlag);
+    }
+};
+
+// "CompressedAnimationCurve": "m_Path", "m_Times", "m_Values", "m_Slopes",
+// "m_PreInfinity", "m_PostInfinity".
+template<>
+struct SerializeTraits<CompressedAnimationCurve>
+{
+    static const char* GetTypeString() { return "CompressedAnimationCurve"; }
+    template<class TransferFunction>
+    static void Transfer(CompressedAnimationCurve& data, TransferFunction& transfer)
+    {
+        transfer.Transfer(data.m_Path, "m_Path");
+        transfer.Transfer(data.m_Times, "m_Times");
+        transfer.Transfer(data.m_Values, "m_Values");
+        transfer.Transfer(data.m_Slopes, "m_Slopes");
+        transfer.Transfer(data.m_PreInfinity, "m_PreInfinity");
+        transfer.Transfer(data.m_PostInfinity, "m_PostInfinity");
     }
 };
