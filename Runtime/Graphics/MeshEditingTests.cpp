@@ -275,3 +275,117 @@ TEST_F(MeshEditingTest, CopyTransformedUsesTheInverseTransposeForNormals)
     }
 }
 } // namespace
+
+namespace
+{
+// One channel per entry of fullWeights lists; frame f of channel c moves
+// vertex 1 by (c + 1, f + 1, 0) with normal delta (0, 0, f + 1).
+BlendShapeData BlendShapesOf(const std::vector<std::vector<float>>& channelFrames)
+{
+    BlendShapeData data;
+    for (size_t c = 0; c < channelFrames.size(); ++c)
+    {
+        MeshBlendShapeChannel channel;
+        channel.frameIndex = int32_t(data.shapes.size());
+        channel.frameCount = int32_t(channelFrames[c].size());
+        for (size_t f = 0; f < channelFrames[c].size(); ++f)
+        {
+            MeshBlendShape shape;
+            shape.firstVertex = uint32_t(data.vertices.size());
+            shape.vertexCount = 1;
+            shape.hasNormals = true;
+            BlendShapeVertex v;
+            v.index = 1;
+            v.vertex = Vector3f(float(c + 1), float(f + 1), 0.0f);
+            v.normal = Vector3f(0.0f, 0.0f, float(f + 1));
+            data.vertices.push_back(v);
+            data.shapes.push_back(shape);
+            data.fullWeights.push_back(channelFrames[c][f]);
+        }
+        data.channels.push_back(channel);
+    }
+    return data;
+}
+
+TEST(BlendShapeEvaluation, FramesApplyByTheirSegmentOfTheChannelWeight)
+{
+    const uint32_t vertices[4] = {0, 1, 2, 1};
+    struct Case
+    {
+        std::vector<float> frames;
+        float weight;
+        std::vector<float> frameWeights; // the reference: each frame's share
+    };
+    const Case cases[] = {
+        {{100}, 50, {0.5f}},
+        {{100}, 150, {1.0f}},             // above the full weight: capped at 1
+        {{50, 100}, 75, {0.5f, 0.5f}},
+        {{50, 100}, 25, {0.5f, 0.0f}},    // below the first frame
+        {{50, 100}, 100, {0.0f, 1.0f}},
+        {{50, 100}, 400, {0.0f, 1.0f}},   // past the last frame: the last, fully
+        {{50, 50, 100}, 50, {0.0f, 1.0f, 0.0f}}, // a zero-width segment: its upper frame
+        {{20, 40, 40, 80}, 40, {0.0f, 1.0f, 0.0f, 0.0f}},
+        {{0, 100}, 10, {0.9f, 0.1f}},
+        {{-5}, 3, {1.0f}},                // a first frame of weight 0 or less applies fully
+        {{100}, 0.00005f, {0.0f}},        // below the threshold: nothing
+    };
+    for (const Case& c : cases)
+    {
+        const BlendShapeData data = BlendShapesOf({c.frames});
+        float positions[12] = {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7};
+        float normals[12] = {};
+        data.EvaluateAtVertices(&c.weight, 1, true, vertices, positions, normals);
+        float expectX = 0, expectY = 0, expectNZ = 0;
+        for (size_t f = 0; f < c.frameWeights.size(); ++f)
+        {
+            expectX += c.frameWeights[f] * 1.0f;
+            expectY += c.frameWeights[f] * float(f + 1);
+            expectNZ += c.frameWeights[f] * float(f + 1);
+        }
+        EXPECT_FLOAT_EQ(positions[1], 7 + expectX) << c.weight;
+        EXPECT_FLOAT_EQ(positions[4 + 1], 7 + expectY) << c.weight;
+        EXPECT_FLOAT_EQ(positions[4 + 3], 7 + expectY) << c.weight;
+        EXPECT_FLOAT_EQ(normals[8 + 1], expectNZ) << c.weight;
+        // Vertices the shapes do not move keep what they had.
+        EXPECT_EQ(positions[0], 7.0f);
+        EXPECT_EQ(positions[2], 7.0f);
+        EXPECT_EQ(normals[0], 0.0f);
+    }
+
+    // Two channels add up; no normals when not asked.
+    const BlendShapeData two = BlendShapesOf({{100}, {10}});
+    const float weights[2] = {50, 10};
+    float positions[12] = {}, normals[12] = {};
+    two.EvaluateAtVertices(weights, 2, false, vertices, positions, normals);
+    EXPECT_FLOAT_EQ(positions[1], 0.5f * 1 + 1.0f * 2);
+    EXPECT_EQ(normals[9], 0.0f);
+}
+
+TEST_F(MeshEditingTest, BoneWeightViewsAreCachedUntilCachedDataIsCleared)
+{
+    Mesh* mesh = MeshOf(3);
+    EXPECT_EQ(mesh->GetBoneWeights(4), nullptr);
+    const BoneWeights4 skin[3] = {{{0.6f, 0.2f, 0.2f, 0}, {3, 1, 2, 0}},
+                                  {{0, 0, 0.5f, 0.5f}, {4, 5, 6, 7}},
+                                  {{1, 0, 0, 0}, {2, 0, 0, 0}}};
+    ASSERT_TRUE(mesh->SetBoneWeights(skin, 3));
+    const BoneWeights2* two = static_cast<const BoneWeights2*>(mesh->GetBoneWeights(2));
+    ASSERT_NE(two, nullptr);
+    EXPECT_FLOAT_EQ(two[0].weight[0], 0.75f);
+    EXPECT_FLOAT_EQ(two[0].weight[1], 0.25f);
+    EXPECT_EQ(two[0].boneIndex[0], 3);
+    // First two weights summing to 0: all on the first bone.
+    EXPECT_EQ(two[1].weight[0], 1.0f);
+    EXPECT_EQ(two[1].weight[1], 0.0f);
+    const int32_t* one = static_cast<const int32_t*>(mesh->GetBoneWeights(1));
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one[2], 2);
+    EXPECT_EQ(mesh->GetBoneWeights(3), nullptr);
+    EXPECT_EQ(mesh->GetBoneWeights(2), two); // cached
+    EXPECT_EQ(mesh->GetSharedData().twoBoneCache.size(), 3u);
+    mesh->Clear(true);
+    EXPECT_TRUE(mesh->GetSharedData().twoBoneCache.empty());
+    EXPECT_TRUE(mesh->GetSharedData().oneBoneCache.empty());
+    EXPECT_EQ(mesh->GetBoneWeights(2), nullptr);
+}
+} // namespace
