@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Utilities/Log.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -139,6 +140,9 @@ void CompressedMesh::Compress(const Mesh& mesh, const MeshCompressionBits& bits)
     }
 }
 
+// Vertices decoded at a time where a stream goes through a buffer.
+const uint32_t kDecompressBlock = 512;
+
 bool CompressedMesh::Decompress(Mesh& mesh) const
 {
     // ---- Everything is checked before the mesh changes.
@@ -251,20 +255,32 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
         if (!data.HasChannel(unitChannels[u]))
             continue;
         const uint32_t signsPerVertex = u == 0 ? 1 : 2;
-        dynamic_array<float> xy(kMemTempAlloc);
-        xy.resize_uninitialized(size_t(n) * 2);
         dynamic_array<uint32_t> signs(kMemTempAlloc);
         signs.resize_uninitialized(size_t(n) * signsPerVertex);
-        unitVectors[u]->UnpackFloats(xy.data(), 2, 2 * sizeof(float));
         unitSigns[u]->UnpackInts(signs.data());
         uint8_t* out = data.GetChannelDataAndStride(unitChannels[u], 0, stride);
-        for (uint64_t i = 0; i < n; ++i)
+        // Blocks of vertices small enough to stay in the cache; the stores
+        // go component by component straight to the vertex.
+        float xy[2 * kDecompressBlock];
+        for (uint64_t first = 0; first < n; first += kDecompressBlock)
         {
-            float v[4] = {xy[i * 2], xy[i * 2 + 1], 0.0f, 1.0f};
-            RebuildUnitZ(v[0], v[1], v[2], signs[i * signsPerVertex] != 0);
-            if (u == 1)
-                v[3] = signs[i * 2 + 1] == 1 ? 1.0f : -1.0f;
-            std::memcpy(out + i * stride, v, (u == 0 ? 3 : 4) * sizeof(float));
+            const uint64_t count = std::min<uint64_t>(kDecompressBlock, n - first);
+            unitVectors[u]->UnpackFloats(xy, 2, 2 * sizeof(float), uint32_t(first * 2), int64_t(count));
+            for (uint64_t b = 0; b < count; ++b)
+            {
+                const uint64_t i = first + b;
+                float x = xy[b * 2], y = xy[b * 2 + 1], z = 0.0f;
+                RebuildUnitZ(x, y, z, signs[i * signsPerVertex] != 0);
+                uint8_t* vertex = out + i * stride;
+                std::memcpy(vertex, &x, sizeof(float));
+                std::memcpy(vertex + 4, &y, sizeof(float));
+                std::memcpy(vertex + 8, &z, sizeof(float));
+                if (u == 1)
+                {
+                    const float w = signs[i * 2 + 1] == 1 ? 1.0f : -1.0f;
+                    std::memcpy(vertex + 12, &w, sizeof(float));
+                }
+            }
         }
     }
     if (data.HasChannel(kShaderChannelColor))
@@ -274,16 +290,19 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
             m_FloatColors.UnpackFloats(reinterpret_cast<float*>(out), 4, stride);
         else
         {
-            dynamic_array<float> colours(kMemTempAlloc);
-            colours.resize_uninitialized(size_t(n) * 4);
-            m_FloatColors.UnpackFloats(colours.data(), 4, 4 * sizeof(float));
-            for (uint64_t i = 0; i < n; ++i)
-                for (int c = 0; c < 4; ++c)
-                {
-                    float v = colours[i * 4 + c];
-                    v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
-                    out[i * stride + c] = uint8_t(v * 255.0f + 0.5f);
-                }
+            float colours[4 * kDecompressBlock];
+            for (uint64_t first = 0; first < n; first += kDecompressBlock)
+            {
+                const uint64_t count = std::min<uint64_t>(kDecompressBlock, n - first);
+                m_FloatColors.UnpackFloats(colours, 4, 4 * sizeof(float), uint32_t(first * 4), int64_t(count));
+                for (uint64_t b = 0; b < count; ++b)
+                    for (int c = 0; c < 4; ++c)
+                    {
+                        float v = colours[b * 4 + c];
+                        v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+                        out[(first + b) * stride + c] = uint8_t(v * 255.0f + 0.5f);
+                    }
+            }
             mesh.UpdateColorOrderFlag();
         }
     }

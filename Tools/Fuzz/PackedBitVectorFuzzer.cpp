@@ -53,7 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const uint32_t first = vector.m_NumItems / 2;
             std::vector<float> chunked(size_t(vector.m_NumItems / k + 1) * k);
             (void)vector.UnpackFloats(chunked.data(), k, k * sizeof(float), first, (vector.m_NumItems - first) / k);
-            DOROD_FUZZ_CHECK(!vector.UnpackFloats(chunked.data(), k, k * sizeof(float), first, vector.m_NumItems));
+            // As many chunks as items: more items than there are, unless
+            // there are none or each chunk is one item from the first.
+            if (first + uint64_t(k) * vector.m_NumItems > vector.m_NumItems)
+                DOROD_FUZZ_CHECK(!vector.UnpackFloats(chunked.data(), k, k * sizeof(float), first, vector.m_NumItems));
             break;
         }
         case 1:

@@ -44,6 +44,40 @@ inline uint32_t ReadPackedBits(const uint8_t* data, uint64_t position, uint32_t 
     return bits == 32 ? uint32_t(window) : uint32_t(window & ((uint64_t(1) << bits) - 1));
 }
 
+// Reads one stream's values of a fixed bit count in order: eight bytes at a
+// time while they are inside the stream, byte by byte at its end.
+class PackedBitReader
+{
+public:
+    PackedBitReader(const dynamic_array<uint8_t>& data, uint32_t bits, uint64_t firstItem)
+        : m_Data(data.data()), m_Size(data.size()), m_Bits(bits), m_Position(firstItem * bits),
+          m_Mask(bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1u)
+    {
+    }
+    uint32_t Next()
+    {
+        const uint64_t at = m_Position >> 3;
+        uint32_t value;
+        if (at + 8 <= m_Size)
+        {
+            uint64_t window;
+            std::memcpy(&window, m_Data + at, sizeof(window));
+            value = uint32_t(window >> (m_Position & 7u)) & m_Mask;
+        }
+        else
+            value = ReadPackedBits(m_Data, m_Position, m_Bits);
+        m_Position += m_Bits;
+        return value;
+    }
+
+private:
+    const uint8_t* m_Data;
+    uint64_t m_Size;
+    uint32_t m_Bits;
+    uint64_t m_Position;
+    uint32_t m_Mask;
+};
+
 uint32_t BitLength(uint32_t value)
 {
     uint32_t bits = 0;
@@ -77,9 +111,9 @@ bool UnpackIntValues(const PackedIntVector& vector, T* data)
 {
     if (!vector.IsValid())
         return false;
-    uint64_t position = 0;
-    for (uint32_t i = 0; i < vector.m_NumItems; ++i, position += vector.m_BitSize)
-        data[i] = T(ReadPackedBits(vector.m_Data.data(), position, vector.m_BitSize));
+    PackedBitReader reader(vector.m_Data, vector.m_BitSize, 0);
+    for (uint32_t i = 0; i < vector.m_NumItems; ++i)
+        data[i] = T(reader.Next());
     return true;
 }
 } // namespace
@@ -156,16 +190,13 @@ bool PackedBitVector::UnpackFloats(float* data, uint32_t itemsPerChunk, uint32_t
     const double levels = m_BitSize == 0 ? 1.0 : double((uint64_t(1) << m_BitSize) - 1);
     const double scale = double(m_Range) / levels;
     const double start = double(m_Start);
-    uint64_t position = uint64_t(firstItem) * m_BitSize;
+    PackedBitReader reader(m_Data, m_BitSize, firstItem);
     uint8_t* base = reinterpret_cast<uint8_t*>(data);
     for (uint64_t c = 0; c < chunks; ++c)
     {
         float* chunk = reinterpret_cast<float*>(base + size_t(c) * chunkStride);
-        for (uint32_t k = 0; k < itemsPerChunk; ++k, position += m_BitSize)
-        {
-            const uint32_t q = ReadPackedBits(m_Data.data(), position, m_BitSize);
-            chunk[k] = float(start + double(q) * scale);
-        }
+        for (uint32_t k = 0; k < itemsPerChunk; ++k)
+            chunk[k] = float(start + double(reader.Next()) * scale);
     }
     return true;
 }
