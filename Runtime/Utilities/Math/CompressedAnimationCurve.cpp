@@ -2,6 +2,7 @@
 
 #include "Runtime/Utilities/Log.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -79,9 +80,12 @@ bool CompressedAnimationCurve::DecompressRotationCurve(AnimationCurveQuat& curve
     dynamic_array<Quaternionf> values(kMemTempAlloc);
     values.resize_uninitialized(m_Values.m_NumItems);
     m_Values.UnpackQuats(values.data());
+    // Only the slopes the keys use: zero-bit slopes cost no stored bytes, so
+    // their count alone bounds nothing.
+    const uint64_t usedSlopes = std::min<uint64_t>(m_Slopes.m_NumItems, uint64_t(count) * 8);
     dynamic_array<float> slopes(kMemTempAlloc);
-    slopes.resize_uninitialized(m_Slopes.m_NumItems);
-    m_Slopes.UnpackFloats(slopes.data(), 1, sizeof(float));
+    slopes.resize_uninitialized(size_t(usedSlopes));
+    m_Slopes.UnpackFloats(slopes.data(), 1, sizeof(float), 0, int64_t(usedSlopes));
 
     // Eight values per key: in-slopes, then out-slopes; otherwise in-slopes
     // only. Keys the stored slopes do not reach get zero slopes.

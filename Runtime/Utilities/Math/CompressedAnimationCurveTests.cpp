@@ -153,5 +153,13 @@ TEST(CompressedAnimationCurve, RecordsWithoutAValuePerKeyAreRefused)
     broken.m_Slopes.PackFloats(many, 1, 4, 5, 6, false);
     ASSERT_TRUE(broken.DecompressRotationCurve(kept, path));
     EXPECT_EQ(kept.GetKey(2).inSlope.x, 0.0f);
+    // Billions of zero-bit slopes: only the keys' are decoded (all the
+    // vector's start value).
+    broken.m_Slopes.m_NumItems = 3000000000u;
+    broken.m_Slopes.m_BitSize = 0;
+    broken.m_Slopes.m_Start = 0.25f;
+    broken.m_Slopes.m_Data.clear();
+    ASSERT_TRUE(broken.DecompressRotationCurve(kept, path));
+    EXPECT_EQ(kept.GetKey(2).outSlope.w, 0.25f);
 }
 } // namespace
