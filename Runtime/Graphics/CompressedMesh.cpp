@@ -312,10 +312,13 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
     {
         dynamic_array<uint32_t> weights(kMemTempAlloc);
         dynamic_array<uint32_t> bones(kMemTempAlloc);
-        weights.resize_uninitialized(m_Weights.m_NumItems);
-        bones.resize_uninitialized(m_BoneIndices.m_NumItems);
-        m_Weights.UnpackInts(weights.data());
-        m_BoneIndices.UnpackInts(bones.data());
+        // At most four weights and bones a vertex are used: zero-bit lists
+        // cost no stored bytes, so their counts alone bound nothing.
+        const uint32_t usable = uint32_t(n * 4);
+        weights.resize_uninitialized(std::min(m_Weights.m_NumItems, usable));
+        bones.resize_uninitialized(std::min(m_BoneIndices.m_NumItems, usable));
+        m_Weights.UnpackInts(weights.data(), uint32_t(weights.size()));
+        m_BoneIndices.UnpackInts(bones.data(), uint32_t(bones.size()));
         size_t vertex = 0, bone = 0;
         int slot = 0;
         uint32_t total = 0;

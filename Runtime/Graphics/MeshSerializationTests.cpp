@@ -462,6 +462,15 @@ TEST_F(MeshSerializationTest, CorruptCompressedMeshIsRefusedAndLeavesTheRawField
     ASSERT_EQ(target->GetSharedData().skin.size(), 6u);
     EXPECT_EQ(target->GetSharedData().skin[1].boneIndex[0], 2);
     EXPECT_EQ(target->GetSharedData().skin[2].weight[0], 0.0f);
+
+    // Billions of zero-bit weights and bones: only four a vertex are read.
+    skinny.m_Weights.m_NumItems = skinny.m_BoneIndices.m_NumItems = 3000000000u;
+    skinny.m_Weights.m_BitSize = skinny.m_BoneIndices.m_BitSize = 0;
+    skinny.m_Weights.m_Data.clear();
+    skinny.m_BoneIndices.m_Data.clear();
+    ASSERT_TRUE(skinny.Decompress(*target));
+    ASSERT_EQ(target->GetSharedData().skin.size(), 6u);
+    EXPECT_EQ(target->GetSharedData().skin[5].boneIndex[3], 0);
 }
 
 TEST_F(MeshSerializationTest, SkinPackingSumsTo31AndKeepsTheBones)

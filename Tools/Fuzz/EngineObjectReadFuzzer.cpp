@@ -16,6 +16,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Graphics/CompressedMesh.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
@@ -263,9 +264,19 @@ struct FuzzedMeshHolder
     {
         const MeshSharedData& shared = mesh.GetSharedData();
         const BlendShapeData& shapes = mesh.GetBlendShapeData();
-        return std::max({shared.indices.size(), shared.subMeshes.size(), shared.GetVertexData().GetDataSize(),
-                         shared.bindPoses.size(), shared.skin.size(), shapes.vertices.size(), shapes.shapes.size(),
-                         shapes.channels.size(), mesh.GetBoneNameHashes().size()});
+        const size_t stored = std::max({shared.subMeshes.size(), shared.bindPoses.size(), shapes.vertices.size(),
+                                        shapes.shapes.size(), shapes.channels.size(),
+                                        mesh.GetBoneNameHashes().size()});
+        // Decompressed vertices, indices and skin are bounded by the format
+        // instead: zero-bit streams (a constant attribute) cost no bytes.
+        MeshCompressionBits bits;
+        if (GetMeshCompressionBits(mesh.GetMeshCompression(), bits))
+        {
+            DOROD_FUZZ_CHECK(mesh.GetVertexCount() <= 65535 && shared.skin.size() <= 65535);
+            DOROD_FUZZ_CHECK(shared.indices.size() <= size_t(16) * 65535 * 6);
+            return stored;
+        }
+        return std::max({stored, shared.indices.size(), shared.GetVertexData().GetDataSize(), shared.skin.size()});
     }
     void CheckAwake()
     {

@@ -107,12 +107,12 @@ void PackIntValues(PackedIntVector& vector, const T* data, uint32_t count)
 }
 
 template<class T>
-bool UnpackIntValues(const PackedIntVector& vector, T* data)
+bool UnpackIntValues(const PackedIntVector& vector, T* data, uint32_t count)
 {
-    if (!vector.IsValid())
+    if (!vector.IsValid() || count > vector.m_NumItems)
         return false;
     PackedBitReader reader(vector.m_Data, vector.m_BitSize, 0);
-    for (uint32_t i = 0; i < vector.m_NumItems; ++i)
+    for (uint32_t i = 0; i < count; ++i)
         data[i] = T(reader.Next());
     return true;
 }
@@ -224,12 +224,17 @@ void PackedIntVector::PackInts(const uint16_t* data, uint32_t count)
 
 bool PackedIntVector::UnpackInts(uint32_t* data) const
 {
-    return UnpackIntValues(*this, data);
+    return UnpackIntValues(*this, data, m_NumItems);
 }
 
 bool PackedIntVector::UnpackInts(uint16_t* data) const
 {
-    return UnpackIntValues(*this, data);
+    return UnpackIntValues(*this, data, m_NumItems);
+}
+
+bool PackedIntVector::UnpackInts(uint32_t* data, uint32_t count) const
+{
+    return UnpackIntValues(*this, data, count);
 }
 
 bool PackedIntVector::IsValid() const

@@ -66,6 +66,8 @@ struct PackedIntVector
     // nothing, for a bit size above 32 or too few bytes.
     bool UnpackInts(uint32_t* data) const;
     bool UnpackInts(uint16_t* data) const;
+    // The first count values only; false, writing nothing, past m_NumItems.
+    bool UnpackInts(uint32_t* data, uint32_t count) const;
     bool IsValid() const;
     void Clear();
 
