@@ -299,7 +299,8 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
                     for (int c = 0; c < 4; ++c)
                     {
                         float v = colours[b * 4 + c];
-                        v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+                        // A stored NaN start or range becomes 0.
+                        v = v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
                         out[(first + b) * stride + c] = uint8_t(v * 255.0f + 0.5f);
                     }
             }

@@ -471,6 +471,14 @@ TEST_F(MeshSerializationTest, CorruptCompressedMeshIsRefusedAndLeavesTheRawField
     ASSERT_TRUE(skinny.Decompress(*target));
     ASSERT_EQ(target->GetSharedData().skin.size(), 6u);
     EXPECT_EQ(target->GetSharedData().skin[5].boneIndex[3], 0);
+
+    // A NaN colour start decodes as black bytes.
+    CompressedMesh dark = packed;
+    dark.m_FloatColors.m_Start = std::nanf("");
+    ASSERT_TRUE(dark.Decompress(*target));
+    ColorRGBA32 colours[6];
+    target->GetColors32(colours);
+    EXPECT_EQ(colours[3].g, 0);
 }
 
 TEST_F(MeshSerializationTest, SkinPackingSumsTo31AndKeepsTheBones)
