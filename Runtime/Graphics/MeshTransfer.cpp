@@ -15,6 +15,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
 
+#include <algorithm>
 #include <cstring>
 
 template<>
@@ -323,9 +324,25 @@ bool Mesh::ValidateLoadedData()
         else if (sub.topology < kPrimitiveTriangles || sub.topology > kPrimitivePoints)
             fault = "a sub-mesh has an unknown topology";
     }
-    for (size_t i = 0; i < shared.indices.size() && fault == nullptr; ++i)
-        if (shared.indices[i] >= vertexCount)
+    if (fault == nullptr && !shared.indices.empty())
+    {
+        // The largest index, four independent running maxima at a time.
+        const uint16_t* indices = shared.indices.data();
+        const size_t count = shared.indices.size();
+        uint32_t a = 0, b = 0, c = 0, d = 0;
+        size_t i = 0;
+        for (; i + 4 <= count; i += 4)
+        {
+            a = std::max<uint32_t>(a, indices[i]);
+            b = std::max<uint32_t>(b, indices[i + 1]);
+            c = std::max<uint32_t>(c, indices[i + 2]);
+            d = std::max<uint32_t>(d, indices[i + 3]);
+        }
+        for (; i < count; ++i)
+            a = std::max<uint32_t>(a, indices[i]);
+        if (std::max(std::max(a, b), std::max(c, d)) >= vertexCount)
             fault = "an index is not below the vertex count";
+    }
     if (fault == nullptr && !m_Shapes.IsValid(vertexCount))
         fault = "its blend shapes reach outside their arrays or the vertices";
     if (fault == nullptr && !shared.skin.empty())
