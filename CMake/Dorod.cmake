@@ -259,6 +259,7 @@ set(DOROD_THREADED_TESTS
     ManagedTextureBindingsTests
     # script-driven renderers, fog, quality settings and shaders over the runtime's collector threads
     ManagedRendererBindingsTests
+    MeshScriptingTests
     # render textures and texture copies (batched deletion); render textures on Mesa's driver
     RenderTextureTests RenderTextureGLTests
     # render-texture clears on Mesa, the built-in clear shader compiled by its driver
@@ -313,7 +314,8 @@ set(DOROD_SINGLE_THREADED_TESTS
     PathNameUtilityFuzzer Lz4DecompressorFuzzer LzmaDecompressorFuzzer ArchiveStorageReaderFuzzer
     StoredTypeTreeFuzzer TransferReadFuzzer JSONReaderFuzzer GameDescriptionFuzzer PngImageFuzzer CacheInfoFuzzer
     ShaderSourceStagesFuzzer ASTCDecoderFuzzer TextureDecompressionFuzzer GlslSourcePatchingFuzzer
-    ShaderSubProgramBinaryFuzzer)
+    ShaderSubProgramBinaryFuzzer
+    PackedBitVectorFuzzer CompressedAnimationCurveFuzzer)
 # the 2D solver runs on the main thread only
 list(APPEND DOROD_SINGLE_THREADED_TESTS Physics2DSolverTests Physics2DShapeFuzzer)
 

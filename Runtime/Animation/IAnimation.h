@@ -7,6 +7,9 @@
 #include <cstdint>
 
 class IAnimationBinding;
+class Matrix4x4f;
+class Object;
+struct AnimatorSkinJobData;
 struct TypeRecord;
 
 class IAnimation
@@ -22,6 +25,26 @@ public:
     // the registering class keeps it alive while the module runs. Main
     // thread, during start-up.
     virtual void RegisterBinding(const TypeRecord& type, int32_t customBindingType, IAnimationBinding* binding) = 0;
+
+    // ---- Skeletons, for skinning. A module without avatars answers false.
+    // The node of animator's skeleton whose name hash is nameHash.
+    virtual bool FindSkeletonNode(Object& animator, uint32_t nameHash, int32_t& node) { return false; }
+    // One skeleton node per bone-name hash (count of each); false when any
+    // is missing.
+    virtual bool FindSkeletonNodes(Object& animator, const uint32_t* nameHashes, int32_t* nodes, uint32_t count)
+    {
+        return false;
+    }
+    // Whether EvaluateSkinMatrices can run (the skeleton evaluation
+    // callback is installed).
+    virtual bool HasSkeletonEvaluation() const { return false; }
+    // Fills job.boneCount matrices at job.outputMatrices from the animator's
+    // evaluated skeleton.
+    virtual bool EvaluateSkinMatrices(const AnimatorSkinJobData& job) { return false; }
+    // callback(userData) runs when animator goes away; removed by the same
+    // pair.
+    virtual void AddAnimatorDestroyCallback(Object& animator, void (*callback)(void*), void* userData) {}
+    virtual void RemoveAnimatorDestroyCallback(Object& animator, void (*callback)(void*), void* userData) {}
 };
 
 // The slot: null until the animation module starts and after its clean-up.

@@ -272,8 +272,7 @@ bool Mesh::ResizeVertices(uint32_t vertexCount, uint32_t addChannels, uint32_t r
 {
     if (vertexCount > kMaxVertexCount)
     {
-        LogMeshError(Format("Mesh.vertices is too large. A mesh may not have more than 65000 vertices."),
-                     GetInstanceID());
+        LogMeshError("Mesh.vertices is too large. A mesh may not have more than 65000 vertices.", GetInstanceID());
         return false;
     }
     if (vertexCount < GetVertexCount())
@@ -282,8 +281,8 @@ bool Mesh::ResizeVertices(uint32_t vertexCount, uint32_t addChannels, uint32_t r
         {
             if (index >= vertexCount)
             {
-                LogMeshError(Format("Mesh '%s': %u vertices are too few for the index %u", GetName(), vertexCount,
-                                    unsigned(index)),
+                LogMeshError("Mesh.vertices is too small. The supplied vertex array has less vertices than are "
+                             "referenced by the triangles array.",
                              GetInstanceID());
                 return false;
             }
@@ -327,19 +326,24 @@ void Mesh::RecomputeFirstBytes()
         subs[i].firstIndexByte = subs[i - 1].firstIndexByte + 2 * subs[i - 1].indexCount;
 }
 
-void Mesh::SetSubMeshCount(size_t count)
+void Mesh::SetSubMeshCount(size_t count, bool recalculateBounds)
 {
     UnshareData();
     dynamic_array<SubMesh>& subs = m_SharedData->subMeshes;
-    if (count < subs.size())
+    if (count == 0)
     {
-        // The removed sub-meshes' indices go with them.
-        const size_t keptBytes = count == 0 ? 0 : size_t(subs[count - 1].firstIndexByte) + 2 * subs[count - 1].indexCount;
-        if (keptBytes / 2 < m_SharedData->indices.size())
-            m_SharedData->indices.resize_uninitialized(keptBytes / 2);
+        m_SharedData->indices.clear_dealloc();
+        subs.clear();
+    }
+    else if (count < subs.size())
+    {
+        // The dropped sub-meshes' indices go with them.
+        const size_t cut = subs[count].firstIndexByte / 2;
+        if (cut < m_SharedData->indices.size())
+            m_SharedData->indices.resize_uninitialized(cut);
         subs.resize_uninitialized(count);
     }
-    else
+    else if (count > subs.size())
     {
         const uint32_t end = static_cast<uint32_t>(2 * m_SharedData->indices.size());
         while (subs.size() < count)
@@ -348,52 +352,98 @@ void Mesh::SetSubMeshCount(size_t count)
             sub.firstIndexByte = end;
             subs.push_back(sub);
         }
+        if (recalculateBounds)
+            RecalculateBounds();
     }
-    SetChangedAndNotify(0, true);
+    // The uploaded index buffer must follow a cut.
+    m_State |= kIndicesChanged;
 }
 
-bool Mesh::SetIndices(size_t subMesh, const uint16_t* indices, uint32_t count, MeshTopology topology)
+namespace
 {
-    if (subMesh >= GetSubMeshCount())
+template<class Index>
+bool CheckMeshIndices(const Mesh& mesh, const Index* indices, uint32_t count, size_t subMesh, MeshTopology topology,
+                      uint32_t& lowest, uint32_t& highest)
+{
+    if (indices == nullptr && count != 0)
     {
-        LogMeshError(Format("Mesh '%s': there is no sub-mesh %zu", GetName(), subMesh), GetInstanceID());
+        LogMeshError("failed setting triangles. triangles is NULL", mesh.GetInstanceID());
         return false;
     }
-    if (topology < kPrimitiveTriangles || topology > kPrimitivePoints || (count != 0 && indices == nullptr))
+    if (subMesh >= mesh.GetSubMeshCount())
     {
-        LogMeshError(Format("Mesh '%s': invalid indices or topology %d", GetName(), int(topology)), GetInstanceID());
+        LogMeshError("Failed setting triangles. Submesh index is out of bounds.", mesh.GetInstanceID());
         return false;
     }
-    uint32_t lowest = 0xFFFFFFFFu;
-    uint32_t highest = 0;
+    if (topology == kPrimitiveTriangles && count % 3 != 0)
+    {
+        LogMeshError("Failed setting triangles. The number of supplied triangle indices must be a multiple of 3.",
+                     mesh.GetInstanceID());
+        return false;
+    }
+    lowest = 0xFFFFFFFFu;
+    highest = 0;
+    bool outside = topology < kPrimitiveTriangles || topology > kPrimitivePoints;
+    for (uint32_t i = 0; i < count && !outside; ++i)
+    {
+        // Negative 32-bit indices are out of bounds, not truncated.
+        const int64_t value = int64_t(indices[i]);
+        if (value < 0 || value >= int64_t(mesh.GetVertexCount()))
+            outside = true;
+        else
+        {
+            lowest = uint32_t(value) < lowest ? uint32_t(value) : lowest;
+            highest = uint32_t(value) > highest ? uint32_t(value) : highest;
+        }
+    }
+    if (outside)
+    {
+        LogMeshError(Format("Failed setting triangles. Some indices are referencing out of bounds vertices. "
+                            "IndexCount: %d, VertexCount: %d",
+                            int(count), int(mesh.GetVertexCount())),
+                     mesh.GetInstanceID());
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool Mesh::CheckIndices(size_t subMesh, const int32_t* indices, uint32_t count, MeshTopology topology) const
+{
+    uint32_t lowest, highest;
+    return CheckMeshIndices(*this, indices, count, subMesh, topology, lowest, highest);
+}
+
+bool Mesh::SetIndices(size_t subMesh, const uint16_t* indices, uint32_t count, MeshTopology topology,
+                      bool recalculateBounds)
+{
+    uint32_t lowest, highest;
+    if (!CheckMeshIndices(*this, indices, count, subMesh, topology, lowest, highest))
+        return false;
+    dynamic_array<int32_t> wide(kMemTempAlloc);
+    wide.resize_uninitialized(count);
     for (uint32_t i = 0; i < count; ++i)
-    {
-        lowest = indices[i] < lowest ? indices[i] : lowest;
-        highest = indices[i] > highest ? indices[i] : highest;
-    }
-    if (count != 0 && highest >= GetVertexCount())
-    {
-        LogMeshError(Format("Mesh '%s': the index %u reaches past the %u vertices", GetName(), highest,
-                            GetVertexCount()),
-                     GetInstanceID());
-        return false;
-    }
-    if (m_SharedData->subMeshes[subMesh].firstIndexByte / 2 > m_SharedData->indices.size())
-    {
-        LogMeshError(Format("Mesh '%s': sub-mesh %zu starts past the index buffer", GetName(), subMesh),
-                     GetInstanceID());
-        return false;
-    }
+        wide[i] = indices[i];
+    return SetIndices(subMesh, wide.data(), count, topology, recalculateBounds);
+}
+
+bool Mesh::SetIndices(size_t subMesh, const int32_t* indices, uint32_t count, MeshTopology topology,
+                      bool recalculateBounds)
+{
     UnshareData();
+    uint32_t lowest, highest;
+    if (!CheckMeshIndices(*this, indices, count, subMesh, topology, lowest, highest))
+        return false;
     dynamic_array<uint16_t>& buffer = m_SharedData->indices;
     SubMesh& sub = m_SharedData->subMeshes[subMesh];
-    const size_t first = sub.firstIndexByte / 2;
+    // A sub-mesh that starts past the buffer (stored data) is placed at its end.
+    const size_t first = sub.firstIndexByte / 2 <= buffer.size() ? sub.firstIndexByte / 2 : buffer.size();
     const size_t oldCount = first + sub.indexCount <= buffer.size() ? sub.indexCount : buffer.size() - first;
     const size_t tail = buffer.size() - first - oldCount;
     const size_t newSize = buffer.size() - oldCount + count;
     if (count > oldCount)
     {
-        buffer.resize_uninitialized(newSize);
+        buffer.resize_initialized(newSize, 0);
         std::memmove(buffer.data() + first + count, buffer.data() + first + oldCount, tail * sizeof(uint16_t));
     }
     else if (count < oldCount)
@@ -401,8 +451,9 @@ bool Mesh::SetIndices(size_t subMesh, const uint16_t* indices, uint32_t count, M
         std::memmove(buffer.data() + first + count, buffer.data() + first + oldCount, tail * sizeof(uint16_t));
         buffer.resize_uninitialized(newSize);
     }
-    if (count != 0)
-        std::memcpy(buffer.data() + first, indices, count * sizeof(uint16_t));
+    for (uint32_t i = 0; i < count; ++i)
+        buffer[first + i] = static_cast<uint16_t>(indices[i]);
+    sub.firstIndexByte = static_cast<uint32_t>(2 * first);
     sub.indexCount = count;
     sub.topology = topology;
     sub.firstVertex = count != 0 ? lowest : 0;
@@ -410,6 +461,8 @@ bool Mesh::SetIndices(size_t subMesh, const uint16_t* indices, uint32_t count, M
     sub.triangulatedFirstIndexByte = 0;
     sub.triangulatedIndexCount = 0;
     RecomputeFirstBytes();
+    if (recalculateBounds)
+        RecalculateSubMeshBounds(subMesh);
     SetChangedAndNotify(0, true);
     return true;
 }
@@ -451,6 +504,7 @@ void Mesh::Clear(bool keepVertexLayout)
     const uint32_t oldChannels = GetAvailableChannels();
     m_SharedData->subMeshes.clear();
     m_SharedData->subMeshes.push_back(SubMesh());
+    m_Shapes.Clear();
     m_SharedData->indices.clear_dealloc();
     if (GetVertexCount() != 0)
     {
@@ -464,6 +518,7 @@ void Mesh::Clear(bool keepVertexLayout)
         else
         {
             VertexData empty(data, 0, GetMemoryLabel());
+            empty.Resize(0, 0, 0, kDefaultVertexStreamMasks, kDefaultVertexChannelFormats);
             data.Swap(empty);
             m_State |= kVerticesChanged;
         }
@@ -474,6 +529,26 @@ void Mesh::Clear(bool keepVertexLayout)
     m_SharedData->twoBoneCache.clear_dealloc();
     m_SharedData->oneBoneCache.clear_dealloc();
     SetChangedAndNotify(oldChannels, true);
+}
+
+void Mesh::ClearToEmpty()
+{
+    UnshareData();
+    m_SharedData->subMeshes.clear();
+    m_SharedData->subMeshes.push_back(SubMesh());
+    m_SharedData->indices.clear_dealloc();
+    VertexData empty(m_SharedData->GetVertexData(), 0, GetMemoryLabel());
+    empty.Resize(0, 0, 0, kDefaultVertexStreamMasks, kDefaultVertexChannelFormats);
+    m_SharedData->GetVertexData().Swap(empty);
+    m_SharedData->UpdateVertexView();
+    m_SharedData->skin.clear_dealloc();
+    m_SharedData->bindPoses.clear_dealloc();
+    m_SharedData->twoBoneCache.clear_dealloc();
+    m_SharedData->oneBoneCache.clear_dealloc();
+    m_Shapes.Clear();
+    m_BoneNameHashes.clear_dealloc();
+    m_State |= kVerticesChanged | kIndicesChanged;
+    m_State &= ~kColorOrderFlag;
 }
 
 // ---- Users and notifications ------------------------------------------------------------

@@ -15,13 +15,18 @@
 #pragma once
 
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Graphics/BlendShapeData.h"
 #include "Runtime/Graphics/CollisionMeshData.h"
 #include "Runtime/Graphics/MeshGPUData.h"
 #include "Runtime/Graphics/MeshSharedData.h"
 #include "Runtime/Utilities/Math/AABB.h"
+#include "Runtime/Utilities/Math/ColorRGBA32.h"
+#include "Runtime/Utilities/Math/ColorRGBAf.h"
+#include "Runtime/Utilities/Math/Vector4f.h"
 
 #include <cstdint>
 
+class Matrix4x4f;
 class Mesh;
 class MessageIdentifier;
 struct MeshDrawBuffers;
@@ -74,6 +79,10 @@ typedef MeshUserListNode<IMeshIntermediateUser> MeshIntermediateUserNode;
 class Mesh : public NamedObject
 {
     DOROD_DECLARE_OBJECT(Mesh, NamedObject)
+    // Version 8: Runtime/Graphics/MeshTransfer.cpp.
+    DOROD_DECLARE_SERIALIZE(Mesh)
+    friend struct CompressedMesh;
+
 public:
     // Bits of the state byte.
     enum : uint8_t
@@ -165,13 +174,100 @@ public:
     // only (no layout changes) and calls SetChangedAndNotify.
     VertexData& GetVertexDataForWriting();
     // Sets the sub-mesh count: new sub-meshes are default ones at the end of
-    // the index buffer, removed ones take their indices with them.
-    void SetSubMeshCount(size_t count);
-    // Replaces sub-mesh subMesh's indices and topology, recomputing its
-    // vertex range (bounds stay; SetBounds sets them); later sub-meshes move.
-    // Refused when the sub-mesh does not exist, an index reaches past the
-    // vertices or the topology is unknown.
-    bool SetIndices(size_t subMesh, const uint16_t* indices, uint32_t count, MeshTopology topology);
+    // the index buffer, removed ones take their indices with them; 0 leaves
+    // no sub-mesh at all. With recalculateBounds, RecalculateBounds follows
+    // a growth.
+    void SetSubMeshCount(size_t count, bool recalculateBounds = false);
+    // Replaces sub-mesh subMesh's indices and topology in place, recomputing
+    // its vertex range (its bounds too when asked); later sub-meshes move.
+    // Refused (logged, nothing changed) when the sub-mesh does not exist,
+    // indices are null with a count, a triangle list is not a multiple of 3,
+    // or an index is negative or not below the vertex count.
+    bool SetIndices(size_t subMesh, const uint16_t* indices, uint32_t count, MeshTopology topology,
+                    bool recalculateBounds = false);
+    bool SetIndices(size_t subMesh, const int32_t* indices, uint32_t count, MeshTopology topology,
+                    bool recalculateBounds = false);
+    // The checks of SetIndices alone (logged on refusal).
+    bool CheckIndices(size_t subMesh, const int32_t* indices, uint32_t count, MeshTopology topology) const;
+    // SetIndices with 32-bit triangle-list indices.
+    bool SetTriangles(size_t subMesh, const int32_t* indices, uint32_t count, bool recalculateBounds)
+    {
+        return SetIndices(subMesh, indices, count, kPrimitiveTriangles, recalculateBounds);
+    }
+
+    // ---- Editing (scripts, text meshes, canvas and particle code) -----------
+    // The channel added, or converted when present, to its default format /
+    // to exactly format x dimension; or removed. The vertex count stays.
+    void AddChannel(int channel);
+    void SetChannelFormat(int channel, uint8_t format, uint8_t dimension);
+    void RemoveChannel(int channel);
+    // The channel converted into count elements of Float x dimension at
+    // destination (positions read with w = 1, missing components 0). An
+    // absent channel leaves the destination as it was.
+    void ReadChannel(int channel, uint32_t dimension, float* destination) const;
+    // Vertex-count elements each.
+    void GetVertices(Vector3f* destination) const;
+    void GetColors32(ColorRGBA32* destination) const;
+    // The sub-mesh's first index; null when the index buffer is empty or the
+    // sub-mesh starts outside it.
+    const uint16_t* GetSubMeshIndices(size_t subMesh) const;
+
+    // Positions: at most 65535; a shrink below an index in use is refused.
+    // A new count resizes every channel (new colours 0xFF, other new bytes
+    // zero) and recalculates the bounds.
+    bool SetVertices(const Vector3f* positions, uint32_t count);
+    // A null array or a count of 0 removes the channel; another count than
+    // the vertex count is refused ("Mesh.<name> is out of bounds ...").
+    bool SetNormals(const Vector3f* normals, uint32_t count);
+    bool SetTangents(const Vector4f* tangents, uint32_t count);
+    // uvIndex 0..3, dimension 1..4 floats per vertex; anything else does
+    // nothing.
+    bool SetUVs(int uvIndex, const float* uvs, int dimension, uint32_t count);
+    bool SetColors32(const ColorRGBA32* colors, uint32_t count);
+    bool SetColors(const ColorRGBAf* colors, uint32_t count);
+
+    // The sub-mesh's primitives as a triangle list (quads split, strips
+    // unrolled without degenerate triangles); lines and points refused. The
+    // form without a sub-mesh appends every sub-mesh.
+    bool GetTriangles(dynamic_array<int32_t>& out, size_t subMesh) const;
+    bool GetTriangles(dynamic_array<int32_t>& out) const;
+    // The sub-mesh's raw indices whatever its topology.
+    bool GetIndices(dynamic_array<int32_t>& out, size_t subMesh) const;
+
+    // Bounds over the positions and the blend-shape targets, then every
+    // sub-mesh's; notifies.
+    void RecalculateBounds();
+    void RecalculateSubMeshBounds(size_t subMesh);
+    // Area-weighted vertex normals of every triangle.
+    void RecalculateNormals();
+    // This mesh becomes source transformed by matrix: positions as points,
+    // normals by the inverse transpose, tangents by the matrix (both
+    // normalised); the rest is copied. Bounds are copied untransformed.
+    void CopyTransformed(const Mesh& source, const Matrix4x4f& matrix);
+
+    // Bone weights reduced to bonesPerVertex (1, 2 or 4) per vertex: the
+    // skin for 4, a cached first-bone index array for 1, a cached
+    // renormalised two-bone array for 2; null without skin or for another
+    // count. The caches live until the cached data is cleared.
+    const void* GetBoneWeights(int bonesPerVertex);
+
+    const BlendShapeData& GetBlendShapeData() const { return m_Shapes; }
+    BlendShapeData& GetBlendShapeDataForWriting() { return m_Shapes; }
+    const dynamic_array<Matrix4x4f>& GetBindPoses() const { return m_SharedData->bindPoses; }
+    bool SetBindPoses(const Matrix4x4f* poses, uint32_t count);
+    const dynamic_array<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
+    void SetBoneNameHashes(const uint32_t* hashes, uint32_t count) { m_BoneNameHashes.assign(hashes, hashes + count); }
+    uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
+    void SetRootBoneNameHash(uint32_t hash) { m_RootBoneNameHash = hash; }
+    uint8_t GetMeshCompression() const { return m_MeshCompression; }
+    void SetMeshCompression(uint8_t level) { m_MeshCompression = level; }
+
+    // Whether the device wants 8-bit colours in its own order: the colour-
+    // order flag follows it while colours are 8-bit x 4. Tests set it.
+    static bool GetDeviceColorOrder();
+    static void SetDeviceColorOrder(bool reversed);
+    // The flag set from the device for 8-bit x 4 colours, else cleared.
+    void UpdateColorOrderFlag();
     // One BoneWeights4 per vertex, or none (count 0).
     bool SetBoneWeights(const BoneWeights4* weights, uint32_t count);
     void SetBounds(const AABB& bounds);
@@ -234,8 +330,27 @@ public:
     // filter and claimed by it. Main thread.
     static Mesh* InstantiateForFilter(Mesh* mesh, Object& filter);
 
-private:
+    // What a read must leave for nothing to read or draw past the stored
+    // bytes: channel records and vertex bytes that fit the layout, at most
+    // 65535 vertices, sub-mesh ranges inside the index buffer, indices below
+    // the vertex count, blend shapes inside their arrays, bone indices below
+    // the bind-pose count. A mesh that fails logs one error with its name and
+    // is left empty. True when it passed.
+    bool ValidateLoadedData();
+    // Drops every vertex, index, sub-mesh draw and skin entry while keeping
+    // the sub-meshes' count at one empty sub-mesh: what a mesh whose data
+    // failed validation is left with.
+    void ClearToEmpty();
     void ClearCachedData();
+
+private:
+    // The vertex data rebuilt for the same count and mask in formats, the
+    // kept values converted.
+    bool ConvertChannelFormats(const VertexChannelFormat formats[kShaderChannelCount]);
+    // Shared tail of the channel setters: removal for a null array or count
+    // 0, the size check, the format, the copy of count elements of
+    // dimension floats (or 4 bytes for colours) from values.
+    bool SetChannelValues(int channel, uint8_t format, uint8_t dimension, const void* values, uint32_t count);
     void ResetUserLists();
     // Points the shared record's device view at the uploaded buffers.
     void UpdateDeviceView();
@@ -260,6 +375,7 @@ private:
     // Whether the abnormal-bounds error was logged for the current bounds.
     bool m_AbnormalBoundsLogged = false;
     AABB m_LocalAABB = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
+    BlendShapeData m_Shapes;
     dynamic_array<uint32_t> m_BoneNameHashes;
     uint32_t m_RootBoneNameHash = 0;
     CollisionMeshData m_CollisionData;

@@ -196,8 +196,13 @@ TEST_F(MeshRecordTest, FillingRefusesIndicesPastTheVerticesAndShrinkingBelowAnIn
     EXPECT_FALSE(mesh->ResizeVertices(Mesh::kMaxVertexCount + 1, 0, 0));
     EXPECT_EQ(mesh->GetIndexCount(), 3u);
     EXPECT_EQ(log.Count(), 4u);
-    EXPECT_TRUE(log.Contains(LogType_Error, "Mesh 'm': the index 10 reaches past the 10 vertices"));
-    EXPECT_TRUE(log.Contains(LogType_Error, "Mesh 'm': 5 vertices are too few for the index 7"));
+    EXPECT_EQ(log.Count(LogType_Error, "Failed setting triangles. Some indices are referencing out of bounds "
+                                       "vertices. IndexCount: 3, VertexCount: 10"),
+              1u);
+    EXPECT_EQ(log.Count(LogType_Error, "Failed setting triangles. Submesh index is out of bounds."), 1u);
+    EXPECT_EQ(log.Count(LogType_Error, "Mesh.vertices is too small. The supplied vertex array has less vertices "
+                                       "than are referenced by the triangles array."),
+              1u);
 
     // Sub-meshes lie back to back: growing sub-mesh 0 moves sub-mesh 1.
     mesh->SetSubMeshCount(2);

@@ -41,9 +41,11 @@ void VertexData::Transfer(TransferFunction& transfer)
     channels.assign(m_Channels, m_Channels + kShaderChannelCount);
     transfer.Transfer(channels, "m_Channels", kAlignBytesFlag);
 
+    // Readers replace the bytes: only writers copy the current ones out.
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    if (m_Data != nullptr)
-        bytes.assign(m_Data, m_Data + m_DataSize);
+    if constexpr (!TransferFunction::IsReading())
+        if (m_Data != nullptr)
+            bytes.assign(m_Data, m_Data + m_DataSize);
     TransferTypelessData(transfer, "m_DataSize", bytes);
 
     if constexpr (TransferFunction::IsReading())

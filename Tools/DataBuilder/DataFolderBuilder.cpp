@@ -17,6 +17,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -277,11 +278,11 @@ public:
         if (!m_SettingsError.empty())
             return Fail(m_SettingsError);
         files.push_back(GlobalAssets());
-        // The textures, materials and sprites load with the first scene.
+        // The textures, materials, sprites and meshes load with the first scene.
         // They and the built-in extra resources are made before the scenes,
         // whose sprite renderers refer to them.
         PendingFile firstShared = PreloadDataFile(FileNames::SharedAssets(0));
-        if (!Textures(firstShared) || !Materials(firstShared) || !Sprites(firstShared) || !Fonts(firstShared))
+        if (!Textures(firstShared) || !Materials(firstShared) || !Sprites(firstShared) || !Fonts(firstShared) || !Meshes(firstShared))
             return false;
         PendingFile extraResources = BuiltinExtraResources();
         if (!BuiltinSpriteMaterial(extraResources))
@@ -849,6 +850,53 @@ private:
                 m_Materials[item.object->GetName()] = item.object->GetInstanceID();
             if (!item.object->Is<PreloadData>())
                 m_Assets[item.object->GetName()].push_back(item.object);
+        }
+        return true;
+    }
+
+    // The described meshes into file after its sprites, each listed in its
+    // PreloadData; the mesh's own transfer stores them (quantised at their
+    // compression level).
+    bool Meshes(PendingFile& file)
+    {
+        PreloadData* preload = file.items.empty() ? nullptr : ObjectCast<PreloadData>(file.items.front().object);
+        int64_t pathID = 2 + static_cast<int64_t>(m_Description.textures.size() + m_Description.materials.size() +
+                                                  m_Description.sprites.size());
+        for (size_t i = 0; i < m_Description.meshes.size(); ++i)
+        {
+            const MeshDescription& d = m_Description.meshes[i];
+            const std::string where = "meshes[" + std::to_string(i) + "]";
+            auto* mesh = static_cast<Mesh*>(Produce(TypeOf<Mesh>()));
+            if (mesh == nullptr)
+                return Fail(where + ": cannot make the Mesh object");
+            mesh->SetName(d.name.c_str());
+            const uint32_t n = static_cast<uint32_t>(d.positions.size() / 3);
+            std::vector<ColorRGBAf> colors(d.colors.size() / 4);
+            for (size_t v = 0; v < colors.size(); ++v)
+                colors[v] = ColorRGBAf(d.colors[v * 4], d.colors[v * 4 + 1], d.colors[v * 4 + 2], d.colors[v * 4 + 3]);
+            // The description is checked: a refusal here is the mesh's own
+            // limit, logged by it.
+            bool set = mesh->SetVertices(reinterpret_cast<const Vector3f*>(d.positions.data()), n);
+            set = set && (d.normals.empty() || mesh->SetNormals(reinterpret_cast<const Vector3f*>(d.normals.data()), n));
+            set = set && (d.uv.empty() || mesh->SetUVs(0, d.uv.data(), 2, n));
+            set = set && (colors.empty() || mesh->SetColors(colors.data(), n));
+            if (!set)
+                return Fail(where + ": the mesh refused its vertices");
+            mesh->SetSubMeshCount(d.subMeshes.size());
+            for (size_t k = 0; k < d.subMeshes.size(); ++k)
+            {
+                const MeshSubMeshDescription& subMesh = d.subMeshes[k];
+                std::vector<int32_t> indices(subMesh.indices.begin(), subMesh.indices.end());
+                if (!mesh->SetIndices(k, indices.data(), static_cast<uint32_t>(indices.size()),
+                                      static_cast<MeshTopology>(subMesh.topology), true))
+                    return Fail(where + ".subMeshes[" + std::to_string(k) + "]: the mesh refused its indices");
+            }
+            mesh->RecalculateBounds();
+            mesh->SetMeshCompression(static_cast<uint8_t>(d.compression));
+            mesh->SetIsReadable(d.readable);
+            AddObject(file, mesh, pathID++);
+            if (preload != nullptr)
+                preload->GetAssets().push_back(PPtr<Object>(mesh));
         }
         return true;
     }

@@ -21,6 +21,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -942,6 +943,84 @@ TEST_F(DataFolderBuilderTest, TheSampleGameBuildsAndItsScenesLoad)
     }
     EXPECT_TRUE(std::any_of(d.textures.begin(), d.textures.end(), [](const auto& t) { return t.stream; }))
         << "the sample streams one texture";
+}
+
+// The sample's asteroid rock, stored at compression level 1, read back by
+// the player: its six vertices within the 20-bit steps of its positions, and
+// the bounds of the described corners (x -1 to 1.1, y -0.85 to 0.9, z -1.05
+// to 0.95).
+TEST_F(DataFolderBuilderTest, TheSampleRockMeshLoadsCompressedWithItsVerticesAndBounds)
+{
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(LoadGameDescription(DOROD_SAMPLE_DESCRIPTION, d, error)) << error;
+    ASSERT_EQ(d.meshes.size(), 1u);
+    ASSERT_TRUE(BuildDataFolder(d, m_Folder, error)) << error;
+    CreatePersistentManager();
+    m_Manager = GetPersistentManager();
+    EXPECT_FALSE(m_Manager->LoadFileCompletelyAndIntegrate(Path("sharedassets0.assets").c_str()));
+    const int64_t pathID = 2 + int64_t(d.textures.size() + d.materials.size() + d.sprites.size());
+    // Every object of the file is destroyed after the test (the next
+    // manager hands out the same instance IDs).
+    for (int64_t other = 1; other < pathID; ++other)
+        Load("sharedassets0.assets", other);
+    auto* rock = ObjectCast<Mesh>(Load("sharedassets0.assets", pathID));
+    ASSERT_NE(rock, nullptr);
+    EXPECT_STREQ(rock->GetName(), "AsteroidRock");
+    EXPECT_EQ(rock->GetMeshCompression(), 1);
+    ASSERT_EQ(rock->GetVertexCount(), 6u);
+    EXPECT_EQ(rock->GetIndexCount(), 24u);
+    EXPECT_EQ(rock->GetSubMeshCount(), 1u);
+    const AABB bounds = rock->GetBounds();
+    const float step = 2.15f / float((1 << 20) - 1);
+    const Vector3f center(0.05f, 0.025f, -0.05f), extent(1.05f, 0.875f, 1.0f);
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        EXPECT_NEAR(bounds.GetCenter()[axis], center[axis], 2 * step) << axis;
+        EXPECT_NEAR(bounds.GetExtent()[axis], extent[axis], 2 * step) << axis;
+    }
+    Vector3f positions[6];
+    rock->GetVertices(positions);
+    EXPECT_NEAR(positions[1].x, 1.1f, 2 * step);
+    EXPECT_NEAR(positions[4].z, -1.05f, 2 * step);
+    // Normals, texture coordinates and colours came through too.
+    const uint32_t channels = (1u << kShaderChannelNormal) | (1u << kShaderChannelTexCoord0) |
+                              (1u << kShaderChannelColor);
+    EXPECT_EQ(rock->GetAvailableChannels() & channels, channels);
+}
+
+// A raw mesh of two sub-meshes keeps its values exactly.
+TEST_F(DataFolderBuilderTest, RawMeshesKeepTheirValuesAndSubMeshes)
+{
+    const char* const text = R"({"meshes": [{"name": "Pair",
+        "positions": [[0, 0, 0], [1, 0, 0], [0, 1, 0], [0.25, 0.5, 3]],
+        "uv": [[0, 0], [1, 0], [0, 1], [0.5, 0.5]],
+        "subMeshes": [{"indices": [0, 1, 2]}, {"topology": "Lines", "indices": [2, 3]}]},
+        {"name": "Hidden", "readable": false, "positions": [[1, 2, 3]]}],
+        "scenes": [{"path": "Assets/Scenes/A.dorod"}]})";
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(text, "test.json", d, error)) << error;
+    ASSERT_TRUE(BuildDataFolder(d, m_Folder, error)) << error;
+    CreatePersistentManager();
+    m_Manager = GetPersistentManager();
+    EXPECT_FALSE(m_Manager->LoadFileCompletelyAndIntegrate(Path("sharedassets0.assets").c_str()));
+    Load("sharedassets0.assets", 1); // its preload data, destroyed after the test too
+    auto* mesh = ObjectCast<Mesh>(Load("sharedassets0.assets", 2));
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->GetVertexCount(), 4u);
+    Vector3f positions[4];
+    mesh->GetVertices(positions);
+    EXPECT_EQ(positions[3], Vector3f(0.25f, 0.5f, 3.0f));
+    EXPECT_TRUE(mesh->IsReadable());
+    ASSERT_EQ(mesh->GetSubMeshCount(), 2u);
+    EXPECT_EQ(mesh->GetSubMesh(1).topology, kPrimitiveLines);
+    EXPECT_EQ(mesh->GetSubMesh(1).indexCount, 2u);
+    EXPECT_EQ(mesh->GetBounds().GetExtent(), Vector3f(0.5f, 0.5f, 1.5f));
+    auto* hidden = ObjectCast<Mesh>(Load("sharedassets0.assets", 3));
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_FALSE(hidden->IsReadable());
+    EXPECT_EQ(hidden->GetBounds().GetCenter(), Vector3f(1, 2, 3));
 }
 
 TEST_F(DataFolderBuilderTest, TexturesLoadWithTheFirstSceneKeepOrDropTheirPixelsAndUpload)

@@ -1047,6 +1047,129 @@ bool ParseFonts(Checker& c, const Value& root, GameDescription& out)
                 return c.Fail(Checker::Index(Checker::Join(Checker::Index("fonts", rapidjson::SizeType(i)), "fallbacks"),
                                              rapidjson::SizeType(j)),
                               "no other font is named '" + out.fonts[i].fallbacks[j] + "'");
+// A list of at most limit vertices of width numbers each, flattened.
+bool ParseVertexList(Checker& c, const Value& value, const std::string& path, size_t width, size_t limit,
+                     std::vector<float>& out)
+{
+    if (!value.IsArray() || value.Size() > limit)
+        return c.Fail(path, "expected an array of at most " + std::to_string(limit) + " vertices");
+    out.resize(size_t(value.Size()) * width);
+    for (rapidjson::SizeType i = 0; i < value.Size(); ++i)
+    {
+        if (!c.GetFloats(value[i], Checker::Index(path, i), &out[size_t(i) * width], width))
+            return false;
+    }
+    return true;
+}
+
+// The index count of each topology must be a whole number of primitives.
+const size_t kTopologyIndexMultiple[] = {3, 1, 4, 2, 1, 1};
+
+bool ParseMesh(Checker& c, const Value& object, const std::string& path, MeshDescription& out)
+{
+    if (!object.IsObject())
+        return c.Fail(path, "expected an object");
+    if (!c.CheckKeys(object, path,
+                     {"name", "positions", "normals", "uv", "colors", "subMeshes", "compression", "readable"}))
+        return false;
+    for (const char* required : {"name", "positions"})
+    {
+        if (!object.HasMember(required))
+            return c.Fail(Checker::Join(path, required), "the key is required");
+    }
+    // The 16-bit index buffer addresses 65,535 vertices.
+    const size_t kMaxVertices = 65535;
+    if (!c.GetString(object["name"], Checker::Join(path, "name"), out.name, false) ||
+        !ParseVertexList(c, object["positions"], Checker::Join(path, "positions"), 3, kMaxVertices, out.positions))
+        return false;
+    const size_t vertices = out.positions.size() / 3;
+    const struct
+    {
+        const char* key;
+        size_t width;
+        std::vector<float>* list;
+    } lists[] = {{"normals", 3, &out.normals}, {"uv", 2, &out.uv}, {"colors", 4, &out.colors}};
+    for (const auto& list : lists)
+    {
+        auto found = object.FindMember(list.key);
+        if (found == object.MemberEnd())
+            continue;
+        const std::string listPath = Checker::Join(path, list.key);
+        if (!ParseVertexList(c, found->value, listPath, list.width, kMaxVertices, *list.list))
+            return false;
+        if (list.list->size() != vertices * list.width)
+            return c.Fail(listPath, "expected one entry per position (" + std::to_string(vertices) + ")");
+    }
+    auto subMeshes = object.FindMember("subMeshes");
+    if (subMeshes != object.MemberEnd())
+    {
+        const std::string listPath = Checker::Join(path, "subMeshes");
+        if (!subMeshes->value.IsArray())
+            return c.Fail(listPath, "expected an array of sub-meshes");
+        for (rapidjson::SizeType i = 0; i < subMeshes->value.Size(); ++i)
+        {
+            const Value& subMesh = subMeshes->value[i];
+            const std::string subPath = Checker::Index(listPath, i);
+            if (!subMesh.IsObject())
+                return c.Fail(subPath, "expected an object");
+            if (!c.CheckKeys(subMesh, subPath, {"topology", "indices"}))
+                return false;
+            out.subMeshes.emplace_back();
+            MeshSubMeshDescription& d = out.subMeshes.back();
+            auto topology = subMesh.FindMember("topology");
+            if (topology != subMesh.MemberEnd() &&
+                !GetNamedValue(c, topology->value, Checker::Join(subPath, "topology"),
+                               {{"Triangles", 0}, {"Quads", 2}, {"Lines", 3}, {"LineStrip", 4}, {"Points", 5}},
+                               d.topology))
+                return false;
+            auto indices = subMesh.FindMember("indices");
+            const std::string indicesPath = Checker::Join(subPath, "indices");
+            if (indices == subMesh.MemberEnd())
+                return c.Fail(indicesPath, "the key is required");
+            if (!indices->value.IsArray())
+                return c.Fail(indicesPath, "expected an array of vertex indices");
+            for (rapidjson::SizeType k = 0; k < indices->value.Size(); ++k)
+            {
+                int32_t index = 0;
+                if (!c.GetInt(indices->value[k], Checker::Index(indicesPath, k), index, 0, double(vertices) - 1))
+                    return false;
+                d.indices.push_back(uint32_t(index));
+            }
+            if (d.indices.size() % kTopologyIndexMultiple[d.topology] != 0)
+                return c.Fail(indicesPath, "expected a multiple of " +
+                                               std::to_string(kTopologyIndexMultiple[d.topology]) +
+                                               " indices for the topology");
+        }
+    }
+    auto compression = object.FindMember("compression");
+    if (compression != object.MemberEnd() &&
+        !c.GetInt(compression->value, Checker::Join(path, "compression"), out.compression, 0, 3))
+        return false;
+    auto readable = object.FindMember("readable");
+    if (readable != object.MemberEnd() && !c.GetBool(readable->value, Checker::Join(path, "readable"), out.readable))
+        return false;
+    return true;
+}
+
+// The meshes: names unique.
+bool ParseMeshes(Checker& c, const Value& root, GameDescription& out)
+{
+    auto meshes = root.FindMember("meshes");
+    if (meshes == root.MemberEnd())
+        return true;
+    if (!meshes->value.IsArray())
+        return c.Fail("meshes", "expected an array of meshes");
+    std::set<std::string> names;
+    for (rapidjson::SizeType i = 0; i < meshes->value.Size(); ++i)
+    {
+        out.meshes.emplace_back();
+        const std::string path = Checker::Index("meshes", i);
+        if (!ParseMesh(c, meshes->value[i], path, out.meshes.back()))
+            return false;
+        if (!names.insert(out.meshes.back().name).second)
+            return c.Fail(Checker::Join(path, "name"),
+                          "the name '" + out.meshes.back().name + "' is used by an earlier mesh");
+    }
     return true;
 }
 
@@ -1056,7 +1179,7 @@ bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
         return c.Fail("(document)", "expected an object at the top");
     if (!c.CheckKeys(root, "",
                      {"playerSettings", "time", "bootConfig", "tags", "typeTrees", "graphicsSettings", "qualitySettings",
-                      "textures", "materials", "sprites", "fonts", "scenes"}))
+                      "textures", "materials", "sprites", "fonts", "meshes", "scenes"}))
         return false;
     // The two settings sections are kept as text: the builder checks their
     // fields against the classes' serialized fields.
@@ -1124,6 +1247,8 @@ bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
     if (!ParseSprites(c, root, out))
         return false;
     if (!ParseFonts(c, root, out))
+        return false;
+    if (!ParseMeshes(c, root, out))
         return false;
     auto scenes = root.FindMember("scenes");
     if (scenes == root.MemberEnd())

@@ -252,6 +252,35 @@ struct FontDescription
     std::vector<std::string> fallbacks;
 };
 
+// A mesh asset of the build, stored in "sharedassets0.assets" after the
+// sprites through the mesh's own serialization. Every per-vertex list that
+// is given has one entry per position; a sub-mesh's indices are below the
+// vertex count and fit its topology.
+struct MeshSubMeshDescription
+{
+    // The stored MeshTopology: 0 triangles, 2 quads, 3 lines, 4 line strip,
+    // 5 points.
+    int32_t topology = 0;
+    std::vector<uint32_t> indices;
+};
+
+struct MeshDescription
+{
+    // The asset's name, unique among the meshes.
+    std::string name;
+    // Three numbers a vertex for positions and normals, two for texture
+    // coordinates, four (0 to 1) for colours.
+    std::vector<float> positions;
+    std::vector<float> normals;
+    std::vector<float> uv;
+    std::vector<float> colors;
+    std::vector<MeshSubMeshDescription> subMeshes;
+    // 0 stores the vertices as they are; 1 to 3 quantise them (3 most).
+    int32_t compression = 0;
+    // Readable meshes keep their vertices in memory after the upload.
+    bool readable = true;
+};
+
 struct GameDescription
 {
     std::vector<SettingValue> playerSettings;
@@ -274,6 +303,7 @@ struct GameDescription
     std::vector<MaterialDescription> materials;
     std::vector<SpriteDescription> sprites;
     std::vector<FontDescription> fonts;
+    std::vector<MeshDescription> meshes;
     // The folder that the textures' files are relative to: the description
     // file's own (LoadGameDescription), else empty for the working folder.
     std::string baseFolder;
@@ -298,6 +328,10 @@ struct GameDescription
 // "renderQueue": integer}; its textures must name textures of the
 // description. A font is {"name", "file", "size" (1 to 500), "dynamic",
 // "fallbacks": [names of other fonts]}.
+// A mesh is {"name", "positions": [[x, y, z], ...], "normals",
+// "uv": [[u, v], ...], "colors": [[r, g, b, a], ...], "subMeshes":
+// [{"topology": "Triangles", "Quads", "Lines", "LineStrip" or "Points",
+// "indices": [...]}], "compression": 0 to 3, "readable"}.
 // A texture's file must be a relative path that stays in the description's
 // folder (no "..").
 // Unknown keys, wrong types, duplicate keys, empty or repeated names, parents

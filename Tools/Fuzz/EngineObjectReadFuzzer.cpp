@@ -7,7 +7,8 @@
 // rules (a quality level inside the list, a renderer without a game object
 // outside the renderer scene, a camera's clip planes in order, a sprite mesh
 // of the layout render nodes draw or none, a font's grid cells bounded, the
-// scene's render settings' fog mode and reflection values in their ranges).
+// scene's render settings' fog mode and reflection values in their ranges, a
+// mesh whose every stored range holds, raw, compressed or of version 5).
 #include "Tools/Fuzz/FuzzSupport.h"
 
 #include "Modules/TextRendering/Font.h"
@@ -18,9 +19,14 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/GI/RenderSettings.h"
+#include "Runtime/Graphics/CompressedMesh.h"
+#include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
+#include "Runtime/Graphics/SubMeshTransfer.h"
+#include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/SerializeTraitsContainers.h"
 #include "Runtime/Serialize/SafeBinaryReader.h"
 #include "Runtime/Serialize/StreamedBinaryReader.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -274,6 +280,97 @@ struct FuzzedLightmapSettings : LightmapSettings
     }
 };
 
+// A mesh read outside any file; then asked for what drawing and skinning
+// read of it.
+struct FuzzedMeshHolder
+{
+    Mesh mesh{kMemBaseObject, kCreateObjectDefault};
+    const TypeRecord* GetType() const { return mesh.GetType(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        mesh.Transfer(transfer);
+    }
+    size_t LargestContainer()
+    {
+        const MeshSharedData& shared = mesh.GetSharedData();
+        const BlendShapeData& shapes = mesh.GetBlendShapeData();
+        const size_t stored = std::max({shared.subMeshes.size(), shared.bindPoses.size(), shapes.vertices.size(),
+                                        shapes.shapes.size(), shapes.channels.size(),
+                                        mesh.GetBoneNameHashes().size()});
+        // Decompressed vertices, indices and skin are bounded by the format
+        // instead: zero-bit streams (a constant attribute) cost no bytes.
+        MeshCompressionBits bits;
+        if (GetMeshCompressionBits(mesh.GetMeshCompression(), bits))
+        {
+            DOROD_FUZZ_CHECK(mesh.GetVertexCount() <= 65535 && shared.skin.size() <= 65535);
+            DOROD_FUZZ_CHECK(shared.indices.size() <= size_t(16) * 65535 * 6);
+            return stored;
+        }
+        return std::max({stored, shared.indices.size(), shared.GetVertexData().GetDataSize(), shared.skin.size()});
+    }
+    void CheckAwake()
+    {
+        // The read ends with the mesh's own check: whatever stays holds.
+        DOROD_FUZZ_CHECK(mesh.ValidateLoadedData());
+        dynamic_array<int32_t> triangles(kMemTempAlloc);
+        mesh.GetTriangles(triangles);
+        for (int32_t index : triangles)
+            DOROD_FUZZ_CHECK(index >= 0 && uint32_t(index) < mesh.GetVertexCount());
+        (void)mesh.GetBoneWeights(2);
+        (void)mesh.GetBoneWeights(1);
+        const float weights[4] = {30.0f, 100.0f, 250.0f, 0.5f};
+        const uint32_t vertices[4] = {0, 1, 2, 3};
+        float positions[12] = {}, normals[12] = {};
+        mesh.GetBlendShapeData().EvaluateAtVertices(weights, 4, true, vertices, positions, normals);
+        mesh.RecalculateBounds();
+        mesh.RecalculateNormals();
+    }
+};
+
+// The fields of a mesh of version 5: vertices in per-channel arrays.
+struct FuzzedVersionFiveMeshShape
+{
+    const TypeRecord* GetType() const { return TypeOf<Mesh>(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(5);
+        core::string name(kMemString);
+        transfer.Transfer(name, "m_Name");
+        dynamic_array<SubMesh> subMeshes(kMemTempAlloc);
+        transfer.Transfer(subMeshes, "m_SubMeshes", kAlignBytesFlag);
+        dynamic_array<uint8_t> indices(kMemTempAlloc);
+        transfer.Transfer(indices, "m_IndexBuffer", kAlignBytesFlag);
+        dynamic_array<Vector3f> vertices(kMemTempAlloc), normals(kMemTempAlloc);
+        dynamic_array<Vector2f> uv(kMemTempAlloc);
+        dynamic_array<ColorRGBA32> colors(kMemTempAlloc);
+        transfer.Transfer(vertices, "m_Vertices", kAlignBytesFlag);
+        transfer.Transfer(uv, "m_UV", kAlignBytesFlag);
+        transfer.Transfer(normals, "m_Normals", kAlignBytesFlag);
+        transfer.Transfer(colors, "m_Colors", kAlignBytesFlag);
+    }
+};
+
+void ReadVersionFiveMesh(MemoryCacheReader& source, size_t size)
+{
+    static TypeTree* tree = [] {
+        TypeTree* result = new TypeTree();
+        FuzzedVersionFiveMeshShape shape;
+        TypeTreeGenerator generator(0, *result);
+        generator.TransferRoot(shape);
+        return result;
+    }();
+    FuzzedMeshHolder* holder = new FuzzedMeshHolder();
+    SafeBinaryReader reader(0, kMemDefault);
+    reader.Init(*tree, source, 0, size);
+    reader.TransferRoot(holder->mesh);
+    reader.End();
+    DOROD_FUZZ_CHECK(holder->LargestContainer() <= size);
+    holder->CheckAwake();
+    delete holder;
+}
+
 template<class T>
 void ReadBothWays(MemoryCacheReader& source, size_t size)
 {
@@ -310,8 +407,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dynamic_array<uint8_t> bytes(kMemSerialization);
     bytes.assign(data + 1, data + size);
     MemoryCacheReader source(bytes);
-    switch (data[0] % 10)
+    switch (data[0] % 12)
     {
+        case 10:
+            ReadBothWays<FuzzedMeshHolder>(source, size - 1);
+            break;
+        case 11:
+            ReadVersionFiveMesh(source, size - 1);
+            break;
         case 4:
             ReadBothWays<FuzzedSpriteHolder>(source, size - 1);
             break;

@@ -201,9 +201,7 @@ BuiltAssetBundle BuildAssetBundle(const AssetBundleLayout& layout, const std::st
     AddObject(d, layout.assetBundlePathID, kAssetBundleClassID, AssetBundlePayload(bundle));
     if (layout.assetBundlePathID != 1)
     {
-        PayloadBuilder other;
-        other.String("placeholder mesh");
-        AddObject(d, 1, kMeshClassID, other.bytes);
+        AddObject(d, 1, kMeshClassID, EmptyMeshPayload("placeholder mesh"));
     }
 
     std::vector<Node> nodes;

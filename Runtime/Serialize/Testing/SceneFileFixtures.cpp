@@ -53,6 +53,46 @@ void PayloadBuilder::PPtr(int32_t fileID, int64_t pathID)
     Int64(pathID);
 }
 
+std::vector<uint8_t> EmptyMeshPayload(const std::string& name)
+{
+    PayloadBuilder b;
+    b.String(name);
+    // Sub-meshes; blend-shape vertices, shapes, channels and full weights;
+    // bind poses; bone-name hashes; the root bone's hash.
+    for (int i = 0; i < 8; ++i)
+        b.Int32(0);
+    b.Bool(false); // compression level
+    b.Bool(true);  // readable
+    b.Bool(false); // keep vertices
+    b.Bool(false); // keep indices
+    b.Align();
+    b.Int32(0); // index bytes
+    b.Int32(0); // skin
+    // Vertex data: channel mask, vertex count, channel records, bytes.
+    for (int i = 0; i < 4; ++i)
+        b.Int32(0);
+    // The compressed form's ten empty vectors (f: quantised floats).
+    for (const char* kind = "ffffiiifii"; *kind != 0; ++kind)
+    {
+        b.Int32(0);
+        if (*kind == 'f')
+        {
+            b.Float(0.0f);
+            b.Float(0.0f);
+        }
+        b.Int32(0);
+        b.Bool(false);
+        b.Align();
+    }
+    b.Int32(0); // texture-coordinate layout
+    for (int i = 0; i < 6; ++i)
+        b.Float(0.0f); // bounds
+    b.Int32(0); // usage flags
+    b.Int32(0); // cooked convex collision bytes
+    b.Int32(0); // cooked triangle collision bytes
+    return b.bytes;
+}
+
 namespace
 {
 enum : int32_t
@@ -198,7 +238,7 @@ SerializedFileDescription SceneFileDescription(const SceneFileLayout& layout)
     if (layout.globalManagerObject)
         Add(d, kSceneTagManagerPathID, kTagManagerClassID, {0xff, 0xff, 0xff, 0x7f});
     if (layout.sceneMesh)
-        Add(d, kSceneMeshPathID, kMeshClassID, NamedPayload("scene mesh"));
+        Add(d, kSceneMeshPathID, kMeshClassID, EmptyMeshPayload("scene mesh"));
 
     std::vector<std::vector<int>> children(static_cast<size_t>(layout.gameObjects));
     for (int i = 0; i < layout.gameObjects; ++i)
@@ -264,7 +304,7 @@ SerializedFileDescription SharedAssetsDescription(const SharedAssetsLayout& layo
     }
     else
         Add(d, kSharedPreloadDataPathID, kMeshClassID, NamedPayload("not a preload list"));
-    Add(d, kSharedMeshPathID, kMeshClassID, NamedPayload("shared mesh"));
+    Add(d, kSharedMeshPathID, kMeshClassID, EmptyMeshPayload("shared mesh"));
     Add(d, kSharedTexturePathID, kTexture2DClassID, EmptyTexturePayload("shared texture"));
     return d;
 }

@@ -84,4 +84,8 @@ struct PayloadBuilder
     // m_FileID, m_PathID.
     void PPtr(int32_t fileID, int64_t pathID);
 };
+
+// A named mesh without sub-meshes or vertices, in the Mesh's stored form
+// (version 8, uncompressed).
+std::vector<uint8_t> EmptyMeshPayload(const std::string& name);
 } // namespace serializedfiletesting

@@ -19,6 +19,11 @@ bool IsFiniteBits(float value)
     return (bits & 0x7F800000u) != 0x7F800000u;
 }
 
+bool IsFiniteBits(const Quaternionf& q)
+{
+    return IsFiniteBits(q.x) && IsFiniteBits(q.y) && IsFiniteBits(q.z) && IsFiniteBits(q.w);
+}
+
 float Repeat(float t, float begin, float length)
 {
     return begin + ((t - begin) - length * std::floor((t - begin) / length));
@@ -396,3 +401,6 @@ void AnimationCurveTpl<T>::SetAllLinearTangents()
 }
 
 template class AnimationCurveTpl<float>;
+// Rotation curves are filled whole (compressed rotation curves).
+template void AnimationCurveTpl<Quaternionf>::Assign(const Keyframe* begin, const Keyframe* end);
+template void AnimationCurveTpl<Quaternionf>::StripInvalidKeys();
