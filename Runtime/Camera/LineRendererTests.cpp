@@ -7,6 +7,10 @@
 
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/Camera/BaseRendererNode.h"
+#include "Runtime/Camera/CameraCullingParameters.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/MeshVertexFormat.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Camera/RendererTestFixture.h"
 #include "Runtime/Camera/RendererUpdateManager.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
@@ -22,6 +26,8 @@
 #include "Runtime/Transform/Transform.h"
 
 #include <cmath>
+#include <cstring>
+#include <string>
 
 namespace
 {
@@ -354,5 +360,145 @@ TEST_F(LineRendererTest, RenderNodesCarryTheirRangeAndBatchWords)
     // No geometry pass yet: nothing to draw.
     EXPECT_EQ(data->vertexCount, 0);
     ReleaseRenderNodeReferences(nodes[0]);
+}
+} // namespace
+
+namespace
+{
+// The lines of a camera pass on the null device behind the recorder.
+class LineRendererDrawTest : public LineRendererTest
+{
+protected:
+    void SetUp() override
+    {
+        LineRendererTest::SetUp();
+        m_Previous = GetGfxDevice();
+        SetGfxDevice(&m_Device);
+        // The recorder's buffer wraps the null device's; made first, as the
+        // render loops do.
+        m_Device.GetDynamicVBO();
+    }
+    void TearDown() override
+    {
+        m_Device.FinishPendingDynamicChunk();
+        SetGfxDevice(m_Previous);
+        LineRendererTest::TearDown();
+    }
+
+    size_t CountLog(const std::string& prefix) const
+    {
+        size_t n = 0;
+        for (const std::string& entry : m_Device.GetLog())
+            n += entry.rfind(prefix, 0) == 0 ? 1 : 0;
+        return n;
+    }
+
+    GfxDeviceNull m_Inner;
+    GfxDeviceRecording m_Device{m_Inner};
+    GfxDevice* m_Previous = nullptr;
+};
+
+TEST_F(LineRendererDrawTest, WorldAndLocalLinesWithTheSameWorldPointsGiveTheSameVertices)
+{
+    Transform* worldTransform = nullptr;
+    Transform* localTransform = nullptr;
+    LineRenderer* worldLine = MakeLineInScene(worldTransform);
+    LineRenderer* localLine = MakeLineInScene(localTransform);
+    localTransform->SetLocalPosition(Vector3f(1, 2, 3));
+    localTransform->SetLocalScale(Vector3f(2, 2, 2));
+    const Vector3f world[3] = {Vector3f(1, 2, 13), Vector3f(3, 2, 13), Vector3f(3, 6, 15)};
+    Vector3f local[3];
+    for (int i = 0; i < 3; ++i)
+        local[i] = (world[i] - Vector3f(1, 2, 3)) * 0.5f;
+    worldLine->SetPositions(world, 3);
+    localLine->SetPositions(local, 3);
+    localLine->SetUseWorldSpace(false);
+    for (LineRenderer* line : {worldLine, localLine})
+    {
+        LineParameters& p = line->GetWritableParameters();
+        p.numCornerVertices = 2;
+        p.numCapVertices = 1;
+    }
+    GetRendererUpdateManager().UpdateAll(GetRendererScene());
+
+    Matrix4x4f worldToCamera;
+    worldToCamera.SetTRS(Vector3f(0.5f, -1, 2), Quaternionf(0.1f, 0.2f, 0, 0.9747f), Vector3f(1, 1, 1));
+    BaseRenderer* lines[2] = {worldLine, localLine};
+    CameraCullingParameters culling;
+    LineRenderer::PrepareGeometry(lines, 2, culling, worldToCamera);
+    m_Device.FinishPendingDynamicChunk();
+
+    const LineDrawData& a = worldLine->GetCurrentDrawData();
+    const LineDrawData& b = localLine->GetCurrentDrawData();
+    ASSERT_TRUE(a.chunk.IsValid());
+    EXPECT_EQ(a.chunk.id, b.chunk.id);
+    ASSERT_EQ(a.vertexCount, int32_t(2 * 3 + 2 * 2 + 4 + 8));
+    EXPECT_EQ(b.vertexCount, a.vertexCount);
+    EXPECT_EQ(b.vertexByteOffset, a.vertexByteOffset + uint32_t(a.vertexCount) * kLineVertexStridePlain);
+    const uint8_t* base = static_cast<const uint8_t*>(a.chunk.vertexData);
+    ASSERT_NE(base, nullptr);
+    for (int i = 0; i < a.vertexCount; ++i)
+    {
+        float pa[3], pb[3];
+        std::memcpy(pa, base + a.vertexByteOffset + size_t(i) * kLineVertexStridePlain, 12);
+        std::memcpy(pb, base + b.vertexByteOffset + size_t(i) * kLineVertexStridePlain, 12);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(pa[k], pb[k], 1e-4f) << "vertex " << i;
+    }
+}
+
+TEST_F(LineRendererDrawTest, BatchesDrawTheirRangesTogetherUntilTheSheetChanges)
+{
+    Transform* transform = nullptr;
+    LineRenderer* line = MakeLineInScene(transform);
+    BaseRenderer* lines[1] = {line};
+    CameraCullingParameters culling;
+    RenderNodePageBuffer pages(kMemTempAlloc);
+    RenderNode nodes[3];
+    // The null device's buffer lets a chunk be drawn once: each round of
+    // draws gets the geometry of a pass of its own.
+    auto preparePass = [&]() {
+        LineRenderer::PrepareGeometry(lines, 1, culling, Matrix4x4f::identity);
+        m_Device.FinishPendingDynamicChunk();
+        for (RenderNode& node : nodes)
+            if (node.rendererData != nullptr)
+                line->FillLineDrawData(*static_cast<LineDrawData*>(node.rendererData));
+        m_Device.ClearLog();
+    };
+    preparePass();
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        RenderNodeRequest request{line, 0.0f, i, &pages, nodes};
+        ASSERT_EQ(line->AddAsRenderNode(request), int32_t(i));
+        EXPECT_EQ(static_cast<const LineDrawData*>(nodes[i].rendererData)->vertexCount, 4);
+    }
+    const RenderNodeDrawEntry entries[3] = {{0, 0}, {1, 0}, {2, 0}};
+    const uint32_t channels = gVertexFormatPositionColorUV.GetChannelMask();
+    m_Device.ClearLog();
+    LineRenderer::DrawNodesBatched(m_Device, nodes, entries, 3, channels);
+    EXPECT_EQ(CountLog("DynamicVBO::DrawChunk(13, 3)"), 1u);
+
+    // Node 2 with properties of its own: drawn apart, with its sheet.
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    nodes[2].propertySheet = &sheet;
+    nodes[2].propertySheetHash = 77;
+    preparePass();
+    LineRenderer::DrawNodesBatched(m_Device, nodes, entries, 2, channels);
+    EXPECT_EQ(CountLog("DynamicVBO::DrawChunk(13, 2)"), 1u);
+    preparePass();
+    {
+        // The second draw of the one chunk is refused by the null device.
+        LogCapture refusal;
+        LineRenderer::DrawNodesBatched(m_Device, nodes, entries + 1, 2, channels);
+    }
+    EXPECT_EQ(CountLog("DynamicVBO::DrawChunk(13, 1)"), 2u);
+    EXPECT_EQ(CountLog("SetShaderProperties"), 1u);
+    nodes[2].propertySheet = nullptr;
+
+    preparePass();
+    LineRenderer::DrawNode(m_Device, nodes[0], 0);
+    EXPECT_EQ(CountLog("DynamicVBO::DrawChunk(13, 1)"), 1u);
+    for (RenderNode& node : nodes)
+        ReleaseRenderNodeReferences(node);
 }
 } // namespace
