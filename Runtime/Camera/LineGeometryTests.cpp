@@ -6,6 +6,7 @@
 #include "Runtime/Camera/LineGeometry.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Camera/LineGeometryReferenceData.h"
 
 #include <gtest/gtest.h>
 
@@ -229,6 +230,43 @@ TEST(LineGeometry, RandomLinesWriteExactlyTheirCountWithFiniteValues)
             ASSERT_TRUE(std::isfinite(vertex.u) && std::isfinite(vertex.v));
         }
         BuildLineForTest(c, true);
+    }
+}
+
+// The table Tools/line_geometry_reference.py works out in double precision:
+// corners, caps, loops, repeated points, short steps and camera-facing lines.
+TEST(LineGeometry, VerticesMatchTheReference)
+{
+    for (const LineReferenceCase& r : kLineReferenceCases)
+    {
+        SCOPED_TRACE(r.name);
+        LineParameters parameters(kMemTempAlloc);
+        parameters.numCornerVertices = r.corners;
+        parameters.numCapVertices = r.caps;
+        parameters.alignment = r.alignment;
+        parameters.textureMode = r.textureMode;
+        parameters.widthMultiplier = r.widthMultiplier;
+        std::vector<Keyframe> keys;
+        for (int k = 0; k < r.keyCount; ++k)
+            keys.push_back(Keyframe(r.keys[k][0], r.keys[k][1]));
+        parameters.widthCurve.Assign(keys.data(), keys.data() + keys.size());
+        std::vector<Vector3f> points;
+        for (int i = 0; i < r.pointCount; ++i)
+            points.push_back(Vector3f(r.points[i][0], r.points[i][1], r.points[i][2]));
+        const uint64_t count = CalculateLineVertexCount(points.size(), r.loop, r.corners, r.caps);
+        ASSERT_EQ(count, uint64_t(r.vertexCount));
+        std::vector<LineTestVertex> v(static_cast<size_t>(count));
+        ASSERT_TRUE(BuildLineGeometry(v.data(), parameters, Matrix4x4f::identity, Matrix4x4f::identity, points.data(),
+                                      r.pointCount + (r.loop ? 1 : 0), r.loop));
+        for (int i = 0; i < r.vertexCount; ++i)
+        {
+            const float* e = r.vertices[i];
+            EXPECT_NEAR(v[size_t(i)].x, e[0], 1e-4f) << "vertex " << i;
+            EXPECT_NEAR(v[size_t(i)].y, e[1], 1e-4f) << "vertex " << i;
+            EXPECT_NEAR(v[size_t(i)].z, e[2], 1e-4f) << "vertex " << i;
+            EXPECT_NEAR(v[size_t(i)].u, e[3], 1e-4f) << "vertex " << i;
+            EXPECT_NEAR(v[size_t(i)].v, e[4], 1e-4f) << "vertex " << i;
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/MeshVertexFormat.h"
 #include "Runtime/GfxDevice/RenderNode.h"
+#include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -71,8 +72,10 @@ struct LineParametersTransfer
         if constexpr (TransferFunction::IsReading())
         {
             p.generateLightingData = lighting ? 1 : 0;
-            if (GetTransferredVersion(transfer, 2) <= 1)
-                ReadVersion1(transfer);
+            // JSON descriptions carry no version: they are of the current form.
+            if constexpr (!kIsJSONTransfer<TransferFunction>)
+                if (GetTransferredVersion(transfer, 2) <= 1)
+                    ReadVersion1(transfer);
         }
     }
 
@@ -669,7 +672,9 @@ void LineRenderer::DrawNodesBatched(GfxDevice& device, const RenderNode* nodes, 
 template<class TransferFunction>
 void LineRenderer::Transfer(TransferFunction& transfer)
 {
-    Super::Transfer(transfer);
+    // The JSON kinds see the line's own fields only.
+    if constexpr (!kIsJSONTransfer<TransferFunction>)
+        Super::Transfer(transfer);
     if constexpr (!TransferFunction::IsRemapPPtrTransfer())
     {
         if constexpr (TransferFunction::IsReading())
@@ -693,6 +698,8 @@ void LineRenderer::Transfer(TransferFunction& transfer)
 }
 
 DOROD_IMPLEMENT_SERIALIZE(LineRenderer)
+// Data builders give a line's fields in JSON.
+template void LineRenderer::Transfer(JSONObjectReader& transfer);
 
 // ---- Class hooks ------------------------------------------------------------------------
 

@@ -15,6 +15,7 @@
 #include "Runtime/Camera/RendererUpdateManager.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/RenderNode.h"
+#include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/SafeBinaryReader.h"
@@ -500,5 +501,34 @@ TEST_F(LineRendererDrawTest, BatchesDrawTheirRangesTogetherUntilTheSheetChanges)
     EXPECT_EQ(CountLog("DynamicVBO::DrawChunk(13, 1)"), 1u);
     for (RenderNode& node : nodes)
         ReleaseRenderNodeReferences(node);
+}
+} // namespace
+
+namespace
+{
+TEST_F(LineRendererTest, DescriptionsInJSONReadOverTheDefaults)
+{
+    const std::string text = R"({"m_Positions": [{"x": 0, "y": 1, "z": 0}, {"x": 0, "y": 4, "z": 0}],
+        "m_UseWorldSpace": false,
+        "m_Parameters": {"widthMultiplier": 0.3, "numCapVertices": 3,
+            "widthCurve": {"m_Curve": [{"time": 0, "value": 1, "inSlope": 0, "outSlope": 0},
+                                       {"time": 1, "value": 0.4, "inSlope": 0, "outSlope": 0}]},
+            "colorGradient": {"serializedVersion": 2, "key0": {"r": 1, "g": 0.5, "b": 0.25, "a": 1}}}})";
+    core::string error;
+    JSONObjectReader* reader = JSONObjectReader::Create(text.c_str(), text.size(), error, 0);
+    ASSERT_NE(reader, nullptr) << error.c_str();
+    LineRenderer* line = MakeLine();
+    line->Transfer(*reader);
+    JSONObjectReader::Destroy(reader);
+    const LineParameters& p = line->GetParameters();
+    EXPECT_EQ(line->GetPositionCount(), 2u);
+    EXPECT_FALSE(line->GetUseWorldSpace());
+    EXPECT_FLOAT_EQ(p.widthMultiplier, 0.3f);
+    EXPECT_EQ(p.numCapVertices, 3);
+    ASSERT_EQ(p.widthCurve.GetKeyCount(), 2);
+    EXPECT_FLOAT_EQ(p.widthCurve.GetKey(1).value, 0.4f);
+    EXPECT_FLOAT_EQ(p.colorGradient.GetKey(0).g, 0.5f);
+    EXPECT_EQ(p.colorGradient.GetNumColorKeys(), 2);
+    EXPECT_FLOAT_EQ(p.colorGradient.GetKey(1).r, 1.0f);
 }
 } // namespace
