@@ -5,6 +5,8 @@
 // render nodes and their draws on the recording device.
 #include "Runtime/Camera/LineRenderer.h"
 
+#include "Runtime/Animation/IAnimation.h"
+#include "Runtime/Animation/IAnimationBinding.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/Camera/BaseRendererNode.h"
 #include "Runtime/Camera/CameraCullingParameters.h"
@@ -530,5 +532,50 @@ TEST_F(LineRendererTest, DescriptionsInJSONReadOverTheDefaults)
     EXPECT_FLOAT_EQ(p.colorGradient.GetKey(0).g, 0.5f);
     EXPECT_EQ(p.colorGradient.GetNumColorKeys(), 2);
     EXPECT_FLOAT_EQ(p.colorGradient.GetKey(1).r, 1.0f);
+}
+} // namespace
+
+namespace
+{
+class LineRecordingAnimation final : public IAnimation
+{
+public:
+    void RegisterBinding(const TypeRecord& type, int32_t kind, IAnimationBinding* b) override
+    {
+        registeredType = &type;
+        registeredKind = kind;
+        binding = b;
+    }
+    const TypeRecord* registeredType = nullptr;
+    int32_t registeredKind = 0;
+    IAnimationBinding* binding = nullptr;
+};
+
+TEST_F(LineRendererTest, ClipsAnimateTheWidthMultiplierOnACopy)
+{
+    LineRecordingAnimation animation;
+    LineRenderer::CleanupClass();
+    SetIAnimation(&animation);
+    LineRenderer::InitializeClass();
+    SetIAnimation(nullptr);
+    ASSERT_NE(animation.binding, nullptr);
+    EXPECT_EQ(animation.registeredKind, 29);
+    EXPECT_EQ(animation.registeredType, TypeOf<LineRenderer>());
+    GenericBinding generic;
+    EXPECT_FALSE(animation.binding->GenerateBinding(core::string("m_Parameters.widthCurve"), false, generic));
+    ASSERT_TRUE(animation.binding->GenerateBinding(core::string("m_Parameters.widthMultiplier"), false, generic));
+
+    LineRenderer* line = MakeLine();
+    const LineParameters* held = &line->GetParameters();
+    const_cast<LineParameters*>(held)->AddRef();
+    BoundCurve bound;
+    bound.targetObject = line;
+    EXPECT_NE(animation.binding->BindValue(*line, generic, bound), nullptr);
+    animation.binding->SetFloatValue(bound, 2.5f);
+    EXPECT_EQ(animation.binding->GetFloatValue(bound), 2.5f);
+    EXPECT_EQ(held->widthMultiplier, 1.0f);
+    const_cast<LineParameters*>(held)->Release();
+    LineRenderer::CleanupClass();
+    LineRenderer::InitializeClass();
 }
 } // namespace
