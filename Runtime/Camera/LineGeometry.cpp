@@ -243,11 +243,15 @@ bool LineBuildScratch::Allocate(uint64_t slots)
     constexpr uint64_t kBytesPerSlot = 48;
     if (slots == 0 || slots > (uint64_t(1) << 36) / kBytesPerSlot)
         return false;
-    m_Memory = MemoryAllocate(size_t(slots * kBytesPerSlot), 16, kMemTempAlloc, kAllocateOptionReturnNullIfOutOfMemory,
-                              __FILE__, __LINE__);
-    if (m_Memory == nullptr)
-        return false;
-    uint8_t* p = static_cast<uint8_t*>(m_Memory);
+    uint8_t* p = m_Inline;
+    if (slots > kInlineSlots)
+    {
+        m_Memory = MemoryAllocate(size_t(slots * kBytesPerSlot), 16, kMemTempAlloc,
+                                  kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+        if (m_Memory == nullptr)
+            return false;
+        p = static_cast<uint8_t*>(m_Memory);
+    }
     const size_t n = size_t(slots);
     points = reinterpret_cast<float(*)[4]>(p);
     p += n * 16;

@@ -112,8 +112,12 @@ struct LineBuildScratch
     bool Allocate(uint64_t slots);
     void Free();
 
+    // Lines of up to this many slots build in the scratch's own storage.
+    static constexpr uint64_t kInlineSlots = 128;
+
 private:
     void* m_Memory = nullptr;
+    alignas(16) uint8_t m_Inline[kInlineSlots * 48];
 };
 
 // The point pass: fills the scratch's points (M_in × each point; for a loop
