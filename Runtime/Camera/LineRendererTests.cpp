@@ -31,9 +31,19 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
+// The plain vertex layout, as a job writes it.
+struct LineTestVertexCopy
+{
+    float x, y, z;
+    uint8_t color[4];
+    float u, v;
+};
+
 class LineRendererTest : public RendererTestBase
 {
 protected:
@@ -577,5 +587,41 @@ TEST_F(LineRendererTest, ClipsAnimateTheWidthMultiplierOnACopy)
     const_cast<LineParameters*>(held)->Release();
     LineRenderer::CleanupClass();
     LineRenderer::InitializeClass();
+}
+} // namespace
+
+namespace
+{
+// A worker builds from the records it holds while the main thread goes on
+// changing the line: it sees the points of the moment it took them.
+TEST_F(LineRendererTest, AJobBuildsFromTheRecordsItHoldsWhileAScriptChangesTheLine)
+{
+    LineRenderer* line = MakeLine();
+    line->SetPositionsCount(32);
+    for (int32_t i = 0; i < 32; ++i)
+        line->SetPosition(i, Vector3f(0, float(i), 0));
+    for (int round = 0; round < 20; ++round)
+    {
+        LinePositions* positions = const_cast<LinePositions*>(&line->GetPositionsRecord());
+        LineParameters* parameters = const_cast<LineParameters*>(&line->GetParameters());
+        positions->AddRef();
+        parameters->AddRef();
+        const float expectedX = float(round);
+        bool consistent = true;
+        std::thread job([&] {
+            std::vector<LineTestVertexCopy> vertices(64);
+            BuildLineGeometry(vertices.data(), *parameters, Matrix4x4f::identity, Matrix4x4f::identity,
+                              positions->positions.data(), 32, false);
+            for (const LineTestVertexCopy& v : vertices)
+                consistent = consistent && std::fabs(v.x - expectedX) <= 0.5f + 1e-4f;
+            positions->Release();
+            parameters->Release();
+        });
+        for (int32_t i = 0; i < 32; ++i)
+            line->SetPosition(i, Vector3f(float(round + 1), float(i), 0));
+        line->SetEndWidth(0.5f + 0.01f * float(round));
+        job.join();
+        EXPECT_TRUE(consistent) << "round " << round;
+    }
 }
 } // namespace
