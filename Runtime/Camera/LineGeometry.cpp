@@ -52,9 +52,10 @@ LineParameters* LineParameters::Create(MemLabel memoryLabel)
 
 void LineParameters::Release()
 {
-    if (refCount.fetch_sub(1, std::memory_order_release) != 1)
+    // Release for the reads this holder made, acquire for the thread that
+    // frees (one read-modify-write, which ThreadSanitizer follows).
+    if (refCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
-    std::atomic_thread_fence(std::memory_order_acquire);
     const MemLabel memoryLabel = label;
     this->~LineParameters();
     MemoryFree(this, memoryLabel);
@@ -80,9 +81,10 @@ LinePositions* LinePositions::Create(MemLabel memoryLabel)
 
 void LinePositions::Release()
 {
-    if (refCount.fetch_sub(1, std::memory_order_release) != 1)
+    // Release for the reads this holder made, acquire for the thread that
+    // frees (one read-modify-write, which ThreadSanitizer follows).
+    if (refCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
-    std::atomic_thread_fence(std::memory_order_acquire);
     const MemLabel memoryLabel = label;
     this->~LinePositions();
     MemoryFree(this, memoryLabel);
