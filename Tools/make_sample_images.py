@@ -13,6 +13,9 @@ the bottom left; the rows below are written top first, so the cell at y0 from th
   (48, 16) 16 x 16             Panel         red
   (0, 32) 16 x 16              Ember         light grey disc, transparent around it
   (32, 32) 32 x 32             Asteroid      brown lumpy rock with a notch and a crater, transparent around it
+
+and Samples/SpaceShooter/Textures/white.png, 4 x 4 opaque white, which strips coloured by their vertices
+(the laser beam's line) sample.
 """
 import os
 import struct
@@ -94,6 +97,8 @@ def main():
                         "sheet.png")
     with open(path, "wb") as out:
         out.write(png(SIZE, SIZE, rows))
+    with open(os.path.join(os.path.dirname(path), "white.png"), "wb") as out:
+        out.write(png(4, 4, [[(255, 255, 255, 255)] * 4] * 4))
 
 
 if __name__ == "__main__":

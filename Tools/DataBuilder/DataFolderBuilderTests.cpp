@@ -23,6 +23,7 @@
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Camera/LineRenderer.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Modules/TextRendering/Font.h"
@@ -1511,6 +1512,50 @@ TEST_F(DataFolderBuilderTest, EngineComponentFieldsAreReadThroughTheClassWithRef
         EXPECT_EQ(error, std::string("scene 'Assets/Scenes/A.dorod' (build index 0), object 'x': ") + c.expected);
     }
     std::system(("rm -rf '" + art + "' '" + m_Folder + "_bad'").c_str());
+}
+
+TEST_F(DataFolderBuilderTest, LineRenderersAreReadByThePlayerWithTheirFieldsAndMaterial)
+{
+    const char* const text = R"({"materials": [{"name": "Beam", "shader": "Sprites/Default"}],
+        "scenes": [{"path": "Assets/Scenes/A.dorod", "objects": [
+            {"name": "laser", "components": ["LineRenderer"], "lineRenderer": {"material": "Beam",
+                "m_Positions": [{"x": 0, "y": 1, "z": 0}, {"x": 0, "y": 5, "z": 0}, {"x": 1, "y": 6, "z": 0}],
+                "m_UseWorldSpace": false, "m_Loop": true,
+                "m_Parameters": {"widthMultiplier": 0.25, "numCornerVertices": 200, "numCapVertices": 2,
+                    "alignment": 1, "textureMode": 3}}},
+            {"name": "bad", "components": ["LineRenderer"], "lineRenderer": {"m_Widths": 2}}]}]})";
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(text, "test.json", d, error)) << error;
+    d.scenes[0].objects.pop_back();
+    ASSERT_TRUE(BuildDataFolder(d, m_Folder, error)) << error;
+    CreatePersistentManager();
+    m_Manager = GetPersistentManager();
+    m_Manager->SetPathRemap("resources/dorod_builtin_extra", Path("Resources/dorod_builtin_extra").c_str());
+    m_Manager->SetPathRemap("sharedassets0.assets", Path("sharedassets0.assets").c_str());
+    // The material's shader loads onto a device.
+    GfxDeviceNull null;
+    SetGfxDevice(&null);
+    struct DeviceReset
+    {
+        ~DeviceReset() { SetGfxDevice(nullptr); }
+    } resetDevice;
+    std::map<std::string, GameObject*> loaded = LoadScene("level0");
+    ASSERT_EQ(loaded.count("laser"), 1u);
+    LineRenderer* line = loaded["laser"]->QueryComponent<LineRenderer>();
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->GetPositionCount(), 3u);
+    EXPECT_EQ(line->GetPositions()[2], Vector3f(1, 6, 0));
+    EXPECT_FALSE(line->GetUseWorldSpace());
+    EXPECT_TRUE(line->GetLoop());
+    const LineParameters& p = line->GetParameters();
+    EXPECT_EQ(p.widthMultiplier, 0.25f);
+    // Checked as a load checks it.
+    EXPECT_EQ(p.numCornerVertices, 90);
+    EXPECT_EQ(p.numCapVertices, 2);
+    EXPECT_EQ(p.alignment, 1);
+    EXPECT_EQ(p.textureMode, 3);
+    EXPECT_NE(line->GetMaterial(0).GetInstanceID(), InstanceID(0));
 }
 
 TEST_F(DataFolderBuilderTest, SpriteRectanglesOutsideTheirTextureFailTheBuild)

@@ -133,6 +133,12 @@ struct GameObjectDescription
         std::string fieldsJSON;
     };
     std::vector<EngineComponentFields> componentFields;
+    // The "lineRenderer" object (serialized LineRenderer field names and
+    // values, without "material") as JSON text, for an object with the
+    // LineRenderer component, and the name of its material (empty: the
+    // built-in sprite material).
+    std::string lineRendererJSON;
+    std::string lineRendererMaterial;
     // The "spriteRenderer" object: the object gets a SpriteRenderer.
     bool hasSpriteRenderer = false;
     struct SpriteRendererDescription

@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/LineRenderer.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/GI/LightmapSettings.h"
@@ -34,6 +35,7 @@
 #include "Runtime/Serialize/TypeTreeGenerator.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -215,6 +217,40 @@ struct FuzzedSpriteRendererHolder
         for (int32_t mode = 0; mode < 3; ++mode)
             (void)renderer.GetSpriteBounds(mode);
         (void)renderer.PrepareRenderData(true);
+    }
+};
+
+// A line read outside any game object, checked, then widened into its strip
+// when that is of a size a frame could hold.
+struct FuzzedLineRendererHolder
+{
+    LineRenderer line{kMemBaseObject, kCreateObjectDefault};
+    const TypeRecord* GetType() const { return line.GetType(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        line.Transfer(transfer);
+    }
+    size_t LargestContainer() { return line.GetPositionCount(); }
+    void CheckAwake()
+    {
+        if (line.GetGameObjectPtr() != nullptr)
+            return;
+        line.CheckConsistency();
+        line.AwakeAfterLoad(0);
+        const LineParameters& p = line.GetParameters();
+        DOROD_FUZZ_CHECK(p.numCornerVertices >= 0 && p.numCornerVertices <= 90);
+        DOROD_FUZZ_CHECK(!(p.widthMultiplier < 0.0f));
+        (void)line.ComputePointBounds(Vector3f(0, 0, 0));
+        const uint64_t count = line.GetVertexCount();
+        if (count == 0 || count > 200000)
+            return;
+        const size_t stride = p.generateLightingData != 0 ? kLineVertexStrideLighting : kLineVertexStridePlain;
+        std::vector<uint8_t> vertices(size_t(count) * stride + 64, 0xCD);
+        BuildLineGeometry(vertices.data(), p, Matrix4x4f::identity, Matrix4x4f::identity, line.GetPositions(),
+                          int32_t(line.GetPositionCount()) + (line.GetLoop() ? 1 : 0), line.GetLoop());
+        for (size_t i = size_t(count) * stride; i < vertices.size(); ++i)
+            DOROD_FUZZ_CHECK(vertices[i] == 0xCD);
     }
 };
 
@@ -407,13 +443,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dynamic_array<uint8_t> bytes(kMemSerialization);
     bytes.assign(data + 1, data + size);
     MemoryCacheReader source(bytes);
-    switch (data[0] % 12)
+    switch (data[0] % 13)
     {
         case 10:
             ReadBothWays<FuzzedMeshHolder>(source, size - 1);
             break;
         case 11:
             ReadVersionFiveMesh(source, size - 1);
+            break;
+        case 12:
+            ReadBothWays<FuzzedLineRendererHolder>(source, size - 1);
             break;
         case 4:
             ReadBothWays<FuzzedSpriteHolder>(source, size - 1);
