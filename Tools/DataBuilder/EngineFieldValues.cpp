@@ -87,6 +87,13 @@ public:
         {
             const std::string key(member->name.GetString(), member->name.GetStringLength());
             const std::string memberPath = path.empty() ? key : path + "." + key;
+            // The JSON reading takes a struct's stored version from this key.
+            if (key == "serializedVersion")
+            {
+                if (!member->value.IsNumber() && !member->value.IsString())
+                    return Fail(memberPath, "expected the version as a number");
+                continue;
+            }
             TypeTreeIterator field = parent.FirstChild();
             while (!field.IsNull() && key != field.Name())
                 field = field.NextSibling();
