@@ -20,6 +20,11 @@
 #include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeGenerator.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/Testing/ShaderDescription.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Transform/RectTransform.h"
 
@@ -563,4 +568,42 @@ TEST_F(CanvasTest, ChangesWhileInactiveAreAppliedLater)
     EXPECT_EQ(root->GetRecordSet().records.at(0).colour.r, 0.0f);
 }
 
+} // namespace
+
+namespace
+{
+TEST_F(CanvasTest, DefaultMaterialsAreMadeOnceAndTheirShadersRead)
+{
+    // A script mapper that knows "UI/Default" only: the ETC1 material
+    // falls back to the error shader, which this program does not have.
+    ScriptMapper* mapper = static_cast<ScriptMapper*>(
+        Object::Produce(TypeOf<ScriptMapper>(), TypeOf<ScriptMapper>(), 0, kMemBaseObject, kCreateObjectDefault));
+    Shader* shader =
+        static_cast<Shader*>(Object::Produce(TypeOf<Shader>(), TypeOf<Shader>(), 0, kMemBaseObject, kCreateObjectDefault));
+    m_Other.push_back(shader->GetInstanceID());
+    mapper->AddShader(PPtr<Shader>(shader), "UI/Default");
+    ASSERT_TRUE(SetGameManager(kScriptMapper, mapper));
+    Material* material = GetDefaultCanvasMaterial();
+    SetGameManager(kScriptMapper, nullptr);
+    DestroyObjectHighLevel(mapper);
+    ASSERT_NE(material, nullptr);
+    m_Other.push_back(material->GetInstanceID());
+    EXPECT_EQ(material->GetShader(), shader);
+    EXPECT_STREQ(material->GetName(), "Default UI Material");
+    EXPECT_EQ(GetDefaultCanvasMaterial(), material);
+    EXPECT_EQ(GetETC1SupportedCanvasMaterial(), nullptr);
+    for (const char* name : {"UI-Default.shader", "UI-DefaultETC1.shader"})
+    {
+        SCOPED_TRACE(name);
+        ShaderAssetWriter::ShaderDescription description;
+        std::string error;
+        ASSERT_TRUE(ShaderAssetWriter::ReadShaderDescription(
+            std::string(DOROD_UI_SOURCE_ROOT "/Modules/UI/BuiltinShaders/") + name, description, &error))
+            << error;
+        ASSERT_EQ(description.subShaders.size(), 1u);
+        const auto& variants = description.subShaders[0].passes.at(0).variants;
+        ASSERT_EQ(variants.size(), 2u);
+        EXPECT_EQ(variants[1].keywords, std::vector<std::string>{"DOROD_UI_CLIP_RECT"});
+    }
+}
 } // namespace
