@@ -494,11 +494,17 @@ void CanvasRenderer::UpdateCounts()
 void CanvasRenderer::SyncRecord(CanvasRenderData& record, bool pop, uint16_t mask)
 {
     const std::vector<InstanceID>& materials = pop ? m_PopMaterials : m_Materials;
-    const int32_t subMeshCount =
-        m_MeshData != nullptr ? int32_t(std::min(m_MeshData->subMeshes.size(), size_t(kCanvasMaxSubMeshes))) : 0;
-    const int32_t materialCount = int32_t(std::min(materials.size(), size_t(kCanvasMaxSubMeshes)));
     const CanvasRenderDataLink& link = pop ? m_PopLink : m_MainLink;
     CanvasRecordSet& set = *link.owner;
+    // The used count needs both counts; only the mesh and material steps
+    // write it.
+    int32_t subMeshCount = 0, materialCount = 0;
+    if (mask & (kRendererMeshChanged | kRendererMaterialsChanged))
+    {
+        subMeshCount =
+            m_MeshData != nullptr ? int32_t(std::min(m_MeshData->subMeshes.size(), size_t(kCanvasMaxSubMeshes))) : 0;
+        materialCount = int32_t(std::min(materials.size(), size_t(kCanvasMaxSubMeshes)));
+    }
     if (mask & kRendererRecordAttached)
         record.index = link.recordIndex;
     if (mask & kRendererTransformChanged)
@@ -567,7 +573,10 @@ void CanvasRenderer::SyncDirtyElement()
 {
     if (m_MainLink.owner == nullptr || m_ChangeMask == 0)
         return;
-    if (!IsActive() && (m_ChangeMask & kRendererSyncWhileInactive) == 0)
+    // Registered means active in the hierarchy: awake sets it on an active
+    // game object and deactivation clears it, so the game object is not
+    // asked.
+    if (!m_Registered && (m_ChangeMask & kRendererSyncWhileInactive) == 0)
         return;
     const uint16_t mask = m_ChangeMask;
     if (CanvasRenderData* record = m_MainLink.owner->GetRecord(m_MainLink))
