@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/SafeBinaryReader.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/Transform.h"
@@ -128,9 +129,13 @@ void CanvasRenderer::CleanupClass()
 template<class TransferFunction>
 void CanvasRenderer::Transfer(TransferFunction& transfer)
 {
-    Super::Transfer(transfer);
+    // The JSON kinds see no fields: the owner link is the builder's.
+    if constexpr (!kIsJSONTransfer<TransferFunction>)
+        Super::Transfer(transfer);
 }
 DOROD_IMPLEMENT_SERIALIZE(CanvasRenderer)
+// Data builders may list a canvas renderer with its (empty) fields.
+template void CanvasRenderer::Transfer(JSONObjectReader& transfer);
 
 // ---- marking ----
 
