@@ -35,21 +35,6 @@ struct ChildCanvasOrder
     }
 };
 
-void BoxCornersToRecord(CanvasRenderData& record)
-{
-    record.canvasMin = Vector3f(INFINITY, INFINITY, INFINITY);
-    record.canvasMax = Vector3f(-INFINITY, -INFINITY, -INFINITY);
-    for (int corner = 0; corner < 8; ++corner)
-    {
-        const Vector3f p((corner & 1) ? record.localMax.x : record.localMin.x,
-                         (corner & 2) ? record.localMax.y : record.localMin.y,
-                         (corner & 4) ? record.localMax.z : record.localMin.z);
-        const Vector3f q = record.matrix.MultiplyPoint3(p);
-        record.canvasMin = Min(record.canvasMin, q);
-        record.canvasMax = Max(record.canvasMax, q);
-    }
-    record.UpdateCanvasRectangles();
-}
 } // namespace
 
 void Canvas::RegisterRendererLink(CanvasRenderDataLink& link)
@@ -131,7 +116,7 @@ void Canvas::CollectRenderers(Transform& transform, int& counter)
                     rect = nestedRect->GetRect();
                 record.localMin = Vector3f(rect.x, rect.y, 0.0f);
                 record.localMax = Vector3f(rect.x + rect.width, rect.y + rect.height, 0.0f);
-                BoxCornersToRecord(record);
+                record.UpdateCanvasBounds();
                 nested->m_OrderIndex = float(counter++);
             }
             return;

@@ -88,6 +88,26 @@ struct CanvasRenderData
             meshData->Release();
         meshData = nullptr;
     }
+    // The canvas bounds from the local bounds through the matrix (the eight
+    // corners; an empty box stays empty), then both rectangles and the flat
+    // flag.
+    void UpdateCanvasBounds()
+    {
+        canvasMin = Vector3f(INFINITY, INFINITY, INFINITY);
+        canvasMax = Vector3f(-INFINITY, -INFINITY, -INFINITY);
+        if (localMin.x <= localMax.x && localMin.y <= localMax.y && localMin.z <= localMax.z)
+        {
+            for (int corner = 0; corner < 8; ++corner)
+            {
+                const Vector3f p((corner & 1) ? localMax.x : localMin.x, (corner & 2) ? localMax.y : localMin.y,
+                                 (corner & 4) ? localMax.z : localMin.z);
+                const Vector3f q = matrix.MultiplyPoint3(p);
+                canvasMin = Min(canvasMin, q);
+                canvasMax = Max(canvasMax, q);
+            }
+        }
+        UpdateCanvasRectangles();
+    }
     // Writes the canvas bounds' two rectangles and the flat flag.
     void UpdateCanvasRectangles()
     {

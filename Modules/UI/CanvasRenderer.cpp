@@ -59,23 +59,6 @@ void ForEachChangedRenderer(TransformChangeSystemHandle system, void (CanvasRend
     }
 }
 
-// The eight corners of a box through an affine matrix; an empty box stays
-// empty.
-void TransformBoxCorners(const Vector3f& min, const Vector3f& max, const Matrix4x4f& matrix, Vector3f& outMin,
-                         Vector3f& outMax)
-{
-    outMin = Vector3f(INFINITY, INFINITY, INFINITY);
-    outMax = Vector3f(-INFINITY, -INFINITY, -INFINITY);
-    if (!(min.x <= max.x && min.y <= max.y && min.z <= max.z))
-        return;
-    for (int corner = 0; corner < 8; ++corner)
-    {
-        const Vector3f p((corner & 1) ? max.x : min.x, (corner & 2) ? max.y : min.y, (corner & 4) ? max.z : min.z);
-        const Vector3f q = matrix.MultiplyPoint3(p);
-        outMin = Min(outMin, q);
-        outMax = Max(outMax, q);
-    }
-}
 } // namespace
 
 DOROD_IMPLEMENT_OBJECT(CanvasRenderer)
@@ -542,8 +525,7 @@ void CanvasRenderer::SyncRecord(CanvasRenderData& record, bool pop, uint16_t mas
     }
     if (mask & kRendererCanvasBoundsStale)
     {
-        TransformBoxCorners(record.localMin, record.localMax, record.matrix, record.canvasMin, record.canvasMax);
-        record.UpdateCanvasRectangles();
+        record.UpdateCanvasBounds();
     }
     if (mask & kRendererClippingChanged)
     {
