@@ -65,21 +65,21 @@ DOROD_IMPLEMENT_OBJECT(CanvasRenderer)
 
 CanvasRenderer::CanvasRenderer(MemLabel label, ObjectCreationMode mode)
     : Super(label, mode),
+      m_ChangeMask(0),
+      m_Registered(false),
+      m_HasPopInstruction(0),
       m_Colour(1, 1, 1, 1),
       m_MeshData(nullptr),
       m_LocalMin(INFINITY, INFINITY, INFINITY),
       m_LocalMax(-INFINITY, -INFINITY, -INFINITY),
       m_MainTextureSize{0, 0, 0, 0},
       m_Format1Texture(false),
-      m_ChangeMask(0),
       m_Cull(false),
       m_Clipping(false),
       m_ClipRect(0, 0, 0, 0),
-      m_HasPopInstruction(0),
       m_Canvas(nullptr),
       m_VertexContribution(0),
-      m_IndexContribution(0),
-      m_Registered(false)
+      m_IndexContribution(0)
 {
 }
 

@@ -136,6 +136,13 @@ private:
     void ReleaseRecords();
     void SetMaterialAt(std::vector<InstanceID>& materials, Object* material, int index);
 
+    // What every sync reads first sits together: the mask, the activity,
+    // the links and the colour.
+    uint16_t m_ChangeMask;
+    bool m_Registered;
+    uint8_t m_HasPopInstruction;
+    CanvasRenderDataLink m_MainLink;
+    CanvasRenderDataLink m_PopLink;
     ColorRGBAf m_Colour;
     MeshSharedData* m_MeshData;
     Vector3f m_LocalMin;
@@ -146,17 +153,12 @@ private:
     TextureID m_AlphaTexture;
     float m_MainTextureSize[4];
     bool m_Format1Texture;
-    uint16_t m_ChangeMask;
     bool m_Cull;
     bool m_Clipping;
     Rectf m_ClipRect;
-    uint8_t m_HasPopInstruction;
     Canvas* m_Canvas;
     int32_t m_VertexContribution;
     int32_t m_IndexContribution;
-    bool m_Registered;
-    CanvasRenderDataLink m_MainLink;
-    CanvasRenderDataLink m_PopLink;
 };
 
 // Asks canvas and its parents to collect their elements again, walking up
