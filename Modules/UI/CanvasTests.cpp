@@ -161,6 +161,21 @@ TEST_F(CanvasTest, NewCanvasDefaults)
     EXPECT_EQ(canvas->GetScaleFactor(), 0.001f);
 }
 
+TEST_F(CanvasTest, ConsistencyCheckGivesTheCanvasARectTransform)
+{
+    GameObject* go = static_cast<GameObject*>(
+        Object::Produce(TypeOf<GameObject>(), TypeOf<GameObject>(), 0, kMemBaseObject, kCreateObjectDefault));
+    Object* plain = Object::Produce(TypeOf<Transform>(), TypeOf<Transform>(), 0, kMemBaseObject, kCreateObjectDefault);
+    go->AddComponentInternal(static_cast<Dorod::Component*>(plain));
+    m_Roots.push_back(go->GetInstanceID());
+    go->Activate();
+    Canvas* canvas = Add<Canvas>(go);
+    LogCapture log;
+    canvas->CheckConsistency();
+    EXPECT_NE(canvas->GetRectTransform(), nullptr);
+    EXPECT_EQ(log.Count(), 0u);
+}
+
 TEST_F(CanvasTest, OverlayRootCoversTheDisplay)
 {
     Canvas* canvas = NewCanvas(nullptr, "overlay", kScreenSpaceOverlay);
