@@ -6,7 +6,7 @@
 // - the instruction sort of 5,000 instructions against std::sort of the same
 //   (depth, material, texture, order) tuples, both writing the sorted copies;
 // - the sync of 5,000 dirty canvas renderers (a colour change each) against
-//   copying the same field in a plain loop.
+//   a plain loop copying the same field from the same renderers into records.
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Modules/UI/Canvas.h"
@@ -178,28 +178,22 @@ void BM_CanvasRendererSync(benchmark::State& state)
     for (UI::CanvasRenderer* renderer : dirty)
         renderer->SyncDirtyElement();
 
-    struct PlainElement
-    {
-        ColorRGBAf colour;
-    };
-    std::vector<PlainElement> plain(renderers.size(), PlainElement{ColorRGBAf(1, 1, 1, 1)});
+    // The baseline: the same field from the same renderers into records of
+    // the same layout, by a plain loop without change masks.
     std::vector<CanvasRenderData> plainRecords(renderers.size());
     float shade = 0.0f;
     auto mark = [&] {
         shade = shade > 0.5f ? 0.0f : shade + 0.01f;
-        for (size_t i = 0; i < renderers.size(); ++i)
-        {
-            renderers[i]->SetColor(ColorRGBAf(shade, 1, 1, 1));
-            plain[i].colour = ColorRGBAf(shade, 1, 1, 1);
-        }
+        for (UI::CanvasRenderer* renderer : renderers)
+            renderer->SetColor(ColorRGBAf(shade, 1, 1, 1));
     };
     auto engine = [&] {
         for (UI::CanvasRenderer* renderer : renderers)
             renderer->SyncDirtyElement();
     };
     auto baseline = [&] {
-        for (size_t i = 0; i < plain.size(); ++i)
-            plainRecords[i].colour = plain[i].colour;
+        for (UI::CanvasRenderer* renderer : renderers)
+            plainRecords[size_t(renderer->GetMainLink().recordIndex)].colour = renderer->GetColor();
         benchmark::DoNotOptimize(plainRecords.data());
     };
     BenchmarkRatio::Internal::Alternate(state, int64_t(renderers.size()), benchmark::Counter::kDefaults, mark, engine,
