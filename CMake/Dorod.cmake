@@ -237,6 +237,8 @@ set(DOROD_THREADED_TESTS
     SpriteTests
     # fonts and their textures (batched deletion)
     FontTests
+    # canvases, canvas groups and canvas renderers (batched deletion)
+    CanvasTests
     # volume, array and cube textures (batched deletion)
     TextureKindsTests
     # sprite render nodes prepared by the queue's jobs (batched deletion)
@@ -318,6 +320,8 @@ set(DOROD_SINGLE_THREADED_TESTS
     PackedBitVectorFuzzer CompressedAnimationCurveFuzzer)
 # the 2D solver runs on the main thread only
 list(APPEND DOROD_SINGLE_THREADED_TESTS Physics2DSolverTests Physics2DShapeFuzzer)
+# canvas batch building runs over plain records
+list(APPEND DOROD_SINGLE_THREADED_TESTS CanvasBatchBuilderTests)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under

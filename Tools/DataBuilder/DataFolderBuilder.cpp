@@ -45,7 +45,11 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/Testing/ShaderDescription.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
+#include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasGroup.h"
+#include "Modules/UI/CanvasRenderer.h"
 #include "Tools/DataBuilder/FontAssets.h"
 
 #include <algorithm>
@@ -79,6 +83,9 @@ void ReadComponentFieldsThroughJSON(Object& object, JSONObjectReader& reader)
 const EngineComponentFieldReader kEngineComponentFieldReaders[] = {
     {"Camera", &ReadComponentFieldsThroughJSON<Camera>},
     {"SpriteRenderer", &ReadComponentFieldsThroughJSON<SpriteRenderer>},
+    {"Canvas", &ReadComponentFieldsThroughJSON<UI::Canvas>},
+    {"CanvasGroup", &ReadComponentFieldsThroughJSON<UI::CanvasGroup>},
+    {"CanvasRenderer", &ReadComponentFieldsThroughJSON<UI::CanvasRenderer>},
 };
 
 const EngineComponentFieldReader* FindEngineComponentFieldReader(const std::string& className)
@@ -1111,7 +1118,8 @@ private:
         std::vector<GameObject*> created;
         for (const GameObjectDescription& object : scene.objects)
         {
-            GameObject& gameObject = CreateGameObject(object.name.c_str(), "Transform", nullptr);
+            GameObject& gameObject =
+                CreateGameObject(object.name.c_str(), object.hasRectTransform ? "RectTransform" : "Transform", nullptr);
             created.push_back(&gameObject);
             m_LiveRoots.push_back(&gameObject);
             byName[object.name] = &gameObject;
@@ -1191,6 +1199,19 @@ private:
             created[i]->QueryTransform()->SetLocalPositionRotationScale(
                 Vector3f(object.position[0], object.position[1], object.position[2]),
                 Quaternionf(object.rotation), Vector3f(object.scale[0], object.scale[1], object.scale[2]));
+            if (object.hasRectTransform)
+            {
+                Transform* transform = created[i]->QueryTransform();
+                if (!transform->Is<UI::RectTransform>())
+                    return Fail(where + ", object '" + object.name + "': the game object has no RectTransform");
+                auto* rect = static_cast<UI::RectTransform*>(transform);
+                const GameObjectDescription::RectTransformDescription& r = object.rectTransform;
+                rect->SetAnchorMin(Vector2f(r.anchorMin[0], r.anchorMin[1]));
+                rect->SetAnchorMax(Vector2f(r.anchorMax[0], r.anchorMax[1]));
+                rect->SetPivot(Vector2f(r.pivot[0], r.pivot[1]));
+                rect->SetSizeDelta(Vector2f(r.sizeDelta[0], r.sizeDelta[1]));
+                rect->SetAnchoredPosition(Vector2f(r.anchoredPosition[0], r.anchoredPosition[1]));
+            }
         }
         // Field values once every object of the scene exists, so that
         // references may name any of them.

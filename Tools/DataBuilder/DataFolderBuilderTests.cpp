@@ -8,7 +8,11 @@
 #include "Tools/DataBuilder/GameDescription.h"
 #include "Tools/DataBuilder/PngTestFiles.h"
 
+#include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasGroup.h"
+#include "Modules/UI/CanvasRenderer.h"
 #include "Runtime/BaseClasses/BuildSettings.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -601,6 +605,42 @@ TEST_F(DataFolderBuilderTest, AnUnknownTagFailsTheBuild)
     EXPECT_EQ(error, "scene 'Assets/A.dorod' (build index 0), object 'Ship': the tag 'Enemy' is neither built in nor "
                      "listed in \"tags\"");
     EXPECT_EQ(GetPersistentManagerPtr(), m_Previous);
+}
+
+TEST_F(DataFolderBuilderTest, RectTransformsAndCanvasComponentsAreStoredWithTheirFields)
+{
+    Build(R"({"scenes": [{"path": "Assets/A.dorod", "objects": [
+        {"name": "Menu", "rectTransform": {}, "components": [
+            {"class": "Canvas", "fields": {"m_RenderMode": 0, "m_SortingOrder": 3, "m_PlaneDistance": 50}},
+            {"class": "CanvasGroup", "fields": {"m_Alpha": 0.5, "m_Interactable": false}}]},
+        {"name": "Button", "parent": "Menu", "components": [{"class": "CanvasRenderer", "fields": {}}],
+         "rectTransform": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "sizeDelta": [160, 40],
+                           "anchoredPosition": [20, -30]}}]}]})");
+    std::map<std::string, GameObject*> loaded = LoadScene("level0");
+    ASSERT_EQ(loaded.size(), 2u);
+    UI::Canvas* canvas = loaded["Menu"]->QueryComponent<UI::Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->GetStoredRenderMode(), 0);
+    EXPECT_EQ(canvas->GetPlaneDistance(), 50.0f);
+    UI::CanvasGroup* group = loaded["Menu"]->QueryComponent<UI::CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetAlpha(), 0.5f);
+    EXPECT_FALSE(group->GetInteractable());
+    ASSERT_NE(loaded["Button"]->QueryComponent<UI::CanvasRenderer>(), nullptr);
+    Transform* transform = loaded["Button"]->QueryTransform();
+    ASSERT_TRUE(transform->Is<UI::RectTransform>());
+    auto* rect = static_cast<UI::RectTransform*>(transform);
+    EXPECT_EQ(rect->GetAnchorMin(), Vector2f(0, 1));
+    EXPECT_EQ(rect->GetPivot(), Vector2f(0, 1));
+    EXPECT_EQ(rect->GetSizeDelta(), Vector2f(160, 40));
+    EXPECT_EQ(rect->GetAnchoredPosition(), Vector2f(20, -30));
+
+    GameDescription d;
+    std::string error;
+    EXPECT_FALSE(ParseGameDescription(R"({"scenes": [{"path": "Assets/A.dorod", "objects": [
+        {"name": "Eye", "rectTransform": {"pivot": [0]}}]}]})",
+                                      "t.json", d, error));
+    EXPECT_NE(error.find("rectTransform.pivot"), std::string::npos) << error;
 }
 
 TEST_F(DataFolderBuilderTest, CameraFieldsAreStoredAsDescribedAndCheckedAgainstTheCamera)
@@ -1492,7 +1532,8 @@ TEST_F(DataFolderBuilderTest, EngineComponentFieldsAreReadThroughTheClassWithRef
          "SpriteRenderer.m_Colour: no serialized field of that name in SpriteRenderer"},
         {R"({"class": "Transform", "fields": {}})", ""},
         {R"({"class": "Light", "fields": {"m_Enabled": true}})",
-         "the fields of a Light cannot be given in a description (Camera, SpriteRenderer can)"},
+         "the fields of a Light cannot be given in a description (Camera, SpriteRenderer, Canvas, CanvasGroup, "
+         "CanvasRenderer can)"},
     };
     for (const Case& c : cases)
     {

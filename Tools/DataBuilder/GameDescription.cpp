@@ -436,7 +436,8 @@ bool ParseGameObject(Checker& c, const Value& object, const std::string& path, G
         return c.Fail(path, "expected an object");
     if (!c.CheckKeys(object, path,
                      {"name", "parent", "position", "rotation", "eulerAngles", "scale", "active", "layer", "tag",
-                      "dontDestroyOnLoad", "components", "camera", "spriteRenderer", "lineRenderer"}))
+                      "dontDestroyOnLoad", "components", "camera", "spriteRenderer", "lineRenderer",
+                      "rectTransform"}))
         return false;
     auto name = object.FindMember("name");
     if (name == object.MemberEnd())
@@ -598,6 +599,29 @@ bool ParseGameObject(Checker& c, const Value& object, const std::string& path, G
         }
         writer.EndObject();
         out.lineRendererJSON = std::string(buffer.GetString(), buffer.GetSize());
+    }
+    auto rect = object.FindMember("rectTransform");
+    if (rect != object.MemberEnd())
+    {
+        const std::string rectPath = Checker::Join(path, "rectTransform");
+        if (!rect->value.IsObject())
+            return c.Fail(rectPath, "expected an object of anchors, pivot, size delta and anchored position");
+        if (!c.CheckKeys(rect->value, rectPath, {"anchorMin", "anchorMax", "pivot", "sizeDelta", "anchoredPosition"}))
+            return false;
+        GameObjectDescription::RectTransformDescription& r = out.rectTransform;
+        const std::pair<const char*, float*> fields[] = {{"anchorMin", r.anchorMin},
+                                                         {"anchorMax", r.anchorMax},
+                                                         {"pivot", r.pivot},
+                                                         {"sizeDelta", r.sizeDelta},
+                                                         {"anchoredPosition", r.anchoredPosition}};
+        for (const auto& [key, target] : fields)
+        {
+            auto member = rect->value.FindMember(key);
+            if (member != rect->value.MemberEnd() &&
+                !c.GetFloats(member->value, Checker::Join(rectPath, key), target, 2))
+                return false;
+        }
+        out.hasRectTransform = true;
     }
     auto sprite = object.FindMember("spriteRenderer");
     if (sprite != object.MemberEnd())

@@ -139,6 +139,18 @@ struct GameObjectDescription
     // built-in sprite material).
     std::string lineRendererJSON;
     std::string lineRendererMaterial;
+    // The "rectTransform" object: the object's transform is a RectTransform
+    // placed by anchors, pivot, size delta and anchored position (the last
+    // in place of the position's x and y).
+    bool hasRectTransform = false;
+    struct RectTransformDescription
+    {
+        float anchorMin[2] = {0.5f, 0.5f};
+        float anchorMax[2] = {0.5f, 0.5f};
+        float pivot[2] = {0.5f, 0.5f};
+        float sizeDelta[2] = {100.0f, 100.0f};
+        float anchoredPosition[2] = {0.0f, 0.0f};
+    } rectTransform;
     // The "spriteRenderer" object: the object gets a SpriteRenderer.
     bool hasSpriteRenderer = false;
     struct SpriteRendererDescription

@@ -12,6 +12,9 @@
 #include "Tools/Fuzz/FuzzSupport.h"
 
 #include "Modules/TextRendering/Font.h"
+#include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasGroup.h"
+#include "Modules/UI/CanvasRenderer.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -36,6 +39,7 @@
 
 #include <algorithm>
 #include <vector>
+#include <type_traits>
 
 namespace
 {
@@ -254,6 +258,40 @@ struct FuzzedLineRendererHolder
     }
 };
 
+// A canvas, canvas group or canvas renderer read outside any game object;
+// the stored values stay within their limits after the consistency check.
+template<class T>
+struct FuzzedUIComponentHolder
+{
+    T component{kMemBaseObject, kCreateObjectDefault};
+    ~FuzzedUIComponentHolder() { component.CleanupBeforeDestroy(); }
+    const TypeRecord* GetType() const { return component.GetType(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        component.Transfer(transfer);
+    }
+    size_t LargestContainer() { return 0; }
+    void CheckAwake()
+    {
+        if (component.GetGameObjectPtr() != nullptr)
+            return;
+        component.CheckConsistency();
+        component.AwakeAfterLoad(0);
+        if constexpr (std::is_same_v<T, UI::Canvas>)
+        {
+            DOROD_FUZZ_CHECK(component.GetScaleFactor() >= 0.001f);
+            DOROD_FUZZ_CHECK((component.GetAdditionalShaderChannels() & ~0x1F) == 0);
+            const float bucket = component.GetSortingBucketNormalizedSize();
+            DOROD_FUZZ_CHECK(bucket >= 0.0f && bucket <= 1.0f);
+            (void)component.GetPixelRect();
+            (void)component.GetSortingBucketSize();
+        }
+        if constexpr (std::is_same_v<T, UI::CanvasGroup>)
+            DOROD_FUZZ_CHECK(component.GetAlpha() >= 0.0f && component.GetAlpha() <= 1.0f);
+    }
+};
+
 // A font read outside any scene, then awoken and asked for characters.
 struct FuzzedFontHolder
 {
@@ -443,8 +481,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dynamic_array<uint8_t> bytes(kMemSerialization);
     bytes.assign(data + 1, data + size);
     MemoryCacheReader source(bytes);
-    switch (data[0] % 13)
+    // Class bytes 250 and above pick the UI classes; the others keep the
+    // first thirteen classes' places.
+    const int kind = data[0] < 250 ? data[0] % 13 : 13 + (data[0] - 250) % 3;
+    switch (kind)
     {
+        case 13:
+            ReadBothWays<FuzzedUIComponentHolder<UI::Canvas>>(source, size - 1);
+            break;
+        case 14:
+            ReadBothWays<FuzzedUIComponentHolder<UI::CanvasGroup>>(source, size - 1);
+            break;
+        case 15:
+            ReadBothWays<FuzzedUIComponentHolder<UI::CanvasRenderer>>(source, size - 1);
+            break;
         case 10:
             ReadBothWays<FuzzedMeshHolder>(source, size - 1);
             break;

@@ -1,0 +1,23 @@
+# UI graphics: texture (plus the sample add of alpha-only textures) times the
+# vertex colour, alpha blended; with DOROD_UI_CLIP_RECT the fragment is kept
+# only inside _ClipRect. Canvas elements pass the stencil test unchanged.
+Shader UI/Default
+Property _MainTex Texture2D white
+Property _Color Color 1 1 1 1
+Property _TextureSampleAdd Vector 0 0 0 0
+Property _ClipRect Vector -32767 -32767 32767 32767
+SubShader
+Tag Queue Transparent
+Tag IgnoreProjector True
+Tag RenderType Transparent
+Tag PreviewType Plane
+Tag CanUseSpriteAtlas True
+Pass
+Cull Off
+ZWrite Off
+ZTest LEqual
+Stencil Ref 0 Comp Always Pass Keep
+Blend SrcAlpha OneMinusSrcAlpha
+ColorMask RGBA
+Variant UI-Default.glsl
+Variant UI-Default-ClipRect.glsl DOROD_UI_CLIP_RECT

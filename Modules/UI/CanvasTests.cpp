@@ -1,0 +1,624 @@
+// Canvases, canvas groups and canvas renderers on live game objects: the
+// driven root rectangle against hand values, nesting and sorting, the group
+// alpha walk, the renderer's change masks, its records and counts, and the
+// three stored forms.
+#include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasGroup.h"
+#include "Modules/UI/CanvasManager.h"
+#include "Modules/UI/CanvasRenderer.h"
+
+#include "Classes/Dorod/ScreenManager.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/SafeBinaryReader.h"
+#include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeGenerator.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/Testing/ShaderDescription.h"
+#include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Transform/RectTransform.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace UI;
+
+class CanvasTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { StartEngineClassesForTests(); }
+
+    void SetUp() override
+    {
+        m_Screen = new ScreenManager(2048, 1536);
+        SetScreenManager(m_Screen);
+    }
+
+    void TearDown() override
+    {
+        for (auto it = m_Roots.rbegin(); it != m_Roots.rend(); ++it)
+            if (Object* object = FindObjectInRegistry(*it))
+                DestroyGameObjectHierarchy(static_cast<GameObject*>(object));
+        for (InstanceID id : m_Other)
+            if (Object* object = FindObjectInRegistry(id))
+                DestroyObjectHighLevel(object);
+        SetScreenManager(nullptr);
+        delete m_Screen;
+    }
+
+    // An active game object with a rect transform under parent (null: a
+    // root).
+    GameObject* NewUIObject(GameObject* parent, const char* name)
+    {
+        GameObject* go = static_cast<GameObject*>(
+            Object::Produce(TypeOf<GameObject>(), TypeOf<GameObject>(), 0, kMemBaseObject, kCreateObjectDefault));
+        go->SetName(name);
+        Object* rect =
+            Object::Produce(TypeOf<RectTransform>(), TypeOf<RectTransform>(), 0, kMemBaseObject, kCreateObjectDefault);
+        go->AddComponentInternal(static_cast<Dorod::Component*>(rect));
+        if (parent != nullptr)
+            static_cast<Transform*>(rect)->SetParent(parent->QueryTransform());
+        else
+            m_Roots.push_back(go->GetInstanceID());
+        go->Activate();
+        return go;
+    }
+
+    template<class T>
+    T* Add(GameObject* go)
+    {
+        T* component = AddComponent<T>(*go);
+        EXPECT_NE(component, nullptr);
+        return component;
+    }
+
+    Canvas* NewCanvas(GameObject* parent, const char* name, int mode)
+    {
+        GameObject* go = NewUIObject(parent, name);
+        Canvas* canvas = Add<Canvas>(go);
+        canvas->SetRenderMode(mode);
+        return canvas;
+    }
+
+    // A mesh of count quads, one sub-mesh each.
+    Mesh* NewQuadMesh(int count)
+    {
+        Mesh* mesh = static_cast<Mesh*>(
+            Object::Produce(TypeOf<Mesh>(), TypeOf<Mesh>(), 0, kMemBaseObject, kCreateObjectDefault));
+        mesh->Reset();
+        mesh->AwakeAfterLoad(4);
+        m_Other.push_back(mesh->GetInstanceID());
+        mesh->ResizeVertices(uint32_t(4 * count), 1, 0);
+        mesh->SetSubMeshCount(size_t(count));
+        for (int s = 0; s < count; ++s)
+        {
+            const uint16_t b = uint16_t(4 * s);
+            const uint16_t indices[6] = {b, uint16_t(b + 1), uint16_t(b + 2), b, uint16_t(b + 2), uint16_t(b + 3)};
+            mesh->SetIndices(size_t(s), indices, 6, kPrimitiveTriangles);
+        }
+        mesh->SetBounds(AABB(Vector3f(5, 5, 0), Vector3f(5, 5, 0)));
+        return mesh;
+    }
+
+    // The canvas update's record half: rebuild when flagged, then sync the
+    // dirty renderers.
+    static void SyncCanvas(Canvas& canvas)
+    {
+        canvas.RebuildRenderRecords();
+        std::vector<CanvasRenderer*> dirty;
+        GetCanvasManager().TakeDirtyRenderers(&canvas, dirty);
+        for (CanvasRenderer* renderer : dirty)
+            renderer->SyncDirtyElement();
+    }
+
+    ScreenManager* m_Screen = nullptr;
+    std::vector<InstanceID> m_Roots;
+    std::vector<InstanceID> m_Other;
+};
+
+void ExpectVector3Near(const Vector3f& actual, const Vector3f& expected, float tolerance)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+// ---- canvas ----
+
+TEST_F(CanvasTest, NewCanvasDefaults)
+{
+    Canvas* canvas = Add<Canvas>(NewUIObject(nullptr, "canvas"));
+    EXPECT_EQ(canvas->GetRenderMode(), kWorldSpace);
+    EXPECT_EQ(canvas->GetPlaneDistance(), 100.0f);
+    EXPECT_EQ(canvas->GetScaleFactor(), 1.0f);
+    EXPECT_EQ(canvas->GetReferencePixelsPerUnit(), 100.0f);
+    EXPECT_TRUE(canvas->IsRootCanvas());
+    EXPECT_EQ(GetCanvasManager().GetRenderOrder(canvas) < GetCanvasManager().GetCanvases().size(), true);
+    // Setter limits: 1e-4 at the least, NaN ignored.
+    canvas->SetScaleFactor(0.0f);
+    EXPECT_EQ(canvas->GetScaleFactor(), 1e-4f);
+    canvas->SetScaleFactor(NAN);
+    EXPECT_EQ(canvas->GetScaleFactor(), 1e-4f);
+    canvas->SetReferencePixelsPerUnit(-3.0f);
+    EXPECT_EQ(canvas->GetReferencePixelsPerUnit(), 1e-4f);
+    // The consistency check raises the scale factor to 0.001.
+    canvas->CheckConsistency();
+    EXPECT_EQ(canvas->GetScaleFactor(), 0.001f);
+}
+
+TEST_F(CanvasTest, ConsistencyCheckGivesTheCanvasARectTransform)
+{
+    GameObject* go = static_cast<GameObject*>(
+        Object::Produce(TypeOf<GameObject>(), TypeOf<GameObject>(), 0, kMemBaseObject, kCreateObjectDefault));
+    Object* plain = Object::Produce(TypeOf<Transform>(), TypeOf<Transform>(), 0, kMemBaseObject, kCreateObjectDefault);
+    go->AddComponentInternal(static_cast<Dorod::Component*>(plain));
+    m_Roots.push_back(go->GetInstanceID());
+    go->Activate();
+    Canvas* canvas = Add<Canvas>(go);
+    LogCapture log;
+    canvas->CheckConsistency();
+    EXPECT_NE(canvas->GetRectTransform(), nullptr);
+    EXPECT_EQ(log.Count(), 0u);
+}
+
+TEST_F(CanvasTest, OverlayRootCoversTheDisplay)
+{
+    Canvas* canvas = NewCanvas(nullptr, "overlay", kScreenSpaceOverlay);
+    canvas->SetScaleFactor(2.0f);
+    RectTransform* rect = canvas->GetRectTransform();
+    ASSERT_NE(rect, nullptr);
+    EXPECT_TRUE(canvas->IsRectTransformDriven());
+    EXPECT_EQ(rect->GetSizeDelta(), Vector2f(1024, 768));
+    EXPECT_EQ(rect->GetLocalScale(), Vector3f(2, 2, 2));
+    EXPECT_EQ(rect->GetPosition(), Vector3f(1024, 768, 0));
+    EXPECT_EQ(rect->GetAnchorMin(), Vector2f(0, 0));
+    EXPECT_EQ(rect->GetAnchorMax(), Vector2f(0, 0));
+    EXPECT_EQ(rect->GetPivot(), Vector2f(0.5f, 0.5f));
+    EXPECT_EQ(canvas->GetPixelRect().width, 2048.0f);
+    EXPECT_EQ(canvas->GetPixelRect().height, 1536.0f);
+
+    // World space releases the drive.
+    canvas->SetRenderMode(kWorldSpace);
+    canvas->UpdateCanvasRectTransform(false);
+    EXPECT_FALSE(canvas->IsRectTransformDriven());
+}
+
+TEST_F(CanvasTest, CameraModeScaleAndPlacement)
+{
+    GameObject* cameraObject = NewUIObject(nullptr, "camera");
+    Camera* camera = Add<Camera>(cameraObject);
+    camera->SetFov(60.0f);
+    cameraObject->QueryTransform()->SetPosition(Vector3f(10, 20, 30));
+    ASSERT_EQ(camera->GetScreenViewportRect().height, 1536.0f);
+
+    Canvas* canvas = NewCanvas(nullptr, "camera canvas", kScreenSpaceCamera);
+    canvas->SetCamera(camera->GetInstanceID());
+    EXPECT_EQ(canvas->GetRenderMode(), kScreenSpaceCamera);
+    RectTransform* rect = canvas->GetRectTransform();
+    struct ScaleCase
+    {
+        bool orthographic;
+        float scaleFactor;
+        float expected;
+    };
+    // 2 x 100 x tan(30 degrees) / 1536 = 0.07517582; orthographic size 5:
+    // 10 / 1536.
+    const ScaleCase cases[] = {{false, 1.0f, 0.07517582f}, {false, 2.0f, 0.15035164f}, {true, 1.0f, 10.0f / 1536.0f}};
+    for (const ScaleCase& c : cases)
+    {
+        camera->SetOrthographic(c.orthographic);
+        camera->SetOrthographicSize(5.0f);
+        canvas->SetScaleFactor(c.scaleFactor);
+        canvas->UpdateCanvasRectTransform(true);
+        EXPECT_NEAR(rect->GetLocalScale().x, c.expected, 1e-6f);
+        EXPECT_EQ(rect->GetSizeDelta(), Vector2f(2048 / c.scaleFactor, 1536 / c.scaleFactor));
+    }
+    // Placed at the plane distance along the camera's forward axis.
+    ExpectVector3Near(rect->GetPosition(), Vector3f(10, 20, 130), 1e-3f);
+
+    // Without its camera the canvas is an overlay.
+    canvas->SetCamera(kInstanceIDNone);
+    EXPECT_EQ(canvas->GetRenderMode(), kScreenSpaceOverlay);
+}
+
+TEST_F(CanvasTest, NestedSortingAndOverrideSorting)
+{
+    Canvas* root = NewCanvas(nullptr, "root", kWorldSpace);
+    root->SetSortingOrder(5);
+    Canvas* nested = NewCanvas(root->GetGameObjectPtr(), "nested", kWorldSpace);
+    ASSERT_EQ(nested->GetParentCanvas(), root);
+    CanvasManager& manager = GetCanvasManager();
+    const std::vector<Canvas*>& children = root->GetChildCanvases();
+    EXPECT_EQ(std::count(children.begin(), children.end(), nested), 1);
+    EXPECT_EQ(manager.GetRenderOrder(nested), manager.GetCanvases().size());
+
+    // A nested canvas reports its sorting root's values and ignores setters.
+    EXPECT_EQ(nested->GetSortingOrder(), 5);
+    nested->SetSortingOrder(9);
+    EXPECT_EQ(nested->GetSortingOrder(), 5);
+
+    nested->SetOverrideSorting(true);
+    EXPECT_EQ(std::count(children.begin(), children.end(), nested), 0);
+    EXPECT_LT(manager.GetRenderOrder(nested), manager.GetCanvases().size());
+    nested->SetSortingOrder(9);
+    EXPECT_EQ(nested->GetSortingOrder(), 9);
+    nested->SetOverrideSorting(false);
+    EXPECT_EQ(std::count(children.begin(), children.end(), nested), 1);
+    EXPECT_EQ(manager.GetRenderOrder(nested), manager.GetCanvases().size());
+    EXPECT_EQ(nested->GetSortingOrder(), 5);
+
+    // An overlay canvas ignores its sorting layer; an unknown layer reads 0.
+    Canvas* overlay = NewCanvas(nullptr, "overlay", kScreenSpaceOverlay);
+    overlay->SetSortingLayerID(77);
+    EXPECT_EQ(overlay->GetSortingLayerID(), 0);
+    root->SetSortingLayerID(12345);
+    EXPECT_EQ(root->GetSortingLayerID(), 0);
+}
+
+TEST_F(CanvasTest, OverlayCanvasesAreListedBySortingOrder)
+{
+    Canvas* five = NewCanvas(nullptr, "five", kScreenSpaceOverlay);
+    five->SetSortingOrder(5);
+    Canvas* three = NewCanvas(nullptr, "three", kScreenSpaceOverlay);
+    three->SetSortingOrder(3);
+    GetCanvasManager().SortCanvases();
+    GameObject* go = NewUIObject(nullptr, "new");
+    Canvas* added = AddComponent<Canvas>(*go);
+    // Taken out and added again with order 3: after the 3, before the 5.
+    GetCanvasManager().RemoveCanvas(added);
+    added->SetRenderMode(kScreenSpaceOverlay);
+    added->SetSortingOrder(3);
+    GetCanvasManager().AddCanvas(added);
+    CanvasManager& manager = GetCanvasManager();
+    EXPECT_LT(manager.GetRenderOrder(three), manager.GetRenderOrder(added));
+    EXPECT_LT(manager.GetRenderOrder(added), manager.GetRenderOrder(five));
+}
+
+TEST_F(CanvasTest, ParentResolutionCountsDisabledCanvasesButNotDestroyedOnes)
+{
+    Canvas* root = NewCanvas(nullptr, "root", kScreenSpaceOverlay);
+    Canvas* middle = NewCanvas(root->GetGameObjectPtr(), "middle", kScreenSpaceOverlay);
+    Canvas* inner = NewCanvas(middle->GetGameObjectPtr(), "inner", kScreenSpaceOverlay);
+    ASSERT_EQ(inner->GetParentCanvas(), middle);
+    GameObject* element = NewUIObject(inner->GetGameObjectPtr(), "element");
+    CanvasRenderer* renderer = Add<CanvasRenderer>(element);
+
+    middle->SetEnabled(false);
+    EXPECT_EQ(inner->GetParentCanvas(), middle);
+    EXPECT_EQ(middle->GetParentCanvas(), nullptr);
+    // The root's walk climbs from the inner canvas into the disabled one,
+    // which has no parent: that subtree is left out.
+    root->SetRecordFlags(kCanvasRebuildRecords);
+    SyncCanvas(*root);
+    EXPECT_TRUE(root->GetRecordSet().records.empty());
+    EXPECT_EQ(renderer->GetAbsoluteDepth(), -1);
+
+    middle->GameObjectWillBeDestroyed();
+    EXPECT_EQ(inner->GetParentCanvas(), root);
+    root->SetRecordFlags(kCanvasRebuildRecords);
+    SyncCanvas(*root);
+    ASSERT_EQ(root->GetRecordSet().records.size(), 1u);
+    EXPECT_TRUE(root->GetRecordSet().records[0].placeholder);
+}
+
+TEST_F(CanvasTest, StoredForms)
+{
+    Canvas* canvas = NewCanvas(nullptr, "stored", kScreenSpaceCamera);
+    canvas->SetPlaneDistance(42.0f);
+    CanvasGroup* group = Add<CanvasGroup>(canvas->GetGameObjectPtr());
+    group->SetAlpha(0.25f);
+    group->SetInteractable(false);
+    group->SetIgnoreParentGroups(true);
+    CanvasRenderer* renderer = Add<CanvasRenderer>(canvas->GetGameObjectPtr());
+
+    // Canvas: behaviour byte + 3 pad, mode, camera (file 4 + path 8), plane
+    // distance, four booleans, bucket size, channels, layer, order, display,
+    // aligned: 4 + 4 + 12 + 4 + 4 + 4 + 4 + 4 + 2 + 1 (+ 1) bytes.
+    const std::vector<uint8_t> canvasBytes = WriteStreamed(*canvas);
+    Canvas* canvasRead = Add<Canvas>(NewUIObject(nullptr, "read"));
+    ReadStreamed(*canvasRead, canvasBytes);
+    EXPECT_EQ(canvasRead->GetStoredRenderMode(), kScreenSpaceCamera);
+    EXPECT_EQ(canvasRead->GetPlaneDistance(), 42.0f);
+
+    const std::vector<uint8_t> groupBytes = WriteStreamed(*group);
+    CanvasGroup* groupRead = Add<CanvasGroup>(NewUIObject(nullptr, "group read"));
+    ReadStreamed(*groupRead, groupBytes);
+    EXPECT_EQ(groupRead->GetAlpha(), 0.25f);
+    EXPECT_FALSE(groupRead->GetInteractable());
+    EXPECT_TRUE(groupRead->GetBlocksRaycasts());
+    EXPECT_TRUE(groupRead->GetIgnoreParentGroups());
+    // The game object reference (12), the behaviour's byte padded, 4 bytes
+    // of alpha, three flags padded to 4.
+    EXPECT_EQ(groupBytes.size(), 24u);
+
+    // The renderer stores only its base under the "Base" node.
+    TypeTree rendererTree;
+    TypeTreeGenerator rendererGenerator(0, rendererTree);
+    renderer->VirtualRedirectTransfer(rendererGenerator);
+    EXPECT_STREQ(rendererTree.Root().Name(), "Base");
+    EXPECT_STREQ(rendererTree.Root().FirstChild().Name(), "m_GameObject");
+    EXPECT_TRUE(rendererTree.Root().FirstChild().NextSibling().IsNull());
+    EXPECT_EQ(WriteStreamed(*renderer).size(), 12u);
+
+    // Tolerant reading, current and version 2 (channels become 25); the
+    // channel flag is kept to its five bits.
+    TypeTree tree;
+    TypeTreeGenerator generator(0, tree);
+    canvas->VirtualRedirectTransfer(generator);
+    std::vector<std::string> names;
+    for (TypeTreeIterator field = tree.Root().FirstChild(); !field.IsNull(); field = field.NextSibling())
+        names.push_back(field.Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"m_GameObject", "m_Enabled", "m_RenderMode", "m_Camera", "m_PlaneDistance",
+                                               "m_PixelPerfect", "m_ReceivesEvents", "m_OverrideSorting",
+                                               "m_OverridePixelPerfect", "m_SortingBucketNormalizedSize",
+                                               "m_AdditionalShaderChannelsFlag", "m_SortingLayerID",
+                                               "m_SortingOrder", "m_TargetDisplay"}));
+    for (int version : {3, 2})
+    {
+        SCOPED_TRACE(version);
+        tree.GetNode(tree.Root()).m_Version = int16_t(version);
+        dynamic_array<uint8_t> data(kMemSerialization);
+        data.assign(canvasBytes.data(), canvasBytes.data() + canvasBytes.size());
+        MemoryCacheReader source(data);
+        Canvas* read = Add<Canvas>(NewUIObject(nullptr, "tolerant"));
+        SafeBinaryReader reader(0, kMemDefault);
+        reader.Init(tree, source, 0, canvasBytes.size());
+        read->VirtualRedirectTransfer(reader);
+        reader.End();
+        EXPECT_EQ(read->GetPlaneDistance(), 42.0f);
+        EXPECT_EQ(read->GetAdditionalShaderChannels(), version == 2 ? 25 : 0);
+    }
+}
+
+// ---- canvas group ----
+
+TEST_F(CanvasTest, GroupAlphaWalk)
+{
+    Canvas* root = NewCanvas(nullptr, "root", kScreenSpaceOverlay);
+    GameObject* outer = NewUIObject(root->GetGameObjectPtr(), "outer");
+    GameObject* inner = NewUIObject(outer, "inner");
+    GameObject* leaf = NewUIObject(inner, "leaf");
+    CanvasGroup* outerGroup = Add<CanvasGroup>(outer);
+    CanvasGroup* innerGroup = Add<CanvasGroup>(inner);
+    outerGroup->SetAlpha(0.5f);
+    innerGroup->SetAlpha(0.5f);
+    Transform* leafTransform = leaf->QueryTransform();
+    EXPECT_FLOAT_EQ(GetCanvasGroupAlpha(leafTransform, nullptr, 1.0f), 0.25f);
+    innerGroup->SetIgnoreParentGroups(true);
+    EXPECT_FLOAT_EQ(GetCanvasGroupAlpha(leafTransform, nullptr, 3.0f), 0.5f);
+    innerGroup->SetIgnoreParentGroups(false);
+    innerGroup->SetEnabled(false);
+    EXPECT_FLOAT_EQ(GetCanvasGroupAlpha(leafTransform, nullptr, 1.0f), 0.5f);
+    innerGroup->SetEnabled(true);
+    // The stop transform is not included.
+    EXPECT_FLOAT_EQ(GetCanvasGroupAlpha(leafTransform, inner->QueryTransform(), 1.0f), 1.0f);
+
+    // A group between two canvases reaches the inner canvas' inherited alpha;
+    // one below the inner canvas does not.
+    Canvas* nested = NewCanvas(inner, "nested", kScreenSpaceOverlay);
+    ASSERT_EQ(nested->GetParentCanvas(), root);
+    EXPECT_FLOAT_EQ(nested->GetInheritedGroupAlpha(), 0.25f);
+    GameObject* below = NewUIObject(nested->GetGameObjectPtr(), "below");
+    Add<CanvasGroup>(below)->SetAlpha(0.1f);
+    EXPECT_FLOAT_EQ(nested->GetInheritedGroupAlpha(), 0.25f);
+}
+
+TEST_F(CanvasTest, GroupAlphaIsClampedAndAnnouncedOnChange)
+{
+    Canvas* root = NewCanvas(nullptr, "root", kScreenSpaceOverlay);
+    GameObject* element = NewUIObject(root->GetGameObjectPtr(), "element");
+    CanvasRenderer* renderer = Add<CanvasRenderer>(element);
+    // A group on the canvas' own object counts for the canvas, not for its
+    // elements; this one sits on the element.
+    CanvasGroup* group = Add<CanvasGroup>(element);
+    group->SetAlpha(0.5f);
+    SyncCanvas(*root);
+    EXPECT_FLOAT_EQ(root->GetRecordSet().records.at(0).inheritedAlpha, 0.5f);
+
+    group->SetAlpha(1.5f);
+    EXPECT_EQ(group->GetAlpha(), 1.0f);
+    EXPECT_NE(renderer->GetChangeMask() & kRendererGroupAlphaChanged, 0);
+    SyncCanvas(*root);
+    EXPECT_FLOAT_EQ(root->GetRecordSet().records.at(0).inheritedAlpha, 1.0f);
+    group->SetAlpha(1.5f);
+    EXPECT_EQ(renderer->GetChangeMask(), 0);
+    group->SetAlpha(-2.0f);
+    EXPECT_EQ(group->GetAlpha(), 0.0f);
+}
+
+// ---- canvas renderer ----
+
+TEST_F(CanvasTest, RendererSettersMarkTheirBits)
+{
+    Canvas* root = NewCanvas(nullptr, "root", kScreenSpaceOverlay);
+    CanvasRenderer* renderer = Add<CanvasRenderer>(NewUIObject(root->GetGameObjectPtr(), "element"));
+    EXPECT_EQ(renderer->GetAbsoluteDepth(), -1);
+    SyncCanvas(*root);
+    EXPECT_EQ(renderer->GetAbsoluteDepth(), 0);
+    EXPECT_EQ(renderer->GetChangeMask(), 0);
+
+    // The colour marks even when unchanged; Clear on white still marks it.
+    renderer->SetColor(ColorRGBAf(1, 1, 1, 1));
+    EXPECT_EQ(renderer->GetChangeMask(), kRendererMaskColour);
+    SyncCanvas(*root);
+    renderer->SetColor(ColorRGBAf(1, 1, 1, 1));
+    EXPECT_EQ(renderer->GetChangeMask(), kRendererMaskColour);
+    SyncCanvas(*root);
+    renderer->Clear();
+    EXPECT_EQ(renderer->GetChangeMask() & kRendererColourChanged, kRendererColourChanged);
+    EXPECT_EQ(renderer->GetColor().a, 1.0f);
+    SyncCanvas(*root);
+
+    // Material indices: the count is out of bounds; the same material does
+    // not mark.
+    Mesh* material = NewQuadMesh(1);
+    {
+        LogCapture log;
+        renderer->SetMaterial(material, 0);
+        EXPECT_EQ(log.Count(LogType_Error, "Failed setting material. Index is out of bounds."), 1u);
+        EXPECT_EQ(renderer->GetChangeMask(), 0);
+    }
+    renderer->SetMaterialCount(2);
+    SyncCanvas(*root);
+    renderer->SetMaterial(material, 1);
+    EXPECT_EQ(renderer->GetMaterial(1), material->GetInstanceID());
+    EXPECT_EQ(renderer->GetChangeMask(), kRendererMaskMaterials);
+    SyncCanvas(*root);
+    renderer->SetMaterial(material, 1);
+    EXPECT_EQ(renderer->GetChangeMask(), 0);
+
+    // Clipping and cull filter unchanged values.
+    renderer->EnableRectClipping(Rectf(0, 0, 5, 5));
+    SyncCanvas(*root);
+    renderer->EnableRectClipping(Rectf(0, 0, 5, 5));
+    renderer->SetCull(false);
+    EXPECT_EQ(renderer->GetChangeMask(), 0);
+
+    // HasMoved after a move, not after a colour change alone.
+    renderer->SetColor(ColorRGBAf(1, 0, 0, 1));
+    EXPECT_FALSE(renderer->HasMoved());
+    SyncCanvas(*root);
+    renderer->GetGameObject().QueryTransform()->SetPosition(Vector3f(3, 4, 0));
+    EXPECT_TRUE(renderer->HasMoved());
+    SyncCanvas(*root);
+    EXPECT_FALSE(renderer->HasMoved());
+}
+
+TEST_F(CanvasTest, RendererCountsAndSubMeshes)
+{
+    Canvas* root = NewCanvas(nullptr, "root", kScreenSpaceOverlay);
+    CanvasRenderer* renderer = Add<CanvasRenderer>(NewUIObject(root->GetGameObjectPtr(), "element"));
+    SyncCanvas(*root);
+    CanvasRecordSet& set = root->GetRecordSet();
+
+    Mesh* nine = NewQuadMesh(9);
+    {
+        LogCapture log;
+        renderer->SetMesh(nine);
+        EXPECT_EQ(log.Count(LogType_Warning,
+                            "Mesh '" + std::string(nine->GetName()) +
+                                "' has more than the 8 submeshes. Extra submeshes will be ignored."),
+                  1u);
+    }
+    renderer->SetMaterialCount(9);
+    SyncCanvas(*root);
+    EXPECT_EQ(set.vertexTotal, 32);
+    EXPECT_EQ(set.indexTotal, 48);
+    EXPECT_EQ(set.records.at(0).usedCount, 8);
+
+    renderer->SetCull(true);
+    SyncCanvas(*root);
+    EXPECT_EQ(set.vertexTotal, 0);
+    renderer->SetCull(false);
+    SyncCanvas(*root);
+    EXPECT_EQ(set.vertexTotal, 32);
+
+    // A pop instruction draws twice: a pop record and doubled totals.
+    renderer->SetHasPopInstruction(true);
+    SyncCanvas(*root);
+    ASSERT_EQ(set.records.size(), 2u);
+    renderer->SetMesh(nine);
+    SyncCanvas(*root);
+    EXPECT_EQ(set.vertexTotal, 64);
+    EXPECT_EQ(set.indexTotal, 96);
+}
+
+TEST_F(CanvasTest, RecordsFollowTheHierarchyWithPopRecordsLast)
+{
+    Canvas* root = NewCanvas(nullptr, "root", kScreenSpaceOverlay);
+    GameObject* parent = NewUIObject(root->GetGameObjectPtr(), "parent");
+    CanvasRenderer* parentRenderer = Add<CanvasRenderer>(parent);
+    CanvasRenderer* child = Add<CanvasRenderer>(NewUIObject(parent, "child"));
+    Canvas* nested = NewCanvas(root->GetGameObjectPtr(), "nested", kScreenSpaceOverlay);
+    CanvasRenderer* inNested = Add<CanvasRenderer>(NewUIObject(nested->GetGameObjectPtr(), "in nested"));
+    CanvasRenderer* last = Add<CanvasRenderer>(NewUIObject(root->GetGameObjectPtr(), "last"));
+    parentRenderer->SetHasPopInstruction(true);
+    SyncCanvas(*root);
+    SyncCanvas(*nested);
+
+    // parent, child, parent's pop record, the nested canvas, last.
+    const CanvasRecordSet& set = root->GetRecordSet();
+    ASSERT_EQ(set.records.size(), 5u);
+    EXPECT_EQ(parentRenderer->GetMainLink().recordIndex, 0);
+    EXPECT_EQ(child->GetMainLink().recordIndex, 1);
+    EXPECT_EQ(parentRenderer->GetPopLink().recordIndex, 2);
+    EXPECT_TRUE(set.records[3].placeholder);
+    EXPECT_EQ(last->GetMainLink().recordIndex, 4);
+    // Depths run through the nested canvas at its place.
+    EXPECT_EQ(parentRenderer->GetAbsoluteDepth(), 0);
+    EXPECT_EQ(child->GetAbsoluteDepth(), 1);
+    EXPECT_EQ(inNested->GetAbsoluteDepth(), 3);
+    EXPECT_EQ(last->GetAbsoluteDepth(), 4);
+}
+
+TEST_F(CanvasTest, ChangesWhileInactiveAreAppliedLater)
+{
+    Canvas* root = NewCanvas(nullptr, "root", kScreenSpaceOverlay);
+    GameObject* element = NewUIObject(root->GetGameObjectPtr(), "element");
+    CanvasRenderer* renderer = Add<CanvasRenderer>(element);
+    SyncCanvas(*root);
+    element->SetActive(false);
+    renderer->SetColor(ColorRGBAf(0, 1, 0, 1));
+    renderer->SyncDirtyElement();
+    EXPECT_NE(renderer->GetChangeMask() & kRendererColourChanged, 0);
+    element->SetActive(true);
+    SyncCanvas(*root);
+    EXPECT_EQ(renderer->GetChangeMask(), 0);
+    EXPECT_EQ(root->GetRecordSet().records.at(0).colour.g, 1.0f);
+    EXPECT_EQ(root->GetRecordSet().records.at(0).colour.r, 0.0f);
+}
+
+} // namespace
+
+namespace
+{
+TEST_F(CanvasTest, DefaultMaterialsAreMadeOnceAndTheirShadersRead)
+{
+    // A script mapper that knows "UI/Default" only: the ETC1 material
+    // falls back to the error shader, which this program does not have.
+    ScriptMapper* mapper = static_cast<ScriptMapper*>(
+        Object::Produce(TypeOf<ScriptMapper>(), TypeOf<ScriptMapper>(), 0, kMemBaseObject, kCreateObjectDefault));
+    Shader* shader =
+        static_cast<Shader*>(Object::Produce(TypeOf<Shader>(), TypeOf<Shader>(), 0, kMemBaseObject, kCreateObjectDefault));
+    m_Other.push_back(shader->GetInstanceID());
+    mapper->AddShader(PPtr<Shader>(shader), "UI/Default");
+    ASSERT_TRUE(SetGameManager(kScriptMapper, mapper));
+    Material* material = GetDefaultCanvasMaterial();
+    SetGameManager(kScriptMapper, nullptr);
+    DestroyObjectHighLevel(mapper);
+    ASSERT_NE(material, nullptr);
+    m_Other.push_back(material->GetInstanceID());
+    EXPECT_EQ(material->GetShader(), shader);
+    EXPECT_STREQ(material->GetName(), "Default UI Material");
+    EXPECT_EQ(GetDefaultCanvasMaterial(), material);
+    EXPECT_EQ(GetETC1SupportedCanvasMaterial(), nullptr);
+    for (const char* name : {"UI-Default.shader", "UI-DefaultETC1.shader"})
+    {
+        SCOPED_TRACE(name);
+        ShaderAssetWriter::ShaderDescription description;
+        std::string error;
+        ASSERT_TRUE(ShaderAssetWriter::ReadShaderDescription(
+            std::string(DOROD_UI_SOURCE_ROOT "/Modules/UI/BuiltinShaders/") + name, description, &error))
+            << error;
+        ASSERT_EQ(description.subShaders.size(), 1u);
+        const auto& variants = description.subShaders[0].passes.at(0).variants;
+        ASSERT_EQ(variants.size(), 2u);
+        EXPECT_EQ(variants[1].keywords, std::vector<std::string>{"DOROD_UI_CLIP_RECT"});
+    }
+}
+} // namespace
