@@ -26,6 +26,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -355,6 +356,60 @@ TEST_F(TextRenderingModuleTest, MissingFontNullListAndDisposedGeneratorFail)
     EXPECT_EQ(Raised([&] { generator->Populate(vo::StringNew("Hi"), Settings(NewFont())); }),
               "System.NullReferenceException: GetRef");
     EXPECT_EQ(Raised([&] { generator->GetLines(UILineInfoList::New()); }), "System.NullReferenceException: GetRef");
+}
+
+TEST_F(TextRenderingModuleTest, WrongSettingsFromAScriptLayOutWithoutHarm)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* what;
+        void (*change)(TextGenerationSettings_v&, float nan);
+    };
+    const Case cases[] = {
+        {"negative size", [](TextGenerationSettings_v& s, float) { s.fontSize = -5; }},
+        {"huge size", [](TextGenerationSettings_v& s, float) { s.fontSize = 100000; }},
+        {"every style bit", [](TextGenerationSettings_v& s, float) { s.fontStyle.value__ = -1; }},
+        {"anchor out of range", [](TextGenerationSettings_v& s, float) { s.textAnchor.value__ = 99; }},
+        {"negative anchor", [](TextGenerationSettings_v& s, float) { s.textAnchor.value__ = -7; }},
+        {"NaN extents", [](TextGenerationSettings_v& s, float n) { s.generationExtents = MakeVector2(n, n); }},
+        {"negative extents", [](TextGenerationSettings_v& s, float) { s.generationExtents = MakeVector2(-50, -50); }},
+        {"NaN scale", [](TextGenerationSettings_v& s, float n) { s.scaleFactor = n; }},
+        {"huge scale", [](TextGenerationSettings_v& s, float) { s.scaleFactor = 1e30f; }},
+        {"zero scale", [](TextGenerationSettings_v& s, float) { s.scaleFactor = 0.0f; }},
+        {"NaN line spacing", [](TextGenerationSettings_v& s, float n) { s.lineSpacing = n; }},
+        {"NaN colour and pivot", [](TextGenerationSettings_v& s, float n) {
+             s.color = MakeColor(n, n, n, n);
+             s.pivot = MakeVector2(n, n);
+         }},
+        {"best fit with inverted bounds", [](TextGenerationSettings_v& s, float) {
+             s.resizeTextForBestFit = true;
+             s.resizeTextMinSize = 300;
+             s.resizeTextMaxSize = -300;
+         }},
+        {"best fit with huge bounds", [](TextGenerationSettings_v& s, float) {
+             s.resizeTextForBestFit = true;
+             s.resizeTextMinSize = std::numeric_limits<int32_t>::min();
+             s.resizeTextMaxSize = std::numeric_limits<int32_t>::max();
+         }},
+    };
+    TextGenerator_o* generator = NewTextGenerator();
+    const TextGenerationSettings_v base = Settings(DynamicFont(16));
+    vo::Vo2ZozString* text = vo::StringNew("Hello\tworld <b>bold</b>\nnext line");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TextGenerationSettings_v settings = base;
+        settings.richText = true;
+        c.change(settings, nan);
+        LogCapture log;
+        generator->Populate(text, settings);
+        // Whatever was laid out is consistent with itself.
+        const TextRendering::NativeTextGenerator& native = NativeOf(generator);
+        EXPECT_EQ(native.vertices.size() % 4, 0u);
+        EXPECT_EQ(generator->get_verts()->Count(), int32_t(native.vertices.size()));
+        EXPECT_LE(generator->get_lines()->Count(), generator->get_characters()->Count());
+    }
 }
 
 TEST_F(TextRenderingModuleTest, FontPropertiesComeFromTheEngineFont)
