@@ -14,7 +14,6 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
 
-#include <cmath>
 #include <cstring>
 
 using TextRendering::Font;

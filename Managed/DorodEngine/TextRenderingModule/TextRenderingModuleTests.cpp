@@ -220,6 +220,7 @@ TEST_F(TextRenderingModuleTest, PopulationRunsOnlyWhenTheTextOrTheSettingsChange
     generator->Invalidate();
     generator->Populate(nullptr, last);
     EXPECT_EQ(PopulateCounter::calls, 6);
+    generator->Dispose();
 }
 
 TEST_F(TextRenderingModuleTest, ListsAreCopiedOncePerLayoutAndReplacedWhenTooSmall)
@@ -271,6 +272,7 @@ TEST_F(TextRenderingModuleTest, ListsAreCopiedOncePerLayoutAndReplacedWhenTooSma
     generator->GetCharacters(own);
     EXPECT_EQ(own->Count(), 3);
     EXPECT_EQ(own->_version, 1);
+    generator->Dispose();
 }
 
 TEST_F(TextRenderingModuleTest, PreferredSizesLayOutACopyOfTheSettings)
@@ -291,6 +293,9 @@ TEST_F(TextRenderingModuleTest, PreferredSizesLayOutACopyOfTheSettings)
     generator->Populate(text, settings);
     EXPECT_EQ(PopulateCounter::calls, 3);
     EXPECT_NEAR(generator->get_rectExtents().width(), 10.0f, 1e-3f);
+    // The finaliser releases the native generator too.
+    generator->Finalize();
+    EXPECT_EQ(generator->m_Ptr, nullptr);
 }
 
 TEST_F(TextRenderingModuleTest, OverridesOnAFontThatIsNotDynamicAreWarnedAboutAndDropped)
@@ -325,6 +330,7 @@ TEST_F(TextRenderingModuleTest, OverridesOnAFontThatIsNotDynamicAreWarnedAboutAn
     EXPECT_FALSE(generator->PopulateWithErrors(vo::StringNew("<size=20>a</size>"), markup, nullptr));
     EXPECT_EQ(generator->m_LastValid.value__, kTextGenerationErrorCustomSizeOnNonDynamicFont);
     EXPECT_TRUE(log.Contains(LogType_Error, "required to override its size")) << log.Count();
+    generator->Dispose();
 }
 
 TEST_F(TextRenderingModuleTest, MissingFontNullListAndDisposedGeneratorFail)
@@ -410,6 +416,7 @@ TEST_F(TextRenderingModuleTest, WrongSettingsFromAScriptLayOutWithoutHarm)
         EXPECT_EQ(generator->get_verts()->Count(), int32_t(native.vertices.size()));
         EXPECT_LE(generator->get_lines()->Count(), generator->get_characters()->Count());
     }
+    generator->Dispose();
 }
 
 TEST_F(TextRenderingModuleTest, FontPropertiesComeFromTheEngineFont)
