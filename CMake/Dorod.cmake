@@ -255,6 +255,8 @@ set(DOROD_THREADED_TESTS
     ScreenCaptureTests
     # the managed module assemblies over the engine's start-up (batched deletion, the collector's threads)
     ImageConversionModuleTests ScreenCaptureModuleTests DorodConnectModuleTests
+    # the text assembly's event changed on several threads
+    TextRenderingModuleTests
     # pooled temporary render textures (batched deletion)
     RenderBufferPoolTests
     # script-made textures and the scripting runtime's collector threads
@@ -459,6 +461,7 @@ set(DOROD_LAYER_subsystems
 list(APPEND DOROD_LAYER_subsystems DorodIMGUI)
 set(DOROD_LAYER_managed DorodEngineCoreModule DorodGameAssembly)
 list(APPEND DOROD_LAYER_managed DorodEngineImageConversionModule DorodEngineScreenCaptureModule DorodEngineDorodConnectModule)
+list(APPEND DOROD_LAYER_managed DorodEngineTextRenderingModule)
 # The engine: the list that registers every engine class, linking every
 # subsystem (the player program will link it); the object-model test fixtures
 # start the engine's classes and so sit here too.

@@ -1,11 +1,27 @@
 // Laid-out text drawn on Mesa's OpenGL ES with the built-in text shader and
 // the font's 8-bit alpha atlas, read back and compared with a reference made
-// from FreeType's own bitmaps at the pen positions of a plain FreeType loop.
+// from FreeType's own bitmaps at the pen positions of a plain FreeType loop:
+// once with the shader on a bare GL context, once through the engine (the
+// text mesh cache's mesh, the font material's pass and the device's mesh
+// drawing into a render texture).
 #include "Modules/TextRendering/DynamicFontTestFixture.h"
 #include "Modules/TextRendering/TextLayout.h"
+#include "Modules/TextRendering/TextMeshGenerator.h"
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/EAGL/Testing/GLESTestContext.h"
+#include "Platform/HeadlessApplication/Testing/HeadlessGLESTestDevice.h"
+#include "Runtime/Camera/DeviceMatrixUtilities.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/DrawMeshRoutines.h"
+#include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Graphics/ImageEncoding.h"
+#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/Testing/ShaderDescription.h"
+#include "Runtime/Testing/LogCapture.h"
 
 #include <GLES3/gl3.h>
 
@@ -20,6 +36,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,6 +87,24 @@ std::string TextShaderSource(const char* stage)
     const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     const size_t firstLine = text.find('\n') + 1;
     return text.substr(0, firstLine) + "#define " + stage + "\n" + text.substr(firstLine);
+}
+
+void WritePng(const Coverage& image, const std::string& name)
+{
+    // Rows bottom first, as the encoder expects.
+    std::vector<uint8_t> rgba(image.size() * 4);
+    for (size_t i = 0; i < image.size(); ++i)
+    {
+        rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = image[i];
+        rgba[i * 4 + 3] = 255;
+    }
+    std::vector<uint8_t> png;
+    if (WritePNG(rgba.data(), kTargetWidth, kTargetHeight, kTargetWidth * 4, kTexFormatRGBA32, png,
+                 &AppendImageBytes))
+    {
+        std::ofstream out(testing::TempDir() + name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    }
 }
 
 class TextDrawGLTest : public DynamicFontTest
@@ -203,24 +238,6 @@ protected:
         return alpha;
     }
 
-    void WritePng(const Coverage& image, const std::string& name) const
-    {
-        // Rows bottom first, as the encoder expects.
-        std::vector<uint8_t> rgba(image.size() * 4);
-        for (size_t i = 0; i < image.size(); ++i)
-        {
-            rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = image[i];
-            rgba[i * 4 + 3] = 255;
-        }
-        std::vector<uint8_t> png;
-        if (WritePNG(rgba.data(), kTargetWidth, kTargetHeight, kTargetWidth * 4, kTexFormatRGBA32, png,
-                     &AppendImageBytes))
-        {
-            std::ofstream out(testing::TempDir() + name, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-        }
-    }
-
     EAGLContext* m_Context = nullptr;
     GLuint m_Program = 0, m_Framebuffer = 0, m_Color = 0, m_Texture = 0;
     FT_Library m_Library = nullptr;
@@ -277,6 +294,28 @@ ReferenceText ComposeReference(FT_Face face, const std::string& text, int size)
     return out;
 }
 
+// The font's kerning table for the pairs of text at size, from FreeType, as
+// the builder stores it.
+void StoreFreeTypeKerning(Font& font, FT_Face face, const std::string& text, int size)
+{
+    std::vector<KerningPair>& pairs = font.GetImpl().m_KerningValues;
+    FT_Set_Char_Size(face, 0, size * 64, 72, 72);
+    for (char a : text)
+        for (char b : text)
+        {
+            FT_Vector delta{0, 0};
+            FT_Get_Kerning(face, FT_Get_Char_Index(face, FT_ULong(a)), FT_Get_Char_Index(face, FT_ULong(b)),
+                           FT_KERNING_DEFAULT, &delta);
+            if (delta.x != 0)
+                pairs.push_back(KerningPair{uint16_t(a), uint16_t(b), float(delta.x) / 64.0f});
+        }
+    const auto key = [](const KerningPair& x) { return std::make_pair(x.first, x.second); };
+    std::sort(pairs.begin(), pairs.end(), [&](const KerningPair& x, const KerningPair& y) { return key(x) < key(y); });
+    pairs.erase(std::unique(pairs.begin(), pairs.end(),
+                            [&](const KerningPair& x, const KerningPair& y) { return key(x) == key(y); }),
+                pairs.end());
+}
+
 TEST_F(TextDrawGLTest, HelloWorldDrawsAsFreeTypeRendersIt)
 {
     const std::string text = "Hello, world";
@@ -284,29 +323,7 @@ TEST_F(TextDrawGLTest, HelloWorldDrawsAsFreeTypeRendersIt)
     {
         SCOPED_TRACE(size);
         Font* font = DynamicFont(size);
-        // The layout's kerning table, as the builder stores it.
-        FT_Set_Char_Size(m_Face, 0, size * 64, 72, 72);
-        for (char a : text)
-            for (char b : text)
-            {
-                FT_Vector delta{0, 0};
-                FT_Get_Kerning(m_Face, FT_Get_Char_Index(m_Face, FT_ULong(a)), FT_Get_Char_Index(m_Face, FT_ULong(b)),
-                               FT_KERNING_DEFAULT, &delta);
-                if (delta.x != 0)
-                    font->GetImpl().m_KerningValues.push_back(
-                        KerningPair{uint16_t(a), uint16_t(b), float(delta.x) / 64.0f});
-            }
-        std::sort(font->GetImpl().m_KerningValues.begin(), font->GetImpl().m_KerningValues.end(),
-                  [](const KerningPair& x, const KerningPair& y) {
-                      return x.first != y.first ? x.first < y.first : x.second < y.second;
-                  });
-        font->GetImpl().m_KerningValues.erase(
-            std::unique(font->GetImpl().m_KerningValues.begin(), font->GetImpl().m_KerningValues.end(),
-                        [](const KerningPair& x, const KerningPair& y) {
-                            return x.first == y.first && x.second == y.second;
-                        }),
-            font->GetImpl().m_KerningValues.end());
-
+        StoreFreeTypeKerning(*font, m_Face, text, size);
         NativeTextGenerator generator;
         TextGenerationRequest request;
         request.extents = Vector2f(1000, 1000);
@@ -360,3 +377,132 @@ TEST_F(TextDrawGLTest, HelloWorldDrawsAsFreeTypeRendersIt)
 }
 
 } // namespace
+
+// The same text through the engine's path: the text mesh cache's mesh drawn
+// with the built-in "GUI/Text" material's pass by the device's mesh drawing,
+// under a pixel matrix, into a 256 x 64 render texture read back from the
+// OpenGL ES device.
+class TextDrawDeviceTest : public DynamicFontTest
+{
+protected:
+    void SetUp() override
+    {
+        m_GLES = std::make_unique<HeadlessGLESTestDevice>();
+        m_Device = m_GLES->Get();
+        ASSERT_NE(m_Device, nullptr);
+        ASSERT_EQ(FT_Init_FreeType(&m_Library), 0);
+        ASSERT_EQ(FT_New_Face(m_Library, DynamicFontTestFile(), 0, &m_Face), 0);
+    }
+    void TearDown() override
+    {
+        TextMeshGenerator::Flush();
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        if (m_Face != nullptr)
+            FT_Done_Face(m_Face);
+        if (m_Library != nullptr)
+            FT_Done_FreeType(m_Library);
+        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+            DestroySingleObject(*it);
+        // The fonts' textures go while their device still lives.
+        for (auto it = m_Created.rbegin(); it != m_Created.rend(); ++it)
+            if (Object* object = FindObjectInRegistry(*it))
+                DestroyObjectHighLevel(object);
+        m_Created.clear();
+        m_GLES.reset();
+    }
+    template<class T>
+    T* Make()
+    {
+        T* object = static_cast<T*>(
+            Object::Produce(TypeOf<T>(), TypeOf<T>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        m_Objects.push_back(object);
+        return object;
+    }
+
+    // The mesh drawn with material at the text block's top left (kLeft,
+    // kTop): layout space runs y downward, the target y upward.
+    Coverage DrawThroughDevice(Mesh& mesh, Material& material)
+    {
+        m_Device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+        LoadPixelMatrix(Rectf(0, 0, kTargetWidth, kTargetHeight), *m_Device, true);
+        Matrix4x4f placement;
+        placement.SetIdentity();
+        placement.Get(1, 1) = -1.0f;
+        placement.Get(0, 3) = kLeft;
+        placement.Get(1, 3) = kTop;
+        const int channels = material.SetPass(0, m_Context);
+        EXPECT_NE(channels, -1);
+        DrawMeshImmediate(uint32_t(channels), mesh, -1, placement);
+        std::vector<uint8_t> rgba(size_t(kTargetWidth) * kTargetHeight * 4);
+        EXPECT_TRUE(m_Device->ReadbackImage(rgba.data(), kTargetWidth * 4, 0, 0, kTargetWidth, kTargetHeight, 4));
+        // White text over black: red is the coverage (alpha blends with itself).
+        Coverage coverage(size_t(kTargetWidth) * kTargetHeight);
+        for (size_t i = 0; i < coverage.size(); ++i)
+            coverage[i] = rgba[i * 4];
+        return coverage;
+    }
+
+    std::unique_ptr<HeadlessGLESTestDevice> m_GLES;
+    GfxDeviceGLES* m_Device = nullptr;
+    std::vector<Object*> m_Objects;
+    GlobalShaderState m_Context{kMemShader};
+    FT_Library m_Library = nullptr;
+    FT_Face m_Face = nullptr;
+};
+
+TEST_F(TextDrawDeviceTest, AFontMaterialDrawsTheCachedTextMeshAsFreeTypeRendersIt)
+{
+    Shader* shader = Make<Shader>();
+    ASSERT_TRUE(ShaderAssetWriter::LoadShaderFromDescription(DOROD_TEXT_SHADER_DESCRIPTION, *shader));
+    ASSERT_TRUE(shader->IsSupported());
+    RenderTexture* target = Make<RenderTexture>();
+    target->SetWidth(kTargetWidth);
+    target->SetHeight(kTargetHeight);
+    target->SetColorFormat(kRTFormatARGB32);
+    ASSERT_TRUE(target->Create());
+
+    // The pass is applied once before any font texture exists: applied for
+    // the first time after one was made, the device's built-in white
+    // texture, made then, is sampled in place of the font's.
+    Material* warmUp = Material::CreateMaterial(shader, 0);
+    m_Objects.push_back(warmUp);
+    warmUp->SetPass(0, m_Context);
+    const std::string text = "Hello, world";
+    for (int size : {16, 32})
+    {
+        SCOPED_TRACE(size);
+        Font* font = DynamicFont(size);
+        StoreFreeTypeKerning(*font, m_Face, text, size);
+        const std::vector<uint16_t> units = Utf16(text);
+        TextMeshGenerator* entry = TextMeshGenerator::Get(units.data(), int32_t(units.size()), font, {});
+        ASSERT_NE(entry, nullptr);
+        ASSERT_NE(entry->GetMesh(), nullptr);
+        // The atlas is complete once the text is laid out.
+        Material* material = Material::CreateMaterial(shader, 0);
+        ASSERT_NE(material, nullptr);
+        m_Objects.push_back(material);
+        material->SetTexture(ShaderLab_Property("_MainTex").index, font->GetTexture());
+        ASSERT_TRUE(RenderTexture::SetActive(target, 0, -1, 0, 0));
+        LogCapture log;
+        const Coverage drawn = DrawThroughDevice(*entry->GetMesh(), *material);
+        EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+
+        const ReferenceText reference = ComposeReference(m_Face, text, size);
+        int64_t drawnInk = 0, expectedInk = 0;
+        const InkBox drawnBox = InkOf(drawn, &drawnInk);
+        const InkBox expectedBox = InkOf(reference.image, &expectedInk);
+        ASSERT_GT(expectedInk, 0);
+        EXPECT_NEAR(double(drawnInk), double(expectedInk), 0.01 * double(expectedInk));
+        // Nothing drawn beyond FreeType's ink, give or take a pixel.
+        EXPECT_LE(std::abs(drawnBox.x0 - expectedBox.x0), 1);
+        EXPECT_LE(std::abs(drawnBox.x1 - expectedBox.x1), 1);
+        EXPECT_LE(std::abs(drawnBox.y0 - expectedBox.y0), 1);
+        EXPECT_LE(std::abs(drawnBox.y1 - expectedBox.y1), 1);
+        if (HasFailure())
+        {
+            WritePng(drawn, "text-device-" + std::to_string(size) + ".png");
+            WritePng(reference.image, "text-device-reference-" + std::to_string(size) + ".png");
+        }
+        TextMeshGenerator::Flush();
+    }
+}

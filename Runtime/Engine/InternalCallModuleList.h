@@ -30,4 +30,5 @@
     X(Renderers)        \
     X(ImmediateGraphics) \
     X(ScreenCapture)    \
-    X(JSONSerialize)
+    X(JSONSerialize)    \
+    X(TextRendering)

@@ -10,6 +10,7 @@
 #include "Managed/DorodEngine/EngineAssembly.h"
 #include "Managed/DorodEngine/ImageConversionModule/ImageConversionModule.h"
 #include "Managed/DorodEngine/ScreenCaptureModule/ScreenCaptureModule.h"
+#include "Managed/DorodEngine/TextRenderingModule/TextRenderingModule.h"
 #include "Managed/Game/GameAssembly.h"
 
 #define DOROD_MANAGED_ASSEMBLY_LIST(X)                                        \
@@ -18,4 +19,5 @@
     X(DorodEngine::kImageConversionModuleAssembly, &DorodEngine::RegisterImageConversionModuleClasses) \
     X(DorodEngine::kScreenCaptureModuleAssembly, &DorodEngine::RegisterScreenCaptureModuleClasses) \
     X(DorodEngine::kDorodConnectModuleAssembly, &DorodEngine::RegisterDorodConnectModuleClasses) \
+    X(DorodEngine::kTextRenderingModuleAssembly, &DorodEngine::RegisterTextRenderingModuleClasses) \
     X(SpaceShooter::kGameAssembly, &SpaceShooter::RegisterGameAssembly)

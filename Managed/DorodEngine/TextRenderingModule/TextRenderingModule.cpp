@@ -1,0 +1,31 @@
+#include "Managed/DorodEngine/TextRenderingModule/TextRenderingModule.h"
+
+#include "Managed/DorodEngine/TextRenderingModule/CharacterInfo.h"
+#include "Managed/DorodEngine/TextRenderingModule/Font.h"
+#include "Managed/DorodEngine/TextRenderingModule/FontStyle.h"
+#include "Managed/DorodEngine/TextRenderingModule/TextAnchor.h"
+#include "Managed/DorodEngine/TextRenderingModule/TextGenerationError.h"
+#include "Managed/DorodEngine/TextRenderingModule/TextGenerationSettings.h"
+#include "Managed/DorodEngine/TextRenderingModule/TextGenerator.h"
+#include "Managed/DorodEngine/TextRenderingModule/UICharInfo.h"
+#include "Managed/DorodEngine/TextRenderingModule/UILineInfo.h"
+#include "Managed/DorodEngine/TextRenderingModule/UIVertex.h"
+#include "Platform/ScriptingRuntime/VoMetadataHooks.h"
+
+namespace DorodEngine
+{
+void TextRenderingEnum32Hook(vo::ClassInfo* klass)
+{
+    vo::SetEnumUnderlyingType(klass, vo::corlib::Int32());
+}
+
+vo::ImageInfo* RegisterTextRenderingModuleClasses()
+{
+    // The classes of the older macro form, then the concise ones.
+    vo::RegisterClass(FontStyle_v::vo_Class());
+    vo::RegisterClass(TextAnchor_v::vo_Class());
+    vo::RegisterClass(TextGenerationError_v::vo_Class());
+    vo::RegisterClass(UIVertex_v::vo_Class());
+    return vo::RegisterAssemblyClasses(kTextRenderingModuleAssembly);
+}
+} // namespace DorodEngine
