@@ -54,12 +54,18 @@ InstanceID MakeGUIMaterial(const char* shaderName)
     return material != nullptr ? material->GetInstanceID() : kInstanceIDNone;
 }
 
-void EnsureGUITextureMaterials()
+// Made on the first draw; made again only when the default one is needed
+// and has been destroyed since.
+Material* EnsureGUITextureMaterials(bool needDefault)
 {
-    if (ResolveGUIMaterial(s_GUITextureMaterial) == nullptr)
-        s_GUITextureMaterial = MakeGUIMaterial("Hidden/Internal-GUITexture");
+    if (s_GUITextureMaterial != kInstanceIDNone && !needDefault)
+        return nullptr;
+    if (Material* material = ResolveGUIMaterial(s_GUITextureMaterial))
+        return material;
+    s_GUITextureMaterial = MakeGUIMaterial("Hidden/Internal-GUITexture");
     if (ResolveGUIMaterial(s_GUIRoundedRectMaterial) == nullptr)
         s_GUIRoundedRectMaterial = MakeGUIMaterial("Hidden/Internal-GUIRoundedRect");
+    return ResolveGUIMaterial(s_GUITextureMaterial);
 }
 
 // Texture pixels of a power-of-two scaled copy per data pixel, at the mip
@@ -220,7 +226,7 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sour
                     int bottom, ColorRGBA32 color, float borderScale, float cornerRadius, const Vector4f& borderWidths,
                     Material* material, int pass)
 {
-    EnsureGUITextureMaterials();
+    Material* defaultMaterial = EnsureGUITextureMaterials(material == nullptr);
     if (texture == nullptr)
     {
         LogString("DrawGUITexture: texture is null", __FILE__, __LINE__, kLogModeError);
@@ -245,10 +251,11 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sour
     if (!WriteGUITextureChunk(vbo, geometry, chunk))
         return;
 
-    Material* drawMaterial = material != nullptr ? material : ResolveGUIMaterial(s_GUITextureMaterial);
+    Material* drawMaterial = material != nullptr ? material : defaultMaterial;
     if (drawMaterial == nullptr)
         return;
-    drawMaterial->BuildProperties();
+    if (!drawMaterial->IsBuilt())
+        drawMaterial->BuildProperties();
     SetGUITextureMainTex(*drawMaterial, *texture);
     SetGUIRectProperties(*drawMaterial, screenRect, cornerRadius, borderWidths);
 
