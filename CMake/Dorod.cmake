@@ -296,6 +296,8 @@ set(DOROD_THREADED_TESTS
 # for MathTests, only the test's own split of its exhaustive checks of pure
 # functions over threads that share nothing.
 set(DOROD_SINGLE_THREADED_TESTS
+    # the video provider's region reads and the audio ring's writes
+    VideoAudioFuzzer
     # outlines traced from the alpha of images, and their fuzzer's corpus
     OutlineTracerTests OutlineTracerFuzzer
     # compute buffers and shaders on the recording device
