@@ -293,33 +293,36 @@ TEST_F(ModuleRemnantsTest, TheFileProviderReadsOnlyWithinItsRegion)
     const bool madeFileSystem = GetFileSystem() == nullptr;
     if (madeFileSystem)
         CreateFileSystem();
-    VideoDataFileProvider whole;
-    ASSERT_TRUE(whole.Init(path.c_str(), 30, 0));
-    EXPECT_EQ(whole.GetSize(), 70u);
-    EXPECT_EQ(whole.GetPosition(), 0u);
-    uint8_t buffer[200] = {};
-    EXPECT_EQ(whole.Read(5, buffer), 5u);
-    EXPECT_EQ(buffer[0], 30);
-    EXPECT_EQ(whole.GetPosition(), 5u);
+    // The providers close their files before the file system goes.
+    {
+        VideoDataFileProvider whole;
+        ASSERT_TRUE(whole.Init(path.c_str(), 30, 0));
+        EXPECT_EQ(whole.GetSize(), 70u);
+        EXPECT_EQ(whole.GetPosition(), 0u);
+        uint8_t buffer[200] = {};
+        EXPECT_EQ(whole.Read(5, buffer), 5u);
+        EXPECT_EQ(buffer[0], 30);
+        EXPECT_EQ(whole.GetPosition(), 5u);
 
-    VideoDataFileProvider region;
-    ASSERT_TRUE(region.Init(path.c_str(), 10, 20));
-    EXPECT_EQ(region.ReadAt(15, 100, buffer), 5u);
-    EXPECT_EQ(buffer[0], 25);
-    EXPECT_EQ(buffer[4], 29);
-    for (uint64_t beyond : {uint64_t(20), uint64_t(21), uint64_t(1) << 40})
-        EXPECT_EQ(region.ReadAt(beyond, 4, buffer), 0u) << beyond;
-    EXPECT_TRUE(region.Seek(18));
-    EXPECT_EQ(region.Read(100, buffer), 2u);
-    EXPECT_EQ(region.Read(100, buffer), 0u);
-    EXPECT_FALSE(region.Seek(21));
-    EXPECT_TRUE(region.Seek(20));
+        VideoDataFileProvider region;
+        ASSERT_TRUE(region.Init(path.c_str(), 10, 20));
+        EXPECT_EQ(region.ReadAt(15, 100, buffer), 5u);
+        EXPECT_EQ(buffer[0], 25);
+        EXPECT_EQ(buffer[4], 29);
+        for (uint64_t beyond : {uint64_t(20), uint64_t(21), uint64_t(1) << 40})
+            EXPECT_EQ(region.ReadAt(beyond, 4, buffer), 0u) << beyond;
+        EXPECT_TRUE(region.Seek(18));
+        EXPECT_EQ(region.Read(100, buffer), 2u);
+        EXPECT_EQ(region.Read(100, buffer), 0u);
+        EXPECT_FALSE(region.Seek(21));
+        EXPECT_TRUE(region.Seek(20));
 
-    VideoDataFileProvider missing;
-    EXPECT_FALSE(missing.Init("/nonexistent/video.mp4", 0, 0));
-    EXPECT_EQ(missing.ReadAt(0, 4, buffer), 0u);
-    EXPECT_FALSE(missing.Seek(0));
-    EXPECT_EQ(missing.GetPosition(), 0u);
+        VideoDataFileProvider missing;
+        EXPECT_FALSE(missing.Init("/nonexistent/video.mp4", 0, 0));
+        EXPECT_EQ(missing.ReadAt(0, 4, buffer), 0u);
+        EXPECT_FALSE(missing.Seek(0));
+        EXPECT_EQ(missing.GetPosition(), 0u);
+    }
     std::remove(path.c_str());
     if (madeFileSystem)
         DestroyFileSystem();
