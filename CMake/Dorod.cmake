@@ -194,6 +194,8 @@ add_custom_target(DorodTests)
 # Threaded: the programs whose own code runs on a second thread, by what
 # starts it.
 set(DOROD_THREADED_TESTS
+    # the video audio ring's reader thread
+    ModuleRemnantsTests
     # threads, the job system and the background worker; the allocators
     # under concurrent use
     ThreadsTests AllocatorTests
@@ -304,6 +306,8 @@ set(DOROD_THREADED_TESTS
 # for MathTests, only the test's own split of its exhaustive checks of pure
 # functions over threads that share nothing.
 set(DOROD_SINGLE_THREADED_TESTS
+    # the video provider's region reads and the audio ring's writes
+    VideoAudioFuzzer
     # outlines traced from the alpha of images, and their fuzzer's corpus
     OutlineTracerTests OutlineTracerFuzzer
     # the polygon tessellator and its fuzzer
@@ -459,6 +463,8 @@ set(DOROD_LAYER_subsystems
     DorodGI DorodAssetBundles DorodNetwork DorodPhysics2D DorodPhysics DorodAudio DorodTextRendering DorodUI
     DorodConnect DorodShell DorodGfxDeviceGLES DorodGfxDeviceGLESTesting DorodShadersTesting)
 list(APPEND DOROD_LAYER_subsystems DorodIMGUI)
+# The grid, terrain, wind and video remnants reach the player loop's time.
+list(APPEND DOROD_LAYER_subsystems DorodModuleRemnants)
 set(DOROD_LAYER_managed DorodEngineCoreModule DorodGameAssembly)
 list(APPEND DOROD_LAYER_managed DorodEngineImageConversionModule DorodEngineScreenCaptureModule DorodEngineDorodConnectModule)
 list(APPEND DOROD_LAYER_managed DorodEngineTextRenderingModule)

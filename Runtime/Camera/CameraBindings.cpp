@@ -5,6 +5,8 @@
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullingGroup.h"
+#include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Mono/BindingReceivers.h"
 #include "Runtime/Mono/InternalCalls.h"
@@ -210,4 +212,6 @@ void RegisterInternalCalls_Camera()
 {
     ScriptingAddInternalCalls(s_CameraEntries, sizeof(s_CameraEntries) / sizeof(s_CameraEntries[0]));
     RegisterInternalCalls_RenderManager();
+    RegisterInternalCalls_GUILayer();
+    RegisterInternalCalls_CullingGroup();
 }

@@ -6,6 +6,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullingGroup.h"
 #include "Runtime/Camera/CameraCullingParameters.h"
 #include "Runtime/Camera/CameraMessages.h"
 #include "Runtime/Camera/CullResults.h"
@@ -490,6 +491,15 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results, 
 
     SendWillRenderObject(rendererScene, results.GetWillRenderObjectList());
     InvokeTypeCallbacks(rendererScene, results);
+
+    // Scripts' culling groups for this camera, after the scene.
+    if (CullingGroupManager* cullingGroups = GetCullingGroupManager())
+    {
+        CullingGroupCullParameters groupParameters;
+        groupParameters.planes = scene.cullingPlanes;
+        groupParameters.planeCount = scene.cullingPlaneCount;
+        CullAndNotifyCullingGroups(*cullingGroups, groupParameters, GetInstanceID(), nullptr);
+    }
 
     results.isValid = true;
     m_CullingGuard = false;

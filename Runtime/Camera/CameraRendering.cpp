@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/BillboardParams.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/CameraMessages.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
@@ -224,6 +225,7 @@ void Camera::DefaultPerformRenderFunction::operator()(Camera& camera, int render
     replacement.tag = results.replacementTag;
     camera.GetRenderLoop().SetReplacementShader(replacement);
     RenderCameraScene(camera.GetRenderLoop(), renderingPath, results, nullptr, 0);
+    RenderCameraGUILayer(camera, GetDefaultPassContext());
 }
 
 Camera::DefaultPerformRenderFunction& Camera::DefaultPerformRenderFunction::Instance()

@@ -1,8 +1,10 @@
-// Blits and cube rendering on the OpenGL ES device on Mesa, through the
-// project's built-in copy shader (compiled by the back end from
+// Blits, cube rendering and GUI nine-slices on the OpenGL ES device on Mesa,
+// through the project's built-in shaders (compiled by the back end from
 // Tools/DataBuilder/BuiltinShaders): a point-filtered 2x2 texture copied into
 // a 4x4 render texture fills each quadrant with its texel, and a camera
-// rendered into a readable cubemap leaves each face its own colour.
+// rendered into a readable cubemap leaves each face its own colour; a
+// point-filtered nine-slice matches a reference worked out from its vertex
+// table.
 #include "Platform/HeadlessApplication/Testing/HeadlessGLESTestDevice.h"
 
 #include "Runtime/BaseClasses/DestroyObject.h"
@@ -11,6 +13,8 @@
 #include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/CubemapRendering.h"
+#include "Runtime/Camera/DeviceMatrixUtilities.h"
+#include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Camera/ImageFilterLists.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -19,6 +23,7 @@
 #include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/Testing/ShaderDescription.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -26,6 +31,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -204,6 +210,73 @@ TEST_F(ImageFiltersGLTest, ACameraRenderedIntoAReadableCubemapLeavesEachFaceInIt
         SCOPED_TRACE(face);
         ExpectEveryPixel(cubemap->GetImageData()->GetImageData(face), 16, FaceBytes(face));
     }
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The u (or v) at a pixel centre: linear between the nine-slice's columns
+// (or rows) of positions and texture coordinates.
+float GUINineSliceCoordinate(float p, const float positions[4], const float coords[4])
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        const float a = positions[i], b = positions[i + 1];
+        if ((p >= std::min(a, b)) && (p <= std::max(a, b)) && a != b)
+            return coords[i] + (coords[i + 1] - coords[i]) * (p - a) / (b - a);
+    }
+    return -1.0f;
+}
+
+TEST_F(ImageFiltersGLTest, APointFilteredNineSliceKeepsItsBorderTexelsAndStretchesTheRest)
+{
+    // A 4 x 4 texture of distinct texels, point filtered.
+    ColorRGBA32 texels[16];
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            texels[row * 4 + column] = ColorRGBA32(uint8_t(column * 60), uint8_t(row * 60), 200, 255);
+    Texture2D* texture = Make<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0));
+    texture->SetFilterMode(0);
+    texture->SetPixels32(0, texels, 16);
+    texture->Apply(false, false);
+    Shader* shader = MakeBuiltinShader("Hidden/Internal-GUITexture");
+    ASSERT_NE(shader, nullptr);
+    Material* material = Material::CreateMaterial(shader, 0);
+    m_Objects.push_back(material);
+
+    RenderTexture* target = Make<RenderTexture>();
+    target->SetWidth(20);
+    target->SetHeight(12);
+    target->SetColorFormat(kRTFormatARGB32);
+    ASSERT_TRUE(target->Create());
+    ASSERT_TRUE(RenderTexture::SetActive(target, 0, -1, 0, 0));
+    m_Device->SetWorldMatrix(Matrix4x4f::identity);
+    LoadPixelMatrix(Rectf(0, 0, 20, 12), *m_Device, true);
+
+    LogCapture log;
+    // Colours are halved for the GUI shader: 128 is full intensity.
+    DrawGUITexture(Rectf(0, 0, 20, 12), texture, 1, 1, 1, 1, ColorRGBA32(128, 128, 128, 128), material, 1.0f, -1);
+    std::vector<uint8_t> pixels(20 * 12 * 4, 0);
+    ASSERT_TRUE(m_Device->ReadbackImage(pixels.data(), 20 * 4, 0, 0, 20, 12, 4));
+
+    // The reference from the vertex table: columns 0, 1, 19, 20 with u 0,
+    // 1/4, 3/4, 1; rows (bottom edge first) 12, 11, 1, 0 with v 0, 1/4, 3/4, 1.
+    const float xs[4] = {0, 1, 19, 20}, us[4] = {0, 0.25f, 0.75f, 1};
+    const float ys[4] = {12, 11, 1, 0}, vs[4] = {0, 0.25f, 0.75f, 1};
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 20; ++x)
+        {
+            const float u = GUINineSliceCoordinate(x + 0.5f, xs, us);
+            const float v = GUINineSliceCoordinate(y + 0.5f, ys, vs);
+            const ColorRGBA32& texel = texels[std::min(3, int(v * 4)) * 4 + std::min(3, int(u * 4))];
+            const uint8_t* got = &pixels[size_t((y * 20 + x) * 4)];
+            EXPECT_NEAR(got[0], texel.r, 1) << x << ", " << y;
+            EXPECT_NEAR(got[1], texel.g, 1) << x << ", " << y;
+            EXPECT_NEAR(got[2], texel.b, 1) << x << ", " << y;
+        }
+    // The corner pixels keep their corner texels.
+    EXPECT_NEAR(pixels[0], texels[12].r, 1);
+    EXPECT_NEAR(pixels[1], texels[12].g, 1);
     EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

@@ -1,4 +1,5 @@
 #include "Runtime/Engine/PlayerStartup.h"
+#include "Modules/Terrain/TerrainModule.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
@@ -161,6 +162,7 @@ bool InitializeEngineNoGraphics()
         modules.staticRegistration.Register(RegisterImageConversionModule);
         modules.staticRegistration.Register(RegisterScreenCaptureModule);
         modules.staticRegistration.Register(TextRendering::RegisterTextRenderingModule);
+        modules.staticRegistration.Register(RegisterTerrainModule);
     }
     ModuleLifecycleCallbacks::RunStaticRegistrationOnce();
     ModuleLifecycleCallbacks::Get().initialize.Invoke();

@@ -62,29 +62,44 @@ const ScriptingInternalCallEntry s_ImmediateMatrixEntries[] = {
 
 bool MatrixStack::Push(const Matrix4x4f& matrix)
 {
-    if (m_Depth >= kMaxDepth)
+    if (m_Depth >= kSlotCount)
     {
         LogString("Matrix stack full depth reached", __FILE__, __LINE__, 1);
         return false;
     }
-    m_Matrices[m_Depth++] = matrix;
+    m_Matrices[m_Depth - 1] = matrix;
+    ++m_Depth;
+    return true;
+}
+
+bool MatrixStack::Pop()
+{
+    if (m_Depth <= 1)
+    {
+        LogString("Matrix stack empty", __FILE__, __LINE__, 1);
+        return false;
+    }
+    --m_Depth;
     return true;
 }
 
 bool MatrixStack::Pop(Matrix4x4f& out)
 {
-    if (m_Depth == 0)
-    {
-        LogString("Matrix stack empty", __FILE__, __LINE__, 1);
+    if (!Pop())
         return false;
-    }
-    out = m_Matrices[--m_Depth];
+    out = GetTop();
     return true;
 }
 
 Matrix4x4f MatrixStack::Top() const
 {
-    return m_Depth > 0 ? m_Matrices[m_Depth - 1] : ImmediateIdentity();
+    return m_Depth > 1 ? m_Matrices[m_Depth - 2] : ImmediateIdentity();
+}
+
+void MatrixStack::Reset()
+{
+    m_Depth = 1;
+    m_Matrices[0] = ImmediateIdentity();
 }
 
 MatrixStack& GetWorldMatrixStack()

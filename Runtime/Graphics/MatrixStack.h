@@ -11,22 +11,33 @@ class GfxDevice;
 class MatrixStack
 {
 public:
-    enum { kMaxDepth = 15 };
+    // 16 slots; the depth starts at 1 over slot 0, the identity. A push
+    // stores into slot depth - 1 and deepens, a pop only goes back up, so the
+    // top read after a pop is the matrix that push stored.
+    enum { kSlotCount = 16, kMaxDepth = kSlotCount - 1 };
+
+    MatrixStack() { Reset(); }
 
     // Saves matrix; when 15 are saved already, logs "Matrix stack full depth
     // reached" and keeps the stack as it is. False then.
     bool Push(const Matrix4x4f& matrix);
-    // Takes the last saved matrix into out; with nothing saved logs "Matrix
-    // stack empty" and leaves out alone. False then.
+    // Goes back one level; with nothing saved logs "Matrix stack empty" and
+    // changes nothing. False then.
+    bool Pop();
+    // Pop, then the top into out (left alone when nothing was saved).
     bool Pop(Matrix4x4f& out);
+    // The matrix in slot depth - 1: after a pop, the one popped; on a new
+    // stack the identity.
+    const Matrix4x4f& GetTop() const { return m_Matrices[m_Depth - 1]; }
     // The last saved matrix (identity when nothing is saved).
     Matrix4x4f Top() const;
-    int GetDepth() const { return m_Depth; }
-    void Reset() { m_Depth = 0; }
+    // How many matrices are saved (the depth less the base slot).
+    int GetDepth() const { return m_Depth - 1; }
+    void Reset();
 
 private:
-    Matrix4x4f m_Matrices[kMaxDepth];
-    int m_Depth = 0;
+    Matrix4x4f m_Matrices[kSlotCount];
+    int m_Depth = 1;
 };
 
 // The process-wide stacks of the immediate matrix operations: world, view,

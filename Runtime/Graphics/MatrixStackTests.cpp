@@ -62,6 +62,24 @@ TEST(MatrixStack, KeepsFifteenAndLogsOverflowAndUnderflow)
     EXPECT_EQ(2u, log.Count());
 }
 
+TEST(MatrixStack, TheTopAfterAPopIsThePoppedMatrixAndANewStackHoldsTheIdentity)
+{
+    MatrixStack stack;
+    LogCapture log;
+    EXPECT_FALSE(stack.Pop());
+    EXPECT_EQ(1u, log.Count(LogType_Error, "Matrix stack empty"));
+    EXPECT_TRUE(StackSameMatrix(Matrix4x4f::identity, stack.GetTop()));
+
+    ASSERT_TRUE(stack.Push(StackTranslation(1.0f)));
+    ASSERT_TRUE(stack.Push(StackTranslation(2.0f)));
+    ASSERT_TRUE(stack.Pop());
+    EXPECT_TRUE(StackSameMatrix(StackTranslation(2.0f), stack.GetTop()));
+    ASSERT_TRUE(stack.Pop());
+    EXPECT_TRUE(StackSameMatrix(StackTranslation(1.0f), stack.GetTop()));
+    EXPECT_EQ(0, stack.GetDepth());
+    EXPECT_EQ(1u, log.Count());
+}
+
 class ImmediateMatrixTest : public ::testing::Test
 {
 protected:

@@ -1,6 +1,8 @@
 #include "Runtime/Mono/TransformBindings.h"
 
 #include "Runtime/Mono/BindingReceivers.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -272,7 +274,27 @@ const ScriptingInternalCallEntry s_TransformBindingsEntries[] = {
 #undef DOROD_ENTRY
 } // namespace
 
+namespace
+{
+// The rect transform's call into the layout code: the managed
+// RectTransform.SendReapplyDrivenProperties with its wrapper; an exception
+// is logged and goes no further.
+void SendReapplyDrivenPropertiesToScripts(UI::RectTransform& rectTransform)
+{
+    ScriptingMethodPtr method = GetCoreScriptingClasses().rectTransformSendReapplyDrivenProperties;
+    ScriptingObjectPtr wrapper = method != nullptr ? GetOrCreateScriptingWrapper(&rectTransform) : nullptr;
+    if (wrapper == nullptr)
+        return;
+    ScriptingMethodCall call(method);
+    call.Arguments().AddObject(wrapper);
+    call.SetLogExceptions(true);
+    ScriptingExceptionPtr exception = nullptr;
+    call.Invoke(&exception);
+}
+} // namespace
+
 void RegisterInternalCalls_Transform()
 {
     ScriptingAddInternalCalls(s_TransformBindingsEntries, sizeof(s_TransformBindingsEntries) / sizeof(s_TransformBindingsEntries[0]));
+    UI::RectTransform::SetReapplyDrivenPropertiesFunction(&SendReapplyDrivenPropertiesToScripts);
 }

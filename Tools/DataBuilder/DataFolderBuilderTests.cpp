@@ -826,7 +826,8 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
         // The named ones in the extra resources, in name order.
         const char* const extra[] = {"Hidden/BlitCopy",     "Hidden/BlitCopyDepth",       "Hidden/BlitCopyWithDepth",
                                      "Hidden/CubeBlend",    "Hidden/CubeBlur",            "Hidden/CubeCopy",
-                                     "Hidden/Internal-GUITexture", "Hidden/Internal-Halo", "Sprites/Default"};
+                                     "Hidden/Internal-GUIRoundedRect", "Hidden/Internal-GUITexture",
+                                     "Hidden/Internal-Halo", "Sprites/Default"};
         for (int i = 0; i < int(std::size(extra)); ++i)
         {
             Shader* shader = LoadLogical("resources/dorod_builtin_extra", i + 1);
@@ -1680,9 +1681,9 @@ TEST_F(DataFolderBuilderTest, MaterialsAndTheBuiltinSpriteMaterialAreReadByThePl
         flip.Init("_Flip");
         EXPECT_TRUE(tinted->HasProperty(flip.index));
 
-        // The built-in sprite material follows the extra resources' nine
+        // The built-in sprite material follows the extra resources' ten
         // shaders.
-        auto* sprites = ObjectCast<Material>(Load("Resources/dorod_builtin_extra", 10));
+        auto* sprites = ObjectCast<Material>(Load("Resources/dorod_builtin_extra", 11));
         ASSERT_NE(sprites, nullptr);
         EXPECT_STREQ(sprites->GetName(), "Sprites-Default");
         ASSERT_NE(sprites->GetShader(), nullptr);
