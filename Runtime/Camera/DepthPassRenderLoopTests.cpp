@@ -1,0 +1,460 @@
+// The depth and replacement passes: the sort key and orders worked out by
+// hand, the job split, the records each pass keeps (queue boundary, shadow
+// casters, the replacement rule by tag) and whole passes drawn on the
+// recording device.
+#include "Runtime/Camera/DepthPassRenderLoop.h"
+
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/Camera/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/ShaderStateTrackers.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderLabObjects.h"
+#include "Runtime/Shaders/ShaderTags.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+TEST(DepthPassSortKey, FieldsByHand)
+{
+    // Mesh key 0x12345 (low 16: 0x2345), first sub-mesh 0x1FF (0xFF),
+    // material 0x2FF >> 1 = 0x17F (0x7F), depth 1.0 = 0x3F800000 whose top
+    // ten bits are 0xFE, sub-shader 0x103 (0x03).
+    const uint64_t loose = MakeDepthPassSortKey(0x12345u, 0x1FFu, 0u, 0x2FF, 1.0f, 0x103);
+    EXPECT_EQ(loose, 0x2345ull | (0xFFull << 16) | (0x7Full << 24) | (0xFEull << 32) | (0x3FFFull << 42) |
+                         (0x03ull << 56));
+    // Statically batched: bits 42-55 take the mesh key's low 14 bits.
+    const uint64_t batched = MakeDepthPassSortKey(0x12345u, 0x1FFu, 2u, 0x2FF, 1.0f, 0x103);
+    EXPECT_EQ((batched >> 42) & 0x3FFFu, 0x2345u & 0x3FFFu);
+    // A negative depth sets the sign bit (bit 41).
+    EXPECT_EQ((MakeDepthPassSortKey(0, 0, 0, 0, -2.0f, 0) >> 32) & 0x3FFu, 0xC0000000u >> 22);
+}
+
+TEST(DepthPassOrder, DepthBySlotReplacementBySortingKeyThenCanvasDescending)
+{
+    const DepthPassRecord a{5, 0, 0, nullptr, 1}, b{5, 1, 0, nullptr, 0}, c{4, 2, 0, nullptr, 9};
+    EXPECT_TRUE(DepthPassRecordLess(b, a));
+    EXPECT_FALSE(DepthPassRecordLess(a, b));
+    EXPECT_TRUE(DepthPassRecordLess(c, b));
+
+    ReplacementPassRecord r1{}, r2{};
+    r1.sortingKey = 1;
+    r1.sortKey = 100;
+    r2.sortingKey = 2;
+    r2.sortKey = 1;
+    EXPECT_TRUE(ReplacementPassRecordLess(r1, r2));
+    r2.sortingKey = 1;
+    EXPECT_TRUE(ReplacementPassRecordLess(r2, r1));
+    // Equal keys: the higher canvas-batch order first.
+    r2.sortKey = 100;
+    r1.canvasBatchOrder = 3;
+    r2.canvasBatchOrder = 7;
+    EXPECT_TRUE(ReplacementPassRecordLess(r2, r1));
+    EXPECT_FALSE(ReplacementPassRecordLess(r1, r2));
+}
+
+TEST(DepthPassJobs, SplitTable)
+{
+    struct Case
+    {
+        uint32_t records;
+        int deviceJobs;
+        std::vector<uint32_t> sizes;
+    };
+    const Case cases[] = {
+        {1000, 3, {333, 333, 334}},
+        {1000, 1, {1000}},
+        // 100 records: 100 / 256 + 1 = 1 job whatever the device runs.
+        {100, 8, {100}},
+        {600, 8, {200, 200, 200}},
+        {0, 4, {0}},
+    };
+    for (const Case& c : cases)
+    {
+        dynamic_array<RenderJobRange> ranges(kMemTempAlloc);
+        SplitDepthPassJobs(c.records, GetDepthPassJobCount(c.records, c.deviceJobs), ranges);
+        ASSERT_EQ(ranges.size(), c.sizes.size()) << c.records << " on " << c.deviceJobs;
+        uint32_t next = 0;
+        for (size_t i = 0; i < ranges.size(); ++i)
+        {
+            EXPECT_EQ(ranges[i].first, next);
+            EXPECT_EQ(ranges[i].end - ranges[i].first, c.sizes[i]) << c.records << " job " << i;
+            next = ranges[i].end;
+        }
+        EXPECT_EQ(next, c.records);
+    }
+}
+
+// ---- Records and draws on the recording device ------------------------------------
+
+std::vector<std::string>& DepthPassLog()
+{
+    static std::vector<std::string> log;
+    return log;
+}
+std::map<const SharedMaterialData*, RenderMaterialInfo>& DepthPassMaterials()
+{
+    static std::map<const SharedMaterialData*, RenderMaterialInfo> materials;
+    return materials;
+}
+std::map<const Shader*, ShaderLab::ParsedShader*>& DepthPassForms()
+{
+    static std::map<const Shader*, ShaderLab::ParsedShader*> forms;
+    return forms;
+}
+const RenderNodeQueue*& DepthPassDrawQueue()
+{
+    static const RenderNodeQueue* queue = nullptr;
+    return queue;
+}
+
+void DepthPassRecordDraw(GfxDevice&, const RenderNode& node, int subMesh)
+{
+    const size_t index = size_t(&node - &(*DepthPassDrawQueue())[0]);
+    DepthPassLog().push_back("draw " + std::to_string(index) + "." + std::to_string(subMesh));
+}
+
+void DepthPassRecordBatch(GfxDevice&, const RenderNode*, const RenderNodeDrawEntry* entries, int count, uint32_t)
+{
+    for (int i = 0; i < count; ++i)
+        DepthPassLog().push_back("draw " + std::to_string(entries[i].nodeIndex) + "." +
+                                 std::to_string(entries[i].subMeshIndex));
+}
+
+// A device that reports three render jobs and records the size of each.
+class DepthPassJobsDevice : public GfxDeviceRecording
+{
+public:
+    explicit DepthPassJobsDevice(GfxDevice& inner)
+        : GfxDeviceRecording(inner)
+    {
+    }
+    int GetRenderJobCount() const override { return jobs; }
+    void ExecuteAsync(int count, GfxDeviceAsyncFunction function, GfxDeviceAsyncCommand::ArgScratch** scratches,
+                      GfxDeviceAsyncCommand::Arg* argument, const JobGroupHandle& dependency) override
+    {
+        for (int i = 0; i < count; ++i)
+            jobSizes.push_back(static_cast<DepthOrReplacementPassScratch*>(scratches[i])->count);
+        GfxDeviceRecording::ExecuteAsync(count, function, scratches, argument, dependency);
+    }
+
+    int jobs = 1;
+    std::vector<int> jobSizes;
+};
+
+class DepthPassTest : public CameraTestBase
+{
+protected:
+    DepthPassTest()
+        : m_Device(m_Null)
+        , m_Queue(kMemTempAlloc)
+    {
+    }
+
+    void SetUp() override
+    {
+        CameraTestBase::SetUp();
+        SetGfxDevice(&m_Device);
+        DepthPassLog().clear();
+        DepthPassMaterials().clear();
+        DepthPassForms().clear();
+        DepthPassDrawQueue() = &m_Queue;
+        RenderLoopServices services;
+        services.getShaderForm = [](const Shader* shader) -> const ShaderLab::ParsedShader* {
+            auto it = DepthPassForms().find(shader);
+            return it != DepthPassForms().end() ? it->second : nullptr;
+        };
+        services.describeMaterial = [](const SharedMaterialData* material, RenderMaterialInfo& out) {
+            auto it = DepthPassMaterials().find(material);
+            if (it == DepthPassMaterials().end())
+                return false;
+            out = it->second;
+            return true;
+        };
+        SetRenderLoopServices(&services);
+        ForwardLoopServices forward;
+        forward.applyPass = [](const RenderNodeBatcherPass& pass, GlobalShaderState&, ShaderLab::SubProgram**) {
+            DepthPassLog().push_back(std::string("pass ") + pass.pass->name.c_str());
+            return 1;
+        };
+        SetForwardLoopServices(&forward);
+        m_RenderType = GetShaderTagID("RenderType");
+        m_Opaque = GetShaderTagID("Opaque");
+        m_Cutout = GetShaderTagID("TransparentCutout");
+    }
+
+    void TearDown() override
+    {
+        for (size_t i = 0; i < m_Queue.size(); ++i)
+        {
+            m_Queue[i].materialCount = 0;
+            m_Queue[i].materials = nullptr;
+        }
+        m_Queue.GetNodes().clear();
+        for (SharedMaterialData* material : m_MaterialData)
+            material->Release();
+        for (ShaderLab::ParsedShader* form : m_Forms)
+            delete form;
+        for (Shader* shader : m_Shaders)
+            DestroyObjectHighLevel(shader, true);
+        SetForwardLoopServices(nullptr);
+        SetRenderLoopServices(nullptr);
+        SetGfxDevice(nullptr);
+        DepthPassDrawQueue() = nullptr;
+        CameraTestBase::TearDown();
+    }
+
+    // A shader of sub-shaders, each with a "RenderType" value (0: none) and
+    // passes named prefix.index; the caster index (-1 none) is the
+    // sub-shader's shadow-caster pass.
+    struct SubShaderDesc
+    {
+        ShaderTagID renderType;
+        int passCount;
+        int casterPass;
+    };
+    Shader* MakeShader(const std::string& prefix, std::vector<SubShaderDesc> subs, int queue = 2000)
+    {
+        Shader* shader = static_cast<Shader*>(
+            Object::Produce(TypeOf<Shader>(), TypeOf<Shader>(), 0, kMemShader, kCreateObjectDefault));
+        m_Shaders.push_back(shader);
+        ShaderLab::ParsedShader* form = new ShaderLab::ParsedShader();
+        for (size_t s = 0; s < subs.size(); ++s)
+        {
+            ShaderLab::SubShader* sub = new ShaderLab::SubShader();
+            for (int p = 0; p < subs[s].passCount; ++p)
+            {
+                ShaderLab::Pass* pass = new ShaderLab::Pass(ShaderLab::kPassKindNormal);
+                pass->name = (prefix + std::to_string(s) + "." + std::to_string(p)).c_str();
+                if (p == subs[s].casterPass)
+                    pass->tags[gShaderTagLightMode] = gShaderTagShadowCaster;
+                sub->passes.push_back(pass);
+            }
+            sub->shadowCasterPass = subs[s].casterPass;
+            if (subs[s].renderType > 0)
+                sub->tags[m_RenderType] = subs[s].renderType;
+            form->subShaders.push_back(sub);
+        }
+        form->queue = queue;
+        m_Forms.push_back(form);
+        DepthPassForms()[shader] = form;
+        return shader;
+    }
+
+    SharedMaterialData* MakeMaterial(Shader* shader, InstanceID id, const ShaderLab::TagMap* tags = nullptr)
+    {
+        SharedMaterialData* data = NewSharedObject<SharedMaterialData>(kMemMaterial);
+        m_MaterialData.push_back(data);
+        RenderMaterialInfo info;
+        info.shader = shader;
+        info.instanceID = id;
+        info.tags = tags;
+        DepthPassMaterials()[data] = info;
+        return data;
+    }
+
+    RenderNode& AddNode(float z, std::vector<std::pair<SharedMaterialData*, int>> materials)
+    {
+        RenderNode node;
+        node.worldBounds = AABB(Vector3f(0, 0, z), Vector3f(0.5f, 0.5f, 0.5f));
+        node.drawCallback = DepthPassRecordDraw;
+        node.batchCallback = DepthPassRecordBatch;
+        auto slots = std::make_unique<RenderNodeMaterial[]>(materials.size());
+        for (size_t i = 0; i < materials.size(); ++i)
+            slots[i] = RenderNodeMaterial{materials[i].first, materials[i].second, 0};
+        node.materialCount = int32_t(materials.size());
+        node.materials = materials.empty() ? nullptr : slots.get();
+        m_Slots.push_back(std::move(slots));
+        m_Queue.GetNodes().push_back(node);
+        m_Queue.nodeCount = int32_t(m_Queue.size());
+        return m_Queue[m_Queue.size() - 1];
+    }
+
+    DepthPassSource Source() const { return DepthPassSource{nullptr, &m_Queue, Matrix4x4f::identity}; }
+
+    std::vector<uint32_t> DepthNodes(const RenderReplacementShader& replacement = RenderReplacementShader())
+    {
+        std::vector<uint32_t> nodes;
+        if (DepthPass* pass = BuildDepthPass(Source(), replacement, 0))
+        {
+            for (const DepthPassRecord& record : pass->records)
+                nodes.push_back(record.nodeIndex);
+            pass->ReleaseThreadSafe();
+        }
+        return nodes;
+    }
+
+    // The (node, sub-shader) pairs of a replacement pass.
+    std::vector<std::pair<uint32_t, int>> ReplacementChoices(Shader* shader, ShaderTagID tag)
+    {
+        std::vector<std::pair<uint32_t, int>> out;
+        RenderReplacementShader replacement;
+        replacement.shader = shader;
+        replacement.tag = tag;
+        if (ReplacementPass* pass = BuildReplacementPass(Source(), replacement))
+        {
+            for (const ReplacementPassRecord& record : pass->records)
+            {
+                EXPECT_EQ(record.shader, shader);
+                out.emplace_back(record.nodeIndex, record.subShaderIndex);
+            }
+            pass->ReleaseThreadSafe();
+        }
+        return out;
+    }
+
+    std::vector<std::string> Lines(const char* prefix) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& line : DepthPassLog())
+            if (line.rfind(prefix, 0) == 0)
+                out.push_back(line);
+        return out;
+    }
+
+    GfxDeviceNull m_Null;
+    DepthPassJobsDevice m_Device;
+    RenderNodeQueue m_Queue;
+    std::vector<std::unique_ptr<RenderNodeMaterial[]>> m_Slots;
+    std::vector<SharedMaterialData*> m_MaterialData;
+    std::vector<ShaderLab::ParsedShader*> m_Forms;
+    std::vector<Shader*> m_Shaders;
+    ShaderTagID m_RenderType = 0, m_Opaque = 0, m_Cutout = 0;
+};
+
+TEST_F(DepthPassTest, DepthKeepsOpaqueCastersOnly)
+{
+    Shader* caster = MakeShader("c", {{m_Opaque, 2, 1}});
+    // No caster pass of its own: it inherits the first one of its shader's
+    // other sub-shaders; a sub-shader that casts no shadows has none.
+    Shader* inherits = MakeShader("i", {{m_Opaque, 1, -1}, {m_Opaque, 2, 1}});
+    Shader* none = MakeShader("n", {{m_Opaque, 1, -1}});
+    Shader* noShadows = MakeShader("x", {{m_Opaque, 1, 0}});
+    DepthPassForms()[noShadows]->subShaders[0]->castsShadows = false;
+    SharedMaterialData* casterMaterial = MakeMaterial(caster, 2);
+    AddNode(1, {{casterMaterial, -1}});                       // 0: drawn
+    AddNode(2, {{casterMaterial, 2500}, {casterMaterial, 2501}}); // 1: slot 0 only
+    AddNode(3, {{MakeMaterial(inherits, 4), -1}});            // 2: drawn
+    AddNode(4, {{MakeMaterial(none, 6), -1}});                // 3: no caster
+    AddNode(5, {{MakeMaterial(noShadows, 8), -1}});           // 4: casts none
+    AddNode(6, {{casterMaterial, -1}}).flags = 3u << 6;       // 5: shadows only
+    AddNode(7, {});                                           // 6: no materials
+    EXPECT_EQ(DepthNodes(), (std::vector<uint32_t>{0, 1, 2}));
+    // Every node with materials enters a replacement pass, shadows-only ones
+    // and the 2501 slot too.
+    Shader* replacement = MakeShader("r", {{0, 1, -1}});
+    EXPECT_EQ(ReplacementChoices(replacement, kInvalidShaderTagID).size(), 7u);
+}
+
+TEST_F(DepthPassTest, ReplacementRuleByTag)
+{
+    Shader* opaque = MakeShader("o", {{m_Opaque, 1, 0}});
+    Shader* cutout = MakeShader("t", {{m_Cutout, 1, 0}});
+    Shader* untagged = MakeShader("u", {{0, 1, 0}});
+    ShaderLab::TagMap overrideTags;
+    overrideTags[m_RenderType] = m_Cutout;
+    AddNode(1, {{MakeMaterial(opaque, 2), -1}});                // 0
+    AddNode(2, {{MakeMaterial(cutout, 4), -1}});                // 1
+    AddNode(3, {{MakeMaterial(untagged, 6), -1}});              // 2: no value
+    AddNode(4, {{MakeMaterial(opaque, 8, &overrideTags), -1}}); // 3: overridden
+    Shader* replacement = MakeShader("r", {{m_Cutout, 1, -1}, {m_Opaque, 1, -1}});
+    // With the tag: the first replacement sub-shader of the object's value;
+    // the material's own value beats its shader's; no value: left out.
+    EXPECT_EQ(ReplacementChoices(replacement, m_RenderType),
+              (std::vector<std::pair<uint32_t, int>>{{0, 1}, {1, 0}, {3, 0}}));
+    // Without a tag every object takes the first sub-shader.
+    EXPECT_EQ(ReplacementChoices(replacement, kInvalidShaderTagID),
+              (std::vector<std::pair<uint32_t, int>>{{0, 0}, {1, 0}, {2, 0}, {3, 0}}));
+    // A value no replacement sub-shader has: left out.
+    Shader* onlyOpaque = MakeShader("q", {{m_Opaque, 1, -1}});
+    EXPECT_EQ(ReplacementChoices(onlyOpaque, m_RenderType), (std::vector<std::pair<uint32_t, int>>{{0, 0}}));
+}
+
+TEST_F(DepthPassTest, QueueAboveTheBoundaryOnlyInDepthNormals)
+{
+    Shader* shader = MakeShader("o", {{m_Opaque, 1, 0}});
+    AddNode(1, {{MakeMaterial(shader, 2), 2501}});
+    EXPECT_TRUE(DepthNodes().empty());
+    Shader* depthNormals = MakeShader("dn", {{m_Opaque, 1, -1}});
+    EXPECT_EQ(ReplacementChoices(depthNormals, m_RenderType).size(), 1u);
+    // From a list: the object's queue decides.
+    RenderObjectDataList list(kMemTempAlloc);
+    RenderObjectData object = {};
+    object.nodeIndex = 0;
+    object.renderQueue = 2501;
+    list.push_back(object);
+    EXPECT_EQ(BuildDepthPassFromList(Source(), list, RenderReplacementShader(), 0), nullptr);
+    // An object naming a node or slot outside the queue is left out.
+    list[0].nodeIndex = 7;
+    EXPECT_EQ(BuildReplacementPassFromList(Source(), list, RenderReplacementShader()), nullptr);
+}
+
+TEST_F(DepthPassTest, DepthPassDrawsCastersFrontToBackWithZeroShadowBias)
+{
+    Shader* shader = MakeShader("c", {{m_Opaque, 2, 1}});
+    SharedMaterialData* material = MakeMaterial(shader, 2);
+    AddNode(9, {{material, -1}});
+    RenderNode& batched = AddNode(3, {{material, -1}, {material, -1}, {material, -1}});
+    batched.staticBatchFirstSubMesh = 4;
+    batched.staticBatchSubMeshCount = 2;
+    AddNode(5, {{material, -1}});
+    m_Device.GetBuiltinParamValues().vectors[kBuiltinVectorLightShadowBias] = Vector4f(1, 2, 3, 4);
+
+    RenderDepthPass(Source(), RenderReplacementShader(), 0);
+    // One caster state for all. The batched node's slots 1 and 2 clamp to
+    // its second sub-mesh; its bits 42-55 (mesh key 0) put it before the
+    // unbatched nodes (all ones there), which follow nearer first (depth 5:
+    // top bits 0x102, depth 9: 0x104).
+    const std::vector<std::string> passes = Lines("pass");
+    ASSERT_FALSE(passes.empty());
+    for (const std::string& pass : passes)
+        EXPECT_EQ(pass, "pass c0.1");
+    EXPECT_EQ(Lines("draw"), (std::vector<std::string>{"draw 1.4", "draw 1.5", "draw 1.5", "draw 2.0", "draw 0.0"}));
+    EXPECT_EQ(m_Device.GetBuiltinParamValues().vectors[kBuiltinVectorLightShadowBias], Vector4f(0, 0, 0, 0));
+}
+
+TEST_F(DepthPassTest, ThousandRecordsOnThreeJobsAndOneWithoutParallelJobs)
+{
+    Shader* shader = MakeShader("c", {{m_Opaque, 1, 0}});
+    SharedMaterialData* material = MakeMaterial(shader, 2);
+    for (int i = 0; i < 1000; ++i)
+        AddNode(float(i % 17), {{material, -1}});
+    m_Device.jobs = 3;
+    RenderDepthPass(Source(), RenderReplacementShader(), 0);
+    EXPECT_EQ(m_Device.jobSizes, (std::vector<int>{333, 333, 334}));
+    EXPECT_EQ(Lines("draw").size(), 1000u);
+    m_Device.jobs = 1;
+    m_Device.jobSizes.clear();
+    RenderReplacementPass(Source(), MakeShader("r", {{0, 1, -1}}), "");
+    EXPECT_EQ(m_Device.jobSizes, (std::vector<int>{1000}));
+}
+
+TEST_F(DepthPassTest, ReplacementPassDrawsEveryPassOfTheChosenSubShaderInOrder)
+{
+    Shader* opaque = MakeShader("o", {{m_Opaque, 1, 0}});
+    RenderNode& front = AddNode(1, {{MakeMaterial(opaque, 2), -1}});
+    RenderNode& back = AddNode(2, {{MakeMaterial(opaque, 4), -1}});
+    // The sorting key decides before the sort key.
+    front.sortingKey = 0x80018000u;
+    back.sortingKey = 0x80008000u;
+    Shader* replacement = MakeShader("r", {{m_Cutout, 1, -1}, {m_Opaque, 2, -1}});
+    RenderReplacementPass(Source(), replacement, "RenderType");
+    const std::vector<std::string> expected = {"pass r1.0", "draw 1.0", "pass r1.1", "draw 1.0",
+                                               "pass r1.0", "draw 0.0", "pass r1.1", "draw 0.0"};
+    std::vector<std::string> lines;
+    for (const std::string& line : DepthPassLog())
+        if (line.rfind("pass", 0) == 0 || line.rfind("draw", 0) == 0)
+            lines.push_back(line);
+    EXPECT_EQ(lines, expected);
+}
+} // namespace
