@@ -153,6 +153,8 @@ public:
     // The render manager's end of frame: this frame's non-jittered
     // view-projection becomes the previous one.
     void StorePreviousViewProjection() { m_PreviousViewProjection = m_NonJitteredViewProjection; }
+    // The motion-vector pass keeps the view-projection it drew with.
+    void SetPreviousViewProjectionMatrix(const Matrix4x4f& matrix) { m_PreviousViewProjection = matrix; }
 
     // ---- properties
     float GetFov() const { return m_State.fieldOfView; }

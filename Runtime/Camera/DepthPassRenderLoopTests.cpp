@@ -3,28 +3,62 @@
 // casters, the replacement rule by tag) and whole passes drawn on the
 // recording device.
 #include "Runtime/Camera/DepthPassRenderLoop.h"
+#include "Runtime/Camera/RenderPassTestFixture.h"
 
-#include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Camera/CameraTestFixture.h"
-#include "Runtime/Camera/ForwardShaderRenderLoop.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/ShaderStateTrackers.h"
-#include "Runtime/GfxDevice/GfxDeviceNull.h"
-#include "Runtime/GfxDevice/GfxDeviceRecording.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderLabObjects.h"
-#include "Runtime/Shaders/ShaderTags.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
+class DepthPassTest : public RenderPassTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderPassTest::SetUp();
+        m_Device.jobSize = [](GfxDeviceAsyncCommand::ArgScratch* scratch) {
+            return int(static_cast<DepthOrReplacementPassScratch*>(scratch)->count);
+        };
+    }
+
+    DepthPassSource Source() const { return DepthPassSource{nullptr, &m_Queue, Matrix4x4f::identity}; }
+
+    std::vector<uint32_t> DepthNodes(const RenderReplacementShader& replacement = RenderReplacementShader())
+    {
+        std::vector<uint32_t> nodes;
+        if (DepthPass* pass = BuildDepthPass(Source(), replacement, 0))
+        {
+            for (const DepthPassRecord& record : pass->records)
+                nodes.push_back(record.nodeIndex);
+            pass->ReleaseThreadSafe();
+        }
+        return nodes;
+    }
+
+    // The (node, sub-shader) pairs of a replacement pass.
+    std::vector<std::pair<uint32_t, int>> ReplacementChoices(Shader* shader, ShaderTagID tag)
+    {
+        std::vector<std::pair<uint32_t, int>> out;
+        RenderReplacementShader replacement;
+        replacement.shader = shader;
+        replacement.tag = tag;
+        if (ReplacementPass* pass = BuildReplacementPass(Source(), replacement))
+        {
+            for (const ReplacementPassRecord& record : pass->records)
+            {
+                EXPECT_EQ(record.shader, shader);
+                out.emplace_back(record.nodeIndex, record.subShaderIndex);
+            }
+            pass->ReleaseThreadSafe();
+        }
+        return out;
+    }
+};
+
 TEST(DepthPassSortKey, FieldsByHand)
 {
     // Mesh key 0x12345 (low 16: 0x2345), first sub-mesh 0x1FF (0xFF),
@@ -95,243 +129,6 @@ TEST(DepthPassJobs, SplitTable)
     }
 }
 
-// ---- Records and draws on the recording device ------------------------------------
-
-std::vector<std::string>& DepthPassLog()
-{
-    static std::vector<std::string> log;
-    return log;
-}
-std::map<const SharedMaterialData*, RenderMaterialInfo>& DepthPassMaterials()
-{
-    static std::map<const SharedMaterialData*, RenderMaterialInfo> materials;
-    return materials;
-}
-std::map<const Shader*, ShaderLab::ParsedShader*>& DepthPassForms()
-{
-    static std::map<const Shader*, ShaderLab::ParsedShader*> forms;
-    return forms;
-}
-const RenderNodeQueue*& DepthPassDrawQueue()
-{
-    static const RenderNodeQueue* queue = nullptr;
-    return queue;
-}
-
-void DepthPassRecordDraw(GfxDevice&, const RenderNode& node, int subMesh)
-{
-    const size_t index = size_t(&node - &(*DepthPassDrawQueue())[0]);
-    DepthPassLog().push_back("draw " + std::to_string(index) + "." + std::to_string(subMesh));
-}
-
-void DepthPassRecordBatch(GfxDevice&, const RenderNode*, const RenderNodeDrawEntry* entries, int count, uint32_t)
-{
-    for (int i = 0; i < count; ++i)
-        DepthPassLog().push_back("draw " + std::to_string(entries[i].nodeIndex) + "." +
-                                 std::to_string(entries[i].subMeshIndex));
-}
-
-// A device that reports three render jobs and records the size of each.
-class DepthPassJobsDevice : public GfxDeviceRecording
-{
-public:
-    explicit DepthPassJobsDevice(GfxDevice& inner)
-        : GfxDeviceRecording(inner)
-    {
-    }
-    int GetRenderJobCount() const override { return jobs; }
-    void ExecuteAsync(int count, GfxDeviceAsyncFunction function, GfxDeviceAsyncCommand::ArgScratch** scratches,
-                      GfxDeviceAsyncCommand::Arg* argument, const JobGroupHandle& dependency) override
-    {
-        for (int i = 0; i < count; ++i)
-            jobSizes.push_back(static_cast<DepthOrReplacementPassScratch*>(scratches[i])->count);
-        GfxDeviceRecording::ExecuteAsync(count, function, scratches, argument, dependency);
-    }
-
-    int jobs = 1;
-    std::vector<int> jobSizes;
-};
-
-class DepthPassTest : public CameraTestBase
-{
-protected:
-    DepthPassTest()
-        : m_Device(m_Null)
-        , m_Queue(kMemTempAlloc)
-    {
-    }
-
-    void SetUp() override
-    {
-        CameraTestBase::SetUp();
-        SetGfxDevice(&m_Device);
-        DepthPassLog().clear();
-        DepthPassMaterials().clear();
-        DepthPassForms().clear();
-        DepthPassDrawQueue() = &m_Queue;
-        RenderLoopServices services;
-        services.getShaderForm = [](const Shader* shader) -> const ShaderLab::ParsedShader* {
-            auto it = DepthPassForms().find(shader);
-            return it != DepthPassForms().end() ? it->second : nullptr;
-        };
-        services.describeMaterial = [](const SharedMaterialData* material, RenderMaterialInfo& out) {
-            auto it = DepthPassMaterials().find(material);
-            if (it == DepthPassMaterials().end())
-                return false;
-            out = it->second;
-            return true;
-        };
-        SetRenderLoopServices(&services);
-        ForwardLoopServices forward;
-        forward.applyPass = [](const RenderNodeBatcherPass& pass, GlobalShaderState&, ShaderLab::SubProgram**) {
-            DepthPassLog().push_back(std::string("pass ") + pass.pass->name.c_str());
-            return 1;
-        };
-        SetForwardLoopServices(&forward);
-        m_RenderType = GetShaderTagID("RenderType");
-        m_Opaque = GetShaderTagID("Opaque");
-        m_Cutout = GetShaderTagID("TransparentCutout");
-    }
-
-    void TearDown() override
-    {
-        for (size_t i = 0; i < m_Queue.size(); ++i)
-        {
-            m_Queue[i].materialCount = 0;
-            m_Queue[i].materials = nullptr;
-        }
-        m_Queue.GetNodes().clear();
-        for (SharedMaterialData* material : m_MaterialData)
-            material->Release();
-        for (ShaderLab::ParsedShader* form : m_Forms)
-            delete form;
-        for (Shader* shader : m_Shaders)
-            DestroyObjectHighLevel(shader, true);
-        SetForwardLoopServices(nullptr);
-        SetRenderLoopServices(nullptr);
-        SetGfxDevice(nullptr);
-        DepthPassDrawQueue() = nullptr;
-        CameraTestBase::TearDown();
-    }
-
-    // A shader of sub-shaders, each with a "RenderType" value (0: none) and
-    // passes named prefix.index; the caster index (-1 none) is the
-    // sub-shader's shadow-caster pass.
-    struct SubShaderDesc
-    {
-        ShaderTagID renderType;
-        int passCount;
-        int casterPass;
-    };
-    Shader* MakeShader(const std::string& prefix, std::vector<SubShaderDesc> subs, int queue = 2000)
-    {
-        Shader* shader = static_cast<Shader*>(
-            Object::Produce(TypeOf<Shader>(), TypeOf<Shader>(), 0, kMemShader, kCreateObjectDefault));
-        m_Shaders.push_back(shader);
-        ShaderLab::ParsedShader* form = new ShaderLab::ParsedShader();
-        for (size_t s = 0; s < subs.size(); ++s)
-        {
-            ShaderLab::SubShader* sub = new ShaderLab::SubShader();
-            for (int p = 0; p < subs[s].passCount; ++p)
-            {
-                ShaderLab::Pass* pass = new ShaderLab::Pass(ShaderLab::kPassKindNormal);
-                pass->name = (prefix + std::to_string(s) + "." + std::to_string(p)).c_str();
-                if (p == subs[s].casterPass)
-                    pass->tags[gShaderTagLightMode] = gShaderTagShadowCaster;
-                sub->passes.push_back(pass);
-            }
-            sub->shadowCasterPass = subs[s].casterPass;
-            if (subs[s].renderType > 0)
-                sub->tags[m_RenderType] = subs[s].renderType;
-            form->subShaders.push_back(sub);
-        }
-        form->queue = queue;
-        m_Forms.push_back(form);
-        DepthPassForms()[shader] = form;
-        return shader;
-    }
-
-    SharedMaterialData* MakeMaterial(Shader* shader, InstanceID id, const ShaderLab::TagMap* tags = nullptr)
-    {
-        SharedMaterialData* data = NewSharedObject<SharedMaterialData>(kMemMaterial);
-        m_MaterialData.push_back(data);
-        RenderMaterialInfo info;
-        info.shader = shader;
-        info.instanceID = id;
-        info.tags = tags;
-        DepthPassMaterials()[data] = info;
-        return data;
-    }
-
-    RenderNode& AddNode(float z, std::vector<std::pair<SharedMaterialData*, int>> materials)
-    {
-        RenderNode node;
-        node.worldBounds = AABB(Vector3f(0, 0, z), Vector3f(0.5f, 0.5f, 0.5f));
-        node.drawCallback = DepthPassRecordDraw;
-        node.batchCallback = DepthPassRecordBatch;
-        auto slots = std::make_unique<RenderNodeMaterial[]>(materials.size());
-        for (size_t i = 0; i < materials.size(); ++i)
-            slots[i] = RenderNodeMaterial{materials[i].first, materials[i].second, 0};
-        node.materialCount = int32_t(materials.size());
-        node.materials = materials.empty() ? nullptr : slots.get();
-        m_Slots.push_back(std::move(slots));
-        m_Queue.GetNodes().push_back(node);
-        m_Queue.nodeCount = int32_t(m_Queue.size());
-        return m_Queue[m_Queue.size() - 1];
-    }
-
-    DepthPassSource Source() const { return DepthPassSource{nullptr, &m_Queue, Matrix4x4f::identity}; }
-
-    std::vector<uint32_t> DepthNodes(const RenderReplacementShader& replacement = RenderReplacementShader())
-    {
-        std::vector<uint32_t> nodes;
-        if (DepthPass* pass = BuildDepthPass(Source(), replacement, 0))
-        {
-            for (const DepthPassRecord& record : pass->records)
-                nodes.push_back(record.nodeIndex);
-            pass->ReleaseThreadSafe();
-        }
-        return nodes;
-    }
-
-    // The (node, sub-shader) pairs of a replacement pass.
-    std::vector<std::pair<uint32_t, int>> ReplacementChoices(Shader* shader, ShaderTagID tag)
-    {
-        std::vector<std::pair<uint32_t, int>> out;
-        RenderReplacementShader replacement;
-        replacement.shader = shader;
-        replacement.tag = tag;
-        if (ReplacementPass* pass = BuildReplacementPass(Source(), replacement))
-        {
-            for (const ReplacementPassRecord& record : pass->records)
-            {
-                EXPECT_EQ(record.shader, shader);
-                out.emplace_back(record.nodeIndex, record.subShaderIndex);
-            }
-            pass->ReleaseThreadSafe();
-        }
-        return out;
-    }
-
-    std::vector<std::string> Lines(const char* prefix) const
-    {
-        std::vector<std::string> out;
-        for (const std::string& line : DepthPassLog())
-            if (line.rfind(prefix, 0) == 0)
-                out.push_back(line);
-        return out;
-    }
-
-    GfxDeviceNull m_Null;
-    DepthPassJobsDevice m_Device;
-    RenderNodeQueue m_Queue;
-    std::vector<std::unique_ptr<RenderNodeMaterial[]>> m_Slots;
-    std::vector<SharedMaterialData*> m_MaterialData;
-    std::vector<ShaderLab::ParsedShader*> m_Forms;
-    std::vector<Shader*> m_Shaders;
-    ShaderTagID m_RenderType = 0, m_Opaque = 0, m_Cutout = 0;
-};
-
 TEST_F(DepthPassTest, DepthKeepsOpaqueCastersOnly)
 {
     Shader* caster = MakeShader("c", {{m_Opaque, 2, 1}});
@@ -340,7 +137,7 @@ TEST_F(DepthPassTest, DepthKeepsOpaqueCastersOnly)
     Shader* inherits = MakeShader("i", {{m_Opaque, 1, -1}, {m_Opaque, 2, 1}});
     Shader* none = MakeShader("n", {{m_Opaque, 1, -1}});
     Shader* noShadows = MakeShader("x", {{m_Opaque, 1, 0}});
-    DepthPassForms()[noShadows]->subShaders[0]->castsShadows = false;
+    RenderPassTestForms()[noShadows]->subShaders[0]->castsShadows = false;
     SharedMaterialData* casterMaterial = MakeMaterial(caster, 2);
     AddNode(1, {{casterMaterial, -1}});                       // 0: drawn
     AddNode(2, {{casterMaterial, 2500}, {casterMaterial, 2501}}); // 1: slot 0 only
@@ -452,7 +249,7 @@ TEST_F(DepthPassTest, ReplacementPassDrawsEveryPassOfTheChosenSubShaderInOrder)
     const std::vector<std::string> expected = {"pass r1.0", "draw 1.0", "pass r1.1", "draw 1.0",
                                                "pass r1.0", "draw 0.0", "pass r1.1", "draw 0.0"};
     std::vector<std::string> lines;
-    for (const std::string& line : DepthPassLog())
+    for (const std::string& line : RenderPassTestLog())
         if (line.rfind("pass", 0) == 0 || line.rfind("draw", 0) == 0)
             lines.push_back(line);
     EXPECT_EQ(lines, expected);

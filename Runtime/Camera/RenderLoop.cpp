@@ -1,5 +1,6 @@
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/DepthPassRenderLoop.h"
+#include "Runtime/Camera/MotionVectorRenderLoop.h"
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStack.h"
@@ -346,7 +347,6 @@ private:
 // The steps later parts of the render loops fill; nothing to draw yet.
 void RenderDeferredShading(RenderLoopContext&, CullResults&, RenderObjectDataList&) {}
 void RenderLegacyDeferred(RenderLoopContext&, CullResults&, RenderObjectDataList&) {}
-void RenderMotionVectors(RenderLoopContext&, CullResults&) {}
 
 void RenderDeferredLeftovers(int path, RenderLoopContext& context, CullResults& cullResults,
                              RenderObjectDataList& leftovers)
@@ -494,7 +494,7 @@ void RenderCameraScene(RenderLoop& loop, int renderPath, CullResults& cullResult
             gServices.executeCameraEvent(camera, 15, nullptr);
     }
 
-    RenderMotionVectors(*context, cullResults);
+    RenderMotionVectors(*context);
     RenderCameraHalos(*context, camera, cullResults);
 
     // The temporary-texture pool has no stereo mode to set: no camera here
