@@ -34,22 +34,6 @@ uint64_t MakeDepthPassSortKey(uint32_t meshKey, uint32_t firstSubMesh, uint32_t 
            (batched << 42) | (uint64_t(uint32_t(subShader) & 0xFFu) << 56);
 }
 
-bool DepthPassRecordLess(const DepthPassRecord& a, const DepthPassRecord& b)
-{
-    if (a.sortKey != b.sortKey)
-        return a.sortKey < b.sortKey;
-    return a.materialSlot < b.materialSlot;
-}
-
-bool ReplacementPassRecordLess(const ReplacementPassRecord& a, const ReplacementPassRecord& b)
-{
-    if (a.sortingKey != b.sortingKey)
-        return a.sortingKey < b.sortingKey;
-    if (a.sortKey != b.sortKey)
-        return a.sortKey < b.sortKey;
-    return a.canvasBatchOrder > b.canvasBatchOrder;
-}
-
 int GetDepthPassJobCount(uint32_t records, int deviceJobs)
 {
     const uint32_t byRecords = records / kDepthPassRecordsPerJob + 1;
@@ -104,6 +88,8 @@ constexpr uint32_t kDepthPassShadowsOnly = 3u;
 struct DepthPassChoice
 {
     Shader* shader;
+    // The runtime form of shader.
+    const ShaderLab::ParsedShader* form;
     int32_t subShader;
     int32_t materialID;
 };
@@ -128,17 +114,17 @@ bool ChooseDepthPassShader(const RenderNodeMaterial& slot, const RenderReplaceme
     if (out.subShader < 0)
         return false;
     out.shader = replacement.shader != nullptr ? replacement.shader : material.shader;
+    out.form = replacement.shader != nullptr ? lookup.shader : own;
     out.materialID = int32_t(material.instanceID);
     return true;
 }
 
-// The shadow-caster pass of sub-shader index of shader: its own, else the
+// The shadow-caster pass of sub-shader index of a shader's form: its own, else the
 // first one of the shader's sub-shaders (what the sub-shader inherits); null
 // for a sub-shader that casts no shadows.
-ShaderLab::Pass* FindDepthPassCaster(const Shader* shader, int subShader, int& passIndex)
+ShaderLab::Pass* FindDepthPassCaster(const ShaderLab::ParsedShader* form, int subShader, int& passIndex)
 {
     passIndex = 0;
-    const ShaderLab::ParsedShader* form = GetRenderShaderForm(shader);
     if (form == nullptr || subShader < 0 || subShader >= form->GetSubShaderCount())
         return nullptr;
     const ShaderLab::SubShader& sub = form->GetSubShader(subShader);
@@ -212,7 +198,7 @@ void AddDepthRecord(DepthPass& pass, const RenderReplacementShader& replacement,
     if (queue > kDepthPassLastQueue)
         return;
     int passIndex;
-    if (FindDepthPassCaster(choice.shader, choice.subShader, passIndex) == nullptr)
+    if (FindDepthPassCaster(choice.form, choice.subShader, passIndex) == nullptr)
         return;
     DepthPassRecord& record = pass.records.emplace_back();
     record.sortKey = MakeDepthPassSortKey(RenderNodeMeshKey(node), node.staticBatchFirstSubMesh,
@@ -381,7 +367,7 @@ void DepthPassJob(DepthOrReplacementPassScratch& scratch, DepthPass& pass)
                                ((uint32_t(node.transformType) & kDepthPassOddNegativeScale) != 0 ? 1u << 15 : 0u) |
                                (node.lodFade != 0.0f ? 1u << 16 : 0u) | (node.lodFade < 0.0f ? 1u << 17 : 0u);
         int passIndex;
-        ShaderLab::Pass* caster = FindDepthPassCaster(record.shader, record.subShaderIndex, passIndex);
+        ShaderLab::Pass* caster = FindDepthPassCaster(GetRenderShaderForm(record.shader), record.subShaderIndex, passIndex);
         if (caster == nullptr)
             continue;
         lodFade.Set(node.lodFade);
@@ -497,7 +483,10 @@ void RunDepthPass(DepthPass* pass)
     if (pass == nullptr)
         return;
     pass->sortFence = ScheduleRenderLoopSort(pass->records.data(), pass->records.data() + pass->records.size(),
-                                             &DepthPassRecordLess, false);
+                                             [](const DepthPassRecord& a, const DepthPassRecord& b) {
+                                                 return DepthPassRecordLess(a, b);
+                                             },
+                                             false);
     ExecuteDepthOrReplacementPass(*pass, DepthPassJobFunction);
 }
 
@@ -506,7 +495,10 @@ void RunReplacementPass(ReplacementPass* pass)
     if (pass == nullptr)
         return;
     pass->sortFence = ScheduleRenderLoopSort(pass->records.data(), pass->records.data() + pass->records.size(),
-                                             &ReplacementPassRecordLess, false);
+                                             [](const ReplacementPassRecord& a, const ReplacementPassRecord& b) {
+                                                 return ReplacementPassRecordLess(a, b);
+                                             },
+                                             false);
     ExecuteDepthOrReplacementPass(*pass, ReplacementPassJobFunction);
 }
 

@@ -67,10 +67,22 @@ struct ReplacementPassRecord
 };
 
 // Depth records: sort key, then material slot, ascending.
-bool DepthPassRecordLess(const DepthPassRecord& a, const DepthPassRecord& b);
+inline bool DepthPassRecordLess(const DepthPassRecord& a, const DepthPassRecord& b)
+{
+    if (a.sortKey != b.sortKey)
+        return a.sortKey < b.sortKey;
+    return a.materialSlot < b.materialSlot;
+}
 // Replacement records: sorting key (unsigned) and sort key ascending, then
 // canvas-batch order descending.
-bool ReplacementPassRecordLess(const ReplacementPassRecord& a, const ReplacementPassRecord& b);
+inline bool ReplacementPassRecordLess(const ReplacementPassRecord& a, const ReplacementPassRecord& b)
+{
+    if (a.sortingKey != b.sortingKey)
+        return a.sortingKey < b.sortingKey;
+    if (a.sortKey != b.sortKey)
+        return a.sortKey < b.sortKey;
+    return a.canvasBatchOrder > b.canvasBatchOrder;
+}
 
 // The jobs for records over a device that runs deviceJobs render jobs:
 // min(deviceJobs, records / 256 + 1), at least one.
