@@ -5,7 +5,12 @@
 #include "Runtime/Camera/DepthPassRenderLoop.h"
 #include "Runtime/Camera/RenderPassTestFixture.h"
 
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ShaderStateTrackers.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 
 #include <gtest/gtest.h>
 
@@ -253,5 +258,69 @@ TEST_F(DepthPassTest, ReplacementPassDrawsEveryPassOfTheChosenSubShaderInOrder)
         if (line.rfind("pass", 0) == 0 || line.rfind("draw", 0) == 0)
             lines.push_back(line);
     EXPECT_EQ(lines, expected);
+}
+} // namespace
+
+namespace
+{
+// The list path binds each texture, draws, and sets the camera up again with
+// render flags 4 (setup flag) or 36; depth only on a device with
+// depth-stencil textures and a camera that asks for depth.
+TEST_F(DepthPassTest, ListObjectsAddedToBothCameraTextures)
+{
+    Shader* shader = MakeShader("o", {{m_Opaque, 1, 0}});
+    AddNode(1, {{MakeMaterial(shader, 2), -1}});
+    GraphicsSettings* savedSettings = GetGraphicsSettings();
+    GraphicsSettings* settings = static_cast<GraphicsSettings*>(
+        ObjectFactoryHelper<GraphicsSettings>::Create(kMemBaseObject, kCreateObjectDefault));
+    Object::AllocateInstanceIDAndRegister(settings);
+    SetGameManager(kGraphicsSettingsManager, settings);
+    Shader* depthNormals = MakeShader("dn", {{m_Opaque, 1, -1}});
+    settings->GetBuiltinShaderSettingsWritable(kBuiltinShaderDepthNormals).m_Shader =
+        PPtr<Shader>(depthNormals->GetInstanceID());
+    DepthTextureListServices services;
+    services.bindTexture = [](Camera&, void* texture, bool alone) {
+        RenderPassTestLog().push_back(std::string("bind ") + static_cast<const char*>(texture) +
+                                      (alone ? " alone" : ""));
+    };
+    services.setupCamera = [](Camera&, uint32_t flags) {
+        RenderPassTestLog().push_back("setup " + std::to_string(flags));
+    };
+    SetDepthTextureListServices(&services);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool savedStencil = caps.hasStencilInDepthTexture;
+
+    struct Case
+    {
+        uint32_t mode;
+        bool stencil, skipDepth, setup;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {kCameraDepthTextureDepth | kCameraDepthTextureDepthNormals, true, false, true,
+         {"bind depth alone", "pass o0.0", "draw 0.0", "setup 4", "bind normals", "pass dn0.0", "draw 0.0",
+          "setup 4"}},
+        {kCameraDepthTextureDepth, true, false, false, {"bind depth alone", "pass o0.0", "draw 0.0", "setup 36"}},
+        {kCameraDepthTextureDepth, false, false, false, {}},
+        {kCameraDepthTextureDepth, true, true, false, {}},
+        {kCameraDepthTextureDepthNormals, true, false, false, {"bind normals", "pass dn0.0", "draw 0.0", "setup 36"}},
+    };
+    char depthName[] = "depth";
+    char normalsName[] = "normals";
+    for (const Case& c : cases)
+    {
+        RenderLoopContext& context = BindContext();
+        m_Camera->SetDepthTextureMode(c.mode);
+        BuildRenderObjectLists(context, m_Queue, RenderReplacementShader(), nullptr, 0);
+        caps.hasStencilInDepthTexture = c.stencil;
+        RenderPassTestLog().clear();
+        RenderDepthTexturesFromList(context, depthName, normalsName, context.opaque, true, c.skipDepth, c.setup);
+        EXPECT_EQ(RenderPassTestLog(), c.lines) << "mode " << c.mode;
+        RenderLoopContext::Release(m_Camera->GetRenderLoop());
+    }
+    caps.hasStencilInDepthTexture = savedStencil;
+    SetDepthTextureListServices(nullptr);
+    SetGameManager(kGraphicsSettingsManager, savedSettings);
+    DestroySingleObject(settings);
 }
 } // namespace
