@@ -94,7 +94,7 @@ void ComputeMotionVectorMatrices(const Camera& camera, MotionVectorMatrices& out
 
 void StoreMotionVectorMatrices(Camera& camera, const MotionVectorMatrices& matrices)
 {
-    camera.SetPreviousViewProjectionMatrix(matrices.nonJitteredViewProjection);
+    camera.StoreMotionVectorViewProjection(matrices.nonJitteredViewProjection);
 }
 
 bool MotionVectorsSupported()

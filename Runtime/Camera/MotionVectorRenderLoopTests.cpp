@@ -195,6 +195,9 @@ TEST_F(MotionVectorPassTest, CameraQuadThenMovingAndForcedObjectsThenMatricesKep
     RenderNode& never = AddNode(5, {{plainMaterial, -1}});                               // 4: mode 0
     never.previousWorldMatrix.Get(1, 3) = 1.0f;
 
+    // The camera moved since it was added: last frame's matrix differs.
+    const Matrix4x4f before = m_Camera->GetPreviousViewProjectionMatrix();
+    TransformOf(*m_Camera).SetPosition(Vector3f(1, 2, -3));
     Render(kCameraDepthTextureDepth | kCameraDepthTextureMotionVectors);
     std::vector<std::string> lines;
     for (const std::string& line : RenderPassTestLog())
@@ -205,6 +208,10 @@ TEST_F(MotionVectorPassTest, CameraQuadThenMovingAndForcedObjectsThenMatricesKep
     // The view-projection drawn with is next frame's previous one.
     MotionVectorMatrices matrices;
     ComputeMotionVectorMatrices(*m_Camera, matrices);
+    EXPECT_TRUE(SameMotionMatrix(m_Camera->GetPreviousViewProjectionMatrix(), matrices.nonJitteredViewProjection));
+    EXPECT_FALSE(SameMotionMatrix(before, matrices.nonJitteredViewProjection));
+    // The frame's end keeps it.
+    m_Camera->StorePreviousViewProjection();
     EXPECT_TRUE(SameMotionMatrix(m_Camera->GetPreviousViewProjectionMatrix(), matrices.nonJitteredViewProjection));
 }
 
