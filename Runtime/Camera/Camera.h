@@ -153,6 +153,13 @@ public:
     // The render manager's end of frame: this frame's non-jittered
     // view-projection becomes the previous one.
     void StorePreviousViewProjection() { m_PreviousViewProjection = m_NonJitteredViewProjection; }
+    // The motion-vector pass keeps the view-projection it drew with: it is
+    // this frame's and, from now on, the previous one.
+    void StoreMotionVectorViewProjection(const Matrix4x4f& matrix)
+    {
+        m_NonJitteredViewProjection = matrix;
+        m_PreviousViewProjection = matrix;
+    }
 
     // ---- properties
     float GetFov() const { return m_State.fieldOfView; }

@@ -354,9 +354,6 @@ void RunQueuedCallbacks(RenderNodeQueue& queue, const ForwardQueuedCallback* cal
 }
 } // namespace
 
-namespace
-{
-// The pass as the batcher applies it, with what the material gives.
 RenderNodeBatcherPass MakeBatcherPass(const SharedMaterialData* material, Shader* shader, ShaderLab::Pass* pass,
                                       int passIndex)
 {
@@ -378,7 +375,6 @@ RenderNodeBatcherPass MakeBatcherPass(const SharedMaterialData* material, Shader
     out.apply = gForwardServices.applyPass;
     return out;
 }
-} // namespace
 
 void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRenderLoop& loop)
 {

@@ -252,6 +252,12 @@ public:
 // Draws the scratch's range of the loop's sorted entries.
 void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRenderLoop& loop);
 
+// The pass as the batcher applies it, with what the material gives and the
+// forward services' apply function; every loop that draws through the
+// batcher builds its passes with it.
+RenderNodeBatcherPass MakeBatcherPass(const SharedMaterialData* material, Shader* shader, ShaderLab::Pass* pass,
+                                      int passIndex);
+
 // Prepares, sorts and draws list (the sub-shader choice is written back into
 // its records). clearFirst clears the camera's target before drawing.
 void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list, CullResults& cullResults,

@@ -1,4 +1,6 @@
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/DepthPassRenderLoop.h"
+#include "Runtime/Camera/MotionVectorRenderLoop.h"
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStack.h"
@@ -345,16 +347,6 @@ private:
 // The steps later parts of the render loops fill; nothing to draw yet.
 void RenderDeferredShading(RenderLoopContext&, CullResults&, RenderObjectDataList&) {}
 void RenderLegacyDeferred(RenderLoopContext&, CullResults&, RenderObjectDataList&) {}
-void RenderMotionVectors(RenderLoopContext&, CullResults&) {}
-void RenderDepthTexturesFromList(RenderLoopContext&, const RenderObjectDataList&, void* depth, void* depthNormals,
-                                 bool flag, bool allowDepthPass, uint32_t renderFlags)
-{
-    (void)depth;
-    (void)depthNormals;
-    (void)flag;
-    (void)allowDepthPass;
-    (void)renderFlags;
-}
 
 void RenderDeferredLeftovers(int path, RenderLoopContext& context, CullResults& cullResults,
                              RenderObjectDataList& leftovers)
@@ -364,7 +356,8 @@ void RenderDeferredLeftovers(int path, RenderLoopContext& context, CullResults& 
     // The deferred fog switch is saved and cleared around path 3 by the
     // render settings once they exist.
     RenderForwardObjects(context, leftovers, cullResults, true, true, false, 128);
-    RenderDepthTexturesFromList(context, leftovers, nullptr, nullptr, false, false, 4);
+    // The deferred paths' depth textures are skipped for the depth pass here.
+    RenderDepthTexturesFromList(context, nullptr, nullptr, leftovers, false, true, true);
     (void)path;
 }
 
@@ -501,7 +494,7 @@ void RenderCameraScene(RenderLoop& loop, int renderPath, CullResults& cullResult
             gServices.executeCameraEvent(camera, 15, nullptr);
     }
 
-    RenderMotionVectors(*context, cullResults);
+    RenderMotionVectors(*context);
     RenderCameraHalos(*context, camera, cullResults);
 
     // The temporary-texture pool has no stereo mode to set: no camera here
@@ -510,6 +503,6 @@ void RenderCameraScene(RenderLoop& loop, int renderPath, CullResults& cullResult
 
     LoadCameraMatrices(camera, camera.GetUseJitteredProjectionForTransparent());
     RenderForwardObjects(*context, context->transparent, cullResults, false, false, false, 0);
-    RenderDepthTexturesFromList(*context, context->transparent, nullptr, nullptr, false, true, 36);
+    RenderDepthTexturesFromList(*context, nullptr, nullptr, context->transparent, false, false, false);
     LoadCameraMatrices(camera, true);
 }

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/GI/Light.h"
 #include "Runtime/GI/LightmapSettings.h"
@@ -45,6 +46,24 @@ RenderSettingsLighting* CurrentSceneLighting()
 float NotNegative(float value, float fallback)
 {
     return std::isnan(value) ? fallback : std::max(value, 0.0f);
+}
+
+// No skybox component exists: every camera that clears to the skybox draws
+// the scene's material.
+InstanceID SceneSkyboxMaterial(Camera&)
+{
+    const RenderSettings* settings = GetRenderSettings();
+    return settings != nullptr ? settings->GetSkyboxMaterial().GetInstanceID() : kInstanceIDNone;
+}
+
+void InstallSceneSkybox(bool install)
+{
+    CameraRenderHooks hooks = GetCameraRenderHooks();
+    if (install)
+        hooks.getSkyboxMaterial = &SceneSkyboxMaterial;
+    else if (hooks.getSkyboxMaterial == &SceneSkyboxMaterial)
+        hooks.getSkyboxMaterial = nullptr;
+    SetCameraRenderHooks(&hooks);
 }
 } // namespace
 
@@ -157,6 +176,7 @@ void RenderSettings::InitializeClass()
     CreateReflectionProbes();
     SetRenderSettingsLightingStore(&CurrentSceneLighting);
     InstallLightmapSettingsSource(true);
+    InstallSceneSkybox(true);
 }
 
 void RenderSettings::PostInitializeClass()
@@ -169,6 +189,7 @@ void RenderSettings::CleanupClass()
 {
     SetRenderSettingsLightingStore(nullptr);
     InstallLightmapSettingsSource(false);
+    InstallSceneSkybox(false);
     DestroyReflectionProbes();
 }
 
