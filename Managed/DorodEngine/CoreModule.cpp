@@ -104,6 +104,7 @@
 #include "Managed/DorodEngine/QualitySettings.h"
 #include "Managed/DorodEngine/Shader.h"
 #include "Managed/DorodEngine/Camera.h"
+#include "Managed/DorodEngine/SendMouseEvents.h"
 
 namespace DorodEngine
 {
