@@ -105,6 +105,7 @@
 #include "Managed/DorodEngine/Shader.h"
 #include "Managed/DorodEngine/Camera.h"
 #include "Managed/DorodEngine/SendMouseEvents.h"
+#include "Managed/DorodEngine/PlayerConnection.h"
 
 namespace DorodEngine
 {
