@@ -1047,6 +1047,9 @@ bool ParseFonts(Checker& c, const Value& root, GameDescription& out)
                 return c.Fail(Checker::Index(Checker::Join(Checker::Index("fonts", rapidjson::SizeType(i)), "fallbacks"),
                                              rapidjson::SizeType(j)),
                               "no other font is named '" + out.fonts[i].fallbacks[j] + "'");
+    return true;
+}
+
 // A list of at most limit vertices of width numbers each, flattened.
 bool ParseVertexList(Checker& c, const Value& value, const std::string& path, size_t width, size_t limit,
                      std::vector<float>& out)
