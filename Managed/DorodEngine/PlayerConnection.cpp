@@ -61,7 +61,9 @@ void PlayerConnectionEvents_InvokeMessageIdSubscribers(PlayerConnectionEvents_o*
     auto selected = vo::Where(vo::NullCheck(self)->messageSubscriptions, [messageId](MessageTypeSubscription_o* x) {
         return MessageTypeSubscription_get_MessageTypeId(x) == messageId;
     });
-    if (!selected.Restart().MoveNext())
+    // The walk that finds the first subscriber goes on to deliver: the filter
+    // is read once, in list order.
+    if (!selected.MoveNext())
     {
         Debug_LogError(vo::StringConcat(VO_LITERAL("PlayerConnection: no subscriber for message type "),
                                         vo::GuidToString(messageId)));
@@ -70,8 +72,9 @@ void PlayerConnectionEvents_InvokeMessageIdSubscribers(PlayerConnectionEvents_o*
     auto* eventData = static_cast<MessageEventData_o*>(vo::ObjectNewChecked(MessageEventData_o::vo_Class()));
     eventData->playerId = playerId;
     eventData->data = data;
-    while (selected.MoveNext())
+    do
         DorodEvent1_Invoke(selected.Current()->callback, eventData);
+    while (selected.MoveNext());
 }
 
 IncomingMessageEvent_o* PlayerConnectionEvents_AddAndCreate(PlayerConnectionEvents_o* self, vo::Guid messageId)

@@ -10,15 +10,28 @@ namespace vo
 {
 namespace
 {
-int GuidHexDigit(char16_t c)
+// The value of a hex digit, or -1.
+struct GuidHexTable
 {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
+    int8_t value[128];
+    constexpr GuidHexTable() : value()
+    {
+        for (int i = 0; i < 128; ++i)
+            value[i] = -1;
+        for (int i = 0; i < 10; ++i)
+            value['0' + i] = int8_t(i);
+        for (int i = 0; i < 6; ++i)
+        {
+            value['a' + i] = int8_t(10 + i);
+            value['A' + i] = int8_t(10 + i);
+        }
+    }
+};
+constexpr GuidHexTable kGuidHex;
+
+inline int GuidHexDigit(char16_t c)
+{
+    return c < 128 ? kGuidHex.value[c] : -1;
 }
 
 bool GuidIsSpace(char16_t c)
@@ -29,15 +42,17 @@ bool GuidIsSpace(char16_t c)
 // Reads count hex digits from text into value; false on any other character.
 bool GuidReadHex(const char16_t*& text, int count, uint64_t& value)
 {
-    value = 0;
+    uint64_t accumulated = 0;
+    int invalid = 0;
     for (int i = 0; i < count; ++i)
     {
-        const int digit = GuidHexDigit(*text++);
-        if (digit < 0)
-            return false;
-        value = (value << 4) | uint64_t(digit);
+        const int digit = GuidHexDigit(text[i]);
+        invalid |= digit;
+        accumulated = (accumulated << 4) | uint64_t(digit & 0xF);
     }
-    return true;
+    text += count;
+    value = accumulated;
+    return invalid >= 0;
 }
 
 // 32 digits, with hyphens after the 8th, 12th, 16th and 20th when hyphens is set.
