@@ -212,12 +212,12 @@ set(DOROD_THREADED_TESTS
     # the scripting runtime's collector threads and attached threads, with
     # the batched deletion of the engine start-up
     ScriptingRuntimeTests MonoTests MonoScriptFieldTests MonoScriptFieldNamedFormTests MonoWrapperTests
-    MonoSerializationTests JSONFieldTransferTests MonoEventFieldTests DorodEngineCoreModuleTests
+    MonoSerializationTests JSONFieldTransferTests MonoEventFieldTests DorodEngineCoreModuleTests DorodEngineEntryPointTests
     MiscBindingsTests CameraBindingsTests CameraCullingScriptTests ScriptsInPlayTests DataBuilderTests FromJsonOverwriteFuzzer ScriptFieldReadFuzzer ScriptFieldNamedReadFuzzer
     # asset bundles (loading, the converter) and the cache's index thread
     AssetBundlesTests CachingTests AssetBundleFromMemoryFuzzer
     # the player loop's workers and the player's start-up
-    MiscTests HeadlessApplicationTests
+    MiscTests HeadlessApplicationTests MouseEventsPlayerTests
     # shader keywords, tags and property names registered from racing threads
     ShaderLabTests ShaderPropertyNameTests
     # variants chosen and GPU programs created by racing drawing threads;
@@ -318,7 +318,7 @@ set(DOROD_SINGLE_THREADED_TESTS
     ShaderBinaryTests
     BlitterReferenceTests OpenEXRWriterTests
     ImmediateGraphicsTests
-    BootOptionsFuzzer CommandLineFuzzer VersionParsingFuzzer HexStringFuzzer ConvertUTFFuzzer
+    BootOptionsFuzzer CommandLineFuzzer VersionParsingFuzzer HexStringFuzzer GuidTextFuzzer ConvertUTFFuzzer
     PathNameUtilityFuzzer Lz4DecompressorFuzzer LzmaDecompressorFuzzer ArchiveStorageReaderFuzzer
     StoredTypeTreeFuzzer TransferReadFuzzer JSONReaderFuzzer GameDescriptionFuzzer PngImageFuzzer CacheInfoFuzzer
     ShaderSourceStagesFuzzer ASTCDecoderFuzzer TextureDecompressionFuzzer GlslSourcePatchingFuzzer

@@ -104,6 +104,8 @@
 #include "Managed/DorodEngine/QualitySettings.h"
 #include "Managed/DorodEngine/Shader.h"
 #include "Managed/DorodEngine/Camera.h"
+#include "Managed/DorodEngine/SendMouseEvents.h"
+#include "Managed/DorodEngine/PlayerConnection.h"
 
 namespace DorodEngine
 {

@@ -1,5 +1,6 @@
 #include "Managed/DorodEngine/TouchScreenKeyboard.h"
 
+#include "Managed/DorodEngine/Application.h"
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/InternalCallConventions.h"
 
@@ -95,6 +96,50 @@ TouchScreenKeyboard_o* TouchScreenKeyboard_Open(vo::Vo2ZozString* text, int32_t 
     return keyboard;
 }
 
+TouchScreenKeyboard_o* TouchScreenKeyboard_Open5(vo::Vo2ZozString* text, int32_t keyboardType, bool autocorrection,
+                                                 bool multiline, bool secure)
+{
+    return TouchScreenKeyboard_Open(text, keyboardType, autocorrection, multiline, secure, false, VO_LITERAL(""));
+}
+
+TouchScreenKeyboard_o* TouchScreenKeyboard_Open4(vo::Vo2ZozString* text, int32_t keyboardType, bool autocorrection,
+                                                 bool multiline)
+{
+    return TouchScreenKeyboard_Open(text, keyboardType, autocorrection, multiline, false, false, VO_LITERAL(""));
+}
+
+bool TouchScreenKeyboard_IsSupportedPlatform(int32_t platform)
+{
+    switch (platform)
+    {
+    case 8:
+    case 11:
+    case 23:
+    case 26:
+    case 30:
+    case 31:
+    case 32:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TouchScreenKeyboard_get_isSupported()
+{
+    return TouchScreenKeyboard_IsSupportedPlatform(Application_get_platform());
+}
+
+IntegerRange_v TouchScreenKeyboard_get_selection(TouchScreenKeyboard_o* self)
+{
+    (void)self;
+    IntegerRange_v range;
+    range.start = 0;
+    range.length = 0;
+    TouchScreenKeyboard_GetSelectionInternal(&range.start, &range.length);
+    return range;
+}
+
 void TouchScreenKeyboard_Finalize(TouchScreenKeyboard_o* self)
 {
     FinalizeWithNativeRelease(self, &TouchScreenKeyboard_Destroy, [](TouchScreenKeyboard_o*) {});
@@ -118,6 +163,10 @@ VO_DEFINE_CLASS(TouchScreenKeyboard_InternalConstructorHelperArguments_v, vo::No
     METHOD(GetSelectionInternal, TouchScreenKeyboard_GetSelectionInternal, vo::kMethodPrivate | vo::kMethodStatic) \
     METHOD(.ctor, TouchScreenKeyboard__ctor, vo::kMethodPublic | vo::kMethodSpecialName) \
     METHOD(Open, TouchScreenKeyboard_Open, vo::kMethodPublic | vo::kMethodStatic) \
+    METHOD(Open, TouchScreenKeyboard_Open5, vo::kMethodPublic | vo::kMethodStatic) \
+    METHOD(Open, TouchScreenKeyboard_Open4, vo::kMethodPublic | vo::kMethodStatic) \
+    METHOD(get_isSupported, TouchScreenKeyboard_get_isSupported, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
+    METHOD(get_selection, TouchScreenKeyboard_get_selection, vo::kMethodPublic | vo::kMethodSpecialName) \
     METHOD(Finalize, TouchScreenKeyboard_Finalize, vo::kMethodFamily | vo::kMethodVirtual)
 VO_DEFINE_CLASS(TouchScreenKeyboard_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "TouchScreenKeyboard", vo::ObjectParent,
                 vo::kClassPublic, DORODENGINE_TOUCHSCREENKEYBOARD_FIELDS, TOUCHSCREENKEYBOARD_METHODS, nullptr)

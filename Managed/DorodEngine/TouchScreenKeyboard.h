@@ -3,6 +3,7 @@
 // holder it reads as an inactive, unfinished keyboard with empty text.
 #pragma once
 
+#include "Managed/DorodEngine/IntegerRange.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>
@@ -50,6 +51,18 @@ void TouchScreenKeyboard__ctor(TouchScreenKeyboard_o* self, vo::Vo2ZozString* te
 TouchScreenKeyboard_o* TouchScreenKeyboard_Open(vo::Vo2ZozString* text, int32_t keyboardType, bool autocorrection,
                                                 bool multiline, bool secure, bool alert,
                                                 vo::Vo2ZozString* textPlaceholder);
+// The five- and four-argument forms: the seven-argument Open with alert false
+// and the empty placeholder, and also secure false.
+TouchScreenKeyboard_o* TouchScreenKeyboard_Open5(vo::Vo2ZozString* text, int32_t keyboardType, bool autocorrection,
+                                                 bool multiline, bool secure);
+TouchScreenKeyboard_o* TouchScreenKeyboard_Open4(vo::Vo2ZozString* text, int32_t keyboardType, bool autocorrection,
+                                                 bool multiline);
+// Whether the platform (Application.platform) has an on-screen keyboard.
+bool TouchScreenKeyboard_get_isSupported();
+// The platform codes with an on-screen keyboard; this system is 8.
+bool TouchScreenKeyboard_IsSupportedPlatform(int32_t platform);
+// The selection as (start, length).
+IntegerRange_v TouchScreenKeyboard_get_selection(TouchScreenKeyboard_o* self);
 // Destroy, then the base finaliser.
 void TouchScreenKeyboard_Finalize(TouchScreenKeyboard_o* self);
 } // namespace DorodEngine

@@ -17,6 +17,8 @@
 //   WaitForSeconds(m_Delay), then loads the scene of build index
 //   m_NextScene in place of the loaded ones, by the director's name for it
 //   when there is one ("SceneTimer: time is up, loading Level1").
+// - MouseReporter: logs the pointer's press, click and release on its game
+//   object ("MouseReporter: Button OnMouseClicked").
 #pragma once
 
 #include "Platform/ScriptingRuntime/VoApi.h"

@@ -89,6 +89,28 @@ void SceneTimer_o::LoadNextScene()
     SceneManager_LoadScene(m_NextScene, LoadSceneMode_Single);
 }
 
+// ---- MouseReporter
+
+void MouseReporter_o::Report(vo::Vo2ZozString* message)
+{
+    Debug::Log(vo::Concat("MouseReporter: ", Object_get_name(this), " ", message), this);
+}
+
+void MouseReporter_o::OnMousePressed()
+{
+    Report(VO_LITERAL("OnMousePressed"));
+}
+
+void MouseReporter_o::OnMouseClicked()
+{
+    Report(VO_LITERAL("OnMouseClicked"));
+}
+
+void MouseReporter_o::OnMouseReleased()
+{
+    Report(VO_LITERAL("OnMouseReleased"));
+}
+
 vo::ImageInfo* RegisterGameAssembly()
 {
     vo::RegisterAssemblyClasses(kGameAssembly);

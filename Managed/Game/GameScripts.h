@@ -34,4 +34,11 @@ VO_MANAGED_CLASS(SceneTimer, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     METHOD(Private, void, Start, ()),
     METHOD(Private, vo::Enumerator, WaitThenLoad, ()),
     METHOD(Private, void, LoadNextScene, ()));
+// Logs the mouse messages its game object receives ("MouseReporter: Button
+// OnMouseClicked").
+VO_MANAGED_CLASS(MouseReporter, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    METHOD(Private, void, OnMousePressed, ()),
+    METHOD(Private, void, OnMouseClicked, ()),
+    METHOD(Private, void, OnMouseReleased, ()),
+    METHOD(Private, void, Report, (vo::Vo2ZozString * message)));
 } // namespace SpaceShooter

@@ -4,11 +4,28 @@
 // empty slot as an absent module.
 #pragma once
 
+#include "Runtime/Utilities/Math/Vector3f.h"
+
+#include <cstdint>
+
+class GameObject;
+
 class IRaycast
 {
 public:
     IRaycast() = default;
     virtual ~IRaycast() {}
+    // The game object whose collider the 3D physics meets first along the camera
+    // ray (origin, direction) within distance, on the layers of layerMask;
+    // null for none. The mouse-event dispatch asks it for each camera.
+    virtual GameObject* RaycastTry(const Vector3f& origin, const Vector3f& direction, float distance, uint32_t layerMask)
+    {
+        (void)origin;
+        (void)direction;
+        (void)distance;
+        (void)layerMask;
+        return nullptr;
+    }
     IRaycast(const IRaycast&) = delete;
     IRaycast& operator=(const IRaycast&) = delete;
 };

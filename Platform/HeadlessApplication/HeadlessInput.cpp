@@ -53,6 +53,12 @@ void HeadlessInput::BeginFrame(const std::vector<const InputScriptEvent*>& event
                 inputManager->SetKeyState(event->keyCode, event->down);
             continue;
         }
+        if (event->type == InputScriptEvent::kMouse)
+        {
+            if (inputManager != nullptr)
+                inputManager->SetMousePosition(Vector2f(event->x, event->y));
+            continue;
+        }
         if (event->type != InputScriptEvent::kTouch)
             continue;
         const Vector2f position(event->x, event->y);

@@ -169,6 +169,15 @@ const char* ParseEvent(const std::vector<std::string>& words, InputScriptEvent& 
             return "a touch position is not a finite number of pixels";
         return nullptr;
     }
+    if (kind == "mouse")
+    {
+        event.type = InputScriptEvent::kMouse;
+        if (words.size() != 4)
+            return "a pointer event is: <frame> mouse <x> <y>";
+        if (!ParseCoordinate(words[2], event.x) || !ParseCoordinate(words[3], event.y))
+            return "a pointer position is not a finite number of pixels";
+        return nullptr;
+    }
     if (kind == "load")
     {
         event.type = InputScriptEvent::kLoadScene;

@@ -11,6 +11,11 @@
 //                                           moved, stationary, ended or
 //                                           canceled; x, y in screen pixels
 //                                           from the bottom left
+//     <frame> mouse <x> <y>                 the pointer moves there (screen
+//                                           pixels from the bottom left) and
+//                                           stays until moved again; with
+//                                           key mouse0 it presses over an
+//                                           object
 //     <frame> load <build index>|<name> [single|additive]
 //                                           a name may be written in double
 //                                           quotes to hold spaces
@@ -41,6 +46,7 @@ struct InputScriptEvent
         kLoadScene,
         kQuit,
         kKeyboard,
+        kMouse,
     };
     enum KeyboardAction
     {
@@ -53,7 +59,7 @@ struct InputScriptEvent
     // Key events.
     int32_t keyCode = 0;
     bool down = false;
-    // Touch events (phase as TouchPhase).
+    // Touch events (phase as TouchPhase); x and y also place the pointer.
     int32_t finger = 0;
     int32_t phase = 0;
     float x = 0.0f;

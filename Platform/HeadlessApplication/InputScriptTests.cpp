@@ -50,6 +50,18 @@ TEST(InputScript, ReadsEveryKindOfEventInFrameOrder)
     EXPECT_TRUE(frame4.empty());
 }
 
+TEST(InputScript, PointerLinesPlaceThePointer)
+{
+    InputScript script;
+    EXPECT_EQ(script.Parse("2 mouse 320.5 -4\n2 key down mouse0\n", "script"), 0);
+    const std::vector<InputScriptEvent>& events = script.GetEvents();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].type, InputScriptEvent::kMouse);
+    EXPECT_FLOAT_EQ(events[0].x, 320.5f);
+    EXPECT_FLOAT_EQ(events[0].y, -4.0f);
+    EXPECT_EQ(events[1].type, InputScriptEvent::kKey);
+}
+
 TEST(InputScript, KeyboardEventsTypeSubmitAndCancel)
 {
     InputScript script;
@@ -94,6 +106,9 @@ TEST(InputScript, BadLinesAreLoggedAndSkippedAndTheRestPlays)
         {"5 keyboard submit now", "a keyboard event is: <frame> keyboard type <text>|submit|cancel"},
         {"5 keyboard close", "a keyboard event is: <frame> keyboard type <text>|submit|cancel"},
         {"12abc quit", "the frame is not a whole number"},
+        {"5 mouse 10", "a pointer event is: <frame> mouse <x> <y>"},
+        {"5 mouse 10 20 30", "a pointer event is: <frame> mouse <x> <y>"},
+        {"5 mouse inf 20", "a pointer position is not a finite number of pixels"},
     };
     for (const Case& c : cases)
     {

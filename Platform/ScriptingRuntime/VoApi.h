@@ -188,6 +188,19 @@ ClassInfo* ArrayClassGet(ClassInfo* elementClass, uint32_t rank);
 // A zero-filled one-dimensional array; raises OverflowException... here
 // OutOfMemoryException for a negative or impossible length.
 Vo2ZozArray* ArrayNew(ClassInfo* elementClass, intptr_t length);
+// The conversion of a float to System.Int32 as compiled code performs it on
+// the target: toward zero, saturating at the type's limits, NaN to 0.
+inline int32_t ConvertToInt32(float value)
+{
+    if (value != value)
+        return 0;
+    if (value >= 2147483648.0f)
+        return INT32_MAX;
+    if (value <= -2147483648.0f)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
 inline uintptr_t ArrayLength(const Vo2ZozArray* a) { return a->maxLength; }
 inline char* ArrayData(Vo2ZozArray* a) { return reinterpret_cast<char*>(a) + kArrayElementsOffset; }
 // Bytes per element of arrays of klass, by its type kind.

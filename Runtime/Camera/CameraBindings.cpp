@@ -3,7 +3,9 @@
 // viewport space. Value types cross as untyped pointers to their bytes.
 #include "Runtime/Camera/CameraBindings.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullingGroup.h"
 #include "Runtime/Camera/GUILayer.h"
@@ -14,6 +16,8 @@
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Modules/Physics/IRaycast.h"
+#include "Modules/Physics2D/IPhysics2D.h"
 
 #include <cstdint>
 
@@ -142,6 +146,32 @@ void Camera_CUSTOM_INTERNAL_CALL_ScreenPointToRay(ScriptingObjectPtr self, void*
     }
 }
 
+// The mouse dispatch's raycasts, answered by the physics module in its slot;
+// without the module (or for a destroyed camera) nothing is hit.
+ScriptingObjectPtr Camera_CUSTOM_INTERNAL_CALL_RaycastTry(ScriptingObjectPtr self, void* ray, float distance,
+                                                         int32_t layerMask)
+{
+    if (CameraSelf(self) == nullptr)
+        return nullptr;
+    IRaycast* physics = GetRaycastInterface();
+    if (physics == nullptr)
+        return nullptr;
+    const CameraRay& r = *static_cast<const CameraRay*>(ray);
+    return GetOrCreateScriptingWrapper(physics->RaycastTry(r.origin, r.direction, distance, uint32_t(layerMask)));
+}
+
+ScriptingObjectPtr Camera_CUSTOM_INTERNAL_CALL_RaycastTry2D(ScriptingObjectPtr self, void* ray, float distance,
+                                                           int32_t layerMask)
+{
+    if (CameraSelf(self) == nullptr)
+        return nullptr;
+    IPhysics2D* physics = GetPhysicsManager2D();
+    if (physics == nullptr)
+        return nullptr;
+    const CameraRay& r = *static_cast<const CameraRay*>(ray);
+    return GetOrCreateScriptingWrapper(physics->RaycastTry2D(r.origin, r.direction, distance, uint32_t(layerMask)));
+}
+
 // outCorners takes the four corners; a null array or one shorter than four
 // is refused before anything is written.
 void Camera_CUSTOM_INTERNAL_CALL_CalculateFrustumCornersInternal(ScriptingObjectPtr self, void* viewport, float z,
@@ -204,6 +234,8 @@ const ScriptingInternalCallEntry s_CameraEntries[] = {
     DOROD_ENTRY(INTERNAL_CALL_ScreenToViewportPoint),
     DOROD_ENTRY(INTERNAL_CALL_ScreenPointToRay),
     DOROD_ENTRY(INTERNAL_CALL_CalculateFrustumCornersInternal),
+    DOROD_ENTRY(INTERNAL_CALL_RaycastTry),
+    DOROD_ENTRY(INTERNAL_CALL_RaycastTry2D),
 };
 #undef DOROD_ENTRY
 } // namespace

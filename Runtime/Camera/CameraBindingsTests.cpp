@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
@@ -19,6 +20,8 @@
 #include "Runtime/Mono/Testing/ManagedExceptionTesting.h"
 #include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
 #include "Runtime/Transform/Transform.h"
+#include "Modules/Physics/IRaycast.h"
+#include "Modules/Physics2D/IPhysics2D.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +179,73 @@ TEST_F(CameraBindingsTest, ConversionsGiveTheCamerasOwnResults)
               "System.ArgumentException: outCorners minimum size is 4");
     EXPECT_NE(Raised([&] { corners(self, &viewport, 2.0f, 2, nullptr); }).find("System.ArgumentNullException"),
               std::string::npos);
+}
+
+// Stand-ins for the physics modules: each answers one game object and keeps
+// what it was asked.
+template <class Interface> struct CameraRaycastStandIn : Interface
+{
+    GameObject* answer = nullptr;
+    Vector3f origin, direction;
+    float distance = 0;
+    uint32_t mask = 0;
+    GameObject* Answer(const Vector3f& o, const Vector3f& d, float length, uint32_t layerMask)
+    {
+        origin = o;
+        direction = d;
+        distance = length;
+        mask = layerMask;
+        return answer;
+    }
+};
+struct CameraRaycast3DStandIn : CameraRaycastStandIn<IRaycast>
+{
+    GameObject* RaycastTry(const Vector3f& o, const Vector3f& d, float length, uint32_t layerMask) override
+    {
+        return Answer(o, d, length, layerMask);
+    }
+};
+struct CameraRaycast2DStandIn : CameraRaycastStandIn<IPhysics2D>
+{
+    GameObject* RaycastTry2D(const Vector3f& o, const Vector3f& d, float length, uint32_t layerMask) override
+    {
+        return Answer(o, d, length, layerMask);
+    }
+};
+
+TEST_F(CameraBindingsTest, RaycastsGoThroughThePhysicsSlotsAndAnswerNullWithoutThem)
+{
+    typedef ScriptingObjectPtr (*CameraRaycast)(ScriptingObjectPtr, void*, float, int32_t);
+    Camera* camera = MakeCamera();
+    ScriptingObjectPtr self = GetOrCreateScriptingWrapper(camera);
+    CameraRay ray{Vector3f(1, 2, 3), Vector3f(0, 0, 1)};
+    CameraRaycast raycast3D = CameraNative<CameraRaycast>("DorodEngine.Camera::INTERNAL_CALL_RaycastTry");
+    CameraRaycast raycast2D = CameraNative<CameraRaycast>("DorodEngine.Camera::INTERNAL_CALL_RaycastTry2D");
+    ASSERT_EQ(GetRaycastInterface(), nullptr);
+    ASSERT_EQ(GetPhysicsManager2D(), nullptr);
+    EXPECT_EQ(raycast3D(self, &ray, 5.0f, -1), nullptr);
+    EXPECT_EQ(raycast2D(self, &ray, 5.0f, -1), nullptr);
+
+    GameObject& target = CreateGameObject("target", "Transform", nullptr);
+    Own(&target);
+    CameraRaycast3DStandIn physics3D;
+    CameraRaycast2DStandIn physics2D;
+    physics2D.answer = &target;
+    SetRaycastInterface(&physics3D);
+    SetPhysicsManager2D(&physics2D);
+    EXPECT_EQ(raycast3D(self, &ray, 5.0f, 0x0C), nullptr);
+    EXPECT_EQ(physics3D.mask, 0x0Cu);
+    EXPECT_EQ(raycast2D(self, &ray, 7.5f, -1), GetOrCreateScriptingWrapper(&target));
+    EXPECT_EQ(physics2D.origin, ray.origin);
+    EXPECT_EQ(physics2D.direction, ray.direction);
+    EXPECT_EQ(physics2D.distance, 7.5f);
+    EXPECT_EQ(physics2D.mask, 0xFFFFFFFFu);
+    // A destroyed camera asks nothing.
+    physics2D.distance = 0;
+    EXPECT_NE(Raised([&] { raycast2D(nullptr, &ray, 1.0f, -1); }), "");
+    EXPECT_EQ(physics2D.distance, 0.0f);
+    SetRaycastInterface(nullptr);
+    SetPhysicsManager2D(nullptr);
 }
 
 TEST_F(CameraBindingsTest, VelocityIsTheMoveSinceTheLastUpdateTimesTheInverseFrameTime)

@@ -1,0 +1,309 @@
+// The engine's managed entry points against the same steps written in C++:
+// - a mouse-event dispatch over four cameras that hit nothing, against a
+//   plain loop over the same internal calls, with the managed bytes per frame
+//   after the first (0: the camera buffer is reused);
+// - the player connection's message entry with a 256-byte message for two
+//   subscribers, against invoking their two events with a prepared record.
+
+#include "Benchmarks/BenchmarkMain.h"
+#include "Benchmarks/BenchmarkRatio.h"
+#include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/GUILayer.h"
+#include "Managed/DorodEngine/PlayerConnection.h"
+#include "Managed/DorodEngine/SendMouseEvents.h"
+#include "Platform/ScriptingRuntime/VoCorlib.h"
+#include "Platform/ScriptingRuntime/VoReflection.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace DorodEngine;
+
+namespace
+{
+const int64_t kFramesPerRound = 64;
+const int kEntryCameraCount = 4;
+int g_EntryNative;
+Camera_o* g_EntryCameras[kEntryCameraCount];
+
+// The engine side: four cameras covering the screen, no GUI layer, nothing
+// under any ray.
+int32_t EntryCameraCount() { return kEntryCameraCount; }
+int32_t EntryFillCameras(vo::Vo2ZozArray* array)
+{
+    for (int i = 0; i < kEntryCameraCount; ++i)
+        static_cast<CameraArray*>(array)->Data()[i] = g_EntryCameras[i];
+    return kEntryCameraCount;
+}
+int32_t EntryInt(Camera_o*) { return 1; }
+int32_t EntryMask(Camera_o*) { return -1; }
+Object_o* EntryNoObject(Camera_o*) { return nullptr; }
+float EntryNear(Camera_o*) { return 0.3f; }
+float EntryFar(Camera_o*) { return 1000.0f; }
+void EntryPixelRect(Camera_o*, Rect_v* rect)
+{
+    rect->m_XMin = 0;
+    rect->m_YMin = 0;
+    rect->m_Width = 640;
+    rect->m_Height = 480;
+}
+void EntryRay(Camera_o*, Vector3_v* position, Ray_v* ray)
+{
+    ray->m_Origin = *position;
+    ray->m_Direction.x = 0;
+    ray->m_Direction.y = 0;
+    ray->m_Direction.z = 1;
+}
+GameObject_o* EntryRaycast(Camera_o*, Ray_v*, float, int32_t) { return nullptr; }
+void EntryMousePosition(Vector3_v* position)
+{
+    position->x = 100;
+    position->y = 100;
+    position->z = 0;
+}
+int32_t EntryButton(int32_t) { return 0; }
+int32_t EntryRelative(int32_t, int32_t, int32_t* rx, int32_t* ry)
+{
+    *rx = 0;
+    *ry = 0;
+    return 0;
+}
+vo::Vo2ZozObject* EntryFastPath(vo::Vo2ZozObject*, vo::Vo2ZozObject*, void* slotEnd)
+{
+    static_cast<void**>(slotEnd)[-1] = nullptr;
+    return nullptr;
+}
+
+template <class F> F EntryNativeOf(const char* name)
+{
+    return reinterpret_cast<F>(vo::ResolveInternalCall(name));
+}
+
+// The dispatch's steps for four cameras that hit nothing, over the same
+// natives, without the managed layer.
+struct PlainMouseLoop
+{
+    int32_t (*count)() = EntryNativeOf<int32_t (*)()>("DorodEngine.Camera::get_allCamerasCount()");
+    int32_t (*fill)(vo::Vo2ZozArray*) = EntryNativeOf<int32_t (*)(vo::Vo2ZozArray*)>("DorodEngine.Camera::GetAllCameras(DorodEngine.Camera[])");
+    Object_o* (*texture)(Camera_o*) = EntryNativeOf<Object_o* (*)(Camera_o*)>("DorodEngine.Camera::get_targetTexture()");
+    int32_t (*display)(Camera_o*) = EntryNativeOf<int32_t (*)(Camera_o*)>("DorodEngine.Camera::get_targetDisplay()");
+    int32_t (*relative)(int32_t, int32_t, int32_t*, int32_t*) = EntryNativeOf<int32_t (*)(int32_t, int32_t, int32_t*, int32_t*)>(
+        "DorodEngine.Display::RelativeMouseAtImpl(System.Int32,System.Int32,System.Int32&,System.Int32&)");
+    void (*rect)(Camera_o*, Rect_v*) = EntryNativeOf<void (*)(Camera_o*, Rect_v*)>("DorodEngine.Camera::INTERNAL_get_pixelRect(DorodEngine.Rect&)");
+    vo::Vo2ZozObject* (*fastPath)(vo::Vo2ZozObject*, vo::Vo2ZozObject*, void*) =
+        EntryNativeOf<vo::Vo2ZozObject* (*)(vo::Vo2ZozObject*, vo::Vo2ZozObject*, void*)>(
+            "DorodEngine.Component::GetComponentFastPath(System.Type,System.IntPtr)");
+    int32_t (*eventMask)(Camera_o*) = EntryNativeOf<int32_t (*)(Camera_o*)>("DorodEngine.Camera::get_eventMask()");
+    int32_t (*cullingMask)(Camera_o*) = EntryNativeOf<int32_t (*)(Camera_o*)>("DorodEngine.Camera::get_cullingMask()");
+    int32_t (*clearFlags)(Camera_o*) = EntryNativeOf<int32_t (*)(Camera_o*)>("DorodEngine.Camera::get_clearFlags()");
+    float (*nearPlane)(Camera_o*) = EntryNativeOf<float (*)(Camera_o*)>("DorodEngine.Camera::get_nearClipPlane()");
+    float (*farPlane)(Camera_o*) = EntryNativeOf<float (*)(Camera_o*)>("DorodEngine.Camera::get_farClipPlane()");
+    void (*ray)(Camera_o*, Vector3_v*, Ray_v*) = EntryNativeOf<void (*)(Camera_o*, Vector3_v*, Ray_v*)>(
+        "DorodEngine.Camera::INTERNAL_CALL_ScreenPointToRay(DorodEngine.Camera,DorodEngine.Vector3&,DorodEngine.Ray&)");
+    GameObject_o* (*raycast)(Camera_o*, Ray_v*, float, int32_t) = EntryNativeOf<GameObject_o* (*)(Camera_o*, Ray_v*, float, int32_t)>(
+        "DorodEngine.Camera::INTERNAL_CALL_RaycastTry(DorodEngine.Camera,DorodEngine.Ray&,System.Single,System.Int32)");
+    GameObject_o* (*raycast2D)(Camera_o*, Ray_v*, float, int32_t) = EntryNativeOf<GameObject_o* (*)(Camera_o*, Ray_v*, float, int32_t)>(
+        "DorodEngine.Camera::INTERNAL_CALL_RaycastTry2D(DorodEngine.Camera,DorodEngine.Ray&,System.Single,System.Int32)");
+    void (*mouse)(Vector3_v*) = EntryNativeOf<void (*)(Vector3_v*)>("DorodEngine.Input::INTERNAL_get_mousePosition(DorodEngine.Vector3&)");
+    int32_t (*held)(int32_t) = EntryNativeOf<int32_t (*)(int32_t)>("DorodEngine.Input::GetMouseButton(System.Int32)");
+    int32_t (*down)(int32_t) = EntryNativeOf<int32_t (*)(int32_t)>("DorodEngine.Input::GetMouseButtonDown(System.Int32)");
+    CameraArray* buffer = nullptr;
+    vo::Vo2ZozReflectionType* layerType = vo::ClassGetSystemType(GUILayer_o::vo_Class());
+    GameObject_o* hits[3] = {};
+
+    void Frame()
+    {
+        Vector3_v position;
+        mouse(&position);
+        if (buffer == nullptr || int64_t(buffer->maxLength) != count())
+            buffer = CameraArray::New(count());
+        fill(buffer);
+        for (GameObject_o*& hit : hits)
+            hit = nullptr;
+        for (uintptr_t i = 0; i < buffer->maxLength; ++i)
+        {
+            Camera_o* camera = buffer->Data()[i];
+            if (camera == nullptr || camera->m_CachedPtr == nullptr || texture(camera) != nullptr)
+                continue;
+            display(camera);
+            int32_t rx = 0;
+            int32_t ry = 0;
+            relative(int32_t(position.x), int32_t(position.y), &rx, &ry);
+            Rect_v r;
+            rect(camera, &r);
+            if (!(position.x >= r.m_XMin && position.x < r.m_XMin + r.m_Width && position.y >= r.m_YMin &&
+                  position.y < r.m_YMin + r.m_Height))
+                continue;
+            ComponentFastPathRecord record{nullptr, nullptr};
+            fastPath(camera, layerType, &record.placeholder);
+            if (eventMask(camera) == 0)
+                continue;
+            Ray_v cameraRay;
+            ray(camera, &position, &cameraRay);
+            const float length = cameraRay.m_Direction.z == 0.0f
+                                     ? std::numeric_limits<float>::infinity()
+                                     : std::fabs((farPlane(camera) - nearPlane(camera)) / cameraRay.m_Direction.z);
+            if ((hits[1] = raycast(camera, &cameraRay, length, cullingMask(camera) & eventMask(camera))) == nullptr)
+                clearFlags(camera);
+            if ((hits[2] = raycast2D(camera, &cameraRay, length, cullingMask(camera) & eventMask(camera))) == nullptr)
+                clearFlags(camera);
+        }
+        for (int i = 0; i < 3; ++i)
+        {
+            benchmark::DoNotOptimize(down(0));
+            benchmark::DoNotOptimize(held(0));
+        }
+    }
+};
+
+void RegisterEntryNatives()
+{
+    const std::pair<const char*, void*> natives[] = {
+        {"DorodEngine.Camera::get_allCamerasCount", reinterpret_cast<void*>(&EntryCameraCount)},
+        {"DorodEngine.Camera::GetAllCameras", reinterpret_cast<void*>(&EntryFillCameras)},
+        {"DorodEngine.Camera::get_targetTexture", reinterpret_cast<void*>(&EntryNoObject)},
+        {"DorodEngine.Camera::get_targetDisplay", reinterpret_cast<void*>(&EntryInt)},
+        {"DorodEngine.Camera::get_clearFlags", reinterpret_cast<void*>(&EntryInt)},
+        {"DorodEngine.Camera::get_eventMask", reinterpret_cast<void*>(&EntryMask)},
+        {"DorodEngine.Camera::get_cullingMask", reinterpret_cast<void*>(&EntryMask)},
+        {"DorodEngine.Camera::get_nearClipPlane", reinterpret_cast<void*>(&EntryNear)},
+        {"DorodEngine.Camera::get_farClipPlane", reinterpret_cast<void*>(&EntryFar)},
+        {"DorodEngine.Camera::INTERNAL_get_pixelRect", reinterpret_cast<void*>(&EntryPixelRect)},
+        {"DorodEngine.Camera::INTERNAL_CALL_ScreenPointToRay", reinterpret_cast<void*>(&EntryRay)},
+        {"DorodEngine.Camera::INTERNAL_CALL_RaycastTry", reinterpret_cast<void*>(&EntryRaycast)},
+        {"DorodEngine.Camera::INTERNAL_CALL_RaycastTry2D", reinterpret_cast<void*>(&EntryRaycast)},
+        {"DorodEngine.Input::INTERNAL_get_mousePosition", reinterpret_cast<void*>(&EntryMousePosition)},
+        {"DorodEngine.Input::GetMouseButton", reinterpret_cast<void*>(&EntryButton)},
+        {"DorodEngine.Input::GetMouseButtonDown", reinterpret_cast<void*>(&EntryButton)},
+        {"DorodEngine.Display::RelativeMouseAtImpl", reinterpret_cast<void*>(&EntryRelative)},
+        {"DorodEngine.Component::GetComponentFastPath", reinterpret_cast<void*>(&EntryFastPath)},
+    };
+    for (const auto& native : natives)
+        vo::RegisterInternalCall(native.first, native.second);
+}
+
+void BM_SendMouseEventsFourCamerasNothingHitVsPlainLoop(benchmark::State& state)
+{
+    uint32_t handles[kEntryCameraCount];
+    for (int i = 0; i < kEntryCameraCount; ++i)
+    {
+        g_EntryCameras[i] = static_cast<Camera_o*>(vo::ObjectNewChecked(Camera_o::vo_Class()));
+        g_EntryCameras[i]->m_CachedPtr = &g_EntryNative;
+        handles[i] = vo::GCHandleNew(g_EntryCameras[i], vo::kGCHandleKindStrong);
+    }
+    PlainMouseLoop plain;
+    uint32_t bufferHandle = 0;
+    SendMouseEvents_o::DoSendMouseEvents(1);
+    plain.Frame();
+    bufferHandle = vo::GCHandleNew(plain.buffer, vo::kGCHandleKindStrong);
+
+    const vo::GCAllocationCounters before = vo::GetGCAllocationCounters();
+    for (int64_t i = 0; i < kFramesPerRound; ++i)
+        SendMouseEvents_o::DoSendMouseEvents(1);
+    const vo::GCAllocationCounters after = vo::GetGCAllocationCounters();
+
+    BenchmarkRatio::Run(
+        state, kFramesPerRound,
+        [] {
+            for (int64_t i = 0; i < kFramesPerRound; ++i)
+                SendMouseEvents_o::DoSendMouseEvents(1);
+        },
+        [&] {
+            for (int64_t i = 0; i < kFramesPerRound; ++i)
+                plain.Frame();
+        });
+    state.counters["managed_bytes_per_frame"] =
+        static_cast<double>(after.bytes - before.bytes) / static_cast<double>(kFramesPerRound);
+    vo::GCHandleFree(bufferHandle);
+    for (uint32_t h : handles)
+        vo::GCHandleFree(h);
+}
+BENCHMARK(BM_SendMouseEventsFourCamerasNothingHitVsPlainLoop);
+
+// Listeners of the player connection's messages.
+#define ENTRYLISTENER_FIELDS(FIELD, STATIC) FIELD(int64_t, m_Bytes, vo::kFieldPublic)
+struct EntryListener_o : vo::Vo2ZozObject
+{
+    VO_FIELDS(ENTRYLISTENER_FIELDS)
+    VO_CLASS();
+};
+void EntryListener_OnMessage(EntryListener_o* self, MessageEventData_o* data)
+{
+    self->m_Bytes += data->data != nullptr ? int64_t(data->data->maxLength) : 0;
+}
+#define ENTRYLISTENER_METHODS(METHOD) METHOD(OnMessage, EntryListener_OnMessage, vo::kMethodPublic)
+VO_DEFINE_CLASS(EntryListener_o, vo::NoStatics, "EntryPointBenchmark.dll", "", "EntryListener", vo::ObjectParent,
+                vo::kClassPublic, ENTRYLISTENER_FIELDS, ENTRYLISTENER_METHODS, nullptr)
+
+vo::Vo2ZozObject* EntryCreateConnection(vo::Vo2ZozReflectionType*)
+{
+    auto* connection = static_cast<PlayerConnection_o*>(vo::ObjectNewChecked(PlayerConnection_o::vo_Class()));
+    connection->m_CachedPtr = &g_EntryNative;
+    vo::ConstructorThunk<&PlayerConnection_o::Constructor>::Call(connection);
+    return connection;
+}
+void EntryObjectIgnored(vo::Vo2ZozObject*) {}
+void EntryHideFlags(vo::Vo2ZozObject*, int32_t) {}
+
+void BM_PlayerConnectionMessageVsDirectInvoke(benchmark::State& state)
+{
+    vo::RegisterInternalCall("DorodEngine.ScriptableObject::CreateInstanceFromType",
+                             reinterpret_cast<void*>(&EntryCreateConnection));
+    vo::RegisterInternalCall("DorodEngine.ScriptableObject::Internal_CreateScriptableObject",
+                             reinterpret_cast<void*>(&EntryObjectIgnored));
+    vo::RegisterInternalCall("DorodEngine.Object::set_hideFlags", reinterpret_cast<void*>(&EntryHideFlags));
+    const vo::Guid id{0x01020304, 0x0506, 0x0708, {9, 10, 11, 12, 13, 14, 15, 16}};
+    PlayerConnection_o* connection = PlayerConnection_o::get_instance();
+    uint32_t connectionHandle = vo::GCHandleNew(connection, vo::kGCHandleKindStrong);
+    auto* listener = static_cast<EntryListener_o*>(vo::ObjectNewChecked(EntryListener_o::vo_Class()));
+    uint32_t listenerHandle = vo::GCHandleNew(listener, vo::kGCHandleKindStrong);
+    vo::ClassInfo* actionClass = vo::GenericClassGet(DorodAction1_o::vo_Class(), MessageEventData_o::vo_Class());
+    const vo::MethodInfo* onMessage = vo::ClassGetMethod(EntryListener_o::vo_Class(), "OnMessage", 1);
+    IncomingMessageEvent_o* events[2];
+    for (IncomingMessageEvent_o*& e : events)
+    {
+        // Two subscriptions of the one type, as two scripts registering apart.
+        MessageTypeSubscription_o* subscription = NewMessageTypeSubscription(id);
+        connection->connectionEvents->messageSubscriptions->Add(subscription);
+        e = subscription->callback;
+        DorodEvent1_AddListener(e, static_cast<DorodAction1_o*>(vo::DelegateCreate(actionClass, listener, onMessage)));
+    }
+    uint8_t bytes[256] = {};
+    vo::Vo2ZozString* idText = vo::GuidToString(id);
+    uint32_t idHandle = vo::GCHandleNew(idText, vo::kGCHandleKindStrong);
+    auto* prepared = static_cast<MessageEventData_o*>(vo::ObjectNewChecked(MessageEventData_o::vo_Class()));
+    prepared->data = vo::Array<uint8_t>::New(256);
+    prepared->playerId = 1;
+    uint32_t preparedHandle = vo::GCHandleNew(prepared, vo::kGCHandleKindStrong);
+    const int64_t kMessagesPerRound = 64;
+    BenchmarkRatio::Run(
+        state, kMessagesPerRound,
+        [&] {
+            for (int64_t i = 0; i < kMessagesPerRound; ++i)
+                PlayerConnection_o::MessageCallbackInternal(reinterpret_cast<intptr_t>(bytes), 256, 1, idText);
+        },
+        [&] {
+            for (int64_t i = 0; i < kMessagesPerRound; ++i)
+            {
+                DorodEvent1_Invoke(events[0], prepared);
+                DorodEvent1_Invoke(events[1], prepared);
+            }
+        });
+    benchmark::DoNotOptimize(listener->m_Bytes);
+    for (uint32_t h : {connectionHandle, listenerHandle, idHandle, preparedHandle})
+        vo::GCHandleFree(h);
+}
+BENCHMARK(BM_PlayerConnectionMessageVsDirectInvoke);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunEngineBenchmarks(argc, argv, [] {
+        vo::Initialize();
+        RegisterCoreModuleClasses();
+        vo::RegisterClass(EntryListener_o::vo_Class());
+        RegisterEntryNatives();
+    });
+}

@@ -1,0 +1,204 @@
+#include "Managed/DorodEngine/SendMouseEvents.h"
+
+#include "Managed/DorodEngine/Display.h"
+#include "Managed/DorodEngine/GUILayer.h"
+#include "Managed/DorodEngine/Input.h"
+#include "Managed/DorodEngine/Mathf.h"
+#include "Managed/DorodEngine/Screen.h"
+
+#include <cmath>
+#include <limits>
+
+namespace DorodEngine
+{
+using HitInfo_v = SendMouseEvents_HitInfo_v;
+
+namespace
+{
+HitInfo_v EmptyHit()
+{
+    return HitInfo_v{nullptr, nullptr};
+}
+
+void SendMouseMessage(GameObject_o* target, vo::Vo2ZozString* message)
+{
+    GameObject_SendMessage(target, message, nullptr, SendMessageOptions_DontRequireReceiver);
+}
+
+// A raycast's answer into slot i: a live object wins; nothing hit empties the
+// slot only when the camera paints its whole background (clear flags 1 or 2).
+void TakeRaycastHit(HitInfo_v& slot, GameObject_o* hit, Camera_o* camera)
+{
+    if (Object_op_Implicit(hit))
+        slot = HitInfo_v{hit, camera};
+    else
+    {
+        const int32_t clearFlags = Camera_get_clearFlags(camera);
+        if (clearFlags == 1 || clearFlags == 2)
+            slot = EmptyHit();
+    }
+}
+} // namespace
+
+bool SendMouseEvents_HitInfo_v::IsSet()
+{
+    return Object_op_Implicit(target) && Object_op_Implicit(camera);
+}
+
+bool SendMouseEvents_HitInfo_v::SameHit(HitInfo_v lhs, HitInfo_v rhs)
+{
+    return Object_op_Equality(lhs.target, rhs.target) && Object_op_Equality(lhs.camera, rhs.camera);
+}
+
+HitInfoArray* NewEmptyHitInfoArray()
+{
+    // Zero-filled: three (null, null) hits.
+    return HitInfoArray::New(3);
+}
+
+void SendMouseEvents_o::SetMouseMoved()
+{
+    vo_GetStatics()->mouseUsedThisFrame = true;
+}
+
+void SendMouseEvents_o::HitTestGUILayer(Camera_o* camera, Vector3_v mousePosition, HitInfo_v* hitInfo)
+{
+    GUILayer_o* layer = Component_GetComponentOf<GUILayer_o>(camera);
+    if (!Object_op_Implicit(layer))
+        return;
+    Object_o* element = GUILayer_HitTest(layer, mousePosition);
+    if (Object_op_Implicit(element))
+        *hitInfo = HitInfo_v{Component_get_gameObject(static_cast<Component_o*>(element)), camera};
+    else
+        *hitInfo = EmptyHit();
+}
+
+void SendMouseEvents_o::DoSendMouseEvents(int32_t skipRTCameras)
+{
+    vo_Statics* statics = vo_GetStatics();
+    const Vector3_v mousePosition = Input_get_mousePosition();
+
+    const int32_t cameraCount = Camera_get_allCamerasCount();
+    if (statics->cameraBuffer == nullptr || int64_t(statics->cameraBuffer->maxLength) != cameraCount)
+        statics->cameraBuffer = CameraArray::New(cameraCount);
+    Camera_GetAllCameras(statics->cameraBuffer);
+
+    HitInfoArray* current = statics->currentHits;
+    for (uintptr_t i = 0; i < current->maxLength; ++i)
+        current->Data()[i] = EmptyHit();
+
+    if (!statics->mouseUsedThisFrame)
+    {
+        CameraArray* cameras = statics->cameraBuffer;
+        for (uintptr_t c = 0; c < cameras->maxLength; ++c)
+        {
+            Camera_o* camera = cameras->Data()[c];
+            if (Object_op_Equality(camera, nullptr) ||
+                (skipRTCameras != 0 && Object_op_Inequality(Camera_get_targetTexture(camera), nullptr)))
+                continue;
+
+            const int32_t targetDisplay = Camera_get_targetDisplay(camera);
+            const Vector3_v relative = Display_RelativeMouseAt(mousePosition);
+            Vector3_v eventPosition;
+            if (relative.x != 0.0f || relative.y != 0.0f || relative.z != 0.0f)
+            {
+                if (vo::ConvertToInt32(relative.z) != targetDisplay)
+                    continue;
+                float w = float(Screen_get_width());
+                float h = float(Screen_get_height());
+                vo::Array<Display_o*>* displays = Display_get_displays();
+                if (targetDisplay > 0 && uintptr_t(targetDisplay) < displays->maxLength)
+                {
+                    Display_o* display = displays->At(uintptr_t(targetDisplay));
+                    w = float(Display_get_systemWidth(display));
+                    h = float(Display_get_systemHeight(display));
+                }
+                const float vx = relative.x / w;
+                const float vy = relative.y / h;
+                if (vx < 0.0f || vx > 1.0f || vy < 0.0f || vy > 1.0f)
+                    continue;
+                eventPosition = relative;
+            }
+            else
+            {
+                eventPosition = mousePosition;
+                const Rect_v rect = Camera_get_pixelRect(camera);
+                if (!(eventPosition.x >= rect.m_XMin && eventPosition.x < rect.m_XMin + rect.m_Width &&
+                      eventPosition.y >= rect.m_YMin && eventPosition.y < rect.m_YMin + rect.m_Height))
+                    continue;
+            }
+
+            HitTestGUILayer(camera, eventPosition, &current->Data()[0]);
+
+            if (Camera_get_eventMask(camera) == 0)
+                continue;
+
+            const Ray_v ray = Camera_ScreenPointToRay(camera, eventPosition);
+            const float dz = ray.m_Direction.z;
+            const float distance = Mathf_Approximately(0.0f, dz)
+                                       ? std::numeric_limits<float>::infinity()
+                                       : std::fabs((Camera_get_farClipPlane(camera) - Camera_get_nearClipPlane(camera)) / dz);
+
+            TakeRaycastHit(current->Data()[1],
+                           Camera_RaycastTry(camera, ray, distance, Camera_get_cullingMask(camera) & Camera_get_eventMask(camera)),
+                           camera);
+            TakeRaycastHit(current->Data()[2],
+                           Camera_RaycastTry2D(camera, ray, distance,
+                                               Camera_get_cullingMask(camera) & Camera_get_eventMask(camera)),
+                           camera);
+        }
+    }
+
+    for (int32_t i = 0; i < int32_t(current->maxLength); ++i)
+        DispatchHitEvents(i, current->Data()[i]);
+
+    statics->mouseUsedThisFrame = false;
+}
+
+void SendMouseEvents_o::DispatchHitEvents(int32_t i, HitInfo_v hit)
+{
+    vo_Statics* statics = vo_GetStatics();
+    const bool pressedThisFrame = Input_GetMouseButtonDown(0);
+    const bool held = Input_GetMouseButton(0);
+
+    HitInfo_v& pressed = statics->pressHits->At(uintptr_t(i));
+    if (pressedThisFrame)
+    {
+        if (hit.IsSet())
+        {
+            pressed = hit;
+            SendMouseMessage(pressed.target, VO_LITERAL("OnMousePressed"));
+        }
+    }
+    else if (!held)
+    {
+        if (pressed.IsSet())
+        {
+            if (SendMouseEvents_HitInfo_v::SameHit(hit, pressed))
+                SendMouseMessage(pressed.target, VO_LITERAL("OnMouseClicked"));
+            SendMouseMessage(pressed.target, VO_LITERAL("OnMouseReleased"));
+            pressed = EmptyHit();
+        }
+    }
+    else if (pressed.IsSet())
+        SendMouseMessage(pressed.target, VO_LITERAL("OnMouseHeld"));
+
+    HitInfo_v& last = statics->lastHits->At(uintptr_t(i));
+    if (SendMouseEvents_HitInfo_v::SameHit(hit, last))
+    {
+        if (hit.IsSet())
+            SendMouseMessage(hit.target, VO_LITERAL("OnMouseHovering"));
+    }
+    else
+    {
+        if (last.IsSet())
+            SendMouseMessage(last.target, VO_LITERAL("OnMouseExited"));
+        if (hit.IsSet())
+        {
+            SendMouseMessage(hit.target, VO_LITERAL("OnMouseEntered"));
+            SendMouseMessage(hit.target, VO_LITERAL("OnMouseHovering"));
+        }
+    }
+    last = hit;
+}
+} // namespace DorodEngine

@@ -1,0 +1,84 @@
+// The player plays a folder written by the data builder from a small game
+// description (a camera and a button with a script that logs its mouse
+// messages) with an input script that points at the button, presses and
+// releases: the script logs the press, the click and the release in order.
+// The 2D physics slot holds a stand-in that finds the button under any ray.
+#include "Modules/Physics2D/IPhysics2D.h"
+#include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
+#include "Runtime/BaseClasses/Object.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace
+{
+// Answers the live game object named "Button" for every ray.
+class ButtonUnderEveryRay : public IPhysics2D
+{
+public:
+    GameObject* RaycastTry2D(const Vector3f&, const Vector3f&, float, uint32_t) override
+    {
+        dynamic_array<Object*> objects(kMemTempAlloc);
+        FindObjectsOfTypeInRegistry(TypeOf<GameObject>(), objects, false);
+        for (Object* object : objects)
+            if (std::string(static_cast<GameObject*>(object)->GetName()) == "Button")
+                return static_cast<GameObject*>(object);
+        return nullptr;
+    }
+};
+
+const char kMouseGame[] = R"({
+    "scenes": [{ "path": "Assets/Scenes/Mouse.dorod", "objects": [
+        { "name": "Main Camera", "position": [0, 0, -10], "tag": "MainCamera", "components": ["Camera"] },
+        { "name": "Button", "components": [{ "assembly": "Assembly-CSharp.dll", "namespace": "SpaceShooter",
+                                             "class": "MouseReporter" }] }
+    ]}]
+})";
+
+TEST_F(HeadlessPlayerTest, ThePointerPressesClicksAndReleasesTheObjectUnderIt)
+{
+    ASSERT_EQ(std::system(("mkdir -p '" + m_Root + "'").c_str()), 0);
+    const std::string description = m_Root + "/game.json";
+    std::ofstream(description) << kMouseGame;
+    std::string build = DOROD_DATABUILDER_TOOL;
+    build.append(" '").append(description).append("' '").append(m_Data).append("' >/dev/null");
+    ASSERT_EQ(std::system(build.c_str()), 0);
+    const std::string scriptPath = m_Root + "/input.txt";
+    std::ofstream(scriptPath) << "1 mouse 100 80\n"
+                                 "2 key down mouse0\n"
+                                 "4 key up mouse0\n"
+                                 "6 quit\n";
+
+    HeadlessApplicationOptions options;
+    options.dataFolder = m_Data.c_str();
+    options.fixedStep = 1.0 / 30.0;
+    options.screenWidth = 320;
+    options.screenHeight = 240;
+    options.inputScript = scriptPath.c_str();
+    ChildProcessResult run = RunInChildProcess([options] {
+        ButtonUnderEveryRay physics;
+        SetPhysicsManager2D(&physics);
+        const char* argv[] = {"dorod-player"};
+        const int status = RunHeadlessApplication(options, 1, argv);
+        SetPhysicsManager2D(nullptr);
+        return status;
+    });
+    ASSERT_EQ(run.status, 0) << run.output;
+    const size_t pressed = run.output.find("MouseReporter: Button OnMousePressed");
+    const size_t clicked = run.output.find("MouseReporter: Button OnMouseClicked");
+    const size_t released = run.output.find("MouseReporter: Button OnMouseReleased");
+    ASSERT_NE(pressed, std::string::npos) << run.output;
+    ASSERT_NE(clicked, std::string::npos) << run.output;
+    ASSERT_NE(released, std::string::npos) << run.output;
+    EXPECT_LT(pressed, clicked);
+    EXPECT_LT(clicked, released);
+    // One press, one click, one release.
+    EXPECT_EQ(run.output.find("OnMousePressed", clicked), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("OnMouseClicked", released), std::string::npos) << run.output;
+}
+} // namespace
