@@ -1445,18 +1445,18 @@ void GfxDeviceClient::SkinOnGPU(GfxBuffer* sourceVertices, GfxBuffer* destinatio
     SyncFromReal();
 }
 
-RenderSurfaceHandle GfxDeviceClient::CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth, int format, uint32_t flags)
+RenderSurfaceHandle GfxDeviceClient::CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth, int format, int dimension, uint32_t flags)
 {
     RealDeviceCall call(*this);
-    RenderSurfaceHandle result = m_Real->CreateRenderColorSurface(texture, width, height, samples, depth, format, flags);
+    RenderSurfaceHandle result = m_Real->CreateRenderColorSurface(texture, width, height, samples, depth, format, dimension, flags);
     SyncFromReal();
     return result;
 }
 
-RenderSurfaceHandle GfxDeviceClient::CreateRenderDepthSurface(TextureID texture, int width, int height, int samples, int depth, int format, uint32_t flags)
+RenderSurfaceHandle GfxDeviceClient::CreateRenderDepthSurface(TextureID texture, int width, int height, int samples, int depth, int format, int dimension, uint32_t flags)
 {
     RealDeviceCall call(*this);
-    RenderSurfaceHandle result = m_Real->CreateRenderDepthSurface(texture, width, height, samples, depth, format, flags);
+    RenderSurfaceHandle result = m_Real->CreateRenderDepthSurface(texture, width, height, samples, depth, format, dimension, flags);
     SyncFromReal();
     return result;
 }
@@ -1553,18 +1553,18 @@ void GfxDeviceClient::DeallocRenderSurface(RenderSurfaceBase* surface)
     SyncFromReal();
 }
 
-bool GfxDeviceClient::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface)
+bool GfxDeviceClient::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int dimension)
 {
     RealDeviceCall call(*this);
-    bool result = m_Real->CreateColorRenderSurfacePlatform(surface);
+    bool result = m_Real->CreateColorRenderSurfacePlatform(surface, dimension);
     SyncFromReal();
     return result;
 }
 
-bool GfxDeviceClient::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface)
+bool GfxDeviceClient::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int dimension)
 {
     RealDeviceCall call(*this);
-    bool result = m_Real->CreateDepthRenderSurfacePlatform(surface);
+    bool result = m_Real->CreateDepthRenderSurfacePlatform(surface, dimension);
     SyncFromReal();
     return result;
 }

@@ -76,8 +76,8 @@ void ScriptedFrame(GfxDevice& device)
     device.SetWireframe(true);
     device.SetSRGBWrite(true);
 
-    RenderSurfaceHandle color = device.CreateRenderColorSurface(TextureID(21), 64, 32, 1, 1, 0, 0);
-    RenderSurfaceHandle depthSurface = device.CreateRenderDepthSurface(TextureID(22), 64, 32, 1, 1, 0, 0);
+    RenderSurfaceHandle color = device.CreateRenderColorSurface(TextureID(21), 64, 32, 1, 1, 0, kTexDim2D, 0);
+    RenderSurfaceHandle depthSurface = device.CreateRenderDepthSurface(TextureID(22), 64, 32, 1, 1, 0, kTexDim2D, 0);
     RenderTargetSetup setup;
     setup.color[0] = color.object;
     setup.depth = depthSurface.object;
@@ -187,8 +187,8 @@ TEST(GfxDeviceClient, MirrorsAnswerWithoutTheRealDevice)
     client.SetScissorRect(RectInt{1, 2, 3, 4});
     client.SetWireframe(true);
     client.SetSRGBWrite(true);
-    RenderSurfaceHandle color = client.CreateRenderColorSurface(TextureID(40), 64, 32, 1, 1, 0, 0);
-    RenderSurfaceHandle depth = client.CreateRenderDepthSurface(TextureID(41), 16, 16, 1, 1, 0, 0);
+    RenderSurfaceHandle color = client.CreateRenderColorSurface(TextureID(40), 64, 32, 1, 1, 0, kTexDim2D, 0);
+    RenderSurfaceHandle depth = client.CreateRenderDepthSurface(TextureID(41), 16, 16, 1, 1, 0, kTexDim2D, 0);
     RenderTargetSetup setup;
     setup.color[0] = color.object;
     setup.depth = depth.object;

@@ -178,6 +178,21 @@ static void Handle(GfxDeviceWorker& w, GfxCmdSetRenderTargetsImpl& p)
 }
 static void Handle(GfxDeviceWorker& w, GfxCmdClearRandomWriteTargets&) { w.Real().ClearRandomWriteTargets(); }
 
+// Surface creation: a failed platform creation is recorded in the surface's
+// flags, where the main thread reads it.
+static void Handle(GfxDeviceWorker& w, GfxCmdCreateColorRenderSurfacePlatform& p)
+{
+    RenderSurfaceBase* surface = static_cast<RenderSurfaceBase*>(const_cast<void*>(p.surface));
+    if (surface != nullptr && !w.Real().CreateColorRenderSurfacePlatform(surface, p.dimension))
+        surface->flags |= kSurfaceCreateFailed;
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdCreateDepthRenderSurfacePlatform& p)
+{
+    RenderSurfaceBase* surface = static_cast<RenderSurfaceBase*>(const_cast<void*>(p.surface));
+    if (surface != nullptr && !w.Real().CreateDepthRenderSurfacePlatform(surface, p.dimension))
+        surface->flags |= kSurfaceCreateFailed;
+}
+
 // Textures
 static void Handle(GfxDeviceWorker& w, GfxCmdUploadTexture2D& p)
 {
