@@ -647,6 +647,14 @@ void GfxDeviceClient::EndRenderPassImpl()
 void GfxDeviceClient::SetRandomWriteTargetTexture(int index, TextureID texture)
 {
     m_RandomWriteTargets = true;
+    if (m_Serializing)
+    {
+        GfxCmdSetRandomWriteTargetTexture payload;
+        payload.args[0] = index;
+        payload.args[1] = static_cast<int32_t>(texture.m_ID);
+        WriteCommand(kGfxCmd_SetRandomWriteTargetTexture, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetRandomWriteTargetTexture(index, texture);
     SyncFromReal();
@@ -654,6 +662,14 @@ void GfxDeviceClient::SetRandomWriteTargetTexture(int index, TextureID texture)
 void GfxDeviceClient::SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer)
 {
     m_RandomWriteTargets = true;
+    if (m_Serializing)
+    {
+        GfxCmdSetRandomWriteTargetBuffer payload;
+        payload.args[0] = index;
+        payload.args[1] = static_cast<int32_t>(buffer);
+        WriteCommand(kGfxCmd_SetRandomWriteTargetBuffer, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetRandomWriteTargetBuffer(index, buffer);
     SyncFromReal();
@@ -2079,6 +2095,16 @@ void GfxDeviceClient::GetGlobalDepthBias(float& bias, float& slopeBias) const
 void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
 {
     MarkRecordFailed();
+    const size_t length = name != nullptr ? std::strlen(name) + 1 : 0;
+    if (m_Serializing && length <= 0x7FFFFFFFu)
+    {
+        GfxCmdSetTextureName payload;
+        payload.textureID = static_cast<int32_t>(texture.m_ID);
+        payload.length = static_cast<int32_t>(length);
+        payload.text = name;
+        WriteCommand(kGfxCmd_SetTextureName, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetTextureName(texture, name);
     SyncFromReal();
@@ -2087,6 +2113,8 @@ void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
 void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
 {
     MarkRecordFailed();
+    if (m_Serializing && WriteNameCommand(kGfxCmd_SetRenderSurfaceName, surface, name))
+        return;
     RealDeviceCall call(*this);
     m_Real->SetRenderSurfaceName(surface, name);
     SyncFromReal();
@@ -2095,6 +2123,8 @@ void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceBase* surface, const cha
 void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
 {
     MarkRecordFailed();
+    if (m_Serializing && WriteNameCommand(kGfxCmd_SetBufferName, buffer, name))
+        return;
     RealDeviceCall call(*this);
     m_Real->SetBufferName(buffer, name);
     SyncFromReal();
@@ -2111,9 +2141,27 @@ void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
 void GfxDeviceClient::InsertNamedMarker(const void* object, const char* text)
 {
     MarkRecordFailed();
+    if (m_Serializing && WriteNameCommand(kGfxCmd_InsertNamedMarker, object, text))
+        return;
     RealDeviceCall call(*this);
     m_Real->InsertNamedMarker(object, text);
     SyncFromReal();
+}
+
+// The name commands carry the object and the text with its terminating zero;
+// false (nothing written) for a text too long for the length field.
+bool GfxDeviceClient::WriteNameCommand(uint32_t id, const void* object, const char* text)
+{
+    const size_t length = text != nullptr ? std::strlen(text) + 1 : 0;
+    if (length > 0x7FFFFFFFu)
+        return false;
+    // The four name payloads share one layout.
+    GfxCmdInsertNamedMarker payload;
+    payload.object = object;
+    payload.length = static_cast<int32_t>(length);
+    payload.text = text;
+    WriteCommand(id, payload);
+    return true;
 }
 
 void GfxDeviceClient::SetBatchingScope(int scope)
@@ -2211,6 +2259,13 @@ void GfxDeviceClient::UpdateTextureByPlugin(void* callback, int eventID, void* d
 
 void GfxDeviceClient::SendPluginRenderEvent(int eventID)
 {
+    if (m_Serializing)
+    {
+        GfxCmdSendPluginRenderEvent payload;
+        payload.eventID = eventID;
+        WriteCommand(kGfxCmd_SendPluginRenderEvent, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SendPluginRenderEvent(eventID);
     SyncFromReal();
@@ -2255,6 +2310,14 @@ void GfxDeviceClient::GetComputeBufferData(ComputeBufferID buffer, void* destina
 
 void GfxDeviceClient::SetComputeBufferCounterValue(ComputeBufferID buffer, uint32_t value)
 {
+    if (m_Serializing)
+    {
+        GfxCmdSetComputeBufferCounterValue payload;
+        payload.args[0] = static_cast<int32_t>(buffer);
+        payload.args[1] = static_cast<int32_t>(value);
+        WriteCommand(kGfxCmd_SetComputeBufferCounterValue, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetComputeBufferCounterValue(buffer, value);
     SyncFromReal();
@@ -2262,6 +2325,15 @@ void GfxDeviceClient::SetComputeBufferCounterValue(ComputeBufferID buffer, uint3
 
 void GfxDeviceClient::CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, uint32_t offset)
 {
+    if (m_Serializing)
+    {
+        GfxCmdCopyComputeBufferCount payload;
+        payload.args[0] = static_cast<int32_t>(source);
+        payload.args[1] = static_cast<int32_t>(destination);
+        payload.args[2] = static_cast<int32_t>(offset);
+        WriteCommand(kGfxCmd_CopyComputeBufferCount, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->CopyComputeBufferCount(source, destination, offset);
     SyncFromReal();
@@ -2348,6 +2420,15 @@ void GfxDeviceClient::DispatchComputeProgramIndirect(ComputeProgram* program, Co
 
 void GfxDeviceClient::DrawProceduralInstanced(GfxPrimitiveType topology, int vertexCount, int instanceCount)
 {
+    if (m_Serializing)
+    {
+        GfxCmdDrawProceduralInstanced payload;
+        payload.args[0] = static_cast<int32_t>(topology);
+        payload.args[1] = vertexCount;
+        payload.args[2] = instanceCount;
+        WriteCommand(kGfxCmd_DrawProceduralInstanced, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->DrawProceduralInstanced(topology, vertexCount, instanceCount);
     SyncFromReal();
@@ -2376,6 +2457,13 @@ void GfxDeviceClient::DrawIndexedProceduralIndirect(GfxPrimitiveType topology, G
 
 void GfxDeviceClient::SetStereoTarget(int eye)
 {
+    if (m_Serializing)
+    {
+        GfxCmdSetStereoTarget payload;
+        payload.eye = eye;
+        WriteCommand(kGfxCmd_SetStereoTarget, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetStereoTarget(eye);
     SyncFromReal();
@@ -2383,6 +2471,12 @@ void GfxDeviceClient::SetStereoTarget(int eye)
 
 void GfxDeviceClient::StereoRenderingDone()
 {
+    if (m_Serializing)
+    {
+        GfxCmdStereoRenderingDone payload;
+        WriteCommand(kGfxCmd_StereoRenderingDone, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->StereoRenderingDone();
     SyncFromReal();

@@ -386,6 +386,7 @@ private:
     void NoteRecordedPatches(const GpuProgramPatchLists (&stagePatches)[kShaderTypeCount],
                              GpuProgram* const programs[kShaderTypeCount],
                              const size_t (&offsets)[kShaderTypeCount + 1]);
+    bool WriteNameCommand(uint32_t id, const void* object, const char* text);
     void MarkRecordFailed()
     {
         if (m_Recording)

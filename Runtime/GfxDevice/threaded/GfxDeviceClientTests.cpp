@@ -1387,4 +1387,116 @@ TEST(GfxDeviceWorker, SheetsAreAppliedAsTheyWereWhenSetEvenIfTheCallerFreesThem)
     delete client;
     SetRealGfxDeviceThreadOwner();
 }
+
+// Names, markers, plug-in events, compute counters, random-write targets,
+// procedural draws and stereo targets, all written as commands.
+void CommandFamiliesFrame(GfxDevice& device)
+{
+    device.BeginFrame();
+    GfxBufferDesc desc;
+    desc.size = 16;
+    desc.target = kGfxBufferTargetVertex;
+    desc.stride = 4;
+    GfxBuffer* buffer = device.CreateBuffer(desc);
+    RenderSurfaceHandle surface = device.CreateRenderColorSurface(TextureID(44), 8, 8, 1, 1, 0, kTexDimCUBE, 0);
+    device.SetTextureName(TextureID(44), "Reflection");
+    device.SetRenderSurfaceName(surface.object, "Reflection face");
+    device.SetBufferName(buffer, "Particles");
+    device.InsertNamedMarker(buffer, "before the draw");
+    device.SetTextureName(TextureID(45), nullptr);
+    device.SendPluginRenderEvent(7);
+    device.SetComputeBufferCounterValue(ComputeBufferID(3), 42);
+    device.CopyComputeBufferCount(ComputeBufferID(3), ComputeBufferID(4), 12);
+    device.SetRandomWriteTargetTexture(1, TextureID(44));
+    device.SetRandomWriteTargetBuffer(2, ComputeBufferID(4));
+    device.DrawProceduralInstanced(kPrimitiveTriangles, 6, 3);
+    device.ClearRandomWriteTargets();
+    device.SetStereoTarget(1);
+    device.StereoRenderingDone();
+    device.DestroyRenderSurface(surface);
+    device.DeleteBuffer(buffer);
+    device.EndFrame();
+    device.PresentFrame(-1);
+}
+
+TEST(GfxDeviceWorker, NamesPluginEventsComputeCountersAndStereoTargetsRunAsCommands)
+{
+    const std::vector<std::string> direct = DirectLogOf(&CommandFamiliesFrame);
+    ThreadedClientOverRecording d;
+    CommandFamiliesFrame(*d.client);
+    ExpectSameLog(d.Log(), direct);
+}
+
+TEST(GfxDeviceClient, NamesPluginEventsComputeCountersAndStereoTargetsAreWrittenNotCalled)
+{
+    GfxDeviceNull null;
+    GfxDeviceRecording recording(null);
+    SetGfxDeviceCreationMode(1);
+    GfxDeviceClient client(GfxDeviceClient::kFlagThreaded | GfxDeviceClient::kFlagNoWorker, 1u << 16);
+    SetGfxDeviceCreationMode(0);
+    client.SetRealDevice(&recording);
+    recording.ClearLog();
+    ThreadedStreamBuffer& ring = *client.GetRing();
+
+    int marked = 0;
+    client.SetTextureName(TextureID(44), "Reflection");
+    client.InsertNamedMarker(&marked, "before the draw");
+    client.SendPluginRenderEvent(7);
+    client.SetComputeBufferCounterValue(ComputeBufferID(3), 42);
+    client.CopyComputeBufferCount(ComputeBufferID(3), ComputeBufferID(4), 12);
+    client.SetRandomWriteTargetTexture(1, TextureID(44));
+    client.SetRandomWriteTargetBuffer(2, ComputeBufferID(4));
+    client.DrawProceduralInstanced(kPrimitiveTriangles, 6, 3);
+    client.SetStereoTarget(1);
+    client.StereoRenderingDone();
+    client.SubmitCommands();
+    EXPECT_TRUE(recording.GetLog().empty()) << recording.GetLogText();
+
+    CmdReader reader(ring);
+    ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_SetTextureName));
+    GfxCmdSetTextureName name;
+    ASSERT_TRUE(reader.Read(name));
+    EXPECT_EQ(name.textureID, 44);
+    ASSERT_EQ(name.length, 11); // with its terminating zero
+    EXPECT_STREQ(static_cast<const char*>(name.text), "Reflection");
+    ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_InsertNamedMarker));
+    GfxCmdInsertNamedMarker marker;
+    ASSERT_TRUE(reader.Read(marker));
+    EXPECT_EQ(marker.object, &marked);
+    EXPECT_STREQ(static_cast<const char*>(marker.text), "before the draw");
+    ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_SendPluginRenderEvent));
+    GfxCmdSendPluginRenderEvent event;
+    ASSERT_TRUE(reader.Read(event));
+    EXPECT_EQ(event.eventID, 7);
+    ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_SetComputeBufferCounterValue));
+    GfxCmdSetComputeBufferCounterValue counter;
+    ASSERT_TRUE(reader.Read(counter));
+    EXPECT_EQ(counter.args[0], 3);
+    EXPECT_EQ(counter.args[1], 42);
+    ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_CopyComputeBufferCount));
+    GfxCmdCopyComputeBufferCount copy;
+    ASSERT_TRUE(reader.Read(copy));
+    EXPECT_EQ(copy.args[2], 12);
+    ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_SetRandomWriteTargetTexture));
+    GfxCmdSetRandomWriteTargetTexture randomTexture;
+    ASSERT_TRUE(reader.Read(randomTexture));
+    ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_SetRandomWriteTargetBuffer));
+    GfxCmdSetRandomWriteTargetBuffer randomBuffer;
+    ASSERT_TRUE(reader.Read(randomBuffer));
+    EXPECT_EQ(randomBuffer.args[1], 4);
+    ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_DrawProceduralInstanced));
+    GfxCmdDrawProceduralInstanced draw;
+    ASSERT_TRUE(reader.Read(draw));
+    EXPECT_EQ(draw.args[1], 6);
+    EXPECT_EQ(draw.args[2], 3);
+    ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_SetStereoTarget));
+    GfxCmdSetStereoTarget stereo;
+    ASSERT_TRUE(reader.Read(stereo));
+    EXPECT_EQ(stereo.eye, 1);
+    ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_StereoRenderingDone));
+    GfxCmdStereoRenderingDone done;
+    ASSERT_TRUE(reader.Read(done));
+    EXPECT_EQ(ring.GetReadOffset(), ring.GetWriteOffset());
+    reader.ReleaseReads();
+}
 } // namespace

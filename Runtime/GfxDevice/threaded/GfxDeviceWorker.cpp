@@ -178,6 +178,18 @@ static void Handle(GfxDeviceWorker& w, GfxCmdSetRenderTargetsImpl& p)
 }
 static void Handle(GfxDeviceWorker& w, GfxCmdClearRandomWriteTargets&) { w.Real().ClearRandomWriteTargets(); }
 
+static void Handle(GfxDeviceWorker& w, GfxCmdSetRandomWriteTargetTexture& p)
+{
+    TextureID texture;
+    texture.m_ID = static_cast<uint32_t>(p.args[1]);
+    w.Real().SetRandomWriteTargetTexture(p.args[0], texture);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdSetRandomWriteTargetBuffer& p)
+{
+    const ComputeBufferID buffer = static_cast<uint32_t>(p.args[1]);
+    w.Real().SetRandomWriteTargetBuffer(p.args[0], buffer);
+}
+
 // Surface creation: a failed platform creation is recorded in the surface's
 // flags, where the main thread reads it.
 static void Handle(GfxDeviceWorker& w, GfxCmdCreateColorRenderSurfacePlatform& p)
@@ -209,6 +221,59 @@ static void Handle(GfxDeviceWorker& w, GfxCmdDeleteTexture& p)
     texture.m_ID = static_cast<uint32_t>(p.textureID);
     w.Real().DeleteTexture(texture);
 }
+
+// Names and markers: the text is in the command (zero-terminated by the
+// writer; a run without its zero is not passed on).
+static const char* WorkerNameText(const GfxCmdData text, int32_t length)
+{
+    const char* chars = static_cast<const char*>(text);
+    if (chars == nullptr || length <= 0 || chars[length - 1] != '\0')
+        return nullptr;
+    return chars;
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdSetTextureName& p)
+{
+    TextureID texture;
+    texture.m_ID = static_cast<uint32_t>(p.textureID);
+    w.Real().SetTextureName(texture, WorkerNameText(p.text, p.length));
+    w.RequestRelease();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdSetRenderSurfaceName& p)
+{
+    w.Real().SetRenderSurfaceName(static_cast<RenderSurfaceBase*>(const_cast<void*>(p.object)),
+                                  WorkerNameText(p.text, p.length));
+    w.RequestRelease();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdSetBufferName& p)
+{
+    w.Real().SetBufferName(static_cast<GfxBuffer*>(const_cast<void*>(p.object)), WorkerNameText(p.text, p.length));
+    w.RequestRelease();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdInsertNamedMarker& p)
+{
+    w.Real().InsertNamedMarker(p.object, WorkerNameText(p.text, p.length));
+    w.RequestRelease();
+}
+
+// Plug-ins, compute counters, procedural draws and stereo targets
+static void Handle(GfxDeviceWorker& w, GfxCmdSendPluginRenderEvent& p) { w.Real().SendPluginRenderEvent(p.eventID); }
+static void Handle(GfxDeviceWorker& w, GfxCmdSetComputeBufferCounterValue& p)
+{
+    const ComputeBufferID buffer = static_cast<uint32_t>(p.args[0]);
+    w.Real().SetComputeBufferCounterValue(buffer, static_cast<uint32_t>(p.args[1]));
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdCopyComputeBufferCount& p)
+{
+    const ComputeBufferID source = static_cast<uint32_t>(p.args[0]);
+    const ComputeBufferID destination = static_cast<uint32_t>(p.args[1]);
+    w.Real().CopyComputeBufferCount(source, destination, static_cast<uint32_t>(p.args[2]));
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdDrawProceduralInstanced& p)
+{
+    w.Real().DrawProceduralInstanced(static_cast<GfxPrimitiveType>(p.args[0]), p.args[1], p.args[2]);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdSetStereoTarget& p) { w.Real().SetStereoTarget(p.eye); }
+static void Handle(GfxDeviceWorker& w, GfxCmdStereoRenderingDone&) { w.Real().StereoRenderingDone(); }
 
 // Frames, presents, fences, statistics
 static void Handle(GfxDeviceWorker& w, GfxCmdBeginFrame&) { w.Real().BeginFrame(); }
