@@ -943,8 +943,17 @@ void GfxDeviceClient::UpdateViewProjectionMatrix()
     SyncFromReal();
 }
 
+// Stereo matrices: serializing, the base class keeps the client's copy (the
+// getter answers from it) and the render thread gets the same calls.
 void GfxDeviceClient::UpdateStereoViewProjectionMatrix()
 {
+    if (m_Serializing)
+    {
+        GfxDevice::UpdateStereoViewProjectionMatrix();
+        GfxCmdUpdateStereoViewProjectionMatrix payload;
+        WriteCommand(kGfxCmd_UpdateStereoViewProjectionMatrix, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->UpdateStereoViewProjectionMatrix();
     SyncFromReal();
@@ -952,6 +961,16 @@ void GfxDeviceClient::UpdateStereoViewProjectionMatrix()
 
 void GfxDeviceClient::SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix)
 {
+    if (m_Serializing)
+    {
+        GfxDevice::SetStereoMatrix(eye, kind, matrix);
+        GfxCmdSetStereoMatrix payload;
+        payload.eye = eye;
+        payload.kind = kind;
+        std::memcpy(payload.matrix, matrix.GetPtr(), sizeof(payload.matrix));
+        WriteCommand(kGfxCmd_SetStereoMatrix, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetStereoMatrix(eye, kind, matrix);
     SyncFromReal();
@@ -959,6 +978,8 @@ void GfxDeviceClient::SetStereoMatrix(int eye, int kind, const Matrix4x4f& matri
 
 bool GfxDeviceClient::GetStereoMatrix(int eye, int kind, Matrix4x4f& out) const
 {
+    if (m_Serializing)
+        return GfxDevice::GetStereoMatrix(eye, kind, out);
     RealDeviceCall call(*this);
     return m_Real->GetStereoMatrix(eye, kind, out);
 }

@@ -1411,6 +1411,10 @@ void CommandFamiliesFrame(GfxDevice& device)
     device.SetRandomWriteTargetBuffer(2, ComputeBufferID(4));
     device.DrawProceduralInstanced(kPrimitiveTriangles, 6, 3);
     device.ClearRandomWriteTargets();
+    Matrix4x4f eyeView;
+    eyeView.SetTranslate(Vector3f(-0.03f, 0, 0));
+    device.SetStereoMatrix(kStereoEyeLeft, kShaderMatView, eyeView);
+    device.UpdateStereoViewProjectionMatrix();
     device.SetStereoTarget(1);
     device.StereoRenderingDone();
     device.DestroyRenderSurface(surface);
@@ -1449,8 +1453,15 @@ TEST(GfxDeviceClient, NamesPluginEventsComputeCountersAndStereoTargetsAreWritten
     client.DrawProceduralInstanced(kPrimitiveTriangles, 6, 3);
     client.SetStereoTarget(1);
     client.StereoRenderingDone();
+    Matrix4x4f eyeView;
+    eyeView.SetTranslate(Vector3f(-0.03f, 0, 0));
+    client.SetStereoMatrix(kStereoEyeLeft, kShaderMatView, eyeView);
     client.SubmitCommands();
     EXPECT_TRUE(recording.GetLog().empty()) << recording.GetLogText();
+    // The client's own copy answers.
+    Matrix4x4f answered;
+    ASSERT_TRUE(client.GetStereoMatrix(kStereoEyeLeft, kShaderMatView, answered));
+    EXPECT_TRUE(CompareApproximately(answered, eyeView));
 
     CmdReader reader(ring);
     ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_SetTextureName));
@@ -1496,6 +1507,12 @@ TEST(GfxDeviceClient, NamesPluginEventsComputeCountersAndStereoTargetsAreWritten
     ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_StereoRenderingDone));
     GfxCmdStereoRenderingDone done;
     ASSERT_TRUE(reader.Read(done));
+    ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_SetStereoMatrix));
+    GfxCmdSetStereoMatrix stereoMatrix;
+    ASSERT_TRUE(reader.Read(stereoMatrix));
+    EXPECT_EQ(stereoMatrix.eye, int32_t(kStereoEyeLeft));
+    EXPECT_EQ(stereoMatrix.kind, int32_t(kShaderMatView));
+    EXPECT_EQ(stereoMatrix.matrix[12], -0.03f);
     EXPECT_EQ(ring.GetReadOffset(), ring.GetWriteOffset());
     reader.ReleaseReads();
 }

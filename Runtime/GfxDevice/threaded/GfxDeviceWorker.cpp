@@ -142,6 +142,11 @@ static void Handle(GfxDeviceWorker& w, GfxCmdSetWorldMatrix& p) { w.Real().SetWo
 static void Handle(GfxDeviceWorker& w, GfxCmdSetViewMatrix& p) { w.Real().SetViewMatrix(WorkerMatrix(p.matrix)); }
 static void Handle(GfxDeviceWorker& w, GfxCmdSetProjectionMatrix& p) { w.Real().SetProjectionMatrix(WorkerMatrix(p.matrix)); }
 static void Handle(GfxDeviceWorker& w, GfxCmdUpdateViewProjectionMatrix&) { w.Real().UpdateViewProjectionMatrix(); }
+static void Handle(GfxDeviceWorker& w, GfxCmdSetStereoMatrix& p)
+{
+    w.Real().SetStereoMatrix(p.eye, p.kind, WorkerMatrix(p.matrix));
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdUpdateStereoViewProjectionMatrix&) { w.Real().UpdateStereoViewProjectionMatrix(); }
 static void Handle(GfxDeviceWorker& w, GfxCmdSetStereoActiveEyeMask& p) { w.Real().SetStereoActiveEyeMask(p.mask); }
 static void Handle(GfxDeviceWorker& w, GfxCmdSetSinglePassStereo& p) { w.Real().SetSinglePassStereo(p.mode); }
 static void Handle(GfxDeviceWorker& w, GfxCmdSetViewport& p) { w.Real().SetViewport(WorkerRect(p.rect)); }
