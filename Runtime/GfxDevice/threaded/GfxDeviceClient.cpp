@@ -1727,6 +1727,27 @@ void GfxDeviceClient::UploadTexture2D(TextureID texture, TextureDimension dimens
 void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* data, size_t dataSize, int mipLevel, int x, int y, int width, int height, int format, int colorSpace)
 {
     MarkRecordFailed();
+    // Always copied into the ring: the caller's pixels need not outlive the call.
+    if (WritesCopiedUploads(0, dataSize))
+    {
+        GfxCmdUploadTextureSubData2D payload;
+        payload.first = static_cast<int32_t>(texture.m_ID);
+        payload.size = data != nullptr ? static_cast<int32_t>(dataSize) : 0;
+        payload.rest[0] = mipLevel;
+        payload.rest[1] = x;
+        payload.rest[2] = y;
+        payload.rest[3] = width;
+        payload.rest[4] = height;
+        payload.rest[5] = format;
+        payload.bytes = data;
+        // The colour space has no field of its own: uploads that need one
+        // other than the default run on the device.
+        if (colorSpace == 0)
+        {
+            WriteCommand(kGfxCmd_UploadTextureSubData2D, payload);
+            return;
+        }
+    }
     RealDeviceCall call(*this);
     m_Real->UploadTextureSubData2D(texture, data, dataSize, mipLevel, x, y, width, height, format, colorSpace);
     SyncFromReal();
@@ -1735,6 +1756,23 @@ void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* d
 void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* data, size_t dataSize, int faceDataSize, int size, int format, int mipCount, uint32_t uploadFlags, int colorSpace)
 {
     MarkRecordFailed();
+    if (WritesCopiedUploads(uploadFlags, dataSize))
+    {
+        GfxCmdUploadTextureCube payload;
+        payload.first = static_cast<int32_t>(texture.m_ID);
+        payload.size = data != nullptr ? static_cast<int32_t>(dataSize) : 0;
+        payload.rest[0] = faceDataSize;
+        payload.rest[1] = size;
+        payload.rest[2] = format;
+        payload.rest[3] = mipCount;
+        payload.rest[4] = static_cast<int32_t>(uploadFlags);
+        payload.bytes = data;
+        if (colorSpace == 0)
+        {
+            WriteCommand(kGfxCmd_UploadTextureCube, payload);
+            return;
+        }
+    }
     RealDeviceCall call(*this);
     m_Real->UploadTextureCube(texture, data, dataSize, faceDataSize, size, format, mipCount, uploadFlags, colorSpace);
     SyncFromReal();
@@ -1743,6 +1781,21 @@ void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* data, 
 void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, size_t dataSize, int width, int height, int depth, int format, int mipCount, uint32_t uploadFlags)
 {
     MarkRecordFailed();
+    if (WritesCopiedUploads(uploadFlags, dataSize))
+    {
+        GfxCmdUploadTexture3D payload;
+        payload.first = static_cast<int32_t>(texture.m_ID);
+        payload.size = data != nullptr ? static_cast<int32_t>(dataSize) : 0;
+        payload.rest[0] = width;
+        payload.rest[1] = height;
+        payload.rest[2] = depth;
+        payload.rest[3] = format;
+        payload.rest[4] = mipCount;
+        payload.rest[5] = static_cast<int32_t>(uploadFlags);
+        payload.bytes = data;
+        WriteCommand(kGfxCmd_UploadTexture3D, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->UploadTexture3D(texture, data, dataSize, width, height, depth, format, mipCount, uploadFlags);
     SyncFromReal();
@@ -1788,6 +1841,14 @@ void GfxDeviceClient::GenerateMips(TextureID texture)
 void GfxDeviceClient::CopyTexture(TextureID source, TextureID destination)
 {
     MarkRecordFailed();
+    if (m_Serializing)
+    {
+        GfxCmdCopyTexture payload;
+        payload.args[0] = static_cast<int32_t>(source.m_ID);
+        payload.args[1] = static_cast<int32_t>(destination.m_ID);
+        WriteCommand(kGfxCmd_CopyTexture, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->CopyTexture(source, destination);
     SyncFromReal();
@@ -1965,6 +2026,15 @@ void GfxDeviceClient::FinishRendering()
 
 void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
 {
+    if (m_Serializing)
+    {
+        GfxCmdImmediateVertex payload;
+        payload.values[0] = x;
+        payload.values[1] = y;
+        payload.values[2] = z;
+        WriteCommand(kGfxCmd_ImmediateVertex, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->ImmediateVertex(x, y, z);
     SyncFromReal();
@@ -1972,6 +2042,15 @@ void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
 
 void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
 {
+    if (m_Serializing)
+    {
+        GfxCmdImmediateNormal payload;
+        payload.values[0] = x;
+        payload.values[1] = y;
+        payload.values[2] = z;
+        WriteCommand(kGfxCmd_ImmediateNormal, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->ImmediateNormal(x, y, z);
     SyncFromReal();
@@ -1979,6 +2058,16 @@ void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
 
 void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
 {
+    if (m_Serializing)
+    {
+        GfxCmdImmediateColor payload;
+        payload.values[0] = r;
+        payload.values[1] = g;
+        payload.values[2] = b;
+        payload.values[3] = a;
+        WriteCommand(kGfxCmd_ImmediateColor, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->ImmediateColor(r, g, b, a);
     SyncFromReal();
@@ -1986,6 +2075,15 @@ void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
 
 void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
 {
+    if (m_Serializing)
+    {
+        GfxCmdImmediateTexCoordAll payload;
+        payload.values[0] = x;
+        payload.values[1] = y;
+        payload.values[2] = z;
+        WriteCommand(kGfxCmd_ImmediateTexCoordAll, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->ImmediateTexCoordAll(x, y, z);
     SyncFromReal();
@@ -1993,6 +2091,16 @@ void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
 
 void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z)
 {
+    if (m_Serializing)
+    {
+        GfxCmdImmediateTexCoord payload;
+        payload.unit = unit;
+        payload.values[0] = x;
+        payload.values[1] = y;
+        payload.values[2] = z;
+        WriteCommand(kGfxCmd_ImmediateTexCoord, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->ImmediateTexCoord(unit, x, y, z);
     SyncFromReal();
@@ -2000,6 +2108,14 @@ void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z)
 
 void GfxDeviceClient::ImmediateBegin(GfxPrimitiveType type, uint32_t channelMask)
 {
+    if (m_Serializing)
+    {
+        GfxCmdImmediateBegin payload;
+        payload.args[0] = static_cast<int32_t>(type);
+        payload.args[1] = static_cast<int32_t>(channelMask);
+        WriteCommand(kGfxCmd_ImmediateBegin, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->ImmediateBegin(type, channelMask);
     SyncFromReal();
@@ -2007,6 +2123,12 @@ void GfxDeviceClient::ImmediateBegin(GfxPrimitiveType type, uint32_t channelMask
 
 void GfxDeviceClient::ImmediateEnd()
 {
+    if (m_Serializing)
+    {
+        GfxCmdImmediateEnd payload;
+        WriteCommand(kGfxCmd_ImmediateEnd, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->ImmediateEnd();
     SyncFromReal();
@@ -2167,6 +2289,14 @@ void GfxDeviceClient::InsertNamedMarker(const void* object, const char* text)
     RealDeviceCall call(*this);
     m_Real->InsertNamedMarker(object, text);
     SyncFromReal();
+}
+
+// Uploads whose pixels the ring copies: serializing towards a running render
+// thread, not by pointer (bit 0 of the upload flags), within an int32 size.
+bool GfxDeviceClient::WritesCopiedUploads(uint32_t uploadFlags, size_t dataSize) const
+{
+    return (m_Threaded || m_Serializing) && HasRunningWorker() && (uploadFlags & 1u) == 0 &&
+           dataSize <= 0x7FFFFFFFu;
 }
 
 // The name commands carry the object and the text with its terminating zero;
@@ -2427,6 +2557,16 @@ void GfxDeviceClient::SetComputeProgram(ComputeProgram* program)
 
 void GfxDeviceClient::DispatchComputeProgram(ComputeProgram* program, int x, int y, int z)
 {
+    if (m_Serializing)
+    {
+        GfxCmdDispatchComputeProgram payload;
+        payload.program = program;
+        payload.groups[0] = x;
+        payload.groups[1] = y;
+        payload.groups[2] = z;
+        WriteCommand(kGfxCmd_DispatchComputeProgram, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->DispatchComputeProgram(program, x, y, z);
     SyncFromReal();
@@ -2457,6 +2597,15 @@ void GfxDeviceClient::DrawProceduralInstanced(GfxPrimitiveType topology, int ver
 
 void GfxDeviceClient::DrawProceduralIndirect(GfxPrimitiveType topology, ComputeBufferID argsBuffer, uint32_t argsOffset)
 {
+    if (m_Serializing)
+    {
+        GfxCmdDrawProceduralIndirect payload;
+        payload.args[0] = static_cast<int32_t>(topology);
+        payload.args[1] = static_cast<int32_t>(argsBuffer);
+        payload.args[2] = static_cast<int32_t>(argsOffset);
+        WriteCommand(kGfxCmd_DrawProceduralIndirect, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->DrawProceduralIndirect(topology, argsBuffer, argsOffset);
     SyncFromReal();

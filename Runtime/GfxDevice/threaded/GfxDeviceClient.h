@@ -387,6 +387,7 @@ private:
                              GpuProgram* const programs[kShaderTypeCount],
                              const size_t (&offsets)[kShaderTypeCount + 1]);
     bool WriteNameCommand(uint32_t id, const void* object, const char* text);
+    bool WritesCopiedUploads(uint32_t uploadFlags, size_t dataSize) const;
     void MarkRecordFailed()
     {
         if (m_Recording)

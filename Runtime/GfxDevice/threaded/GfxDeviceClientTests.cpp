@@ -23,6 +23,7 @@
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 #include "Runtime/GfxDevice/threaded/ThreadedVertexDeclaration.h"
+#include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
 
@@ -718,6 +719,43 @@ TEST(GfxDeviceWorker, UploadsAndBufferDataArriveWholeInlineAndChunked)
     EXPECT_EQ(std::memcmp(stored.data(), data.data(), data.size()), 0);
     d.client->DeleteBuffer(buffer);
 }
+
+// Cube, volume and sub-rectangle uploads written as commands leave the same
+// texture bytes as the same uploads made straight on the null device, even
+// though the caller overwrites its pixels at once.
+void TextureKindsUploads(GfxDevice& device, std::vector<uint8_t>& pixels)
+{
+    device.UploadTexture2D(TextureID(60), kTexDim2D, pixels.data(), 64, 4, 4, kTexFormatRGBA32, 1, 0, 0);
+    device.UploadTextureSubData2D(TextureID(60), pixels.data() + 100, 16, 0, 1, 2, 2, 2, kTexFormatRGBA32, 0);
+    device.UploadTextureCube(TextureID(61), pixels.data(), 6 * 64, 64, 4, kTexFormatRGBA32, 1, 0, 0);
+    device.UploadTexture3D(TextureID(62), pixels.data() + 7, 3 * 64, 4, 4, 3, kTexFormatRGBA32, 1, 0);
+    std::fill(pixels.begin(), pixels.end(), 0);
+}
+
+TEST(GfxDeviceWorker, CubeVolumeAndSubRectangleUploadsLeaveTheBytesADirectUploadLeaves)
+{
+    std::vector<uint8_t> pixels(6 * 64);
+    const auto fill = [&pixels] {
+        for (size_t b = 0; b < pixels.size(); ++b)
+            pixels[b] = static_cast<uint8_t>(b * 13 + 5);
+    };
+    GfxDeviceNull direct;
+    fill();
+    TextureKindsUploads(direct, pixels);
+    ThreadedClientOverNull d(1u << 16);
+    fill();
+    TextureKindsUploads(*d.client, pixels);
+    d.client->FinishRendering();
+    for (uint32_t id : {60u, 61u, 62u})
+    {
+        const dynamic_array<uint8_t>* expected = direct.GetTextureBytes(TextureID(id));
+        const dynamic_array<uint8_t>* got = d.null.GetTextureBytes(TextureID(id));
+        ASSERT_NE(expected, nullptr);
+        ASSERT_NE(got, nullptr) << id;
+        ASSERT_EQ(got->size(), expected->size()) << id;
+        EXPECT_EQ(std::memcmp(got->data(), expected->data(), expected->size()), 0) << id;
+    }
+}
 } // namespace
 
 // ---- Dynamic geometry behind the render thread ------------------------------------
@@ -1389,10 +1427,32 @@ TEST(GfxDeviceWorker, SheetsAreAppliedAsTheyWereWhenSetEvenIfTheCallerFreesThem)
 }
 
 // Names, markers, plug-in events, compute counters, random-write targets,
-// procedural draws and stereo targets, all written as commands.
+// procedural draws, stereo targets, texture uploads and copies, compute
+// dispatches and immediate mode, all written as commands.
 void CommandFamiliesFrame(GfxDevice& device)
 {
     device.BeginFrame();
+    // Distinct bytes, so that an upload cut short or shifted shows in the log.
+    std::vector<uint8_t> pixels(6 * 4 * 4 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = uint8_t(i * 7 + 1);
+    device.UploadTexture2D(TextureID(46), kTexDim2D, pixels.data(), 64, 4, 4, kTexFormatRGBA32, 1, 0, 0);
+    device.UploadTextureSubData2D(TextureID(46), pixels.data() + 3, 16, 0, 1, 1, 2, 2, kTexFormatRGBA32, 0);
+    device.UploadTextureCube(TextureID(47), pixels.data(), pixels.size(), 64, 4, kTexFormatRGBA32, 1, 0, 0);
+    device.UploadTexture3D(TextureID(48), pixels.data(), 128, 4, 4, 2, kTexFormatRGBA32, 1, 0);
+    device.CopyTexture(TextureID(46), TextureID(49));
+    device.DispatchComputeProgram(nullptr, 4, 2, 1);
+    device.DrawProceduralIndirect(kPrimitiveLines, ComputeBufferID(5), 16);
+    device.ImmediateBegin(kPrimitiveQuads);
+    device.ImmediateColor(1, 0.5f, 0.25f, 1);
+    device.ImmediateNormal(0, 0, 1);
+    device.ImmediateTexCoordAll(0, 0, 0);
+    device.ImmediateTexCoord(1, 0.5f, 0.5f, 0);
+    device.ImmediateVertex(0, 0, 0);
+    device.ImmediateVertex(1, 0, 0);
+    device.ImmediateVertex(1, 1, 0);
+    device.ImmediateVertex(0, 1, 0);
+    device.ImmediateEnd();
     GfxBufferDesc desc;
     desc.size = 16;
     desc.target = kGfxBufferTargetVertex;

@@ -220,6 +220,40 @@ static void Handle(GfxDeviceWorker& w, GfxCmdUploadTexture2D& p)
                              static_cast<uint32_t>(p.rest[4]), p.rest[5]);
     w.RequestRelease();
 }
+static TextureID WorkerTexture(int32_t id)
+{
+    TextureID texture;
+    texture.m_ID = static_cast<uint32_t>(id);
+    return texture;
+}
+static size_t WorkerSize(int32_t size)
+{
+    return size > 0 ? static_cast<size_t>(size) : 0;
+}
+// The colour space is not carried: the client writes only uploads of the
+// default one.
+static void Handle(GfxDeviceWorker& w, GfxCmdUploadTextureSubData2D& p)
+{
+    w.Real().UploadTextureSubData2D(WorkerTexture(p.first), static_cast<const uint8_t*>(p.bytes), WorkerSize(p.size),
+                                    p.rest[0], p.rest[1], p.rest[2], p.rest[3], p.rest[4], p.rest[5], 0);
+    w.RequestRelease();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdUploadTextureCube& p)
+{
+    w.Real().UploadTextureCube(WorkerTexture(p.first), static_cast<const uint8_t*>(p.bytes), WorkerSize(p.size),
+                               p.rest[0], p.rest[1], p.rest[2], p.rest[3], static_cast<uint32_t>(p.rest[4]), 0);
+    w.RequestRelease();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdUploadTexture3D& p)
+{
+    w.Real().UploadTexture3D(WorkerTexture(p.first), static_cast<const uint8_t*>(p.bytes), WorkerSize(p.size),
+                             p.rest[0], p.rest[1], p.rest[2], p.rest[3], p.rest[4], static_cast<uint32_t>(p.rest[5]));
+    w.RequestRelease();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdCopyTexture& p)
+{
+    w.Real().CopyTexture(WorkerTexture(p.args[0]), WorkerTexture(p.args[1]));
+}
 static void Handle(GfxDeviceWorker& w, GfxCmdDeleteTexture& p)
 {
     TextureID texture;
@@ -277,6 +311,44 @@ static void Handle(GfxDeviceWorker& w, GfxCmdDrawProceduralInstanced& p)
 {
     w.Real().DrawProceduralInstanced(static_cast<GfxPrimitiveType>(p.args[0]), p.args[1], p.args[2]);
 }
+static void Handle(GfxDeviceWorker& w, GfxCmdDispatchComputeProgram& p)
+{
+    w.Real().DispatchComputeProgram(static_cast<ComputeProgram*>(const_cast<void*>(p.program)), p.groups[0],
+                                    p.groups[1], p.groups[2]);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdDrawProceduralIndirect& p)
+{
+    w.Real().DrawProceduralIndirect(static_cast<GfxPrimitiveType>(p.args[0]), static_cast<ComputeBufferID>(p.args[1]),
+                                    static_cast<uint32_t>(p.args[2]));
+}
+
+// Immediate mode: the render thread's device gathers the vertices and draws
+// them at the end.
+static void Handle(GfxDeviceWorker& w, GfxCmdImmediateVertex& p)
+{
+    w.Real().ImmediateVertex(p.values[0], p.values[1], p.values[2]);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdImmediateNormal& p)
+{
+    w.Real().ImmediateNormal(p.values[0], p.values[1], p.values[2]);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdImmediateColor& p)
+{
+    w.Real().ImmediateColor(p.values[0], p.values[1], p.values[2], p.values[3]);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdImmediateTexCoordAll& p)
+{
+    w.Real().ImmediateTexCoordAll(p.values[0], p.values[1], p.values[2]);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdImmediateTexCoord& p)
+{
+    w.Real().ImmediateTexCoord(p.unit, p.values[0], p.values[1], p.values[2]);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdImmediateBegin& p)
+{
+    w.Real().ImmediateBegin(static_cast<GfxPrimitiveType>(p.args[0]), static_cast<uint32_t>(p.args[1]));
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdImmediateEnd&) { w.Real().ImmediateEnd(); }
 static void Handle(GfxDeviceWorker& w, GfxCmdSetStereoTarget& p) { w.Real().SetStereoTarget(p.eye); }
 static void Handle(GfxDeviceWorker& w, GfxCmdStereoRenderingDone&) { w.Real().StereoRenderingDone(); }
 
