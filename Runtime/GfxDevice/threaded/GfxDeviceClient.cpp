@@ -2387,8 +2387,21 @@ RenderSurfaceBase* GfxDeviceClient::GetRealRenderSurface(RenderSurfaceBase* surf
     return result;
 }
 
+// The render thread calls the callback with the caller's data pointer (the
+// size-0 form of the command: this interface has no data size to copy).
 void GfxDeviceClient::InvokeRenderCallback(GfxRenderEventAndDataFunc callback, int eventID, void* data)
 {
+    if (m_Serializing)
+    {
+        static_assert(sizeof(callback) == sizeof(const void*), "callbacks travel as pointers");
+        GfxCmdInvokeRenderCallback payload;
+        std::memcpy(&payload.callback, &callback, sizeof(callback));
+        payload.eventID = eventID;
+        payload.size = 0;
+        payload.data = data;
+        WriteCommand(kGfxCmd_InvokeRenderCallback, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->InvokeRenderCallback(callback, eventID, data);
     SyncFromReal();

@@ -1429,8 +1429,16 @@ TEST(GfxDeviceWorker, SheetsAreAppliedAsTheyWereWhenSetEvenIfTheCallerFreesThem)
 // Names, markers, plug-in events, compute counters, random-write targets,
 // procedural draws, stereo targets, texture uploads and copies, compute
 // dispatches and immediate mode, all written as commands.
+std::atomic<int> g_FamiliesCallbackSum{0};
+void AddFamiliesCallbackEvent(int eventID, void* data)
+{
+    g_FamiliesCallbackSum += eventID * *static_cast<int*>(data);
+}
+
 void CommandFamiliesFrame(GfxDevice& device)
 {
+    static int callbackFactor = 3;
+    device.InvokeRenderCallback(&AddFamiliesCallbackEvent, 5, &callbackFactor);
     device.BeginFrame();
     // Distinct bytes, so that an upload cut short or shifted shows in the log.
     std::vector<uint8_t> pixels(6 * 4 * 4 * 4);
@@ -1485,10 +1493,13 @@ void CommandFamiliesFrame(GfxDevice& device)
 
 TEST(GfxDeviceWorker, NamesPluginEventsComputeCountersAndStereoTargetsRunAsCommands)
 {
+    g_FamiliesCallbackSum = 0;
     const std::vector<std::string> direct = DirectLogOf(&CommandFamiliesFrame);
     ThreadedClientOverRecording d;
     CommandFamiliesFrame(*d.client);
     ExpectSameLog(d.Log(), direct);
+    // The callback ran once in each run, with its event and data.
+    EXPECT_EQ(g_FamiliesCallbackSum.load(), 2 * 5 * 3);
 }
 
 TEST(GfxDeviceClient, NamesPluginEventsComputeCountersAndStereoTargetsAreWrittenNotCalled)
@@ -1516,6 +1527,7 @@ TEST(GfxDeviceClient, NamesPluginEventsComputeCountersAndStereoTargetsAreWritten
     Matrix4x4f eyeView;
     eyeView.SetTranslate(Vector3f(-0.03f, 0, 0));
     client.SetStereoMatrix(kStereoEyeLeft, kShaderMatView, eyeView);
+    client.InvokeRenderCallback(&AddFamiliesCallbackEvent, 9, &marked);
     client.SubmitCommands();
     EXPECT_TRUE(recording.GetLog().empty()) << recording.GetLogText();
     // The client's own copy answers.
@@ -1573,6 +1585,12 @@ TEST(GfxDeviceClient, NamesPluginEventsComputeCountersAndStereoTargetsAreWritten
     EXPECT_EQ(stereoMatrix.eye, int32_t(kStereoEyeLeft));
     EXPECT_EQ(stereoMatrix.kind, int32_t(kShaderMatView));
     EXPECT_EQ(stereoMatrix.matrix[12], -0.03f);
+    ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_InvokeRenderCallback));
+    GfxCmdInvokeRenderCallback callback;
+    ASSERT_TRUE(reader.Read(callback));
+    EXPECT_EQ(callback.eventID, 9);
+    EXPECT_EQ(callback.size, 0u);
+    EXPECT_EQ(callback.data, &marked); // the caller's pointer, passed through
     EXPECT_EQ(ring.GetReadOffset(), ring.GetWriteOffset());
     reader.ReleaseReads();
 }

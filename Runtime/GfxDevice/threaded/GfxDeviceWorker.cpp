@@ -296,6 +296,14 @@ static void Handle(GfxDeviceWorker& w, GfxCmdInsertNamedMarker& p)
 
 // Plug-ins, compute counters, procedural draws and stereo targets
 static void Handle(GfxDeviceWorker& w, GfxCmdSendPluginRenderEvent& p) { w.Real().SendPluginRenderEvent(p.eventID); }
+static void Handle(GfxDeviceWorker& w, GfxCmdInvokeRenderCallback& p)
+{
+    GfxRenderEventAndDataFunc callback = nullptr;
+    std::memcpy(&callback, &p.callback, sizeof(callback));
+    // Copied bytes stay in the ring until the handler returns.
+    w.Real().InvokeRenderCallback(callback, p.eventID, const_cast<void*>(p.data));
+    w.RequestRelease();
+}
 static void Handle(GfxDeviceWorker& w, GfxCmdSetComputeBufferCounterValue& p)
 {
     const ComputeBufferID buffer = static_cast<uint32_t>(p.args[0]);
