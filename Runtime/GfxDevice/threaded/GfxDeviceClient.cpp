@@ -2276,6 +2276,10 @@ void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
 void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
 {
     MarkRecordFailed();
+    // Programs are the render thread's own (it makes them), so the pointer
+    // goes as it is.
+    if (m_Serializing && WriteNameCommand(kGfxCmd_SetGpuProgramName, program, name))
+        return;
     RealDeviceCall call(*this);
     m_Real->SetGpuProgramName(program, name);
     SyncFromReal();

@@ -1470,6 +1470,7 @@ void CommandFamiliesFrame(GfxDevice& device)
     device.SetTextureName(TextureID(44), "Reflection");
     device.SetRenderSurfaceName(surface.object, "Reflection face");
     device.SetBufferName(buffer, "Particles");
+    device.SetGpuProgramName(nullptr, "Unnamed program");
     device.InsertNamedMarker(buffer, "before the draw");
     device.SetTextureName(TextureID(45), nullptr);
     device.SendPluginRenderEvent(7);

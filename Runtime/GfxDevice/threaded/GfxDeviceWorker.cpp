@@ -288,6 +288,11 @@ static void Handle(GfxDeviceWorker& w, GfxCmdSetBufferName& p)
     w.Real().SetBufferName(static_cast<GfxBuffer*>(const_cast<void*>(p.object)), WorkerNameText(p.text, p.length));
     w.RequestRelease();
 }
+static void Handle(GfxDeviceWorker& w, GfxCmdSetGpuProgramName& p)
+{
+    w.Real().SetGpuProgramName(static_cast<GpuProgram*>(const_cast<void*>(p.object)), WorkerNameText(p.text, p.length));
+    w.RequestRelease();
+}
 static void Handle(GfxDeviceWorker& w, GfxCmdInsertNamedMarker& p)
 {
     w.Real().InsertNamedMarker(p.object, WorkerNameText(p.text, p.length));
