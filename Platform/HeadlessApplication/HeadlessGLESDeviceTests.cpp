@@ -957,7 +957,7 @@ TEST_F(HeadlessGLESDeviceTest, ATextureWrittenAtRandomGetsTheBarrierOfEachLaterU
     // A depth resolve into a written depth texture: the framebuffer barrier
     // once.
     RenderSurfaceHandle depth =
-        device.CreateRenderDepthSurface(device.CreateTextureID(), 4, 4, 1, 1, kDepthFormatDepthStencilGLES, 0);
+        device.CreateRenderDepthSurface(device.CreateTextureID(), 4, 4, 1, 1, kDepthFormatDepthStencilGLES, kTexDim2D, 0);
     ASSERT_TRUE(depth.IsValid());
     TextureRecordGLES* depthRecord = device.FindTextureRecord(depth.object->textureID);
     ASSERT_NE(depthRecord, nullptr);

@@ -74,7 +74,7 @@ public:
         m_LowerHalf.buffer = MakeBuffer(kGfxBufferTargetVertex, lower, sizeof(lower));
         m_LowerHalf.stride = 20;
 
-        m_Target = device.CreateRenderColorSurface(device.CreateTextureID(), kFrameSizeGLES, kFrameSizeGLES, 1, 1, 0, 0);
+        m_Target = device.CreateRenderColorSurface(device.CreateTextureID(), kFrameSizeGLES, kFrameSizeGLES, 1, 1, 0, kTexDim2D, 0);
 
         GfxBlendState blend;
         blend.srcBlend = 5;  // source alpha

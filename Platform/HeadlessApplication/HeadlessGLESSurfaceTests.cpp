@@ -60,7 +60,7 @@ protected:
     RenderSurfaceHandle Color(TextureID id, int width, int height, int renderTextureFormat, int samples = 1,
                               uint32_t flags = 0)
     {
-        return m_Device->CreateRenderColorSurface(id, width, height, samples, 1, renderTextureFormat, flags);
+        return m_Device->CreateRenderColorSurface(id, width, height, samples, 1, renderTextureFormat, kTexDim2D, flags);
     }
     void Target(RenderSurfaceHandle color)
     {
@@ -162,10 +162,10 @@ TEST_F(HeadlessGLESSurfaceTest, ColourAndDepthSurfacesTakeTheirFormatsSamplesAnd
     m_Device->DestroyRenderSurface(placeholder);
 
     // Depth formats: 2 is packed depth and stencil; 0 has no buffer.
-    RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(TextureID(), 8, 8, 1, 1, kDepthFormatDepthStencilGLES, 0);
+    RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(TextureID(), 8, 8, 1, 1, kDepthFormatDepthStencilGLES, kTexDim2D, 0);
     EXPECT_EQ(depth.object->format, kFormatD24S8);
     EXPECT_TRUE(glIsRenderbuffer(static_cast<RenderSurfaceGLES*>(depth.object)->renderbuffer));
-    RenderSurfaceHandle none = m_Device->CreateRenderDepthSurface(TextureID(), 8, 8, 1, 1, kDepthFormatNoneGLES, 0);
+    RenderSurfaceHandle none = m_Device->CreateRenderDepthSurface(TextureID(), 8, 8, 1, 1, kDepthFormatNoneGLES, kTexDim2D, 0);
     EXPECT_NE(none.object->flags & kSurfaceNoStorageGLES, 0u);
     EXPECT_FALSE(HasRenderbufferGLES(static_cast<RenderSurfaceGLES*>(none.object)->renderbuffer));
     // A shadow-map depth texture compares; the same without the flag does not.
@@ -173,7 +173,7 @@ TEST_F(HeadlessGLESSurfaceTest, ColourAndDepthSurfacesTakeTheirFormatsSamplesAnd
     {
         SCOPED_TRACE(flags);
         RenderSurfaceHandle shadow =
-            m_Device->CreateRenderDepthSurface(m_Device->CreateTextureID(), 8, 8, 1, 1, kDepthFormatDepthGLES, flags);
+            m_Device->CreateRenderDepthSurface(m_Device->CreateTextureID(), 8, 8, 1, 1, kDepthFormatDepthGLES, kTexDim2D, flags);
         const TextureRecordGLES* shadowRecord = Record(shadow);
         ASSERT_NE(shadowRecord, nullptr);
         EXPECT_EQ(shadowRecord->format, kFormatD16);
@@ -532,9 +532,9 @@ TEST_F(HeadlessGLESSurfaceTest, DepthIsResolvedIntoADepthTextureByFramebufferBli
     if (!GetGraphicsCaps().gles.hasFramebufferBlit)
         GTEST_SKIP() << "no framebuffer blits";
     RenderSurfaceHandle color = Color(m_Device->CreateTextureID(), 4, 4, 0);
-    RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(TextureID(), 4, 4, 1, 1, kDepthFormatDepthStencilGLES, 0);
+    RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(TextureID(), 4, 4, 1, 1, kDepthFormatDepthStencilGLES, kTexDim2D, 0);
     RenderSurfaceHandle resolved =
-        m_Device->CreateRenderDepthSurface(m_Device->CreateTextureID(), 4, 4, 1, 1, kDepthFormatDepthStencilGLES, 0);
+        m_Device->CreateRenderDepthSurface(m_Device->CreateTextureID(), 4, 4, 1, 1, kDepthFormatDepthStencilGLES, kTexDim2D, 0);
     ASSERT_EQ(resolved.object->flags & kSurfaceNoStorageGLES, 0u);
     RenderTargetSetup setup;
     setup.color[0] = color.object;

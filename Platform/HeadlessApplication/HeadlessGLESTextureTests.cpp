@@ -36,7 +36,7 @@ TEST(HeadlessGLESTextureTest, ReadPixelsTakesAClearedRenderTargetIntoTheTexture)
     ASSERT_NE(device, nullptr);
     SetGfxDevice(device);
 
-    RenderSurfaceHandle surface = device->CreateRenderColorSurface(device->CreateTextureID(), 8, 4, 1, 1, 0, 0);
+    RenderSurfaceHandle surface = device->CreateRenderColorSurface(device->CreateTextureID(), 8, 4, 1, 1, 0, kTexDim2D, 0);
     ASSERT_TRUE(surface.IsValid());
     RenderTargetSetup setup;
     setup.color[0] = surface.object;

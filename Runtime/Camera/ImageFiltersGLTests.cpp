@@ -2,7 +2,8 @@
 // through the project's built-in shaders (compiled by the back end from
 // Tools/DataBuilder/BuiltinShaders): a point-filtered 2x2 texture copied into
 // a 4x4 render texture fills each quadrant with its texel, and a camera
-// rendered into a readable cubemap leaves each face its own colour; a
+// rendered into a readable cubemap or a cube render texture leaves each face
+// its own colour (which a cube blend then mixes face by face); a
 // point-filtered nine-slice matches a reference worked out from its vertex
 // table.
 #include "Platform/HeadlessApplication/Testing/HeadlessGLESTestDevice.h"
@@ -73,11 +74,14 @@ protected:
         m_PreviousPool = GetRenderBufferManagerPtr();
         SetRenderBufferManager(&m_Pool);
         m_SavedRenderHooks = GetCameraRenderHooks();
+        // Render textures made active through the activator, as the player
+        // installs it: the camera binds its target texture that way.
+        SetRenderTextureActivator(&ActivateRenderTextureOnDevice);
         ClearBlitMaterialCache();
         ClearCubemapMaterialCache();
 
         std::vector<BlitTestShaderName> shaders;
-        for (const char* name : {"Hidden/BlitCopy"})
+        for (const char* name : {"Hidden/BlitCopy", "Hidden/CubeBlend"})
         {
             Shader* shader = MakeBuiltinShader(name);
             ASSERT_NE(shader, nullptr) << name;
@@ -89,6 +93,7 @@ protected:
     void TearDown() override
     {
         RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        SetRenderTextureActivator(nullptr);
         SetGameManager(kScriptMapper, nullptr);
         ClearBlitMaterialCache();
         ClearCubemapMaterialCache();
@@ -131,6 +136,22 @@ protected:
         texture->SetColorFormat(kRTFormatARGB32);
         EXPECT_TRUE(texture->Create());
         return texture;
+    }
+    RenderTexture* MakeCubeTarget(int size)
+    {
+        RenderTexture* texture = Make<RenderTexture>();
+        texture->SetWidth(size);
+        texture->SetHeight(size);
+        texture->SetDimension(kTexDimCUBE);
+        texture->SetColorFormat(kRTFormatARGB32);
+        EXPECT_TRUE(texture->Create());
+        return texture;
+    }
+    // One face of a cube render texture, read back.
+    std::vector<uint8_t> ReadFace(RenderTexture* cube, int face, int size)
+    {
+        EXPECT_TRUE(RenderTexture::SetActive(cube, 0, face, 0, 0));
+        return Read(size);
     }
     // The bound target's size x size pixels, RGBA bytes bottom row first.
     std::vector<uint8_t> Read(int size)
@@ -277,6 +298,57 @@ TEST_F(ImageFiltersGLTest, APointFilteredNineSliceKeepsItsBorderTexelsAndStretch
     // The corner pixels keep their corner texels.
     EXPECT_NEAR(pixels[0], texels[12].r, 1);
     EXPECT_NEAR(pixels[1], texels[12].g, 1);
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(ImageFiltersGLTest, ACameraRenderedIntoACubeRenderTextureLeavesEachFaceItsColour)
+{
+    Camera* camera = MakeFaceColoredCamera();
+    RenderTexture* cube = MakeCubeTarget(4);
+    ASSERT_TRUE(cube->IsCreated());
+
+    LogCapture log;
+    ASSERT_TRUE(RenderCameraToCubemap(*camera, cube, 63, nullptr, nullptr, 1));
+    for (int face = 0; face < 6; ++face)
+    {
+        SCOPED_TRACE(face);
+        ExpectEveryPixel(ReadFace(cube, face, 4).data(), 16, FaceBytes(face));
+    }
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(ImageFiltersGLTest, ACubeBlendMixesTwoCubeRenderTexturesFaceByFace)
+{
+    Camera* camera = MakeFaceColoredCamera();
+    RenderTexture* a = MakeCubeTarget(4);
+    ASSERT_TRUE(RenderCameraToCubemap(*camera, a, 63, nullptr, nullptr, 1));
+    // b: every face cleared to one colour.
+    const Bytes other = {250, 0, 100, 255};
+    RenderTexture* b = MakeCubeTarget(4);
+    for (int face = 0; face < 6; ++face)
+    {
+        ASSERT_TRUE(RenderTexture::SetActive(b, 0, face, 0, 0));
+        m_Device->Clear(kGfxClearColor, ToColor(other), 1.0f, 0);
+    }
+    RenderTexture* destination = MakeCubeTarget(4);
+
+    LogCapture log;
+    ASSERT_TRUE(CubemapBlend(a, b, destination, 0.25f));
+    for (int face = 0; face < 6; ++face)
+    {
+        SCOPED_TRACE(face);
+        const std::vector<uint8_t> pixels = ReadFace(destination, face, 4);
+        const Bytes from = FaceBytes(face);
+        for (int i = 0; i < 16; ++i)
+            for (int c = 0; c < 4; ++c)
+            {
+                // a + (b - a) / 4, within a step of rounding.
+                const float expected = from[size_t(c)] + (other[size_t(c)] - from[size_t(c)]) * 0.25f;
+                EXPECT_NEAR(pixels[size_t(i * 4 + c)], expected, 1.0f) << "pixel " << i << " channel " << c;
+            }
+    }
     EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

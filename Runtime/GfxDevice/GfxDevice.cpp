@@ -795,25 +795,25 @@ void FillSurface(RenderSurfaceBase& surface, TextureID texture, int width, int h
 } // namespace
 
 RenderSurfaceHandle GfxDevice::CreateRenderColorSurface(TextureID texture, int width, int height, int samples,
-                                                        int depth, int format, uint32_t flags)
+                                                        int depth, int format, int dimension, uint32_t flags)
 {
     RenderSurfaceBase* surface = AllocRenderSurface(true);
     if (surface == nullptr)
         return RenderSurfaceHandle();
     FillSurface(*surface, texture, width, height, samples, depth, format, flags);
-    if (!CreateColorRenderSurfacePlatform(surface))
+    if (!CreateColorRenderSurfacePlatform(surface, dimension))
         surface->flags |= kSurfaceCreateFailed;
     return RenderSurfaceHandle(surface);
 }
 
 RenderSurfaceHandle GfxDevice::CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
-                                                        int depth, int format, uint32_t flags)
+                                                        int depth, int format, int dimension, uint32_t flags)
 {
     RenderSurfaceBase* surface = AllocRenderSurface(false);
     if (surface == nullptr)
         return RenderSurfaceHandle();
     FillSurface(*surface, texture, width, height, samples, depth, format, flags);
-    if (!CreateDepthRenderSurfacePlatform(surface))
+    if (!CreateDepthRenderSurfacePlatform(surface, dimension))
         surface->flags |= kSurfaceCreateFailed;
     return RenderSurfaceHandle(surface);
 }

@@ -254,13 +254,15 @@ public:
     virtual void UploadSkinPoseComputeBuffer(ComputeBufferID buffer, SkinPoseRecord* poses);
 
     // ---- Render surfaces and targets -------------------------------------
-    // Allocates and fills a surface and creates it on the platform. A failed
-    // platform creation is recorded in the surface's flags (0x40); the
-    // surface is returned either way.
+    // Allocates and fills a surface and creates it on the platform with the
+    // texture dimension (TextureDimension; the platform argument, which the
+    // back end keeps in its own part of the record). A failed platform
+    // creation is recorded in the surface's flags (0x40); the surface is
+    // returned either way.
     virtual RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height, int samples,
-                                                         int depth, int format, uint32_t flags);
+                                                         int depth, int format, int dimension, uint32_t flags);
     virtual RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
-                                                         int depth, int format, uint32_t flags);
+                                                         int depth, int format, int dimension, uint32_t flags);
     // Back-buffer surfaces and empty handles are left alone; otherwise the
     // surface is destroyed and the handle cleared.
     virtual void DestroyRenderSurface(RenderSurfaceHandle& handle);
@@ -284,8 +286,10 @@ public:
     virtual size_t RenderSurfaceStructMemorySize(bool colorSurface) const = 0;
     virtual RenderSurfaceBase* AllocRenderSurface(bool colorSurface);
     virtual void DeallocRenderSurface(RenderSurfaceBase* surface);
-    virtual bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface) = 0;
-    virtual bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface) = 0;
+    // dimension: the TextureDimension the surface is made as (2D, cube,
+    // array, 3D); back ends with one kind of surface ignore it.
+    virtual bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int dimension) = 0;
+    virtual bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int dimension) = 0;
     virtual void SetColorSurfaceOption(RenderSurfaceBase* surface, uint8_t option);
     virtual void SetDepthSurfaceOption(RenderSurfaceBase* surface, uint8_t option);
     virtual void SetColorSurfaceSampling(RenderSurfaceBase* surface, const GfxTextureSamplingParams& params);

@@ -484,12 +484,12 @@ bool GfxDeviceNull::CreateSurfacePixels(RenderSurfaceBase* surface, bool injectF
     return true;
 }
 
-bool GfxDeviceNull::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface)
+bool GfxDeviceNull::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int)
 {
     return CreateSurfacePixels(surface, true);
 }
 
-bool GfxDeviceNull::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface)
+bool GfxDeviceNull::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int)
 {
     return CreateSurfacePixels(surface, true);
 }

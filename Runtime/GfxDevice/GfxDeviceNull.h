@@ -107,8 +107,8 @@ public:
     int GetActiveRenderTargetCount() const override { return m_ActiveColorCount; }
     void SetBackBufferColorDepthSurface(const RenderSurfaceBase* color, const RenderSurfaceBase* depth) override;
     size_t RenderSurfaceStructMemorySize(bool colorSurface) const override;
-    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface) override;
-    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int dimension) override;
+    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int dimension) override;
     void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
     void AliasRenderSurfacePlatform(RenderSurfaceBase* surface, TextureID sourceTexture) override;
     void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;

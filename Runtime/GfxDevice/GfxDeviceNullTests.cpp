@@ -17,9 +17,9 @@ TEST(GfxDeviceNull, InjectedSurfaceFailuresMarkTheSurfacesAndThenStop)
 {
     GfxDeviceNull device;
     device.SetFailSurfaceCreation(2);
-    RenderSurfaceHandle failedColor = device.CreateRenderColorSurface(TextureID(1), 16, 16, 1, 1, 0, 0);
-    RenderSurfaceHandle failedDepth = device.CreateRenderDepthSurface(TextureID(1), 16, 16, 1, 1, 0, 0);
-    RenderSurfaceHandle good = device.CreateRenderColorSurface(TextureID(2), 16, 16, 1, 1, 0, 0);
+    RenderSurfaceHandle failedColor = device.CreateRenderColorSurface(TextureID(1), 16, 16, 1, 1, 0, kTexDim2D, 0);
+    RenderSurfaceHandle failedDepth = device.CreateRenderDepthSurface(TextureID(1), 16, 16, 1, 1, 0, kTexDim2D, 0);
+    RenderSurfaceHandle good = device.CreateRenderColorSurface(TextureID(2), 16, 16, 1, 1, 0, kTexDim2D, 0);
     // A failure is recorded in the surface, which is still handed out.
     ASSERT_TRUE(failedColor.IsValid());
     ASSERT_TRUE(failedDepth.IsValid());
@@ -36,11 +36,11 @@ TEST(GfxDeviceNull, InjectedSurfaceFailuresMarkTheSurfacesAndThenStop)
     RenderSurfaceHandle more[3];
     for (RenderSurfaceHandle& handle : more)
     {
-        handle = device.CreateRenderColorSurface(TextureID(3), 4, 4, 1, 1, 0, 0);
+        handle = device.CreateRenderColorSurface(TextureID(3), 4, 4, 1, 1, 0, kTexDim2D, 0);
         EXPECT_NE(handle.object->flags & kSurfaceCreateFailed, 0u);
     }
     device.SetFailSurfaceCreation(0);
-    RenderSurfaceHandle after = device.CreateRenderColorSurface(TextureID(3), 4, 4, 1, 1, 0, 0);
+    RenderSurfaceHandle after = device.CreateRenderColorSurface(TextureID(3), 4, 4, 1, 1, 0, kTexDim2D, 0);
     EXPECT_EQ(after.object->flags & kSurfaceCreateFailed, 0u);
 
     for (RenderSurfaceHandle* handle : {&failedColor, &failedDepth, &good, &more[0], &more[1], &more[2], &after})
@@ -56,7 +56,7 @@ TEST(GfxDeviceNull, SurfacesOfUnsupportedSizeFailCleanly)
     const int sizes[][2] = {{0, 16}, {16, -1}, {257, 16}, {16, 1 << 30}};
     for (const auto& s : sizes)
     {
-        RenderSurfaceHandle handle = device.CreateRenderColorSurface(TextureID(1), s[0], s[1], 1, 1, 0, 0);
+        RenderSurfaceHandle handle = device.CreateRenderColorSurface(TextureID(1), s[0], s[1], 1, 1, 0, kTexDim2D, 0);
         ASSERT_TRUE(handle.IsValid());
         EXPECT_NE(handle.object->flags & kSurfaceCreateFailed, 0u) << s[0] << "x" << s[1];
         device.DestroyRenderSurface(handle);

@@ -919,18 +919,18 @@ void GfxDeviceRecording::SkinOnGPU(GfxBuffer* sourceVertices, GfxBuffer* destina
     Sync();
 }
 
-RenderSurfaceHandle GfxDeviceRecording::CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth, int format, uint32_t flags)
+RenderSurfaceHandle GfxDeviceRecording::CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth, int format, int dimension, uint32_t flags)
 {
-    RenderSurfaceHandle result = m_Inner.CreateRenderColorSurface(texture, width, height, samples, depth, format, flags);
-    Record("CreateRenderColorSurface", FmtTex(texture) + ", " + FmtInt(width) + ", " + FmtInt(height) + ", " + FmtInt(samples) + ", " + FmtInt(depth) + ", " + FmtInt(format) + ", " + FmtInt(flags) + " -> " + NameOfSurface(result.object));
+    RenderSurfaceHandle result = m_Inner.CreateRenderColorSurface(texture, width, height, samples, depth, format, dimension, flags);
+    Record("CreateRenderColorSurface", FmtTex(texture) + ", " + FmtInt(width) + ", " + FmtInt(height) + ", " + FmtInt(samples) + ", " + FmtInt(depth) + ", " + FmtInt(format) + ", " + FmtInt(dimension) + ", " + FmtInt(flags) + " -> " + NameOfSurface(result.object));
     Sync();
     return result;
 }
 
-RenderSurfaceHandle GfxDeviceRecording::CreateRenderDepthSurface(TextureID texture, int width, int height, int samples, int depth, int format, uint32_t flags)
+RenderSurfaceHandle GfxDeviceRecording::CreateRenderDepthSurface(TextureID texture, int width, int height, int samples, int depth, int format, int dimension, uint32_t flags)
 {
-    RenderSurfaceHandle result = m_Inner.CreateRenderDepthSurface(texture, width, height, samples, depth, format, flags);
-    Record("CreateRenderDepthSurface", FmtTex(texture) + ", " + FmtInt(width) + ", " + FmtInt(height) + ", " + FmtInt(samples) + ", " + FmtInt(depth) + ", " + FmtInt(format) + ", " + FmtInt(flags) + " -> " + NameOfSurface(result.object));
+    RenderSurfaceHandle result = m_Inner.CreateRenderDepthSurface(texture, width, height, samples, depth, format, dimension, flags);
+    Record("CreateRenderDepthSurface", FmtTex(texture) + ", " + FmtInt(width) + ", " + FmtInt(height) + ", " + FmtInt(samples) + ", " + FmtInt(depth) + ", " + FmtInt(format) + ", " + FmtInt(dimension) + ", " + FmtInt(flags) + " -> " + NameOfSurface(result.object));
     Sync();
     return result;
 }
@@ -1074,18 +1074,18 @@ void GfxDeviceRecording::DeallocRenderSurface(RenderSurfaceBase* surface)
     Sync();
 }
 
-bool GfxDeviceRecording::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface)
+bool GfxDeviceRecording::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int dimension)
 {
-    bool result = m_Inner.CreateColorRenderSurfacePlatform(surface);
-    Record("CreateColorRenderSurfacePlatform", NameOfSurface(surface) + " -> " + FmtBool(result));
+    bool result = m_Inner.CreateColorRenderSurfacePlatform(surface, dimension);
+    Record("CreateColorRenderSurfacePlatform", NameOfSurface(surface) + ", " + FmtInt(dimension) + " -> " + FmtBool(result));
     Sync();
     return result;
 }
 
-bool GfxDeviceRecording::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface)
+bool GfxDeviceRecording::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int dimension)
 {
-    bool result = m_Inner.CreateDepthRenderSurfacePlatform(surface);
-    Record("CreateDepthRenderSurfacePlatform", NameOfSurface(surface) + " -> " + FmtBool(result));
+    bool result = m_Inner.CreateDepthRenderSurfacePlatform(surface, dimension);
+    Record("CreateDepthRenderSurfacePlatform", NameOfSurface(surface) + ", " + FmtInt(dimension) + " -> " + FmtBool(result));
     Sync();
     return result;
 }

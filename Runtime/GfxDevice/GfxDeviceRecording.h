@@ -159,9 +159,9 @@ public:
                    GPUSkinPoseBuffer* poses, int bonesPerVertex) override;
 
     RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth,
-                                                 int format, uint32_t flags) override;
+                                                 int format, int dimension, uint32_t flags) override;
     RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int width, int height, int samples, int depth,
-                                                 int format, uint32_t flags) override;
+                                                 int format, int dimension, uint32_t flags) override;
     void DestroyRenderSurface(RenderSurfaceHandle& handle) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void ResolveDepthIntoTexture(RenderSurfaceHandle colorHandle, RenderSurfaceHandle depthHandle) override;
@@ -181,8 +181,8 @@ public:
     size_t RenderSurfaceStructMemorySize(bool colorSurface) const override;
     RenderSurfaceBase* AllocRenderSurface(bool colorSurface) override;
     void DeallocRenderSurface(RenderSurfaceBase* surface) override;
-    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface) override;
-    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int dimension) override;
+    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int dimension) override;
     void SetColorSurfaceOption(RenderSurfaceBase* surface, uint8_t option) override;
     void SetDepthSurfaceOption(RenderSurfaceBase* surface, uint8_t option) override;
     void SetColorSurfaceSampling(RenderSurfaceBase* surface, const GfxTextureSamplingParams& params) override;

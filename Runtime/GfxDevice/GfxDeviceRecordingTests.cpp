@@ -40,8 +40,8 @@ TEST(GfxDeviceRecording, LogsAScriptedFrameWithItsResolvedArguments)
     device.DrawBuffers(indices, nullptr, 0, &range, 1, nullptr);
 
     inner.SetFailSurfaceCreation(1);
-    RenderSurfaceHandle failed = device.CreateRenderColorSurface(TextureID(7), 32, 16, 1, 1, 0, 0);
-    RenderSurfaceHandle surface = device.CreateRenderColorSurface(TextureID(8), 32, 16, 1, 1, 0, 0);
+    RenderSurfaceHandle failed = device.CreateRenderColorSurface(TextureID(7), 32, 16, 1, 1, 0, kTexDim2D, 0);
+    RenderSurfaceHandle surface = device.CreateRenderColorSurface(TextureID(8), 32, 16, 1, 1, 0, kTexDim2D, 0);
     device.DestroyRenderSurface(failed);
     device.DeleteBuffer(indices);
     device.EndFrame();
@@ -57,8 +57,8 @@ TEST(GfxDeviceRecording, LogsAScriptedFrameWithItsResolvedArguments)
         "CreateBuffer(index 12 bytes, stride 2, mode 0 -> buffer#1)",
         "UpdateBuffer(buffer#1, ptr, 12)",
         "DrawBuffers(buffer#1, 0 streams, triangles first 0 indices 6 vertices 4)",
-        "CreateRenderColorSurface(tex 7, 32, 16, 1, 1, 0, 0 -> surface#1 (failed))",
-        "CreateRenderColorSurface(tex 8, 32, 16, 1, 1, 0, 0 -> surface#2)",
+        "CreateRenderColorSurface(tex 7, 32, 16, 1, 1, 0, 2, 0 -> surface#1 (failed))",
+        "CreateRenderColorSurface(tex 8, 32, 16, 1, 1, 0, 2, 0 -> surface#2)",
         "DestroyRenderSurface(surface#1 (failed))",
         "DeleteBuffer(buffer#1)",
         "EndFrame()",
@@ -102,8 +102,8 @@ TEST(GfxDeviceRecording, RenderTargetsAreValidatedBeforeTheyAreForwarded)
 {
     GfxDeviceNull inner;
     GfxDeviceRecording device(inner);
-    RenderSurfaceHandle color = device.CreateRenderColorSurface(TextureID(1), 8, 8, 1, 1, 0, 0);
-    RenderSurfaceHandle depth = device.CreateRenderDepthSurface(TextureID(1), 8, 8, 1, 1, 0, 0);
+    RenderSurfaceHandle color = device.CreateRenderColorSurface(TextureID(1), 8, 8, 1, 1, 0, kTexDim2D, 0);
+    RenderSurfaceHandle depth = device.CreateRenderDepthSurface(TextureID(1), 8, 8, 1, 1, 0, kTexDim2D, 0);
     device.ClearLog();
     RenderTargetSetup setup;
     setup.colorCount = 1;
@@ -126,10 +126,10 @@ TEST(GfxDeviceRecording, RenderPassSequenceForwardsOnlyWhatPassesValidation)
 {
     GfxDeviceNull inner;
     GfxDeviceRecording device(inner);
-    RenderSurfaceHandle a = device.CreateRenderColorSurface(TextureID(1), 512, 512, 1, 1, 0, 0);
-    RenderSurfaceHandle b = device.CreateRenderColorSurface(TextureID(2), 512, 512, 1, 1, 0, 0);
-    RenderSurfaceHandle small = device.CreateRenderColorSurface(TextureID(3), 256, 256, 1, 1, 0, 0);
-    RenderSurfaceHandle depth = device.CreateRenderDepthSurface(TextureID(4), 512, 512, 1, 1, 0, 0);
+    RenderSurfaceHandle a = device.CreateRenderColorSurface(TextureID(1), 512, 512, 1, 1, 0, kTexDim2D, 0);
+    RenderSurfaceHandle b = device.CreateRenderColorSurface(TextureID(2), 512, 512, 1, 1, 0, kTexDim2D, 0);
+    RenderSurfaceHandle small = device.CreateRenderColorSurface(TextureID(3), 256, 256, 1, 1, 0, kTexDim2D, 0);
+    RenderSurfaceHandle depth = device.CreateRenderDepthSurface(TextureID(4), 512, 512, 1, 1, 0, kTexDim2D, 0);
     device.ClearLog();
     LogCapture log;
 
@@ -189,7 +189,7 @@ TEST(GfxDeviceRecording, AnAliasCopiesItsSourceAndSharesItsPixels)
 {
     GfxDeviceNull inner;
     GfxDeviceRecording device(inner);
-    RenderSurfaceHandle source = device.CreateRenderColorSurface(TextureID(8), 4, 2, 1, 1, 5, 0);
+    RenderSurfaceHandle source = device.CreateRenderColorSurface(TextureID(8), 4, 2, 1, 1, 5, kTexDim2D, 0);
     device.ClearLog();
     RenderSurfaceHandle alias = CreateRenderSurfaceAlias(device, TextureID(9), source.object);
     ASSERT_TRUE(alias.IsValid());

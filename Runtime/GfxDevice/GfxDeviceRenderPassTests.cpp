@@ -54,11 +54,11 @@ struct PassFixture
     RenderSurfaceHandle a, b, empty, depth;
     PassFixture()
     {
-        a = device.CreateRenderColorSurface(TextureID(11), 512, 512, 1, 1, 0, 0);
-        b = device.CreateRenderColorSurface(TextureID(12), 512, 512, 1, 1, 0, 0);
+        a = device.CreateRenderColorSurface(TextureID(11), 512, 512, 1, 1, 0, kTexDim2D, 0);
+        b = device.CreateRenderColorSurface(TextureID(12), 512, 512, 1, 1, 0, kTexDim2D, 0);
         RenderSurfaceBase* record = device.AllocRenderSurface(true);
         empty = RenderSurfaceHandle(record);
-        depth = device.CreateRenderDepthSurface(TextureID(13), 512, 512, 1, 1, 0, 0);
+        depth = device.CreateRenderDepthSurface(TextureID(13), 512, 512, 1, 1, 0, kTexDim2D, 0);
     }
     ~PassFixture()
     {
@@ -79,8 +79,8 @@ struct PassFixture
 TEST_F(GfxDeviceTest, RenderPassValidationNamesTheFaultAndLeavesTheDeviceOutsideAPass)
 {
     PassFixture f;
-    RenderSurfaceHandle small = f.device.CreateRenderColorSurface(TextureID(14), 256, 256, 1, 1, 0, 0);
-    RenderSurfaceHandle multisampled = f.device.CreateRenderColorSurface(TextureID(15), 512, 512, 4, 1, 0, 0);
+    RenderSurfaceHandle small = f.device.CreateRenderColorSurface(TextureID(14), 256, 256, 1, 1, 0, kTexDim2D, 0);
+    RenderSurfaceHandle multisampled = f.device.CreateRenderColorSurface(TextureID(15), 512, 512, 4, 1, 0, kTexDim2D, 0);
     RenderPassSubpass colorA;
     colorA.colorAttachments = {0};
     struct Case

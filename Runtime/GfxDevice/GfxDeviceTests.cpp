@@ -367,8 +367,8 @@ TEST_F(GfxDeviceTest, TextureAndComputeBufferIdsAreUniqueAcrossThreads)
 TEST_F(GfxDeviceTest, SetRenderTargetsRefusesSurfacesOfTheWrongKindAndChangesNothing)
 {
     GfxDeviceNull device;
-    RenderSurfaceHandle color = device.CreateRenderColorSurface(TextureID(1), 8, 8, 1, 1, 0, 0);
-    RenderSurfaceHandle depth = device.CreateRenderDepthSurface(TextureID(1), 8, 8, 1, 1, 0, 0);
+    RenderSurfaceHandle color = device.CreateRenderColorSurface(TextureID(1), 8, 8, 1, 1, 0, kTexDim2D, 0);
+    RenderSurfaceHandle depth = device.CreateRenderDepthSurface(TextureID(1), 8, 8, 1, 1, 0, kTexDim2D, 0);
 
     LogCapture log;
     RenderTargetSetup wrong;
@@ -426,7 +426,7 @@ TEST_F(GfxDeviceTest, DestroyRenderSurfaceLeavesBackBuffersAndEmptyHandlesAlone)
     RenderSurfaceHandle empty;
     device.DestroyRenderSurface(empty);
     EXPECT_FALSE(empty.IsValid());
-    RenderSurfaceHandle surface = device.CreateRenderColorSurface(TextureID(5), 4, 4, 1, 1, 0, 0);
+    RenderSurfaceHandle surface = device.CreateRenderColorSurface(TextureID(5), 4, 4, 1, 1, 0, kTexDim2D, 0);
     ASSERT_TRUE(surface.IsValid());
     EXPECT_EQ(surface.object->samples, 1);
     EXPECT_TRUE(surface.object->colorSurface);
@@ -444,7 +444,7 @@ TEST_F(GfxDeviceTest, MemorylessSurfacesNeitherLoadNorStoreWhereTheCapsAllowThem
         caps.hasMemorylessSurfaces = memoryless;
         GfxDeviceNull device(&caps);
         RenderSurfaceHandle surface =
-            device.CreateRenderColorSurface(TextureID(2), 4, 4, 1, 1, 0, kSurfaceCreateMemoryless);
+            device.CreateRenderColorSurface(TextureID(2), 4, 4, 1, 1, 0, kTexDim2D, kSurfaceCreateMemoryless);
         EXPECT_EQ(surface.object->loadAction, memoryless ? 2 : 0);
         EXPECT_EQ(surface.object->storeAction, memoryless ? 3 : 0);
         EXPECT_EQ(surface.object->flags & kSurfaceCreateFailed, 0u);

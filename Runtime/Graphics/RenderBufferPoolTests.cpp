@@ -438,7 +438,7 @@ TEST_F(RenderTextureActiveTest, ARenderTextureSurfaceGetsItsOwnViewportAndItsFli
     flipped.flags = kRTDescFlippedProjection;
     RenderTexture* texture = Get(flipped);
     ASSERT_NE(texture, nullptr);
-    RenderSurfaceHandle color = recording.CreateRenderColorSurface(texture->GetTextureID(), 64, 32, 1, 1, 0, 0);
+    RenderSurfaceHandle color = recording.CreateRenderColorSurface(texture->GetTextureID(), 64, 32, 1, 1, 0, kTexDim2D, 0);
     ASSERT_TRUE(color.IsValid());
     RenderSurfaceBase* colors[] = {color.object};
     RenderTexture* textures[] = {texture};

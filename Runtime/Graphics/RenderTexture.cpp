@@ -470,11 +470,11 @@ bool RenderTexture::Create(RenderSurfaceBase* sharedColor, RenderSurfaceBase* sh
         m_ColorSurface = CreateRenderSurfaceAlias(*device, colorID, sharedColor);
     else
         m_ColorSurface = device->CreateRenderColorSurface(colorID, d.width, d.height, samples, d.volumeDepth,
-                                                          colorFormat, colorFlags);
+                                                          colorFormat, d.dimension, colorFlags);
 
     if (msaa && !direct && (d.flags & kRTFlagNoResolvedColor) == 0)
         m_ResolvedColorSurface = device->CreateRenderColorSurface(resolvedID, d.width, d.height, 1, d.volumeDepth,
-                                                                  colorFormat, colorFlags);
+                                                                  colorFormat, d.dimension, colorFlags);
 
     uint32_t depthFlags = 0;
     if (d.colorFormat == kFormatShadowMap)
@@ -498,7 +498,7 @@ bool RenderTexture::Create(RenderSurfaceBase* sharedColor, RenderSurfaceBase* sh
         m_DepthSurface = CreateRenderSurfaceAlias(*device, depthID, sharedDepth);
     else
         m_DepthSurface = device->CreateRenderDepthSurface(depthID, d.width, d.height, samples, d.volumeDepth,
-                                                          d.depthFormat, depthFlags);
+                                                          d.depthFormat, d.dimension, depthFlags);
 
     // The device hands out a surface whose platform creation failed with
     // 0x40 added to the flags asked for: that is a failure too.

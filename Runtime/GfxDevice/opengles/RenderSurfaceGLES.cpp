@@ -71,6 +71,22 @@ uint32_t SurfaceTargetGLES(int dimension)
     }
 }
 
+// The dimensions a surface can be made as; anything else (0, none, any,
+// a wrong value) makes a 2D surface.
+int32_t SurfaceDimensionArgumentGLES(int dimension)
+{
+    switch (dimension)
+    {
+        case kTexDim3D:
+        case kTexDimCUBE:
+        case kTexDim2DArray:
+        case kTexDimCubeArray:
+            return dimension;
+        default:
+            return kTexDim2D;
+    }
+}
+
 int SurfaceDimensionGLES(const RenderSurfaceGLES& surface)
 {
     return surface.dimension == 0 ? static_cast<int>(kTexDim2D) : surface.dimension;
@@ -236,11 +252,12 @@ bool GfxDeviceGLES::CreateDepthSurfaceGLES(RenderSurfaceGLES& surface, int graph
     return true;
 }
 
-bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase* base)
+bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase* base, int dimension)
 {
     if (base == nullptr || !m_Initialized)
         return false;
     RenderSurfaceGLES& surface = static_cast<RenderSurfaceGLES&>(*base);
+    surface.dimension = SurfaceDimensionArgumentGLES(dimension);
     const int format = GetColorSurfaceGraphicsFormatGLES(surface.format, (surface.flags & kSurfaceSRGBGLES) != 0);
     if (format == kFormatNone && (surface.flags & kSurfaceNoStorageGLES) == 0)
     {
@@ -252,11 +269,12 @@ bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase* base)
     return CreateColorSurfaceGLES(surface, format);
 }
 
-bool GfxDeviceGLES::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* base)
+bool GfxDeviceGLES::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* base, int dimension)
 {
     if (base == nullptr || !m_Initialized)
         return false;
     RenderSurfaceGLES& surface = static_cast<RenderSurfaceGLES&>(*base);
+    surface.dimension = SurfaceDimensionArgumentGLES(dimension);
     const int format = GetDepthSurfaceGraphicsFormatGLES(surface.format);
     // A depth surface of depth format 0 has no buffer.
     if (format == kFormatNone)

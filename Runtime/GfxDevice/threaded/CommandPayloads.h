@@ -194,8 +194,9 @@ GFX_CMD_PTR2(SetBackBufferColorDepthSurface, color, depth)
         } \
     };
 GFX_CMD_PTR_INT(SetStencilState, state, stencilRef)
-GFX_CMD_PTR_INT(CreateColorRenderSurfacePlatform, surface, flags)
-GFX_CMD_PTR_INT(CreateDepthRenderSurfacePlatform, surface, flags)
+// The integer is the platform argument of the creation: the texture dimension.
+GFX_CMD_PTR_INT(CreateColorRenderSurfacePlatform, surface, dimension)
+GFX_CMD_PTR_INT(CreateDepthRenderSurfacePlatform, surface, dimension)
 GFX_CMD_PTR_INT(AliasRenderSurfacePlatform, surface, argument)
 GFX_CMD_PTR_INT(RunPluginCallback, callback, argument)
 #undef GFX_CMD_PTR_INT

@@ -647,6 +647,14 @@ void GfxDeviceClient::EndRenderPassImpl()
 void GfxDeviceClient::SetRandomWriteTargetTexture(int index, TextureID texture)
 {
     m_RandomWriteTargets = true;
+    if (m_Serializing)
+    {
+        GfxCmdSetRandomWriteTargetTexture payload;
+        payload.args[0] = index;
+        payload.args[1] = static_cast<int32_t>(texture.m_ID);
+        WriteCommand(kGfxCmd_SetRandomWriteTargetTexture, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetRandomWriteTargetTexture(index, texture);
     SyncFromReal();
@@ -654,6 +662,14 @@ void GfxDeviceClient::SetRandomWriteTargetTexture(int index, TextureID texture)
 void GfxDeviceClient::SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer)
 {
     m_RandomWriteTargets = true;
+    if (m_Serializing)
+    {
+        GfxCmdSetRandomWriteTargetBuffer payload;
+        payload.args[0] = index;
+        payload.args[1] = static_cast<int32_t>(buffer);
+        WriteCommand(kGfxCmd_SetRandomWriteTargetBuffer, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetRandomWriteTargetBuffer(index, buffer);
     SyncFromReal();
@@ -927,8 +943,17 @@ void GfxDeviceClient::UpdateViewProjectionMatrix()
     SyncFromReal();
 }
 
+// Stereo matrices: serializing, the base class keeps the client's copy (the
+// getter answers from it) and the render thread gets the same calls.
 void GfxDeviceClient::UpdateStereoViewProjectionMatrix()
 {
+    if (m_Serializing)
+    {
+        GfxDevice::UpdateStereoViewProjectionMatrix();
+        GfxCmdUpdateStereoViewProjectionMatrix payload;
+        WriteCommand(kGfxCmd_UpdateStereoViewProjectionMatrix, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->UpdateStereoViewProjectionMatrix();
     SyncFromReal();
@@ -936,6 +961,16 @@ void GfxDeviceClient::UpdateStereoViewProjectionMatrix()
 
 void GfxDeviceClient::SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix)
 {
+    if (m_Serializing)
+    {
+        GfxDevice::SetStereoMatrix(eye, kind, matrix);
+        GfxCmdSetStereoMatrix payload;
+        payload.eye = eye;
+        payload.kind = kind;
+        std::memcpy(payload.matrix, matrix.GetPtr(), sizeof(payload.matrix));
+        WriteCommand(kGfxCmd_SetStereoMatrix, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetStereoMatrix(eye, kind, matrix);
     SyncFromReal();
@@ -943,6 +978,8 @@ void GfxDeviceClient::SetStereoMatrix(int eye, int kind, const Matrix4x4f& matri
 
 bool GfxDeviceClient::GetStereoMatrix(int eye, int kind, Matrix4x4f& out) const
 {
+    if (m_Serializing)
+        return GfxDevice::GetStereoMatrix(eye, kind, out);
     RealDeviceCall call(*this);
     return m_Real->GetStereoMatrix(eye, kind, out);
 }
@@ -1445,18 +1482,18 @@ void GfxDeviceClient::SkinOnGPU(GfxBuffer* sourceVertices, GfxBuffer* destinatio
     SyncFromReal();
 }
 
-RenderSurfaceHandle GfxDeviceClient::CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth, int format, uint32_t flags)
+RenderSurfaceHandle GfxDeviceClient::CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth, int format, int dimension, uint32_t flags)
 {
     RealDeviceCall call(*this);
-    RenderSurfaceHandle result = m_Real->CreateRenderColorSurface(texture, width, height, samples, depth, format, flags);
+    RenderSurfaceHandle result = m_Real->CreateRenderColorSurface(texture, width, height, samples, depth, format, dimension, flags);
     SyncFromReal();
     return result;
 }
 
-RenderSurfaceHandle GfxDeviceClient::CreateRenderDepthSurface(TextureID texture, int width, int height, int samples, int depth, int format, uint32_t flags)
+RenderSurfaceHandle GfxDeviceClient::CreateRenderDepthSurface(TextureID texture, int width, int height, int samples, int depth, int format, int dimension, uint32_t flags)
 {
     RealDeviceCall call(*this);
-    RenderSurfaceHandle result = m_Real->CreateRenderDepthSurface(texture, width, height, samples, depth, format, flags);
+    RenderSurfaceHandle result = m_Real->CreateRenderDepthSurface(texture, width, height, samples, depth, format, dimension, flags);
     SyncFromReal();
     return result;
 }
@@ -1553,18 +1590,18 @@ void GfxDeviceClient::DeallocRenderSurface(RenderSurfaceBase* surface)
     SyncFromReal();
 }
 
-bool GfxDeviceClient::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface)
+bool GfxDeviceClient::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int dimension)
 {
     RealDeviceCall call(*this);
-    bool result = m_Real->CreateColorRenderSurfacePlatform(surface);
+    bool result = m_Real->CreateColorRenderSurfacePlatform(surface, dimension);
     SyncFromReal();
     return result;
 }
 
-bool GfxDeviceClient::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface)
+bool GfxDeviceClient::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int dimension)
 {
     RealDeviceCall call(*this);
-    bool result = m_Real->CreateDepthRenderSurfacePlatform(surface);
+    bool result = m_Real->CreateDepthRenderSurfacePlatform(surface, dimension);
     SyncFromReal();
     return result;
 }
@@ -1690,6 +1727,27 @@ void GfxDeviceClient::UploadTexture2D(TextureID texture, TextureDimension dimens
 void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* data, size_t dataSize, int mipLevel, int x, int y, int width, int height, int format, int colorSpace)
 {
     MarkRecordFailed();
+    // Always copied into the ring: the caller's pixels need not outlive the call.
+    if (WritesCopiedUploads(0, dataSize))
+    {
+        GfxCmdUploadTextureSubData2D payload;
+        payload.first = static_cast<int32_t>(texture.m_ID);
+        payload.size = data != nullptr ? static_cast<int32_t>(dataSize) : 0;
+        payload.rest[0] = mipLevel;
+        payload.rest[1] = x;
+        payload.rest[2] = y;
+        payload.rest[3] = width;
+        payload.rest[4] = height;
+        payload.rest[5] = format;
+        payload.bytes = data;
+        // The colour space has no field of its own: uploads that need one
+        // other than the default run on the device.
+        if (colorSpace == 0)
+        {
+            WriteCommand(kGfxCmd_UploadTextureSubData2D, payload);
+            return;
+        }
+    }
     RealDeviceCall call(*this);
     m_Real->UploadTextureSubData2D(texture, data, dataSize, mipLevel, x, y, width, height, format, colorSpace);
     SyncFromReal();
@@ -1698,6 +1756,23 @@ void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* d
 void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* data, size_t dataSize, int faceDataSize, int size, int format, int mipCount, uint32_t uploadFlags, int colorSpace)
 {
     MarkRecordFailed();
+    if (WritesCopiedUploads(uploadFlags, dataSize))
+    {
+        GfxCmdUploadTextureCube payload;
+        payload.first = static_cast<int32_t>(texture.m_ID);
+        payload.size = data != nullptr ? static_cast<int32_t>(dataSize) : 0;
+        payload.rest[0] = faceDataSize;
+        payload.rest[1] = size;
+        payload.rest[2] = format;
+        payload.rest[3] = mipCount;
+        payload.rest[4] = static_cast<int32_t>(uploadFlags);
+        payload.bytes = data;
+        if (colorSpace == 0)
+        {
+            WriteCommand(kGfxCmd_UploadTextureCube, payload);
+            return;
+        }
+    }
     RealDeviceCall call(*this);
     m_Real->UploadTextureCube(texture, data, dataSize, faceDataSize, size, format, mipCount, uploadFlags, colorSpace);
     SyncFromReal();
@@ -1706,6 +1781,21 @@ void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* data, 
 void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, size_t dataSize, int width, int height, int depth, int format, int mipCount, uint32_t uploadFlags)
 {
     MarkRecordFailed();
+    if (WritesCopiedUploads(uploadFlags, dataSize))
+    {
+        GfxCmdUploadTexture3D payload;
+        payload.first = static_cast<int32_t>(texture.m_ID);
+        payload.size = data != nullptr ? static_cast<int32_t>(dataSize) : 0;
+        payload.rest[0] = width;
+        payload.rest[1] = height;
+        payload.rest[2] = depth;
+        payload.rest[3] = format;
+        payload.rest[4] = mipCount;
+        payload.rest[5] = static_cast<int32_t>(uploadFlags);
+        payload.bytes = data;
+        WriteCommand(kGfxCmd_UploadTexture3D, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->UploadTexture3D(texture, data, dataSize, width, height, depth, format, mipCount, uploadFlags);
     SyncFromReal();
@@ -1751,6 +1841,14 @@ void GfxDeviceClient::GenerateMips(TextureID texture)
 void GfxDeviceClient::CopyTexture(TextureID source, TextureID destination)
 {
     MarkRecordFailed();
+    if (m_Serializing)
+    {
+        GfxCmdCopyTexture payload;
+        payload.args[0] = static_cast<int32_t>(source.m_ID);
+        payload.args[1] = static_cast<int32_t>(destination.m_ID);
+        WriteCommand(kGfxCmd_CopyTexture, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->CopyTexture(source, destination);
     SyncFromReal();
@@ -1928,6 +2026,15 @@ void GfxDeviceClient::FinishRendering()
 
 void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
 {
+    if (m_Serializing)
+    {
+        GfxCmdImmediateVertex payload;
+        payload.values[0] = x;
+        payload.values[1] = y;
+        payload.values[2] = z;
+        WriteCommand(kGfxCmd_ImmediateVertex, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->ImmediateVertex(x, y, z);
     SyncFromReal();
@@ -1935,6 +2042,15 @@ void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
 
 void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
 {
+    if (m_Serializing)
+    {
+        GfxCmdImmediateNormal payload;
+        payload.values[0] = x;
+        payload.values[1] = y;
+        payload.values[2] = z;
+        WriteCommand(kGfxCmd_ImmediateNormal, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->ImmediateNormal(x, y, z);
     SyncFromReal();
@@ -1942,6 +2058,16 @@ void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
 
 void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
 {
+    if (m_Serializing)
+    {
+        GfxCmdImmediateColor payload;
+        payload.values[0] = r;
+        payload.values[1] = g;
+        payload.values[2] = b;
+        payload.values[3] = a;
+        WriteCommand(kGfxCmd_ImmediateColor, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->ImmediateColor(r, g, b, a);
     SyncFromReal();
@@ -1949,6 +2075,15 @@ void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
 
 void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
 {
+    if (m_Serializing)
+    {
+        GfxCmdImmediateTexCoordAll payload;
+        payload.values[0] = x;
+        payload.values[1] = y;
+        payload.values[2] = z;
+        WriteCommand(kGfxCmd_ImmediateTexCoordAll, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->ImmediateTexCoordAll(x, y, z);
     SyncFromReal();
@@ -1956,6 +2091,16 @@ void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
 
 void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z)
 {
+    if (m_Serializing)
+    {
+        GfxCmdImmediateTexCoord payload;
+        payload.unit = unit;
+        payload.values[0] = x;
+        payload.values[1] = y;
+        payload.values[2] = z;
+        WriteCommand(kGfxCmd_ImmediateTexCoord, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->ImmediateTexCoord(unit, x, y, z);
     SyncFromReal();
@@ -1963,6 +2108,14 @@ void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z)
 
 void GfxDeviceClient::ImmediateBegin(GfxPrimitiveType type, uint32_t channelMask)
 {
+    if (m_Serializing)
+    {
+        GfxCmdImmediateBegin payload;
+        payload.args[0] = static_cast<int32_t>(type);
+        payload.args[1] = static_cast<int32_t>(channelMask);
+        WriteCommand(kGfxCmd_ImmediateBegin, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->ImmediateBegin(type, channelMask);
     SyncFromReal();
@@ -1970,6 +2123,12 @@ void GfxDeviceClient::ImmediateBegin(GfxPrimitiveType type, uint32_t channelMask
 
 void GfxDeviceClient::ImmediateEnd()
 {
+    if (m_Serializing)
+    {
+        GfxCmdImmediateEnd payload;
+        WriteCommand(kGfxCmd_ImmediateEnd, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->ImmediateEnd();
     SyncFromReal();
@@ -2079,6 +2238,16 @@ void GfxDeviceClient::GetGlobalDepthBias(float& bias, float& slopeBias) const
 void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
 {
     MarkRecordFailed();
+    const size_t length = name != nullptr ? std::strlen(name) + 1 : 0;
+    if (m_Serializing && length <= 0x7FFFFFFFu)
+    {
+        GfxCmdSetTextureName payload;
+        payload.textureID = static_cast<int32_t>(texture.m_ID);
+        payload.length = static_cast<int32_t>(length);
+        payload.text = name;
+        WriteCommand(kGfxCmd_SetTextureName, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetTextureName(texture, name);
     SyncFromReal();
@@ -2087,6 +2256,8 @@ void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
 void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
 {
     MarkRecordFailed();
+    if (m_Serializing && WriteNameCommand(kGfxCmd_SetRenderSurfaceName, surface, name))
+        return;
     RealDeviceCall call(*this);
     m_Real->SetRenderSurfaceName(surface, name);
     SyncFromReal();
@@ -2095,6 +2266,8 @@ void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceBase* surface, const cha
 void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
 {
     MarkRecordFailed();
+    if (m_Serializing && WriteNameCommand(kGfxCmd_SetBufferName, buffer, name))
+        return;
     RealDeviceCall call(*this);
     m_Real->SetBufferName(buffer, name);
     SyncFromReal();
@@ -2103,6 +2276,10 @@ void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
 void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
 {
     MarkRecordFailed();
+    // Programs are the render thread's own (it makes them), so the pointer
+    // goes as it is.
+    if (m_Serializing && WriteNameCommand(kGfxCmd_SetGpuProgramName, program, name))
+        return;
     RealDeviceCall call(*this);
     m_Real->SetGpuProgramName(program, name);
     SyncFromReal();
@@ -2111,9 +2288,35 @@ void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
 void GfxDeviceClient::InsertNamedMarker(const void* object, const char* text)
 {
     MarkRecordFailed();
+    if (m_Serializing && WriteNameCommand(kGfxCmd_InsertNamedMarker, object, text))
+        return;
     RealDeviceCall call(*this);
     m_Real->InsertNamedMarker(object, text);
     SyncFromReal();
+}
+
+// Uploads whose pixels the ring copies: serializing towards a running render
+// thread, not by pointer (bit 0 of the upload flags), within an int32 size.
+bool GfxDeviceClient::WritesCopiedUploads(uint32_t uploadFlags, size_t dataSize) const
+{
+    return (m_Threaded || m_Serializing) && HasRunningWorker() && (uploadFlags & 1u) == 0 &&
+           dataSize <= 0x7FFFFFFFu;
+}
+
+// The name commands carry the object and the text with its terminating zero;
+// false (nothing written) for a text too long for the length field.
+bool GfxDeviceClient::WriteNameCommand(uint32_t id, const void* object, const char* text)
+{
+    const size_t length = text != nullptr ? std::strlen(text) + 1 : 0;
+    if (length > 0x7FFFFFFFu)
+        return false;
+    // The four name payloads share one layout.
+    GfxCmdInsertNamedMarker payload;
+    payload.object = object;
+    payload.length = static_cast<int32_t>(length);
+    payload.text = text;
+    WriteCommand(id, payload);
+    return true;
 }
 
 void GfxDeviceClient::SetBatchingScope(int scope)
@@ -2188,8 +2391,21 @@ RenderSurfaceBase* GfxDeviceClient::GetRealRenderSurface(RenderSurfaceBase* surf
     return result;
 }
 
+// The render thread calls the callback with the caller's data pointer (the
+// size-0 form of the command: this interface has no data size to copy).
 void GfxDeviceClient::InvokeRenderCallback(GfxRenderEventAndDataFunc callback, int eventID, void* data)
 {
+    if (m_Serializing)
+    {
+        static_assert(sizeof(callback) == sizeof(const void*), "callbacks travel as pointers");
+        GfxCmdInvokeRenderCallback payload;
+        std::memcpy(&payload.callback, &callback, sizeof(callback));
+        payload.eventID = eventID;
+        payload.size = 0;
+        payload.data = data;
+        WriteCommand(kGfxCmd_InvokeRenderCallback, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->InvokeRenderCallback(callback, eventID, data);
     SyncFromReal();
@@ -2211,6 +2427,13 @@ void GfxDeviceClient::UpdateTextureByPlugin(void* callback, int eventID, void* d
 
 void GfxDeviceClient::SendPluginRenderEvent(int eventID)
 {
+    if (m_Serializing)
+    {
+        GfxCmdSendPluginRenderEvent payload;
+        payload.eventID = eventID;
+        WriteCommand(kGfxCmd_SendPluginRenderEvent, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SendPluginRenderEvent(eventID);
     SyncFromReal();
@@ -2255,6 +2478,14 @@ void GfxDeviceClient::GetComputeBufferData(ComputeBufferID buffer, void* destina
 
 void GfxDeviceClient::SetComputeBufferCounterValue(ComputeBufferID buffer, uint32_t value)
 {
+    if (m_Serializing)
+    {
+        GfxCmdSetComputeBufferCounterValue payload;
+        payload.args[0] = static_cast<int32_t>(buffer);
+        payload.args[1] = static_cast<int32_t>(value);
+        WriteCommand(kGfxCmd_SetComputeBufferCounterValue, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetComputeBufferCounterValue(buffer, value);
     SyncFromReal();
@@ -2262,6 +2493,15 @@ void GfxDeviceClient::SetComputeBufferCounterValue(ComputeBufferID buffer, uint3
 
 void GfxDeviceClient::CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, uint32_t offset)
 {
+    if (m_Serializing)
+    {
+        GfxCmdCopyComputeBufferCount payload;
+        payload.args[0] = static_cast<int32_t>(source);
+        payload.args[1] = static_cast<int32_t>(destination);
+        payload.args[2] = static_cast<int32_t>(offset);
+        WriteCommand(kGfxCmd_CopyComputeBufferCount, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->CopyComputeBufferCount(source, destination, offset);
     SyncFromReal();
@@ -2334,6 +2574,16 @@ void GfxDeviceClient::SetComputeProgram(ComputeProgram* program)
 
 void GfxDeviceClient::DispatchComputeProgram(ComputeProgram* program, int x, int y, int z)
 {
+    if (m_Serializing)
+    {
+        GfxCmdDispatchComputeProgram payload;
+        payload.program = program;
+        payload.groups[0] = x;
+        payload.groups[1] = y;
+        payload.groups[2] = z;
+        WriteCommand(kGfxCmd_DispatchComputeProgram, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->DispatchComputeProgram(program, x, y, z);
     SyncFromReal();
@@ -2348,6 +2598,15 @@ void GfxDeviceClient::DispatchComputeProgramIndirect(ComputeProgram* program, Co
 
 void GfxDeviceClient::DrawProceduralInstanced(GfxPrimitiveType topology, int vertexCount, int instanceCount)
 {
+    if (m_Serializing)
+    {
+        GfxCmdDrawProceduralInstanced payload;
+        payload.args[0] = static_cast<int32_t>(topology);
+        payload.args[1] = vertexCount;
+        payload.args[2] = instanceCount;
+        WriteCommand(kGfxCmd_DrawProceduralInstanced, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->DrawProceduralInstanced(topology, vertexCount, instanceCount);
     SyncFromReal();
@@ -2355,6 +2614,15 @@ void GfxDeviceClient::DrawProceduralInstanced(GfxPrimitiveType topology, int ver
 
 void GfxDeviceClient::DrawProceduralIndirect(GfxPrimitiveType topology, ComputeBufferID argsBuffer, uint32_t argsOffset)
 {
+    if (m_Serializing)
+    {
+        GfxCmdDrawProceduralIndirect payload;
+        payload.args[0] = static_cast<int32_t>(topology);
+        payload.args[1] = static_cast<int32_t>(argsBuffer);
+        payload.args[2] = static_cast<int32_t>(argsOffset);
+        WriteCommand(kGfxCmd_DrawProceduralIndirect, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->DrawProceduralIndirect(topology, argsBuffer, argsOffset);
     SyncFromReal();
@@ -2376,6 +2644,13 @@ void GfxDeviceClient::DrawIndexedProceduralIndirect(GfxPrimitiveType topology, G
 
 void GfxDeviceClient::SetStereoTarget(int eye)
 {
+    if (m_Serializing)
+    {
+        GfxCmdSetStereoTarget payload;
+        payload.eye = eye;
+        WriteCommand(kGfxCmd_SetStereoTarget, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetStereoTarget(eye);
     SyncFromReal();
@@ -2383,6 +2658,12 @@ void GfxDeviceClient::SetStereoTarget(int eye)
 
 void GfxDeviceClient::StereoRenderingDone()
 {
+    if (m_Serializing)
+    {
+        GfxCmdStereoRenderingDone payload;
+        WriteCommand(kGfxCmd_StereoRenderingDone, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->StereoRenderingDone();
     SyncFromReal();

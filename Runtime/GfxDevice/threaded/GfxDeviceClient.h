@@ -202,8 +202,8 @@ public:
     void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer) override;
     void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* poses, int boneCount) override;
     void SkinOnGPU(GfxBuffer* sourceVertices, GfxBuffer* destinationVertices, int vertexCount, GPUSkinPoseBuffer* poses, int bonesPerVertex) override;
-    RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth, int format, uint32_t flags) override;
-    RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int width, int height, int samples, int depth, int format, uint32_t flags) override;
+    RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth, int format, int dimension, uint32_t flags) override;
+    RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int width, int height, int samples, int depth, int format, int dimension, uint32_t flags) override;
     void DestroyRenderSurface(RenderSurfaceHandle& handle) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void ResolveDepthIntoTexture(RenderSurfaceHandle colorHandle, RenderSurfaceHandle depthHandle) override;
@@ -217,8 +217,8 @@ public:
     size_t RenderSurfaceStructMemorySize(bool colorSurface) const override;
     RenderSurfaceBase* AllocRenderSurface(bool colorSurface) override;
     void DeallocRenderSurface(RenderSurfaceBase* surface) override;
-    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface) override;
-    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int dimension) override;
+    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int dimension) override;
     void SetColorSurfaceOption(RenderSurfaceBase* surface, uint8_t option) override;
     void SetDepthSurfaceOption(RenderSurfaceBase* surface, uint8_t option) override;
     void SetColorSurfaceSampling(RenderSurfaceBase* surface, const GfxTextureSamplingParams& params) override;
@@ -386,6 +386,8 @@ private:
     void NoteRecordedPatches(const GpuProgramPatchLists (&stagePatches)[kShaderTypeCount],
                              GpuProgram* const programs[kShaderTypeCount],
                              const size_t (&offsets)[kShaderTypeCount + 1]);
+    bool WriteNameCommand(uint32_t id, const void* object, const char* text);
+    bool WritesCopiedUploads(uint32_t uploadFlags, size_t dataSize) const;
     void MarkRecordFailed()
     {
         if (m_Recording)

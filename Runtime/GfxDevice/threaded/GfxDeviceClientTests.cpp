@@ -23,6 +23,7 @@
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 #include "Runtime/GfxDevice/threaded/ThreadedVertexDeclaration.h"
+#include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
 
@@ -76,8 +77,8 @@ void ScriptedFrame(GfxDevice& device)
     device.SetWireframe(true);
     device.SetSRGBWrite(true);
 
-    RenderSurfaceHandle color = device.CreateRenderColorSurface(TextureID(21), 64, 32, 1, 1, 0, 0);
-    RenderSurfaceHandle depthSurface = device.CreateRenderDepthSurface(TextureID(22), 64, 32, 1, 1, 0, 0);
+    RenderSurfaceHandle color = device.CreateRenderColorSurface(TextureID(21), 64, 32, 1, 1, 0, kTexDim2D, 0);
+    RenderSurfaceHandle depthSurface = device.CreateRenderDepthSurface(TextureID(22), 64, 32, 1, 1, 0, kTexDim2D, 0);
     RenderTargetSetup setup;
     setup.color[0] = color.object;
     setup.depth = depthSurface.object;
@@ -187,8 +188,8 @@ TEST(GfxDeviceClient, MirrorsAnswerWithoutTheRealDevice)
     client.SetScissorRect(RectInt{1, 2, 3, 4});
     client.SetWireframe(true);
     client.SetSRGBWrite(true);
-    RenderSurfaceHandle color = client.CreateRenderColorSurface(TextureID(40), 64, 32, 1, 1, 0, 0);
-    RenderSurfaceHandle depth = client.CreateRenderDepthSurface(TextureID(41), 16, 16, 1, 1, 0, 0);
+    RenderSurfaceHandle color = client.CreateRenderColorSurface(TextureID(40), 64, 32, 1, 1, 0, kTexDim2D, 0);
+    RenderSurfaceHandle depth = client.CreateRenderDepthSurface(TextureID(41), 16, 16, 1, 1, 0, kTexDim2D, 0);
     RenderTargetSetup setup;
     setup.color[0] = color.object;
     setup.depth = depth.object;
@@ -717,6 +718,43 @@ TEST(GfxDeviceWorker, UploadsAndBufferDataArriveWholeInlineAndChunked)
     ASSERT_EQ(stored.size(), data.size());
     EXPECT_EQ(std::memcmp(stored.data(), data.data(), data.size()), 0);
     d.client->DeleteBuffer(buffer);
+}
+
+// Cube, volume and sub-rectangle uploads written as commands leave the same
+// texture bytes as the same uploads made straight on the null device, even
+// though the caller overwrites its pixels at once.
+void TextureKindsUploads(GfxDevice& device, std::vector<uint8_t>& pixels)
+{
+    device.UploadTexture2D(TextureID(60), kTexDim2D, pixels.data(), 64, 4, 4, kTexFormatRGBA32, 1, 0, 0);
+    device.UploadTextureSubData2D(TextureID(60), pixels.data() + 100, 16, 0, 1, 2, 2, 2, kTexFormatRGBA32, 0);
+    device.UploadTextureCube(TextureID(61), pixels.data(), 6 * 64, 64, 4, kTexFormatRGBA32, 1, 0, 0);
+    device.UploadTexture3D(TextureID(62), pixels.data() + 7, 3 * 64, 4, 4, 3, kTexFormatRGBA32, 1, 0);
+    std::fill(pixels.begin(), pixels.end(), 0);
+}
+
+TEST(GfxDeviceWorker, CubeVolumeAndSubRectangleUploadsLeaveTheBytesADirectUploadLeaves)
+{
+    std::vector<uint8_t> pixels(6 * 64);
+    const auto fill = [&pixels] {
+        for (size_t b = 0; b < pixels.size(); ++b)
+            pixels[b] = static_cast<uint8_t>(b * 13 + 5);
+    };
+    GfxDeviceNull direct;
+    fill();
+    TextureKindsUploads(direct, pixels);
+    ThreadedClientOverNull d(1u << 16);
+    fill();
+    TextureKindsUploads(*d.client, pixels);
+    d.client->FinishRendering();
+    for (uint32_t id : {60u, 61u, 62u})
+    {
+        const dynamic_array<uint8_t>* expected = direct.GetTextureBytes(TextureID(id));
+        const dynamic_array<uint8_t>* got = d.null.GetTextureBytes(TextureID(id));
+        ASSERT_NE(expected, nullptr);
+        ASSERT_NE(got, nullptr) << id;
+        ASSERT_EQ(got->size(), expected->size()) << id;
+        EXPECT_EQ(std::memcmp(got->data(), expected->data(), expected->size()), 0) << id;
+    }
 }
 } // namespace
 
@@ -1386,5 +1424,175 @@ TEST(GfxDeviceWorker, SheetsAreAppliedAsTheyWereWhenSetEvenIfTheCallerFreesThem)
     EXPECT_EQ(device.colors, expected);
     delete client;
     SetRealGfxDeviceThreadOwner();
+}
+
+// Names, markers, plug-in events, compute counters, random-write targets,
+// procedural draws, stereo targets, texture uploads and copies, compute
+// dispatches and immediate mode, all written as commands.
+std::atomic<int> g_FamiliesCallbackSum{0};
+void AddFamiliesCallbackEvent(int eventID, void* data)
+{
+    g_FamiliesCallbackSum += eventID * *static_cast<int*>(data);
+}
+
+void CommandFamiliesFrame(GfxDevice& device)
+{
+    static int callbackFactor = 3;
+    device.InvokeRenderCallback(&AddFamiliesCallbackEvent, 5, &callbackFactor);
+    device.BeginFrame();
+    // Distinct bytes, so that an upload cut short or shifted shows in the log.
+    std::vector<uint8_t> pixels(6 * 4 * 4 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = uint8_t(i * 7 + 1);
+    device.UploadTexture2D(TextureID(46), kTexDim2D, pixels.data(), 64, 4, 4, kTexFormatRGBA32, 1, 0, 0);
+    device.UploadTextureSubData2D(TextureID(46), pixels.data() + 3, 16, 0, 1, 1, 2, 2, kTexFormatRGBA32, 0);
+    device.UploadTextureCube(TextureID(47), pixels.data(), pixels.size(), 64, 4, kTexFormatRGBA32, 1, 0, 0);
+    device.UploadTexture3D(TextureID(48), pixels.data(), 128, 4, 4, 2, kTexFormatRGBA32, 1, 0);
+    device.CopyTexture(TextureID(46), TextureID(49));
+    device.DispatchComputeProgram(nullptr, 4, 2, 1);
+    device.DrawProceduralIndirect(kPrimitiveLines, ComputeBufferID(5), 16);
+    device.ImmediateBegin(kPrimitiveQuads);
+    device.ImmediateColor(1, 0.5f, 0.25f, 1);
+    device.ImmediateNormal(0, 0, 1);
+    device.ImmediateTexCoordAll(0, 0, 0);
+    device.ImmediateTexCoord(1, 0.5f, 0.5f, 0);
+    device.ImmediateVertex(0, 0, 0);
+    device.ImmediateVertex(1, 0, 0);
+    device.ImmediateVertex(1, 1, 0);
+    device.ImmediateVertex(0, 1, 0);
+    device.ImmediateEnd();
+    GfxBufferDesc desc;
+    desc.size = 16;
+    desc.target = kGfxBufferTargetVertex;
+    desc.stride = 4;
+    GfxBuffer* buffer = device.CreateBuffer(desc);
+    RenderSurfaceHandle surface = device.CreateRenderColorSurface(TextureID(44), 8, 8, 1, 1, 0, kTexDimCUBE, 0);
+    device.SetTextureName(TextureID(44), "Reflection");
+    device.SetRenderSurfaceName(surface.object, "Reflection face");
+    device.SetBufferName(buffer, "Particles");
+    device.SetGpuProgramName(nullptr, "Unnamed program");
+    device.InsertNamedMarker(buffer, "before the draw");
+    device.SetTextureName(TextureID(45), nullptr);
+    device.SendPluginRenderEvent(7);
+    device.SetComputeBufferCounterValue(ComputeBufferID(3), 42);
+    device.CopyComputeBufferCount(ComputeBufferID(3), ComputeBufferID(4), 12);
+    device.SetRandomWriteTargetTexture(1, TextureID(44));
+    device.SetRandomWriteTargetBuffer(2, ComputeBufferID(4));
+    device.DrawProceduralInstanced(kPrimitiveTriangles, 6, 3);
+    device.ClearRandomWriteTargets();
+    Matrix4x4f eyeView;
+    eyeView.SetTranslate(Vector3f(-0.03f, 0, 0));
+    device.SetStereoMatrix(kStereoEyeLeft, kShaderMatView, eyeView);
+    device.UpdateStereoViewProjectionMatrix();
+    device.SetStereoTarget(1);
+    device.StereoRenderingDone();
+    device.DestroyRenderSurface(surface);
+    device.DeleteBuffer(buffer);
+    device.EndFrame();
+    device.PresentFrame(-1);
+}
+
+TEST(GfxDeviceWorker, NamesPluginEventsComputeCountersAndStereoTargetsRunAsCommands)
+{
+    g_FamiliesCallbackSum = 0;
+    const std::vector<std::string> direct = DirectLogOf(&CommandFamiliesFrame);
+    ThreadedClientOverRecording d;
+    CommandFamiliesFrame(*d.client);
+    ExpectSameLog(d.Log(), direct);
+    // The callback ran once in each run, with its event and data.
+    EXPECT_EQ(g_FamiliesCallbackSum.load(), 2 * 5 * 3);
+}
+
+TEST(GfxDeviceClient, NamesPluginEventsComputeCountersAndStereoTargetsAreWrittenNotCalled)
+{
+    GfxDeviceNull null;
+    GfxDeviceRecording recording(null);
+    SetGfxDeviceCreationMode(1);
+    GfxDeviceClient client(GfxDeviceClient::kFlagThreaded | GfxDeviceClient::kFlagNoWorker, 1u << 16);
+    SetGfxDeviceCreationMode(0);
+    client.SetRealDevice(&recording);
+    recording.ClearLog();
+    ThreadedStreamBuffer& ring = *client.GetRing();
+
+    int marked = 0;
+    client.SetTextureName(TextureID(44), "Reflection");
+    client.InsertNamedMarker(&marked, "before the draw");
+    client.SendPluginRenderEvent(7);
+    client.SetComputeBufferCounterValue(ComputeBufferID(3), 42);
+    client.CopyComputeBufferCount(ComputeBufferID(3), ComputeBufferID(4), 12);
+    client.SetRandomWriteTargetTexture(1, TextureID(44));
+    client.SetRandomWriteTargetBuffer(2, ComputeBufferID(4));
+    client.DrawProceduralInstanced(kPrimitiveTriangles, 6, 3);
+    client.SetStereoTarget(1);
+    client.StereoRenderingDone();
+    Matrix4x4f eyeView;
+    eyeView.SetTranslate(Vector3f(-0.03f, 0, 0));
+    client.SetStereoMatrix(kStereoEyeLeft, kShaderMatView, eyeView);
+    client.InvokeRenderCallback(&AddFamiliesCallbackEvent, 9, &marked);
+    client.SubmitCommands();
+    EXPECT_TRUE(recording.GetLog().empty()) << recording.GetLogText();
+    // The client's own copy answers.
+    Matrix4x4f answered;
+    ASSERT_TRUE(client.GetStereoMatrix(kStereoEyeLeft, kShaderMatView, answered));
+    EXPECT_TRUE(CompareApproximately(answered, eyeView));
+
+    CmdReader reader(ring);
+    ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_SetTextureName));
+    GfxCmdSetTextureName name;
+    ASSERT_TRUE(reader.Read(name));
+    EXPECT_EQ(name.textureID, 44);
+    ASSERT_EQ(name.length, 11); // with its terminating zero
+    EXPECT_STREQ(static_cast<const char*>(name.text), "Reflection");
+    ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_InsertNamedMarker));
+    GfxCmdInsertNamedMarker marker;
+    ASSERT_TRUE(reader.Read(marker));
+    EXPECT_EQ(marker.object, &marked);
+    EXPECT_STREQ(static_cast<const char*>(marker.text), "before the draw");
+    ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_SendPluginRenderEvent));
+    GfxCmdSendPluginRenderEvent event;
+    ASSERT_TRUE(reader.Read(event));
+    EXPECT_EQ(event.eventID, 7);
+    ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_SetComputeBufferCounterValue));
+    GfxCmdSetComputeBufferCounterValue counter;
+    ASSERT_TRUE(reader.Read(counter));
+    EXPECT_EQ(counter.args[0], 3);
+    EXPECT_EQ(counter.args[1], 42);
+    ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_CopyComputeBufferCount));
+    GfxCmdCopyComputeBufferCount copy;
+    ASSERT_TRUE(reader.Read(copy));
+    EXPECT_EQ(copy.args[2], 12);
+    ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_SetRandomWriteTargetTexture));
+    GfxCmdSetRandomWriteTargetTexture randomTexture;
+    ASSERT_TRUE(reader.Read(randomTexture));
+    ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_SetRandomWriteTargetBuffer));
+    GfxCmdSetRandomWriteTargetBuffer randomBuffer;
+    ASSERT_TRUE(reader.Read(randomBuffer));
+    EXPECT_EQ(randomBuffer.args[1], 4);
+    ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_DrawProceduralInstanced));
+    GfxCmdDrawProceduralInstanced draw;
+    ASSERT_TRUE(reader.Read(draw));
+    EXPECT_EQ(draw.args[1], 6);
+    EXPECT_EQ(draw.args[2], 3);
+    ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_SetStereoTarget));
+    GfxCmdSetStereoTarget stereo;
+    ASSERT_TRUE(reader.Read(stereo));
+    EXPECT_EQ(stereo.eye, 1);
+    ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_StereoRenderingDone));
+    GfxCmdStereoRenderingDone done;
+    ASSERT_TRUE(reader.Read(done));
+    ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_SetStereoMatrix));
+    GfxCmdSetStereoMatrix stereoMatrix;
+    ASSERT_TRUE(reader.Read(stereoMatrix));
+    EXPECT_EQ(stereoMatrix.eye, int32_t(kStereoEyeLeft));
+    EXPECT_EQ(stereoMatrix.kind, int32_t(kShaderMatView));
+    EXPECT_EQ(stereoMatrix.matrix[12], -0.03f);
+    ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_InvokeRenderCallback));
+    GfxCmdInvokeRenderCallback callback;
+    ASSERT_TRUE(reader.Read(callback));
+    EXPECT_EQ(callback.eventID, 9);
+    EXPECT_EQ(callback.size, 0u);
+    EXPECT_EQ(callback.data, &marked); // the caller's pointer, passed through
+    EXPECT_EQ(ring.GetReadOffset(), ring.GetWriteOffset());
+    reader.ReleaseReads();
 }
 } // namespace

@@ -142,6 +142,11 @@ static void Handle(GfxDeviceWorker& w, GfxCmdSetWorldMatrix& p) { w.Real().SetWo
 static void Handle(GfxDeviceWorker& w, GfxCmdSetViewMatrix& p) { w.Real().SetViewMatrix(WorkerMatrix(p.matrix)); }
 static void Handle(GfxDeviceWorker& w, GfxCmdSetProjectionMatrix& p) { w.Real().SetProjectionMatrix(WorkerMatrix(p.matrix)); }
 static void Handle(GfxDeviceWorker& w, GfxCmdUpdateViewProjectionMatrix&) { w.Real().UpdateViewProjectionMatrix(); }
+static void Handle(GfxDeviceWorker& w, GfxCmdSetStereoMatrix& p)
+{
+    w.Real().SetStereoMatrix(p.eye, p.kind, WorkerMatrix(p.matrix));
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdUpdateStereoViewProjectionMatrix&) { w.Real().UpdateStereoViewProjectionMatrix(); }
 static void Handle(GfxDeviceWorker& w, GfxCmdSetStereoActiveEyeMask& p) { w.Real().SetStereoActiveEyeMask(p.mask); }
 static void Handle(GfxDeviceWorker& w, GfxCmdSetSinglePassStereo& p) { w.Real().SetSinglePassStereo(p.mode); }
 static void Handle(GfxDeviceWorker& w, GfxCmdSetViewport& p) { w.Real().SetViewport(WorkerRect(p.rect)); }
@@ -178,6 +183,33 @@ static void Handle(GfxDeviceWorker& w, GfxCmdSetRenderTargetsImpl& p)
 }
 static void Handle(GfxDeviceWorker& w, GfxCmdClearRandomWriteTargets&) { w.Real().ClearRandomWriteTargets(); }
 
+static void Handle(GfxDeviceWorker& w, GfxCmdSetRandomWriteTargetTexture& p)
+{
+    TextureID texture;
+    texture.m_ID = static_cast<uint32_t>(p.args[1]);
+    w.Real().SetRandomWriteTargetTexture(p.args[0], texture);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdSetRandomWriteTargetBuffer& p)
+{
+    const ComputeBufferID buffer = static_cast<uint32_t>(p.args[1]);
+    w.Real().SetRandomWriteTargetBuffer(p.args[0], buffer);
+}
+
+// Surface creation: a failed platform creation is recorded in the surface's
+// flags, where the main thread reads it.
+static void Handle(GfxDeviceWorker& w, GfxCmdCreateColorRenderSurfacePlatform& p)
+{
+    RenderSurfaceBase* surface = static_cast<RenderSurfaceBase*>(const_cast<void*>(p.surface));
+    if (surface != nullptr && !w.Real().CreateColorRenderSurfacePlatform(surface, p.dimension))
+        surface->flags |= kSurfaceCreateFailed;
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdCreateDepthRenderSurfacePlatform& p)
+{
+    RenderSurfaceBase* surface = static_cast<RenderSurfaceBase*>(const_cast<void*>(p.surface));
+    if (surface != nullptr && !w.Real().CreateDepthRenderSurfacePlatform(surface, p.dimension))
+        surface->flags |= kSurfaceCreateFailed;
+}
+
 // Textures
 static void Handle(GfxDeviceWorker& w, GfxCmdUploadTexture2D& p)
 {
@@ -188,12 +220,150 @@ static void Handle(GfxDeviceWorker& w, GfxCmdUploadTexture2D& p)
                              static_cast<uint32_t>(p.rest[4]), p.rest[5]);
     w.RequestRelease();
 }
+static TextureID WorkerTexture(int32_t id)
+{
+    TextureID texture;
+    texture.m_ID = static_cast<uint32_t>(id);
+    return texture;
+}
+static size_t WorkerSize(int32_t size)
+{
+    return size > 0 ? static_cast<size_t>(size) : 0;
+}
+// The colour space is not carried: the client writes only uploads of the
+// default one.
+static void Handle(GfxDeviceWorker& w, GfxCmdUploadTextureSubData2D& p)
+{
+    w.Real().UploadTextureSubData2D(WorkerTexture(p.first), static_cast<const uint8_t*>(p.bytes), WorkerSize(p.size),
+                                    p.rest[0], p.rest[1], p.rest[2], p.rest[3], p.rest[4], p.rest[5], 0);
+    w.RequestRelease();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdUploadTextureCube& p)
+{
+    w.Real().UploadTextureCube(WorkerTexture(p.first), static_cast<const uint8_t*>(p.bytes), WorkerSize(p.size),
+                               p.rest[0], p.rest[1], p.rest[2], p.rest[3], static_cast<uint32_t>(p.rest[4]), 0);
+    w.RequestRelease();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdUploadTexture3D& p)
+{
+    w.Real().UploadTexture3D(WorkerTexture(p.first), static_cast<const uint8_t*>(p.bytes), WorkerSize(p.size),
+                             p.rest[0], p.rest[1], p.rest[2], p.rest[3], p.rest[4], static_cast<uint32_t>(p.rest[5]));
+    w.RequestRelease();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdCopyTexture& p)
+{
+    w.Real().CopyTexture(WorkerTexture(p.args[0]), WorkerTexture(p.args[1]));
+}
 static void Handle(GfxDeviceWorker& w, GfxCmdDeleteTexture& p)
 {
     TextureID texture;
     texture.m_ID = static_cast<uint32_t>(p.textureID);
     w.Real().DeleteTexture(texture);
 }
+
+// Names and markers: the text is in the command (zero-terminated by the
+// writer; a run without its zero is not passed on).
+static const char* WorkerNameText(const GfxCmdData text, int32_t length)
+{
+    const char* chars = static_cast<const char*>(text);
+    if (chars == nullptr || length <= 0 || chars[length - 1] != '\0')
+        return nullptr;
+    return chars;
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdSetTextureName& p)
+{
+    TextureID texture;
+    texture.m_ID = static_cast<uint32_t>(p.textureID);
+    w.Real().SetTextureName(texture, WorkerNameText(p.text, p.length));
+    w.RequestRelease();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdSetRenderSurfaceName& p)
+{
+    w.Real().SetRenderSurfaceName(static_cast<RenderSurfaceBase*>(const_cast<void*>(p.object)),
+                                  WorkerNameText(p.text, p.length));
+    w.RequestRelease();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdSetBufferName& p)
+{
+    w.Real().SetBufferName(static_cast<GfxBuffer*>(const_cast<void*>(p.object)), WorkerNameText(p.text, p.length));
+    w.RequestRelease();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdSetGpuProgramName& p)
+{
+    w.Real().SetGpuProgramName(static_cast<GpuProgram*>(const_cast<void*>(p.object)), WorkerNameText(p.text, p.length));
+    w.RequestRelease();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdInsertNamedMarker& p)
+{
+    w.Real().InsertNamedMarker(p.object, WorkerNameText(p.text, p.length));
+    w.RequestRelease();
+}
+
+// Plug-ins, compute counters, procedural draws and stereo targets
+static void Handle(GfxDeviceWorker& w, GfxCmdSendPluginRenderEvent& p) { w.Real().SendPluginRenderEvent(p.eventID); }
+static void Handle(GfxDeviceWorker& w, GfxCmdInvokeRenderCallback& p)
+{
+    GfxRenderEventAndDataFunc callback = nullptr;
+    std::memcpy(&callback, &p.callback, sizeof(callback));
+    // Copied bytes stay in the ring until the handler returns.
+    w.Real().InvokeRenderCallback(callback, p.eventID, const_cast<void*>(p.data));
+    w.RequestRelease();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdSetComputeBufferCounterValue& p)
+{
+    const ComputeBufferID buffer = static_cast<uint32_t>(p.args[0]);
+    w.Real().SetComputeBufferCounterValue(buffer, static_cast<uint32_t>(p.args[1]));
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdCopyComputeBufferCount& p)
+{
+    const ComputeBufferID source = static_cast<uint32_t>(p.args[0]);
+    const ComputeBufferID destination = static_cast<uint32_t>(p.args[1]);
+    w.Real().CopyComputeBufferCount(source, destination, static_cast<uint32_t>(p.args[2]));
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdDrawProceduralInstanced& p)
+{
+    w.Real().DrawProceduralInstanced(static_cast<GfxPrimitiveType>(p.args[0]), p.args[1], p.args[2]);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdDispatchComputeProgram& p)
+{
+    w.Real().DispatchComputeProgram(static_cast<ComputeProgram*>(const_cast<void*>(p.program)), p.groups[0],
+                                    p.groups[1], p.groups[2]);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdDrawProceduralIndirect& p)
+{
+    w.Real().DrawProceduralIndirect(static_cast<GfxPrimitiveType>(p.args[0]), static_cast<ComputeBufferID>(p.args[1]),
+                                    static_cast<uint32_t>(p.args[2]));
+}
+
+// Immediate mode: the render thread's device gathers the vertices and draws
+// them at the end.
+static void Handle(GfxDeviceWorker& w, GfxCmdImmediateVertex& p)
+{
+    w.Real().ImmediateVertex(p.values[0], p.values[1], p.values[2]);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdImmediateNormal& p)
+{
+    w.Real().ImmediateNormal(p.values[0], p.values[1], p.values[2]);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdImmediateColor& p)
+{
+    w.Real().ImmediateColor(p.values[0], p.values[1], p.values[2], p.values[3]);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdImmediateTexCoordAll& p)
+{
+    w.Real().ImmediateTexCoordAll(p.values[0], p.values[1], p.values[2]);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdImmediateTexCoord& p)
+{
+    w.Real().ImmediateTexCoord(p.unit, p.values[0], p.values[1], p.values[2]);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdImmediateBegin& p)
+{
+    w.Real().ImmediateBegin(static_cast<GfxPrimitiveType>(p.args[0]), static_cast<uint32_t>(p.args[1]));
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdImmediateEnd&) { w.Real().ImmediateEnd(); }
+static void Handle(GfxDeviceWorker& w, GfxCmdSetStereoTarget& p) { w.Real().SetStereoTarget(p.eye); }
+static void Handle(GfxDeviceWorker& w, GfxCmdStereoRenderingDone&) { w.Real().StereoRenderingDone(); }
 
 // Frames, presents, fences, statistics
 static void Handle(GfxDeviceWorker& w, GfxCmdBeginFrame&) { w.Real().BeginFrame(); }
