@@ -1,4 +1,5 @@
 #include "Runtime/Engine/PlayerStartup.h"
+#include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
@@ -161,6 +162,7 @@ bool InitializeEngineNoGraphics()
         modules.staticRegistration.Register(RegisterImageConversionModule);
         modules.staticRegistration.Register(RegisterScreenCaptureModule);
         modules.staticRegistration.Register(TextRendering::RegisterTextRenderingModule);
+        modules.staticRegistration.Register(RegisterPhysics2DModule);
     }
     ModuleLifecycleCallbacks::RunStaticRegistrationOnce();
     ModuleLifecycleCallbacks::Get().initialize.Invoke();
