@@ -16,6 +16,8 @@
 #include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Math/Quaternionf.h"
@@ -846,12 +848,36 @@ void PhysicsManager2D::DispatchContactMessages(std::vector<ContactPair2D>& list)
     SetExecutionRestrictions(restrictions);
 }
 
+namespace
+{
+template<class T>
+void WriteCollision2DField(ScriptingObjectPtr object, ScriptingClassPtr klass, const char* name, const T& value)
+{
+    if (ScriptingFieldPtr field = ScriptingClassGetField(klass, name))
+        std::memcpy(reinterpret_cast<char*>(object) + ScriptingFieldGetOffset(field), &value, sizeof(T));
+}
+} // namespace
+
 void* PhysicsManager2D::CreateCollision2D(const MessageData& data)
 {
-    // The managed collision class arrives with the 2D physics assembly;
-    // until it is loaded scripts receive null.
-    (void)data;
-    return nullptr;
+    if (data.type != &NonObjectTypes::s_Collision2D || data.GetData<ContactPair2D*>() == nullptr)
+        return nullptr;
+    // The class comes with the 2D physics assembly; without it scripts
+    // receive null.
+    ScriptingClassPtr klass = FindEngineClassByName("Collision2D");
+    if (klass == nullptr)
+        return nullptr;
+    ScriptingObjectPtr object = ScriptingObjectNew(klass);
+    if (object == nullptr)
+        return nullptr;
+    const Collision2DFields fields = GetCollision2DFields(*data.GetData<ContactPair2D*>());
+    WriteCollision2DField(object, klass, "m_Collider", fields.collider);
+    WriteCollision2DField(object, klass, "m_OtherCollider", fields.otherCollider);
+    WriteCollision2DField(object, klass, "m_Rigidbody", fields.rigidbody);
+    WriteCollision2DField(object, klass, "m_OtherRigidbody", fields.otherRigidbody);
+    WriteCollision2DField(object, klass, "m_RelativeVelocity", fields.relativeVelocity);
+    WriteCollision2DField(object, klass, "m_Enabled", fields.enabled);
+    return object;
 }
 
 void PhysicsManager2D::MarkColliderContactsEnded(Collider2D& collider)

@@ -4,6 +4,8 @@
 // by their Transforms and by the interpolation between steps.
 #include "Modules/Physics2D/PhysicsManager2D.h"
 
+#include "Managed/DorodEngine/Physics2DModule/Physics2DModule.h"
+
 #include "Modules/Physics2D/BoxCollider2D.h"
 #include "Modules/Physics2D/CircleCollider2D.h"
 #include "Modules/Physics2D/Physics2DMessages.h"
@@ -17,6 +19,8 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -437,5 +441,69 @@ TEST_F(PhysicsManager2DTest, IgnoredPairsAndLayersDoNotCollide)
     ASSERT_TRUE(m_Manager->Simulate(0.02f));
     for (const RecordedContactMessage& m : s_ContactMessages)
         EXPECT_TRUE(m.target != "C" && m.target != "D") << m.target;
+}
+} // namespace
+
+namespace
+{
+// The managed collision object each side's message hands its script.
+class Collision2DObjectTest : public PhysicsManager2DTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        PhysicsManager2DTest::SetUpTestSuite();
+        // The 2D physics assembly, loaded after the core module as the
+        // player loads it.
+        s_Mono = StartMonoManagerForTests(DorodEngine::kPhysics2DModuleAssembly, &DorodEngine::RegisterPhysics2DModuleClasses);
+    }
+    static void TearDownTestSuite() { StopMonoManagerForTests(s_Mono); }
+
+    static MonoManager* s_Mono;
+};
+MonoManager* Collision2DObjectTest::s_Mono = nullptr;
+
+std::vector<DorodEngine::Collision2D_o> s_Collision2DObjects;
+
+void ReadCollision2DObject(Dorod::Component&, const MessageIdentifier&, const MessageData& data)
+{
+    auto* object = static_cast<DorodEngine::Collision2D_o*>(PhysicsManager2D::Get()->CreateCollision2D(data));
+    ASSERT_NE(object, nullptr);
+    EXPECT_STREQ(ScriptingClassGetName(ScriptingObjectGetClass(object)), "Collision2D");
+    s_Collision2DObjects.push_back(*object);
+}
+
+TEST_F(Collision2DObjectTest, FieldsAreFilledFromTheReceivingSide)
+{
+    ASSERT_NE(s_Mono, nullptr);
+    TwoTouchingCircles();
+    Body(*m_A).SetVelocity(Vector2f(1.0f, 0.5f));
+    s_Collision2DObjects.clear();
+    s_ContactMessageHook = &ReadCollision2DObject;
+    ASSERT_TRUE(m_Manager->Simulate(0.02f));
+    ASSERT_EQ(s_Collision2DObjects.size(), 2u);
+    const DorodEngine::Collision2D_o& a = s_Collision2DObjects[0];
+    const DorodEngine::Collision2D_o& b = s_Collision2DObjects[1];
+    const InstanceID colliderA = m_A->QueryComponent<Collider2D>()->GetInstanceID();
+    const InstanceID colliderB = m_B->QueryComponent<Collider2D>()->GetInstanceID();
+    EXPECT_EQ(a.m_Collider, colliderB);
+    EXPECT_EQ(a.m_OtherCollider, colliderA);
+    EXPECT_EQ(a.m_Rigidbody, Body(*m_B).GetInstanceID());
+    EXPECT_EQ(a.m_OtherRigidbody, Body(*m_A).GetInstanceID());
+    EXPECT_EQ(b.m_Collider, colliderA);
+    EXPECT_EQ(b.m_OtherCollider, colliderB);
+    EXPECT_EQ(b.m_Rigidbody, Body(*m_A).GetInstanceID());
+    EXPECT_EQ(b.m_OtherRigidbody, Body(*m_B).GetInstanceID());
+    EXPECT_EQ(a.m_Contacts, nullptr);
+    EXPECT_EQ(b.m_Contacts, nullptr);
+    EXPECT_NE(a.m_RelativeVelocity.x, 0.0f);
+    EXPECT_EQ(a.m_RelativeVelocity.x, -b.m_RelativeVelocity.x);
+    EXPECT_EQ(a.m_RelativeVelocity.y, -b.m_RelativeVelocity.y);
+    EXPECT_EQ(a.m_Enabled, 1);
+    EXPECT_EQ(b.m_Enabled, 1);
+
+    // A record of another kind, or none, builds nothing.
+    MessageData none;
+    EXPECT_EQ(m_Manager->CreateCollision2D(none), nullptr);
 }
 } // namespace
