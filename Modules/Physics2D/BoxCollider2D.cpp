@@ -3,6 +3,9 @@
 #include "Modules/Physics2D/Solver/rb2Settings.h"
 #include "Modules/Physics2D/Solver/rb2Shape.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Graphics/GraphicsMessages.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Serialize/JSONObjectReader.h"
@@ -47,27 +50,33 @@ bool IsValidConvexPolygon2D(const Vector2f* points, int count, float weldDistanc
     return true;
 }
 
-bool SpriteTilingProperty::Matches(const SpriteTilingProperty& other) const
+namespace
 {
-    return border.x == other.border.x && border.y == other.border.y && border.z == other.border.z &&
-           border.w == other.border.w && pivot.x == other.pivot.x && pivot.y == other.pivot.y &&
-           oldSize.x == other.oldSize.x && oldSize.y == other.oldSize.y && newSize.x == other.newSize.x &&
-           newSize.y == other.newSize.y && drawMode == other.drawMode && adaptiveTiling == other.adaptiveTiling &&
-           std::fabs(adaptiveTilingThreshold - other.adaptiveTilingThreshold) <= 0.000001f;
-}
+// The stored form of the tiling property, in its serialized field order.
+struct StoredSpriteTiling
+{
+    SpriteTilingProperty& value;
+    static const char* GetTypeString() { return "SpriteTilingProperty"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(value.border, "border");
+        transfer.Transfer(value.pivot, "pivot");
+        transfer.Transfer(value.oldSize, "oldSize");
+        transfer.Transfer(value.newSize, "newSize");
+        transfer.Transfer(value.adaptiveTilingThreshold, "adaptiveTilingThreshold");
+        transfer.Transfer(value.drawMode, "drawMode");
+        transfer.Transfer(value.adaptiveTiling, "adaptiveTiling");
+        transfer.Align();
+    }
+};
 
-template<class TransferFunction>
-void SpriteTilingProperty::Transfer(TransferFunction& transfer)
+void BoxColliderOnSpriteTilingPropertyChange(Object* receiver, int, MessageData* data)
 {
-    transfer.Transfer(border, "border");
-    transfer.Transfer(pivot, "pivot");
-    transfer.Transfer(oldSize, "oldSize");
-    transfer.Transfer(newSize, "newSize");
-    transfer.Transfer(adaptiveTilingThreshold, "adaptiveTilingThreshold");
-    transfer.Transfer(drawMode, "drawMode");
-    transfer.Transfer(adaptiveTiling, "adaptiveTiling");
-    transfer.Align();
+    const SpriteTilingProperty* property = data != nullptr ? static_cast<const SpriteTilingProperty*>(data->GetData<void*>()) : nullptr;
+    static_cast<BoxCollider2D*>(receiver)->OnSpriteTilingPropertyChange(property);
 }
+} // namespace
 
 BoxCollider2D::BoxCollider2D(MemLabel label, ObjectCreationMode mode)
     : Super(label, mode)
@@ -149,7 +158,7 @@ void BoxCollider2D::OnSpriteTilingPropertyChange(const SpriteTilingProperty* pro
 {
     if (property != nullptr)
     {
-        if (property->Matches(m_SpriteTilingProperty))
+        if (property->Equals(m_SpriteTilingProperty))
             return;
         m_SpriteTilingProperty = *property;
     }
@@ -165,7 +174,8 @@ void BoxCollider2D::Transfer(TransferFunction& transfer)
     transfer.SetVersion(2);
     if constexpr (!TransferFunction::IsRemapPPtrTransfer())
     {
-        transfer.Transfer(m_SpriteTilingProperty, "m_SpriteTilingProperty");
+        StoredSpriteTiling tiling{m_SpriteTilingProperty};
+        transfer.Transfer(tiling, "m_SpriteTilingProperty");
         transfer.Transfer(m_AutoTiling, "m_AutoTiling");
         transfer.Align();
         transfer.Transfer(m_Size, "m_Size");
@@ -186,6 +196,8 @@ template void BoxCollider2D::Transfer(JSONObjectReader& transfer);
 
 void BoxCollider2D::InitializeClass()
 {
+    GetMessageHandler().SetMessageCallback(TypeOf<BoxCollider2D>(), kOnSpriteTilingPropertyChange,
+                                           &BoxColliderOnSpriteTilingPropertyChange, nullptr);
 }
 
 void RegisterClass_BoxCollider2D()

@@ -3,24 +3,7 @@
 #pragma once
 
 #include "Modules/Physics2D/Collider2D.h"
-#include "Runtime/Utilities/Math/Vector4f.h"
-
-// The tiling property a sprite renderer reports, as a tiling collider stores it.
-struct SpriteTilingProperty
-{
-    Vector4f border = Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
-    Vector2f pivot = Vector2f(0.0f, 0.0f);
-    Vector2f oldSize = Vector2f(0.0f, 0.0f);
-    Vector2f newSize = Vector2f(0.0f, 0.0f);
-    float adaptiveTilingThreshold = 0.0f;
-    int32_t drawMode = 0;
-    bool adaptiveTiling = false;
-
-    bool Matches(const SpriteTilingProperty& other) const;
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer);
-    static const char* GetTypeString() { return "SpriteTilingProperty"; }
-};
+#include "Runtime/Graphics/SpriteRenderer.h"
 
 // Points closer than this (squared) are one point.
 constexpr float kCollider2DWeldDistanceSquared = 6.25e-6f;
