@@ -77,7 +77,9 @@ void Collider2D::CheckConsistency()
 void Collider2D::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
-    if (GetGameObjectPtr() == nullptr || !GetGameObject().IsActive())
+    const PhysicsManager2D* manager = PhysicsManager2D::Get();
+    if (GetGameObjectPtr() == nullptr || !GetGameObject().IsActive() || manager == nullptr ||
+        manager->GetWorld() == nullptr)
         return;
     if ((awakeMode & (1 | 2 | 4 | 8)) != 0)
     {

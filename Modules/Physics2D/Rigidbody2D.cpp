@@ -198,6 +198,11 @@ void Rigidbody2D::DestroyBody()
 void Rigidbody2D::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
+    // Without the module's world (tools that only load scenes) there is
+    // nothing to make.
+    const PhysicsManager2D* manager = PhysicsManager2D::Get();
+    if (manager == nullptr || manager->GetWorld() == nullptr)
+        return;
     if (GetGameObjectPtr() != nullptr && GetGameObject().IsActive() && m_Body == nullptr)
     {
         CreateBody();
