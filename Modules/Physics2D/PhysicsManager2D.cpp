@@ -705,7 +705,7 @@ void PhysicsManager2D::RemoveColliderTransformInterest(Collider2D& collider)
 
 void PhysicsManager2D::UpdateContacts(Collider2D* collider, bool dispatch)
 {
-    std::vector<ContactPair2D> messages;
+    std::deque<ContactPair2D> messages;
     for (uint32_t index = 0; index < m_ContactPairs.GetBucketCount(); ++index)
     {
         if (!m_ContactPairs.IsUsed(index))
@@ -780,7 +780,7 @@ void PhysicsManager2D::UpdateContacts(Collider2D* collider, bool dispatch)
     DispatchContactMessages(messages);
 }
 
-void PhysicsManager2D::DispatchContactMessages(std::vector<ContactPair2D>& list)
+void PhysicsManager2D::DispatchContactMessages(std::deque<ContactPair2D>& list)
 {
     if (m_Dispatching || list.empty())
         return;
@@ -828,11 +828,7 @@ void PhysicsManager2D::DispatchContactMessages(std::vector<ContactPair2D>& list)
             else
             {
                 list[i].receivingCollider = delivery.receiver;
-                // The record's address stays valid for the call: the list
-                // grows only after the callbacks of a delivery returned, and
-                // the pointer is read back before that.
-                ContactPair2D record = list[i];
-                data.SetData<ContactPair2D*>(&record, &NonObjectTypes::s_Collision2D);
+                data.SetData<ContactPair2D*>(&list[i], &NonObjectTypes::s_Collision2D);
                 if (m_Observer != nullptr)
                     m_Observer(*delivery.target, message, data);
                 delivery.target->SendMessageAny(message, &data);

@@ -13,6 +13,7 @@
 #include "Runtime/Utilities/Math/Vector2f.h"
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 class Collider2D;
@@ -332,7 +333,9 @@ private:
     };
     static PairLookup LookupPair(rb2Contact* contact);
     static ContactManifold2D* FindManifold(ContactPair2D& pair, const PairLookup& lookup);
-    void DispatchContactMessages(std::vector<ContactPair2D>& list);
+    // A deque: records appended by callbacks leave the ones being delivered
+    // where they are.
+    void DispatchContactMessages(std::deque<ContactPair2D>& list);
     void WriteBackBodies();
     void WriteBackBodyPose(Rigidbody2D& body);
     void RebuildInterpolationList();
@@ -351,7 +354,7 @@ private:
     bool m_Dispatching = false;
     // The list being delivered, so that a collection run from a callback adds
     // its records to it instead of losing them.
-    std::vector<ContactPair2D>* m_DeliveringList = nullptr;
+    std::deque<ContactPair2D>* m_DeliveringList = nullptr;
     TransformChangeSystemHandle m_PositionSystem = kInvalidTransformChangeSystem;
     TransformChangeSystemHandle m_RotationSystem = kInvalidTransformChangeSystem;
     TransformChangeSystemHandle m_ScaleSystem = kInvalidTransformChangeSystem;
