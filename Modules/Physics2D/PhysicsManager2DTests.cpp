@@ -19,6 +19,7 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -357,6 +358,67 @@ TEST_F(PhysicsManager2DTest, DynamicBodyFollowsTheSolverRecurrence)
     EXPECT_EQ(p.x, 1.0f);
     EXPECT_EQ(p.y, y);
     EXPECT_EQ(p.z, 5.0f);
+}
+
+TEST_F(PhysicsManager2DTest, InterpolationAndExtrapolationBetweenSteps)
+{
+    GameManager* previousTime = GetGameManager(kTimeManager);
+    Object* object =
+        Object::Produce(TypeOf<TimeManager>(), TypeOf<TimeManager>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault);
+    TimeManager& time = *static_cast<TimeManager*>(object);
+    ASSERT_TRUE(SetGameManager(kTimeManager, &time));
+
+    struct Case
+    {
+        int32_t mode;
+        float expectedX; // 0.01 s after the second step at x 0.04
+    };
+    // Interpolating: halfway between the poses of the two steps (0.02 and
+    // 0.04); extrapolating: 0.01 further along the velocity (1, 0).
+    for (const Case c : {Case{1, 0.03f}, Case{2, 0.05f}})
+    {
+        SCOPED_TRACE(c.mode);
+        GameObject& ball = Make("Ball", 0.0f, 0.0f, "Rigidbody2D", "CircleCollider2D");
+        ball.QueryTransform()->SetPosition(Vector3f(0.0f, 0.0f, 7.0f));
+        Rigidbody2D& body = Body(ball);
+        body.m_Interpolate = c.mode;
+        body.m_AngularDrag = 0.0f;
+        body.SetVelocity(Vector2f(1.0f, 0.0f));
+        m_Manager->LinkRigidbodyByDepth(body);
+        time.SetFixedTime(0.0);
+        ASSERT_TRUE(m_Manager->Simulate(0.02f));
+        time.SetFixedTime(0.02);
+        ASSERT_TRUE(m_Manager->Simulate(0.02f));
+        EXPECT_FLOAT_EQ(ball.QueryTransform()->GetPosition().x, 0.04f);
+        time.SetCurTime(0.03);
+        m_Manager->Interpolate();
+        const Vector3f p = ball.QueryTransform()->GetPosition();
+        EXPECT_FLOAT_EQ(p.x, c.expectedX);
+        EXPECT_EQ(p.y, 0.0f);
+        EXPECT_EQ(p.z, 7.0f);
+        // The body itself stays where the step left it.
+        EXPECT_FLOAT_EQ(body.GetBody()->GetPosition().x, 0.04f);
+        DestroyObjectHighLevel(&ball, true);
+    }
+    SetGameManager(kTimeManager, previousTime);
+    DestroyObjectHighLevel(&time, true);
+}
+
+TEST_F(PhysicsManager2DTest, SmallMovesOfAnInterpolatingBodyDoNotTeleportIt)
+{
+    GameObject& ball = Make("Ball", 0.0f, 0.0f, "Rigidbody2D", "CircleCollider2D");
+    Rigidbody2D& body = Body(ball);
+    body.m_Interpolate = 1;
+    m_Manager->LinkRigidbodyByDepth(body);
+    ASSERT_TRUE(m_Manager->Simulate(0.02f));
+    ASSERT_TRUE(m_Manager->Simulate(0.02f));
+    ASSERT_TRUE(body.GetMotionState().interpolationValid);
+    ball.QueryTransform()->SetPosition(Vector3f(0.00005f, 0.0f, 0.0f));
+    m_Manager->SyncTransforms();
+    EXPECT_EQ(body.GetBody()->GetPosition().x, 0.0f);
+    ball.QueryTransform()->SetPosition(Vector3f(0.5f, 0.0f, 0.0f));
+    m_Manager->SyncTransforms();
+    EXPECT_EQ(body.GetBody()->GetPosition().x, 0.5f);
 }
 
 TEST_F(PhysicsManager2DTest, KinematicBodyMovedThroughItsTransform)
