@@ -10,6 +10,11 @@
 // scene's render settings' fog mode and reflection values in their ranges).
 #include "Tools/Fuzz/FuzzSupport.h"
 
+#include "Modules/Physics2D/BoxCollider2D.h"
+#include "Modules/Physics2D/CircleCollider2D.h"
+#include "Modules/Physics2D/EdgeCollider2D.h"
+#include "Modules/Physics2D/Physics2DSettings.h"
+#include "Modules/Physics2D/Rigidbody2D.h"
 #include "Modules/TextRendering/Font.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/Camera.h"
@@ -274,6 +279,72 @@ struct FuzzedLightmapSettings : LightmapSettings
     }
 };
 
+// The 2D physics classes, read outside any game object and world: the
+// checks leave every value in its range and the matrix at 32 rows.
+struct FuzzedPhysics2DSettings : Physics2DSettings
+{
+    FuzzedPhysics2DSettings() : Physics2DSettings(kMemDefault, kCreateObjectDefault) {}
+    size_t LargestContainer() { return 0; }
+    void CheckAwake()
+    {
+        CheckConsistency();
+        DOROD_FUZZ_CHECK(m_LayerCollisionMatrix.size() == size_t(kLayerCount));
+        DOROD_FUZZ_CHECK(m_VelocityIterations >= 1 && m_PositionIterations >= 1);
+        DOROD_FUZZ_CHECK(m_DefaultContactOffset >= 0.0001f && m_DefaultContactOffset <= 1.0f);
+        (void)GetIgnoreLayerCollision(31, 31);
+    }
+};
+
+struct FuzzedRigidbody2D
+{
+    Rigidbody2D body{kMemBaseObject, kCreateObjectDefault};
+    const TypeRecord* GetType() const { return body.GetType(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        body.Transfer(transfer);
+    }
+    size_t LargestContainer() { return 0; }
+    void CheckAwake()
+    {
+        body.CheckConsistency();
+        DOROD_FUZZ_CHECK(body.m_BodyType >= Rigidbody2D::kDynamic && body.m_BodyType <= Rigidbody2D::kStatic);
+        DOROD_FUZZ_CHECK(body.m_Mass >= 0.0001f && body.m_Mass <= 1000000.0f);
+        DOROD_FUZZ_CHECK(body.m_Interpolate >= 0 && body.m_Interpolate < 3);
+    }
+};
+
+template<class Collider>
+struct FuzzedCollider2D
+{
+    Collider collider{kMemBaseObject, kCreateObjectDefault};
+    const TypeRecord* GetType() const { return collider.GetType(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        collider.Transfer(transfer);
+    }
+    size_t LargestContainer()
+    {
+        if constexpr (std::is_same_v<Collider, EdgeCollider2D>)
+            return collider.m_Points.size();
+        return 0;
+    }
+    void CheckAwake()
+    {
+        collider.CheckConsistency();
+        DOROD_FUZZ_CHECK(std::isfinite(collider.m_Offset.x) && std::isfinite(collider.m_Offset.y));
+        DOROD_FUZZ_CHECK(collider.m_Density >= 0.0f && collider.m_Density <= 1000000.0f);
+        if constexpr (std::is_same_v<Collider, BoxCollider2D>)
+            DOROD_FUZZ_CHECK(collider.m_Size.x >= 0.0001f && collider.m_Size.y >= 0.0001f);
+        if constexpr (std::is_same_v<Collider, CircleCollider2D>)
+            DOROD_FUZZ_CHECK(collider.m_Radius >= 0.0001f && collider.m_Radius <= 1000000.0f);
+        if constexpr (std::is_same_v<Collider, EdgeCollider2D>)
+            for (const Vector2f& p : collider.m_Points)
+                DOROD_FUZZ_CHECK(std::isfinite(p.x) && std::isfinite(p.y));
+    }
+};
+
 template<class T>
 void ReadBothWays(MemoryCacheReader& source, size_t size)
 {
@@ -310,7 +381,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dynamic_array<uint8_t> bytes(kMemSerialization);
     bytes.assign(data + 1, data + size);
     MemoryCacheReader source(bytes);
-    switch (data[0] % 10)
+    switch (data[0] % 15)
     {
         case 4:
             ReadBothWays<FuzzedSpriteHolder>(source, size - 1);
@@ -341,6 +412,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 9:
             ReadBothWays<FuzzedLightmapSettings>(source, size - 1);
+            break;
+        case 10:
+            ReadBothWays<FuzzedPhysics2DSettings>(source, size - 1);
+            break;
+        case 11:
+            ReadBothWays<FuzzedRigidbody2D>(source, size - 1);
+            break;
+        case 12:
+            ReadBothWays<FuzzedCollider2D<BoxCollider2D>>(source, size - 1);
+            break;
+        case 13:
+            ReadBothWays<FuzzedCollider2D<CircleCollider2D>>(source, size - 1);
+            break;
+        case 14:
+            ReadBothWays<FuzzedCollider2D<EdgeCollider2D>>(source, size - 1);
             break;
     }
     return 0;
