@@ -8,7 +8,9 @@
 #include "Modules/Physics2D/Solver/rb2Fixture.h"
 #include "Modules/Physics2D/Solver/rb2Shape.h"
 #include "Modules/Physics2D/Solver/rb2World.h"
+#include "Runtime/BaseClasses/BaseClassesMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Serialize/JSONObjectReader.h"
@@ -377,8 +379,17 @@ void Collider2D::Transfer(TransferFunction& transfer)
 DOROD_IMPLEMENT_SERIALIZE(Collider2D)
 template void Collider2D::Transfer(JSONObjectReader& transfer);
 
+namespace
+{
+void Collider2DOnLayersChanged(Object* receiver, int, MessageData*)
+{
+    static_cast<Collider2D*>(receiver)->RefilterFixtures();
+}
+} // namespace
+
 void Collider2D::InitializeClass()
 {
+    GetMessageHandler().SetMessageCallback(TypeOf<Collider2D>(), kOnLayersChanged, &Collider2DOnLayersChanged, nullptr);
 }
 
 void Collider2D::CleanupClass()

@@ -12,6 +12,7 @@
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
 #include "Modules/Physics2D/Solver/rb2World.h"
+#include "Runtime/Animation/AnimationMessages.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -419,6 +420,26 @@ TEST_F(PhysicsManager2DTest, SmallMovesOfAnInterpolatingBodyDoNotTeleportIt)
     ball.QueryTransform()->SetPosition(Vector3f(0.5f, 0.0f, 0.0f));
     m_Manager->SyncTransforms();
     EXPECT_EQ(body.GetBody()->GetPosition().x, 0.5f);
+}
+
+TEST_F(PhysicsManager2DTest, RootMotionIsAppliedOnce)
+{
+    GameObject& ship = Make("Ship", 1.0f, 2.0f, "Rigidbody2D", "BoxCollider2D");
+    Body(ship).SetBodyType(Rigidbody2D::kKinematic);
+    RootMotionData record{Vector3f(0.5f, -0.25f, 3.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, false};
+    MessageData data;
+    data.SetData<RootMotionData*>(&record, &NonObjectTypes::s_RootMotionData);
+    ship.SendMessageAny(kOnAnimatorMoveBuiltin, &data);
+    EXPECT_TRUE(record.applied);
+    ship.SendMessageAny(kOnAnimatorMoveBuiltin, &data);
+    EXPECT_EQ(Body(ship).GetBody()->GetPosition().x, 1.5f);
+    EXPECT_EQ(Body(ship).GetBody()->GetPosition().y, 1.75f);
+
+    // A static body ignores it.
+    Body(ship).SetBodyType(Rigidbody2D::kStatic);
+    record.applied = false;
+    ship.SendMessageAny(kOnAnimatorMoveBuiltin, &data);
+    EXPECT_FALSE(record.applied);
 }
 
 TEST_F(PhysicsManager2DTest, KinematicBodyMovedThroughItsTransform)

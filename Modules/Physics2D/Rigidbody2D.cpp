@@ -1,11 +1,16 @@
 #include "Modules/Physics2D/Rigidbody2D.h"
 
 #include "Modules/Physics2D/Collider2D.h"
+#include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/Solver/rb2Fixture.h"
 #include "Modules/Physics2D/Solver/rb2WheelJoint.h"
 #include "Modules/Physics2D/Solver/rb2World.h"
+#include "Runtime/Animation/AnimationMessages.h"
+#include "Runtime/BaseClasses/BaseClassesMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Misc/TimeManager.h"
@@ -571,16 +576,60 @@ size_t Rigidbody2D::GetAttachedColliders(std::vector<Collider2D*>& out) const
     return out.size() - first;
 }
 
-bool Rigidbody2D::ApplyRootMotion(const Vector3f& deltaPosition, const Quaternionf& rotation)
+void Rigidbody2D::ApplyRootMotion(RootMotionData& record)
 {
-    if (m_Body == nullptr)
-        return false;
-    const TimeManager* time = GetTimeManager();
-    const float inverseStep = time != nullptr ? time->GetInvDeltaTime() : 0.0f;
-    m_Body->SetLinearVelocity(rb2Vec2(deltaPosition.x * inverseStep, deltaPosition.y * inverseStep));
-    MoveRotation(QuaternionTo2DAngle(rotation) * kBodyRadiansToDegrees);
-    return true;
+    if (m_Body == nullptr || m_BodyType == kStatic || record.applied)
+        return;
+    if (m_BodyType == kKinematic)
+    {
+        const rb2Vec2 p = m_Body->GetPosition();
+        m_Body->SetTransform(rb2Vec2(p.x + record.deltaPosition.x, p.y + record.deltaPosition.y),
+                             QuaternionTo2DAngle(record.targetRotation));
+    }
+    else
+    {
+        const Quaternionf rotation = GetGameObject().QueryTransform()->GetRotation();
+        const rb2Vec2 v = m_Body->GetLinearVelocity();
+        const TimeManager* time = GetTimeManager();
+        const float k = time != nullptr ? time->GetInvDeltaTime() : 0.0f;
+        const float weight = record.gravityWeight;
+        if (m_GravityScale > 0.0f)
+            if (const Physics2DSettings* settings = GetPhysics2DSettings())
+            {
+                const float scale = m_GravityScale * m_Mass * -(1.0f - weight);
+                AddForce(Vector2f(settings->m_Gravity.x * scale, settings->m_Gravity.y * scale), 0);
+            }
+        if (m_Body->GetType() != rb2_staticBody)
+        {
+            const Vector3f t = record.deltaPosition * k;
+            const Quaternionf inverse = Inverse(rotation);
+            Vector3f local = RotateVectorByQuat(inverse, t);
+            const Vector3f localVelocity = RotateVectorByQuat(inverse, Vector3f(v.x, v.y, 0.0f));
+            local.y = weight * localVelocity.y + (1.0f - weight) * local.y;
+            const Vector3f world = RotateVectorByQuat(rotation, local);
+            m_Body->SetLinearVelocity(rb2Vec2(world.x, world.y));
+            if (world.x != 0.0f || world.y != 0.0f)
+                m_Body->SetAwake(true);
+        }
+        MoveRotation(QuaternionTo2DAngle(record.targetRotation) * kBodyRadiansToDegrees);
+    }
+    SetAsleep(false);
+    record.applied = true;
 }
+
+namespace
+{
+void Rigidbody2DOnAnimatorMove(Object* receiver, int, MessageData* data)
+{
+    if (data != nullptr && data->GetData<RootMotionData*>() != nullptr)
+        static_cast<Rigidbody2D*>(receiver)->ApplyRootMotion(*data->GetData<RootMotionData*>());
+}
+
+void Rigidbody2DOnLayersChanged(Object* receiver, int, MessageData*)
+{
+    static_cast<Rigidbody2D*>(receiver)->SetAsleep(false);
+}
+} // namespace
 
 template<class TransferFunction>
 void Rigidbody2D::Transfer(TransferFunction& transfer)
@@ -632,6 +681,9 @@ template void Rigidbody2D::Transfer(JSONObjectReader& transfer);
 
 void Rigidbody2D::InitializeClass()
 {
+    GetMessageHandler().SetMessageCallback(TypeOf<Rigidbody2D>(), kOnLayersChanged, &Rigidbody2DOnLayersChanged, nullptr);
+    GetMessageHandler().SetMessageCallback(TypeOf<Rigidbody2D>(), kOnAnimatorMoveBuiltin, &Rigidbody2DOnAnimatorMove,
+                                           nullptr);
 }
 
 void Rigidbody2D::CleanupClass()

@@ -17,6 +17,16 @@
 class Collider2D;
 class rb2Joint;
 
+// The record an animator sends with "OnAnimatorMoveBuiltin": the root's
+// motion of the frame; a receiver that used it sets applied.
+struct RootMotionData
+{
+    Vector3f deltaPosition;
+    Quaternionf targetRotation;
+    float gravityWeight;
+    bool applied;
+};
+
 // The 2D angle of a rotation: 2 atan2(z, w) after negating both for w < 0.
 float QuaternionTo2DAngle(const Quaternionf& rotation);
 
@@ -97,9 +107,9 @@ public:
     // The colliders whose fixtures sit on the body, sorted by instance ID so
     // that the order repeats between runs; returns the number appended.
     size_t GetAttachedColliders(std::vector<Collider2D*>& out) const;
-    // Applies a root-motion delta (the animator's physics-mode record):
-    // returns true when it was used.
-    bool ApplyRootMotion(const Vector3f& deltaPosition, const Quaternionf& rotation);
+    // Moves the body by the animator's root motion of the frame and marks
+    // the record applied; an applied record and a static body are ignored.
+    void ApplyRootMotion(RootMotionData& record);
 
     rb2Joint* GetFreezeJointX() const { return m_FreezeX; }
     rb2Joint* GetFreezeJointY() const { return m_FreezeY; }
