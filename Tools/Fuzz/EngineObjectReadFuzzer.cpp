@@ -7,7 +7,8 @@
 // rules (a quality level inside the list, a renderer without a game object
 // outside the renderer scene, a camera's clip planes in order, a sprite mesh
 // of the layout render nodes draw or none, a font's grid cells bounded, the
-// scene's render settings' fog mode and reflection values in their ranges).
+// scene's render settings' fog mode and reflection values in their ranges,
+// a 2D body's type known and the 2D layer matrix 32 entries long).
 #include "Tools/Fuzz/FuzzSupport.h"
 
 #include "Modules/Physics2D/BoxCollider2D.h"
