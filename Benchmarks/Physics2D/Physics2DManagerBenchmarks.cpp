@@ -6,7 +6,9 @@
 // written back or delivered). The pair table: begin (insert), pre-solve and
 // post-solve (two look-ups) and end (erase) for 1,000 ordered pairs, against
 // the same four operations on std::unordered_map keyed by the same pairs. The
-// ratio counter is engine / baseline.
+// ratio counter is engine / baseline; "allocations" counts what one manager
+// step asks of the memory manager once the rows have settled.
+#include "Benchmarks/BenchmarkAllocationCount.h"
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
 
@@ -21,6 +23,8 @@
 #include "Runtime/Transform/Transform.h"
 
 #include <unordered_map>
+
+DOROD_BENCHMARK_COUNT_ALLOCATIONS()
 
 namespace
 {
@@ -67,6 +71,12 @@ void BM_Physics2DManagerSimulate(benchmark::State& state)
     BenchmarkRatio::Run(
         state, 1, [&] { manager.Simulate(0.02f); }, [&] { world.Step(0.02f, 8, 3); });
     state.counters["messages"] = double(s_Physics2DBenchMessages);
+    const int64_t before = BenchmarkAllocationCount::Now();
+    manager.Simulate(0.02f);
+    state.counters["allocations"] = double(BenchmarkAllocationCount::Now() - before);
+    const int64_t beforeBaseline = BenchmarkAllocationCount::Now();
+    world.Step(0.02f, 8, 3);
+    state.counters["baseline_allocations"] = double(BenchmarkAllocationCount::Now() - beforeBaseline);
 }
 BENCHMARK(BM_Physics2DManagerSimulate)->Unit(benchmark::kMicrosecond);
 

@@ -705,7 +705,11 @@ void PhysicsManager2D::RemoveColliderTransformInterest(Collider2D& collider)
 
 void PhysicsManager2D::UpdateContacts(Collider2D* collider, bool dispatch)
 {
-    std::deque<ContactPair2D> messages;
+    // A collection run from a callback gathers into a list of its own, which
+    // then joins the one being delivered.
+    ContactMessageList2D nestedMessages;
+    ContactMessageList2D& messages = m_Dispatching ? nestedMessages : m_StepMessages;
+    messages.count = 0;
     for (uint32_t index = 0; index < m_ContactPairs.GetBucketCount(); ++index)
     {
         if (!m_ContactPairs.IsUsed(index))
@@ -722,7 +726,7 @@ void PhysicsManager2D::UpdateContacts(Collider2D* collider, bool dispatch)
         const bool stayWithoutAwakeBody =
             pair.state == ContactPair2D::kStateStaying && !BodyIsAwake(pair.bodyA) && !BodyIsAwake(pair.bodyB);
         if (dispatch && !stayWithoutAwakeBody)
-            messages.push_back(pair);
+            messages.Append(pair);
         if (!pair.manifolds.empty() && size_t(pair.liveCount) != pair.manifolds.size())
         {
             for (size_t m = 0; m < pair.manifolds.size();)
@@ -741,11 +745,11 @@ void PhysicsManager2D::UpdateContacts(Collider2D* collider, bool dispatch)
             case ContactPair2D::kStateEnteredAndExited:
                 if (dispatch && !stayWithoutAwakeBody)
                 {
-                    messages.back().state = ContactPair2D::kStateEntered;
-                    ContactPair2D exit = messages.back();
+                    ContactPair2D& enter = messages.records[messages.count - 1];
+                    enter.state = ContactPair2D::kStateEntered;
+                    ContactPair2D& exit = messages.Append(enter);
                     exit.state = ContactPair2D::kStateExited;
                     exit.manifolds.clear();
-                    messages.push_back(std::move(exit));
                 }
                 m_ContactPairs.EraseAt(index);
                 break;
@@ -769,38 +773,49 @@ void PhysicsManager2D::UpdateContacts(Collider2D* collider, bool dispatch)
         if (m_DeliveringList != nullptr)
         {
             if (collider != nullptr)
-                for (ContactPair2D& record : *m_DeliveringList)
-                    if (record.colliderA == collider || record.colliderB == collider)
-                        record.state = ContactPair2D::kStateNone;
-            for (ContactPair2D& record : messages)
-                m_DeliveringList->push_back(std::move(record));
+                StopDeliveringRecords(*collider);
+            for (size_t i = 0; i < messages.count; ++i)
+                m_DeliveringList->Append(messages.records[i]);
         }
         return;
     }
     DispatchContactMessages(messages);
 }
 
-void PhysicsManager2D::DispatchContactMessages(std::deque<ContactPair2D>& list)
+void PhysicsManager2D::StopDeliveringRecords(const Collider2D& collider)
 {
-    if (m_Dispatching || list.empty())
+    if (m_DeliveringList == nullptr)
+        return;
+    for (size_t i = 0; i < m_DeliveringList->count; ++i)
+    {
+        ContactPair2D& record = m_DeliveringList->records[i];
+        if (record.colliderA == &collider || record.colliderB == &collider)
+            record.state = ContactPair2D::kStateNone;
+    }
+}
+
+void PhysicsManager2D::DispatchContactMessages(ContactMessageList2D& list)
+{
+    if (m_Dispatching || list.count == 0)
         return;
     const uint32_t restrictions = SetExecutionRestrictions(GetExecutionRestrictions() | kDisallowImmediateDestruction);
     m_Dispatching = true;
     m_DeliveringList = &list;
     const Physics2DSettings* settings = GetPhysics2DSettings();
     // Index loop: callbacks may append records.
-    for (size_t i = 0; i < list.size(); ++i)
+    for (size_t i = 0; i < list.count; ++i)
     {
-        if (list[i].state == ContactPair2D::kStateNone)
+        ContactPair2D& record = list.records[i];
+        if (record.state == ContactPair2D::kStateNone)
             continue;
-        Collider2D* colliderA = list[i].colliderA;
-        Collider2D* colliderB = list[i].colliderB;
-        Rigidbody2D* bodyA = list[i].bodyA;
-        Rigidbody2D* bodyB = list[i].bodyB;
+        Collider2D* colliderA = record.colliderA;
+        Collider2D* colliderB = record.colliderB;
+        Rigidbody2D* bodyA = record.bodyA;
+        Rigidbody2D* bodyB = record.bodyB;
         Dorod::Component* extraA = bodyA != nullptr && &bodyA->GetGameObject() != &colliderA->GetGameObject() ? bodyA : nullptr;
         Dorod::Component* extraB = bodyB != nullptr && &bodyB->GetGameObject() != &colliderB->GetGameObject() ? bodyB : nullptr;
-        const int32_t state = list[i].state;
-        const bool trigger = list[i].trigger;
+        const int32_t state = record.state;
+        const bool trigger = record.trigger;
         const MessageIdentifier& message =
             trigger ? (state == ContactPair2D::kStateEntered  ? kOnTriggerEnter2D
                        : state == ContactPair2D::kStateExited ? kOnTriggerExit2D
@@ -818,7 +833,7 @@ void PhysicsManager2D::DispatchContactMessages(std::deque<ContactPair2D>& list)
             {colliderA, colliderA, colliderB}, {extraA, colliderA, colliderB}, {colliderB, colliderB, colliderA}, {extraB, colliderB, colliderA}};
         for (const Delivery& delivery : deliveries)
         {
-            if (settings != nullptr && settings->m_ChangeStopsCallbacks && list[i].state == ContactPair2D::kStateNone)
+            if (settings != nullptr && settings->m_ChangeStopsCallbacks && record.state == ContactPair2D::kStateNone)
                 break;
             if (delivery.target == nullptr || delivery.target->GetGameObjectPtr() == nullptr)
                 continue;
@@ -827,8 +842,8 @@ void PhysicsManager2D::DispatchContactMessages(std::deque<ContactPair2D>& list)
                 data.SetData<Object*>(delivery.other, TypeOf<Collider2D>());
             else
             {
-                list[i].receivingCollider = delivery.receiver;
-                data.SetData<ContactPair2D*>(&list[i], &NonObjectTypes::s_Collision2D);
+                record.receivingCollider = delivery.receiver;
+                data.SetData<ContactPair2D*>(&record, &NonObjectTypes::s_Collision2D);
                 if (m_Observer != nullptr)
                     m_Observer(*delivery.target, message, data);
                 delivery.target->SendMessageAny(message, &data);
@@ -901,10 +916,7 @@ void PhysicsManager2D::RemoveColliderContacts(Collider2D& collider)
         if (pair.colliderA == &collider || pair.colliderB == &collider)
             m_ContactPairs.EraseAt(index);
     }
-    if (m_DeliveringList != nullptr)
-        for (ContactPair2D& record : *m_DeliveringList)
-            if (record.colliderA == &collider || record.colliderB == &collider)
-                record.state = ContactPair2D::kStateNone;
+    StopDeliveringRecords(collider);
 }
 
 void PhysicsManager2D::RemoveIgnoredCollisions(Collider2D& collider)

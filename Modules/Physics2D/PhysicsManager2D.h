@@ -211,6 +211,25 @@ struct ContactPair2D
     Collider2D* receivingCollider = nullptr;
 };
 
+// The records of one delivery of contact messages. A deque, so that records
+// appended by callbacks leave the ones being delivered where they are; kept
+// from step to step with its records' manifold storage, so that a step with
+// the same contacts as the last allocates nothing for its messages.
+struct ContactMessageList2D
+{
+    std::deque<ContactPair2D> records;
+    size_t count = 0;
+
+    ContactPair2D& Append(const ContactPair2D& pair)
+    {
+        if (count < records.size())
+            records[count] = pair;
+        else
+            records.push_back(pair);
+        return records[count++];
+    }
+};
+
 // The values the managed collision object receives, from the point of view of
 // the receiving collider.
 struct Collision2DFields
@@ -333,9 +352,10 @@ private:
     };
     static PairLookup LookupPair(rb2Contact* contact);
     static ContactManifold2D* FindManifold(ContactPair2D& pair, const PairLookup& lookup);
-    // A deque: records appended by callbacks leave the ones being delivered
-    // where they are.
-    void DispatchContactMessages(std::deque<ContactPair2D>& list);
+    void DispatchContactMessages(ContactMessageList2D& list);
+    // The records of the list being delivered that involve the collider
+    // deliver nothing more.
+    void StopDeliveringRecords(const Collider2D& collider);
     void WriteBackBodies();
     void WriteBackBodyPose(Rigidbody2D& body);
     void RebuildInterpolationList();
@@ -354,7 +374,9 @@ private:
     bool m_Dispatching = false;
     // The list being delivered, so that a collection run from a callback adds
     // its records to it instead of losing them.
-    std::deque<ContactPair2D>* m_DeliveringList = nullptr;
+    ContactMessageList2D* m_DeliveringList = nullptr;
+    // The list of the outermost collection, reused.
+    ContactMessageList2D m_StepMessages;
     TransformChangeSystemHandle m_PositionSystem = kInvalidTransformChangeSystem;
     TransformChangeSystemHandle m_RotationSystem = kInvalidTransformChangeSystem;
     TransformChangeSystemHandle m_ScaleSystem = kInvalidTransformChangeSystem;
