@@ -325,7 +325,7 @@ set(DOROD_SINGLE_THREADED_TESTS
     ShaderSubProgramBinaryFuzzer
     PackedBitVectorFuzzer CompressedAnimationCurveFuzzer)
 # the 2D solver runs on the main thread only
-list(APPEND DOROD_SINGLE_THREADED_TESTS Physics2DSolverTests Physics2DShapeFuzzer)
+list(APPEND DOROD_SINGLE_THREADED_TESTS Physics2DSolverTests Physics2DShapeFuzzer Physics2DTests)
 # canvas batch building runs over plain records
 list(APPEND DOROD_SINGLE_THREADED_TESTS CanvasBatchBuilderTests)
 
@@ -468,6 +468,7 @@ list(APPEND DOROD_LAYER_subsystems DorodModuleRemnants)
 set(DOROD_LAYER_managed DorodEngineCoreModule DorodGameAssembly)
 list(APPEND DOROD_LAYER_managed DorodEngineImageConversionModule DorodEngineScreenCaptureModule DorodEngineDorodConnectModule)
 list(APPEND DOROD_LAYER_managed DorodEngineTextRenderingModule)
+list(APPEND DOROD_LAYER_managed DorodEnginePhysics2DModule)
 # The engine: the list that registers every engine class, linking every
 # subsystem (the player program will link it); the object-model test fixtures
 # start the engine's classes and so sit here too.

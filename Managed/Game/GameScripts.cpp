@@ -111,6 +111,35 @@ void MouseReporter_o::OnMouseReleased()
     Report(VO_LITERAL("OnMouseReleased"));
 }
 
+// ---- CollisionLogger
+
+void CollisionLogger_o::OnCollisionEnter2D(Collision2D_o* collision)
+{
+    (void)collision;
+    Debug::Log(vo::Concat(Object_get_name(this), VO_LITERAL(": OnCollisionEnter2D")), this);
+}
+
+void CollisionLogger_o::OnCollisionExit2D(Collision2D_o* collision)
+{
+    (void)collision;
+    Debug::Log(vo::Concat(Object_get_name(this), VO_LITERAL(": OnCollisionExit2D")), this);
+}
+
+// ---- PositionLogger
+
+void PositionLogger_o::Update()
+{
+    if (m_Interval <= 0 || ++m_Frames % m_Interval != 0)
+        return;
+    Transform_o* transform = GetComponent<Transform_o>();
+    if (!Object_o::Alive(transform))
+        return;
+    const Vector3 position = transform->position();
+    Debug::Log(vo::Format("{0}: at ({1:R}, {2:R}) after {3} frames", Object_get_name(this), position.x, position.y,
+                          m_Frames),
+               this);
+}
+
 vo::ImageInfo* RegisterGameAssembly()
 {
     vo::RegisterAssemblyClasses(kGameAssembly);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/DorodEngine/Physics2DModule/Physics2DModule.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Platform/ScriptingRuntime/VoCoroutine.h"
@@ -41,4 +42,16 @@ VO_MANAGED_CLASS(MouseReporter, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     METHOD(Private, void, OnMouseClicked, ()),
     METHOD(Private, void, OnMouseReleased, ()),
     METHOD(Private, void, Report, (vo::Vo2ZozString * message)));
+
+// Logs the 2D collision messages its object receives, by the object's name.
+VO_MANAGED_CLASS(CollisionLogger, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    METHOD(Private, void, OnCollisionEnter2D, (DorodEngine::Collision2D_o* collision)),
+    METHOD(Private, void, OnCollisionExit2D, (DorodEngine::Collision2D_o* collision)));
+
+// Logs its object's position every m_Interval frames with round-trip
+// precision, so that two runs can be compared digit for digit.
+VO_MANAGED_CLASS(PositionLogger, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, int32_t, m_Interval, 25),
+    FIELD(Private | NonSerialized, int32_t, m_Frames),
+    METHOD(Private, void, Update, ()));
 } // namespace SpaceShooter

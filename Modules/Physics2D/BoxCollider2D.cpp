@@ -1,25 +1,203 @@
 #include "Modules/Physics2D/BoxCollider2D.h"
 
+#include "Modules/Physics2D/Solver/rb2Settings.h"
+#include "Modules/Physics2D/Solver/rb2Shape.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Graphics/GraphicsMessages.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/Serialize/JSONObjectReader.h"
+#include "Runtime/Serialize/MathSerializeTraits.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Utilities/Math/MathUtils.h"
+
+#include <cmath>
 
 DOROD_IMPLEMENT_OBJECT(BoxCollider2D)
+
+Vector2f TransformColliderPoint(const Matrix4x4f& m, const Vector2f& p)
+{
+    return Vector2f(m.Get(0, 0) * p.x + m.Get(0, 1) * p.y + m.Get(0, 3), m.Get(1, 0) * p.x + m.Get(1, 1) * p.y + m.Get(1, 3));
+}
+
+bool IsValidConvexPolygon2D(const Vector2f* points, int count, float weldDistanceSquared)
+{
+    if (count < 3)
+        return false;
+    for (int i = 0; i < count; ++i)
+        for (int j = i + 1; j < count; ++j)
+        {
+            const float dx = points[i].x - points[j].x, dy = points[i].y - points[j].y;
+            if (dx * dx + dy * dy <= weldDistanceSquared)
+                return false;
+        }
+    float sign = 0.0f;
+    for (int i = 0; i < count; ++i)
+    {
+        const Vector2f& a = points[i];
+        const Vector2f& b = points[(i + 1) % count];
+        const Vector2f& c = points[(i + 2) % count];
+        const float cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+        if (std::fabs(cross) <= 1.1920929e-7f)
+            return false;
+        if (sign == 0.0f)
+            sign = cross;
+        else if ((cross > 0.0f) != (sign > 0.0f))
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+// The stored form of the tiling property, in its serialized field order.
+struct StoredSpriteTiling
+{
+    SpriteTilingProperty& value;
+    static const char* GetTypeString() { return "SpriteTilingProperty"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(value.border, "border");
+        transfer.Transfer(value.pivot, "pivot");
+        transfer.Transfer(value.oldSize, "oldSize");
+        transfer.Transfer(value.newSize, "newSize");
+        transfer.Transfer(value.adaptiveTilingThreshold, "adaptiveTilingThreshold");
+        transfer.Transfer(value.drawMode, "drawMode");
+        transfer.Transfer(value.adaptiveTiling, "adaptiveTiling");
+        transfer.Align();
+    }
+};
+
+void BoxColliderOnSpriteTilingPropertyChange(Object* receiver, int, MessageData* data)
+{
+    const SpriteTilingProperty* property = data != nullptr ? static_cast<const SpriteTilingProperty*>(data->GetData<void*>()) : nullptr;
+    static_cast<BoxCollider2D*>(receiver)->OnSpriteTilingPropertyChange(property);
+}
+} // namespace
 
 BoxCollider2D::BoxCollider2D(MemLabel label, ObjectCreationMode mode)
     : Super(label, mode)
 {
+    SetBoxDefaults();
 }
+
+void BoxCollider2D::SetBoxDefaults()
+{
+    m_Size = Vector2f(1.0f, 1.0f);
+    m_EdgeRadius = 0.0f;
+    m_AutoTiling = false;
+    m_SpriteTilingProperty = SpriteTilingProperty();
+}
+
+void BoxCollider2D::Reset()
+{
+    Super::Reset();
+    SetBoxDefaults();
+}
+
+void BoxCollider2D::CheckConsistency()
+{
+    Super::CheckConsistency();
+    if (!std::isfinite(m_Size.x) || !std::isfinite(m_Size.y))
+        m_Size = Vector2f(1.0f, 1.0f);
+    else
+    {
+        m_Size.x = m_Size.x <= 0.0001f ? 0.0001f : m_Size.x;
+        m_Size.y = m_Size.y <= 0.0001f ? 0.0001f : m_Size.y;
+    }
+    m_EdgeRadius = (m_EdgeRadius < 0.0f || !std::isfinite(m_EdgeRadius)) ? 0.0f : std::fmin(m_EdgeRadius, 1000000.0f);
+}
+
+bool BoxCollider2D::BuildShapes(Collider2DShapeList& shapes, const Matrix4x4f& relative)
+{
+    if (GetGameObjectPtr() == nullptr || !GetGameObject().IsActive())
+        return false;
+    // Tiled sprites hand over the tiles of their outline; until the sprite's
+    // tiled outline is available every box is one rectangle.
+    const Vector2f h(m_Size.x * 0.5f, m_Size.y * 0.5f);
+    const Vector2f o = m_Offset;
+    const Vector2f corners[4] = {
+        TransformColliderPoint(relative, Vector2f(o.x - h.x, o.y - h.y)),
+        TransformColliderPoint(relative, Vector2f(o.x + h.x, o.y - h.y)),
+        TransformColliderPoint(relative, Vector2f(o.x + h.x, o.y + h.y)),
+        TransformColliderPoint(relative, Vector2f(o.x - h.x, o.y + h.y))};
+    if (!IsValidConvexPolygon2D(corners, 4, kCollider2DWeldDistanceSquared))
+    {
+        SetShapeStatus(kNoShape);
+        return false;
+    }
+    std::unique_ptr<rb2PolygonShape> shape(new rb2PolygonShape());
+    rb2Vec2 points[4];
+    for (int i = 0; i < 4; ++i)
+        points[i] = rb2Vec2(corners[i].x, corners[i].y);
+    shape->Set(points, 4);
+    shape->m_radius = m_EdgeRadius + rb2_polygonRadius;
+    shapes.push_back(std::move(shape));
+    return true;
+}
+
+void BoxCollider2D::SetSize(const Vector2f& size)
+{
+    const float dx = size.x - m_Size.x, dy = size.y - m_Size.y;
+    if (dx * dx + dy * dy <= 1e-10f)
+        return;
+    m_Size = Vector2f(size.x > 0.0001f ? size.x : 0.0001f, size.y > 0.0001f ? size.y : 0.0001f);
+    Recreate(nullptr);
+}
+
+void BoxCollider2D::SetEdgeRadius(float radius)
+{
+    m_EdgeRadius = (radius < 0.0f || !std::isfinite(radius)) ? 0.0f : std::fmin(radius, 1000000.0f);
+    Recreate(nullptr);
+}
+
+void BoxCollider2D::OnSpriteTilingPropertyChange(const SpriteTilingProperty* property)
+{
+    if (property != nullptr)
+    {
+        if (property->Equals(m_SpriteTilingProperty))
+            return;
+        m_SpriteTilingProperty = *property;
+    }
+    else
+        m_SpriteTilingProperty.drawMode = 0;
+    Recreate(nullptr);
+}
+
+template<class TransferFunction>
+void BoxCollider2D::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+    if constexpr (!TransferFunction::IsRemapPPtrTransfer())
+    {
+        StoredSpriteTiling tiling{m_SpriteTilingProperty};
+        transfer.Transfer(tiling, "m_SpriteTilingProperty");
+        transfer.Transfer(m_AutoTiling, "m_AutoTiling");
+        transfer.Align();
+        transfer.Transfer(m_Size, "m_Size");
+        transfer.Transfer(m_EdgeRadius, "m_EdgeRadius");
+        if constexpr (TransferFunction::IsSafeBinaryRead())
+        {
+            if (transfer.IsVersionAtMost(1))
+            {
+                transfer.Transfer(m_Offset, "m_Center");
+                if (!std::isfinite(m_Offset.x) || !std::isfinite(m_Offset.y))
+                    m_Offset = Vector2f(0.0f, 0.0f);
+            }
+        }
+    }
+}
+DOROD_IMPLEMENT_SERIALIZE(BoxCollider2D)
+template void BoxCollider2D::Transfer(JSONObjectReader& transfer);
 
 void BoxCollider2D::InitializeClass()
 {
-}
-
-void BoxCollider2D::AddToManager()
-{
-}
-
-void BoxCollider2D::RemoveFromManager()
-{
+    GetMessageHandler().SetMessageCallback(TypeOf<BoxCollider2D>(), kOnSpriteTilingPropertyChange,
+                                           &BoxColliderOnSpriteTilingPropertyChange, nullptr);
 }
 
 void RegisterClass_BoxCollider2D()

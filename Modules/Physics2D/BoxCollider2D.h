@@ -1,21 +1,42 @@
-// BoxCollider2D (ClassID 61, final): its registration and its place in the
-// class tree; its data and behaviour live with its subsystem.
+// BoxCollider2D (ClassID 61): a rectangle of m_Size around the offset, with
+// an optional rounded skin of m_EdgeRadius. Main thread.
 #pragma once
 
 #include "Modules/Physics2D/Collider2D.h"
+#include "Runtime/Graphics/SpriteRenderer.h"
+
+// Points closer than this (squared) are one point.
+constexpr float kCollider2DWeldDistanceSquared = 6.25e-6f;
+// The relative matrix applied to a 2D point (the z column taking 0).
+Vector2f TransformColliderPoint(const Matrix4x4f& m, const Vector2f& p);
+// A convex polygon with distinct corners and a positive area.
+bool IsValidConvexPolygon2D(const Vector2f* points, int count, float weldDistanceSquared);
 
 class BoxCollider2D final : public Collider2D
 {
     DOROD_DECLARE_OBJECT(BoxCollider2D, Collider2D)
+    DOROD_DECLARE_SERIALIZE(BoxCollider2D)
 public:
-    // Constructed by the class factory (or a subclass) under label; not
-    // registered. Main thread, or the loading thread for mode 1.
     BoxCollider2D(MemLabel label, ObjectCreationMode mode);
 
-    // Class callbacks, run by the type registry at engine start-up and
-    // shutdown on the main thread.
     static void InitializeClass();
 
-    void AddToManager() override;
-    void RemoveFromManager() override;
+    void Reset() override;
+    void CheckConsistency() override;
+    bool BuildShapes(Collider2DShapeList& shapes, const Matrix4x4f& relative) override;
+
+    void SetSize(const Vector2f& size);
+    const Vector2f& GetSize() const { return m_Size; }
+    void SetEdgeRadius(float radius);
+    // A changed tiling property rebuilds the box.
+    void OnSpriteTilingPropertyChange(const SpriteTilingProperty* property);
+    bool IsAutoTilingActive() const { return m_AutoTiling && m_SpriteTilingProperty.drawMode != 0; }
+
+    Vector2f m_Size;
+    float m_EdgeRadius;
+    bool m_AutoTiling;
+    SpriteTilingProperty m_SpriteTilingProperty;
+
+private:
+    void SetBoxDefaults();
 };

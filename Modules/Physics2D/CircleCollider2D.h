@@ -1,5 +1,5 @@
-// CircleCollider2D (ClassID 58, final): its registration and its place in the
-// class tree; its data and behaviour live with its subsystem.
+// CircleCollider2D (ClassID 58): a circle of m_Radius around the offset,
+// scaled by the larger axis of the Transform's world scale. Main thread.
 #pragma once
 
 #include "Modules/Physics2D/Collider2D.h"
@@ -7,11 +7,18 @@
 class CircleCollider2D final : public Collider2D
 {
     DOROD_DECLARE_OBJECT(CircleCollider2D, Collider2D)
+    DOROD_DECLARE_SERIALIZE(CircleCollider2D)
 public:
-    // Constructed by the class factory (or a subclass) under label; not
-    // registered. Main thread, or the loading thread for mode 1.
     CircleCollider2D(MemLabel label, ObjectCreationMode mode);
 
-    void AddToManager() override;
-    void RemoveFromManager() override;
+    void Reset() override;
+    void CheckConsistency() override;
+    bool BuildShapes(Collider2DShapeList& shapes, const Matrix4x4f& relative) override;
+
+    // Rebuilds only when the collider has fixtures; a disabled circle takes
+    // the radius when it is enabled.
+    void SetRadius(float radius);
+    float GetRadius() const { return m_Radius; }
+
+    float m_Radius;
 };

@@ -1,19 +1,109 @@
-// Collider2D (ClassID 53, abstract): its registration and its place in the
-// class tree; its data and behaviour live with its subsystem.
+// Collider2D (ClassID 53, abstract): the base of the 2D colliders. A collider
+// turns the shapes its kind builds into fixtures on the body found up its
+// hierarchy (a Rigidbody2D) or, with none, on the world's static ground body,
+// and rebuilds them when its settings, its body or its pose relative to the
+// body change. Main thread.
 #pragma once
 
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Utilities/Math/Matrix4x4f.h"
+#include "Runtime/Utilities/Math/Vector2f.h"
+#include "Runtime/Utilities/Math/Vector3f.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class Rigidbody2D;
+class rb2Body;
+class rb2Fixture;
+class rb2Shape;
+
+typedef std::vector<std::unique_ptr<rb2Shape>> Collider2DShapeList;
 
 class Collider2D : public Behaviour
 {
     DOROD_DECLARE_OBJECT(Collider2D, Behaviour)
+    DOROD_DECLARE_SERIALIZE(Collider2D)
 public:
-    // Constructed by the class factory (or a subclass) under label; not
-    // registered. Main thread, or the loading thread for mode 1.
-    Collider2D(MemLabel label, ObjectCreationMode mode);
+    enum ShapeStatus : uint8_t
+    {
+        kShapesBuilt = 0,
+        kNoShape = 1,
+        kSomeShapesDropped = 2
+    };
+    enum RecreateMode : int32_t
+    {
+        kRecreateRebuild = 0,
+        kRecreateDeactivate = 1,
+        kRecreateDisable = 2,
+        kRecreateMove = 3
+    };
 
-    // Class callbacks, run by the type registry at engine start-up and
-    // shutdown on the main thread.
+    Collider2D(MemLabel label, ObjectCreationMode mode);
+    ~Collider2D() override;
+
     static void InitializeClass();
     static void CleanupClass();
+
+    void Reset() override;
+    void CheckConsistency() override;
+    void AwakeAfterLoad(int awakeMode) override;
+    void Deactivate(int deactivateMode) override;
+    void SetEnabled(bool enabled) override;
+    void CleanupBeforeDestroy() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    // The kind's shapes in the frame of the body (relative: the collider
+    // Transform's matrix there). False when no shape can be built.
+    virtual bool BuildShapes(Collider2DShapeList& shapes, const Matrix4x4f& relative) = 0;
+    virtual void FitToSprite() {}
+
+    bool CreateFixtures(const Rigidbody2D* excluded);
+    void RecreateFixtures(int32_t mode, bool notify);
+    void Recreate(const Rigidbody2D* excluded);
+    void ReattachToBody();
+    void RefilterFixtures();
+    void WakeContactBodies();
+    // The body the fixtures go on and the collider's matrix in its frame.
+    rb2Body* ComputeBodyRelativeMatrix(const Rigidbody2D* excluded, Matrix4x4f& matrix);
+    // Friction and bounciness: the collider's material, the body's, the
+    // settings' default, else 0.4 and 0.
+    void ResolveMaterial(float& friction, float& bounciness);
+
+    void SetIsTrigger(bool trigger);
+    bool GetIsTrigger() const { return m_IsTrigger; }
+    void SetOffset(const Vector2f& offset);
+    const Vector2f& GetOffset() const { return m_Offset; }
+    void SetDensity(float density);
+    Rigidbody2D* GetAttachedRigidbody(bool search) const;
+    bool OverlapPoint(const Vector2f& point) const;
+
+    const std::vector<rb2Fixture*>& GetFixtures() const { return m_Fixtures; }
+    uint8_t GetShapeStatus() const { return m_ShapeStatus; }
+    const Matrix4x4f& GetRelativeMatrix() const { return m_RelativeMatrix; }
+    const Vector3f& GetRecordedBodyScale() const { return m_RecordedBodyScale; }
+
+    // Serialized.
+    float m_Density;
+    PPtr<Object> m_Material;
+    bool m_IsTrigger;
+    bool m_UsedByEffector;
+    bool m_UsedByComposite;
+    Vector2f m_Offset;
+
+protected:
+    // Kinds report a shape list they had to trim.
+    void SetShapeStatus(uint8_t status) { m_ShapeStatus = status; }
+
+private:
+    void SetDefaults();
+    void DestroyAllFixtures();
+
+    uint8_t m_ShapeStatus = kShapesBuilt;
+    std::vector<rb2Fixture*> m_Fixtures;
+    Matrix4x4f m_RelativeMatrix;
+    Vector3f m_RecordedBodyScale = Vector3f(1.0f, 1.0f, 1.0f);
 };

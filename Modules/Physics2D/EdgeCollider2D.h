@@ -1,17 +1,34 @@
-// EdgeCollider2D (ClassID 68, final): its registration and its place in the
-// class tree; its data and behaviour live with its subsystem.
+// EdgeCollider2D (ClassID 68): an open polyline through m_Points (shifted by
+// the offset), with a rounded skin of m_EdgeRadius. Main thread.
 #pragma once
 
 #include "Modules/Physics2D/Collider2D.h"
 
+#include <vector>
+
 class EdgeCollider2D final : public Collider2D
 {
     DOROD_DECLARE_OBJECT(EdgeCollider2D, Collider2D)
+    DOROD_DECLARE_SERIALIZE(EdgeCollider2D)
 public:
-    // Constructed by the class factory (or a subclass) under label; not
-    // registered. Main thread, or the loading thread for mode 1.
+    // Points closer than this (squared) are welded into one.
+    static constexpr float kWeldDistanceSquared = 5.0249997e-5f;
+
     EdgeCollider2D(MemLabel label, ObjectCreationMode mode);
 
-    void AddToManager() override;
-    void RemoveFromManager() override;
+    void Reset() override;
+    void CheckConsistency() override;
+    bool BuildShapes(Collider2DShapeList& shapes, const Matrix4x4f& relative) override;
+
+    // False (nothing changes) for fewer than two points; the managed setter
+    // logs the error then.
+    bool SetPoints(const Vector2f* points, size_t count);
+    void SetEdgeRadius(float radius);
+    const std::vector<Vector2f>& GetPoints() const { return m_Points; }
+
+    float m_EdgeRadius;
+    std::vector<Vector2f> m_Points;
 };
+
+// The error the managed points setter logs when SetPoints refuses.
+extern const char* const kInvalidEdgeCollider2DPoints;

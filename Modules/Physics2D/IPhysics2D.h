@@ -9,6 +9,8 @@
 #include <cstdint>
 
 class GameObject;
+struct MessageData;
+class Rigidbody2D;
 
 class IPhysics2D
 {
@@ -28,4 +30,29 @@ public:
     }
     IPhysics2D(const IPhysics2D&) = delete;
     IPhysics2D& operator=(const IPhysics2D&) = delete;
+
+    // The operations do nothing in the base, so that a stand-in module
+    // needs to override only what it uses.
+    // The player loop's fixed step: one world step of the fixed delta time
+    // when automatic simulation is on.
+    virtual void FixedUpdate() {}
+    // Between steps: moves the Transforms of interpolating and extrapolating
+    // bodies.
+    virtual void Interpolate() {}
+    // The managed collision object for the contact record a collision message
+    // carries, seen from the collider receiving it; null when no managed
+    // collision class is loaded. The result is a ScriptingObjectPtr.
+    virtual void* CreateCollision2D(const MessageData& data)
+    {
+        (void)data;
+        return nullptr;
+    }
+    virtual bool IsRigidbodyKinematic(const Rigidbody2D& body) const
+    {
+        (void)body;
+        return false;
+    }
+    virtual void SyncTransformsIfAuto() {}
+    virtual void SetAutoSyncTransforms(bool flag) { (void)flag; }
+    virtual bool GetAutoSyncTransforms() const { return false; }
 };

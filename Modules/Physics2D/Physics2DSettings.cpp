@@ -1,21 +1,214 @@
 #include "Modules/Physics2D/Physics2DSettings.h"
 
+#include "Modules/Physics2D/PhysicsManager2D.h"
+#include "Modules/Physics2D/Solver/rb2Body.h"
+#include "Modules/Physics2D/Solver/rb2Settings.h"
+#include "Modules/Physics2D/Solver/rb2World.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/Serialize/JSONObjectReader.h"
+#include "Runtime/Serialize/MathSerializeTraits.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringFormat.h"
+#include "Runtime/Utilities/Math/MathUtils.h"
 
 DOROD_IMPLEMENT_OBJECT(Physics2DSettings)
+
+namespace
+{
+constexpr float kSettingsDegreesToRadians = 0.017453292f;
+constexpr float kSettingsMinimum = 0.0001f;
+constexpr float kSettingsMaximum = 1000000.0f;
+} // namespace
 
 Physics2DSettings::Physics2DSettings(MemLabel label, ObjectCreationMode mode)
     : Super(label, mode)
 {
+    SetDefaults();
+    m_LayerCollisionMatrix.clear();
 }
+
+Physics2DSettings* GetPhysics2DSettings()
+{
+    return static_cast<Physics2DSettings*>(GetGameManager(kPhysics2DSettingsManager));
+}
+
+void Physics2DSettings::SetDefaults()
+{
+    m_Gravity = Vector2f(0.0f, -9.81f);
+    m_DefaultMaterial = PPtr<Object>();
+    m_VelocityIterations = 8;
+    m_PositionIterations = 3;
+    m_VelocityThreshold = 1.0f;
+    m_MaxLinearCorrection = 0.2f;
+    m_MaxAngularCorrection = 8.0f;
+    m_MaxTranslationSpeed = 100.0f;
+    m_MaxRotationSpeed = 360.0f;
+    m_BaumgarteScale = 0.2f;
+    m_BaumgarteTimeOfImpactScale = 0.75f;
+    m_TimeToSleep = 0.5f;
+    m_LinearSleepTolerance = 0.01f;
+    m_AngularSleepTolerance = 2.0f;
+    m_DefaultContactOffset = 0.01f;
+    m_AutoSimulation = true;
+    m_QueriesHitTriggers = true;
+    m_QueriesStartInColliders = true;
+    m_ChangeStopsCallbacks = false;
+    m_CallbacksOnDisable = true;
+    m_AutoSyncTransforms = true;
+    m_LayerCollisionMatrix.assign(kLayerCount, 0xFFFFFFFFu);
+}
+
+void Physics2DSettings::Reset()
+{
+    Super::Reset();
+    SetDefaults();
+    ApplySolverSettings();
+}
+
+void Physics2DSettings::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_VelocityIterations = m_VelocityIterations < 1 ? 1 : m_VelocityIterations;
+    m_PositionIterations = m_PositionIterations < 1 ? 1 : m_PositionIterations;
+    float* clamped[] = {&m_VelocityThreshold, &m_MaxLinearCorrection, &m_MaxAngularCorrection,
+                        &m_MaxTranslationSpeed, &m_MaxRotationSpeed, &m_BaumgarteScale,
+                        &m_BaumgarteTimeOfImpactScale, &m_TimeToSleep, &m_LinearSleepTolerance,
+                        &m_AngularSleepTolerance};
+    for (float* value : clamped)
+        *value = Clamp(*value, kSettingsMinimum, kSettingsMaximum);
+    m_DefaultContactOffset = Clamp(m_DefaultContactOffset, kSettingsMinimum, 1.0f);
+}
+
+void Physics2DSettings::AwakeAfterLoad(int awakeMode)
+{
+    Super::AwakeAfterLoad(awakeMode);
+    ApplyGravity();
+    ApplySolverSettings();
+}
+
+void Physics2DSettings::ApplyGravity()
+{
+    PhysicsManager2D* manager = PhysicsManager2D::Get();
+    rb2World* world = manager != nullptr ? manager->GetWorld() : nullptr;
+    if (world == nullptr)
+        return;
+    world->SetGravity(rb2Vec2(m_Gravity.x, m_Gravity.y));
+    if (m_Gravity.x == 0.0f && m_Gravity.y == 0.0f)
+        return;
+    for (rb2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext())
+        if (body->GetType() == rb2_dynamicBody && body->GetGravityScale() != 0.0f)
+            body->SetAwake(true);
+}
+
+void Physics2DSettings::ApplySolverSettings()
+{
+    rb2_polygonRadius = m_DefaultContactOffset;
+    rb2_velocityThreshold = m_VelocityThreshold;
+    rb2_maxLinearCorrection = m_MaxLinearCorrection;
+    rb2_maxAngularCorrection = m_MaxAngularCorrection * kSettingsDegreesToRadians;
+    rb2_maxTranslation = m_MaxTranslationSpeed;
+    rb2_maxTranslationSquared = m_MaxTranslationSpeed * m_MaxTranslationSpeed;
+    rb2_maxRotation = m_MaxRotationSpeed * kSettingsDegreesToRadians;
+    rb2_maxRotationSquared = rb2_maxRotation * rb2_maxRotation;
+    rb2_baumgarte = m_BaumgarteScale;
+    rb2_toiBaugarte = m_BaumgarteTimeOfImpactScale;
+    rb2_timeToSleep = m_TimeToSleep;
+    rb2_linearSleepTolerance = m_LinearSleepTolerance;
+    rb2_angularSleepTolerance = m_AngularSleepTolerance * kSettingsDegreesToRadians;
+}
+
+bool Physics2DSettings::GetIgnoreLayerCollision(int layer1, int layer2) const
+{
+    if (layer1 < 0 || layer1 >= kLayerCount || layer2 < 0 || layer2 >= kLayerCount)
+    {
+        core::string message =
+            Format("Failed GetIgnoreLayerCollision : layer numbers must be between 0 and %d", kLayerCount - 1);
+        LogString(message.c_str(), __FILE__, __LINE__, kLogModeError, GetInstanceID());
+        return false;
+    }
+    return (m_LayerCollisionMatrix[size_t(layer1)] & (1u << layer2)) == 0;
+}
+
+bool Physics2DSettings::IsLayerPairIgnored(int layer1, int layer2) const
+{
+    if (layer1 < 0 || layer1 >= kLayerCount || layer2 < 0 || layer2 >= kLayerCount)
+        return false;
+    return (m_LayerCollisionMatrix[size_t(layer1)] & (1u << layer2)) == 0 ||
+           (m_LayerCollisionMatrix[size_t(layer2)] & (1u << layer1)) == 0;
+}
+
+void Physics2DSettings::SetIgnoreLayerCollision(int layer1, int layer2, bool ignore)
+{
+    if (layer1 < 0 || layer1 >= kLayerCount || layer2 < 0 || layer2 >= kLayerCount)
+        return;
+    uint32_t& row1 = m_LayerCollisionMatrix[size_t(layer1)];
+    uint32_t& row2 = m_LayerCollisionMatrix[size_t(layer2)];
+    row1 = ignore ? row1 & ~(1u << layer2) : row1 | (1u << layer2);
+    row2 = ignore ? row2 & ~(1u << layer1) : row2 | (1u << layer1);
+}
+
+void Physics2DSettings::SetGravity(const Vector2f& gravity)
+{
+    m_Gravity = gravity;
+    ApplyGravity();
+}
+
+template<class TransferFunction>
+void Physics2DSettings::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(3);
+    if constexpr (TransferFunction::IsRemapPPtrTransfer())
+    {
+        transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial");
+    }
+    else
+    {
+        transfer.Transfer(m_Gravity, "m_Gravity");
+        transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial");
+        transfer.Transfer(m_VelocityIterations, "m_VelocityIterations");
+        transfer.Transfer(m_PositionIterations, "m_PositionIterations");
+        transfer.Transfer(m_VelocityThreshold, "m_VelocityThreshold");
+        transfer.Transfer(m_MaxLinearCorrection, "m_MaxLinearCorrection");
+        transfer.Transfer(m_MaxAngularCorrection, "m_MaxAngularCorrection");
+        transfer.Transfer(m_MaxTranslationSpeed, "m_MaxTranslationSpeed");
+        transfer.Transfer(m_MaxRotationSpeed, "m_MaxRotationSpeed");
+        transfer.Transfer(m_BaumgarteScale, "m_BaumgarteScale");
+        transfer.Transfer(m_BaumgarteTimeOfImpactScale, "m_BaumgarteTimeOfImpactScale");
+        transfer.Transfer(m_TimeToSleep, "m_TimeToSleep");
+        transfer.Transfer(m_LinearSleepTolerance, "m_LinearSleepTolerance");
+        transfer.Transfer(m_AngularSleepTolerance, "m_AngularSleepTolerance");
+        transfer.Transfer(m_DefaultContactOffset, "m_DefaultContactOffset");
+        transfer.Transfer(m_AutoSimulation, "m_AutoSimulation");
+        transfer.Transfer(m_QueriesHitTriggers, "m_QueriesHitTriggers");
+        transfer.Transfer(m_QueriesStartInColliders, "m_QueriesStartInColliders");
+        transfer.Transfer(m_ChangeStopsCallbacks, "m_ChangeStopsCallbacks");
+        transfer.Transfer(m_CallbacksOnDisable, "m_CallbacksOnDisable");
+        transfer.Transfer(m_AutoSyncTransforms, "m_AutoSyncTransforms");
+        transfer.Align();
+        transfer.Transfer(m_LayerCollisionMatrix, "m_LayerCollisionMatrix");
+        transfer.Align();
+        // Older data may carry fewer rows: the missing layers collide with
+        // everything instead of being read past the end.
+        if constexpr (TransferFunction::IsReading())
+            m_LayerCollisionMatrix.resize(kLayerCount, 0xFFFFFFFFu);
+    }
+}
+DOROD_IMPLEMENT_SERIALIZE(Physics2DSettings)
+template void Physics2DSettings::Transfer(JSONObjectReader& transfer);
 
 void Physics2DSettings::InitializeClass()
 {
+    // The four old field names are registered with the engine's renames
+    // (RegisterAllFieldRenames), before any class starts.
+    PhysicsManager2D::InstallWorldHooks();
 }
 
 void Physics2DSettings::CleanupClass()
 {
+    PhysicsManager2D::RemoveWorldHooks();
 }
 
 void RegisterClass_Physics2DSettings()

@@ -14,12 +14,12 @@ void PolygonCollider2D::InitializeClass()
 {
 }
 
-void PolygonCollider2D::AddToManager()
+bool PolygonCollider2D::BuildShapes(Collider2DShapeList& shapes, const Matrix4x4f& relative)
 {
-}
-
-void PolygonCollider2D::RemoveFromManager()
-{
+    (void)shapes;
+    (void)relative;
+    SetShapeStatus(kNoShape);
+    return false;
 }
 
 void RegisterClass_PolygonCollider2D()

@@ -16,6 +16,6 @@ public:
     // shutdown on the main thread.
     static void InitializeClass();
 
-    void AddToManager() override;
-    void RemoveFromManager() override;
+    // Polygon outlines are not built yet: the collider has no fixtures.
+    bool BuildShapes(Collider2DShapeList& shapes, const Matrix4x4f& relative) override;
 };

@@ -377,9 +377,10 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // The input script loads the menu, the game-over scene and the menu
     // again; the menu's timer script loads the level each time (build index
     // 2, 1.1 s after the menu starts). At frame 180 the level runs with its
-    // mover, and the director lives on from the boot scene.
+    // mover and Asteroid 2's two loggers, and the director lives on from the
+    // boot scene.
     EXPECT_NE(result.output.find("Played 181 frames, 6 scenes loaded, "), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find(" objects alive, 2 scripts running\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(" objects alive, 4 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("is missing!"), std::string::npos) << result.output;
 
@@ -397,6 +398,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "SceneTimer: waiting 1.1 s, then scene 2",
         "SceneTimer: time is up, loading Level1",
         "Mover: start, stepping (0.01, 0.05) a frame",
+        // Asteroid 2 falls onto a corner of the ship's box and slides off.
+        "Asteroid 2: OnCollisionEnter2D",
+        "Asteroid 2: OnCollisionExit2D",
         "Mover: at y 7.50",
         "SceneTimer: waiting 1.1 s, then scene 2",
         "SceneTimer: time is up, loading Level1",

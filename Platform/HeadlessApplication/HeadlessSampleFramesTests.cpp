@@ -135,7 +135,9 @@ TEST_F(HeadlessPlayerTest, TheSampleScenesShowTheirClearColoursAndSpritesTheSame
     // Positions: the menu canvas and the game-over summary scale their
     // children by 1/100; the level's asteroid field sits at (0, 2), the
     // second asteroid turned by 45 degrees and scaled by 2, so its child at
-    // (0.4, 0.4) lands 0.8 * sqrt(2) straight above it. The shield (cyan,
+    // (0.4, 0.4) lands 0.8 * sqrt(2) straight above it; it starts at
+    // (1.9, -2.1) and has fallen about 0.05 under the 2D gravity by frame 40
+    // (the first asteroid, at half the gravity, far less). The shield (cyan,
     // alpha 128) over the clear colour: 128/255 * (0, 255, 255) + 127/255 *
     // (51, 0, 102) = (25.4, 128, 178.8).
     const SampleScene scenes[] = {
@@ -149,8 +151,8 @@ TEST_F(HeadlessPlayerTest, TheSampleScenesShowTheirClearColoursAndSpritesTheSame
           {"the shield over the clear colour", 0.5f, -4.0f, 25, 128, 179},
           {"the left gun, behind the hull", -0.75f, -3.2f, 160, 160, 170},
           {"the first asteroid", -2.0f, 3.0f, 130, 100, 70},
-          {"the second asteroid", 1.5f, 1.5f, 130, 100, 70},
-          {"the ember in front of it", 1.5f, 1.5f + 0.8f * std::sqrt(2.0f), 200, 200, 200}}},
+          {"the second asteroid", 1.9f, -2.15f, 130, 100, 70},
+          {"the ember in front of it", 1.9f, -2.15f + 0.8f * std::sqrt(2.0f), 200, 200, 200}}},
         {"frame-000060.png", 8.0f, {102, 0, 0},
          {{"the final score panel", 0.0f, 1.2f, 200, 40, 40}, {"the retry button", 0.0f, -1.2f, 60, 200, 90}}},
     };

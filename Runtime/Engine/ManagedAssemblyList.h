@@ -9,6 +9,7 @@
 #include "Managed/DorodEngine/DorodConnectModule/DorodConnectModule.h"
 #include "Managed/DorodEngine/EngineAssembly.h"
 #include "Managed/DorodEngine/ImageConversionModule/ImageConversionModule.h"
+#include "Managed/DorodEngine/Physics2DModule/Physics2DModule.h"
 #include "Managed/DorodEngine/ScreenCaptureModule/ScreenCaptureModule.h"
 #include "Managed/DorodEngine/TextRenderingModule/TextRenderingModule.h"
 #include "Managed/Game/GameAssembly.h"
@@ -20,4 +21,5 @@
     X(DorodEngine::kScreenCaptureModuleAssembly, &DorodEngine::RegisterScreenCaptureModuleClasses) \
     X(DorodEngine::kDorodConnectModuleAssembly, &DorodEngine::RegisterDorodConnectModuleClasses) \
     X(DorodEngine::kTextRenderingModuleAssembly, &DorodEngine::RegisterTextRenderingModuleClasses) \
+    X(DorodEngine::kPhysics2DModuleAssembly, &DorodEngine::RegisterPhysics2DModuleClasses) \
     X(SpaceShooter::kGameAssembly, &SpaceShooter::RegisterGameAssembly)

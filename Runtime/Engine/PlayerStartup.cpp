@@ -1,5 +1,6 @@
 #include "Runtime/Engine/PlayerStartup.h"
 #include "Modules/Terrain/TerrainModule.h"
+#include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
@@ -163,6 +164,7 @@ bool InitializeEngineNoGraphics()
         modules.staticRegistration.Register(RegisterScreenCaptureModule);
         modules.staticRegistration.Register(TextRendering::RegisterTextRenderingModule);
         modules.staticRegistration.Register(RegisterTerrainModule);
+        modules.staticRegistration.Register(RegisterPhysics2DModule);
     }
     ModuleLifecycleCallbacks::RunStaticRegistrationOnce();
     ModuleLifecycleCallbacks::Get().initialize.Invoke();

@@ -1,4 +1,6 @@
 #include "Runtime/Mono/ScriptMessages.h"
+#include "Modules/Physics2D/IPhysics2D.h"
+#include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -570,9 +572,17 @@ void MonoBehaviour::DeliverMessage(Object* receiver, int messageID, MessageData*
         {
             // The physics module that sent it builds the managed contact;
             // without one the script gets null.
-            const ScriptCollisionArgumentBuilder builder =
-                type == &NonObjectTypes::s_Collision ? s_CollisionArgumentBuilder : s_Collision2DArgumentBuilder;
-            arguments.AddObject(builder != nullptr ? builder(*data) : nullptr);
+            ScriptingObjectPtr collision = nullptr;
+            if (type == &NonObjectTypes::s_Collision2D)
+            {
+                if (IPhysics2D* physics = GetPhysicsManager2D())
+                    collision = static_cast<ScriptingObjectPtr>(physics->CreateCollision2D(*data));
+                else if (s_Collision2DArgumentBuilder != nullptr)
+                    collision = s_Collision2DArgumentBuilder(*data);
+            }
+            else if (s_CollisionArgumentBuilder != nullptr)
+                collision = s_CollisionArgumentBuilder(*data);
+            arguments.AddObject(collision);
         }
         else if (type == ControllerColliderHitParameterType())
         {

@@ -25,6 +25,11 @@
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/TimeManager.h"
+#include "Modules/Physics2D/BoxCollider2D.h"
+#include "Modules/Physics2D/CircleCollider2D.h"
+#include "Modules/Physics2D/EdgeCollider2D.h"
+#include "Modules/Physics2D/Physics2DSettings.h"
+#include "Modules/Physics2D/Rigidbody2D.h"
 #include "Runtime/Engine/ManagedAssemblyList.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -86,6 +91,10 @@ const EngineComponentFieldReader kEngineComponentFieldReaders[] = {
     {"Canvas", &ReadComponentFieldsThroughJSON<UI::Canvas>},
     {"CanvasGroup", &ReadComponentFieldsThroughJSON<UI::CanvasGroup>},
     {"CanvasRenderer", &ReadComponentFieldsThroughJSON<UI::CanvasRenderer>},
+    {"Rigidbody2D", &ReadComponentFieldsThroughJSON<Rigidbody2D>},
+    {"BoxCollider2D", &ReadComponentFieldsThroughJSON<BoxCollider2D>},
+    {"CircleCollider2D", &ReadComponentFieldsThroughJSON<CircleCollider2D>},
+    {"EdgeCollider2D", &ReadComponentFieldsThroughJSON<EdgeCollider2D>},
 };
 
 const EngineComponentFieldReader* FindEngineComponentFieldReader(const std::string& className)
@@ -571,6 +580,13 @@ private:
                 ApplySettingsSection(*manager, "qualitySettings", m_Description.qualitySettingsJSON,
                                      [](Object& object, JSONObjectReader& reader) {
                                          static_cast<QualitySettings&>(object).Transfer(reader);
+                                     });
+            }
+            else if (index == kPhysics2DSettingsManager && !m_Description.physics2DSettingsJSON.empty())
+            {
+                ApplySettingsSection(*manager, "physics2DSettings", m_Description.physics2DSettingsJSON,
+                                     [](Object& object, JSONObjectReader& reader) {
+                                         static_cast<Physics2DSettings&>(object).Transfer(reader);
                                      });
             }
             else if (index == kBuildSettingsManager)

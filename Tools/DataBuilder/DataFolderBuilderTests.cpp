@@ -5,6 +5,12 @@
 // and hierarchy, the built-in resources answer by name and class, and the
 // tool's exit status and messages.
 #include "Tools/DataBuilder/DataFolderBuilder.h"
+
+#include "Modules/Physics2D/BoxCollider2D.h"
+#include "Modules/Physics2D/CircleCollider2D.h"
+#include "Modules/Physics2D/EdgeCollider2D.h"
+#include "Modules/Physics2D/Physics2DSettings.h"
+#include "Modules/Physics2D/Rigidbody2D.h"
 #include "Tools/DataBuilder/GameDescription.h"
 #include "Tools/DataBuilder/PngTestFiles.h"
 
@@ -88,6 +94,8 @@ const char kDescription[] = R"({
         {"name": "Phone", "pixelLightCount": 1, "antiAliasing": 3, "vSyncCount": 1},
         {"name": "Tablet", "pixelLightCount": 2, "lodBias": 1.5}]},
     "bootConfig": {"gfx-enable-gfx-jobs": "0", "wait-for-native-debugger": false},
+    "physics2DSettings": {"m_Gravity": {"x": 0.5, "y": -2}, "m_VelocityIterations": 6, "m_ChangeStopsCallbacks": true,
+                          "m_LayerCollisionMatrix": [4294967294, 4294967295]},
     "scenes": [
         {"path": "Assets/Scenes/Boot.dorod", "objects": [
             {"name": "Director", "dontDestroyOnLoad": true},
@@ -324,6 +332,16 @@ TEST_F(DataFolderBuilderTest, ManagersLoadIntoTheirSlotsWithTheDescribedValues)
         // Fields left out keep what the reset list held at that position
         // ("Low").
         EXPECT_EQ(quality->GetLevels()[1].particleRaycastBudget, 16);
+        // The 2D settings: the fields given, the matrix grown to 32 rows.
+        Physics2DSettings* physics2D = static_cast<Physics2DSettings*>(GetGameManager(kPhysics2DSettingsManager));
+        EXPECT_EQ(physics2D->m_Gravity.x, 0.5f);
+        EXPECT_EQ(physics2D->m_Gravity.y, -2.0f);
+        EXPECT_EQ(physics2D->m_VelocityIterations, 6);
+        EXPECT_EQ(physics2D->m_PositionIterations, 3);
+        EXPECT_TRUE(physics2D->m_ChangeStopsCallbacks);
+        ASSERT_EQ(physics2D->m_LayerCollisionMatrix.size(), 32u);
+        EXPECT_TRUE(physics2D->GetIgnoreLayerCollision(0, 0));
+        EXPECT_EQ(physics2D->m_LayerCollisionMatrix[31], 0xFFFFFFFFu);
 
         BuildSettings* build = static_cast<BuildSettings*>(GetGameManager(kBuildSettingsManager));
         ASSERT_EQ(build->GetScenes().size(), 2u);
@@ -1473,7 +1491,11 @@ TEST_F(DataFolderBuilderTest, EngineComponentFieldsAreReadThroughTheClassWithRef
             {"name": "ship", "components": [{"class": "SpriteRenderer", "fields": {"m_Sprite": "Hull",
                 "m_Materials": ["Tinted", "Sprites-Default"], "m_SortingOrder": -7, "m_FlipY": true,
                 "m_Color": {"r": 1, "g": 0.5, "b": 1, "a": 1}, "m_ProbeAnchor": "Eye",
-                "m_LightProbeVolumeOverride": null}}]}]}]})";
+                "m_LightProbeVolumeOverride": null}}]},
+            {"name": "rock", "components": [{"class": "Rigidbody2D", "fields": {"m_BodyType": 1, "m_GravityScale": 0.5}},
+                {"class": "CircleCollider2D", "fields": {"m_Radius": 2, "m_IsTrigger": true}}]},
+            {"name": "wall", "components": [{"class": "BoxCollider2D", "fields": {"m_Size": {"x": 3, "y": 0.5}}},
+                {"class": "EdgeCollider2D", "fields": {"m_Points": [{"x": 0, "y": 0}, {"x": 1, "y": 2}, {"x": 4, "y": 0}]}}]}]}]})";
     GameDescription d;
     std::string error;
     std::string text = assets;
@@ -1489,6 +1511,19 @@ TEST_F(DataFolderBuilderTest, EngineComponentFieldsAreReadThroughTheClassWithRef
     SetGfxDevice(&null);
     std::map<std::string, GameObject*> loaded = LoadScene("level0");
     ASSERT_TRUE(loaded.count("ship") == 1 && loaded.count("Eye") == 1);
+    ASSERT_TRUE(loaded.count("rock") == 1 && loaded.count("wall") == 1);
+    const Rigidbody2D* rock = loaded["rock"]->QueryComponent<Rigidbody2D>();
+    const CircleCollider2D* circle = loaded["rock"]->QueryComponent<CircleCollider2D>();
+    const BoxCollider2D* box = loaded["wall"]->QueryComponent<BoxCollider2D>();
+    const EdgeCollider2D* edge = loaded["wall"]->QueryComponent<EdgeCollider2D>();
+    ASSERT_TRUE(rock != nullptr && circle != nullptr && box != nullptr && edge != nullptr);
+    EXPECT_EQ(rock->m_BodyType, Rigidbody2D::kKinematic);
+    EXPECT_EQ(rock->m_GravityScale, 0.5f);
+    EXPECT_EQ(circle->m_Radius, 2.0f);
+    EXPECT_TRUE(circle->m_IsTrigger);
+    EXPECT_EQ(box->m_Size.x, 3.0f);
+    ASSERT_EQ(edge->m_Points.size(), 3u);
+    EXPECT_EQ(edge->m_Points[1].y, 2.0f);
     Camera* eye = loaded["Eye"]->QueryComponent<Camera>();
     SpriteRenderer* ship = loaded["ship"]->QueryComponent<SpriteRenderer>();
     ASSERT_TRUE(eye != nullptr && ship != nullptr);
@@ -1534,7 +1569,7 @@ TEST_F(DataFolderBuilderTest, EngineComponentFieldsAreReadThroughTheClassWithRef
         {R"({"class": "Transform", "fields": {}})", ""},
         {R"({"class": "Light", "fields": {"m_Enabled": true}})",
          "the fields of a Light cannot be given in a description (Camera, SpriteRenderer, Canvas, CanvasGroup, "
-         "CanvasRenderer can)"},
+         "CanvasRenderer, Rigidbody2D, BoxCollider2D, CircleCollider2D, EdgeCollider2D can)"},
     };
     for (const Case& c : cases)
     {

@@ -1234,19 +1234,21 @@ bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
         return c.Fail("(document)", "expected an object at the top");
     if (!c.CheckKeys(root, "",
                      {"playerSettings", "time", "bootConfig", "tags", "typeTrees", "graphicsSettings", "qualitySettings",
-                      "textures", "materials", "sprites", "fonts", "meshes", "scenes"}))
+                      "physics2DSettings", "textures", "materials", "sprites", "fonts", "meshes", "scenes"}))
         return false;
     // The two settings sections are kept as text: the builder checks their
     // fields against the classes' serialized fields.
-    for (const char* section : {"graphicsSettings", "qualitySettings"})
+    const std::pair<const char*, std::string*> sections[] = {{"graphicsSettings", &out.graphicsSettingsJSON},
+                                                             {"qualitySettings", &out.qualitySettingsJSON},
+                                                             {"physics2DSettings", &out.physics2DSettingsJSON}};
+    for (const auto& [section, text] : sections)
     {
         auto found = root.FindMember(section);
         if (found == root.MemberEnd())
             continue;
         if (!found->value.IsObject())
             return c.Fail(section, "expected an object of serialized field names and values");
-        (std::string(section) == "graphicsSettings" ? out.graphicsSettingsJSON : out.qualitySettingsJSON) =
-            JSONText(found->value);
+        *text = JSONText(found->value);
     }
     auto tags = root.FindMember("tags");
     if (tags != root.MemberEnd())

@@ -315,6 +315,9 @@ struct GameDescription
     // JSON reading.
     std::string graphicsSettingsJSON;
     std::string qualitySettingsJSON;
+    // The "physics2DSettings" section: Physics2DSettings fields (gravity,
+    // iterations, the switches, the layer collision matrix).
+    std::string physics2DSettingsJSON;
     // In build order: scene i becomes "level<i>" with "sharedassets<i>.assets".
     std::vector<SceneDescription> scenes;
     std::vector<TextureDescription> textures;

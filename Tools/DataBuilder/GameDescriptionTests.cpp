@@ -118,7 +118,7 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
          ": scenes: expected an array of at least one scene (the first is loaded at start-up)"},
         {"unknown top key", R"({"scenes": [{"path": "a"}], "scene": 1})",
          ": scene: unknown key (expected one of: playerSettings, time, bootConfig, tags, typeTrees, "
-         "graphicsSettings, qualitySettings, textures, materials, sprites, fonts, meshes, scenes)"},
+         "graphicsSettings, qualitySettings, physics2DSettings, textures, materials, sprites, fonts, meshes, scenes)"},
         {"key given twice", R"({"scenes": [{"path": "a", "path": "b"}]})", ": scenes[0].path: the key is given twice"},
         {"scene without path", R"({"scenes": [{}]})", ": scenes[0].path: the key is required"},
         {"empty scene path", R"({"scenes": [{"path": ""}]})", ": scenes[0].path: expected a non-empty string"},
@@ -173,7 +173,7 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
          ": scenes[0].objects[0].components[0].assembly: the player compiles in no assembly named \"Other.dll\" "
          "(it has \"DorodEngine.dll\", \"DorodEngine.CoreModule.dll\", \"DorodEngine.ImageConversionModule.dll\", "
          "\"DorodEngine.ScreenCaptureModule.dll\", \"DorodEngine.DorodConnectModule.dll\", "
-         "\"DorodEngine.TextRenderingModule.dll\", \"Assembly-CSharp.dll\")"},
+         "\"DorodEngine.TextRenderingModule.dll\", \"DorodEngine.Physics2DModule.dll\", \"Assembly-CSharp.dll\")"},
         {"script class with its namespace",
          SceneWithObjects(R"({"name": "a", "components": [{"assembly": "Assembly-CSharp.dll", "class": "Game.Mover"}]})"),
          ": scenes[0].objects[0].components[0].class: a class name holds no '.' (give the namespace under "

@@ -2,8 +2,9 @@
 // description (a camera and a button with a script that logs its mouse
 // messages) with an input script that points at the button, presses and
 // releases: the script logs the press, the click and the release in order.
-// The 2D physics slot holds a stand-in that finds the button under any ray.
-#include "Modules/Physics2D/IPhysics2D.h"
+// The 3D ray-cast slot holds a stand-in that finds the button under any ray
+// (the player fills the 2D physics slot with its own module).
+#include "Modules/Physics/IRaycast.h"
 #include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
@@ -18,10 +19,10 @@
 namespace
 {
 // Answers the live game object named "Button" for every ray.
-class ButtonUnderEveryRay : public IPhysics2D
+class ButtonUnderEveryRay : public IRaycast
 {
 public:
-    GameObject* RaycastTry2D(const Vector3f&, const Vector3f&, float, uint32_t) override
+    GameObject* RaycastTry(const Vector3f&, const Vector3f&, float, uint32_t) override
     {
         dynamic_array<Object*> objects(kMemTempAlloc);
         FindObjectsOfTypeInRegistry(TypeOf<GameObject>(), objects, false);
@@ -62,10 +63,10 @@ TEST_F(HeadlessPlayerTest, ThePointerPressesClicksAndReleasesTheObjectUnderIt)
     options.inputScript = scriptPath.c_str();
     ChildProcessResult run = RunInChildProcess([options] {
         ButtonUnderEveryRay physics;
-        SetPhysicsManager2D(&physics);
+        SetRaycastInterface(&physics);
         const char* argv[] = {"dorod-player"};
         const int status = RunHeadlessApplication(options, 1, argv);
-        SetPhysicsManager2D(nullptr);
+        SetRaycastInterface(nullptr);
         return status;
     });
     ASSERT_EQ(run.status, 0) << run.output;

@@ -8,9 +8,15 @@
 // outside the renderer scene, a camera's clip planes in order, a sprite mesh
 // of the layout render nodes draw or none, a font's grid cells bounded, the
 // scene's render settings' fog mode and reflection values in their ranges, a
-// mesh whose every stored range holds, raw, compressed or of version 5).
+// mesh whose every stored range holds, raw, compressed or of version 5, a 2D
+// body's type known and the 2D layer matrix 32 entries long).
 #include "Tools/Fuzz/FuzzSupport.h"
 
+#include "Modules/Physics2D/BoxCollider2D.h"
+#include "Modules/Physics2D/CircleCollider2D.h"
+#include "Modules/Physics2D/EdgeCollider2D.h"
+#include "Modules/Physics2D/Physics2DSettings.h"
+#include "Modules/Physics2D/Rigidbody2D.h"
 #include "Modules/TextRendering/Font.h"
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasGroup.h"
@@ -445,6 +451,72 @@ void ReadVersionFiveMesh(MemoryCacheReader& source, size_t size)
     delete holder;
 }
 
+// The 2D physics classes, read outside any game object and world: the
+// checks leave every value in its range and the matrix at 32 rows.
+struct FuzzedPhysics2DSettings : Physics2DSettings
+{
+    FuzzedPhysics2DSettings() : Physics2DSettings(kMemDefault, kCreateObjectDefault) {}
+    size_t LargestContainer() { return 0; }
+    void CheckAwake()
+    {
+        CheckConsistency();
+        DOROD_FUZZ_CHECK(m_LayerCollisionMatrix.size() == size_t(kLayerCount));
+        DOROD_FUZZ_CHECK(m_VelocityIterations >= 1 && m_PositionIterations >= 1);
+        DOROD_FUZZ_CHECK(m_DefaultContactOffset >= 0.0001f && m_DefaultContactOffset <= 1.0f);
+        (void)GetIgnoreLayerCollision(31, 31);
+    }
+};
+
+struct FuzzedRigidbody2D
+{
+    Rigidbody2D body{kMemBaseObject, kCreateObjectDefault};
+    const TypeRecord* GetType() const { return body.GetType(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        body.Transfer(transfer);
+    }
+    size_t LargestContainer() { return 0; }
+    void CheckAwake()
+    {
+        body.CheckConsistency();
+        DOROD_FUZZ_CHECK(body.m_BodyType >= Rigidbody2D::kDynamic && body.m_BodyType <= Rigidbody2D::kStatic);
+        DOROD_FUZZ_CHECK(body.m_Mass >= 0.0001f && body.m_Mass <= 1000000.0f);
+        DOROD_FUZZ_CHECK(body.m_Interpolate >= 0 && body.m_Interpolate < 3);
+    }
+};
+
+template<class Collider>
+struct FuzzedCollider2D
+{
+    Collider collider{kMemBaseObject, kCreateObjectDefault};
+    const TypeRecord* GetType() const { return collider.GetType(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        collider.Transfer(transfer);
+    }
+    size_t LargestContainer()
+    {
+        if constexpr (std::is_same_v<Collider, EdgeCollider2D>)
+            return collider.m_Points.size();
+        return 0;
+    }
+    void CheckAwake()
+    {
+        collider.CheckConsistency();
+        DOROD_FUZZ_CHECK(std::isfinite(collider.m_Offset.x) && std::isfinite(collider.m_Offset.y));
+        DOROD_FUZZ_CHECK(collider.m_Density >= 0.0f && collider.m_Density <= 1000000.0f);
+        if constexpr (std::is_same_v<Collider, BoxCollider2D>)
+            DOROD_FUZZ_CHECK(collider.m_Size.x >= 0.0001f && collider.m_Size.y >= 0.0001f);
+        if constexpr (std::is_same_v<Collider, CircleCollider2D>)
+            DOROD_FUZZ_CHECK(collider.m_Radius >= 0.0001f && collider.m_Radius <= 1000000.0f);
+        if constexpr (std::is_same_v<Collider, EdgeCollider2D>)
+            for (const Vector2f& p : collider.m_Points)
+                DOROD_FUZZ_CHECK(std::isfinite(p.x) && std::isfinite(p.y));
+    }
+};
+
 template<class T>
 void ReadBothWays(MemoryCacheReader& source, size_t size)
 {
@@ -481,9 +553,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dynamic_array<uint8_t> bytes(kMemSerialization);
     bytes.assign(data + 1, data + size);
     MemoryCacheReader source(bytes);
-    // Class bytes 250 and above pick the UI classes; the others keep the
-    // first thirteen classes' places.
-    const int kind = data[0] < 250 ? data[0] % 13 : 13 + (data[0] - 250) % 3;
+    // Class bytes 250 and above pick the UI classes, 245 to 249 the 2D
+    // physics classes; the others keep the first thirteen classes' places.
+    const int kind = data[0] < 245 ? data[0] % 13 : data[0] < 250 ? 16 + (data[0] - 245) : 13 + (data[0] - 250) % 3;
     switch (kind)
     {
         case 13:
@@ -533,6 +605,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 9:
             ReadBothWays<FuzzedLightmapSettings>(source, size - 1);
+            break;
+        case 16:
+            ReadBothWays<FuzzedPhysics2DSettings>(source, size - 1);
+            break;
+        case 17:
+            ReadBothWays<FuzzedRigidbody2D>(source, size - 1);
+            break;
+        case 18:
+            ReadBothWays<FuzzedCollider2D<BoxCollider2D>>(source, size - 1);
+            break;
+        case 19:
+            ReadBothWays<FuzzedCollider2D<CircleCollider2D>>(source, size - 1);
+            break;
+        case 20:
+            ReadBothWays<FuzzedCollider2D<EdgeCollider2D>>(source, size - 1);
             break;
     }
     return 0;

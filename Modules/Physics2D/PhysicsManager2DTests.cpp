@@ -1,0 +1,592 @@
+// The 2D physics manager on scenes built in memory: the collision and trigger
+// messages and their order, the contact-pair state machine with re-entrant
+// changes from callbacks, the step's guards, and bodies moved by the world,
+// by their Transforms and by the interpolation between steps.
+#include "Modules/Physics2D/PhysicsManager2D.h"
+
+#include "Managed/DorodEngine/Physics2DModule/Physics2DModule.h"
+
+#include "Modules/Physics2D/BoxCollider2D.h"
+#include "Modules/Physics2D/CircleCollider2D.h"
+#include "Modules/Physics2D/Physics2DMessages.h"
+#include "Modules/Physics2D/Physics2DSettings.h"
+#include "Modules/Physics2D/Rigidbody2D.h"
+#include "Modules/Physics2D/Solver/rb2World.h"
+#include "Runtime/Animation/AnimationMessages.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
+#include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct RecordedContactMessage
+{
+    std::string target;
+    std::string message;
+    std::string other;
+    Collision2DFields fields;
+};
+
+std::vector<RecordedContactMessage> s_ContactMessages;
+// Run once per delivery, before the recording, when set.
+void (*s_ContactMessageHook)(Dorod::Component& target, const MessageIdentifier& message, const MessageData& data) = nullptr;
+
+void RecordContactMessage(Dorod::Component& target, const MessageIdentifier& message, const MessageData& data)
+{
+    RecordedContactMessage record;
+    record.target = target.GetGameObject().GetName();
+    record.message = message.messageName;
+    record.fields = {};
+    if (data.type == &NonObjectTypes::s_Collision2D)
+    {
+        const ContactPair2D& pair = *data.GetData<ContactPair2D*>();
+        record.fields = PhysicsManager2D::GetCollision2DFields(pair);
+        const Collider2D* receiver = pair.receivingCollider;
+        record.other = (receiver == pair.colliderA ? pair.colliderB : pair.colliderA)->GetGameObject().GetName();
+    }
+    else
+        record.other = static_cast<Collider2D*>(data.GetData<Object*>())->GetGameObject().GetName();
+    s_ContactMessages.push_back(record);
+    if (s_ContactMessageHook != nullptr)
+        s_ContactMessageHook(target, message, data);
+}
+
+class PhysicsManager2DTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        StartEngineClassesForTests();
+        PhysicsManager2D::CreateModule();
+    }
+
+    void SetUp() override
+    {
+        m_PreviousSettings = GetGameManager(kPhysics2DSettingsManager);
+        Object* object = Object::Produce(TypeOf<Physics2DSettings>(), TypeOf<Physics2DSettings>(), kInstanceIDNone,
+                                         kMemBaseObject, kCreateObjectDefault);
+        m_Settings = static_cast<Physics2DSettings*>(object);
+        m_Settings->Reset();
+        m_Settings->m_Gravity = Vector2f(0.0f, 0.0f);
+        ASSERT_TRUE(SetGameManager(kPhysics2DSettingsManager, m_Settings));
+        m_Manager = PhysicsManager2D::Get();
+        ASSERT_NE(m_Manager, nullptr);
+        m_Manager->ResetWorldIfEmpty();
+        ASSERT_NE(m_Manager->GetWorld(), nullptr);
+        m_Settings->ApplyGravity();
+        m_Manager->SetContactMessageObserver(&RecordContactMessage);
+        s_ContactMessages.clear();
+        s_ContactMessageHook = nullptr;
+    }
+
+    void TearDown() override
+    {
+        m_Manager->SetContactMessageObserver(nullptr);
+        s_ContactMessageHook = nullptr;
+        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+            if (Object* object = ResolveInstanceID(*it))
+                DestroyObjectHighLevel(object, true);
+        m_Objects.clear();
+        m_Manager->ResetWorldIfEmpty();
+        SetGameManager(kPhysics2DSettingsManager, m_PreviousSettings);
+        DestroyObjectHighLevel(m_Settings, true);
+    }
+
+    GameObject& Make(const char* name, float x, float y, const char* component1 = nullptr,
+                     const char* component2 = nullptr)
+    {
+        GameObject& go = CreateGameObject(name, "Transform", nullptr);
+        go.QueryTransform()->SetPosition(Vector3f(x, y, 0.0f));
+        if (component1 != nullptr)
+            AddComponents(&go, component1, component2, nullptr);
+        m_Objects.push_back(go.GetInstanceID());
+        return go;
+    }
+
+    Rigidbody2D& Body(GameObject& go) { return *go.QueryComponent<Rigidbody2D>(); }
+
+    std::vector<std::string> Lines() const
+    {
+        std::vector<std::string> lines;
+        for (const RecordedContactMessage& m : s_ContactMessages)
+            lines.push_back(m.target + ":" + m.message + ":" + m.other);
+        return lines;
+    }
+
+    // Two circles of radius 0.5, 0.9 apart (overlapping), dynamic without
+    // gravity. Objects made later get smaller instance IDs: B is made first
+    // so that A's collider is the pair's collider A.
+    void TwoTouchingCircles()
+    {
+        m_B = &Make("B", 0.9f, 0.0f, "Rigidbody2D", "CircleCollider2D");
+        m_A = &Make("A", 0.0f, 0.0f, "Rigidbody2D", "CircleCollider2D");
+        ASSERT_LT(m_A->QueryComponent<Collider2D>()->GetInstanceID(), m_B->QueryComponent<Collider2D>()->GetInstanceID());
+    }
+
+    GameManager* m_PreviousSettings = nullptr;
+    Physics2DSettings* m_Settings = nullptr;
+    PhysicsManager2D* m_Manager = nullptr;
+    std::vector<InstanceID> m_Objects;
+    GameObject* m_A = nullptr;
+    GameObject* m_B = nullptr;
+};
+
+TEST_F(PhysicsManager2DTest, TouchingCollidersGetEnterStayAndExitInColliderOrder)
+{
+    TwoTouchingCircles();
+    ASSERT_TRUE(m_Manager->Simulate(0.02f));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"A:OnCollisionEnter2D:B", "B:OnCollisionEnter2D:A"}));
+    s_ContactMessages.clear();
+    ASSERT_TRUE(m_Manager->Simulate(0.02f));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"A:OnCollisionStay2D:B", "B:OnCollisionStay2D:A"}));
+
+    // Parting: the exit goes out in the step in which they separate.
+    s_ContactMessages.clear();
+    m_B->QueryTransform()->SetPosition(Vector3f(10.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(m_Manager->Simulate(0.02f));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"A:OnCollisionExit2D:B", "B:OnCollisionExit2D:A"}));
+    s_ContactMessages.clear();
+    ASSERT_TRUE(m_Manager->Simulate(0.02f));
+    EXPECT_TRUE(s_ContactMessages.empty());
+    EXPECT_EQ(m_Manager->GetContactPairCount(), 0u);
+}
+
+TEST_F(PhysicsManager2DTest, CollisionFieldsAreSeenFromEachSide)
+{
+    TwoTouchingCircles();
+    Body(*m_A).SetVelocity(Vector2f(1.0f, 0.0f));
+    ASSERT_TRUE(m_Manager->Simulate(0.02f));
+    ASSERT_EQ(s_ContactMessages.size(), 2u);
+    const Collision2DFields& a = s_ContactMessages[0].fields;
+    const Collision2DFields& b = s_ContactMessages[1].fields;
+    const InstanceID colliderA = m_A->QueryComponent<CircleCollider2D>()->GetInstanceID();
+    const InstanceID colliderB = m_B->QueryComponent<CircleCollider2D>()->GetInstanceID();
+    // The first field is the other side's collider, the second the receiver.
+    EXPECT_EQ(a.collider, colliderB);
+    EXPECT_EQ(a.otherCollider, colliderA);
+    EXPECT_EQ(a.rigidbody, Body(*m_B).GetInstanceID());
+    EXPECT_EQ(a.otherRigidbody, Body(*m_A).GetInstanceID());
+    EXPECT_EQ(b.collider, colliderA);
+    EXPECT_EQ(b.otherCollider, colliderB);
+    EXPECT_EQ(b.rigidbody, Body(*m_A).GetInstanceID());
+    EXPECT_EQ(a.relativeVelocity.x, -b.relativeVelocity.x);
+    EXPECT_EQ(a.relativeVelocity.y, -b.relativeVelocity.y);
+    EXPECT_NE(a.relativeVelocity.x, 0.0f);
+    EXPECT_EQ(a.enabled, 1);
+    EXPECT_EQ(b.enabled, 1);
+}
+
+TEST_F(PhysicsManager2DTest, EnterAndExitInOneStep)
+{
+    // A fast circle passes through a trigger within one step: the trigger
+    // pair begins and ends during the step and reports both.
+    GameObject& ball = Make("Ball", -0.9f, 0.0f, "Rigidbody2D", "CircleCollider2D");
+    GameObject& sensor = Make("Sensor", 0.0f, 0.0f, "CircleCollider2D");
+    sensor.QueryComponent<Collider2D>()->SetIsTrigger(true);
+    Body(ball).m_GravityScale = 0.0f;
+    ASSERT_TRUE(m_Manager->Simulate(0.02f));
+    s_ContactMessages.clear();
+    ball.QueryTransform()->SetPosition(Vector3f(20.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(m_Manager->Simulate(0.02f));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Sensor:OnTriggerExit2D:Ball", "Ball:OnTriggerExit2D:Sensor"}));
+}
+
+TEST_F(PhysicsManager2DTest, TriggersCarryTheOtherCollider)
+{
+    Make("Ball", 0.5f, 0.0f, "Rigidbody2D", "CircleCollider2D");
+    GameObject& sensor = Make("Sensor", 0.0f, 0.0f, "CircleCollider2D");
+    sensor.QueryComponent<Collider2D>()->SetIsTrigger(true);
+    ASSERT_TRUE(m_Manager->Simulate(0.02f));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Sensor:OnTriggerEnter2D:Ball", "Ball:OnTriggerEnter2D:Sensor"}));
+    s_ContactMessages.clear();
+    ASSERT_TRUE(m_Manager->Simulate(0.02f));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Sensor:OnTriggerStay2D:Ball", "Ball:OnTriggerStay2D:Sensor"}));
+}
+
+TEST_F(PhysicsManager2DTest, ChildColliderMessagesReachItsObjectThenTheBodys)
+{
+    Make("Wall", 0.5f, 0.0f, "BoxCollider2D");
+    GameObject& parent = Make("Parent", 0.0f, 0.0f, "Rigidbody2D");
+    GameObject& child = Make("Child", 0.0f, 0.0f, "CircleCollider2D");
+    // Re-parenting moves the child's fixtures from the ground to the body.
+    child.QueryTransform()->SetParent(parent.QueryTransform());
+    ASSERT_TRUE(m_Manager->Simulate(0.02f));
+    ASSERT_FALSE(child.QueryComponent<Collider2D>()->GetFixtures().empty());
+    EXPECT_EQ(child.QueryComponent<Collider2D>()->GetAttachedRigidbody(false), &Body(parent));
+    // The child's collider was made after the wall's: it is collider A.
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Child:OnCollisionEnter2D:Wall", "Parent:OnCollisionEnter2D:Wall",
+                                                 "Wall:OnCollisionEnter2D:Child"}));
+}
+
+TEST_F(PhysicsManager2DTest, StaticAndKinematicPairsCollideOnlyWithSensorsOrFullContacts)
+{
+    struct Case
+    {
+        const char* first;
+        const char* second;
+        bool fullKinematic;
+        bool sensor;
+        size_t messages;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, false, false, 0},           // two static colliders
+        {"kinematic", "kinematic", false, false, 0},   // two kinematic bodies
+        {"kinematic", "kinematic", true, false, 2},    // full kinematic contacts
+        {"kinematic", nullptr, false, true, 2},        // a sensor is involved
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.first ? c.first : "static") + " " + (c.second ? c.second : "static"));
+        s_ContactMessages.clear();
+        GameObject& one = c.first ? Make("One", 0.0f, 0.0f, "Rigidbody2D", "CircleCollider2D") : Make("One", 0.0f, 0.0f, "CircleCollider2D");
+        GameObject& two = c.second ? Make("Two", 0.5f, 0.0f, "Rigidbody2D", "CircleCollider2D") : Make("Two", 0.5f, 0.0f, "CircleCollider2D");
+        for (GameObject* go : {&one, &two})
+            if (Rigidbody2D* body = go->QueryComponent<Rigidbody2D>())
+            {
+                body->m_UseFullKinematicContacts = c.fullKinematic;
+                body->SetBodyType(Rigidbody2D::kKinematic);
+            }
+        if (c.sensor)
+            two.QueryComponent<Collider2D>()->SetIsTrigger(true);
+        ASSERT_TRUE(m_Manager->Simulate(0.02f));
+        EXPECT_EQ(s_ContactMessages.size(), c.messages);
+        DestroyObjectHighLevel(&one, true);
+        DestroyObjectHighLevel(&two, true);
+    }
+}
+
+TEST_F(PhysicsManager2DTest, SleepingPairsSendNoStay)
+{
+    TwoTouchingCircles();
+    ASSERT_TRUE(m_Manager->Simulate(0.02f));
+    Body(*m_A).SetAsleep(true);
+    Body(*m_B).SetAsleep(true);
+    s_ContactMessages.clear();
+    ASSERT_TRUE(m_Manager->Simulate(0.02f));
+    EXPECT_TRUE(s_ContactMessages.empty());
+    Body(*m_B).SetAsleep(false);
+    ASSERT_TRUE(m_Manager->Simulate(0.02f));
+    EXPECT_FALSE(s_ContactMessages.empty());
+}
+
+TEST_F(PhysicsManager2DTest, ChangeStopsCallbacksSkipsTheRecordsRemainingDeliveries)
+{
+    TwoTouchingCircles();
+    m_Settings->m_ChangeStopsCallbacks = true;
+    static GameObject* s_B = nullptr;
+    s_B = m_B;
+    s_ContactMessageHook = [](Dorod::Component& target, const MessageIdentifier&, const MessageData&) {
+        if (target.GetGameObject().GetName() == std::string("A"))
+            s_B->QueryComponent<Collider2D>()->SetEnabled(false);
+    };
+    ASSERT_TRUE(m_Manager->Simulate(0.02f));
+    // B was disabled in A's handler: B's enter is not sent, and the exit
+    // collected inside the callback follows, once to each side.
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"A:OnCollisionEnter2D:B", "A:OnCollisionExit2D:B", "B:OnCollisionExit2D:A"}));
+}
+
+TEST_F(PhysicsManager2DTest, DisablingOwnColliderInCallbackStillSendsTheExit)
+{
+    TwoTouchingCircles();
+    static GameObject* s_A = nullptr;
+    s_A = m_A;
+    s_ContactMessageHook = [](Dorod::Component& target, const MessageIdentifier& message, const MessageData&) {
+        if (target.GetGameObject().GetName() == std::string("A") && &message == &kOnCollisionEnter2D)
+            s_A->QueryComponent<Collider2D>()->SetEnabled(false);
+    };
+    ASSERT_TRUE(m_Manager->Simulate(0.02f));
+    // Without m_ChangeStopsCallbacks the record's deliveries go on; the exit
+    // collected inside the callback follows them.
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"A:OnCollisionEnter2D:B", "B:OnCollisionEnter2D:A",
+                                                 "A:OnCollisionExit2D:B", "B:OnCollisionExit2D:A"}));
+    s_ContactMessages.clear();
+    ASSERT_TRUE(m_Manager->Simulate(0.02f));
+    EXPECT_TRUE(s_ContactMessages.empty());
+}
+
+TEST_F(PhysicsManager2DTest, SimulateGuards)
+{
+    TwoTouchingCircles();
+    LogCapture log;
+    EXPECT_TRUE(m_Manager->Simulate(0.0f));
+    EXPECT_EQ(s_ContactMessages.size(), 2u);
+    EXPECT_FALSE(m_Manager->Simulate(-0.01f));
+    EXPECT_TRUE(log.Contains(LogType_Warning, "was called with a negative time"));
+    static PhysicsManager2D* s_Manager = nullptr;
+    static bool s_InnerResult = true;
+    s_Manager = m_Manager;
+    s_ContactMessageHook = [](Dorod::Component&, const MessageIdentifier&, const MessageData&) {
+        s_InnerResult = s_Manager->Simulate(0.02f);
+    };
+    EXPECT_TRUE(m_Manager->Simulate(0.02f));
+    EXPECT_FALSE(s_InnerResult);
+    EXPECT_TRUE(log.Contains(LogType_Warning, "was called from a physics callback"));
+}
+
+TEST_F(PhysicsManager2DTest, DynamicBodyFollowsTheSolverRecurrence)
+{
+    m_Settings->m_Gravity = Vector2f(0.0f, -10.0f);
+    m_Settings->ApplyGravity();
+    GameObject& ball = Make("Ball", 1.0f, 2.0f, "Rigidbody2D", "CircleCollider2D");
+    ball.QueryTransform()->SetPosition(Vector3f(1.0f, 2.0f, 5.0f));
+    Body(ball).m_AngularDrag = 0.0f;
+    // Semi-implicit Euler without damping: v += g h; p += v h.
+    float v = 0.0f;
+    float y = 2.0f;
+    const float h = 0.02f;
+    for (int i = 0; i < 5; ++i)
+    {
+        ASSERT_TRUE(m_Manager->Simulate(h));
+        v = v + h * -10.0f;
+        y = y + h * v;
+    }
+    const Vector3f p = ball.QueryTransform()->GetPosition();
+    EXPECT_EQ(p.x, 1.0f);
+    EXPECT_EQ(p.y, y);
+    EXPECT_EQ(p.z, 5.0f);
+}
+
+TEST_F(PhysicsManager2DTest, InterpolationAndExtrapolationBetweenSteps)
+{
+    GameManager* previousTime = GetGameManager(kTimeManager);
+    Object* object =
+        Object::Produce(TypeOf<TimeManager>(), TypeOf<TimeManager>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault);
+    TimeManager& time = *static_cast<TimeManager*>(object);
+    ASSERT_TRUE(SetGameManager(kTimeManager, &time));
+
+    struct Case
+    {
+        int32_t mode;
+        float expectedX; // 0.01 s after the second step at x 0.04
+    };
+    // Interpolating: halfway between the poses of the two steps (0.02 and
+    // 0.04); extrapolating: 0.01 further along the velocity (1, 0).
+    for (const Case c : {Case{1, 0.03f}, Case{2, 0.05f}})
+    {
+        SCOPED_TRACE(c.mode);
+        GameObject& ball = Make("Ball", 0.0f, 0.0f, "Rigidbody2D", "CircleCollider2D");
+        ball.QueryTransform()->SetPosition(Vector3f(0.0f, 0.0f, 7.0f));
+        Rigidbody2D& body = Body(ball);
+        body.m_Interpolate = c.mode;
+        body.m_AngularDrag = 0.0f;
+        body.SetVelocity(Vector2f(1.0f, 0.0f));
+        m_Manager->LinkRigidbodyByDepth(body);
+        time.SetFixedTime(0.0);
+        ASSERT_TRUE(m_Manager->Simulate(0.02f));
+        time.SetFixedTime(0.02);
+        ASSERT_TRUE(m_Manager->Simulate(0.02f));
+        EXPECT_FLOAT_EQ(ball.QueryTransform()->GetPosition().x, 0.04f);
+        time.SetCurTime(0.03);
+        m_Manager->Interpolate();
+        const Vector3f p = ball.QueryTransform()->GetPosition();
+        EXPECT_FLOAT_EQ(p.x, c.expectedX);
+        EXPECT_EQ(p.y, 0.0f);
+        EXPECT_EQ(p.z, 7.0f);
+        // The body itself stays where the step left it.
+        EXPECT_FLOAT_EQ(body.GetBody()->GetPosition().x, 0.04f);
+        DestroyObjectHighLevel(&ball, true);
+    }
+    SetGameManager(kTimeManager, previousTime);
+    DestroyObjectHighLevel(&time, true);
+}
+
+TEST_F(PhysicsManager2DTest, SmallMovesOfAnInterpolatingBodyDoNotTeleportIt)
+{
+    GameObject& ball = Make("Ball", 0.0f, 0.0f, "Rigidbody2D", "CircleCollider2D");
+    Rigidbody2D& body = Body(ball);
+    body.m_Interpolate = 1;
+    m_Manager->LinkRigidbodyByDepth(body);
+    ASSERT_TRUE(m_Manager->Simulate(0.02f));
+    ASSERT_TRUE(m_Manager->Simulate(0.02f));
+    ASSERT_TRUE(body.GetMotionState().interpolationValid);
+    ball.QueryTransform()->SetPosition(Vector3f(0.00005f, 0.0f, 0.0f));
+    m_Manager->SyncTransforms();
+    EXPECT_EQ(body.GetBody()->GetPosition().x, 0.0f);
+    ball.QueryTransform()->SetPosition(Vector3f(0.5f, 0.0f, 0.0f));
+    m_Manager->SyncTransforms();
+    EXPECT_EQ(body.GetBody()->GetPosition().x, 0.5f);
+}
+
+TEST_F(PhysicsManager2DTest, RootMotionIsAppliedOnce)
+{
+    GameObject& ship = Make("Ship", 1.0f, 2.0f, "Rigidbody2D", "BoxCollider2D");
+    Body(ship).SetBodyType(Rigidbody2D::kKinematic);
+    RootMotionData record{Vector3f(0.5f, -0.25f, 3.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, false};
+    MessageData data;
+    data.SetData<RootMotionData*>(&record, &NonObjectTypes::s_RootMotionData);
+    ship.SendMessageAny(kOnAnimatorMoveBuiltin, &data);
+    EXPECT_TRUE(record.applied);
+    ship.SendMessageAny(kOnAnimatorMoveBuiltin, &data);
+    EXPECT_EQ(Body(ship).GetBody()->GetPosition().x, 1.5f);
+    EXPECT_EQ(Body(ship).GetBody()->GetPosition().y, 1.75f);
+
+    // A static body ignores it.
+    Body(ship).SetBodyType(Rigidbody2D::kStatic);
+    record.applied = false;
+    ship.SendMessageAny(kOnAnimatorMoveBuiltin, &data);
+    EXPECT_FALSE(record.applied);
+}
+
+TEST_F(PhysicsManager2DTest, KinematicBodyMovedThroughItsTransform)
+{
+    GameObject& ship = Make("Ship", 0.0f, 0.0f, "Rigidbody2D", "BoxCollider2D");
+    Body(ship).SetBodyType(Rigidbody2D::kKinematic);
+    ship.QueryTransform()->SetPosition(Vector3f(3.0f, -1.0f, 0.0f));
+    ASSERT_TRUE(m_Manager->Simulate(0.02f));
+    EXPECT_EQ(Body(ship).GetBody()->GetPosition().x, 3.0f);
+    EXPECT_EQ(Body(ship).GetBody()->GetPosition().y, -1.0f);
+}
+
+TEST_F(PhysicsManager2DTest, MoveRotationTakesTheShorterWayRound)
+{
+    GameObject& ball = Make("Ball", 0.0f, 0.0f, "Rigidbody2D", "CircleCollider2D");
+    Body(ball).MoveRotation(350.0f);
+    // -10 degrees over the fixed step (0.02 without a time manager).
+    EXPECT_NEAR(Body(ball).GetBody()->GetAngularVelocity(), -10.0f * 0.017453292f / 0.02f, 1e-4f);
+    Body(ball).SetBodyType(Rigidbody2D::kStatic);
+    LogCapture log;
+    Body(ball).MoveRotation(10.0f);
+    EXPECT_TRUE(log.Contains(LogType_Warning, "Cannot use 'MoveRotation' on a static body."));
+}
+
+TEST_F(PhysicsManager2DTest, FrozenAxesBecomeWheelJointsFromTheGround)
+{
+    GameObject& ball = Make("Ball", 0.0f, 0.0f, "Rigidbody2D", "CircleCollider2D");
+    Rigidbody2D& body = Body(ball);
+    body.m_Constraints = Rigidbody2D::kFreezePositionX | Rigidbody2D::kFreezePositionY;
+    body.UpdateConstraints(false);
+    EXPECT_NE(body.GetFreezeJointX(), nullptr);
+    EXPECT_NE(body.GetFreezeJointY(), nullptr);
+    EXPECT_EQ(m_Manager->GetWorld()->GetJointCount(), 2);
+    body.SetBodyType(Rigidbody2D::kStatic);
+    EXPECT_EQ(body.GetFreezeJointX(), nullptr);
+    EXPECT_EQ(m_Manager->GetWorld()->GetJointCount(), 0);
+}
+
+TEST_F(PhysicsManager2DTest, SmallTransformChangesDoNotRebuildColliders)
+{
+    GameObject& wall = Make("Wall", 0.0f, 0.0f, "BoxCollider2D");
+    BoxCollider2D& box = *wall.QueryComponent<BoxCollider2D>();
+    ASSERT_EQ(box.GetFixtures().size(), 1u);
+    const rb2Fixture* before = box.GetFixtures()[0];
+    wall.QueryTransform()->SetLocalScaleNotify(Vector3f(1.000005f, 1.0f, 1.0f));
+    m_Manager->SyncTransforms();
+    EXPECT_EQ(box.GetFixtures()[0], before);
+    wall.QueryTransform()->SetLocalScaleNotify(Vector3f(1.0001f, 1.0f, 1.0f));
+    m_Manager->SyncTransforms();
+    EXPECT_EQ(box.GetRelativeMatrix().Get(0, 0), 1.0001f);
+    EXPECT_EQ(box.GetRecordedBodyScale().x, 1.0f);
+
+    // Offsets likewise, through the setter.
+    box.SetOffset(Vector2f(0.000005f, 0.0f));
+    EXPECT_EQ(box.GetOffset().x, 0.0f);
+    box.SetOffset(Vector2f(0.0001f, 0.0f));
+    EXPECT_EQ(box.GetOffset().x, 0.0001f);
+}
+
+TEST_F(PhysicsManager2DTest, IgnoredPairsAndLayersDoNotCollide)
+{
+    TwoTouchingCircles();
+    m_Manager->IgnoreCollision(m_A->QueryComponent<Collider2D>(), m_B->QueryComponent<Collider2D>(), true);
+    ASSERT_TRUE(m_Manager->Simulate(0.02f));
+    EXPECT_TRUE(s_ContactMessages.empty());
+    // The pair is found again at the end of the next step and touches in
+    // the one after.
+    m_Manager->IgnoreCollision(m_A->QueryComponent<Collider2D>(), m_B->QueryComponent<Collider2D>(), false);
+    ASSERT_TRUE(m_Manager->Simulate(0.02f));
+    ASSERT_TRUE(m_Manager->Simulate(0.02f));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"A:OnCollisionEnter2D:B", "B:OnCollisionEnter2D:A"}));
+
+    // Only one entry of the matrix says the layers do not collide: the pair
+    // is ignored whichever fixture the solver hands over first.
+    s_ContactMessages.clear();
+    GameObject& c = Make("C", 20.0f, 0.0f, "Rigidbody2D", "CircleCollider2D");
+    GameObject& d = Make("D", 20.5f, 0.0f, "Rigidbody2D", "CircleCollider2D");
+    c.SetLayer(3);
+    d.SetLayer(5);
+    m_Settings->m_LayerCollisionMatrix[5] &= ~(1u << 3);
+    m_Manager->IgnoreCollision(c.QueryComponent<Collider2D>(), d.QueryComponent<Collider2D>(), false);
+    ASSERT_TRUE(m_Manager->Simulate(0.02f));
+    for (const RecordedContactMessage& m : s_ContactMessages)
+        EXPECT_TRUE(m.target != "C" && m.target != "D") << m.target;
+}
+} // namespace
+
+namespace
+{
+// The managed collision object each side's message hands its script.
+class Collision2DObjectTest : public PhysicsManager2DTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        PhysicsManager2DTest::SetUpTestSuite();
+        // The 2D physics assembly, loaded after the core module as the
+        // player loads it.
+        s_Mono = StartMonoManagerForTests(DorodEngine::kPhysics2DModuleAssembly, &DorodEngine::RegisterPhysics2DModuleClasses);
+    }
+    static void TearDownTestSuite() { StopMonoManagerForTests(s_Mono); }
+
+    static MonoManager* s_Mono;
+};
+MonoManager* Collision2DObjectTest::s_Mono = nullptr;
+
+std::vector<DorodEngine::Collision2D_o> s_Collision2DObjects;
+
+void ReadCollision2DObject(Dorod::Component&, const MessageIdentifier&, const MessageData& data)
+{
+    auto* object = static_cast<DorodEngine::Collision2D_o*>(PhysicsManager2D::Get()->CreateCollision2D(data));
+    ASSERT_NE(object, nullptr);
+    EXPECT_STREQ(ScriptingClassGetName(ScriptingObjectGetClass(object)), "Collision2D");
+    s_Collision2DObjects.push_back(*object);
+}
+
+TEST_F(Collision2DObjectTest, FieldsAreFilledFromTheReceivingSide)
+{
+    ASSERT_NE(s_Mono, nullptr);
+    TwoTouchingCircles();
+    Body(*m_A).SetVelocity(Vector2f(1.0f, 0.5f));
+    s_Collision2DObjects.clear();
+    s_ContactMessageHook = &ReadCollision2DObject;
+    ASSERT_TRUE(m_Manager->Simulate(0.02f));
+    ASSERT_EQ(s_Collision2DObjects.size(), 2u);
+    const DorodEngine::Collision2D_o& a = s_Collision2DObjects[0];
+    const DorodEngine::Collision2D_o& b = s_Collision2DObjects[1];
+    const InstanceID colliderA = m_A->QueryComponent<Collider2D>()->GetInstanceID();
+    const InstanceID colliderB = m_B->QueryComponent<Collider2D>()->GetInstanceID();
+    EXPECT_EQ(a.m_Collider, colliderB);
+    EXPECT_EQ(a.m_OtherCollider, colliderA);
+    EXPECT_EQ(a.m_Rigidbody, Body(*m_B).GetInstanceID());
+    EXPECT_EQ(a.m_OtherRigidbody, Body(*m_A).GetInstanceID());
+    EXPECT_EQ(b.m_Collider, colliderA);
+    EXPECT_EQ(b.m_OtherCollider, colliderB);
+    EXPECT_EQ(b.m_Rigidbody, Body(*m_A).GetInstanceID());
+    EXPECT_EQ(b.m_OtherRigidbody, Body(*m_B).GetInstanceID());
+    EXPECT_EQ(a.m_Contacts, nullptr);
+    EXPECT_EQ(b.m_Contacts, nullptr);
+    EXPECT_NE(a.m_RelativeVelocity.x, 0.0f);
+    EXPECT_EQ(a.m_RelativeVelocity.x, -b.m_RelativeVelocity.x);
+    EXPECT_EQ(a.m_RelativeVelocity.y, -b.m_RelativeVelocity.y);
+    EXPECT_EQ(a.m_Enabled, 1);
+    EXPECT_EQ(b.m_Enabled, 1);
+
+    // A record of another kind, or none, builds nothing.
+    MessageData none;
+    EXPECT_EQ(m_Manager->CreateCollision2D(none), nullptr);
+}
+} // namespace
