@@ -461,12 +461,6 @@ TEST_F(TextDrawDeviceTest, AFontMaterialDrawsTheCachedTextMeshAsFreeTypeRendersI
     target->SetColorFormat(kRTFormatARGB32);
     ASSERT_TRUE(target->Create());
 
-    // The pass is applied once before any font texture exists: applied for
-    // the first time after one was made, the device's built-in white
-    // texture, made then, is sampled in place of the font's.
-    Material* warmUp = Material::CreateMaterial(shader, 0);
-    m_Objects.push_back(warmUp);
-    warmUp->SetPass(0, m_Context);
     const std::string text = "Hello, world";
     for (int size : {16, 32})
     {

@@ -468,23 +468,17 @@ TEST_F(LineRendererDrawTest, BatchesDrawTheirRangesTogetherUntilTheSheetChanges)
     CameraCullingParameters culling;
     RenderNodePageBuffer pages(kMemTempAlloc);
     RenderNode nodes[3];
-    // The null device's buffer lets a chunk be drawn once: each round of
-    // draws gets the geometry of a pass of its own.
-    auto preparePass = [&]() {
-        LineRenderer::PrepareGeometry(lines, 1, culling, Matrix4x4f::identity);
-        m_Device.FinishPendingDynamicChunk();
-        for (RenderNode& node : nodes)
-            if (node.rendererData != nullptr)
-                line->FillLineDrawData(*static_cast<LineDrawData*>(node.rendererData));
-        m_Device.ClearLog();
-    };
-    preparePass();
+    LineRenderer::PrepareGeometry(lines, 1, culling, Matrix4x4f::identity);
+    m_Device.FinishPendingDynamicChunk();
     for (uint32_t i = 0; i < 3; ++i)
     {
         RenderNodeRequest request{line, 0.0f, i, &pages, nodes};
         ASSERT_EQ(line->AddAsRenderNode(request), int32_t(i));
         EXPECT_EQ(static_cast<const LineDrawData*>(nodes[i].rendererData)->vertexCount, 4);
     }
+    // Every round draws the one chunk of the frame again; the null device
+    // must take each draw.
+    LogCapture refusals;
     const RenderNodeDrawEntry entries[3] = {{0, 0}, {1, 0}, {2, 0}};
     const uint32_t channels = gVertexFormatPositionColorUV.GetChannelMask();
     m_Device.ClearLog();
@@ -495,22 +489,19 @@ TEST_F(LineRendererDrawTest, BatchesDrawTheirRangesTogetherUntilTheSheetChanges)
     ShaderPropertySheet sheet(kMemTempAlloc);
     nodes[2].propertySheet = &sheet;
     nodes[2].propertySheetHash = 77;
-    preparePass();
+    m_Device.ClearLog();
     LineRenderer::DrawNodesBatched(m_Device, nodes, entries, 2, channels);
     EXPECT_EQ(CountLog("DynamicVBO::DrawChunk(13, 2)"), 1u);
-    preparePass();
-    {
-        // The second draw of the one chunk is refused by the null device.
-        LogCapture refusal;
-        LineRenderer::DrawNodesBatched(m_Device, nodes, entries + 1, 2, channels);
-    }
+    m_Device.ClearLog();
+    LineRenderer::DrawNodesBatched(m_Device, nodes, entries + 1, 2, channels);
     EXPECT_EQ(CountLog("DynamicVBO::DrawChunk(13, 1)"), 2u);
     EXPECT_EQ(CountLog("SetShaderProperties"), 1u);
     nodes[2].propertySheet = nullptr;
 
-    preparePass();
+    m_Device.ClearLog();
     LineRenderer::DrawNode(m_Device, nodes[0], 0);
     EXPECT_EQ(CountLog("DynamicVBO::DrawChunk(13, 1)"), 1u);
+    EXPECT_EQ(refusals.Count(), 0u);
     for (RenderNode& node : nodes)
         ReleaseRenderNodeReferences(node);
 }

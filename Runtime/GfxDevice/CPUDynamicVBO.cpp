@@ -196,8 +196,9 @@ void CPUDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, uint32_t requ
             FillCopyLocked(copy, *record);
             m_Drawn.push_back(std::move(copy));
         }
+        // Drawn chunks stay until the next frame: a released chunk may be
+        // drawn any number of times within its frame.
         record->drawn = true;
-        record->inUse = false;
     }
     // Outside the lock: the device may ask this buffer for more.
     m_Device.DrawBuffers(nullptr, nullptr, 0, deviceRanges.data(), rangeCount, declaration);

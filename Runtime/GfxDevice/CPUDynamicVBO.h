@@ -5,9 +5,9 @@
 // kept as a copy of its vertices, indices and draw ranges.
 //
 // Any thread may reserve and release chunks (geometry jobs release them from
-// a job); the buffer locks around its records. Storage of released chunks
-// is reused once they are drawn, and at the latest at the next frame. Every
-// GetChunk issues a fresh handle; quads stay quads.
+// a job); the buffer locks around its records. A released chunk can be
+// drawn any number of times within its frame; its storage is reused from
+// the next frame on. Every GetChunk issues a fresh handle; quads stay quads.
 #pragma once
 
 #include "Runtime/Allocator/MemLabel.h"

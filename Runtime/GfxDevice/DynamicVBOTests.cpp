@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 
+#include "Runtime/GfxDevice/CPUDynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -550,6 +551,48 @@ TEST_F(DynamicVBOTest, TheNullDeviceKeepsItsCPUBuffer)
 {
     GfxDeviceNull device;
     EXPECT_EQ(dynamic_cast<GenericDynamicVBO*>(&device.GetDynamicVBO()), nullptr);
+}
+
+TEST_F(DynamicVBOTest, TheNullDevicesChunksDrawAsOftenAsAskedWithinTheirFrame)
+{
+    GfxDeviceNull device;
+    CPUDynamicVBO& vbo = static_cast<CPUDynamicVBO&>(device.GetDynamicVBO());
+    vbo.SetKeepDrawnChunks(true);
+    const DynamicVBOChunkHandle first = Emit(vbo, 8, 3, 0x11);
+    const DynamicVBOChunkHandle second = Emit(vbo, 8, 2, 0x22);
+    {
+        LogCapture log;
+        for (int round = 0; round < 3; ++round)
+        {
+            vbo.DrawChunk(first, 1, 1, nullptr);
+            vbo.DrawChunk(second, 1, 1, nullptr);
+        }
+        EXPECT_EQ(log.Count(), 0u);
+    }
+    ASSERT_EQ(vbo.GetDrawnChunkCount(), 6u);
+    for (size_t i = 0; i < 6; ++i)
+    {
+        const CPUDynamicVBO::DrawnChunk drawn = vbo.GetDrawnChunk(i);
+        const uint32_t count = i % 2 == 0 ? 3u : 2u;
+        ASSERT_EQ(drawn.vertexCount, count) << "draw " << i;
+        ASSERT_EQ(drawn.vertices.size(), size_t(count) * 8);
+        EXPECT_EQ(drawn.vertices[drawn.vertices.size() - 1], i % 2 == 0 ? 0x11 : 0x22) << "draw " << i;
+    }
+
+    // The next frame takes the storage back: the old handles draw nothing
+    // and new chunks reuse the records.
+    NextFrame(&vbo);
+    vbo.ClearDrawnChunks();
+    {
+        LogCapture log;
+        vbo.DrawChunk(first, 1, 1, nullptr);
+        const std::string refusal = "DynamicVBO::DrawChunk: chunk " + std::to_string(first.id) + " is not reserved";
+        EXPECT_EQ(log.Count(LogType_Error, refusal), 1u);
+    }
+    EXPECT_EQ(vbo.GetDrawnChunkCount(), 0u);
+    Emit(vbo, 8, 1);
+    Emit(vbo, 8, 1);
+    EXPECT_EQ(vbo.GetChunkRecordCount(), 2u);
 }
 
 TEST_F(DynamicVBOTest, ASharedBufferIsReusedOnlyByItsSoleHolderAndOnlyWhenItFits)

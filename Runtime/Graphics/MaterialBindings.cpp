@@ -211,11 +211,7 @@ const ScriptingInternalCallEntry s_MaterialEntries[] = {
 
 bool FillMaterialTextureSource(InstanceID id, ShaderTextureSource& source)
 {
-    Object* object = ResolveInstanceID(id);
-    if (object == nullptr || !object->Is<Texture>())
-        return false;
-    static_cast<const Texture*>(object)->FillShaderTextureSource(source);
-    return true;
+    return Texture::FillShaderTextureSourceOf(id, source);
 }
 
 void RegisterInternalCalls_Material()

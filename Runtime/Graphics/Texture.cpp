@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Shaders/SavedMaterialProperties.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Math/ColorUtility.h"
@@ -45,6 +46,9 @@ void Texture::InitializeClass()
 {
     if (g_TextureIDLookup == nullptr)
         g_TextureIDLookup = new TextureIDLookup();
+    // Materials bind the textures they reference by instance ID through this
+    // from the start, not only once the scripting natives are registered.
+    SetMaterialTextureResolver(&Texture::FillShaderTextureSourceOf);
 }
 
 void Texture::CleanupClass()
@@ -272,6 +276,15 @@ void Texture::FillShaderTextureSource(ShaderTextureSource& source) const
     source.usageMode = m_UsageMode;
     source.storedColorSpace = m_ColorSpace;
     source.bindingBlocked = GetRenderTextureFlag();
+}
+
+bool Texture::FillShaderTextureSourceOf(InstanceID id, ShaderTextureSource& source)
+{
+    Object* object = ResolveInstanceID(id);
+    if (object == nullptr || !object->Is<Texture>())
+        return false;
+    static_cast<const Texture*>(object)->FillShaderTextureSource(source);
+    return true;
 }
 
 Texture* Texture::FindByTextureID(TextureID id)

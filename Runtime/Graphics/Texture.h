@@ -135,6 +135,9 @@ public:
     // GPU sizes, texel size, usage mode, colour space, and whether a
     // memoryless colour buffer refuses binding.
     void FillShaderTextureSource(ShaderTextureSource& source) const;
+    // The same for the texture behind id; false when id names no texture.
+    // The materials' texture resolver from class initialisation on.
+    static bool FillShaderTextureSourceOf(InstanceID id, ShaderTextureSource& source);
 
     // ---- The texture lookup --------------------------------------------------
     static Texture* FindByTextureID(TextureID id);

@@ -675,6 +675,13 @@ void Material::SetTexture(int32_t id, InstanceID texture, const ShaderTextureSou
         if (m_SharedData != nullptr)
             m_SharedData->properties.SetTexture(TexturePropertyName(id), texture != kInstanceIDNone ? source : nullptr);
     }
+    else if (it == m_SavedProperties.m_TexEnvs.end() && texture != kInstanceIDNone)
+    {
+        // Without a shader form there is no sheet to hold the texture and no
+        // saved entry yet: keep it as one, so that the build once the form
+        // exists binds it instead of the shader's default.
+        m_SavedProperties.m_TexEnvs[id].m_Texture.id = texture;
+    }
     UpdateHashesOnPropertyChange(id);
 }
 

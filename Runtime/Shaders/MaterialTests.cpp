@@ -223,6 +223,7 @@ protected:
         Shader::DeleteDefaultParsedShader();
         Shader::SetBuiltinShaderFinder(nullptr);
         s_MaterialErrorShader = nullptr;
+        SetMaterialTextureResolver(nullptr);
         SetGpuProgramFactories(nullptr, nullptr);
         SetGfxDevice(nullptr);
         SetRealGfxDevice(nullptr);
@@ -232,8 +233,9 @@ protected:
 
     // A shader of one pass whose depth writes come from "_ZWrite", with the
     // floats "_ZWrite" (1) and "_Glossiness" (0.5), the colour "_Color"
-    // (white) and the texture "_MainTex".
-    Shader* MakeShader(const char* name)
+    // (white) and the texture "_MainTex". Without buildForm the shader is
+    // left as while it loads: no runtime form yet.
+    Shader* MakeShader(const char* name, bool buildForm = true)
     {
         SerializedShader serialized;
         serialized.m_Name = name;
@@ -264,7 +266,10 @@ protected:
         m_Created.push_back(shader);
         *shader->GetParsedForm() = serialized;
         shader->SetShaderIsBaked(true);
-        EXPECT_TRUE(shader->EnsureRuntimeForm());
+        if (buildForm)
+            EXPECT_TRUE(shader->EnsureRuntimeForm());
+        else
+            shader->AwakeOnLoadingThread();
         return shader;
     }
     Material* Track(Material* material)
@@ -369,6 +374,44 @@ TEST_F(MaterialTest, SetFloatOnAnUnbuiltMaterialSurvivesARebuildAndASave)
     copy->AwakeAfterLoad(0);
     EXPECT_EQ(copy->GetFloat(Id("_Glossiness")), 0.75f);
     EXPECT_EQ(copy->GetColor(Id("_Color")).r, 0.25f);
+}
+
+// The textures the resolver knows: instance ID 9001 is texture 77.
+bool MaterialTestResolveTexture(InstanceID id, ShaderTextureSource& source)
+{
+    if (id != InstanceID(9001))
+        return false;
+    source.textureID = source.resolvedTextureID = TextureID(77);
+    return true;
+}
+
+TEST_F(MaterialTest, ATextureSetBeforeTheShaderFormExistsIsBoundOnceItIsBuilt)
+{
+    SetMaterialTextureResolver(&MaterialTestResolveTexture);
+    Shader* shader = MakeShader("Test/Loading", false);
+    ASSERT_EQ(shader->GetShaderLabShader(), nullptr);
+    Material* material = MakeMaterial(shader);
+    ASSERT_FALSE(material->IsBuilt());
+    ShaderTextureSource source;
+    MaterialTestResolveTexture(InstanceID(9001), source);
+    material->SetTexture(Id("_MainTex"), InstanceID(9001), &source);
+    material->SetTexture(Id("_NoneSet"), kInstanceIDNone);
+    EXPECT_EQ(material->GetSavedProperties().m_TexEnvs.count(Id("_NoneSet")), 0u);
+
+    ASSERT_TRUE(shader->EnsureRuntimeForm());
+    EXPECT_GE(material->SetPass(0, m_Context), 0);
+    ASSERT_TRUE(material->IsBuilt());
+    EXPECT_EQ(material->GetTextureInstanceID(Id("_MainTex")), InstanceID(9001));
+    const ShaderPropertySheet& sheet = material->GetSharedMaterialData()->properties;
+    const int texture = sheet.FindPropertyIndex(Id("_MainTex"), kShaderPropTexture);
+    ASSERT_GE(texture, 0);
+    ShaderTextureValue value;
+    std::memcpy(&value, sheet.GetValueData(texture), sizeof(value));
+    EXPECT_EQ(value.textureID.m_ID, 77u);
+    // The saved entry has the plain scale and offset.
+    const DorodTexEnv& saved = material->GetSavedProperties().m_TexEnvs.at(Id("_MainTex"));
+    EXPECT_EQ(saved.m_Scale.x, 1.0f);
+    EXPECT_EQ(saved.m_Offset.y, 0.0f);
 }
 
 TEST_F(MaterialTest, KeywordTogglesThatChangeNothingLeaveTheHashesCurrent)
