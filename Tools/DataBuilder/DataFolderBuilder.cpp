@@ -86,6 +86,7 @@ const EngineComponentFieldReader kEngineComponentFieldReaders[] = {
     {"Canvas", &ReadComponentFieldsThroughJSON<UI::Canvas>},
     {"CanvasGroup", &ReadComponentFieldsThroughJSON<UI::CanvasGroup>},
     {"CanvasRenderer", &ReadComponentFieldsThroughJSON<UI::CanvasRenderer>},
+    {"LineRenderer", &ReadComponentFieldsThroughJSON<LineRenderer>},
 };
 
 const EngineComponentFieldReader* FindEngineComponentFieldReader(const std::string& className)
@@ -909,28 +910,6 @@ private:
         return true;
     }
 
-    // The described fields over the LineRenderer's defaults, checked as a
-    // load checks them, and its material (the built-in sprite material when
-    // none is named).
-    bool DescribeLineRenderer(GameObject& gameObject, const GameObjectDescription& object, const std::string& where)
-    {
-        auto* line = gameObject.QueryComponent<LineRenderer>();
-        if (line == nullptr)
-            return Fail(where + ": \"lineRenderer\" needs the LineRenderer component");
-        ApplySettingsSection(*line, "lineRenderer", object.lineRendererJSON, [](Object& o, JSONObjectReader& reader) {
-            static_cast<LineRenderer&>(o).Transfer(reader);
-        });
-        if (!m_SettingsError.empty())
-            return Fail(where + ": " + m_SettingsError);
-        const std::string& name = object.lineRendererMaterial;
-        auto material = name.empty() ? m_Materials.end() : m_Materials.find(name);
-        if (!name.empty() && material == m_Materials.end())
-            return Fail(where + ".lineRenderer.material: no material is named '" + name + "'");
-        line->SetMaterialCount(1);
-        line->SetMaterial(material != m_Materials.end() ? material->second : m_DefaultSpriteMaterial, 0);
-        return true;
-    }
-
     // The object's SpriteRenderer with the described values; the sprite and
     // material are those of the first scene's shared assets (the built-in
     // "Sprites-Default" when none is named).
@@ -1164,8 +1143,6 @@ private:
                     return Fail(component + ": the class is not compiled in, so its fields cannot be written");
                 behaviour->SetScriptReference(PPtr<MonoScript>(script->second));
             }
-            if (!object.lineRendererJSON.empty() && !DescribeLineRenderer(gameObject, object, where + ", object '" + object.name + "'"))
-                return false;
             if (object.hasSpriteRenderer && !AddSpriteRenderer(gameObject, object, where + ", object '" + object.name + "'"))
                 return false;
             gameObject.SetLayer(static_cast<uint32_t>(object.layer));

@@ -1533,7 +1533,7 @@ TEST_F(DataFolderBuilderTest, EngineComponentFieldsAreReadThroughTheClassWithRef
         {R"({"class": "Transform", "fields": {}})", ""},
         {R"({"class": "Light", "fields": {"m_Enabled": true}})",
          "the fields of a Light cannot be given in a description (Camera, SpriteRenderer, Canvas, CanvasGroup, "
-         "CanvasRenderer can)"},
+         "CanvasRenderer, LineRenderer can)"},
     };
     for (const Case& c : cases)
     {
@@ -1559,16 +1559,31 @@ TEST_F(DataFolderBuilderTest, LineRenderersAreReadByThePlayerWithTheirFieldsAndM
 {
     const char* const text = R"({"materials": [{"name": "Beam", "shader": "Sprites/Default"}],
         "scenes": [{"path": "Assets/Scenes/A.dorod", "objects": [
-            {"name": "laser", "components": ["LineRenderer"], "lineRenderer": {"material": "Beam",
+            {"name": "laser", "components": [{"class": "LineRenderer", "fields": {"m_Materials": ["Beam"],
                 "m_Positions": [{"x": 0, "y": 1, "z": 0}, {"x": 0, "y": 5, "z": 0}, {"x": 1, "y": 6, "z": 0}],
                 "m_UseWorldSpace": false, "m_Loop": true,
                 "m_Parameters": {"widthMultiplier": 0.25, "numCornerVertices": 200, "numCapVertices": 2,
-                    "alignment": 1, "textureMode": 3}}},
-            {"name": "bad", "components": ["LineRenderer"], "lineRenderer": {"m_Widths": 2}}]}]})";
+                    "alignment": 1, "textureMode": 3}}}]}]}]})";
     GameDescription d;
     std::string error;
     ASSERT_TRUE(ParseGameDescription(text, "test.json", d, error)) << error;
-    d.scenes[0].objects.pop_back();
+    // Unknown fields and unknown material names fail the build with the field.
+    const struct
+    {
+        const char* fields;
+        const char* expected;
+    } kLineFieldFaults[] = {
+        {R"({"m_Widths": 2})", "LineRenderer.m_Widths: no serialized field of that name in LineRenderer"},
+        {R"({"m_Materials": ["Nothing"]})", "LineRenderer.m_Materials[0]: no Material of the description is named 'Nothing'"},
+    };
+    for (const auto& fault : kLineFieldFaults)
+    {
+        GameDescription bad = d;
+        bad.scenes[0].objects[0].componentFields[0].fieldsJSON = fault.fields;
+        EXPECT_FALSE(BuildDataFolder(bad, m_Folder + "_bad", error));
+        EXPECT_NE(error.find(fault.expected), std::string::npos) << error;
+    }
+    std::system(("rm -rf '" + m_Folder + "_bad'").c_str());
     ASSERT_TRUE(BuildDataFolder(d, m_Folder, error)) << error;
     CreatePersistentManager();
     m_Manager = GetPersistentManager();
