@@ -15,6 +15,8 @@
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/LineRenderer.h"
+#include "Runtime/Graphics/MeshFilter.h"
+#include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Graphics/Image.h"
@@ -87,6 +89,8 @@ const EngineComponentFieldReader kEngineComponentFieldReaders[] = {
     {"CanvasGroup", &ReadComponentFieldsThroughJSON<UI::CanvasGroup>},
     {"CanvasRenderer", &ReadComponentFieldsThroughJSON<UI::CanvasRenderer>},
     {"LineRenderer", &ReadComponentFieldsThroughJSON<LineRenderer>},
+    {"MeshFilter", &ReadComponentFieldsThroughJSON<MeshFilter>},
+    {"MeshRenderer", &ReadComponentFieldsThroughJSON<MeshRenderer>},
 };
 
 const EngineComponentFieldReader* FindEngineComponentFieldReader(const std::string& className)
@@ -904,6 +908,7 @@ private:
             mesh->SetMeshCompression(static_cast<uint8_t>(d.compression));
             mesh->SetIsReadable(d.readable);
             AddObject(file, mesh, pathID++);
+            m_Assets[mesh->GetName()].push_back(mesh);
             if (preload != nullptr)
                 preload->GetAssets().push_back(PPtr<Object>(mesh));
         }
