@@ -428,7 +428,8 @@ void MeshRenderer::InitializeClass()
     MessageHandler& handler = GetMessageHandler();
     handler.SetMessageCallback(TypeOf<MeshRenderer>(), kOnDidModifyMeshBounds, &MeshRendererOnBoundsChanged, nullptr);
     handler.SetMessageCallback(TypeOf<MeshRenderer>(), kOnDidModifyMesh, &MeshRendererOnBoundsChanged, nullptr);
-    handler.SetMessageCallback(TypeOf<MeshRenderer>(), kOnDidModifyMeshDelete, &MeshRendererOnMeshDeleted, nullptr);
+    handler.SetMessageCallback(TypeOf<MeshRenderer>(), kOnDidModifyMeshDelete, &MeshRendererOnMeshDeleted,
+                               TypeOf<Mesh>());
     RegisterRenderNodeCallbacks(kRendererMesh, &PrepareMeshRenderNodes, &PrepareMeshRenderNodesJob, nullptr, nullptr);
     GetRendererUpdateManager().RegisterDispatchUpdate(kRendererMesh, &MeshRenderer::UpdateTransforms,
                                                       &RendererUpdateManager::CreateJobData,

@@ -25,6 +25,8 @@
 #include "Runtime/GI/RenderSettings.h"
 #include "Runtime/Graphics/CompressedMesh.h"
 #include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/MeshFilter.h"
+#include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/SubMeshTransfer.h"
@@ -292,6 +294,40 @@ struct FuzzedUIComponentHolder
     }
 };
 
+// A mesh filter or mesh renderer read outside any game object, then awoken:
+// the stored mesh references resolve to nothing or to a mesh.
+template<class T>
+struct FuzzedMeshComponentHolder
+{
+    T component{kMemBaseObject, kCreateObjectDefault};
+    ~FuzzedMeshComponentHolder() { component.CleanupBeforeDestroy(); }
+    const TypeRecord* GetType() const { return component.GetType(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        component.Transfer(transfer);
+    }
+    size_t LargestContainer()
+    {
+        if constexpr (std::is_same_v<T, MeshRenderer>)
+            return size_t(component.GetMaterialCount());
+        return 0;
+    }
+    void CheckAwake()
+    {
+        if (component.GetGameObjectPtr() != nullptr)
+            return;
+        component.CheckConsistency();
+        component.AwakeAfterLoad(0);
+        if constexpr (std::is_same_v<T, MeshRenderer>)
+        {
+            if (component.GetCachedMesh() == nullptr)
+                DOROD_FUZZ_CHECK(component.GetCachedLocalAABB().GetExtent() == Vector3f(0, 0, 0));
+            (void)component.GetStaticBatchMeshID();
+        }
+    }
+};
+
 // A font read outside any scene, then awoken and asked for characters.
 struct FuzzedFontHolder
 {
@@ -481,11 +517,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dynamic_array<uint8_t> bytes(kMemSerialization);
     bytes.assign(data + 1, data + size);
     MemoryCacheReader source(bytes);
-    // Class bytes 250 and above pick the UI classes; the others keep the
-    // first thirteen classes' places.
-    const int kind = data[0] < 250 ? data[0] % 13 : 13 + (data[0] - 250) % 3;
+    // Class bytes 250 and above pick the UI classes, 244 to 249 the mesh
+    // filter and mesh renderer; the others keep the first thirteen classes'
+    // places.
+    const int kind = data[0] < 244 ? data[0] % 13 : data[0] < 250 ? 16 + (data[0] - 244) % 2 : 13 + (data[0] - 250) % 3;
     switch (kind)
     {
+        case 16:
+            ReadBothWays<FuzzedMeshComponentHolder<MeshFilter>>(source, size - 1);
+            break;
+        case 17:
+            ReadBothWays<FuzzedMeshComponentHolder<MeshRenderer>>(source, size - 1);
+            break;
         case 13:
             ReadBothWays<FuzzedUIComponentHolder<UI::Canvas>>(source, size - 1);
             break;
