@@ -8,6 +8,10 @@
 #include "Runtime/Graphics/GraphicsMessages.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Mono/BindingReceivers.h"
+#include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/InternalCallsMarshalling.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -110,6 +114,64 @@ void MeshFilter::InitializeClass()
 
 void MeshFilter::CleanupClass()
 {
+}
+
+// ---- Script access ----------------------------------------------------------------------
+
+namespace
+{
+ScriptingObjectPtr MeshFilterWrapperOf(Object* object)
+{
+    return object != nullptr ? GetOrCreateScriptingWrapper(object) : nullptr;
+}
+
+// A mesh argument: null (or a destroyed mesh) stands for none.
+Mesh* MeshArgument(ScriptingObjectPtr mesh)
+{
+    return mesh != nullptr ? ObjectCast<Mesh>(GetCachedPtrFromScriptingWrapper(mesh)) : nullptr;
+}
+
+ScriptingObjectPtr MeshFilter_CUSTOM_get_mesh(ScriptingObjectPtr self)
+{
+    MeshFilter* filter = ScriptingReceiverOrThrow<MeshFilter>(self);
+    return filter != nullptr ? MeshFilterWrapperOf(filter->GetInstantiatedMesh()) : nullptr;
+}
+
+void MeshFilter_CUSTOM_set_mesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh)
+{
+    if (MeshFilter* filter = ScriptingReceiverOrThrow<MeshFilter>(self))
+        filter->SetSharedMesh(MeshArgument(mesh));
+}
+
+ScriptingObjectPtr MeshFilter_CUSTOM_get_sharedMesh(ScriptingObjectPtr self)
+{
+    MeshFilter* filter = ScriptingReceiverOrThrow<MeshFilter>(self);
+    return filter != nullptr ? MeshFilterWrapperOf(filter->GetSharedMesh()) : nullptr;
+}
+
+void MeshFilter_CUSTOM_set_sharedMesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh)
+{
+    if (MeshFilter* filter = ScriptingReceiverOrThrow<MeshFilter>(self))
+    {
+        Mesh* target = MeshArgument(mesh);
+        filter->SetSharedMesh(target != nullptr ? target->GetInstanceID() : kInstanceIDNone);
+    }
+}
+
+#define DOROD_MESH_FILTER_ENTRY(NAME, FUNCTION) {NAME, reinterpret_cast<const void*>(&FUNCTION)}
+const ScriptingInternalCallEntry s_MeshFilterEntries[] = {
+    DOROD_MESH_FILTER_ENTRY("DorodEngine.MeshFilter::get_mesh()", MeshFilter_CUSTOM_get_mesh),
+    DOROD_MESH_FILTER_ENTRY("DorodEngine.MeshFilter::set_mesh(DorodEngine.Mesh)", MeshFilter_CUSTOM_set_mesh),
+    DOROD_MESH_FILTER_ENTRY("DorodEngine.MeshFilter::get_sharedMesh()", MeshFilter_CUSTOM_get_sharedMesh),
+    DOROD_MESH_FILTER_ENTRY("DorodEngine.MeshFilter::set_sharedMesh(DorodEngine.Mesh)",
+                            MeshFilter_CUSTOM_set_sharedMesh),
+};
+#undef DOROD_MESH_FILTER_ENTRY
+} // namespace
+
+void RegisterInternalCalls_MeshFilter()
+{
+    ScriptingAddInternalCalls(s_MeshFilterEntries, sizeof(s_MeshFilterEntries) / sizeof(s_MeshFilterEntries[0]));
 }
 
 void RegisterClass_MeshFilter()

@@ -43,3 +43,6 @@ public:
 private:
     PPtr<Mesh> m_Mesh;
 };
+
+// The filter's four script natives (mesh and sharedMesh, read and write).
+void RegisterInternalCalls_MeshFilter();
