@@ -6,6 +6,8 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/BaseRendererNode.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/RenderNode.h"
 #include "Runtime/Graphics/GraphicsMessages.h"
@@ -192,5 +194,34 @@ TEST_F(MeshRendererComponentTest, ANodeHoldsTheMeshRecordsUntilItsCleanup)
     node.meshData->ReleaseThreadSafe();
     ReleaseRenderNodeReferences(node);
     EXPECT_EQ(mesh->GetSharedData().GetRefCount(), before);
+}
+TEST_F(MeshRendererComponentTest, TheQueueUploadsPendingEditsBeforeFillingAndSkipsRenderersWithoutMesh)
+{
+    Mesh* mesh = RowMesh(2);
+    filter->SetSharedMesh(mesh);
+    ASSERT_NE(mesh->GetStateBits() & (Mesh::kVerticesChanged | Mesh::kIndicesChanged), 0);
+    GameObject& bare = CreateGameObject("bare", "Transform", "MeshRenderer", nullptr);
+    SceneNode scene[2];
+    scene[0].renderer = renderer;
+    scene[1].renderer = bare.QueryComponent<MeshRenderer>();
+    const int32_t indices[2] = {0, 1};
+    RenderNodeVisibleList lists[kRenderNodeVisibleListCount];
+    lists[0].indices = indices;
+    lists[0].count = 2;
+    lists[0].sceneNodes = scene;
+    {
+        RenderNodeQueue queue(kMemTempAlloc);
+        PrepareRenderNodeQueue(lists, 0, queue);
+        ASSERT_EQ(queue.nodeCount, 1);
+        const RenderNode& node = queue[0];
+        EXPECT_EQ(node.renderer, static_cast<BaseRenderer*>(renderer));
+        // Batchable, not statically batched.
+        EXPECT_EQ(node.batchKeys[0], 3u);
+        EXPECT_EQ(node.batchCallback, nullptr);
+        // Filled after the main thread uploaded the edits.
+        EXPECT_EQ(mesh->GetStateBits() & (Mesh::kVerticesChanged | Mesh::kIndicesChanged), 0);
+        EXPECT_EQ(node.meshData, static_cast<const MeshRenderNodeData*>(node.rendererData)->sharedData);
+    }
+    DestroyObjectHighLevel(&bare);
 }
 } // namespace
