@@ -1,9 +1,11 @@
 #include "Runtime/Camera/Renderer.h"
 
+#include "Runtime/Animation/IAnimation.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/BaseClassesMessages.h"
 #include "Runtime/BaseClasses/EventManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GenericPropertyBinding.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
@@ -113,6 +115,19 @@ void RendererOnLayersChanged(Object* receiver, int messageID, MessageData* data)
         GetRendererScene().GetNode(renderer.GetSceneHandle()).layer = int32_t(renderer.GetLayer());
 }
 
+// Clips switch receive shadows through a float curve read as a boolean.
+constexpr int32_t kRendererReceiveShadowsBindingKind = 26;
+GenericPropertyBinding* s_ReceiveShadowsBinding = nullptr;
+
+float GetRendererReceiveShadowsValue(Object* target, const BoundCurve&)
+{
+    return static_cast<Renderer*>(target)->GetReceiveShadows() ? 1.0f : 0.0f;
+}
+
+void SetRendererReceiveShadowsValue(Object* target, float value)
+{
+    static_cast<Renderer*>(target)->SetReceiveShadows(value < -0.001f || value > 0.001f);
+}
 } // namespace
 
 Renderer::Renderer(RendererType type, MemLabel label, ObjectCreationMode mode)
@@ -138,6 +153,17 @@ Renderer::~Renderer()
 
 void Renderer::InitializeClass()
 {
+    if (IAnimation* animation = GetIAnimation())
+    {
+        s_ReceiveShadowsBinding = GenericPropertyBinding::Create();
+        if (s_ReceiveShadowsBinding != nullptr)
+        {
+            s_ReceiveShadowsBinding->Register("m_ReceiveShadows", GetBoolValueType(), &GetRendererReceiveShadowsValue,
+                                              &SetRendererReceiveShadowsValue);
+            animation->RegisterBinding(*TypeOf<Renderer>(), kRendererReceiveShadowsBindingKind,
+                                       s_ReceiveShadowsBinding);
+        }
+    }
     // No module raises a cull-scene change yet (scenes carry no culling
     // masks): only layer changes reach the node by message.
     GetMessageHandler().SetMessageCallback(TypeOf<Renderer>(), kOnLayersChanged, &RendererOnLayersChanged, nullptr);
@@ -157,6 +183,8 @@ void Renderer::PostInitializeClass()
 
 void Renderer::CleanupClass()
 {
+    GenericPropertyBinding::Destroy(s_ReceiveShadowsBinding);
+    s_ReceiveShadowsBinding = nullptr;
     s_RendererIdentityTransform = PPtr<Transform>();
     GetTransformHierarchyChangeDispatch().UnregisterSystem(s_RendererHierarchySystem);
     GlobalCallbacks::Get().rootAddedToScene.Unregister(&OnRootAddedToScene);

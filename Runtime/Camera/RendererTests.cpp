@@ -6,6 +6,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderLoop.h"
 
+#include "Runtime/Animation/IAnimation.h"
+#include "Runtime/Animation/IAnimationBinding.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/Camera/RendererTestFixture.h"
 #include "Runtime/Camera/RendererUpdateManager.h"
@@ -436,5 +438,52 @@ TEST_F(RendererComponentTest, EachCameraOwnsARenderLoopBoundToIt)
     EXPECT_NE(&cameras[0]->GetRenderLoop(), &cameras[1]->GetRenderLoop());
     for (Camera* camera : cameras)
         DestroySingleObject(camera);
+}
+} // namespace
+
+namespace
+{
+class ReceiveShadowsRecordingAnimation final : public IAnimation
+{
+public:
+    void RegisterBinding(const TypeRecord& type, int32_t kind, IAnimationBinding* b) override
+    {
+        if (&type == TypeOf<Renderer>() && kind == 26)
+            binding = b;
+    }
+    IAnimationBinding* binding = nullptr;
+};
+
+// A float curve on "m_ReceiveShadows" is read as a boolean: off within
+// 0.001 of zero, on beyond it either way.
+TEST_F(RendererComponentTest, ClipsSwitchReceiveShadowsThroughAFloatCurve)
+{
+    ReceiveShadowsRecordingAnimation animation;
+    Renderer::CleanupClass();
+    SetIAnimation(&animation);
+    Renderer::InitializeClass();
+    Renderer::PostInitializeClass();
+    SetIAnimation(nullptr);
+    ASSERT_NE(animation.binding, nullptr);
+    GenericBinding generic;
+    ASSERT_TRUE(animation.binding->GenerateBinding(core::string("m_ReceiveShadows"), false, generic));
+    RecordingTestRenderer* renderer = MakeRenderer("r");
+    BoundCurve bound;
+    bound.targetObject = renderer;
+    EXPECT_NE(animation.binding->BindValue(*renderer, generic, bound), nullptr);
+    const struct
+    {
+        float value;
+        bool receives;
+    } kReceiveShadowCases[] = {{0.0005f, false}, {-0.5f, true}, {0.0f, false}, {-0.0005f, false}, {1.0f, true}};
+    for (const auto& c : kReceiveShadowCases)
+    {
+        animation.binding->SetFloatValue(bound, c.value);
+        EXPECT_EQ(renderer->GetReceiveShadows(), c.receives) << c.value;
+        EXPECT_EQ(animation.binding->GetFloatValue(bound), c.receives ? 1.0f : 0.0f);
+    }
+    Renderer::CleanupClass();
+    Renderer::InitializeClass();
+    Renderer::PostInitializeClass();
 }
 } // namespace
