@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Renderer.h"
 
 #include "Runtime/Animation/IAnimation.h"
+#include "Runtime/Animation/IAnimationBinding.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/BaseClassesMessages.h"
 #include "Runtime/BaseClasses/EventManager.h"
@@ -25,6 +26,7 @@
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 DOROD_IMPLEMENT_ABSTRACT_OBJECT(Renderer)
@@ -115,6 +117,63 @@ void RendererOnLayersChanged(Object* receiver, int messageID, MessageData* data)
         GetRendererScene().GetNode(renderer.GetSceneHandle()).layer = int32_t(renderer.GetLayer());
 }
 
+// Object-reference curves on "m_Materials.Array.data[N]" put a material in
+// slot N; the binding's value is N.
+constexpr int32_t kRendererMaterialSlotBindingKind = 21;
+
+class RendererAnimationBinding final : public IAnimationBinding
+{
+public:
+    float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
+    void SetFloatValue(const BoundCurve&, float) const override {}
+    void SetPPtrValue(const BoundCurve& bound, InstanceID value) const override
+    {
+        Renderer* renderer = static_cast<Renderer*>(bound.targetObject);
+        if (renderer != nullptr && bound.propertyIndex >= 0 && bound.propertyIndex < renderer->GetMaterialCount())
+            renderer->SetMaterial(value, bound.propertyIndex);
+    }
+    InstanceID GetPPtrValue(const BoundCurve& bound) const override
+    {
+        const Renderer* renderer = static_cast<const Renderer*>(bound.targetObject);
+        if (renderer == nullptr || bound.propertyIndex < 0 || bound.propertyIndex >= renderer->GetMaterialCount())
+            return kInstanceIDNone;
+        return renderer->GetMaterialID(bound.propertyIndex);
+    }
+    bool GenerateBinding(const core::string& attribute, bool pptrCurve, GenericBinding& binding) const override
+    {
+        static const char kPrefix[] = "m_Materials.Array.data[";
+        const char* text = attribute.c_str();
+        const char* open = std::strchr(text, '[');
+        if (open == nullptr || std::strchr(text, ']') == nullptr || std::strncmp(text, kPrefix, sizeof(kPrefix) - 1) != 0)
+            return false;
+        // Leading digits (a sign first); anything else reads as 0. Every
+        // negative slot is refused: it would write before the array.
+        const char* digits = open + 1;
+        const bool negative = *digits == '-';
+        if (*digits == '-' || *digits == '+')
+            ++digits;
+        int64_t slot = 0;
+        while (*digits >= '0' && *digits <= '9' && slot <= 0x7FFFFFFF)
+            slot = slot * 10 + (*digits++ - '0');
+        if (negative && slot != 0)
+            return false;
+        if (!pptrCurve || slot > 0x7FFFFFFF)
+            return false;
+        binding.attribute = uint32_t(slot);
+        binding.isPPtrCurve = true;
+        return true;
+    }
+    const TypeRecord* BindValue(Object&, const GenericBinding& binding, BoundCurve& bound) const override
+    {
+        bound.propertyIndex = int32_t(binding.attribute);
+        return TypeOf<Material>();
+    }
+    core::string DescribeAttribute(const GenericBinding&) const override { return core::string(); }
+    core::string DescribeTarget(const BoundCurve&) const override { return core::string(); }
+};
+
+RendererAnimationBinding* s_MaterialSlotBinding = nullptr;
+
 // Clips switch receive shadows through a float curve read as a boolean.
 constexpr int32_t kRendererReceiveShadowsBindingKind = 26;
 GenericPropertyBinding* s_ReceiveShadowsBinding = nullptr;
@@ -155,6 +214,8 @@ void Renderer::InitializeClass()
 {
     if (IAnimation* animation = GetIAnimation())
     {
+        s_MaterialSlotBinding = new RendererAnimationBinding();
+        animation->RegisterBinding(*TypeOf<Renderer>(), kRendererMaterialSlotBindingKind, s_MaterialSlotBinding);
         s_ReceiveShadowsBinding = GenericPropertyBinding::Create();
         if (s_ReceiveShadowsBinding != nullptr)
         {
@@ -185,6 +246,8 @@ void Renderer::CleanupClass()
 {
     GenericPropertyBinding::Destroy(s_ReceiveShadowsBinding);
     s_ReceiveShadowsBinding = nullptr;
+    delete s_MaterialSlotBinding;
+    s_MaterialSlotBinding = nullptr;
     s_RendererIdentityTransform = PPtr<Transform>();
     GetTransformHierarchyChangeDispatch().UnregisterSystem(s_RendererHierarchySystem);
     GlobalCallbacks::Get().rootAddedToScene.Unregister(&OnRootAddedToScene);

@@ -448,15 +448,20 @@ class ReceiveShadowsRecordingAnimation final : public IAnimation
 public:
     void RegisterBinding(const TypeRecord& type, int32_t kind, IAnimationBinding* b) override
     {
-        if (&type == TypeOf<Renderer>() && kind == 26)
+        if (&type != TypeOf<Renderer>())
+            return;
+        if (kind == 26)
             binding = b;
+        if (kind == 21)
+            materialSlots = b;
     }
     IAnimationBinding* binding = nullptr;
+    IAnimationBinding* materialSlots = nullptr;
 };
 
 // A float curve on "m_ReceiveShadows" is read as a boolean: off within
 // 0.001 of zero, on beyond it either way.
-TEST_F(RendererComponentTest, ClipsSwitchReceiveShadowsThroughAFloatCurve)
+TEST_F(RendererComponentTest, ClipsSwitchReceiveShadowsAndMaterialSlots)
 {
     ReceiveShadowsRecordingAnimation animation;
     Renderer::CleanupClass();
@@ -482,6 +487,39 @@ TEST_F(RendererComponentTest, ClipsSwitchReceiveShadowsThroughAFloatCurve)
         EXPECT_EQ(renderer->GetReceiveShadows(), c.receives) << c.value;
         EXPECT_EQ(animation.binding->GetFloatValue(bound), c.receives ? 1.0f : 0.0f);
     }
+
+    // Material slots: only object-reference curves on a slot that is not
+    // negative; slots past the materials read and write nothing.
+    ASSERT_NE(animation.materialSlots, nullptr);
+    const struct
+    {
+        const char* attribute;
+        bool pptr;
+        bool binds;
+    } kSlotCases[] = {{"m_Materials.Array.data[2]", true, true},   {"m_Materials.Array.data[2]", false, false},
+                      {"m_Materials.Array.data[-2]", true, false}, {"m_Materials.Array.data[-1]", true, false},
+                      {"m_Materials.Array.data[0", true, false},   {"m_Material.Array.data[0]", true, false}};
+    for (const auto& c : kSlotCases)
+    {
+        GenericBinding slot;
+        EXPECT_EQ(animation.materialSlots->GenerateBinding(core::string(c.attribute), c.pptr, slot), c.binds)
+            << c.attribute << " " << c.pptr;
+    }
+    renderer->SetMaterialCount(2);
+    GenericBinding second, third;
+    ASSERT_TRUE(animation.materialSlots->GenerateBinding(core::string("m_Materials.Array.data[1]"), true, second));
+    ASSERT_TRUE(animation.materialSlots->GenerateBinding(core::string("m_Materials.Array.data[2]"), true, third));
+    BoundCurve secondBound, thirdBound;
+    secondBound.targetObject = thirdBound.targetObject = renderer;
+    EXPECT_EQ(animation.materialSlots->BindValue(*renderer, second, secondBound), TypeOf<Material>());
+    animation.materialSlots->BindValue(*renderer, third, thirdBound);
+    animation.materialSlots->SetPPtrValue(secondBound, InstanceID(4242));
+    animation.materialSlots->SetPPtrValue(thirdBound, InstanceID(77));
+    EXPECT_EQ(renderer->GetMaterialID(1), InstanceID(4242));
+    EXPECT_EQ(animation.materialSlots->GetPPtrValue(secondBound), InstanceID(4242));
+    EXPECT_EQ(animation.materialSlots->GetPPtrValue(thirdBound), kInstanceIDNone);
+    EXPECT_EQ(renderer->GetMaterialCount(), 2);
+
     Renderer::CleanupClass();
     Renderer::InitializeClass();
     Renderer::PostInitializeClass();
