@@ -17,12 +17,15 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeGenerator.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace
 {
@@ -454,7 +457,10 @@ public:
             binding = b;
         if (kind == 21)
             materialSlots = b;
+        if (kind == 22)
+            materialProperties = b;
     }
+    IAnimationBinding* materialProperties = nullptr;
     IAnimationBinding* binding = nullptr;
     IAnimationBinding* materialSlots = nullptr;
 };
@@ -519,6 +525,51 @@ TEST_F(RendererComponentTest, ClipsSwitchReceiveShadowsAndMaterialSlots)
     EXPECT_EQ(animation.materialSlots->GetPPtrValue(secondBound), InstanceID(4242));
     EXPECT_EQ(animation.materialSlots->GetPPtrValue(thirdBound), kInstanceIDNone);
     EXPECT_EQ(renderer->GetMaterialCount(), 2);
+
+    // Material properties: the key is the name's 28-bit CRC-32 ("_Color"
+    // CRC-32 0x2DAF8B71, as zlib computes it), with the component and kind above.
+    ASSERT_NE(animation.materialProperties, nullptr);
+    const struct
+    {
+        const char* attribute;
+        bool binds;
+        uint32_t high;
+    } kPropertyCases[] = {{"material._Color", true, 0x80000000u},     {"material._Color.r", true, 0x40000000u},
+                          {"material._MainTex_ST.z", true, 0x20000000u}, {"material._Color.rgb", false, 0},
+                          {"material._Color.q", false, 0},              {"materials._Color", false, 0}};
+    for (const auto& c : kPropertyCases)
+    {
+        GenericBinding property;
+        ASSERT_EQ(animation.materialProperties->GenerateBinding(core::string(c.attribute), false, property), c.binds)
+            << c.attribute;
+        if (c.binds)
+        {
+            EXPECT_EQ(property.attribute & 0xF0000000u, c.high) << c.attribute;
+        }
+    }
+    GenericBinding colorBlue;
+    ASSERT_TRUE(animation.materialProperties->GenerateBinding(core::string("material._Color.b"), false, colorBlue));
+    EXPECT_EQ(colorBlue.attribute & 0x0FFFFFFFu, 0x2DAF8B71u & 0x0FFFFFFFu);
+    EXPECT_FALSE(animation.materialProperties->GenerateBinding(core::string("material._Color"), true, colorBlue));
+    ASSERT_TRUE(animation.materialProperties->GenerateBinding(core::string("material._Color.b"), false, colorBlue));
+    BoundCurve blue;
+    blue.targetObject = renderer;
+    animation.materialProperties->BindValue(*renderer, colorBlue, blue);
+    EXPECT_EQ(uint32_t(blue.propertyIndex) & 0x0FFFFFFFu, uint32_t(ShaderLab_Property("_Color").index) & 0x0FFFFFFFu);
+    // Nothing has the property yet: 0. The first write makes the sheet,
+    // starting the colour from zero.
+    EXPECT_EQ(renderer->GetPropertySheet(), nullptr);
+    EXPECT_EQ(animation.materialProperties->GetFloatValue(blue), 0.0f);
+    animation.materialProperties->SetFloatValue(blue, 0.75f);
+    const ShaderPropertySheet* sheet = renderer->GetPropertySheet();
+    ASSERT_NE(sheet, nullptr);
+    const int index = sheet->FindPropertyIndex(ShaderLab_Property("_Color").index, kShaderPropVector);
+    ASSERT_GE(index, 0);
+    float stored[4];
+    std::memcpy(stored, sheet->GetValueData(index), sizeof(stored));
+    EXPECT_EQ(stored[0], 0.0f);
+    EXPECT_EQ(stored[3], 0.0f);
+    EXPECT_EQ(animation.materialProperties->GetFloatValue(blue), stored[2]);
 
     Renderer::CleanupClass();
     Renderer::InitializeClass();
