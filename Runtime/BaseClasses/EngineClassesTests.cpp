@@ -75,7 +75,7 @@ const ClassRow kClassTable[] = {
     {19, "Physics2DSettings", "", "GlobalGameManager", false, false, "IC", kNone},
     {20, "Camera", "", "Behaviour", false, true, "IC", kNone},
     {21, "Material", "", "NamedObject", false, false, "IC", kNone},
-    {23, "MeshRenderer", "", "Renderer", false, true, "I", kNone},
+    {23, "MeshRenderer", "", "Renderer", false, true, "IC", kNone},
     {25, "Renderer", "", "Component", true, false, "IPC", kNone},
     {26, "ParticleRenderer", "", "Renderer", false, false, "I", kNone},
     {27, "Texture", "", "NamedObject", true, false, "IC", kShared},

@@ -672,9 +672,9 @@ void LineRenderer::DrawNodesBatched(GfxDevice& device, const RenderNode* nodes, 
 template<class TransferFunction>
 void LineRenderer::Transfer(TransferFunction& transfer)
 {
-    // The JSON kinds see the line's own fields only.
-    if constexpr (!kIsJSONTransfer<TransferFunction>)
-        Super::Transfer(transfer);
+    // The renderer's fields (materials among them) come first; the JSON
+    // kinds skip its owner link there.
+    Super::Transfer(transfer);
     if constexpr (!TransferFunction::IsRemapPPtrTransfer())
     {
         if constexpr (TransferFunction::IsReading())

@@ -1,9 +1,12 @@
 #include "Runtime/Camera/Renderer.h"
 
+#include "Runtime/Animation/IAnimation.h"
+#include "Runtime/Animation/IAnimationBinding.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/BaseClassesMessages.h"
 #include "Runtime/BaseClasses/EventManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GenericPropertyBinding.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
@@ -14,6 +17,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/RendererUpdateManager.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/Material.h"
@@ -23,6 +27,8 @@
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <unordered_map>
 
 DOROD_IMPLEMENT_ABSTRACT_OBJECT(Renderer)
@@ -113,6 +119,199 @@ void RendererOnLayersChanged(Object* receiver, int messageID, MessageData* data)
         GetRendererScene().GetNode(renderer.GetSceneHandle()).layer = int32_t(renderer.GetLayer());
 }
 
+// Object-reference curves on "m_Materials.Array.data[N]" put a material in
+// slot N; the binding's value is N.
+constexpr int32_t kRendererMaterialSlotBindingKind = 21;
+
+class RendererAnimationBinding final : public IAnimationBinding
+{
+public:
+    float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
+    void SetFloatValue(const BoundCurve&, float) const override {}
+    void SetPPtrValue(const BoundCurve& bound, InstanceID value) const override
+    {
+        Renderer* renderer = static_cast<Renderer*>(bound.targetObject);
+        if (renderer != nullptr && bound.propertyIndex >= 0 && bound.propertyIndex < renderer->GetMaterialCount())
+            renderer->SetMaterial(value, bound.propertyIndex);
+    }
+    InstanceID GetPPtrValue(const BoundCurve& bound) const override
+    {
+        const Renderer* renderer = static_cast<const Renderer*>(bound.targetObject);
+        if (renderer == nullptr || bound.propertyIndex < 0 || bound.propertyIndex >= renderer->GetMaterialCount())
+            return kInstanceIDNone;
+        return renderer->GetMaterialID(bound.propertyIndex);
+    }
+    bool GenerateBinding(const core::string& attribute, bool pptrCurve, GenericBinding& binding) const override
+    {
+        static const char kPrefix[] = "m_Materials.Array.data[";
+        const char* text = attribute.c_str();
+        const char* open = std::strchr(text, '[');
+        if (open == nullptr || std::strchr(text, ']') == nullptr || std::strncmp(text, kPrefix, sizeof(kPrefix) - 1) != 0)
+            return false;
+        // Leading digits (a sign first); anything else reads as 0. Every
+        // negative slot is refused: it would write before the array.
+        const char* digits = open + 1;
+        const bool negative = *digits == '-';
+        if (*digits == '-' || *digits == '+')
+            ++digits;
+        int64_t slot = 0;
+        while (*digits >= '0' && *digits <= '9' && slot <= 0x7FFFFFFF)
+            slot = slot * 10 + (*digits++ - '0');
+        if (negative && slot != 0)
+            return false;
+        if (!pptrCurve || slot > 0x7FFFFFFF)
+            return false;
+        binding.attribute = uint32_t(slot);
+        binding.isPPtrCurve = true;
+        return true;
+    }
+    const TypeRecord* BindValue(Object&, const GenericBinding& binding, BoundCurve& bound) const override
+    {
+        bound.propertyIndex = int32_t(binding.attribute);
+        return TypeOf<Material>();
+    }
+    core::string DescribeAttribute(const GenericBinding&) const override { return core::string(); }
+    core::string DescribeTarget(const BoundCurve&) const override { return core::string(); }
+};
+
+RendererAnimationBinding* s_MaterialSlotBinding = nullptr;
+
+// Float curves on "material.<name>" (a float) or "material.<name>.<c>" (one
+// component of a vector, or of a colour for r, g, b, a) write the
+// renderer's own sheet. The binding's value: the property key in bits 0-27
+// (the name's 28-bit CRC-32, the property id once bound), the component in
+// bits 28-29 and the kind in bits 30-31 (0 vector, 1 colour, 2 float).
+constexpr int32_t kRendererMaterialPropertyBindingKind = 22;
+constexpr uint32_t kMaterialBindingKeyMask = 0x0FFFFFFFu;
+
+class RendererMaterialAnimationBinding final : public IAnimationBinding
+{
+public:
+    static uint32_t KindOf(uint32_t value) { return value >> 30; }
+    static int ComponentOf(uint32_t value) { return int((value >> 28) & 3u); }
+    // The bound id: the key's 28 bits, all ones when no name matched.
+    static int32_t IdOf(uint32_t value)
+    {
+        const uint32_t key = value & kMaterialBindingKeyMask;
+        return key == kMaterialBindingKeyMask ? -1 : int32_t(key);
+    }
+
+    float GetFloatValue(const BoundCurve& bound) const override
+    {
+        Renderer* renderer = static_cast<Renderer*>(bound.targetObject);
+        const uint32_t value = uint32_t(bound.propertyIndex);
+        const uint32_t kind = KindOf(value);
+        const int32_t id = IdOf(value);
+        if (renderer == nullptr || kind == 3 || id < 0)
+            return 0.0f;
+        if (const ShaderPropertySheet* sheet = renderer->GetPropertySheet())
+        {
+            const int index = sheet->FindPropertyIndex(id, kind == 2 ? kShaderPropFloat : kShaderPropVector);
+            if (index >= 0)
+            {
+                float stored[4] = {0, 0, 0, 0};
+                std::memcpy(stored, sheet->GetValueData(index), kind == 2 ? 4 : 16);
+                return kind == 2 ? stored[0] : stored[ComponentOf(value)];
+            }
+        }
+        for (int i = 0; i < renderer->GetMaterialCount(); ++i)
+        {
+            Material* material = renderer->GetMaterial(i);
+            if (material == nullptr || !material->HasProperty(id))
+                continue;
+            if (kind == 2)
+                return material->GetFloat(id);
+            const ColorRGBAf color = material->GetColor(id);
+            const float components[4] = {color.r, color.g, color.b, color.a};
+            return components[ComponentOf(value)];
+        }
+        return 0.0f;
+    }
+    void SetFloatValue(const BoundCurve& bound, float v) const override
+    {
+        Renderer* renderer = static_cast<Renderer*>(bound.targetObject);
+        const uint32_t value = uint32_t(bound.propertyIndex);
+        const int32_t id = IdOf(value);
+        if (renderer == nullptr || id < 0)
+            return;
+        ShaderPropertySheet* sheet = renderer->GetWritablePropertySheet();
+        if (sheet == nullptr)
+            return;
+        static const float kZero[4] = {0, 0, 0, 0};
+        switch (KindOf(value))
+        {
+            case 0:
+                sheet->SetVectorComponent(id, ComponentOf(value), kZero, 0, v);
+                break;
+            case 1:
+                sheet->SetVectorComponent(id, ComponentOf(value), kZero, kShaderPropertyColor, v);
+                break;
+            case 2:
+                sheet->SetFloat(id, 0, v);
+                break;
+            default:
+                break;
+        }
+        sheet->ComputeHash();
+    }
+    void SetPPtrValue(const BoundCurve&, InstanceID) const override {}
+    InstanceID GetPPtrValue(const BoundCurve&) const override { return kInstanceIDNone; }
+    bool GenerateBinding(const core::string& attribute, bool pptrCurve, GenericBinding& binding) const override
+    {
+        static const char kPrefix[] = "material.";
+        if (pptrCurve || std::strncmp(attribute.c_str(), kPrefix, sizeof(kPrefix) - 1) != 0)
+            return false;
+        const std::string rest(attribute.c_str() + sizeof(kPrefix) - 1);
+        const size_t dot = rest.find('.');
+        if (dot == std::string::npos)
+        {
+            ShaderLab_Property(rest.c_str());
+            binding.attribute = 0x80000000u | ComputePropertyNameHash(rest.c_str());
+            binding.isPPtrCurve = false;
+            return true;
+        }
+        if (dot + 2 != rest.size())
+            return false;
+        const char c = rest[dot + 1];
+        static const char kComponents[] = "rgbaxyzw";
+        const char* found = std::strchr(kComponents, c);
+        if (c == '\0' || found == nullptr)
+            return false;
+        const uint32_t position = uint32_t(found - kComponents);
+        const std::string name = rest.substr(0, dot);
+        ShaderLab_Property(name.c_str());
+        const uint32_t kind = position < 4 ? 1u : 0u;
+        binding.attribute = (kind << 30) | ((position & 3u) << 28) | ComputePropertyNameHash(name.c_str());
+        binding.isPPtrCurve = false;
+        return true;
+    }
+    const TypeRecord* BindValue(Object&, const GenericBinding& binding, BoundCurve& bound) const override
+    {
+        int32_t id = -1;
+        FindPropertyIdByNameHash(binding.attribute & kMaterialBindingKeyMask, id);
+        const uint32_t key = id < 0 ? kMaterialBindingKeyMask : (uint32_t(id) & kMaterialBindingKeyMask);
+        bound.propertyIndex = int32_t((binding.attribute & ~kMaterialBindingKeyMask) | key);
+        return GetFloatValueType();
+    }
+    core::string DescribeAttribute(const GenericBinding&) const override { return core::string(); }
+    core::string DescribeTarget(const BoundCurve&) const override { return core::string(); }
+};
+
+RendererMaterialAnimationBinding* s_MaterialPropertyBinding = nullptr;
+
+// Clips switch receive shadows through a float curve read as a boolean.
+constexpr int32_t kRendererReceiveShadowsBindingKind = 26;
+GenericPropertyBinding* s_ReceiveShadowsBinding = nullptr;
+
+float GetRendererReceiveShadowsValue(Object* target, const BoundCurve&)
+{
+    return static_cast<Renderer*>(target)->GetReceiveShadows() ? 1.0f : 0.0f;
+}
+
+void SetRendererReceiveShadowsValue(Object* target, float value)
+{
+    static_cast<Renderer*>(target)->SetReceiveShadows(value < -0.001f || value > 0.001f);
+}
 } // namespace
 
 Renderer::Renderer(RendererType type, MemLabel label, ObjectCreationMode mode)
@@ -138,6 +337,22 @@ Renderer::~Renderer()
 
 void Renderer::InitializeClass()
 {
+    if (IAnimation* animation = GetIAnimation())
+    {
+        s_MaterialSlotBinding = new RendererAnimationBinding();
+        animation->RegisterBinding(*TypeOf<Renderer>(), kRendererMaterialSlotBindingKind, s_MaterialSlotBinding);
+        s_MaterialPropertyBinding = new RendererMaterialAnimationBinding();
+        animation->RegisterBinding(*TypeOf<Renderer>(), kRendererMaterialPropertyBindingKind,
+                                   s_MaterialPropertyBinding);
+        s_ReceiveShadowsBinding = GenericPropertyBinding::Create();
+        if (s_ReceiveShadowsBinding != nullptr)
+        {
+            s_ReceiveShadowsBinding->Register("m_ReceiveShadows", GetBoolValueType(), &GetRendererReceiveShadowsValue,
+                                              &SetRendererReceiveShadowsValue);
+            animation->RegisterBinding(*TypeOf<Renderer>(), kRendererReceiveShadowsBindingKind,
+                                       s_ReceiveShadowsBinding);
+        }
+    }
     // No module raises a cull-scene change yet (scenes carry no culling
     // masks): only layer changes reach the node by message.
     GetMessageHandler().SetMessageCallback(TypeOf<Renderer>(), kOnLayersChanged, &RendererOnLayersChanged, nullptr);
@@ -157,6 +372,12 @@ void Renderer::PostInitializeClass()
 
 void Renderer::CleanupClass()
 {
+    GenericPropertyBinding::Destroy(s_ReceiveShadowsBinding);
+    s_ReceiveShadowsBinding = nullptr;
+    delete s_MaterialSlotBinding;
+    s_MaterialSlotBinding = nullptr;
+    delete s_MaterialPropertyBinding;
+    s_MaterialPropertyBinding = nullptr;
     s_RendererIdentityTransform = PPtr<Transform>();
     GetTransformHierarchyChangeDispatch().UnregisterSystem(s_RendererHierarchySystem);
     GlobalCallbacks::Get().rootAddedToScene.Unregister(&OnRootAddedToScene);

@@ -131,6 +131,10 @@ public:
     uint32_t GetCastShadows() const { return GetFlagField(kRendererCastShadowsMask, kRendererCastShadowsShift); }
     void SetCastShadows(uint32_t mode);
     bool GetReceiveShadows() const { return (m_Flags & kRendererReceiveShadows) != 0; }
+    void SetReceiveShadows(bool receive)
+    {
+        m_Flags = receive ? (m_Flags | kRendererReceiveShadows) : (m_Flags & ~uint32_t(kRendererReceiveShadows));
+    }
     uint32_t GetMotionVectors() const { return GetFlagField(kRendererMotionVectorsMask, kRendererMotionVectorsShift); }
     uint32_t GetLightProbeUsage() const
     {

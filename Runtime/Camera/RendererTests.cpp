@@ -6,6 +6,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderLoop.h"
 
+#include "Runtime/Animation/IAnimation.h"
+#include "Runtime/Animation/IAnimationBinding.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/Camera/RendererTestFixture.h"
 #include "Runtime/Camera/RendererUpdateManager.h"
@@ -15,12 +17,15 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeGenerator.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace
 {
@@ -436,5 +441,138 @@ TEST_F(RendererComponentTest, EachCameraOwnsARenderLoopBoundToIt)
     EXPECT_NE(&cameras[0]->GetRenderLoop(), &cameras[1]->GetRenderLoop());
     for (Camera* camera : cameras)
         DestroySingleObject(camera);
+}
+} // namespace
+
+namespace
+{
+class ReceiveShadowsRecordingAnimation final : public IAnimation
+{
+public:
+    void RegisterBinding(const TypeRecord& type, int32_t kind, IAnimationBinding* b) override
+    {
+        if (&type != TypeOf<Renderer>())
+            return;
+        if (kind == 26)
+            binding = b;
+        if (kind == 21)
+            materialSlots = b;
+        if (kind == 22)
+            materialProperties = b;
+    }
+    IAnimationBinding* materialProperties = nullptr;
+    IAnimationBinding* binding = nullptr;
+    IAnimationBinding* materialSlots = nullptr;
+};
+
+// A float curve on "m_ReceiveShadows" is read as a boolean: off within
+// 0.001 of zero, on beyond it either way.
+TEST_F(RendererComponentTest, ClipsSwitchReceiveShadowsAndMaterialSlots)
+{
+    ReceiveShadowsRecordingAnimation animation;
+    Renderer::CleanupClass();
+    SetIAnimation(&animation);
+    Renderer::InitializeClass();
+    Renderer::PostInitializeClass();
+    SetIAnimation(nullptr);
+    ASSERT_NE(animation.binding, nullptr);
+    GenericBinding generic;
+    ASSERT_TRUE(animation.binding->GenerateBinding(core::string("m_ReceiveShadows"), false, generic));
+    RecordingTestRenderer* renderer = MakeRenderer("r");
+    BoundCurve bound;
+    bound.targetObject = renderer;
+    EXPECT_NE(animation.binding->BindValue(*renderer, generic, bound), nullptr);
+    const struct
+    {
+        float value;
+        bool receives;
+    } kReceiveShadowCases[] = {{0.0005f, false}, {-0.5f, true}, {0.0f, false}, {-0.0005f, false}, {1.0f, true}};
+    for (const auto& c : kReceiveShadowCases)
+    {
+        animation.binding->SetFloatValue(bound, c.value);
+        EXPECT_EQ(renderer->GetReceiveShadows(), c.receives) << c.value;
+        EXPECT_EQ(animation.binding->GetFloatValue(bound), c.receives ? 1.0f : 0.0f);
+    }
+
+    // Material slots: only object-reference curves on a slot that is not
+    // negative; slots past the materials read and write nothing.
+    ASSERT_NE(animation.materialSlots, nullptr);
+    const struct
+    {
+        const char* attribute;
+        bool pptr;
+        bool binds;
+    } kSlotCases[] = {{"m_Materials.Array.data[2]", true, true},   {"m_Materials.Array.data[2]", false, false},
+                      {"m_Materials.Array.data[-2]", true, false}, {"m_Materials.Array.data[-1]", true, false},
+                      {"m_Materials.Array.data[0", true, false},   {"m_Material.Array.data[0]", true, false}};
+    for (const auto& c : kSlotCases)
+    {
+        GenericBinding slot;
+        EXPECT_EQ(animation.materialSlots->GenerateBinding(core::string(c.attribute), c.pptr, slot), c.binds)
+            << c.attribute << " " << c.pptr;
+    }
+    renderer->SetMaterialCount(2);
+    GenericBinding second, third;
+    ASSERT_TRUE(animation.materialSlots->GenerateBinding(core::string("m_Materials.Array.data[1]"), true, second));
+    ASSERT_TRUE(animation.materialSlots->GenerateBinding(core::string("m_Materials.Array.data[2]"), true, third));
+    BoundCurve secondBound, thirdBound;
+    secondBound.targetObject = thirdBound.targetObject = renderer;
+    EXPECT_EQ(animation.materialSlots->BindValue(*renderer, second, secondBound), TypeOf<Material>());
+    animation.materialSlots->BindValue(*renderer, third, thirdBound);
+    animation.materialSlots->SetPPtrValue(secondBound, InstanceID(4242));
+    animation.materialSlots->SetPPtrValue(thirdBound, InstanceID(77));
+    EXPECT_EQ(renderer->GetMaterialID(1), InstanceID(4242));
+    EXPECT_EQ(animation.materialSlots->GetPPtrValue(secondBound), InstanceID(4242));
+    EXPECT_EQ(animation.materialSlots->GetPPtrValue(thirdBound), kInstanceIDNone);
+    EXPECT_EQ(renderer->GetMaterialCount(), 2);
+
+    // Material properties: the key is the name's 28-bit CRC-32 ("_Color"
+    // CRC-32 0x2DAF8B71, as zlib computes it), with the component and kind above.
+    ASSERT_NE(animation.materialProperties, nullptr);
+    const struct
+    {
+        const char* attribute;
+        bool binds;
+        uint32_t high;
+    } kPropertyCases[] = {{"material._Color", true, 0x80000000u},     {"material._Color.r", true, 0x40000000u},
+                          {"material._MainTex_ST.z", true, 0x20000000u}, {"material._Color.rgb", false, 0},
+                          {"material._Color.q", false, 0},              {"materials._Color", false, 0}};
+    for (const auto& c : kPropertyCases)
+    {
+        GenericBinding property;
+        ASSERT_EQ(animation.materialProperties->GenerateBinding(core::string(c.attribute), false, property), c.binds)
+            << c.attribute;
+        if (c.binds)
+        {
+            EXPECT_EQ(property.attribute & 0xF0000000u, c.high) << c.attribute;
+        }
+    }
+    GenericBinding colorBlue;
+    ASSERT_TRUE(animation.materialProperties->GenerateBinding(core::string("material._Color.b"), false, colorBlue));
+    EXPECT_EQ(colorBlue.attribute & 0x0FFFFFFFu, 0x2DAF8B71u & 0x0FFFFFFFu);
+    EXPECT_FALSE(animation.materialProperties->GenerateBinding(core::string("material._Color"), true, colorBlue));
+    ASSERT_TRUE(animation.materialProperties->GenerateBinding(core::string("material._Color.b"), false, colorBlue));
+    BoundCurve blue;
+    blue.targetObject = renderer;
+    animation.materialProperties->BindValue(*renderer, colorBlue, blue);
+    EXPECT_EQ(uint32_t(blue.propertyIndex) & 0x0FFFFFFFu, uint32_t(ShaderLab_Property("_Color").index) & 0x0FFFFFFFu);
+    // Nothing has the property yet: 0. The first write makes the sheet,
+    // starting the colour from zero.
+    EXPECT_EQ(renderer->GetPropertySheet(), nullptr);
+    EXPECT_EQ(animation.materialProperties->GetFloatValue(blue), 0.0f);
+    animation.materialProperties->SetFloatValue(blue, 0.75f);
+    const ShaderPropertySheet* sheet = renderer->GetPropertySheet();
+    ASSERT_NE(sheet, nullptr);
+    const int index = sheet->FindPropertyIndex(ShaderLab_Property("_Color").index, kShaderPropVector);
+    ASSERT_GE(index, 0);
+    float stored[4];
+    std::memcpy(stored, sheet->GetValueData(index), sizeof(stored));
+    EXPECT_EQ(stored[0], 0.0f);
+    EXPECT_EQ(stored[3], 0.0f);
+    EXPECT_EQ(animation.materialProperties->GetFloatValue(blue), stored[2]);
+
+    Renderer::CleanupClass();
+    Renderer::InitializeClass();
+    Renderer::PostInitializeClass();
 }
 } // namespace

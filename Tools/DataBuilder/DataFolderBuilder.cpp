@@ -15,6 +15,8 @@
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/LineRenderer.h"
+#include "Runtime/Graphics/MeshFilter.h"
+#include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Graphics/Image.h"
@@ -95,6 +97,9 @@ const EngineComponentFieldReader kEngineComponentFieldReaders[] = {
     {"BoxCollider2D", &ReadComponentFieldsThroughJSON<BoxCollider2D>},
     {"CircleCollider2D", &ReadComponentFieldsThroughJSON<CircleCollider2D>},
     {"EdgeCollider2D", &ReadComponentFieldsThroughJSON<EdgeCollider2D>},
+    {"LineRenderer", &ReadComponentFieldsThroughJSON<LineRenderer>},
+    {"MeshFilter", &ReadComponentFieldsThroughJSON<MeshFilter>},
+    {"MeshRenderer", &ReadComponentFieldsThroughJSON<MeshRenderer>},
 };
 
 const EngineComponentFieldReader* FindEngineComponentFieldReader(const std::string& className)
@@ -919,31 +924,10 @@ private:
             mesh->SetMeshCompression(static_cast<uint8_t>(d.compression));
             mesh->SetIsReadable(d.readable);
             AddObject(file, mesh, pathID++);
+            m_Assets[mesh->GetName()].push_back(mesh);
             if (preload != nullptr)
                 preload->GetAssets().push_back(PPtr<Object>(mesh));
         }
-        return true;
-    }
-
-    // The described fields over the LineRenderer's defaults, checked as a
-    // load checks them, and its material (the built-in sprite material when
-    // none is named).
-    bool DescribeLineRenderer(GameObject& gameObject, const GameObjectDescription& object, const std::string& where)
-    {
-        auto* line = gameObject.QueryComponent<LineRenderer>();
-        if (line == nullptr)
-            return Fail(where + ": \"lineRenderer\" needs the LineRenderer component");
-        ApplySettingsSection(*line, "lineRenderer", object.lineRendererJSON, [](Object& o, JSONObjectReader& reader) {
-            static_cast<LineRenderer&>(o).Transfer(reader);
-        });
-        if (!m_SettingsError.empty())
-            return Fail(where + ": " + m_SettingsError);
-        const std::string& name = object.lineRendererMaterial;
-        auto material = name.empty() ? m_Materials.end() : m_Materials.find(name);
-        if (!name.empty() && material == m_Materials.end())
-            return Fail(where + ".lineRenderer.material: no material is named '" + name + "'");
-        line->SetMaterialCount(1);
-        line->SetMaterial(material != m_Materials.end() ? material->second : m_DefaultSpriteMaterial, 0);
         return true;
     }
 
@@ -1180,8 +1164,6 @@ private:
                     return Fail(component + ": the class is not compiled in, so its fields cannot be written");
                 behaviour->SetScriptReference(PPtr<MonoScript>(script->second));
             }
-            if (!object.lineRendererJSON.empty() && !DescribeLineRenderer(gameObject, object, where + ", object '" + object.name + "'"))
-                return false;
             if (object.hasSpriteRenderer && !AddSpriteRenderer(gameObject, object, where + ", object '" + object.name + "'"))
                 return false;
             gameObject.SetLayer(static_cast<uint32_t>(object.layer));

@@ -34,6 +34,8 @@
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Camera/LineRenderer.h"
+#include "Runtime/Graphics/MeshFilter.h"
+#include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Modules/TextRendering/Font.h"
@@ -1569,7 +1571,8 @@ TEST_F(DataFolderBuilderTest, EngineComponentFieldsAreReadThroughTheClassWithRef
         {R"({"class": "Transform", "fields": {}})", ""},
         {R"({"class": "Light", "fields": {"m_Enabled": true}})",
          "the fields of a Light cannot be given in a description (Camera, SpriteRenderer, Canvas, CanvasGroup, "
-         "CanvasRenderer, Rigidbody2D, BoxCollider2D, CircleCollider2D, EdgeCollider2D can)"},
+         "CanvasRenderer, Rigidbody2D, BoxCollider2D, CircleCollider2D, EdgeCollider2D, LineRenderer, MeshFilter, "
+         "MeshRenderer can)"},
     };
     for (const Case& c : cases)
     {
@@ -1595,16 +1598,31 @@ TEST_F(DataFolderBuilderTest, LineRenderersAreReadByThePlayerWithTheirFieldsAndM
 {
     const char* const text = R"({"materials": [{"name": "Beam", "shader": "Sprites/Default"}],
         "scenes": [{"path": "Assets/Scenes/A.dorod", "objects": [
-            {"name": "laser", "components": ["LineRenderer"], "lineRenderer": {"material": "Beam",
+            {"name": "laser", "components": [{"class": "LineRenderer", "fields": {"m_Materials": ["Beam"],
                 "m_Positions": [{"x": 0, "y": 1, "z": 0}, {"x": 0, "y": 5, "z": 0}, {"x": 1, "y": 6, "z": 0}],
                 "m_UseWorldSpace": false, "m_Loop": true,
                 "m_Parameters": {"widthMultiplier": 0.25, "numCornerVertices": 200, "numCapVertices": 2,
-                    "alignment": 1, "textureMode": 3}}},
-            {"name": "bad", "components": ["LineRenderer"], "lineRenderer": {"m_Widths": 2}}]}]})";
+                    "alignment": 1, "textureMode": 3}}}]}]}]})";
     GameDescription d;
     std::string error;
     ASSERT_TRUE(ParseGameDescription(text, "test.json", d, error)) << error;
-    d.scenes[0].objects.pop_back();
+    // Unknown fields and unknown material names fail the build with the field.
+    const struct
+    {
+        const char* fields;
+        const char* expected;
+    } kLineFieldFaults[] = {
+        {R"({"m_Widths": 2})", "LineRenderer.m_Widths: no serialized field of that name in LineRenderer"},
+        {R"({"m_Materials": ["Nothing"]})", "LineRenderer.m_Materials[0]: no Material of the description is named 'Nothing'"},
+    };
+    for (const auto& fault : kLineFieldFaults)
+    {
+        GameDescription bad = d;
+        bad.scenes[0].objects[0].componentFields[0].fieldsJSON = fault.fields;
+        EXPECT_FALSE(BuildDataFolder(bad, m_Folder + "_bad", error));
+        EXPECT_NE(error.find(fault.expected), std::string::npos) << error;
+    }
+    std::system(("rm -rf '" + m_Folder + "_bad'").c_str());
     ASSERT_TRUE(BuildDataFolder(d, m_Folder, error)) << error;
     CreatePersistentManager();
     m_Manager = GetPersistentManager();
@@ -1633,6 +1651,45 @@ TEST_F(DataFolderBuilderTest, LineRenderersAreReadByThePlayerWithTheirFieldsAndM
     EXPECT_EQ(p.alignment, 1);
     EXPECT_EQ(p.textureMode, 3);
     EXPECT_NE(line->GetMaterial(0).GetInstanceID(), InstanceID(0));
+}
+
+TEST_F(DataFolderBuilderTest, MeshFiltersHandTheirMeshToTheMeshRendererOnLoad)
+{
+    const char* const text = R"({"materials": [{"name": "Stone", "shader": "Sprites/Default"}],
+        "meshes": [{"name": "Tri", "positions": [[0, 0, 0], [2, 0, 0], [0, 4, 0]], "subMeshes": [{"indices": [0, 1, 2]}]}],
+        "scenes": [{"path": "Assets/Scenes/A.dorod", "objects": [
+            {"name": "rock", "components": [{"class": "MeshFilter", "fields": {"m_Mesh": "Tri"}},
+                {"class": "MeshRenderer", "fields": {"m_Materials": ["Stone"]}}]}]}]})";
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(text, "test.json", d, error)) << error;
+    GameDescription bad = d;
+    bad.scenes[0].objects[0].componentFields[0].fieldsJSON = R"({"m_Mesh": "Stone"})";
+    EXPECT_FALSE(BuildDataFolder(bad, m_Folder + "_bad", error));
+    EXPECT_NE(error.find("MeshFilter.m_Mesh: no Mesh of the description is named 'Stone'"), std::string::npos) << error;
+    std::system(("rm -rf '" + m_Folder + "_bad'").c_str());
+    ASSERT_TRUE(BuildDataFolder(d, m_Folder, error)) << error;
+    CreatePersistentManager();
+    m_Manager = GetPersistentManager();
+    m_Manager->SetPathRemap("resources/dorod_builtin_extra", Path("Resources/dorod_builtin_extra").c_str());
+    m_Manager->SetPathRemap("sharedassets0.assets", Path("sharedassets0.assets").c_str());
+    GfxDeviceNull null;
+    SetGfxDevice(&null);
+    struct DeviceReset
+    {
+        ~DeviceReset() { SetGfxDevice(nullptr); }
+    } resetDevice;
+    std::map<std::string, GameObject*> loaded = LoadScene("level0");
+    ASSERT_EQ(loaded.count("rock"), 1u);
+    MeshFilter* filter = loaded["rock"]->QueryComponent<MeshFilter>();
+    MeshRenderer* renderer = loaded["rock"]->QueryComponent<MeshRenderer>();
+    ASSERT_TRUE(filter != nullptr && renderer != nullptr);
+    ASSERT_NE(filter->GetSharedMesh(), nullptr);
+    EXPECT_STREQ(filter->GetSharedMesh()->GetName(), "Tri");
+    EXPECT_EQ(renderer->GetCachedMesh(), filter->GetSharedMesh());
+    EXPECT_EQ(renderer->GetCachedLocalAABB().GetExtent(), Vector3f(1, 2, 0));
+    ASSERT_EQ(renderer->GetMaterialCount(), 1);
+    EXPECT_NE(renderer->GetMaterial(0).GetInstanceID(), InstanceID(0));
 }
 
 TEST_F(DataFolderBuilderTest, SpriteRectanglesOutsideTheirTextureFailTheBuild)

@@ -436,7 +436,7 @@ bool ParseGameObject(Checker& c, const Value& object, const std::string& path, G
         return c.Fail(path, "expected an object");
     if (!c.CheckKeys(object, path,
                      {"name", "parent", "position", "rotation", "eulerAngles", "scale", "active", "layer", "tag",
-                      "dontDestroyOnLoad", "components", "camera", "spriteRenderer", "lineRenderer",
+                      "dontDestroyOnLoad", "components", "camera", "spriteRenderer",
                       "rectTransform"}))
         return false;
     auto name = object.FindMember("name");
@@ -571,34 +571,6 @@ bool ParseGameObject(Checker& c, const Value& object, const std::string& path, G
             if (fields.className == "Camera")
                 return c.Fail(cameraPath, "the Camera's fields are given in \"components\" already");
         out.componentFields.push_back({"Camera", JSONText(camera->value)});
-    }
-    // The line's fields are checked by the builder like the camera's; its
-    // material is named apart.
-    auto line = object.FindMember("lineRenderer");
-    if (line != object.MemberEnd())
-    {
-        const std::string linePath = Checker::Join(path, "lineRenderer");
-        if (!line->value.IsObject())
-            return c.Fail(linePath, "expected an object of serialized LineRenderer field names and values");
-        if (std::find(out.components.begin(), out.components.end(), "LineRenderer") == out.components.end())
-            return c.Fail(linePath, "the object has no LineRenderer component");
-        rapidjson::StringBuffer buffer;
-        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-        writer.StartObject();
-        for (auto member = line->value.MemberBegin(); member != line->value.MemberEnd(); ++member)
-        {
-            const std::string key(member->name.GetString(), member->name.GetStringLength());
-            if (key == "material")
-            {
-                if (!c.GetString(member->value, Checker::Join(linePath, "material"), out.lineRendererMaterial, false))
-                    return false;
-                continue;
-            }
-            writer.Key(member->name.GetString(), member->name.GetStringLength());
-            member->value.Accept(writer);
-        }
-        writer.EndObject();
-        out.lineRendererJSON = std::string(buffer.GetString(), buffer.GetSize());
     }
     auto rect = object.FindMember("rectTransform");
     if (rect != object.MemberEnd())

@@ -133,12 +133,6 @@ struct GameObjectDescription
         std::string fieldsJSON;
     };
     std::vector<EngineComponentFields> componentFields;
-    // The "lineRenderer" object (serialized LineRenderer field names and
-    // values, without "material") as JSON text, for an object with the
-    // LineRenderer component, and the name of its material (empty: the
-    // built-in sprite material).
-    std::string lineRendererJSON;
-    std::string lineRendererMaterial;
     // The "rectTransform" object: the object's transform is a RectTransform
     // placed by anchors, pivot, size delta and anchored position (the last
     // in place of the position's x and y).

@@ -400,7 +400,7 @@ TEST(GameDescription, AnUnknownKeyListsTheKnownOnes)
     std::string error;
     EXPECT_FALSE(ParseGameDescription(SceneWithObjects(R"({"name": "a", "positon": [0, 0, 0]})"), "g.json", d, error));
     EXPECT_EQ(error, "g.json: scenes[0].objects[0].positon: unknown key (expected one of: name, parent, position, "
-                     "rotation, eulerAngles, scale, active, layer, tag, dontDestroyOnLoad, components, camera, spriteRenderer, lineRenderer, "
+                     "rotation, eulerAngles, scale, active, layer, tag, dontDestroyOnLoad, components, camera, spriteRenderer, "
                      "rectTransform)");
     EXPECT_FALSE(
         ParseGameDescription(R"({"playerSettings": {"productname": "x"}, "scenes": [{"path": "a"}]})", "g.json", d, error));

@@ -31,6 +31,8 @@
 #include "Runtime/GI/RenderSettings.h"
 #include "Runtime/Graphics/CompressedMesh.h"
 #include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/MeshFilter.h"
+#include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/SubMeshTransfer.h"
@@ -298,6 +300,40 @@ struct FuzzedUIComponentHolder
     }
 };
 
+// A mesh filter or mesh renderer read outside any game object, then awoken:
+// the stored mesh references resolve to nothing or to a mesh.
+template<class T>
+struct FuzzedMeshComponentHolder
+{
+    T component{kMemBaseObject, kCreateObjectDefault};
+    ~FuzzedMeshComponentHolder() { component.CleanupBeforeDestroy(); }
+    const TypeRecord* GetType() const { return component.GetType(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        component.Transfer(transfer);
+    }
+    size_t LargestContainer()
+    {
+        if constexpr (std::is_same_v<T, MeshRenderer>)
+            return size_t(component.GetMaterialCount());
+        return 0;
+    }
+    void CheckAwake()
+    {
+        if (component.GetGameObjectPtr() != nullptr)
+            return;
+        component.CheckConsistency();
+        component.AwakeAfterLoad(0);
+        if constexpr (std::is_same_v<T, MeshRenderer>)
+        {
+            if (component.GetCachedMesh() == nullptr)
+                DOROD_FUZZ_CHECK(component.GetCachedLocalAABB().GetExtent() == Vector3f(0, 0, 0));
+            (void)component.GetStaticBatchMeshID();
+        }
+    }
+};
+
 // A font read outside any scene, then awoken and asked for characters.
 struct FuzzedFontHolder
 {
@@ -554,10 +590,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bytes.assign(data + 1, data + size);
     MemoryCacheReader source(bytes);
     // Class bytes 250 and above pick the UI classes, 245 to 249 the 2D
-    // physics classes; the others keep the first thirteen classes' places.
-    const int kind = data[0] < 245 ? data[0] % 13 : data[0] < 250 ? 16 + (data[0] - 245) : 13 + (data[0] - 250) % 3;
+    // physics classes, 243 and 244 the mesh filter and mesh renderer; the
+    // others keep the first thirteen classes' places.
+    const int kind = data[0] < 243   ? data[0] % 13
+                     : data[0] < 245 ? 21 + (data[0] - 243)
+                     : data[0] < 250 ? 16 + (data[0] - 245)
+                                     : 13 + (data[0] - 250) % 3;
     switch (kind)
     {
+        case 21:
+            ReadBothWays<FuzzedMeshComponentHolder<MeshFilter>>(source, size - 1);
+            break;
+        case 22:
+            ReadBothWays<FuzzedMeshComponentHolder<MeshRenderer>>(source, size - 1);
+            break;
         case 13:
             ReadBothWays<FuzzedUIComponentHolder<UI::Canvas>>(source, size - 1);
             break;

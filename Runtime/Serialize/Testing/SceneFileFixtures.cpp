@@ -281,6 +281,8 @@ SerializedFileDescription SceneFileDescription(const SceneFileLayout& layout)
 
         PayloadBuilder m;
         m.PPtr(0, SceneGameObjectPathID(i));
+        // No mesh.
+        m.PPtr(0, 0);
         Add(d, SceneMeshFilterPathID(i), kMeshFilterClassID, m.bytes);
     }
     return d;
