@@ -2,6 +2,13 @@
 
 #include "Modules/TextRendering/DynamicFontTestFixture.h"
 #include "Modules/TextRendering/TextMeshGenerator.h"
+#include "Runtime/Camera/BlitTestShaders.h"
+#include "Runtime/Camera/GUITexture.h"
+#include "Runtime/IMGUI/GUIClipPainting.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -302,4 +309,98 @@ TEST_F(GUIStyleTest, WithoutAnyFontTextMeasuresEmptyAndTheMissingFontIsLogged)
     EXPECT_EQ(bare.GetCurrentFont(), font);
 }
 
+} // namespace
+
+namespace
+{
+struct GUIStyleDrawRecord
+{
+    std::string material;
+    float rect[4];
+};
+std::vector<GUIStyleDrawRecord> g_GUIStyleDraws;
+
+int RecordGUIStyleDraw(Material& material, int, GlobalShaderState&)
+{
+    static FastPropertyName rectName;
+    if (!rectName.IsValid())
+        rectName.Init("_Rect");
+    GUIStyleDrawRecord record{material.GetShader() != nullptr ? material.GetShader()->GetName() : "", {0, 0, 0, 0}};
+    const ShaderPropertySheet& sheet = material.GetSharedMaterialData()->properties;
+    const int index = sheet.FindPropertyIndex(rectName.index, kShaderPropVector);
+    if (index >= 0)
+        sheet.GetVectorAt(index, record.rect);
+    g_GUIStyleDraws.push_back(record);
+    return 0x0D;
+}
+
+// Backgrounds and images recorded as they reach DrawGUITexture, through clip
+// materials of one pass found by name.
+class GUIStyleDrawTest : public GUIStyleTest
+{
+protected:
+    GUIStyleDrawTest()
+    {
+        m_Mapper = static_cast<ScriptMapper*>(Object::Produce(TypeOf<ScriptMapper>(), TypeOf<ScriptMapper>(), 0,
+                                                              kMemBaseObject, kCreateObjectDefault));
+        for (const char* name : {"Hidden/Internal-GUITextureClip", "Hidden/Internal-GUITextureClipText"})
+            m_Mapper->AddShader(PPtr<Shader>(MakeBlitTestShader(m_Shaders, name, 1, true)), name);
+        SetGameManager(kScriptMapper, m_Mapper);
+        SetGUITexturePassApplyFunc(&RecordGUIStyleDraw);
+        g_GUIStyleDraws.clear();
+    }
+    ~GUIStyleDrawTest() override
+    {
+        SetGUITexturePassApplyFunc(nullptr);
+        DestroyGUIClipResources();
+        SetGameManager(kScriptMapper, nullptr);
+        DestroySingleObject(m_Mapper);
+        for (auto it = m_Shaders.rbegin(); it != m_Shaders.rend(); ++it)
+            DestroySingleObject(*it);
+    }
+
+    // One repaint pass of a button in rect inside the clip area area.
+    void RepaintButton(const Rectf& area, const Rectf& rect)
+    {
+        Dispatch(kGUIEventRepaint, Vector2f(-100, -100));
+        GUIClipState& clip = state->GetClipState();
+        clip.BeginOnGUI(state->GetCurrentEvent());
+        Vector2f scroll(0.0f, 0.0f);
+        clip.Push(state->GetCurrentEvent(), area, scroll, Vector2f(0.0f, 0.0f));
+        ControlIDState object;
+        state->BeginObjectState(object);
+        DoButton(*state, rect, Content(""), style);
+        state->EndObjectState();
+        clip.Pop(state->GetCurrentEvent());
+        clip.EndOnGUI(state->GetCurrentEvent());
+    }
+
+    ScriptMapper* m_Mapper = nullptr;
+    std::vector<Object*> m_Shaders;
+};
+
+TEST_F(GUIStyleDrawTest, TheBackgroundCoversTheOverflowRectangleAndAnEmptyClipAreaDrawsNothing)
+{
+    style.states[kGUIStyleNormal].background = MakeTexture(8, 8)->GetInstanceID();
+    style.offsets[kGUIStyleOverflow] = RectOffset{2, 3, 1, 4};
+    style.offsets[kGUIStyleBorder] = RectOffset{2, 2, 2, 2};
+    RepaintButton(Rectf(0, 0, 200, 100), Rectf(10.4f, 20.0f, 50.0f, 20.0f));
+    ASSERT_EQ(g_GUIStyleDraws.size(), 1u);
+    EXPECT_EQ(g_GUIStyleDraws[0].material, "Hidden/Internal-GUITextureClip");
+    // Snapped to (10, 20, 50, 20), then grown by the overflow.
+    EXPECT_FLOAT_EQ(g_GUIStyleDraws[0].rect[0], 8.0f);
+    EXPECT_FLOAT_EQ(g_GUIStyleDraws[0].rect[1], 19.0f);
+    EXPECT_FLOAT_EQ(g_GUIStyleDraws[0].rect[2], 55.0f);
+    EXPECT_FLOAT_EQ(g_GUIStyleDraws[0].rect[3], 25.0f);
+
+    g_GUIStyleDraws.clear();
+    RepaintButton(Rectf(0, 0, 0, 100), Rectf(0, 0, 50, 20));
+    EXPECT_TRUE(g_GUIStyleDraws.empty());
+
+    // Labels draw on repaints only.
+    g_GUIStyleDraws.clear();
+    Dispatch(kGUIStateLayout, Vector2f(0, 0));
+    DoLabel(*state, Rectf(0, 0, 50, 20), Content(""), style);
+    EXPECT_TRUE(g_GUIStyleDraws.empty());
+}
 } // namespace
