@@ -66,6 +66,12 @@ ColorRGBA32 ToGUIStyleColor32(const ColorRGBAf& c)
     return ColorRGBA32(GUIStyleColorByte(c.r), GUIStyleColorByte(c.g), GUIStyleColorByte(c.b), GUIStyleColorByte(c.a));
 }
 
+// The GUI texture shaders double the vertex colour: their colours go halved.
+ColorRGBA32 ToGUITextureTint(const ColorRGBAf& c)
+{
+    return ToGUIStyleColor32(c * 0.5f);
+}
+
 float Clamp01GUIStyle(float v)
 {
     return std::min(std::max(v, 0.0f), 1.0f);
@@ -153,7 +159,7 @@ void DrawGUIStyleWhiteRect(const Rectf& rect, const ColorRGBAf& color)
     Material* material = GetGUIClipTextureMaterial();
     if (white == nullptr || material == nullptr)
         return;
-    DrawGUITexture(rect, white, ToGUIStyleColor32(color), material, -1);
+    DrawGUITexture(rect, white, ToGUITextureTint(color), material, -1);
 }
 
 } // namespace
@@ -464,7 +470,7 @@ void GUIStyle::DrawContent(GUIState& state, const Rectf& rect, const GUIContent&
                           position.height + float(o.top + o.bottom));
         const ColorRGBAf tint = MultiplyGUIColors(GUISettingsColor(settings.color), settings.backgroundColor);
         if (IsGUIClipRectDrawable() && clipMaterial != nullptr)
-            DrawGUITexture(grown, background, b.left, b.right, b.top, b.bottom, ToGUIStyleColor32(tint), clipMaterial,
+            DrawGUITexture(grown, background, b.left, b.right, b.top, b.bottom, ToGUITextureTint(tint), clipMaterial,
                            1.0f, -1);
     }
 
@@ -505,7 +511,7 @@ void GUIStyle::DrawContent(GUIState& state, const Rectf& rect, const GUIContent&
         if (TextRendering::Font* current = GetCurrentFont())
             DrawGUIStyleText(*entry, *current, placement.textRect);
     if (image != nullptr && placement.imageRect.width != 0.0f && IsGUIClipRectDrawable() && clipMaterial != nullptr)
-        DrawGUITexture(placement.imageRect, image, ToGUIStyleColor32(imageTint), clipMaterial, -1);
+        DrawGUITexture(placement.imageRect, image, ToGUITextureTint(imageTint), clipMaterial, -1);
 
     if (narrowed)
         SetGUIClipRect(visible);
@@ -637,7 +643,7 @@ void GUIStyle::DrawWithTextSelection(GUIState& state, const Rectf& rect, const G
                           position.height + float(o.top + o.bottom));
         const ColorRGBAf tint = MultiplyGUIColors(GUISettingsColor(settings.color), settings.backgroundColor);
         if (IsGUIClipRectDrawable() && clipMaterial != nullptr)
-            DrawGUITexture(grown, background, b.left, b.right, b.top, b.bottom, ToGUIStyleColor32(tint), clipMaterial,
+            DrawGUITexture(grown, background, b.left, b.right, b.top, b.bottom, ToGUITextureTint(tint), clipMaterial,
                            1.0f, -1);
     }
     if (hasKeyboardFocus)
