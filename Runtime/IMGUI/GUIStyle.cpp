@@ -184,7 +184,11 @@ TextRendering::Font* GetGUIBuiltinDefaultFont()
     if (!s_GUIBuiltinFontLookedUp)
     {
         BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr();
-        Object* font = resources != nullptr ? resources->GetResource(TypeOf<TextRendering::Font>(), "Arial.ttf") : nullptr;
+        // Asked for only when the table has it: a missing entry is reported
+        // once below, not by every measure.
+        const bool listed =
+            resources != nullptr && resources->GetResourceInstanceID(TypeOf<TextRendering::Font>(), "Arial.ttf") != kInstanceIDNone;
+        Object* font = listed ? resources->GetResource(TypeOf<TextRendering::Font>(), "Arial.ttf") : nullptr;
         if (font != nullptr && font->Is<TextRendering::Font>())
         {
             s_GUIBuiltinFont = font->GetInstanceID();
@@ -205,8 +209,9 @@ Object* GetGUIDefaultSkin(int32_t)
     if (!s_GUIDefaultSkinLookedUp)
     {
         BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr();
-        Object* skin = resources != nullptr ? resources->GetResource(TypeOf<MonoBehaviour>(), "GameSkin/GameSkin.guiskin")
-                                            : nullptr;
+        const bool listed = resources != nullptr &&
+                            resources->GetResourceInstanceID(TypeOf<MonoBehaviour>(), "GameSkin/GameSkin.guiskin") != kInstanceIDNone;
+        Object* skin = listed ? resources->GetResource(TypeOf<MonoBehaviour>(), "GameSkin/GameSkin.guiskin") : nullptr;
         if (skin != nullptr)
         {
             s_GUIDefaultSkin = skin->GetInstanceID();
