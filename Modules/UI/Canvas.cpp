@@ -2,6 +2,7 @@
 
 #include "Classes/Dorod/DorodPlayerLoopServices.h"
 #include "Classes/Dorod/ScreenManager.h"
+#include "Modules/UI/CanvasGeometryJobs.h"
 #include "Modules/UI/CanvasManager.h"
 #include "Modules/UI/CanvasRenderer.h"
 #include "Modules/UI/UIMessages.h"
@@ -14,6 +15,7 @@
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/SafeBinaryReader.h"
@@ -528,12 +530,19 @@ void Canvas::CleanupBeforeDestroy()
     m_ChildCanvases.clear();
     m_ParentCanvas = nullptr;
     ReleaseRenderRecords();
+    ReleaseCanvasGeometry(GetGfxDevice(), m_BatchData);
     m_BatchData.Release();
     Super::CleanupBeforeDestroy();
 }
 
+void Canvas::WaitForBatches()
+{
+    WaitForCanvasBatchJobs(GetGfxDevice(), m_BatchData);
+}
+
 void Canvas::ResetBatches()
 {
+    ReleaseCanvasGeometry(GetGfxDevice(), m_BatchData);
     m_BatchData.Release();
     SetRecordFlags(kCanvasRebuildBatches | kCanvasRebuildRecords);
 }

@@ -54,6 +54,9 @@ public:
     void RemoveFromManager() override;
     // Drops the batch data and asks for new records and batches.
     virtual void ResetBatches();
+    // Waits for the batch job chain and the geometry fill of the last
+    // schedule: before the records or the batches are touched.
+    void WaitForBatches();
 
     // ---- queries ----
     // The topmost canvas' mode; camera mode without a live camera is overlay.
