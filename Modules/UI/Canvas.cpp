@@ -140,10 +140,12 @@ void Canvas::InitializeClass()
     s_CanvasMatrixSystem = dispatch.RegisterSystem(7);
     s_CanvasOrderSystem = dispatch.RegisterSystem(32);
     s_CanvasParentSystem = GetTransformHierarchyChangeDispatch().RegisterSystem(4, &CanvasParentsChanged);
+    InstallCanvasManagerHooks();
 }
 
 void Canvas::CleanupClass()
 {
+    RemoveCanvasManagerHooks();
     GetTransformChangeDispatch().UnregisterSystem(s_CanvasMatrixSystem);
     GetTransformChangeDispatch().UnregisterSystem(s_CanvasOrderSystem);
     GetTransformHierarchyChangeDispatch().UnregisterSystem(s_CanvasParentSystem);
@@ -819,3 +821,55 @@ void RegisterClass_Canvas()
     desc.cleanupClass = &UI::Canvas::CleanupClass;
     RegisterEngineClass(desc);
 }
+
+namespace UI
+{
+void Canvas::RefreshMovedRootMatrices()
+{
+    if (s_CanvasMatrixSystem == kInvalidTransformChangeSystem)
+        return;
+    dynamic_array<TransformNodeRef> changed(kMemTempAlloc);
+    const uint32_t count = GetTransformChangeDispatch().GetChangedTransforms(s_CanvasMatrixSystem, changed);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        Transform* transform = changed[i].hierarchy->owners[changed[i].nodeIndex];
+        GameObject* go = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        Canvas* canvas = go != nullptr ? go->QueryComponent<Canvas>() : nullptr;
+        if (canvas == nullptr)
+            continue;
+        canvas->RefreshRootMatrix();
+        canvas->SetRecordFlags(kCanvasRebuildBatches | kCanvasRebuildRecords);
+    }
+}
+
+void Canvas::UpdateCanvas()
+{
+    WaitForBatches();
+    RefreshMovedRootMatrices();
+    const float alpha = GetInheritedGroupAlpha();
+    CanvasRenderer::UpdateChangedTransforms();
+    RebuildRenderRecords();
+    std::vector<CanvasRenderer*> dirty;
+    GetCanvasManager().TakeDirtyRenderers(this, dirty);
+    for (CanvasRenderer* renderer : dirty)
+        renderer->SyncDirtyElement();
+    GfxDevice* device = GetGfxDevice();
+    if ((m_RecordSet.flags & kCanvasRebuildBatches) != 0 && device != nullptr)
+    {
+        CanvasBatchSettings settings;
+        settings.screenSpace = GetRenderMode() != kWorldSpace ? 1 : 0;
+        const float ratio = GetRootCanvas()->m_SortingBucketNormalizedSize;
+        settings.bucketRatio = ratio == 0.0f ? 0.1f : ratio;
+        settings.bucketSize = GetSortingBucketSize();
+        settings.additionalShaderChannels = m_AdditionalShaderChannelsFlag;
+        const int32_t records = alpha > 0.0f ? int32_t(m_RecordSet.records.size()) : 0;
+        ScheduleCanvasBatchJobs(*device, m_BatchData, records, m_RecordSet.records.data(), m_RecordSet.vertexTotal,
+                                m_RecordSet.indexTotal, settings, alpha);
+        m_RecordSet.flags = uint16_t(m_RecordSet.flags & ~kCanvasRebuildBatches);
+        MarkBoundsDirtyUpwards();
+    }
+    const std::vector<Canvas*> children = m_ChildCanvases;
+    for (Canvas* child : children)
+        child->UpdateCanvas();
+}
+} // namespace UI

@@ -111,6 +111,14 @@ public:
     // camera; answers the change bits (1 position, 2 rotation).
     uint32_t PlaceInFrontOfCamera();
     void RefreshRootMatrix();
+    // The frame's update of this canvas and then its child canvases: wait for
+    // the last batch jobs, refresh moved root matrices, apply the renderers'
+    // transform changes, rebuild the records when flagged, sync the dirty
+    // renderers and schedule the batch jobs when the batches are stale.
+    void UpdateCanvas();
+    // Every canvas whose transform moved since the last call refreshes its
+    // root matrix and asks for new records and batches.
+    static void RefreshMovedRootMatrices();
     bool IsRectTransformDriven() const { return m_DrivesRectTransform; }
     // Reactions to "OnCanvasHierarchyChanged" and "OnTransformChanged".
     void OnCanvasHierarchyChanged();

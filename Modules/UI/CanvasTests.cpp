@@ -14,6 +14,8 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/SafeBinaryReader.h"
@@ -620,5 +622,97 @@ TEST_F(CanvasTest, DefaultMaterialsAreMadeOnceAndTheirShadersRead)
         ASSERT_EQ(variants.size(), 2u);
         EXPECT_EQ(variants[1].keywords, std::vector<std::string>{"DOROD_UI_CLIP_RECT"});
     }
+}
+
+// What the frame cycle's will-render call does in the tests below: a script
+// handler that tints one renderer, which must be batched in the same frame.
+CanvasRenderer* g_CanvasCycleTinted = nullptr;
+int g_CanvasCycleCalls = 0;
+
+void TintFromWillRender()
+{
+    ++g_CanvasCycleCalls;
+    if (g_CanvasCycleTinted != nullptr)
+        g_CanvasCycleTinted->SetColor(ColorRGBAf(1, 0, 0, 1));
+}
+
+TEST_F(CanvasTest, FrameCycleSyncsInInstanceIDOrderAndBatchesOnWorkers)
+{
+    InitializeJobSystem(2);
+    GfxDeviceNull device;
+    SetGfxDevice(&device);
+    CanvasManager::SetWillRenderCall(&TintFromWillRender);
+    g_CanvasCycleCalls = 0;
+
+    Canvas* root = NewCanvas(nullptr, "root", kScreenSpaceOverlay);
+    Object* material =
+        Object::Produce(TypeOf<Material>(), TypeOf<Material>(), 0, kMemBaseObject, kCreateObjectDefault);
+    m_Other.push_back(material->GetInstanceID());
+    Mesh* mesh = NewQuadMesh(1);
+    std::vector<CanvasRenderer*> renderers;
+    for (const char* name : {"a", "b", "c"})
+    {
+        CanvasRenderer* r = Add<CanvasRenderer>(NewUIObject(root->GetGameObjectPtr(), name));
+        r->SetMesh(mesh);
+        r->SetMaterialCount(1);
+        r->SetMaterial(material, 0);
+        renderers.push_back(r);
+    }
+    // The dirty set hands its renderers out by instance ID, whatever their
+    // addresses or the order they were marked in.
+    {
+        std::vector<CanvasRenderer*> dirty;
+        GetCanvasManager().TakeDirtyRenderers(root, dirty);
+        ASSERT_EQ(dirty.size(), 3u);
+        EXPECT_LT(dirty[0]->GetInstanceID(), dirty[1]->GetInstanceID());
+        EXPECT_LT(dirty[1]->GetInstanceID(), dirty[2]->GetInstanceID());
+        for (CanvasRenderer* r : dirty)
+            GetCanvasManager().AddDirtyRenderer(root, r);
+    }
+    g_CanvasCycleTinted = renderers[1];
+    GetCanvasManager().WillRenderCanvases();
+    root->WaitForBatches();
+    EXPECT_EQ(g_CanvasCycleCalls, 1);
+    const CanvasBatchData& batches = root->GetBatchData();
+    ASSERT_EQ(batches.groups.size(), 1u);
+    ASSERT_EQ(batches.subBatchesInUse, 1u);
+    EXPECT_EQ(batches.subBatches[0].range.indexCount, 18u);
+    EXPECT_NE(batches.vertexBuffer, nullptr);
+    EXPECT_EQ(batches.vertexStride, 24);
+    EXPECT_EQ(root->GetRecordSet().records.at(1).colour.g, 0.0f);
+
+    // A canvas group at alpha 0 over the canvas: nothing batched.
+    g_CanvasCycleTinted = nullptr;
+    CanvasGroup* group = Add<CanvasGroup>(root->GetGameObjectPtr());
+    group->SetAlpha(0.0f);
+    root->SetRecordFlags(kCanvasRebuildBatches);
+    GetCanvasManager().WillRenderCanvases();
+    root->WaitForBatches();
+    EXPECT_TRUE(root->GetBatchData().groups.empty());
+
+    CanvasManager::SetWillRenderCall(nullptr);
+    // The canvas drops its buffers on the device that made them.
+    DestroyGameObjectHierarchy(root->GetGameObjectPtr());
+    SetGfxDevice(nullptr);
+    DestroyJobSystem();
+}
+
+TEST_F(CanvasTest, CameraCanvasesResortByPlaneDistance)
+{
+    Canvas* nearer = NewCanvas(nullptr, "near", kScreenSpaceCamera);
+    Canvas* farther = NewCanvas(nullptr, "far", kScreenSpaceCamera);
+    nearer->SetPlaneDistance(10.0f);
+    farther->SetPlaneDistance(50.0f);
+    // A camera-mode canvas needs a live camera to count as one.
+    GameObject* cameraObject = NewUIObject(nullptr, "camera");
+    Camera* camera = Add<Camera>(cameraObject);
+    nearer->SetCamera(camera->GetInstanceID());
+    farther->SetCamera(camera->GetInstanceID());
+    CanvasManager& manager = GetCanvasManager();
+    manager.SortCanvases();
+    EXPECT_LT(manager.GetRenderOrder(farther), manager.GetRenderOrder(nearer));
+    nearer->SetPlaneDistance(80.0f);
+    manager.SortCanvases();
+    EXPECT_LT(manager.GetRenderOrder(nearer), manager.GetRenderOrder(farther));
 }
 } // namespace
