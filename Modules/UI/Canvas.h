@@ -80,6 +80,7 @@ public:
     int32_t GetSortingLayerID() const;
     int32_t GetSortingLayerValue() const { return GetSortingRoot()->m_SortingLayerValue; }
     int8_t GetTargetDisplay() const;
+    void SetTargetDisplay(int8_t display) { m_TargetDisplay = display; }
     float GetPlaneDistance() const { return m_PlaneDistance; }
     void SetPlaneDistance(float distance) { m_PlaneDistance = distance; }
     float GetSortingBucketNormalizedSize() const { return m_SortingBucketNormalizedSize; }
@@ -119,6 +120,15 @@ public:
     // Every canvas whose transform moved since the last call refreshes its
     // root matrix and asks for new records and batches.
     static void RefreshMovedRootMatrices();
+
+    // ---- drawing (CanvasRendering.cpp) ----
+    // Draws this overlay canvas and, at their placeholders, its nested
+    // canvases with the orthographic projection over its display.
+    void DrawOverlay();
+    // Every pass of the group's material over each of its sub-batches; a
+    // group whose material is gone draws nothing.
+    void DrawBatchGroup(const CanvasBatchGroup& group);
+    const Matrix4x4f& GetOverlayProjection() const { return m_OverlayProjection; }
     bool IsRectTransformDriven() const { return m_DrivesRectTransform; }
     // Reactions to "OnCanvasHierarchyChanged" and "OnTransformChanged".
     void OnCanvasHierarchyChanged();

@@ -120,10 +120,14 @@ struct CanvasBatchData
     size_t vertexBufferSize = 0;
     size_t indexBufferSize = 0;
     uint32_t shaderChannels = 0;
+    // The canvas' additional shader channels the buffers were laid out for.
+    int32_t additionalChannels = 0;
     // The batch job chain and the device's geometry fence of the last
     // schedule: wait on both before reading or rebuilding the batches.
     JobGroupHandle jobFence;
     uint32_t geometryFence = 0;
+    // The job memory of the last schedule, freed once both fences are done.
+    struct CanvasJobChain* pendingChain = nullptr;
 
     CanvasBatchData() = default;
     CanvasBatchData(const CanvasBatchData&) = delete;

@@ -9,9 +9,17 @@
 #include "Runtime/Utilities/Math/ColorUtility.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <thread>
+
+// Everything one schedule hands its jobs, in temporary job memory. The output
+// record comes first: the device hands the geometry job its address. The
+// main thread frees it after waiting on both fences, so a geometry job the
+// device never ran leaks nothing.
+struct CanvasJobChain;
 
 namespace
 {
@@ -29,8 +37,8 @@ struct CanvasFillRange
     Vector3f boundsMax = Vector3f(-INFINITY, -INFINITY, -INFINITY);
 };
 
-// Everything one schedule hands its jobs, in temporary job memory. The output
-// record comes first: the device hands the geometry job its address.
+} // namespace
+
 struct CanvasJobChain
 {
     GeometryJobOutput output;
@@ -59,8 +67,11 @@ struct CanvasJobChain
     size_t heldCount = 0;
     Vector3f boundsMin = Vector3f(INFINITY, INFINITY, INFINITY);
     Vector3f boundsMax = Vector3f(-INFINITY, -INFINITY, -INFINITY);
+    std::atomic<int> geometryState{0}; // 1 running, 2 done
 };
 
+namespace
+{
 template <typename T>
 T* AllocateCanvasJobArray(size_t count)
 {
@@ -178,11 +189,12 @@ void FinishCanvasJobChain(CanvasJobChain* job)
 void CanvasGeometryJob(void* userData)
 {
     CanvasJobChain* job = static_cast<CanvasJobChain*>(userData);
+    job->geometryState.store(1, std::memory_order_release);
     WaitForJobGroup(job->chain);
     if (job->output.vertices != nullptr && job->output.indices != nullptr && job->instructionCount > 0)
         FillCanvasGeometry(job->output.vertices, job->output.vertexSize, job->output.indices, job->output.indexSize,
                            job->commands, job->instructionCount, job->channels, job->linear != 0);
-    FinishCanvasJobChain(job);
+    job->geometryState.store(2, std::memory_order_release);
 }
 
 // The sRGB to linear curve for every byte value, as bytes / 255.
@@ -489,6 +501,15 @@ void WaitForCanvasBatchJobs(GfxDevice* device, CanvasBatchData& batches)
     if (device != nullptr && batches.geometryFence != 0)
         device->PutGeometryJobFence(batches.geometryFence);
     batches.geometryFence = 0;
+    if (CanvasJobChain* job = batches.pendingChain)
+    {
+        // A started fill always ends (the chain it waits for is done).
+        while (job->geometryState.load(std::memory_order_acquire) == 1)
+            if (!ExecuteOneJob())
+                std::this_thread::yield();
+        batches.pendingChain = nullptr;
+        FinishCanvasJobChain(job);
+    }
 }
 
 void ReleaseCanvasGeometry(GfxDevice* device, CanvasBatchData& batches)
@@ -519,6 +540,7 @@ void ScheduleCanvasBatchJobs(GfxDevice& device, CanvasBatchData& batches, int32_
     const int32_t stride = GetCanvasVertexStride(channels);
     batches.vertexStride = stride;
     batches.shaderChannels = GetCanvasShaderChannelMask(channels);
+    batches.additionalChannels = channels;
     const size_t vertexBytes = size_t(std::max(vertexTotal, 0)) * size_t(stride);
     const size_t indexBytes = size_t(std::max(indexTotal, 0)) * sizeof(uint16_t);
     const bool haveVertices = EnsureCanvasBuffer(device, batches.vertexBuffer, batches.vertexBufferSize, vertexBytes,
@@ -578,14 +600,14 @@ void ScheduleCanvasBatchJobs(GfxDevice& device, CanvasBatchData& batches, int32_
     ScheduleJobAfter(sort, &SortCanvasInstructionsJob, job, fill);
     ScheduleJobAfter(job->chain, &BuildCanvasBatchesJob, job, sort);
     batches.jobFence = job->chain;
+    batches.pendingChain = job;
 
     const uint32_t fence = device.CreateGeometryJobFence();
     if (fence == 0)
     {
-        // No geometry job: wait for the batches and release what they hold.
-        WaitForJobGroup(batches.jobFence);
+        // No geometry job: the batches would draw unwritten buffers.
+        WaitForCanvasBatchJobs(&device, batches);
         batches.Reset();
-        CanvasGeometryJob(job);
         return;
     }
     batches.geometryFence = fence;

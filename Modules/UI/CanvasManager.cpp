@@ -145,6 +145,11 @@ void CanvasWillRenderStep()
     GetCanvasManager().WillRenderCanvases();
 }
 
+void CanvasDisplayStep(int display)
+{
+    GetCanvasManager().DrawOverlays(display);
+}
+
 // The device is going away: every canvas drops its buffers and builds them
 // again on the next device.
 void ResetCanvasBatchesForDevice()
@@ -208,6 +213,7 @@ void InstallCanvasManagerHooks()
     slots.canvasFitLate = &CanvasFitStep;
     slots.canvasUpdateCameraSpace = &CanvasPlaceStep;
     slots.canvasWillRenderAndBatch = &CanvasWillRenderStep;
+    slots.canvasRenderDisplay = &CanvasDisplayStep;
     GetBeforeGfxDeviceShutdownCallbacks().Register(&ResetCanvasBatchesForDevice);
 }
 
@@ -222,6 +228,8 @@ void RemoveCanvasManagerHooks()
         slots.canvasUpdateCameraSpace = nullptr;
     if (slots.canvasWillRenderAndBatch == &CanvasWillRenderStep)
         slots.canvasWillRenderAndBatch = nullptr;
+    if (slots.canvasRenderDisplay == &CanvasDisplayStep)
+        slots.canvasRenderDisplay = nullptr;
     GetBeforeGfxDeviceShutdownCallbacks().Unregister(&ResetCanvasBatchesForDevice);
 }
 

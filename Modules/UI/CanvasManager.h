@@ -53,6 +53,9 @@ public:
     // Every canvas' batches dropped and rebuilt (the graphics device dropped
     // its resources).
     void ResetAllBatches();
+    // Draws the overlay canvases of display after its cameras, in list order
+    // (CanvasRendering.cpp).
+    void DrawOverlays(int display);
 
     // What WillRenderCanvases calls first; by default the managed
     // "SendWillRenderCanvases", its exception logged. Tests replace it

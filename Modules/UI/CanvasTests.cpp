@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
@@ -32,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -714,5 +716,81 @@ TEST_F(CanvasTest, CameraCanvasesResortByPlaneDistance)
     nearer->SetPlaneDistance(80.0f);
     manager.SortCanvases();
     EXPECT_LT(manager.GetRenderOrder(nearer), manager.GetRenderOrder(farther));
+}
+
+size_t CountCanvasLogLines(const std::vector<std::string>& log, const std::string& prefix)
+{
+    size_t n = 0;
+    for (const std::string& line : log)
+        n += line.rfind(prefix, 0) == 0 ? 1 : 0;
+    return n;
+}
+
+// Overlay canvases of display 0 draw in list order (order -1 before 5) after
+// one stencil clear; display 1's canvas waits for its own pass.
+TEST_F(CanvasTest, OverlaysDrawPerDisplayInSortingOrderAfterOneStencilClear)
+{
+    InitializeJobSystem(1);
+    GfxDeviceNull inner;
+    GfxDeviceRecording device(inner);
+    SetGfxDevice(&device);
+    Shader* shader =
+        static_cast<Shader*>(Object::Produce(TypeOf<Shader>(), TypeOf<Shader>(), 0, kMemBaseObject, kCreateObjectDefault));
+    m_Other.push_back(shader->GetInstanceID());
+    ASSERT_TRUE(ShaderAssetWriter::LoadShaderFromDescription(
+        std::string(DOROD_UI_SOURCE_ROOT "/Modules/UI/BuiltinShaders/UI-Default.shader"), *shader));
+    Material* material = Material::CreateMaterial(shader, 0);
+    ASSERT_NE(material, nullptr);
+    m_Other.push_back(material->GetInstanceID());
+    ASSERT_GT(material->GetPassCount(), 0);
+
+    const struct
+    {
+        const char* name;
+        int16_t order;
+        int8_t display;
+        int quads;
+    } canvases[] = {{"five", 5, 0, 1}, {"minus one", -1, 0, 2}, {"other display", 0, 1, 3}};
+    std::vector<Canvas*> made;
+    for (const auto& c : canvases)
+    {
+        Canvas* canvas = NewCanvas(nullptr, c.name, kScreenSpaceOverlay);
+        canvas->SetSortingOrder(c.order);
+        canvas->SetTargetDisplay(c.display);
+        Mesh* mesh = NewQuadMesh(1);
+        for (int q = 0; q < c.quads; ++q)
+        {
+            CanvasRenderer* r = Add<CanvasRenderer>(NewUIObject(canvas->GetGameObjectPtr(), "element"));
+            r->SetMesh(mesh);
+            r->SetMaterialCount(1);
+            r->SetMaterial(material, 0);
+        }
+        made.push_back(canvas);
+    }
+    GetCanvasManager().SortCanvases();
+    GetCanvasManager().WillRenderCanvases();
+    device.ClearLog();
+    GetCanvasManager().DrawOverlays(0);
+    const std::vector<std::string>& log = device.GetLog();
+    EXPECT_EQ(CountCanvasLogLines(log, "Clear(4"), 1u) << device.GetLogText();
+    std::vector<std::string> draws;
+    for (const std::string& line : log)
+        if (line.rfind("DrawBuffers", 0) == 0)
+            draws.push_back(line);
+    ASSERT_EQ(draws.size(), 2u) << device.GetLogText();
+    EXPECT_NE(draws[0].find("indices 12"), std::string::npos) << draws[0];
+    EXPECT_NE(draws[1].find("indices 6"), std::string::npos) << draws[1];
+    EXPECT_LT(std::find_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("Clear(4", 0) == 0; }),
+              std::find_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("DrawBuffers", 0) == 0; }));
+
+    device.ClearLog();
+    GetCanvasManager().DrawOverlays(1);
+    EXPECT_EQ(CountCanvasLogLines(device.GetLog(), "DrawBuffers"), 1u);
+    EXPECT_NE(device.GetLogText().find("indices 18"), std::string::npos);
+
+    for (Canvas* canvas : made)
+        DestroyGameObjectHierarchy(canvas->GetGameObjectPtr());
+    SetGfxDevice(nullptr);
+    DestroyJobSystem();
 }
 } // namespace
