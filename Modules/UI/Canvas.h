@@ -129,6 +129,10 @@ public:
     // group whose material is gone draws nothing.
     void DrawBatchGroup(const CanvasBatchGroup& group);
     const Matrix4x4f& GetOverlayProjection() const { return m_OverlayProjection; }
+    // Hands this canvas' groups (and, at their placeholders, its nested
+    // canvases') to camera; batchNumber runs on across calls. Unless
+    // unconditional, a camera that is not enabled and active gets nothing.
+    void EmitBatches(Camera& camera, int32_t& batchNumber, bool unconditional);
     bool IsRectTransformDriven() const { return m_DrivesRectTransform; }
     // Reactions to "OnCanvasHierarchyChanged" and "OnTransformChanged".
     void OnCanvasHierarchyChanged();

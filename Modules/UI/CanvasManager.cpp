@@ -4,6 +4,8 @@
 #include "Modules/UI/CanvasRenderer.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -145,6 +147,28 @@ void CanvasWillRenderStep()
     GetCanvasManager().WillRenderCanvases();
 }
 
+void EmitCanvasesToCameraList(const dynamic_array<InstanceID>& ids)
+{
+    std::vector<Camera*> cameras;
+    for (InstanceID id : ids)
+        if (Object* object = FindObjectInRegistry(id))
+            if (object->Is<Camera>())
+                cameras.push_back(static_cast<Camera*>(object));
+    GetCanvasManager().EmitToCameras(cameras);
+}
+
+void CanvasEmitOffScreenStep()
+{
+    if (RenderManager* manager = GetRenderManagerPtr())
+        EmitCanvasesToCameraList(manager->GetOffscreenCameras());
+}
+
+void CanvasEmitOnScreenStep()
+{
+    if (RenderManager* manager = GetRenderManagerPtr())
+        EmitCanvasesToCameraList(manager->GetOnscreenCameras());
+}
+
 void CanvasDisplayStep(int display)
 {
     GetCanvasManager().DrawOverlays(display);
@@ -214,6 +238,8 @@ void InstallCanvasManagerHooks()
     slots.canvasUpdateCameraSpace = &CanvasPlaceStep;
     slots.canvasWillRenderAndBatch = &CanvasWillRenderStep;
     slots.canvasRenderDisplay = &CanvasDisplayStep;
+    slots.canvasEmitOffScreen = &CanvasEmitOffScreenStep;
+    slots.canvasEmitOnScreen = &CanvasEmitOnScreenStep;
     GetBeforeGfxDeviceShutdownCallbacks().Register(&ResetCanvasBatchesForDevice);
 }
 
@@ -230,6 +256,10 @@ void RemoveCanvasManagerHooks()
         slots.canvasWillRenderAndBatch = nullptr;
     if (slots.canvasRenderDisplay == &CanvasDisplayStep)
         slots.canvasRenderDisplay = nullptr;
+    if (slots.canvasEmitOffScreen == &CanvasEmitOffScreenStep)
+        slots.canvasEmitOffScreen = nullptr;
+    if (slots.canvasEmitOnScreen == &CanvasEmitOnScreenStep)
+        slots.canvasEmitOnScreen = nullptr;
     GetBeforeGfxDeviceShutdownCallbacks().Unregister(&ResetCanvasBatchesForDevice);
 }
 

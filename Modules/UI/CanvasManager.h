@@ -8,6 +8,8 @@
 #include <set>
 #include <vector>
 
+class Camera;
+
 namespace UI
 {
 class Canvas;
@@ -56,6 +58,11 @@ public:
     // Draws the overlay canvases of display after its cameras, in list order
     // (CanvasRendering.cpp).
     void DrawOverlays(int display);
+    // Emits the camera and world canvases to the cameras of the list: world
+    // canvases to every camera, camera canvases to their own.
+    void EmitToCameras(const std::vector<Camera*>& cameras);
+    // The same for one camera's stand-alone render, unconditionally.
+    void EmitForCamera(Camera& camera);
 
     // What WillRenderCanvases calls first; by default the managed
     // "SendWillRenderCanvases", its exception logged. Tests replace it

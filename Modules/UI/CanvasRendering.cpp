@@ -1,9 +1,12 @@
 // Drawing the canvases: overlay canvases straight through the graphics device
-// after the cameras of their display.
+// after the cameras of their display; camera and world canvases handed to
+// cameras as one-frame renderers through the emission sink.
 #include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasEmission.h"
 #include "Modules/UI/CanvasGeometryJobs.h"
 #include "Modules/UI/CanvasManager.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -167,6 +170,128 @@ void Canvas::DrawBatchGroup(const CanvasBatchGroup& group)
             range.vertexCount = sub.range.vertexCount;
             device->DrawBuffers(m_BatchData.indexBuffer, &stream, 1, &range, 1, declaration);
         }
+    }
+}
+
+} // namespace UI
+
+// ---- emission to cameras ----
+
+namespace UI
+{
+namespace
+{
+CanvasBatchSink s_CanvasBatchSink = nullptr;
+const float kCanvasZTestLessEqual = 4.0f;
+
+bool CameraTakesCanvases(const Camera& camera)
+{
+    return camera.GetEnabled() && camera.GetGameObjectPtr() != nullptr && camera.GetGameObject().IsActive();
+}
+} // namespace
+
+uint64_t MakeCanvasSortingWord(int32_t sortingLayerValue, int16_t sortingOrder)
+{
+    const uint64_t upper = 0xFFFFFull; // no sorting group, group order 0
+    const uint64_t layer = uint16_t(sortingLayerValue + 32768);
+    const uint64_t order = uint16_t(int32_t(sortingOrder) + 32768);
+    return (upper << 32) | (layer << 16) | order;
+}
+
+void SetCanvasBatchSink(CanvasBatchSink sink)
+{
+    s_CanvasBatchSink = sink;
+}
+
+CanvasBatchSink GetCanvasBatchSink()
+{
+    return s_CanvasBatchSink;
+}
+
+void Canvas::EmitBatches(Camera& camera, int32_t& batchNumber, bool unconditional)
+{
+    WaitForBatches();
+    if (!unconditional && !CameraTakesCanvases(camera))
+        return;
+    const std::vector<Canvas*> children = m_ChildCanvases;
+    if (m_BatchData.groups.empty())
+    {
+        for (Canvas* child : children)
+            child->EmitBatches(camera, batchNumber, unconditional);
+        return;
+    }
+    size_t nextChild = 0;
+    const std::vector<CanvasBatchGroup> groups = m_BatchData.groups;
+    for (const CanvasBatchGroup& group : groups)
+    {
+        if (group.nested)
+        {
+            if (nextChild < children.size())
+                children[nextChild++]->EmitBatches(camera, batchNumber, unconditional);
+            continue;
+        }
+        ++batchNumber;
+        Canvas* sortingRoot = const_cast<Canvas*>(GetSortingRoot());
+        const AABB bounds = sortingRoot->GetBounds();
+        const Vector3f min = bounds.GetMin(), max = bounds.GetMax();
+        if ((min.x == INFINITY && min.y == INFINITY && min.z == INFINITY) ||
+            (max.x == -INFINITY && max.y == -INFINITY && max.z == -INFINITY))
+            continue;
+        const uint32_t end = group.firstSubBatch + group.subBatchCount;
+        if (end > m_BatchData.subBatchesInUse || end > m_BatchData.subBatches.size())
+            continue;
+        CanvasBatchEmission emission;
+        emission.canvas = this;
+        emission.camera = &camera;
+        emission.vertexBuffer = m_BatchData.vertexBuffer;
+        emission.indexBuffer = m_BatchData.indexBuffer;
+        emission.additionalChannels = m_BatchData.additionalChannels;
+        emission.vertexStride = m_BatchData.vertexStride;
+        Canvas* root = GetRootCanvas();
+        if (Transform* rootTransform = root != nullptr ? root->GetTransformPtr() : nullptr)
+            emission.matrix = rootTransform->GetLocalToWorldMatrix();
+        emission.batchNumber = batchNumber;
+        emission.bounds = bounds;
+        emission.material = group.material;
+        emission.layer = GetGameObjectPtr() != nullptr ? GetGameObject().GetLayer() : 0;
+        emission.sortingWord = MakeCanvasSortingWord(sortingRoot->GetSortingLayerValue(), sortingRoot->m_SortingOrder);
+        for (uint32_t s = group.firstSubBatch; s < end; ++s)
+        {
+            emission.clip = emission.clip || CanvasSheetClips(m_BatchData.subBatches[s].sheet);
+            emission.subBatches.push_back(&m_BatchData.subBatches[s]);
+        }
+        if (s_CanvasBatchSink != nullptr)
+            s_CanvasBatchSink(emission);
+    }
+}
+
+void CanvasManager::EmitToCameras(const std::vector<Camera*>& cameras)
+{
+    GetGlobalShaderPropertySheet().SetFloat(GetCanvasDrawNames().guiZTestMode.index, 0, kCanvasZTestLessEqual);
+    int32_t batchNumber = 0;
+    const std::vector<Canvas*> canvases = m_Canvases;
+    for (Canvas* canvas : canvases)
+    {
+        const CanvasRenderMode mode = canvas->GetRenderMode();
+        if (mode == kScreenSpaceOverlay)
+            continue;
+        Camera* own = mode == kScreenSpaceCamera ? canvas->ResolveCamera() : nullptr;
+        for (Camera* camera : cameras)
+            if (camera != nullptr && (mode == kWorldSpace || camera == own))
+                canvas->EmitBatches(*camera, batchNumber, false);
+    }
+}
+
+void CanvasManager::EmitForCamera(Camera& camera)
+{
+    GetGlobalShaderPropertySheet().SetFloat(GetCanvasDrawNames().guiZTestMode.index, 0, kCanvasZTestLessEqual);
+    int32_t batchNumber = 0;
+    const std::vector<Canvas*> canvases = m_Canvases;
+    for (Canvas* canvas : canvases)
+    {
+        const CanvasRenderMode mode = canvas->GetRenderMode();
+        if (mode == kWorldSpace || (mode == kScreenSpaceCamera && canvas->ResolveCamera() == &camera))
+            canvas->EmitBatches(camera, batchNumber, true);
     }
 }
 

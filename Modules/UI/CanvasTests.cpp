@@ -3,6 +3,7 @@
 // alpha walk, the renderer's change masks, its records and counts, and the
 // three stored forms.
 #include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasEmission.h"
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasManager.h"
 #include "Modules/UI/CanvasRenderer.h"
@@ -789,6 +790,96 @@ TEST_F(CanvasTest, OverlaysDrawPerDisplayInSortingOrderAfterOneStencilClear)
     EXPECT_NE(device.GetLogText().find("indices 18"), std::string::npos);
 
     for (Canvas* canvas : made)
+        DestroyGameObjectHierarchy(canvas->GetGameObjectPtr());
+    SetGfxDevice(nullptr);
+    DestroyJobSystem();
+}
+
+std::vector<CanvasBatchEmission> g_CanvasEmissions;
+
+void CollectCanvasEmission(const CanvasBatchEmission& emission)
+{
+    g_CanvasEmissions.push_back(emission);
+}
+
+TEST_F(CanvasTest, SortingWordsOffsetLayerAndOrder)
+{
+    const struct
+    {
+        int32_t layer;
+        int16_t order;
+        uint32_t lower;
+    } cases[] = {{0, 0, (32768u << 16) | 32768u}, {-1, 10, (32767u << 16) | 32778u}, {32767, -32768, 0xFFFF0000u}};
+    for (const auto& c : cases)
+    {
+        const uint64_t word = MakeCanvasSortingWord(c.layer, c.order);
+        EXPECT_EQ(uint32_t(word), c.lower) << c.layer << " " << c.order;
+        EXPECT_EQ(uint32_t(word >> 32), 0xFFFFFu);
+    }
+    // A later layer sorts after an earlier one whatever the orders.
+    EXPECT_LT(MakeCanvasSortingWord(0, 32767), MakeCanvasSortingWord(1, -32768));
+}
+
+// A world canvas reaches every enabled camera, a camera canvas only its own;
+// one sub-batch that clips marks its whole group; batch numbers run on.
+TEST_F(CanvasTest, CameraAndWorldCanvasesAreEmittedToTheirCameras)
+{
+    InitializeJobSystem(1);
+    GfxDeviceNull device;
+    SetGfxDevice(&device);
+    SetCanvasBatchSink(&CollectCanvasEmission);
+    g_CanvasEmissions.clear();
+    Object* material = Object::Produce(TypeOf<Material>(), TypeOf<Material>(), 0, kMemBaseObject, kCreateObjectDefault);
+    m_Other.push_back(material->GetInstanceID());
+
+    std::vector<Camera*> cameras;
+    for (const char* name : {"first", "second", "disabled"})
+        cameras.push_back(Add<Camera>(NewUIObject(nullptr, name)));
+    cameras[2]->SetEnabled(false);
+    Canvas* world = NewCanvas(nullptr, "world", kWorldSpace);
+    Canvas* own = NewCanvas(nullptr, "camera canvas", kScreenSpaceCamera);
+    own->SetCamera(cameras[1]->GetInstanceID());
+    Mesh* mesh = NewQuadMesh(1);
+    for (Canvas* canvas : {world, own})
+        for (int e = 0; e < 2; ++e)
+        {
+            CanvasRenderer* r = Add<CanvasRenderer>(NewUIObject(canvas->GetGameObjectPtr(), "element"));
+            r->SetMesh(mesh);
+            r->SetMaterialCount(1);
+            r->SetMaterial(material, 0);
+            if (canvas == world && e == 1)
+                r->EnableRectClipping(Rectf(-100, -100, 200, 200));
+        }
+    GetCanvasManager().WillRenderCanvases();
+    GetCanvasManager().EmitToCameras(cameras);
+
+    size_t worldCount = 0, ownCount = 0;
+    for (const CanvasBatchEmission& e : g_CanvasEmissions)
+    {
+        EXPECT_NE(e.camera, cameras[2]);
+        EXPECT_EQ(uint32_t(e.sortingWord), (32768u << 16) | 32768u);
+        EXPECT_EQ(e.material, material->GetInstanceID());
+        if (e.canvas == world)
+        {
+            ++worldCount;
+            // Clipping and plain elements cannot share a draw: two
+            // sub-batches, one group, the clip flag for the group.
+            EXPECT_TRUE(e.clip);
+        }
+        else
+        {
+            ++ownCount;
+            EXPECT_EQ(e.camera, cameras[1]);
+            EXPECT_FALSE(e.clip);
+        }
+    }
+    EXPECT_EQ(ownCount, 1u);
+    EXPECT_EQ(worldCount, 2u);
+    for (size_t i = 0; i < g_CanvasEmissions.size(); ++i)
+        EXPECT_EQ(g_CanvasEmissions[i].batchNumber, int32_t(i + 1));
+
+    SetCanvasBatchSink(nullptr);
+    for (Canvas* canvas : {world, own})
         DestroyGameObjectHierarchy(canvas->GetGameObjectPtr());
     SetGfxDevice(nullptr);
     DestroyJobSystem();
