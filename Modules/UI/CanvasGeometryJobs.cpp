@@ -106,7 +106,8 @@ void FillCanvasInstructionsJob(void* userData, uint32_t index)
         const int32_t slots = record.placeholder ? 1 : std::max(1, std::min(record.usedCount, kCanvasMaxSubMeshes));
         for (int32_t k = 0; k < slots; ++k)
         {
-            CanvasRenderInstruction& out = area[valid];
+            // The array is raw memory: only slots that are filled are made.
+            CanvasRenderInstruction& out = *new (area + valid) CanvasRenderInstruction();
             if (!FillCanvasRenderInstruction(out, record, k, job.screenSpace != 0, live[k] != 0))
                 continue;
             out.gatheredIndex = valid;
@@ -197,15 +198,18 @@ void CanvasGeometryJob(void* userData)
     job->geometryState.store(2, std::memory_order_release);
 }
 
-// The sRGB to linear curve for every byte value, as bytes / 255.
+// Every byte value as a colour channel: bytes / 255 (gamma) and through the
+// sRGB to linear curve (linear).
 struct CanvasLinearTable
 {
     float values[256];
+    float gamma[256];
     CanvasLinearTable()
     {
         for (int i = 0; i < 256; ++i)
         {
             const float v = float(i) / 255.0f;
+            gamma[i] = v;
             values[i] = v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
         }
     }
@@ -357,6 +361,13 @@ void FillCanvasGeometry(void* vertices, size_t vertexBytes, void* indices, size_
     const size_t vertexCapacity = vertexBytes / stride;
     const size_t indexCapacity = indexBytes / sizeof(uint16_t);
     const CanvasLinearTable& table = GetCanvasLinearTable();
+    const float* const rgb = linear ? table.values : table.gamma;
+    // uv0 and the extra sets asked for, in layout order.
+    int uvSets[4] = {0, 0, 0, 0};
+    int uvSetCount = 1;
+    for (int u = 1; u < 4; ++u)
+        if (extraUV[u - 1])
+            uvSets[uvSetCount++] = u;
     uint8_t* const vertexBase = static_cast<uint8_t*>(vertices);
     uint16_t* const indexBase = static_cast<uint16_t*>(indices);
     size_t vertexCursor = 0;
@@ -457,20 +468,17 @@ void FillCanvasGeometry(void* vertices, size_t vertexBytes, void* indices, size_
                 else
                     std::memcpy(src, s, 4);
             }
-            float cf[4];
-            for (int ch = 0; ch < 3; ++ch)
-                cf[ch] = linear ? table.values[src[ch]] : float(src[ch]) / 255.0f;
-            cf[3] = float(src[3]) / 255.0f;
-            for (int ch = 0; ch < 4; ++ch)
-                out[ch] = CanvasColourByte(cf[ch] * k[ch]);
+            out[0] = CanvasColourByte(rgb[src[0]] * k[0]);
+            out[1] = CanvasColourByte(rgb[src[1]] * k[1]);
+            out[2] = CanvasColourByte(rgb[src[2]] * k[2]);
+            out[3] = CanvasColourByte(table.gamma[src[3]] * k[3]);
             out += 4;
-            for (int u = 0; u < 4; ++u)
+            for (int u = 0; u < uvSetCount; ++u)
             {
-                if (u > 0 && !extraUV[u - 1])
-                    continue;
+                const int set = uvSets[u];
                 float t[2] = {0, 0};
-                if (uv[u] != nullptr)
-                    std::memcpy(t, uv[u] + size_t(i) * uvStride[u], sizeof(t));
+                if (uv[set] != nullptr)
+                    std::memcpy(t, uv[set] + size_t(i) * uvStride[set], sizeof(t));
                 std::memcpy(out, t, 8);
                 out += 8;
             }
@@ -568,7 +576,9 @@ void ScheduleCanvasBatchJobs(GfxDevice& device, CanvasBatchData& batches, int32_
     const float alphaByte = float(uint8_t(std::clamp(canvasAlpha, 0.0f, 1.0f) * 255.0f + 0.5f));
     job->batchColour[3] = alphaByte / 255.0f;
     job->materialLive = AllocateCanvasJobArray<uint8_t>(size_t(recordCount) * kCanvasMaxSubMeshes);
-    job->instructions = AllocateCanvasJobArray<CanvasRenderInstruction>(size_t(recordCount) * kCanvasMaxSubMeshes);
+    job->instructions = static_cast<CanvasRenderInstruction*>(
+        MemoryAllocate(sizeof(CanvasRenderInstruction) * size_t(recordCount) * kCanvasMaxSubMeshes,
+                       alignof(CanvasRenderInstruction), kMemTempJobAlloc, kAllocateOptionNone, __FILE__, __LINE__));
     if (job->materialLive == nullptr || job->instructions == nullptr)
     {
         FinishCanvasJobChain(job);
