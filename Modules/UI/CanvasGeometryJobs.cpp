@@ -586,6 +586,9 @@ void ScheduleCanvasBatchJobs(GfxDevice& device, CanvasBatchData& batches, int32_
     }
     // Scripts run between now and the wait and may destroy materials: the
     // jobs read this snapshot, never the object registry.
+    // Neighbouring elements mostly share their material: remember the last.
+    InstanceID lastID = kInstanceIDNone;
+    uint8_t lastLive = 0;
     for (int32_t r = 0; r < recordCount; ++r)
     {
         const CanvasRenderData& record = records[r];
@@ -593,8 +596,12 @@ void ScheduleCanvasBatchJobs(GfxDevice& device, CanvasBatchData& batches, int32_
         for (int32_t k = 0; k < used; ++k)
         {
             const InstanceID id = record.materials[k];
-            job->materialLive[size_t(r) * kCanvasMaxSubMeshes + size_t(k)] =
-                id != kInstanceIDNone && FindObjectInRegistry(id) != nullptr ? 1 : 0;
+            if (id != lastID)
+            {
+                lastID = id;
+                lastLive = id != kInstanceIDNone && FindObjectInRegistry(id) != nullptr ? 1 : 0;
+            }
+            job->materialLive[size_t(r) * kCanvasMaxSubMeshes + size_t(k)] = lastLive;
         }
     }
 
