@@ -674,6 +674,9 @@ TEST_F(CanvasTest, FrameCycleSyncsInInstanceIDOrderAndBatchesOnWorkers)
     }
     g_CanvasCycleTinted = renderers[1];
     GetCanvasManager().WillRenderCanvases();
+    // A script destroying an element while the jobs run: its record is
+    // released only after them.
+    DestroyObjectHighLevel(renderers[2]->GetGameObjectPtr());
     root->WaitForBatches();
     EXPECT_EQ(g_CanvasCycleCalls, 1);
     const CanvasBatchData& batches = root->GetBatchData();
