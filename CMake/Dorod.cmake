@@ -328,6 +328,8 @@ set(DOROD_SINGLE_THREADED_TESTS
 list(APPEND DOROD_SINGLE_THREADED_TESTS Physics2DSolverTests Physics2DShapeFuzzer Physics2DTests)
 # canvas batch building runs over plain records
 list(APPEND DOROD_SINGLE_THREADED_TESTS CanvasBatchBuilderTests)
+# canvas geometry jobs run on the job system's workers
+list(APPEND DOROD_THREADED_TESTS CanvasGeometryJobsTests)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under

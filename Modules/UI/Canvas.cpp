@@ -2,6 +2,7 @@
 
 #include "Classes/Dorod/DorodPlayerLoopServices.h"
 #include "Classes/Dorod/ScreenManager.h"
+#include "Modules/UI/CanvasGeometryJobs.h"
 #include "Modules/UI/CanvasManager.h"
 #include "Modules/UI/CanvasRenderer.h"
 #include "Modules/UI/UIMessages.h"
@@ -14,6 +15,7 @@
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/SafeBinaryReader.h"
@@ -138,10 +140,12 @@ void Canvas::InitializeClass()
     s_CanvasMatrixSystem = dispatch.RegisterSystem(7);
     s_CanvasOrderSystem = dispatch.RegisterSystem(32);
     s_CanvasParentSystem = GetTransformHierarchyChangeDispatch().RegisterSystem(4, &CanvasParentsChanged);
+    InstallCanvasManagerHooks();
 }
 
 void Canvas::CleanupClass()
 {
+    RemoveCanvasManagerHooks();
     GetTransformChangeDispatch().UnregisterSystem(s_CanvasMatrixSystem);
     GetTransformChangeDispatch().UnregisterSystem(s_CanvasOrderSystem);
     GetTransformHierarchyChangeDispatch().UnregisterSystem(s_CanvasParentSystem);
@@ -528,12 +532,19 @@ void Canvas::CleanupBeforeDestroy()
     m_ChildCanvases.clear();
     m_ParentCanvas = nullptr;
     ReleaseRenderRecords();
+    ReleaseCanvasGeometry(GetGfxDevice(), m_BatchData);
     m_BatchData.Release();
     Super::CleanupBeforeDestroy();
 }
 
+void Canvas::WaitForBatches()
+{
+    WaitForCanvasBatchJobs(GetGfxDevice(), m_BatchData);
+}
+
 void Canvas::ResetBatches()
 {
+    ReleaseCanvasGeometry(GetGfxDevice(), m_BatchData);
     m_BatchData.Release();
     SetRecordFlags(kCanvasRebuildBatches | kCanvasRebuildRecords);
 }
@@ -810,3 +821,55 @@ void RegisterClass_Canvas()
     desc.cleanupClass = &UI::Canvas::CleanupClass;
     RegisterEngineClass(desc);
 }
+
+namespace UI
+{
+void Canvas::RefreshMovedRootMatrices()
+{
+    if (s_CanvasMatrixSystem == kInvalidTransformChangeSystem)
+        return;
+    dynamic_array<TransformNodeRef> changed(kMemTempAlloc);
+    const uint32_t count = GetTransformChangeDispatch().GetChangedTransforms(s_CanvasMatrixSystem, changed);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        Transform* transform = changed[i].hierarchy->owners[changed[i].nodeIndex];
+        GameObject* go = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        Canvas* canvas = go != nullptr ? go->QueryComponent<Canvas>() : nullptr;
+        if (canvas == nullptr)
+            continue;
+        canvas->RefreshRootMatrix();
+        canvas->SetRecordFlags(kCanvasRebuildBatches | kCanvasRebuildRecords);
+    }
+}
+
+void Canvas::UpdateCanvas()
+{
+    WaitForBatches();
+    RefreshMovedRootMatrices();
+    const float alpha = GetInheritedGroupAlpha();
+    CanvasRenderer::UpdateChangedTransforms();
+    RebuildRenderRecords();
+    std::vector<CanvasRenderer*> dirty;
+    GetCanvasManager().TakeDirtyRenderers(this, dirty);
+    for (CanvasRenderer* renderer : dirty)
+        renderer->SyncDirtyElement();
+    GfxDevice* device = GetGfxDevice();
+    if ((m_RecordSet.flags & kCanvasRebuildBatches) != 0 && device != nullptr)
+    {
+        CanvasBatchSettings settings;
+        settings.screenSpace = GetRenderMode() != kWorldSpace ? 1 : 0;
+        const float ratio = GetRootCanvas()->m_SortingBucketNormalizedSize;
+        settings.bucketRatio = ratio == 0.0f ? 0.1f : ratio;
+        settings.bucketSize = GetSortingBucketSize();
+        settings.additionalShaderChannels = m_AdditionalShaderChannelsFlag;
+        const int32_t records = alpha > 0.0f ? int32_t(m_RecordSet.records.size()) : 0;
+        ScheduleCanvasBatchJobs(*device, m_BatchData, records, m_RecordSet.records.data(), m_RecordSet.vertexTotal,
+                                m_RecordSet.indexTotal, settings, alpha);
+        m_RecordSet.flags = uint16_t(m_RecordSet.flags & ~kCanvasRebuildBatches);
+        MarkBoundsDirtyUpwards();
+    }
+    const std::vector<Canvas*> children = m_ChildCanvases;
+    for (Canvas* child : children)
+        child->UpdateCanvas();
+}
+} // namespace UI

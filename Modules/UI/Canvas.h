@@ -54,6 +54,9 @@ public:
     void RemoveFromManager() override;
     // Drops the batch data and asks for new records and batches.
     virtual void ResetBatches();
+    // Waits for the batch job chain and the geometry fill of the last
+    // schedule: before the records or the batches are touched.
+    void WaitForBatches();
 
     // ---- queries ----
     // The topmost canvas' mode; camera mode without a live camera is overlay.
@@ -77,6 +80,7 @@ public:
     int32_t GetSortingLayerID() const;
     int32_t GetSortingLayerValue() const { return GetSortingRoot()->m_SortingLayerValue; }
     int8_t GetTargetDisplay() const;
+    void SetTargetDisplay(int8_t display) { m_TargetDisplay = display; }
     float GetPlaneDistance() const { return m_PlaneDistance; }
     void SetPlaneDistance(float distance) { m_PlaneDistance = distance; }
     float GetSortingBucketNormalizedSize() const { return m_SortingBucketNormalizedSize; }
@@ -108,6 +112,27 @@ public:
     // camera; answers the change bits (1 position, 2 rotation).
     uint32_t PlaceInFrontOfCamera();
     void RefreshRootMatrix();
+    // The frame's update of this canvas and then its child canvases: wait for
+    // the last batch jobs, refresh moved root matrices, apply the renderers'
+    // transform changes, rebuild the records when flagged, sync the dirty
+    // renderers and schedule the batch jobs when the batches are stale.
+    void UpdateCanvas();
+    // Every canvas whose transform moved since the last call refreshes its
+    // root matrix and asks for new records and batches.
+    static void RefreshMovedRootMatrices();
+
+    // ---- drawing (CanvasRendering.cpp) ----
+    // Draws this overlay canvas and, at their placeholders, its nested
+    // canvases with the orthographic projection over its display.
+    void DrawOverlay();
+    // Every pass of the group's material over each of its sub-batches; a
+    // group whose material is gone draws nothing.
+    void DrawBatchGroup(const CanvasBatchGroup& group);
+    const Matrix4x4f& GetOverlayProjection() const { return m_OverlayProjection; }
+    // Hands this canvas' groups (and, at their placeholders, its nested
+    // canvases') to camera; batchNumber runs on across calls. Unless
+    // unconditional, a camera that is not enabled and active gets nothing.
+    void EmitBatches(Camera& camera, int32_t& batchNumber, bool unconditional);
     bool IsRectTransformDriven() const { return m_DrivesRectTransform; }
     // Reactions to "OnCanvasHierarchyChanged" and "OnTransformChanged".
     void OnCanvasHierarchyChanged();

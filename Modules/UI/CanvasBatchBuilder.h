@@ -14,6 +14,7 @@
 #include "Runtime/Utilities/Math/Rectf.h"
 #include "Runtime/Utilities/Math/Vector3f.h"
 #include "Runtime/Utilities/Math/Vector4f.h"
+#include "Runtime/Threads/JobGroupHandle.h"
 
 #include <cstdint>
 #include <vector>
@@ -112,6 +113,21 @@ struct CanvasBatchData
     uint32_t subBatchesInUse = 0;
     AABB bounds = AABB(Vector3f(0, 0, 0), Vector3f(-INFINITY, -INFINITY, -INFINITY));
     int32_t vertexStride = 0;
+    // The canvas' geometry: one vertex and one 16-bit index buffer, which
+    // only grow, and what the geometry fill of the last schedule wrote.
+    GfxBuffer* vertexBuffer = nullptr;
+    GfxBuffer* indexBuffer = nullptr;
+    size_t vertexBufferSize = 0;
+    size_t indexBufferSize = 0;
+    uint32_t shaderChannels = 0;
+    // The canvas' additional shader channels the buffers were laid out for.
+    int32_t additionalChannels = 0;
+    // The batch job chain and the device's geometry fence of the last
+    // schedule: wait on both before reading or rebuilding the batches.
+    JobGroupHandle jobFence;
+    uint32_t geometryFence = 0;
+    // The job memory of the last schedule, freed once both fences are done.
+    struct CanvasJobChain* pendingChain = nullptr;
 
     CanvasBatchData() = default;
     CanvasBatchData(const CanvasBatchData&) = delete;

@@ -1,7 +1,16 @@
 #include "Modules/UI/CanvasManager.h"
 
 #include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasRenderer.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Misc/PlayerLoopCallbacks.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
 
@@ -66,14 +75,14 @@ void CanvasManager::AddDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer)
 {
     if (canvas == nullptr || canvas->GetGameObjectPtr() == nullptr || !canvas->GetGameObject().IsActive())
         return;
-    m_Dirty[canvas].insert(renderer);
+    m_Dirty[canvas][renderer->GetInstanceID()] = renderer;
 }
 
 void CanvasManager::RemoveDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer)
 {
     auto found = m_Dirty.find(canvas);
     if (found != m_Dirty.end())
-        found->second.erase(renderer);
+        found->second.erase(renderer->GetInstanceID());
 }
 
 void CanvasManager::TakeDirtyRenderers(Canvas* canvas, std::vector<CanvasRenderer*>& out)
@@ -82,20 +91,176 @@ void CanvasManager::TakeDirtyRenderers(Canvas* canvas, std::vector<CanvasRendere
     auto found = m_Dirty.find(canvas);
     if (found == m_Dirty.end())
         return;
-    out.assign(found->second.begin(), found->second.end());
+    for (const auto& entry : found->second)
+        out.push_back(entry.second);
     found->second.clear();
 }
 
 bool CanvasManager::IsDirty(const Canvas* canvas, const CanvasRenderer* renderer) const
 {
     auto found = m_Dirty.find(canvas);
-    return found != m_Dirty.end() && found->second.count(const_cast<CanvasRenderer*>(renderer)) != 0;
+    if (found == m_Dirty.end())
+        return false;
+    const auto entry = found->second.find(renderer->GetInstanceID());
+    return entry != found->second.end() && entry->second == renderer;
 }
 
 void CanvasManager::MarkAllRecordsForRebuild()
 {
     for (Canvas* canvas : m_Canvases)
         MarkRecordsDownwards(canvas);
+}
+
+namespace
+{
+void SendWillRenderCanvasesToScripts()
+{
+    // Found once; a missing UI assembly leaves nothing to call.
+    static bool s_Looked = false;
+    static ScriptingMethodPtr s_Method = nullptr;
+    if (!s_Looked)
+    {
+        s_Method = ScriptingFindMethod("DorodEngine.UIModule.dll", "DorodEngine", "Canvas", "SendWillRenderCanvases");
+        s_Looked = s_Method != nullptr;
+    }
+    if (s_Method == nullptr)
+        return;
+    ScriptingMethodCall call(s_Method);
+    call.SetLogExceptions(true);
+    call.Invoke();
+}
+
+CanvasManager::WillRenderCall s_WillRenderCall = &SendWillRenderCanvasesToScripts;
+
+void CanvasFitStep()
+{
+    GetCanvasManager().UpdateCanvasRectTransforms();
+}
+
+void CanvasPlaceStep()
+{
+    GetCanvasManager().PlaceCameraCanvases();
+}
+
+void CanvasWillRenderStep()
+{
+    GetCanvasManager().WillRenderCanvases();
+}
+
+void EmitCanvasesToCameraList(const dynamic_array<InstanceID>& ids)
+{
+    std::vector<Camera*> cameras;
+    for (InstanceID id : ids)
+        if (Object* object = FindObjectInRegistry(id))
+            if (object->Is<Camera>())
+                cameras.push_back(static_cast<Camera*>(object));
+    GetCanvasManager().EmitToCameras(cameras);
+}
+
+void CanvasEmitOffScreenStep()
+{
+    if (RenderManager* manager = GetRenderManagerPtr())
+        EmitCanvasesToCameraList(manager->GetOffscreenCameras());
+}
+
+void CanvasEmitOnScreenStep()
+{
+    if (RenderManager* manager = GetRenderManagerPtr())
+        EmitCanvasesToCameraList(manager->GetOnscreenCameras());
+}
+
+void CanvasDisplayStep(int display)
+{
+    GetCanvasManager().DrawOverlays(display);
+}
+
+// The device is going away: every canvas drops its buffers and builds them
+// again on the next device.
+void ResetCanvasBatchesForDevice()
+{
+    GetCanvasManager().ResetAllBatches();
+}
+} // namespace
+
+void CanvasManager::SetWillRenderCall(WillRenderCall call)
+{
+    s_WillRenderCall = call != nullptr ? call : &SendWillRenderCanvasesToScripts;
+}
+
+void CanvasManager::UpdateCanvasRectTransforms()
+{
+    // A canvas' rectangle change may re-sort the list: walk a copy.
+    const std::vector<Canvas*> canvases = m_Canvases;
+    for (Canvas* canvas : canvases)
+        if (GetRenderOrder(canvas) < m_Canvases.size())
+            canvas->UpdateCanvasRectTransform(false);
+}
+
+void CanvasManager::PlaceCameraCanvases()
+{
+    const std::vector<Canvas*> canvases = m_Canvases;
+    for (Canvas* canvas : canvases)
+    {
+        if (GetRenderOrder(canvas) >= m_Canvases.size() || canvas->GetRenderMode() != kScreenSpaceCamera)
+            continue;
+        const uint32_t moved = canvas->PlaceInFrontOfCamera();
+        if (moved != 0)
+            if (Transform* transform = canvas->GetTransformPtr())
+                transform->DeliverChangeMessagesAndQueue(moved);
+    }
+}
+
+void CanvasManager::WillRenderCanvases()
+{
+    s_WillRenderCall();
+    // Scripts may have enabled or disabled canvases: walk a copy, skipping
+    // any that left the list.
+    const std::vector<Canvas*> canvases = m_Canvases;
+    for (Canvas* canvas : canvases)
+        if (GetRenderOrder(canvas) < m_Canvases.size())
+            canvas->UpdateCanvas();
+}
+
+void CanvasManager::ResetAllBatches()
+{
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    FindInstanceIDsOfTypeInRegistry(TypeOf<Canvas>(), ids, true);
+    for (InstanceID id : ids)
+        if (Object* object = FindObjectInRegistry(id))
+            static_cast<Canvas*>(object)->ResetBatches();
+}
+
+void InstallCanvasManagerHooks()
+{
+    PlayerLoopCallbacks& slots = GetPlayerLoopCallbacks();
+    slots.canvasFitEarly = &CanvasFitStep;
+    slots.canvasFitLate = &CanvasFitStep;
+    slots.canvasUpdateCameraSpace = &CanvasPlaceStep;
+    slots.canvasWillRenderAndBatch = &CanvasWillRenderStep;
+    slots.canvasRenderDisplay = &CanvasDisplayStep;
+    slots.canvasEmitOffScreen = &CanvasEmitOffScreenStep;
+    slots.canvasEmitOnScreen = &CanvasEmitOnScreenStep;
+    GetBeforeGfxDeviceShutdownCallbacks().Register(&ResetCanvasBatchesForDevice);
+}
+
+void RemoveCanvasManagerHooks()
+{
+    PlayerLoopCallbacks& slots = GetPlayerLoopCallbacks();
+    if (slots.canvasFitEarly == &CanvasFitStep)
+        slots.canvasFitEarly = nullptr;
+    if (slots.canvasFitLate == &CanvasFitStep)
+        slots.canvasFitLate = nullptr;
+    if (slots.canvasUpdateCameraSpace == &CanvasPlaceStep)
+        slots.canvasUpdateCameraSpace = nullptr;
+    if (slots.canvasWillRenderAndBatch == &CanvasWillRenderStep)
+        slots.canvasWillRenderAndBatch = nullptr;
+    if (slots.canvasRenderDisplay == &CanvasDisplayStep)
+        slots.canvasRenderDisplay = nullptr;
+    if (slots.canvasEmitOffScreen == &CanvasEmitOffScreenStep)
+        slots.canvasEmitOffScreen = nullptr;
+    if (slots.canvasEmitOnScreen == &CanvasEmitOnScreenStep)
+        slots.canvasEmitOnScreen = nullptr;
+    GetBeforeGfxDeviceShutdownCallbacks().Unregister(&ResetCanvasBatchesForDevice);
 }
 
 CanvasManager& GetCanvasManager()

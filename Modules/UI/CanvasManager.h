@@ -8,6 +8,8 @@
 #include <set>
 #include <vector>
 
+class Camera;
+
 namespace UI
 {
 class Canvas;
@@ -42,10 +44,43 @@ public:
     // nested canvases.
     void MarkAllRecordsForRebuild();
 
+    // ---- the frame cycle ----
+    // Drives the rectangles of the listed canvases (no camera placement).
+    void UpdateCanvasRectTransforms();
+    // Places every camera-mode canvas in front of its camera.
+    void PlaceCameraCanvases();
+    // Tells scripts that canvases will render, then updates every listed
+    // canvas in order (records, dirty renderers, batch jobs).
+    void WillRenderCanvases();
+    // Every canvas' batches dropped and rebuilt (the graphics device dropped
+    // its resources).
+    void ResetAllBatches();
+    // Draws the overlay canvases of display after its cameras, in list order
+    // (CanvasRendering.cpp).
+    void DrawOverlays(int display);
+    // Emits the camera and world canvases to the cameras of the list: world
+    // canvases to every camera, camera canvases to their own.
+    void EmitToCameras(const std::vector<Camera*>& cameras);
+    // The same for one camera's stand-alone render, unconditionally.
+    void EmitForCamera(Camera& camera);
+
+    // What WillRenderCanvases calls first; by default the managed
+    // "SendWillRenderCanvases", its exception logged. Tests replace it
+    // (null restores the default).
+    typedef void (*WillRenderCall)();
+    static void SetWillRenderCall(WillRenderCall call);
+
 private:
     std::vector<Canvas*> m_Canvases;
-    std::map<const Canvas*, std::set<CanvasRenderer*>> m_Dirty;
+    // Each set in instance-ID order, so that the sync order (and with it what
+    // the frame shows) repeats between runs.
+    std::map<const Canvas*, std::map<int32_t, CanvasRenderer*>> m_Dirty;
 };
+
+// The player-loop slots and hooks of the canvas cycle; installed by the
+// canvas class at start-up and removed at clean-up.
+void InstallCanvasManagerHooks();
+void RemoveCanvasManagerHooks();
 
 // The manager; made on first use.
 CanvasManager& GetCanvasManager();

@@ -39,6 +39,7 @@ struct ChildCanvasOrder
 
 void Canvas::RegisterRendererLink(CanvasRenderDataLink& link)
 {
+    WaitForBatches();
     // A link lives in one canvas at a time, so that no array keeps a link
     // whose renderer went elsewhere.
     if (link.owner != nullptr && link.owner != &m_RecordSet && link.owner->canvas != nullptr)
@@ -56,6 +57,7 @@ void Canvas::RegisterRendererLink(CanvasRenderDataLink& link)
 
 void Canvas::UnregisterRendererLink(CanvasRenderDataLink& link)
 {
+    WaitForBatches();
     if (link.owner == &m_RecordSet)
     {
         if (CanvasRenderData* record = m_RecordSet.GetRecord(link))
@@ -69,6 +71,7 @@ void Canvas::UnregisterRendererLink(CanvasRenderDataLink& link)
 
 void Canvas::ReleaseRenderRecords()
 {
+    WaitForBatches();
     for (CanvasRenderDataLink* link : m_RecordSet.links)
         if (link != nullptr && link->owner == &m_RecordSet)
             link->Reset();
@@ -160,6 +163,7 @@ void Canvas::NumberDepths(int32_t& counter)
 
 void Canvas::RebuildRenderRecords()
 {
+    WaitForBatches();
     ProcessOrderChanges();
     if ((m_RecordSet.flags & kCanvasRebuildRecords) == 0)
         return;

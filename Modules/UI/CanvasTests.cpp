@@ -3,6 +3,7 @@
 // alpha walk, the renderer's change masks, its records and counts, and the
 // three stored forms.
 #include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasEmission.h"
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasManager.h"
 #include "Modules/UI/CanvasRenderer.h"
@@ -14,6 +15,9 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/SafeBinaryReader.h"
@@ -30,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -620,5 +625,266 @@ TEST_F(CanvasTest, DefaultMaterialsAreMadeOnceAndTheirShadersRead)
         ASSERT_EQ(variants.size(), 2u);
         EXPECT_EQ(variants[1].keywords, std::vector<std::string>{"DOROD_UI_CLIP_RECT"});
     }
+}
+
+// What the frame cycle's will-render call does in the tests below: a script
+// handler that tints one renderer, which must be batched in the same frame.
+CanvasRenderer* g_CanvasCycleTinted = nullptr;
+int g_CanvasCycleCalls = 0;
+
+void TintFromWillRender()
+{
+    ++g_CanvasCycleCalls;
+    if (g_CanvasCycleTinted != nullptr)
+        g_CanvasCycleTinted->SetColor(ColorRGBAf(1, 0, 0, 1));
+}
+
+TEST_F(CanvasTest, FrameCycleSyncsInInstanceIDOrderAndBatchesOnWorkers)
+{
+    InitializeJobSystem(2);
+    GfxDeviceNull device;
+    SetGfxDevice(&device);
+    CanvasManager::SetWillRenderCall(&TintFromWillRender);
+    g_CanvasCycleCalls = 0;
+
+    Canvas* root = NewCanvas(nullptr, "root", kScreenSpaceOverlay);
+    Object* material =
+        Object::Produce(TypeOf<Material>(), TypeOf<Material>(), 0, kMemBaseObject, kCreateObjectDefault);
+    m_Other.push_back(material->GetInstanceID());
+    Mesh* mesh = NewQuadMesh(1);
+    std::vector<CanvasRenderer*> renderers;
+    for (const char* name : {"a", "b", "c"})
+    {
+        CanvasRenderer* r = Add<CanvasRenderer>(NewUIObject(root->GetGameObjectPtr(), name));
+        r->SetMesh(mesh);
+        r->SetMaterialCount(1);
+        r->SetMaterial(material, 0);
+        renderers.push_back(r);
+    }
+    // The dirty set hands its renderers out by instance ID, whatever their
+    // addresses or the order they were marked in.
+    {
+        std::vector<CanvasRenderer*> dirty;
+        GetCanvasManager().TakeDirtyRenderers(root, dirty);
+        ASSERT_EQ(dirty.size(), 3u);
+        EXPECT_LT(dirty[0]->GetInstanceID(), dirty[1]->GetInstanceID());
+        EXPECT_LT(dirty[1]->GetInstanceID(), dirty[2]->GetInstanceID());
+        for (CanvasRenderer* r : dirty)
+            GetCanvasManager().AddDirtyRenderer(root, r);
+    }
+    g_CanvasCycleTinted = renderers[1];
+    GetCanvasManager().WillRenderCanvases();
+    // A script destroying an element while the jobs run: its record is
+    // released only after them.
+    DestroyObjectHighLevel(renderers[2]->GetGameObjectPtr());
+    root->WaitForBatches();
+    EXPECT_EQ(g_CanvasCycleCalls, 1);
+    const CanvasBatchData& batches = root->GetBatchData();
+    ASSERT_EQ(batches.groups.size(), 1u);
+    ASSERT_EQ(batches.subBatchesInUse, 1u);
+    EXPECT_EQ(batches.subBatches[0].range.indexCount, 18u);
+    EXPECT_NE(batches.vertexBuffer, nullptr);
+    EXPECT_EQ(batches.vertexStride, 24);
+    EXPECT_EQ(root->GetRecordSet().records.at(1).colour.g, 0.0f);
+
+    // A canvas group at alpha 0 over the canvas: nothing batched.
+    g_CanvasCycleTinted = nullptr;
+    CanvasGroup* group = Add<CanvasGroup>(root->GetGameObjectPtr());
+    group->SetAlpha(0.0f);
+    root->SetRecordFlags(kCanvasRebuildBatches);
+    GetCanvasManager().WillRenderCanvases();
+    root->WaitForBatches();
+    EXPECT_TRUE(root->GetBatchData().groups.empty());
+
+    CanvasManager::SetWillRenderCall(nullptr);
+    // The canvas drops its buffers on the device that made them.
+    DestroyGameObjectHierarchy(root->GetGameObjectPtr());
+    SetGfxDevice(nullptr);
+    DestroyJobSystem();
+}
+
+TEST_F(CanvasTest, CameraCanvasesResortByPlaneDistance)
+{
+    Canvas* nearer = NewCanvas(nullptr, "near", kScreenSpaceCamera);
+    Canvas* farther = NewCanvas(nullptr, "far", kScreenSpaceCamera);
+    nearer->SetPlaneDistance(10.0f);
+    farther->SetPlaneDistance(50.0f);
+    // A camera-mode canvas needs a live camera to count as one.
+    GameObject* cameraObject = NewUIObject(nullptr, "camera");
+    Camera* camera = Add<Camera>(cameraObject);
+    nearer->SetCamera(camera->GetInstanceID());
+    farther->SetCamera(camera->GetInstanceID());
+    CanvasManager& manager = GetCanvasManager();
+    manager.SortCanvases();
+    EXPECT_LT(manager.GetRenderOrder(farther), manager.GetRenderOrder(nearer));
+    nearer->SetPlaneDistance(80.0f);
+    manager.SortCanvases();
+    EXPECT_LT(manager.GetRenderOrder(nearer), manager.GetRenderOrder(farther));
+}
+
+size_t CountCanvasLogLines(const std::vector<std::string>& log, const std::string& prefix)
+{
+    size_t n = 0;
+    for (const std::string& line : log)
+        n += line.rfind(prefix, 0) == 0 ? 1 : 0;
+    return n;
+}
+
+// Overlay canvases of display 0 draw in list order (order -1 before 5) after
+// one stencil clear; display 1's canvas waits for its own pass.
+TEST_F(CanvasTest, OverlaysDrawPerDisplayInSortingOrderAfterOneStencilClear)
+{
+    InitializeJobSystem(1);
+    GfxDeviceNull inner;
+    GfxDeviceRecording device(inner);
+    SetGfxDevice(&device);
+    Shader* shader =
+        static_cast<Shader*>(Object::Produce(TypeOf<Shader>(), TypeOf<Shader>(), 0, kMemBaseObject, kCreateObjectDefault));
+    m_Other.push_back(shader->GetInstanceID());
+    ASSERT_TRUE(ShaderAssetWriter::LoadShaderFromDescription(
+        std::string(DOROD_UI_SOURCE_ROOT "/Modules/UI/BuiltinShaders/UI-Default.shader"), *shader));
+    Material* material = Material::CreateMaterial(shader, 0);
+    ASSERT_NE(material, nullptr);
+    m_Other.push_back(material->GetInstanceID());
+    ASSERT_GT(material->GetPassCount(), 0);
+
+    const struct
+    {
+        const char* name;
+        int16_t order;
+        int8_t display;
+        int quads;
+    } canvases[] = {{"five", 5, 0, 1}, {"minus one", -1, 0, 2}, {"other display", 0, 1, 3}};
+    std::vector<Canvas*> made;
+    for (const auto& c : canvases)
+    {
+        Canvas* canvas = NewCanvas(nullptr, c.name, kScreenSpaceOverlay);
+        canvas->SetSortingOrder(c.order);
+        canvas->SetTargetDisplay(c.display);
+        Mesh* mesh = NewQuadMesh(1);
+        for (int q = 0; q < c.quads; ++q)
+        {
+            CanvasRenderer* r = Add<CanvasRenderer>(NewUIObject(canvas->GetGameObjectPtr(), "element"));
+            r->SetMesh(mesh);
+            r->SetMaterialCount(1);
+            r->SetMaterial(material, 0);
+        }
+        made.push_back(canvas);
+    }
+    GetCanvasManager().SortCanvases();
+    GetCanvasManager().WillRenderCanvases();
+    device.ClearLog();
+    GetCanvasManager().DrawOverlays(0);
+    const std::vector<std::string>& log = device.GetLog();
+    EXPECT_EQ(CountCanvasLogLines(log, "Clear(4"), 1u) << device.GetLogText();
+    std::vector<std::string> draws;
+    for (const std::string& line : log)
+        if (line.rfind("DrawBuffers", 0) == 0)
+            draws.push_back(line);
+    ASSERT_EQ(draws.size(), 2u) << device.GetLogText();
+    EXPECT_NE(draws[0].find("indices 12"), std::string::npos) << draws[0];
+    EXPECT_NE(draws[1].find("indices 6"), std::string::npos) << draws[1];
+    EXPECT_LT(std::find_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("Clear(4", 0) == 0; }),
+              std::find_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("DrawBuffers", 0) == 0; }));
+
+    device.ClearLog();
+    GetCanvasManager().DrawOverlays(1);
+    EXPECT_EQ(CountCanvasLogLines(device.GetLog(), "DrawBuffers"), 1u);
+    EXPECT_NE(device.GetLogText().find("indices 18"), std::string::npos);
+
+    for (Canvas* canvas : made)
+        DestroyGameObjectHierarchy(canvas->GetGameObjectPtr());
+    SetGfxDevice(nullptr);
+    DestroyJobSystem();
+}
+
+std::vector<CanvasBatchEmission> g_CanvasEmissions;
+
+void CollectCanvasEmission(const CanvasBatchEmission& emission)
+{
+    g_CanvasEmissions.push_back(emission);
+}
+
+TEST_F(CanvasTest, SortingWordsOffsetLayerAndOrder)
+{
+    const struct
+    {
+        int32_t layer;
+        int16_t order;
+        uint32_t lower;
+    } cases[] = {{0, 0, (32768u << 16) | 32768u}, {-1, 10, (32767u << 16) | 32778u}, {32767, -32768, 0xFFFF0000u}};
+    for (const auto& c : cases)
+    {
+        const uint64_t word = MakeCanvasSortingWord(c.layer, c.order);
+        EXPECT_EQ(uint32_t(word), c.lower) << c.layer << " " << c.order;
+        EXPECT_EQ(uint32_t(word >> 32), 0xFFFFFu);
+    }
+    // A later layer sorts after an earlier one whatever the orders.
+    EXPECT_LT(MakeCanvasSortingWord(0, 32767), MakeCanvasSortingWord(1, -32768));
+}
+
+// A world canvas reaches every enabled camera, a camera canvas only its own;
+// one sub-batch that clips marks its whole group; batch numbers run on.
+TEST_F(CanvasTest, CameraAndWorldCanvasesAreEmittedToTheirCameras)
+{
+    InitializeJobSystem(1);
+    GfxDeviceNull device;
+    SetGfxDevice(&device);
+    SetCanvasBatchSink(&CollectCanvasEmission);
+    g_CanvasEmissions.clear();
+    Object* material = Object::Produce(TypeOf<Material>(), TypeOf<Material>(), 0, kMemBaseObject, kCreateObjectDefault);
+    m_Other.push_back(material->GetInstanceID());
+
+    std::vector<Camera*> cameras;
+    for (const char* name : {"first", "second", "disabled"})
+        cameras.push_back(Add<Camera>(NewUIObject(nullptr, name)));
+    cameras[2]->SetEnabled(false);
+    Canvas* world = NewCanvas(nullptr, "world", kWorldSpace);
+    Canvas* own = NewCanvas(nullptr, "camera canvas", kScreenSpaceCamera);
+    own->SetCamera(cameras[1]->GetInstanceID());
+    Mesh* mesh = NewQuadMesh(1);
+    for (Canvas* canvas : {world, own})
+        for (int e = 0; e < 2; ++e)
+        {
+            CanvasRenderer* r = Add<CanvasRenderer>(NewUIObject(canvas->GetGameObjectPtr(), "element"));
+            r->SetMesh(mesh);
+            r->SetMaterialCount(1);
+            r->SetMaterial(material, 0);
+            if (canvas == world && e == 1)
+                r->EnableRectClipping(Rectf(-100, -100, 200, 200));
+        }
+    GetCanvasManager().WillRenderCanvases();
+    GetCanvasManager().EmitToCameras(cameras);
+
+    size_t worldCount = 0, ownCount = 0;
+    for (const CanvasBatchEmission& e : g_CanvasEmissions)
+    {
+        EXPECT_NE(e.camera, cameras[2]);
+        EXPECT_EQ(uint32_t(e.sortingWord), (32768u << 16) | 32768u);
+        EXPECT_EQ(e.material, material->GetInstanceID());
+        if (e.canvas == world)
+        {
+            ++worldCount;
+            // Clipping and plain elements cannot share a draw: two
+            // sub-batches, one group, the clip flag for the group.
+            EXPECT_TRUE(e.clip);
+        }
+        else
+        {
+            ++ownCount;
+            EXPECT_EQ(e.camera, cameras[1]);
+            EXPECT_FALSE(e.clip);
+        }
+    }
+    EXPECT_EQ(ownCount, 1u);
+    EXPECT_EQ(worldCount, 2u);
+    for (size_t i = 0; i < g_CanvasEmissions.size(); ++i)
+        EXPECT_EQ(g_CanvasEmissions[i].batchNumber, int32_t(i + 1));
+
+    SetCanvasBatchSink(nullptr);
+    for (Canvas* canvas : {world, own})
+        DestroyGameObjectHierarchy(canvas->GetGameObjectPtr());
+    SetGfxDevice(nullptr);
+    DestroyJobSystem();
 }
 } // namespace
