@@ -119,7 +119,7 @@ TEST_F(CullingGroupTest, StatesMatchABruteForceInDouble)
         const int sizes[] = {0, 3, 300, 1000, 17};
         for (int g = 0; g < 5; ++g)
         {
-            std::vector<CullingGroupSphere> spheres(size_t(sizes[g]));
+            std::vector<CullingGroupSphere> spheres(static_cast<size_t>(sizes[g]));
             for (CullingGroupSphere& s : spheres)
                 s = CullingGroupSphere{Vector3f(coordinate(random), coordinate(random), coordinate(random)), radius(random)};
             std::vector<float> thresholds;

@@ -83,8 +83,9 @@ public:
 
     bool CheckMembers(rapidjson::Value& object, TypeTreeIterator parent, const std::string& path)
     {
-        for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member)
+        for (rapidjson::SizeType index = 0; index < object.MemberCount(); ++index)
         {
+            const auto member = object.MemberBegin() + index;
             const std::string key(member->name.GetString(), member->name.GetStringLength());
             const std::string memberPath = path.empty() ? key : path + "." + key;
             // The JSON reading takes a struct's stored version from this key.
