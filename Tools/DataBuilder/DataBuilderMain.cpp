@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Engine/RegisterEngineClasses.h"
 #include "Runtime/Serialize/Renames.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 #include <cstdio>
@@ -40,6 +41,10 @@ void StartEngineClasses()
 
 int main(int argc, char** argv)
 {
+    // First: until the main thread is known every shader property name is
+    // taken for a static one and kept, by address, for later (reading the
+    // description names properties from the stack).
+    Thread::SetCurrentThreadAsMainThread();
     if (argc != 3)
     {
         std::fprintf(stderr, "usage: %s <description.json> <Data folder>\n", argc > 0 ? argv[0] : "dorod-databuilder");
