@@ -1,5 +1,11 @@
 #include "Modules/UI/CanvasBindings.h"
 
+#include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasGroup.h"
+#include "Modules/UI/CanvasManager.h"
+#include "Modules/UI/CanvasRenderer.h"
+#include "Modules/UI/RectTransformUtility.h"
+
 #include "Platform/ScriptingRuntime/VoApi.h"
 #include "Platform/ScriptingRuntime/VoInvoker.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
@@ -7,7 +13,15 @@
 #include "Runtime/Mono/ModuleScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Mono/BindingReceivers.h"
+#include "Runtime/Mono/InternalCallsMarshalling.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Utilities/Math/ColorRGBA32.h"
 #include "Runtime/Utilities/Math/Vector2f.h"
 #include "Runtime/Utilities/Math/Vector3f.h"
@@ -156,10 +170,14 @@ struct CanvasStreamField
     size_t offset;
 };
 const CanvasStreamField kCanvasStreamFields[kStreamComponentCount] = {
-    {kStreamPositions, offsetof(CanvasStreamVertex, position)}, {kStreamNormals, offsetof(CanvasStreamVertex, normal)},
-    {kStreamColours, offsetof(CanvasStreamVertex, colour)},     {kStreamUV0, offsetof(CanvasStreamVertex, uv0)},
-    {kStreamUV1, offsetof(CanvasStreamVertex, uv1)},            {kStreamUV2, offsetof(CanvasStreamVertex, uv2)},
-    {kStreamUV3, offsetof(CanvasStreamVertex, uv3)},            {kStreamTangents, offsetof(CanvasStreamVertex, tangent)},
+    {kStreamPositions, offsetof(CanvasStreamVertex, position)},
+    {kStreamNormals, offsetof(CanvasStreamVertex, normal)},
+    {kStreamColours, offsetof(CanvasStreamVertex, colour)},
+    {kStreamUV0, offsetof(CanvasStreamVertex, uv0)},
+    {kStreamUV1, offsetof(CanvasStreamVertex, uv1)},
+    {kStreamUV2, offsetof(CanvasStreamVertex, uv2)},
+    {kStreamUV3, offsetof(CanvasStreamVertex, uv3)},
+    {kStreamTangents, offsetof(CanvasStreamVertex, tangent)},
 };
 
 void CanvasRenderer_CUSTOM_SplitUIVertexStreamsInternal(ScriptingObjectPtr vertices, ScriptingObjectPtr positions,
@@ -261,14 +279,356 @@ void CanvasRenderer_CUSTOM_CreateUIVertexStreamInternal(ScriptingObjectPtr verti
     FinishCanvasStreamList(a.lists[0], n);
 }
 
+// ---- canvas groups, canvas renderers, canvases --------------------------------
+
+using UI::Canvas;
+using UI::CanvasGroup;
+using UI::CanvasRenderer;
+
+// The engine object behind a managed argument other than the receiver; null
+// for null, destroyed or another class.
+template<class T>
+T* CanvasArgument(ScriptingObjectPtr wrapper)
+{
+    return wrapper != nullptr ? ObjectCast<T>(GetCachedPtrFromScriptingWrapper(wrapper)) : nullptr;
+}
+
+ScriptingObjectPtr CanvasWrapperOf(Object* object)
+{
+    return object != nullptr ? GetOrCreateScriptingWrapper(object) : nullptr;
+}
+
+float CanvasGroup_Get_Custom_PropAlpha(ScriptingObjectPtr self)
+{
+    CanvasGroup* group = ScriptingReceiverOrThrow<CanvasGroup>(self);
+    return group != nullptr ? group->GetAlpha() : 0.0f;
+}
+
+void CanvasGroup_Set_Custom_PropAlpha(ScriptingObjectPtr self, float value)
+{
+    if (CanvasGroup* group = ScriptingReceiverOrThrow<CanvasGroup>(self))
+        group->SetAlpha(value);
+}
+
+#define DOROD_UI_BOOL_GETTER(CLASS, NAME, CALL)                                                                    \
+    ScriptingBool NAME(ScriptingObjectPtr self)                                                                    \
+    {                                                                                                              \
+        CLASS* object = ScriptingReceiverOrThrow<CLASS>(self);                                                     \
+        return BoolToScriptingBool(object != nullptr && object->CALL);                                             \
+    }
+DOROD_UI_BOOL_GETTER(CanvasGroup, CanvasGroup_Get_Custom_PropInteractable, GetInteractable())
+DOROD_UI_BOOL_GETTER(CanvasGroup, CanvasGroup_Get_Custom_PropBlocksRaycasts, GetBlocksRaycasts())
+DOROD_UI_BOOL_GETTER(CanvasGroup, CanvasGroup_Get_Custom_PropIgnoreParentGroups, GetIgnoreParentGroups())
+DOROD_UI_BOOL_GETTER(CanvasRenderer, CanvasRenderer_Get_Custom_PropCull, GetCull())
+DOROD_UI_BOOL_GETTER(CanvasRenderer, CanvasRenderer_Get_Custom_PropHasMoved, HasMoved())
+DOROD_UI_BOOL_GETTER(Canvas, Canvas_Get_Custom_PropIsRootCanvas, IsRootCanvas())
+DOROD_UI_BOOL_GETTER(Canvas, Canvas_Get_Custom_PropPixelPerfect, GetPixelPerfect())
+DOROD_UI_BOOL_GETTER(Canvas, Canvas_Get_Custom_PropOverrideSorting, GetOverrideSorting())
+#undef DOROD_UI_BOOL_GETTER
+
+void CanvasRenderer_CUSTOM_INTERNAL_CALL_SetColor(ScriptingObjectPtr self, const ColorRGBAf* colour)
+{
+    CanvasRenderer* renderer = ScriptingReceiverOrThrow<CanvasRenderer>(self);
+    if (renderer != nullptr && colour != nullptr)
+        renderer->SetColor(*colour);
+}
+
+void CanvasRenderer_CUSTOM_INTERNAL_CALL_GetColor(ScriptingObjectPtr self, ColorRGBAf* colour)
+{
+    CanvasRenderer* renderer = ScriptingReceiverOrThrow<CanvasRenderer>(self);
+    if (renderer != nullptr && colour != nullptr)
+        *colour = renderer->GetColor();
+}
+
+void CanvasRenderer_CUSTOM_INTERNAL_CALL_EnableRectClipping(ScriptingObjectPtr self, const Rectf* rect)
+{
+    CanvasRenderer* renderer = ScriptingReceiverOrThrow<CanvasRenderer>(self);
+    if (renderer != nullptr && rect != nullptr)
+        renderer->EnableRectClipping(*rect);
+}
+
+void CanvasRenderer_CUSTOM_DisableRectClipping(ScriptingObjectPtr self)
+{
+    if (CanvasRenderer* renderer = ScriptingReceiverOrThrow<CanvasRenderer>(self))
+        renderer->DisableRectClipping();
+}
+
+void CanvasRenderer_Set_Custom_PropHasPopInstruction(ScriptingObjectPtr self, ScriptingBool value)
+{
+    if (CanvasRenderer* renderer = ScriptingReceiverOrThrow<CanvasRenderer>(self))
+        renderer->SetHasPopInstruction(ScriptingBoolToBool(value));
+}
+
+int32_t CanvasRenderer_Get_Custom_PropMaterialCount(ScriptingObjectPtr self)
+{
+    CanvasRenderer* renderer = ScriptingReceiverOrThrow<CanvasRenderer>(self);
+    return renderer != nullptr ? renderer->GetMaterialCount() : 0;
+}
+
+void CanvasRenderer_Set_Custom_PropMaterialCount(ScriptingObjectPtr self, int32_t count)
+{
+    if (CanvasRenderer* renderer = ScriptingReceiverOrThrow<CanvasRenderer>(self))
+        renderer->SetMaterialCount(count);
+}
+
+void CanvasRenderer_CUSTOM_SetMaterial(ScriptingObjectPtr self, ScriptingObjectPtr material, int32_t index)
+{
+    if (CanvasRenderer* renderer = ScriptingReceiverOrThrow<CanvasRenderer>(self))
+        renderer->SetMaterial(CanvasArgument<Material>(material), index);
+}
+
+void CanvasRenderer_Set_Custom_PropPopMaterialCount(ScriptingObjectPtr self, int32_t count)
+{
+    if (CanvasRenderer* renderer = ScriptingReceiverOrThrow<CanvasRenderer>(self))
+        renderer->SetPopMaterialCount(count);
+}
+
+void CanvasRenderer_CUSTOM_SetPopMaterial(ScriptingObjectPtr self, ScriptingObjectPtr material, int32_t index)
+{
+    if (CanvasRenderer* renderer = ScriptingReceiverOrThrow<CanvasRenderer>(self))
+        renderer->SetPopMaterial(CanvasArgument<Material>(material), index);
+}
+
+void CanvasRenderer_CUSTOM_SetTexture(ScriptingObjectPtr self, ScriptingObjectPtr texture)
+{
+    if (CanvasRenderer* renderer = ScriptingReceiverOrThrow<CanvasRenderer>(self))
+        renderer->SetTexture(CanvasArgument<Texture>(texture));
+}
+
+void CanvasRenderer_CUSTOM_SetAlphaTexture(ScriptingObjectPtr self, ScriptingObjectPtr texture)
+{
+    if (CanvasRenderer* renderer = ScriptingReceiverOrThrow<CanvasRenderer>(self))
+        renderer->SetAlphaTexture(CanvasArgument<Texture>(texture));
+}
+
+void CanvasRenderer_CUSTOM_SetMesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh)
+{
+    if (CanvasRenderer* renderer = ScriptingReceiverOrThrow<CanvasRenderer>(self))
+        renderer->SetMesh(CanvasArgument<Mesh>(mesh));
+}
+
+void CanvasRenderer_CUSTOM_Clear(ScriptingObjectPtr self)
+{
+    if (CanvasRenderer* renderer = ScriptingReceiverOrThrow<CanvasRenderer>(self))
+        renderer->Clear();
+}
+
+void CanvasRenderer_Set_Custom_PropCull(ScriptingObjectPtr self, ScriptingBool value)
+{
+    if (CanvasRenderer* renderer = ScriptingReceiverOrThrow<CanvasRenderer>(self))
+        renderer->SetCull(ScriptingBoolToBool(value));
+}
+
+int32_t CanvasRenderer_Get_Custom_PropAbsoluteDepth(ScriptingObjectPtr self)
+{
+    CanvasRenderer* renderer = ScriptingReceiverOrThrow<CanvasRenderer>(self);
+    return renderer != nullptr ? renderer->GetAbsoluteDepth() : -1;
+}
+
+ScriptingBool RectTransformUtility_CUSTOM_INTERNAL_CALL_RectangleContainsScreenPoint(ScriptingObjectPtr rect,
+                                                                                     const Vector2f* point,
+                                                                                     ScriptingObjectPtr camera)
+{
+    return BoolToScriptingBool(point != nullptr &&
+                               UI::RectangleContainsScreenPoint(CanvasArgument<UI::RectTransform>(rect), *point,
+                                                                CanvasArgument<Camera>(camera)));
+}
+
+void RectTransformUtility_CUSTOM_INTERNAL_CALL_PixelAdjustPoint(const Vector2f* point, ScriptingObjectPtr element,
+                                                                ScriptingObjectPtr canvas, Vector2f* out)
+{
+    if (point != nullptr && out != nullptr)
+        *out = UI::PixelAdjustPoint(*point, CanvasArgument<Transform>(element), CanvasArgument<Canvas>(canvas));
+}
+
+void RectTransformUtility_CUSTOM_INTERNAL_CALL_PixelAdjustRect(ScriptingObjectPtr rect, ScriptingObjectPtr canvas,
+                                                               Rectf* out)
+{
+    if (out != nullptr)
+        *out = UI::PixelAdjustRect(CanvasArgument<UI::RectTransform>(rect), CanvasArgument<Canvas>(canvas));
+}
+
+int32_t Canvas_Get_Custom_PropRenderMode(ScriptingObjectPtr self)
+{
+    Canvas* canvas = ScriptingReceiverOrThrow<Canvas>(self);
+    return canvas != nullptr ? int32_t(canvas->GetRenderMode()) : 0;
+}
+
+ScriptingObjectPtr Canvas_Get_Custom_PropWorldCamera(ScriptingObjectPtr self)
+{
+    Canvas* canvas = ScriptingReceiverOrThrow<Canvas>(self);
+    if (canvas == nullptr)
+        return nullptr;
+    Object* camera = ResolveInstanceID(canvas->GetCamera());
+    return CanvasWrapperOf(camera != nullptr && camera->Is<Camera>() ? camera : nullptr);
+}
+
+void Canvas_CUSTOM_INTERNAL_get_pixelRect(ScriptingObjectPtr self, Rectf* out)
+{
+    Canvas* canvas = ScriptingReceiverOrThrow<Canvas>(self);
+    if (canvas != nullptr && out != nullptr)
+        *out = canvas->GetPixelRect();
+}
+
+float Canvas_Get_Custom_PropScaleFactor(ScriptingObjectPtr self)
+{
+    Canvas* canvas = ScriptingReceiverOrThrow<Canvas>(self);
+    return canvas != nullptr ? canvas->GetScaleFactor() : 0.0f;
+}
+
+void Canvas_Set_Custom_PropScaleFactor(ScriptingObjectPtr self, float value)
+{
+    if (Canvas* canvas = ScriptingReceiverOrThrow<Canvas>(self))
+        canvas->SetScaleFactor(value);
+}
+
+float Canvas_Get_Custom_PropReferencePixelsPerUnit(ScriptingObjectPtr self)
+{
+    Canvas* canvas = ScriptingReceiverOrThrow<Canvas>(self);
+    return canvas != nullptr ? canvas->GetReferencePixelsPerUnit() : 0.0f;
+}
+
+void Canvas_Set_Custom_PropReferencePixelsPerUnit(ScriptingObjectPtr self, float value)
+{
+    if (Canvas* canvas = ScriptingReceiverOrThrow<Canvas>(self))
+        canvas->SetReferencePixelsPerUnit(value);
+}
+
+int32_t Canvas_Get_Custom_PropRenderOrder(ScriptingObjectPtr self)
+{
+    Canvas* canvas = ScriptingReceiverOrThrow<Canvas>(self);
+    return canvas != nullptr ? int32_t(UI::GetCanvasManager().GetRenderOrder(canvas)) : 0;
+}
+
+void Canvas_Set_Custom_PropOverrideSorting(ScriptingObjectPtr self, ScriptingBool value)
+{
+    if (Canvas* canvas = ScriptingReceiverOrThrow<Canvas>(self))
+        canvas->SetOverrideSorting(ScriptingBoolToBool(value));
+}
+
+int32_t Canvas_Get_Custom_PropSortingOrder(ScriptingObjectPtr self)
+{
+    Canvas* canvas = ScriptingReceiverOrThrow<Canvas>(self);
+    return canvas != nullptr ? int32_t(canvas->GetSortingOrder()) : 0;
+}
+
+void Canvas_Set_Custom_PropSortingOrder(ScriptingObjectPtr self, int32_t value)
+{
+    if (Canvas* canvas = ScriptingReceiverOrThrow<Canvas>(self))
+        canvas->SetSortingOrder(int16_t(value));
+}
+
+int32_t Canvas_Get_Custom_PropTargetDisplay(ScriptingObjectPtr self)
+{
+    Canvas* canvas = ScriptingReceiverOrThrow<Canvas>(self);
+    return canvas != nullptr ? int32_t(canvas->GetTargetDisplay()) : 0;
+}
+
+int32_t Canvas_Get_Custom_PropSortingLayerID(ScriptingObjectPtr self)
+{
+    Canvas* canvas = ScriptingReceiverOrThrow<Canvas>(self);
+    return canvas != nullptr ? canvas->GetSortingLayerID() : 0;
+}
+
+void Canvas_Set_Custom_PropSortingLayerID(ScriptingObjectPtr self, int32_t value)
+{
+    if (Canvas* canvas = ScriptingReceiverOrThrow<Canvas>(self))
+        canvas->SetSortingLayerID(value);
+}
+
+ScriptingObjectPtr Canvas_Get_Custom_PropRootCanvas(ScriptingObjectPtr self)
+{
+    Canvas* canvas = ScriptingReceiverOrThrow<Canvas>(self);
+    return canvas != nullptr ? CanvasWrapperOf(canvas->GetRootCanvas()) : nullptr;
+}
+
+ScriptingObjectPtr Canvas_CUSTOM_GetDefaultCanvasMaterial()
+{
+    return CanvasWrapperOf(UI::GetDefaultCanvasMaterial());
+}
+
+ScriptingObjectPtr Canvas_CUSTOM_GetETC1SupportedCanvasMaterial()
+{
+    return CanvasWrapperOf(UI::GetETC1SupportedCanvasMaterial());
+}
+
+// The profiler markers of the managed UI: registered so that its calls
+// resolve, and nothing is recorded.
+void UISystemProfilerApi_CUSTOM_BeginSample(int32_t)
+{
+}
+
+void UISystemProfilerApi_CUSTOM_EndSample(int32_t)
+{
+}
+
+void UISystemProfilerApi_CUSTOM_AddMarker(ScriptingStringPtr, ScriptingObjectPtr)
+{
+}
+
 #define DOROD_UI_ENTRY(NAME, FUNCTION) {NAME, reinterpret_cast<const void*>(&FUNCTION)}
 const ScriptingInternalCallEntry s_CanvasEntries[] = {
+    DOROD_UI_ENTRY("DorodEngine.CanvasGroup::get_alpha", CanvasGroup_Get_Custom_PropAlpha),
+    DOROD_UI_ENTRY("DorodEngine.CanvasGroup::set_alpha", CanvasGroup_Set_Custom_PropAlpha),
+    DOROD_UI_ENTRY("DorodEngine.CanvasGroup::get_interactable", CanvasGroup_Get_Custom_PropInteractable),
+    DOROD_UI_ENTRY("DorodEngine.CanvasGroup::get_blocksRaycasts", CanvasGroup_Get_Custom_PropBlocksRaycasts),
+    DOROD_UI_ENTRY("DorodEngine.CanvasGroup::get_ignoreParentGroups", CanvasGroup_Get_Custom_PropIgnoreParentGroups),
+    DOROD_UI_ENTRY("DorodEngine.CanvasRenderer::INTERNAL_CALL_SetColor", CanvasRenderer_CUSTOM_INTERNAL_CALL_SetColor),
+    DOROD_UI_ENTRY("DorodEngine.CanvasRenderer::INTERNAL_CALL_GetColor", CanvasRenderer_CUSTOM_INTERNAL_CALL_GetColor),
+    DOROD_UI_ENTRY("DorodEngine.CanvasRenderer::INTERNAL_CALL_EnableRectClipping",
+                   CanvasRenderer_CUSTOM_INTERNAL_CALL_EnableRectClipping),
+    DOROD_UI_ENTRY("DorodEngine.CanvasRenderer::DisableRectClipping", CanvasRenderer_CUSTOM_DisableRectClipping),
+    DOROD_UI_ENTRY("DorodEngine.CanvasRenderer::set_hasPopInstruction",
+                   CanvasRenderer_Set_Custom_PropHasPopInstruction),
+    DOROD_UI_ENTRY("DorodEngine.CanvasRenderer::get_materialCount", CanvasRenderer_Get_Custom_PropMaterialCount),
+    DOROD_UI_ENTRY("DorodEngine.CanvasRenderer::set_materialCount", CanvasRenderer_Set_Custom_PropMaterialCount),
+    DOROD_UI_ENTRY("DorodEngine.CanvasRenderer::SetMaterial", CanvasRenderer_CUSTOM_SetMaterial),
+    DOROD_UI_ENTRY("DorodEngine.CanvasRenderer::set_popMaterialCount",
+                   CanvasRenderer_Set_Custom_PropPopMaterialCount),
+    DOROD_UI_ENTRY("DorodEngine.CanvasRenderer::SetPopMaterial", CanvasRenderer_CUSTOM_SetPopMaterial),
+    DOROD_UI_ENTRY("DorodEngine.CanvasRenderer::SetTexture", CanvasRenderer_CUSTOM_SetTexture),
+    DOROD_UI_ENTRY("DorodEngine.CanvasRenderer::SetAlphaTexture", CanvasRenderer_CUSTOM_SetAlphaTexture),
+    DOROD_UI_ENTRY("DorodEngine.CanvasRenderer::SetMesh", CanvasRenderer_CUSTOM_SetMesh),
+    DOROD_UI_ENTRY("DorodEngine.CanvasRenderer::Clear", CanvasRenderer_CUSTOM_Clear),
     DOROD_UI_ENTRY("DorodEngine.CanvasRenderer::SplitUIVertexStreamsInternal",
                    CanvasRenderer_CUSTOM_SplitUIVertexStreamsInternal),
     DOROD_UI_ENTRY("DorodEngine.CanvasRenderer::SplitIndicesStreamsInternal",
                    CanvasRenderer_CUSTOM_SplitIndicesStreamsInternal),
     DOROD_UI_ENTRY("DorodEngine.CanvasRenderer::CreateUIVertexStreamInternal",
                    CanvasRenderer_CUSTOM_CreateUIVertexStreamInternal),
+    DOROD_UI_ENTRY("DorodEngine.CanvasRenderer::get_cull", CanvasRenderer_Get_Custom_PropCull),
+    DOROD_UI_ENTRY("DorodEngine.CanvasRenderer::set_cull", CanvasRenderer_Set_Custom_PropCull),
+    DOROD_UI_ENTRY("DorodEngine.CanvasRenderer::get_absoluteDepth", CanvasRenderer_Get_Custom_PropAbsoluteDepth),
+    DOROD_UI_ENTRY("DorodEngine.CanvasRenderer::get_hasMoved", CanvasRenderer_Get_Custom_PropHasMoved),
+    DOROD_UI_ENTRY("DorodEngine.RectTransformUtility::INTERNAL_CALL_RectangleContainsScreenPoint",
+                   RectTransformUtility_CUSTOM_INTERNAL_CALL_RectangleContainsScreenPoint),
+    DOROD_UI_ENTRY("DorodEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustPoint",
+                   RectTransformUtility_CUSTOM_INTERNAL_CALL_PixelAdjustPoint),
+    DOROD_UI_ENTRY("DorodEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustRect",
+                   RectTransformUtility_CUSTOM_INTERNAL_CALL_PixelAdjustRect),
+    DOROD_UI_ENTRY("DorodEngine.Canvas::get_renderMode", Canvas_Get_Custom_PropRenderMode),
+    DOROD_UI_ENTRY("DorodEngine.Canvas::get_isRootCanvas", Canvas_Get_Custom_PropIsRootCanvas),
+    DOROD_UI_ENTRY("DorodEngine.Canvas::get_worldCamera", Canvas_Get_Custom_PropWorldCamera),
+    DOROD_UI_ENTRY("DorodEngine.Canvas::INTERNAL_get_pixelRect", Canvas_CUSTOM_INTERNAL_get_pixelRect),
+    DOROD_UI_ENTRY("DorodEngine.Canvas::get_scaleFactor", Canvas_Get_Custom_PropScaleFactor),
+    DOROD_UI_ENTRY("DorodEngine.Canvas::set_scaleFactor", Canvas_Set_Custom_PropScaleFactor),
+    DOROD_UI_ENTRY("DorodEngine.Canvas::get_referencePixelsPerUnit", Canvas_Get_Custom_PropReferencePixelsPerUnit),
+    DOROD_UI_ENTRY("DorodEngine.Canvas::set_referencePixelsPerUnit", Canvas_Set_Custom_PropReferencePixelsPerUnit),
+    DOROD_UI_ENTRY("DorodEngine.Canvas::get_pixelPerfect", Canvas_Get_Custom_PropPixelPerfect),
+    DOROD_UI_ENTRY("DorodEngine.Canvas::get_renderOrder", Canvas_Get_Custom_PropRenderOrder),
+    DOROD_UI_ENTRY("DorodEngine.Canvas::get_overrideSorting", Canvas_Get_Custom_PropOverrideSorting),
+    DOROD_UI_ENTRY("DorodEngine.Canvas::set_overrideSorting", Canvas_Set_Custom_PropOverrideSorting),
+    DOROD_UI_ENTRY("DorodEngine.Canvas::get_sortingOrder", Canvas_Get_Custom_PropSortingOrder),
+    DOROD_UI_ENTRY("DorodEngine.Canvas::set_sortingOrder", Canvas_Set_Custom_PropSortingOrder),
+    DOROD_UI_ENTRY("DorodEngine.Canvas::get_targetDisplay", Canvas_Get_Custom_PropTargetDisplay),
+    DOROD_UI_ENTRY("DorodEngine.Canvas::get_sortingLayerID", Canvas_Get_Custom_PropSortingLayerID),
+    DOROD_UI_ENTRY("DorodEngine.Canvas::set_sortingLayerID", Canvas_Set_Custom_PropSortingLayerID),
+    DOROD_UI_ENTRY("DorodEngine.Canvas::get_rootCanvas", Canvas_Get_Custom_PropRootCanvas),
+    DOROD_UI_ENTRY("DorodEngine.Canvas::GetDefaultCanvasMaterial", Canvas_CUSTOM_GetDefaultCanvasMaterial),
+    DOROD_UI_ENTRY("DorodEngine.Canvas::GetETC1SupportedCanvasMaterial", Canvas_CUSTOM_GetETC1SupportedCanvasMaterial),
+    DOROD_UI_ENTRY("DorodEngine.UISystemProfilerApi::BeginSample", UISystemProfilerApi_CUSTOM_BeginSample),
+    DOROD_UI_ENTRY("DorodEngine.UISystemProfilerApi::EndSample", UISystemProfilerApi_CUSTOM_EndSample),
+    DOROD_UI_ENTRY("DorodEngine.UISystemProfilerApi::AddMarker", UISystemProfilerApi_CUSTOM_AddMarker),
 };
 #undef DOROD_UI_ENTRY
 } // namespace
