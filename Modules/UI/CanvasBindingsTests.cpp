@@ -8,6 +8,7 @@
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasRenderer.h"
+#include "Modules/UI/CanvasTestObjects.h"
 
 #include "Classes/Dorod/ScreenManager.h"
 #include "Managed/DorodEngine/TextRenderingModule/TextRenderingModule.h"
@@ -403,28 +404,12 @@ protected:
     }
     void TearDown() override
     {
-        for (auto it = m_Roots.rbegin(); it != m_Roots.rend(); ++it)
-            if (Object* object = FindObjectInRegistry(*it))
-                DestroyGameObjectHierarchy(static_cast<GameObject*>(object));
+        m_Objects.DestroyAll();
         CanvasBindingsTest::TearDown();
         SetScreenManager(nullptr);
         delete m_Screen;
     }
-    GameObject* NewUIObject(GameObject* parent, const char* name)
-    {
-        GameObject* go = static_cast<GameObject*>(
-            Object::Produce(TypeOf<GameObject>(), TypeOf<GameObject>(), 0, kMemBaseObject, kCreateObjectDefault));
-        go->SetName(name);
-        Object* rect = Object::Produce(TypeOf<UI::RectTransform>(), TypeOf<UI::RectTransform>(), 0, kMemBaseObject,
-                                       kCreateObjectDefault);
-        go->AddComponentInternal(static_cast<Dorod::Component*>(rect));
-        if (parent != nullptr)
-            static_cast<Transform*>(rect)->SetParent(parent->QueryTransform());
-        else
-            m_Roots.push_back(go->GetInstanceID());
-        go->Activate();
-        return go;
-    }
+    GameObject* NewUIObject(GameObject* parent, const char* name) { return m_Objects.New(parent, name); }
     UI::Canvas* NewCanvas(GameObject* parent, const char* name, int mode)
     {
         UI::Canvas* canvas = AddComponent<UI::Canvas>(*NewUIObject(parent, name));
@@ -438,7 +423,7 @@ protected:
     }
 
     ScreenManager* m_Screen = nullptr;
-    std::vector<InstanceID> m_Roots;
+    CanvasTestObjects m_Objects;
 };
 
 TEST_F(CanvasNativesTest, EveryNativeIsRegisteredAndReceiversAreChecked)

@@ -9,6 +9,7 @@
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasManager.h"
 #include "Modules/UI/CanvasRenderer.h"
+#include "Modules/UI/CanvasTestObjects.h"
 
 #include "Classes/Dorod/ScreenManager.h"
 #include "Modules/TextRendering/DynamicFontTestFixture.h"
@@ -97,9 +98,7 @@ protected:
 
     void TearDown() override
     {
-        for (auto it = m_Roots.rbegin(); it != m_Roots.rend(); ++it)
-            if (Object* object = FindObjectInRegistry(*it))
-                DestroyGameObjectHierarchy(static_cast<GameObject*>(object));
+        m_Objects.DestroyAll();
         TextRendering::TextMeshGenerator::Flush();
         WaitForScreenshotWriter();
         SetScreenCaptureDocumentsPath(core::string());
@@ -115,21 +114,7 @@ protected:
         m_GLES.reset();
     }
 
-    GameObject* NewUIObject(GameObject* parent, const char* name)
-    {
-        GameObject* go = static_cast<GameObject*>(
-            Object::Produce(TypeOf<GameObject>(), TypeOf<GameObject>(), 0, kMemBaseObject, kCreateObjectDefault));
-        go->SetName(name);
-        Object* rect =
-            Object::Produce(TypeOf<RectTransform>(), TypeOf<RectTransform>(), 0, kMemBaseObject, kCreateObjectDefault);
-        go->AddComponentInternal(static_cast<Dorod::Component*>(rect));
-        if (parent != nullptr)
-            static_cast<Transform*>(rect)->SetParent(parent->QueryTransform());
-        else
-            m_Roots.push_back(go->GetInstanceID());
-        go->Activate();
-        return go;
-    }
+    GameObject* NewUIObject(GameObject* parent, const char* name) { return m_Objects.New(parent, name); }
 
     Canvas* NewOverlay(const char* name, int16_t order)
     {
@@ -217,7 +202,7 @@ protected:
     std::string m_Folder;
     Material* m_Material = nullptr;
     Texture2D* m_White = nullptr;
-    std::vector<InstanceID> m_Roots;
+    CanvasTestObjects m_Objects;
 };
 
 // The colour at column x, row y counted from the bottom.

@@ -77,27 +77,37 @@ void NoteTheCanvases(Camera&)
     }
 }
 
-// In the player suite, whose runs start from a process that has not started
-// the engine itself.
-TEST_F(HeadlessPlayerTest, AFrameOfTheLevelRendersItsCameraInOrder)
+// The player on the sample for frames stepped frames behind the recording
+// device; the child prints the camera calls of its last whole frame
+// ("call: ...") and the canvases as its last camera began ("canvas: ...").
+ChildProcessResult PlayTheSampleRecorded(int frames)
 {
     HeadlessApplicationOptions options;
     options.dataFolder = DOROD_SAMPLE_DATA_FOLDER;
     options.inputScript = DOROD_SAMPLE_INPUT_SCRIPT;
     options.fixedStep = 0.0333;
     options.graphics = true;
-    options.frames = 50;
-    ChildProcessResult result = RunInChildProcess([options] {
+    options.frames = frames;
+    return RunInChildProcess([options] {
         GlobalCallbacks::Get().engineGraphicsInitialized.Register(&WrapTheDevice);
         GlobalCallbacks::Get().playerQuit.Register(&TakeTheLastFrame);
+        GlobalCallbacks::Get().cameraRenderStarted.Register(&NoteTheCanvases);
         const char* argv[] = {"dorod-player"};
         HeadlessRunSummary summary;
         CHILD_CHECK(RunHeadlessApplication(options, 1, argv, &summary) == 0, 10);
         for (const std::string& line : g_LastFrameCalls)
             std::printf("call: %s\n", line.c_str());
+        std::printf("%s", g_LastCanvases.c_str());
         std::fflush(stdout);
         return 0;
     });
+}
+
+// In the player suite, whose runs start from a process that has not started
+// the engine itself.
+TEST_F(HeadlessPlayerTest, AFrameOfTheLevelRendersItsCameraInOrder)
+{
+    ChildProcessResult result = PlayTheSampleRecorded(50);
     ASSERT_EQ(result.status, 0) << result.output;
     // Frame 50 is in the level: the menu's timer loaded it and its mover
     // started; the input script leaves it at frame 120.
@@ -133,34 +143,13 @@ TEST_F(HeadlessPlayerTest, AFrameOfTheLevelRendersItsCameraInOrder)
     }
     EXPECT_EQ(calls.back().compare(0, 13, "PresentFrame("), 0) << calls.back();
 }
-} // namespace
 
-namespace
-{
 // The menu at frame 20: its overlay canvas is listed, driven over the whole
 // 640 x 1136 display (scale factor 1, centred), and drawn after the camera:
 // the overlay pass clears the stencil once after the camera's clear.
 TEST_F(HeadlessPlayerTest, TheMenuCanvasIsAnOverlayOverTheDisplayDrawnAfterTheCamera)
 {
-    HeadlessApplicationOptions options;
-    options.dataFolder = DOROD_SAMPLE_DATA_FOLDER;
-    options.inputScript = DOROD_SAMPLE_INPUT_SCRIPT;
-    options.fixedStep = 0.0333;
-    options.graphics = true;
-    options.frames = 20;
-    ChildProcessResult result = RunInChildProcess([options] {
-        GlobalCallbacks::Get().engineGraphicsInitialized.Register(&WrapTheDevice);
-        GlobalCallbacks::Get().playerQuit.Register(&TakeTheLastFrame);
-        GlobalCallbacks::Get().cameraRenderStarted.Register(&NoteTheCanvases);
-        const char* argv[] = {"dorod-player"};
-        HeadlessRunSummary summary;
-        CHILD_CHECK(RunHeadlessApplication(options, 1, argv, &summary) == 0, 10);
-        for (const std::string& line : g_LastFrameCalls)
-            std::printf("call: %s\n", line.c_str());
-        std::printf("%s", g_LastCanvases.c_str());
-        std::fflush(stdout);
-        return 0;
-    });
+    ChildProcessResult result = PlayTheSampleRecorded(20);
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_NE(result.output.find("canvas: Menu Canvas mode 0 size 640 1136 at 320 568\n"), std::string::npos)
         << result.output;
