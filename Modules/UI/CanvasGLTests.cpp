@@ -3,8 +3,9 @@
 // overlay pass) and written to PNG by the screen-capture path: solid images
 // land exactly on their rectangles, the clip edge cuts exactly, the canvas of
 // higher sorting order draws on top, a canvas group at alpha 0.5 blends as
-// a * src + (1 - a) * dst, the text's ink stays inside its layout rectangle,
-// and two captures of the same frame are the same bytes.
+// a * src + (1 - a) * dst, the text's ink stays inside its layout rectangle
+// with the coverage of the font atlas under its glyph quads, and two
+// captures of the same frame are the same bytes.
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasManager.h"
@@ -32,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -71,6 +74,9 @@ protected:
         m_GLES = std::make_unique<HeadlessGLESTestDevice>(kCanvasGLWidth, kCanvasGLHeight);
         m_Device = m_GLES->Get();
         ASSERT_NE(m_Device, nullptr);
+        // The font atlas keeps its pixels, which the text check reads (the
+        // device's capabilities are restored with it).
+        GetGraphicsCaps().dynamicFontTexturesThroughImage = true;
         m_Screen = new ScreenManager(kCanvasGLWidth, kCanvasGLHeight);
         SetScreenManager(m_Screen);
         InitializeJobSystem(2);
@@ -212,6 +218,37 @@ std::vector<int> CanvasGLPixel(const std::vector<uint8_t>& rgba, int x, int y)
     return {p[0], p[1], p[2]};
 }
 
+// The sum of the font atlas' alpha (0 ... 1) over the texels that the text
+// mesh's glyph quads show.
+double CoverageUnderGlyphQuads(const TextRendering::Font& font, const Mesh& mesh)
+{
+    const Texture2D* atlas = font.GetTexture2D();
+    if (atlas == nullptr || atlas->GetImageData() == nullptr || atlas->GetImageData()->GetImageData() == nullptr)
+        return 0.0;
+    const uint8_t* alpha = atlas->GetImageData()->GetImageData();
+    const int width = int(font.GetImpl().textureWidth), height = int(font.GetImpl().textureHeight);
+    const uint32_t count = mesh.GetVertexCount();
+    std::vector<float> uv(size_t(count) * 2);
+    mesh.ReadChannel(kShaderChannelTexCoord0, 2, uv.data());
+    double total = 0.0;
+    for (uint32_t q = 0; q + 3 < count; q += 4)
+    {
+        float u0 = 1, v0 = 1, u1 = 0, v1 = 0;
+        for (uint32_t k = q; k < q + 4; ++k)
+        {
+            u0 = std::min(u0, uv[k * 2]);
+            u1 = std::max(u1, uv[k * 2]);
+            v0 = std::min(v0, uv[k * 2 + 1]);
+            v1 = std::max(v1, uv[k * 2 + 1]);
+        }
+        for (int y = int(std::lround(v0 * height)); y < int(std::lround(v1 * height)); ++y)
+            for (int x = int(std::lround(u0 * width)); x < int(std::lround(u1 * width)); ++x)
+                if (x >= 0 && y >= 0 && x < width && y < height)
+                    total += alpha[size_t(y) * size_t(width) + size_t(x)] / 255.0;
+    }
+    return total;
+}
+
 TEST_F(CanvasGLTest, OverlayCanvasesReadBackFromTheCapturedFrameAsWorkedOutByHand)
 {
     Canvas* lower = NewOverlay("lower", 0);
@@ -253,6 +290,7 @@ TEST_F(CanvasGLTest, OverlayCanvasesReadBackFromTheCapturedFrameAsWorkedOutByHan
 
     const std::vector<int> background = {51, 102, 153};
     int ink = 0, strayInk = 0;
+    double drawnCoverage = 0.0;
     for (int y = 0; y < kCanvasGLHeight; ++y)
         for (int x = 0; x < kCanvasGLWidth; ++x)
         {
@@ -284,6 +322,8 @@ TEST_F(CanvasGLTest, OverlayCanvasesReadBackFromTheCapturedFrameAsWorkedOutByHan
                 continue;
             const bool insideText = x >= kTextLeft - 1 && x < kTextLeft + textRect.width + 1;
             (insideText ? ink : strayInk) += 1;
+            // The coverage a the blend leaves in red: 51 + a * (255 - 51).
+            drawnCoverage += double(got[0] - background[0]) / double(255 - background[0]);
             // White ink over the background: every channel at least the
             // background's.
             for (int c = 0; c < 3; ++c)
@@ -291,6 +331,11 @@ TEST_F(CanvasGLTest, OverlayCanvasesReadBackFromTheCapturedFrameAsWorkedOutByHan
         }
     EXPECT_GT(ink, 20);
     EXPECT_EQ(strayInk, 0);
+    // The glyph quads map the atlas texel for pixel: the drawn coverage is
+    // the atlas' coverage under the quads' texture rectangles.
+    const double atlasCoverage = CoverageUnderGlyphQuads(*font, *generated->GetMesh());
+    ASSERT_GT(atlasCoverage, 10.0);
+    EXPECT_NEAR(drawnCoverage, atlasCoverage, 0.01 * atlasCoverage);
 
     const std::vector<uint8_t> second = CaptureFrame("canvas-second.png", &secondFile);
     EXPECT_EQ(firstFile, secondFile);
