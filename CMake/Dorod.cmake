@@ -329,7 +329,9 @@ list(APPEND DOROD_SINGLE_THREADED_TESTS Physics2DSolverTests Physics2DShapeFuzze
 # canvas batch building runs over plain records
 list(APPEND DOROD_SINGLE_THREADED_TESTS CanvasBatchBuilderTests)
 # canvas geometry jobs run on the job system's workers
-list(APPEND DOROD_THREADED_TESTS CanvasGeometryJobsTests)
+list(APPEND DOROD_THREADED_TESTS CanvasGeometryJobsTests CanvasGLTests)
+# the canvas natives over the scripting runtime (its collector threads)
+list(APPEND DOROD_THREADED_TESTS CanvasBindingsTests)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under

@@ -7,6 +7,7 @@
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasManager.h"
 #include "Modules/UI/CanvasRenderer.h"
+#include "Modules/UI/CanvasTestObjects.h"
 
 #include "Classes/Dorod/ScreenManager.h"
 #include "Runtime/BaseClasses/AddComponent.h"
@@ -56,9 +57,7 @@ protected:
 
     void TearDown() override
     {
-        for (auto it = m_Roots.rbegin(); it != m_Roots.rend(); ++it)
-            if (Object* object = FindObjectInRegistry(*it))
-                DestroyGameObjectHierarchy(static_cast<GameObject*>(object));
+        m_Objects.DestroyAll();
         for (InstanceID id : m_Other)
             if (Object* object = FindObjectInRegistry(id))
                 DestroyObjectHighLevel(object);
@@ -68,21 +67,7 @@ protected:
 
     // An active game object with a rect transform under parent (null: a
     // root).
-    GameObject* NewUIObject(GameObject* parent, const char* name)
-    {
-        GameObject* go = static_cast<GameObject*>(
-            Object::Produce(TypeOf<GameObject>(), TypeOf<GameObject>(), 0, kMemBaseObject, kCreateObjectDefault));
-        go->SetName(name);
-        Object* rect =
-            Object::Produce(TypeOf<RectTransform>(), TypeOf<RectTransform>(), 0, kMemBaseObject, kCreateObjectDefault);
-        go->AddComponentInternal(static_cast<Dorod::Component*>(rect));
-        if (parent != nullptr)
-            static_cast<Transform*>(rect)->SetParent(parent->QueryTransform());
-        else
-            m_Roots.push_back(go->GetInstanceID());
-        go->Activate();
-        return go;
-    }
+    GameObject* NewUIObject(GameObject* parent, const char* name) { return m_Objects.New(parent, name); }
 
     template<class T>
     T* Add(GameObject* go)
@@ -132,7 +117,7 @@ protected:
     }
 
     ScreenManager* m_Screen = nullptr;
-    std::vector<InstanceID> m_Roots;
+    CanvasTestObjects m_Objects;
     std::vector<InstanceID> m_Other;
 };
 
@@ -172,7 +157,7 @@ TEST_F(CanvasTest, ConsistencyCheckGivesTheCanvasARectTransform)
         Object::Produce(TypeOf<GameObject>(), TypeOf<GameObject>(), 0, kMemBaseObject, kCreateObjectDefault));
     Object* plain = Object::Produce(TypeOf<Transform>(), TypeOf<Transform>(), 0, kMemBaseObject, kCreateObjectDefault);
     go->AddComponentInternal(static_cast<Dorod::Component*>(plain));
-    m_Roots.push_back(go->GetInstanceID());
+    m_Objects.Keep(go);
     go->Activate();
     Canvas* canvas = Add<Canvas>(go);
     LogCapture log;

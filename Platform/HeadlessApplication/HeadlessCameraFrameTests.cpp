@@ -1,11 +1,15 @@
 // The render step of the player on the sample: a frame of the level, on the
 // OpenGL ES device behind a recording device, renders the level's camera
-// with its viewport, matrices, scissored clear and background colour.
+// with its viewport, matrices, scissored clear and background colour; a
+// frame of the menu draws its overlay canvas after the camera.
+#include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasManager.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/Transform/RectTransform.h"
 
 #include <gtest/gtest.h>
 
@@ -51,27 +55,59 @@ void TakeTheLastFrame()
                 g_LastFrameCalls.push_back(log[i]);
 }
 
-// In the player suite, whose runs start from a process that has not started
-// the engine itself.
-TEST_F(HeadlessPlayerTest, AFrameOfTheLevelRendersItsCameraInOrder)
+// The listed canvases as the last camera starts rendering: name, render mode
+// and the driven root rectangle's size and position.
+std::string g_LastCanvases;
+
+void NoteTheCanvases(Camera&)
+{
+    g_LastCanvases.clear();
+    for (UI::Canvas* canvas : UI::GetCanvasManager().GetCanvases())
+    {
+        Transform* transform = canvas->GetTransformPtr();
+        if (transform == nullptr || !transform->Is<UI::RectTransform>())
+            continue;
+        UI::RectTransform& rect = *static_cast<UI::RectTransform*>(transform);
+        const Vector3f position = rect.GetPosition();
+        char line[256];
+        std::snprintf(line, sizeof(line), "canvas: %s mode %d size %g %g at %g %g\n", canvas->GetName(),
+                      int(canvas->GetRenderMode()), rect.GetSizeDelta().x, rect.GetSizeDelta().y, position.x,
+                      position.y);
+        g_LastCanvases += line;
+    }
+}
+
+// The player on the sample for frames stepped frames behind the recording
+// device; the child prints the camera calls of its last whole frame
+// ("call: ...") and the canvases as its last camera began ("canvas: ...").
+ChildProcessResult PlayTheSampleRecorded(int frames)
 {
     HeadlessApplicationOptions options;
     options.dataFolder = DOROD_SAMPLE_DATA_FOLDER;
     options.inputScript = DOROD_SAMPLE_INPUT_SCRIPT;
     options.fixedStep = 0.0333;
     options.graphics = true;
-    options.frames = 50;
-    ChildProcessResult result = RunInChildProcess([options] {
+    options.frames = frames;
+    return RunInChildProcess([options] {
         GlobalCallbacks::Get().engineGraphicsInitialized.Register(&WrapTheDevice);
         GlobalCallbacks::Get().playerQuit.Register(&TakeTheLastFrame);
+        GlobalCallbacks::Get().cameraRenderStarted.Register(&NoteTheCanvases);
         const char* argv[] = {"dorod-player"};
         HeadlessRunSummary summary;
         CHILD_CHECK(RunHeadlessApplication(options, 1, argv, &summary) == 0, 10);
         for (const std::string& line : g_LastFrameCalls)
             std::printf("call: %s\n", line.c_str());
+        std::printf("%s", g_LastCanvases.c_str());
         std::fflush(stdout);
         return 0;
     });
+}
+
+// In the player suite, whose runs start from a process that has not started
+// the engine itself.
+TEST_F(HeadlessPlayerTest, AFrameOfTheLevelRendersItsCameraInOrder)
+{
+    ChildProcessResult result = PlayTheSampleRecorded(50);
     ASSERT_EQ(result.status, 0) << result.output;
     // Frame 50 is in the level: the menu's timer loaded it and its mover
     // started; the input script leaves it at frame 120.
@@ -106,5 +142,21 @@ TEST_F(HeadlessPlayerTest, AFrameOfTheLevelRendersItsCameraInOrder)
         ASSERT_LT(at, calls.size()) << "missing, or out of order: " << line << "\n" << result.output;
     }
     EXPECT_EQ(calls.back().compare(0, 13, "PresentFrame("), 0) << calls.back();
+}
+
+// The menu at frame 20: its overlay canvas is listed, driven over the whole
+// 640 x 1136 display (scale factor 1, centred), and drawn after the camera:
+// the overlay pass clears the stencil once after the camera's clear.
+TEST_F(HeadlessPlayerTest, TheMenuCanvasIsAnOverlayOverTheDisplayDrawnAfterTheCamera)
+{
+    ChildProcessResult result = PlayTheSampleRecorded(20);
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(result.output.find("canvas: Menu Canvas mode 0 size 640 1136 at 320 568\n"), std::string::npos)
+        << result.output;
+    const size_t camera = result.output.find("call: Clear(7, (0 0 0.2 1), 1, 0)");
+    ASSERT_NE(camera, std::string::npos) << result.output;
+    const size_t overlay = result.output.find("call: Clear(4, ", camera);
+    ASSERT_NE(overlay, std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("call: Clear(4, ", overlay + 1), std::string::npos) << result.output;
 }
 } // namespace

@@ -132,8 +132,9 @@ TEST_F(HeadlessPlayerTest, TheSampleScenesShowTheirClearColoursAndSpritesTheSame
     ASSERT_EQ(again.status, 0) << again.output;
 
     // The clear colours are multiples of 0.2, exact in 8 bits (51 a step).
-    // Positions: the menu canvas and the game-over summary scale their
-    // children by 1/100; the level's asteroid field sits at (0, 2), the
+    // Positions: the menu's and the game-over summary's art scale their
+    // children by 1/100 (their overlay canvases have nothing to draw until
+    // the managed UI gives their elements meshes); the level's asteroid field sits at (0, 2), the
     // second asteroid turned by 45 degrees and scaled by 2, so its child at
     // (0.4, 0.4) lands 0.8 * sqrt(2) straight above it; it starts at
     // (1.9, -2.1) and has fallen about 0.05 under the 2D gravity by frame 40
