@@ -202,7 +202,9 @@ TEST(Rb2WorldSimulationTest, AnIslandWithOneBodyThatMayNotSleepNeverSleeps)
 namespace
 {
 // Checks the order of the callbacks per contact: begin, then pre- and
-// post-solves while touching, then exactly one end.
+// post-solves while touching, then exactly one end. A post-solve needs a
+// pre-solve since the begin, not one in the same step: the collide pass skips
+// a pair of sleeping bodies, which an island can wake and solve after it.
 struct Rb2SimOrderListener : public rb2ContactListener
 {
     void BeginContact(rb2Contact* c) override
@@ -210,6 +212,7 @@ struct Rb2SimOrderListener : public rb2ContactListener
         if (touching[c])
             ++faults;
         touching[c] = true;
+        preSolved[c] = false;
         ++begins;
     }
     void EndContact(rb2Contact* c) override
@@ -253,19 +256,23 @@ TEST(Rb2WorldSimulationTest, ListenerCallbacksComeInOrderOverRandomScenes)
         AddBody(world.get(), rb2_staticBody, rb2Vec2(0.0f, 4.0f), Box(3.0f, 1.0f), FixtureSettings{0.0f, 0.2f, 0.0f, true});
         for (int i = 0; i < 300; ++i)
         {
-            rb2Vec2 position(random.Range(-12.0f, 12.0f), random.Range(1.0f, 30.0f));
+            // Each draw in its own statement, so that every compiler builds the
+            // same scene (the order of a call's arguments is unspecified).
+            const float x = random.Range(-12.0f, 12.0f);
+            const float y = random.Range(1.0f, 30.0f);
+            const rb2Vec2 position(x, y);
             FixtureSettings settings{1.0f, random.Range(0.0f, 0.8f), random.Range(0.0f, 0.5f), i % 17 == 0};
             if (i % 3 == 0)
                 AddBody(world.get(), rb2_dynamicBody, position, Circle(random.Range(0.2f, 0.5f)), settings);
             else
-                AddBody(world.get(), rb2_dynamicBody, position, Box(random.Range(0.2f, 0.5f), random.Range(0.2f, 0.5f)), settings);
+            {
+                const float halfWidth = random.Range(0.2f, 0.5f);
+                const float halfHeight = random.Range(0.2f, 0.5f);
+                AddBody(world.get(), rb2_dynamicBody, position, Box(halfWidth, halfHeight), settings);
+            }
         }
         for (int i = 0; i < 240; ++i)
-        {
             world->Step(kRb2SimTestDt, 8, 3);
-            for (auto& entry : listener.preSolved)
-                entry.second = false;
-        }
         EXPECT_EQ(listener.faults, 0);
         EXPECT_GT(listener.begins, 300);
         EXPECT_GT(listener.postSolves, 0);

@@ -494,7 +494,8 @@ static int WorkerResolveStreams(const void* records, int count, VertexStreamSour
                   kLogModeError);
         n = kWorkerMaxStreams;
     }
-    std::memcpy(out, records, sizeof(VertexStreamSource) * static_cast<size_t>(n));
+    if (n > 0)
+        std::memcpy(out, records, sizeof(VertexStreamSource) * static_cast<size_t>(n));
     return n;
 }
 static void Handle(GfxDeviceWorker& w, GfxCmdDrawBuffers& p)
