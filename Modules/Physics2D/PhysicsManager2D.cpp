@@ -673,14 +673,9 @@ void PhysicsManager2D::OnColliderHierarchyChanged(const TransformNodeRef* nodes,
 
 void PhysicsManager2D::AddColliderTransformInterest(Collider2D& collider)
 {
-    const int32_t id = collider.GetGameObject().GetInstanceID();
-    for (std::pair<int32_t, int32_t>& entry : m_ColliderInterest)
-        if (entry.first == id)
-        {
-            ++entry.second;
-            return;
-        }
-    m_ColliderInterest.emplace_back(id, 1);
+    int32_t* count = m_ColliderInterest.FindOrInsert(collider.GetGameObject().GetInstanceID());
+    if (count == nullptr || ++*count > 1)
+        return;
     Transform& transform = *collider.GetGameObject().QueryTransform();
     SetTransformInterest(transform, m_ColliderSystem, true);
     SetHierarchyInterest(transform, m_ColliderHierarchySystem, true);
@@ -689,18 +684,13 @@ void PhysicsManager2D::AddColliderTransformInterest(Collider2D& collider)
 void PhysicsManager2D::RemoveColliderTransformInterest(Collider2D& collider)
 {
     const int32_t id = collider.GetGameObject().GetInstanceID();
-    for (size_t i = 0; i < m_ColliderInterest.size(); ++i)
-    {
-        if (m_ColliderInterest[i].first != id)
-            continue;
-        if (--m_ColliderInterest[i].second > 0)
-            return;
-        m_ColliderInterest.erase(m_ColliderInterest.begin() + std::ptrdiff_t(i));
-        Transform& transform = *collider.GetGameObject().QueryTransform();
-        SetTransformInterest(transform, m_ColliderSystem, false);
-        SetHierarchyInterest(transform, m_ColliderHierarchySystem, false);
+    int32_t* count = m_ColliderInterest.Find(id);
+    if (count == nullptr || --*count > 0)
         return;
-    }
+    m_ColliderInterest.Erase(id);
+    Transform& transform = *collider.GetGameObject().QueryTransform();
+    SetTransformInterest(transform, m_ColliderSystem, false);
+    SetHierarchyInterest(transform, m_ColliderHierarchySystem, false);
 }
 
 void PhysicsManager2D::UpdateContacts(Collider2D* collider, bool dispatch)

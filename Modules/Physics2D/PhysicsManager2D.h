@@ -10,8 +10,11 @@
 #include "Modules/Physics2D/Solver/rb2WorldCallbacks.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Utilities/DenseHashMap.h"
+#include "Runtime/Utilities/HashFunctions.h"
 #include "Runtime/Utilities/Math/Vector2f.h"
 
+#include <climits>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -296,6 +299,12 @@ public:
     // Colliders.
     void AddColliderTransformInterest(Collider2D& collider);
     void RemoveColliderTransformInterest(Collider2D& collider);
+    // The enabled colliders of a GameObject that are in the manager.
+    int32_t GetColliderInterestCount(int32_t gameObjectID) const
+    {
+        const int32_t* count = m_ColliderInterest.Find(gameObjectID);
+        return count != nullptr ? *count : 0;
+    }
     void UpdateContacts(Collider2D* collider, bool dispatch);
     void MarkColliderContactsEnded(Collider2D& collider);
     void RemoveColliderContacts(Collider2D& collider);
@@ -384,7 +393,12 @@ private:
     TransformChangeSystemHandle m_ColliderSystem = kInvalidTransformChangeSystem;
     TransformHierarchyChangeSystemHandle m_BodyHierarchySystem = -1;
     TransformHierarchyChangeSystemHandle m_ColliderHierarchySystem = -1;
-    std::vector<std::pair<int32_t, int32_t>> m_ColliderInterest;
+    // GameObject instance ID -> its enabled colliders in the manager.
+    struct ColliderInterestEqual
+    {
+        bool operator()(int32_t a, int32_t b) const { return a == b; }
+    };
+    DenseHashMap<int32_t, int32_t, InstanceIDHashFunctor, ColliderInterestEqual> m_ColliderInterest{0, INT32_MIN};
     ContactMessageObserver m_Observer = nullptr;
 };
 

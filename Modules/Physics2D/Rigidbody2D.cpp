@@ -240,6 +240,7 @@ void Rigidbody2D::AwakeAfterLoad(int awakeMode)
     }
     if (awakeMode == 0 || (awakeMode & (4 | 16)) != 0)
     {
+        SetMaterial(m_Material);
         RefreshColliderFilters();
         FindParentBody(nullptr);
     }
@@ -486,6 +487,15 @@ void Rigidbody2D::ResetNonFiniteBody()
     m_Body->SetAngularVelocity(0.0f);
     m_Body->m_force = rb2Vec2(0.0f, 0.0f);
     m_Body->m_torque = 0.0f;
+}
+
+void Rigidbody2D::SetMaterial(PPtr<Object> material)
+{
+    m_Material = material;
+    std::vector<Collider2D*> colliders;
+    GetAttachedColliders(colliders);
+    for (Collider2D* collider : colliders)
+        collider->ReapplyMaterial();
 }
 
 void Rigidbody2D::RefreshColliderFilters()

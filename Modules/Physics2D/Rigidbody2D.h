@@ -101,6 +101,9 @@ public:
     void ResetNonFiniteBody();
     void RecreateConnectedJoints() {}
     void RefreshColliderFilters();
+    // The attached colliders' default material; each re-applies the material
+    // it resolves to.
+    void SetMaterial(PPtr<Object> material);
     void UpdateConstraints(bool destroyOnly);
     void FindParentBody(const Rigidbody2D* excluded);
     void UpdateChildBodyLinks(const Rigidbody2D* excluded);
