@@ -298,6 +298,42 @@ bool PhysicsManager2D::IsRigidbodyKinematic(const Rigidbody2D& body) const
     return body.m_BodyType == Rigidbody2D::kKinematic;
 }
 
+GameObject* PhysicsManager2D::RaycastTry2D(const Vector3f& origin, const Vector3f& direction, float distance,
+                                           uint32_t layerMask)
+{
+    RaycastHit2D hit;
+    return GetRayIntersection(origin, direction, distance, int32_t(layerMask), hit) ? GetHitGameObject(hit) : nullptr;
+}
+
+bool PhysicsManager2D::GetRayIntersection(const Vector3f& origin, const Vector3f& direction, float distance,
+                                          int32_t layerMask, RaycastHit2D& hit)
+{
+    return m_PhysicsQuery.GetRayIntersection(origin, direction, distance, layerMask, nullptr, &hit, 1) > 0;
+}
+
+GameObject* PhysicsManager2D::GetHitGameObject(const RaycastHit2D& hit)
+{
+    Collider2D* collider = hit.m_Collider;
+    if (collider == nullptr)
+        return nullptr;
+    if (Rigidbody2D* body = collider->GetAttachedRigidbody(false))
+        return body->GetGameObjectPtr();
+    return collider->GetGameObjectPtr();
+}
+
+void PhysicsManager2D::QueryParticleCollisions(float deltaTime, const ParticleCollisionBlock2D* blocks,
+                                               int32_t particleCount, const ParticleCollisionParameters2D& parameters,
+                                               ParticleCollisionResults2D& results)
+{
+    m_PhysicsQuery.FindParticleCollisions(deltaTime, blocks, particleCount, parameters, results);
+}
+
+void PhysicsManager2D::FindParticleTriggers(ParticleTriggerBlock2D* blocks, size_t blockCount,
+                                            const std::vector<Collider2D*>& colliders)
+{
+    m_PhysicsQuery.FindParticleTriggers(blocks, blockCount, colliders);
+}
+
 void PhysicsManager2D::SyncTransformsIfAuto()
 {
     if (GetAutoSyncTransforms())
