@@ -16,6 +16,8 @@
 #include <new>
 #include <vector>
 
+class PhysicsMaterial2D;
+
 class Rigidbody2D;
 class rb2BlockAllocator;
 class rb2Body;
@@ -121,7 +123,7 @@ public:
 
     // Serialized.
     float m_Density;
-    PPtr<Object> m_Material;
+    PPtr<PhysicsMaterial2D> m_Material;
     bool m_IsTrigger;
     bool m_UsedByEffector;
     bool m_UsedByComposite;
