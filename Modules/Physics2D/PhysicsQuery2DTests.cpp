@@ -350,6 +350,38 @@ TEST_F(PhysicsQuery2DTest, QueriesOnAnEmptyWorldAnswerNothing)
     EXPECT_EQ(m_Manager->RaycastTry2D(Vector3f(0, 0, -10), Vector3f(0, 0, 1), 20.0f, 0xFFFFFFFFu), nullptr);
 }
 
+TEST_F(PhysicsQuery2DTest, QueriesSeeMovedTransformsOnlyWithAutomaticSync)
+{
+    BoxCollider2D& box = Box(Vector3f(0.0f, 0.0f, 0.0f), Vector2f(1.0f, 1.0f));
+    std::vector<Collider2D*> list;
+    const ContactFilter2D all = ContactFilter2D::NoFilter();
+    m_Settings->m_AutoSyncTransforms = false;
+    box.GetGameObject().QueryTransform()->SetPosition(Vector3f(10.0f, 0.0f, 0.0f));
+    EXPECT_EQ(m_Query->OverlapPointList(Vector2f(10.0f, 0.0f), all, nullptr, list), 0);
+    m_Settings->m_AutoSyncTransforms = true;
+    EXPECT_EQ(m_Query->OverlapPointList(Vector2f(10.0f, 0.0f), all, nullptr, list), 1);
+}
+
+TEST_F(PhysicsQuery2DTest, NonFiniteInputAnswersNothing)
+{
+    Box(Vector3f(0.0f, 0.0f, 0.0f), Vector2f(4.0f, 4.0f));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const ContactFilter2D all = ContactFilter2D::NoFilter();
+    RaycastHit2D hits[2];
+    std::vector<RaycastHit2D> list;
+    std::vector<Collider2D*> colliders;
+    EXPECT_EQ(m_Query->Raycast(Vector2f(0, 0), Vector2f(1, 0), nan, all, nullptr, true, hits, 2), 0);
+    EXPECT_EQ(m_Query->CircleCast(Vector2f(-5, 0), Vector2f(nan, 0), 0.5f, 10.0f, all, nullptr, false, false, hits, 2), 0);
+    EXPECT_EQ(m_Query->CircleCast(Vector2f(-5, 0), Vector2f(1, 0), kQueryTestInfinity, 10.0f, all, nullptr, false, false, hits, 2), 0);
+    EXPECT_EQ(m_Query->CircleCast(Vector2f(-5, 0), Vector2f(1, 0), 0.5f, -1.0f, all, nullptr, false, false, hits, 2), 0);
+    EXPECT_EQ(m_Query->GetRayIntersectionAll(Vector3f(0, nan, -10), Vector3f(0, 0, 1), 20.0f, -1, nullptr, list), 0);
+    EXPECT_EQ(m_Query->GetRayIntersectionAll(Vector3f(0, 0, -10), Vector3f(0, 0, 1), nan, -1, nullptr, list), 0);
+    EXPECT_EQ(m_Query->OverlapPointList(Vector2f(nan, 0), all, nullptr, colliders), 0);
+    // The same calls with finite values do find the box.
+    EXPECT_EQ(m_Query->CircleCast(Vector2f(-5, 0), Vector2f(1, 0), 0.5f, 10.0f, all, nullptr, false, false, hits, 2), 1);
+    EXPECT_EQ(m_Query->GetRayIntersectionAll(Vector3f(0, 0, -10), Vector3f(0, 0, 1), 20.0f, -1, nullptr, list), 1);
+}
+
 TEST_F(PhysicsQuery2DTest, CircleCastMatchesSampledSweeps)
 {
     m_Settings->m_QueriesStartInColliders = false;
