@@ -49,14 +49,15 @@ Vector2f NormalizedOrZero(const Vector2f& v)
     return length > 0.0f ? Vector2f(v.x / length, v.y / length) : Vector2f(0.0f, 0.0f);
 }
 
-// The world to query, after pushing changed Transforms in; null while the
-// world is empty.
-rb2World* PrepareQueryWorld()
+// The world to query, after pushing changed Transforms in (with sync, when
+// automatic sync is on); null while the world is empty.
+rb2World* PrepareQueryWorld(bool sync = true)
 {
     PhysicsManager2D* manager = PhysicsManager2D::Get();
     if (manager == nullptr || manager->GetWorld() == nullptr)
         return nullptr;
-    manager->SyncTransformsIfAuto();
+    if (sync)
+        manager->SyncTransformsIfAuto();
     return manager->IsWorldEmpty() ? nullptr : manager->GetWorld();
 }
 
@@ -655,7 +656,8 @@ void PhysicsQuery2D::FindParticleCollisions(float deltaTime, const ParticleColli
 {
     if (blocks == nullptr || particleCount <= 0 || parameters.maxCollisionShapes <= 0)
         return;
-    rb2World* world = PrepareQueryWorld();
+    // The particle system runs after the physics step: the world is current.
+    rb2World* world = PrepareQueryWorld(false);
     if (world == nullptr)
         return;
     const size_t blockCount = (size_t(particleCount) + 3) / 4;
@@ -813,7 +815,7 @@ void PhysicsQuery2D::FindParticleTriggers(ParticleTriggerBlock2D* blocks, size_t
 {
     if (blocks == nullptr || blockCount == 0)
         return;
-    if (PrepareQueryWorld() == nullptr)
+    if (PrepareQueryWorld(false) == nullptr)
         return;
     for (size_t b = 0; b < blockCount; ++b)
     {

@@ -2,9 +2,9 @@
 // circle casts, the colliders under a point, picking with a 3D ray, and the
 // particle system's collisions and triggers. Each entry point hands a small
 // callback object to the solver's broad phase and keeps nothing between
-// calls; each first pushes changed Transforms into the world when automatic
-// sync is on, and answers nothing while the world is empty or for input that
-// is not finite. Main thread.
+// calls; the ray, cast, overlap and picking ones first push changed
+// Transforms into the world when automatic sync is on. Each answers nothing
+// while the world is empty or for input that is not finite. Main thread.
 #pragma once
 
 #include "Modules/Physics2D/ParticleCollision2D.h"
