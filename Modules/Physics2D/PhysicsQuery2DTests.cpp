@@ -14,6 +14,7 @@
 #include "Modules/Physics2D/Solver/rb2Distance.h"
 #include "Modules/Physics2D/Solver/rb2Fixture.h"
 #include "Modules/Physics2D/Solver/rb2Shape.h"
+#include "Modules/Physics2D/Testing/Physics2DWorldTest.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -34,39 +35,13 @@ namespace
 {
 constexpr float kQueryTestInfinity = std::numeric_limits<float>::infinity();
 
-class PhysicsQuery2DTest : public ::testing::Test
+class PhysicsQuery2DTest : public Physics2DWorldTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        StartEngineClassesForTests();
-        PhysicsManager2D::CreateModule();
-    }
-
     void SetUp() override
     {
-        m_PreviousSettings = GetGameManager(kPhysics2DSettingsManager);
-        Object* object = Object::Produce(TypeOf<Physics2DSettings>(), TypeOf<Physics2DSettings>(), kInstanceIDNone,
-                                         kMemBaseObject, kCreateObjectDefault);
-        m_Settings = static_cast<Physics2DSettings*>(object);
-        m_Settings->Reset();
-        m_Settings->m_Gravity = Vector2f(0.0f, 0.0f);
-        ASSERT_TRUE(SetGameManager(kPhysics2DSettingsManager, m_Settings));
-        m_Manager = PhysicsManager2D::Get();
-        m_Manager->ResetWorldIfEmpty();
-        m_Settings->ApplyGravity();
+        Physics2DWorldTest::SetUp();
         m_Query = &m_Manager->GetPhysicsQuery();
-    }
-
-    void TearDown() override
-    {
-        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-            if (Object* object = ResolveInstanceID(*it))
-                DestroyObjectHighLevel(object, true);
-        m_Objects.clear();
-        m_Manager->ResetWorldIfEmpty();
-        SetGameManager(kPhysics2DSettingsManager, m_PreviousSettings);
-        DestroyObjectHighLevel(m_Settings, true);
     }
 
     GameObject& Object2D(const char* name, const Vector3f& position, const char* component, const char* body = nullptr)
@@ -176,11 +151,7 @@ protected:
         return hits;
     }
 
-    GameManager* m_PreviousSettings = nullptr;
-    Physics2DSettings* m_Settings = nullptr;
-    PhysicsManager2D* m_Manager = nullptr;
     PhysicsQuery2D* m_Query = nullptr;
-    std::vector<InstanceID> m_Objects;
 };
 
 TEST_F(PhysicsQuery2DTest, FilterNormalisesDepthsAndAngles)
