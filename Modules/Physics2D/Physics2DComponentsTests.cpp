@@ -13,6 +13,7 @@
 #include "Modules/Physics2D/Solver/rb2Settings.h"
 #include "Modules/Physics2D/Solver/rb2Shape.h"
 #include "Modules/Physics2D/Solver/rb2World.h"
+#include "Modules/Physics2D/Testing/Physics2DWorldTest.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -61,32 +62,14 @@ T& ProducePhysics2D()
     return *static_cast<T*>(object);
 }
 
-class Physics2DComponentsTest : public ::testing::Test
+class Physics2DComponentsTest : public Physics2DWorldTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        StartEngineClassesForTests();
-        PhysicsManager2D::CreateModule();
-    }
-
-    void SetUp() override
-    {
-        m_PreviousSettings = GetGameManager(kPhysics2DSettingsManager);
-        m_Settings = &ProducePhysics2D<Physics2DSettings>();
-        ASSERT_TRUE(SetGameManager(kPhysics2DSettingsManager, m_Settings));
-        m_Settings->m_Gravity = Vector2f(0.0f, 0.0f);
-        PhysicsManager2D::Get()->ResetWorldIfEmpty();
-        m_Settings->ApplyGravity();
-    }
-
     void TearDown() override
     {
-        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-            if (Object* object = ResolveInstanceID(*it))
-                DestroyObjectHighLevel(object, true);
-        SetGameManager(kPhysics2DSettingsManager, m_PreviousSettings);
-        DestroyObjectHighLevel(m_Settings, true);
+        Physics2DWorldTest::TearDown();
+        // Tests change the solver's tuning through the settings: fresh
+        // settings put it back.
         m_Settings = &ProducePhysics2D<Physics2DSettings>();
         m_Settings->ApplySolverSettings();
         DestroyObjectHighLevel(m_Settings, true);
@@ -101,10 +84,6 @@ protected:
         AddComponents(&go, className, nullptr);
         return *go.QueryComponent<T>();
     }
-
-    GameManager* m_PreviousSettings = nullptr;
-    Physics2DSettings* m_Settings = nullptr;
-    std::vector<InstanceID> m_Objects;
 };
 
 TEST_F(Physics2DComponentsTest, ShapesFollowTheirFields)
