@@ -6,11 +6,14 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Graphics/GraphicsMessages.h"
+#include "Runtime/Graphics/Polygon2D.h"
+#include "Runtime/Graphics/SlicedColliderOutline.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Utilities/Math/MathUtils.h"
 
 #include <cmath>
@@ -52,6 +55,9 @@ bool IsValidConvexPolygon2D(const Vector2f* points, int count, float weldDistanc
 
 namespace
 {
+// The detail of the tiled outline a tiling box follows.
+constexpr float kBoxTilingDetail = 0.0025f;
+
 // The stored form of the tiling property, in its serialized field order.
 struct StoredSpriteTiling
 {
@@ -111,31 +117,53 @@ void BoxCollider2D::CheckConsistency()
     m_EdgeRadius = (m_EdgeRadius < 0.0f || !std::isfinite(m_EdgeRadius)) ? 0.0f : std::fmin(m_EdgeRadius, 1000000.0f);
 }
 
+void BoxCollider2D::BuildOutlinePaths(Polygon2D& paths) const
+{
+    const Vector2f h(m_Size.x * 0.5f, m_Size.y * 0.5f);
+    const Vector2f o = m_Offset;
+    const Vector2f low(o.x - h.x, o.y - h.y);
+    const Vector2f high(o.x + h.x, o.y + h.y);
+    if (IsAutoTilingActive())
+    {
+        JobGroupHandle handle;
+        GenerateSlicedColliderBox(handle, m_SpriteTilingProperty, low, high, paths, kBoxTilingDetail);
+        WaitForJobGroup(handle);
+        return;
+    }
+    const Vector2f corners[4] = {low, Vector2f(high.x, low.y), high, Vector2f(low.x, high.y)};
+    paths.SetPoints(corners, 4);
+}
+
 bool BoxCollider2D::BuildShapes(Collider2DShapeList& shapes, const Matrix4x4f& relative)
 {
     if (GetGameObjectPtr() == nullptr || !GetGameObject().IsActive())
         return false;
-    // Tiled sprites hand over the tiles of their outline; until the sprite's
-    // tiled outline is available every box is one rectangle.
-    const Vector2f h(m_Size.x * 0.5f, m_Size.y * 0.5f);
-    const Vector2f o = m_Offset;
-    const Vector2f corners[4] = {
-        TransformColliderPoint(relative, Vector2f(o.x - h.x, o.y - h.y)),
-        TransformColliderPoint(relative, Vector2f(o.x + h.x, o.y - h.y)),
-        TransformColliderPoint(relative, Vector2f(o.x + h.x, o.y + h.y)),
-        TransformColliderPoint(relative, Vector2f(o.x - h.x, o.y + h.y))};
-    if (!IsValidConvexPolygon2D(corners, 4, kCollider2DWeldDistanceSquared))
+    Polygon2D paths;
+    BuildOutlinePaths(paths);
+    for (size_t p = 0; p < paths.GetPathCount(); ++p)
+    {
+        const Polygon2D::Path& path = paths.GetPath(p);
+        if (path.size() < 4)
+            continue;
+        Vector2f corners[4];
+        for (int i = 0; i < 4; ++i)
+            corners[i] = TransformColliderPoint(relative, path[i]);
+        if (!IsValidConvexPolygon2D(corners, 4, kCollider2DWeldDistanceSquared))
+            continue;
+        rb2PolygonShape* shape = NewTemporaryShape<rb2PolygonShape>(shapes);
+        if (shape == nullptr)
+            break;
+        rb2Vec2 points[4];
+        for (int i = 0; i < 4; ++i)
+            points[i] = rb2Vec2(corners[i].x, corners[i].y);
+        shape->Set(points, 4);
+        shape->m_radius = m_EdgeRadius + rb2_polygonRadius;
+    }
+    if (shapes.empty())
     {
         SetShapeStatus(kNoShape);
         return false;
     }
-    std::unique_ptr<rb2PolygonShape> shape(new rb2PolygonShape());
-    rb2Vec2 points[4];
-    for (int i = 0; i < 4; ++i)
-        points[i] = rb2Vec2(corners[i].x, corners[i].y);
-    shape->Set(points, 4);
-    shape->m_radius = m_EdgeRadius + rb2_polygonRadius;
-    shapes.push_back(std::move(shape));
     return true;
 }
 

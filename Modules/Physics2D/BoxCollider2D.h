@@ -5,6 +5,8 @@
 #include "Modules/Physics2D/Collider2D.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 
+class Polygon2D;
+
 // Points closer than this (squared) are one point.
 constexpr float kCollider2DWeldDistanceSquared = 6.25e-6f;
 // The relative matrix applied to a 2D point (the z column taking 0).
@@ -36,6 +38,10 @@ public:
     float m_EdgeRadius;
     bool m_AutoTiling;
     SpriteTilingProperty m_SpriteTilingProperty;
+
+    // The box outline in the collider's space: one rectangle, or the tiles of
+    // the sprite's tiled outline while auto-tiling is active.
+    void BuildOutlinePaths(Polygon2D& paths) const;
 
 private:
     void SetBoxDefaults();

@@ -40,11 +40,12 @@ bool CircleCollider2D::BuildShapes(Collider2DShapeList& shapes, const Matrix4x4f
     const float largest = std::fmax(std::fabs(scale.x), std::fabs(scale.y));
     float radius = m_Radius * largest;
     radius = std::isnan(radius) ? 0.0001f : Clamp(radius, 0.0001f, 1000000.0f);
-    std::unique_ptr<rb2CircleShape> shape(new rb2CircleShape());
+    rb2CircleShape* shape = NewTemporaryShape<rb2CircleShape>(shapes);
+    if (shape == nullptr)
+        return false;
     const Vector2f centre = TransformColliderPoint(relative, m_Offset);
     shape->m_p = rb2Vec2(centre.x, centre.y);
     shape->m_radius = radius;
-    shapes.push_back(std::move(shape));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "Modules/Physics2D/Collider2D.h"
 
 #include "Modules/Physics2D/Physics2DSettings.h"
+#include "Modules/Physics2D/PhysicsMaterial2D.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
 #include "Modules/Physics2D/Solver/rb2Body.h"
@@ -52,7 +53,7 @@ Collider2D::~Collider2D() = default;
 void Collider2D::SetDefaults()
 {
     m_Density = 1.0f;
-    m_Material = PPtr<Object>();
+    m_Material = PPtr<PhysicsMaterial2D>();
     m_IsTrigger = false;
     m_UsedByEffector = false;
     m_UsedByComposite = false;
@@ -168,12 +169,44 @@ rb2Body* Collider2D::ComputeBodyRelativeMatrix(const Rigidbody2D* excluded, Matr
     return attached->GetBody();
 }
 
+namespace
+{
+const PhysicsMaterial2D* ResolvePhysicsMaterial2D(const PPtr<PhysicsMaterial2D>& reference)
+{
+    return reference.Get();
+}
+} // namespace
+
 void Collider2D::ResolveMaterial(float& friction, float& bounciness)
 {
-    // No material class is registered, so no reference resolves: every
-    // collider takes the defaults.
-    friction = 0.4f;
-    bounciness = 0.0f;
+    const PhysicsMaterial2D* material = ResolvePhysicsMaterial2D(m_Material);
+    if (material == nullptr)
+        if (const Rigidbody2D* body = GetAttachedRigidbody(true))
+            material = ResolvePhysicsMaterial2D(body->m_Material);
+    if (material == nullptr)
+        if (const Physics2DSettings* settings = GetPhysics2DSettings())
+            material = ResolvePhysicsMaterial2D(settings->m_DefaultMaterial);
+    friction = material != nullptr ? material->GetFriction() : kDefaultPhysicsMaterial2DFriction;
+    bounciness = material != nullptr ? material->GetBounciness() : kDefaultPhysicsMaterial2DBounciness;
+}
+
+rb2BlockAllocator* Collider2D::GetShapeAllocator()
+{
+    PhysicsManager2D* manager = PhysicsManager2D::Get();
+    return manager != nullptr && manager->GetWorld() != nullptr ? &manager->GetWorld()->m_blockAllocator : nullptr;
+}
+
+void* Collider2D::AllocateShapeBlock(rb2BlockAllocator& allocator, size_t size)
+{
+    return allocator.Allocate(int32_t(size));
+}
+
+void Collider2DShapeRelease::operator()(rb2Shape* shape) const
+{
+    if (allocator != nullptr)
+        rb2DestroyShape(allocator, shape);
+    else
+        delete shape;
 }
 
 bool Collider2D::CreateFixtures(const Rigidbody2D* excluded)
@@ -208,7 +241,7 @@ bool Collider2D::CreateFixtures(const Rigidbody2D* excluded)
     def.isSensor = m_IsTrigger;
     m_Fixtures.clear();
     m_Fixtures.reserve(shapes.size());
-    for (const std::unique_ptr<rb2Shape>& shape : shapes)
+    for (const Collider2DShape& shape : shapes)
     {
         def.shape = shape.get();
         if (rb2Fixture* fixture = body->CreateFixture(&def, false))
@@ -291,6 +324,21 @@ void Collider2D::RefilterFixtures()
         contact->m_friction = std::sqrt(a->GetFriction() * b->GetFriction());
         contact->m_restitution = a->GetRestitution() > b->GetRestitution() ? a->GetRestitution() : b->GetRestitution();
     }
+}
+
+void Collider2D::ReapplyMaterial()
+{
+    if (m_Fixtures.empty())
+        return;
+    float friction = 0.0f;
+    float bounciness = 0.0f;
+    ResolveMaterial(friction, bounciness);
+    for (rb2Fixture* fixture : m_Fixtures)
+    {
+        fixture->m_friction = friction;
+        fixture->m_restitution = bounciness;
+    }
+    RefilterFixtures();
 }
 
 void Collider2D::WakeContactBodies()

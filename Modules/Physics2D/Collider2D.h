@@ -13,14 +13,33 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
+class PhysicsMaterial2D;
+
 class Rigidbody2D;
+class rb2BlockAllocator;
 class rb2Body;
 class rb2Fixture;
 class rb2Shape;
 
-typedef std::vector<std::unique_ptr<rb2Shape>> Collider2DShapeList;
+// Releases a temporary shape: one from the world's small-object allocator
+// goes back there; one made with new (a default deleter converted) is
+// deleted.
+struct Collider2DShapeRelease
+{
+    rb2BlockAllocator* allocator = nullptr;
+    Collider2DShapeRelease() = default;
+    explicit Collider2DShapeRelease(rb2BlockAllocator* from) : allocator(from) {}
+    template<class T>
+    Collider2DShapeRelease(const std::default_delete<T>&)
+    {
+    }
+    void operator()(rb2Shape* shape) const;
+};
+typedef std::unique_ptr<rb2Shape, Collider2DShapeRelease> Collider2DShape;
+typedef std::vector<Collider2DShape> Collider2DShapeList;
 
 class Collider2D : public Behaviour
 {
@@ -60,6 +79,19 @@ public:
     // Transform's matrix there). False when no shape can be built.
     virtual bool BuildShapes(Collider2DShapeList& shapes, const Matrix4x4f& relative) = 0;
     virtual void FitToSprite() {}
+    // A shape of type T from the world's small-object allocator, appended to
+    // shapes (which releases it); null without a world or memory.
+    template<class T>
+    static T* NewTemporaryShape(Collider2DShapeList& shapes)
+    {
+        rb2BlockAllocator* allocator = GetShapeAllocator();
+        void* block = allocator != nullptr ? AllocateShapeBlock(*allocator, sizeof(T)) : nullptr;
+        if (block == nullptr)
+            return nullptr;
+        T* shape = new (block) T();
+        shapes.emplace_back(shape, Collider2DShapeRelease(allocator));
+        return shape;
+    }
 
     bool CreateFixtures(const Rigidbody2D* excluded);
     void RecreateFixtures(int32_t mode, bool notify);
@@ -72,6 +104,9 @@ public:
     // Friction and bounciness: the collider's material, the body's, the
     // settings' default, else 0.4 and 0.
     void ResolveMaterial(float& friction, float& bounciness);
+    // The resolved friction and bounciness onto the fixtures and their
+    // contacts.
+    void ReapplyMaterial();
 
     void SetIsTrigger(bool trigger);
     bool GetIsTrigger() const { return m_IsTrigger; }
@@ -88,7 +123,7 @@ public:
 
     // Serialized.
     float m_Density;
-    PPtr<Object> m_Material;
+    PPtr<PhysicsMaterial2D> m_Material;
     bool m_IsTrigger;
     bool m_UsedByEffector;
     bool m_UsedByComposite;
@@ -99,6 +134,8 @@ protected:
     void SetShapeStatus(uint8_t status) { m_ShapeStatus = status; }
 
 private:
+    static rb2BlockAllocator* GetShapeAllocator();
+    static void* AllocateShapeBlock(rb2BlockAllocator& allocator, size_t size);
     void SetDefaults();
     void DestroyAllFixtures();
 

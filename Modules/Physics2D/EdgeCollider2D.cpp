@@ -71,10 +71,11 @@ bool EdgeCollider2D::BuildShapes(Collider2DShapeList& shapes, const Matrix4x4f& 
         SetShapeStatus(kNoShape);
         return false;
     }
-    std::unique_ptr<rb2ChainShape> shape(new rb2ChainShape());
+    rb2ChainShape* shape = NewTemporaryShape<rb2ChainShape>(shapes);
+    if (shape == nullptr)
+        return false;
     shape->CreateChain(kept.data(), int32_t(kept.size()));
     shape->m_radius = m_EdgeRadius + rb2_polygonRadius;
-    shapes.push_back(std::move(shape));
     return true;
 }
 

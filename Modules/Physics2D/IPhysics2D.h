@@ -4,10 +4,13 @@
 // empty slot as an absent module.
 #pragma once
 
+#include "Modules/Physics2D/ParticleCollision2D.h"
 #include "Runtime/Utilities/Math/Vector3f.h"
 
 #include <cstdint>
+#include <vector>
 
+class Collider2D;
 class GameObject;
 struct MessageData;
 class Rigidbody2D;
@@ -51,6 +54,27 @@ public:
     {
         (void)body;
         return false;
+    }
+    // The particle 2D collision module's query: each particle's nearest
+    // collision along its move and the forces on dynamic bodies.
+    virtual void QueryParticleCollisions(float deltaTime, const ParticleCollisionBlock2D* blocks, int32_t particleCount,
+                                         const ParticleCollisionParameters2D& parameters,
+                                         ParticleCollisionResults2D& results)
+    {
+        (void)deltaTime;
+        (void)blocks;
+        (void)particleCount;
+        (void)parameters;
+        (void)results;
+    }
+    // The particle 2D trigger module's test: marks the lanes inside one of
+    // the colliders.
+    virtual void FindParticleTriggers(ParticleTriggerBlock2D* blocks, size_t blockCount,
+                                      const std::vector<Collider2D*>& colliders)
+    {
+        (void)blocks;
+        (void)blockCount;
+        (void)colliders;
     }
     virtual void SyncTransformsIfAuto() {}
     virtual void SetAutoSyncTransforms(bool flag) { (void)flag; }

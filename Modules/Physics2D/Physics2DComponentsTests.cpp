@@ -6,11 +6,14 @@
 #include "Modules/Physics2D/EdgeCollider2D.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
+#include "Modules/Physics2D/PhysicsMaterial2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
+#include "Modules/Physics2D/Solver/rb2Contact.h"
 #include "Modules/Physics2D/Solver/rb2Fixture.h"
 #include "Modules/Physics2D/Solver/rb2Settings.h"
 #include "Modules/Physics2D/Solver/rb2Shape.h"
 #include "Modules/Physics2D/Solver/rb2World.h"
+#include "Modules/Physics2D/Testing/Physics2DWorldTest.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -59,32 +62,14 @@ T& ProducePhysics2D()
     return *static_cast<T*>(object);
 }
 
-class Physics2DComponentsTest : public ::testing::Test
+class Physics2DComponentsTest : public Physics2DWorldTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        StartEngineClassesForTests();
-        PhysicsManager2D::CreateModule();
-    }
-
-    void SetUp() override
-    {
-        m_PreviousSettings = GetGameManager(kPhysics2DSettingsManager);
-        m_Settings = &ProducePhysics2D<Physics2DSettings>();
-        ASSERT_TRUE(SetGameManager(kPhysics2DSettingsManager, m_Settings));
-        m_Settings->m_Gravity = Vector2f(0.0f, 0.0f);
-        PhysicsManager2D::Get()->ResetWorldIfEmpty();
-        m_Settings->ApplyGravity();
-    }
-
     void TearDown() override
     {
-        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-            if (Object* object = ResolveInstanceID(*it))
-                DestroyObjectHighLevel(object, true);
-        SetGameManager(kPhysics2DSettingsManager, m_PreviousSettings);
-        DestroyObjectHighLevel(m_Settings, true);
+        Physics2DWorldTest::TearDown();
+        // Tests change the solver's tuning through the settings: fresh
+        // settings put it back.
         m_Settings = &ProducePhysics2D<Physics2DSettings>();
         m_Settings->ApplySolverSettings();
         DestroyObjectHighLevel(m_Settings, true);
@@ -99,10 +84,6 @@ protected:
         AddComponents(&go, className, nullptr);
         return *go.QueryComponent<T>();
     }
-
-    GameManager* m_PreviousSettings = nullptr;
-    Physics2DSettings* m_Settings = nullptr;
-    std::vector<InstanceID> m_Objects;
 };
 
 TEST_F(Physics2DComponentsTest, ShapesFollowTheirFields)
@@ -164,6 +145,139 @@ TEST_F(Physics2DComponentsTest, ColliderFixturesGoOnTheBodyOrTheGround)
     attached.Recreate(nullptr);
     EXPECT_NEAR(body.GetBody()->GetMass(), 4.0f * 3.14159265f * 0.25f, 1e-4f);
     EXPECT_NEAR(body.m_Mass, body.GetBody()->GetMass(), 1e-6f);
+}
+
+TEST_F(Physics2DComponentsTest, MaterialsResolveColliderThenBodyThenSettingsThenDefaults)
+{
+    PhysicsMaterial2D& fresh = ProducePhysics2D<PhysicsMaterial2D>();
+    EXPECT_EQ(fresh.m_Friction, 0.4f);
+    EXPECT_EQ(fresh.m_Bounciness, 0.0f);
+    PhysicsMaterial2D& own = ProducePhysics2D<PhysicsMaterial2D>();
+    own.m_Friction = 0.9f;
+    own.m_Bounciness = 0.5f;
+    PhysicsMaterial2D& bodys = ProducePhysics2D<PhysicsMaterial2D>();
+    bodys.m_Friction = 0.1f;
+    bodys.m_Bounciness = 0.25f;
+    PhysicsMaterial2D& defaults = ProducePhysics2D<PhysicsMaterial2D>();
+    defaults.m_Friction = 0.7f;
+    defaults.m_Bounciness = 1.0f;
+
+    BoxCollider2D& box = Add<BoxCollider2D>("BoxCollider2D");
+    const auto fixtureMaterial = [&box]() {
+        return std::make_pair(box.GetFixtures().front()->GetFriction(), box.GetFixtures().front()->GetRestitution());
+    };
+    EXPECT_EQ(fixtureMaterial(), std::make_pair(0.4f, 0.0f)); // nothing anywhere
+    m_Settings->m_DefaultMaterial = &defaults;
+    box.Recreate(nullptr);
+    EXPECT_EQ(fixtureMaterial(), std::make_pair(0.7f, 1.0f));
+
+    // The body's material reaches its colliders when it is set.
+    AddComponents(&box.GetGameObject(), "Rigidbody2D", nullptr);
+    Rigidbody2D& body = *box.GetGameObject().QueryComponent<Rigidbody2D>();
+    body.SetMaterial(&bodys);
+    EXPECT_EQ(fixtureMaterial(), std::make_pair(0.1f, 0.25f));
+    box.m_Material = &own;
+    box.ReapplyMaterial();
+    EXPECT_EQ(fixtureMaterial(), std::make_pair(0.9f, 0.5f));
+
+    // A reference to something that is no material falls through.
+    box.m_Material = PPtr<PhysicsMaterial2D>(m_Settings->GetInstanceID());
+    box.ReapplyMaterial();
+    EXPECT_EQ(fixtureMaterial(), std::make_pair(0.1f, 0.25f));
+
+    // Bad values from data take the defaults.
+    own.m_Friction = std::numeric_limits<float>::quiet_NaN();
+    own.m_Bounciness = -1.0f;
+    own.CheckConsistency();
+    EXPECT_EQ(own.m_Friction, 0.4f);
+    EXPECT_EQ(own.m_Bounciness, 0.0f);
+    m_Settings->m_DefaultMaterial = PPtr<PhysicsMaterial2D>();
+    for (Object* o : std::initializer_list<Object*>{&fresh, &own, &bodys, &defaults})
+        DestroyObjectHighLevel(o, true);
+}
+
+TEST_F(Physics2DComponentsTest, MaterialRoundTripsThroughBothReaders)
+{
+    PhysicsMaterial2D& material = ProducePhysics2D<PhysicsMaterial2D>();
+    material.m_Friction = 0.125f;
+    material.m_Bounciness = 0.75f;
+    for (int tolerant = 0; tolerant < 2; ++tolerant)
+    {
+        PhysicsMaterial2D& read = ProducePhysics2D<PhysicsMaterial2D>();
+        if (tolerant)
+            ReadPhysics2DTolerantly(material, read);
+        else
+            ReadStreamed(read, WriteStreamed(material));
+        EXPECT_EQ(read.m_Friction, 0.125f);
+        EXPECT_EQ(read.m_Bounciness, 0.75f);
+        DestroyObjectHighLevel(&read, true);
+    }
+    DestroyObjectHighLevel(&material, true);
+}
+
+TEST_F(Physics2DComponentsTest, ColliderInterestIsCountedPerGameObject)
+{
+    BoxCollider2D& box = Add<BoxCollider2D>("BoxCollider2D");
+    GameObject& go = box.GetGameObject();
+    AddComponents(&go, "CircleCollider2D", nullptr);
+    CircleCollider2D& circle = *go.QueryComponent<CircleCollider2D>();
+    PhysicsManager2D& manager = *PhysicsManager2D::Get();
+    EXPECT_EQ(manager.GetColliderInterestCount(go.GetInstanceID()), 2);
+
+    // While one collider stays enabled, moving the object still rebuilds it.
+    box.SetEnabled(false);
+    EXPECT_EQ(manager.GetColliderInterestCount(go.GetInstanceID()), 1);
+    manager.SyncTransforms();
+    go.QueryTransform()->SetLocalScaleNotify(Vector3f(2.0f, 2.0f, 1.0f));
+    manager.SyncTransforms();
+    ASSERT_EQ(circle.GetFixtures().size(), 1u);
+    EXPECT_FLOAT_EQ(circle.GetFixtures().front()->GetShape()->m_radius, 1.0f);
+
+    circle.SetEnabled(false);
+    EXPECT_EQ(manager.GetColliderInterestCount(go.GetInstanceID()), 0);
+    box.SetEnabled(true);
+    circle.SetEnabled(true);
+    EXPECT_EQ(manager.GetColliderInterestCount(go.GetInstanceID()), 2);
+}
+
+TEST_F(Physics2DComponentsTest, AutoTilingBoxFollowsTheTiledOutline)
+{
+    BoxCollider2D& box = Add<BoxCollider2D>("BoxCollider2D");
+    SpriteTilingProperty tiled;
+    tiled.border = Vector4f(0.25f, 0.25f, 0.25f, 0.25f);
+    tiled.pivot = Vector2f(0.5f, 0.5f);
+    tiled.oldSize = Vector2f(1.0f, 1.0f);
+    tiled.newSize = Vector2f(1.75f, 1.0f);
+    tiled.drawMode = 2;
+    tiled.adaptiveTilingThreshold = 0.5f;
+
+    // Without auto-tiling the property is stored but the box stays one.
+    box.OnSpriteTilingPropertyChange(&tiled);
+    EXPECT_EQ(box.GetFixtures().size(), 1u);
+
+    box.m_AutoTiling = true;
+    box.Recreate(nullptr);
+    ASSERT_GT(box.GetFixtures().size(), 1u);
+    float area = 0.0f;
+    for (rb2Fixture* fixture : box.GetFixtures())
+    {
+        const rb2PolygonShape& shape = *static_cast<const rb2PolygonShape*>(fixture->GetShape());
+        ASSERT_EQ(shape.m_count, 4);
+        for (int i = 0; i < 4; ++i)
+        {
+            const rb2Vec2& a = shape.m_vertices[i];
+            const rb2Vec2& b = shape.m_vertices[(i + 1) % 4];
+            area += 0.5f * (a.x * b.y - b.x * a.y);
+        }
+    }
+    EXPECT_NEAR(area, 1.75f, 1e-3f); // the tiles cover the tiled size
+
+    // Draw mode 0: one rectangle again.
+    SpriteTilingProperty simple = tiled;
+    simple.drawMode = 0;
+    box.OnSpriteTilingPropertyChange(&simple);
+    EXPECT_EQ(box.GetFixtures().size(), 1u);
+    EXPECT_EQ(box.m_SpriteTilingProperty.drawMode, 0);
 }
 
 TEST_F(Physics2DComponentsTest, RigidbodyChecksAndMisuse)

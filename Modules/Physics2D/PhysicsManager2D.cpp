@@ -298,6 +298,42 @@ bool PhysicsManager2D::IsRigidbodyKinematic(const Rigidbody2D& body) const
     return body.m_BodyType == Rigidbody2D::kKinematic;
 }
 
+GameObject* PhysicsManager2D::RaycastTry2D(const Vector3f& origin, const Vector3f& direction, float distance,
+                                           uint32_t layerMask)
+{
+    RaycastHit2D hit;
+    return GetRayIntersection(origin, direction, distance, int32_t(layerMask), hit) ? GetHitGameObject(hit) : nullptr;
+}
+
+bool PhysicsManager2D::GetRayIntersection(const Vector3f& origin, const Vector3f& direction, float distance,
+                                          int32_t layerMask, RaycastHit2D& hit)
+{
+    return m_PhysicsQuery.GetRayIntersection(origin, direction, distance, layerMask, nullptr, &hit, 1) > 0;
+}
+
+GameObject* PhysicsManager2D::GetHitGameObject(const RaycastHit2D& hit)
+{
+    Collider2D* collider = hit.m_Collider;
+    if (collider == nullptr)
+        return nullptr;
+    if (Rigidbody2D* body = collider->GetAttachedRigidbody(false))
+        return body->GetGameObjectPtr();
+    return collider->GetGameObjectPtr();
+}
+
+void PhysicsManager2D::QueryParticleCollisions(float deltaTime, const ParticleCollisionBlock2D* blocks,
+                                               int32_t particleCount, const ParticleCollisionParameters2D& parameters,
+                                               ParticleCollisionResults2D& results)
+{
+    m_PhysicsQuery.FindParticleCollisions(deltaTime, blocks, particleCount, parameters, results);
+}
+
+void PhysicsManager2D::FindParticleTriggers(ParticleTriggerBlock2D* blocks, size_t blockCount,
+                                            const std::vector<Collider2D*>& colliders)
+{
+    m_PhysicsQuery.FindParticleTriggers(blocks, blockCount, colliders);
+}
+
 void PhysicsManager2D::SyncTransformsIfAuto()
 {
     if (GetAutoSyncTransforms())
@@ -673,14 +709,9 @@ void PhysicsManager2D::OnColliderHierarchyChanged(const TransformNodeRef* nodes,
 
 void PhysicsManager2D::AddColliderTransformInterest(Collider2D& collider)
 {
-    const int32_t id = collider.GetGameObject().GetInstanceID();
-    for (std::pair<int32_t, int32_t>& entry : m_ColliderInterest)
-        if (entry.first == id)
-        {
-            ++entry.second;
-            return;
-        }
-    m_ColliderInterest.emplace_back(id, 1);
+    int32_t* count = m_ColliderInterest.FindOrInsert(collider.GetGameObject().GetInstanceID());
+    if (count == nullptr || ++*count > 1)
+        return;
     Transform& transform = *collider.GetGameObject().QueryTransform();
     SetTransformInterest(transform, m_ColliderSystem, true);
     SetHierarchyInterest(transform, m_ColliderHierarchySystem, true);
@@ -689,18 +720,13 @@ void PhysicsManager2D::AddColliderTransformInterest(Collider2D& collider)
 void PhysicsManager2D::RemoveColliderTransformInterest(Collider2D& collider)
 {
     const int32_t id = collider.GetGameObject().GetInstanceID();
-    for (size_t i = 0; i < m_ColliderInterest.size(); ++i)
-    {
-        if (m_ColliderInterest[i].first != id)
-            continue;
-        if (--m_ColliderInterest[i].second > 0)
-            return;
-        m_ColliderInterest.erase(m_ColliderInterest.begin() + std::ptrdiff_t(i));
-        Transform& transform = *collider.GetGameObject().QueryTransform();
-        SetTransformInterest(transform, m_ColliderSystem, false);
-        SetHierarchyInterest(transform, m_ColliderHierarchySystem, false);
+    int32_t* count = m_ColliderInterest.Find(id);
+    if (count == nullptr || --*count > 0)
         return;
-    }
+    m_ColliderInterest.Erase(id);
+    Transform& transform = *collider.GetGameObject().QueryTransform();
+    SetTransformInterest(transform, m_ColliderSystem, false);
+    SetHierarchyInterest(transform, m_ColliderHierarchySystem, false);
 }
 
 void PhysicsManager2D::UpdateContacts(Collider2D* collider, bool dispatch)

@@ -7,11 +7,15 @@
 #pragma once
 
 #include "Modules/Physics2D/IPhysics2D.h"
+#include "Modules/Physics2D/PhysicsQuery2D.h"
 #include "Modules/Physics2D/Solver/rb2WorldCallbacks.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Utilities/DenseHashMap.h"
+#include "Runtime/Utilities/HashFunctions.h"
 #include "Runtime/Utilities/Math/Vector2f.h"
 
+#include <climits>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -266,7 +270,24 @@ public:
     void Interpolate() override;
     void* CreateCollision2D(const MessageData& data) override;
     bool IsRigidbodyKinematic(const Rigidbody2D& body) const override;
+    GameObject* RaycastTry2D(const Vector3f& origin, const Vector3f& direction, float distance,
+                             uint32_t layerMask) override;
+    void QueryParticleCollisions(float deltaTime, const ParticleCollisionBlock2D* blocks, int32_t particleCount,
+                                 const ParticleCollisionParameters2D& parameters,
+                                 ParticleCollisionResults2D& results) override;
+    void FindParticleTriggers(ParticleTriggerBlock2D* blocks, size_t blockCount,
+                              const std::vector<Collider2D*>& colliders) override;
     void SyncTransformsIfAuto() override;
+
+    // Queries.
+    PhysicsQuery2D& GetPhysicsQuery() { return m_PhysicsQuery; }
+    // The first collider a 3D ray meets where it crosses the collider's z
+    // plane; false for none.
+    bool GetRayIntersection(const Vector3f& origin, const Vector3f& direction, float distance, int32_t layerMask,
+                            RaycastHit2D& hit);
+    // The GameObject a pointer hit reaches: the collider's body's, else the
+    // collider's own; null without a collider.
+    static GameObject* GetHitGameObject(const RaycastHit2D& hit);
     void SetAutoSyncTransforms(bool flag) override;
     bool GetAutoSyncTransforms() const override;
 
@@ -296,6 +317,12 @@ public:
     // Colliders.
     void AddColliderTransformInterest(Collider2D& collider);
     void RemoveColliderTransformInterest(Collider2D& collider);
+    // The enabled colliders of a GameObject that are in the manager.
+    int32_t GetColliderInterestCount(int32_t gameObjectID) const
+    {
+        const int32_t* count = m_ColliderInterest.Find(gameObjectID);
+        return count != nullptr ? *count : 0;
+    }
     void UpdateContacts(Collider2D* collider, bool dispatch);
     void MarkColliderContactsEnded(Collider2D& collider);
     void RemoveColliderContacts(Collider2D& collider);
@@ -304,12 +331,7 @@ public:
     bool IsCollisionIgnored(Collider2D* a, Collider2D* b);
 
     // Particle forces: force and point (x and y) applied to a dynamic body.
-    struct ParticleForce
-    {
-        Vector2f force;
-        Vector2f point;
-        Rigidbody2D* body;
-    };
+    typedef ParticleForce2D ParticleForce;
     void ApplyParticleCollisionForces(const ParticleForce* records, size_t count);
 
     // Sees every delivery of a contact message (target component, message,
@@ -360,6 +382,7 @@ private:
     void WriteBackBodyPose(Rigidbody2D& body);
     void RebuildInterpolationList();
 
+    PhysicsQuery2D m_PhysicsQuery;
     ColliderPairTable<uint8_t> m_IgnoredPairs;
     rb2World* m_World = nullptr;
     rb2Body* m_GroundBody = nullptr;
@@ -384,7 +407,12 @@ private:
     TransformChangeSystemHandle m_ColliderSystem = kInvalidTransformChangeSystem;
     TransformHierarchyChangeSystemHandle m_BodyHierarchySystem = -1;
     TransformHierarchyChangeSystemHandle m_ColliderHierarchySystem = -1;
-    std::vector<std::pair<int32_t, int32_t>> m_ColliderInterest;
+    // GameObject instance ID -> its enabled colliders in the manager.
+    struct ColliderInterestEqual
+    {
+        bool operator()(int32_t a, int32_t b) const { return a == b; }
+    };
+    DenseHashMap<int32_t, int32_t, InstanceIDHashFunctor, ColliderInterestEqual> m_ColliderInterest{0, INT32_MIN};
     ContactMessageObserver m_Observer = nullptr;
 };
 

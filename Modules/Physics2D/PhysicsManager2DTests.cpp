@@ -12,6 +12,7 @@
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
 #include "Modules/Physics2D/Solver/rb2World.h"
+#include "Modules/Physics2D/Testing/Physics2DWorldTest.h"
 #include "Runtime/Animation/AnimationMessages.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
@@ -66,29 +67,12 @@ void RecordContactMessage(Dorod::Component& target, const MessageIdentifier& mes
         s_ContactMessageHook(target, message, data);
 }
 
-class PhysicsManager2DTest : public ::testing::Test
+class PhysicsManager2DTest : public Physics2DWorldTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        StartEngineClassesForTests();
-        PhysicsManager2D::CreateModule();
-    }
-
     void SetUp() override
     {
-        m_PreviousSettings = GetGameManager(kPhysics2DSettingsManager);
-        Object* object = Object::Produce(TypeOf<Physics2DSettings>(), TypeOf<Physics2DSettings>(), kInstanceIDNone,
-                                         kMemBaseObject, kCreateObjectDefault);
-        m_Settings = static_cast<Physics2DSettings*>(object);
-        m_Settings->Reset();
-        m_Settings->m_Gravity = Vector2f(0.0f, 0.0f);
-        ASSERT_TRUE(SetGameManager(kPhysics2DSettingsManager, m_Settings));
-        m_Manager = PhysicsManager2D::Get();
-        ASSERT_NE(m_Manager, nullptr);
-        m_Manager->ResetWorldIfEmpty();
-        ASSERT_NE(m_Manager->GetWorld(), nullptr);
-        m_Settings->ApplyGravity();
+        Physics2DWorldTest::SetUp();
         m_Manager->SetContactMessageObserver(&RecordContactMessage);
         s_ContactMessages.clear();
         s_ContactMessageHook = nullptr;
@@ -98,13 +82,7 @@ protected:
     {
         m_Manager->SetContactMessageObserver(nullptr);
         s_ContactMessageHook = nullptr;
-        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-            if (Object* object = ResolveInstanceID(*it))
-                DestroyObjectHighLevel(object, true);
-        m_Objects.clear();
-        m_Manager->ResetWorldIfEmpty();
-        SetGameManager(kPhysics2DSettingsManager, m_PreviousSettings);
-        DestroyObjectHighLevel(m_Settings, true);
+        Physics2DWorldTest::TearDown();
     }
 
     GameObject& Make(const char* name, float x, float y, const char* component1 = nullptr,
@@ -138,10 +116,6 @@ protected:
         ASSERT_LT(m_A->QueryComponent<Collider2D>()->GetInstanceID(), m_B->QueryComponent<Collider2D>()->GetInstanceID());
     }
 
-    GameManager* m_PreviousSettings = nullptr;
-    Physics2DSettings* m_Settings = nullptr;
-    PhysicsManager2D* m_Manager = nullptr;
-    std::vector<InstanceID> m_Objects;
     GameObject* m_A = nullptr;
     GameObject* m_B = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "Modules/Physics2D/Rigidbody2D.h"
 
+#include "Modules/Physics2D/PhysicsMaterial2D.h"
 #include "Modules/Physics2D/Collider2D.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
@@ -106,7 +107,7 @@ void Rigidbody2D::SetDefaults()
     m_LinearDrag = 0.0f;
     m_AngularDrag = 0.05f;
     m_GravityScale = 1.0f;
-    m_Material = PPtr<Object>();
+    m_Material = PPtr<PhysicsMaterial2D>();
     m_Interpolate = 0;
     m_SleepingMode = 1;
     m_CollisionDetection = 0;
@@ -240,6 +241,7 @@ void Rigidbody2D::AwakeAfterLoad(int awakeMode)
     }
     if (awakeMode == 0 || (awakeMode & (4 | 16)) != 0)
     {
+        SetMaterial(m_Material);
         RefreshColliderFilters();
         FindParentBody(nullptr);
     }
@@ -486,6 +488,15 @@ void Rigidbody2D::ResetNonFiniteBody()
     m_Body->SetAngularVelocity(0.0f);
     m_Body->m_force = rb2Vec2(0.0f, 0.0f);
     m_Body->m_torque = 0.0f;
+}
+
+void Rigidbody2D::SetMaterial(PPtr<PhysicsMaterial2D> material)
+{
+    m_Material = material;
+    std::vector<Collider2D*> colliders;
+    GetAttachedColliders(colliders);
+    for (Collider2D* collider : colliders)
+        collider->ReapplyMaterial();
 }
 
 void Rigidbody2D::RefreshColliderFilters()

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <vector>
 
+class PhysicsMaterial2D;
+
 class Collider2D;
 class rb2Joint;
 
@@ -101,6 +103,9 @@ public:
     void ResetNonFiniteBody();
     void RecreateConnectedJoints() {}
     void RefreshColliderFilters();
+    // The attached colliders' default material; each re-applies the material
+    // it resolves to.
+    void SetMaterial(PPtr<PhysicsMaterial2D> material);
     void UpdateConstraints(bool destroyOnly);
     void FindParentBody(const Rigidbody2D* excluded);
     void UpdateChildBodyLinks(const Rigidbody2D* excluded);
@@ -140,7 +145,7 @@ public:
     float m_LinearDrag;
     float m_AngularDrag;
     float m_GravityScale;
-    PPtr<Object> m_Material;
+    PPtr<PhysicsMaterial2D> m_Material;
     int32_t m_Interpolate;
     int32_t m_SleepingMode;
     int32_t m_CollisionDetection;

@@ -96,6 +96,7 @@ const ClassRow kClassTable[] = {
     {59, "HingeJoint", "Dorod", "Joint", false, true, "", kNone},
     {60, "PolygonCollider2D", "", "Collider2D", false, true, "I", kNone},
     {61, "BoxCollider2D", "", "Collider2D", false, true, "I", kNone},
+    {62, "PhysicsMaterial2D", "", "NamedObject", false, false, "", kNone},
     {64, "MeshCollider", "", "Collider", false, true, "IC", kNone},
     {65, "BoxCollider", "", "Collider", false, true, "", kNone},
     {68, "EdgeCollider2D", "", "Collider2D", false, true, "", kNone},
@@ -254,7 +255,7 @@ TEST_F(EngineClassesTest, NonObjectTypesAreRootsOfTheirOwnTrees)
         EXPECT_FALSE(type->IsDerivedFrom(object));
         EXPECT_GE(type->runtimeTypeIndex, object->descendantCount);
     }
-    EXPECT_EQ(GetTypeRegistry().GetRuntimeTypeCount(), 115u);
+    EXPECT_EQ(GetTypeRegistry().GetRuntimeTypeCount(), 116u);
 }
 
 // The registration images, captured instead of registered: the class
@@ -272,7 +273,7 @@ TEST_F(EngineClassesTest, RegistrationImagesCarryTheListedCallbacksAndAttributes
 #undef DOROD_CALL_REGISTER_CLASS
     SetEngineClassCapture(nullptr, nullptr);
 
-    ASSERT_EQ(images.size(), 102u);
+    ASSERT_EQ(images.size(), 103u);
     const TypeRecord* monoAttribute = nullptr;
     for (const ClassRow& row : kClassTable)
     {
@@ -316,7 +317,7 @@ TEST_F(EngineClassesTest, NumberingStartsAtObjectThenChildrenByName)
 {
     const TypeRecord* object = TypeOf<Object>();
     EXPECT_EQ(object->runtimeTypeIndex, 0u);
-    EXPECT_EQ(object->descendantCount, 103u);
+    EXPECT_EQ(object->descendantCount, 104u);
     EXPECT_EQ(FindTypeByName("EditorExtension")->runtimeTypeIndex, 1u);
     EXPECT_EQ(FindTypeByName("Component")->runtimeTypeIndex, 2u);
     EXPECT_EQ(TypeOf<Dorod::Component>(), FindTypeByName("Component"));
@@ -325,7 +326,7 @@ TEST_F(EngineClassesTest, NumberingStartsAtObjectThenChildrenByName)
 TEST_F(EngineClassesTest, RangeTestAgreesWithWalkingTheBasesForEveryPair)
 {
     const std::vector<const TypeRecord*> records = AllRecords();
-    ASSERT_EQ(records.size(), 114u);
+    ASSERT_EQ(records.size(), 115u);
     for (const TypeRecord* ancestor : records)
     {
         ASSERT_NE(ancestor, nullptr);

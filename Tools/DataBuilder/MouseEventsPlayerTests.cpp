@@ -2,13 +2,9 @@
 // description (a camera and a button with a script that logs its mouse
 // messages) with an input script that points at the button, presses and
 // releases: the script logs the press, the click and the release in order.
-// The 3D ray-cast slot holds a stand-in that finds the button under any ray
-// (the player fills the 2D physics slot with its own module).
-#include "Modules/Physics/IRaycast.h"
+// The button is a 2D box collider under the pointer, found by the player's
+// own 2D physics module.
 #include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
-#include "Runtime/BaseClasses/Object.h"
 
 #include <gtest/gtest.h>
 
@@ -18,26 +14,13 @@
 
 namespace
 {
-// Answers the live game object named "Button" for every ray.
-class ButtonUnderEveryRay : public IRaycast
-{
-public:
-    GameObject* RaycastTry(const Vector3f&, const Vector3f&, float, uint32_t) override
-    {
-        dynamic_array<Object*> objects(kMemTempAlloc);
-        FindObjectsOfTypeInRegistry(TypeOf<GameObject>(), objects, false);
-        for (Object* object : objects)
-            if (std::string(static_cast<GameObject*>(object)->GetName()) == "Button")
-                return static_cast<GameObject*>(object);
-        return nullptr;
-    }
-};
-
 const char kMouseGame[] = R"({
     "scenes": [{ "path": "Assets/Scenes/Mouse.dorod", "objects": [
         { "name": "Main Camera", "position": [0, 0, -10], "tag": "MainCamera", "components": ["Camera"] },
-        { "name": "Button", "components": [{ "assembly": "Assembly-CSharp.dll", "namespace": "SpaceShooter",
-                                             "class": "MouseReporter" }] }
+        { "name": "Button", "components": [{ "class": "BoxCollider2D", "fields": { "m_Size": { "x": 10, "y": 8 } } },
+                                           { "assembly": "Assembly-CSharp.dll", "namespace": "SpaceShooter",
+                                             "class": "MouseReporter" }] },
+        { "name": "Elsewhere", "position": [20, 0, 0], "components": ["BoxCollider2D"] }
     ]}]
 })";
 
@@ -62,12 +45,8 @@ TEST_F(HeadlessPlayerTest, ThePointerPressesClicksAndReleasesTheObjectUnderIt)
     options.screenHeight = 240;
     options.inputScript = scriptPath.c_str();
     ChildProcessResult run = RunInChildProcess([options] {
-        ButtonUnderEveryRay physics;
-        SetRaycastInterface(&physics);
         const char* argv[] = {"dorod-player"};
-        const int status = RunHeadlessApplication(options, 1, argv);
-        SetRaycastInterface(nullptr);
-        return status;
+        return RunHeadlessApplication(options, 1, argv);
     });
     ASSERT_EQ(run.status, 0) << run.output;
     const size_t pressed = run.output.find("MouseReporter: Button OnMousePressed");

@@ -1,0 +1,56 @@
+// The fixture of the 2D physics tests that build scenes in memory: fresh 2D
+// settings without gravity installed for each test, the world reset, and
+// the objects a test lists destroyed after it (last made first).
+#pragma once
+
+#include "Modules/Physics2D/Physics2DSettings.h"
+#include "Modules/Physics2D/PhysicsManager2D.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+class Physics2DWorldTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        StartEngineClassesForTests();
+        PhysicsManager2D::CreateModule();
+    }
+
+    void SetUp() override
+    {
+        m_PreviousSettings = GetGameManager(kPhysics2DSettingsManager);
+        Object* object = Object::Produce(TypeOf<Physics2DSettings>(), TypeOf<Physics2DSettings>(), kInstanceIDNone,
+                                         kMemBaseObject, kCreateObjectDefault);
+        m_Settings = static_cast<Physics2DSettings*>(object);
+        m_Settings->Reset();
+        m_Settings->m_Gravity = Vector2f(0.0f, 0.0f);
+        ASSERT_TRUE(SetGameManager(kPhysics2DSettingsManager, m_Settings));
+        m_Manager = PhysicsManager2D::Get();
+        ASSERT_NE(m_Manager, nullptr);
+        m_Manager->ResetWorldIfEmpty();
+        ASSERT_NE(m_Manager->GetWorld(), nullptr);
+        m_Settings->ApplyGravity();
+    }
+
+    void TearDown() override
+    {
+        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+            if (Object* object = ResolveInstanceID(*it))
+                DestroyObjectHighLevel(object, true);
+        m_Objects.clear();
+        m_Manager->ResetWorldIfEmpty();
+        SetGameManager(kPhysics2DSettingsManager, m_PreviousSettings);
+        DestroyObjectHighLevel(m_Settings, true);
+    }
+
+    GameManager* m_PreviousSettings = nullptr;
+    Physics2DSettings* m_Settings = nullptr;
+    PhysicsManager2D* m_Manager = nullptr;
+    std::vector<InstanceID> m_Objects;
+};
