@@ -29,7 +29,6 @@
 #include "Runtime/Misc/TimeManager.h"
 #include "Modules/Physics2D/BoxCollider2D.h"
 #include "Modules/Physics2D/CircleCollider2D.h"
-#include "Modules/Physics2D/PhysicsMaterial2D.h"
 #include "Modules/Physics2D/EdgeCollider2D.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
@@ -305,8 +304,7 @@ public:
         // They and the built-in extra resources are made before the scenes,
         // whose sprite renderers refer to them.
         PendingFile firstShared = PreloadDataFile(FileNames::SharedAssets(0));
-        if (!Textures(firstShared) || !Materials(firstShared) || !Sprites(firstShared) || !Fonts(firstShared) || !Meshes(firstShared) ||
-            !PhysicsMaterials2D(firstShared))
+        if (!Textures(firstShared) || !Materials(firstShared) || !Sprites(firstShared) || !Fonts(firstShared) || !Meshes(firstShared))
             return false;
         PendingFile extraResources = BuiltinExtraResources();
         if (!BuiltinSpriteMaterial(extraResources))
@@ -929,31 +927,6 @@ private:
             m_Assets[mesh->GetName()].push_back(mesh);
             if (preload != nullptr)
                 preload->GetAssets().push_back(PPtr<Object>(mesh));
-        }
-        return true;
-    }
-
-    // The described 2D physics materials into file after its other assets,
-    // each listed in its PreloadData.
-    bool PhysicsMaterials2D(PendingFile& file)
-    {
-        PreloadData* preload = file.items.empty() ? nullptr : ObjectCast<PreloadData>(file.items.front().object);
-        int64_t pathID = 1;
-        for (const FileItem& item : file.items)
-            pathID = std::max(pathID, item.pathID + 1);
-        for (size_t i = 0; i < m_Description.physicsMaterials2D.size(); ++i)
-        {
-            const PhysicsMaterial2DDescription& d = m_Description.physicsMaterials2D[i];
-            auto* material = static_cast<PhysicsMaterial2D*>(Produce(TypeOf<PhysicsMaterial2D>()));
-            if (material == nullptr)
-                return Fail("physicsMaterials2D[" + std::to_string(i) + "]: cannot make the PhysicsMaterial2D object");
-            material->SetName(d.name.c_str());
-            material->SetFriction(d.friction);
-            material->SetBounciness(d.bounciness);
-            AddObject(file, material, pathID++);
-            m_Assets[material->GetName()].push_back(material);
-            if (preload != nullptr)
-                preload->GetAssets().push_back(PPtr<Object>(material));
         }
         return true;
     }

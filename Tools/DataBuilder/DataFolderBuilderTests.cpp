@@ -8,7 +8,6 @@
 
 #include "Modules/Physics2D/BoxCollider2D.h"
 #include "Modules/Physics2D/CircleCollider2D.h"
-#include "Modules/Physics2D/PhysicsMaterial2D.h"
 #include "Modules/Physics2D/EdgeCollider2D.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
@@ -1488,7 +1487,6 @@ TEST_F(DataFolderBuilderTest, EngineComponentFieldsAreReadThroughTheClassWithRef
     const std::string assets = R"({"textures": [{"name": "Ship", "file": "ship.png"}],
         "materials": [{"name": "Tinted", "shader": "Sprites/Default"}],
         "sprites": [{"name": "Hull", "texture": "Ship", "rect": [0, 0, 4, 6]}],
-        "physicsMaterials2D": [{"name": "Rubber", "friction": 0.9, "bounciness": 0.75}],
         "scenes": [{"path": "Assets/Scenes/A.dorod", "objects": [)";
     const char* const objects = R"(
             {"name": "Eye", "components": [{"class": "Camera", "fields": {"orthographic": true, "m_Depth": 3}}]},
@@ -1497,7 +1495,7 @@ TEST_F(DataFolderBuilderTest, EngineComponentFieldsAreReadThroughTheClassWithRef
                 "m_Color": {"r": 1, "g": 0.5, "b": 1, "a": 1}, "m_ProbeAnchor": "Eye",
                 "m_LightProbeVolumeOverride": null}}]},
             {"name": "rock", "components": [{"class": "Rigidbody2D", "fields": {"m_BodyType": 1, "m_GravityScale": 0.5}},
-                {"class": "CircleCollider2D", "fields": {"m_Radius": 2, "m_IsTrigger": true, "m_Material": "Rubber"}}]},
+                {"class": "CircleCollider2D", "fields": {"m_Radius": 2, "m_IsTrigger": true}}]},
             {"name": "wall", "components": [{"class": "BoxCollider2D", "fields": {"m_Size": {"x": 3, "y": 0.5}}},
                 {"class": "EdgeCollider2D", "fields": {"m_Points": [{"x": 0, "y": 0}, {"x": 1, "y": 2}, {"x": 4, "y": 0}]}}]}]}]})";
     GameDescription d;
@@ -1525,11 +1523,6 @@ TEST_F(DataFolderBuilderTest, EngineComponentFieldsAreReadThroughTheClassWithRef
     EXPECT_EQ(rock->m_GravityScale, 0.5f);
     EXPECT_EQ(circle->m_Radius, 2.0f);
     EXPECT_TRUE(circle->m_IsTrigger);
-    const PhysicsMaterial2D* rubber = circle->m_Material;
-    ASSERT_NE(rubber, nullptr);
-    EXPECT_STREQ(rubber->GetName(), "Rubber");
-    EXPECT_EQ(rubber->GetFriction(), 0.9f);
-    EXPECT_EQ(rubber->GetBounciness(), 0.75f);
     EXPECT_EQ(box->m_Size.x, 3.0f);
     ASSERT_EQ(edge->m_Points.size(), 3u);
     EXPECT_EQ(edge->m_Points[1].y, 2.0f);

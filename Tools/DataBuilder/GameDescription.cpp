@@ -1200,52 +1200,13 @@ bool ParseMeshes(Checker& c, const Value& root, GameDescription& out)
     return true;
 }
 
-// The 2D physics materials: unique names, friction and bounciness from 0.
-bool ParsePhysicsMaterials2D(Checker& c, const Value& root, GameDescription& out)
-{
-    auto materials = root.FindMember("physicsMaterials2D");
-    if (materials == root.MemberEnd())
-        return true;
-    if (!materials->value.IsArray())
-        return c.Fail("physicsMaterials2D", "expected an array of 2D physics materials");
-    std::set<std::string> names;
-    for (rapidjson::SizeType i = 0; i < materials->value.Size(); ++i)
-    {
-        const Value& object = materials->value[i];
-        const std::string path = Checker::Index("physicsMaterials2D", i);
-        out.physicsMaterials2D.emplace_back();
-        PhysicsMaterial2DDescription& material = out.physicsMaterials2D.back();
-        if (!object.IsObject())
-            return c.Fail(path, "expected an object");
-        if (!c.CheckKeys(object, path, {"name", "friction", "bounciness"}))
-            return false;
-        if (!object.HasMember("name"))
-            return c.Fail(Checker::Join(path, "name"), "the key is required");
-        if (!c.GetString(object["name"], Checker::Join(path, "name"), material.name, false))
-            return false;
-        if (!names.insert(material.name).second)
-            return c.Fail(Checker::Join(path, "name"),
-                          "the name '" + material.name + "' is used by an earlier 2D physics material");
-        auto friction = object.FindMember("friction");
-        if (friction != object.MemberEnd() &&
-            !c.GetFloat(friction->value, Checker::Join(path, "friction"), material.friction, 0.0, 1000000.0))
-            return false;
-        auto bounciness = object.FindMember("bounciness");
-        if (bounciness != object.MemberEnd() &&
-            !c.GetFloat(bounciness->value, Checker::Join(path, "bounciness"), material.bounciness, 0.0, 1000000.0))
-            return false;
-    }
-    return true;
-}
-
 bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
 {
     if (!root.IsObject())
         return c.Fail("(document)", "expected an object at the top");
     if (!c.CheckKeys(root, "",
                      {"playerSettings", "time", "bootConfig", "tags", "typeTrees", "graphicsSettings", "qualitySettings",
-                      "physics2DSettings", "textures", "materials", "sprites", "fonts", "meshes", "physicsMaterials2D",
-                      "scenes"}))
+                      "physics2DSettings", "textures", "materials", "sprites", "fonts", "meshes", "scenes"}))
         return false;
     // The two settings sections are kept as text: the builder checks their
     // fields against the classes' serialized fields.
@@ -1317,8 +1278,6 @@ bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
     if (!ParseFonts(c, root, out))
         return false;
     if (!ParseMeshes(c, root, out))
-        return false;
-    if (!ParsePhysicsMaterials2D(c, root, out))
         return false;
     auto scenes = root.FindMember("scenes");
     if (scenes == root.MemberEnd())

@@ -227,16 +227,6 @@ struct MaterialDescription
     int32_t renderQueue = -1;
 };
 
-// A 2D physics material of the build, stored in "sharedassets0.assets" after
-// the meshes; colliders and bodies name it in their "m_Material" field.
-struct PhysicsMaterial2DDescription
-{
-    // The asset's name, unique among the physics materials.
-    std::string name;
-    float friction = 0.4f;
-    float bounciness = 0.0f;
-};
-
 // A sprite asset of the build, stored in "sharedassets0.assets" after the
 // materials: a rectangle of one of the description's textures.
 struct SpriteDescription
@@ -329,7 +319,6 @@ struct GameDescription
     std::vector<SpriteDescription> sprites;
     std::vector<FontDescription> fonts;
     std::vector<MeshDescription> meshes;
-    std::vector<PhysicsMaterial2DDescription> physicsMaterials2D;
     // The folder that the textures' files are relative to: the description
     // file's own (LoadGameDescription), else empty for the working folder.
     std::string baseFolder;
@@ -353,9 +342,7 @@ struct GameDescription
 // name, "scale": [x, y], "offset": [x, y]}}, "keywords": [names],
 // "renderQueue": integer}; its textures must name textures of the
 // description. A font is {"name", "file", "size" (1 to 500), "dynamic",
-// "fallbacks": [names of other fonts]}. A 2D physics material
-// ("physicsMaterials2D") is {"name", "friction", "bounciness"} (both 0 or
-// more).
+// "fallbacks": [names of other fonts]}.
 // A mesh is {"name", "positions": [[x, y, z], ...], "normals",
 // "uv": [[u, v], ...], "colors": [[r, g, b, a], ...], "subMeshes":
 // [{"topology": "Triangles", "Quads", "Lines", "LineStrip" or "Points",
