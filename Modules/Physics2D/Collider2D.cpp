@@ -53,7 +53,7 @@ Collider2D::~Collider2D() = default;
 void Collider2D::SetDefaults()
 {
     m_Density = 1.0f;
-    m_Material = PPtr<PhysicsMaterial2D>();
+    m_Material = PPtr<Object>();
     m_IsTrigger = false;
     m_UsedByEffector = false;
     m_UsedByComposite = false;
@@ -171,9 +171,9 @@ rb2Body* Collider2D::ComputeBodyRelativeMatrix(const Rigidbody2D* excluded, Matr
 
 namespace
 {
-const PhysicsMaterial2D* ResolvePhysicsMaterial2D(const PPtr<PhysicsMaterial2D>& reference)
+const PhysicsMaterial2D* ResolvePhysicsMaterial2D(const PPtr<Object>& reference)
 {
-    return reference.Get();
+    return dynamic_cast<const PhysicsMaterial2D*>(reference.Get());
 }
 } // namespace
 

@@ -16,8 +16,6 @@
 #include <new>
 #include <vector>
 
-class PhysicsMaterial2D;
-
 class Rigidbody2D;
 class rb2BlockAllocator;
 class rb2Body;
@@ -123,7 +121,7 @@ public:
 
     // Serialized.
     float m_Density;
-    PPtr<PhysicsMaterial2D> m_Material;
+    PPtr<Object> m_Material;
     bool m_IsTrigger;
     bool m_UsedByEffector;
     bool m_UsedByComposite;

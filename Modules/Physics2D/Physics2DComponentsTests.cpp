@@ -181,7 +181,7 @@ TEST_F(Physics2DComponentsTest, MaterialsResolveColliderThenBodyThenSettingsThen
     EXPECT_EQ(fixtureMaterial(), std::make_pair(0.9f, 0.5f));
 
     // A reference to something that is no material falls through.
-    box.m_Material = PPtr<PhysicsMaterial2D>(m_Settings->GetInstanceID());
+    box.m_Material = PPtr<Object>(m_Settings);
     box.ReapplyMaterial();
     EXPECT_EQ(fixtureMaterial(), std::make_pair(0.1f, 0.25f));
 
@@ -191,7 +191,7 @@ TEST_F(Physics2DComponentsTest, MaterialsResolveColliderThenBodyThenSettingsThen
     own.CheckConsistency();
     EXPECT_EQ(own.m_Friction, 0.4f);
     EXPECT_EQ(own.m_Bounciness, 0.0f);
-    m_Settings->m_DefaultMaterial = PPtr<PhysicsMaterial2D>();
+    m_Settings->m_DefaultMaterial = PPtr<Object>();
     for (Object* o : std::initializer_list<Object*>{&fresh, &own, &bodys, &defaults})
         DestroyObjectHighLevel(o, true);
 }

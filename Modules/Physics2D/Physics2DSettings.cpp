@@ -1,6 +1,5 @@
 #include "Modules/Physics2D/Physics2DSettings.h"
 
-#include "Modules/Physics2D/PhysicsMaterial2D.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/Solver/rb2Body.h"
 #include "Modules/Physics2D/Solver/rb2Settings.h"
@@ -38,7 +37,7 @@ Physics2DSettings* GetPhysics2DSettings()
 void Physics2DSettings::SetDefaults()
 {
     m_Gravity = Vector2f(0.0f, -9.81f);
-    m_DefaultMaterial = PPtr<PhysicsMaterial2D>();
+    m_DefaultMaterial = PPtr<Object>();
     m_VelocityIterations = 8;
     m_PositionIterations = 3;
     m_VelocityThreshold = 1.0f;

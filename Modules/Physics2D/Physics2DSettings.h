@@ -12,8 +12,6 @@
 #include <cstdint>
 #include <vector>
 
-class PhysicsMaterial2D;
-
 class Physics2DSettings : public GlobalGameManager
 {
     DOROD_DECLARE_OBJECT(Physics2DSettings, GlobalGameManager)
@@ -51,7 +49,7 @@ public:
     void SetAutoSyncTransforms(bool flag) { m_AutoSyncTransforms = flag; }
 
     Vector2f m_Gravity;
-    PPtr<PhysicsMaterial2D> m_DefaultMaterial;
+    PPtr<Object> m_DefaultMaterial;
     int32_t m_VelocityIterations;
     int32_t m_PositionIterations;
     float m_VelocityThreshold;

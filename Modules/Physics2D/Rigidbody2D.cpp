@@ -1,6 +1,5 @@
 #include "Modules/Physics2D/Rigidbody2D.h"
 
-#include "Modules/Physics2D/PhysicsMaterial2D.h"
 #include "Modules/Physics2D/Collider2D.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
@@ -107,7 +106,7 @@ void Rigidbody2D::SetDefaults()
     m_LinearDrag = 0.0f;
     m_AngularDrag = 0.05f;
     m_GravityScale = 1.0f;
-    m_Material = PPtr<PhysicsMaterial2D>();
+    m_Material = PPtr<Object>();
     m_Interpolate = 0;
     m_SleepingMode = 1;
     m_CollisionDetection = 0;
@@ -490,7 +489,7 @@ void Rigidbody2D::ResetNonFiniteBody()
     m_Body->m_torque = 0.0f;
 }
 
-void Rigidbody2D::SetMaterial(PPtr<PhysicsMaterial2D> material)
+void Rigidbody2D::SetMaterial(PPtr<Object> material)
 {
     m_Material = material;
     std::vector<Collider2D*> colliders;

@@ -14,8 +14,6 @@
 #include <cstdint>
 #include <vector>
 
-class PhysicsMaterial2D;
-
 class Collider2D;
 class rb2Joint;
 
@@ -105,7 +103,7 @@ public:
     void RefreshColliderFilters();
     // The attached colliders' default material; each re-applies the material
     // it resolves to.
-    void SetMaterial(PPtr<PhysicsMaterial2D> material);
+    void SetMaterial(PPtr<Object> material);
     void UpdateConstraints(bool destroyOnly);
     void FindParentBody(const Rigidbody2D* excluded);
     void UpdateChildBodyLinks(const Rigidbody2D* excluded);
@@ -145,7 +143,7 @@ public:
     float m_LinearDrag;
     float m_AngularDrag;
     float m_GravityScale;
-    PPtr<PhysicsMaterial2D> m_Material;
+    PPtr<Object> m_Material;
     int32_t m_Interpolate;
     int32_t m_SleepingMode;
     int32_t m_CollisionDetection;
