@@ -1,7 +1,6 @@
 #include "Modules/Physics2D/Collider2D.h"
 
 #include "Modules/Physics2D/Physics2DSettings.h"
-#include "Modules/Physics2D/PhysicsMaterial2D.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
 #include "Modules/Physics2D/Solver/rb2Body.h"
@@ -169,25 +168,13 @@ rb2Body* Collider2D::ComputeBodyRelativeMatrix(const Rigidbody2D* excluded, Matr
     return attached->GetBody();
 }
 
-namespace
-{
-const PhysicsMaterial2D* ResolvePhysicsMaterial2D(const PPtr<Object>& reference)
-{
-    return dynamic_cast<const PhysicsMaterial2D*>(reference.Get());
-}
-} // namespace
-
 void Collider2D::ResolveMaterial(float& friction, float& bounciness)
 {
-    const PhysicsMaterial2D* material = ResolvePhysicsMaterial2D(m_Material);
-    if (material == nullptr)
-        if (const Rigidbody2D* body = GetAttachedRigidbody(true))
-            material = ResolvePhysicsMaterial2D(body->m_Material);
-    if (material == nullptr)
-        if (const Physics2DSettings* settings = GetPhysics2DSettings())
-            material = ResolvePhysicsMaterial2D(settings->m_DefaultMaterial);
-    friction = material != nullptr ? material->GetFriction() : kDefaultPhysicsMaterial2DFriction;
-    bounciness = material != nullptr ? material->GetBounciness() : kDefaultPhysicsMaterial2DBounciness;
+    // The references name PhysicsMaterial2D, a class this engine does not
+    // register: none of the collider's, the body's or the settings' default
+    // resolves, so every collider takes the defaults.
+    friction = 0.4f;
+    bounciness = 0.0f;
 }
 
 rb2BlockAllocator* Collider2D::GetShapeAllocator()

@@ -6,7 +6,6 @@
 #include "Modules/Physics2D/EdgeCollider2D.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
-#include "Modules/Physics2D/PhysicsMaterial2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
 #include "Modules/Physics2D/Solver/rb2Contact.h"
 #include "Modules/Physics2D/Solver/rb2Fixture.h"
@@ -147,72 +146,26 @@ TEST_F(Physics2DComponentsTest, ColliderFixturesGoOnTheBodyOrTheGround)
     EXPECT_NEAR(body.m_Mass, body.GetBody()->GetMass(), 1e-6f);
 }
 
-TEST_F(Physics2DComponentsTest, MaterialsResolveColliderThenBodyThenSettingsThenDefaults)
+TEST_F(Physics2DComponentsTest, MaterialReferencesFallThroughToTheDefaults)
 {
-    PhysicsMaterial2D& fresh = ProducePhysics2D<PhysicsMaterial2D>();
-    EXPECT_EQ(fresh.m_Friction, 0.4f);
-    EXPECT_EQ(fresh.m_Bounciness, 0.0f);
-    PhysicsMaterial2D& own = ProducePhysics2D<PhysicsMaterial2D>();
-    own.m_Friction = 0.9f;
-    own.m_Bounciness = 0.5f;
-    PhysicsMaterial2D& bodys = ProducePhysics2D<PhysicsMaterial2D>();
-    bodys.m_Friction = 0.1f;
-    bodys.m_Bounciness = 0.25f;
-    PhysicsMaterial2D& defaults = ProducePhysics2D<PhysicsMaterial2D>();
-    defaults.m_Friction = 0.7f;
-    defaults.m_Bounciness = 1.0f;
-
+    // No material class is registered, so a reference to any object, set on
+    // the collider, its body or the settings, leaves friction 0.4 and
+    // bounciness 0 on the fixtures.
     BoxCollider2D& box = Add<BoxCollider2D>("BoxCollider2D");
     const auto fixtureMaterial = [&box]() {
         return std::make_pair(box.GetFixtures().front()->GetFriction(), box.GetFixtures().front()->GetRestitution());
     };
-    EXPECT_EQ(fixtureMaterial(), std::make_pair(0.4f, 0.0f)); // nothing anywhere
-    m_Settings->m_DefaultMaterial = &defaults;
+    EXPECT_EQ(fixtureMaterial(), std::make_pair(0.4f, 0.0f));
+    m_Settings->m_DefaultMaterial = PPtr<Object>(m_Settings);
     box.Recreate(nullptr);
-    EXPECT_EQ(fixtureMaterial(), std::make_pair(0.7f, 1.0f));
-
-    // The body's material reaches its colliders when it is set.
+    EXPECT_EQ(fixtureMaterial(), std::make_pair(0.4f, 0.0f));
     AddComponents(&box.GetGameObject(), "Rigidbody2D", nullptr);
     Rigidbody2D& body = *box.GetGameObject().QueryComponent<Rigidbody2D>();
-    body.SetMaterial(&bodys);
-    EXPECT_EQ(fixtureMaterial(), std::make_pair(0.1f, 0.25f));
-    box.m_Material = &own;
+    body.SetMaterial(PPtr<Object>(m_Settings));
+    box.m_Material = PPtr<Object>(&body);
     box.ReapplyMaterial();
-    EXPECT_EQ(fixtureMaterial(), std::make_pair(0.9f, 0.5f));
-
-    // A reference to something that is no material falls through.
-    box.m_Material = PPtr<Object>(m_Settings);
-    box.ReapplyMaterial();
-    EXPECT_EQ(fixtureMaterial(), std::make_pair(0.1f, 0.25f));
-
-    // Bad values from data take the defaults.
-    own.m_Friction = std::numeric_limits<float>::quiet_NaN();
-    own.m_Bounciness = -1.0f;
-    own.CheckConsistency();
-    EXPECT_EQ(own.m_Friction, 0.4f);
-    EXPECT_EQ(own.m_Bounciness, 0.0f);
+    EXPECT_EQ(fixtureMaterial(), std::make_pair(0.4f, 0.0f));
     m_Settings->m_DefaultMaterial = PPtr<Object>();
-    for (Object* o : std::initializer_list<Object*>{&fresh, &own, &bodys, &defaults})
-        DestroyObjectHighLevel(o, true);
-}
-
-TEST_F(Physics2DComponentsTest, MaterialRoundTripsThroughBothReaders)
-{
-    PhysicsMaterial2D& material = ProducePhysics2D<PhysicsMaterial2D>();
-    material.m_Friction = 0.125f;
-    material.m_Bounciness = 0.75f;
-    for (int tolerant = 0; tolerant < 2; ++tolerant)
-    {
-        PhysicsMaterial2D& read = ProducePhysics2D<PhysicsMaterial2D>();
-        if (tolerant)
-            ReadPhysics2DTolerantly(material, read);
-        else
-            ReadStreamed(read, WriteStreamed(material));
-        EXPECT_EQ(read.m_Friction, 0.125f);
-        EXPECT_EQ(read.m_Bounciness, 0.75f);
-        DestroyObjectHighLevel(&read, true);
-    }
-    DestroyObjectHighLevel(&material, true);
 }
 
 TEST_F(Physics2DComponentsTest, ColliderInterestIsCountedPerGameObject)

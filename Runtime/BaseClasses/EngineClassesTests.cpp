@@ -96,7 +96,6 @@ const ClassRow kClassTable[] = {
     {59, "HingeJoint", "Dorod", "Joint", false, true, "", kNone},
     {60, "PolygonCollider2D", "", "Collider2D", false, true, "I", kNone},
     {61, "BoxCollider2D", "", "Collider2D", false, true, "I", kNone},
-    {62, "PhysicsMaterial2D", "", "NamedObject", false, false, "", kNone},
     {64, "MeshCollider", "", "Collider", false, true, "IC", kNone},
     {65, "BoxCollider", "", "Collider", false, true, "", kNone},
     {68, "EdgeCollider2D", "", "Collider2D", false, true, "", kNone},
@@ -255,7 +254,7 @@ TEST_F(EngineClassesTest, NonObjectTypesAreRootsOfTheirOwnTrees)
         EXPECT_FALSE(type->IsDerivedFrom(object));
         EXPECT_GE(type->runtimeTypeIndex, object->descendantCount);
     }
-    EXPECT_EQ(GetTypeRegistry().GetRuntimeTypeCount(), 116u);
+    EXPECT_EQ(GetTypeRegistry().GetRuntimeTypeCount(), 115u);
 }
 
 // The registration images, captured instead of registered: the class
@@ -273,7 +272,7 @@ TEST_F(EngineClassesTest, RegistrationImagesCarryTheListedCallbacksAndAttributes
 #undef DOROD_CALL_REGISTER_CLASS
     SetEngineClassCapture(nullptr, nullptr);
 
-    ASSERT_EQ(images.size(), 103u);
+    ASSERT_EQ(images.size(), 102u);
     const TypeRecord* monoAttribute = nullptr;
     for (const ClassRow& row : kClassTable)
     {
@@ -317,7 +316,7 @@ TEST_F(EngineClassesTest, NumberingStartsAtObjectThenChildrenByName)
 {
     const TypeRecord* object = TypeOf<Object>();
     EXPECT_EQ(object->runtimeTypeIndex, 0u);
-    EXPECT_EQ(object->descendantCount, 104u);
+    EXPECT_EQ(object->descendantCount, 103u);
     EXPECT_EQ(FindTypeByName("EditorExtension")->runtimeTypeIndex, 1u);
     EXPECT_EQ(FindTypeByName("Component")->runtimeTypeIndex, 2u);
     EXPECT_EQ(TypeOf<Dorod::Component>(), FindTypeByName("Component"));
@@ -326,7 +325,7 @@ TEST_F(EngineClassesTest, NumberingStartsAtObjectThenChildrenByName)
 TEST_F(EngineClassesTest, RangeTestAgreesWithWalkingTheBasesForEveryPair)
 {
     const std::vector<const TypeRecord*> records = AllRecords();
-    ASSERT_EQ(records.size(), 115u);
+    ASSERT_EQ(records.size(), 114u);
     for (const TypeRecord* ancestor : records)
     {
         ASSERT_NE(ancestor, nullptr);

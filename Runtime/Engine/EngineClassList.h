@@ -45,7 +45,6 @@
     X(HingeJoint) \
     X(PolygonCollider2D) \
     X(BoxCollider2D) \
-    X(PhysicsMaterial2D) \
     X(MeshCollider) \
     X(BoxCollider) \
     X(EdgeCollider2D) \
