@@ -90,6 +90,8 @@ public:
     bool EndWrite(size_t bytesWritten, CmdWriter& writer);
 
     bool HasPendingWrite() const { return m_Pending != nullptr; }
+    // Frees an open area without sending it.
+    void DiscardWrite() { FreePending(); }
     GfxBuffer* real = nullptr;
 
 private:
@@ -112,6 +114,18 @@ static_assert(sizeof(ClientRenderSurface) == 48, "the client's surface record is
 
 // A zeroed surface proxy: sample count 1, creation word 2, the colour flag as asked.
 void InitClientRenderSurface(ClientRenderSurface& surface, bool colorSurface);
+// A new proxy, made as above; freed by whoever deletes its real surface
+// (the render thread, or the client when it calls the device itself).
+ClientRenderSurface* NewClientRenderSurface(bool colorSurface);
+void FreeClientRenderSurface(ClientRenderSurface* surface);
+
+// --- Render passes ---
+
+// An attachment as 10180 carries it (40 bytes): the surface (8 bytes), load
+// and store actions, a 16-byte clear value (the colour; for the depth
+// attachment its depth and stencil), the target word and 4 zero bytes.
+void PackRenderPassAttachment(const RenderPassAttachment& attachment, bool depthAttachment, uint8_t* record);
+RenderPassAttachment UnpackRenderPassAttachment(const uint8_t* record, bool depthAttachment);
 
 // --- Compute ---
 

@@ -388,6 +388,16 @@ private:
                              const size_t (&offsets)[kShaderTypeCount + 1]);
     bool WriteNameCommand(uint32_t id, const void* object, const char* text);
     bool WritesCopiedUploads(uint32_t uploadFlags, size_t dataSize) const;
+    // Threaded clients hand out proxies for buffers and render surfaces
+    // (ClientProxies.h); these give the real object behind one (null for
+    // null, or while the render thread has not made it). Client mode hands
+    // out the real objects, which pass unchanged.
+    RenderSurfaceBase* RealSurface(const RenderSurfaceBase* surface) const;
+    GfxBuffer* RealBuffer(const GfxBuffer* buffer) const;
+    // The first count stream records (at most 16) with their real buffers.
+    int ResolveStreams(const VertexStreamSource* streams, int count, VertexStreamSource (&out)[16]) const;
+    bool CreatePlatformSurface(RenderSurfaceBase* surface, int dimension, bool color);
+    static void AttachBackBufferProxy(ClientRenderSurface& proxy, RenderSurfaceBase* real);
     void MarkRecordFailed()
     {
         if (m_Recording)
@@ -411,6 +421,10 @@ private:
     }
 
     uint32_t m_Flags;
+    // Proxies for buffers and surfaces (threaded clients), for the client's life.
+    bool m_Proxies = false;
+    ClientRenderSurface m_BackColorProxy;
+    ClientRenderSurface m_BackDepthProxy;
     GfxDevice* m_Real = nullptr;
     bool m_OwnsReal = false;
     bool m_Threaded = false;

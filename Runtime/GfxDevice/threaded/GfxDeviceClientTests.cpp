@@ -39,6 +39,14 @@
 
 namespace
 {
+// The real buffer behind a threaded client's proxy (read once the render
+// thread has run its commands); other buffers are real already.
+GfxBuffer* RealBufferOf(GfxBuffer* buffer)
+{
+    ThreadedBuffer* proxy = dynamic_cast<ThreadedBuffer*>(buffer);
+    return proxy != nullptr ? proxy->real : buffer;
+}
+
 // A client in client mode (creation mode 2) in front of a recording device.
 struct ClientOverRecording
 {
@@ -459,6 +467,40 @@ struct ThreadedClientOverRecording
     }
 };
 
+// A threaded client makes and destroys a surface through its steps (the
+// render thread allocates, creates the platform surface, destroys it and
+// frees it); the direct device logs each as one call. The direct line
+// "CreateRenderColorSurface(tex 21, 64, 32, 1, 1, 0, 2, 0 -> surface#1)"
+// stands for "AllocRenderSurface(true -> surface#1)" and
+// "CreateColorRenderSurfacePlatform(surface#1, 2 -> true)".
+std::vector<std::string> SurfaceStepsOf(const std::string& line)
+{
+    for (const bool color : {true, false})
+    {
+        const std::string create = color ? "CreateRenderColorSurface(" : "CreateRenderDepthSurface(";
+        if (line.compare(0, create.size(), create) != 0)
+            continue;
+        const size_t arrow = line.find(" -> ");
+        const std::string name = line.substr(arrow + 4, line.size() - arrow - 5);
+        const std::string arguments = line.substr(0, arrow);
+        size_t comma = arguments.size();
+        for (int i = 0; i < 2; ++i)
+            comma = arguments.rfind(", ", comma - 1);
+        const std::string dimension = arguments.substr(comma + 2, arguments.find(", ", comma + 2) - comma - 2);
+        const bool failed = name.find("failed") != std::string::npos;
+        return {std::string("AllocRenderSurface(") + (color ? "true" : "false") + " -> " + name + ")",
+                std::string(color ? "CreateColorRenderSurfacePlatform(" : "CreateDepthRenderSurfacePlatform(") + name +
+                    ", " + dimension + " -> " + (failed ? "false" : "true") + ")"};
+    }
+    const std::string destroy = "DestroyRenderSurface(";
+    if (line.compare(0, destroy.size(), destroy) == 0)
+    {
+        const std::string name = line.substr(destroy.size(), line.size() - destroy.size() - 1);
+        return {"DestroyRenderSurfacePlatform(" + name + ")", "DeallocRenderSurface(" + name + ")"};
+    }
+    return {line};
+}
+
 // The protocol carries PresentFrame(-1) and PresentBackBuffer as one
 // command, which the render thread runs as PresentBackBuffer (the base
 // device's PresentFrame does the same).
@@ -467,10 +509,10 @@ std::vector<std::string> DirectLogOf(void (*frame)(GfxDevice&))
     GfxDeviceNull null;
     GfxDeviceRecording recording(null);
     frame(recording);
-    std::vector<std::string> log = recording.GetLog();
-    for (std::string& line : log)
-        if (line == "PresentFrame(-1)")
-            line = "PresentBackBuffer()";
+    std::vector<std::string> log;
+    for (const std::string& line : recording.GetLog())
+        for (const std::string& step : SurfaceStepsOf(line == "PresentFrame(-1)" ? "PresentBackBuffer()" : line))
+            log.push_back(step);
     return log;
 }
 
@@ -714,7 +756,7 @@ TEST(GfxDeviceWorker, UploadsAndBufferDataArriveWholeInlineAndChunked)
         data[b] = static_cast<uint8_t>(b ^ 0x5A);
     d.client->UpdateBuffer(buffer, data.data(), data.size());
     d.client->FinishRendering();
-    const dynamic_array<uint8_t>& stored = GfxDeviceNull::GetBufferBytes(*buffer);
+    const dynamic_array<uint8_t>& stored = GfxDeviceNull::GetBufferBytes(*RealBufferOf(buffer));
     ASSERT_EQ(stored.size(), data.size());
     EXPECT_EQ(std::memcmp(stored.data(), data.data(), data.size()), 0);
     d.client->DeleteBuffer(buffer);
@@ -1055,7 +1097,7 @@ std::vector<uint8_t> GeometryJobBytes(GfxDevice& device)
     device.ScheduleGeometryJobs(&FillGeometryJobOutput, &instruction, 1);
     device.PutGeometryJobFence(instruction.fence);
     device.FinishRendering();
-    const dynamic_array<uint8_t>& bytes = GfxDeviceNull::GetBufferBytes(*buffer);
+    const dynamic_array<uint8_t>& bytes = GfxDeviceNull::GetBufferBytes(*RealBufferOf(buffer));
     std::vector<uint8_t> result(bytes.begin(), bytes.end());
     device.EndGeometryJobFrame();
     device.DeleteBuffer(buffer);
@@ -1594,5 +1636,247 @@ TEST(GfxDeviceClient, NamesPluginEventsComputeCountersAndStereoTargetsAreWritten
     EXPECT_EQ(callback.data, &marked); // the caller's pointer, passed through
     EXPECT_EQ(ring.GetReadOffset(), ring.GetWriteOffset());
     reader.ReleaseReads();
+}
+} // namespace
+
+// ---- Surfaces and buffers behind the render thread -------------------------------
+
+namespace
+{
+TEST(GfxDeviceWorker, SurfaceProxiesCarryTheDevicesAnswerAtOnceAndFreeBehindTheRenderThread)
+{
+    ThreadedClientOverNull d(1u << 16);
+    // The second creation fails on the device: the caller reads the failure
+    // in the flags as soon as the call returns, as it would direct.
+    d.null.SetFailSurfaceCreation(0);
+    RenderSurfaceHandle good = d.client->CreateRenderColorSurface(TextureID(51), 16, 8, 1, 1, 0, kTexDim2D, 0);
+    d.null.SetFailSurfaceCreation(1);
+    RenderSurfaceHandle failed = d.client->CreateRenderDepthSurface(TextureID(52), 16, 8, 1, 1, 0, kTexDim2D, 0);
+    d.null.SetFailSurfaceCreation(0);
+    ASSERT_TRUE(good.IsValid());
+    ASSERT_TRUE(failed.IsValid());
+    EXPECT_EQ(good.object->flags & kSurfaceCreateFailed, 0u);
+    EXPECT_NE(failed.object->flags & kSurfaceCreateFailed, 0u);
+    EXPECT_EQ(d.client->RenderSurfaceStructMemorySize(true), 48u);
+
+    // The proxy holds the description; the real surface behind it has the same.
+    d.client->FinishRendering();
+    RenderSurfaceBase* real = d.client->GetRealRenderSurface(good.object);
+    ASSERT_NE(real, nullptr);
+    EXPECT_NE(real, good.object);
+    EXPECT_EQ(real->width, 16);
+    EXPECT_EQ(real->height, 8);
+    size_t bytes = 0;
+    EXPECT_NE(GfxDeviceNull::GetSurfaceBytes(real, &bytes), nullptr);
+    EXPECT_EQ(bytes, 16u * 8u * 4u);
+    EXPECT_NE(d.client->GetRealRenderSurface(failed.object)->flags & kSurfaceCreateFailed, 0u);
+
+    // A copied description leaves the destination's real surface its own.
+    RenderSurfaceBase* copy = d.client->AllocRenderSurface(true);
+    d.client->CopyRenderSurfaceDesc(copy, good.object);
+    EXPECT_EQ(copy->width, 16);
+    d.client->FinishRendering();
+    EXPECT_NE(d.client->GetRealRenderSurface(copy), real);
+    EXPECT_EQ(d.client->GetRealRenderSurface(copy)->width, 16);
+
+    // Destruction hands the proxies to the render thread, which frees them
+    // after their real surfaces (the sanitizer build checks the order).
+    d.client->DeallocRenderSurface(copy);
+    d.client->DestroyRenderSurface(good);
+    d.client->DestroyRenderSurface(failed);
+    EXPECT_FALSE(good.IsValid());
+    d.client->FinishRendering();
+}
+
+TEST(GfxDeviceWorker, TargetsOfProxiesBindTheirRealSurfacesAndTheBackBufferAnswersItsSize)
+{
+    ThreadedClientOverRecording d;
+    RenderSurfaceBase* back = d.client->GetBackBufferColorSurface();
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->backBuffer);
+    EXPECT_EQ(back->width, d.null.GetBackBufferColorSurface()->width);
+    RenderSurfaceHandle color = d.client->CreateRenderColorSurface(TextureID(61), 32, 16, 1, 1, 0, kTexDim2D, 0);
+    RenderTargetSetup setup;
+    setup.color[0] = color.object;
+    setup.colorCount = 1;
+    d.client->SetRenderTargets(setup);
+    EXPECT_EQ(d.client->GetActiveRenderTargetWidth(), 32);
+    // A null depth entry binds the back buffer's depth on the device.
+    const std::vector<std::string> log = d.Log();
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log.back().find("SetRenderTargetsImpl(surface#1, depth backbuffer-depth"), std::string::npos) << log.back();
+    RenderTargetSetup backSetup;
+    backSetup.color[0] = back;
+    backSetup.depth = d.client->GetBackBufferDepthSurface();
+    backSetup.colorCount = 1;
+    d.client->SetRenderTargets(backSetup);
+    EXPECT_EQ(d.client->GetActiveRenderTargetWidth(), back->width);
+    EXPECT_TRUE(d.client->IsActiveRenderTargetBackBuffer());
+    EXPECT_NE(d.Log().back().find("SetRenderTargetsImpl(backbuffer-color, depth backbuffer-depth"), std::string::npos);
+    d.client->DestroyRenderSurface(color);
+}
+
+TEST(GfxDeviceWorker, BufferWritesTravelAsCommandsIntoTheRealBuffer)
+{
+    ThreadedClientOverNull d(1u << 16);
+    GfxBufferDesc desc;
+    desc.size = 64;
+    desc.target = kGfxBufferTargetVertex;
+    desc.stride = 4;
+    GfxBuffer* buffer = d.client->CreateBuffer(desc);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(buffer->GetBufferSize(), 64u);
+
+    // Offset 0 and size 0 cover the whole buffer.
+    uint8_t* whole = static_cast<uint8_t*>(d.client->BeginBufferWrite(buffer, 0, 0));
+    ASSERT_NE(whole, nullptr);
+    for (int i = 0; i < 64; ++i)
+        whole[i] = static_cast<uint8_t>(i);
+    d.client->EndBufferWrite(buffer, 64);
+    // A part at the end; a write of 0 bytes sends nothing and frees the area.
+    uint8_t* tail = static_cast<uint8_t*>(d.client->BeginBufferWrite(buffer, 60, 4));
+    ASSERT_NE(tail, nullptr);
+    std::memset(tail, 0xEE, 4);
+    d.client->EndBufferWrite(buffer, 4);
+    uint8_t* unused = static_cast<uint8_t*>(d.client->BeginBufferWrite(buffer, 0, 8));
+    ASSERT_NE(unused, nullptr);
+    std::memset(unused, 0x11, 8);
+    d.client->EndBufferWrite(buffer, 0);
+    EXPECT_FALSE(static_cast<ThreadedBuffer*>(buffer)->HasPendingWrite());
+    d.client->FinishRendering();
+    const dynamic_array<uint8_t>& stored = GfxDeviceNull::GetBufferBytes(*RealBufferOf(buffer));
+    ASSERT_EQ(stored.size(), 64u);
+    for (int i = 0; i < 60; ++i)
+        EXPECT_EQ(stored[i], i) << i;
+    for (int i = 60; i < 64; ++i)
+        EXPECT_EQ(stored[i], 0xEE) << i;
+
+    // The render thread checks the range against the real buffer itself: at
+    // its end it is written, one byte further it is refused.
+    LogCapture log;
+    const uint8_t bytes[5] = {7, 7, 7, 7, 7};
+    struct Case
+    {
+        uint64_t offset;
+        uint64_t size;
+        bool written;
+    } cases[] = {{60, 4, true}, {61, 4, false}, {65, 0, false}};
+    for (const Case& c : cases)
+    {
+        GfxCmdEndBufferWrite cmd;
+        cmd.buffer = buffer;
+        cmd.offset = c.offset;
+        cmd.size = c.size;
+        cmd.bytes = bytes;
+        CmdWriter writer(*d.client->GetRing());
+        writer.Write(kGfxCmd_EndBufferWrite, cmd);
+        writer.Publish();
+    }
+    d.client->FinishRendering();
+    EXPECT_EQ(log.Count(LogType_Error, "Illegal offset/size in BeginBufferWrite()"), 2u);
+    EXPECT_EQ(stored[60], 7);
+
+    // Deleted behind the render thread, which frees the proxy after the buffer.
+    d.client->DeleteBuffer(buffer);
+    d.client->FinishRendering();
+}
+} // namespace
+
+namespace
+{
+// A null device that keeps the native passes it is given.
+struct PassCapturingNull : GfxDeviceNull
+{
+    std::vector<RenderPassSetup> passes;
+    int nextSubPasses = 0;
+    int ends = 0;
+    void BeginRenderPassImpl(const RenderPassSetup& setup) override { passes.push_back(setup); }
+    void NextSubPassImpl() override { ++nextSubPasses; }
+    void EndRenderPassImpl() override { ++ends; }
+};
+
+struct NativeRenderPasses
+{
+    bool saved = GetGraphicsCaps().hasNativeRenderPass;
+    NativeRenderPasses() { GetGraphicsCaps().hasNativeRenderPass = true; }
+    ~NativeRenderPasses() { GetGraphicsCaps().hasNativeRenderPass = saved; }
+};
+
+TEST(GfxDeviceWorker, NativeRenderPassesReachTheDeviceWithTheirRealSurfaces)
+{
+    // The device sets the capabilities up; the passes are native after that.
+    PassCapturingNull device;
+    NativeRenderPasses native;
+    SetGfxDeviceCreationMode(1);
+    GfxDeviceClient* client = new GfxDeviceClient(GfxDeviceClient::kFlagThreaded, 1u << 16);
+    SetGfxDeviceCreationMode(0);
+    client->SetRealDevice(&device);
+    ASSERT_TRUE(client->StartWorkerThread());
+
+    RenderSurfaceHandle color = client->CreateRenderColorSurface(TextureID(71), 16, 16, 1, 1, 0, kTexDim2D, 0);
+    RenderSurfaceHandle gbuffer = client->CreateRenderColorSurface(TextureID(72), 16, 16, 1, 1, 0, kTexDim2D, 0);
+    RenderSurfaceHandle depth = client->CreateRenderDepthSurface(TextureID(73), 16, 16, 1, 1, 0, kTexDim2D, 0);
+    RenderPassSetup setup;
+    setup.attachments.resize(3);
+    setup.attachments[0].surface = color.object;
+    setup.attachments[0].loadAction = kRenderPassClear;
+    setup.attachments[0].clearColor[0] = 0.25f;
+    setup.attachments[0].clearColor[3] = 1.0f;
+    setup.attachments[1].surface = gbuffer.object;
+    setup.attachments[1].storeAction = kRenderPassDontStore;
+    setup.attachments[1].target = (2u << 20) | 5u;
+    setup.attachments[2].surface = depth.object;
+    setup.attachments[2].clearDepth = 0.5f;
+    setup.attachments[2].clearStencil = 7;
+    setup.depthAttachment = 2;
+    setup.subpasses.resize(2);
+    setup.subpasses[0].colorAttachments = {1};
+    setup.subpasses[1].inputAttachments = {1};
+    setup.subpasses[1].colorAttachments = {0};
+    setup.subpasses[1].readOnlyDepth = true;
+
+    client->BeginRenderPass(setup);
+    // The client answers the bound attachments from its own pass record.
+    EXPECT_EQ(client->GetActiveRenderTargetCount(), 1);
+    EXPECT_EQ(client->GetActiveRenderColorSurface(0), gbuffer.object);
+    EXPECT_EQ(client->GetActiveRenderDepthSurface(), depth.object);
+    client->NextSubPass();
+    EXPECT_EQ(client->GetActiveRenderColorSurface(0), color.object);
+    client->EndRenderPass();
+    // No attachments: refused on the client, nothing is sent.
+    {
+        LogCapture log;
+        client->BeginRenderPass(RenderPassSetup());
+    }
+    client->FinishRendering();
+
+    ASSERT_EQ(device.passes.size(), 1u);
+    const RenderPassSetup& got = device.passes[0];
+    ASSERT_EQ(got.attachments.size(), 3u);
+    EXPECT_EQ(got.attachments[0].surface, client->GetRealRenderSurface(color.object));
+    EXPECT_EQ(got.attachments[1].surface, client->GetRealRenderSurface(gbuffer.object));
+    EXPECT_EQ(got.attachments[2].surface, client->GetRealRenderSurface(depth.object));
+    EXPECT_EQ(got.attachments[0].loadAction, kRenderPassClear);
+    EXPECT_EQ(got.attachments[0].clearColor[0], 0.25f);
+    EXPECT_EQ(got.attachments[0].clearColor[3], 1.0f);
+    EXPECT_EQ(got.attachments[1].storeAction, kRenderPassDontStore);
+    EXPECT_EQ(got.attachments[1].target, (2u << 20) | 5u);
+    EXPECT_EQ(got.attachments[2].clearDepth, 0.5f);
+    EXPECT_EQ(got.attachments[2].clearStencil, 7u);
+    EXPECT_EQ(got.depthAttachment, 2);
+    ASSERT_EQ(got.subpasses.size(), 2u);
+    EXPECT_EQ(got.subpasses[0].colorAttachments, std::vector<int32_t>({1}));
+    EXPECT_TRUE(got.subpasses[0].inputAttachments.empty());
+    EXPECT_EQ(got.subpasses[1].inputAttachments, std::vector<int32_t>({1}));
+    EXPECT_EQ(got.subpasses[1].colorAttachments, std::vector<int32_t>({0}));
+    EXPECT_TRUE(got.subpasses[1].readOnlyDepth);
+    EXPECT_FALSE(got.subpasses[0].readOnlyDepth);
+    EXPECT_EQ(device.nextSubPasses, 1);
+    EXPECT_EQ(device.ends, 1);
+
+    for (RenderSurfaceHandle* handle : {&color, &gbuffer, &depth})
+        client->DestroyRenderSurface(*handle);
+    delete client;
+    SetRealGfxDeviceThreadOwner();
 }
 } // namespace
