@@ -168,6 +168,12 @@ ThreadedStreamBuffer& GfxDeviceClient::QueueFor(uint32_t id) const
     case kGfxCmd_FinishRendering:
     case kGfxCmd_InsertCPUFence:
     case kGfxCmd_PresentFrame:
+    // Readbacks answer now.
+    case kGfxCmd_CaptureScreenshot:
+    case kGfxCmd_ReadbackImage:
+    case kGfxCmd_GetSparseTextureTileSize:
+    case kGfxCmd_GetComputeBufferData:
+    case kGfxCmd_SetBackBufferFromDisplaySurface:
     // Surfaces live outside any list: they are made and freed at once.
     case kGfxCmd_AllocRenderSurface:
     case kGfxCmd_CreateColorRenderSurfacePlatform:
@@ -2342,7 +2348,20 @@ void GfxDeviceClient::CopyTextureRegion(TextureID source, int sourceElement, int
 
 void GfxDeviceClient::GetSparseTextureTileSize(int format, int& tileWidth, int& tileHeight) const
 {
-    const_cast<GfxDeviceClient*>(this)->MarkRecordFailed();
+    GfxDeviceClient& self = const_cast<GfxDeviceClient&>(*this);
+    self.MarkRecordFailed();
+    if (m_Serializing)
+    {
+        int32_t result[2] = {1, 1};
+        GfxCmdGetSparseTextureTileSize payload;
+        payload.args[0] = format;
+        payload.result = result;
+        self.WriteCommand(kGfxCmd_GetSparseTextureTileSize, payload);
+        self.WaitForWorker();
+        tileWidth = result[0];
+        tileHeight = result[1];
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->GetSparseTextureTileSize(format, tileWidth, tileHeight);
 }
@@ -2604,8 +2623,25 @@ void GfxDeviceClient::ImmediateEnd()
     SyncFromReal();
 }
 
+// Readbacks: the render thread answers through the result variables on
+// this stack while the client waits (the results keep their pre-set values
+// without a render thread, or once it has failed).
 bool GfxDeviceClient::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
 {
+    if (m_Serializing)
+    {
+        bool result = false;
+        GfxCmdCaptureScreenshot payload;
+        payload.args[0] = left;
+        payload.args[1] = bottom;
+        payload.args[2] = width;
+        payload.args[3] = height;
+        payload.pixels = rgba32;
+        payload.result = &result;
+        WriteCommand(kGfxCmd_CaptureScreenshot, payload);
+        WaitForWorker();
+        return result;
+    }
     RealDeviceCall call(*this);
     bool result = m_Real->CaptureScreenshot(left, bottom, width, height, rgba32);
     SyncFromReal();
@@ -2614,6 +2650,22 @@ bool GfxDeviceClient::CaptureScreenshot(int left, int bottom, int width, int hei
 
 bool GfxDeviceClient::ReadbackImage(uint8_t* destination, int stride, int left, int bottom, int width, int height, int format)
 {
+    if (m_Serializing)
+    {
+        bool result = false;
+        GfxCmdReadbackImage payload;
+        payload.image = destination;
+        payload.args[0] = stride;
+        payload.args[1] = left;
+        payload.args[2] = bottom;
+        payload.args[3] = width;
+        payload.args[4] = height;
+        payload.args[5] = format;
+        payload.result = &result;
+        WriteCommand(kGfxCmd_ReadbackImage, payload);
+        WaitForWorker();
+        return result;
+    }
     RealDeviceCall call(*this);
     bool result = m_Real->ReadbackImage(destination, stride, left, bottom, width, height, format);
     SyncFromReal();
@@ -2622,8 +2674,21 @@ bool GfxDeviceClient::ReadbackImage(uint8_t* destination, int stride, int left, 
 
 void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height)
 {
+    if (m_Serializing)
+    {
+        GfxCmdGrabIntoRenderTexture payload;
+        payload.color = color.object;
+        payload.depth = depth.object;
+        payload.args[0] = x;
+        payload.args[1] = y;
+        payload.args[2] = width;
+        payload.args[3] = height;
+        WriteCommand(kGfxCmd_GrabIntoRenderTexture, payload);
+        return;
+    }
     RealDeviceCall call(*this);
-    m_Real->GrabIntoRenderTexture(color, depth, x, y, width, height);
+    m_Real->GrabIntoRenderTexture(RenderSurfaceHandle(RealSurface(color.object)),
+                                  RenderSurfaceHandle(RealSurface(depth.object)), x, y, width, height);
     SyncFromReal();
 }
 
@@ -2643,8 +2708,25 @@ void GfxDeviceClient::AfterDrawCall()
 
 void GfxDeviceClient::SetBackBufferFromDisplaySurface(void* displaySurface)
 {
+    // The render thread points the back-buffer proxies at the new real
+    // surfaces and copies their descriptions while this thread waits.
+    if (m_Serializing)
+    {
+        GfxCmdSetBackBufferFromDisplaySurface payload;
+        payload.display = displaySurface;
+        payload.color = &m_BackColorProxy;
+        payload.depth = &m_BackDepthProxy;
+        WriteCommand(kGfxCmd_SetBackBufferFromDisplaySurface, payload);
+        WaitForWorker();
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetBackBufferFromDisplaySurface(displaySurface);
+    if (m_Proxies)
+    {
+        AttachBackBufferProxy(m_BackColorProxy, m_Real->GetBackBufferColorSurface());
+        AttachBackBufferProxy(m_BackDepthProxy, m_Real->GetBackBufferDepthSurface());
+    }
     SyncFromReal();
 }
 
@@ -2943,6 +3025,18 @@ void GfxDeviceClient::SetComputeBufferData(ComputeBufferID buffer, const void* d
 
 void GfxDeviceClient::GetComputeBufferData(ComputeBufferID buffer, void* destination, size_t size, size_t offset)
 {
+    // The render thread fills the destination while this thread waits.
+    if (m_Serializing)
+    {
+        GfxCmdGetComputeBufferData payload;
+        payload.bufferID = static_cast<int32_t>(buffer);
+        payload.destination = destination;
+        payload.second = size;
+        payload.fourth = offset;
+        WriteCommand(kGfxCmd_GetComputeBufferData, payload);
+        WaitForWorker();
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->GetComputeBufferData(buffer, destination, size, offset);
     SyncFromReal();

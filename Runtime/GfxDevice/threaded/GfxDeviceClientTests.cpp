@@ -1880,3 +1880,80 @@ TEST(GfxDeviceWorker, NativeRenderPassesReachTheDeviceWithTheirRealSurfaces)
     SetRealGfxDeviceThreadOwner();
 }
 } // namespace
+
+namespace
+{
+// Clears a surface and the back buffer, then reads both back.
+struct ReadbackResults
+{
+    bool image = false;
+    bool screenshot = false;
+    std::vector<uint8_t> imageBytes = std::vector<uint8_t>(4 * 4 * 4, 0xCD);
+    std::vector<uint8_t> screenBytes = std::vector<uint8_t>(2 * 2 * 4, 0xCD);
+    int tileWidth = 0;
+    int tileHeight = 0;
+};
+
+ReadbackResults ReadbackFrame(GfxDevice& device)
+{
+    ReadbackResults r;
+    RenderTargetSetup back;
+    back.color[0] = device.GetBackBufferColorSurface();
+    back.depth = device.GetBackBufferDepthSurface();
+    back.colorCount = 1;
+    device.SetRenderTargets(back);
+    device.Clear(1, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    RenderSurfaceHandle color = device.CreateRenderColorSurface(TextureID(81), 4, 4, 1, 1, 0, kTexDim2D, 0);
+    RenderTargetSetup setup;
+    setup.color[0] = color.object;
+    setup.colorCount = 1;
+    device.SetRenderTargets(setup);
+    device.Clear(1, ColorRGBAf(0.0f, 0.5f, 1.0f, 1.0f), 1.0f, 0);
+    r.image = device.ReadbackImage(r.imageBytes.data(), 16, 0, 0, 4, 4, 4);
+    r.screenshot = device.CaptureScreenshot(0, 0, 2, 2, r.screenBytes.data());
+    device.GetSparseTextureTileSize(4, r.tileWidth, r.tileHeight);
+    device.SetRenderTargets(back);
+    device.DestroyRenderSurface(color);
+    return r;
+}
+
+TEST(GfxDeviceWorker, ReadbacksAnswerWithWhatTheRenderThreadRead)
+{
+    ReadbackResults direct;
+    {
+        GfxDeviceNull null;
+        direct = ReadbackFrame(null);
+    }
+    ASSERT_TRUE(direct.image);
+    ASSERT_TRUE(direct.screenshot);
+    // Worked from the clear colours: (0, 0.5, 1, 1) and (1, 0, 0, 1) as bytes.
+    EXPECT_EQ(direct.imageBytes[1], 128);
+    EXPECT_EQ(direct.screenBytes[0], 255);
+
+    ThreadedClientOverNull d(1u << 16);
+    const ReadbackResults threaded = ReadbackFrame(*d.client);
+    EXPECT_TRUE(threaded.image);
+    EXPECT_TRUE(threaded.screenshot);
+    EXPECT_EQ(threaded.imageBytes, direct.imageBytes);
+    EXPECT_EQ(threaded.screenBytes, direct.screenBytes);
+    EXPECT_EQ(threaded.tileWidth, direct.tileWidth);
+    EXPECT_EQ(threaded.tileHeight, direct.tileHeight);
+
+    // Once the render thread has stopped executing, readbacks return their
+    // pre-set answers at once.
+    LogCapture log;
+    CmdWriter writer(*d.client->GetRing());
+    writer.WriteId(10045);
+    writer.Publish();
+    d.client->FinishRendering();
+    std::vector<uint8_t> pixels(4, 0xCD);
+    EXPECT_FALSE(d.client->CaptureScreenshot(0, 0, 1, 1, pixels.data()));
+    EXPECT_FALSE(d.client->ReadbackImage(pixels.data(), 4, 0, 0, 1, 1, 4));
+    EXPECT_EQ(pixels, std::vector<uint8_t>(4, 0xCD));
+    int width = 0;
+    int height = 0;
+    d.client->GetSparseTextureTileSize(4, width, height);
+    EXPECT_EQ(width, 1);
+    EXPECT_EQ(height, 1);
+}
+} // namespace

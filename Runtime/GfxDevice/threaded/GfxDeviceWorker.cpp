@@ -513,6 +513,60 @@ static void Handle(GfxDeviceWorker& w, GfxCmdFlush&)
     w.Real().Flush();
     w.RequestRelease();
 }
+// Readbacks: the answer goes through the waiting client's variables.
+static void Handle(GfxDeviceWorker& w, GfxCmdCaptureScreenshot& p)
+{
+    *static_cast<bool*>(const_cast<void*>(p.result)) = w.Real().CaptureScreenshot(
+        p.args[0], p.args[1], p.args[2], p.args[3], static_cast<uint8_t*>(const_cast<void*>(p.pixels)));
+    w.SignalCompletion();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdReadbackImage& p)
+{
+    *static_cast<bool*>(const_cast<void*>(p.result)) =
+        w.Real().ReadbackImage(static_cast<uint8_t*>(const_cast<void*>(p.image)), p.args[0], p.args[1], p.args[2],
+                               p.args[3], p.args[4], p.args[5]);
+    w.SignalCompletion();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdGrabIntoRenderTexture& p)
+{
+    w.Real().GrabIntoRenderTexture(RenderSurfaceHandle(w.RealSurface(p.color)),
+                                   RenderSurfaceHandle(w.RealSurface(p.depth)), p.args[0], p.args[1], p.args[2],
+                                   p.args[3]);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdGetSparseTextureTileSize& p)
+{
+    int32_t* result = static_cast<int32_t*>(const_cast<void*>(p.result));
+    int width = result[0];
+    int height = result[1];
+    w.Real().GetSparseTextureTileSize(p.args[0], width, height);
+    result[0] = width;
+    result[1] = height;
+    w.SignalCompletion();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdGetComputeBufferData& p)
+{
+    w.Real().GetComputeBufferData(static_cast<ComputeBufferID>(p.bufferID), const_cast<void*>(p.destination),
+                                  static_cast<size_t>(p.second), static_cast<size_t>(p.fourth));
+    w.SignalCompletion();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdSetBackBufferFromDisplaySurface& p)
+{
+    GfxDevice& real = w.Real();
+    real.SetBackBufferFromDisplaySurface(const_cast<void*>(p.display));
+    RenderSurfaceBase* surfaces[2] = {real.GetBackBufferColorSurface(), real.GetBackBufferDepthSurface()};
+    const void* proxies[2] = {p.color, p.depth};
+    for (int i = 0; i < 2; ++i)
+    {
+        ClientRenderSurface* proxy = static_cast<ClientRenderSurface*>(const_cast<void*>(proxies[i]));
+        if (proxy == nullptr)
+            continue;
+        if (surfaces[i] != nullptr)
+            std::memcpy(static_cast<void*>(proxy), surfaces[i], sizeof(RenderSurfaceBase));
+        proxy->real = surfaces[i];
+        proxy->backBuffer = true;
+    }
+    w.SignalCompletion();
+}
 static void Handle(GfxDeviceWorker& w, GfxCmdFinishRendering&)
 {
     w.Real().FinishRendering();
