@@ -877,6 +877,10 @@ void GfxDeviceClient::SaveTransformState(GfxDeviceTransformState& block) const
 }
 void GfxDeviceClient::RestoreTransformState(const GfxDeviceTransformState& block)
 {
+    // The main thread's copy answers the getters at once; the block has no
+    // command, so the render thread's device takes it in an ownership window
+    // (after everything written before it).
+    GfxDevice::RestoreTransformState(block);
     RealDeviceCall call(*this);
     m_Real->RestoreTransformState(block);
     SyncFromReal();
@@ -2965,15 +2969,52 @@ void GfxDeviceClient::InvokeRenderCallback(GfxRenderEventAndDataFunc callback, i
     SyncFromReal();
 }
 
+// The plug-in records are 32 bytes, copied into the command; a custom
+// blit's second 8 bytes are the destination surface, which the render
+// thread replaces by its real surface.
 void GfxDeviceClient::InvokePluginCustomBlit(void* callback, void* commandData)
 {
+    if (m_Serializing && commandData != nullptr)
+    {
+        GfxCmdInvokePluginCustomBlit payload;
+        payload.pointer = callback;
+        std::memcpy(payload.record, commandData, kGfxCmdPluginRecordSize);
+        WriteCommand(kGfxCmd_InvokePluginCustomBlit, payload);
+        return;
+    }
     RealDeviceCall call(*this);
-    m_Real->InvokePluginCustomBlit(callback, commandData);
+    if (m_Proxies && commandData != nullptr)
+    {
+        uint8_t record[kGfxCmdPluginRecordSize];
+        std::memcpy(record, commandData, sizeof(record));
+        ResolvePluginBlitSurface(record, *this);
+        m_Real->InvokePluginCustomBlit(callback, record);
+    }
+    else
+        m_Real->InvokePluginCustomBlit(callback, commandData);
     SyncFromReal();
 }
 
+void GfxDeviceClient::ResolvePluginBlitSurface(uint8_t* record, const GfxDeviceClient& client)
+{
+    RenderSurfaceBase* surface = nullptr;
+    std::memcpy(&surface, record + 8, sizeof(surface));
+    surface = client.RealSurface(surface);
+    std::memcpy(record + 8, &surface, sizeof(surface));
+}
+
+// The command carries no event id: the engine's updates use 0, any other id
+// reaches the device in an ownership window.
 void GfxDeviceClient::UpdateTextureByPlugin(void* callback, int eventID, void* data)
 {
+    if (m_Serializing && eventID == 0 && data != nullptr)
+    {
+        GfxCmdUpdateTextureByPlugin payload;
+        payload.pointer = callback;
+        std::memcpy(payload.record, data, kGfxCmdPluginRecordSize);
+        WriteCommand(kGfxCmd_UpdateTextureByPlugin, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->UpdateTextureByPlugin(callback, eventID, data);
     SyncFromReal();

@@ -398,6 +398,7 @@ private:
     int ResolveStreams(const VertexStreamSource* streams, int count, VertexStreamSource (&out)[16]) const;
     bool CreatePlatformSurface(RenderSurfaceBase* surface, int dimension, bool color);
     static void AttachBackBufferProxy(ClientRenderSurface& proxy, RenderSurfaceBase* real);
+    static void ResolvePluginBlitSurface(uint8_t* record, const GfxDeviceClient& client);
     void MarkRecordFailed()
     {
         if (m_Recording)

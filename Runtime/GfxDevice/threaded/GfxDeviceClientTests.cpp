@@ -1957,3 +1957,74 @@ TEST(GfxDeviceWorker, ReadbacksAnswerWithWhatTheRenderThreadRead)
     EXPECT_EQ(height, 1);
 }
 } // namespace
+
+namespace
+{
+// A null device that keeps the plug-in records it is given.
+struct PluginCapturingNull : GfxDeviceNull
+{
+    std::vector<std::vector<uint8_t>> blits;
+    std::vector<std::vector<uint8_t>> updates;
+    std::vector<int> updateEvents;
+    void InvokePluginCustomBlit(void*, void* commandData) override
+    {
+        const uint8_t* bytes = static_cast<const uint8_t*>(commandData);
+        blits.emplace_back(bytes, bytes + 32);
+    }
+    void UpdateTextureByPlugin(void*, int eventID, void* data) override
+    {
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        updates.emplace_back(bytes, bytes + 32);
+        updateEvents.push_back(eventID);
+    }
+};
+
+TEST(GfxDeviceWorker, PluginRecordsAndTransformBlocksReachTheRenderThreadsDevice)
+{
+    PluginCapturingNull device;
+    SetGfxDeviceCreationMode(1);
+    GfxDeviceClient* client = new GfxDeviceClient(GfxDeviceClient::kFlagThreaded, 1u << 16);
+    SetGfxDeviceCreationMode(0);
+    client->SetRealDevice(&device);
+    ASSERT_TRUE(client->StartWorkerThread());
+
+    RenderSurfaceHandle destination = client->CreateRenderColorSurface(TextureID(91), 8, 8, 1, 1, 0, kTexDim2D, 0);
+    uint8_t blit[32] = {};
+    const uint32_t source = 17;
+    std::memcpy(blit, &source, 4);
+    std::memcpy(blit + 8, &destination.object, 8);
+    blit[16] = 3;
+    client->InvokePluginCustomBlit(nullptr, blit);
+    // The caller's record may change at once: the command holds a copy.
+    std::memset(blit, 0, sizeof(blit));
+    uint8_t update[32] = {};
+    update[8] = 5;
+    update[12] = 6;
+    client->UpdateTextureByPlugin(nullptr, 0, update);
+    client->UpdateTextureByPlugin(nullptr, 9, update);
+
+    // A restored block answers on the main thread and reaches the device.
+    GfxDeviceTransformState block;
+    client->SaveTransformState(block);
+    block.world.SetTranslate(Vector3f(4, 5, 6));
+    client->RestoreTransformState(block);
+    EXPECT_EQ(client->GetWorldMatrix().GetPosition(), Vector3f(4, 5, 6));
+    client->FinishRendering();
+    EXPECT_EQ(device.GetWorldMatrix().GetPosition(), Vector3f(4, 5, 6));
+
+    ASSERT_EQ(device.blits.size(), 1u);
+    RenderSurfaceBase* real = nullptr;
+    std::memcpy(&real, device.blits[0].data() + 8, 8);
+    EXPECT_EQ(real, client->GetRealRenderSurface(destination.object));
+    EXPECT_EQ(device.blits[0][0], 17);
+    EXPECT_EQ(device.blits[0][16], 3);
+    ASSERT_EQ(device.updates.size(), 2u);
+    EXPECT_EQ(device.updates[0][8], 5);
+    EXPECT_EQ(device.updates[0][12], 6);
+    EXPECT_EQ(device.updateEvents, std::vector<int>({0, 9}));
+
+    client->DestroyRenderSurface(destination);
+    delete client;
+    SetRealGfxDeviceThreadOwner();
+}
+} // namespace

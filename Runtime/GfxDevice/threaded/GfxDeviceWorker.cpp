@@ -430,6 +430,19 @@ static void Handle(GfxDeviceWorker& w, GfxCmdInsertNamedMarker& p)
 }
 
 // Plug-ins, compute counters, procedural draws and stereo targets
+// Plug-in records are used in place in the stream.
+static void Handle(GfxDeviceWorker& w, GfxCmdInvokePluginCustomBlit& p)
+{
+    void* surface = nullptr;
+    std::memcpy(&surface, p.record + 8, sizeof(surface));
+    RenderSurfaceBase* real = w.RealSurface(surface);
+    std::memcpy(p.record + 8, &real, sizeof(real));
+    w.Real().InvokePluginCustomBlit(const_cast<void*>(p.pointer), p.record);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdUpdateTextureByPlugin& p)
+{
+    w.Real().UpdateTextureByPlugin(const_cast<void*>(p.pointer), 0, p.record);
+}
 static void Handle(GfxDeviceWorker& w, GfxCmdSendPluginRenderEvent& p) { w.Real().SendPluginRenderEvent(p.eventID); }
 static void Handle(GfxDeviceWorker& w, GfxCmdInvokeRenderCallback& p)
 {
