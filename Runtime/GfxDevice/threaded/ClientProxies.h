@@ -5,6 +5,7 @@
 // device reads the real object out of them.
 #pragma once
 
+#include "Runtime/GfxDevice/GPUSkinPoseBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/threaded/CommandStream.h"
 #include "Runtime/Threads/MpscQueue.h"
@@ -100,6 +101,18 @@ private:
     void* m_Pending = nullptr;
     size_t m_PendingOffset = 0;
     size_t m_PendingSize = 0;
+};
+
+// --- GPU skin pose buffers ---
+
+// Its pose count is kept by the client; the real buffer is made and deleted
+// by the render thread (10053, 10054), or by the client when it calls the
+// device itself.
+class ThreadedGPUSkinPoseBuffer : public GPUSkinPoseBuffer
+{
+public:
+    ~ThreadedGPUSkinPoseBuffer() override {}
+    GPUSkinPoseBuffer* real = nullptr;
 };
 
 // --- Render surfaces (48 bytes: RenderSurfaceStructMemorySize) ---

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
 #include "Runtime/GfxDevice/GeometryJobs.h"
+#include "Runtime/GfxDevice/SkinPoseRecord.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/Internal/GfxDeviceBatchingState.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
@@ -1653,8 +1654,31 @@ void GfxDeviceClient::ReleaseSharedTextureData(SharedTextureData* data)
     SyncFromReal();
 }
 
+// Skinning is written when threaded (a recording in client mode skins at
+// once). A threaded client hands out ThreadedGPUSkinPoseBuffer proxies.
+bool GfxDeviceClient::WritesWhenThreaded() const
+{
+    return m_Serializing && m_Threaded;
+}
+
+GPUSkinPoseBuffer* GfxDeviceClient::RealPoseBuffer(const GPUSkinPoseBuffer* buffer) const
+{
+    if (!m_Proxies)
+        return const_cast<GPUSkinPoseBuffer*>(buffer);
+    return buffer != nullptr ? static_cast<const ThreadedGPUSkinPoseBuffer*>(buffer)->real : nullptr;
+}
+
 void GfxDeviceClient::UploadSkinPoseComputeBuffer(ComputeBufferID buffer, SkinPoseRecord* poses)
 {
+    // The record is the device's to free: it travels by pointer.
+    if (WritesWhenThreaded())
+    {
+        GfxCmdUploadSkinPoseComputeBuffer payload;
+        payload.first = static_cast<int32_t>(buffer);
+        payload.pointer = poses;
+        WriteCommand(kGfxCmd_UploadSkinPoseComputeBuffer, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->UploadSkinPoseComputeBuffer(buffer, poses);
     SyncFromReal();
@@ -1662,30 +1686,100 @@ void GfxDeviceClient::UploadSkinPoseComputeBuffer(ComputeBufferID buffer, SkinPo
 
 GPUSkinPoseBuffer* GfxDeviceClient::CreateGPUSkinPoseBuffer()
 {
+    if (!m_Proxies)
+    {
+        RealDeviceCall call(*this);
+        GPUSkinPoseBuffer* result = m_Real->CreateGPUSkinPoseBuffer();
+        SyncFromReal();
+        return result;
+    }
+    ThreadedGPUSkinPoseBuffer* proxy = new ThreadedGPUSkinPoseBuffer;
+    if (WritesWhenThreaded())
+    {
+        GfxCmdCreateGPUSkinPoseBuffer payload;
+        payload.poseBuffer = proxy;
+        WriteCommand(kGfxCmd_CreateGPUSkinPoseBuffer, payload);
+        return proxy;
+    }
     RealDeviceCall call(*this);
-    GPUSkinPoseBuffer* result = m_Real->CreateGPUSkinPoseBuffer();
+    proxy->real = m_Real->CreateGPUSkinPoseBuffer();
     SyncFromReal();
-    return result;
+    return proxy;
 }
 
 void GfxDeviceClient::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer)
 {
-    RealDeviceCall call(*this);
-    m_Real->DeleteGPUSkinPoseBuffer(buffer);
-    SyncFromReal();
+    if (!m_Proxies)
+    {
+        RealDeviceCall call(*this);
+        m_Real->DeleteGPUSkinPoseBuffer(buffer);
+        SyncFromReal();
+        return;
+    }
+    if (buffer == nullptr)
+        return;
+    if (WritesWhenThreaded() && !WorkerFailed())
+    {
+        GfxCmdDeleteGPUSkinPoseBuffer payload;
+        payload.poseBuffer = buffer;
+        WriteCommand(kGfxCmd_DeleteGPUSkinPoseBuffer, payload);
+        return;
+    }
+    ThreadedGPUSkinPoseBuffer* proxy = static_cast<ThreadedGPUSkinPoseBuffer*>(buffer);
+    if (!WorkerFailed())
+    {
+        RealDeviceCall call(*this);
+        if (proxy->real != nullptr)
+            m_Real->DeleteGPUSkinPoseBuffer(proxy->real);
+        SyncFromReal();
+    }
+    delete proxy;
 }
 
 void GfxDeviceClient::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* poses, int boneCount)
 {
+    if (buffer == nullptr)
+        return;
+    if (m_Proxies)
+        buffer->SetPoseCount(boneCount);
+    if (WritesWhenThreaded())
+    {
+        // The caller's matrices may change once this returns: the command
+        // carries a record of its own, which the render thread frees.
+        SkinPoseRecord* record = CreateSkinPoseRecord(boneCount < 0 ? 0 : boneCount, kMemGfxThread);
+        if (record == nullptr)
+            return;
+        if (boneCount > 0 && poses != nullptr)
+            std::memcpy(static_cast<void*>(record->matrices), poses, sizeof(Matrix4x4f) * static_cast<size_t>(boneCount));
+        else
+            record->boneCount = 0;
+        GfxCmdUpdateSkinPoseBuffer payload;
+        payload.poseBuffer = buffer;
+        payload.poseRecord = record;
+        WriteCommand(kGfxCmd_UpdateSkinPoseBuffer, payload);
+        return;
+    }
     RealDeviceCall call(*this);
-    m_Real->UpdateSkinPoseBuffer(buffer, poses, boneCount);
+    m_Real->UpdateSkinPoseBuffer(RealPoseBuffer(buffer), poses, boneCount);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SkinOnGPU(GfxBuffer* sourceVertices, GfxBuffer* destinationVertices, int vertexCount, GPUSkinPoseBuffer* poses, int bonesPerVertex)
 {
+    if (WritesWhenThreaded())
+    {
+        GfxCmdSkinOnGPU payload;
+        std::memcpy(payload.first, &sourceVertices, sizeof(sourceVertices));
+        payload.buffer = destinationVertices;
+        payload.poseBuffer = poses;
+        payload.args[0] = vertexCount;
+        payload.args[1] = bonesPerVertex;
+        WriteCommand(kGfxCmd_SkinOnGPU, payload);
+        return;
+    }
     RealDeviceCall call(*this);
-    m_Real->SkinOnGPU(RealBuffer(sourceVertices), RealBuffer(destinationVertices), vertexCount, poses, bonesPerVertex);
+    m_Real->SkinOnGPU(RealBuffer(sourceVertices), RealBuffer(destinationVertices), vertexCount, RealPoseBuffer(poses),
+                      bonesPerVertex);
     SyncFromReal();
 }
 

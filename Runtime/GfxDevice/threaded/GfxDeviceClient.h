@@ -394,6 +394,8 @@ private:
     // out the real objects, which pass unchanged.
     RenderSurfaceBase* RealSurface(const RenderSurfaceBase* surface) const;
     GfxBuffer* RealBuffer(const GfxBuffer* buffer) const;
+    GPUSkinPoseBuffer* RealPoseBuffer(const GPUSkinPoseBuffer* buffer) const;
+    bool WritesWhenThreaded() const;
     // The first count stream records (at most 16) with their real buffers.
     int ResolveStreams(const VertexStreamSource* streams, int count, VertexStreamSource (&out)[16]) const;
     bool CreatePlatformSurface(RenderSurfaceBase* surface, int dimension, bool color);

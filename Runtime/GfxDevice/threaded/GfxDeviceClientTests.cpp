@@ -2028,3 +2028,105 @@ TEST(GfxDeviceWorker, PluginRecordsAndTransformBlocksReachTheRenderThreadsDevice
     SetRealGfxDeviceThreadOwner();
 }
 } // namespace
+
+namespace
+{
+// A null device with pose buffers of its own, which keeps what skinning sees.
+struct PoseKeepingNull : GfxDeviceNull
+{
+    bool makesBuffers = true;
+    int created = 0;
+    int deleted = 0;
+    std::vector<GPUSkinPoseBuffer*> updated;
+    std::vector<Vector3f> firstPose;
+    std::vector<int> boneCounts;
+    GPUSkinPoseBuffer* skinnedPoses = nullptr;
+    GfxBuffer* skinnedSource = nullptr;
+    GfxBuffer* skinnedDestination = nullptr;
+    int skinnedVertices = 0;
+    int skinnedBones = 0;
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override
+    {
+        if (!makesBuffers)
+            return nullptr;
+        ++created;
+        return new GPUSkinPoseBuffer;
+    }
+    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer) override
+    {
+        ++deleted;
+        delete buffer;
+    }
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* poses, int boneCount) override
+    {
+        updated.push_back(buffer);
+        boneCounts.push_back(boneCount);
+        firstPose.push_back(boneCount > 0 ? poses[0].GetPosition() : Vector3f(0, 0, 0));
+    }
+    void SkinOnGPU(GfxBuffer* source, GfxBuffer* destination, int vertexCount, GPUSkinPoseBuffer* poses,
+                   int bonesPerVertex) override
+    {
+        skinnedSource = source;
+        skinnedDestination = destination;
+        skinnedVertices = vertexCount;
+        skinnedPoses = poses;
+        skinnedBones = bonesPerVertex;
+    }
+};
+
+TEST(ThreadedGPUSkinPoseBuffer, PoseBuffersAreMadeFilledUsedAndDeletedOnTheRenderThread)
+{
+    PoseKeepingNull device;
+    SetGfxDeviceCreationMode(1);
+    GfxDeviceClient* client = new GfxDeviceClient(GfxDeviceClient::kFlagThreaded, 1u << 16);
+    SetGfxDeviceCreationMode(0);
+    client->SetRealDevice(&device);
+    ASSERT_TRUE(client->StartWorkerThread());
+
+    GPUSkinPoseBuffer* poses = client->CreateGPUSkinPoseBuffer();
+    ASSERT_NE(poses, nullptr);
+    Matrix4x4f matrices[2];
+    matrices[0].SetTranslate(Vector3f(1, 2, 3));
+    matrices[1].SetTranslate(Vector3f(4, 5, 6));
+    client->UpdateSkinPoseBuffer(poses, matrices, 2);
+    // The client keeps the count; the caller's matrices may change at once.
+    EXPECT_EQ(poses->GetPoseCount(), 2);
+    matrices[0].SetTranslate(Vector3f(9, 9, 9));
+
+    GfxBufferDesc desc;
+    desc.size = 48;
+    desc.target = kGfxBufferTargetVertex;
+    desc.stride = 12;
+    GfxBuffer* source = client->CreateBuffer(desc);
+    GfxBuffer* destination = client->CreateBuffer(desc);
+    client->SkinOnGPU(source, destination, 4, poses, 2);
+    client->FinishRendering();
+
+    ThreadedGPUSkinPoseBuffer* proxy = dynamic_cast<ThreadedGPUSkinPoseBuffer*>(poses);
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(device.created, 1);
+    ASSERT_EQ(device.updated.size(), 1u);
+    EXPECT_EQ(device.updated[0], proxy->real);
+    EXPECT_EQ(device.boneCounts[0], 2);
+    EXPECT_EQ(device.firstPose[0], Vector3f(1, 2, 3));
+    EXPECT_EQ(device.skinnedPoses, proxy->real);
+    EXPECT_EQ(device.skinnedSource, RealBufferOf(source));
+    EXPECT_EQ(device.skinnedDestination, RealBufferOf(destination));
+    EXPECT_EQ(device.skinnedVertices, 4);
+    EXPECT_EQ(device.skinnedBones, 2);
+
+    client->DeleteGPUSkinPoseBuffer(poses);
+    // A proxy whose device made no buffer is only freed.
+    device.makesBuffers = false;
+    GPUSkinPoseBuffer* empty = client->CreateGPUSkinPoseBuffer();
+    ASSERT_NE(empty, nullptr);
+    client->DeleteGPUSkinPoseBuffer(empty);
+    client->FinishRendering();
+    EXPECT_EQ(device.deleted, 1);
+
+    client->DeleteBuffer(source);
+    client->DeleteBuffer(destination);
+    delete client;
+    SetRealGfxDeviceThreadOwner();
+}
+} // namespace

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/SkinPoseRecord.h"
 #include "Runtime/GfxDevice/threaded/ClientProxies.h"
 #include "Runtime/GfxDevice/threaded/CommandPayloads.h"
 #include "Runtime/GfxDevice/threaded/CommandStream.h"
@@ -714,6 +715,53 @@ static void Handle(GfxDeviceWorker& w, GfxCmdUpdateBuffer& p)
     if (buffer != nullptr)
         w.Real().UpdateBuffer(buffer, p.hasData ? p.bytes : nullptr, static_cast<size_t>(p.size));
     w.RequestRelease();
+}
+// Skinning: pose buffer proxies get their real buffers here.
+static ThreadedGPUSkinPoseBuffer* WorkerPoseProxy(const void* buffer)
+{
+    return static_cast<ThreadedGPUSkinPoseBuffer*>(static_cast<GPUSkinPoseBuffer*>(const_cast<void*>(buffer)));
+}
+static GPUSkinPoseBuffer* WorkerRealPoseBuffer(const GfxDeviceWorker& w, const void* buffer)
+{
+    if (!w.ResolvesProxies())
+        return static_cast<GPUSkinPoseBuffer*>(const_cast<void*>(buffer));
+    return buffer != nullptr ? WorkerPoseProxy(buffer)->real : nullptr;
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdCreateGPUSkinPoseBuffer& p)
+{
+    if (w.ResolvesProxies() && p.poseBuffer != nullptr)
+        WorkerPoseProxy(p.poseBuffer)->real = w.Real().CreateGPUSkinPoseBuffer();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdDeleteGPUSkinPoseBuffer& p)
+{
+    if (!w.ResolvesProxies())
+        return w.Real().DeleteGPUSkinPoseBuffer(WorkerRealPoseBuffer(w, p.poseBuffer));
+    ThreadedGPUSkinPoseBuffer* proxy = WorkerPoseProxy(p.poseBuffer);
+    if (proxy == nullptr)
+        return;
+    if (proxy->real != nullptr)
+        w.Real().DeleteGPUSkinPoseBuffer(proxy->real);
+    delete proxy;
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdUpdateSkinPoseBuffer& p)
+{
+    SkinPoseRecord* record = static_cast<SkinPoseRecord*>(const_cast<void*>(p.poseRecord));
+    if (record == nullptr)
+        return;
+    w.Real().UpdateSkinPoseBuffer(WorkerRealPoseBuffer(w, p.poseBuffer), record->matrices, record->boneCount);
+    FreeSkinPoseRecord(record);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdSkinOnGPU& p)
+{
+    const void* source = nullptr;
+    std::memcpy(&source, p.first, sizeof(source));
+    w.Real().SkinOnGPU(w.RealBuffer(source), w.RealBuffer(p.buffer), p.args[0],
+                       WorkerRealPoseBuffer(w, p.poseBuffer), p.args[1]);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdUploadSkinPoseComputeBuffer& p)
+{
+    w.Real().UploadSkinPoseComputeBuffer(static_cast<ComputeBufferID>(p.first),
+                                         static_cast<SkinPoseRecord*>(const_cast<void*>(p.pointer)));
 }
 static void Handle(GfxDeviceWorker& w, GfxCmdCountSetPassCall&) { w.Real().CountSetPassCall(); }
 
