@@ -175,7 +175,12 @@ ThreadedStreamBuffer& GfxDeviceClient::QueueFor(uint32_t id) const
     case kGfxCmd_GetSparseTextureTileSize:
     case kGfxCmd_GetComputeBufferData:
     case kGfxCmd_SetBackBufferFromDisplaySurface:
-    // Surfaces live outside any list: they are made and freed at once.
+    // Objects live outside any list: they are made and freed once, at once
+    // (a list replays its bytes at every call).
+    case kGfxCmd_CreateBuffer:
+    case kGfxCmd_DeleteBuffer:
+    case kGfxCmd_CreateGPUSkinPoseBuffer:
+    case kGfxCmd_DeleteGPUSkinPoseBuffer:
     case kGfxCmd_AllocRenderSurface:
     case kGfxCmd_CreateColorRenderSurfacePlatform:
     case kGfxCmd_CreateDepthRenderSurfacePlatform:
@@ -2081,7 +2086,8 @@ bool GfxDeviceClient::CreatePlatformSurface(RenderSurfaceBase* surface, int dime
         payload.dimension = dimension;
         const uint32_t id = color ? kGfxCmd_CreateColorRenderSurfacePlatform : kGfxCmd_CreateDepthRenderSurfacePlatform;
         WriteCommand(id, payload);
-        SubmitCommands();
+        // The live ring, also while a list is being recorded.
+        QueueFor(id).PublishWrites();
         WaitForWorker();
         return (proxy->flags & kSurfaceCreateFailed) == 0;
     }

@@ -2130,3 +2130,41 @@ TEST(ThreadedGPUSkinPoseBuffer, PoseBuffersAreMadeFilledUsedAndDeletedOnTheRende
     SetRealGfxDeviceThreadOwner();
 }
 } // namespace
+
+namespace
+{
+TEST(ThreadedDisplayList, ObjectsMadeWhileRecordingAreMadeOnceAndAtOnce)
+{
+    ThreadedClientOverRecording d;
+    ASSERT_TRUE(d.client->BeginRecording());
+    GfxBufferDesc desc;
+    desc.size = 12;
+    desc.target = kGfxBufferTargetIndex;
+    desc.stride = 2;
+    GfxBuffer* indices = d.client->CreateBuffer(desc);
+    // A surface's creation is waited for while recording too.
+    RenderSurfaceHandle color = d.client->CreateRenderColorSurface(TextureID(95), 8, 8, 1, 1, 0, kTexDim2D, 0);
+    EXPECT_EQ(color.object->flags & kSurfaceCreateFailed, 0u);
+    const DrawBuffersRange range = {kPrimitiveTriangles, 0, 6, 0, 0, 4, 0};
+    d.client->DrawBuffers(indices, nullptr, 0, &range, 1, nullptr);
+    ThreadedDisplayList* list = nullptr;
+    ASSERT_TRUE(d.client->EndRecording(&list, nullptr));
+    d.client->CallDisplayList(*list, nullptr);
+    list->Release();
+
+    int creations = 0;
+    int surfaces = 0;
+    int draws = 0;
+    for (const std::string& line : d.Log())
+    {
+        creations += line.rfind("CreateBuffer(", 0) == 0;
+        surfaces += line.rfind("AllocRenderSurface(", 0) == 0;
+        draws += line.rfind("DrawBuffers(", 0) == 0;
+    }
+    EXPECT_EQ(creations, 1);
+    EXPECT_EQ(surfaces, 1);
+    EXPECT_EQ(draws, 2);
+    d.client->DestroyRenderSurface(color);
+    d.client->DeleteBuffer(indices);
+}
+} // namespace
