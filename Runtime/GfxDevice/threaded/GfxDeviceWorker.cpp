@@ -778,7 +778,8 @@ static int WorkerResolveStreams(const GfxDeviceWorker& w, const void* records, i
                   kLogModeError);
         n = kWorkerMaxStreams;
     }
-    std::memcpy(out, records, sizeof(VertexStreamSource) * static_cast<size_t>(n));
+    if (n > 0)
+        std::memcpy(out, records, sizeof(VertexStreamSource) * static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         out[i].buffer = w.RealBuffer(out[i].buffer);
     return n;
