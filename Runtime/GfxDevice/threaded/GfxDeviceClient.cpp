@@ -1444,22 +1444,10 @@ void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
     if (buffer == nullptr)
         return;
     UnlinkBuffer(buffer);
-    ThreadedBuffer* proxy = static_cast<ThreadedBuffer*>(buffer);
-    if (m_Serializing && !WorkerFailed())
-    {
-        GfxCmdDeleteBuffer payload;
-        payload.buffer = proxy;
-        WriteCommand(kGfxCmd_DeleteBuffer, payload);
-        return;
-    }
-    if (!WorkerFailed())
-    {
-        RealDeviceCall call(*this);
-        if (proxy->real != nullptr)
-            m_Real->DeleteBuffer(proxy->real);
-        SyncFromReal();
-    }
-    delete proxy;
+    GfxCmdDeleteBuffer payload;
+    payload.buffer = buffer;
+    DeleteProxy(static_cast<ThreadedBuffer*>(buffer), m_Serializing, kGfxCmd_DeleteBuffer, payload,
+                [this](GfxBuffer* real) { m_Real->DeleteBuffer(real); });
 }
 
 void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration)
@@ -1723,22 +1711,10 @@ void GfxDeviceClient::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer)
     }
     if (buffer == nullptr)
         return;
-    if (WritesWhenThreaded() && !WorkerFailed())
-    {
-        GfxCmdDeleteGPUSkinPoseBuffer payload;
-        payload.poseBuffer = buffer;
-        WriteCommand(kGfxCmd_DeleteGPUSkinPoseBuffer, payload);
-        return;
-    }
-    ThreadedGPUSkinPoseBuffer* proxy = static_cast<ThreadedGPUSkinPoseBuffer*>(buffer);
-    if (!WorkerFailed())
-    {
-        RealDeviceCall call(*this);
-        if (proxy->real != nullptr)
-            m_Real->DeleteGPUSkinPoseBuffer(proxy->real);
-        SyncFromReal();
-    }
-    delete proxy;
+    GfxCmdDeleteGPUSkinPoseBuffer payload;
+    payload.poseBuffer = buffer;
+    DeleteProxy(static_cast<ThreadedGPUSkinPoseBuffer*>(buffer), WritesWhenThreaded(), kGfxCmd_DeleteGPUSkinPoseBuffer,
+                payload, [this](GPUSkinPoseBuffer* real) { m_Real->DeleteGPUSkinPoseBuffer(real); });
 }
 
 void GfxDeviceClient::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* poses, int boneCount)

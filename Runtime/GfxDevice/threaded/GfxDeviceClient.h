@@ -401,6 +401,24 @@ private:
     bool CreatePlatformSurface(RenderSurfaceBase* surface, int dimension, bool color);
     static void AttachBackBufferProxy(ClientRenderSurface& proxy, RenderSurfaceBase* real);
     static void ResolvePluginBlitSurface(uint8_t* record, const GfxDeviceClient& client);
+    // A proxy's real object and the proxy go together: the command written
+    // (the render thread deletes both), or deleted here, the real object in
+    // an ownership window. After a render-thread failure the real object is
+    // left to the device.
+    template <class Proxy, class Payload, class DeleteReal>
+    void DeleteProxy(Proxy* proxy, bool write, uint32_t id, Payload& payload, DeleteReal deleteReal)
+    {
+        if (write && !WorkerFailed())
+            return WriteCommand(id, payload);
+        if (!WorkerFailed())
+        {
+            RealDeviceCall call(*this);
+            if (proxy->real != nullptr)
+                deleteReal(proxy->real);
+            SyncFromReal();
+        }
+        delete proxy;
+    }
     void MarkRecordFailed()
     {
         if (m_Recording)

@@ -1784,6 +1784,26 @@ TEST(GfxDeviceWorker, BufferWritesTravelAsCommandsIntoTheRealBuffer)
 
 namespace
 {
+// A threaded client whose render thread runs over the given device; the
+// client goes (and the calling thread takes the device back) with it.
+struct ThreadedClientOverDevice
+{
+    GfxDeviceClient* client = nullptr;
+    explicit ThreadedClientOverDevice(GfxDevice& device)
+    {
+        SetGfxDeviceCreationMode(1);
+        client = new GfxDeviceClient(GfxDeviceClient::kFlagThreaded, 1u << 16);
+        SetGfxDeviceCreationMode(0);
+        client->SetRealDevice(&device);
+        EXPECT_TRUE(client->StartWorkerThread());
+    }
+    ~ThreadedClientOverDevice()
+    {
+        delete client;
+        SetRealGfxDeviceThreadOwner();
+    }
+};
+
 // A null device that keeps the native passes it is given.
 struct PassCapturingNull : GfxDeviceNull
 {
@@ -1807,11 +1827,8 @@ TEST(GfxDeviceWorker, NativeRenderPassesReachTheDeviceWithTheirRealSurfaces)
     // The device sets the capabilities up; the passes are native after that.
     PassCapturingNull device;
     NativeRenderPasses native;
-    SetGfxDeviceCreationMode(1);
-    GfxDeviceClient* client = new GfxDeviceClient(GfxDeviceClient::kFlagThreaded, 1u << 16);
-    SetGfxDeviceCreationMode(0);
-    client->SetRealDevice(&device);
-    ASSERT_TRUE(client->StartWorkerThread());
+    ThreadedClientOverDevice threaded(device);
+    GfxDeviceClient* client = threaded.client;
 
     RenderSurfaceHandle color = client->CreateRenderColorSurface(TextureID(71), 16, 16, 1, 1, 0, kTexDim2D, 0);
     RenderSurfaceHandle gbuffer = client->CreateRenderColorSurface(TextureID(72), 16, 16, 1, 1, 0, kTexDim2D, 0);
@@ -1876,8 +1893,6 @@ TEST(GfxDeviceWorker, NativeRenderPassesReachTheDeviceWithTheirRealSurfaces)
 
     for (RenderSurfaceHandle* handle : {&color, &gbuffer, &depth})
         client->DestroyRenderSurface(*handle);
-    delete client;
-    SetRealGfxDeviceThreadOwner();
 }
 } // namespace
 
@@ -1982,11 +1997,8 @@ struct PluginCapturingNull : GfxDeviceNull
 TEST(GfxDeviceWorker, PluginRecordsAndTransformBlocksReachTheRenderThreadsDevice)
 {
     PluginCapturingNull device;
-    SetGfxDeviceCreationMode(1);
-    GfxDeviceClient* client = new GfxDeviceClient(GfxDeviceClient::kFlagThreaded, 1u << 16);
-    SetGfxDeviceCreationMode(0);
-    client->SetRealDevice(&device);
-    ASSERT_TRUE(client->StartWorkerThread());
+    ThreadedClientOverDevice threaded(device);
+    GfxDeviceClient* client = threaded.client;
 
     RenderSurfaceHandle destination = client->CreateRenderColorSurface(TextureID(91), 8, 8, 1, 1, 0, kTexDim2D, 0);
     uint8_t blit[32] = {};
@@ -2024,8 +2036,6 @@ TEST(GfxDeviceWorker, PluginRecordsAndTransformBlocksReachTheRenderThreadsDevice
     EXPECT_EQ(device.updateEvents, std::vector<int>({0, 9}));
 
     client->DestroyRenderSurface(destination);
-    delete client;
-    SetRealGfxDeviceThreadOwner();
 }
 } // namespace
 
@@ -2077,11 +2087,8 @@ struct PoseKeepingNull : GfxDeviceNull
 TEST(ThreadedGPUSkinPoseBuffer, PoseBuffersAreMadeFilledUsedAndDeletedOnTheRenderThread)
 {
     PoseKeepingNull device;
-    SetGfxDeviceCreationMode(1);
-    GfxDeviceClient* client = new GfxDeviceClient(GfxDeviceClient::kFlagThreaded, 1u << 16);
-    SetGfxDeviceCreationMode(0);
-    client->SetRealDevice(&device);
-    ASSERT_TRUE(client->StartWorkerThread());
+    ThreadedClientOverDevice threaded(device);
+    GfxDeviceClient* client = threaded.client;
 
     GPUSkinPoseBuffer* poses = client->CreateGPUSkinPoseBuffer();
     ASSERT_NE(poses, nullptr);
@@ -2126,8 +2133,6 @@ TEST(ThreadedGPUSkinPoseBuffer, PoseBuffersAreMadeFilledUsedAndDeletedOnTheRende
 
     client->DeleteBuffer(source);
     client->DeleteBuffer(destination);
-    delete client;
-    SetRealGfxDeviceThreadOwner();
 }
 } // namespace
 
