@@ -120,9 +120,19 @@ void ScriptedFrame(GfxDevice& device)
     const uint16_t data[6] = {0, 1, 2, 2, 1, 3};
     device.UpdateBuffer(indices, data, sizeof(data));
     const DrawBuffersRange range = {kPrimitiveTriangles, 0, 6, 0, 0, 4, 0};
+    if (void* mapped = device.BeginBufferWrite(indices, 4, 8))
+        std::memcpy(mapped, data + 2, 8);
+    device.EndBufferWrite(indices, 8);
     device.BeforeDrawCall();
     device.DrawBuffers(indices, nullptr, 0, &range, 1, nullptr);
     device.AfterDrawCall();
+    // Readbacks of the colour target and the back buffer, a grab, a discard.
+    uint8_t readback[4 * 4 * 4] = {};
+    device.ReadbackImage(readback, 16, 0, 0, 4, 4, 4);
+    uint8_t screenshot[2 * 2 * 4] = {};
+    device.CaptureScreenshot(0, 0, 2, 2, screenshot);
+    device.GrabIntoRenderTexture(color, RenderSurfaceHandle(), 0, 0, 8, 8);
+    device.DiscardContents(depthSurface);
 
     const float positions[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
     BatchVertexSource vertices;
