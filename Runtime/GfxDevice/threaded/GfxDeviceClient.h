@@ -7,15 +7,19 @@
 // to the real device's after every forwarded call, so the base getters
 // answer on the main thread.
 //
-// In client mode the client hands out the real device's buffers and render
-// surfaces; render state objects are the client's records (ClientProxies.h),
-// one per distinct description, and vertex declarations come from the shared
-// ThreadedVertexDeclarationCache, resolved to the real device's at once.
+// In client mode the client hands out the real device's buffers, render
+// surfaces and pose buffers; render state objects are the client's records
+// (ClientProxies.h), one per distinct description, and vertex declarations
+// come from the shared ThreadedVertexDeclarationCache, resolved to the real
+// device's at once.
 //
-// Threaded mode (creation mode 1) writes commands into an 8 MiB ring; with
+// Threaded mode (creation mode 1) writes commands into an 8 MiB ring, which
+// the render thread (GfxDeviceWorker) runs on the real device. Buffers,
+// render surfaces and pose buffers are then the client's proxies
+// (ThreadedBuffer, ClientRenderSurface, ThreadedGPUSkinPoseBuffer), handed
+// out at once; the render thread makes the real objects behind them. With
 // creation flag 8 no worker is made and nothing waits, so the ring can be
-// read back with CmdReader. The render thread that reads the ring is not
-// made here: a threaded request fails as "render thread cannot start" does.
+// read back with CmdReader.
 #pragma once
 
 #include "Runtime/GfxDevice/GfxDevice.h"
