@@ -3017,8 +3017,13 @@ void* GfxDeviceClient::GetNativeComputeBufferPointer(ComputeBufferID buffer)
 
 RenderSurfaceBase* GfxDeviceClient::GetRealRenderSurface(RenderSurfaceBase* surface)
 {
+    // The render thread stores the real surface into the proxy: it is read
+    // once that thread has run what was written before (an ownership window).
     if (m_Proxies)
+    {
+        RealDeviceCall call(*this);
         return RealSurface(surface);
+    }
     RealDeviceCall call(*this);
     RenderSurfaceBase* result = m_Real->GetRealRenderSurface(surface);
     SyncFromReal();
