@@ -123,3 +123,48 @@ void InitClientRenderSurface(ClientRenderSurface& surface, bool colorSurface)
     surface.word = 2;
     surface.colorSurface = colorSurface;
 }
+
+ClientRenderSurface* NewClientRenderSurface(bool colorSurface)
+{
+    ClientRenderSurface* surface = new ClientRenderSurface;
+    InitClientRenderSurface(*surface, colorSurface);
+    return surface;
+}
+
+void FreeClientRenderSurface(ClientRenderSurface* surface)
+{
+    delete surface;
+}
+
+void PackRenderPassAttachment(const RenderPassAttachment& attachment, bool depthAttachment, uint8_t* record)
+{
+    std::memset(record, 0, 40);
+    std::memcpy(record, &attachment.surface, 8);
+    std::memcpy(record + 8, &attachment.loadAction, 4);
+    std::memcpy(record + 12, &attachment.storeAction, 4);
+    if (depthAttachment)
+    {
+        std::memcpy(record + 16, &attachment.clearDepth, 4);
+        std::memcpy(record + 20, &attachment.clearStencil, 4);
+    }
+    else
+        std::memcpy(record + 16, attachment.clearColor, 16);
+    std::memcpy(record + 32, &attachment.target, 4);
+}
+
+RenderPassAttachment UnpackRenderPassAttachment(const uint8_t* record, bool depthAttachment)
+{
+    RenderPassAttachment attachment;
+    std::memcpy(&attachment.surface, record, 8);
+    std::memcpy(&attachment.loadAction, record + 8, 4);
+    std::memcpy(&attachment.storeAction, record + 12, 4);
+    if (depthAttachment)
+    {
+        std::memcpy(&attachment.clearDepth, record + 16, 4);
+        std::memcpy(&attachment.clearStencil, record + 20, 4);
+    }
+    else
+        std::memcpy(attachment.clearColor, record + 16, 16);
+    std::memcpy(&attachment.target, record + 32, 4);
+    return attachment;
+}

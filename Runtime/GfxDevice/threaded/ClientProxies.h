@@ -5,6 +5,7 @@
 // device reads the real object out of them.
 #pragma once
 
+#include "Runtime/GfxDevice/GPUSkinPoseBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/threaded/CommandStream.h"
 #include "Runtime/Threads/MpscQueue.h"
@@ -90,6 +91,8 @@ public:
     bool EndWrite(size_t bytesWritten, CmdWriter& writer);
 
     bool HasPendingWrite() const { return m_Pending != nullptr; }
+    // Frees an open area without sending it.
+    void DiscardWrite() { FreePending(); }
     GfxBuffer* real = nullptr;
 
 private:
@@ -98,6 +101,18 @@ private:
     void* m_Pending = nullptr;
     size_t m_PendingOffset = 0;
     size_t m_PendingSize = 0;
+};
+
+// --- GPU skin pose buffers ---
+
+// Its pose count is kept by the client; the real buffer is made and deleted
+// by the render thread (10053, 10054), or by the client when it calls the
+// device itself.
+class ThreadedGPUSkinPoseBuffer : public GPUSkinPoseBuffer
+{
+public:
+    ~ThreadedGPUSkinPoseBuffer() override {}
+    GPUSkinPoseBuffer* real = nullptr;
 };
 
 // --- Render surfaces (48 bytes: RenderSurfaceStructMemorySize) ---
@@ -112,6 +127,18 @@ static_assert(sizeof(ClientRenderSurface) == 48, "the client's surface record is
 
 // A zeroed surface proxy: sample count 1, creation word 2, the colour flag as asked.
 void InitClientRenderSurface(ClientRenderSurface& surface, bool colorSurface);
+// A new proxy, made as above; freed by whoever deletes its real surface
+// (the render thread, or the client when it calls the device itself).
+ClientRenderSurface* NewClientRenderSurface(bool colorSurface);
+void FreeClientRenderSurface(ClientRenderSurface* surface);
+
+// --- Render passes ---
+
+// An attachment as 10180 carries it (40 bytes): the surface (8 bytes), load
+// and store actions, a 16-byte clear value (the colour; for the depth
+// attachment its depth and stencil), the target word and 4 zero bytes.
+void PackRenderPassAttachment(const RenderPassAttachment& attachment, bool depthAttachment, uint8_t* record);
+RenderPassAttachment UnpackRenderPassAttachment(const uint8_t* record, bool depthAttachment);
 
 // --- Compute ---
 

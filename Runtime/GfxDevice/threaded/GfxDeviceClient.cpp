@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
 #include "Runtime/GfxDevice/GeometryJobs.h"
+#include "Runtime/GfxDevice/SkinPoseRecord.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/Internal/GfxDeviceBatchingState.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
@@ -26,6 +27,11 @@ GfxDeviceClient::GfxDeviceClient(uint32_t flags, size_t ringSize) : GfxDevice(kM
 {
     m_Threaded = GetGfxDeviceCreationMode() != 2;
     m_Serializing = m_Threaded;
+    m_Proxies = m_Threaded;
+    InitClientRenderSurface(m_BackColorProxy, true);
+    InitClientRenderSurface(m_BackDepthProxy, false);
+    m_BackColorProxy.backBuffer = true;
+    m_BackDepthProxy.backBuffer = true;
     if (m_Threaded)
         m_Ring.reset(new ThreadedStreamBuffer(ThreadedStreamBuffer::kModeThreaded, static_cast<uint32_t>(ringSize),
                                               kMemGfxThread));
@@ -33,7 +39,10 @@ GfxDeviceClient::GfxDeviceClient(uint32_t flags, size_t ringSize) : GfxDevice(kM
     GfxDevice::InvalidateState();
     // The render thread reads the ring; flag 8 makes none (tests read it).
     if (m_Threaded && (flags & kFlagNoWorker) == 0)
+    {
         m_Worker = new GfxDeviceWorker(m_Ring.get());
+        m_Worker->SetResolvesProxies(m_Proxies);
+    }
     m_WriterThread = Thread::GetCurrentThreadID();
     ThreadedVertexDeclarationCache::AcquireShared();
 }
@@ -160,6 +169,25 @@ ThreadedStreamBuffer& GfxDeviceClient::QueueFor(uint32_t id) const
     case kGfxCmd_FinishRendering:
     case kGfxCmd_InsertCPUFence:
     case kGfxCmd_PresentFrame:
+    // Readbacks answer now.
+    case kGfxCmd_CaptureScreenshot:
+    case kGfxCmd_ReadbackImage:
+    case kGfxCmd_GetSparseTextureTileSize:
+    case kGfxCmd_GetComputeBufferData:
+    case kGfxCmd_SetBackBufferFromDisplaySurface:
+    // Objects live outside any list: they are made and freed once, at once
+    // (a list replays its bytes at every call).
+    case kGfxCmd_CreateBuffer:
+    case kGfxCmd_DeleteBuffer:
+    case kGfxCmd_CreateGPUSkinPoseBuffer:
+    case kGfxCmd_DeleteGPUSkinPoseBuffer:
+    case kGfxCmd_AllocRenderSurface:
+    case kGfxCmd_CreateColorRenderSurfacePlatform:
+    case kGfxCmd_CreateDepthRenderSurfacePlatform:
+    case kGfxCmd_AliasRenderSurfacePlatform:
+    case kGfxCmd_CopyRenderSurfaceDesc:
+    case kGfxCmd_DestroyRenderSurfacePlatform:
+    case kGfxCmd_DeallocRenderSurface:
         return *m_Ring;
     default:
         return *m_RecordBuffer;
@@ -190,6 +218,15 @@ void GfxDeviceClient::SetRealDevice(GfxDevice* device, bool ownsDevice)
         m_StereoHandle = device->GetStereoDeviceHandle();
         m_BackBufferColor = device->GetBackBufferColorSurface();
         m_BackBufferDepth = device->GetBackBufferDepthSurface();
+        if (m_Proxies)
+        {
+            // Before the render thread starts: the proxies take the back
+            // buffer's description, whose size the width fallback answers.
+            AttachBackBufferProxy(m_BackColorProxy, m_BackBufferColor);
+            AttachBackBufferProxy(m_BackDepthProxy, m_BackBufferDepth);
+            m_BackBufferColor = &m_BackColorProxy;
+            m_BackBufferDepth = &m_BackDepthProxy;
+        }
         SyncFromReal();
     }
     else
@@ -199,7 +236,17 @@ void GfxDeviceClient::SetRealDevice(GfxDevice* device, bool ownsDevice)
         m_StereoHandle = 0;
         m_BackBufferColor = nullptr;
         m_BackBufferDepth = nullptr;
+        m_BackColorProxy.real = nullptr;
+        m_BackDepthProxy.real = nullptr;
     }
+}
+
+void GfxDeviceClient::AttachBackBufferProxy(ClientRenderSurface& proxy, RenderSurfaceBase* real)
+{
+    if (real != nullptr)
+        std::memcpy(static_cast<void*>(&proxy), real, sizeof(RenderSurfaceBase));
+    proxy.real = real;
+    proxy.backBuffer = true;
 }
 
 void GfxDeviceClient::SyncFromReal()
@@ -570,35 +617,60 @@ void GfxDeviceClient::SetRenderTargetsImpl(const RenderTargetSetup& setup)
         WriteCommand(kGfxCmd_SetRenderTargetsImpl, payload);
         return;
     }
-    // The surfaces are the real device's own in client mode.
+    // The surfaces are the real device's own in client mode; proxies give
+    // theirs, or the back buffer's while they have none.
     RealDeviceCall call(*this);
-    m_Real->SetRenderTargets(setup);
+    if (!m_Proxies)
+    {
+        m_Real->SetRenderTargets(setup);
+        SyncFromReal();
+        return;
+    }
+    RenderTargetSetup real = setup;
+    for (int i = 0; i < count; ++i)
+    {
+        real.color[i] = RealSurface(setup.color[i]);
+        if (real.color[i] == nullptr)
+            real.color[i] = m_Real->GetBackBufferColorSurface();
+    }
+    real.depth = RealSurface(setup.depth);
+    if (real.depth == nullptr)
+        real.depth = m_Real->GetBackBufferDepthSurface();
+    m_Real->SetRenderTargets(real);
     SyncFromReal();
 }
 
 // Inside a native pass the pass's attachments are bound; an emulated pass
-// binds them through SetRenderTargets, which the mirror sees.
+// binds them through SetRenderTargets, which the mirror sees. The bound
+// attachments are those of the base's pass record (the client's surfaces).
 bool GfxDeviceClient::InNativePass() const
 {
-    return m_CurrentSubpass >= 0 && GetGraphicsCaps().hasNativeRenderPass && m_Real != nullptr;
+    return m_CurrentSubpass >= 0 && GetGraphicsCaps().hasNativeRenderPass &&
+           static_cast<size_t>(m_CurrentSubpass) < m_RenderPass.subpasses.size();
 }
 
 RenderSurfaceBase* GfxDeviceClient::GetActiveRenderColorSurface(int index) const
 {
     if (InNativePass())
-        return m_Real->GetActiveRenderColorSurface(index);
+    {
+        const std::vector<int32_t>& colors = m_RenderPass.subpasses[m_CurrentSubpass].colorAttachments;
+        if (index < 0 || static_cast<size_t>(index) >= colors.size())
+            return nullptr;
+        return m_RenderPass.attachments[colors[index]].surface;
+    }
     return index >= 0 && index < 8 ? m_ActiveColor[index] : nullptr;
 }
 RenderSurfaceBase* GfxDeviceClient::GetActiveRenderDepthSurface() const
 {
     if (InNativePass())
-        return m_Real->GetActiveRenderDepthSurface();
+        return m_RenderPass.depthAttachment >= 0 ? m_RenderPass.attachments[m_RenderPass.depthAttachment].surface
+                                                 : nullptr;
     return m_ActiveDepth;
 }
 int GfxDeviceClient::GetActiveRenderTargetCount() const
 {
     if (InNativePass())
-        return m_Real->GetActiveRenderTargetCount();
+        return static_cast<int>(m_RenderPass.subpasses[m_CurrentSubpass].colorAttachments.size());
     return m_ActiveCount;
 }
 int GfxDeviceClient::GetActiveRenderTargetWidth() const
@@ -621,14 +693,51 @@ void GfxDeviceClient::BeginRenderPassImpl(const RenderPassSetup& setup)
 {
     if (!GetGraphicsCaps().hasNativeRenderPass)
         return GfxDevice::BeginRenderPassImpl(setup);
+    if (m_Serializing)
+    {
+        // The base has checked the setup; the render thread's device checks
+        // it again with the real surfaces.
+        if (setup.subpasses.size() > static_cast<size_t>(kGfxCmdMaxSubPasses))
+        {
+            LogString("GfxDeviceClient: a render pass of more than 8 subpasses is not sent", __FILE__, __LINE__,
+                      kLogModeError);
+            return;
+        }
+        GfxCmdBeginRenderPassImpl payload;
+        payload.subPassCount = setup.subpasses.size();
+        for (size_t i = 0; i < setup.subpasses.size(); ++i)
+        {
+            const RenderPassSubpass& from = setup.subpasses[i];
+            GfxCmdBeginRenderPassImpl::SubPass& to = payload.subPasses[i];
+            to.inputCount = from.inputAttachments.size();
+            to.inputs = from.inputAttachments.data();
+            to.colorCount = from.colorAttachments.size();
+            to.colors = from.colorAttachments.data();
+            to.readOnlyDepth = from.readOnlyDepth;
+        }
+        std::vector<uint8_t> records(setup.attachments.size() * kGfxCmdAttachmentSize, 0);
+        for (size_t i = 0; i < setup.attachments.size(); ++i)
+            PackRenderPassAttachment(setup.attachments[i], static_cast<int32_t>(i) == setup.depthAttachment,
+                                     &records[i * kGfxCmdAttachmentSize]);
+        payload.attachmentCount = setup.attachments.size();
+        payload.attachments = records.data();
+        payload.depthIndex = setup.depthAttachment;
+        WriteCommand(kGfxCmd_BeginRenderPassImpl, payload);
+        return;
+    }
     RealDeviceCall call(*this);
-    m_Real->BeginRenderPass(setup);
+    RenderPassSetup real = setup;
+    for (RenderPassAttachment& attachment : real.attachments)
+        attachment.surface = RealSurface(attachment.surface);
+    m_Real->BeginRenderPass(real);
     SyncFromReal();
 }
 void GfxDeviceClient::NextSubPassImpl()
 {
     if (!GetGraphicsCaps().hasNativeRenderPass)
         return GfxDevice::NextSubPassImpl();
+    if (m_Serializing)
+        return WriteCommand(kGfxCmd_NextSubPassImpl);
     RealDeviceCall call(*this);
     m_Real->NextSubPass();
     SyncFromReal();
@@ -637,6 +746,8 @@ void GfxDeviceClient::EndRenderPassImpl()
 {
     if (!GetGraphicsCaps().hasNativeRenderPass)
         return GfxDevice::EndRenderPassImpl();
+    if (m_Serializing)
+        return WriteCommand(kGfxCmd_EndRenderPassImpl);
     RealDeviceCall call(*this);
     m_Real->EndRenderPass();
     SyncFromReal();
@@ -772,6 +883,10 @@ void GfxDeviceClient::SaveTransformState(GfxDeviceTransformState& block) const
 }
 void GfxDeviceClient::RestoreTransformState(const GfxDeviceTransformState& block)
 {
+    // The main thread's copy answers the getters at once; the block has no
+    // command, so the render thread's device takes it in an ownership window
+    // (after everything written before it).
+    GfxDevice::RestoreTransformState(block);
     RealDeviceCall call(*this);
     m_Real->RestoreTransformState(block);
     SyncFromReal();
@@ -1223,12 +1338,32 @@ void GfxDeviceClient::UpdateConstantBuffer(int nameID, const void* data, size_t 
     SyncFromReal();
 }
 
+// Buffers: a threaded client hands out ThreadedBuffer proxies, linked in
+// this device's buffer list; the render thread makes and deletes the real
+// buffers (10114, 10115), and writes between BeginBufferWrite and
+// EndBufferWrite travel as 10117.
 GfxBuffer* GfxDeviceClient::CreateBuffer(const GfxBufferDesc& desc)
 {
+    if (!m_Proxies)
+    {
+        RealDeviceCall call(*this);
+        GfxBuffer* result = m_Real->CreateBuffer(desc);
+        SyncFromReal();
+        return result;
+    }
+    ThreadedBuffer* proxy = new ThreadedBuffer(desc);
+    LinkBuffer(proxy);
+    if (m_Serializing && !WorkerFailed())
+    {
+        GfxCmdCreateBuffer payload;
+        payload.buffer = proxy;
+        WriteCommand(kGfxCmd_CreateBuffer, payload);
+        return proxy;
+    }
     RealDeviceCall call(*this);
-    GfxBuffer* result = m_Real->CreateBuffer(desc);
+    proxy->real = m_Real->CreateBuffer(desc);
     SyncFromReal();
-    return result;
+    return proxy;
 }
 
 void GfxDeviceClient::UpdateBuffer(GfxBuffer* buffer, const void* data, size_t size)
@@ -1246,30 +1381,73 @@ void GfxDeviceClient::UpdateBuffer(GfxBuffer* buffer, const void* data, size_t s
         return;
     }
     RealDeviceCall call(*this);
-    m_Real->UpdateBuffer(buffer, data, size);
+    GfxBuffer* real = RealBuffer(buffer);
+    if (buffer != nullptr && real == nullptr)
+        return;
+    m_Real->UpdateBuffer(real, data, size);
     SyncFromReal();
 }
 
 void* GfxDeviceClient::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
 {
+    if (m_Proxies && m_Serializing)
+        return buffer != nullptr ? static_cast<ThreadedBuffer*>(buffer)->BeginWrite(offset, size) : nullptr;
     RealDeviceCall call(*this);
-    void* result = m_Real->BeginBufferWrite(buffer, offset, size);
+    GfxBuffer* real = RealBuffer(buffer);
+    if (real == nullptr)
+        return nullptr;
+    void* result = m_Real->BeginBufferWrite(real, offset, size);
     SyncFromReal();
     return result;
 }
 
 void GfxDeviceClient::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
 {
+    if (buffer == nullptr)
+        return;
+    if (m_Proxies)
+    {
+        ThreadedBuffer* proxy = static_cast<ThreadedBuffer*>(buffer);
+        // An area handed out while serializing is sent, whatever the mode now.
+        if (proxy->HasPendingWrite())
+        {
+            if (WorkerFailed())
+            {
+                proxy->DiscardWrite();
+                return;
+            }
+            CmdWriter writer(QueueFor(kGfxCmd_EndBufferWrite));
+            if (proxy->EndWrite(bytesWritten, writer))
+                writer.Publish();
+            return;
+        }
+        if (m_Serializing)
+            return proxy->DiscardWrite();
+    }
     RealDeviceCall call(*this);
-    m_Real->EndBufferWrite(buffer, bytesWritten);
+    GfxBuffer* real = RealBuffer(buffer);
+    if (real == nullptr)
+        return;
+    m_Real->EndBufferWrite(real, bytesWritten);
     SyncFromReal();
 }
 
 void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
 {
-    RealDeviceCall call(*this);
-    m_Real->DeleteBuffer(buffer);
-    SyncFromReal();
+    if (!m_Proxies)
+    {
+        RealDeviceCall call(*this);
+        m_Real->DeleteBuffer(buffer);
+        SyncFromReal();
+        return;
+    }
+    if (buffer == nullptr)
+        return;
+    UnlinkBuffer(buffer);
+    GfxCmdDeleteBuffer payload;
+    payload.buffer = buffer;
+    DeleteProxy(static_cast<ThreadedBuffer*>(buffer), m_Serializing, kGfxCmd_DeleteBuffer, payload,
+                [this](GfxBuffer* real) { m_Real->DeleteBuffer(real); });
 }
 
 void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration)
@@ -1305,13 +1483,30 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSour
         WriteCommand(kGfxCmd_DrawBuffers, payload);
         return;
     }
-    m_Real->DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount, declaration);
+    if (!m_Proxies)
+    {
+        m_Real->DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount, declaration);
+        SyncFromReal();
+        return;
+    }
+    RealDeviceCall call(*this);
+    VertexStreamSource real[16];
+    const int n = ResolveStreams(streams, streamCount, real);
+    m_Real->DrawBuffers(RealBuffer(indexBuffer), real, n, ranges, rangeCount, declaration);
     SyncFromReal();
 }
 
 void GfxDeviceClient::DrawBuffersCached(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration)
 {
     RealDeviceCall call(*this);
+    if (m_Proxies)
+    {
+        VertexStreamSource real[16];
+        const int n = ResolveStreams(streams, streamCount, real);
+        m_Real->DrawBuffersCached(RealBuffer(indexBuffer), real, n, ranges, rangeCount, declaration);
+        SyncFromReal();
+        return;
+    }
     m_Real->DrawBuffersCached(indexBuffer, streams, streamCount, ranges, rangeCount, declaration);
     SyncFromReal();
 }
@@ -1333,7 +1528,13 @@ void GfxDeviceClient::ScheduleGeometryJobs(JobFunc* job, const GeometryJobInstru
     }
     if (live.empty())
         return;
+    // Proxies are read once the render thread has stood aside.
     RealDeviceCall call(*this);
+    for (GeometryJobInstruction& instruction : live)
+    {
+        instruction.vertexBuffer = RealBuffer(instruction.vertexBuffer);
+        instruction.indexBuffer = RealBuffer(instruction.indexBuffer);
+    }
     m_Real->ScheduleClientGeometryJobs(job, live.data(), static_cast<int>(live.size()));
     SyncFromReal();
 }
@@ -1446,8 +1647,31 @@ void GfxDeviceClient::ReleaseSharedTextureData(SharedTextureData* data)
     SyncFromReal();
 }
 
+// Skinning is written when threaded (a recording in client mode skins at
+// once). A threaded client hands out ThreadedGPUSkinPoseBuffer proxies.
+bool GfxDeviceClient::WritesWhenThreaded() const
+{
+    return m_Serializing && m_Threaded;
+}
+
+GPUSkinPoseBuffer* GfxDeviceClient::RealPoseBuffer(const GPUSkinPoseBuffer* buffer) const
+{
+    if (!m_Proxies)
+        return const_cast<GPUSkinPoseBuffer*>(buffer);
+    return buffer != nullptr ? static_cast<const ThreadedGPUSkinPoseBuffer*>(buffer)->real : nullptr;
+}
+
 void GfxDeviceClient::UploadSkinPoseComputeBuffer(ComputeBufferID buffer, SkinPoseRecord* poses)
 {
+    // The record is the device's to free: it travels by pointer.
+    if (WritesWhenThreaded())
+    {
+        GfxCmdUploadSkinPoseComputeBuffer payload;
+        payload.first = static_cast<int32_t>(buffer);
+        payload.pointer = poses;
+        WriteCommand(kGfxCmd_UploadSkinPoseComputeBuffer, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->UploadSkinPoseComputeBuffer(buffer, poses);
     SyncFromReal();
@@ -1455,35 +1679,127 @@ void GfxDeviceClient::UploadSkinPoseComputeBuffer(ComputeBufferID buffer, SkinPo
 
 GPUSkinPoseBuffer* GfxDeviceClient::CreateGPUSkinPoseBuffer()
 {
+    if (!m_Proxies)
+    {
+        RealDeviceCall call(*this);
+        GPUSkinPoseBuffer* result = m_Real->CreateGPUSkinPoseBuffer();
+        SyncFromReal();
+        return result;
+    }
+    ThreadedGPUSkinPoseBuffer* proxy = new ThreadedGPUSkinPoseBuffer;
+    if (WritesWhenThreaded())
+    {
+        GfxCmdCreateGPUSkinPoseBuffer payload;
+        payload.poseBuffer = proxy;
+        WriteCommand(kGfxCmd_CreateGPUSkinPoseBuffer, payload);
+        return proxy;
+    }
     RealDeviceCall call(*this);
-    GPUSkinPoseBuffer* result = m_Real->CreateGPUSkinPoseBuffer();
+    proxy->real = m_Real->CreateGPUSkinPoseBuffer();
     SyncFromReal();
-    return result;
+    return proxy;
 }
 
 void GfxDeviceClient::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer)
 {
-    RealDeviceCall call(*this);
-    m_Real->DeleteGPUSkinPoseBuffer(buffer);
-    SyncFromReal();
+    if (!m_Proxies)
+    {
+        RealDeviceCall call(*this);
+        m_Real->DeleteGPUSkinPoseBuffer(buffer);
+        SyncFromReal();
+        return;
+    }
+    if (buffer == nullptr)
+        return;
+    GfxCmdDeleteGPUSkinPoseBuffer payload;
+    payload.poseBuffer = buffer;
+    DeleteProxy(static_cast<ThreadedGPUSkinPoseBuffer*>(buffer), WritesWhenThreaded(), kGfxCmd_DeleteGPUSkinPoseBuffer,
+                payload, [this](GPUSkinPoseBuffer* real) { m_Real->DeleteGPUSkinPoseBuffer(real); });
 }
 
 void GfxDeviceClient::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* poses, int boneCount)
 {
+    if (buffer == nullptr)
+        return;
+    if (m_Proxies)
+        buffer->SetPoseCount(boneCount);
+    if (WritesWhenThreaded())
+    {
+        // The caller's matrices may change once this returns: the command
+        // carries a record of its own, which the render thread frees.
+        SkinPoseRecord* record = CreateSkinPoseRecord(boneCount < 0 ? 0 : boneCount, kMemGfxThread);
+        if (record == nullptr)
+            return;
+        if (boneCount > 0 && poses != nullptr)
+            std::memcpy(static_cast<void*>(record->matrices), poses, sizeof(Matrix4x4f) * static_cast<size_t>(boneCount));
+        else
+            record->boneCount = 0;
+        GfxCmdUpdateSkinPoseBuffer payload;
+        payload.poseBuffer = buffer;
+        payload.poseRecord = record;
+        WriteCommand(kGfxCmd_UpdateSkinPoseBuffer, payload);
+        return;
+    }
     RealDeviceCall call(*this);
-    m_Real->UpdateSkinPoseBuffer(buffer, poses, boneCount);
+    m_Real->UpdateSkinPoseBuffer(RealPoseBuffer(buffer), poses, boneCount);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SkinOnGPU(GfxBuffer* sourceVertices, GfxBuffer* destinationVertices, int vertexCount, GPUSkinPoseBuffer* poses, int bonesPerVertex)
 {
+    if (WritesWhenThreaded())
+    {
+        GfxCmdSkinOnGPU payload;
+        std::memcpy(payload.first, &sourceVertices, sizeof(sourceVertices));
+        payload.buffer = destinationVertices;
+        payload.poseBuffer = poses;
+        payload.args[0] = vertexCount;
+        payload.args[1] = bonesPerVertex;
+        WriteCommand(kGfxCmd_SkinOnGPU, payload);
+        return;
+    }
     RealDeviceCall call(*this);
-    m_Real->SkinOnGPU(sourceVertices, destinationVertices, vertexCount, poses, bonesPerVertex);
+    m_Real->SkinOnGPU(RealBuffer(sourceVertices), RealBuffer(destinationVertices), vertexCount, RealPoseBuffer(poses),
+                      bonesPerVertex);
     SyncFromReal();
+}
+
+// ---- Render surfaces ------------------------------------------------------------
+// A threaded client hands out ClientRenderSurface proxies: the description
+// lives in the proxy on the main thread, and the real surface behind it is
+// made, changed and freed by the commands below (or by the client itself
+// when it calls the device, in an ownership window).
+
+RenderSurfaceBase* GfxDeviceClient::RealSurface(const RenderSurfaceBase* surface) const
+{
+    if (!m_Proxies)
+        return const_cast<RenderSurfaceBase*>(surface);
+    return surface != nullptr ? static_cast<const ClientRenderSurface*>(surface)->real : nullptr;
+}
+
+int GfxDeviceClient::ResolveStreams(const VertexStreamSource* streams, int count, VertexStreamSource (&out)[16]) const
+{
+    const int n = count < 0 ? 0 : (count > 16 ? 16 : count);
+    for (int i = 0; i < n; ++i)
+    {
+        out[i].buffer = RealBuffer(streams[i].buffer);
+        out[i].stride = streams[i].stride;
+    }
+    return n;
+}
+
+GfxBuffer* GfxDeviceClient::RealBuffer(const GfxBuffer* buffer) const
+{
+    if (!m_Proxies)
+        return const_cast<GfxBuffer*>(buffer);
+    return buffer != nullptr ? static_cast<const ThreadedBuffer*>(buffer)->real : nullptr;
 }
 
 RenderSurfaceHandle GfxDeviceClient::CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth, int format, int dimension, uint32_t flags)
 {
+    // Proxies: allocation and platform creation through this client's own operations.
+    if (m_Proxies)
+        return GfxDevice::CreateRenderColorSurface(texture, width, height, samples, depth, format, dimension, flags);
     RealDeviceCall call(*this);
     RenderSurfaceHandle result = m_Real->CreateRenderColorSurface(texture, width, height, samples, depth, format, dimension, flags);
     SyncFromReal();
@@ -1492,6 +1808,8 @@ RenderSurfaceHandle GfxDeviceClient::CreateRenderColorSurface(TextureID texture,
 
 RenderSurfaceHandle GfxDeviceClient::CreateRenderDepthSurface(TextureID texture, int width, int height, int samples, int depth, int format, int dimension, uint32_t flags)
 {
+    if (m_Proxies)
+        return GfxDevice::CreateRenderDepthSurface(texture, width, height, samples, depth, format, dimension, flags);
     RealDeviceCall call(*this);
     RenderSurfaceHandle result = m_Real->CreateRenderDepthSurface(texture, width, height, samples, depth, format, dimension, flags);
     SyncFromReal();
@@ -1500,6 +1818,8 @@ RenderSurfaceHandle GfxDeviceClient::CreateRenderDepthSurface(TextureID texture,
 
 void GfxDeviceClient::DestroyRenderSurface(RenderSurfaceHandle& handle)
 {
+    if (m_Proxies)
+        return GfxDevice::DestroyRenderSurface(handle);
     RealDeviceCall call(*this);
     m_Real->DestroyRenderSurface(handle);
     SyncFromReal();
@@ -1507,27 +1827,73 @@ void GfxDeviceClient::DestroyRenderSurface(RenderSurfaceHandle& handle)
 
 void GfxDeviceClient::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
 {
+    if (m_Serializing)
+    {
+        GfxCmdResolveColorSurface payload;
+        payload.source = source.object;
+        payload.destination = destination.object;
+        WriteCommand(kGfxCmd_ResolveColorSurface, payload);
+        return;
+    }
     RealDeviceCall call(*this);
-    m_Real->ResolveColorSurface(source, destination);
+    m_Real->ResolveColorSurface(RenderSurfaceHandle(RealSurface(source.object)),
+                                RenderSurfaceHandle(RealSurface(destination.object)));
     SyncFromReal();
 }
 
 void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceHandle colorHandle, RenderSurfaceHandle depthHandle)
 {
+    if (m_Serializing)
+    {
+        GfxCmdResolveDepthIntoTexture payload;
+        payload.first = colorHandle.object;
+        payload.second = depthHandle.object;
+        WriteCommand(kGfxCmd_ResolveDepthIntoTexture, payload);
+        return;
+    }
     RealDeviceCall call(*this);
-    m_Real->ResolveDepthIntoTexture(colorHandle, depthHandle);
+    m_Real->ResolveDepthIntoTexture(RenderSurfaceHandle(RealSurface(colorHandle.object)),
+                                    RenderSurfaceHandle(RealSurface(depthHandle.object)));
     SyncFromReal();
 }
 
 void GfxDeviceClient::DiscardContents(RenderSurfaceHandle& handle)
 {
+    if (handle.object == nullptr)
+        return;
+    if (m_Proxies)
+    {
+        // The load action the device sets, kept in the proxy's description.
+        ClientRenderSurface* proxy = static_cast<ClientRenderSurface*>(handle.object);
+        proxy->usageMark = 0;
+        proxy->loadAction = 2;
+    }
+    if (m_Serializing)
+    {
+        GfxCmdDiscardContents payload;
+        payload.surface = handle.object;
+        WriteCommand(kGfxCmd_DiscardContents, payload);
+        return;
+    }
     RealDeviceCall call(*this);
-    m_Real->DiscardContents(handle);
+    RenderSurfaceHandle real(RealSurface(handle.object));
+    if (real.IsValid())
+        m_Real->DiscardContents(real);
     SyncFromReal();
 }
 
 void GfxDeviceClient::ResetActiveSurfaceFlags()
 {
+    // The usage marks of proxies are the client's own.
+    if (m_Proxies)
+    {
+        for (RenderSurfaceBase* color : m_ActiveColor)
+            if (color != nullptr)
+                static_cast<ClientRenderSurface*>(color)->usageMark = 0;
+        if (m_ActiveDepth != nullptr)
+            static_cast<ClientRenderSurface*>(m_ActiveDepth)->usageMark = 0;
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->ResetActiveSurfaceFlags();
     SyncFromReal();
@@ -1535,6 +1901,12 @@ void GfxDeviceClient::ResetActiveSurfaceFlags()
 
 void GfxDeviceClient::ResetSurfaceFlag(RenderSurfaceBase* surface)
 {
+    if (m_Proxies)
+    {
+        if (surface != nullptr)
+            static_cast<ClientRenderSurface*>(surface)->usageMark = 0;
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->ResetSurfaceFlag(surface);
     SyncFromReal();
@@ -1542,12 +1914,16 @@ void GfxDeviceClient::ResetSurfaceFlag(RenderSurfaceBase* surface)
 
 int GfxDeviceClient::GetActiveRenderTargets(RenderSurfaceBase** colors, RenderSurfaceBase** depth) const
 {
+    if (m_Proxies)
+        return GfxDevice::GetActiveRenderTargets(colors, depth);
     RealDeviceCall call(*this);
     return m_Real->GetActiveRenderTargets(colors, depth);
 }
 
 RenderSurfaceBase* GfxDeviceClient::GetBackBufferColorSurface()
 {
+    if (m_Proxies)
+        return &m_BackColorProxy;
     RealDeviceCall call(*this);
     RenderSurfaceBase* result = m_Real->GetBackBufferColorSurface();
     SyncFromReal();
@@ -1556,6 +1932,8 @@ RenderSurfaceBase* GfxDeviceClient::GetBackBufferColorSurface()
 
 RenderSurfaceBase* GfxDeviceClient::GetBackBufferDepthSurface()
 {
+    if (m_Proxies)
+        return &m_BackDepthProxy;
     RealDeviceCall call(*this);
     RenderSurfaceBase* result = m_Real->GetBackBufferDepthSurface();
     SyncFromReal();
@@ -1564,94 +1942,264 @@ RenderSurfaceBase* GfxDeviceClient::GetBackBufferDepthSurface()
 
 void GfxDeviceClient::SetBackBufferColorDepthSurface(const RenderSurfaceBase* color, const RenderSurfaceBase* depth)
 {
+    if (m_Proxies)
+    {
+        // The back-buffer proxies take the surfaces' descriptions (their
+        // size answers the width fallback) and keep standing for the real
+        // device's back buffer.
+        for (int i = 0; i < 2; ++i)
+        {
+            const ClientRenderSurface* from = static_cast<const ClientRenderSurface*>(i == 0 ? color : depth);
+            ClientRenderSurface& to = i == 0 ? m_BackColorProxy : m_BackDepthProxy;
+            if (from == nullptr || from == &to)
+                continue;
+            RenderSurfaceBase* real = to.real;
+            std::memcpy(static_cast<void*>(&to), from, sizeof(ClientRenderSurface));
+            to.real = real;
+            to.backBuffer = true;
+        }
+    }
+    if (m_Serializing)
+    {
+        GfxCmdSetBackBufferColorDepthSurface payload;
+        payload.color = color;
+        payload.depth = depth;
+        WriteCommand(kGfxCmd_SetBackBufferColorDepthSurface, payload);
+        return;
+    }
     RealDeviceCall call(*this);
-    m_Real->SetBackBufferColorDepthSurface(color, depth);
+    m_Real->SetBackBufferColorDepthSurface(RealSurface(color), RealSurface(depth));
     SyncFromReal();
 }
 
 size_t GfxDeviceClient::RenderSurfaceStructMemorySize(bool colorSurface) const
 {
+    if (m_Proxies)
+        return sizeof(ClientRenderSurface);
     RealDeviceCall call(*this);
     return m_Real->RenderSurfaceStructMemorySize(colorSurface);
 }
 
 RenderSurfaceBase* GfxDeviceClient::AllocRenderSurface(bool colorSurface)
 {
+    if (!m_Proxies)
+    {
+        RealDeviceCall call(*this);
+        RenderSurfaceBase* result = m_Real->AllocRenderSurface(colorSurface);
+        SyncFromReal();
+        return result;
+    }
+    ClientRenderSurface* proxy = NewClientRenderSurface(colorSurface);
+    if (m_Serializing)
+    {
+        GfxCmdAllocRenderSurface payload;
+        payload.surface = proxy;
+        payload.colorSurface = colorSurface;
+        WriteCommand(kGfxCmd_AllocRenderSurface, payload);
+        return proxy;
+    }
     RealDeviceCall call(*this);
-    RenderSurfaceBase* result = m_Real->AllocRenderSurface(colorSurface);
+    proxy->real = m_Real->AllocRenderSurface(colorSurface);
     SyncFromReal();
-    return result;
+    return proxy;
 }
 
 void GfxDeviceClient::DeallocRenderSurface(RenderSurfaceBase* surface)
 {
+    if (!m_Proxies)
+    {
+        RealDeviceCall call(*this);
+        m_Real->DeallocRenderSurface(surface);
+        SyncFromReal();
+        return;
+    }
+    if (surface == nullptr || surface == &m_BackColorProxy || surface == &m_BackDepthProxy)
+        return;
+    // The proxy may still be bound in the mirror: forget it there.
+    for (RenderSurfaceBase*& color : m_ActiveColor)
+        if (color == surface)
+            color = nullptr;
+    if (m_ActiveDepth == surface)
+        m_ActiveDepth = nullptr;
+    if (m_Serializing)
+    {
+        GfxCmdDeallocRenderSurface payload;
+        payload.surface = surface;
+        WriteCommand(kGfxCmd_DeallocRenderSurface, payload);
+        return;
+    }
+    ClientRenderSurface* proxy = static_cast<ClientRenderSurface*>(surface);
+    {
+        RealDeviceCall call(*this);
+        if (proxy->real != nullptr)
+            m_Real->DeallocRenderSurface(proxy->real);
+        SyncFromReal();
+    }
+    FreeClientRenderSurface(proxy);
+}
+
+// The platform creation's result is what callers test (a failed surface
+// carries 0x40 in its flags at once), so a threaded client waits for the
+// render thread to have made it: surfaces are made seldom, and the answer is
+// then the device's, with no write of the render thread racing the read.
+bool GfxDeviceClient::CreatePlatformSurface(RenderSurfaceBase* surface, int dimension, bool color)
+{
+    if (!m_Proxies)
+    {
+        RealDeviceCall call(*this);
+        const bool result = color ? m_Real->CreateColorRenderSurfacePlatform(surface, dimension)
+                                  : m_Real->CreateDepthRenderSurfacePlatform(surface, dimension);
+        SyncFromReal();
+        return result;
+    }
+    ClientRenderSurface* proxy = static_cast<ClientRenderSurface*>(surface);
+    if (proxy == nullptr)
+        return false;
+    if (m_Serializing)
+    {
+        GfxCmdCreateColorRenderSurfacePlatform payload;
+        payload.surface = proxy;
+        payload.dimension = dimension;
+        const uint32_t id = color ? kGfxCmd_CreateColorRenderSurfacePlatform : kGfxCmd_CreateDepthRenderSurfacePlatform;
+        WriteCommand(id, payload);
+        // The live ring, also while a list is being recorded.
+        QueueFor(id).PublishWrites();
+        WaitForWorker();
+        return (proxy->flags & kSurfaceCreateFailed) == 0;
+    }
     RealDeviceCall call(*this);
-    m_Real->DeallocRenderSurface(surface);
+    bool result = false;
+    if (proxy->real != nullptr)
+    {
+        std::memcpy(static_cast<void*>(proxy->real), static_cast<const RenderSurfaceBase*>(proxy),
+                    sizeof(RenderSurfaceBase));
+        result = color ? m_Real->CreateColorRenderSurfacePlatform(proxy->real, dimension)
+                       : m_Real->CreateDepthRenderSurfacePlatform(proxy->real, dimension);
+        if (!result)
+            proxy->real->flags |= kSurfaceCreateFailed;
+    }
+    if (!result)
+        proxy->flags |= kSurfaceCreateFailed;
     SyncFromReal();
+    return result;
 }
 
 bool GfxDeviceClient::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int dimension)
 {
-    RealDeviceCall call(*this);
-    bool result = m_Real->CreateColorRenderSurfacePlatform(surface, dimension);
-    SyncFromReal();
-    return result;
+    return CreatePlatformSurface(surface, dimension, true);
 }
 
 bool GfxDeviceClient::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int dimension)
 {
-    RealDeviceCall call(*this);
-    bool result = m_Real->CreateDepthRenderSurfacePlatform(surface, dimension);
-    SyncFromReal();
-    return result;
+    return CreatePlatformSurface(surface, dimension, false);
 }
 
 void GfxDeviceClient::SetColorSurfaceOption(RenderSurfaceBase* surface, uint8_t option)
 {
+    if (m_Serializing)
+    {
+        GfxCmdSetColorSurfaceOption payload;
+        payload.surface = surface;
+        payload.option = option != 0;
+        WriteCommand(kGfxCmd_SetColorSurfaceOption, payload);
+        return;
+    }
     RealDeviceCall call(*this);
-    m_Real->SetColorSurfaceOption(surface, option);
+    m_Real->SetColorSurfaceOption(RealSurface(surface), option);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetDepthSurfaceOption(RenderSurfaceBase* surface, uint8_t option)
 {
+    if (m_Serializing)
+    {
+        GfxCmdSetDepthSurfaceOption payload;
+        payload.surface = surface;
+        payload.option = option != 0;
+        WriteCommand(kGfxCmd_SetDepthSurfaceOption, payload);
+        return;
+    }
     RealDeviceCall call(*this);
-    m_Real->SetDepthSurfaceOption(surface, option);
+    m_Real->SetDepthSurfaceOption(RealSurface(surface), option);
     SyncFromReal();
 }
 
+// The sampling records have no command of their own here: the device is
+// called in an ownership window.
 void GfxDeviceClient::SetColorSurfaceSampling(RenderSurfaceBase* surface, const GfxTextureSamplingParams& params)
 {
     RealDeviceCall call(*this);
-    m_Real->SetColorSurfaceSampling(surface, params);
+    m_Real->SetColorSurfaceSampling(RealSurface(surface), params);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetDepthSurfaceSampling(RenderSurfaceBase* surface, const GfxTextureSamplingParams& params)
 {
     RealDeviceCall call(*this);
-    m_Real->SetDepthSurfaceSampling(surface, params);
+    m_Real->SetDepthSurfaceSampling(RealSurface(surface), params);
     SyncFromReal();
 }
 
 void GfxDeviceClient::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
 {
+    if (m_Serializing)
+    {
+        GfxCmdDestroyRenderSurfacePlatform payload;
+        payload.surface = surface;
+        WriteCommand(kGfxCmd_DestroyRenderSurfacePlatform, payload);
+        return;
+    }
     RealDeviceCall call(*this);
-    m_Real->DestroyRenderSurfacePlatform(surface);
+    RenderSurfaceBase* real = RealSurface(surface);
+    if (real == nullptr)
+        return;
+    m_Real->DestroyRenderSurfacePlatform(real);
     SyncFromReal();
 }
 
 void GfxDeviceClient::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source)
 {
+    if (m_Proxies)
+    {
+        // Everything but the real pointer, on the main thread.
+        if (destination == nullptr || source == nullptr || destination == source)
+            return;
+        ClientRenderSurface* to = static_cast<ClientRenderSurface*>(destination);
+        const ClientRenderSurface* from = static_cast<const ClientRenderSurface*>(source);
+        std::memcpy(static_cast<void*>(to), static_cast<const RenderSurfaceBase*>(from), sizeof(RenderSurfaceBase));
+        to->word = from->word;
+        to->usageMark = from->usageMark;
+    }
+    if (m_Serializing)
+    {
+        GfxCmdCopyRenderSurfaceDesc payload;
+        payload.destination = destination;
+        payload.source = source;
+        WriteCommand(kGfxCmd_CopyRenderSurfaceDesc, payload);
+        return;
+    }
     RealDeviceCall call(*this);
-    m_Real->CopyRenderSurfaceDesc(destination, source);
+    m_Real->CopyRenderSurfaceDesc(RealSurface(destination), RealSurface(source));
     SyncFromReal();
 }
 
 void GfxDeviceClient::AliasRenderSurfacePlatform(RenderSurfaceBase* surface, TextureID sourceTexture)
 {
+    if (m_Serializing)
+    {
+        GfxCmdAliasRenderSurfacePlatform payload;
+        payload.surface = surface;
+        payload.argument = static_cast<int32_t>(sourceTexture.m_ID);
+        WriteCommand(kGfxCmd_AliasRenderSurfacePlatform, payload);
+        return;
+    }
     RealDeviceCall call(*this);
-    m_Real->AliasRenderSurfacePlatform(surface, sourceTexture);
+    RenderSurfaceBase* real = RealSurface(surface);
+    if (real == nullptr)
+        return;
+    if (m_Proxies)
+        std::memcpy(static_cast<void*>(real), surface, sizeof(RenderSurfaceBase));
+    m_Real->AliasRenderSurfacePlatform(real, sourceTexture);
     SyncFromReal();
 }
 
@@ -1662,8 +2210,16 @@ bool GfxDeviceClient::IsRenderTargetSizeSupported(int width, int height) const
 
 void GfxDeviceClient::SetSurfaceFlags(RenderSurfaceBase* surface, uint32_t flags)
 {
+    if (m_Serializing)
+    {
+        GfxCmdSetRenderSurfaceFlags payload;
+        payload.surface = surface;
+        payload.flags = static_cast<int32_t>(flags);
+        WriteCommand(kGfxCmd_SetRenderSurfaceFlags, payload);
+        return;
+    }
     RealDeviceCall call(*this);
-    m_Real->SetSurfaceFlags(surface, flags);
+    m_Real->SetSurfaceFlags(RealSurface(surface), flags);
     SyncFromReal();
 }
 
@@ -1872,7 +2428,20 @@ void GfxDeviceClient::CopyTextureRegion(TextureID source, int sourceElement, int
 
 void GfxDeviceClient::GetSparseTextureTileSize(int format, int& tileWidth, int& tileHeight) const
 {
-    const_cast<GfxDeviceClient*>(this)->MarkRecordFailed();
+    GfxDeviceClient& self = const_cast<GfxDeviceClient&>(*this);
+    self.MarkRecordFailed();
+    if (m_Serializing)
+    {
+        int32_t result[2] = {1, 1};
+        GfxCmdGetSparseTextureTileSize payload;
+        payload.args[0] = format;
+        payload.result = result;
+        self.WriteCommand(kGfxCmd_GetSparseTextureTileSize, payload);
+        self.WaitForWorker();
+        tileWidth = result[0];
+        tileHeight = result[1];
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->GetSparseTextureTileSize(format, tileWidth, tileHeight);
 }
@@ -2134,8 +2703,25 @@ void GfxDeviceClient::ImmediateEnd()
     SyncFromReal();
 }
 
+// Readbacks: the render thread answers through the result variables on
+// this stack while the client waits (the results keep their pre-set values
+// without a render thread, or once it has failed).
 bool GfxDeviceClient::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
 {
+    if (m_Serializing)
+    {
+        bool result = false;
+        GfxCmdCaptureScreenshot payload;
+        payload.args[0] = left;
+        payload.args[1] = bottom;
+        payload.args[2] = width;
+        payload.args[3] = height;
+        payload.pixels = rgba32;
+        payload.result = &result;
+        WriteCommand(kGfxCmd_CaptureScreenshot, payload);
+        WaitForWorker();
+        return result;
+    }
     RealDeviceCall call(*this);
     bool result = m_Real->CaptureScreenshot(left, bottom, width, height, rgba32);
     SyncFromReal();
@@ -2144,6 +2730,22 @@ bool GfxDeviceClient::CaptureScreenshot(int left, int bottom, int width, int hei
 
 bool GfxDeviceClient::ReadbackImage(uint8_t* destination, int stride, int left, int bottom, int width, int height, int format)
 {
+    if (m_Serializing)
+    {
+        bool result = false;
+        GfxCmdReadbackImage payload;
+        payload.image = destination;
+        payload.args[0] = stride;
+        payload.args[1] = left;
+        payload.args[2] = bottom;
+        payload.args[3] = width;
+        payload.args[4] = height;
+        payload.args[5] = format;
+        payload.result = &result;
+        WriteCommand(kGfxCmd_ReadbackImage, payload);
+        WaitForWorker();
+        return result;
+    }
     RealDeviceCall call(*this);
     bool result = m_Real->ReadbackImage(destination, stride, left, bottom, width, height, format);
     SyncFromReal();
@@ -2152,8 +2754,21 @@ bool GfxDeviceClient::ReadbackImage(uint8_t* destination, int stride, int left, 
 
 void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height)
 {
+    if (m_Serializing)
+    {
+        GfxCmdGrabIntoRenderTexture payload;
+        payload.color = color.object;
+        payload.depth = depth.object;
+        payload.args[0] = x;
+        payload.args[1] = y;
+        payload.args[2] = width;
+        payload.args[3] = height;
+        WriteCommand(kGfxCmd_GrabIntoRenderTexture, payload);
+        return;
+    }
     RealDeviceCall call(*this);
-    m_Real->GrabIntoRenderTexture(color, depth, x, y, width, height);
+    m_Real->GrabIntoRenderTexture(RenderSurfaceHandle(RealSurface(color.object)),
+                                  RenderSurfaceHandle(RealSurface(depth.object)), x, y, width, height);
     SyncFromReal();
 }
 
@@ -2173,8 +2788,25 @@ void GfxDeviceClient::AfterDrawCall()
 
 void GfxDeviceClient::SetBackBufferFromDisplaySurface(void* displaySurface)
 {
+    // The render thread points the back-buffer proxies at the new real
+    // surfaces and copies their descriptions while this thread waits.
+    if (m_Serializing)
+    {
+        GfxCmdSetBackBufferFromDisplaySurface payload;
+        payload.display = displaySurface;
+        payload.color = &m_BackColorProxy;
+        payload.depth = &m_BackDepthProxy;
+        WriteCommand(kGfxCmd_SetBackBufferFromDisplaySurface, payload);
+        WaitForWorker();
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetBackBufferFromDisplaySurface(displaySurface);
+    if (m_Proxies)
+    {
+        AttachBackBufferProxy(m_BackColorProxy, m_Real->GetBackBufferColorSurface());
+        AttachBackBufferProxy(m_BackDepthProxy, m_Real->GetBackBufferDepthSurface());
+    }
     SyncFromReal();
 }
 
@@ -2259,7 +2891,7 @@ void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceBase* surface, const cha
     if (m_Serializing && WriteNameCommand(kGfxCmd_SetRenderSurfaceName, surface, name))
         return;
     RealDeviceCall call(*this);
-    m_Real->SetRenderSurfaceName(surface, name);
+    m_Real->SetRenderSurfaceName(RealSurface(surface), name);
     SyncFromReal();
 }
 
@@ -2269,7 +2901,7 @@ void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
     if (m_Serializing && WriteNameCommand(kGfxCmd_SetBufferName, buffer, name))
         return;
     RealDeviceCall call(*this);
-    m_Real->SetBufferName(buffer, name);
+    m_Real->SetBufferName(RealBuffer(buffer), name);
     SyncFromReal();
 }
 
@@ -2362,7 +2994,7 @@ void* GfxDeviceClient::GetNativeTexturePointer(TextureID texture)
 void* GfxDeviceClient::GetNativeVertexBufferPointer(GfxBuffer* buffer)
 {
     RealDeviceCall call(*this);
-    void* result = m_Real->GetNativeVertexBufferPointer(buffer);
+    void* result = buffer != nullptr ? m_Real->GetNativeVertexBufferPointer(RealBuffer(buffer)) : nullptr;
     SyncFromReal();
     return result;
 }
@@ -2370,7 +3002,7 @@ void* GfxDeviceClient::GetNativeVertexBufferPointer(GfxBuffer* buffer)
 void* GfxDeviceClient::GetNativeIndexBufferPointer(GfxBuffer* buffer)
 {
     RealDeviceCall call(*this);
-    void* result = m_Real->GetNativeIndexBufferPointer(buffer);
+    void* result = buffer != nullptr ? m_Real->GetNativeIndexBufferPointer(RealBuffer(buffer)) : nullptr;
     SyncFromReal();
     return result;
 }
@@ -2385,6 +3017,13 @@ void* GfxDeviceClient::GetNativeComputeBufferPointer(ComputeBufferID buffer)
 
 RenderSurfaceBase* GfxDeviceClient::GetRealRenderSurface(RenderSurfaceBase* surface)
 {
+    // The render thread stores the real surface into the proxy: it is read
+    // once that thread has run what was written before (an ownership window).
+    if (m_Proxies)
+    {
+        RealDeviceCall call(*this);
+        return RealSurface(surface);
+    }
     RealDeviceCall call(*this);
     RenderSurfaceBase* result = m_Real->GetRealRenderSurface(surface);
     SyncFromReal();
@@ -2411,15 +3050,52 @@ void GfxDeviceClient::InvokeRenderCallback(GfxRenderEventAndDataFunc callback, i
     SyncFromReal();
 }
 
+// The plug-in records are 32 bytes, copied into the command; a custom
+// blit's second 8 bytes are the destination surface, which the render
+// thread replaces by its real surface.
 void GfxDeviceClient::InvokePluginCustomBlit(void* callback, void* commandData)
 {
+    if (m_Serializing && commandData != nullptr)
+    {
+        GfxCmdInvokePluginCustomBlit payload;
+        payload.pointer = callback;
+        std::memcpy(payload.record, commandData, kGfxCmdPluginRecordSize);
+        WriteCommand(kGfxCmd_InvokePluginCustomBlit, payload);
+        return;
+    }
     RealDeviceCall call(*this);
-    m_Real->InvokePluginCustomBlit(callback, commandData);
+    if (m_Proxies && commandData != nullptr)
+    {
+        uint8_t record[kGfxCmdPluginRecordSize];
+        std::memcpy(record, commandData, sizeof(record));
+        ResolvePluginBlitSurface(record, *this);
+        m_Real->InvokePluginCustomBlit(callback, record);
+    }
+    else
+        m_Real->InvokePluginCustomBlit(callback, commandData);
     SyncFromReal();
 }
 
+void GfxDeviceClient::ResolvePluginBlitSurface(uint8_t* record, const GfxDeviceClient& client)
+{
+    RenderSurfaceBase* surface = nullptr;
+    std::memcpy(&surface, record + 8, sizeof(surface));
+    surface = client.RealSurface(surface);
+    std::memcpy(record + 8, &surface, sizeof(surface));
+}
+
+// The command carries no event id: the engine's updates use 0, any other id
+// reaches the device in an ownership window.
 void GfxDeviceClient::UpdateTextureByPlugin(void* callback, int eventID, void* data)
 {
+    if (m_Serializing && eventID == 0 && data != nullptr)
+    {
+        GfxCmdUpdateTextureByPlugin payload;
+        payload.pointer = callback;
+        std::memcpy(payload.record, data, kGfxCmdPluginRecordSize);
+        WriteCommand(kGfxCmd_UpdateTextureByPlugin, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->UpdateTextureByPlugin(callback, eventID, data);
     SyncFromReal();
@@ -2471,6 +3147,18 @@ void GfxDeviceClient::SetComputeBufferData(ComputeBufferID buffer, const void* d
 
 void GfxDeviceClient::GetComputeBufferData(ComputeBufferID buffer, void* destination, size_t size, size_t offset)
 {
+    // The render thread fills the destination while this thread waits.
+    if (m_Serializing)
+    {
+        GfxCmdGetComputeBufferData payload;
+        payload.bufferID = static_cast<int32_t>(buffer);
+        payload.destination = destination;
+        payload.second = size;
+        payload.fourth = offset;
+        WriteCommand(kGfxCmd_GetComputeBufferData, payload);
+        WaitForWorker();
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->GetComputeBufferData(buffer, destination, size, offset);
     SyncFromReal();
@@ -2631,14 +3319,14 @@ void GfxDeviceClient::DrawProceduralIndirect(GfxPrimitiveType topology, ComputeB
 void GfxDeviceClient::DrawIndexedProceduralInstanced(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount)
 {
     RealDeviceCall call(*this);
-    m_Real->DrawIndexedProceduralInstanced(topology, indexBuffer, indexCount, instanceCount);
+    m_Real->DrawIndexedProceduralInstanced(topology, RealBuffer(indexBuffer), indexCount, instanceCount);
     SyncFromReal();
 }
 
 void GfxDeviceClient::DrawIndexedProceduralIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, uint32_t argsOffset)
 {
     RealDeviceCall call(*this);
-    m_Real->DrawIndexedProceduralIndirect(topology, indexBuffer, argsBuffer, argsOffset);
+    m_Real->DrawIndexedProceduralIndirect(topology, RealBuffer(indexBuffer), argsBuffer, argsOffset);
     SyncFromReal();
 }
 
@@ -2723,6 +3411,8 @@ void GfxDeviceClient::ExecuteAsync(int count, GfxDeviceAsyncFunction function, G
 
 RenderSurfaceBase* GfxDeviceClient::CreateRenderSurfaceProxy()
 {
+    if (m_Proxies)
+        return NewClientRenderSurface(false);
     RealDeviceCall call(*this);
     RenderSurfaceBase* result = m_Real->CreateRenderSurfaceProxy();
     SyncFromReal();
@@ -2731,6 +3421,18 @@ RenderSurfaceBase* GfxDeviceClient::CreateRenderSurfaceProxy()
 
 void GfxDeviceClient::InitRenderSurfaceProxy(RenderSurfaceHandle& handle, RenderSurfaceBase* surface)
 {
+    // A real surface made elsewhere, wrapped: its description, its pointer, mark 0.
+    if (m_Proxies)
+    {
+        ClientRenderSurface* proxy = static_cast<ClientRenderSurface*>(handle.object);
+        if (proxy == nullptr)
+            handle.object = proxy = NewClientRenderSurface(surface != nullptr && surface->colorSurface);
+        if (surface != nullptr)
+            std::memcpy(static_cast<void*>(proxy), surface, sizeof(RenderSurfaceBase));
+        proxy->real = surface;
+        proxy->usageMark = 0;
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->InitRenderSurfaceProxy(handle, surface);
     SyncFromReal();
@@ -2738,6 +3440,12 @@ void GfxDeviceClient::InitRenderSurfaceProxy(RenderSurfaceHandle& handle, Render
 
 void GfxDeviceClient::FreeRenderSurfaceProxy(RenderSurfaceHandle& handle)
 {
+    if (m_Proxies)
+    {
+        FreeClientRenderSurface(static_cast<ClientRenderSurface*>(handle.object));
+        handle.object = nullptr;
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->FreeRenderSurfaceProxy(handle);
     SyncFromReal();
@@ -2803,28 +3511,28 @@ void GfxDeviceClient::SetConstantBufferInfo(int nameID, int size, const void* da
 void GfxDeviceClient::SetSurfaceOption(RenderSurfaceBase* surface, uint32_t value)
 {
     RealDeviceCall call(*this);
-    m_Real->SetSurfaceOption(surface, value);
+    m_Real->SetSurfaceOption(RealSurface(surface), value);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetSurfaceOptionSecondary(RenderSurfaceBase* surface, uint32_t value)
 {
     RealDeviceCall call(*this);
-    m_Real->SetSurfaceOptionSecondary(surface, value);
+    m_Real->SetSurfaceOptionSecondary(RealSurface(surface), value);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetSurfaceRect(RenderSurfaceBase* surface, int x, int y, int z)
 {
     RealDeviceCall call(*this);
-    m_Real->SetSurfaceRect(surface, x, y, z);
+    m_Real->SetSurfaceRect(RealSurface(surface), x, y, z);
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetSurfaceBox(RenderSurfaceBase* surface, int x, int y, int width, int height)
 {
     RealDeviceCall call(*this);
-    m_Real->SetSurfaceBox(surface, x, y, width, height);
+    m_Real->SetSurfaceBox(RealSurface(surface), x, y, width, height);
     SyncFromReal();
 }
 
@@ -3146,6 +3854,7 @@ void GfxDeviceClient::CallDisplayList(ThreadedDisplayList& list, const ShaderPro
         if (m_ReplayWorker == nullptr)
         {
             m_ReplayWorker = new GfxDeviceWorker(nullptr);
+            m_ReplayWorker->SetResolvesProxies(m_Proxies);
             m_ReplayWorker->SetOwnsDevice(false);
         }
         m_ReplayWorker->SetRealDevice(m_Real);

@@ -7,15 +7,19 @@
 // to the real device's after every forwarded call, so the base getters
 // answer on the main thread.
 //
-// In client mode the client hands out the real device's buffers and render
-// surfaces; render state objects are the client's records (ClientProxies.h),
-// one per distinct description, and vertex declarations come from the shared
-// ThreadedVertexDeclarationCache, resolved to the real device's at once.
+// In client mode the client hands out the real device's buffers, render
+// surfaces and pose buffers; render state objects are the client's records
+// (ClientProxies.h), one per distinct description, and vertex declarations
+// come from the shared ThreadedVertexDeclarationCache, resolved to the real
+// device's at once.
 //
-// Threaded mode (creation mode 1) writes commands into an 8 MiB ring; with
+// Threaded mode (creation mode 1) writes commands into an 8 MiB ring, which
+// the render thread (GfxDeviceWorker) runs on the real device. Buffers,
+// render surfaces and pose buffers are then the client's proxies
+// (ThreadedBuffer, ClientRenderSurface, ThreadedGPUSkinPoseBuffer), handed
+// out at once; the render thread makes the real objects behind them. With
 // creation flag 8 no worker is made and nothing waits, so the ring can be
-// read back with CmdReader. The render thread that reads the ring is not
-// made here: a threaded request fails as "render thread cannot start" does.
+// read back with CmdReader.
 #pragma once
 
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -388,6 +392,37 @@ private:
                              const size_t (&offsets)[kShaderTypeCount + 1]);
     bool WriteNameCommand(uint32_t id, const void* object, const char* text);
     bool WritesCopiedUploads(uint32_t uploadFlags, size_t dataSize) const;
+    // Threaded clients hand out proxies for buffers and render surfaces
+    // (ClientProxies.h); these give the real object behind one (null for
+    // null, or while the render thread has not made it). Client mode hands
+    // out the real objects, which pass unchanged.
+    RenderSurfaceBase* RealSurface(const RenderSurfaceBase* surface) const;
+    GfxBuffer* RealBuffer(const GfxBuffer* buffer) const;
+    GPUSkinPoseBuffer* RealPoseBuffer(const GPUSkinPoseBuffer* buffer) const;
+    bool WritesWhenThreaded() const;
+    // The first count stream records (at most 16) with their real buffers.
+    int ResolveStreams(const VertexStreamSource* streams, int count, VertexStreamSource (&out)[16]) const;
+    bool CreatePlatformSurface(RenderSurfaceBase* surface, int dimension, bool color);
+    static void AttachBackBufferProxy(ClientRenderSurface& proxy, RenderSurfaceBase* real);
+    static void ResolvePluginBlitSurface(uint8_t* record, const GfxDeviceClient& client);
+    // A proxy's real object and the proxy go together: the command written
+    // (the render thread deletes both), or deleted here, the real object in
+    // an ownership window. After a render-thread failure the real object is
+    // left to the device.
+    template <class Proxy, class Payload, class DeleteReal>
+    void DeleteProxy(Proxy* proxy, bool write, uint32_t id, Payload& payload, DeleteReal deleteReal)
+    {
+        if (write && !WorkerFailed())
+            return WriteCommand(id, payload);
+        if (!WorkerFailed())
+        {
+            RealDeviceCall call(*this);
+            if (proxy->real != nullptr)
+                deleteReal(proxy->real);
+            SyncFromReal();
+        }
+        delete proxy;
+    }
     void MarkRecordFailed()
     {
         if (m_Recording)
@@ -411,6 +446,10 @@ private:
     }
 
     uint32_t m_Flags;
+    // Proxies for buffers and surfaces (threaded clients), for the client's life.
+    bool m_Proxies = false;
+    ClientRenderSurface m_BackColorProxy;
+    ClientRenderSurface m_BackDepthProxy;
     GfxDevice* m_Real = nullptr;
     bool m_OwnsReal = false;
     bool m_Threaded = false;

@@ -39,6 +39,14 @@
 
 namespace
 {
+// The real buffer behind a threaded client's proxy (read once the render
+// thread has run its commands); other buffers are real already.
+GfxBuffer* RealBufferOf(GfxBuffer* buffer)
+{
+    ThreadedBuffer* proxy = dynamic_cast<ThreadedBuffer*>(buffer);
+    return proxy != nullptr ? proxy->real : buffer;
+}
+
 // A client in client mode (creation mode 2) in front of a recording device.
 struct ClientOverRecording
 {
@@ -112,9 +120,19 @@ void ScriptedFrame(GfxDevice& device)
     const uint16_t data[6] = {0, 1, 2, 2, 1, 3};
     device.UpdateBuffer(indices, data, sizeof(data));
     const DrawBuffersRange range = {kPrimitiveTriangles, 0, 6, 0, 0, 4, 0};
+    if (void* mapped = device.BeginBufferWrite(indices, 4, 8))
+        std::memcpy(mapped, data + 2, 8);
+    device.EndBufferWrite(indices, 8);
     device.BeforeDrawCall();
     device.DrawBuffers(indices, nullptr, 0, &range, 1, nullptr);
     device.AfterDrawCall();
+    // Readbacks of the colour target and the back buffer, a grab, a discard.
+    uint8_t readback[4 * 4 * 4] = {};
+    device.ReadbackImage(readback, 16, 0, 0, 4, 4, 4);
+    uint8_t screenshot[2 * 2 * 4] = {};
+    device.CaptureScreenshot(0, 0, 2, 2, screenshot);
+    device.GrabIntoRenderTexture(color, RenderSurfaceHandle(), 0, 0, 8, 8);
+    device.DiscardContents(depthSurface);
 
     const float positions[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
     BatchVertexSource vertices;
@@ -459,6 +477,40 @@ struct ThreadedClientOverRecording
     }
 };
 
+// A threaded client makes and destroys a surface through its steps (the
+// render thread allocates, creates the platform surface, destroys it and
+// frees it); the direct device logs each as one call. The direct line
+// "CreateRenderColorSurface(tex 21, 64, 32, 1, 1, 0, 2, 0 -> surface#1)"
+// stands for "AllocRenderSurface(true -> surface#1)" and
+// "CreateColorRenderSurfacePlatform(surface#1, 2 -> true)".
+std::vector<std::string> SurfaceStepsOf(const std::string& line)
+{
+    for (const bool color : {true, false})
+    {
+        const std::string create = color ? "CreateRenderColorSurface(" : "CreateRenderDepthSurface(";
+        if (line.compare(0, create.size(), create) != 0)
+            continue;
+        const size_t arrow = line.find(" -> ");
+        const std::string name = line.substr(arrow + 4, line.size() - arrow - 5);
+        const std::string arguments = line.substr(0, arrow);
+        size_t comma = arguments.size();
+        for (int i = 0; i < 2; ++i)
+            comma = arguments.rfind(", ", comma - 1);
+        const std::string dimension = arguments.substr(comma + 2, arguments.find(", ", comma + 2) - comma - 2);
+        const bool failed = name.find("failed") != std::string::npos;
+        return {std::string("AllocRenderSurface(") + (color ? "true" : "false") + " -> " + name + ")",
+                std::string(color ? "CreateColorRenderSurfacePlatform(" : "CreateDepthRenderSurfacePlatform(") + name +
+                    ", " + dimension + " -> " + (failed ? "false" : "true") + ")"};
+    }
+    const std::string destroy = "DestroyRenderSurface(";
+    if (line.compare(0, destroy.size(), destroy) == 0)
+    {
+        const std::string name = line.substr(destroy.size(), line.size() - destroy.size() - 1);
+        return {"DestroyRenderSurfacePlatform(" + name + ")", "DeallocRenderSurface(" + name + ")"};
+    }
+    return {line};
+}
+
 // The protocol carries PresentFrame(-1) and PresentBackBuffer as one
 // command, which the render thread runs as PresentBackBuffer (the base
 // device's PresentFrame does the same).
@@ -467,10 +519,10 @@ std::vector<std::string> DirectLogOf(void (*frame)(GfxDevice&))
     GfxDeviceNull null;
     GfxDeviceRecording recording(null);
     frame(recording);
-    std::vector<std::string> log = recording.GetLog();
-    for (std::string& line : log)
-        if (line == "PresentFrame(-1)")
-            line = "PresentBackBuffer()";
+    std::vector<std::string> log;
+    for (const std::string& line : recording.GetLog())
+        for (const std::string& step : SurfaceStepsOf(line == "PresentFrame(-1)" ? "PresentBackBuffer()" : line))
+            log.push_back(step);
     return log;
 }
 
@@ -714,7 +766,7 @@ TEST(GfxDeviceWorker, UploadsAndBufferDataArriveWholeInlineAndChunked)
         data[b] = static_cast<uint8_t>(b ^ 0x5A);
     d.client->UpdateBuffer(buffer, data.data(), data.size());
     d.client->FinishRendering();
-    const dynamic_array<uint8_t>& stored = GfxDeviceNull::GetBufferBytes(*buffer);
+    const dynamic_array<uint8_t>& stored = GfxDeviceNull::GetBufferBytes(*RealBufferOf(buffer));
     ASSERT_EQ(stored.size(), data.size());
     EXPECT_EQ(std::memcmp(stored.data(), data.data(), data.size()), 0);
     d.client->DeleteBuffer(buffer);
@@ -1055,7 +1107,7 @@ std::vector<uint8_t> GeometryJobBytes(GfxDevice& device)
     device.ScheduleGeometryJobs(&FillGeometryJobOutput, &instruction, 1);
     device.PutGeometryJobFence(instruction.fence);
     device.FinishRendering();
-    const dynamic_array<uint8_t>& bytes = GfxDeviceNull::GetBufferBytes(*buffer);
+    const dynamic_array<uint8_t>& bytes = GfxDeviceNull::GetBufferBytes(*RealBufferOf(buffer));
     std::vector<uint8_t> result(bytes.begin(), bytes.end());
     device.EndGeometryJobFrame();
     device.DeleteBuffer(buffer);
@@ -1594,5 +1646,540 @@ TEST(GfxDeviceClient, NamesPluginEventsComputeCountersAndStereoTargetsAreWritten
     EXPECT_EQ(callback.data, &marked); // the caller's pointer, passed through
     EXPECT_EQ(ring.GetReadOffset(), ring.GetWriteOffset());
     reader.ReleaseReads();
+}
+} // namespace
+
+// ---- Surfaces and buffers behind the render thread -------------------------------
+
+namespace
+{
+TEST(GfxDeviceWorker, SurfaceProxiesCarryTheDevicesAnswerAtOnceAndFreeBehindTheRenderThread)
+{
+    ThreadedClientOverNull d(1u << 16);
+    // The second creation fails on the device: the caller reads the failure
+    // in the flags as soon as the call returns, as it would direct.
+    d.null.SetFailSurfaceCreation(0);
+    RenderSurfaceHandle good = d.client->CreateRenderColorSurface(TextureID(51), 16, 8, 1, 1, 0, kTexDim2D, 0);
+    d.null.SetFailSurfaceCreation(1);
+    RenderSurfaceHandle failed = d.client->CreateRenderDepthSurface(TextureID(52), 16, 8, 1, 1, 0, kTexDim2D, 0);
+    d.null.SetFailSurfaceCreation(0);
+    ASSERT_TRUE(good.IsValid());
+    ASSERT_TRUE(failed.IsValid());
+    EXPECT_EQ(good.object->flags & kSurfaceCreateFailed, 0u);
+    EXPECT_NE(failed.object->flags & kSurfaceCreateFailed, 0u);
+    EXPECT_EQ(d.client->RenderSurfaceStructMemorySize(true), 48u);
+
+    // The proxy holds the description; the real surface behind it has the same.
+    d.client->FinishRendering();
+    RenderSurfaceBase* real = d.client->GetRealRenderSurface(good.object);
+    ASSERT_NE(real, nullptr);
+    EXPECT_NE(real, good.object);
+    EXPECT_EQ(real->width, 16);
+    EXPECT_EQ(real->height, 8);
+    size_t bytes = 0;
+    EXPECT_NE(GfxDeviceNull::GetSurfaceBytes(real, &bytes), nullptr);
+    EXPECT_EQ(bytes, 16u * 8u * 4u);
+    EXPECT_NE(d.client->GetRealRenderSurface(failed.object)->flags & kSurfaceCreateFailed, 0u);
+
+    // A copied description leaves the destination's real surface its own.
+    RenderSurfaceBase* copy = d.client->AllocRenderSurface(true);
+    d.client->CopyRenderSurfaceDesc(copy, good.object);
+    EXPECT_EQ(copy->width, 16);
+    d.client->FinishRendering();
+    EXPECT_NE(d.client->GetRealRenderSurface(copy), real);
+    EXPECT_EQ(d.client->GetRealRenderSurface(copy)->width, 16);
+
+    // Destruction hands the proxies to the render thread, which frees them
+    // after their real surfaces (the sanitizer build checks the order).
+    d.client->DeallocRenderSurface(copy);
+    d.client->DestroyRenderSurface(good);
+    d.client->DestroyRenderSurface(failed);
+    EXPECT_FALSE(good.IsValid());
+    d.client->FinishRendering();
+}
+
+TEST(GfxDeviceWorker, TargetsOfProxiesBindTheirRealSurfacesAndTheBackBufferAnswersItsSize)
+{
+    ThreadedClientOverRecording d;
+    RenderSurfaceBase* back = d.client->GetBackBufferColorSurface();
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->backBuffer);
+    EXPECT_EQ(back->width, d.null.GetBackBufferColorSurface()->width);
+    RenderSurfaceHandle color = d.client->CreateRenderColorSurface(TextureID(61), 32, 16, 1, 1, 0, kTexDim2D, 0);
+    RenderTargetSetup setup;
+    setup.color[0] = color.object;
+    setup.colorCount = 1;
+    d.client->SetRenderTargets(setup);
+    EXPECT_EQ(d.client->GetActiveRenderTargetWidth(), 32);
+    // A null depth entry binds the back buffer's depth on the device.
+    const std::vector<std::string> log = d.Log();
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log.back().find("SetRenderTargetsImpl(surface#1, depth backbuffer-depth"), std::string::npos) << log.back();
+    RenderTargetSetup backSetup;
+    backSetup.color[0] = back;
+    backSetup.depth = d.client->GetBackBufferDepthSurface();
+    backSetup.colorCount = 1;
+    d.client->SetRenderTargets(backSetup);
+    EXPECT_EQ(d.client->GetActiveRenderTargetWidth(), back->width);
+    EXPECT_TRUE(d.client->IsActiveRenderTargetBackBuffer());
+    EXPECT_NE(d.Log().back().find("SetRenderTargetsImpl(backbuffer-color, depth backbuffer-depth"), std::string::npos);
+    d.client->DestroyRenderSurface(color);
+}
+
+TEST(GfxDeviceWorker, BufferWritesTravelAsCommandsIntoTheRealBuffer)
+{
+    ThreadedClientOverNull d(1u << 16);
+    GfxBufferDesc desc;
+    desc.size = 64;
+    desc.target = kGfxBufferTargetVertex;
+    desc.stride = 4;
+    GfxBuffer* buffer = d.client->CreateBuffer(desc);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(buffer->GetBufferSize(), 64u);
+
+    // Offset 0 and size 0 cover the whole buffer.
+    uint8_t* whole = static_cast<uint8_t*>(d.client->BeginBufferWrite(buffer, 0, 0));
+    ASSERT_NE(whole, nullptr);
+    for (int i = 0; i < 64; ++i)
+        whole[i] = static_cast<uint8_t>(i);
+    d.client->EndBufferWrite(buffer, 64);
+    // A part at the end; a write of 0 bytes sends nothing and frees the area.
+    uint8_t* tail = static_cast<uint8_t*>(d.client->BeginBufferWrite(buffer, 60, 4));
+    ASSERT_NE(tail, nullptr);
+    std::memset(tail, 0xEE, 4);
+    d.client->EndBufferWrite(buffer, 4);
+    uint8_t* unused = static_cast<uint8_t*>(d.client->BeginBufferWrite(buffer, 0, 8));
+    ASSERT_NE(unused, nullptr);
+    std::memset(unused, 0x11, 8);
+    d.client->EndBufferWrite(buffer, 0);
+    EXPECT_FALSE(static_cast<ThreadedBuffer*>(buffer)->HasPendingWrite());
+    d.client->FinishRendering();
+    const dynamic_array<uint8_t>& stored = GfxDeviceNull::GetBufferBytes(*RealBufferOf(buffer));
+    ASSERT_EQ(stored.size(), 64u);
+    for (int i = 0; i < 60; ++i)
+        EXPECT_EQ(stored[i], i) << i;
+    for (int i = 60; i < 64; ++i)
+        EXPECT_EQ(stored[i], 0xEE) << i;
+
+    // The render thread checks the range against the real buffer itself: at
+    // its end it is written, one byte further it is refused.
+    LogCapture log;
+    const uint8_t bytes[5] = {7, 7, 7, 7, 7};
+    struct Case
+    {
+        uint64_t offset;
+        uint64_t size;
+        bool written;
+    } cases[] = {{60, 4, true}, {61, 4, false}, {65, 0, false}};
+    for (const Case& c : cases)
+    {
+        GfxCmdEndBufferWrite cmd;
+        cmd.buffer = buffer;
+        cmd.offset = c.offset;
+        cmd.size = c.size;
+        cmd.bytes = bytes;
+        CmdWriter writer(*d.client->GetRing());
+        writer.Write(kGfxCmd_EndBufferWrite, cmd);
+        writer.Publish();
+    }
+    d.client->FinishRendering();
+    EXPECT_EQ(log.Count(LogType_Error, "Illegal offset/size in BeginBufferWrite()"), 2u);
+    EXPECT_EQ(stored[60], 7);
+
+    // Deleted behind the render thread, which frees the proxy after the buffer.
+    d.client->DeleteBuffer(buffer);
+    d.client->FinishRendering();
+}
+} // namespace
+
+namespace
+{
+// A threaded client whose render thread runs over the given device; the
+// client goes (and the calling thread takes the device back) with it.
+struct ThreadedClientOverDevice
+{
+    GfxDeviceClient* client = nullptr;
+    explicit ThreadedClientOverDevice(GfxDevice& device)
+    {
+        SetGfxDeviceCreationMode(1);
+        client = new GfxDeviceClient(GfxDeviceClient::kFlagThreaded, 1u << 16);
+        SetGfxDeviceCreationMode(0);
+        client->SetRealDevice(&device);
+        EXPECT_TRUE(client->StartWorkerThread());
+    }
+    ~ThreadedClientOverDevice()
+    {
+        delete client;
+        SetRealGfxDeviceThreadOwner();
+    }
+};
+
+// A null device that keeps the native passes it is given.
+struct PassCapturingNull : GfxDeviceNull
+{
+    std::vector<RenderPassSetup> passes;
+    int nextSubPasses = 0;
+    int ends = 0;
+    void BeginRenderPassImpl(const RenderPassSetup& setup) override { passes.push_back(setup); }
+    void NextSubPassImpl() override { ++nextSubPasses; }
+    void EndRenderPassImpl() override { ++ends; }
+};
+
+struct NativeRenderPasses
+{
+    bool saved = GetGraphicsCaps().hasNativeRenderPass;
+    NativeRenderPasses() { GetGraphicsCaps().hasNativeRenderPass = true; }
+    ~NativeRenderPasses() { GetGraphicsCaps().hasNativeRenderPass = saved; }
+};
+
+TEST(GfxDeviceWorker, NativeRenderPassesReachTheDeviceWithTheirRealSurfaces)
+{
+    // The device sets the capabilities up; the passes are native after that.
+    PassCapturingNull device;
+    NativeRenderPasses native;
+    ThreadedClientOverDevice threaded(device);
+    GfxDeviceClient* client = threaded.client;
+
+    RenderSurfaceHandle color = client->CreateRenderColorSurface(TextureID(71), 16, 16, 1, 1, 0, kTexDim2D, 0);
+    RenderSurfaceHandle gbuffer = client->CreateRenderColorSurface(TextureID(72), 16, 16, 1, 1, 0, kTexDim2D, 0);
+    RenderSurfaceHandle depth = client->CreateRenderDepthSurface(TextureID(73), 16, 16, 1, 1, 0, kTexDim2D, 0);
+    RenderPassSetup setup;
+    setup.attachments.resize(3);
+    setup.attachments[0].surface = color.object;
+    setup.attachments[0].loadAction = kRenderPassClear;
+    setup.attachments[0].clearColor[0] = 0.25f;
+    setup.attachments[0].clearColor[3] = 1.0f;
+    setup.attachments[1].surface = gbuffer.object;
+    setup.attachments[1].storeAction = kRenderPassDontStore;
+    setup.attachments[1].target = (2u << 20) | 5u;
+    setup.attachments[2].surface = depth.object;
+    setup.attachments[2].clearDepth = 0.5f;
+    setup.attachments[2].clearStencil = 7;
+    setup.depthAttachment = 2;
+    setup.subpasses.resize(2);
+    setup.subpasses[0].colorAttachments = {1};
+    setup.subpasses[1].inputAttachments = {1};
+    setup.subpasses[1].colorAttachments = {0};
+    setup.subpasses[1].readOnlyDepth = true;
+
+    client->BeginRenderPass(setup);
+    // The client answers the bound attachments from its own pass record.
+    EXPECT_EQ(client->GetActiveRenderTargetCount(), 1);
+    EXPECT_EQ(client->GetActiveRenderColorSurface(0), gbuffer.object);
+    EXPECT_EQ(client->GetActiveRenderDepthSurface(), depth.object);
+    client->NextSubPass();
+    EXPECT_EQ(client->GetActiveRenderColorSurface(0), color.object);
+    client->EndRenderPass();
+    // No attachments: refused on the client, nothing is sent.
+    {
+        LogCapture log;
+        client->BeginRenderPass(RenderPassSetup());
+    }
+    client->FinishRendering();
+
+    ASSERT_EQ(device.passes.size(), 1u);
+    const RenderPassSetup& got = device.passes[0];
+    ASSERT_EQ(got.attachments.size(), 3u);
+    EXPECT_EQ(got.attachments[0].surface, client->GetRealRenderSurface(color.object));
+    EXPECT_EQ(got.attachments[1].surface, client->GetRealRenderSurface(gbuffer.object));
+    EXPECT_EQ(got.attachments[2].surface, client->GetRealRenderSurface(depth.object));
+    EXPECT_EQ(got.attachments[0].loadAction, kRenderPassClear);
+    EXPECT_EQ(got.attachments[0].clearColor[0], 0.25f);
+    EXPECT_EQ(got.attachments[0].clearColor[3], 1.0f);
+    EXPECT_EQ(got.attachments[1].storeAction, kRenderPassDontStore);
+    EXPECT_EQ(got.attachments[1].target, (2u << 20) | 5u);
+    EXPECT_EQ(got.attachments[2].clearDepth, 0.5f);
+    EXPECT_EQ(got.attachments[2].clearStencil, 7u);
+    EXPECT_EQ(got.depthAttachment, 2);
+    ASSERT_EQ(got.subpasses.size(), 2u);
+    EXPECT_EQ(got.subpasses[0].colorAttachments, std::vector<int32_t>({1}));
+    EXPECT_TRUE(got.subpasses[0].inputAttachments.empty());
+    EXPECT_EQ(got.subpasses[1].inputAttachments, std::vector<int32_t>({1}));
+    EXPECT_EQ(got.subpasses[1].colorAttachments, std::vector<int32_t>({0}));
+    EXPECT_TRUE(got.subpasses[1].readOnlyDepth);
+    EXPECT_FALSE(got.subpasses[0].readOnlyDepth);
+    EXPECT_EQ(device.nextSubPasses, 1);
+    EXPECT_EQ(device.ends, 1);
+
+    for (RenderSurfaceHandle* handle : {&color, &gbuffer, &depth})
+        client->DestroyRenderSurface(*handle);
+}
+} // namespace
+
+namespace
+{
+// Clears a surface and the back buffer, then reads both back.
+struct ReadbackResults
+{
+    bool image = false;
+    bool screenshot = false;
+    std::vector<uint8_t> imageBytes = std::vector<uint8_t>(4 * 4 * 4, 0xCD);
+    std::vector<uint8_t> screenBytes = std::vector<uint8_t>(2 * 2 * 4, 0xCD);
+    int tileWidth = 0;
+    int tileHeight = 0;
+};
+
+ReadbackResults ReadbackFrame(GfxDevice& device)
+{
+    ReadbackResults r;
+    RenderTargetSetup back;
+    back.color[0] = device.GetBackBufferColorSurface();
+    back.depth = device.GetBackBufferDepthSurface();
+    back.colorCount = 1;
+    device.SetRenderTargets(back);
+    device.Clear(1, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    RenderSurfaceHandle color = device.CreateRenderColorSurface(TextureID(81), 4, 4, 1, 1, 0, kTexDim2D, 0);
+    RenderTargetSetup setup;
+    setup.color[0] = color.object;
+    setup.colorCount = 1;
+    device.SetRenderTargets(setup);
+    device.Clear(1, ColorRGBAf(0.0f, 0.5f, 1.0f, 1.0f), 1.0f, 0);
+    r.image = device.ReadbackImage(r.imageBytes.data(), 16, 0, 0, 4, 4, 4);
+    r.screenshot = device.CaptureScreenshot(0, 0, 2, 2, r.screenBytes.data());
+    device.GetSparseTextureTileSize(4, r.tileWidth, r.tileHeight);
+    device.SetRenderTargets(back);
+    device.DestroyRenderSurface(color);
+    return r;
+}
+
+TEST(GfxDeviceWorker, ReadbacksAnswerWithWhatTheRenderThreadRead)
+{
+    ReadbackResults direct;
+    {
+        GfxDeviceNull null;
+        direct = ReadbackFrame(null);
+    }
+    ASSERT_TRUE(direct.image);
+    ASSERT_TRUE(direct.screenshot);
+    // Worked from the clear colours: (0, 0.5, 1, 1) and (1, 0, 0, 1) as bytes.
+    EXPECT_EQ(direct.imageBytes[1], 128);
+    EXPECT_EQ(direct.screenBytes[0], 255);
+
+    ThreadedClientOverNull d(1u << 16);
+    const ReadbackResults threaded = ReadbackFrame(*d.client);
+    EXPECT_TRUE(threaded.image);
+    EXPECT_TRUE(threaded.screenshot);
+    EXPECT_EQ(threaded.imageBytes, direct.imageBytes);
+    EXPECT_EQ(threaded.screenBytes, direct.screenBytes);
+    EXPECT_EQ(threaded.tileWidth, direct.tileWidth);
+    EXPECT_EQ(threaded.tileHeight, direct.tileHeight);
+
+    // Once the render thread has stopped executing, readbacks return their
+    // pre-set answers at once.
+    LogCapture log;
+    CmdWriter writer(*d.client->GetRing());
+    writer.WriteId(10045);
+    writer.Publish();
+    d.client->FinishRendering();
+    std::vector<uint8_t> pixels(4, 0xCD);
+    EXPECT_FALSE(d.client->CaptureScreenshot(0, 0, 1, 1, pixels.data()));
+    EXPECT_FALSE(d.client->ReadbackImage(pixels.data(), 4, 0, 0, 1, 1, 4));
+    EXPECT_EQ(pixels, std::vector<uint8_t>(4, 0xCD));
+    int width = 0;
+    int height = 0;
+    d.client->GetSparseTextureTileSize(4, width, height);
+    EXPECT_EQ(width, 1);
+    EXPECT_EQ(height, 1);
+}
+} // namespace
+
+namespace
+{
+// A null device that keeps the plug-in records it is given.
+struct PluginCapturingNull : GfxDeviceNull
+{
+    std::vector<std::vector<uint8_t>> blits;
+    std::vector<std::vector<uint8_t>> updates;
+    std::vector<int> updateEvents;
+    void InvokePluginCustomBlit(void*, void* commandData) override
+    {
+        const uint8_t* bytes = static_cast<const uint8_t*>(commandData);
+        blits.emplace_back(bytes, bytes + 32);
+    }
+    void UpdateTextureByPlugin(void*, int eventID, void* data) override
+    {
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        updates.emplace_back(bytes, bytes + 32);
+        updateEvents.push_back(eventID);
+    }
+};
+
+TEST(GfxDeviceWorker, PluginRecordsAndTransformBlocksReachTheRenderThreadsDevice)
+{
+    PluginCapturingNull device;
+    ThreadedClientOverDevice threaded(device);
+    GfxDeviceClient* client = threaded.client;
+
+    RenderSurfaceHandle destination = client->CreateRenderColorSurface(TextureID(91), 8, 8, 1, 1, 0, kTexDim2D, 0);
+    uint8_t blit[32] = {};
+    const uint32_t source = 17;
+    std::memcpy(blit, &source, 4);
+    std::memcpy(blit + 8, &destination.object, 8);
+    blit[16] = 3;
+    client->InvokePluginCustomBlit(nullptr, blit);
+    // The caller's record may change at once: the command holds a copy.
+    std::memset(blit, 0, sizeof(blit));
+    uint8_t update[32] = {};
+    update[8] = 5;
+    update[12] = 6;
+    client->UpdateTextureByPlugin(nullptr, 0, update);
+    client->UpdateTextureByPlugin(nullptr, 9, update);
+
+    // A restored block answers on the main thread and reaches the device.
+    GfxDeviceTransformState block;
+    client->SaveTransformState(block);
+    block.world.SetTranslate(Vector3f(4, 5, 6));
+    client->RestoreTransformState(block);
+    EXPECT_EQ(client->GetWorldMatrix().GetPosition(), Vector3f(4, 5, 6));
+    client->FinishRendering();
+    EXPECT_EQ(device.GetWorldMatrix().GetPosition(), Vector3f(4, 5, 6));
+
+    ASSERT_EQ(device.blits.size(), 1u);
+    RenderSurfaceBase* real = nullptr;
+    std::memcpy(&real, device.blits[0].data() + 8, 8);
+    EXPECT_EQ(real, client->GetRealRenderSurface(destination.object));
+    EXPECT_EQ(device.blits[0][0], 17);
+    EXPECT_EQ(device.blits[0][16], 3);
+    ASSERT_EQ(device.updates.size(), 2u);
+    EXPECT_EQ(device.updates[0][8], 5);
+    EXPECT_EQ(device.updates[0][12], 6);
+    EXPECT_EQ(device.updateEvents, std::vector<int>({0, 9}));
+
+    client->DestroyRenderSurface(destination);
+}
+} // namespace
+
+namespace
+{
+// A null device with pose buffers of its own, which keeps what skinning sees.
+struct PoseKeepingNull : GfxDeviceNull
+{
+    bool makesBuffers = true;
+    int created = 0;
+    int deleted = 0;
+    std::vector<GPUSkinPoseBuffer*> updated;
+    std::vector<Vector3f> firstPose;
+    std::vector<int> boneCounts;
+    GPUSkinPoseBuffer* skinnedPoses = nullptr;
+    GfxBuffer* skinnedSource = nullptr;
+    GfxBuffer* skinnedDestination = nullptr;
+    int skinnedVertices = 0;
+    int skinnedBones = 0;
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override
+    {
+        if (!makesBuffers)
+            return nullptr;
+        ++created;
+        return new GPUSkinPoseBuffer;
+    }
+    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer) override
+    {
+        ++deleted;
+        delete buffer;
+    }
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* poses, int boneCount) override
+    {
+        updated.push_back(buffer);
+        boneCounts.push_back(boneCount);
+        firstPose.push_back(boneCount > 0 ? poses[0].GetPosition() : Vector3f(0, 0, 0));
+    }
+    void SkinOnGPU(GfxBuffer* source, GfxBuffer* destination, int vertexCount, GPUSkinPoseBuffer* poses,
+                   int bonesPerVertex) override
+    {
+        skinnedSource = source;
+        skinnedDestination = destination;
+        skinnedVertices = vertexCount;
+        skinnedPoses = poses;
+        skinnedBones = bonesPerVertex;
+    }
+};
+
+TEST(ThreadedGPUSkinPoseBuffer, PoseBuffersAreMadeFilledUsedAndDeletedOnTheRenderThread)
+{
+    PoseKeepingNull device;
+    ThreadedClientOverDevice threaded(device);
+    GfxDeviceClient* client = threaded.client;
+
+    GPUSkinPoseBuffer* poses = client->CreateGPUSkinPoseBuffer();
+    ASSERT_NE(poses, nullptr);
+    Matrix4x4f matrices[2];
+    matrices[0].SetTranslate(Vector3f(1, 2, 3));
+    matrices[1].SetTranslate(Vector3f(4, 5, 6));
+    client->UpdateSkinPoseBuffer(poses, matrices, 2);
+    // The client keeps the count; the caller's matrices may change at once.
+    EXPECT_EQ(poses->GetPoseCount(), 2);
+    matrices[0].SetTranslate(Vector3f(9, 9, 9));
+
+    GfxBufferDesc desc;
+    desc.size = 48;
+    desc.target = kGfxBufferTargetVertex;
+    desc.stride = 12;
+    GfxBuffer* source = client->CreateBuffer(desc);
+    GfxBuffer* destination = client->CreateBuffer(desc);
+    client->SkinOnGPU(source, destination, 4, poses, 2);
+    client->FinishRendering();
+
+    ThreadedGPUSkinPoseBuffer* proxy = dynamic_cast<ThreadedGPUSkinPoseBuffer*>(poses);
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(device.created, 1);
+    ASSERT_EQ(device.updated.size(), 1u);
+    EXPECT_EQ(device.updated[0], proxy->real);
+    EXPECT_EQ(device.boneCounts[0], 2);
+    EXPECT_EQ(device.firstPose[0], Vector3f(1, 2, 3));
+    EXPECT_EQ(device.skinnedPoses, proxy->real);
+    EXPECT_EQ(device.skinnedSource, RealBufferOf(source));
+    EXPECT_EQ(device.skinnedDestination, RealBufferOf(destination));
+    EXPECT_EQ(device.skinnedVertices, 4);
+    EXPECT_EQ(device.skinnedBones, 2);
+
+    client->DeleteGPUSkinPoseBuffer(poses);
+    // A proxy whose device made no buffer is only freed.
+    device.makesBuffers = false;
+    GPUSkinPoseBuffer* empty = client->CreateGPUSkinPoseBuffer();
+    ASSERT_NE(empty, nullptr);
+    client->DeleteGPUSkinPoseBuffer(empty);
+    client->FinishRendering();
+    EXPECT_EQ(device.deleted, 1);
+
+    client->DeleteBuffer(source);
+    client->DeleteBuffer(destination);
+}
+} // namespace
+
+namespace
+{
+TEST(ThreadedDisplayList, ObjectsMadeWhileRecordingAreMadeOnceAndAtOnce)
+{
+    ThreadedClientOverRecording d;
+    ASSERT_TRUE(d.client->BeginRecording());
+    GfxBufferDesc desc;
+    desc.size = 12;
+    desc.target = kGfxBufferTargetIndex;
+    desc.stride = 2;
+    GfxBuffer* indices = d.client->CreateBuffer(desc);
+    // A surface's creation is waited for while recording too.
+    RenderSurfaceHandle color = d.client->CreateRenderColorSurface(TextureID(95), 8, 8, 1, 1, 0, kTexDim2D, 0);
+    EXPECT_EQ(color.object->flags & kSurfaceCreateFailed, 0u);
+    const DrawBuffersRange range = {kPrimitiveTriangles, 0, 6, 0, 0, 4, 0};
+    d.client->DrawBuffers(indices, nullptr, 0, &range, 1, nullptr);
+    ThreadedDisplayList* list = nullptr;
+    ASSERT_TRUE(d.client->EndRecording(&list, nullptr));
+    d.client->CallDisplayList(*list, nullptr);
+    list->Release();
+
+    int creations = 0;
+    int surfaces = 0;
+    int draws = 0;
+    for (const std::string& line : d.Log())
+    {
+        creations += line.rfind("CreateBuffer(", 0) == 0;
+        surfaces += line.rfind("AllocRenderSurface(", 0) == 0;
+        draws += line.rfind("DrawBuffers(", 0) == 0;
+    }
+    EXPECT_EQ(creations, 1);
+    EXPECT_EQ(surfaces, 1);
+    EXPECT_EQ(draws, 2);
+    d.client->DestroyRenderSurface(color);
+    d.client->DeleteBuffer(indices);
 }
 } // namespace

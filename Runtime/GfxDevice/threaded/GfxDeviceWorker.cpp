@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/SkinPoseRecord.h"
 #include "Runtime/GfxDevice/threaded/ClientProxies.h"
 #include "Runtime/GfxDevice/threaded/CommandPayloads.h"
 #include "Runtime/GfxDevice/threaded/CommandStream.h"
@@ -163,12 +164,12 @@ static void Handle(GfxDeviceWorker& w, GfxCmdSetRenderTargetsImpl& p)
     setup.colorCount = p.colorCount;
     for (int i = 0; i < 8; ++i)
     {
-        RenderSurfaceBase* surface = static_cast<RenderSurfaceBase*>(const_cast<void*>(p.color[i]));
+        RenderSurfaceBase* surface = w.RealSurface(p.color[i]);
         if (i < p.colorCount && surface == nullptr)
             surface = real.GetBackBufferColorSurface();
         setup.color[i] = surface;
     }
-    setup.depth = static_cast<RenderSurfaceBase*>(const_cast<void*>(p.depth));
+    setup.depth = w.RealSurface(p.depth);
     if (setup.depth == nullptr)
         setup.depth = real.GetBackBufferDepthSurface();
     setup.mipLevel = p.mipLevel;
@@ -181,6 +182,47 @@ static void Handle(GfxDeviceWorker& w, GfxCmdSetRenderTargetsImpl& p)
     setup.depthStoreAction = p.depthActions[1];
     real.SetRenderTargets(setup);
 }
+// Native render passes: the pass is rebuilt with the real surfaces and goes
+// through the device's validating entries.
+static void Handle(GfxDeviceWorker& w, GfxCmdBeginRenderPassImpl& p)
+{
+    RenderPassSetup setup;
+    setup.subpasses.resize(static_cast<size_t>(p.subPassCount));
+    for (size_t i = 0; i < setup.subpasses.size(); ++i)
+    {
+        const GfxCmdBeginRenderPassImpl::SubPass& from = p.subPasses[i];
+        RenderPassSubpass& to = setup.subpasses[i];
+        to.inputAttachments.resize(static_cast<size_t>(from.inputCount));
+        if (from.inputCount != 0)
+            std::memcpy(to.inputAttachments.data(), from.inputs, static_cast<size_t>(from.inputCount) * 4);
+        to.colorAttachments.resize(static_cast<size_t>(from.colorCount));
+        if (from.colorCount != 0)
+            std::memcpy(to.colorAttachments.data(), from.colors, static_cast<size_t>(from.colorCount) * 4);
+        to.readOnlyDepth = from.readOnlyDepth;
+    }
+    setup.depthAttachment = p.depthIndex;
+    const uint8_t* records = static_cast<const uint8_t*>(p.attachments);
+    for (uint64_t i = 0; i < p.attachmentCount; ++i)
+    {
+        RenderPassAttachment attachment = UnpackRenderPassAttachment(records + i * kGfxCmdAttachmentSize,
+                                                                     static_cast<int32_t>(i) == p.depthIndex);
+        attachment.surface = w.RealSurface(attachment.surface);
+        setup.attachments.push_back(attachment);
+    }
+    w.Real().BeginRenderPass(setup);
+    w.RequestRelease();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdNextSubPassImpl&)
+{
+    w.Real().NextSubPass();
+    w.RequestRelease();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdEndRenderPassImpl&)
+{
+    w.Real().EndRenderPass();
+    w.RequestRelease();
+}
+
 static void Handle(GfxDeviceWorker& w, GfxCmdClearRandomWriteTargets&) { w.Real().ClearRandomWriteTargets(); }
 
 static void Handle(GfxDeviceWorker& w, GfxCmdSetRandomWriteTargetTexture& p)
@@ -195,19 +237,109 @@ static void Handle(GfxDeviceWorker& w, GfxCmdSetRandomWriteTargetBuffer& p)
     w.Real().SetRandomWriteTargetBuffer(p.args[0], buffer);
 }
 
-// Surface creation: a failed platform creation is recorded in the surface's
-// flags, where the main thread reads it.
+// Surfaces: a threaded client's proxy gets its real surface here. The
+// platform creation takes the proxy's description first; a failure is
+// recorded in both descriptions, and the client, which waits for this
+// command, reads it from its own.
+static ClientRenderSurface* WorkerProxy(const void* surface)
+{
+    return static_cast<ClientRenderSurface*>(const_cast<void*>(surface));
+}
+static void WorkerTakeDescription(GfxDeviceWorker& w, const void* surface)
+{
+    if (!w.ResolvesProxies())
+        return;
+    ClientRenderSurface* proxy = WorkerProxy(surface);
+    if (proxy != nullptr && proxy->real != nullptr)
+        std::memcpy(static_cast<void*>(proxy->real), static_cast<const RenderSurfaceBase*>(proxy),
+                    sizeof(RenderSurfaceBase));
+}
+static void WorkerCreatePlatformSurface(GfxDeviceWorker& w, const void* surface, int dimension, bool color)
+{
+    WorkerTakeDescription(w, surface);
+    RenderSurfaceBase* real = w.RealSurface(surface);
+    const bool made = real != nullptr && (color ? w.Real().CreateColorRenderSurfacePlatform(real, dimension)
+                                                : w.Real().CreateDepthRenderSurfacePlatform(real, dimension));
+    if (!made)
+    {
+        if (real != nullptr)
+            real->flags |= kSurfaceCreateFailed;
+        if (w.ResolvesProxies() && surface != nullptr)
+            WorkerProxy(surface)->flags |= kSurfaceCreateFailed;
+    }
+    w.SignalCompletion();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdAllocRenderSurface& p)
+{
+    if (w.ResolvesProxies() && p.surface != nullptr)
+        WorkerProxy(p.surface)->real = w.Real().AllocRenderSurface(p.colorSurface);
+}
 static void Handle(GfxDeviceWorker& w, GfxCmdCreateColorRenderSurfacePlatform& p)
 {
-    RenderSurfaceBase* surface = static_cast<RenderSurfaceBase*>(const_cast<void*>(p.surface));
-    if (surface != nullptr && !w.Real().CreateColorRenderSurfacePlatform(surface, p.dimension))
-        surface->flags |= kSurfaceCreateFailed;
+    WorkerCreatePlatformSurface(w, p.surface, p.dimension, true);
 }
 static void Handle(GfxDeviceWorker& w, GfxCmdCreateDepthRenderSurfacePlatform& p)
 {
-    RenderSurfaceBase* surface = static_cast<RenderSurfaceBase*>(const_cast<void*>(p.surface));
-    if (surface != nullptr && !w.Real().CreateDepthRenderSurfacePlatform(surface, p.dimension))
-        surface->flags |= kSurfaceCreateFailed;
+    WorkerCreatePlatformSurface(w, p.surface, p.dimension, false);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdAliasRenderSurfacePlatform& p)
+{
+    WorkerTakeDescription(w, p.surface);
+    if (RenderSurfaceBase* real = w.RealSurface(p.surface))
+        w.Real().AliasRenderSurfacePlatform(real, TextureID(static_cast<uint32_t>(p.argument)));
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdDestroyRenderSurfacePlatform& p)
+{
+    if (RenderSurfaceBase* real = w.RealSurface(p.surface))
+        w.Real().DestroyRenderSurfacePlatform(real);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdDeallocRenderSurface& p)
+{
+    if (RenderSurfaceBase* real = w.RealSurface(p.surface))
+        w.Real().DeallocRenderSurface(real);
+    if (w.ResolvesProxies() && p.surface != nullptr)
+        FreeClientRenderSurface(WorkerProxy(p.surface));
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdCopyRenderSurfaceDesc& p)
+{
+    w.Real().CopyRenderSurfaceDesc(w.RealSurface(p.destination), w.RealSurface(p.source));
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdSetColorSurfaceOption& p)
+{
+    if (RenderSurfaceBase* real = w.RealSurface(p.surface))
+        w.Real().SetColorSurfaceOption(real, p.option);
+    w.RequestRelease();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdSetDepthSurfaceOption& p)
+{
+    if (RenderSurfaceBase* real = w.RealSurface(p.surface))
+        w.Real().SetDepthSurfaceOption(real, p.option);
+    w.RequestRelease();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdDiscardContents& p)
+{
+    RenderSurfaceHandle handle(w.RealSurface(p.surface));
+    if (handle.IsValid())
+        w.Real().DiscardContents(handle);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdResolveColorSurface& p)
+{
+    w.Real().ResolveColorSurface(RenderSurfaceHandle(w.RealSurface(p.source)),
+                                 RenderSurfaceHandle(w.RealSurface(p.destination)));
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdResolveDepthIntoTexture& p)
+{
+    w.Real().ResolveDepthIntoTexture(RenderSurfaceHandle(w.RealSurface(p.first)),
+                                     RenderSurfaceHandle(w.RealSurface(p.second)));
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdSetBackBufferColorDepthSurface& p)
+{
+    w.Real().SetBackBufferColorDepthSurface(w.RealSurface(p.color), w.RealSurface(p.depth));
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdSetRenderSurfaceFlags& p)
+{
+    if (RenderSurfaceBase* real = w.RealSurface(p.surface))
+        w.Real().SetSurfaceFlags(real, static_cast<uint32_t>(p.flags));
 }
 
 // Textures
@@ -279,13 +411,12 @@ static void Handle(GfxDeviceWorker& w, GfxCmdSetTextureName& p)
 }
 static void Handle(GfxDeviceWorker& w, GfxCmdSetRenderSurfaceName& p)
 {
-    w.Real().SetRenderSurfaceName(static_cast<RenderSurfaceBase*>(const_cast<void*>(p.object)),
-                                  WorkerNameText(p.text, p.length));
+    w.Real().SetRenderSurfaceName(w.RealSurface(p.object), WorkerNameText(p.text, p.length));
     w.RequestRelease();
 }
 static void Handle(GfxDeviceWorker& w, GfxCmdSetBufferName& p)
 {
-    w.Real().SetBufferName(static_cast<GfxBuffer*>(const_cast<void*>(p.object)), WorkerNameText(p.text, p.length));
+    w.Real().SetBufferName(w.RealBuffer(p.object), WorkerNameText(p.text, p.length));
     w.RequestRelease();
 }
 static void Handle(GfxDeviceWorker& w, GfxCmdSetGpuProgramName& p)
@@ -300,6 +431,19 @@ static void Handle(GfxDeviceWorker& w, GfxCmdInsertNamedMarker& p)
 }
 
 // Plug-ins, compute counters, procedural draws and stereo targets
+// Plug-in records are used in place in the stream.
+static void Handle(GfxDeviceWorker& w, GfxCmdInvokePluginCustomBlit& p)
+{
+    void* surface = nullptr;
+    std::memcpy(&surface, p.record + 8, sizeof(surface));
+    RenderSurfaceBase* real = w.RealSurface(surface);
+    std::memcpy(p.record + 8, &real, sizeof(real));
+    w.Real().InvokePluginCustomBlit(const_cast<void*>(p.pointer), p.record);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdUpdateTextureByPlugin& p)
+{
+    w.Real().UpdateTextureByPlugin(const_cast<void*>(p.pointer), 0, p.record);
+}
 static void Handle(GfxDeviceWorker& w, GfxCmdSendPluginRenderEvent& p) { w.Real().SendPluginRenderEvent(p.eventID); }
 static void Handle(GfxDeviceWorker& w, GfxCmdInvokeRenderCallback& p)
 {
@@ -382,6 +526,60 @@ static void Handle(GfxDeviceWorker& w, GfxCmdFlush&)
 {
     w.Real().Flush();
     w.RequestRelease();
+}
+// Readbacks: the answer goes through the waiting client's variables.
+static void Handle(GfxDeviceWorker& w, GfxCmdCaptureScreenshot& p)
+{
+    *static_cast<bool*>(const_cast<void*>(p.result)) = w.Real().CaptureScreenshot(
+        p.args[0], p.args[1], p.args[2], p.args[3], static_cast<uint8_t*>(const_cast<void*>(p.pixels)));
+    w.SignalCompletion();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdReadbackImage& p)
+{
+    *static_cast<bool*>(const_cast<void*>(p.result)) =
+        w.Real().ReadbackImage(static_cast<uint8_t*>(const_cast<void*>(p.image)), p.args[0], p.args[1], p.args[2],
+                               p.args[3], p.args[4], p.args[5]);
+    w.SignalCompletion();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdGrabIntoRenderTexture& p)
+{
+    w.Real().GrabIntoRenderTexture(RenderSurfaceHandle(w.RealSurface(p.color)),
+                                   RenderSurfaceHandle(w.RealSurface(p.depth)), p.args[0], p.args[1], p.args[2],
+                                   p.args[3]);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdGetSparseTextureTileSize& p)
+{
+    int32_t* result = static_cast<int32_t*>(const_cast<void*>(p.result));
+    int width = result[0];
+    int height = result[1];
+    w.Real().GetSparseTextureTileSize(p.args[0], width, height);
+    result[0] = width;
+    result[1] = height;
+    w.SignalCompletion();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdGetComputeBufferData& p)
+{
+    w.Real().GetComputeBufferData(static_cast<ComputeBufferID>(p.bufferID), const_cast<void*>(p.destination),
+                                  static_cast<size_t>(p.second), static_cast<size_t>(p.fourth));
+    w.SignalCompletion();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdSetBackBufferFromDisplaySurface& p)
+{
+    GfxDevice& real = w.Real();
+    real.SetBackBufferFromDisplaySurface(const_cast<void*>(p.display));
+    RenderSurfaceBase* surfaces[2] = {real.GetBackBufferColorSurface(), real.GetBackBufferDepthSurface()};
+    const void* proxies[2] = {p.color, p.depth};
+    for (int i = 0; i < 2; ++i)
+    {
+        ClientRenderSurface* proxy = static_cast<ClientRenderSurface*>(const_cast<void*>(proxies[i]));
+        if (proxy == nullptr)
+            continue;
+        if (surfaces[i] != nullptr)
+            std::memcpy(static_cast<void*>(proxy), surfaces[i], sizeof(RenderSurfaceBase));
+        proxy->real = surfaces[i];
+        proxy->backBuffer = true;
+    }
+    w.SignalCompletion();
 }
 static void Handle(GfxDeviceWorker& w, GfxCmdFinishRendering&)
 {
@@ -472,20 +670,106 @@ static void Handle(GfxDeviceWorker& w, GfxCmdPutGeometryJobFence& p)
 }
 static void Handle(GfxDeviceWorker& w, GfxCmdEndGeometryJobFrame&) { w.Real().EndGeometryJobFrame(); }
 
-// Buffers are the real device's own (the client makes them on it).
+// Buffers: a threaded client's proxies get their real buffers here, and the
+// proxy is freed after its real buffer.
+static void Handle(GfxDeviceWorker& w, GfxCmdCreateBuffer& p)
+{
+    if (!w.ResolvesProxies() || p.buffer == nullptr)
+        return;
+    ThreadedBuffer* proxy = static_cast<ThreadedBuffer*>(const_cast<void*>(p.buffer));
+    proxy->real = w.Real().CreateBuffer(proxy->GetDesc());
+    if (p.hasData && proxy->real != nullptr)
+        w.Real().UpdateBuffer(proxy->real, p.bytes, proxy->GetBufferSize());
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdDeleteBuffer& p)
+{
+    if (!w.ResolvesProxies())
+        return w.Real().DeleteBuffer(static_cast<GfxBuffer*>(const_cast<void*>(p.buffer)));
+    ThreadedBuffer* proxy = static_cast<ThreadedBuffer*>(const_cast<void*>(p.buffer));
+    if (proxy == nullptr)
+        return;
+    if (proxy->real != nullptr)
+        w.Real().DeleteBuffer(proxy->real);
+    delete proxy;
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdEndBufferWrite& p)
+{
+    GfxBuffer* buffer = w.RealBuffer(p.buffer);
+    if (buffer == nullptr)
+        return;
+    const uint64_t size = buffer->GetBufferSize();
+    if (p.offset > size || p.size > size || p.offset + p.size > size)
+    {
+        LogString("Illegal offset/size in BeginBufferWrite()", __FILE__, __LINE__, kLogModeError);
+        return;
+    }
+    void* mapped = w.Real().BeginBufferWrite(buffer, static_cast<size_t>(p.offset), static_cast<size_t>(p.size));
+    if (mapped == nullptr)
+        return;
+    std::memcpy(mapped, p.bytes, static_cast<size_t>(p.size));
+    w.Real().EndBufferWrite(buffer, static_cast<size_t>(p.size));
+}
 static void Handle(GfxDeviceWorker& w, GfxCmdUpdateBuffer& p)
 {
-    GfxBuffer* buffer = static_cast<GfxBuffer*>(const_cast<void*>(p.buffer));
-    w.Real().UpdateBuffer(buffer, p.hasData ? p.bytes : nullptr, static_cast<size_t>(p.size));
+    GfxBuffer* buffer = w.RealBuffer(p.buffer);
+    if (buffer != nullptr)
+        w.Real().UpdateBuffer(buffer, p.hasData ? p.bytes : nullptr, static_cast<size_t>(p.size));
     w.RequestRelease();
+}
+// Skinning: pose buffer proxies get their real buffers here.
+static ThreadedGPUSkinPoseBuffer* WorkerPoseProxy(const void* buffer)
+{
+    return static_cast<ThreadedGPUSkinPoseBuffer*>(static_cast<GPUSkinPoseBuffer*>(const_cast<void*>(buffer)));
+}
+static GPUSkinPoseBuffer* WorkerRealPoseBuffer(const GfxDeviceWorker& w, const void* buffer)
+{
+    if (!w.ResolvesProxies())
+        return static_cast<GPUSkinPoseBuffer*>(const_cast<void*>(buffer));
+    return buffer != nullptr ? WorkerPoseProxy(buffer)->real : nullptr;
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdCreateGPUSkinPoseBuffer& p)
+{
+    if (w.ResolvesProxies() && p.poseBuffer != nullptr)
+        WorkerPoseProxy(p.poseBuffer)->real = w.Real().CreateGPUSkinPoseBuffer();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdDeleteGPUSkinPoseBuffer& p)
+{
+    if (!w.ResolvesProxies())
+        return w.Real().DeleteGPUSkinPoseBuffer(WorkerRealPoseBuffer(w, p.poseBuffer));
+    ThreadedGPUSkinPoseBuffer* proxy = WorkerPoseProxy(p.poseBuffer);
+    if (proxy == nullptr)
+        return;
+    if (proxy->real != nullptr)
+        w.Real().DeleteGPUSkinPoseBuffer(proxy->real);
+    delete proxy;
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdUpdateSkinPoseBuffer& p)
+{
+    SkinPoseRecord* record = static_cast<SkinPoseRecord*>(const_cast<void*>(p.poseRecord));
+    if (record == nullptr)
+        return;
+    w.Real().UpdateSkinPoseBuffer(WorkerRealPoseBuffer(w, p.poseBuffer), record->matrices, record->boneCount);
+    FreeSkinPoseRecord(record);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdSkinOnGPU& p)
+{
+    const void* source = nullptr;
+    std::memcpy(&source, p.first, sizeof(source));
+    w.Real().SkinOnGPU(w.RealBuffer(source), w.RealBuffer(p.buffer), p.args[0],
+                       WorkerRealPoseBuffer(w, p.poseBuffer), p.args[1]);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdUploadSkinPoseComputeBuffer& p)
+{
+    w.Real().UploadSkinPoseComputeBuffer(static_cast<ComputeBufferID>(p.first),
+                                         static_cast<SkinPoseRecord*>(const_cast<void*>(p.pointer)));
 }
 static void Handle(GfxDeviceWorker& w, GfxCmdCountSetPassCall&) { w.Real().CountSetPassCall(); }
 
-// The stream records of a draw. Buffers and vertex declarations are the
-// real device's own: the client makes them on the real device (inside an
-// ownership window the first time a layout is seen).
+// The stream records of a draw, with their real buffers. Vertex
+// declarations are the real device's own: the client makes them on the
+// real device (inside an ownership window the first time a layout is seen).
 static const int kWorkerMaxStreams = 16;
-static int WorkerResolveStreams(const void* records, int count, VertexStreamSource* out)
+static int WorkerResolveStreams(const GfxDeviceWorker& w, const void* records, int count, VertexStreamSource* out)
 {
     int n = count < 0 ? 0 : count;
     if (n > kWorkerMaxStreams)
@@ -496,13 +780,15 @@ static int WorkerResolveStreams(const void* records, int count, VertexStreamSour
     }
     if (n > 0)
         std::memcpy(out, records, sizeof(VertexStreamSource) * static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        out[i].buffer = w.RealBuffer(out[i].buffer);
     return n;
 }
 static void Handle(GfxDeviceWorker& w, GfxCmdDrawBuffers& p)
 {
     VertexStreamSource streams[kWorkerMaxStreams];
-    const int streamCount = WorkerResolveStreams(p.streams, p.streamCount, streams);
-    w.Real().DrawBuffers(static_cast<GfxBuffer*>(const_cast<void*>(p.indexBuffer)), streams, streamCount,
+    const int streamCount = WorkerResolveStreams(w, p.streams, p.streamCount, streams);
+    w.Real().DrawBuffers(w.RealBuffer(p.indexBuffer), streams, streamCount,
                          static_cast<const DrawBuffersRange*>(p.ranges), p.rangeCount,
                          static_cast<VertexDeclaration*>(const_cast<void*>(p.declaration)));
 }
@@ -803,6 +1089,20 @@ void GfxDeviceWorker::Drain(ThreadedStreamBuffer& stream)
             break;
         stream.ReleaseReads();
     }
+}
+
+RenderSurfaceBase* GfxDeviceWorker::RealSurface(const void* surface) const
+{
+    if (!m_Proxies)
+        return static_cast<RenderSurfaceBase*>(const_cast<void*>(surface));
+    return surface != nullptr ? static_cast<const ClientRenderSurface*>(surface)->real : nullptr;
+}
+
+GfxBuffer* GfxDeviceWorker::RealBuffer(const void* buffer) const
+{
+    if (!m_Proxies)
+        return static_cast<GfxBuffer*>(const_cast<void*>(buffer));
+    return buffer != nullptr ? static_cast<const ThreadedBuffer*>(buffer)->real : nullptr;
 }
 
 void GfxDeviceWorker::PassFence()

@@ -22,7 +22,9 @@
 #include <vector>
 
 class CmdReader;
+class GfxBuffer;
 class GfxDevice;
+struct RenderSurfaceBase;
 class Thread;
 class ThreadedDisplayList;
 class ThreadedStreamBuffer;
@@ -92,6 +94,14 @@ public:
     // The loop stops after this command.
     void RequestStop() { m_StopNow = true; }
 
+    // The objects commands name: a threaded client's buffer and surface
+    // proxies, resolved to the real objects stored in them (null stays
+    // null); a client-mode client's real objects, passed as they are.
+    void SetResolvesProxies(bool proxies) { m_Proxies = proxies; }
+    bool ResolvesProxies() const { return m_Proxies; }
+    RenderSurfaceBase* RealSurface(const void* surface) const;
+    GfxBuffer* RealBuffer(const void* buffer) const;
+
     // The real chunk the render thread made for a chunk of the client's
     // dynamic buffer (this frame's only).
     void RememberDynamicChunk(const DynamicVBOChunkHandle& client, const DynamicVBOChunkHandle& real);
@@ -122,6 +132,7 @@ private:
     ThreadedStreamBuffer* m_CurrentStream = nullptr;
     std::atomic<uint32_t> m_PassedFence{0};
     bool m_OwnsDevice = true;
+    bool m_Proxies = false;
     MpscQueue* m_ProgramRequests;
     bool m_ReleaseNow = false;
     bool m_StopNow = false;
