@@ -46,6 +46,8 @@ void Tessellator::Fail()
     m_Positions.clear();
     m_OutVertices.clear();
     m_OutElements.clear();
+    m_OutPolygons.clear();
+    m_PolygonSize = 0;
 }
 
 double Tessellator::XAt(const Edge& e, double y) const
@@ -209,11 +211,12 @@ void Tessellator::EmitSlab(const std::vector<uint32_t>& active, double y0, doubl
     size_t start = 0;
     for (size_t i = 0; i < active.size(); ++i)
     {
-        const int32_t before = winding;
+        const bool before = Inside(winding);
         winding += m_Edges[active[i]].winding;
-        if (before == 0 && winding != 0)
+        const bool after = Inside(winding);
+        if (!before && after)
             start = i;
-        if (before == 0 || winding != 0)
+        if (!before || after)
             continue;
         const Edge& left = m_Edges[active[start]];
         const Edge& right = m_Edges[active[i]];
@@ -330,5 +333,102 @@ TessResult Tessellator::Tessellate()
         std::swap(previous, current);
     }
     return TessResult::kOk;
+}
+
+size_t Tessellator::MergeConvexPolygons(int32_t maxVertices)
+{
+    const size_t limit = size_t(std::clamp(maxVertices, int32_t(3), kMaxPolygonVertices));
+    m_OutPolygons.clear();
+    m_PolygonSize = limit;
+    const auto x = [&](uint32_t v) { return double(m_OutVertices[v * 2]); };
+    const auto y = [&](uint32_t v) { return double(m_OutVertices[v * 2 + 1]); };
+    // Turn at b going a -> b -> c: positive to the left.
+    const auto turn = [&](uint32_t a, uint32_t b, uint32_t c) {
+        return (x(b) - x(a)) * (y(c) - y(b)) - (y(b) - y(a)) * (x(c) - x(b));
+    };
+    std::vector<std::vector<uint32_t>> polygons;
+    polygons.reserve(m_OutElements.size() / 3);
+    for (size_t i = 0; i + 2 < m_OutElements.size(); i += 3)
+    {
+        const uint32_t a = m_OutElements[i], b = m_OutElements[i + 1], c = m_OutElements[i + 2];
+        if (turn(a, b, c) > 0.0)
+            polygons.push_back({a, b, c});
+    }
+    // The polygon on the left of each directed edge.
+    const auto key = [](uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; };
+    std::unordered_map<uint64_t, uint32_t> owner;
+    owner.reserve(polygons.size() * 3);
+    for (size_t p = 0; p < polygons.size(); ++p)
+        for (size_t k = 0; k < 3; ++k)
+            owner[key(polygons[p][k], polygons[p][(k + 1) % 3])] = uint32_t(p);
+    std::vector<bool> merged(polygons.size(), false);
+    std::vector<uint32_t> joined, sorted;
+    // Greedy, in output order: each polygon takes in the neighbours across
+    // its edges while the union stays convex and within the limit.
+    for (size_t p = 0; p < polygons.size(); ++p)
+    {
+        if (merged[p])
+            continue;
+        bool grew = true;
+        while (grew && polygons[p].size() < limit)
+        {
+            grew = false;
+            std::vector<uint32_t>& poly = polygons[p];
+            for (size_t k = 0; k < poly.size() && !grew; ++k)
+            {
+                const uint32_t a = poly[k], b = poly[(k + 1) % poly.size()];
+                const auto found = owner.find(key(b, a));
+                if (found == owner.end() || found->second == p || merged[found->second])
+                    continue;
+                const std::vector<uint32_t>& other = polygons[found->second];
+                if (poly.size() + other.size() - 2 > limit)
+                    continue;
+                const size_t n = other.size();
+                size_t at = 0; // other's edge b -> a starts at other[at]
+                while (at < n && !(other[at] == b && other[(at + 1) % n] == a))
+                    ++at;
+                if (at == n)
+                    continue;
+                // Around a: poly's vertex before a, then other's vertex after a;
+                // around b: other's vertex before b, then poly's vertex after b.
+                const uint32_t beforeA = poly[(k + poly.size() - 1) % poly.size()];
+                const uint32_t afterA = other[(at + 2) % n];
+                const uint32_t beforeB = other[(at + n - 1) % n];
+                const uint32_t afterB = poly[(k + 2) % poly.size()];
+                if (turn(beforeA, a, afterA) < 0.0 || turn(beforeB, b, afterB) < 0.0)
+                    continue;
+                // poly from b round to a, then other's vertices strictly
+                // between a and b.
+                joined.clear();
+                for (size_t i = 0; i < poly.size(); ++i)
+                    joined.push_back(poly[(k + 1 + i) % poly.size()]);
+                for (size_t i = 2; i < n; ++i)
+                    joined.push_back(other[(at + i) % n]);
+                // Pieces that touch along more than this edge would repeat a
+                // corner.
+                sorted.assign(joined.begin(), joined.end());
+                std::sort(sorted.begin(), sorted.end());
+                if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
+                    continue;
+                const uint32_t gone = found->second;
+                for (size_t i = 0; i < n; ++i)
+                    owner[key(other[i], other[(i + 1) % n])] = uint32_t(p);
+                owner.erase(key(a, b));
+                owner.erase(key(b, a));
+                merged[gone] = true;
+                polygons[gone].clear();
+                poly.swap(joined);
+                grew = true;
+            }
+        }
+    }
+    for (size_t p = 0; p < polygons.size(); ++p)
+    {
+        if (merged[p])
+            continue;
+        for (size_t i = 0; i < limit; ++i)
+            m_OutPolygons.push_back(i < polygons[p].size() ? int32_t(polygons[p][i]) : -1);
+    }
+    return GetPolygonCount();
 }
 } // namespace tess
