@@ -1,5 +1,6 @@
 #include "Modules/Physics2D/BoxCollider2D.h"
 
+#include "Modules/Physics2D/PolygonCollider2D.h"
 #include "Modules/Physics2D/Solver/rb2Settings.h"
 #include "Modules/Physics2D/Solver/rb2Shape.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -24,30 +25,7 @@ Vector2f TransformColliderPoint(const Matrix4x4f& m, const Vector2f& p)
 
 bool IsValidConvexPolygon2D(const Vector2f* points, int count, float weldDistanceSquared)
 {
-    if (count < 3)
-        return false;
-    for (int i = 0; i < count; ++i)
-        for (int j = i + 1; j < count; ++j)
-        {
-            const float dx = points[i].x - points[j].x, dy = points[i].y - points[j].y;
-            if (dx * dx + dy * dy <= weldDistanceSquared)
-                return false;
-        }
-    float sign = 0.0f;
-    for (int i = 0; i < count; ++i)
-    {
-        const Vector2f& a = points[i];
-        const Vector2f& b = points[(i + 1) % count];
-        const Vector2f& c = points[(i + 2) % count];
-        const float cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
-        if (std::fabs(cross) <= 1.1920929e-7f)
-            return false;
-        if (sign == 0.0f)
-            sign = cross;
-        else if ((cross > 0.0f) != (sign > 0.0f))
-            return false;
-    }
-    return true;
+    return PolygonCollider2D::IsValidConvexPolygon(points, count, weldDistanceSquared);
 }
 
 namespace

@@ -496,6 +496,51 @@ TEST_F(Physics2DComponentsTest, PolygonPiecesMatchTheEvenOddUnion)
     }
 }
 
+TEST_F(Physics2DComponentsTest, PolygonTiledOutlineIsUnitedBeforeTheCut)
+{
+    // The unit square of a 1 x 1 sprite drawn at a larger size: the tiles of
+    // its outline united cover the drawn rectangle (areas by hand).
+    struct Case
+    {
+        const char* name;
+        int32_t drawMode;
+        Vector4f border;
+        Vector2f newSize;
+        double area;
+    };
+    const Case cases[] = {
+        {"continuous, borderless, 3 x 1", 2, Vector4f(0, 0, 0, 0), Vector2f(3, 1), 3.0},
+        {"sliced 2 x 2", 1, Vector4f(0.25f, 0.25f, 0.25f, 0.25f), Vector2f(2, 2), 4.0},
+    };
+    const Vector2f square[4] = {Vector2f(-0.5f, -0.5f), Vector2f(0.5f, -0.5f), Vector2f(0.5f, 0.5f), Vector2f(-0.5f, 0.5f)};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PolygonCollider2D& collider = Add<PolygonCollider2D>("PolygonCollider2D");
+        SpriteTilingProperty tiling;
+        tiling.border = c.border;
+        tiling.pivot = Vector2f(0.5f, 0.5f);
+        tiling.oldSize = Vector2f(1, 1);
+        tiling.newSize = c.newSize;
+        tiling.drawMode = c.drawMode;
+        collider.m_AutoTiling = true;
+        collider.OnSpriteTilingPropertyChange(&tiling);
+        collider.SetPoints(square, 4);
+        size_t bad = 0;
+        const PolygonTestPaths pieces = PolygonTestPieces(collider, bad);
+        EXPECT_EQ(bad, 0u);
+        double sum = 0.0;
+        for (const std::vector<Vector2f>& piece : pieces)
+            sum += PolygonTestClipperArea({piece}, {}, ClipperLib::ctUnion, ClipperLib::pftNonZero);
+        EXPECT_NEAR(sum, c.area, 1e-4);
+        EXPECT_NEAR(PolygonTestClipperArea(pieces, {}, ClipperLib::ctUnion, ClipperLib::pftNonZero), c.area, 1e-4);
+        // Auto-tiling off: the square alone.
+        collider.m_AutoTiling = false;
+        collider.OnPathsChanged();
+        EXPECT_EQ(collider.GetFixtures().size(), 1u);
+    }
+}
+
 // The polygon collider's paths under their former field name.
 struct PolygonColliderOldPaths
 {
@@ -516,6 +561,26 @@ struct PolygonColliderOldPaths
         transfer.Transfer(poly, "m_Poly");
     }
 };
+
+TEST_F(Physics2DComponentsTest, PolygonSliversAreDroppedWithStatus2)
+{
+    // A star of 100 tips (the benchmark's): its long edges cross many sweep
+    // lines, and some pieces come out thinner than the weld tolerance. They
+    // are dropped; what remains is convex and covers the star but for them.
+    std::vector<Vector2f> star;
+    for (int k = 0; k < 200; ++k)
+        star.push_back(Vector2f((k % 2 == 0 ? 10.0f : 6.0f) * std::cos(float(k) * 0.031415927f),
+                                (k % 2 == 0 ? 10.0f : 6.0f) * std::sin(float(k) * 0.031415927f)));
+    PolygonCollider2D& collider = Add<PolygonCollider2D>("PolygonCollider2D");
+    collider.SetPoints(star.data(), star.size());
+    EXPECT_EQ(collider.GetShapeStatus(), Collider2D::kSomeShapesDropped);
+    size_t bad = 0;
+    const PolygonTestPaths pieces = PolygonTestPieces(collider, bad);
+    EXPECT_EQ(bad, 0u);
+    const double expected = PolygonTestClipperArea({star}, {}, ClipperLib::ctUnion, ClipperLib::pftEvenOdd);
+    EXPECT_NEAR(PolygonTestClipperArea(pieces, {star}, ClipperLib::ctXor, ClipperLib::pftNonZero), 0.0, 1e-3 * expected);
+    EXPECT_LT(pieces.size(), 300u);
+}
 
 TEST_F(Physics2DComponentsTest, PolygonPathAccessorsAndFitting)
 {

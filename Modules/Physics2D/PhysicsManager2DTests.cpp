@@ -649,6 +649,25 @@ TEST_F(PhysicsManager2DTest, JointsConnectConfigureAndShape)
         Body(far).SetPosition(Vector2f(3.0f, 4.0f));
         DestroyObjectHighLevel(&holder, true);
     }
+
+    // The connected body's deactivation and destruction take the solver
+    // joint with them; the own body's too.
+    GameObject& hanger = Make("Hanger", 0.0f, -2.0f, "Rigidbody2D", "HingeJoint2D");
+    HingeJoint2D& hang = *hanger.QueryComponent<HingeJoint2D>();
+    hang.SetConnectedBody(&Body(far));
+    ASSERT_NE(hang.GetSolverJoint(), nullptr);
+    far.SetActive(false);
+    EXPECT_EQ(hang.GetSolverJoint(), nullptr);
+    far.SetActive(true);
+    hang.ReCreate(false);
+    ASSERT_NE(hang.GetSolverJoint(), nullptr);
+    DestroyObjectHighLevel(&Body(far), true);
+    EXPECT_EQ(hang.GetSolverJoint(), nullptr);
+    hang.SetConnectedBody(nullptr);
+    ASSERT_NE(hang.GetSolverJoint(), nullptr);
+    hanger.SetActive(false);
+    EXPECT_EQ(hang.GetSolverJoint(), nullptr);
+    ASSERT_TRUE(m_Manager->Simulate(0.02f));
 }
 
 TEST_F(PhysicsManager2DTest, HingeLimitsAndReferenceAngle)

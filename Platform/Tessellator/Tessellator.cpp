@@ -346,6 +346,14 @@ size_t Tessellator::MergeConvexPolygons(int32_t maxVertices)
     const auto turn = [&](uint32_t a, uint32_t b, uint32_t c) {
         return (x(b) - x(a)) * (y(c) - y(b)) - (y(b) - y(a)) * (x(c) - x(b));
     };
+    // b lies on the line from a to c within the rounding of float positions
+    // (the sweep puts a corner on an edge wherever it crosses a line): a
+    // corner that can go.
+    const auto straight = [&](uint32_t a, uint32_t b, uint32_t c) {
+        const double ac = std::hypot(x(c) - x(a), y(c) - y(a));
+        const double scale = 1.0 + std::max(std::fabs(x(b)), std::fabs(y(b)));
+        return std::fabs(turn(a, b, c)) <= 1.5e-7 * scale * ac;
+    };
     std::vector<std::vector<uint32_t>> polygons;
     polygons.reserve(m_OutElements.size() / 3);
     for (size_t i = 0; i + 2 < m_OutElements.size(); i += 3)
@@ -364,13 +372,15 @@ size_t Tessellator::MergeConvexPolygons(int32_t maxVertices)
     std::vector<bool> merged(polygons.size(), false);
     std::vector<uint32_t> joined, sorted;
     // Greedy, in output order: each polygon takes in the neighbours across
-    // its edges while the union stays convex and within the limit.
+    // its edges while the union stays convex and within the limit. Corners
+    // left without a turn are dropped (the neighbour keeps them on its side,
+    // so that the pieces still cover the region exactly).
     for (size_t p = 0; p < polygons.size(); ++p)
     {
         if (merged[p])
             continue;
         bool grew = true;
-        while (grew && polygons[p].size() < limit)
+        while (grew)
         {
             grew = false;
             std::vector<uint32_t>& poly = polygons[p];
@@ -381,23 +391,13 @@ size_t Tessellator::MergeConvexPolygons(int32_t maxVertices)
                 if (found == owner.end() || found->second == p || merged[found->second])
                     continue;
                 const std::vector<uint32_t>& other = polygons[found->second];
-                if (poly.size() + other.size() - 2 > limit)
-                    continue;
                 const size_t n = other.size();
                 size_t at = 0; // other's edge b -> a starts at other[at]
                 while (at < n && !(other[at] == b && other[(at + 1) % n] == a))
                     ++at;
                 if (at == n)
                     continue;
-                // Around a: poly's vertex before a, then other's vertex after a;
-                // around b: other's vertex before b, then poly's vertex after b.
-                const uint32_t beforeA = poly[(k + poly.size() - 1) % poly.size()];
-                const uint32_t afterA = other[(at + 2) % n];
-                const uint32_t beforeB = other[(at + n - 1) % n];
-                const uint32_t afterB = poly[(k + 2) % poly.size()];
-                if (turn(beforeA, a, afterA) < 0.0 || turn(beforeB, b, afterB) < 0.0)
-                    continue;
-                // poly from b round to a, then other's vertices strictly
+                // poly from b round to a, then other's corners strictly
                 // between a and b.
                 joined.clear();
                 for (size_t i = 0; i < poly.size(); ++i)
@@ -410,11 +410,37 @@ size_t Tessellator::MergeConvexPolygons(int32_t maxVertices)
                 std::sort(sorted.begin(), sorted.end());
                 if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
                     continue;
+                // The two corners where the pieces meet: a (the last of
+                // poly's run) and b (the first).
+                const size_t m = joined.size();
+                const size_t atA = poly.size() - 1;
+                const bool dropA = straight(joined[atA - 1], a, joined[(atA + 1) % m]);
+                const bool dropB = straight(joined[m - 1], b, joined[1]);
+                if ((!dropA && turn(joined[atA - 1], a, joined[(atA + 1) % m]) < 0.0) ||
+                    (!dropB && turn(joined[m - 1], b, joined[1]) < 0.0))
+                    continue;
+                const size_t corners = m - (dropA ? 1 : 0) - (dropB ? 1 : 0);
+                if (corners > limit || corners < 3)
+                    continue;
                 const uint32_t gone = found->second;
                 for (size_t i = 0; i < n; ++i)
                     owner[key(other[i], other[(i + 1) % n])] = uint32_t(p);
                 owner.erase(key(a, b));
                 owner.erase(key(b, a));
+                const auto drop = [&](uint32_t v) {
+                    const auto it = std::find(joined.begin(), joined.end(), v);
+                    const size_t i = size_t(it - joined.begin());
+                    const uint32_t before = joined[(i + joined.size() - 1) % joined.size()];
+                    const uint32_t after = joined[(i + 1) % joined.size()];
+                    owner.erase(key(before, v));
+                    owner.erase(key(v, after));
+                    owner[key(before, after)] = uint32_t(p);
+                    joined.erase(it);
+                };
+                if (dropA)
+                    drop(a);
+                if (dropB)
+                    drop(b);
                 merged[gone] = true;
                 polygons[gone].clear();
                 poly.swap(joined);
