@@ -20,7 +20,7 @@ Vector2f FiniteAnchor(const Vector2f& p)
     return std::isfinite(p.x) && std::isfinite(p.y) ? p : Vector2f(0.0f, 0.0f);
 }
 
-Vector2f LossyScale2D(const Dorod::Component* component)
+Vector2f AnchoredJointLossyScale(const Dorod::Component* component)
 {
     Transform* transform = component != nullptr && component->GetGameObjectPtr() != nullptr
                                ? component->GetGameObject().QueryTransform()
@@ -68,10 +68,10 @@ void AnchoredJoint2D::SetConnectedAnchor(const Vector2f& anchor)
 
 void AnchoredJoint2D::GetLocalAnchors(rb2Vec2& anchorA, rb2Vec2& anchorB)
 {
-    const Vector2f scaleA = LossyScale2D(this);
+    const Vector2f scaleA = AnchoredJointLossyScale(this);
     anchorA = rb2Vec2(m_Anchor.x * scaleA.x, m_Anchor.y * scaleA.y);
     Rigidbody2D* connected = GetConnectedRigidbody();
-    const Vector2f scaleB = connected != nullptr ? LossyScale2D(connected) : Vector2f(1.0f, 1.0f);
+    const Vector2f scaleB = connected != nullptr ? AnchoredJointLossyScale(connected) : Vector2f(1.0f, 1.0f);
     const rb2Body* bodyA = GetBodyA();
     if (!m_AutoConfigureConnectedAnchor || m_Configured || bodyA == nullptr)
     {

@@ -3,7 +3,9 @@
 // class written and read back by both readers.
 #include "Modules/Physics2D/BoxCollider2D.h"
 #include "Modules/Physics2D/CircleCollider2D.h"
+#include "Modules/Physics2D/DistanceJoint2D.h"
 #include "Modules/Physics2D/EdgeCollider2D.h"
+#include "Modules/Physics2D/HingeJoint2D.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/PolygonCollider2D.h"
@@ -642,6 +644,101 @@ TEST_F(Physics2DComponentsTest, PolygonPathAccessorsAndFitting)
     ASSERT_EQ(renamed.GetPolygon().GetPathCount(), 1u);
     EXPECT_EQ(renamed.GetPolygon().GetPath(0)[1].y, 7.0f);
     for (Object* o : std::initializer_list<Object*>{&streamed, &tolerant, &renamed})
+        DestroyObjectHighLevel(o, true);
+}
+
+// A distance joint of class version 3, with the old name of the collision
+// flag.
+struct DistanceJoint2DVersion3
+{
+    bool collideConnected = true;
+    bool autoConfigureConnectedAnchor = true;
+    bool autoConfigureDistance = true;
+    float distance = 2.5f;
+    const TypeRecord* GetType() const { return TypeOf<DistanceJoint2D>(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(3);
+        transfer.Transfer(collideConnected, "m_CollideConnected");
+        transfer.Transfer(autoConfigureConnectedAnchor, "m_AutoConfigureConnectedAnchor");
+        transfer.Transfer(autoConfigureDistance, "m_AutoConfigureDistance");
+        transfer.Align();
+        transfer.Transfer(distance, "m_Distance");
+    }
+};
+
+TEST_F(Physics2DComponentsTest, JointStoredFormsAndChecks)
+{
+    HingeJoint2D& hinge = ProducePhysics2D<HingeJoint2D>();
+    hinge.m_EnableCollision = true;
+    hinge.m_BreakForce = 12.0f;
+    hinge.m_Anchor = Vector2f(0.5f, -0.25f);
+    hinge.m_UseLimits = true;
+    hinge.m_AngleLimits = JointAngleLimits2D{-10.0f, 80.0f};
+    hinge.m_Motor = JointMotor2D{45.0f, 300.0f};
+    DistanceJoint2D& distance = ProducePhysics2D<DistanceJoint2D>();
+    EXPECT_FALSE(distance.m_AutoConfigureConnectedAnchor);
+    EXPECT_TRUE(distance.m_AutoConfigureDistance);
+    distance.m_Distance = 4.0f;
+    distance.m_MaxDistanceOnly = true;
+    for (int tolerant = 0; tolerant < 2; ++tolerant)
+    {
+        SCOPED_TRACE(tolerant ? "tolerant" : "streamed");
+        HingeJoint2D& h = ProducePhysics2D<HingeJoint2D>();
+        DistanceJoint2D& d = ProducePhysics2D<DistanceJoint2D>();
+        if (tolerant)
+        {
+            ReadPhysics2DTolerantly(hinge, h);
+            ReadPhysics2DTolerantly(distance, d);
+        }
+        else
+        {
+            ReadStreamed(h, WriteStreamed(hinge));
+            ReadStreamed(d, WriteStreamed(distance));
+        }
+        EXPECT_TRUE(h.m_EnableCollision);
+        EXPECT_EQ(h.m_BreakForce, 12.0f);
+        EXPECT_TRUE(std::isinf(h.m_BreakTorque));
+        EXPECT_EQ(h.m_Anchor.y, -0.25f);
+        EXPECT_TRUE(h.m_AutoConfigureConnectedAnchor);
+        EXPECT_EQ(h.m_AngleLimits.m_UpperAngle, 80.0f);
+        EXPECT_EQ(h.m_Motor.m_MaximumMotorForce, 300.0f);
+        EXPECT_EQ(d.m_Distance, 4.0f);
+        EXPECT_TRUE(d.m_MaxDistanceOnly);
+        EXPECT_TRUE(d.m_AutoConfigureDistance);
+        DestroyObjectHighLevel(&h, true);
+        DestroyObjectHighLevel(&d, true);
+    }
+
+    // Version 3: the collision flag under its old name, and no automatic
+    // configuration.
+    DistanceJoint2DVersion3 old;
+    DistanceJoint2D& read = ProducePhysics2D<DistanceJoint2D>();
+    ReadPhysics2DTolerantly(old, read);
+    EXPECT_TRUE(read.m_EnableCollision);
+    EXPECT_FALSE(read.m_AutoConfigureConnectedAnchor);
+    EXPECT_FALSE(read.m_AutoConfigureDistance);
+    EXPECT_EQ(read.m_Distance, 2.5f);
+
+    // The checks clamp rather than refuse.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    read.m_BreakForce = -3.0f;
+    read.m_BreakTorque = nan;
+    read.m_Distance = 0.0f;
+    read.m_Anchor = Vector2f(nan, 1.0f);
+    read.CheckConsistency();
+    EXPECT_EQ(read.m_BreakForce, 0.0f);
+    EXPECT_EQ(read.m_BreakTorque, 0.0f);
+    EXPECT_EQ(read.m_Distance, DistanceJoint2D::kMinDistance);
+    EXPECT_EQ(read.m_Anchor.y, 0.0f);
+    hinge.m_Motor = JointMotor2D{2e6f, -1.0f};
+    hinge.m_AngleLimits = JointAngleLimits2D{-5e6f, nan};
+    hinge.CheckConsistency();
+    EXPECT_EQ(hinge.m_Motor.m_MotorSpeed, 1000000.0f);
+    EXPECT_EQ(hinge.m_Motor.m_MaximumMotorForce, 0.0f);
+    EXPECT_EQ(hinge.m_AngleLimits.m_LowerAngle, -1000000.0f);
+    for (Object* o : std::initializer_list<Object*>{&hinge, &distance, &read})
         DestroyObjectHighLevel(o, true);
 }
 } // namespace

@@ -68,7 +68,7 @@ void PolygonColliderOnDidAddComponent(Object* receiver, int, MessageData* data)
         static_cast<PolygonCollider2D*>(receiver)->FitToSprite();
 }
 
-float Cross2D(const Vector2f& a, const Vector2f& b)
+float PolygonCross2D(const Vector2f& a, const Vector2f& b)
 {
     return a.x * b.y - a.y * b.x;
 }
@@ -135,7 +135,7 @@ bool PolygonCollider2D::IsValidConvexPolygon(const Vector2f* points, int count, 
             }
             const Vector2f r(kept[candidate].x - kept[current].x, kept[candidate].y - kept[current].y);
             const Vector2f v(kept[j].x - kept[current].x, kept[j].y - kept[current].y);
-            const float c = Cross2D(r, v);
+            const float c = PolygonCross2D(r, v);
             if (c < 0.0f || (c == 0.0f && v.x * v.x + v.y * v.y > r.x * r.x + r.y * r.y))
                 candidate = j;
         }
@@ -163,7 +163,7 @@ bool PolygonCollider2D::IsValidConvexPolygon(const Vector2f* points, int count, 
     {
         const Vector2f& a = kept[hull[i]];
         const Vector2f& b = kept[hull[(i + 1) % hullCount]];
-        area += 0.5f * Cross2D(Vector2f(a.x - centre.x, a.y - centre.y), Vector2f(b.x - centre.x, b.y - centre.y));
+        area += 0.5f * PolygonCross2D(Vector2f(a.x - centre.x, a.y - centre.y), Vector2f(b.x - centre.x, b.y - centre.y));
     }
     return std::isfinite(area) && area > rb2_epsilon;
 }
