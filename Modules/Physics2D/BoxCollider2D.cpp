@@ -1,5 +1,6 @@
 #include "Modules/Physics2D/BoxCollider2D.h"
 
+#include "Modules/Physics2D/ColliderTiling2D.h"
 #include "Modules/Physics2D/PolygonCollider2D.h"
 #include "Modules/Physics2D/Solver/rb2Settings.h"
 #include "Modules/Physics2D/Solver/rb2Shape.h"
@@ -30,25 +31,6 @@ bool IsValidConvexPolygon2D(const Vector2f* points, int count, float weldDistanc
 
 namespace
 {
-// The stored form of the tiling property, in its serialized field order.
-struct StoredSpriteTiling
-{
-    SpriteTilingProperty& value;
-    static const char* GetTypeString() { return "SpriteTilingProperty"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(value.border, "border");
-        transfer.Transfer(value.pivot, "pivot");
-        transfer.Transfer(value.oldSize, "oldSize");
-        transfer.Transfer(value.newSize, "newSize");
-        transfer.Transfer(value.adaptiveTilingThreshold, "adaptiveTilingThreshold");
-        transfer.Transfer(value.drawMode, "drawMode");
-        transfer.Transfer(value.adaptiveTiling, "adaptiveTiling");
-        transfer.Align();
-    }
-};
-
 void BoxColliderOnSpriteTilingPropertyChange(Object* receiver, int, MessageData* data)
 {
     const SpriteTilingProperty* property = data != nullptr ? static_cast<const SpriteTilingProperty*>(data->GetData<void*>()) : nullptr;
@@ -134,15 +116,8 @@ void BoxCollider2D::SetEdgeRadius(float radius)
 
 void BoxCollider2D::OnSpriteTilingPropertyChange(const SpriteTilingProperty* property)
 {
-    if (property != nullptr)
-    {
-        if (property->Equals(m_SpriteTilingProperty))
-            return;
-        m_SpriteTilingProperty = *property;
-    }
-    else
-        m_SpriteTilingProperty.drawMode = 0;
-    Recreate(nullptr);
+    if (ApplyColliderTilingChange(property, m_SpriteTilingProperty))
+        Recreate(nullptr);
 }
 
 template<class TransferFunction>
@@ -152,7 +127,7 @@ void BoxCollider2D::Transfer(TransferFunction& transfer)
     transfer.SetVersion(2);
     if constexpr (!TransferFunction::IsRemapPPtrTransfer())
     {
-        StoredSpriteTiling tiling{m_SpriteTilingProperty};
+        StoredColliderSpriteTiling tiling{m_SpriteTilingProperty};
         transfer.Transfer(tiling, "m_SpriteTilingProperty");
         transfer.Transfer(m_AutoTiling, "m_AutoTiling");
         transfer.Align();

@@ -1,6 +1,6 @@
 // What the colliders that follow a tiled or sliced sprite renderer share: the
-// stored form of the renderer's tiling property and its refresh from the
-// renderer. Main thread.
+// stored form of the renderer's tiling property, a change of it and its
+// refresh from the renderer. Main thread.
 #pragma once
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -39,5 +39,21 @@ inline bool RefreshColliderTilingFromRenderer(const GameObject* gameObject, Spri
     if (current.Equals(stored))
         return false;
     stored = current;
+    return true;
+}
+
+// "OnSpriteTilingPropertyChange": with a property, copies it unless equal to
+// stored; without one, turns the stored draw mode off. False when nothing
+// changed (the collider need not rebuild).
+inline bool ApplyColliderTilingChange(const SpriteTilingProperty* property, SpriteTilingProperty& stored)
+{
+    if (property == nullptr)
+    {
+        stored.drawMode = 0;
+        return true;
+    }
+    if (property->Equals(stored))
+        return false;
+    stored = *property;
     return true;
 }

@@ -397,15 +397,8 @@ void PolygonCollider2D::OnSetPolygon2D(const Polygon2D& polygon)
 
 void PolygonCollider2D::OnSpriteTilingPropertyChange(const SpriteTilingProperty* property)
 {
-    if (property != nullptr)
-    {
-        if (property->Equals(m_SpriteTilingProperty))
-            return;
-        m_SpriteTilingProperty = *property;
-    }
-    else
-        m_SpriteTilingProperty.drawMode = 0;
-    Recreate(nullptr);
+    if (ApplyColliderTilingChange(property, m_SpriteTilingProperty))
+        Recreate(nullptr);
 }
 
 template<class TransferFunction>

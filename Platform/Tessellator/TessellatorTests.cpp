@@ -83,9 +83,8 @@ struct TessOutcome
     size_t duplicatePositions = 0; // output vertices at the same position
 };
 
-TessOutcome TessRun(const TessContours& contours)
+void TessAddContours(tess::Tessellator& t, const TessContours& contours)
 {
-    tess::Tessellator t;
     for (const TessContour& c : contours)
     {
         std::vector<float> xy;
@@ -96,6 +95,12 @@ TessOutcome TessRun(const TessContours& contours)
         }
         t.AddContour(xy.data(), c.size());
     }
+}
+
+TessOutcome TessRun(const TessContours& contours)
+{
+    tess::Tessellator t;
+    TessAddContours(t, contours);
     TessOutcome out;
     out.result = t.Tessellate();
     const std::vector<float>& v = t.GetVertices();
@@ -228,16 +233,7 @@ TessPieces TessRunOddPieces(const TessContours& contours, int32_t maxVertices)
 {
     tess::Tessellator t;
     t.SetWindingRule(tess::WindingRule::kOdd);
-    for (const TessContour& c : contours)
-    {
-        std::vector<float> xy;
-        for (const auto& p : c)
-        {
-            xy.push_back(p.first);
-            xy.push_back(p.second);
-        }
-        t.AddContour(xy.data(), c.size());
-    }
+    TessAddContours(t, contours);
     TessPieces out;
     if (t.Tessellate() != tess::TessResult::kOk)
         return out;
