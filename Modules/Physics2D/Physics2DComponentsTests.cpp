@@ -6,6 +6,7 @@
 #include "Modules/Physics2D/DistanceJoint2D.h"
 #include "Modules/Physics2D/EdgeCollider2D.h"
 #include "Modules/Physics2D/HingeJoint2D.h"
+#include "Modules/Physics2D/Physics2DMessages.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/PolygonCollider2D.h"
@@ -18,6 +19,8 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
@@ -624,9 +627,17 @@ TEST_F(Physics2DComponentsTest, PolygonPathAccessorsAndFitting)
     EXPECT_EQ((*collider.GetFirstPath())[1].x, 0.0f);
     EXPECT_EQ(collider.GetFixtures().size(), 1u);
 
+    // "OnSetPolygon2D": path 0 becomes the polygon's first path.
+    Polygon2D fitted;
+    fitted.SetPoints(triangle, 3);
+    MessageData message;
+    message.SetData(&fitted, &NonObjectTypes::s_Polygon2D);
+    collider.GetGameObject().SendMessageAny(kOnSetPolygon2D, &message);
+    ASSERT_EQ(collider.GetFirstPath()->size(), 3u);
+    EXPECT_EQ((*collider.GetFirstPath())[1].x, 1.0f);
+    EXPECT_EQ(collider.GetPolygon().GetPathCount(), 2u);
 
     // Stored and read back by both readers, and under the old field name.
-    collider.m_Points.SetPathCount(2);
     collider.m_Points.SetPath(1, collider.m_Points.GetPath(0));
     PolygonCollider2D& streamed = ProducePhysics2D<PolygonCollider2D>();
     ReadStreamed(streamed, WriteStreamed(collider));
@@ -639,7 +650,7 @@ TEST_F(Physics2DComponentsTest, PolygonPathAccessorsAndFitting)
     {
         ASSERT_EQ(read->GetPolygon().GetPathCount(), 2u);
         EXPECT_EQ(read->GetPolygon().GetPath(1).size(), 3u);
-        EXPECT_EQ(read->GetPolygon().GetPath(1)[2].x, 3.0f);
+        EXPECT_EQ(read->GetPolygon().GetPath(1)[2].y, 1.0f);
     }
     ASSERT_EQ(renamed.GetPolygon().GetPathCount(), 1u);
     EXPECT_EQ(renamed.GetPolygon().GetPath(0)[1].y, 7.0f);

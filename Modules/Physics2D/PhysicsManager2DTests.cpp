@@ -690,6 +690,14 @@ TEST_F(PhysicsManager2DTest, HingeLimitsAndReferenceAngle)
     EXPECT_TRUE(solver()->IsLimitEnabled());
     EXPECT_NEAR(solver()->GetLowerLimit(), -0.5235988f, 1e-6f);
     EXPECT_NEAR(solver()->GetUpperLimit(), 0.5235988f, 1e-6f);
+    hinge.SetMotor(JointMotor2D{90.0f, 50.0f});
+    EXPECT_TRUE(hinge.m_UseMotor);
+    EXPECT_TRUE(solver()->IsMotorEnabled());
+    EXPECT_NEAR(solver()->GetMotorSpeed(), 1.5707964f, 1e-6f);
+    EXPECT_EQ(solver()->GetMaxMotorTorque(), 50.0f);
+    hinge.SetUseLimits(false);
+    EXPECT_FALSE(solver()->IsLimitEnabled());
+    hinge.SetUseLimits(true);
 
     // Moving the anchor keeps the reference angle even after the bodies
     // turned; a new connected body re-measures it.
