@@ -10,8 +10,8 @@
 // step asks of the memory manager once the rows have settled. The polygon
 // collider's rebuild (what every scale change of its Transform runs: its
 // 200-point concave path transformed, cut into convex pieces of at most 8
-// corners and made into fixtures on the ground body, away from the rows)
-// against the tessellator's work alone on the same contour (the odd rule and
+// corners and made into fixtures on the ground body, away from the rows,
+// and the broad phase's intake of them) against the tessellator's work alone on the same contour (the odd rule and
 // the merge into pieces of 8).
 #include "Benchmarks/BenchmarkAllocationCount.h"
 #include "Benchmarks/BenchmarkMain.h"
@@ -131,7 +131,7 @@ BENCHMARK(BM_Physics2DContactPairTable)->Unit(benchmark::kMicrosecond);
 
 void BM_Physics2DPolygonColliderRebuild(benchmark::State& state)
 {
-    Physics2DBenchScene();
+    rb2World& world = *Physics2DBenchScene().GetWorld();
     // A star of 100 tips: 200 points alternating between radius 10 and 6.
     std::vector<Vector2f> star;
     for (int i = 0; i < 200; ++i)
@@ -144,13 +144,24 @@ void BM_Physics2DPolygonColliderRebuild(benchmark::State& state)
     rock.QueryTransform()->SetPosition(Vector3f(0.0f, -100.0f, 0.0f));
     PolygonCollider2D& collider = *rock.QueryComponent<PolygonCollider2D>();
     collider.SetPoints(star.data(), star.size());
+    // The baseline tessellates the contour the collider sees: in the ground
+    // body's frame.
+    std::vector<Vector2f> placed = star;
+    for (Vector2f& p : placed)
+        p.y -= 100.0f;
     size_t pieces = 0;
     BenchmarkRatio::Run(
-        state, 1, [&] { collider.Recreate(nullptr); },
+        state, 1,
+        [&] {
+            collider.Recreate(nullptr);
+            // The broad phase takes in the new proxies as the next step
+            // would (the rows asleep by now, nothing is solved).
+            world.Step(0.0f, 8, 3);
+        },
         [&] {
             tess::Tessellator tessellator;
             tessellator.SetWindingRule(tess::WindingRule::kOdd);
-            tessellator.AddContour(&star[0].x, star.size());
+            tessellator.AddContour(&placed[0].x, placed.size());
             tessellator.Tessellate();
             pieces = tessellator.MergeConvexPolygons(8);
             benchmark::DoNotOptimize(pieces);
