@@ -1,11 +1,11 @@
 #include "Modules/Physics2D/Rigidbody2D.h"
 
 #include "Modules/Physics2D/Collider2D.h"
+#include "Modules/Physics2D/Joint2D.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/Solver/rb2Fixture.h"
 #include "Modules/Physics2D/Solver/rb2WheelJoint.h"
-#include "Modules/Physics2D/Joint2D.h"
 #include "Modules/Physics2D/Solver/rb2World.h"
 #include "Runtime/Animation/AnimationMessages.h"
 #include "Runtime/BaseClasses/BaseClassesMessages.h"
