@@ -325,7 +325,7 @@ set(DOROD_SINGLE_THREADED_TESTS
     ShaderSubProgramBinaryFuzzer
     PackedBitVectorFuzzer CompressedAnimationCurveFuzzer)
 # the 2D solver runs on the main thread only
-list(APPEND DOROD_SINGLE_THREADED_TESTS Physics2DSolverTests Physics2DShapeFuzzer Physics2DTests)
+list(APPEND DOROD_SINGLE_THREADED_TESTS Physics2DSolverTests Physics2DShapeFuzzer Physics2DTests PolygonCollider2DBuildFuzzer)
 # canvas batch building runs over plain records
 list(APPEND DOROD_SINGLE_THREADED_TESTS CanvasBatchBuilderTests)
 # canvas geometry jobs run on the job system's workers

@@ -7,7 +7,12 @@
 // post-solve (two look-ups) and end (erase) for 1,000 ordered pairs, against
 // the same four operations on std::unordered_map keyed by the same pairs. The
 // ratio counter is engine / baseline; "allocations" counts what one manager
-// step asks of the memory manager once the rows have settled.
+// step asks of the memory manager once the rows have settled. The polygon
+// collider's rebuild (what every scale change of its Transform runs: its
+// 200-point concave path transformed, cut into convex pieces of at most 8
+// corners and made into fixtures on the ground body, away from the rows,
+// and the broad phase's intake of them) against the tessellator's work alone on the same contour (the odd rule and
+// the merge into pieces of 8).
 #include "Benchmarks/BenchmarkAllocationCount.h"
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
@@ -15,14 +20,18 @@
 #include "Modules/Physics2D/BoxCollider2D.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
+#include "Modules/Physics2D/PolygonCollider2D.h"
 #include "Modules/Physics2D/Solver/rb2World.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Platform/Tessellator/Tessellator.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <cmath>
 #include <unordered_map>
+#include <vector>
 
 DOROD_BENCHMARK_COUNT_ALLOCATIONS()
 
@@ -119,6 +128,48 @@ void BM_Physics2DContactPairTable(benchmark::State& state)
     benchmark::DoNotOptimize(found);
 }
 BENCHMARK(BM_Physics2DContactPairTable)->Unit(benchmark::kMicrosecond);
+
+void BM_Physics2DPolygonColliderRebuild(benchmark::State& state)
+{
+    rb2World& world = *Physics2DBenchScene().GetWorld();
+    // A star of 100 tips: 200 points alternating between radius 10 and 6.
+    std::vector<Vector2f> star;
+    for (int i = 0; i < 200; ++i)
+    {
+        const float angle = float(i) * 6.2831855f / 200.0f;
+        const float radius = i % 2 == 0 ? 10.0f : 6.0f;
+        star.push_back(Vector2f(radius * std::cos(angle), radius * std::sin(angle)));
+    }
+    GameObject& rock = CreateGameObject("Rock", "Transform", "PolygonCollider2D", nullptr);
+    rock.QueryTransform()->SetPosition(Vector3f(0.0f, -100.0f, 0.0f));
+    PolygonCollider2D& collider = *rock.QueryComponent<PolygonCollider2D>();
+    collider.SetPoints(star.data(), star.size());
+    // The baseline tessellates the contour the collider sees: in the ground
+    // body's frame.
+    std::vector<Vector2f> placed = star;
+    for (Vector2f& p : placed)
+        p.y -= 100.0f;
+    size_t pieces = 0;
+    BenchmarkRatio::Run(
+        state, 1,
+        [&] {
+            collider.Recreate(nullptr);
+            // The broad phase takes in the new proxies as the next step
+            // would (the rows asleep by now, nothing is solved).
+            world.Step(0.0f, 8, 3);
+        },
+        [&] {
+            tess::Tessellator tessellator;
+            tessellator.SetWindingRule(tess::WindingRule::kOdd);
+            tessellator.AddContour(&placed[0].x, placed.size());
+            tessellator.Tessellate();
+            pieces = tessellator.MergeConvexPolygons(8);
+            benchmark::DoNotOptimize(pieces);
+        });
+    state.counters["fixtures"] = double(collider.GetFixtures().size());
+    state.counters["pieces"] = double(pieces);
+}
+BENCHMARK(BM_Physics2DPolygonColliderRebuild)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 DOROD_ENGINE_BENCHMARK_MAIN()

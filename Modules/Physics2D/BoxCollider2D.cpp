@@ -1,5 +1,7 @@
 #include "Modules/Physics2D/BoxCollider2D.h"
 
+#include "Modules/Physics2D/ColliderTiling2D.h"
+#include "Modules/Physics2D/PolygonCollider2D.h"
 #include "Modules/Physics2D/Solver/rb2Settings.h"
 #include "Modules/Physics2D/Solver/rb2Shape.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -27,55 +29,13 @@ Vector2f TransformColliderPoint(const Matrix4x4f& m, const Vector2f& p)
 
 bool IsValidConvexPolygon2D(const Vector2f* points, int count, float weldDistanceSquared)
 {
-    if (count < 3)
-        return false;
-    for (int i = 0; i < count; ++i)
-        for (int j = i + 1; j < count; ++j)
-        {
-            const float dx = points[i].x - points[j].x, dy = points[i].y - points[j].y;
-            if (dx * dx + dy * dy <= weldDistanceSquared)
-                return false;
-        }
-    float sign = 0.0f;
-    for (int i = 0; i < count; ++i)
-    {
-        const Vector2f& a = points[i];
-        const Vector2f& b = points[(i + 1) % count];
-        const Vector2f& c = points[(i + 2) % count];
-        const float cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
-        if (std::fabs(cross) <= 1.1920929e-7f)
-            return false;
-        if (sign == 0.0f)
-            sign = cross;
-        else if ((cross > 0.0f) != (sign > 0.0f))
-            return false;
-    }
-    return true;
+    return PolygonCollider2D::IsValidConvexPolygon(points, count, weldDistanceSquared);
 }
 
 namespace
 {
 // The detail of the tiled outline a tiling box follows.
 constexpr float kBoxTilingDetail = 0.0025f;
-
-// The stored form of the tiling property, in its serialized field order.
-struct StoredSpriteTiling
-{
-    SpriteTilingProperty& value;
-    static const char* GetTypeString() { return "SpriteTilingProperty"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(value.border, "border");
-        transfer.Transfer(value.pivot, "pivot");
-        transfer.Transfer(value.oldSize, "oldSize");
-        transfer.Transfer(value.newSize, "newSize");
-        transfer.Transfer(value.adaptiveTilingThreshold, "adaptiveTilingThreshold");
-        transfer.Transfer(value.drawMode, "drawMode");
-        transfer.Transfer(value.adaptiveTiling, "adaptiveTiling");
-        transfer.Align();
-    }
-};
 
 void BoxColliderOnSpriteTilingPropertyChange(Object* receiver, int, MessageData* data)
 {
@@ -184,15 +144,8 @@ void BoxCollider2D::SetEdgeRadius(float radius)
 
 void BoxCollider2D::OnSpriteTilingPropertyChange(const SpriteTilingProperty* property)
 {
-    if (property != nullptr)
-    {
-        if (property->Equals(m_SpriteTilingProperty))
-            return;
-        m_SpriteTilingProperty = *property;
-    }
-    else
-        m_SpriteTilingProperty.drawMode = 0;
-    Recreate(nullptr);
+    if (ApplyColliderTilingChange(property, m_SpriteTilingProperty))
+        Recreate(nullptr);
 }
 
 template<class TransferFunction>
@@ -202,7 +155,7 @@ void BoxCollider2D::Transfer(TransferFunction& transfer)
     transfer.SetVersion(2);
     if constexpr (!TransferFunction::IsRemapPPtrTransfer())
     {
-        StoredSpriteTiling tiling{m_SpriteTilingProperty};
+        StoredColliderSpriteTiling tiling{m_SpriteTilingProperty};
         transfer.Transfer(tiling, "m_SpriteTilingProperty");
         transfer.Transfer(m_AutoTiling, "m_AutoTiling");
         transfer.Align();

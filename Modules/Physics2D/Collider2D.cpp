@@ -246,8 +246,10 @@ void Collider2D::DestroyAllFixtures()
     if (m_Fixtures.empty())
         return;
     rb2Body* body = m_Fixtures.front()->GetBody();
-    for (rb2Fixture* fixture : m_Fixtures)
-        body->DestroyFixture(fixture, false);
+    // Newest first: the body lists its fixtures newest first, so that each
+    // is found at the head of the list.
+    for (auto it = m_Fixtures.rbegin(); it != m_Fixtures.rend(); ++it)
+        body->DestroyFixture(*it, false);
     body->ResetMassData();
     m_Fixtures.clear();
 }

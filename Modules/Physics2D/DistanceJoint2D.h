@@ -1,5 +1,7 @@
-// DistanceJoint2D (ClassID 232, final): its registration and its place in the
-// class tree; its data and behaviour live with its subsystem.
+// DistanceJoint2D (ClassID 232): keeps the two anchors m_Distance apart, as a
+// rigid rod, or only at most that far as a rope (m_MaxDistanceOnly). The
+// distance can be configured from the anchors when first created. Main
+// thread.
 #pragma once
 
 #include "Modules/Physics2D/AnchoredJoint2D.h"
@@ -7,11 +9,21 @@
 class DistanceJoint2D final : public AnchoredJoint2D
 {
     DOROD_DECLARE_OBJECT(DistanceJoint2D, AnchoredJoint2D)
+    DOROD_DECLARE_SERIALIZE(DistanceJoint2D)
 public:
-    // Constructed by the class factory (or a subclass) under label; not
-    // registered. Main thread, or the loading thread for mode 1.
+    static constexpr float kMinDistance = 0.005f;
+    static constexpr float kMaxDistance = 1000000.0f;
+
     DistanceJoint2D(MemLabel label, ObjectCreationMode mode);
 
-    void AddToManager() override;
-    void RemoveFromManager() override;
+    void Reset() override;
+    void CheckConsistency() override;
+    void AwakeAfterLoad(int awakeMode) override;
+    void CreateJoint() override;
+
+    void SetDistance(float distance);
+
+    bool m_AutoConfigureDistance;
+    float m_Distance;
+    bool m_MaxDistanceOnly;
 };

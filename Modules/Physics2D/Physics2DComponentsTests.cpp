@@ -3,9 +3,13 @@
 // class written and read back by both readers.
 #include "Modules/Physics2D/BoxCollider2D.h"
 #include "Modules/Physics2D/CircleCollider2D.h"
+#include "Modules/Physics2D/DistanceJoint2D.h"
 #include "Modules/Physics2D/EdgeCollider2D.h"
+#include "Modules/Physics2D/HingeJoint2D.h"
+#include "Modules/Physics2D/Physics2DMessages.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
+#include "Modules/Physics2D/PolygonCollider2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
 #include "Modules/Physics2D/Solver/rb2Contact.h"
 #include "Modules/Physics2D/Solver/rb2Fixture.h"
@@ -17,6 +21,8 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
@@ -29,6 +35,7 @@
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
+#include <polyclipping/clipper.hpp>
 
 #include <cmath>
 #include <limits>
@@ -431,5 +438,385 @@ TEST_F(Physics2DComponentsTest, OldVersionsConvert)
     EXPECT_EQ(read.m_LayerCollisionMatrix[31], 0xFFFFFFFFu);
     EXPECT_TRUE(read.GetIgnoreLayerCollision(1, 0));
     DestroyObjectHighLevel(&read, true);
+}
+
+// Clipper's area of subject combined with clip under the fill rules (closed
+// paths, coordinates scaled by 2^20 before Clipper rounds them).
+typedef std::vector<std::vector<Vector2f>> PolygonTestPaths;
+double PolygonTestClipperArea(const PolygonTestPaths& subject, const PolygonTestPaths& clip, ClipperLib::ClipType type,
+                              ClipperLib::PolyFillType subjectFill,
+                              ClipperLib::PolyFillType clipFill = ClipperLib::pftEvenOdd)
+{
+    const double scale = 1 << 20;
+    ClipperLib::Clipper clipper;
+    const auto add = [&](const PolygonTestPaths& paths, ClipperLib::PolyType kind) {
+        for (const std::vector<Vector2f>& path : paths)
+        {
+            ClipperLib::Path integer;
+            for (const Vector2f& p : path)
+                integer.push_back(ClipperLib::IntPoint(ClipperLib::cInt(std::llround(p.x * scale)),
+                                                       ClipperLib::cInt(std::llround(p.y * scale))));
+            clipper.AddPath(integer, kind, true);
+        }
+    };
+    add(subject, ClipperLib::ptSubject);
+    add(clip, ClipperLib::ptClip);
+    ClipperLib::Paths solution;
+    clipper.Execute(type, solution, subjectFill, clipFill);
+    double area = 0.0;
+    for (const ClipperLib::Path& path : solution)
+        area += ClipperLib::Area(path);
+    return area / (scale * scale);
+}
+
+// The polygon fixtures' corners, each piece also checked for convexity and
+// the solver's corner limit.
+PolygonTestPaths PolygonTestPieces(const Collider2D& collider, size_t& badPieces)
+{
+    PolygonTestPaths pieces;
+    badPieces = 0;
+    for (const rb2Fixture* fixture : collider.GetFixtures())
+    {
+        const rb2PolygonShape* shape = static_cast<const rb2PolygonShape*>(fixture->GetShape());
+        std::vector<Vector2f>& piece = pieces.emplace_back();
+        for (int32_t i = 0; i < shape->m_count; ++i)
+            piece.push_back(Vector2f(shape->m_vertices[i].x, shape->m_vertices[i].y));
+        bool convex = fixture->GetType() == rb2Shape::e_polygon && shape->m_count >= 3 && shape->m_count <= 8;
+        for (size_t i = 0; convex && i < piece.size(); ++i)
+        {
+            const Vector2f& a = piece[i];
+            const Vector2f& b = piece[(i + 1) % piece.size()];
+            const Vector2f& c = piece[(i + 2) % piece.size()];
+            convex = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x) > 0.0f;
+        }
+        badPieces += convex ? 0 : 1;
+    }
+    return pieces;
+}
+
+TEST_F(Physics2DComponentsTest, PolygonPiecesMatchTheEvenOddUnion)
+{
+    struct Case
+    {
+        const char* name;
+        PolygonTestPaths paths;
+        size_t keptPaths; // paths the oracle counts (a far path is dropped)
+        bool builds;
+    };
+    std::vector<Vector2f> circle;
+    for (int k = 0; k < 20; ++k)
+        circle.push_back(Vector2f(3.0f * std::cos(float(k) * 0.31415927f), 3.0f * std::sin(float(k) * 0.31415927f)));
+    const Case cases[] = {
+        {"L of six points", {{{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 4}, {0, 4}}}, 1, true},
+        {"square with a square hole", {{{0, 0}, {6, 0}, {6, 6}, {0, 6}}, {{2, 2}, {4, 2}, {4, 4}, {2, 4}}}, 2, true},
+        {"overlap of two paths is empty", {{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{2, 2}, {6, 2}, {6, 6}, {2, 6}}}, 2, true},
+        {"20-point circle", {circle}, 1, true},
+        {"far point drops its path only", {{{0, 0}, {2, 0}, {2, 2}}, {{1, 1}, {1000000, 0}, {1, 3}}}, 1, true},
+        {"all points within the weld tolerance", {{{0, 0}, {0.001f, 0}, {0.001f, 0.001f}}}, 0, false},
+    };
+    // Off the origin, rotated and scaled unevenly: the relative matrix is
+    // the collider's world matrix on the ground body.
+    const Vector3f position(1.0f, -2.0f, 0.0f), scale(2.0f, 0.5f, 1.0f);
+    const float angle = 0.5235988f;
+    const auto place = [&](const Vector2f& p) {
+        const float x = p.x * scale.x, y = p.y * scale.y;
+        return Vector2f(x * std::cos(angle) - y * std::sin(angle) + position.x,
+                        x * std::sin(angle) + y * std::cos(angle) + position.y);
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PolygonCollider2D& collider = Add<PolygonCollider2D>("PolygonCollider2D", scale);
+        Transform& transform = *collider.GetGameObject().QueryTransform();
+        transform.SetLocalPositionRotationScale(position, AxisAngleToQuaternion(Vector3f(0, 0, 1), angle), scale);
+        Polygon2D polygon;
+        polygon.SetPathCount(c.paths.size());
+        for (size_t j = 0; j < c.paths.size(); ++j)
+        {
+            Polygon2D::Path path;
+            path.assign(c.paths[j].data(), c.paths[j].data() + c.paths[j].size());
+            polygon.SetPath(int32_t(j), path);
+        }
+        collider.m_Points = polygon;
+        collider.OnPathsChanged();
+        PolygonTestPaths oracle;
+        for (size_t i = 0; i < c.keptPaths; ++i)
+        {
+            std::vector<Vector2f>& placed = oracle.emplace_back();
+            for (const Vector2f& p : c.paths[i])
+                placed.push_back(place(p));
+        }
+        size_t bad = 0;
+        const PolygonTestPaths pieces = PolygonTestPieces(collider, bad);
+        EXPECT_EQ(bad, 0u);
+        if (!c.builds)
+        {
+            EXPECT_TRUE(pieces.empty());
+            continue;
+        }
+        ASSERT_FALSE(pieces.empty());
+        const double expected = PolygonTestClipperArea(oracle, {}, ClipperLib::ctUnion, ClipperLib::pftEvenOdd);
+        double sum = 0.0;
+        for (const std::vector<Vector2f>& piece : pieces)
+            sum += PolygonTestClipperArea({piece}, {}, ClipperLib::ctUnion, ClipperLib::pftNonZero);
+        // Pieces neither overlap nor leave the region (no piece crosses a
+        // hole): their sum, their union and the oracle agree, and what lies
+        // in exactly one of the two is nothing.
+        EXPECT_NEAR(sum, expected, 1e-4);
+        EXPECT_NEAR(PolygonTestClipperArea(pieces, {}, ClipperLib::ctUnion, ClipperLib::pftNonZero), expected, 1e-4);
+        EXPECT_NEAR(PolygonTestClipperArea(pieces, oracle, ClipperLib::ctXor, ClipperLib::pftNonZero), 0.0, 1e-4);
+    }
+}
+
+TEST_F(Physics2DComponentsTest, PolygonTiledOutlineIsUnitedBeforeTheCut)
+{
+    // The unit square of a 1 x 1 sprite drawn at a larger size: the tiles of
+    // its outline united cover the drawn rectangle (areas by hand).
+    struct Case
+    {
+        const char* name;
+        int32_t drawMode;
+        Vector4f border;
+        Vector2f newSize;
+        double area;
+    };
+    const Case cases[] = {
+        {"continuous, borderless, 3 x 1", 2, Vector4f(0, 0, 0, 0), Vector2f(3, 1), 3.0},
+        {"sliced 2 x 2", 1, Vector4f(0.25f, 0.25f, 0.25f, 0.25f), Vector2f(2, 2), 4.0},
+    };
+    const Vector2f square[4] = {Vector2f(-0.5f, -0.5f), Vector2f(0.5f, -0.5f), Vector2f(0.5f, 0.5f), Vector2f(-0.5f, 0.5f)};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PolygonCollider2D& collider = Add<PolygonCollider2D>("PolygonCollider2D");
+        SpriteTilingProperty tiling;
+        tiling.border = c.border;
+        tiling.pivot = Vector2f(0.5f, 0.5f);
+        tiling.oldSize = Vector2f(1, 1);
+        tiling.newSize = c.newSize;
+        tiling.drawMode = c.drawMode;
+        collider.m_AutoTiling = true;
+        collider.OnSpriteTilingPropertyChange(&tiling);
+        collider.SetPoints(square, 4);
+        size_t bad = 0;
+        const PolygonTestPaths pieces = PolygonTestPieces(collider, bad);
+        EXPECT_EQ(bad, 0u);
+        double sum = 0.0;
+        for (const std::vector<Vector2f>& piece : pieces)
+            sum += PolygonTestClipperArea({piece}, {}, ClipperLib::ctUnion, ClipperLib::pftNonZero);
+        EXPECT_NEAR(sum, c.area, 1e-4);
+        EXPECT_NEAR(PolygonTestClipperArea(pieces, {}, ClipperLib::ctUnion, ClipperLib::pftNonZero), c.area, 1e-4);
+        // Auto-tiling off: the square alone.
+        collider.m_AutoTiling = false;
+        collider.OnPathsChanged();
+        EXPECT_EQ(collider.GetFixtures().size(), 1u);
+    }
+}
+
+// The polygon collider's paths under their former field name.
+struct PolygonColliderOldPaths
+{
+    struct Paths
+    {
+        std::vector<std::vector<Vector2f>> m_Paths = {{Vector2f(0, 0), Vector2f(5, 7), Vector2f(9, 0)}};
+        static const char* GetTypeString() { return "Polygon2D"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(m_Paths, "m_Paths");
+        }
+    } poly;
+    const TypeRecord* GetType() const { return TypeOf<PolygonCollider2D>(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(poly, "m_Poly");
+    }
+};
+
+TEST_F(Physics2DComponentsTest, PolygonSliversAreDroppedWithStatus2)
+{
+    // A star of 100 tips (the benchmark's): its long edges cross many sweep
+    // lines, and some pieces come out thinner than the weld tolerance. They
+    // are dropped; what remains is convex and covers the star but for them.
+    std::vector<Vector2f> star;
+    for (int k = 0; k < 200; ++k)
+        star.push_back(Vector2f((k % 2 == 0 ? 10.0f : 6.0f) * std::cos(float(k) * 0.031415927f),
+                                (k % 2 == 0 ? 10.0f : 6.0f) * std::sin(float(k) * 0.031415927f)));
+    PolygonCollider2D& collider = Add<PolygonCollider2D>("PolygonCollider2D");
+    collider.SetPoints(star.data(), star.size());
+    EXPECT_EQ(collider.GetShapeStatus(), Collider2D::kSomeShapesDropped);
+    size_t bad = 0;
+    const PolygonTestPaths pieces = PolygonTestPieces(collider, bad);
+    EXPECT_EQ(bad, 0u);
+    const double expected = PolygonTestClipperArea({star}, {}, ClipperLib::ctUnion, ClipperLib::pftEvenOdd);
+    EXPECT_NEAR(PolygonTestClipperArea(pieces, {star}, ClipperLib::ctXor, ClipperLib::pftNonZero), 0.0, 1e-3 * expected);
+    EXPECT_LT(pieces.size(), 300u);
+}
+
+TEST_F(Physics2DComponentsTest, PolygonPathAccessorsAndFitting)
+{
+    // Added without a renderer: the unit pentagon, first point straight up.
+    PolygonCollider2D& collider = Add<PolygonCollider2D>("PolygonCollider2D");
+    ASSERT_EQ(collider.GetPolygon().GetPathCount(), 1u);
+    const Polygon2D::Path& pentagon = collider.GetPolygon().GetPath(0);
+    ASSERT_EQ(pentagon.size(), 5u);
+    EXPECT_NEAR(pentagon[0].x, 0.0f, 1e-6f);
+    EXPECT_NEAR(pentagon[0].y, 1.0f, 1e-6f);
+    EXPECT_NEAR(pentagon[1].x, -0.95105652f, 1e-6f);
+    EXPECT_NEAR(pentagon[1].y, 0.30901699f, 1e-6f);
+    EXPECT_FALSE(collider.GetFixtures().empty());
+
+    // Path 1 of a one-path collider is refused by the polygon; the collider
+    // still rebuilds. A negative index changes nothing.
+    const Vector2f triangle[3] = {Vector2f(0, 0), Vector2f(1, 0), Vector2f(0, 1)};
+    {
+        LogCapture log;
+        EXPECT_TRUE(collider.SetPath(1, triangle, 3));
+        EXPECT_TRUE(log.Contains(LogType_Error, "Failed setting path. Index is out of bounds."));
+    }
+    EXPECT_EQ(collider.GetPolygon().GetPathCount(), 1u);
+    EXPECT_FALSE(collider.SetPath(-1, triangle, 3));
+    EXPECT_EQ(collider.GetPolygon().GetPath(0).size(), 5u);
+
+    // Index 0 of an empty collider makes the first path; the first path of
+    // two is what the accessor answers; a non-finite point becomes (0, 0).
+    collider.m_Points.Clear();
+    collider.OnPathsChanged();
+    EXPECT_TRUE(collider.GetFixtures().empty());
+    EXPECT_EQ(collider.GetShapeStatus(), Collider2D::kNoShape);
+    EXPECT_EQ(collider.GetFirstPath(), nullptr);
+    const Vector2f withNaN[3] = {Vector2f(2, 2), Vector2f(std::nanf(""), 3), Vector2f(3, 2)};
+    EXPECT_TRUE(collider.SetPath(0, withNaN, 3));
+    collider.m_Points.SetPathCount(2);
+    ASSERT_NE(collider.GetFirstPath(), nullptr);
+    ASSERT_EQ(collider.GetFirstPath()->size(), 3u);
+    EXPECT_EQ((*collider.GetFirstPath())[1].x, 0.0f);
+    EXPECT_EQ(collider.GetFixtures().size(), 1u);
+
+    // "OnSetPolygon2D": path 0 becomes the polygon's first path.
+    Polygon2D fitted;
+    fitted.SetPoints(triangle, 3);
+    MessageData message;
+    message.SetData(&fitted, &NonObjectTypes::s_Polygon2D);
+    collider.GetGameObject().SendMessageAny(kOnSetPolygon2D, &message);
+    ASSERT_EQ(collider.GetFirstPath()->size(), 3u);
+    EXPECT_EQ((*collider.GetFirstPath())[1].x, 1.0f);
+    EXPECT_EQ(collider.GetPolygon().GetPathCount(), 2u);
+
+    // Stored and read back by both readers, and under the old field name.
+    collider.m_Points.SetPath(1, collider.m_Points.GetPath(0));
+    PolygonCollider2D& streamed = ProducePhysics2D<PolygonCollider2D>();
+    ReadStreamed(streamed, WriteStreamed(collider));
+    PolygonCollider2D& tolerant = ProducePhysics2D<PolygonCollider2D>();
+    ReadPhysics2DTolerantly(collider, tolerant);
+    PolygonColliderOldPaths old;
+    PolygonCollider2D& renamed = ProducePhysics2D<PolygonCollider2D>();
+    ReadPhysics2DTolerantly(old, renamed);
+    for (PolygonCollider2D* read : {&streamed, &tolerant})
+    {
+        ASSERT_EQ(read->GetPolygon().GetPathCount(), 2u);
+        EXPECT_EQ(read->GetPolygon().GetPath(1).size(), 3u);
+        EXPECT_EQ(read->GetPolygon().GetPath(1)[2].y, 1.0f);
+    }
+    ASSERT_EQ(renamed.GetPolygon().GetPathCount(), 1u);
+    EXPECT_EQ(renamed.GetPolygon().GetPath(0)[1].y, 7.0f);
+    for (Object* o : std::initializer_list<Object*>{&streamed, &tolerant, &renamed})
+        DestroyObjectHighLevel(o, true);
+}
+
+// A distance joint of class version 3, with the old name of the collision
+// flag.
+struct DistanceJoint2DVersion3
+{
+    bool collideConnected = true;
+    bool autoConfigureConnectedAnchor = true;
+    bool autoConfigureDistance = true;
+    float distance = 2.5f;
+    const TypeRecord* GetType() const { return TypeOf<DistanceJoint2D>(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(3);
+        transfer.Transfer(collideConnected, "m_CollideConnected");
+        transfer.Transfer(autoConfigureConnectedAnchor, "m_AutoConfigureConnectedAnchor");
+        transfer.Transfer(autoConfigureDistance, "m_AutoConfigureDistance");
+        transfer.Align();
+        transfer.Transfer(distance, "m_Distance");
+    }
+};
+
+TEST_F(Physics2DComponentsTest, JointStoredFormsAndChecks)
+{
+    HingeJoint2D& hinge = ProducePhysics2D<HingeJoint2D>();
+    hinge.m_EnableCollision = true;
+    hinge.m_BreakForce = 12.0f;
+    hinge.m_Anchor = Vector2f(0.5f, -0.25f);
+    hinge.m_UseLimits = true;
+    hinge.m_AngleLimits = JointAngleLimits2D{-10.0f, 80.0f};
+    hinge.m_Motor = JointMotor2D{45.0f, 300.0f};
+    DistanceJoint2D& distance = ProducePhysics2D<DistanceJoint2D>();
+    EXPECT_FALSE(distance.m_AutoConfigureConnectedAnchor);
+    EXPECT_TRUE(distance.m_AutoConfigureDistance);
+    distance.m_Distance = 4.0f;
+    distance.m_MaxDistanceOnly = true;
+    for (int tolerant = 0; tolerant < 2; ++tolerant)
+    {
+        SCOPED_TRACE(tolerant ? "tolerant" : "streamed");
+        HingeJoint2D& h = ProducePhysics2D<HingeJoint2D>();
+        DistanceJoint2D& d = ProducePhysics2D<DistanceJoint2D>();
+        if (tolerant)
+        {
+            ReadPhysics2DTolerantly(hinge, h);
+            ReadPhysics2DTolerantly(distance, d);
+        }
+        else
+        {
+            ReadStreamed(h, WriteStreamed(hinge));
+            ReadStreamed(d, WriteStreamed(distance));
+        }
+        EXPECT_TRUE(h.m_EnableCollision);
+        EXPECT_EQ(h.m_BreakForce, 12.0f);
+        EXPECT_TRUE(std::isinf(h.m_BreakTorque));
+        EXPECT_EQ(h.m_Anchor.y, -0.25f);
+        EXPECT_TRUE(h.m_AutoConfigureConnectedAnchor);
+        EXPECT_EQ(h.m_AngleLimits.m_UpperAngle, 80.0f);
+        EXPECT_EQ(h.m_Motor.m_MaximumMotorForce, 300.0f);
+        EXPECT_EQ(d.m_Distance, 4.0f);
+        EXPECT_TRUE(d.m_MaxDistanceOnly);
+        EXPECT_TRUE(d.m_AutoConfigureDistance);
+        DestroyObjectHighLevel(&h, true);
+        DestroyObjectHighLevel(&d, true);
+    }
+
+    // Version 3: the collision flag under its old name, and no automatic
+    // configuration.
+    DistanceJoint2DVersion3 old;
+    DistanceJoint2D& read = ProducePhysics2D<DistanceJoint2D>();
+    ReadPhysics2DTolerantly(old, read);
+    EXPECT_TRUE(read.m_EnableCollision);
+    EXPECT_FALSE(read.m_AutoConfigureConnectedAnchor);
+    EXPECT_FALSE(read.m_AutoConfigureDistance);
+    EXPECT_EQ(read.m_Distance, 2.5f);
+
+    // The checks clamp rather than refuse.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    read.m_BreakForce = -3.0f;
+    read.m_BreakTorque = nan;
+    read.m_Distance = 0.0f;
+    read.m_Anchor = Vector2f(nan, 1.0f);
+    read.CheckConsistency();
+    EXPECT_EQ(read.m_BreakForce, 0.0f);
+    EXPECT_EQ(read.m_BreakTorque, 0.0f);
+    EXPECT_EQ(read.m_Distance, DistanceJoint2D::kMinDistance);
+    EXPECT_EQ(read.m_Anchor.y, 0.0f);
+    hinge.m_Motor = JointMotor2D{2e6f, -1.0f};
+    hinge.m_AngleLimits = JointAngleLimits2D{-5e6f, nan};
+    hinge.CheckConsistency();
+    EXPECT_EQ(hinge.m_Motor.m_MotorSpeed, 1000000.0f);
+    EXPECT_EQ(hinge.m_Motor.m_MaximumMotorForce, 0.0f);
+    EXPECT_EQ(hinge.m_AngleLimits.m_LowerAngle, -1000000.0f);
+    for (Object* o : std::initializer_list<Object*>{&hinge, &distance, &read})
+        DestroyObjectHighLevel(o, true);
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "Modules/Physics2D/PhysicsManager2D.h"
 
 #include "Modules/Physics2D/Collider2D.h"
+#include "Modules/Physics2D/Joint2D.h"
 #include "Modules/Physics2D/Physics2DMessages.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
@@ -8,6 +9,7 @@
 #include "Modules/Physics2D/Solver/rb2Contact.h"
 #include "Modules/Physics2D/Solver/rb2Fixture.h"
 #include "Modules/Physics2D/Solver/rb2World.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ExecutionRestrictions.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
@@ -424,8 +426,7 @@ bool PhysicsManager2D::Simulate(float stepLength)
     m_InterpolationListDirty = false;
     ClearTransformChanges();
 
-    // Joint breaking runs over the breakable joints, which no component
-    // registers yet.
+    BreakJoints(stepLength);
     UpdateContacts(nullptr, true);
     m_Simulating = false;
     return true;
@@ -1172,4 +1173,41 @@ bool PhysicsManager2D::WorldContactFilter2D::ShouldCollide(rb2Fixture* fixtureA,
             return false;
     PhysicsManager2D* manager = Get();
     return manager == nullptr || !manager->IsCollisionIgnored(c1, c2);
+}
+
+void PhysicsManager2D::AddBreakableJoint(Joint2D& joint)
+{
+    if (std::find(m_BreakableJoints.begin(), m_BreakableJoints.end(), &joint) == m_BreakableJoints.end())
+        m_BreakableJoints.push_back(&joint);
+}
+
+void PhysicsManager2D::RemoveBreakableJoint(Joint2D& joint)
+{
+    const auto found = std::find(m_BreakableJoints.begin(), m_BreakableJoints.end(), &joint);
+    if (found != m_BreakableJoints.end())
+        m_BreakableJoints.erase(found);
+}
+
+void PhysicsManager2D::BreakJoints(float stepLength)
+{
+    // A handler may destroy joints, which leave the list: decide first, then
+    // send and destroy, finding each joint again by its ID.
+    std::vector<InstanceID> breaking;
+    for (const Joint2D* joint : m_BreakableJoints)
+        if (joint->ShouldBreak(stepLength))
+            breaking.push_back(joint->GetInstanceID());
+    for (InstanceID id : breaking)
+    {
+        Joint2D* joint = dynamic_cast<Joint2D*>(ResolveInstanceID(id));
+        if (joint == nullptr || joint->GetGameObjectPtr() == nullptr)
+            continue;
+        const uint32_t saved = SetExecutionRestrictions(GetExecutionRestrictions() | kDisallowImmediateDestruction);
+        MessageData data;
+        data.SetData(joint, TypeOf<Joint2D>());
+        joint->GetGameObject().SendMessageAny(kOnJointBreak2D, &data);
+        SetExecutionRestrictions(saved);
+        joint = dynamic_cast<Joint2D*>(ResolveInstanceID(id));
+        if (joint != nullptr && joint->GetGameObjectPtr() != nullptr)
+            Object::DestroyImmediateChecked(joint);
+    }
 }

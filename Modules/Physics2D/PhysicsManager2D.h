@@ -21,6 +21,7 @@
 #include <vector>
 
 class Collider2D;
+class Joint2D;
 class MessageIdentifier;
 namespace Dorod
 {
@@ -330,6 +331,15 @@ public:
     void IgnoreCollision(Collider2D* a, Collider2D* b, bool ignore);
     bool IsCollisionIgnored(Collider2D* a, Collider2D* b);
 
+    // Joints whose break force or torque is finite, checked after each step
+    // in the order they joined. Adding a listed joint does nothing.
+    void AddBreakableJoint(Joint2D& joint);
+    void RemoveBreakableJoint(Joint2D& joint);
+    const std::vector<Joint2D*>& GetBreakableJoints() const { return m_BreakableJoints; }
+    // Sends "OnJointBreak2D" to every listed joint whose reaction for the
+    // step exceeds its limits and destroys it after the handlers.
+    void BreakJoints(float stepLength);
+
     // Particle forces: force and point (x and y) applied to a dynamic body.
     typedef ParticleForce2D ParticleForce;
     void ApplyParticleCollisionForces(const ParticleForce* records, size_t count);
@@ -414,6 +424,7 @@ private:
     };
     DenseHashMap<int32_t, int32_t, InstanceIDHashFunctor, ColliderInterestEqual> m_ColliderInterest{0, INT32_MIN};
     ContactMessageObserver m_Observer = nullptr;
+    std::vector<Joint2D*> m_BreakableJoints;
 };
 
 // Registers the module's lifecycle callbacks.

@@ -8,11 +8,16 @@
 
 #include "Modules/Physics2D/BoxCollider2D.h"
 #include "Modules/Physics2D/CircleCollider2D.h"
+#include "Modules/Physics2D/DistanceJoint2D.h"
+#include "Modules/Physics2D/HingeJoint2D.h"
 #include "Modules/Physics2D/Physics2DMessages.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
+#include "Modules/Physics2D/Solver/rb2RevoluteJoint.h"
 #include "Modules/Physics2D/Solver/rb2World.h"
 #include "Modules/Physics2D/Testing/Physics2DWorldTest.h"
+#include "Runtime/BaseClasses/ExecutionRestrictions.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Animation/AnimationMessages.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
@@ -562,5 +567,217 @@ TEST_F(Collision2DObjectTest, FieldsAreFilledFromTheReceivingSide)
     // A record of another kind, or none, builds nothing.
     MessageData none;
     EXPECT_EQ(m_Manager->CreateCollision2D(none), nullptr);
+}
+
+TEST_F(PhysicsManager2DTest, JointsConnectConfigureAndShape)
+{
+    // Connected to its own body: the warning and no solver joint.
+    GameObject& self = Make("Self", 0.0f, 0.0f, "Rigidbody2D", "HingeJoint2D");
+    HingeJoint2D& selfHinge = *self.QueryComponent<HingeJoint2D>();
+    {
+        LogCapture log;
+        selfHinge.SetConnectedBody(&Body(self));
+        EXPECT_EQ(log.Count(LogType_Warning, "Cannot create 2D joint on 'Self' as it connects to itself.\n"), 1u);
+    }
+    EXPECT_EQ(selfHinge.GetSolverJoint(), nullptr);
+
+    // Without a connected body the connected anchor is a world point on the
+    // ground body.
+    GameObject& pinned = Make("Pinned", 2.0f, 3.0f, "Rigidbody2D");
+    AddComponents(&pinned, "HingeJoint2D", nullptr);
+    HingeJoint2D& pin = *pinned.QueryComponent<HingeJoint2D>();
+    pin.SetAnchor(Vector2f(0.5f, 0.0f));
+    ASSERT_NE(pin.GetSolverJoint(), nullptr);
+    EXPECT_EQ(pin.GetSolverJoint()->GetBodyB(), m_Manager->GetGroundBody());
+    EXPECT_FLOAT_EQ(pin.m_ConnectedAnchor.x, 2.5f);
+    EXPECT_FLOAT_EQ(pin.m_ConnectedAnchor.y, 3.0f);
+
+    // Auto-configured distance: the anchors' distance, at least 0.005; a
+    // rope only limits it, a rod keeps it.
+    GameObject& far = Make("Far", 3.0f, 4.0f, "Rigidbody2D");
+    GameObject& same = Make("Same", 0.0f, 0.0f, "Rigidbody2D");
+    for (bool rope : {false, true})
+    {
+        SCOPED_TRACE(rope ? "rope" : "rod");
+        GameObject& holder = Make("Holder", 0.0f, 0.0f, "Rigidbody2D");
+        Body(holder).SetBodyType(Rigidbody2D::kStatic);
+        AddComponents(&holder, "DistanceJoint2D", nullptr);
+        DistanceJoint2D& joint = *holder.QueryComponent<DistanceJoint2D>();
+        joint.m_MaxDistanceOnly = rope;
+        joint.SetConnectedBody(&Body(far));
+        ASSERT_NE(joint.GetSolverJoint(), nullptr);
+        EXPECT_FLOAT_EQ(joint.m_Distance, 5.0f);
+        EXPECT_EQ(joint.GetSolverJoint()->GetType(), rope ? e_ropeJoint : e_distanceJoint);
+        Body(far).SetVelocity(Vector2f(-3.0f, -4.0f));
+        for (int i = 0; i < 10; ++i)
+            ASSERT_TRUE(m_Manager->Simulate(0.02f));
+        const Vector2f p = Body(far).GetPosition();
+        const float distance = std::sqrt(p.x * p.x + p.y * p.y);
+        if (rope)
+            EXPECT_LT(distance, 4.5f);
+        else
+            EXPECT_NEAR(distance, 5.0f, 0.01f);
+        joint.SetConnectedBody(&Body(same));
+        EXPECT_FLOAT_EQ(joint.m_Distance, DistanceJoint2D::kMinDistance);
+        Body(far).SetVelocity(Vector2f(0.0f, 0.0f));
+        Body(far).SetPosition(Vector2f(3.0f, 4.0f));
+        DestroyObjectHighLevel(&holder, true);
+    }
+
+    // The connected body's deactivation and destruction take the solver
+    // joint with them; the own body's too.
+    GameObject& hanger = Make("Hanger", 0.0f, -2.0f, "Rigidbody2D", "HingeJoint2D");
+    HingeJoint2D& hang = *hanger.QueryComponent<HingeJoint2D>();
+    hang.SetConnectedBody(&Body(far));
+    ASSERT_NE(hang.GetSolverJoint(), nullptr);
+    far.SetActive(false);
+    EXPECT_EQ(hang.GetSolverJoint(), nullptr);
+    far.SetActive(true);
+    hang.ReCreate(false);
+    ASSERT_NE(hang.GetSolverJoint(), nullptr);
+    DestroyObjectHighLevel(&Body(far), true);
+    EXPECT_EQ(hang.GetSolverJoint(), nullptr);
+    hang.SetConnectedBody(nullptr);
+    ASSERT_NE(hang.GetSolverJoint(), nullptr);
+    hanger.SetActive(false);
+    EXPECT_EQ(hang.GetSolverJoint(), nullptr);
+    ASSERT_TRUE(m_Manager->Simulate(0.02f));
+}
+
+TEST_F(PhysicsManager2DTest, HingeLimitsAndReferenceAngle)
+{
+    GameObject& a = Make("A", 0.0f, 0.0f, "Rigidbody2D");
+    GameObject& b = Make("B", 1.0f, 0.0f, "Rigidbody2D");
+    GameObject& c = Make("C", 0.0f, 1.0f, "Rigidbody2D");
+    b.QueryTransform()->SetRotation(AxisAngleToQuaternion(Vector3f(0, 0, 1), 0.7853982f));
+    c.QueryTransform()->SetRotation(AxisAngleToQuaternion(Vector3f(0, 0, 1), 1.5707964f));
+    m_Manager->SyncTransforms();
+    AddComponents(&a, "HingeJoint2D", nullptr);
+    HingeJoint2D& hinge = *a.QueryComponent<HingeJoint2D>();
+    hinge.SetConnectedBody(&Body(b));
+    const auto solver = [&] { return static_cast<rb2RevoluteJoint*>(hinge.GetSolverJoint()); };
+    ASSERT_NE(solver(), nullptr);
+    EXPECT_NEAR(solver()->GetReferenceAngle(), 0.7853982f, 1e-5f);
+
+    // Limits given the wrong way round are applied in order, in radians.
+    hinge.SetLimits(JointAngleLimits2D{30.0f, -30.0f});
+    EXPECT_TRUE(solver()->IsLimitEnabled());
+    EXPECT_NEAR(solver()->GetLowerLimit(), -0.5235988f, 1e-6f);
+    EXPECT_NEAR(solver()->GetUpperLimit(), 0.5235988f, 1e-6f);
+    hinge.SetMotor(JointMotor2D{90.0f, 50.0f});
+    EXPECT_TRUE(hinge.m_UseMotor);
+    EXPECT_TRUE(solver()->IsMotorEnabled());
+    EXPECT_NEAR(solver()->GetMotorSpeed(), 1.5707964f, 1e-6f);
+    EXPECT_EQ(solver()->GetMaxMotorTorque(), 50.0f);
+    hinge.SetUseLimits(false);
+    EXPECT_FALSE(solver()->IsLimitEnabled());
+    hinge.SetUseLimits(true);
+
+    // Moving the anchor keeps the reference angle even after the bodies
+    // turned; a new connected body re-measures it.
+    Body(b).GetBody()->SetTransform(Body(b).GetBody()->GetPosition(), 2.0f);
+    hinge.SetAnchor(Vector2f(0.25f, 0.0f));
+    ASSERT_NE(solver(), nullptr);
+    EXPECT_NEAR(solver()->GetReferenceAngle(), 0.7853982f, 1e-5f);
+    EXPECT_NEAR(solver()->GetLowerLimit(), -0.5235988f, 1e-6f);
+    hinge.SetConnectedBody(&Body(c));
+    EXPECT_NEAR(solver()->GetReferenceAngle(), 1.5707964f, 1e-5f);
+}
+
+namespace
+{
+struct JointBreakRecord
+{
+    InstanceID joint;
+    bool aliveInHandler;
+};
+std::vector<JointBreakRecord> s_JointBreaks;
+// Destroyed by the handler of the first break when set.
+std::vector<InstanceID> s_JointBreakVictims;
+
+void RecordJointBreak(Object*, int, MessageData* data)
+{
+    Joint2D* joint = static_cast<Joint2D*>(data->GetData<Object*>());
+    s_JointBreaks.push_back({joint->GetInstanceID(), ResolveInstanceID(joint->GetInstanceID()) == joint});
+    // A native handler may destroy at once, past the restriction.
+    const uint32_t saved = SetExecutionRestrictions(0);
+    for (InstanceID victim : s_JointBreakVictims)
+        if (Object* object = ResolveInstanceID(victim))
+            DestroyObjectHighLevel(object, true);
+    s_JointBreakVictims.clear();
+    SetExecutionRestrictions(saved);
+}
+} // namespace
+
+TEST_F(PhysicsManager2DTest, JointsBreakAfterTheirHandler)
+{
+    // A unit mass hanging 1 below a world anchor on a rod, at rest: in the
+    // first step of 1/64 the rod's reaction equals the gravity, exactly 10
+    // for g = 10.
+    GetMessageHandler().SetMessageCallback(TypeOf<Rigidbody2D>(), kOnJointBreak2D, &RecordJointBreak, TypeOf<Joint2D>());
+    GetMessageHandler().ResolveCallbacks();
+    struct Case
+    {
+        float breakForce;
+        float gravity;
+        bool breaks;
+    };
+    const float infinity = std::numeric_limits<float>::infinity();
+    const Case cases[] = {{infinity, 10.0f, false}, {0.0f, 10.0f, true}, {10.0f, 10.0f, false}, {10.0f, 10.001f, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.breakForce << " against " << c.gravity);
+        m_Settings->m_Gravity = Vector2f(0.0f, -c.gravity);
+        m_Settings->ApplyGravity();
+        GameObject& weight = Make("Weight", 0.0f, -1.0f, "Rigidbody2D", "DistanceJoint2D");
+        DistanceJoint2D& rod = *weight.QueryComponent<DistanceJoint2D>();
+        const InstanceID id = rod.GetInstanceID();
+        rod.SetBreakForce(c.breakForce);
+        EXPECT_EQ(m_Manager->GetBreakableJoints().size(), c.breakForce == infinity ? 0u : 1u);
+        s_JointBreaks.clear();
+        ASSERT_TRUE(m_Manager->Simulate(0.015625f));
+        ASSERT_EQ(s_JointBreaks.size(), c.breaks ? 1u : 0u);
+        if (c.breaks)
+        {
+            EXPECT_EQ(s_JointBreaks[0].joint, id);
+            EXPECT_TRUE(s_JointBreaks[0].aliveInHandler);
+            EXPECT_EQ(ResolveInstanceID(id), nullptr);
+            EXPECT_TRUE(m_Manager->GetBreakableJoints().empty());
+            ASSERT_TRUE(m_Manager->Simulate(0.015625f));
+            EXPECT_EQ(s_JointBreaks.size(), 1u);
+        }
+        else
+        {
+            EXPECT_NEAR(rod.GetReactionForce(0.015625f).y, -c.gravity, 1e-5f);
+            EXPECT_NE(rod.GetSolverJoint(), nullptr);
+        }
+        DestroyObjectHighLevel(&weight, true);
+    }
+
+    // Two joints breaking in one step; the first handler destroys both: each
+    // is destroyed once and the second gets no message.
+    m_Settings->m_Gravity = Vector2f(0.0f, -10.0f);
+    m_Settings->ApplyGravity();
+    GameObject& first = Make("First", 0.0f, -1.0f, "Rigidbody2D", "DistanceJoint2D");
+    GameObject& second = Make("Second", 5.0f, -1.0f, "Rigidbody2D", "DistanceJoint2D");
+    DistanceJoint2D* joints[2] = {first.QueryComponent<DistanceJoint2D>(), second.QueryComponent<DistanceJoint2D>()};
+    for (DistanceJoint2D* joint : joints)
+        joint->SetBreakForce(1.0f);
+    const InstanceID firstID = m_Manager->GetBreakableJoints()[0]->GetInstanceID();
+    const InstanceID secondID = m_Manager->GetBreakableJoints()[1]->GetInstanceID();
+    s_JointBreaks.clear();
+    s_JointBreakVictims = {secondID, firstID};
+    {
+        LogCapture log;
+        ASSERT_TRUE(m_Manager->Simulate(0.015625f));
+        EXPECT_EQ(log.Count(), 0u);
+    }
+    ASSERT_EQ(s_JointBreaks.size(), 1u);
+    EXPECT_EQ(s_JointBreaks[0].joint, firstID);
+    EXPECT_EQ(ResolveInstanceID(firstID), nullptr);
+    EXPECT_EQ(ResolveInstanceID(secondID), nullptr);
+    EXPECT_TRUE(m_Manager->GetBreakableJoints().empty());
+    GetMessageHandler().SetMessageCallback(TypeOf<Rigidbody2D>(), kOnJointBreak2D, nullptr, nullptr);
+    GetMessageHandler().ResolveCallbacks();
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "Modules/Physics2D/Rigidbody2D.h"
 
 #include "Modules/Physics2D/Collider2D.h"
+#include "Modules/Physics2D/Joint2D.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/Solver/rb2Fixture.h"
@@ -190,6 +191,9 @@ void Rigidbody2D::DestroyBody()
         return;
     PhysicsManager2D* manager = PhysicsManager2D::Get();
     UpdateConstraints(true);
+    // The world frees the body's joints with it: their components forget
+    // them first.
+    DestroyConnectedJoints(false);
     if (manager != nullptr && manager->GetWorld() != nullptr)
         manager->GetWorld()->DestroyBody(m_Body);
     m_Body = nullptr;
@@ -263,6 +267,7 @@ void Rigidbody2D::Deactivate(int deactivateMode)
         else
             collider->RecreateFixtures(Collider2D::kRecreateDeactivate, deactivateMode != 2);
     }
+    DestroyConnectedJoints(deactivateMode == 1 || deactivateMode == 2);
     DestroyBody();
 }
 
@@ -706,4 +711,33 @@ void RegisterClass_Rigidbody2D()
     desc.initializeClass = &Rigidbody2D::InitializeClass;
     desc.cleanupClass = &Rigidbody2D::CleanupClass;
     RegisterEngineClass(desc);
+}
+
+namespace
+{
+// The joint components with a solver joint on body (the constraint joints
+// carry no component).
+std::vector<Joint2D*> JointComponentsOnBody(rb2Body* body)
+{
+    std::vector<Joint2D*> joints;
+    if (body == nullptr)
+        return joints;
+    for (rb2JointEdge* edge = body->GetJointList(); edge != nullptr; edge = edge->next)
+        if (Joint2D* joint = static_cast<Joint2D*>(edge->joint->GetUserData()))
+            if (std::find(joints.begin(), joints.end(), joint) == joints.end())
+                joints.push_back(joint);
+    return joints;
+}
+} // namespace
+
+void Rigidbody2D::RecreateConnectedJoints()
+{
+    for (Joint2D* joint : JointComponentsOnBody(m_Body))
+        joint->ReCreate(false);
+}
+
+void Rigidbody2D::DestroyConnectedJoints(bool forget)
+{
+    for (Joint2D* joint : JointComponentsOnBody(m_Body))
+        joint->DestroyJoint(forget);
 }

@@ -99,7 +99,10 @@ public:
     void MoveRotation(float degrees);
     void RestoreAngularVelocity();
     void ResetNonFiniteBody();
-    void RecreateConnectedJoints() {}
+    // Every joint component whose solver joint is on this body re-creates
+    // it, or destroys it (forget: see Joint2D::DestroyJoint).
+    void RecreateConnectedJoints();
+    void DestroyConnectedJoints(bool forget);
     void RefreshColliderFilters();
     // The attached colliders' default material; each re-applies the material
     // it resolves to.

@@ -46,6 +46,8 @@ void Tessellator::Fail()
     m_Positions.clear();
     m_OutVertices.clear();
     m_OutElements.clear();
+    m_OutPolygons.clear();
+    m_PolygonSize = 0;
 }
 
 double Tessellator::XAt(const Edge& e, double y) const
@@ -209,11 +211,12 @@ void Tessellator::EmitSlab(const std::vector<uint32_t>& active, double y0, doubl
     size_t start = 0;
     for (size_t i = 0; i < active.size(); ++i)
     {
-        const int32_t before = winding;
+        const bool before = Inside(winding);
         winding += m_Edges[active[i]].winding;
-        if (before == 0 && winding != 0)
+        const bool after = Inside(winding);
+        if (!before && after)
             start = i;
-        if (before == 0 || winding != 0)
+        if (!before || after)
             continue;
         const Edge& left = m_Edges[active[start]];
         const Edge& right = m_Edges[active[i]];
@@ -330,5 +333,128 @@ TessResult Tessellator::Tessellate()
         std::swap(previous, current);
     }
     return TessResult::kOk;
+}
+
+size_t Tessellator::MergeConvexPolygons(int32_t maxVertices)
+{
+    const size_t limit = size_t(std::clamp(maxVertices, int32_t(3), kMaxPolygonVertices));
+    m_OutPolygons.clear();
+    m_PolygonSize = limit;
+    const auto x = [&](uint32_t v) { return double(m_OutVertices[v * 2]); };
+    const auto y = [&](uint32_t v) { return double(m_OutVertices[v * 2 + 1]); };
+    // Turn at b going a -> b -> c: positive to the left.
+    const auto turn = [&](uint32_t a, uint32_t b, uint32_t c) {
+        return (x(b) - x(a)) * (y(c) - y(b)) - (y(b) - y(a)) * (x(c) - x(b));
+    };
+    // b lies on the line from a to c within the rounding of float positions
+    // (the sweep puts a corner on an edge wherever it crosses a line): a
+    // corner that can go.
+    const auto straight = [&](uint32_t a, uint32_t b, uint32_t c) {
+        const double ac = std::hypot(x(c) - x(a), y(c) - y(a));
+        const double scale = 1.0 + std::max(std::fabs(x(b)), std::fabs(y(b)));
+        return std::fabs(turn(a, b, c)) <= 1.5e-7 * scale * ac;
+    };
+    std::vector<std::vector<uint32_t>> polygons;
+    polygons.reserve(m_OutElements.size() / 3);
+    for (size_t i = 0; i + 2 < m_OutElements.size(); i += 3)
+    {
+        const uint32_t a = m_OutElements[i], b = m_OutElements[i + 1], c = m_OutElements[i + 2];
+        if (turn(a, b, c) > 0.0)
+            polygons.push_back({a, b, c});
+    }
+    // The polygon on the left of each directed edge.
+    const auto key = [](uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; };
+    std::unordered_map<uint64_t, uint32_t> owner;
+    owner.reserve(polygons.size() * 3);
+    for (size_t p = 0; p < polygons.size(); ++p)
+        for (size_t k = 0; k < 3; ++k)
+            owner[key(polygons[p][k], polygons[p][(k + 1) % 3])] = uint32_t(p);
+    std::vector<bool> merged(polygons.size(), false);
+    std::vector<uint32_t> joined, sorted;
+    // Greedy, in output order: each polygon takes in the neighbours across
+    // its edges while the union stays convex and within the limit. Corners
+    // left without a turn are dropped (the neighbour keeps them on its side,
+    // so that the pieces still cover the region exactly).
+    for (size_t p = 0; p < polygons.size(); ++p)
+    {
+        if (merged[p])
+            continue;
+        bool grew = true;
+        while (grew)
+        {
+            grew = false;
+            std::vector<uint32_t>& poly = polygons[p];
+            for (size_t k = 0; k < poly.size() && !grew; ++k)
+            {
+                const uint32_t a = poly[k], b = poly[(k + 1) % poly.size()];
+                const auto found = owner.find(key(b, a));
+                if (found == owner.end() || found->second == p || merged[found->second])
+                    continue;
+                const std::vector<uint32_t>& other = polygons[found->second];
+                const size_t n = other.size();
+                size_t at = 0; // other's edge b -> a starts at other[at]
+                while (at < n && !(other[at] == b && other[(at + 1) % n] == a))
+                    ++at;
+                if (at == n)
+                    continue;
+                // poly from b round to a, then other's corners strictly
+                // between a and b.
+                joined.clear();
+                for (size_t i = 0; i < poly.size(); ++i)
+                    joined.push_back(poly[(k + 1 + i) % poly.size()]);
+                for (size_t i = 2; i < n; ++i)
+                    joined.push_back(other[(at + i) % n]);
+                // Pieces that touch along more than this edge would repeat a
+                // corner.
+                sorted.assign(joined.begin(), joined.end());
+                std::sort(sorted.begin(), sorted.end());
+                if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
+                    continue;
+                // The two corners where the pieces meet: a (the last of
+                // poly's run) and b (the first).
+                const size_t m = joined.size();
+                const size_t atA = poly.size() - 1;
+                const bool dropA = straight(joined[atA - 1], a, joined[(atA + 1) % m]);
+                const bool dropB = straight(joined[m - 1], b, joined[1]);
+                if ((!dropA && turn(joined[atA - 1], a, joined[(atA + 1) % m]) < 0.0) ||
+                    (!dropB && turn(joined[m - 1], b, joined[1]) < 0.0))
+                    continue;
+                const size_t corners = m - (dropA ? 1 : 0) - (dropB ? 1 : 0);
+                if (corners > limit || corners < 3)
+                    continue;
+                const uint32_t gone = found->second;
+                for (size_t i = 0; i < n; ++i)
+                    owner[key(other[i], other[(i + 1) % n])] = uint32_t(p);
+                owner.erase(key(a, b));
+                owner.erase(key(b, a));
+                const auto drop = [&](uint32_t v) {
+                    const auto it = std::find(joined.begin(), joined.end(), v);
+                    const size_t i = size_t(it - joined.begin());
+                    const uint32_t before = joined[(i + joined.size() - 1) % joined.size()];
+                    const uint32_t after = joined[(i + 1) % joined.size()];
+                    owner.erase(key(before, v));
+                    owner.erase(key(v, after));
+                    owner[key(before, after)] = uint32_t(p);
+                    joined.erase(it);
+                };
+                if (dropA)
+                    drop(a);
+                if (dropB)
+                    drop(b);
+                merged[gone] = true;
+                polygons[gone].clear();
+                poly.swap(joined);
+                grew = true;
+            }
+        }
+    }
+    for (size_t p = 0; p < polygons.size(); ++p)
+    {
+        if (merged[p])
+            continue;
+        for (size_t i = 0; i < limit; ++i)
+            m_OutPolygons.push_back(i < polygons[p].size() ? int32_t(polygons[p][i]) : -1);
+    }
+    return GetPolygonCount();
 }
 } // namespace tess

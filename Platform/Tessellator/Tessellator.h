@@ -1,6 +1,7 @@
-// Our polygon tessellator: the non-zero winding region of any set of closed
-// contours (several, overlapping, self-crossing, with holes of the opposite
-// orientation) cut into counter-clockwise triangles.
+// Our polygon tessellator: the region of any set of closed contours (several,
+// overlapping, self-crossing, with holes) under the non-zero or the odd
+// winding rule, cut into counter-clockwise triangles, which can then be
+// merged into convex polygons of a bounded vertex count.
 //
 // It sweeps the plane upward in horizontal slabs whose lines pass through
 // every contour vertex and every crossing of two edges, so that no two edges
@@ -28,9 +29,18 @@ enum class TessResult
     kTooComplex,     // the work would exceed the tessellator's limits
 };
 
+enum class WindingRule
+{
+    kNonZero, // inside where the winding number is not 0
+    kOdd,     // inside where the winding number is odd
+};
+
 class Tessellator
 {
 public:
+    // The rule that decides what is inside; non-zero unless set.
+    void SetWindingRule(WindingRule rule) { m_Rule = rule; }
+
     // count points of 2 floats each (x, y); the edge from the last point back
     // to the first closes the contour. Contours of fewer than 2 points add
     // no edge.
@@ -39,9 +49,18 @@ public:
     // y) are merged; 0 merges only equal values.
     void SetMergeTolerance(double tolerance) { m_Tolerance = tolerance < 0.0 ? 0.0 : tolerance; }
 
-    // Cuts the non-zero region into triangles. On failure there are no
-    // triangles and no vertices.
+    // Cuts the region into triangles. On failure there are no triangles and
+    // no vertices.
     TessResult Tessellate();
+    // After Tessellate: merges neighbouring triangles (those sharing an edge)
+    // into convex counter-clockwise polygons of at most maxVertices corners
+    // (clamped to 3 .. kMaxPolygonVertices). Triangles without area are left
+    // out. Each polygon takes maxVertices slots of GetPolygons, unused slots
+    // -1. Answers the polygon count.
+    size_t MergeConvexPolygons(int32_t maxVertices);
+    const std::vector<int32_t>& GetPolygons() const { return m_OutPolygons; }
+    size_t GetPolygonSize() const { return m_PolygonSize; }
+    size_t GetPolygonCount() const { return m_PolygonSize == 0 ? 0 : m_OutPolygons.size() / m_PolygonSize; }
 
     // x, y of each output vertex.
     const std::vector<float>& GetVertices() const { return m_OutVertices; }
@@ -55,6 +74,7 @@ public:
     static constexpr size_t kMaxCrossings = size_t(1) << 20;
     static constexpr size_t kMaxWork = size_t(1) << 27;
     static constexpr double kMaxCoordinate = 1e15;
+    static constexpr int32_t kMaxPolygonVertices = 64;
 
 private:
     struct Edge
@@ -77,13 +97,17 @@ private:
                   std::vector<LinePoint>& top);
     bool FindCrossings(std::vector<double>& ys, size_t& work) const;
     void Fail();
+    bool Inside(int32_t winding) const { return m_Rule == WindingRule::kOdd ? (winding & 1) != 0 : winding != 0; }
 
     std::vector<Edge> m_Edges;
     std::vector<double> m_Horizontal; // y, x pairs of the ends of horizontal edges
     bool m_NonFinite = false;
     double m_Tolerance = 0.0;
+    WindingRule m_Rule = WindingRule::kNonZero;
     std::unordered_map<uint64_t, uint32_t> m_Positions; // float position bits to output vertex
     std::vector<float> m_OutVertices;
     std::vector<uint32_t> m_OutElements;
+    std::vector<int32_t> m_OutPolygons;
+    size_t m_PolygonSize = 0;
 };
 } // namespace tess

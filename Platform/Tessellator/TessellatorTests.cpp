@@ -83,9 +83,8 @@ struct TessOutcome
     size_t duplicatePositions = 0; // output vertices at the same position
 };
 
-TessOutcome TessRun(const TessContours& contours)
+void TessAddContours(tess::Tessellator& t, const TessContours& contours)
 {
-    tess::Tessellator t;
     for (const TessContour& c : contours)
     {
         std::vector<float> xy;
@@ -96,6 +95,12 @@ TessOutcome TessRun(const TessContours& contours)
         }
         t.AddContour(xy.data(), c.size());
     }
+}
+
+TessOutcome TessRun(const TessContours& contours)
+{
+    tess::Tessellator t;
+    TessAddContours(t, contours);
     TessOutcome out;
     out.result = t.Tessellate();
     const std::vector<float>& v = t.GetVertices();
@@ -210,4 +215,127 @@ TEST(TessellatorTest, FailuresGiveNoTriangles)
     empty.AddContour(nullptr, 5);
     EXPECT_EQ(empty.Tessellate(), tess::TessResult::kOk);
     EXPECT_EQ(empty.GetTriangleCount(), 0u);
+}
+
+namespace
+{
+struct TessPieces
+{
+    double area = 0.0;
+    size_t count = 0;
+    size_t largest = 0;     // most corners of one piece
+    size_t notConvex = 0;   // a right turn or no area
+    size_t outside = 0;     // centroid outside the odd region
+};
+
+// Odd rule, merged into pieces of at most maxVertices corners.
+TessPieces TessRunOddPieces(const TessContours& contours, int32_t maxVertices)
+{
+    tess::Tessellator t;
+    t.SetWindingRule(tess::WindingRule::kOdd);
+    TessAddContours(t, contours);
+    TessPieces out;
+    if (t.Tessellate() != tess::TessResult::kOk)
+        return out;
+    out.count = t.MergeConvexPolygons(maxVertices);
+    const std::vector<float>& v = t.GetVertices();
+    const std::vector<int32_t>& e = t.GetPolygons();
+    const size_t size = t.GetPolygonSize();
+    for (size_t p = 0; p < out.count; ++p)
+    {
+        std::vector<std::pair<double, double>> corners;
+        for (size_t k = 0; k < size && e[p * size + k] >= 0; ++k)
+            corners.emplace_back(v[size_t(e[p * size + k]) * 2], v[size_t(e[p * size + k]) * 2 + 1]);
+        out.largest = std::max(out.largest, corners.size());
+        double area = 0.0, cx = 0.0, cy = 0.0;
+        bool convex = corners.size() >= 3;
+        for (size_t k = 0; k < corners.size(); ++k)
+        {
+            const auto& a = corners[k];
+            const auto& b = corners[(k + 1) % corners.size()];
+            const auto& c = corners[(k + 2) % corners.size()];
+            area += 0.5 * (a.first * b.second - b.first * a.second);
+            if ((b.first - a.first) * (c.second - b.second) - (b.second - a.second) * (c.first - b.first) < 0.0)
+                convex = false;
+            cx += a.first / double(corners.size());
+            cy += a.second / double(corners.size());
+        }
+        if (!convex || !(area > 0.0))
+            ++out.notConvex;
+        if ((TessWindingAt(contours, cx, cy) & 1) == 0)
+            ++out.outside;
+        out.area += area;
+    }
+    return out;
+}
+} // namespace
+
+TEST(TessellatorTest, OddRuleConvexPiecesCoverTheEvenOddUnion)
+{
+    struct Case
+    {
+        const char* name;
+        TessContours contours;
+        double area;   // by hand
+        size_t pieces; // the fewest convex pieces
+    };
+    const Case cases[] = {
+        {"square: one piece", {{{0, 0}, {4, 0}, {4, 4}, {0, 4}}}, 16, 1},
+        {"L of six points", {{{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 4}, {0, 4}}}, 7, 2},
+        {"hole of the same orientation stays empty", {{{0, 0}, {6, 0}, {6, 6}, {0, 6}}, {{2, 2}, {4, 2}, {4, 4}, {2, 4}}}, 32, 4},
+        {"overlap of two paths is empty", {{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{2, 2}, {6, 2}, {6, 6}, {2, 6}}}, 24, 4},
+        {"pentagram leaves its centre empty", {{{0, 10}, {6, -8}, {-10, 3}, {10, 3}, {-6, -8}}}, 0, 5},
+    };
+    for (const Case& c : cases)
+    {
+        const TessPieces out = TessRunOddPieces(c.contours, 8);
+        const double clipper =
+            ClipperUnionArea(c.contours, [](const auto& p) { return p; }, kTessClipperScale, ClipperLib::pftEvenOdd);
+        EXPECT_NEAR(out.area, clipper, 1e-3 * (1.0 + clipper)) << c.name;
+        if (c.area > 0)
+        {
+            EXPECT_NEAR(out.area, c.area, 1e-9) << c.name;
+        }
+        EXPECT_GE(out.count, c.pieces) << c.name;
+        EXPECT_LE(out.count, c.pieces * 2) << c.name;
+        EXPECT_EQ(out.notConvex, 0u) << c.name;
+        EXPECT_EQ(out.outside, 0u) << c.name;
+    }
+}
+
+TEST(TessellatorTest, MergedPiecesStayConvexAndWithinTheLimit)
+{
+    // A 20-point circle needs at least 3 pieces of 8 corners.
+    TessContour circle;
+    for (int k = 0; k < 20; ++k)
+        circle.emplace_back(float(10.0 * std::cos(k * 0.3141592653589793)), float(10.0 * std::sin(k * 0.3141592653589793)));
+    for (int32_t limit : {3, 4, 8})
+    {
+        const TessPieces out = TessRunOddPieces({circle}, limit);
+        EXPECT_LE(out.largest, size_t(limit));
+        EXPECT_EQ(out.notConvex, 0u);
+        EXPECT_NEAR(out.area, ClipperUnionArea(TessContours{circle}, [](const auto& p) { return p; }, kTessClipperScale,
+                                               ClipperLib::pftEvenOdd),
+                    1e-3);
+    }
+    EXPECT_LT(TessRunOddPieces({circle}, 8).count, TessRunOddPieces({circle}, 3).count);
+
+    std::mt19937 rng(78104);
+    std::uniform_int_distribution<int> coord(0, 12), count(3, 9), contours(1, 3);
+    for (int iteration = 0; iteration < 200; ++iteration)
+    {
+        TessContours set(size_t(contours(rng)));
+        for (TessContour& c : set)
+            for (int i = count(rng); i > 0; --i)
+                c.emplace_back(float(coord(rng)), float(coord(rng)));
+        const TessPieces out = TessRunOddPieces(set, 8);
+        const double clipper =
+            ClipperUnionArea(set, [](const auto& p) { return p; }, kTessClipperScale, ClipperLib::pftEvenOdd);
+        EXPECT_NEAR(out.area, clipper, 1e-3 * (1.0 + clipper)) << "random set " << iteration;
+        EXPECT_LE(out.largest, 8u) << "random set " << iteration;
+        EXPECT_EQ(out.notConvex, 0u) << "random set " << iteration;
+        EXPECT_EQ(out.outside, 0u) << "random set " << iteration;
+        if (HasFailure())
+            return;
+    }
 }

@@ -29,7 +29,10 @@
 #include "Runtime/Misc/TimeManager.h"
 #include "Modules/Physics2D/BoxCollider2D.h"
 #include "Modules/Physics2D/CircleCollider2D.h"
+#include "Modules/Physics2D/DistanceJoint2D.h"
 #include "Modules/Physics2D/EdgeCollider2D.h"
+#include "Modules/Physics2D/HingeJoint2D.h"
+#include "Modules/Physics2D/PolygonCollider2D.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
 #include "Runtime/Engine/ManagedAssemblyList.h"
@@ -97,6 +100,9 @@ const EngineComponentFieldReader kEngineComponentFieldReaders[] = {
     {"BoxCollider2D", &ReadComponentFieldsThroughJSON<BoxCollider2D>},
     {"CircleCollider2D", &ReadComponentFieldsThroughJSON<CircleCollider2D>},
     {"EdgeCollider2D", &ReadComponentFieldsThroughJSON<EdgeCollider2D>},
+    {"PolygonCollider2D", &ReadComponentFieldsThroughJSON<PolygonCollider2D>},
+    {"DistanceJoint2D", &ReadComponentFieldsThroughJSON<DistanceJoint2D>},
+    {"HingeJoint2D", &ReadComponentFieldsThroughJSON<HingeJoint2D>},
     {"LineRenderer", &ReadComponentFieldsThroughJSON<LineRenderer>},
     {"MeshFilter", &ReadComponentFieldsThroughJSON<MeshFilter>},
     {"MeshRenderer", &ReadComponentFieldsThroughJSON<MeshRenderer>},

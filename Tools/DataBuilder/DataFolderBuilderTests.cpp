@@ -8,7 +8,10 @@
 
 #include "Modules/Physics2D/BoxCollider2D.h"
 #include "Modules/Physics2D/CircleCollider2D.h"
+#include "Modules/Physics2D/DistanceJoint2D.h"
 #include "Modules/Physics2D/EdgeCollider2D.h"
+#include "Modules/Physics2D/HingeJoint2D.h"
+#include "Modules/Physics2D/PolygonCollider2D.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
 #include "Tools/DataBuilder/GameDescription.h"
@@ -1479,6 +1482,49 @@ TEST_F(DataFolderBuilderTest, SpritesAndSpriteRenderersAreReadByThePlayerWithThe
     std::system(("rm -rf '" + art + "'").c_str());
 }
 
+TEST_F(DataFolderBuilderTest, PolygonCollidersAndJointsKeepTheirFields)
+{
+    const std::string text = R"({"scenes": [{"path": "Assets/Scenes/A.dorod", "objects": [
+        {"name": "Rock", "components": [{"class": "Rigidbody2D", "fields": {"m_BodyType": 1}},
+            {"class": "PolygonCollider2D", "fields": {"m_Points": {"m_Paths": [
+                [{"x": 0, "y": 0}, {"x": 2, "y": 0}, {"x": 2, "y": 1}, {"x": 1, "y": 1}, {"x": 1, "y": 2}, {"x": 0, "y": 2}]]}}}]},
+        {"name": "Pebble", "components": [{"class": "Rigidbody2D", "fields": {}},
+            {"class": "HingeJoint2D", "fields": {"m_ConnectedRigidBody": "Rock", "m_Anchor": {"x": 0, "y": 0.5},
+                "m_ConnectedAnchor": {"x": 1, "y": -1}, "m_UseLimits": true,
+                "m_AngleLimits": {"m_LowerAngle": -45, "m_UpperAngle": 45},
+                "m_Motor": {"m_MotorSpeed": 30, "m_MaximumMotorForce": 5}, "m_BreakForce": 200}},
+            {"class": "DistanceJoint2D", "fields": {"m_ConnectedRigidBody": "Rock", "m_Distance": 3,
+                "m_MaxDistanceOnly": true, "m_BreakTorque": 7}}]}]}]})";
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(text, "test.json", d, error)) << error;
+    ASSERT_TRUE(BuildDataFolder(d, m_Folder, error)) << error;
+    CreatePersistentManager();
+    m_Manager = GetPersistentManager();
+    std::map<std::string, GameObject*> loaded = LoadScene("level0");
+    ASSERT_TRUE(loaded.count("Rock") == 1 && loaded.count("Pebble") == 1);
+    const PolygonCollider2D* polygon = loaded["Rock"]->QueryComponent<PolygonCollider2D>();
+    const HingeJoint2D* hinge = loaded["Pebble"]->QueryComponent<HingeJoint2D>();
+    const DistanceJoint2D* rope = loaded["Pebble"]->QueryComponent<DistanceJoint2D>();
+    ASSERT_TRUE(polygon != nullptr && hinge != nullptr && rope != nullptr);
+    ASSERT_EQ(polygon->GetPolygon().GetPathCount(), 1u);
+    ASSERT_EQ(polygon->GetPolygon().GetPath(0).size(), 6u);
+    EXPECT_EQ(polygon->GetPolygon().GetPath(0)[4].y, 2.0f);
+    const Rigidbody2D* rock = loaded["Rock"]->QueryComponent<Rigidbody2D>();
+    EXPECT_EQ(hinge->GetConnectedRigidbody(), rock);
+    EXPECT_EQ(hinge->m_Anchor.y, 0.5f);
+    EXPECT_EQ(hinge->m_ConnectedAnchor.x, 1.0f);
+    EXPECT_TRUE(hinge->m_UseLimits);
+    EXPECT_EQ(hinge->m_AngleLimits.m_LowerAngle, -45.0f);
+    EXPECT_EQ(hinge->m_Motor.m_MotorSpeed, 30.0f);
+    EXPECT_EQ(hinge->m_BreakForce, 200.0f);
+    EXPECT_TRUE(std::isinf(hinge->m_BreakTorque));
+    EXPECT_EQ(rope->GetConnectedRigidbody(), rock);
+    EXPECT_EQ(rope->m_Distance, 3.0f);
+    EXPECT_TRUE(rope->m_MaxDistanceOnly);
+    EXPECT_EQ(rope->m_BreakTorque, 7.0f);
+}
+
 TEST_F(DataFolderBuilderTest, EngineComponentFieldsAreReadThroughTheClassWithReferencesByName)
 {
     const std::string art = m_Folder + "_art";
@@ -1571,8 +1617,8 @@ TEST_F(DataFolderBuilderTest, EngineComponentFieldsAreReadThroughTheClassWithRef
         {R"({"class": "Transform", "fields": {}})", ""},
         {R"({"class": "Light", "fields": {"m_Enabled": true}})",
          "the fields of a Light cannot be given in a description (Camera, SpriteRenderer, Canvas, CanvasGroup, "
-         "CanvasRenderer, Rigidbody2D, BoxCollider2D, CircleCollider2D, EdgeCollider2D, LineRenderer, MeshFilter, "
-         "MeshRenderer can)"},
+         "CanvasRenderer, Rigidbody2D, BoxCollider2D, CircleCollider2D, EdgeCollider2D, PolygonCollider2D, "
+         "DistanceJoint2D, HingeJoint2D, LineRenderer, MeshFilter, MeshRenderer can)"},
     };
     for (const Case& c : cases)
     {

@@ -14,7 +14,10 @@
 
 #include "Modules/Physics2D/BoxCollider2D.h"
 #include "Modules/Physics2D/CircleCollider2D.h"
+#include "Modules/Physics2D/DistanceJoint2D.h"
 #include "Modules/Physics2D/EdgeCollider2D.h"
+#include "Modules/Physics2D/HingeJoint2D.h"
+#include "Modules/Physics2D/PolygonCollider2D.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
 #include "Modules/TextRendering/Font.h"
@@ -536,6 +539,13 @@ struct FuzzedCollider2D
     {
         if constexpr (std::is_same_v<Collider, EdgeCollider2D>)
             return collider.m_Points.size();
+        if constexpr (std::is_same_v<Collider, PolygonCollider2D>)
+        {
+            size_t points = 0;
+            for (size_t i = 0; i < collider.GetPolygon().GetPathCount(); ++i)
+                points += collider.GetPolygon().GetPath(i).size();
+            return points;
+        }
         return 0;
     }
     void CheckAwake()
@@ -550,6 +560,43 @@ struct FuzzedCollider2D
         if constexpr (std::is_same_v<Collider, EdgeCollider2D>)
             for (const Vector2f& p : collider.m_Points)
                 DOROD_FUZZ_CHECK(std::isfinite(p.x) && std::isfinite(p.y));
+        if constexpr (std::is_same_v<Collider, PolygonCollider2D>)
+            for (size_t i = 0; i < collider.GetPolygon().GetPathCount(); ++i)
+                for (const Vector2f& p : collider.GetPolygon().GetPath(i))
+                    DOROD_FUZZ_CHECK(std::isfinite(p.x) && std::isfinite(p.y));
+    }
+};
+
+// The joints: thresholds never NaN or negative, anchors finite, the
+// distance and the hinge's motor and limits in their ranges.
+template<class Joint>
+struct FuzzedJoint2D
+{
+    Joint joint{kMemBaseObject, kCreateObjectDefault};
+    const TypeRecord* GetType() const { return joint.GetType(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        joint.Transfer(transfer);
+    }
+    size_t LargestContainer() { return 0; }
+    void CheckAwake()
+    {
+        joint.CheckConsistency();
+        DOROD_FUZZ_CHECK(joint.m_BreakForce >= 0.0f && joint.m_BreakTorque >= 0.0f);
+        DOROD_FUZZ_CHECK(std::isfinite(joint.m_Anchor.x) && std::isfinite(joint.m_Anchor.y));
+        DOROD_FUZZ_CHECK(std::isfinite(joint.m_ConnectedAnchor.x) && std::isfinite(joint.m_ConnectedAnchor.y));
+        if constexpr (std::is_same_v<Joint, DistanceJoint2D>)
+            DOROD_FUZZ_CHECK(joint.m_Distance >= DistanceJoint2D::kMinDistance &&
+                             joint.m_Distance <= DistanceJoint2D::kMaxDistance);
+        if constexpr (std::is_same_v<Joint, HingeJoint2D>)
+        {
+            DOROD_FUZZ_CHECK(std::fabs(joint.m_Motor.m_MotorSpeed) <= 1000000.0f);
+            DOROD_FUZZ_CHECK(joint.m_Motor.m_MaximumMotorForce >= 0.0f &&
+                             joint.m_Motor.m_MaximumMotorForce <= 1000000.0f);
+            DOROD_FUZZ_CHECK(std::fabs(joint.m_AngleLimits.m_LowerAngle) <= 1000000.0f &&
+                             std::fabs(joint.m_AngleLimits.m_UpperAngle) <= 1000000.0f);
+        }
     }
 };
 
@@ -590,9 +637,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bytes.assign(data + 1, data + size);
     MemoryCacheReader source(bytes);
     // Class bytes 250 and above pick the UI classes, 245 to 249 the 2D
-    // physics classes, 243 and 244 the mesh filter and mesh renderer; the
-    // others keep the first thirteen classes' places.
-    const int kind = data[0] < 243   ? data[0] % 13
+    // physics classes, 243 and 244 the mesh filter and mesh renderer, 240 to
+    // 242 the polygon collider and the two joints; the others keep the first
+    // thirteen classes' places.
+    const int kind = data[0] < 240   ? data[0] % 13
+                     : data[0] < 243 ? 23 + (data[0] - 240)
                      : data[0] < 245 ? 21 + (data[0] - 243)
                      : data[0] < 250 ? 16 + (data[0] - 245)
                                      : 13 + (data[0] - 250) % 3;
@@ -666,6 +715,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 20:
             ReadBothWays<FuzzedCollider2D<EdgeCollider2D>>(source, size - 1);
+            break;
+        case 23:
+            ReadBothWays<FuzzedCollider2D<PolygonCollider2D>>(source, size - 1);
+            break;
+        case 24:
+            ReadBothWays<FuzzedJoint2D<DistanceJoint2D>>(source, size - 1);
+            break;
+        case 25:
+            ReadBothWays<FuzzedJoint2D<HingeJoint2D>>(source, size - 1);
             break;
     }
     return 0;

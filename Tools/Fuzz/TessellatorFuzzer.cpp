@@ -1,9 +1,10 @@
 // Fuzzes the polygon tessellator over arbitrary contour sets: each contour
 // is a point count byte (0 .. 63) followed by that many points; the low bit
 // of the first byte chooses raw float coordinates (NaN and infinities
-// included) or small whole ones from signed bytes. Every triangle must name
-// existing vertices and be counter-clockwise, and a failure must leave
-// nothing behind.
+// included) or small whole ones from signed bytes; bit 2 chooses the odd
+// winding rule. Every triangle must name existing vertices and be
+// counter-clockwise, a failure must leave nothing behind, and the merged
+// convex pieces (at most 8 corners) must name existing vertices too.
 #include "Tools/Fuzz/FuzzSupport.h"
 
 #include "Platform/Tessellator/Tessellator.h"
@@ -21,6 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t pointSize = raw ? 8 : 2;
     tess::Tessellator tessellator;
     tessellator.SetMergeTolerance((data[0] & 2) != 0 ? 0.00001 : 0.0);
+    if ((data[0] & 4) != 0)
+        tessellator.SetWindingRule(tess::WindingRule::kOdd);
     size_t at = 1;
     std::vector<float> xy;
     while (at < size)
@@ -65,5 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if ((bx - ax) * (cy - ay) - (cx - ax) * (by - ay) < 0.0)
             std::abort();
     }
+    const size_t pieces = tessellator.MergeConvexPolygons(8);
+    const std::vector<int32_t>& polygons = tessellator.GetPolygons();
+    if (polygons.size() != pieces * 8 || pieces > e.size() / 3)
+        std::abort();
+    for (int32_t index : polygons)
+        if (index < -1 || (index >= 0 && size_t(index) >= v.size() / 2))
+            std::abort();
     return 0;
 }
