@@ -195,17 +195,24 @@ TEST(TessellatorTest, RandomContourSetsMatchClipperAndCgal)
     for (int iteration = 0; iteration < 300; ++iteration)
     {
         // Points from a small pool so that contours share vertices and edges.
+        // x is drawn before y in its own statement: the order in which a
+        // call's arguments are evaluated differs between compilers.
         std::uniform_int_distribution<int> coord(0, 12), count(3, 8), contours(1, 4);
+        const auto randomPoint = [&] {
+            const float x = float(coord(rng));
+            const float y = float(coord(rng));
+            return std::make_pair(x, y);
+        };
         std::vector<std::pair<float, float>> pool;
         for (int i = 0; i < 10; ++i)
-            pool.emplace_back(float(coord(rng)), float(coord(rng)));
+            pool.push_back(randomPoint());
         std::uniform_int_distribution<size_t> pick(0, pool.size() - 1);
         TessContours set(size_t(contours(rng)));
         for (TessContour& c : set)
         {
             const int n = count(rng);
             for (int i = 0; i < n; ++i)
-                c.push_back(iteration % 2 == 0 ? pool[pick(rng)] : std::make_pair(float(coord(rng)), float(coord(rng))));
+                c.push_back(iteration % 2 == 0 ? pool[pick(rng)] : randomPoint());
         }
         TessExpectMatchesOracles(set, ("random set " + std::to_string(iteration)).c_str());
         if (HasFailure())
