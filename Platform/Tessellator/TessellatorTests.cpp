@@ -18,8 +18,11 @@ using TessContours = std::vector<TessContour>;
 
 constexpr double kTessClipperScale = 1 << 20;
 
-// Brute-force winding number of the contours around (x, y).
-int32_t TessWindingAt(const TessContours& contours, double x, double y)
+// Brute-force winding number of the contours around (x / scale, y / scale).
+// A triangle's centroid is passed as the sum of its corners with scale 3:
+// unrounded, a centroid on an edge that a spike runs back over sees both
+// edges of the spike or neither.
+int32_t TessWindingAt(const TessContours& contours, double x, double y, double scale = 1.0)
 {
     int32_t winding = 0;
     for (const TessContour& c : contours)
@@ -27,10 +30,11 @@ int32_t TessWindingAt(const TessContours& contours, double x, double y)
         {
             const auto& a = c[i];
             const auto& b = c[(i + 1) % c.size()];
-            const double cross = (b.first - a.first) * (y - a.second) - (x - a.first) * (b.second - a.second);
-            if (a.second <= y && b.second > y && cross > 0)
+            const double ax = a.first * scale, ay = a.second * scale, by = b.second * scale;
+            const double cross = (b.first - a.first) * (y - ay) - (x - ax) * (b.second - a.second);
+            if (ay <= y && by > y && cross > 0)
                 ++winding;
-            else if (a.second > y && b.second <= y && cross < 0)
+            else if (ay > y && by <= y && cross < 0)
                 --winding;
         }
     return winding;
@@ -116,7 +120,7 @@ TessOutcome TessRun(const TessContours& contours)
         out.area += a;
         if (a < 0.0)
             ++out.clockwise;
-        if (a > 1e-6 && TessWindingAt(contours, (ax + bx + cx) / 3.0, (ay + by + cy) / 3.0) == 0)
+        if (a > 1e-6 && TessWindingAt(contours, ax + bx + cx, ay + by + cy, 3.0) == 0)
             ++out.outside;
     }
     for (size_t i = 0; i < out.vertices; ++i)
@@ -158,18 +162,36 @@ TEST(TessellatorTest, HandShapesCoverTheNonZeroRegion)
         {"squares sharing a corner", {{{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {{2, 2}, {4, 2}, {4, 4}, {2, 4}}}, 8},
         {"squares sharing an edge", {{{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {{2, 0}, {4, 0}, {4, 2}, {2, 2}}}, 8},
         {"contour of two points", {{{0, 0}, {3, 3}}}, 0},
+        {"spike through a triangle", {{{2, 2}, {5, 2}, {8, 8}, {5, 2}}, {{5, 12}, {8, 4}, {5, 1}}}, 16.5},
     };
     for (const Case& c : cases)
     {
         TessExpectMatchesOracles(c.contours, c.name);
+        // Crossings round to float vertices.
         if (c.area > 0)
         {
-            EXPECT_NEAR(TessRun(c.contours).area, c.area, 1e-9) << c.name;
+            EXPECT_NEAR(TessRun(c.contours).area, c.area, 1e-6) << c.name;
         }
     }
     // Shared corners and edges come out as one vertex each.
     EXPECT_EQ(TessRun(cases[7].contours).vertices, 7u);
     EXPECT_EQ(TessRun(cases[8].contours).vertices, 6u);
+}
+
+TEST(TessellatorTest, ContoursMeetingAtOneCornerMatchTheExactArea)
+{
+    // Three contours whose edges meet at (0, 10) from many sides, one edge
+    // twice in one direction and once in each direction by two contours.
+    // Clipper's non-zero union of these comes out 5.93 short. The exact area,
+    // 1948257 / 56287, is worked out in rational numbers slab by slab.
+    const TessContours contours = {{{6, 2}, {11, 7}, {0, 10}, {0, 4}},
+                                   {{6, 2}, {0, 4}, {12, 10}, {0, 10}},
+                                   {{0, 10}, {9, 9}, {6, 2}, {0, 10}, {9, 9}, {3, 3}}};
+    const double exact = 1948257.0 / 56287.0;
+    TessExpectMatchesOracles(contours, "contours meeting at one corner");
+    EXPECT_NEAR(TessRun(contours).area, exact, 1e-4);
+    EXPECT_NEAR(TessClipperArea(contours), exact, 1e-4);
+    EXPECT_NEAR(TessCgalArea(contours), exact, 1e-6);
 }
 
 TEST(TessellatorTest, RandomContourSetsMatchClipperAndCgal)
@@ -178,17 +200,24 @@ TEST(TessellatorTest, RandomContourSetsMatchClipperAndCgal)
     for (int iteration = 0; iteration < 300; ++iteration)
     {
         // Points from a small pool so that contours share vertices and edges.
+        // x is drawn before y in its own statement: the order in which a
+        // call's arguments are evaluated differs between compilers.
         std::uniform_int_distribution<int> coord(0, 12), count(3, 8), contours(1, 4);
+        const auto randomPoint = [&] {
+            const float x = float(coord(rng));
+            const float y = float(coord(rng));
+            return std::make_pair(x, y);
+        };
         std::vector<std::pair<float, float>> pool;
         for (int i = 0; i < 10; ++i)
-            pool.emplace_back(float(coord(rng)), float(coord(rng)));
+            pool.push_back(randomPoint());
         std::uniform_int_distribution<size_t> pick(0, pool.size() - 1);
         TessContours set(size_t(contours(rng)));
         for (TessContour& c : set)
         {
             const int n = count(rng);
             for (int i = 0; i < n; ++i)
-                c.push_back(iteration % 2 == 0 ? pool[pick(rng)] : std::make_pair(float(coord(rng)), float(coord(rng))));
+                c.push_back(iteration % 2 == 0 ? pool[pick(rng)] : randomPoint());
         }
         TessExpectMatchesOracles(set, ("random set " + std::to_string(iteration)).c_str());
         if (HasFailure())

@@ -6,10 +6,12 @@
 
 #include <polyclipping/clipper.hpp>
 
+#include <utility>
+
 template<class Contours, class ToPoint>
 double ClipperUnionArea(const Contours& contours, ToPoint point, double scale, ClipperLib::PolyFillType fill)
 {
-    ClipperLib::Clipper clipper;
+    ClipperLib::Paths paths;
     for (const auto& contour : contours)
     {
         ClipperLib::Path path;
@@ -18,13 +20,25 @@ double ClipperUnionArea(const Contours& contours, ToPoint point, double scale, C
             const auto xy = point(p);
             path.push_back(ClipperLib::IntPoint(ClipperLib::cInt(xy.first * scale), ClipperLib::cInt(xy.second * scale)));
         }
-        clipper.AddPath(path, ClipperLib::ptSubject, true);
+        paths.push_back(std::move(path));
     }
-    ClipperLib::Paths solution;
-    clipper.Execute(ClipperLib::ctUnion, solution, fill, fill);
+    // The non-zero region is the positive region beside the negative one.
+    // Clipper's own non-zero union loses pieces where many edges meet at one
+    // point or run over each other; its positive and negative unions do not.
+    const bool nonZero = fill == ClipperLib::pftNonZero;
     double area = 0.0;
-    for (const ClipperLib::Path& path : solution)
-        area += ClipperLib::Area(path);
+    for (const ClipperLib::PolyFillType part : {ClipperLib::pftPositive, ClipperLib::pftNegative})
+    {
+        const ClipperLib::PolyFillType used = nonZero ? part : fill;
+        ClipperLib::Clipper clipper;
+        clipper.AddPaths(paths, ClipperLib::ptSubject, true);
+        ClipperLib::Paths solution;
+        clipper.Execute(ClipperLib::ctUnion, solution, used, used);
+        for (const ClipperLib::Path& path : solution)
+            area += ClipperLib::Area(path);
+        if (!nonZero)
+            break;
+    }
     return area / (scale * scale);
 }
 
