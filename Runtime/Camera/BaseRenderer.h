@@ -186,6 +186,10 @@ public:
     uint16_t GetLightmapIndex() const { return m_LightmapIndex; }
     void SetLightmapIndex(uint16_t index) { m_LightmapIndex = index; }
 
+    // The object whose position reflection probes are looked up at (0: none).
+    InstanceID GetProbeAnchorID() const { return m_ProbeAnchor; }
+    void SetProbeAnchor(InstanceID anchor) { m_ProbeAnchor = anchor; }
+
     uint16_t GetStaticBatchFirstSubMesh() const { return m_StaticBatchFirstSubMesh; }
     uint16_t GetStaticBatchSubMeshCount() const { return m_StaticBatchSubMeshCount; }
 
