@@ -330,6 +330,8 @@ list(APPEND DOROD_SINGLE_THREADED_TESTS Physics2DSolverTests Physics2DShapeFuzze
 list(APPEND DOROD_SINGLE_THREADED_TESTS CanvasBatchBuilderTests)
 # canvas geometry jobs run on the job system's workers
 list(APPEND DOROD_THREADED_TESTS CanvasGeometryJobsTests)
+# canvas batches culled and prepared by cameras with culling jobs on workers
+list(APPEND DOROD_THREADED_TESTS CanvasCameraBatchesTests)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under
