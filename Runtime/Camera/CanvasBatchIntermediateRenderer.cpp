@@ -10,6 +10,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/RuntimeLifetimeStatic.h"
 
+#include <cstddef>
 #include <new>
 #include <vector>
 
@@ -100,6 +101,13 @@ SharedMaterialData* AcquireCanvasBatchMaterialData(InstanceID material, bool cli
         variant->keywords.Disable(keyword);
     if (slot == nullptr)
     {
+        // Copies of materials that are gone are dropped before one is added.
+        for (size_t i = s_CanvasMaterialVariants.size(); i-- > 0;)
+            if (FindObjectInRegistry(s_CanvasMaterialVariants[i].material) == nullptr)
+            {
+                ReleaseCanvasMaterialVariant(s_CanvasMaterialVariants[i]);
+                s_CanvasMaterialVariants.erase(s_CanvasMaterialVariants.begin() + std::ptrdiff_t(i));
+            }
         s_CanvasMaterialVariants.push_back(CanvasMaterialVariant{material, clip, nullptr, nullptr});
         slot = &s_CanvasMaterialVariants.back();
     }
@@ -118,6 +126,11 @@ void ClearCanvasBatchMaterialVariants()
         ReleaseCanvasMaterialVariant(entry);
     s_CanvasMaterialVariants.clear();
     s_CanvasMaterialVariants.shrink_to_fit();
+}
+
+int GetCanvasBatchMaterialVariantCount()
+{
+    return int(s_CanvasMaterialVariants.size());
 }
 
 int GetCanvasBatchIntermediateRendererCount()

@@ -93,5 +93,7 @@ private:
 SharedMaterialData* AcquireCanvasBatchMaterialData(InstanceID material, bool clip);
 // Drops the kept copies (the runtime clean-up; tests).
 void ClearCanvasBatchMaterialVariants();
+// Copies kept (tests).
+int GetCanvasBatchMaterialVariantCount();
 // Blocks of the pool in use (tests).
 int GetCanvasBatchIntermediateRendererCount();

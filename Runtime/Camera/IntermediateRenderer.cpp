@@ -129,7 +129,8 @@ void IntermediateRenderers::Add(IntermediateRenderer* renderer)
     node.flags = renderer->GetFlagField(kRendererCastShadowsMask, kRendererCastShadowsShift) << kSceneNodeCastShadowsShift;
     m_Nodes.push_back(node);
     m_Bounds.push_back(renderer->GetCachedWorldAABB());
-    TellSceneIntermediateListChanged(*this, false);
+    if (RendererScene* scene = GetRendererScenePtr())
+        scene->OnIntermediateRendererAdded(*this);
 }
 
 void IntermediateRenderers::ClearFrom(int index)

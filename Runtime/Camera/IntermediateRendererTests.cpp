@@ -5,6 +5,7 @@
 
 #include "Classes/Dorod/ScreenManager.h"
 #include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/BaseRendererNode.h"
 #include "Runtime/Camera/Camera.h"
@@ -240,17 +241,34 @@ TEST_F(IntermediateRendererTest, RenderersQueuedForOneCameraAreSeenByItAloneAndN
     }
     EXPECT_EQ(g_DestroyedIntermediates, 4);
 
+    // A renderer queued while a camera renders joins its culling view at
+    // the end: the positions culling handed out stay where they were.
+    PlainIntermediate* own = MakePlainIntermediate(Vector3f(0, 0, 0));
+    AddIntermediateRenderer(MakePlainIntermediate(Vector3f(0, 0, 0)), 0);
+    AddIntermediateRenderer(own, idA);
+    GetRendererScene().SetCameraIntermediateRenderers(TestCameraLists(idA, false));
+    ASSERT_EQ(GetRendererScene().GetIntermediateCount(), 2u);
+    EXPECT_EQ(GetRendererScene().GetIntermediateNodes()[1].renderer, own);
+    PlainIntermediate* late = MakePlainIntermediate(Vector3f(0, 0, 0));
+    AddIntermediateRenderer(late, 0);
+    ASSERT_EQ(GetRendererScene().GetIntermediateCount(), 3u);
+    EXPECT_EQ(GetRendererScene().GetIntermediateNodes()[1].renderer, own);
+    EXPECT_EQ(GetRendererScene().GetIntermediateNodes()[2].renderer, late);
+    TestCameraLists(idA, false)->ClearFrom(0);
+    GetRendererScene().ClearIntermediateRenderers(0);
+    EXPECT_EQ(g_DestroyedIntermediates, 7);
+
     // B queued, its list destroyed with the camera's data before it renders.
     AddIntermediateRenderer(MakePlainIntermediate(Vector3f(0, 0, 0)), int32_t(b->GetInstanceID()));
     EXPECT_EQ(CulledIntermediates(*b).size(), 1u);
     g_TestCameraLists.erase(int32_t(b->GetInstanceID()));
     EXPECT_EQ(GetRendererScene().GetIntermediateCount(), 0u);
-    EXPECT_EQ(g_DestroyedIntermediates, 5);
+    EXPECT_EQ(g_DestroyedIntermediates, 8);
 
     // Without a store, a camera's renderer has nowhere to go.
     SetCameraIntermediateRenderersFunction(nullptr);
     EXPECT_FALSE(AddIntermediateRenderer(MakePlainIntermediate(Vector3f(0, 0, 0)), idA));
-    EXPECT_EQ(g_DestroyedIntermediates, 6);
+    EXPECT_EQ(g_DestroyedIntermediates, 9);
 }
 
 // ---- Canvas batches ---------------------------------------------------------------------
@@ -400,6 +418,19 @@ TEST_F(CanvasBatchRendererTest, EachBatchDrawsItsMaterialWithTheClipKeywordAsItA
         ReleaseRenderNodeReferences(queue[0]);
         queue.GetNodes().clear();
     }
+
+    // The copy of a material that is gone is dropped when another is made.
+    EXPECT_EQ(GetCanvasBatchMaterialVariantCount(), 1);
+    GetRendererScene().ClearIntermediateRenderers(0);
+    DestroyObjectHighLevel(material, true);
+    Material* other = MakeMaterial();
+    ASSERT_EQ(Fill(*MakeBatch(other->GetInstanceID(), true, 1)), 0u);
+    EXPECT_EQ(GetCanvasBatchMaterialVariantCount(), 1);
+    RenderNodeQueue queue(kMemRenderer);
+    queue.GetNodes().push_back(m_Nodes[0]);
+    CanvasBatchIntermediateRenderer::CleanupNode(queue, 0);
+    ReleaseRenderNodeReferences(queue[0]);
+    queue.GetNodes().clear();
 }
 
 TEST_F(CanvasBatchRendererTest, PoolBlocksAreAllReturnedWhenTheListsAreCleared)

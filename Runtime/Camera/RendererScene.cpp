@@ -244,6 +244,16 @@ void RendererScene::OnIntermediateListChanged(const IntermediateRenderers& list,
         RebuildIntermediateView();
 }
 
+void RendererScene::OnIntermediateRendererAdded(const IntermediateRenderers& list)
+{
+    if (m_CameraIntermediate == nullptr || (&list != m_CameraIntermediate && &list != &m_Intermediate) ||
+        list.GetCount() == 0)
+        return;
+    const size_t last = size_t(list.GetCount()) - 1;
+    m_ViewNodes.push_back(list.GetNodes()[last]);
+    m_ViewBounds.push_back(list.GetBounds()[last]);
+}
+
 void RendererScene::RebuildIntermediateView()
 {
     m_ViewNodes.clear();

@@ -140,8 +140,12 @@ public:
     // the shared ones in the intermediate accessors below until the
     // camera's list is cleared or destroyed, or another camera culls.
     void SetCameraIntermediateRenderers(const IntermediateRenderers* own);
-    // What a list tells the scene when it changed (or goes, destroyed set).
+    // What a list tells the scene when it was cleared from an index (or
+    // goes, destroyed set), and when it gained a renderer at its end. The
+    // culling view keeps the positions it handed out: a renderer added while
+    // a camera renders is appended to it.
     void OnIntermediateListChanged(const IntermediateRenderers& list, bool destroyed);
+    void OnIntermediateRendererAdded(const IntermediateRenderers& list);
 
     // The player loop's passes.
     void NotifyInvisible() { EndOfFrameVisibility(); }
