@@ -293,9 +293,12 @@ void UpdateTestRenderers(RendererUpdateJobData& data, const TransformNodeRef* no
             Dorod::Component* component = gameObject->GetComponentAtIndex(c);
             if (component == nullptr || !component->Is<Renderer>())
                 continue;
+            // Other kinds' renderers may share the game object: the type
+            // decides before the cast.
+            if (static_cast<Renderer*>(component)->GetRendererType() != type)
+                continue;
             RecordingTestRenderer* renderer = static_cast<RecordingTestRenderer*>(component);
-            if (renderer->GetRendererType() == type)
-                UpdateRendererTransformInfo(*renderer, renderer->GetTestLocalBounds(), data);
+            UpdateRendererTransformInfo(*renderer, renderer->GetTestLocalBounds(), data);
         }
     }
 }
