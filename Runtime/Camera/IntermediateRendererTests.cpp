@@ -296,10 +296,11 @@ protected:
         IntermediateRendererTest::TearDown();
     }
 
-    CanvasBatchIntermediateRenderer* MakeBatch(InstanceID material, bool clip, int entries, int16_t order = 4)
+    CanvasBatchIntermediateRenderer* MakeBatch(InstanceID material, bool clip, int entries, int16_t order = 4,
+                                               int32_t canvasID = 0)
     {
         CanvasBatchIntermediateRenderer* batch = CanvasBatchIntermediateRenderer::Create(
-            0, m_Vertices, nullptr, 24, m_Indices, Matrix4x4f::identity, order,
+            canvasID, m_Vertices, nullptr, 24, m_Indices, Matrix4x4f::identity, order,
             AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)), material, 5, 0, false, 0, clip);
         for (int e = 0; e < entries; ++e)
         {
@@ -329,7 +330,7 @@ protected:
     RenderNode m_Nodes[1];
 };
 
-TEST_F(CanvasBatchRendererTest, ABatchWithoutEntriesOrWithAGoneMaterialAddsNoNode)
+TEST_F(CanvasBatchRendererTest, ABatchWithoutEntriesOrWithAGoneMaterialOrCanvasAddsNoNode)
 {
     Material* material = MakeMaterial();
     EXPECT_EQ(Fill(*MakeBatch(material->GetInstanceID(), false, 0)), 0xFFFFFFFFu);
@@ -337,8 +338,21 @@ TEST_F(CanvasBatchRendererTest, ABatchWithoutEntriesOrWithAGoneMaterialAddsNoNod
     CanvasBatchIntermediateRenderer* batch = MakeBatch(material->GetInstanceID(), false, 2);
     batch->ReleaseGeometry();
     EXPECT_EQ(Fill(*batch), 0xFFFFFFFFu);
-    // Only the batch of the gone material still holds the sheet.
-    EXPECT_EQ(m_Sheet.GetRefCount(), 2);
+    // The buffers' canvas is gone (any object stands for it here).
+    Material* owner = MakeMaterial();
+    const int32_t ownerID = int32_t(owner->GetInstanceID());
+    CanvasBatchIntermediateRenderer* orphan = MakeBatch(material->GetInstanceID(), false, 1, 4, ownerID);
+    EXPECT_EQ(Fill(*orphan), 0u);
+    ReleaseRenderNodeReferences(m_Nodes[0]);
+    RenderNodeQueue queue(kMemRenderer);
+    queue.GetNodes().push_back(m_Nodes[0]);
+    CanvasBatchIntermediateRenderer::CleanupNode(queue, 0);
+    queue.GetNodes().clear();
+    DestroyObjectHighLevel(owner, true);
+    EXPECT_EQ(Fill(*orphan), 0xFFFFFFFFu);
+    // Only the batches of the gone material and the gone canvas still hold
+    // the sheet.
+    EXPECT_EQ(m_Sheet.GetRefCount(), 3);
     GetRendererScene().ClearIntermediateRenderers(0);
     EXPECT_EQ(m_Sheet.GetRefCount(), 1);
 }
