@@ -332,6 +332,10 @@ list(APPEND DOROD_SINGLE_THREADED_TESTS CanvasBatchBuilderTests)
 list(APPEND DOROD_THREADED_TESTS CanvasGeometryJobsTests CanvasGLTests)
 # the canvas natives over the scripting runtime (its collector threads)
 list(APPEND DOROD_THREADED_TESTS CanvasBindingsTests)
+# canvas batches culled and prepared by cameras with culling jobs on workers
+list(APPEND DOROD_THREADED_TESTS CanvasCameraBatchesTests)
+# line strips drawn beside Mesa's driver threads
+list(APPEND DOROD_THREADED_TESTS LineRasterGLTests)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under

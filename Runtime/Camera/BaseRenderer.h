@@ -185,6 +185,13 @@ public:
     // lightmapped without a lightmap of its own.
     uint16_t GetLightmapIndex() const { return m_LightmapIndex; }
     void SetLightmapIndex(uint16_t index) { m_LightmapIndex = index; }
+    // The realtime lightmap, kRendererNoLightmap and 0xFFFE as above.
+    uint16_t GetDynamicLightmapIndex() const { return m_DynamicLightmapIndex; }
+    void SetDynamicLightmapIndex(uint16_t index) { m_DynamicLightmapIndex = index; }
+
+    // The object whose position reflection probes are looked up at (0: none).
+    InstanceID GetProbeAnchorID() const { return m_ProbeAnchor; }
+    void SetProbeAnchor(InstanceID anchor) { m_ProbeAnchor = anchor; }
 
     uint16_t GetStaticBatchFirstSubMesh() const { return m_StaticBatchFirstSubMesh; }
     uint16_t GetStaticBatchSubMeshCount() const { return m_StaticBatchSubMeshCount; }

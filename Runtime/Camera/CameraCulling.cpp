@@ -8,6 +8,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullingGroup.h"
 #include "Runtime/Camera/CameraCullingParameters.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/CameraMessages.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/CullingOutput.h"
@@ -376,6 +377,8 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results, 
 
     // The scene's lists, their visible index arrays and the LOD data.
     RendererScene& rendererScene = GetRendererScene();
+    // The renderers queued for this camera alone follow the shared ones.
+    rendererScene.SetCameraIntermediateRenderers(GetCameraIntermediateRenderers(int32_t(GetInstanceID()), false));
     const uint32_t counts[kCullingSourceCount] = {uint32_t(rendererScene.GetStaticObjectCount()),
                                                   uint32_t(rendererScene.GetDynamicObjectCount()),
                                                   uint32_t(rendererScene.GetIntermediateCount()), 0, 0};

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GenericPropertyBinding.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/RendererUpdateManager.h"
+#include "Runtime/GI/IEnlighten.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Serialize/JSONObjectReader.h"
@@ -253,6 +255,20 @@ public:
                 break;
         }
         sheet->ComputeHash();
+        // Colour curves apply r, g, b, a: once blue is in, a renderer with a
+        // realtime lightmap hands the emission colour to the realtime lighting.
+        if (ComponentOf(value) == 2 && KindOf(value) != 2 && renderer->GetDynamicLightmapIndex() <= 0xFFFD &&
+            id == ShaderLab_Property("_EmissionColor").index)
+        {
+            IEnlighten* lighting = GetEnlightenRuntimeManager();
+            const int index = sheet->FindPropertyIndex(id, kShaderPropVector);
+            if (lighting != nullptr && index >= 0)
+            {
+                float colour[4];
+                std::memcpy(colour, sheet->GetValueData(index), sizeof(colour));
+                lighting->UpdateRendererEmission(*renderer, ColorRGBAf(colour[0], colour[1], colour[2], colour[3]));
+            }
+        }
     }
     void SetPPtrValue(const BoundCurve&, InstanceID) const override {}
     InstanceID GetPPtrValue(const BoundCurve&) const override { return kInstanceIDNone; }

@@ -27,8 +27,9 @@ RendererScene* GetRendererScenePtr()
 }
 
 RendererScene::RendererScene()
-    : m_IntermediateNodes(kMemRenderer)
-    , m_IntermediateBounds(kMemRenderer)
+    : m_Intermediate(kMemRenderer)
+    , m_ViewNodes(kMemRenderer)
+    , m_ViewBounds(kMemRenderer)
     , m_PendingAdds(kMemRenderer)
     , m_PendingRemovals(kMemRenderer)
     , m_Nodes(kMemRenderer)
@@ -40,6 +41,7 @@ RendererScene::RendererScene()
 
 RendererScene::~RendererScene()
 {
+    m_CameraIntermediate = nullptr;
     ClearIntermediateRenderers(0);
     GlobalCallbacks::Get().rendererSceneVisibility.Unregister(&RendererScene::NotifyVisibleCallback);
 }
@@ -226,23 +228,44 @@ void RendererScene::StorePreviousMatrices(int32_t frame)
             node.renderer->StorePreviousWorldMatrix();
 }
 
-void RendererScene::AddIntermediateRenderer(BaseRenderer* renderer, const AABB& bounds, int32_t layer)
+void RendererScene::SetCameraIntermediateRenderers(const IntermediateRenderers* own)
 {
-    SceneNode node;
-    node.renderer = renderer;
-    node.layer = layer;
-    m_IntermediateNodes.push_back(node);
-    m_IntermediateBounds.push_back(bounds);
+    m_CameraIntermediate = own != nullptr && own->GetCount() != 0 ? own : nullptr;
+    RebuildIntermediateView();
 }
 
-void RendererScene::ClearIntermediateRenderers(size_t keep)
+void RendererScene::OnIntermediateListChanged(const IntermediateRenderers& list, bool destroyed)
 {
-    for (size_t i = keep; i < m_IntermediateNodes.size(); ++i)
-        delete m_IntermediateNodes[i].renderer;
-    if (keep < m_IntermediateNodes.size())
+    if (m_CameraIntermediate == nullptr)
+        return;
+    if (&list == m_CameraIntermediate && (destroyed || list.GetCount() == 0))
+        m_CameraIntermediate = nullptr;
+    if (&list == m_CameraIntermediate || &list == &m_Intermediate || m_CameraIntermediate == nullptr)
+        RebuildIntermediateView();
+}
+
+void RendererScene::OnIntermediateRendererAdded(const IntermediateRenderers& list)
+{
+    if (m_CameraIntermediate == nullptr || (&list != m_CameraIntermediate && &list != &m_Intermediate) ||
+        list.GetCount() == 0)
+        return;
+    const size_t last = size_t(list.GetCount()) - 1;
+    m_ViewNodes.push_back(list.GetNodes()[last]);
+    m_ViewBounds.push_back(list.GetBounds()[last]);
+}
+
+void RendererScene::RebuildIntermediateView()
+{
+    m_ViewNodes.clear();
+    m_ViewBounds.clear();
+    if (m_CameraIntermediate == nullptr)
+        return;
+    for (const IntermediateRenderers* list : {static_cast<const IntermediateRenderers*>(&m_Intermediate),
+                                              m_CameraIntermediate})
     {
-        m_IntermediateNodes.resize_uninitialized(keep);
-        m_IntermediateBounds.resize_uninitialized(keep);
+        const size_t count = size_t(list->GetCount());
+        m_ViewNodes.insert(m_ViewNodes.end(), list->GetNodes(), count);
+        m_ViewBounds.insert(m_ViewBounds.end(), list->GetBounds(), count);
     }
 }
 

@@ -8,6 +8,7 @@
 // Main thread only; culling jobs read the arrays while the main thread waits.
 #pragma once
 
+#include "Runtime/Allocator/MemLabel.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/Math/AABB.h"
 
@@ -15,6 +16,7 @@
 #include <cstdint>
 
 class BaseRenderer;
+class IntermediateRenderer;
 class Renderer;
 struct CullingOutput;
 
@@ -48,6 +50,36 @@ struct SceneNode
     // LOD levels of the renderer's LOD group that contain it; 0 = none.
     uint8_t lodMask = 0;
     uint32_t flags = 0;
+};
+
+// A list of one-frame renderers (Runtime/Camera/IntermediateRenderer.h):
+// scene nodes and their world bounds in parallel. The list owns its
+// renderers and destroys them when it is cleared. Main thread.
+class IntermediateRenderers
+{
+public:
+    explicit IntermediateRenderers(MemLabel label = kMemRenderer);
+    // Destroys every renderer still held.
+    ~IntermediateRenderers();
+    IntermediateRenderers(const IntermediateRenderers&) = delete;
+    IntermediateRenderers& operator=(const IntermediateRenderers&) = delete;
+
+    // Appends a node for renderer (null is ignored): its scene key, layer,
+    // static index -1 and its shadow-casting bits in bits 30-31.
+    void Add(IntermediateRenderer* renderer);
+    // Destroys the renderers from index on and shortens both arrays to
+    // index; an index at or past the end (or negative, counted as 0 when
+    // the list is not empty) changes nothing beyond that.
+    void ClearFrom(int index);
+
+    int GetCount() const { return int(m_Nodes.size()); }
+    const SceneNode* GetNodes() const { return m_Nodes.data(); }
+    const AABB* GetBounds() const { return m_Bounds.data(); }
+    IntermediateRenderer* GetRenderer(int index) const;
+
+private:
+    dynamic_array<SceneNode> m_Nodes;
+    dynamic_array<AABB> m_Bounds;
 };
 
 // Visibility byte bits.
@@ -99,11 +131,21 @@ public:
     // its world matrix as the previous one.
     void StorePreviousMatrices(int32_t frame);
 
-    // Intermediate renderers drawn by every camera this frame. The scene owns
-    // them and deletes them through their virtual destructor.
-    void AddIntermediateRenderer(BaseRenderer* renderer, const AABB& bounds, int32_t layer);
+    // Intermediate renderers drawn by every camera this frame; the scene
+    // owns the list.
+    IntermediateRenderers& GetIntermediateRenderers() { return m_Intermediate; }
     // Deletes the intermediate renderers at positions keep and above.
-    void ClearIntermediateRenderers(size_t keep);
+    void ClearIntermediateRenderers(size_t keep) { m_Intermediate.ClearFrom(int(keep)); }
+    // The culling view of a camera: its own renderers (null: none) follow
+    // the shared ones in the intermediate accessors below until the
+    // camera's list is cleared or destroyed, or another camera culls.
+    void SetCameraIntermediateRenderers(const IntermediateRenderers* own);
+    // What a list tells the scene when it was cleared from an index (or
+    // goes, destroyed set), and when it gained a renderer at its end. The
+    // culling view keeps the positions it handed out: a renderer added while
+    // a camera renders is appended to it.
+    void OnIntermediateListChanged(const IntermediateRenderers& list, bool destroyed);
+    void OnIntermediateRendererAdded(const IntermediateRenderers& list);
 
     // The player loop's passes.
     void NotifyInvisible() { EndOfFrameVisibility(); }
@@ -129,9 +171,18 @@ public:
     size_t GetDynamicObjectCount() const { return m_Nodes.size() - m_StaticCount; }
     const SceneNode* GetDynamicNodes() const { return m_Nodes.data() + m_StaticCount; }
     const AABB* GetDynamicBounds() const { return m_Bounds.data() + m_StaticCount; }
-    size_t GetIntermediateCount() const { return m_IntermediateNodes.size(); }
-    const SceneNode* GetIntermediateNodes() const { return m_IntermediateNodes.data(); }
-    const AABB* GetIntermediateBounds() const { return m_IntermediateBounds.data(); }
+    size_t GetIntermediateCount() const
+    {
+        return m_CameraIntermediate != nullptr ? m_ViewNodes.size() : size_t(m_Intermediate.GetCount());
+    }
+    const SceneNode* GetIntermediateNodes() const
+    {
+        return m_CameraIntermediate != nullptr ? m_ViewNodes.data() : m_Intermediate.GetNodes();
+    }
+    const AABB* GetIntermediateBounds() const
+    {
+        return m_CameraIntermediate != nullptr ? m_ViewBounds.data() : m_Intermediate.GetBounds();
+    }
 
     SceneNode& GetNode(int32_t handle) { return m_Nodes[size_t(handle)]; }
     const SceneNode& GetNode(int32_t handle) const { return m_Nodes[size_t(handle)]; }
@@ -149,8 +200,13 @@ private:
     void RemoveNow(int32_t handle);
     void ReaddPending(bool beforeRemovals);
 
-    dynamic_array<SceneNode> m_IntermediateNodes;
-    dynamic_array<AABB> m_IntermediateBounds;
+    void RebuildIntermediateView();
+
+    IntermediateRenderers m_Intermediate;
+    // The shared renderers followed by the culling camera's own, while one is set.
+    const IntermediateRenderers* m_CameraIntermediate = nullptr;
+    dynamic_array<SceneNode> m_ViewNodes;
+    dynamic_array<AABB> m_ViewBounds;
     dynamic_array<PendingAdd> m_PendingAdds;
     dynamic_array<int32_t> m_PendingRemovals;
     dynamic_array<SceneNode> m_Nodes;

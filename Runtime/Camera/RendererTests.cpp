@@ -9,8 +9,10 @@
 #include "Runtime/Animation/IAnimation.h"
 #include "Runtime/Animation/IAnimationBinding.h"
 #include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/Camera/RendererTestFixture.h"
 #include "Runtime/Camera/RendererUpdateManager.h"
+#include "Runtime/GI/IEnlighten.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/SafeBinaryReader.h"
 #include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
@@ -19,13 +21,18 @@
 #include "Runtime/Serialize/TypeTreeGenerator.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
 
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -286,9 +293,12 @@ void UpdateTestRenderers(RendererUpdateJobData& data, const TransformNodeRef* no
             Dorod::Component* component = gameObject->GetComponentAtIndex(c);
             if (component == nullptr || !component->Is<Renderer>())
                 continue;
+            // Other kinds' renderers may share the game object: the type
+            // decides before the cast.
+            if (static_cast<Renderer*>(component)->GetRendererType() != type)
+                continue;
             RecordingTestRenderer* renderer = static_cast<RecordingTestRenderer*>(component);
-            if (renderer->GetRendererType() == type)
-                UpdateRendererTransformInfo(*renderer, renderer->GetTestLocalBounds(), data);
+            UpdateRendererTransformInfo(*renderer, renderer->GetTestLocalBounds(), data);
         }
     }
 }
@@ -465,16 +475,44 @@ public:
     IAnimationBinding* materialSlots = nullptr;
 };
 
+// The renderer class started again with animation in the slot, so that it
+// registers its bindings there; restarted without it at the end.
+class RendererBindingsScope
+{
+public:
+    explicit RendererBindingsScope(IAnimation& animation)
+    {
+        Renderer::CleanupClass();
+        SetIAnimation(&animation);
+        Renderer::InitializeClass();
+        Renderer::PostInitializeClass();
+        SetIAnimation(nullptr);
+    }
+    ~RendererBindingsScope()
+    {
+        Renderer::CleanupClass();
+        Renderer::InitializeClass();
+        Renderer::PostInitializeClass();
+    }
+};
+
+// The realtime lighting module of the tests: the emission updates it hears.
+class EmissionRecordingLighting final : public IEnlighten
+{
+public:
+    void UpdateRendererEmission(BaseRenderer& renderer, const ColorRGBAf& emission) override
+    {
+        updates.push_back({&renderer, emission});
+    }
+    std::vector<std::pair<BaseRenderer*, ColorRGBAf>> updates;
+};
+
 // A float curve on "m_ReceiveShadows" is read as a boolean: off within
 // 0.001 of zero, on beyond it either way.
 TEST_F(RendererComponentTest, ClipsSwitchReceiveShadowsAndMaterialSlots)
 {
     ReceiveShadowsRecordingAnimation animation;
-    Renderer::CleanupClass();
-    SetIAnimation(&animation);
-    Renderer::InitializeClass();
-    Renderer::PostInitializeClass();
-    SetIAnimation(nullptr);
+    RendererBindingsScope scope(animation);
     ASSERT_NE(animation.binding, nullptr);
     GenericBinding generic;
     ASSERT_TRUE(animation.binding->GenerateBinding(core::string("m_ReceiveShadows"), false, generic));
@@ -570,9 +608,120 @@ TEST_F(RendererComponentTest, ClipsSwitchReceiveShadowsAndMaterialSlots)
     EXPECT_EQ(stored[0], 0.0f);
     EXPECT_EQ(stored[3], 0.0f);
     EXPECT_EQ(animation.materialProperties->GetFloatValue(blue), stored[2]);
+}
 
-    Renderer::CleanupClass();
-    Renderer::InitializeClass();
-    Renderer::PostInitializeClass();
+// A property the renderer's sheet does not override reads from the first of
+// its materials that has it; animating "_EmissionColor" hands the colour to
+// the realtime lighting once its blue channel is in, for a renderer with a
+// realtime lightmap and while the lighting module is there.
+TEST_F(RendererComponentTest, MaterialPropertiesReadFromTheMaterialsAndEmissionReachesTheLighting)
+{
+    ReceiveShadowsRecordingAnimation animation;
+    RendererBindingsScope scope(animation);
+    ASSERT_NE(animation.materialProperties, nullptr);
+    auto bind = [&](Renderer& target, const char* attribute) {
+        GenericBinding generic;
+        EXPECT_TRUE(animation.materialProperties->GenerateBinding(core::string(attribute), false, generic));
+        BoundCurve bound;
+        bound.targetObject = &target;
+        animation.materialProperties->BindValue(target, generic, bound);
+        return bound;
+    };
+
+    RecordingTestRenderer* renderer = MakeRenderer("r");
+    const int32_t colourID = ShaderLab_Property("_Color").index;
+    const int32_t glossID = ShaderLab_Property("_Glossiness").index;
+    // A shader declaring both properties; the first material has none.
+    Shader* shader =
+        static_cast<Shader*>(Object::Produce(TypeOf<Shader>(), TypeOf<Shader>(), 0, kMemShader, kCreateObjectDefault));
+    m_Objects.push_back(shader->GetInstanceID());
+    shader->GetParsedForm()->m_Name = "Test/Properties";
+    SerializedSubShader sub;
+    SerializedPass pass;
+    pass.m_Type = kPassTypeNormal;
+    pass.m_ProgramMask = (1u << kProgramSlotVertex) | (1u << kProgramSlotFragment);
+    pass.m_Programs[kProgramSlotVertex].m_SubPrograms.resize(1);
+    pass.m_Programs[kProgramSlotFragment].m_SubPrograms.resize(1);
+    sub.m_Passes.push_back(pass);
+    shader->GetParsedForm()->m_SubShaders.push_back(sub);
+    for (const auto& property : {std::make_pair("_Color", kSerializedPropertyColor),
+                                 std::make_pair("_Glossiness", kSerializedPropertyFloat)})
+    {
+        SerializedProperty declared;
+        declared.m_Name = property.first;
+        declared.m_Type = property.second;
+        shader->GetParsedForm()->m_PropInfo.m_Props.push_back(declared);
+    }
+    shader->SetShaderIsBaked(true);
+    ASSERT_TRUE(shader->EnsureRuntimeForm());
+    Material* plain = static_cast<Material*>(
+        Object::Produce(TypeOf<Material>(), TypeOf<Material>(), 0, kMemBaseObject, kCreateObjectDefault));
+    Material* second = Material::CreateMaterial(shader, 0);
+    Material* third = Material::CreateMaterial(shader, 0);
+    for (Material* material : {plain, second, third})
+        m_Objects.push_back(material->GetInstanceID());
+    second->SetColor(colourID, ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f));
+    second->SetFloat(glossID, 0.625f);
+    third->SetColor(colourID, ColorRGBAf(0.9f, 0.9f, 0.9f, 0.9f));
+    ASSERT_FALSE(plain->HasProperty(colourID));
+    ASSERT_TRUE(second->HasProperty(colourID));
+    renderer->SetMaterialCount(3);
+    renderer->SetMaterial(plain->GetInstanceID(), 0);
+    renderer->SetMaterial(second->GetInstanceID(), 1);
+    renderer->SetMaterial(third->GetInstanceID(), 2);
+
+    const BoundCurve green = bind(*renderer, "material._Color.g");
+    const BoundCurve gloss = bind(*renderer, "material._Glossiness");
+    EXPECT_FLOAT_EQ(animation.materialProperties->GetFloatValue(green), 0.2f);
+    EXPECT_FLOAT_EQ(animation.materialProperties->GetFloatValue(gloss), 0.625f);
+    // A sheet of the renderer's own without the property still reads the
+    // material; once it overrides the property, its own value.
+    animation.materialProperties->SetFloatValue(gloss, 0.25f);
+    EXPECT_FLOAT_EQ(animation.materialProperties->GetFloatValue(green), 0.2f);
+    EXPECT_FLOAT_EQ(animation.materialProperties->GetFloatValue(gloss), 0.25f);
+    EXPECT_FLOAT_EQ(second->GetFloat(glossID), 0.625f);
+
+    // Emission, channel by channel, r, g, b, a.
+    EmissionRecordingLighting lighting;
+    const BoundCurve channels[4] = {bind(*renderer, "material._EmissionColor.r"),
+                                    bind(*renderer, "material._EmissionColor.g"),
+                                    bind(*renderer, "material._EmissionColor.b"),
+                                    bind(*renderer, "material._EmissionColor.a")};
+    const BoundCurve blueVector = bind(*renderer, "material._EmissionColor.z");
+    auto animateEmission = [&](float base) {
+        for (int c = 0; c < 4; ++c)
+            animation.materialProperties->SetFloatValue(channels[c], base + 0.1f * float(c));
+    };
+    const struct
+    {
+        uint16_t dynamicLightmap;
+        bool module;
+        size_t updates;
+    } kEmissionCases[] = {{0, true, 1}, {0xFFFD, true, 1}, {0xFFFE, true, 0}, {0xFFFF, true, 0}, {3, false, 0}};
+    for (const auto& c : kEmissionCases)
+    {
+        lighting.updates.clear();
+        renderer->SetDynamicLightmapIndex(c.dynamicLightmap);
+        SetEnlightenRuntimeManager(c.module ? &lighting : nullptr);
+        animateEmission(0.5f);
+        ASSERT_EQ(lighting.updates.size(), c.updates) << c.dynamicLightmap;
+        if (c.updates != 0)
+        {
+            EXPECT_EQ(lighting.updates[0].first, static_cast<BaseRenderer*>(renderer));
+            // Red, green and blue of this frame, alpha still the last frame's.
+            EXPECT_FLOAT_EQ(lighting.updates[0].second.r, 0.5f);
+            EXPECT_FLOAT_EQ(lighting.updates[0].second.g, 0.6f);
+            EXPECT_FLOAT_EQ(lighting.updates[0].second.b, 0.7f);
+        }
+    }
+    // The blue channel written as a vector's z counts too; another
+    // property's blue does not.
+    lighting.updates.clear();
+    renderer->SetDynamicLightmapIndex(0);
+    SetEnlightenRuntimeManager(&lighting);
+    animation.materialProperties->SetFloatValue(blueVector, 0.2f);
+    animation.materialProperties->SetFloatValue(bind(*renderer, "material._Color.b"), 0.2f);
+    EXPECT_EQ(lighting.updates.size(), 1u);
+    SetEnlightenRuntimeManager(nullptr);
 }
 } // namespace

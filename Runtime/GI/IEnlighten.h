@@ -4,6 +4,9 @@
 // empty slot as an absent module.
 #pragma once
 
+class BaseRenderer;
+struct ColorRGBAf;
+
 class IEnlighten
 {
 public:
@@ -11,4 +14,13 @@ public:
     virtual ~IEnlighten() {}
     IEnlighten(const IEnlighten&) = delete;
     IEnlighten& operator=(const IEnlighten&) = delete;
+
+    // A renderer with a realtime lightmap has a new emission colour (an
+    // animated "_EmissionColor"); the module brings its realtime lighting up
+    // to date. Main thread.
+    virtual void UpdateRendererEmission(BaseRenderer& renderer, const ColorRGBAf& emission)
+    {
+        (void)renderer;
+        (void)emission;
+    }
 };

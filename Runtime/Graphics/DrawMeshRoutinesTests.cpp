@@ -10,6 +10,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/MeshVertexFormat.h"
 #include "Runtime/GfxDevice/RenderNode.h"
+#include "Runtime/Camera/BaseRendererNode.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Graphics/MeshSharedData.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/IntermediateRenderers.h"
@@ -478,17 +480,21 @@ TEST_F(DrawMeshRoutinesTest, DrawMeshQueuesATransientRendererForItsCameraOrForAl
     ASSERT_NE(all, nullptr);
     EXPECT_EQ(scene.GetCount(), sceneBefore + 1);
     EXPECT_EQ(scene.GetRenderer(sceneBefore), all);
-    EXPECT_EQ(all->subMeshIndex, 0);
-    EXPECT_EQ(all->material, kInstanceIDNone);
-    EXPECT_EQ(all->mesh, mesh->GetInstanceID());
-    EXPECT_EQ(all->layer, 8);
-    EXPECT_EQ(all->castShadows, 2);
-    EXPECT_TRUE(all->receiveShadows);
-    EXPECT_EQ(all->cullingMask, uint64_t(1) << 63);
-    EXPECT_EQ(all->reflectionProbeUsage, 0);
-    EXPECT_EQ(all->lightProbeUsage, 0);
-    EXPECT_EQ(all->properties, nullptr);
-    EXPECT_EQ(std::memcmp(all->matrix.m_Data, arguments.matrix.m_Data, sizeof(arguments.matrix.m_Data)), 0);
+    EXPECT_EQ(all->GetSubMeshIndex(), 0);
+    EXPECT_EQ(all->GetSubsetIndex(0), 0);
+    EXPECT_EQ(all->GetMaterial(), kInstanceIDNone);
+    EXPECT_EQ(all->GetMesh(), mesh);
+    EXPECT_EQ(all->GetLayer(), 8u);
+    EXPECT_EQ(all->GetFlagField(kRendererCastShadowsMask, kRendererCastShadowsShift), 2u);
+    EXPECT_NE(all->GetFlags() & kRendererReceiveShadows, 0u);
+    EXPECT_EQ(all->GetSceneKey(), uint64_t(1) << 63);
+    EXPECT_EQ(scene.GetNodes()[sceneBefore].sceneMask, uint64_t(1) << 63);
+    EXPECT_EQ(scene.GetNodes()[sceneBefore].flags, 2u << 30);
+    EXPECT_EQ(all->GetFlagField(kRendererReflectionProbeUsageMask, kRendererReflectionProbeUsageShift), 0u);
+    EXPECT_EQ(all->GetFlagField(kRendererLightProbeUsageMask, kRendererLightProbeUsageShift), 0u);
+    EXPECT_EQ(all->GetPropertySheet(), nullptr);
+    EXPECT_EQ(std::memcmp(all->GetCachedWorldMatrix().m_Data, arguments.matrix.m_Data, sizeof(arguments.matrix.m_Data)),
+              0);
 
     // With a camera: only its list, two draws in one list; probes and a
     // property block copied with its hash.
@@ -504,18 +510,74 @@ TEST_F(DrawMeshRoutinesTest, DrawMeshQueuesATransientRendererForItsCameraOrForAl
     IntermediateRenderers& own = GetIntermediateRendererManager()->GetIntermediateRenderers(camera->GetInstanceID());
     ASSERT_EQ(own.GetCount(), 2);
     EXPECT_EQ(own.GetRenderer(1), second);
-    EXPECT_EQ(second->subMeshIndex, 1);
-    EXPECT_EQ(second->reflectionProbeUsage, 3);
-    EXPECT_EQ(second->reflectionProbeAnchor, 77);
-    EXPECT_EQ(second->lightProbeUsage, 1);
-    ASSERT_NE(second->properties, nullptr);
-    EXPECT_NE(second->properties, &block);
-    EXPECT_EQ(second->properties->GetFloatAt(0), 0.25f);
-    EXPECT_NE(second->propertiesHash, 0u);
-    EXPECT_EQ(second->propertiesHash, block.ComputeHash());
+    EXPECT_EQ(second->GetSubMeshIndex(), 1);
+    EXPECT_EQ(second->GetFlagField(kRendererReflectionProbeUsageMask, kRendererReflectionProbeUsageShift), 3u);
+    EXPECT_EQ(second->GetProbeAnchorID(), 77);
+    EXPECT_EQ(second->GetFlagField(kRendererLightProbeUsageMask, kRendererLightProbeUsageShift), 1u);
+    ASSERT_NE(second->GetOwnProperties(), nullptr);
+    EXPECT_EQ(second->GetPropertySheet(), second->GetOwnProperties());
+    EXPECT_NE(second->GetOwnProperties(), &block);
+    EXPECT_EQ(second->GetOwnProperties()->GetFloatAt(0), 0.25f);
+    EXPECT_NE(second->GetOwnProperties()->GetFullHash(), 0u);
+    EXPECT_EQ(second->GetOwnProperties()->GetFullHash(), block.ComputeHash());
 
     GetIntermediateRendererManager()->RemoveCameraData(camera->GetInstanceID());
     scene.ClearFrom(sceneBefore);
+}
+
+// A queued mesh fills one node of its sub-mesh with the default material
+// when its own does not resolve; once the mesh is destroyed it stays queued
+// and adds no node.
+TEST_F(DrawMeshRoutinesTest, AQueuedMeshFillsItsNodeUntilTheMeshIsDestroyed)
+{
+    IntermediateRenderers& scene = *GetSceneIntermediateRenderers();
+    const int sceneBefore = scene.GetCount();
+    const int blocksBefore = GetMeshIntermediateRendererCount();
+    Mesh* mesh = MakeThreeSubMeshMesh();
+    Internal_DrawMeshMatrixArguments arguments = {};
+    arguments.matrix = Matrix4x4f::identity;
+    for (int32_t subMesh : {-1, 3, 2})
+    {
+        arguments.subMeshIndex = subMesh;
+        DrawMeshQueued(arguments, nullptr, nullptr, *mesh, nullptr);
+    }
+    ASSERT_EQ(scene.GetCount(), sceneBefore + 3);
+    EXPECT_EQ(GetMeshIntermediateRendererCount(), blocksBefore + 3);
+    MeshIntermediateRenderer* last = static_cast<MeshIntermediateRenderer*>(scene.GetRenderer(sceneBefore + 2));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(static_cast<MeshIntermediateRenderer*>(scene.GetRenderer(sceneBefore + i))->GetSubMeshIndex(),
+                  i == 2 ? 2 : 0);
+
+    RenderNodePageBuffer pages(kMemRenderer);
+    RenderNode node;
+    RenderNodeRequest request{last, 0.0f, 0, &pages, &node};
+    ASSERT_EQ(last->FillRenderNode(request), 0u);
+    EXPECT_EQ(node.staticBatchFirstSubMesh, 2);
+    EXPECT_EQ(node.staticBatchSubMeshCount, 0);
+    EXPECT_EQ(node.staticBatchMeshID, int32_t(mesh->GetMeshID()));
+    EXPECT_EQ(node.batchKeys[0], 3u);
+    EXPECT_EQ(node.rendererInstanceID, 0);
+    ASSERT_EQ(node.materialCount, 1);
+    EXPECT_EQ(node.materials[0].customRenderQueue, -1);
+    m_Device.ClearLog();
+    node.drawCallback(m_Device, node, node.staticBatchFirstSubMesh);
+    EXPECT_EQ(Lines("DrawBuffers(").size(), 1u);
+    // The node keeps the mesh's data when the mesh goes.
+    RenderNodeQueue queue(kMemRenderer);
+    queue.GetNodes().push_back(node);
+
+    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), mesh));
+    DestroyObjectHighLevel(mesh);
+    EXPECT_EQ(last->GetMesh(), nullptr);
+    RenderNode after;
+    RenderNodeRequest again{last, 0.0f, 0, &pages, &after};
+    EXPECT_EQ(last->FillRenderNode(again), 0xFFFFFFFFu);
+    m_Device.ClearLog();
+    queue[0].drawCallback(m_Device, queue[0], 2);
+    EXPECT_EQ(Lines("DrawBuffers(").size(), 1u);
+
+    scene.ClearFrom(sceneBefore);
+    EXPECT_EQ(GetMeshIntermediateRendererCount(), blocksBefore);
 }
 } // namespace
 

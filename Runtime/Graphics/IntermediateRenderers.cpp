@@ -11,7 +11,6 @@
 namespace
 {
 IntermediateRendererManager* s_IntermediateRendererManager = nullptr;
-IntermediateRenderers* s_SceneIntermediateRenderers = nullptr;
 
 // The process's manager indices; made on first use under the renderer label.
 FreeIndexList& GetIntermediateRendererIndices()
@@ -43,6 +42,14 @@ void RemoveDestroyedCameraIntermediateRenderers(const Camera& camera)
         s_IntermediateRendererManager->RemoveCameraData(int32_t(camera.GetInstanceID()));
 }
 
+IntermediateRenderers* FindCameraIntermediateRenderers(int32_t cameraID, bool create)
+{
+    IntermediateRendererManager* manager = s_IntermediateRendererManager;
+    if (manager == nullptr || (!create && !manager->HasCameraData(cameraID)))
+        return nullptr;
+    return &manager->GetIntermediateRenderers(cameraID);
+}
+
 void IntermediateRenderersInitialize(void*)
 {
     CreateIntermediateRendererManager();
@@ -56,30 +63,6 @@ void IntermediateRenderersCleanup(void*)
 RegisterRuntimeInitializeAndCleanup s_IntermediateRenderersRegistration(&IntermediateRenderersInitialize,
                                                                         &IntermediateRenderersCleanup, 0);
 } // namespace
-
-IntermediateRenderers::~IntermediateRenderers()
-{
-    ClearFrom(0);
-}
-
-void IntermediateRenderers::Add(IntermediateRenderer* renderer)
-{
-    if (renderer == nullptr)
-        return;
-    m_Renderers.push_back(renderer);
-    m_Data.push_back({renderer->layer, renderer->cullingMask});
-}
-
-void IntermediateRenderers::ClearFrom(int start)
-{
-    const size_t from = start < 0 ? 0 : size_t(start);
-    if (from >= m_Renderers.size())
-        return;
-    for (size_t i = from; i < m_Renderers.size(); ++i)
-        delete m_Renderers[i];
-    m_Renderers.resize(from);
-    m_Data.resize(from);
-}
 
 IntermediateRendererManager::IntermediateRendererManager(MemLabel label) : m_Label(label)
 {
@@ -102,7 +85,7 @@ IntermediateRenderers& IntermediateRendererManager::GetIntermediateRenderers(int
     auto found = m_Cameras.find(cameraID);
     if (found != m_Cameras.end())
         return *found->second;
-    IntermediateRenderers* list = IntermediateNew<IntermediateRenderers>(m_Label);
+    IntermediateRenderers* list = IntermediateNew<IntermediateRenderers>(m_Label, m_Label);
     m_Cameras.emplace(cameraID, list);
     return *list;
 }
@@ -132,7 +115,8 @@ void IntermediateRendererManager::RemoveCameraData(int32_t cameraID)
 
 IntermediateRenderers* GetSceneIntermediateRenderers()
 {
-    return s_SceneIntermediateRenderers;
+    RendererScene* scene = s_IntermediateRendererManager != nullptr ? GetRendererScenePtr() : nullptr;
+    return scene != nullptr ? &scene->GetIntermediateRenderers() : nullptr;
 }
 
 IntermediateRendererManager* GetIntermediateRendererManager()
@@ -145,7 +129,7 @@ void CreateIntermediateRendererManager()
     if (s_IntermediateRendererManager != nullptr)
         return;
     s_IntermediateRendererManager = IntermediateNew<IntermediateRendererManager>(kMemRenderer, kMemRenderer);
-    s_SceneIntermediateRenderers = IntermediateNew<IntermediateRenderers>(kMemRenderer);
+    SetCameraIntermediateRenderersFunction(&FindCameraIntermediateRenderers);
     CameraHooks hooks = GetCameraHooks();
     hooks.removeCameraIntermediateRenderers = &RemoveDestroyedCameraIntermediateRenderers;
     SetCameraHooks(&hooks);
@@ -161,10 +145,10 @@ void DestroyIntermediateRendererManager()
         hooks.removeCameraIntermediateRenderers = nullptr;
         SetCameraHooks(&hooks);
     }
+    SetCameraIntermediateRenderersFunction(nullptr);
     IntermediateRendererManager* manager = s_IntermediateRendererManager;
-    IntermediateRenderers* scene = s_SceneIntermediateRenderers;
     s_IntermediateRendererManager = nullptr;
-    s_SceneIntermediateRenderers = nullptr;
     IntermediateDelete(manager, kMemRenderer);
-    IntermediateDelete(scene, kMemRenderer);
+    if (RendererScene* scene = GetRendererScenePtr())
+        scene->ClearIntermediateRenderers(0);
 }

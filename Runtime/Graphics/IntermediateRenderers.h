@@ -4,57 +4,11 @@
 #pragma once
 
 #include "Runtime/Allocator/MemLabel.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
-#include <vector>
-
-// A renderer made for one rendering only; deleted through its virtual
-// destructor when its list is cleared.
-class IntermediateRenderer
-{
-public:
-    IntermediateRenderer() = default;
-    virtual ~IntermediateRenderer() = default;
-    IntermediateRenderer(const IntermediateRenderer&) = delete;
-    IntermediateRenderer& operator=(const IntermediateRenderer&) = delete;
-
-    int32_t layer = 0;
-    uint64_t cullingMask = ~uint64_t(0);
-};
-
-// What the render loop reads of each renderer without touching it.
-struct IntermediateRendererData
-{
-    int32_t layer = 0;
-    uint64_t cullingMask = 0;
-};
-
-// A camera's list: the renderers it owns and their data, in parallel.
-class IntermediateRenderers
-{
-public:
-    IntermediateRenderers() = default;
-    // Deletes every renderer still held.
-    ~IntermediateRenderers();
-    IntermediateRenderers(const IntermediateRenderers&) = delete;
-    IntermediateRenderers& operator=(const IntermediateRenderers&) = delete;
-
-    // Takes ownership of renderer (null is ignored).
-    void Add(IntermediateRenderer* renderer);
-    // Deletes the renderers from start on and shortens both arrays to start
-    // (nothing when start is at or past the end; a negative start counts as 0).
-    void ClearFrom(int start);
-
-    int GetCount() const { return int(m_Renderers.size()); }
-    IntermediateRenderer* GetRenderer(int index) const { return m_Renderers[size_t(index)]; }
-    const IntermediateRendererData& GetData(int index) const { return m_Data[size_t(index)]; }
-
-private:
-    std::vector<IntermediateRenderer*> m_Renderers;
-    std::vector<IntermediateRendererData> m_Data;
-};
 
 class IntermediateRendererManager
 {
@@ -87,12 +41,13 @@ private:
     uint32_t m_ManagerIndex = 0;
 };
 
-// The scene-wide list of renderers queued for every camera; made and deleted
-// with the store (null outside). Main thread.
+// The renderer scene's list of renderers queued for every camera while the
+// store exists (null outside). Main thread.
 IntermediateRenderers* GetSceneIntermediateRenderers();
 
 // The store: made at runtime initialisation, deleted (with every renderer
-// still queued) at its clean-up; null outside. Main thread.
+// still queued) at its clean-up; null outside. While it exists it is where
+// the camera layer finds each camera's list. Main thread.
 IntermediateRendererManager* GetIntermediateRendererManager();
 // What the runtime initialise and clean-up callbacks run; callable directly
 // (a second create or destroy does nothing).

@@ -18,7 +18,10 @@ std::vector<int> g_DeletedRenderers;
 class CountedRenderer : public IntermediateRenderer
 {
 public:
-    explicit CountedRenderer(int tag) : m_Tag(tag) {}
+    explicit CountedRenderer(int tag, int32_t layer = 0) : m_Tag(tag)
+    {
+        Initialize(Matrix4x4f::identity, AABB(), kInstanceIDNone, layer, kIntermediateNoSceneKey, 0, false);
+    }
     ~CountedRenderer() override { g_DeletedRenderers.push_back(m_Tag); }
 
 private:
@@ -50,15 +53,11 @@ TEST_F(IntermediateRenderersTest, RenderersOfOneCameraShareItsListUntilClearedFr
     g_DeletedRenderers.clear();
     IntermediateRenderers& list = manager.GetIntermediateRenderers(7);
     for (int i = 10; i < 13; ++i)
-    {
-        auto* renderer = new CountedRenderer(i);
-        renderer->layer = i;
-        list.Add(renderer);
-    }
+        list.Add(new CountedRenderer(i, i));
     manager.ClearIntermediateRenderers(7, 1);
     EXPECT_EQ(g_DeletedRenderers, (std::vector<int>{11, 12}));
     ASSERT_EQ(list.GetCount(), 1);
-    EXPECT_EQ(list.GetData(0).layer, 10);
+    EXPECT_EQ(list.GetNodes()[0].layer, 10);
 
     // A start at or past the end, and a camera without a list, change nothing.
     g_DeletedRenderers.clear();

@@ -17,6 +17,10 @@
 #include "Runtime/Utilities/Math/Rectf.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemoryPool.h"
+#include "Runtime/Camera/BaseRendererNode.h"
+#include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Utilities/RuntimeLifetimeStatic.h"
 
 #include <cstring>
 #include <new>
@@ -29,6 +33,18 @@ constexpr uint32_t kQuadVertexStride = 20;
 constexpr float kQuadDepth = 0.1f;
 
 StaticVertexFormat s_QuadVertexFormat(kQuadChannelMask);
+
+struct MeshIntermediateRendererPool : MemoryPool
+{
+    MeshIntermediateRendererPool()
+        : MemoryPool(kMemPoolAlloc, true, "MeshIntermediateRenderer", int(sizeof(MeshIntermediateRenderer)), 65536,
+                     16)
+    {
+    }
+};
+RuntimeLifetimeStatic<MeshIntermediateRendererPool> s_MeshIntermediateRendererPool(
+    "Graphics", "MeshIntermediateRenderer", kRuntimeLifetimeCreateAtInitialize, -1, kMemPoolAlloc, 16);
+int s_MeshIntermediateRenderersInUse = 0;
 
 struct QuadVertex
 {
@@ -46,8 +62,6 @@ void Graphics_CUSTOM_INTERNAL_CALL_Internal_DrawMeshNow2(ScriptingObjectPtr mesh
         return;
     DrawMeshNow(*target, *matrix, subMeshIndex);
 }
-
-constexpr uint64_t kAllCamerasCullingMask = uint64_t(1) << 63;
 
 // Graphics.Internal_DrawMeshMatrix(ref Internal_DrawMeshMatrixArguments arguments,
 // MaterialPropertyBlock properties, Material material, Mesh mesh, Camera camera).
@@ -100,57 +114,123 @@ void DrawMeshNow(Mesh& mesh, const Matrix4x4f& matrix, int subMeshIndex)
     device->SetViewMatrix(savedView);
 }
 
+// ---- Queued meshes ----------------------------------------------------------------------
+
+void* MeshIntermediateRenderer::operator new(size_t size) noexcept
+{
+    MeshIntermediateRendererPool* pool = s_MeshIntermediateRendererPool.GetOrCreate();
+    void* block = pool != nullptr ? pool->Allocate(size) : nullptr;
+    if (block != nullptr)
+        ++s_MeshIntermediateRenderersInUse;
+    return block;
+}
+
+void MeshIntermediateRenderer::operator delete(void* block) noexcept
+{
+    if (block == nullptr)
+        return;
+    --s_MeshIntermediateRenderersInUse;
+    if (MeshIntermediateRendererPool* pool = s_MeshIntermediateRendererPool.Get())
+        pool->Deallocate(block);
+}
+
+int GetMeshIntermediateRendererCount()
+{
+    return s_MeshIntermediateRenderersInUse;
+}
+
+MeshIntermediateRenderer* MeshIntermediateRenderer::Create(const Matrix4x4f& matrix, Mesh* mesh,
+                                                           const AABB& localBounds, InstanceID material,
+                                                           int32_t layer, int32_t castShadows, bool receiveShadows,
+                                                           int32_t subMeshIndex, uint64_t sceneKey, int32_t cameraID)
+{
+    MeshIntermediateRenderer* renderer = new MeshIntermediateRenderer();
+    if (renderer == nullptr)
+        return nullptr;
+    renderer->m_Mesh = mesh;
+    renderer->m_SubMeshIndex = subMeshIndex;
+    if (mesh != nullptr)
+    {
+        if (!renderer->m_MeshUserNode.IsInList())
+            mesh->AddIntermediateUser(renderer->m_MeshUserNode);
+        if (subMeshIndex < 0 || subMeshIndex >= int32_t(mesh->GetSubMeshCount()))
+            renderer->m_SubMeshIndex = 0;
+    }
+    renderer->Initialize(matrix, localBounds, material, layer, sceneKey, castShadows, receiveShadows);
+    return AddIntermediateRenderer(renderer, cameraID) ? renderer : nullptr;
+}
+
 MeshIntermediateRenderer::~MeshIntermediateRenderer()
 {
-    if (properties != nullptr)
-        properties->ReleaseThreadSafe();
+    m_MeshUserNode.Unlink();
+}
+
+void MeshIntermediateRenderer::OnMeshDeleted(Mesh& mesh)
+{
+    (void)mesh;
+    m_Mesh = nullptr;
+}
+
+uint32_t MeshIntermediateRenderer::FillRenderNode(RenderNodeRequest& request)
+{
+    const uint32_t kNoNode = 0xFFFFFFFFu;
+    if (m_Mesh == nullptr || request.pageBuffer == nullptr)
+        return kNoNode;
+    if ((m_Mesh->GetStateBits() & (Mesh::kVerticesChanged | Mesh::kIndicesChanged)) != 0)
+        m_Mesh->UploadToGPU();
+    const uint32_t index = BaseRenderer::FillRenderNode(request);
+    RenderNode& node = request.nodes[index];
+    void* memory = request.pageBuffer->Allocate(sizeof(MeshRenderNodeData));
+    if (memory == nullptr)
+    {
+        ReleaseRenderNodeReferences(node);
+        return kNoNode;
+    }
+    MeshRenderNodeData* data = new (memory) MeshRenderNodeData();
+    data->sharedData = m_Mesh->AcquireSharedData();
+    data->gpuData = m_Mesh->AcquireGPUData();
+    data->rendererInstanceID = 0;
+    node.staticBatchMeshID = int32_t(m_Mesh->GetMeshID());
+    node.staticBatchFirstSubMesh = uint16_t(m_SubMeshIndex);
+    node.staticBatchSubMeshCount = 0;
+    node.rendererData = data;
+    if (data->sharedData != nullptr)
+        data->sharedData->AddRefThreadSafe();
+    node.meshData = data->sharedData;
+    node.batchKeys[0] = 3;
+    node.drawCallback = &DrawMeshRenderNode;
+    node.batchCallback = nullptr;
+    node.drawCustom = nullptr;
+    node.cleanup = &CleanupMeshRenderNode;
+    return index;
 }
 
 MeshIntermediateRenderer* DrawMeshQueued(const Internal_DrawMeshMatrixArguments& arguments,
                                          const ShaderPropertySheet* properties, Material* material, Mesh& mesh,
                                          Camera* camera)
 {
-    const InstanceID cameraID = camera != nullptr ? camera->GetInstanceID() : kInstanceIDNone;
-    IntermediateRenderers* list = nullptr;
-    if (cameraID != kInstanceIDNone)
-    {
-        IntermediateRendererManager* store = GetIntermediateRendererManager();
-        list = store != nullptr ? &store->GetIntermediateRenderers(cameraID) : nullptr;
-    }
-    else
-        list = GetSceneIntermediateRenderers();
-    if (list == nullptr)
+    const int32_t cameraID = camera != nullptr ? int32_t(camera->GetInstanceID()) : 0;
+    MeshIntermediateRenderer* renderer = MeshIntermediateRenderer::Create(
+        arguments.matrix, &mesh, mesh.GetBounds(), material != nullptr ? material->GetInstanceID() : kInstanceIDNone,
+        arguments.layer, arguments.castShadows, arguments.receiveShadows != 0, arguments.subMeshIndex,
+        kIntermediateNoSceneKey, cameraID);
+    if (renderer == nullptr)
         return nullptr;
-
-    auto* renderer = new MeshIntermediateRenderer();
-    renderer->matrix = arguments.matrix;
-    renderer->mesh = mesh.GetInstanceID();
-    renderer->bounds = mesh.GetBounds();
-    renderer->material = material != nullptr ? material->GetInstanceID() : kInstanceIDNone;
-    renderer->layer = arguments.layer;
-    renderer->castShadows = arguments.castShadows;
-    renderer->receiveShadows = arguments.receiveShadows != 0;
-    const int subMeshCount = int(mesh.GetSubMeshCount());
-    renderer->subMeshIndex =
-        arguments.subMeshIndex < 0 || arguments.subMeshIndex >= subMeshCount ? 0 : arguments.subMeshIndex;
-    // Cameras have no culling record of their own yet: every renderer carries
-    // the all-cameras bit.
-    renderer->cullingMask = kAllCamerasCullingMask;
+    uint32_t flags = renderer->GetFlags();
     if (arguments.reflectionProbeAnchorInstanceID != kInstanceIDNone)
     {
-        renderer->reflectionProbeUsage = 3;
-        renderer->reflectionProbeAnchor = arguments.reflectionProbeAnchorInstanceID;
+        flags |= kRendererReflectionProbeUsageMask;
+        renderer->SetProbeAnchor(arguments.reflectionProbeAnchorInstanceID);
     }
     if (arguments.useLightProbes)
-        renderer->lightProbeUsage = 1;
+        flags = (flags & ~kRendererLightProbeUsageMask) | (1u << kRendererLightProbeUsageShift);
+    renderer->SetFlags(flags);
     if (properties != nullptr)
     {
-        renderer->properties = new (MemoryAllocate(sizeof(ShaderPropertySheet), alignof(ShaderPropertySheet),
-                                                   kMemRenderer, 0, __FILE__, __LINE__))
-            ShaderPropertySheet(kMemRenderer, *properties);
-        renderer->propertiesHash = renderer->properties->ComputeHash();
+        // The block's own hash words are only refreshed here.
+        ShaderPropertySheet& block = const_cast<ShaderPropertySheet&>(*properties);
+        renderer->SetPropertyBlock(block);
     }
-    list->Add(renderer);
     return renderer;
 }
 

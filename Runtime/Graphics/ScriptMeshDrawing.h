@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/Graphics/IntermediateRenderers.h"
+#include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Utilities/Math/AABB.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
 
@@ -30,27 +31,49 @@ struct Internal_DrawMeshMatrixArguments
     bool useLightProbes;
 };
 
-// A mesh queued by Graphics.DrawMesh for the next rendering.
-class MeshIntermediateRenderer : public IntermediateRenderer
+// A mesh queued for one frame (Graphics.DrawMesh): culled and drawn like a
+// mesh renderer of one sub-mesh and one material (the default material when
+// it does not resolve). It listens to its mesh and forgets it when the mesh
+// goes; it then stays queued and draws nothing.
+class MeshIntermediateRenderer final : public IntermediateRenderer, public IMeshIntermediateUser
 {
 public:
+    // The new renderer, already queued for camera cameraID (every camera
+    // with 0); null when no pool block or no list could take it. A
+    // sub-mesh index outside the mesh's sub-meshes draws sub-mesh 0.
+    static MeshIntermediateRenderer* Create(const Matrix4x4f& matrix, Mesh* mesh, const AABB& localBounds,
+                                            InstanceID material, int32_t layer, int32_t castShadows,
+                                            bool receiveShadows, int32_t subMeshIndex, uint64_t sceneKey,
+                                            int32_t cameraID);
     ~MeshIntermediateRenderer() override;
+    // Blocks come from and go back to the class's pool.
+    static void* operator new(size_t size) noexcept;
+    static void operator delete(void* block) noexcept;
 
-    Matrix4x4f matrix;
-    InstanceID mesh = kInstanceIDNone;
-    AABB bounds;
-    InstanceID material = kInstanceIDNone;
-    int32_t castShadows = 0;
-    bool receiveShadows = false;
-    int32_t subMeshIndex = 0;
-    // 3 (use the anchor's probes) with a reflection-probe anchor, 1 with light probes.
-    int32_t reflectionProbeUsage = 0;
-    InstanceID reflectionProbeAnchor = kInstanceIDNone;
-    int32_t lightProbeUsage = 0;
-    // The copied property block and its hash; null without one.
-    ShaderPropertySheet* properties = nullptr;
-    uint32_t propertiesHash = 0;
+    int GetSubsetIndex(int materialIndex) const override
+    {
+        (void)materialIndex;
+        return m_SubMeshIndex;
+    }
+    // No node once the mesh is gone; pending mesh edits are uploaded first.
+    uint32_t FillRenderNode(RenderNodeRequest& request) override;
+    bool DrawsMesh() const { return true; }
+
+    void OnMeshDeleted(Mesh& mesh) override;
+    void OnMeshBoundsChanged(Mesh& mesh) override { (void)mesh; }
+
+    Mesh* GetMesh() const { return m_Mesh; }
+    int32_t GetSubMeshIndex() const { return m_SubMeshIndex; }
+
+private:
+    MeshIntermediateRenderer() : m_MeshUserNode(this) {}
+
+    Mesh* m_Mesh = nullptr;
+    int32_t m_SubMeshIndex = 0;
+    MeshIntermediateUserNode m_MeshUserNode;
 };
+// Blocks of the pool in use (tests).
+int GetMeshIntermediateRendererCount();
 
 // Graphics.DrawMeshNow: sub-mesh subMeshIndex (-1: all) of mesh with matrix,
 // seen from the current camera when one renders. Without a successful
@@ -58,7 +81,9 @@ public:
 void DrawMeshNow(Mesh& mesh, const Matrix4x4f& matrix, int subMeshIndex);
 
 // Graphics.DrawMesh: queues mesh as a transient renderer for camera, or for
-// every camera without one; the renderer is answered (owned by its list).
+// every camera without one, with the arguments' probe settings and a copy of
+// properties; the renderer is answered (owned by its list), null when none
+// could be queued.
 MeshIntermediateRenderer* DrawMeshQueued(const Internal_DrawMeshMatrixArguments& arguments,
                                          const ShaderPropertySheet* properties, Material* material, Mesh& mesh,
                                          Camera* camera);

@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/Graphics/CustomRenderTextureManager.h"
+#include "Runtime/Graphics/IntermediateRenderers.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/SplashScreen.h"
 #include "Runtime/Graphics/SubstanceSystem.h"
@@ -624,6 +625,9 @@ void PlayerLoopPresentFrame()
 
 void PlayerLoopClearIntermediateRenderers()
 {
+    // What was queued for a camera that did not render this frame goes too.
+    if (IntermediateRendererManager* store = GetIntermediateRendererManager())
+        store->ClearAllIntermediateRenderers();
     if (RendererScene* scene = GetRendererScenePtr())
         scene->ClearIntermediateRenderers();
 }

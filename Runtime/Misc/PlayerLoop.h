@@ -146,7 +146,8 @@ void PlayerLoopBatchModeRenderUpdate();
 void PlayerLoopDelayedCallsEndOfFrame();
 // Slot 100, when rendering and not in batch mode: the present decision.
 void PlayerLoopPresentFrame();
-// Slot 101: clears this frame's intermediate renderers.
+// Slot 101: clears this frame's intermediate renderers, those of every
+// camera's list and the shared ones.
 void PlayerLoopClearIntermediateRenderers();
 // Slot 113, when rendering: slot 102.
 void PlayerLoopAfterPresentHook();

@@ -5,6 +5,8 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/IntermediateRenderers.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/IMGUI/GUIEventManager.h"
@@ -372,6 +374,23 @@ TEST_F(PlayerLoopTest, AFrameOfDefaultStepsDrivesTheManagersWithoutDeviceOrScene
     EXPECT_FALSE(m_Input->GetKeyDown(keyA));
     EXPECT_TRUE(m_Input->GetKey(keyA));
     EXPECT_EQ(log.Count(), 0u);
+}
+
+// The end of the frame leaves no one-frame renderer behind, not even one
+// queued for a camera that did not render.
+TEST_F(PlayerLoopTest, TheFrameEndClearsTheSharedAndEveryCamerasOneFrameRenderers)
+{
+    class QueuedForOneFrame final : public IntermediateRenderer
+    {
+    };
+    ASSERT_TRUE(AddIntermediateRenderer(new QueuedForOneFrame(), 0));
+    ASSERT_TRUE(AddIntermediateRenderer(new QueuedForOneFrame(), 123456));
+    ASSERT_NE(GetCameraIntermediateRenderers(123456, false), nullptr);
+    EXPECT_EQ(GetCameraIntermediateRenderers(123456, false)->GetCount(), 1);
+    PlayerLoopClearIntermediateRenderers();
+    EXPECT_EQ(GetRendererScene().GetIntermediateRenderers().GetCount(), 0);
+    EXPECT_EQ(GetCameraIntermediateRenderers(123456, false)->GetCount(), 0);
+    GetIntermediateRendererManager()->RemoveCameraData(123456);
 }
 
 // The batch-mode player renders no camera, yet each frame gives the shaders
