@@ -115,6 +115,12 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(Component_o::vo_Class());
     vo::RegisterClass(Behaviour_o::vo_Class());
     vo::RegisterClass(Camera_o::vo_Class());
+    vo::RegisterClass(Camera_CameraCallback_o::vo_Class());
+    vo::RegisterClass(Camera_StereoscopicEye_v::vo_Class());
+    vo::RegisterClass(Camera_MonoOrStereoscopicEye_v::vo_Class());
+    vo::RegisterClass(CameraClearFlags_v::vo_Class());
+    vo::RegisterClass(TransparencySortMode_v::vo_Class());
+    vo::RegisterClass(DepthTextureMode_v::vo_Class());
     vo::RegisterClass(MonoBehaviour_o::vo_Class());
     vo::RegisterClass(ScriptableObject_o::vo_Class());
     vo::RegisterClass(DorodException_o::vo_Class());
