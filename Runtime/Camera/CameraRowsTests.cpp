@@ -11,6 +11,9 @@
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/LineGeometry.h"
 #include "Runtime/Camera/LineRenderer.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Utilities/Math/ColorUtility.h"
 #include "Runtime/Engine/RegisterAllInternalCalls.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/InternalCalls.h"
@@ -451,5 +454,29 @@ TEST_F(CameraRowsTest, FogRowsReadAndWriteTheCurrentRenderSettings)
     EXPECT_EQ(CameraRowNative<float (*)()>("DorodEngine.RenderSettings::get_fogStartDistance")(), 4.0f);
     EXPECT_EQ(CameraRowNative<float (*)()>("DorodEngine.RenderSettings::get_fogEndDistance")(), 40.0f);
     SetRenderSettingsLightingStore(nullptr);
+}
+int s_CameraRowsColorSpace = 1;
+TEST_F(CameraRowsTest, QualityRowsActOnTheCurrentLevelAndTheColourSpaceComesFromThePlayerSettings)
+{
+    QualitySettings* settings = static_cast<QualitySettings*>(Object::Produce(
+        TypeOf<QualitySettings>(), TypeOf<QualitySettings>(), kInstanceIDNone, kMemManager, kCreateObjectDefault));
+    Own(settings);
+    settings->Reset();
+    settings->SetCurrentIndexRaw(1);
+    settings->GetLevelsWritable()[1].antiAliasing = 4;
+    GameManager* saved = GetGameManager(kQualitySettingsManager);
+    SetGameManager(kQualitySettingsManager, settings);
+    const int32_t otherLevel = settings->GetLevels()[0].vSyncCount;
+    CameraRowNative<void (*)(int32_t)>("DorodEngine.QualitySettings::set_vSyncCount")(2);
+    EXPECT_EQ(settings->GetCurrent().vSyncCount, 2);
+    EXPECT_EQ(settings->GetLevels()[0].vSyncCount, otherLevel);
+    EXPECT_EQ(CameraRowNative<int32_t (*)()>("DorodEngine.QualitySettings::get_antiAliasing")(), 4);
+    SetGameManager(kQualitySettingsManager, saved);
+
+    SetActiveColorSpaceQuery([] { return s_CameraRowsColorSpace; });
+    EXPECT_EQ(CameraRowNative<int32_t (*)()>("DorodEngine.QualitySettings::get_activeColorSpace")(), 1);
+    s_CameraRowsColorSpace = 0;
+    EXPECT_EQ(CameraRowNative<int32_t (*)()>("DorodEngine.QualitySettings::get_activeColorSpace")(), 0);
+    SetActiveColorSpaceQuery(nullptr);
 }
 } // namespace
