@@ -178,7 +178,7 @@ TEST_F(HeadlessPlayerTest, TheSampleScenesShowTheirClearColoursAndSpritesTheSame
 namespace
 {
 // A number after marker in text (from its first occurrence at or after from).
-double NumberAfter(const std::string& text, const std::string& marker, size_t from = 0)
+double RigLogNumberAfter(const std::string& text, const std::string& marker, size_t from = 0)
 {
     const size_t at = text.find(marker, from);
     return at == std::string::npos ? std::nan("") : std::strtod(text.c_str() + at + marker.size(), nullptr);
@@ -210,10 +210,10 @@ TEST_F(HeadlessPlayerTest, TheLevelsCameraRigMapsTouchesAndTheShipThroughTheCame
     // (half width, half height), the half width by the 640 / 1136 aspect.
     const size_t touch = log.find("CameraRig: touch at (200, 300) is world (");
     ASSERT_NE(touch, std::string::npos) << log;
-    const double worldX = NumberAfter(log, "is world (", touch);
-    const double worldY = NumberAfter(log, ", ", log.find("is world (", touch));
-    const double size = NumberAfter(log, "at size ", touch);
-    const double cameraX = NumberAfter(log, "camera x ", touch);
+    const double worldX = RigLogNumberAfter(log, "is world (", touch);
+    const double worldY = RigLogNumberAfter(log, ", ", log.find("is world (", touch));
+    const double size = RigLogNumberAfter(log, "at size ", touch);
+    const double cameraX = RigLogNumberAfter(log, "camera x ", touch);
     EXPECT_GT(size, 5.0);
     EXPECT_LT(size, 6.0);
     EXPECT_NEAR(worldX, cameraX + (200.0 / 640.0 * 2.0 - 1.0) * size * 640.0 / 1136.0, 1e-4);
@@ -223,8 +223,8 @@ TEST_F(HeadlessPlayerTest, TheLevelsCameraRigMapsTouchesAndTheShipThroughTheCame
     // under its logged screen point in frame 60.
     const size_t ship = log.find("CameraRig: frame 60, ship on screen at (");
     ASSERT_NE(ship, std::string::npos) << log;
-    const double screenX = NumberAfter(log, "on screen at (", ship);
-    const double screenY = NumberAfter(log, ", ", log.find("on screen at (", ship));
+    const double screenX = RigLogNumberAfter(log, "on screen at (", ship);
+    const double screenY = RigLogNumberAfter(log, ", ", log.find("on screen at (", ship));
     SampleFrame frame;
     ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(folder + "/frame-000060.png"), frame));
     const std::vector<int> pixel = frame.At(int(std::floor(screenX)), kScreenHeight - 1 - int(std::floor(screenY)));
@@ -232,6 +232,6 @@ TEST_F(HeadlessPlayerTest, TheLevelsCameraRigMapsTouchesAndTheShipThroughTheCame
         << pixel[0] << " " << pixel[1] << " " << pixel[2] << " at " << screenX << ", " << screenY;
     // The view widened between frames 30 and 60: the ship, below the centre,
     // came closer to it.
-    const double earlier = NumberAfter(log, ", ", log.find("on screen at (", log.find("CameraRig: frame 30, ")));
+    const double earlier = RigLogNumberAfter(log, ", ", log.find("on screen at (", log.find("CameraRig: frame 30, ")));
     EXPECT_GT(screenY, earlier);
 }
