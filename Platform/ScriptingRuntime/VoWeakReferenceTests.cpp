@@ -44,10 +44,23 @@ VO_DEFINE_CLASS(WeakTestHolder_v, vo::NoStatics, "WeakTests.dll", "", "WeakTestH
                 vo::kClassPublic | vo::kClassSealed, WEAKTESTHOLDER_FIELDS, VO_NO_METHODS, nullptr)
 #undef WEAKTESTHOLDER_FIELDS
 
+__attribute__((noinline)) void WeakTestScrubStack();
+
 class VoWeakReferenceTest : public testing::Test
 {
 protected:
     void SetUp() override { vo::Initialize(); }
+    // Finalisable garbage of these tests is finalised here, not in the
+    // next suite's collections.
+    void TearDown() override
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            WeakTestScrubStack();
+            vo::Collect();
+            vo::RunPendingFinalizers();
+        }
+    }
 };
 
 __attribute__((noinline)) vo::WeakReference_o* WeakTestReferenceToGarbage(uint32_t* strongReference)

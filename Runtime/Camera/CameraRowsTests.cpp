@@ -342,6 +342,16 @@ TEST_F(CameraRowsTest, MaterialSlotsFollowTheCountRules)
         EXPECT_EQ(getShared(self), wrapper);
     }
 
+    // Without a slot the renderer's own copy goes into a new first slot.
+    {
+        LineRenderer* bare = Make<LineRenderer>("LineRenderer");
+        bare->SetMaterialCount(0);
+        ScriptingObjectPtr made = getMaterial(GetOrCreateScriptingWrapper(bare));
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(bare->GetMaterialCount(), 1);
+        EXPECT_EQ(bare->GetMaterial(0).GetInstanceID(), GetInstanceIDFromScriptingWrapper(made));
+    }
+
     // The instantiated copy is made once and kept in the slot.
     LineRenderer* renderer = Make<LineRenderer>("LineRenderer");
     renderer->SetMaterialCount(3);
