@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Camera/CameraScriptingTestFixture.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/InternalCalls.h"
@@ -50,21 +51,9 @@ typedef void (*CameraPointOut)(ScriptingObjectPtr, void*, void*);
 typedef ScriptingObjectPtr (*CameraStaticObject)();
 typedef void (*CameraCorners)(ScriptingObjectPtr, void*, float, int32_t, ScriptingArrayPtr);
 
-class CameraBindingsTest : public EngineScriptingTest
+class CameraBindingsTest : public CameraScriptingTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(s_Manager, nullptr);
-        m_Screen = std::make_unique<ScreenManager>(640, 480);
-        SetScreenManager(m_Screen.get());
-    }
-    void TearDown() override
-    {
-        EngineScriptingTest::TearDown();
-        SetScreenManager(nullptr);
-    }
-
     Camera* MakeCamera(uint16_t tag = 0)
     {
         GameObject& gameObject = CreateGameObject("camera", "Transform", "Camera", nullptr);
@@ -72,8 +61,6 @@ protected:
         gameObject.SetTag(tag);
         return gameObject.QueryComponent<Camera>();
     }
-
-    std::unique_ptr<ScreenManager> m_Screen;
 };
 
 TEST_F(CameraBindingsTest, PropertiesAndMatricesReachTheCamera)

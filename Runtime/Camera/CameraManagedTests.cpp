@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/Camera/CameraScriptingTestFixture.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
@@ -51,20 +52,10 @@ template <class Fn> std::string ManagedCameraRaised(Fn fn)
     return "";
 }
 
-class ManagedCameraEngineTest : public EngineScriptingTest
+class ManagedCameraEngineTest : public CameraScriptingTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(s_Manager, nullptr);
-        m_Screen = std::make_unique<ScreenManager>(640, 1136);
-        SetScreenManager(m_Screen.get());
-    }
-    void TearDown() override
-    {
-        EngineScriptingTest::TearDown();
-        SetScreenManager(nullptr);
-    }
+    ManagedCameraEngineTest() : CameraScriptingTest(640, 1136) {}
     Camera* MakeCamera(uint16_t tag = 0, float depth = 0)
     {
         GameObject& gameObject = CreateGameObject("camera", "Transform", "Camera", nullptr);
@@ -80,7 +71,6 @@ protected:
     {
         return reinterpret_cast<Camera_o*>(GetOrCreateScriptingWrapper(camera));
     }
-    std::unique_ptr<ScreenManager> m_Screen;
 };
 
 template <class Enum> Enum ManagedCameraEnum(int32_t value)

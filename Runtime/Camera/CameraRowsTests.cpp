@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
+#include "Runtime/Camera/CameraScriptingTestFixture.h"
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/LineGeometry.h"
 #include "Runtime/Camera/LineRenderer.h"
@@ -152,20 +153,9 @@ TEST(CameraRowNames, EveryRowResolvesAndNoNameIsAddedTwice)
         EXPECT_EQ(count, 1) << name << " is registered " << count << " times";
 }
 
-class CameraRowsTest : public EngineScriptingTest
+class CameraRowsTest : public CameraScriptingTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(s_Manager, nullptr);
-        m_Screen = std::make_unique<ScreenManager>(640, 480);
-        SetScreenManager(m_Screen.get());
-    }
-    void TearDown() override
-    {
-        EngineScriptingTest::TearDown();
-        SetScreenManager(nullptr);
-    }
     template <class T> T* Make(const char* component)
     {
         GameObject& gameObject = CreateGameObject("row object", "Transform", component, nullptr);
@@ -176,7 +166,6 @@ protected:
     {
         return Own(Material::CreateEmpty(4, kMemMaterial));
     }
-    std::unique_ptr<ScreenManager> m_Screen;
 };
 
 struct CameraRowRaycastProbe : IRaycast
