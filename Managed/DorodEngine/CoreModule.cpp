@@ -104,6 +104,9 @@
 #include "Managed/DorodEngine/QualitySettings.h"
 #include "Managed/DorodEngine/Shader.h"
 #include "Managed/DorodEngine/Camera.h"
+#include "Managed/DorodEngine/ComputeBuffer.h"
+#include "Managed/DorodEngine/CSSLayoutNative.h"
+#include "Managed/DorodEngine/CullingGroup.h"
 #include "Managed/DorodEngine/SendMouseEvents.h"
 #include "Managed/DorodEngine/PlayerConnection.h"
 
@@ -115,6 +118,12 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(Component_o::vo_Class());
     vo::RegisterClass(Behaviour_o::vo_Class());
     vo::RegisterClass(Camera_o::vo_Class());
+    vo::RegisterClass(Camera_CameraCallback_o::vo_Class());
+    vo::RegisterClass(Camera_StereoscopicEye_v::vo_Class());
+    vo::RegisterClass(Camera_MonoOrStereoscopicEye_v::vo_Class());
+    vo::RegisterClass(CameraClearFlags_v::vo_Class());
+    vo::RegisterClass(TransparencySortMode_v::vo_Class());
+    vo::RegisterClass(DepthTextureMode_v::vo_Class());
     vo::RegisterClass(MonoBehaviour_o::vo_Class());
     vo::RegisterClass(ScriptableObject_o::vo_Class());
     vo::RegisterClass(DorodException_o::vo_Class());
@@ -194,6 +203,7 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(Screen_o::vo_Class());
     vo::RegisterClass(Cursor_o::vo_Class());
     vo::RegisterClass(Display_o::vo_Class());
+    vo::RegisterClass(Display_DisplaysUpdatedDelegate_o::vo_Class());
     vo::RegisterClass(Debug_o::vo_Class());
     vo::RegisterClass(DebugLogHandler_o::vo_Class());
     vo::RegisterClass(DorodLogWriter_o::vo_Class());
@@ -256,6 +266,10 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(DorodEvent3_o::vo_Class());
     vo::RegisterClass(DorodEvent4_o::vo_Class());
     vo::RegisterClass(StackTraceUtility_o::vo_Class());
+    vo::RegisterClass(ComputeBufferType_v::vo_Class());
+    vo::RegisterClass(CullingGroup_StateChanged_o::vo_Class());
+    vo::RegisterClass(CSSLayout::CSSMeasureMode_v::vo_Class());
+    vo::RegisterClass(CSSLayout::MeasureFunction_o::vo_Class());
     // The classes of concise definitions not registered above.
     vo::RegisterAssemblyClasses(kCoreModuleAssembly);
     vo::RegisterClass(GUIStateObjects_o::vo_Class());

@@ -8,6 +8,15 @@ namespace DorodEngine
 {
 namespace support
 {
+void RaiseArgumentException(const char* message, const char* parameterName)
+{
+    const std::string text = std::string(message) + "\nParameter name: " + parameterName;
+    auto* e = static_cast<vo::Vo2ZozArgumentException*>(
+        vo::CreateException(vo::corlib::ArgumentException(), text.c_str()));
+    e->paramName = vo::StringNew(parameterName);
+    vo::Raise(e);
+}
+
 vo::Vo2ZozString* ObjectToString(vo::Vo2ZozObject* o)
 {
     vo::NullCheck(o);

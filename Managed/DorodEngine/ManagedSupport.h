@@ -67,5 +67,8 @@ inline bool IsNullOrEmpty(const vo::Vo2ZozString* s)
 // System.Object::ToString of o, through its override (a string is its own
 // text).
 vo::Vo2ZozString* ObjectToString(vo::Vo2ZozObject* o);
+// Raises System.ArgumentException with message, naming parameterName (its
+// message ends "\nParameter name: <name>", as the class library's does).
+[[noreturn]] void RaiseArgumentException(const char* message, const char* parameterName);
 } // namespace support
 } // namespace DorodEngine

@@ -33,7 +33,7 @@ void TakeRaycastHit(HitInfo_v& slot, GameObject_o* hit, Camera_o* camera)
         slot = HitInfo_v{hit, camera};
     else
     {
-        const int32_t clearFlags = Camera_get_clearFlags(camera);
+        const int32_t clearFlags = Camera_get_clearFlags(camera).value__;
         if (clearFlags == 1 || clearFlags == 2)
             slot = EmptyHit();
     }

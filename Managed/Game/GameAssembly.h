@@ -19,6 +19,21 @@
 //   when there is one ("SceneTimer: time is up, loading Level1").
 // - MouseReporter: logs the pointer's press, click and release on its game
 //   object ("MouseReporter: Button OnMouseClicked").
+// - CameraRig: on each scene's main camera; logs at start whether Camera.main
+//   is its camera, the camera count, aspect, depth and pixel rectangle
+//   ("CameraRig: Main Camera is the main camera: yes, 1 cameras, aspect
+//   0.5634, depth -1, pixel rect (0, 0, 640, 1136)"). With a target named
+//   (m_TargetName, found with GameObject.Find: the level's ship) it eases the
+//   camera's x toward the target, widens the view from orthographic size
+//   m_StartSize (5) to m_EndSize (6) over m_ZoomSeconds, logs each began touch
+//   with its world point (ScreenToWorldPoint at z 10), the target's
+//   WorldToScreenPoint every 30 frames, and once when the object named
+//   m_WatchName (the enemy spawner) leaves the viewport's 0..1.
+// - RendererBlink: switches its object's renderer on and off every
+//   m_Interval frames (the level's engine flame).
+// - SortingSwap: every m_Period seconds swaps the sorting orders of the
+//   renderers of the objects named m_First and m_Second (the level's hull and
+//   the shield over it) and logs the new orders.
 #pragma once
 
 #include "Platform/ScriptingRuntime/VoApi.h"

@@ -1,7 +1,9 @@
 // The sample game's script classes (see GameAssembly.h for what each does).
 #pragma once
 
+#include "Managed/DorodEngine/Camera.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/DorodEngine/Renderer.h"
 #include "Managed/DorodEngine/Physics2DModule/Physics2DModule.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/Game/GameAssembly.h"
@@ -53,5 +55,40 @@ VO_MANAGED_CLASS(CollisionLogger, DorodEngine::MonoBehaviour_o, kGameAssembly, "
 VO_MANAGED_CLASS(PositionLogger, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, int32_t, m_Interval, 25),
     FIELD(Private | NonSerialized, int32_t, m_Frames),
+    METHOD(Private, void, Update, ()));
+// On a scene's main camera. With a target named (the level's ship) it pans
+// toward the target, widens the view over m_ZoomSeconds, turns began touches
+// into world points and watches the object named m_WatchName leave the view.
+VO_MANAGED_CLASS(CameraRig, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, vo::Vo2ZozString*, m_TargetName),
+    FIELD(Public, vo::Vo2ZozString*, m_WatchName),
+    FIELD(Public, float, m_ZoomSeconds, 2.0f),
+    FIELD(Public, float, m_StartSize, 5.0f),
+    FIELD(Public, float, m_EndSize, 6.0f),
+    FIELD(Public, float, m_PanRate, 2.0f),
+    FIELD(Private | NonSerialized, DorodEngine::Camera_o*, m_Camera),
+    FIELD(Private | NonSerialized, DorodEngine::Transform_o*, m_Target),
+    FIELD(Private | NonSerialized, DorodEngine::Transform_o*, m_Watched),
+    FIELD(Private | NonSerialized, float, m_StartTime),
+    FIELD(Private | NonSerialized, float, m_Size),
+    FIELD(Private | NonSerialized, bool, m_WatchedLeft),
+    METHOD(Private, void, Start, ()),
+    METHOD(Private, void, Update, ()),
+    METHOD(Private, void, ReportTouches, ()));
+
+// Switches the renderer of its object on and off every m_Interval frames.
+VO_MANAGED_CLASS(RendererBlink, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, int32_t, m_Interval, 10),
+    FIELD(Private | NonSerialized, int32_t, m_Frames),
+    METHOD(Private, void, Update, ()));
+
+// Swaps the sorting orders of the renderers of the two objects named every
+// m_Period seconds.
+VO_MANAGED_CLASS(SortingSwap, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, vo::Vo2ZozString*, m_First),
+    FIELD(Public, vo::Vo2ZozString*, m_Second),
+    FIELD(Public, float, m_Period, 2.0f),
+    FIELD(Private | NonSerialized, float, m_NextSwap),
+    METHOD(Private, void, Start, ()),
     METHOD(Private, void, Update, ()));
 } // namespace SpaceShooter

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -119,16 +121,28 @@ TEST_F(HeadlessPlayerTest, AFrameOfTheLevelRendersItsCameraInOrder)
         calls.push_back(result.output.substr(at + 6, end - at - 6));
         at = end;
     }
-    // The level's orthographic camera (size 10, near 0.3, far 100, at z -10)
-    // on the 640 x 1136 display: right = 10 * 640 / 1136 = 5.6338, so the
-    // projection's x scale is 1 / 5.6338 = 0.1775 and y 0.1; depth -2 / 99.7
-    // and -(100.3 / 99.7). It clears colour, depth and stencil with its
-    // purple background (0.2, 0, 0.4) inside its whole pixel rectangle, then
-    // the frame ends.
+    // The level's orthographic camera (near 0.3, far 100, at z -10) on the
+    // 640 x 1136 display, its size widened by its rig from 5 toward 6: the
+    // projection's y scale is 1 / size and its x scale 1 / (size * 640 /
+    // 1136); depth -2 / 99.7 and -(100.3 / 99.7). It clears colour, depth and
+    // stencil with its purple background (0.2, 0, 0.4) inside its whole pixel
+    // rectangle, then the frame ends.
     ASSERT_GE(calls.size(), 8u) << result.output;
+    const std::string projection = "SetProjectionMatrix([";
+    const auto projectionAt = std::find_if(calls.begin(), calls.end(), [&](const std::string& line) {
+        return line.compare(0, projection.size(), projection) == 0;
+    });
+    ASSERT_NE(projectionAt, calls.end()) << result.output;
+    float scaleX = 0, scaleY = 0;
+    ASSERT_EQ(std::sscanf(projectionAt->c_str(), "SetProjectionMatrix([%f 0 0 -0; 0 %f 0 -0;", &scaleX, &scaleY), 2)
+        << *projectionAt;
+    EXPECT_GT(1.0f / scaleY, 5.0f) << *projectionAt;
+    EXPECT_LT(1.0f / scaleY, 6.0f) << *projectionAt;
+    EXPECT_NEAR(scaleX, scaleY * 1136.0f / 640.0f, 1e-4f) << *projectionAt;
+    EXPECT_NE(projectionAt->find("0 0 -0.0200602 -1.00602; 0 0 0 1])"), std::string::npos) << *projectionAt;
     const std::vector<std::string> expected = {
         "SetViewport((0 0 640 1136))",
-        "SetProjectionMatrix([0.1775 0 0 -0; 0 0.1 0 -0; 0 0 -0.0200602 -1.00602; 0 0 0 1])",
+        *projectionAt,
         "SetViewMatrix([1 0 0 0; 0 1 0 0; 0 0 -1 -10; 0 0 0 1])",
         "SetScissorRect((0 0 640 1136))",
         "Clear(7, (0.2 0 0.4 1), 1, 0)",

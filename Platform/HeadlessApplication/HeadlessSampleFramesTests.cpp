@@ -76,6 +76,8 @@ struct SampleScene
     float halfHeight;
     int clear[3];
     std::vector<SamplePoint> sprites;
+    // A corner a sprite covers (-1: none), left out of the clear-colour check.
+    int coveredCorner = -1;
 };
 
 void CheckScene(const SampleFrame& frame, const SampleScene& scene)
@@ -85,6 +87,8 @@ void CheckScene(const SampleFrame& frame, const SampleScene& scene)
     const std::vector<int> clear = {scene.clear[0], scene.clear[1], scene.clear[2]};
     for (const int corner : {0, 1, 2, 3})
     {
+        if (corner == scene.coveredCorner)
+            continue;
         const int x = corner & 1 ? kScreenWidth - 1 : 0;
         const int y = corner & 2 ? kScreenHeight - 1 : 0;
         EXPECT_EQ(frame.At(x, y), clear) << scene.file << " corner " << x << ", " << y;
@@ -147,13 +151,17 @@ TEST_F(HeadlessPlayerTest, TheSampleScenesShowTheirClearColoursAndSpritesTheSame
           {"the play button", 0.0f, -1.0f, 60, 200, 90},
           // Sliced to 6 units wide: its face past the sprite's own 4.
           {"the play button's sliced face", 2.4f, -1.0f, 60, 200, 90}}},
-        {"frame-000040.png", 10.0f, {51, 0, 102},
+        // The level's camera rig widens the view from half height 5 by a
+        // unit over four seconds: about 14 frames of 12.5 ms in.
+        {"frame-000040.png", 5.0f + 14 * 0.0125f / 4.0f, {51, 0, 102},
          {{"the hull", -0.25f, -4.0f, 70, 140, 230},
           {"the shield over the clear colour", 0.5f, -4.0f, 25, 128, 179},
           {"the left gun, behind the hull", -0.75f, -3.2f, 160, 160, 170},
           {"the first asteroid", -2.0f, 3.0f, 130, 100, 70},
           {"the second asteroid", 1.9f, -2.15f, 130, 100, 70},
-          {"the ember in front of it", 1.9f, -2.15f + 0.8f * std::sqrt(2.0f), 200, 200, 200}}},
+          {"the ember in front of it", 1.9f, -2.15f + 0.8f * std::sqrt(2.0f), 200, 200, 200}},
+         // The rock reaches into the top right corner of the narrower view.
+         1},
         {"frame-000060.png", 8.0f, {102, 0, 0},
          {{"the final score panel", 0.0f, 1.2f, 200, 40, 40}, {"the retry button", 0.0f, -1.2f, 60, 200, 90}}},
     };
@@ -166,4 +174,65 @@ TEST_F(HeadlessPlayerTest, TheSampleScenesShowTheirClearColoursAndSpritesTheSame
         ASSERT_TRUE(DecodeSampleFrame(bytes, frame)) << scene.file;
         CheckScene(frame, scene);
     }
+}
+
+namespace
+{
+// A number after marker in text (from its first occurrence at or after from).
+double RigLogNumberAfter(const std::string& text, const std::string& marker, size_t from = 0)
+{
+    const size_t at = text.find(marker, from);
+    return at == std::string::npos ? std::nan("") : std::strtod(text.c_str() + at + marker.size(), nullptr);
+}
+} // namespace
+
+// The level's camera rig: a touch turned into a world point that the
+// camera's size at that frame, its position and the screen give, and the
+// ship's screen point on the ship in the frame written then.
+TEST_F(HeadlessPlayerTest, TheLevelsCameraRigMapsTouchesAndTheShipThroughTheCamera)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
+    const std::string script = m_Root + "/rig.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 2\n30 touch 0 began 200 300\n32 touch 0 ended 200 300\n";
+    }
+    const std::string folder = m_Root + "/rig";
+    ChildProcessResult run = PlaySampleFrames(folder, script);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string& log = run.output;
+    EXPECT_NE(log.find("CameraRig: Main Camera is the main camera: yes, 1 cameras, aspect 0.5634, depth -1, pixel rect "
+                       "(0, 0, 640, 1136)"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("CameraRig: Enemy Spawner left the view at viewport (0.50, 1.10)"), std::string::npos) << log;
+
+    // World point = camera position + (screen / size of screen * 2 - 1) *
+    // (half width, half height), the half width by the 640 / 1136 aspect.
+    const size_t touch = log.find("CameraRig: touch at (200, 300) is world (");
+    ASSERT_NE(touch, std::string::npos) << log;
+    const double worldX = RigLogNumberAfter(log, "is world (", touch);
+    const double worldY = RigLogNumberAfter(log, ", ", log.find("is world (", touch));
+    const double size = RigLogNumberAfter(log, "at size ", touch);
+    const double cameraX = RigLogNumberAfter(log, "camera x ", touch);
+    EXPECT_GT(size, 5.0);
+    EXPECT_LT(size, 6.0);
+    EXPECT_NEAR(worldX, cameraX + (200.0 / 640.0 * 2.0 - 1.0) * size * 640.0 / 1136.0, 1e-4);
+    EXPECT_NEAR(worldY, (300.0 / 1136.0 * 2.0 - 1.0) * size, 1e-4);
+
+    // The ship (its hull, or the half-transparent shield over the hull)
+    // under its logged screen point in frame 60.
+    const size_t ship = log.find("CameraRig: frame 60, ship on screen at (");
+    ASSERT_NE(ship, std::string::npos) << log;
+    const double screenX = RigLogNumberAfter(log, "on screen at (", ship);
+    const double screenY = RigLogNumberAfter(log, ", ", log.find("on screen at (", ship));
+    SampleFrame frame;
+    ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(folder + "/frame-000060.png"), frame));
+    const std::vector<int> pixel = frame.At(int(std::floor(screenX)), kScreenHeight - 1 - int(std::floor(screenY)));
+    EXPECT_TRUE(pixel == (std::vector<int>{70, 140, 230}) || pixel == (std::vector<int>{35, 198, 243}))
+        << pixel[0] << " " << pixel[1] << " " << pixel[2] << " at " << screenX << ", " << screenY;
+    // The view widened between frames 30 and 60: the ship, below the centre,
+    // came closer to it.
+    const double earlier = RigLogNumberAfter(log, ", ", log.find("on screen at (", log.find("CameraRig: frame 30, ")));
+    EXPECT_GT(screenY, earlier);
 }

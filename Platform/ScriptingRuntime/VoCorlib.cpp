@@ -1,5 +1,6 @@
 // The class library core (mscorlib.dll) and delegates.
 #include "Platform/ScriptingRuntime/VoCorlib.h"
+#include "Platform/ScriptingRuntime/VoWeakReference.h"
 
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 #include "Platform/ScriptingRuntime/VoDictionary.h"
@@ -489,7 +490,7 @@ void RegisterClasses()
         &MissingMemberException, &MissingMethodException, &OverflowException, &SynchronizationLockException,
         ArithmeticException_o::vo_Class, &IDisposable, &IEnumerator, &IEnumerable, &ICollection, &IList,
         &IDictionary, &ArrayList, &Hashtable, &DateTime, &AttributeUsageAttribute, &FixedBufferAttribute, &FormatException,
-        &StringBuilder, &Dictionary, &KeyNotFoundException};
+        &StringBuilder, &Dictionary, &KeyNotFoundException, &WeakReference};
     for (ClassInfo* (*get)() : all)
         RegisterClass(get());
     ListGenericDefinition();

@@ -7,6 +7,7 @@
 #include "Platform/ScriptingRuntime/Internal/VoInternal.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoException.h"
+#include "Platform/ScriptingRuntime/VoWeakReference.h"
 
 #define GC_THREADS 1
 #include <gc/gc.h>
@@ -492,6 +493,28 @@ MonitorData* GetOrInstallMonitor(Vo2ZozObject* object)
     return made;
 }
 } // namespace
+
+// The finaliser is unregistered; where a lock record's finaliser wraps it,
+// the record forgets it and is still freed with the object.
+void GCSuppressFinalize(Vo2ZozObject* object)
+{
+    if (object == nullptr)
+        Raise(CreateArgumentNullException("obj"));
+    if (GC_base(object) != object)
+        return;
+    MonitorData* monitor = __atomic_load_n(&object->monitor, __ATOMIC_ACQUIRE);
+    if (monitor != nullptr)
+    {
+        if (monitor->previousProc == &RunFinalizer)
+            monitor->previousProc = nullptr;
+        return;
+    }
+    GC_finalization_proc previous = nullptr;
+    void* previousData = nullptr;
+    GC_REGISTER_FINALIZER_NO_ORDER(object, nullptr, nullptr, &previous, &previousData);
+    if (previous != nullptr && previous != &RunFinalizer)
+        GC_REGISTER_FINALIZER_NO_ORDER(object, previous, previousData, nullptr, nullptr);
+}
 
 void MonitorEnter(Vo2ZozObject* object)
 {

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/CullingGroup.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Utilities/Log.h"
 #include "Modules/Physics/IRaycast.h"
 #include "Modules/Physics2D/IPhysics2D.h"
 
@@ -31,10 +33,15 @@ Camera* CameraSelf(ScriptingObjectPtr self)
     return ScriptingReceiverOrThrow<Camera>(self);
 }
 
-// The eye of a managed stereo query, 0 left or 1 right.
-int CameraEye(int32_t eye)
+// The eye of a managed stereo query: 0 left or 1 right. A script can cast
+// any integer to the eye, and the camera keeps two matrices per kind: any
+// other value raises rather than read past them (-1 after the raise).
+int CameraStereoEye(int32_t eye)
 {
-    return eye == 1 ? 1 : 0;
+    if (eye == 0 || eye == 1)
+        return eye;
+    RaiseIndexOutOfRangeException("Index was outside the bounds of the array.");
+    return -1;
 }
 
 #define DOROD_CAMERA_GETTER(NAME, TYPE, EXPRESSION)              \
@@ -96,14 +103,18 @@ void Camera_CUSTOM_set_targetTexture(ScriptingObjectPtr self, ScriptingObjectPtr
 
 void Camera_CUSTOM_INTERNAL_CALL_GetStereoViewMatrix(ScriptingObjectPtr self, int32_t eye, void* result)
 {
-    if (Camera* camera = CameraSelf(self))
-        *static_cast<Matrix4x4f*>(result) = camera->GetStereoViewMatrix(CameraEye(eye));
+    Camera* camera = CameraSelf(self);
+    const int index = camera != nullptr ? CameraStereoEye(eye) : -1;
+    if (index >= 0)
+        *static_cast<Matrix4x4f*>(result) = camera->GetStereoViewMatrix(index);
 }
 
 void Camera_CUSTOM_INTERNAL_CALL_GetStereoProjectionMatrix(ScriptingObjectPtr self, int32_t eye, void* result)
 {
-    if (Camera* camera = CameraSelf(self))
-        *static_cast<Matrix4x4f*>(result) = camera->GetStereoProjectionMatrix(CameraEye(eye));
+    Camera* camera = CameraSelf(self);
+    const int index = camera != nullptr ? CameraStereoEye(eye) : -1;
+    if (index >= 0)
+        *static_cast<Matrix4x4f*>(result) = camera->GetStereoProjectionMatrix(index);
 }
 
 ScriptingObjectPtr Camera_CUSTOM_get_main()
@@ -111,13 +122,28 @@ ScriptingObjectPtr Camera_CUSTOM_get_main()
     return GetOrCreateScriptingWrapper(FindMainCamera());
 }
 
+// A null or destroyed source is logged, not raised, and changes nothing.
 void Camera_CUSTOM_CopyFrom(ScriptingObjectPtr self, ScriptingObjectPtr other)
 {
     Camera* camera = CameraSelf(self);
     if (camera == nullptr)
         return;
-    if (Camera* source = ScriptingReceiverOrThrow<Camera>(other))
-        camera->CopyFrom(*source);
+    Camera* source = other != nullptr ? ObjectCast<Camera>(GetCachedPtrFromScriptingWrapper(other)) : nullptr;
+    if (source == nullptr)
+    {
+        LogString("Camera to copy from must not be null", __FILE__, __LINE__, kLogModeError, camera->GetInstanceID());
+        return;
+    }
+    camera->CopyFrom(*source);
+}
+
+// An explicit render of this camera alone with the replacement shader (null
+// allowed) and tag; flags 4 apply the camera's viewport.
+void Camera_CUSTOM_RenderWithShader(ScriptingObjectPtr self, ScriptingObjectPtr shader, ScriptingStringPtr tag)
+{
+    if (Camera* camera = CameraSelf(self))
+        camera->Render(kCameraRenderSetViewport, GetInstanceIDFromScriptingWrapper(shader),
+                       ScriptingStringToCppString(tag).c_str());
 }
 
 // ---- conversions
@@ -146,34 +172,54 @@ void Camera_CUSTOM_INTERNAL_CALL_ScreenPointToRay(ScriptingObjectPtr self, void*
     }
 }
 
-// The mouse dispatch's raycasts, answered by the physics module in its slot;
-// without the module (or for a destroyed camera) nothing is hit.
+// The mouse dispatch's hit tests, answered by the physics module in its
+// slot. The ray is normalized first; a distance below 2^-23 or a direction
+// too short to normalize hits nothing, and neither does a missing module.
+// The layers are the camera's culling and event masks without layer 2
+// (ignore raycast); the caller's mask is not used. Triggers are not hit.
+bool CameraHitTestRay(Camera& camera, const void* ray, float distance, CameraRay& out, uint32_t& mask)
+{
+    if (!(distance >= 1.1920929e-7f))
+        return false;
+    const CameraRay& r = *static_cast<const CameraRay*>(ray);
+    const float length = Magnitude(r.direction);
+    if (!(length > 0.00001f))
+        return false;
+    out = CameraRay{r.origin, r.direction / length};
+    mask = camera.GetCullingMask() & camera.GetEventMask() & ~(1u << 2);
+    return true;
+}
+
 ScriptingObjectPtr Camera_CUSTOM_INTERNAL_CALL_RaycastTry(ScriptingObjectPtr self, void* ray, float distance,
                                                          int32_t layerMask)
 {
-    if (CameraSelf(self) == nullptr)
+    (void)layerMask;
+    Camera* camera = CameraSelf(self);
+    IRaycast* physics = camera != nullptr ? GetRaycastInterface() : nullptr;
+    CameraRay normalized;
+    uint32_t mask = 0;
+    if (physics == nullptr || !CameraHitTestRay(*camera, ray, distance, normalized, mask))
         return nullptr;
-    IRaycast* physics = GetRaycastInterface();
-    if (physics == nullptr)
-        return nullptr;
-    const CameraRay& r = *static_cast<const CameraRay*>(ray);
-    return GetOrCreateScriptingWrapper(physics->RaycastTry(r.origin, r.direction, distance, uint32_t(layerMask)));
+    return GetOrCreateScriptingWrapper(physics->RaycastTry(normalized.origin, normalized.direction, distance, mask));
 }
 
 ScriptingObjectPtr Camera_CUSTOM_INTERNAL_CALL_RaycastTry2D(ScriptingObjectPtr self, void* ray, float distance,
                                                            int32_t layerMask)
 {
-    if (CameraSelf(self) == nullptr)
+    (void)layerMask;
+    Camera* camera = CameraSelf(self);
+    IPhysics2D* physics = camera != nullptr ? GetPhysicsManager2D() : nullptr;
+    CameraRay normalized;
+    uint32_t mask = 0;
+    if (physics == nullptr || !CameraHitTestRay(*camera, ray, distance, normalized, mask))
         return nullptr;
-    IPhysics2D* physics = GetPhysicsManager2D();
-    if (physics == nullptr)
-        return nullptr;
-    const CameraRay& r = *static_cast<const CameraRay*>(ray);
-    return GetOrCreateScriptingWrapper(physics->RaycastTry2D(r.origin, r.direction, distance, uint32_t(layerMask)));
+    return GetOrCreateScriptingWrapper(physics->RaycastTry2D(normalized.origin, normalized.direction, distance, mask));
 }
 
-// outCorners takes the four corners; a null array or one shorter than four
-// is refused before anything is written.
+// Writes the four corners from element 0. The managed wrapper checks the
+// array first; any other caller with a null array gets the null reference
+// and with one shorter than four the index error, nothing written. Eyes are
+// 0 left, 1 right and 2 mono.
 void Camera_CUSTOM_INTERNAL_CALL_CalculateFrustumCornersInternal(ScriptingObjectPtr self, void* viewport, float z,
                                                                   int32_t eye, ScriptingArrayPtr outCorners)
 {
@@ -182,12 +228,12 @@ void Camera_CUSTOM_INTERNAL_CALL_CalculateFrustumCornersInternal(ScriptingObject
         return;
     if (outCorners == nullptr)
     {
-        RaiseArgumentNullException("outCorners");
+        RaiseNullReferenceException("(null)");
         return;
     }
-    if (ScriptingArrayLength(outCorners) < 4)
+    if (ScriptingArrayLength(outCorners) < 4 || eye < 0 || eye > 2)
     {
-        RaiseArgumentException("outCorners minimum size is 4");
+        RaiseIndexOutOfRangeException("Index was outside the bounds of the array.");
         return;
     }
     size_t length = 0;
@@ -196,6 +242,9 @@ void Camera_CUSTOM_INTERNAL_CALL_CalculateFrustumCornersInternal(ScriptingObject
         return;
     camera->CalculateFrustumCorners(*static_cast<const Rectf*>(viewport), z, eye, corners);
 }
+
+// The editor's gizmos: nothing is drawn in the player.
+void Gizmos_CUSTOM_DoNothing() {}
 
 #define DOROD_ENTRY(METHOD) {"DorodEngine.Camera::" #METHOD, reinterpret_cast<const void*>(&Camera_CUSTOM_##METHOD)}
 
@@ -225,6 +274,7 @@ const ScriptingInternalCallEntry s_CameraEntries[] = {
     DOROD_ENTRY(INTERNAL_CALL_GetStereoProjectionMatrix),
     DOROD_ENTRY(get_targetDisplay),
     DOROD_ENTRY(get_main),
+    DOROD_ENTRY(RenderWithShader),
     DOROD_ENTRY(CopyFrom),
     DOROD_ENTRY(get_depthTextureMode),
     DOROD_ENTRY(set_depthTextureMode),
@@ -238,11 +288,20 @@ const ScriptingInternalCallEntry s_CameraEntries[] = {
     DOROD_ENTRY(INTERNAL_CALL_RaycastTry2D),
 };
 #undef DOROD_ENTRY
+
+#define DOROD_GIZMOS_ENTRY(METHOD) {"DorodEngine.Gizmos::" #METHOD, reinterpret_cast<const void*>(&Gizmos_CUSTOM_DoNothing)}
+const ScriptingInternalCallEntry s_GizmosEntries[] = {
+    DOROD_GIZMOS_ENTRY(INTERNAL_CALL_DrawLine),    DOROD_GIZMOS_ENTRY(INTERNAL_CALL_DrawWireSphere),
+    DOROD_GIZMOS_ENTRY(INTERNAL_CALL_DrawWireCube), DOROD_GIZMOS_ENTRY(INTERNAL_CALL_DrawIcon),
+    DOROD_GIZMOS_ENTRY(INTERNAL_set_color),        DOROD_GIZMOS_ENTRY(INTERNAL_set_matrix),
+};
+#undef DOROD_GIZMOS_ENTRY
 } // namespace
 
 void RegisterInternalCalls_Camera()
 {
     ScriptingAddInternalCalls(s_CameraEntries, sizeof(s_CameraEntries) / sizeof(s_CameraEntries[0]));
+    ScriptingAddInternalCalls(s_GizmosEntries, sizeof(s_GizmosEntries) / sizeof(s_GizmosEntries[0]));
     RegisterInternalCalls_RenderManager();
     RegisterInternalCalls_GUILayer();
     RegisterInternalCalls_CullingGroup();

@@ -3,6 +3,8 @@
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/InternalCallsMarshalling.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Transform/Transform.h"
@@ -414,20 +416,37 @@ CullingGroup* FindCullingGroupForManagedObject(ScriptingObjectPtr object)
 
 namespace
 {
-void CullingGroup_CUSTOM_Dispose(ScriptingObjectPtr self)
+// Destroys and frees the group behind the managed object, when there is
+// one, and clears the object's pointer.
+void CullingGroupDisposeFor(ScriptingObjectPtr self)
 {
     delete FindCullingGroupForManagedObject(self);
+    SetScriptingNativePtrField(self, nullptr);
 }
 
+void CullingGroup_CUSTOM_Dispose(ScriptingObjectPtr self)
+{
+    if (self == nullptr)
+    {
+        RaiseNullReferenceExceptionForWrapper(self);
+        return;
+    }
+    CullingGroupDisposeFor(self);
+}
+
+// Finalisers run on the main thread from the player loop here, so the group
+// is never destroyed under a culling job.
 void CullingGroup_CUSTOM_FinalizerFailure(ScriptingObjectPtr self)
 {
-    CullingGroup* group = FindCullingGroupForManagedObject(self);
-    if (group == nullptr)
+    if (self == nullptr)
+    {
+        RaiseNullReferenceExceptionForWrapper(self);
         return;
+    }
     LogString("Culling group was not disposed. You have to call Dispose explicitly from the main thread. This will "
               "likely result in a crash.",
               __FILE__, __LINE__, kLogModeError);
-    delete group;
+    CullingGroupDisposeFor(self);
 }
 
 const ScriptingInternalCallEntry s_CullingGroupEntries[] = {

@@ -64,7 +64,7 @@ int32_t Camera_CUSTOM_GetAllCameras(ScriptingArrayPtr cameras)
 {
     if (cameras == nullptr)
     {
-        RaiseNullReferenceExceptionForWrapper(nullptr);
+        RaiseNullReferenceException("(null)");
         return 0;
     }
     const int32_t count = AllCamerasCount();

@@ -71,6 +71,6 @@ TEST_F(RenderManagerBindingsTest, AllCamerasListsOnScreenThenOffScreenCameras)
     EXPECT_EQ(Raised([&] { fill(two); }),
               "System.ArgumentException: Passed in array to fill with cameras is to small to hold the number of "
               "cameras. Use Camera.allCamerasCount to get the needed size.");
-    EXPECT_EQ(Raised([&] { fill(nullptr); }), "System.NullReferenceException: ");
+    EXPECT_EQ(Raised([&] { fill(nullptr); }), "System.NullReferenceException: (null)");
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/LineRenderer.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Mono/BindingReceivers.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
@@ -154,6 +155,48 @@ void Renderer_CUSTOM_set_sortingOrder(ScriptingObjectPtr self, int32_t value)
         renderer->SetSortingOrder(value);
 }
 
+// ---- LineRenderer
+
+// The line's settings are shared between renderers until one changes them:
+// each setter first takes this renderer's own copy.
+LineRenderer* LineRendererSelf(ScriptingObjectPtr self)
+{
+    LineRenderer* line = ScriptingReceiverOrThrow<LineRenderer>(self);
+    if (line != nullptr)
+        line->GetWritableParameters();
+    return line;
+}
+
+void LineRenderer_CUSTOM_set_startWidth(ScriptingObjectPtr self, float width)
+{
+    if (LineRenderer* line = LineRendererSelf(self))
+        line->SetStartWidth(width);
+}
+
+void LineRenderer_CUSTOM_set_endWidth(ScriptingObjectPtr self, float width)
+{
+    if (LineRenderer* line = LineRendererSelf(self))
+        line->SetEndWidth(width);
+}
+
+void LineRenderer_CUSTOM_set_positionCount(ScriptingObjectPtr self, int32_t count)
+{
+    if (LineRenderer* line = LineRendererSelf(self))
+        line->SetPositionsCount(count);
+}
+
+void LineRenderer_CUSTOM_INTERNAL_CALL_SetPosition(ScriptingObjectPtr self, int32_t index, const void* position)
+{
+    if (LineRenderer* line = LineRendererSelf(self))
+        line->SetPosition(index, *static_cast<const Vector3f*>(position));
+}
+
+void LineRenderer_CUSTOM_set_useWorldSpace(ScriptingObjectPtr self, ScriptingBool value)
+{
+    if (LineRenderer* line = LineRendererSelf(self))
+        line->SetUseWorldSpace(ScriptingBoolToBool(value));
+}
+
 // ---- RenderSettings
 
 int32_t RenderSettings_CUSTOM_get_fogMode()
@@ -244,6 +287,11 @@ const ScriptingInternalCallEntry s_RendererEntries[] = {
     DOROD_ENTRY("DorodEngine.Renderer::set_sortingLayerID", Renderer_CUSTOM_set_sortingLayerID),
     DOROD_ENTRY("DorodEngine.Renderer::get_sortingOrder", Renderer_CUSTOM_get_sortingOrder),
     DOROD_ENTRY("DorodEngine.Renderer::set_sortingOrder", Renderer_CUSTOM_set_sortingOrder),
+    DOROD_ENTRY("DorodEngine.LineRenderer::set_startWidth", LineRenderer_CUSTOM_set_startWidth),
+    DOROD_ENTRY("DorodEngine.LineRenderer::set_endWidth", LineRenderer_CUSTOM_set_endWidth),
+    DOROD_ENTRY("DorodEngine.LineRenderer::set_positionCount", LineRenderer_CUSTOM_set_positionCount),
+    DOROD_ENTRY("DorodEngine.LineRenderer::INTERNAL_CALL_SetPosition", LineRenderer_CUSTOM_INTERNAL_CALL_SetPosition),
+    DOROD_ENTRY("DorodEngine.LineRenderer::set_useWorldSpace", LineRenderer_CUSTOM_set_useWorldSpace),
     DOROD_ENTRY("DorodEngine.RenderSettings::get_fogMode", RenderSettings_CUSTOM_get_fogMode),
     DOROD_ENTRY("DorodEngine.RenderSettings::INTERNAL_get_fogColor", RenderSettings_CUSTOM_INTERNAL_get_fogColor),
     DOROD_ENTRY("DorodEngine.RenderSettings::INTERNAL_set_fogColor", RenderSettings_CUSTOM_INTERNAL_set_fogColor),

@@ -17,7 +17,14 @@ const ScriptingInternalCallEntry s_BridgeEntries[] = {
     {"DorodEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject",
      reinterpret_cast<const void*>(&Object_CUSTOM_GetOffsetOfInstanceIDInCPlusPlusObject)},
 };
+
+ScriptingInternalCallAddHook s_InternalCallAddHook = nullptr;
 } // namespace
+
+void SetScriptingInternalCallAddHook(ScriptingInternalCallAddHook hook)
+{
+    s_InternalCallAddHook = hook;
+}
 
 void ScriptingAddInternalCall(const char* name, const void* function)
 {
@@ -28,6 +35,8 @@ void ScriptingAddInternalCall(const char* name, const void* function)
                   __FILE__, __LINE__, kLogModeError);
         return;
     }
+    if (s_InternalCallAddHook != nullptr)
+        s_InternalCallAddHook(name);
     vo::RegisterInternalCall(name, const_cast<void*>(function));
 }
 

@@ -30,6 +30,11 @@ struct ScriptingInternalCallEntry
 void ScriptingAddInternalCall(const char* name, const void* function);
 void ScriptingAddInternalCalls(const ScriptingInternalCallEntry* entries, size_t count);
 
+// Told each name as it is added, before the table changes (null: nobody).
+// Tests use it to find a name that two registration lists both add.
+typedef void (*ScriptingInternalCallAddHook)(const char* name);
+void SetScriptingInternalCallAddHook(ScriptingInternalCallAddHook hook);
+
 // The native registered under a name or signature form (see above), null when
 // none. Any thread.
 const void* ScriptingResolveInternalCall(const char* signature);

@@ -1,0 +1,64 @@
+// DorodEngine.CSSLayout.Native: the engine's layout asks a node's managed
+// measure function for the node's size. The registry maps a node handle to
+// a weak reference to its function; nothing in the engine adds entries.
+// DorodEngine.CSSLayout.MeasureFunction is the function's delegate type,
+// CSSMeasureMode its modes (0 undefined, 1 exactly, 2 at most) and CSSSize
+// its result, a width and a height.
+#pragma once
+
+#include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/PersistentListenerMode.h"
+#include "Platform/ScriptingRuntime/VoAsyncResult.h"
+#include "Platform/ScriptingRuntime/VoDictionary.h"
+#include "Platform/ScriptingRuntime/VoWeakReference.h"
+
+#include <cstdint>
+
+namespace DorodEngine
+{
+namespace CSSLayout
+{
+struct CSSMeasureMode_v
+{
+    VO_FIELDS(DORODENGINE_ENUM32_FIELDS)
+    VO_CLASS();
+};
+
+VO_MANAGED_STRUCT(CSSSize, kCoreModuleAssembly, "DorodEngine.CSSLayout", vo::kClassPublic | vo::kClassSealed,
+    FIELD(Public, float, width),
+    FIELD(Public, float, height));
+static_assert(sizeof(CSSSize_v) == 8, "the measured size crosses as two floats");
+
+// CSSSize MeasureFunction(IntPtr node, float width, CSSMeasureMode widthMode,
+// float height, CSSMeasureMode heightMode).
+struct MeasureFunction_o : vo::Vo2ZozMulticastDelegate
+{
+    VO_CLASS();
+};
+CSSSize_v MeasureFunction_Invoke(MeasureFunction_o* self, intptr_t node, float width, CSSMeasureMode_v widthMode,
+                                 float height, CSSMeasureMode_v heightMode);
+vo::Vo2ZozObject* MeasureFunction_BeginInvoke(MeasureFunction_o* self, intptr_t node, float width,
+                                              CSSMeasureMode_v widthMode, float height, CSSMeasureMode_v heightMode,
+                                              vo::AsyncCallback_o* callback, vo::Vo2ZozObject* object);
+CSSSize_v MeasureFunction_EndInvoke(MeasureFunction_o* self, vo::Vo2ZozObject* result);
+
+using MeasureFunctionRegistry = vo::Dictionary<intptr_t, vo::WeakReference_o*>;
+// The assembly-internal access of a member.
+constexpr uint16_t kNativeInternal = 0x3;
+
+VO_MANAGED_CLASS(Native, vo::Object_o, kCoreModuleAssembly, "DorodEngine.CSSLayout",
+                 vo::kClassAbstract | vo::kClassSealed,
+    STATIC_FIELD(Private, MeasureFunctionRegistry*, s_MeasureFunctions, MeasureFunctionRegistry::New()),
+    // The node's function: null unless registered, still alive and a
+    // MeasureFunction.
+    STATIC_METHOD(Public, MeasureFunction_o*, GetDelegate, (intptr_t node)),
+    // Registers (null: removes) the node's function, held weakly.
+    STATIC_METHOD(kNativeInternal, void, CSSNodeSetMeasureFunc, (intptr_t node, MeasureFunction_o* measureFunc)),
+    STATIC_METHOD(kNativeInternal, void, CSSNodeResetMeasureFunc, (intptr_t node)),
+    // Called by the engine: writes the measured width and height to
+    // returnValueAddress when the node has a function, nothing otherwise.
+    STATIC_METHOD(Private, void, CSSNodeMeasureInvoke,
+                  (intptr_t node, float width, CSSMeasureMode_v widthMode, float height, CSSMeasureMode_v heightMode,
+                   intptr_t returnValueAddress)));
+} // namespace CSSLayout
+} // namespace DorodEngine

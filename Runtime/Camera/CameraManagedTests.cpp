@@ -1,0 +1,358 @@
+// The managed Camera against the engine's camera: properties set on one side
+// read on the other, the main camera and the camera lists, the conversions
+// against values worked by hand and against glm, the frustum corners, an
+// explicit render with a replacement shader, and the pre-cull slot fired by
+// a real cull.
+#include "Runtime/Camera/Camera.h"
+
+#include "Classes/Dorod/ScreenManager.h"
+#include "Managed/DorodEngine/Camera.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/Camera/CameraScriptingTestFixture.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
+#include "Runtime/Transform/Transform.h"
+#include "Platform/ScriptingRuntime/VoException.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace DorodEngine;
+
+// What a managed call raised, "Class: message", "" when nothing.
+template <class Fn> std::string ManagedCameraRaised(Fn fn)
+{
+    try
+    {
+        fn();
+    }
+    catch (const vo::ManagedException& e)
+    {
+        vo::Vo2ZozException* raised = e.GetException();
+        std::string message;
+        if (raised->message != nullptr)
+            for (int32_t i = 0; i < raised->message->length; ++i)
+                message += char(raised->message->chars[i]);
+        return std::string(vo::ClassGetFullName(raised->klass)) + ": " + message;
+    }
+    return "";
+}
+
+class ManagedCameraEngineTest : public CameraScriptingTest
+{
+protected:
+    ManagedCameraEngineTest() : CameraScriptingTest(640, 1136) {}
+    Camera* MakeCamera(uint16_t tag = 0, float depth = 0)
+    {
+        GameObject& gameObject = CreateGameObject("camera", "Transform", "Camera", nullptr);
+        Own(&gameObject);
+        gameObject.SetTag(tag);
+        Camera* camera = gameObject.QueryComponent<Camera>();
+        camera->SetDepth(depth);
+        GetRenderManagerPtr()->RemoveCamera(camera);
+        GetRenderManagerPtr()->AddCamera(camera);
+        return camera;
+    }
+    static Camera_o* Managed(Camera* camera)
+    {
+        return reinterpret_cast<Camera_o*>(GetOrCreateScriptingWrapper(camera));
+    }
+};
+
+template <class Enum> Enum ManagedCameraEnum(int32_t value)
+{
+    Enum result;
+    result.value__ = value;
+    return result;
+}
+
+TEST_F(ManagedCameraEngineTest, PropertiesSetOnOneSideReadOnTheOther)
+{
+    Camera* camera = MakeCamera();
+    Camera_o* self = Managed(camera);
+    camera->SetFov(42);
+    camera->SetNear(0.7f);
+    camera->SetFar(70);
+    camera->SetDepth(-2);
+    camera->SetHDR(true);
+    camera->SetEventMask(0x30);
+    camera->SetTargetDisplay(3);
+    EXPECT_EQ(Camera_get_fieldOfView(self), 42.0f);
+    EXPECT_EQ(Camera_get_nearClipPlane(self), 0.7f);
+    EXPECT_EQ(Camera_get_farClipPlane(self), 70.0f);
+    EXPECT_EQ(Camera_get_depth(self), -2.0f);
+    EXPECT_TRUE(Camera_get_hdr(self));
+    EXPECT_EQ(Camera_get_eventMask(self), 0x30);
+    EXPECT_EQ(Camera_get_targetDisplay(self), 3);
+    EXPECT_FLOAT_EQ(Camera_get_aspect(self), 640.0f / 1136.0f);
+    EXPECT_FALSE(Camera_get_stereoEnabled(self));
+    EXPECT_EQ(Camera_get_stereoActiveEye(self).value__, 2);
+
+    Camera_set_cullingMask(self, 0x101);
+    EXPECT_EQ(camera->GetCullingMask(), 0x101u);
+    camera->SetCullingMask(0x202);
+    EXPECT_EQ(Camera_get_cullingMask(self), 0x202);
+    Camera_set_clearFlags(self, ManagedCameraEnum<CameraClearFlags_v>(3));
+    EXPECT_EQ(camera->GetClearFlags(), 3u);
+    camera->SetClearFlags(2);
+    EXPECT_EQ(Camera_get_clearFlags(self).value__, 2);
+    Camera_set_depthTextureMode(self, ManagedCameraEnum<DepthTextureMode_v>(1));
+    EXPECT_EQ(camera->GetDepthTextureMode(), 1u);
+    EXPECT_EQ(Camera_get_depthTextureMode(self).value__, 1);
+    Camera_set_transparencySortMode(self, ManagedCameraEnum<TransparencySortMode_v>(2));
+    EXPECT_EQ(camera->GetTransparencySortMode(), 2);
+    EXPECT_FALSE(camera->GetTransparencySortFromSettings());
+    camera->SetOrthographic(true);
+    Camera_set_orthographicSize(self, 4);
+    EXPECT_EQ(camera->GetOrthographicSize(), 4.0f);
+    EXPECT_EQ(Camera_get_targetTexture(self), nullptr);
+
+    // The records cross byte for byte.
+    camera->SetNormalizedViewportRect(Rectf(0.5f, 0, 0.5f, 0.5f));
+    camera->GetGameObject().QueryTransform()->SetPosition(Vector3f(1, 2, 3));
+    const Rect_v pixels = Camera_get_pixelRect(self);
+    const Rectf nativePixels = camera->GetScreenViewportRect();
+    EXPECT_EQ(std::memcmp(&pixels, &nativePixels, sizeof(pixels)), 0);
+    EXPECT_EQ(pixels.m_XMin, 320.0f);
+    EXPECT_EQ(pixels.m_Height, 568.0f);
+    const Matrix4x4_v view = Camera_get_worldToCameraMatrix(self);
+    EXPECT_EQ(std::memcmp(&view, &camera->GetWorldToCameraMatrix(), sizeof(view)), 0);
+    const Matrix4x4_v projection = Camera_get_projectionMatrix(self);
+    EXPECT_EQ(std::memcmp(&projection, &camera->GetProjectionMatrix(), sizeof(projection)), 0);
+    EXPECT_EQ(projection.m11, 0.25f);
+    const Matrix4x4_v eye = Camera_GetStereoViewMatrix(self, ManagedCameraEnum<Camera_StereoscopicEye_v>(1));
+    EXPECT_EQ(std::memcmp(&eye, &camera->GetStereoViewMatrix(1), sizeof(eye)), 0);
+    EXPECT_EQ(ManagedCameraRaised([&] {
+                  Camera_GetStereoProjectionMatrix(self, ManagedCameraEnum<Camera_StereoscopicEye_v>(7));
+              }).rfind("System.IndexOutOfRangeException", 0),
+              0u);
+}
+
+TEST_F(ManagedCameraEngineTest, MainCameraIsTheFirstEnabledTaggedCamera)
+{
+    EXPECT_EQ(Camera_get_main(), nullptr);
+    MakeCamera(0);
+    EXPECT_EQ(Camera_get_main(), nullptr);
+    Camera* first = MakeCamera(5);
+    Camera* second = MakeCamera(5);
+    // The main camera is whichever of the two the tagged list holds first.
+    Camera* listedFirst = nullptr;
+    GameObjectListNode* head = GetActiveTaggedGameObjects();
+    ASSERT_NE(head, nullptr);
+    for (GameObjectListNode* node = head->next; node != head && listedFirst == nullptr; node = node->next)
+        if (node->gameObject == &first->GetGameObject() || node->gameObject == &second->GetGameObject())
+            listedFirst = node->gameObject->QueryComponent<Camera>();
+    ASSERT_NE(listedFirst, nullptr);
+    Camera* listedSecond = listedFirst == first ? second : first;
+    EXPECT_EQ(Camera_get_main(), Managed(listedFirst));
+    listedFirst->SetEnabled(false);
+    EXPECT_EQ(Camera_get_main(), Managed(listedSecond));
+    listedSecond->SetEnabled(false);
+    EXPECT_EQ(Camera_get_main(), nullptr);
+}
+
+TEST_F(ManagedCameraEngineTest, CameraListsGiveScreenThenTextureCamerasByDepth)
+{
+    Camera* late = MakeCamera(0, 2);
+    Camera* textureLate = MakeCamera(0, 5);
+    textureLate->SetTargetTexture(late->GetGameObject().GetInstanceID());
+    GetRenderManagerPtr()->RemoveCamera(textureLate);
+    GetRenderManagerPtr()->AddCamera(textureLate);
+    Camera* early = MakeCamera(0, -3);
+    Camera* textureEarly = MakeCamera(0, -1);
+    textureEarly->SetTargetTexture(late->GetGameObject().GetInstanceID());
+    GetRenderManagerPtr()->RemoveCamera(textureEarly);
+    GetRenderManagerPtr()->AddCamera(textureEarly);
+    const std::vector<Camera_o*> order{Managed(early), Managed(late), Managed(textureEarly), Managed(textureLate)};
+
+    ASSERT_EQ(Camera_get_allCamerasCount(), 4);
+    vo::Array<Camera_o*>* all = Camera_get_allCameras();
+    ASSERT_EQ(vo::ArrayLength(all), 4u);
+    EXPECT_STREQ(vo::ClassGetFullName(all->klass->elementClass), "DorodEngine.Camera");
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(all->Data()[i], order[i]) << i;
+    EXPECT_NE(Camera_get_allCameras(), all) << "a new array each time";
+
+    auto* exact = vo::Array<Camera_o*>::New(4);
+    EXPECT_EQ(Camera_GetAllCameras(exact), 4);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(exact->Data()[i], order[i]) << i;
+    auto* longer = vo::Array<Camera_o*>::New(6);
+    longer->Data()[4] = longer->Data()[5] = Managed(late);
+    EXPECT_EQ(Camera_GetAllCameras(longer), 4);
+    EXPECT_EQ(longer->Data()[3], order[3]);
+    EXPECT_EQ(longer->Data()[4], Managed(late));
+    EXPECT_EQ(longer->Data()[5], Managed(late));
+    EXPECT_EQ(ManagedCameraRaised([&] { Camera_GetAllCameras(vo::Array<Camera_o*>::New(3)); }),
+              "System.ArgumentException: Passed in array to fill with cameras is to small to hold the number of "
+              "cameras. Use Camera.allCamerasCount to get the needed size.");
+    EXPECT_EQ(ManagedCameraRaised([&] { Camera_GetAllCameras(nullptr); }), "System.NullReferenceException: (null)");
+}
+
+Vector3_v ManagedCameraPoint(float x, float y, float z)
+{
+    Vector3_v v;
+    v.x = x;
+    v.y = y;
+    v.z = z;
+    return v;
+}
+
+TEST_F(ManagedCameraEngineTest, OrthographicConversionsMatchTheHandWorkedValues)
+{
+    Camera* camera = MakeCamera();
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(5);
+    camera->GetGameObject().QueryTransform()->SetPosition(Vector3f(0, 0, -10));
+    Camera_o* self = Managed(camera);
+    // Half height 5, half width 5 * 640 / 1136.
+    struct Case
+    {
+        Vector3_v screen;
+        Vector3_v world;
+    } const cases[] = {
+        {ManagedCameraPoint(320, 568, 10), ManagedCameraPoint(0, 0, 0)},
+        {ManagedCameraPoint(0, 0, 10), ManagedCameraPoint(-2.8169014f, -5, 0)},
+        {ManagedCameraPoint(640, 1136, 4), ManagedCameraPoint(2.8169014f, 5, -6)},
+    };
+    for (const Case& c : cases)
+    {
+        const Vector3_v world = Camera_ScreenToWorldPoint(self, c.screen);
+        EXPECT_NEAR(world.x, c.world.x, 1e-5f);
+        EXPECT_NEAR(world.y, c.world.y, 1e-5f);
+        EXPECT_NEAR(world.z, c.world.z, 1e-5f);
+        const Vector3_v screen = Camera_WorldToScreenPoint(self, c.world);
+        EXPECT_NEAR(screen.x, c.screen.x, 1e-3f);
+        EXPECT_NEAR(screen.y, c.screen.y, 1e-3f);
+        EXPECT_NEAR(screen.z, c.screen.z, 1e-5f);
+    }
+    const Vector3_v viewport = Camera_WorldToViewportPoint(self, ManagedCameraPoint(2.8169014f, -5, 0));
+    EXPECT_NEAR(viewport.x, 1.0f, 1e-6f);
+    EXPECT_NEAR(viewport.y, 0.0f, 1e-6f);
+    const Vector3_v fromScreen = Camera_ScreenToViewportPoint(self, ManagedCameraPoint(160, 284, 3));
+    EXPECT_EQ(fromScreen.x, 0.25f);
+    EXPECT_EQ(fromScreen.y, 0.25f);
+    EXPECT_EQ(fromScreen.z, 3.0f);
+    // The ray starts on the near plane under the point and looks down +z.
+    const Ray_v ray = Camera_ScreenPointToRay(self, ManagedCameraPoint(0, 0, 99));
+    EXPECT_NEAR(ray.m_Origin.x, -2.8169014f, 1e-5f);
+    EXPECT_NEAR(ray.m_Origin.y, -5.0f, 1e-5f);
+    EXPECT_EQ(ray.m_Direction.z, 1.0f);
+}
+
+TEST_F(ManagedCameraEngineTest, PerspectiveConversionsAndCornersMatchGlm)
+{
+    Camera* camera = MakeCamera();
+    camera->SetFov(60);
+    camera->SetNear(0.3f);
+    camera->SetFar(1000);
+    camera->GetGameObject().QueryTransform()->SetPosition(Vector3f(1, 2, -10));
+    Camera_o* self = Managed(camera);
+    const float aspect = 640.0f / 1136.0f;
+    // The engine's view looks down +z; glm's down -z.
+    const glm::mat4 view = glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1)) *
+                           glm::translate(glm::mat4(1.0f), glm::vec3(-1, -2, 10));
+    const glm::mat4 projection = glm::perspective(glm::radians(60.0f), aspect, 0.3f, 1000.0f);
+    const glm::vec4 screenRect(0, 0, 640, 1136);
+    for (const glm::vec3 world : {glm::vec3(0, 0, 0), glm::vec3(3, -4, 20), glm::vec3(-2, 7, 5.5f)})
+    {
+        const glm::vec3 expected = glm::project(world, view, projection, screenRect);
+        const Vector3_v screen = Camera_WorldToScreenPoint(self, ManagedCameraPoint(world.x, world.y, world.z));
+        EXPECT_NEAR(screen.x, expected.x, 1e-2f);
+        EXPECT_NEAR(screen.y, expected.y, 1e-2f);
+        EXPECT_NEAR(screen.z, world.z + 10, 1e-4f);
+        const Vector3_v back = Camera_ScreenToWorldPoint(self, screen);
+        EXPECT_NEAR(back.x, world.x, 1e-3f);
+        EXPECT_NEAR(back.y, world.y, 1e-3f);
+        EXPECT_NEAR(back.z, world.z, 1e-3f);
+    }
+
+    // The four corners at distance 10 in camera space: left-bottom,
+    // left-top, right-top, right-bottom.
+    const float halfHeight = 10 * glm::tan(glm::radians(30.0f));
+    const float halfWidth = halfHeight * aspect;
+    const float expected[4][2] = {{-halfWidth, -halfHeight}, {-halfWidth, halfHeight}, {halfWidth, halfHeight},
+                                  {halfWidth, -halfHeight}};
+    auto* corners = vo::Array<Vector3_v>::New(5);
+    corners->Data()[4] = ManagedCameraPoint(9, 9, 9);
+    Rect_v viewport{};
+    viewport.m_Width = 1;
+    viewport.m_Height = 1;
+    Camera_CalculateFrustumCorners(self, viewport, 10, ManagedCameraEnum<Camera_MonoOrStereoscopicEye_v>(2), corners);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_NEAR(corners->Data()[i].x, expected[i][0], 1e-4f) << i;
+        EXPECT_NEAR(corners->Data()[i].y, expected[i][1], 1e-4f) << i;
+        EXPECT_NEAR(corners->Data()[i].z, 10.0f, 1e-4f) << i;
+    }
+    EXPECT_EQ(corners->Data()[4].x, 9.0f) << "past the four corners nothing is written";
+}
+
+int g_ManagedCameraClears = 0;
+RectInt g_ManagedCameraClearViewport;
+void ManagedCameraCountClear(uint32_t, const ColorRGBAf&, float, uint32_t, GlobalShaderState&)
+{
+    ++g_ManagedCameraClears;
+    g_ManagedCameraClearViewport = GetGfxDevice()->GetViewport();
+}
+
+int g_ManagedCameraPreCulls = 0;
+Camera_o* g_ManagedCameraPreCulled = nullptr;
+struct ManagedCameraListener_o : vo::Vo2ZozObject
+{
+    VO_CLASS();
+};
+void ManagedCameraListener_OnPreCull(Camera_o* camera)
+{
+    ++g_ManagedCameraPreCulls;
+    g_ManagedCameraPreCulled = camera;
+}
+#define MANAGEDCAMERALISTENER_METHODS(METHOD) \
+    METHOD(OnPreCull, ManagedCameraListener_OnPreCull, vo::kMethodPublic | vo::kMethodStatic)
+VO_DEFINE_CLASS(ManagedCameraListener_o, vo::NoStatics, "CameraManagedTests.dll", "Tests", "ManagedCameraListener",
+                vo::ObjectParent, vo::kClassPublic, VO_NO_FIELDS, MANAGEDCAMERALISTENER_METHODS, nullptr)
+#undef MANAGEDCAMERALISTENER_METHODS
+
+TEST_F(ManagedCameraEngineTest, RenderWithShaderRendersOnceWithTheViewportAndFiresThePreCullSlot)
+{
+    GfxDeviceNull inner;
+    GfxDeviceRecording device(inner);
+    SetGfxDevice(&device);
+    const CameraRenderHooks saved = GetCameraRenderHooks();
+    CameraRenderHooks hooks = saved;
+    hooks.clearRenderTarget = &ManagedCameraCountClear;
+    SetCameraRenderHooks(&hooks);
+    g_ManagedCameraClears = 0;
+    g_ManagedCameraPreCulls = 0;
+
+    Camera* camera = MakeCamera();
+    camera->SetNormalizedViewportRect(Rectf(0.5f, 0.5f, 0.5f, 0.5f));
+    auto* listener = static_cast<Camera_CameraCallback_o*>(vo::DelegateCreate(
+        Camera_CameraCallback_o::vo_Class(), nullptr,
+        vo::ClassGetMethod(ManagedCameraListener_o::vo_Class(), "OnPreCull", -1)));
+    Camera_add_onPreCull(listener);
+    Camera_RenderWithShader(Managed(camera), nullptr, vo::StringNew("RenderType"));
+    Camera_remove_onPreCull(listener);
+
+    EXPECT_EQ(g_ManagedCameraClears, 1);
+    EXPECT_EQ(g_ManagedCameraClearViewport, (RectInt{320, 568, 320, 568}));
+    EXPECT_EQ(g_ManagedCameraPreCulls, 1);
+    EXPECT_EQ(g_ManagedCameraPreCulled, Managed(camera));
+    SetCameraRenderHooks(&saved);
+    SetGfxDevice(nullptr);
+}
+} // namespace
