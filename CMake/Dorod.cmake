@@ -257,6 +257,8 @@ set(DOROD_THREADED_TESTS
     ScreenCaptureTests
     # the managed module assemblies over the engine's start-up (batched deletion, the collector's threads)
     ImageConversionModuleTests ScreenCaptureModuleTests DorodConnectModuleTests
+    # the OnGUI pass over the scripting runtime (the collector's threads)
+    IMGUIModuleTests
     # the text assembly's event changed on several threads
     TextRenderingModuleTests
     # pooled temporary render textures (batched deletion)
