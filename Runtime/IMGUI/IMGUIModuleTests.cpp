@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/IMGUI/GUIEventManager.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -43,7 +44,10 @@ struct IMGUIScriptPlan
     bool throwOn = false;      // throws on every input event
     bool popQueue = false;     // pops the queue's front on a key down of 'p'
     bool focusable = false;    // declares one keyboard-focusable control
+    bool modalWindow = false;  // declares modal window 1 at (0, 0, 50, 50)
+    bool nest = false;         // dispatches a repaint from inside its layout
 };
+int g_IMGUINestings = 0;
 std::map<std::string, IMGUIScriptPlan> g_IMGUIPlans;
 std::vector<std::string> g_IMGUICalls;
 std::vector<std::string> g_IMGUIManaged;
@@ -82,6 +86,16 @@ void GUIRecorder_OnGUI(GUIRecorder_o* self)
         state.GetClipState().Push(event, Rectf(0, 0, 10, 10), scroll, Vector2f(0, 0));
         vo::Raise(vo::CreateException(vo::corlib::InvalidOperationException(), "thrown in OnGUI"));
     }
+    if (plan.nest && type == kGUIStateLayout && g_IMGUINestings < 200)
+    {
+        ++g_IMGUINestings;
+        GUIEvent inner(0);
+        inner.SetType(kGUIEventRepaint);
+        GetGUIManager()->DoGUIEvent(inner, false);
+    }
+    if (plan.modalWindow)
+        GUIWindows::DoWindow(state, 1, 0, Rectf(0, 0, 50, 50), nullptr, GUIWindowContent(), nullptr, nullptr, false,
+                             true);
     if (type == plan.useType)
         event.SetType(kGUIEventUsed);
 }
@@ -308,6 +322,44 @@ TEST_F(IMGUIModuleTest, TabCyclesKeyboardFocusAcrossBehavioursAndAnUnusedClickCl
     GUIEvent click = MakeEvent(kGUIEventMouseDown);
     manager.DoGUIEvent(click, true);
     EXPECT_EQ(manager.GetPersistentState(0).keyboardControl, 0);
+}
+
+TEST_F(IMGUIModuleTest, AModalWindowTakesTheClickAndEverythingBehindItReadsIgnore)
+{
+    IMGUIScriptPlan owner;
+    owner.modalWindow = true;
+    AddScript("Owner", GUIRecorder_o::vo_Class(), owner);
+    AddScript("Behind", GUIRecorder_o::vo_Class());
+    // The first layout declares the modal window; the next dispatch routes
+    // around it.
+    GetGUIManager()->RepaintDisplay(0);
+    ASSERT_NE(GetGUIManager()->GetPersistentState(0).windows, nullptr);
+    ASSERT_NE(GetGUIManager()->GetPersistentState(0).windows->modalWindow, nullptr);
+    TakeCalls();
+    GUIEvent down = MakeEvent(kGUIEventMouseDown);
+    down.mousePosition = Vector2f(80, 80);
+    GetGUIManager()->DoGUIEvent(down, true);
+    EXPECT_EQ(TakeCalls(), (IMGUICalls{"Owner:8", "Behind:8", "Owner:11", "Behind:11"}));
+    // Persistent between events, owned by the display's record.
+    EXPECT_EQ(GetGUIState(0)->GetWindowState(), nullptr);
+}
+
+TEST_F(IMGUIModuleTest, DispatchesNestedBeyondTheDisplayStackAreRefused)
+{
+    IMGUIScriptPlan nester;
+    nester.nest = true;
+    AddScript("Nester", GUIRecorder_o::vo_Class(), nester);
+    g_IMGUINestings = 0;
+    LogCapture log;
+    GetGUIManager()->RepaintDisplay(0);
+    // 128 dispatches stand on the stack; the next is refused, once.
+    EXPECT_EQ(g_IMGUINestings, 128);
+    EXPECT_EQ(log.Count(LogType_Error, "GUI: more than 128 nested GUI dispatches; the event is not dispatched"), 1u);
+    EXPECT_EQ(GetCurrentGUIDisplay(), 0);
+    TakeCalls();
+    g_IMGUIPlans["Nester"].nest = false;
+    GetGUIManager()->RepaintDisplay(0);
+    EXPECT_EQ(TakeCalls(), (IMGUICalls{"Nester:8", "Nester:7"}));
 }
 
 TEST_F(IMGUIModuleTest, AnExceptionInOneOnGUIIsLoggedAndTheOthersStillRunWithACleanClipStack)
