@@ -31,4 +31,5 @@
     X(ImmediateGraphics) \
     X(ScreenCapture)    \
     X(JSONSerialize)    \
-    X(TextRendering)
+    X(TextRendering)    \
+    X(IMGUI)

@@ -15,6 +15,10 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/IMGUI/GUIEventManager.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/IMGUIBindings.h"
+#include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/Testing/ManagedExceptionTesting.h"
 #include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
@@ -26,7 +30,9 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -131,8 +137,14 @@ bool IMGUITestUtility_EndGUIFromException(vo::Vo2ZozObject*)
     g_IMGUIManaged.push_back("EndFromException");
     return false;
 }
-void IMGUITestUtility_TakeCapture() {}
-void IMGUITestUtility_RemoveCapture() {}
+void IMGUITestUtility_TakeCapture()
+{
+    g_IMGUIManaged.push_back("TakeCapture");
+}
+void IMGUITestUtility_RemoveCapture()
+{
+    g_IMGUIManaged.push_back("RemoveCapture");
+}
 #define IMGUITESTUTILITY_METHODS(METHOD)                                                                        \
     METHOD(BeginGUI, IMGUITestUtility_BeginGUI, vo::kMethodPublic | vo::kMethodStatic)                          \
     METHOD(EndGUI, IMGUITestUtility_EndGUI, vo::kMethodPublic | vo::kMethodStatic)                              \
@@ -165,10 +177,35 @@ int32_t IMGUITestTarget_GetGUITargetAttrValue(vo::Vo2ZozObject*, vo::Vo2ZozStrin
 VO_DEFINE_CLASS(IMGUITestTarget_o, vo::NoStatics, kIMGUIModuleTestAssembly, "DorodEngine", "GUITargetAttribute",
                 vo::ObjectParent, vo::kClassPublic, VO_NO_FIELDS, IMGUITESTTARGET_METHODS, nullptr)
 
+// An object with a native record in its first field, as Event, GUIStyle
+// and GUIStyleState keep theirs.
+struct IMGUITestHolder_o : vo::Vo2ZozObject
+{
+#define IMGUITESTHOLDER_FIELDS(FIELD, STATIC) FIELD(intptr_t, m_NativePtr, vo::kFieldPrivate)
+    VO_FIELDS(IMGUITESTHOLDER_FIELDS)
+    VO_CLASS();
+};
+VO_DEFINE_CLASS(IMGUITestHolder_o, vo::NoStatics, kIMGUIModuleTestAssembly, "IMGUITests", "Holder", vo::ObjectParent,
+                vo::kClassPublic, IMGUITESTHOLDER_FIELDS, VO_NO_METHODS, nullptr)
+
+// The managed GUIContent's layout: text, image, tooltip.
+struct IMGUITestContent_o : vo::Vo2ZozObject
+{
+#define IMGUITESTCONTENT_FIELDS(FIELD, STATIC)                 \
+    FIELD(vo::Vo2ZozString*, m_Text, vo::kFieldPrivate)       \
+    FIELD(vo::Vo2ZozObject*, m_Image, vo::kFieldPrivate)      \
+    FIELD(vo::Vo2ZozString*, m_Tooltip, vo::kFieldPrivate)
+    VO_FIELDS(IMGUITESTCONTENT_FIELDS)
+    VO_CLASS();
+};
+VO_DEFINE_CLASS(IMGUITestContent_o, vo::NoStatics, kIMGUIModuleTestAssembly, "IMGUITests", "Content",
+                vo::ObjectParent, vo::kClassPublic, IMGUITESTCONTENT_FIELDS, VO_NO_METHODS, nullptr)
+
 ScriptingAssemblyPtr RegisterIMGUIModuleTestAssembly()
 {
     for (vo::ClassInfo* k : {GUIRecorder_o::vo_Class(), NoGUIScript_o::vo_Class(), IMGUITestUtility_o::vo_Class(),
-                             IMGUITestEvent_o::vo_Class(), IMGUITestTarget_o::vo_Class()})
+                             IMGUITestEvent_o::vo_Class(), IMGUITestTarget_o::vo_Class(),
+                             IMGUITestHolder_o::vo_Class(), IMGUITestContent_o::vo_Class()})
         vo::RegisterClass(k);
     return GUIRecorder_o::vo_Class()->image;
 }
@@ -426,5 +463,221 @@ TEST_F(IMGUIModuleTest, EventsOfDisplaysOutsideTheEightAreNotDispatched)
     GetGUIManager()->RepaintDisplay(-1);
     EXPECT_TRUE(TakeCalls().empty());
     EXPECT_LE(log.Count(LogType_Warning, "GUI: an event for display 9 (outside 0 to 7) is not dispatched"), 1u);
+}
+
+// ---- The internal calls ---------------------------------------------------------------
+
+template <class Fn> Fn IMGUICall(const char* name)
+{
+    return reinterpret_cast<Fn>(const_cast<void*>(ScriptingResolveInternalCall(name)));
+}
+
+IMGUITestHolder_o* NewIMGUIHolder()
+{
+    return static_cast<IMGUITestHolder_o*>(vo::ObjectNewChecked(IMGUITestHolder_o::vo_Class()));
+}
+
+typedef IMGUIModuleTest IMGUIBindingsTest;
+
+TEST_F(IMGUIBindingsTest, All78AreReachedByTheirNamesAndTheirFullSignatures)
+{
+    size_t count = 0;
+    const ScriptingInternalCallEntry* entries = GetIMGUIInternalCalls(&count);
+    ASSERT_EQ(count, 78u);
+    std::set<std::string> names;
+    for (size_t i = 0; i < count; ++i)
+    {
+        names.insert(entries[i].name);
+        EXPECT_EQ(ScriptingResolveInternalCall(entries[i].name), entries[i].function) << entries[i].name;
+    }
+    EXPECT_EQ(names.size(), 78u);
+    // The wrappers look them up by their signatures.
+    for (const char* signature : {"DorodEngine.Event::Init(System.Int32)", "DorodEngine.GUIStyle::set_fontSize(System.Int32)",
+                                  "DorodEngine.GUIUtility::GetControlID(System.Int32,DorodEngine.FocusType)",
+                                  "DorodEngine.GUI::INTERNAL_CALL_DoLabel(DorodEngine.Rect&,DorodEngine.GUIContent,System.IntPtr)"})
+        EXPECT_NE(ScriptingResolveInternalCall(signature), nullptr) << signature;
+}
+
+TEST_F(IMGUIBindingsTest, EventRecordsRoundTripAndARecordlessEventRaisesGetRef)
+{
+    typedef void (*InitFn)(vo::Vo2ZozObject*, int32_t);
+    typedef void (*SelfFn)(vo::Vo2ZozObject*);
+    typedef int32_t (*GetIntFn)(vo::Vo2ZozObject*);
+    typedef void (*SetIntFn)(vo::Vo2ZozObject*, int32_t);
+    typedef uint16_t (*GetShortFn)(vo::Vo2ZozObject*);
+    typedef void (*SetShortFn)(vo::Vo2ZozObject*, uint16_t);
+    IMGUITestHolder_o* event = NewIMGUIHolder();
+    IMGUICall<InitFn>("DorodEngine.Event::Init")(event, 3);
+    GUIEvent* record = reinterpret_cast<GUIEvent*>(event->m_NativePtr);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->displayIndex, 3);
+    EXPECT_EQ(IMGUICall<GetIntFn>("DorodEngine.Event::get_rawType")(event), kGUIEventIgnore);
+    IMGUICall<SetIntFn>("DorodEngine.Event::set_type")(event, kGUIStateKeyDown);
+    IMGUICall<SetIntFn>("DorodEngine.Event::set_modifiers")(event, 5);
+    IMGUICall<SetShortFn>("DorodEngine.Event::set_character")(event, 'q');
+    IMGUICall<SetShortFn>("DorodEngine.Event::set_keyCode")(event, 113);
+    IMGUICall<SetIntFn>("DorodEngine.Event::set_displayIndex")(event, 0);
+    EXPECT_EQ(IMGUICall<GetIntFn>("DorodEngine.Event::get_type")(event), kGUIStateKeyDown);
+    EXPECT_EQ(IMGUICall<GetIntFn>("DorodEngine.Event::get_modifiers")(event), 5);
+    EXPECT_EQ(IMGUICall<GetShortFn>("DorodEngine.Event::get_character")(event), 'q');
+    EXPECT_EQ(IMGUICall<GetShortFn>("DorodEngine.Event::get_keyCode")(event), 113);
+    EXPECT_EQ(IMGUICall<GetIntFn>("DorodEngine.Event::get_clickCount")(event), 0);
+    EXPECT_EQ(managedtesting::Utf8(IMGUICall<vo::Vo2ZozString* (*)(vo::Vo2ZozObject*)>(
+                  "DorodEngine.Event::get_commandName")(event)),
+              "");
+    IMGUICall<SelfFn>("DorodEngine.Event::Internal_Use")(event);
+    EXPECT_EQ(record->GetType(), kGUIEventUsed);
+
+    // The oldest queued event moves into the record; an empty queue changes
+    // nothing.
+    typedef bool (*PopFn)(vo::Vo2ZozObject*);
+    EXPECT_FALSE(IMGUICall<PopFn>("DorodEngine.Event::PopEvent")(event));
+    EXPECT_EQ(record->GetType(), kGUIEventUsed);
+    GUIEvent queued = MakeEvent(kGUIEventMouseDrag);
+    queued.SetCommandName("Copy");
+    queued.mousePosition = Vector2f(7, 9);
+    GetGUIEventManager()->QueueEvent(queued);
+    EXPECT_TRUE(IMGUICall<PopFn>("DorodEngine.Event::PopEvent")(event));
+    EXPECT_EQ(GetGUIEventManager()->GetEventCount(), 0u);
+    Vector2f mouse(0, 0);
+    IMGUICall<void (*)(vo::Vo2ZozObject*, Vector2f*)>("DorodEngine.Event::Internal_GetMousePosition")(event, &mouse);
+    EXPECT_EQ(mouse, Vector2f(7, 9));
+    EXPECT_EQ(std::string(record->GetCommandName()), "Copy");
+
+    // Made current for its display's GUI state, the record is what GUI code reads.
+    IMGUICall<void (*)(void*)>("DorodEngine.Event::Internal_SetNativeEvent")(record);
+    EXPECT_EQ(&GetGUIState(0)->GetCurrentEvent(), record);
+    GetGUIState(0)->SetExternalEvent(nullptr);
+    IMGUICall<SelfFn>("DorodEngine.Event::Cleanup")(event);
+
+    // No record: every instance binding raises GetRef; Cleanup does nothing.
+    IMGUITestHolder_o* empty = NewIMGUIHolder();
+    const std::vector<std::function<void()>> rows = {
+        [&] { IMGUICall<GetIntFn>("DorodEngine.Event::get_rawType")(empty); },
+        [&] { IMGUICall<GetIntFn>("DorodEngine.Event::get_type")(empty); },
+        [&] { IMGUICall<SetIntFn>("DorodEngine.Event::set_type")(empty, 1); },
+        [&] { IMGUICall<SelfFn>("DorodEngine.Event::Internal_Use")(empty); },
+        [&] { IMGUICall<PopFn>("DorodEngine.Event::PopEvent")(empty); },
+        [&] { IMGUICall<PopFn>("DorodEngine.Event::PopEvent")(nullptr); },
+        [&] { IMGUICall<GetIntFn>("DorodEngine.GUIStyle::get_imagePosition")(empty); },
+        [&] { IMGUICall<SetIntFn>("DorodEngine.GUIStyle::set_fontSize")(nullptr, 3); },
+        [&] { IMGUICall<void (*)(vo::Vo2ZozObject*, vo::Vo2ZozObject*)>("DorodEngine.GUIStyleState::SetBackgroundInternal")(empty, nullptr); },
+    };
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(managedtesting::Raised(rows[i]), "System.NullReferenceException: GetRef") << "row " << i;
+    EXPECT_EQ(managedtesting::Raised([&] { IMGUICall<SelfFn>("DorodEngine.Event::Cleanup")(empty); }), "");
+}
+
+TEST_F(IMGUIBindingsTest, StylesAndStatesReadAndWriteTheirNativeRecords)
+{
+    IMGUITestHolder_o* styleObject = NewIMGUIHolder();
+    IMGUICall<void (*)(vo::Vo2ZozObject*)>("DorodEngine.GUIStyle::Init")(styleObject);
+    GUIStyle* style = reinterpret_cast<GUIStyle*>(styleObject->m_NativePtr);
+    ASSERT_NE(style, nullptr);
+    IMGUICall<void (*)(vo::Vo2ZozObject*, bool)>("DorodEngine.GUIStyle::set_wordWrap")(styleObject, true);
+    IMGUICall<void (*)(vo::Vo2ZozObject*, bool)>("DorodEngine.GUIStyle::set_stretchHeight")(styleObject, true);
+    IMGUICall<void (*)(vo::Vo2ZozObject*, int32_t)>("DorodEngine.GUIStyle::set_fontSize")(styleObject, 19);
+    IMGUICall<void (*)(vo::Vo2ZozObject*, int32_t)>("DorodEngine.GUIStyle::set_alignment")(styleObject, 4);
+    const Vector2f offset(3, -2);
+    IMGUICall<void (*)(vo::Vo2ZozObject*, const Vector2f*)>("DorodEngine.GUIStyle::INTERNAL_set_contentOffset")(
+        styleObject, &offset);
+    EXPECT_TRUE(style->wordWrap != 0 && style->stretchHeight != 0);
+    EXPECT_EQ(style->fontSize, 19);
+    EXPECT_EQ(style->alignment, 4);
+    Vector2f back(0, 0);
+    IMGUICall<void (*)(vo::Vo2ZozObject*, Vector2f*)>("DorodEngine.GUIStyle::INTERNAL_get_contentOffset")(styleObject,
+                                                                                                         &back);
+    EXPECT_EQ(back, offset);
+    EXPECT_TRUE(IMGUICall<bool (*)(vo::Vo2ZozObject*)>("DorodEngine.GUIStyle::get_wordWrap")(styleObject));
+    void* statePointer = nullptr;
+    IMGUICall<void (*)(vo::Vo2ZozObject*, int32_t, void**)>("DorodEngine.GUIStyle::INTERNAL_CALL_GetStyleStatePtr")(
+        styleObject, 5, &statePointer);
+    EXPECT_EQ(statePointer, &style->states[5]);
+    const RectOffset padding{1, 2, 3, 4};
+    IMGUICall<void (*)(vo::Vo2ZozObject*, int32_t, const void*)>("DorodEngine.GUIStyle::AssignRectOffset")(
+        styleObject, kGUIStylePadding, &padding);
+    void* offsetPointer = nullptr;
+    IMGUICall<void (*)(vo::Vo2ZozObject*, int32_t, void**)>("DorodEngine.GUIStyle::INTERNAL_CALL_GetRectOffsetPtr")(
+        styleObject, kGUIStylePadding, &offsetPointer);
+    ASSERT_EQ(offsetPointer, &style->offsets[kGUIStylePadding]);
+    EXPECT_EQ(static_cast<RectOffset*>(offsetPointer)->bottom, 4);
+    EXPECT_EQ(IMGUICall<float (*)()>("DorodEngine.GUISettings::Internal_GetCursorFlashSpeed")(), 2.0f);
+
+    // A state made on its own starts with no background and opaque black.
+    IMGUITestHolder_o* stateObject = NewIMGUIHolder();
+    IMGUICall<void (*)(vo::Vo2ZozObject*)>("DorodEngine.GUIStyleState::Init")(stateObject);
+    GUIStyleState* state = reinterpret_cast<GUIStyleState*>(stateObject->m_NativePtr);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->textColor.a, 1.0f);
+    state->background = 1234;
+    IMGUICall<void (*)(vo::Vo2ZozObject*, vo::Vo2ZozObject*)>("DorodEngine.GUIStyleState::SetBackgroundInternal")(
+        stateObject, nullptr);
+    EXPECT_EQ(state->background, kInstanceIDNone);
+    EXPECT_EQ(IMGUICall<vo::Vo2ZozObject* (*)(vo::Vo2ZozObject*)>("DorodEngine.GUIStyleState::GetBackgroundInternal")(
+                  stateObject),
+              nullptr);
+    const ColorRGBAf red{1, 0, 0, 0.5f};
+    IMGUICall<void (*)(vo::Vo2ZozObject*, const ColorRGBAf*)>("DorodEngine.GUIStyleState::INTERNAL_set_textColor")(
+        stateObject, &red);
+    EXPECT_EQ(state->textColor.a, 0.5f);
+
+    // The label with a null content warns; with a content it converts it.
+    LogCapture log;
+    GUIEvent layout = MakeEvent(kGUIStateLayout);
+    GetGUIState(0)->SetEvent(layout);
+    const Rectf rect(0, 0, 20, 10);
+    typedef void (*LabelFn)(const Rectf*, vo::Vo2ZozObject*, void*);
+    IMGUICall<LabelFn>("DorodEngine.GUI::INTERNAL_CALL_DoLabel")(&rect, nullptr, style);
+    EXPECT_EQ(log.Count(LogType_Warning, "GUIContent is null. Use GUIContent.none."), 1u);
+    auto* content = static_cast<IMGUITestContent_o*>(vo::ObjectNewChecked(IMGUITestContent_o::vo_Class()));
+    content->m_Text = vo::StringNew("Play");
+    content->m_Tooltip = vo::StringNew("tip");
+    IMGUICall<LabelFn>("DorodEngine.GUI::INTERNAL_CALL_DoLabel")(&rect, content, style);
+    EXPECT_EQ(GetGUIStaticContent().text, u"Play");
+    EXPECT_EQ(GetGUIStaticContent().tooltip, u"tip");
+
+    IMGUICall<void (*)(vo::Vo2ZozObject*)>("DorodEngine.GUIStyleState::Cleanup")(stateObject);
+    IMGUICall<void (*)(vo::Vo2ZozObject*)>("DorodEngine.GUIStyle::Cleanup")(styleObject);
+}
+
+TEST_F(IMGUIBindingsTest, UtilityCallsActOnTheCurrentGUIState)
+{
+    GUIState& state = *GetGUIState(0);
+    // Setting the hot control asks the managed capture calls first, again
+    // for the same value.
+    typedef void (*SetFn)(int32_t);
+    IMGUICall<SetFn>("DorodEngine.GUIUtility::Internal_SetHotControl")(5);
+    IMGUICall<SetFn>("DorodEngine.GUIUtility::Internal_SetHotControl")(5);
+    IMGUICall<SetFn>("DorodEngine.GUIUtility::Internal_SetHotControl")(0);
+    EXPECT_EQ(g_IMGUIManaged, (std::vector<std::string>{"TakeCapture", "TakeCapture", "RemoveCapture"}));
+    IMGUICall<SetFn>("DorodEngine.GUIUtility::Internal_SetKeyboardControl")(9);
+    EXPECT_EQ(IMGUICall<int32_t (*)()>("DorodEngine.GUIUtility::Internal_GetKeyboardControl")(), 9);
+    EXPECT_EQ(state.GetKeyboardControl(), 9);
+    EXPECT_EQ(IMGUICall<int32_t (*)()>("DorodEngine.GUIUtility::Internal_GetHotControl")(), 0);
+    EXPECT_EQ(IMGUICall<float (*)()>("DorodEngine.GUIUtility::Internal_GetPixelsPerPoint")(), state.GetPixelsPerPoint());
+
+    ControlIDState object;
+    GUIEvent layout = MakeEvent(kGUIStateLayout);
+    state.SetEvent(layout);
+    state.BeginObjectState(object);
+    const int32_t first = IMGUICall<int32_t (*)(int32_t, int32_t)>("DorodEngine.GUIUtility::GetControlID")(12, 2);
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(IMGUICall<int32_t (*)()>("DorodEngine.GUIUtility::Internal_GetGUIDepth")(), state.GetGUIDepth());
+    IMGUICall<void (*)(int32_t)>("DorodEngine.GUI::set_depth")(-3);
+    EXPECT_EQ(state.GetSettings().depth, -3);
+    state.EndObjectState();
+
+    // The copy buffer keeps what was stored last.
+    EXPECT_EQ(managedtesting::Utf8(IMGUICall<vo::Vo2ZozString* (*)()>("DorodEngine.GUIUtility::get_systemCopyBuffer")()),
+              "");
+    IMGUICall<void (*)(vo::Vo2ZozString*)>("DorodEngine.GUIUtility::set_systemCopyBuffer")(vo::StringNew("clip"));
+    EXPECT_EQ(managedtesting::Utf8(IMGUICall<vo::Vo2ZozString* (*)()>("DorodEngine.GUIUtility::get_systemCopyBuffer")()),
+              "clip");
+    IMGUICall<void (*)(vo::Vo2ZozString*)>("DorodEngine.GUIUtility::set_systemCopyBuffer")(vo::StringNew(""));
+
+    // Windows that do not exist: the zero rectangle, and moving changes nothing.
+    Rectf out(1, 1, 1, 1);
+    IMGUICall<void (*)(int32_t, Rectf*)>("DorodEngine.GUILayoutUtility::INTERNAL_CALL_Internal_GetWindowRect")(4, &out);
+    EXPECT_EQ(out, Rectf(0, 0, 0, 0));
 }
 } // namespace
