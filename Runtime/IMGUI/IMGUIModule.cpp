@@ -335,12 +335,17 @@ void GUIManager::DoGUIEvent(GUIEvent& event, bool isInput)
     if (statePointer == nullptr || !PushGUIDisplay(d))
         return;
     GUIState& state = *statePointer;
-    state.SetEvent(event);
+    // Without a GUI behaviour no managed code runs: the event is only copied.
+    const bool anyBehaviour = m_Behaviours.next != &m_Behaviours;
+    if (anyBehaviour)
+        state.SetEvent(event);
+    else
+        state.GetCurrentEvent() = event;
     GUIPersistentState& record = m_Persistent[d];
     MoveGUIPersistentStateIn(record, state);
     state.SetPixelsPerPoint(1.0f);
 
-    if (m_Behaviours.next == &m_Behaviours)
+    if (!anyBehaviour)
     {
         MoveGUIPersistentStateOut(record, state);
         m_MouseUsed = 0;

@@ -158,7 +158,11 @@ struct IMGUITestEvent_o : vo::Vo2ZozObject
 {
     VO_CLASS();
 };
-void IMGUITestEvent_MakeMasterEventCurrent(int32_t) {}
+int g_IMGUIMasterEvents = 0;
+void IMGUITestEvent_MakeMasterEventCurrent(int32_t)
+{
+    ++g_IMGUIMasterEvents;
+}
 #define IMGUITESTEVENT_METHODS(METHOD) \
     METHOD(Internal_MakeMasterEventCurrent, IMGUITestEvent_MakeMasterEventCurrent, vo::kMethodPublic | vo::kMethodStatic)
 VO_DEFINE_CLASS(IMGUITestEvent_o, vo::NoStatics, kIMGUIModuleTestAssembly, "DorodEngine", "Event", vo::ObjectParent,
@@ -421,12 +425,15 @@ TEST_F(IMGUIModuleTest, RegistrationFollowsOnGUIAndTheTargetDisplays)
     // A script without OnGUI never joins.
     AddScript("Plain", NoGUIScript_o::vo_Class());
     EXPECT_EQ(GetGUIManager()->GetBehaviourCount(), 0u);
-    // With no behaviour a dispatch still moves the persistent state.
+    // With no behaviour a dispatch still moves the persistent state, and no
+    // managed code runs.
     GetGUIManager()->GetPersistentState(0).keyboardControl = 42;
+    g_IMGUIMasterEvents = 0;
     GUIEvent down = MakeEvent(kGUIEventMouseDown);
     GetGUIManager()->DoGUIEvent(down, true);
     EXPECT_EQ(GetGUIManager()->GetPersistentState(0).keyboardControl, 42);
     EXPECT_TRUE(g_IMGUIManaged.empty());
+    EXPECT_EQ(g_IMGUIMasterEvents, 0);
 
     // The attribute's mask 2: display 1 only; -1 keeps the default 1.
     g_IMGUITargetMask = 2;
@@ -437,6 +444,7 @@ TEST_F(IMGUIModuleTest, RegistrationFollowsOnGUIAndTheTargetDisplays)
     EXPECT_EQ(first->GetGUITargetDisplays(), 1);
     GetGUIManager()->RepaintDisplay(0);
     EXPECT_EQ(TakeCalls(), (IMGUICalls{"OnFirst:8", "OnFirst:7"}));
+    EXPECT_EQ(g_IMGUIMasterEvents, 1);
     GetGUIManager()->RepaintDisplay(1);
     EXPECT_EQ(TakeCalls(), (IMGUICalls{"OnSecond:8", "OnSecond:7"}));
 
