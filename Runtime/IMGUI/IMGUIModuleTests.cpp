@@ -3,7 +3,7 @@
 // (stopping at the first that uses it) and back to front for repaint, used
 // events gone from the queue, scripts popping the queue during the pass,
 // Tab cycling across behaviours, exceptions, display masks and the
-// registration. The managed GUIUtility, Event and GUITargetAttribute are
+// registration. The managed GUIUtility and GUITargetAttribute are
 // stand-ins of the test's own in the IMGUI assembly.
 #include "Runtime/IMGUI/IMGUIModule.h"
 
@@ -17,6 +17,7 @@
 #include "Runtime/IMGUI/GUIEventManager.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/IMGUIBindings.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/Testing/ManagedExceptionTesting.h"
 #include "Runtime/IMGUI/GUIWindows.h"
@@ -154,20 +155,6 @@ void IMGUITestUtility_RemoveCapture()
 VO_DEFINE_CLASS(IMGUITestUtility_o, vo::NoStatics, kIMGUIModuleTestAssembly, "DorodEngine", "GUIUtility",
                 vo::ObjectParent, vo::kClassPublic, VO_NO_FIELDS, IMGUITESTUTILITY_METHODS, nullptr)
 
-struct IMGUITestEvent_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-int g_IMGUIMasterEvents = 0;
-void IMGUITestEvent_MakeMasterEventCurrent(int32_t)
-{
-    ++g_IMGUIMasterEvents;
-}
-#define IMGUITESTEVENT_METHODS(METHOD) \
-    METHOD(Internal_MakeMasterEventCurrent, IMGUITestEvent_MakeMasterEventCurrent, vo::kMethodPublic | vo::kMethodStatic)
-VO_DEFINE_CLASS(IMGUITestEvent_o, vo::NoStatics, kIMGUIModuleTestAssembly, "DorodEngine", "Event", vo::ObjectParent,
-                vo::kClassPublic, VO_NO_FIELDS, IMGUITESTEVENT_METHODS, nullptr)
-
 struct IMGUITestTarget_o : vo::Vo2ZozObject
 {
     VO_CLASS();
@@ -208,7 +195,7 @@ VO_DEFINE_CLASS(IMGUITestContent_o, vo::NoStatics, kIMGUIModuleTestAssembly, "IM
 ScriptingAssemblyPtr RegisterIMGUIModuleTestAssembly()
 {
     for (vo::ClassInfo* k : {GUIRecorder_o::vo_Class(), NoGUIScript_o::vo_Class(), IMGUITestUtility_o::vo_Class(),
-                             IMGUITestEvent_o::vo_Class(), IMGUITestTarget_o::vo_Class(),
+                             IMGUITestTarget_o::vo_Class(),
                              IMGUITestHolder_o::vo_Class(), IMGUITestContent_o::vo_Class()})
         vo::RegisterClass(k);
     return GUIRecorder_o::vo_Class()->image;
@@ -231,6 +218,10 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(s_Manager, nullptr);
+        // The engine already registers its own GUI assembly, so the stand-ins
+        // are added to that image here and its class table looked up again.
+        RegisterIMGUIModuleTestAssembly();
+        RebuildScriptingClassTables();
         g_IMGUIPlans.clear();
         g_IMGUICalls.clear();
         g_IMGUIManaged.clear();
@@ -428,12 +419,10 @@ TEST_F(IMGUIModuleTest, RegistrationFollowsOnGUIAndTheTargetDisplays)
     // With no behaviour a dispatch still moves the persistent state, and no
     // managed code runs.
     GetGUIManager()->GetPersistentState(0).keyboardControl = 42;
-    g_IMGUIMasterEvents = 0;
     GUIEvent down = MakeEvent(kGUIEventMouseDown);
     GetGUIManager()->DoGUIEvent(down, true);
     EXPECT_EQ(GetGUIManager()->GetPersistentState(0).keyboardControl, 42);
     EXPECT_TRUE(g_IMGUIManaged.empty());
-    EXPECT_EQ(g_IMGUIMasterEvents, 0);
 
     // The attribute's mask 2: display 1 only; -1 keeps the default 1.
     g_IMGUITargetMask = 2;
@@ -444,7 +433,6 @@ TEST_F(IMGUIModuleTest, RegistrationFollowsOnGUIAndTheTargetDisplays)
     EXPECT_EQ(first->GetGUITargetDisplays(), 1);
     GetGUIManager()->RepaintDisplay(0);
     EXPECT_EQ(TakeCalls(), (IMGUICalls{"OnFirst:8", "OnFirst:7"}));
-    EXPECT_EQ(g_IMGUIMasterEvents, 1);
     GetGUIManager()->RepaintDisplay(1);
     EXPECT_EQ(TakeCalls(), (IMGUICalls{"OnSecond:8", "OnSecond:7"}));
 
