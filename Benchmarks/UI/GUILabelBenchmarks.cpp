@@ -5,6 +5,7 @@
 // pass set once (goal: ratio at most 1.5).
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Benchmarks/CodelessBenchShader.h"
 #include "Modules/TextRendering/Font.h"
 #include "Modules/TextRendering/TextMeshGenerator.h"
 #include "Platform/SystemFonts/SystemFonts.h"
@@ -52,39 +53,6 @@ template <class T> T* ProduceGUILabelBenchObject()
     return static_cast<T*>(object);
 }
 
-// A one-pass shader without program code named name, with "_MainTex" and
-// "_Color": the null device applies it and draws nothing, so both ways pay
-// only for what the engine does around the draws.
-Shader* MakeGUILabelBenchShader(const char* name)
-{
-    SerializedSubShader sub;
-    SerializedPass pass;
-    pass.m_Type = kPassTypeNormal;
-    pass.m_State.zClip.val = 1.0f;
-    pass.m_State.stencilReadMask.val = pass.m_State.stencilWriteMask.val = 255.0f;
-    pass.m_ProgramMask = (1u << kProgramSlotVertex) | (1u << kProgramSlotFragment);
-    pass.m_Programs[kProgramSlotVertex].m_SubPrograms.resize(1);
-    pass.m_Programs[kProgramSlotFragment].m_SubPrograms.resize(1);
-    sub.m_Passes.push_back(pass);
-    Shader* shader =
-        static_cast<Shader*>(Object::Produce(TypeOf<Shader>(), TypeOf<Shader>(), 0, kMemShader, kCreateObjectDefault));
-    shader->GetParsedForm()->m_Name = name;
-    shader->GetParsedForm()->m_SubShaders.push_back(sub);
-    SerializedProperty texture;
-    texture.m_Name = "_MainTex";
-    texture.m_Type = kSerializedPropertyTexture;
-    texture.m_DefTexture.m_DefaultName = "white";
-    texture.m_DefTexture.m_TexDim = 2;
-    shader->GetParsedForm()->m_PropInfo.m_Props.push_back(texture);
-    SerializedProperty color;
-    color.m_Name = "_Color";
-    color.m_Type = kSerializedPropertyColor;
-    shader->GetParsedForm()->m_PropInfo.m_Props.push_back(color);
-    shader->SetShaderIsBaked(true);
-    shader->EnsureRuntimeForm();
-    return shader;
-}
-
 Rectf GUILabelBenchRect(int i)
 {
     return Rectf(float(i % 10) * 60.0f, float(i / 10) * 24.0f, 58.0f, 22.0f);
@@ -118,7 +86,8 @@ void BM_Draw200NativeLabelsAgainstDirectMeshesAndQuads(benchmark::State& state)
     std::vector<Shader*> shaders;
     for (const char* name : {"Hidden/Internal-GUITextureClip", "Hidden/Internal-GUITextureClipText"})
     {
-        shaders.push_back(MakeGUILabelBenchShader(name));
+        shaders.push_back(MakeCodelessBenchShader(
+            name, {{"_MainTex", kSerializedPropertyTexture}, {"_Color", kSerializedPropertyColor}}));
         mapper->AddShader(PPtr<Shader>(shaders.back()), name);
     }
     SetGameManager(kScriptMapper, mapper);

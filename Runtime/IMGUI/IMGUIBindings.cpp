@@ -103,77 +103,37 @@ void Event_Cleanup(ScriptingObjectPtr self)
     }
 }
 
-int32_t Event_get_rawType(ScriptingObjectPtr self)
-{
-    GUIEvent* event = IMGUIRecordOrThrow<GUIEvent>(self);
-    return event != nullptr ? event->GetType() : 0;
-}
-
-int32_t Event_get_type(ScriptingObjectPtr self)
-{
-    GUIEvent* event = IMGUIRecordOrThrow<GUIEvent>(self);
-    return event != nullptr ? IMGUIStateOfEvent(*event).GetTypeForControl(*event) : 0;
-}
-
-void Event_set_type(ScriptingObjectPtr self, int32_t type)
-{
-    if (GUIEvent* event = IMGUIRecordOrThrow<GUIEvent>(self))
-        event->SetType(type);
-}
-
-void Event_Internal_GetMousePosition(ScriptingObjectPtr self, Vector2f* out)
-{
-    if (GUIEvent* event = IMGUIRecordOrThrow<GUIEvent>(self))
-        *out = event->mousePosition;
-}
-
-int32_t Event_get_modifiers(ScriptingObjectPtr self)
-{
-    GUIEvent* event = IMGUIRecordOrThrow<GUIEvent>(self);
-    return event != nullptr ? event->modifiers : 0;
-}
-
-void Event_set_modifiers(ScriptingObjectPtr self, int32_t modifiers)
-{
-    if (GUIEvent* event = IMGUIRecordOrThrow<GUIEvent>(self))
-        event->modifiers = modifiers;
-}
-
-int32_t Event_get_clickCount(ScriptingObjectPtr self)
-{
-    GUIEvent* event = IMGUIRecordOrThrow<GUIEvent>(self);
-    return event != nullptr ? event->clickCount : 0;
-}
-
-uint16_t Event_get_character(ScriptingObjectPtr self)
-{
-    GUIEvent* event = IMGUIRecordOrThrow<GUIEvent>(self);
-    return event != nullptr ? event->character : 0;
-}
-
-void Event_set_character(ScriptingObjectPtr self, uint16_t character)
-{
-    if (GUIEvent* event = IMGUIRecordOrThrow<GUIEvent>(self))
-        event->character = character;
-}
-
-ScriptingStringPtr Event_get_commandName(ScriptingObjectPtr self)
-{
-    GUIEvent* event = IMGUIRecordOrThrow<GUIEvent>(self);
-    return event != nullptr ? ScriptingStringNew(event->GetCommandName()) : nullptr;
-}
-
-uint16_t Event_get_keyCode(ScriptingObjectPtr self)
-{
-    GUIEvent* event = IMGUIRecordOrThrow<GUIEvent>(self);
-    return event != nullptr ? event->keyCode : 0;
-}
-
-void Event_set_keyCode(ScriptingObjectPtr self, uint16_t keyCode)
-{
-    if (GUIEvent* event = IMGUIRecordOrThrow<GUIEvent>(self))
-        event->keyCode = keyCode;
-}
+// A getter or setter of a managed object's native record: null when it has
+// none, with the managed exception the check raises.
+#define DOROD_IMGUI_GETTER(CLASS, RECORD, NAME, TYPE, EXPRESSION)                                                   \
+    TYPE CLASS##_##NAME(ScriptingObjectPtr self)                                                                   \
+    {                                                                                                              \
+        RECORD* record = IMGUIRecordOrThrow<RECORD>(self);                                                         \
+        return record != nullptr ? TYPE(EXPRESSION) : TYPE();                                                      \
+    }
+#define DOROD_IMGUI_SETTER(CLASS, RECORD, NAME, TYPE, STATEMENT)                                                    \
+    void CLASS##_##NAME(ScriptingObjectPtr self, TYPE value)                                                       \
+    {                                                                                                              \
+        if (RECORD* record = IMGUIRecordOrThrow<RECORD>(self))                                                     \
+            STATEMENT;                                                                                             \
+    }
+#define DOROD_IMGUI_EVENT_GETTER(NAME, TYPE, EXPRESSION) DOROD_IMGUI_GETTER(Event, GUIEvent, NAME, TYPE, EXPRESSION)
+#define DOROD_IMGUI_EVENT_SETTER(NAME, TYPE, STATEMENT) DOROD_IMGUI_SETTER(Event, GUIEvent, NAME, TYPE, STATEMENT)
+DOROD_IMGUI_EVENT_GETTER(get_rawType, int32_t, record->GetType())
+DOROD_IMGUI_EVENT_GETTER(get_type, int32_t, IMGUIStateOfEvent(*record).GetTypeForControl(*record))
+DOROD_IMGUI_EVENT_SETTER(set_type, int32_t, record->SetType(value))
+DOROD_IMGUI_EVENT_SETTER(Internal_GetMousePosition, Vector2f*, *value = record->mousePosition)
+DOROD_IMGUI_EVENT_GETTER(get_modifiers, int32_t, record->modifiers)
+DOROD_IMGUI_EVENT_SETTER(set_modifiers, int32_t, record->modifiers = value)
+DOROD_IMGUI_EVENT_GETTER(get_clickCount, int32_t, record->clickCount)
+DOROD_IMGUI_EVENT_GETTER(get_character, uint16_t, record->character)
+DOROD_IMGUI_EVENT_SETTER(set_character, uint16_t, record->character = value)
+DOROD_IMGUI_EVENT_GETTER(get_commandName, ScriptingStringPtr, ScriptingStringNew(record->GetCommandName()))
+DOROD_IMGUI_EVENT_GETTER(get_keyCode, uint16_t, record->keyCode)
+DOROD_IMGUI_EVENT_SETTER(set_keyCode, uint16_t, record->keyCode = value)
+DOROD_IMGUI_EVENT_SETTER(set_displayIndex, int32_t, record->displayIndex = value)
+#undef DOROD_IMGUI_EVENT_GETTER
+#undef DOROD_IMGUI_EVENT_SETTER
 
 void Event_Internal_SetNativeEvent(void* native)
 {
@@ -181,12 +141,6 @@ void Event_Internal_SetNativeEvent(void* native)
         return;
     GUIEvent* event = static_cast<GUIEvent*>(native);
     IMGUIStateOfEvent(*event).SetExternalEvent(event);
-}
-
-void Event_set_displayIndex(ScriptingObjectPtr self, int32_t displayIndex)
-{
-    if (GUIEvent* event = IMGUIRecordOrThrow<GUIEvent>(self))
-        event->displayIndex = displayIndex;
 }
 
 void Event_Internal_Use(ScriptingObjectPtr self)
@@ -343,34 +297,26 @@ void GUIStyle_AssignRectOffset(ScriptingObjectPtr self, int32_t index, const voi
         style->offsets[index] = *static_cast<const RectOffset*>(source);
 }
 
-#define DOROD_IMGUI_STYLE_GETTER(NAME, TYPE, EXPRESSION)                                                            \
-    TYPE GUIStyle_##NAME(ScriptingObjectPtr self)                                                                  \
-    {                                                                                                              \
-        GUIStyle* style = IMGUIRecordOrThrow<GUIStyle>(self);                                                      \
-        return style != nullptr ? TYPE(EXPRESSION) : TYPE();                                                       \
-    }
-#define DOROD_IMGUI_STYLE_SETTER(NAME, TYPE, STATEMENT)                                                             \
-    void GUIStyle_##NAME(ScriptingObjectPtr self, TYPE value)                                                      \
-    {                                                                                                              \
-        if (GUIStyle* style = IMGUIRecordOrThrow<GUIStyle>(self))                                                  \
-            STATEMENT;                                                                                             \
-    }
-DOROD_IMGUI_STYLE_GETTER(get_imagePosition, int32_t, style->imagePosition)
-DOROD_IMGUI_STYLE_SETTER(set_alignment, int32_t, style->alignment = value)
-DOROD_IMGUI_STYLE_GETTER(get_wordWrap, bool, style->wordWrap != 0)
-DOROD_IMGUI_STYLE_SETTER(set_wordWrap, bool, style->wordWrap = value ? 1 : 0)
-DOROD_IMGUI_STYLE_SETTER(INTERNAL_get_contentOffset, Vector2f*, *value = style->contentOffset)
-DOROD_IMGUI_STYLE_SETTER(INTERNAL_set_contentOffset, const Vector2f*, style->contentOffset = *value)
-DOROD_IMGUI_STYLE_SETTER(INTERNAL_set_Internal_clipOffset, const Vector2f*, style->clipOffset = *value)
-DOROD_IMGUI_STYLE_GETTER(get_fixedWidth, float, style->fixedWidth)
-DOROD_IMGUI_STYLE_GETTER(get_fixedHeight, float, style->fixedHeight)
-DOROD_IMGUI_STYLE_GETTER(get_stretchWidth, bool, style->stretchWidth != 0)
-DOROD_IMGUI_STYLE_SETTER(set_stretchWidth, bool, style->stretchWidth = value ? 1 : 0)
-DOROD_IMGUI_STYLE_GETTER(get_stretchHeight, bool, style->stretchHeight != 0)
-DOROD_IMGUI_STYLE_SETTER(set_stretchHeight, bool, style->stretchHeight = value ? 1 : 0)
-DOROD_IMGUI_STYLE_SETTER(set_fontSize, int32_t, style->fontSize = value)
+#define DOROD_IMGUI_STYLE_GETTER(NAME, TYPE, EXPRESSION) DOROD_IMGUI_GETTER(GUIStyle, GUIStyle, NAME, TYPE, EXPRESSION)
+#define DOROD_IMGUI_STYLE_SETTER(NAME, TYPE, STATEMENT) DOROD_IMGUI_SETTER(GUIStyle, GUIStyle, NAME, TYPE, STATEMENT)
+DOROD_IMGUI_STYLE_GETTER(get_imagePosition, int32_t, record->imagePosition)
+DOROD_IMGUI_STYLE_SETTER(set_alignment, int32_t, record->alignment = value)
+DOROD_IMGUI_STYLE_GETTER(get_wordWrap, bool, record->wordWrap != 0)
+DOROD_IMGUI_STYLE_SETTER(set_wordWrap, bool, record->wordWrap = value ? 1 : 0)
+DOROD_IMGUI_STYLE_SETTER(INTERNAL_get_contentOffset, Vector2f*, *value = record->contentOffset)
+DOROD_IMGUI_STYLE_SETTER(INTERNAL_set_contentOffset, const Vector2f*, record->contentOffset = *value)
+DOROD_IMGUI_STYLE_SETTER(INTERNAL_set_Internal_clipOffset, const Vector2f*, record->clipOffset = *value)
+DOROD_IMGUI_STYLE_GETTER(get_fixedWidth, float, record->fixedWidth)
+DOROD_IMGUI_STYLE_GETTER(get_fixedHeight, float, record->fixedHeight)
+DOROD_IMGUI_STYLE_GETTER(get_stretchWidth, bool, record->stretchWidth != 0)
+DOROD_IMGUI_STYLE_SETTER(set_stretchWidth, bool, record->stretchWidth = value ? 1 : 0)
+DOROD_IMGUI_STYLE_GETTER(get_stretchHeight, bool, record->stretchHeight != 0)
+DOROD_IMGUI_STYLE_SETTER(set_stretchHeight, bool, record->stretchHeight = value ? 1 : 0)
+DOROD_IMGUI_STYLE_SETTER(set_fontSize, int32_t, record->fontSize = value)
 #undef DOROD_IMGUI_STYLE_GETTER
 #undef DOROD_IMGUI_STYLE_SETTER
+#undef DOROD_IMGUI_GETTER
+#undef DOROD_IMGUI_SETTER
 
 ScriptingObjectPtr GUIStyle_GetFontInternal(ScriptingObjectPtr self)
 {
@@ -531,7 +477,8 @@ void GUIUtility_set_textFieldInput(bool input)
         manager->SetTextFieldInput(input);
 }
 
-#define DOROD_IMGUI_ENTRY(CLASS, METHOD) {"DorodEngine." #CLASS "::" #METHOD, reinterpret_cast<const void*>(&CLASS##_##METHOD)}
+#define DOROD_IMGUI_ENTRY(CLASS, METHOD)                                                                            \
+    {"DorodEngine." #CLASS "::" #METHOD, reinterpret_cast<const void*>(&CLASS##_##METHOD)}
 const ScriptingInternalCallEntry s_IMGUIInternalCalls[] = {
     DOROD_IMGUI_ENTRY(Event, Init),
     DOROD_IMGUI_ENTRY(Event, Cleanup),

@@ -157,10 +157,7 @@ GUIManager::~GUIManager()
 void GUIManager::AddGUIBehaviour(BehaviourNode& node)
 {
     node.RemoveFromList();
-    node.prev = m_Behaviours.prev;
-    node.next = &m_Behaviours;
-    m_Behaviours.prev->next = &node;
-    m_Behaviours.prev = &node;
+    node.InsertAtEndOf(m_Behaviours);
 }
 
 size_t GUIManager::GetBehaviourCount() const

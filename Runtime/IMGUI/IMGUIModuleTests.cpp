@@ -488,9 +488,10 @@ TEST_F(IMGUIBindingsTest, All78AreReachedByTheirNamesAndTheirFullSignatures)
     }
     EXPECT_EQ(names.size(), 78u);
     // The wrappers look them up by their signatures.
-    for (const char* signature : {"DorodEngine.Event::Init(System.Int32)", "DorodEngine.GUIStyle::set_fontSize(System.Int32)",
-                                  "DorodEngine.GUIUtility::GetControlID(System.Int32,DorodEngine.FocusType)",
-                                  "DorodEngine.GUI::INTERNAL_CALL_DoLabel(DorodEngine.Rect&,DorodEngine.GUIContent,System.IntPtr)"})
+    for (const char* signature :
+         {"DorodEngine.Event::Init(System.Int32)", "DorodEngine.GUIStyle::set_fontSize(System.Int32)",
+          "DorodEngine.GUIUtility::GetControlID(System.Int32,DorodEngine.FocusType)",
+          "DorodEngine.GUI::INTERNAL_CALL_DoLabel(DorodEngine.Rect&,DorodEngine.GUIContent,System.IntPtr)"})
         EXPECT_NE(ScriptingResolveInternalCall(signature), nullptr) << signature;
 }
 
@@ -557,7 +558,10 @@ TEST_F(IMGUIBindingsTest, EventRecordsRoundTripAndARecordlessEventRaisesGetRef)
         [&] { IMGUICall<PopFn>("DorodEngine.Event::PopEvent")(nullptr); },
         [&] { IMGUICall<GetIntFn>("DorodEngine.GUIStyle::get_imagePosition")(empty); },
         [&] { IMGUICall<SetIntFn>("DorodEngine.GUIStyle::set_fontSize")(nullptr, 3); },
-        [&] { IMGUICall<void (*)(vo::Vo2ZozObject*, vo::Vo2ZozObject*)>("DorodEngine.GUIStyleState::SetBackgroundInternal")(empty, nullptr); },
+        [&] {
+            using SetObjectFn = void (*)(vo::Vo2ZozObject*, vo::Vo2ZozObject*);
+            IMGUICall<SetObjectFn>("DorodEngine.GUIStyleState::SetBackgroundInternal")(empty, nullptr);
+        },
     };
     for (size_t i = 0; i < rows.size(); ++i)
         EXPECT_EQ(managedtesting::Raised(rows[i]), "System.NullReferenceException: GetRef") << "row " << i;
@@ -650,7 +654,8 @@ TEST_F(IMGUIBindingsTest, UtilityCallsActOnTheCurrentGUIState)
     EXPECT_EQ(IMGUICall<int32_t (*)()>("DorodEngine.GUIUtility::Internal_GetKeyboardControl")(), 9);
     EXPECT_EQ(state.GetKeyboardControl(), 9);
     EXPECT_EQ(IMGUICall<int32_t (*)()>("DorodEngine.GUIUtility::Internal_GetHotControl")(), 0);
-    EXPECT_EQ(IMGUICall<float (*)()>("DorodEngine.GUIUtility::Internal_GetPixelsPerPoint")(), state.GetPixelsPerPoint());
+    EXPECT_EQ(IMGUICall<float (*)()>("DorodEngine.GUIUtility::Internal_GetPixelsPerPoint")(),
+              state.GetPixelsPerPoint());
 
     ControlIDState object;
     GUIEvent layout = MakeEvent(kGUIStateLayout);
@@ -664,11 +669,10 @@ TEST_F(IMGUIBindingsTest, UtilityCallsActOnTheCurrentGUIState)
     state.EndObjectState();
 
     // The copy buffer keeps what was stored last.
-    EXPECT_EQ(managedtesting::Utf8(IMGUICall<vo::Vo2ZozString* (*)()>("DorodEngine.GUIUtility::get_systemCopyBuffer")()),
-              "");
+    using GetStringFn = vo::Vo2ZozString* (*)();
+    EXPECT_EQ(managedtesting::Utf8(IMGUICall<GetStringFn>("DorodEngine.GUIUtility::get_systemCopyBuffer")()), "");
     IMGUICall<void (*)(vo::Vo2ZozString*)>("DorodEngine.GUIUtility::set_systemCopyBuffer")(vo::StringNew("clip"));
-    EXPECT_EQ(managedtesting::Utf8(IMGUICall<vo::Vo2ZozString* (*)()>("DorodEngine.GUIUtility::get_systemCopyBuffer")()),
-              "clip");
+    EXPECT_EQ(managedtesting::Utf8(IMGUICall<GetStringFn>("DorodEngine.GUIUtility::get_systemCopyBuffer")()), "clip");
     IMGUICall<void (*)(vo::Vo2ZozString*)>("DorodEngine.GUIUtility::set_systemCopyBuffer")(vo::StringNew(""));
 
     // Windows that do not exist: the zero rectangle, and moving changes nothing.
