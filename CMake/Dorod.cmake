@@ -257,6 +257,8 @@ set(DOROD_THREADED_TESTS
     ScreenCaptureTests
     # the managed module assemblies over the engine's start-up (batched deletion, the collector's threads)
     ImageConversionModuleTests ScreenCaptureModuleTests DorodConnectModuleTests
+    # the OnGUI pass and the GUI assembly over the scripting runtime (the collector's threads)
+    IMGUIModuleTests IMGUIModuleAssemblyTests
     # the text assembly's event changed on several threads
     TextRenderingModuleTests
     # pooled temporary render textures (batched deletion)
@@ -477,6 +479,7 @@ set(DOROD_LAYER_managed DorodEngineCoreModule DorodGameAssembly)
 list(APPEND DOROD_LAYER_managed DorodEngineImageConversionModule DorodEngineScreenCaptureModule DorodEngineDorodConnectModule)
 list(APPEND DOROD_LAYER_managed DorodEngineTextRenderingModule)
 list(APPEND DOROD_LAYER_managed DorodEnginePhysics2DModule)
+list(APPEND DOROD_LAYER_managed DorodEngineIMGUIModule)
 # The engine: the list that registers every engine class, linking every
 # subsystem (the player program will link it); the object-model test fixtures
 # start the engine's classes and so sit here too.

@@ -6,6 +6,7 @@
 // the shader benchmarks). Goal: ratio at most 1.5.
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Benchmarks/CodelessBenchShader.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
@@ -53,20 +54,7 @@ Mesh* MakeCommandBenchMesh()
 
 Material* MakeCommandBenchMaterial(Shader*& shader)
 {
-    SerializedSubShader sub;
-    SerializedPass pass;
-    pass.m_Type = kPassTypeNormal;
-    pass.m_State.zClip.val = 1.0f;
-    pass.m_State.stencilReadMask.val = pass.m_State.stencilWriteMask.val = 255.0f;
-    pass.m_ProgramMask = (1u << kProgramSlotVertex) | (1u << kProgramSlotFragment);
-    pass.m_Programs[kProgramSlotVertex].m_SubPrograms.resize(1);
-    pass.m_Programs[kProgramSlotFragment].m_SubPrograms.resize(1);
-    sub.m_Passes.push_back(pass);
-    shader = static_cast<Shader*>(Object::Produce(TypeOf<Shader>(), TypeOf<Shader>(), 0, kMemShader, kCreateObjectDefault));
-    shader->GetParsedForm()->m_Name = "Bench/CommandPass";
-    shader->GetParsedForm()->m_SubShaders.push_back(sub);
-    shader->SetShaderIsBaked(true);
-    shader->EnsureRuntimeForm();
+    shader = MakeCodelessBenchShader("Bench/CommandPass");
     return Material::CreateMaterial(shader, 0);
 }
 

@@ -36,15 +36,6 @@ bool IsEmpty(const BehaviourNode& head)
     return head.next == &head;
 }
 
-void PushBack(BehaviourNode& head, BehaviourNode& node)
-{
-    BehaviourNode* last = head.prev;
-    node.prev = last;
-    node.next = &head;
-    last->next = &node;
-    head.prev = &node;
-}
-
 // Moves every node of from onto the end of to; from is left empty.
 void SpliceAtEnd(BehaviourNode& to, BehaviourNode& from)
 {
@@ -117,6 +108,15 @@ void BehaviourNode::RemoveFromList()
     next = nullptr;
 }
 
+void BehaviourNode::InsertAtEndOf(BehaviourNode& head)
+{
+    BehaviourNode* last = head.prev;
+    prev = last;
+    next = &head;
+    last->next = this;
+    head.prev = this;
+}
+
 BaseBehaviourManager::BaseBehaviourManager()
     : m_Queues(kMemBaseObject)
 {
@@ -173,7 +173,7 @@ void BaseBehaviourManager::AddBehaviour(BehaviourNode& node, int32_t queueIndex)
         m_Queues.insert(m_Queues.begin() + position, entry);
     }
     node.RemoveFromList();
-    PushBack(*m_Queues[position].pending, node);
+    node.InsertAtEndOf(*m_Queues[position].pending);
 }
 
 void BaseBehaviourManager::RemoveBehaviour(BehaviourNode& node)

@@ -42,6 +42,8 @@ struct BehaviourNode
     // Takes the node out of whatever list holds it (the neighbours are
     // joined) and clears its links; an unlinked node is left alone.
     void RemoveFromList();
+    // Links the node, which must be in no list, last in the list of head.
+    void InsertAtEndOf(BehaviourNode& head);
 };
 
 class BaseBehaviourManager

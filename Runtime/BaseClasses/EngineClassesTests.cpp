@@ -18,6 +18,7 @@
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/GI/IEnlighten.h"
 #include "Runtime/Graphics/ICaptureScreenshot.h"
+#include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/IIMGUI.h"
 #include "Runtime/ParticleSystem/IParticleSystem.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -496,6 +497,22 @@ public:
     {
         return 0;
     }
+};
+
+// So has the GUI's.
+template<>
+class TestModule<IIMGUI> : public IIMGUI
+{
+public:
+    bool DoGUI(int32_t, ControlIDState&, int32_t, int32_t, ScriptingMethodPtr, InstanceID) override { return false; }
+    void AddGUIBehaviour(BehaviourNode&) override {}
+    ScriptingClassPtr GetGUIStyleClass() override { return nullptr; }
+    int32_t GetGUITargetDisplayMask(ScriptingClassPtr) override { return 1; }
+    ControlIDState& GetBehaviourObjectState(InstanceID) override { return m_State; }
+    void ForgetBehaviourObjectState(InstanceID) override {}
+
+private:
+    ControlIDState m_State;
 };
 
 template<class Interface>

@@ -33,3 +33,4 @@
     X(JSONSerialize)    \
     X(TextRendering)    \
     X(UI)
+    X(IMGUI)

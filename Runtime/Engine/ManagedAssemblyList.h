@@ -8,6 +8,7 @@
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/DorodConnectModule/DorodConnectModule.h"
 #include "Managed/DorodEngine/EngineAssembly.h"
+#include "Managed/DorodEngine/IMGUIModule/IMGUIModule.h"
 #include "Managed/DorodEngine/ImageConversionModule/ImageConversionModule.h"
 #include "Managed/DorodEngine/Physics2DModule/Physics2DModule.h"
 #include "Managed/DorodEngine/ScreenCaptureModule/ScreenCaptureModule.h"
@@ -22,4 +23,5 @@
     X(DorodEngine::kDorodConnectModuleAssembly, &DorodEngine::RegisterDorodConnectModuleClasses) \
     X(DorodEngine::kTextRenderingModuleAssembly, &DorodEngine::RegisterTextRenderingModuleClasses) \
     X(DorodEngine::kPhysics2DModuleAssembly, &DorodEngine::RegisterPhysics2DModuleClasses) \
+    X(DorodEngine::kIMGUIModuleAssembly, &DorodEngine::RegisterIMGUIModuleClasses) \
     X(SpaceShooter::kGameAssembly, &SpaceShooter::RegisterGameAssembly)

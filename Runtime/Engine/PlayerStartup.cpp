@@ -2,6 +2,7 @@
 #include "Modules/Terrain/TerrainModule.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BatchDelete.h"
@@ -165,6 +166,7 @@ bool InitializeEngineNoGraphics()
         modules.staticRegistration.Register(TextRendering::RegisterTextRenderingModule);
         modules.staticRegistration.Register(RegisterTerrainModule);
         modules.staticRegistration.Register(RegisterPhysics2DModule);
+        modules.staticRegistration.Register(RegisterIMGUIModule);
     }
     ModuleLifecycleCallbacks::RunStaticRegistrationOnce();
     ModuleLifecycleCallbacks::Get().initialize.Invoke();

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/MeshVertexFormat.h"
 #include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/GfxDevice/SharedTextureData.h"
 #include "Runtime/GfxDevice/SkinPoseRecord.h"
@@ -160,6 +161,8 @@ GfxDevice::~GfxDevice()
     AbandonGeometryJobs();
     GfxDevice::ReleaseFrameJobFences();
     ReleaseDynamicVBO();
+    // Vertex formats cache declarations this device made and is about to free.
+    ForgetMeshVertexDeclarations();
     DeleteDeviceRecord(m_Immediate, m_MemLabel);
     DeleteDeviceRecord(m_DynamicBatching, m_MemLabel);
     DeleteDeviceRecord(m_GeometryJobs, m_MemLabel);

@@ -186,6 +186,18 @@ size_t MeshVertexFormatManager::GetFormatCount() const
     return m_Impl->formats.size();
 }
 
+void MeshVertexFormatManager::ForgetVertexDeclarations()
+{
+    for (auto& entry : m_Impl->formats)
+        entry.second.ForgetVertexDeclarations();
+}
+
+void ForgetMeshVertexDeclarations()
+{
+    if (gMeshVertexFormatManager != nullptr)
+        gMeshVertexFormatManager->ForgetVertexDeclarations();
+}
+
 MeshVertexFormatManager& GetMeshVertexFormatManager()
 {
     if (gMeshVertexFormatManager == nullptr)

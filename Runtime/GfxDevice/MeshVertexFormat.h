@@ -55,6 +55,8 @@ public:
     // Null when there is no device.
     VertexDeclaration* GetVertexDeclaration(uint32_t requestedChannels, const MeshVertexFormat* additional,
                                             bool floatDefaults);
+    // Drops the cached declarations (they belong to a device going away).
+    void ForgetVertexDeclarations() { m_Declarations.clear(); }
 
     // The eight records a declaration is made of; requestedChannels must
     // already be masked. Shared with tests.
@@ -91,6 +93,8 @@ public:
     MeshVertexFormat* GetVertexFormat(const ChannelInfo channels[kShaderChannelCount]);
     MeshVertexFormat* GetVertexFormat(const VertexData& data) { return GetVertexFormat(data.GetChannels()); }
     size_t GetFormatCount() const;
+    // Every format drops its cached declarations.
+    void ForgetVertexDeclarations();
 
 private:
     struct Impl;
@@ -106,6 +110,9 @@ MeshVertexFormatManager& GetMeshVertexFormatManager();
 void InitializeMeshVertexFormatManager(void* userData = nullptr);
 // Destroys the manager and every format; static formats go back to null.
 void CleanupMeshVertexFormatManager(void* userData = nullptr);
+// The declarations cached by the process-wide formats are the devices' own:
+// a device being destroyed calls this, so that no format keeps one after it.
+void ForgetMeshVertexDeclarations();
 
 // Appends the default streams for the requested channels that are neither
 // available nor, for texture coordinates, covered by a lower available one,

@@ -210,3 +210,25 @@ TEST(StaticVertexFormats, ResolveToSingleStreamLayoutsOfDefaultFormats)
     EXPECT_EQ(gVertexFormatPositionColorUV.GetVertexFormat(), nullptr);
     EXPECT_EQ(local.GetVertexFormat(), nullptr);
 }
+
+TEST(MeshVertexFormatDevices, ADestroyedDeviceLeavesNoDeclarationInTheProcessFormats)
+{
+    // The static formats outlive devices: a second device is asked for its
+    // own declaration rather than handed the first one's freed pointer.
+    ChannelInfo channels[kShaderChannelCount] = {};
+    BuildSingleStreamChannelLayout(0x0Du, kDefaultVertexChannelFormats, channels);
+    MeshVertexFormat* format = GetMeshVertexFormatManager().GetVertexFormat(channels);
+    {
+        MvfDeclarationDevice first;
+        SetGfxDevice(&first);
+        EXPECT_NE(format->GetVertexDeclaration(0x0Du, nullptr, false), nullptr);
+        EXPECT_EQ(first.layouts.size(), 1u);
+        SetGfxDevice(nullptr);
+    }
+    EXPECT_EQ(format->GetCachedDeclarationCount(), 0u);
+    MvfDeclarationDevice second;
+    SetGfxDevice(&second);
+    EXPECT_NE(format->GetVertexDeclaration(0x0Du, nullptr, false), nullptr);
+    EXPECT_EQ(second.layouts.size(), 1u);
+    SetGfxDevice(nullptr);
+}

@@ -15,6 +15,8 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/Log.h"
 
+#include <cstring>
+
 namespace
 {
 // The matrix's slot among the device's built-in matrices
@@ -106,6 +108,10 @@ void SetGUIClipRect(const Rectf& rect)
     if (device == nullptr)
         return;
     BuiltinShaderValues& builtins = device->GetBuiltinParamValues();
+    // Every control of a clip area sets the same rectangle again: a matrix
+    // the device already holds leaves its values clean.
+    if (std::memcmp(builtins.matrices[kGUIClipTextureMatrixSlot].GetPtr(), matrix.GetPtr(), sizeof(float) * 16) == 0)
+        return;
     builtins.matrices[kGUIClipTextureMatrixSlot] = matrix;
     builtins.dirty = true;
 }

@@ -33,6 +33,12 @@ public:
     GUIEvent& GetEventAt(size_t index);
     // Removes the record at index; an index past the end does nothing.
     void EraseEventAt(size_t index);
+    // Every queued record carries a sequence number, unique for the queue's
+    // lifetime: readers that remove records while others are dispatched
+    // find them again by it.
+    uint64_t GetSequenceAt(size_t index) const { return m_Sequences[Slot(index)]; }
+    // Removes the record of sequence; false when it is no longer queued.
+    bool EraseEventWithSequence(uint64_t sequence);
     // The index of the last queued record of displayIndex, or -1.
     int FindLastEventForDisplay(int32_t displayIndex) const;
     // Destroys every record.
@@ -44,6 +50,8 @@ private:
     bool Grow();
 
     GUIEvent* m_Storage;
+    uint64_t* m_Sequences;
+    uint64_t m_NextSequence;
     size_t m_Capacity;
     size_t m_Head;
     size_t m_Count;

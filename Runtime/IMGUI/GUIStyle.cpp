@@ -123,10 +123,23 @@ void DrawGUIStyleText(TextRendering::TextMeshGenerator& entry, TextRendering::Fo
     Mesh* mesh = entry.GetMesh();
     if (device == nullptr || material == nullptr || mesh == nullptr)
         return;
+    // The clip text material is the GUI's own: its white colour and the font
+    // texture are set again only when the material or the texture changed.
+    static InstanceID s_PreparedMaterial = kInstanceIDNone;
+    static InstanceID s_PreparedTexture = kInstanceIDNone;
+    const InstanceID fontTexture = font.GetTexture();
     if (!material->IsBuilt())
+    {
         material->BuildProperties();
-    material->SetColor(GUIStyleColorName().index, ColorRGBAf{1.0f, 1.0f, 1.0f, 1.0f});
-    material->SetTexture(GUIStyleMainTexName().index, font.GetTexture());
+        s_PreparedMaterial = kInstanceIDNone;
+    }
+    if (s_PreparedMaterial != material->GetInstanceID() || s_PreparedTexture != fontTexture)
+    {
+        material->SetColor(GUIStyleColorName().index, ColorRGBAf{1.0f, 1.0f, 1.0f, 1.0f});
+        material->SetTexture(GUIStyleMainTexName().index, font.GetTexture());
+        s_PreparedMaterial = material->GetInstanceID();
+        s_PreparedTexture = fontTexture;
+    }
 
     const Vector2f origin = entry.GetAnchorPosition(textRect);
     Matrix4x4f placement;

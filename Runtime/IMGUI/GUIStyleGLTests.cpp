@@ -7,6 +7,8 @@
 #include "Platform/HeadlessApplication/Testing/HeadlessGLESTestDevice.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Camera/GUITexture.h"
 #include "Runtime/IMGUI/GUIClipPainting.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -87,29 +90,42 @@ protected:
         return object;
     }
 
-    // One repaint: a label of text at labelRect inside the clip area, read
-    // back (RGBA8, bottom row first).
-    std::vector<uint8_t> DrawLabelFrame(const Rectf& area, const Rectf& labelRect, const char* text)
+    // Starts a repaint of the target inside one clip area.
+    void BeginGUIStyleGLFrame(const Rectf& area)
     {
         EXPECT_TRUE(RenderTexture::SetActive(m_Target, 0, -1, 0, 0));
         m_GLESDevice->Clear(kGfxClearAll, ColorRGBAf{0, 0, 0, 0}, 1.0f, 0);
         GUIEvent event(0);
         event.SetType(kGUIEventRepaint);
+        event.mousePosition = Vector2f(-100.0f, -100.0f);
         m_State->SetEvent(event);
         GUIClipState& clip = m_State->GetClipState();
         clip.BeginOnGUI(m_State->GetCurrentEvent());
         Vector2f scroll(0.0f, 0.0f);
         clip.Push(m_State->GetCurrentEvent(), area, scroll, Vector2f(0.0f, 0.0f));
-        GUIContent content;
-        const std::string narrow(text);
-        content.text.assign(narrow.begin(), narrow.end());
-        DoLabel(*m_State, labelRect, content, m_Style);
+    }
+    // Ends the frame and reads the target back (RGBA8, bottom row first).
+    std::vector<uint8_t> EndGUIStyleGLFrame()
+    {
+        GUIClipState& clip = m_State->GetClipState();
         clip.Pop(m_State->GetCurrentEvent());
         clip.EndOnGUI(m_State->GetCurrentEvent());
         std::vector<uint8_t> rgba(size_t(kGUIStyleGLWidth) * kGUIStyleGLHeight * 4);
         EXPECT_TRUE(m_GLESDevice->ReadbackImage(rgba.data(), kGUIStyleGLWidth * 4, 0, 0, kGUIStyleGLWidth,
                                                 kGUIStyleGLHeight, 4));
         return rgba;
+    }
+
+    // One repaint: a label of text at labelRect inside the clip area, read
+    // back (RGBA8, bottom row first).
+    std::vector<uint8_t> DrawLabelFrame(const Rectf& area, const Rectf& labelRect, const char* text)
+    {
+        BeginGUIStyleGLFrame(area);
+        GUIContent content;
+        const std::string narrow(text);
+        content.text.assign(narrow.begin(), narrow.end());
+        DoLabel(*m_State, labelRect, content, m_Style);
+        return EndGUIStyleGLFrame();
     }
 
     std::unique_ptr<HeadlessGLESTestDevice> m_GLES;
@@ -160,5 +176,104 @@ TEST_F(GUIStyleGLTest, ALabelCutInHalfByItsClipAreaShowsInkOnlyInsideTheVisibleR
 
     const std::vector<uint8_t> again = DrawLabelFrame(area, Rectf(4.0f, 4.0f, 80.0f, 30.0f), "WWWWWWWW");
     EXPECT_EQ(first, again);
+}
+} // namespace
+
+namespace
+{
+// The u (or v) at a pixel centre p: linear between a nine-slice's four
+// positions and their texture coordinates; -1 outside.
+float GUIStyleGLSliceCoordinate(float p, const float positions[4], const float coords[4])
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        const float a = std::min(positions[i], positions[i + 1]), b = std::max(positions[i], positions[i + 1]);
+        if (p >= a && p <= b && a != b)
+            return coords[i] + (coords[i + 1] - coords[i]) * (p - positions[i]) / (positions[i + 1] - positions[i]);
+    }
+    return -1.0f;
+}
+
+TEST_F(GUIStyleGLTest, AButtonsNineSlicedBackgroundKeepsItsCornerTexelsInsideItsClipArea)
+{
+    // A 4 x 4 background of distinct opaque texels, point filtered, with a
+    // one-texel border on every side; the button overflows its rectangle by
+    // 2 on the left and 1 at the bottom, and the clip area cuts it at x 40.
+    ColorRGBA32 texels[16];
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            texels[row * 4 + column] = ColorRGBA32(uint8_t(40 + column * 60), uint8_t(40 + row * 60), 200, 255);
+    Texture2D* background = Make<Texture2D>();
+    ASSERT_TRUE(background->InitTexture(4, 4, kTexFormatRGBA32, 0));
+    background->SetFilterMode(0);
+    background->SetPixels32(0, texels, 16);
+    background->Apply(false, false);
+    GUIStyle button;
+    button.states[kGUIStyleNormal].background = background->GetInstanceID();
+    button.offsets[kGUIStyleBorder] = RectOffset{3, 3, 2, 2};
+    button.offsets[kGUIStyleOverflow] = RectOffset{2, 0, 0, 1};
+    const Rectf rect(10.0f, 6.0f, 40.0f, 20.0f);
+    const Rectf area(0.0f, 0.0f, 40.0f, 48.0f);
+
+    auto frame = [&]() {
+        BeginGUIStyleGLFrame(area);
+        EXPECT_FALSE(DoButton(*m_State, rect, GUIContent(), button));
+        return EndGUIStyleGLFrame();
+    };
+    const std::vector<uint8_t> pixels = frame();
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The reference: the vertex table DrawGUITexture builds for the grown
+    // rectangle (x 8 to 50, y 6 to 27), with its columns and rows of
+    // positions and coordinates.
+    GUITextureGeometry geometry;
+    float tx = 0.0f, ty = 0.0f;
+    background->GetTexelSize(tx, ty);
+    BuildGUITextureGeometry(Rectf(8.0f, 6.0f, 42.0f, 21.0f), Rectf(0, 0, 1, 1), 3, 3, 2, 2,
+                            ColorRGBA32(128, 128, 128, 128), 1.0f, 1.0f, 1.0f, tx, ty, geometry);
+    ASSERT_EQ(geometry.vertexCount, 16);
+    float xs[4], us[4], ys[4], vs[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        xs[i] = geometry.vertices[i].x;
+        us[i] = geometry.vertices[i].u;
+        ys[i] = geometry.vertices[i * 4].y;
+        vs[i] = geometry.vertices[i * 4].v;
+    }
+    int compared = 0;
+    for (int row = 0; row < kGUIStyleGLHeight; ++row)
+    {
+        const int y = kGUIStyleGLHeight - 1 - row;
+        for (int x = 0; x < kGUIStyleGLWidth; ++x)
+        {
+            const uint8_t* got = &pixels[(size_t(row) * kGUIStyleGLWidth + size_t(x)) * 4];
+            const float u = GUIStyleGLSliceCoordinate(float(x) + 0.5f, xs, us);
+            const float v = GUIStyleGLSliceCoordinate(float(y) + 0.5f, ys, vs);
+            if (x >= 40 || u < 0.0f || v < 0.0f)
+            {
+                EXPECT_EQ(int(got[0]) + int(got[1]) + int(got[2]) + int(got[3]), 0) << x << ", " << y;
+                continue;
+            }
+            const ColorRGBA32& texel = texels[std::min(3, int(v * 4.0f)) * 4 + std::min(3, int(u * 4.0f))];
+            EXPECT_NEAR(got[0], texel.r, 1) << x << ", " << y;
+            EXPECT_NEAR(got[1], texel.g, 1) << x << ", " << y;
+            EXPECT_NEAR(got[2], texel.b, 1) << x << ", " << y;
+            EXPECT_EQ(got[3], 255) << x << ", " << y;
+            ++compared;
+        }
+    }
+    // Columns 8 to 39, rows 6 to 26 drawn.
+    EXPECT_EQ(compared, 32 * 21);
+    // The top-left corner pixel (8, 6) keeps the texture's top-left texel,
+    // the bottom-left one (8, 26) the bottom-left texel.
+    const uint8_t* topLeft = &pixels[(size_t(kGUIStyleGLHeight - 1 - 6) * kGUIStyleGLWidth + 8) * 4];
+    const uint8_t* bottomLeft = &pixels[(size_t(kGUIStyleGLHeight - 1 - 26) * kGUIStyleGLWidth + 8) * 4];
+    // (Colours go halved to the shader and come back doubled: within 1.)
+    EXPECT_NEAR(topLeft[0], texels[12].r, 1);
+    EXPECT_NEAR(topLeft[1], texels[12].g, 1);
+    EXPECT_NEAR(bottomLeft[0], texels[0].r, 1);
+    EXPECT_NEAR(bottomLeft[1], texels[0].g, 1);
+
+    EXPECT_EQ(frame(), pixels);
 }
 } // namespace

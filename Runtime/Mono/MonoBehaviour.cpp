@@ -2,6 +2,8 @@
 #include "Runtime/Mono/ScriptMessages.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
+#include "Runtime/IMGUI/IIMGUI.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
@@ -101,6 +103,9 @@ void MonoBehaviour::CleanupClass()
 void MonoBehaviour::CleanupBeforeDestroy()
 {
     LeaveListsAndStopCoroutines();
+    // The control IDs the GUI kept for this behaviour go with it.
+    if (IIMGUI* gui = GetIMGUIModule())
+        gui->ForgetBehaviourObjectState(GetInstanceID());
     Super::CleanupBeforeDestroy();
     ReleaseManagedInstance();
 }

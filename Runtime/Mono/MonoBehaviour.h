@@ -68,6 +68,12 @@ public:
     // OnDisableINTERNAL) for script assets; whether the object still lives.
     bool NotifyScriptableObjectUnload();
     bool DidAwake() const { return m_DidAwake; }
+    // The immediate-mode GUI: one OnGUI call for the current event of
+    // displayIndex through the GUI module (started first); false when the
+    // module, the instance or OnGUI is missing, else whether the event was
+    // used. The displays whose GUI the behaviour joins (bit d: display d).
+    bool DoGUI(int32_t useLayout, int32_t skinMode, int32_t displayIndex);
+    int32_t GetGUITargetDisplays() const { return m_GUITargetDisplays; }
     bool DidStart() const { return m_DidStart; }
 
     // Coroutines (the record is Coroutine.h's). The starts return the

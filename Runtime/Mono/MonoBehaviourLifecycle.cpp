@@ -7,6 +7,8 @@
 // touches the behaviour again.
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
+#include "Runtime/IMGUI/IIMGUI.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -208,8 +210,13 @@ void MonoBehaviour::AddToManager()
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
     if (GetMethod(kScriptSlotOnGUI) != nullptr)
     {
-        // The immediate-mode GUI module is not part of this player.
-        ConsolePrintf("%s", "OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n");
+        if (IIMGUI* gui = GetIMGUIModule())
+        {
+            m_GUITargetDisplays = gui->GetGUITargetDisplayMask(GetClass());
+            gui->AddGUIBehaviour(m_GUINode);
+        }
+        else
+            ConsolePrintf("%s", "OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n");
     }
 
     if (!m_DidAwake)
@@ -288,6 +295,25 @@ void MonoBehaviour::RunPerFrame()
     method->invoker(method, instance, nullptr, &thrown);
     if (thrown != nullptr)
         LogScriptingException(static_cast<ScriptingExceptionPtr>(thrown), GetInstanceID(), nullptr, true);
+}
+
+bool MonoBehaviour::DoGUI(int32_t useLayout, int32_t skinMode, int32_t displayIndex)
+{
+    IIMGUI* gui = GetIMGUIModule();
+    ScriptingObjectPtr instance = GetInstance();
+    if (gui == nullptr || instance == nullptr)
+        return false;
+    ScriptingMethodPtr onGUI = GetMethod(kScriptSlotOnGUI);
+    if (onGUI == nullptr)
+        return false;
+    if (!m_DidStart)
+    {
+        EnsureStarted();
+        if (!StillAlive(instance))
+            return false;
+    }
+    return gui->DoGUI(displayIndex, gui->GetBehaviourObjectState(GetInstanceID()), useLayout, skinMode, onGUI,
+                      GetInstanceID());
 }
 
 void MonoBehaviour::Update()

@@ -1,0 +1,642 @@
+#include "Runtime/IMGUI/IMGUIModule.h"
+
+#include "Runtime/Allocator/MemoryPool.h"
+#include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/IMGUI/GUIEventManager.h"
+#include "Runtime/IMGUI/GUIWindows.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/PlayerLoopCallbacks.h"
+#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/ModuleScriptingClasses.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/ModuleLifecycleCallbacks.h"
+
+#include <new>
+
+namespace
+{
+IMGUIModule* s_IMGUIModule = nullptr;
+GUIManager* s_GUIManager = nullptr;
+
+int32_t s_GUIDisplayStack[kGUIDisplayStackSize];
+int s_GUIDisplayTop = -1;
+
+constexpr int32_t kGUIModuleTabCharacter = 9;
+constexpr int32_t kGUIModuleBackTabCharacter = 25;
+constexpr int32_t kGUIModuleShiftFlag = 1;
+constexpr int kGUIModulePoolBubble = 32768;
+
+// The managed calls of the native GUI core, through the IMGUI class table.
+void GUIModuleTakeCapture()
+{
+    ScriptingInvokeGUIUtilityTakeCapture();
+}
+void GUIModuleRemoveCapture()
+{
+    ScriptingInvokeGUIUtilityRemoveCapture();
+}
+void GUIModuleMakeMasterEventCurrent(int32_t displayIndex)
+{
+    ScriptingInvokeEventMakeMasterEventCurrent(displayIndex);
+}
+ScriptingExceptionPtr GUIModuleCallWindowDelegate(ScriptingObjectPtr function, int32_t id, int32_t ownerInstanceID,
+                                                  ScriptingObjectPtr skin, int32_t forceRect, float width,
+                                                  float height, ScriptingObjectPtr style)
+{
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingInvokeGUICallWindowDelegate(function, id, ownerInstanceID, skin, forceRect, width, height, style,
+                                         &exception);
+    return exception;
+}
+
+void GUIModuleInputStep()
+{
+    if (s_GUIManager != nullptr)
+        s_GUIManager->ProcessInputEvents();
+}
+void GUIModuleRepaintStep(int displayIndex)
+{
+    if (s_GUIManager != nullptr)
+        s_GUIManager->RepaintDisplay(displayIndex);
+}
+
+void GUIModuleSecondStage() {}
+
+bool PushGUIDisplay(int32_t displayIndex)
+{
+    if (s_GUIDisplayTop + 1 >= kGUIDisplayStackSize)
+    {
+        LogString("GUI: more than 128 nested GUI dispatches; the event is not dispatched", __FILE__, __LINE__,
+                  kLogModeError);
+        return false;
+    }
+    s_GUIDisplayStack[++s_GUIDisplayTop] = displayIndex;
+    return true;
+}
+void PopGUIDisplay()
+{
+    if (s_GUIDisplayTop >= 0)
+        --s_GUIDisplayTop;
+}
+
+void MoveGUIPersistentStateIn(GUIPersistentState& record, GUIState& state)
+{
+    state.SetKeyboardControl(record.keyboardControl);
+    state.GetSettings().showKeyboardFocus = record.showKeyboardFocus;
+    state.SetWindowState(record.windows);
+    record.windows = nullptr;
+}
+
+// The record owns the windows again; the state's pointer is cleared.
+void MoveGUIPersistentStateOut(GUIPersistentState& record, GUIState& state)
+{
+    record.keyboardControl = state.GetKeyboardControl();
+    record.showKeyboardFocus = state.GetSettings().showKeyboardFocus;
+    if (state.GetWindowState() != nullptr)
+        record.windows = state.GetWindowState();
+    state.SetWindowState(nullptr);
+    if (record.windows != nullptr)
+        record.windows->ReleaseHandles();
+}
+
+bool GUIModuleHasModal(GUIState& state)
+{
+    return state.GetWindowState() != nullptr && state.GetWindowState()->modalWindow != nullptr;
+}
+
+void WarnGUIDisplayOutOfRange(int32_t displayIndex)
+{
+    static bool s_Warned = false;
+    if (s_Warned)
+        return;
+    s_Warned = true;
+    core::string message = "GUI: an event for display " + core::string(std::to_string(displayIndex).c_str()) +
+                           " (outside 0 to 7) is not dispatched";
+    LogString(message.c_str(), __FILE__, __LINE__, kLogModeWarning);
+}
+} // namespace
+
+// ---- The depth-ordered list ---------------------------------------------------
+
+struct GUIManager::DepthNode
+{
+    DepthNode* prev;
+    DepthNode* next;
+    int32_t depth;
+    MonoBehaviour* behaviour;
+    InstanceID instanceID;
+};
+
+GUIManager::GUIManager()
+{
+    m_Behaviours.prev = m_Behaviours.next = &m_Behaviours;
+    for (int32_t d = 0; d < kGUIDisplayCount; ++d)
+    {
+        m_LastEvents[d] = GUIEvent(0);
+        m_LastEvents[d].SetType(0);
+    }
+}
+
+GUIManager::~GUIManager()
+{
+    ClearDepthList();
+    while (m_Behaviours.next != &m_Behaviours)
+        m_Behaviours.next->RemoveFromList();
+    for (GUIPersistentState& record : m_Persistent)
+    {
+        delete record.windows;
+        record.windows = nullptr;
+    }
+}
+
+void GUIManager::AddGUIBehaviour(BehaviourNode& node)
+{
+    node.RemoveFromList();
+    node.InsertAtEndOf(m_Behaviours);
+}
+
+size_t GUIManager::GetBehaviourCount() const
+{
+    size_t count = 0;
+    for (const BehaviourNode* n = m_Behaviours.next; n != &m_Behaviours; n = n->next)
+        ++count;
+    return count;
+}
+
+GUIManager::DepthNode* GUIManager::NewDepthNode(int32_t depth, MonoBehaviour* behaviour, InstanceID id)
+{
+    if (m_DepthPool == nullptr)
+        m_DepthPool.reset(new MemoryPool(kMemPoolAlloc, true, "mempoolalloc", int(sizeof(DepthNode)),
+                                         kGUIModulePoolBubble, 16));
+    void* block = m_DepthPool->Allocate(sizeof(DepthNode));
+    if (block == nullptr)
+        return nullptr;
+    DepthNode* node = new (block) DepthNode{m_DepthLast, nullptr, depth, behaviour, id};
+    if (m_DepthLast != nullptr)
+        m_DepthLast->next = node;
+    else
+        m_DepthFirst = node;
+    m_DepthLast = node;
+    ++m_DepthCount;
+    return node;
+}
+
+void GUIManager::ClearDepthList()
+{
+    for (DepthNode* n = m_DepthFirst; n != nullptr;)
+    {
+        DepthNode* next = n->next;
+        m_DepthPool->Deallocate(n);
+        n = next;
+    }
+    m_DepthFirst = m_DepthLast = nullptr;
+    m_DepthCount = 0;
+}
+
+namespace
+{
+// A merge sort of a singly linked run by depth, ascending; a node of the
+// second half goes first only when its depth is strictly smaller, so equal
+// depths keep their order.
+template <class Node> Node* SortGUIDepthRun(Node* head, size_t count)
+{
+    if (count < 2)
+    {
+        if (head != nullptr)
+            head->next = nullptr;
+        return head;
+    }
+    const size_t half = count / 2;
+    Node* second = head;
+    for (size_t i = 0; i < half; ++i)
+        second = second->next;
+    Node* a = SortGUIDepthRun(head, half);
+    Node* b = SortGUIDepthRun(second, count - half);
+    Node merged{};
+    Node* tail = &merged;
+    while (a != nullptr && b != nullptr)
+    {
+        if (b->depth < a->depth)
+        {
+            tail->next = b;
+            b = b->next;
+        }
+        else
+        {
+            tail->next = a;
+            a = a->next;
+        }
+        tail = tail->next;
+    }
+    tail->next = a != nullptr ? a : b;
+    return merged.next;
+}
+} // namespace
+
+void GUIManager::SortDepthList()
+{
+    m_DepthFirst = SortGUIDepthRun(m_DepthFirst, m_DepthCount);
+    DepthNode* prev = nullptr;
+    for (DepthNode* n = m_DepthFirst; n != nullptr; n = n->next)
+    {
+        n->prev = prev;
+        prev = n;
+    }
+    m_DepthLast = prev;
+}
+
+bool GUIManager::RunBehaviour(DepthNode& node, int32_t displayIndex)
+{
+    // A behaviour destroyed during the dispatch is skipped.
+    if (FindObjectInRegistry(node.instanceID) == nullptr)
+        return false;
+    return node.behaviour->DoGUI(1, 0, displayIndex);
+}
+
+// ---- The frame's entry points ----------------------------------------------------
+
+void GUIManager::ProcessInputEvents()
+{
+    GUIEventManager* queue = GetGUIEventManager();
+    if (queue == nullptr)
+        return;
+    for (int32_t d = 0; d < kGUIDisplayCount; ++d)
+    {
+        const int index = queue->FindLastEventForDisplay(d);
+        if (index >= 0)
+            m_LastEvents[d] = queue->GetEventAt(size_t(index));
+    }
+    // OnGUI may pop events from the same queue: the dispatch works on a
+    // snapshot, and used events are found again by their sequence number.
+    struct Queued
+    {
+        GUIEvent event;
+        uint64_t sequence;
+    };
+    std::vector<Queued> snapshot;
+    snapshot.reserve(queue->GetEventCount());
+    for (size_t i = 0; i < queue->GetEventCount(); ++i)
+        snapshot.push_back(Queued{queue->GetEventAt(i), queue->GetSequenceAt(i)});
+    std::vector<uint64_t> used;
+    TimeManager* time = GetTimeManager();
+    for (Queued& queued : snapshot)
+    {
+        GUIEvent& event = queued.event;
+        const int32_t type = event.GetType();
+        if (type == kGUIEventMouseMove)
+            continue;
+        if (!IsValidGUIDisplayIndex(event.displayIndex))
+        {
+            WarnGUIDisplayOutOfRange(event.displayIndex);
+            continue;
+        }
+        if (type == kGUIEventMouseDown || type == kGUIEventMouseUp || type == kGUIStateKeyDown)
+            m_LastInputTime[event.displayIndex] = time != nullptr ? time->GetRealtimeSinceStartupForScripts() : 0.0f;
+        DoGUIEvent(event, true);
+        if (event.GetType() == kGUIEventUsed)
+            used.push_back(queued.sequence);
+    }
+    for (uint64_t sequence : used)
+        queue->EraseEventWithSequence(sequence);
+}
+
+void GUIManager::RepaintDisplay(int32_t displayIndex)
+{
+    if (!IsValidGUIDisplayIndex(displayIndex))
+    {
+        WarnGUIDisplayOutOfRange(displayIndex);
+        return;
+    }
+    if (InputManager* input = GetInputManager())
+        input->SetTextFieldInput(false);
+    GUIEvent event = m_LastEvents[displayIndex];
+    event.SetType(kGUIEventRepaint);
+    event.displayIndex = displayIndex;
+    DoGUIEvent(event, false);
+}
+
+void GUIManager::DoGUIEvent(GUIEvent& event, bool isInput)
+{
+    const int32_t d = event.displayIndex;
+    if (!IsValidGUIDisplayIndex(d))
+    {
+        WarnGUIDisplayOutOfRange(d);
+        return;
+    }
+    GUIState* statePointer = GetGUIState(d);
+    if (statePointer == nullptr || !PushGUIDisplay(d))
+        return;
+    GUIState& state = *statePointer;
+    // Without a GUI behaviour no managed code runs: the event is only copied.
+    const bool anyBehaviour = m_Behaviours.next != &m_Behaviours;
+    if (anyBehaviour)
+        state.SetEvent(event);
+    else
+        state.GetCurrentEvent() = event;
+    GUIPersistentState& record = m_Persistent[d];
+    MoveGUIPersistentStateIn(record, state);
+    state.SetPixelsPerPoint(1.0f);
+
+    if (!anyBehaviour)
+    {
+        MoveGUIPersistentStateOut(record, state);
+        m_MouseUsed = 0;
+        PopGUIDisplay();
+        return;
+    }
+
+    const int32_t type = state.GetCurrentEvent().GetType();
+    int32_t tabDirection = 0;
+    const uint16_t character = state.GetCurrentEvent().character;
+    if (type == kGUIStateKeyDown && (character == kGUIModuleTabCharacter || character == kGUIModuleBackTabCharacter))
+        tabDirection = (state.GetCurrentEvent().modifiers & kGUIModuleShiftFlag) == 0 ? 1 : -1;
+
+    struct Candidate
+    {
+        MonoBehaviour* behaviour;
+        InstanceID instanceID;
+    };
+    std::vector<Candidate> candidates;
+    candidates.reserve(GetBehaviourCount());
+    for (BehaviourNode* n = m_Behaviours.next; n != &m_Behaviours;)
+    {
+        BehaviourNode* next = n->next;
+        MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(n->data);
+        if (behaviour != nullptr && (behaviour->GetGUITargetDisplays() & (1 << d)) != 0)
+            candidates.push_back(Candidate{behaviour, behaviour->GetInstanceID()});
+        n = next;
+    }
+    bool used = false;
+    const bool modal = GUIModuleHasModal(state);
+    ClearDepthList();
+
+    if (!candidates.empty())
+    {
+        state.GetCurrentEvent().SetType(kGUIStateLayout);
+        BeginWindows(state, modal);
+        for (const Candidate& candidate : candidates)
+        {
+            if (FindObjectInRegistry(candidate.instanceID) != nullptr)
+                candidate.behaviour->DoGUI(1, 0, d);
+            NewDepthNode(state.GetSettings().depth, candidate.behaviour, candidate.instanceID);
+        }
+        state.GetClipState().BeginOnGUI(state.GetCurrentEvent());
+        EndWindows(state, modal);
+        state.GetClipState().EndOnGUI(state.GetCurrentEvent());
+        SortDepthList();
+        state.GetCurrentEvent().SetType(type);
+    }
+
+    if (isInput)
+    {
+        state.SetMouseUsed(m_MouseUsed != 0);
+        bool windowsGiven = false;
+        for (DepthNode* n = m_DepthFirst; n != nullptr; n = n->next)
+        {
+            bool windowsNow = false;
+            if (!windowsGiven && (n->depth >= 1 || n->next == nullptr || modal))
+            {
+                BeginWindows(state, modal);
+                windowsGiven = windowsNow = true;
+            }
+            used = RunBehaviour(*n, d);
+            if (windowsNow)
+                EndWindows(state, modal);
+            if (used)
+                break;
+        }
+        if (type == kGUIEventMouseDown && !used)
+            state.SetKeyboardControl(0);
+        if (type == kGUIEventMouseDown || type == kGUIEventMouseUp)
+            state.SetMouseUsed(state.GetMouseUsed() || used);
+    }
+    else
+    {
+        state.SetMouseUsed(false);
+        m_MouseUsed = 0;
+        BeginWindows(state, modal);
+        bool windowsPainted = false;
+        for (DepthNode* n = m_DepthLast; n != nullptr; n = n->prev)
+        {
+            RunBehaviour(*n, d);
+            if (!windowsPainted && (n->prev == nullptr || n->prev->depth < 1))
+            {
+                state.GetClipState().BeginOnGUI(state.GetCurrentEvent());
+                EndWindows(state, modal);
+                state.GetClipState().EndOnGUI(state.GetCurrentEvent());
+                windowsPainted = true;
+            }
+        }
+        if (modal)
+        {
+            state.GetClipState().BeginOnGUI(state.GetCurrentEvent());
+            RepaintModalWindow(state);
+            state.GetClipState().EndOnGUI(state.GetCurrentEvent());
+        }
+    }
+
+    if (tabDirection != 0 && !used && m_DepthFirst != nullptr)
+    {
+        std::vector<ControlIDState*> states;
+        if (GUIWindow* focused = FindFocusedWindow(state))
+            states.push_back(&focused->objectState);
+        else
+            for (DepthNode* n = m_DepthFirst; n != nullptr; n = n->next)
+                states.push_back(&GetObjectState(n->instanceID));
+        state.SetKeyboardControl(NextKeyboardControl(states.data(), states.size(), tabDirection == 1));
+    }
+
+    MoveGUIPersistentStateOut(record, state);
+    m_MouseUsed = state.GetMouseUsed() ? 1 : 0;
+    if (m_MouseUsed != 0)
+    {
+        ScriptingMethodCall call(GetCoreScriptingClasses().sendMouseEventsSetMouseMoved);
+        ScriptingExceptionPtr exception = nullptr;
+        call.Invoke(&exception);
+        if (exception != nullptr)
+            LogScriptingException(exception, 0, nullptr, true);
+    }
+    event.SetType(state.GetCurrentEvent().GetType());
+    PopGUIDisplay();
+}
+
+float GUIManager::GetLastInputTime(int32_t displayIndex) const
+{
+    return IsValidGUIDisplayIndex(displayIndex) ? m_LastInputTime[displayIndex] : 0.0f;
+}
+
+const GUIEvent& GUIManager::GetLastEvent(int32_t displayIndex) const
+{
+    return m_LastEvents[IsValidGUIDisplayIndex(displayIndex) ? displayIndex : 0];
+}
+
+GUIPersistentState& GUIManager::GetPersistentState(int32_t displayIndex)
+{
+    return m_Persistent[IsValidGUIDisplayIndex(displayIndex) ? displayIndex : 0];
+}
+
+ControlIDState& GUIManager::GetObjectState(InstanceID behaviour)
+{
+    std::unique_ptr<ControlIDState>& slot = m_ObjectStates[behaviour];
+    if (slot == nullptr)
+        slot.reset(new ControlIDState());
+    return *slot;
+}
+
+void GUIManager::ForgetObjectState(InstanceID behaviour)
+{
+    m_ObjectStates.erase(behaviour);
+}
+
+// ---- The module object -------------------------------------------------------------
+
+bool IMGUIModule::DoGUI(int32_t displayIndex, ControlIDState& objectState, int32_t useLayout, int32_t skinMode,
+                        ScriptingMethodPtr onGUI, InstanceID instanceID)
+{
+    Object* object = FindObjectInRegistry(instanceID);
+    MonoBehaviour* behaviour = object != nullptr && object->Is<MonoBehaviour>() ? static_cast<MonoBehaviour*>(object)
+                                                                                : nullptr;
+    ScriptingObjectPtr instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
+    GUIState* statePointer = IsValidGUIDisplayIndex(displayIndex) ? GetGUIState(displayIndex) : nullptr;
+    if (instance == nullptr || statePointer == nullptr)
+        return false;
+    GUIState& state = *statePointer;
+    state.GetClipState().BeginOnGUI(state.GetCurrentEvent());
+    state.BeginObjectState(objectState);
+
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingInvokeGUIUtilityBeginGUI(skinMode, instanceID, useLayout, &exception);
+    if (exception == nullptr)
+    {
+        ScriptingMethodCall call(instance, onGUI);
+        call.SetLogExceptions(false);
+        call.Invoke(&exception);
+    }
+    if (exception != nullptr)
+    {
+        const bool handled = ScriptingInvokeGUIUtilityEndGUIFromException(exception);
+        state.GetClipState().Clear();
+        state.EndObjectState();
+        if (!handled)
+        {
+            LogScriptingException(exception, instanceID, nullptr, true);
+            return false;
+        }
+        return state.GetCurrentEvent().GetType() == kGUIEventUsed;
+    }
+    ScriptingInvokeGUIUtilityEndGUI(useLayout);
+    state.EndObjectState();
+    state.GetClipState().EndOnGUI(state.GetCurrentEvent());
+    return state.GetCurrentEvent().GetType() == kGUIEventUsed;
+}
+
+void IMGUIModule::AddGUIBehaviour(BehaviourNode& node)
+{
+    if (s_GUIManager != nullptr)
+        s_GUIManager->AddGUIBehaviour(node);
+}
+
+ScriptingClassPtr IMGUIModule::GetGUIStyleClass()
+{
+    return GetIMGUIScriptingClasses().guiStyle;
+}
+
+int32_t IMGUIModule::GetGUITargetDisplayMask(ScriptingClassPtr klass)
+{
+    ScriptingMethodPtr method = GetIMGUIScriptingClasses().guiTargetAttributeGetGUITargetAttrValue;
+    if (klass == nullptr || method == nullptr)
+        return 1;
+    ScriptingMethodCall call(method);
+    call.Arguments().AddObject(ScriptingClassGetSystemType(klass));
+    call.Arguments().AddString("OnGUI");
+    ScriptingExceptionPtr exception = nullptr;
+    const int32_t mask = call.InvokeInt(&exception);
+    return exception != nullptr || mask == -1 ? 1 : mask;
+}
+
+ControlIDState& IMGUIModule::GetBehaviourObjectState(InstanceID behaviour)
+{
+    return s_GUIManager->GetObjectState(behaviour);
+}
+
+void IMGUIModule::ForgetBehaviourObjectState(InstanceID behaviour)
+{
+    if (s_GUIManager != nullptr)
+        s_GUIManager->ForgetObjectState(behaviour);
+}
+
+// ---- Start and stop ------------------------------------------------------------------
+
+void InitializeIMGUIModule()
+{
+    if (s_IMGUIModule != nullptr)
+        return;
+    s_IMGUIModule = new IMGUIModule();
+    SetIMGUIModule(s_IMGUIModule);
+    PlayerLoopCallbacks& slots = GetPlayerLoopCallbacks();
+    slots.guiEventDispatch = &GUIModuleInputStep;
+    slots.guiRepaintDisplay = &GUIModuleRepaintStep;
+    s_GUIManager = new GUIManager();
+    GUIStateManagedCalls calls;
+    calls.takeCapture = &GUIModuleTakeCapture;
+    calls.removeCapture = &GUIModuleRemoveCapture;
+    calls.makeMasterEventCurrent = &GUIModuleMakeMasterEventCurrent;
+    SetGUIStateManagedCalls(calls);
+    GUIWindowManagedCalls windowCalls;
+    windowCalls.callWindowDelegate = &GUIModuleCallWindowDelegate;
+    SetGUIWindowManagedCalls(windowCalls);
+    CreateGUIStates();
+}
+
+void CleanupIMGUIModule()
+{
+    if (s_IMGUIModule == nullptr)
+        return;
+    DestroyGUIStates();
+    delete s_GUIManager;
+    s_GUIManager = nullptr;
+    PlayerLoopCallbacks& slots = GetPlayerLoopCallbacks();
+    if (slots.guiEventDispatch == &GUIModuleInputStep)
+        slots.guiEventDispatch = nullptr;
+    if (slots.guiRepaintDisplay == &GUIModuleRepaintStep)
+        slots.guiRepaintDisplay = nullptr;
+    SetGUIStateManagedCalls(GUIStateManagedCalls());
+    SetGUIWindowManagedCalls(GUIWindowManagedCalls());
+    if (GetIMGUIModule() == s_IMGUIModule)
+        SetIMGUIModule(nullptr);
+    delete s_IMGUIModule;
+    s_IMGUIModule = nullptr;
+    s_GUIDisplayTop = -1;
+}
+
+void RegisterIMGUIModule(ModuleLifecycleCallbacks& callbacks)
+{
+    callbacks.reserved.Register(GUIModuleSecondStage);
+    callbacks.initialize.Register(InitializeIMGUIModule);
+    callbacks.cleanup.Register(CleanupIMGUIModule);
+}
+
+GUIManager* GetGUIManager()
+{
+    return s_GUIManager;
+}
+
+int32_t GetCurrentGUIDisplay()
+{
+    return s_GUIDisplayTop >= 0 ? s_GUIDisplayStack[s_GUIDisplayTop] : 0;
+}
+
+GUIState& GetCurrentGUIState()
+{
+    return *GetGUIState(GetCurrentGUIDisplay());
+}
+
+float GetCursorFlashOffset()
+{
+    return s_GUIManager != nullptr ? s_GUIManager->GetLastInputTime(GetCurrentGUIDisplay()) : 0.0f;
+}

@@ -1,0 +1,115 @@
+// The immediate-mode GUI module: the IMGUIModule object behind the engine's
+// IIMGUI slot and the GUIManager that keeps the behaviours with an OnGUI
+// method and dispatches every GUI event to them. Once per frame the input
+// step hands each queued input event (mouse moves excepted) to the GUI and
+// removes the used ones from the queue; after each display's cameras and
+// overlay canvases the display is repainted. A dispatch runs the layout
+// pass, orders the behaviours by their GUI depth, delivers input front to
+// back until one uses it, repaints back to front, routes the windows and
+// cycles keyboard focus on Tab. Main thread only.
+#pragma once
+
+#include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/BaseClasses/InstanceID.h"
+#include "Runtime/IMGUI/GUIEvent.h"
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/IIMGUI.h"
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class GUIWindowState;
+class MemoryPool;
+class MonoBehaviour;
+class ModuleLifecycleCallbacks;
+
+// The state a display keeps between its dispatches; moved into the
+// display's GUIState for one dispatch and back. Owns its windows.
+struct GUIPersistentState
+{
+    int32_t keyboardControl = 0;
+    int32_t showKeyboardFocus = 1;
+    GUIWindowState* windows = nullptr;
+};
+
+class GUIManager
+{
+public:
+    GUIManager();
+    ~GUIManager();
+    GUIManager(const GUIManager&) = delete;
+    GUIManager& operator=(const GUIManager&) = delete;
+
+    // Links node at the end of the behaviour list (out of any other first).
+    void AddGUIBehaviour(BehaviourNode& node);
+    size_t GetBehaviourCount() const;
+
+    // The frame's input step: every queued event (mouse moves excepted) is
+    // dispatched; the used ones leave the queue.
+    void ProcessInputEvents();
+    // The repaint of displayIndex after its cameras and overlay canvases.
+    void RepaintDisplay(int32_t displayIndex);
+    // Dispatches event to the GUI of its display; a used event comes back
+    // with type 12.
+    void DoGUIEvent(GUIEvent& event, bool isInput);
+
+    float GetLastInputTime(int32_t displayIndex) const;
+    const GUIEvent& GetLastEvent(int32_t displayIndex) const;
+    GUIPersistentState& GetPersistentState(int32_t displayIndex);
+    bool GetMouseUsed() const { return m_MouseUsed != 0; }
+
+    ControlIDState& GetObjectState(InstanceID behaviour);
+    void ForgetObjectState(InstanceID behaviour);
+
+private:
+    struct DepthNode;
+    DepthNode* NewDepthNode(int32_t depth, MonoBehaviour* behaviour, InstanceID id);
+    void ClearDepthList();
+    void SortDepthList();
+    bool RunBehaviour(DepthNode& node, int32_t displayIndex);
+
+    BehaviourNode m_Behaviours;
+    uint8_t m_MouseUsed = 0;
+    std::unique_ptr<MemoryPool> m_DepthPool;
+    DepthNode* m_DepthFirst = nullptr;
+    DepthNode* m_DepthLast = nullptr;
+    size_t m_DepthCount = 0;
+    float m_LastInputTime[kGUIDisplayCount] = {};
+    GUIEvent m_LastEvents[kGUIDisplayCount];
+    GUIPersistentState m_Persistent[kGUIDisplayCount];
+    std::unordered_map<InstanceID, std::unique_ptr<ControlIDState>> m_ObjectStates;
+};
+
+class IMGUIModule final : public IIMGUI
+{
+public:
+    bool DoGUI(int32_t displayIndex, ControlIDState& objectState, int32_t useLayout, int32_t skinMode,
+               ScriptingMethodPtr onGUI, InstanceID instanceID) override;
+    void AddGUIBehaviour(BehaviourNode& node) override;
+    ScriptingClassPtr GetGUIStyleClass() override;
+    int32_t GetGUITargetDisplayMask(ScriptingClassPtr klass) override;
+    ControlIDState& GetBehaviourObjectState(InstanceID behaviour) override;
+    void ForgetBehaviourObjectState(InstanceID behaviour) override;
+};
+
+// The module's start and stop (the module lists of the player's start-up
+// and shutdown): the module object in the engine's slot, the player-loop
+// hooks, the GUI manager and the eight GUI states.
+void RegisterIMGUIModule(ModuleLifecycleCallbacks& callbacks);
+void InitializeIMGUIModule();
+void CleanupIMGUIModule();
+
+// The manager, or null outside the module's lifetime.
+GUIManager* GetGUIManager();
+
+// The display whose event is being dispatched (top of the display stack),
+// 0 outside a dispatch; its GUIState is the one every GUI call works on.
+int32_t GetCurrentGUIDisplay();
+GUIState& GetCurrentGUIState();
+// Nesting deeper than this many dispatches is refused.
+enum { kGUIDisplayStackSize = 128 };
+
+// The last input time of the current display (the cursor's flash offset).
+float GetCursorFlashOffset();
