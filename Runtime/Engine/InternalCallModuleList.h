@@ -32,5 +32,5 @@
     X(ScreenCapture)    \
     X(JSONSerialize)    \
     X(TextRendering)    \
-    X(UI)
+    X(UI)               \
     X(IMGUI)
