@@ -846,6 +846,7 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
         // The named ones in the extra resources, in name order.
         const char* const extra[] = {"Hidden/BlitCopy",     "Hidden/BlitCopyDepth",       "Hidden/BlitCopyWithDepth",
                                      "Hidden/CubeBlend",    "Hidden/CubeBlur",            "Hidden/CubeCopy",
+                                     "Hidden/Internal-CombineDepthNormals",
                                      "Hidden/Internal-GUIRoundedRect", "Hidden/Internal-GUITexture",
                                      "Hidden/Internal-Halo", "Sprites/Default"};
         for (int i = 0; i < int(std::size(extra)); ++i)
@@ -1773,9 +1774,9 @@ TEST_F(DataFolderBuilderTest, MaterialsAndTheBuiltinSpriteMaterialAreReadByThePl
         flip.Init("_Flip");
         EXPECT_TRUE(tinted->HasProperty(flip.index));
 
-        // The built-in sprite material follows the extra resources' ten
+        // The built-in sprite material follows the extra resources' eleven
         // shaders.
-        auto* sprites = ObjectCast<Material>(Load("Resources/dorod_builtin_extra", 11));
+        auto* sprites = ObjectCast<Material>(Load("Resources/dorod_builtin_extra", 12));
         ASSERT_NE(sprites, nullptr);
         EXPECT_STREQ(sprites->GetName(), "Sprites-Default");
         ASSERT_NE(sprites->GetShader(), nullptr);
