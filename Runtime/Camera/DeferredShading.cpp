@@ -1,0 +1,601 @@
+// The deferred shading path: the geometry buffer of four or five targets
+// drawn by the objects' "DEFERRED" passes, each light drawn as a volume or a
+// full-screen quad that reads it (with the stencil volume mark), the
+// reflections pass and the final composition into the camera's target. It
+// binds render textures and draws the built-in light meshes, so it sits with
+// the graphics library and installs itself as the scene render's path 3.
+#include "Runtime/BaseClasses/BuildSettings.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraDepthPasses.h"
+#include "Runtime/Camera/CameraMessages.h"
+#include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/DeferredShadingRenderLoop.h"
+#include "Runtime/Camera/DepthPassRenderLoop.h"
+#include "Runtime/Camera/DeviceMatrixUtilities.h"
+#include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/NodeLightLists.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Camera/ShaderStateTrackers.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/DrawMeshRoutines.h"
+#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/RenderTargetClearing.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderLabObjects.h"
+#include "Runtime/Shaders/ShaderModuleAliases.h"
+#include "Runtime/Threads/JobSystem.h"
+#include "Runtime/Utilities/Math/ColorUtility.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+// Built-in vector slots the path writes.
+constexpr uint32_t kDeferredVecAmbient = 43;
+constexpr uint32_t kDeferredVecLightmapFade = 44;
+constexpr uint32_t kDeferredVecLightShadowData = 51;
+constexpr uint32_t kDeferredVecShadowFadeCenterAndType = 61;
+constexpr uint32_t kDeferredMatWorldToLight = 13;
+
+// The geometry buffer's built-in temporary kinds, targets 0 to 4.
+constexpr int kGBufferKinds[5] = {10, 11, 12, 13, 16};
+
+struct DeferredPropertyNames
+{
+    FastPropertyName gbuffer[5], normals, lastNormals, depth, lastDepth, lightBuffer, lightPos, lightDir, lightColor,
+        lightAsQuad, srcBlend, dstBlend, stencilNonBackground, reflections, lightTextureB0;
+};
+
+const DeferredPropertyNames& DeferredNames()
+{
+    static DeferredPropertyNames names;
+    if (!names.normals.IsValid())
+    {
+        const char* const gbuffer[5] = {"_CameraGBufferTexture0", "_CameraGBufferTexture1", "_CameraGBufferTexture2",
+                                        "_CameraGBufferTexture3", "_CameraGBufferTexture4"};
+        for (int i = 0; i < 5; ++i)
+            names.gbuffer[i].Init(gbuffer[i]);
+        names.normals.Init("_CameraNormalsTexture");
+        names.lastNormals.Init("_LastCameraNormalsTexture");
+        names.depth.Init("_CameraDepthTexture");
+        names.lastDepth.Init("_LastCameraDepthTexture");
+        names.lightBuffer.Init("_LightBuffer");
+        names.lightPos.Init("_LightPos");
+        names.lightDir.Init("_LightDir");
+        names.lightColor.Init("_LightColor");
+        names.lightAsQuad.Init("_LightAsQuad");
+        names.srcBlend.Init("_SrcBlend");
+        names.dstBlend.Init("_DstBlend");
+        names.stencilNonBackground.Init("_StencilNonBackground");
+        names.reflections.Init("_CameraReflectionsTexture");
+        names.lightTextureB0.Init("_LightTextureB0");
+    }
+    return names;
+}
+
+void SetGlobalTexture(GlobalShaderState& context, const FastPropertyName& name, RenderTexture* texture)
+{
+    ShaderTextureSource source;
+    texture->FillShaderTextureSource(source);
+    context.GetProperties().SetTexture(TexturePropertyName(name.index), &source);
+}
+
+void SetGlobalVector(GlobalShaderState& context, const FastPropertyName& name, const Vector4f& value)
+{
+    const float v[4] = {value.x, value.y, value.z, value.w};
+    context.GetProperties().SetVector(name.index, v);
+}
+
+void SetGlobalFloat(GlobalShaderState& context, const FastPropertyName& name, float value)
+{
+    SetGlobalVector(context, name, Vector4f(value, 0, 0, 0));
+}
+
+void SetBuiltinVector(GfxDevice& device, uint32_t index, const Vector4f& value)
+{
+    BuiltinShaderValues& builtins = device.GetBuiltinParamValues();
+    builtins.vectors[index] = value;
+    builtins.dirty = true;
+}
+
+// One sRGB component in linear space, with values above 1 raised to 2.2.
+float DeferredAmbientToLinear(float x)
+{
+    if (x <= 0.04045f)
+        return x / 12.92f;
+    if (x < 1.0f)
+        return std::pow((x + 0.055f) / 1.055f, 2.4f);
+    if (x == 1.0f)
+        return 1.0f;
+    return std::pow(x, 2.2f);
+}
+
+// The stencil volume mark's material, made on first use.
+Material* s_StencilWriteMaterial = nullptr;
+
+// The parts of one call the steps share.
+struct DeferredFrame
+{
+    Camera* camera = nullptr;
+    GfxDevice* device = nullptr;
+    GlobalShaderState* passContext = nullptr;
+    Material* shading = nullptr;
+    bool hdr = false;
+    RenderTexture* targets[5] = {};
+    int targetCount = 0;
+    RenderSurfaceBase* cameraColor = nullptr;
+    RenderSurfaceBase* depth = nullptr;
+    RenderSurfaceBase* lightingColor = nullptr;
+    Vector2f fade = Vector2f(0, 0);
+};
+
+void RunDeferredCameraEvent(Camera& camera, int event)
+{
+    const RenderLoopServices& services = GetRenderLoopServices();
+    if (services.executeCameraEvent != nullptr)
+        services.executeCameraEvent(camera, event, nullptr);
+}
+
+void BindSurfaces(int count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth)
+{
+    RenderTexture::SetActive(count, colors, depth, nullptr, 0, -1, 0, 0);
+}
+
+// The targets of the geometry buffer, cleared, and the "DEFERRED" passes
+// drawn into them between camera events 4 and 5.
+void RenderGBuffer(DeferredFrame& frame, DeferredRenderLoop& loop, const JobGroupHandle& fence)
+{
+    GfxDevice& device = *frame.device;
+    Camera& camera = *frame.camera;
+    device.SetOddNegativeScale(false);
+    CameraStackRenderingState* state = GetCameraStackCurrentState();
+    const bool wideFormat = GetGraphicsCaps().supportsRenderTextureFormat[8];
+    const int count = loop.shadowmaskMode == 1 ? 5 : 4;
+    for (int i = 0; i < count; ++i)
+    {
+        if (i == 3 && frame.hdr)
+            continue;
+        const int format = i >= 2 && i <= 3 ? (wideFormat ? 8 : 0) : 0;
+        const int colorSpace = i >= 2 ? 1 : 0;
+        RenderTexture* texture =
+            GetBuiltinTemporaryRT(state, kGBufferKinds[i], -1, -1, 0, format, 0, 1, colorSpace);
+        if (texture == nullptr)
+            continue;
+        texture->SetFilterMode(0);
+        texture->SetName("Deferred GBuffer");
+        frame.targets[i] = texture;
+    }
+    frame.targetCount = count;
+    RenderSurfaceBase* colors[5] = {};
+    for (int i = 0; i < count; ++i)
+        colors[i] = frame.targets[i] != nullptr ? frame.targets[i]->GetColorSurfaceHandle().object : nullptr;
+    if (frame.hdr)
+    {
+        colors[3] = frame.cameraColor;
+        camera.ClearTarget(false);
+    }
+    frame.lightingColor = colors[3];
+    const uint32_t clearFlags = camera.GetClearFlags() == 4 ? 1u : 7u;
+    GlobalShaderState& passContext = *frame.passContext;
+    if (count == 5 && colors[4] != nullptr)
+    {
+        BindSurfaces(1, &colors[4], frame.depth);
+        ClearRenderTarget(1, ColorRGBAf(1, 1, 1, 1), 1.0f, 0, passContext);
+    }
+    BindSurfaces(4, colors, frame.depth);
+    ClearRenderTarget(clearFlags, ColorRGBAf(0, 0, 0, 0), 1.0f, 0, passContext);
+    if (count == 5)
+        BindSurfaces(5, colors, frame.depth);
+    device.SetViewMatrix(loop.context->worldToCamera);
+    RunDeferredCameraEvent(camera, 4);
+    RunDeferredGBufferJobs(loop, fence);
+    RunDeferredCameraEvent(camera, 5);
+}
+
+// The forward leftovers' depth in the lighting depth (only the shadow
+// receivers with a forward sub-shader unless the camera wants a depth
+// texture), with a depth bias of 1.
+void RenderLeftoverDepth(DeferredFrame& frame, DeferredRenderLoop& loop)
+{
+    if (loop.leftovers == nullptr || loop.leftovers->empty() || frame.targets[0] == nullptr)
+        return;
+    const bool wantsDepth = (frame.camera->GetDepthTextureMode() & kCameraDepthTextureDepth) != 0;
+    RenderObjectDataList objects(kMemTempJobAlloc);
+    for (const RenderObjectData& object : *loop.leftovers)
+    {
+        if (!wantsDepth)
+        {
+            const RenderNode& node = (*loop.context->nodeQueue)[object.nodeIndex];
+            const ShaderLab::ParsedShader* form = GetRenderShaderForm(object.shader);
+            if ((node.flags & kRendererReceiveShadows) == 0 || form == nullptr ||
+                form->pathSubShader[ShaderLab::kRenderPathForward] < 0)
+                continue;
+        }
+        objects.push_back(object);
+    }
+    if (objects.empty())
+        return;
+    RenderSurfaceBase* color = frame.targets[0]->GetColorSurfaceHandle().object;
+    BindSurfaces(1, &color, frame.depth);
+    frame.device->SetGlobalDepthBias(1.0f, 0.0f);
+    RenderDepthPassFromList(DepthPassSourceOf(*loop.context), objects, loop.context->noReplacement, 0);
+    frame.device->SetGlobalDepthBias(0.0f, 0.0f);
+}
+
+// The light-volume meshes of the built-in resources, looked up once.
+struct LightMeshes
+{
+    Mesh* icosahedron = nullptr;
+    Mesh* icosphere = nullptr;
+    Mesh* pyramid = nullptr;
+};
+LightMeshes LoadLightMeshes()
+{
+    LightMeshes meshes;
+    BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr();
+    if (resources == nullptr)
+        return meshes;
+    meshes.icosahedron = resources->GetResource<Mesh>("icosahedron.fbx");
+    meshes.icosphere = resources->GetResource<Mesh>("icosphere.fbx");
+    meshes.pyramid = resources->GetResource<Mesh>("pyramid.fbx");
+    return meshes;
+}
+
+void DrawDeferredFullScreenQuad(DeferredFrame& frame, float depth)
+{
+    GfxDevice& device = *frame.device;
+    Camera& camera = *frame.camera;
+    SavedDeviceMatrices saved(device);
+    LoadOrthoMatrix01(device, camera.GetProjectionNear(), camera.GetProjectionFar());
+    const float corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    device.ImmediateBegin(kPrimitiveQuads);
+    for (const auto& corner : corners)
+    {
+        // The normal carries the corner's world position on the plane at
+        // depth.
+        const Vector3f world = camera.ViewportToWorldPoint(Vector3f(corner[0], corner[1], depth));
+        device.ImmediateNormal(world.x, world.y, world.z);
+        device.ImmediateVertex(corner[0], corner[1], -depth);
+    }
+    device.ImmediateEnd();
+}
+
+void DrawLightGeometry(DeferredFrame& frame, const VisibleLight& light, const LightMeshes& meshes, bool asQuad)
+{
+    const SharedLightData& data = *light.light;
+    if (asQuad)
+    {
+        DrawDeferredFullScreenQuad(frame, frame.camera->GetProjectionNear() * 1.001f);
+        return;
+    }
+    Matrix4x4f matrix;
+    Mesh* mesh = nullptr;
+    if (data.m_Type == kLightSpot)
+    {
+        const float side = data.spotCotangent != 0.0f ? data.m_Range / data.spotCotangent : data.m_Range;
+        Matrix4x4f scale;
+        scale.SetScale(Vector3f(side, side, data.m_Range));
+        matrix = data.lightToWorld * scale;
+        mesh = meshes.pyramid;
+    }
+    else
+    {
+        matrix.SetTranslate(data.GetPosition());
+        Matrix4x4f scale;
+        scale.SetScale(Vector3f(data.m_Range, data.m_Range, data.m_Range));
+        matrix = matrix * scale;
+        mesh = UsesFinePointLightMesh(light.screenRect.height) ? meshes.icosphere : meshes.icosahedron;
+    }
+    if (mesh != nullptr)
+        DrawMeshImmediate(0xFFFFFFFFu, *mesh, 0, matrix);
+}
+
+void ApplyLightPassStates(GfxDevice& device, const GfxStencilState& stencil, int reference, int cullMode,
+                          int depthCompare)
+{
+    device.SetStencilState(device.CreateStencilState(stencil), reference);
+    GfxDepthState depth;
+    depth.depthWrite = 0;
+    depth.depthFunc = uint8_t(depthCompare);
+    device.SetDepthState(device.CreateDepthState(depth));
+    GfxRasterState raster;
+    raster.cullMode = cullMode;
+    device.SetRasterState(device.CreateRasterState(raster));
+}
+
+void RenderLight(DeferredFrame& frame, DeferredRenderLoop& loop, const VisibleLight& light, const LightMeshes& meshes,
+                 Material* stencilWrite)
+{
+    if (light.light == nullptr)
+        return;
+    const SharedLightData& data = *light.light;
+    GfxDevice& device = *frame.device;
+    GlobalShaderState& passContext = *frame.passContext;
+    const DeferredPropertyNames& names = DeferredNames();
+    const bool directional = data.m_Type == kLightDirectional;
+
+    // "dorod_WorldToLight": a directional light's cookie plane, a spot's
+    // projection into its cookie, a point light's own space.
+    Matrix4x4f worldToLight = data.worldToLight;
+    if (directional)
+    {
+        const float inverse = data.m_CookieSize != 0.0f ? 1.0f / data.m_CookieSize : 1.0f;
+        Matrix4x4f scale, offset;
+        scale.SetScale(Vector3f(inverse, inverse, 0.0f));
+        offset.SetTranslate(Vector3f(0.5f, 0.5f, 0.0f));
+        worldToLight = offset * scale * data.worldToLight;
+    }
+    else if (data.m_Type == kLightSpot)
+    {
+        Matrix4x4f projection, scale, offset;
+        projection.SetPerspectiveCotan(data.spotCotangent, 0.0f, data.m_Range);
+        scale.SetScale(Vector3f(-0.5f, -0.5f, 1.0f));
+        offset.SetTranslate(Vector3f(0.5f, 0.5f, 0.0f));
+        worldToLight = offset * scale * projection * data.worldToLight;
+    }
+    BuiltinShaderValues& builtins = device.GetBuiltinParamValues();
+    builtins.matrices[kDeferredMatWorldToLight] = worldToLight;
+    builtins.dirty = true;
+
+    const bool asQuad = IsDeferredLightDrawnAsQuad(light, directional);
+    const Vector3f position = data.GetPosition();
+    const Vector3f direction = data.GetDirection();
+    const float range = data.GetEffectiveRange();
+    SetGlobalFloat(passContext, names.lightAsQuad, asQuad ? 1.0f : 0.0f);
+    SetGlobalVector(passContext, names.lightPos,
+                    Vector4f(position.x, position.y, position.z, range > 0.0f ? 1.0f / (range * range) : 0.0f));
+    SetGlobalVector(passContext, names.lightDir, Vector4f(direction.x, direction.y, direction.z, 0.0f));
+    const ColorRGBAf& color = data.finalColor;
+    SetGlobalVector(passContext, names.lightColor, Vector4f(color.r, color.g, color.b, color.a));
+
+    if (frame.lightingColor != nullptr)
+        BindSurfaces(1, &frame.lightingColor, frame.depth);
+
+    const uint32_t exclusion = LightLayerExclusionBits(loop.layerTable, data.m_CullingMask);
+    const DeferredLightStates states = ComputeDeferredLightStates(light, directional, exclusion);
+    if (states.stencilPrePass && stencilWrite != nullptr && ApplyBlitPass(*stencilWrite, 0, passContext) >= 0)
+    {
+        GfxBlendState noColor;
+        noColor.renderTargetWriteMask = 0;
+        device.SetBlendState(device.CreateBlendState(noColor));
+        ApplyLightPassStates(device, states.markStencil, states.markReference, 0, 4);
+        DrawLightGeometry(frame, light, meshes, false);
+        device.SetBlendState(device.CreateBlendState(GfxBlendState()));
+    }
+
+    const bool baked = light.baked != 0;
+    SetBuiltinVector(device, kDeferredVecLightmapFade,
+                     baked ? Vector4f(frame.fade.x, frame.fade.y, 1.0f, 1.0f) : Vector4f(frame.fade.x, frame.fade.y, 0, 0));
+    SetBuiltinVector(device, kDeferredVecLightShadowData,
+                     baked ? Vector4f(1.0f - data.m_Shadows.m_Strength, 0, 0, 0)
+                           : Vector4f(1.0f - data.m_Shadows.m_Strength, 0, 1.0f, 1.0f));
+    SetGlobalFloat(passContext, names.srcBlend, frame.hdr ? 1.0f : 2.0f);
+    SetGlobalFloat(passContext, names.dstBlend, frame.hdr ? 1.0f : 0.0f);
+    if (ApplyBlitPass(*frame.shading, 0, passContext) < 0)
+        return;
+    ApplyLightPassStates(device, states.lightStencil, states.lightReference, states.cullMode, states.depthCompare);
+    if (asQuad && GetGraphicsCaps().hasNativeQuad)
+        device.SetCullModeOverride(0);
+    DrawLightGeometry(frame, light, meshes, asQuad);
+    device.SetCullModeOverride(-1);
+}
+
+void RenderLights(DeferredFrame& frame, DeferredRenderLoop& loop, const VisibleLightList* lights)
+{
+    GfxDevice& device = *frame.device;
+    GlobalShaderState& passContext = *frame.passContext;
+    const DeferredPropertyNames& names = DeferredNames();
+    const LightMeshes meshes = LoadLightMeshes();
+    if (frame.targets[2] != nullptr)
+    {
+        SetGlobalTexture(passContext, names.normals, frame.targets[2]);
+        SetGlobalTexture(passContext, names.lastNormals, frame.targets[2]);
+    }
+    const bool wireframe = device.GetWireframe();
+    device.SetWireframe(false);
+    device.SetOddNegativeScale(false);
+    SavedDeviceMatrices saved(device);
+    device.SetWorldMatrix(Matrix4x4f::identity);
+    RunDeferredCameraEvent(*frame.camera, 6);
+    if (s_StencilWriteMaterial == nullptr)
+        if (ScriptMapper* mapper = GetScriptMapper())
+            if (Shader* shader = mapper->FindShader("Hidden/Internal-StencilWrite"))
+                s_StencilWriteMaterial = Material::CreateMaterial(shader, 61);
+    Material* stencilWrite = s_StencilWriteMaterial;
+    if (lights != nullptr)
+    {
+        // The drawn lights of the first three groups, the main light last.
+        const int32_t end = lights->GroupStart(kVisibleLightsSpotOther);
+        const int32_t mainIndex = lights->firstIsMainLight ? 0 : -1;
+        for (int32_t i = 0; i < end && size_t(i) < lights->lights.size(); ++i)
+            if (i != mainIndex && lights->lights[size_t(i)].drawn != 0)
+                RenderLight(frame, loop, lights->lights[size_t(i)], meshes, stencilWrite);
+        if (mainIndex == 0 && !lights->lights.empty())
+            RenderLight(frame, loop, lights->lights[0], meshes, stencilWrite);
+    }
+    GfxStencilState off;
+    device.SetStencilState(device.CreateStencilState(off), 0);
+    RunDeferredCameraEvent(*frame.camera, 7);
+    device.SetWireframe(wireframe);
+}
+
+// The lighting (target 3) composed into the camera's target with the
+// shading material's pass 1 between camera events 8 and 9.
+void RenderFinalPass(DeferredFrame& frame)
+{
+    Camera& camera = *frame.camera;
+    GlobalShaderState& passContext = *frame.passContext;
+    const DeferredPropertyNames& names = DeferredNames();
+    camera.SetActiveTarget();
+    const bool wireframe = frame.device->GetWireframe();
+    frame.device->SetWireframe(false);
+    SetGlobalFloat(passContext, names.stencilNonBackground, 128.0f);
+    camera.ClearTarget(false);
+    if (frame.targets[3] != nullptr)
+        SetGlobalTexture(passContext, names.lightBuffer, frame.targets[3]);
+    else
+        passContext.GetProperties().SetTextureID(names.lightBuffer.index, GetBuiltinBlackTextureID(), kTexDim2D);
+    RunDeferredCameraEvent(camera, 8);
+    const float scale[2] = {1.0f, 1.0f};
+    const float offset[2] = {0.0f, 0.0f};
+    RenderTexture* target = RenderTexture::GetActive(0);
+    BlitWithMaterial(passContext, nullptr, target, 0, frame.shading, 1, 0, -1, scale, offset);
+    RunDeferredCameraEvent(camera, 9);
+    frame.device->SetWireframe(wireframe);
+}
+
+void RenderDeferredShadingPath(RenderLoopContext& context, CullResults& cullResults, RenderObjectDataList& leftovers,
+                               DeferredPathOutputs& outputs)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    GraphicsSettings* settings = GetGraphicsSettings();
+    if (context.camera == nullptr || device == nullptr || settings == nullptr || context.nodeQueue == nullptr)
+        return;
+    DeferredFrame frame;
+    frame.camera = context.camera;
+    frame.device = device;
+    frame.passContext = &GetDefaultPassContext();
+    GlobalShaderState& passContext = *frame.passContext;
+    const ShaderKeywordSet savedKeywords = passContext.keywords;
+    frame.shading = settings->GetBuiltinShaderMaterial(kBuiltinShaderDeferred, 2);
+    if (frame.shading == nullptr)
+        return;
+    Camera& camera = *frame.camera;
+    CameraStackRenderingState* state = GetCameraStackCurrentState();
+    frame.hdr = state != nullptr ? state->IsHDR() : camera.GetHDR();
+
+    DeferredRenderLoop* loop = NewSharedObject<DeferredRenderLoop>(kMemTempJobAlloc);
+    if (loop == nullptr)
+        return;
+    context.AddRefThreadSafe();
+    loop->context = &context;
+    loop->leftovers = &leftovers;
+    const BuildSettings* build = GetBuildSettings();
+    if (build != nullptr && build->GetEnableDynamicBatching() && device->GetRenderJobCount() <= 1)
+        loop->flags |= 2u;
+    const int sortMode = camera.GetOpaqueSortMode();
+    loop->distanceSort = sortMode == 1 || sortMode == 0;
+    const VisibleLightList& lights = cullResults.visibleLights;
+    loop->mainLightBaked = lights.firstIsMainLight && !lights.lights.empty() && lights.lights[0].baked == 1;
+    const JobGroupHandle fence = ScheduleDeferredPrepare(*loop, context.opaque, ComputeExcludedLightLayers(&lights));
+
+    const ShadowFadeCenterAndType fade = GetShadowFadeCenterAndType(context.shadowCullData);
+    SetBuiltinVector(*device, kDeferredVecShadowFadeCenterAndType, fade.centerAndType);
+    const ColorRGBAf ambient = GetRenderSettingsLighting().ambientSky;
+    const bool linear = GetActiveColorSpace() == kLinearColorSpace;
+    SetBuiltinVector(*device, kDeferredVecAmbient,
+                     linear ? Vector4f(DeferredAmbientToLinear(ambient.r), DeferredAmbientToLinear(ambient.g),
+                                       DeferredAmbientToLinear(ambient.b), ambient.a)
+                            : Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
+
+    camera.SetActiveTarget();
+    frame.cameraColor = device->GetActiveRenderColorSurface(0);
+    frame.depth = device->GetActiveRenderDepthSurface();
+    if (settings->GetBuiltinShaderMaterial(kBuiltinShaderDeferredReflections, 1) != nullptr)
+        loop->flags |= 1u;
+    frame.fade = ComputeLightFadeScaleOffset(fade.shadowDistance, fade.fadeEnd);
+    SetBuiltinVector(*device, kDeferredVecLightmapFade, Vector4f(frame.fade.x, frame.fade.y, 1.0f, 1.0f));
+
+    RenderGBuffer(frame, *loop, fence);
+    outputs.depthTexture = frame.targets[0];
+
+    if (loop->receiverBounds.IsValid())
+    {
+        const Vector3f grow(0.01f, 0.01f, 0.01f);
+        loop->receiverBounds = MinMaxAABB(loop->receiverBounds.GetMin() - grow, loop->receiverBounds.GetMax() + grow);
+    }
+
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (caps.hasNativeDepthTexture && (camera.GetDepthTextureMode() & kCameraDepthTextureDepth) != 0)
+    {
+        RenderLeftoverDepth(frame, *loop);
+        if (frame.hdr)
+            camera.SetActiveTarget();
+    }
+    const GfxDeviceRenderer renderer = device->GetRenderer();
+    if ((renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererOpenGLES31) && frame.depth != nullptr)
+    {
+        RenderTexture* copy = GetBuiltinTemporaryRT(state, 5, -1, -1, 2, 1, 4, 1, 1);
+        if (copy != nullptr)
+        {
+            copy->SetName("Deferred Depth");
+            device->ResolveDepthIntoTexture(copy->GetColorSurfaceHandle(), RenderSurfaceHandle(frame.depth));
+            outputs.depthTexture = copy;
+            outputs.depthTextureAlone = true;
+        }
+    }
+    const DeferredPropertyNames& names = DeferredNames();
+    if (caps.hasNativeDepthTexture && outputs.depthTexture != nullptr)
+    {
+        SetGlobalTexture(passContext, names.depth, static_cast<RenderTexture*>(outputs.depthTexture));
+        SetGlobalTexture(passContext, names.lastDepth, static_cast<RenderTexture*>(outputs.depthTexture));
+    }
+    for (int i = 0; i < frame.targetCount; ++i)
+        if (frame.targets[i] != nullptr)
+            SetGlobalTexture(passContext, names.gbuffer[i], frame.targets[i]);
+
+    SetBuiltinVector(*device, kDeferredVecLightmapFade, Vector4f(frame.fade.x, frame.fade.y, 1.0f, 1.0f));
+    RenderLights(frame, *loop, &lights);
+
+    if (frame.hdr)
+    {
+        RunDeferredCameraEvent(camera, 8);
+        RunDeferredCameraEvent(camera, 9);
+    }
+    else
+        RenderFinalPass(frame);
+
+    if ((camera.GetDepthTextureMode() & kCameraDepthTextureDepthNormals) != 0)
+        outputs.depthNormalsTexture = BuildDepthNormalsTexture(camera, passContext);
+
+    camera.SetActiveTarget();
+    if (camera.GetClearStencilAfterLightingPass())
+        ClearRenderTarget(4, ColorRGBAf(0, 0, 0, 0), 1.0f, 0, passContext);
+    device->SetViewMatrix(context.worldToCamera);
+    device->SetOddNegativeScale(false);
+    loop->ReleaseThreadSafe();
+    passContext.keywords = savedKeywords;
+}
+
+// The passes of a built-in shader's active sub-shader, which decide whether
+// its material can be made.
+int CountBuiltinShaderPasses(const Shader& shader)
+{
+    const ShaderLab::ParsedShader* form = GetRenderShaderForm(&shader);
+    const ShaderLab::SubShader* sub = form != nullptr ? form->GetActiveSubShader() : nullptr;
+    return sub != nullptr ? sub->GetPassCount() : 0;
+}
+
+void InstallDeferredShading(void*)
+{
+    SetDeferredPathFunctions(&RenderDeferredShadingPath, nullptr);
+    SetBuiltinShaderPassCountFunction(&CountBuiltinShaderPasses);
+}
+
+void CleanupDeferredShading(void*)
+{
+    SetDeferredPathFunctions(nullptr, nullptr);
+    SetBuiltinShaderPassCountFunction(nullptr);
+    if (s_StencilWriteMaterial != nullptr)
+        DestroyObjectHighLevel(s_StencilWriteMaterial, true);
+    s_StencilWriteMaterial = nullptr;
+}
+} // namespace
+
+// Referenced by the library's link options so that the registration stays in
+// every program.
+extern RegisterRuntimeInitializeAndCleanup g_DeferredShadingRegistration;
+RegisterRuntimeInitializeAndCleanup g_DeferredShadingRegistration(&InstallDeferredShading, &CleanupDeferredShading, 0);
