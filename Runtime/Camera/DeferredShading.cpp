@@ -18,6 +18,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/NodeLightLists.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Camera/ShaderStateTrackers.h"
@@ -38,6 +39,7 @@
 #include "Runtime/Utilities/Math/ColorUtility.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -140,6 +142,7 @@ struct DeferredFrame
     RenderSurfaceBase* depth = nullptr;
     RenderSurfaceBase* lightingColor = nullptr;
     Vector2f fade = Vector2f(0, 0);
+    Material* stencilWrite = nullptr;
 };
 
 void RunDeferredCameraEvent(Camera& camera, int event)
@@ -410,11 +413,7 @@ void RenderLights(DeferredFrame& frame, DeferredRenderLoop& loop, const VisibleL
     SavedDeviceMatrices saved(device);
     device.SetWorldMatrix(Matrix4x4f::identity);
     RunDeferredCameraEvent(*frame.camera, 6);
-    if (s_StencilWriteMaterial == nullptr)
-        if (ScriptMapper* mapper = GetScriptMapper())
-            if (Shader* shader = mapper->FindShader("Hidden/Internal-StencilWrite"))
-                s_StencilWriteMaterial = Material::CreateMaterial(shader, 61);
-    Material* stencilWrite = s_StencilWriteMaterial;
+    Material* stencilWrite = frame.stencilWrite;
     if (lights != nullptr)
     {
         // The drawn lights of the first three groups, the main light last.
@@ -430,6 +429,121 @@ void RenderLights(DeferredFrame& frame, DeferredRenderLoop& loop, const VisibleL
     device.SetStencilState(device.CreateStencilState(off), 0);
     RunDeferredCameraEvent(*frame.camera, 7);
     device.SetWireframe(wireframe);
+}
+
+// A probe's volume and order: importance ascending, then the larger box
+// first.
+bool CompareReflectionProbes(const ReflectionProbeRecord& a, const ReflectionProbeRecord& b)
+{
+    if (a.importance != b.importance)
+        return a.importance < b.importance;
+    const float* ea = a.entry.boundsExtent;
+    const float* eb = b.entry.boundsExtent;
+    return ea[0] * ea[0] + ea[1] * ea[1] + ea[2] * ea[2] > eb[0] * eb[0] + eb[1] * eb[1] + eb[2] * eb[2];
+}
+
+// The reflection probes into "Deferred Reflections" between camera events
+// 21 and 22. The sky's quad is drawn only over a reflection cube the probe
+// manager supplies itself, which this engine's manager never does, so the
+// probes' volumes are all there is.
+RenderTexture* RenderReflections(DeferredFrame& frame, DeferredRenderLoop& loop, Material& reflections)
+{
+    Camera& camera = *frame.camera;
+    GfxDevice& device = *frame.device;
+    GlobalShaderState& passContext = *frame.passContext;
+    const DeferredPropertyNames& names = DeferredNames();
+    RenderTexture* texture = GetBuiltinTemporaryRT(GetCameraStackCurrentState(), 14, -1, -1, 0,
+                                                   GetColorFormatForHDR(frame.hdr, true), 0, 1, 0);
+    if (texture == nullptr)
+        return nullptr;
+    texture->SetName("Deferred Reflections");
+    texture->SetFilterMode(0);
+    RenderSurfaceBase* color = texture->GetColorSurfaceHandle().object;
+    BindSurfaces(1, &color, frame.depth);
+    ClearRenderTarget(1, ColorRGBAf(0, 0, 0, 0), 1.0f, 0, passContext);
+    RunDeferredCameraEvent(camera, 21);
+
+    const ReflectionProbeContext* probes =
+        loop.context->sharedData != nullptr ? &loop.context->sharedData->reflectionProbes : nullptr;
+    if (probes != nullptr && !probes->probes.empty())
+    {
+        dynamic_array<ReflectionProbeRecord> sorted(kMemTempAlloc);
+        sorted.assign(probes->probes.data(), probes->probes.data() + probes->probes.size());
+        std::sort(sorted.begin(), sorted.end(), &CompareReflectionProbes);
+        SetGlobalFloat(passContext, names.srcBlend, 5.0f);
+        SetGlobalFloat(passContext, names.dstBlend, 10.0f);
+        BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr();
+        Mesh* cube = resources != nullptr ? resources->GetResource<Mesh>("Cube.fbx") : nullptr;
+        const Vector3f view(-loop.context->worldToCamera.Get(2, 0), -loop.context->worldToCamera.Get(2, 1),
+                            -loop.context->worldToCamera.Get(2, 2));
+        for (const ReflectionProbeRecord& probe : sorted)
+        {
+            const Vector3f center(probe.entry.boundsCenter[0], probe.entry.boundsCenter[1],
+                                  probe.entry.boundsCenter[2]);
+            const Vector3f extent(probe.entry.boundsExtent[0], probe.entry.boundsExtent[1],
+                                  probe.entry.boundsExtent[2]);
+            const float r = Magnitude(extent);
+            const float t = Dot(center - loop.context->cameraPosition, view);
+            const bool crossesFar = camera.GetProjectionFar() * 0.999f <= t + r;
+            const bool crossesNear = camera.GetProjectionNear() * 1.001f >= t - r;
+            Matrix4x4f volume, scale;
+            volume.SetTranslate(center);
+            scale.SetScale(extent * 2.0f);
+            volume = volume * scale;
+            GfxStencilState stencil;
+            stencil.stencilEnable = 1;
+            stencil.stencilFuncFront = stencil.stencilFuncBack = 3;
+            stencil.readMask = 0x80;
+            int reference = 128;
+            const bool mark = !crossesFar && !crossesNear && cube != nullptr;
+            if (mark && frame.stencilWrite != nullptr && ApplyBlitPass(*frame.stencilWrite, 0, passContext) >= 0)
+            {
+                VisibleLight outside;
+                const DeferredLightStates states = ComputeDeferredLightStates(outside, false, 0);
+                ApplyLightPassStates(device, states.markStencil, 128, 0, 4);
+                DrawMeshImmediate(0xFFFFFFFFu, *cube, 0, volume);
+                stencil.readMask = 0x90;
+                stencil.writeMask = 0x10;
+                stencil.stencilPassOpFront = stencil.stencilPassOpBack = 1;
+                stencil.stencilFailOpFront = stencil.stencilFailOpBack = 1;
+                stencil.stencilZFailOpFront = stencil.stencilZFailOpBack = 1;
+                reference = 144;
+            }
+            if (ApplyBlitPass(reflections, 0, passContext) < 0)
+                continue;
+            const bool asQuad = crossesFar && crossesNear;
+            ApplyLightPassStates(device, stencil, reference, asQuad || !crossesNear ? 2 : 1,
+                                 asQuad ? 8 : (crossesNear ? 5 : 4));
+            if (asQuad || cube == nullptr)
+                DrawDeferredFullScreenQuad(frame, camera.GetProjectionNear() * 1.001f);
+            else
+                DrawMeshImmediate(0xFFFFFFFFu, *cube, 0, volume);
+        }
+    }
+    GfxStencilState off;
+    device.SetStencilState(device.CreateStencilState(off), 0);
+    RunDeferredCameraEvent(camera, 22);
+    return texture;
+}
+
+// The reflections added to the lighting with the reflections material's
+// pass 1.
+void ComposeReflections(DeferredFrame& frame, Material& reflections, RenderTexture* texture)
+{
+    const ShaderLab::ParsedShader* form = GetRenderShaderForm(reflections.GetShader());
+    const ShaderLab::SubShader* sub = form != nullptr ? form->GetActiveSubShader() : nullptr;
+    if (texture == nullptr || sub == nullptr || sub->GetPassCount() <= 1)
+        return;
+    GlobalShaderState& passContext = *frame.passContext;
+    const DeferredPropertyNames& names = DeferredNames();
+    SetGlobalFloat(passContext, names.srcBlend, frame.hdr ? 1.0f : 2.0f);
+    SetGlobalFloat(passContext, names.dstBlend, frame.hdr ? 1.0f : 0.0f);
+    SetGlobalTexture(passContext, names.reflections, texture);
+    SetGlobalFloat(passContext, names.lightAsQuad, 1.0f);
+    if (frame.lightingColor != nullptr)
+        BindSurfaces(1, &frame.lightingColor, frame.depth);
+    if (ApplyBlitPass(reflections, 1, passContext) >= 0)
+        DrawDeferredFullScreenQuad(frame, frame.camera->GetProjectionNear() * 1.001f);
 }
 
 // The lighting (target 3) composed into the camera's target with the
@@ -504,8 +618,14 @@ void RenderDeferredShadingPath(RenderLoopContext& context, CullResults& cullResu
     camera.SetActiveTarget();
     frame.cameraColor = device->GetActiveRenderColorSurface(0);
     frame.depth = device->GetActiveRenderDepthSurface();
-    if (settings->GetBuiltinShaderMaterial(kBuiltinShaderDeferredReflections, 1) != nullptr)
+    Material* reflections = settings->GetBuiltinShaderMaterial(kBuiltinShaderDeferredReflections, 1);
+    if (reflections != nullptr)
         loop->flags |= 1u;
+    if (s_StencilWriteMaterial == nullptr)
+        if (ScriptMapper* mapper = GetScriptMapper())
+            if (Shader* shader = mapper->FindShader("Hidden/Internal-StencilWrite"))
+                s_StencilWriteMaterial = Material::CreateMaterial(shader, 61);
+    frame.stencilWrite = s_StencilWriteMaterial;
     frame.fade = ComputeLightFadeScaleOffset(fade.shadowDistance, fade.fadeEnd);
     SetBuiltinVector(*device, kDeferredVecLightmapFade, Vector4f(frame.fade.x, frame.fade.y, 1.0f, 1.0f));
 
@@ -546,6 +666,9 @@ void RenderDeferredShadingPath(RenderLoopContext& context, CullResults& cullResu
     for (int i = 0; i < frame.targetCount; ++i)
         if (frame.targets[i] != nullptr)
             SetGlobalTexture(passContext, names.gbuffer[i], frame.targets[i]);
+
+    if (reflections != nullptr)
+        ComposeReflections(frame, *reflections, RenderReflections(frame, *loop, *reflections));
 
     SetBuiltinVector(*device, kDeferredVecLightmapFade, Vector4f(frame.fade.x, frame.fade.y, 1.0f, 1.0f));
     RenderLights(frame, *loop, &lights);

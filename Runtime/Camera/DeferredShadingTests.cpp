@@ -105,7 +105,7 @@ protected:
         SingleCameraStackScope scope(*m_Camera);
         m_State = &scope.GetState();
         RenderCameraScene(m_Camera->GetRenderLoop(), 3, m_Results, nullptr, 0);
-        for (int kind : {10, 11, 12, 13, 16})
+        for (int kind : {10, 11, 12, 13, 14, 16})
             m_Targets[kind] = m_State->GetBuiltinTexture(kind);
         m_State = nullptr;
         (void)context;
@@ -173,4 +173,23 @@ TEST_F(DeferredShadingPathTest, AnHDRCameraLightsItsOwnTargetAndComposesNothing)
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "blit Hidden/Internal-DeferredShading 0"), 1);
     EXPECT_EQ(m_Targets[13], nullptr);
     EXPECT_NE(m_Targets[12], nullptr);
+}
+
+TEST_F(DeferredShadingPathTest, ReflectionsAreComposedIntoTheLightingBeforeTheLights)
+{
+    Shader* reflections = MakeBlitTestShader(m_Objects, "Hidden/Internal-DeferredReflections", 2);
+    RenderPassTestForms()[reflections] = reflections->GetShaderLabShader();
+    BuiltinShaderSettings& slot = m_Settings->GetBuiltinShaderSettingsWritable(kBuiltinShaderDeferredReflections);
+    slot.m_Mode = 1;
+    slot.m_Shader = PPtr<Shader>(reflections->GetInstanceID());
+    AddObjects();
+    RenderPath3(false);
+    const std::vector<std::string> lines = PassAndBlitLines();
+    ASSERT_GE(lines.size(), 3u);
+    // No probe and no sky cube of the manager's own: only the composition.
+    EXPECT_EQ(lines[1], "blit Hidden/Internal-DeferredReflections 1");
+    EXPECT_EQ(lines[2], "blit Hidden/Internal-StencilWrite 0");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "blit Hidden/Internal-DeferredReflections 0"), 0);
+    ASSERT_NE(m_Targets[14], nullptr);
+    EXPECT_STREQ(m_Targets[14]->GetName(), "Deferred Reflections");
 }
