@@ -359,7 +359,8 @@ void RenderLight(DeferredFrame& frame, DeferredRenderLoop& loop, const VisibleLi
     const float range = data.GetEffectiveRange();
     SetGlobalFloat(passContext, names.lightAsQuad, asQuad ? 1.0f : 0.0f);
     SetGlobalVector(passContext, names.lightPos,
-                    Vector4f(position.x, position.y, position.z, range > 0.0f ? 1.0f / (range * range) : 0.0f));
+                    Vector4f(position.x, position.y, position.z,
+                             !directional && range > 0.0f ? 1.0f / (range * range) : 0.0f));
     SetGlobalVector(passContext, names.lightDir, Vector4f(direction.x, direction.y, direction.z, 0.0f));
     const ColorRGBAf& color = data.finalColor;
     SetGlobalVector(passContext, names.lightColor, Vector4f(color.r, color.g, color.b, color.a));

@@ -848,7 +848,9 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
                                      "Hidden/CubeBlend",    "Hidden/CubeBlur",            "Hidden/CubeCopy",
                                      "Hidden/Internal-CombineDepthNormals",
                                      "Hidden/Internal-GUIRoundedRect", "Hidden/Internal-GUITexture",
-                                     "Hidden/Internal-Halo", "Sprites/Default"};
+                                     "Hidden/Internal-Halo", "Hidden/Internal-StencilWrite",
+                                     "Hidden/Internal-DeferredReflections", "Hidden/Internal-DeferredShading",
+                                     "Sprites/Default"};
         for (int i = 0; i < int(std::size(extra)); ++i)
         {
             Shader* shader = LoadLogical("resources/dorod_builtin_extra", i + 1);
@@ -1774,9 +1776,9 @@ TEST_F(DataFolderBuilderTest, MaterialsAndTheBuiltinSpriteMaterialAreReadByThePl
         flip.Init("_Flip");
         EXPECT_TRUE(tinted->HasProperty(flip.index));
 
-        // The built-in sprite material follows the extra resources' eleven
+        // The built-in sprite material follows the extra resources' fourteen
         // shaders.
-        auto* sprites = ObjectCast<Material>(Load("Resources/dorod_builtin_extra", 12));
+        auto* sprites = ObjectCast<Material>(Load("Resources/dorod_builtin_extra", 15));
         ASSERT_NE(sprites, nullptr);
         EXPECT_STREQ(sprites->GetName(), "Sprites-Default");
         ASSERT_NE(sprites->GetShader(), nullptr);
